@@ -1,0 +1,103 @@
+# The source folders, lowest first. A folder includes only folders before it (tools/check-includes reads this list).
+set(KELO_FOLDERS
+    numlib
+    platform
+    engine/model
+    engine/core
+    engine/surface
+    engine/services
+    engine/xmlfiles
+    engine/patternio
+    engine/structures
+    engine/processing
+    engine/refdb
+    engine/simulation
+    engine/searchmatch
+    engine/fitting
+    engine/overlays
+    engine/graphics
+    engine/reports
+    engine/workspace
+    engine/macros
+    gui/kit
+    gui/core
+    gui/services
+    gui/mainwindow
+    gui/patternio
+    gui/processing
+    gui/refdb
+    gui/searchmatch
+    gui/overlays
+    gui/fitting
+    gui/simulation
+    gui/reports
+    gui/explorer
+    gui/preferences
+    gui/macros
+)
+
+function(kelo_sources result directory)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${directory}/*.cpp)
+    set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(kelo_layer_of result folder)
+    if(folder MATCHES "^gui/")
+        set(${result} gui PARENT_SCOPE)
+    else()
+        set(${result} engine PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Links `target` with every folder up to `top`, and has it wait for the shipped files that those folders read.
+function(kelo_link_up_to target top)
+    foreach(folder IN LISTS KELO_FOLDERS)
+        string(REPLACE "/" "_" name ${folder})
+        if(TARGET ${name})
+            target_link_libraries(${target} PRIVATE ${name})
+        endif()
+        get_property(shipped GLOBAL PROPERTY KELO_SHIPPED_FOR_${name})
+        if(shipped)
+            add_dependencies(${target} ${shipped})
+        endif()
+        if(folder STREQUAL top)
+            break()
+        endif()
+    endforeach()
+endfunction()
+
+# A program made of the sources in DIRECTORY and the folders UP_TO the given one (all of them by default).
+function(kelo_program name)
+    cmake_parse_arguments(arg "" "DIRECTORY;UP_TO" "" ${ARGN})
+    if(NOT arg_UP_TO)
+        set(arg_UP_TO ${KELO_TOP_FOLDER})
+    endif()
+    kelo_sources(sources ${arg_DIRECTORY})
+    if(sources)
+        add_executable(${name} ${sources})
+        kelo_layer_of(layer ${arg_UP_TO})
+        kelo_use_layer(${name} ${layer})
+        kelo_link_up_to(${name} ${arg_UP_TO})
+    endif()
+endfunction()
+
+kelo_sources(sources src/numlib)
+add_library(numlib SHARED ${sources})
+set_target_properties(numlib PROPERTIES OUTPUT_NAME kelo6)
+target_compile_options(numlib PRIVATE -O2 -ftree-vectorize -fno-math-errno -fno-semantic-interposition)
+target_link_libraries(numlib PRIVATE Eigen3::Eigen Threads::Threads)
+
+# Object libraries, so that a file which only registers something is linked although nothing names it.
+foreach(folder IN LISTS KELO_FOLDERS)
+    string(REPLACE "/" "_" name ${folder})
+    kelo_layer_of(layer ${folder})
+    kelo_sources(sources src/${folder})
+    if(sources AND NOT TARGET ${name})
+        add_library(${name} OBJECT ${sources})
+        kelo_use_layer(${name} ${layer})
+    endif()
+    set(KELO_TOP_FOLDER ${folder})
+    if(layer STREQUAL engine)
+        set(KELO_TOP_ENGINE_FOLDER ${folder})
+    endif()
+endforeach()

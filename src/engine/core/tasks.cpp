@@ -1,0 +1,22 @@
+#include "engine/core/tasks.h"
+
+#include <QHash>
+
+namespace kelo {
+namespace {
+
+QHash<int, TaskHandler> Tasks;
+
+} // namespace
+
+void RegisterTask(int number, TaskHandler handler)
+{
+    Tasks.insert(number, std::move(handler));
+}
+
+TaskHandler FindTask(int number)
+{
+    return Tasks.value(number);
+}
+
+} // namespace kelo

@@ -1,0 +1,10 @@
+#include "numlib/version.h"
+
+namespace kelo {
+
+int LibraryVersion()
+{
+    return ExpectedLibraryVersion;
+}
+
+} // namespace kelo

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace kelo {
+
+/// The version of the numeric library that this program was built for.
+constexpr int ExpectedLibraryVersion = 659;
+
+/// The version of the numeric library that is loaded.
+int LibraryVersion();
+
+} // namespace kelo

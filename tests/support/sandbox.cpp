@@ -1,0 +1,101 @@
+#include "support/sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+constexpr std::pair<const char*, const char*> Folders[] = {{"HOME", "home"},
+                                                           {"XDG_DATA_HOME", "data"},
+                                                           {"XDG_CONFIG_HOME", "config"},
+                                                           {"XDG_RUNTIME_DIR", "run"},
+                                                           {"TMPDIR", "tmp"}};
+
+const QTemporaryDir& Sandbox()
+{
+    static const QTemporaryDir folder;
+    return folder;
+}
+
+void EmptyFolder(const QString& path)
+{
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void EmptySandbox()
+{
+    for (const auto& [variable, name] : Folders)
+        EmptyFolder(Sandbox().filePath(name));
+    EmptyFolder(Scratch());
+}
+
+class AroundEachTest : public testing::EmptyTestEventListener {
+public:
+    AroundEachTest(std::function<void()> setUp, std::function<void()> tearDown)
+        : m_setUp(std::move(setUp)), m_tearDown(std::move(tearDown))
+    {
+    }
+
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        EmptySandbox();
+        if (m_setUp)
+            m_setUp();
+    }
+
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        if (m_tearDown)
+            m_tearDown();
+    }
+
+private:
+    std::function<void()> m_setUp;
+    std::function<void()> m_tearDown;
+};
+
+} // namespace
+
+QString Scratch(const QString& name)
+{
+    return QDir::cleanPath(Sandbox().filePath("scratch/" + name));
+}
+
+QString WriteScratch(const QString& name, const QByteArray& content)
+{
+    QFile file(Scratch(name));
+    QDir().mkpath(QFileInfo(file).path());
+    EXPECT_TRUE(file.open(QFile::WriteOnly) && file.write(content) == content.size()) << name;
+    return file.fileName();
+}
+
+QByteArray BytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QFile::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void EnterSandbox()
+{
+    EmptySandbox();
+    for (const auto& [variable, name] : Folders)
+        qputenv(variable, Sandbox().filePath(name).toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No test may reach the real login manager.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "disabled:");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+int RunTests(int argc, char** argv, std::function<void()> setUp, std::function<void()> tearDown)
+{
+    testing::InitGoogleMock(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new AroundEachTest(std::move(setUp), std::move(tearDown)));
+    return RUN_ALL_TESTS();
+}
+
+} // namespace kelo

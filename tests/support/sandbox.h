@@ -1,0 +1,26 @@
+#pragma once
+
+// Every test starts with an empty home, profile and scratch folder, and never sees the developer's own.
+
+#include <QString>
+
+#include <functional>
+
+namespace kelo {
+
+/// A path in the running test's scratch folder.
+QString Scratch(const QString& name = {});
+
+/// Writes a file in the scratch folder, and returns its path.
+QString WriteScratch(const QString& name, const QByteArray& content);
+
+/// The bytes of a file; none when it cannot be read.
+QByteArray BytesOf(const QString& path);
+
+/// For main(), before the application object is made: points the environment at the sandbox and needs no display.
+void EnterSandbox();
+
+/// For main(): runs the tests, each in an emptied sandbox and between `setUp` and `tearDown`.
+int RunTests(int argc, char** argv, std::function<void()> setUp = {}, std::function<void()> tearDown = {});
+
+} // namespace kelo
