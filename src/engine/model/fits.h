@@ -1,0 +1,17 @@
+// The profile fit of the current pattern.
+#pragma once
+
+#include "numlib/fit/fitrecords.h"
+#include "platform/list.h"
+
+namespace kelo {
+
+inline FitSetupRec FitSetup;
+inline NumberedList<FitProfileRec> FitProfile;
+
+inline int FitCount()
+{
+    return FitProfile.Count();
+}
+
+} // namespace kelo
