@@ -31,8 +31,13 @@ QString ResTextNum(ResText text, double value)
 
 QString StripAmpersand(QString caption)
 {
+    if (const qsizetype bracket = caption.indexOf("(&"); bracket >= 0)
+        return caption.left(bracket);
+    const qsizetype mark = caption.indexOf('&');
+    if (mark < 0 || caption.mid(mark + 1, 1) == " ")
+        return caption.trimmed();
     // Removing one "&" steps over the next character, so "&&" becomes "&".
-    for (qsizetype i = caption.indexOf('&'); i >= 0; i = caption.indexOf('&', i + 1))
+    for (qsizetype i = mark; i >= 0; i = caption.indexOf('&', i + 1))
         caption.remove(i, 1);
     return caption;
 }
