@@ -36,7 +36,7 @@ QString StripAmpersand(QString caption)
     const qsizetype mark = caption.indexOf('&');
     if (mark < 0 || caption.mid(mark + 1, 1) == " ")
         return caption.trimmed();
-    // Removing one "&" steps over the next character, so "&&" becomes "&".
+    // Removing one "&" steps over the next character, so "&&" becomes "&". Before a blank it is no mark.
     for (qsizetype i = mark; i >= 0; i = caption.indexOf('&', i + 1))
         caption.remove(i, 1);
     return caption;

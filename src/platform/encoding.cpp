@@ -1,0 +1,70 @@
+#include "platform/encoding.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+/// Bytes 0x80 to 0x9F; all others are as in Latin-1.
+constexpr int FirstSpecial = 0x80;
+constexpr QStringView Specials = u"€\x81‚ƒ„…†‡ˆ‰Š‹Œ\x8DŽ\x8F\x90‘’“”•–—˜™š›œ\x9DžŸ";
+static_assert(Specials.size() == 32);
+
+bool IsSpecial(int code)
+{
+    return code >= FirstSpecial && code < FirstSpecial + Specials.size();
+}
+
+char AnsiByte(QChar c)
+{
+    if (c.unicode() <= 0xFF && !IsSpecial(c.unicode()))
+        return c.toLatin1();
+    const qsizetype special = Specials.indexOf(c);
+    return special < 0 ? '?' : static_cast<char>(FirstSpecial + special);
+}
+
+} // namespace
+
+QString FromAnsi(QByteArrayView bytes)
+{
+    QString text = QString::fromLatin1(bytes);
+    for (QChar& c : text)
+        if (IsSpecial(c.unicode()))
+            c = Specials[c.unicode() - FirstSpecial];
+    return text;
+}
+
+QByteArray ToAnsi(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    std::ranges::transform(text, bytes.begin(), AnsiByte);
+    return bytes;
+}
+
+QString DecodeText(QByteArrayView bytes)
+{
+    if (const auto marked = QStringConverter::encodingForData(bytes))
+        return QStringDecoder(*marked).decode(bytes);
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+
+    // A file that has been appended to can hold lines of both kinds.
+    QString text;
+    while (!bytes.isEmpty()) {
+        const qsizetype lineFeed = bytes.indexOf('\n');
+        const QByteArrayView line = lineFeed < 0 ? bytes : bytes.first(lineFeed + 1);
+        text += line.isValidUtf8() ? QString::fromUtf8(line) : FromAnsi(line);
+        bytes = bytes.sliced(line.size());
+    }
+    return text;
+}
+
+QByteArray EncodeText(QStringView text)
+{
+    const QByteArray ansi = ToAnsi(text);
+    return DecodeText(ansi) == text ? ansi : text.toUtf8();
+}
+
+} // namespace kelo

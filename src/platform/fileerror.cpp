@@ -1,0 +1,34 @@
+#include "platform/fileerror.h"
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/strings.h"
+#include "platform/text.h"
+
+#include <QFileDevice>
+
+namespace kelo {
+
+void ThrowFileNotFound(const QString& path)
+{
+    throw Error(ErrorNumber::FileNotFound, ResTextSub(Str::ErrorFileNotFound, path));
+}
+
+void ThrowFileError(const QFileDevice& file, const QString& path)
+{
+    const bool refused = file.error() == QFileDevice::OpenError || file.error() == QFileDevice::PermissionsError;
+    throw Error(refused ? ErrorNumber::PermissionDenied : ErrorNumber::DeviceIO,
+                file.errorString() + SpInBrackets(path));
+}
+
+void ThrowWriteError(const QFileDevice& file, const QString& path)
+{
+    if (const QString folder = FolderPart(path); !folder.isEmpty() && !FolderExists(folder))
+        throw Error(ErrorNumber::PathNotFound, ResTextSub(Str::ErrorPathNotFound, path));
+    if (!CanWriteFile(path))
+        throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorPermissionDenied, path));
+    ThrowFileError(file, path);
+}
+
+} // namespace kelo

@@ -1,0 +1,18 @@
+// The Errors of file access. Each description ends with the file's name in brackets.
+#pragma once
+
+#include <QString>
+
+class QFileDevice;
+
+namespace kelo {
+
+[[noreturn]] void ThrowFileNotFound(const QString& path);
+
+/// For the operation on `file` that has just failed.
+[[noreturn]] void ThrowFileError(const QFileDevice& file, const QString& path);
+
+/// For a file that could not be created or replaced: tells a missing folder from a missing right.
+[[noreturn]] void ThrowWriteError(const QFileDevice& file, const QString& path);
+
+} // namespace kelo

@@ -1,0 +1,133 @@
+#include "platform/files.h"
+
+#include "platform/fileerror.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+/// Sorted by hand, since QDir would ask the disk about every entry, wanted or not.
+template <class Predicate>
+QStringList Entries(const QString& folder, QDir::Filters kinds, Predicate wanted)
+{
+    QStringList names;
+    for (QDirIterator entry(folder.isEmpty() ? "." : ForwardSlashes(folder), kinds); entry.hasNext();) {
+        entry.next();
+        if (wanted(entry.fileName()))
+            names << entry.fileName();
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+QByteArray HeadOrNothing(const QString& path, qint64 count)
+{
+    QFile file(FindFile(path));
+    return !file.fileName().isEmpty() && file.open(QIODevice::ReadOnly) ? file.read(count) : QByteArray();
+}
+
+} // namespace
+
+QString FindFile(const QString& path)
+{
+    if (QFileInfo(path).isFile())
+        return path;
+    const QString folder = ForwardSlashes(FolderPart(path));
+    const QString name = FilePart(path);
+    if (name.isEmpty())
+        return {};
+    if (QFileInfo(folder + name).isFile())
+        return folder + name;
+    const bool isMask = HasWildcards(name);
+    const QStringList found = Entries(folder, QDir::Files, [&](const QString& entry) {
+        return isMask ? MatchesMask(entry, name) : SameText(entry, name);
+    });
+    return found.isEmpty() ? QString() : folder + found.first();
+}
+
+bool FolderExists(const QString& path)
+{
+    return QFileInfo(ForwardSlashes(path)).isDir();
+}
+
+qint64 SafeFileLen(const QString& path)
+{
+    return QFileInfo(FindFile(path)).size();
+}
+
+QDateTime FileDateTime(const QString& path)
+{
+    return QFileInfo(FindFile(path)).lastModified();
+}
+
+bool CanWriteFile(const QString& path)
+{
+    const QFileInfo file(ForwardSlashes(path));
+    return (!file.exists() || (file.isFile() && file.isWritable())) && QFileInfo(file.absolutePath()).isWritable();
+}
+
+QStringList ListFiles(const QString& folder, const QString& masks)
+{
+    return Entries(folder, QDir::Files, [&](const QString& name) { return MatchesMask(name, masks); });
+}
+
+QStringList ListFolders(const QString& folder)
+{
+    return Entries(folder, QDir::Dirs | QDir::NoDotAndDotDot, [](const QString&) { return true; });
+}
+
+bool MakeFolder(const QString& path)
+{
+    const QString folder = ForwardSlashes(path.trimmed());
+    return !folder.isEmpty() && !FolderExists(folder) && QDir().mkpath(folder);
+}
+
+qint64 DiskFreeKB(const QString& path)
+{
+    const QStorageInfo volume(ForwardSlashes(FolderExists(path) ? path : FolderPart(path)));
+    return volume.isValid() ? (std::max<qint64>(volume.bytesAvailable(), 0) + 512) / 1024 : 0;
+}
+
+QByteArray ReadBytes(const QString& path, qint64 limit)
+{
+    return ReadBytesAt(path, 0, limit < 0 ? std::numeric_limits<qint64>::max() : limit);
+}
+
+QByteArray ReadBytesAt(const QString& path, qint64 offset, qint64 count)
+{
+    QFile file(FindFile(path));
+    if (file.fileName().isEmpty())
+        ThrowFileNotFound(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        ThrowFileError(file, path);
+    const QByteArray bytes = file.read(std::max<qint64>(0, std::min(count, file.size() - offset)));
+    if (file.error() != QFile::NoError)
+        ThrowFileError(file, path);
+    return bytes;
+}
+
+bool FileStartsWith(const QString& path, QByteArrayView tag)
+{
+    return HeadOrNothing(path, tag.size()).startsWith(tag);
+}
+
+bool IsBinaryFile(const QString& path)
+{
+    constexpr qint64 HeadBytes = 256;
+    constexpr std::string_view TextControls = "\t\n\v\f\r\x1a\x1b";
+    const QByteArray head = HeadOrNothing(path, HeadBytes);
+    return std::ranges::any_of(head, [&](char byte) {
+        return static_cast<unsigned char>(byte) < ' ' && TextControls.find(byte) == std::string_view::npos;
+    });
+}
+
+} // namespace kelo

@@ -1,0 +1,52 @@
+// Questions about files and folders, which never throw, and reading a file, which does.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+
+namespace kelo {
+
+/// `path` as the disk spells it, or empty when there is no such file. Data from other systems arrives
+/// as SAMPLE.PKS as often as sample.pks, so the letter case of the file part is ignored when no file
+/// has the exact name. With wildcards, the first match.
+QString FindFile(const QString& path);
+
+inline bool FileExists(const QString& path)
+{
+    return !FindFile(path).isEmpty();
+}
+bool FolderExists(const QString& path);
+
+/// The length in bytes; 0 for a missing file.
+qint64 SafeFileLen(const QString& path);
+
+/// When the file was last written; invalid for a missing file.
+QDateTime FileDateTime(const QString& path);
+
+/// Whether the file can be replaced or, when it is missing, created.
+bool CanWriteFile(const QString& path);
+
+/// The bare names in a folder, sorted without regard to case. Names that begin with a dot are left out.
+QStringList ListFiles(const QString& folder, const QString& masks = "*.*");
+QStringList ListFolders(const QString& folder);
+
+/// Creates a folder with those above it. True when this call created it.
+bool MakeFolder(const QString& path);
+
+/// Kilobytes free to the user on the volume that holds `path`; 0 when unknown.
+qint64 DiskFreeKB(const QString& path);
+
+/// The whole file, or its first `limit` bytes. Throws Error.
+QByteArray ReadBytes(const QString& path, qint64 limit = -1);
+
+/// Up to `count` bytes from `offset` on; fewer at the end of the file. Throws Error.
+QByteArray ReadBytesAt(const QString& path, qint64 offset, qint64 count);
+
+/// Whether the file begins with `tag`; false when it cannot be read.
+bool FileStartsWith(const QString& path, QByteArrayView tag);
+
+/// Whether the head of the file holds control bytes that no text has.
+bool IsBinaryFile(const QString& path);
+
+} // namespace kelo

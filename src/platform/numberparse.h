@@ -1,0 +1,36 @@
+// Numbers from text. The decimal sign is always a dot.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace kelo {
+
+/// The number that `text` begins with, or 0: "12.5 deg" gives 12.5. Blanks are skipped wherever they
+/// stand, so "1 2" gives 12. "D" may stand for "E", and "&H" starts a hexadecimal number.
+double Val(QStringView text);
+
+/// Val rounded to the nearest int, halves to even; throws Error when it does not fit.
+int ValInt(QStringView text);
+
+/// The value of a text that is one number and nothing else, blanks around it aside.
+std::optional<double> ParseNumber(QStringView text);
+inline bool IsNumeric(QStringView text)
+{
+    return ParseNumber(text).has_value();
+}
+
+/// The numbers that a line begins with, up to its first item that is none. Items are separated by any
+/// run of white space, commas, semicolons and bars.
+std::vector<double> LeadingNumbers(QStringView line);
+
+/// Takes the first item off `list`. It ends at the first tab or, in a list without tabs, at the first
+/// blank, comma or bar; blanks after that separator go too.
+QString NextListItem(QString& list);
+
+/// Val of NextListItem.
+double NextListVal(QString& list);
+
+} // namespace kelo

@@ -1,0 +1,34 @@
+// Starting outside programs. No shell is involved, so an argument is only ever an argument.
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+namespace kelo {
+
+/// Starts a program and does not wait for it. Throws Error when it cannot be started.
+void StartProgram(const QString& program, const QStringList& arguments = {});
+
+/// The same for a command line that the user wrote, with double quotes around what holds blanks.
+/// `moreArguments` follow as they are.
+void StartCommandLine(const QString& commandLine, const QStringList& moreArguments = {});
+
+/// Hands a URL, or the full path of a file or folder, to the desktop. False when that fails.
+bool OpenWithDesktop(const QString& target);
+
+/// While it lives, programs go to `launcher` instead of the system; for tests.
+class ScopedLauncher {
+public:
+    using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
+
+    explicit ScopedLauncher(Launcher launcher);
+    ScopedLauncher(const ScopedLauncher&) = delete;
+    ScopedLauncher& operator=(const ScopedLauncher&) = delete;
+    ~ScopedLauncher();
+
+private:
+    Launcher m_previous;
+};
+
+} // namespace kelo

@@ -1,0 +1,29 @@
+// Small per-user values by section and name, kept in an INI file in the profile folder. Failures never
+// reach the user: a read gives its default, a write is dropped.
+#pragma once
+
+#include "platform/numbertext.h"
+
+#include <QString>
+
+namespace kelo {
+
+QString RegRead(const QString& section, const QString& name, const QString& fallback = {});
+
+/// The default also stands for an empty value.
+double RegReadNumber(const QString& section, const QString& name, double fallback = 0);
+int RegReadInt(const QString& section, const QString& name, int fallback = 0);
+
+void RegWrite(const QString& section, const QString& name, const QString& value);
+void RegWrite(const QString& section, const QString& name, Numeric value);
+
+/// One value, or with an empty name the whole section.
+void RegDelete(const QString& section, const QString& name = {});
+
+/// A value that the administrator has set for all users, in /etc/xdg/QLV/KELO6.ini.
+QString MachineValue(const QString& name, const QString& fallback = {});
+
+/// How deep the automatic search for reference databases goes; 4 unless the user has set it.
+int AutoFindLevel();
+
+} // namespace kelo

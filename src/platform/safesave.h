@@ -1,0 +1,56 @@
+// Writing files so that a failure, which throws Error, leaves the old contents.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace kelo {
+
+/// Writes beside the file, then replaces it.
+void SaveBytes(const QString& path, QByteArrayView bytes);
+
+/// Adds to the end of a file, which is created when missing.
+void AppendBytes(const QString& path, QByteArrayView bytes);
+
+/// Replaces files that belong together, such as an index and its keys: all of them or none.
+///
+///     FileSwap swap;
+///     swap.Add(indexPath, index);
+///     swap.Add(keysPath, keys);
+///     swap.Commit();
+///
+/// Without Commit nothing changes.
+class FileSwap {
+public:
+    FileSwap() = default;
+    FileSwap(const FileSwap&) = delete;
+    FileSwap& operator=(const FileSwap&) = delete;
+    ~FileSwap();
+
+    void Add(const QString& path, QByteArrayView bytes);
+
+    /// For a file too large to build in memory: the name of an empty file to fill in place of `path`.
+    QString Stage(const QString& path);
+
+    /// The new set has no such file.
+    void Remove(const QString& path);
+
+    void Commit();
+
+private:
+    struct Entry {
+        QString Target;
+        QString Staged; // empty when the target is only removed
+        QString Backup; // where the old file waits during Commit
+        bool Placed = false;
+    };
+
+    static void Place(Entry& entry);
+    void RollBack();
+
+    std::vector<Entry> m_entries;
+};
+
+} // namespace kelo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText DegreeUnit{587, "(deg)"};
+constexpr ResText ErrorOverflow{40000, "Overflow"};
+constexpr ResText ErrorBadIndex{40001, "Subscript out of range: %1 is not within %2 to %3"};
+constexpr ResText ErrorFileNotFound{40002, "File not found [%1]"};
+constexpr ResText ErrorPathNotFound{40003, "Path not found [%1]"};
+constexpr ResText ErrorPermissionDenied{40004, "Permission denied [%1]"};
+constexpr ResText ErrorPastEnd{40005, "The file ends too early"};
+constexpr ResText ErrorBadFileFormat{40006, "Invalid file format"};
+
+} // namespace kelo::Str

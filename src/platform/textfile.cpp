@@ -1,0 +1,58 @@
+#include "platform/textfile.h"
+
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
+
+namespace kelo {
+
+QStringList SplitLines(QStringView text)
+{
+    constexpr QChar EndOfFileMark(0x1A);
+    while (text.endsWith(EndOfFileMark))
+        text.chop(1);
+
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines << text.sliced(start, i - start).toString();
+        if (text.sliced(i).startsWith(CrLf))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.sliced(start).toString();
+    return lines;
+}
+
+QString JoinLines(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += SplitLines(line).join(CrLf) + CrLf;
+    return text;
+}
+
+QString ReadText(const QString& path)
+{
+    return DecodeText(ReadBytes(path));
+}
+
+QStringList ReadLines(const QString& path)
+{
+    return SplitLines(ReadText(path));
+}
+
+void SaveLines(const QString& path, const QStringList& lines)
+{
+    SaveBytes(path, EncodeText(JoinLines(lines)));
+}
+
+void AppendLines(const QString& path, const QStringList& lines)
+{
+    AppendBytes(path, EncodeText(JoinLines(lines)));
+}
+
+} // namespace kelo
