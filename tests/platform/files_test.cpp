@@ -1,0 +1,99 @@
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/programs.h"
+#include "platform/registry.h"
+#include "platform/safesave.h"
+#include "support/fulldisk.h"
+#include "support/sandbox.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace kelo;
+
+namespace {
+
+QStringList EverythingInScratch()
+{
+    return QDir(Scratch()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(Files, AreFoundInAnyCaseAndByMask)
+{
+    const QString path = WriteScratch("SCAN.PKS", "text\n");
+    EXPECT_EQ(FindFile(Scratch("scan.pks")), path);
+    EXPECT_EQ(FindFile(Scratch("*.pks")), path);
+    EXPECT_FALSE(FileExists(Scratch()));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_THROW(ReadBytes(Scratch("none")), Error);
+    EXPECT_FALSE(IsBinaryFile(path));
+
+    SaveBytes(Scratch("SCAN.pks"), QByteArray("R5\0\1", 4));
+    EXPECT_EQ(EverythingInScratch(), QStringList{"SCAN.PKS"});
+    EXPECT_TRUE(IsBinaryFile(path));
+}
+
+TEST(SafeSave, AWriteThatFailsMidwayLeavesTheOldBytes)
+{
+    const QString path = WriteScratch("a", "old");
+    {
+        const FullDisk full(100);
+        EXPECT_THROW(SaveBytes(path, QByteArray(1000, 'x')), Error);
+        EXPECT_THROW(AppendBytes(path, QByteArray(1000, 'x')), Error);
+    }
+    EXPECT_EQ(BytesOf(path), "old");
+    EXPECT_EQ(EverythingInScratch(), QStringList{"a"});
+}
+
+TEST(FileSwap, ReplacesAllOrNone)
+{
+    WriteScratch("a", "old a");
+    WriteScratch("b", "old b");
+    const auto replace = [](bool obstructed) {
+        FileSwap swap;
+        swap.Add(Scratch("a"), "new a");
+        swap.Remove(Scratch("b"));
+        swap.Add(Scratch("c"), "new c");
+        swap.Add(Scratch("d"), "new d");
+        if (obstructed)
+            MakeFolder(Scratch("d"));
+        swap.Commit();
+    };
+
+    EXPECT_THROW(replace(true), Error);
+    QDir().rmdir(Scratch("d"));
+    EXPECT_EQ(EverythingInScratch(), (QStringList{"a", "b"}));
+    EXPECT_EQ(BytesOf(Scratch("a")), "old a");
+
+    replace(false);
+    EXPECT_EQ(EverythingInScratch(), (QStringList{"a", "c", "d"}));
+    EXPECT_EQ(BytesOf(Scratch("a")), "new a");
+}
+
+TEST(Registry, GivesTheDefaultForWhatIsMissing)
+{
+    RegWrite("User", "Last", "a, b");
+    RegWrite("User", "Show", "");
+    EXPECT_EQ(RegRead("User", "Last", "x"), "a, b");
+    EXPECT_EQ(RegRead("User", "Show", "x"), "");
+    EXPECT_EQ(RegReadInt("User", "Show", 3), 3);
+    EXPECT_EQ(AutoFindLevel(), 4);
+    EXPECT_EQ(RegRead("User", "AutoFind"), "4");
+    RegDelete("User");
+    EXPECT_EQ(RegRead("User", "Last", "x"), "x");
+}
+
+TEST(Programs, AFileNameStaysOneArgument)
+{
+    EXPECT_THROW(StartProgram(Scratch("none")), Error);
+
+    QStringList started;
+    const ScopedLauncher launcher([&](const QString& program, const QStringList& arguments) {
+        started = QStringList{program} + arguments;
+        return true;
+    });
+    StartCommandLine("\"/opt/my editor\" -n", {"a \"b\"; rm c"});
+    EXPECT_EQ(started, (QStringList{"/opt/my editor", "-n", "a \"b\"; rm c"}));
+}

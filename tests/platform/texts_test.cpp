@@ -1,0 +1,81 @@
+#include "platform/dates.h"
+#include "platform/encoding.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+#include <gtest/gtest.h>
+
+using namespace kelo;
+
+TEST(Dates, AreWrittenByMask)
+{
+    const QDateTime when(QDate(2002, 3, 7), QTime(16, 5, 9));
+    EXPECT_EQ(FormatDate(when, "mm/dd/yy @hh:mm"), "03/07/02 @16:05");
+    EXPECT_EQ(FormatDate(when, "yyyymmddhhmm"), "200203071605");
+    EXPECT_EQ(FormatDate(when, "dddd, mmm dd, yyyy hh:mma/p"), "Thursday, Mar 07, 2002 04:05p");
+    EXPECT_EQ(FormatDate(when, "h:nn:ss AM/PM"), "4:05:09 PM");
+    EXPECT_EQ(DateFromSerial(DateToSerial(when)), when);
+    EXPECT_EQ(DateFromSerial(36526.5), QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
+    EXPECT_FALSE(DateFromSerial(1e300).isValid());
+}
+
+TEST(Dates, AreReadInTheCommonForms)
+{
+    const QDateTime when(QDate(2002, 3, 7), QTime(16, 5));
+    for (const QString text :
+         {"03/07/02 @16:05", "2002-03-07T16:05:00+01:00", "7-MAR-02 4:05 PM", "Thursday, Mar 07, 2002 04:05p"})
+        EXPECT_EQ(ParseDate(text), when) << text;
+    EXPECT_EQ(ParseDate("02/03/07 16:05", DateOrder::YearFirst), when);
+    EXPECT_EQ(ParseDate("25.12.98").date(), QDate(1998, 12, 25));
+    EXPECT_FALSE(ParseDate("00/00/00").isValid());
+}
+
+TEST(Paths, AreTakenApartAtEitherSeparator)
+{
+    EXPECT_EQ(FilePart("C:\\Data/My Scan.RAW "), "My Scan.RAW");
+    EXPECT_EQ(FolderPart("/a.b/c"), "/a.b/");
+    EXPECT_EQ(FolderPart("c.raw"), "");
+    EXPECT_EQ(SetFileExt("/a.b/Scan", "*.PKS"), "/a.b/Scan.pks");
+    EXPECT_EQ(SetFileExt("/a/Scan.1.raw", "pks"), "/a/Scan.1.pks");
+    EXPECT_EQ(ParentFolder("/a/b/"), "/a/");
+    EXPECT_EQ(ParentFolder("/"), "/");
+    EXPECT_EQ(ShortenPath("/home/user/projects/clays/2002/scan.raw", 26), "/home/.../2002/scan.raw");
+    EXPECT_EQ(ShortenPath("/home/user/projects/a very long name.raw", 10), "/home/.../a very long name.raw");
+}
+
+TEST(Paths, NamesFromOutsideCannotLeaveTheirFolder)
+{
+    EXPECT_EQ(CheckFileName(" ../etc\\x\n1 "), ".._etc_x_1");
+    EXPECT_EQ(CheckFileName(".."), "");
+}
+
+TEST(Paths, MasksIgnoreCase)
+{
+    EXPECT_TRUE(MatchesMask("/x/A[1].RAW", "*.xy; a[?].raw"));
+    EXPECT_TRUE(MatchesMask("README", "*.*"));
+    EXPECT_TRUE(MatchesMask("a.raw.raw", "*.raw"));
+    EXPECT_FALSE(MatchesMask("a.raws", "*.raw"));
+    EXPECT_FALSE(MatchesMask("a", ""));
+}
+
+TEST(Text, FillsColumns)
+{
+    EXPECT_EQ(PadLeft("石英", 6), "  石英");
+    EXPECT_EQ(PadLeft("2θ", 3), " 2θ");
+    EXPECT_EQ(AlignText("1.5", -5), " 1.5 ");
+    EXPECT_EQ(AlignText("-1.5678", -5), "-1.56");
+}
+
+TEST(Text, KeepsEveryCharacterThroughAFile)
+{
+    EXPECT_EQ(EncodeText(u"5 Å €"), "5 \xC5 \x80");
+    for (const QString text : {"5 Å €", "2θ Å", "Ã©"})
+        EXPECT_EQ(DecodeText(EncodeText(text)), text);
+    EXPECT_EQ(DecodeText("\xC5\n2\xCE\xB8"), "Å\n2θ");
+    EXPECT_EQ(DecodeText("\xEF\xBB\xBF"
+                         "a"),
+              "a");
+    EXPECT_EQ(SplitLines(u"a\r\nb\n\nc\rd\r\n\x1a"), (QStringList{"a", "b", "", "c", "d"}));
+    EXPECT_EQ(JoinLines({"a\nb", ""}), "a\r\nb\r\n\r\n");
+}
