@@ -1,0 +1,301 @@
+#include "engine/surface/paintersurface.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr double HatchPitch = 90; // twips
+constexpr double Nudge = 1e-6;    // keeps a position that is meant to be on a pixel's edge from falling short of it
+
+Medium MediumOf(const QPainter& painter)
+{
+    if (painter.device()->devType() == QInternal::Printer || painter.paintEngine()->type() == QPaintEngine::Pdf)
+        return Medium::Paper;
+    return painter.paintEngine()->type() == QPaintEngine::SVG ? Medium::Metafile : Medium::Screen;
+}
+
+QRectF WholeDevice(const QPainter& painter)
+{
+    const QPaintDevice& device = *painter.device();
+    const bool countsDevicePixels = device.devType() == QInternal::Image || device.devType() == QInternal::Pixmap;
+    return {QPointF(), QSizeF(device.width(), device.height()) / (countsDevicePixels ? device.devicePixelRatio() : 1)};
+}
+
+QSizeF NaturalSize(const QPainter& painter)
+{
+    const QSizeF size = WholeDevice(painter).size();
+    return MediumOf(painter) == Medium::Screen ? ToTwips(size) : size * TwipsPerInch / painter.device()->logicalDpiX();
+}
+
+// Lengths of the dashes and gaps of a broken line, in twips.
+QList<qreal> Dashes(LineStyle style)
+{
+    switch (style) {
+    case LineStyle::Dash:
+        return {90, 60};
+    case LineStyle::Dot:
+        return {15, 30};
+    case LineStyle::DashDot:
+        return {105, 45, 15, 45};
+    case LineStyle::DashDotDot:
+        return {105, 45, 15, 45, 15, 45};
+    default:
+        return {};
+    }
+}
+
+QList<QLineF> HatchLines(const QRectF& box, FillStyle style)
+{
+    using enum FillStyle;
+    QList<QLineF> lines;
+    // Lines stand at multiples of the pitch, so that the hatches of neighbouring figures join.
+    const auto every = [&lines](double pitch, double from, double to, auto lineAt) {
+        for (double at = std::ceil(from / pitch) * pitch; at <= to; at += pitch)
+            lines.append(lineAt(at));
+    };
+    const double top = box.top();
+    const double bottom = box.bottom();
+    const double slantPitch = HatchPitch * 4 / 3;
+    if (style == Horizontal || style == Cross)
+        every(HatchPitch, top, bottom, [&](double y) { return QLineF(box.left(), y, box.right(), y); });
+    if (style == Vertical || style == Cross)
+        every(HatchPitch, box.left(), box.right(), [&](double x) { return QLineF(x, top, x, bottom); });
+    if (style == DiagonalUp || style == DiagonalCross)
+        every(slantPitch, box.left() + top, box.right() + bottom,
+              [&](double sum) { return QLineF(sum - top, top, sum - bottom, bottom); });
+    if (style == DiagonalDown || style == DiagonalCross)
+        every(slantPitch, box.left() - bottom, box.right() - top,
+              [&](double lead) { return QLineF(lead + top, top, lead + bottom, bottom); });
+    return lines;
+}
+
+} // namespace
+
+PainterSurface::PainterSurface(QPainter& painter) : PainterSurface(painter, NaturalSize(painter), WholeDevice(painter))
+{
+}
+
+PainterSurface::PainterSurface(QPainter& painter, QSizeF size, const QRectF& target)
+    : Surface(MediumOf(painter), size), m_painter(painter)
+{
+    m_painter.save();
+    m_painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    m_painter.translate(target.topLeft());
+    if (!size.isEmpty() && !target.isEmpty()) {
+        const double scale = std::min(target.width() / size.width(), target.height() / size.height());
+        m_painter.scale(scale, scale);
+    }
+    m_toDevice = m_painter.deviceTransform();
+    m_fromDevice = m_toDevice.inverted();
+}
+
+PainterSurface::~PainterSurface()
+{
+    m_painter.restore();
+}
+
+double PainterSurface::Resolution() const
+{
+    return IsRaster() ? m_fromDevice.m11() : std::min(DotSize(), TwipsPerPixel / 3);
+}
+
+void PainterSurface::PlotLine(QPointF from, QPointF to, const Pen& pen)
+{
+    if (!pen.Visible())
+        return;
+    QPen stroke = ToQPen(pen);
+    if (IsRaster() && (from.x() == to.x() || from.y() == to.y())) {
+        from = OnPixelStroke(from, pen);
+        to = OnPixelStroke(to, pen);
+        if (pen.Style != LineStyle::Solid) {
+            // A broken line has flat ends: start it on a pixel's edge, and every dash is sharp.
+            const bool upright = from.x() == to.x();
+            const QPointF corner = OnPixelCorner(from);
+            from = upright ? QPointF(from.x(), corner.y()) : QPointF(corner.x(), from.y());
+        }
+    }
+    m_painter.setPen(stroke);
+    m_painter.drawLine(from, to);
+}
+
+void PainterSurface::PlotPolyline(std::span<const QPointF> points, const Pen& pen)
+{
+    if (points.size() < 2 || !pen.Visible())
+        return;
+    QPen stroke = ToQPen(pen);
+    if (!IsRaster() || pen.Style != LineStyle::Solid) {
+        m_painter.setPen(stroke);
+        m_painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+        return;
+    }
+    if (PenWidth(pen) < 1.5 * Resolution()) {
+        stroke.setWidth(0); // exactly one device pixel, which the raster engine draws fastest
+        m_painter.setPen(stroke);
+        m_painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+        return;
+    }
+    // The outline of a wide, noisy curve takes time that grows with the square of its length; its segments do not.
+    QList<QLineF> segments;
+    segments.reserve(static_cast<qsizetype>(points.size()));
+    for (std::size_t i = 1; i < points.size(); ++i)
+        segments.append({points[i - 1], points[i]});
+    m_painter.setPen(stroke);
+    m_painter.drawLines(segments);
+}
+
+void PainterSurface::PlotPolygon(std::span<const QPointF> points, const Pen& pen, const Fill& fill)
+{
+    if (points.size() < 2)
+        return;
+    QPolygonF outline(QList<QPointF>(points.begin(), points.end()));
+    outline.append(points.front());
+    QPainterPath figure;
+    figure.setFillRule(Qt::WindingFill);
+    figure.addPolygon(outline);
+    PlotFigure(figure, Pen::None(), fill);
+    PlotPolyline({outline.constData(), static_cast<std::size_t>(outline.size())}, pen);
+}
+
+void PainterSurface::PlotRect(const QRectF& rect, const Pen& pen, const Fill& fill)
+{
+    const QRectF box = rect.normalized();
+    if (fill.Style == FillStyle::Solid) {
+        m_painter.fillRect(OnPixelCorners(box), fill.Color);
+    } else if (fill.Visible()) {
+        QPainterPath figure;
+        figure.addRect(box);
+        Hatch(figure, fill);
+    }
+    if (!pen.Visible())
+        return;
+    QPen stroke = ToQPen(pen);
+    stroke.setJoinStyle(Qt::MiterJoin);
+    m_painter.setPen(stroke);
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(QRectF(OnPixelStroke(box.topLeft(), pen), OnPixelStroke(box.bottomRight(), pen)));
+}
+
+void PainterSurface::PlotRoundRect(const QRectF& rect, double radius, const Pen& pen, const Fill& fill)
+{
+    const QRectF box = rect.normalized();
+    QPainterPath figure;
+    figure.addRoundedRect({OnPixelStroke(box.topLeft(), pen), OnPixelStroke(box.bottomRight(), pen)}, radius, radius);
+    PlotFigure(figure, pen, fill);
+}
+
+void PainterSurface::PlotEllipse(const QRectF& rect, const Pen& pen, const Fill& fill)
+{
+    QPainterPath figure;
+    figure.addEllipse(rect.normalized());
+    PlotFigure(figure, pen, fill);
+}
+
+void PainterSurface::GradientFillRect(const QRectF& rect, const Gradient& gradient)
+{
+    QLinearGradient ramp(rect.topLeft(), gradient.Direction == Qt::Vertical ? rect.bottomLeft() : rect.topRight());
+    ramp.setColorAt(0, gradient.From);
+    ramp.setColorAt(1, gradient.To);
+    m_painter.fillRect(OnPixelCorners(rect), ramp);
+}
+
+void PainterSurface::PlotImage(const QRectF& rect, const QImage& image)
+{
+    m_painter.drawImage(OnPixelCorners(rect), image);
+}
+
+void PainterSurface::PlotTextOut(QPointF at, const QString& text, const TextStyle& style)
+{
+    const QTransform upright = m_painter.worldTransform();
+    m_painter.translate(OnPixelCorner(BaselineStart(at, text, style)));
+    m_painter.rotate(-style.Angle);
+    m_painter.setFont(TwipFont(style.Face));
+    m_painter.setPen(style.Color);
+    m_painter.drawText(QPointF(), text);
+    m_painter.setWorldTransform(upright);
+}
+
+void PainterSurface::PushClip(const QRectF& rect)
+{
+    m_painter.save();
+    m_painter.setClipRect(OnPixelCorners(rect), m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void PainterSurface::PopClip()
+{
+    m_painter.restore();
+}
+
+// In twips; on a raster device a whole number of its pixels.
+double PainterSurface::PenWidth(const Pen& pen) const
+{
+    const double width = pen.Width * DotSize();
+    return IsRaster() ? std::max(1.0, std::floor(width / Resolution() + 0.4)) * Resolution() : width;
+}
+
+QPen PainterSurface::ToQPen(const Pen& pen) const
+{
+    if (!pen.Visible())
+        return Qt::NoPen;
+    const double width = PenWidth(pen);
+    QPen result(pen.Color, width, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin);
+    if (QList<qreal> dashes = Dashes(pen.Style); !dashes.isEmpty()) {
+        // Qt counts dashes in pen widths. Those of a fine pen keep their length, those of a wide pen grow with it.
+        for (qreal& length : dashes)
+            length /= IsRaster() ? TwipsPerPixel : std::min(width, TwipsPerPixel);
+        result.setDashPattern(dashes);
+        result.setCapStyle(Qt::FlatCap);
+    }
+    return result;
+}
+
+QPointF PainterSurface::OnPixelCorner(QPointF point) const
+{
+    if (!IsRaster())
+        return point;
+    const QPointF pixel = m_toDevice.map(point);
+    return m_fromDevice.map(QPointF(std::round(pixel.x()), std::round(pixel.y())));
+}
+
+QRectF PainterSurface::OnPixelCorners(const QRectF& rect) const
+{
+    return {OnPixelCorner(rect.topLeft()), OnPixelCorner(rect.bottomRight())};
+}
+
+// The nearest position at which a stroke of this pen covers whole pixels.
+QPointF PainterSurface::OnPixelStroke(QPointF point, const Pen& pen) const
+{
+    if (!IsRaster() || std::lround(PenWidth(pen) / Resolution()) % 2 == 0)
+        return OnPixelCorner(point);
+    const QPointF pixel = m_toDevice.map(point);
+    return m_fromDevice.map(QPointF(std::floor(pixel.x() + Nudge) + 0.5, std::floor(pixel.y() + Nudge) + 0.5));
+}
+
+void PainterSurface::PlotFigure(const QPainterPath& figure, const Pen& pen, const Fill& fill)
+{
+    if (fill.Style == FillStyle::Solid)
+        m_painter.fillPath(figure, fill.Color);
+    else if (fill.Visible())
+        Hatch(figure, fill);
+    if (pen.Visible())
+        m_painter.strokePath(figure, ToQPen(pen));
+}
+
+// Qt's own hatch brushes are bitmaps, which vanish at a printer's resolution; these are lines.
+void PainterSurface::Hatch(const QPainterPath& figure, const Fill& fill)
+{
+    m_painter.save();
+    m_painter.setClipPath(figure, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    for (const QLineF& line : HatchLines(figure.boundingRect() & Bounds(), fill.Style))
+        PlotLine(line.p1(), line.p2(), {fill.Color});
+    m_painter.restore();
+}
+
+} // namespace kelo

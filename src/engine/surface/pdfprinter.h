@@ -1,0 +1,34 @@
+#pragma once
+
+// The printer that writes PDF files.
+
+#include "engine/surface/printer.h"
+
+#include <QBuffer>
+
+class QPdfWriter;
+
+namespace kelo {
+
+/// The first document goes to the path given, later ones beside it with "-2", "-3" and so on added to the name.
+class PdfPrinter final : public Printer {
+public:
+    explicit PdfPrinter(QString path, const QPageSize& paper = QPageSize(QPageSize::A4));
+    ~PdfPrinter() override;
+
+    /// The file of the document under way, or of the next one.
+    QString Name() const override;
+
+private:
+    QPageLayout Paper() const override;
+    QPagedPaintDevice& OpenDevice(int copies) override;
+    void CloseDevice(bool deliver) override;
+
+    QString m_path;
+    QPageSize m_paper;
+    int m_printed = 0;
+    QBuffer m_document;
+    std::unique_ptr<QPdfWriter> m_writer;
+};
+
+} // namespace kelo

@@ -1,0 +1,101 @@
+#include "engine/surface/printer.h"
+
+#include "engine/surface/paintersurface.h"
+#include "engine/surface/strings.h"
+#include "platform/error.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+namespace kelo {
+namespace {
+
+std::unique_ptr<Printer> ThePrinter;
+
+} // namespace
+
+Printer::Printer() = default;
+Printer::~Printer() = default;
+
+void Printer::SetOrientation(QPageLayout::Orientation orientation)
+{
+    if (orientation == m_orientation)
+        return;
+    EndDoc();
+    m_orientation = orientation;
+}
+
+QSizeF Printer::PageSize() const
+{
+    return OrientedPaper().paintRect(QPageLayout::Point).size() * TwipsPerPoint;
+}
+
+Surface& Printer::Page()
+{
+    if (Printing())
+        return *m_page;
+
+    m_device = &OpenDevice(m_copies);
+    m_device->setPageLayout(OrientedPaper());
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_device)) {
+        m_painter.reset();
+        CloseDevice(false);
+        throw Error(ErrorNumber::DeviceIO, ResTextSub(Str::CannotPrintTo, Name()));
+    }
+    const QSizeF target = PageSize() * m_device->logicalDpiX() / TwipsPerInch * m_zoom / 100;
+    m_page = std::make_unique<PainterSurface>(*m_painter, PageSize(), QRectF(QPointF(), target));
+    return *m_page;
+}
+
+void Printer::NewPage()
+{
+    if (Printing() && !m_device->newPage())
+        throw Error(ErrorNumber::DeviceIO, ResTextSub(Str::CannotPrintTo, Name()));
+}
+
+void Printer::EndDoc()
+{
+    if (!Printing())
+        return;
+    const bool ended = EndPainting();
+    CloseDevice(ended);
+    if (!ended)
+        throw Error(ErrorNumber::DeviceIO, ResTextSub(Str::CannotPrintTo, Name()));
+}
+
+void Printer::KillDoc()
+{
+    if (!Printing())
+        return;
+    AbortDevice();
+    EndPainting();
+    CloseDevice(false);
+}
+
+QPageLayout Printer::OrientedPaper() const
+{
+    QPageLayout paper = Paper();
+    paper.setOrientation(m_orientation);
+    return paper;
+}
+
+bool Printer::EndPainting()
+{
+    m_page.reset();
+    const bool ended = m_painter->end();
+    m_painter.reset();
+    return ended;
+}
+
+Printer* CurrentPrinter()
+{
+    return ThePrinter.get();
+}
+
+void UsePrinter(std::unique_ptr<Printer> printer)
+{
+    ThePrinter = std::move(printer);
+}
+
+} // namespace kelo

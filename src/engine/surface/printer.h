@@ -1,0 +1,69 @@
+#pragma once
+
+// The printer that reports and graphs go to. A PDF file counts as one.
+
+#include "engine/surface/surface.h"
+
+#include <QPageLayout>
+
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace kelo {
+
+/// A document begins with the first use of Page() and is printed by EndDoc().
+class Printer {
+public:
+    Printer();
+    virtual ~Printer();
+
+    virtual QString Name() const = 0;
+    /// False when the printer does not answer.
+    virtual bool Reachable() const { return true; }
+
+    QPageLayout::Orientation Orientation() const { return m_orientation; }
+    /// A change prints the document under way first.
+    void SetOrientation(QPageLayout::Orientation orientation);
+
+    /// These two take effect with the next document.
+    void SetCopies(int copies) { m_copies = copies; }
+    void SetZoom(int percent) { m_zoom = percent; }
+
+    /// The printable area in twips.
+    QSizeF PageSize() const;
+
+    /// The page being drawn; the reference holds until the document ends. Throws Error when none can be begun.
+    Surface& Page();
+    bool Printing() const { return m_painter != nullptr; }
+    void NewPage();
+    /// Prints the document, if there is one. Throws Error when it cannot be delivered.
+    void EndDoc();
+    /// Drops the document, if there is one.
+    void KillDoc();
+
+protected:
+    virtual QPageLayout Paper() const = 0;
+    virtual QPagedPaintDevice& OpenDevice(int copies) = 0;
+    virtual void AbortDevice() {}
+    /// The painter has left the device; `deliver` is false after an abort.
+    virtual void CloseDevice(bool deliver) = 0;
+
+private:
+    QPageLayout OrientedPaper() const;
+    bool EndPainting();
+
+    QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
+    int m_copies = 1;
+    int m_zoom = 100;
+    QPagedPaintDevice* m_device = nullptr;
+    std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<Surface> m_page;
+};
+
+/// The program's printer; null when there is none.
+Printer* CurrentPrinter();
+void UsePrinter(std::unique_ptr<Printer> printer);
+
+} // namespace kelo

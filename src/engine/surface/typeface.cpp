@@ -1,0 +1,79 @@
+#include "engine/surface/typeface.h"
+
+#include "engine/surface/twips.h"
+
+#include <QFontMetricsF>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+// The box of the unturned text, relative to its anchor.
+QRectF AnchoredBox(const QString& text, const TextStyle& style, const QFontMetricsF& metrics)
+{
+    QRectF box(0, 0, metrics.horizontalAdvance(text), metrics.height());
+    if (style.Anchor & Qt::AlignHCenter)
+        box.moveLeft(-box.width() / 2);
+    else if (style.Anchor & Qt::AlignRight)
+        box.moveRight(0);
+
+    if (style.Anchor & Qt::AlignVCenter)
+        box.moveTop(-box.height() / 2);
+    else if (style.Anchor & Qt::AlignBottom)
+        box.moveBottom(0);
+    else if (style.Anchor & Qt::AlignBaseline)
+        box.moveTop(-metrics.ascent());
+    return box;
+}
+
+QTransform Placement(QPointF at, const TextStyle& style)
+{
+    return QTransform::fromTranslate(at.x(), at.y()).rotate(-style.Angle);
+}
+
+} // namespace
+
+QFont TwipFont(const Font& font)
+{
+    QFont result(font.Family.isEmpty() ? QStringLiteral("Arial") : font.Family);
+    result.setStyleHint(QFont::SansSerif);
+    result.setPixelSize(std::max(1, static_cast<int>(std::lround(font.Points * TwipsPerPoint))));
+    result.setHintingPreference(QFont::PreferNoHinting);
+    result.setStyleStrategy(QFont::NoSubpixelAntialias);
+    result.setBold(font.Bold);
+    result.setItalic(font.Italic);
+    result.setUnderline(font.Underline);
+    return result;
+}
+
+double PlotTextWidth(const QString& text, const Font& font)
+{
+    return QFontMetricsF(TwipFont(font)).horizontalAdvance(text);
+}
+
+double PlotTextHeight(const Font& font)
+{
+    return QFontMetricsF(TwipFont(font)).height();
+}
+
+QString ElidedText(const QString& text, const Font& font, double width)
+{
+    const QFontMetricsF metrics(TwipFont(font));
+    return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+QPointF BaselineStart(QPointF at, const QString& text, const TextStyle& style)
+{
+    const QFontMetricsF metrics(TwipFont(style.Face));
+    return Placement(at, style).map(AnchoredBox(text, style, metrics).topLeft() + QPointF(0, metrics.ascent()));
+}
+
+QRectF TextBounds(QPointF at, const QString& text, const TextStyle& style)
+{
+    return Placement(at, style).mapRect(AnchoredBox(text, style, QFontMetricsF(TwipFont(style.Face))));
+}
+
+} // namespace kelo

@@ -1,0 +1,27 @@
+#pragma once
+
+// Text measurement. It does not depend on the device, so a page breaks alike on screen, on paper and in a file.
+
+#include "engine/surface/style.h"
+
+#include <QFont>
+#include <QRectF>
+
+namespace kelo {
+
+/// The toolkit's font, one pixel of which is one twip.
+QFont TwipFont(const Font& font);
+
+double PlotTextWidth(const QString& text, const Font& font);
+double PlotTextHeight(const Font& font); // of one line
+
+/// The text, shortened with an ellipsis when it is wider than `width`.
+QString ElidedText(const QString& text, const Font& font, double width);
+
+/// Where the baseline of a text starts whose anchor is placed at `at`.
+QPointF BaselineStart(QPointF at, const QString& text, const TextStyle& style);
+
+/// The upright box around a text whose anchor is placed at `at`.
+QRectF TextBounds(QPointF at, const QString& text, const TextStyle& style);
+
+} // namespace kelo

@@ -1,0 +1,81 @@
+#include "numlib/plot/curve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+template <class Value>
+std::vector<PlotPoint> ThinnedCurve(const CurveFrame& frame, std::span<const Value> values)
+{
+    std::vector<PlotPoint> points;
+    const auto add = [&](std::size_t i) {
+        points.push_back({frame.FirstX + frame.StepX * static_cast<double>(i),
+                          CalcRows(frame.Rows, frame.Factor * values[i] + frame.Offset)});
+    };
+    // The index of the first value beyond the column of value i.
+    const auto columnEnd = [&](std::size_t i) {
+        if (!(frame.StepX > 0 && frame.StepX < frame.ColumnWidth))
+            return i + 1;
+        const double column = std::floor((frame.FirstX + frame.StepX * static_cast<double>(i)) / frame.ColumnWidth);
+        const double end = std::ceil(((column + 1) * frame.ColumnWidth - frame.FirstX) / frame.StepX);
+        return static_cast<std::size_t>(
+            std::clamp(end, static_cast<double>(i + 1), static_cast<double>(values.size())));
+    };
+
+    for (std::size_t first = 0, end = 0; first < values.size(); first = end) {
+        end = columnEnd(first);
+        const auto [lowest, highest] = std::minmax_element(values.data() + first, values.data() + end);
+        const auto earlier = static_cast<std::size_t>(std::min(lowest, highest) - values.data());
+        const auto later = static_cast<std::size_t>(std::max(lowest, highest) - values.data());
+        if (first == 0 && earlier > 0)
+            add(0);
+        add(earlier);
+        if (later > earlier)
+            add(later);
+        if (end == values.size() && later + 1 < end)
+            add(end - 1);
+    }
+    return points;
+}
+
+} // namespace
+
+std::vector<PlotPoint> Calc2D(const CurveFrame& frame, std::span<const int> values)
+{
+    return ThinnedCurve(frame, values);
+}
+
+std::vector<PlotPoint> Calc2D(const CurveFrame& frame, std::span<const double> values)
+{
+    return ThinnedCurve(frame, values);
+}
+
+std::vector<PlotPoint> Calc0D(CurveFrame frame, double zeroLine, std::span<const int> a, std::span<const int> b)
+{
+    std::vector<double> differences(std::min(a.size(), b.size()));
+    for (std::size_t i = 0; i < differences.size(); ++i)
+        differences[i] = ScaledCount(frame.Rows.Mode, a[i]) - ScaledCount(frame.Rows.Mode, b[i]);
+    frame.Rows = {ScaleMode::Linear, frame.Rows.PerUnit, zeroLine};
+    return Calc2D(frame, differences);
+}
+
+std::vector<PlotPoint> CalcIcon(int width, int height, int largestCount, std::span<const int> counts)
+{
+    constexpr double FilledShare = 0.95;
+    const double perCount = FilledShare * height / std::max(largestCount, 1);
+    std::vector<PlotPoint> points;
+    std::ptrdiff_t columnStart = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const PlotPoint point{std::trunc(static_cast<double>(i) * width / static_cast<double>(counts.size())),
+                              std::trunc(height - 1 - counts[i] * perCount)};
+        if (!points.empty() && points.back().X != point.X)
+            columnStart = std::ssize(points);
+        if (std::find(points.begin() + columnStart, points.end(), point) == points.end())
+            points.push_back(point);
+    }
+    return points;
+}
+
+} // namespace kelo

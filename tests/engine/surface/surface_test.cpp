@@ -1,0 +1,157 @@
+#include "engine/surface/metafilesurface.h"
+#include "engine/surface/paintersurface.h"
+#include "engine/surface/pdfprinter.h"
+#include "platform/error.h"
+#include "support/sandbox.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+struct Record {
+    MetafileFunction Function;
+    QByteArray Parameters;
+};
+
+int WordAt(const QByteArray& bytes, qsizetype offset)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + offset);
+}
+
+std::vector<Record> RecordsOf(const QByteArray& file, MetafileFunction wanted)
+{
+    std::vector<Record> records;
+    qsizetype at = 22 + 18;
+    while (at < file.size()) {
+        const qsizetype length = 2 * qFromLittleEndian<quint32>(file.constData() + at);
+        if (WordAt(file, at + 4) == static_cast<int>(wanted))
+            records.push_back({wanted, file.mid(at + 6, length - 6)});
+        at += length;
+    }
+    EXPECT_EQ(at, file.size());
+    return records;
+}
+
+} // namespace
+
+TEST(Style, ScaleColorLightensPureColours)
+{
+    EXPECT_EQ(ScaleColor({0, 0, 200}, 1.2), QColor(150, 150, 240));
+    EXPECT_EQ(ScaleColor({100, 0, 0}, 0.5), QColor(50, 0, 0));
+}
+
+TEST(Typeface, AnchorAndAngleDecideTheBounds)
+{
+    const TextStyle style{.Face = {.Points = 10}};
+    const double width = PlotTextWidth("Intensity", style.Face);
+    const double height = PlotTextHeight(style.Face);
+    EXPECT_NEAR(height, 230, 20);
+    EXPECT_EQ(TextBounds({1000, 500}, "Intensity", style.AnchoredAt(Qt::AlignHCenter | Qt::AlignBottom)),
+              QRectF(1000 - width / 2, 500 - height, width, height));
+    EXPECT_EQ(TextBounds({1000, 5000}, "Intensity", style.Turned(90)), QRectF(1000, 5000 - width, height, width));
+}
+
+TEST(PainterSurface, LinesAreSharpAtEveryScale)
+{
+    for (const auto& [ratio, pixels] : {std::pair{1.0, 1}, {1.5, 1}, {2.0, 2}, {3.0, 3}}) {
+        QImage image(QSize(40, 40) * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PainterSurface surface(painter);
+        EXPECT_EQ(surface.Size(), QSizeF(600, 600));
+        surface.PlotVLine(304, 0, 600, {Qt::black});
+
+        int black = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(image.pixel(x, 10));
+            EXPECT_TRUE(grey < 5 || grey > 250) << "blurred at scale " << ratio;
+            black += grey < 5;
+        }
+        EXPECT_EQ(black, pixels);
+    }
+}
+
+TEST(PainterSurface, ClipsNestAndEnd)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PainterSurface surface(painter);
+    {
+        const ClipScope outer(surface, {0, 0, 300, 600});
+        const ClipScope inner(surface, {0, 0, 600, 300});
+        surface.FillRect(surface.Bounds(), Qt::red);
+    }
+    surface.FillRect({450, 450, 150, 150}, Qt::blue);
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(25, 10), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(35, 35), QColor(Qt::blue));
+}
+
+TEST(MetafileSurface, HasAValidPlaceableHeader)
+{
+    const QByteArray file = MetafileSurface({9639, 6237}).Bytes();
+    EXPECT_EQ(qFromLittleEndian<quint32>(file.constData()), 0x9AC6CDD7);
+    EXPECT_EQ(WordAt(file, 10), 9640);
+    EXPECT_EQ(WordAt(file, 12), 6238);
+    EXPECT_EQ(WordAt(file, 14), 1440);
+    EXPECT_EQ(WordAt(file, 20), 0xCDD7 ^ 0x9AC6 ^ 9640 ^ 6238 ^ 1440);
+    EXPECT_EQ(2 * WordAt(file, 28), file.size() - 22);
+}
+
+TEST(MetafileSurface, AHollowBoxHidesNothing)
+{
+    MetafileSurface surface({5000, 2500});
+    surface.FrameRect({100, 100, 900, 900}, {Qt::red});
+    const auto brushes = RecordsOf(surface.Bytes(), MetafileFunction::CreateBrush);
+    ASSERT_EQ(brushes.size(), 1U);
+    EXPECT_EQ(WordAt(brushes[0].Parameters, 0), 1);
+}
+
+TEST(MetafileSurface, PensAreMadeOnlyWhenTheyChangeAndTheirSlotsAreReused)
+{
+    MetafileSurface surface({5000, 2500});
+    for (int i = 0; i < 50; ++i)
+        surface.PlotVLine(i * 10, 0, 100, {QColor(i / 10, 0, 0)});
+    EXPECT_EQ(RecordsOf(surface.Bytes(), MetafileFunction::CreatePen).size(), 5U);
+    EXPECT_EQ(WordAt(surface.Bytes(), 32), 2);
+}
+
+TEST(MetafileSurface, GreekLettersAreSetInTheSymbolFace)
+{
+    MetafileSurface surface({5000, 2500});
+    surface.PlotTextOut({}, "ψ=5Å", {});
+    const auto texts = RecordsOf(surface.Bytes(), MetafileFunction::TextOut);
+    ASSERT_EQ(texts.size(), 2U);
+    EXPECT_EQ(texts[0].Parameters.mid(2, 1), "y");
+    EXPECT_EQ(texts[1].Parameters.mid(2, 3), "=5\xC5");
+    EXPECT_TRUE(RecordsOf(surface.Bytes(), MetafileFunction::CreateFont)[0].Parameters.contains("Symbol"));
+}
+
+TEST(PdfPrinter, TurningThePaperPrintsTheDocumentUnderWay)
+{
+    PdfPrinter printer(Scratch("out.pdf"));
+    EXPECT_EQ(printer.Page().Kind(), Medium::Paper);
+    EXPECT_EQ(printer.Page().Size(), QSizeF(595 - 36, 842 - 36) * 20);
+    printer.NewPage();
+    printer.SetOrientation(QPageLayout::Landscape);
+    EXPECT_TRUE(BytesOf(Scratch("out.pdf")).contains("/Count 2"));
+    EXPECT_GT(printer.Page().SurfaceWidth(), printer.Page().SurfaceHeight());
+    printer.KillDoc();
+    EXPECT_TRUE(BytesOf(Scratch("out-2.pdf")).isEmpty());
+}
+
+TEST(PdfPrinter, AFileThatCannotBeWrittenIsAnError)
+{
+    PdfPrinter printer(Scratch("missing/out.pdf"));
+    printer.Page();
+    EXPECT_THROW(printer.EndDoc(), Error);
+    EXPECT_FALSE(printer.Printing());
+}
+
+} // namespace kelo
