@@ -1,0 +1,61 @@
+#include "engine/model/anodes.h"
+
+#include "engine/model/globals.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+FixedList<AnodeRec, AnodeCount> BuiltInAnodes()
+{
+    return {
+        {1.54184f, 1.54056f, 1.54439f, 1.39222f, 2, 0, "Cu"}, {0.71073f, 0.70930f, 0.71359f, 0.63229f, 2, 0, "Mo"},
+        {1.65911f, 1.65783f, 1.66168f, 1.50014f, 2, 0, "Ni"}, {1.79026f, 1.78897f, 1.79285f, 1.62079f, 2, 0, "Co"},
+        {1.93736f, 1.93604f, 1.93998f, 1.75661f, 2, 0, "Fe"}, {2.29100f, 2.28970f, 2.29361f, 2.08487f, 2, 0, "Cr"},
+        {0.56083f, 0.55941f, 0.56380f, 0.49707f, 2, 0, "Ag"}, {1.54059f, 1.54059f, 1.54059f, 1.54059f, 1, 0, "US"},
+    };
+}
+
+} // namespace
+
+FixedList<AnodeRec, AnodeCount> AnodeTable = BuiltInAnodes();
+const SettingsData resetAnodes{AnodeTable};
+
+float AnodeRec::Wavelength(AnodeLine line) const
+{
+    switch (line) {
+    case AnodeLine::KAlpha2:
+        return KAlpha2;
+    case AnodeLine::KAlpha:
+        return KAlpha;
+    case AnodeLine::KBeta:
+        return KBeta;
+    default:
+        return KAlpha1;
+    }
+}
+
+void FillAnodeTable(bool withUser)
+{
+    std::copy_n(BuiltInAnodes().begin(), withUser ? AnodeCount : UserAnode, AnodeTable.begin());
+}
+
+AnodeRec& CurrentAnode()
+{
+    return AnodeTable[PlotState.AnodeIndex];
+}
+
+float Lambda()
+{
+    return CurrentAnode().Wavelength(Prefs.WaveLine);
+}
+
+float HalfLambda()
+{
+    return Lambda() / 2;
+}
+
+} // namespace kelo

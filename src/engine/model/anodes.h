@@ -1,0 +1,39 @@
+// The X-ray anodes, and the wavelength in use.
+#pragma once
+
+#include "platform/list.h"
+
+#include <QString>
+
+namespace kelo {
+
+enum class AnodeLine { KAlpha1, KAlpha2, KAlpha, KBeta };
+
+struct AnodeRec {
+    float KAlpha = 0;  // Angstrom: the weighted mean of the doublet
+    float KAlpha1 = 0; // Angstrom
+    float KAlpha2 = 0; // Angstrom
+    float KBeta = 0;   // Angstrom
+    float Ratio = 2;   // intensity of K-alpha-1 over K-alpha-2
+    float Extra = 0;   // extra width of the K-alpha-2 line
+    QString Symbol;
+
+    float Wavelength(AnodeLine line) const;
+    bool operator==(const AnodeRec&) const = default;
+};
+
+constexpr int AnodeCount = 8;
+constexpr int UserAnode = 7; // "US": one wavelength, no doublet
+
+/// Cu, Mo, Ni, Co, Fe, Cr, Ag and the user anode.
+extern FixedList<AnodeRec, AnodeCount> AnodeTable;
+
+/// Restores the built-in wavelengths.
+void FillAnodeTable(bool withUser);
+
+// These follow PlotState.AnodeIndex and Prefs.WaveLine.
+AnodeRec& CurrentAnode();
+float Lambda(); // Angstrom
+float HalfLambda();
+
+} // namespace kelo

@@ -1,0 +1,14 @@
+#include "engine/model/background.h"
+
+#include "engine/model/globals.h"
+
+namespace kelo {
+
+BackSetRec BackSet;
+const SettingsData resetBackSet{BackSet};
+
+NumberedList<BackgroundPoint> BackgroundPoints;
+CountArray BackgroundCurve;
+const WorkData resetBackground{BackgroundPoints, BackgroundCurve};
+
+} // namespace kelo

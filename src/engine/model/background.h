@@ -1,0 +1,57 @@
+// The background of the current pattern: its settings, the points that define it and the curve through them.
+#pragma once
+
+#include "engine/model/pattern.h"
+#include "platform/list.h"
+
+#include <array>
+
+namespace kelo {
+
+constexpr int MaxBackgroundPoints = 180;
+
+enum class BackgroundFunction { Linear, Parabolic, CubicSpline };
+
+/// Whether the background or K-alpha-2 has been taken off the current pattern.
+enum class Purge { Undone = -1, None = 0, Done = 1 };
+
+struct BackSetRec {
+    int SamplingWidth = 3; // degrees per sampled point, 1..6; 0 = an amorphous background
+    bool AutoThreshold = true;
+    float ThresholdSigma = 3; // standard deviations of the counting noise
+    float DownShift = 0.2f;   // the curve is lowered by this times the root of the largest count
+    bool StripKa2 = true;     // together with the removal of the background
+    BackgroundFunction BackFunction = BackgroundFunction::CubicSpline;
+    float RangeStart = 0; // degrees
+    float RangeEnd = 0;
+
+    // Results of the fit.
+    std::array<float, 3> PolyCoef{}; // of the polynomial in 2-theta
+    int NetArea = 0;                 // counts above the curve in the range
+    float AreaRatio = 0;             // their share of all counts there
+
+    Purge PurgeState = Purge::None;
+    /// The point under the mouse in the zoom pane, -1 for none; 0 when idle.
+    int BackPick = 0;
+};
+
+struct BackgroundPoint {
+    float TwoTheta = 0; // degrees
+    int Counts = 0;
+    int FitCounts = 0; // the counts at the last fit; -1 marks an outlier of the polynomial fit
+    int MarkerX = 0;   // pane coordinates as last drawn
+    int MarkerY = 0;
+    float Curvature = 0;     // spline: the second derivative here
+    float CurvatureStep = 0; // spline: its change per degree up to the next point
+    float Slope = 0;         // spline: the secant to the next point; polynomial: the fitted value
+
+    bool operator==(const BackgroundPoint&) const = default;
+};
+
+extern BackSetRec BackSet;
+/// Numbered from 1, in ascending 2-theta.
+extern NumberedList<BackgroundPoint> BackgroundPoints;
+/// One value per point of the current pattern; all 0 without a background.
+extern CountArray BackgroundCurve;
+
+} // namespace kelo

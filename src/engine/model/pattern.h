@@ -1,0 +1,85 @@
+// One measured or calculated scan: what a pattern reader returns and what the plot shows.
+//
+// Angles are degrees 2-theta on the scan's own scale ("data angles"). On the plot a point lies at its
+// data angle + ScanShift + PlotState.ZeroShift, at the height ScanScale * count + CountOffset.
+//
+// Points are indexed from 0, as the numeric kernels index them: point i lies at StartAngle + i * StepSize.
+// Only a point number that is shown to the user, or stored in a file, counts from 1.
+#pragma once
+
+#include "engine/model/colorref.h"
+#include "engine/model/filetypes.h"
+#include "numlib/fit/fitrecords.h"
+#include "platform/list.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace kelo {
+
+constexpr int MaxScanPoints = 32001;
+constexpr int UnknownAnode = -1;
+
+/// One count per point of a scan. It converts to std::span for the kernels.
+using CountArray = List<int>;
+
+/// What a fit over all scans leaves with each of them.
+struct ScanFitSlots {
+    List<FitProfileRec> Profiles; // from 0; at most ScanFitSlotCount
+    BackCoefficients BackCoef{};
+    float RValue = 0; // a fraction; 0 when not refined
+};
+
+/// All about a scan but its points.
+struct PatternRec {
+    // Where it comes from.
+    PatternFormat FormatCode = PatternFormat::All;
+    QString Folder; // ends in "/"; empty for a calculated scan
+    QString FileName;
+    QDateTime FileDate;
+    QString Title;    // the scan (sample) ID
+    QString TypeText; // the "type" of an XML pattern document
+
+    // How it was measured.
+    float StartAngle = 0;     // degrees
+    float EndAngle = 0;       // degrees
+    float StepSize = 0;       // degrees
+    float DwellTime = 1;      // seconds per step; negative: a scan speed in degrees per minute
+    int Anode = UnknownAnode; // index into AnodeTable
+    int TubeKV = 0;           // kV; 0 or negative (minus the default) when the file gave none
+    int TubeMA = 0;           // mA; likewise
+    float Psi = 0;            // tilt, degrees
+    int Phi = 0;              // rotation, degrees
+    int MaxCount = 0;         // the largest count
+
+    // How it is drawn.
+    float ScanShift = 0; // degrees
+    float ScanScale = 1;
+    int CountOffset = 0; // counts
+    LineStyle CurveLineStyle = LineStyle::Solid;
+    FillStyle CurveFillStyle = FillStyle::Transparent;
+    ColorRef LineColor = Colors::Black;
+    ColorRef FillColor = Colors::Black;
+    bool HasOwnDisplay = false; // the file brought these seven values; they are kept when the scan is overlaid
+
+    bool StressUse = true; // takes part in the residual-stress fit
+    ScanFitSlots ScanFits;
+
+    QString Path() const { return Folder + FileName; }
+};
+
+struct Pattern : PatternRec {
+    CountArray Counts;
+    List<float> Weights; // one per point when the file has them, else empty
+
+    int NumPoints() const { return Counts.Count(); }
+    float AngleAt(int point) const { return StartAngle + static_cast<float>(point) * StepSize; }
+    /// The point at or just below an angle, forgiving a tenth of a step. It may lie outside the scan.
+    int PointAt(double angle) const;
+    bool Covers(double angle) const { return angle >= StartAngle && angle <= EndAngle; }
+
+    /// Sets EndAngle and MaxCount from the start, the step and the counts.
+    void UpdateExtent();
+};
+
+} // namespace kelo

@@ -1,0 +1,148 @@
+// The peak list with its search parameters, and the painted peak areas. Both lists are numbered from 1.
+#pragma once
+
+#include "engine/model/colorref.h"
+#include "platform/list.h"
+
+namespace kelo {
+
+constexpr int MaxPeaks = 500;
+constexpr int MaxPaints = 200;
+constexpr int MarkerNotDrawn = -999;
+
+struct PeakRec {
+    float TwoTheta = 0;    // degrees, data angle of the peak's own scan
+    float TwoThetaESD = 0; // from a profile fit; 0 for a searched peak
+    float FWHM = 0;        // degrees
+    float FWHMESD = 0;
+    int Height = 0;     // counts at the top, background included
+    int Area = 0;       // counts above the background, summed over the peak's points
+    int Background = 0; // counts under the top
+    int MarkerX = 0;    // pane coordinates of the marker as last drawn, or MarkerNotDrawn
+    int MarkerY = 0;
+    float LineTwoTheta = 0; // of the matched reference line
+    int LinePhase = 0;      // the reference overlay of that line; 0 = none
+    int LineIntensity = 0;
+    int H = 0;
+    int K = 0;
+    int L = 0;
+    int Tag = 0; // the peak's scan - 1
+
+    int NetHeight() const { return Height - Background; }
+    bool operator==(const PeakRec&) const = default;
+};
+
+enum class PaintKind {
+    Manual, // a box or a given range
+    Full,   // the view's range over a fitted base line
+    Auto,   // the view's range narrowed to the peak
+};
+
+/// A painted peak area. Angles are degrees.
+struct PaintRec {
+    PaintKind PaintMode = PaintKind::Manual;
+    int CrystalSize = 0; // Angstrom; 0 = not determined
+    FillStyle PaintStyle = FillStyle::Solid;
+    float ZoomFrom = 0; // the view in which it was painted
+    float ZoomTo = 0;
+    float LeftAngle = 0; // its first and last point
+    float RightAngle = 0;
+    float PaintFwhm = 0;
+    float CentroidAngle = 0;
+    float LeftCounts = 0; // the base line at both ends
+    float RightCounts = 0;
+    int PaintArea = 0;   // net counts; 0 = not yet measured
+    int PaintHeight = 0; // net counts
+    ColorRef PaintColor = Colors::Magenta;
+    int InfoBoxX = 0; // pane coordinates
+    int InfoBoxY = 0;
+
+    bool operator==(const PaintRec&) const = default;
+};
+
+enum class PeakFilterShape { Parabolic, Quartic };
+
+enum class PeakLocator { Summit, Centroid, Parabola };
+
+/// The bits of PeakHeader.LabelItems.
+namespace PeakLabel {
+enum : int {
+    LineMarker = 1,
+    DSpacing = 2,
+    TwoTheta = 4,
+    Intensity = 8,
+    RawCounts = 16,
+    Fwhm = 32,
+    Hkl = 64,
+    Number = 128,
+    Asterisk = 256,
+    VerticalFont = 512,
+    PeakToNoise = 1024,
+};
+} // namespace PeakLabel
+
+/// The bits of PeakHeader.OptionBits.
+namespace PeakOption {
+enum : int {
+    NormalizeAreas = 1, // to the step size
+    EstimateFwhm = 2,
+    EstimateSize = 4,
+    HeightWithBackground = 8,
+    HideHkl = 16,
+    HideBackground = 32,
+    HidePeak = 64,
+    HideArea = 128,
+    HidePeakToNoise = 256,
+};
+} // namespace PeakOption
+
+struct PeakHeaderRec {
+    // The search.
+    int Filter = 3; // 0..46: the filter's half-width is Filter + 3 points
+    PeakFilterShape FilterType = PeakFilterShape::Parabolic;
+    bool AutoFilter = true; // two passes, with a variable filter length
+    PeakLocator PeakLocation = PeakLocator::Summit;
+    bool EraseExisting = true;
+    bool Ka2Screen = true;
+    float Sigmas = 3;    // threshold, in standard deviations of the counting noise
+    float Cutoff = 0.1f; // percent of the largest area
+    float BGRange = 1;   // degrees within which a peak's feet are sought
+    int BGAverage = 3;   // half-width of the background average, points
+    float RangeFrom = 0; // degrees; an empty range means the whole scan
+    float RangeTo = 0;
+    float MeanFWHM = 0; // degrees, of the last search
+
+    // Markers and labels.
+    int LabelItems = PeakLabel::LineMarker;
+    int LabelFontSize = 8;    // points, 4..24
+    bool AreaScaling = false; // markers and intensities go by area, not by height
+    int TickHeight = 2;       // of short markers, percent of the plot
+    float MarkerScale = 1;
+    float HeightOffset = 0; // 1 = 100%
+
+    // The info boxes of painted areas, in pane coordinates.
+    bool PaintLabels = true;
+    int LabelBoxX = 90;
+    int LabelBoxY = 90;
+    int LabelBoxWidth = 0;
+    int LabelBoxHeight = 0;
+
+    // The lists.
+    int OptionBits = 1090; // PeakOption
+    int LineMatch = 0;     // what the peaks' Line fields hold: 0 nothing, 1 overlay lines, else a cell's reflections
+    bool ColorPhases = false;
+    bool ColorRows = false;
+    bool Scale999 = false; // intensities of d-I files are scaled to 999
+    bool CompareFWHM = true;
+
+    /// Under the mouse in the zoom pane: a peak (> 0), nothing (-1), a painted area (< -1); 0 when idle.
+    int PeakPick = 0;
+};
+
+extern PeakHeaderRec PeakHeader;
+/// In ascending 2-theta.
+extern NumberedList<PeakRec> PeakList;
+/// In the order in which they were painted.
+extern NumberedList<PaintRec> PaintList;
+
+} // namespace kelo
