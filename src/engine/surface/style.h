@@ -2,23 +2,12 @@
 
 // How things look on a Surface: pens, fills, gradients and text styles.
 
+#include "engine/model/colorref.h"
+
 #include <QColor>
 #include <QString>
 
 namespace kelo {
-
-enum class LineStyle { Solid, Dash, Dot, DashDot, DashDotDot, Invisible };
-
-enum class FillStyle {
-    Solid,
-    Transparent,
-    Horizontal,
-    Vertical,
-    DiagonalUp,
-    DiagonalDown,
-    Cross,
-    DiagonalCross,
-};
 
 /// The styles that records hold as numbers. An unknown number gives a solid line and no fill.
 LineStyle LineStyleOf(int code);
