@@ -1,0 +1,133 @@
+#include "numlib/searchmatch/baseline.h"
+
+#include "numlib/searchmatch/statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace kelo::Sm {
+namespace {
+
+constexpr double MedianOfChiSquare = 0.455; // with one degree of freedom
+constexpr double DynamicRange = 1e4;        // even a calculated pattern is trusted no further
+constexpr int BlocksPerReach = 16;
+
+// Squared second differences over `lag` points, each an estimate of the variance where the pattern is straight.
+std::vector<double> Roughness(std::span<const double> counts, std::size_t lag)
+{
+    std::vector<double> roughness(counts.size());
+    for (std::size_t i = lag; i + lag < counts.size(); ++i)
+        roughness[i] = Square(counts[i - lag] - 2 * counts[i] + counts[i + lag]) / 6;
+    return roughness;
+}
+
+std::vector<double> BlockMeans(std::span<const double> values, std::size_t block)
+{
+    std::vector<double> means;
+    for (std::size_t first = 0; first < values.size(); first += block) {
+        const auto part = values.subspan(first, std::min(block, values.size() - first));
+        means.push_back(std::accumulate(part.begin(), part.end(), 0.0) / static_cast<double>(part.size()));
+    }
+    return means;
+}
+
+std::vector<double> Interpolated(std::span<const double> means, std::size_t block, std::size_t count)
+{
+    std::vector<double> values(count, means.front());
+    for (std::size_t i = 0; means.size() > 1 && i < count; ++i) {
+        const double place = (static_cast<double>(i) + 0.5) / static_cast<double>(block) - 0.5;
+        const auto left = std::min(static_cast<std::size_t>(std::max(place, 0.0)), means.size() - 2);
+        values[i] = std::lerp(means[left], means[left + 1], place - static_cast<double>(left));
+    }
+    return values;
+}
+
+// Peak clipping with a shrinking window (Ryan et al., Nucl. Instrum. Methods B34 (1988) 396).
+void ClipPeaks(std::vector<double>& level)
+{
+    const int count = static_cast<int>(level.size());
+    for (int reach = BlocksPerReach; reach > 0; --reach) {
+        const std::vector<double> before = level;
+        for (int i = 1; i + 1 < count; ++i) {
+            const int span = std::min({reach, i, count - 1 - i});
+            level[i] = std::min(before[i], (before[i - span] + before[i + span]) / 2);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<double> MovingMean(std::span<const double> values, int reach)
+{
+    const int count = static_cast<int>(values.size());
+    std::vector<double> sums(values.size() + 1);
+    std::partial_sum(values.begin(), values.end(), sums.begin() + 1);
+    std::vector<double> means(values.size());
+    for (int i = 0; i < count; ++i) {
+        const int from = std::max(i - reach, 0);
+        const int to = std::min(i + reach + 1, count);
+        means[i] = (sums[to] - sums[from]) / (to - from);
+    }
+    return means;
+}
+
+std::vector<double> NoiseVariance(std::span<const double> counts)
+{
+    // A lag of several points also sees noise that a detector or a filter has spread over neighbours.
+    constexpr std::size_t Lag = 3;
+    const std::vector<double> level = MovingMean(counts, 2 * Lag);
+    const std::vector<double> roughness = Roughness(counts, Lag);
+    const double lowLevel = Quantile(level, 0.4);
+    const double tiny = Square(std::max(std::ranges::max(counts), 1e-9) / DynamicRange);
+
+    std::vector<double> quiet;
+    double quietLevel = 0;
+    for (std::size_t i = Lag; i + Lag < counts.size(); ++i) {
+        if (level[i] <= lowLevel) {
+            quiet.push_back(roughness[i]);
+            quietLevel += level[i];
+        }
+    }
+    const double samples = std::max<double>(static_cast<double>(quiet.size()), 1);
+    quietLevel /= samples;
+
+    // A mean without its outliers: the median alone is too coarse for small whole counts.
+    const double outlier = 12 * Quantile(quiet, 0.75) / (3 * MedianOfChiSquare);
+    double floor = 0;
+    for (const double value : quiet)
+        floor += std::min(value, outlier) / samples;
+
+    // Counting noise grows with the counts. Where the background is gone, the gain cannot be told and is taken as 1.
+    const bool hasBackground = Square(quietLevel) > floor;
+    const double gain = hasBackground ? floor / quietLevel : 1;
+    std::vector<double> variance = MovingMean(counts, 1);
+    for (std::size_t i = 0; i < variance.size(); ++i)
+        variance[i] = std::max(floor + gain * std::max(std::max(variance[i], level[i]) - quietLevel, 0.0), tiny);
+    return variance;
+}
+
+std::vector<double> Background(std::span<const double> counts, std::span<const double> variance, int reach)
+{
+    const auto block = static_cast<std::size_t>(std::max(reach / BlocksPerReach, 1));
+    const std::vector<double> means = BlockMeans(counts, block);
+    const std::vector<double> variances = BlockMeans(variance, block);
+    std::vector<double> level = means;
+    ClipPeaks(level);
+
+    // Clipping follows the troughs of the noise. Lift the curve to the middle of the blocks that hold no peak.
+    for (int pass = 0; pass < 3; ++pass) {
+        std::vector<double> excess(level.size());
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            const double noise = std::sqrt(variances[i] / static_cast<double>(block));
+            const double above = means[i] - level[i];
+            excess[i] = above < 3 * noise ? above : 0;
+        }
+        const std::vector<double> lift = MovingMean(MovingMean(excess, BlocksPerReach / 2), BlocksPerReach / 4);
+        for (std::size_t i = 0; i < level.size(); ++i)
+            level[i] += lift[i];
+    }
+    return Interpolated(level, block, counts.size());
+}
+
+} // namespace kelo::Sm

@@ -1,0 +1,30 @@
+#pragma once
+
+// Bragg's law in the units of the search: degrees 2-theta and Å.
+
+#include <cmath>
+#include <numbers>
+
+namespace kelo::Sm {
+
+constexpr double ThetaPerDegree = std::numbers::pi / 360; // radians of theta in a degree of 2-theta
+
+// 180 for a spacing that the wavelength cannot reach.
+inline double BraggAngle(double d, double wavelength)
+{
+    const double sine = wavelength / (2 * d);
+    return sine < 1 ? std::asin(sine) / ThetaPerDegree : 180;
+}
+
+inline double BraggSpacing(double twoTheta, double wavelength)
+{
+    return wavelength / (2 * std::sin(twoTheta * ThetaPerDegree));
+}
+
+// How far a line moves per unit of ln d.
+inline double Dispersion(double twoTheta)
+{
+    return -std::tan(twoTheta * ThetaPerDegree) / ThetaPerDegree;
+}
+
+} // namespace kelo::Sm

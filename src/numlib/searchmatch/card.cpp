@@ -1,0 +1,70 @@
+#include "numlib/searchmatch/card.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo::Sm {
+namespace {
+
+// Lines whose spacings differ by less than this fraction make one peak on an ordinary diffractometer.
+constexpr float Unresolved = 0.0025F;
+
+struct Blend {
+    float D;
+    float Intensity;
+};
+
+std::vector<Blend> BlendsOf(std::span<const CardLine> lines)
+{
+    std::vector<Blend> blends;
+    blends.reserve(lines.size());
+    for (const CardLine& line : lines) {
+        if (line.D > KeyLines::SmallestD && line.Intensity > 0)
+            blends.push_back({line.D, line.Intensity});
+    }
+    if (!std::ranges::is_sorted(blends, std::greater{}, &Blend::D))
+        std::ranges::sort(blends, std::greater{}, &Blend::D);
+
+    std::size_t kept = 0;
+    for (const Blend line : blends) {
+        if (kept > 0 && blends[kept - 1].D - line.D < Unresolved * line.D) {
+            Blend& last = blends[kept - 1];
+            last.Intensity += line.Intensity;
+            last.D += (line.D - last.D) * line.Intensity / last.Intensity;
+        } else {
+            blends[kept++] = line;
+        }
+    }
+    blends.resize(kept);
+    return blends;
+}
+
+} // namespace
+
+KeyLines KeyLinesOf(std::span<const CardLine> lines)
+{
+    std::vector<Blend> blends = BlendsOf(lines);
+    std::ranges::sort(
+        blends, [](Blend a, Blend b) { return a.Intensity != b.Intensity ? a.Intensity > b.Intensity : a.D > b.D; });
+
+    KeyLines keys;
+    for (const Blend line : blends) {
+        const double code = std::log(line.D / KeyLines::SmallestD) / KeyLines::CodeStep + 0.5;
+        const double weakness = std::log(blends.front().Intensity / line.Intensity) / KeyLines::LevelStep + 0.5;
+        if (!(code < KeyLines::CodeCount && weakness < 256))
+            continue;
+        keys.Code[keys.Count] = static_cast<std::uint16_t>(code);
+        keys.Weakness[keys.Count] = static_cast<std::uint8_t>(weakness);
+        if (++keys.Count == KeyLines::Capacity)
+            break;
+    }
+    return keys;
+}
+
+void CardList::Add(Card card)
+{
+    m_keys.push_back(KeyLinesOf(card.Lines));
+    m_cards.push_back(std::move(card));
+}
+
+} // namespace kelo::Sm

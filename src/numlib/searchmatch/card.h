@@ -1,0 +1,70 @@
+#pragma once
+
+// Reference patterns as the search sees them, and the source that supplies them.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kelo::Sm {
+
+struct CardLine {
+    float D = 0;         // Å
+    float Intensity = 0; // on any scale
+    std::array<std::int16_t, 3> Hkl{};
+};
+
+struct Card {
+    std::vector<CardLine> Lines;
+    std::array<float, 6> Cell{}; // a, b, c in Å and the angles in degrees; zeros when unknown
+    std::uint64_t Compound = 0;  // the same for all cards of one compound; 0 when unknown
+    double Prior = 0;            // ln of the odds that it is present, relative to an ordinary card
+    double FomFactor = 1;        // below 1 promotes the hit
+};
+
+// The strongest lines of a card, strongest first: all that screening needs, in one cache line.
+// Spacings are logarithmic, so that a change of the cell's size is a shift.
+struct KeyLines {
+    static constexpr int Capacity = 20;
+    static constexpr int CodeCount = 1 << 14;
+    static constexpr double SmallestD = 0.5;   // Å, at code 0
+    static constexpr double CodeStep = 0.0003; // in ln d
+    static constexpr double LevelStep = 0.25;  // in ln intensity
+
+    std::array<std::uint16_t, Capacity> Code{};
+    std::array<std::uint8_t, Capacity> Weakness{}; // levels below the strongest line
+    std::uint8_t Count = 0;
+};
+
+KeyLines KeyLinesOf(std::span<const CardLine> lines);
+
+class CardSource {
+public:
+    virtual ~CardSource() = default;
+
+    virtual std::size_t Count() const = 0;
+
+    // Null for a card that a filter rules out. Called from several threads at once.
+    virtual const KeyLines* Keys(std::size_t index) const = 0;
+
+    // Called from the searching thread only, and for a few hundred cards.
+    virtual Card Read(std::size_t index) const = 0;
+};
+
+// A source of cards that are already in memory.
+class CardList : public CardSource {
+public:
+    void Add(Card card);
+
+    std::size_t Count() const override { return m_cards.size(); }
+    const KeyLines* Keys(std::size_t index) const override { return &m_keys[index]; }
+    Card Read(std::size_t index) const override { return m_cards[index]; }
+
+private:
+    std::vector<Card> m_cards;
+    std::vector<KeyLines> m_keys;
+};
+
+} // namespace kelo::Sm

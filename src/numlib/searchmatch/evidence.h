@@ -1,0 +1,33 @@
+#pragma once
+
+// All that the search knows of a pattern: its peaks, and how strong a line could be anywhere without making one.
+
+#include "numlib/searchmatch/curve.h"
+#include "numlib/searchmatch/decomposition.h"
+#include "numlib/searchmatch/options.h"
+
+#include <vector>
+
+namespace kelo::Sm {
+
+struct Pattern {
+    Curve Counts;           // with or without the background
+    double Wavelength = 0;  // Å
+    double Wavelength2 = 0; // of K-alpha-2; 0 when the counts are known to be free of it
+};
+
+struct Evidence {
+    double Wavelength = 0;
+    Resolution Widths;
+    std::vector<Peak> Peaks; // by rising angle
+    Curve Ceiling;           // the greatest height that a line can have there
+    double TallestPeak = 0;
+};
+
+// K-alpha-2 is stripped only when the peaks show it.
+Evidence EvidenceOfPattern(const Pattern& pattern, const Options& options);
+
+// For a peak list without its pattern. A line is taken to be missed only when it is as weak as the weakest peaks.
+Evidence EvidenceOfPeaks(std::vector<Peak> peaks, AngleRange range, double wavelength);
+
+} // namespace kelo::Sm

@@ -1,0 +1,104 @@
+#include "numlib/searchmatch/explanation.h"
+
+#include <cmath>
+
+namespace kelo::Sm {
+namespace {
+
+constexpr double CentreError = 0.08;   // widths: asymmetry and overlap move even a strong peak so far
+constexpr double BlendError = 0.5;     // the share of a blend's spread that is uncertain
+constexpr double AreaError = 0.1;      // in ln area, of even a strong peak
+constexpr double AngleBandwidth = 0.2; // of the pattern's range
+constexpr double AreaBandwidth = 0.8;  // in ln area
+constexpr double StrayPeaks = 1;       // unknown peaks expected near any peak, however clean the pattern
+
+double Gaussian(double distance, double sigma)
+{
+    return std::exp(-Square(distance / sigma) / 2) / (sigma * std::sqrt(2 * std::numbers::pi));
+}
+
+} // namespace
+
+Claim& Claim::operator+=(const Claim& other)
+{
+    Area += other.Area;
+    Distance += other.Distance;
+    SquaredDistance += other.SquaredDistance;
+    PositionVariance += other.PositionVariance;
+    AreaVariance += other.AreaVariance;
+    Hidden *= other.Hidden;
+    return *this;
+}
+
+Agreement Compare(const Peak& peak, const Claim& claim)
+{
+    if (claim.Area <= 0)
+        return {};
+    const double centre = claim.Distance / claim.Area;
+    const double spread = std::max(claim.SquaredDistance / claim.Area - Square(centre), 0.0);
+    const double noise = 1 / Square(peak.Significance);
+
+    Agreement agreement;
+    agreement.PositionError = -centre;
+    agreement.PositionVariance = claim.PositionVariance / claim.Area + Square(BlendError) * spread +
+                                 Square(peak.Width) * (Square(CentreError) + 0.4 * noise);
+    agreement.AreaError = std::log(peak.Area() / claim.Area);
+    agreement.AreaVariance = claim.AreaVariance / claim.Area + Square(AreaError) + 2 * noise;
+    agreement.Density = Student::Density(agreement.PositionError, agreement.PositionVariance) *
+                        Student::Density(agreement.AreaError, agreement.AreaVariance);
+    return agreement;
+}
+
+PeakCrowding::PeakCrowding(const Evidence& evidence) : m_count(evidence.Peaks.size())
+{
+    const double from = evidence.Ceiling.Start;
+    const double to = evidence.Ceiling.End();
+    const double bandwidth = AngleBandwidth * (to - from);
+    const auto shareWithin = [&](double distance) { return std::erf(distance / bandwidth / std::numbers::sqrt2) / 2; };
+
+    m_kernel.reserve(m_count * m_count);
+    for (const Peak& peak : evidence.Peaks) {
+        const double inside = shareWithin(peak.TwoTheta - from) + shareWithin(to - peak.TwoTheta);
+        for (const Peak& other : evidence.Peaks) {
+            m_kernel.push_back(Gaussian(other.TwoTheta - peak.TwoTheta, bandwidth) / inside *
+                               Gaussian(std::log(other.Area() / peak.Area()), AreaBandwidth));
+        }
+    }
+}
+
+double PeakCrowding::Density(std::size_t peak, std::span<const double> openness) const
+{
+    const double* nearness = &m_kernel[peak * m_count];
+    double density = (StrayPeaks - openness[peak]) * nearness[peak];
+    for (std::size_t other = 0; other < m_count; ++other)
+        density += openness[other] * nearness[other];
+    return density;
+}
+
+Explanation::Explanation(const Evidence& evidence, const PeakCrowding& crowding, std::span<const Claim> claims,
+                         std::optional<Prior> offset)
+    : m_peaks(evidence.Peaks.size()), m_offset(offset)
+{
+    for (const Claim& claim : claims)
+        m_peaks[claim.Peak].Claimed += claim;
+
+    // The density of unknown peaks and which peaks are unknown depend on each other.
+    std::vector<double> openness(m_peaks.size(), 1.0);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < m_peaks.size(); ++i) {
+            PeakState& state = m_peaks[i];
+            state.Chance = crowding.Density(i, openness);
+            const double unknown = state.Chance * state.Claimed.Hidden;
+            state.Likelihood = unknown + Compare(evidence.Peaks[i], state.Claimed).Density;
+            state.Openness = unknown / state.Likelihood;
+        }
+        std::ranges::transform(m_peaks, openness.begin(), &PeakState::Openness);
+    }
+
+    for (std::size_t i = 0; i < m_peaks.size(); ++i) {
+        m_totalArea += evidence.Peaks[i].Area();
+        m_openArea += evidence.Peaks[i].Area() * m_peaks[i].Openness;
+    }
+}
+
+} // namespace kelo::Sm

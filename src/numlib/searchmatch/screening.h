@@ -1,0 +1,26 @@
+#pragma once
+
+// The quick look at every card that picks the few worth fitting.
+
+#include "numlib/searchmatch/card.h"
+#include "numlib/searchmatch/explanation.h"
+#include "numlib/searchmatch/phasefit.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kelo::Sm {
+
+struct Lead {
+    std::size_t Card = 0;
+    Placement Place;
+    float Score = 0;
+};
+
+// The `count` cards whose key lines best explain what `explanation` leaves open, best first; nothing when stopped.
+std::optional<std::vector<Lead>> Screen(const CardSource& cards, std::size_t count, const Evidence& evidence,
+                                        const Explanation& explanation, const Options& options,
+                                        const std::function<bool()>& proceed);
+
+} // namespace kelo::Sm

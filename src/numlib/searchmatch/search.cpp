@@ -1,0 +1,159 @@
+#include "numlib/searchmatch/search.h"
+
+#include "numlib/searchmatch/mixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace kelo::Sm {
+namespace {
+
+constexpr double Isotypic = 0.85; // the similarity from which two hits are one group
+
+struct Ranked {
+    Hit Result;
+    const Verdict* Source = nullptr;
+};
+
+// Above 1 for a phase of another size than the user is after.
+double AbundanceFactor(double scale, Abundance sought)
+{
+    switch (sought) {
+    case Abundance::Major:
+        return 1;
+    case Abundance::Minor:
+        return std::max(scale / 0.3, 1.0);
+    case Abundance::Trace:
+        return std::max(std::sqrt(scale / 0.03), 1.0);
+    }
+    return 1;
+}
+
+Hit HitOf(const Verdict& verdict, const Evidence& evidence, const Options& options)
+{
+    const PhaseFit& fit = verdict.Fit;
+    const double scale = std::min(fit.Height / evidence.TallestPeak, 1.0);
+    // A look-alike may fit well and still be clearly the worse explanation.
+    const double fom = (CalcFom(verdict.LogOdds) + 30 * std::log1p(verdict.Handicap / 2)) * verdict.FomFactor *
+                       AbundanceFactor(scale, options.Sought);
+    return {verdict.Index,
+            std::clamp(static_cast<int>(std::ceil(fom)), BestFom, WorstFom),
+            fit.Offset,
+            fit.Ratio,
+            scale,
+            fit.MatchedLines,
+            0,
+            verdict.Believed};
+}
+
+bool IsWanted(const Ranked& hit, const Options& options)
+{
+    const PhaseFit& fit = hit.Source->Fit;
+    return hit.Result.Fom <= options.FomCutoff && fit.MatchesFocus && fit.MatchedLines >= options.MinMatchLines &&
+           (!options.StrongestLineInFocus || options.InFocus(fit.StrongestAngle));
+}
+
+bool Precedes(const Hit& a, const Hit& b)
+{
+    return std::tuple(!a.Believed, a.Fom, a.Card) < std::tuple(!b.Believed, b.Fom, b.Card);
+}
+
+// Each group begins with its best hit.
+std::vector<std::vector<Ranked>> Grouped(const std::vector<Ranked>& hits, const Evidence& evidence,
+                                         const Options& options)
+{
+    std::vector<std::vector<Ranked>> groups;
+    for (const Ranked& hit : hits) {
+        const auto group = std::ranges::find_if(groups, [&](const std::vector<Ranked>& members) {
+            const Verdict& leader = *members.front().Source;
+            return !hit.Result.Believed &&
+                   (hit.Source->Rival == leader.Index || Similarity(leader.Fit, hit.Source->Fit, evidence) > Isotypic);
+        });
+        if (group == groups.end()) {
+            groups.push_back({hit});
+            continue;
+        }
+        const bool isDuplicate = hit.Source->Compound != 0 && std::ranges::any_of(*group, [&](const Ranked& member) {
+                                     return member.Source->Compound == hit.Source->Compound;
+                                 });
+        if (isDuplicate ? !options.ExcludeDuplicates : !options.ExcludeIsotypes)
+            group->push_back(hit);
+    }
+    return groups;
+}
+
+// Every group has its best hit listed before any has its second, so that isotypes cannot crowd out a minor phase.
+std::vector<Hit> Listed(const std::vector<std::vector<Ranked>>& groups, int most)
+{
+    std::vector<Hit> hits;
+    int lastGroup = 0;
+    std::vector<int> numbers;
+    for (const std::vector<Ranked>& group : groups)
+        numbers.push_back(group.size() > 1 ? ++lastGroup : 0);
+
+    std::vector<std::pair<double, Hit>> queue;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        for (std::size_t rank = 0; rank < groups[i].size(); ++rank) {
+            Hit hit = groups[i][rank].Result;
+            hit.Group = numbers[i];
+            queue.emplace_back(hit.Believed ? 0.0 : hit.Fom * std::sqrt(rank + 1.0), hit);
+        }
+    }
+    std::ranges::stable_sort(queue, {}, &std::pair<double, Hit>::first);
+    for (const auto& [turn, hit] : queue) {
+        if (std::ssize(hits) < most)
+            hits.push_back(hit);
+    }
+    SortHits(hits);
+    return hits;
+}
+
+Hits Search(const Evidence& evidence, const CardSource& cards, const Options& options, const Progress& progress)
+{
+    const auto verdicts = AnalyseMixture(evidence, cards, options, progress);
+    if (!verdicts)
+        return std::nullopt;
+
+    std::vector<Ranked> hits;
+    for (const Verdict& verdict : *verdicts) {
+        if (const Ranked hit{HitOf(verdict, evidence, options), &verdict}; IsWanted(hit, options))
+            hits.push_back(hit);
+    }
+    std::ranges::sort(hits, Precedes, &Ranked::Result);
+    return Listed(Grouped(hits, evidence, options), options.MaxHits);
+}
+
+} // namespace
+
+Hits FullSM(const Pattern& pattern, const CardSource& cards, const Options& options, const Progress& progress)
+{
+    return Search(EvidenceOfPattern(pattern, options), cards, options, progress);
+}
+
+Hits LineSM(std::span<const Peak> peaks, AngleRange range, double wavelength, const CardSource& cards,
+            const Options& options, const Progress& progress)
+{
+    return Search(EvidenceOfPeaks({peaks.begin(), peaks.end()}, range, wavelength), cards, options, progress);
+}
+
+int CalcFom(double logOdds)
+{
+    constexpr double SureOdds = 8, SureFom = 100;
+    constexpr double ChanceOdds = -4, ChanceFom = 500;
+    double fom = 0;
+    if (logOdds >= SureOdds)
+        fom = SureFom * std::sqrt(SureOdds / logOdds);
+    else if (logOdds >= ChanceOdds)
+        fom = SureFom * std::pow(ChanceFom / SureFom, (SureOdds - logOdds) / (SureOdds - ChanceOdds));
+    else
+        fom = WorstFom - (WorstFom - ChanceFom) * std::exp((logOdds - ChanceOdds) / 8);
+    return std::clamp(static_cast<int>(std::lround(fom)), BestFom, WorstFom);
+}
+
+void SortHits(std::span<Hit> hits)
+{
+    std::ranges::sort(hits, Precedes);
+}
+
+} // namespace kelo::Sm

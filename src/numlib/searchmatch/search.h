@@ -1,0 +1,50 @@
+#pragma once
+
+// Search/match: which cards explain a pattern. A pure function of pattern, cards and options.
+//
+//   evidence    the pattern becomes peaks, and a ceiling on what could hide between them
+//   screening   every card's strongest lines are tried on the peaks that are still unexplained
+//   phasefit    the best few are refined, and each gets the ln odds that it is present
+//   mixture     the likeliest joins the mixture, and the search goes on in what is left
+//   search      the verdicts become hits, with figures of merit and similarity groups
+
+#include "numlib/searchmatch/card.h"
+#include "numlib/searchmatch/evidence.h"
+#include "numlib/searchmatch/options.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace kelo::Sm {
+
+constexpr int BestFom = 1;
+constexpr int WorstFom = 998;
+
+struct Hit {
+    std::size_t Card = 0; // in the card source
+    int Fom = WorstFom;   // tenths; lower is better
+    double Offset = 0;    // degrees 2-theta
+    double Ratio = 1;     // d / d(0)
+    double Scale = 0;     // the card's strongest line over the pattern's tallest peak
+    int MatchedLines = 0;
+    int Group = 0;         // from 1, shared by hits that explain the same peaks; 0 for a hit without likenesses
+    bool Believed = false; // one of the phases that together explain the pattern best
+};
+
+// The hits, the believed ones first; nothing when `progress` stopped the search.
+using Hits = std::optional<std::vector<Hit>>;
+
+Hits FullSM(const Pattern& pattern, const CardSource& cards, const Options& options, const Progress& progress = {});
+
+// The same for a peak list that covers `range`.
+Hits LineSM(std::span<const Peak> peaks, AngleRange range, double wavelength, const CardSource& cards,
+            const Options& options, const Progress& progress = {});
+
+// The figure of merit in tenths: 10.0 for odds of 3,000 to 1 on the phase, 50.0 for 50 to 1 against it.
+int CalcFom(double logOdds);
+
+// Believed phases first, then by figure of merit.
+void SortHits(std::span<Hit> hits);
+
+} // namespace kelo::Sm

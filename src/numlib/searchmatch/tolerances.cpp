@@ -1,0 +1,48 @@
+#include "numlib/searchmatch/tolerances.h"
+
+#include <cmath>
+
+namespace kelo::Sm {
+namespace {
+
+constexpr double LeastOffset = 0.01;     // degrees
+constexpr double UsualStrain = 0.001;    // two specimens of one compound
+constexpr double SpecimenStrain = 0.005; // the most that is not yet a solid solution
+constexpr double UsualDistortion = 0.0005;
+constexpr double UsualScatter = 0.0003;
+constexpr double UsualFalloff = 0.25;
+constexpr double UsualTexture = 0.12;
+constexpr double UsualCleavage = 0.15;
+constexpr double UsualMisfit = 0.25;
+constexpr double SmallestMisfit = 0.08;
+
+// 1 at the middle of a scale of 0 to 10, 4 at its lenient end and 1/4 at its strict end.
+double Leniency(int matching)
+{
+    return std::exp2((5 - matching) / 2.5);
+}
+
+} // namespace
+
+Tolerances::Tolerances(const Options& options)
+{
+    const double film = options.FilmData ? 2.5 : 1;
+    const double position = Leniency(options.PositionMatching) * film;
+    const double intensity = Leniency(options.IntensityMatching) * film;
+    const double orientation = options.SevereOrientation ? 4 : 1;
+
+    MostOffset = std::max(options.OffsetWindow, LeastOffset);
+    Offset = {0, std::max(MostOffset / 4, LeastOffset)};
+    MostStrain = std::max(std::log1p(options.RatioRange), SpecimenStrain);
+    Strain = {0, std::max(UsualStrain, options.RatioRange / 10)};
+    Distortion = {0, UsualDistortion * position};
+    Scatter = UsualScatter * position;
+
+    Falloff = {0, UsualFalloff * intensity};
+    Texture = {0, UsualTexture * intensity * orientation};
+    Cleavage = {0, UsualCleavage * intensity * Square(orientation)};
+    Misfit = UsualMisfit * intensity * std::sqrt(orientation);
+    LeastMisfit = SmallestMisfit * Square(intensity);
+}
+
+} // namespace kelo::Sm
