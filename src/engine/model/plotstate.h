@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/model/colorref.h"
+#include "numlib/plot/rows.h"
 
 #include <QPoint>
 #include <QSize>
@@ -14,8 +15,6 @@
 namespace kelo {
 
 enum class XUnit { TwoTheta, Theta, DSpacing, InverseD, TwoPiOverD, Energy, Wavelength };
-
-enum class ScaleMode { Linear, SquareRoot, Logarithmic };
 
 enum class GridKind { Off, X, Y, Both };
 
