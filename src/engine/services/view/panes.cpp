@@ -123,7 +123,7 @@ double OverviewCountStep()
 {
     const bool logarithmic = PlotState.OverviewScale == ScaleMode::Logarithmic;
     const int top = logarithmic ? std::max(GetFullScale(), 10) : GetFullScale();
-    return ScaledCounts(top, PlotState.OverviewScale) / OverviewBaseLine();
+    return ScaledCounts(top, PlotState.OverviewScale) / std::max(OverviewBaseLine() - PanePixel, 1);
 }
 
 float OverviewAngle(int x)
