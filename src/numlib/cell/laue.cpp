@@ -1,0 +1,86 @@
+#include "numlib/cell/laue.h"
+
+#include <algorithm>
+
+namespace kelo {
+
+namespace {
+
+using Operation = Miller (*)(Miller);
+
+constexpr Operation MirrorA = [](Miller m) { return Miller{-m.H, m.K, m.L}; };
+constexpr Operation MirrorB = [](Miller m) { return Miller{m.H, -m.K, m.L}; };
+constexpr Operation MirrorC = [](Miller m) { return Miller{m.H, m.K, -m.L}; };
+constexpr Operation MirrorDiagonal = [](Miller m) { return Miller{m.K, m.H, m.L}; };
+constexpr Operation TwofoldDiagonal = [](Miller m) { return Miller{m.K, m.H, -m.L}; };
+constexpr Operation ThreefoldDiagonal = [](Miller m) { return Miller{m.K, m.L, m.H}; };
+constexpr Operation ThreefoldC = [](Miller m) { return Miller{m.K, -m.H - m.K, m.L}; };
+constexpr Operation FourfoldC = [](Miller m) { return Miller{-m.K, m.H, m.L}; };
+
+// With the inversion, these generate the class. Unused places are null.
+std::array<Operation, 3> Generators(LaueClass laue)
+{
+    switch (laue) {
+    case LaueClass::MonoclinicA:
+        return {MirrorA};
+    case LaueClass::MonoclinicB:
+        return {MirrorB};
+    case LaueClass::MonoclinicC:
+        return {MirrorC};
+    case LaueClass::Orthorhombic:
+        return {MirrorA, MirrorB};
+    case LaueClass::TetragonalLow:
+        return {FourfoldC};
+    case LaueClass::TetragonalHigh:
+        return {FourfoldC, MirrorDiagonal};
+    case LaueClass::CubicLow:
+        return {ThreefoldDiagonal, MirrorA};
+    case LaueClass::CubicHigh:
+        return {ThreefoldDiagonal, MirrorA, MirrorDiagonal};
+    case LaueClass::RhombohedralLow:
+        return {ThreefoldDiagonal};
+    case LaueClass::RhombohedralHigh:
+        return {ThreefoldDiagonal, MirrorDiagonal};
+    case LaueClass::TrigonalLow:
+        return {ThreefoldC};
+    case LaueClass::Trigonal3m1:
+        return {ThreefoldC, TwofoldDiagonal};
+    case LaueClass::Trigonal31m:
+        return {ThreefoldC, MirrorDiagonal};
+    case LaueClass::HexagonalLow:
+        return {ThreefoldC, MirrorC};
+    case LaueClass::HexagonalHigh:
+        return {ThreefoldC, MirrorC, MirrorDiagonal};
+    default:
+        return {};
+    }
+}
+
+constexpr std::size_t MostFriedelPairs = 24; // in m-3m
+
+} // namespace
+
+std::vector<Miller> LaueRelated(LaueClass laue, Miller hkl)
+{
+    const auto generators = Generators(laue);
+    std::vector<Miller> related;
+    related.reserve(MostFriedelPairs);
+    related.push_back(hkl);
+    for (std::size_t i = 0; i < related.size(); ++i) {
+        for (const Operation operation : generators) {
+            if (!operation)
+                break;
+            const Miller image = operation(related[i]);
+            if (std::ranges::none_of(related, [=](Miller m) { return m == image || m == FriedelMate(image); }))
+                related.push_back(image);
+        }
+    }
+    return related;
+}
+
+int CalcMult(LaueClass laue, Miller hkl)
+{
+    return hkl == Miller{} ? 1 : 2 * static_cast<int>(LaueRelated(laue, hkl).size());
+}
+
+} // namespace kelo

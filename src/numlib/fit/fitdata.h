@@ -1,0 +1,65 @@
+#pragma once
+
+// The measurement that profiles are fitted to, and the part of it that a fit covers.
+
+#include "numlib/fit/fitrecords.h"
+#include "numlib/fit/profilecurve.h"
+#include "numlib/signal/kalpha2.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace kelo {
+
+struct FitData {
+    double StartAngle = 0; // degrees
+    double StepSize = 0;
+    std::span<const int> Counts;     // starts with point 1
+    std::span<const int> Background; // likewise; used when no background terms are refined; may be empty
+    Doublet Anode;
+};
+
+/// Indices Begin <= i < End.
+struct IndexSpan {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+};
+
+/// A run of points, with the weights and the R value of a fit to them.
+class FitWindow {
+public:
+    /// The points FirstPoint to LastPoint of the set-up, as far as the scan has them.
+    FitWindow(const FitSetupRec& setup, const FitData& data);
+
+    std::size_t Size() const { return m_data.Counts.size(); }
+    std::size_t Offset() const { return m_offset; } // index in the scan of the first point
+    double Angle(std::size_t i) const { return m_data.StartAngle + double(i) * m_data.StepSize; }
+    double Count(std::size_t i) const { return m_data.Counts[i]; }
+    double FixedBackground(std::size_t i) const { return i < m_data.Background.size() ? m_data.Background[i] : 0; }
+    /// The count itself, but no less than the root of the largest, so that empty channels do not rule the fit.
+    double Variance(std::size_t i) const { return std::max(Count(i), m_leastVariance); }
+    /// The doublet when the fit has K-alpha-2.
+    const std::optional<Doublet>& Ka2() const { return m_doublet; }
+
+    IndexSpan Reach(const ProfileCurve& curve) const;
+    /// Adds a profile to a calculated pattern of these points, and returns the sum of what it added.
+    double Add(const ProfileCurve& curve, std::span<double> pattern) const;
+    /// The weighted R of a calculated pattern, as a fraction.
+    double RValue(std::span<const double> pattern) const;
+
+private:
+    FitData m_data;
+    std::size_t m_offset = 0;
+    double m_leastVariance;
+    std::optional<Doublet> m_doublet;
+};
+
+/// Whether a profile takes part in the fit of the set-up's range.
+inline bool InFitRange(const FitSetupRec& setup, const FitProfileRec& profile)
+{
+    return profile.TwoTheta >= setup.RangeFrom && profile.TwoTheta <= setup.RangeTo;
+}
+
+} // namespace kelo

@@ -1,0 +1,236 @@
+#include "numlib/fit/fitmodel.h"
+
+#include "numlib/maths/scalar.h"
+
+#include <limits>
+#include <map>
+
+namespace kelo {
+
+namespace {
+
+constexpr double Unbounded = std::numeric_limits<double>::infinity();
+constexpr std::array AllValues{EsdHeight, EsdTwoTheta, EsdFwhm, EsdShape, EsdSkewness};
+
+bool Refines(const FitProfileRec& profile, EsdIndex value)
+{
+    const std::array flags{RefineHeight, RefineTwoTheta, RefineFwhm,
+                           profile.IsPseudoVoigt() ? RefineMixing : RefineExponent, RefineSkewness};
+    return profile.Refine[flags[value]];
+}
+
+} // namespace
+
+FitModel::FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data)
+    : m_setup(setup), m_window(setup, data), m_stepSize(data.StepSize), m_basis(setup.RangeFrom, setup.RangeTo)
+{
+    for (std::size_t i = 0; i < m_window.Size(); ++i)
+        m_weights.push_back(1 / std::sqrt(m_window.Variance(i)));
+    for (FitProfileRec& profile : profiles) {
+        profile.InRange = InFitRange(setup, profile);
+        if (profile.InRange)
+            m_members.push_back({&profile, ValuesOf(profile), {}});
+    }
+
+    // The variables that reach across the range come last, which leaves the normal matrix banded above them.
+    AddOwnVariables();
+    AddSharedVariables();
+    m_firstBackTerm = m_variables.size();
+    const auto background = m_basis.FromStored(setup.BackCoef, setup.BackTerms);
+    for (int j = 0; j < std::min(setup.BackTerms, MaxBackTerms); ++j)
+        m_variables.push_back({background[j], -Unbounded, Unbounded, Unbounded});
+}
+
+bool FitModel::Shares(const FitProfileRec& profile, EsdIndex value) const
+{
+    const auto& locks = m_setup.LockFlags;
+    return !profile.Amorphous && ((value == EsdFwhm && locks[LockFwhm]) || (value == EsdShape && locks[LockShape]) ||
+                                  (value == EsdSkewness && locks[LockSkewness]));
+}
+
+void FitModel::AddOwnVariables()
+{
+    for (Member& member : m_members)
+        for (const EsdIndex value : AllValues)
+            if (Refines(*member.Record, value) && !Shares(*member.Record, value))
+                member.Variables[value] = AddVariable(member, value);
+}
+
+void FitModel::AddSharedVariables()
+{
+    std::map<std::pair<EsdIndex, bool>, std::size_t> shared;
+    for (Member& member : m_members) {
+        for (const EsdIndex value : AllValues) {
+            if (!Refines(*member.Record, value) || !Shares(*member.Record, value))
+                continue;
+            // An exponent and a Lorentzian fraction cannot be one variable.
+            const std::pair key(value, value == EsdShape && member.Record->IsPseudoVoigt());
+            if (!shared.contains(key))
+                shared[key] = AddVariable(member, value);
+            member.Variables[value] = shared[key];
+        }
+    }
+}
+
+std::size_t FitModel::AddVariable(const Member& member, EsdIndex value)
+{
+    const auto add = [&](double low, double high, double longestStep) {
+        m_variables.push_back({std::max(std::min(member.Fixed[value], high), low), low, high, longestStep});
+        return m_variables.size() - 1;
+    };
+    switch (value) {
+    case EsdHeight:
+        return add(1, Unbounded, Unbounded);
+    case EsdFwhm:
+        return add(m_stepSize, 50, 5);
+    case EsdShape:
+        return member.Record->IsPseudoVoigt() ? add(0, 1, 0.5) : add(0.5, 4, 2);
+    case EsdSkewness:
+        return add(-0.9, 0.9, 0.5);
+    default:
+        return add(-Unbounded, Unbounded, Unbounded); // Moved keeps a position in the range
+    }
+}
+
+FitModel::Variables FitModel::Start() const
+{
+    Variables variables;
+    for (const Variable& variable : m_variables)
+        variables.push_back(variable.Start);
+    return variables;
+}
+
+bool FitModel::Blocked(std::size_t variable, double value, double pull) const
+{
+    return pull < 0 ? value <= m_variables[variable].Low : value >= m_variables[variable].High;
+}
+
+FitModel::Variables FitModel::Moved(Variables variables, std::span<const double> step) const
+{
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        const Variable& bounds = m_variables[i];
+        const double moved = variables[i] + std::clamp(step[i], -bounds.LongestStep, bounds.LongestStep);
+        variables[i] = std::max(std::min(moved, bounds.High), bounds.Low);
+    }
+    for (const Member& member : m_members) {
+        if (const auto position = member.Variables[EsdTwoTheta])
+            if (variables[*position] < m_setup.RangeFrom || variables[*position] > m_setup.RangeTo)
+                variables[*position] = member.Record->TwoTheta;
+    }
+    return variables;
+}
+
+ProfileValues FitModel::ValuesAt(const Member& member, const Variables& variables) const
+{
+    ProfileValues values = member.Fixed;
+    for (const EsdIndex value : AllValues)
+        if (const auto variable = member.Variables[value])
+            values[value] = variables[*variable];
+    return values;
+}
+
+ProfileCurve FitModel::Curve(const Member& member, const Variables& variables) const
+{
+    return {member.Record->ShapeKind, ValuesAt(member, variables), m_window.Ka2()};
+}
+
+std::vector<double> FitModel::Pattern(const Variables& variables) const
+{
+    std::vector<double> pattern(m_window.Size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (m_setup.BackTerms < 1)
+            pattern[i] = m_window.FixedBackground(i);
+        const double x = m_basis.Abscissa(m_window.Angle(i));
+        for (std::size_t term = variables.size(); term-- > m_firstBackTerm;)
+            pattern[i] = pattern[i] * x + variables[term];
+    }
+    for (const Member& member : m_members)
+        m_window.Add(Curve(member, variables), pattern);
+    return pattern;
+}
+
+std::vector<FitModel::Column> FitModel::Jacobian(const Variables& variables) const
+{
+    std::vector<Column> columns;
+    std::vector<ProfileValues> slopes;
+    for (const Member& member : m_members) {
+        const ProfileCurve curve = Curve(member, variables);
+        const auto [begin, end] = m_window.Reach(curve);
+        slopes.resize(end - begin);
+        for (std::size_t i = begin; i < end; ++i)
+            slopes[i - begin] = curve.SlopesAt(m_window.Angle(i));
+        for (const EsdIndex value : AllValues) {
+            if (!member.Variables[value])
+                continue;
+            columns.push_back({*member.Variables[value], begin, std::vector<double>(slopes.size())});
+            for (std::size_t i = 0; i < slopes.size(); ++i)
+                columns.back().Slopes[i] = slopes[i][value] * m_weights[begin + i];
+        }
+    }
+
+    std::vector<double> power = m_weights;
+    for (std::size_t term = m_firstBackTerm; term < variables.size(); ++term) {
+        columns.push_back({term, 0, power});
+        for (std::size_t i = 0; i < power.size(); ++i)
+            power[i] *= m_basis.Abscissa(m_window.Angle(i));
+    }
+    return columns;
+}
+
+NormalEquations FitModel::Linearise(const Variables& variables, std::span<const double> pattern) const
+{
+    const auto overlap = [](const Column& a, const Column& b) {
+        const std::size_t begin = std::max(a.Begin, b.Begin);
+        const std::size_t end = std::min(a.Begin + a.Slopes.size(), b.Begin + b.Slopes.size());
+        return begin < end ? Dot(&a.Slopes[begin - a.Begin], &b.Slopes[begin - b.Begin], 0, end - begin) : 0;
+    };
+
+    Column residuals{0, 0, m_weights};
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        residuals.Slopes[i] *= m_window.Count(i) - pattern[i];
+
+    // A shared variable has a column for each of its profiles; its derivative is their sum.
+    NormalEquations normal{SymmetricMatrix(variables.size()), std::vector<double>(variables.size())};
+    const std::vector<Column> columns = Jacobian(variables);
+    for (const Column& a : columns) {
+        normal.Gradient[a.Variable] += overlap(a, residuals);
+        for (const Column& b : columns)
+            if (b.Variable <= a.Variable)
+                normal.Curvature(a.Variable, b.Variable) += overlap(a, b);
+    }
+    return normal;
+}
+
+void FitModel::Store(const Variables& variables, std::span<const double> variances) const
+{
+    if (m_setup.BackTerms > 0) {
+        CentredBasis::Coefficients background{};
+        std::ranges::copy(std::span(variables).subspan(m_firstBackTerm), background.begin());
+        m_setup.BackCoef = m_basis.ToStored(background);
+    }
+    for (const Member& member : m_members)
+        StoreProfile(member, variables, variances);
+}
+
+void FitModel::StoreProfile(const Member& member, const Variables& variables, std::span<const double> variances) const
+{
+    FitProfileRec& profile = *member.Record;
+    const ProfileValues values = ValuesAt(member, variables);
+    // Of a profile that has vanished or run away, the other values mean nothing.
+    const bool sound = values[EsdHeight] > 1 && values[EsdHeight] < 2.0 * m_setup.MaxCount;
+    if (sound) {
+        profile.TwoTheta = float(values[EsdTwoTheta]);
+        profile.Fwhm = float(values[EsdFwhm]);
+        (profile.IsPseudoVoigt() ? profile.Mixing : profile.Exponent) = float(values[EsdShape]);
+        profile.Skewness = float(values[EsdSkewness]);
+    }
+    if (m_setup.BackTerms > 0)
+        profile.BackCounts = PFitBG(0, profile.TwoTheta, m_setup);
+    profile.TopCounts = Scalar::Nearest(profile.BackCounts + (sound ? values[EsdHeight] : 1));
+    for (const EsdIndex value : AllValues) {
+        const auto variable = member.Variables[value];
+        profile.Esd[value] = sound && variable && !variances.empty() ? float(variances[*variable]) : 0;
+    }
+}
+
+} // namespace kelo

@@ -1,0 +1,82 @@
+#pragma once
+
+// The least-squares problem of a profile fit: which values are variables, what bounds them, and how the calculated
+// pattern follows them. MRQFit minimises it.
+
+#include "numlib/fit/fitbackground.h"
+#include "numlib/fit/fitdata.h"
+#include "numlib/maths/cholesky.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace kelo {
+
+/// J'WJ and J'Wr at one set of variables.
+struct NormalEquations {
+    SymmetricMatrix Curvature;
+    std::vector<double> Gradient;
+};
+
+class FitModel {
+public:
+    using Variables = std::vector<double>;
+
+    FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data);
+
+    const FitWindow& Window() const { return m_window; }
+    Variables Start() const;
+    std::vector<double> Pattern(const Variables& variables) const;
+    NormalEquations Linearise(const Variables& variables, std::span<const double> pattern) const;
+
+    /// Whether a variable lies on the bound towards which it is pulled.
+    bool Blocked(std::size_t variable, double value, double pull) const;
+    /// The variables after a step, kept within their bounds.
+    Variables Moved(Variables variables, std::span<const double> step) const;
+
+    /// Writes variables into the records, with their variances if there are any.
+    void Store(const Variables& variables, std::span<const double> variances = {}) const;
+
+private:
+    struct Variable {
+        double Start;
+        double Low;
+        double High;
+        double LongestStep;
+    };
+
+    /// A profile in the fit range.
+    struct Member {
+        FitProfileRec* Record;
+        ProfileValues Fixed;
+        std::array<std::optional<std::size_t>, 5> Variables; // by EsdIndex; none where the value is fixed
+    };
+
+    /// The weighted derivatives by one variable, over the points that one profile reaches.
+    struct Column {
+        std::size_t Variable;
+        std::size_t Begin;
+        std::vector<double> Slopes;
+    };
+
+    void AddOwnVariables();
+    void AddSharedVariables();
+    bool Shares(const FitProfileRec& profile, EsdIndex value) const;
+    std::size_t AddVariable(const Member& member, EsdIndex value);
+    ProfileValues ValuesAt(const Member& member, const Variables& variables) const;
+    ProfileCurve Curve(const Member& member, const Variables& variables) const;
+    std::vector<Column> Jacobian(const Variables& variables) const;
+    void StoreProfile(const Member& member, const Variables& variables, std::span<const double> variances) const;
+
+    FitSetupRec& m_setup;
+    FitWindow m_window;
+    double m_stepSize;
+    CentredBasis m_basis;
+    std::vector<double> m_weights; // 1 / the standard deviation of each point
+    std::vector<Member> m_members;
+    std::vector<Variable> m_variables;
+    std::size_t m_firstBackTerm = 0; // the background terms are the last variables
+};
+
+} // namespace kelo

@@ -1,0 +1,30 @@
+#pragma once
+
+// The least-squares refinement of profiles (Marquardt, J. Soc. Indust. Appl. Math. 11 (1963) 431).
+
+#include "numlib/fit/fitdata.h"
+
+#include <functional>
+#include <span>
+
+namespace kelo {
+
+enum class FitStatus { Done, SolverFailed, Stopped };
+
+struct FitOutcome {
+    FitStatus Status = FitStatus::Done;
+    int Iterations = 0;
+};
+
+struct FitOptions {
+    bool OneIteration = false;
+    std::function<void()> Improved{};      // called when the records have received a better fit
+    std::function<bool()> StopRequested{}; // asked before each iteration
+};
+
+/// Refines the flagged values of the profiles in the fit range, and the background terms. The records end with the
+/// best fit found and its RValue; Esd gets the variances that follow from counting statistics alone.
+FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data,
+                  const FitOptions& options = {});
+
+} // namespace kelo

@@ -1,0 +1,42 @@
+#include "numlib/lines/strongestlines.h"
+
+#include "numlib/maths/scalar.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr float SmallestD = 1.14F; // angstrom; 85 degrees 2-theta for copper
+constexpr std::size_t EnoughLines = 32;
+constexpr int StrongLine = 90;
+
+// Index files hold codes made with exactly these two numbers.
+constexpr double HalfWavelength = 0.7703;
+constexpr double CodesPerRadian = 5729.575;
+
+} // namespace
+
+StrongestLines SortL16(std::span<const LineRec> lines)
+{
+    StrongestLines strongest;
+    for (const LineRec& line : lines)
+        strongest.MaxIntensity = std::max(strongest.MaxIntensity, line.Intensity);
+    if (strongest.MaxIntensity == 0)
+        return strongest;
+
+    const float scale = 100.0F / float(strongest.MaxIntensity);
+    bool hasStrongLine = false;
+    for (const LineRec& line : lines) {
+        const int intensity = Scalar::Nearest(double(scale) * line.Intensity);
+        if (intensity <= 0 || !(line.D > SmallestD))
+            continue;
+        strongest.Codes.push_back({Scalar::Nearest(std::asin(HalfWavelength / line.D) * CodesPerRadian), intensity});
+        hasStrongLine = hasStrongLine || intensity > StrongLine;
+        if (hasStrongLine && strongest.Codes.size() >= EnoughLines)
+            break;
+    }
+    std::ranges::sort(strongest.Codes, {}, [](LineCode code) { return std::pair(-code.Intensity, code.Angle); });
+    return strongest;
+}
+
+} // namespace kelo

@@ -1,0 +1,37 @@
+#pragma once
+
+// Angles, and the conversions to whole numbers that kernels use. A kernel reports no errors, so these saturate,
+// and NaN gives 0.
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numbers>
+
+namespace kelo::Scalar {
+
+constexpr double Radian = std::numbers::pi / 180; // radians in a degree
+
+constexpr double Square(double x)
+{
+    return x * x;
+}
+
+/// Theta in radians, of a 2-theta in degrees.
+constexpr double Theta(double twoTheta)
+{
+    return twoTheta * Radian / 2;
+}
+
+inline int Truncate(double x)
+{
+    return std::isnan(x) ? 0 : static_cast<int>(std::clamp<double>(x, -INT_MAX, INT_MAX));
+}
+
+/// Halves go to the even neighbour.
+inline int Nearest(double x)
+{
+    return Truncate(std::nearbyint(x));
+}
+
+} // namespace kelo::Scalar

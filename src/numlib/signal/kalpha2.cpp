@@ -1,0 +1,94 @@
+#include "numlib/signal/kalpha2.h"
+
+#include "numlib/maths/scalar.h"
+
+#include <random>
+
+namespace kelo {
+
+using namespace Scalar;
+
+namespace {
+
+// Outside these angles the doublet is not resolved, or its splitting is not linear.
+constexpr double LowestParent = 10;
+constexpr double HighestParent = 170;
+
+// The count at `point` without its K-alpha-2, whose K-alpha-1 lies at the fractional index `source`.
+// The points before `point` are stripped already.
+double Stripped(std::span<const int> counts, std::size_t point, double source, double ratio)
+{
+    const std::size_t below = std::min(static_cast<std::size_t>(source), point - 1);
+    const double fraction = source - double(below);
+    const double rest = counts[point] - (1 - fraction) * counts[below] / ratio;
+    // With a splitting of less than a step, the point is one of its own two sources.
+    return below + 1 == point ? rest / (1 + fraction / ratio) : rest - fraction * counts[below + 1] / ratio;
+}
+
+} // namespace
+
+double CompanionAngle(double twoTheta, double wavelength, double otherWavelength)
+{
+    const double sine = std::sin(Theta(twoTheta)) * otherWavelength / wavelength;
+    return std::abs(sine) < 1 ? 2 * std::asin(sine) / Radian : 180;
+}
+
+std::size_t PurgeKa2(const Doublet& doublet, double startAngle, double stepSize, std::span<int> counts)
+{
+    if (!(stepSize > 0 && doublet.Ratio > 0 && doublet.KAlpha1 > 0 && doublet.KAlpha2 > doublet.KAlpha1))
+        return counts.size();
+    const auto sourceOf = [&](std::size_t point) {
+        const double angle = CompanionAngle(startAngle + double(point) * stepSize, doublet.KAlpha2, doublet.KAlpha1);
+        return std::min((angle - startAngle) / stepSize, double(point));
+    };
+
+    std::size_t first = 1;
+    while (first < counts.size() && !(sourceOf(first) >= 0))
+        ++first;
+    if (first >= counts.size())
+        return counts.size();
+
+    // Before the scan the pattern is taken to be level, so that the recursion starts without ringing.
+    for (int& count : counts.first(first))
+        count = std::min(count, Nearest(count * doublet.Ratio / (1 + doublet.Ratio)));
+
+    std::minstd_rand random; // always the same sequence: the result can be reproduced
+    for (std::size_t point = first; point < counts.size(); ++point) {
+        const double source = sourceOf(point);
+        if (counts[point] <= 0 || !(source >= 0))
+            continue;
+        const double rest = Stripped(counts, point, source, doublet.Ratio);
+        // A run of zeros would look like missing data to the peak search.
+        const double share = double(random()) / std::minstd_rand::max();
+        counts[point] = Nearest(rest >= 0 ? rest : share * std::max(counts[point - 1], 0));
+    }
+
+    if (first < counts.size() / 10)
+        std::ranges::fill(counts.first(first), counts[first]);
+    return first;
+}
+
+std::vector<bool> FindKa2Peaks(std::span<const PeakTop> peaks, const Doublet& doublet)
+{
+    const double splitting = 2 / Radian * (doublet.KAlpha2 - doublet.KAlpha1) / doublet.KAlpha1;
+    std::vector<bool> isKa2(peaks.size());
+    for (std::size_t i = 0; i < peaks.size(); ++i) {
+        const PeakTop& parent = peaks[i];
+        if (isKa2[i] || parent.TwoTheta < LowestParent || parent.TwoTheta > HighestParent)
+            continue;
+        const double split = splitting * std::tan(Theta(parent.TwoTheta));
+        const double expected = parent.TwoTheta + split;
+        const int halfHeight = parent.NetHeight / 2;
+        for (std::size_t j = i + 1; j < peaks.size() && peaks[j].TwoTheta - expected <= split / 5; ++j) {
+            const int height = peaks[j].NetHeight;
+            if (!isKa2[j] && peaks[j].TwoTheta > expected - split / 4 && height > Truncate(0.9 * halfHeight) &&
+                height < Truncate(1.3 * halfHeight)) {
+                isKa2[j] = true;
+                break;
+            }
+        }
+    }
+    return isKa2;
+}
+
+} // namespace kelo

@@ -1,0 +1,56 @@
+#pragma once
+
+// The K-alpha doublet: where its second line falls, and how to take that line out of counts and of peak lists.
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace kelo {
+
+struct Doublet {
+    double KAlpha1 = 1; // angstrom
+    double KAlpha2 = 1;
+    double Ratio = 2; // intensity of K-alpha-1 over that of K-alpha-2
+    double Extra = 0; // how much wider K-alpha-2 is, as a fraction per degree of splitting
+};
+
+/// The doublet of an anode record.
+template <class Anode>
+Doublet DoubletOf(const Anode& anode)
+{
+    return {anode.KAlpha1, anode.KAlpha2, anode.Ratio, anode.Extra};
+}
+
+/// The 2-theta at which another wavelength is diffracted by the same planes; 180 when it cannot be.
+double CompanionAngle(double twoTheta, double wavelength, double otherWavelength);
+
+/// Strips K-alpha-2 from net counts in place (Rachinger, J. Sci. Instrum. 25 (1948) 254). Returns the index of the
+/// first stripped point: the K-alpha-1 that belongs to the earlier ones lies before the scan.
+std::size_t PurgeKa2(const Doublet& doublet, double startAngle, double stepSize, std::span<int> counts);
+
+struct PeakTop {
+    double TwoTheta = 0;
+    int NetHeight = 0;
+};
+
+/// Of peaks in ascending 2-theta, which have the place and height of an earlier one's K-alpha-2 line.
+std::vector<bool> FindKa2Peaks(std::span<const PeakTop> peaks, const Doublet& doublet);
+
+/// Drops the K-alpha-2 peaks from peak records in ascending 2-theta. The others move to the front, in order;
+/// returns their number.
+template <class Peak>
+int ScreenKa2(std::span<Peak> peaks, const Doublet& doublet)
+{
+    std::vector<PeakTop> tops;
+    for (const Peak& peak : peaks)
+        tops.push_back({peak.TwoTheta, peak.Height - peak.Background});
+    const std::vector<bool> isKa2 = FindKa2Peaks(tops, doublet);
+    int kept = 0;
+    for (std::size_t i = 0; i < peaks.size(); ++i)
+        if (!isKa2[i])
+            peaks[kept++] = peaks[i];
+    return kept;
+}
+
+} // namespace kelo

@@ -1,0 +1,46 @@
+#pragma once
+
+// The orders in which records are listed. All sorts are stable.
+
+#include "numlib/cell/cellrec.h"
+#include "numlib/fit/fitrecords.h"
+#include "numlib/lines/linerec.h"
+
+#include <algorithm>
+#include <compare>
+#include <functional>
+#include <span>
+
+namespace kelo {
+
+/// Sorts by an ascending numeric key (a member or a function). A key that is NaN does no harm.
+template <class Record, class Key>
+void SortByKey(std::span<Record> records, Key key)
+{
+    std::ranges::stable_sort(records, [&](const Record& a, const Record& b) {
+        return std::weak_order(std::invoke(key, a), std::invoke(key, b)) < 0;
+    });
+}
+
+/// By ascending 2-theta.
+template <class Peak>
+void SortPeak(std::span<Peak> peaks)
+{
+    SortByKey(peaks, &Peak::TwoTheta);
+}
+
+enum class LineOrder { FallingD = 0, FallingIntensity = 1, RisingTwoTheta = 2, FallingAltIntensity = 3 };
+
+void SortLine(LineOrder order, std::span<LineRec> lines);
+
+/// All ascending.
+enum class ProfileOrder { TwoTheta, NetHeight, Area, Exponent, Mixing, Skewness, Fwhm };
+
+void SortPFit(ProfileOrder order, std::span<FitProfileRec> profiles);
+
+/// The best figure first, the highest system and space group first, or the smallest cell value first.
+enum class CellOrder { Fom, FN, CrystalSystem, SpaceGroup, A, B, C, Alpha, Beta, Gamma, Volume };
+
+void SortRecHKL(CellOrder order, std::span<CellRec> cells);
+
+} // namespace kelo
