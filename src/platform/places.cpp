@@ -12,6 +12,7 @@
 #include <atomic>
 
 #ifdef Q_OS_UNIX
+#include <link.h>
 #include <pwd.h>
 #include <unistd.h>
 #endif
@@ -32,6 +33,20 @@ QString ProgramFile()
 QString ProgramFolder()
 {
     return FolderPart(ProgramFile());
+}
+
+QString LoadedLibraryFile(const QString& name)
+{
+    QStringList paths;
+    const auto collect = [](dl_phdr_info* library, size_t, void* list) {
+        static_cast<QStringList*>(list)->append(QString::fromLocal8Bit(library->dlpi_name));
+        return 0;
+    };
+    dl_iterate_phdr(collect, &paths);
+    for (const QString& path : paths)
+        if (FilePart(path).startsWith(name))
+            return QDir::cleanPath(path);
+    return name;
 }
 
 QString ShippedFolder()

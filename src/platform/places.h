@@ -15,6 +15,9 @@ QString ProfileFolder();
 QString ProgramFile();
 QString ProgramFolder();
 
+/// The file of the loaded shared library whose name begins with `name`; that name when there is none.
+QString LoadedLibraryFile(const QString& name);
+
 /// The read-only files that come with the program: ShippedFile("icons/open.svg").
 QString ShippedFolder();
 inline QString ShippedFile(const QString& relativePath)

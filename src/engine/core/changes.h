@@ -36,6 +36,7 @@ enum class Changed : unsigned {
     PrintSetup = 1U << 23,  ///< The printer, the page layout and its annotations.
     Filters = 1U << 24,     ///< The chemistry, cell and other filters of searches and retrievals.
     Everything = (1U << 25) - 1,
+    Status = 1U << 30, ///< The status line and the gauge. Not a change of data, so not part of Everything.
 };
 Q_DECLARE_FLAGS(Changes, Changed)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Changes)

@@ -1,27 +1,159 @@
 #include "engine/core/errorhandler.h"
 
+#include "engine/core/activitylog.h"
+#include "engine/core/commandline.h"
+#include "engine/core/datetext.h"
+#include "engine/core/feedback.h"
+#include "engine/core/folders.h"
+#include "engine/core/jpeg.h"
+#include "engine/core/messages.h"
+#include "engine/core/shutdown.h"
+#include "engine/core/status.h"
+#include "engine/core/strings.h"
+#include "engine/core/viewfile.h"
+#include "platform/files.h"
+#include "platform/places.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+#include <QFile>
+
 #include <new>
+#include <stdexcept>
 
 namespace kelo {
+namespace {
+
+constexpr int ErrorHelpTopic = 24;
+constexpr int FoldersHelpTopic = 31;
+constexpr int ScreenshotQuality = 80;
+
+/// Whether the error points to a fault in the program, rather than in a file or in the system.
+bool IsException(const Error& error)
+{
+    switch (error.Number()) {
+    case ErrorNumber::Overflow:
+    case ErrorNumber::IndexOutOfRange:
+    case ErrorNumber::DivisionByZero:
+    case ErrorNumber::TypeMismatch:
+        return true;
+    default:
+        return error.Description().isEmpty();
+    }
+}
+
+QString Explanation(const Error& error)
+{
+    switch (error.Number()) {
+    case ErrorNumber::OutOfMemory:
+        return ErrDescText(error) + AddParen(Str::LowSystemResources);
+    case ErrorNumber::PathAccess:
+        return ErrDescText(error) + '\n' + GetResText(Str::NotAllowedToSave);
+    default:
+        return ErrDescText(error);
+    }
+}
+
+void OfferErrorLog()
+{
+    const QString text = QStringList{Str::ExceptionMet, Str::ShouldRestart, Str::BrowseErrorLog}.join('\n');
+    if (AskYesNo(text, Msg::YesNo | Msg::Critical, ErrorHelpTopic) == Answer::Yes)
+        ShowErrorLog();
+}
+
+void ErrorShot()
+{
+    const QImage screen = CurrentFeedback().Screenshot();
+    // A picture of an earlier error would mislead.
+    if (screen.isNull() || !SaveJPEG(screen, ErrLogPath("jpg"), ScreenshotQuality))
+        QFile::remove(ErrLogPath("jpg"));
+}
+
+void FileVersionLine(const QString& path)
+{
+    const qint64 length = SafeFileLen(path);
+    if (length == 0)
+        LogError(ResTextSub(Str::MissingFile, path), "???");
+    else
+        LogError(path, InAngles(QString::number(length) + ", " + SystemDateTimeText(FileDateTime(path))));
+}
+
+} // namespace
 
 void ErrorHandler(const char* tag, const Error& error)
 {
-    qWarning("%s= %d - %s", tag, int(error.Number()), error.what());
+    CancelShutdown();
+    LogError(tag, error);
+    ErrorShot();
+    // In batch mode the question would answer itself, and the run would not know that it has failed.
+    if (IsException(error) && !IsBatchMode())
+        OfferErrorLog();
+    else
+        ShowMsg(OopsText(Explanation(error)), Msg::Critical, ErrorHelpTopic);
+    ShowIdle();
 }
 
 bool Guarded(const char* tag, const std::function<void()>& work)
 {
+    const auto error = ErrorOf(work);
+    if (error)
+        ErrorHandler(tag, *error);
+    return !error;
+}
+
+std::optional<Error> ErrorOf(const std::function<void()>& work)
+{
     try {
         work();
-        return true;
+        return std::nullopt;
     } catch (const Error& error) {
-        ErrorHandler(tag, error);
+        return error;
     } catch (const std::bad_alloc&) {
-        ErrorHandler(tag, Error(ErrorNumber::OutOfMemory, "Out of memory"));
+        return Error(ErrorNumber::OutOfMemory, Str::OutOfMemory);
+    } catch (const std::out_of_range& exception) {
+        return Error(ErrorNumber::IndexOutOfRange, exception.what());
     } catch (const std::exception& exception) {
-        ErrorHandler(tag, Error(ErrorNumber::Internal, exception.what()));
+        return Error(ErrorNumber::Internal, exception.what());
     }
-    return false;
+}
+
+void LogError(const QString& tag, const QString& text)
+{
+    ErrorOf([&] { AppendLines(ErrLogPath(), {SystemDateTimeText() + tag + ' ' + OnOneLine(text)}); });
+}
+
+void LogError(const QString& tag, const Error& error)
+{
+    LogError(tag.isEmpty() ? tag : tag + '=',
+             QString::number(int(error.Number())) + ' ' + ProgBaseName + " - " + ErrDescText(error));
+}
+
+QString ErrLogPath(const QString& extension)
+{
+    return ProfileFolder() + ProgBaseName + '.' + extension;
+}
+
+void ShowErrorLog()
+{
+    FileVersionLine(ProgramFile());
+    FileVersionLine(LoadedLibraryFile("libkelo6"));
+    FileVersionLine(LoadedLibraryFile("libQt6Core"));
+    LogError("-", Str::PleaseSendLog);
+    if (FileExists(ErrLogPath()))
+        ViewFile(ErrLogPath(), ViewMode::ErrorLog);
+    else
+        ShowMsg(Str::UnableToWriteErrorLog, Msg::Information, FoldersHelpTopic);
+}
+
+QString OopsText(const QString& text)
+{
+    return GetResText(Str::Oops) + text;
+}
+
+QString ErrDescText(const Error& error)
+{
+    const QString description = error.Description().trimmed();
+    return description.isEmpty() ? "???" : description;
 }
 
 } // namespace kelo

@@ -1,0 +1,123 @@
+#include "engine/core/folders.h"
+
+#include "engine/core/datetext.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/messages.h"
+#include "engine/core/strings.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/places.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+namespace kelo {
+namespace {
+
+constexpr auto Version = "6.0";
+constexpr auto WorkFolderName = "data";
+constexpr int FoldersHelpTopic = 31;
+
+QString OwnFileName(const QString& ext)
+{
+    return ProgBaseName + '.' + ext.right(3);
+}
+
+/// The project chooser knows a project's folder by this file.
+bool MarkUserFolder()
+{
+    const QString marker = ProgFileName("me");
+    return FileExists(marker) || !ErrorOf([&] { SaveLines(marker, {CurrentUser}); });
+}
+
+bool ReportUnusable(const QString& folder)
+{
+    ShowMsg(ResTextSub(Str::UnableToCreateUserFolder, folder), Msg::Critical, FoldersHelpTopic);
+    return false;
+}
+
+} // namespace
+
+void UserNameSetup()
+{
+    CurrentUser = LoginName();
+    if (CurrentUser.isEmpty())
+        CurrentUser = MachineValue("User", Str::GeneralUser);
+    UseLastUser = RegReadInt("User", "Show") != 0;
+    UserAverage = RegReadInt("User", "Average");
+    const QString last = RegRead("User", "Last");
+    SetupFolders(UseLastUser && IsProjectId(last) ? last : CurrentUser);
+}
+
+bool SetupFolders(const QString& projectId)
+{
+    const bool isProject = !SameText(projectId, CurrentUser);
+    if (isProject && !IsProjectId(projectId))
+        return ReportUnusable(projectId);
+
+    DataFolder = AllUsersDir = ProfileFolder();
+    UserFolder = isProject ? AddSlash(DataFolder + projectId) : DataFolder;
+    WorkFolder = isProject ? UserFolder : AddSlash(DataFolder + WorkFolderName);
+    UserBase = projectId;
+    MakeFolder(WorkFolder);
+    return MarkUserFolder() || ReportUnusable(UserFolder);
+}
+
+bool IsProjectId(const QString& name)
+{
+    return !name.isEmpty() && CheckFileName(name) == name;
+}
+
+void SaveUserRegistry()
+{
+    RegWrite("User", "Show", int(UseLastUser));
+    RegWrite("User", "Last", UserBase);
+    RegWrite("User", "Average", UserAverage);
+}
+
+QString ProgFileName(const QString& ext)
+{
+    return UserFolder + OwnFileName(ext);
+}
+
+QString DefFileName(const QString& ext)
+{
+    return AllUsersDir + OwnFileName(ext);
+}
+
+QString ProgDirFile(const QString& ext)
+{
+    return ShippedFile(OwnFileName(ext));
+}
+
+QString FindProgFile(const QString& ext)
+{
+    const QString own = FindFile(ProgFileName(ext));
+    return own.isEmpty() ? ProgDirFile(ext) : own;
+}
+
+QString DataFileName(const QString& name, const QString& ext)
+{
+    const QString file = SetFileExt(CheckFileName(name), ext);
+    return (MatchesMask(file, "*.aff;*.dff;*.2th") ? AllUsersDir : UserFolder) + file;
+}
+
+QString FreeSpaceText(const QString& path)
+{
+    constexpr double Kilo = 1024;
+    const double kilobytes = double(DiskFreeKB(path));
+    const QString size = kilobytes < Kilo          ? Format(kilobytes, "#K")
+                         : kilobytes < Kilo * Kilo ? Format(kilobytes / Kilo, "#0.0#M")
+                                                   : Format(kilobytes / Kilo / Kilo, "#0.0#G");
+    return AddParen(GetResText(Str::FreeSpace) + size + 'B');
+}
+
+QString ReleaseText()
+{
+    const QDateTime built = FileDateTime(ProgramFile());
+    return GetResText(Str::Release) + ' ' + Version + " @" +
+           DateText(built.isValid() ? built : QDateTime::currentDateTime());
+}
+
+} // namespace kelo

@@ -1,0 +1,76 @@
+#include "engine/core/batchfeedback.h"
+#include "engine/core/commandline.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/jpeg.h"
+#include "engine/core/progress.h"
+#include "engine/core/shutdown.h"
+#include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+TEST(ErrorHandler, ChoosesTheMessageAndLogsEachError)
+{
+    const struct {
+        Error Thrown;
+        QString Message;
+        QString LogLine;
+    } cases[] = {
+        {{ErrorNumber::FileNotFound, " Gone "}, "Oops: Gone", "abc= 53 kelo6 - Gone"},
+        {{ErrorNumber::OutOfMemory, "Full"}, "Oops: Full (Low System Resources?)", "abc= 7 kelo6 - Full"},
+        {{ErrorNumber::PathAccess, "No"},
+         "Oops: No\nYou are not allowed to save in that folder!",
+         "abc= 75 kelo6 - No"},
+        {{ErrorNumber::IndexOutOfRange, "Bad"}, "You have encountered an exception", "abc= 9 kelo6 - Bad"},
+        {{ErrorNumber::DeviceIO, ""}, "You have encountered an exception", "abc= 57 kelo6 - ???"},
+    };
+    for (const auto& [thrown, message, logLine] : cases) {
+        EXPECT_FALSE(Guarded("abc", [&] { throw thrown; }));
+        EXPECT_TRUE(User().LastMessage().startsWith(message)) << User().LastMessage();
+        EXPECT_TRUE(ReadLines(ErrLogPath()).last().endsWith(logLine)) << ReadText(ErrLogPath());
+    }
+    EXPECT_EQ(ReadLines(ErrLogPath()).size(), std::ssize(cases));
+    EXPECT_EQ(QImage(ErrLogPath("jpg")).size(), User().Screenshot().size());
+}
+
+TEST(ErrorHandler, EndsTheOperationAndWithdrawsTheShutDown)
+{
+    ShutdownMode = Shutdown::PowerOff;
+    Guarded("abc", [] {
+        const Progress progress("Building");
+        throw std::bad_alloc();
+    });
+    EXPECT_FALSE(ProgressRunning() || User().Busy);
+    EXPECT_EQ(ShutdownMode, Shutdown::None);
+}
+
+TEST(ErrorHandler, TheLogForSupportListsTheProgramFiles)
+{
+    ShowErrorLog();
+    const QStringList lines = ReadLines(ErrLogPath());
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[2].contains("libQt6Core") && lines[2].endsWith('>')) << lines[2];
+}
+
+TEST(ErrorHandler, FailsABatchRun)
+{
+    Arguments = ParseCommandLine({"/s", "/m"});
+    BatchFeedback batch;
+    const FeedbackScope installed(batch);
+    testing::internal::CaptureStderr();
+    ErrorHandler("abc", {ErrorNumber::Overflow, "Overflow"});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Oops: Overflow\n");
+    EXPECT_TRUE(batch.Failed());
+}
+
+TEST(SaveJPEG, SaysWhenItFails)
+{
+    EXPECT_FALSE(SaveJPEG(User().Screenshot(), Scratch("missing/a.jpg"), 100));
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,94 @@
+#include "support/engine/scriptedfeedback.h"
+
+#include "platform/programs.h"
+
+#include <QImage>
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+template <class T>
+std::optional<T> Next(std::deque<T>& script)
+{
+    if (script.empty())
+        return std::nullopt;
+    const T first = script.front();
+    script.pop_front();
+    return first;
+}
+
+} // namespace
+
+Answer ScriptedFeedback::Ask(const Message& message)
+{
+    Messages << message.Text;
+    Asked.push_back(message);
+    const std::vector<Answer> buttons = AnswersOf(message.Style);
+    if (buttons.size() == 1)
+        return buttons.front();
+    const Answer answer = Next(Answers).value_or(DismissalAnswer(message.Style));
+    EXPECT_THAT(buttons, testing::Contains(answer)) << "no such button in: " << message.Text;
+    return answer;
+}
+
+std::optional<QString> ScriptedFeedback::AskText(const TextRequest& request)
+{
+    TextRequests.push_back(request);
+    auto text = Next(Texts);
+    if (text)
+        text->truncate(request.MaxLength);
+    return text;
+}
+
+std::optional<int> ScriptedFeedback::AskChoice(const ChoiceRequest& request)
+{
+    ChoiceRequests.push_back(request);
+    return Next(Choices);
+}
+
+FileChoice ScriptedFeedback::ChooseFiles(const FileDialogArgs& args)
+{
+    FileRequests.push_back(args);
+    const auto path = Next(Files);
+    return {path ? QStringList{*path} : QStringList(), args.FilterIndex};
+}
+
+void ScriptedFeedback::Progressed(double fraction)
+{
+    Fraction = fraction;
+    if (EscapeAtFraction && fraction >= *EscapeAtFraction) {
+        EscapeAtFraction.reset();
+        EscapeAfterPolls = 0;
+    }
+}
+
+bool ScriptedFeedback::TakePress(Qt::Key key)
+{
+    if (key == Qt::Key_Space)
+        return SpacePresses > 0 && SpacePresses-- > 0;
+    if (!EscapeAfterPolls || (*EscapeAfterPolls)-- > 0)
+        return false;
+    EscapeAfterPolls.reset();
+    return true;
+}
+
+QImage ScriptedFeedback::Screenshot()
+{
+    QImage screen(64, 48, QImage::Format_RGB32);
+    screen.fill(Qt::gray);
+    return screen;
+}
+
+ScriptedFeedback& User()
+{
+    static ScriptedFeedback user;
+    static const FeedbackScope installed(user);
+    static const ScopedLauncher launcher([](const QString& program, const QStringList& arguments) {
+        user.Launched << QStringList{program} + arguments;
+        return true;
+    });
+    return user;
+}
+
+} // namespace kelo
