@@ -36,8 +36,9 @@ struct CalibSetRec {
     bool CalibBusy = false; // a hit is the standard; afterwards, the calibration was built
     float RangeFrom = 0;    // degrees 2-theta
     float RangeTo = 0;
-    float StdDev = 0;        // of the last fit or refinement, degrees 2-theta
-    float MeanDeviation = 0; // before the correction, degrees 2-theta
+    float StdDev = 0;            // of the last fit or refinement, degrees 2-theta
+    float MeanDeviation = 0;     // before the correction, degrees 2-theta
+    std::array<float, 3> Coef{}; // of the correction, a polynomial of PolyOrder in 2-theta
 };
 inline CalibSetRec CalibSet;
 
