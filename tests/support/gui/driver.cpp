@@ -1,1 +1,185 @@
+#include "support/gui/driver.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <ranges>
+
+namespace kelo {
+namespace {
+
+QList<QPointer<QTimer>> WaitingForDialog;
+
+/// Brings the tab that holds a control to the front.
+QWidget& Reach(const QString& name)
+{
+    QWidget& control = Find(name);
+    for (QWidget *page = &control, *above = page->parentWidget(); above && !page->isWindow();
+         page = above, above = above->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(above->parentWidget()); tabs && tabs->indexOf(page) >= 0)
+            tabs->setCurrentWidget(page);
+    }
+    Settle();
+    EXPECT_TRUE(control.isVisible() && control.isEnabled()) << name << " is hidden or disabled";
+    return control;
+}
+
+void Focus(QWidget& control)
+{
+    QApplication::setActiveWindow(control.window());
+    control.setFocus();
+}
+
+void ClickWith(const QString& name, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    QWidget& control = Reach(name);
+    // Near the left edge, since a check box may be wider than its caption.
+    QTest::mouseClick(&control, button, modifiers, {std::min(8, control.width() / 2), control.height() / 2});
+    Settle();
+}
+
+} // namespace
+
+QObject& FindControl(const QString& name)
+{
+    Settle();
+    for (const Window* window : OpenWindows() | std::views::reverse) {
+        for (QObject* found : window->findChildren<QObject*>(name)) {
+            if (WindowOf(found) == window)
+                return *found;
+        }
+    }
+    throw std::runtime_error("No open window has a control named " + name.toStdString());
+}
+
+void Settle()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+}
+
+void Click(const QString& name, Qt::KeyboardModifiers modifiers)
+{
+    ClickWith(name, Qt::LeftButton, modifiers);
+}
+
+void RightClick(const QString& name)
+{
+    ClickWith(name, Qt::RightButton, {});
+}
+
+void Type(const QString& name, const QString& text)
+{
+    QWidget& field = Reach(name);
+    Focus(field);
+    QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(&field, Qt::Key_Backspace);
+    QTest::keyClicks(&field, text);
+    field.clearFocus();
+    Settle();
+}
+
+void Pick(const QString& name, const QString& entry)
+{
+    QWidget& control = Reach(name);
+    if (auto* combo = qobject_cast<QComboBox*>(&control)) {
+        const int position = combo->findText(entry);
+        ASSERT_GE(position, 0) << name << " has no entry " << entry;
+        combo->setCurrentIndex(position);
+        Q_EMIT combo->activated(position);
+    } else {
+        auto& list = dynamic_cast<QListWidget&>(control);
+        list.setCurrentItem(list.findItems(entry, Qt::MatchExactly).value(0));
+        EXPECT_NE(list.currentItem(), nullptr) << name << " has no entry " << entry;
+    }
+    Settle();
+}
+
+void ClickRow(const QString& list, int row, Qt::MouseButton button)
+{
+    auto& view = dynamic_cast<TableView&>(Reach(list));
+    const QModelIndex cell = view.model()->index(row - 1, std::min(1, view.Shown().ColumnCount() - 1));
+    ASSERT_TRUE(cell.isValid()) << list << " has no row " << row;
+    view.scrollTo(cell);
+    QTest::mouseClick(view.viewport(), button, {}, view.visualRect(cell).center());
+    Settle();
+}
+
+void Choose(const QString& name)
+{
+    auto& item = Find<QAction>(name);
+    EXPECT_TRUE(item.isEnabled()) << name << " is disabled";
+    item.trigger();
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+    Settle();
+}
+
+void Press(const QString& name, const QString& keys)
+{
+    QWidget& control = Reach(name);
+    Focus(control);
+    const QKeyCombination key = QKeySequence(keys)[0];
+    QTest::keyClick(&control, key.key(), key.keyboardModifiers());
+    Settle();
+}
+
+QString TextOf(const QString& name)
+{
+    const QObject& control = FindControl(name);
+    for (const char* property : {"text", "currentText", "plainText"}) {
+        if (const QVariant text = control.property(property); text.isValid())
+            return text.toString();
+    }
+    throw std::runtime_error(name.toStdString() + " shows no text");
+}
+
+bool IsEnabled(const QString& name)
+{
+    return FindControl(name).property("enabled").toBool();
+}
+
+void InNextDialog(std::function<void()> work)
+{
+    auto* poll = new QTimer;
+    WaitingForDialog << poll;
+    QObject::connect(poll, &QTimer::timeout, [poll, work = std::move(work), outer = QApplication::activeModalWidget()] {
+        const QPointer dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == outer || WaitingForDialog.value(0) != poll)
+            return;
+        poll->stop();
+        WaitingForDialog.removeFirst();
+        EXPECT_NO_THROW(work());
+        if (dialog && dialog->isVisible()) {
+            ADD_FAILURE() << "The dialog \"" << dialog->windowTitle() << "\" was left open";
+            dialog->QDialog::done(QDialog::Rejected);
+        }
+        poll->deleteLater();
+    });
+    poll->start(1);
+}
+
+void Shoot(const QString& name)
+{
+    Settle();
+    if (const QString folder = qEnvironmentVariable("KELO_SHOTS"); !folder.isEmpty())
+        OpenWindows().back()->grab().save(folder + '/' + name + ".png");
+}
+
+void DiscardWindows()
+{
+    EXPECT_TRUE(WaitingForDialog.isEmpty()) << "An expected dialog never opened";
+    qDeleteAll(std::exchange(WaitingForDialog, {}));
+    while (!OpenWindows().empty()) {
+        OpenWindows().back()->hide();
+        delete OpenWindows().back();
+    }
+    Settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace kelo

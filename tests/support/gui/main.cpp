@@ -1,11 +1,11 @@
+#include "gui/kit/application.h"
 #include "support/engine/freshstart.h"
+#include "support/gui/driver.h"
 #include "support/sandbox.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
     kelo::EnterSandbox();
-    const QApplication application(argc, argv);
-    return kelo::RunTests(argc, argv, kelo::FreshStart);
+    const kelo::Application application(argc, argv);
+    return kelo::RunTests(argc, argv, kelo::FreshStart, kelo::DiscardWindows);
 }

@@ -1,0 +1,282 @@
+#include "gui/kit/controls/fields.h"
+
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QStyleOptionSpinBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr int LongestSelectedOnFocus = 32;
+
+bool IsEnter(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+/// After the click that gave the focus, which would undo the selection.
+void SelectShortText(QLineEdit* editor, const QFocusEvent& event)
+{
+    if (event.reason() == Qt::MouseFocusReason && editor->text().size() <= LongestSelectedOnFocus)
+        QTimer::singleShot(0, editor, &QLineEdit::selectAll);
+}
+
+void ShowText(QLineEdit& editor, const QString& text)
+{
+    if (editor.text() == text)
+        return;
+    editor.setText(text);
+    if (!editor.hasFocus())
+        editor.setCursorPosition(0);
+}
+
+} // namespace
+
+NumberField::NumberField(const QString& name, Bound<double> value) : ControlOf(name), m_value(std::move(value))
+{
+    setButtonSymbols(NoButtons);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& typed) {
+        m_typing = true;
+        const bool onlyBegun = typed == "-" || typed == "." || typed == "-.";
+        if (!m_storeOnLeaving && !onlyBegun)
+            Offer(Val(typed));
+    });
+    connect(this, &QAbstractSpinBox::editingFinished, this, &NumberField::FinishTyping);
+}
+
+NumberField& NumberField::Range(double lowest, double highest)
+{
+    m_lowest = lowest;
+    return With(m_highest, highest);
+}
+
+NumberField& NumberField::Decimals(int count)
+{
+    return Format([count](double number) { return count > 0 ? FormatNum(number, count) : FormatFixed(number, 0); });
+}
+
+NumberField& NumberField::Mask(const QString& mask)
+{
+    return Format([mask](double number) { return kelo::Format(number, mask); });
+}
+
+NumberField& NumberField::Spin(double step)
+{
+    setButtonSymbols(UpDownArrows);
+    return With(m_step, step);
+}
+
+NumberField& NumberField::OnSpin(std::function<void(int)> step)
+{
+    setButtonSymbols(UpDownArrows);
+    return With(m_onSpin, std::move(step));
+}
+
+QSize NumberField::sizeHint() const
+{
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QSize text(fontMetrics().horizontalAdvance(QString(m_characters, '0')) + 8, lineEdit()->sizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
+}
+
+void NumberField::stepBy(int steps)
+{
+    FinishTyping();
+    if (m_onSpin)
+        return Edit([&] { m_onSpin(steps < 0 ? -1 : 1); });
+
+    const double now = m_value.Get();
+    const bool atLimit = std::abs(now - (steps < 0 ? m_lowest : m_highest)) < m_step * 1e-3;
+    if (!atLimit)
+        Offer(std::clamp(QString::number(now + steps * m_step, 'g', 7).toDouble(), m_lowest, m_highest));
+    else if (m_wrap)
+        Offer(steps < 0 ? m_highest : m_lowest);
+    else
+        QApplication::beep();
+}
+
+void NumberField::ShowValue()
+{
+    if (!m_typing)
+        ShowText(*lineEdit(), m_format ? m_format(m_value.Get()) : QString::number(m_value.Get(), 'g', 7));
+}
+
+QAbstractSpinBox::StepEnabled NumberField::stepEnabled() const
+{
+    return buttonSymbols() == NoButtons || isReadOnly() ? StepNone : StepUpEnabled | StepDownEnabled;
+}
+
+void NumberField::focusInEvent(QFocusEvent* event)
+{
+    QAbstractSpinBox::focusInEvent(event);
+    SelectShortText(lineEdit(), *event);
+}
+
+void NumberField::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsEnter(*event) || !m_onEnter)
+        return QAbstractSpinBox::keyPressEvent(event);
+    FinishTyping();
+    m_onEnter.Run();
+}
+
+void NumberField::Offer(double number)
+{
+    if (m_clamp)
+        number = std::clamp(number, m_lowest, m_highest);
+    if (number >= m_lowest && number <= m_highest && number != m_value.Get() && (!m_accept || m_accept(number)))
+        Edit([&] { m_value.Set(number); });
+}
+
+void NumberField::FinishTyping()
+{
+    if (!std::exchange(m_typing, false) || !window()->isVisible())
+        return;
+    if (m_storeOnLeaving)
+        Offer(Val(lineEdit()->text()));
+    ShowValue();
+}
+
+TextField::TextField(const QString& name, Bound<QString> value) : ControlOf(name), m_value(std::move(value))
+{
+    // While the text is being stored, it stays as typed even if the program keeps it trimmed or in capitals.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        m_typing = true;
+        Edit([&] { m_value.Set(typed); });
+    });
+    connect(this, &QLineEdit::editingFinished, this, [this] { m_typing = false; });
+}
+
+TextField& TextField::MaxLength(int characters)
+{
+    setMaxLength(characters);
+    return *this;
+}
+
+TextField& TextField::Width(int characters)
+{
+    setMinimumWidth(fontMetrics().horizontalAdvance(QString(characters + 1, '0')));
+    return *this;
+}
+
+TextField& TextField::ReadOnly()
+{
+    setReadOnly(true);
+    return *this;
+}
+
+void TextField::ShowValue()
+{
+    const QString stored = m_value.Get();
+    if (!m_typing || stored.trimmed().compare(text().trimmed(), Qt::CaseInsensitive) != 0)
+        ShowText(*this, stored);
+}
+
+void TextField::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    SelectShortText(this, *event);
+}
+
+void TextField::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsEnter(*event) || !m_onEnter)
+        return QLineEdit::keyPressEvent(event);
+    m_typing = false;
+    m_onEnter.Run();
+}
+
+MemoField::MemoField(const QString& name, Bound<QString> value) : ControlOf(name), m_value(std::move(value))
+{
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        Edit([this] {
+            m_value.Set(toPlainText());
+            m_shown = m_value.Get();
+        });
+    });
+}
+
+MemoField& MemoField::ReadOnly()
+{
+    setReadOnly(true);
+    return *this;
+}
+
+MemoField& MemoField::FixedPitch()
+{
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setLineWrapMode(NoWrap);
+    return *this;
+}
+
+void MemoField::ShowValue()
+{
+    if (const QString stored = m_value.Get(); stored != m_shown)
+        setPlainText(m_shown = stored);
+}
+
+TextLabel::TextLabel(const QString& name, LiveText text) : ControlOf(name), m_text(std::move(text))
+{
+    setTextFormat(Qt::PlainText);
+    setBuddy(this); // With a buddy, "&" marks a shortcut letter and is not shown. A layout sets the real one.
+}
+
+TextLabel& TextLabel::Framed()
+{
+    setFrameStyle(StyledPanel | Sunken);
+    setMargin(2);
+    setBuddy(nullptr);
+    return *this;
+}
+
+TextLabel& TextLabel::Wrapped()
+{
+    setWordWrap(true);
+    return *this;
+}
+
+void TextLabel::mousePressEvent(QMouseEvent* event)
+{
+    (event->button() == Qt::RightButton ? m_onRightClick : m_onClick).Run();
+}
+
+void TextLabel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_onDoubleClick && event->button() == Qt::LeftButton)
+        m_onDoubleClick.Run();
+    else
+        mousePressEvent(event);
+}
+
+NumberField& Number(const QString& name, Bound<double> value)
+{
+    return *new NumberField(name, std::move(value));
+}
+
+TextField& TextBox(const QString& name, Bound<QString> value)
+{
+    return *new TextField(name, std::move(value));
+}
+
+MemoField& Memo(const QString& name, Bound<QString> value)
+{
+    return *new MemoField(name, std::move(value));
+}
+
+TextLabel& Label(const QString& name, LiveText text)
+{
+    return *new TextLabel(name, std::move(text));
+}
+
+} // namespace kelo

@@ -1,0 +1,139 @@
+#pragma once
+
+// Boxes to type in, and labels.
+
+#include "gui/kit/controls/control.h"
+
+#include <QAbstractSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <limits>
+
+namespace kelo {
+
+/// Stores its number at each keystroke, ignores one that is out of range, and shows the stored number when it is left.
+class NumberField : public ControlOf<NumberField, QAbstractSpinBox> {
+public:
+    NumberField(const QString& name, Bound<double> value);
+
+    NumberField& Range(double lowest, double highest);
+    /// A further test of a typed number, for limits that depend on other data.
+    NumberField& Accept(std::function<bool(double)> test) { return With(m_accept, std::move(test)); }
+    /// Takes a number that is out of range as the nearest limit.
+    NumberField& Clamp() { return With(m_clamp, true); }
+    /// Stores only at Enter or on leaving, where half a number would do harm.
+    NumberField& StoreOnLeaving() { return With(m_storeOnLeaving, true); }
+    NumberField& OnEnter(Handler handler) { return With(m_onEnter, std::move(handler)); }
+
+    /// As FormatNum shows it, or by a mask such as "#0.00". Otherwise the number is shown in its shortest form.
+    NumberField& Decimals(int count);
+    NumberField& Mask(const QString& mask);
+    NumberField& Format(std::function<QString(double)> format) { return With(m_format, std::move(format)); }
+    NumberField& Width(int characters) { return With(m_characters, characters); }
+
+    /// Adds arrows that step the number. They beep at its limits, or wrap around.
+    NumberField& Spin(double step);
+    NumberField& Wrap() { return With(m_wrap, true); }
+    /// Adds arrows with a rule of their own, which is given +1 or -1 and stores the number itself.
+    NumberField& OnSpin(std::function<void(int direction)> step);
+
+    QLineEdit& Editor() const { return *lineEdit(); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    void stepBy(int steps) override;
+
+protected:
+    void ShowValue() override;
+    StepEnabled stepEnabled() const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Offer(double number);
+    void FinishTyping();
+
+    Bound<double> m_value;
+    double m_lowest = std::numeric_limits<int>::min();
+    double m_highest = std::numeric_limits<int>::max();
+    double m_step = 0;
+    int m_characters = 6;
+    bool m_clamp = false;
+    bool m_wrap = false;
+    bool m_storeOnLeaving = false;
+    bool m_typing = false;
+    std::function<bool(double)> m_accept;
+    std::function<QString(double)> m_format;
+    std::function<void(int)> m_onSpin;
+    Handler m_onEnter;
+};
+
+/// One line of text, stored at each keystroke.
+class TextField : public ControlOf<TextField, QLineEdit> {
+public:
+    TextField(const QString& name, Bound<QString> value);
+
+    TextField& MaxLength(int characters);
+    TextField& Width(int characters);
+    TextField& ReadOnly();
+    TextField& OnEnter(Handler handler) { return With(m_onEnter, std::move(handler)); }
+
+protected:
+    void ShowValue() override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Bound<QString> m_value;
+    bool m_typing = false;
+    Handler m_onEnter;
+};
+
+/// Several lines of text.
+class MemoField : public ControlOf<MemoField, QPlainTextEdit> {
+public:
+    MemoField(const QString& name, Bound<QString> value);
+
+    MemoField& ReadOnly();
+    /// A fixed-pitch font and no wrapping, for text in columns.
+    MemoField& FixedPitch();
+
+protected:
+    void ShowValue() override;
+
+private:
+    Bound<QString> m_value;
+    QString m_shown;
+};
+
+class TextLabel : public ControlOf<TextLabel, QLabel> {
+public:
+    TextLabel(const QString& name, LiveText text);
+
+    /// Gives it the sunken frame of a read-out.
+    TextLabel& Framed();
+    TextLabel& Wrapped();
+    TextLabel& OnClick(Handler handler) { return With(m_onClick, std::move(handler)); }
+    TextLabel& OnRightClick(Handler handler) { return With(m_onRightClick, std::move(handler)); }
+    TextLabel& OnDoubleClick(Handler handler) { return With(m_onDoubleClick, std::move(handler)); }
+
+protected:
+    void ShowValue() override { setText(m_text.Get()); }
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    LiveText m_text;
+    Handler m_onClick;
+    Handler m_onRightClick;
+    Handler m_onDoubleClick;
+};
+
+// A control made by these functions belongs to the window from the moment that it is put in a layout.
+NumberField& Number(const QString& name, Bound<double> value);
+TextField& TextBox(const QString& name, Bound<QString> value);
+MemoField& Memo(const QString& name, Bound<QString> value);
+TextLabel& Label(const QString& name, LiveText text);
+
+} // namespace kelo

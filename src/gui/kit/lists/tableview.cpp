@@ -1,0 +1,270 @@
+#include "gui/kit/lists/tableview.h"
+
+#include "engine/model/prefs.h"
+#include "gui/kit/lists/tablemodel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace kelo {
+namespace {
+
+constexpr int RowPadding = 4;
+constexpr int ColumnPadding = 6;
+constexpr int RowsMeasured = 200;
+constexpr int WidestColumn = 48; // characters
+
+} // namespace
+
+TableView::TableView(const QString& name, ListContent content) : ControlOf(name), m_model(new TableModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(SelectRows);
+    setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setResizeContentsPrecision(RowsMeasured);
+
+    // A click on a heading belongs to the content, and selects no column.
+    disconnect(horizontalHeader(), &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(horizontalHeader(), &QHeaderView::sectionEntered, this, nullptr);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Run(m_content.OnHeaderClick, column); });
+    m_model->OnEdit = std::bind_front(&TableView::StoreEdit, this);
+    SetContent(std::move(content));
+}
+
+void TableView::SetContent(ListContent content)
+{
+    m_content = std::move(content);
+    m_subscription = Subscription(m_content.Follows, [this] { FillpList(); });
+    setSelectionMode(m_content.MultiSelect ? ExtendedSelection : SingleSelection);
+    m_model->Show({});
+    FillpList();
+}
+
+void TableView::FillpList()
+{
+    m_stale = true;
+    QTimer::singleShot(0, this, [this] {
+        if (window()->isVisible())
+            FillIfStale();
+    });
+}
+
+void TableView::FillIfStale()
+{
+    if (!std::exchange(m_stale, false))
+        return;
+    const int selected = currentIndex().row() + 1;
+    const int scrolled = verticalScrollBar()->value();
+    const std::vector<TableColumn> oldColumns = m_model->Shown().Columns;
+
+    m_model->Show(m_content.Fill ? m_content.Fill() : Table());
+    if (!m_keepWidths || m_model->Shown().Columns != oldColumns)
+        AutoSizeColumns();
+
+    const int wanted = m_content.CurrentRow ? m_content.CurrentRow() : 0;
+    const int row = std::min(wanted > 0 ? wanted : std::max(selected, 1), m_model->rowCount());
+    if (row != currentIndex().row() + 1) {
+        updateGeometries();
+        verticalScrollBar()->setValue(scrolled);
+        SelectRow(row);
+    }
+}
+
+void TableView::AutoSizeColumns()
+{
+    const int widest = WidestColumn * fontMetrics().averageCharWidth();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const int needed = std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+        setColumnWidth(column, std::min(needed + ColumnPadding, widest));
+    }
+    const auto& columns = m_model->Shown().Columns;
+    horizontalHeader()->setStretchLastSection(!columns.empty() && columns.back().Alignment == Align::Left);
+}
+
+void TableView::ShowValue()
+{
+    setShowGrid(Prefs.ListGridLines);
+    if (const int height = fontMetrics().height() + RowPadding; height != verticalHeader()->defaultSectionSize())
+        verticalHeader()->setDefaultSectionSize(height);
+    FillIfStale();
+}
+
+const Table& TableView::Shown()
+{
+    FillIfStale();
+    return m_model->Shown();
+}
+
+int TableView::SelectedRow()
+{
+    FillIfStale();
+    return currentIndex().row() + 1;
+}
+
+QList<int> TableView::SelectedRows()
+{
+    FillIfStale();
+    QList<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows << row + 1;
+    }
+    std::ranges::sort(rows);
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void TableView::SelectRow(int row)
+{
+    FillIfStale();
+    const QModelIndex cell = m_model->index(row - 1, std::max(currentIndex().column(), 0));
+    selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (isVisible())
+        scrollTo(cell);
+    else // The window has no size yet.
+        QTimer::singleShot(0, this, [this] { scrollTo(currentIndex()); });
+}
+
+TableView& TableView::WithoutHeader()
+{
+    horizontalHeader()->hide();
+    return *this;
+}
+
+int TableView::WidthOfColumns()
+{
+    FillIfStale();
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        width += std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column)) + ColumnPadding;
+    return width;
+}
+
+void TableView::StoreEdit(const QModelIndex& cell, const QVariant& value, int role)
+{
+    m_stale = true;
+    if (role == Qt::CheckStateRole)
+        Run(m_content.OnCheck, cell.row() + 1, value.toInt() == Qt::Checked);
+    else
+        Run(m_content.OnEdit, cell.row() + 1, cell.column(), value.toString());
+}
+
+bool TableView::RunKey(const QKeyEvent& key)
+{
+    bool taken = false;
+    if (const auto onKey = m_content.OnKey)
+        Edit([&] { taken = onKey(*this, key); });
+    const int row = SelectedRow();
+    if (taken || row == 0 || state() == EditingState)
+        return taken;
+
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return Run(m_content.OnEnter, row);
+    case Qt::Key_Delete:
+        return Run(m_content.OnDelete, SelectedRows());
+    case Qt::Key_Space:
+        if (const std::optional<bool> checked = Shown().Row(row).Checked)
+            return m_model->setData(m_model->index(row - 1, 0), *checked ? Qt::Unchecked : Qt::Checked,
+                                    Qt::CheckStateRole);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TableView::keyPressEvent(QKeyEvent* event)
+{
+    if (RunKey(*event))
+        return;
+    const int before = SelectedRow();
+    QTableView::keyPressEvent(event);
+    if (const int row = currentIndex().row() + 1; row != before)
+        Run(m_content.OnSelect, row);
+    else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+        QApplication::beep();
+    RefreshControls();
+}
+
+void TableView::mousePressEvent(QMouseEvent* event)
+{
+    QTableView::mousePressEvent(event);
+    m_pressedAt = event->pos();
+    m_pressedRow = RowAt(m_pressedAt);
+    if (m_pressedRow > 0)
+        Run(m_content.OnSelect, m_pressedRow);
+    RefreshControls();
+}
+
+void TableView::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool dragging = event->buttons() == Qt::LeftButton && m_pressedRow > 0 &&
+                          (event->pos() - m_pressedAt).manhattanLength() >= QApplication::startDragDistance();
+    const bool inside = viewport()->rect().contains(event->pos());
+    if (dragging && m_content.OnDrag && !(inside && m_content.OnMove)) {
+        viewport()->unsetCursor();
+        Run(m_content.OnDrag, std::exchange(m_pressedRow, 0));
+    } else if (dragging && m_content.OnMove) {
+        viewport()->setCursor(Qt::ClosedHandCursor);
+    } else if (m_content.MultiSelect) {
+        QTableView::mouseMoveEvent(event);
+    }
+}
+
+void TableView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    viewport()->unsetCursor();
+    const int pressed = std::exchange(m_pressedRow, 0);
+    const int row = RowAt(event->pos());
+    if (event->button() == Qt::RightButton)
+        Run(m_content.OnRightClick, row, columnAt(event->pos().x()));
+    else if (pressed > 0 && row > 0 && row != pressed)
+        Run(m_content.OnMove, pressed, row);
+    RefreshControls();
+}
+
+void TableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int row = RowAt(event->pos());
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && row > 0 && state() != EditingState)
+        Run(m_content.OnDoubleClick, row);
+}
+
+void TableView::wheelEvent(QWheelEvent* event)
+{
+    if (!event->modifiers().testFlag(Qt::ControlModifier))
+        return QTableView::wheelEvent(event);
+    const int row = SelectedRow() + (event->angleDelta().y() > 0 ? -1 : 1);
+    if (row >= 1 && row <= m_model->rowCount()) {
+        SelectRow(row);
+        Run(m_content.OnSelect, row);
+    }
+}
+
+TableView& ListView(const QString& name, ListContent content)
+{
+    return *new TableView(name, std::move(content));
+}
+
+void ToggleResultOption()
+{
+    Prefs.ListGridLines = !Prefs.ListGridLines;
+    Notify(Changed::Appearance);
+}
+
+} // namespace kelo

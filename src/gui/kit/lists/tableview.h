@@ -1,0 +1,75 @@
+#pragma once
+
+#include "gui/kit/controls/control.h"
+#include "gui/kit/lists/listcontent.h"
+
+#include <QTableView>
+
+namespace kelo {
+
+class TableModel;
+
+/// A list with columns. Rows are numbered from 1.
+class TableView : public ControlOf<TableView, QTableView> {
+public:
+    explicit TableView(const QString& name, ListContent content = {});
+
+    void SetContent(ListContent content);
+    /// Has it filled again, for a change that no notice announces. Many calls in a row cost one fill.
+    void FillpList();
+
+    /// What it shows now.
+    const Table& Shown();
+    /// 0 when none is selected.
+    int SelectedRow();
+    QList<int> SelectedRows();
+    /// Selects a row and scrolls to it, without calling OnSelect.
+    void SelectRow(int row);
+
+    TableView& WithoutHeader();
+    /// Sizes the columns to their contents only when the columns themselves change, and leaves them to the user.
+    TableView& KeepColumnWidths() { return With(m_keepWidths, true); }
+    /// The width at which all columns show.
+    int WidthOfColumns();
+
+protected:
+    void ShowValue() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void FillIfStale();
+    void AutoSizeColumns();
+    void StoreEdit(const QModelIndex& cell, const QVariant& value, int role);
+    bool RunKey(const QKeyEvent& key);
+    int RowAt(QPoint place) const { return rowAt(place.y()) + 1; }
+
+    /// Runs one of the content's actions, if it has that one.
+    template <class Function, class... Arguments>
+    bool Run(const Function& action, Arguments... arguments)
+    {
+        if (!action)
+            return false;
+        Edit([=] { action(arguments...); });
+        return true;
+    }
+
+    TableModel* m_model;
+    ListContent m_content;
+    Subscription m_subscription;
+    bool m_stale = true;
+    bool m_keepWidths = false;
+    int m_pressedRow = 0;
+    QPoint m_pressedAt;
+};
+
+TableView& ListView(const QString& name, ListContent content);
+
+/// Switches the grid lines of all lists.
+void ToggleResultOption();
+
+} // namespace kelo

@@ -1,0 +1,236 @@
+#include "gui/kit/windows/window.h"
+
+#include "engine/core/errorhandler.h"
+#include "engine/core/registration.h"
+#include "gui/kit/application.h"
+#include "gui/kit/strings.h"
+#include "gui/kit/windows/windowplaces.h"
+
+#include <QKeyEvent>
+#include <QLayout>
+#include <QScopedValueRollback>
+#include <QShortcut>
+
+#include <map>
+
+namespace kelo {
+namespace {
+
+constexpr int FirstWindowTopic = 100;
+
+std::vector<Window*> Windows;
+std::map<WindowId, std::function<bool()>> Openers;
+
+/// A window opened from a dialog must belong to that dialog, or it could not be used until the dialog closes.
+QWidget* Owner()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : FindWindow(WindowId::xMain);
+}
+
+const Registration registration{[] {
+    HasWindow.Handle([](WindowId id) { return Openers.contains(id); });
+    ShowWindow.Handle([](WindowId id) { return Openers.contains(id) && Openers[id](); });
+    FormOpen.Handle([](WindowId id) { return FindWindow(id) != nullptr; });
+    CloseWindow.Handle([](WindowId id) {
+        if (Window* window = FindWindow(id))
+            window->reject();
+    });
+}};
+
+} // namespace
+
+/// Keeps the title bar up to date as if it were one of the window's controls.
+class Window::Title : public Control {
+public:
+    Title(Window& window, LiveText text) : m_window(window), m_text(std::move(text)) {}
+
+    void Refresh() override { m_window.setWindowTitle(m_text.Get()); }
+    const QWidget* OwnWindow() const override { return &m_window; }
+
+private:
+    Window& m_window;
+    LiveText m_text;
+};
+
+Window::Window(Kind kind, WindowId id, LiveText title, int place)
+    : QDialog(kind == Kind::Frame ? nullptr : Owner(), kind == Kind::Frame ? Qt::Window : Qt::Dialog), m_kind(kind),
+      m_id(id), m_place(place), m_helpTopic(place == NoPlace ? 0 : FirstWindowTopic + place),
+      m_title(std::make_unique<Title>(*this, std::move(title)))
+{
+    AddCommonKeys();
+}
+
+Window::~Window()
+{
+    std::erase(Windows, this);
+}
+
+bool Window::Open()
+{
+    if (m_kind == Kind::Modal && !isVisible())
+        return exec() == Accepted;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+void Window::setVisible(bool visible)
+{
+    if (visible && !m_loaded)
+        Load();
+    else if (visible)
+        RefreshControls(this);
+    QDialog::setVisible(visible);
+}
+
+void Window::Load()
+{
+    m_loaded = true;
+    Windows.push_back(this);
+    RefreshControls(this);
+    if (m_firstSize.isValid())
+        resize(m_firstSize.expandedTo(minimumSizeHint()));
+    else if (layout())
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+    if (layout())
+        layout()->activate();
+    if (m_place != NoPlace)
+        PlaceForm(*this, m_place, m_firstSize.isValid());
+    Notify(Changed::Windows);
+
+    const auto loaded = [this] {
+        if (m_loaded)
+            Loaded();
+    };
+    QMetaObject::invokeMethod(this, loaded, Qt::QueuedConnection);
+}
+
+void Window::done(int result)
+{
+    if (!m_loaded || m_closing)
+        return;
+    const QScopedValueRollback closing(m_closing, true);
+    if (QWidget* typing = focusWidget())
+        typing->clearFocus(); // A field that stores on leaving does so now.
+    if (QueryUnload(result == Accepted))
+        Unload(result);
+}
+
+void Window::Unload(int result)
+{
+    for (Window* other : std::vector(Windows)) {
+        if (other->parent() == this && other->m_loaded && !other->m_closing)
+            other->Unload(Rejected);
+    }
+    if (m_place != NoPlace)
+        SaveFormPlace(*this, m_place, m_unrolledHeight);
+    m_loaded = false;
+    m_subscriptions.clear();
+    std::erase(Windows, this);
+    QDialog::done(result);
+    if (m_kind != Kind::Modal)
+        DeleteWhenIdle(this);
+    Unloaded();
+    Notify(Changed::Windows);
+}
+
+void Window::SetLayout(Item content, int margin)
+{
+    LayOut(*this, content, margin);
+}
+
+void Window::Sizable(int width, int height)
+{
+    m_firstSize = {width, height};
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    setWindowFlag(Qt::WindowCloseButtonHint);
+    Key("Ctrl+J", [this] { SnapFormSize(*this); });
+}
+
+void Window::On(Changes changes, std::function<void()> listener)
+{
+    m_subscriptions.emplace_back(changes, std::move(listener));
+}
+
+void Window::Key(const QString& keys, Handler handler)
+{
+    // The latest meaning of a key holds, so that a window can take over one of the common keys.
+    delete findChild<QShortcut*>(keys, Qt::FindDirectChildrenOnly);
+    if (!handler)
+        return;
+    auto* shortcut = new QShortcut(QKeySequence(keys), this, [handler = std::move(handler)] { handler.Run(); });
+    shortcut->setObjectName(keys);
+}
+
+void Window::AddCommonKeys()
+{
+    Key("F1", [this] { Command::OpenHelpTopic(m_helpTopic); });
+    Key("Ctrl+Shift+P", [this] { Command::PrintDialogImage(*this); });
+    Key("Ctrl+Alt+Left", [this] { MoveToMonitor(*this, {-1, 0}); });
+    Key("Ctrl+Alt+Right", [this] { MoveToMonitor(*this, {1, 0}); });
+    Key("Ctrl+Alt+Up", [this] { MoveToMonitor(*this, {0, -1}); });
+    Key("Ctrl+Alt+Down", [this] { MoveToMonitor(*this, {0, 1}); });
+}
+
+void Window::keyPressEvent(QKeyEvent* event)
+{
+    if (m_escapeCloses || !event->matches(QKeySequence::Cancel))
+        QDialog::keyPressEvent(event);
+}
+
+PushButton& Window::CloseButton(const QString& name, LiveText caption)
+{
+    m_escapeCloses = true;
+    return Button(name, std::move(caption), [this] { reject(); });
+}
+
+PushButton& Window::OkButton(const QString& name, Predicate apply, LiveText caption)
+{
+    const auto applyAndAccept = [this, apply = std::move(apply)] {
+        if (!apply || apply())
+            accept();
+    };
+    return Button(name, std::move(caption), applyAndAccept).Default();
+}
+
+PushButton& Window::HelpButton(const QString& name)
+{
+    return Button(name, Str::Help, [this] { Command::OpenHelpTopic(m_helpTopic); });
+}
+
+ToolButton& Window::RollUpButton(QWidget& body)
+{
+    const auto icon = [this] { return m_unrolledHeight > 0 ? "roll-down" : "roll-up"; };
+    return IconButton("FlipWH", icon, [this, &body] { RollUpOrDown(body); }).Tip(Str::RollTip);
+}
+
+void Window::RollUpOrDown(QWidget& body)
+{
+    showNormal();
+    const bool rollUp = m_unrolledHeight == 0;
+    const int wanted = std::exchange(m_unrolledHeight, rollUp ? height() : 0);
+    body.setVisible(!rollUp);
+    layout()->activate();
+    resize(width(), rollUp ? minimumSizeHint().height() : wanted);
+}
+
+const std::vector<Window*>& OpenWindows()
+{
+    return Windows;
+}
+
+Window* FindWindow(WindowId id)
+{
+    const auto found = std::ranges::find(Windows, id, &Window::Id);
+    return found == Windows.end() ? nullptr : *found;
+}
+
+void RegisterWindow(WindowId id, std::function<bool()> open)
+{
+    Openers[id] = std::move(open);
+}
+
+} // namespace kelo

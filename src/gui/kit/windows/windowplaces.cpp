@@ -1,0 +1,106 @@
+#include "gui/kit/windows/windowplaces.h"
+
+#include "engine/model/formplaces.h"
+#include "engine/surface/twips.h"
+#include "platform/convert.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace kelo {
+namespace {
+
+constexpr QSize StandardSizes[] = {{1280, 1024}, {1024, 768}, {800, 600}, {640, 480}};
+constexpr int ClearOfTheMenus = 100; // pixels
+
+int Pixels(int twips)
+{
+    return ToInt(ToPixels(twips));
+}
+
+int Twips(int pixels)
+{
+    return ToInt(ToTwips(pixels));
+}
+
+QRect WorkArea(const QWidget& window)
+{
+    return (window.parentWidget() ? window.parentWidget()->screen() : window.screen())->availableGeometry();
+}
+
+QPoint FirstPlace(const QWidget& window, const QRect& work)
+{
+    const QWidget* owner = window.parentWidget();
+    if (!owner)
+        return work.topLeft();
+    const int left = owner->x() + (owner->width() - window.width()) / 4;
+    const int top = std::max(owner->y() + (owner->height() - window.height()) / 5, work.top() + ClearOfTheMenus);
+    return {std::max(left, work.left()), std::max(std::min(top, work.bottom() - window.height()), work.top())};
+}
+
+QPoint KeepFormVisible(const QRect& frame, const QRect& work)
+{
+    const bool titleInReach = frame.right() > work.left() && frame.left() < work.right() && frame.top() >= work.top() &&
+                              frame.top() < work.bottom();
+    if (titleInReach || QGuiApplication::screenAt(frame.topLeft()))
+        return frame.topLeft();
+    const QSize spare = (work.size() - frame.size()).expandedTo({0, 0});
+    return work.topLeft() + QPoint(spare.width(), spare.height()) / 5;
+}
+
+} // namespace
+
+void PlaceForm(QWidget& window, int place, bool sizable)
+{
+    const FormPlace& stored = FormPlaces.at(size_t(place));
+    const bool known = stored.Width > 0 && stored.Height > 0;
+    const QRect work = WorkArea(window);
+
+    if (sizable && known)
+        window.resize(QSize(Pixels(stored.Width), Pixels(stored.Height)).boundedTo(window.screen()->virtualSize()));
+    else if (sizable)
+        window.resize(window.size().boundedTo(work.size()));
+
+    const QPoint corner = known ? QPoint(Pixels(stored.Left), Pixels(stored.Top)) : FirstPlace(window, work);
+    window.move(KeepFormVisible({corner, window.size()}, work));
+    if (sizable && stored.WindowState == PlaceState::Maximized)
+        window.setWindowState(Qt::WindowMaximized);
+}
+
+void SaveFormPlace(const QWidget& window, int place, int unrolledHeight)
+{
+    FormPlace& stored = FormPlaces.at(size_t(place));
+    if (window.isMaximized()) {
+        stored.WindowState = PlaceState::Maximized;
+    } else if (!window.isMinimized()) {
+        stored = {PlaceState::Normal, Twips(window.x()), Twips(window.y()), Twips(window.width()),
+                  Twips(unrolledHeight > 0 ? unrolledHeight : window.height())};
+    }
+}
+
+bool MoveToMonitor(QWidget& window, QPoint direction)
+{
+    const QSize step = QGuiApplication::primaryScreen()->size();
+    const QPoint corner = window.pos() + QPoint(direction.x() * step.width(), direction.y() * step.height());
+    if (window.isMaximized() || window.isMinimized() || !QGuiApplication::screenAt(corner))
+        return false;
+    window.move(corner);
+    window.raise();
+    return true;
+}
+
+void SnapFormSize(QWidget& window)
+{
+    if (window.isMaximized() || window.isMinimized())
+        return window.showNormal();
+
+    const QRect work = window.screen()->availableGeometry();
+    const auto* next = std::ranges::find_if(StandardSizes, [&](QSize size) {
+        return size.width() < window.width() && size.width() >= window.minimumWidth();
+    });
+    window.resize((next == std::end(StandardSizes) ? work.size() : *next).boundedTo(work.size()));
+    window.move(work.topLeft() + QPoint(work.width() - window.width(), work.height() - window.height()) / 2);
+}
+
+} // namespace kelo

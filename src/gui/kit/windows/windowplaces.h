@@ -1,0 +1,23 @@
+#pragma once
+
+// Every window opens where the user left it, and never off the desktop.
+
+#include <QPoint>
+
+class QWidget;
+
+namespace kelo {
+
+/// Puts a window that is about to be shown at its stored place, or at a first place near the main window.
+void PlaceForm(QWidget& window, int place, bool sizable);
+
+/// `unrolledHeight` is stored in place of the present height, unless it is 0.
+void SaveFormPlace(const QWidget& window, int place, int unrolledHeight = 0);
+
+/// Moves a window by one screen in the given direction, if there is a monitor there.
+bool MoveToMonitor(QWidget& window, QPoint direction);
+
+/// Gives a window the next smaller standard size, and after the smallest the whole work area.
+void SnapFormSize(QWidget& window);
+
+} // namespace kelo

@@ -1,0 +1,49 @@
+#pragma once
+
+// Drives windows as a user would, by real key and mouse events, finding controls by their names.
+// A control is looked for in the newest open window that has one of that name.
+
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
+
+#include <QAction>
+
+namespace kelo {
+
+QObject& FindControl(const QString& name);
+
+template <class Kind = QWidget>
+Kind& Find(const QString& name)
+{
+    return dynamic_cast<Kind&>(FindControl(name));
+}
+
+/// Lets pending events run, so that controls and lists have followed the data.
+void Settle();
+
+void Click(const QString& name, Qt::KeyboardModifiers modifiers = {});
+void RightClick(const QString& name);
+/// Replaces the text of a field, and leaves it.
+void Type(const QString& name, const QString& text);
+/// Picks the entry with that text in a drop-down or plain list.
+void Pick(const QString& name, const QString& entry);
+void ClickRow(const QString& list, int row, Qt::MouseButton button = Qt::LeftButton);
+/// Chooses a menu item.
+void Choose(const QString& name);
+/// Presses a key, such as "Ctrl+G", in the window of that control, which gets the focus first.
+void Press(const QString& name, const QString& keys);
+
+/// What a field, label, button or drop-down list shows.
+QString TextOf(const QString& name);
+bool IsEnabled(const QString& name);
+
+/// Runs `work` in the next modal window that opens. The work must close it; else the test fails.
+void InNextDialog(std::function<void()> work);
+
+/// Saves a picture of the newest open window, if KELO_SHOTS names a folder for it.
+void Shoot(const QString& name);
+
+/// Closes every window without asking. Runs after each test.
+void DiscardWindows();
+
+} // namespace kelo
