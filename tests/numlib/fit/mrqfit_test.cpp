@@ -1,0 +1,239 @@
+#include "numlib/fit/calcfit.h"
+#include "numlib/fit/fitbackground.h"
+#include "numlib/fit/mrqfit.h"
+
+#include <gmock/gmock.h>
+
+#include <random>
+
+namespace kelo {
+namespace {
+
+constexpr Doublet Copper{1.54056, 1.54439, 2, 0};
+constexpr double Start = 67;
+constexpr double Step = 0.01;
+constexpr int Points = 301;
+
+FitProfileRec Profile(ProfileShape kind, float twoTheta, int height, float fwhm, float shape, float skewness = 0)
+{
+    return {.ShapeKind = kind,
+            .TwoTheta = twoTheta,
+            .TopCounts = height,
+            .Fwhm = fwhm,
+            .Exponent = shape,
+            .Mixing = shape,
+            .Skewness = skewness,
+            .Refine = {true, true, true, true, true, true}};
+}
+
+// A measurement of doublets over a sloping background, from formulae that share nothing with the library.
+class Measurement {
+public:
+    Measurement(const std::vector<FitProfileRec>& truth, std::optional<unsigned> seed)
+    {
+        std::mt19937 random(seed.value_or(0));
+        for (int i = 0; i < Points; ++i) {
+            const double angle = Start + i * Step;
+            double mean = 400 + 30 * (angle - Start);
+            for (const FitProfileRec& p : truth) {
+                const double half = std::numbers::pi / 360;
+                const double ka2 = std::asin(std::sin(p.TwoTheta * half) * 1.54439 / 1.54056) / half;
+                mean += p.TopCounts * (Line(p, angle - p.TwoTheta) + Line(p, angle - ka2) / 2);
+            }
+            Counts.push_back(seed ? std::poisson_distribution<int>(mean)(random) : int(std::lround(mean)));
+        }
+        Setup.MaxCount = std::ranges::max(Counts);
+    }
+
+    FitData Data() const { return {Start, Step, Counts, {}, Copper}; }
+    FitOutcome Fit(std::span<FitProfileRec> profiles, const FitOptions& options = {})
+    {
+        return MRQFit(Setup, profiles, Data(), options);
+    }
+
+    std::vector<int> Counts;
+    FitSetupRec Setup{
+        .BackTerms = 2, .BackCoef = {350}, .RangeFrom = 67, .RangeTo = 70, .FirstPoint = 1, .LastPoint = Points};
+
+private:
+    static double Line(const FitProfileRec& p, double x)
+    {
+        const double t = std::pow(2 * x / p.Fwhm, 2) * (1 + std::copysign(1, x) * p.Skewness);
+        return p.IsPseudoVoigt() ? (1 - p.Mixing) * std::exp2(-t) + p.Mixing / (1 + t)
+                                 : std::pow(1 + (std::exp2(1 / p.Exponent) - 1) * t, -p.Exponent);
+    }
+};
+
+class OverlappingDoublets : public testing::TestWithParam<ProfileShape> {
+protected:
+    const float m_shape = GetParam() == ProfileShape::PseudoVoigt ? 0.4F : 1.8F;
+    const std::vector<FitProfileRec> m_truth{Profile(GetParam(), 68.15F, 20000, 0.12F, m_shape, 0.2F),
+                                             Profile(GetParam(), 68.45F, 9000, 0.15F, m_shape, -0.1F)};
+    std::vector<FitProfileRec> Guesses() const
+    {
+        return {Profile(GetParam(), 68.12F, 14000, 0.1F, m_shape * 0.8F),
+                Profile(GetParam(), 68.5F, 12000, 0.1F, m_shape * 1.2F)};
+    }
+};
+
+TEST_P(OverlappingDoublets, ErrorsMatchTheStatedVariances)
+{
+    constexpr int Seeds = 200;
+    std::array<ProfileValues, 2> sum{}, sumOfSquares{};
+    for (unsigned seed = 1; seed <= Seeds; ++seed) {
+        Measurement measurement(m_truth, seed);
+        auto profiles = Guesses();
+        ASSERT_EQ(measurement.Fit(profiles).Status, FitStatus::Done);
+        for (int p = 0; p < 2; ++p) {
+            for (int v = 0; v < 5; ++v) {
+                const double z = (ValuesOf(profiles[p])[v] - ValuesOf(m_truth[p])[v]) / std::sqrt(profiles[p].Esd[v]);
+                sum[p][v] += z;
+                sumOfSquares[p][v] += z * z;
+            }
+        }
+    }
+    for (int p = 0; p < 2; ++p) {
+        for (int v = 0; v < 5; ++v) {
+            EXPECT_NEAR(sum[p][v] / Seeds, 0, 0.35) << "profile " << p << ", value " << v;
+            EXPECT_NEAR(std::sqrt(sumOfSquares[p][v] / Seeds), 1, 0.17) << "profile " << p << ", value " << v;
+        }
+    }
+}
+
+TEST_P(OverlappingDoublets, SlopesAreThoseOfTheCurve)
+{
+    const ProfileValues values = ValuesOf(m_truth[0]);
+    for (const double angle : {68.0, 68.13, 68.2, 68.36, 69.0}) {
+        const ProfileValues slopes = ProfileCurve(GetParam(), values, Copper).SlopesAt(angle);
+        for (int v = 0; v < 5; ++v) {
+            const auto at = [&](double change) {
+                ProfileValues changed = values;
+                changed[v] += change;
+                return ProfileCurve(GetParam(), changed, Copper).At(angle);
+            };
+            EXPECT_NEAR(slopes[v], (at(1e-6) - at(-1e-6)) / 2e-6, 1e-5 * (1 + std::abs(slopes[v])));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MRQFit, OverlappingDoublets,
+                         testing::Values(ProfileShape::PseudoVoigt, ProfileShape::PearsonVII));
+
+constexpr ProfileShape Voigt = ProfileShape::PseudoVoigt;
+const std::vector<FitProfileRec> Pair{Profile(Voigt, 67.8F, 8000, 0.12F, 0.5F),
+                                      Profile(Voigt, 68.9F, 5000, 0.14F, 0.5F)};
+
+std::vector<FitProfileRec> PairGuesses()
+{
+    return {Profile(Voigt, 67.82F, 6000, 0.1F, 0.3F), Profile(Voigt, 68.88F, 6000, 0.2F, 0.3F)};
+}
+
+TEST(MRQFit, HonoursFlagsLocksAndTheRange)
+{
+    Measurement measurement(Pair, 1);
+    measurement.Setup.LockFlags[LockFwhm] = true;
+    auto profiles = PairGuesses();
+    profiles[0].Refine[RefineMixing] = false;
+    profiles.push_back(Profile(Voigt, 40, 700, 0.3F, 0.5F));
+    FitProfileRec outside = profiles[2];
+    outside.InRange = false;
+
+    measurement.Fit(profiles);
+
+    EXPECT_EQ(profiles[0].Fwhm, profiles[1].Fwhm);
+    EXPECT_NEAR(profiles[0].Fwhm, 0.13, 0.012);
+    EXPECT_EQ(profiles[0].Mixing, 0.3F);
+    EXPECT_EQ(profiles[0].Esd[EsdShape], 0);
+    EXPECT_EQ(profiles[2], outside);
+}
+
+TEST(MRQFit, ConvergesAlongABound)
+{
+    Measurement measurement({Profile(Voigt, 67.8F, 8000, 0.12F, -0.05F)}, 1);
+    std::vector profiles{PairGuesses()[0]};
+    EXPECT_LT(measurement.Fit(profiles).Iterations, 20);
+    EXPECT_EQ(profiles[0].Mixing, 0);
+    EXPECT_NEAR(profiles[0].TwoTheta, 67.8, 0.002);
+}
+
+TEST(MRQFit, AQuarticBackgroundSurvivesBeingStored)
+{
+    Measurement measurement(Pair, 1);
+    measurement.Setup.BackTerms = 5;
+    auto profiles = PairGuesses();
+    measurement.Fit(profiles);
+    const float refined = measurement.Setup.RValue;
+    CalcFit(measurement.Setup, profiles, measurement.Data());
+    EXPECT_NEAR(measurement.Setup.RValue, refined, 0.02 * refined);
+    EXPECT_NEAR(PFitBG(0, 68.5, measurement.Setup), 445, 15);
+}
+
+TEST(MRQFit, ReportsEachGainAndStopsWhenAsked)
+{
+    Measurement measurement(Pair, 1);
+    auto profiles = PairGuesses();
+    std::vector<float> rValues;
+    const auto improved = [&] {
+        CalcFit(measurement.Setup, profiles, measurement.Data());
+        rValues.push_back(measurement.Setup.RValue);
+    };
+    const FitOutcome outcome = measurement.Fit(profiles, {false, improved, [&] { return rValues.size() == 2; }});
+    EXPECT_EQ(outcome.Status, FitStatus::Stopped);
+    ASSERT_EQ(rValues.size(), 2U);
+    EXPECT_LT(rValues[1], rValues[0]);
+    EXPECT_EQ(measurement.Fit(profiles, {.OneIteration = true}).Iterations, 1);
+}
+
+TEST(MRQFit, SurvivesAnyInput)
+{
+    const auto fit = [](auto spoil) {
+        Measurement measurement(Pair, 1);
+        auto profiles = PairGuesses();
+        spoil(measurement, profiles[0]);
+        const FitStatus status = measurement.Fit(profiles).Status;
+        ReplaceByFit(measurement.Setup, profiles, measurement.Data(), [] { return 0.5; });
+        StripProfiles(profiles, StrippedLines::Both, measurement.Data());
+        return status;
+    };
+    EXPECT_EQ(fit([](Measurement& m, auto&) { m.Counts.clear(); }), FitStatus::SolverFailed);
+    EXPECT_EQ(fit([](Measurement& m, auto&) { m.Setup.FirstPoint = 9999; }), FitStatus::SolverFailed);
+    EXPECT_EQ(fit([](Measurement& m, auto&) { m.Setup.LastPoint = 5; }), FitStatus::SolverFailed);
+    EXPECT_EQ(fit([](Measurement& m, auto&) { m.Setup.BackCoef[1] = NAN; }), FitStatus::SolverFailed);
+    EXPECT_EQ(fit([](auto&, FitProfileRec& p) { p.Mixing = NAN; }), FitStatus::SolverFailed);
+    EXPECT_EQ(fit([](auto&, FitProfileRec& p) { p.Fwhm = NAN; }), FitStatus::SolverFailed);
+    EXPECT_EQ(fit([](auto&, FitProfileRec& p) { p.Fwhm = 0; }), FitStatus::Done);
+    EXPECT_EQ(fit([](auto&, FitProfileRec& p) { p = PairGuesses()[1]; }), FitStatus::Done);
+    EXPECT_EQ(fit([](Measurement& m, auto&) { m.Setup.BackTerms = m.Setup.LastPoint = 9999; }), FitStatus::Done);
+}
+
+TEST(CalcFit, AreasAndStripping)
+{
+    const std::vector gaussian{Profile(Voigt, 68, 10000, 0.1F, 0)};
+    Measurement measurement(gaussian, std::nullopt);
+    auto profiles = gaussian;
+    CalcFit(measurement.Setup, profiles, measurement.Data());
+    EXPECT_NEAR(profiles[0].AreaCounts, 1.5 * 10000 * 0.1 * 1.064467 / Step, 10);
+
+    constexpr int Ka1Point = 100, Ka2Point = 119;
+    const auto ka1Only = StripProfiles(profiles, StrippedLines::Ka2, measurement.Data());
+    EXPECT_NEAR(ka1Only[Ka1Point], 10430, 1);
+    EXPECT_NEAR(ka1Only[Ka2Point], 436, 2);
+
+    profiles[0].TopCounts *= 2;
+    EXPECT_EQ(std::ranges::min(StripProfiles(profiles, StrippedLines::Both, measurement.Data())), 0);
+}
+
+TEST(PFitBG, ChoosesThePolynomial)
+{
+    FitSetupRec setup{.BackTerms = 2, .BackCoef = {100, 1000}, .RangeFrom = 20, .RangeTo = 30};
+    setup.FitGroups[1] = {1, 40, 50, {70}};
+    setup.FitGroups[2] = {1, 45, 60, {-5}};
+    EXPECT_EQ(PFitBG(0, 25, setup), 350);
+    EXPECT_EQ(PFitBG(0, 42, setup), 70);
+    EXPECT_EQ(PFitBG(0, 47, setup), 1);
+    EXPECT_EQ(PFitBG(1, 47, setup), 70);
+    EXPECT_EQ(PFitBG(0, 80, setup), 0);
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,39 @@
+#include "numlib/lines/strongestlines.h"
+#include "numlib/sorts.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(SortL16, CodesTheStrongestLines)
+{
+    const std::vector<LineRec> lines{{.D = 3.1355F, .Intensity = 500},
+                                     {.D = 1.9201F, .Intensity = 1000},
+                                     {.D = 1.6375F, .Intensity = 500},
+                                     {.D = 1.5F, .Intensity = 4},
+                                     {.D = 1.14F, .Intensity = 900}};
+    const StrongestLines strongest = SortL16(lines);
+    EXPECT_EQ(strongest.MaxIntensity, 1000);
+    EXPECT_THAT(strongest.Codes, ElementsAre(LineCode{2365, 100}, LineCode{1422, 50}, LineCode{2806, 50}));
+}
+
+TEST(SortL16, ReadsOnUntilAStrongLine)
+{
+    std::vector<LineRec> lines(50, {.D = 2, .Intensity = 10});
+    lines[39].Intensity = 100;
+    EXPECT_EQ(SortL16(lines).Codes.size(), 40U);
+}
+
+TEST(SortLine, IsStableAndUnharmedByNaN)
+{
+    std::vector<LineRec> lines{{.D = 2, .Tag = 1}, {.D = NAN}, {.D = 3, .Tag = 2}, {.D = 2, .Tag = 3}};
+    SortLine(LineOrder::FallingD, lines);
+    std::erase_if(lines, [](const LineRec& line) { return std::isnan(line.D); });
+    EXPECT_EQ((std::array{lines.at(0).Tag, lines.at(1).Tag, lines.at(2).Tag}), (std::array{2, 1, 3}));
+}
+
+} // namespace
+} // namespace kelo
