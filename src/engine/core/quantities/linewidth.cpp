@@ -1,0 +1,54 @@
+#include "engine/core/quantities/linewidth.h"
+
+#include "engine/core/quantities/functions.h"
+#include "engine/model/anodes.h"
+#include "engine/model/fits.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "numlib/maths/scalar.h"
+#include "platform/convert.h"
+
+namespace kelo {
+
+float ProfileWidthAt(const InstrumentProfile& profile, float twoTheta)
+{
+    return PolyValue(2, profile.TanTheta ? float(std::tan(Scalar::Theta(twoTheta))) : twoTheta, profile.Coef);
+}
+
+float InstrumentFWHM(float twoTheta, float floor)
+{
+    if (!InstrumentProfiles.Has(FwhmCurveIndex))
+        FwhmCurveIndex = 0;
+    if (FwhmCurveIndex == 0 && (ConstantFWHM < 0 || ConstantFWHM > 5))
+        ConstantFWHM = 0.1F;
+    const float width =
+        FwhmCurveIndex == 0 ? ConstantFWHM : ProfileWidthAt(InstrumentProfiles[FwhmCurveIndex], twoTheta);
+    return width < (floor == 0 ? 0 : 2 * CurrentScan.StepSize) ? floor : width;
+}
+
+float DeconvolveWidth(float observed, float instrument)
+{
+    const double exponent = FitSetup.FwhmExponent >= 1 && FitSetup.FwhmExponent <= 3 ? FitSetup.FwhmExponent : 2;
+    return float(std::pow(std::pow(observed, exponent) - std::pow(instrument, exponent), 1 / exponent));
+}
+
+int CrystalliteSize(float width, float twoTheta)
+{
+    constexpr float SmallestBroadening = 0.001F;
+    constexpr double LargestSize = 1000;
+    const float instrument = InstrumentFWHM(twoTheta);
+    if (width - instrument <= SmallestBroadening)
+        return 0;
+    const double broadening = DeconvolveWidth(width, instrument) * Scalar::Radian;
+    const double size = Prefs.ScherrerK * Lambda() / (broadening * std::cos(Scalar::Theta(twoTheta)));
+    return size > LargestSize ? 0 : ClampToInt(size, 0);
+}
+
+float SkewedPeakValue(SkewedValue wanted, const FitProfileRec& profile)
+{
+    const float left = profile.Fwhm / (2 * std::sqrt(1 - profile.Skewness));
+    const float right = profile.Fwhm / (2 * std::sqrt(1 + profile.Skewness));
+    return wanted == SkewedValue::Width ? left + right : profile.TwoTheta + (right - left) / 2;
+}
+
+} // namespace kelo

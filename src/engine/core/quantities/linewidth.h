@@ -1,0 +1,27 @@
+#pragma once
+
+// The widths of peaks: the instrument's share, and the crystallite size that the rest gives. All are degrees 2-theta.
+
+#include "engine/model/instrument.h"
+#include "numlib/fit/fitrecords.h"
+
+namespace kelo {
+
+/// The value of one width curve.
+float ProfileWidthAt(const InstrumentProfile& profile, float twoTheta);
+
+/// By the chosen curve, or the constant width. A `floor` other than 0 replaces a width of less than two steps.
+float InstrumentFWHM(float twoTheta, float floor = 0);
+
+/// What remains of an observed width without the (smaller) width of the instrument.
+float DeconvolveWidth(float observed, float instrument);
+
+/// In angstrom, by the Scherrer equation; 0 when the peak is too narrow to tell.
+int CrystalliteSize(float width, float twoTheta);
+
+enum class SkewedValue { Width, Position };
+
+/// The full width of a skewed profile, or the middle of that width.
+float SkewedPeakValue(SkewedValue wanted, const FitProfileRec& profile);
+
+} // namespace kelo
