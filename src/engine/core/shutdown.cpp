@@ -32,4 +32,12 @@ void CancelShutdown()
         Notify(Changed::Activity);
 }
 
+void ExitWindowsByMode(LoginManager& manager)
+{
+    if (ShutdownMode == Shutdown::PowerOff)
+        manager.PowerOff();
+    else if (ShutdownMode == Shutdown::LogOff)
+        manager.LogOff();
+}
+
 } // namespace kelo

@@ -3,6 +3,8 @@
 // Shutting the computer down, or logging off, when a long job has ended the program. Whoever shows the request follows
 // Changed::Activity.
 
+#include "platform/loginmanager.h"
+
 #include <optional>
 
 namespace kelo {
@@ -17,5 +19,8 @@ inline std::optional<Shutdown> ShutdownAsked;
 /// Asks before a long job. While a macro runs there is nobody to ask, and nothing is requested.
 void AskShutdown();
 void CancelShutdown();
+
+/// The last step of the program: carries ShutdownMode out.
+void ExitWindowsByMode(LoginManager& manager);
 
 } // namespace kelo

@@ -31,12 +31,20 @@ constexpr ResText SelectFileToRead{40010, "Select a File to Read or Browse"};
 constexpr ResText SelectFolder{40011, "Select a Folder"};
 
 // Status line and gauge
+constexpr ResText CopyToClipboard{161, "Copy to Clipboard"};
 constexpr ResText PressF1ForHelp{592, "Press F1 for Help"};
 constexpr ResText MoveToOtherMonitors{817, "Alt+Ctrl+Arrows: Move to Other Monitors"};
 constexpr ResText PressSpacebarToResume{2120, "Pause - Press Spacebar to Resume..."};
 constexpr ResText LoadingPdfData{30002, "Loading PDF Data"};
 constexpr ResText EscToStop{30006, " (ESC to Stop)"};
 constexpr ResText Working{30009, "Working"};
+
+// Captions
+constexpr ResText Printing{608, "Printing"};
+constexpr ResText HeightBasis{1661, "Height"};
+constexpr ResText AreaBasis{1662, "Area"};
+constexpr ResText DefaultSearchMatch{4008, "Default Search_Match"};
+constexpr ResText EraseWhat{30420, "Erase %1?"};
 
 // Errors
 constexpr ResText Oops{30001, "Oops: "};

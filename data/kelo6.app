@@ -1,0 +1,4 @@
+&Calculator [gnome-calculator]
+&Text Editor [gnome-text-editor]
+Te&rminal [x-terminal-emulator]
+&Spreadsheet [libreoffice --calc]

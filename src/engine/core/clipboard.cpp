@@ -1,0 +1,29 @@
+#include "engine/core/clipboard.h"
+
+#include "engine/core/status.h"
+#include "engine/core/strings.h"
+#include "platform/text.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace kelo {
+
+void ClipText(ResText report, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    ShowStatus(Status::Logged, report);
+}
+
+void ClipText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    ShowStatus(Status::Logged, GetResText(Str::CopyToClipboard) + SpInBrackets(text));
+}
+
+QString ClipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+} // namespace kelo

@@ -1,0 +1,19 @@
+#pragma once
+
+// Text on the clipboard.
+
+#include "platform/restext.h"
+
+#include <QString>
+
+namespace kelo {
+
+/// Puts `text` on the clipboard, and `report` on the status line.
+void ClipText(ResText report, const QString& text);
+
+/// The same for a short text, which the status line quotes.
+void ClipText(const QString& text);
+
+QString ClipboardText();
+
+} // namespace kelo

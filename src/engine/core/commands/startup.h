@@ -1,0 +1,34 @@
+#pragma once
+
+// What the start-up sequence (gui/core/startup.h) asks of the folders above it, in the order in which it asks.
+
+#include "engine/core/command.h"
+
+#include <QStringList>
+
+namespace kelo::Command {
+
+/// Makes the main window without showing it.
+inline Action<> LoadMainWindow{"LoadMainWindow"};
+
+/// Reads the import and export definitions of foreign-ASCII files that the settings name.
+inline Action<> LoadAsciiDefs{"LoadAsciiDefs"};
+
+/// Opens the files of the command line; without any, the last work or pattern as the settings have it.
+inline Action<> AutoLoadFile{"AutoLoadFile"};
+
+/// Whether the file of macro MacroIndex exists.
+inline Query<bool> CurMacroExists{"CurMacroExists"};
+/// Runs macro MacroIndex. In batch mode, a step that fails must end in ShowMsg, which sets the exit status.
+inline Action<> RunTaskMacro{"RunTaskMacro"};
+
+/// Shows the project-ID chooser if the user wants it at each start.
+inline Action<> OfferProjectChooser{"OfferProjectChooser"};
+
+/// Shows the open dialog, and reads what is chosen there.
+inline Action<> ReadPatterns{"ReadPatterns"};
+
+/// Opens files as if they had been dropped on the main window; a second start hands its files over this way.
+inline Action<const QStringList&> ReadDropFiles{"ReadDropFiles"};
+
+} // namespace kelo::Command

@@ -1,0 +1,82 @@
+#include "engine/core/parameterfiles.h"
+
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/core/strings.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace kelo {
+namespace {
+
+constexpr int MaxMenuFiles = 32;
+
+QString NumberedEntryText(int number, QString name)
+{
+    return '&' + QString::number(number) + "  " + name.replace('&', "&&");
+}
+
+std::vector<ParameterFile> Numbered(const QStringList& names)
+{
+    std::vector<ParameterFile> files;
+    for (const QString& name : names.mid(0, MaxMenuFiles))
+        files.push_back({UserFolder + name, NumberedEntryText(int(files.size()) + 1, StripExt(name))});
+    return files;
+}
+
+std::vector<ParameterFile> ListAllButCurrent(const QString& ext)
+{
+    QStringList names = ListFiles(UserFolder, "*." + ext);
+    names.removeIf([](const QString& name) { return SameText(StripExt(name), ProgBaseName); });
+    return Numbered(names);
+}
+
+bool IsTaskMacro(const QString& name)
+{
+    static const QRegularExpression extension("^m\\d\\d$");
+    return extension.match(FileExt(name)).hasMatch();
+}
+
+} // namespace
+
+std::vector<ParameterFile> ListSettingsMenu()
+{
+    return ListAllButCurrent("ini");
+}
+
+std::vector<ParameterFile> ListPrintPresets()
+{
+    return ListAllButCurrent("prn");
+}
+
+std::vector<ParameterFile> ListSearchPresets()
+{
+    auto files = Numbered(ListFiles(UserFolder, "*.smp"));
+    files.insert(files.begin(), {ProgFileName("smp"), NumberedEntryText(0, Str::DefaultSearchMatch)});
+    return files;
+}
+
+QString ParamTitle(const QString& title, const QString& ext)
+{
+    constexpr int MostParts = 5;
+    QStringList parts = ProgFileName(ext).split('/');
+    if (parts.size() >= MostParts)
+        parts[1] = "...";
+    return title + SpInBrackets(parts.join('/'));
+}
+
+void ResetSettingsFiles(ResetScope scope)
+{
+    for (const QString& name : ListFiles(UserFolder, ProgBaseName + ".*")) {
+        const QString path = UserFolder + name;
+        // The error log tells support why a start failed.
+        if (scope == ResetScope::Everything || !(IsTaskMacro(name) || path == ErrLogPath()))
+            QFile::remove(path);
+    }
+}
+
+} // namespace kelo

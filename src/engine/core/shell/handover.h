@@ -1,0 +1,33 @@
+#pragma once
+
+// One running copy to a profile: a second start hands its files to the first, over a local socket that only the user
+// can reach.
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+
+namespace kelo {
+
+bool AnotherCopyRuns();
+
+/// Brings the running copy to the front and has it open `files`. Returns whether they were sent.
+bool HandOver(const QStringList& files);
+
+/// Makes this the running copy for as long as it lives, unless another one is.
+class HandOverListener {
+public:
+    explicit HandOverListener(std::function<void(const QStringList& files)> receive);
+    ~HandOverListener();
+
+private:
+    void Accept();
+
+    std::function<void(const QStringList&)> m_receive;
+    std::unique_ptr<QLocalServer> m_server;
+};
+
+} // namespace kelo

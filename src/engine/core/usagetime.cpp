@@ -1,0 +1,42 @@
+#include "engine/core/usagetime.h"
+
+#include "platform/numbertext.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+constexpr qint64 Minute = 60;
+constexpr qint64 Hour = 60 * Minute;
+constexpr qint64 Day = 24 * Hour;
+constexpr qint64 LongestRun = 100 * Day; // Anything longer comes from a change of the clock.
+
+} // namespace
+
+Usage UsageTime()
+{
+    const QString stored = RegRead("User", "Elapse", "0");
+    Usage usage{stored.section('(', 0, 0).toLongLong(), stored.section('(', 1).section(')', 0, 0).toInt()};
+    if (const qint64 run = RunStart.secsTo(QDateTime::currentDateTime()); run > 0 && run < LongestRun) {
+        usage.Seconds += run;
+        ++usage.Runs;
+    }
+    return usage;
+}
+
+void AddUsageTime()
+{
+    const Usage usage = UsageTime();
+    RegWrite("User", "Elapse", QString::number(usage.Seconds) + Paren(QString::number(usage.Runs)));
+}
+
+QString UsageText(const Usage& usage)
+{
+    if (usage.Seconds <= 0)
+        return {};
+    return QString::number(usage.Seconds / Day) + ':' + Format(usage.Seconds % Day / Hour, "00") + ':' +
+           Format(usage.Seconds % Hour / Minute, "00") + AddParen(QString::number(usage.Runs));
+}
+
+} // namespace kelo

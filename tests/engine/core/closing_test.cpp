@@ -1,0 +1,68 @@
+#include "engine/core/closing.h"
+#include "engine/core/shutdown.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/overlays.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+using enum WindowId;
+using testing::Contains;
+using testing::ElementsAre;
+
+class Closing : public testing::Test {
+protected:
+    Closing()
+    {
+        CloseWindow.Handle([this](WindowId window) { Closed.push_back(window); });
+    }
+    ~Closing() override
+    {
+        CloseWindow.Handle({});
+        Command::CloseFormAsk.Handle({});
+    }
+
+    std::vector<WindowId> Closed;
+};
+
+TEST_F(Closing, AKeptWindowDoesNotKeepTheOthers)
+{
+    Command::CloseFormAsk.Handle([](WindowId window) { return window == xQuant; });
+    EXPECT_FALSE(UnloadAnalysisWindows(AskFirst::Yes));
+    EXPECT_THAT(Closed, Contains(xICDD));
+    EXPECT_TRUE(UnloadAnalysisWindows(AskFirst::No));
+    EXPECT_THAT(Closed, Contains(xQuant));
+}
+
+TEST_F(Closing, TheOverlayListStaysWhileThereAreOverlays)
+{
+    RefOverlay.Add();
+    ListMode = SideList::Overlays;
+    UnloadPeakWindows(PeakChange::OverlaysChanged);
+    EXPECT_THAT(Closed, ElementsAre(xPID1, xPID2));
+    EXPECT_EQ(ListMode, SideList::Overlays);
+
+    RefOverlay.Clear();
+    UnloadPeakWindows(PeakChange::OverlaysChanged);
+    EXPECT_EQ(Closed.back(), xBars);
+    EXPECT_EQ(ListMode, SideList::None);
+}
+
+TEST(Shutdown, IsCarriedOutOnlyAsRequested)
+{
+    struct : LoginManager {
+        void PowerOff() override { Calls << "power off"; }
+        void LogOff() override { Calls << "log off"; }
+        QStringList Calls;
+    } manager;
+    for (const Shutdown mode : {Shutdown::None, Shutdown::LogOff, Shutdown::PowerOff}) {
+        ShutdownMode = mode;
+        ExitWindowsByMode(manager);
+    }
+    EXPECT_THAT(manager.Calls, ElementsAre("log off", "power off"));
+}
+
+} // namespace
+} // namespace kelo

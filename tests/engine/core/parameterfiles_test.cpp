@@ -1,0 +1,38 @@
+#include "engine/core/folders.h"
+#include "engine/core/parameterfiles.h"
+#include "platform/files.h"
+#include "platform/textfile.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+void MakeFiles(const QStringList& names)
+{
+    for (const QString& name : names)
+        SaveLines(UserFolder + name, {"x"});
+}
+
+TEST(ParameterFiles, MenusLeaveOutTheCurrentSettings)
+{
+    MakeFiles({"kelo6.ini", "R&D.ini", "Clays.INI", "kelo6.smp"});
+    const auto settings = ListSettingsMenu();
+    ASSERT_EQ(settings.size(), 2U);
+    EXPECT_EQ(settings[0].Caption, "&1  Clays");
+    EXPECT_EQ(settings[1].Caption, "&2  R&&D");
+    EXPECT_EQ(ListSearchPresets().at(0).Caption, "&0  Default Search_Match");
+    EXPECT_EQ(ListSearchPresets().at(1).Caption, "&1  kelo6");
+}
+
+TEST(ParameterFiles, CuringAFailedStartKeepsTheMacros)
+{
+    MakeFiles({"kelo6.ini", "kelo6.pal", "kelo6.m07", "Clays.ini"});
+    ResetSettingsFiles(ResetScope::Settings);
+    EXPECT_THAT(ListFiles(UserFolder), testing::ElementsAre("Clays.ini", "kelo6.m07"));
+    ResetSettingsFiles(ResetScope::Everything);
+    EXPECT_THAT(ListFiles(UserFolder), testing::ElementsAre("Clays.ini"));
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,111 @@
+#include "engine/core/folders.h"
+#include "engine/core/shell/handover.h"
+#include "engine/core/shell/launch.h"
+#include "engine/core/shell/menulists.h"
+#include "engine/core/shell/web.h"
+#include "engine/model/prefs.h"
+#include "platform/files.h"
+#include "platform/places.h"
+#include "platform/programs.h"
+#include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
+
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Web, KeywordsCannotChangeTheAddress)
+{
+    const QString site = "https://a.org/?q=*&n=1";
+    const std::array<QString, 3> cases[] = {
+        {site, "quartz", "https://a.org/?q=quartz&n=1"},
+        {site, "iron oxide", "https://a.org/?q=%22iron+oxide%22&n=1"},
+        {site, "\"iron oxide\"", "https://a.org/?q=%22iron+oxide%22&n=1"},
+        {site, "a&n=2#Å+", "https://a.org/?q=a%26n%3D2%23%C3%85%2B&n=1"},
+        {"http://*.a.org/?q=", "x", "http://*.a.org/?q=x"},
+    };
+    for (const auto& [address, keywords, expected] : cases)
+        EXPECT_EQ(SearchAddress(address, keywords), expected);
+
+    User().Texts = {"a&b c"};
+    RunMenuListEntry(MenuList::WebSrchs, {"&Site", site});
+    EXPECT_EQ(User().TextRequests.at(0).Prompt, "Site - Enter Search Keywords for Query");
+    EXPECT_EQ(User().Launched.value(0).value(1), "https://a.org/?q=%22a%26b+c%22&n=1");
+}
+
+TEST(Web, MailTextsAreEscaped)
+{
+    Prefs.SiteName = "R&D";
+    SendSupportMail("Error Log", "a&bcc=x\r\n");
+    EXPECT_TRUE(User().Launched.value(0).value(1).endsWith(
+        "?subject=Kelo%206%3A%20Error%20Log%20%28R%26D%29&body=a%26bcc%3Dx%0D%0A"));
+}
+
+TEST(Launch, ArgumentsStayWhole)
+{
+    const QString folder = Scratch("a b; c");
+    MakeFolder(folder);
+    ExploreFolder(folder);
+    StartNewCopy("/data/a b.raw");
+    EXPECT_TRUE(RunMacroShell("tool \"a b\" ; rm <4"));
+
+    EXPECT_EQ(User().Launched.value(0).mid(1), QStringList{folder});
+    EXPECT_THAT(User().Launched.value(1), ElementsAre(ProgramFile(), "/data/a b.raw", "/yes"));
+    EXPECT_THAT(User().Launched.value(2), ElementsAre("tool", "a b", ";", "rm"));
+}
+
+TEST(Launch, FailuresAreReported)
+{
+    const ScopedLauncher failing([](auto...) { return false; });
+    RunMenuListEntry(MenuList::Programs, {"Tool", "tool -x"});
+    OpenWebPage("https://a.org");
+    EXPECT_THAT(User().Messages, ElementsAre("Unable to Run [tool -x]", "Internet Browser Not Found on Your PC!"));
+    EXPECT_FALSE(RunMacroShell("tool"));
+}
+
+TEST(MenuLists, SkipWhatMakesNoSense)
+{
+    using Entry = MenuListEntry;
+    EXPECT_THAT(ParseMenuList(MenuList::Programs, {"", " [first]", "none", " A [a -x] note", "B[ b"}),
+                ElementsAre(Entry{"A", "a -x"}, Entry{"B", " b"}));
+    EXPECT_THAT(ParseMenuList(MenuList::WebSites, {"Dropped", "", "", " B ", "b.org", "Odd"}),
+                ElementsAre(Entry{"B", "b.org"}));
+    EXPECT_EQ(ParseMenuList(MenuList::WebSrchs, QStringList(40, "A [a]")).size(), 32U);
+}
+
+TEST(MenuLists, EditingWorksOnTheUsersCopy)
+{
+    const auto shipped = ReadMenuList(MenuList::WebSites);
+    ASSERT_FALSE(shipped.empty());
+
+    EditMenuList(MenuList::WebSites);
+    AppendLines(ProgFileName("lru"), {"Mine", "mine.org"});
+
+    EXPECT_EQ(ReadMenuList(MenuList::WebSites).size(), shipped.size() + 1);
+}
+
+TEST(HandOver, ReachesTheFirstCopyOnly)
+{
+    EXPECT_FALSE(AnotherCopyRuns());
+    EXPECT_FALSE(HandOver({}));
+
+    QList<QStringList> received;
+    const HandOverListener first([&](const QStringList& files) { received << files; });
+    {
+        const HandOverListener second([](const QStringList&) { ADD_FAILURE(); });
+    }
+    const QStringList files{"/a b/Å.raw", "/c.raw"};
+    EXPECT_TRUE(HandOver(files));
+    EXPECT_TRUE(HandOver({}));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }));
+    EXPECT_THAT(received, testing::UnorderedElementsAre(files, QStringList()));
+}
+
+} // namespace
+} // namespace kelo
