@@ -1,0 +1,35 @@
+// Deleting, renaming, copying and reading files at the user's wish. Each tells the user when it fails,
+// and returns whether it succeeded.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace kelo {
+
+enum class Recycle {
+    No,
+    IfWanted, // to the recycle bin when the preferences say so
+};
+
+/// A missing file is no failure. A read-only file is deleted too.
+bool KillFile(const QString& path, Recycle recycle = Recycle::No);
+
+/// Never replaces another file.
+bool RenameFile(const QString& from, const QString& to);
+
+/// Replaces `to`, which keeps the date of `from`.
+bool CopyDataFile(const QString& from, const QString& to);
+
+/// Runs `read` on the path of a file that exists. Whatever it throws for what the file holds is reported with
+/// InvalidFileMessage; a file that cannot be read at all goes to ErrorHandler under `tag`.
+bool ReadInput(const char* tag, const QString& path, const std::function<void(const QString& path)>& read);
+
+/// "[name] is invalid or obsolete!"
+void InvalidFileMessage(const QString& path);
+
+/// "Can't Find [path]" on the status line.
+void ShowCantFind(const QString& path);
+
+} // namespace kelo

@@ -1,0 +1,209 @@
+#include "engine/services/files/presets.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/folders.h"
+#include "engine/model/anodes.h"
+#include "engine/model/background.h"
+#include "engine/model/macros.h"
+#include "engine/model/peaks.h"
+#include "engine/model/simsettings.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/formats/checks.h"
+#include "engine/services/formats/fitfile.h"
+#include "platform/codec.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/safesave.h"
+#include "platform/textfile.h"
+
+#include <tuple>
+
+namespace kelo {
+namespace {
+
+constexpr auto PeakTag = "G5PS";
+constexpr auto BackTag = "G5BG";
+constexpr auto SimTag = "G5SP";
+constexpr float NarrowestRange = 0.1F; // degrees
+
+// The values of each kind of preset, in the order of its one line.
+
+auto PeakValues(PeakHeaderRec& h)
+{
+    return std::tie(h.AutoFilter, h.Filter, h.FilterType, h.PeakLocation, h.BGRange, h.BGAverage, h.EraseExisting,
+                    h.Sigmas, h.Cutoff, h.AreaScaling, h.LabelItems, h.LabelFontSize, h.Ka2Screen, h.OptionBits,
+                    h.TickHeight, h.ColorPhases, h.ColorRows, h.MarkerScale, h.HeightOffset);
+}
+
+auto BackValues(BackSetRec& b, float& ratio)
+{
+    return std::tie(b.BackFunction, b.SamplingWidth, b.AutoThreshold, b.ThresholdSigma, b.DownShift, b.StripKa2, ratio);
+}
+
+auto SimValues(SimSettingsRec& s, int& reserved)
+{
+    return std::tie(s.Shape, s.Skewness, s.Exponent, s.Mixing, reserved, s.CrystalSize, s.NoiseLevel, s.AddBackground,
+                    s.AddAmorphous, s.AmorphousPercent, s.AmorphousPeak, s.AmorphousWidth, s.AutoRange, s.MaxCounts,
+                    s.Strain);
+}
+
+template <class T>
+QString ValueText(T value)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return PrintNum(value);
+    else
+        return PrintNum(static_cast<int>(value));
+}
+
+template <class T>
+void TakeValue(QString& list, T& value)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        value = ToFloat(NextListVal(list));
+    else
+        value = static_cast<T>(ToInt(NextListVal(list)));
+}
+
+template <class... T>
+QString ValuesText(std::tuple<T&...> values)
+{
+    return std::apply([](const T&... value) { return (ValueText(value) + ...); }, values);
+}
+
+template <class... T>
+void TakeValues(QString& list, std::tuple<T&...> values)
+{
+    std::apply([&](T&... value) { (TakeValue(list, value), ...); }, values);
+}
+
+void TakeMacroRange(QString& list, float& from, float& to)
+{
+    float start = 0;
+    float end = 0;
+    TakeValues(list, std::tie(start, end));
+    if (MacroRunning && start + NarrowestRange < end)
+        std::tie(from, to) = std::pair(start, end);
+}
+
+bool WritePreset(const QString& path, const QByteArray& bytes)
+{
+    if (!WriteQuietly(path, [&] { SaveBytes(path, bytes); }))
+        return false;
+    Notify(Changed::Presets);
+    return true;
+}
+
+bool WritePresetLine(const QString& path, const QString& tag, const QString& values)
+{
+    return WritePreset(path, JoinLines({tag + u'=' + values}).toLatin1());
+}
+
+bool ReadPreset(const char* place, const QString& path, const char* tag,
+                const std::function<void(const QString&)>& read)
+{
+    if (!FileStartsWith(path, tag) || !ReadInput(place, path, read))
+        return false;
+    Notify(Changed::Settings);
+    return true;
+}
+
+bool ReadPresetLine(const char* place, const QString& path, const char* tag, void (*take)(QString& list))
+{
+    return ReadPreset(place, path, tag, [&](const QString& found) {
+        QString list = ReadLines(found).first().section(u'=', 1).trimmed();
+        take(list);
+    });
+}
+
+/// The options of `stored` around the present fit.
+FitSetupRec WithPresentFit(FitSetupRec stored)
+{
+    const auto fit = [](FitSetupRec& s) {
+        return std::tie(s.FitControl, s.FitKa2, s.BackCoef, s.RangeFrom, s.RangeTo, s.FirstPoint, s.LastPoint,
+                        s.MaxCount, s.RValue, s.FitGroups, s.OptionsHidden, s.SizeFitMode, s.ZeroXY, s.FwhmExponent);
+    };
+    fit(stored) = fit(FitSetup);
+    return stored;
+}
+
+} // namespace
+
+QStringList PresetNames(const QString& ext)
+{
+    QStringList names = ListFiles(UserFolder, "*." + ext);
+    std::ranges::transform(names, names.begin(), StripExt);
+    return names;
+}
+
+bool ReadPeakPreset(const QString& path)
+{
+    return ReadPresetLine("pkp", path, PeakTag, [](QString& list) {
+        PeakHeaderRec h = PeakHeader;
+        TakeValues(list, PeakValues(h));
+        TakeMacroRange(list, h.RangeFrom, h.RangeTo);
+        if (h.Filter < 0 || !UpTo(h.FilterType, PeakFilterShape::Quartic) ||
+            !UpTo(h.PeakLocation, PeakLocator::Parabola))
+            ThrowBadData();
+        PeakHeader = h;
+    });
+}
+
+bool WritePeakPreset(const QString& path)
+{
+    return WritePresetLine(path, PeakTag, ValuesText(PeakValues(PeakHeader)));
+}
+
+bool ReadBackPreset(const QString& path)
+{
+    return ReadPresetLine("bgs", path, BackTag, [](QString& list) {
+        BackSetRec b = BackSet;
+        float ratio = 0;
+        TakeValues(list, BackValues(b, ratio));
+        TakeMacroRange(list, b.RangeStart, b.RangeEnd);
+        if (b.SamplingWidth < 0 || !UpTo(b.BackFunction, BackgroundFunction::CubicSpline))
+            ThrowBadData();
+        BackSet = b;
+        if (ratio >= 1 && ratio <= 99)
+            CurrentAnode().Ratio = ratio;
+    });
+}
+
+bool WriteBackPreset(const QString& path)
+{
+    return WritePresetLine(path, BackTag, ValuesText(BackValues(BackSet, CurrentAnode().Ratio)) + PrintNums(0, 0));
+}
+
+bool ReadSimPreset(const QString& path)
+{
+    return ReadPresetLine("sps", path, SimTag, [](QString& list) {
+        SimSettingsRec s = SimSettings;
+        int reserved = 0;
+        TakeValues(list, SimValues(s, reserved));
+        if (!UpTo(s.Shape, ProfileShape::PseudoVoigt) || !UpTo(s.CrystalSize, INT16_MAX))
+            ThrowBadData();
+        SimSettings = s;
+    });
+}
+
+bool WriteSimPreset(const QString& path)
+{
+    int reserved = 0;
+    return WritePresetLine(path, SimTag, ValuesText(SimValues(SimSettings, reserved)));
+}
+
+bool ReadFitPreset(const QString& path)
+{
+    return ReadPreset("pfp", path, "R5",
+                      [](const QString& found) { FitSetup = WithPresentFit(Decode<FitFile>(ReadBytes(found)).Setup); });
+}
+
+bool WriteFitPreset(const QString& path)
+{
+    return WritePreset(path, Encode(FitFile{FitSetup, FitProfile}));
+}
+
+} // namespace kelo

@@ -1,0 +1,29 @@
+// Presets: named sets of a dialog's parameters, one small file each in the user's folder. A reader changes
+// nothing unless the whole file is sound. All return whether they succeeded; only a missing file, or one
+// of another kind, fails without a message.
+#pragma once
+
+#include <QStringList>
+
+namespace kelo {
+
+/// The base names of the user's files with this extension.
+QStringList PresetNames(const QString& ext);
+
+/// *.pkp. While a macro runs, two further values in the file set the range of the search.
+bool ReadPeakPreset(const QString& path);
+bool WritePeakPreset(const QString& path);
+
+/// *.bgs, likewise.
+bool ReadBackPreset(const QString& path);
+bool WriteBackPreset(const QString& path);
+
+/// *.sps.
+bool ReadSimPreset(const QString& path);
+bool WriteSimPreset(const QString& path);
+
+/// *.pfp. Reading takes the options, and leaves the fitted profiles and their range as they are.
+bool ReadFitPreset(const QString& path);
+bool WriteFitPreset(const QString& path);
+
+} // namespace kelo

@@ -1,0 +1,188 @@
+#include "engine/services/files/resultfiles.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/changes.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/core/messages.h"
+#include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/reflections.h"
+#include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/files/strings.h"
+#include "engine/services/formats/dlistfile.h"
+#include "engine/services/formats/fitfile.h"
+#include "engine/services/formats/peakfile.h"
+#include "engine/services/view/viewrange.h"
+#include "platform/codec.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/places.h"
+#include "platform/safesave.h"
+#include "platform/textfile.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace kelo {
+namespace {
+
+/// What `decode` makes of the file at a path; nothing when it is missing or damaged.
+template <class Decoder>
+auto Decoded(const char* tag, const QString& name, Decoder decode)
+{
+    std::optional<decltype(decode(name))> content;
+    ReadInput(tag, InOutputFolder(name), [&](const QString& path) { content = decode(path); });
+    return content;
+}
+
+template <class File>
+File DecodeFile(const QString& path)
+{
+    return Decode<File>(ReadBytes(path));
+}
+
+/// The file's point numbers are those of the pattern that was fitted, which may have had another step.
+void PlaceOnCurrentScan(FitSetupRec& setup)
+{
+    setup.FirstPoint = std::clamp(CurrentScan.PointAt(setup.RangeFrom) + 1, 1, CurrentScan.NumPoints());
+    setup.LastPoint = std::clamp(CurrentScan.PointAt(setup.RangeTo) + 1, 1, CurrentScan.NumPoints());
+    setup.RValue = 0;
+}
+
+bool LiesInCurrentScan(const FitSetupRec& setup)
+{
+    const float slack = CurrentScan.StepSize / 2;
+    return ScanCount() > 0 && setup.RangeFrom >= CurrentScan.StartAngle - slack &&
+           setup.RangeTo <= CurrentScan.EndAngle + slack;
+}
+
+double IntensityOf(const PeakRec& peak)
+{
+    return PeakHeader.AreaScaling ? peak.Area : peak.NetHeight();
+}
+
+/// The peaks at their shown angles, with the strongest at `fullScale`.
+std::vector<LineRec> LinesOfPeaks(int fullScale)
+{
+    std::vector<LineRec> lines;
+    double strongest = 1;
+    for (const PeakRec& peak : PeakList)
+        strongest = std::max(strongest, IntensityOf(peak));
+    for (const PeakRec& peak : PeakList) {
+        const float scanShift = peak.Tag > 0 && peak.Tag < ScanCount() ? PatternRecs(peak.Tag + 1).ScanShift : 0;
+        const float angle = peak.TwoTheta + scanShift + PlotState.ZeroShift;
+        if (angle <= 0 || angle >= 180)
+            continue;
+        const float d = ToFloat(HalfLambda() / std::sin(angle * std::numbers::pi / 360));
+        lines.push_back({d, angle, ClampToInt(IntensityOf(peak) * fullScale / strongest, 0), peak.H, peak.K, peak.L});
+    }
+    return lines;
+}
+
+} // namespace
+
+bool ReadPeakFile(const QString& name)
+{
+    const auto file = Decoded("pks", name, DecodeFile<PeakFile>);
+    if (!file)
+        return false;
+    PeakHeader = file->Header;
+    PeakHeader.PeakPick = 0;
+    PeakList = file->Peaks;
+    PaintList = file->Paints;
+    CalibSet.MatchCount = 0; // the matches refer to the old peaks by number
+    Refl.Clear();
+    Notify(Changed::Peaks | Changed::Areas | Changed::Calibration | Changed::Settings);
+    return true;
+}
+
+bool SavePeakFile(const QString& path)
+{
+    return WriteOutput(path, [&] { SaveBytes(path, Encode(PeakFile{PeakHeader, PeakList, PaintList})); });
+}
+
+bool ReadProfileFile(const QString& name)
+{
+    auto file = Decoded("pft", name, DecodeFile<FitFile>);
+    if (!file)
+        return false;
+    if (file->Profiles.Empty() || !LiesInCurrentScan(file->Setup)) {
+        ShowMsg(ResTextSub(Str::NoProfilesInRange, FilePart(name)), Msg::Exclamation);
+        return false;
+    }
+    PlaceOnCurrentScan(file->Setup);
+    FitSetup = file->Setup;
+    FitProfile = file->Profiles;
+    SetPlotRange(FitSetup.RangeFrom, FitSetup.RangeTo, 0, 0);
+    Notify(Changed::Fits | Changed::Settings);
+    return true;
+}
+
+bool SaveProfileFile(const QString& path)
+{
+    return WriteOutput(path, [&] { SaveBytes(path, Encode(FitFile{FitSetup, FitProfile})); });
+}
+
+std::optional<OverlayRec> ReadDIFile(const QString& name)
+{
+    return Decoded("dsp", name, [](const QString& path) {
+        OverlayRec list = DecodeDList(ReadLines(path));
+        list.FileName = FilePart(path);
+        list.Folder = FolderPart(path);
+        return list;
+    });
+}
+
+bool WriteDListFile(const QString& path, const OverlayRec& list, std::span<const LineRec> lines)
+{
+    return WriteOutput(path, [&] { SaveLines(path, EncodeDList(list, lines)); });
+}
+
+bool WriteAidFile(const QString& path, const QString& title, std::span<const LineRec> lines)
+{
+    return WriteOutput(path, [&] { SaveLines(path, EncodeAidList(title, lines, PeakHeader.Scale999 ? 999 : 100)); });
+}
+
+bool WritePeakDList(const QString& path)
+{
+    OverlayRec list;
+    list.Name = PatternTitle();
+    list.ScaleBase = 10000;
+    list.Lines = LinesOfPeaks(list.ScaleBase);
+    list.HasHKL = std::ranges::any_of(list.Lines, [](const LineRec& line) { return line.Hkl() != Miller{}; });
+    if (list.Lines.empty()) {
+        ShowMsg(Str::NoPeaksInValidRange, Msg::Exclamation);
+        return false;
+    }
+    return FileExt(path) == u"aid" ? WriteAidFile(path, list.Name, list.Lines) : WriteDListFile(path, list, list.Lines);
+}
+
+std::optional<NumberedList<CardEntry>> ReadHitFile(const QString& name)
+{
+    return Decoded("hit", name, [](const QString& path) { return DecodeHitFile(ReadBytes(path)); });
+}
+
+bool SaveHitFile(const QString& path, HitBlock block)
+{
+    return WriteOutput(path,
+                       [&] { SaveBytes(path, EncodeHitBlock(block, block == HitBlock::Hits ? SMHits : PhaseIdList)); });
+}
+
+bool WriteNotes(const QString& path, const PatternNotesRec& notes)
+{
+    const QString target = path.startsWith(ShippedFolder()) ? WorkFolder + FilePart(path) : path;
+    return Guarded("not", [&] {
+        PatternNotesRec written = notes;
+        SaveBytes(target, Codec().Tag("G4").Text16(written.Private).Text16(written.Printed).Bytes());
+        WriteLog(ResTextSub(Str::UpdateNote, target));
+        Notify(Changed::Files);
+    });
+}
+
+} // namespace kelo

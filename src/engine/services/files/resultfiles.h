@@ -1,0 +1,41 @@
+// The files that hold one kind of result of the current pattern. A reader takes a bare name from the output
+// folder, and changes nothing unless the whole file is sound. All tell the user when they fail.
+#pragma once
+
+#include "engine/model/notes.h"
+#include "engine/model/overlays.h"
+#include "engine/services/formats/hitfile.h"
+
+#include <QString>
+
+#include <optional>
+#include <span>
+
+namespace kelo {
+
+/// *.pks: the peaks, the painted areas and the search parameters.
+bool ReadPeakFile(const QString& name);
+bool SavePeakFile(const QString& path);
+
+/// *.pft. The profiles must lie within the current pattern; the view moves to their range.
+bool ReadProfileFile(const QString& name);
+bool SaveProfileFile(const QString& path);
+
+/// *.dsp: a d-I list, ready to be overlaid.
+std::optional<OverlayRec> ReadDIFile(const QString& name);
+bool WriteDListFile(const QString& path, const OverlayRec& list, std::span<const LineRec> lines);
+
+/// *.aid.
+bool WriteAidFile(const QString& path, const QString& title, std::span<const LineRec> lines);
+
+/// The peak list as a d-I list: in the DUZO layout when the path ends in ".aid", else as *.dsp.
+bool WritePeakDList(const QString& path);
+
+/// *.plf: the search/match hits, or the card list.
+std::optional<NumberedList<CardEntry>> ReadHitFile(const QString& name);
+bool SaveHitFile(const QString& path, HitBlock block);
+
+/// *.not. A note for a shipped pattern goes to the work folder.
+bool WriteNotes(const QString& path, const PatternNotesRec& notes);
+
+} // namespace kelo

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+// Files
+constexpr ResText OutputFile{406, "Output File"};
+constexpr ResText RecycleBinSlow{593, "Warning: your recycle-bin may have too much stuff!"};
+constexpr ResText UnableToDelete{866, "Unable to Delete [%1] - File in Use or Read-Only!"};
+constexpr ResText UnableToSave{30133, "Unable to Save - %1"};
+constexpr ResText InvalidOrObsolete{30135, "[%1] is invalid or obsolete!"};
+constexpr ResText InvalidFilenameSpec{30142, "Invalid Filename Specification!"};
+constexpr ResText CantFind{30146, "Can't Find [%1]"};
+constexpr ResText UpdateNote{40014, "Update note in [%1]"};
+constexpr ResText NoProfilesInRange{40015, "[%1] has no profiles within the range of this pattern!"};
+
+// The activity log
+constexpr ResText Launch{400, "Launch"};
+constexpr ResText LogOff{576, "LOG=OFF"};
+constexpr ResText LogOn{577, "LOG=ON"};
+constexpr ResText LogKindOff{1320, "Processing Log File - OFF"};
+constexpr ResText LogKindPerUser{1321, "Write 'User/Project-ID.LOG'"};
+constexpr ResText LogKindPerPattern{1322, "Write 'Pattern FileName.LOG'"};
+constexpr ResText LogKindDaily{1323, "Write Daily Processing Log"};
+constexpr ResText LogKindWeekly{1324, "Write Weekly Processing Log"};
+constexpr ResText LogKindMonthly{1325, "Write Monthly Processing Log"};
+constexpr ResText LogKindYearly{1326, "Write Yearly Processing Log"};
+constexpr ResText StartingKelo{30250, "!!! Starting Kelo..."};
+constexpr ResText ClosingKelo{30251, "!!! Closing Kelo..."};
+constexpr ResText LogSwitchedOff{40016, "Processing Log Switched Off - %1"};
+constexpr ResText DerivedPattern{702, "Derived Pattern"};
+constexpr ResText RawPattern{703, "Raw Pattern"};
+
+// Reports
+constexpr ResText UserLabel{40017, "USER: "};
+constexpr ResText KeloLabel{831, "KELO: "};
+constexpr ResText DateLabel{832, "DATE: "};
+constexpr ResText FileLabel{833, "FILE: "};
+constexpr ResText ProcLabel{834, "PROC: "};
+constexpr ResText ScanLabel{835, "SCAN: "};
+constexpr ResText PeakLabelText{836, "PEAK: "};
+constexpr ResText NoteLabel{837, "NOTE: "};
+constexpr ResText ListCopied{606, "List Copied to Clipboard"};
+constexpr ResText PerSecondUnit{630, "CPS"};
+constexpr ResText CountsUnit{631, "Counts"};
+constexpr ResText Intensity{632, "Intensity"};
+constexpr ResText Angstrom{588, "Å"};
+constexpr ResText SecondsUnit{30221, "(sec)"};
+constexpr ResText SpeedUnit{30223, "(deg/m)"};
+constexpr ResText LargestCount{40018, "I(max)="};
+constexpr ResText Threshold{30202, "Threshold"};
+constexpr ResText Cutoff{30203, "Cutoff"};
+constexpr ResText PeakTop{30204, "Peak-Top"};
+constexpr ResText Summit{1621, "Summit"};
+constexpr ResText CentroidFit{1622, "Centroid Fit"};
+constexpr ResText ParabolicFit{1623, "Parabolic Fit"};
+constexpr ResText ParabolicFilter{1631, "Parabolic Filter"};
+constexpr ResText QuarticFilter{1632, "Quartic Filter"};
+constexpr ResText ZeroShiftName{1666, "2T(0)"};
+constexpr ResText WavelengthForD{1260, "Wavelength to Compute d-Spacing"};
+constexpr ResText KAlpha1Name{1261, "K-alpha1"};
+constexpr ResText KAlpha2Name{1262, "K-alpha2"};
+constexpr ResText KAverageName{1263, "K-average"};
+constexpr ResText KBetaName{1264, "K-beta"};
+constexpr ResText LambdaLabel{3508, "Lambda="};
+
+// Pattern data
+constexpr ResText Clipboard{801, "Clipboard"};
+constexpr ResText DataCopied{809, "Data Copied to Clipboard"};
+constexpr ResText InvalidClipboard{821, "Invalid Clipboard Content!"};
+constexpr ResText NoRawDataInZoom{30158, "No Raw Data in Zoom Window!"};
+constexpr ResText RawDataInZoom{40019, "Raw Data in Zoom Window"};
+constexpr ResText SelectWiderRange{40020, "Please select a wider range in zoom window!"};
+constexpr ResText NoPeaksInValidRange{30149, "No Peaks in Valid Range (0-180 degs)!"};
+constexpr ResText PatternAs{113, "Primary Pattern as %1"};
+constexpr ResText BackgroundAsBkg{40021, "Background Curve as *.BKG"};
+constexpr ResText ProfilesAsDif{40022, "Fitted Profiles as *.DIF"};
+constexpr ResText BackgroundCurveName{1921, "Background Curve"};
+constexpr ResText FittedProfiles{6805, "Fitted Profiles"};
+constexpr ResText ProfileAt{40023, "Profile at %1"};
+
+// Kinds of file
+constexpr ResText KindXml{874, "XML Document"};
+constexpr ResText KindWork{40024, "Saved Work File"};
+constexpr ResText KindPeaks{142, "Peaks/Paints File"};
+constexpr ResText KindDList{143, "d-I Listing File"};
+constexpr ResText KindFits{40025, "Fitted Profiles File"};
+constexpr ResText KindOverlayList{40026, "PDF Overlay List"};
+constexpr ResText KindCardList{619, "PDF-# Listing"};
+constexpr ResText KindRirList{3013, "PDF-# & RIR Listing"};
+constexpr ResText KindNameList{3014, "Local Mineral/Phase Name"};
+constexpr ResText KindHitList{40027, "S/M Hit Listing"};
+constexpr ResText KindPeakReport{4950, "Peak Search Report"};
+constexpr ResText KindCompactReport{40028, "Peak ID Compact Report"};
+constexpr ResText KindExtendedReport{40029, "Peak ID Extended Report"};
+constexpr ResText KindComparisonReport{40030, "Peak Comparison Report"};
+constexpr ResText KindPaintReport{40031, "Peak Paint Report"};
+constexpr ResText KindCharacterization{40032, "Peak Characterization"};
+constexpr ResText KindFitReport{40033, "Profile Fitting Report"};
+constexpr ResText KindCalibrationReport{40034, "Theta Calibration Report"};
+constexpr ResText KindPhaseReport{40035, "Phase ID Report"};
+constexpr ResText KindStatistics{40036, "Pattern Statistics"};
+constexpr ResText KindReflections{40037, "Reflection Listing"};
+constexpr ResText KindCellReport{40038, "Cell Refinement Report"};
+constexpr ResText KindQuantReport{40039, "RIR-Quant Report"};
+constexpr ResText KindLatticeReport{40040, "Lattice Constant Report"};
+constexpr ResText KindSizeReport{40041, "Size and Strain Report"};
+constexpr ResText KindStressReport{40042, "Residual Stress Report"};
+constexpr ResText KindWholeFitControl{40043, "WPF Refinement Control"};
+constexpr ResText KindWholeFitReport{40044, "WPF Refinement Report"};
+constexpr ResText KindSimilarFiles{40045, "Similar Pattern File List"};
+constexpr ResText KindNote{40046, "Auto-Loadable Note"};
+constexpr ResText KindThumbnail{40047, "Pattern Thumbnail"};
+constexpr ResText KindLog{40048, "Processing Log File"};
+constexpr ResText KindListing{40049, "Output Listing File"};
+constexpr ResText KindMetafile{40050, "Windows Metafile"};
+constexpr ResText KindBitmap{40051, "Bitmap Image"};
+constexpr ResText KindJpeg{40052, "JPEG Image"};
+
+} // namespace kelo::Str

@@ -1,0 +1,22 @@
+// d-I lists as text: the program's own listing (*.dsp), and the DUZO listing (*.aid).
+#pragma once
+
+#include "engine/model/overlays.h"
+
+#include <QStringList>
+
+#include <span>
+
+namespace kelo {
+
+/// The lines with the name, formula, RIR and intensity scale of `list`, at the current wavelength.
+QStringList EncodeDList(const OverlayRec& list, std::span<const LineRec> lines);
+
+/// Name, HasHKL, RIR and Lines: by falling d, at the current wavelength, with 100% as 10000.
+/// Throws Error when the text holds no line.
+OverlayRec DecodeDList(const QStringList& text);
+
+/// The strongest line gets the intensity `fullScale`, 100 or 999.
+QStringList EncodeAidList(const QString& title, std::span<const LineRec> lines, int fullScale);
+
+} // namespace kelo

@@ -1,0 +1,22 @@
+// Profile-fit files (*.pft) and fit presets (*.pfp), which have one layout.
+#pragma once
+
+#include "engine/model/fits.h"
+
+namespace kelo {
+
+class Codec;
+
+struct FitFile {
+    FitSetupRec Setup;
+    NumberedList<FitProfileRec> Profiles;
+};
+
+void Xfer(Codec& c, FitProfileRec& profile); // 100 bytes
+
+/// Without the tag, as other files embed it: the 1172 bytes of the set-up, an unused profile, the profiles.
+void XferFit(Codec& c, FitSetupRec& setup, NumberedList<FitProfileRec>& profiles);
+
+void Xfer(Codec& c, FitFile& file);
+
+} // namespace kelo

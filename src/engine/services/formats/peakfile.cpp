@@ -1,0 +1,52 @@
+#include "engine/services/formats/peakfile.h"
+
+#include "engine/services/formats/checks.h"
+#include "platform/codec.h"
+
+namespace kelo {
+namespace {
+
+/// 100 bytes.
+void XferHeader(Codec& c, PeakHeaderRec& h, int& peakCount, int& paintCount)
+{
+    c.Pad(2); // the peak under the mouse
+    c.I16(h.Filter, h.FilterType).Flag16(h.EraseExisting, h.AreaScaling).I16(h.PeakLocation);
+    c.I16(peakCount, paintCount, h.PaintLabels, h.LabelItems, h.LabelFontSize, h.LineMatch);
+    c.Flag16(h.Ka2Screen).I16(h.OptionBits).Flag16(h.AutoFilter).I16(h.TickHeight, h.BGAverage);
+    c.Flag16(h.ColorPhases, h.ColorRows, h.Scale999);
+    c.F32(h.Sigmas, h.Cutoff, h.RangeFrom, h.RangeTo, h.MarkerScale, h.MeanFWHM, h.HeightOffset, h.BGRange);
+    c.I32(h.LabelBoxX, h.LabelBoxY, h.LabelBoxWidth, h.LabelBoxHeight).Flag16(h.CompareFWHM).Pad(10);
+
+    Require(c, h.Filter >= 0 && h.BGAverage >= 0 && UpTo(h.FilterType, PeakFilterShape::Quartic) &&
+                   UpTo(h.PeakLocation, PeakLocator::Parabola) &&
+                   Finite(h.Sigmas, h.Cutoff, h.RangeFrom, h.RangeTo, h.MarkerScale, h.HeightOffset, h.BGRange));
+}
+
+} // namespace
+
+void Xfer(Codec& c, PeakRec& p)
+{
+    c.F32(p.TwoTheta, p.TwoThetaESD, p.FWHM, p.FWHMESD).I32(p.Height, p.Area, p.Background, p.MarkerX, p.MarkerY);
+    c.F32(p.LineTwoTheta).I16(p.LinePhase, p.LineIntensity, p.H, p.K, p.L, p.Tag);
+    Require(c, Finite(p.TwoTheta, p.FWHM) && p.Tag >= 0);
+}
+
+void Xfer(Codec& c, PaintRec& p)
+{
+    c.I16(p.PaintMode).Pad(2).I16(p.CrystalSize, p.PaintStyle);
+    c.F32(p.ZoomFrom, p.ZoomTo, p.LeftAngle, p.RightAngle, p.PaintFwhm, p.CentroidAngle, p.LeftCounts, p.RightCounts);
+    c.I32(p.PaintArea, p.PaintHeight, p.PaintColor, p.InfoBoxX, p.InfoBoxY);
+    Require(c, Finite(p.LeftAngle, p.RightAngle, p.LeftCounts, p.RightCounts) &&
+                   UpTo(p.PaintStyle, FillStyle::DiagonalCross));
+}
+
+void Xfer(Codec& c, PeakFile& file)
+{
+    int peakCount = file.Peaks.Count();
+    int paintCount = file.Paints.Count();
+    XferHeader(c.Tag("R5"), file.Header, peakCount, paintCount);
+    c.Pad(52).Items(file.Peaks, peakCount); // each list begins with an empty record
+    c.Pad(60).Items(file.Paints, paintCount);
+}
+
+} // namespace kelo

@@ -1,0 +1,20 @@
+// Peak files (*.pks): the search parameters, the peaks and the painted areas.
+#pragma once
+
+#include "engine/model/peaks.h"
+
+namespace kelo {
+
+class Codec;
+
+struct PeakFile {
+    PeakHeaderRec Header;
+    NumberedList<PeakRec> Peaks;
+    NumberedList<PaintRec> Paints;
+};
+
+void Xfer(Codec& c, PeakRec& peak);   // 52 bytes
+void Xfer(Codec& c, PaintRec& paint); // 60 bytes
+void Xfer(Codec& c, PeakFile& file);
+
+} // namespace kelo

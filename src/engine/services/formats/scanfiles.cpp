@@ -1,0 +1,227 @@
+#include "engine/services/formats/scanfiles.h"
+
+#include "engine/model/anodes.h"
+#include "engine/services/formats/checks.h"
+#include "platform/codec.h"
+#include "platform/dates.h"
+#include "platform/encoding.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+#include <QRegularExpression>
+
+namespace kelo {
+namespace {
+
+struct Signature {
+    PatternFormat Format;
+    const char* Text; // with the layout's version
+};
+
+constexpr Signature Signatures[] = {
+    {PatternFormat::QlvAscii, "QLV-1 "},
+    {PatternFormat::KeloAscii, "KELO-1 "},
+    {PatternFormat::KeloBackground, "KELO-BKG-1 "},
+    {PatternFormat::KeloBinary, "KELOBIN\x01"},
+};
+
+constexpr int CountsPerLine = 8;
+constexpr int CountWidth = 7;
+const QString TitleMark = " DIF ";
+const QString NoAnode = "??";
+
+const char* SignatureOf(PatternFormat format)
+{
+    const auto found = std::ranges::find(Signatures, format, &Signature::Format);
+    return Signatures[CheckIndex(found - Signatures, 0, std::ssize(Signatures) - 1)].Text;
+}
+
+QString AnodeSymbol(int anode)
+{
+    return UpTo(anode, AnodeCount - 1) ? AnodeTable[anode].Symbol : NoAnode;
+}
+
+int AnodeOf(const QString& symbol)
+{
+    const auto found =
+        std::ranges::find_if(AnodeTable, [&](const AnodeRec& anode) { return SameText(anode.Symbol, symbol); });
+    return found == AnodeTable.end() ? UnknownAnode : static_cast<int>(found - AnodeTable.begin());
+}
+
+/// With just the digits that bring the same float back.
+QString Exact(float value)
+{
+    return Format(value, u"0.##################");
+}
+
+QString OneLine(const QString& text)
+{
+    return SplitLines(text).join(u' ');
+}
+
+QString ScanHeadLine(const StoredScan& stored)
+{
+    const Pattern& s = stored.Scan;
+    const QStringList items{Exact(s.StartAngle),
+                            Exact(s.StepSize),
+                            AnodeSymbol(s.Anode),
+                            Exact(stored.Wavelength),
+                            Exact(s.DwellTime),
+                            NumText(s.NumPoints()),
+                            NumText(s.TubeKV),
+                            NumText(s.TubeMA),
+                            Exact(s.Psi),
+                            NumText(s.Phi),
+                            stored.CountsPerSecond ? "CPS" : "Counts"};
+    return items.join(u' ');
+}
+
+QStringList CountLines(const CountArray& counts)
+{
+    QStringList lines;
+    for (int i = 0; i < counts.Count(); ++i) {
+        if (i % CountsPerLine == 0)
+            lines << QString();
+        lines.last() += u' ' + PadLeft(QString::number(counts[i]), CountWidth);
+    }
+    return lines;
+}
+
+QByteArray EncodeAsText(PatternFormat format, std::span<const StoredScan> scans)
+{
+    const Pattern& first = scans.front().Scan;
+    const QDateTime date = first.FileDate.isValid() ? first.FileDate : QDateTime::currentDateTime();
+    QStringList lines{SignatureOf(format) + FormatDate(date, "mm/dd/yy @hh:mm") + TitleMark + OneLine(first.Title)};
+    for (const StoredScan& stored : scans) {
+        const bool ownTitle = stored.Scan.Title != first.Title;
+        lines << ScanHeadLine(stored) + (ownTitle ? u' ' + OneLine(stored.Scan.Title) : QString());
+        lines << CountLines(stored.Scan.Counts);
+    }
+    return EncodeText(JoinLines(lines));
+}
+
+float NumberIn(const QString& item)
+{
+    const std::optional<double> number = ParseNumber(item);
+    if (!number)
+        ThrowBadData();
+    return ToFloat(*number);
+}
+
+/// Fills `stored` from a scan's first line, of which all after the wavelength may be missing, and returns
+/// the number of points that the line announces: 0 when it does not say.
+int ParseScanHead(const QString& line, StoredScan& stored)
+{
+    static const QRegularExpression blanks(R"(\s+)");
+    const QStringList items = line.split(blanks, Qt::SkipEmptyParts);
+    Pattern& s = stored.Scan;
+    s.StartAngle = NumberIn(items.value(0));
+    s.StepSize = NumberIn(items.value(1));
+    s.Anode = AnodeOf(items.value(2));
+    stored.Wavelength = NumberIn(items.value(3));
+    s.DwellTime = NumberIn(items.value(4, "1"));
+    s.TubeKV = ValInt(items.value(6));
+    s.TubeMA = ValInt(items.value(7));
+    s.Psi = NumberIn(items.value(8, "0"));
+    s.Phi = ValInt(items.value(9));
+    stored.CountsPerSecond = items.value(10) == u"CPS";
+    if (items.size() > 11)
+        s.Title = line.trimmed().section(blanks, 11);
+    return ValInt(items.value(5));
+}
+
+std::vector<StoredScan> DecodeFromText(const QString& text)
+{
+    const QStringList lines = SplitLines(text);
+    const QString header = lines.value(0) + u' ';
+    const qsizetype mark = header.indexOf(TitleMark);
+    if (mark < 0)
+        ThrowBadData();
+    StoredScan blank;
+    blank.Scan.FileDate = ParseDate(header.left(mark));
+    blank.Scan.Title = header.mid(mark + TitleMark.size()).trimmed();
+
+    std::vector<StoredScan> scans;
+    int announced = 0;
+    const auto requireWholeScan = [&] {
+        if (announced != 0 && scans.back().Scan.NumPoints() != announced)
+            ThrowBadData();
+    };
+    for (const QString& line : lines.mid(1)) {
+        const std::vector<double> numbers = LeadingNumbers(line);
+        const qsizetype itemCount = line.simplified().split(u' ', Qt::SkipEmptyParts).size();
+        if (std::ssize(numbers) < itemCount) { // the anode's symbol is no number
+            requireWholeScan();
+            announced = ParseScanHead(line, scans.emplace_back(blank));
+        } else if (!scans.empty()) {
+            std::ranges::transform(numbers, std::back_inserter(scans.back().Scan.Counts), ToInt);
+        }
+    }
+    requireWholeScan();
+    return scans;
+}
+
+void XferBinary(Codec& c, std::vector<StoredScan>& scans)
+{
+    c.Counted<std::int32_t>(scans, [&](StoredScan& stored) {
+        Pattern& s = stored.Scan;
+        QString anode = AnodeSymbol(s.Anode);
+        c.Utf8(s.Title)
+            .Date(s.FileDate)
+            .Text(anode, 2)
+            .F32(stored.Wavelength, s.StartAngle, s.StepSize, s.DwellTime, s.Psi);
+        c.I32(s.Phi, s.TubeKV, s.TubeMA).I16(stored.CountsPerSecond);
+        c.Counted<std::int32_t>(s.Counts, [&](int& count) { c.I32(count); });
+        s.Anode = AnodeOf(anode);
+    });
+}
+
+void CheckAndComplete(StoredScan& stored, PatternFormat format)
+{
+    Pattern& s = stored.Scan;
+    if (s.Counts.empty() || s.NumPoints() > MaxScanPoints || s.StepSize <= 0 ||
+        !Finite(s.StartAngle, s.StepSize, s.AngleAt(s.NumPoints()), s.DwellTime, s.Psi, stored.Wavelength))
+        ThrowBadData();
+    s.FormatCode = format;
+    s.UpdateExtent();
+}
+
+} // namespace
+
+QByteArray EncodeScanFile(PatternFormat format, std::span<const StoredScan> scans)
+{
+    CheckIndex(0, 0, std::ssize(scans) - 1);
+    if (format != PatternFormat::KeloBinary)
+        return EncodeAsText(format, scans);
+    Codec out;
+    std::vector<StoredScan> written(scans.begin(), scans.end());
+    XferBinary(out.Tag(SignatureOf(format)), written);
+    return out.Bytes();
+}
+
+PatternFormat ScanFileFormat(QByteArrayView head)
+{
+    const auto found = std::ranges::find_if(Signatures, [&](const Signature& s) { return head.startsWith(s.Text); });
+    return found == std::end(Signatures) ? PatternFormat::All : found->Format;
+}
+
+std::vector<StoredScan> DecodeScanFile(const QByteArray& bytes)
+{
+    const PatternFormat format = ScanFileFormat(bytes);
+    std::vector<StoredScan> scans;
+    if (format == PatternFormat::KeloBinary) {
+        Codec in(bytes);
+        XferBinary(in.Tag(SignatureOf(format)), scans);
+    } else if (format != PatternFormat::All) {
+        scans = DecodeFromText(DecodeText(bytes.sliced(qstrlen(SignatureOf(format)))));
+    }
+    if (scans.empty())
+        ThrowBadData();
+    for (StoredScan& stored : scans)
+        CheckAndComplete(stored, format);
+    return scans;
+}
+
+} // namespace kelo

@@ -1,0 +1,29 @@
+// The program's own pattern files: *.qlv, *.dif and *.bkg are text, *.bin is binary. Each holds one or
+// more scans. See docs/file-formats.md.
+#pragma once
+
+#include "engine/model/pattern.h"
+
+#include <QByteArray>
+
+#include <span>
+#include <vector>
+
+namespace kelo {
+
+struct StoredScan {
+    Pattern Scan;
+    float Wavelength = 0; // Angstrom; it defines the anode when that is the user's
+    bool CountsPerSecond = false;
+};
+
+/// `format` is QlvAscii, KeloAscii, KeloBackground or KeloBinary. The file takes the first scan's title and date.
+QByteArray EncodeScanFile(PatternFormat format, std::span<const StoredScan> scans);
+
+/// Which of those four a file is, judged by its first bytes; All when it is none of them.
+PatternFormat ScanFileFormat(QByteArrayView head);
+
+/// The scans of such a file, complete but for Folder and FileName. Throws Error.
+std::vector<StoredScan> DecodeScanFile(const QByteArray& bytes);
+
+} // namespace kelo
