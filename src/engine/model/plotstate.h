@@ -45,6 +45,11 @@ struct PlotLayers {
     bool Reflections = true; // the reflection plot (deviation band)
 };
 
+/// The bits of PlotState.SimLabelFlags.
+namespace SimLabel {
+enum : int { DSpacing = 1, Intensity = 2, Hkl = 4, Number = 8, EqualHeights = 16 };
+}
+
 /// The window of the zoom pane.
 struct ViewRange {
     float ViewFrom = 0; // degrees, shown angle
@@ -78,6 +83,13 @@ struct PlotStateRec : ViewRange {
     int DeviationZoom = 0;       // vertical zoom step of the reflection plot
     FillStyle PatternFillStyle = FillStyle::Transparent;
     ColorRef PatternFillColor = Colors::Blue;
+
+    // Reference lines and the reflections of a simulated pattern.
+    bool SticksHidden = false;   // the zoom pane has no reference overlays
+    bool SpotlightPeaks = false; // bands mark the lines of the selected overlay
+    int SpotlightWidth = 1;      // of those bands, 0..4
+    int SimLabelFlags = 0;       // SimLabel
+    float SimScale = 1;          // on the heights of the reflections
 
     // The difference from the undo copy.
     bool DifferenceView = false;

@@ -1,4 +1,5 @@
 #include "numlib/plot/curve.h"
+#include "numlib/plot/lineprofile.h"
 #include "numlib/plot/markers.h"
 #include "numlib/plot/ticks.h"
 
@@ -68,6 +69,20 @@ TEST(Curve, ThumbnailDropsRepeatsWithinAColumn)
 {
     EXPECT_EQ(CalcIcon(2, 101, 100, std::vector{0, 100, 0, 0, 0, 0}),
               (std::vector<PlotPoint>{{0, 100}, {0, 4}, {1, 100}}));
+}
+
+TEST(LineProfile, HasTheWidthAndTheReachAskedFor)
+{
+    const LinePlotFrame frame{.From = 10, .To = 30, .Step = 0.02, .PointCount = 1001};
+    const auto curve = ProfileFromLines(frame, std::vector<ProfileLine>{{20, 100}, {10, 100}, {30, 100}}, 0.2);
+    EXPECT_EQ(curve[500], 10000);
+    EXPECT_EQ(curve[495], 5000);
+    EXPECT_EQ(curve[505], 5000);
+    EXPECT_EQ(curve.front(), 1);
+    EXPECT_EQ(curve.back(), 1);
+
+    const auto narrow = ProfileFromLines(frame, std::vector<ProfileLine>{{20, 100}}, 0.01);
+    EXPECT_EQ(narrow, ProfileFromLines(frame, std::vector<ProfileLine>{{20, 100}}, 0.1));
 }
 
 TEST(Markers, CompanionLinesOfQuartzWithCopper)

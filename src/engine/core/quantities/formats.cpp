@@ -1,0 +1,100 @@
+#include "engine/core/quantities/formats.h"
+
+#include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/strings.h"
+#include "engine/model/peaks.h"
+#include "engine/model/prefs.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr int AngstromPerNanometre = 10;
+
+QString FormatAngle(float degrees, int decimals)
+{
+    return FormatFixed(degrees, decimals >= 1 && decimals <= 4 ? decimals : 3);
+}
+
+QString FormatIntensity(float value, int decimals)
+{
+    return decimals == 1 || decimals == 2 ? FormatFixed(value, decimals) : NumText(std::floor(value + 0.5));
+}
+
+} // namespace
+
+QString Format2Theta(float degrees)
+{
+    return FormatAngle(degrees, Prefs.DecimalPlaces.TwoTheta);
+}
+
+QString FormatFWHM(float degrees)
+{
+    return FormatAngle(degrees, Prefs.DecimalPlaces.Fwhm);
+}
+
+QString FormatDSpacing(float d)
+{
+    const bool nanometres = Prefs.DSpacingUnit == LengthUnit::Nanometre;
+    const float value = nanometres ? d / AngstromPerNanometre : d;
+    const int decimals = Prefs.DecimalPlaces.DSpacing + (nanometres ? 1 : 0);
+    return decimals >= 1 && decimals <= 6 ? FormatFixed(value, decimals) : NumText(value);
+}
+
+QString DSpacingText(float twoTheta)
+{
+    const float d = TwoThetaToD(twoTheta);
+    return d > 0 ? FormatDSpacing(d) : QStringLiteral("?");
+}
+
+QString MillerText(const Miller& hkl)
+{
+    if (hkl == Miller{})
+        return {};
+    const bool singleDigits = std::max({std::abs(hkl.H), std::abs(hkl.K), std::abs(hkl.L)}) <= 9;
+    return QString(singleDigits ? "(%1%2%3)" : "(%1,%2,%3)").arg(NumText(hkl.H), NumText(hkl.K), NumText(hkl.L));
+}
+
+QString FormatSize(int size)
+{
+    const bool nanometres = Prefs.SizeUnit == LengthUnit::Nanometre;
+    if (size == 0)
+        return nanometres ? ">100" : ">1000";
+    if (!nanometres)
+        return NumText(size);
+    return size < AngstromPerNanometre ? QStringLiteral("<1") : NumText(size / AngstromPerNanometre);
+}
+
+QString SizeUnitCaption(bool ofColumn)
+{
+    const QString unit = Paren(Prefs.SizeUnit == LengthUnit::Nanometre ? Str::NanometreSymbol : Str::AngstromSymbol);
+    return ofColumn ? "XS" + unit : unit;
+}
+
+QString FormatCounts(float counts)
+{
+    return FormatIntensity(counts, Prefs.DecimalPlaces.Intensity);
+}
+
+QString FormatPercent(float fraction)
+{
+    return FormatIntensity(fraction * 100, Prefs.DecimalPlaces.Percent);
+}
+
+QString FormatArea(bool isArea, float value)
+{
+    const bool normalised = isArea && (PeakHeader.OptionBits & PeakOption::NormalizeAreas);
+    return normalised ? FormatNum(value, 1) : NumText(std::floor(double(value)));
+}
+
+QString GoniometerIdText()
+{
+    const QString name = Prefs.GonioName.trimmed();
+    return name.isEmpty() ? Paren(Str::GoniometerIdHint) : name;
+}
+
+} // namespace kelo

@@ -1,0 +1,37 @@
+#pragma once
+
+// The texts of measured quantities. Plots, lists, reports and files all use these, so that the decimals and units of
+// the preferences hold everywhere.
+
+#include "numlib/lines/linerec.h"
+
+#include <QString>
+
+namespace kelo {
+
+QString Format2Theta(float degrees);
+QString FormatFWHM(float degrees);
+
+/// In the chosen unit, of a value in angstrom.
+QString FormatDSpacing(float d);
+/// The d-spacing of an angle; "?" when it has none.
+QString DSpacingText(float twoTheta);
+
+/// "(1-10)", or "(10,2,-1)" when an index has two digits; nothing for (000).
+QString MillerText(const Miller& hkl);
+
+/// In the chosen unit, of a crystallite size in angstrom. 0 stands for a size too large to measure.
+QString FormatSize(int size);
+/// "(Å)" or "(nm)"; as the caption of a column, with "XS" in front.
+QString SizeUnitCaption(bool ofColumn = false);
+
+QString FormatCounts(float counts);
+/// A fraction in percent, without the sign.
+QString FormatPercent(float fraction);
+/// A peak's area or height. Only an area that is normalised to the step size has a decimal.
+QString FormatArea(bool isArea, float value);
+
+/// The name of the goniometer, or a hint to enter one.
+QString GoniometerIdText();
+
+} // namespace kelo

@@ -1,0 +1,72 @@
+#include "engine/core/quantities/peakmeasures.h"
+
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "platform/convert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+/// The seconds by which an intensity is multiplied to give counted photons.
+double CountingTime()
+{
+    if (!CountsPerSecond || CurrentScan.DwellTime == 0)
+        return 1;
+    const bool isSpeed = CurrentScan.DwellTime < 0;
+    return isSpeed ? -60.0 * CurrentScan.StepSize / CurrentScan.DwellTime : CurrentScan.DwellTime;
+}
+
+} // namespace
+
+float ScaledArea(int area)
+{
+    return static_cast<float>(area) * (PeakHeader.OptionBits & PeakOption::NormalizeAreas ? CurrentScan.StepSize : 1);
+}
+
+int ReportedHeight(const PeakRec& peak)
+{
+    return PeakHeader.OptionBits & PeakOption::HeightWithBackground ? peak.Height : peak.NetHeight();
+}
+
+float PeakAreaOf(const PeakRec& peak)
+{
+    return PeakHeader.AreaScaling ? ScaledArea(peak.Area) : static_cast<float>(ReportedHeight(peak));
+}
+
+float CountESD(int height, int background)
+{
+    const double time = CountingTime();
+    return static_cast<float>(time * (height - background) / (2 * std::sqrt(time * std::max(height, 1))));
+}
+
+bool MeasurePaint(PaintRec& paint, const Pattern& scan)
+{
+    const int left = scan.PointAt(paint.LeftAngle);
+    const int right = scan.PointAt(paint.RightAngle);
+    if (right <= left)
+        return false;
+
+    double area = 0;
+    double height = 0;
+    double moment = 0;
+    for (int point = std::max(left, 0); point <= std::min(right, scan.NumPoints() - 1); ++point) {
+        const double base = std::lerp(paint.LeftCounts, paint.RightCounts, double(point - left) / (right - left));
+        const double net = std::nearbyint(scan.Counts[point] - base);
+        area += net;
+        height = std::max(height, net);
+        moment += net * scan.AngleAt(point);
+    }
+    if (height < 1 || area == 0)
+        return false;
+
+    paint.PaintArea = ClampToInt(area);
+    paint.PaintHeight = ClampToInt(height);
+    paint.CentroidAngle = static_cast<float>(moment / area);
+    paint.PaintFwhm = static_cast<float>(Prefs.AreaWidthFactor * scan.StepSize * area / height);
+    return true;
+}
+
+} // namespace kelo
