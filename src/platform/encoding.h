@@ -16,4 +16,10 @@ QString DecodeText(QByteArrayView bytes);
 /// Windows-1252, which older programs expect, unless that would lose a character: then UTF-8.
 QByteArray EncodeText(QStringView text);
 
+/// Whether the bytes begin with the byte-order mark of UTF-16.
+inline bool IsUtf16(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
 } // namespace kelo

@@ -112,4 +112,9 @@ double NextListVal(QString& list)
     return Val(NextListItem(list));
 }
 
+bool IsNumericLine(QStringView text)
+{
+    return std::ranges::all_of(text, [](QChar c) { return c <= ' ' || (c >= '+' && c <= '9') || c.toUpper() == 'E'; });
+}
+
 } // namespace kelo

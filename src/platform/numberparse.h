@@ -33,4 +33,7 @@ QString NextListItem(QString& list);
 /// Val of NextListItem.
 double NextListVal(QString& list);
 
+/// Whether a text holds nothing but what numbers and their separators are written with.
+bool IsNumericLine(QStringView text);
+
 } // namespace kelo

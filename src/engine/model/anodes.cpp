@@ -58,4 +58,22 @@ float HalfLambda()
     return Lambda() / 2;
 }
 
+int FindAnode(const QString& name)
+{
+    constexpr std::array<int, AnodeCount> atomicNumbers{29, 42, 28, 27, 26, 24, 47, -1};
+    const QString text = name.trimmed();
+    for (int anode = 0; anode < AnodeCount; ++anode) {
+        if (text.toInt() == atomicNumbers[anode] || text.startsWith(AnodeTable[anode].Symbol, Qt::CaseInsensitive))
+            return anode;
+    }
+    return -1;
+}
+
+void SetUserWavelength(float angstrom)
+{
+    AnodeRec& user = AnodeTable[UserAnode];
+    if (IsUsableWavelength(angstrom))
+        user.KAlpha = user.KAlpha1 = user.KAlpha2 = user.KBeta = angstrom;
+}
+
 } // namespace kelo

@@ -36,4 +36,16 @@ AnodeRec& CurrentAnode();
 float Lambda(); // Angstrom
 float HalfLambda();
 
+/// The anode that a text names by its symbol ("Cu", "CuKa") or its atomic number; -1 when it names none.
+int FindAnode(const QString& name);
+
+/// Whether X-rays or neutrons of that wavelength can give a powder pattern.
+constexpr bool IsUsableWavelength(double angstrom)
+{
+    return angstrom >= 0.05 && angstrom <= 10;
+}
+
+/// Makes a usable wavelength all four lines of the user anode.
+void SetUserWavelength(float angstrom);
+
 } // namespace kelo

@@ -1,0 +1,70 @@
+#include "engine/patternio/filenames.h"
+
+#include "engine/model/openoptions.h"
+#include "engine/services/formats/thumbfile.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <ranges>
+
+namespace kelo {
+namespace {
+
+auto EnabledTypes()
+{
+    return FileTypes | std::views::drop(1) | std::views::filter(&FileTypeRec::Enabled);
+}
+
+std::optional<PatternFormat> FormatInThumbnail(const QString& path)
+{
+    const QString thumbnail = SetFileExt(path, "gip");
+    if (FolderPart(path).isEmpty() || SafeFileLen(thumbnail) < MinThumbBytes)
+        return std::nullopt;
+    const auto trailer = DecodeThumbTrailer(ReadBytes(thumbnail, MaxThumbBytes));
+    if (!trailer || FileTypeIndex(trailer->FormatCode) == 0 || !MatchesMask(path, ListingMasks(trailer->FormatCode)))
+        return std::nullopt;
+    return trailer->FormatCode;
+}
+
+} // namespace
+
+QString ListingMasks(PatternFormat format)
+{
+    const QString mask = FileTypeMask(format);
+    if (format == PatternFormat::PhilipsXml)
+        return mask + ";*.xrdml";
+    return format == PatternFormat::PhilipsAscii ? mask + ";*.udf" : mask;
+}
+
+std::optional<PatternFormat> FileTypeFromExt(const QString& name)
+{
+    for (const FileTypeRec& type : EnabledTypes()) {
+        if (MatchesMask(name, ListingMasks(type.Code)))
+            return type.Code > PatternFormat::Xml ? FormatInThumbnail(name).value_or(type.Code) : type.Code;
+    }
+    return std::nullopt;
+}
+
+QString CompanionMask(const QString& patternFile)
+{
+    const QString ending = StripExt(OpenOptions.ReadMask);
+    const QString base = BaseName(patternFile);
+    const QString name =
+        ending.startsWith('+') ? base + ending.mid(1) : base.chopped(std::min(ending.size(), base.size())) + ending;
+    const QString extension = FileExt(OpenOptions.ReadMask);
+    return name + '.' + (extension.isEmpty() ? FileExt(patternFile) : extension);
+}
+
+QString PatternOfThumb(const QString& thumbnailPath)
+{
+    for (const FileTypeRec& type : EnabledTypes()) {
+        for (const QString& mask : ListingMasks(type.Code).split(';')) {
+            const QString path = FindFile(SetFileExt(thumbnailPath, mask));
+            if (type.Code != PatternFormat::ForeignAscii && SafeFileLen(path) > 0)
+                return path;
+        }
+    }
+    return {};
+}
+
+} // namespace kelo

@@ -1,0 +1,73 @@
+#include "engine/patternio/guidedread.h"
+
+#include "engine/core/messages.h"
+#include "engine/core/status.h"
+#include "engine/core/viewfile.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/prefs.h"
+#include "engine/patternio/storedscan.h"
+#include "engine/patternio/strings.h"
+#include "platform/paths.h"
+
+namespace kelo {
+namespace {
+
+Choosing ChoosingNow()
+{
+    return IsInteractive() ? Choosing::AskUser : Choosing::All;
+}
+
+void MentionCut(const PatternFile& file)
+{
+    if (!file.TooManyPoints)
+        return;
+    // A message would end a running macro, although the pattern has been read.
+    const QString text = ResTextNum(Str::TooManyPoints, MaxScanPoints);
+    IsInteractive() ? ShowMsg(text, Msg::Exclamation) : MsgNote(text);
+}
+
+} // namespace
+
+PatternFile ReadForUser(const QString& path, PatternFormat format, ReadPurpose purpose)
+{
+    if (purpose != ReadPurpose::Silent)
+        ShowBusy(Status::Logged,
+                 ResTextSub(purpose == ReadPurpose::Adding ? Str::Adding : Str::Reading, FilePart(path)));
+    PatternFile file = ReadPatternFile(path, format, ChoosingNow());
+    if (purpose != ReadPurpose::Silent)
+        ShowIdle();
+    MentionCut(file);
+    return file;
+}
+
+PatternFile AutoTestFileTypes(const QString& path, QList<PatternFormat>& tried)
+{
+    PatternFile file = TryOtherFormats(path, tried, ChoosingNow());
+    if (file) {
+        tried << file.Format;
+        MentionCut(file);
+    } else if (file.Fault == ReadFault::NotThisFormat && IsInteractive()) {
+        if (AskYesNo(ResTextSub(Str::NoTypeFits, FilePart(path))) == Answer::Yes)
+            ViewFile(path);
+    }
+    return file;
+}
+
+bool ConfirmFileType(PatternFormat format)
+{
+    const QString question = ResTextSub(Str::UsingFileType, FileTypeDescription(format)) + '\n' + Str::ReadCorrectly;
+    return format == PatternFormat::ForeignAscii || AskYesNo(question) != Answer::No;
+}
+
+void ShowImportWarnings(const PatternRec& scan)
+{
+    const bool imported = IsInstrumentFormat(scan.FormatCode);
+    if (imported && OpenOptions.AngleMultiplier != 1)
+        ShowStatus(Status::Logged, Str::AngleMultiplierApplied);
+    else if (imported && OpenOptions.IntensityMultiplier != 1)
+        ShowStatus(Status::Logged, Str::IntensityMultiplierApplied);
+    else if (scan.Anode > 0 && !Prefs.ForceAnode)
+        ShowStatus(Status::Logged, Str::NonCopperAnode);
+}
+
+} // namespace kelo

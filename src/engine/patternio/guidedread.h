@@ -1,0 +1,25 @@
+#pragma once
+
+// Reading a pattern file for the user: with a busy text, with warnings, and with the trial of other formats.
+
+#include "engine/patternio/patternfile.h"
+
+namespace kelo {
+
+enum class ReadPurpose { Silent, Loading, Adding };
+
+/// ReadPatternFile with "Reading [name]" or "Adding [name]" on the status line, the choice among several measurements,
+/// and the message about too many points.
+PatternFile ReadForUser(const QString& path, PatternFormat format, ReadPurpose purpose);
+
+/// Tries the formats that are not in `tried`, and adds the one that read the file. When none does, offers to show the
+/// file.
+PatternFile AutoTestFileTypes(const QString& path, QList<PatternFormat>& tried);
+
+/// Asks whether the automatic trial has read the file correctly.
+bool ConfirmFileType(PatternFormat format);
+
+/// Warns on the status line of multipliers that were applied, and of an anode other than copper.
+void ShowImportWarnings(const PatternRec& scan);
+
+} // namespace kelo

@@ -1,0 +1,162 @@
+#include "engine/patternio/patternfile.h"
+
+#include "engine/patternio/readers/readers.h"
+#include "engine/patternio/readers/textview.h"
+#include "engine/patternio/storedscan.h"
+#include "platform/convert.h"
+#include "platform/encoding.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+constexpr qint64 LargestFile = 256 << 20;
+
+struct Decoding {
+    PatternFormat Format;
+    RawScans Scans;
+};
+
+QByteArray BytesOf(const QString& path)
+{
+    if (!FileExists(path))
+        throw Refusal{ReadFault::Missing};
+    if (SafeFileLen(path) > LargestFile)
+        throw Refusal();
+    try {
+        const QByteArray bytes = ReadBytes(path);
+        return IsUtf16(bytes) ? DecodeText(bytes).toUtf8() : bytes;
+    } catch (const Error&) {
+        throw Refusal{ReadFault::NoAccess};
+    }
+}
+
+/// Returns no scans when the file is not of the entry's format. A file with its signature is no other format's either,
+/// so that a fault in such a file is final.
+RawScans Attempt(const ReaderEntry& entry, const Source& source, bool namedByCaller)
+{
+    const Reader& reader = entry.Use;
+    if (!(reader.Matches ? reader.Matches(source.Bytes) : IsText(source.Bytes)))
+        return {};
+    try {
+        RawScans scans = reader.Read(source);
+        std::erase_if(scans, [](const RawScan& scan) { return scan.Values.size() < 2 && scan.SkippedValues < 2; });
+        if (scans.empty())
+            throw Refusal{ReadFault::NoData};
+        CheckAngles(scans.front());
+        return scans;
+    } catch (const Refusal&) {
+        if (reader.Matches || namedByCaller)
+            throw;
+        return {};
+    }
+}
+
+/// `format` is the one to read as; All stands for any enabled one but those in `tried`.
+Decoding Decode(const QString& path, PatternFormat format, const QList<PatternFormat>& tried, Source source)
+{
+    const QByteArray bytes = BytesOf(path);
+    source.Bytes = {bytes.constData(), size_t(bytes.size())};
+    source.Path = path;
+    const bool named = format != PatternFormat::All;
+    if (named && !CanRead(format))
+        throw Refusal{ReadFault::Undescribed};
+
+    // Formats that share a reader are accepted for one another, and the file keeps its true one.
+    const auto wanted = [&](const ReaderEntry& entry) {
+        if (!named)
+            return FileTypes[FileTypeIndex(entry.Code)].Enabled && !tried.contains(entry.Code);
+        return std::ranges::any_of(Readers(),
+                                   [&](const ReaderEntry& e) { return e.Code == format && &e.Use == &entry.Use; });
+    };
+    const auto hasSignature = [&](const ReaderEntry& entry) {
+        return entry.Use.Matches && entry.Use.Matches(source.Bytes);
+    };
+    for (const ReaderEntry& entry : Readers()) {
+        if (!wanted(entry) || (entry.IsOwn && !entry.IsOwn(source.Bytes)))
+            continue;
+        // The numbers in another format's file could pass for columns.
+        if (named && entry.Code == PatternFormat::XYColumns && std::ranges::any_of(Readers(), hasSignature))
+            continue;
+        if (RawScans scans = Attempt(entry, source, named); !scans.empty())
+            return {entry.Code, std::move(scans)};
+    }
+    throw Refusal();
+}
+
+/// What `read` refused the file for. Running off the end of a damaged file is a refusal too.
+ReadFault FaultOf(const auto& read)
+{
+    try {
+        read();
+        return ReadFault::None;
+    } catch (const Refusal& refusal) {
+        return refusal.Fault;
+    } catch (const Error&) {
+        return ReadFault::NotThisFormat;
+    }
+}
+
+void NameAfterFile(PatternRec& header, const QString& path, PatternFormat format)
+{
+    const QFileInfo file(FindFile(path));
+    header.FormatCode = format;
+    header.Folder = AddSlash(file.absolutePath());
+    header.FileName = file.fileName();
+    if (!header.FileDate.isValid())
+        header.FileDate = file.lastModified();
+}
+
+PatternFile Read(const QString& path, PatternFormat format, const QList<PatternFormat>& tried, Choosing choosing)
+{
+    PatternFile file{.Format = format};
+    file.Fault = FaultOf([&] {
+        auto [found, scans] = Decode(path, format, tried, {.MayAsk = choosing == Choosing::AskUser});
+        file.Format = found;
+        file.Comment = scans.front().Comment;
+        for (RawScan& scan : scans) {
+            file.TooManyPoints |= scan.Values.size() > MaxScanPoints;
+            NameAfterFile(scan.Header, path, found);
+            const ReadFault fault = FaultOf([&] { file.Scans.push_back(Store(std::move(scan))); });
+            if (fault != ReadFault::None && file.Scans.empty()) // A later scan that is damaged is only left out.
+                throw Refusal{fault};
+        }
+    });
+    return file;
+}
+
+} // namespace
+
+PatternFile ReadPatternFile(const QString& path, PatternFormat format, Choosing choosing)
+{
+    return Read(path, format, {}, choosing);
+}
+
+PatternFile TryOtherFormats(const QString& path, const QList<PatternFormat>& tried, Choosing choosing)
+{
+    return Read(path, PatternFormat::All, tried, choosing);
+}
+
+std::optional<ScanSummary> ReadScanSummary(const QString& path, PatternFormat format)
+{
+    std::optional<ScanSummary> summary;
+    FaultOf([&] {
+        auto [found, scans] = Decode(path, format, {}, {.Mode = ReadMode::Header});
+        RawScan& scan = scans.front();
+        NameAfterFile(scan.Header, path, found);
+        const int count = Narrow<int>(std::max(scan.SkippedValues, qint64(scan.Values.size())));
+        summary = {HeaderOf(scan, count), count, scan.Id};
+    });
+    return summary || format == PatternFormat::All ? summary : ReadScanSummary(path);
+}
+
+bool CanRead(PatternFormat format)
+{
+    return std::ranges::find(Readers(), format, &ReaderEntry::Code) != Readers().end();
+}
+
+} // namespace kelo

@@ -1,0 +1,46 @@
+#pragma once
+
+// Reading pattern files. Nothing here changes the loaded work, and nothing throws.
+
+#include "engine/patternio/readers/reader.h"
+#include "engine/services/formats/scanfiles.h"
+
+namespace kelo {
+
+struct PatternFile {
+    ReadFault Fault = ReadFault::None;
+    PatternFormat Format = PatternFormat::All; ///< The one that read it, or that was asked for.
+    std::vector<StoredScan> Scans; ///< Complete with folder and name; at least one, unless there is a fault.
+    QString Comment;
+    bool TooManyPoints = false; ///< A scan was cut to MaxScanPoints.
+
+    explicit operator bool() const { return Fault == ReadFault::None; }
+};
+
+enum class Choosing {
+    All,     ///< Every scan of the file is read.
+    AskUser, ///< Where a file holds several measurements, the user may pick one.
+};
+
+/// Reads a file as the given format, with the import options of OpenOptions. PatternFormat::All stands for the first
+/// enabled format that fits its contents.
+PatternFile ReadPatternFile(const QString& path, PatternFormat format = PatternFormat::All,
+                            Choosing choosing = Choosing::All);
+
+/// The automatic trial, without the formats in `tried`.
+PatternFile TryOtherFormats(const QString& path, const QList<PatternFormat>& tried, Choosing choosing = Choosing::All);
+
+/// What a listing shows of a file.
+struct ScanSummary {
+    PatternRec Header; ///< Of its first scan, without the largest count.
+    int NumPoints = 0;
+    IdField Id;
+};
+
+/// Quicker than reading it. A file that is not of `format` goes through the automatic trial.
+std::optional<ScanSummary> ReadScanSummary(const QString& path, PatternFormat format = PatternFormat::All);
+
+/// Whether the program knows the layout of that format.
+bool CanRead(PatternFormat format);
+
+} // namespace kelo

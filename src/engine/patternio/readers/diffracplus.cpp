@@ -1,0 +1,119 @@
+// Bruker Diffrac-Plus files, in their versions "RAW1.01" and "RAW4.00".
+
+#include "engine/patternio/readers/binaryview.h"
+#include "engine/patternio/readers/readers.h"
+#include "platform/convert.h"
+#include "platform/dates.h"
+
+namespace kelo {
+namespace {
+
+bool Matches(std::string_view bytes)
+{
+    return bytes.starts_with("RAW1.01") || bytes.starts_with("RAW4.00");
+}
+
+RawScans ReadVersion1(const BinaryView& file, ReadMode mode)
+{
+    constexpr int fileHeader = 712;
+    constexpr int rangeHeader = 304;
+    constexpr IdField id{326, 60};
+
+    RawScan common{
+        .AnodeName = file.Text(608, 4), .Wavelength = file.F64(624), .Comment = file.Text(386, 160), .Id = id};
+    common.Header.Title = file.Text(id.IdPos, id.IdLen);
+    common.Header.FileDate = ParseDate(file.Text(16, 10) + ' ' + file.Text(26, 10));
+
+    RawScans scans;
+    BinaryView range = file.From(fileHeader);
+    for (qint64 left = file.U32(12); left > 0 && range.Size() >= rangeHeader; --left) {
+        const qint64 count = range.U32(4);
+        const qint64 record = range.U32(252);
+        const qint64 data = range.U32(0) + range.U32(256);
+        if (data < rangeHeader || record > range.Size())
+            throw Refusal();
+
+        RawScan& scan = scans.emplace_back(common);
+        scan.Start = range.F64(16);
+        scan.Step = range.F64(176);
+        scan.Header.Psi = ToFloat(range.F64(24));
+        scan.Header.Phi = ToInt(range.F64(32));
+        scan.Header.DwellTime = range.F32(192);
+        scan.Header.TubeKV = int(range.U32(224));
+        scan.Header.TubeMA = int(range.U32(228));
+        range.ReadValues<float>(scan, mode, data, count, record);
+        range = range.From(data + count * record);
+    }
+    return scans;
+}
+
+enum SegmentType { NamedText = 10, Tube = 30, Drive = 50 };
+
+void ReadSegments(BinaryView segment, qint64 totalLength, RawScan& scan)
+{
+    constexpr int segmentHead = 8;
+    while (totalLength >= segmentHead) {
+        const qint64 type = segment.U32(0);
+        const qint64 length = segment.U32(4);
+        if (length < segmentHead)
+            throw Refusal();
+
+        const QString name = type == NamedText || type == Drive ? segment.Text(12, 24) : QString();
+        if (type == Tube) {
+            scan.Wavelength = segment.F64(80);
+            scan.AnodeName = segment.Text(116, 4);
+        } else if (type == NamedText && name == "SAMPLEID") {
+            scan.Header.Title = segment.Text(36, length - 36);
+        } else if (type == NamedText && name == "COMMENT") {
+            scan.Comment = segment.Text(36, length - 36);
+        } else if (type == Drive && name == "Chi") {
+            scan.Header.Psi = ToFloat(segment.F64(56));
+        } else if (type == Drive && name == "Phi") {
+            scan.Header.Phi = ToInt(segment.F64(56));
+        }
+        segment = segment.From(length);
+        totalLength -= length;
+    }
+}
+
+RawScans ReadVersion4(const BinaryView& file, ReadMode mode)
+{
+    constexpr int preamble = 61;
+    constexpr int rangeHeader = 160;
+
+    RawScan common;
+    common.Header.FileDate = ParseDate(file.Text(12, 12) + ' ' + file.Text(24, 10));
+    ReadSegments(file.From(preamble), file.U32(56), common);
+
+    RawScans scans;
+    for (BinaryView range = file.From(preamble + file.U32(56)); range.Size() >= rangeHeader;) {
+        const qint64 count = range.U32(88);
+        const qint64 record = range.U32(136);
+        const qint64 data = rangeHeader + range.U32(140);
+        if (record > range.Size())
+            throw Refusal();
+
+        RawScan& scan = scans.emplace_back(common);
+        scan.Start = range.F64(72);
+        scan.Step = range.F64(80);
+        scan.Header.DwellTime = range.F32(92);
+        scan.Header.TubeKV = ToInt(range.F32(100));
+        scan.Header.TubeMA = ToInt(range.F32(104));
+        ReadSegments(range.From(rangeHeader), range.U32(140), scan);
+        range.ReadValues<float>(scan, mode, data, count, record);
+        range = range.From(data + count * record);
+    }
+    return scans;
+}
+
+RawScans Read(const Source& source)
+{
+    const BinaryView file(source.Bytes);
+    return file.Has(0, "RAW1") ? ReadVersion1(file, source.Mode) : ReadVersion4(file, source.Mode);
+}
+
+} // namespace
+
+const Reader DiffracPlusReader{Matches, Read};
+
+} // namespace kelo

@@ -1,0 +1,223 @@
+// Text files of any layout, read as the user's import definition describes them.
+
+#include "engine/model/anodes.h"
+#include "engine/model/asciidefs.h"
+#include "engine/model/prefs.h"
+#include "engine/patternio/readers/readers.h"
+#include "platform/convert.h"
+#include "platform/dates.h"
+#include "platform/encoding.h"
+#include "platform/numberparse.h"
+#include "platform/textfile.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <numbers>
+
+namespace kelo {
+namespace {
+
+constexpr size_t LargestFile = 1048575;
+constexpr int MostHeaderLines = 1000;
+constexpr double KeVAngstrom = 12.39842; // h c
+constexpr double Degree = std::numbers::pi / 180;
+
+/// A line given by its number, or by a keyword that it holds.
+class Locator {
+public:
+    explicit Locator(const QString& text) : m_keyword(ExpandCarets(text)), m_number(m_keyword.trimmed().toInt()) {}
+
+    bool ByNumber() const { return m_number > 0; }
+
+    /// The index of the line; -1 when no header line is the one.
+    int LineIn(const QStringList& lines) const
+    {
+        for (int i = 0; i < std::min(CountOf(lines), MostHeaderLines); ++i) {
+            if (ByNumber() ? i + 1 == m_number : lines[i].contains(m_keyword))
+                return i;
+        }
+        return -1;
+    }
+
+    /// The part of that line from which character positions count.
+    QString Counted(const QString& line) const
+    {
+        return ByNumber() ? line : line.mid(line.indexOf(m_keyword) + m_keyword.size());
+    }
+
+private:
+    QString m_keyword;
+    int m_number;
+};
+
+QString HeaderItem(const AsciiItemRec& item, const QStringList& lines)
+{
+    const QString& find = item.ItemFind;
+    if (!item.ItemOn)
+        return {};
+    if (find.size() >= 2 && find.startsWith('"') && find.endsWith('"'))
+        return find.mid(1, find.size() - 2);
+    const Locator locator(find);
+    const int line = locator.LineIn(lines);
+    return line < 0 ? QString() : locator.Counted(lines[line]).mid(item.ItemCol - 1, item.ItemWidth).trimmed();
+}
+
+/// Cuts data lines into their angle and their intensities.
+class LineCutter {
+public:
+    LineCutter(const AsciiDefRec& definition, const QString& firstLine)
+        : m_def(definition), m_delimiter(DelimiterChar(definition.Delimiter))
+    {
+        if (!firstLine.contains(m_delimiter))
+            m_delimiter = {};
+    }
+
+    double Angle(const QString& line) const
+    {
+        qsizetype start = m_def.AngleCol - 1;
+        if (const qsizetype tab = line.indexOf('\t'); m_delimiter == '\t' && tab >= 0 && tab < start)
+            start = tab + 1;
+        const QString field = line.mid(start, m_def.AngleWidth).trimmed();
+        return Val(m_delimiter.isNull() ? field : field.section(m_delimiter, 0, 0));
+    }
+
+    /// None for a line that holds no data.
+    QStringList Values(const QString& line, int most) const
+    {
+        QStringList values;
+        if (m_delimiter.isNull()) {
+            const int width = std::max(m_def.DataWidth, 1);
+            for (qsizetype at = std::max(m_def.DataCol - 1, 0); at < line.size(); at += width)
+                values << line.mid(at, width);
+        } else {
+            values = line.mid(FirstValue(line)).split(m_delimiter, Qt::SkipEmptyParts);
+        }
+        return values.isEmpty() || !IsNumericLine(values[0]) ? QStringList() : values.mid(0, most);
+    }
+
+private:
+    qsizetype FirstValue(const QString& line) const
+    {
+        if (!m_def.AngleOn || m_def.AngleCol >= m_def.DataCol)
+            return m_def.DataCol - 1;
+        static const QRegularExpression notBlank("[^ ]");
+        const qsizetype angle = line.indexOf(notBlank, std::max(m_def.AngleCol - 1, 0));
+        const qsizetype delimiter = line.indexOf(m_delimiter, angle + 1);
+        return delimiter < 0 ? line.size() : delimiter + 1;
+    }
+
+    const AsciiDefRec& m_def;
+    QChar m_delimiter;
+};
+
+/// The lines from the start of the data to their end, without trailing blanks and empty lines.
+QStringList DataLines(const AsciiDefRec& def, const QStringList& lines)
+{
+    const Locator begin(def.DataBegin);
+    const int found = begin.LineIn(lines);
+    if (found < 0)
+        throw Refusal();
+
+    const QString end = ExpandCarets(def.DataEnd);
+    QStringList data;
+    for (QString line : lines.mid(begin.ByNumber() ? found : found + 1)) {
+        if (!end.isEmpty() && line.startsWith(end))
+            break;
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        if (!line.isEmpty())
+            data << line;
+    }
+    return data;
+}
+
+double ToTwoTheta(double x, AsciiUnit unit)
+{
+    double inverseD = x;
+    if (unit == AsciiUnit::TwoTheta)
+        return x;
+    if (unit == AsciiUnit::EnergyKeV)
+        inverseD = 2 * x * std::sin(Prefs.EdxAngle * Degree) / KeVAngstrom;
+    else if (unit == AsciiUnit::Q)
+        inverseD = x / (2 * std::numbers::pi);
+    const double sine = HalfLambda() * inverseD;
+    if (std::abs(sine) > 1)
+        throw Refusal{ReadFault::EndAngle};
+    return 2 * std::asin(sine) / Degree;
+}
+
+/// The positions of evenly stepped points: from the header where it gives them, else from the angle column.
+std::vector<double> EvenPositions(const std::array<QString, AsciiItemCount>& items,
+                                  const std::vector<double>& lineAngles, int pointsPerLine, size_t count)
+{
+    const bool hasStart = !items[StartAngleItem].isEmpty();
+    if (!hasStart && lineAngles.empty())
+        throw Refusal{ReadFault::StartAngle};
+    const double start = hasStart ? Val(items[StartAngleItem]) : lineAngles.front();
+
+    // Printed angles are rounded, so the step comes from the whole range and not from the first two lines.
+    double step = Val(items[StepAngleItem]);
+    if (step == 0 && lineAngles.size() > 1)
+        step = (lineAngles.back() - lineAngles.front()) / (double(lineAngles.size() - 1) * pointsPerLine);
+    if (step == 0 && !items[FinalAngleItem].isEmpty())
+        step = (Val(items[FinalAngleItem]) - start) / double(count - 1);
+    if (step == 0)
+        throw Refusal{ReadFault::StepAngle};
+
+    std::vector<double> positions(count);
+    for (size_t i = 0; i < count; ++i)
+        positions[i] = start + double(i) * step;
+    return positions;
+}
+
+RawScans ReadAsciiImport(const Source& source)
+{
+    if (source.Bytes.size() > LargestFile)
+        throw Refusal();
+    const AsciiDefRec& def = AsciiDefs[AsciiImport];
+    const QStringList lines =
+        SplitLines(DecodeText(QByteArrayView(source.Bytes.data(), qsizetype(source.Bytes.size()))));
+
+    std::array<QString, AsciiItemCount> items;
+    std::ranges::transform(def.Items, items.begin(), [&](const AsciiItemRec& item) { return HeaderItem(item, lines); });
+    RawScan scan{.AnodeName = items[AnodeItem], .Wavelength = Val(items[WavelengthItem])};
+    scan.Header.Title = items[ScanIdItem];
+    scan.Header.FileDate = ParseDate(items[DateTimeItem]);
+    if (const double dwell = Val(items[DwellTimeItem]); dwell != 0)
+        scan.Header.DwellTime = ToFloat(dwell);
+    if (const AsciiItemRec& id = def.Items[ScanIdItem];
+        id.ItemOn && id.ItemFind == "1" && id.ItemWidth >= lines.value(0).size())
+        scan.Id = {std::max(id.ItemCol - 1, 0), IdField::ToLineEnd};
+
+    const bool variableSteps = def.VariableSteps && def.AngleOn;
+    const int pointsPerLine = variableSteps ? 1 : std::max(def.PointsPerLine, 1);
+    const double stated = Val(items[DataCountItem]);
+    const QStringList data = DataLines(def, lines);
+    const LineCutter cutter(def, data.value(0));
+    std::vector<double> lineAngles;
+    for (const QString& line : data) {
+        const QStringList values = cutter.Values(line, pointsPerLine);
+        if (!values.isEmpty() && def.AngleOn && (stated < 1 || double(scan.Values.size()) < stated))
+            lineAngles.push_back(cutter.Angle(line));
+        for (const QString& value : values) {
+            if (stated < 1 || double(scan.Values.size()) < stated)
+                scan.Values.push_back(Val(value) * (def.IntensityFactor != 0 ? def.IntensityFactor : 1));
+        }
+    }
+    if (scan.Values.size() < 2)
+        throw Refusal();
+
+    std::vector<double> angles =
+        variableSteps ? lineAngles : EvenPositions(items, lineAngles, pointsPerLine, scan.Values.size());
+    for (double& angle : angles)
+        angle = ToTwoTheta(angle * (def.AngleFactor != 0 ? def.AngleFactor : 1), def.XUnit);
+    scan.PlaceAt(angles, variableSteps ? def.FixedStep : 0);
+    return {scan};
+}
+
+} // namespace
+
+const Reader ForeignAsciiReader{nullptr, ReadAsciiImport};
+
+} // namespace kelo

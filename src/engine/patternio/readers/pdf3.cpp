@@ -1,0 +1,58 @@
+// ICDD PD3 files: lines of "&LABEL=value", then the counts, each line of them behind its first angle.
+
+#include "engine/patternio/readers/packedordinates.h"
+#include "engine/patternio/readers/readers.h"
+#include "engine/patternio/readers/textview.h"
+#include "platform/convert.h"
+#include "platform/dates.h"
+
+namespace kelo {
+namespace {
+
+bool Matches(std::string_view bytes)
+{
+    return HeadHasLine(bytes, "&XYDATA=");
+}
+
+RawScans Read(const Source& source)
+{
+    RawScan scan;
+    double factor = 1;
+    int count = MaxScanPoints + 1;
+    TextLines lines(source.Bytes);
+    while (!lines.AtEnd()) {
+        const auto [label, value] = KeyValue(lines.Next(), '=');
+        if (label == "&XYDATA")
+            break;
+        if (label == "&SAMPLE IDENT")
+            scan.Header.Title = Decoded(value);
+        else if (label == "&DATE")
+            scan.Header.FileDate = ParseDate(Decoded(value));
+        else if (label == "&ANODE")
+            scan.AnodeName = Decoded(value).left(2);
+        else if (label == "&GEN KV")
+            scan.Header.TubeKV = ToInt(NumberIn(value));
+        else if (label == "&GEN MA")
+            scan.Header.TubeMA = ToInt(NumberIn(value));
+        else if (label == "&COUNT TIME")
+            scan.Header.DwellTime = ToFloat(NumberIn(value));
+        else if (label == "&FIRSTX")
+            scan.Start = NumberIn(value);
+        else if (label == "&STEP SIZE")
+            scan.Step = NumberIn(value);
+        else if (label == "&NPOINTS")
+            count = ClampToInt(NumberIn(value), 0, count);
+        else if (label == "&YFACTOR" && NumberIn(value) != 0)
+            factor = NumberIn(value);
+    }
+    scan.Values = UnpackOrdinates(lines.Rest().substr(0, lines.Rest().find('&')), size_t(count));
+    for (double& value : scan.Values)
+        value *= factor;
+    return {scan};
+}
+
+} // namespace
+
+const Reader Pdf3Reader{Matches, Read};
+
+} // namespace kelo

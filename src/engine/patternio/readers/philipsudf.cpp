@@ -1,0 +1,74 @@
+// Philips UDF text files: lines of "Key,value,/", then "RawScan" and the counts.
+
+#include "engine/patternio/readers/readers.h"
+#include "engine/patternio/readers/textview.h"
+#include "platform/convert.h"
+#include "platform/dates.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+bool Matches(std::string_view bytes)
+{
+    return TextLines(bytes).Next().starts_with("SampleIdent");
+}
+
+std::string_view WithoutClosingMark(std::string_view value)
+{
+    for (const char mark : {'/', ','}) {
+        if (value.ends_with(mark))
+            value = Trimmed(value.substr(0, value.size() - 1));
+    }
+    return value;
+}
+
+RawScans Read(const Source& source)
+{
+    RawScan scan;
+    std::vector<double> range;
+    TextLines lines(source.Bytes);
+    while (!lines.AtEnd()) {
+        const auto [key, closed] = KeyValue(lines.Next(), ',');
+        const std::string_view value = WithoutClosingMark(closed);
+        if (key == "RawScan")
+            break;
+        if (key == "SampleIdent")
+            scan.Header.Title = Decoded(value);
+        else if (key == "Title1")
+            scan.Comment = Decoded(value);
+        else if (key == "Anode")
+            scan.AnodeName = Decoded(value);
+        else if (key == "LabdaAlpha1")
+            scan.Wavelength = NumberIn(value);
+        else if (key == "GeneratorVoltage")
+            scan.Header.TubeKV = ToInt(NumberIn(value));
+        else if (key == "TubeCurrent")
+            scan.Header.TubeMA = ToInt(NumberIn(value));
+        else if (key == "FileDateTime")
+            scan.Header.FileDate = ParseDate(Decoded(value), DateOrder::DayFirst);
+        else if (key == "DataAngleRange")
+            AppendNumbers(value, range);
+        else if (key == "ScanStepSize")
+            scan.Step = NumberIn(value);
+        else if (key == "ScanStepTime")
+            scan.Header.DwellTime = ToFloat(NumberIn(value));
+    }
+    if (range.size() < 2)
+        throw Refusal{ReadFault::StartAngle};
+    AppendNumbers(lines.Rest(), scan.Values);
+
+    // The step is printed with few digits. The range is more exact, unless the scan was aborted.
+    const double printedStep = scan.Step;
+    scan.Spread(range[0], range[1]);
+    if (printedStep != 0 && std::abs(scan.Step - printedStep) > 0.0005 + 0.001 * std::abs(printedStep))
+        scan.Step = printedStep;
+    return {scan};
+}
+
+} // namespace
+
+const Reader PhilipsUdfReader{Matches, Read};
+
+} // namespace kelo

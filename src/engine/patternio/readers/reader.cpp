@@ -1,0 +1,73 @@
+#include "engine/patternio/readers/reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace kelo {
+namespace {
+
+constexpr double GridTolerance = 0.25; // of a step
+
+bool LieOnGrid(const std::vector<double>& angles, double step)
+{
+    for (size_t i = 0; i < angles.size(); ++i) {
+        if (std::abs(angles[i] - angles[0] - double(i) * step) > GridTolerance * std::abs(step))
+            return false;
+    }
+    return true;
+}
+
+double MedianStep(const std::vector<double>& angles)
+{
+    std::vector<double> steps;
+    for (size_t i = 1; i < angles.size(); ++i) {
+        if (angles[i] != angles[i - 1])
+            steps.push_back(angles[i] - angles[i - 1]);
+    }
+    std::ranges::nth_element(steps, steps.begin() + std::ssize(steps) / 2);
+    return steps[steps.size() / 2];
+}
+
+/// One point beyond the limit is kept, so that the scan is known to be too long.
+std::vector<double> Interpolate(const std::vector<double>& angles, const std::vector<double>& values, double step)
+{
+    const double steps = std::floor((angles.back() - angles.front()) / step + 0.01);
+    std::vector<double> even(size_t(std::min(steps, double(MaxScanPoints))) + 1);
+    size_t next = 1;
+    for (size_t i = 0; i < even.size(); ++i) {
+        const double angle = angles.front() + double(i) * step;
+        while (next + 1 < angles.size() && (angle - angles[next]) * step > 0)
+            ++next;
+        const double gap = angles[next] - angles[next - 1];
+        const double share = gap != 0 ? std::clamp((angle - angles[next - 1]) / gap, 0.0, 1.0) : 0;
+        even[i] = std::lerp(values[next - 1], values[next], share);
+    }
+    return even;
+}
+
+} // namespace
+
+void RawScan::Spread(double start, double end)
+{
+    Start = start;
+    Step = Values.size() > 1 ? (end - start) / double(Values.size() - 1) : 0;
+}
+
+void RawScan::PlaceAt(const std::vector<double>& angles, double fixedStep)
+{
+    const bool ordered = std::ranges::is_sorted(angles) || std::ranges::is_sorted(angles, std::greater());
+    if (angles.size() < 2 || angles.size() != Values.size() || !ordered || angles.front() == angles.back() ||
+        !std::isfinite(angles.back() - angles.front()))
+        throw Refusal();
+
+    Spread(angles.front(), angles.back());
+    if (fixedStep == 0 && LieOnGrid(angles, Step))
+        return;
+    Step = fixedStep != 0 ? std::copysign(fixedStep, Step) : MedianStep(angles);
+    Values = Interpolate(angles, Values, Step);
+    if (Weights.size() == angles.size())
+        Weights = Interpolate(angles, Weights, Step);
+}
+
+} // namespace kelo

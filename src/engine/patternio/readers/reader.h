@@ -1,0 +1,70 @@
+#pragma once
+
+// What a reader is given and what it returns. A reader only decodes: checking, the import options, rounding and the
+// limit on points are applied to all formats alike afterwards.
+
+#include "engine/model/pattern.h"
+#include "engine/patternio/readfault.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kelo {
+
+enum class ReadMode {
+    Full,
+    Header, ///< For listings: a reader may leave out the values and all scans but the first, and asks nothing.
+};
+
+struct Source {
+    std::string_view Bytes;
+    QString Path;
+    ReadMode Mode = ReadMode::Full;
+    bool MayAsk = false; ///< The user may be asked which of several measurements to read.
+};
+
+/// Where the scan ID can be rewritten in a file.
+struct IdField {
+    int IdPos = 0; ///< The offset of its first byte.
+    int IdLen = 0; ///< Its width in bytes; ToLineEnd in a text file; 0 when it cannot be rewritten.
+
+    static constexpr int ToLineEnd = -1;
+};
+
+/// A scan as its file has it.
+struct RawScan {
+    PatternRec Header; ///< Its angles, anode and largest count are set from the fields below.
+    double Start = 0;  ///< degrees
+    double Step = 0;   ///< degrees; negative in a descending scan
+    std::vector<double> Values;
+    std::vector<double> Weights;
+    qint64 SkippedValues = 0; ///< The number of points, when only the header was read.
+    QString AnodeName;        ///< A symbol or an atomic number.
+    double Wavelength = 0;    ///< Angstrom
+    bool CountsPerSecond = false;
+    QString Comment;
+    IdField Id;
+
+    /// Takes the step from the whole range, once the values are there.
+    void Spread(double start, double end);
+    /// Takes the angles from a list, one for each value. Uneven steps are interpolated to `fixedStep` or, when that is
+    /// 0, to the median step.
+    void PlaceAt(const std::vector<double>& angles, double fixedStep = 0);
+};
+
+using RawScans = std::vector<RawScan>;
+
+/// Ends a read.
+struct Refusal {
+    ReadFault Fault = ReadFault::NotThisFormat;
+};
+
+struct Reader {
+    /// Whether a file is of this format. Some formats have no signature, and know only by reading.
+    bool (*Matches)(std::string_view bytes);
+    /// Throws Refusal, or Error for a file that ends early.
+    RawScans (*Read)(const Source& source);
+};
+
+} // namespace kelo

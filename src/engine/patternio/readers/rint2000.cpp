@@ -1,0 +1,54 @@
+// Rigaku RINT-2000 binary files: a chain of blocks, each with two letters and its length in a head of 12 bytes.
+
+#include "engine/patternio/readers/binaryview.h"
+#include "engine/patternio/readers/readers.h"
+
+namespace kelo {
+namespace {
+
+constexpr int BlockHead = 12;
+
+bool Matches(std::string_view bytes)
+{
+    return bytes.starts_with("FI") && BinaryView(bytes).Has(24, "BU");
+}
+
+void ReadInstrument(const BinaryView& block, RawScan& scan)
+{
+    scan.Header.Title = block.Text(80, 100);
+    scan.Wavelength = block.F64(1188);
+    scan.AnodeName = block.Text(1214, 2);
+}
+
+void ReadConditions(const BinaryView& block, RawScan& scan)
+{
+    if (const qint64 began = block.U32(30); began > 0)
+        scan.Header.FileDate = QDateTime::fromSecsSinceEpoch(began);
+    scan.Header.TubeKV = int(block.U16(814));
+    scan.Header.TubeMA = int(block.U16(816));
+    scan.Start = block.F32(826);
+    scan.Step = block.F32(834);
+    scan.Header.DwellTime = block.F32(838) > 0 ? block.F32(838) : -block.F32(822);
+}
+
+RawScans Read(const Source& source)
+{
+    RawScans scans;
+    RawScan current;
+    for (BinaryView block(source.Bytes); block.Size() >= 2 * BlockHead; block = block.From(BlockHead + block.U32(8))) {
+        if (block.Has(0, "BU"))
+            ReadInstrument(block, current);
+        else if (block.Has(0, "PI"))
+            ReadConditions(block, current);
+        else if (block.Has(0, "DA"))
+            block.ReadValues<float>(scans.emplace_back(current), source.Mode, 20,
+                                    std::min(block.U32(16), (block.U32(8) - 8) / 4));
+    }
+    return scans;
+}
+
+} // namespace
+
+const Reader Rint2000Reader{Matches, Read};
+
+} // namespace kelo

@@ -1,0 +1,56 @@
+// Sietronics CPI files: one item to a line, then "SCANDATA" and one count to a line.
+
+#include "engine/patternio/readers/readers.h"
+#include "engine/patternio/readers/textview.h"
+#include "platform/convert.h"
+#include "platform/dates.h"
+
+#include <string>
+
+namespace kelo {
+namespace {
+
+bool Matches(std::string_view bytes)
+{
+    return TextLines(bytes).Next().starts_with("SIETRONICS XRD SCAN");
+}
+
+/// Some writers use a decimal comma.
+double NextNumber(TextLines& lines)
+{
+    std::string line(lines.Next());
+    std::ranges::replace(line, ',', '.');
+    return NumberIn(line);
+}
+
+RawScans Read(const Source& source)
+{
+    RawScan scan;
+    TextLines lines(source.Bytes);
+    lines.Next();
+    scan.Start = NextNumber(lines);
+    lines.Next(); // The end angle is less reliable than the number of values.
+    scan.Step = NextNumber(lines);
+    scan.AnodeName = Decoded(lines.Next());
+    scan.Wavelength = NextNumber(lines);
+    scan.Header.FileDate = ParseDate(Decoded(lines.Next()), DateOrder::DayFirst);
+    scan.Header.DwellTime = ToFloat(NextNumber(lines));
+    if (const std::string_view title = lines.Next(); !title.starts_with("SCANDATA"))
+        scan.Header.Title = Decoded(title);
+
+    lines = TextLines(source.Bytes);
+    lines.SkipPast("SCANDATA");
+    while (!lines.AtEnd()) {
+        if (TextLines ahead = lines; Trimmed(ahead.Next()).empty())
+            lines = ahead;
+        else
+            scan.Values.push_back(NextNumber(lines));
+    }
+    return {scan};
+}
+
+} // namespace
+
+const Reader SietronicsReader{Matches, Read};
+
+} // namespace kelo

@@ -1,0 +1,37 @@
+#include "engine/patternio/readfault.h"
+
+#include "engine/patternio/strings.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace kelo {
+
+QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat format)
+{
+    switch (fault) {
+    case ReadFault::StartAngle:
+        return Str::InvalidStartAngle;
+    case ReadFault::EndAngle:
+        return Str::InvalidEndAngle;
+    case ReadFault::StepAngle:
+        return Str::InvalidStepAngle;
+    case ReadFault::DwellTime:
+        return Str::InvalidDwellTime;
+    case ReadFault::NoData:
+        return Str::NoPatternData;
+    case ReadFault::NotAngles:
+        return Str::NotAngles;
+    case ReadFault::Missing:
+        return ResTextSub(Str::CantFind, FilePart(path));
+    case ReadFault::NoAccess:
+        return GetResText(Str::UnableToAccess) + SpInBrackets(FolderPart(path));
+    case ReadFault::Undescribed:
+        return ResTextSub(Str::FormatUndescribed, FileTypeDescription(format));
+    case ReadFault::NotThisFormat:
+    case ReadFault::None:
+        break;
+    }
+    return ResTextSub(Str::UsingFileType, FileTypeDescription(format));
+}
+
+} // namespace kelo

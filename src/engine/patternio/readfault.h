@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/model/filetypes.h"
+
+namespace kelo {
+
+/// Why a pattern file could not be read.
+enum class ReadFault {
+    NoAccess = -8,
+    Undescribed = -3, ///< A format that is known by name only.
+    Missing = -2,
+    NotThisFormat = -1,
+    None = 0,
+    StartAngle = 1,
+    EndAngle = 2,
+    StepAngle = 3,
+    DwellTime = 4,
+    NoData = 6,
+    NotAngles = 8, ///< A spectrum, or time-of-flight data.
+};
+
+QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat format);
+
+} // namespace kelo

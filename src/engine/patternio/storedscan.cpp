@@ -1,0 +1,126 @@
+#include "engine/patternio/storedscan.h"
+
+#include "engine/model/anodes.h"
+#include "engine/model/openoptions.h"
+#include "platform/convert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr double FullCircle = 360;
+constexpr double SmallestStep = 0.0001;
+constexpr double LargestStep = 10;
+constexpr double SameLine = 0.002; // relative
+
+bool Emits(const AnodeRec& anode, double wavelength)
+{
+    return wavelength > anode.KAlpha1 * (1 - SameLine) && wavelength < anode.KAlpha2 * (1 + SameLine);
+}
+
+/// A stated wavelength decides, since a file from a synchrotron may still name some tube.
+int AnodeOf(const RawScan& scan)
+{
+    if (scan.Header.Anode != UnknownAnode)
+        return scan.Header.Anode;
+    const int named = FindAnode(scan.AnodeName);
+    if (!IsUsableWavelength(scan.Wavelength))
+        return named;
+    for (int anode = 0; anode < UserAnode; ++anode) {
+        if (Emits(AnodeTable[anode], scan.Wavelength))
+            return anode;
+    }
+    return UserAnode;
+}
+
+double SecondsPerStep(const RawScan& scan)
+{
+    const double dwell = scan.Header.DwellTime;
+    return dwell >= 0 ? dwell : std::abs(scan.Step) * 60 / -dwell;
+}
+
+void ApplyImportOptions(RawScan& scan)
+{
+    scan.Start *= OpenOptions.AngleMultiplier;
+    scan.Step *= OpenOptions.AngleMultiplier;
+    if (OpenOptions.HalfStepMode != HalfStep::None)
+        scan.Start += std::abs(scan.Step) * (OpenOptions.HalfStepMode == HalfStep::Add ? 0.5 : -0.5);
+
+    double factor = OpenOptions.IntensityMultiplier;
+    if (const double seconds = SecondsPerStep(scan); seconds > 0) {
+        if (OpenOptions.StepTimeScale) {
+            factor *= seconds;
+            scan.CountsPerSecond = false;
+        }
+        if (OpenOptions.ReadAsCps && !std::exchange(scan.CountsPerSecond, true))
+            factor /= seconds;
+    }
+    for (double& value : scan.Values)
+        value *= factor;
+    for (double& weight : scan.Weights)
+        weight /= factor * factor;
+}
+
+} // namespace
+
+void CheckAngles(const RawScan& scan)
+{
+    const double points =
+        double(std::max(scan.SkippedValues, qint64(std::min(scan.Values.size(), size_t(MaxScanPoints)))));
+    if (!(std::abs(scan.Start) < FullCircle))
+        throw Refusal{ReadFault::StartAngle};
+    if (!(std::abs(scan.Step) >= SmallestStep && std::abs(scan.Step) <= LargestStep))
+        throw Refusal{ReadFault::StepAngle};
+    if (std::abs(scan.Start + (points - 1) * scan.Step) > FullCircle)
+        throw Refusal{ReadFault::EndAngle};
+    if (!std::isfinite(scan.Header.DwellTime))
+        throw Refusal{ReadFault::DwellTime};
+}
+
+PatternRec HeaderOf(const RawScan& scan, int count)
+{
+    const double end = scan.Start + (count - 1) * scan.Step;
+    PatternRec header = scan.Header;
+    header.StartAngle = ToFloat(std::min(scan.Start, end));
+    header.EndAngle = ToFloat(std::max(scan.Start, end));
+    header.StepSize = ToFloat(std::abs(scan.Step));
+    header.Anode = AnodeOf(scan);
+    return header;
+}
+
+StoredScan Store(RawScan scan)
+{
+    if (scan.Weights.size() != scan.Values.size())
+        scan.Weights.clear();
+    if (IsInstrumentFormat(scan.Header.FormatCode))
+        ApplyImportOptions(scan);
+    if (scan.Values.size() > MaxScanPoints) {
+        scan.Values.resize(MaxScanPoints);
+        scan.Weights.resize(std::min(scan.Weights.size(), scan.Values.size()));
+    }
+    CheckAngles(scan);
+    if (scan.Step < 0) {
+        std::ranges::reverse(scan.Values);
+        std::ranges::reverse(scan.Weights);
+    }
+
+    Pattern pattern{HeaderOf(scan, CountOf(scan.Values))};
+    pattern.Counts.resize(scan.Values.size());
+    std::ranges::transform(scan.Values, pattern.Counts.begin(), ToInt);
+    pattern.Weights.resize(scan.Weights.size());
+    std::ranges::transform(scan.Weights, pattern.Weights.begin(),
+                           [](double weight) { return float(std::clamp(weight, 0.0, 1e30)); });
+    pattern.UpdateExtent();
+    if (pattern.MaxCount < 1)
+        throw Refusal();
+    return {std::move(pattern), IsUsableWavelength(scan.Wavelength) ? float(scan.Wavelength) : 0, scan.CountsPerSecond};
+}
+
+bool IsInstrumentFormat(PatternFormat format)
+{
+    return format > PatternFormat::Xml;
+}
+
+} // namespace kelo

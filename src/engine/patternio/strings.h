@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText IdTooLong{815, "ID Too Long - Max %1 Characters Allowed!"};
+constexpr ResText InvalidStartAngle{30011, "Invalid Starting Angle!"};
+constexpr ResText InvalidEndAngle{30012, "Invalid Ending Angle!"};
+constexpr ResText InvalidStepAngle{30013, "Invalid Stepping Angle!"};
+constexpr ResText InvalidDwellTime{30014, "Invalid Dwell Time or Slew Rate!"};
+constexpr ResText TooManyPoints{30015, "Too Many Data Points (Max %1 Allowed)!"};
+constexpr ResText NoPatternData{30016, "There are no pattern data in the file!"};
+constexpr ResText AlterScanId{30130, "Alter Scan/Sample ID '%1' [%2]"};
+constexpr ResText UnableToSave{30133, "Unable to Save - %1"};
+constexpr ResText CantFind{30146, "Can't Find [%1]"};
+constexpr ResText UnableToAccess{40053, "Unable to Access"};
+constexpr ResText UsingFileType{40054, "Using File Type - %1"};
+constexpr ResText ReadCorrectly{40055, "Was the Pattern File Read Correctly?"};
+constexpr ResText FormatUndescribed{40056, "Kelo cannot read %1: their layout is not published."};
+constexpr ResText NotAngles{40057, "The data in the file are not measured against an angle!"};
+constexpr ResText NoTypeFits{40058, "No known file type fits [%1] - Browse the file?"};
+constexpr ResText Reading{40059, "Reading [%1]"};
+constexpr ResText Adding{40060, "Adding [%1]"};
+constexpr ResText UnreadableScanId{40061, "(Unable to Read Scan ID)"};
+constexpr ResText AngleMultiplierApplied{40062, "Warning: Angular Multiplier Applied to Raw Data!"};
+constexpr ResText IntensityMultiplierApplied{40063, "Warning: Intensity Multiplier Applied to Raw Data!"};
+constexpr ResText NonCopperAnode{40064, "Warning: non-copper radiation anode specified in pattern file!"};
+
+} // namespace kelo::Str

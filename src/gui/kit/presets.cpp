@@ -1,0 +1,74 @@
+#include "gui/kit/presets.h"
+
+#include "engine/core/folders.h"
+#include "engine/core/messages.h"
+#include "engine/core/prompts.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/services/files/presets.h"
+#include "gui/kit/strings.h"
+#include "platform/paths.h"
+
+namespace kelo {
+namespace {
+
+constexpr int BoxWidth = 16; // characters
+
+/// The presets of one kind, and the one that is chosen.
+class PresetChoice {
+public:
+    explicit PresetChoice(PresetKind kind)
+        : m_kind(std::move(kind)), m_names(PresetNames(m_kind.Extension)),
+          m_subscription(Changed::Presets, [this] { m_names = PresetNames(m_kind.Extension); })
+    {
+    }
+
+    QStringList Entries() const { return QStringList{m_kind.FirstEntry} + m_names; }
+    int Position() const { return int(m_names.indexOf(m_chosen)) + 1; }
+
+    void Load(int position)
+    {
+        m_chosen = m_names.value(position - 1);
+        if (position > 0 && m_kind.Read(ChosenPath()))
+            Notify(Changed::Settings);
+    }
+
+    void Save()
+    {
+        const auto path = InputFileName(Str::EnterFileName, Position() > 0 ? m_chosen : ProgBaseName, m_kind.Extension);
+        if (path && m_kind.Write(*path)) {
+            m_chosen = BaseName(*path);
+            Notify(Changed::Presets);
+        }
+    }
+
+    void Erase()
+    {
+        if (ConfirmDelete(FilePart(ChosenPath())) && KillFile(ChosenPath(), Recycle::IfWanted))
+            Notify(Changed::Presets);
+    }
+
+private:
+    QString ChosenPath() const { return DataFileName(m_chosen + '.' + m_kind.Extension, m_kind.Extension); }
+
+    PresetKind m_kind;
+    QStringList m_names;
+    QString m_chosen;
+    Subscription m_subscription;
+};
+
+} // namespace
+
+Presets::Presets(const QString& name, const PresetKind& kind, const QString& saveName, const QString& eraseName)
+{
+    const auto choice = std::make_shared<PresetChoice>(kind);
+    const Bound<int> position([choice] { return choice->Position(); }, [choice](int picked) { choice->Load(picked); });
+    Box = &Choice(
+               name, [choice] { return choice->Entries(); }, position)
+               .Width(BoxWidth);
+    Save = &Button(saveName, Str::Save, [choice] { choice->Save(); });
+    Erase = &Button(eraseName, Str::Erase, [choice] { choice->Erase(); }).EnabledIf([choice] {
+        return choice->Position() > 0;
+    });
+}
+
+} // namespace kelo

@@ -1,0 +1,285 @@
+#include "engine/model/anodes.h"
+#include "engine/model/asciidefs.h"
+#include "engine/model/openoptions.h"
+#include "engine/patternio/filenames.h"
+#include "engine/patternio/guidedread.h"
+#include "engine/patternio/readers/packedordinates.h"
+#include "engine/patternio/scanid.h"
+#include "engine/services/asciidefs/asciideffile.h"
+#include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
+#include "support/shareddata.h"
+
+#include <QtEndian>
+#include <gmock/gmock.h>
+
+#include <random>
+
+namespace kelo {
+namespace {
+
+using enum PatternFormat;
+using testing::ElementsAre;
+
+class Bytes {
+public:
+    explicit Bytes(int size) : m_bytes(size, 0) {}
+
+    Bytes& Text(int offset, const QByteArray& text)
+    {
+        m_bytes.replace(offset, text.size(), text);
+        return *this;
+    }
+
+    template <class Stored>
+    Bytes& Put(int offset, std::initializer_list<Stored> values)
+    {
+        qToLittleEndian<Stored>(values.begin(), qsizetype(values.size()), m_bytes.data() + offset);
+        return *this;
+    }
+
+    operator QByteArray() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+/// Each holds the counts 100, 400, 900 and 16 from 10 degrees by 0.5, for formats of which no real file is at hand.
+struct Sample {
+    PatternFormat Format;
+    QString Title;
+    int Anode;
+    QByteArray Content;
+};
+
+std::vector<Sample> Samples()
+{
+    constexpr int cobalt = 3;
+    return {
+        {RintRaw, "sample", cobalt,
+         Bytes(3074)
+             .Text(0, "FI")
+             .Text(22, "BU")
+             .Put(984, {1.78897})
+             .Put(3004, {10.F, 11.5F, 0.5F})
+             .Put(3054, {4})
+             .Put(3058, {100.F, 400.F, 900.F, 16.F})},
+        {PhilipsSd, "Clay", 1,
+         Bytes(818)
+             .Text(0, "V5RD")
+             .Put<quint8>(85, {1})
+             .Text(146, "Clay")
+             .Put(214, {0.5, 10.0, 11.5})
+             .Put<quint16>(810, {100, 200, 300, 40})},
+        {Shimadzu, "Steel", cobalt,
+         Bytes(1040)
+             .Text(0, "Shimadzu XRD")
+             .Put(48, {968, 16})
+             .Text(76, "Steel")
+             .Text(220, "Co")
+             .Put(300, {100000, 115000})
+             .Put(1024, {100, 400, 900, 16})},
+        {PhilipsAscii, "A, B", cobalt,
+         "SampleIdent,A, B,/\r\nTitle1\r\nAnode,Co,/\r\nDataAngleRange, 10.0, "
+         "11.5,/\r\nScanStepSize,0.500,/\r\nRawScan\r\n100, 400\r\n900, 16/"},
+        {ScintagAscii, "Sand", 0,
+         "File ID:\n  Sand\nStart Angle: 10 deg.\nStep Size: 0.5 deg.\nWavelength: 1.5406\nAxis[1]\n  Start Angle: "
+         "0\nCounts Time\nRange 0\n"
+         "100 500\n400 500\n900 500\n16 500\n"},
+        {ScintagAscii, "Old", 0,
+         "Old\n10 11.5 .5 1 0 1.5406\n9\n1 2 99\n3 4 5\n0\n0\n10 100 1\n10.5 400 1\n11 900 1\n11.5 16 1\n"},
+        {Pdf3, "Halite", cobalt,
+         "&SAMPLE IDENT=Halite\n&ANODE=CoKa\n&FIRSTX=10\n&STEP "
+         "SIZE=.5\n&NPOINTS=4\n&YFACTOR=2\n&XYDATA=(X++(Y..Y))\n10.0 50 200\n11.0 450 8 7\n&END=\n"},
+        {JcampDx, "Packed", UnknownAnode,
+         "##TITLE=Packed $$ "
+         "note\n##XUNITS=DEGREES\n##FIRSTX=10\n##LASTX=11.5\n##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n10A00L00\n10."
+         "5D00N00q84\n##END=\n"},
+        {JcampDx, "Pairs", UnknownAnode,
+         "##TITLE=Pairs\n##XYPOINTS=(XY..XY)\n10,100; 10.5,400\n11,900; 11.5,16\n##END=\n"},
+        {Sietronics, "Ore", cobalt,
+         "SIETRONICS XRD SCAN\r10\r12\r0,5\rCo\r1,78897\r1-2-99\r1\rOre\rSCANDATA\r100\r\r400\r900\r16\r\r"},
+        {XYColumns, "Falling", UnknownAnode, "# Falling\n11.5;16\n11;900\n10.5;400\n10;100\n\x1a"},
+        {XYColumns, "", UnknownAnode, "10 100\n10.5 400\n11 900\n11.25 458\n11.5 16\n11.5 16\n11.5 16\n"},
+    };
+}
+
+} // namespace
+
+TEST(Readers, TheTrialFindsEachDescribedFormat)
+{
+    for (const auto& [format, title, anode, content] : Samples()) {
+        SCOPED_TRACE(FileTypeDescription(format) + ' ' + title);
+        const QString path = WriteScratch("sample.dat", content);
+        const PatternFile file = ReadPatternFile(path);
+        ASSERT_TRUE(file) << int(file.Fault);
+        const Pattern& scan = file.Scans.at(0).Scan;
+        EXPECT_EQ(file.Format, format);
+        EXPECT_EQ(scan.Title, title);
+        EXPECT_EQ(scan.Anode, anode);
+        EXPECT_FLOAT_EQ(scan.StartAngle, 10);
+        EXPECT_FLOAT_EQ(scan.EndAngle, 11.5);
+        EXPECT_THAT(scan.Counts, ElementsAre(100, 400, 900, 16));
+        EXPECT_FLOAT_EQ(ReadScanSummary(path, format).value().Header.EndAngle, 11.5);
+    }
+}
+
+TEST(Readers, RealFilesGiveTheirKnownValues)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    for (const QString& line : ReadLines(SharedData("formats/SOURCES.tsv")).mid(1)) {
+        const QStringList known = line.split('\t');
+        SCOPED_TRACE(known[0]);
+        if (!CanRead(PatternFormat(known[4].toInt())))
+            continue;
+        const PatternFile file = ReadPatternFile(SharedData("formats/" + known[0]));
+        if (known[0].startsWith("infrared")) {
+            EXPECT_EQ(file.Fault, ReadFault::NotAngles);
+            continue;
+        }
+        ASSERT_TRUE(file) << int(file.Fault);
+        EXPECT_EQ(int(file.Format), known[4].toInt());
+        for (int i = 0; i < known[5].split(';').size(); ++i) {
+            const auto value = [&](int column) { return known[column].section(';', i, i).toDouble(); };
+            const Pattern& scan = file.Scans.at(i).Scan;
+            EXPECT_NEAR(scan.StartAngle, value(5), 1e-4);
+            EXPECT_NEAR(file.Scans[i].Wavelength, known[8].toDouble(), 1e-4);
+            if (known[6].startsWith("uneven")) {
+                EXPECT_NEAR(scan.EndAngle, 150.908, 0.01);
+                continue;
+            }
+            EXPECT_NEAR(scan.StepSize, value(6), 1e-6);
+            EXPECT_EQ(scan.NumPoints(), value(7));
+            EXPECT_EQ(scan.MaxCount, value(9));
+        }
+    }
+}
+
+TEST(Readers, PackedNumbersAreDecoded)
+{
+    EXPECT_THAT(UnpackOrdinates("0 A0K%Tl", 9), ElementsAre(10, 12, 12, 12, 9));
+    EXPECT_THAT(UnpackOrdinates("0 1.5E+1-2+3 E4", 9), ElementsAre(15, -2, 3, 54));
+
+    SKIP_WITHOUT_SHARED_DATA();
+    const QByteArray file = BytesOf(SharedData("formats/infrared_difdup.jdx"));
+    const QByteArray table = file.mid(file.indexOf("(X++(Y..Y))") + 11);
+    const auto values = UnpackOrdinates(table.left(table.indexOf("##")).toStdString(), 3735);
+    ASSERT_EQ(values.size(), 3735U);
+    EXPECT_EQ(values.front(), 7460);
+    EXPECT_EQ(std::ranges::max(values), 7850);
+}
+
+TEST(Readers, DamagedFilesGiveAPatternOrAFault)
+{
+    QList<QByteArray> originals;
+    for (const Sample& sample : Samples())
+        originals << sample.Content;
+    for (const QFileInfo& real : QDir(SharedData("formats")).entryInfoList(QDir::Files))
+        originals << BytesOf(real.filePath()).left(20000);
+
+    std::mt19937 random(1);
+    for (const QByteArray& original : originals) {
+        for (int round = 0; round < 150; ++round) {
+            QByteArray damaged = round % 3 == 0 ? original.left(qsizetype(random() % original.size())) : original;
+            for (int change = 0; change < round % 3 * 4; ++change)
+                damaged[qsizetype(random() % std::min(damaged.size(), qsizetype(3200)))] = char(random());
+            const PatternFile file = ReadPatternFile(WriteScratch("damaged", damaged));
+            ASSERT_EQ(bool(file), !file.Scans.empty());
+            for (const StoredScan& stored : file.Scans)
+                ASSERT_TRUE(stored.Scan.NumPoints() <= MaxScanPoints && stored.Scan.StepSize > 0);
+        }
+    }
+}
+
+TEST(Readers, FaultsAreExplained)
+{
+    const QString columns = WriteScratch("a.xy", "10 1\n11 2\n");
+    EXPECT_EQ(ReadPatternFile(Scratch("none.xy")).Fault, ReadFault::Missing);
+    EXPECT_EQ(ReadPatternFile(columns, ScintagVax).Fault, ReadFault::Undescribed);
+    EXPECT_EQ(ReadPatternFile(columns, DiffracPlus).Fault, ReadFault::NotThisFormat);
+    EXPECT_EQ(ReadPatternFile(WriteScratch("b.xy", "400 1\n401 2\n"), XYColumns).Fault, ReadFault::StartAngle);
+    EXPECT_EQ(ReadPatternFile(WriteScratch("letter.txt", "Dear Sir,\n1 2\n")).Fault, ReadFault::NotThisFormat);
+}
+
+TEST(Readers, ALongScanKeepsItsFirstPointsAtTheirTrueAngles)
+{
+    QByteArray text;
+    for (int i = 0; i < 40000; ++i)
+        text += QByteArray::number(5 + i * 0.002, 'f', 3) + " 7\n";
+    const PatternFile file = ReadForUser(WriteScratch("long.xy", text), XYColumns, ReadPurpose::Loading);
+    EXPECT_EQ(file.Scans.at(0).Scan.NumPoints(), 32001);
+    EXPECT_NEAR(file.Scans.at(0).Scan.EndAngle, 69, 1e-4);
+    EXPECT_EQ(User().LastMessage(), "Too Many Data Points (Max 32001 Allowed)!");
+}
+
+TEST(Readers, ImportOptionsApply)
+{
+    OpenOptions.XYStartLine = 2;
+    OpenOptions.AngleMultiplier = 2;
+    OpenOptions.IntensityMultiplier = 100;
+    OpenOptions.HalfStepMode = HalfStep::Subtract;
+    const Pattern scan = ReadPatternFile(WriteScratch("a.xy", "77 77\n5 0.25\n5.5 1\n")).Scans.at(0).Scan;
+    EXPECT_FLOAT_EQ(scan.StartAngle, 9.5);
+    EXPECT_THAT(scan.Counts, ElementsAre(25, 100));
+}
+
+TEST(ForeignAscii, FollowsTheDefinition)
+{
+    AsciiDefRec& def = AsciiDefs[AsciiImport];
+    def.Items[StartAngleItem] = {true, 2, 6, "Start"};
+    def.Items[StepAngleItem] = {true, 1, 8, "3"};
+    def.Items[AnodeItem] = {true, 1, 8, "\"Mo\""};
+    def.Delimiter = AsciiDelimiter::Comma;
+    def.AngleOn = false;
+    def.DataCol = 1;
+    def.PointsPerLine = 2;
+    def.IntensityFactor = 2.5;
+    def.DataBegin = "DATA";
+    def.DataEnd = "^iEND";
+    const QString path = WriteScratch("a.txt", "Mine\nThe Start=20.5\n0.25\nDATA\n4,8,99\n\nnote,1\n12\n\tEND\n7,7\n");
+
+    const Pattern scan = ReadPatternFile(path, ForeignAscii).Scans.at(0).Scan;
+    EXPECT_EQ(scan.Title, "Mine");
+    EXPECT_EQ(scan.Anode, 1);
+    EXPECT_FLOAT_EQ(scan.EndAngle, 21);
+    EXPECT_THAT(scan.Counts, ElementsAre(10, 20, 30));
+
+    AsciiDefRec back;
+    ASSERT_TRUE(WriteAsciiDef("mine.aff", def) && ReadAsciiDef(false, "mine.aff", back));
+    EXPECT_EQ(back, def);
+}
+
+TEST(ForeignAscii, RoundedAnglesDoNotMakeTheAxisDrift)
+{
+    QByteArray text = "Title\n";
+    for (int i = 0; i <= 1000; ++i)
+        text += QByteArray::number(10 + i * 0.0131303, 'f', 2).leftJustified(9) + "5\n";
+    EXPECT_NEAR(ReadPatternFile(WriteScratch("a.txt", text), ForeignAscii).Scans.at(0).Scan.EndAngle, 23.13, 0.001);
+}
+
+TEST(ScanId, OnlyItsOwnBytesChange)
+{
+    const QString text = WriteScratch("a.xy", "# Old\n10 1\n11 2\n");
+    ASSERT_TRUE(WriteScanID(text, ReadScanSummary(text)->Id, "A new one"));
+    EXPECT_EQ(BytesOf(text), "# A new one\n10 1\n11 2\n");
+
+    const QByteArray original = Samples()[1].Content;
+    const QString binary = WriteScratch("a.sd", original);
+    const IdField field = ReadScanSummary(binary)->Id;
+    EXPECT_FALSE(WriteScanID(binary, field, QString(21, 'x')));
+    ASSERT_TRUE(WriteScanID(binary, field, "Mud"));
+    EXPECT_EQ(BytesOf(binary), QByteArray(original).replace(146, 20, QByteArray("Mud").leftJustified(20)));
+}
+
+TEST(FileNames, ExtensionsAndRelatedFiles)
+{
+    EXPECT_EQ(FileTypeFromExt("A.XRDML"), PhilipsXml);
+    EXPECT_EQ(FileTypeFromExt("a.gip"), std::nullopt);
+    OpenOptions.ReadMask = "??";
+    EXPECT_EQ(CompanionMask("/data/run01.raw"), "run??.raw");
+    OpenOptions.ReadMask = "+_*.xy";
+    EXPECT_EQ(CompanionMask("run01.raw"), "run01_*.xy");
+}
+
+} // namespace kelo
