@@ -1,0 +1,204 @@
+#include "engine/structures/formula.h"
+
+#include "engine/core/errorhandler.h"
+#include "engine/core/status.h"
+#include "engine/structures/atomdata.h"
+#include "engine/structures/strings.h"
+#include "platform/convert.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+
+#include <vector>
+
+namespace kelo {
+
+namespace {
+
+constexpr float Avogadro = 0.602257F; // times 1e-24, which turns cubic angstrom into cm3
+constexpr std::size_t MaxOpenGroups = 10;
+
+bool IsCountChar(QChar c)
+{
+    return c >= u'.' && c <= u'9';
+}
+
+class FormulaParser {
+public:
+    FormulaParser(const QString& formula, PerElement<float>& amounts)
+        : m_text(NormalizeFormula(formula)), m_amounts(amounts)
+    {
+    }
+
+    void Run()
+    {
+        while (m_next < m_text.size())
+            Take(m_text[m_next++]);
+        AddPending();
+    }
+
+private:
+    void Take(QChar c)
+    {
+        if (c >= u'A' && c <= u'Z') {
+            TakeLeadingNumber();
+            AddPending();
+            m_pending = c;
+        } else if (c >= u'a' && c <= u'z') {
+            if (!m_pending.isEmpty()) {
+                m_pending += c;
+                AddPendingWithCount();
+            }
+        } else if (IsCountChar(c) && c != u'/') {
+            if (m_pending.isEmpty()) {
+                m_leadingText += c;
+            } else {
+                --m_next;
+                AddPendingWithCount();
+            }
+        } else if (QStringView(u"([)],!+").contains(c)) {
+            AddPending();
+            TakePunctuation(c);
+        }
+    }
+
+    void TakePunctuation(QChar c)
+    {
+        if (c == u'(' || c == u'[') {
+            OpenGroup(c, c == u'(' ? u')' : u']');
+        } else if (c == u')' || c == u']') {
+            if (!m_groups.empty())
+                m_groups.pop_back();
+            SkipCount();
+        } else if (c == u'+') {
+            SkipCount(); // a charge
+        } else if (c == u'!') {
+            m_leading = 1;
+            m_leadingText.clear();
+        }
+    }
+
+    QStringView CountTextAt(qsizetype start) const
+    {
+        const QStringView rest = QStringView(m_text).mid(start);
+        return {rest.begin(), std::ranges::find_if_not(rest, IsCountChar)};
+    }
+
+    float CountAt(qsizetype start) const
+    {
+        const float count = ToFloat(Val(CountTextAt(start)));
+        return count > 0 ? count : 1;
+    }
+
+    void SkipCount() { m_next += CountTextAt(m_next).size(); }
+
+    void TakeLeadingNumber()
+    {
+        if (const float number = ToFloat(Val(std::exchange(m_leadingText, {}))); number > 0)
+            m_leading = number;
+    }
+
+    /// Returns whether the pending symbol was that of an element.
+    bool AddPending(float amount = 1)
+    {
+        const int entry = m_pending.isEmpty() ? 0 : ElementNumber(std::exchange(m_pending, {}));
+        if (entry == 0)
+            return false;
+        for (const float multiplier : m_groups)
+            amount *= multiplier;
+        m_amounts[entry] = ToFloat(m_amounts[entry] + amount * m_leading);
+        return true;
+    }
+
+    void AddPendingWithCount()
+    {
+        if (AddPending(CountAt(m_next)))
+            SkipCount();
+    }
+
+    void OpenGroup(QChar opening, QChar closing)
+    {
+        qsizetype end = m_next;
+        for (int depth = 1; end < m_text.size(); ++end) {
+            depth += (m_text[end] == opening) - (m_text[end] == closing);
+            if (depth == 0)
+                break;
+        }
+        if (end == m_text.size())
+            return;
+        if (m_groups.size() == MaxOpenGroups)
+            ThrowOverflow();
+        int members = 1; // a comma next to a bracket separates nothing
+        for (qsizetype i = m_next + 1; i < end - 1; ++i)
+            members += m_text[i] == u',';
+        m_groups.push_back(CountAt(end + 1) / float(members));
+    }
+
+    const QString m_text;
+    PerElement<float>& m_amounts;
+    qsizetype m_next = 0;
+    QString m_pending;
+    QString m_leadingText;
+    float m_leading = 1;
+    std::vector<float> m_groups; // the multipliers of the open groups
+};
+
+} // namespace
+
+PerElement<float> ParseFormula(const QString& formula)
+{
+    PerElement<float> amounts;
+    try {
+        FormulaParser(formula, amounts).Run();
+    } catch (const Error&) {
+        LogError("pcf", formula);
+    }
+    return amounts;
+}
+
+QString NormalizeFormula(QString formula)
+{
+    return formula.replace(u'?', u'!').replace(u'\u2022', u'!');
+}
+
+float FormulaElems(const PerElement<float>& amounts)
+{
+    ReadAtomData();
+    float weight = 0;
+    for (int entry = 1; entry <= ElementEntries; ++entry)
+        weight += Element[entry].Weight * amounts[entry];
+    return weight;
+}
+
+float CalcDensity(float weight, float units, float volume)
+{
+    return weight * units / volume / Avogadro;
+}
+
+void UpdateDensity(DensityMode mode, float volume, DensityFields& fields)
+{
+    if (fields.Formula.trimmed().isEmpty())
+        return;
+    CellFormula = fields.Formula.trimmed();
+    const float weight = FormulaElems(CellFormula);
+    if (weight == 0) {
+        if (mode != DensityMode::FromUnitsQuietly)
+            ShowStatus(Status::Logged, Str::UnableToParseFormula);
+        return;
+    }
+
+    if (mode == DensityMode::UnitsFromDensity) {
+        const float density = std::max(float(Val(fields.Density)), 0.5F);
+        fields.Density = FormatNum(density, 2);
+        fields.Units = FormatNum(density * volume * Avogadro / weight, 2);
+        return;
+    }
+    const auto units = float(Val(fields.Units));
+    CellUnits = units < 0.1F ? 1 : units;
+    CellDensity = CalcDensity(weight, CellUnits, volume);
+    fields.Units = FormatNum(CellUnits, 2);
+    fields.Density = Format(CellDensity, "#0.0000");
+    if (mode == DensityMode::FromUnits)
+        ShowIdle();
+}
+
+} // namespace kelo

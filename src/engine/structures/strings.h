@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText UnableToParseFormula{802, "Unable to Parse the Chemical Formula!"};
+constexpr ResText MissingFile{3134, "Missing File [%1]"};
+constexpr ResText Unknown{3167, "(Unknown)"};
+constexpr ResText Triclinic{3301, "Triclinic"};
+constexpr ResText Monoclinic{3302, "Monoclinic"};
+constexpr ResText Orthorhombic{3303, "Orthorhombic"};
+constexpr ResText Tetragonal{3304, "Tetragonal"};
+constexpr ResText Hexagonal{3305, "Hexagonal"};
+constexpr ResText Rhombohedral{3306, "Rhombohedral"};
+constexpr ResText Cubic{3307, "Cubic"};
+constexpr ResText Primitive{3311, "Primitive"};
+constexpr ResText ACenter{40065, "A-Center"};
+constexpr ResText BCenter{40066, "B-Center"};
+constexpr ResText CCenter{40067, "C-Center"};
+constexpr ResText ICenter{40068, "I-Center"};
+constexpr ResText FCenter{40069, "F-Center"};
+constexpr ResText ScatteringFileMissing{7218, "Atomic Scattering File Missing - Please Reinstall Kelo!"};
+constexpr ResText SpaceGroupFileMissing{7350, "Space Group File Missing - You Need to Reinstall Kelo!"};
+constexpr ResText MissingPeriodicTable{40070, "Missing File of Periodic Table [%1]"};
+constexpr ResText InvalidPeriodicTable{40071, "Invalid Periodic Table File [%1]"};
+
+} // namespace kelo::Str

@@ -1,0 +1,193 @@
+#include "engine/core/folders.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
+#include "numlib/cell/axisswap.h"
+#include "numlib/cell/laue.h"
+#include "numlib/cell/reflections.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace kelo {
+namespace {
+
+using Triple = std::array<int, 3>;
+
+/// An operator whose translation is in twelfths.
+struct Operator {
+    std::array<Triple, 3> Rows;
+    Triple Shift;
+};
+
+std::vector<Operator> AllOperators(int entry)
+{
+    const Triple a{0, 6, 6}, b{6, 0, 6}, c{6, 6, 0};
+    const std::vector<std::vector<Triple>> centrings{
+        {}, {a}, {b}, {c}, {a, b, c}, {Triple{6, 6, 6}}, {{4, 8, 8}, {8, 4, 4}}, {{8, 4, 8}, {4, 8, 4}}};
+    const SpaceGroupRec& group = SpaceGroupTable[entry];
+    std::vector<Triple> latticePoints = centrings.at(group.Conditions[0]);
+    latticePoints.push_back({});
+
+    std::vector<Operator> operators;
+    for (const SymOpRec& stored : ReadSymOps(entry)) {
+        for (const int sign : group.CentricFlag ? std::vector{1, -1} : std::vector{1}) {
+            for (const Triple& point : latticePoints) {
+                Operator& op = operators.emplace_back();
+                for (int i = 0; i < 3; ++i) {
+                    const SymOpRow& row = stored[i];
+                    op.Rows[i] = {sign * row.Cx, sign * row.Cy, sign * row.Cz};
+                    op.Shift[i] = point[i] + (row.TransDen > 0 ? sign * 12 * row.TransNum / row.TransDen : 0);
+                }
+            }
+        }
+    }
+    return operators;
+}
+
+/// A reflection is absent when an operator leaves it in place but changes its phase.
+bool IsAbsent(const std::vector<Operator>& operators, Triple h)
+{
+    return std::ranges::any_of(operators, [&](const Operator& op) {
+        for (int i = 0; i < 3; ++i)
+            if (h[0] * op.Rows[0][i] + h[1] * op.Rows[1][i] + h[2] * op.Rows[2][i] != h[i])
+                return false;
+        return (h[0] * op.Shift[0] + h[1] * op.Shift[1] + h[2] * op.Shift[2]) % 12 != 0;
+    });
+}
+
+/// The reflections of the lines of CalcHKL with all their equivalents, on the standard axes.
+std::set<Triple> Generated(int entry, int maxIndex)
+{
+    CellRec cell;
+    SetSpaceGroup(cell, entry);
+    if (cell.CrystalSystem == CrystalSystem::Hexagonal)
+        cell.Angles[2] = 120;
+    std::set<Triple> generated;
+    for (const LineRec& line : CalcHKL(cell, {.HighDStar = 10, .MaxIndex = maxIndex})) {
+        for (const Miller& m : LaueRelated(cell.LaueCode, SwapHKL(cell.AxisSetting, line.Hkl()))) {
+            generated.insert({m.H, m.K, m.L});
+            generated.insert({-m.H, -m.K, -m.L});
+        }
+    }
+    return generated;
+}
+
+int EntryNamed(const QString& name)
+{
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry)
+        if (SpaceGroupName(true, entry) == name)
+            return entry;
+    return 0;
+}
+
+class SpaceGroups : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(LoadSGTables(true)); }
+};
+
+TEST_F(SpaceGroups, CalcHklGivesTheAbsencesThatTheOperatorsImply)
+{
+    constexpr int Reach = 6; // the longest period of a condition
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        const std::vector<Operator> operators = AllOperators(entry);
+        ASSERT_EQ(CountOf(operators), SpaceGroupTable[entry].GeneralMultiplicity) << entry;
+        const bool hexagonal = SpaceGroupTable[entry].CrystalSystem == CrystalSystem::Hexagonal;
+        const std::set<Triple> generated = Generated(entry, hexagonal ? 2 * Reach : Reach);
+        for (int h = 0; h <= Reach; ++h)
+            for (int k = -Reach; k <= Reach; ++k)
+                for (int l = h == 0 && k == 0 ? 1 : -Reach; l <= Reach; ++l)
+                    ASSERT_NE(generated.contains({h, k, l}), IsAbsent(operators, {h, k, l}))
+                        << qPrintable(SpaceGroupName(true, entry)) << ": " << h << ' ' << k << ' ' << l;
+    }
+}
+
+TEST_F(SpaceGroups, ANonStandardSettingHasItsOwnAbsences)
+{
+    CellRec olivine{.Lengths{4.76F, 10.2F, 5.99F}};
+    SetSpaceGroup(olivine, EntryNamed("Pbnm (62) <cab>"));
+    std::vector<Miller> lines;
+    for (const LineRec& line : CalcHKL(olivine, {.HighDStar = 1 / 3.6}))
+        lines.push_back(line.Hkl());
+    EXPECT_EQ(lines, (std::vector<Miller>{{0, 2, 0}, {1, 1, 0}, {0, 2, 1}, {1, 0, 1}}));
+}
+
+// Saved files hold these numbers.
+TEST_F(SpaceGroups, TheOrderOfTheEntriesIsFrozen)
+{
+    QByteArray names;
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry)
+        names += SpaceGroupName(true, entry).toUtf8();
+    EXPECT_EQ(SpaceGroupCount(), 560);
+    EXPECT_EQ(qChecksum(names), 50604);
+    EXPECT_EQ(SpaceGroupName(true, 0), "(Unknown)");
+    EXPECT_EQ(SpaceGroupName(true, 1), "P1 (1)");
+    EXPECT_EQ(SafeFileLen(ProgDirFile("sgc")), 4 + 561 * 72);
+}
+
+TEST_F(SpaceGroups, AlternativesFollowEachOther)
+{
+    const auto following = [](const QString& name, int count) {
+        QStringList codes;
+        for (const SpaceGroupRec& group : SpaceGroupTable.All().subspan(EntryNamed(name), count))
+            codes << group.Symbol + u' ' + QString::number(group.EntryCode);
+        return codes.join(", ");
+    };
+    EXPECT_EQ(following("R-3c (167) <rhombohedral>", 3), "R-3c 167, R-3c -167, R-3c 467");
+    EXPECT_EQ(following("Fd3m (227) <origin 1>", 4), "Fd3m 227, Fd-3m 227, Fd3m -227, Fd-3m -227");
+    EXPECT_EQ(following("P21/n (14) <c-unique>", 3), "P21/n 14, P21/n -30, P21/n 14");
+}
+
+TEST_F(SpaceGroups, UserGroupsAreRenumberedWhenOneIsDeleted)
+{
+    const int shipped = SpaceGroupCount();
+    const std::vector<int> models{1, EntryNamed("Pnma (62)"), EntryNamed("P63 (173)")};
+    for (const int model : models)
+        AppendUserSpaceGroup(SpaceGroupTable[model], ReadSymOps(model));
+    EXPECT_EQ(SpaceGroupTable[shipped + 1].OpsPosition, -5);
+    EXPECT_EQ(SpaceGroupTable[shipped + 2].OpsPosition, -(4 + 72 + 24 + 1));
+
+    DeleteUserSpaceGroup(shipped + 2);
+    ASSERT_EQ(SpaceGroupCount(), shipped + 2);
+    EXPECT_EQ(SpaceGroupTable.Last().EntryCode, 501);
+    EXPECT_EQ(ReadSymOps(shipped + 2), ReadSymOps(models[2]));
+
+    DeleteUserSpaceGroup(shipped + 1);
+    DeleteUserSpaceGroup(shipped + 1);
+    EXPECT_EQ(SpaceGroupCount(), shipped);
+    EXPECT_FALSE(FileExists(UserSGFile("xyz")));
+}
+
+TEST_F(SpaceGroups, ScatteringFactorsStartAtTheNumberOfElectrons)
+{
+    EXPECT_EQ(ScatFactorTable[0].Species, "H");
+    for (const auto& [species, electrons] : {std::pair{"Si", 14}, {"O -2", 10}, {"Fe+3", 23}, {"U +6", 86}}) {
+        const auto found = std::ranges::find(ScatFactorTable, QString(species), &ScatFactorRec::Species);
+        ASSERT_NE(found, ScatFactorTable.end()) << species;
+        EXPECT_NEAR(found->F[0], electrons, 0.05) << species;
+    }
+}
+
+TEST_F(SpaceGroups, AShortScatteringFileCountsAsMissing)
+{
+    std::vector<ScatFactorRec> own(449, {.Species = "FE+3"});
+    const auto load = [&] {
+        Codec out;
+        XferIndexed(out.Tag(TableTag), own);
+        SaveBytes(ProgFileName("scf"), out.Bytes());
+        ScatFactorTable.clear();
+        return !LoadSGTables(true);
+    };
+    ASSERT_TRUE(load());
+    EXPECT_EQ(ScatFactorTable[448].Species, "Fe+3");
+
+    own.pop_back();
+    EXPECT_FALSE(load());
+    EXPECT_EQ(User().Messages, QStringList{"Atomic Scattering File Missing - Please Reinstall Kelo!"});
+}
+
+} // namespace
+} // namespace kelo
