@@ -14,7 +14,7 @@ List<InstrumentProfile> InstrumentProfiles{
     {Str::FilmCurve, {0.704868f, -0.006859f, 0.000035f}},
 };
 int FwhmCurveIndex = 0;
-float ConstantFWHM = 0.1f;
+float ConstantFWHM = DefaultConstantFWHM;
 const SettingsData resetInstrument{InstrumentProfiles, FwhmCurveIndex, ConstantFWHM};
 
 } // namespace kelo

@@ -21,6 +21,7 @@ struct InstrumentProfile {
 };
 
 constexpr int BuiltInProfileCount = 6;
+constexpr float DefaultConstantFWHM = 0.1f;
 
 /// From 0. Entry 0 stands for ConstantFWHM and holds the curve being built; the user's curves follow the built-in ones.
 extern List<InstrumentProfile> InstrumentProfiles;

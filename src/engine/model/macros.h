@@ -56,6 +56,10 @@ inline PeakCharOptionsRec PeakCharOptions;
 
 inline int MacroIndex = 0;   // the current macro, 0 to LastMacro
 inline int MacroRunning = 0; // steps of the running macro; setting it to 0 cancels the run
+
+// The macro editor.
 inline bool SortCatalogue = false;
+inline int MacroSplitWidth = 0;  // twips; 0 not chosen yet
+inline float MacroLargeFont = 0; // points; 0 not chosen yet
 
 } // namespace kelo

@@ -125,6 +125,8 @@ struct PrintLayoutRec {
 };
 inline PrintLayoutRec PrintLayout;
 
+QString DefaultPlotMark();
+
 struct PrintPageRec {
     int MetaWidth = 9360; // twips
     int MetaHeight = 5760;
@@ -132,7 +134,7 @@ struct PrintPageRec {
     bool MetaFrameOn = false;
     bool PrintGradient = true;
     WatermarkPlace WatermarkImagePos = WatermarkPlace::Centre;
-    QString PlotMark; // the watermark: a text, or the path of an image
+    QString PlotMark = DefaultPlotMark(); // the watermark: a text, or the path of an image
     QString QuickIDText = QStringLiteral("?");
 
     // Not saved.

@@ -4,6 +4,11 @@
 
 namespace kelo::Str {
 
+constexpr ResText WeightPercentAxis{1659, "Wt%"};
+constexpr ResText DefaultPlotMark{2654, "Kelo - X-ray Powder Diffraction"};
+constexpr ResText DefaultGraphAxis{2754, "X-axis Caption"};
+constexpr ResText DefaultGraphTitle{5141, "Graph/Report Title"};
+constexpr ResText DefaultQuantTitle{8000, "Quantitative Analysis from Profile-Fitted Peaks"};
 constexpr ResText StressTitle{9000, "Calculate Residual Stress from Peak Shifts"};
 constexpr ResText NewScan{30003, "NEWSCAN"};
 constexpr ResText ShowAllRecentFiles{30004, "(Show All Recent Files)"};

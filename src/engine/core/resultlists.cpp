@@ -1,0 +1,54 @@
+#include "engine/core/resultlists.h"
+
+#include "engine/core/changes.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/overlays.h"
+#include "engine/model/searchmatch.h"
+
+namespace kelo {
+namespace {
+
+void HideSideList(SideList emptied)
+{
+    if (ListMode != emptied)
+        return;
+    ListMode = SideList::None;
+    Notify(Changed::Windows);
+}
+
+} // namespace
+
+void ClearOverlays()
+{
+    RefOverlay.Clear();
+    OverlayIndex = 0;
+    Notify(Changed::Overlays);
+}
+
+void ClearPhaseList()
+{
+    PhaseIdList.Clear();
+    PhaseIdIndex = 0;
+    HideSideList(SideList::Cards);
+    HideSideList(SideList::LineHits);
+    Notify(Changed::Hits);
+}
+
+void ClearHitLists()
+{
+    SMHits.Clear();
+    HiddenHits.Clear();
+    SMHitIndex = 0;
+    HideSideList(SideList::Hits);
+    Notify(Changed::Hits);
+}
+
+void ClearResultLists()
+{
+    if (!PhaseIdList.Empty())
+        ClearPhaseList();
+    if (!SMHits.Empty())
+        ClearHitLists();
+}
+
+} // namespace kelo

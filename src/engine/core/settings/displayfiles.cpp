@@ -1,0 +1,279 @@
+#include "engine/core/settings/displayfiles.h"
+
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/core/settings/strings.h"
+#include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
+#include "engine/model/colortables.h"
+#include "engine/model/formplaces.h"
+#include "engine/model/instrument.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/recentfiles.h"
+#include "platform/codec.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/places.h"
+#include "platform/safesave.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr const char* FileTag = "G6";
+constexpr const char* ErrorTag = "r&w";
+constexpr int CurveNameLength = 40;
+constexpr int MaskLength = 5;
+
+void Require(bool sound)
+{
+    if (!sound)
+        ThrowBadData();
+}
+
+/// A 16-bit length and the text, in an encoding that loses no character of a path.
+void XferText(Codec& c, QString& text)
+{
+    QByteArray bytes = EncodeText(text).left(std::numeric_limits<std::int16_t>::max());
+    auto length = bytes.size();
+    c.I16(length).Raw(bytes, length);
+    if (c.Reading())
+        text = DecodeText(bytes);
+}
+
+/// The entries of `list` from `first` on, after the index of the last one. Those before `first` are not stored.
+template <class Item, class XferItem>
+void XferTail(Codec& c, List<Item>& list, int first, XferItem xferItem)
+{
+    int last = list.Count() - 1;
+    c.I16(last);
+    if (c.Reading()) {
+        c.CheckCount(std::max(last + 1 - first, 0), 1);
+        list.resize(std::max(last + 1, first));
+    }
+    std::for_each(list.begin() + first, list.end(), xferItem);
+}
+
+bool AllFinite(const std::array<float, 3>& coefficients)
+{
+    return std::ranges::all_of(coefficients, [](float value) { return std::isfinite(value); });
+}
+
+bool IsSound(const AnodeRec& anode)
+{
+    return std::ranges::all_of(std::array{anode.KAlpha, anode.KAlpha1, anode.KAlpha2, anode.KBeta},
+                               [](float wavelength) { return wavelength > 0 && std::isfinite(wavelength); }) &&
+           std::isfinite(anode.Ratio);
+}
+
+// Each of these holds a copy of what its file stores, so that a file is read whole before anything changes.
+
+struct DisplayFile {
+    FixedList<AnodeRec, AnodeCount> Anodes = AnodeTable;
+    List<InstrumentProfile> Profiles = InstrumentProfiles;
+    List<CalibCurve> Curves = CalibCurves;
+
+    void Xfer(Codec& c)
+    {
+        for (AnodeRec& anode : Anodes)
+            c.F32(anode.KAlpha1, anode.KAlpha2, anode.KAlpha, anode.KBeta, anode.Ratio, anode.Extra);
+        XferTail(c, Profiles, BuiltInProfileCount, [&c](InstrumentProfile& profile) {
+            c.Bits16(profile.TanTheta, profile.IsBreadth).Flag16(profile.ProfileMarked);
+            c.F32(profile.Coef).Text(profile.ProfileName, CurveNameLength);
+        });
+        XferTail(c, Curves, 0, [&c](CalibCurve& curve) {
+            c.I16(curve.CurveOrder).Flag16(curve.CurveShared).F32(curve.Coef).Text(curve.CurveName, CurveNameLength);
+        });
+    }
+
+    void Commit()
+    {
+        Require(std::ranges::all_of(Anodes, IsSound));
+        Require(std::ranges::all_of(Profiles, AllFinite, &InstrumentProfile::Coef));
+        Require(std::ranges::all_of(Curves, [](const CalibCurve& curve) {
+            return curve.CurveOrder >= 0 && curve.CurveOrder <= 2 && AllFinite(curve.Coef);
+        }));
+
+        for (int i = 0; i < AnodeCount; ++i)
+            if (!(Anodes[i].Extra <= 0.5f))
+                Anodes[i].Extra = AnodeTable[i].Extra;
+        AnodeTable = Anodes;
+        // A file without curves of a kind leaves those that are there.
+        if (Profiles.Count() > BuiltInProfileCount)
+            InstrumentProfiles = Profiles;
+        if (!Curves.empty())
+            CalibCurves = Curves;
+    }
+};
+
+struct PaletteFile {
+    DisplayColorSet Screen = DisplayColors;
+    PrintColorSet Paper = PrintColors;
+    decltype(FormPlaces) Places = FormPlaces;
+
+    void Xfer(Codec& c)
+    {
+        c.U32(Screen.Palette.Entries, Screen.Scans.Entries, Screen.Overlays.Entries);
+        c.U32(Paper.Color.Entries, Paper.Grey.Entries, Paper.Scans.Entries, Paper.Overlays.Entries);
+        for (FormPlace& place : Places)
+            c.Pad(12).I32(place.WindowState, place.Left, place.Top, place.Width, place.Height);
+    }
+
+    void Commit()
+    {
+        DisplayColors = Screen;
+        PrintColors = Paper;
+        FormPlaces = Places;
+    }
+};
+
+struct HistoryFile {
+    List<FileListEntry> Folders = FileListHistory;
+    List<QString> Work{RecentWork.begin(), RecentWork.end()};
+    List<RecentFileRec> Patterns = RecentFiles;
+    List<FileTypeRec> Types{FileTypes.begin() + 1, FileTypes.end()};
+    bool TypesHaveFlag = true; // an older layout does not say which types are offered
+
+    void Xfer(Codec& c)
+    {
+        XferTail(c, Folders, 1, [&c](FileListEntry& entry) { XferText(c.I16(entry.Code), entry.Path); });
+        c.Counted<std::int16_t>(Work, [&c](QString& path) { XferText(c, path); });
+        c.Counted<std::int16_t>(Patterns, [&c](RecentFileRec& file) {
+            c.I16(file.FormatCode).I32(file.FileSize).Date(file.LastRead);
+            for (QString* text : {&file.Folder, &file.FileName, &file.Title})
+                XferText(c, *text);
+        });
+
+        int signedCount = -Types.Count();
+        c.I16(signedCount);
+        TypesHaveFlag = signedCount < 0;
+        c.Items(Types, std::abs(signedCount), [&](FileTypeRec& type) {
+            c.I16(type.Code);
+            if (TypesHaveFlag)
+                c.I16(type.Enabled);
+            c.Text(type.Mask, MaskLength);
+        });
+    }
+
+    void Commit()
+    {
+        CommitRecentFiles();
+        CommitTypes();
+        FileListHistory = Folders;
+        if (Folders.Count() > 1 && !FileExists(Folders[1].Path))
+            UseDemoFolder();
+    }
+
+private:
+    void CommitRecentFiles()
+    {
+        std::erase_if(Work, [](const QString& path) { return !FileExists(path); });
+        RecentWork = QStringList(Work.begin(), Work.end()).mid(0, MaxRecentWork);
+
+        constexpr int shortestPattern = 81; // bytes
+        std::erase_if(Patterns, [](const RecentFileRec& file) {
+            return file.Folder.isEmpty() || file.FileName.isEmpty() || SafeFileLen(file.Path()) < shortestPattern;
+        });
+        RecentFiles.assign(Patterns.end() - std::min(Patterns.Count(), MaxRecentFiles), Patterns.end());
+    }
+
+    void CommitTypes()
+    {
+        for (const FileTypeRec& stored : Types) {
+            const int index = FileTypeIndex(stored.Code);
+            if (index == 0)
+                continue;
+            if (stored.Code != PatternFormat::Xml)
+                FileTypes[index].Mask = stored.Mask.toLower();
+            if (TypesHaveFlag)
+                FileTypes[index].Enabled = stored.Enabled;
+        }
+    }
+};
+
+template <class File>
+QByteArray BytesOf()
+{
+    Codec out;
+    File().Xfer(out.Tag(FileTag));
+    return out.Bytes();
+}
+
+template <class File>
+bool Load(const QString& path)
+{
+    return !FileStartsWith(path, FileTag) || Guarded(ErrorTag, [&path] {
+        Codec in(ReadBytes(path));
+        File file;
+        file.Xfer(in.Tag(FileTag));
+        file.Commit();
+    });
+}
+
+/// The settings file holds indices into lists that only these files bring.
+void CheckListIndices()
+{
+    if (!InstrumentProfiles.Has(FwhmCurveIndex))
+        FwhmCurveIndex = 0;
+    if (!CalibCurves.Has(CalibSet.CurveSel))
+        CalibSet.CurveSel = -1;
+    if (!FileListHistory.Has(FileListIndex))
+        FileListIndex = 0;
+}
+
+} // namespace
+
+void ReadDisplayFiles()
+{
+    Load<DisplayFile>(DefFileName("did"));
+    Load<PaletteFile>(ProgFileName("pal"));
+    Load<HistoryFile>(ProgFileName("dat"));
+    CheckListIndices();
+}
+
+void WriteDisplayFiles()
+{
+    Guarded(ErrorTag, [] {
+        FileSwap files;
+        files.Add(DefFileName("did"), BytesOf<DisplayFile>());
+        files.Add(ProgFileName("pal"), BytesOf<PaletteFile>());
+        files.Add(ProgFileName("dat"), BytesOf<HistoryFile>());
+        files.Commit();
+    });
+}
+
+bool ReadDisplayFiles(const QString& path)
+{
+    const bool display = Load<DisplayFile>(SetFileExt(path, "did"));
+    const bool palette = Load<PaletteFile>(SetFileExt(path, "pal"));
+    CheckListIndices();
+    return display && palette;
+}
+
+void AddDisplayFiles(FileSwap& files, const QString& path)
+{
+    files.Add(SetFileExt(path, "did"), BytesOf<DisplayFile>());
+    files.Add(SetFileExt(path, "pal"), BytesOf<PaletteFile>());
+}
+
+void UseDemoFolder()
+{
+    if (FileListHistory.Count() < 2) {
+        FileListHistory.resize(2);
+        FileListIndex = 1;
+    }
+    OpenOptions.ShowScanID = true;
+    OpenOptions.ShowSizeDate = true;
+
+    const QString mask = FileTypeMask(PatternFormat::QlvAscii);
+    const QString demo = AddSlash(ShippedFile(Str::DemoFolderName));
+    const QString folder = FileExists(demo + mask) ? demo : AddSlash(QDir::currentPath());
+    FileListHistory[1] = {folder + mask, PatternFormat::QlvAscii};
+}
+
+} // namespace kelo

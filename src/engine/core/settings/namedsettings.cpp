@@ -1,0 +1,124 @@
+#include "engine/core/settings/namedsettings.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/changes.h"
+#include "engine/core/closing.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/core/prompts.h"
+#include "engine/core/settings/displayfiles.h"
+#include "engine/core/settings/settingsfile.h"
+#include "engine/core/settings/settingstable.h"
+#include "engine/core/settings/strings.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "platform/codec.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/safesave.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+namespace kelo {
+namespace {
+
+constexpr int SettingsHelpTopic = 146;
+
+bool ViewShowsData()
+{
+    return PlotState.ViewWidth() > 0 && PlotState.ViewHi > PlotState.ViewLo && PlotState.ViewFrom < OverallEnd &&
+           PlotState.ViewTo > OverallStart;
+}
+
+/// The stored view belonged to another pattern, or to none.
+void ApplyKeepingPatternInView(const QStringList& lines)
+{
+    const ViewRange view = PlotState.View();
+    ApplySettings(lines);
+    if (ScanCount() > 0 && !ViewShowsData())
+        PlotState.View() = view;
+}
+
+} // namespace
+
+bool SaveSettingsAs(const QString& proposal)
+{
+    const auto path = InputFileName(Str::EnterSettingsName, proposal, "ini", SettingsHelpTopic);
+    return path && Guarded("ini", [&path] {
+               FileSwap files;
+               AddDisplayFiles(files, *path);
+               files.Add(*path, EncodeText(JoinLines(SettingsLines())));
+               files.Commit();
+               WriteLog(Str::SettingsSaved, SpInBrackets(*path));
+               Notify(Changed::Presets);
+           });
+}
+
+bool LoadSettingsFrom(const QString& name)
+{
+    const QString path = FindFile(DataFileName(name, "ini"));
+    QStringList lines;
+    if (path.isEmpty() || !Guarded("rok", [&] { lines = ReadLines(path); }))
+        return false;
+    if (!IsSettingsFile(lines)) {
+        ShowMsg(GetResText(Str::SettingsUnreadable) + SpInBrackets(path));
+        return false;
+    }
+
+    UnloadAnalysisWindows(AskFirst::No);
+    ApplyKeepingPatternInView(lines);
+    const bool sound = ReadDisplayFiles(path);
+    Notify(Changed::Settings | Changed::Appearance | Changed::Layout | Changed::View | Changed::Wavelength |
+           Changed::Calibration);
+    return sound;
+}
+
+void SaveMainLayout()
+{
+    Guarded("lay", [] { SaveLines(ProgFileName("lay"), {LayoutSettings().Text()}); });
+}
+
+void RestoreMainLayout()
+{
+    const QString path = ProgFileName("lay");
+    if (SafeFileLen(path) == 0)
+        return;
+    Guarded("lay", [&path] {
+        QString numbers = ReadText(path).simplified();
+        const SettingList settings = LayoutSettings();
+        if (std::ssize(LeadingNumbers(numbers)) < settings.Count())
+            ThrowBadData();
+        settings.Take(numbers);
+        Notify(Changed::Layout | Changed::Settings);
+    });
+}
+
+void UseMainLayout(BuiltInLayout layout)
+{
+    const MainLayoutRec old = std::exchange(MainLayout, {});
+    MainLayout.FlipBoxOnTop = true;
+    Prefs.StickWidth = 0;
+
+    // These are no part of a layout.
+    MainLayout.CardBoxWidth = old.CardBoxWidth;
+    MainLayout.FileListMask = old.FileListMask;
+    MainLayout.ScanListWidths = old.ScanListWidths;
+    MainLayout.RangeWindowRolledUp = old.RangeWindowRolledUp;
+
+    if (layout == BuiltInLayout::Kelo5) {
+        MainLayout.VerticalMarker = false;
+        MainLayout.ThumbnailShown = false;
+        MainLayout.SideBarSide = SideBarPlace::Hidden;
+        MainLayout.DockPosition = DockPlace::ZoomRight;
+        MainLayout.OverlayBarAlign = OverlayBarPlace::Bottom;
+        MainLayout.EditingToolTips = old.EditingToolTips;
+        MainLayout.SideBarWidth = old.SideBarWidth;
+        MainLayout.FileColumnWidth = old.FileColumnWidth;
+    }
+    Notify(Changed::Layout | Changed::Settings);
+}
+
+} // namespace kelo

@@ -1,0 +1,22 @@
+// The settings file: lines of a four-character key, "=" and the values that settingstable.cpp lists.
+#pragma once
+
+#include <QStringList>
+
+namespace kelo {
+
+QStringList SettingsLines();
+
+/// Whether the first line has the key that marks this version's files.
+bool IsSettingsFile(const QStringList& lines);
+
+/// Takes the lines in any order. An unknown line is passed over, and a missing one leaves its settings as they are.
+void ApplySettings(const QStringList& lines);
+
+/// Reads the current project's own settings, with the name of the last pattern and the print set-up.
+void ReadSettings();
+
+/// Writes them. A settings file that is read-only stays as it is; any other failure goes to ErrorHandler.
+void WriteSettings();
+
+} // namespace kelo

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText DemoFolderName{1034, "demo"};
+constexpr ResText EnterSettingsName{30147, "Enter File Name to Save"};
+constexpr ResText SettingsSaved{30164, "Program Settings Saved"};
+constexpr ResText SettingsUnreadable{30267, "Unable to Read Program Settings!"};
+
+} // namespace kelo::Str

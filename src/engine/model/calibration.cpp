@@ -1,0 +1,10 @@
+#include "engine/model/calibration.h"
+
+#include "engine/model/globals.h"
+
+namespace kelo {
+
+const WorkData resetCalibStdName{CalibStdName};
+const SettingsData resetCalibration{CalibSet, CalibCurves};
+
+} // namespace kelo

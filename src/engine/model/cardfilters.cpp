@@ -1,0 +1,9 @@
+#include "engine/model/cardfilters.h"
+
+#include "engine/model/globals.h"
+
+namespace kelo {
+
+const SettingsData resetCardFilters{ChemFilter, StoichFilter, RangeFilter, TopLinesOn, MaskFilter, ColorMask, ThermalKind, LitRefOpts, LitRefAuthor};
+
+} // namespace kelo

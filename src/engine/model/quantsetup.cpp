@@ -1,0 +1,17 @@
+#include "engine/model/quantsetup.h"
+
+#include "engine/model/globals.h"
+#include "engine/model/strings.h"
+
+namespace kelo {
+
+QuantSetupRec::QuantSetupRec() : QuantTitle(Str::DefaultQuantTitle), ExtAxisCaption(Str::WeightPercentAxis)
+{
+    SliceColors.fill(NoColor);
+    SliceColors.front() = Colors::White;
+}
+
+QuantSetupRec QuantSetup;
+const SettingsData resetQuantSetup{QuantSetup};
+
+} // namespace kelo

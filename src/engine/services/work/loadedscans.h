@@ -1,0 +1,42 @@
+// Putting scans on the plot and taking them off, with the upkeep of the data range and the view.
+// All of these notify.
+#pragma once
+
+#include "engine/model/pattern.h"
+
+namespace kelo {
+
+enum class ScanOrigin {
+    Derived, ///< Made from the current pattern, whose notes and K-alpha-2 state it keeps.
+    New,     ///< Read or calculated: it is entered in the recent files, and its notes are loaded.
+};
+
+/// Makes `scan` the current pattern, with negative counts as 0. Overlaid scans, peaks and overlays stay.
+void InstallPattern(Pattern scan, ScanOrigin origin = ScanOrigin::New);
+
+/// Overlays `scan` on the current pattern, stacked above the others by OpenOptions.OverlayOffset.
+void AddOverlaidScan(Pattern scan);
+void OverlaysFullMsg();
+
+void RemoveOverlaidScan(int scan);
+void DropOverlaidScans();
+
+/// Moves the active overlaid scan to the place `target`, held within 2..ScanCount(). ActiveScan keeps its value.
+bool MoveActiveScan(int target);
+
+/// Whether the current pattern's counts have changed, so that its largest one must be found again.
+enum class Recount { No, Yes };
+
+/// After scans were changed, shifted or rescaled: finds their extent, and keeps the view within it.
+void UpdateScanRange(Recount recount = Recount::No);
+
+/// Gives the calibration, the cell, the peak search and the background the range of the loaded scans.
+void SpreadScanRange();
+
+/// Exchanges the current counts with their undo copy. Negative values of the copy become 0.
+void SwapPointArrays();
+
+/// Makes the anode of that index the current one, provided that there is one and a pattern is loaded.
+void ShowAnodeChoice(int anode);
+
+} // namespace kelo

@@ -1,0 +1,84 @@
+#include "engine/services/work/recentpatterns.h"
+
+#include "engine/core/changes.h"
+#include "engine/model/globals.h"
+#include "engine/model/macros.h"
+#include "engine/model/recentfiles.h"
+#include "engine/model/scans.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+constexpr int BrowsingSeconds = 30;
+constexpr const char* CounterSection = "Data";
+
+QDateTime lastNewEntry;
+const WorkData resetLastNewEntry{lastNewEntry};
+
+/// Takes out the entry that the pattern is to replace: its own, the one browsed past, or the oldest of a full list.
+void MakeRoomFor(const QString& path, const QDateTime& now)
+{
+    std::ranges::stable_sort(RecentFiles, {}, &RecentFileRec::LastRead);
+    const auto isThisFile = [&path](const RecentFileRec& file) { return SamePath(file.Path(), path); };
+    if (!RecentFiles.empty() && isThisFile(RecentFiles.back())) {
+        RecentFiles.pop_back();
+        return;
+    }
+
+    const bool browsing = lastNewEntry.isValid() && std::abs(lastNewEntry.secsTo(now)) <= BrowsingSeconds;
+    if (!browsing)
+        lastNewEntry = now;
+    if (std::erase_if(RecentFiles, isThisFile) > 0)
+        return;
+
+    CountNewPattern();
+    if (browsing && !RecentFiles.empty())
+        RecentFiles.pop_back();
+    else if (RecentFiles.Count() >= MaxRecentFiles)
+        RecentFiles.Remove(0);
+}
+
+/// Restarts a counter unless the registry holds `period` under the name `mark`.
+void RestartCounter(const char* counter, const char* mark, const QString& period)
+{
+    if (RegRead(CounterSection, mark) == period)
+        return;
+    RegWrite(CounterSection, mark, period);
+    RegWrite(CounterSection, counter, ScanCount() > 0 ? 1 : 0);
+}
+
+} // namespace
+
+void AddRecentFile(const PatternRec& scan, const QDateTime& now)
+{
+    if (MacroRunning == 0)
+        MakeRoomFor(scan.Path(), now);
+    else if (!RecentFiles.empty())
+        RecentFiles.pop_back();
+    const int size = ClampToInt(static_cast<double>(SafeFileLen(scan.Path())));
+    RecentFiles.push_back({scan.FormatCode, size, now, scan.Folder, scan.FileName, scan.Title.trimmed()});
+    Notify(Changed::Files);
+}
+
+void CountNewPattern()
+{
+    for (const char* counter : {"Today", "Week", "Month", "Year"})
+        RegWrite(CounterSection, counter, RegReadInt(CounterSection, counter) + 1);
+}
+
+void ResetUsageCounters(QDate today)
+{
+    const QDate saturdayBefore = today.addDays(-(today.dayOfWeek() % 7 + 1));
+    RestartCounter("Today", "Date", today.toString(Qt::ISODate));
+    RestartCounter("Week", "Date-Week", saturdayBefore.toString(Qt::ISODate));
+    RestartCounter("Month", "Date-Month", QString::number(today.month()));
+    RestartCounter("Year", "Date-Year", QString::number(today.year()));
+}
+
+} // namespace kelo
