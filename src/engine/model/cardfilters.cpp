@@ -4,6 +4,7 @@
 
 namespace kelo {
 
-const SettingsData resetCardFilters{ChemFilter, StoichFilter, RangeFilter, TopLinesOn, MaskFilter, ColorMask, ThermalKind, LitRefOpts, LitRefAuthor};
+const SettingsData resetCardFilters{ChemFilter, StoichFilter, RangeFilter, TopLinesOn,  MaskFilter,
+                                    ColorMask,  ThermalKind,  LitRefOpts,  LitRefAuthor};
 
 } // namespace kelo

@@ -4,6 +4,7 @@
 
 namespace kelo {
 
-const SettingsData resetMacros{MacroTask, MacroOptions, PeakCharOptions, MacroIndex, SortCatalogue, MacroSplitWidth, MacroLargeFont};
+const SettingsData resetMacros{MacroTask,     MacroOptions,    PeakCharOptions, MacroIndex,
+                               SortCatalogue, MacroSplitWidth, MacroLargeFont};
 
 } // namespace kelo

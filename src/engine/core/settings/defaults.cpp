@@ -10,10 +10,10 @@
 #include "engine/model/openoptions.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
+#include "engine/model/printlayout.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
 #include "engine/model/simsettings.h"
-#include "engine/model/printlayout.h"
 
 #include <utility>
 
@@ -39,7 +39,10 @@ void RestoreAllBut(Record& record, Members Record::*... members)
 void DefaultsDisplayPage()
 {
     using R = PrefsRec;
-    Restore(Prefs, &R::RubberbandToAxis, &R::KeepOverlays, &R::ZoomPanSpeed, &R::OverlayVariableSlit, &R::VerticalLettering, &R::ListGridLines, &R::LeftButtonPan, &R::OpaqueZoomBox, &R::PeaksInFullPane, &R::ReversePan, &R::AutoHideOverlayBar, &R::SameOverlayColors, &R::KeepAnnotations, &R::TackNewOverlays, &R::ScaleNewOverlays, &R::SymbolSize, &R::HklParentheses, &R::TraceWidth, &R::ResultMarkColors);
+    Restore(Prefs, &R::RubberbandToAxis, &R::KeepOverlays, &R::ZoomPanSpeed, &R::OverlayVariableSlit,
+            &R::VerticalLettering, &R::ListGridLines, &R::LeftButtonPan, &R::OpaqueZoomBox, &R::PeaksInFullPane,
+            &R::ReversePan, &R::AutoHideOverlayBar, &R::SameOverlayColors, &R::KeepAnnotations, &R::TackNewOverlays,
+            &R::ScaleNewOverlays, &R::SymbolSize, &R::HklParentheses, &R::TraceWidth, &R::ResultMarkColors);
     Restore(MainLayout, &MainLayoutRec::ShowYAxis);
     using C = WindowColorSet;
     RestoreAllBut(WindowColors, &C::PatternFade, &C::TopFade, &C::FadeHorizontal, &C::FadeColor1, &C::FadeColor2);
@@ -48,7 +51,8 @@ void DefaultsDisplayPage()
 void DefaultsInstrumentPage()
 {
     using R = PrefsRec;
-    Restore(Prefs, &R::WaveLine, &R::DefaultKV, &R::DefaultMA, &R::FwhmTanAxis, &R::ForceAnode, &R::DispersiveMode, &R::EdxAngle, &R::WdxDSpacing, &R::DeadTime, &R::AutoDeadTime, &R::GonioRadius);
+    Restore(Prefs, &R::WaveLine, &R::DefaultKV, &R::DefaultMA, &R::FwhmTanAxis, &R::ForceAnode, &R::DispersiveMode,
+            &R::EdxAngle, &R::WdxDSpacing, &R::DeadTime, &R::AutoDeadTime, &R::GonioRadius);
     FwhmCurveIndex = 0;
     ConstantFWHM = DefaultConstantFWHM;
 }
@@ -56,14 +60,20 @@ void DefaultsInstrumentPage()
 void DefaultsReportPage()
 {
     using R = PrefsRec;
-    Restore(Prefs, &R::PrintZoomView, &R::LabelOffset, &R::TabDelimited, &R::PeakPaintFill, &R::PeakPaintColor, &R::DecimalPlaces, &R::PageLayout, &R::PrintWatermark, &R::ColorPrint, &R::PrintLines, &R::TextOffset, &R::ReportOrientation, &R::HideCentroidRows, &R::HideCountRows, &R::ScherrerK, &R::PrintFootnote, &R::PaintHeader, &R::HeaderPaintColor, &R::ReportTitleColor, &R::AreaWidthFactor, &R::PrintCopies);
+    Restore(Prefs, &R::PrintZoomView, &R::LabelOffset, &R::TabDelimited, &R::PeakPaintFill, &R::PeakPaintColor,
+            &R::DecimalPlaces, &R::PageLayout, &R::PrintWatermark, &R::ColorPrint, &R::PrintLines, &R::TextOffset,
+            &R::ReportOrientation, &R::HideCentroidRows, &R::HideCountRows, &R::ScherrerK, &R::PrintFootnote,
+            &R::PaintHeader, &R::HeaderPaintColor, &R::ReportTitleColor, &R::AreaWidthFactor, &R::PrintCopies);
     Restore(PeakHeader, &PeakHeaderRec::OptionBits);
 }
 
 void DefaultsMiscPage()
 {
     using R = PrefsRec;
-    Restore(Prefs, &R::SaveWorkOnExit, &R::MarkerHeight, &R::UseRecycleBin, &R::XmlAsciiData, &R::XmlPointsPerTag, &R::OutputToDataFolder, &R::CopyNetworkFiles, &R::ImageKind, &R::LogDateOnly, &R::ConfirmOption, &R::LogMode, &R::LogNoTimeStamp, &R::SaveReportOnPrint, &R::SaveCompanions, &R::PromptSave, &R::NoiseSigma, &R::AutoLoadMode);
+    Restore(Prefs, &R::SaveWorkOnExit, &R::MarkerHeight, &R::UseRecycleBin, &R::XmlAsciiData, &R::XmlPointsPerTag,
+            &R::OutputToDataFolder, &R::CopyNetworkFiles, &R::ImageKind, &R::LogDateOnly, &R::ConfirmOption,
+            &R::LogMode, &R::LogNoTimeStamp, &R::SaveReportOnPrint, &R::SaveCompanions, &R::PromptSave, &R::NoiseSigma,
+            &R::AutoLoadMode);
     Restore(RefDbOptions, &RefDbOptionsRec::StickLabelCut, &RefDbOptionsRec::StickLabelChars);
     Restore(CalibSet, &CalibSetRec::ErrorWindow);
 }
@@ -72,7 +82,8 @@ void DefaultsMiscPage()
 void DefaultsBeyondPages()
 {
     RestoreAllBut(Prefs, &PrefsRec::SiteName, &PrefsRec::GonioName, &PrefsRec::DSpacingUnit, &PrefsRec::SizeUnit);
-    RestoreAllBut(MainLayout, &MainLayoutRec::FullPaneFraction, &MainLayoutRec::ScanListWidths, &MainLayoutRec::RangeWindowRolledUp);
+    RestoreAllBut(MainLayout, &MainLayoutRec::FullPaneFraction, &MainLayoutRec::ScanListWidths,
+                  &MainLayoutRec::RangeWindowRolledUp);
     Restore(OpenOptions, &OpenOptionsRec::ExplorerPaneWidth, &OpenOptionsRec::ExplorerPaneHeight);
     CardClasses = {};
 }
@@ -80,7 +91,8 @@ void DefaultsBeyondPages()
 void DefaultsPrintPage()
 {
     using R = PrintLayoutRec;
-    Restore(PrintLayout, &R::StampLogonID, &R::StampComputer, &R::StampPosition, &R::NoteBackground, &R::WatermarkOn, &R::WatermarkDirection, &R::NoteWidth, &R::NoteLeft, &R::NoteTop, &R::NoteDropDepth);
+    Restore(PrintLayout, &R::StampLogonID, &R::StampComputer, &R::StampPosition, &R::NoteBackground, &R::WatermarkOn,
+            &R::WatermarkDirection, &R::NoteWidth, &R::NoteLeft, &R::NoteTop, &R::NoteDropDepth);
     PrintLayout.PrintFontSize[PrintFont::Note] = R{}.PrintFontSize[PrintFont::Note];
     PrintPage.PlotMark = DefaultPlotMark();
     Restore(PrintPage, &PrintPageRec::WatermarkImagePos);
@@ -90,7 +102,9 @@ void DefaultsPrintPage()
 void DefaultsPrintMargins()
 {
     using R = PrintLayoutRec;
-    Restore(PrintLayout, &R::MarginLeft, &R::MarginTop, &R::MarginRight, &R::MarginBottom, &R::RibbonHeight, &R::RibbonScale, &R::LineIDOffsetX, &R::LineIDOffsetY, &R::ScanIDOffsetX, &R::ScanIDOffsetY, &R::PrintGaps, &R::SplitCount, &R::SplitStripsValid);
+    Restore(PrintLayout, &R::MarginLeft, &R::MarginTop, &R::MarginRight, &R::MarginBottom, &R::RibbonHeight,
+            &R::RibbonScale, &R::LineIDOffsetX, &R::LineIDOffsetY, &R::ScanIDOffsetX, &R::ScanIDOffsetY, &R::PrintGaps,
+            &R::SplitCount, &R::SplitStripsValid);
 }
 
 void DefaultsPrintStyles()
@@ -122,12 +136,18 @@ void DefaultsSM6R(SearchPages pages)
 {
     using R = SMParamsRec;
     if (pages != SearchPages::Others) {
-    Restore(SMParams, &R::IgnoreOutsideFocus, &R::FocusStrongestLine, &R::SinglePhase, &R::ExcludeDuplicates, &R::ExcludeIsotypes, &R::PromoteFiltered, &R::FilteredPromotion, &R::UseFluorescence, &R::ExcludeMetallic, &R::DemoteExcessLines, &R::FilmData, &R::SevereOrientation, &R::AutoMatchLines, &R::MinMatchLines, &R::UseChemFilter, &R::UseColorFilter, &R::UseCellFilter, &R::UseDataFilter, &R::UseStoichFilter, &R::ExcludeDeleted, &R::ExcludeICSD, &R::ExcludeOrganics, &R::SMInputMode);
-    Restore(RefDbOptions, &RefDbOptionsRec::ListInMain);
-    Restore(SMState, &SMStateRec::SMEraseHits);
+        Restore(SMParams, &R::IgnoreOutsideFocus, &R::FocusStrongestLine, &R::SinglePhase, &R::ExcludeDuplicates,
+                &R::ExcludeIsotypes, &R::PromoteFiltered, &R::FilteredPromotion, &R::UseFluorescence,
+                &R::ExcludeMetallic, &R::DemoteExcessLines, &R::FilmData, &R::SevereOrientation, &R::AutoMatchLines,
+                &R::MinMatchLines, &R::UseChemFilter, &R::UseColorFilter, &R::UseCellFilter, &R::UseDataFilter,
+                &R::UseStoichFilter, &R::ExcludeDeleted, &R::ExcludeICSD, &R::ExcludeOrganics, &R::SMInputMode);
+        Restore(RefDbOptions, &RefDbOptionsRec::ListInMain);
+        Restore(SMState, &SMStateRec::SMEraseHits);
     }
     if (pages != SearchPages::General)
-    Restore(SMParams, &R::ClassFilterMode, &R::ApplyExclusions, &R::ClassWeighting, &R::PromoteFrequent, &R::FrequentPromotion, &R::FOMCutoff, &R::ColorFOMLimit, &R::LowAngleAlert, &R::IntensityMatching, &R::TwoThetaMatching, &R::SolidSolutionRange, &R::MaxHits, &R::TwoThetaWindow, &R::AnalysisAfterSM);
+        Restore(SMParams, &R::ClassFilterMode, &R::ApplyExclusions, &R::ClassWeighting, &R::PromoteFrequent,
+                &R::FrequentPromotion, &R::FOMCutoff, &R::ColorFOMLimit, &R::LowAngleAlert, &R::IntensityMatching,
+                &R::TwoThetaMatching, &R::SolidSolutionRange, &R::MaxHits, &R::TwoThetaWindow, &R::AnalysisAfterSM);
 }
 
 void DefaultsSMVW()
@@ -165,26 +185,30 @@ void DefaultsMetafileSize()
 void DefaultsPEAK()
 {
     using R = PeakHeaderRec;
-    RestoreAllBut(PeakHeader, &R::RangeFrom, &R::RangeTo, &R::MeanFWHM, &R::PaintLabels, &R::LabelBoxWidth, &R::LabelBoxHeight, &R::OptionBits, &R::LineMatch, &R::Scale999, &R::PeakPick);
+    RestoreAllBut(PeakHeader, &R::RangeFrom, &R::RangeTo, &R::MeanFWHM, &R::PaintLabels, &R::LabelBoxWidth,
+                  &R::LabelBoxHeight, &R::OptionBits, &R::LineMatch, &R::Scale999, &R::PeakPick);
     Restore(Prefs, &PrefsRec::DSpacingUnit, &PrefsRec::SizeUnit);
 }
 
 void DefaultsBGFD()
 {
     using R = BackSetRec;
-    Restore(BackSet, &R::SamplingWidth, &R::AutoThreshold, &R::ThresholdSigma, &R::DownShift, &R::StripKa2, &R::BackFunction);
+    Restore(BackSet, &R::SamplingWidth, &R::AutoThreshold, &R::ThresholdSigma, &R::DownShift, &R::StripKa2,
+            &R::BackFunction);
 }
 
 void DefaultsCSRM()
 {
     using R = CalibSetRec;
-    Restore(CalibSet, &R::ApplyReplace, &R::CalibrateOnLoad, &R::PolyOrder, &R::PlotScale, &R::OutlierFactor, &R::ErrorWindow);
+    Restore(CalibSet, &R::ApplyReplace, &R::CalibrateOnLoad, &R::PolyOrder, &R::PlotScale, &R::OutlierFactor,
+            &R::ErrorWindow);
 }
 
 void DefaultsFITP()
 {
     using R = FitSetupRec;
-    RestoreAllBut(FitSetup, &R::FitControl, &R::LockFlags, &R::BackTerms, &R::BackCoef, &R::RangeFrom, &R::RangeTo, &R::FirstPoint, &R::LastPoint, &R::MaxCount, &R::RValue, &R::FitGroups, &R::OptionsHidden);
+    RestoreAllBut(FitSetup, &R::FitControl, &R::LockFlags, &R::BackTerms, &R::BackCoef, &R::RangeFrom, &R::RangeTo,
+                  &R::FirstPoint, &R::LastPoint, &R::MaxCount, &R::RValue, &R::FitGroups, &R::OptionsHidden);
     FitSetup.LockFlags[FixSkewness] = false;
 }
 

@@ -35,14 +35,38 @@
 namespace kelo {
 namespace {
 
-Setting Fill(FillStyle& style) { return Choice(style, FillStyle::DiagonalCross); }
-Setting Scale(ScaleMode& mode) { return Choice(mode, ScaleMode::Logarithmic); }
-Setting Unit(LengthUnit& unit) { return Choice(unit, LengthUnit::Nanometre); }
-Setting Shape(ProfileShape& shape) { return Choice(shape, ProfileShape::PseudoVoigt); }
-Setting Percent(int& value) { return Int(value).Within(0, 100); }
-Setting Decimals(int& value) { return Int(value).Within(0, 7); }
-Setting Share(float& value) { return Single(value).Within(0, 1); }
-Setting PointSize(int& value) { return Int(value).Within(4, 72); }
+Setting Fill(FillStyle& style)
+{
+    return Choice(style, FillStyle::DiagonalCross);
+}
+Setting Scale(ScaleMode& mode)
+{
+    return Choice(mode, ScaleMode::Logarithmic);
+}
+Setting Unit(LengthUnit& unit)
+{
+    return Choice(unit, LengthUnit::Nanometre);
+}
+Setting Shape(ProfileShape& shape)
+{
+    return Choice(shape, ProfileShape::PseudoVoigt);
+}
+Setting Percent(int& value)
+{
+    return Int(value).Within(0, 100);
+}
+Setting Decimals(int& value)
+{
+    return Int(value).Within(0, 7);
+}
+Setting Share(float& value)
+{
+    return Single(value).Within(0, 1);
+}
+Setting PointSize(int& value)
+{
+    return Int(value).Within(4, 72);
+}
 
 Setting Multiplier(float& value)
 {
@@ -62,26 +86,77 @@ SettingList KeptTimes(int count, double initial)
     return list;
 }
 
-SettingList PageLayoutValues(PageLayoutRec& page) { return SettingList::Of(PointSize(page.FontSize), Each(page.Margins, Int)); }
-SettingList CellAxis(int axis) { return SettingList::Of(Single(Cell.Lengths.at(axis)), Single(Cell.Angles.at(axis))); }
-SettingList Splitters(QuantSplitters& window) { return SettingList::Of(Long(window.PaneWidth), Long(window.ListHeight)); }
-SettingList AxisRange(CellGraphAxis& axis) { return SettingList::Of(Single(axis.Min), Single(axis.Max), Single(axis.Inc)); }
+SettingList PageLayoutValues(PageLayoutRec& page)
+{
+    return SettingList::Of(PointSize(page.FontSize), Each(page.Margins, Int));
+}
+SettingList CellAxis(int axis)
+{
+    return SettingList::Of(Single(Cell.Lengths.at(axis)), Single(Cell.Angles.at(axis)));
+}
+SettingList Splitters(QuantSplitters& window)
+{
+    return SettingList::Of(Long(window.PaneWidth), Long(window.ListHeight));
+}
+SettingList AxisRange(CellGraphAxis& axis)
+{
+    return SettingList::Of(Single(axis.Min), Single(axis.Max), Single(axis.Inc));
+}
 
 // Values that the layout file holds too.
-Setting SideBarSide() { return Choice(MainLayout.SideBarSide, SideBarPlace::Right, SideBarPlace::Left); }
-Setting SideBarWidth() { return Int(MainLayout.SideBarWidth).AtLeast(900).Else(1620); }
-Setting FileListFraction() { return Single(MainLayout.FileListFraction).Within(0.1, 1).Else(0.5); }
-Setting FileColumnWidth() { return Int(MainLayout.FileColumnWidth).AtLeast(300).Else(1290); }
-Setting FileSort(int& state) { return Int(state).Within(0, 3); }
-Setting FullPaneFraction() { return Single(MainLayout.FullPaneFraction).Within(0.001, 1); }
-Setting DockPosition() { return Choice(MainLayout.DockPosition, DockPlace::OverlayToolbar); }
-Setting OverlayBarAlign() { return Choice(MainLayout.OverlayBarAlign, OverlayBarPlace::Bottom).Else(int(OverlayBarPlace::Bottom)); }
-Setting DividerOption() { return Int(MainLayout.DividerOption).Within(0, 4); }
-Setting StickWidth() { return Int(Prefs.StickWidth).Within(0, 2); }
+Setting SideBarSide()
+{
+    return Choice(MainLayout.SideBarSide, SideBarPlace::Right, SideBarPlace::Left);
+}
+Setting SideBarWidth()
+{
+    return Int(MainLayout.SideBarWidth).AtLeast(900).Else(1620);
+}
+Setting FileListFraction()
+{
+    return Single(MainLayout.FileListFraction).Within(0.1, 1).Else(0.5);
+}
+Setting FileColumnWidth()
+{
+    return Int(MainLayout.FileColumnWidth).AtLeast(300).Else(1290);
+}
+Setting FileSort(int& state)
+{
+    return Int(state).Within(0, 3);
+}
+Setting FullPaneFraction()
+{
+    return Single(MainLayout.FullPaneFraction).Within(0.001, 1);
+}
+Setting DockPosition()
+{
+    return Choice(MainLayout.DockPosition, DockPlace::OverlayToolbar);
+}
+Setting OverlayBarAlign()
+{
+    return Choice(MainLayout.OverlayBarAlign, OverlayBarPlace::Bottom).Else(int(OverlayBarPlace::Bottom));
+}
+Setting DividerOption()
+{
+    return Int(MainLayout.DividerOption).Within(0, 4);
+}
+Setting StickWidth()
+{
+    return Int(Prefs.StickWidth).Within(0, 2);
+}
 
-bool IsNotEmpty(const QString& text) { return !text.isEmpty(); }
-bool IsPdfSource(const QString& source) { return IsRDBName(source) || FileExists(source); }
-bool FolderHasFiles(const QString& folder) { return FolderExists(folder) && !ListFiles(folder).isEmpty(); }
+bool IsNotEmpty(const QString& text)
+{
+    return !text.isEmpty();
+}
+bool IsPdfSource(const QString& source)
+{
+    return IsRDBName(source) || FileExists(source);
+}
+bool FolderHasFiles(const QString& folder)
+{
+    return FolderExists(folder) && !ListFiles(folder).isEmpty();
+}
 
 std::vector<SettingsLine> MakeTable()
 {
@@ -350,15 +425,14 @@ const std::vector<SettingsLine>& SettingsTable()
 SettingList LayoutSettings()
 {
     auto& layout = MainLayout;
-    return SettingList::Of(Flag(layout.VerticalMarker), Flag(layout.ThumbnailShown), Check(layout.Marginless),
-                           Flag(layout.PanToolLeft), SideBarSide(), Flag(layout.PatternListTyped),
-                           FileSort(layout.PatternListSort), FileSort(layout.OtherListSort), SideBarWidth(),
-                           FileColumnWidth(), FileListFraction(), Check(layout.ShowYAxis), Check(layout.HideStatusBar),
-                           Check(layout.HideMainToolbar), Check(layout.HideLabelBox), DividerOption(),
-                           Check(layout.HidePatternPane), Check(layout.PatternPaneBelow), StickWidth(),
-                           Flag(layout.HideEditingToolbar), DockPosition(), OverlayBarAlign(),
-                           Check(layout.HideToolbarMacro), Flag(layout.FlipBoxOnTop), FullPaneFraction(),
-                           Share(layout.ListSplit), Flag(layout.EditingToolTips));
+    return SettingList::Of(
+        Flag(layout.VerticalMarker), Flag(layout.ThumbnailShown), Check(layout.Marginless), Flag(layout.PanToolLeft),
+        SideBarSide(), Flag(layout.PatternListTyped), FileSort(layout.PatternListSort), FileSort(layout.OtherListSort),
+        SideBarWidth(), FileColumnWidth(), FileListFraction(), Check(layout.ShowYAxis), Check(layout.HideStatusBar),
+        Check(layout.HideMainToolbar), Check(layout.HideLabelBox), DividerOption(), Check(layout.HidePatternPane),
+        Check(layout.PatternPaneBelow), StickWidth(), Flag(layout.HideEditingToolbar), DockPosition(),
+        OverlayBarAlign(), Check(layout.HideToolbarMacro), Flag(layout.FlipBoxOnTop), FullPaneFraction(),
+        Share(layout.ListSplit), Flag(layout.EditingToolTips));
 }
 
 } // namespace kelo

@@ -76,7 +76,8 @@ SettingsLine DateFilterLine(const char* key)
     const Setting filterOn = Check(OpenOptions.DateFilterOn);
     const auto write = [filterOn] {
         const auto [from, to] = OpenOptions.DateRange;
-        return QStringList{filterOn.Text() + (from.isNull() && to.isNull() ? "" : StoredDate(from) + u' ' + StoredDate(to))};
+        return QStringList{filterOn.Text() +
+                           (from.isNull() && to.isNull() ? "" : StoredDate(from) + u' ' + StoredDate(to))};
     };
     const auto read = [filterOn](const QString& line) {
         QString rest = line.trimmed();

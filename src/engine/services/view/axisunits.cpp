@@ -42,7 +42,8 @@ bool SetXUnit(XUnit unit)
 QString XUnitTitle(bool withDegrees)
 {
     const QString title = Titles[int(PlotState.XAxisUnit)];
-    return withDegrees && PlotState.XAxisUnit == XUnit::TwoTheta ? title + u' ' + GetResText(Str::DegreesSuffix) : title;
+    return withDegrees && PlotState.XAxisUnit == XUnit::TwoTheta ? title + u' ' + GetResText(Str::DegreesSuffix)
+                                                                 : title;
 }
 
 QString XUnitCaption(XUnit unit)

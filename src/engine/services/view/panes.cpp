@@ -5,7 +5,6 @@
 #include "platform/convert.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kelo {
 namespace {
@@ -21,6 +20,12 @@ int ZoomBaseLine()
 int OverviewBaseLine()
 {
     return std::max(FullBoxSize.height() - PanePixel, 1);
+}
+
+/// Only a linear axis goes below 0.
+double ScaledCounts(double counts, ScaleMode mode)
+{
+    return ScaledCount(mode, mode == ScaleMode::Linear ? counts : std::max(counts, 0.0));
 }
 
 /// The scaled top of an axis. Root and logarithmic axes have a least height.
@@ -48,30 +53,6 @@ bool ViewIsVisiblySmaller()
 
 } // namespace
 
-double ScaledCounts(double counts, ScaleMode mode)
-{
-    switch (mode) {
-    case ScaleMode::SquareRoot:
-        return counts > 0 ? std::sqrt(counts) : 0;
-    case ScaleMode::Logarithmic:
-        return counts > 0 ? std::log10(counts) : 0;
-    default:
-        return counts;
-    }
-}
-
-double UnscaledCounts(double scaled, ScaleMode mode)
-{
-    switch (mode) {
-    case ScaleMode::SquareRoot:
-        return scaled * scaled;
-    case ScaleMode::Logarithmic:
-        return std::pow(10, scaled);
-    default:
-        return scaled;
-    }
-}
-
 double PixelAngle()
 {
     return double(PlotState.ViewWidth()) / std::max(ZoomBoxSize.width(), 1);
@@ -95,7 +76,7 @@ int AnglePoint(double angle)
 int ScaleIntensity(int y)
 {
     const double scaled = ScaledViewBase() + PixelCounts() * std::max(ZoomBaseLine() - y, 0);
-    return ClampToInt(UnscaledCounts(scaled, PlotState.IntensityScale), -LargestIntensity, LargestIntensity);
+    return ClampToInt(UnscaledCount(PlotState.IntensityScale, scaled), -LargestIntensity, LargestIntensity);
 }
 
 int IntensityToY(double counts)
@@ -133,7 +114,7 @@ float OverviewAngle(int x)
 
 double OverviewCounts(int y)
 {
-    return UnscaledCounts(OverviewCountStep() * std::max(OverviewBaseLine() - y, 0), PlotState.OverviewScale);
+    return UnscaledCount(PlotState.OverviewScale, OverviewCountStep() * std::max(OverviewBaseLine() - y, 0));
 }
 
 std::optional<QLine> ViewBoxRect()

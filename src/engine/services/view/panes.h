@@ -13,10 +13,6 @@ namespace kelo {
 /// One logical pixel in pane coordinates.
 constexpr int PanePixel = 15;
 
-/// Counts as the scale shows them: their root or their logarithm, which are 0 for counts of 0 or less.
-double ScaledCounts(double counts, ScaleMode mode);
-double UnscaledCounts(double scaled, ScaleMode mode);
-
 // The zoom pane.
 double PixelAngle();     ///< Degrees per twip.
 double PixelCounts();    ///< Scaled counts per twip.

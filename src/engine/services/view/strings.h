@@ -42,7 +42,7 @@ constexpr ResText AxisNeedsRange{30234, "The axis requires display range >0 & <1
 constexpr ResText MetafileKind{1410, "Windows Metafile/Vector File"};
 constexpr ResText BitmapKind{1411, "Windows Bitmap/Pixel File"};
 constexpr ResText JpegKind{1412, "JPEG Bitmap/Pixel File"};
-constexpr ResText ImageNotWritten{0, "Unable to write the image [%1]"};
+constexpr ResText ImageNotWritten{40072, "Unable to write the image [%1]"};
 
 constexpr ResText FillSolid{650, "Solid"};
 constexpr ResText FillTransparent{651, "Transparent"};

@@ -144,8 +144,8 @@ bool DragZoomView(DragMode mode, QPoint position, QPoint& last)
     const float share = static_cast<float>(moved.y()) / static_cast<float>(std::max(ZoomBoxSize.height(), 1));
 
     const bool panned = SlideView(PlotState, degrees, OverallStart, OverallEnd);
-    const bool zoomed =
-        moved.y() != 0 && (mode == DragMode::AngleZoom ? DragAngleZoom(share) : DragIntensityZoom(share * (fast ? 5 : 2)));
+    const bool zoomed = moved.y() != 0 && (mode == DragMode::AngleZoom ? DragAngleZoom(share)
+                                                                       : DragIntensityZoom(share * (fast ? 5 : 2)));
     if (panned)
         last.setX(position.x());
     if (zoomed)

@@ -9,7 +9,7 @@
 namespace kelo {
 
 enum class DataEdit {
-    Redraw,  ///< Set the point, or replace the segment by the drawn line with counting noise.
+    Redraw, ///< Set the point, or replace the segment by the drawn line with counting noise.
     Restore,
     Reshape, ///< Keep the segment's shape, and let its trend follow the drawn line.
 };

@@ -1,7 +1,5 @@
 #include "engine/services/work/workstate.h"
 
-#include "engine/services/files/companions.h"
-#include "engine/services/files/reportlines.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
 #include "engine/model/background.h"
@@ -12,6 +10,8 @@
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/services/work/strings.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
@@ -25,9 +25,8 @@ namespace {
 bool OtherScansCount(WorkCheck check)
 {
     const bool sameFileCounts = check <= WorkCheck::Everything;
-    return std::ranges::any_of(OverlaidScans, [=](const Pattern& scan) {
-        return sameFileCounts || scan.FileName != CurrentScan.FileName;
-    });
+    return std::ranges::any_of(
+        OverlaidScans, [=](const Pattern& scan) { return sameFileCounts || scan.FileName != CurrentScan.FileName; });
 }
 
 QString AgreementText()
