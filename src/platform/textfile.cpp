@@ -31,7 +31,7 @@ QString JoinLines(const QStringList& lines)
 {
     QString text;
     for (const QString& line : lines)
-        text += SplitLines(line).join(CrLf) + CrLf;
+        text += (line.contains(u'\r') || line.contains(u'\n') ? SplitLines(line).join(CrLf) : line) + CrLf;
     return text;
 }
 

@@ -77,5 +77,5 @@ TEST(Text, KeepsEveryCharacterThroughAFile)
                          "a"),
               "a");
     EXPECT_EQ(SplitLines(u"a\r\nb\n\nc\rd\r\n\x1a"), (QStringList{"a", "b", "", "c", "d"}));
-    EXPECT_EQ(JoinLines({"a\nb", ""}), "a\r\nb\r\n\r\n");
+    EXPECT_EQ(JoinLines({"a\nb", "", "\x1a"}), "a\r\nb\r\n\r\n\x1a\r\n");
 }

@@ -7,24 +7,19 @@
 #include "engine/core/folders.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
+#include "engine/core/usagetime.h"
 #include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/reportlines.h"
 #include "engine/services/files/strings.h"
-#include "platform/convert.h"
 #include "platform/dates.h"
-#include "platform/numberparse.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
-#include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
 
 namespace kelo {
 namespace {
-
-constexpr qint64 LongestRunSeconds = 100 * 24 * 3600; // beyond this, the clock was changed
-
-QDateTime RunStart;
 
 QString LogBaseName(QDate day)
 {
@@ -112,20 +107,7 @@ void LogRunStart()
 void LogRunEnd()
 {
     WriteLog(Str::ClosingKelo, Prefs.LogNoTimeStamp ? u' ' + DateStamp() : QString());
-    const UsageTime usage = TotalUsageTime();
-    RegWrite("User", "Elapse", NumText(usage.Seconds) + Paren(NumText(usage.Runs)));
-    RunStart = {};
-}
-
-UsageTime TotalUsageTime(const QDateTime& now)
-{
-    const QString stored = RegRead("User", "Elapse");
-    UsageTime usage{ClampToInt(Val(stored), 0), ClampToInt(Val(stored.section(u'(', 1)), 0, INT_MAX - 1)};
-    if (const qint64 seconds = RunStart.secsTo(now); seconds > 0 && seconds < LongestRunSeconds) {
-        usage.Seconds += seconds;
-        ++usage.Runs;
-    }
-    return usage;
+    AddUsageTime();
 }
 
 } // namespace kelo

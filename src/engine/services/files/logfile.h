@@ -3,7 +3,7 @@
 
 #include "engine/model/prefs.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QString>
 
 namespace kelo {
@@ -29,13 +29,5 @@ void LogUndoState();
 /// The ends of a program run. The second also adds the run to the usage time.
 void LogRunStart();
 void LogRunEnd();
-
-struct UsageTime {
-    qint64 Seconds = 0;
-    int Runs = 0;
-};
-
-/// Of all earlier runs and this one.
-UsageTime TotalUsageTime(const QDateTime& now = QDateTime::currentDateTime());
 
 } // namespace kelo

@@ -156,9 +156,14 @@ void ShowOutputFile(const QString& path)
 {
     LastOutputFolder = FolderPart(path);
     LogOutputFile(path);
+    ShowOutputPath(path);
+    Notify(Changed::Files);
+}
+
+void ShowOutputPath(const QString& path)
+{
     if (!MacroRunning)
         ShowStatus(Status::Plain, GetResText(Str::OutputFile) + SpInBrackets(ShortenPath(path, StatusPathLength)));
-    Notify(Changed::Files);
 }
 
 } // namespace kelo

@@ -43,4 +43,7 @@ bool WriteQuietly(const QString& path, const std::function<void()>& write);
 /// "Output File [path]" on the status line and in the log, and a notice to the file lists.
 void ShowOutputFile(const QString& path);
 
+/// On the status line alone.
+void ShowOutputPath(const QString& path);
+
 } // namespace kelo

@@ -11,9 +11,9 @@
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/formats/checks.h"
 #include "engine/services/formats/fitfile.h"
+#include "engine/services/formats/valueline.h"
 #include "platform/codec.h"
 #include "platform/files.h"
-#include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
@@ -48,36 +48,6 @@ auto SimValues(SimSettingsRec& s, int& reserved)
     return std::tie(s.Shape, s.Skewness, s.Exponent, s.Mixing, reserved, s.CrystalSize, s.NoiseLevel, s.AddBackground,
                     s.AddAmorphous, s.AmorphousPercent, s.AmorphousPeak, s.AmorphousWidth, s.AutoRange, s.MaxCounts,
                     s.Strain);
-}
-
-template <class T>
-QString ValueText(T value)
-{
-    if constexpr (std::is_floating_point_v<T>)
-        return PrintNum(value);
-    else
-        return PrintNum(static_cast<int>(value));
-}
-
-template <class T>
-void TakeValue(QString& list, T& value)
-{
-    if constexpr (std::is_floating_point_v<T>)
-        value = ToFloat(NextListVal(list));
-    else
-        value = static_cast<T>(ToInt(NextListVal(list)));
-}
-
-template <class... T>
-QString ValuesText(std::tuple<T&...> values)
-{
-    return std::apply([](const T&... value) { return (ValueText(value) + ...); }, values);
-}
-
-template <class... T>
-void TakeValues(QString& list, std::tuple<T&...> values)
-{
-    std::apply([&](T&... value) { (TakeValue(list, value), ...); }, values);
 }
 
 void TakeMacroRange(QString& list, float& from, float& to)

@@ -38,7 +38,7 @@ QString IntensityUnitNote();
 /// "2T(0)=0.0(deg)".
 QString ZeroShiftLine();
 
-/// "Wavelength to Compute d-Spacing = 1.540562Å (Cu/K-alpha1)", and the same after "Lambda=".
+/// "Wavelength to Compute d-Spacing = 1.54056Å (Cu/K-alpha1)", and the same after "Lambda=".
 QString WavelengthText();
 QString ShortWavelengthText();
 

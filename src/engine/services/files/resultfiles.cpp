@@ -5,7 +5,8 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
-#include "engine/model/anodes.h"
+#include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/peakmeasures.h"
 #include "engine/model/calibration.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
@@ -25,9 +26,6 @@
 #include "platform/places.h"
 #include "platform/safesave.h"
 #include "platform/textfile.h"
-
-#include <cmath>
-#include <numbers>
 
 namespace kelo {
 namespace {
@@ -62,25 +60,19 @@ bool LiesInCurrentScan(const FitSetupRec& setup)
            setup.RangeTo <= CurrentScan.EndAngle + slack;
 }
 
-double IntensityOf(const PeakRec& peak)
-{
-    return PeakHeader.AreaScaling ? peak.Area : peak.NetHeight();
-}
-
 /// The peaks at their shown angles, with the strongest at `fullScale`.
 std::vector<LineRec> LinesOfPeaks(int fullScale)
 {
     std::vector<LineRec> lines;
-    double strongest = 1;
+    float strongest = 1;
     for (const PeakRec& peak : PeakList)
-        strongest = std::max(strongest, IntensityOf(peak));
+        strongest = std::max(strongest, PeakAreaOf(peak));
     for (const PeakRec& peak : PeakList) {
         const float scanShift = peak.Tag > 0 && peak.Tag < ScanCount() ? PatternRecs(peak.Tag + 1).ScanShift : 0;
         const float angle = peak.TwoTheta + scanShift + PlotState.ZeroShift;
-        if (angle <= 0 || angle >= 180)
-            continue;
-        const float d = ToFloat(HalfLambda() / std::sin(angle * std::numbers::pi / 360));
-        lines.push_back({d, angle, ClampToInt(IntensityOf(peak) * fullScale / strongest, 0), peak.H, peak.K, peak.L});
+        if (const float d = TwoThetaToD(angle); d > 0)
+            lines.push_back(
+                {d, angle, ClampToInt(double(PeakAreaOf(peak)) * fullScale / strongest, 0), peak.H, peak.K, peak.L});
     }
     return lines;
 }

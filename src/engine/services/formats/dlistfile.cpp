@@ -1,20 +1,17 @@
 #include "engine/services/formats/dlistfile.h"
 
+#include "engine/core/quantities/angles.h"
 #include "engine/model/anodes.h"
 #include "platform/codec.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
-#include <cmath>
-#include <numbers>
-
 namespace kelo {
 namespace {
 
 constexpr int FullScale = 10000;
 constexpr double LargestD = 1000;
-constexpr double HalfDegree = std::numbers::pi / 360; // in radians: from 2-theta to theta
 
 /// A line as the file has it, before its intensity is scaled to a whole number.
 struct ListedLine {
@@ -40,16 +37,6 @@ QString IndexColumns(const LineRec& line)
     return Column(NumText(line.H), 5) + Column(NumText(line.K), 4) + Column(NumText(line.L), 4);
 }
 
-double DSpacingAt(double twoTheta)
-{
-    return twoTheta > 0 && twoTheta < 180 ? HalfLambda() / std::sin(twoTheta * HalfDegree) : 0;
-}
-
-float TwoThetaOf(double d)
-{
-    return static_cast<float>(std::asin(std::min(HalfLambda() / d, 1.0)) / HalfDegree);
-}
-
 /// Lines of equal d become one, which has the indices of the stronger.
 void AddOrMerge(std::vector<ListedLine>& lines, const ListedLine& next)
 {
@@ -68,10 +55,10 @@ std::vector<ListedLine> ParseLines(const QStringList& rows, bool byDSpacing, boo
     for (const QString& row : rows) {
         std::vector<double> values = LeadingNumbers(row);
         values.resize(5);
-        const double d = byDSpacing ? values[0] : DSpacingAt(values[0]);
+        const double d = byDSpacing ? values[0] : TwoThetaToD(values[0]);
         if (d <= 0 || d >= LargestD)
             continue;
-        LineRec line{.D = static_cast<float>(d), .TwoTheta = TwoThetaOf(d)};
+        LineRec line{.D = static_cast<float>(d), .TwoTheta = SinToTwoTheta(HalfLambda() / d)};
         if (withIndices)
             std::tie(line.H, line.K, line.L) = std::tuple(ToInt(values[2]), ToInt(values[3]), ToInt(values[4]));
         AddOrMerge(lines, {line, values[1]});

@@ -40,13 +40,18 @@ void Xfer(Codec& c, PaintRec& p)
                    UpTo(p.PaintStyle, FillStyle::DiagonalCross));
 }
 
+void XferPeaks(Codec& c, PeakHeaderRec& header, NumberedList<PeakRec>& peaks, NumberedList<PaintRec>& paints)
+{
+    int peakCount = peaks.Count();
+    int paintCount = paints.Count();
+    XferHeader(c, header, peakCount, paintCount);
+    c.Pad(52).Items(peaks, peakCount); // each list begins with an empty record
+    c.Pad(60).Items(paints, paintCount);
+}
+
 void Xfer(Codec& c, PeakFile& file)
 {
-    int peakCount = file.Peaks.Count();
-    int paintCount = file.Paints.Count();
-    XferHeader(c.Tag("R5"), file.Header, peakCount, paintCount);
-    c.Pad(52).Items(file.Peaks, peakCount); // each list begins with an empty record
-    c.Pad(60).Items(file.Paints, paintCount);
+    XferPeaks(c.Tag("R5"), file.Header, file.Peaks, file.Paints);
 }
 
 } // namespace kelo

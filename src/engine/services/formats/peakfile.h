@@ -15,6 +15,10 @@ struct PeakFile {
 
 void Xfer(Codec& c, PeakRec& peak);   // 52 bytes
 void Xfer(Codec& c, PaintRec& paint); // 60 bytes
+
+/// Without the tag, as other files embed them.
+void XferPeaks(Codec& c, PeakHeaderRec& header, NumberedList<PeakRec>& peaks, NumberedList<PaintRec>& paints);
+
 void Xfer(Codec& c, PeakFile& file);
 
 } // namespace kelo

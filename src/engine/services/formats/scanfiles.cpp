@@ -53,7 +53,7 @@ int AnodeOf(const QString& symbol)
 /// With just the digits that bring the same float back.
 QString Exact(float value)
 {
-    return Format(value, u"0.##################");
+    return Format(value, u"0.0#################");
 }
 
 QString OneLine(const QString& text)

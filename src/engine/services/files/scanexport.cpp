@@ -1,0 +1,140 @@
+#include "engine/services/files/scanexport.h"
+
+#include "engine/core/status.h"
+#include "engine/model/anodes.h"
+#include "engine/model/background.h"
+#include "engine/model/fits.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/files/strings.h"
+#include "engine/services/formats/asciiexport.h"
+#include "engine/services/view/visiblepoints.h"
+#include "numlib/fit/fitbackground.h"
+#include "numlib/fit/profilecurve.h"
+#include "platform/convert.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/safesave.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+namespace kelo {
+namespace {
+
+constexpr int FewestTracePoints = 20;
+
+QString MaskOf(ScanExport kind)
+{
+    const FixedList<QString, 5> masks{"*.dif", "*.bin", "*.bkg", SetFileExt("*", AsciiDefs[AsciiExport].FileMask),
+                                      "*.dif"};
+    return masks[static_cast<int>(kind)];
+}
+
+/// A curve over some points of the current pattern.
+template <class CountAt>
+Pattern Trace(PointInterval points, const QString& title, CountAt countAt)
+{
+    Pattern trace{PatternRec(CurrentScan), {}, {}};
+    trace.Title = title;
+    trace.StartAngle = CurrentScan.AngleAt(points.First);
+    for (int point = points.First; point <= points.Last; ++point)
+        trace.Counts.push_back(ToInt(countAt(point)));
+    trace.UpdateExtent();
+    return trace;
+}
+
+int FitBackgroundAt(int point)
+{
+    const int refined = FitSetup.BackTerms > 0 ? PFitBG(0, CurrentScan.AngleAt(point), FitSetup) : 0;
+    return refined == 0 && BackgroundCurve.Has(point) ? BackgroundCurve[point] : refined;
+}
+
+std::vector<Pattern> ScansOf(ScanExport kind)
+{
+    if (kind == ScanExport::FittedProfiles)
+        return FitTraces();
+    Pattern scan = CurrentScan;
+    if (kind == ScanExport::Background)
+        scan.Counts = BackgroundCurve;
+    return {scan};
+}
+
+void WriteScans(ScanExport kind, const QString& path, const std::vector<Pattern>& scans)
+{
+    if (kind == ScanExport::Ascii)
+        return SaveLines(path, EncodeAsciiExport(scans.front(), AsciiDefs[AsciiExport]));
+    const PatternFormat format = kind == ScanExport::Bin          ? PatternFormat::KeloBinary
+                                 : kind == ScanExport::Background ? PatternFormat::KeloBackground
+                                                                  : PatternFormat::KeloAscii;
+    std::vector<StoredScan> stored;
+    std::ranges::transform(scans, std::back_inserter(stored), AsStored);
+    SaveBytes(path, EncodeScanFile(format, stored));
+}
+
+} // namespace
+
+QString ScanExportCaption(ScanExport kind)
+{
+    if (kind == ScanExport::Background)
+        return Str::BackgroundAsBkg;
+    if (kind == ScanExport::FittedProfiles)
+        return Str::ProfilesAsDif;
+    return ResTextSub(Str::PatternAs, MaskOf(kind).toUpper());
+}
+
+bool ExportScanAs(ScanExport kind)
+{
+    const std::vector<Pattern> scans = ScansOf(kind);
+    if (scans.empty())
+        return false;
+    while (const auto path = AskFileName(MaskOf(kind), ScanExportCaption(kind)))
+        if (WriteOutput(*path, [&] { WriteScans(kind, *path, scans); }))
+            return true;
+    return false;
+}
+
+bool ExportScan(ScanExport kind, const QString& path)
+{
+    const std::vector<Pattern> scans = ScansOf(kind);
+    return !scans.empty() && WriteOutput(path, [&] { WriteScans(kind, path, scans); });
+}
+
+StoredScan AsStored(const Pattern& scan)
+{
+    StoredScan stored{scan, Lambda(), CountsPerSecond};
+    stored.Scan.Anode = PlotState.AnodeIndex;
+    return stored;
+}
+
+std::vector<Pattern> FitTraces()
+{
+    const std::optional<PointInterval> points = ShownPointRange(CurrentScan, PlotState.ViewFrom, PlotState.ViewTo);
+    if (!points || points->Count() < FewestTracePoints) {
+        ShowStatus(Status::Logged, Str::SelectWiderRange);
+        return {};
+    }
+    const auto doublet = FitSetup.FitKa2 ? std::optional(DoubletOf(CurrentAnode())) : std::nullopt;
+    std::vector<ProfileCurve> curves;
+    for (const FitProfileRec& profile : FitProfile)
+        curves.emplace_back(profile, doublet);
+    const auto onBackground = [](std::span<const ProfileCurve> added) {
+        return [added](int point) {
+            double counts = FitBackgroundAt(point);
+            for (const ProfileCurve& curve : added)
+                counts += curve.At(CurrentScan.AngleAt(point));
+            return counts;
+        };
+    };
+
+    std::vector<Pattern> traces{Trace(*points, CurrentScan.Title, [](int point) { return WorkCounts[point]; }),
+                                Trace(*points, Str::BackgroundCurveName, FitBackgroundAt),
+                                Trace(*points, Str::FittedProfiles, onBackground(curves))};
+    for (int k = 1; k <= FitCount(); ++k)
+        if (const float angle = FitProfile[k].TwoTheta; traces.front().Covers(angle))
+            traces.push_back(
+                Trace(*points, ResTextSub(Str::ProfileAt, FormatNum(angle, 3)), onBackground({&curves.at(k - 1), 1})));
+    return traces;
+}
+
+} // namespace kelo

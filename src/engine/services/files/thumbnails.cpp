@@ -1,0 +1,78 @@
+#include "engine/services/files/thumbnails.h"
+
+#include "engine/core/commands/thumbnails.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/quantities/peakmeasures.h"
+#include "engine/model/scans.h"
+#include "engine/services/files/companions.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/places.h"
+#include "platform/safesave.h"
+
+#include <QImage>
+
+namespace kelo {
+namespace {
+
+QByteArray ThumbBytes(const QString& path)
+{
+    constexpr int LargestAccepted = 1 << 20;
+    QByteArray bytes;
+    ErrorOf([&] { bytes = ReadBytes(ThumbFile(path), LargestAccepted); });
+    return bytes;
+}
+
+ThumbTrailer TrailerOf(const Pattern& scan)
+{
+    const std::vector<PeakRec> peaks = Command::QuickPeakSearch(scan);
+    ThumbTrailer trailer{.Peaks = ThumbPeaks(peaks), .FormatCode = scan.FormatCode};
+    for (const PeakRec& peak : peaks)
+        trailer.PeakToNoise = std::max(trailer.PeakToNoise, CountESD(peak.Height, peak.Background));
+    return trailer;
+}
+
+} // namespace
+
+QString ThumbFile(const QString& path)
+{
+    return SetFileExt(path, "gip");
+}
+
+bool HasThumbnail(const QString& path)
+{
+    const qint64 size = SafeFileLen(ThumbFile(path));
+    return size >= MinThumbBytes && size <= MaxThumbBytes;
+}
+
+QImage LoadThumbnail(const QString& path)
+{
+    return DecodeThumbImage(ThumbBytes(path));
+}
+
+std::optional<ThumbTrailer> ReadThumbPeaks(const QString& path)
+{
+    return DecodeThumbTrailer(ThumbBytes(path));
+}
+
+QString ThumbnailPN(const QString& path)
+{
+    const float ratio = ReadThumbPeaks(path).value_or(ThumbTrailer{}).PeakToNoise;
+    return "P/N=" + (ratio > 0 ? FormatNum(ratio, 1) : "?");
+}
+
+bool WriteIconBmp(const QString& path, const Pattern& scan)
+{
+    return !path.startsWith(ShippedFolder()) && CanWriteFile(ThumbFile(path)) &&
+           !ErrorOf([&] { SaveBytes(ThumbFile(path), EncodeThumbnail(scan.Counts, TrailerOf(scan))); });
+}
+
+bool WriteThumbnail(ThumbRefresh refresh)
+{
+    const QString path = DefaultSaveName();
+    const bool upToDate = HasThumbnail(path) && FileDateTime(ThumbFile(path)) >= FileDateTime(path);
+    return (upToDate && refresh == ThumbRefresh::IfOutdated) || WriteIconBmp(path, CurrentScan);
+}
+
+} // namespace kelo

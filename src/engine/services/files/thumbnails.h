@@ -1,0 +1,36 @@
+// The thumbnail file (*.gip) beside a pattern file. Each function takes the path of either.
+#pragma once
+
+#include "engine/model/pattern.h"
+#include "engine/services/formats/thumbfile.h"
+
+#include <QString>
+
+#include <optional>
+
+class QImage;
+
+namespace kelo {
+
+QString ThumbFile(const QString& path);
+
+/// Whether there is one of a possible size.
+bool HasThumbnail(const QString& path);
+
+/// A null image when there is none.
+QImage LoadThumbnail(const QString& path);
+
+std::optional<ThumbTrailer> ReadThumbPeaks(const QString& path);
+
+/// "P/N=12.5", or "P/N=?".
+QString ThumbnailPN(const QString& path);
+
+/// Searches the scan's peaks and writes its thumbnail. A failure is only returned: data folders are often read-only.
+bool WriteIconBmp(const QString& path, const Pattern& scan);
+
+enum class ThumbRefresh { IfOutdated, Always };
+
+/// Of the current pattern.
+bool WriteThumbnail(ThumbRefresh refresh = ThumbRefresh::IfOutdated);
+
+} // namespace kelo

@@ -1,0 +1,143 @@
+// The chunks of a work file that hold the measurements, and how they are shown.
+
+#include "engine/model/annotations.h"
+#include "engine/model/anodes.h"
+#include "engine/model/background.h"
+#include "engine/model/colortables.h"
+#include "engine/model/notes.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/services/formats/checks.h"
+#include "engine/services/formats/fitfile.h"
+#include "engine/services/formats/pagelayouts.h"
+#include "engine/services/workfile/workchunk.h"
+#include "platform/paths.h"
+
+namespace kelo {
+namespace {
+
+bool IsFill(FillStyle style)
+{
+    return UpTo(style, FillStyle::DiagonalCross);
+}
+
+void XferCounts(Codec& c, CountArray& counts)
+{
+    c.Counted<std::int32_t>(counts, [&](int& count) { c.I32(count); });
+    Require(c, counts.Count() <= MaxScanPoints);
+}
+
+void XferScan(Codec& c, Pattern& s)
+{
+    c.I32(s.FormatCode).Utf8(s.Folder).Utf8(s.FileName).Date(s.FileDate).Utf8(s.Title).Utf8(s.TypeText);
+    c.F32(s.StartAngle, s.EndAngle, s.StepSize, s.DwellTime, s.Psi).I32(s.Phi, s.Anode, s.TubeKV, s.TubeMA, s.MaxCount);
+    c.F32(s.ScanShift, s.ScanScale).I32(s.CountOffset, s.CurveLineStyle, s.CurveFillStyle, s.LineColor, s.FillColor);
+    c.Bits16(s.HasOwnDisplay, s.StressUse);
+    c.Counted<std::int16_t>(s.ScanFits.Profiles).F32(s.ScanFits.BackCoef, s.ScanFits.RValue);
+    XferCounts(c, s.Counts);
+    c.Counted<std::int32_t>(s.Weights, [&](float& weight) { c.F32(weight); });
+
+    Require(c, Finite(s.StartAngle, s.EndAngle, s.StepSize, s.ScanShift, s.ScanScale) &&
+                   (s.Counts.empty() || s.StepSize > 0));
+    Require(c, s.Anode >= UnknownAnode && s.Anode < AnodeCount && UpTo(s.CurveLineStyle, LineStyle::Invisible) &&
+                   IsFill(s.CurveFillStyle));
+    Require(c, (s.Weights.empty() || s.Weights.Count() == s.NumPoints()) &&
+                   s.ScanFits.Profiles.Count() <= ScanFitSlotCount);
+    if (c.Reading())
+        s.FileName = FilePart(s.FileName); // output files are named after it
+}
+
+/// A curve over the points of the current pattern; any other length would be indexed wrongly.
+void XferCurve(Codec& c, CountArray& curve, int points, bool required)
+{
+    XferCounts(c, curve);
+    if (c.Reading() && (required || !curve.empty()))
+        curve.resize(static_cast<std::size_t>(points));
+}
+
+const WorkChunk scans{"SCAN", [](WorkCodec& c) {
+                          Pattern& current = c.Use(CurrentScan);
+                          List<Pattern>& overlaid = c.Use(OverlaidScans);
+                          XferScan(c, current);
+                          c.Counted<std::int32_t>(overlaid, [&](Pattern& scan) { XferScan(c, scan); });
+                          Require(c, overlaid.Count() < MaxScans);
+                          c.F32(c.Use(OverallStart), c.Use(OverallEnd)).I32(c.Use(MaxCounts));
+
+                          UndoStage& undo = c.Use(UndoState);
+                          c.I16(undo).Bits16(c.Use(Ka2Present), c.Use(CountsPerSecond), c.Use(UndoIsDifference));
+                          Require(c, undo >= UndoStage::Applied && undo <= UndoStage::Pending);
+                          XferCurve(c, c.Use(UndoCounts), current.NumPoints(), undo != UndoStage::None);
+                          XferCurve(c, c.Use(ComparisonCounts), current.NumPoints(), false);
+                          XferCurve(c, c.Use(BackgroundCurve), current.NumPoints(), true);
+                      }};
+
+const WorkChunk background{
+    "BACK", [](WorkCodec& c) {
+        BackSetRec& b = c.Use(BackSet);
+        c.I32(b.SamplingWidth, b.BackFunction, b.PurgeState, b.NetArea).Bits16(b.AutoThreshold, b.StripKa2);
+        c.F32(b.ThresholdSigma, b.DownShift, b.RangeStart, b.RangeEnd, b.PolyCoef, b.AreaRatio);
+        Require(c, UpTo(b.BackFunction, BackgroundFunction::CubicSpline));
+        c.Counted<std::int32_t>(c.Use(BackgroundPoints), [&](BackgroundPoint& p) {
+            c.F32(p.TwoTheta).I32(p.Counts, p.FitCounts).F32(p.Curvature, p.CurvatureStep, p.Slope);
+            Require(c, Finite(p.TwoTheta));
+        });
+    }};
+
+const WorkChunk view{
+    "VIEW", [](WorkCodec& c) {
+        PlotStateRec& v = c.Use(PlotState);
+        c.F32(v.ViewFrom, v.ViewTo, v.ZeroShift).I32(v.ViewLo, v.ViewHi);
+        c.I16(v.AnodeIndex, v.XAxisUnit, v.IntensityScale, v.OverviewScale, v.GridMode, v.AngleReadout, v.DReadout,
+              v.DotsMode);
+        c.Bits16(v.XLock, v.YLock, v.RelativeIntensity, v.ShowLayers.Pattern, v.ShowLayers.Peaks,
+                 v.ShowLayers.Reflections, v.CalcLineLabels, v.DifferenceView, v.ReverseDifference, v.SingleScanView,
+                 v.ScansHidden, v.ScanSumOn, v.ScanDiffOn);
+        c.I32(v.DeviationZoom, v.PatternFillStyle, v.PatternFillColor, v.DifferenceFillStyle, v.DifferenceFillColor);
+        c.I32(v.ComparisonShift, v.ActiveScan).F32(v.DiffBaseline, v.ScanSumLevel, v.ScanAgreement, v.ScanAgreementExp);
+
+        Require(c, Finite(v.ViewFrom, v.ViewTo, v.ZeroShift, v.DiffBaseline, v.ScanSumLevel) &&
+                       UpTo(v.AnodeIndex, AnodeCount - 1));
+        Require(c, UpTo(v.XAxisUnit, XUnit::Wavelength) && UpTo(v.IntensityScale, ScaleMode::Logarithmic) &&
+                       UpTo(v.OverviewScale, ScaleMode::Logarithmic) &&
+                       UpTo(v.AngleReadout, AngleReadoutKind::PointNumber) &&
+                       UpTo(v.DReadout, DReadoutKind::Wavelength) && IsFill(v.PatternFillStyle) &&
+                       IsFill(v.DifferenceFillStyle));
+    }};
+
+// Of the preferences, only those on which the numbers of the work depend.
+const WorkChunk instrument{
+    "INST", [](WorkCodec& c) {
+        for (AnodeRec& anode : c.Use(AnodeTable)) {
+            c.F32(anode.KAlpha, anode.KAlpha1, anode.KAlpha2, anode.KBeta, anode.Ratio, anode.Extra);
+            Require(c, Finite(anode.KAlpha, anode.KAlpha1, anode.KAlpha2, anode.KBeta, anode.Ratio, anode.Extra));
+        }
+        PrefsRec& p = c.Use(Prefs);
+        c.I16(p.WaveLine, p.DispersiveMode, p.DSpacingUnit, p.SizeUnit, p.OverlayVariableSlit);
+        c.F32(p.EdxAngle, p.WdxDSpacing, p.GonioRadius, p.AreaWidthFactor, p.ScherrerK);
+        Require(c, UpTo(p.WaveLine, AnodeLine::KBeta) && UpTo(p.DispersiveMode, Dispersion::Wavelength) &&
+                       UpTo(p.DSpacingUnit, LengthUnit::Nanometre) && UpTo(p.SizeUnit, LengthUnit::Nanometre));
+    }};
+
+const WorkChunk colors{"COLR", [](WorkCodec& c) {
+                           DisplayColorSet& set = c.Use(DisplayColors);
+                           c.U32(set.Palette.Entries, set.Scans.Entries, set.Overlays.Entries);
+                       }};
+
+const WorkChunk notes{"NOTE", [](WorkCodec& c) {
+                          PatternNotesRec& n = c.Use(PatternNotes);
+                          c.Utf8(n.Private).Utf8(n.Printed);
+                      }};
+
+const WorkChunk page{
+    "PAGE", [](WorkCodec& c) {
+        PageAnnotationsRec& a = c.Use(PageAnnotations);
+        c.Counted<std::int16_t>(a.NumberTags).Counted<std::int16_t>(a.LineItems);
+        c.Counted<std::int16_t>(a.RectangleItems).Counted<std::int16_t>(a.EllipseItems);
+        c.Counted<std::int16_t>(a.TextLabels, [&](TextLabel& label) {
+            c.Record(label).Utf8(label.FontName).Utf8(label.Text); // the record's own fields have no Greek letters
+        });
+    }};
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,139 @@
+#include "engine/services/workfile/workfile.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/commands/listreports.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/model/fits.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/recentfiles.h"
+#include "engine/model/scans.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/files/resultfiles.h"
+#include "engine/services/workfile/strings.h"
+#include "engine/services/workfile/workformat.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/safesave.h"
+
+#include <optional>
+
+namespace kelo {
+namespace {
+
+constexpr int RecentWorkListed = 15;
+
+/// "pdf" is also the extension of documents, and the user's paper on this very sample may lie beside the work.
+bool MayHoldOverlayList(const QString& path)
+{
+    constexpr int HeadBytes = 512;
+    if (!FileExists(path))
+        return true;
+    QByteArray head;
+    return !ErrorOf([&] { head = ReadBytes(path, HeadBytes); }) && !head.startsWith('%') &&
+           head.contains(Str::OverlayListHead.Utf8);
+}
+
+void SaveCompanions(const QString& workPath)
+{
+    if (!PeakList.Empty() || !PaintList.Empty())
+        SavePeakFile(SetFileExt(workPath, "pks"));
+    if (!PeakList.Empty())
+        Command::SavePID(SetFileExt(workPath, "pid"));
+    if (!FitProfile.Empty())
+        SaveProfileFile(SetFileExt(workPath, "pft"));
+    if (const QString path = SetFileExt(workPath, "pdf"); OverlayCount() > 0 && MayHoldOverlayList(path))
+        Command::SaveDIL(path);
+}
+
+bool SaveWholeWork(const QString& path)
+{
+    if (!WriteOutput(path, [&] { SaveBytes(path, EncodeWork()); }))
+        return false;
+    AddWorkSet(path);
+    if (Prefs.SaveCompanions && FileExt(path) == u"sav") { // under another name it could be its own companion
+        SaveCompanions(path);
+        ShowOutputPath(path);
+    }
+    return true;
+}
+
+} // namespace
+
+bool SaveWorkAs(WorkKind kind)
+{
+    constexpr FixedList<const char*, 4> Masks{"*.sav", "*.pks", "*.pdf", "*.pft"};
+    const QString mask = Masks[static_cast<int>(kind)];
+    const std::optional<QString> path = AskFileName(mask, FileKindText(mask));
+    return path && SaveWorkFile(kind, *path);
+}
+
+bool SaveWorkFile(WorkKind kind, const QString& path)
+{
+    switch (kind) {
+    case WorkKind::Peaks:
+        return SavePeakFile(path);
+    case WorkKind::Overlays:
+        return Command::SaveDIL(path);
+    case WorkKind::Fits:
+        return SaveProfileFile(path);
+    case WorkKind::Whole:
+        break;
+    }
+    return SaveWholeWork(path);
+}
+
+bool SaveExitWork()
+{
+    const QString path = ProgFileName("sav");
+    if (!WriteQuietly(path, [&] { SaveBytes(path, EncodeWork()); }))
+        return false;
+    LastPattern = path;
+    return true;
+}
+
+WorkVersion WorkFileVersion(const QString& path)
+{
+    constexpr std::pair<const char*, WorkVersion> Tags[] = {
+        {"K3", WorkVersion::K3}, {"Z4", WorkVersion::Z4}, {"G5", WorkVersion::G5}, {"N6", WorkVersion::Current}};
+    for (const auto& [tag, version] : Tags)
+        if (FileStartsWith(path, tag))
+            return version;
+    if (FileExists(path))
+        InvalidFileMessage(path);
+    else
+        ShowCantFind(path);
+    return WorkVersion::None;
+}
+
+bool ReadWorkFile(const QString& path, const std::function<void()>& clearOldWork)
+{
+    std::optional<DecodedWork> work;
+    if (!ReadInput("sav", path, [&](const QString& found) { work.emplace(ReadBytes(found)); }))
+        return false;
+    if (clearOldWork)
+        clearOldWork();
+    work->Commit();
+
+    PlotState.ActiveScan = std::clamp(PlotState.ActiveScan, 0, ScanCount());
+    PlotState.ZoomTool = PlotTool::Zoom;
+    PeakHeader.PeakPick = 0;
+    RangeHistory = {};
+    AddWorkSet(path);
+    Notify(Changed::Everything);
+    return true;
+}
+
+void AddWorkSet(const QString& path)
+{
+    const QString newest = path; // `path` may be an entry of the list
+    RecentWork.removeIf([&](const QString& listed) { return SamePath(listed, newest); });
+    RecentWork << newest;
+    RecentWork.remove(0, std::max<qsizetype>(0, RecentWork.size() - RecentWorkListed));
+    Notify(Changed::Files);
+}
+
+} // namespace kelo

@@ -1,0 +1,237 @@
+#include "engine/model/anodes.h"
+#include "engine/model/background.h"
+#include "engine/model/macros.h"
+#include "engine/model/phasereport.h"
+#include "engine/model/searchmatch.h"
+#include "engine/model/simsettings.h"
+#include "engine/services/files/idreportfile.h"
+#include "engine/services/files/presets.h"
+#include "engine/services/files/resultfiles.h"
+#include "engine/services/files/thumbnails.h"
+#include "engine/services/formats/fitfile.h"
+#include "platform/codec.h"
+#include "platform/textfile.h"
+#include "support/engine/samplescan.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace kelo;
+
+namespace {
+
+template <class T>
+T At(const QByteArray& bytes, int offset)
+{
+    return Codec(bytes).Seek(offset).Read<T>();
+}
+
+} // namespace
+
+TEST(PeakFile, HasItsFixedLayoutAndIsReadWholeOrNotAtAll)
+{
+    ShowSampleScan();
+    PeakList = {PeakRec{.TwoTheta = 20.5F, .Height = 70000, .L = -3}, PeakRec{.TwoTheta = 26.5F}};
+    PaintList = {PaintRec{.PaintArea = 123}};
+    PeakHeader.BGRange = 2.5F;
+    ASSERT_TRUE(SavePeakFile(Scratch("Sample.pks")));
+
+    const QByteArray bytes = BytesOf(Scratch("Sample.pks"));
+    ASSERT_EQ(bytes.size(), 2 + 100 + 3 * 52 + 2 * 60);
+    EXPECT_EQ(At<qint16>(bytes, 2 + 12), 2);
+    EXPECT_EQ(At<qint16>(bytes, 2 + 16), -1);
+    EXPECT_EQ(At<float>(bytes, 2 + 68), 2.5F);
+    EXPECT_EQ(At<qint16>(bytes, 2 + 88), 1);
+    EXPECT_EQ(At<qint32>(bytes, 102 + 52 + 16), 70000);
+    EXPECT_EQ(At<qint16>(bytes, 102 + 52 + 48), -3);
+    EXPECT_EQ(At<qint32>(bytes, 102 + 3 * 52 + 60 + 40), 123);
+
+    const auto saved = std::exchange(PeakList, {});
+    EXPECT_FALSE(ReadPeakFile(WriteScratch("cut.pks", bytes.chopped(1))));
+    EXPECT_TRUE(PeakList.Empty());
+    EXPECT_TRUE(ReadPeakFile("Sample.pks"));
+    EXPECT_EQ(PeakList, saved);
+}
+
+TEST(FitFile, HasItsFixedLayoutAndNeedsAPatternThatCoversIt)
+{
+    ShowSampleScan();
+    FitSetup.RangeFrom = 26;
+    FitSetup.RangeTo = 27;
+    FitSetup.BackCoef = {1, 2, 3};
+    FitSetup.FitGroups[31].RangeTo = 9;
+    FitProfile = {
+        FitProfileRec{.TwoTheta = 26.5F, .TopCounts = 900, .Refine = {false, false, false, false, false, true}}};
+    ASSERT_TRUE(SaveProfileFile(Scratch("a.pft")));
+
+    QByteArray bytes = BytesOf(Scratch("a.pft"));
+    ASSERT_EQ(bytes.size(), 2 + 1172 + 2 * 100);
+    EXPECT_EQ(At<float>(bytes, 2 + 100), 26);
+    EXPECT_EQ(At<float>(bytes, 2 + 128), 3);
+    EXPECT_EQ(At<float>(bytes, 2 + 148 + 31 * 32 + 8), 9);
+    EXPECT_EQ(At<qint32>(bytes, 1274 + 40), 900);
+    EXPECT_EQ(At<float>(bytes, 1274 + 48), 26.5F);
+    EXPECT_EQ(At<qint16>(bytes, 1274 + 98), 1);
+    EXPECT_EQ(Decode<FitFile>(bytes.replace(2 + 134, 2, QByteArray(2, 0))).Setup.BackCoef,
+              (BackCoefficients{1, 200, 30000}));
+
+    FitProfile.Clear();
+    EXPECT_TRUE(ReadProfileFile("a.pft"));
+    EXPECT_EQ(FitCount(), 1);
+    EXPECT_EQ(PlotState.ViewFrom, 26);
+    CurrentScan = SampleScan("short.raw", 100);
+    EXPECT_FALSE(ReadProfileFile("a.pft"));
+}
+
+TEST(DListFile, IsWrittenInFixedColumnsAndReadBack)
+{
+    const OverlayRec list{.Name = "Quartz", .Formula = "SiO2", .HasHKL = true, .RIR = 0.5F};
+    const LineRec lines[] = {{3.34356F, 0, 100, 1, 0, 1}, {4.255F, 0, 16, -10, 0, -100}};
+    ASSERT_TRUE(WriteDListFile(Scratch("q.dsp"), list, lines));
+    EXPECT_EQ(ReadLines(Scratch("q.dsp")).first(3),
+              (QStringList{"Quartz - SiO2", " 2 DSPACE 1.54056 HKL Cu RIR= .5 ", "  3.34356   100.0    1   0   1"}));
+
+    const OverlayRec back = ReadDIFile(Scratch("q.dsp")).value();
+    EXPECT_EQ(back.RIR, 0.5F);
+    EXPECT_EQ(back.Lines.at(0).Hkl(), (Miller{-10, 0, -100}));
+    EXPECT_EQ(back.Lines.at(0).Intensity, 1600);
+    EXPECT_NEAR(back.Lines.at(1).TwoTheta, 26.638, 0.001);
+}
+
+TEST(DListFile, MayListAnglesAndRepeatALine)
+{
+    const auto list =
+        ReadDIFile(WriteScratch("a.dsp", "x\n4 HKL\n60 50 1 0 0\n60 150 0 1 1\n200 9\n30 100 0 0 1\n20 5\n"));
+    ASSERT_EQ(list.value().LineCount(), 2);
+    EXPECT_EQ(list->Lines[0].Intensity, 5000);
+    EXPECT_NEAR(list->Lines[1].D, Lambda(), 1e-5);
+    EXPECT_EQ(list->Lines[1].Hkl(), (Miller{0, 1, 1}));
+    EXPECT_FALSE(ReadDIFile(WriteScratch("b.dsp", "no list\n")));
+}
+
+TEST(DListFile, OfPeaksUsesShownAnglesAndNetHeights)
+{
+    ShowSampleScan();
+    EXPECT_FALSE(WritePeakDList(Scratch("p.aid")));
+    PlotState.ZeroShift = 0.5F;
+    PeakHeader.Scale999 = true;
+    PeakList = {PeakRec{.TwoTheta = 59.5F, .Height = 300, .Background = 100}, PeakRec{.TwoTheta = 70, .Height = 600}};
+    ASSERT_TRUE(WritePeakDList(Scratch("p.aid")));
+    EXPECT_EQ(ReadLines(Scratch("p.aid")).mid(1, 2), (QStringList{"DUZO 2 Cu 1.54056 999", "  1.54056  333"}));
+}
+
+TEST(HitFile, IsReadThroughAllItsBlocks)
+{
+    const CardEntry quartz{.Id = {46, 1045}, .Name = "Quartz", .Summary = {.RIR = 3.41F}, .Fom = 12, .Checked = true};
+    SMHits = {quartz};
+    ASSERT_TRUE(SaveHitFile(Scratch("h.plf"), HitBlock::Hits));
+    QByteArray bytes = BytesOf(Scratch("h.plf"));
+    ASSERT_EQ(bytes.size(), 4 + 2 + 300);
+    EXPECT_EQ(At<qint16>(bytes, 6 + 32), 1045);
+    EXPECT_EQ(bytes.mid(6 + 172, 7), "Quartz ");
+
+    bytes += EncodeHitBlock(HitBlock::CardList, {quartz, CardEntry{.Id = {5, 586}}});
+    const auto cards = ReadHitFile(WriteScratch("h.plf", bytes)).value();
+    ASSERT_EQ(cards.Count(), 2);
+    EXPECT_EQ(cards[1].Summary, quartz.Summary);
+    EXPECT_TRUE(cards[1].Checked);
+    EXPECT_FALSE(ReadHitFile(WriteScratch("h.plf", bytes + "R5XL")));
+}
+
+TEST(IdReportFile, ComesBackButDoesNotDisplaceNewerPhases)
+{
+    ShowSampleScan();
+    ReportClient.SampleID = "S-17";
+    ReportNote = " Mostly quartz ";
+    RefOverlay = {OverlayRec{.Name = "Quartz", .Tag = AmountTag::Trace}};
+    ASSERT_TRUE(SaveReportFile());
+    const QByteArray bytes = BytesOf(Scratch("Sample.rpt"));
+    EXPECT_EQ(bytes.mid(2 + 4 * 32, 5), "S-17 ");
+    EXPECT_EQ(At<qint16>(bytes, 2 + 320 + 12), 13);
+
+    RefOverlay[1].Name = "Calcite";
+    EXPECT_TRUE(LoadReport());
+    EXPECT_EQ(RefOverlay[1].Name, "Calcite");
+    EXPECT_EQ(ReportClient.SampleID, "S-17");
+    EXPECT_EQ(ReportNote, "Mostly quartz");
+
+    RefOverlay.Clear();
+    EXPECT_TRUE(LoadReport());
+    EXPECT_EQ(RefOverlay[1].Tag, AmountTag::Trace);
+}
+
+TEST(NoteFile, HoldsTwoCountedTexts)
+{
+    ASSERT_TRUE(WriteNotes(Scratch("a.not"), {"", "5 Å"}));
+    EXPECT_EQ(BytesOf(Scratch("a.not")).toHex(), "4734000003003520c5");
+}
+
+TEST(Thumbnail, IsABitmapWithTheStrongestPeaksBehindIt)
+{
+    std::vector<PeakRec> peaks;
+    for (int i = 0; i < 150; ++i)
+        peaks.push_back({.TwoTheta = 10.F + float(i), .Height = 100 + 10 * i, .Background = 100});
+    std::vector<int> counts(30000);
+    counts[15100] = 1000;
+    const QByteArray bytes = EncodeThumbnail(counts, {12.34F, ThumbPeaks(peaks), PatternFormat::Cif});
+    const QString path = WriteScratch("a.gip", bytes);
+
+    EXPECT_TRUE(HasThumbnail(Scratch("a.raw")));
+    EXPECT_EQ(ThumbnailPN(Scratch("a.raw")), "P/N=12.3");
+    const ThumbTrailer trailer = ReadThumbPeaks(path).value();
+    EXPECT_EQ(trailer.FormatCode, PatternFormat::Cif);
+    EXPECT_EQ(trailer.Peaks.size(), 99U);
+    EXPECT_EQ(trailer.Peaks.back(), (PeakPair{15900, 100}));
+    EXPECT_EQ(DecodeThumbTrailer(bytes.chopped(4) + "SW").value().Peaks, trailer.Peaks);
+
+    const QImage image = LoadThumbnail(path);
+    ASSERT_EQ(image.size(), QSize(132, 67));
+    EXPECT_EQ(image.pixelColor(66, 3), QColor(Qt::black)); // a peak of one point
+    EXPECT_EQ(image.pixelColor(60, 3), QColor(Qt::white));
+
+    WriteScratch("a.gip", EncodeThumbnail(counts, {}));
+    EXPECT_TRUE(HasThumbnail(path));
+    EXPECT_EQ(ThumbnailPN(path), "P/N=?");
+}
+
+TEST(Presets, AreOneLineOfNumbers)
+{
+    ASSERT_TRUE(WriteSimPreset(Scratch("a.sps")));
+    EXPECT_EQ(BytesOf(Scratch("a.sps")), "G5SP= 1  0  1.5  .5  0  0  2  0  0  0  30  15  0  100000  0 \r\n");
+    EXPECT_TRUE(ReadSimPreset(WriteScratch("a.sps", "G5SP=0,-.9,2,.25")));
+    EXPECT_EQ(SimSettings.Skewness, -0.9F);
+    EXPECT_EQ(SimSettings.MaxCounts, 0);
+    EXPECT_FALSE(ReadSimPreset(WriteScratch("a.sps", "g5sp=1,.1")));
+    EXPECT_FALSE(ReadSimPreset(WriteScratch("a.sps", "G5SP=1,.1,2,.5,0,40000")));
+    EXPECT_EQ(SimSettings.Skewness, -0.9F);
+
+    PeakHeader.HeightOffset = 0.75F;
+    ASSERT_TRUE(WritePeakPreset(Scratch("a.pkp")));
+    PeakHeader = {};
+    EXPECT_TRUE(ReadPeakPreset(Scratch("a.pkp")));
+    EXPECT_EQ(PeakHeader.HeightOffset, 0.75F);
+}
+
+TEST(Presets, GiveTheirRangeOnlyToAMacro)
+{
+    const QString path = WriteScratch("a.bgs", "G5BG= 1  2  0  4  .1  0  0  20  40 \r\n");
+    EXPECT_TRUE(ReadBackPreset(path));
+    EXPECT_EQ(BackSet.BackFunction, BackgroundFunction::Parabolic);
+    EXPECT_EQ(CurrentAnode().Ratio, 2);
+    EXPECT_EQ(BackSet.RangeEnd, 0);
+    MacroRunning = 1;
+    EXPECT_TRUE(ReadBackPreset(path));
+    EXPECT_EQ(BackSet.RangeEnd, 40);
+}
+
+TEST(Presets, OfTheFitLeaveThePresentFit)
+{
+    FitSetup.InitialWidth = 0.3F;
+    ASSERT_TRUE(WriteFitPreset(Scratch("a.pfp")));
+    FitSetup = {.RangeTo = 27, .RValue = 0.05F};
+    FitProfile.Add();
+    EXPECT_TRUE(ReadFitPreset(Scratch("a.pfp")));
+    EXPECT_EQ(FitSetup, (FitSetupRec{.InitialWidth = 0.3F, .RangeTo = 27, .RValue = 0.05F}));
+    EXPECT_EQ(FitCount(), 1);
+}

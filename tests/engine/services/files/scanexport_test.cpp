@@ -1,0 +1,167 @@
+#include "engine/core/clipboard.h"
+#include "engine/model/anodes.h"
+#include "engine/model/background.h"
+#include "engine/model/fits.h"
+#include "engine/services/files/datacolumns.h"
+#include "engine/services/files/scanexport.h"
+#include "engine/services/formats/asciiexport.h"
+#include "platform/error.h"
+#include "platform/numberparse.h"
+#include "platform/textfile.h"
+#include "support/engine/samplescan.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gtest/gtest.h>
+
+using namespace kelo;
+
+namespace {
+
+std::vector<StoredScan> ScansIn(const QString& path)
+{
+    return DecodeScanFile(BytesOf(path));
+}
+
+QString Columns(int rows, const std::function<double(int)>& angleOf)
+{
+    QString text;
+    for (int i = 0; i < rows; ++i)
+        text += QString::number(angleOf(i), 'f', 3) + ", " + QString::number(1000 + i) + '\n';
+    return text;
+}
+
+Pattern ShortScan()
+{
+    Pattern scan = SampleScan();
+    scan.Title = "Quartz";
+    scan.StartAngle = 5;
+    scan.Counts = {1, 20, 300};
+    return scan;
+}
+
+} // namespace
+
+TEST(ScanExport, OwnFormatsGiveTheScanBackExactly)
+{
+    ShowSampleScan();
+    BackgroundCurve = WorkCounts;
+    CountsPerSecond = true;
+    PlotState.AnodeIndex = UserAnode;
+    AnodeTable[UserAnode].KAlpha1 = 0.41379F;
+    const std::pair<ScanExport, PatternFormat> cases[] = {{ScanExport::Dif, PatternFormat::KeloAscii},
+                                                          {ScanExport::Bin, PatternFormat::KeloBinary},
+                                                          {ScanExport::Background, PatternFormat::KeloBackground}};
+    for (const auto& [kind, format] : cases) {
+        ASSERT_TRUE(ExportScan(kind, Scratch("out")));
+        const StoredScan back = ScansIn(Scratch("out")).at(0);
+        EXPECT_EQ(back.Scan.FormatCode, format);
+        EXPECT_EQ(back.Scan.Counts, WorkCounts);
+        EXPECT_EQ(back.Scan.EndAngle, CurrentScan.EndAngle);
+        EXPECT_EQ(back.Scan.Title, CurrentScan.Title);
+        EXPECT_EQ(back.Scan.FileDate, CurrentScan.FileDate);
+        EXPECT_EQ(back.Scan.DwellTime, 2.5F);
+        EXPECT_EQ(back.Scan.Anode, UserAnode);
+        EXPECT_EQ(back.Wavelength, 0.41379F);
+        EXPECT_TRUE(back.CountsPerSecond);
+
+        const QByteArray bytes = BytesOf(Scratch("out"));
+        EXPECT_THROW(DecodeScanFile(bytes.left(bytes.size() / 2)), Error);
+    }
+}
+
+TEST(ScanExport, TheDefaultAsciiLayoutKeepsCountsAndAngles)
+{
+    ShowSampleScan();
+    User().Files = {"/no such folder/a.txt", Scratch("a.txt")};
+    ASSERT_TRUE(ExportScanAs(ScanExport::Ascii));
+    EXPECT_EQ(User().Messages.size(), 1);
+    EXPECT_EQ(User().FileRequests[0].Title, "Primary Pattern as *.TXT");
+
+    const QStringList lines = ReadLines(Scratch("a.txt"));
+    CountArray counts;
+    for (const QString& line : lines.mid(1))
+        counts.push_back(ValInt(line.mid(9, 8)));
+    EXPECT_EQ(counts, WorkCounts);
+    EXPECT_NEAR(Val(lines.last().left(8)), CurrentScan.EndAngle, 0.001);
+}
+
+TEST(ScanExport, FollowsAnAsciiDefinition)
+{
+    AsciiDefRec def;
+    def.Items[StepAngleItem] = {true, 2, 8, "STEP="};
+    def.Items[DataCountItem] = {true, 5, 8, "3"};
+    def.Items[AnodeItem] = {true, 1, 8, "\"Cu\""};
+    def.DataBegin = "DATA";
+    def.DataEnd = "^Z";
+    def.Delimiter = AsciiDelimiter::Comma;
+    def.PointsPerLine = 2;
+    def.IntensityFactor = 2;
+    EXPECT_EQ(EncodeAsciiExport(ShortScan(), def),
+              (QStringList{"Quartz", "STEP= .0131303", "    3", "DATA", "5.000000,2,40", "5.026260,600", "\x1a"}));
+
+    def = {.RightJustify = true, .PointsPerLine = 3, .DataCol = 1, .DataWidth = 4, .AngleOn = false};
+    EXPECT_EQ(EncodeAsciiExport(ShortScan(), def), (QStringList{"Quartz", "   1  20 300"}));
+    def.DataWidth = 2;
+    EXPECT_THROW(EncodeAsciiExport(ShortScan(), def), Error);
+}
+
+TEST(ScanExport, AFitIsWrittenAsItsTraces)
+{
+    ShowSampleScan();
+    BackgroundCurve.assign(WorkCounts.size(), 100);
+    FitSetup.FitKa2 = false;
+    const auto profileAt = [](float angle) {
+        return FitProfileRec{.TwoTheta = angle, .TopCounts = 1100, .BackCounts = 100, .Fwhm = 0.2F, .Exponent = 2};
+    };
+    FitProfile = {profileAt(CurrentScan.AngleAt(1000)), profileAt(60)};
+    PlotState.ViewFrom = 22;
+    PlotState.ViewTo = 24;
+    ASSERT_TRUE(ExportScan(ScanExport::FittedProfiles, Scratch("fit.dif")));
+
+    const auto traces = ScansIn(Scratch("fit.dif"));
+    ASSERT_EQ(traces.size(), 4U); // the second profile is out of view
+    const int top = traces[0].Scan.PointAt(FitProfile[1].TwoTheta);
+    EXPECT_EQ(traces[0].Scan.Counts[top], WorkCounts[1000]);
+    EXPECT_EQ(traces[1].Scan.Counts[top], 100);
+    EXPECT_EQ(traces[2].Scan.Counts[top], 1100);
+    EXPECT_EQ(traces[3].Scan.Title, "Profile at 23.137");
+
+    PlotState.ViewTo = 22.1F;
+    EXPECT_FALSE(ExportScanAs(ScanExport::FittedProfiles));
+    EXPECT_EQ(User().LastStatus(), "Please select a wider range in zoom window!");
+}
+
+TEST(DataColumns, CopyAndPasteKeepTheAxis)
+{
+    ShowSampleScan();
+    OverlaidScans = {SampleScan("same points.xy"), SampleScan("others.xy", 100)};
+    for (const QString title : {"Quartz", "1234", "50 50 mixture"}) {
+        CurrentScan.Title = title;
+        CopyPatternData();
+        const auto scans = ScansIn(PastePatternData().value());
+        ASSERT_EQ(scans.size(), 2U);
+        EXPECT_EQ(scans[0].Scan.Title, title);
+        EXPECT_EQ(scans[0].Scan.Counts, WorkCounts);
+        EXPECT_EQ(scans[1].Scan.Counts, OverlaidScans[0].Counts);
+        EXPECT_NEAR(scans[0].Scan.EndAngle, CurrentScan.EndAngle, 0.001);
+    }
+}
+
+TEST(DataColumns, PasteTakesFallingAnglesAndOwnFilesButNoUnevenSteps)
+{
+    ClipText(Columns(50, [](int i) { return 30 - i * 0.02; }));
+    const QString path = PastePatternData().value();
+    EXPECT_EQ(ScansIn(path)[0].Scan.StartAngle, 29.02F);
+    EXPECT_EQ(ScansIn(path)[0].Scan.Counts[0], 1049);
+
+    ClipText(ReadText(path));
+    EXPECT_EQ(ScansIn(PastePatternData().value())[0].Scan.NumPoints(), 50);
+
+    for (const QString& text :
+         {Columns(50, [](int i) { return 10 + i * i * 0.01; }), Columns(5, [](int i) { return i; }),
+          Columns(50, [](int) { return 10; }), QString(300, 'x')}) {
+        ClipText(text);
+        EXPECT_FALSE(PastePatternData());
+        EXPECT_EQ(User().LastStatus(), "Invalid Clipboard Content!");
+    }
+}

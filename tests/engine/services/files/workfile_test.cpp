@@ -1,0 +1,222 @@
+#include "engine/core/commands/listreports.h"
+#include "engine/model/annotations.h"
+#include "engine/model/anodes.h"
+#include "engine/model/background.h"
+#include "engine/model/fits.h"
+#include "engine/model/notes.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/prefs.h"
+#include "engine/model/recentfiles.h"
+#include "engine/model/searchmatch.h"
+#include "engine/services/files/textreports.h"
+#include "engine/services/workfile/workfile.h"
+#include "engine/services/workfile/workformat.h"
+#include "platform/files.h"
+#include "support/engine/freshstart.h"
+#include "support/engine/samplescan.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/fulldisk.h"
+
+#include <QCryptographicHash>
+#include <gtest/gtest.h>
+
+using namespace kelo;
+
+namespace {
+
+const PeakRec Peak{26.64F, 0.002F, 0.12F, 0.001F, 90000, 700000, 120, 0, 0, 26.65F, 1, 10000, 1, 0, -1, 0};
+const PaintRec Paint{.PaintMode = PaintKind::Auto, .LeftAngle = 26, .RightAngle = 27, .PaintArea = 5000};
+const BackgroundPoint BackPoint{.TwoTheta = 20, .Counts = 110, .FitCounts = 108, .Slope = 0.5F};
+const TextLabel Label{.X = 0.25F, .Y = 0.5F, .Bold = true, .FontName = "Sans", .Text = "2θ = 26.64°"};
+const PatternNotesRec Notes{"line 1\r\nλ = 1.54", "printed"};
+const std::vector<LineRec> Lines{{4.255F, 20.86F, 1600, 1, 0, 0, 1200}, {3.3435F, 26.64F, 10000, 1, 0, -1, 10000}};
+
+FitProfileRec Profile()
+{
+    return {.ShapeKind = ProfileShape::PseudoVoigt,
+            .TwoTheta = 26.64F,
+            .TopCounts = 9000,
+            .Fwhm = 0.11F,
+            .Mixing = 0.4F,
+            .Esd = {1, 2, 3, 4, 5},
+            .Refine = {true, true, false, false, true},
+            .InRange = false,
+            .GroupNo = 2};
+}
+
+void DoSomeWork()
+{
+    ShowSampleScan();
+    CurrentScan.Weights.assign(WorkCounts.size(), 0.5F);
+    OverlaidScans = {SampleScan("A name well beyond the sixty-four characters that a fixed field would keep.xy", 700),
+                     SampleScan("third.xy", 32001)};
+    OverlaidScans[1].ScanShift = 0.25F;
+    OverlaidScans[1].ScanFits.Profiles = {Profile()};
+    UndoState = UndoStage::Pending;
+    UndoCounts.assign(WorkCounts.size(), 3);
+    BackgroundCurve.assign(WorkCounts.size(), 110);
+    BackgroundPoints = {BackPoint};
+    PeakList = {Peak};
+    PaintList = {Paint};
+    FitSetup.RValue = 0.04F;
+    FitSetup.FitGroups[2] = {2, 26, 27, {100, 5}};
+    FitProfile = {Profile()};
+    RefOverlay = {OverlayRec{}, {.IsCard = true, .Id = {46, 1045}, .Name = "Quartz", .Lines = Lines, .WtPct = 0.3F}};
+    OverlayIndex = 2;
+    SMHits = {CardEntry{.Name = "Quartz", .Lines = Lines, .Fom = 12, .Checked = true}};
+    PatternNotes = Notes;
+    PageAnnotations.TextLabels = {Label};
+    PlotState.ActiveScan = 3;
+    PlotState.ZeroShift = 0.05F;
+    PlotState.IntensityScale = ScaleMode::SquareRoot;
+    PlotState.AnodeIndex = UserAnode;
+    AnodeTable[UserAnode].KAlpha1 = 0.4959F;
+}
+
+/// With the digest that a program would give the changed content, so that the reader must find the fault itself.
+QByteArray Resealed(QByteArray bytes, qsizetype at, const QByteArray& replacement)
+{
+    bytes.chop(32);
+    bytes.replace(at, replacement.size(), replacement);
+    return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+TEST(WorkFile, BringsAllBackAfterARestartWithoutThePatternFiles)
+{
+    DoSomeWork();
+    const FitSetupRec setup = FitSetup;
+    const ViewRange view = PlotState.View();
+    const List<Pattern> overlaid = OverlaidScans;
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("w.sav")));
+
+    FreshStart();
+    ASSERT_EQ(ScanCount(), 0);
+    ASSERT_TRUE(ReadWorkFile(Scratch("w.sav")));
+
+    ASSERT_EQ(ScanCount(), 3);
+    for (const auto& [scan, saved] :
+         {std::pair(CurrentScan, SampleScan()), {PatternRecs(2), overlaid[0]}, {PatternRecs(3), overlaid[1]}}) {
+        EXPECT_EQ(scan.Counts, saved.Counts);
+        EXPECT_EQ(scan.Path(), saved.Path());
+        EXPECT_EQ(scan.Title, saved.Title);
+        EXPECT_EQ(scan.FileDate, saved.FileDate);
+        EXPECT_EQ(scan.StepSize, saved.StepSize);
+        EXPECT_EQ(scan.ScanShift, saved.ScanShift);
+        EXPECT_EQ(scan.ScanFits.Profiles, saved.ScanFits.Profiles);
+    }
+    EXPECT_EQ(CurrentScan.Weights[4999], 0.5F);
+    EXPECT_EQ(UndoState, UndoStage::Pending);
+    EXPECT_EQ(UndoCounts[4999], 3);
+    EXPECT_EQ(BackgroundCurve[4999], 110);
+    EXPECT_EQ(BackgroundPoints[1], BackPoint);
+    EXPECT_EQ(PeakList[1], Peak);
+    EXPECT_EQ(PaintList[1], Paint);
+    EXPECT_EQ(FitSetup, setup);
+    EXPECT_EQ(FitProfile[1], Profile());
+    EXPECT_EQ(RefOverlay[OverlayIndex].Lines, Lines);
+    EXPECT_EQ(RefOverlay[2].Id.Key(), 461045);
+    EXPECT_EQ(RefOverlay[2].WtPct, 0.3F);
+    EXPECT_TRUE(SMHits[1].Checked);
+    EXPECT_EQ(PatternNotes, Notes);
+    EXPECT_EQ(PageAnnotations.TextLabels[1], Label);
+    EXPECT_EQ(PlotState.View(), view);
+    EXPECT_EQ(PlotState.ActiveScan, 3);
+    EXPECT_EQ(PlotState.IntensityScale, ScaleMode::SquareRoot);
+    EXPECT_EQ(Lambda(), 0.4959F);
+    EXPECT_TRUE(EncodeWork() == BytesOf(Scratch("w.sav")));
+}
+
+TEST(WorkFile, ADamagedOneIsNamedAndLeavesTheWorkUntouched)
+{
+    DoSomeWork();
+    const QByteArray good = EncodeWork();
+    QByteArray flipped = good;
+    flipped[good.size() / 2] ^= 1;
+    const QByteArray huge = QByteArray::fromHex("ffffff7f");
+    const qsizetype overlays = good.indexOf("OVER");
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"empty", {}},
+        {"truncated", good.left(good.size() * 2 / 3)},
+        {"one bit changed", flipped},
+        {"wrong tag", Resealed(good, 0, "U6")},
+        {"later version", Resealed(good, 6, "\x02")},
+        {"huge chunk", Resealed(good, overlays + 4, huge)},
+        {"huge count", Resealed(good, overlays + 8, huge)},
+        {"no scans", Resealed(good, good.indexOf("SCAN"), "XXXX")},
+        {"no such anode, in the last chunk", Resealed(good, good.indexOf("VIEW") + 28, "\x63")},
+    };
+
+    PeakList.Add();
+    WorkCounts[0] = 1;
+    const QByteArray unsaved = EncodeWork();
+    for (const auto& [fault, bytes] : cases) {
+        User() = {};
+        EXPECT_FALSE(ReadWorkFile(WriteScratch("bad.sav", bytes), [] { ADD_FAILURE() << "the work was cleared"; }))
+            << fault;
+        EXPECT_EQ(User().Messages, QStringList{"[bad.sav] is invalid or obsolete!"}) << fault;
+        EXPECT_TRUE(EncodeWork() == unsaved) << fault;
+    }
+    EXPECT_TRUE(RecentWork.isEmpty());
+}
+
+TEST(WorkFile, PassesOverAChunkThatALaterVersionAdded)
+{
+    DoSomeWork();
+    const QByteArray bytes = EncodeWork();
+    FreshStart();
+    EXPECT_TRUE(ReadWorkFile(WriteScratch("w.sav", Resealed(bytes, bytes.indexOf("NOTE"), "LATE"))));
+    EXPECT_EQ(PeakList.Count(), 1);
+}
+
+TEST(WorkFile, TellsItsVersionOrSaysWhyNot)
+{
+    EXPECT_EQ(WorkFileVersion(WriteScratch("a.sav", "Z4..")), WorkVersion::Z4);
+    EXPECT_EQ(WorkFileVersion(WriteScratch("a.sav", "R5..")), WorkVersion::None);
+    EXPECT_EQ(User().LastMessage(), "[a.sav] is invalid or obsolete!");
+    EXPECT_EQ(WorkFileVersion("/none.sav"), WorkVersion::None);
+    EXPECT_EQ(User().LastStatus(), "Can't Find [/none.sav]");
+}
+
+TEST(WorkFile, ASaveThatFailsMidwayLeavesTheOldFile)
+{
+    DoSomeWork();
+    const QString path = WriteScratch("w.sav", "yesterday's work");
+    {
+        const FullDisk full(20000);
+        EXPECT_FALSE(SaveWorkFile(WorkKind::Whole, path));
+    }
+    EXPECT_EQ(BytesOf(path), "yesterday's work");
+    EXPECT_TRUE(User().LastMessage().startsWith("Unable to Save - ")) << User().LastMessage();
+    EXPECT_EQ(ListFiles(Scratch()), QStringList{"w.sav"});
+}
+
+TEST(WorkFile, ItsCompanionsNeverReplaceADocument)
+{
+    if (!Command::SaveDIL.Handled())
+        Command::SaveDIL.Handle([](const QString& path) { return SaveReport(path, "PDF Overlay List", {}); });
+    DoSomeWork();
+    WriteScratch("paper.pdf", "%PDF-1.4 about KELO: PDF Overlay List");
+    WriteScratch("old.pdf", "KELO: PDF Overlay List\r\n");
+
+    User().Files = {Scratch("paper.sav"), Scratch("old.sav")};
+    EXPECT_TRUE(SaveWorkAs(WorkKind::Whole));
+    EXPECT_TRUE(SaveWorkAs(WorkKind::Whole));
+
+    EXPECT_EQ(User().FileRequests[0].FileName, "Sample.sav");
+    EXPECT_TRUE(BytesOf(Scratch("paper.pdf")).startsWith("%PDF"));
+    EXPECT_TRUE(BytesOf(Scratch("old.pdf")).contains("FILE: [Sample.raw]"));
+    EXPECT_TRUE(FileExists(Scratch("paper.pks")) && FileExists(Scratch("paper.pft")));
+}
+
+TEST(WorkFile, TheRecentListKeepsTheNewestFifteenOnceEach)
+{
+    for (int i = 0; i < 20; ++i)
+        AddWorkSet(QString("/w/%1.sav").arg(i));
+    AddWorkSet(RecentWork[2]);
+    EXPECT_EQ(RecentWork.size(), 15);
+    EXPECT_EQ(RecentWork.first(), "/w/5.sav");
+    EXPECT_EQ(RecentWork.last(), "/w/7.sav");
+}

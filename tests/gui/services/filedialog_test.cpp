@@ -1,0 +1,67 @@
+#include "engine/core/commands/filedialog.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/sandbox.h"
+
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kelo;
+
+namespace {
+
+QFileDialog& Dialog()
+{
+    return Find<QFileDialog>("CommonDlg");
+}
+
+void Enter(const QString& name)
+{
+    Find<QLineEdit>("fileNameEdit").setText(name);
+    static_cast<QDialog&>(Dialog()).accept();
+}
+
+} // namespace
+
+TEST(FileDialog, AddsTheChosenKindsExtensionBeforeItAsksToOverwrite)
+{
+    WriteScratch("Anatase 0.5.bmp", "old");
+    WriteScratch("results.xml", "old");
+    const FileDialogArgs args{.Mode = FileDialogMode::Save,
+                              .Folder = Scratch(),
+                              .Filters = {"XML Document (*.xml)", "Bitmap (*.bmp;*.dib)"},
+                              .FilterIndex = 1};
+
+    User().Answers = {Answer::No, Answer::Yes};
+    InNextDialog([] {
+        Enter("Anatase 0.5");
+        EXPECT_TRUE(Dialog().isVisible());
+        Enter("Anatase 0.5");
+    });
+    const FileChoice choice = Command::ShowFileDialog(args);
+    EXPECT_EQ(choice.Paths, QStringList{Scratch("Anatase 0.5.bmp")});
+    EXPECT_EQ(choice.FilterIndex, 1);
+
+    InNextDialog([] { Enter("results.xml"); });
+    EXPECT_EQ(Command::ShowFileDialog(args).Paths, QStringList{Scratch("results.xml")});
+    EXPECT_EQ(User().Messages.size(), 2);
+}
+
+TEST(FileDialog, ListsFilesWhateverTheirCase)
+{
+    WriteScratch("SAMPLE.NOT", "x");
+    WriteScratch("sample.raw", "x");
+    InNextDialog([] {
+        EXPECT_EQ(Dialog().nameFilters(), (QStringList{"Auto-Loadable Note File (*.not)", "All Files (*)"}));
+        const auto* files = Dialog().findChild<QFileSystemModel*>();
+        const QModelIndex folder = files->index(Scratch());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files->rowCount(folder) == 1; }));
+        EXPECT_EQ(files->fileName(files->index(0, 0, folder)), "SAMPLE.NOT");
+        Dialog().reject();
+    });
+    EXPECT_TRUE(Command::ShowFileDialog({.Folder = Scratch(), .Extension = "*.not", .Filter = "Auto-Loadable Note"})
+                    .Paths.isEmpty());
+}
