@@ -30,6 +30,8 @@ struct ScanFitSlots {
     float RValue = 0; // a fraction; 0 when not refined
 };
 
+enum class Simulation { None, FromLines, FromStructure };
+
 /// All about a scan but its points.
 struct PatternRec {
     // Where it comes from.
@@ -39,6 +41,8 @@ struct PatternRec {
     QDateTime FileDate;
     QString Title;    // the scan (sample) ID
     QString TypeText; // the "type" of an XML pattern document
+    QString Comment;
+    Simulation Simulated = Simulation::None; // a simulated pattern's FileName says what it was made from
 
     // How it was measured.
     float StartAngle = 0;     // degrees

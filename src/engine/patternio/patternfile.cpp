@@ -117,7 +117,6 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
     file.Fault = FaultOf([&] {
         auto [found, scans] = Decode(path, format, tried, {.MayAsk = choosing == Choosing::AskUser});
         file.Format = found;
-        file.Comment = scans.front().Comment;
         for (RawScan& scan : scans) {
             file.TooManyPoints |= scan.Values.size() > MaxScanPoints;
             NameAfterFile(scan.Header, path, found);

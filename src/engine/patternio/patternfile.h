@@ -11,8 +11,7 @@ struct PatternFile {
     ReadFault Fault = ReadFault::None;
     PatternFormat Format = PatternFormat::All; ///< The one that read it, or that was asked for.
     std::vector<StoredScan> Scans; ///< Complete with folder and name; at least one, unless there is a fault.
-    QString Comment;
-    bool TooManyPoints = false; ///< A scan was cut to MaxScanPoints.
+    bool TooManyPoints = false;    ///< A scan was cut to MaxScanPoints.
 
     explicit operator bool() const { return Fault == ReadFault::None; }
 };

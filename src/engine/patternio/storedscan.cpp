@@ -86,6 +86,8 @@ PatternRec HeaderOf(const RawScan& scan, int count)
     header.StartAngle = ToFloat(std::min(scan.Start, end));
     header.EndAngle = ToFloat(std::max(scan.Start, end));
     header.StepSize = ToFloat(std::abs(scan.Step));
+    if (!scan.Comment.isEmpty())
+        header.Comment = scan.Comment;
     header.Anode = AnodeOf(scan);
     return header;
 }

@@ -5,6 +5,7 @@
 namespace kelo::Str {
 
 constexpr ResText IdTooLong{815, "ID Too Long - Max %1 Characters Allowed!"};
+constexpr ResText SelectOneOrAll{6813, "Select One or All Patterns to Read"};
 constexpr ResText InvalidStartAngle{30011, "Invalid Starting Angle!"};
 constexpr ResText InvalidEndAngle{30012, "Invalid Ending Angle!"};
 constexpr ResText InvalidStepAngle{30013, "Invalid Stepping Angle!"};

@@ -131,8 +131,6 @@ TEST(Readers, RealFilesGiveTheirKnownValues)
     for (const QString& line : ReadLines(SharedData("formats/SOURCES.tsv")).mid(1)) {
         const QStringList known = line.split('\t');
         SCOPED_TRACE(known[0]);
-        if (!CanRead(PatternFormat(known[4].toInt())))
-            continue;
         const PatternFile file = ReadPatternFile(SharedData("formats/" + known[0]));
         if (known[0].startsWith("infrared")) {
             EXPECT_EQ(file.Fault, ReadFault::NotAngles);

@@ -18,6 +18,8 @@ const ReaderEntry Entries[] = {
     {KeloAscii, OwnFormatsReader, IsOwnFormat<KeloAscii>},
     {KeloBackground, OwnFormatsReader, IsOwnFormat<KeloBackground>},
     {KeloBinary, OwnFormatsReader, IsOwnFormat<KeloBinary>},
+    {Xml, XmlPatternReader},
+    {PhilipsXml, XrdmlReader},
     {Rint2000, Rint2000Reader},
     {RintRaw, RintRawReader},
     {RintAscii, RintAsciiReader},

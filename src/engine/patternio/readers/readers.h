@@ -10,7 +10,8 @@ namespace kelo {
 
 extern const Reader OwnFormatsReader, Rint2000Reader, RintRawReader, RintAsciiReader, DiffracPlusReader,
     DiffracAtReader, PhilipsApdReader, PhilipsUdfReader, ScintagAsciiReader, ScintagNumericReader, Pdf3Reader,
-    PowderCifReader, JcampReader, ShimadzuReader, SietronicsReader, XYColumnsReader, ForeignAsciiReader;
+    PowderCifReader, JcampReader, ShimadzuReader, SietronicsReader, XYColumnsReader, ForeignAsciiReader,
+    XmlPatternReader, XrdmlReader;
 
 struct ReaderEntry {
     PatternFormat Code;

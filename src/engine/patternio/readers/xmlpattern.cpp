@@ -1,0 +1,129 @@
+// The patterns of Kelo's own XML documents: each "ScanTrace" of each "Pattern".
+
+#include "engine/model/anodes.h"
+#include "engine/patternio/readers/binaryview.h"
+#include "engine/patternio/readers/readers.h"
+#include "engine/patternio/readers/xmlscans.h"
+#include "platform/convert.h"
+#include "platform/numberparse.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+bool Matches(std::string_view bytes)
+{
+    return HeadHasTag(bytes, "QLV");
+}
+
+void ReadTypedData(const XmlNode& data, RawScan& scan)
+{
+    const QByteArray bytes = QByteArray::fromBase64(data.Text.toLatin1());
+    const BinaryView view({bytes.constData(), size_t(bytes.size())});
+    const auto type = data.Attr("type");
+    if (type == "Byte")
+        view.ReadValues<quint8>(scan, ReadMode::Full, 0, view.Size());
+    else if (type == "Short")
+        view.ReadValues<qint16>(scan, ReadMode::Full, 0, view.Size());
+    else if (type == "Long")
+        view.ReadValues<qint32>(scan, ReadMode::Full, 0, view.Size());
+    else if (type == "Float")
+        view.ReadValues<float>(scan, ReadMode::Full, 0, view.Size());
+    else if (type == "Double")
+        view.ReadValues<double>(scan, ReadMode::Full, 0, view.Size());
+}
+
+/// A row of one point may give its weight, its variance or its standard deviation. 0 when it does not.
+double WeightOf(const XmlNode& row)
+{
+    if (const auto weight = row.Attr("w"))
+        return Val(*weight);
+    const double deviation = Val(row.Attr("s").value_or(QString()));
+    const double variance = row.Attr("v") ? Val(*row.Attr("v")) : deviation * deviation;
+    return variance > 0 ? 1 / variance : 0;
+}
+
+void ReadXmlData(const XmlNode& data, RawScan& scan)
+{
+    if (data.Attr("dt:dt") == "bin.base64")
+        return ReadTypedData(data, scan);
+    const auto rows = data.All("y");
+    if (rows.empty())
+        return ParseCountsText(data.Text, scan.Values);
+
+    const bool weighted = data.Attr("n") == "1" && (rows[0]->Attr("s") || rows[0]->Attr("v") || rows[0]->Attr("w"));
+    for (const XmlNode* row : rows) {
+        ParseCountsText(row->Text, scan.Values);
+        if (weighted)
+            scan.Weights.push_back(WeightOf(*row));
+    }
+}
+
+void ReadDisplaySettings(const XmlNode& display, PatternRec& header)
+{
+    header.HasOwnDisplay = true;
+    header.ScanShift = ToFloat(display.ValueOf("x-Offset"));
+    header.CountOffset = ToInt(display.ValueOf("y-Offset"));
+    header.ScanScale = display.ValueOf("y-Scaling") != 0 ? ToFloat(display.ValueOf("y-Scaling")) : 1;
+    header.LineColor = ColorRef(ToInt(display.ValueOf("LineColor")));
+    header.FillColor = ColorRef(ToInt(display.ValueOf("FillColor")));
+    header.CurveLineStyle = LineStyle(ClampToInt(display.ValueOf("LineStyle"), 0, int(LineStyle::Invisible)));
+    header.CurveFillStyle = FillStyle(ClampToInt(display.ValueOf("FillStyle"), 0, int(FillStyle::DiagonalCross)));
+}
+
+RawScan ReadTrace(const XmlNode& pattern, const XmlNode& trace)
+{
+    RawScan scan{
+        .Start = trace.ValueOf("StartAngle"), .Step = trace.ValueOf("AngleStep"), .Comment = pattern.TextOf("Comment")};
+    PatternRec& header = scan.Header;
+    header.Title = pattern.Attr("id").value_or(QString());
+    if (const auto id = trace.Attr("id"))
+        header.Title += SpInAngles(*id);
+    header.TypeText = pattern.Attr("type").value_or(QString());
+    if (const XmlNode* wavelength = pattern.Find("Wavelength")) {
+        // It is that of the line in use, which may be K-beta: the name decides, except for the user's anode.
+        scan.AnodeName = wavelength->Attr("Source").value_or(QString());
+        scan.Wavelength = Val(wavelength->Text);
+        header.Anode = FindAnode(scan.AnodeName);
+    }
+    if (const XmlNode* instrument = pattern.Find("InstrumentSettings")) {
+        header.TubeKV = ToInt(instrument->ValueOf("Generator-kV"));
+        header.TubeMA = ToInt(instrument->ValueOf("Generator-mA"));
+    }
+    header.DwellTime =
+        ToFloat(trace.Find("StepCountTime") ? trace.ValueOf("StepCountTime") : -trace.ValueOf("ScanSlewSpeed"));
+    header.Psi = ToFloat(trace.ValueOf("Psi-Angle"));
+    header.Phi = ToInt(trace.ValueOf("Phi-Angle"));
+    if (const XmlNode* display = trace.Find("DisplaySettings"))
+        ReadDisplaySettings(*display, header);
+    if (const XmlNode* data = trace.Find("Data"))
+        ReadXmlData(*data, scan);
+
+    // The step is written with six decimals, and over a long scan the range is the more exact.
+    const double end = trace.ValueOf("EndAngle");
+    const double steps = double(scan.Values.size()) - 1;
+    if (steps > 0 && std::abs((end - scan.Start) / steps - scan.Step) < 1e-6)
+        scan.Spread(scan.Start, end);
+    return scan;
+}
+
+QString Label(const XmlScan& trace)
+{
+    const auto type = trace.Parent->Attr("type");
+    return trace.Parent->Attr("id").value_or("?") + (type ? AddParen(*type) : QString());
+}
+
+RawScans ReadXmlPattern(const Source& source)
+{
+    const XmlNode root = ParseSource(source);
+    RawScans scans;
+    for (const auto& [pattern, trace] : ScansToRead(root, "Pattern", "ScanTrace", source, Label))
+        scans.push_back(ReadTrace(*pattern, *trace));
+    return scans;
+}
+
+} // namespace
+
+const Reader XmlPatternReader{Matches, ReadXmlPattern};
+
+} // namespace kelo

@@ -1,0 +1,56 @@
+#include "engine/patternio/readers/xmlscans.h"
+
+#include "engine/core/prompts.h"
+#include "engine/patternio/readers/textview.h"
+#include "engine/patternio/strings.h"
+#include "engine/xmlfiles/tree/markup.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <string>
+
+namespace kelo {
+
+bool HeadHasTag(std::string_view bytes, std::string_view name)
+{
+    const std::string_view head = Trimmed(TextLines(bytes.substr(0, 1024)).Rest());
+    return head.starts_with('<') && head.find('<' + std::string(name)) != head.npos;
+}
+
+XmlNode ParseSource(const Source& source)
+{
+    return ParseXml(QByteArray::fromRawData(source.Bytes.data(), qsizetype(source.Bytes.size())));
+}
+
+void ParseCountsText(const QString& text, std::vector<double>& values)
+{
+    const QByteArray bytes = text.toLatin1();
+    for (std::string_view rest = Trimmed({bytes.constData(), size_t(bytes.size())}); !rest.empty();) {
+        const std::string_view item = rest.substr(0, rest.find_first_of(" \t\r\n"));
+        values.push_back(NumberIn(item));
+        rest = Trimmed(rest.substr(std::max(item.size(), size_t(1))));
+    }
+}
+
+std::vector<XmlScan> ScansToRead(const XmlNode& root, const QString& parentName, const QString& scanName,
+                                 const Source& source, const std::function<QString(const XmlScan&)>& label)
+{
+    std::vector<XmlScan> scans;
+    for (const XmlNode* parent : root.Descendants(parentName)) {
+        for (const XmlNode* scan : parent->All(scanName))
+            scans.push_back({parent, scan});
+    }
+    if (scans.empty())
+        throw Refusal{ReadFault::NoData};
+    if (source.Mode == ReadMode::Header)
+        return {scans.front()};
+    if (!source.MayAsk || scans.front().Parent == scans.back().Parent)
+        return scans;
+
+    QStringList labels;
+    std::ranges::transform(scans, std::back_inserter(labels), label);
+    const auto picked = InputOneOrAll(Str::SelectOneOrAll + AddParen(FilePart(source.Path)), labels);
+    return picked ? std::vector{scans.at(size_t(*picked))} : scans;
+}
+
+} // namespace kelo

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the readers of the two XML formats share.
+
+#include "engine/patternio/readers/reader.h"
+#include "engine/xmlfiles/tree/xmlnode.h"
+
+#include <functional>
+
+namespace kelo {
+
+/// Whether the head of a file has the start tag of that element.
+bool HeadHasTag(std::string_view bytes, std::string_view name);
+
+XmlNode ParseSource(const Source& source);
+
+/// Adds the numbers of a text, which any white space separates.
+void ParseCountsText(const QString& text, std::vector<double>& values);
+
+/// An element that holds a scan, and the pattern or measurement that it belongs to.
+struct XmlScan {
+    const XmlNode* Parent;
+    const XmlNode* Scan;
+};
+
+/// The scans to read: all of them, unless they have several parents and the user picks one by its `label`.
+std::vector<XmlScan> ScansToRead(const XmlNode& root, const QString& parentName, const QString& scanName,
+                                 const Source& source, const std::function<QString(const XmlScan&)>& label);
+
+} // namespace kelo

@@ -1,0 +1,123 @@
+// XRDML measurement files: each "scan" of each "xrdMeasurement".
+
+#include "engine/patternio/readers/readers.h"
+#include "engine/patternio/readers/xmlscans.h"
+#include "platform/convert.h"
+#include "platform/dates.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+bool Matches(std::string_view bytes)
+{
+    return HeadHasTag(bytes, "xrdMeasurements");
+}
+
+/// The element at the end of a path of names; an empty one when a step is missing.
+const XmlNode& Below(const XmlNode& start, std::initializer_list<const char*> path)
+{
+    static const XmlNode none;
+    const XmlNode* node = &start;
+    for (const char* name : path)
+        node = node->Find(name) ? node->Find(name) : &none;
+    return *node;
+}
+
+QString FirstText(const XmlNode& root, const QString& element, const QString& child)
+{
+    const auto found = root.Descendants(element);
+    return found.empty() ? QString() : found[0]->TextOf(child);
+}
+
+/// What tells a scan from the others: its temperature or the like, or else the axes that stood still.
+QString ScanLabel(const XmlNode& scan)
+{
+    if (const XmlNode* ambient = scan.Find("nonAmbientPoints")) {
+        const QString value = ambient->TextOf("nonAmbientValues").section(' ', 0, 0);
+        return value.isEmpty() ? value : " @" + value + ambient->Attr("unit").value_or(QString());
+    }
+    QStringList fixed;
+    for (const XmlNode* axis : Below(scan, {"dataPoints"}).Descendants("positions")) {
+        const QString name = axis->Attr("axis").value_or(QString());
+        if (axis->Find("commonPosition") && QStringList{"2Theta", "Omega", "Phi", "Psi"}.contains(name))
+            fixed << name + '=' + axis->TextOf("commonPosition");
+    }
+    return fixed.isEmpty() ? QString() : " @" + fixed.join(", ");
+}
+
+/// The scan's range is that of 2-theta or, when that stood still, of the first axis that moved.
+void ReadPositions(const XmlNode& points, RawScan& scan)
+{
+    double start = 0;
+    double end = 0;
+    for (const XmlNode* axis : points.Descendants("positions")) {
+        const auto name = axis->Attr("axis");
+        const double from = axis->ValueOf("startPosition");
+        const double to = axis->ValueOf("endPosition");
+        if (axis->Find("commonPosition")) {
+            if (name == "Phi")
+                scan.Header.Phi = ToInt(axis->ValueOf("commonPosition"));
+            else if (name == "Psi" || name == "Omega" || name == "2Theta")
+                scan.Header.Psi = ToFloat(axis->ValueOf("commonPosition"));
+        } else if (from != to && (name == "2Theta" || start == end)) {
+            start = from;
+            end = to;
+        }
+    }
+    if (start == end)
+        throw Refusal();
+    if (start > end)
+        throw Refusal{ReadFault::StepAngle};
+    scan.Spread(start, end);
+}
+
+/// Newer files hold the counts behind the attenuator; the intensities of older ones include its factors.
+void ReadCounts(const XmlNode& points, RawScan& scan)
+{
+    if (points.Find("intensities"))
+        return ParseCountsText(points.TextOf("intensities"), scan.Values);
+    ParseCountsText(points.TextOf("counts"), scan.Values);
+    std::vector<double> factors;
+    ParseCountsText(points.TextOf("beamAttenuationFactors"), factors);
+    if (factors.size() == scan.Values.size())
+        std::ranges::transform(scan.Values, factors, scan.Values.begin(), std::multiplies());
+}
+
+RawScan ReadScan(const XmlNode& root, const XmlNode& measurement, const XmlNode& element)
+{
+    const XmlNode& tube = Below(measurement, {"incidentBeamPath", "xRayTube"});
+    const XmlNode& points = Below(element, {"dataPoints"});
+    RawScan scan{.AnodeName = tube.TextOf("anodeMaterial"),
+                 .Wavelength = Below(measurement, {"usedWavelength"}).ValueOf("kAlpha1"),
+                 .Comment = FirstText(root, "comment", "entry")};
+    scan.Header.Title = (FirstText(root, "sample", "id") + ScanLabel(element)).trimmed();
+    scan.Header.FileDate = ParseDate(Below(element, {"header"}).TextOf("startTimeStamp"), DateOrder::YearFirst);
+    scan.Header.TubeKV = ToInt(tube.ValueOf("tension"));
+    scan.Header.TubeMA = ToInt(tube.ValueOf("current"));
+    scan.Header.DwellTime = ToFloat(points.ValueOf("commonCountingTime"));
+    ReadCounts(points, scan);
+    if (!scan.Values.empty())
+        ReadPositions(points, scan);
+    return scan;
+}
+
+RawScans ReadXRDML(const Source& source)
+{
+    const XmlNode root = ParseSource(source);
+    const auto label = [&root](const XmlScan& scan) {
+        const auto attribute = [&](const char* name) { return scan.Parent->Attr(name).value_or(QString()); };
+        return FirstText(root, "sample", "id") +
+               AddParen(attribute("measurementType") + ", " + attribute("status") + ScanLabel(*scan.Scan));
+    };
+    RawScans scans;
+    for (const auto& [measurement, scan] : ScansToRead(root, "xrdMeasurement", "scan", source, label))
+        scans.push_back(ReadScan(root, *measurement, *scan));
+    return scans;
+}
+
+} // namespace
+
+const Reader XrdmlReader{Matches, ReadXRDML};
+
+} // namespace kelo

@@ -1,0 +1,127 @@
+#include "engine/xmlfiles/document.h"
+
+#include "engine/core/commonstrings.h"
+#include "engine/core/datetext.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/core/messages.h"
+#include "engine/core/status.h"
+#include "engine/model/prefs.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/xmlfiles/strings.h"
+#include "engine/xmlfiles/tree/markup.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/places.h"
+#include "platform/safesave.h"
+
+namespace kelo {
+namespace {
+
+const QString RootName = "QLV";
+
+XmlNode NewXmlDocument()
+{
+    XmlNode root{RootName};
+    root.SetAttr("version", "1.0").SetAttr("CRC", "0").SetAttr("xmlns:dt", "urn:schemas-microsoft-com:datatypes");
+    root.Add("Document_Format", "Orlenza Inc.");
+    root.Add("Document_Contents", Str::DocumentContents);
+    root.Add("Document_Creator", AppDataName);
+    root.Add("Document_Originator", UserBase);
+    root.Add("Document_Origination", Prefs.SiteName);
+    root.Add("Document_Date_Created", XmlNow());
+    root.Add("Document_Note", "...");
+    return root;
+}
+
+/// The stamp goes before the note, or else behind the rest of the header.
+void XmlStampModified(XmlNode& root)
+{
+    const QString stamp = "Document_Last_Modified";
+    if (!root.Find(stamp)) {
+        auto place = std::ranges::find(root.Children, "Document_Note", &XmlNode::Name);
+        if (place == root.Children.end())
+            place = std::ranges::find_if(root.Children,
+                                         [](const XmlNode& node) { return !node.Name.startsWith("Document_"); });
+        root.Children.insert(place, XmlNode{stamp});
+    }
+    root.Set(stamp, XmlNow());
+}
+
+/// A file that is there is only ever added to: none when it is not a sound document of this program.
+std::optional<XmlNode> DocumentToAddTo(const QString& path)
+{
+    if (SafeFileLen(path) == 0)
+        return NewXmlDocument();
+    std::optional<XmlNode> root = OpenXmlDocument(path);
+    if (!root) {
+        InvalidFileMessage(path);
+    } else if (root->Name != RootName) {
+        ShowMsg(Str::ForeignDocument, Msg::Information);
+        root.reset();
+    } else {
+        XmlStampModified(*root);
+    }
+    return root;
+}
+
+} // namespace
+
+bool WriteIntoXml(const QString& path, const std::function<void(XmlNode&)>& addContent)
+{
+    const BusyCursor busy;
+    std::optional<XmlNode> root = DocumentToAddTo(path);
+    if (!root)
+        return false;
+    try {
+        addContent(*root);
+    } catch (const XmlDeclined&) {
+        ShowIdle();
+        return false;
+    } catch (const Error& error) {
+        ErrorHandler("xms", error);
+        return false;
+    }
+    SetXmlCRC(*root);
+    return WriteOutput(path, [&] { SaveBytes(path, XmlFileBytes(*root)); });
+}
+
+std::optional<XmlNode> OpenXmlDocument(const QString& path)
+{
+    try {
+        return ParseXml(ReadBytes(path));
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+QString XmlNow()
+{
+    return SystemDateTimeText();
+}
+
+QString YesNoText(bool flag)
+{
+    return StripAmpersand(flag ? Str::Yes : Str::No);
+}
+
+void XmlSetHkl(XmlNode& element, int h, int k, int l)
+{
+    if (h != 0 || k != 0 || l != 0)
+        element.SetAttr("hkl", QString("%1 %2 %3").arg(h).arg(k).arg(l));
+}
+
+std::array<int, 3> XmlHkl(const XmlNode& element)
+{
+    QString list = element.Attr("hkl").value_or(QString());
+    return {ToInt(NextListVal(list)), ToInt(NextListVal(list)), ToInt(NextListVal(list))};
+}
+
+XmlNode& XmlSetAngle(XmlNode& parent, const QString& name, const QString& degrees)
+{
+    return parent.Set(name, degrees).SetAttr("unit", "Two-Theta");
+}
+
+} // namespace kelo

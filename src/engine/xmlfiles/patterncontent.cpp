@@ -1,0 +1,238 @@
+#include "engine/xmlfiles/patterncontent.h"
+
+#include "engine/core/datetext.h"
+#include "engine/core/messages.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/services/files/companions.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/strings.h"
+#include "platform/convert.h"
+#include "platform/numbertext.h"
+#include "platform/places.h"
+#include "platform/text.h"
+
+#include <QtEndian>
+
+namespace kelo {
+namespace {
+
+/// The title "Quartz <run 2>" names the pattern "Quartz" and its trace "run 2".
+QString PatternId(const PatternRec& scan)
+{
+    return scan.Title.section('<', 0, 0).trimmed().replace('"', '\'');
+}
+
+QString TraceId(const PatternRec& scan)
+{
+    const QString id = scan.Title.trimmed().section('<', 1);
+    return id.endsWith('>') ? id.chopped(1) : id;
+}
+
+QString PatternTypeText(PatternKind kind)
+{
+    static const QStringList names{"Measured", "Simulated", "Derived", "Background"};
+    const QString own = CurrentScan.TypeText.trimmed();
+    return kind == PatternKind::Measured && !own.isEmpty() ? own : names[int(kind)];
+}
+
+auto IsPattern(const PatternRec& scan, PatternKind kind)
+{
+    return [id = PatternId(scan), type = PatternTypeText(kind)](const XmlNode& node) {
+        return node.Name == "Pattern" && node.Attr("id") == id && node.Attr("type") == type;
+    };
+}
+
+XmlNode& PatternNode(XmlNode& root, const PatternRec& scan, PatternKind kind)
+{
+    const auto found = std::ranges::find_if(root.Children, IsPattern(scan, kind));
+    if (found != root.Children.end())
+        return *found;
+    return root.Add("Pattern").SetAttr("id", PatternId(scan)).SetAttr("type", PatternTypeText(kind));
+}
+
+void AddInstrument(XmlNode& pattern, const PatternRec& scan)
+{
+    if (scan.TubeKV == 0)
+        return pattern.Remove("InstrumentSettings");
+    const QString goniometer = Prefs.GonioName.trimmed();
+    XmlNode& settings =
+        pattern.Set("InstrumentSettings").SetAttr("id", goniometer.isEmpty() ? Paren(Str::GoniometerId) : goniometer);
+    settings.Set("Generator-kV", NumText(std::abs(scan.TubeKV)));
+    settings.Set("Generator-mA", NumText(std::abs(scan.TubeMA)));
+    settings.Set("TargetAnode", (scan.Anode == UnknownAnode ? CurrentAnode() : AnodeTable[scan.Anode]).Symbol);
+}
+
+void XmlAddPatternInfo(XmlNode& pattern, PatternKind kind, const PatternRec& scan)
+{
+    const bool simulated = kind == PatternKind::Simulated;
+    if (simulated || !IsXmlPattern())
+        pattern.Set("FileName", simulated ? scan.FileName : scan.Path());
+    pattern.Set("FileDate", SystemDateTimeText(scan.FileDate));
+    pattern.Set("Creator", AppDataName);
+    pattern.Set("Wavelength", NumText(Lambda())).SetAttr("Source", CurrentAnode().Symbol);
+    if (simulated) {
+        pattern.Set("Comment", scan.Simulated == Simulation::FromStructure ? Str::SimulationFromStructure
+                                                                           : Str::SimulationFromLines);
+    } else {
+        pattern.Set("Comment", scan.Comment);
+        AddInstrument(pattern, scan);
+    }
+}
+
+void AddMeasurement(XmlNode& trace, const PatternRec& scan)
+{
+    const float time = CountsPerSecond ? 1 : scan.DwellTime;
+    trace.Remove(time >= 0 ? "ScanSlewSpeed" : "StepCountTime");
+    trace.Set(time >= 0 ? "StepCountTime" : "ScanSlewSpeed", NumText(std::abs(time)))
+        .SetAttr("unit", time >= 0 ? "(sec)" : "(deg/m)");
+    for (const auto& [name, angle] : {std::pair{"Psi-Angle", scan.Psi}, {"Phi-Angle", float(scan.Phi)}}) {
+        if (angle != 0)
+            XmlSetAngle(trace, name, FormatNum(angle, 3));
+        else
+            trace.Remove(name);
+    }
+}
+
+void AddDisplaySettings(XmlNode& trace, const PatternRec& scan)
+{
+    XmlNode& display = trace.Set("DisplaySettings");
+    display.Set("x-Offset", NumText(scan.ScanShift));
+    display.Set("y-Offset", NumText(scan.CountOffset));
+    display.Set("y-Scaling", NumText(scan.ScanScale));
+    display.Set("LineColor", NumText(qint32(scan.LineColor)));
+    display.Set("LineStyle", NumText(int(scan.CurveLineStyle)));
+    display.Set("FillColor", NumText(qint32(scan.FillColor)));
+    display.Set("FillStyle", NumText(int(scan.CurveFillStyle)));
+}
+
+XmlNode& AddTrace(XmlNode& pattern, PatternKind kind, int number, const PatternRec& scan, std::span<const int> counts)
+{
+    if (number == 1)
+        XmlAddPatternInfo(pattern, kind, scan);
+    XmlNode& trace = pattern.FindOrAdd("ScanTrace", {"n", NumText(number)});
+    if (const QString id = TraceId(scan); !id.isEmpty()) {
+        trace.SetAttr("id", id).Set("Date", XmlNow());
+    } else {
+        trace.RemoveAttr("id");
+        trace.SetAttr("Date", XmlNow()).Remove("Date");
+    }
+    XmlSetAngle(trace, "StartAngle", FormatNum(scan.StartAngle, 6));
+    XmlSetAngle(trace, "EndAngle", FormatNum(scan.EndAngle, 6));
+    XmlSetAngle(trace, "AngleStep", FormatNum(scan.StepSize, 6));
+    if (kind != PatternKind::Simulated)
+        AddMeasurement(trace, scan);
+    trace.Set("DataPointCount", NumText(counts.size()));
+    trace.Set("MaximumCounts", NumText(counts.empty() ? 0 : std::ranges::max(counts)));
+    XmlWriteData(trace, counts, scan.StartAngle, scan.StepSize);
+    return trace;
+}
+
+void ConfirmOverwriting(XmlNode& pattern, PatternKind kind, int number)
+{
+    if (kind == PatternKind::Measured && pattern.Find("ScanTrace", {"n", NumText(number)}) &&
+        AskYesNo(Str::OverwriteRawData, Msg::YesNo | Msg::Question | Msg::SecondIsDefault) != Answer::Yes)
+        throw XmlDeclined();
+}
+
+QString Joined(std::span<const int> counts)
+{
+    QStringList numbers;
+    for (const int count : counts)
+        numbers << QString::number(count);
+    return numbers.join(' ');
+}
+
+} // namespace
+
+PatternKind CurrentPatternKind()
+{
+    if (CurrentScan.Simulated != Simulation::None)
+        return PatternKind::Simulated;
+    return UndoState == UndoStage::Applied ? PatternKind::Derived : PatternKind::Measured;
+}
+
+XmlNode& XmlCurrentPattern(XmlNode& root, PatternKind kind)
+{
+    XmlNode& pattern = PatternNode(root, CurrentScan, kind);
+    XmlAddPatternInfo(pattern, kind, CurrentScan);
+    return pattern;
+}
+
+const XmlNode* XmlFindPatternNode(const XmlNode& root)
+{
+    const auto found = std::ranges::find_if(root.Children, IsPattern(CurrentScan, CurrentPatternKind()));
+    return found == root.Children.end() ? nullptr : &*found;
+}
+
+XmlNode& XmlAddPattern(XmlNode& root, const QString& name, int count)
+{
+    XmlNode& element = XmlCurrentPattern(root).Replace(name);
+    if (count != 0)
+        element.SetAttr("N", NumText(count));
+    XmlSetCountUnit(element);
+    return element.SetAttr("Date", XmlNow());
+}
+
+void XmlSetCountUnit(XmlNode& element)
+{
+    if (CurrentScan.DwellTime != 1)
+        element.SetAttr("Data", CountsPerSecond ? "CPS" : "Counts");
+}
+
+void XmlWriteData(XmlNode& trace, std::span<const int> counts, float start, float step)
+{
+    XmlNode& data = trace.Replace("Data").SetAttr("type", "Long");
+    if (!Prefs.XmlAsciiData) {
+        QByteArray bytes(qsizetype(counts.size_bytes()), 0);
+        qToLittleEndian<qint32>(counts.data(), CountOf(counts), bytes.data());
+        data.SetAttr("dt:dt", "bin.base64").Text = bytes.toBase64();
+        return;
+    }
+
+    data.SetAttr("N", NumText(counts.size()));
+    const int perRow = Prefs.XmlPointsPerTag;
+    if (perRow <= 0) {
+        data.Text = Joined(counts);
+        return;
+    }
+    data.SetAttr("n", NumText(perRow));
+    const int decimals = CountOf(NumText(step).section('.', -1));
+    for (int first = 0; first < CountOf(counts); first += perRow) {
+        const auto row = counts.subspan(first, std::min(perRow, CountOf(counts) - first));
+        data.Add("y", Joined(row)).SetAttr("x", FormatNum(start + step * float(first), decimals));
+    }
+}
+
+bool XmlSavePattern(const QString& path, PatternKind kind, std::span<const int> counts)
+{
+    return WriteIntoXml(path, [&](XmlNode& root) {
+        XmlNode& pattern = PatternNode(root, CurrentScan, kind);
+        ConfirmOverwriting(pattern, kind, 1);
+        AddTrace(pattern, kind, 1, CurrentScan, counts);
+    });
+}
+
+bool XmlSaveAllScans(const QString& path)
+{
+    return WriteIntoXml(path, [](XmlNode& root) {
+        // Scans with one title share their element, and are numbered within it.
+        std::map<XmlNode*, int> tracesOf;
+        for (int number = 1; number <= ScanCount(); ++number) {
+            const Pattern& scan = PatternRecs(number);
+            const PatternKind kind =
+                scan.FileName == CurrentScan.FileName ? CurrentPatternKind() : PatternKind::Measured;
+            XmlNode& pattern = PatternNode(root, scan, kind);
+            const int trace = ++tracesOf[&pattern];
+            if (trace == 1)
+                ConfirmOverwriting(pattern, kind, trace);
+            AddDisplaySettings(AddTrace(pattern, kind, trace, scan, scan.Counts), scan);
+        }
+        XmlNode& current = PatternNode(root, CurrentScan, CurrentPatternKind());
+        int surplus = tracesOf[&current] + 1;
+        while (current.RemoveAll("ScanTrace", {"n", NumText(surplus)}) > 0)
+            ++surplus;
+    });
+}
+
+} // namespace kelo

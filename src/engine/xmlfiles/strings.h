@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText GoniometerId{2798, "Goniometer ID"};
+constexpr ResText SimulationFromLines{4500, "Pattern Simulation from d-I Lists"};
+constexpr ResText DocumentContents{6500, "XRD Powder Diffraction Data"};
+constexpr ResText OverwriteRawData{6588, "Overwrite Existing Raw Data in XML File?"};
+constexpr ResText ForeignDocument{6589, "Existing XML Document Not Created by QLV!"};
+constexpr ResText SimulationFromStructure{7000, "Calculate XRD Powder Pattern"};
+
+} // namespace kelo::Str

@@ -1,0 +1,26 @@
+#pragma once
+
+// Between the tree and its text. One serializer serves both the file and the checksum.
+
+#include "engine/xmlfiles/tree/xmlnode.h"
+
+namespace kelo {
+
+/// The root element of a document. Throws Error for one that is not well formed, or that has a DOCTYPE: entities could
+/// pull in other files, or grow without bounds.
+XmlNode ParseXml(const QByteArray& bytes);
+
+/// An element with all that it holds.
+QString Markup(const XmlNode& node);
+
+/// The declaration and the root element, in UTF-8.
+QByteArray XmlFileBytes(const XmlNode& root);
+
+/// The checksum of an element's markup. Its own start tag does not count, so the sum can be kept there.
+qint64 XmlCRC(const QString& markup);
+void SetXmlCRC(XmlNode& root);
+
+enum class CrcState { Missing = 1, Passed, Failed };
+CrcState CheckXmlCRC(const XmlNode& root);
+
+} // namespace kelo

@@ -1,0 +1,55 @@
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/tree/markup.h"
+#include "platform/error.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+
+TEST(XmlChecksum, KnownSums)
+{
+    EXPECT_EQ(XmlCRC("<a>bc"), 1660969473);
+    EXPECT_EQ(XmlCRC("<QLV/>"), 2);
+    EXPECT_EQ(XmlCRC("a"), 4);
+    EXPECT_EQ(XmlCRC("ab"), 2);
+}
+
+TEST(XmlChecksum, HoldsAfterReloadingAndFailsAfterOneChangedDigit)
+{
+    const QString path = Scratch("a.xml");
+    const QString awkward = "1234 <&> \"é\"\r\n\tz\x01";
+    ASSERT_TRUE(WriteIntoXml(path, [&](XmlNode& root) { root.Add("First", awkward).SetAttr("id", awkward); }));
+    ASSERT_TRUE(WriteIntoXml(path, [](XmlNode& root) { root.Add("Second"); }));
+
+    const XmlNode root = OpenXmlDocument(path).value();
+    EXPECT_EQ(CheckXmlCRC(root), CrcState::Passed);
+    EXPECT_EQ(root.TextOf("First"), awkward.chopped(1) + '?');
+    EXPECT_EQ(std::next(root.Children.begin(), 6)->Name, "Document_Last_Modified");
+    EXPECT_EQ(CheckXmlCRC(ParseXml(BytesOf(path).replace(">1234", ">1235"))), CrcState::Failed);
+}
+
+TEST(XmlDocument, AFileThatIsNotOursIsLeftAlone)
+{
+    for (const QByteArray content : {"<html/>", "<QLV><cut"}) {
+        const QString path = WriteScratch("a.xml", content);
+        User().Messages.clear();
+        EXPECT_FALSE(WriteIntoXml(path, [](XmlNode& root) { root.Add("New"); }));
+        EXPECT_EQ(BytesOf(path), content);
+        EXPECT_EQ(User().Messages.size(), 1);
+    }
+}
+
+TEST(XmlDocument, NothingIsSavedAfterAnError)
+{
+    EXPECT_FALSE(WriteIntoXml(Scratch("a.xml"), [](XmlNode&) { throw Error(ErrorNumber::DeviceIO, "Lost"); }));
+    EXPECT_FALSE(QFile::exists(Scratch("a.xml")));
+}
+
+TEST(XmlDocument, EntitiesAreRefused)
+{
+    EXPECT_THROW(ParseXml("<!DOCTYPE QLV [<!ENTITY a 'b'>]><QLV>&a;</QLV>"), Error);
+}
+
+} // namespace kelo
