@@ -14,7 +14,7 @@ TEST(LineProfiles, HaveTheirWidthAndEndBelowOneCount)
          {PeakShape{ProfileShape::PseudoVoigt, 0.3}, PeakShape{ProfileShape::PearsonVII, 1.5}}) {
         const LineProfileModel model{shape, 0.01, true, 2};
         // K-alpha-1 on point 200, K-alpha-2 on point 700.
-        const ProfileLine line{3, 200, 700, 1000, 0, float(WidthCoefficient(shape, 0.1)), -2, -7};
+        const SimulatedLine line{3, 200, 700, 1000, 0, float(WidthCoefficient(shape, 0.1)), -2, -7};
         std::vector<float> curve(1000);
         CalcLPC(model, line, 1000, curve);
         EXPECT_NEAR(curve[199], 1000, 0.1);

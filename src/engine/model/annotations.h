@@ -74,7 +74,7 @@ struct PageAnnotationsRec {
 inline PageAnnotationsRec PageAnnotations;
 
 /// One strip of the graph, as last drawn. All share the graph area's left edge and width.
-struct PlotPane {
+struct PagePane {
     int Top = 0; // surface units
     int Height = 0;
     float From = 0; // degrees 2-theta
@@ -82,7 +82,7 @@ struct PlotPane {
     float CountsLow = 0;
     float CountsHigh = 0;
 };
-inline NumberedList<PlotPane> PlotPanes;
+inline NumberedList<PagePane> PlotPanes;
 
 /// The identification labels of one scan.
 struct LabelBlock {

@@ -19,12 +19,12 @@ struct Component {
     }
 };
 
-Component Ka1Of(const ProfileLine& line, double height)
+Component Ka1Of(const SimulatedLine& line, double height)
 {
     return {line.PointIndex, line.Offset, height, line.WidthCoef};
 }
 
-Component Ka2Of(const LineProfileModel& model, const ProfileLine& line, double height)
+Component Ka2Of(const LineProfileModel& model, const SimulatedLine& line, double height)
 {
     return {line.Ka2PointIndex, line.Ka2Offset, height / model.Ratio / line.Ka2WidthRatio,
             line.WidthCoef / Scalar::Square(line.Ka2WidthRatio)};
@@ -50,10 +50,10 @@ void Spread(const LineProfileModel& model, const Component& component, std::span
 
 } // namespace
 
-double CalcKPC(const LineProfileModel& model, std::span<const ProfileLine> lines, int phase, int point)
+double CalcKPC(const LineProfileModel& model, std::span<const SimulatedLine> lines, int phase, int point)
 {
     double sum = 0;
-    for (const ProfileLine& line : lines) {
+    for (const SimulatedLine& line : lines) {
         if (line.Phase != phase)
             continue;
         sum += Ka1Of(line, line.Height).At(model, point);
@@ -63,7 +63,7 @@ double CalcKPC(const LineProfileModel& model, std::span<const ProfileLine> lines
     return sum;
 }
 
-void CalcLPC(const LineProfileModel& model, const ProfileLine& line, double height, std::span<float> curve)
+void CalcLPC(const LineProfileModel& model, const SimulatedLine& line, double height, std::span<float> curve)
 {
     Spread(model, Ka1Of(line, height), curve);
     if (model.Ka2)

@@ -8,7 +8,7 @@
 
 namespace kelo {
 
-struct ProfileLine {
+struct SimulatedLine {
     int Phase = 0;      // overlay number, minus a hit number, or 0 when no phase scales it
     int PointIndex = 0; // the point nearest to the K-alpha-1 line
     int Ka2PointIndex = 0;
@@ -29,9 +29,9 @@ struct LineProfileModel {
 };
 
 /// The sum of the lines of one phase at one point.
-double CalcKPC(const LineProfileModel& model, std::span<const ProfileLine> lines, int phase, int point);
+double CalcKPC(const LineProfileModel& model, std::span<const SimulatedLine> lines, int phase, int point);
 
 /// Adds a line of the given height to a curve that starts with point 1, as far to each side as it adds a count.
-void CalcLPC(const LineProfileModel& model, const ProfileLine& line, double height, std::span<float> curve);
+void CalcLPC(const LineProfileModel& model, const SimulatedLine& line, double height, std::span<float> curve);
 
 } // namespace kelo

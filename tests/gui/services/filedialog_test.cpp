@@ -3,6 +3,7 @@
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -13,15 +14,15 @@ using namespace kelo;
 
 namespace {
 
-QFileDialog& Dialog()
+QFileDialog& Chooser()
 {
-    return Find<QFileDialog>("CommonDlg");
+    return dynamic_cast<QFileDialog&>(*QApplication::activeModalWidget());
 }
 
 void Enter(const QString& name)
 {
-    Find<QLineEdit>("fileNameEdit").setText(name);
-    static_cast<QDialog&>(Dialog()).accept();
+    Chooser().findChild<QLineEdit*>("fileNameEdit")->setText(name);
+    static_cast<QDialog&>(Chooser()).accept();
 }
 
 } // namespace
@@ -38,7 +39,7 @@ TEST(FileDialog, AddsTheChosenKindsExtensionBeforeItAsksToOverwrite)
     User().Answers = {Answer::No, Answer::Yes};
     InNextDialog([] {
         Enter("Anatase 0.5");
-        EXPECT_TRUE(Dialog().isVisible());
+        EXPECT_TRUE(Chooser().isVisible());
         Enter("Anatase 0.5");
     });
     const FileChoice choice = Command::ShowFileDialog(args);
@@ -55,12 +56,12 @@ TEST(FileDialog, ListsFilesWhateverTheirCase)
     WriteScratch("SAMPLE.NOT", "x");
     WriteScratch("sample.raw", "x");
     InNextDialog([] {
-        EXPECT_EQ(Dialog().nameFilters(), (QStringList{"Auto-Loadable Note File (*.not)", "All Files (*)"}));
-        const auto* files = Dialog().findChild<QFileSystemModel*>();
+        EXPECT_EQ(Chooser().nameFilters(), (QStringList{"Auto-Loadable Note File (*.not)", "All Files (*)"}));
+        const auto* files = Chooser().findChild<QFileSystemModel*>();
         const QModelIndex folder = files->index(Scratch());
         EXPECT_TRUE(QTest::qWaitFor([&] { return files->rowCount(folder) == 1; }));
         EXPECT_EQ(files->fileName(files->index(0, 0, folder)), "SAMPLE.NOT");
-        Dialog().reject();
+        Chooser().reject();
     });
     EXPECT_TRUE(Command::ShowFileDialog({.Folder = Scratch(), .Extension = "*.not", .Filter = "Auto-Loadable Note"})
                     .Paths.isEmpty());

@@ -226,13 +226,13 @@ void MemoField::ShowValue()
         setPlainText(m_shown = stored);
 }
 
-TextLabel::TextLabel(const QString& name, LiveText text) : ControlOf(name), m_text(std::move(text))
+LabelField::LabelField(const QString& name, LiveText text) : ControlOf(name), m_text(std::move(text))
 {
     setTextFormat(Qt::PlainText);
     setBuddy(this); // With a buddy, "&" marks a shortcut letter and is not shown. A layout sets the real one.
 }
 
-TextLabel& TextLabel::Framed()
+LabelField& LabelField::Framed()
 {
     setFrameStyle(StyledPanel | Sunken);
     setMargin(2);
@@ -240,18 +240,18 @@ TextLabel& TextLabel::Framed()
     return *this;
 }
 
-TextLabel& TextLabel::Wrapped()
+LabelField& LabelField::Wrapped()
 {
     setWordWrap(true);
     return *this;
 }
 
-void TextLabel::mousePressEvent(QMouseEvent* event)
+void LabelField::mousePressEvent(QMouseEvent* event)
 {
     (event->button() == Qt::RightButton ? m_onRightClick : m_onClick).Run();
 }
 
-void TextLabel::mouseDoubleClickEvent(QMouseEvent* event)
+void LabelField::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (m_onDoubleClick && event->button() == Qt::LeftButton)
         m_onDoubleClick.Run();
@@ -274,9 +274,9 @@ MemoField& Memo(const QString& name, Bound<QString> value)
     return *new MemoField(name, std::move(value));
 }
 
-TextLabel& Label(const QString& name, LiveText text)
+LabelField& Label(const QString& name, LiveText text)
 {
-    return *new TextLabel(name, std::move(text));
+    return *new LabelField(name, std::move(text));
 }
 
 } // namespace kelo

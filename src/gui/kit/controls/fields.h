@@ -107,16 +107,16 @@ private:
     QString m_shown;
 };
 
-class TextLabel : public ControlOf<TextLabel, QLabel> {
+class LabelField : public ControlOf<LabelField, QLabel> {
 public:
-    TextLabel(const QString& name, LiveText text);
+    LabelField(const QString& name, LiveText text);
 
     /// Gives it the sunken frame of a read-out.
-    TextLabel& Framed();
-    TextLabel& Wrapped();
-    TextLabel& OnClick(Handler handler) { return With(m_onClick, std::move(handler)); }
-    TextLabel& OnRightClick(Handler handler) { return With(m_onRightClick, std::move(handler)); }
-    TextLabel& OnDoubleClick(Handler handler) { return With(m_onDoubleClick, std::move(handler)); }
+    LabelField& Framed();
+    LabelField& Wrapped();
+    LabelField& OnClick(Handler handler) { return With(m_onClick, std::move(handler)); }
+    LabelField& OnRightClick(Handler handler) { return With(m_onRightClick, std::move(handler)); }
+    LabelField& OnDoubleClick(Handler handler) { return With(m_onDoubleClick, std::move(handler)); }
 
 protected:
     void ShowValue() override { setText(m_text.Get()); }
@@ -134,6 +134,6 @@ private:
 NumberField& Number(const QString& name, Bound<double> value);
 TextField& TextBox(const QString& name, Bound<QString> value);
 MemoField& Memo(const QString& name, Bound<QString> value);
-TextLabel& Label(const QString& name, LiveText text);
+LabelField& Label(const QString& name, LiveText text);
 
 } // namespace kelo
