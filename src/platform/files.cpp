@@ -2,12 +2,12 @@
 
 #include "platform/fileerror.h"
 #include "platform/paths.h"
-#include "platform/text.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -29,6 +29,30 @@ QStringList Entries(const QString& folder, QDir::Filters kinds, Predicate wanted
     return names;
 }
 
+/// The name that differs from `name` in letter case at most. A file list looks for a missing companion of each of
+/// thousands of files, so the folder's names are kept for as long as it does not change.
+QString NameInAnyCase(const QString& folder, const QString& name)
+{
+    constexpr int CoarsestFileClock = 2; // seconds: a change this recent may be followed by one of the same date
+    thread_local struct {
+        QString Folder;
+        QDateTime Changed;
+        QHash<QString, QString> Names; // by their case-folded form
+    } known;
+
+    const QFileInfo place(folder.isEmpty() ? "." : folder);
+    const QDateTime changed = place.metadataChangeTime();
+    if (known.Folder != place.absoluteFilePath() || known.Changed != changed || !changed.isValid()) {
+        const bool settled = changed.secsTo(QDateTime::currentDateTime()) > CoarsestFileClock;
+        known = {place.absoluteFilePath(), settled ? changed : QDateTime(), {}};
+        for (QDirIterator entry(place.filePath(), QDir::Files); entry.hasNext();) {
+            entry.next();
+            known.Names.insert(entry.fileName().toCaseFolded(), entry.fileName());
+        }
+    }
+    return known.Names.value(name.toCaseFolded());
+}
+
 QByteArray HeadOrNothing(const QString& path, qint64 count)
 {
     QFile file(FindFile(path));
@@ -47,11 +71,8 @@ QString FindFile(const QString& path)
         return {};
     if (QFileInfo(folder + name).isFile())
         return folder + name;
-    const bool isMask = HasWildcards(name);
-    const QStringList found = Entries(folder, QDir::Files, [&](const QString& entry) {
-        return isMask ? MatchesMask(entry, name) : SameText(entry, name);
-    });
-    return found.isEmpty() ? QString() : folder + found.first();
+    const QString found = HasWildcards(name) ? ListFiles(folder, name).value(0) : NameInAnyCase(folder, name);
+    return found.isEmpty() ? QString() : folder + found;
 }
 
 bool FolderExists(const QString& path)

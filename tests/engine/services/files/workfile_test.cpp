@@ -12,6 +12,7 @@
 #include "engine/services/files/textreports.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/services/workfile/workformat.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "support/engine/freshstart.h"
 #include "support/engine/samplescan.h"
@@ -160,6 +161,25 @@ TEST(WorkFile, ADamagedOneIsNamedAndLeavesTheWorkUntouched)
         EXPECT_TRUE(EncodeWork() == unsaved) << fault;
     }
     EXPECT_TRUE(RecentWork.isEmpty());
+}
+
+TEST(WorkFile, NoChangedByteDoesWorseThanBeRefused)
+{
+    DoSomeWork();
+    WorkCounts.resize(3);
+    CurrentScan.Weights.resize(3);
+    UndoCounts = BackgroundCurve = OverlaidScans[0].Counts = OverlaidScans[1].Counts = WorkCounts;
+    const QByteArray good = EncodeWork();
+    int refused = 0;
+    for (qsizetype at = 0; at < good.size() - 32; at += 3) {
+        try {
+            DecodedWork{Resealed(good, at, at % 2 ? "\xff" : "\x7f")};
+        } catch (const Error&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(EncodeWork() == good);
 }
 
 TEST(WorkFile, PassesOverAChunkThatALaterVersionAdded)
