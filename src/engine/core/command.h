@@ -54,6 +54,8 @@ public:
         return *this;
     }
 
+    const std::function<Result(Args...)>& CurrentHandler() const { return m_handler; }
+
     Result operator()(Args... args) const { return m_handler ? m_handler(std::forward<Args>(args)...) : Result(); }
 
 private:

@@ -17,6 +17,7 @@
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QScopedValueRollback>
 
 #include <new>
 #include <stdexcept>
@@ -84,6 +85,11 @@ void ErrorHandler(const char* tag, const Error& error)
 {
     CancelShutdown();
     LogError(tag, error);
+    // An error in a paint or timer event would come again while its message is shown, and so without end.
+    static bool reporting = false;
+    if (reporting)
+        return;
+    const QScopedValueRollback once(reporting, true);
     ErrorShot();
     // In batch mode the question would answer itself, and the run would not know that it has failed.
     if (IsException(error) && !IsBatchMode())

@@ -3,7 +3,9 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/strings.h"
+#include "engine/model/macros.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -15,16 +17,16 @@ namespace {
 
 constexpr int MaxMenuFiles = 32;
 
-QString NumberedEntryText(int number, QString name)
+ParameterFile NumberedEntry(int number, const QString& path, QString name)
 {
-    return '&' + QString::number(number) + "  " + name.replace('&', "&&");
+    return {number, path, '&' + QString::number(number) + "  " + name.replace('&', "&&")};
 }
 
 std::vector<ParameterFile> Numbered(const QStringList& names)
 {
     std::vector<ParameterFile> files;
     for (const QString& name : names.mid(0, MaxMenuFiles))
-        files.push_back({UserFolder + name, NumberedEntryText(int(files.size()) + 1, StripExt(name))});
+        files.push_back(NumberedEntry(int(files.size()) + 1, UserFolder + name, StripExt(name)));
     return files;
 }
 
@@ -56,8 +58,18 @@ std::vector<ParameterFile> ListPrintPresets()
 std::vector<ParameterFile> ListSearchPresets()
 {
     auto files = Numbered(ListFiles(UserFolder, "*.smp"));
-    files.insert(files.begin(), {ProgFileName("smp"), NumberedEntryText(0, Str::DefaultSearchMatch)});
+    files.insert(files.begin(), NumberedEntry(0, ProgFileName("smp"), Str::DefaultSearchMatch));
     return files;
+}
+
+QString MacroFileName(int number)
+{
+    return ProgFileName('m' + Format(number, "00"));
+}
+
+bool CurMacroExists()
+{
+    return FileExists(MacroFileName(MacroIndex));
 }
 
 QString ParamTitle(const QString& title, const QString& ext)

@@ -11,6 +11,7 @@
 namespace kelo {
 
 struct ParameterFile {
+    int Number = 0;
     QString Path;
     QString Caption; ///< Its number as the access key, and its name: "&1  Clays".
 };
@@ -20,6 +21,10 @@ std::vector<ParameterFile> ListSettingsMenu();
 std::vector<ParameterFile> ListPrintPresets();
 /// The search/match presets ("smp"), after an entry 0 for the default one.
 std::vector<ParameterFile> ListSearchPresets();
+
+/// The file of the task macro with that number, from 0 to 99.
+QString MacroFileName(int number);
+bool CurMacroExists();
 
 /// The title of a parameter window, which names the file of the current settings.
 QString ParamTitle(const QString& title, const QString& ext);

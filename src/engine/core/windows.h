@@ -108,7 +108,7 @@ enum class WindowId {
     xUser,    ///< Project IDs
     xBanner,  ///< Start banner and about box
     xInput,   ///< Input box
-    xTimer,   ///< Message window
+    xMsgBox,  ///< Message window
     xHelp,    ///< Help
 
     None, ///< A window that only its own folder opens

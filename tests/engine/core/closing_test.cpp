@@ -2,6 +2,7 @@
 #include "engine/core/shutdown.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/overlays.h"
+#include "support/engine/scopedhandler.h"
 
 #include <gmock/gmock.h>
 
@@ -14,22 +15,13 @@ using testing::ElementsAre;
 
 class Closing : public testing::Test {
 protected:
-    Closing()
-    {
-        CloseWindow.Handle([this](WindowId window) { Closed.push_back(window); });
-    }
-    ~Closing() override
-    {
-        CloseWindow.Handle({});
-        Command::CloseFormAsk.Handle({});
-    }
-
     std::vector<WindowId> Closed;
+    ScopedHandler<void, WindowId> Closer{CloseWindow, [this](WindowId window) { Closed.push_back(window); }};
 };
 
 TEST_F(Closing, AKeptWindowDoesNotKeepTheOthers)
 {
-    Command::CloseFormAsk.Handle([](WindowId window) { return window == xQuant; });
+    const ScopedHandler ask(Command::CloseFormAsk, [](WindowId window) { return window == xQuant; });
     EXPECT_FALSE(UnloadAnalysisWindows(AskFirst::Yes));
     EXPECT_THAT(Closed, Contains(xICDD));
     EXPECT_TRUE(UnloadAnalysisWindows(AskFirst::No));

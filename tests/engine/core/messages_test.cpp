@@ -8,6 +8,7 @@
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
 #include "platform/textfile.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 
 #include <gmock/gmock.h>
@@ -19,13 +20,8 @@ using testing::ElementsAre;
 
 class Messages : public testing::Test {
 protected:
-    Messages()
-    {
-        Command::AppendToActivityLog.Handle([this](const QString& line) { Log << line; });
-    }
-    ~Messages() override { Command::AppendToActivityLog.Handle({}); }
-
     QStringList Log;
+    ScopedHandler<void, QString> Logging{Command::AppendToActivityLog, [this](const QString& line) { Log << line; }};
 };
 
 TEST_F(Messages, QuestionsAnswerThemselvesInAMacroUntilAMessageEndsIt)

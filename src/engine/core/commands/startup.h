@@ -8,17 +8,16 @@
 
 namespace kelo::Command {
 
-/// Makes the main window without showing it.
-inline Action<> LoadMainWindow{"LoadMainWindow"};
+/// Makes the system's default printer, if there is one, the current printer.
+inline Action<> ProbePrinter{"ProbePrinter"};
 
-/// Reads the import and export definitions of foreign-ASCII files that the settings name.
-inline Action<> LoadAsciiDefs{"LoadAsciiDefs"};
+/// Loads the table of reference databases.
+inline Action<> LoadReferenceTable{"LoadReferenceTable"};
 
-/// Opens the files of the command line; without any, the last work or pattern as the settings have it.
+/// Opens the files of the command line; without any, the last work or pattern as the settings have it. In batch
+/// mode there is no main window.
 inline Action<> AutoLoadFile{"AutoLoadFile"};
 
-/// Whether the file of macro MacroIndex exists.
-inline Query<bool> CurMacroExists{"CurMacroExists"};
 /// Runs macro MacroIndex. In batch mode, a step that fails must end in ShowMsg, which sets the exit status.
 inline Action<> RunTaskMacro{"RunTaskMacro"};
 

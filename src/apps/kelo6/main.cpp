@@ -1,0 +1,73 @@
+#include "engine/core/batchfeedback.h"
+#include "engine/core/changes.h"
+#include "engine/core/commandline.h"
+#include "engine/core/shell/handover.h"
+#include "engine/core/windows.h"
+#include "gui/core/secondinstance.h"
+#include "gui/core/startup.h"
+#include "gui/core/windowfeedback.h"
+#include "gui/kit/application.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace kelo {
+namespace {
+
+bool HasDisplay()
+{
+    return std::ranges::any_of(std::array{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+                               [](const char* variable) { return !qEnvironmentVariableIsEmpty(variable); });
+}
+
+/// A batch run goes its own way beside any running copy: handed over, its macro would never run.
+int RunBatch()
+{
+    BatchFeedback feedback;
+    const FeedbackScope installed(feedback);
+    if (!StartUp())
+        return EXIT_FAILURE;
+    FinishStartUp();
+    EndProgram();
+    return feedback.Failed() ? EXIT_FAILURE : EXIT_SUCCESS;
+}
+
+int RunWithWindows()
+{
+    if (HandedOverToRunningCopy())
+        return EXIT_SUCCESS;
+    const HandOverListener listener(ReceiveHandOver);
+    WindowFeedback feedback;
+    const FeedbackScope installed(feedback);
+    if (!StartUp())
+        return EXIT_FAILURE;
+    FinishStartUp();
+
+    const Subscription endWithMainWindow(Changed::Windows, [] {
+        if (!FormOpen(WindowId::xMain))
+            Application::exit();
+    });
+    if (FormOpen(WindowId::xMain))
+        Application::exec();
+    EndProgram();
+    return EXIT_SUCCESS;
+}
+
+} // namespace
+} // namespace kelo
+
+int main(int argc, char** argv)
+{
+    using namespace kelo;
+
+    // Qt needs the platform before it takes its own options off the command line.
+    Arguments = ParseCommandLine(QStringList(argv + 1, argv + argc));
+    if (IsBatchMode() && !HasDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    const Application application(argc, argv);
+    Application::setQuitOnLastWindowClosed(false);
+    Arguments = ParseCommandLine(Application::arguments().mid(1));
+    return IsBatchMode() ? RunBatch() : RunWithWindows();
+}

@@ -1,0 +1,237 @@
+#include "gui/core/messagewindow.h"
+
+#include "engine/core/folders.h"
+#include "gui/core/inputgate.h"
+#include "gui/core/strings.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/icons.h"
+#include "platform/numberparse.h"
+#include "platform/registry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+namespace kelo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto LongestStay = 30s;
+constexpr auto ShortestStay = 5s;
+constexpr int LongestUnwrapped = 72; // characters of average width
+constexpr int WrappedWidth = 56;
+constexpr QSize IconSize{32, 32};
+
+QStyle::StandardPixmap PictureOf(Msg style)
+{
+    switch (IconOf(style)) {
+    case Msg::Question:
+        return QStyle::SP_MessageBoxQuestion;
+    case Msg::Exclamation:
+        return QStyle::SP_MessageBoxWarning;
+    case Msg::Information:
+        return QStyle::SP_MessageBoxInformation;
+    default:
+        return QStyle::SP_MessageBoxCritical;
+    }
+}
+
+QLabel* MakeText(QString text)
+{
+    auto* label = new QLabel;
+    label->setObjectName("Message");
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text.replace("\r\n", "\n").replace('\r', '\n'));
+
+    const QFontMetrics metrics = label->fontMetrics();
+    if (metrics.size(0, text).width() > LongestUnwrapped * metrics.averageCharWidth()) {
+        label->setWordWrap(true);
+        // Wider where one word, such as a path, needs it.
+        const QRect room(0, 0, WrappedWidth * metrics.averageCharWidth(), 0);
+        label->setFixedWidth(std::max(room.width(), metrics.boundingRect(room, Qt::TextWordWrap, text).width()));
+        label->setMinimumHeight(label->heightForWidth(label->width()));
+    }
+    return label;
+}
+
+QToolButton* MakeSign(const QString& name, const QIcon& icon)
+{
+    auto* sign = new QToolButton;
+    sign->setObjectName(name);
+    sign->setIcon(icon);
+    sign->setAutoRaise(true);
+    sign->setFocusPolicy(Qt::NoFocus);
+    return sign;
+}
+
+QPoint Inside(const QRect& area, const QRect& frame)
+{
+    return {std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
+            std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()))};
+}
+
+} // namespace
+
+std::chrono::seconds ReadingTime(const QString& text)
+{
+    return std::clamp(std::chrono::seconds(std::lround(std::sqrt(double(text.size())))), ShortestStay, LongestStay);
+}
+
+xMsgBox::Options xMsgBox::Options::Read()
+{
+    const QStringList flags = RegRead("User", "MsgBox", "1,0,0").split('|');
+    return {Val(flags.value(0)) != 0, Val(flags.value(1)) != 0, Val(flags.value(2)) != 0};
+}
+
+void xMsgBox::Options::Write() const
+{
+    RegWrite("User", "MsgBox", QString("%1|%2|%3").arg(AutoDismiss).arg(MovePointer).arg(AtCursor));
+}
+
+xMsgBox::xMsgBox(const Message& message, Waits waits)
+    : Window(waits == Waits::Yes ? Kind::Modal : Kind::Tool, WindowId::xMsgBox, ProgramTitle, NoPlace),
+      m_answer(DismissalAnswer(message.Style)), m_waits(waits)
+{
+    QCheckBox* movePointer = MakeOption(0, Str::MovePointerTip, m_options.MovePointer);
+    QCheckBox* atCursor = MakeOption(1, Str::AtCursorTip, m_options.AtCursor);
+    movePointer->setEnabled(m_options.AtCursor);
+    connect(atCursor, &QCheckBox::toggled, movePointer, &QWidget::setEnabled);
+
+    SetLayout(Column{Row{MakeIcon(message.Style), Grow(MakeText(message.Text))},
+                     Row{atCursor, Stretch{}, MakeButtons(message), Stretch{}, movePointer}});
+    SetHelpTopic(message.HelpTopic);
+    Key("F1", [this] { ShowHelp(); });
+    if (waits == Waits::No)
+        KeepUsableWhileBusy(*this);
+
+    m_timer.setObjectName("Timer1");
+    m_timer.setParent(this);
+    m_timer.setInterval(waits == Waits::Yes ? ReadingTime(message.Text) : LongestStay);
+    connect(&m_timer, &QTimer::timeout, this, &xMsgBox::Dismiss);
+    SetAutoDismiss(m_options.AutoDismiss);
+}
+
+Item xMsgBox::MakeIcon(Msg style)
+{
+    m_icon = MakeSign("IconImg", this->style()->standardIcon(PictureOf(style)));
+    m_icon->setIconSize(IconSize);
+    connect(m_icon, &QToolButton::clicked, this, [this] { SetAutoDismiss(!m_options.AutoDismiss); });
+
+    m_timerSign = MakeSign("ImgTimer", Icon("timer"));
+    m_timerSign->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(m_timerSign, &QToolButton::clicked, this, [this] { SetAutoDismiss(false); });
+    return Tight(Column{m_icon, m_timerSign, Stretch{}});
+}
+
+Item xMsgBox::MakeButtons(const Message& message)
+{
+    std::vector<Item> row;
+    if (message.HelpTopic != 0) {
+        QPushButton* help = MakeButton(0, Str::Help);
+        connect(help, &QPushButton::clicked, this, &xMsgBox::ShowHelp);
+        row.emplace_back(help);
+    }
+
+    const std::vector<Answer> answers = AnswersOf(message.Style);
+    const bool secondIsDefault = (message.Style | Msg::SecondIsDefault) == message.Style && answers.size() == 2;
+    for (const Answer answer : answers) {
+        m_lastButton = MakeButton(int(answer), CaptionOf(answer));
+        connect(m_lastButton, &QPushButton::clicked, this, [this, answer] {
+            m_answer = answer;
+            accept();
+        });
+        if (answer == answers[secondIsDefault ? 1 : 0]) {
+            m_lastButton->setDefault(true);
+            m_lastButton->setFocus();
+        }
+        row.emplace_back(m_lastButton);
+    }
+    return Row(row);
+}
+
+QPushButton* xMsgBox::MakeButton(int index, const QString& caption)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(Indexed("cButton", index));
+    return button;
+}
+
+QCheckBox* xMsgBox::MakeOption(int index, ResText tip, bool& flag)
+{
+    auto* box = new QCheckBox(this);
+    box->setObjectName(Indexed("MoveOK", index));
+    box->setToolTip(tip);
+    box->setAccessibleName(tip);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setChecked(flag);
+    connect(box, &QCheckBox::toggled, this, [&flag](bool on) { flag = on; });
+    return box;
+}
+
+void xMsgBox::SetAutoDismiss(bool on)
+{
+    m_options.AutoDismiss = on;
+    m_timerSign->setVisible(on);
+    for (QToolButton* sign : {m_icon, m_timerSign})
+        sign->setToolTip(on ? Str::AutoDismissOn : Str::AutoDismissOff);
+    if (on || m_waits == Waits::No)
+        m_timer.start();
+    else
+        m_timer.stop();
+}
+
+void xMsgBox::ShowHelp()
+{
+    m_timer.stop();
+    m_timerSign->hide();
+    Command::OpenHelpTopic(HelpTopic());
+}
+
+void xMsgBox::Dismiss()
+{
+    if (QApplication::mouseButtons() != Qt::NoButton)
+        return;
+    if (m_answer == Answer::Ok)
+        m_answer = Answer::None;
+    reject();
+}
+
+void xMsgBox::Place()
+{
+    constexpr double Height = 0.4; // Of the free room, the share above the window.
+    const QPoint onLastButton = m_lastButton->geometry().center();
+    const QScreen* display = m_options.AtCursor ? QApplication::screenAt(QCursor::pos()) : nullptr;
+    const QRect area = (display ? display : parentWidget() ? parentWidget()->screen() : screen())->availableGeometry();
+    const QRect behind = parentWidget() ? parentWidget()->geometry() : area;
+
+    QRect wanted = rect();
+    if (m_options.AtCursor)
+        wanted.moveTo(QCursor::pos() - onLastButton);
+    else
+        wanted.moveTo(behind.center().x() - width() / 2, behind.top() + int((behind.height() - height()) * Height));
+    setGeometry({Inside(area, wanted), size()});
+    if (geometry() != wanted && m_options.MovePointer)
+        QCursor::setPos(geometry().topLeft() + onLastButton);
+}
+
+void xMsgBox::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        Place();
+}
+
+void xMsgBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel))
+        reject();
+    else
+        Window::keyPressEvent(event);
+}
+
+} // namespace kelo

@@ -1,0 +1,220 @@
+#include "gui/core/startup.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/commandline.h"
+#include "engine/core/commands/startup.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/core/keystate.h"
+#include "engine/core/messages.h"
+#include "engine/core/parameterfiles.h"
+#include "engine/core/settings/displayfiles.h"
+#include "engine/core/settings/settingsfile.h"
+#include "engine/core/shutdown.h"
+#include "engine/core/status.h"
+#include "engine/model/globals.h"
+#include "engine/model/macros.h"
+#include "engine/model/prefs.h"
+#include "engine/model/recentfiles.h"
+#include "engine/model/scans.h"
+#include "engine/services/asciidefs/asciideffile.h"
+#include "engine/services/files/logfile.h"
+#include "engine/services/work/recentpatterns.h"
+#include "gui/core/banner.h"
+#include "gui/core/strings.h"
+#include "numlib/version.h"
+#include "platform/numbertext.h"
+#include "platform/registry.h"
+
+#include <QDeadlineTimer>
+#include <QScopedValueRollback>
+
+namespace kelo {
+namespace {
+
+constexpr int ErrorHelpTopic = 24;
+constexpr int ReinstallHelpTopic = 38;
+constexpr std::chrono::seconds SlowIndexLoad{10};
+
+void ShowBanner()
+{
+    if (IsBatchMode()) {
+        ShowWindow(WindowId::xStealth);
+        ShowStatus(Status::Plain, Str::Initializing);
+    } else {
+        OpenWindow<xBanner>(xBanner::Role::Start);
+    }
+    LetEventsRun();
+}
+
+void CloseBanner()
+{
+    CloseWindow(WindowId::xBanner);
+}
+
+void StartupStep(int step)
+{
+    if (xBanner* banner = FindWindow<xBanner>()) {
+        banner->InitStatus(step);
+        LetEventsRun();
+    } else if (!IsBatchMode()) {
+        ShowStatus(Status::Transient, GetResText(Str::Initializing) + Format(step, "00"));
+    }
+}
+
+void LoadSettings()
+{
+    StartupStep(2);
+    UserNameSetup();
+    StartupStep(3);
+    InitGlobals();
+    StartupStep(4);
+    LoadDefaults();
+    StartupStep(5);
+    ReadSettings();
+    StartupStep(6);
+    ReadDisplayFiles();
+    if (FileListHistory.Count() <= 1)
+        UseDemoFolder();
+}
+
+void LoadReferenceData()
+{
+    const QDeadlineTimer patience(SlowIndexLoad);
+    Command::LoadReferenceTable();
+    if (patience.hasExpired())
+        MsgNote(Str::SlowIndex);
+}
+
+/// The registry's "Exit" stays set when a start dies, so that the file which killed it is not loaded again.
+void LoadFirstFile(bool lastStartDied)
+{
+    if (lastStartDied)
+        LastPattern.clear();
+    const QScopedValueRollback mode(Prefs.AutoLoadMode);
+    if (lastStartDied || Arguments.NoReload)
+        Prefs.AutoLoadMode = AutoLoad::None;
+    Guarded("alf", [] { Command::AutoLoadFile(); });
+}
+
+void RunSteps()
+{
+    const BusyCursor busy;
+    const bool lastStartDied = RegReadInt("User", "Exit") != 0;
+    RegWrite("User", "Exit", "1");
+
+    LoadSettings();
+    LogRunStart();
+    StartupStep(9);
+    Command::ProbePrinter();
+    StartupStep(10);
+    LoadAsciiDefs();
+    StartupStep(12);
+    LoadReferenceData();
+    Notify(Changed::Everything);
+
+    if (!IsBatchMode()) {
+        StartupStep(8);
+        ShowWindow(WindowId::xMain);
+        CloseBanner();
+        LetEventsRun();
+    }
+    StartupStep(14);
+    LoadFirstFile(lastStartDied);
+    ResetUsageCounters();
+    RegWrite("User", "Exit", "0");
+    ShowIdle();
+}
+
+enum class Cure { MayBeOffered, HasFailed };
+
+/// Tells the user why the start failed. Returns whether they want it tried again without the settings files.
+bool WantsCure(const Error& error, Cure cure)
+{
+    LogError("ini", error);
+    const QString text = OopsText(ErrDescText(error)) + "\n\n";
+    if (error.Number() == ErrorNumber::OutOfMemory)
+        ShowMsg(text + GetResText(Str::LowResources), Msg::Critical, ReinstallHelpTopic);
+    else if (error.Number() == ErrorNumber::FileNotFound)
+        ShowMsg(text + GetResText(Str::MustReinstall), Msg::Critical, ReinstallHelpTopic);
+    else if (cure == Cure::HasFailed || IsBatchMode())
+        ShowMsg(text.trimmed(), Msg::Critical, ErrorHelpTopic);
+    else
+        return AskYesNo(text + GetResText(Str::ReinitializeKelo), Msg::YesNo | Msg::Critical, ErrorHelpTopic) ==
+               Answer::Yes;
+    return false;
+}
+
+bool RunStepsOrCure()
+{
+    for (const Cure cure : {Cure::MayBeOffered, Cure::HasFailed}) {
+        const std::optional<Error> error = ErrorOf(RunSteps);
+        if (!error)
+            return true;
+        if (!WantsCure(*error, cure))
+            break;
+        ResetSettingsFiles(ResetScope::Settings);
+    }
+    return false;
+}
+
+bool LibraryFits()
+{
+    if (LibraryVersion() == ExpectedLibraryVersion)
+        return true;
+    ShowMsg(GetResText(Str::LibraryOutOfDate) + '\n' + GetResText(Str::MustReinstall), Msg::Critical,
+            ReinstallHelpTopic);
+    return false;
+}
+
+void StartupMacro()
+{
+    MacroIndex = Arguments.Macro.value_or(MacroIndex);
+    if (CurMacroExists())
+        Command::RunTaskMacro();
+    else if (IsBatchMode())
+        ShowMsg(ResTextSub(Str::MissingMacro, MacroFileName(MacroIndex)));
+}
+
+} // namespace
+
+bool StartUp()
+{
+    ShowBanner();
+    const bool started = LibraryFits() && RunStepsOrCure();
+    CloseBanner();
+    return started;
+}
+
+void FinishStartUp()
+{
+    Guarded("ini", [] {
+        if (Arguments.RunMacro)
+            StartupMacro();
+        else if (!UseLastUser)
+            Command::OfferProjectChooser();
+        if (!IsBatchMode() && ScanCount() == 0 && RecentFiles.empty())
+            Command::ReadPatterns();
+    });
+}
+
+void MainInit()
+{
+    const BusyCursor busy;
+    LoadAsciiDefs();
+    LoadReferenceData();
+    Notify(Changed::Everything);
+    Command::AutoLoadFile();
+}
+
+void EndProgram()
+{
+    if (IsBatchMode()) {
+        WriteSettings();
+        WriteDisplayFiles();
+    }
+    LogRunEnd();
+    ExitWindowsByMode(SystemLoginManager());
+}
+
+} // namespace kelo

@@ -1,0 +1,21 @@
+#pragma once
+
+// The start and the end of a run. What is started depends on Arguments; in batch mode no main window is made.
+
+namespace kelo {
+
+/// Loads the settings and the reference data behind the banner, shows the main window and opens the first file.
+/// Returns false when that failed, which the user has then been told.
+bool StartUp();
+
+/// Runs the macro of the command line; else offers the project chooser. With nothing loaded, shows the open dialog.
+void FinishStartUp();
+
+/// Loads all that belongs to a project ID, after SetupFolders has switched to it.
+void MainInit();
+
+/// Closes the activity log's run and carries out a request to shut down. The main window has saved the settings when
+/// it closed; in batch mode they are saved here.
+void EndProgram();
+
+} // namespace kelo

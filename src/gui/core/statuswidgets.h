@@ -1,0 +1,72 @@
+#pragma once
+
+// The status line and the progress gauge, for any window to embed. They follow engine/core/status.h and progress.h by
+// themselves.
+
+#include "engine/core/changes.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+class QToolButton;
+
+namespace kelo {
+
+/// The status text, named "Ready". It takes whatever width it is given.
+class StatusLabel : public QLabel {
+public:
+    enum class Shows {
+        Everything,
+        Mirror, ///< Not the read-outs that follow the mouse in the main window.
+    };
+
+    explicit StatusLabel(Shows shows = Shows::Mirror);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Follow();
+
+    Shows m_shows;
+    Subscription m_subscription{Changed::Status | Changed::Appearance, [this] { Follow(); }};
+};
+
+/// The bar of a running operation, named "Gauge"; hidden while none runs. A click on it asks the operation to stop.
+class GaugeBar : public QProgressBar {
+public:
+    explicit GaugeBar(QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void Follow();
+
+    Subscription m_subscription{Changed::Status, [this] { Follow(); }};
+};
+
+/// The whole panel, named "GaugeBox": the text, the estimate "GaugePC", the gauge, and "ArrowDown", which drops down
+/// the history "cList". A double click explores the output folder. While its window is minimised, that shows the
+/// status as its title.
+class StatusBox : public QFrame {
+public:
+    StatusBox();
+
+protected:
+    bool event(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void Follow();
+    void MirrorInTitle();
+    void DropHistory();
+
+    QLabel* m_estimate;
+    QToolButton* m_arrow;
+    bool m_wasRunning = false;
+    bool m_titleTaken = false;
+    Subscription m_subscription{Changed::Status, [this] { Follow(); }};
+};
+
+} // namespace kelo

@@ -1,0 +1,59 @@
+#include "engine/core/folders.h"
+#include "engine/core/shell/handover.h"
+#include "platform/files.h"
+#include "platform/places.h"
+#include "support/sandbox.h"
+
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+struct Ending {
+    int Status = -1;
+    QString Errors;
+};
+
+/// Runs the real program in the scratch folder, on a machine with no display.
+Ending RunKelo(const QStringList& arguments, const QString& platform = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", platform);
+    QProcess kelo;
+    kelo.setProcessEnvironment(environment);
+    kelo.setWorkingDirectory(Scratch());
+    kelo.start(ProgramFolder() + "kelo6", arguments);
+    if (!kelo.waitForFinished() || kelo.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {kelo.exitCode(), kelo.readAllStandardError()};
+}
+
+TEST(Program, ABatchRunWithoutItsMacroFailsEvenBesideARunningCopy)
+{
+    const HandOverListener runningCopy([](const QStringList&) {});
+
+    const Ending ending = RunKelo({"/s", "/m=7"});
+
+    EXPECT_EQ(ending.Status, 1);
+    EXPECT_EQ(ending.Errors, "Missing File [" + ProgFileName("m07") + "]\n");
+    EXPECT_TRUE(FileStartsWith(ProgFileName("ini"), "G6R1="));
+    EXPECT_TRUE(FileStartsWith(ProgFileName("did"), "G6") && FileStartsWith(ProgFileName("pal"), "G6"));
+}
+
+TEST(Program, ASecondStartHandsItsFileOverAndEnds)
+{
+    QStringList received;
+    const HandOverListener runningCopy([&](const QStringList& files) { received = files; });
+
+    EXPECT_EQ(RunKelo({"a b.raw"}, "offscreen").Status, 0);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QStringList{Scratch("a b.raw")});
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,205 @@
+#include "engine/core/clipboard.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/core/progress.h"
+#include "gui/core/messagewindow.h"
+#include "gui/core/runtimemenus.h"
+#include "gui/core/statuswidgets.h"
+#include "gui/core/windowfeedback.h"
+#include "gui/kit/controls.h"
+#include "platform/registry.h"
+#include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Workbench : public ToolWindow {
+public:
+    Workbench() : ToolWindow(WindowId::None, "Workbench", NoPlace)
+    {
+        SetLayout(Column{Button("Count", "Count", [this] { ++Counted; }),
+                         Button("Fail", "Fail", [] { throw Error(ErrorNumber::DeviceIO, "No disk"); }), new StatusBox});
+        Key("Ctrl+K", [this] { ++Counted; });
+        Sizable(520, 100);
+    }
+
+    int Counted = 0;
+};
+
+class RealFeedback : public testing::Test {
+protected:
+    RealFeedback() { Bench.Open(); }
+
+    /// Runs a job that lasts until it is stopped; `interrupt` happens while it runs. Returns whether it was stopped.
+    static bool RunLongJob(std::function<void()> interrupt)
+    {
+        QTimer::singleShot(100ms, std::move(interrupt));
+        Progress progress("Searching");
+        const QDeadlineTimer timeOut(5s);
+        while (progress.Update(0.25) && !timeOut.hasExpired()) {
+        }
+        return progress.End();
+    }
+
+    static void LetTimeRunOut() { Find<QTimer>("Timer1").start(0); }
+
+    WindowFeedback Feedback;
+    FeedbackScope Installed{Feedback};
+    Workbench& Bench = *new Workbench;
+};
+
+TEST_F(RealFeedback, ALongJobShowsItsEstimateTakesNoCommandsAndStopsOnEscape)
+{
+    EXPECT_TRUE(RunLongJob([] {
+        EXPECT_EQ(TextOf("Ready"), "Searching...");
+        EXPECT_THAT(TextOf("GaugePC").toStdString(), testing::MatchesRegex(R"(00:00:.. \(25.0%\) \(ESC to Stop\))"));
+        Shoot("gauge");
+        Click("Count");
+        Press("Count", "Ctrl+K");
+        EXPECT_FALSE(StopRequested());
+        Press("Count", "Esc");
+    }));
+    EXPECT_EQ(Bench.Counted, 0);
+    EXPECT_FALSE(Find("Gauge").isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    Click("Count");
+    Press("Count", "Ctrl+K");
+    EXPECT_EQ(Bench.Counted, 2);
+}
+
+TEST_F(RealFeedback, AClickOnTheGaugeOrOnTheCloseBoxStopsAJob)
+{
+    EXPECT_TRUE(RunLongJob([] { Click("Gauge"); }));
+    EXPECT_TRUE(RunLongJob([this] {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(&Bench, &close);
+    }));
+    EXPECT_TRUE(Bench.isVisible());
+}
+
+TEST_F(RealFeedback, AnErrorInACommandIsReportedAndWorkGoesOn)
+{
+    InNextDialog([] {
+        EXPECT_EQ(TextOf("Message"), "Oops: No disk");
+        Shoot("error");
+        Click("cButton(1)");
+    });
+    Click("Fail");
+    EXPECT_TRUE(ReadText(ErrLogPath()).contains("= 57 kelo6 - No disk"));
+    Click("Count");
+    EXPECT_EQ(Bench.Counted, 1);
+}
+
+TEST_F(RealFeedback, AQuestionAnswersByButtonKeyOrTime)
+{
+    const struct {
+        Msg Style;
+        std::function<void()> Act;
+        Answer Expected;
+    } cases[] = {
+        {Msg::YesNoCancel, [] { Click("cButton(7)"); }, Answer::No},
+        {Msg::YesNoCancel, [] { Press("Message", "Esc"); }, Answer::Cancel},
+        {Msg::YesNo, [] { QTest::keyClick(OpenWindows().back()->focusWidget(), Qt::Key_Return); }, Answer::Yes},
+        {Msg::YesNo | Msg::SecondIsDefault,
+         [] { QTest::keyClick(OpenWindows().back()->focusWidget(), Qt::Key_Return); }, Answer::No},
+        {Msg::AbortRetryIgnore, [] { LetTimeRunOut(), Settle(); }, Answer::Retry},
+    };
+    for (const auto& [style, act, expected] : cases) {
+        InNextDialog(act);
+        EXPECT_EQ(AskYesNo("Well?", style), expected);
+    }
+}
+
+TEST_F(RealFeedback, AMessageThatClosesByItselfStaysOnTheStatusLine)
+{
+    EXPECT_EQ(ReadingTime(QString(400, 'x')), 20s);
+    InNextDialog([] { LetTimeRunOut(), Settle(); });
+    ShowMsg("No Peaks Found!");
+    EXPECT_EQ(TextOf("Ready"), "No Peaks Found!");
+}
+
+TEST_F(RealFeedback, TheMessageWindowRemembersItsOptions)
+{
+    InNextDialog([] {
+        Shoot("question");
+        Click("IconImg");
+        Click("MoveOK(1)");
+        Click("cButton(6)");
+    });
+    AskYesNo(QString("A long question. ").repeated(12), Msg::YesNoCancel | Msg::Question, 24);
+    EXPECT_EQ(RegRead("User", "MsgBox"), "0|0|1");
+
+    InNextDialog([] {
+        EXPECT_FALSE(Find<QTimer>("Timer1").isActive());
+        Click("cButton(1)");
+    });
+    ShowMsg("Stays");
+}
+
+TEST_F(RealFeedback, ANoteDoesNotWaitAndYieldsToTheNext)
+{
+    MsgNote("First");
+    MsgNote("Second");
+    EXPECT_EQ(std::ranges::count(OpenWindows(), WindowId::xMsgBox, &Window::Id), 1);
+    EXPECT_EQ(TextOf("Message"), "Second");
+}
+
+TEST_F(RealFeedback, TheInputBox)
+{
+    InNextDialog([] {
+        EXPECT_EQ(Find<QLineEdit>("txtInput").selectedText(), "0.02");
+        Shoot("input");
+        Type("txtInput", " 1234567890");
+        Click("InputOK");
+    });
+    EXPECT_EQ(InputText("Please Enter New Stepsize", "0.02", 8), "1234567");
+
+    InNextDialog([] {
+        Pick("cList", "B");
+        Click("InputOK");
+    });
+    EXPECT_EQ(InputChoice("Select", {"A", "B"}), 1);
+
+    InNextDialog([] {
+        EXPECT_EQ(TextOf("InputNo"), "&All");
+        Click("InputNo");
+    });
+    EXPECT_FALSE(InputOneOrAll("Select", {"A", "B"}));
+}
+
+TEST_F(RealFeedback, TheHistoryDropsDownAndCanBeCopied)
+{
+    ShowStatus(Status::Plain, "One");
+    ShowStatus(Status::Plain, "Two");
+    Click("ArrowDown");
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText(), "Two\r\nOne\r\n");
+}
+
+TEST_F(RealFeedback, AListMenuShowsWhatItsItemStarts)
+{
+    SaveLines(ProgFileName("app"), {"&Tool [tool -x]"});
+    Menu& menu = *new Menu("Programs", "Programs", &Bench);
+    AddMenuList(menu, MenuList::Programs);
+    menu.popup({});
+
+    EXPECT_EQ(TextOf("Programs(1)"), "&Tool\t(1)");
+    EXPECT_EQ(TextOf("Programs(3)"), "&Edit [kelo6.app]...");
+    menu.setActiveAction(&Find<QAction>("Programs(1)"));
+    EXPECT_EQ(TextOf("Ready"), "tool -x");
+
+    Choose("Programs(1)");
+    EXPECT_EQ(User().Launched.value(0), (QStringList{"tool", "-x"}));
+}
+
+} // namespace
+} // namespace kelo

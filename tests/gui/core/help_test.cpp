@@ -1,0 +1,95 @@
+#include "engine/core/helppages.h"
+#include "engine/surface/pdfprinter.h"
+#include "gui/core/banner.h"
+#include "gui/core/dialogprint.h"
+#include "platform/registry.h"
+#include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/sandbox.h"
+
+#include <QListWidget>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(Help, EveryPageHasATitleAndEveryLinkAPage)
+{
+    const auto pages = ReadHelpPages();
+    ASSERT_FALSE(pages.empty());
+    for (const HelpPage& page : pages) {
+        EXPECT_TRUE(page.Topic > 0 && page.Markdown.startsWith("# ")) << page.Title;
+        for (const auto& link : QRegularExpression(R"(\]\((\d+)\.md\))").globalMatch(page.Markdown))
+            EXPECT_EQ(std::ranges::count(pages, link.captured(1).toInt(), &HelpPage::Topic), 1) << link.captured();
+    }
+}
+
+TEST(Help, OpensTopicsSearchesAndGoesBack)
+{
+    Command::OpenHelpTopic(99999);
+    EXPECT_TRUE(TextOf("Page").startsWith("Contents"));
+    Shoot("help");
+
+    Type("Words", "OOPS re-initialize");
+    EXPECT_EQ(Find<QListWidget>("Topics").count(), 1);
+    Pick("Topics", "Errors");
+    EXPECT_TRUE(TextOf("Page").startsWith("Errors"));
+
+    Click("Back");
+    EXPECT_TRUE(TextOf("Page").startsWith("Contents"));
+}
+
+TEST(Help, GoesToTheBrowserAsOneDocument)
+{
+    OpenHtmlHelp();
+    const QString html = ReadText(User().Launched.value(0).value(1));
+    EXPECT_TRUE(html.contains("<section id=\"24\">") && !html.contains("24.md"));
+}
+
+TEST(Banner, AStepWithoutANameKeepsTheLastOne)
+{
+    OpenWindow<xBanner>(xBanner::Role::Start);
+    EXPECT_EQ(TextOf("InfoLine(4)"), " Initializing...00");
+    FindWindow<xBanner>()->InitStatus(6);
+    FindWindow<xBanner>()->InitStatus(7);
+    EXPECT_EQ(TextOf("InfoLine(4)"), "(Recent Files)  Initializing...07");
+}
+
+TEST(Banner, TheAboutBoxShowsTheUsageAndSendsFeedback)
+{
+    RegWrite("User", "Elapse", "90061(7)");
+    InNextDialog([] {
+        EXPECT_TRUE(TextOf("InfoLine(5)").startsWith("1:01:01 (")) << TextOf("InfoLine(5)");
+        Shoot("about");
+        Click("Scroll");
+        EXPECT_TRUE(TextOf("Scroll").contains("Thank you for using Kelo"));
+        Click("InfoLine(7)");
+        Click("ExitOK");
+    });
+    ShowWindow(WindowId::xBanner);
+    EXPECT_TRUE(User().Launched.value(0).value(1).contains("subject=Kelo%206%3A%20Feedback"));
+}
+
+TEST(DialogPrint, CentresAndShrinks)
+{
+    const QSizeF page(11800, 16800);
+    EXPECT_EQ(DialogImagePlace({3000, 2000}, page), QRectF(4400, 900, 3000, 2000));
+    EXPECT_EQ(DialogImagePlace({4000, 30000}, page), QRectF(4900, 900, 2000, 15000));
+}
+
+TEST(DialogPrint, AWideWindowLeavesThePrinterUpright)
+{
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("dialog.pdf")));
+    ShowWindow(WindowId::xHelp);
+    Press("Words", "Ctrl+Shift+P");
+
+    EXPECT_EQ(User().LastStatus(), "Dialog [Kelo Help] printed!");
+    EXPECT_TRUE(BytesOf(Scratch("dialog.pdf")).contains("/MediaBox [0 0 842"));
+    EXPECT_EQ(CurrentPrinter()->Orientation(), QPageLayout::Portrait);
+    UsePrinter(nullptr);
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,95 @@
+#include "engine/core/commandline.h"
+#include "engine/core/commands/startup.h"
+#include "engine/core/folders.h"
+#include "engine/core/parameterfiles.h"
+#include "engine/core/settings/settingsfile.h"
+#include "engine/core/windows.h"
+#include "engine/model/macros.h"
+#include "engine/model/prefs.h"
+#include "engine/model/recentfiles.h"
+#include "gui/core/secondinstance.h"
+#include "gui/core/startup.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/textfile.h"
+#include "support/engine/scopedhandler.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
+
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+TEST(StartUp, LoadsTheSettingsAndLeavesNoBanner)
+{
+    Prefs.SiteName = "Clay Lab";
+    WriteSettings();
+    Prefs.SiteName.clear();
+
+    EXPECT_TRUE(StartUp());
+
+    EXPECT_EQ(Prefs.SiteName, "Clay Lab");
+    EXPECT_FALSE(FormOpen(WindowId::xBanner) || User().Busy);
+    EXPECT_EQ(User().Messages, QStringList());
+}
+
+TEST(StartUp, AfterAStartThatDiedNothingIsReloadedOnce)
+{
+    LastPattern = WriteScratch("last.xy", "1 2");
+    WriteSettings();
+    RegWrite("User", "Exit", "1");
+    std::vector<bool> reloads;
+    const ScopedHandler load(Command::AutoLoadFile, [&] {
+        reloads.push_back(Prefs.AutoLoadMode != AutoLoad::None || !LastPattern.isEmpty());
+    });
+
+    StartUp();
+    EXPECT_EQ(Prefs.AutoLoadMode, AutoLoad::LastFile);
+    StartUp();
+
+    EXPECT_THAT(reloads, testing::ElementsAre(false, true));
+}
+
+TEST(StartUp, AFailureOffersItsCureOnceAndKeepsTheMacros)
+{
+    WriteSettings();
+    SaveLines(MacroFileName(3), {"[MACRO]"});
+    const ScopedHandler probe(Command::ProbePrinter, [] { throw Error(ErrorNumber::Overflow, "Overflow"); });
+    User().Answers = {Answer::Yes};
+
+    EXPECT_FALSE(StartUp());
+
+    EXPECT_THAT(User().Messages,
+                testing::ElementsAre("Oops: Overflow\n\nWould you like to re-initialize Kelo?", "Oops: Overflow"));
+    EXPECT_FALSE(FileExists(ProgFileName("ini")));
+    EXPECT_TRUE(FileExists(MacroFileName(3)));
+}
+
+TEST(StartUp, RunsTheMacroOfTheCommandLine)
+{
+    SaveLines(MacroFileName(5), {"[MACRO]"});
+    Arguments = ParseCommandLine({"/M=05"});
+    int ran = 0;
+    const ScopedHandler run(Command::RunTaskMacro, [&] { ran = MacroIndex; });
+    const ScopedHandler open(Command::ReadPatterns, [] {});
+    FinishStartUp();
+    EXPECT_EQ(ran, 5);
+}
+
+TEST(SecondInstance, ItsFilesWaitForARunningMacro)
+{
+    QStringList opened;
+    const ScopedHandler open(Command::ReadDropFiles, [&](const QStringList& files) { opened = files; });
+    MacroRunning = 1;
+    ReceiveHandOver({"/a.raw"});
+    QTest::qWait(100);
+    EXPECT_TRUE(opened.isEmpty());
+
+    MacroRunning = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened == QStringList{"/a.raw"}; }));
+}
+
+} // namespace
+} // namespace kelo
