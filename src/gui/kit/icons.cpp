@@ -14,7 +14,7 @@ namespace kelo {
 namespace {
 
 constexpr double DisabledOpacity = 0.3;
-constexpr int SwatchSize = 12;
+constexpr int SwatchSize = 14;
 
 class ThemedSvg : public QIconEngine {
 public:
