@@ -3,6 +3,7 @@
 // Reference patterns as the search sees them, and the source that supplies them.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,17 +17,24 @@ struct CardLine {
     std::array<std::int16_t, 3> Hkl{};
 };
 
+// What is known of a card apart from the pattern.
+struct CardStanding {
+    std::uint64_t Compound = 0; // the same for all cards of one compound; 0 when unknown
+    double Prior = 0;           // ln of the odds that it is present, relative to a common phase
+    double FomFactor = 1;       // below 1 promotes the hit
+
+    bool IsSameCompound(const CardStanding& other) const { return Compound != 0 && Compound == other.Compound; }
+};
+
 struct Card {
     std::vector<CardLine> Lines;
     std::array<float, 6> Cell{}; // a, b, c in Å and the angles in degrees; zeros when unknown
-    std::uint64_t Compound = 0;  // the same for all cards of one compound; 0 when unknown
-    double Prior = 0;            // ln of the odds that it is present, relative to an ordinary card
-    double FomFactor = 1;        // below 1 promotes the hit
+    CardStanding Standing{};
 };
 
 // The strongest lines of a card, strongest first: all that screening needs, in one cache line.
 // Spacings are logarithmic, so that a change of the cell's size is a shift.
-struct KeyLines {
+struct alignas(64) KeyLines {
     static constexpr int Capacity = 20;
     static constexpr int CodeCount = 1 << 14;
     static constexpr double SmallestD = 0.5;   // Å, at code 0
@@ -36,6 +44,8 @@ struct KeyLines {
     std::array<std::uint16_t, Capacity> Code{};
     std::array<std::uint8_t, Capacity> Weakness{}; // levels below the strongest line
     std::uint8_t Count = 0;
+
+    static double Spacing(int code) { return SmallestD * std::exp(code * CodeStep); }
 };
 
 KeyLines KeyLinesOf(std::span<const CardLine> lines);

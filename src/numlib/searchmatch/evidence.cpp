@@ -11,7 +11,7 @@ namespace kelo::Sm {
 namespace {
 
 constexpr int FewestPoints = 16;
-constexpr double Alpha2Share = 0.5;
+
 constexpr double StrippingError = 0.06; // of what is taken away
 constexpr double BackgroundReach = 12;  // peak widths
 constexpr double LeastReach = 1.5;      // degrees, at the wavelength of copper
@@ -43,7 +43,7 @@ Curve Alpha1Of(Curve net, const Pattern& pattern)
 {
     const Curve measured = net;
     for (int i = 0; i < net.Count(); ++i) {
-        const double parent = Alpha1Angle(net.Angle(i), pattern);
+        const double parent = Alpha1Angle(std::max(net.Angle(i), net.Step), pattern);
         // Where the parent is hardly a step away, it has not been stripped yet itself.
         const bool isStripped = net.Angle(i) - parent > 2 * net.Step;
         if (isStripped) {
@@ -101,17 +101,26 @@ double TallestOf(const std::vector<Peak>& peaks)
 
 } // namespace
 
-Evidence EvidenceOfPattern(const Pattern& pattern, const Options& options)
+std::optional<NetPattern> NetPatternOf(const Pattern& pattern)
 {
     const Curve& counts = pattern.Counts;
-    if (counts.Count() < FewestPoints || !(counts.Step > 0 && counts.Start >= 0 && pattern.Wavelength > 0))
+    if (counts.Count() < FewestPoints || !(counts.Step > 0 && pattern.Wavelength > 0))
         return {};
 
     std::vector<double> variance = NoiseVariance(counts.Values);
     const double leastReach = std::min(LeastReach * pattern.Wavelength / CopperWavelength, MostReach);
-    Resolution widths = EstimateResolution(WithoutBackground(counts, variance, leastReach), variance);
+    const Resolution widths = EstimateResolution(WithoutBackground(counts, variance, leastReach), variance);
     const double reach = std::clamp(BackgroundReach * widths.LowAngleWidth, leastReach, MostReach);
     Curve net = WithoutBackground(counts, variance, reach);
+    return NetPattern{std::move(net), std::move(variance), widths};
+}
+
+Evidence EvidenceOfPattern(const Pattern& pattern, const Options& options)
+{
+    std::optional<NetPattern> prepared = NetPatternOf(pattern);
+    if (!prepared)
+        return {};
+    auto& [net, variance, widths] = *prepared;
     if (pattern.Wavelength2 > pattern.Wavelength)
         StripAlpha2(net, variance, pattern, widths);
     widths = EstimateResolution(net, variance);

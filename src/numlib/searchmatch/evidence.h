@@ -6,6 +6,7 @@
 #include "numlib/searchmatch/decomposition.h"
 #include "numlib/searchmatch/options.h"
 
+#include <optional>
 #include <vector>
 
 namespace kelo::Sm {
@@ -15,6 +16,18 @@ struct Pattern {
     double Wavelength = 0;  // Å
     double Wavelength2 = 0; // of K-alpha-2; 0 when the counts are known to be free of it
 };
+
+constexpr double Alpha2Share = 0.5; // of the intensity of K-alpha-1
+
+// A pattern without its background.
+struct NetPattern {
+    Curve Counts;
+    std::vector<double> Variance;
+    Resolution Widths;
+};
+
+// Nothing for a pattern that is too short, or has no scale of angles.
+std::optional<NetPattern> NetPatternOf(const Pattern& pattern);
 
 struct Evidence {
     double Wavelength = 0;

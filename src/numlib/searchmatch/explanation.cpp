@@ -1,6 +1,7 @@
 #include "numlib/searchmatch/explanation.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kelo::Sm {
 namespace {
@@ -11,6 +12,21 @@ constexpr double AreaError = 0.1;      // in ln area, of even a strong peak
 constexpr double AngleBandwidth = 0.2; // of the pattern's range
 constexpr double AreaBandwidth = 0.8;  // in ln area
 constexpr double StrayPeaks = 1;       // unknown peaks expected near any peak, however clean the pattern
+
+constexpr double UnseenSigmas = 40; // the area that the noise may hide, in standard deviations of a peak's area
+
+constexpr double FlankGhosts = 0.15; // per width and unit of ln area
+constexpr double FlankReach = 2.5;   // widths
+constexpr double GhostSize = 0.12;   // of the parent's area
+
+// The flanks of a strong peak are never quite the model's, and the difference looks like weak peaks.
+double GhostDensity(const Peak& peak, const Peak& parent)
+{
+    if (peak.Area() > GhostSize * parent.Area())
+        return 0;
+    return FlankGhosts / parent.Width *
+           std::exp(-Square((peak.TwoTheta - parent.TwoTheta) / (FlankReach * parent.Width)) / 2);
+}
 
 double Gaussian(double distance, double sigma)
 {
@@ -59,7 +75,9 @@ PeakCrowding::PeakCrowding(const Evidence& evidence) : m_count(evidence.Peaks.si
     m_kernel.reserve(m_count * m_count);
     for (const Peak& peak : evidence.Peaks) {
         const double inside = shareWithin(peak.TwoTheta - from) + shareWithin(to - peak.TwoTheta);
+        double& ghosts = m_ghosts.emplace_back();
         for (const Peak& other : evidence.Peaks) {
+            ghosts = std::max(ghosts, GhostDensity(peak, other));
             m_kernel.push_back(Gaussian(other.TwoTheta - peak.TwoTheta, bandwidth) / inside *
                                Gaussian(std::log(other.Area() / peak.Area()), AreaBandwidth));
         }
@@ -69,7 +87,7 @@ PeakCrowding::PeakCrowding(const Evidence& evidence) : m_count(evidence.Peaks.si
 double PeakCrowding::Density(std::size_t peak, std::span<const double> openness) const
 {
     const double* nearness = &m_kernel[peak * m_count];
-    double density = (StrayPeaks - openness[peak]) * nearness[peak];
+    double density = m_ghosts[peak] + (StrayPeaks - openness[peak]) * nearness[peak];
     for (std::size_t other = 0; other < m_count; ++other)
         density += openness[other] * nearness[other];
     return density;
@@ -95,10 +113,14 @@ Explanation::Explanation(const Evidence& evidence, const PeakCrowding& crowding,
         std::ranges::transform(m_peaks, openness.begin(), &PeakState::Openness);
     }
 
+    double unseen = std::numeric_limits<double>::max();
     for (std::size_t i = 0; i < m_peaks.size(); ++i) {
-        m_totalArea += evidence.Peaks[i].Area();
-        m_openArea += evidence.Peaks[i].Area() * m_peaks[i].Openness;
+        const double area = evidence.Peaks[i].Area();
+        m_totalArea += area;
+        unseen = std::min(unseen, area / evidence.Peaks[i].Significance * UnseenSigmas);
+        m_peaks[i].OpenArea = std::max(area - m_peaks[i].Claimed.Area, area / 3);
     }
+    m_totalArea += unseen;
 }
 
 } // namespace kelo::Sm

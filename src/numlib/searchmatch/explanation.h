@@ -50,6 +50,7 @@ public:
 private:
     std::size_t m_count;
     std::vector<double> m_kernel;
+    std::vector<double> m_ghosts;
 };
 
 class Explanation {
@@ -58,6 +59,7 @@ public:
         Claim Claimed;
         double Chance = 0;     // the density of unknown peaks like it
         double Likelihood = 0; // of the peak as things stand
+        double OpenArea = 0;   // what another line on it would have to supply
         double Openness = 1;   // the probability that the lines on it did not make it
     };
 
@@ -69,14 +71,13 @@ public:
     // The 2-theta error of the pattern, once a phase has shown it.
     const std::optional<Prior>& Offset() const { return m_offset; }
 
+    // Of all peaks, and of those that may be lost in the noise.
     double TotalArea() const { return m_totalArea; }
-    double OpenArea() const { return m_openArea; }
 
 private:
     std::vector<PeakState> m_peaks;
     std::optional<Prior> m_offset;
     double m_totalArea = 0;
-    double m_openArea = 0;
 };
 
 } // namespace kelo::Sm

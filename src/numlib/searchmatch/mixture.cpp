@@ -10,36 +10,47 @@
 namespace kelo::Sm {
 namespace {
 
-constexpr double LeadsPerRound = 200;
-constexpr std::size_t FitsPerJob = 24;
-constexpr std::size_t MostPhases = 16;
-constexpr double OrdinaryOdds = -9;    // ln of the odds that a card taken at random is in the specimen
-constexpr double Belief = 3;           // the ln odds from which a phase joins the mixture
-constexpr double Completeness = 8;     // for explaining all the area: specimens seldom consist of unknown phases
+constexpr int LeadsPerRound = 200;
+constexpr std::size_t Leaders = 24; // the trials that are worth a second and a third fit
+constexpr std::size_t FitsPerBatch = 12;
+constexpr int MostRounds = 16;
+
+// All odds are natural logarithms.
+constexpr double NoOdds = -1e9;
+constexpr double OrdinaryOdds = -7.5;  // that a common phase taken at random is in the specimen
+constexpr double Belief = 3;           // from which a phase joins the mixture
+constexpr double Completeness = 12;    // for explaining all the area: specimens seldom consist of unknown phases
 constexpr double ExcessLineCost = 0.3; // for each line that should show and does not
-constexpr double Likeness = 0.6;       // the similarity from which one phase may stand for another
-constexpr double Twin = 0.9;           // the similarity from which two phases cannot be told to be both present
-constexpr double OffsetDrift = 0.01;   // degrees between the phases of one specimen
+
+constexpr double Likeness = 0.6;     // the similarity from which one phase may stand for another
+constexpr double Twin = 0.9;         // the similarity from which two phases cannot be told to be both present
+constexpr double OffsetDrift = 0.01; // degrees between the phases of one specimen
 
 struct Candidate {
     std::size_t Index = 0;
-    Card Source;
+    CardStanding Standing;
     Reflections Lines;
-    PhaseFit Fit; // as a member of the mixture, or else its best ever
-    double LogOdds = -1e9;
+    PhaseFit Fit{}; // as a member of the mixture, or else its best ever
+    double LogOdds = NoOdds;
 };
 
 struct Trial {
     Candidate* Who = nullptr;
     Placement Start;
     PhaseFit Fit{};
-    double LogOdds = 0;
+    double LogOdds = NoOdds;
+
+    void Adopt() const
+    {
+        Who->Fit = Fit;
+        Who->LogOdds = LogOdds;
+    }
 };
 
 struct Stopped {};
 
-// Forward selection with exchange: add the likeliest phase, then let each member defend its place against its
-// look-alikes now that the others are known, and search again in what is left.
+// Forward selection with exchange: add the likeliest phase and search again in what is left, until nothing is likely
+// enough; then let each member defend its place against its look-alikes, now that the others are known.
 class Mixture {
 public:
     Mixture(const Evidence& evidence, const CardSource& cards, const Options& options, const Progress& progress)
@@ -47,174 +58,152 @@ public:
     {
     }
 
-    void Build()
+    Analysis Analyse()
     {
-        const std::size_t most = m_options.SinglePhase ? 1 : MostPhases;
-        for (; m_round < MostPhases && m_members.size() < most && AddPhase(); ++m_round)
+        const int rounds = m_options.SinglePhase ? 1 : MostRounds;
+        for (; m_round < rounds && AddPhase(); ++m_round)
             RefitMembers();
-        for (std::size_t i = 0; i < m_members.size(); ++i)
-            Challenge(i);
+        for (Candidate*& member : m_members)
+            Challenge(member);
         RefitMembers();
-    }
-
-    std::vector<Verdict> Verdicts()
-    {
-        std::map<std::size_t, Verdict> verdicts;
-        const auto record = [&](const Candidate& who, const PhaseFit& fit, double logOdds) -> Verdict& {
-            return verdicts[who.Index] = {who.Index, who.Source.Compound, who.Source.FomFactor, fit, logOdds, false, 0,
-                                          {}};
-        };
-        for (const Trial& trial : m_options.SinglePhase ? m_firstTrials : m_lastTrials)
-            record(*trial.Who, trial.Fit, trial.LogOdds);
-        for (const Candidate* member : m_members) {
-            for (const Trial& trial : m_challengers[member]) {
-                const auto known = verdicts.find(trial.Who->Index);
-                if (known != verdicts.end() && known->second.LogOdds > trial.LogOdds)
-                    continue;
-                Verdict& verdict = record(*trial.Who, trial.Fit, trial.LogOdds);
-                verdict.Rival = member->Index;
-                verdict.Handicap = std::max(member->LogOdds - trial.LogOdds, 0.0);
-            }
-        }
-        for (const Candidate* member : m_members)
-            record(*member, member->Fit, member->LogOdds).Believed = true;
-
-        std::vector<Verdict> list;
-        for (auto& [index, verdict] : verdicts)
-            list.push_back(std::move(verdict));
-        return list;
+        return {Verdicts(), Unexplained()};
     }
 
 private:
-    bool Proceed() const { return !m_progress || m_progress(1 - std::pow(0.7, m_round)); }
+    // The number of rounds is not known beforehand, so each takes a share of what is left of the gauge.
+    bool Proceed(double shareOfRound) const
+    {
+        return !m_progress || m_progress(1 - std::pow(0.7, m_round + shareOfRound));
+    }
+
+    // Each fit has leant on the others' offset, so all together are no surer of it than the surest.
+    std::optional<Prior> CommonOffset(const Candidate* absent) const
+    {
+        double weights = 0;
+        double offsets = 0;
+        double variance = 1;
+        for (const Candidate* member : m_members) {
+            if (member == absent)
+                continue;
+            const double weight = member->Fit.Area / (member->Fit.OffsetVariance + Square(OffsetDrift));
+            weights += weight;
+            offsets += weight * member->Fit.Place.Offset;
+            variance = std::min(variance, member->Fit.OffsetVariance);
+        }
+        return weights > 0 ? std::optional(Prior{offsets / weights, std::sqrt(variance + Square(OffsetDrift))})
+                           : std::nullopt;
+    }
 
     Explanation Without(const Candidate* absent) const
     {
         std::vector<Claim> claims;
-        double weights = 0, offsets = 0;
         for (const Candidate* member : m_members) {
-            if (member == absent)
-                continue;
-            claims.insert(claims.end(), member->Fit.Claims.begin(), member->Fit.Claims.end());
-            // Each fit has leant on the others' offset, so the best one is as good as all together.
-            const double weight = member->Fit.Area / (member->Fit.OffsetVariance + Square(OffsetDrift));
-            weights += weight;
-            offsets += weight * member->Fit.Place.Offset;
+            if (member != absent)
+                claims.insert(claims.end(), member->Fit.Claims.begin(), member->Fit.Claims.end());
         }
-        std::optional<Prior> offset;
-        if (weights > 0) {
-            double variance = 1;
-            for (const Candidate* member : m_members)
-                variance = member == absent ? variance : std::min(variance, member->Fit.OffsetVariance);
-            offset = Prior{offsets / weights, std::sqrt(variance + Square(OffsetDrift))};
-        }
-        return {m_evidence, m_crowding, claims, offset};
+        return {m_evidence, m_crowding, claims, CommonOffset(absent)};
     }
 
     double LogOdds(const Candidate& who, const PhaseFit& fit, const Explanation& others) const
     {
         if (fit.MatchedLines < std::max(m_options.MinMatchLines, 1))
-            return std::min(fit.Evidence, 0.0) - 100;
-        return fit.Evidence + OrdinaryOdds + who.Source.Prior + Completeness * fit.NewArea / others.TotalArea() -
+            return NoOdds;
+        return OrdinaryOdds + who.Standing.Prior + fit.Evidence + Completeness * fit.NewArea / others.TotalArea() -
                (m_options.DemoteExcessLines ? ExcessLineCost * fit.MissingLines : 0);
     }
 
-    // Fits them all, and puts the likeliest first.
-    void Run(std::vector<Trial>& trials, const Explanation& others) const
+    // Keeps each trial's better fit, and puts the likeliest first.
+    void Fit(std::span<Trial> trials, Capture capture, const Explanation& others) const
     {
-        const auto fitSome = [&](std::size_t job) {
-            for (std::size_t i = job * FitsPerJob; i < std::min((job + 1) * FitsPerJob, trials.size()); ++i) {
-                Trial& trial = trials[i];
-                trial.Fit = MatchHit(trial.Who->Lines, trial.Start, m_evidence, others, m_options);
-                trial.LogOdds = LogOdds(*trial.Who, trial.Fit, others);
+        const auto fitBatch = [&](Batch batch) {
+            for (Trial& trial : trials.subspan(batch.First, batch.End - batch.First)) {
+                PhaseFit fit = MatchHit(trial.Who->Lines, trial.Start, capture, m_evidence, others, m_options);
+                if (const double odds = LogOdds(*trial.Who, fit, others); odds > trial.LogOdds)
+                    trial = {trial.Who, fit.Place, std::move(fit), odds};
             }
         };
-        if (!ForEachInParallel((trials.size() + FitsPerJob - 1) / FitsPerJob, m_options.Threads, fitSome,
-                               [this] { return Proceed(); }))
+        if (!InParallel(trials.size(), FitsPerBatch, m_options.Threads, fitBatch,
+                        [this](double) { return Proceed(1); }))
             throw Stopped{};
         std::ranges::stable_sort(trials, std::greater{}, &Trial::LogOdds);
     }
 
+    // A fit can end on a foothill, so the leaders go on from where they are.
+    void Run(std::span<Trial> trials, const Explanation& others) const
+    {
+        Fit(trials, Capture::Near, others);
+        const auto leaders = trials.first(std::min(trials.size(), Leaders));
+        Fit(leaders, Capture::Far, others);
+        Fit(leaders, Capture::Near, others);
+    }
+
     Candidate& CandidateFor(std::size_t index)
     {
-        const auto [entry, isNew] = m_candidates.try_emplace(index);
-        if (isNew) {
-            entry->second.Index = index;
-            entry->second.Source = m_cards.Read(index);
-            entry->second.Lines = ReflectionsOf(entry->second.Source);
-        }
-        return entry->second;
+        if (const auto known = m_candidates.find(index); known != m_candidates.end())
+            return known->second;
+        const Card card = m_cards.Read(index);
+        return m_candidates[index] = {index, card.Standing, ReflectionsOf(card)};
     }
 
     bool IsMember(const Candidate* who) const { return std::ranges::find(m_members, who) != m_members.end(); }
 
-    bool HasTwin(const Trial& trial, const Candidate* except = nullptr) const
+    bool HasTwin(const Trial& trial, const Candidate* absent) const
     {
         return std::ranges::any_of(m_members, [&](const Candidate* member) {
-            const bool sameCompound =
-                member->Source.Compound != 0 && member->Source.Compound == trial.Who->Source.Compound;
-            return member != except &&
-                   Similarity(member->Fit, trial.Fit, m_evidence) > (sameCompound ? Likeness : Twin);
+            const double limit = member->Standing.IsSameCompound(trial.Who->Standing) ? Likeness : Twin;
+            return member != absent && Similarity(member->Fit, trial.Fit, m_evidence) > limit;
         });
     }
 
-    static void Adopt(const Trial& trial)
+    std::vector<Trial> Screened(const Explanation& explanation)
     {
-        trial.Who->Fit = trial.Fit;
-        trial.Who->LogOdds = trial.LogOdds;
-    }
-
-    bool AddPhase()
-    {
-        const Explanation explanation = Without(nullptr);
-        const std::size_t wanted =
-            std::max(static_cast<std::size_t>(LeadsPerRound), 2 * static_cast<std::size_t>(m_options.MaxHits));
-        const auto leads = Screen(m_cards, wanted, m_evidence, explanation, m_options, [this] { return Proceed(); });
+        const auto wanted = static_cast<std::size_t>(std::max(LeadsPerRound, 2 * m_options.MaxHits));
+        const auto leads = Screen(m_cards, wanted, m_evidence, explanation, m_options,
+                                  [this](double share) { return Proceed(share); });
         if (!leads)
             throw Stopped{};
-
         std::vector<Trial> trials;
         for (const Lead& lead : *leads) {
             if (Candidate& who = CandidateFor(lead.Card); !IsMember(&who))
                 trials.push_back({&who, lead.Place});
         }
-        Run(trials, explanation);
-        for (const Trial& trial : trials) {
-            if (trial.LogOdds > trial.Who->LogOdds)
-                Adopt(trial);
-        }
-        if (m_round == 0)
-            m_firstTrials = trials;
-        m_lastTrials = std::move(trials);
+        return trials;
+    }
 
-        const auto best = std::ranges::find_if(m_lastTrials, [this](const Trial& trial) { return !HasTwin(trial); });
-        if (best == m_lastTrials.end() || best->LogOdds < Belief)
+    bool AddPhase()
+    {
+        const Explanation explanation = Without(nullptr);
+        m_lastRound = Screened(explanation);
+        Run(m_lastRound, explanation);
+        for (const Trial& trial : m_lastRound) {
+            if (trial.LogOdds > trial.Who->LogOdds)
+                trial.Adopt();
+        }
+
+        const auto best =
+            std::ranges::find_if(m_lastRound, [this](const Trial& trial) { return !HasTwin(trial, nullptr); });
+        if (best == m_lastRound.end() || best->LogOdds < Belief)
             return false;
-        Adopt(*best);
+        best->Adopt();
         m_members.push_back(best->Who);
-        m_lastTrials.clear();
         return true;
     }
 
     // Fits each member beside the others, and lets go of those that they have made redundant.
     void RefitMembers()
     {
-        for (std::size_t i = 0; i < m_members.size();) {
-            Candidate* member = m_members[i];
-            std::vector<Trial> trials{{member, member->Fit.Place}};
-            Run(trials, Without(member));
-            Adopt(trials.front());
-            if (member->LogOdds < Belief)
-                m_members.erase(m_members.begin() + static_cast<std::ptrdiff_t>(i));
-            else
-                ++i;
+        for (auto member = m_members.begin(); member != m_members.end();) {
+            Trial trial{*member, (*member)->Fit.Place};
+            Run({&trial, 1}, Without(*member));
+            trial.Adopt();
+            member = trial.LogOdds < Belief ? m_members.erase(member) : member + 1;
         }
     }
 
     // Gives a member's place to the likeliest of the candidates that resemble it.
-    void Challenge(std::size_t place)
+    void Challenge(Candidate*& place)
     {
-        Candidate* holder = m_members[place];
+        Candidate* const holder = place;
         std::vector<Trial> trials{{holder, holder->Fit.Place}};
         for (auto& [index, who] : m_candidates) {
             if (!IsMember(&who) && who.LogOdds > OrdinaryOdds &&
@@ -224,9 +213,48 @@ private:
         Run(trials, Without(holder));
         const auto best = std::ranges::find_if(
             trials, [&](const Trial& trial) { return trial.Who == holder || !HasTwin(trial, holder); });
-        Adopt(*best);
-        m_members[place] = best->Who;
-        m_challengers[best->Who] = std::move(trials);
+        best->Adopt();
+        place = best->Who;
+        m_challengers[place] = std::move(trials);
+    }
+
+    // Each candidate in the role that suits it best: member, stand-in for a member, or addition to them all.
+    std::vector<Verdict> Verdicts() const
+    {
+        std::map<std::size_t, Verdict> verdicts;
+        for (const auto& [index, who] : m_candidates)
+            verdicts[index] = {index, who.Standing, who.Fit, std::min(who.LogOdds, OrdinaryOdds)};
+        for (const Trial& trial : m_lastRound) {
+            if (trial.LogOdds > NoOdds)
+                verdicts[trial.Who->Index] = {trial.Who->Index, trial.Who->Standing, trial.Fit, trial.LogOdds};
+        }
+        for (const Candidate* member : m_members) {
+            for (const Trial& trial : m_challengers.at(member)) {
+                if (Verdict& verdict = verdicts[trial.Who->Index]; trial.LogOdds >= verdict.LogOdds) {
+                    verdict = {verdict.Index, verdict.Standing, trial.Fit, trial.LogOdds};
+                    verdict.Rival = member->Index;
+                    verdict.Handicap = std::max(member->LogOdds - trial.LogOdds, 0.0);
+                }
+            }
+        }
+        for (const Candidate* member : m_members)
+            verdicts[member->Index] = {member->Index, member->Standing, member->Fit, member->LogOdds, true};
+
+        std::vector<Verdict> list;
+        for (auto& [index, verdict] : verdicts)
+            list.push_back(std::move(verdict));
+        return list;
+    }
+
+    std::vector<Peak> Unexplained() const
+    {
+        const Explanation explanation = Without(nullptr);
+        std::vector<Peak> peaks;
+        for (std::size_t i = 0; i < m_evidence.Peaks.size(); ++i) {
+            if (explanation[i].Openness > 0.5)
+                peaks.push_back(m_evidence.Peaks[i]);
+        }
+        return peaks;
     }
 
     const Evidence& m_evidence;
@@ -234,25 +262,22 @@ private:
     const Options& m_options;
     const Progress& m_progress;
     PeakCrowding m_crowding;
-    std::size_t m_round = 0;
+    int m_round = 0;
     std::map<std::size_t, Candidate> m_candidates; // every card read so far
     std::vector<Candidate*> m_members;
-    std::vector<Trial> m_firstTrials; // against the whole pattern
-    std::vector<Trial> m_lastTrials;  // against what the members leave
-    std::map<const Candidate*, std::vector<Trial>> m_challengers;
+    std::vector<Trial> m_lastRound;
+    std::map<const Candidate*, std::vector<Trial>> m_challengers; // by member
 };
 
 } // namespace
 
-std::optional<std::vector<Verdict>> AnalyseMixture(const Evidence& evidence, const CardSource& cards,
-                                                   const Options& options, const Progress& progress)
+std::optional<Analysis> AnalyseMixture(const Evidence& evidence, const CardSource& cards, const Options& options,
+                                       const Progress& progress)
 {
     if (evidence.Peaks.empty())
-        return std::vector<Verdict>{};
+        return Analysis{};
     try {
-        Mixture mixture(evidence, cards, options, progress);
-        mixture.Build();
-        return mixture.Verdicts();
+        return Mixture(evidence, cards, options, progress).Analyse();
     } catch (const Stopped&) {
         return std::nullopt;
     }

@@ -13,17 +13,22 @@ namespace kelo::Sm {
 
 struct Verdict {
     std::size_t Index = 0; // in the card source
-    std::uint64_t Compound = 0;
-    double FomFactor = 1;
+    CardStanding Standing;
     PhaseFit Fit;
-    double LogOdds = 0;    // that the phase is present, beside the believed ones or in place of its likeness among them
+    double LogOdds = 0;    // that the phase is present, beside the believed ones or in place of its rival
     bool Believed = false; // a member of the mixture
-    double Handicap = 0;   // how far its LogOdds stay below those of the believed phase that it could replace
-    std::optional<std::size_t> Rival; // the card of that phase
+
+    std::optional<std::size_t> Rival{}; // the believed card that explains the same peaks
+    double Handicap = 0;                // how far LogOdds stays below the rival's
+};
+
+struct Analysis {
+    std::vector<Verdict> Verdicts;
+    std::vector<Peak> Unexplained; // by the believed phases
 };
 
 // Nothing when stopped.
-std::optional<std::vector<Verdict>> AnalyseMixture(const Evidence& evidence, const CardSource& cards,
-                                                   const Options& options, const Progress& progress);
+std::optional<Analysis> AnalyseMixture(const Evidence& evidence, const CardSource& cards, const Options& options,
+                                       const Progress& progress);
 
 } // namespace kelo::Sm

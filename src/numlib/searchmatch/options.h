@@ -28,7 +28,7 @@ struct Options {
     int MinMatchLines = 0; // 0: as many as make the match significant
 
     Abundance Sought = Abundance::Major;
-    std::vector<AngleRange> Focus; // hits must explain a peak here; empty for the whole pattern
+    std::vector<AngleRange> Focus{}; // hits must explain a peak here; empty for the whole pattern
     bool IgnoreOutsideFocus = false;
     bool StrongestLineInFocus = false;
 

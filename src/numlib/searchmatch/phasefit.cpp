@@ -1,8 +1,5 @@
 #include "numlib/searchmatch/phasefit.h"
 
-#include "numlib/searchmatch/bragg.h"
-#include "numlib/searchmatch/tolerances.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,154 +7,120 @@ namespace kelo::Sm {
 namespace {
 
 constexpr int Cycles = 6;
-constexpr int CyclesBeforeVerdict = 2;
-constexpr double Hopeless = -5;         // evidence at which a fit is not worth finishing
-constexpr double StartScatter = 0.0012; // in ln d: wide, so that the first cycles catch lines that are off
-constexpr double StartMisfit = 0.5;
-constexpr double LeastDispersion = 25;  // degrees per unit of ln d: low angles have errors of their own
-constexpr double PriorLines = 3;        // the usual scatter counts as much as so many observed lines
+constexpr int LooseCycles = 2;
+constexpr double Hopeless = -5;        // evidence at which a fit is not worth finishing
+constexpr double NearScatter = 0.0012; // in ln d: wide, so that the first cycles catch lines that are off
+constexpr double FarScatter = 0.004;
+constexpr double StartMisfit = 0.5;     // in ln area
+constexpr double PriorLines = 3;        // the usual scatter or misfit counts as much as so many observed lines
 constexpr double SpreadOfScatter = 0.8; // of its logarithm between specimens
 constexpr double SpreadOfMisfit = 0.6;
-constexpr double WeakLine = 0.02; // the intensity at which a card's own error is as large as the misfit
+constexpr double WeakLine = 0.02;   // the intensity at which a card's own error is as large as the misfit
+constexpr double WidthMisfit = 0.2; // in ln height: a line's width is uncertain too
 constexpr double ReachInWidths = 0.6;
 constexpr double ReachInSigmas = 3;
-constexpr double Bystander = 0.2;     // the chance that a line on a peak has no part in it
-constexpr double CleavageCone = 0.04; // sin² of the angle within which directions share the gain
-constexpr double HiddenMisfit = 0.2;  // in ln height: the phase's widths are uncertain too
+constexpr double Bystander = 0.2; // the chance that a line on a peak has no part in it
+constexpr double IndependentEvidence = 15;
 
-// The terms of the position model and of the intensity model; the anisotropic ones follow.
-enum PositionTerm { OffsetTerm, StrainTerm, FirstDistortionTerm };
-enum IntensityTerm { ScaleTerm, FalloffTerm, CleavageTerm, FirstTextureTerm };
+// The errors of a card's lines are not independent, so evidence beyond a point grows only with its square root.
+double Tempered(double evidence)
+{
+    return evidence > IndependentEvidence ? 2 * std::sqrt(evidence * IndependentEvidence) - IndependentEvidence
+                                          : evidence;
+}
 
+// ln of the prior of a spread, relative to one that is no larger than usual.
+double LogPlausibility(double spread, double usual, double sigmaOfLog)
+{
+    return -Square(std::max(std::log(spread / usual), 0.0) / sigmaOfLog) / 2;
+}
+
+// A line as the model has it at present.
 struct Line {
-    const Reflection* Source = nullptr;
-    double CardAngle = 0; // at the starting strain
-    double UsualWidth = 0;
-    double Sensitivity = 0; // degrees² per (unit of ln d)²
-    Regression::Vector PositionSlopes{};
-    Regression::Vector IntensitySlopes{};
-
+    const ModelLine* Model = nullptr;
     double Angle = 0;
     double Area = 0;
+    double PositionVariance = 0;
+    double AreaVariance = 0;
     int Peak = -1;
     double Excess = 0; // ln of its height over the ceiling
-    double ExcessVariance = 0;
     double Hidden = 1;
+
+    double ExcessVariance() const { return AreaVariance + Square(WidthMisfit); }
 };
 
-// Weighted sums from which a standard deviation is estimated.
-struct Spread {
-    double Squares = 0;
-    double Count = 0;
+// Re-estimates a standard deviation that is one of several parts of each error.
+class Spread {
+public:
+    // `part` is the share of `variance` that is due to it.
+    void Add(double error, double variance, double part, double weight)
+    {
+        m_squares += weight * part / variance * Student::Weight(error, variance) * Square(error);
+        m_count += weight * part / variance;
+    }
+    double Estimate(double present, double usual) const
+    {
+        return std::sqrt((m_squares * Square(present) + PriorLines * Square(usual)) / (m_count + PriorLines));
+    }
 
-    // `own` is the part of the error's variance that goes with the square of `sigma`.
-    void Add(double error, double variance, double own, double sigma, double weight)
-    {
-        const double share = own / variance;
-        Squares += weight * share * Student::Weight(error, variance) * Square(error * sigma);
-        Count += weight * share;
-    }
-    double Estimate(double usual) const
-    {
-        return std::sqrt((Squares + PriorLines * Square(usual)) / (Count + PriorLines));
-    }
+private:
+    double m_squares = 0;
+    double m_count = 0;
+};
+
+// What one pass over the lines finds.
+struct Tally {
+    PhaseModel::Equations Equations;
+    PhaseFit Fit{};
+    Spread Scatter{};
+    Spread Misfit{};
+    double LogBroadening = 0; // a weighted sum
+    double BroadeningWeight = 1;
+
+    // Plates and needles lie down on one face, and that face then gives the phase's greatest peak.
+    const ModelLine* Face = nullptr;
+    double FaceArea = 0;
+    double FaceSurplus = 0;
 };
 
 // Expectation-maximisation: lines are shared out to the peaks, and the model is fitted to the peaks that took them.
 class Fitter {
 public:
-    Fitter(const Reflections& card, Placement start, const Evidence& evidence, const Explanation& others,
-           const Options& options)
-        : m_evidence(evidence), m_others(others), m_options(options), m_tolerances(options), m_start(start),
-          m_positionTerms(FirstDistortionTerm + card.AnisotropyTerms),
-          m_intensityTerms(FirstTextureTerm + card.AnisotropyTerms),
-          m_scatter(std::max(StartScatter, m_tolerances.Scatter)), m_misfit(std::max(StartMisfit, m_tolerances.Misfit))
+    Fitter(const Reflections& card, const Placement& start, Capture capture, const Evidence& evidence,
+           const Explanation& others, const Options& options)
+        : m_evidence(evidence), m_others(others), m_options(options),
+          m_model(card, start, evidence, others.Offset(), options),
+          m_scatter(std::max(capture == Capture::Far ? FarScatter : NearScatter, m_model.Tolerated().Scatter)),
+          m_misfit(std::max(StartMisfit, m_model.Tolerated().Misfit))
     {
-        PlaceLines(card);
-        m_position[OffsetTerm] = start.Offset;
-        m_positionPriors.fill(m_tolerances.Distortion);
-        m_positionPriors[OffsetTerm] = others.Offset().value_or(m_tolerances.Offset);
-        m_positionPriors[StrainTerm] = {-start.Strain, m_tolerances.Strain.Scale};
-        m_intensity[ScaleTerm] = std::log(start.Area);
-        m_intensityPriors.fill(m_tolerances.Texture);
-        m_intensityPriors[ScaleTerm] = {m_intensity[ScaleTerm], 3};
-        m_intensityPriors[FalloffTerm] = m_tolerances.Falloff;
-        m_intensityPriors[CleavageTerm] = m_tolerances.Cleavage;
     }
 
     PhaseFit Run()
     {
-        if (m_lines.empty())
+        if (m_model.Lines().empty())
             return {};
         for (int cycle = 0;; ++cycle) {
+            Predict();
             Tally tally = Weigh();
-            if (cycle == Cycles || (cycle >= CyclesBeforeVerdict && tally.Fit.Evidence < Hopeless))
+            if (cycle == Cycles || (cycle >= LooseCycles && tally.Fit.Evidence < Hopeless))
                 return Concluded(std::move(tally));
-            Improve(tally);
-            if (cycle == 0)
-                ChooseCleavage(tally.MostEnhanced);
+            Improve(tally, cycle < LooseCycles ? PhaseModel::Grip::Loose : PhaseModel::Grip::Firm);
         }
     }
 
 private:
-    struct Tally {
-        Regression Positions;
-        Regression Intensities;
-        Spread Scatter{};
-        Spread Misfit{};
-        double LogWidths = 0;
-        double WidthWeight = 1;
-        const Line* MostEnhanced = nullptr;
-        double GreatestSurplus = 0;
-        PhaseFit Fit{};
-    };
-
-    void PlaceLines(const Reflections& card)
-    {
-        const double ratio = std::exp(m_start.Strain);
-        const double pivot = std::ranges::max(card.Lines, {}, &Reflection::Intensity).D;
-        m_lines.reserve(card.Lines.size());
-        for (const Reflection& source : card.Lines) {
-            const double angle = BraggAngle(source.D * ratio, m_evidence.Wavelength);
-            // A displaced specimen, the usual cause of an offset, shifts lines by the cosine of theta.
-            const double sine = m_evidence.Wavelength / (2 * source.D * ratio);
-            const double cosine = std::sqrt(std::max(1 - sine * sine, 1e-4));
-            const double shifted = angle + m_start.Offset * cosine;
-            if (shifted >= m_evidence.Ceiling.End())
-                break;
-            if (shifted <= m_evidence.Ceiling.Start || m_options.Ignores(shifted))
-                continue;
-
-            const double dispersion = -sine / cosine / ThetaPerDegree;
-            Line line{&source, angle, m_evidence.Widths.At(angle), Square(dispersion) + Square(LeastDispersion)};
-            line.PositionSlopes = {cosine, dispersion};
-            line.IntensitySlopes = {1, std::log(pivot / source.D)};
-            for (int i = 0; i < card.AnisotropyTerms; ++i) {
-                line.PositionSlopes[FirstDistortionTerm + i] = dispersion * source.Anisotropy[i];
-                line.IntensitySlopes[FirstTextureTerm + i] = source.Anisotropy[i];
-            }
-            m_lines.push_back(line);
-        }
-    }
-
-    double PositionVariance(const Line& line) const { return Square(m_scatter) * line.Sensitivity; }
-    double AreaVariance(const Line& line) const
-    {
-        return Square(m_misfit) * (1 + WeakLine / (line.Source->Intensity + WeakLine / 4));
-    }
-
     // Of the peaks on either side, the one that could best hold the line; -1 when both are out of reach.
     int PeakFor(const Line& line, int firstAbove) const
     {
         const std::vector<Peak>& peaks = m_evidence.Peaks;
-        const double sigma = std::sqrt(PositionVariance(line));
+        const double reach = ReachInSigmas * std::sqrt(line.PositionVariance);
         int best = -1;
         double bestFitness = 0;
         for (int i = std::max(firstAbove - 1, 0); i <= firstAbove && i < std::ssize(peaks); ++i) {
             const double distance = line.Angle - peaks[i].TwoTheta;
-            if (std::abs(distance) > ReachInWidths * peaks[i].Width + ReachInSigmas * sigma)
+            if (std::abs(distance) > ReachInWidths * peaks[i].Width + reach)
                 continue;
-            const double fitness = Student::Density(distance, Square(sigma) + Square(peaks[i].Width / 3)) *
+            const double fitness = Student::Density(distance, line.PositionVariance + Square(peaks[i].Width / 3)) *
                                    std::min(peaks[i].Area(), line.Area);
             if (fitness > bestFitness) {
                 best = i;
@@ -170,27 +133,27 @@ private:
     void Predict()
     {
         const std::vector<Peak>& peaks = m_evidence.Peaks;
+        m_lines.clear();
         int above = 0;
-        for (Line& line : m_lines) {
-            line.Angle = line.CardAngle + Dot(line.PositionSlopes, m_position);
-            line.Area =
-                line.Source->Intensity * std::exp(std::clamp(Dot(line.IntensitySlopes, m_intensity), -60.0, 60.0));
+        for (const ModelLine& model : m_model.Lines()) {
+            Line line{&model, m_model.Angle(model), m_model.Area(model), Square(m_scatter) * model.Sensitivity,
+                      Square(m_misfit) * (1 + WeakLine / (model.Source->Intensity + WeakLine / 4))};
             while (above > 0 && peaks[above - 1].TwoTheta > line.Angle)
                 --above;
             while (above < std::ssize(peaks) && peaks[above].TwoTheta <= line.Angle)
                 ++above;
             line.Peak = PeakFor(line, above);
-            line.Excess =
-                std::log(line.Area / (line.UsualWidth * m_broadening * m_evidence.Ceiling.Nearest(line.Angle)));
-            line.ExcessVariance = AreaVariance(line) + Square(HiddenMisfit);
-            line.Hidden = Student::Tail(line.Excess, line.ExcessVariance);
+            line.Excess = std::log(HeightOf(line) / m_evidence.Ceiling.Nearest(line.Angle));
+            line.Hidden = Student::Tail(line.Excess, line.ExcessVariance());
+            m_lines.push_back(line);
         }
     }
 
+    double HeightOf(const Line& line) const { return line.Area / (line.Model->UsualWidth * m_broadening); }
+
     Tally Weigh()
     {
-        Predict();
-        Tally tally{Regression(m_positionTerms), Regression(m_intensityTerms)};
+        Tally tally{m_model.NoEquations()};
         tally.Fit.Evidence = 0;
         m_onPeaks.clear();
         for (const Line& line : m_lines) {
@@ -203,6 +166,7 @@ private:
         }
         if (!std::ranges::is_sorted(m_onPeaks, {}, &Line::Peak))
             std::ranges::stable_sort(m_onPeaks, {}, &Line::Peak);
+        tally.Fit.Claims.reserve(m_onPeaks.size());
         for (auto first = m_onPeaks.begin(); first != m_onPeaks.end();) {
             const auto last =
                 std::find_if(first, m_onPeaks.end(), [&](const Line* line) { return line->Peak != (*first)->Peak; });
@@ -213,15 +177,15 @@ private:
     }
 
     // A line that makes no peak pulls the model down as far as it should have been seen.
-    void WeighAbsence(const Line& line, double probability, Tally& tally) const
+    static void WeighAbsence(const Line& line, double probability, Tally& tally)
     {
         if (line.Hidden > 0.9 || probability < 0.05)
             return;
-        const double pull = Student::Density(line.Excess, line.ExcessVariance) / line.Hidden;
-        const double distance = std::max(line.Excess, 0.0) + std::sqrt(line.ExcessVariance);
-        tally.Intensities.Observe(line.IntensitySlopes, -distance, probability * pull / distance);
+        const double pull = Student::Density(line.Excess, line.ExcessVariance()) / line.Hidden;
+        const double distance = std::max(line.Excess, 0.0) + std::sqrt(line.ExcessVariance());
+        tally.Equations.Areas.Observe(line.Model->AreaSlopes, -distance, probability * pull / distance);
         if (line.Excess > 0)
-            tally.Misfit.Add(distance, line.ExcessVariance, AreaVariance(line), m_misfit, probability);
+            tally.Misfit.Add(distance, line.ExcessVariance(), line.AreaVariance, probability);
         if (line.Hidden < 0.1 && probability > 0.5)
             ++tally.Fit.MissingLines;
     }
@@ -231,13 +195,12 @@ private:
         Claim claim{lines.front()->Peak};
         for (const Line* line : lines) {
             const double distance = line->Angle - m_evidence.Peaks[claim.Peak].TwoTheta;
-            claim += {claim.Peak,
-                      line->Area,
-                      line->Area * distance,
-                      line->Area * distance * distance,
-                      line->Area * PositionVariance(*line),
-                      line->Area * AreaVariance(*line),
-                      line->Hidden};
+            claim += {.Area = line->Area,
+                      .Distance = line->Area * distance,
+                      .SquaredDistance = line->Area * distance * distance,
+                      .PositionVariance = line->Area * line->PositionVariance,
+                      .AreaVariance = line->Area * line->AreaVariance,
+                      .Hidden = line->Hidden};
         }
         claim.Hidden = std::max(claim.Hidden, 1e-12);
         return claim;
@@ -254,122 +217,92 @@ private:
 
         const double made = (1 - Bystander) * agreement.Density;
         const double hidden =
-            ((1 - Bystander) * before.Chance * before.Claimed.Hidden + Bystander * before.Likelihood) * own.Hidden;
+            own.Hidden * std::lerp(before.Chance * before.Claimed.Hidden, before.Likelihood, Bystander);
         const double probability = made / (made + hidden);
         const double share = own.Area / joint.Area;
-        tally.Fit.Evidence += std::log((made + hidden) / before.Likelihood);
-        tally.Fit.Claims.push_back(own);
-        tally.Fit.NewArea += probability * before.Openness * std::min(peak.Area(), 2 * own.Area);
-        tally.Fit.Area += probability * share * peak.Area();
+
+        PhaseFit& fit = tally.Fit;
+        fit.Claims.push_back(own);
+        fit.Evidence += std::log((made + hidden) / before.Likelihood);
+        fit.Area += probability * share * peak.Area();
+        fit.NewArea += probability * before.Openness * std::min(peak.Area(), 2 * own.Area);
         if (probability > 0.5 && share > 0.25) {
-            ++tally.Fit.MatchedLines;
-            tally.Fit.MatchesFocus |= m_options.InFocus(peak.TwoTheta);
+            ++fit.MatchedLines;
+            fit.MatchesFocus |= m_options.InFocus(peak.TwoTheta);
         }
 
-        Regression::Vector positionSlopes{}, intensitySlopes{};
+        Observe(lines, joint.Area, agreement, probability, tally);
+        tally.Scatter.Add(agreement.PositionError, agreement.PositionVariance, own.PositionVariance / joint.Area,
+                          probability);
+        tally.Misfit.Add(agreement.AreaError, agreement.AreaVariance, own.AreaVariance / joint.Area, probability);
+
+        const double widthWeight = probability * share * std::min(peak.Significance / 10, 2.0);
+        tally.LogBroadening += widthWeight * std::log(peak.Width / lines.front()->Model->UsualWidth);
+        tally.BroadeningWeight += widthWeight;
+
+        constexpr double MostGain = 100;
+        const double open = before.Openness * std::min(peak.Area() - before.Claimed.Area, MostGain * own.Area);
+        if (open > tally.FaceArea) {
+            tally.Face = (*std::ranges::max_element(lines, {}, &Line::Area))->Model;
+            tally.FaceArea = open;
+            tally.FaceSurplus = agreement.AreaError;
+        }
+    }
+
+    // Each line moves the peak's centre and area by its share of the `jointArea` of all lines on the peak.
+    static void Observe(std::span<const Line* const> lines, double jointArea, const Agreement& agreement,
+                        double probability, Tally& tally)
+    {
+        Regression::Vector positionSlopes{};
+        Regression::Vector areaSlopes{};
         for (const Line* line : lines) {
-            const double part = line->Area / joint.Area;
+            const double share = line->Area / jointArea;
             for (int i = 0; i < Regression::Capacity; ++i) {
-                positionSlopes[i] += part * line->PositionSlopes[i];
-                intensitySlopes[i] += part * line->IntensitySlopes[i];
+                positionSlopes[i] += share * line->Model->PositionSlopes[i];
+                areaSlopes[i] += share * line->Model->AreaSlopes[i];
             }
             WeighAbsence(*line, 1 - probability, tally);
         }
-        tally.Positions.Observe(positionSlopes, agreement.PositionError,
-                                probability * Student::Weight(agreement.PositionError, agreement.PositionVariance));
-        tally.Intensities.Observe(intensitySlopes, agreement.AreaError,
-                                  probability * Student::Weight(agreement.AreaError, agreement.AreaVariance));
-        tally.Scatter.Add(agreement.PositionError, agreement.PositionVariance, own.PositionVariance / joint.Area,
-                          m_scatter, probability);
-        tally.Misfit.Add(agreement.AreaError, agreement.AreaVariance, own.AreaVariance / joint.Area, m_misfit,
-                         probability);
-
-        const double widthWeight = probability * share * std::min(peak.Significance / 10, 2.0);
-        tally.LogWidths += widthWeight * std::log(peak.Width / lines.front()->UsualWidth);
-        tally.WidthWeight += widthWeight;
-
-        const Line* strongest = *std::ranges::max_element(lines, {}, &Line::Area);
-        const double surplus = probability * share * peak.Area();
-        if (surplus > tally.GreatestSurplus) {
-            tally.GreatestSurplus = surplus;
-            tally.MostEnhanced = strongest;
-        }
+        tally.Equations.Positions.Observe(positionSlopes, agreement.PositionError,
+                                          probability *
+                                              Student::Weight(agreement.PositionError, agreement.PositionVariance));
+        tally.Equations.Areas.Observe(areaSlopes, agreement.AreaError,
+                                      probability * Student::Weight(agreement.AreaError, agreement.AreaVariance));
     }
 
-    void Improve(const Tally& tally)
+    void Improve(const Tally& tally, PhaseModel::Grip grip)
     {
-        tally.Positions.Step(m_position, m_positionPriors);
-        tally.Intensities.Step(m_intensity, m_intensityPriors);
-        m_position[OffsetTerm] = std::clamp(m_position[OffsetTerm], -m_tolerances.MostOffset, m_tolerances.MostOffset);
-        m_position[StrainTerm] =
-            std::clamp(Strain(), -m_tolerances.MostStrain, m_tolerances.MostStrain) - m_start.Strain;
-        m_scatter = tally.Scatter.Estimate(m_tolerances.Scatter);
-        m_misfit = std::max(tally.Misfit.Estimate(m_tolerances.Misfit), m_tolerances.LeastMisfit);
-        m_broadening = std::exp(tally.LogWidths / tally.WidthWeight);
+        const Tolerances& usual = m_model.Tolerated();
+        m_model.Step(tally.Equations, grip);
+        if (!m_model.HasFace() && tally.Face)
+            m_model.SetFace(*tally.Face, tally.FaceSurplus);
+        m_scatter = tally.Scatter.Estimate(m_scatter, usual.Scatter);
+        m_misfit = std::max(tally.Misfit.Estimate(m_misfit, usual.Misfit), usual.LeastMisfit);
+        m_broadening = std::exp(tally.LogBroadening / tally.BroadeningWeight);
     }
-
-    // Plates and needles lie down on one face, and that face then gives the phase's greatest peak.
-    void ChooseCleavage(const Line* face)
-    {
-        if (!face)
-            return;
-        const auto& pole = face->Source->Direction;
-        for (Line& line : m_lines) {
-            const auto& direction = line.Source->Direction;
-            const double cosine = pole[0] * direction[0] + pole[1] * direction[1] + pole[2] * direction[2];
-            line.IntensitySlopes[CleavageTerm] = &line == face ? 1 : std::exp((Square(cosine) - 1) / CleavageCone);
-        }
-    }
-
-    double Strain() const { return m_start.Strain + m_position[StrainTerm]; }
 
     PhaseFit Concluded(Tally tally) const
     {
+        const Tolerances& usual = m_model.Tolerated();
         PhaseFit fit = std::move(tally.Fit);
-        fit.Evidence += tally.Positions.LogOccamFactor(m_position, m_positionPriors) +
-                        tally.Intensities.LogOccamFactor(m_intensity, m_intensityPriors) -
-                        Square(std::max(std::log(m_scatter / m_tolerances.Scatter), 0.0) / SpreadOfScatter) / 2 -
-                        Square(std::max(std::log(m_misfit / m_tolerances.Misfit), 0.0) / SpreadOfMisfit) / 2;
-        fit.Place = {m_position[OffsetTerm], Strain(), std::exp(std::clamp(m_intensity[ScaleTerm], -60.0, 60.0))};
-        fit.OffsetVariance = tally.Positions.Variance(OffsetTerm, m_position, m_positionPriors);
+        fit.Evidence = Tempered(fit.Evidence) + m_model.LogOccamFactor(tally.Equations) +
+                       LogPlausibility(m_scatter, usual.Scatter, SpreadOfScatter) +
+                       LogPlausibility(m_misfit, usual.Misfit, SpreadOfMisfit);
+        fit.Place = m_model.Place();
+        fit.OffsetVariance = m_model.OffsetVariance(tally.Equations);
+        fit.Shift = m_model.PlainShift(m_options.RatioRange > 0);
 
         const Line& strongest =
-            *std::ranges::max_element(m_lines, {}, [](const Line& line) { return line.Source->Intensity; });
+            *std::ranges::max_element(m_lines, {}, [](const Line& line) { return line.Model->Source->Intensity; });
         fit.StrongestAngle = strongest.Angle;
-        fit.Height = strongest.Area / strongest.Source->Intensity / (strongest.UsualWidth * m_broadening);
-        Summarise(fit);
+        fit.Height = HeightOf(strongest) / strongest.Model->Source->Intensity;
         return fit;
-    }
-
-    // The constant offset, and the ratio, that put the card's strong lines nearest to where the fit has them.
-    void Summarise(PhaseFit& fit) const
-    {
-        const bool hasRatio = m_options.RatioRange > 0;
-        const double strain = hasRatio ? Strain() : 0;
-        Regression regression(hasRatio ? 2 : 1);
-        for (const Line& line : m_lines) {
-            const double dispersion = line.PositionSlopes[StrainTerm];
-            const double shift = line.Angle - line.CardAngle - dispersion * (strain - m_start.Strain);
-            regression.Observe({1, dispersion}, shift, line.Source->Intensity / Square(0.01));
-        }
-        Regression::Vector change{};
-        regression.Step(change, {{{0, 10}, {0, 0.001}}});
-        fit.Offset = change[0];
-        fit.Ratio = std::exp(strain + change[1]);
     }
 
     const Evidence& m_evidence;
     const Explanation& m_others;
     const Options& m_options;
-    Tolerances m_tolerances;
-    Placement m_start;
-    int m_positionTerms;
-    int m_intensityTerms;
-    Regression::Priors m_positionPriors;
-    Regression::Priors m_intensityPriors;
-
-    Regression::Vector m_position{};
-    Regression::Vector m_intensity{};
+    PhaseModel m_model;
     double m_scatter;
     double m_misfit;
     double m_broadening = 1; // the phase's widths over the pattern's usual ones
@@ -379,12 +312,10 @@ private:
 
 } // namespace
 
-PhaseFit MatchHit(const Reflections& card, Placement start, const Evidence& evidence, const Explanation& others,
-                  const Options& options)
+PhaseFit MatchHit(const Reflections& card, const Placement& start, Capture capture, const Evidence& evidence,
+                  const Explanation& others, const Options& options)
 {
-    if (card.Lines.empty() || !(start.Area > 0))
-        return {};
-    return Fitter(card, start, evidence, others, options).Run();
+    return start.Area > 0 ? Fitter(card, start, capture, evidence, others, options).Run() : PhaseFit{};
 }
 
 double Similarity(const PhaseFit& a, const PhaseFit& b, const Evidence& evidence)

@@ -91,12 +91,13 @@ Reflections ReflectionsOf(const Card& card)
     constexpr double Misindexed = 0.02; // indices that miss the line's d by more belong to another cell
     const Metric metric(card.Cell);
     Reflections reflections;
-    double strongest = 0;
+    Reflection strongest;
     for (const CardLine& line : card.Lines) {
         if (!(line.D > 0 && line.Intensity > 0))
             continue;
         Reflection& reflection = reflections.Lines.emplace_back(Reflection{line.D, line.Intensity});
-        strongest = std::max(strongest, reflection.Intensity);
+        if (reflection.Intensity > strongest.Intensity)
+            strongest = reflection;
         if (!metric.IsKnown())
             continue;
         const Vector3 vector = metric.Reciprocal(line.Hkl);
@@ -105,8 +106,10 @@ Reflections ReflectionsOf(const Card& card)
             reflections.AnisotropyTerms = SetAnisotropy(reflection, metric);
         }
     }
-    for (Reflection& line : reflections.Lines)
-        line.Intensity /= strongest;
+    for (Reflection& line : reflections.Lines) {
+        line.Intensity /= strongest.Intensity;
+        line.Falloff = std::log(strongest.D / line.D);
+    }
     std::ranges::stable_sort(reflections.Lines, std::greater{}, &Reflection::D);
     return reflections;
 }

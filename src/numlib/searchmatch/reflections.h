@@ -14,6 +14,7 @@ constexpr int MostAnisotropyTerms = 5;
 struct Reflection {
     double D = 0;                      // Å
     double Intensity = 0;              // the strongest is 1
+    double Falloff = 0;                // ln of its sin(theta) over the strongest line's
     std::array<double, 3> Direction{}; // of unit length; zero for a line without indices
 
     // The second-order harmonics of the direction that the lattice's symmetry allows.

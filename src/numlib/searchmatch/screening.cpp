@@ -1,8 +1,8 @@
 #include "numlib/searchmatch/screening.h"
 
 #include "numlib/searchmatch/bragg.h"
+#include "numlib/searchmatch/linetable.h"
 #include "numlib/searchmatch/parallel.h"
-#include "numlib/searchmatch/tolerances.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,208 +10,191 @@
 namespace kelo::Sm {
 namespace {
 
-constexpr std::size_t CardsPerJob = 1024;
+constexpr std::size_t CardsPerBatch = 2048;
 constexpr int LinesScored = 12;
-constexpr int Anchors = 3;             // one of a card's strongest lines must be an open peak
-constexpr int Levels = 48;             // of ln area, below e times the greatest peak
-constexpr double StrainStep = 0.0018;  // in ln d
-constexpr double RoughScatter = 0.001; // in ln d: the cell is not refined yet
-constexpr double RoughMisfit = 0.55;
+constexpr int FirstAnchorLines = 3;
+constexpr int LaterAnchorLines = 5; // a minor phase's strongest lines may lie under the peaks of others
+constexpr std::size_t FirstAnchorPeaks = 12;
+constexpr std::size_t LaterAnchorPeaks = 40;
+constexpr std::size_t FacePeaks = 5;
 constexpr double OpenPeak = 0.3; // the openness from which a peak wants an explanation
-constexpr double GiveUp = -4;
+constexpr int StrainStep = 6;    // codes
+constexpr int FaceGain = 10;     // levels
+constexpr float FaceCost = 2;
+constexpr float GiveUp = -3;
 
-// A card is tried with one of its strongest lines on each open peak within reach, which fixes its scale and, for each
-// strain, its offset. The evidence of its other lines is then looked up in a table by angle and area.
+// Whether two spacings so many codes apart can be orders of one reflection.
+bool AreOrders(int codes)
+{
+    constexpr std::array Ratios{0, 1352, 2310, 3662, 4621, 5365}; // ln of 1, 3/2, 2, 3, 4 and 5, in codes
+    return std::ranges::any_of(Ratios, [&](int ratio) { return std::abs(std::abs(codes) - ratio) <= 2; });
+}
+
+// A card is tried with one of its strongest lines on each open peak within reach. That fixes its scale and, for each
+// strain, its offset; the evidence of its other lines is then looked up.
 class Sieve {
 public:
     Sieve(const Evidence& evidence, const Explanation& explanation, const Options& options)
-        : m_tolerances(options), m_offset(explanation.Offset().value_or(m_tolerances.Offset)),
-          m_start(evidence.Ceiling.Start), m_end(evidence.Ceiling.End()),
-          m_binsPerDegree(1 / std::max(evidence.Widths.LowAngleWidth / 5, 0.01 * evidence.Wavelength)),
-          m_bins(static_cast<int>((m_end - m_start) * m_binsPerDegree) + 1),
-          m_topLevel(std::log(std::ranges::max(evidence.Peaks, {}, &Peak::Area).Area()) + 1)
+        : m_table(evidence, explanation, options), m_tolerances(options),
+          m_offset(explanation.Offset().value_or(m_tolerances.Offset)),
+          m_offsetReach(explanation.Offset() ? std::min(0.03 + 3 * m_offset.Scale, m_tolerances.MostOffset + 0.03)
+                                             : m_tolerances.MostOffset),
+          m_anchorLines(explanation.Offset() ? LaterAnchorLines : FirstAnchorLines),
+          m_strainSteps(static_cast<int>(std::lround(m_tolerances.MostStrain / (StrainStep * KeyLines::CodeStep))))
     {
-        m_offsetReach = explanation.Offset() ? std::min(0.03 + 3 * m_offset.Scale, 2 * m_tolerances.MostOffset)
-                                             : m_tolerances.MostOffset;
-        TabulateAngles(evidence.Wavelength);
-        TabulateStrains();
-        TabulateEvidence(evidence, explanation, options);
-        ListAnchors(evidence, explanation, options);
+        ChooseAnchors(evidence, explanation, options);
+        TabulateCodes(evidence.Wavelength);
+        const Prior strain{0, std::max(m_tolerances.Strain.Scale, StrainStep * KeyLines::CodeStep)};
+        for (int step = 0; step <= m_strainSteps; ++step)
+            m_strainCosts.push_back(static_cast<float>(strain.Surprise(step * StrainStep * KeyLines::CodeStep)));
     }
-
-    bool HasOpenPeaks() const { return !m_anchors.empty(); }
 
     std::optional<Lead> Best(std::size_t card, const KeyLines& keys) const
     {
         Lead best{card, {}, 0};
-        for (int line = 0, tried = 0; line < keys.Count && tried < Anchors; ++line) {
-            const float cardAngle = m_spots[keys.Code[line]].Angle;
-            if (cardAngle <= m_start || cardAngle >= m_end || m_ignored[Bin(cardAngle)])
-                continue;
-            ++tried;
-            for (const Strain& strain : m_strains)
-                TryAnchors(keys, line, strain, best);
+        for (int line = 0, tried = 0; line < keys.Count && tried < m_anchorLines; ++line) {
+            const Reach reach = m_reaches[keys.Code[line]];
+            tried += reach.IsSearched;
+            for (int anchor = reach.FirstAnchor; anchor < reach.EndAnchor; ++anchor)
+                Try(keys, line, m_anchors[anchor], best);
         }
         return best.Score > 0 ? std::optional(best) : std::nullopt;
     }
 
 private:
+    struct Anchor {
+        float Angle = 0;
+        double Area = 0;
+        int Level = 0;
+        bool MayBeFace = false; // so strong that preferred orientation may have made it
+        int LeastCode = 0;      // of a strained line that the offset can bring onto it
+        int MostCode = 0;
+    };
     struct Spot {
         float Angle;
         float Cosine;
     };
-    struct Strain {
+    struct Reach {
+        bool IsSearched;
+        std::uint8_t FirstAnchor;
+        std::uint8_t EndAnchor;
+    };
+    struct Guess {
         int Shift; // codes
-        float Cost;
-    };
-    struct Anchor {
-        float Angle;
-        int Level;
-        double Area;
+        float Offset;
+        int Level; // of the card's strongest line
     };
 
-    int Bin(double angle) const
-    {
-        return std::clamp(static_cast<int>((angle - m_start) * m_binsPerDegree), 0, m_bins - 1);
-    }
-    double BinAngle(int bin) const { return m_start + (bin + 0.5) / m_binsPerDegree; }
-    double LogArea(int level) const { return m_topLevel - level * KeyLines::LevelStep; }
-
-    void TabulateAngles(double wavelength)
-    {
-        m_spots.reserve(KeyLines::CodeCount);
-        for (int code = 0; code < KeyLines::CodeCount; ++code) {
-            const double angle = BraggAngle(KeyLines::SmallestD * std::exp(code * KeyLines::CodeStep), wavelength);
-            m_spots.push_back({static_cast<float>(angle), static_cast<float>(std::cos(angle * ThetaPerDegree))});
-        }
-    }
-
-    void TabulateStrains()
-    {
-        const int steps = static_cast<int>(m_tolerances.MostStrain / StrainStep + 0.5);
-        const Prior prior{0, std::max(m_tolerances.Strain.Scale, StrainStep)};
-        for (int step = -steps; step <= steps; ++step) {
-            m_strains.push_back({static_cast<int>(std::lround(step * StrainStep / KeyLines::CodeStep)),
-                                 static_cast<float>(prior.LogDensity(0) - prior.LogDensity(step * StrainStep))});
-        }
-    }
-
-    void TabulateEvidence(const Evidence& evidence, const Explanation& explanation, const Options& options)
-    {
-        const double areaVariance = Square(RoughMisfit) + Square(m_tolerances.Misfit);
-        std::vector<float> hidden(2 * Levels); // by the levels that a line lies below the ceiling, from -Levels
-        for (int i = 0; i < 2 * Levels; ++i)
-            hidden[i] = static_cast<float>(Student::Tail((Levels - i) * KeyLines::LevelStep, areaVariance));
-
-        m_table.resize(static_cast<std::size_t>(m_bins) * Levels);
-        for (int bin = 0; bin < m_bins; ++bin) {
-            const double angle = BinAngle(bin);
-            const double width = evidence.Widths.At(angle);
-            const double height =
-                std::max(evidence.Ceiling.Nearest(angle - width / 3), evidence.Ceiling.Nearest(angle + width / 3));
-            const int ceiling = static_cast<int>(
-                std::clamp((m_topLevel - std::log(height * width)) / KeyLines::LevelStep, 0.0, 1.0 * Levels));
-            std::copy_n(&hidden[Levels - ceiling], Levels, &m_table[bin * Levels]);
-        }
-        for (std::size_t i = 0; i < evidence.Peaks.size(); ++i)
-            AddPeak(evidence.Peaks[i], explanation[i], areaVariance);
-        for (float& ratio : m_table)
-            ratio = std::log(ratio);
-        for (int bin = 0; bin < m_bins; ++bin)
-            m_ignored.push_back(options.Ignores(BinAngle(bin)));
-    }
-
-    void AddPeak(const Peak& peak, const Explanation::PeakState& state, double areaVariance)
-    {
-        std::array<float, Levels> byArea{};
-        const double open = std::max(peak.Area() - state.Claimed.Area, peak.Area() / 3);
-        for (int level = 0; level < Levels; ++level) {
-            byArea[level] = static_cast<float>(Student::Density(std::log(open) - LogArea(level), areaVariance) *
-                                               state.Openness / state.Chance);
-        }
-        const double variance =
-            Square(0.2 * peak.Width) + Square(1 / m_binsPerDegree) +
-            (Square(RoughScatter) + Square(m_tolerances.Scatter)) * Square(Dispersion(peak.TwoTheta));
-        const double reach = 5 * std::sqrt(variance);
-        for (int bin = Bin(peak.TwoTheta - reach); bin <= Bin(peak.TwoTheta + reach); ++bin) {
-            const auto byAngle = static_cast<float>(Student::Density(BinAngle(bin) - peak.TwoTheta, variance));
-            for (int level = 0; level < Levels; ++level)
-                m_table[bin * Levels + level] += byAngle * byArea[level];
-        }
-    }
-
-    void ListAnchors(const Evidence& evidence, const Explanation& explanation, const Options& options)
+    void ChooseAnchors(const Evidence& evidence, const Explanation& explanation, const Options& options)
     {
         for (std::size_t i = 0; i < evidence.Peaks.size(); ++i) {
-            const Peak& peak = evidence.Peaks[i];
-            if (explanation[i].Openness < OpenPeak || options.Ignores(peak.TwoTheta))
-                continue;
-            const double area = std::max(peak.Area() - explanation[i].Claimed.Area, peak.Area() / 3);
-            const int level = static_cast<int>((m_topLevel - std::log(area)) / KeyLines::LevelStep + 0.5);
-            m_anchors.push_back({static_cast<float>(peak.TwoTheta), level, area});
+            const double area = explanation[i].OpenArea;
+            if (explanation[i].Openness >= OpenPeak)
+                m_anchors.push_back({static_cast<float>(evidence.Peaks[i].TwoTheta), area, m_table.LevelOf(area)});
         }
-        for (int bin = 0; bin < m_bins; ++bin) {
-            const auto first = std::ranges::lower_bound(m_anchors, BinAngle(bin - 1), {}, &Anchor::Angle);
-            m_firstAnchor.push_back(static_cast<int>(first - m_anchors.begin()));
+        std::ranges::stable_sort(m_anchors, std::greater{}, [&](const Anchor& anchor) {
+            return std::pair(options.InFocus(anchor.Angle), anchor.Area);
+        });
+        m_anchors.resize(std::min(m_anchors.size(), explanation.Offset() ? LaterAnchorPeaks : FirstAnchorPeaks));
+
+        const auto codeAt = [&](double angle) {
+            const double d = BraggSpacing(std::clamp(angle, 0.1, 179.9), evidence.Wavelength);
+            return static_cast<int>(std::lround(std::log(d / KeyLines::SmallestD) / KeyLines::CodeStep));
+        };
+        for (std::size_t rank = 0; Anchor & anchor : m_anchors) {
+            const double cosine = std::cos(anchor.Angle * ThetaPerDegree);
+            anchor.MayBeFace = rank++ < FacePeaks;
+            anchor.LeastCode = codeAt(anchor.Angle - (m_offset.Mean - m_offsetReach) * cosine) - StrainStep / 2;
+            anchor.MostCode = codeAt(anchor.Angle - (m_offset.Mean + m_offsetReach) * cosine) + StrainStep / 2;
+        }
+        std::ranges::sort(m_anchors, std::greater{}, &Anchor::Angle);
+    }
+
+    void TabulateCodes(double wavelength)
+    {
+        const int mostShift = m_strainSteps * StrainStep;
+        std::uint8_t first = 0;
+        std::uint8_t end = 0;
+        for (int code = 0; code < KeyLines::CodeCount; ++code) {
+            const double sine = std::min(wavelength / (2 * KeyLines::Spacing(code)), 1.0);
+            const auto angle = static_cast<float>(std::asin(sine) / ThetaPerDegree);
+            m_spots.push_back({angle, static_cast<float>(std::sqrt(std::max(1 - sine * sine, 1e-4)))});
+            while (first < m_anchors.size() && m_anchors[first].MostCode + mostShift < code)
+                ++first;
+            while (end < m_anchors.size() && m_anchors[end].LeastCode - mostShift <= code)
+                ++end;
+            m_reaches.push_back({m_table.Row(angle) != nullptr, first, end});
         }
     }
 
-    const Spot& SpotOf(int code) const { return m_spots[std::clamp(code, 0, KeyLines::CodeCount - 1)]; }
+    Spot SpotOf(int code) const { return m_spots[std::clamp(code, 0, KeyLines::CodeCount - 1)]; }
 
-    void TryAnchors(const KeyLines& keys, int line, Strain strain, Lead& best) const
+    void Try(const KeyLines& keys, int line, const Anchor& anchor, Lead& best) const
     {
-        const Spot spot = SpotOf(keys.Code[line] + strain.Shift);
-        const double expected = spot.Angle + m_offset.Mean * spot.Cosine;
-        const double reach = m_offsetReach + StrainStep / 2 * spot.Angle;
-        for (std::size_t i = m_firstAnchor[Bin(expected - reach)]; i < m_anchors.size(); ++i) {
-            const Anchor& anchor = m_anchors[i];
-            if (anchor.Angle > expected + reach)
-                break;
-            const float offset = (anchor.Angle - spot.Angle) / spot.Cosine;
-            const float score = Score(keys, strain, offset, anchor.Level - keys.Weakness[line]);
-            if (score <= best.Score)
-                continue;
-            const double surprise = (offset - m_offset.Mean) / (m_offset.Scale + reach / 4);
-            const float net = score - static_cast<float>(std::log1p(Square(surprise)));
-            if (net > best.Score) {
-                best.Score = net;
-                best.Place = {offset, strain.Shift * KeyLines::CodeStep,
-                              anchor.Area * std::exp(keys.Weakness[line] * KeyLines::LevelStep)};
-            }
+        const int code = keys.Code[line];
+        const auto steps = [&](int target) { return static_cast<float>(target - code) / StrainStep; };
+        const int last = std::min(static_cast<int>(std::floor(steps(anchor.MostCode))), m_strainSteps);
+        const std::uint32_t orders = anchor.MayBeFace ? OrdersOf(keys, line) : 0;
+        for (int step = std::max(static_cast<int>(std::ceil(steps(anchor.LeastCode))), -m_strainSteps); step <= last;
+             ++step) {
+            const Spot spot = SpotOf(code + step * StrainStep);
+            const Guess guess{step * StrainStep, (anchor.Angle - spot.Angle) / spot.Cosine,
+                              anchor.Level - keys.Weakness[line]};
+            const float cost = m_strainCosts[std::abs(step)];
+            Offer(Score(keys, guess, 0) - cost, keys, line, anchor, guess, 0, best);
+            if (orders != 0)
+                Offer(Score(keys, guess, orders) - cost - FaceCost, keys, line, anchor, guess, FaceGain, best);
         }
     }
 
-    float Score(const KeyLines& keys, Strain strain, float offset, int topLevel) const
+    // One bit for each key line that gains with this one when the crystals lie on its face.
+    static std::uint32_t OrdersOf(const KeyLines& keys, int face)
     {
-        const auto start = static_cast<float>(m_start);
-        const auto binsPerDegree = static_cast<float>(m_binsPerDegree);
-        float score = -strain.Cost;
+        std::uint32_t orders = 0;
+        for (int line = 0; line < keys.Count; ++line)
+            orders |= static_cast<std::uint32_t>(AreOrders(keys.Code[face] - keys.Code[line])) << line;
+        return orders;
+    }
+
+    // With `orders`, all other lines are weaker than the anchor suggests.
+    float Score(const KeyLines& keys, Guess guess, std::uint32_t orders) const
+    {
+        float score = 0;
         for (int line = 0, scored = 0; line < keys.Count && scored < LinesScored && score > GiveUp; ++line) {
-            const Spot spot = SpotOf(keys.Code[line] + strain.Shift);
-            const float place = (spot.Angle + offset * spot.Cosine - start) * binsPerDegree;
-            const int bin = static_cast<int>(place);
-            if (place < 0 || bin >= m_bins || m_ignored[bin])
-                continue;
-            score += m_table[bin * Levels + std::clamp(topLevel + keys.Weakness[line], 0, Levels - 1)];
-            ++scored;
+            const Spot spot = SpotOf(keys.Code[line] + guess.Shift);
+            if (const float* row = m_table.Row(spot.Angle + guess.Offset * spot.Cosine)) {
+                const int loss = orders != 0 && (orders >> line & 1) == 0 ? FaceGain : 0;
+                score += row[std::clamp(guess.Level + keys.Weakness[line] + loss, 0, LineTable::Levels - 1)];
+                ++scored;
+            }
         }
         return score;
     }
 
+    void Offer(float score, const KeyLines& keys, int line, const Anchor& anchor, Guess guess, int gain,
+               Lead& best) const
+    {
+        if (score <= best.Score)
+            return;
+        score -= static_cast<float>(Prior{m_offset.Mean, m_offset.Scale + m_offsetReach / 3}.Surprise(guess.Offset));
+        if (score <= best.Score)
+            return;
+        best.Score = score;
+        best.Place = {guess.Offset, guess.Shift * KeyLines::CodeStep,
+                      anchor.Area * std::exp((keys.Weakness[line] - gain) * KeyLines::LevelStep),
+                      gain > 0 ? KeyLines::Spacing(keys.Code[line]) : 0, gain * KeyLines::LevelStep};
+    }
+
+    LineTable m_table;
     Tolerances m_tolerances;
     Prior m_offset;
-    double m_offsetReach = 0;
-    double m_start;
-    double m_end;
-    double m_binsPerDegree;
-    int m_bins;
-    double m_topLevel;
-    std::vector<Spot> m_spots; // by code
-    std::vector<Strain> m_strains;
-    std::vector<float> m_table;  // ln of the likelihood ratio of a line, by bin and level
-    std::vector<char> m_ignored; // by bin
-    std::vector<Anchor> m_anchors;
-    std::vector<int> m_firstAnchor; // by bin
+    double m_offsetReach;
+    int m_anchorLines;
+    int m_strainSteps;
+    std::vector<float> m_strainCosts;
+    std::vector<Anchor> m_anchors; // by rising d
+    std::vector<Spot> m_spots;     // by code
+    std::vector<Reach> m_reaches;  // by code
 };
 
 void KeepBest(std::vector<Lead>& leads, std::size_t count)
@@ -227,20 +210,21 @@ void KeepBest(std::vector<Lead>& leads, std::size_t count)
 
 std::optional<std::vector<Lead>> Screen(const CardSource& cards, std::size_t count, const Evidence& evidence,
                                         const Explanation& explanation, const Options& options,
-                                        const std::function<bool()>& proceed)
+                                        const Progress& progress)
 {
     const Sieve sieve(evidence, explanation, options);
-    const std::size_t jobs = sieve.HasOpenPeaks() ? (cards.Count() + CardsPerJob - 1) / CardsPerJob : 0;
-    std::vector<std::vector<Lead>> found(jobs);
-    const auto sift = [&](std::size_t job) {
-        const std::size_t end = std::min((job + 1) * CardsPerJob, cards.Count());
-        for (std::size_t card = job * CardsPerJob; card < end; ++card) {
+    std::vector<std::vector<Lead>> found(BatchCount(cards.Count(), CardsPerBatch));
+    const auto sift = [&](Batch batch) {
+        std::vector<Lead> leads;
+        for (std::size_t card = batch.First; card < batch.End; ++card) {
             const KeyLines* keys = cards.Keys(card);
             if (const auto lead = keys ? sieve.Best(card, *keys) : std::nullopt)
-                found[job].push_back(*lead);
+                leads.push_back(*lead);
         }
+        KeepBest(leads, count);
+        found[batch.Number].assign(leads.begin(), leads.end());
     };
-    if (!ForEachInParallel(jobs, options.Threads, sift, proceed))
+    if (!InParallel(cards.Count(), CardsPerBatch, options.Threads, sift, progress))
         return std::nullopt;
 
     std::vector<Lead> leads;

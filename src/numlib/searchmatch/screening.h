@@ -6,7 +6,6 @@
 #include "numlib/searchmatch/explanation.h"
 #include "numlib/searchmatch/phasefit.h"
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,6 +20,6 @@ struct Lead {
 // The `count` cards whose key lines best explain what `explanation` leaves open, best first; nothing when stopped.
 std::optional<std::vector<Lead>> Screen(const CardSource& cards, std::size_t count, const Evidence& evidence,
                                         const Explanation& explanation, const Options& options,
-                                        const std::function<bool()>& proceed);
+                                        const Progress& progress);
 
 } // namespace kelo::Sm

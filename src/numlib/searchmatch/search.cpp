@@ -11,23 +11,21 @@ namespace {
 
 constexpr double Isotypic = 0.85; // the similarity from which two hits are one group
 
+constexpr double HandicapFom = 30; // tenths
+constexpr double OversizeFom = 60; // tenths
+constexpr double MinorScale = 0.3; // the greatest scale of a minor phase, and of a trace
+constexpr double TraceScale = 0.03;
+
 struct Ranked {
-    Hit Result;
+    Hit Found;
     const Verdict* Source = nullptr;
 };
 
-// Above 1 for a phase of another size than the user is after.
-double AbundanceFactor(double scale, Abundance sought)
+// Added to the figure of merit of a phase that is larger than the user is after.
+double AbundanceFom(double scale, Abundance sought)
 {
-    switch (sought) {
-    case Abundance::Major:
-        return 1;
-    case Abundance::Minor:
-        return std::max(scale / 0.3, 1.0);
-    case Abundance::Trace:
-        return std::max(std::sqrt(scale / 0.03), 1.0);
-    }
-    return 1;
+    const double limit = sought == Abundance::Trace ? TraceScale : sought == Abundance::Minor ? MinorScale : 1;
+    return scale > limit ? OversizeFom * std::log(scale / limit) : 0;
 }
 
 Hit HitOf(const Verdict& verdict, const Evidence& evidence, const Options& options)
@@ -35,12 +33,13 @@ Hit HitOf(const Verdict& verdict, const Evidence& evidence, const Options& optio
     const PhaseFit& fit = verdict.Fit;
     const double scale = std::min(fit.Height / evidence.TallestPeak, 1.0);
     // A look-alike may fit well and still be clearly the worse explanation.
-    const double fom = (CalcFom(verdict.LogOdds) + 30 * std::log1p(verdict.Handicap / 2)) * verdict.FomFactor *
-                       AbundanceFactor(scale, options.Sought);
+    const double fom =
+        verdict.Standing.FomFactor * (CalcFom(verdict.LogOdds) + HandicapFom * std::log1p(verdict.Handicap / 2) +
+                                      AbundanceFom(scale, options.Sought));
     return {verdict.Index,
             std::clamp(static_cast<int>(std::ceil(fom)), BestFom, WorstFom),
-            fit.Offset,
-            fit.Ratio,
+            fit.Shift.Offset,
+            fit.Shift.Ratio,
             scale,
             fit.MatchedLines,
             0,
@@ -50,7 +49,7 @@ Hit HitOf(const Verdict& verdict, const Evidence& evidence, const Options& optio
 bool IsWanted(const Ranked& hit, const Options& options)
 {
     const PhaseFit& fit = hit.Source->Fit;
-    return hit.Result.Fom <= options.FomCutoff && fit.MatchesFocus && fit.MatchedLines >= options.MinMatchLines &&
+    return hit.Found.Fom <= options.FomCutoff && fit.MatchesFocus && fit.MatchedLines >= options.MinMatchLines &&
            (!options.StrongestLineInFocus || options.InFocus(fit.StrongestAngle));
 }
 
@@ -67,23 +66,22 @@ std::vector<std::vector<Ranked>> Grouped(const std::vector<Ranked>& hits, const 
     for (const Ranked& hit : hits) {
         const auto group = std::ranges::find_if(groups, [&](const std::vector<Ranked>& members) {
             const Verdict& leader = *members.front().Source;
-            return !hit.Result.Believed &&
+            return !hit.Found.Believed &&
                    (hit.Source->Rival == leader.Index || Similarity(leader.Fit, hit.Source->Fit, evidence) > Isotypic);
         });
         if (group == groups.end()) {
             groups.push_back({hit});
             continue;
         }
-        const bool isDuplicate = hit.Source->Compound != 0 && std::ranges::any_of(*group, [&](const Ranked& member) {
-                                     return member.Source->Compound == hit.Source->Compound;
-                                 });
+        const bool isDuplicate = std::ranges::any_of(
+            *group, [&](const Ranked& member) { return member.Source->Standing.IsSameCompound(hit.Source->Standing); });
         if (isDuplicate ? !options.ExcludeDuplicates : !options.ExcludeIsotypes)
             group->push_back(hit);
     }
     return groups;
 }
 
-// Every group has its best hit listed before any has its second, so that isotypes cannot crowd out a minor phase.
+// The later members of a group wait longer for a place, so that isotypes cannot crowd out a minor phase.
 std::vector<Hit> Listed(const std::vector<std::vector<Ranked>>& groups, int most)
 {
     std::vector<Hit> hits;
@@ -95,7 +93,7 @@ std::vector<Hit> Listed(const std::vector<std::vector<Ranked>>& groups, int most
     std::vector<std::pair<double, Hit>> queue;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         for (std::size_t rank = 0; rank < groups[i].size(); ++rank) {
-            Hit hit = groups[i][rank].Result;
+            Hit hit = groups[i][rank].Found;
             hit.Group = numbers[i];
             queue.emplace_back(hit.Believed ? 0.0 : hit.Fom * std::sqrt(rank + 1.0), hit);
         }
@@ -109,30 +107,32 @@ std::vector<Hit> Listed(const std::vector<std::vector<Ranked>>& groups, int most
     return hits;
 }
 
-Hits Search(const Evidence& evidence, const CardSource& cards, const Options& options, const Progress& progress)
+std::optional<Result> Search(const Evidence& evidence, const CardSource& cards, const Options& options,
+                             const Progress& progress)
 {
-    const auto verdicts = AnalyseMixture(evidence, cards, options, progress);
-    if (!verdicts)
+    const auto analysis = AnalyseMixture(evidence, cards, options, progress);
+    if (!analysis)
         return std::nullopt;
 
     std::vector<Ranked> hits;
-    for (const Verdict& verdict : *verdicts) {
+    for (const Verdict& verdict : analysis->Verdicts) {
         if (const Ranked hit{HitOf(verdict, evidence, options), &verdict}; IsWanted(hit, options))
             hits.push_back(hit);
     }
-    std::ranges::sort(hits, Precedes, &Ranked::Result);
-    return Listed(Grouped(hits, evidence, options), options.MaxHits);
+    std::ranges::sort(hits, Precedes, &Ranked::Found);
+    return Result{Listed(Grouped(hits, evidence, options), options.MaxHits), analysis->Unexplained};
 }
 
 } // namespace
 
-Hits FullSM(const Pattern& pattern, const CardSource& cards, const Options& options, const Progress& progress)
+std::optional<Result> FullSM(const Pattern& pattern, const CardSource& cards, const Options& options,
+                             const Progress& progress)
 {
     return Search(EvidenceOfPattern(pattern, options), cards, options, progress);
 }
 
-Hits LineSM(std::span<const Peak> peaks, AngleRange range, double wavelength, const CardSource& cards,
-            const Options& options, const Progress& progress)
+std::optional<Result> LineSM(std::span<const Peak> peaks, AngleRange range, double wavelength, const CardSource& cards,
+                             const Options& options, const Progress& progress)
 {
     return Search(EvidenceOfPeaks({peaks.begin(), peaks.end()}, range, wavelength), cards, options, progress);
 }

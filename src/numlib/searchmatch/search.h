@@ -32,14 +32,18 @@ struct Hit {
     bool Believed = false; // one of the phases that together explain the pattern best
 };
 
-// The hits, the believed ones first; nothing when `progress` stopped the search.
-using Hits = std::optional<std::vector<Hit>>;
+struct Result {
+    std::vector<Hit> Hits;         // the believed ones first
+    std::vector<Peak> Unexplained; // by the believed phases
+};
 
-Hits FullSM(const Pattern& pattern, const CardSource& cards, const Options& options, const Progress& progress = {});
+// Nothing when `progress` stops the search.
+std::optional<Result> FullSM(const Pattern& pattern, const CardSource& cards, const Options& options,
+                             const Progress& progress = {});
 
 // The same for a peak list that covers `range`.
-Hits LineSM(std::span<const Peak> peaks, AngleRange range, double wavelength, const CardSource& cards,
-            const Options& options, const Progress& progress = {});
+std::optional<Result> LineSM(std::span<const Peak> peaks, AngleRange range, double wavelength, const CardSource& cards,
+                             const Options& options, const Progress& progress = {});
 
 // The figure of merit in tenths: 10.0 for odds of 3,000 to 1 on the phase, 50.0 for 50 to 1 against it.
 int CalcFom(double logOdds);

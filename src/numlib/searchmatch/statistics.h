@@ -53,14 +53,15 @@ struct Prior {
     double Mean = 0;
     double Scale = 1;
 
-    double LogDensity(double x) const { return -std::log(std::numbers::pi * Scale * (1 + Square((x - Mean) / Scale))); }
+    // ln of how much less likely x is than the mean.
+    double Surprise(double x) const { return std::log1p(Square((x - Mean) / Scale)); }
     double Weight(double x) const { return 2 / (Square(Scale) + Square(x - Mean)); }
 };
 
 // One Gauss-Newton step of a linear model with a prior on each coefficient.
 class Regression {
 public:
-    static constexpr int Capacity = 8;
+    static constexpr int Capacity = 9;
     using Vector = std::array<double, Capacity>;
     using Priors = std::array<Prior, Capacity>;
 

@@ -9,10 +9,12 @@ constexpr double LeastOffset = 0.01;     // degrees
 constexpr double UsualStrain = 0.001;    // two specimens of one compound
 constexpr double SpecimenStrain = 0.005; // the most that is not yet a solid solution
 constexpr double UsualDistortion = 0.0005;
-constexpr double UsualScatter = 0.0003;
+constexpr double UsualScatter = 0.0004;
 constexpr double UsualFalloff = 0.25;
+constexpr double UsualContrast = 0.3;
+constexpr double StrainShare = 0.2; // of the solid-solution range
 constexpr double UsualTexture = 0.12;
-constexpr double UsualCleavage = 0.15;
+constexpr double UsualFaceGain = 0.15;
 constexpr double UsualMisfit = 0.25;
 constexpr double SmallestMisfit = 0.08;
 
@@ -34,13 +36,14 @@ Tolerances::Tolerances(const Options& options)
     MostOffset = std::max(options.OffsetWindow, LeastOffset);
     Offset = {0, std::max(MostOffset / 4, LeastOffset)};
     MostStrain = std::max(std::log1p(options.RatioRange), SpecimenStrain);
-    Strain = {0, std::max(UsualStrain, options.RatioRange / 10)};
+    Strain = {0, std::max(UsualStrain, options.RatioRange * StrainShare)};
     Distortion = {0, UsualDistortion * position};
     Scatter = UsualScatter * position;
 
     Falloff = {0, UsualFalloff * intensity};
+    Contrast = {0, UsualContrast * intensity};
     Texture = {0, UsualTexture * intensity * orientation};
-    Cleavage = {0, UsualCleavage * intensity * Square(orientation)};
+    FaceGain = {0, UsualFaceGain * intensity * Square(orientation)};
     Misfit = UsualMisfit * intensity * std::sqrt(orientation);
     LeastMisfit = SmallestMisfit * Square(intensity);
 }

@@ -18,8 +18,9 @@ struct Tolerances {
     double Scatter;   // of single lines about the fitted cell, in ln d
 
     Prior Falloff;  // the power of sin(theta) by which slits, absorption and vibration tilt the intensities
+    Prior Contrast; // of all weak lines together, in ln intensity
     Prior Texture;  // in ln intensity
-    Prior Cleavage; // the gain of the one direction in which plates or needles lie, in ln intensity
+    Prior FaceGain; // the gain of the one direction in which plates or needles lie, in ln intensity
     double Misfit;  // of single lines about all that, in ln intensity
     double LeastMisfit;
 };

@@ -1,0 +1,91 @@
+#pragma once
+
+// Where a card's lines fall on a pattern and how strong they are: two small linear models, one for the positions
+// (offset, strain, distortion of the cell) and one for the logarithms of the areas (scale, fall-off, texture).
+
+#include "numlib/searchmatch/explanation.h"
+#include "numlib/searchmatch/reflections.h"
+#include "numlib/searchmatch/tolerances.h"
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace kelo::Sm {
+
+// What a fit starts from, and what it leaves for the next.
+struct Placement {
+    double Offset = 0;   // degrees 2-theta, at low angles
+    double Strain = 0;   // ln(d / d(0))
+    double Area = 0;     // of the card's strongest line
+    double Face = 0;     // the card's d of the planes on which plates or needles lie; 0 for none
+    double FaceGain = 0; // of their lines, in ln area
+    std::array<double, MostAnisotropyTerms> Distortion{};
+};
+
+struct ModelLine {
+    const Reflection* Source = nullptr;
+    double CardAngle = 0;   // at the starting strain
+    double UsualWidth = 0;  // of the pattern's peaks there
+    double Sensitivity = 0; // degrees² per (unit of ln d)²
+    Regression::Vector PositionSlopes{};
+    Regression::Vector AreaSlopes{};
+};
+
+class PhaseModel {
+public:
+    // Observations of both models.
+    struct Equations {
+        Regression Positions;
+        Regression Areas;
+    };
+    struct Shift {
+        double Offset = 0;
+        double Ratio = 1;
+    };
+
+    PhaseModel(const Reflections& card, const Placement& start, const Evidence& evidence,
+               const std::optional<Prior>& commonOffset, const Options& options);
+
+    // Those within the pattern, by rising angle.
+    std::span<const ModelLine> Lines() const { return m_lines; }
+    double Angle(const ModelLine& line) const { return line.CardAngle + Dot(line.PositionSlopes, m_position); }
+    double Area(const ModelLine& line) const;
+
+    const Tolerances& Tolerated() const { return m_tolerances; }
+    bool HasFace() const { return m_face > 0; }
+
+    // Lets the lines parallel to this one gain together; `surplus` is ln of its peak's area over its own.
+    void SetFace(const ModelLine& face, double surplus);
+
+    Equations NoEquations() const { return {Regression(m_positionTerms), Regression(m_areaTerms)}; }
+
+    // A loose step uses wider priors, so that a term which the data want far from 0 is not caught near it.
+    enum class Grip { Loose, Firm };
+    void Step(const Equations& equations, Grip grip);
+
+    double LogOccamFactor(const Equations& equations) const;
+    double OffsetVariance(const Equations& equations) const;
+    Placement Place() const;
+
+    // The constant offset, and the ratio if one is wanted, that best stand for the whole model.
+    Shift PlainShift(bool withRatio) const;
+
+private:
+    void PlaceLines(const Reflections& card, const Evidence& evidence, const Options& options);
+    double Strain() const;
+
+    Tolerances m_tolerances;
+    Placement m_start;
+    AngleRange m_offsets;
+    int m_positionTerms;
+    int m_areaTerms;
+    Regression::Priors m_positionPriors;
+    Regression::Priors m_areaPriors;
+    Regression::Vector m_position{};
+    Regression::Vector m_area{};
+    double m_face = 0;
+    std::vector<ModelLine> m_lines;
+};
+
+} // namespace kelo::Sm

@@ -1,0 +1,282 @@
+#include "numlib/searchmatch/bragg.h"
+#include "numlib/searchmatch/search.h"
+#include "numlib/searchmatch/subtraction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace kelo::Sm {
+namespace {
+
+constexpr double Copper = 1.5406;
+constexpr double Doublet = 1.002485;
+
+// A tetragonal phase with a random cell and random intensities.
+Card RandomCard(std::mt19937& random)
+{
+    std::uniform_real_distribution<float> edge(3.5F, 7.5F);
+    std::exponential_distribution<float> amplitude;
+    const float a = edge(random);
+    const float c = 1.3F * edge(random);
+    Card card{{}, {a, a, c, 90, 90, 90}};
+    for (std::int16_t h = 0; h < 7; ++h) {
+        for (std::int16_t k = 0; k <= h; ++k) {
+            for (std::int16_t l = h == 0 ? 1 : 0; l < 9; ++l) {
+                const float d = 1 / std::hypot(h / a, k / a, l / c);
+                if (d > 1.15F && (h + k + l) % 2 == 0)
+                    card.Lines.push_back({d, d * (0.2F + amplitude(random)), {h, k, l}});
+            }
+        }
+    }
+    return card;
+}
+
+const std::vector<Card>& Cards()
+{
+    static const std::vector<Card> cards = [] {
+        std::mt19937 random(1);
+        std::vector<Card> made(3000);
+        std::ranges::generate(made, [&] { return RandomCard(random); });
+        return made;
+    }();
+    return cards;
+}
+
+CardList Database(const std::vector<Card>& extra = {})
+{
+    CardList list;
+    for (const Card& card : Cards())
+        list.Add(card);
+    for (const Card& card : extra)
+        list.Add(card);
+    return list;
+}
+
+struct Phase {
+    std::size_t Card = 0;
+    double Height = 5000;
+    double Ratio = 1;
+    double BasalGain = 1; // of the 00l lines
+};
+
+struct Specimen {
+    std::vector<Phase> Phases;
+    double Offset = 0;
+    double Wavelength = Copper;
+    double Alpha2 = 0.5;
+    unsigned Seed = 7;
+};
+
+Pattern Measure(const Specimen& specimen)
+{
+    const double zoom = specimen.Wavelength / Copper;
+    Curve counts{8 * zoom, 0.02 * zoom, std::vector<double>(3600)};
+    for (int i = 0; i < counts.Count(); ++i)
+        counts.Values[i] = 80 + 600 * zoom / counts.Angle(i);
+    for (const Phase& phase : specimen.Phases) {
+        const std::vector<CardLine>& lines = Cards()[phase.Card].Lines;
+        const double strongest = std::ranges::max(lines, {}, &CardLine::Intensity).Intensity;
+        for (const CardLine& line : lines) {
+            const double height = phase.Height * line.Intensity / strongest * (line.Hkl[0] == 0 ? phase.BasalGain : 1);
+            for (const auto& [stretch, share] : {std::pair(1.0, 1.0), {Doublet, specimen.Alpha2}}) {
+                const double angle = BraggAngle(line.D * phase.Ratio, specimen.Wavelength * stretch) + specimen.Offset;
+                for (int i = 0; i < counts.Count(); ++i) {
+                    const double u = (counts.Angle(i) - angle) / (0.11 * zoom);
+                    counts.Values[i] += share * height * (0.6 * std::exp2(-4 * u * u) + 0.4 / (1 + 4 * u * u));
+                }
+            }
+        }
+    }
+    std::mt19937 random(specimen.Seed);
+    for (double& count : counts.Values)
+        count = std::poisson_distribution<int>(count)(random);
+    return {counts, specimen.Wavelength, specimen.Wavelength * Doublet};
+}
+
+std::vector<Hit> Search(const Specimen& specimen, const Options& options = {}, const std::vector<Card>& extra = {})
+{
+    return FullSM(Measure(specimen), Database(extra), options).value().Hits;
+}
+
+std::vector<std::size_t> Believed(const std::vector<Hit>& hits)
+{
+    std::vector<std::size_t> cards;
+    for (const Hit& hit : hits) {
+        if (hit.Believed)
+            cards.push_back(hit.Card);
+    }
+    std::ranges::sort(cards);
+    return cards;
+}
+
+std::optional<Hit> HitFor(std::size_t card, const std::vector<Hit>& hits)
+{
+    const auto hit = std::ranges::find(hits, card, &Hit::Card);
+    return hit == hits.end() ? std::nullopt : std::optional(*hit);
+}
+
+using Numbers = std::vector<std::size_t>;
+const Specimen Mixture{{{10, 8000}, {20, 1500}, {30, 150}}, 0.08};
+
+TEST(FullSM, FindsAMixtureWithItsTraceOffsetAndScales)
+{
+    const std::vector<Hit> hits = Search(Mixture);
+    ASSERT_EQ(Believed(hits), (Numbers{10, 20, 30}));
+    for (const std::size_t card : {10, 20}) {
+        EXPECT_LT(HitFor(card, hits)->Fom, 100);
+        EXPECT_NEAR(HitFor(card, hits)->Offset, 0.08, 0.015);
+        EXPECT_EQ(HitFor(card, hits)->Ratio, 1);
+    }
+    EXPECT_NEAR(HitFor(20, hits)->Scale / HitFor(10, hits)->Scale, 1500.0 / 8000, 0.05);
+}
+
+TEST(FullSM, WorksForOtherRadiationsAndWithoutTheDoubletThatItWasToldOf)
+{
+    for (const auto& [wavelength, alpha2] : {std::pair(1.78897, 0.5), {0.7093, 0.5}, {Copper, 0.0}})
+        EXPECT_EQ(Believed(Search({{{11}, {21, 1500}}, 0, wavelength, alpha2})), (Numbers{11, 21})) << wavelength;
+}
+
+TEST(FullSM, NoiseAndUnknownPhasesYieldNoHighlightedHit)
+{
+    for (unsigned seed = 1; seed <= 10; ++seed)
+        EXPECT_TRUE(Search({.Phases = {}, .Seed = seed}).empty());
+
+    // The same cards at another size are phases that the database does not have.
+    int highlighted = 0;
+    for (std::size_t card = 0; card < 10; ++card)
+        highlighted += static_cast<int>(
+            std::ranges::count_if(Search({{{card, 5000, 2.3}}}), [](const Hit& hit) { return hit.Fom <= 100; }));
+    EXPECT_EQ(highlighted, 0);
+}
+
+TEST(FullSM, ASolidSolutionNeedsItsRange)
+{
+    const Specimen enlarged{{{12, 5000, 1.015}}};
+    EXPECT_FALSE(HitFor(12, Search(enlarged)));
+
+    const auto hit = HitFor(12, Search(enlarged, {.RatioRange = 0.02}));
+    ASSERT_TRUE(hit && hit->Believed);
+    EXPECT_NEAR(hit->Ratio, 1.015, 0.0005);
+    EXPECT_NEAR(hit->Offset, 0, 0.02);
+}
+
+TEST(FullSM, AnOffsetNeedsItsWindow)
+{
+    const Specimen displaced{{{13}}, 0.4};
+    EXPECT_EQ(Believed(Search(displaced, {.OffsetWindow = 0.06})), Numbers{});
+    EXPECT_EQ(Believed(Search(displaced, {.OffsetWindow = 0.48})), Numbers{13});
+}
+
+TEST(FullSM, SevereOrientationFindsAPlatyPhase)
+{
+    const Specimen platy{{{14, 40, 1, 300}, {24, 2000}}};
+    const std::vector<Hit> hits = Search(platy, {.SevereOrientation = true});
+    ASSERT_EQ(Believed(hits), (Numbers{14, 24}));
+    EXPECT_LT(HitFor(14, hits)->Fom, HitFor(14, Search(platy)).value_or(Hit{}).Fom);
+}
+
+TEST(FullSM, LookAlikesShareAGroupAndCanBeExcluded)
+{
+    Card original = Cards()[10];
+    original.Standing = {.Compound = 1, .Prior = 3};
+    Card duplicate = original;
+    duplicate.Standing.Prior = 1;
+    Card isotype = original;
+    isotype.Standing = {.Compound = 2, .Prior = 1};
+    const std::vector extra{original, duplicate, isotype};
+    const std::size_t first = Cards().size();
+
+    const std::vector<Hit> all = Search(Mixture, {.ExcludeDuplicates = false}, extra);
+    ASSERT_EQ(Believed(all), (Numbers{20, 30, first}));
+    EXPECT_GT(HitFor(first, all)->Group, 0);
+    EXPECT_EQ(HitFor(first + 1, all).value().Group, HitFor(first, all)->Group);
+    EXPECT_GT(HitFor(first + 2, all).value().Fom, HitFor(first, all)->Fom);
+
+    const std::vector<Hit> usual = Search(Mixture, {}, extra);
+    EXPECT_TRUE(!HitFor(first + 1, usual) && HitFor(first + 2, usual));
+    EXPECT_FALSE(HitFor(first + 2, Search(Mixture, {.ExcludeIsotypes = true}, extra)));
+    EXPECT_TRUE(HitFor(30, Search(Mixture, {.ExcludeDuplicates = false, .MaxHits = 3}, extra)));
+}
+
+TEST(FullSM, TheFocusChoosesAmongThePhases)
+{
+    EXPECT_EQ(Believed(Search(Mixture, {.SinglePhase = true})), Numbers{10});
+    EXPECT_EQ(Search(Mixture, {.Sought = Abundance::Minor}).front().Card, 20U);
+    EXPECT_EQ(Search(Mixture, {.Sought = Abundance::Trace}).front().Card, 30U);
+
+    const double angle = BraggAngle(std::ranges::max(Cards()[20].Lines, {}, &CardLine::Intensity).D, Copper) + 0.08;
+    EXPECT_EQ(Believed(Search(Mixture, {.Focus = {{angle - 0.1, angle + 0.1}}, .StrongestLineInFocus = true})),
+              Numbers{20});
+    for (const Hit& hit : Search(Mixture, {.Focus = {{angle - 0.1, angle + 0.1}}, .IgnoreOutsideFocus = true}))
+        EXPECT_EQ(hit.MatchedLines, 1);
+}
+
+TEST(FullSM, LenientMatchingForgivesWhatStrictMatchingDoesNot)
+{
+    Card poor = Cards()[15];
+    for (int i = 0; CardLine & line : poor.Lines) {
+        line.D *= i % 2 == 0 ? 1.0015F : 0.9985F;
+        line.Intensity *= i++ % 3 == 0 ? 3.0F : 1.0F;
+    }
+    CardList cards;
+    cards.Add(poor);
+    const auto fom = [&](int positions, int intensities) {
+        const Options options{.PositionMatching = positions, .IntensityMatching = intensities, .FomCutoff = WorstFom};
+        return HitFor(0, FullSM(Measure({{{15}}}), cards, options)->Hits).value_or(Hit{}).Fom;
+    };
+    EXPECT_LT(fom(2, 5), fom(10, 5));
+    EXPECT_LT(fom(5, 3), fom(5, 10));
+}
+
+TEST(FullSM, IsTheSameOnAnyNumberOfThreadsAndStopsWhenTold)
+{
+    const auto summary = [](unsigned threads) {
+        std::vector<std::tuple<std::size_t, int, double>> rows;
+        for (const Hit& hit : Search(Mixture, {.FomCutoff = 900, .Threads = threads}))
+            rows.emplace_back(hit.Card, hit.Fom, hit.Scale);
+        return rows;
+    };
+    EXPECT_EQ(summary(1), summary(3));
+
+    int calls = 0;
+    EXPECT_FALSE(FullSM(Measure(Mixture), Database(), {.Threads = 1}, [&](double) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(FullSM, SurvivesDegenerateInput)
+{
+    CardList cards;
+    cards.Add({});
+    cards.Add({{{0, 5}, {-1, 5}, {3, 0}, {1e9F, 1}}, {1, 1, 1, 0, 0, 0}});
+    cards.Add(Cards()[10]);
+    std::vector<double> spike(500);
+    spike[250] = 1e9;
+    for (const std::vector<double>& counts : {{}, {1, 2, 3}, std::vector(500, 0.0), std::vector(500, -7.0), spike})
+        EXPECT_EQ(Believed(FullSM({{0, 0.1, counts}, Copper, Copper * Doublet}, cards, {}).value().Hits), Numbers{});
+    EXPECT_EQ(Believed(FullSM(Measure(Mixture), cards, {})->Hits), Numbers{2});
+}
+
+TEST(LineSM, MatchesAPeakList)
+{
+    const Evidence evidence = EvidenceOfPattern(Measure(Mixture), {});
+    EXPECT_EQ(Believed(LineSM(evidence.Peaks, {8, 80}, Copper, Database(), {})->Hits), (Numbers{10, 20, 30}));
+}
+
+TEST(ShareOfPhase, TakesAPhaseOutAndLeavesTheOther)
+{
+    Pattern pattern = Measure({{{10, 8000}, {20, 1500}}});
+    const double scale = HitFor(10, FullSM(pattern, Database(), {})->Hits)->Scale;
+    const double strongest = std::ranges::max(Cards()[10].Lines, {}, &CardLine::Intensity).Intensity;
+    std::vector<Stick> sticks;
+    for (const CardLine& line : Cards()[10].Lines)
+        sticks.push_back({BraggAngle(line.D, Copper), scale * line.Intensity / strongest});
+
+    std::ranges::transform(pattern.Counts.Values, ShareOfPhase(pattern, sticks), pattern.Counts.Values.begin(),
+                           std::minus{});
+    EXPECT_EQ(Believed(FullSM(pattern, Database(), {})->Hits), Numbers{20});
+}
+
+} // namespace
+} // namespace kelo::Sm
