@@ -11,6 +11,9 @@ namespace kelo::Command {
 /// The peak search report (*.pid).
 inline Query<bool, QString> SavePID{"SavePID"};
 
+/// The report of the 2-theta calibration (*.2th).
+inline Query<bool, QString> SaveRSRM{"SaveRSRM"};
+
 /// The list of reference overlays (*.pdf).
 inline Query<bool, QString> SaveDIL{"SaveDIL"};
 

@@ -1,0 +1,32 @@
+// The curve through the background points. The functions without arguments work on the current pattern: after a
+// change of BackgroundPoints call FitBackgroundPoints, then CalcBackgroundCurve.
+#pragma once
+
+#include "engine/model/background.h"
+
+namespace kelo {
+
+/// Whether there are enough points for the chosen function. Otherwise the curve means nothing.
+bool HasBackground(const BackSetRec& settings, const NumberedList<BackgroundPoint>& points);
+bool HasBackground();
+
+/// Leaves a polynomial in settings.PolyCoef, or a spline in the points. `step` is the scan's.
+void FitBackgroundPoints(BackSetRec& settings, NumberedList<BackgroundPoint>& points, float step);
+void FitBackgroundPoints();
+
+/// The fitted function at every point of the scan, lowered by the settings' DownShift. A spline stays below `ceiling`.
+CountArray CalcBackgroundCurve(const BackSetRec& settings, const NumberedList<BackgroundPoint>& points,
+                               const Pattern& scan, int ceiling);
+void CalcBackgroundCurve();
+
+/// Leaves the current pattern without points and curve, and notifies.
+void ClearBackground();
+
+/// Sampling, fit and curve in one; empty when too few points are found.
+CountArray AutoBackground(BackSetRec settings, const Pattern& scan);
+
+/// Sets BackSet's NetArea and AreaRatio for a range, by default BackSet's own.
+void NetAreaRatio(float from, float to);
+void NetAreaRatio();
+
+} // namespace kelo

@@ -1,0 +1,34 @@
+// Making one pattern of several: sums, differences and merged ranges.
+#pragma once
+
+#include "engine/model/pattern.h"
+#include "engine/model/prefs.h"
+
+#include <optional>
+#include <span>
+
+namespace kelo {
+
+enum class Combination { Difference = -1, Sum = 1 };
+
+/// Replaces the current pattern by its sum with, or difference from, an overlaid scan as that is shown, on the points
+/// of that scan. Returns whether it did.
+bool CombineScans(Combination combination, int scan);
+
+/// Replaces the current counts by what they have more than the undo copy.
+bool DifferenceFromUndo();
+
+/// Whether an overlaid scan shares angles with the current pattern.
+bool ScansOverlap();
+
+/// The range of all scans at the step of the first, with the others as they are shown and brought to its count time.
+/// None when that takes too many points.
+std::optional<Pattern> MergedScan(const Pattern& first, std::span<const Pattern> others, MergeRule rule);
+
+/// Bridges each run of zeros by a line with `noise` standard deviations of uniform noise, except a run at the end.
+void FillMergeGaps(CountArray& counts, float noise);
+
+/// Replaces the current pattern by all loaded scans merged. The overlaid scans stay.
+bool MergeScans(MergeRule rule);
+
+} // namespace kelo

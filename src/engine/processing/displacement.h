@@ -1,0 +1,29 @@
+// Correcting the angles for a sample that lies off the goniometer's axis. A displacement is given as the shift, in
+// degrees, that it causes at 2-theta 0; at other angles the shift is that times cos(theta).
+#pragma once
+
+#include "engine/model/pattern.h"
+
+#include <optional>
+
+namespace kelo {
+
+CountArray DisplacedCounts(const Pattern& scan, float displacement);
+
+/// Offers the corrected current pattern as a derived one.
+void ApplyDisplacement(float displacement);
+
+/// Estimates it from the peaks and the selected overlay, and applies it unless it is 0.
+float AutoDisplacement();
+
+/// Asks in millimetres when the goniometer's radius is known, else in degrees. None for a cancel, and for 0.
+std::optional<float> AskDisplacement(float proposal);
+
+/// Estimate, question and correction in turn.
+void CorrectDisplacement();
+
+/// The prompt, and a value in the prompt's unit.
+QString DisplacementCaption();
+QString DisplacementValueText(float displacement);
+
+} // namespace kelo

@@ -1,0 +1,52 @@
+// The peak list of the current pattern as a whole: searching, merging and emptying it.
+#pragma once
+
+#include "engine/model/peaks.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kelo {
+
+/// Searches the current pattern with PeakHeader and merges what it finds into PeakList.
+/// With `show` it reports on the status line and brings the windows up to date.
+void PeakFind(bool show = true);
+
+/// Searches every overlaid scan, and adds their peaks to PeakList.
+void OverlayPeaks();
+
+/// Adds the peaks of scan `tag` + 1, less K-alpha-2 peaks, those under the cutoff and those that are there already.
+void MergePeaks(int tag, std::vector<PeakRec> peaks);
+
+/// Where a profile fit starts within the header's range: at the overlays' lines if FitSetup says so, else at the
+/// listed peaks, else at those that a search finds.
+std::vector<PeakRec> CollectFitPeaks(PeakHeaderRec& header);
+
+void ClearPeakList();
+
+/// Drops the lines of Refl, which refer to peaks by their numbers.
+void ResetPeakViews();
+
+/// After any change of PeakList: rebuilds the calibration or width curve that rests on it, and notifies.
+void AfterPeakChange();
+
+enum class PeakListNeed {
+    AskFirst,  ///< Searches only with the user's consent.
+    Search,    ///< Searches unasked.
+    KeepLines, ///< Likewise, and leaves Refl alone.
+};
+
+/// Makes sure of a peak list, from the fitted profiles or by a search. Returns the number of peaks.
+int EnsurePeakList(PeakListNeed need);
+
+/// With the shift of the peak's scan.
+float PeakTwoTheta(const PeakRec& peak);
+
+/// Shows the counts that a peak must exceed, as a derived pattern. Needs a background.
+void ShowThresholdCurve();
+
+/// " (12 Peaks, Max P/N = 48.5)", of the current pattern's peaks or of those of all scans.
+QString PeakCountText(bool ofAllScans);
+
+} // namespace kelo

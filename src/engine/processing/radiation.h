@@ -1,0 +1,35 @@
+// The anode in use, and the conversion of a scan to the radiation of another.
+#pragma once
+
+#include "engine/model/pattern.h"
+
+#include <span>
+
+namespace kelo {
+
+/// Makes the anode of that index the one in use. The scans keep theirs.
+void SetAnode(int anode);
+
+/// Moves the scan from the angles of its own anode to those of `anode`, keeping its points and its largest count.
+/// With `lorentzPolarisation` the intensities follow that factor. Given the scan's background curve, K-alpha-2 is
+/// moved by its own wavelength.
+void ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::span<const int> background = {});
+
+/// The choices of the anode dialog.
+struct AnodeOptionsRec {
+    bool ConvertPattern = false; // else the pattern was only wrongly labelled
+    bool ConvertKa2 = false;
+    bool ConvertLP = true;
+};
+inline AnodeOptionsRec AnodeOptions;
+
+enum class AnodeChange { Relabelled = -1, Cancelled = 0, Converted = 1 };
+
+/// After SetAnode: asks whether the current pattern was measured with `previous` and is to be converted, or was
+/// wrongly labelled.
+AnodeChange ChangeAnode(int previous);
+
+/// The conversion, with the options of the anode dialog.
+void ConvertCurrentPattern(int previous);
+
+} // namespace kelo

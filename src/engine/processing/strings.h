@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+// Peak search
+constexpr ResText LocatingPeaks{620, "Locating Peaks"};
+constexpr ResText NoPeaksFound{621, "No Peaks Found [%1]"};
+constexpr ResText PeakCountAndNoise{4975, " (%1 Peaks, Max P/N = %2)"};
+constexpr ResText ProceedWithPeakSearch{5230, "Successful indexing requires careful determination of low angle peaks. Would you like to proceed with automatic peak search which may overlook or mislabel some peaks?"};
+
+// Smoothing and background
+constexpr ResText ParabolicFilter{1631, "Parabolic Filter"};
+constexpr ResText QuarticFilter{1632, "Quartic Filter"};
+constexpr ResText SavitzkyGolayFilter{40087, "Savitzky-Golay Filter (%1 Points)"};
+constexpr ResText SmoothWholePattern{1694, "Smooth Whole Pattern"};
+constexpr ResText SmoothAndPreservePeaks{1695, "Smooth and Preserve Peaks"};
+constexpr ResText SmoothBackgroundOnly{1696, "Smooth Background Only"};
+constexpr ResText ShowFirstDerivatives{1697, "Show First Derivatives"};
+constexpr ResText ShowSecondDerivatives{1698, "Show Second Derivatives"};
+constexpr ResText SingularFit{40088, "The background points do not determine a curve"};
+
+// Calibration
+constexpr ResText InDegrees{587, "(deg)"};
+constexpr ResText TwoT{1663, "2T"};
+constexpr ResText ZeroOffset{1803, "Zero Offset"};
+constexpr ResText LinearFit{1804, "Linear Fit"};
+constexpr ResText ParabolicCurve{1805, "Parabolic Fit"};
+constexpr ResText EsdOfFit{1814, "ESD of Fit = "};
+constexpr ResText TooFewPeaksToCalibrate{40089, "Insufficient Number of Peaks for Calibration!"};
+constexpr ResText TooFewLinesToCalibrate{40090, "Insufficient Number of Lines for Calibration!"};
+constexpr ResText TooFewMatchesToCalibrate{600, "Insufficient Line-Peak Matches to Calibrate!"};
+constexpr ResText TooFewResolvedPeaks{818, "Insufficient Number of Resolved Peaks to Proceed!"};
+constexpr ResText ThetaCalibrated{623, "Pattern Theta-Calibrated [%1]"};
+constexpr ResText NoCalibrationCurve{40091, "Valid Calibration Curve not Available!"};
+constexpr ResText EnterCurveLabel{30200, "Please Enter Curve Label"};
+constexpr ResText DisplacementInDegrees{40092, "Sample Displacement at 2T(0) in degrees"};
+constexpr ResText DisplacementInMillimeters{40093, "Sample Displacement in Millimeters"};
+constexpr ResText InvalidDisplacement{40094, "Invalid Displacement! OK> ±1.0 deg"};
+
+// Intensities
+constexpr ResText RemoveDataSpikes{202, "&Remove Data Spikes"};
+constexpr ResText NoSpikeFound{40095, "No Intensity Spike Found!"};
+constexpr ResText VariableToFixedSlit{205, "&Variable -> Fixed Slit"};
+constexpr ResText FixedToVariableSlit{206, "&Fixed -> Variable Slit"};
+constexpr ResText OutOfRangeForSlit{612, "Data out of range for slit conversion!"};
+constexpr ResText Intensity{632, "Intensity"};
+constexpr ResText ApplyLPCorrection{209, "&Apply LP Correction"};
+constexpr ResText RescaleMaxCounts{210, "Rescale &Max Counts"};
+constexpr ResText ScaleToNewMaximum{40096, "Scale Pattern to New Maximum Counts"};
+constexpr ResText InvalidMaximumCounts{40097, "Maximum counts must be >= 100 and <= 99999999!"};
+constexpr ResText InvalidDeadTime{40098, "Invalid Dead Time or Count Rate Too High!"};
+constexpr ResText CylindricalAbsorption{215, "Cylindrical Absorption"};
+constexpr ResText CylindricalTransmission{216, "Cylindrical Transmission"};
+constexpr ResText SphericalAbsorption{217, "Spherical Absorption"};
+constexpr ResText SphericalTransmission{218, "Spherical Transmission"};
+constexpr ResText EnterMuR{40099, "Enter mR for %1"};
+constexpr ResText InvalidMuR{40100, "Invalid mR! OK> 0 to %1"};
+constexpr ResText MissingCoefficientFile{40101, "Missing Coefficient File [%1]"};
+
+// New points
+constexpr ResText ConvertToNewRadiation{40102, "Convert Pattern to New Radiation Wavelength"};
+constexpr ResText NoRangeAtWavelength{40103, "The new wavelength does not reach the range of this scan"};
+constexpr ResText DifferenceTooSmall{819, "Difference's Too Small - Conversion Cancelled!"};
+constexpr ResText MergeOverlays{190, "&Merge Overlays"};
+constexpr ResText TakeTheAverage{191, "Take the &Average"};
+constexpr ResText TakeTheMaximum{192, "Take the &Maximum"};
+constexpr ResText TakeTheSummation{193, "Take the &Summation"};
+constexpr ResText TooManyPointsToMerge{30211, "Unable to Merge - Too Many Data Points!"};
+constexpr ResText ChangeScanStepsize{204, "&Change Scan Stepsize"};
+constexpr ResText EnterNewStepsize{40104, "Please Enter New Stepsize"};
+constexpr ResText InvalidStepsize{40105, "Invalid Stepsize! OK>0.005 to 0.5"};
+constexpr ResText TooManyPoints{40106, "Too Many Points - Please Reduce Stepsize!"};
+constexpr ResText AverageAdjacentPoints{40107, "Average Adjacent Data Points?"};
+constexpr ResText TrimRangeToZoom{185, "&Trim Range to Zoom"};
+constexpr ResText TrimRangeOffZoom{186, "Trim Range off &Zoom"};
+
+// Fourier filter
+constexpr ResText FFTInThetaSpace{207, "FFT in Theta Space"};
+constexpr ResText FFTInInverseDSpace{208, "FFT in (1/d)^2 Space"};
+constexpr ResText MinimumPointsForFFT{40108, "Minimum 64 data points required for FFT!"};
+constexpr ResText SelectWiderRange{40020, "Please select a wider range in zoom window!"};
+constexpr ResText MaximumPointsForFFT{40109, "Maximum 4096 data points allowed for FFT!"};
+constexpr ResText SelectNarrowerRange{40110, "Please select a narrower range in zoom window!"};
+
+// Painted areas
+constexpr ResText AreaCounts{757, "Area(Counts)"};
+constexpr ResText PaintPeaks{40111, "&Paint Peaks"};
+constexpr ResText ErasePaint{40112, "&Erase Paint"};
+constexpr ResText PaintListFull{40113, "List Full - Max %1 Paints Allowed!"};
+constexpr ResText InvalidPaintRange{40114, "Invalid Paint Range!"};
+constexpr ResText RangeNotSpecified{40115, "Range Definition Not Specified!"};
+
+} // namespace kelo::Str

@@ -1,0 +1,123 @@
+#include "engine/processing/undocopy.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/changes.h"
+#include "engine/core/status.h"
+#include "engine/core/windows.h"
+#include "engine/model/background.h"
+#include "engine/model/calibration.h"
+#include "engine/model/globals.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/reflections.h"
+#include "engine/model/scans.h"
+#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/paints.h"
+#include "engine/processing/peaklist.h"
+#include "engine/services/files/logfile.h"
+#include "engine/services/work/loadedscans.h"
+
+namespace kelo {
+
+namespace {
+
+DerivedKind pendingKind = DerivedKind::Threshold;
+QString pendingDescription;
+const WorkData resetPending{pendingKind, pendingDescription, LPState};
+
+void EnterStage(UndoStage stage)
+{
+    UndoState = stage;
+    UndoIsDifference = false;
+    PlotState.DifferenceView = false;
+}
+
+void LogDerivedPattern()
+{
+    if (pendingKind == DerivedKind::Calibration || pendingKind == DerivedKind::StoredCurve)
+        ShowStatus(Status::Logged, pendingDescription);
+    else if (!pendingDescription.isEmpty())
+        WriteLog(pendingDescription);
+}
+
+} // namespace
+
+void SaveUndoCopy(bool refresh)
+{
+    if (UndoState != UndoStage::Applied) {
+        BackSet.PurgeState = Purge::Done;
+        EnterStage(UndoStage::Applied);
+        ClearPaints();
+        refresh = true;
+    }
+    if (refresh)
+        UndoCounts = WorkCounts;
+    Notify(Changed::Scans);
+}
+
+void ReplaceCounts(CountArray counts)
+{
+    UndoCounts = std::move(counts);
+    EnterStage(UndoStage::Applied);
+    SwapPointArrays();
+    RemeasurePaints();
+    UpdateScanRange(Recount::Yes);
+}
+
+void EraseOops(bool restore)
+{
+    if (restore && UndoState == UndoStage::Applied)
+        FlipOkOops();
+    UndoCounts.clear();
+    EnterStage(UndoStage::None);
+    Notify(Changed::Scans);
+}
+
+void FlipOkOops()
+{
+    if (UndoState == UndoStage::None)
+        return;
+    const bool accepting = UndoState == UndoStage::Pending;
+    EnterStage(UndoState == UndoStage::Applied ? UndoStage::Undone : UndoStage::Applied);
+    if (!accepting)
+        LogUndoState();
+    if (BackSet.PurgeState == Purge::Done)
+        BackSet.PurgeState = Purge::None;
+    LPState = false;
+
+    CloseWindow(WindowId::xFFT);
+    SwapPointArrays();
+    ClearBackground();
+    RemeasurePaints();
+}
+
+void TurnOnOops(DerivedKind kind, CountArray counts, const QString& description)
+{
+    UndoCounts = std::move(counts);
+    UndoState = UndoStage::Pending;
+    UndoIsDifference = false;
+    pendingKind = kind;
+    pendingDescription = description;
+    Notify(Changed::Scans);
+}
+
+bool IsPending(DerivedKind kind)
+{
+    return UndoState == UndoStage::Pending && pendingKind == kind;
+}
+
+void AcceptDerived()
+{
+    if (UndoState == UndoStage::None)
+        return;
+    if (UndoState == UndoStage::Pending) {
+        if (CalibSet.ReflKind == ReflContent::Calibration && !Refl.Empty())
+            ClearPeakList(); // the peaks and the lines refer to the old angles
+        else
+            CloseWindow(WindowId::xSmooth);
+        LogDerivedPattern();
+    }
+    FlipOkOops();
+    UpdateScanRange(Recount::Yes);
+}
+
+} // namespace kelo

@@ -1,0 +1,45 @@
+// The one-step undo of the current pattern's counts, and derived patterns: results that are shown beside the pattern
+// until the user accepts them. Both live in UndoCounts, as UndoState says. All of these notify.
+#pragma once
+
+#include "engine/model/pattern.h"
+
+namespace kelo {
+
+/// Before an operation on WorkCounts. Without `refresh`, the copy of an earlier operation stays, so that one undo
+/// takes both back.
+void SaveUndoCopy(bool refresh);
+
+/// Makes `counts` the current ones, and keeps those before as the undo copy.
+void ReplaceCounts(CountArray counts);
+
+/// Discards the undo copy or the derived pattern; with `restore`, an applied operation is undone first.
+void EraseOops(bool restore = false);
+
+/// Exchanges the current counts with the undo copy or the derived pattern.
+void FlipOkOops();
+
+enum class DerivedKind {
+    Threshold = 0,
+    Smoothing = 1,
+    Displacement = 2,
+    Calibration = 3,
+    StoredCurve = 4,
+    Simulation = 8,
+    FourierFilter = 9,
+    Camera = 10,
+};
+
+/// Shows `counts` as a derived pattern. `description` goes to the activity log when it is accepted.
+void TurnOnOops(DerivedKind kind, CountArray counts, const QString& description = {});
+
+/// Whether a derived pattern of that kind is shown.
+bool IsPending(DerivedKind kind);
+
+/// Accepts the derived pattern, or else undoes or redoes the last operation.
+void AcceptDerived();
+
+/// The counts are multiplied by the reciprocal of the Lorentz-polarisation factor. An undo forgets that.
+inline bool LPState = false;
+
+} // namespace kelo
