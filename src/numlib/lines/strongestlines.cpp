@@ -6,7 +6,6 @@ namespace kelo {
 
 namespace {
 
-constexpr float SmallestD = 1.14F; // angstrom; 85 degrees 2-theta for copper
 constexpr std::size_t EnoughLines = 32;
 constexpr int StrongLine = 90;
 
@@ -15,6 +14,11 @@ constexpr double HalfWavelength = 0.7703;
 constexpr double CodesPerRadian = 5729.575;
 
 } // namespace
+
+int AngleCodeOf(double d)
+{
+    return Scalar::Nearest(std::asin(HalfWavelength / d) * CodesPerRadian);
+}
 
 StrongestLines SortL16(std::span<const LineRec> lines)
 {
@@ -28,9 +32,9 @@ StrongestLines SortL16(std::span<const LineRec> lines)
     bool hasStrongLine = false;
     for (const LineRec& line : lines) {
         const int intensity = Scalar::Nearest(double(scale) * line.Intensity);
-        if (intensity <= 0 || !(line.D > SmallestD))
+        if (intensity <= 0 || !(line.D > SmallestCodedD))
             continue;
-        strongest.Codes.push_back({Scalar::Nearest(std::asin(HalfWavelength / line.D) * CodesPerRadian), intensity});
+        strongest.Codes.push_back({AngleCodeOf(line.D), intensity});
         hasStrongLine = hasStrongLine || intensity > StrongLine;
         if (hasStrongLine && strongest.Codes.size() >= EnoughLines)
             break;

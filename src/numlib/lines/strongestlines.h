@@ -9,6 +9,11 @@
 
 namespace kelo {
 
+constexpr float SmallestCodedD = 1.14F; // angstrom; 85 degrees 2-theta for copper
+
+/// LineCode::Angle for a spacing of at least SmallestCodedD.
+int AngleCodeOf(double d);
+
 struct LineCode {
     int Angle = 0;     // theta for copper K-alpha-1, in hundredths of a degree
     int Intensity = 0; // the strongest line is 100

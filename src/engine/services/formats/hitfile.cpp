@@ -3,6 +3,7 @@
 #include "engine/model/cardcodec.h"
 #include "engine/model/refdatabases.h"
 #include "platform/codec.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 #include <set>
@@ -16,7 +17,8 @@ constexpr int AnyDatabase = -1;
 
 int DatabaseNumber(const QString& name)
 {
-    const auto found = std::ranges::find_if(RefDB, [&](const RefDBRec& db) { return SameText(db.Name, name); });
+    const auto found =
+        std::ranges::find_if(RefDB, [&](const RefDBRec& db) { return SameText(FilePart(db.Name), name); });
     return found == RefDB.end() ? AnyDatabase : static_cast<int>(found - RefDB.begin());
 }
 
@@ -40,7 +42,7 @@ void XferHitRecord(Codec& c, CardEntry& card, int& linesBefore)
     c.I16(card.MaxIntensity, card.CrystalSize).F32(card.Shift2T, card.IScale, card.DRatio).Pad(4);
     c.Record(card.Chemistry, card.Summary).Text(card.Name, NameWidth).Text(card.Formula, NameWidth);
     if (c.Reading())
-        card.Db = RefDB.Has(database) ? RefDB[database].Name : QString();
+        card.Db = RefDB.Has(database) ? FilePart(RefDB[database].Name) : QString();
 }
 
 QByteArray EncodeHitBlock(HitBlock block, const NumberedList<CardEntry>& cards)

@@ -1,0 +1,194 @@
+#include "engine/core/cardtexts/cardlabels.h"
+
+#include "engine/core/cardtexts/strings.h"
+#include "engine/core/quantities/overlaylines.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+QString OrQuery(const QString& text)
+{
+    return text.trimmed().isEmpty() ? "?" : text.trimmed();
+}
+
+bool StartsWithFaceCode(QStringView text)
+{
+    return std::ranges::any_of(std::array{u"IT", u"BF", u"RG", u"PI"},
+                               [&](QStringView code) { return text.startsWith(code, Qt::CaseInsensitive); });
+}
+
+/// The digits that a text begins with; -1 when there are none, or too many for a card number.
+int LeadingDigits(QStringView text)
+{
+    text = text.trimmed();
+    const auto end = std::ranges::find_if(text, [](QChar c) { return c < u'0' || c > u'9'; });
+    bool valid = false;
+    const int value = text.first(end - text.begin()).toInt(&valid);
+    return valid ? value : -1;
+}
+
+} // namespace
+
+QString FormatPDFNum(const CardId& id)
+{
+    return QString::asprintf("%02d%c%04d", id.Set, id.IsCrystalData() ? '+' : '-', id.Number);
+}
+
+QString PDFNumText(const CardId& id)
+{
+    return (id.IsCrystalData() ? "CDF#" : "PDF#") + FormatPDFNum(id);
+}
+
+std::optional<CardId> TryPDFNum(const QString& text)
+{
+    const QStringView number = QStringView(text).trimmed();
+    if (number.isEmpty() || !number.front().isDigit())
+        return {};
+
+    CardId id;
+    const auto separator = std::ranges::find_first_of(number, QStringView(u"- _+/,."));
+    if (separator != number.end()) {
+        const auto at = separator - number.begin();
+        id = {LeadingDigits(number.first(at)), LeadingDigits(number.sliced(at + 1)),
+              *separator == u'+' ? CardId::CrystalData : 0};
+    } else if (number.size() < 5) {
+        id = {0, LeadingDigits(number)};
+    } else {
+        id = {LeadingDigits(number.first(2)), LeadingDigits(number.sliced(2))};
+    }
+    if (id.Set < 0 || id.Set > 99 || id.Number < 1 || id.Number >= NumbersPerSet)
+        return {};
+    return id;
+}
+
+QString PhaseCaption(const CardEntry& card)
+{
+    const QString name = OrQuery(card.Name);
+    const QString formula = OrQuery(card.Formula);
+    return card.IsMineral() ? name + " - " + formula : formula + " - " + name;
+}
+
+QString RefOverlayLabel(const OverlayRec& overlay, OverlayLabel form)
+{
+    if (overlay.IsCard)
+        return form == OverlayLabel::Number ? FormatPDFNum(overlay.Id) : PDFNumText(overlay.Id);
+    return form == OverlayLabel::Path ? overlay.Folder + overlay.FileName : overlay.FileName;
+}
+
+QString RefOverlayCaption(const OverlayRec& overlay, bool withLabel)
+{
+    const QString name = overlay.Name.trimmed();
+    const QString formula = overlay.IsCard ? overlay.Formula.trimmed() : QString();
+    QString caption;
+    if (overlay.MineralGroup != 0)
+        caption = ShortPhaseName(name) + (formula.isEmpty() ? "" : " - " + formula);
+    else
+        caption = formula.isEmpty() || formula == "?" ? name : formula + " - " + name;
+    return withLabel ? RefOverlayLabel(overlay) + "> " + caption : caption;
+}
+
+QString QualityMarkText(const CardEntry& card)
+{
+    switch (card.Id.Flags) {
+    case CardId::Deleted:
+        return "D";
+    case CardId::CrystalData:
+        return "N";
+    case CardId::UserEntry:
+        return "U";
+    }
+    if (card.Summary.ClassBits & CardSummary::Uncommon)
+        return "?";
+    if (card.Summary.ClassBits & CardSummary::Intermediate)
+        return " ";
+    return InCalcSets(card.Id.Set) ? "C" : "+";
+}
+
+QString CardQualityText(const CardEntry& card)
+{
+    switch (QualityMarkText(card).front().unicode()) {
+    case 'D':
+        return Str::Deleted;
+    case 'N':
+        return Str::NistCrystalData;
+    case 'U':
+        return Str::KelosUserfile;
+    case '?':
+        return Str::UncommonClass;
+    case ' ':
+        return Str::IntermediateClass;
+    case 'C':
+        return Str::Calculated;
+    default:
+        return Str::CommonClass;
+    }
+}
+
+QString CardSourceText(int flags)
+{
+    switch (flags) {
+    case CardId::Deleted:
+        return Str::Deleted;
+    case CardId::CrystalData:
+        return "NIST";
+    case CardId::UserEntry:
+        return "USER";
+    default:
+        return flags > 0 ? QString::number(flags) : " ";
+    }
+}
+
+QString AmountTagText(AmountTag tag)
+{
+    switch (tag) {
+    case AmountTag::Major:
+        return Str::Major;
+    case AmountTag::Minor:
+        return Str::Minor;
+    case AmountTag::Trace:
+        return Str::Trace;
+    case AmountTag::Absent:
+        return Str::Absent;
+    default:
+        return "?";
+    }
+}
+
+AmountTag AmountTagOf(const QString& text)
+{
+    for (const AmountTag tag : {AmountTag::Major, AmountTag::Minor, AmountTag::Trace, AmountTag::Absent})
+        if (SameText(text.trimmed(), AmountTagText(tag)))
+            return tag;
+    return AmountTag::Unknown;
+}
+
+AmountTag PhaseAmountClass(const OverlayRec& overlay)
+{
+    const float fraction = overlay.WtPct != 0 ? overlay.WtPct : overlay.IScale;
+    if (fraction < 0.001f)
+        return AmountTag::Absent;
+    if (fraction < 0.03f)
+        return AmountTag::Trace;
+    return fraction < 0.15f ? AmountTag::Minor : AmountTag::Major;
+}
+
+QString StripFormatCodes(const QString& text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\')
+            i += StartsWithFaceCode(QStringView(text).sliced(i + 1)) ? 2 : 0;
+        else if (text[i] != u'@' && text[i] != u'#')
+            plain += text[i];
+    }
+    return plain;
+}
+
+QString PlainText(const QString& text)
+{
+    return StripFormatCodes(text).simplified();
+}
+
+} // namespace kelo

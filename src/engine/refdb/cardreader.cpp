@@ -1,0 +1,159 @@
+#include "engine/refdb/cardreader.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/commands/refdb.h"
+#include "engine/core/quantities/angles.h"
+#include "engine/core/registration.h"
+#include "engine/core/status.h"
+#include "engine/model/anodes.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/strings.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+std::optional<CardPlace> LocateIn(int db, const CardId& id)
+{
+    if (!RefDB.Has(db) || RefDB[db].Count == 0)
+        return {};
+    auto index = OpenIndex(db);
+    const auto record = index->Find(id);
+    return record ? std::optional(CardPlace{db, std::move(index), *record}) : std::nullopt;
+}
+
+/// The counts of the current pattern within `halfWidth` degrees of a shown angle.
+std::span<const int> CountsAround(double twoTheta, double halfWidth)
+{
+    const auto point = [](double angle) {
+        return std::clamp(CurrentScan.PointAt(angle - PlotState.ZeroShift), 0, CurrentScan.NumPoints() - 1);
+    };
+    const int first = point(twoTheta - halfWidth);
+    return std::span(WorkCounts).subspan(first, point(twoTheta + halfWidth) - first + 1);
+}
+
+const Registration registration{
+    [] { Command::ReadCard.Handle([](CardEntry& card) { return ReadCard(card, IfAbsent::Silent); }); }};
+
+} // namespace
+
+std::optional<CardPlace> LocateCard(const CardId& id, const QString& db)
+{
+    if (const auto home = FindDB(db)) {
+        if (auto place = LocateIn(*home, id); place || (InUserSets(id.Set) && RefDB[*home].Count > 0))
+            return place;
+    }
+    if (auto place = LocateIn(InUserSets(id.Set) ? CurrentUserDB : RefDbOptions.CurrentRefDB, id))
+        return place;
+    // Copies in user files come last: only a database's own card leads on to its full text.
+    for (const bool userFiles : {false, true})
+        for (int other = 0; other <= RefDBCount(); ++other)
+            if ((RefDB[other].Kind == DbKind::UserFile) == userFiles)
+                if (auto place = LocateIn(other, id))
+                    return place;
+    return {};
+}
+
+bool ReadCard(CardEntry& card, IfAbsent ifAbsent)
+{
+    const bool report = ifAbsent == IfAbsent::Report;
+    if (!(report ? CheckPDFIndex() : PDFReady()))
+        return false;
+    const auto place = LocateCard(card.Id, card.Db);
+    if (!place) {
+        if (report)
+            ShowStatus(Status::Logged, ResTextSub(Str::NotInIndex, CardPDFNum(card)));
+        return false;
+    }
+    const CardEntry stored = place->Index->Entry(place->Record);
+    card.Id = stored.Id;
+    card.Db = stored.Db;
+    card.Name = stored.Name;
+    card.Formula = stored.Formula;
+    card.MineralGroup = stored.MineralGroup;
+    card.Summary = stored.Summary;
+    card.Chemistry = stored.Chemistry;
+    card.MaxIntensity = stored.MaxIntensity;
+    card.LineCount = card.Lines.empty() ? stored.LineCount : CountOf(card.Lines);
+    return true;
+}
+
+std::vector<LineRec> ReadCardLines(const CardEntry& card)
+{
+    const auto place = LocateCard(card.Id, card.Db);
+    if (!place)
+        return {};
+    std::vector<LineRec> lines = place->Index->Lines(place->Record);
+    std::ranges::stable_sort(lines, std::greater(), &LineRec::D);
+    SetLineRec(lines, LargestIntensity(lines), HalfLambda());
+    return lines;
+}
+
+std::optional<ReferencePattern> ReadPattern(const CardEntry& card)
+{
+    const auto place = LocateCard(card.Id, card.Db);
+    return place ? std::optional(place->Index->Pattern(place->Record)) : std::nullopt;
+}
+
+void SetLineRec(std::span<LineRec> lines, int maxIntensity, double halfLambda)
+{
+    const auto sine = [&](const LineRec& line) { return line.D > 0 ? halfLambda / line.D : 0; };
+    double largest = 0;
+    for (const LineRec& line : lines)
+        largest = std::max(largest, line.Intensity * sine(line));
+    const double scale = maxIntensity / (largest > 0 ? largest : 1);
+    for (LineRec& line : lines) {
+        line.AltIntensity = ToInt(scale * line.Intensity * sine(line));
+        line.TwoTheta = SinToTwoTheta(sine(line));
+    }
+}
+
+std::optional<CardId> ParsePDFNum(const QString& text, CardNumbers allowed)
+{
+    const auto id = TryPDFNum(text);
+    if (id && (allowed == CardNumbers::Any || InUserSets(id->Set)))
+        return id;
+    ShowStatus(Status::Logged, Str::InvalidPdfNumber);
+    return {};
+}
+
+bool IsListed(const NumberedList<CardEntry>& list, const CardEntry& card)
+{
+    return std::ranges::any_of(list, [&](const CardEntry& listed) { return SameCard(listed.Id, listed.Db, card); });
+}
+
+bool SameCard(const CardId& id, const QString& db, const CardEntry& card)
+{
+    if (!(id == card.Id))
+        return false;
+    if (!InUserSets(id.Set) || db.isEmpty() || card.Db.isEmpty() || SameText(db, card.Db))
+        return true;
+    const auto first = LocateCard(id, db);
+    const auto second = LocateCard(card.Id, card.Db);
+    return first && second && first->Index->Lines(first->Record) == second->Index->Lines(second->Record);
+}
+
+float EstimateCardScale(std::span<const LineRec> lines, int maxIntensity)
+{
+    constexpr double PeakHalfWidth = 0.15;      // degrees
+    constexpr double BackgroundHalfWidth = 1.5; // degrees
+    constexpr double Significance = 3;          // standard deviations
+
+    const LineRec* strongest = nullptr;
+    for (const LineRec& line : lines)
+        if (CurrentScan.Covers(line.TwoTheta - PlotState.ZeroShift) &&
+            (!strongest || line.Intensity > strongest->Intensity))
+            strongest = &line;
+    if (!strongest || strongest->Intensity <= 0 || CurrentScan.MaxCount <= 0 || WorkCounts.empty())
+        return 1;
+
+    const double top = std::ranges::max(CountsAround(strongest->TwoTheta, PeakHalfWidth));
+    const double base = std::ranges::min(CountsAround(strongest->TwoTheta, BackgroundHalfWidth));
+    if (top - base <= 2 * Significance * std::sqrt(std::max(base, 1.0))) // the extremes of noise lie on both sides
+        return 1;
+    return float(top / CurrentScan.MaxCount * maxIntensity / strongest->Intensity);
+}
+
+} // namespace kelo

@@ -1,0 +1,49 @@
+#pragma once
+
+// Reading a card from whichever database holds it. A damaged index throws Error.
+
+#include "engine/refdb/index/cardindex.h"
+
+#include <memory>
+
+namespace kelo {
+
+/// Where a card is stored.
+struct CardPlace {
+    int Db = 0;
+    std::shared_ptr<const CardIndex> Index;
+    int Record = 0;
+};
+
+/// Looks in the database named `db`, then in the current ones, then in all others. The user's own cards are numbered
+/// per file, so one of those is looked for elsewhere only when its file is no longer there.
+std::optional<CardPlace> LocateCard(const CardId& id, const QString& db = {});
+
+enum class IfAbsent { Report, Silent };
+
+/// Fills in the texts and data of the card with this Id and Db, and leaves its match and its marks alone.
+bool ReadCard(CardEntry& card, IfAbsent ifAbsent = IfAbsent::Report);
+
+/// The card's lines by falling d, with angles and variable-slit intensities for the wavelength in use.
+/// None when the card has none, or cannot be found.
+std::vector<LineRec> ReadCardLines(const CardEntry& card);
+
+/// All that the index files hold about the card, its note and lines included.
+std::optional<ReferencePattern> ReadPattern(const CardEntry& card);
+
+/// Sets each line's TwoTheta, and its AltIntensity on a scale up to `maxIntensity`.
+void SetLineRec(std::span<LineRec> lines, int maxIntensity, double halfLambda);
+
+/// TryPDFNum with a complaint on the status line.
+enum class CardNumbers { Any, UsersOwn };
+std::optional<CardId> ParsePDFNum(const QString& text, CardNumbers allowed = CardNumbers::Any);
+
+/// Whether the list has the card. Two user files may each have a card of one number; those are different cards.
+bool IsListed(const NumberedList<CardEntry>& list, const CardEntry& card);
+bool SameCard(const CardId& id, const QString& db, const CardEntry& card);
+
+/// The intensity scale at which the strongest line in the current pattern's range just reaches the counts there;
+/// 1 when there is no such line, or no significant intensity at it.
+float EstimateCardScale(std::span<const LineRec> lines, int maxIntensity);
+
+} // namespace kelo

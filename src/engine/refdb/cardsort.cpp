@@ -1,0 +1,140 @@
+#include "engine/refdb/cardsort.h"
+
+#include "engine/refdb/strings.h"
+
+namespace kelo {
+namespace {
+
+int HitClassCode(const CardEntry& card)
+{
+    if (card.Id.Flags < 0)
+        return 3;
+    return card.Summary.ClassBits & CardSummary::Uncommon       ? 2
+           : card.Summary.ClassBits & CardSummary::Intermediate ? 1
+                                                                : 0;
+}
+
+int CentringCode(char letter)
+{
+    constexpr std::string_view letters = "PRABCIF";
+    const auto place = letters.find(letter);
+    return place == std::string_view::npos ? 0 : std::array{1, 2, 3, 3, 3, 4, 5}[place];
+}
+
+double PearsonValue(const CardEntry& card)
+{
+    const CardSummary& s = card.Summary;
+    return int(s.System) * 1e6 + CentringCode(s.SGSymbol[0]) * 1e5 + std::floor(s.Atoms * 10);
+}
+
+/// Small for a good figure of merit, a small offset, a large intensity and a common phase.
+double MostLikelyKey(const CardEntry& card)
+{
+    const double offset = std::max(std::nearbyint(std::abs(card.Shift2T * 50.0)), 3.0);
+    const double percent = std::nearbyint(card.IScale * 100.0);
+    const int bits = card.Summary.ClassBits;
+    const double fom = card.Fom / 10.0 *
+                       (bits & CardSummary::Uncommon       ? 1.5
+                        : bits & CardSummary::Intermediate ? 1.3
+                                                           : 1);
+    return percent > 0 && card.Group >= 0 ? 10000 * std::sqrt(std::sqrt(offset) / percent) * fom : fom * 50000;
+}
+
+double AxialRatioKey(const CardEntry& card)
+{
+    const auto& edge = card.Summary.Edge;
+    return edge[0] == 0 ? 999000 : std::floor(edge[2] / edge[0] * 1000);
+}
+
+enum class Ties { AsAsked, NotByNumber, ByNumber };
+
+struct SortColumn {
+    int Key;
+    const char* Code;
+    ResText Caption;
+    /// Rounded before it is compared; null for a column of text.
+    double (*Value)(const CardEntry&) = nullptr;
+    Ties TieRule = Ties::AsAsked;
+};
+
+using Card = const CardEntry&;
+constexpr Ties Physical = Ties::NotByNumber;
+
+// clang-format off
+constexpr SortColumn Columns[]{
+    {SortBy::Name, "id", Str::PhaseId},
+    {SortBy::Formula, "cf", Str::ChemicalFormula},
+    {SortBy::Class, "qm", Str::PdfClass, [](Card c) { return double(HitClassCode(c)); }},
+    {SortBy::Number, "c#", Str::PdfNumber, [](Card c) { return -double(c.Id.Key()); }},
+    {SortBy::Source, "ds", Str::DataSourceCaption, [](Card c) { return double(c.Summary.Source); }},
+    {SortBy::Fom, "fm", Str::FigureOfMerit, [](Card c) { return double(c.Fom); }, Ties::ByNumber},
+    {SortBy::Intensity, "i%", Str::IntensityPercent, [](Card c) { return (1.0 - c.IScale) * 1000; }},
+    {SortBy::Offset, "of", Str::ThetaOffset, [](Card c) { return c.Shift2T * 100.0; }},
+    {SortBy::DRatio, "d0", Str::DRatio, [](Card c) { return c.DRatio * 1000.0; }},
+    {SortBy::Density, "dx", Str::Density, [](Card c) { return c.Summary.Density * 1000.0; }, Physical},
+    {SortBy::Pearson, "ps", Str::PearsonSymbol, PearsonValue, Physical},
+    {SortBy::SpaceGroup, "sg", Str::SpaceGroup, [](Card c) { return double(c.Summary.SGNumber); }},
+    {SortBy::EdgeA, "aa", Str::AAxis, [](Card c) { return c.Summary.Edge[0] * 1000.0; }, Physical},
+    {SortBy::EdgeB, "bb", Str::BAxis, [](Card c) { return c.Summary.Edge[1] * 1000.0; }, Physical},
+    {SortBy::EdgeC, "cc", Str::CAxis, [](Card c) { return c.Summary.Edge[2] * 1000.0; }, Physical},
+    {SortBy::Z, "zz", Str::FormulaUnits, [](Card c) { return c.Summary.Z * 10.0; }, Physical},
+    {SortBy::RIR, "rr", Str::Rir, [](Card c) { return c.Summary.RIR * 100.0; }, Physical},
+    {SortBy::Frequency, "ht", Str::HitFrequency, [](Card c) { return -double(c.HitFrequency); }, Physical},
+    {SortBy::Group, "it", Str::SimilarityGroup, [](Card c) { return c.Group == 0 ? 99.0 : std::abs(c.Group); }},
+    {SortBy::StructureNumber, "cs", Str::CsdNumber, [](Card c) { return -double(c.Id.Flags); }},
+    {SortBy::Checked, "", Str::CheckedHits, [](Card c) { return c.Checked ? 0.0 : 1.0; }},
+    {SortBy::MostLikely, "", Str::MostLikely, MostLikelyKey},
+    {SortBy::Alpha, "a1", Str::Alpha, [](Card c) { return c.Summary.Angle[0] * 100.0; }, Physical},
+    {SortBy::Beta, "a2", Str::Beta, [](Card c) { return c.Summary.Angle[1] * 100.0; }, Physical},
+    {SortBy::Gamma, "a3", Str::Gamma, [](Card c) { return c.Summary.Angle[2] * 100.0; }, Physical},
+    {SortBy::LineCount, "nl", Str::ReflectionCount, [](Card c) { return double(c.LineCount); }},
+    {SortBy::AxialRatio, "ca", Str::AxialRatio, AxialRatioKey, Physical},
+    {SortBy::Volume, "cv", Str::CellVolume, [](Card c) { return c.Summary.Volume * 10.0; }},
+};
+// clang-format on
+
+const SortColumn& ColumnOf(int key)
+{
+    const auto found = std::ranges::find(Columns, std::abs(key), &SortColumn::Key);
+    return found == std::end(Columns) ? Columns[0] : *found;
+}
+
+int TieValue(const CardEntry& card, TieMode tie, Ties rule)
+{
+    if (rule == Ties::ByNumber || (tie == TieMode::Number && rule == Ties::AsAsked))
+        return -card.Id.Key();
+    return tie == TieMode::Fom ? card.Fom : -card.Id.Set;
+}
+
+} // namespace
+
+void SortHitList(NumberedList<CardEntry>& list, int key, TieMode tie)
+{
+    const SortColumn& column = ColumnOf(key);
+    if (column.Value) {
+        std::ranges::stable_sort(list, {}, [&](const CardEntry& card) {
+            const double value = column.Value(card);
+            return std::pair(std::isnan(value) ? 0 : std::nearbyint(value), TieValue(card, tie, column.TieRule));
+        });
+    } else {
+        std::ranges::stable_sort(
+            list, [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; },
+            column.Key == SortBy::Formula ? &CardEntry::Formula : &CardEntry::Name);
+    }
+    if (key < 0)
+        std::ranges::reverse(list);
+}
+
+int FieldCodeIndex(const QString& code, int current)
+{
+    const auto found = std::ranges::find_if(Columns, [&](const SortColumn& c) { return *c.Code && code == c.Code; });
+    const int key = found == std::end(Columns) ? int(SortBy::Name) : found->Key;
+    return key == current ? -key : key;
+}
+
+QString SortKeyCaption(int count, int key)
+{
+    return ResTextSub(Str::HitsSortedOn, QString::number(count), ColumnOf(key).Caption);
+}
+
+} // namespace kelo

@@ -1,0 +1,199 @@
+#include "engine/refdb/cardtests.h"
+
+#include "engine/core/cardtexts/summarytexts.h"
+#include "engine/core/messages.h"
+#include "engine/core/quantities/angles.h"
+#include "engine/refdb/strings.h"
+#include "numlib/lines/strongestlines.h"
+#include "platform/convert.h"
+
+namespace kelo {
+namespace {
+
+constexpr int AmountTolerance = 10; // hundredths of an atom
+
+/// The entry of the filter that decides on element `z`: its own or, when that is excluded, that of its series.
+int DecidingEntry(const ChemFilterRec& filter, int z)
+{
+    if (filter.State[z] != ElemState::Excluded)
+        return z;
+    return z >= 57 && z <= 71 ? Lanthanides : z >= 89 && z <= LastElement ? Actinides : z;
+}
+
+bool HasBit(std::uint32_t mask, int bit)
+{
+    return bit >= 0 && bit < 32 && (mask >> bit & 1);
+}
+
+/// A range that is set also refuses a value that is not known.
+bool Admits(const FilterRange& range, float value)
+{
+    return !range.IsSet() || (value != 0 && range.Contains(value));
+}
+
+int ClassBitOf(const CardSummary& card)
+{
+    if (card.ClassBits & CardSummary::Uncommon)
+        return ClassBit::Uncommon;
+    return card.ClassBits & CardSummary::Intermediate ? ClassBit::Intermediate : ClassBit::Common;
+}
+
+bool SpaceGroupOK(const CardSummary& card)
+{
+    const int wanted = RangeFilter.SGNumber;
+    if (wanted >= 0)
+        return wanted == 0 || wanted == card.SGNumber;
+    const int length = std::min(-wanted, CountOf(card.SGSymbol));
+    return std::equal(card.SGSymbol.begin(), card.SGSymbol.begin() + length, RangeFilter.SGSymbol.begin());
+}
+
+bool CellRangesOK(const std::array<float, 3>& edges)
+{
+    return std::ranges::equal(RangeFilter.CellRange, edges, Admits);
+}
+
+/// Below the tetragonal system, which edge is called a, b or c is a matter of choice.
+bool CellRangesPermutedOK(std::array<float, 3> edges)
+{
+    std::ranges::sort(edges);
+    do {
+        if (CellRangesOK(edges))
+            return true;
+    } while (std::ranges::next_permutation(edges).found);
+    return false;
+}
+
+/// One end of a window. 0 leaves the window open at low angles for 2-theta, and at high angles for d.
+int EndCode(int hundredths)
+{
+    constexpr int RightAngle = 9000;
+    const bool isSpacing = RangeFilter.LineUnit == TopLineUnit::DSpacing;
+    if (hundredths <= 0)
+        return isSpacing ? RightAngle : 0;
+    const double value = hundredths / 100.0;
+    return AngleCodeOf(std::max<double>(isSpacing ? value : TwoThetaToD(value), SmallestCodedD));
+}
+
+} // namespace
+
+int CentringBitOf(const CardSummary& card)
+{
+    switch (LatticeLetter(card)) {
+    case 0:
+        return 0;
+    case 'P':
+    case 'R':
+        return CentringBit::Primitive;
+    case 'I':
+        return CentringBit::Body;
+    case 'F':
+        return CentringBit::Face;
+    default:
+        return CentringBit::Base;
+    }
+}
+
+bool ChemFilterOK(const CardChemistry& card, const ChemFilterRec& filter)
+{
+    if (card.Elements[0] == 0)
+        return false;
+    if (filter.ChemGroup != 0) {
+        if (!HasBit(card.GroupBits, filter.ChemGroup - 1))
+            return false;
+        if (filter.RequiredCount() + filter.PossibleCount() == 0)
+            return true;
+    }
+
+    std::bitset<ElementEntries + 1> found;
+    for (int i = 0; i < card.ElementCount(); ++i) {
+        const int entry = DecidingEntry(filter, card.Elements[i]);
+        if (filter.State[entry] == ElemState::Excluded)
+            return false;
+        const int amount = ToInt(filter.Amount[entry] * 100.0);
+        if (filter.State[entry] == ElemState::Required &&
+            (amount == 0 || std::abs(amount - card.Amounts[i]) <= AmountTolerance))
+            found.set(entry);
+    }
+    return int(found.count()) == filter.RequiredCount();
+}
+
+bool CodeFilterOK(const CardChemistry& card, const StoichFilterRec& filter)
+{
+    if (card.ElementCount() != filter.Class + 1)
+        return false;
+    std::vector<int> unmatched(card.Amounts.begin(), card.Amounts.begin() + card.ElementCount());
+    for (const int wanted : filter.ClassAmounts()) {
+        if (wanted == 0)
+            continue;
+        const auto match =
+            std::ranges::find_if(unmatched, [&](int amount) { return std::abs(amount - wanted) <= AmountTolerance; });
+        if (match == unmatched.end())
+            return false;
+        unmatched.erase(match);
+    }
+    return true;
+}
+
+bool ColorFilterOK(const CardChemistry& card)
+{
+    return ColorMask == 0 || (card.ColorBits & ColorMask) != 0;
+}
+
+bool MaskFilterOK(const CardSummary& card)
+{
+    return (MaskFilter.SourceMask == 0 || HasBit(MaskFilter.SourceMask, int(card.Source))) &&
+           (MaskFilter.ClassMask == 0 || (MaskFilter.ClassMask & ClassBitOf(card)) != 0) &&
+           (MaskFilter.SubfileFilter == Subfile::None || card.InSubfile(MaskFilter.SubfileFilter)) &&
+           Admits(RangeFilter.IIcRange, card.RIR) && Admits(RangeFilter.DensityRange, card.Density);
+}
+
+bool RangeFilterOK(const CardSummary& card)
+{
+    const RangeFilterRec& filter = RangeFilter;
+    const bool anyOrder =
+        card.System < CardSystem::Tetragonal && std::ranges::all_of(filter.CellRange, &FilterRange::IsSet);
+    return SpaceGroupOK(card) && (filter.Z == 0 || std::abs(card.Z - filter.Z) <= 0.1F) &&
+           (filter.CellTypes == 0 || HasBit(filter.CellTypes, int(card.System) - 1)) &&
+           (filter.Centrings == 0 || (filter.Centrings & CentringBitOf(card)) != 0) &&
+           (filter.Atoms <= 1 || std::abs(card.Atoms - filter.Atoms) <= 0.5F) &&
+           Admits(filter.VolumeRange, card.Volume) &&
+           (anyOrder ? CellRangesPermutedOK(card.Edge) : CellRangesOK(card.Edge));
+}
+
+std::array<CodeWindow, 3> PrepareTopLines()
+{
+    std::array<CodeWindow, 3> windows;
+    for (int line = 0; line < 3; ++line) {
+        const int first = EndCode(RangeFilter.TopLines[2 * line]);
+        const int second = EndCode(RangeFilter.TopLines[2 * line + 1]);
+        windows[line] = {std::min(first, second), std::max(first, second)};
+    }
+    return windows;
+}
+
+bool CheckChemFilter(IfBlank ifBlank)
+{
+    const bool namesElements = ChemFilter.RequiredCount() + ChemFilter.PossibleCount() > 0;
+    if (!namesElements && ChemFilter.ChemGroup == 0) {
+        if (ifBlank == IfBlank::Report)
+            ShowMsg(Str::BlankChemFilter);
+        return false;
+    }
+    if (namesElements)
+        for (const int z : GroupElements(ChemFilter.ChemGroup))
+            ChemFilter.State[z] = std::max(ChemFilter.State[z], ElemState::Possible);
+    return true;
+}
+
+std::vector<int> GroupElements(int group)
+{
+    enum { H = 1, C = 6, N = 7, O = 8, Si = 14, P = 15, S = 16, Cl = 17, U = 92 };
+    // By the last group of each run.
+    static const std::map<int, std::vector<int>> elements{{0, {}},       {3, {H, O}},  {7, {H, N}},     {9, {N, O}},
+                                                          {12, {O, Cl}}, {14, {O, S}}, {16, {O, P}},    {17, {C, O}},
+                                                          {19, {O, Si}}, {20, {C, N}}, {21, {C, N, S}}, {22, {O, U}}};
+    const auto run = elements.lower_bound(group);
+    return run == elements.end() ? std::vector<int>() : run->second;
+}
+
+} // namespace kelo

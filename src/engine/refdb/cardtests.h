@@ -1,0 +1,32 @@
+#pragma once
+
+// Whether a card meets the criteria of engine/model/cardfilters.h. The tests only read, so threads may share them.
+
+#include "engine/model/cardfilters.h"
+#include "numlib/lines/lineindex.h"
+
+namespace kelo {
+
+bool ChemFilterOK(const CardChemistry& card, const ChemFilterRec& filter = ChemFilter);
+/// The stoichiometry filter.
+bool CodeFilterOK(const CardChemistry& card, const StoichFilterRec& filter = StoichFilter);
+bool ColorFilterOK(const CardChemistry& card);
+/// Source, class, subfile, I/Ic and density.
+bool MaskFilterOK(const CardSummary& card);
+/// Space group, Z, system, centring, atoms, volume and cell edges.
+bool RangeFilterOK(const CardSummary& card);
+
+/// The CentringBit of its lattice; 0 when that is unknown.
+int CentringBitOf(const CardSummary& card);
+
+/// The windows of RangeFilter.TopLines, for Top3L16.
+std::array<CodeWindow, 3> PrepareTopLines();
+
+enum class IfBlank { Report, Silent };
+/// Whether ChemFilter asks for anything. A group's own elements become possible when others are named.
+bool CheckChemFilter(IfBlank ifBlank);
+
+/// The elements that a chemical group brings with it.
+std::vector<int> GroupElements(int group);
+
+} // namespace kelo

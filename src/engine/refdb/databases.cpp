@@ -1,0 +1,225 @@
+#include "engine/refdb/databases.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/commands/refdb.h"
+#include "engine/core/folders.h"
+#include "engine/core/messages.h"
+#include "engine/model/globals.h"
+#include "engine/refdb/index/indexwriter.h"
+#include "engine/refdb/index/patterntable.h"
+#include "engine/refdb/strings.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/paths.h"
+#include "platform/places.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+namespace kelo {
+namespace {
+
+/// The files of every database of RefDB that has cards, by its Name.
+QHash<QString, std::shared_ptr<const CardIndex>> openIndexes;
+const WorkData resetIndexes{openIndexes};
+
+QString BasePathOf(const QString& name)
+{
+    return FolderPart(name).isEmpty() ? IndexFolder() + name : name;
+}
+
+std::optional<int> FirstDB(auto&& wanted)
+{
+    const auto found = std::ranges::find_if(RefDB, wanted);
+    return found == RefDB.end() ? std::nullopt : std::optional(int(found - RefDB.begin()));
+}
+
+bool HasKindAmong(std::initializer_list<int> kinds)
+{
+    return std::ranges::any_of(kinds, [](int kind) { return FindDBOfKind(kind).has_value(); });
+}
+
+/// Nothing for files of another version, which can still be imported, and for an empty or overfull database.
+std::optional<RefDBRec> OpenDatabase(const QString& name)
+{
+    const QString directory = BasePathOf(name) + ".xid";
+    if (SafeFileLen(directory) >= IndexTag.size() && !FileStartsWith(directory, IndexTag))
+        return {};
+    try {
+        auto index = std::make_shared<const CardIndex>(BasePathOf(name));
+        const XidHeader header = index->Header();
+        if (header.Count == 0 || (header.Kind == DbKind::UserFile && header.Count > ListLimit))
+            return {};
+        openIndexes.insert(name, std::move(index));
+        return RefDBRec{name, header.Kind, header.Set, header.Count, header.Complete};
+    } catch (const Error& error) {
+        ShowMsg(GetResText(Str::UnableToLoadIndex) + FilePart(name) + '\n' + error.Description());
+        return {};
+    }
+}
+
+List<RefDBRec> ScanDatabases()
+{
+    QStringList names{ShippedFile("references/" + StarterName)};
+    for (const QString& file : ListFiles(IndexFolder(), "*.xid"))
+        names << BaseName(file);
+
+    List<RefDBRec> table{RefDBRec{.Name = Str::UserfileName}};
+    for (const QString& name : names) {
+        if (const auto database = FileExists(BasePathOf(name) + ".xid") ? OpenDatabase(name) : std::nullopt)
+            (SameText(name, Str::UserfileName) ? table[0] : table.emplace_back()) = *database;
+    }
+    return table;
+}
+
+/// Each line of the order file holds a database's name, a tab and its place.
+void ReadSubfileOrder()
+{
+    for (int db = 0; db <= RefDBCount(); ++db)
+        RefDB[db].Order = db;
+    const QString path = ProgFileName("sso");
+    for (const QString& line : FileExists(path) ? ReadLines(path) : QStringList())
+        if (const auto db = FindDB(FilePart(line.section(u'\t', 0, 0))))
+            RefDB[*db].Order = ClampToInt(Val(line.section(u'\t', 1)));
+}
+
+/// Carries what the user has chosen in the `old` table over to RefDB.
+void KeepChoices(const List<RefDBRec>& old)
+{
+    for (const RefDBRec& database : old)
+        if (const auto db = FindDB(FilePart(database.Name)))
+            RefDB[*db].Search = database.Search;
+
+    // Before the first load the numbers come from the settings, and are meant for the new table.
+    const bool firstLoad = old.Count() == 1 && old[0].Count == 0;
+    for (int* db : {&RefDbOptions.CurrentRefDB, &RefDbOptions.SMMainDb, &CurrentUserDB})
+        if (!firstLoad && old.Has(*db))
+            *db = FindDB(FilePart(old[*db].Name)).value_or(0);
+
+    RefDbOptions.CurrentRefDB = ValidateDbIndex(std::max(RefDbOptions.CurrentRefDB, 0));
+    RefDbOptions.SMMainDb = ValidateDbIndex(RefDbOptions.SMMainDb);
+    if (!RefDB.Has(CurrentUserDB) || !IsLocalPDF(CurrentUserDB))
+        CurrentUserDB = 0;
+}
+
+} // namespace
+
+QString IndexFolder()
+{
+    return RefDbPaths.IndexFolder.isEmpty() ? DataFolder + "pdf/" : AddSlash(ForwardSlashes(RefDbPaths.IndexFolder));
+}
+
+void LoadPDFIndex()
+{
+    openIndexes.clear();
+    const List<RefDBRec> old = std::exchange(RefDB, ScanDatabases());
+    KeepChoices(old);
+    ReadSubfileOrder();
+    Notify(Changed::Databases);
+}
+
+std::shared_ptr<const CardIndex> OpenIndex(int db)
+{
+    auto& index = openIndexes[RefDB[db].Name];
+    if (!index)
+        index = std::make_shared<const CardIndex>(DBBasePath(db));
+    return index;
+}
+
+std::optional<int> FindDB(const QString& name)
+{
+    return FirstDB([&](const RefDBRec& database) { return SameText(FilePart(database.Name), name); });
+}
+
+std::optional<int> FindDBOfKind(int kind)
+{
+    return FirstDB([&](const RefDBRec& database) { return database.Kind == kind && database.Count > 0; });
+}
+
+QString DBName(int db)
+{
+    return FilePart(RefDB[db].Name);
+}
+
+QString DBBasePath(int db)
+{
+    return BasePathOf(RefDB[db].Name);
+}
+
+QString DBFileName(int db, const QString& extension)
+{
+    return DBBasePath(db) + '.' + extension;
+}
+
+bool IsLocalPDF(int db)
+{
+    return RefDB[db].Kind == DbKind::UserFile && FolderPart(RefDB[db].Name).isEmpty();
+}
+
+bool IsLinkedDB(int db)
+{
+    return IsLinkedKind(RefDB[db].Kind);
+}
+
+bool PDFReady()
+{
+    return !IndexingBusy && std::ranges::any_of(RefDB, &RefDBRec::Count);
+}
+
+bool CheckPDFIndex()
+{
+    if (WarnCDIndexing())
+        return false;
+    if (!PDFReady())
+        IndexFileError(IndexFault::Absent);
+    return PDFReady();
+}
+
+bool WarnCDIndexing()
+{
+    if (IndexingBusy)
+        ShowMsg(Str::DeniedDuringIndexing, Msg::Information);
+    return IndexingBusy;
+}
+
+void IndexFileError(IndexFault fault, const QString& path)
+{
+    const QString text = fault == IndexFault::Absent ? GetResText(Str::NoIndex)
+                                                     : ResTextSub(fault == IndexFault::Obsolete ? Str::ObsoleteIndexFile
+                                                                                                : Str::MissingIndexFile,
+                                                                  FilePart(path));
+    if (path.contains(GetResText(Str::UserfileName)) || SearchContext != CardListOwner::None || !IsInteractive())
+        ShowMsg(text);
+    else if (AskYesNo(text + '\n' + GetResText(Str::CreateIndexNow)) == Answer::Yes)
+        Command::ShowIndexer();
+}
+
+int ValidateDbIndex(int db)
+{
+    if (db < 0 || (RefDB.Has(db) && RefDB[db].Count > 0))
+        return db;
+    if (db > RefDBCount() && RefDBCount() > 0)
+        return 1;
+    // The most general subfile; user files come last.
+    const auto rank = [](const RefDBRec& database) {
+        return std::tuple(database.Count == 0, database.Kind == DbKind::UserFile, database.Kind);
+    };
+    return int(std::ranges::min_element(RefDB, {}, rank) - RefDB.begin());
+}
+
+int LinkedDbLevel()
+{
+    using namespace DbKind;
+    if (HasKindAmong({OwnPatterns, OwnMinerals, OwnPatterns2, OwnMinerals2}))
+        return 2;
+    return HasKindAmong({IcsdPatterns, IcsdMinerals, RdbIcsdPatterns, RdbIcsdMinerals}) ? 1 : 0;
+}
+
+void KillDBIndex(int db)
+{
+    FileSwap swap;
+    RemoveIndexFiles(swap, DBBasePath(db));
+    swap.Commit();
+    LoadPDFIndex();
+}
+
+} // namespace kelo

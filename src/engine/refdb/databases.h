@@ -1,0 +1,58 @@
+#pragma once
+
+// The table of installed reference databases. A `db` is a number of RefDB, and holds only until the table is loaded
+// again; what must last longer keeps the database's name.
+
+#include "engine/model/refdatabases.h"
+#include "engine/refdb/index/cardindex.h"
+
+#include <memory>
+
+namespace kelo {
+
+/// The folder of the index files and user files.
+QString IndexFolder();
+
+/// Builds the table anew: the default user file, the starter database, then the index folder's databases by name.
+/// The current databases, search flags and list order stay with their databases. Damaged ones are reported.
+void LoadPDFIndex();
+
+/// The mapped files of a database that has cards. They stay valid, and the same, for as long as they are held.
+std::shared_ptr<const CardIndex> OpenIndex(int db);
+
+/// The database with this base name, whatever its case; or the first of this kind.
+std::optional<int> FindDB(const QString& name);
+std::optional<int> FindDBOfKind(int kind);
+
+/// Without folder and extension.
+QString DBName(int db);
+/// The path of the database's files without their extension, and of one of them.
+QString DBBasePath(int db);
+QString DBFileName(int db, const QString& extension);
+
+/// A user file that can be changed: it lies in the index folder.
+bool IsLocalPDF(int db);
+/// Indexes a relational database.
+bool IsLinkedDB(int db);
+
+/// Whether cards can be read: some database has any, and the index builder is not running.
+bool PDFReady();
+/// The same, but tells the user why not, and offers the index builder.
+bool CheckPDFIndex();
+/// Whether the index builder is running; if so, says that access is denied.
+bool WarnCDIndexing();
+
+enum class IndexFault { Obsolete, Missing, Absent };
+/// Reports a fault of an index file and, where that would help, offers the index builder.
+void IndexFileError(IndexFault fault, const QString& path = {});
+
+/// `db` if it is a database with cards or a MainDb; else the best substitute.
+int ValidateDbIndex(int db);
+
+/// 2 when the program's own calculated patterns are installed, else 1 for others, else 0.
+int LinkedDbLevel();
+
+/// Deletes all files of a database and loads the table again. Throws Error.
+void KillDBIndex(int db);
+
+} // namespace kelo

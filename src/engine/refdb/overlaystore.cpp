@@ -1,0 +1,292 @@
+#include "engine/refdb/overlaystore.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/changes.h"
+#include "engine/core/commands/refdb.h"
+#include "engine/core/messages.h"
+#include "engine/core/progress.h"
+#include "engine/core/registration.h"
+#include "engine/core/status.h"
+#include "engine/model/anodes.h"
+#include "engine/model/colortables.h"
+#include "engine/model/prefs.h"
+#include "engine/model/searchmatch.h"
+#include "engine/refdb/cardreader.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/indexscans.h"
+#include "engine/refdb/phaselists.h"
+#include "engine/refdb/strings.h"
+#include "engine/services/files/resultfiles.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+bool HasRoomFor(const OverlayRec& overlay)
+{
+    int lines = overlay.LineCount();
+    for (const OverlayRec& other : RefOverlay)
+        lines += other.LineCount();
+    if (OverlayCount() >= MaxOverlays)
+        ShowMsg(ResTextNum(Str::OverlayListFull, MaxOverlays), Msg::Information);
+    else if (lines > MaxOverlayLines)
+        ShowMsg(Str::LineStorageFull, Msg::Information);
+    else
+        return true;
+    return false;
+}
+
+bool Append(OverlayRec overlay, OverlayColor color)
+{
+    if (overlay.Lines.empty() || !HasRoomFor(overlay))
+        return false;
+    if (overlay.ScaleBase <= 0)
+        overlay.ScaleBase = 100;
+    for (float* factor : {&overlay.IScale, &overlay.DRatio})
+        if (*factor == 0)
+            *factor = 1;
+    if (color == OverlayColor::Next || overlay.Color == 0)
+        overlay.Color = DisplayColors.Overlays[OverlayCount() + 1];
+    SetLineRec(overlay.Lines, LargestIntensity(overlay.Lines), HalfLambda());
+
+    if (RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].Shown == OverlayShown::Current)
+        RefOverlay[OverlayIndex].Shown = OverlayShown::Hidden;
+    WriteLog(Str::OverlayLogged, SpInBrackets(RefOverlayCaption(overlay, true)));
+    RefOverlay.Add(std::move(overlay));
+    OverlayIndex = OverlayCount();
+    return true;
+}
+
+/// Appends `overlayOf(item)` for each item that has one, until one is refused.
+int AppendEach(const auto& items, auto&& overlayOf)
+{
+    const int before = OverlayCount();
+    Progress progress(Str::LoadingPdfData);
+    for (int i = 0; i < CountOf(items) && progress.Update(i, CountOf(items)); ++i) {
+        std::optional<OverlayRec> overlay = overlayOf(items[i]);
+        if (overlay && !overlay->Lines.empty() && !Append(std::move(*overlay), OverlayColor::Keep))
+            break;
+    }
+    progress.End();
+    Notify(Changed::Overlays);
+    return OverlayCount() - before;
+}
+
+OverlayRec FittedOverlayOf(const CardEntry& card)
+{
+    OverlayRec overlay = OverlayOfCard(card);
+    if (Prefs.ScaleNewOverlays && card.Fom == 0 && card.IScale == 1)
+        overlay.IScale = EstimateCardScale(overlay.Lines, overlay.ScaleBase);
+    return overlay;
+}
+
+/// `entry` with the lines, and whatever else it lacks, from its card or file.
+std::optional<OverlayRec> Completed(OverlayRec entry)
+{
+    std::optional<OverlayRec> source;
+    if (CardEntry card{.Id = entry.Id, .Db = entry.Db}; !entry.IsCard)
+        source = ReadDIFile(entry.Folder + entry.FileName);
+    else if (ReadNewCard(card))
+        source = OverlayOfCard(card);
+    if (!source)
+        return {};
+
+    source->Name = entry.Name.isEmpty() ? source->Name : entry.Name;
+    source->RIR = entry.RIR == 0 ? source->RIR : entry.RIR;
+    source->Shown = entry.Shown;
+    source->Shift2T = entry.Shift2T;
+    source->IScale = entry.IScale;
+    source->DRatio = entry.DRatio;
+    source->WtPct = entry.WtPct;
+    source->CrystalSize = entry.CrystalSize;
+    source->LabelBits = entry.LabelBits;
+    source->Color = entry.Color;
+    source->Tag = entry.Tag;
+    return source;
+}
+
+std::vector<CardEntry> CardsWhere(const NumberedList<CardEntry>& list, auto&& wanted)
+{
+    std::vector<CardEntry> cards;
+    std::ranges::copy_if(list, std::back_inserter(cards), wanted);
+    return cards;
+}
+
+int OverlayOrList(const std::vector<CardEntry>& cards)
+{
+    if (CountOf(cards) <= MostOverlaidAtOnce)
+        return OverlayCards(cards);
+    AppendToPhaseList(cards);
+    return PutIntoCardList;
+}
+
+int OverlayMineral(const QString& name)
+{
+    const auto db = NameIndexDB();
+    if (!db) {
+        ShowStatus(Status::Logged, Str::MissingMineralIndex);
+        return 0;
+    }
+    std::vector<CardEntry> cards;
+    for (const int record : MineralRecords(*db, name))
+        cards.push_back(OpenIndex(*db)->Entry(record));
+    if (!cards.empty())
+        return OverlayOrList(cards);
+    ShowStatus(Status::Logged, ResTextSub(Str::CantFind, name));
+    return 0;
+}
+
+int OverlayListFile(const QString& name)
+{
+    const ListKind kind = PhaseListKind(name);
+    if (kind == ListKind::Overlays || kind == ListKind::Xml)
+        return OverlayPhaseList(ReadOverlayList(name));
+    return OverlayOrList(CardsOfListFile(name));
+}
+
+const Registration registration{[] {
+    Command::AddOverlay.Handle([](const OverlayRec& overlay) { return AddOverlay(overlay, OverlayColor::Keep); });
+    Command::OverlayPhaseList.Handle([](const std::vector<OverlayRec>& entries) { OverlayPhaseList(entries); });
+}};
+
+} // namespace
+
+bool AddOverlay(OverlayRec overlay, OverlayColor color)
+{
+    const bool added = Append(std::move(overlay), color);
+    if (added)
+        Notify(Changed::Overlays);
+    return added;
+}
+
+void RemoveRefOverlay(int overlay)
+{
+    RefOverlay.Remove(overlay);
+    OverlayIndex = std::min(OverlayIndex > overlay ? OverlayIndex - 1 : OverlayIndex, OverlayCount());
+    Notify(Changed::Overlays);
+}
+
+OverlayRec OverlayOfCard(const CardEntry& card)
+{
+    OverlayRec overlay{.IsCard = true,
+                       .Id = card.Id,
+                       .Db = card.Db,
+                       .Name = card.Name,
+                       .Formula = card.Formula,
+                       .MineralGroup = card.MineralGroup,
+                       .Lines = ReadCardLines(card),
+                       .ScaleBase = card.MaxIntensity,
+                       .Shift2T = card.Shift2T,
+                       .IScale = card.IScale,
+                       .DRatio = card.DRatio,
+                       .System = card.Summary.System,
+                       .CrystalSize = card.CrystalSize,
+                       .RIR = card.Summary.RIR,
+                       .Density = card.Summary.Density};
+    overlay.HasHKL = std::ranges::any_of(overlay.Lines, [](const LineRec& line) { return line.Hkl() != Miller{}; });
+    if (const auto& edge = card.Summary.Edge; overlay.System >= CardSystem::Tetragonal && edge[0] > 0) {
+        overlay.CellEdge = edge[0];
+        overlay.AxialRatio2 = (edge[2] / edge[0]) * (edge[2] / edge[0]);
+    }
+    return overlay;
+}
+
+int FindOverlay(const CardEntry& card)
+{
+    for (int overlay = 1; overlay <= OverlayCount(); ++overlay)
+        if (RefOverlay[overlay].IsCard && SameCard(RefOverlay[overlay].Id, RefOverlay[overlay].Db, card))
+            return overlay;
+    return 0;
+}
+
+bool ReadNewCard(CardEntry& card)
+{
+    if (FindOverlay(card) == 0)
+        return ReadCard(card);
+    ShowStatus(Status::Logged, ResTextSub(Str::AlreadyOnList, CardPDFNum(card)));
+    return false;
+}
+
+bool AddCardOverlay(const CardEntry& card)
+{
+    OverlayRec overlay = FittedOverlayOf(card);
+    if (overlay.Lines.empty())
+        ShowStatus(Status::Logged, ResTextSub(Str::NoLines, CardPDFNum(card)));
+    return AddOverlay(std::move(overlay));
+}
+
+bool LoadOverlayCard(CardEntry card)
+{
+    if (!ReadNewCard(card))
+        return false;
+    CurrentCard = card;
+    RefDbPaths.LastCard = CardPDFNum(card);
+    Notify(Changed::Card);
+    return AddCardOverlay(card);
+}
+
+std::optional<CardEntry> ReadOverlayCard(int overlay)
+{
+    CardEntry card{.Id = RefOverlay[overlay].Id, .Db = RefOverlay[overlay].Db};
+    return RefOverlay[overlay].IsCard && ReadCard(card, IfAbsent::Silent) ? std::optional(card) : std::nullopt;
+}
+
+int OverlayCards(std::span<const CardEntry> cards)
+{
+    return AppendEach(cards, [](const CardEntry& card) -> std::optional<OverlayRec> {
+        if (FindOverlay(card) != 0)
+            return {};
+        OverlayRec overlay = FittedOverlayOf(card);
+        overlay.Color = card.Checked ? card.ListColor : 0;
+        return overlay;
+    });
+}
+
+int OverlayCardList(ListedCards which)
+{
+    return OverlayCards(
+        CardsWhere(PhaseIdList, [which](const CardEntry& card) { return which == ListedCards::All || card.Mark; }));
+}
+
+int OverlayTaggedHits()
+{
+    return OverlayCards(CardsWhere(SMHits, &CardEntry::Checked));
+}
+
+bool OverlayHit(int hit)
+{
+    CardEntry card = SMHits[hit];
+    if (!ReadNewCard(card))
+        return false;
+    OverlayRec overlay = OverlayOfCard(card);
+    overlay.Color = card.ListColor;
+    return AddOverlay(std::move(overlay), OverlayColor::Keep);
+}
+
+int OverlayPhaseList(std::span<const OverlayRec> entries)
+{
+    return AppendEach(entries, Completed);
+}
+
+int OverlayByText(const QString& text)
+{
+    const QString name = text.trimmed();
+    if (name.isEmpty())
+        return 0;
+    if (FileExt(name) == "dsp") {
+        const auto overlay = ReadDIFile(name);
+        return overlay && AddOverlay(*overlay) ? 1 : 0;
+    }
+    if (!CheckPDFIndex())
+        return 0;
+    if (PhaseListKind(name) != ListKind::None)
+        return OverlayListFile(name);
+    if (!name.front().isDigit())
+        return OverlayMineral(name);
+    const auto id = ParsePDFNum(name);
+    return id && LoadOverlayCard({.Id = *id}) ? 1 : 0;
+}
+
+} // namespace kelo

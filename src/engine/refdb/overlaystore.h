@@ -1,0 +1,56 @@
+#pragma once
+
+// Adding reference overlays to the plot, and removing them. The newest overlay becomes the selected one.
+
+#include "engine/model/overlays.h"
+
+#include <optional>
+
+namespace kelo {
+
+enum class OverlayColor { Next, Keep };
+
+/// Appends an overlay that has lines, and works out their angles. Refuses with a message when the list is full.
+bool AddOverlay(OverlayRec overlay, OverlayColor color = OverlayColor::Next);
+
+/// Removes an overlay. Fitted profiles that refer to overlays by number are the caller's concern.
+void RemoveRefOverlay(int overlay);
+
+/// The overlay that a card would make, with the corrections of its match; the card must have been read.
+OverlayRec OverlayOfCard(const CardEntry& card);
+
+/// The number of the overlay that shows the card; 0 when none does.
+int FindOverlay(const CardEntry& card);
+
+/// ReadCard, unless the card is an overlay already, which is said on the status line.
+bool ReadNewCard(CardEntry& card);
+
+/// Adds a card that has been read. One that has no scale yet is fitted to the pattern, if the user prefers that.
+bool AddCardOverlay(const CardEntry& card);
+
+/// ReadNewCard and AddCardOverlay; the card becomes CurrentCard.
+bool LoadOverlayCard(CardEntry card);
+
+/// The card behind an overlay; nothing for a d-I list, or when its database is gone.
+std::optional<CardEntry> ReadOverlayCard(int overlay);
+
+/// These add several cards, and pass over those that are overlays already. They return how many were added.
+int OverlayCards(std::span<const CardEntry> cards);
+enum class ListedCards { Marked, All };
+int OverlayCardList(ListedCards which);
+int OverlayTaggedHits();
+
+/// Adds a hit of SMHits with its colour and its match.
+bool OverlayHit(int hit);
+
+/// Adds overlays of which only the card or d-I file and the settings are known, as saved lists have them.
+int OverlayPhaseList(std::span<const OverlayRec> entries);
+
+constexpr int MostOverlaidAtOnce = 5;
+constexpr int PutIntoCardList = 999;
+
+/// Overlays what the text names: a list file, a card number or a mineral. Returns how many cards that is, or
+/// PutIntoCardList when there are too many; they are then in PhaseIdList to choose from.
+int OverlayByText(const QString& text);
+
+} // namespace kelo

@@ -1,0 +1,261 @@
+#include "engine/refdb/phaselists.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/changes.h"
+#include "engine/core/commands/refdb.h"
+#include "engine/core/folders.h"
+#include "engine/core/messages.h"
+#include "engine/core/prompts.h"
+#include "engine/refdb/cardreader.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/strings.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/formats/hitfile.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+#include <QRegularExpression>
+
+namespace kelo {
+namespace {
+
+const QString NameSeparator = QStringLiteral(" | ");
+constexpr int RirWidth = 7;
+
+/// Runs `read` on the list file; reports one that is missing or damaged.
+void ReadListFile(const QString& name, const std::function<void(const QString& path)>& read)
+{
+    const QString file = PhaseListKind(name) == ListKind::None ? name + ".xml" : name;
+    const QStringList folders =
+        FolderPart(file).isEmpty() ? QStringList{OutputFolder(), WorkFolder, UserFolder} : QStringList{""};
+    for (const QString& folder : folders) {
+        if (const QString path = FindFile(folder + file); !path.isEmpty()) {
+            ReadInput("pdl", path, read);
+            return;
+        }
+    }
+    ShowCantFind(file);
+}
+
+/// A row of the overlay list's report: after the card number or d-I file stand I%, 2T(0), d/d(0), RIR, Wt% and tag.
+std::optional<OverlayRec> OverlayOfRow(const QString& row, const QString& folder)
+{
+    static const QRegularExpression layout(
+        R"(^\[([x ])\] .*(?:  |\t)\s*(?:[PC]DF#)?(\d\d[-+]\d{4}|\S.*\.dsp)(?:  |\t)(.*)$)",
+        QRegularExpression::CaseInsensitiveOption);
+    const auto match = layout.match(row.trimmed());
+    if (!match.hasMatch())
+        return {};
+    OverlayRec entry{.Shown = match.captured(1) == " " ? OverlayShown::Hidden : OverlayShown::Ticked};
+    entry.IsCard = FileExt(match.captured(2)) != "dsp";
+    if (entry.IsCard) {
+        entry.Id = TryPDFNum(match.captured(2)).value_or(CardId());
+    } else {
+        entry.FileName = FilePart(match.captured(2));
+        entry.Folder = folder;
+    }
+    const QStringList cells = match.captured(3).simplified().split(u' ');
+    const auto number = [&](int cell) { return ToFloat(Val(cells.value(cell))); };
+    entry.IScale = number(0) / 100;
+    entry.Shift2T = number(1);
+    entry.DRatio = number(2);
+    entry.RIR = number(3);
+    entry.WtPct = number(4) / 100;
+    entry.Tag = AmountTagOf(cells.value(5));
+    return entry;
+}
+
+std::vector<OverlayRec> OverlaysIn(const QString& path)
+{
+    if (PhaseListKind(path) == ListKind::Xml)
+        return Command::ReadXmlPhaseList(path);
+    std::vector<OverlayRec> entries;
+    for (const QString& row : ReadLines(path))
+        if (auto entry = OverlayOfRow(row, FolderPart(path)))
+            entries.push_back(std::move(*entry));
+    return entries;
+}
+
+/// What a list file says about a card: its number and match, and perhaps the user's own name or RIR for it.
+struct ListedCard {
+    CardEntry Card;
+    QString OwnName;
+    float OwnRir = 0;
+};
+
+std::vector<ListedCard> CardsInText(const QString& path, ListKind kind)
+{
+    static const QRegularExpression numbered(R"(^\s*(\d\d[-+]\d{4})(.*)$)");
+    std::vector<ListedCard> cards;
+    for (const QString& line : ReadLines(path)) {
+        const auto match = numbered.match(line);
+        if (const auto id = TryPDFNum(match.captured(1))) {
+            ListedCard& listed = cards.emplace_back(ListedCard{{.Id = *id}});
+            const QString rest = match.captured(2).trimmed();
+            if (kind == ListKind::Rirs)
+                listed.OwnRir = ToFloat(Val(rest.section(u' ', 0, 0)));
+            else if (RefDbOptions.OwnNames)
+                listed.OwnName = rest.section(NameSeparator.trimmed(), 0, 0).trimmed();
+        }
+    }
+    return cards;
+}
+
+std::vector<ListedCard> CardsIn(const QString& path)
+{
+    const ListKind kind = PhaseListKind(path);
+    if (kind == ListKind::Names || kind == ListKind::Rirs)
+        return CardsInText(path, kind);
+
+    std::vector<ListedCard> cards;
+    if (kind == ListKind::Hits) {
+        for (const CardEntry& card : DecodeHitFile(ReadBytes(path)))
+            cards.push_back({card});
+        return cards;
+    }
+    for (const OverlayRec& entry : OverlaysIn(path))
+        if (entry.IsCard)
+            cards.push_back({{.Id = entry.Id,
+                              .Db = entry.Db,
+                              .Shift2T = entry.Shift2T,
+                              .IScale = entry.IScale,
+                              .DRatio = entry.DRatio}});
+    return cards;
+}
+
+QString ListLine(const CardEntry& card, ListKind kind)
+{
+    if (kind == ListKind::Rirs)
+        return CardPDFNum(card) + ' ' + PadEnd(Format(card.Summary.RIR, "#0.00"), RirWidth) + ' ' + PhaseCaption(card);
+    return CardPDFNum(card) + ' ' + card.Name + NameSeparator + card.Formula;
+}
+
+} // namespace
+
+ListKind PhaseListKind(const QString& name)
+{
+    const QStringList extensions{"pdf", "plf", "who", "own", "xml"};
+    return ListKind(extensions.indexOf(FileExt(name)) + 1);
+}
+
+std::vector<CardEntry> CardsOfListFile(const QString& name)
+{
+    std::vector<ListedCard> listed;
+    ReadListFile(name, [&](const QString& path) { listed = CardsIn(path); });
+    std::vector<CardEntry> cards;
+    if (listed.empty() || !CheckPDFIndex())
+        return cards;
+    for (auto& [card, ownName, ownRir] : listed) {
+        if (!ReadCard(card))
+            continue;
+        card.Name = ownName.isEmpty() ? card.Name : ownName;
+        card.Summary.RIR = ownRir > 0 ? ownRir : card.Summary.RIR;
+        cards.push_back(std::move(card));
+    }
+    return cards;
+}
+
+std::vector<OverlayRec> ReadOverlayList(const QString& name)
+{
+    std::vector<OverlayRec> entries;
+    ReadListFile(name, [&](const QString& path) { entries = OverlaysIn(path); });
+    return entries;
+}
+
+int AppendToPhaseList(std::span<const CardEntry> cards)
+{
+    const int before = PhaseIdList.Count();
+    QMultiHash<int, int> entriesOfKey;
+    for (int entry = 1; entry <= before; ++entry)
+        entriesOfKey.insert(PhaseIdList[entry].Id.Key(), entry);
+
+    bool full = false;
+    for (const CardEntry& card : cards) {
+        const auto isCard = [&](int entry) { return SameCard(PhaseIdList[entry].Id, PhaseIdList[entry].Db, card); };
+        if (std::ranges::any_of(entriesOfKey.values(card.Id.Key()), isCard))
+            continue;
+        full = PhaseIdList.Count() >= MaxListedCards;
+        if (full)
+            break;
+        PhaseIdList.Add(card);
+        entriesOfKey.insert(card.Id.Key(), PhaseIdList.Count());
+    }
+    const int added = PhaseIdList.Count() - before;
+    if (added > 0)
+        Notify(Changed::Hits);
+    if (full)
+        ShowMsg(ResTextNum(Str::TooManyHits, MaxListedCards), Msg::Information);
+    return added;
+}
+
+int ReadPhaseList(const QString& name)
+{
+    return AppendToPhaseList(CardsOfListFile(name));
+}
+
+bool WritePhaseList(const QString& path, std::span<const CardEntry> cards)
+{
+    const ListKind kind = PhaseListKind(path);
+    const ResText title = kind == ListKind::Rirs    ? Str::RirListKind
+                          : kind == ListKind::Names ? Str::LocalNames
+                                                    : Str::NumberListKind;
+    QStringList lines{GetResText(Str::KeloPrefix) + GetResText(title)};
+    for (const CardEntry& card : cards)
+        lines << ListLine(card, kind);
+    return WriteOutput(path, [&] { SaveLines(path, lines); });
+}
+
+bool WritePhaseList(const QString& path, std::span<const OverlayRec> overlays)
+{
+    std::vector<CardEntry> cards;
+    for (const OverlayRec& overlay : overlays)
+        if (overlay.IsCard)
+            cards.push_back(
+                {overlay.Id, overlay.Db, overlay.Name, overlay.Formula, overlay.MineralGroup, {.RIR = overlay.RIR}});
+    return WritePhaseList(path, cards);
+}
+
+std::optional<QString> AskReadListName()
+{
+    return FileDialog({.Folder = OutputFolder(),
+                       .Title = Str::SelectListFile,
+                       .Filters = {MakeFilter(Str::XmlDocument, "*.xml"), MakeFilter(Str::NumberListKind, "*.plf"),
+                                   MakeFilter(Str::RirListKind, "*.own"), MakeFilter(Str::LocalNames, "*.who"),
+                                   Str::AllListingFiles}});
+}
+
+std::optional<QString> AskSaveListName(ListOf what)
+{
+    const bool overlays = what == ListOf::Overlays;
+    return FileDialog(
+        {.Mode = FileDialogMode::Save,
+         .Folder = OutputFolder(),
+         .FileName = CompanionName(overlays ? "pdf" : "plf"),
+         .Filters = {overlays ? MakeFilter(Str::OverlayListKind, "*.pdf") : MakeFilter(Str::NumberListKind, "*.plf"),
+                     MakeFilter(Str::XmlDocument, "*.xml"), MakeFilter(Str::RirListKind, "*.own"),
+                     MakeFilter(Str::LocalNames, "*.who"), MakeFilter(Str::NumberListKind, "*.txt")}});
+}
+
+QStringList LoadCardEntryList()
+{
+    const QString path = ProgFileName("crd");
+    QStringList entries = FileExists(path) ? ReadLines(path) : QStringList();
+    entries.removeIf([](const QString& entry) { return entry.trimmed().isEmpty() || !FolderPart(entry).isEmpty(); });
+    return entries;
+}
+
+void SaveCardList(const QStringList& entries)
+{
+    if (entries.isEmpty())
+        KillFile(ProgFileName("crd"));
+    else
+        SaveLines(ProgFileName("crd"), entries);
+}
+
+} // namespace kelo

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/refdb/index/referencepattern.h"
+
+namespace kelo {
+
+/// The cards of a user file of Kelo 3, 4 or 5; `path` is any one of its files. An entry that only refers to a
+/// reference card is taken from the installed databases. Those that they lack, and those that search/match could not
+/// find, are left out. Throws Error.
+std::vector<ReferencePattern> ReadOldUserfile(const QString& path, int version);
+
+} // namespace kelo

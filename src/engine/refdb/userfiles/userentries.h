@@ -1,0 +1,43 @@
+#pragma once
+
+// Adding cards to a user file. `db` is a database that IsLocalPDF accepts. The file is replaced as a whole and the
+// table of databases loaded again; a failure is reported, and leaves the file as it was.
+
+#include "engine/core/command.h"
+#include "engine/refdb/index/indexformat.h"
+
+namespace kelo {
+
+/// Replaces the user file of that name, or makes it; without cards, deletes it. Throws Error.
+void WriteUserfile(const QString& name, std::span<const StoredCard> cards);
+
+/// The number that a new card of the user's own gets.
+CardId NextFreeId(int db);
+
+/// Appends patterns as they are. One whose number the file has already is refused.
+bool WriteUserIndex(int db, std::span<const ReferencePattern> patterns);
+
+/// Whether search/match could find the pattern; if not, says so.
+bool CheckIndexable(const ReferencePattern& pattern);
+
+/// Appends a pattern that the user has made, with its chemistry and cell volume worked out. One without a number
+/// gets NextFreeId.
+bool AutoAdd(int db, ReferencePattern pattern);
+
+/// AutoAdd of a d-I list file, named after its first line.
+bool AddDIFile(int db, const QString& path);
+
+/// Appends a copy of a card of another database.
+bool AddCardToUserFile(int db, const CardEntry& card);
+
+/// "90-0001 Added to [USERFILE (90/1) (Userfile)]", on the status line.
+void ReportAdded(int db, const CardId& id);
+
+namespace Command {
+
+/// Lets the user change a pattern in the entry editor, which stores nothing itself. False when cancelled.
+inline Query<bool, ReferencePattern&> EditUserEntry{"EditUserEntry"};
+
+} // namespace Command
+
+} // namespace kelo

@@ -1,0 +1,230 @@
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/model/globals.h"
+#include "engine/refdb/cardreader.h"
+#include "engine/refdb/samplecards.h"
+#include "engine/refdb/userfiles/userfilelist.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
+
+#include <QScopeGuard>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace kelo {
+namespace {
+
+using testing::HasSubstr;
+
+struct Userfiles : testing::Test {
+    Userfiles()
+    {
+        AddThreeCards();
+        List.LoadUserfile(0);
+    }
+
+    UserfileList List;
+};
+
+TEST_F(Userfiles, HaveTheirFixedLayoutAndSurviveARestart)
+{
+    const auto files = IndexFolderContents();
+    EXPECT_EQ(files["USERFILE.xid"].size(), 60);
+    EXPECT_EQ(files["USERFILE.lid"].size(), 402);
+    EXPECT_EQ(files["USERFILE.cid"].size(), 138);
+    EXPECT_EQ(files["USERFILE.zid"].size(), 186);
+    EXPECT_EQ(files["USERFILE.xid"].left(28).toHex(), "473600000000ffff03000000"
+                                                      "01000000070000000700000000000000");
+    EXPECT_EQ(files["USERFILE.sid"].mid(6, 27), QByteArray("\x17\0CaCO3\1Beta\1by hand\0\1\0\0\0\0\0", 27));
+    EXPECT_EQ(files["USERFILE.rid"].mid(6, 20).toHex(), "64000200"
+                                                        "3d0a77400c00ff"
+                                                        "713d42406400"
+                                                        "01fd04");
+
+    InitGlobals();
+    LoadPDFIndex();
+    const auto pattern = ReadPattern({.Id = {0, 2}});
+    ASSERT_TRUE(pattern);
+    EXPECT_EQ(pattern->Name, "Alpha");
+    EXPECT_EQ(pattern->Note, "by hand");
+    EXPECT_EQ(pattern->Lines, SamplePattern("").Lines);
+    EXPECT_THAT(pattern->Chemistry.Amounts, testing::ElementsAre(100, 300, 100, 0, 0, 0));
+    EXPECT_EQ(OpenIndex(0)->LineIndex()[1].Code[0], 1470);
+}
+
+TEST_F(Userfiles, StayIntactWhenASaveFailsAtAnySize)
+{
+    List.AddCardByNumber("99-100");
+    const auto before = IndexFolderContents();
+    rlimit usual{};
+    getrlimit(RLIMIT_FSIZE, &usual);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    const auto restore = qScopeGuard([&] { std::signal(SIGXFSZ, handler); });
+
+    for (const rlim_t bytes : {0, 8, 70, 150, 240, 500}) {
+        const rlimit limit{bytes, usual.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool saved = List.SaveUserfile(UserfileList::Target::Same);
+        setrlimit(RLIMIT_FSIZE, &usual);
+        EXPECT_FALSE(saved) << bytes;
+        EXPECT_TRUE(User().LastMessage().startsWith("Unable to Save - "));
+        EXPECT_EQ(IndexFolderContents(), before) << bytes;
+    }
+    EXPECT_TRUE(List.Changed());
+    EXPECT_TRUE(List.SaveUserfile(UserfileList::Target::Same));
+    EXPECT_EQ(RefDB[0].Count, 4);
+}
+
+TEST_F(Userfiles, AreRolledBackWhenAnyFileCannotBePutInPlace)
+{
+    for (const QString extension : IndexExtensions) {
+        const QString path = DBFileName(0, extension);
+        const QByteArray bytes = BytesOf(path);
+        ASSERT_TRUE(QFile::remove(path) && QDir().mkpath(path + "/in the way"));
+        const auto before = IndexFolderContents();
+        EXPECT_FALSE(List.SaveUserfile(UserfileList::Target::Same));
+        EXPECT_EQ(IndexFolderContents(), before) << extension;
+        QDir(path).removeRecursively();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes));
+    }
+}
+
+TEST_F(Userfiles, ThatAreCutShortGiveAMessageAndAreNotOverwritten)
+{
+    const auto whole = IndexFolderContents();
+    for (const QString& name : whole.keys()) {
+        QFile file(IndexFolder() + name);
+        ASSERT_TRUE(file.resize(file.size() - 1));
+        User().Messages.clear();
+        LoadPDFIndex();
+        EXPECT_THAT(User().LastMessage().toStdString(), HasSubstr("Unable to Load PDF Index Files - USERFILE")) << name;
+        EXPECT_EQ(RefDB[0].Count, 0);
+        EXPECT_FALSE(AutoAdd(0, SamplePattern("Delta")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(whole[name]));
+    }
+}
+
+TEST_F(Userfiles, SaveUnderAnotherNameKeepsFlagsAndChoices)
+{
+    ReferencePattern flagged = SamplePattern("Delta");
+    flagged.Id = {90, 7, 1234};
+    ASSERT_TRUE(AutoAdd(0, flagged));
+    List.LoadUserfile(0);
+    User().Texts = {"../x", "usertemp", "STARTER", "Zinc"};
+    ASSERT_TRUE(List.SaveUserfile(UserfileList::Target::Ask));
+    EXPECT_EQ(User().Messages, QStringList(3, "Filename Invalid or Already in Use!"));
+    EXPECT_EQ(List.Entries()[List.FindInList({90, 7})].Id.Flags, 1234);
+
+    RefDbOptions.SMMainDb = List.Db();
+    User().Texts = {"Argon"};
+    ASSERT_TRUE(List.SaveUserfile(UserfileList::Target::Ask));
+    EXPECT_EQ(DBName(RefDbOptions.SMMainDb), "Zinc");
+    User().Answers = {Answer::Ok};
+    List.Delete();
+    EXPECT_FALSE(FindDB("Argon"));
+    EXPECT_EQ(DBName(RefDbOptions.SMMainDb), "Zinc");
+}
+
+TEST_F(Userfiles, RenamingTheDefaultLeavesAnEmptyOne)
+{
+    User().Texts = {"Minerals"};
+    List.Rename();
+    EXPECT_EQ(RefDB[0].Count, 0);
+    EXPECT_TRUE(List.Entries().Empty());
+    EXPECT_EQ(RefDB[FindDB("Minerals").value()].Count, 3);
+
+    ASSERT_TRUE(AutoAdd(0, SamplePattern("Other", "ZnO", 2.476F)));
+    CardEntry old{.Id = {0, 1}, .Db = "Minerals"};
+    ASSERT_TRUE(ReadCard(old));
+    EXPECT_EQ(old.Name, "Beta");
+    EXPECT_FALSE(SameCard({0, 1}, "USERFILE", old));
+}
+
+TEST_F(Userfiles, RefuseWhatTheyCannotHold)
+{
+    EXPECT_FALSE(AutoAdd(0, {.Name = "High angles", .Lines = {{.D = 1.14F, .Intensity = 100}}}));
+    EXPECT_EQ(User().LastMessage(), "Phases without reflection below 85 degs in Cu space can't be added!");
+    EXPECT_FALSE(AddCardToUserFile(0, {.Id = {0, 2}}));
+    EXPECT_EQ(User().LastMessage(), "PDF 00-0002 Already in [USERFILE]");
+
+    std::vector many(ListLimit - 2, SamplePattern("Many"));
+    for (int i = 0; i < CountOf(many); ++i)
+        many[i].Id = {90, i + 1};
+    EXPECT_FALSE(WriteUserIndex(0, many));
+    EXPECT_EQ(RefDB[0].Count, 3);
+}
+
+TEST_F(Userfiles, TakeEditsAndDroppedFiles)
+{
+    Command::EditUserEntry.Handle([](ReferencePattern& pattern) { return pattern.Formula = "ZnO", true; });
+    List.EditEntry(1);
+    Command::EditUserEntry.Handle({});
+    EXPECT_EQ(List.Entries().Count(), 3);
+    EXPECT_EQ(List.Entries()[1].Chemistry.Elements[0], 30);
+
+    List.AddDIFiles(
+        {WriteScratch("A.DSP", "Dropped\n2 DSPACE RIR=1.5\n3.2 100\n2.1 40\n"), WriteScratch("b.txt", "x")});
+    ASSERT_EQ(List.Entries().Count(), 4);
+    const CardEntry& dropped = List.Entries()[List.FindInList({0, 4})];
+    EXPECT_EQ(PhaseCaption(dropped), "[A.DSP] - Dropped");
+    EXPECT_EQ(dropped.Chemistry.ElementCount(), 0);
+}
+
+/// Writes a one-card user file of an earlier version: each part is its extension and its bytes after the header.
+QString WriteOldUserfile(const QByteArray& tag, const std::vector<std::pair<QString, QByteArray>>& parts)
+{
+    for (const auto& [extension, hex] : parts) {
+        const bool directory = extension == parts[0].first;
+        const char* header = !directory ? "01000000" : tag.size() > 2 ? "ffffffff" : "00000000000001000000";
+        WriteScratch("OLD." + extension, tag + QByteArray::fromHex(header + hex));
+    }
+    return Scratch("OLD." + parts[0].first);
+}
+
+TEST(OldUserfiles, OfEveryVersionAreImported)
+{
+    const QByteArray zeros(200, '0');
+    const std::function<QString()> writers[]{
+        [&] {
+            return WriteOldUserfile("KELO 3.0", {{"idx", "05000000 0d000000"},
+                                                 {"ids", "0200 4e61 0100 58 0200 a861 64 ffff 0100 0000 30f8 32"},
+                                                 {"idc", "0000 0800 6400" + zeros},
+                                                 {"idz", "4443" + zeros}});
+        },
+        [&] {
+            return WriteOldUserfile("G4", {{"idx", "05000000 07000000 07000000"},
+                                           {"ids", "02 4e61 01 58 0000 0000"},
+                                           {"idc", "00000000 0800" + zeros},
+                                           {"idz", "0007" + zeros},
+                                           {"idr", "0200 00002040 64 ff 00000040 32 fe0100"}});
+        },
+        [&] {
+            return WriteOldUserfile("R5", {{"xid", "05000000 07000000 07000000 00000000"},
+                                           {"sid", "01 58 02 4e61 0000 0000"},
+                                           {"cid", "00000000 00000000 0800" + zeros},
+                                           {"zid", "0007" + zeros},
+                                           {"rid", "0000 0200 00002040 6400 ff 00000040 3200 fe0100"}});
+        }};
+    LoadPDFIndex();
+    UserfileList list;
+    for (int version = 3; version <= 5; ++version) {
+        KillDBIndex(0);
+        list.LoadUserfile(0);
+        ASSERT_TRUE(list.Import(writers[version - 3](), version)) << version;
+        const ReferencePattern pattern = ReadPattern({.Id = {0, 5}}).value();
+        EXPECT_EQ(pattern.Name + '/' + pattern.Formula, "Na/X");
+        EXPECT_EQ(pattern.Chemistry.Elements[0], 6);
+        EXPECT_EQ(pattern.Summary.System, CardSystem::Cubic);
+        EXPECT_EQ(pattern.Lines,
+                  (std::vector<LineRec>{{.D = 2.5F, .Intensity = 100}, {.D = 2, .Intensity = 50, .H = -1, .K = 1}}));
+    }
+
+    const auto before = IndexFolderContents();
+    EXPECT_FALSE(list.Import(Scratch("OLD.idx"), 3));
+    EXPECT_EQ(User().LastMessage(), "[OLD.idx] is invalid or obsolete!");
+    EXPECT_EQ(IndexFolderContents(), before);
+}
+
+} // namespace
+} // namespace kelo
