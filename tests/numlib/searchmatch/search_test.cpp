@@ -164,9 +164,12 @@ TEST(FullSM, ASolidSolutionNeedsItsRange)
 
 TEST(FullSM, AnOffsetNeedsItsWindow)
 {
-    const Specimen displaced{{{13}}, 0.4};
-    EXPECT_EQ(Believed(Search(displaced, {.OffsetWindow = 0.06})), Numbers{});
-    EXPECT_EQ(Believed(Search(displaced, {.OffsetWindow = 0.48})), Numbers{13});
+    // Large enough that no slight change of the cell can stand in for it.
+    const Specimen displaced{{{13}}, 0.8};
+    EXPECT_FALSE(HitFor(13, Search(displaced, {.OffsetWindow = 0.12})));
+    const Hit hit = HitFor(13, Search(displaced, {.OffsetWindow = 1})).value();
+    EXPECT_LT(hit.Fom, 100);
+    EXPECT_NEAR(hit.Offset, 0.8, 0.02);
 }
 
 TEST(FullSM, SevereOrientationFindsAPlatyPhase)
