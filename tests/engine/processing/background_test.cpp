@@ -1,0 +1,85 @@
+#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/backgroundsampling.h"
+#include "support/engine/gaussianscan.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+using Points = NumberedList<BackgroundPoint>;
+
+TEST(Background, EveryFunctionFollowsAFloorOfItsOwnKindUnderPeaks)
+{
+    const std::pair<BackgroundFunction, double (*)(double)> cases[] = {
+        {BackgroundFunction::Linear, [](double x) { return 900 - 10 * x; }},
+        {BackgroundFunction::Parabolic, [](double x) { return 0.3 * (x - 50) * (x - 50); }},
+        {BackgroundFunction::CubicSpline, [](double x) { return 8000 / x + 20 * std::sin(x / 4); }},
+    };
+    for (const auto& [function, floor] : cases) {
+        Pattern scan = SiliconScan();
+        for (int i = 0; i < scan.NumPoints(); ++i)
+            scan.Counts[i] += ToInt(floor(scan.AngleAt(i)));
+        const CountArray curve = AutoBackground({.DownShift = 0, .BackFunction = function}, scan);
+        for (int i = 0; i < scan.NumPoints(); ++i)
+            ASSERT_NEAR(curve[i], 100 + floor(scan.AngleAt(i)), 3) << int(function) << " at " << i;
+    }
+}
+
+TEST(Background, TheAmorphousCurveTakesAHumpButNoPeak)
+{
+    const Pattern scan = GaussianScan({{30, 3000}, {40, 1000, 15}});
+    const CountArray curve = AutoBackground({.SamplingWidth = 0, .DownShift = 0}, scan);
+    const CountArray hump = GaussianScan({{40, 1000, 15}}).Counts;
+    for (const double angle : {30, 40, 50})
+        EXPECT_NEAR(curve[scan.PointAt(angle)], hump[scan.PointAt(angle)], 50) << angle;
+}
+
+TEST(Background, TheSplineIsNaturalAndLoweredButNeverNegative)
+{
+    Pattern scan = GaussianScan({}, 20, 23);
+    scan.MaxCount = 10000;
+    BackSetRec settings;
+    Points points{{20, 0}, {21, 1000}, {22, 1000}, {23, 0}};
+    FitBackgroundPoints(settings, points, scan.StepSize);
+    const CountArray curve = CalcBackgroundCurve(settings, points, scan, scan.MaxCount);
+    EXPECT_EQ(curve[0], 0);
+    EXPECT_EQ(curve[50], 1000 - 20);
+    EXPECT_EQ(curve[75], 1150 - 20); // a curvature of -1200 at both inner points
+}
+
+TEST(Background, ThePolynomialIgnoresAnOutlier)
+{
+    BackSetRec settings{.BackFunction = BackgroundFunction::Linear};
+    Points points;
+    for (int x = 1; x <= 10; ++x)
+        points.Add({float(x), x == 5 ? 900 : 100 + 2 * x});
+    FitBackgroundPoints(settings, points, 0.02F);
+    EXPECT_EQ(points[5].FitCounts, -1);
+    EXPECT_NEAR(settings.PolyCoef[1], 2, 1e-4);
+}
+
+TEST(Background, VeryLongScansStayWithinThePointTable)
+{
+    const Pattern scan = GaussianScan({}, 0, 640);
+    for (const int width : {0, 1}) {
+        BackSetRec settings{.SamplingWidth = width};
+        Pattern withPeak = scan;
+        withPeak.MaxCount = 1000;
+        const Points points = FindBackgroundPoints(settings, withPeak, 0, 640);
+        EXPECT_THAT(points.Count(), testing::AllOf(testing::Ge(80), testing::Le(MaxBackgroundPoints)));
+        EXPECT_EQ(points.Last().TwoTheta, 640);
+    }
+}
+
+TEST(Background, TheNetAreaIsThatOfThePeaksInRange)
+{
+    LoadSilicon();
+    BackgroundCurve.assign(WorkCounts.size(), 100);
+    NetAreaRatio(25, 35);
+    EXPECT_EQ(BackSet.NetArea, 106446);
+    EXPECT_FLOAT_EQ(BackSet.AreaRatio, 106446.0F / (106446 + 501 * 100));
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,130 @@
+#include "engine/model/peaks.h"
+#include "engine/model/prefs.h"
+#include "engine/model/reflections.h"
+#include "engine/processing/calibcurves.h"
+#include "engine/processing/calibration.h"
+#include "engine/processing/displacement.h"
+#include "engine/processing/standards.h"
+#include "numlib/maths/scalar.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+/// The peak that each line takes.
+std::vector<int> Matched(const std::vector<float>& lineAngles, const std::vector<float>& peakAngles)
+{
+    ReflList lines;
+    NumberedList<PeakRec> peaks;
+    for (const float angle : lineAngles)
+        lines.Add({.TwoThetaCalc = angle});
+    for (const float angle : peakAngles)
+        peaks.Add({.TwoTheta = angle});
+    MatchLines(lines, peaks, {}, 0.25F);
+    std::vector<int> matched;
+    for (const ReflRec& line : lines)
+        matched.push_back(IsUsed(line) ? line.PeakIndex : 0);
+    return matched;
+}
+
+TEST(LineMatching, APeakGoesToTheNearerLine)
+{
+    EXPECT_EQ(Matched({30, 30.2F}, {30.05F}), (std::vector{1, 0}));
+    EXPECT_EQ(Matched({30, 30.2F}, {30.15F}), (std::vector{0, 1}));
+    EXPECT_EQ(Matched({30, 30.2F}, {29.8F, 30.15F}), (std::vector{1, 2}));
+    EXPECT_EQ(Matched({29.8F, 30, 30.2F}, {29.8F, 30.15F}), (std::vector{1, 0, 2}));
+    EXPECT_EQ(Matched({30, 40, 50}, {30.25F, 40}), (std::vector{0, 2, 0}));
+}
+
+TEST(Calibration, TakesAZeroOffsetOutAgainstSilicon)
+{
+    LoadSilicon(0.10);
+    AutoCalibrate();
+    EXPECT_EQ(CalibStdName, "Silicon (SRM 640f)");
+    EXPECT_EQ(CalibSet.MatchCount, 3);
+    EXPECT_NEAR(CalibSet.Coef[0], -0.100, 0.0005);
+
+    AcceptDerived();
+    EXPECT_NEAR(AngleOfTop(), 28.44, 1e-3);
+    EXPECT_TRUE(PeakList.Empty());
+    EXPECT_EQ(User().LastStatus(), "Pattern Theta-Calibrated [Zero Offset = -0.1(deg)]");
+}
+
+TEST(Calibration, FitsAParabolaWithoutTheOutlierAndTheLinesOutOfRange)
+{
+    ReflList lines;
+    NumberedList<PeakRec> peaks;
+    for (float angle = 20; angle <= 130; angle += 10) {
+        lines.Add({.TwoThetaCalc = angle});
+        peaks.Add({.TwoTheta = angle - 1e-5F * angle * angle + (angle == 70 ? 0.2F : 0)});
+    }
+    lines.Add(lines[1]);
+    CalibSetRec settings{.PolyOrder = 2, .RangeFrom = 25, .RangeTo = 140};
+    ASSERT_TRUE(CalibrationCurve(settings, lines, peaks));
+    EXPECT_EQ(lines.Count(), 12);
+    EXPECT_EQ(lines[1].State, ReflState::Excluded);
+    EXPECT_EQ(lines[6].State, ReflState::Excluded);
+    EXPECT_NEAR(settings.Coef[2], 1e-5, 1e-7);
+}
+
+TEST(Calibration, SaysWhenNoLineMatches)
+{
+    LoadSilicon(0.5);
+    AutoCalibrate();
+    EXPECT_EQ(User().LastMessage(), "Insufficient Line-Peak Matches to Calibrate!");
+    EXPECT_TRUE(Refl.Empty());
+    EXPECT_EQ(UndoState, UndoStage::None);
+}
+
+TEST(Calibration, AStoredCurveCorrectsALaterPattern)
+{
+    LoadSilicon(0.10);
+    Calibrate(CurveUse::Accept);
+    EXPECT_EQ(User().LastStatus(), "Valid Calibration Curve not Available!");
+
+    AutoCalibrate();
+    SaveCalibCurve("March");
+    SaveCalibCurve("MARCH");
+    ASSERT_EQ(CalibCurves.Count(), 1);
+
+    InstallPattern(GaussianScan({{40.1, 1000}}));
+    CalibSet.Coef = {};
+    Calibrate(CurveUse::Accept);
+    EXPECT_NEAR(AngleOfTop(), 40, 1e-3);
+}
+
+TEST(Standards, HaveTheLinesOfTheirCertifiedCells)
+{
+    const std::vector<Standard> standards = ReadStandards();
+    ASSERT_GE(standards.size(), 3U);
+    EXPECT_NEAR(standards[0].Spacings.front(), 5.431144 / std::sqrt(3), 1e-6);
+    EXPECT_NEAR(standards[1].Spacings.back(), 4.156826 / std::sqrt(27), 1e-6);
+    EXPECT_NEAR(standards[2].Spacings[2], 4.759355 / 2, 1e-6);
+}
+
+TEST(Displacement, IsEstimatedFromAnOverlayAndOfferedInMillimetres)
+{
+    std::vector<Gaussian> peaks;
+    OverlayRec& overlay = RefOverlay.Add();
+    for (const double angle : {30, 60, 90, 120}) {
+        peaks.push_back({angle + 0.2 * std::cos(Scalar::Theta(angle)), 200 * (150 - angle)});
+        overlay.Lines.push_back({.D = TwoThetaToD(angle), .Intensity = 100});
+    }
+    InstallPattern(GaussianScan(peaks, 20, 130));
+    OverlayIndex = 1;
+    Prefs.GonioRadius = 200;
+    User().Texts = {"5", "0.349"};
+    CorrectDisplacement();
+
+    EXPECT_NEAR(User().TextRequests.at(0).Text.toDouble(), 0.349, 0.01);
+    EXPECT_TRUE(User().Statuses.contains("Invalid Displacement! OK> ±1.0 deg"));
+    EXPECT_TRUE(PeakList.Empty());
+    AcceptDerived();
+    EXPECT_NEAR(AngleOfTop(), 30, 1e-3);
+}
+
+} // namespace
+} // namespace kelo

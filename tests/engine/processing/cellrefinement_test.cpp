@@ -1,0 +1,121 @@
+#include "engine/model/anodes.h"
+#include "engine/processing/cellrefinement.h"
+#include "engine/processing/peaklist.h"
+#include "numlib/cell/metric.h"
+#include "support/engine/gaussianscan.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+using enum CrystalSystem;
+using testing::FloatNear;
+using testing::Pointwise;
+
+/// Fills PeakList with the reflections of `cell`, each moved by `error(its number)`, and returns them as matched.
+ReflList Observe(CellRec cell, const std::vector<Miller>& indices, auto error)
+{
+    LoadSilicon();
+    CalcVolume(cell);
+    PeakList.Clear();
+    ReflList reflections;
+    for (const auto& [h, k, l] : indices) {
+        const float angle = SinToTwoTheta(CalcDsp(cell, h, k, l) * HalfLambda());
+        PeakList.Add({.TwoTheta = angle + float(error(PeakList.Count())), .Height = 1000});
+        reflections.Add({.H = h, .K = k, .L = l, .PeakIndex = PeakList.Count(), .State = ReflState::Used});
+    }
+    return reflections;
+}
+
+const std::vector<Miller> Indices{{1, 0, 0},  {0, 1, 0},  {0, 0, 1}, {1, 1, 0},  {1, 0, 1},  {0, 1, 1}, {2, -1, 0},
+                                  {2, 0, -1}, {0, 2, -1}, {3, 1, 1}, {1, 3, -1}, {-1, 1, 3}, {4, 0, 0}, {0, 0, 4}};
+
+TEST(CellRefinement, SiliconFromItsThreePeaks)
+{
+    LoadSilicon();
+    PeakFind();
+    CellRec cell{.Lengths{5.42F, 5.42F, 5.42F}, .TwoThetaLo = 20, .TwoThetaHi = 60};
+    const auto line = [](int h, int k, int l) {
+        return LineRec{.D = 5.42F / std::sqrt(float(h * h + k * k + l * l)), .H = h, .K = k, .L = l};
+    };
+    const std::vector lines{line(1, 1, 1), line(2, 2, 0), line(3, 1, 1), line(4, 0, 0)};
+    ReflList reflections = SetReflLines(lines);
+    ASSERT_EQ(CalibratePeakList(cell, reflections), 3);
+    EXPECT_EQ(PeakList[3].H, 3);
+    ASSERT_TRUE(RefineCell(cell, reflections));
+    EXPECT_NEAR(cell.Lengths[2], 5.431, 0.0005);
+
+    // Three peaks lie 0.060, 0.106 and 0.129 degrees from the starting cell's lines.
+    EXPECT_EQ(CellFigureOfMerit(cell, lines), 3);
+    EXPECT_EQ(cell.FN, 10);
+
+    cell.RefineZero = cell.RefineDisplacement = true;
+    EXPECT_FALSE(RefineCell(cell, reflections));
+}
+
+TEST(CellRefinement, RecoversEverySystemAndAZeroOffset)
+{
+    const CellRec cells[] = {
+        {Cubic, {6, 6, 6}},
+        {Rhombohedral, {6, 6, 6}, {75, 75, 75}},
+        {Hexagonal, {6, 6, 9}, {90, 90, 120}},
+        {Tetragonal, {6, 6, 9}},
+        {Orthorhombic, {6, 7, 9}},
+        {Monoclinic, {6, 7, 9}, {90, 104, 90}},
+        {Monoclinic, {6, 7, 9}, {90, 90, 104}},
+        {Triclinic, {6, 7, 9}, {82, 104, 95}},
+    };
+    for (const CellRec& truth : cells) {
+        SCOPED_TRACE(int(truth.CrystalSystem));
+        ReflList reflections = Observe(truth, Indices, [](int) { return 0.02; });
+        CellRec cell = truth;
+        cell.Lengths = {5, 5, 5};
+        cell.TwoThetaHi = 180;
+        cell.RefineZero = true;
+        ASSERT_TRUE(RefineCell(cell, reflections));
+        EXPECT_THAT(cell.Lengths, Pointwise(FloatNear(1e-4F), truth.Lengths));
+        EXPECT_THAT(cell.Angles, Pointwise(FloatNear(1e-3F), truth.Angles));
+        EXPECT_NEAR(cell.ZeroOffset, 0.02, 2e-4);
+    }
+}
+
+TEST(CellRefinement, LargeIndicesDoNotOverflow)
+{
+    CellRec cell{.Lengths{900, 900, 900}, .TwoThetaHi = 180};
+    ReflList reflections = Observe(cell, {{200, 0, 0}, {300, 300, 0}}, [](int) { return 0; });
+    ASSERT_TRUE(RefineCell(cell, reflections));
+    EXPECT_NEAR(cell.Lengths[0], 900, 0.01);
+}
+
+TEST(CellRefinement, AnOutlierIsExcludedBeforeTheDeviationsAreGiven)
+{
+    CellRec cell{.Lengths{6, 6, 6}, .TwoThetaHi = 180};
+    ReflList reflections = Observe(cell, Indices, [](int i) { return i == 9 ? 0.2 : i % 2 == 0 ? 0.01 : -0.01; });
+    const auto pass = [&] {
+        return RefineCell(cell, reflections) && RecalcLineAngles(cell, reflections) > 0 &&
+               CellEsds(cell, reflections, CalibSet);
+    };
+    EXPECT_FALSE(pass());
+    EXPECT_EQ(reflections[10].State, ReflState::Excluded);
+    ASSERT_TRUE(pass());
+    EXPECT_NEAR(CalibSet.StdDev, 0.01, 0.001);
+    EXPECT_NEAR(cell.Esd[0], 0.0005, 0.0002);
+}
+
+TEST(CellRefinement, EachTriclinicAngleGetsItsOwnDeviation)
+{
+    // Gamma is fixed by high hk0 reflections, alpha by low 0kl ones alone.
+    CellRec cell{.CrystalSystem = Triclinic, .Lengths{7, 7, 7}, .Angles{88, 92, 93}, .TwoThetaHi = 180};
+    ReflList reflections = Observe(
+        cell, {{4, 0, 0}, {0, 4, 0}, {0, 0, 4}, {4, 4, 0}, {4, -4, 0}, {2, 0, 2}, {2, 0, -2}, {0, 1, 1}, {0, 1, -1}},
+        [](int i) { return i % 3 * 0.01; });
+    CalibSet.UseAllPeaks = true;
+    ASSERT_TRUE(RefineCell(cell, reflections));
+    RecalcLineAngles(cell, reflections);
+    ASSERT_TRUE(CellEsds(cell, reflections, CalibSet));
+    EXPECT_GT(cell.Esd[3], 5 * cell.Esd[5]);
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,255 @@
+#include "engine/core/windows.h"
+#include "engine/model/anodes.h"
+#include "engine/model/background.h"
+#include "engine/model/plotstate.h"
+#include "engine/processing/absorption.h"
+#include "engine/processing/combining.h"
+#include "engine/processing/intensity.h"
+#include "engine/processing/peaklist.h"
+#include "engine/processing/radiation.h"
+#include "engine/processing/spikes.h"
+#include "engine/processing/stepsize.h"
+#include "engine/processing/trimming.h"
+#include "engine/processing/undocopy.h"
+#include "numlib/signal/kalpha2.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+constexpr int Copper = 0;
+constexpr int Molybdenum = 1;
+constexpr int Chromium = 5;
+
+int CountsAt(double angle)
+{
+    return WorkCounts[CurrentScan.PointAt(angle)];
+}
+
+Pattern Flat(int counts, float from, float to)
+{
+    Pattern scan = GaussianScan({}, from, to);
+    std::ranges::fill(scan.Counts, counts);
+    scan.UpdateExtent();
+    return scan;
+}
+
+TEST(Spikes, ASpikeIsRemovedAndPeaksAreNot)
+{
+    LoadSilicon();
+    WorkCounts[1000] = 5000;
+    EXPECT_EQ(RemoveSpikes(), 1);
+    EXPECT_EQ(WorkCounts, SiliconScan().Counts);
+    EXPECT_EQ(RemoveSpikes(), 0);
+    EXPECT_EQ(User().LastStatus(), "No Intensity Spike Found!");
+    AcceptDerived();
+    EXPECT_EQ(WorkCounts[1000], 5000);
+}
+
+TEST(Spikes, RepairedDropOutsCanBeUndoneToo)
+{
+    InstallPattern(Flat(400, 20, 60));
+    WorkCounts[0] = WorkCounts[2000] = 0;
+    EXPECT_EQ(RemoveSpikes(), 2);
+    EXPECT_THAT(WorkCounts, testing::Each(400));
+    AcceptDerived();
+    EXPECT_EQ(WorkCounts[2000], 0);
+
+    Pattern sparse = Flat(400, 20, 60);
+    for (int i = 0; i < 50; ++i)
+        sparse.Counts[10 * i] = 0;
+    EXPECT_EQ(RepairDropOuts(sparse), 0);
+}
+
+TEST(Intensities, SlitAndLpConversionsKeepTheTopAndAreReversible)
+{
+    LoadSilicon();
+    SlitConvert(SlitConversion::VariableToFixed);
+    EXPECT_EQ(CountsAt(28.44), 10100);
+    EXPECT_EQ(CountsAt(56.12), 1619); // 3100 sin(14.22) / sin(28.06)
+    SlitConvert(SlitConversion::FixedToVariable);
+    EXPECT_NEAR(CountsAt(56.12), 3100, 1);
+
+    LPCorrection();
+    EXPECT_GT(CountsAt(47.30), CountsAt(28.44));
+    LPCorrection();
+    EXPECT_NEAR(CountsAt(56.12), 3100, 2);
+
+    InstallPattern(Flat(100, 0, 10));
+    SlitConvert(SlitConversion::VariableToFixed);
+    EXPECT_EQ(User().LastMessage(), "Data out of range for slit conversion!");
+}
+
+TEST(Intensities, OneUndoTakesBackSeveralRescalings)
+{
+    LoadSilicon();
+    User().Texts = {"99.9", "1010", "505"};
+    EXPECT_TRUE(RescaleMaxCounts());
+    EXPECT_TRUE(RescaleMaxCounts());
+    EXPECT_EQ(CountsAt(47.30), 280);
+    AcceptDerived();
+    EXPECT_EQ(WorkCounts, SiliconScan().Counts);
+}
+
+TEST(Intensities, DeadTime)
+{
+    LoadSilicon();
+    Prefs.DeadTime = 90;
+    EXPECT_FALSE(DeadTimeCorrect());
+    EXPECT_EQ(User().LastMessage(), "Invalid Dead Time or Count Rate Too High!");
+
+    CurrentScan.DwellTime = 2;
+    Prefs.DeadTime = 20;
+    ASSERT_TRUE(DeadTimeCorrect());
+    EXPECT_EQ(CurrentScan.MaxCount, 11235); // 10100 / (1 - 0.101)
+    AcceptDerived();
+    EXPECT_EQ(CurrentScan.MaxCount, 10100);
+}
+
+TEST(Absorption, TheTablesMeetTheClosedFormsForASphere)
+{
+    // International Tables C, 6.3.3.2: the transmission at 2-theta = 0 and 180 degrees.
+    const double x = 2.5;
+    const double forward = 1.5 / std::pow(x, 3) * (0.5 - std::exp(-2 * x) * (0.5 + x + x * x));
+    const double backward = 0.75 / x * (0.5 - (1 - (1 + 4 * x) * std::exp(-4 * x)) / (16 * x * x));
+    const AbsTable sphere = LoadSphereTable(float(x)).value();
+    EXPECT_NEAR(AbsTableAt(0, sphere) * forward, 1, 1e-3);
+    EXPECT_NEAR(AbsTableAt(200, sphere) * backward, 1, 1e-3);
+
+    // A thick cylinder reflects from its skin: A = 1 / (pi mu R).
+    EXPECT_NEAR(AbsTableAt(180, LoadCylinderTable(20).value()), 20 * std::numbers::pi, 0.1);
+}
+
+TEST(Absorption, TheCorrectionLiftsTheLowAngles)
+{
+    InstallPattern(Flat(1000, 20, 160));
+    ASSERT_TRUE(CameraAbsorption(CameraCorrection::CylinderAbsorption, 1));
+    AcceptDerived();
+    EXPECT_EQ(CountsAt(20), 1223);
+    EXPECT_EQ(CountsAt(90), 1000);
+    ASSERT_TRUE(CameraAbsorption(CameraCorrection::CylinderTransmission, 1));
+    EXPECT_THAT(UndoCounts, testing::Each(testing::AllOf(testing::Ge(999), testing::Le(1001))));
+}
+
+TEST(Radiation, CopperBecomesMolybdenum)
+{
+    LoadSilicon();
+    SetAnode(Molybdenum);
+    ConvertCurrentPattern(Copper);
+    EXPECT_EQ(CurrentScan.Anode, Molybdenum);
+    EXPECT_NEAR(AngleOfTop(), 12.99, 0.01);
+    EXPECT_EQ(std::ranges::max(WorkCounts), 10100);
+}
+
+TEST(Radiation, KAlpha2MovesByItsOwnWavelength)
+{
+    const auto companion = [](double angle, int anode) {
+        return CompanionAngle(angle, AnodeTable[anode].KAlpha1, AnodeTable[anode].KAlpha2);
+    };
+    InstallPattern(GaussianScan({{100, 10000, 0.1}, {companion(100, Copper), 5000, 0.1}}, 90, 110));
+    ConvertRadiation(CurrentScan, Molybdenum, false, CountArray(WorkCounts.size(), 100));
+    EXPECT_NEAR(CountsAt(companion(AngleOfTop(), Molybdenum)), 5100, 400);
+}
+
+TEST(Radiation, ARangeThatCannotBeReachedIsCutOrRefused)
+{
+    Pattern scan = GaussianScan({}, 20, 120);
+    ConvertRadiation(scan, Chromium, true);
+    EXPECT_EQ(scan.EndAngle, 160);
+    scan = GaussianScan({}, 100, 120);
+    EXPECT_THROW(ConvertRadiation(scan, Chromium, true), Error);
+    EXPECT_EQ(scan.Anode, Copper);
+}
+
+TEST(Radiation, RelabellingStoresTheNewAnode)
+{
+    LoadSilicon();
+    SetAnode(Molybdenum);
+    EXPECT_EQ(ChangeAnode(Copper), AnodeChange::Cancelled);
+    ShowWindow.Handle([](WindowId) { return true; });
+    EXPECT_EQ(ChangeAnode(Copper), AnodeChange::Relabelled);
+    ShowWindow.Handle({});
+    EXPECT_EQ(CurrentScan.Anode, Molybdenum);
+    EXPECT_EQ(CurrentScan.StartAngle, 20);
+}
+
+TEST(Combining, ASumTakesTheOverlayAsItIsShownWhereBothHavePoints)
+{
+    LoadSilicon();
+    AddOverlaidScan(Flat(400, 40, 80));
+    Pattern& overlay = PatternRecs(2);
+    overlay.FileName = "quartz.raw";
+    overlay.ScanScale = 0.5F;
+    overlay.CountOffset = 100;
+    ASSERT_TRUE(CombineScans(Combination::Sum, 2));
+    EXPECT_EQ(CurrentScan.FileName, "quartz+sample.dif");
+    EXPECT_EQ(CurrentScan.StartAngle, 40);
+    EXPECT_EQ(CurrentScan.NumPoints(), 1001);
+    EXPECT_EQ(CountsAt(47.30), 5900);
+
+    PatternRecs(2).CountOffset = 10000;
+    EXPECT_FALSE(CombineScans(Combination::Difference, 2));
+    EXPECT_EQ(User().LastMessage(), "Difference's Too Small - Conversion Cancelled!");
+}
+
+TEST(Combining, MergingFollowsItsRuleTheCountTimeAndBridgesGaps)
+{
+    Prefs.NoiseSigma = 0;
+    std::vector others{Flat(150, 30, 40), Flat(500, 50, 60)};
+    others[0].DwellTime = 0.5F;
+    for (const auto& [rule, shared] :
+         {std::pair(MergeRule::Average, 200), {MergeRule::Maximum, 300}, {MergeRule::Summation, 400}}) {
+        const Pattern merged = MergedScan(Flat(100, 20, 30), others, rule).value();
+        ASSERT_EQ(merged.NumPoints(), 2001);
+        EXPECT_EQ(merged.Counts[500], shared);
+        EXPECT_EQ(merged.Counts[1250], 400);
+        EXPECT_EQ(merged.Counts.back(), 500);
+    }
+
+    LoadSilicon();
+    AddOverlaidScan(Flat(100, 700, 710));
+    EXPECT_FALSE(MergeScans(MergeRule::Average));
+    EXPECT_EQ(User().LastMessage(), "Unable to Merge - Too Many Data Points!");
+}
+
+TEST(StepSize, MultiplesAreBinnedAndOthersInterpolated)
+{
+    LoadSilicon();
+    User().Texts = {"0.6", "0.04"};
+    User().Answers = {Answer::No};
+    ASSERT_TRUE(ChangeStepSize());
+    EXPECT_EQ(CurrentScan.NumPoints(), 1001);
+    EXPECT_FLOAT_EQ(CurrentScan.StartAngle, 20.01F);
+    EXPECT_EQ(WorkCounts[0], 200);
+    EXPECT_EQ(BackgroundCurve.size(), WorkCounts.size());
+
+    LoadSilicon();
+    ResampleScans(0.03F);
+    EXPECT_EQ(CurrentScan.NumPoints(), 1334);
+    EXPECT_NEAR(AngleOfTop(), 28.44, 0.015);
+}
+
+TEST(Trimming, KeepsThePointsAndPeaksThatRemain)
+{
+    const auto trimmed = [](Trim trim, float from, float to) {
+        LoadSilicon();
+        PeakFind();
+        PlotState.ViewFrom = from;
+        PlotState.ViewTo = to;
+        if (CanTrim(trim))
+            TrimPattern(trim);
+        return std::tuple(ToInt(CurrentScan.StartAngle), CurrentScan.NumPoints(), PeakList.Count());
+    };
+    EXPECT_EQ(trimmed(Trim::ToZoom, 25, 50), std::tuple(25, 1251, 2));
+    EXPECT_EQ(trimmed(Trim::OffZoom, 50, 60), std::tuple(20, 1501, 2));
+    EXPECT_EQ(trimmed(Trim::OffZoom, 20, 30), std::tuple(30, 1501, 2));
+    EXPECT_NEAR(AngleOfTop(), 47.30, 1e-3);
+    EXPECT_EQ(trimmed(Trim::OffZoom, 20, 45), std::tuple(20, 2001, 3));
+    EXPECT_EQ(trimmed(Trim::ToZoom, 30, 30.98F), std::tuple(20, 2001, 3));
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,62 @@
+#include "engine/model/plotstate.h"
+#include "engine/processing/macroranges.h"
+#include "engine/processing/paints.h"
+#include "engine/processing/smoothing.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(Paints, TheViewIsPaintedWholeOrNarrowedToItsPeak)
+{
+    LoadSilicon();
+    PlotState.ViewFrom = 27.8F;
+    PlotState.ViewTo = 29;
+    PaintPeaks(PaintKind::Full);
+    ASSERT_EQ(PaintList.Count(), 1);
+    EXPECT_NEAR(PaintList[1].PaintArea, 106446, 200);
+    EXPECT_NEAR(PaintList[1].CentroidAngle, 28.44, 0.002);
+
+    PaintPeaks(PaintKind::Auto);
+    ASSERT_EQ(PaintList.Count(), 1);
+    EXPECT_NEAR(PaintList[1].LeftAngle, 28.08, 0.05);
+    EXPECT_NEAR(PaintList[1].RightAngle, 28.80, 0.05);
+
+    PaintPeaks(PaintKind::Full, Overlapped::EraseOnly);
+    EXPECT_TRUE(PaintList.Empty());
+}
+
+TEST(Paints, ARangeWithoutAPeakIsRefused)
+{
+    LoadSilicon();
+    EXPECT_FALSE(AddPaint({35, 36, 200, 200}, Overlapped::Replace));
+    EXPECT_EQ(User().LastStatus(), "Invalid Paint Range!");
+    EXPECT_FALSE(AddPaint({28.4F, 28.48F}, Overlapped::Replace));
+}
+
+TEST(Paints, FollowTheCounts)
+{
+    LoadSilicon();
+    AddPaint({28, 29}, Overlapped::Replace);
+    SmoothSet.SmoothWidth = 20;
+    DataSmooth(true);
+    EXPECT_EQ(PaintList[1].PaintHeight, CurrentScan.MaxCount - 100);
+    EXPECT_LT(PaintList[1].PaintHeight, 6000);
+}
+
+TEST(Paints, AMacroNamesRangesAndPositions)
+{
+    LoadSilicon();
+    MacroPaintRanges("28/29, 70/80 47.3\\47.31, 56.12");
+    ASSERT_EQ(PaintList.Count(), 2);
+    EXPECT_NEAR(PaintList[2].PaintArea, 31933, 5);
+
+    EXPECT_EQ(MacroPaintPeaks("28/29 40 46.5\\48"), 2);
+    EXPECT_EQ(PaintList[2].PaintMode, PaintKind::Auto);
+}
+
+} // namespace
+} // namespace kelo

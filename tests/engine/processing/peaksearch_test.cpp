@@ -1,0 +1,163 @@
+#include "engine/core/quantities/linewidth.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/instrument.h"
+#include "engine/model/overlays.h"
+#include "engine/processing/peaklist.h"
+#include "engine/processing/peaksearch.h"
+#include "engine/processing/widthcurve.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+using testing::ElementsAre;
+using testing::FloatNear;
+
+template <class Field>
+std::vector<Field> Listed(Field PeakRec::*field)
+{
+    std::vector<Field> values;
+    for (const PeakRec& peak : PeakList)
+        values.push_back(peak.*field);
+    return values;
+}
+
+TEST(PeakSearch, MeasuresGaussians)
+{
+    LoadSilicon();
+    PeakFind();
+    EXPECT_THAT(Listed(&PeakRec::TwoTheta), testing::Pointwise(FloatNear(1e-4F), {28.44, 47.30, 56.12}));
+    EXPECT_THAT(Listed(&PeakRec::Height), ElementsAre(10100, 5600, 3100));
+    EXPECT_THAT(Listed(&PeakRec::Area), ElementsAre(106446, 58548, 31933));
+    EXPECT_THAT(Listed(&PeakRec::FWHM), testing::Each(FloatNear(0.181F, 5e-4F)));
+    EXPECT_EQ(PeakHeader.Filter, 5); // half the mean width, in steps
+}
+
+TEST(PeakSearch, LocatesATopBetweenPoints)
+{
+    const Pattern scan = GaussianScan({{30.007, 10000}});
+    for (const auto& [locator, tolerance] :
+         {std::pair(PeakLocator::Summit, 0.007), {PeakLocator::Centroid, 0.003}, {PeakLocator::Parabola, 0.002}}) {
+        PeakHeaderRec header{.PeakLocation = locator};
+        EXPECT_NEAR(PeakSearch(header, scan).at(0).TwoTheta, 30.007, tolerance);
+    }
+}
+
+TEST(PeakSearch, KeepsToItsRangeAndThreshold)
+{
+    const Pattern scan = GaussianScan({{25, 1000}, {30, 20}, {35, 60}, {50, 1000}});
+    PeakHeaderRec header{.RangeFrom = 27, .RangeTo = 40};
+    const std::vector<PeakRec> peaks = PeakSearch(header, scan);
+    ASSERT_EQ(peaks.size(), 1U);
+    EXPECT_NEAR(peaks[0].TwoTheta, 35, 0.01);
+    EXPECT_EQ(FindPeaks(PeakSearchMode::Quick, header = {}, scan, {}, 2).size(), 2U);
+}
+
+TEST(PeakSearch, TheSideUnderANeighbourMirrorsTheFreeSide)
+{
+    PeakHeaderRec header{.AutoFilter = false};
+    const std::vector<PeakRec> peaks = PeakSearch(header, GaussianScan({{30, 10000}, {30.45, 10000}}));
+    ASSERT_EQ(peaks.size(), 2U);
+    for (const PeakRec& peak : peaks)
+        EXPECT_NEAR(peak.Area, 106446, 3000);
+}
+
+TEST(PeakSearch, SurvivesScansShorterThanItsFilter)
+{
+    for (const float length : {0.0F, 0.02F, 0.2F, 0.8F}) {
+        PeakHeaderRec header;
+        EXPECT_LE(PeakSearch(header, GaussianScan({{20.4, 1000}}, 20, 20 + length)).size(), 1U);
+    }
+}
+
+TEST(PeakList, KAlpha2PeaksAndWeakOnesAreDropped)
+{
+    InstallPattern(GaussianScan({{70, 300, 0.1}, {100, 10000, 0.1}, {100.341, 5000, 0.1}}, 60, 110));
+    PeakFind();
+    EXPECT_EQ(PeakList.Count(), 2);
+    PeakHeader.Ka2Screen = false;
+    PeakHeader.Cutoff = 5;
+    PeakFind();
+    EXPECT_THAT(Listed(&PeakRec::Height), ElementsAre(10100, testing::Gt(5000)));
+}
+
+TEST(PeakList, MergingKeepsOldPeaksAndTheirOrder)
+{
+    LoadSilicon();
+    PeakFind();
+    PeakHeader.EraseExisting = false;
+    MergePeaks(0, {{.TwoTheta = 28.47F, .Area = 5000}, {.TwoTheta = 35, .Area = 5000}});
+    EXPECT_THAT(Listed(&PeakRec::Area), ElementsAre(106446, 5000, 58548, 31933));
+
+    AddOverlaidScan(GaussianScan({{28.45, 500}}));
+    OverlayPeaks();
+    OverlayPeaks();
+    EXPECT_THAT(Listed(&PeakRec::Tag), ElementsAre(0, 1, 0, 0, 0));
+}
+
+TEST(PeakList, AFruitlessSearchLeavesTheList)
+{
+    LoadSilicon();
+    PeakFind();
+    std::ranges::fill(WorkCounts, 100);
+    PeakFind();
+    EXPECT_EQ(PeakList.Count(), 3);
+    EXPECT_TRUE(User().LastStatus().startsWith("No Peaks Found [17-pts/Parabolic Filter"));
+}
+
+TEST(PeakList, IsSearchedForOnlyWithConsent)
+{
+    LoadSilicon();
+    User().Answers = {Answer::No, Answer::Yes};
+    EXPECT_EQ(EnsurePeakList(PeakListNeed::AskFirst), 0);
+    EXPECT_EQ(EnsurePeakList(PeakListNeed::AskFirst), 3);
+}
+
+TEST(PeakList, AFitStartsAtTheOverlaysStrongLinesIfAsked)
+{
+    LoadSilicon();
+    RefOverlay.Add({.Lines{{.D = 3, .Intensity = 100}, {.D = 2.5F, .Intensity = 1}, {.D = 1.7F, .Intensity = 50}}});
+    PeakHeaderRec header{.RangeFrom = 25, .RangeTo = 50};
+    EXPECT_EQ(CollectFitPeaks(header).size(), 2U);
+    FitSetup.FromOverlays = true;
+    EXPECT_THAT(CollectFitPeaks(header), ElementsAre(testing::Field(&PeakRec::TwoTheta, FloatNear(29.756F, 1e-3F))));
+}
+
+TEST(WidthCurve, FollowsTheLonePeaksAndLeavesTheCalibrationAlone)
+{
+    const auto width = [](double angle) { return 0.15 + 1e-5 * angle * angle; };
+    std::vector<Gaussian> peaks{{57, 5000, 0.4}}; // of another phase
+    for (double angle = 25; angle < 100; angle += 5)
+        peaks.push_back({angle, 5000, width(angle)});
+    InstallPattern(GaussianScan(peaks, 20, 100));
+    CalibSet.Coef = {1, 2, 3};
+    PeakFind();
+    BuildFWHMCurve(WidthSource::Either);
+
+    constexpr double EstimatedShare = 0.85 * 1.0645; // of a Gaussian's true width
+    for (const float angle : {30.0F, 60.0F, 90.0F})
+        EXPECT_NEAR(ProfileWidthAt(InstrumentProfiles[0], angle), EstimatedShare * width(angle), 0.001);
+    EXPECT_THAT(CalibSet.Coef, ElementsAre(1, 2, 3));
+    EXPECT_EQ(CalibSet.PolyOrder, 0);
+
+    PeakList.Resize(2);
+    AfterPeakChange();
+    EXPECT_EQ(User().LastMessage(), "Insufficient Number of Resolved Peaks to Proceed!");
+}
+
+TEST(LineWidth, ScherrerSizeWithoutTheInstrument)
+{
+    LoadSilicon();
+    ConstantFWHM = 0.3F;
+    EXPECT_EQ(CrystalliteSize(0.5F, 60), 229); // 0.9 x 1.5406 / (0.4 degrees x cos 30)
+    EXPECT_EQ(CrystalliteSize(0.305F, 60), 0);
+    ConstantFWHM = 0.01F;
+    EXPECT_EQ(InstrumentFWHM(30, 0.1F), 0.1F);
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,105 @@
+#include "engine/model/plotstate.h"
+#include "engine/processing/fourier.h"
+#include "engine/processing/smoothing.h"
+#include "engine/processing/undocopy.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+using testing::Each;
+using testing::ElementsAre;
+
+TEST(Smoothing, FivePointsHaveThePublishedWeights)
+{
+    CountArray counts(11, 1000);
+    counts[5] += 35;
+    EXPECT_THAT(SmoothPattern({.SmoothWidth = 0}, counts),
+                ElementsAre(1000, 1000, 1000, 997, 1012, 1017, 1012, 997, 1000, 1000, 1000));
+}
+
+TEST(Smoothing, PreservingPeaksKeepsTheirHeight)
+{
+    const CountArray counts = SiliconScan().Counts;
+    const auto top = [&](SmoothKind mode) {
+        return std::ranges::max(SmoothPattern({.SmoothWidth = 20, .SmoothMode = mode}, counts));
+    };
+    EXPECT_LT(top(SmoothKind::WholePattern), 6000);
+    EXPECT_GT(top(SmoothKind::PreservePeaks), 10000);
+}
+
+TEST(Smoothing, BackgroundOnlySparesRunsAboveTheThresholdButNotSinglePoints)
+{
+    const CountArray background(60, 100);
+    CountArray counts = background;
+    counts[20] = counts[40] = counts[41] = 900;
+    const CountArray smooth = SmoothPattern({.SmoothMode = SmoothKind::BackgroundOnly}, counts, background);
+    EXPECT_LT(smooth[20], 130);
+    EXPECT_EQ(smooth[40], 900);
+    EXPECT_EQ(smooth[41], 900);
+}
+
+TEST(Smoothing, DerivativesReachTheEdges)
+{
+    CountArray line, parabola;
+    for (int i = 0; i < 30; ++i) {
+        line.push_back(7 * i);
+        parabola.push_back(i * i);
+    }
+    EXPECT_THAT(SmoothPattern({.SmoothMode = SmoothKind::FirstDerivative}, line), Each(14));
+    EXPECT_THAT(SmoothPattern({.SmoothMode = SmoothKind::SecondDerivative, .InvertDerivative = true}, parabola),
+                Each(-2 * 9));
+}
+
+TEST(Smoothing, IsOfferedAcceptedUndoneAndRedone)
+{
+    LoadSilicon();
+    const CountArray measured = WorkCounts;
+    DataSmooth(false);
+    const CountArray smooth = UndoCounts;
+    ASSERT_NE(smooth, measured);
+    EXPECT_EQ(WorkCounts, measured);
+
+    for (const CountArray& expected : {smooth, measured, smooth}) {
+        AcceptDerived();
+        EXPECT_EQ(WorkCounts, expected);
+    }
+    EraseOops(true);
+    EXPECT_EQ(WorkCounts, measured);
+    EXPECT_EQ(UndoState, UndoStage::None);
+}
+
+TEST(Fourier, ALowPassRemovesARippleAndLeavesThePeakInPlace)
+{
+    const Pattern clean = GaussianScan({{38, 10000, 0.4}});
+    Pattern rippled = clean;
+    for (int i = 0; i < rippled.NumPoints(); ++i)
+        rippled.Counts[i] += i % 2 == 0 ? 50 : -50;
+    const PointInterval points{0, 1023};
+
+    for (const FFTSpace space : {FFTSpace::Theta, FFTSpace::InverseDSquared}) {
+        const CountArray filtered = FilteredCounts(rippled, TransformRange(rippled, points, space), {.Window = 128});
+        for (int i = 850; i < 950; ++i)
+            ASSERT_NEAR(filtered[i], clean.Counts[i], space == FFTSpace::Theta ? 1 : 60) << i;
+        EXPECT_EQ(filtered[1014], rippled.Counts[1014]);
+    }
+}
+
+TEST(Fourier, TheViewMustHaveASuitableNumberOfPoints)
+{
+    InstallPattern(GaussianScan({}, 10, 100));
+    FFTZoomRange(FFTSpace::Theta);
+    EXPECT_TRUE(User().LastMessage().startsWith("Maximum 4096"));
+    PlotState.ViewTo = 11;
+    FFTZoomRange(FFTSpace::Theta);
+    EXPECT_TRUE(User().LastMessage().startsWith("Minimum 64"));
+    PlotState.ViewTo = 12;
+    FFTZoomRange(FFTSpace::Theta);
+    EXPECT_EQ(FFTData.Records.size(), 128U);
+}
+
+} // namespace
+} // namespace kelo
