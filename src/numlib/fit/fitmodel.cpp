@@ -14,9 +14,7 @@ constexpr std::array AllValues{EsdHeight, EsdTwoTheta, EsdFwhm, EsdShape, EsdSke
 
 bool Refines(const FitProfileRec& profile, EsdIndex value)
 {
-    const std::array flags{RefineHeight, RefineTwoTheta, RefineFwhm,
-                           profile.IsPseudoVoigt() ? RefineMixing : RefineExponent, RefineSkewness};
-    return profile.Refine[flags[value]];
+    return profile.Refine[RefineFlagOf(profile, value)];
 }
 
 } // namespace
@@ -177,7 +175,7 @@ std::vector<FitModel::Column> FitModel::Jacobian(const Variables& variables) con
     return columns;
 }
 
-NormalEquations FitModel::Linearise(const Variables& variables, std::span<const double> pattern) const
+Linearisation FitModel::Linearise(const Variables& variables, std::span<const double> pattern) const
 {
     const auto overlap = [](const Column& a, const Column& b) {
         const std::size_t begin = std::max(a.Begin, b.Begin);
@@ -190,7 +188,7 @@ NormalEquations FitModel::Linearise(const Variables& variables, std::span<const 
         residuals.Slopes[i] *= m_window.Count(i) - pattern[i];
 
     // A shared variable has a column for each of its profiles; its derivative is their sum.
-    NormalEquations normal{SymmetricMatrix(variables.size()), std::vector<double>(variables.size())};
+    Linearisation normal{SymmetricMatrix(variables.size()), std::vector<double>(variables.size())};
     const std::vector<Column> columns = Jacobian(variables);
     for (const Column& a : columns) {
         normal.Gradient[a.Variable] += overlap(a, residuals);

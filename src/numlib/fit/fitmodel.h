@@ -13,8 +13,8 @@
 
 namespace kelo {
 
-/// J'WJ and J'Wr at one set of variables.
-struct NormalEquations {
+/// The normal equations at one set of variables: J'WJ and J'Wr.
+struct Linearisation {
     SymmetricMatrix Curvature;
     std::vector<double> Gradient;
 };
@@ -28,7 +28,7 @@ public:
     const FitWindow& Window() const { return m_window; }
     Variables Start() const;
     std::vector<double> Pattern(const Variables& variables) const;
-    NormalEquations Linearise(const Variables& variables, std::span<const double> pattern) const;
+    Linearisation Linearise(const Variables& variables, std::span<const double> pattern) const;
 
     /// Whether a variable lies on the bound towards which it is pulled.
     bool Blocked(std::size_t variable, double value, double pull) const;

@@ -57,14 +57,14 @@ struct Trial {
 };
 
 // Takes a variable out of the equations: its step becomes 0.
-void Hold(NormalEquations& normal, std::size_t variable)
+void Hold(Linearisation& normal, std::size_t variable)
 {
     for (std::size_t other = 0; other < normal.Gradient.size(); ++other)
         normal.Curvature(variable, other) = other == variable ? 1 : 0;
     normal.Gradient[variable] = 0;
 }
 
-std::optional<Trial> TryStep(const FitModel& model, const Trial& from, NormalEquations normal, double damping)
+std::optional<Trial> TryStep(const FitModel& model, const Trial& from, Linearisation normal, double damping)
 {
     for (std::size_t i = 0; i < from.Variables.size(); ++i) {
         // If a variable on its bound stayed in, the others would step as though it could follow.
@@ -79,7 +79,7 @@ std::optional<Trial> TryStep(const FitModel& model, const Trial& from, NormalEqu
 }
 
 // None when the variables cannot be told apart.
-std::vector<double> Variances(NormalEquations normal)
+std::vector<double> Variances(Linearisation normal)
 {
     const auto factor = Cholesky::Factor(std::move(normal.Curvature));
     return factor ? factor->InverseDiagonal() : std::vector<double>();
@@ -95,7 +95,7 @@ FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const F
         return {FitStatus::SolverFailed};
 
     const BackCoefficients startBackground = setup.BackCoef;
-    NormalEquations normal = model.Linearise(best.Variables, best.Pattern);
+    Linearisation normal = model.Linearise(best.Variables, best.Pattern);
     Damping damping;
     FitOutcome outcome;
     while (outcome.Iterations < (options.OneIteration ? 1 : MostIterations) && best.R >= PerfectR) {

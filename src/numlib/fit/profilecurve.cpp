@@ -18,6 +18,12 @@ ProfileValues ValuesOf(const FitProfileRec& profile)
             profile.Skewness};
 }
 
+RefineIndex RefineFlagOf(const FitProfileRec& profile, EsdIndex value)
+{
+    const RefineIndex shape = profile.IsPseudoVoigt() ? RefineMixing : RefineExponent;
+    return std::array{RefineHeight, RefineTwoTheta, RefineFwhm, shape, RefineSkewness}[value];
+}
+
 ProfileCurve::ProfileCurve(ProfileShape kind, const ProfileValues& values, const std::optional<Doublet>& doublet)
     : m_shape{kind, values[EsdShape], values[EsdSkewness]}, m_height(values[EsdHeight]), m_fwhm(values[EsdFwhm]),
       m_logKByM(WidthCoefficientSlope(m_shape)), m_ka1{values[EsdTwoTheta], WidthCoefficient(m_shape, m_fwhm)}

@@ -16,6 +16,9 @@ using ProfileValues = std::array<double, 5>;
 
 ProfileValues ValuesOf(const FitProfileRec& profile);
 
+/// The flag by which a profile refines one of them.
+RefineIndex RefineFlagOf(const FitProfileRec& profile, EsdIndex value);
+
 class ProfileCurve {
 public:
     /// Without a doublet the profile is one line.

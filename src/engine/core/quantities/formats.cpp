@@ -45,6 +45,13 @@ QString FormatDSpacing(float d)
     return decimals >= 1 && decimals <= 6 ? FormatFixed(value, decimals) : NumText(value);
 }
 
+QString DUnitLabel(bool withD)
+{
+    const QString unit =
+        Paren(Prefs.DSpacingUnit == LengthUnit::Nanometre ? Str::NanometreSymbol : Str::AngstromSymbol);
+    return withD ? "d" + unit : unit;
+}
+
 QString DSpacingText(float twoTheta)
 {
     const float d = TwoThetaToD(twoTheta);

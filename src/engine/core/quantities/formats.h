@@ -14,6 +14,8 @@ QString FormatFWHM(float degrees);
 
 /// In the chosen unit, of a value in angstrom.
 QString FormatDSpacing(float d);
+/// "(Å)" or "(nm)"; as the caption of a column, with "d" in front.
+QString DUnitLabel(bool withD);
 /// The d-spacing of an angle; "?" when it has none.
 QString DSpacingText(float twoTheta);
 

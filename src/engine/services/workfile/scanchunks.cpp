@@ -11,6 +11,7 @@
 #include "engine/services/formats/checks.h"
 #include "engine/services/formats/fitfile.h"
 #include "engine/services/formats/pagelayouts.h"
+#include "engine/services/formats/scanheader.h"
 #include "engine/services/workfile/workchunk.h"
 #include "platform/paths.h"
 
@@ -30,11 +31,7 @@ void XferCounts(Codec& c, CountArray& counts)
 
 void XferScan(Codec& c, Pattern& s)
 {
-    c.I32(s.FormatCode).Utf8(s.Folder).Utf8(s.FileName).Date(s.FileDate).Utf8(s.Title).Utf8(s.TypeText);
-    c.F32(s.StartAngle, s.EndAngle, s.StepSize, s.DwellTime, s.Psi).I32(s.Phi, s.Anode, s.TubeKV, s.TubeMA, s.MaxCount);
-    c.F32(s.ScanShift, s.ScanScale).I32(s.CountOffset, s.CurveLineStyle, s.CurveFillStyle, s.LineColor, s.FillColor);
-    c.Bits16(s.HasOwnDisplay, s.StressUse);
-    c.Counted<std::int16_t>(s.ScanFits.Profiles).F32(s.ScanFits.BackCoef, s.ScanFits.RValue);
+    XferPatternRec(c, s);
     XferCounts(c, s.Counts);
     c.Counted<std::int32_t>(s.Weights, [&](float& weight) { c.F32(weight); });
 

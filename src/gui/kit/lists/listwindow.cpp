@@ -19,9 +19,9 @@ ListWindow::ListWindow(WindowId id, LiveText title, int place, ListContent conte
     Key("Ctrl+G", ToggleResultOption);
 }
 
-void ListWindow::SetButtons(std::vector<Item> buttons, Item footer)
+void ListWindow::SetButtons(std::vector<Item> buttons, Item footer, Item header)
 {
-    auto& body = Panel("Body", Tight(Column{Grow(m_list), footer}, Margin));
+    auto& body = Panel("Body", Tight(Column{header, Grow(m_list), footer}, Margin));
     auto& flip = RollUpButton(body);
     if (m_dock != SideList::None) {
         flip.Tip(Str::RollOrSendTip).OnRightClick([this] { SendListToMain(); }).OnChange([this] {

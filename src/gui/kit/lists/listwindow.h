@@ -15,8 +15,8 @@ protected:
 
     TableView& List() const { return m_list; }
 
-    /// Lays the window out: the buttons, the roll-up button, and the list with `footer` below it.
-    void SetButtons(std::vector<Item> buttons, Item footer = {});
+    /// Lays the window out: the buttons, the roll-up button, and the list with `footer` below and `header` above it.
+    void SetButtons(std::vector<Item> buttons, Item footer = {}, Item header = {});
 
     /// `print` is told whether to show the printer's dialog first, as a right click asks.
     PushButton& PrintButton(const std::function<void(bool setUpFirst)>& print, const QString& name = "ListPrint");
