@@ -4,8 +4,6 @@
 
 #include "engine/core/command.h"
 
-#include <QString>
-
 namespace kelo {
 
 struct Table;
@@ -26,15 +24,13 @@ inline Action<> FitProfiles{"FitProfiles"};
 /// Fits all peaks of the pattern, window by window.
 inline Action<> SetupFitPeaks{"SetupFitPeaks"};
 
-// Handled by the reports, the XML files and the main window.
+// Handled by the reports and the main window.
 
 /// Prints the profile fit report: of the table that is given, else of the current pattern's profiles.
 /// With the flag it shows the printer's dialog first. Answers whether it printed.
 inline Query<bool, const Table*, bool> PrintFitReport{"PrintFitReport"};
 /// Prints the report of the painted areas.
 inline Action<> PrintPeakMeasure{"PrintPeakMeasure"};
-/// Saves the fit into the XML document of that path.
-inline Query<bool, const QString&> XmlSaveProfileFit{"XmlSaveProfileFit"};
 /// Marks the peak at that data angle in the zoom pane.
 inline Action<float> IdenPeak{"IdenPeak"};
 

@@ -1,0 +1,91 @@
+#include "engine/fitting/fitareas.h"
+
+#include "engine/core/quantities/linewidth.h"
+#include "engine/fitting/fittexts.h"
+#include "engine/fitting/profiles.h"
+#include "engine/fitting/strings.h"
+#include "engine/model/scans.h"
+#include "numlib/maths/scalar.h"
+#include "platform/numbertext.h"
+
+namespace kelo {
+
+namespace {
+
+struct AreaSum {
+    qint64 Area = 0;
+    double Variance = 0;
+
+    void Add(const FitProfileRec& profile)
+    {
+        Area += profile.AreaCounts;
+        Variance += AreaVariance(profile);
+    }
+
+    double RelativeVariance() const { return Variance / Scalar::Square(double(Area)); }
+};
+
+enum class Profiles { All, Amorphous };
+
+AreaSum SumOf(int scan, Profiles which)
+{
+    AreaSum sum;
+    for (const FitProfileRec& profile : ScanProfiles(scan)) {
+        if (which == Profiles::All || profile.Amorphous)
+            sum.Add(profile);
+    }
+    return sum;
+}
+
+QString ShareText(double share, double relativeVariance)
+{
+    const QString esd = "(" + FormatFixed(100 * share * std::sqrt(relativeVariance), 2) + ")";
+    return FormatFixed(100 * share, 2) + (FitSetup.HideEsd ? "" : esd) + "%";
+}
+
+} // namespace
+
+QString ScanAreaText(int scan)
+{
+    const AreaSum total = SumOf(scan, Profiles::All);
+    return TotalAreaText(total.Area, total.Variance);
+}
+
+QString AreaShareText(int scan, const FitProfileRec& profile)
+{
+    const AreaSum total = SumOf(scan, Profiles::All);
+    AreaSum own;
+    own.Add(profile);
+    const QString caption = GetResText(Str::Area) + " = ";
+    if (total.Area <= 0 || own.Area <= 0)
+        return caption + "?";
+    return caption +
+           ShareText(double(own.Area) / double(total.Area), own.RelativeVariance() + total.RelativeVariance());
+}
+
+QString CrystallinityText(int scan)
+{
+    const AreaSum total = SumOf(scan, Profiles::All);
+    const AreaSum amorphous = SumOf(scan, Profiles::Amorphous);
+    if (total.Area <= 0 || amorphous.Area <= 0)
+        return GetResText(Str::Crystallinity) + "?";
+    const double variance = amorphous.Variance > 0 ? amorphous.RelativeVariance() + total.RelativeVariance() : 0;
+    return Str::Crystallinity + ShareText(1 - double(amorphous.Area) / double(total.Area), variance);
+}
+
+QString StatusSummary(int scan)
+{
+    return FitResidualText(scan > 1 ? scan : 0) + ", " + ScanAreaText(scan) + ", " + CrystallinityText(scan);
+}
+
+void SetAmorphousWidth(float degrees)
+{
+    FitSetup.AmorphousWidth = degrees;
+    for (int scan = 1; scan <= std::max(ScanCount(), 1); ++scan) {
+        for (FitProfileRec& profile : ScanProfiles(scan))
+            profile.Amorphous = SkewedPeakValue(SkewedValue::Width, profile) > degrees;
+    }
+    PublishFits();
+}
+
+} // namespace kelo

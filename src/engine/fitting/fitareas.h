@@ -1,0 +1,24 @@
+#pragma once
+
+// The total area of a scan's profiles, the share of one of them, and the crystallinity.
+
+#include "engine/model/fits.h"
+
+#include <QString>
+
+namespace kelo {
+
+/// "Total Area = 4000 (52)".
+QString ScanAreaText(int scan);
+/// "Area = 25.00(0.41)%".
+QString AreaShareText(int scan, const FitProfileRec& profile);
+/// "Crystallinity = 75.00(1.20)%": the share of the profiles that are not amorphous; "?" while none is.
+QString CrystallinityText(int scan);
+
+/// The residual, the total area and the crystallinity in one line.
+QString StatusSummary(int scan);
+
+/// Sets the FWHM above which a profile is amorphous, and marks all profiles by it.
+void SetAmorphousWidth(float degrees);
+
+} // namespace kelo

@@ -1,0 +1,197 @@
+#include "engine/fitting/fitdriver.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/changes.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/keystate.h"
+#include "engine/core/messages.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/core/status.h"
+#include "engine/fitting/profiles.h"
+#include "engine/fitting/startprofiles.h"
+#include "engine/fitting/strings.h"
+#include "engine/model/scans.h"
+#include "numlib/fit/calcfit.h"
+#include "numlib/fit/fitmodel.h"
+#include "platform/convert.h"
+#include "platform/numbertext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr int MostVariables = 200;
+constexpr int MostPasses = 3;
+
+QString BusyText()
+{
+    return GetResText(Str::FittingProfiles) + Str::FitEscHint;
+}
+
+QString RValueText()
+{
+    return " <R=" + Format(FitSetup.RValue, "#0.00%") + ">";
+}
+
+void Evaluate()
+{
+    FitSetup.FitKa2 = Ka2Present;
+    CalcFit(FitSetup, FitProfile.Items(), CurrentFitData());
+}
+
+FitVariables VariablesOfFitRange()
+{
+    return CountFitVariables(FitSetup.RangeFrom, FitSetup.RangeTo);
+}
+
+/// The R that counting statistics alone would leave.
+double ExpectedR(int variables)
+{
+    const int leastVariance = ToInt(std::sqrt(std::max(CurrentScan.MaxCount, 1)));
+    double total = 0;
+    for (int point = FitSetup.FirstPoint; point <= FitSetup.LastPoint; ++point)
+        total += std::max(WorkCounts[point - 1], leastVariance);
+    return std::sqrt(std::max(FitSetup.LastPoint - FitSetup.FirstPoint + 1 - variables, 1) / total);
+}
+
+/// A fit that is worse than the statistics allow has larger errors than they give, and a better one smaller.
+void ScaleVariances(double expectedR)
+{
+    const double factor = std::pow(FitSetup.RValue / expectedR, 2);
+    for (FitProfileRec& profile : FitProfile) {
+        if (InFitRange(FitSetup, profile))
+            for (float& variance : profile.Esd)
+                variance = float(variance * factor);
+    }
+}
+
+void ShowIteration(int group)
+{
+    SaveFitGroup(group);
+    Evaluate();
+    Notify(Changed::Fits);
+    ShowBusy(Status::Transient, BusyText() + RValueText());
+    LetEventsRun();
+}
+
+FitOutcome RunPasses(int group, int variables)
+{
+    const double expectedR = ExpectedR(variables);
+    FitOptions options{.Improved = [group] { ShowIteration(group); }, .StopRequested = EscPressed};
+    FitOutcome total;
+    for (int pass = 0; pass < MostPasses; ++pass) {
+        options.OneIteration = ShiftDown();
+        const FitOutcome outcome = MRQFit(FitSetup, FitProfile.Items(), CurrentFitData(), options);
+        total = {outcome.Status, total.Iterations + outcome.Iterations};
+        if (outcome.Status != FitStatus::Done || outcome.Iterations == 0 || options.OneIteration ||
+            FitSetup.RValue <= expectedR)
+            break;
+    }
+    if (total.Status == FitStatus::SolverFailed)
+        return total;
+    if (!options.OneIteration)
+        ScaleVariances(expectedR);
+    Evaluate();
+    return total;
+}
+
+void MarkAmorphousProfiles()
+{
+    if (FitSetup.AmorphousWidth < 1)
+        FitSetup.AmorphousWidth = FitSetupRec{}.AmorphousWidth;
+    for (FitProfileRec& profile : FitProfile) {
+        profile.Amorphous = SkewedPeakValue(SkewedValue::Width, profile) > FitSetup.AmorphousWidth;
+        if (profile.TopCounts < profile.BackCounts)
+            profile.TopCounts = profile.BackCounts + 1;
+    }
+}
+
+void ReportOutcome(const FitOutcome& outcome, const FitVariables& refined)
+{
+    QString message = ResTextNum(Str::FittingHalted, outcome.Iterations);
+    if (outcome.Status == FitStatus::SolverFailed) {
+        message = Str::UnableToRefine;
+        Beep();
+    } else if (outcome.Iterations != 0) {
+        message += RValueText();
+    }
+    ShowStatus(Status::Plain, message);
+    WriteLog(BusyText() + "..." + message);
+    WriteLog(Str::RangeOfFit,
+             " " + FormatFixed(FitSetup.RangeFrom, 3) + "/" + FormatFixed(FitSetup.RangeTo, 3) + ", " + refined.Text());
+}
+
+FitStatus Refine(FitBackground background)
+{
+    SetFitRange(background);
+    if (!FitRangeHasCounts()) {
+        Beep();
+        return FitStatus::Done;
+    }
+    if (VariablesOfFitRange().Profiles == 0) {
+        InitFitBackground();
+        AddFitPeaks();
+    }
+    const FitVariables refined = VariablesOfFitRange();
+    if (refined.Variables > MostVariables) {
+        ShowMsg(Str::TooManyProfiles, Msg::Information);
+        return FitStatus::Done;
+    }
+
+    const BusyCursor busy;
+    ShowBusy(Status::Transient, BusyText());
+    EscFlush();
+    FitSetup.FitControl = 0;
+    FitSetup.FitKa2 = Ka2Present;
+    const int group = AssignFitGroup();
+    const FitOutcome outcome = RunPasses(group, refined.Variables);
+    SaveFitGroup(group);
+    if (FitCount() > 1)
+        MarkAmorphousProfiles();
+    ReportOutcome(outcome, refined);
+    PublishFits();
+    return outcome.Status;
+}
+
+} // namespace
+
+FitStatus FitProfiles(FitBackground background)
+{
+    FitStatus status = FitStatus::Done;
+    if (ScanCount() > 0 && ErrorOf([&] { status = Refine(background); })) {
+        FitSetup.FitControl = 0;
+        ShowIdle();
+        ShowMsg(Str::UnableToRefine, Msg::Information);
+        return FitStatus::Stopped;
+    }
+    return status;
+}
+
+void ComputeFitAreas()
+{
+    if (!HasFits())
+        return;
+    Evaluate();
+    FitSetup.RValue = -FitSetup.RValue;
+}
+
+QString FitVariables::Text() const
+{
+    return ResTextSub(Str::VariablesToRefine, NumText(Profiles), NumText(Variables));
+}
+
+FitVariables CountFitVariables(float from, float to)
+{
+    // A scratch copy, because the model marks the profiles that take part.
+    FitSetupRec setup = FitSetup;
+    setup.RangeFrom = from;
+    setup.RangeTo = to;
+    NumberedList<FitProfileRec> profiles = FitProfile;
+    const FitModel model(setup, profiles.Items(), {});
+    return {int(std::ranges::count_if(profiles, &FitProfileRec::InRange)), CountOf(model.Start())};
+}
+
+} // namespace kelo

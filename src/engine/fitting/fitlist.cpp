@@ -1,0 +1,216 @@
+#include "engine/fitting/fitlist.h"
+
+#include "engine/core/commands/xml.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/fitting/fitareas.h"
+#include "engine/fitting/fittexts.h"
+#include "engine/fitting/profiles.h"
+#include "engine/fitting/strings.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/model/stress.h"
+#include "engine/services/files/textreports.h"
+#include "numlib/sorts.h"
+#include "platform/convert.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+
+namespace kelo {
+
+namespace {
+
+bool HeightsIncludeBackground()
+{
+    return PeakHeader.OptionBits & PeakOption::HeightWithBackground;
+}
+
+bool ListsSizes()
+{
+    return PeakHeader.OptionBits & PeakOption::EstimateSize;
+}
+
+std::vector<TableColumn> Columns()
+{
+    std::vector<TableColumn> columns{
+        {"@ " + GetResText(Str::TwoTheta), Align::Left},
+        {" " + DUnitLabel(true)},
+        {Str::Centroid},
+        {Str::Height},
+        {AreaCaption()},
+        {GetResText(Str::Area) + "%"},
+        {Str::Shape},
+        {Str::Skew},
+        {Str::Fwhm},
+        {Str::Breadth},
+        {ListsSizes() ? SizeUnitCaption(true) : Str::BackgroundShort},
+    };
+    if (ScanCount() > 1)
+        columns.push_back({"#", Align::Left});
+    return columns;
+}
+
+QString HeightText(const FitProfileRec& profile)
+{
+    return CountEsdText(HeightsIncludeBackground() ? profile.TopCounts : profile.NetHeight(), profile.Esd[EsdHeight]);
+}
+
+QStringList Cells(const FitProfileRec& profile, float percentFactor)
+{
+    const float twoTheta = profile.TwoTheta + PlotState.ZeroShift;
+    const bool hasArea = profile.AreaCounts != 0;
+    return {
+        TwoThetaEsdText(twoTheta, profile.Esd[EsdTwoTheta]),
+        DEsdText(twoTheta, profile.Esd[EsdTwoTheta]),
+        Format2Theta(SkewedPeakValue(SkewedValue::Position, profile)),
+        HeightText(profile),
+        hasArea ? AreaEsdText(profile) : "---",
+        hasArea ? FormatCounts(percentFactor * float(profile.AreaCounts)) : " ",
+        ShapeText(profile),
+        SkewText(profile),
+        FWHMEsdText(SkewedPeakValue(SkewedValue::Width, profile), profile.Esd[EsdFwhm]),
+        BreadthText(profile),
+        ListsSizes() ? SizeEsdText(SizeBreadth(profile), twoTheta, profile.Esd[EsdFwhm]) : NumText(profile.BackCounts),
+    };
+}
+
+int LastListedScan(FitListScope scope)
+{
+    return scope == FitListScope::AllFittedScans && StressSet.StressFitted ? ScanCount() : 1;
+}
+
+/// Returns which value it has set.
+std::optional<EsdIndex> SetListedValue(FitProfileRec& profile, FitColumn column, float value)
+{
+    const auto set = [](float& field, float wanted, float lowest, float highest, EsdIndex which) {
+        if (!(wanted >= lowest && wanted <= highest))
+            return std::optional<EsdIndex>();
+        field = wanted;
+        return std::optional(which);
+    };
+    switch (column) {
+    case FitColumn::TwoTheta:
+        return set(profile.TwoTheta, value - PlotState.ZeroShift, std::nextafter(CurrentScan.StartAngle, 180.0F),
+                   std::nextafter(CurrentScan.EndAngle, 0.0F), EsdTwoTheta);
+    case FitColumn::Height:
+        if (!(value >= 1 && value < 2.0 * CurrentScan.MaxCount))
+            return std::nullopt;
+        profile.TopCounts = ToInt(double(value) + (HeightsIncludeBackground() ? 0 : profile.BackCounts));
+        return EsdHeight;
+    case FitColumn::Shape:
+        return profile.IsPseudoVoigt() ? set(profile.Mixing, value, 0, 1, EsdShape)
+                                       : set(profile.Exponent, value, 0.5F, 4, EsdShape);
+    case FitColumn::Skew:
+        return set(profile.Skewness, value, -0.9F, 0.9F, EsdSkewness);
+    case FitColumn::Fwhm:
+        return set(profile.Fwhm, value, 3 * CurrentScan.StepSize, 50, EsdFwhm);
+    default:
+        return std::nullopt;
+    }
+}
+
+ProfileOrder OrderOf(FitColumn column)
+{
+    switch (column) {
+    case FitColumn::Height:
+        return ProfileOrder::NetHeight;
+    case FitColumn::Area:
+    case FitColumn::AreaPercent:
+        return ProfileOrder::Area;
+    case FitColumn::Shape:
+        return FitSetup.NewShape == ProfileShape::PearsonVII ? ProfileOrder::Exponent : ProfileOrder::Mixing;
+    case FitColumn::Skew:
+        return ProfileOrder::Skewness;
+    case FitColumn::Fwhm:
+    case FitColumn::Breadth:
+    case FitColumn::Size:
+        return ProfileOrder::Fwhm;
+    default:
+        return ProfileOrder::TwoTheta;
+    }
+}
+
+} // namespace
+
+FitProfileRec* FitRow::Find() const
+{
+    const auto profiles = ScanProfiles(Scan);
+    return Profile >= 1 && Profile <= CountOf(profiles) ? &profiles[Profile - 1] : nullptr;
+}
+
+std::vector<FitRow> FitRows(FitListScope scope)
+{
+    std::vector<FitRow> rows;
+    for (int scan = 1; scan <= LastListedScan(scope); ++scan) {
+        for (int number = 1; number <= CountOf(ScanProfiles(scan)); ++number)
+            rows.push_back({scan, number});
+    }
+    return rows;
+}
+
+Table FitTable(FitListScope scope)
+{
+    Table table{Str::ProfileFittingReport, Columns()};
+    for (int scan = 1; scan <= LastListedScan(scope); ++scan) {
+        const float percentFactor = AreaPercentFactor(scan);
+        for (const FitProfileRec& profile : ScanProfiles(scan)) {
+            TableRow& row = table.AddRow(Cells(profile, percentFactor));
+            if (ScanCount() > 1)
+                row.Cells << NumText(scan);
+            if (scope == FitListScope::AllFittedScans)
+                row.Checked = profile.Amorphous;
+            if (scan == 1 && FitSetup.ColorPhases && RefOverlay.Has(profile.Phase))
+                row.Color = ToQColor(RefOverlay[profile.Phase].Color);
+        }
+    }
+    return table;
+}
+
+bool IsEditable(FitColumn column)
+{
+    using enum FitColumn;
+    return column == TwoTheta || column == Height || column == Shape || column == Skew || column == Fwhm;
+}
+
+bool EditFit(int number, FitColumn column, float value)
+{
+    FitProfileRec& profile = FitProfile[number];
+    const auto changed = SetListedValue(profile, column, value);
+    if (!changed)
+        return false;
+    profile.Esd[*changed] = 0;
+    profile.AreaCounts = 0;
+    PublishFits();
+    return true;
+}
+
+void SortFits(FitColumn column)
+{
+    if (FitCount() < 2)
+        return;
+    for (int scan = 1; scan <= LastListedScan(FitListScope::AllFittedScans); ++scan)
+        SortPFit(OrderOf(column), ScanProfiles(scan));
+    PublishFits();
+}
+
+void PurgeMarkedFits()
+{
+    if (FitProfile.RemoveIf([](const FitProfileRec& p) { return p.AreaCounts != 0 && HeightText(p).contains("(?)"); }))
+        PublishFits();
+}
+
+bool SaveFitList(const QString& path, int scan)
+{
+    if (IsXmlFile(path))
+        return Command::SaveXmlFile(XmlContent::FittedPeaks, path);
+    return SaveListReport(path, FitTable(FitListScope::AllFittedScans), {.Note = StatusSummary(scan)});
+}
+
+void CopyFitList(int scan)
+{
+    CopyListToClipboard(FitTable(FitListScope::AllFittedScans), {.Note = StatusSummary(scan)});
+}
+
+} // namespace kelo

@@ -1,0 +1,164 @@
+#include "engine/fitting/fitrange.h"
+
+#include "engine/fitting/profiles.h"
+#include "engine/model/background.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/backgroundsampling.h"
+#include "engine/processing/leastsquares.h"
+#include "engine/services/view/viewrange.h"
+#include "numlib/fit/fitbackground.h"
+#include "platform/convert.h"
+
+#include <algorithm>
+
+namespace kelo {
+
+namespace {
+
+constexpr int LeastCountsToFit = 9;
+constexpr int LinearTerms = 2;
+constexpr float NarrowRange = 3;  // degrees: too few to curve the background
+constexpr float SampledRange = 5; // degrees: enough to search for background points
+constexpr float PointsBeyond = 1; // degrees outside the range within which background points still count
+constexpr float DefaultWidth = 0.1F;
+
+using BackgroundPointList = NumberedList<BackgroundPoint>;
+
+void ResumeGroupBackground()
+{
+    for (const FitProfileRec& profile : FitProfile) {
+        const FitGroup& group = FitSetup.FitGroups.at(profile.GroupNo);
+        if (profile.TwoTheta > FitSetup.RangeFrom && profile.TwoTheta < FitSetup.RangeTo && group.BackTerms > 0) {
+            FitSetup.BackTerms = group.BackTerms;
+            FitSetup.BackCoef = group.BackCoef;
+            return;
+        }
+    }
+}
+
+/// The mean of the three counts from one end of a range inwards.
+BackgroundPoint EndPoint(float twoTheta, int inwards)
+{
+    double sum = 0;
+    for (int k = 0; k < 3; ++k)
+        sum += WorkCounts[std::clamp(CurrentScan.PointAt(twoTheta) + k * inwards, 0, WorkCounts.Count() - 1)];
+    return {twoTheta, std::max(TruncToInt(sum / 3), 1)};
+}
+
+BackgroundPointList PointsToFit(float from, float to, int terms)
+{
+    BackgroundPointList points = BackgroundPoints;
+    points.RemoveIf([=](const BackgroundPoint& point) {
+        return point.TwoTheta <= from - PointsBeyond || point.TwoTheta >= to + PointsBeyond;
+    });
+    if (points.Count() >= terms)
+        return points;
+    if (to - from > SampledRange) {
+        BackSetRec settings = BackSet;
+        points = FindBackgroundPoints(settings, CurrentScan, from, to);
+        if (!points.Empty())
+            return points;
+    }
+    return {EndPoint(from, 1), EndPoint(to, -1)};
+}
+
+/// The next group after the highest or, past the last, the one that the fewest other profiles still need.
+int FreeFitGroup()
+{
+    std::array<int, FitGroupCount> users{};
+    int highest = 0;
+    for (const FitProfileRec& profile : FitProfile) {
+        highest = std::max(highest, profile.GroupNo);
+        users.at(profile.GroupNo) += !InFitRange(FitSetup, profile);
+    }
+    if (highest + 1 < FitGroupCount)
+        return highest + 1;
+    return int(std::min_element(users.begin() + 1, users.end()) - users.begin());
+}
+
+} // namespace
+
+void SetFitRange(FitBackground background)
+{
+    const int lastOfScan = CurrentScan.NumPoints() - 1;
+    const int first = std::clamp(CurrentScan.PointAt(PlotState.ViewFrom - PlotState.ZeroShift) - 1, 0, lastOfScan);
+    const int last = std::clamp(CurrentScan.PointAt(PlotState.ViewTo - PlotState.ZeroShift) + 1, first, lastOfScan);
+    FitSetup.RangeFrom = CurrentScan.AngleAt(first);
+    FitSetup.RangeTo = CurrentScan.AngleAt(last);
+    FitSetup.FirstPoint = first + 1;
+    FitSetup.LastPoint = last + 1;
+    FitSetup.MaxCount = std::max(std::ranges::max(std::span(WorkCounts).subspan(first, last - first + 1)), 0);
+    if (FitSetup.InitialWidth < 2 * CurrentScan.StepSize)
+        FitSetup.InitialWidth = DefaultWidth;
+
+    if (!HasFits())
+        InitFitBackground();
+    else if (background == FitBackground::ResumeGroup)
+        ResumeGroupBackground();
+}
+
+void SetZoomFitRange(float from, float to)
+{
+    PlotState.ViewFrom = from + PlotState.ZeroShift;
+    PlotState.ViewTo = to + PlotState.ZeroShift;
+    SetFitRange();
+    if (HasFits())
+        InitFitBackground();
+    SetPlotRange(from, to, 0, ClampToInt(1.05 * FitSetup.MaxCount));
+}
+
+bool FitRangeHasCounts()
+{
+    return FitSetup.MaxCount >= LeastCountsToFit;
+}
+
+void InitFitBackground()
+{
+    int& terms = FitSetup.BackTerms;
+    if (terms == 0 && !HasBackground())
+        terms = LinearTerms;
+    if (FitSetup.RangeTo - FitSetup.RangeFrom < NarrowRange)
+        terms = std::min(terms, LinearTerms);
+    if (terms > 0)
+        FitSetup.BackCoef = FitBackgroundPoly(FitSetup.RangeFrom, FitSetup.RangeTo, terms).value_or(FitSetup.BackCoef);
+}
+
+std::optional<BackCoefficients> FitBackgroundPoly(float from, float to, int terms)
+{
+    from = std::max(from, CurrentScan.StartAngle);
+    to = std::min(to, CurrentScan.EndAngle);
+    const BackgroundPointList points = PointsToFit(from, to, terms);
+
+    const CentredBasis basis(from, to);
+    NormalEquations equations(std::min({terms, points.Count(), MaxBackTerms}));
+    for (const BackgroundPoint& point : points)
+        equations.AddPolynomial(basis.Abscissa(point.TwoTheta), point.Counts);
+    const auto solution = equations.GaussSolve();
+    if (!solution)
+        return std::nullopt;
+    CentredBasis::Coefficients centred{};
+    std::ranges::copy(solution->Value, centred.begin());
+    return basis.ToStored(centred);
+}
+
+int AssignFitGroup()
+{
+    const int group = FreeFitGroup();
+    for (FitProfileRec& profile : FitProfile) {
+        if (InFitRange(FitSetup, profile))
+            profile.GroupNo = group;
+        else if (profile.GroupNo == group)
+            profile.GroupNo = 0; // no background is better than that of another range
+    }
+    SaveFitGroup(group);
+    return group;
+}
+
+void SaveFitGroup(int group)
+{
+    FitSetup.FitGroups.at(group) = {FitSetup.BackTerms, FitSetup.RangeFrom, FitSetup.RangeTo, FitSetup.BackCoef};
+}
+
+} // namespace kelo

@@ -1,0 +1,35 @@
+#pragma once
+
+// The range of a fit, its start background, and the group that keeps both afterwards. The range is in data angles.
+
+#include "engine/model/fits.h"
+
+#include <optional>
+
+namespace kelo {
+
+/// What becomes of the background polynomial when the range holds profiles that were fitted before.
+enum class FitBackground { Keep, ResumeGroup };
+
+/// Makes the view the fit range. Without profiles, it also gives the range a start background.
+void SetFitRange(FitBackground background = FitBackground::Keep);
+
+/// Makes a range the view and the fit range, with a start background of its own.
+void SetZoomFitRange(float from, float to);
+
+/// Whether the fit range has enough counts to be worth a fit.
+bool FitRangeHasCounts();
+
+/// Chooses the number of background terms that the fit range can bear, and their start values.
+void InitFitBackground();
+
+/// The least-squares polynomial through the background points of a range.
+std::optional<BackCoefficients> FitBackgroundPoly(float from, float to, int terms);
+
+/// Gives the profiles of the fit range a group of their own, and returns its number.
+int AssignFitGroup();
+
+/// Keeps the current range and background in a group.
+void SaveFitGroup(int group);
+
+} // namespace kelo

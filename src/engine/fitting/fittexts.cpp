@@ -1,0 +1,153 @@
+#include "engine/fitting/fittexts.h"
+
+#include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/core/quantities/peakmeasures.h"
+#include "engine/fitting/profiles.h"
+#include "engine/fitting/strings.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "numlib/maths/scalar.h"
+#include "platform/convert.h"
+#include "platform/numbertext.h"
+
+#include <cmath>
+
+namespace kelo {
+
+using Scalar::Square;
+
+namespace {
+
+/// The root of a variance; 0 when there is none.
+float Deviation(double variance)
+{
+    return variance > 0 ? float(std::sqrt(variance)) : 0;
+}
+
+/// `value`, then `deviation` as `format` writes it, provided that it lies between 0 and `limit`.
+QString WithEsd(const QString& value, float deviation, double limit, auto format)
+{
+    if (FitSetup.HideEsd)
+        return value;
+    return value + " (" + (deviation > 0 && deviation < limit ? format(deviation) : "?") + ")";
+}
+
+QString AreaText(double area)
+{
+    return FormatArea(true, ScaledArea(ClampToInt(area)));
+}
+
+} // namespace
+
+QString TwoThetaEsdText(float twoTheta, float variance)
+{
+    return WithEsd(Format2Theta(twoTheta), Deviation(variance), 10, Format2Theta);
+}
+
+QString DEsdText(float twoTheta, float variance)
+{
+    const double deviation =
+        Deviation(variance) * Scalar::Radian * TwoThetaToD(twoTheta) / std::tan(Scalar::Theta(twoTheta));
+    return WithEsd(DSpacingText(twoTheta), float(deviation), 1, FormatDSpacing);
+}
+
+QString CountEsdText(int count, float variance)
+{
+    return WithEsd(NumText(count), Deviation(variance), count / 2.0,
+                   [](float deviation) { return NumText(FloorToInt(deviation)); });
+}
+
+QString FWHMEsdText(float fwhm, float variance)
+{
+    return WithEsd(FormatFWHM(fwhm), Deviation(variance), fwhm, FormatFWHM);
+}
+
+QString SizeEsdText(float breadth, float twoTheta, float variance)
+{
+    const int size = CrystalliteSize(breadth, twoTheta);
+    const float relative = size > 0 && breadth > 0 ? Deviation(variance) / breadth : 0;
+    return WithEsd(FormatSize(size), relative, 1, [size](float share) {
+        const int angstrom = ToInt(size * double(share) + 1);
+        return NumText(Prefs.SizeUnit == LengthUnit::Nanometre ? ToInt(angstrom / 10.0 + 1) : angstrom);
+    });
+}
+
+float AreaVariance(const FitProfileRec& profile)
+{
+    const double byHeight = Deviation(profile.Esd[EsdHeight]) * SkewedPeakValue(SkewedValue::Width, profile);
+    const double byWidth = Deviation(profile.Esd[EsdFwhm]) * double(profile.NetHeight());
+    const double variance = (Square(byHeight) + Square(byWidth)) / Square(CurrentScan.StepSize);
+    return 2 * std::sqrt(variance) <= profile.AreaCounts ? float(variance) : 0;
+}
+
+QString AreaEsdText(const FitProfileRec& profile)
+{
+    const QString area = AreaText(profile.AreaCounts);
+    return profile.AreaCounts > 0 ? WithEsd(area, Deviation(AreaVariance(profile)), profile.AreaCounts, AreaText)
+                                  : area;
+}
+
+QString TotalAreaText(qint64 area, double variance)
+{
+    const QString total = Str::TotalArea + AreaText(double(area));
+    return FitSetup.HideEsd ? total : total + " (" + AreaText(Deviation(variance)) + ")";
+}
+
+float AreaPercentFactor(int scan)
+{
+    int largest = 0;
+    for (const FitProfileRec& profile : ScanProfiles(std::max(scan, 1)))
+        largest = std::max(largest, profile.AreaCounts);
+    return largest > 0 ? 100.0F / float(largest) : 0;
+}
+
+QString AreaCaption()
+{
+    return GetResText(Str::Area) + (Ka2Present ? "(" + GetResText(Str::Ka1Suffix) + ")" : "");
+}
+
+float IntegralBreadth(const FitProfileRec& profile)
+{
+    if (profile.AreaCounts <= 0 || profile.NetHeight() <= 0)
+        return 0;
+    return float(double(profile.AreaCounts) * CurrentScan.StepSize / profile.NetHeight());
+}
+
+QString BreadthText(const FitProfileRec& profile)
+{
+    const float breadth = IntegralBreadth(profile);
+    return breadth > 0 ? FormatFWHM(breadth) : "---";
+}
+
+float SizeBreadth(const FitProfileRec& profile)
+{
+    return FitSetup.SizeBasis == SizeBasis::Fwhm ? SkewedPeakValue(SkewedValue::Width, profile)
+                                                 : IntegralBreadth(profile);
+}
+
+QString ShapeText(const FitProfileRec& profile)
+{
+    return Format(profile.ShapeValue(), "0.000") + (profile.IsPseudoVoigt() ? "v" : "p");
+}
+
+QString SkewText(const FitProfileRec& profile)
+{
+    return Format(profile.Skewness, "0.000");
+}
+
+QString FitRangeText()
+{
+    return GetResText(Str::RangeOfFit) + " " + FormatNum(FitSetup.RangeFrom, 3) + "/" + FormatNum(FitSetup.RangeTo, 3);
+}
+
+QString FitResidualText(int scan)
+{
+    const float residual = scan > 1 && scan <= ScanCount() ? PatternRecs(scan).ScanFits.RValue : FitSetup.RValue;
+    if (residual <= 0)
+        return GetResText(Str::ResidualErrorOfFit) + Str::Unrefined;
+    return Str::ResidualErrorOfFit + Format(residual, "#0.00%") + (scan == 1 ? " (" + FitRangeText() + ")" : "");
+}
+
+} // namespace kelo

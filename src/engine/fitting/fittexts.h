@@ -1,0 +1,45 @@
+#pragma once
+
+// Fitted values as text, for lists and reports. The estimated standard deviation, the root of the variance, follows in
+// parentheses unless FitSetup.HideEsd is on; it is "?" where there is no usable one.
+
+#include "engine/model/fits.h"
+
+#include <QString>
+
+namespace kelo {
+
+QString TwoThetaEsdText(float twoTheta, float variance);
+/// The d-spacing of an angle that has this variance.
+QString DEsdText(float twoTheta, float variance);
+QString CountEsdText(int count, float variance);
+QString FWHMEsdText(float fwhm, float variance);
+/// The crystallite size of a breadth that has this variance.
+QString SizeEsdText(float breadth, float twoTheta, float variance);
+
+/// The variance of a profile's area; 0 when it has no usable one.
+float AreaVariance(const FitProfileRec& profile);
+QString AreaEsdText(const FitProfileRec& profile);
+/// "Total Area = 4000 (52)".
+QString TotalAreaText(qint64 area, double variance);
+/// What turns the areas of a scan's profiles into percent of the largest; 0 when none has an area.
+float AreaPercentFactor(int scan);
+/// "Area", and "(a1)" while the pattern has K-alpha-2.
+QString AreaCaption();
+
+/// Area over height in degrees; 0 when it lacks either.
+float IntegralBreadth(const FitProfileRec& profile);
+QString BreadthText(const FitProfileRec& profile);
+/// The width from which its crystallite size is computed, as FitSetup.SizeBasis chooses.
+float SizeBreadth(const FitProfileRec& profile);
+
+/// "0.500v" for a pseudo-Voigt, "1.500p" for a Pearson VII.
+QString ShapeText(const FitProfileRec& profile);
+QString SkewText(const FitProfileRec& profile);
+
+/// "Two-Theta Range of Fit = 20.0/30.0".
+QString FitRangeText();
+/// "Residual Error of Fit = 5.23%" of a scan's fit, with the range for scan 1.
+QString FitResidualText(int scan = 0);
+
+} // namespace kelo

@@ -1,0 +1,172 @@
+#include "engine/fitting/fitwindows.h"
+
+#include "engine/core/keystate.h"
+#include "engine/core/status.h"
+#include "engine/fitting/fitdriver.h"
+#include "engine/fitting/startprofiles.h"
+#include "engine/fitting/strings.h"
+#include "engine/model/macros.h"
+#include "engine/model/peaks.h"
+#include "engine/model/scans.h"
+#include "engine/processing/macroranges.h"
+#include "engine/processing/peaklist.h"
+#include "engine/processing/peakwindow.h"
+#include "engine/services/view/viewrange.h"
+#include "engine/services/view/visiblepoints.h"
+#include "numlib/sorts.h"
+
+#include <cmath>
+#include <optional>
+
+namespace kelo {
+
+namespace {
+
+constexpr int TicksToShowResult = 9;
+constexpr float WindowMargin = 0.5F;     // degrees; peaks whose windows come this close are fitted together
+constexpr std::size_t CrowdedWindow = 6; // peaks, after which a window grows without margin
+constexpr int LeastStepsOfRange = 20;
+
+struct PlannedWindow {
+    float From = 0;
+    float To = 0;
+    std::vector<float> Positions;
+};
+
+/// Refines the view if it has got new profiles. Returns whether to go on.
+bool RefitIfAdded(int countBefore)
+{
+    if (FitCount() <= countBefore)
+        return true;
+    if (FitProfiles(FitBackground::Keep) == FitStatus::Stopped)
+        return false;
+    PauseTicks(TicksToShowResult);
+    return !EscPressed();
+}
+
+bool FitPositions(const PlannedWindow& window)
+{
+    const int before = FitCount();
+    SetZoomFitRange(window.From, window.To);
+    for (const float position : window.Positions)
+        AddFitProfileAt(position);
+    return RefitIfAdded(before);
+}
+
+bool FitPeaksOfRange(float from, float to)
+{
+    const int before = FitCount();
+    SetZoomFitRange(from, to);
+    AddFitPeaks();
+    return RefitIfAdded(before);
+}
+
+/// A line of an overlay has the height 1, and is always kept.
+bool TooWeakToFit(const PeakRec& peak)
+{
+    return peak.Height > 1 && peak.NetHeight() < 6 * std::sqrt(peak.Height);
+}
+
+std::vector<PlannedWindow> PlanWindows(const std::vector<PeakRec>& peaks)
+{
+    std::vector<PlannedWindow> windows;
+    float margin = WindowMargin;
+    for (const PeakRec& peak : peaks) {
+        if (TooWeakToFit(peak))
+            continue;
+        const PeakWindow own = FindPeakWindow(CurrentScan, peak.TwoTheta, PeakHeader.BGRange + margin);
+        if (windows.empty() || own.From > windows.back().To + margin) {
+            windows.push_back({own.From, own.To});
+            margin = WindowMargin;
+        } else if (windows.back().Positions.size() >= CrowdedWindow) {
+            margin = 0;
+        }
+        windows.back().To = std::max(windows.back().To, own.To);
+        windows.back().Positions.push_back(peak.TwoTheta);
+    }
+    return windows;
+}
+
+/// Gathers the positions of a range text into windows, and fits each when the next begins.
+class PositionWindows {
+public:
+    bool Add(float position)
+    {
+        float from = std::max(position - m_span, CurrentScan.StartAngle);
+        if (m_open && position > m_open->To + m_span / 2) {
+            from = std::max(from, m_open->To);
+            if (!Finish())
+                return false;
+        }
+        if (!m_open)
+            m_open = {.From = from};
+        m_open->To = std::min(position + m_span, CurrentScan.EndAngle);
+        m_open->Positions.push_back(position);
+        return true;
+    }
+
+    bool Finish()
+    {
+        const auto window = std::exchange(m_open, std::nullopt);
+        return !window || FitPositions(*window);
+    }
+
+private:
+    const float m_span = PeakHeader.BGRange < 0.5F ? 1 : PeakHeader.BGRange; // degrees to each side
+    std::optional<PlannedWindow> m_open;
+};
+
+} // namespace
+
+void FitAllProfiles(bool refine)
+{
+    if (!HasFits()) {
+        SetFitRange();
+        AddFitPeaks();
+    }
+    if (refine && HasFits())
+        FitProfiles();
+}
+
+void SetupFitPeaks()
+{
+    const BusyCursor busy;
+    ShowWorking();
+    EraseFits();
+    FitSetup.BackTerms = std::min(FitSetup.BackTerms, 2);
+
+    PeakHeaderRec header = PeakHeader;
+    if (header.RangeFrom >= header.RangeTo) {
+        header.RangeFrom = DataFrom();
+        header.RangeTo = DataTo();
+    }
+    std::vector<PeakRec> peaks = CollectFitPeaks(header);
+    SortPeak(std::span(peaks)); // the lines of several overlays come one overlay after the other
+    for (const PlannedWindow& window : PlanWindows(peaks)) {
+        if (FitCount() >= MaxFitProfiles || !FitPositions(window))
+            break;
+    }
+    SetPlotRange(CurrentScan.StartAngle, CurrentScan.EndAngle, 0, GetFullScale());
+    ShowIdle();
+}
+
+void FitMacroRanges()
+{
+    QString text = MacroOptions.RangeSpec.trimmed();
+    if (text.isEmpty()) {
+        ShowStatus(Status::Logged, Str::RangeNotSpecified);
+        return;
+    }
+    PositionWindows positions;
+    while (!text.isEmpty() && FitCount() < MaxFitProfiles) {
+        const auto [from, to, form] = NextRangeToken(text);
+        if (to < CurrentScan.StartAngle || from > CurrentScan.EndAngle)
+            continue;
+        const bool isPosition = to - from < LeastStepsOfRange * CurrentScan.StepSize;
+        if (!(isPosition ? positions.Add((from + to) / 2) : FitPeaksOfRange(from, to)))
+            return;
+    }
+    positions.Finish();
+}
+
+} // namespace kelo

@@ -1,0 +1,16 @@
+#pragma once
+
+// Fitting a pattern window by window, each with a background of its own. ESC ends the whole run.
+
+namespace kelo {
+
+/// Makes profiles for the peaks in view unless there are profiles already; then, if asked, refines those in view.
+void FitAllProfiles(bool refine);
+
+/// Replaces the profiles by fits of all peaks in the range of the peak search, and returns to the full view.
+void SetupFitPeaks();
+
+/// Fits the positions and ranges of the running macro's range text.
+void FitMacroRanges();
+
+} // namespace kelo

@@ -1,0 +1,34 @@
+#pragma once
+
+// Where a task macro puts the peaks that it has measured: in its results file, on the clipboard or on paper, as
+// PeakCharOptions say.
+
+#include "engine/model/pattern.h"
+#include "engine/model/peaks.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kelo {
+
+/// Whether the step collects the results of all its patterns in the results file.
+enum class CollectResults { No, Yes };
+
+void OutputFitResults(CollectResults collect);
+void OutputPaintResults(CollectResults collect);
+
+/// What the results file holds of one pattern. The TopCounts of its profiles are net heights.
+template <class Record>
+struct MacroResult {
+    PatternRec Scan;
+    NumberedList<Record> Records;
+};
+
+QString MacroResultsFile();
+
+// The file does not say which of the two it holds. Both throw Error.
+std::vector<MacroResult<FitProfileRec>> ReadFitResults();
+std::vector<MacroResult<PaintRec>> ReadPaintResults();
+
+} // namespace kelo

@@ -1,0 +1,31 @@
+#pragma once
+
+// Assigning the fitted profiles to the lines of the reference overlays.
+
+#include "engine/model/fits.h"
+#include "numlib/lines/linerec.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kelo {
+
+/// Gives each profile the nearest line within the error window, and no line to two neighbours. Counts each overlay's
+/// FitLines.
+void CollectOverlayLines();
+
+/// Releases the profiles of an overlay that is being removed, and renumbers those of the later ones; 0 releases all.
+void UnmatchFits(int overlay);
+
+bool AnyProfileAssigned();
+
+/// The overlays' lines within the error window of an assigned profile, by rising 2-theta. Tag is the overlay's number.
+std::vector<LineRec> LineChoices(const FitProfileRec& profile);
+
+/// Such a line in words: "Quartz(101)=0.012(100%)", with its distance from the profile.
+QString LineChoiceText(const LineRec& line, float distance);
+
+void AssignLine(FitProfileRec& profile, const LineRec& line);
+
+} // namespace kelo

@@ -1,0 +1,149 @@
+#include "engine/fitting/profiles.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/core/windows.h"
+#include "engine/model/anodes.h"
+#include "engine/model/background.h"
+#include "engine/model/calibration.h"
+#include "engine/model/colortables.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/reflections.h"
+#include "engine/model/scans.h"
+#include "engine/model/stress.h"
+#include "engine/processing/resampling.h"
+#include "engine/processing/widthcurve.h"
+#include "numlib/fit/fitbackground.h"
+
+#include <algorithm>
+
+namespace kelo {
+
+namespace {
+
+constexpr float FallbackWidth = 0.1F; // degrees
+constexpr int ProfileColorCount = 100;
+
+void ForgetFit()
+{
+    FitSetup.FitGroups = {};
+    FitSetup.FitControl = 0;
+    FitSetup.RValue = 0;
+    for (const WindowId window :
+         {WindowId::xQuant, WindowId::xInternal, WindowId::xExternal, WindowId::xFWHM, WindowId::xSizeFit})
+        CloseWindow(window);
+    if (ListMode == SideList::Profiles) {
+        ListMode = SideList::None;
+        Notify(Changed::Windows);
+    }
+}
+
+} // namespace
+
+FitProfileRec InitFitProfile(ShapeChoice shape, int number, float twoTheta, int topCounts)
+{
+    const bool pseudoVoigt = (FitSetup.NewShape == ProfileShape::PseudoVoigt) == (shape == ShapeChoice::Chosen);
+    const auto& fixed = FitSetup.LockFlags;
+    return {
+        .ShapeKind = pseudoVoigt ? ProfileShape::PseudoVoigt : ProfileShape::PearsonVII,
+        .TwoTheta = twoTheta,
+        .TopCounts = topCounts,
+        .BackCounts = BackgroundAt(0, twoTheta),
+        .Fwhm = StartWidth(twoTheta),
+        .Exponent = FitSetup.InitialShape[InitialExponent],
+        .Mixing = FitSetup.InitialShape[InitialMixing],
+        .Skewness = FitSetup.InitialShape[InitialSkewness],
+        .Refine = {true, true, true, !pseudoVoigt && !fixed[FixExponent], pseudoVoigt && !fixed[FixMixing],
+                   !fixed[FixSkewness]},
+        .FillPattern = FitSetup.NewFillPattern,
+        .LineStyle = FitSetup.NewLineStyle,
+        .ProfileColor = DefaultOverlayColor(number % ProfileColorCount),
+    };
+}
+
+float StartWidth(float twoTheta)
+{
+    return FitSetup.UseInitialWidth ? FitSetup.InitialWidth : InstrumentFWHM(twoTheta, FallbackWidth);
+}
+
+int BackgroundAt(int group, float twoTheta)
+{
+    if (FitSetup.BackTerms != 0)
+        return PFitBG(group, twoTheta, FitSetup);
+    if (BackgroundCurve.empty())
+        return 0;
+    return PointValueAt(BackgroundCurve, (twoTheta - CurrentScan.StartAngle) / CurrentScan.StepSize);
+}
+
+FitData CurrentFitData()
+{
+    return {CurrentScan.StartAngle, CurrentScan.StepSize, WorkCounts, BackgroundCurve, DoubletOf(CurrentAnode())};
+}
+
+std::span<FitProfileRec> ScanProfiles(int scan)
+{
+    if (scan == 1)
+        return FitProfile.Items();
+    return scan > 1 && scan <= ScanCount() ? PatternRecs(scan).ScanFits.Profiles : std::span<FitProfileRec>();
+}
+
+bool HasFits()
+{
+    return !FitProfile.Empty();
+}
+
+bool HasRefinedFits()
+{
+    return HasFits() && FitSetup.RValue > 0;
+}
+
+bool InZoom(const FitProfileRec& profile)
+{
+    const float shown = profile.TwoTheta + PlotState.ZeroShift;
+    return shown >= PlotState.ViewFrom && shown <= PlotState.ViewTo;
+}
+
+bool AnyFitInZoom()
+{
+    return std::ranges::any_of(FitProfile, InZoom);
+}
+
+void PublishFits()
+{
+    if (!HasFits())
+        ForgetFit();
+    FitSetup.FitControl = std::min(FitSetup.FitControl, FitCount());
+
+    ScanFitSlots& slots = CurrentScan.ScanFits;
+    slots.Profiles.clear();
+    if (HasFits() && !StressSet.TiltScanView) {
+        slots.Profiles.assign(FitProfile.begin(), FitProfile.begin() + std::min(FitCount(), ScanFitSlotCount));
+        slots.BackCoef = FitSetup.BackCoef;
+        slots.RValue = FitSetup.RValue;
+    }
+    if (CalibSet.ReflKind == ReflContent::WidthCurve && !Refl.Empty())
+        BuildFWHMCurve(WidthSource::Profiles);
+    Notify(Changed::Fits);
+}
+
+void EraseFits()
+{
+    FitProfile.Clear();
+    PublishFits();
+}
+
+void EraseFitsInZoom()
+{
+    FitProfile.RemoveIf(InZoom);
+    PublishFits();
+}
+
+int EraseFit(int number)
+{
+    FitProfile.Remove(number);
+    PublishFits();
+    return std::min(number, FitCount());
+}
+
+} // namespace kelo

@@ -1,0 +1,45 @@
+#pragma once
+
+// The list of fitted profiles as a whole: making, erasing and publishing its entries.
+
+#include "engine/model/fits.h"
+#include "numlib/fit/fitdata.h"
+
+#include <span>
+
+namespace kelo {
+
+enum class ShapeChoice { Chosen, Other }; // FitSetup.NewShape, or the one that it is not
+
+/// A profile with the start values of FitSetup, to be number `number` of the list.
+FitProfileRec InitFitProfile(ShapeChoice shape, int number, float twoTheta, int topCounts);
+
+/// The FWHM with which a profile starts.
+float StartWidth(float twoTheta);
+
+/// The background counts under a profile of that fit group; 0 when there is no background yet.
+int BackgroundAt(int group, float twoTheta);
+
+/// The current pattern, as the kernels take it.
+FitData CurrentFitData();
+
+/// The profiles of a loaded scan: FitProfile for scan 1, else those stored with the scan.
+std::span<FitProfileRec> ScanProfiles(int scan);
+
+bool HasFits();
+/// Whether there are profiles, and they have been refined.
+bool HasRefinedFits();
+/// Whether the profile lies in the view, ends included.
+bool InZoom(const FitProfileRec& profile);
+bool AnyFitInZoom();
+
+/// Copies the fit to the current scan, and brings all that shows it up to date. Call it after changing FitProfile.
+/// When no profile is left, the backgrounds and the R value go too.
+void PublishFits();
+
+void EraseFits();
+void EraseFitsInZoom();
+/// Returns the number of the profile that is in its place now, or else of the last.
+int EraseFit(int number);
+
+} // namespace kelo

@@ -1,0 +1,165 @@
+#include "engine/fitting/scanfits.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/windows.h"
+#include "engine/fitting/fitdriver.h"
+#include "engine/fitting/profiles.h"
+#include "engine/model/macros.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/scans.h"
+#include "engine/model/stress.h"
+#include "platform/convert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr int SeriesPointTolerance = 5;
+constexpr float SeriesStartTolerance = 1; // degrees
+constexpr double StartTopShare = 0.8;     // of the largest count in the range
+
+/// Makes an overlaid scan the current one, with a fit of its own, for as long as it lives.
+class SwappedInScan {
+public:
+    explicit SwappedInScan(int scan) : m_scan(scan) { Swap(); }
+    Q_DISABLE_COPY_MOVE(SwappedInScan)
+
+    ~SwappedInScan()
+    {
+        Swap();
+        FitSetup = m_setup;
+        FitProfile = std::move(m_profiles);
+    }
+
+private:
+    /// The offset and the colour belong to the place in the list, not to the scan.
+    void Swap() const
+    {
+        Pattern& other = PatternRecs(m_scan);
+        std::swap(CurrentScan, other);
+        std::swap(CurrentScan.CountOffset, other.CountOffset);
+        std::swap(CurrentScan.LineColor, other.LineColor);
+    }
+
+    int m_scan;
+    FitSetupRec m_setup = FitSetup;
+    NumberedList<FitProfileRec> m_profiles = FitProfile;
+};
+
+/// One profile that has the centroid and the area of what rises above the ends of the fit range.
+FitProfileRec CentroidProfile()
+{
+    const double base = 0.7 * (double(WorkCounts[FitSetup.FirstPoint - 1]) + WorkCounts[FitSetup.LastPoint - 1]);
+    double area = 0;
+    double moment = 0;
+    for (int point = FitSetup.FirstPoint - 1; point < FitSetup.LastPoint; ++point) {
+        const double net = std::max(WorkCounts[point] - base, 0.0);
+        area += net;
+        moment += net * CurrentScan.AngleAt(point);
+    }
+    const bool hasPeak = area > 10;
+    const double halfScan = (CurrentScan.EndAngle - CurrentScan.StartAngle) / 2;
+    const double centre = hasPeak ? moment / area : CurrentScan.StartAngle + halfScan;
+    FitProfileRec profile = InitFitProfile(ShapeChoice::Chosen, 1, float(centre), FitSetup.MaxCount);
+    profile.Fwhm = float(hasPeak ? 0.9 * CurrentScan.StepSize * area / (FitSetup.MaxCount - base) : halfScan);
+    return profile;
+}
+
+FitStatus FitCurrentScan()
+{
+    if (!HasFits())
+        FitProfile.Add(CentroidProfile());
+    for (FitProfileRec& profile : FitProfile) {
+        profile.GroupNo = 0;
+        profile.BackCounts = BackgroundAt(0, profile.TwoTheta);
+        profile.TopCounts = std::min(profile.TopCounts, ToInt(StartTopShare * FitSetup.MaxCount));
+    }
+    FitSetup.RValue = 0; // so that a scan whose fit fails does not keep another's
+    return FitProfiles(FitBackground::Keep);
+}
+
+} // namespace
+
+bool SameScanSet()
+{
+    return !OverlaidScans.empty() && std::ranges::all_of(OverlaidScans, [](const Pattern& scan) {
+        return std::abs(scan.NumPoints() - CurrentScan.NumPoints()) <= SeriesPointTolerance &&
+               std::abs(scan.StartAngle - CurrentScan.StartAngle) <= SeriesStartTolerance;
+    });
+}
+
+bool CanFitAllScans()
+{
+    return HasFits() && FitCount() <= ScanFitSlotCount && SameScanSet();
+}
+
+bool FitAllScans()
+{
+    if (!CanFitAllScans()) {
+        MacroRunning = 0;
+        return false;
+    }
+    CloseWindow(WindowId::xFWHM);
+    if (ListMode == SideList::Profiles)
+        ListMode = SideList::None;
+    Notify(Changed::Windows);
+    StressSet.StressFitted = false;
+    StressSet.TiltScanView = false;
+
+    const NumberedList<FitProfileRec> templates = FitProfile;
+    bool allFitted = true;
+    FitStatus status = FitStatus::Done;
+    for (int scan = HasRefinedFits() ? 2 : 1; scan <= ScanCount() && status != FitStatus::Stopped; ++scan) {
+        status = FitScan(scan, templates.Items());
+        allFitted = allFitted && status == FitStatus::Done && PatternRecs(scan).ScanFits.RValue > 0;
+    }
+    StressSet.StressFitted = allFitted;
+    PublishFits();
+    Notify(Changed::Scans);
+    return allFitted;
+}
+
+FitStatus FitScan(int scan, std::span<const FitProfileRec> templates)
+{
+    std::optional<SwappedInScan> swapped;
+    if (scan > 1)
+        swapped.emplace(scan);
+    SetFitRange();
+    InitFitBackground();
+    if (swapped) {
+        if (!CurrentScan.ScanFits.Profiles.empty())
+            LoadScanFits(1);
+        else if (!templates.empty())
+            FitProfile.Assign(templates);
+        Notify(Changed::Scans);
+    }
+    CurrentScan.ScanFits.RValue = 0;
+    return FitCurrentScan();
+}
+
+void LoadScanFits(int scan)
+{
+    const ScanFitSlots& stored = PatternRecs(scan).ScanFits;
+    FitSetup.BackCoef = stored.BackCoef;
+    FitProfile.Assign(stored.Profiles);
+    for (FitProfileRec& profile : FitProfile)
+        profile.GroupNo = 0; // the groups hold the backgrounds of the scan that was current
+}
+
+void EraseScanFit(int scan, int number)
+{
+    PatternRecs(scan).ScanFits.Profiles.Remove(number - 1);
+    Notify(Changed::Fits);
+}
+
+void ClearAllPatSlots()
+{
+    for (int scan = 1; scan <= ScanCount(); ++scan)
+        PatternRecs(scan).ScanFits.Profiles.clear();
+    StressSet.StressFitted = false;
+}
+
+} // namespace kelo

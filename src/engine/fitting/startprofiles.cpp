@@ -1,0 +1,131 @@
+#include "engine/fitting/startprofiles.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/messages.h"
+#include "engine/core/status.h"
+#include "engine/fitting/fitrange.h"
+#include "engine/fitting/strings.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/processing/peaklist.h"
+#include "engine/services/view/panes.h"
+#include "platform/convert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr int SearchPoints = 2;    // to each side, for the highest count
+constexpr int LeastStepsApart = 3; // between a click and any profile
+
+bool ListIsFull()
+{
+    return FitCount() >= MaxFitProfiles;
+}
+
+/// The top of a strong peak less what its K-alpha-2 line adds there, which is more where the two lie closer.
+int Ka1Top(int top, int background, float twoTheta)
+{
+    if (!Ka2Present || top <= 3.0 * background)
+        return top;
+    return ToInt(top / std::max(1.5 - twoTheta / 90.0, 1.1));
+}
+
+void Append(ShapeChoice shape, float twoTheta, int top)
+{
+    FitProfile.Add(InitFitProfile(shape, FitCount() + 1, twoTheta, top));
+}
+
+void AppendSelected(ShapeChoice shape, float twoTheta, int top)
+{
+    Append(shape, twoTheta, top);
+    FitSetup.FitControl = FitCount();
+    PublishFits();
+}
+
+/// Whether a click can mean a new profile at all.
+bool IsPlausiblePick(Qt::KeyboardModifiers keys, float twoTheta, int top)
+{
+    const auto tooNear = [=](const FitProfileRec& profile) {
+        return std::abs(profile.TwoTheta - twoTheta) < LeastStepsApart * CurrentScan.StepSize;
+    };
+    if (!CurrentScan.Covers(twoTheta) || std::ranges::any_of(FitProfile, tooNear))
+        return false;
+    if (keys == Qt::NoModifier)
+        return top <= 1.2 * WorkCounts[CurrentScan.PointAt(twoTheta)];
+    return keys != Qt::ControlModifier || top >= 5;
+}
+
+} // namespace
+
+bool AddFitPeaks()
+{
+    if (ListIsFull()) {
+        ShowStatus(Status::Logged, Str::TooManyProfiles);
+        return false;
+    }
+    PeakHeaderRec header = PeakHeader;
+    header.RangeFrom = PlotState.ViewFrom;
+    header.RangeTo = PlotState.ViewTo;
+
+    const int before = FitCount();
+    for (const PeakRec& peak : CollectFitPeaks(header)) {
+        if (ListIsFull())
+            break;
+        if (peak.NetHeight() > 3 * std::sqrt(peak.Height))
+            Append(ShapeChoice::Chosen, peak.TwoTheta, Ka1Top(peak.Height, peak.Background, peak.TwoTheta));
+        else
+            AddFitProfileAt(peak.TwoTheta, peak.Height);
+    }
+    Notify(Changed::Fits);
+    return FitCount() > before;
+}
+
+bool AddFitProfileAt(float twoTheta, int claimedTop, ShapeChoice shape)
+{
+    if (ListIsFull() || WorkCounts.Count() <= 2 * SearchPoints)
+        return false;
+    const int background = BackgroundAt(0, twoTheta);
+    const int nearest = std::clamp(CurrentScan.PointAt(twoTheta), SearchPoints, WorkCounts.Count() - 1 - SearchPoints);
+    int highest = nearest;
+    int top = background;
+    for (int point = nearest - SearchPoints; point <= nearest + SearchPoints; ++point) {
+        if (WorkCounts[point] > top) {
+            top = WorkCounts[point];
+            highest = point;
+        }
+    }
+    if (claimedTop > 1.1 * top)
+        return false;
+    const float angle = CurrentScan.AngleAt(highest);
+    AppendSelected(shape, angle, Ka1Top(top, background, angle));
+    return true;
+}
+
+bool AddProfileAtCursor(ShapeChoice shape, Qt::KeyboardModifiers keys, QPoint place)
+{
+    if (ListIsFull()) {
+        ShowMsg(ResTextNum(Str::ProfileListFull, MaxFitProfiles), Msg::Information);
+        return false;
+    }
+    const float twoTheta = PointAngle(place.x());
+    const int top = ScaleIntensity(place.y());
+    if (!IsPlausiblePick(keys, twoTheta, top)) {
+        Beep();
+        return false;
+    }
+    if (!HasFits() || BackgroundAt(0, twoTheta) == 0) {
+        SetFitRange();
+        InitFitBackground();
+    }
+    if (keys == Qt::NoModifier)
+        return AddFitProfileAt(twoTheta, top, shape);
+    AppendSelected(shape, twoTheta, top);
+    return true;
+}
+
+} // namespace kelo

@@ -1,0 +1,21 @@
+#pragma once
+
+// Adding profiles with start values: at the peaks in view, at an angle, or where the user clicks.
+
+#include "engine/fitting/profiles.h"
+
+#include <QPoint>
+
+namespace kelo {
+
+/// At the peaks in view, or the overlays' lines there. Returns whether any was added.
+bool AddFitPeaks();
+
+/// At the highest count within two points of an angle, unless `claimedTop` is more than a tenth higher than that.
+/// The new profile is selected. Returns whether it was added.
+bool AddFitProfileAt(float twoTheta, int claimedTop = 1, ShapeChoice shape = ShapeChoice::Chosen);
+
+/// At a place in the zoom pane. With a modifier key held it stays exactly there, else it moves to the peak.
+bool AddProfileAtCursor(ShapeChoice shape, Qt::KeyboardModifiers keys, QPoint place);
+
+} // namespace kelo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText FittingProfiles{40146, "Fitting Profiles"};
+constexpr ResText FitEscHint{30006, " (ESC to Stop)"};
+constexpr ResText FittingHalted{40147, "Fitting Halted at Iteration %1"};
+constexpr ResText UnableToRefine{40148, "Unable to Refine Current Profiles."};
+constexpr ResText TooManyProfiles{40149, "Too Many Profiles in Zoom Windows!"};
+constexpr ResText ProfileListFull{40150, "List Full - Max %1 Profiles Allowed!"};
+constexpr ResText RangeNotSpecified{40115, "Range Definition Not Specified!"};
+constexpr ResText StripOnePeakAt{40151, "Strip One Peak at %1 degs."};
+constexpr ResText AddProfilesToPeaks{6001, "&Add Profiles to Peaks"};
+constexpr ResText ResidualErrorOfFit{6031, "Residual Error of Fit = "};
+constexpr ResText ReplaceData{6035, "&Replace Data"};
+constexpr ResText RangeOfFit{6038, "Two-Theta Range of Fit ="};
+constexpr ResText Ka1Suffix{6039, "a1"};
+constexpr ResText VariablesToRefine{6040, "%1 Profiles and %2 Variables to Refine"};
+constexpr ResText Unrefined{6041, "(Un-refined)"};
+constexpr ResText ProfileFittingReport{6042, "Profile Fitting Report"};
+constexpr ResText CentroidsAsLocations{6054, "Centroids -> Peak Locations"};
+constexpr ResText TotalArea{30410, "Total Area = "};
+constexpr ResText Crystallinity{40152, "Crystallinity = "};
+constexpr ResText FitSizeOnly{40153, "Fit Size Only"};
+constexpr ResText FitStrainOnly{40154, "Fit Strain Only"};
+constexpr ResText FitSizeAndStrain{40155, "Fit Size/Strain"};
+
+// The heads of columns
+constexpr ResText TwoTheta{1650, "2-Theta"};
+constexpr ResText Area{1662, "Area"};
+constexpr ResText Centroid{40156, "Centroid"};
+constexpr ResText Height{1661, "Height"};
+constexpr ResText Background{40157, "Background"};
+constexpr ResText BackgroundShort{40158, "BG"};
+constexpr ResText Shape{40159, "Shape"};
+constexpr ResText Skew{40160, "Skew"};
+constexpr ResText Fwhm{40161, "FWHM"};
+constexpr ResText Breadth{40162, "Breadth"};
+constexpr ResText LeftAngle{40163, "Left Angle"};
+constexpr ResText RightAngle{40164, "Right Angle"};
+constexpr ResText LeftCounts{40165, "Left Counts"};
+constexpr ResText RightCounts{40166, "Right Counts"};
+constexpr ResText PeakHeight{40167, "Peak Height"};
+
+} // namespace kelo::Str

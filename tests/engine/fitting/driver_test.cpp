@@ -1,0 +1,190 @@
+#include "engine/core/changes.h"
+#include "engine/core/folders.h"
+#include "engine/fitting/fitwindows.h"
+#include "engine/fitting/scanfits.h"
+#include "engine/model/macros.h"
+#include "engine/model/stress.h"
+#include "engine/services/files/resultfiles.h"
+#include "fitfixture.h"
+#include "numlib/fit/fitbackground.h"
+
+namespace kelo {
+namespace {
+
+using testing::MatchesRegex;
+
+std::string LastStatus()
+{
+    return User().LastStatus().toStdString();
+}
+
+TEST(FitProfiles, MakesProfilesFromThePeaksAndShowsEachIteration)
+{
+    LoadFourPeaks();
+    SetPlotRange(66.5F, 70.5F, 0, 0);
+    std::set<float> shownR;
+    const Subscription plot(Changed::Fits, [&] { shownR.insert(FitSetup.RValue); });
+
+    EXPECT_EQ(FitProfiles(), FitStatus::Done);
+
+    ASSERT_THAT(FittedPositions(), AreAt({68.15F, 68.62F}));
+    EXPECT_NEAR(FitProfile[1].NetHeight(), 12000, 3 * std::sqrt(FitProfile[1].Esd[EsdHeight]));
+    EXPECT_NEAR(FitProfile[1].BackCounts, 336, 15);
+    EXPECT_GT(shownR.size(), 3U);
+    EXPECT_THAT(LastStatus(), MatchesRegex("Fitting Halted at Iteration [0-9]+ <R=[0-9]\\.[0-9][0-9]%>"));
+    EXPECT_EQ(CurrentScan.ScanFits.Profiles.at(1), FitProfile[2]);
+}
+
+TEST(FitProfiles, ShiftGivesOneIterationAndEscapeStops)
+{
+    LoadFourPeaks();
+    StartAt(66.5F, 70.5F, {68.14F, 68.6F});
+    User().Held = Qt::ShiftModifier;
+    FitProfiles();
+    EXPECT_THAT(LastStatus(), testing::StartsWith("Fitting Halted at Iteration 1 "));
+
+    User().Held = {};
+    User().EscapeAfterPolls = 2;
+    EXPECT_EQ(FitProfiles(), FitStatus::Stopped);
+    EXPECT_THAT(LastStatus(), testing::StartsWith("Fitting Halted at Iteration 2 "));
+}
+
+TEST(FitProfiles, RefittingKeepsTheErrors)
+{
+    FitOverlappingPair();
+    const float variance = FitProfile[1].Esd[EsdTwoTheta];
+    FitProfiles();
+    EXPECT_NEAR(FitProfile[1].Esd[EsdTwoTheta], variance, 0.01 * variance);
+}
+
+TEST(FitProfiles, TheViewIsInShownAngles)
+{
+    LoadFourPeaks();
+    PlotState.ZeroShift = 1;
+    StartAt(29.4F, 30.6F, {30});
+    FitProfiles();
+    EXPECT_THAT(FittedPositions(), AreAt({30}));
+    EXPECT_GT(FitProfile[1].AreaCounts, 0);
+}
+
+TEST(FitProfiles, SaysWhyItCannotFit)
+{
+    LoadFourPeaks();
+    StartAt(66.5F, 70.5F, {68.14F});
+    FitProfile[1].Fwhm = 0;
+    FitProfile[1].Refine[RefineFwhm] = false;
+    EXPECT_EQ(FitProfiles(), FitStatus::SolverFailed);
+    EXPECT_EQ(LastStatus(), "Unable to Refine Current Profiles.");
+
+    for (int i = 0; i < 40; ++i)
+        AddFitProfileAt(67);
+    FitProfiles();
+    EXPECT_EQ(User().LastMessage(), "Too Many Profiles in Zoom Windows!");
+
+    FitSetup.LockFlags[LockFwhm] = true;
+    EXPECT_EQ(CountFitVariables(66, 71).Text(), "41 Profiles and 167 Variables to Refine");
+}
+
+TEST(FitGroups, WindowsKeepTheirBackgroundsHoweverOftenOneIsRefitted)
+{
+    LoadFourPeaks();
+    for (const float position : {30.0F, 45.0F}) {
+        StartAt(position - 1, position + 1, {position});
+        FitProfiles();
+    }
+    FitProfile[2].GroupNo = FitGroupCount - 1;
+    FitSetup.FitGroups.back() = FitSetup.FitGroups[2];
+    StartAt(66.5F, 70.5F, {68.14F, 68.6F});
+    FitProfiles();
+
+    for (const FitProfileRec& profile : FitProfile)
+        EXPECT_NEAR(PFitBG(profile.GroupNo, profile.TwoTheta, FitSetup), 200 + 2 * profile.TwoTheta, 15);
+    EXPECT_EQ(FitProfile[1].GroupNo, 1);
+    EXPECT_NEAR(FitSetup.FitGroups[1].RangeFrom, 29, 0.1);
+}
+
+TEST(SetupFitPeaks, FitsEveryPeakAndTheFileReloadsIdentically)
+{
+    LoadFourPeaks();
+    SetupFitPeaks();
+    ASSERT_THAT(FittedPositions(), AreAt({30, 45, 68.15F, 68.62F}));
+    EXPECT_NE(FitProfile[1].GroupNo, FitProfile[2].GroupNo);
+    EXPECT_EQ(PlotState.ViewFrom, 20);
+
+    const auto profiles = FitProfile;
+    const auto groups = FitSetup.FitGroups;
+    ASSERT_TRUE(SaveProfileFile(WorkFolder + "four.pft"));
+    EraseFits();
+    EXPECT_EQ(FitSetup.RValue, 0);
+    ASSERT_TRUE(ReadProfileFile(WorkFolder + "four.pft"));
+    EXPECT_EQ(FitProfile, profiles);
+    EXPECT_EQ(FitSetup.FitGroups, groups);
+}
+
+TEST(FitMacroRanges, FitsPositionsAsWellAsRanges)
+{
+    LoadFourPeaks();
+    MacroOptions.RangeSpec = "30,67/70,45,170";
+    FitMacroRanges();
+    EXPECT_THAT(FittedPositions(), AreAt({68.15F, 68.62F, 30, 45}));
+
+    EraseFits();
+    User().EscapeAfterPolls = 1;
+    FitMacroRanges();
+    EXPECT_EQ(FitCount(), 2);
+}
+
+class ScanSeries : public testing::Test {
+protected:
+    ScanSeries()
+    {
+        InstallPattern(DoubletScan(40, 50, {{45, 6000}}));
+        Ka2Present = true;
+        AddOverlaidScan(DoubletScan(40, 50, {{45.03, 5000}}, 2));
+        AddOverlaidScan(DoubletScan(40, 50, {{45.06, 7000}}, 3));
+        StartAt(44, 46, {45});
+    }
+};
+
+TEST_F(ScanSeries, EachScanKeepsItsOwnFit)
+{
+    FitProfiles();
+    const auto profiles = FitProfile;
+    const FitSetupRec setup = FitSetup;
+    const CountArray counts = WorkCounts;
+    PatternRecs(3).CountOffset = 500;
+
+    EXPECT_TRUE(FitAllScans());
+
+    EXPECT_TRUE(StressSet.StressFitted);
+    EXPECT_NEAR(ScanProfiles(2)[0].TwoTheta, 45.03, 0.005);
+    EXPECT_NEAR(ScanProfiles(3)[0].TwoTheta, 45.06, 0.005);
+    EXPECT_GT(PatternRecs(3).ScanFits.RValue, 0);
+    EXPECT_EQ(PatternRecs(3).CountOffset, 500);
+    EXPECT_EQ(FitProfile, profiles);
+    EXPECT_EQ(FitSetup, setup);
+    EXPECT_EQ(WorkCounts, counts);
+}
+
+TEST_F(ScanSeries, IsNotCalledFittedAfterEscapeOrAFailure)
+{
+    User().EscapeAfterPolls = 1;
+    EXPECT_FALSE(FitAllScans());
+    EXPECT_TRUE(ScanProfiles(2).empty());
+
+    std::ranges::fill(PatternRecs(2).Counts, 0);
+    EXPECT_FALSE(FitAllScans());
+    EXPECT_FALSE(StressSet.StressFitted);
+    EXPECT_EQ(ScanProfiles(3).size(), 1U);
+}
+
+TEST_F(ScanSeries, MustBeOfOneLength)
+{
+    PatternRecs(3).Counts.resize(WorkCounts.size() + 6);
+    MacroRunning = 3;
+    EXPECT_FALSE(FitAllScans());
+    EXPECT_EQ(MacroRunning, 0);
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,143 @@
+#include "engine/fitting/fitoptions.h"
+#include "engine/fitting/handles.h"
+#include "engine/fitting/phasematch.h"
+#include "engine/fitting/profilepeaks.h"
+#include "engine/fitting/stripping.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/processing/undocopy.h"
+#include "engine/services/view/panes.h"
+#include "fitfixture.h"
+
+namespace kelo {
+namespace {
+
+int CountAt(double angle)
+{
+    return WorkCounts[CurrentScan.PointAt(angle)];
+}
+
+void AddOverlayWithLinesAt(std::initializer_list<double> angles)
+{
+    OverlayRec& overlay = RefOverlay.Add();
+    for (const double angle : angles)
+        overlay.Lines.push_back({.D = float(1.54056 / 2 / std::sin(angle * std::numbers::pi / 360)), .Intensity = 100});
+}
+
+TEST(Stripping, Ka2GoesAndUndoBringsItBack)
+{
+    FitOverlappingPair();
+    const CountArray before = WorkCounts;
+    StripKa2ByFit();
+    EXPECT_LT(CountAt(68.34), 1100);
+    EXPECT_GT(CountAt(68.15), 11000);
+    EXPECT_FALSE(Ka2Present);
+    FlipOkOops();
+    EXPECT_EQ(WorkCounts, before);
+}
+
+TEST(Stripping, AProfileOutsideTheFitRangeIsSubtractedToo)
+{
+    FitOverlappingPair();
+    StartAt(29, 31, {30});
+    FitProfiles();
+    StripProfile(1);
+    EXPECT_LT(CountAt(68.15), 900);
+    EXPECT_THAT(FittedPositions(), AreAt({68.62F, 30}));
+}
+
+TEST(Stripping, APhaseLeavesNoNegativeCount)
+{
+    FitOverlappingPair();
+    FitProfile[2].Phase = 1;
+    FitProfile[2].TopCounts *= 3;
+    const CountArray before = WorkCounts;
+    StripPhase(1);
+    EXPECT_EQ(std::ranges::min(WorkCounts), 0);
+    EXPECT_EQ(FitCount(), 1);
+    FlipOkOops();
+    EXPECT_EQ(WorkCounts, before);
+}
+
+TEST(Phases, ALineGoesToTheNearerProfile)
+{
+    LoadFourPeaks();
+    for (const float position : {30.0F, 30.2F, 45.0F, 60.0F})
+        FitProfile.Add({.TwoTheta = position});
+    AddOverlayWithLinesAt({30.15, 45.1});
+    AddOverlayWithLinesAt({29.8, 30.45});
+    const auto phases = [] {
+        return std::array{FitProfile[1].Phase, FitProfile[2].Phase, FitProfile[3].Phase, FitProfile[4].Phase};
+    };
+
+    CollectOverlayLines();
+    EXPECT_THAT(phases(), testing::ElementsAre(2, 1, 1, 0));
+    EXPECT_EQ(RefOverlay[1].FitLines, 2);
+    EXPECT_EQ(LineChoices(FitProfile[2]).size(), 2U);
+
+    UnmatchFits(1);
+    EXPECT_THAT(phases(), testing::ElementsAre(1, 0, 0, 0));
+}
+
+TEST(Handles, ALockedWidthChangesAllCrystallineProfilesUpToItsLimits)
+{
+    FitOverlappingPair();
+    FitProfile.Add({.Amorphous = true}).Fwhm = 8;
+    FitSetup.LockFlags[LockFwhm] = true;
+    ZoomBoxSize = {6000, 3000};
+    const FitProfileRec before = FitProfile[1];
+
+    ResizeProfile(ProfileHandle::Width, 1, before, {-100, -750});
+    EXPECT_FLOAT_EQ(FitProfile[2].Fwhm, 8 * before.Fwhm);
+    EXPECT_FLOAT_EQ(FitProfile[1].Skewness, before.Skewness + 0.1F);
+    EXPECT_EQ(FitProfile[3].Fwhm, 8);
+
+    User().Beeps = 0;
+    ResizeProfile(ProfileHandle::Width, 1, before, {0, 500});
+    EXPECT_FLOAT_EQ(FitProfile[1].Fwhm, 0.04F);
+    EXPECT_EQ(User().Beeps, 1);
+}
+
+TEST(Handles, ClicksAddAndEraseProfiles)
+{
+    LoadFourPeaks();
+    ZoomBoxSize = {6000, 3000};
+    SetPlotRange(44, 46, 0, 10000);
+    const auto click = [](Qt::MouseButton button, double angle, int counts) {
+        FitSetup.FitControl = AddingProfiles;
+        return ZoomFitClick(button, {}, {AnglePoint(angle), IntensityToY(counts)});
+    };
+    EXPECT_FALSE(click(Qt::LeftButton, 44.3, 5000)); // far above the data
+    ASSERT_TRUE(click(Qt::RightButton, 44.97, 3000));
+    EXPECT_FALSE(click(Qt::LeftButton, 45.02, 3000)); // on the same peak
+    EXPECT_NEAR(FitProfile[1].TwoTheta, 45, 0.021);
+    EXPECT_FALSE(FitProfile[1].IsPseudoVoigt());
+
+    FitSetup.FitControl = 1;
+    EXPECT_TRUE(ZoomFitClick(Qt::RightButton, {}, {}));
+    EXPECT_FALSE(HasFits());
+}
+
+TEST(FitOptions, AChangeOfKindRefinesTheNewShapeValue)
+{
+    FitOverlappingPair();
+    FitSetup.NewShape = ProfileShape::PearsonVII;
+    ApplyKindToProfiles();
+    FitProfiles();
+    EXPECT_GT(FitProfile[1].Esd[EsdShape], 0);
+    EXPECT_NE(FitProfile[1].Exponent, 1.5F);
+}
+
+TEST(AddProfilesToPeaks, ReplacesNearPeaksAndAppendsOthers)
+{
+    FitOverlappingPair();
+    PeakList = {{.TwoTheta = 68.18F, .H = 3}, {.TwoTheta = 75}};
+    AddProfilesToPeaks();
+    ASSERT_EQ(PeakList.Count(), 3);
+    EXPECT_EQ(PeakList[1].TwoTheta, FitProfile[1].TwoTheta);
+    EXPECT_EQ(PeakList[1].H, 3);
+    EXPECT_EQ(PeakList[2].Area, FitProfile[2].AreaCounts);
+}
+
+} // namespace
+} // namespace kelo

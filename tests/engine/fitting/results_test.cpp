@@ -1,0 +1,80 @@
+#include "engine/fitting/fitareas.h"
+#include "engine/fitting/fitlist.h"
+#include "engine/fitting/fittexts.h"
+#include "engine/fitting/macroresults.h"
+#include "engine/model/macros.h"
+#include "fitfixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace kelo {
+namespace {
+
+TEST(Crystallinity, IsTheShareThatIsNotAmorphous)
+{
+    LoadFourPeaks();
+    FitProfile = {{.TwoTheta = 30, .TopCounts = 300, .AreaCounts = 3000, .Fwhm = 0.2F, .Esd = {9}},
+                  {.TwoTheta = 40, .TopCounts = 4, .AreaCounts = 1000, .Fwhm = 5, .Esd = {0.0256F}}};
+    EXPECT_EQ(CrystallinityText(1), "Crystallinity = ?");
+    SetAmorphousWidth(3);
+    // The areas have the deviations 30 and 40.
+    EXPECT_EQ(ScanAreaText(1), "Total Area = 4000 (50)");
+    EXPECT_EQ(CrystallinityText(1), "Crystallinity = 75.00(3.14)%");
+    EXPECT_EQ(AreaShareText(1, FitProfile[1]), "Area = 75.00(1.20)%");
+    FitSetup.HideEsd = true;
+    EXPECT_EQ(StatusSummary(1), "Residual Error of Fit = (Un-refined), Total Area = 4000, Crystallinity = 75.00%");
+}
+
+TEST(FitTexts, ShowADeviationOnlyWhereItMeansSomething)
+{
+    EXPECT_EQ(CountEsdText(100, 400), "100 (20)");
+    EXPECT_EQ(CountEsdText(100, 2500), "100 (?)");
+    EXPECT_EQ(TwoThetaEsdText(30, 0), "30.000 (?)");
+    EXPECT_EQ(DEsdText(30, 0.0001F), "2.9761 (0.0019)");
+    EXPECT_EQ(DEsdText(0, 1), "? (?)");
+    EXPECT_EQ(SizeEsdText(0.001F, 30, 1e-8F), ">1000 (?)");
+}
+
+TEST(FitList, EditsTakeListedValuesWithinTheirRanges)
+{
+    FitOverlappingPair();
+    PlotState.ZeroShift = 0.1F;
+    EXPECT_FALSE(EditFit(1, FitColumn::Skew, 0.95F));
+    EXPECT_FALSE(EditFit(1, FitColumn::Height, 2.0F * float(CurrentScan.MaxCount)));
+    EXPECT_TRUE(EditFit(1, FitColumn::TwoTheta, 68.3F));
+    EXPECT_TRUE(EditFit(1, FitColumn::Height, 1000));
+
+    const QStringList cells = FitTable(FitListScope::CurrentScan).Row(1).Cells;
+    EXPECT_EQ(cells[int(FitColumn::TwoTheta)], "68.300 (?)");
+    EXPECT_EQ(cells[int(FitColumn::Height)], "1000 (?)");
+    EXPECT_EQ(cells[int(FitColumn::Area)], "---");
+}
+
+TEST(FitList, TrimmingDropsProfilesOfDoubtfulHeight)
+{
+    FitOverlappingPair();
+    FitProfile[1].Esd[EsdHeight] = 1e9F;
+    PurgeMarkedFits();
+    EXPECT_THAT(FittedPositions(), AreAt({68.62F}));
+}
+
+TEST(MacroResults, GoToTheFileOrElseTheClipboard)
+{
+    FitOverlappingPair();
+    PeakCharOptions.CharItems = CharItem::Area | CharItem::ToClipboard;
+    OutputFitResults(CollectResults::Yes);
+    OutputFitResults(CollectResults::Yes);
+    const auto results = ReadFitResults();
+    ASSERT_EQ(results.size(), 2U);
+    EXPECT_EQ(results[1].Scan.FileName, "doublets.xy");
+    EXPECT_EQ(results[1].Records[2].TopCounts, FitProfile[2].NetHeight());
+
+    OutputFitResults(CollectResults::No);
+    const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+    EXPECT_EQ(lines.value(1).trimmed(), "2-Theta\tCentroid\tBackground\tHeight\tArea(a1)\tFWHM\tXS(Å)");
+    EXPECT_EQ(lines.value(2).section('\t', 3, 3).toInt(), FitProfile[1].NetHeight());
+}
+
+} // namespace
+} // namespace kelo

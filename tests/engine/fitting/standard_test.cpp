@@ -1,0 +1,61 @@
+#include "engine/fitting/fitwindows.h"
+#include "engine/fitting/profilepeaks.h"
+#include "engine/model/peaks.h"
+#include "engine/processing/cellrefinement.h"
+#include "fitfixture.h"
+#include "numlib/cell/reflections.h"
+#include "platform/convert.h"
+#include "platform/numberparse.h"
+#include "platform/textfile.h"
+#include "support/shareddata.h"
+
+namespace kelo {
+namespace {
+
+Pattern ReadColumns(const QString& path)
+{
+    Pattern scan;
+    std::vector<double> angles;
+    for (const QString& line : ReadLines(path)) {
+        if (const auto numbers = LeadingNumbers(line); numbers.size() >= 2) {
+            angles.push_back(numbers[0]);
+            scan.Counts.push_back(ToInt(numbers[1]));
+        }
+    }
+    scan.StartAngle = float(angles.front());
+    scan.StepSize = float((angles.back() - angles.front()) / double(angles.size() - 1));
+    scan.Anode = 0;
+    scan.UpdateExtent();
+    return scan;
+}
+
+TEST(LanthanumHexaboride, FittedDoubletsGiveTheCertifiedCell)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    InstallPattern(ReadColumns(SharedData("patterns/standards/lab6_nist660_lab.xy")));
+    Ka2Present = true;
+    SetupFitPeaks();
+    AddProfilesToPeaks();
+
+    CellRec cell{.Lengths = {4.157F, 4.157F, 4.157F},
+                 .LaueCode = LaueClass::CubicHigh,
+                 .MergeLines = true,
+                 .TwoThetaLo = CurrentScan.StartAngle,
+                 .TwoThetaHi = CurrentScan.EndAngle,
+                 .RefineDisplacement = true};
+    const double highestDStar = 2 * std::sin(CurrentScan.EndAngle * std::numbers::pi / 360) / 1.54056;
+    ReflList reflections = SetReflLines(CalcHKL(cell, {.HighDStar = highestDStar}));
+    EXPECT_EQ(CalibratePeakList(cell, reflections), 20);
+    for (int pass = 0; pass < 5; ++pass) {
+        ASSERT_TRUE(RefineCell(cell, reflections));
+        RecalcLineAngles(cell, reflections);
+    }
+
+    EXPECT_NEAR(cell.Lengths[0], 4.1568, 0.0003);
+    EXPECT_NEAR(std::abs(cell.Displacement), 0.074, 0.002);
+    for (const ReflRec& reflection : reflections)
+        EXPECT_NEAR(reflection.DeltaTwoTheta, 0, 0.002) << "at " << reflection.TwoThetaCalc;
+}
+
+} // namespace
+} // namespace kelo
