@@ -14,6 +14,8 @@ namespace Command {
 
 /// Erases all profiles with their backgrounds, and closes the windows that show them.
 inline Action<> EraseFits{"EraseFits"};
+/// Erases the profile of that number.
+inline Action<int> EraseProfile{"EraseProfile"};
 /// After FitProfile was replaced: copies the fit to the current scan and brings the windows up to date.
 inline Action<> PublishFits{"PublishFits"};
 /// That overlay is being removed; 0 stands for all of them.

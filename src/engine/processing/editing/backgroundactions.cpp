@@ -1,0 +1,143 @@
+#include "engine/processing/editing/backgroundactions.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/changes.h"
+#include "engine/core/messages.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/peakmeasures.h"
+#include "engine/core/status.h"
+#include "engine/model/background.h"
+#include "engine/model/fits.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/backgroundsampling.h"
+#include "engine/processing/editing/strings.h"
+#include "engine/processing/undocopy.h"
+#include "numlib/signal/kalpha2.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kelo {
+namespace {
+
+constexpr int BackgroundHelpTopic = 104;
+
+void ClearCurve()
+{
+    BackgroundCurve.assign(WorkCounts.size(), 0);
+    BackSet.AreaRatio = 0;
+    BackSet.NetArea = 0;
+}
+
+CountArray NetCounts()
+{
+    CountArray net = WorkCounts;
+    for (int i = 0; i < net.Count(); ++i)
+        net[i] -= BackgroundCurve[i];
+    return net;
+}
+
+bool HasKa2ToStrip()
+{
+    return Ka2Present && BackSet.PurgeState == Purge::None;
+}
+
+bool RangeAllowsStripping()
+{
+    return CurrentScan.StartAngle >= 0 && CurrentScan.EndAngle < 180;
+}
+
+/// What is left is K-alpha-1.
+void Strip(CountArray& net)
+{
+    PurgeKa2(DoubletOf(CurrentAnode()), CurrentScan.StartAngle, CurrentScan.StepSize, net);
+    Ka2Present = false;
+    if (std::exchange(Prefs.WaveLine, AnodeLine::KAlpha1) != AnodeLine::KAlpha1)
+        Notify(Changed::Wavelength);
+}
+
+void ShowPurged(CountArray counts, Purge state)
+{
+    ReplaceCounts(std::move(counts));
+    BackSet.PurgeState = state;
+    ClearBackground();
+}
+
+} // namespace
+
+void RefitBackground()
+{
+    if (HasBackground()) {
+        FitBackgroundPoints();
+        CalcBackgroundCurve();
+        NetAreaRatio();
+    } else {
+        ClearCurve();
+    }
+    Notify(Changed::Background);
+}
+
+bool SampleBackground(Sampling sampling)
+{
+    const bool reported = sampling == Sampling::Reported;
+    BackSet.BackPick = 0;
+    BackgroundPoints = FindBackgroundPoints(BackSet, CurrentScan, CurrentScan.StartAngle, CurrentScan.EndAngle);
+    if (!HasBackground()) {
+        ClearBackground();
+        if (reported)
+            ShowMsg(GetResText(Str::TooFewBackgroundPoints) + u'\n' + GetResText(Str::RaiseNoiseLevel), Msg::Critical,
+                    BackgroundHelpTopic);
+        return false;
+    }
+    if (FitCount() == 0)
+        FitSetup.BackTerms = 0;
+    RefitBackground();
+    if (reported)
+        LogBackgroundFit();
+    return true;
+}
+
+void LogBackgroundFit()
+{
+    const auto item = [](ResText caption, const QString& value) { return GetResText(caption) + u' ' + value; };
+    const QString area = FormatArea(true, ScaledArea(BackSet.NetArea)) + u'/' + Format(BackSet.AreaRatio, "#0.0%");
+    WriteLog(Str::FitBackgroundTask, ": " + item(Str::ThresholdSigmasLogged, NumText(BackSet.ThresholdSigma)) + ", " +
+                                         item(Str::CurveOffsetLogged, NumText(BackSet.DownShift)));
+    WriteLog(Str::FitBackgroundTask, ": " + item(Str::FunctionAndSampling, InBrackets(NumText(BackSet.SamplingWidth))) +
+                                         ", " + item(Str::AreaAboveCurve, area));
+}
+
+void RemoveBackground()
+{
+    CountArray net = NetCounts();
+    for (int& count : net)
+        count = std::max(count, 0);
+    const bool strip = BackSet.StripKa2 && HasKa2ToStrip() && RangeAllowsStripping();
+    if (strip)
+        Strip(net);
+    WriteLog(Str::RemoveBackgroundTask, strip ? " + " + StripAmpersand(Str::AndStripKa2) : QString());
+    ShowPurged(std::move(net), BackSet.PurgeState == Purge::Done ? Purge::Undone : Purge::Done);
+}
+
+bool StripKa2Only()
+{
+    if (!HasKa2ToStrip())
+        return false;
+    if (!RangeAllowsStripping()) {
+        ShowStatus(Status::Logged, Str::RangeInvalidForKa2);
+        return false;
+    }
+    CountArray counts = NetCounts();
+    Strip(counts);
+    for (int i = 0; i < counts.Count(); ++i)
+        counts[i] += BackgroundCurve[i];
+    WriteLog(Str::StripKa2OnlyTask, {});
+    ShowPurged(std::move(counts), Purge::Done);
+    return true;
+}
+
+} // namespace kelo

@@ -1,0 +1,27 @@
+// The background of the current pattern as a whole: sampling and removing it, and stripping K-alpha-2.
+#pragma once
+
+namespace kelo {
+
+/// Brings the curve, and the area above it, up to date with the points.
+void RefitBackground();
+
+enum class Sampling { Quiet, Reported };
+
+/// Chooses the points automatically and fits the curve. Too few points leave no background.
+bool SampleBackground(Sampling sampling);
+inline bool ResampleBackground()
+{
+    return SampleBackground(Sampling::Reported);
+}
+
+void LogBackgroundFit();
+
+/// Subtracts the curve, and strips K-alpha-2 if BackSet says so and it is still there. The former counts become the
+/// undo copy, and the background is cleared.
+void RemoveBackground();
+
+/// Strips K-alpha-2 from the counts above the curve, once. A refusal changes nothing.
+bool StripKa2Only();
+
+} // namespace kelo

@@ -1,0 +1,142 @@
+#include "engine/model/anodes.h"
+#include "engine/model/background.h"
+#include "engine/model/peaks.h"
+#include "engine/model/scans.h"
+#include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/editing/backgroundediting.h"
+#include "engine/processing/editing/peakediting.h"
+#include "engine/services/view/panes.h"
+#include "engine/services/view/viewrange.h"
+#include "engine/services/work/loadedscans.h"
+#include "numlib/signal/kalpha2.h"
+#include "support/engine/flatscan.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr float Ka1Angle = 60;
+
+float Ka2Angle()
+{
+    return static_cast<float>(CompanionAngle(Ka1Angle, CurrentAnode().KAlpha1, CurrentAnode().KAlpha2));
+}
+
+/// A doublet of 1000 and 500 counts, 0.1 degrees wide, on a background of 100.
+class Editing : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Pattern scan = FlatScan();
+        for (int i = 0; i < scan.NumPoints(); ++i) {
+            const auto line = [&](float at) { return std::exp2(-std::pow((scan.AngleAt(i) - at) / 0.05, 2)); };
+            scan.Counts[i] = static_cast<int>(100.5 + 1000 * line(Ka1Angle) + 500 * line(Ka2Angle()));
+        }
+        scan.UpdateExtent();
+        InstallPattern(scan);
+    }
+
+    static QPoint At(float angle, int counts) { return {AnglePoint(angle), IntensityToY(counts)}; }
+    static int CountsAt(float angle) { return WorkCounts[CurrentScan.PointAt(angle + 0.01)]; }
+};
+
+TEST_F(Editing, APickedPeakIsMeasuredFromTheCounts)
+{
+    EXPECT_FALSE(AddPickedPeak({}, 500, 40));
+    ASSERT_TRUE(AddPickedPeak({}, 500, 59.98f));
+    EXPECT_NEAR(PeakList[1].TwoTheta, Ka1Angle, 0.011);
+    EXPECT_EQ(PeakList[1].Height, 1100);
+    EXPECT_EQ(PeakList[1].Background, 100);
+
+    ASSERT_TRUE(AddPickedPeak(Qt::ShiftModifier, 500, 40)); // nothing there: as high as the noise
+    EXPECT_EQ(PeakHeader.PeakPick, 1);
+    EXPECT_EQ(PeakList[1].Height, 110);
+    EXPECT_EQ(PeakList[1].Area, 20);
+    EXPECT_TRUE(AddPickedPeak(Qt::ShiftModifier, 500, 10));
+    EXPECT_TRUE(AddPickedPeak(Qt::ShiftModifier, 500, 90));
+}
+
+TEST_F(Editing, CtrlPlacesAPeakExactlyButNotOnAnother)
+{
+    SetPlotRange(39, 41, 0, 600);
+    EXPECT_FALSE(AddPickedPeak(Qt::ControlModifier, 4, 40));
+    ASSERT_TRUE(AddPeakAt(Qt::ControlModifier, At(40, 400)));
+    EXPECT_EQ(PeakList[1].NetHeight(), 380);
+    EXPECT_FALSE(AddPeakAt(Qt::ControlModifier, At(40.038f, 400)));
+    EXPECT_TRUE(AddPeakAt(Qt::ControlModifier, At(40.04f, 400)));
+
+    NudgePeak(Qt::Key_Left, 1);
+    NudgePeak(Qt::Key_Up, 1);
+    EXPECT_NEAR(PeakList[1].TwoTheta, 40 - PanePixel * PixelAngle(), 1e-4);
+    EXPECT_GT(PeakList[1].Height, 400);
+
+    PeakHeader.PeakPick = 2;
+    EXPECT_TRUE(EditPeakAtMouse(Qt::RightButton, {}, {}));
+    EXPECT_EQ(PeakList.Count(), 1);
+}
+
+TEST_F(Editing, AFailedMeasurementLeavesNoPeak)
+{
+    CurrentScan.StepSize = 0;
+    EXPECT_FALSE(AddPickedPeak(Qt::ShiftModifier, 500, 40));
+    EXPECT_TRUE(PeakList.Empty());
+}
+
+TEST_F(Editing, TheFirstBackgroundPointBringsTheEnds)
+{
+    ASSERT_TRUE(InsertBackgroundPoint(80, 10.04f));
+    EXPECT_EQ(BackgroundPoints.Count(), 2);
+    EXPECT_EQ(BackgroundPoints[1].Counts, 80);
+    EXPECT_EQ(BackgroundPoints[2].Counts, 100);
+
+    ASSERT_TRUE(InsertBackgroundPoint(90, 50));
+    EXPECT_FALSE(InsertBackgroundPoint(90, 50.01f));
+    ASSERT_TRUE(InsertBackgroundPoint(90, 50.02f));
+    EXPECT_EQ(BackSet.BackPick, 3);
+    DragBackgroundPoint(At(30, 90)); // not past its neighbour
+    EXPECT_EQ(BackgroundPoints[3].TwoTheta, 50.02f);
+
+    EXPECT_FALSE(DeleteBackgroundPoint(4));
+    EXPECT_TRUE(DeleteBackgroundPoint(3));
+}
+
+TEST_F(Editing, RemovingTheBackgroundStripsOnce)
+{
+    const CountArray raw = WorkCounts;
+    BackSet.DownShift = 0;
+    ASSERT_TRUE(SampleBackground(Sampling::Reported));
+    RemoveBackground();
+    EXPECT_NEAR(CountsAt(Ka1Angle), 1000, 10);
+    EXPECT_LT(CountsAt(Ka2Angle()), 40);
+    EXPECT_LT(CountsAt(40), 5);
+    EXPECT_EQ(UndoCounts, raw);
+    EXPECT_TRUE(BackgroundPoints.Empty());
+    EXPECT_FALSE(StripKa2Only());
+}
+
+TEST_F(Editing, StrippingAloneKeepsTheBackground)
+{
+    BackSet.DownShift = 0;
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    ASSERT_TRUE(StripKa2Only());
+    EXPECT_NEAR(CountsAt(Ka2Angle()), 100, 40);
+    EXPECT_NEAR(CountsAt(40), 100, 3);
+}
+
+TEST_F(Editing, ARefusedStripKeepsTheUndoCopy)
+{
+    CurrentScan.EndAngle = 180;
+    UndoCounts.assign(4001, 7);
+    UndoState = UndoStage::Undone;
+    EXPECT_FALSE(StripKa2Only());
+    EXPECT_EQ(User().LastStatus(), "Data Range Invalid for K-alpha2 Stripping");
+    EXPECT_EQ(UndoCounts[0], 7);
+    EXPECT_EQ(UndoState, UndoStage::Undone);
+}
+
+} // namespace
+} // namespace kelo
