@@ -1,0 +1,106 @@
+#include "engine/core/folders.h"
+#include "engine/core/settings/displayfiles.h"
+#include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
+#include "engine/model/colortables.h"
+#include "engine/model/formplaces.h"
+#include "engine/model/globals.h"
+#include "engine/model/instrument.h"
+#include "engine/model/recentfiles.h"
+#include "platform/codec.h"
+#include "platform/safesave.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+void Restart()
+{
+    LoadDefaults();
+    ReadDisplayFiles();
+}
+
+TEST(DisplayFiles, HaveTheirLayouts)
+{
+    WriteDisplayFiles();
+    const QByteArray display = BytesOf(DefFileName("did"));
+    EXPECT_EQ(display.size(), 2 + 192 + 2 + 2);
+    EXPECT_EQ(Codec(display).Tag("G6").Read<float>(), 1.54056f);
+    EXPECT_EQ(display.mid(194).toHex(), "0500ffff");
+    EXPECT_EQ(BytesOf(ProgFileName("pal")).size(), 2 + 864 + 384 + 3232);
+    EXPECT_EQ(BytesOf(ProgFileName("dat")).size(), 2 + 8 + 37 * 9);
+}
+
+TEST(DisplayFiles, SurviveARestartWithoutStaleEntries)
+{
+    const QString pattern = WriteScratch("石英.xy", QByteArray(81, '1'));
+    AnodeTable[UserAnode].KAlpha1 = 0.4f;
+    AnodeTable[0].Extra = 0.6f;
+    const InstrumentProfile profile{"Mine", {0.1f, 0.2f, 0.3f}, true, false, true};
+    InstrumentProfiles.push_back(profile);
+    CalibCurves.push_back({"Silicon", 2, false, {1, 2, 3}});
+    PrintColors.Overlays[31] = Colors::Yellow;
+    FormPlaces[100] = {PlaceState::Maximized, -15, 30, 4500, 3000};
+    RecentWork = QStringList{Scratch("gone.sav")} + QStringList(20, pattern);
+    const RecentFileRec recent{PatternFormat::XYColumns, 81, QDate(2026, 1, 2).startOfDay(), Scratch() + u'/', "石英.xy", "Quartz"};
+    RecentFiles = {{.Folder = Scratch() + u'/', .FileName = "gone.xy"}, recent};
+    FileListHistory.push_back({Scratch("*.xy"), PatternFormat::XYColumns});
+    FileTypes[37] = {PatternFormat::XYColumns, {}, "*.DAT", false};
+    WriteDisplayFiles();
+    Restart();
+
+    EXPECT_EQ(AnodeTable[UserAnode].KAlpha1, 0.4f);
+    EXPECT_EQ(AnodeTable[0].Extra, 0);
+    EXPECT_EQ(InstrumentProfiles[6], profile);
+    EXPECT_EQ(CalibCurves[0].CurveName, "Silicon");
+    EXPECT_EQ(PrintColors.Overlays[31], Colors::Yellow);
+    EXPECT_EQ(FormPlaces[100], (FormPlace{PlaceState::Maximized, -15, 30, 4500, 3000}));
+    EXPECT_EQ(RecentWork, QStringList(16, pattern));
+    EXPECT_EQ(RecentFiles, List<RecentFileRec>{recent});
+    EXPECT_EQ(FileListHistory[1].Path, Scratch("*.xy"));
+    EXPECT_EQ(FileTypeText(PatternFormat::XYColumns), "X-Y Column Ascii Pattern Files (*.dat)");
+    EXPECT_FALSE(FileTypes[37].Enabled);
+}
+
+TEST(DisplayFiles, ADamagedOneChangesNothingAndSparesTheOthers)
+{
+    AnodeTable[UserAnode].KAlpha1 = 0.4f;
+    FormPlaces[7].Width = 900;
+    WriteDisplayFiles();
+    const QByteArray sound = BytesOf(DefFileName("did"));
+    const QByteArray damaged[]{sound.left(100), sound.left(194) + "\xff\x7f", QByteArray(sound).replace(2, 4, QByteArray(4, 0))};
+    for (const QByteArray& bytes : damaged) {
+        SaveBytes(DefFileName("did"), bytes);
+        User().Messages.clear();
+        Restart();
+        EXPECT_EQ(User().Messages.size(), 1);
+        EXPECT_EQ(AnodeTable[UserAnode].KAlpha1, 1.54059f);
+        EXPECT_EQ(InstrumentProfiles.Count(), BuiltInProfileCount);
+        EXPECT_EQ(FormPlaces[7].Width, 900);
+    }
+}
+
+TEST(DisplayFiles, IndicesBeyondTheirListsAreDropped)
+{
+    FwhmCurveIndex = CalibSet.CurveSel = FileListIndex = 9;
+    ReadDisplayFiles();
+    EXPECT_EQ((std::array{FwhmCurveIndex, CalibSet.CurveSel, FileListIndex}), (std::array{0, -1, 0}));
+}
+
+TEST(DisplayFiles, TheOlderHistoryLayoutBringsOnlyMasks)
+{
+    Codec out;
+    out.Tag("G6").Pad(6).Write<std::int16_t>(2);
+    out.Write<std::int16_t>(30030).WriteText("*.abc", 5).Write<std::int16_t>(30051).WriteText("*.RX", 5);
+    SaveBytes(ProgFileName("dat"), out.Bytes());
+    ReadDisplayFiles();
+    EXPECT_EQ(FileTypeMask(PatternFormat::PhilipsRd), "*.rx");
+    EXPECT_TRUE(FileTypes[FileTypeIndex(PatternFormat::PhilipsRd)].Enabled);
+    EXPECT_EQ(FileTypeMask(PatternFormat(30030)), "*.*");
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,242 @@
+#include "engine/core/commandline.h"
+#include "engine/core/folders.h"
+#include "engine/core/settings/defaults.h"
+#include "engine/core/settings/namedsettings.h"
+#include "engine/core/settings/settingsfile.h"
+#include "engine/model/colortables.h"
+#include "engine/model/globals.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/peaks.h"
+#include "engine/model/phasereport.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/recentfiles.h"
+#include "engine/model/savedranges.h"
+#include "platform/files.h"
+#include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/fulldisk.h"
+#include "support/sandbox.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+QString ValuesOf(const QString& key)
+{
+    return SettingsLines().filter(key + u'=').value(0).mid(5).simplified();
+}
+
+void Restart()
+{
+    LoadDefaults();
+    ReadSettings();
+}
+
+TEST(SettingsFile, HasItsKeysInOrder)
+{
+    WriteSettings();
+    EXPECT_TRUE(BytesOf(ProgFileName("ini")).startsWith("G6R1= 0  40  0 -1  1 "));
+    QStringList keys;
+    for (const QString& line : ReadLines(ProgFileName("ini")))
+        keys << line.left(4);
+    EXPECT_EQ(keys.join(u' '),
+              "G6R1 HOME PATH COPY READ XPLR IAFF OAFF DIFF MASK FILE FIND PEAK BGFD PDF# PDF0 CSDC PDF2 PDF3 PDF4 PDF5 "
+              "PDF6 PDF7 GCSD ZOOM MARK GONI W2ND SM6R SMVW SMUS DOCK MISC SCAN CABC CSRM FITP NOTE FONT FONT MENU FROM "
+              "HOST QRIR QPEN QXID QGID PSI2 PSI3 P6LC ABCD ABCE ABCE ABCE ABCE ABCE ABCE ABCX ABCG FADE");
+}
+
+// The places of the values are the file format.
+TEST(SettingsFile, HasTheDefaultsInTheirPlaces)
+{
+    const std::pair<const char*, const char*> lines[]{
+        {"G6R1", "0 40 0 -1 1 0 0 -1 0 -1 1620 .5 1290 0 0 0 .5 3000 3000 0 1 0 10 1 -60 0 -1"},
+        {"READ", "0 0 0 1 1 0 0 0 1 1 0 0 0 1 0 0 9 1 3 0 8 0 80 0 0 0 1 0 0 0 1 0 0 0 0 0 1 0 0 0 1 1 1"},
+        {"PEAK", "3 0 3 .1 1 0 0 1 8 1 90 90 1 1090 0 1 0 0 2 3 1 0 0 0 0 0 -1 1"},
+        {"BGFD", "3 1 3 .2 1 2 0 0 0 0 0 0"},
+        {"PDF#", "0 0 8 0 0 1800 1800 0 8 0 0 1800 0 0 50 0 10 0 1 0 0 1 0 0 0 0 268435455 1 1425"},
+        {"ZOOM", "0 0 0 0 0 2 0 0 0 0 0 0 .1 .8 .12 0 0 0 1 1 128 8388608 0 0 0 9360 5760 0 1 32 32 0 1"},
+        {"SM6R", "0 0 0 0 1 0 0 1 0 25 0 25 0 50 10 20 0 1 5 5 40 2 0 0 1 3 0 0 0 0 0 0 1 1 1"},
+        {"SMVW", "-1 -1 1 1 1 0 1 1 0 0 0 1 0 1 0 0 16711680 2550 1680 .76 .13 0 0 0 0 3000 .5 0 0"},
+        {"SMUS", "5 5 3 40 40 12 0"},
+        {"DOCK", "0 0 0 2 1 1 0 0 0 1 0 8388736 1 0 0 9 3 4 1 1 3 2 0 9 1200 900 900 900 9 1200 900 900 900 0 0 0 0 10 "
+                 "0 0 0"},
+        {"MISC", "1 0 1 0 0 1 1 0 0 0 0 0 0 0 20 2.013 2 1 0 0 .9 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 2 0 9 1 1 12639424 "
+                 "16711680 1 1 1 1 0 0 1 1"},
+        {"SCAN", "1 0 1.5 .5 0 0 2 0 0 0 0 30 15 0 100000 .1 .02 0"},
+        {"CABC", "0 0 0 0 5 90 5 90 5 90 1 0 0 0 0 1 1 1 0 0 0 25 0 .3 0 1 60 1 1 0"},
+        {"CSRM", "0 0 0 -1 0 0 10 2 .3 3 .85"},
+        {"FITP", "1 0 .1 1 1 1 1 0 0 7 0 8388608 0 0 0 1 2 2 0 0 1 1 3 0 1.5 .5 0 0 0 0 0"},
+        {"MENU", "1 0 0 0 0 0 0 0 0"},
+        {"QRIR", "0 0 1 1 1 0 0 5 1500 1200 1500 1 0 0 3600 900 1 0 0 1 3600 900 0 1 .7 .1 3600 900 15 1 1 1 5 1 1 1 0 0"},
+        {"PSI2", "1 0 1500 30 .3 0 3 0 0 0 0 0 0 0 41 0 16777215"},
+        {"P6LC", "0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 1"},
+        {"ABCD", "1 14 3 1 0 960 6000 1500 1500 16711680 0 16777215 0 0 0 0 0 0 0 0 0 0 0"},
+        {"ABCE", "0 0 0 1 0 0 0 1 0 0"},
+        {"FADE", "0 0 0 0 16711680 16711680 32768 0 15466495 0 0 0 8388863 16777215"},
+    };
+    for (const auto& [key, values] : lines)
+        EXPECT_EQ(ValuesOf(key), values) << key;
+}
+
+// A variable that stood in two places would change two numbers; one that LoadDefaults forgot would stay changed.
+TEST(SettingsFile, EachNumberIsKeptByItself)
+{
+    const QStringList defaults = SettingsLines();
+    const QString original = defaults.join(u' ').simplified();
+    for (const char* key : {"G6R1", "READ", "PEAK", "BGFD", "PDF#", "PDF0", "CSDC", "ZOOM", "SM6R", "SMVW", "SMUS", "DOCK",
+                            "MISC", "SCAN", "CABC", "CSRM", "FITP", "NOTE", "MENU", "QRIR", "PSI2", "P6LC", "ABCD", "FADE"}) {
+        const QStringList values = ValuesOf(key).split(u' ');
+        for (int place = 0; place < values.size(); ++place) {
+            if (key == QString("DOCK") && place + 1 == 34)
+                continue; // always off with a Western interface font
+            const double value = values[place].toDouble();
+            const auto survives = [&](double other) {
+                QStringList changed = values;
+                changed[place] = QString::number(other, 'g', 10);
+                ApplySettings({key + ("= " + changed.join(u' '))});
+                const QStringList read = ValuesOf(key).split(u' ');
+                const bool kept = std::abs(read[place].toDouble() - other) < 1e-5;
+                changed[place] = read[place];
+                EXPECT_EQ(read, changed) << key << place + 1;
+                LoadDefaults();
+                return kept;
+            };
+            EXPECT_TRUE(survives(value + 1) || survives(value - 1) || survives(value + 0.05)) << key << place + 1;
+        }
+        EXPECT_EQ(SettingsLines().join(u' ').simplified(), original) << key;
+    }
+}
+
+TEST(SettingsFile, TextsAndListsSurviveARestart)
+{
+    Prefs.SiteName = "Université 東京";
+    ReportAnalyst = {.Voice = "555", .EMail = "a@b.example"};
+    FindSpec = {"/data/", "*.raw", "a|b"};
+    OpenOptions.DateRange = {QDate(2024, 2, 29), QDate(2025, 1, 2)};
+    FontSet[PageFontUse::Report] = {.Bold = true, .Name = "Liberation Sans"};
+    SavedRanges = {{10, 20.5f}, {30, 30.05f}};
+    LastPattern = WriteScratch("Last.xy", "1 2");
+    WriteSettings();
+    Restart();
+
+    EXPECT_EQ(Prefs.SiteName, "Université 東京");
+    EXPECT_EQ(ReportAnalyst.Name + u'/' + ReportAnalyst.Voice + u'/' + ReportAnalyst.EMail, "/555/a@b.example");
+    EXPECT_EQ(FindSpec.Text, "a|b");
+    EXPECT_EQ(OpenOptions.DateRange[0], QDate(2024, 2, 29));
+    EXPECT_TRUE(FontSet[PageFontUse::Report].Bold);
+    EXPECT_EQ(FontSet[PageFontUse::Report].Name, "Liberation Sans");
+    EXPECT_EQ(SavedRanges, (List<SavedRange>{{10, 20.5f}}));
+    EXPECT_EQ(LastPattern, Scratch("Last.xy"));
+
+    Arguments.NoReload = true;
+    Restart();
+    EXPECT_EQ(LastPattern, "");
+}
+
+TEST(SettingsFile, ADamagedLineCostsNoOther)
+{
+    Prefs.GonioName = "Bench 2";
+    PeakHeader.Sigmas = 4.5f;
+    const QStringList sound = SettingsLines();
+    for (int i = 0; i < sound.size(); ++i) {
+        const QString key = sound[i].left(5);
+        for (const QString& damaged : {sound[i].left(sound[i].size() / 2), sound[i] + "\n" + sound[i], QString("\x01?!"),
+                                       key + QString(" 1e40 -40000 99").repeated(20)}) {
+            QStringList lines = sound;
+            lines[i] = damaged;
+            SaveLines(ProgFileName("ini"), lines);
+            Restart();
+            const auto otherKey = [&key](const QString& line) { return line.startsWith(key); };
+            QStringList expected = sound, read = SettingsLines();
+            expected.removeIf(otherKey);
+            read.removeIf(otherKey);
+            ASSERT_EQ(read, expected) << damaged.toStdString();
+        }
+    }
+}
+
+TEST(SettingsFile, ReplacesWhatCannotBe)
+{
+    ApplySettings({"G6R1= 40000", "ZOOM= 8 0 9 0 0 2", "FONT= 2 1 1 1 0 X", "ABCE= -1 1", "HOME= ", "PEAK= 40000 0 5"});
+    EXPECT_EQ(ValuesOf("G6R1").section(u' ', 0, 12), "0 0 0 0 2 0 0 0 0 0 1620 .5 1290");
+    EXPECT_EQ(PlotState.AnodeIndex, 0);
+    EXPECT_EQ(PlotState.XAxisUnit, XUnit::TwoTheta);
+    EXPECT_EQ(PrintPage.MetaWidth, 9360);
+    EXPECT_TRUE(PrintPage.PrintGradient);
+    EXPECT_EQ(PeakHeader.Filter, 3);
+    EXPECT_EQ(PeakHeader.Sigmas, 5);
+}
+
+TEST(SettingsFile, StaysWhenItIsReadOnlyOrTheDiskIsFull)
+{
+    WriteSettings();
+    const QString path = ProgFileName("ini");
+    const QByteArray before = BytesOf(path);
+    Prefs.SiteName = "Elsewhere";
+    {
+        const FullDisk disk(1000);
+        WriteSettings();
+    }
+    EXPECT_EQ(User().Messages.size(), 1);
+    QFile::setPermissions(path, QFile::ReadOwner);
+    WriteSettings();
+    EXPECT_EQ(User().Messages.size(), 1);
+    EXPECT_EQ(BytesOf(path), before);
+}
+
+TEST(NamedSettings, BringTheirColours)
+{
+    Prefs.SiteName = "Clay lab";
+    DisplayColors.Palette[PlotColor::Pattern] = Colors::Green;
+    User().Texts = {"clays"};
+    ASSERT_TRUE(SaveSettingsAs("x"));
+    EXPECT_FALSE(FileExists(UserFolder + "clays.dat"));
+
+    LoadDefaults();
+    ASSERT_TRUE(LoadSettingsFrom("clays"));
+    EXPECT_EQ(Prefs.SiteName, "Clay lab");
+    EXPECT_EQ(DisplayColors.Palette[PlotColor::Pattern], Colors::Green);
+}
+
+TEST(NamedSettings, AForeignFileIsRefused)
+{
+    SaveLines(UserFolder + "other.ini", {"G5R1= 1 2 3 4 5 6 7 8", "HOME= Elsewhere"});
+    EXPECT_FALSE(LoadSettingsFrom("other"));
+    EXPECT_TRUE(User().LastMessage().startsWith("Unable to Read Program Settings!"));
+    EXPECT_FALSE(LoadSettingsFrom("missing"));
+    EXPECT_EQ(Prefs.SiteName, "");
+}
+
+TEST(MainLayoutFile, IsRestoredWholeOrNotAtAll)
+{
+    UseMainLayout(BuiltInLayout::Kelo5);
+    MainLayout.FullPaneFraction = 0.3f;
+    SaveMainLayout();
+    UseMainLayout(BuiltInLayout::Kelo6);
+    RestoreMainLayout();
+    EXPECT_EQ(MainLayout.SideBarSide, SideBarPlace::Hidden);
+    EXPECT_EQ(MainLayout.FullPaneFraction, 0.3f);
+
+    SaveLines(ProgFileName("lay"), {"-1 -1 1 0 1"});
+    RestoreMainLayout();
+    EXPECT_EQ(MainLayout.SideBarSide, SideBarPlace::Hidden);
+    EXPECT_EQ(User().Messages.size(), 1);
+}
+
+TEST(Defaults, APageLeavesTheOthers)
+{
+    Prefs.StickWidth = Prefs.TraceWidth = Prefs.DefaultKV = 2;
+    Prefs.SiteName = "Lab";
+    DefaultsPrefs(PrefsPage::Display);
+    EXPECT_EQ((std::array{Prefs.StickWidth, Prefs.TraceWidth, Prefs.DefaultKV}), (std::array{2, 0, 2}));
+    DefaultsPrefs(PrefsPage::All);
+    EXPECT_EQ(Prefs.StickWidth + Prefs.DefaultKV, 0);
+    EXPECT_EQ(Prefs.SiteName, "Lab");
+}
+
+} // namespace
+} // namespace kelo
