@@ -39,6 +39,12 @@ constexpr ResText OffsetPercentName{4912, "Offset%"};
 constexpr ResText ScalingName{4913, "Scaling"};
 constexpr ResText AxisNeedsRange{30234, "The axis requires display range >0 & <180 degs!"};
 
+constexpr ResText TreeCopied{606, "List Copied to Clipboard"};
+constexpr ResText LocalHardDisk{5640, "Local Hard Disk"};
+constexpr ResText RemovableDrive{5641, "Removable Drive"};
+constexpr ResText CdRomDrive{5645, "CD-ROM Drive"};
+constexpr ResText NetworkDrive{5646, "Network Drive"};
+
 constexpr ResText MetafileKind{1410, "Windows Metafile/Vector File"};
 constexpr ResText BitmapKind{1411, "Windows Bitmap/Pixel File"};
 constexpr ResText JpegKind{1412, "JPEG Bitmap/Pixel File"};

@@ -45,7 +45,8 @@ TEST(DisplayFiles, SurviveARestartWithoutStaleEntries)
     PrintColors.Overlays[31] = Colors::Yellow;
     FormPlaces[100] = {PlaceState::Maximized, -15, 30, 4500, 3000};
     RecentWork = QStringList{Scratch("gone.sav")} + QStringList(20, pattern);
-    const RecentFileRec recent{PatternFormat::XYColumns, 81, QDate(2026, 1, 2).startOfDay(), Scratch() + u'/', "石英.xy", "Quartz"};
+    const RecentFileRec recent{PatternFormat::XYColumns, 81,        QDate(2026, 1, 2).startOfDay(),
+                               Scratch() + u'/',         "石英.xy", "Quartz"};
     RecentFiles = {{.Folder = Scratch() + u'/', .FileName = "gone.xy"}, recent};
     FileListHistory.push_back({Scratch("*.xy"), PatternFormat::XYColumns});
     FileTypes[37] = {PatternFormat::XYColumns, {}, "*.DAT", false};
@@ -71,7 +72,8 @@ TEST(DisplayFiles, ADamagedOneChangesNothingAndSparesTheOthers)
     FormPlaces[7].Width = 900;
     WriteDisplayFiles();
     const QByteArray sound = BytesOf(DefFileName("did"));
-    const QByteArray damaged[]{sound.left(100), sound.left(194) + "\xff\x7f", QByteArray(sound).replace(2, 4, QByteArray(4, 0))};
+    const QByteArray damaged[]{sound.left(100), sound.left(194) + "\xff\x7f",
+                               QByteArray(sound).replace(2, 4, QByteArray(4, 0))};
     for (const QByteArray& bytes : damaged) {
         SaveBytes(DefFileName("did"), bytes);
         User().Messages.clear();

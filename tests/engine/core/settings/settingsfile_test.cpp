@@ -43,10 +43,11 @@ TEST(SettingsFile, HasItsKeysInOrder)
     QStringList keys;
     for (const QString& line : ReadLines(ProgFileName("ini")))
         keys << line.left(4);
-    EXPECT_EQ(keys.join(u' '),
-              "G6R1 HOME PATH COPY READ XPLR IAFF OAFF DIFF MASK FILE FIND PEAK BGFD PDF# PDF0 CSDC PDF2 PDF3 PDF4 PDF5 "
-              "PDF6 PDF7 GCSD ZOOM MARK GONI W2ND SM6R SMVW SMUS DOCK MISC SCAN CABC CSRM FITP NOTE FONT FONT MENU FROM "
-              "HOST QRIR QPEN QXID QGID PSI2 PSI3 P6LC ABCD ABCE ABCE ABCE ABCE ABCE ABCE ABCX ABCG FADE");
+    EXPECT_EQ(
+        keys.join(u' '),
+        "G6R1 HOME PATH COPY READ XPLR IAFF OAFF DIFF MASK FILE FIND PEAK BGFD PDF# PDF0 CSDC PDF2 PDF3 PDF4 PDF5 "
+        "PDF6 PDF7 GCSD ZOOM MARK GONI W2ND SM6R SMVW SMUS DOCK MISC SCAN CABC CSRM FITP NOTE FONT FONT MENU FROM "
+        "HOST QRIR QPEN QXID QGID PSI2 PSI3 P6LC ABCD ABCE ABCE ABCE ABCE ABCE ABCE ABCX ABCG FADE");
 }
 
 // The places of the values are the file format.
@@ -71,7 +72,8 @@ TEST(SettingsFile, HasTheDefaultsInTheirPlaces)
         {"CSRM", "0 0 0 -1 0 0 10 2 .3 3 .85"},
         {"FITP", "1 0 .1 1 1 1 1 0 0 7 0 8388608 0 0 0 1 2 2 0 0 1 1 3 0 1.5 .5 0 0 0 0 0"},
         {"MENU", "1 0 0 0 0 0 0 0 0"},
-        {"QRIR", "0 0 1 1 1 0 0 5 1500 1200 1500 1 0 0 3600 900 1 0 0 1 3600 900 0 1 .7 .1 3600 900 15 1 1 1 5 1 1 1 0 0"},
+        {"QRIR",
+         "0 0 1 1 1 0 0 5 1500 1200 1500 1 0 0 3600 900 1 0 0 1 3600 900 0 1 .7 .1 3600 900 15 1 1 1 5 1 1 1 0 0"},
         {"PSI2", "1 0 1500 30 .3 0 3 0 0 0 0 0 0 0 41 0 16777215"},
         {"P6LC", "0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 1"},
         {"ABCD", "1 14 3 1 0 960 6000 1500 1500 16711680 0 16777215 0 0 0 0 0 0 0 0 0 0 0"},
@@ -87,8 +89,9 @@ TEST(SettingsFile, EachNumberIsKeptByItself)
 {
     const QStringList defaults = SettingsLines();
     const QString original = defaults.join(u' ').simplified();
-    for (const char* key : {"G6R1", "READ", "PEAK", "BGFD", "PDF#", "PDF0", "CSDC", "ZOOM", "SM6R", "SMVW", "SMUS", "DOCK",
-                            "MISC", "SCAN", "CABC", "CSRM", "FITP", "NOTE", "MENU", "QRIR", "PSI2", "P6LC", "ABCD", "FADE"}) {
+    for (const char* key :
+         {"G6R1", "READ", "PEAK", "BGFD", "PDF#", "PDF0", "CSDC", "ZOOM", "SM6R", "SMVW", "SMUS", "DOCK",
+          "MISC", "SCAN", "CABC", "CSRM", "FITP", "NOTE", "MENU", "QRIR", "PSI2", "P6LC", "ABCD", "FADE"}) {
         const QStringList values = ValuesOf(key).split(u' ');
         for (int place = 0; place < values.size(); ++place) {
             if (key == QString("DOCK") && place + 1 == 34)
@@ -144,8 +147,8 @@ TEST(SettingsFile, ADamagedLineCostsNoOther)
     const QStringList sound = SettingsLines();
     for (int i = 0; i < sound.size(); ++i) {
         const QString key = sound[i].left(5);
-        for (const QString& damaged : {sound[i].left(sound[i].size() / 2), sound[i] + "\n" + sound[i], QString("\x01?!"),
-                                       key + QString(" 1e40 -40000 99").repeated(20)}) {
+        for (const QString& damaged : {sound[i].left(sound[i].size() / 2), sound[i] + "\n" + sound[i],
+                                       QString("\x01?!"), key + QString(" 1e40 -40000 99").repeated(20)}) {
             QStringList lines = sound;
             lines[i] = damaged;
             SaveLines(ProgFileName("ini"), lines);

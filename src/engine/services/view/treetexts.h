@@ -1,0 +1,29 @@
+// The texts of folder trees.
+#pragma once
+
+#include <QString>
+
+class QAbstractItemModel;
+
+namespace kelo {
+
+/// The folder at which the volume that holds `path` is mounted.
+QString DriveRoot(const QString& path);
+
+enum class DriveKind { Fixed, Removable, Remote, CdRom };
+
+/// Judged by the volume's file system and place.
+DriveKind DriveKindOf(const QString& path);
+
+/// "[root] label", with the kind of drive for a missing label; "server [share]" for a network share.
+QString DriveText(const QString& path);
+QString DriveText(DriveKind kind, const QString& root, const QString& label);
+
+/// " (text)". A text of more than 16 characters is cut to its first word.
+QString ShortParenText(const QString& text);
+
+/// The title, and below it the tree's first node with all its descendants, indented.
+QString TreeText(const QString& title, const QAbstractItemModel& tree);
+void CopyTreeText(const QString& title, const QAbstractItemModel& tree);
+
+} // namespace kelo

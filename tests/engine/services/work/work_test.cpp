@@ -1,0 +1,194 @@
+#include "engine/model/background.h"
+#include "engine/model/colortables.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/prefs.h"
+#include "engine/model/recentfiles.h"
+#include "engine/model/scans.h"
+#include "engine/services/view/panes.h"
+#include "engine/services/view/viewrange.h"
+#include "engine/services/work/dataedit.h"
+#include "engine/services/work/loadedscans.h"
+#include "engine/services/work/patternnotes.h"
+#include "engine/services/work/recentpatterns.h"
+#include "engine/services/work/workstate.h"
+#include "platform/registry.h"
+#include "support/engine/flatscan.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+QPoint At(float angle, int counts)
+{
+    return {AnglePoint(angle), IntensityToY(counts)};
+}
+
+QString RecentNames()
+{
+    QString names;
+    for (const RecentFileRec& file : RecentFiles)
+        names += file.FileName;
+    return names;
+}
+
+TEST(LoadedScans, ANewPatternSetsTheViewAndTheAnode)
+{
+    Pattern scan = FlatScan();
+    scan.Counts[0] = -5;
+    scan.Anode = 3;
+    InstallPattern(scan);
+    EXPECT_EQ(WorkCounts[0], 0);
+    EXPECT_EQ(BackgroundCurve.Count(), 4001);
+    EXPECT_EQ(PlotState.View(), (ViewRange{10, 90, 0, 1050}));
+    EXPECT_EQ(PeakHeader.RangeTo, 90);
+    EXPECT_EQ(Lambda(), 1.78897f);
+
+    SetPlotRange(50, 60, 0, 0);
+    PlotState.XLock = Prefs.ForceAnode = true;
+    scan.Anode = 1;
+    InstallPattern(scan);
+    EXPECT_EQ(PlotState.View(), (ViewRange{50, 60, 0, 200}));
+    EXPECT_EQ(CurrentScan.Anode, 3);
+}
+
+TEST(LoadedScans, OverlaidScansAreStackedMovedAndRemoved)
+{
+    InstallPattern(FlatScan());
+    OpenOptions.OverlayOffset = 10;
+    for (const char* name : {"a", "b", "c"})
+        AddOverlaidScan(FlatScan(name));
+    EXPECT_EQ(PatternRecs(4).CountOffset, 300);
+    EXPECT_EQ(PatternRecs(4).LineColor, DefaultOverlayColor(4));
+    EXPECT_EQ(MaxCounts, 1300);
+
+    PlotState.ActiveScan = 4;
+    ASSERT_TRUE(MoveActiveScan(0));
+    RemoveOverlaidScan(3);
+    EXPECT_EQ(PatternRecs(2).FileName + PatternRecs(3).FileName, "cb");
+    EXPECT_THROW(PatternRecs(4), Error);
+
+    PatternRecs(2).ScanShift = 5;
+    PatternRecs(2).ScanScale = 2;
+    UpdateScanRange();
+    EXPECT_EQ(OverallEnd, 95);
+    EXPECT_EQ(MaxCounts, 2300);
+    ZoomFull();
+    DropOverlaidScans();
+    EXPECT_EQ(PlotState.View(), (ViewRange{10, 90, 0, 1050}));
+}
+
+TEST(WorkState, WhatStaysWithANewPatternIsNotAskedAbout)
+{
+    InstallPattern(FlatScan());
+    EXPECT_FALSE(WorkModified());
+    AddOverlaidScan(FlatScan());
+    RefOverlay.Add();
+    PeakList.Add();
+    PlotState.ShowLayers.Peaks = false;
+    EXPECT_TRUE(WorkModified());
+    EXPECT_TRUE(ConfirmErase());
+    EXPECT_TRUE(User().Messages.isEmpty());
+
+    PlotState.ShowLayers.Peaks = true;
+    User().Answers = {Answer::Cancel};
+    EXPECT_FALSE(ConfirmErase());
+    EXPECT_EQ(User().LastMessage(), "Current Work to be Erased - Proceed?");
+}
+
+TEST(WorkState, ADerivedPatternShowsItsAgreement)
+{
+    EXPECT_EQ(PatternStateText(), "No Pattern");
+    Pattern scan = FlatScan();
+    scan.Counts.assign(4001, 101);
+    InstallPattern(scan);
+    EXPECT_EQ(PeakStatePanel().Text, "0 Peaks");
+    UndoCounts.assign(4001, 111);
+    UndoState = UndoStage::Pending;
+    EXPECT_EQ(PeakStatePanel().Text, "R=10.0%(10.0%)");
+}
+
+TEST(RecentPatterns, BrowsingSharesAnEntryAndTheListIsBounded)
+{
+    QDateTime now(QDate(2026, 3, 1), QTime(12, 0));
+    const auto load = [&now](const QString& name, int secondsLater) {
+        AddRecentFile({.Folder = "/data/", .FileName = name}, now = now.addSecs(secondsLater));
+    };
+    load("a", 0);
+    load("b", 60);
+    load("c", 10);
+    EXPECT_EQ(RecentNames(), "ac");
+    load("a", 60);
+    load("a", 60);
+    EXPECT_EQ(RecentNames(), "ca");
+    EXPECT_EQ(RegReadInt("Data", "Today"), 3);
+
+    for (int i = 0; i < 98; ++i)
+        load(QString::number(i), 60);
+    EXPECT_EQ(RecentFiles.Count(), 99);
+    EXPECT_EQ(RecentFiles[0].FileName, "a");
+}
+
+TEST(RecentPatterns, TheWeekRestartsOnSunday)
+{
+    const QDate saturday(2026, 3, 7);
+    for (const auto& [day, week] : {std::pair{0, 1}, {1, 1}, {2, 2}}) {
+        ResetUsageCounters(saturday.addDays(day));
+        CountNewPattern();
+        EXPECT_EQ(RegReadInt("Data", "Today"), 1);
+        EXPECT_EQ(RegReadInt("Data", "Week"), week);
+    }
+    EXPECT_EQ(RegReadInt("Data", "Month"), 3);
+}
+
+TEST(PatternNotesFile, HasThreeForms)
+{
+    const auto read = [](const QByteArray& bytes) { return ReadNoteFile(WriteScratch("a.not", bytes)); };
+    const QByteArray counted("\0\0\2\0ok", 6);
+    EXPECT_EQ(read("G4" + counted), (PatternNotesRec{"", "ok"}));
+    EXPECT_EQ(read("V3" + QByteArray(80, 'x') + counted), (PatternNotesRec{"", "ok"}));
+    EXPECT_EQ(read("one||||two||||three"), (PatternNotesRec{"one", "two||||three"}));
+    EXPECT_EQ(read(QByteArray(20000, 'x'))->Private.size(), 10240);
+    EXPECT_FALSE(read("short"));
+    EXPECT_FALSE(read("G4\x10\x01 cut off"));
+}
+
+TEST(PatternNotesFile, FollowsThePatternUnlessMarked)
+{
+    PatternNotes = {"mine", KeepNoteMark};
+    InstallPattern(FlatScan());
+    EXPECT_EQ(PatternNotes, (PatternNotesRec{"mine", ""}));
+
+    Pattern scan = FlatScan();
+    scan.Folder = Scratch() + u'/';
+    WriteScratch("flat.not", "its own");
+    InstallPattern(scan);
+    EXPECT_EQ(PatternNotes.Private, "its own");
+}
+
+TEST(DataEdit, RedrawsReshapesAndRestores)
+{
+    InstallPattern(FlatScan());
+    EXPECT_FALSE(EditDataPoint(DataEdit::Restore, At(30, 0)));
+    UndoCounts = WorkCounts;
+    Prefs.NoiseSigma = 0;
+    ASSERT_TRUE(EditDataSegment(DataEdit::Redraw, At(40, 400), At(20, 200)));
+    EXPECT_EQ((std::array{WorkCounts[499], WorkCounts[500], WorkCounts[1000], WorkCounts[1500]}),
+              (std::array{100, 200, 300, 400}));
+
+    ASSERT_TRUE(EditDataSegment(DataEdit::Restore, At(5, 0), At(95, 0)));
+    EXPECT_EQ(WorkCounts, UndoCounts);
+
+    ReshapeSegment({2000, 2100}, 180, 180);
+    EXPECT_EQ(WorkCounts[2050], 200);
+    std::fill_n(WorkCounts.begin(), 10, 0);
+    ReshapeSegment({0, 9}, 90, 90);
+    EXPECT_EQ(WorkCounts[5], 100);
+}
+
+} // namespace
+} // namespace kelo
