@@ -1,6 +1,7 @@
 #include "engine/services/view/viewrange.h"
 
 #include "engine/core/changes.h"
+#include "engine/core/status.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/services/view/panes.h"
@@ -55,6 +56,7 @@ bool RecallRange()
 
 bool ShowFullView()
 {
+    ShowStatus(Status::Plain, {});
     RangeHistory.HistIndex = RangeHistory.HistCount;
     return Show(FullView());
 }
