@@ -1,0 +1,117 @@
+// kelo-bench paint: the time of one repaint of both panes and their rulers, with as much loaded as anybody loads.
+
+#include "engine/graphics/axes/rulers.h"
+#include "engine/graphics/panes.h"
+#include "engine/model/overlays.h"
+#include "engine/model/scans.h"
+#include "engine/services/view/visiblepoints.h"
+#include "engine/surface/paintersurface.h"
+#include "numlib/plot/lineprofile.h"
+#include "verb.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace kelo {
+namespace {
+
+constexpr QSize Screen(1920, 1080);
+constexpr int Scans = 10;
+constexpr int Overlays = 20;
+constexpr int LinesPerPhase = 60;
+constexpr int Repaints = 31;
+constexpr float From = 5;
+constexpr float Step = 0.003F;
+
+/// Lines that crowd and weaken toward high angles, as real ones do.
+std::vector<LineRec> RandomLines(std::mt19937& random)
+{
+    std::uniform_real_distribution<float> uniform;
+    std::vector<LineRec> lines(LinesPerPhase);
+    for (LineRec& line : lines) {
+        line.D = 1 / std::cbrt(0.002F + uniform(random));
+        line.TwoTheta = 114.59F * std::asin(0.7703F / line.D);
+        line.Intensity = 1 + static_cast<int>(99 * std::pow(uniform(random), 3.0F) * std::min(line.D / 2, 1.0F));
+    }
+    std::ranges::sort(lines, std::greater(), &LineRec::D);
+    return lines;
+}
+
+Pattern NoisyScan(int number, std::span<const LineRec> lines, std::mt19937& random)
+{
+    std::vector<ProfileLine> peaks;
+    for (const LineRec& line : lines)
+        peaks.push_back({line.TwoTheta, double(line.Intensity)});
+
+    Pattern scan;
+    scan.StartAngle = From;
+    scan.StepSize = Step;
+    scan.LineColor = DisplayColors.Scans[number];
+    scan.CountOffset = (number - 1) * 1500;
+    scan.Counts = ProfileFromLines({From, From + Step * (MaxScanPoints - 1), Step, MaxScanPoints}, peaks, 0.12);
+    for (int& counts : scan.Counts)
+        counts = std::poisson_distribution(counts + 400.0)(random);
+    scan.UpdateExtent();
+    return scan;
+}
+
+void LoadWork()
+{
+    std::mt19937 random;
+    for (int number = 1; number <= Overlays; ++number)
+        RefOverlay.Add({.Lines = RandomLines(random), .Color = DisplayColors.Overlays[number]});
+    CurrentScan = NoisyScan(1, RefOverlay[1].Lines, random);
+    for (int number = 2; number <= Scans; ++number)
+        OverlaidScans.push_back(NoisyScan(number, RefOverlay[number].Lines, random));
+
+    OverallStart = CurrentScan.StartAngle;
+    OverallEnd = CurrentScan.EndAngle;
+    MaxCounts = OverlaidScans.back().MaxCount + OverlaidScans.back().CountOffset;
+    PlotState.View() = {OverallStart, OverallEnd, 0, GetFullScale()};
+}
+
+void Repaint(QImage& picture)
+{
+    QPainter painter(&picture);
+    PainterSurface surface(painter);
+    const QRectF plots = surface.Bounds().adjusted(YRulerWidth(), 0, 0, -XRulerHeight());
+    const double split = 0.12 * plots.height();
+    const QColor margins = PlotInk::Screen()[PlotColor::Background];
+    surface.FillRect({0, 0, plots.left(), surface.SurfaceHeight()}, margins);
+    surface.FillRect({plots.bottomLeft(), surface.Bounds().bottomRight()}, margins);
+
+    DrawFullPane(surface, plots.adjusted(0, 0, 0, split - plots.height()));
+    const PlotMap map = DrawZoomPane(surface, plots.adjusted(0, split, 0, 0));
+    PaintXRuler(surface, map, plots.bottom());
+    PaintYRuler(surface, map, plots.left());
+}
+
+double MedianRepaint(QImage& picture)
+{
+    std::vector<double> times(Repaints);
+    std::ranges::generate(times, [&picture] { return Milliseconds([&picture] { Repaint(picture); }); });
+    std::ranges::sort(times);
+    return times[Repaints / 2];
+}
+
+int Paint(const QStringList& arguments)
+{
+    LoadWork();
+    QImage picture(Screen, QImage::Format_RGB32);
+    std::printf("%d scans of %d points, %d overlays, %d x %d: %.1f ms\n", Scans, MaxScanPoints, Overlays,
+                Screen.width(), Screen.height(), MedianRepaint(picture));
+
+    QImage dense(Screen * 2, QImage::Format_RGB32);
+    dense.setDevicePixelRatio(2);
+    std::printf("the same on a screen of twice the density: %.1f ms\n", MedianRepaint(dense));
+    return arguments.isEmpty() || picture.save(arguments.first()) ? 0 : 1;
+}
+
+const Verb verb{"paint", "[PICTURE.png]", Paint};
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,42 @@
+#include "engine/graphics/layers/backgroundlayer.h"
+
+#include "engine/graphics/plot/curves.h"
+#include "engine/model/background.h"
+#include "engine/model/scans.h"
+
+namespace kelo {
+
+std::optional<QPointF> BackgroundPointAt(const PlotMap& map, int number)
+{
+    // The end points stand a little inside, so that the frame does not cut their circles in half.
+    constexpr double Inset = 30;
+    const BackgroundPoint& point = BackgroundPoints[number];
+    const auto angle = static_cast<float>(map.Shown(CurrentScan, point.TwoTheta));
+    if (point.Counts < map.View().ViewLo || angle < map.View().ViewFrom || angle > map.View().ViewTo)
+        return {};
+    const double inset = number == 1 ? Inset : number == BackgroundPoints.Count() ? -Inset : 0;
+    return map.MarkTop(angle, point.Counts) + QPointF(inset, 0);
+}
+
+void DrawBackgroundCurve(const Plot& plot)
+{
+    const auto points = VisiblePoints(plot.Map, CurrentScan);
+    if (!points || std::ranges::all_of(BackgroundCurve, std::logical_not()))
+        return;
+    const auto curve = Calc2D(ScanFrame(plot, CurrentScan, points->First), CountsOf(BackgroundCurve, *points));
+    plot.Target.PlotPolyline(ToCurve(plot, curve), plot.PenOf(plot.Ink[PlotColor::BackgroundCurve], PrintPen::Scan));
+}
+
+void DrawBackground(const Plot& plot)
+{
+    DrawBackgroundCurve(plot);
+
+    const Fill fill{plot.Ink.ColorOutput() ? plot.Ink[PlotColor::BackgroundDots] : Qt::darkGray};
+    const Pen pen = plot.PenOf(plot.Ink.OnPage() ? plot.Ink[PlotColor::Foreground] : fill.Color, PrintPen::Scan);
+    for (int number = 1; number <= BackgroundPoints.Count(); ++number) {
+        if (const auto centre = BackgroundPointAt(plot.Map, number))
+            plot.Target.PlotCircle(*centre, plot.MarkerRadius(), pen, fill);
+    }
+}
+
+} // namespace kelo

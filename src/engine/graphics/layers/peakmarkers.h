@@ -1,0 +1,28 @@
+#pragma once
+
+// The markers and labels of the peak list.
+
+#include "engine/graphics/plot/plot.h"
+#include "engine/model/peaks.h"
+
+#include <optional>
+
+namespace kelo {
+
+/// The top of a peak's marker; none when it is out of view.
+std::optional<QPointF> PeakMarkerAt(const PlotMap& map, const PeakRec& peak);
+
+/// The label of a peak, by its number, with the items that PeakHeader.LabelItems chooses. `strongest` is the area or
+/// height that counts as 100 %.
+QString PeakLabelText(int number, float strongest);
+
+/// Lines up to the peaks' tops, as the overview pane has them.
+void DrawPeakLines(const Plot& plot);
+
+/// Lines or short ticks, and labels.
+void DrawPeakMarkers(Plot& plot);
+
+/// Brings the factor and the offset of the markers' heights into their ranges.
+void CheckMarkerSettings();
+
+} // namespace kelo

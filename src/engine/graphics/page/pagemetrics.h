@@ -1,0 +1,17 @@
+#pragma once
+
+// The size of the page, and the unit in which distances on it are given.
+
+#include "engine/model/printlayout.h"
+
+#include <QSizeF>
+
+namespace kelo {
+
+/// Of an inch or a centimetre, as chosen.
+int TwipsPerUnit();
+
+/// The printable area of the printer's paper in twips; without a printer, that of A4.
+QSizeF PageSize(PageOrientation orientation);
+
+} // namespace kelo

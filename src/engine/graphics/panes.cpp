@@ -1,0 +1,167 @@
+#include "engine/graphics/panes.h"
+
+#include "engine/core/errorhandler.h"
+#include "engine/graphics/axes/axisticks.h"
+#include "engine/graphics/axes/rulers.h"
+#include "engine/graphics/layers/backgroundlayer.h"
+#include "engine/graphics/layers/fittedprofiles.h"
+#include "engine/graphics/layers/overlaysticks.h"
+#include "engine/graphics/layers/paintedareas.h"
+#include "engine/graphics/layers/peakmarkers.h"
+#include "engine/graphics/layers/reflectionmarks.h"
+#include "engine/graphics/layers/scancurves.h"
+#include "engine/graphics/layers/scanpair.h"
+#include "engine/graphics/plot/backgrounds.h"
+#include "engine/model/background.h"
+#include "engine/model/fits.h"
+#include "engine/model/globals.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/model/stress.h"
+#include "platform/convert.h"
+
+#include <QDeadlineTimer>
+
+namespace kelo {
+namespace {
+
+QDeadlineTimer PauseAfterFault;
+const WorkData resetPause{PauseAfterFault};
+
+/// A panel of a page that shows one overlaid scan has nothing that belongs to the current pattern.
+bool ShowsCurrentPattern(const Plot& plot)
+{
+    return plot.Options.PageScan < 2;
+}
+
+void DrawCurves(const Plot& plot)
+{
+    if (plot.Options.Grid)
+        DrawPatternGrid(plot, PlotState.GridMode);
+    DrawScans(plot);
+    if (PlotState.DifferenceView && ShowsCurrentPattern(plot))
+        DrawDifferenceCurve(plot);
+    if (PlotState.ScanSumOn && plot.Options.PageScan == 0)
+        DrawCombinedCurve(plot, CombinedCurve::Sum);
+    if (PlotState.ScanDiffOn && plot.Options.PageScan == 0)
+        DrawCombinedCurve(plot, CombinedCurve::Difference);
+}
+
+void DrawResults(Plot& plot)
+{
+    if (ShowsCurrentPattern(plot)) {
+        if (!BackgroundPoints.Empty())
+            DrawBackground(plot);
+        DrawPaintedAreas(plot);
+    }
+    DrawFittedProfiles(plot);
+    if (StressSet.StressFitted && StressSet.ParabolicFit)
+        DrawPeakTopParabolas(plot);
+}
+
+void DrawMarks(Plot& plot)
+{
+    if (PlotState.ShowLayers.Peaks)
+        DrawPeakMarkers(plot);
+    if (!plot.Options.Reflections || ScanOutsideView(plot.Map))
+        return;
+    DrawReflectionMarks(plot);
+    if (DeviationBandShown(plot.Map))
+        DrawDeviationBand(plot);
+}
+
+void Store(std::optional<QPointF> position, int& x, int& y)
+{
+    x = position ? ClampToInt(position->x()) : MarkerNotDrawn;
+    y = position ? ClampToInt(position->y()) : 0;
+}
+
+} // namespace
+
+PlotMap DrawFullPane(Surface& surface, const QRectF& box, const PlotOptions& options)
+{
+    Plot plot{.Target = surface, .Map = FullPaneMap(box), .Options = options};
+    PaintPatternBack(plot, WindowColors.TopFade);
+    if (ScanCount() == 0 || !plot.Map.Valid())
+        return plot.Map;
+
+    const ClipScope clip(surface, box);
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        if (scan != options.SkippedScan)
+            DrawScanOutline(plot, scan);
+    }
+    if (Prefs.PeaksInFullPane) {
+        if (PlotState.ShowLayers.Peaks)
+            DrawPeakLines(plot);
+        DrawRefOverlays(plot, StickView::Overview);
+    }
+    return plot.Map;
+}
+
+PlotMap DrawZoomPane(Surface& surface, const QRectF& box, const PlotOptions& options)
+{
+    Plot plot{.Target = surface, .Map = ZoomPaneMap(box), .Options = options};
+    PaintPatternBack(plot, WindowColors.PatternFade);
+    PaintZoomWindow(plot);
+    return plot.Map;
+}
+
+void DrawZoomLayers(Plot& plot)
+{
+    if (ScanCount() == 0 || !plot.Map.Valid())
+        return;
+    const bool patternShown = PlotState.ShowLayers.Pattern;
+    {
+        const ClipScope clip(plot.Target, plot.Box());
+        if (patternShown)
+            DrawCurves(plot);
+        if (patternShown && !ScanOutsideView(plot.Map))
+            DrawResults(plot);
+        if (ShowsCurrentPattern(plot))
+            DrawMarks(plot);
+        if (plot.Options.Sticks)
+            DrawRefOverlays(plot, StickView::ZoomPane);
+    }
+    plot.DrawLabels();
+    if (patternShown && ShowsCurrentPattern(plot) && plot.Options.InfoBoxes && PeakHeader.PaintLabels)
+        DrawPaintedPeakBoxes(plot);
+}
+
+bool PaintZoomWindow(Plot& plot)
+{
+    using namespace std::chrono_literals;
+    if (!PauseAfterFault.hasExpired())
+        return false;
+    // Set first: reporting the error lets the windows repaint.
+    PauseAfterFault = QDeadlineTimer::Forever;
+    const bool drawn = Guarded("zoo", [&plot] { DrawZoomLayers(plot); });
+    PauseAfterFault = drawn ? QDeadlineTimer() : QDeadlineTimer(5s);
+    return drawn;
+}
+
+void StorePickPositions(const PlotMap& map)
+{
+    for (PeakRec& peak : PeakList)
+        Store(PeakMarkerAt(map, peak), peak.MarkerX, peak.MarkerY);
+    for (int number = 1; number <= BackgroundPoints.Count(); ++number)
+        Store(BackgroundPointAt(map, number), BackgroundPoints[number].MarkerX, BackgroundPoints[number].MarkerY);
+    for (FitProfileRec& profile : FitProfile)
+        Store(ProfileMarkerAt(map, profile, CurrentScan.CountOffset), profile.HandleX, profile.HandleY);
+
+    const QSize box = PaintBoxSize().toSize();
+    PeakHeader.LabelBoxWidth = box.width();
+    PeakHeader.LabelBoxHeight = box.height();
+}
+
+bool RepairPlotSettings()
+{
+    CheckDispersiveSettings();
+    CheckMarkerSettings();
+    if (ScanCount() == 0)
+        return false;
+    PlotState.View() = UsableView(PlotState.View(), PlotState.IntensityScale);
+    const XUnit unit = UsableXUnit(PlotState.XAxisUnit, PlotState.ViewFrom, PlotState.ViewTo);
+    return std::exchange(PlotState.XAxisUnit, unit) != unit;
+}
+
+} // namespace kelo

@@ -1,0 +1,55 @@
+#include "engine/graphics/plot/backgrounds.h"
+
+namespace kelo {
+
+Gradient FadeBetween(ColorRef from, ColorRef to, bool horizontal)
+{
+    return {ToQColor(from), ToQColor(to == from ? Colors::LightBlue : to), horizontal ? Qt::Horizontal : Qt::Vertical};
+}
+
+Gradient PatternGradient()
+{
+    return FadeBetween(WindowColors.FadeColor1, WindowColors.FadeColor2, WindowColors.FadeHorizontal);
+}
+
+bool FadeAllowed(const Surface& surface, const PlotInk& ink)
+{
+    return ink.ColorOutput() && (surface.Kind() != Medium::Paper || PrintPage.PrintGradient);
+}
+
+void PaintPatternBack(const Plot& plot, bool faded)
+{
+    if (faded && FadeAllowed(plot.Target, plot.Ink))
+        plot.Target.GradientFillRect(plot.Box(), PatternGradient());
+    else
+        plot.Target.FillRect(plot.Box(), plot.Ink[PlotColor::PatternBackground]);
+}
+
+void PaintGraphBack(Surface& surface, const QRectF& box)
+{
+    const WindowColorSet& colors = WindowColors;
+    if (colors.GraphFade)
+        surface.GradientFillRect(
+            box, FadeBetween(colors.GraphFadeColor1, colors.GraphFadeColor2, colors.GraphFadeHorizontal));
+    else
+        surface.FillRect(box, ToQColor(colors.GraphBackColor));
+}
+
+QColor GraphForeColor()
+{
+    return ToQColor(WindowColors.GraphFade ? WindowColors.GraphTextColor : WindowColors.GraphAxisColor);
+}
+
+void DrawFramedBox(Surface& surface, const PlotInk& ink, const QRectF& box, double unitTwips)
+{
+    constexpr double InnerFrame = 30;
+    const Pen frame{ink[PlotColor::Pattern]};
+    const double drop = ink.OnPage() ? PrintLayout.NoteDropDepth * unitTwips : 0;
+    if (drop != 0)
+        surface.FillRect(box.translated(drop, drop), Qt::lightGray);
+    surface.PlotRect(box, frame, {ink[PlotColor::PatternBackground]});
+    if (drop == 0)
+        surface.FrameRect(box.adjusted(InnerFrame, InnerFrame, -InnerFrame, -InnerFrame), frame);
+}
+
+} // namespace kelo

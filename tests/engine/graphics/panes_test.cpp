@@ -1,0 +1,344 @@
+#include "engine/graphics/handedit.h"
+#include "engine/graphics/layers/overlaysticks.h"
+#include "engine/graphics/layers/peakmarkers.h"
+#include "engine/graphics/layers/reflectionmarks.h"
+#include "engine/graphics/layers/scanpair.h"
+#include "engine/graphics/panes.h"
+#include "engine/model/background.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/instrument.h"
+#include "engine/model/prefs.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/reflections.h"
+#include "engine/model/stress.h"
+#include "plotfixture.h"
+#include "support/engine/scriptedfeedback.h"
+
+namespace kelo {
+namespace {
+
+double RowOf(double counts)
+{
+    return 6015 - 6 * counts;
+}
+
+class ZoomPane : public testing::Test {
+protected:
+    void Draw(const QRectF& box = TestPane)
+    {
+        surface.Clear();
+        DrawZoomPane(surface, box);
+    }
+
+    DrawnFigure OnlyCurve(const QColor& color) const
+    {
+        const auto curves = surface.Figures(Figure::Polyline, color);
+        EXPECT_EQ(curves.size(), 1U);
+        return curves.empty() ? DrawnFigure{} : curves.front();
+    }
+
+    RecordingSurface surface{TestPane.size()};
+};
+
+} // namespace
+
+TEST_F(ZoomPane, AnOverlaidScanStandsAtFactorTimesCountsPlusOffset)
+{
+    LoadFlatScan(100);
+    Pattern& second = LoadFlatScan(400);
+    second.ScanScale = 0.5;
+    second.CountOffset = 300;
+    second.ScanShift = 2;
+    PlotState.ZeroShift = 0.5;
+    Draw();
+
+    EXPECT_NEAR(OnlyCurve(ScreenColor(PlotColor::Pattern)).Bounds.top(), RowOf(100), 1e-6);
+    const QRectF overlaid = OnlyCurve(ToQColor(second.LineColor)).Bounds;
+    EXPECT_NEAR(overlaid.top(), RowOf(500), 1e-6);
+    EXPECT_NEAR(overlaid.left(), 2500, 1e-3);
+}
+
+TEST_F(ZoomPane, TheOneScanShownTakesThePlaceOfTheFirstOverlay)
+{
+    for (int scan = 1; scan <= 4; ++scan)
+        LoadFlatScan(100).CountOffset = (scan - 1) * 200;
+    PlotState.SingleScanView = true;
+    PlotState.ActiveScan = 4;
+    Draw();
+    EXPECT_EQ(surface.Figures(Figure::Polyline).size(), 2U);
+    EXPECT_NEAR(OnlyCurve(ToQColor(PatternRecs(4).LineColor)).Bounds.top(), RowOf(300), 1e-6);
+}
+
+TEST_F(ZoomPane, CostFollowsThePixelsAndNoSpikeIsLost)
+{
+    LoadFlatScan(100, MaxScanPoints).Counts[20001] = 900;
+    Draw();
+    const DrawnFigure curve = OnlyCurve(ScreenColor(PlotColor::Pattern));
+    EXPECT_LE(curve.Points.size(), 2 * ToPixels(TestPane.width()) + 4);
+    EXPECT_NEAR(curve.Bounds.top(), RowOf(900), 1e-6);
+}
+
+TEST_F(ZoomPane, APeakFarAboveTheViewKeepsTheSlopeOfItsFlanks)
+{
+    LoadFlatScan(0, 21).Counts[10] = 2'000'000'000;
+    Draw();
+    const DrawnFigure curve = OnlyCurve(ScreenColor(PlotColor::Pattern));
+    EXPECT_GT(curve.Bounds.top(), -100);
+    const auto leaves = std::ranges::find_if(curve.Points, [](QPointF point) { return point.y() < 0; });
+    EXPECT_NEAR(leaves->x(), 9000, 0.01);
+}
+
+TEST_F(ZoomPane, FillsAndPointMarksAreForFewPoints)
+{
+    LoadFlatScan(100, 800).CurveFillStyle = FillStyle::Solid;
+    Draw();
+    EXPECT_EQ(surface.Figures(Figure::Polygon).size(), 1U);
+
+    PlotState.DotsMode = DotsKind::Only;
+    Draw();
+    EXPECT_NEAR(surface.Figures(Figure::Polygon, ScreenColor(PlotColor::DataPoints)).size(), 800, 1);
+    EXPECT_TRUE(surface.Figures(Figure::Polyline).empty());
+
+    CurrentScan = {};
+    LoadFlatScan(100, 6000).CurveFillStyle = FillStyle::Solid;
+    Draw();
+    EXPECT_TRUE(surface.Figures(Figure::Polygon).empty());
+    EXPECT_EQ(surface.Figures(Figure::Polyline).size(), 1U);
+}
+
+TEST_F(ZoomPane, ComparesThePatternWithItsUndoCopy)
+{
+    LoadFlatScan(100);
+    UndoCounts.assign(1001, 70);
+    UndoState = UndoStage::Pending;
+    PlotState.DifferenceView = true;
+    PlotState.ComparisonShift = 500;
+    Draw();
+    EXPECT_NEAR(OnlyCurve(ScreenColor(PlotColor::Derived)).Bounds.top(), RowOf(70) - 500, 1e-6);
+    EXPECT_NEAR(OnlyCurve(ScreenColor(PlotColor::Difference)).Bounds.top(), 603 - 6 * 30, 1e-3);
+}
+
+TEST_F(ZoomPane, AViewWithoutWidthOrHeightIsEmpty)
+{
+    LoadFlatScan(100);
+    LoadQuartz();
+    PaintList.Add({.LeftAngle = 20, .RightAngle = 20});
+    PlotState.GridMode = GridKind::Both;
+    for (const ViewRange view : {ViewRange{20, 20, 0, 1000}, ViewRange{10, 30, 50, 50}}) {
+        PlotState.View() = view;
+        Draw();
+        EXPECT_EQ(surface.Figures().size(), 1U); // the ground
+    }
+    EXPECT_TRUE(User().Messages.isEmpty());
+}
+
+TEST_F(ZoomPane, AFaultIsReportedOnceAndNotWithEveryRepaint)
+{
+    LoadFlatScan(100);
+    Plot plot{surface, ZoomPaneMap(TestPane)};
+    InstrumentProfiles.clear();
+    Refl.Add();
+    CalibSet.ReflKind = ReflContent::WidthCurve;
+    CalibSet.MatchCount = -1;
+    EXPECT_FALSE(PaintZoomWindow(plot));
+    const auto reports = User().Messages.size();
+    EXPECT_GT(reports, 0);
+    EXPECT_FALSE(PaintZoomWindow(plot));
+    EXPECT_EQ(User().Messages.size(), reports);
+}
+
+TEST_F(ZoomPane, AReferenceLineStandsAtItsBraggAngleOnAnyWidthOfPane)
+{
+    LoadFlatScan(500);
+    LoadQuartz();
+    Draw({0, 0, 60000, 6030}); // beyond 16 bits
+    const auto sticks = surface.Figures(Figure::Line, QColor(1, 2, 3));
+    ASSERT_EQ(sticks.size(), 2U);
+    EXPECT_NEAR(10 + sticks[1].Bounds.left() / 3000, 26.637, 0.0006);
+    EXPECT_NEAR(sticks[1].Bounds.top(), RowOf(500), 1e-6);
+    EXPECT_NEAR(sticks[0].Bounds.top(), RowOf(80), 1e-6);
+
+    RefOverlay[1].LabelBits = 0;
+    Draw();
+    EXPECT_NEAR(surface.Figures(Figure::Line, QColor(1, 2, 3))[1].Bounds.height(), 0.02 * 6030, 1e-6);
+}
+
+TEST_F(ZoomPane, AnOverlayMayHaveMoreThanAThousandLines)
+{
+    LoadFlatScan(500);
+    OverlayRec& overlay = RefOverlay.Add();
+    for (int i = 0; i < 3000; ++i)
+        overlay.Lines.push_back({.D = 8 - 0.0016F * float(i), .Intensity = 50});
+    EXPECT_EQ(CalcOverlaySticks(ZoomPaneMap(TestPane), overlay).size(), 3000U);
+}
+
+TEST_F(ZoomPane, StickLabelsHaveTheItemsChosen)
+{
+    using namespace StickLabel;
+    LoadFlatScan(500);
+    const std::pair<int, QStringList> cases[] = {
+        {PhaseID | DSpacing | HKL, {"Quartz, d=3.3437(101)"}},
+        {FileID | Sequence | Intensity, {"[46-1045] (1) 100.0%"}},
+        {Sequence, {"1"}},
+        {LineMarker, {}},
+    };
+    OverlayRec& overlay = LoadQuartz();
+    RefDbOptions.StickLabelCut = 20;
+    for (const auto& [bits, labels] : cases) {
+        overlay.LabelBits = bits;
+        Draw();
+        EXPECT_EQ(surface.Texts(), labels);
+    }
+}
+
+TEST_F(ZoomPane, CrowdedLabelsNeitherTouchNorLeaveThePane)
+{
+    LoadFlatScan(100);
+    for (int i = 0; i < 200; ++i)
+        PeakList.Add({.TwoTheta = 10.01F + 0.1F * float(i), .Height = 100 + i * 37 % 1000});
+    for (const int turned : {0, int(PeakLabel::VerticalFont)}) {
+        PeakHeader.LabelItems = PeakLabel::TwoTheta | turned;
+        Draw();
+        EXPECT_GT(surface.Texts().size(), 40);
+        ExpectTextsApartAndInside(surface);
+    }
+}
+
+TEST_F(ZoomPane, PeakLabelsHaveTheItemsChosen)
+{
+    using namespace PeakLabel;
+    LoadFlatScan(100);
+    PeakList.Add({.TwoTheta = 30, .FWHM = 0.125, .Height = 400, .Background = 100, .H = 1, .K = 1, .L = 3});
+    const std::pair<int, QString> cases[] = {
+        {DSpacing | Number, "1:d=2.9761"},
+        {Intensity | RawCounts | Hkl, "300(50.0%)(113)"},
+        {TwoTheta | Fwhm | PeakToNoise, "2T=30.000/B=0.125/S=7.5"},
+        {Asterisk, "*"},
+        {LineMarker, ""},
+    };
+    for (const auto& [items, label] : cases) {
+        PeakHeader.LabelItems = items;
+        EXPECT_EQ(PeakLabelText(1, 600), label);
+    }
+}
+
+TEST_F(ZoomPane, PickPositionsNeedNoDrawing)
+{
+    LoadFlatScan(100);
+    LoadFlatScan(100).ScanShift = 1;
+    PeakList = {
+        {.TwoTheta = 15, .Height = 500}, {.TwoTheta = 15, .Height = 500, .Tag = 1}, {.TwoTheta = 30, .Height = 9}};
+    BackgroundPoints = {{.TwoTheta = 10, .Counts = 50}, {.TwoTheta = 20, .Counts = -1}, {.TwoTheta = 30, .Counts = 50}};
+    PeakHeader.MarkerScale = 0; // counts as 1
+    StorePickPositions(ZoomPaneMap(TestPane));
+    DrawFullPane(surface, {0, 0, 500, 500});
+
+    EXPECT_EQ(QPoint(PeakList[1].MarkerX, PeakList[1].MarkerY), QPoint(5000, 3015));
+    EXPECT_EQ(PeakList[2].MarkerX, 6000);
+    EXPECT_EQ(PeakList[3].MarkerX, MarkerNotDrawn);
+    EXPECT_EQ(BackgroundPoints[1].MarkerX, 30);
+    EXPECT_EQ(BackgroundPoints[2].MarkerX, MarkerNotDrawn);
+    EXPECT_EQ(BackgroundPoints[3].MarkerX, 19970);
+}
+
+TEST_F(ZoomPane, APaintedAreaHasItsBoxWithTheRowsChosen)
+{
+    LoadFlatScan(300);
+    PaintList.Add({.LeftAngle = 14,
+                   .RightAngle = 16,
+                   .LeftCounts = 100,
+                   .RightCounts = 200,
+                   .PaintArea = 15150,
+                   .InfoBoxX = 99999});
+    PeakHeader.OptionBits = PeakOption::EstimateSize;
+    Prefs.HideCentroidRows = Prefs.HideCountRows = true;
+    Draw();
+
+    const QRectF area = surface.Figures(Figure::Polygon).at(0).Bounds;
+    EXPECT_NEAR(area.left(), 4000, 0.01);
+    EXPECT_NEAR(area.right(), 6000, 0.01);
+    EXPECT_NEAR(area.bottom(), RowOf(100), 1e-6);
+    EXPECT_EQ(surface.Texts().join(' '), "Left Angle: 14.000 Right Angle: 16.000 Area(Counts): 15150 Peak Height: 0");
+    ExpectTextsApartAndInside(surface);
+}
+
+TEST_F(ZoomPane, AFitIsDrawnOverItsOwnRange)
+{
+    LoadFlatScan(100);
+    Ka2Present = false;
+    FitSetup.RangeFrom = 18;
+    FitSetup.RangeTo = 22;
+    FitSetup.BackTerms = 1;
+    FitSetup.BackCoef = {100};
+    FitProfile.Add(
+        {.ShapeKind = ProfileShape::PseudoVoigt, .TwoTheta = 20, .TopCounts = 150, .BackCounts = 100, .Fwhm = 0.2F});
+    Draw();
+
+    const QRectF sum = OnlyCurve(ScreenColor(PlotColor::Derived)).Bounds;
+    EXPECT_NEAR(sum.left(), 8000, 0.01);
+    EXPECT_NEAR(sum.right(), 12000, 0.01);
+    EXPECT_NEAR(sum.top(), RowOf(150), 0.01);
+    EXPECT_NEAR(sum.bottom(), RowOf(100), 0.01);
+    EXPECT_NEAR(OnlyCurve(ScreenColor(PlotColor::Difference)).Bounds.bottom(), 603 + 6 * 50, 0.01);
+}
+
+TEST_F(ZoomPane, ATiltSeriesIsLabelledWithPsi)
+{
+    LoadFlatScan(100);
+    const FitProfileRec profile{.TwoTheta = 20, .TopCounts = 150, .Fwhm = 0.2F, .Exponent = 1.5};
+    FitProfile.Add(profile);
+    Pattern& tilted = LoadFlatScan(100);
+    tilted.Psi = 30;
+    tilted.CountOffset = 400;
+    tilted.ScanFits.Profiles = {profile};
+    LoadFlatScan(100).Psi = 45; // not fitted
+    StressSet.StressFitted = StressSet.ZoomPsiLabels = true;
+    Draw();
+    EXPECT_EQ(surface.Texts(), (QStringList{"ψ=30.0", "ψ=0.0"}));
+}
+
+TEST_F(ZoomPane, TheDeviationBandShowsMatchedReflectionsWithinItsRange)
+{
+    LoadFlatScan(100);
+    CalibSet.ReflKind = ReflContent::CellLines;
+    CalibSet.MatchCount = 3;
+    Refl = {{.TwoThetaCalc = 12, .DeltaTwoTheta = 0.15F, .State = ReflState::Used},
+            {.TwoThetaCalc = 14, .DeltaTwoTheta = 0.31F, .State = ReflState::Used},
+            {.TwoThetaCalc = 16, .State = ReflState::Unmatched}};
+    Draw();
+
+    const auto circles = surface.Figures(Figure::Ellipse);
+    ASSERT_EQ(circles.size(), 1U);
+    EXPECT_NEAR(circles[0].Bounds.center().y(), 6030 * 0.05 / 2, 0.01);
+    EXPECT_EQ(surface.Figures(Figure::Line, ScreenColor(PlotColor::Reflections)).size(), 3U);
+    EXPECT_EQ(DeviationCaption(), "Vertical-Scale = 0.3(deg)");
+    PlotState.DeviationZoom = 9;
+    EXPECT_EQ(DeviationCaption(), "Vertical-Scale = 0.01(deg)");
+}
+
+TEST(ScanAgreement, IsKnownWithoutDrawing)
+{
+    LoadFlatScan(120);
+    LoadFlatScan(100, 501);
+    PlotState.ActiveScan = 2;
+    ShowAgreement();
+    EXPECT_EQ(User().LastStatus(), "Agreement R% = 20.0%(10.0%)");
+
+    OverlaidScans[0].StartAngle = 29.6F;
+    EXPECT_FALSE(ScanAgreement());
+}
+
+TEST(HandEdit, NeighboursFollowThePointerLessAndLess)
+{
+    LoadFlatScan(100);
+    UndoCounts = WorkCounts;
+    const PlotMap map({0, 0, 20000, 1030}, PlotState.View(), ScaleMode::Linear);
+    EXPECT_FALSE(EditPatternAtMouse(map, {-50, 0}));
+    for (int pass = 0; pass < 2; ++pass)
+        EXPECT_TRUE(EditPatternAtMouse(map, {10000, map.YOf(500)}));
+    EXPECT_EQ(std::vector(WorkCounts.begin() + 499, WorkCounts.begin() + 512),
+              (std::vector{400, 500, 400, 325, 268, 226, 194, 170, 152, 139, 129, 121, 100}));
+}
+
+} // namespace kelo
