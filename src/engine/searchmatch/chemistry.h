@@ -1,0 +1,46 @@
+#pragma once
+
+// Ways to set ChemFilter other than by hand: element sets, a card, and X-ray fluorescence data.
+
+#include "engine/model/cardfilters.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kelo {
+
+void ClearElemStates();
+/// Also clears the chemical group and ElemAffinity.
+void ResetChemFilter();
+
+enum class ElementSet { ExcludeAll, Light, Common, PossibleAll };
+void PresetChemFilter(ElementSet set);
+
+enum class SameAs { Chemistry, Elements }; // with the amounts, or without
+/// Makes the card's elements required, and leaves the others as they are.
+void ChemFilterFromCard(SameAs same, const CardChemistry& card);
+
+struct FluorSample {
+    QString Label;
+    QString Name;
+    bool InPercent = false;                     // else the values are intensities
+    std::vector<std::pair<int, double>> Values; // by atomic number
+
+    /// "label: name (%)".
+    QString Caption() const;
+    /// Whether the first word of its name occurs in the current pattern's title or file name.
+    bool NamesCurrentPattern() const;
+};
+
+/// The samples of RefDbPaths.FluorFile. When there are none, the status line says so.
+std::vector<FluorSample> ReadFluorSamples();
+
+/// Makes the sample's elements possible, those above the threshold required, and excludes all others.
+void ApplyFluorSample(const FluorSample& sample);
+
+/// For a search that uses chemistry: sets ChemFilter from the pattern's fluorescence sample or from the current filter
+/// file, and SMParams.UseChemFilter to whether that succeeded.
+void ApplySearchChemistry();
+
+} // namespace kelo

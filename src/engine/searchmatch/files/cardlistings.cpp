@@ -1,0 +1,94 @@
+#include "engine/searchmatch/files/cardlistings.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/searchmatch.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/textfile.h"
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+constexpr int NumberWidth = 7;
+
+std::optional<CardId> CardIdAt(QStringView text)
+{
+    const double set = Val(text.left(2));
+    const double number = Val(text.mid(3, 4));
+    if (set < 0 || number < 1 || number >= NumbersPerSet)
+        return {};
+    return CardId{static_cast<int>(set), static_cast<int>(number)};
+}
+
+template <class Entry>
+std::vector<Entry> ReadListing(const char* tag, const QString& path, std::optional<Entry> (*parse)(const QString&))
+{
+    std::vector<Entry> entries;
+    if (!FileExists(path))
+        return entries;
+    Guarded(tag, [&] {
+        for (const QString& line : ReadLines(FindFile(path))) {
+            if (const auto entry = parse(line); entry && std::ssize(entries) < MaxListingEntries)
+                entries.push_back(*entry);
+        }
+    });
+    return entries;
+}
+
+} // namespace
+
+QString ExclusionFile()
+{
+    return ProgFileName("tag");
+}
+
+std::optional<CardId> ParseExclusion(const QString& line)
+{
+    const QString text = line.trimmed();
+    return text.size() > NumberWidth + 1 ? CardIdAt(text) : std::nullopt;
+}
+
+std::vector<CardId> ReadExclusions()
+{
+    return ReadListing("ntg", ExclusionFile(), ParseExclusion);
+}
+
+void ExcludeHit(const CardEntry& card)
+{
+    const std::vector<CardId> excluded = ReadExclusions();
+    if (std::ssize(excluded) >= MaxListingEntries || std::ranges::count(excluded, card.Id.Key(), &CardId::Key) > 0)
+        return;
+    AppendLines(ExclusionFile(), {FormatPDFNum(CardId::FromKey(card.Id.Key())) + u'\t' + PhaseCaption(card)});
+    SMParams.ApplyExclusions = true;
+}
+
+QString HitListingFile(const QString& name)
+{
+    return DataFileName(name.isEmpty() ? ProgBaseName : name, "hit");
+}
+
+std::optional<FrequentHit> ParseFrequentHit(const QString& line)
+{
+    constexpr int ShortestLine = 11, MostHits = 32766;
+    const QString text = line.trimmed();
+    const qsizetype tab = text.indexOf(u'\t');
+    if (text.size() < ShortestLine || tab < 1)
+        return {};
+    const double count = Val(text.left(tab));
+    const auto id = CardIdAt(text.mid(tab + 1, NumberWidth));
+    if (!id || count < 1 || count > MostHits)
+        return {};
+    return FrequentHit{*id, static_cast<int>(count), text.mid(tab + NumberWidth + 2)};
+}
+
+std::vector<FrequentHit> ReadHitFrequencies()
+{
+    return ReadListing("hit", HitListingFile(RefDbPaths.HitListName), ParseFrequentHit);
+}
+
+} // namespace kelo

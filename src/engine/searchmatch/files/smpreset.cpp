@@ -1,0 +1,153 @@
+#include "engine/searchmatch/files/smpreset.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/folders.h"
+#include "engine/model/searchmatch.h"
+#include "engine/refdb/databases.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/files/presets.h"
+#include "platform/codec.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/places.h"
+#include "platform/safesave.h"
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+const QString Extension = QStringLiteral("smp");
+constexpr QByteArrayView Tag = "N6";
+
+/// Databases are known by their kind, and user files by their name.
+struct StoredChoice {
+    int Kind = 0; // or a MainDb
+    int Mark = 0; // -1 when ticked; a MainDb has its code again
+    QString Name;
+};
+
+struct Preset {
+    SMParamsRec Params;
+    std::vector<StoredChoice> Databases;
+    int Main = 0;
+    QString ChemFilterFile;
+    QString HitListName;
+};
+
+void XferParams(Codec& c, SMParamsRec& p)
+{
+    c.I16(p.IgnoreOutsideFocus, p.FocusStrongestLine, p.ClassFilterMode, p.SinglePhase, p.ExcludeDuplicates,
+          p.ExcludeIsotypes);
+    c.Flag16(p.ApplyExclusions, p.ClassWeighting, p.PromoteFrequent).I16(p.FrequentPromotion);
+    c.Flag16(p.PromoteFiltered)
+        .I16(p.FilteredPromotion, p.UseFluorescence, p.FOMCutoff, p.ColorFOMLimit, p.LowAngleAlert);
+    c.I16(p.ExcludeMetallic, p.DemoteExcessLines, p.IntensityMatching, p.TwoThetaMatching, p.SolidSolutionRange,
+          p.MaxHits);
+    c.I16(p.ExcludeDeleted, p.ExcludeICSD, p.ExcludeOrganics, p.Reserved);
+    c.I16(p.SMInputMode, p.TwoThetaWindow, p.FilmData, p.SevereOrientation).Flag16(p.AutoMatchLines);
+    c.I16(p.MinMatchLines, p.AnalysisAfterSM);
+    c.I16(p.UseChemFilter, p.UseColorFilter, p.UseCellFilter, p.UseDataFilter, p.UseStoichFilter);
+}
+
+void XferPreset(Codec& c, Preset& preset)
+{
+    c.Tag(Tag);
+    XferParams(c, preset.Params);
+    int last = static_cast<int>(preset.Databases.size()) - 1;
+    c.Tag(Tag).I16(last).Items(preset.Databases, last + 1, [&](StoredChoice& choice) {
+        c.I16(choice.Kind, choice.Mark);
+        if (choice.Kind == DbKind::UserFile)
+            c.Text16(choice.Name);
+    });
+    c.I16(preset.Main).Tag(Tag).Text16(preset.ChemFilterFile).Text16(preset.HitListName);
+}
+
+/// A value that the set-up window would not have accepted gives way to its default.
+void Repair(SMParamsRec& params)
+{
+    const auto within = [&]<class T>(T SMParamsRec::*field, T least, T most) {
+        if (params.*field < least || params.*field > most)
+            params.*field = SMParamsRec{}.*field;
+    };
+    within(&SMParamsRec::ClassFilterMode, ClassFilter::ExcludeNone, ClassFilter::CommonOnly);
+    within(&SMParamsRec::SMInputMode, SMFocus::MajorPhases, SMFocus::PaintedPeaks);
+    within(&SMParamsRec::AnalysisAfterSM, SMAnalysis::None, SMAnalysis::RemainingPeaks);
+    for (const auto percent :
+         {&SMParamsRec::FrequentPromotion, &SMParamsRec::FilteredPromotion, &SMParamsRec::LowAngleAlert})
+        within(percent, 0, 100);
+    within(&SMParamsRec::FOMCutoff, 1, 99);
+    within(&SMParamsRec::ColorFOMLimit, 0, 20);
+    within(&SMParamsRec::IntensityMatching, 0, 10);
+    within(&SMParamsRec::TwoThetaMatching, 0, 10);
+    within(&SMParamsRec::SolidSolutionRange, 0, 50);
+    within(&SMParamsRec::MaxHits, 1, 250);
+    within(&SMParamsRec::TwoThetaWindow, 0, 8);
+    within(&SMParamsRec::MinMatchLines, 1, 32);
+}
+
+void Apply(const Preset& preset)
+{
+    SMParams = preset.Params;
+    Repair(SMParams);
+    for (const StoredChoice& choice : preset.Databases) {
+        if (const auto db = choice.Kind == DbKind::UserFile ? FindDB(choice.Name) : FindDBOfKind(choice.Kind))
+            RefDB[*db].Search = choice.Mark != 0;
+    }
+    RefDbOptions.SMMainDb = ValidateDbIndex(preset.Main);
+    if (const QString name = CheckFileName(FilePart(preset.ChemFilterFile)); !name.isEmpty())
+        RefDbPaths.ChemFilterFile = name;
+    if (const QString name = CheckFileName(FilePart(preset.HitListName)); !name.isEmpty())
+        RefDbPaths.HitListName = name;
+}
+
+QString ShippedPresets()
+{
+    return ShippedFile("presets/");
+}
+
+} // namespace
+
+QStringList SMPresetNames()
+{
+    QStringList names = PresetNames(Extension);
+    for (const QString& file : ListFiles(ShippedPresets(), "*." + Extension)) {
+        if (!names.contains(BaseName(file), Qt::CaseInsensitive))
+            names << BaseName(file);
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+bool ReadSMPreset(const QString& name)
+{
+    const QString own = DataFileName(name, Extension);
+    const QString path = FindFile(FileExists(own) ? own : ShippedPresets() + FilePart(own));
+    return !path.isEmpty() && ReadInput("smp", path, [](const QString& file) {
+        Codec in(ReadBytes(file));
+        Preset preset;
+        XferPreset(in, preset);
+        Apply(preset);
+    });
+}
+
+bool SaveSMPreset(const QString& name, std::span<const SMDbChoice> databases)
+{
+    Preset preset{SMParams, {}, RefDbOptions.SMMainDb, RefDbPaths.ChemFilterFile, RefDbPaths.HitListName};
+    for (const auto& [db, ticked] : databases)
+        preset.Databases.push_back(db < 0 ? StoredChoice{db, db, {}}
+                                          : StoredChoice{RefDB[db].Kind, ticked ? -1 : 0, DBName(db)});
+
+    const QString path = DataFileName(name, Extension);
+    const bool saved = WriteQuietly(path, [&] {
+        Codec out;
+        XferPreset(out, preset);
+        SaveBytes(path, out.Bytes());
+    });
+    if (saved)
+        Notify(Changed::Presets);
+    return saved;
+}
+
+} // namespace kelo

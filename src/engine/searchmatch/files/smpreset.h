@@ -1,0 +1,31 @@
+#pragma once
+
+// Presets of SMParams (*.smp), which also hold the choice of databases and the names of the
+// chemistry filter and the hit listing. A preset is the user's own or, failing that, one that comes with the program.
+
+#include <QStringList>
+
+#include <span>
+
+namespace kelo {
+
+/// The shipped preset for a specimen of which nothing is known.
+inline const QString UnknownSpecimenPreset = QStringLiteral("Unknown Specimen");
+
+/// The user's presets and the shipped ones, sorted.
+QStringList SMPresetNames();
+
+/// Reads a preset; RefDbPaths.SMPresetName is the caller's to set. A missing or damaged file changes nothing, and
+/// only a damaged one is reported.
+bool ReadSMPreset(const QString& name);
+
+/// An entry of the set-up window's list of databases.
+struct SMDbChoice {
+    int Db = 0; // a number of RefDB, or a MainDb
+    bool Ticked = false;
+};
+
+/// Writes SMParams, the list and RefDbOptions.SMMainDb to the user's folder. A failure is reported.
+bool SaveSMPreset(const QString& name, std::span<const SMDbChoice> databases);
+
+} // namespace kelo

@@ -1,0 +1,140 @@
+#include "engine/searchmatch/hitanalysis.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/progress.h"
+#include "engine/refdb/cardsort.h"
+#include "engine/searchmatch/cardsources.h"
+#include "engine/searchmatch/hitlist.h"
+#include "engine/searchmatch/searchinput.h"
+#include "engine/searchmatch/strings.h"
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+constexpr int LastGroup = 26;
+constexpr int Ungrouped = LastGroup + 1; // for a hit without a group that needs a sign
+
+/// One result for each hit of the list, in its order; one without matched lines does not fit at all. Nothing when
+/// stopped.
+std::optional<std::vector<Sm::Hit>> JudgeHits()
+{
+    const Progress progress(Str::AnalyzingHitList);
+    Sm::Options options = SearchOptions(SMParams);
+    options.Focus.clear();
+    options.ExcludeDuplicates = options.ExcludeIsotypes = false;
+    options.FomCutoff = Sm::WorstFom;
+    options.MaxHits = SMHits.Count();
+
+    const ListedCardSource cards(SMHits.Items(), CardRules(SMParams));
+    const auto result = Sm::FullSM(SearchPattern(), cards, options, UpdateProgress);
+    if (!result)
+        return std::nullopt;
+    std::vector<Sm::Hit> judged(cards.Count());
+    for (const Sm::Hit& hit : result->Hits)
+        judged[hit.Card] = hit;
+    return judged;
+}
+
+void TakeJudgement(CardEntry& hit, const Sm::Hit& judged)
+{
+    if (judged.MatchedLines > 0)
+        TakeMatch(hit, judged);
+    hit.Fom = judged.Fom;
+    SetGroup(hit, judged.Group);
+    SetVerdict(hit, judged.Believed || (hit.Checked && hit.CheckedByUser));
+}
+
+/// Keeps the selected hit selected through a change of the list.
+void KeepingSelection(const std::function<void()>& change)
+{
+    const std::optional selected = SMHits.Has(SMHitIndex) ? std::optional(SMHits[SMHitIndex]) : std::nullopt;
+    change();
+    SMHitIndex = selected ? FindHit(*selected) : 0;
+    Notify(Changed::Hits);
+}
+
+void RestoreGroup(int group)
+{
+    HiddenHits.RemoveIf([group](const CardEntry& hit) {
+        if (GroupOf(hit) != group || SMHits.Count() >= MaxSMHits)
+            return false;
+        if (FindHit(hit) == 0)
+            SMHits.Add(hit);
+        return true;
+    });
+}
+
+void HideGroup(int group)
+{
+    for (int number = SMHits.Count(), kept = SMHitIndex; number > 0; --number) {
+        if (number != kept && GroupOf(SMHits[number]) == group && !SMHits[number].Checked) {
+            HiddenHits.Add(std::move(SMHits[number]));
+            SMHits.Remove(number);
+        }
+    }
+}
+
+} // namespace
+
+void AnalyzeHits()
+{
+    Guarded("sm3", [] {
+        const auto judged = SMHits.Empty() ? std::nullopt : JudgeHits();
+        if (!judged)
+            return;
+        KeepingSelection([&] {
+            for (int number = 1; number <= SMHits.Count(); ++number)
+                TakeJudgement(SMHits[number], (*judged)[number - 1]);
+            HiddenHits.Clear(); // their groups are no more
+            SMState.SMSortKey = SortBy::MostLikely;
+            SortHitList(SMHits, SMState.SMSortKey, TieMode::Fom);
+        });
+    });
+}
+
+void RecalculateFom()
+{
+    Guarded("sm4", [] {
+        const auto judged = SMHits.Empty() ? std::nullopt : JudgeHits();
+        if (!judged)
+            return;
+        for (int number = 1; number <= SMHits.Count(); ++number) {
+            if (SMHitIndex == 0 || number == SMHitIndex)
+                SMHits[number].Fom = (*judged)[number - 1].Fom;
+        }
+        Notify(Changed::Hits);
+    });
+}
+
+bool TrimHitGroup()
+{
+    const int group = SMHits.Has(SMHitIndex) ? GroupOf(SMHits[SMHitIndex]) : 0;
+    if (group == 0)
+        return false;
+    const int countBefore = SMHits.Count();
+    const bool isTrimmed = std::ranges::count(HiddenHits, group, GroupOf) > 0;
+    KeepingSelection([&] { isTrimmed ? RestoreGroup(group) : HideGroup(group); });
+    return SMHits.Count() != countBefore;
+}
+
+int GroupOf(const CardEntry& hit)
+{
+    return std::abs(hit.Group) <= LastGroup ? std::abs(hit.Group) : 0;
+}
+
+void SetGroup(CardEntry& hit, int group)
+{
+    hit.Group = group <= LastGroup ? group : 0;
+}
+
+void SetVerdict(CardEntry& hit, bool believed)
+{
+    const int group = GroupOf(hit);
+    hit.Checked = believed;
+    hit.Group = believed ? group : -(group > 0 ? group : Ungrouped);
+}
+
+} // namespace kelo

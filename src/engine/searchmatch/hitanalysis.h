@@ -1,0 +1,28 @@
+#pragma once
+
+// Second thoughts about the hits in SMHits. All of these notify Changed::Hits when they change them.
+
+#include "engine/model/cards.h"
+
+namespace kelo {
+
+/// Finds the hits that together explain the pattern best, checks them, and sorts the list by "Most-Likely". Every hit
+/// gets a new figure of merit, match and group. What the user has checked stays checked.
+void AnalyzeHits();
+
+/// A new figure of merit for the selected hit or, with none selected, for all.
+void RecalculateFom();
+
+/// Moves the unchecked other members of the selected hit's similarity group to HiddenHits or, when some are there
+/// already, brings those back. The hit stays selected. Returns whether the list changed.
+bool TrimHitGroup();
+
+/// 1 to 26; 0 for a hit that is in no group.
+int GroupOf(const CardEntry& hit);
+/// Groups beyond the alphabet are not kept.
+void SetGroup(CardEntry& hit, int group);
+
+/// Checks a believed hit. Any other is marked, by the sign of its group, to be sorted after all believed ones.
+void SetVerdict(CardEntry& hit, bool believed);
+
+} // namespace kelo

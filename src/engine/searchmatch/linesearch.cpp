@@ -1,0 +1,179 @@
+#include "engine/searchmatch/linesearch.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/progress.h"
+#include "engine/model/anodes.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/refdb/cardreader.h"
+#include "engine/refdb/databases.h"
+#include "engine/searchmatch/cardsources.h"
+#include "engine/searchmatch/files/chemfilterfile.h"
+#include "engine/searchmatch/hitlist.h"
+#include "engine/searchmatch/searchinput.h"
+#include "engine/searchmatch/strings.h"
+#include "numlib/searchmatch/bragg.h"
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+constexpr double UsualWidth = 0.15; // degrees, of a peak that has no measured one
+
+struct PeakInput {
+    std::vector<Sm::Peak> Peaks;
+    Sm::AngleRange Range;
+    double Wavelength = 0;
+};
+
+enum class IfListed { Keep, TakeBetterMatch };
+
+/// Returns how many entries are new.
+int AddToPhaseList(const SearchCards& cards, std::span<const Sm::Hit> hits, IfListed ifListed)
+{
+    ShowBusy(Status::Transient, Str::LoadingHits);
+    const int countBefore = PhaseIdList.Count();
+    for (Sm::Hit hit : hits) {
+        hit.Group = 0;
+        const CardEntry card = cards.EntryOf(hit);
+        const auto listed = std::ranges::find_if(
+            PhaseIdList, [&](const CardEntry& entry) { return SameCard(card.Id, card.Db, entry); });
+        if (listed != PhaseIdList.end()) {
+            if (ifListed == IfListed::TakeBetterMatch && (listed->Fom == 0 || hit.Fom < listed->Fom))
+                TakeMatch(*listed, hit);
+        } else if (PhaseIdList.Count() < MaxSMHits) {
+            PhaseIdList.Add(card);
+        } else {
+            HitListFull();
+            break;
+        }
+    }
+    ShowIdle();
+    Notify(Changed::Hits);
+    return PhaseIdList.Count() - countBefore;
+}
+
+/// Returns how many entries are new.
+int SearchLines(const PeakInput& input, const std::vector<int>& databases, const SMParamsRec& params,
+                const Sm::Options& options, IfListed ifListed)
+{
+    Progress progress(Str::SearchMatching);
+    const auto cards = DatabaseCards::Open(databases, CardRules(params), UpdateProgress);
+    const auto result =
+        cards ? Sm::LineSM(input.Peaks, input.Range, input.Wavelength, *cards, options, UpdateProgress) : std::nullopt;
+    progress.End();
+    if (result && result->Hits.empty())
+        ShowStatus(Status::Logged, Str::NoMatchFound);
+    return result && !result->Hits.empty() ? AddToPhaseList(*cards, result->Hits, ifListed) : 0;
+}
+
+std::vector<int> OnlyDatabase(int db)
+{
+    if (db < 0)
+        return SearchedDatabases(db);
+    return RefDB.Has(db) && RefDB[db].Count > 0 && NotCrystalData(RefDB[db].Kind) ? std::vector{db}
+                                                                                  : std::vector<int>{};
+}
+
+PeakInput SearchablePeaks()
+{
+    const double shift = PlotState.ZeroShift;
+    const double upper = SearchUpperTwoTheta();
+    PeakInput input{
+        {}, {CurrentScan.StartAngle + shift, std::min<double>(CurrentScan.EndAngle, upper) + shift}, Lambda()};
+    for (const PeakRec& peak : PeakList) {
+        if (peak.Tag == 0 && peak.TwoTheta > 0 && peak.TwoTheta < upper && peak.NetHeight() > 0)
+            input.Peaks.push_back(
+                {peak.TwoTheta + shift, static_cast<double>(peak.NetHeight()), peak.FWHM > 0 ? peak.FWHM : UsualWidth});
+    }
+    // A peak list that was read from a file has no pattern under it.
+    if (CurrentScan.NumPoints() == 0 && !input.Peaks.empty())
+        input.Range = {input.Peaks.front().TwoTheta / 2, input.Peaks.back().TwoTheta + 1};
+    return input;
+}
+
+/// The pattern that the lines would give with copper radiation, on which a search's tolerances are founded.
+PeakInput PeaksOfLines(std::span<const LineRec> lines)
+{
+    constexpr double Wavelength = 1.5406;
+    PeakInput input{{}, {1, 1}, Wavelength};
+    for (const LineRec& line : lines) {
+        if (line.D <= SmallestSearchD || line.Intensity <= 0)
+            continue;
+        const double angle = Sm::BraggAngle(line.D, Wavelength);
+        const double width = Sm::Resolution{UsualWidth}.At(angle);
+        const double height = line.Intensity / width;
+        if (input.Peaks.empty() || std::abs(angle - input.Peaks.back().TwoTheta) > width / 2) {
+            input.Peaks.push_back({angle, height, width});
+        } else {
+            Sm::Peak& blend = input.Peaks.back();
+            blend.Height += height;
+            blend.TwoTheta += (angle - blend.TwoTheta) * height / blend.Height;
+        }
+        input.Range.To = std::max(input.Range.To, angle + width);
+    }
+    return input;
+}
+
+Sm::Options IsoOptions(Closeness closeness)
+{
+    struct Degree {
+        double RatioRange;
+        int Matching;
+        int FomCutoff;
+    };
+    constexpr std::array Degrees{Degree{0.10, 2, 150}, Degree{0.04, 4, 120}, Degree{0.01, 6, 100}};
+    const Degree degree = Degrees.at(static_cast<std::size_t>(closeness));
+
+    Sm::Options options = SearchOptions({});
+    options.OffsetWindow = 0;
+    options.RatioRange = degree.RatioRange;
+    options.PositionMatching = options.IntensityMatching = degree.Matching;
+    options.FomCutoff = degree.FomCutoff;
+    options.SinglePhase = true;
+    options.ExcludeDuplicates = false;
+    return options;
+}
+
+} // namespace
+
+void DoLineSM()
+{
+    const PeakInput input = SearchablePeaks();
+    if (input.Peaks.empty()) {
+        ShowMsg(Str::NoPeaksInSearchRange);
+        return;
+    }
+    if (!CheckPDFIndex())
+        return;
+    Guarded("sm1", [&] {
+        SMParamsRec params;
+        params.UseChemFilter = SMView.UseChemistry && ReadChemFilter(CurrentChemFilterFile());
+
+        Sm::Options options = SearchOptions(params);
+        options.OffsetWindow = SMView.ErrorWindow * SMViewRec::WindowStep;
+        options.PositionMatching = SMView.TwoThetaSense;
+        options.IntensityMatching = SMView.IntensitySense;
+        options.MinMatchLines = SMView.MinMatches;
+        options.FomCutoff = 10 * SMView.FomCutoff;
+        options.MaxHits = SMView.TopHits;
+        SearchLines(input, OnlyDatabase(RefDbOptions.SMMainDb), params, options, IfListed::TakeBetterMatch);
+    });
+}
+
+bool IsoSearch(Closeness closeness, std::span<const LineRec> lines)
+{
+    int added = 0;
+    Guarded("iso", [&] {
+        SMParamsRec params;
+        params.ClassWeighting = false; // likeness is asked for, not likelihood
+        added = SearchLines(PeaksOfLines(lines), OnlyDatabase(RefDbOptions.CurrentRefDB), params, IsoOptions(closeness),
+                            IfListed::Keep);
+    });
+    return added > 0;
+}
+
+} // namespace kelo

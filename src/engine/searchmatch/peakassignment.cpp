@@ -1,0 +1,225 @@
+#include "engine/searchmatch/peakassignment.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/status.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/reflections.h"
+#include "engine/processing/linelist.h"
+#include "engine/searchmatch/strings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace kelo {
+namespace {
+
+constexpr int MostQuantPhases = 16;
+constexpr float Withdrawn = -1; // the angle of a line that is not to be matched again
+
+using Lines = std::vector<LineRec>;
+
+/// The lines of these overlays inside the pattern by rising angle, each with its overlay as Tag.
+Lines LinesOf(std::span<const int> overlays)
+{
+    Lines lines;
+    for (const int overlay : overlays) {
+        for (LineRec line : BuildLineList(RefOverlay[overlay])) {
+            line.Tag = overlay;
+            lines.push_back(line);
+        }
+    }
+    LineList.Clear();
+    std::ranges::stable_sort(lines, {}, &LineRec::TwoTheta);
+    return lines;
+}
+
+std::vector<int> ShownOverlays(int most)
+{
+    std::vector<int> overlays;
+    for (int overlay = 1; overlay <= OverlayCount() && std::ssize(overlays) < most; ++overlay) {
+        if (RefOverlay[overlay].IsShown())
+            overlays.push_back(overlay);
+    }
+    return overlays;
+}
+
+struct Nearest {
+    std::size_t Line = 0;
+    float Distance = 0;
+};
+
+/// Of two lines at the same distance, the upper.
+std::optional<Nearest> NearestLine(const Lines& lines, float angle, std::size_t first = 0)
+{
+    std::optional<Nearest> nearest;
+    float tolerance = CalibSet.ErrorWindow;
+    for (std::size_t i = first; i < lines.size() && lines[i].TwoTheta - angle <= tolerance; ++i) {
+        if (lines[i].TwoTheta - angle > -tolerance) {
+            tolerance = std::abs(lines[i].TwoTheta - angle);
+            nearest = {i, tolerance};
+        }
+    }
+    return nearest;
+}
+
+float ShownAngle(const PeakRec& peak)
+{
+    return peak.TwoTheta + PlotState.ZeroShift;
+}
+
+void AssignPeakLine(PeakRec& peak, const LineRec& line)
+{
+    peak.LineTwoTheta = line.TwoTheta;
+    peak.LinePhase = line.Tag;
+    peak.LineIntensity = line.Intensity;
+    peak.H = line.H;
+    peak.K = line.K;
+    peak.L = line.L;
+}
+
+/// A peak that loses its line to a nearer one falls back on the line below.
+void Displace(PeakRec& peak, const Lines& lines, std::size_t lost)
+{
+    AssignPeakLine(peak, {.TwoTheta = peak.LineTwoTheta});
+    if (lost > 0 && std::abs(lines[lost - 1].TwoTheta - ShownAngle(peak)) < CalibSet.ErrorWindow)
+        AssignPeakLine(peak, lines[lost - 1]);
+}
+
+void OfferPeak(int peak, std::span<RefLine> candidates)
+{
+    for (auto line = candidates.begin(); line != candidates.end(); ++line) {
+        const float distance = line->Line.TwoTheta - ShownAngle(PeakList[peak]);
+        const auto rival = line->Peak > 0 ? line : std::find_if(candidates.begin(), line, [&](const RefLine& earlier) {
+            return earlier.Overlay == line->Overlay && earlier.Peak > 0;
+        });
+        if (rival->Peak > 0 && std::abs(rival->Distance) <= std::abs(distance))
+            continue;
+        rival->Peak = 0;
+        line->Peak = peak;
+        line->Distance = distance;
+    }
+}
+
+void TakeLine(FitProfileRec& profile, const LineRec& line)
+{
+    profile.RefIntensity = line.Intensity;
+    profile.H = line.H;
+    profile.K = line.K;
+    profile.L = line.L;
+}
+
+/// Returns whether a profile has lost its line to a nearer one, and must look for another.
+bool AssignProfiles(Lines& lines, std::span<FitProfileRec*> waiting)
+{
+    bool displaced = false;
+    std::optional<Nearest> last;
+    FitProfileRec* holder = nullptr;
+    for (FitProfileRec*& profile : waiting) {
+        const auto nearest = profile ? NearestLine(lines, profile->TwoTheta) : std::nullopt;
+        const bool isTaken = nearest && last && nearest->Line == last->Line;
+        if (!nearest || (isTaken && nearest->Distance >= last->Distance))
+            continue;
+        profile->Phase = lines[nearest->Line].Tag;
+        TakeLine(*profile, lines[nearest->Line]);
+        if (isTaken) {
+            lines[nearest->Line].TwoTheta = Withdrawn;
+            holder->Phase = holder->RefIntensity = 0;
+            displaced = true;
+        }
+        last = nearest;
+        holder = isTaken ? std::exchange(profile, nullptr) : profile; // the winner of a line is settled
+    }
+    return displaced;
+}
+
+} // namespace
+
+void MatchPeaksToLines(LineListAfter lineList)
+{
+    PeakHeader.LineMatch = 0;
+    if (PeakList.Empty() || RefOverlay.Empty())
+        return;
+    const Lines lines = LinesOf(ShownOverlays(MaxOverlays));
+
+    std::optional<Nearest> last;
+    PeakRec* holder = nullptr;
+    for (PeakRec& peak : PeakList) {
+        peak.LinePhase = 0;
+        const auto nearest = NearestLine(lines, ShownAngle(peak), last ? last->Line : 0);
+        const bool isTaken = nearest && last && nearest->Line == last->Line;
+        if (!nearest || (isTaken && nearest->Distance >= last->Distance))
+            continue;
+        if (isTaken)
+            Displace(*holder, lines, nearest->Line);
+        AssignPeakLine(peak, lines[nearest->Line]);
+        last = nearest;
+        holder = &peak;
+    }
+
+    PeakHeader.LineMatch = last ? 1 : 0;
+    if (!last)
+        ShowStatus(Status::Logged, Str::UnableToMatchLines);
+    if (lineList == LineListAfter::Kept)
+        LineList.Assign(lines);
+}
+
+std::vector<RefLine> BuildRefLineList(int maxPhases)
+{
+    const std::vector<int> overlays = ShownOverlays(maxPhases);
+    std::vector<RefLine> lines;
+    for (const LineRec& line : LinesOf(overlays))
+        lines.push_back({line, static_cast<int>(std::ranges::find(overlays, line.Tag) - overlays.begin()), line.Tag});
+
+    for (int peak = 1; peak <= PeakList.Count(); ++peak) {
+        const auto distance = [&](const RefLine& line) { return line.Line.TwoTheta - ShownAngle(PeakList[peak]); };
+        OfferPeak(peak, {std::ranges::upper_bound(lines, -CalibSet.ErrorWindow, {}, distance),
+                         std::ranges::upper_bound(lines, CalibSet.ErrorWindow, {}, distance)});
+    }
+    return lines;
+}
+
+void CollectOverlayLines()
+{
+    if (FitProfile.Empty() || RefOverlay.Empty()) {
+        for (OverlayRec& overlay : RefOverlay)
+            overlay.FitLines = overlay.LineCount();
+        return;
+    }
+    std::vector<int> overlays;
+    for (int overlay = 1; overlay <= std::min(OverlayCount(), MostQuantPhases); ++overlay) {
+        overlays.push_back(overlay);
+        RefOverlay[overlay].FitLines = 0;
+    }
+    Lines lines = LinesOf(overlays);
+    if (lines.empty())
+        return;
+
+    std::vector<FitProfileRec*> waiting;
+    for (FitProfileRec& profile : FitProfile) {
+        profile.Phase = 0;
+        waiting.push_back(&profile);
+    }
+    while (AssignProfiles(lines, waiting)) {
+    }
+    for (const FitProfileRec& profile : FitProfile) {
+        if (profile.Phase > 0)
+            ++RefOverlay[profile.Phase].FitLines;
+    }
+    LineList.Assign(lines);
+    Notify(Changed::Fits);
+}
+
+void AssignFitLine(int fit, int overlay)
+{
+    const Lines lines = LinesOf(std::array{overlay});
+    const auto nearest = NearestLine(lines, FitProfile[fit].TwoTheta);
+    if (nearest && nearest->Distance < CalibSet.ErrorWindow)
+        TakeLine(FitProfile[fit], lines[nearest->Line]);
+}
+
+} // namespace kelo

@@ -1,0 +1,109 @@
+#include "engine/searchmatch/searchinput.h"
+
+#include "engine/core/quantities/angles.h"
+#include "engine/model/anodes.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/searchmatch/strings.h"
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+constexpr double LeastFilmWindow = 0.24; // degrees
+
+double ShownShift()
+{
+    return CurrentScan.ScanShift + PlotState.ZeroShift;
+}
+
+std::vector<Sm::AngleRange> FocusRanges(SMFocus focus)
+{
+    std::vector<Sm::AngleRange> ranges;
+    if (focus == SMFocus::ZoomWindow && IsZoomedIn())
+        ranges.push_back({PlotState.ViewFrom, PlotState.ViewTo});
+    if (focus == SMFocus::PaintedPeaks) {
+        for (const PaintRec& area : PaintList)
+            ranges.push_back({area.LeftAngle + ShownShift(), area.RightAngle + ShownShift()});
+    }
+    return ranges;
+}
+
+Sm::Abundance AbundanceOf(SMFocus focus)
+{
+    if (focus == SMFocus::MinorPhases)
+        return Sm::Abundance::Minor;
+    return focus == SMFocus::TracePhases ? Sm::Abundance::Trace : Sm::Abundance::Major;
+}
+
+} // namespace
+
+int SearchUpperTwoTheta()
+{
+    return qRound(SinToTwoTheta(HalfLambda() / SmallestSearchD));
+}
+
+bool IsZoomedIn()
+{
+    const double margin = 2 * CurrentScan.StepSize;
+    return PlotState.ViewWidth() > 0 && (PlotState.ViewFrom > CurrentScan.StartAngle + ShownShift() + margin ||
+                                         PlotState.ViewTo < CurrentScan.EndAngle + ShownShift() - margin);
+}
+
+void PickSMInput()
+{
+    SMFocus& focus = SMParams.SMInputMode;
+    if (!PaintList.Empty())
+        focus = SMFocus::PaintedPeaks;
+    else if (IsZoomedIn())
+        focus = SMFocus::ZoomWindow;
+    else if (focus > SMFocus::TracePhases)
+        focus = SMFocus::MajorPhases;
+}
+
+Answer AskRemoveBackground()
+{
+    return AskYesNo(Str::RemoveBackgroundFirst, Msg::YesNoCancel | Msg::Question);
+}
+
+Sm::Pattern SearchPattern()
+{
+    const int count = std::clamp(CurrentScan.NumPoints() > 0 ? CurrentScan.PointAt(SearchUpperTwoTheta()) + 1 : 0, 0,
+                                 CurrentScan.NumPoints());
+    Sm::Pattern pattern{
+        {CurrentScan.StartAngle + ShownShift(), CurrentScan.StepSize, {WorkCounts.begin(), WorkCounts.begin() + count}},
+        Lambda()};
+
+    const AnodeRec& anode = CurrentAnode();
+    if (Ka2Present && anode.KAlpha2 > anode.KAlpha1 && Lambda() >= anode.KAlpha1) {
+        pattern.Wavelength = anode.KAlpha1;
+        pattern.Wavelength2 = anode.KAlpha2;
+    }
+    return pattern;
+}
+
+Sm::Options SearchOptions(const SMParamsRec& params)
+{
+    const double window = params.TwoThetaWindow * SMParamsRec::WindowStep;
+    return {.OffsetWindow = params.FilmData ? std::max(window, LeastFilmWindow) : window,
+            .RatioRange = params.SolidSolutionRange / 100.0,
+            .PositionMatching = params.TwoThetaMatching,
+            .IntensityMatching = params.IntensityMatching,
+            .SevereOrientation = params.SevereOrientation,
+            .FilmData = params.FilmData,
+            .SinglePhase = params.SinglePhase,
+            .DemoteExcessLines = params.DemoteExcessLines,
+            .MinMatchLines = params.AutoMatchLines ? 0 : params.MinMatchLines,
+            .Sought = AbundanceOf(params.SMInputMode),
+            .Focus = FocusRanges(params.SMInputMode),
+            .IgnoreOutsideFocus = params.IgnoreOutsideFocus,
+            .StrongestLineInFocus = params.FocusStrongestLine,
+            .ExcludeDuplicates = params.ExcludeDuplicates,
+            .ExcludeIsotypes = params.ExcludeIsotypes,
+            .FomCutoff = 10 * params.FOMCutoff,
+            .MaxHits = params.MaxHits};
+}
+
+} // namespace kelo

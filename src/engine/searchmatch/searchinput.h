@@ -1,0 +1,33 @@
+#pragma once
+
+// The current pattern and the user's parameters, in the terms of the search kernels.
+
+#include "engine/core/messages.h"
+#include "engine/model/searchmatch.h"
+#include "numlib/searchmatch/evidence.h"
+#include "numlib/searchmatch/options.h"
+
+namespace kelo {
+
+/// The smallest spacing that a search looks at, in angstrom: that of 85 degrees with copper radiation.
+constexpr double SmallestSearchD = 1.14;
+
+/// The angle of that spacing at the wavelength in use.
+int SearchUpperTwoTheta();
+
+/// Whether the zoom pane shows only part of the current pattern.
+bool IsZoomedIn();
+
+/// Sets SMParams.SMInputMode: painted peaks if there are any, else the zoom window if it shows only part of the
+/// pattern, else the user's choice of major, minor or trace phases.
+void PickSMInput();
+
+/// Yes, No or Cancel. The search itself works with the background or without it.
+Answer AskRemoveBackground();
+
+/// The searchable part of the current pattern, at its shown angles.
+Sm::Pattern SearchPattern();
+
+Sm::Options SearchOptions(const SMParamsRec& params);
+
+} // namespace kelo

@@ -1,0 +1,190 @@
+#include "engine/searchmatch/searchmatch.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/progress.h"
+#include "engine/model/globals.h"
+#include "engine/refdb/cardreader.h"
+#include "engine/refdb/cardsort.h"
+#include "engine/refdb/databases.h"
+#include "engine/searchmatch/cardsources.h"
+#include "engine/searchmatch/chemistry.h"
+#include "engine/searchmatch/files/cardlistings.h"
+#include "engine/searchmatch/hitanalysis.h"
+#include "engine/searchmatch/hitlist.h"
+#include "engine/searchmatch/searchinput.h"
+#include "engine/searchmatch/strings.h"
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+struct Candidate {
+    CardEntry Card;
+    bool Believed = false;
+    bool ForRemainingPeaks = false; // it may explain what the believed phases leave
+};
+
+std::vector<Candidate> pending;
+const WorkData resetPending{ResetCandidates};
+
+std::vector<CardEntry> CardsOfHitListing()
+{
+    std::vector<CardEntry> cards;
+    for (const FrequentHit& hit : ReadHitFrequencies()) {
+        CardEntry card;
+        card.Id = hit.Id;
+        card.HitFrequency = hit.Count;
+        if (ReadCard(card, IfAbsent::Silent))
+            cards.push_back(std::move(card));
+    }
+    return cards;
+}
+
+/// Null when stopped.
+std::unique_ptr<SearchCards> CardsToSearch(SMMode mode, int mainDb)
+{
+    SMParamsRec params = SMParams;
+    params.ExcludeDeleted |= mode == SMMode::Databases && mainDb == MainDb::AllSubfiles;
+    CardRules rules(params);
+    if (mode == SMMode::Databases)
+        return DatabaseCards::Open(SearchedDatabases(mainDb), std::move(rules), UpdateProgress);
+
+    std::vector cards =
+        mode == SMMode::HitListing ? CardsOfHitListing() : std::vector(PhaseIdList.begin(), PhaseIdList.end());
+    std::erase_if(cards, [&](const CardEntry& card) { return !rules.Admits(card); });
+    return std::make_unique<ListedCardSource>(cards, std::move(rules));
+}
+
+/// The best card of each group that matches one of the peaks.
+std::optional<Sm::Result> SearchRemaining(std::span<const Sm::Peak> peaks, const Sm::Pattern& pattern,
+                                          const SearchCards& cards, Sm::Options options)
+{
+    if (peaks.empty())
+        return Sm::Result{};
+    options.Focus.clear();
+    for (const Sm::Peak& peak : peaks)
+        options.Focus.push_back({peak.TwoTheta - peak.Width / 2, peak.TwoTheta + peak.Width / 2});
+    options.Sought = Sm::Abundance::Trace;
+    options.ExcludeIsotypes = true;
+    options.SinglePhase = options.IgnoreOutsideFocus = options.StrongestLineInFocus = false;
+    return Sm::FullSM(pattern, cards, options, UpdateProgress);
+}
+
+/// Nothing when stopped.
+std::optional<std::vector<Candidate>> Search(SMMode mode, int mainDb)
+{
+    const Progress progress(Str::SearchMatching);
+    const std::unique_ptr<SearchCards> cards = CardsToSearch(mode, mainDb);
+    const Sm::Pattern pattern = SearchPattern();
+    const Sm::Options options = SearchOptions(SMParams);
+    const auto result = cards ? Sm::FullSM(pattern, *cards, options, UpdateProgress) : std::nullopt;
+    if (!result)
+        return std::nullopt;
+
+    std::vector<Candidate> candidates;
+    for (const Sm::Hit& hit : result->Hits)
+        candidates.push_back({cards->EntryOf(hit), hit.Believed});
+    if (SMParams.AnalysisAfterSM != SMAnalysis::RemainingPeaks)
+        return candidates;
+
+    const auto remaining = SearchRemaining(result->Unexplained, pattern, *cards, options);
+    if (!remaining)
+        return std::nullopt;
+    for (Sm::Hit hit : remaining->Hits) {
+        hit.Group = 0;
+        candidates.push_back({cards->EntryOf(hit), false, true});
+    }
+    return candidates;
+}
+
+int HighestGroup()
+{
+    int highest = 0;
+    for (const auto* list : {&SMHits, &HiddenHits}) {
+        for (const CardEntry& hit : *list)
+            highest = std::max(highest, GroupOf(hit));
+    }
+    return highest;
+}
+
+/// Returns the number in the list of the best new candidate or, when none is new, of the best.
+int ListCandidates(std::vector<Candidate> candidates, SMAnalysis analysis)
+{
+    if (SMHits.Empty())
+        HiddenHits.Clear();
+    const int groupsBefore = HighestGroup();
+    const int countBefore = SMHits.Count();
+    int first = 0;
+    for (auto& [card, believed, forRemainingPeaks] : candidates) {
+        if (analysis >= SMAnalysis::AnalyzeAndTrim && !believed && !forRemainingPeaks)
+            continue;
+        int number = FindHit(card);
+        if (number == 0) {
+            SetGroup(card, card.Group > 0 ? card.Group + groupsBefore : 0);
+            if (!AddHit(card))
+                break;
+            number = SMHits.Count();
+        }
+        if (analysis != SMAnalysis::None && !forRemainingPeaks && !SMHits[number].Checked)
+            SetVerdict(SMHits[number], believed);
+        first = first > 0 ? first : number;
+    }
+    return SMHits.Count() > countBefore ? countBefore + 1 : first;
+}
+
+} // namespace
+
+void DoSearchMatch(SMMode mode, int mainDb)
+{
+    SMState.SMRunRequest = SMRequest::None;
+    if (mode == SMMode::Recalculate) {
+        RecalculateFom();
+        return;
+    }
+    ResetCandidates();
+    if (!CheckPDFIndex())
+        return;
+    Guarded("sm0", [&] {
+        ApplySearchChemistry();
+        auto candidates = Search(mode, mainDb);
+        if (candidates && candidates->empty())
+            ShowStatus(Status::Logged, Str::NoMatchFound);
+        if (candidates)
+            pending = std::move(*candidates);
+    });
+}
+
+int SMPendingCount()
+{
+    return static_cast<int>(pending.size());
+}
+
+void ResetCandidates()
+{
+    pending.clear();
+}
+
+int RunSearchMatch(SMRun run)
+{
+    if (pending.empty())
+        return 0;
+    const SMAnalysis analysis =
+        std::max(SMParams.AnalysisAfterSM, run == SMRun::Macro ? SMAnalysis::FactorAnalyze : SMAnalysis::None);
+    int selected = 0;
+    Guarded("sm2", [&] { selected = ListCandidates(std::exchange(pending, {}), analysis); });
+    if (selected > 0) {
+        const CardEntry best = SMHits[selected];
+        if (analysis != SMAnalysis::None)
+            SMState.SMSortKey = SortBy::MostLikely;
+        SortHitList(SMHits, SMState.SMSortKey, TieMode::Fom);
+        SMHitIndex = selected = FindHit(best);
+    }
+    Notify(Changed::Hits);
+    if (SMHits.Empty())
+        ShowStatus(Status::Logged, Str::NoMatchFound);
+    return selected;
+}
+
+} // namespace kelo

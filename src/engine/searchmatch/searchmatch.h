@@ -1,0 +1,30 @@
+#pragma once
+
+// Search/match of the current pattern, in two steps: DoSearchMatch scores the cards, and RunSearchMatch lists the
+// best of them in SMHits. Both show their progress, stop on ESC and report their own errors.
+
+namespace kelo {
+
+enum class SMMode {
+    Databases,      ///< The main database and those ticked beside it.
+    RetrievedCards, ///< The cards of PhaseIdList.
+    Recalculate,    ///< No search: a new figure of merit for the selected hit or, with none selected, for all hits.
+    HitListing,     ///< The cards of the frequent-hit listing.
+};
+
+/// `mainDb` is a number of RefDB or a MainDb. Leaves SMPendingCount() candidates.
+void DoSearchMatch(SMMode mode, int mainDb);
+
+int SMPendingCount();
+void ResetCandidates();
+
+enum class SMRun {
+    Interactive,
+    Macro, ///< Nobody is there to check hits, so they are analysed whatever the parameters say.
+};
+
+/// Adds the candidates to SMHits, analyses them as SMParams asks and notifies Changed::Hits. Returns the number of
+/// the hit to select; 0 when there were no candidates.
+int RunSearchMatch(SMRun run = SMRun::Interactive);
+
+} // namespace kelo

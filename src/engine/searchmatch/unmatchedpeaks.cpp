@@ -1,0 +1,147 @@
+#include "engine/searchmatch/unmatchedpeaks.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/status.h"
+#include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/processing/linelist.h"
+#include "engine/processing/peaksearch.h"
+#include "engine/searchmatch/hitlist.h"
+#include "engine/searchmatch/searchinput.h"
+#include "engine/services/view/viewrange.h"
+#include "platform/convert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+std::vector<UnmatchedPeak> ClearPeaks()
+{
+    constexpr int ShortestFilter = 4;
+    constexpr float LeastPercent = 0.5F;
+    constexpr double LeastSigmas = 5;
+    PeakHeaderRec header = PeakHeader;
+    header.FilterType = PeakFilterShape::Parabolic;
+    header.Filter = std::max(header.Filter, ShortestFilter);
+    const std::vector<PeakRec> found = FindPeaks(PeakSearchMode::WholeScan, header, CurrentScan);
+
+    int highest = 1;
+    for (const PeakRec& peak : found)
+        highest = std::max(highest, peak.NetHeight());
+    std::vector<UnmatchedPeak> peaks;
+    for (const PeakRec& peak : found) {
+        const float percent = 100.0F * static_cast<float>(peak.NetHeight()) / static_cast<float>(highest);
+        if (peak.TwoTheta < static_cast<float>(SearchUpperTwoTheta()) && percent > LeastPercent &&
+            peak.NetHeight() > LeastSigmas * std::sqrt(peak.Height))
+            peaks.push_back({peak.TwoTheta, percent});
+    }
+    return peaks;
+}
+
+/// A line explains one peak at most.
+void Explain(std::vector<UnmatchedPeak>& peaks, float lineAngle)
+{
+    const float tolerance = static_cast<float>(SMParams.TwoThetaWindow + 1) * SMParamsRec::WindowStep;
+    const auto peak = std::ranges::find_if(peaks, [&](const UnmatchedPeak& p) {
+        return std::abs(lineAngle - p.TwoTheta - PlotState.ZeroShift) < tolerance;
+    });
+    if (peak != peaks.end())
+        peaks.erase(peak);
+}
+
+void ExplainByOverlays(std::vector<UnmatchedPeak>& peaks)
+{
+    for (int number = 1; number <= OverlayCount(); ++number) {
+        const OverlayRec& overlay = RefOverlay[number];
+        if (overlay.IScale > 0 && (overlay.IsShown() || number == OverlayIndex)) {
+            for (const LineRec& line : BuildLineList(overlay))
+                Explain(peaks, line.TwoTheta);
+        }
+    }
+}
+
+/// High angles say little, so they only fill up a short list.
+void Shorten(std::vector<UnmatchedPeak>& peaks)
+{
+    constexpr std::size_t Fewest = 8, Most = 32;
+    constexpr float HighAngle = 45;
+    const auto low = static_cast<std::size_t>(
+        std::ranges::count_if(peaks, [](UnmatchedPeak peak) { return peak.TwoTheta <= HighAngle; }));
+    peaks.resize(std::min(peaks.size(), std::clamp(low + 1, Fewest, Most)));
+}
+
+struct Foot {
+    int Distance = 0; // points from the top
+    int Level = 0;
+};
+
+/// The lowest place on one side, give or take the noise, short of a higher neighbour.
+Foot FootOf(int top, int direction, int reach)
+{
+    Foot foot{RoundTo<int>(reach / 5.0 + 1), WorkCounts[top]};
+    for (int distance = foot.Distance; distance <= reach && WorkCounts.Has(top + direction * distance); ++distance) {
+        const int count = WorkCounts[top + direction * distance];
+        if (count < foot.Level + std::sqrt(std::max(foot.Level, 0)))
+            foot = {distance, count};
+        if (distance > reach / 2 + 1 && count > WorkCounts[top])
+            break;
+    }
+    return foot;
+}
+
+int TopPoint(float centre)
+{
+    return std::clamp(CurrentScan.PointAt(centre), 0, std::max(CurrentScan.NumPoints() - 1, 0));
+}
+
+} // namespace
+
+std::vector<UnmatchedPeak> UnmatchedPeaks()
+{
+    const BusyCursor busy;
+    std::vector<UnmatchedPeak> peaks = ClearPeaks();
+    for (const CardEntry& hit : SMHits) {
+        for (const float angle : hit.Checked ? HitLinePositions(hit) : std::vector<float>())
+            Explain(peaks, angle);
+    }
+    if (SMState.ShowMainOverlays)
+        ExplainByOverlays(peaks);
+    Shorten(peaks);
+    return peaks;
+}
+
+PaintRange PeakWindow(float width, float centre)
+{
+    const int top = TopPoint(centre);
+    const int reach = RoundTo<int>(width / CurrentScan.StepSize + 5);
+    const Foot left = FootOf(top, -1, reach);
+    const Foot right = FootOf(top, 1, reach);
+    return {CurrentScan.AngleAt(std::max(top - left.Distance - 2, 0)),
+            CurrentScan.AngleAt(std::min(top + right.Distance, CurrentScan.NumPoints() - 1)),
+            static_cast<float>(left.Level), static_cast<float>(right.Level)};
+}
+
+void ZoomToRange(float width, float centre)
+{
+    const PaintRange window = PeakWindow(width, centre);
+    const int top = TopPoint(centre);
+    const int highest = *std::max_element(WorkCounts.begin() + std::max(top - 2, 0),
+                                          WorkCounts.begin() + std::min(top + 3, WorkCounts.Count()));
+    SetPlotRange(window.From, window.To, 0, ClampToInt(1.1 * highest));
+}
+
+void SearchSelectedPeaks(std::span<const UnmatchedPeak> peaks)
+{
+    if (IsZoomedIn())
+        return;
+    PaintList.Clear();
+    for (const UnmatchedPeak& peak : peaks)
+        PaintList.Add(StorePaint(PeakWindow(PeakHeader.BGRange, peak.TwoTheta)));
+    SMParams.SMInputMode = SMFocus::PaintedPeaks;
+    Notify(Changed::Areas);
+}
+
+} // namespace kelo

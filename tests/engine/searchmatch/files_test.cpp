@@ -1,0 +1,141 @@
+#include "engine/core/folders.h"
+#include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
+#include "engine/refdb/databases.h"
+#include "engine/searchmatch/chemistry.h"
+#include "engine/searchmatch/files/cardlistings.h"
+#include "engine/searchmatch/files/chemfilterfile.h"
+#include "engine/searchmatch/files/smpreset.h"
+#include "engine/structures/atomdata.h"
+#include "platform/codec.h"
+#include "platform/safesave.h"
+#include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/printing.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+int WordAt(const QByteArray& bytes, int offset)
+{
+    return Codec(bytes).Seek(offset).Read<std::int16_t>();
+}
+
+TEST(SMPreset, HoldsTheParametersTheDatabasesAndTwoNames)
+{
+    LoadPDFIndex();
+    SMParams.SolidSolutionRange = 7;
+    SMParams.Reserved[6] = 99;
+    SMParams.UseStoichFilter = true;
+    RefDbOptions.SMMainDb = MainDb::Minerals;
+    RefDbPaths.ChemFilterFile = "../../iron.cff";
+    RefDbPaths.HitListName.clear();
+    const SMParamsRec saved = SMParams;
+    ASSERT_TRUE(SaveSMPreset("../mine", std::array{SMDbChoice{MainDb::Minerals}, SMDbChoice{1, true}}));
+
+    const QByteArray bytes = BytesOf(DataFileName("../mine", "smp"));
+    EXPECT_EQ(bytes.left(2) + bytes.mid(90, 2), "N6N6");
+    for (const auto& [field, value] : {std::pair(14, 50), {21, 7}, {32, 99}, {34, 2}, {38, 3}, {44, -1}})
+        EXPECT_EQ(WordAt(bytes, 2 * field), value) << field;
+    EXPECT_EQ(bytes.mid(92, 19), QByteArray("\1\0\xFD\xFF\xFD\xFF\0\0\xFF\xFF\7\0Starter", 19));
+
+    SMParams = {};
+    RefDbOptions.SMMainDb = 1;
+    RefDbPaths.HitListName = "kept.hit";
+    ASSERT_TRUE(ReadSMPreset("../mine"));
+    EXPECT_TRUE(SMParams == saved);
+    EXPECT_TRUE(RefDB[1].Search);
+    EXPECT_EQ(RefDbOptions.SMMainDb, MainDb::Minerals);
+    EXPECT_EQ(RefDbPaths.ChemFilterFile, "iron.cff");
+    EXPECT_EQ(RefDbPaths.HitListName, "kept.hit");
+}
+
+TEST(SMPreset, ADamagedOneIsReportedAndChangesNothing)
+{
+    EXPECT_FALSE(ReadSMPreset("absent"));
+    EXPECT_TRUE(User().Messages.isEmpty());
+
+    SMParams.MaxHits = 11;
+    ASSERT_TRUE(SaveSMPreset("cut", {}));
+    SaveBytes(DataFileName("cut", "smp"), BytesOf(DataFileName("cut", "smp")).chopped(3));
+    SMParams = {};
+    EXPECT_FALSE(ReadSMPreset("cut"));
+    EXPECT_EQ(User().LastMessage(), "[cut.smp] is invalid or obsolete!");
+    EXPECT_TRUE(SMParams == SMParamsRec{});
+}
+
+TEST(SMPreset, TheShippedOneIsTheDefaultsWithAWideWindowAndAnalysis)
+{
+    EXPECT_EQ(SMPresetNames(), QStringList{UnknownSpecimenPreset});
+    ASSERT_TRUE(ReadSMPreset(UnknownSpecimenPreset));
+    EXPECT_TRUE(SMParams == (SMParamsRec{.TwoThetaWindow = 6, .AnalysisAfterSM = SMAnalysis::FactorAnalyze}));
+}
+
+TEST(ChemFilterFile, ReadsBothVersionsAndRefusesABlankFilter)
+{
+    ASSERT_TRUE(SaveChemFilter("blank.cff"));
+    EXPECT_FALSE(ReadChemFilter("blank.cff"));
+
+    ChemFilter.State[28] = ElemState::Required;
+    ChemFilter.Amount[28] = 2;
+    ASSERT_TRUE(SaveChemFilter("nickel.cff"));
+    QByteArray bytes = BytesOf(UserFolder + "nickel.cff");
+    ASSERT_EQ(bytes.size(), 640);
+    EXPECT_EQ(WordAt(bytes, 4 + 6 * 27), 2);
+
+    SaveBytes(UserFolder + "old.cff", bytes.replace(0, 2, "G5"));
+    ASSERT_TRUE(ReadChemFilter("old.cff"));
+    EXPECT_EQ(ChemFilter.Amount[26], 2);
+    EXPECT_EQ(ChemFilter.State[28], ElemState::Excluded);
+
+    SaveBytes(UserFolder + "cut.cff", bytes.left(300));
+    EXPECT_FALSE(ReadChemFilter("cut.cff"));
+    EXPECT_EQ(ChemFilter.State[26], ElemState::Required);
+}
+
+TEST(CardListings, PassOverLinesThatNameNoCard)
+{
+    SaveLines(ExclusionFile(), {"", "00-0000\tNone", "05-0586", " 00-0012\tMine "});
+    CardEntry card;
+    card.Id = {46, 1045};
+    card.Name = "Quartz";
+    ExcludeHit(card);
+    ExcludeHit(card);
+    EXPECT_TRUE(ReadExclusions() == (std::vector<CardId>{{0, 12}, {46, 1045}}));
+    EXPECT_TRUE(SMParams.ApplyExclusions);
+
+    EXPECT_EQ(ParseFrequentHit("12\t05-0586 Calcite").value().Name, "Calcite");
+    for (const char* line : {"0\t05-0586 Calcite", "32767\t05-0586 Calcite", "12 05-0586 Calcite", "1\t05-0586"})
+        EXPECT_FALSE(ParseFrequentHit(line)) << line;
+}
+
+TEST(Fluorescence, TheSampleNamedLikeThePatternSetsTheChemistry)
+{
+    LoadAtomData();
+    const auto header = [](const QByteArray& name, const char* kind) {
+        return name.leftJustified(37) + " 2" + kind + '\n';
+    };
+    RefDbPaths.FluorFile =
+        WriteScratch("samples.xrf", "title\n@1\n" + header("", "1") + "K          60\nS          1\n@2\n" +
+                                        header("Quartz", "3") + "K          60\nS          1\n@3\n" +
+                                        header("Quartz 12", "1") + "Si         50.1\nO          50\n");
+    EXPECT_EQ(ReadFluorSamples().back().Caption(), "3: Quartz 12 (%)");
+
+    SMParams.UseFluorescence = true;
+    CurrentScan.Title = "Calcite";
+    ApplySearchChemistry();
+    EXPECT_FALSE(SMParams.UseChemFilter);
+
+    CurrentScan.Title = "Ground QUARTZ";
+    ApplySearchChemistry();
+    EXPECT_TRUE(SMParams.UseChemFilter);
+    EXPECT_EQ(ChemFilter.State[14], ElemState::Required);
+    EXPECT_EQ(ChemFilter.State[8], ElemState::Possible);
+    EXPECT_EQ(ChemFilter.State[19], ElemState::Excluded);
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,88 @@
+#include "engine/core/quantities/angles.h"
+#include "engine/model/fits.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/reflections.h"
+#include "engine/searchmatch/peakassignment.h"
+#include "support/engine/samplescan.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+using Numbers = std::vector<int>;
+
+/// Its lines have L = 1, 2, ...
+void AddOverlayAt(std::initializer_list<float> angles, OverlayShown shown = OverlayShown::Ticked)
+{
+    ShowSampleScan();
+    OverlayRec& overlay = RefOverlay.Add();
+    overlay.Shown = shown;
+    for (const float angle : angles)
+        overlay.Lines.push_back(
+            {.D = TwoThetaToD(angle), .TwoTheta = angle, .Intensity = 50, .L = overlay.LineCount() + 1});
+}
+
+void SetPeaks(std::initializer_list<float> angles)
+{
+    PeakList.Clear();
+    for (const float angle : angles)
+        PeakList.Add({.TwoTheta = angle});
+}
+
+/// Overlay and line of each, as two digits.
+Numbers PeakLines()
+{
+    Numbers numbers;
+    for (const PeakRec& peak : PeakList)
+        numbers.push_back(peak.LinePhase > 0 ? 10 * peak.LinePhase + peak.L : 0);
+    return numbers;
+}
+
+TEST(MatchPeaksToLines, TheNearerOfTwoPeaksGetsTheLine)
+{
+    AddOverlayAt({29.7F, 30.1F, 40});
+    AddOverlayAt({50}, OverlayShown::Hidden);
+    SetPeaks({29.95F, 30.08F, 40.02F, 40.1F, 50});
+    MatchPeaksToLines(LineListAfter::Kept);
+    EXPECT_EQ(PeakLines(), (Numbers{11, 12, 13, 0, 0}));
+    EXPECT_EQ(LineList.Count(), 3);
+
+    SetPeaks({39.6F});
+    MatchPeaksToLines();
+    EXPECT_EQ(PeakHeader.LineMatch, 0);
+    EXPECT_TRUE(User().Statuses.contains("Unable to Match Peaks to d-I Lines!"));
+    PlotState.ZeroShift = 0.4F;
+    MatchPeaksToLines();
+    EXPECT_EQ(PeakLines(), Numbers{13});
+}
+
+TEST(BuildRefLineList, APeakTakesTheNearestLineOfEachOverlay)
+{
+    AddOverlayAt({20}, OverlayShown::Hidden);
+    AddOverlayAt({29.8F, 30.05F, 40});
+    AddOverlayAt({30.2F});
+    SetPeaks({30, 39.8F, 40.1F});
+    Numbers peaks;
+    for (const RefLine& line : BuildRefLineList(32))
+        peaks.push_back(10 * line.Ordinal + line.Peak);
+    EXPECT_EQ(peaks, (Numbers{0, 1, 11, 3}));
+}
+
+TEST(CollectOverlayLines, AProfileThatLosesItsLineTakesTheNext)
+{
+    AddOverlayAt({29.75F, 40});
+    AddOverlayAt({30.1F}, OverlayShown::Hidden);
+    for (const float angle : {29.95F, 30.08F, 45.0F})
+        FitProfile.Add({.TwoTheta = angle});
+    CollectOverlayLines();
+    EXPECT_EQ((Numbers{FitProfile[1].Phase, FitProfile[2].Phase, FitProfile[3].Phase}), (Numbers{1, 2, 0}));
+    EXPECT_EQ(RefOverlay[1].FitLines, 1);
+    EXPECT_EQ(RefOverlay[2].FitLines, 1);
+}
+
+} // namespace
+} // namespace kelo

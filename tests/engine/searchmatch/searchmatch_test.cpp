@@ -1,0 +1,228 @@
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/model/plotstate.h"
+#include "engine/processing/peaksearch.h"
+#include "engine/searchmatch/chemistry.h"
+#include "engine/searchmatch/files/cardlistings.h"
+#include "engine/searchmatch/files/chemfilterfile.h"
+#include "engine/searchmatch/hitanalysis.h"
+#include "engine/searchmatch/hitlist.h"
+#include "engine/searchmatch/linesearch.h"
+#include "engine/searchmatch/searchinput.h"
+#include "engine/searchmatch/unmatchedpeaks.h"
+#include "platform/numberparse.h"
+#include "platform/textfile.h"
+#include "specimens.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/printing.h"
+#include "support/shareddata.h"
+
+#include <QRegularExpression>
+
+namespace kelo {
+namespace {
+
+const std::vector<Ingredient> Rock{{"Quartz", 9000}, {"Calcite", 4000}, {"Anatase", 600}};
+
+TEST_F(StarterSearch, TheDefaultsHighlightTheThreePhasesOfAMeasuredMixtureFirst)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    CurrentScan.StartAngle = 5;
+    CurrentScan.StepSize = 0.02F;
+    for (const QString& line : ReadLines(SharedData("patterns/iucr/cpd-1e.xy")))
+        WorkCounts.push_back(qRound(LeadingNumbers(line).at(1)));
+    CurrentScan.UpdateExtent();
+    Ka2Present = true;
+    const CountArray before = WorkCounts;
+
+    const QStringList first = Search().mid(0, 5);
+    for (const char* name : {"Corundum", "Zincite", "Fluorite"}) {
+        EXPECT_TRUE(first.contains(name)) << first.join(u' ').toStdString();
+        EXPECT_LE(HitNamed(name).Fom, 10 * SMParams.ColorFOMLimit);
+        EXPECT_FALSE(HitNamed(name).Lines.empty());
+    }
+    EXPECT_EQ(CheckedNames(), "");
+    EXPECT_EQ(SMPendingCount(), 0);
+    EXPECT_EQ(WorkCounts, before);
+}
+
+TEST_F(StarterSearch, NoiseMatchesNothing)
+{
+    Measure({});
+    EXPECT_EQ(Search(), QStringList());
+    EXPECT_TRUE(User().Statuses.contains("No Match Found in the Search!"));
+}
+
+TEST_F(StarterSearch, AMacroChecksThePhasesWithAnyAnode)
+{
+    for (const char* anode : {"Cu", "Co", "Mo"}) {
+        PlotState.AnodeIndex = FindAnode(anode);
+        Measure(Rock);
+        SMHits.Clear();
+        DoSearchMatch(SMMode::Databases, MainDb::AllSubfiles);
+        EXPECT_EQ(RunSearchMatch(SMRun::Macro), SMHitIndex);
+        EXPECT_EQ(CheckedNames(), "Anatase Calcite Quartz") << anode;
+        EXPECT_EQ(NamesOf(SMHits).mid(0, 3).join(u' '), "Quartz Calcite Anatase") << anode;
+    }
+}
+
+TEST_F(StarterSearch, AnEnlargedCellNeedsASolidSolutionRange)
+{
+    for (const char* name : {"Corundum", "Fluorite", "Gypsum", "Topaz"}) {
+        Measure({{name, 5000, 1.015}});
+        SMParams.SolidSolutionRange = 0;
+        EXPECT_FALSE(Search().contains(name)) << name;
+        SMParams.SolidSolutionRange = 2;
+        ASSERT_TRUE(Search().contains(name)) << name;
+        EXPECT_NEAR(HitNamed(name).DRatio, 1.015, 0.001) << name;
+        EXPECT_LT(HitNamed(name).Fom, 100) << name;
+    }
+}
+
+TEST_F(StarterSearch, SevereOrientationFindsAPlatyPhase)
+{
+    Measure({{"Quartz", 3000}, {"Muscovite", 100, 1, 150}});
+    SMParams.SevereOrientation = true;
+    SMParams.AnalysisAfterSM = SMAnalysis::AnalyzeAndTrim;
+    Search();
+    EXPECT_EQ(CheckedNames(), "Muscovite Quartz");
+    EXPECT_EQ(SMHits.Count(), 2);
+}
+
+TEST_F(StarterSearch, EscapeStopsItWithoutHitsOrComplaint)
+{
+    Measure(Rock);
+    User().EscapeAtFraction = 0;
+    EXPECT_EQ(Search(), QStringList());
+    EXPECT_FALSE(User().Statuses.contains("No Match Found in the Search!"));
+    EXPECT_TRUE(Search().contains("Quartz"));
+}
+
+TEST_F(StarterSearch, FiltersBarCardsOrPromoteThem)
+{
+    Measure(Rock);
+    Search();
+    const int plainQuartz = HitNamed("Quartz").Fom;
+    const int plainCalcite = HitNamed("Calcite").Fom;
+
+    ChemFilter.State[8] = ChemFilter.State[14] = ElemState::Required;
+    ASSERT_TRUE(SaveChemFilter(CurrentChemFilterFile()));
+    ResetChemFilter();
+    SMParams.UseChemFilter = true;
+    EXPECT_TRUE(Search().contains("Quartz"));
+    EXPECT_FALSE(NamesOf(SMHits).contains("Calcite"));
+
+    SMParams.PromoteFiltered = true;
+    Search();
+    EXPECT_LT(HitNamed("Quartz").Fom, 0.8 * plainQuartz);
+    EXPECT_NEAR(HitNamed("Calcite").Fom, plainCalcite, 2);
+}
+
+TEST_F(StarterSearch, ExclusionsClassesAndTheHitListingChooseTheCards)
+{
+    Measure(Rock);
+    Search();
+    const CardEntry calcite = HitNamed("Calcite");
+    ExcludeHit(calcite);
+    Search();
+    EXPECT_EQ(FindHit(calcite), 0);
+
+    SMParams = {};
+    SMParams.ClassFilterMode = ClassFilter::CommonOnly;
+    SMParams.FOMCutoff = 99;
+    Search();
+    EXPECT_TRUE(std::ranges::all_of(SMHits, &CardEntry::IsMineral));
+
+    SaveLines(HitListingFile({}), {"7\t" + FormatPDFNum(calcite.Id) + " Calcite"});
+    EXPECT_EQ(Search(SMMode::HitListing), QStringList{"Calcite"});
+    EXPECT_EQ(SMHits[1].HitFrequency, 7);
+}
+
+TEST_F(StarterSearch, TheRemainingPeaksLeadToTheThirdPhase)
+{
+    Measure(Rock);
+    Search();
+    HitNamed("Quartz").Checked = HitNamed("Calcite").Checked = true;
+    CompactHits([](const CardEntry& hit) { return !hit.Checked; });
+
+    PeakHeader.FilterType = PeakFilterShape::Quartic;
+    const std::vector<UnmatchedPeak> peaks = UnmatchedPeaks();
+    ASSERT_FALSE(peaks.empty());
+    EXPECT_NEAR(peaks.front().TwoTheta, 25.3, 0.06);
+    EXPECT_EQ(PeakHeader.FilterType, PeakFilterShape::Quartic);
+    EXPECT_EQ(PeakWindow(1, 500).To, CurrentScan.EndAngle);
+
+    CountArray residual = WorkCounts;
+    SubtractHitLines(HitNamed("Quartz"), residual);
+    EXPECT_LT(residual[CurrentScan.PointAt(26.64)], 300);
+    EXPECT_GT(residual[CurrentScan.PointAt(29.4)], 3000);
+
+    SearchSelectedPeaks(peaks);
+    DoSearchMatch(SMMode::Databases, RefDbOptions.SMMainDb);
+    EXPECT_EQ(SMHits[RunSearchMatch()].Name, "Anatase");
+    EXPECT_EQ(NamesOf(SMHits).count("Quartz"), 1);
+    EXPECT_EQ(CheckedNames(), "Calcite Quartz");
+}
+
+TEST_F(StarterSearch, TheAnalysisJudgesAListAndGroupsFoldAway)
+{
+    Measure(Rock);
+    SMParams.ExcludeDuplicates = false;
+    Search();
+    ASSERT_TRUE(AddHit(CardNamed("Halite")));
+    SMHitIndex = SMHits.Count();
+    DoSearchMatch(SMMode::Recalculate, 0);
+    EXPECT_GT(HitNamed("Halite").Fom, 500);
+
+    AnalyzeHits();
+    EXPECT_EQ(CheckedNames(), "Anatase Calcite Quartz");
+    EXPECT_EQ(SMHits[SMHitIndex].Name, "Halite");
+
+    SMHitIndex = 1;
+    const int count = SMHits.Count();
+    ASSERT_TRUE(TrimHitGroup());
+    EXPECT_EQ(NamesOf(SMHits).count("Quartz"), 1);
+    EXPECT_EQ(SMHits.Count() + HiddenHits.Count(), count);
+    ASSERT_TRUE(TrimHitGroup());
+    EXPECT_EQ(SMHits.Count(), count);
+    EXPECT_TRUE(HiddenHits.Empty());
+}
+
+TEST_F(StarterSearch, RetrievedCardsAreSearchedInTheZoomWindow)
+{
+    Measure(Rock);
+    PhaseIdList = {CardNamed("Halite"), CardNamed("Quartz"), CardNamed("Calcite")};
+    PlotState.View() = {28.5F, 30.5F};
+    PickSMInput();
+    EXPECT_EQ(Search(SMMode::RetrievedCards), QStringList{"Calcite"});
+}
+
+TEST_F(StarterSearch, TheLineSearchAddsEachCardOnce)
+{
+    Measure(Rock);
+    DoLineSM();
+    EXPECT_EQ(User().LastMessage(), "No Peaks in Searchable Range (0-85 degs)!");
+
+    PeakList.Assign(PeakSearch(PeakHeader));
+    DoLineSM();
+    const QStringList names = NamesOf(PhaseIdList);
+    EXPECT_EQ(names.mid(0, 3).filter(QRegularExpression("^(Quartz|Calcite|Anatase)$")).size(), 3)
+        << names.join(u' ').toStdString();
+    DoLineSM();
+    EXPECT_EQ(NamesOf(PhaseIdList), names);
+}
+
+TEST_F(StarterSearch, IsotypesAreFoundWithinTheirCloseness)
+{
+    const std::vector<LineRec> lines = ReadCardLines(CardNamed("Corundum"));
+    ASSERT_TRUE(IsoSearch(Closeness::Closest, lines));
+    EXPECT_TRUE(NamesOf(PhaseIdList).contains("Corundum"));
+    EXPECT_FALSE(NamesOf(PhaseIdList).contains("Hematite"));
+    EXPECT_FALSE(IsoSearch(Closeness::Closest, lines));
+
+    ASSERT_TRUE(IsoSearch(Closeness::Close, lines));
+    EXPECT_TRUE(NamesOf(PhaseIdList).contains("Hematite")) << NamesOf(PhaseIdList).join(u' ').toStdString();
+    EXPECT_FALSE(NamesOf(PhaseIdList).contains("Quartz"));
+}
+
+} // namespace
+} // namespace kelo
