@@ -1,5 +1,6 @@
 #include "gui/kit/lists/listwindow.h"
 
+#include "engine/services/view/listentries.h"
 #include "gui/kit/strings.h"
 
 #include <QGuiApplication>

@@ -261,10 +261,4 @@ TableView& ListView(const QString& name, ListContent content)
     return *new TableView(name, std::move(content));
 }
 
-void ToggleResultOption()
-{
-    Prefs.ListGridLines = !Prefs.ListGridLines;
-    Notify(Changed::Appearance);
-}
-
 } // namespace kelo

@@ -69,7 +69,4 @@ private:
 
 TableView& ListView(const QString& name, ListContent content);
 
-/// Switches the grid lines of all lists.
-void ToggleResultOption();
-
 } // namespace kelo

@@ -1,0 +1,149 @@
+#include "../../engine/fitting/fitfixture.h"
+#include "engine/core/windows.h"
+#include "engine/model/overlays.h"
+#include "engine/model/prefs.h"
+#include "gui/kit/lists/tableview.h"
+#include "support/gui/driver.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+namespace kelo {
+namespace {
+
+void ClickHead(int column)
+{
+    QHeaderView& head = *Find<TableView>("pList").horizontalHeader();
+    QTest::mouseClick(head.viewport(), Qt::LeftButton, {}, {head.sectionViewportPosition(column) + 20, 5});
+    Settle();
+}
+
+TEST(xPFit, FitsThePeaksInViewAndOpensTheirList)
+{
+    LoadFourPeaks();
+    SetPlotRange(66.5F, 70.5F, 0, 0);
+    ShowWindow(WindowId::xPFit);
+    EXPECT_TRUE(IsEnabled("PFitAll"));
+    EXPECT_FALSE(IsEnabled("PFitList"));
+
+    Click("PFitInit");
+    EXPECT_FALSE(IsEnabled("PFitKal1"));
+    Click("PFitOK");
+    EXPECT_THAT(FittedPositions(), AreAt({68.15F, 68.62F}));
+    EXPECT_FALSE(IsEnabled("PFitAll"));
+    Shoot("xPFit");
+
+    Click("PFitKal1");
+    EXPECT_FALSE(Find<QCheckBox>("PFitKal2").isChecked());
+    Click("PFitList");
+    EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 2);
+}
+
+TEST(xPFit, OptionsReachExistingProfilesOnlyWhenAsked)
+{
+    FitOverlappingPair();
+    ShowWindow(WindowId::xPFit);
+    Type("PFitSkew(2)", "0.9");
+    EXPECT_LT(FitProfile[1].Mixing, 0.7);
+
+    Click("ApplyOK");
+    Type("PFitSkew(2)", "0.8");
+    Type("UseFW", "0.3");
+    Click("cLock(0)");
+    Click("PFitType(0)");
+    EXPECT_EQ(FitProfile[2].Mixing, 0.8F);
+    EXPECT_EQ(FitProfile[2].Fwhm, 0.3F);
+    EXPECT_FALSE(FitProfile[2].Refine[RefineSkewness]);
+    EXPECT_FALSE(FitProfile[2].IsPseudoVoigt());
+
+    Click("PFitPeak");
+    Click("PFitOver");
+    EXPECT_TRUE(FitSetup.PeakOption);
+
+    Pick("PFitBack", "Parabolic Background");
+    Click("PFitHome");
+    EXPECT_EQ(TextOf("PFitSkew(2)"), "0.5");
+    EXPECT_EQ(FitSetup.BackTerms, 3);
+}
+
+TEST(xPFit, KBetaHasNoDoublet)
+{
+    LoadFourPeaks();
+    Prefs.WaveLine = AnodeLine::KBeta;
+    ShowWindow(WindowId::xPFit);
+    EXPECT_FALSE(IsEnabled("PFitKal2"));
+    EXPECT_FALSE(Ka2Present);
+}
+
+TEST(xFWHM, ControlsFollowTheSelectedProfile)
+{
+    FitOverlappingPair();
+    ShowWindow(WindowId::xFWHM);
+    ClickRow("pList", 2);
+    Click("rFlag(4)");
+    Pick("cLine", "Dot");
+    EXPECT_TRUE(FitProfile[1].Refine[RefineSkewness]);
+    EXPECT_EQ(FitProfile[2].LineStyle, 2);
+    EXPECT_EQ(TextOf("HelloBar(5)"), "2 Profiles and 11 Variables to Refine");
+
+    Press("pList", "Space");
+    EXPECT_TRUE(TextOf("HelloBar(3)").startsWith("Crystallinity = 7"));
+    Press("pList", "Space");
+    Click("uFlag(0)");
+    EXPECT_EQ(FitProfile[1].Fwhm, FitProfile[2].Fwhm);
+
+    ClickHead(3);
+    EXPECT_THAT(FittedPositions(), AreAt({68.62F, 68.15F}));
+
+    Click("ListErase");
+    Click("ListErase");
+    EXPECT_FALSE(FormOpen(WindowId::xFWHM));
+}
+
+TEST(xFWHM, CtrlClickOnAHeadEditsTheCell)
+{
+    FitOverlappingPair();
+    ShowWindow(WindowId::xFWHM);
+    User().Held = Qt::ControlModifier;
+    const auto edit = [](const QString& keys) {
+        ClickHead(8);
+        QLineEdit* editor = Find<TableView>("pList").findChildren<QLineEdit*>().last();
+        QTest::keyClicks(editor, keys);
+        QTest::keyClick(editor, Qt::Key_Return);
+        Settle();
+    };
+    const FitProfileRec before = FitProfile[1];
+    edit("");
+    EXPECT_EQ(FitProfile[1], before);
+    edit("12.5x");
+    EXPECT_EQ(FitProfile[1].Fwhm, 12.5F);
+    EXPECT_EQ(TextOf("HelloBar(1)"), "Total Area = ?");
+}
+
+TEST(xFWHM, AssignsAndStripsAPhase)
+{
+    FitOverlappingPair();
+    RefOverlay.Add(
+        {.FileName = "quartz.dsp",
+         .Name = "Quartz",
+         .Lines = {{.D = 1.3752F, .Intensity = 7, .H = 2, .L = 3}, {.D = 1.3718F, .Intensity = 8, .H = 3, .L = 1}},
+         .Color = Colors::LightRed});
+    OverlayIndex = 1;
+    ShowWindow(WindowId::xFWHM);
+    Click("DoMatch");
+    Click("DoColor");
+    EXPECT_EQ(FitProfile[1].H, 2);
+    Shoot("xFWHM");
+
+    Pick("sList", Find<QComboBox>("sList").itemText(1));
+    EXPECT_EQ(FitProfile[1].H, 3);
+    EXPECT_EQ(Find<QComboBox>("sList").currentIndex(), 1);
+
+    FitProfile[2].Phase = 0;
+    Click("DoStrip");
+    EXPECT_THAT(FittedPositions(), AreAt({68.62F}));
+}
+
+} // namespace
+} // namespace kelo
