@@ -36,64 +36,7 @@ float Distance(const LineRec& line, const FitProfileRec& profile)
     return std::abs(line.TwoTheta - profile.TwoTheta - PlotState.ZeroShift);
 }
 
-/// Of two that are equally near, the later one.
-LineRec* NearestLine(std::span<LineRec> lines, const FitProfileRec& profile)
-{
-    LineRec* nearest = nullptr;
-    for (LineRec& line : lines) {
-        if (line.Tag != 0 && Distance(line, profile) <= (nearest ? Distance(*nearest, profile) : CalibSet.ErrorWindow))
-            nearest = &line;
-    }
-    return nearest;
-}
-
-/// A line that two neighbours want goes to the nearer for good, and loses its Tag. Returns whether that happened.
-bool MatchPass(std::span<LineRec> lines, std::vector<bool>& settled)
-{
-    bool contested = false;
-    LineRec* lastLine = nullptr;
-    int lastProfile = 0;
-    for (int number = 1; number <= FitCount(); ++number) {
-        FitProfileRec& profile = FitProfile[number];
-        LineRec* line = settled[number] ? nullptr : NearestLine(lines, profile);
-        if (!line || (line == lastLine && Distance(*line, profile) >= Distance(*line, FitProfile[lastProfile])))
-            continue;
-        AssignLine(profile, *line);
-        if (line == lastLine) {
-            FitProfile[lastProfile].Phase = 0;
-            FitProfile[lastProfile].RefIntensity = 0;
-            line->Tag = 0;
-            settled[number] = true;
-            contested = true;
-        }
-        lastLine = line;
-        lastProfile = number;
-    }
-    return contested;
-}
-
 } // namespace
-
-void CollectOverlayLines()
-{
-    if (!HasFits()) {
-        for (OverlayRec& overlay : RefOverlay)
-            overlay.FitLines = overlay.LineCount();
-        return;
-    }
-    std::vector<LineRec> lines = OverlayLines();
-    if (lines.empty())
-        return;
-
-    for (FitProfileRec& profile : FitProfile)
-        profile.Phase = 0;
-    std::vector<bool> settled(FitCount() + 1);
-    while (MatchPass(lines, settled)) {
-    }
-    for (int overlay = 1; overlay <= OverlayCount(); ++overlay)
-        RefOverlay[overlay].FitLines = int(std::ranges::count(FitProfile, overlay, &FitProfileRec::Phase));
-    PublishFits();
-}
 
 void UnmatchFits(int overlay)
 {

@@ -11,10 +11,6 @@
 
 namespace kelo {
 
-/// Gives each profile the nearest line within the error window, and no line to two neighbours. Counts each overlay's
-/// FitLines.
-void CollectOverlayLines();
-
 /// Releases the profiles of an overlay that is being removed, and renumbers those of the later ones; 0 releases all.
 void UnmatchFits(int overlay);
 

@@ -1,6 +1,7 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/fitting/phasematch.h"
 #include "engine/fitting/profiles.h"
+#include "engine/searchmatch/peakassignment.h"
 #include "engine/fitting/stripping.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
@@ -75,6 +76,7 @@ Item PhasePanel(const CurrentFit& current)
     const auto assign = [] {
         FitSetup.FillOption = true;
         CollectOverlayLines();
+        PublishFits();
     };
     const auto release = [] {
         FitSetup.FillOption = false;

@@ -1,6 +1,7 @@
 #include "engine/fitting/fitoptions.h"
 #include "engine/fitting/handles.h"
 #include "engine/fitting/phasematch.h"
+#include "engine/searchmatch/peakassignment.h"
 #include "engine/fitting/profilepeaks.h"
 #include "engine/fitting/stripping.h"
 #include "engine/model/overlays.h"

@@ -1,0 +1,17 @@
+#pragma once
+
+// Showing a reference card.
+
+#include "engine/core/command.h"
+#include "engine/model/cards.h"
+
+namespace kelo::Command {
+
+/// Makes it the current card and shows it in the card window, which is modal when another modal window is open.
+inline Action<const CardEntry&> ShowCard{"ShowCard"};
+
+/// Draws the card's lines over the pattern, until another card's replace them or ClearHitLines removes them.
+inline Action<const CardEntry&> CalcRefLines{"CalcRefLines"};
+inline Action<> ClearHitLines{"ClearHitLines"};
+
+} // namespace kelo::Command

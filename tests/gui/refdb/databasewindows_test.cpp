@@ -1,0 +1,87 @@
+#include "engine/core/commands/refdb.h"
+#include "engine/core/windows.h"
+#include "engine/model/searchmatch.h"
+#include "engine/refdb/samplecards.h"
+#include "gui/kit/lists/tableview.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/sandbox.h"
+
+namespace kelo {
+namespace {
+
+const Table& Shown()
+{
+    return Find<TableView>("pList").Shown();
+}
+
+void AddByNumber(const QString& number)
+{
+    Type("DataCard", number);
+    Press("DataCard", "Return");
+}
+
+TEST(UserfileManager, BuildsAUserfileAndSearchesIt)
+{
+    LoadPDFIndex();
+    InNextDialog([] {
+        EXPECT_TRUE(IsEnabled("Import"));
+        EXPECT_FALSE(IsEnabled("DataSave") || IsEnabled("DataSM") || IsEnabled("EraseOK"));
+        for (const char* number : {"99-5000", "99-1200", "99-300", "99-300"})
+            AddByNumber(number);
+        EXPECT_EQ(User().LastMessage(), "PDF 99-0300 Already on List!");
+        EXPECT_EQ(Shown().Columns[0].Caption, "3 Hits Sorted on Phase ID");
+        Shoot("xData");
+
+        ClickRow("pList", 2);
+        Click("DataAdd");
+        EXPECT_EQ(RefOverlay[1].Id.Number, 1200);
+        Click("DataKill");
+        EXPECT_EQ(Shown().RowCount(), 2);
+
+        User().Texts = {"Daily"};
+        Click("DataSM");
+    });
+    ShowWindow(WindowId::xData);
+    EXPECT_EQ(DBName(RefDbOptions.SMMainDb), "Daily");
+    EXPECT_EQ(RefDB[RefDbOptions.SMMainDb].Count, 2);
+    EXPECT_EQ(SMState.SMRunRequest, SMRequest::Search);
+    EXPECT_EQ(SearchContext, CardListOwner::None);
+}
+
+TEST(UserfileManager, StaysOpenWhenTheSaveIsCancelled)
+{
+    AddThreeCards();
+    InNextDialog([] {
+        Click("DataKill");
+        User().Answers = {Answer::Yes}; // and no name is given
+        Click("DataQuit");
+        EXPECT_EQ(User().LastMessage(), "Save Current List to [USERFILE]?");
+        ASSERT_TRUE(FormOpen(WindowId::xData));
+
+        RightClick("DataKill");
+        User().Answers = {Answer::Yes};
+        Click("DataQuit");
+    });
+    Command::ManageUserfiles();
+    EXPECT_EQ(User().LastMessage(), "Delete Current Userfile - [USERFILE]?");
+    EXPECT_TRUE(IndexFolderContents().isEmpty());
+}
+
+TEST(IndexWindow, BuildsTheTickedSubfiles)
+{
+    LoadPDFIndex();
+    Command::ShowIndexer();
+    EXPECT_FALSE(IsEnabled("BuildOK"));
+    User().Files = {WriteScratch("cards.dat", (MineralCard("050586") + OrganicCard("080822") + MineralCard("??????")).join())};
+    Click("SourceOK");
+    Click("Subfile(2)");
+    Click("BuildOK");
+    EXPECT_EQ(TextOf("Result"), "2 Cards Indexed, 1 Rejected");
+    EXPECT_TRUE(FindDB("PDF-Minerals"));
+    EXPECT_FALSE(FindDB("PDF-Organics"));
+    Shoot("xIndex");
+}
+
+} // namespace
+} // namespace kelo
