@@ -22,9 +22,12 @@ constexpr std::size_t LinesPerCard = 45;
 QByteArray RecordsOf(const ReferencePattern& pattern)
 {
     QByteArray records;
-    const auto add = [&](char kind, const QString& text) { records += text.toLatin1().leftJustified(RecordLength - 1, ' ', true) + kind; };
+    const auto add = [&](char kind, const QString& text) {
+        records += text.toLatin1().leftJustified(RecordLength - 1, ' ', true) + kind;
+    };
     const CardSummary& s = pattern.Summary;
-    add('1', QString::asprintf("%9.4f%9.4f%9.4f%8.3f%8.3f%8.3f", s.Edge[0], s.Edge[1], s.Edge[2], s.Angle[0], s.Angle[1], s.Angle[2]));
+    add('1', QString::asprintf("%9.4f%9.4f%9.4f%8.3f%8.3f%8.3f", s.Edge[0], s.Edge[1], s.Edge[2], s.Angle[0],
+                               s.Angle[1], s.Angle[2]));
     add('3', QString::asprintf("%-8.8s   %3d%29.3f", s.SGSymbol.data(), s.SGNumber, s.Density));
     add('6', pattern.Name.leftJustified(68) + (pattern.MineralGroup > 0 ? "M" : ""));
     add('7', pattern.Formula);
@@ -33,7 +36,8 @@ QByteArray RecordsOf(const ReferencePattern& pattern)
 
     QString groups;
     for (const LineRec& line : pattern.Lines | std::views::take(LinesPerCard))
-        groups += QString::asprintf("%7.4f%3d %3d%3d%3d   ", line.D, std::min(line.Intensity, 999), line.H, line.K, line.L);
+        groups +=
+            QString::asprintf("%7.4f%3d %3d%3d%3d   ", line.D, std::min(line.Intensity, 999), line.H, line.K, line.L);
     for (constexpr int threeGroups = 69; !groups.isEmpty(); groups.remove(0, threeGroups))
         add('I', groups.left(threeGroups));
     return records;
@@ -62,7 +66,9 @@ int Run(const QStringList& arguments)
     const int cards = std::clamp(arguments.value(0, "500000").toInt(), 1, 89 * ListLimit);
     const QTemporaryDir folder;
     RefDbPaths.IndexFolder = folder.filePath("index");
-    const IndexJob job{IndexSource::PdfDataFile, folder.filePath("cards.dat"), {Subfile::Inorganics, Subfile::Organics, Subfile::Minerals}};
+    const IndexJob job{IndexSource::PdfDataFile,
+                       folder.filePath("cards.dat"),
+                       {Subfile::Inorganics, Subfile::Organics, Subfile::Minerals}};
     WriteDataFile(job.Path, cards);
 
     IndexOutcome outcome;

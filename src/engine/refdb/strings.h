@@ -78,6 +78,7 @@ constexpr ResText Gamma{7013, "Gamma"};
 constexpr ResText LoadingPdfData{30002, "Loading PDF Data"};
 constexpr ResText UnableToSave{30133, "Unable to Save - %1"};
 constexpr ResText InvalidOrObsolete{30135, "[%1] is invalid or obsolete!"};
+constexpr ResText Reading{30139, "Reading [%1]"};
 constexpr ResText InvalidFilename{30142, "Invalid Filename Specification!"};
 constexpr ResText CantFind{30146, "Can't Find [%1]"};
 constexpr ResText HitListFull{3101, "List Full - Max %1 Hits Allowed!"};

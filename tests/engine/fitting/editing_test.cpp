@@ -1,12 +1,12 @@
 #include "engine/fitting/fitoptions.h"
 #include "engine/fitting/handles.h"
 #include "engine/fitting/phasematch.h"
-#include "engine/searchmatch/peakassignment.h"
 #include "engine/fitting/profilepeaks.h"
 #include "engine/fitting/stripping.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/processing/undocopy.h"
+#include "engine/searchmatch/peakassignment.h"
 #include "engine/services/view/panes.h"
 #include "fitfixture.h"
 

@@ -73,7 +73,8 @@ TEST(IndexWindow, BuildsTheTickedSubfiles)
     LoadPDFIndex();
     Command::ShowIndexer();
     EXPECT_FALSE(IsEnabled("BuildOK"));
-    User().Files = {WriteScratch("cards.dat", (MineralCard("050586") + OrganicCard("080822") + MineralCard("??????")).join())};
+    User().Files = {
+        WriteScratch("cards.dat", (MineralCard("050586") + OrganicCard("080822") + MineralCard("??????")).join())};
     Click("SourceOK");
     Click("Subfile(2)");
     Click("BuildOK");

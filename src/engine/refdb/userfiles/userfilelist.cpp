@@ -7,6 +7,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
 #include "engine/core/prompts.h"
+#include "engine/core/status.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/databases.h"
@@ -135,8 +136,10 @@ void UserfileList::AddDIFiles(const QStringList& paths)
     if (!AskSaveChanges())
         return;
     for (const QString& path : paths)
-        if (FileExt(path) == "dsp" && RefDB[Db()].Count < ListLimit)
+        if (FileExt(path) == "dsp" && RefDB[Db()].Count < ListLimit) {
+            ShowStatus(Status::Plain, ResTextSub(Str::Reading, FilePart(path)));
             AddDIFile(Db(), path);
+        }
     LoadUserfile(Db());
 }
 

@@ -33,8 +33,9 @@ public:
     void Erase(std::span<const int> entries);
     void Clear();
 
-    // These write the files at once, with any changes made so far.
+    /// Adds to the files at once, after AskSaveChanges.
     void AddDIFiles(const QStringList& paths);
+    /// Writes the files at once, with any changes made so far.
     void EditEntry(int entry);
 
     enum class Target { Ask, Same };

@@ -2,11 +2,11 @@
 
 #include "engine/core/closing.h"
 #include "engine/core/commands/refdb.h"
+#include "engine/core/folders.h"
 #include "engine/core/progress.h"
 #include "engine/core/prompts.h"
 #include "engine/core/registration.h"
 #include "engine/core/shutdown.h"
-#include "engine/core/folders.h"
 #include "engine/core/status.h"
 #include "engine/refdb/builder/indexbuilder.h"
 #include "engine/refdb/databases.h"
@@ -97,10 +97,14 @@ Item xIndex::SourceFields()
         {Options("optSource", {Str::PdfDataFile, Str::CrystalDataFile, Str::RelationalSource}, m_source)
              .Across()
              .OnChange([this] { TickInstalledSubfiles(); })},
-        {Label("SourceLabel", [this] { return GetResText(IsRelational() ? Str::DataSourceLabel : Str::DataFileLabel); }),
-         TextBox("SourceFile", path).Width(48).Tip([this] { return IsRelational() ? GetResText(Str::DataSourceTip) : Path(); }),
+        {Label("SourceLabel",
+               [this] { return GetResText(IsRelational() ? Str::DataSourceLabel : Str::DataFileLabel); }),
+         TextBox("SourceFile", path).Width(48).Tip([this] {
+             return IsRelational() ? GetResText(Str::DataSourceTip) : Path();
+         }),
          Button("SourceOK", Str::Browse, [this] { BrowseSource(); }).EnabledIf([this] { return !IsRelational(); })},
-        {Str::IndexFolderLabel, TextBox("IndexFolder", folder).ReadOnly(), Button("FolderOK", Str::Browse, BrowseIndexFolder)},
+        {Str::IndexFolderLabel, TextBox("IndexFolder", folder).ReadOnly(),
+         Button("FolderOK", Str::Browse, BrowseIndexFolder)},
         {{}, Label("FreeSpace", [] { return FreeSpaceText(IndexFolder()).trimmed(); })},
     };
 }
@@ -111,7 +115,9 @@ Item xIndex::SubfileBoxes()
     for (int number = 0; number <= SubfileCount; ++number) {
         const auto subfile = Subfile(number);
         const QString name = subfile == Subfile::None ? GetResText(Str::AllCards) : SubfileName(subfile);
-        boxes.push_back(Check(Indexed("Subfile", number), name, m_ticked[number]).EnabledIf([this, subfile] { return IsOffered(subfile); }));
+        boxes.push_back(Check(Indexed("Subfile", number), name, m_ticked[number]).EnabledIf([this, subfile] {
+            return IsOffered(subfile);
+        }));
     }
     return Grid(SubfileColumns, boxes);
 }

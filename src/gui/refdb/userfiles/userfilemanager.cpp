@@ -41,9 +41,16 @@ Table TableOf(const UserfileList& list)
     Table table{.Columns = {{SortKeyCaption(list.Entries().Count(), list.SortKey()), Left},
                             {Str::ChemicalFormula, Left},
                             {Str::PdfNumber, Centre},
-                            {"K"}, {"D"}, {Str::LineCount}, {"RIR"},
+                            {"K"},
+                            {"D"},
+                            {Str::LineCount},
+                            {"RIR"},
                             {Str::SpaceGroup, Left},
-                            {"a "}, {"b "}, {"c "}, {"Z"}, {Str::Density}}};
+                            {"a "},
+                            {"b "},
+                            {"c "},
+                            {"Z"},
+                            {Str::Density}}};
     for (const CardEntry& card : list.Entries()) {
         const CardSummary& s = card.Summary;
         table.AddRow({card.Name, card.Formula, CardPDFNum(card), QualityMarkText(card), SumSource(s),
@@ -153,16 +160,18 @@ ListContent xData::Content()
             .OnEnter = [this](int) { ShowCard(); },
             .OnDrag = [this](int row) { Drag(row); },
             .OnDelete = [this](const QList<int>& rows) { Erase(rows); },
-            .OnHeaderClick = [this](int column) {
-                m_file.SortBy(FieldCodeIndex(ColumnCodes.at(column), m_file.SortKey()));
-                FillList();
-            },
-            .OnKey = [this, activate](TableView&, const QKeyEvent& key) {
-                const bool taken = key.key() == Qt::Key_Space && HasEntries();
-                if (taken)
-                    activate(m_selected);
-                return taken;
-            }};
+            .OnHeaderClick =
+                [this](int column) {
+                    m_file.SortBy(FieldCodeIndex(ColumnCodes.at(column), m_file.SortKey()));
+                    FillList();
+                },
+            .OnKey =
+                [this, activate](TableView&, const QKeyEvent& key) {
+                    const bool taken = key.key() == Qt::Key_Space && HasEntries();
+                    if (taken)
+                        activate(m_selected);
+                    return taken;
+                }};
 }
 
 Item xData::Buttons()
@@ -172,35 +181,43 @@ Item xData::Buttons()
                             [this](int position) { ChooseUserfile(position); }};
     const auto save = [this] { m_file.SaveUserfile(UserfileList::Target::Ask); };
 
-    return Tight(Row{
-        CloseButton("DataQuit"),
-        Button("DataName", Str::Rename, Changing([this] { m_file.Rename(); }))
-            .Tip(Str::RenameTip)
-            .EnabledIf([this] { return RefDB[m_file.Db()].Count > 0 && NotRetrieving(); }),
-        Grow(Choice("uList", UserfileDescriptions, chosen).Width(26).Tip(Str::CurrentUserfile)),
-        Button("EraseOK", Str::DeleteUserfile, Changing([this] { m_file.Delete(); }))
-            .EnabledIf([this] { return m_file.Db() > 0 && NotRetrieving(); }),
-        TextBox("DataCard", m_typedNumber).Width(8).Tip(Str::AddOneTip)
-            .OnEnter([this] { AddTypedCard(); })
-            .EnabledIf([this] { return m_file.HasRoom(); }),
-        Button("DataICDD", Str::Retrieve, [this] { Retrieve(); })
-            .Tip(Str::RetrieveTip)
-            .EnabledIf([this] { return m_file.HasRoom() && NotRetrieving() && HasWindow(WindowId::xICDD); }),
-        Button("DataEdit", Str::EditEntry, Changing([this] { m_file.EditEntry(m_selected); }))
-            .Tip(Str::EditTip)
-            .EnabledIf([this] { return HasEntries() && m_mayEdit && Command::EditUserEntry.Enabled(); }),
-        Button("DataAdd", Str::Add, [this] { AddOverlays(); }).EnabledIf([this] { return HasEntries() && NotRetrieving(); }),
-        Button("DataSM", Str::SearchMatch, [this] { SearchMatch(); }).EnabledIf(hasEntries),
-        Button("DataView", Str::Card, [this] { ShowCard(); }).Tip(Str::CardTip).EnabledIf(hasEntries),
-        Button("DataKill", Str::Erase, [this] { Erase(m_list.SelectedRows()); })
-            .OnRightClick(Changing([this] { m_file.Clear(); }))
-            .Tip(Str::EraseTip)
-            .EnabledIf(hasEntries),
-        Button("DataSave", Str::Save, Changing(save)).Tip(Str::SaveTip).EnabledIf(hasEntries),
-        HelpButton(),
-        Button("Import", Str::Import, Changing([this] { Import(); }))
-            .EnabledIf([this] { return m_mayEdit && m_file.Db() == 0 && RefDB[0].Count == 0; }),
-    }, 2);
+    return Tight(
+        Row{
+            CloseButton("DataQuit"),
+            Button("DataName", Str::Rename, Changing([this] { m_file.Rename(); }))
+                .Tip(Str::RenameTip)
+                .EnabledIf([this] { return RefDB[m_file.Db()].Count > 0 && NotRetrieving(); }),
+            Grow(Choice("uList", UserfileDescriptions, chosen).Width(26).Tip(Str::CurrentUserfile)),
+            Button("EraseOK", Str::DeleteUserfile, Changing([this] { m_file.Delete(); })).EnabledIf([this] {
+                return m_file.Db() > 0 && NotRetrieving();
+            }),
+            TextBox("DataCard", m_typedNumber)
+                .Width(8)
+                .Tip(Str::AddOneTip)
+                .OnEnter([this] { AddTypedCard(); })
+                .EnabledIf([this] { return m_file.HasRoom(); }),
+            Button("DataICDD", Str::Retrieve, [this] { Retrieve(); }).Tip(Str::RetrieveTip).EnabledIf([this] {
+                return m_file.HasRoom() && NotRetrieving() && HasWindow(WindowId::xICDD);
+            }),
+            Button("DataEdit", Str::EditEntry, Changing([this] { m_file.EditEntry(m_selected); }))
+                .Tip(Str::EditTip)
+                .EnabledIf([this] { return HasEntries() && m_mayEdit && Command::EditUserEntry.Enabled(); }),
+            Button("DataAdd", Str::Add, [this] { AddOverlays(); }).EnabledIf([this] {
+                return HasEntries() && NotRetrieving();
+            }),
+            Button("DataSM", Str::SearchMatch, [this] { SearchMatch(); }).EnabledIf(hasEntries),
+            Button("DataView", Str::Card, [this] { ShowCard(); }).Tip(Str::CardTip).EnabledIf(hasEntries),
+            Button("DataKill", Str::Erase, [this] { Erase(m_list.SelectedRows()); })
+                .OnRightClick(Changing([this] { m_file.Clear(); }))
+                .Tip(Str::EraseTip)
+                .EnabledIf(hasEntries),
+            Button("DataSave", Str::Save, Changing(save)).Tip(Str::SaveTip).EnabledIf(hasEntries),
+            HelpButton(),
+            Button("Import", Str::Import, Changing([this] { Import(); })).EnabledIf([this] {
+                return m_mayEdit && m_file.Db() == 0 && RefDB[0].Count == 0;
+            }),
+        },
+        2);
 }
 
 std::function<void()> xData::Changing(std::function<void()> change)
@@ -273,12 +290,13 @@ void xData::Erase(const QList<int>& entries)
 void xData::Import()
 {
     constexpr int FirstVersion = 3;
-    const FileChoice choice = ChooseFiles({.Folder = m_importFolder,
-                                           .FileName = Str::UserfileName,
-                                           .Title = Str::ImportTitle,
-                                           .Filters = {MakeFilter(Str::Kelo3Userfile, "*.idx"), MakeFilter(Str::Kelo4Userfile, "*.idx"),
-                                                       MakeFilter(Str::Kelo5Userfile, "*.xid")},
-                                           .FilterIndex = m_importFilter});
+    const FileChoice choice =
+        ChooseFiles({.Folder = m_importFolder,
+                     .FileName = Str::UserfileName,
+                     .Title = Str::ImportTitle,
+                     .Filters = {MakeFilter(Str::Kelo3Userfile, "*.idx"), MakeFilter(Str::Kelo4Userfile, "*.idx"),
+                                 MakeFilter(Str::Kelo5Userfile, "*.xid")},
+                     .FilterIndex = m_importFilter});
     if (choice.Paths.isEmpty() || !m_file.AskSaveChanges())
         return;
     const QString& path = choice.Paths.first();
