@@ -1,6 +1,7 @@
 #include "engine/core/resultlists.h"
 
 #include "engine/core/changes.h"
+#include "engine/core/commands/fitting.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/overlays.h"
 #include "engine/model/searchmatch.h"
@@ -20,6 +21,7 @@ void HideSideList(SideList emptied)
 
 void ClearOverlays()
 {
+    Command::UnmatchFits(0);
     RefOverlay.Clear();
     OverlayIndex = 0;
     Notify(Changed::Overlays);

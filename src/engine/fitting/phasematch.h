@@ -1,6 +1,6 @@
 #pragma once
 
-// Assigning the fitted profiles to the lines of the reference overlays.
+// Changing and releasing the assignment of fitted profiles to reference lines, which CollectOverlayLines makes.
 
 #include "engine/model/fits.h"
 #include "numlib/lines/linerec.h"

@@ -4,6 +4,7 @@
 #include "engine/core/windows.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/profiles.h"
+#include "engine/model/background.h"
 #include "engine/model/macros.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/scans.h"
@@ -24,12 +25,19 @@ constexpr double StartTopShare = 0.8;     // of the largest count in the range
 /// Makes an overlaid scan the current one, with a fit of its own, for as long as it lives.
 class SwappedInScan {
 public:
-    explicit SwappedInScan(int scan) : m_scan(scan) { Swap(); }
+    explicit SwappedInScan(int scan) : m_scan(scan)
+    {
+        Swap();
+        // The series shares the background curve, but its scans may differ by a few points.
+        BackgroundCurve.resize(WorkCounts.size(), m_background.empty() ? 0 : m_background.back());
+    }
+
     Q_DISABLE_COPY_MOVE(SwappedInScan)
 
     ~SwappedInScan()
     {
         Swap();
+        BackgroundCurve = std::move(m_background);
         FitSetup = m_setup;
         FitProfile = std::move(m_profiles);
     }
@@ -45,6 +53,7 @@ private:
     }
 
     int m_scan;
+    CountArray m_background = BackgroundCurve;
     FitSetupRec m_setup = FitSetup;
     NumberedList<FitProfileRec> m_profiles = FitProfile;
 };
@@ -118,7 +127,6 @@ bool FitAllScans()
     }
     StressSet.StressFitted = allFitted;
     PublishFits();
-    Notify(Changed::Scans);
     return allFitted;
 }
 
@@ -137,7 +145,10 @@ FitStatus FitScan(int scan, std::span<const FitProfileRec> templates)
         Notify(Changed::Scans);
     }
     CurrentScan.ScanFits.RValue = 0;
-    return FitCurrentScan();
+    const FitStatus status = FitCurrentScan();
+    swapped.reset();
+    Notify(Changed::Scans | Changed::Fits);
+    return status;
 }
 
 void LoadScanFits(int scan)

@@ -3,6 +3,7 @@
 #include "engine/core/activitylog.h"
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
+#include "engine/core/commands/fitting.h"
 #include "engine/core/commands/refdb.h"
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
@@ -163,6 +164,7 @@ bool AddOverlay(OverlayRec overlay, OverlayColor color)
 
 void RemoveRefOverlay(int overlay)
 {
+    Command::UnmatchFits(overlay);
     RefOverlay.Remove(overlay);
     OverlayIndex = std::min(OverlayIndex > overlay ? OverlayIndex - 1 : OverlayIndex, OverlayCount());
     Notify(Changed::Overlays);

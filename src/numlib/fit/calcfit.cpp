@@ -26,9 +26,16 @@ std::vector<double> CalcFit(FitSetupRec& setup, std::span<FitProfileRec> profile
         pattern[i] = setup.BackTerms > 0 ? BackPolynomial(setup.BackCoef, setup.BackTerms, window.Angle(i))
                                          : window.FixedBackground(i);
     }
-    for (FitProfileRec& profile : profiles)
-        if (InFitRange(setup, profile))
-            profile.AreaCounts = Contributes(profile) ? Nearest(window.Add({profile, window.Ka2()}, pattern)) : 0;
+    for (FitProfileRec& profile : profiles) {
+        if (!InFitRange(setup, profile))
+            continue;
+        profile.AreaCounts = 0;
+        if (Contributes(profile)) {
+            const ProfileCurve curve(profile, window.Ka2());
+            window.Add(curve, pattern);
+            profile.AreaCounts = Nearest(window.Area(curve));
+        }
+    }
     const double r = window.RValue(pattern);
     setup.RValue = std::isfinite(r) ? float(r) : 0;
     return pattern;

@@ -10,8 +10,8 @@
 
 namespace kelo {
 
-/// Evaluates the profiles of the fit range over its background: sets RValue and their AreaCounts, and returns the
-/// calculated counts from FirstPoint to LastPoint.
+/// Evaluates the profiles of the fit range over its background: sets RValue and their AreaCounts (of K-alpha-1), and
+/// returns the calculated counts from FirstPoint to LastPoint.
 std::vector<double> CalcFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data);
 
 /// The scan's counts, with those of the fit range replaced by the calculated ones plus noise of the set-up's

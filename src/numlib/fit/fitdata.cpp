@@ -28,15 +28,19 @@ IndexSpan FitWindow::Reach(const ProfileCurve& curve) const
     return {std::min(firstAbove(curve.From()), end), end};
 }
 
-double FitWindow::Add(const ProfileCurve& curve, std::span<double> pattern) const
+void FitWindow::Add(const ProfileCurve& curve, std::span<double> pattern) const
+{
+    const auto [begin, end] = Reach(curve);
+    for (std::size_t i = begin; i < end; ++i)
+        pattern[i] += curve.At(Angle(i));
+}
+
+double FitWindow::Area(const ProfileCurve& curve) const
 {
     double sum = 0;
     const auto [begin, end] = Reach(curve);
-    for (std::size_t i = begin; i < end; ++i) {
-        const double value = curve.At(Angle(i));
-        pattern[i] += value;
-        sum += value;
-    }
+    for (std::size_t i = begin; i < end; ++i)
+        sum += curve.Ka1At(Angle(i));
     return sum;
 }
 

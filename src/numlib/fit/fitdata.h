@@ -44,8 +44,10 @@ public:
     const std::optional<Doublet>& Ka2() const { return m_doublet; }
 
     IndexSpan Reach(const ProfileCurve& curve) const;
-    /// Adds a profile to a calculated pattern of these points, and returns the sum of what it added.
-    double Add(const ProfileCurve& curve, std::span<double> pattern) const;
+    /// Adds a profile to a calculated pattern of these points.
+    void Add(const ProfileCurve& curve, std::span<double> pattern) const;
+    /// The sum of its K-alpha-1 line over these points.
+    double Area(const ProfileCurve& curve) const;
     /// The weighted R of a calculated pattern, as a fraction.
     double RValue(std::span<const double> pattern) const;
 

@@ -6,6 +6,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/processing/undocopy.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/peakassignment.h"
 #include "engine/services/view/panes.h"
 #include "fitfixture.h"
@@ -60,7 +61,7 @@ TEST(Stripping, APhaseLeavesNoNegativeCount)
     EXPECT_EQ(WorkCounts, before);
 }
 
-TEST(Phases, ALineGoesToTheNearerProfile)
+TEST(Phases, FollowTheRemovalOfAnOverlay)
 {
     LoadFourPeaks();
     for (const float position : {30.0F, 30.2F, 45.0F, 60.0F})
@@ -76,7 +77,7 @@ TEST(Phases, ALineGoesToTheNearerProfile)
     EXPECT_EQ(RefOverlay[1].FitLines, 2);
     EXPECT_EQ(LineChoices(FitProfile[2]).size(), 2U);
 
-    UnmatchFits(1);
+    RemoveRefOverlay(1);
     EXPECT_THAT(phases(), testing::ElementsAre(1, 0, 0, 0));
 }
 

@@ -212,7 +212,7 @@ TEST(CalcFit, AreasAndStripping)
     Measurement measurement(gaussian, std::nullopt);
     auto profiles = gaussian;
     CalcFit(measurement.Setup, profiles, measurement.Data());
-    EXPECT_NEAR(profiles[0].AreaCounts, 1.5 * 10000 * 0.1 * 1.064467 / Step, 10);
+    EXPECT_NEAR(profiles[0].AreaCounts, 10000 * 0.1 * 1.064467 / Step, 10);
 
     constexpr int Ka1Point = 100, Ka2Point = 119;
     const auto ka1Only = StripProfiles(profiles, StrippedLines::Ka2, measurement.Data());

@@ -2,6 +2,7 @@
 
 #include "engine/core/activitylog.h"
 #include "engine/core/changes.h"
+#include "engine/core/commands/fitting.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
@@ -112,6 +113,7 @@ bool ReadProfileFile(const QString& name)
     FitSetup = file->Setup;
     FitProfile = file->Profiles;
     SetPlotRange(FitSetup.RangeFrom, FitSetup.RangeTo, 0, 0);
+    Command::PublishFits();
     Notify(Changed::Fits | Changed::Settings);
     return true;
 }
