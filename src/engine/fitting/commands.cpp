@@ -14,7 +14,6 @@ namespace {
 const Registration registration{[] {
     Command::EraseFits.Handle(EraseFits).EnabledIf(HasFits);
     Command::EraseProfile.Handle(EraseFit);
-    Command::EraseProfile.Handle(EraseFit);
     Command::PublishFits.Handle(PublishFits);
     Command::UnmatchFits.Handle(UnmatchFits);
     Command::AddProfilesToPeaks.Handle(AddProfilesToPeaks).EnabledIf(HasFits);

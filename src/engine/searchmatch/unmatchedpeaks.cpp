@@ -7,6 +7,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/linelist.h"
 #include "engine/processing/peaksearch.h"
+#include "engine/processing/peakwindow.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/searchinput.h"
 #include "engine/services/view/viewrange.h"
@@ -73,30 +74,6 @@ void Shorten(std::vector<UnmatchedPeak>& peaks)
     peaks.resize(std::min(peaks.size(), std::clamp(low + 1, Fewest, Most)));
 }
 
-struct Foot {
-    int Distance = 0; // points from the top
-    int Level = 0;
-};
-
-/// The lowest place on one side, give or take the noise, short of a higher neighbour.
-Foot FootOf(int top, int direction, int reach)
-{
-    Foot foot{RoundTo<int>(reach / 5.0 + 1), WorkCounts[top]};
-    for (int distance = foot.Distance; distance <= reach && WorkCounts.Has(top + direction * distance); ++distance) {
-        const int count = WorkCounts[top + direction * distance];
-        if (count < foot.Level + std::sqrt(std::max(foot.Level, 0)))
-            foot = {distance, count};
-        if (distance > reach / 2 + 1 && count > WorkCounts[top])
-            break;
-    }
-    return foot;
-}
-
-int TopPoint(float centre)
-{
-    return std::clamp(CurrentScan.PointAt(centre), 0, std::max(CurrentScan.NumPoints() - 1, 0));
-}
-
 } // namespace
 
 std::vector<UnmatchedPeak> UnmatchedPeaks()
@@ -113,24 +90,10 @@ std::vector<UnmatchedPeak> UnmatchedPeaks()
     return peaks;
 }
 
-PaintRange PeakWindow(float width, float centre)
-{
-    const int top = TopPoint(centre);
-    const int reach = RoundTo<int>(width / CurrentScan.StepSize + 5);
-    const Foot left = FootOf(top, -1, reach);
-    const Foot right = FootOf(top, 1, reach);
-    return {CurrentScan.AngleAt(std::max(top - left.Distance - 2, 0)),
-            CurrentScan.AngleAt(std::min(top + right.Distance, CurrentScan.NumPoints() - 1)),
-            static_cast<float>(left.Level), static_cast<float>(right.Level)};
-}
-
 void ZoomToRange(float width, float centre)
 {
-    const PaintRange window = PeakWindow(width, centre);
-    const int top = TopPoint(centre);
-    const int highest = *std::max_element(WorkCounts.begin() + std::max(top - 2, 0),
-                                          WorkCounts.begin() + std::min(top + 3, WorkCounts.Count()));
-    SetPlotRange(window.From, window.To, 0, ClampToInt(1.1 * highest));
+    const PeakWindow window = FindPeakWindow(CurrentScan, centre, width);
+    SetPlotRange(window.From, window.To, 0, ClampToInt(1.1 * window.Top));
 }
 
 void SearchSelectedPeaks(std::span<const UnmatchedPeak> peaks)
@@ -138,8 +101,10 @@ void SearchSelectedPeaks(std::span<const UnmatchedPeak> peaks)
     if (IsZoomedIn())
         return;
     PaintList.Clear();
-    for (const UnmatchedPeak& peak : peaks)
-        PaintList.Add(StorePaint(PeakWindow(PeakHeader.BGRange, peak.TwoTheta)));
+    for (const UnmatchedPeak& peak : peaks) {
+        const PeakWindow window = FindPeakWindow(CurrentScan, peak.TwoTheta, PeakHeader.BGRange);
+        PaintList.Add(StorePaint({window.From, window.To, float(window.LeftBase), float(window.RightBase)}));
+    }
     SMParams.SMInputMode = SMFocus::PaintedPeaks;
     Notify(Changed::Areas);
 }

@@ -18,9 +18,6 @@ struct UnmatchedPeak {
 /// results window shows.
 std::vector<UnmatchedPeak> UnmatchedPeaks();
 
-/// From the foot on one side of the peak at `centre` to that on the other, each sought within `width` degrees.
-PaintRange PeakWindow(float width, float centre);
-
 /// Makes that window the view.
 void ZoomToRange(float width, float centre);
 

@@ -1,6 +1,7 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/model/plotstate.h"
 #include "engine/processing/peaksearch.h"
+#include "engine/processing/peakwindow.h"
 #include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/files/cardlistings.h"
 #include "engine/searchmatch/files/chemfilterfile.h"
@@ -149,7 +150,7 @@ TEST_F(StarterSearch, TheRemainingPeaksLeadToTheThirdPhase)
     ASSERT_FALSE(peaks.empty());
     EXPECT_NEAR(peaks.front().TwoTheta, 25.3, 0.06);
     EXPECT_EQ(PeakHeader.FilterType, PeakFilterShape::Quartic);
-    EXPECT_EQ(PeakWindow(1, 500).To, CurrentScan.EndAngle);
+    EXPECT_EQ(FindPeakWindow(CurrentScan, 500, 1).To, CurrentScan.EndAngle);
 
     CountArray residual = WorkCounts;
     SubtractHitLines(HitNamed("Quartz"), residual);
