@@ -12,7 +12,9 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
+#include "engine/services/files/companions.h"
 #include "engine/services/files/textreports.h"
+#include "engine/services/workfile/workfile.h"
 #include "numlib/sorts.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
@@ -206,6 +208,14 @@ bool SaveFitList(const QString& path, int scan)
     if (IsXmlFile(path))
         return Command::SaveXmlFile(XmlContent::FittedPeaks, path);
     return SaveListReport(path, FitTable(FitListScope::AllFittedScans), {.Note = StatusSummary(scan)});
+}
+
+void SaveMissingFitFiles()
+{
+    if (const auto path = CompanionMissing("pft"))
+        SaveWorkFile(WorkKind::Fits, *path);
+    if (const auto path = CompanionMissing("fit"))
+        SaveFitList(*path);
 }
 
 void CopyFitList(int scan)

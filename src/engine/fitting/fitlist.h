@@ -46,4 +46,7 @@ void PurgeMarkedFits();
 bool SaveFitList(const QString& path, int scan = 1);
 void CopyFitList(int scan = 1);
 
+/// After the report was printed: saves the fit and its list beside the pattern, if wanted. Existing files stay.
+void SaveMissingFitFiles();
+
 } // namespace kelo

@@ -79,10 +79,7 @@ void PrintFitList(bool setUpFirst)
         const Table table = FitTable(WindowScope);
         Command::PrintFitReport(&table, setUpFirst);
     } else if (Command::PrintFitReport(nullptr, setUpFirst)) {
-        if (const auto path = CompanionMissing("pft"))
-            SaveWorkFile(WorkKind::Fits, *path);
-        if (const auto path = CompanionMissing("fit"))
-            SaveFitList(*path);
+        SaveMissingFitFiles();
     }
 }
 

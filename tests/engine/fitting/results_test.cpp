@@ -3,7 +3,11 @@
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/model/macros.h"
+#include "engine/model/prefs.h"
+#include "engine/services/files/companions.h"
 #include "fitfixture.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -57,6 +61,16 @@ TEST(FitList, TrimmingDropsProfilesOfDoubtfulHeight)
     FitProfile[1].Esd[EsdHeight] = 1e9F;
     PurgeMarkedFits();
     EXPECT_THAT(FittedPositions(), AreAt({68.62F}));
+}
+
+TEST(FitList, PrintingSavesOnlyTheFilesThatAreMissing)
+{
+    FitOverlappingPair();
+    Prefs.SaveReportOnPrint = true;
+    SaveBytes(CompanionOutput("pft"), "an earlier fit");
+    SaveMissingFitFiles();
+    EXPECT_EQ(ReadBytes(CompanionOutput("pft")), "an earlier fit");
+    EXPECT_TRUE(ReadBytes(CompanionOutput("fit")).contains("Total Area = "));
 }
 
 TEST(MacroResults, GoToTheFileOrElseTheClipboard)
