@@ -3,6 +3,7 @@
 #include "engine/core/status.h"
 #include "engine/core/strings.h"
 #include "platform/text.h"
+#include "platform/textfile.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -19,6 +20,12 @@ void ClipText(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
     ShowStatus(Status::Logged, GetResText(Str::CopyToClipboard) + SpInBrackets(text));
+}
+
+void CopyListItems(const QStringList& entries)
+{
+    if (!entries.isEmpty())
+        ClipText(Str::WholeListCopied, JoinLines(entries));
 }
 
 QString ClipboardText()

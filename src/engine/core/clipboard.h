@@ -4,7 +4,7 @@
 
 #include "platform/restext.h"
 
-#include <QString>
+#include <QStringList>
 
 namespace kelo {
 
@@ -13,6 +13,9 @@ void ClipText(ResText report, const QString& text);
 
 /// The same for a short text, which the status line quotes.
 void ClipText(const QString& text);
+
+/// One entry to a line. An empty list leaves the clipboard alone.
+void CopyListItems(const QStringList& entries);
 
 QString ClipboardText();
 

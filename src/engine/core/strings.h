@@ -32,6 +32,7 @@ constexpr ResText SelectFolder{40011, "Select a Folder"};
 
 // Status line and gauge
 constexpr ResText CopyToClipboard{161, "Copy to Clipboard"};
+constexpr ResText WholeListCopied{606, "List Copied to Clipboard"};
 constexpr ResText PressF1ForHelp{592, "Press F1 for Help"};
 constexpr ResText MoveToOtherMonitors{817, "Alt+Ctrl+Arrows: Move to Other Monitors"};
 constexpr ResText PressSpacebarToResume{2120, "Pause - Press Spacebar to Resume..."};

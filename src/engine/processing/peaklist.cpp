@@ -88,6 +88,12 @@ void PeakFind(bool show)
     WriteLog(Str::LocatingPeaks, PeakCountText(true) + ", " + parameters);
 }
 
+bool PeaksFlagged(bool onlyMixed)
+{
+    const auto untagged = std::ranges::count(PeakList, 0, &PeakRec::Tag);
+    return untagged < PeakList.Count() && (!onlyMixed || (untagged > 0 && ScanCount() > 1));
+}
+
 void OverlayPeaks()
 {
     const BusyCursor busy;

@@ -31,6 +31,9 @@ void ResetPeakViews();
 /// After any change of PeakList: rebuilds the calibration or width curve that rests on it, and notifies.
 void AfterPeakChange();
 
+/// Whether some peaks belong to overlaid scans; with `onlyMixed`, whether others belong to the current pattern as well.
+bool PeaksFlagged(bool onlyMixed = false);
+
 enum class PeakListNeed {
     AskFirst,  ///< Searches only with the user's consent.
     Search,    ///< Searches unasked.

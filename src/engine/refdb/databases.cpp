@@ -2,10 +2,8 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/commands/refdb.h"
-#include "engine/core/commands/startup.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
-#include "engine/core/registration.h"
 #include "engine/model/globals.h"
 #include "engine/refdb/index/indexwriter.h"
 #include "engine/refdb/index/patterntable.h"
@@ -102,8 +100,6 @@ void KeepChoices(const List<RefDBRec>& old)
     if (!RefDB.Has(CurrentUserDB) || !IsLocalPDF(CurrentUserDB))
         CurrentUserDB = 0;
 }
-
-const Registration registration{[] { Command::LoadReferenceTable.Handle(LoadPDFIndex); }};
 
 } // namespace
 

@@ -118,10 +118,12 @@ xBanner::xBanner(Role role)
     ExitOK.setIcon(Icon("close"));
     ExitOK.setFixedSize(24, 22);
 
+    m_status->setContentsMargins(0, 0, 0, BannerSize.height() / 3); // Clear of the peaks.
+
     auto* picture = new QWidget;
     picture->setFixedSize(BannerSize);
     LayOut(*picture,
-           Column{Row{Grow(title), ExitOK}, Grow(Stretch{}, 1), m_status, Grow(Stretch{}, 2), Row{usage, Grow(system)},
+           Column{Row{Grow(title), ExitOK}, Stretch{}, m_status, Stretch{}, Row{usage, Grow(system)},
                   Row{m_mail, Grow(m_credit)}},
            Margin);
     SetLayout(picture, 0);

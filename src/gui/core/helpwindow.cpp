@@ -11,9 +11,36 @@
 #include <QApplication>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextTable>
 
 namespace kelo {
 namespace {
+
+void SpaceHeadings(QTextDocument& page)
+{
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        if (QTextBlockFormat format = block.blockFormat(); format.headingLevel() > 0) {
+            format.setTopMargin(format.headingLevel() > 1 ? 14 : 0);
+            format.setBottomMargin(6);
+            QTextCursor(block).setBlockFormat(format);
+        }
+    }
+}
+
+void RuleTables(QTextDocument& page, const QColor& color)
+{
+    for (QTextFrame* frame : page.rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            QTextTableFormat format = table->format();
+            format.setBorderCollapse(true);
+            format.setBorderBrush(color);
+            format.setCellPadding(4);
+            format.setTopMargin(6);
+            format.setBottomMargin(6);
+            table->setFormat(format);
+        }
+    }
+}
 
 class xHelp : public ToolWindow {
 public:
@@ -101,15 +128,8 @@ void xHelp::ShowPage(int topic)
 {
     const auto page = std::ranges::find(m_pages, topic, &HelpPage::Topic);
     m_browser->setMarkdown(page == m_pages.end() ? QString() : page->Markdown);
-
-    // Markdown's headings come with no room around them.
-    for (QTextBlock block = m_browser->document()->begin(); block.isValid(); block = block.next()) {
-        if (QTextBlockFormat format = block.blockFormat(); format.headingLevel() > 0) {
-            format.setTopMargin(format.headingLevel() > 1 ? 14 : 0);
-            format.setBottomMargin(6);
-            QTextCursor(block).setBlockFormat(format);
-        }
-    }
+    SpaceHeadings(*m_browser->document());
+    RuleTables(*m_browser->document(), palette().color(QPalette::Mid));
 }
 
 void xHelp::GoBack()

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QToolButton>
 
 namespace kelo {
@@ -28,17 +27,17 @@ constexpr int LongestUnwrapped = 72; // characters of average width
 constexpr int WrappedWidth = 56;
 constexpr QSize IconSize{32, 32};
 
-QStyle::StandardPixmap PictureOf(Msg style)
+QString PictureOf(Msg style)
 {
     switch (IconOf(style)) {
     case Msg::Question:
-        return QStyle::SP_MessageBoxQuestion;
+        return "message-question";
     case Msg::Exclamation:
-        return QStyle::SP_MessageBoxWarning;
+        return "message-warning";
     case Msg::Information:
-        return QStyle::SP_MessageBoxInformation;
+        return "message-information";
     default:
-        return QStyle::SP_MessageBoxCritical;
+        return "message-stop";
     }
 }
 
@@ -119,7 +118,7 @@ xMsgBox::xMsgBox(const Message& message, Waits waits)
 
 Item xMsgBox::MakeIcon(Msg style)
 {
-    m_icon = MakeSign("IconImg", this->style()->standardIcon(PictureOf(style)));
+    m_icon = MakeSign("IconImg", Icon(PictureOf(style)));
     m_icon->setIconSize(IconSize);
     connect(m_icon, &QToolButton::clicked, this, [this] { SetAutoDismiss(!m_options.AutoDismiss); });
 

@@ -17,6 +17,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/scans.h"
+#include "engine/refdb/databases.h"
 #include "engine/services/asciidefs/asciideffile.h"
 #include "engine/services/files/logfile.h"
 #include "engine/services/work/recentpatterns.h"
@@ -81,7 +82,7 @@ void LoadSettings()
 void LoadReferenceData()
 {
     const QDeadlineTimer patience(SlowIndexLoad);
-    Command::LoadReferenceTable();
+    LoadPDFIndex();
     if (patience.hasExpired())
         MsgNote(Str::SlowIndex);
 }

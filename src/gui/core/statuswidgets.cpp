@@ -9,7 +9,6 @@
 #include "gui/core/inputgate.h"
 #include "gui/core/strings.h"
 #include "gui/kit/controls.h"
-#include "platform/textfile.h"
 
 #include <QEvent>
 #include <QListWidget>
@@ -147,7 +146,7 @@ void StatusBox::DropHistory()
     cList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(cList, &QListWidget::clicked, cList, &QWidget::close);
     new QShortcut(QKeySequence::Cancel, cList, [cList] { cList->close(); });
-    new QShortcut(QKeySequence::Copy, cList, [] { ClipText(Str::ListCopied, JoinLines(StatusLine().History)); });
+    new QShortcut(QKeySequence::Copy, cList, [] { CopyListItems(StatusLine().History); });
 
     const int height = std::min(cList->count(), HistoryRows) * cList->sizeHintForRow(0) + 2 * cList->frameWidth();
     QRect place(mapToGlobal(rect().bottomLeft()), QSize(width(), height));

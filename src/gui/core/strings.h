@@ -14,7 +14,6 @@ constexpr ResText DialogWillBeClosed{878, "Dialog [%1] will be closed?"};
 
 // The status panel
 constexpr ResText OutputFolderTip{409, "Output Folder <%1> DblClick to Explore"};
-constexpr ResText ListCopied{606, "List Copied to Clipboard"};
 constexpr ResText ClickToStop{40076, "Click to Stop"};
 constexpr ResText EarlierMessages{40077, "Earlier Messages (Ctrl+C=Copy List)"};
 

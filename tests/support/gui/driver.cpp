@@ -111,7 +111,10 @@ void ClickRow(const QString& list, int row, Qt::MouseButton button)
 
 void Choose(const QString& name)
 {
-    auto& item = Find<QAction>(name);
+    // Earlier pop-up menus, with items of the same names, may not have been deleted yet.
+    const QWidget* popUp = QApplication::activePopupWidget();
+    QAction* inPopUp = popUp ? popUp->findChild<QAction*>(name) : nullptr;
+    auto& item = inPopUp ? *inPopUp : Find<QAction>(name);
     EXPECT_TRUE(item.isEnabled()) << name << " is disabled";
     item.trigger();
     if (QWidget* menu = QApplication::activePopupWidget())

@@ -11,9 +11,6 @@ namespace kelo::Command {
 /// Makes the system's default printer, if there is one, the current printer.
 inline Action<> ProbePrinter{"ProbePrinter"};
 
-/// Loads the table of reference databases.
-inline Action<> LoadReferenceTable{"LoadReferenceTable"};
-
 /// Opens the files of the command line; without any, the last work or pattern as the settings have it. In batch
 /// mode there is no main window.
 inline Action<> AutoLoadFile{"AutoLoadFile"};

@@ -96,6 +96,19 @@ void BlinkOverlay(int overlay)
         Command::FlashOverlay(overlay);
 }
 
+void StepListEntry(int overlay)
+{
+    if (!RefOverlay.Has(OverlayIndex))
+        return;
+    const bool onlySelected = RefOverlay[OverlayIndex].Shown == OverlayShown::Ticked;
+    for (int number = 1; number <= OverlayCount(); ++number) {
+        const OverlayShown alone = number == OverlayIndex ? OverlayShown::Current : OverlayShown::Hidden;
+        if (overlay == 0 || overlay == number)
+            RefOverlay[number].Shown = onlySelected ? alone : OverlayShown::Ticked;
+    }
+    Notify(Changed::Overlays);
+}
+
 bool ScansInView()
 {
     const auto inView = [](const Pattern& scan) {

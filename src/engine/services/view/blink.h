@@ -20,6 +20,10 @@ void StepOverlay(StepWay way);
 void BlinkScan(int scan);
 void BlinkOverlay(int overlay);
 
+/// Switches between drawing all reference overlays and drawing only the selected one; for one overlay, or with 0 for
+/// all.
+void StepListEntry(int overlay = 0);
+
 /// Whether there are more than two scans, and one of them reaches into the view.
 bool ScansInView();
 
