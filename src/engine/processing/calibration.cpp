@@ -1,10 +1,10 @@
 #include "engine/processing/calibration.h"
 
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/messages.h"
 #include "engine/core/quantities/functions.h"
-#include "engine/core/quantities/overlaylines.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
@@ -31,8 +31,8 @@ ReflList ShownOverlayLines()
     for (const OverlayRec& overlay : RefOverlay) {
         if (overlay.IsShown() && labels.size() < MostOverlays) {
             AddOverlayCalibLines(overlay, lines);
-            labels << OverlayName(overlay);
-            CalibStdName = labels.size() > 1 ? labels.join(u'+') : overlay.Name;
+            labels << RefOverlayLabel(overlay);
+            CalibStdName = labels.size() > 1 ? labels.join(u'+') : RefOverlayCaption(overlay, true);
         }
     }
     return lines;

@@ -30,7 +30,10 @@ struct FFTFilter {
     float Damping = 0; // the highest term is weakened by exp(-Damping)
 
     int LastTerm() const { return Base + Window - 1; }
-    bool Fits(const Spectrum& spectrum) const { return Base > 0 && Window > 0 && LastTerm() <= spectrum.Terms(); }
+    bool Fits(const Spectrum& spectrum) const
+    {
+        return Base > 0 && Window > 0 && Window <= spectrum.Terms() - Base + 1;
+    }
 };
 
 std::vector<FFTRec> Damped(const Spectrum& spectrum, float damping);

@@ -1,0 +1,97 @@
+#include "engine/model/background.h"
+#include "engine/model/scans.h"
+#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/calibration.h"
+#include "engine/processing/combining.h"
+#include "engine/processing/displacement.h"
+#include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/fourier.h"
+#include "engine/processing/intensity.h"
+#include "engine/processing/peaksearch.h"
+#include "engine/processing/radiation.h"
+#include "engine/processing/smoothing.h"
+#include "engine/processing/spikes.h"
+#include "engine/processing/stepsize.h"
+#include "engine/services/work/loadedscans.h"
+#include "platform/convert.h"
+#include "platform/random.h"
+#include "verb.h"
+
+#include <cstdio>
+
+namespace kelo {
+namespace {
+
+/// The most points that a scan can have, with counting noise and a peak at every degree.
+Pattern LongestScan()
+{
+    Pattern scan;
+    scan.Anode = 0;
+    scan.StartAngle = 5;
+    scan.StepSize = 0.005F;
+    Random random(1);
+    for (int i = 0; i < MaxScanPoints; ++i) {
+        const double distance = std::remainder(scan.AngleAt(i), 1);
+        const double counts = 200 + 5000 * std::exp(-200 * distance * distance);
+        scan.Counts.push_back(ToInt(counts + std::sqrt(counts) * random.Gaussian()));
+    }
+    scan.UpdateExtent();
+    return scan;
+}
+
+/// A line for each operation, with the fewest milliseconds of five runs.
+int TimeOperations(const QStringList&)
+{
+    const auto smooth = [](SmoothKind mode) {
+        return [mode] { SmoothPattern({.SmoothWidth = 47, .SmoothMode = mode}, WorkCounts, BackgroundCurve); };
+    };
+    PeakHeaderRec header;
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"peak search", [&] { PeakSearch(header = {}, CurrentScan); }},
+        {"spikes", [&] { RepairSpikes(CurrentScan, header); }},
+        {"smooth, 99 points", smooth(SmoothKind::WholePattern)},
+        {"smooth, preserving peaks", smooth(SmoothKind::PreservePeaks)},
+        {"smooth background", smooth(SmoothKind::BackgroundOnly)},
+        {"second derivative", smooth(SmoothKind::SecondDerivative)},
+        {"background", [] { AutoBackground({}, CurrentScan); }},
+        {"amorphous background", [] { AutoBackground({.SamplingWidth = 0}, CurrentScan); }},
+        {"remove background and K-alpha-2", RemoveBackground},
+        {"calibration curve",
+         [] {
+             ApplyCalibrationCurve({.PolyOrder = 2, .Coef{0.1F, 1e-4F, 1e-6F}}, CurrentScan);
+         }},
+        {"displacement", [] { DisplacedCounts(CurrentScan, 0.1F); }},
+        {"slit", [] { SlitConvert(SlitConversion::VariableToFixed); }},
+        {"LP", LPCorrection},
+        {"dead time", [] { DeadTimeCorrected(CurrentScan, 5); }},
+        {"radiation", [] { ConvertRadiation(CurrentScan, 1, true, BackgroundCurve); }},
+        {"step size", [] { InterpolateScan(CurrentScan, 0.007F); }},
+        {"merge",
+         [] {
+             MergedScan(CurrentScan, {&CurrentScan, 1}, MergeRule::Average);
+         }},
+        {"Fourier filter",
+         [] {
+             FilteredCounts(CurrentScan, TransformRange(CurrentScan, {0, 4095}, FFTSpace::InverseDSquared),
+                            {1, 500, 1});
+         }},
+    };
+    const Pattern scan = LongestScan();
+    for (const auto& [name, operation] : operations) {
+        double fastest = HUGE_VAL;
+        for (int run = 0; run < 5; ++run) {
+            InstallPattern(scan, ScanOrigin::Derived);
+            Ka2Present = true;
+            BackSet = {};
+            SampleBackground(Sampling::Quiet);
+            fastest = std::min(fastest, Milliseconds(operation));
+        }
+        std::printf("%s\t%.2f\n", name, fastest);
+    }
+    return 0;
+}
+
+const Verb verb{"process", "", TimeOperations};
+
+} // namespace
+} // namespace kelo

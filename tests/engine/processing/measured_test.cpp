@@ -1,0 +1,70 @@
+// The default settings on measured patterns.
+
+#include "engine/core/quantities/angles.h"
+#include "engine/model/anodes.h"
+#include "engine/model/peaks.h"
+#include "engine/model/scans.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/peaklist.h"
+#include "engine/processing/standards.h"
+#include "engine/services/work/loadedscans.h"
+#include "support/shareddata.h"
+
+namespace kelo {
+namespace {
+
+void Load(const QString& name)
+{
+    const PatternFile file = ReadPatternFile(SharedData("patterns/" + name));
+    ASSERT_TRUE(file);
+    InstallPattern(file.Scans.front().Scan);
+}
+
+bool HasPeakAt(double twoTheta)
+{
+    return std::ranges::any_of(PeakList, [&](const PeakRec& peak) { return std::abs(peak.TwoTheta - twoTheta) < 0.1; });
+}
+
+TEST(Measured, EveryLineOfLanthanumHexaborideIsFound)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    Load("standards/lab6_srm660b_lab.xy");
+    PeakFind();
+    const Standard lab6 = ReadStandards().at(1);
+    int lines = 0;
+    for (const float d : lab6.Spacings) {
+        if (const float angle = SinToTwoTheta(HalfLambda() / d); CurrentScan.Covers(angle)) {
+            EXPECT_TRUE(HasPeakAt(angle)) << angle;
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 8);
+    // The rest are K-beta lines and other traces.
+    const auto isStrong = [](const PeakRec& peak) { return peak.NetHeight() > CurrentScan.MaxCount / 50; };
+    EXPECT_EQ(std::ranges::count_if(PeakList, isStrong), lines);
+}
+
+TEST(Measured, TheLinesOfThreePhasesStandOnTheirBackground)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    Load("iucr/cpd-1e.xy");
+    PeakFind();
+    const std::vector<double> corundum{25.57, 35.15, 37.77, 43.35, 52.55, 57.49, 66.51, 68.20, 76.87};
+    const std::vector<double> zincite{31.77, 34.42, 36.25, 47.54, 56.59, 62.86, 67.95};
+    const std::vector<double> fluorite{28.27, 47.00, 55.76, 68.66, 75.83, 87.37};
+    for (const auto& phase : {corundum, zincite, fluorite})
+        for (const double angle : phase)
+            EXPECT_TRUE(HasPeakAt(angle)) << angle;
+
+    // Between the lines, the curve keeps within the noise of the counts.
+    const CountArray curve = AutoBackground({.DownShift = 0}, CurrentScan);
+    for (const double angle : {8, 14, 21, 30, 40, 50, 64, 83, 108, 139}) {
+        const int point = CurrentScan.PointAt(angle);
+        const double level = std::accumulate(&WorkCounts[point - 10], &WorkCounts[point + 10], 0.0) / 20;
+        EXPECT_NEAR(curve[point], level, 3 * std::sqrt(level)) << angle;
+    }
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,243 @@
+#include "engine/model/background.h"
+#include "engine/model/calibration.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/smoothing.h"
+#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/fourier.h"
+#include "engine/processing/undocopy.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+void OpenOnSilicon(WindowId window, double shift = 0)
+{
+    LoadSilicon(shift);
+    ASSERT_TRUE(ShowWindow(window));
+    Settle();
+}
+
+void TurnToPage(int page)
+{
+    Find<QTabWidget>("Tabs").setCurrentIndex(page);
+    Settle();
+}
+
+TEST(PeakDialog, SearchesItsRangeAndShowsTheChosenFilter)
+{
+    OpenOnSilicon(WindowId::xPeak);
+    TurnToPage(0);
+    EXPECT_FALSE(IsEnabled("ListOK"));
+    Type("PeakXend", "50");
+    Type("PeakXbeg", "50");
+    Click("SrchOK");
+    Shoot("peak-search");
+    EXPECT_EQ(PeakList.Count(), 2);
+    EXPECT_EQ(TextOf("FilterNp"), "17");
+    EXPECT_TRUE(IsEnabled("ListOK"));
+
+    TurnToPage(1);
+    Click("PeakID(6)");
+    Shoot("peak-labeling");
+    EXPECT_EQ(PeakHeader.LabelItems, PeakLabel::LineMarker | PeakLabel::Hkl);
+}
+
+TEST(PeakDialog, TheFilterLengthIsOddAndWrapsAround)
+{
+    OpenOnSilicon(WindowId::xPeak);
+    TurnToPage(0);
+    Type("FilterNp", "14");
+    EXPECT_EQ(TextOf("FilterNp"), "15");
+    EXPECT_EQ(PeakHeader.Filter, 4);
+    EXPECT_FALSE(PeakHeader.AutoFilter);
+    Type("FilterNp", "7");
+    Press("FilterNp", "Down");
+    EXPECT_EQ(TextOf("FilterNp"), "99");
+}
+
+TEST(PeakDialog, APresetBringsBackWhatResetTookAway)
+{
+    OpenOnSilicon(WindowId::xPeak);
+    TurnToPage(0);
+    Type("PeakSigmas", "7.5");
+    User().Texts = {"strict"};
+    Click("SaveOK");
+    Click("HomeOK");
+    EXPECT_EQ(TextOf("PeakSigmas"), "3.00");
+    Pick("fList", "Default Peak Search");
+    Pick("fList", "strict");
+    EXPECT_EQ(TextOf("PeakSigmas"), "7.50");
+}
+
+TEST(PeakDialog, TheThresholdCurveFollowsTheSigmas)
+{
+    OpenOnSilicon(WindowId::xPeak);
+    TurnToPage(0);
+    EXPECT_FALSE(IsEnabled("Threshold"));
+    ResampleBackground();
+    Settle();
+    Click("Threshold");
+    Type("PeakSigmas", "5");
+    EXPECT_EQ(UndoCounts[0], BackgroundCurve[0] + 50);
+    Click("Threshold");
+    EXPECT_EQ(UndoState, UndoStage::None);
+}
+
+TEST(SmoothDialog, EveryChangeIsOfferedAndAcceptingClosesIt)
+{
+    OpenOnSilicon(WindowId::xSmooth);
+    const CountArray narrow = UndoCounts;
+    Press("FilterSlide", "Alt+Right");
+    EXPECT_EQ(TextOf("Frame2"), "Savitzky-Golay Filter (11 Points)");
+    EXPECT_NE(UndoCounts, narrow);
+
+    Click("Operate(2)");
+    Shoot("smoothing");
+    EXPECT_TRUE(HasBackground());
+    EXPECT_EQ(SmoothSet.SmoothMode, SmoothKind::BackgroundOnly);
+    EXPECT_EQ(std::ranges::max(UndoCounts), 10100);
+    AcceptDerived();
+    EXPECT_FALSE(FormOpen(WindowId::xSmooth));
+    EXPECT_EQ(UndoCounts, SiliconScan().Counts);
+}
+
+TEST(SmoothDialog, OverlaysAreSmoothedAndRestored)
+{
+    OpenOnSilicon(WindowId::xSmooth);
+    AddOverlaidScan(SiliconScan());
+    Settle();
+    Click("OverOK");
+    EXPECT_NE(PatternRecs(2).Counts, WorkCounts);
+    EXPECT_EQ(TextOf("OverOK"), "&Restore the Overlays");
+    Click("OverOK");
+    EXPECT_EQ(PatternRecs(2).Counts, WorkCounts);
+}
+
+TEST(BackgroundDialog, FitsReportsTheAreaAndRemoves)
+{
+    OpenOnSilicon(WindowId::xBack);
+    EXPECT_FALSE(IsEnabled("BGRemove"));
+    EXPECT_EQ(TextOf("BGArea"), "?");
+    Click("BGApply");
+    Type("BGDown", "0");
+    Type("BGXend", "35");
+    Shoot("background");
+    EXPECT_NEAR(TextOf("BGPeak").toInt(), 106446, 200);
+
+    Click("BGNoka2");
+    Click("BGRemove");
+    EXPECT_FALSE(FormOpen(WindowId::xBack));
+    EXPECT_NEAR(CurrentScan.MaxCount, 10000, 1);
+    AcceptDerived();
+    EXPECT_EQ(WorkCounts, SiliconScan().Counts);
+}
+
+TEST(BackgroundDialog, AnAmorphousBackgroundGoesWithTheSplineAlone)
+{
+    OpenOnSilicon(WindowId::xBack);
+    Pick("sList", "Linear Fit");
+    Click("BGPick(0)");
+    EXPECT_EQ(TextOf("sList"), "Cubic Spline");
+    EXPECT_FALSE(IsEnabled("BGAuto"));
+    Pick("sList", "Parabolic Fit");
+    EXPECT_EQ(BackSet.SamplingWidth, 3);
+}
+
+TEST(BackgroundDialog, CtrlRemoveStripsThePeaks)
+{
+    OpenOnSilicon(WindowId::xBack);
+    Click("BGApply");
+    User().Held = Qt::ControlModifier;
+    Click("BGRemove", Qt::ControlModifier);
+    EXPECT_LT(CurrentScan.MaxCount, 140);
+    EXPECT_EQ(UndoCounts, SiliconScan().Counts);
+}
+
+TEST(CalibrationDialog, BuildsStoresShowsAndErasesACurve)
+{
+    OpenOnSilicon(WindowId::xTheta, 0.1);
+    TurnToPage(0);
+    EXPECT_FALSE(IsEnabled("SaveOK"));
+    Click("cBuild");
+    EXPECT_TRUE(IsPending(DerivedKind::Calibration));
+    Shoot("calibration");
+    User().Texts = {"Monday"};
+    Click("SaveOK");
+
+    TurnToPage(1);
+    EXPECT_EQ(TextOf("Curve"), "Monday");
+    Click("FlipOK");
+    QTest::mouseMove(Find("CurveBox").window()->windowHandle(),
+                     Find("CurveBox").mapTo(Find("CurveBox").window(), QPoint(150, 60)));
+    Shoot("calibration-curves");
+    EXPECT_TRUE(TextOf("Delta2T").endsWith("Delta=-0.100 ")) << qPrintable(TextOf("Delta2T"));
+
+    Click("ApplyOK");
+    EXPECT_TRUE(IsPending(DerivedKind::StoredCurve));
+    Click("EraseOK");
+    EXPECT_EQ(TextOf("Curve"), "No Calibration Curves on File!");
+    EXPECT_EQ(CalibSet.CurveSel, -1);
+}
+
+TEST(CalibrationDialog, OverlaysTakeThePlaceOfTheStandard)
+{
+    OpenOnSilicon(WindowId::xTheta);
+    TurnToPage(0);
+    RefOverlay.Add({.Lines{{.D = 3.14F, .Intensity = 100}}});
+    Notify(Changed::Overlays);
+    Settle();
+    EXPECT_FALSE(Find("cSRM").isVisible());
+    EXPECT_EQ(TextOf("cBar"), "Current PDF Overlay(s)");
+    Click("cBuild");
+    EXPECT_NEAR(CalibSet.Coef[0], -0.04, 0.001);
+}
+
+TEST(CalibrationDialog, ForAHitItOnlyAnswersWhetherToCalibrate)
+{
+    LoadSilicon();
+    for (const QString button : {"cBuild", "QuitOK"}) {
+        CalibSet.CalibBusy = true;
+        InNextDialog([&] {
+            Click("PolyOpt(1)");
+            Click(button);
+        });
+        ShowWindow(WindowId::xTheta);
+        EXPECT_EQ(CalibSet.CalibBusy, button == "cBuild");
+        EXPECT_EQ(UndoState, UndoStage::None);
+    }
+}
+
+TEST(FourierDialog, FiltersAtOnceAndRefusesAWindowBeyondTheSpectrum)
+{
+    LoadSilicon();
+    FFTZoomRange(FFTSpace::Theta);
+    Settle();
+    EXPECT_TRUE(IsPending(DerivedKind::FourierFilter));
+    EXPECT_EQ(TextOf("fftTerm"), "1024");
+    Type("fftBand", "1025");
+    EXPECT_EQ(TextOf("fftBand"), "512");
+    EXPECT_EQ(User().Beeps, 1);
+    Type("fftDamp", "3");
+    Shoot("fourier");
+    EXPECT_LT(std::ranges::max(UndoCounts), 9000);
+
+    QWidget& plot = Find("PicBox");
+    QTest::mousePress(&plot, Qt::LeftButton, {}, {plot.width() / 2, 20});
+    QTest::mouseMove(&plot, {plot.width() / 4, 20});
+    QTest::mouseRelease(&plot, Qt::LeftButton, {}, {plot.width() / 4, 20});
+    Settle();
+    EXPECT_NEAR(TextOf("fftBand").toInt(), 256, 3);
+
+    AcceptDerived();
+    EXPECT_FALSE(FormOpen(WindowId::xFFT));
+}
+
+} // namespace
+} // namespace kelo
