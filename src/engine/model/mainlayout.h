@@ -11,6 +11,9 @@ enum class SideBarPlace { Left = -1, Hidden = 0, Right = 1 };
 
 enum class OverlayBarPlace { BetweenPanes, Top, Bottom };
 
+/// Where the names of the reference overlays stand, along the top of the zoom pane.
+enum class LegendPlace { None, Left, Middle, Right };
+
 /// Where the editing toolbar is docked.
 enum class DockPlace {
     FullLeft,
@@ -36,8 +39,10 @@ struct MainLayoutRec {
     int DividerOption = 0;          // thickness of the splitters, 0..4
     bool VerticalMarker = true;
     bool EditingToolTips = true;
+    LegendPlace LegendPosition = LegendPlace::Left;
 
     // The bars.
+    bool SecondMenus = false;     // the menu bar repeats the submenus that are used most
     bool HideMainToolbar = false; // status texts then go to the scan line
     bool HideStatusBar = false;
     bool HideEditingToolbar = false;

@@ -99,10 +99,12 @@ void RestoreMainLayout()
 void UseMainLayout(BuiltInLayout layout)
 {
     const MainLayoutRec old = std::exchange(MainLayout, {});
-    MainLayout.FlipBoxOnTop = true;
+    MainLayout.SecondMenus = true;
     Prefs.StickWidth = 0;
 
     // These are no part of a layout.
+    MainLayout.FlipBoxOnTop = old.FlipBoxOnTop;
+    MainLayout.LegendPosition = old.LegendPosition;
     MainLayout.CardBoxWidth = old.CardBoxWidth;
     MainLayout.FileListMask = old.FileListMask;
     MainLayout.ScanListWidths = old.ScanListWidths;

@@ -243,7 +243,7 @@ std::vector<SettingsLine> MakeTable()
     /* 29 */ Int(db.CardHitListWidth)),
     Numbers("PDF0",
     /*  1 */ Check(CardClasses.ColorHits), Choice(CardClasses.HitClassMode, ClassScheme::CrystalSystem),
-    /*  3 */ Each(CardClasses.KindColors, Bits), Each(CardClasses.SystemColors, Bits), Kept(0)),
+    /*  3 */ Each(CardClasses.KindColors, Bits), Each(CardClasses.SystemColors, Bits), Flag(layout.FlipBoxOnTop)),
     Numbers("CSDC", Kept(0), KeptTimes(16, windowText), KeptTimes(3, 0)),
     TextIf("NIST", paths.CrystalFile, FileExists),
     TextIf("PDF1", paths.PdfSource, IsPdfSource),
@@ -266,7 +266,8 @@ std::vector<SettingsLine> MakeTable()
     /* 19 */ Fill(plot.DifferenceFillStyle), Fill(plot.PatternFillStyle), Bits(plot.DifferenceFillColor),
     /* 22 */ Bits(plot.PatternFillColor), Int(Prefs.TraceWidth).Within(0, 2), Check(Prefs.ResultMarkColors),
     /* 25 */ Flag(plot.ReverseDifference), Long(PrintPage.MetaWidth), Long(PrintPage.MetaHeight),
-    /* 28 */ Check(PrintPage.MetaFootnoteOn), Kept(1), Int(plot.MagHalfWidth), Int(plot.MagHalfHeight),
+    /* 28 */ Check(PrintPage.MetaFootnoteOn), Choice(layout.LegendPosition, LegendPlace::Right),
+    /* 30 */ Int(plot.MagHalfWidth), Int(plot.MagHalfHeight),
     /* 32 */ Check(PrintPage.MetaFrameOn).Optional(), Check(PrintPage.PrintGradient).Optional()),
     Text("MARK", PrintPage.QuickIDText),
     Text("GONI", Prefs.GonioName),
@@ -318,7 +319,7 @@ std::vector<SettingsLine> MakeTable()
     /* 15 */ Single(Prefs.EdxAngle).Within(1, 90), Single(Prefs.WdxDSpacing).Within(1, 10),
     /* 17 */ Int(Prefs.SpeedLevel).Within(0, 3), Choice(Prefs.ReportOrientation, PageOrientation::Portrait),
     /* 19 */ Check(Prefs.HideCentroidRows), Check(Prefs.HideCountRows), Single(Prefs.ScherrerK).AtLeast(0.5).Else(0.9),
-    /* 22 */ Flag(layout.FlipBoxOnTop), Check(Prefs.LogDateOnly), Check(Prefs.AutoHideOverlayBar),
+    /* 22 */ Flag(layout.SecondMenus), Check(Prefs.LogDateOnly), Check(Prefs.AutoHideOverlayBar),
     /* 25 */ Flag(layout.HideEditingToolbar).Within(-1, 0).Else(0), Check(layout.HideMainToolbar), OverlayBarAlign(),
     /* 28 */ Check(Prefs.SameOverlayColors), DividerOption(), Single(Prefs.DeadTime), Check(Prefs.KeepAnnotations),
     /* 32 */ Check(Prefs.ConfirmOption), Choice(Prefs.LogMode, LogKind::Yearly), Check(layout.HideLabelBox),
@@ -431,7 +432,7 @@ SettingList LayoutSettings()
         SideBarWidth(), FileColumnWidth(), FileListFraction(), Check(layout.ShowYAxis), Check(layout.HideStatusBar),
         Check(layout.HideMainToolbar), Check(layout.HideLabelBox), DividerOption(), Check(layout.HidePatternPane),
         Check(layout.PatternPaneBelow), StickWidth(), Flag(layout.HideEditingToolbar), DockPosition(),
-        OverlayBarAlign(), Check(layout.HideToolbarMacro), Flag(layout.FlipBoxOnTop), FullPaneFraction(),
+        OverlayBarAlign(), Check(layout.HideToolbarMacro), Flag(layout.SecondMenus), FullPaneFraction(),
         Share(layout.ListSplit), Flag(layout.EditingToolTips));
 }
 

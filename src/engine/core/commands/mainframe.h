@@ -1,0 +1,19 @@
+#pragma once
+
+// What other windows and long jobs ask of the main window's frame.
+
+#include "engine/core/command.h"
+
+namespace kelo::Command {
+
+/// With false, locks the menus, bars and file lists for a job during which the windows stay alive; with true, releases
+/// them. Locks are not counted.
+inline Action<bool> FlipControls{"FlipControls"};
+
+/// Closes the analysis windows and saves the settings, as before a change of the project ID.
+inline Action<> GHideSave{"GHideSave"};
+
+/// Clears all work and loads the reference databases again; with true, also the built-in settings.
+inline Action<bool> InitKelo{"InitKelo"};
+
+} // namespace kelo::Command
