@@ -7,17 +7,13 @@
 #include "engine/model/searchmatch.h"
 
 namespace kelo {
-namespace {
-
-void HideSideList(SideList emptied)
+void HideSideList(SideList list)
 {
-    if (ListMode != emptied)
+    if (ListMode != list)
         return;
     ListMode = SideList::None;
     Notify(Changed::Windows);
 }
-
-} // namespace
 
 void ClearOverlays()
 {

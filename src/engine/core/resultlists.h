@@ -4,6 +4,11 @@
 
 namespace kelo {
 
+enum class SideList;
+
+/// Closes the side list if it shows that list.
+void HideSideList(SideList list);
+
 void ClearOverlays();
 void ClearPhaseList();
 void ClearHitLists();

@@ -44,7 +44,6 @@ void LogDerivedPattern()
 void SaveUndoCopy(bool refresh)
 {
     if (UndoState != UndoStage::Applied) {
-        BackSet.PurgeState = Purge::Done;
         EnterStage(UndoStage::Applied);
         ClearPaints();
         refresh = true;

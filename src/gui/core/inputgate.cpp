@@ -1,8 +1,10 @@
 #include "gui/core/inputgate.h"
 
+#include "engine/core/commands/workspace.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
+#include "engine/core/registration.h"
 #include "engine/model/macros.h"
 
 #include <QApplication>
@@ -68,6 +70,13 @@ void StopWork()
         MacroRunning = 0;
 }
 
+bool WindowsBusy()
+{
+    return InsideWork || QApplication::activeModalWidget();
+}
+
+const Registration registration{[] { Command::WindowsBusy.Handle(WindowsBusy); }};
+
 } // namespace
 
 void KeepUsableWhileBusy(QWidget& control)
@@ -78,7 +87,7 @@ void KeepUsableWhileBusy(QWidget& control)
 void WhenIdle(std::function<void()> work)
 {
     QTimer::singleShot(IdlePollInterval, qApp, [work = std::move(work)] {
-        if (InsideWork || !IsInteractive() || QApplication::activeModalWidget())
+        if (WindowsBusy() || !IsInteractive())
             WhenIdle(work);
         else
             Guarded("idl", work);

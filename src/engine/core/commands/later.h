@@ -7,4 +7,10 @@
 
 namespace kelo::Command {
 
+/// Opens a crystal structure file. Answers whether the file held one.
+inline Query<bool, const QString&> ReadStructureFile{"ReadStructureFile"};
+
+/// The XML browser on a document, at the element of that name under the pattern of that title.
+inline Action<const QString&, const QString&, const QString&> BrowseXmlReport{"BrowseXmlReport"};
+
 } // namespace kelo::Command

@@ -97,6 +97,7 @@ void ApplySettings(const QStringList& lines)
 
 void ReadSettings()
 {
+    SettingsWritable = true;
     ReadLastPattern();
     Command::ReadPrintPreset();
     const QString path = ProgFileName("ini");
@@ -111,7 +112,7 @@ void WriteSettings()
 {
     Guarded("wsp", [] {
         SaveUserRegistry();
-        if (const QString path = ProgFileName("ini"); !IsReadOnly(path)) {
+        if (const QString path = ProgFileName("ini"); SettingsWritable && !IsReadOnly(path)) {
             SaveLines(path, SettingsLines());
             Command::SavePrintPreset();
         }

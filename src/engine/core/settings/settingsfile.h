@@ -16,6 +16,9 @@ void ApplySettings(const QStringList& lines);
 /// Reads the current project's own settings, with the name of the last pattern and the print set-up.
 void ReadSettings();
 
+/// False once a work file has brought settings of its own, which are not to become the user's.
+inline bool SettingsWritable = true;
+
 /// Writes them. A settings file that is read-only stays as it is; any other failure goes to ErrorHandler.
 void WriteSettings();
 

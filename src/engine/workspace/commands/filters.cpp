@@ -1,0 +1,141 @@
+#include "engine/workspace/commands/filters.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/changes.h"
+#include "engine/core/status.h"
+#include "engine/core/windows.h"
+#include "engine/model/globals.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/processing/displacement.h"
+#include "engine/processing/intensity.h"
+#include "engine/processing/smoothing.h"
+#include "engine/processing/spikes.h"
+#include "engine/processing/stepsize.h"
+#include "engine/processing/undocopy.h"
+#include "engine/workspace/clearing.h"
+#include "engine/workspace/scans/scanoverlays.h"
+#include "engine/workspace/strings.h"
+#include "platform/convert.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+PatternFilter lastFilter = PatternFilter::Smooth;
+PatternFilter lastOwnFilter = PatternFilter::Smooth; // passing over those that only handle the derived pattern
+const WorkData resetFilters{lastFilter, lastOwnFilter};
+
+PatternFilter OrItsReverse(PatternFilter filter)
+{
+    using enum PatternFilter;
+    if (filter == VariableToFixedSlit && LastSlitConversion == SlitConversion::VariableToFixed)
+        return FixedToVariableSlit;
+    if (filter == FixedToVariableSlit && LastSlitConversion == SlitConversion::FixedToVariable)
+        return VariableToFixedSlit;
+    return filter;
+}
+
+void ToggleSmoothing()
+{
+    if (FormOpen(WindowId::xSmooth))
+        return CloseWindow(WindowId::xSmooth);
+    ResetZoomTool();
+    ShowWindow(WindowId::xSmooth);
+    DataSmooth(false);
+    ShowIdle();
+}
+
+void Run(PatternFilter filter)
+{
+    switch (filter) {
+    case PatternFilter::Smooth:
+        return ToggleSmoothing();
+    case PatternFilter::RemoveSpikes:
+        return void(RemoveSpikes());
+    case PatternFilter::Displacement:
+        return CorrectDisplacement();
+    case PatternFilter::StepSize:
+        return void(ChangeStepSize());
+    case PatternFilter::VariableToFixedSlit:
+        return SlitConvert(SlitConversion::VariableToFixed);
+    case PatternFilter::FixedToVariableSlit:
+        return SlitConvert(SlitConversion::FixedToVariable);
+    case PatternFilter::LorentzPolarisation:
+        return LPCorrection();
+    case PatternFilter::RescaleCounts:
+        return void(RescaleMaxCounts());
+    case PatternFilter::DeadTime:
+        return ApplyDeadTime();
+    case PatternFilter::SwapDerived:
+        return AcceptDerived();
+    case PatternFilter::CloneDerived:
+        return CloneDerived(UndoCounts);
+    }
+}
+
+} // namespace
+
+bool CanRunFilter(PatternFilter filter)
+{
+    if (filter == PatternFilter::SwapDerived)
+        return UndoState != UndoStage::None;
+    if (filter == PatternFilter::CloneDerived)
+        return UndoState == UndoStage::Pending;
+    return ScanCount() > 0 && OrItsReverse(filter) == filter;
+}
+
+void RunFilter(PatternFilter filter)
+{
+    if (!CanRunFilter(filter))
+        return;
+    lastFilter = filter;
+    if (filter < PatternFilter::SwapDerived)
+        lastOwnFilter = filter;
+    Run(filter);
+    Notify(Changed::Tool);
+}
+
+void RepeatFilter()
+{
+    if (lastFilter != PatternFilter::Smooth)
+        RunFilter(OrItsReverse(lastFilter));
+    else if (ScanCount() > 0)
+        DataSmooth(true);
+}
+
+PatternFilter RepeatedFilter()
+{
+    return OrItsReverse(lastOwnFilter);
+}
+
+void ApplyDeadTime()
+{
+    if (DeadTimeCorrect())
+        ShowStatus(Status::Held, GetResText(Str::DeadTimeApplied) + AddParen(NumText(Prefs.DeadTime) + "µs"));
+}
+
+void CorrectCameraAbsorption(CameraCorrection correction)
+{
+    if (const std::optional<float> muR = AskMuR(correction))
+        CameraAbsorption(correction, *muR);
+}
+
+void FlipScanData(ScanFlip flip)
+{
+    if (flip == ScanFlip::Revert) {
+        std::ranges::reverse(WorkCounts);
+        std::ranges::reverse(CurrentScan.Weights);
+    } else {
+        const int ceiling = ClampToInt(1.01 * CurrentScan.MaxCount);
+        for (int& count : WorkCounts)
+            count = ceiling - count;
+    }
+    Notify(Changed::Scans);
+    WriteLog(flip == ScanFlip::Revert ? Str::RevertScanPattern : Str::InvertScanPattern, {});
+}
+
+} // namespace kelo

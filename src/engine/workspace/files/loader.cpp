@@ -1,0 +1,222 @@
+#include "engine/workspace/files/loader.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/changes.h"
+#include "engine/core/closing.h"
+#include "engine/core/messages.h"
+#include "engine/core/status.h"
+#include "engine/model/annotations.h"
+#include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
+#include "engine/model/globals.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/patternio/datafolder.h"
+#include "engine/patternio/filenames.h"
+#include "engine/patternio/guidedread.h"
+#include "engine/processing/calibcurves.h"
+#include "engine/processing/radiation.h"
+#include "engine/processing/undocopy.h"
+#include "engine/services/files/thumbnails.h"
+#include "engine/services/view/visiblepoints.h"
+#include "engine/services/work/loadedscans.h"
+#include "engine/workspace/clearing.h"
+#include "engine/workspace/commands/filters.h"
+#include "engine/workspace/scans/scanoverlays.h"
+#include "engine/workspace/strings.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <QScopedValueRollback>
+
+namespace kelo {
+namespace {
+
+const WorkData resetKeepZeroShift{KeepZeroShift};
+
+using TriedFormats = QList<PatternFormat>;
+
+QString FailureText(const PatternSource& source, ReadFault fault)
+{
+    return UnableToReadText(source.Path) + '\n' + ReadErrorMessage(fault, source.Path, source.Format);
+}
+
+PatternFile ReadAnyFormat(const PatternSource& source, ReadPurpose purpose, OtherFormats others, TriedFormats& tried)
+{
+    tried = {source.Format};
+    PatternFile file = ReadForUser(source.Path, source.Format, purpose);
+    if (file.Fault == ReadFault::NotThisFormat) {
+        if (others == OtherFormats::AskFirst &&
+            AskYesNo(FailureText(source, file.Fault) + '\n' + Str::AutoTestOtherTypes) != Answer::Yes)
+            return file;
+        file = AutoTestFileTypes(source.Path, tried);
+        if (file.Fault == ReadFault::NotThisFormat && IsInteractive())
+            return file; // The trial has told the user.
+    }
+    if (!file)
+        ShowMsg(FailureText(source, file.Fault));
+    return file;
+}
+
+enum class Conversion { None, ToCurrentAnode };
+
+void AddScansOf(std::span<StoredScan> scans, Conversion conversion = Conversion::None)
+{
+    for (StoredScan& stored : scans) {
+        if (ScanCount() >= MaxScans)
+            return;
+        Pattern& scan = stored.Scan;
+        if (scan.Anode == UnknownAnode || Prefs.ForceAnode)
+            scan.Anode = PlotState.AnodeIndex;
+        if (conversion == Conversion::ToCurrentAnode && scan.Anode != PlotState.AnodeIndex) {
+            if (scan.Anode == UserAnode)
+                SetUserWavelength(stored.Wavelength);
+            ConvertRadiation(scan, PlotState.AnodeIndex, AnodeOptions.ConvertLP);
+        }
+        AddScanOverlay(std::move(scan));
+    }
+}
+
+Conversion AskConversion(const PatternRec& scan)
+{
+    if (scan.Anode == UnknownAnode || scan.Anode == PlotState.AnodeIndex || Prefs.ForceAnode)
+        return Conversion::None;
+    const QString question =
+        ResTextSub(Str::ConvertScanToAnode, scan.FileName, AnodeTable[scan.Anode].Symbol, CurrentAnode().Symbol);
+    return AskYesNo(question) == Answer::Yes ? Conversion::ToCurrentAnode : Conversion::None;
+}
+
+/// The other scans of a measurement that is stored one scan to a file.
+void ReadCompanionFiles()
+{
+    if (!OpenOptions.AutoOverlay || OpenOptions.ReadMask.isEmpty())
+        return;
+    for (const QString& name : ListFiles(CurrentScan.Folder, CompanionMask(CurrentScan.FileName))) {
+        if (ScanCount() >= MaxScans || SameText(name, CurrentScan.FileName))
+            continue;
+        const QString path = CurrentScan.Folder + name;
+        const bool sameKind = FileExt(name) == FileExt(CurrentScan.FileName);
+        const PatternFormat format =
+            sameKind ? CurrentScan.FormatCode : FileTypeFromExt(path).value_or(CurrentScan.FormatCode);
+        PatternFile file = ReadForUser(path, format, ReadPurpose::Adding);
+        if (file)
+            AddScansOf(file.Scans);
+    }
+}
+
+void ClearForNewPattern()
+{
+    ClearPlot(ClearScope::ForNewPattern);
+    LPState = false;
+    RangeHistory = {};
+}
+
+void ShowAllOfNewPattern()
+{
+    constexpr float lowestBaseline = 0.9F;
+    if (PlotState.DiffBaseline > lowestBaseline)
+        PlotState.DiffBaseline = PlotStateRec().DiffBaseline;
+    if (HasOverlaidScans() && !PlotState.XLock) {
+        PlotState.ViewFrom = OverallStart;
+        PlotState.ViewTo = OverallEnd;
+    }
+    if (HasOverlaidScans() && !PlotState.YLock)
+        PlotState.ViewHi = GetFullScale();
+    PlotState.DotsMode = DotsKind::Off;
+    PlotState.ShowLayers = {};
+    Notify(Changed::View);
+}
+
+void ReplaceWork(PatternFile& file)
+{
+    UnloadAnalysisWindows(AskFirst::No);
+    CloseWindow(WindowId::xFind);
+    ClearForNewPattern();
+    if (!KeepZeroShift)
+        PlotState.ZeroShift = 0;
+
+    StoredScan& first = file.Scans.front();
+    const bool newWavelength = first.Scan.Anode == UserAnode && !Prefs.ForceAnode;
+    if (newWavelength)
+        SetUserWavelength(first.Wavelength);
+    CountsPerSecond = first.CountsPerSecond;
+    InstallPattern(std::move(first.Scan));
+    if (newWavelength)
+        Notify(Changed::Wavelength);
+
+    AddScansOf(std::span(file.Scans).subspan(1));
+    ReadCompanionFiles();
+    ShowAllOfNewPattern();
+}
+
+void ApplyReadingOptions()
+{
+    if (Prefs.LogMode == LogKind::PerPattern)
+        WriteLog(Str::FileLoadedIntoKelo, {});
+    if (MainLayout.ThumbnailShown)
+        WriteThumbnail();
+    if (!Prefs.KeepAnnotations)
+        PageAnnotations = {};
+    if (Prefs.AutoDeadTime)
+        ApplyDeadTime();
+    if (CalibSet.CalibrateOnLoad)
+        Calibrate(CurveUse::Accept);
+    ShowImportWarnings(CurrentScan);
+    Notify(Changed::Files | Changed::PrintSetup);
+}
+
+} // namespace
+
+bool LoadPatternFile(const PatternSource& source, OtherFormats others)
+{
+    const PatternSource wanted = source; // `source` may be an entry of a list that the loading renews
+    TriedFormats tried;
+    PatternFile file = ReadAnyFormat(wanted, ReadPurpose::Loading, others, tried);
+    if (!file)
+        return false;
+
+    const bool toConfirm = others == OtherFormats::AskFirst && tried.size() > 1;
+    while (file) {
+        ReplaceWork(file);
+        if (!toConfirm || ConfirmFileType(file.Format))
+            break;
+        file = AutoTestFileTypes(wanted.Path, tried);
+    }
+    ApplyReadingOptions();
+    return true;
+}
+
+bool OverlayFile(const PatternSource& source)
+{
+    if (!CheckRoomForScan())
+        return false;
+    TriedFormats tried;
+    PatternFile file = ReadAnyFormat(source, ReadPurpose::Adding, OtherFormats::Try, tried);
+    if (!file)
+        return false;
+    const bool allFit = ScanCount() + std::ssize(file.Scans) <= MaxScans;
+    AddScansOf(file.Scans, AskConversion(file.Scans.front().Scan));
+    if (!allFit)
+        OverlaysFullMsg();
+    return true;
+}
+
+bool PlacePatternFile(const PatternSource& source, Placement placement, OtherFormats others)
+{
+    return placement == Placement::Overlay && ScanCount() > 0 ? OverlayFile(source) : LoadPatternFile(source, others);
+}
+
+void InstallSimulation(const Pattern& scan)
+{
+    const QScopedValueRollback keepOverlays(Prefs.KeepOverlays, true);
+    ClearForNewPattern();
+    CountsPerSecond = false;
+    Ka2Present = PlotState.AnodeIndex != UserAnode && Prefs.WaveLine != AnodeLine::KBeta;
+    InstallPattern(scan, ScanOrigin::Derived);
+}
+
+} // namespace kelo

@@ -1,0 +1,252 @@
+#include "engine/workspace/scans/scanoverlays.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/changes.h"
+#include "engine/core/resultlists.h"
+#include "engine/core/status.h"
+#include "engine/core/windows.h"
+#include "engine/fitting/profiles.h"
+#include "engine/fitting/scanfits.h"
+#include "engine/graphics/layers/scanpair.h"
+#include "engine/model/colortables.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/model/stress.h"
+#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/intensity.h"
+#include "engine/processing/paints.h"
+#include "engine/processing/peaklist.h"
+#include "engine/processing/undocopy.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/view/readouts.h"
+#include "engine/services/work/loadedscans.h"
+#include "engine/workspace/clearing.h"
+#include "engine/workspace/strings.h"
+#include "platform/numbertext.h"
+
+#include <QScopedValueRollback>
+
+namespace kelo {
+namespace {
+
+bool HasActiveScan()
+{
+    return PlotState.ActiveScan >= 2 && PlotState.ActiveScan <= ScanCount();
+}
+
+/// Before the scans `first` to `last` go: peaks know their scan by its number.
+void DropPeaksOfScans(int first, int last)
+{
+    const auto inLaterScan = [first](const PeakRec& peak) { return peak.Tag + 1 >= first; };
+    if (std::ranges::none_of(PeakList, inLaterScan))
+        return;
+    PeakList.RemoveIf([&](const PeakRec& peak) { return inLaterScan(peak) && peak.Tag + 1 <= last; });
+    for (PeakRec& peak : PeakList)
+        if (inLaterScan(peak))
+            peak.Tag -= last - first + 1;
+    PeakHeader.PeakPick = 0;
+    AfterPeakChange();
+}
+
+void CloseScanLists()
+{
+    CloseWindow(WindowId::xScan);
+    CloseWindow(WindowId::xPID3);
+    HideSideList(SideList::Scans);
+    HideSideList(SideList::PeakComparison);
+}
+
+bool CoverSameRange(const PatternRec& a, const PatternRec& b)
+{
+    constexpr float tolerance = 1; // degrees
+    return std::abs(a.StartAngle - b.StartAngle) <= tolerance && std::abs(a.EndAngle - b.EndAngle) <= tolerance;
+}
+
+void ClearResultsOfCurrentPattern()
+{
+    ClearPeakList();
+    ClearPaints();
+    ClearBackground();
+    EraseFits();
+}
+
+/// Lets `scan` stand to `other` as that stood to it.
+void TakeMirroredLook(Pattern& scan, const PatternRec& other)
+{
+    scan.ScanScale = other.ScanScale != 0 ? 1 / other.ScanScale : 1;
+    scan.ScanShift = -other.ScanShift;
+    scan.CountOffset = other.CountOffset;
+    scan.CurveLineStyle = other.CurveLineStyle;
+    scan.CurveFillStyle = other.CurveFillStyle;
+    scan.LineColor = other.LineColor;
+    scan.FillColor = other.FillColor;
+    scan.HasOwnDisplay = true;
+}
+
+void RenewResultsOfCurrentPattern()
+{
+    if (StressSet.StressFitted) {
+        CloseWindow(WindowId::xFWHM);
+        HideSideList(SideList::Profiles);
+        LoadScanFits(1);
+    }
+    PublishFits();
+    RemeasurePaints();
+    if (HasBackground())
+        CalcBackgroundCurve();
+    Notify(Changed::Background);
+}
+
+} // namespace
+
+bool HasOverlaidScans()
+{
+    return !OverlaidScans.empty();
+}
+
+bool CheckRoomForScan()
+{
+    if (ScanCount() >= MaxScans)
+        OverlaysFullMsg();
+    return ScanCount() < MaxScans;
+}
+
+void AddScanOverlay(Pattern scan)
+{
+    AddOverlaidScan(std::move(scan));
+    PlotState.ActiveScan = ScanCount();
+    CloseWindow(WindowId::xFWHM);
+    Notify(Changed::View);
+}
+
+void SelectScanOverlay(int scan)
+{
+    if (scan < 2 || scan > ScanCount())
+        return;
+    PlotState.ActiveScan = scan;
+    Notify(Changed::View);
+    ShowScanShift();
+}
+
+void EraseOver()
+{
+    if (!HasActiveScan())
+        return;
+    const int scan = PlotState.ActiveScan;
+    WriteLog(Str::RemoveScanOverlay, u' ' + PatternCaption(scan));
+    if (OverlaidScans.Count() == 1)
+        return EraseAllScans();
+
+    CloseWindow(WindowId::xFWHM);
+    DropPeaksOfScans(scan, scan);
+    RemoveOverlaidScan(scan);
+    if (OverlaidScans.Count() == 1)
+        PlotState.SingleScanView = false;
+    UpdateScanRange();
+}
+
+void EraseAllScans()
+{
+    PlotState.SingleScanView = false;
+    PlotState.ScansHidden = false;
+    StressSet.StressFitted = StressSet.LPACorrected = StressSet.TiltScanView = false;
+    if (!HasOverlaidScans())
+        return;
+
+    CloseScanLists();
+    CloseWindow(WindowId::xFWHM);
+    DropPeaksOfScans(2, ScanCount());
+    DropOverlaidScans();
+    if (PlotState.ZoomTool == PlotTool::DragScans)
+        ResetZoomTool();
+}
+
+void SwapScan()
+{
+    if (!HasActiveScan())
+        return;
+    const BusyCursor busy;
+    const int active = PlotState.ActiveScan;
+    WriteLog(Str::SwapActiveOverlay, u' ' + PatternCaption(active));
+
+    Pattern incoming = PatternRecs(active);
+    Pattern outgoing = CurrentScan;
+    TakeMirroredLook(outgoing, incoming);
+    if (!CoverSameRange(incoming, outgoing))
+        ClearResultsOfCurrentPattern();
+    LastSlitConversion.reset();
+    ComparisonCounts.clear();
+    EraseOops();
+    DropPeaksOfScans(active, active);
+
+    const ViewRange view = PlotState.View();
+    RemoveOverlaidScan(active);
+    InstallPattern(std::move(incoming), ScanOrigin::Derived);
+    AddScanOverlay(std::move(outgoing));
+    PlotState.View() = view;
+    RenewResultsOfCurrentPattern();
+    UpdateScanRange(Recount::Yes);
+}
+
+void CloneDerived(const CountArray& counts, std::optional<ColorRef> color, const QString& title)
+{
+    if (!CheckRoomForScan())
+        return;
+    Pattern clone = CurrentScan;
+    clone.Counts = counts;
+    clone.UpdateExtent();
+    clone.FileName = CompanionName("drv");
+    clone.HasOwnDisplay = false;
+    clone.ScanFits = {};
+    if (!title.isEmpty())
+        clone.Title = title;
+
+    constexpr int liftPercent = 10;
+    const QScopedValueRollback lift(OpenOptions.OverlayOffset, liftPercent);
+    AddScanOverlay(std::move(clone));
+    if (color) {
+        OverlaidScans.back().LineColor = *color;
+        Notify(Changed::Scans);
+    }
+}
+
+void ColorOverlay(ColorRef color)
+{
+    if (!HasActiveScan())
+        return;
+    PatternRecs(PlotState.ActiveScan).LineColor = DisplayColors.Scans[PlotState.ActiveScan] = color;
+    Notify(Changed::Scans | Changed::Appearance);
+}
+
+void FlipScanSum()
+{
+    if (!HasActiveScan())
+        return;
+    PlotState.ScanSumOn = !PlotState.ScanSumOn;
+    Notify(Changed::View);
+}
+
+void FlipScanDifference()
+{
+    if (!HasActiveScan())
+        return;
+    PlotState.ScanDiffOn = !PlotState.ScanDiffOn;
+    Notify(Changed::View);
+    PlotState.ScanDiffOn ? ShowAgreement() : ShowIdle();
+}
+
+void FlipScansHidden()
+{
+    PlotState.ScansHidden = HasOverlaidScans() && !PlotState.ScansHidden;
+    Notify(Changed::View);
+}
+
+QString ScanCountCaption()
+{
+    return NumText(OverlaidScans.Count()) + (PlotState.ScansHidden ? "*" : "");
+}
+
+} // namespace kelo

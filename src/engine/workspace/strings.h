@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+// Opening files
+constexpr ResText FirstFileOnList{609, "First File on the List!"};
+constexpr ResText LastFileOnList{610, "Last File on the List!"};
+constexpr ResText ListMoreOrFewerFiles{1319, "List More or Fewer Recent Files"};
+constexpr ResText AutoTestOtherTypes{30019, "Would you like to auto-test other file types?"};
+constexpr ResText NoFileInDataFolder{30137, "No File Found in Data Folder!"};
+constexpr ResText FileLoadedIntoKelo{30252, "!!! File Loaded into Kelo..."};
+constexpr ResText ReadingWorkFile{40059, "Reading [%1]"};
+constexpr ResText ConvertScanToAnode{40353, "[%1] Scanned in Anode %2 - Convert to %3?"};
+
+// The diffractometer link
+constexpr ResText LinkEstablished{595, "DDE Link Established to Talvern!"};
+constexpr ResText LinkNotEstablished{596, "Unable to Establish DDE Link to Talvern!"};
+constexpr ResText NoScriptingOption{601, "Scripting Option not Available!"};
+constexpr ResText LinkError{602, "DDE Link Error"};
+constexpr ResText LinkClosedByPeer{40354, "DDE Link Closed by Talvern!"};
+constexpr ResText InvalidMacroNumber{40355, "Invalid Task Macro Number [%1] - OK> 0 to 99"};
+
+// Overlaid scans
+constexpr ResText RemoveScanOverlay{40356, "Remove Scan Overlay"};
+constexpr ResText SwapActiveOverlay{40357, "Swap Active Overlay"};
+
+// Erasing
+constexpr ResText ErasePeakList{172, "Peak &List"};
+constexpr ResText ErasePeakPaints{173, "Peak &Paints"};
+constexpr ResText EraseBackground{174, "&Background"};
+constexpr ResText EraseDerivedPattern{175, "&Derived Pattern"};
+constexpr ResText EraseReflectionPlot{176, "&Reflection Plot"};
+constexpr ResText ErasePdfOverlays{177, "&PDF Overlays"};
+constexpr ResText EraseScanOverlays{178, "Scan &Overlays"};
+constexpr ResText EraseFittedProfiles{179, "&Fitted Profiles"};
+constexpr ResText EraseOverlayProfiles{180, "&Overlay Profiles"};
+constexpr ResText WorkToBeErased{616, "Current Work to be Erased - Proceed?"};
+
+// Processing
+constexpr ResText RevertScanPattern{340, "&Revert Scan Pattern"};
+constexpr ResText InvertScanPattern{341, "&Invert Scan Pattern"};
+constexpr ResText DeadTimeApplied{1268, "Apply Dead Time Correction upon Reading Pattern Files"};
+
+// Saving
+constexpr ResText SavedAdditionPattern{40358, "&Addition Pattern"};
+constexpr ResText SavedSubtractionPattern{40359, "&Subtraction Pattern"};
+constexpr ResText SavedDifferencePattern{40360, "&Difference Pattern"};
+
+} // namespace kelo::Str
