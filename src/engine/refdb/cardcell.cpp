@@ -65,17 +65,29 @@ CardSystem CardSystemOf(CrystalSystem system)
     return CardSystem(int(CardSystem::Cubic) - int(system));
 }
 
-void MatchSpaceGroup(const CardSummary& summary, CellRec& cell)
+void SetCellSymmetry(char lattice, CellRec& cell)
 {
-    cell.CrystalSystem = CellSystemOf(summary.System);
-    if (const int entry = summary.SGNumber == 0 ? 0 : BestSetting(WithAllConstants(summary))) {
-        SetSpaceGroup(cell, entry);
+    if (SpaceGroupTable.Has(cell.SpaceGroup)) {
+        SetSpaceGroup(cell, cell.SpaceGroup);
         return;
     }
-    cell.SpaceGroup = 0;
+    using enum LaueClass;
+    constexpr std::array lowestClasses{CubicLow,     RhombohedralLow, TrigonalLow, TetragonalLow,
+                                       Orthorhombic, MonoclinicB,     Triclinic,   Triclinic};
+    constexpr std::string_view centrings = "ABCFI"; // in the order of their condition codes, from 1
+    const auto centring = centrings.find(lattice);
     cell.AxisSetting = 0;
-    cell.LaueCode = LaueClass::None;
-    cell.ReflConditions = {};
+    cell.LaueCode = lowestClasses.at(std::size_t(cell.CrystalSystem));
+    cell.ReflConditions = {centring == std::string_view::npos ? 0 : int(centring) + 1};
+}
+
+void MatchSpaceGroup(const CardSummary& summary, CellRec& cell)
+{
+    const CardSummary complete = WithAllConstants(summary);
+    const bool hexagonalAxes = summary.System == CardSystem::Rhombohedral && complete.Edge[0] != complete.Edge[2];
+    cell.CrystalSystem = hexagonalAxes ? CrystalSystem::Hexagonal : CellSystemOf(summary.System);
+    cell.SpaceGroup = summary.SGNumber == 0 ? 0 : BestSetting(complete);
+    SetCellSymmetry(LatticeLetter(summary), cell);
 }
 
 bool CardToCell(const CardEntry& card, CellRec& cell, float scale)

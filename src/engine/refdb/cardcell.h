@@ -10,6 +10,10 @@ namespace kelo {
 CrystalSystem CellSystemOf(CardSystem system);
 CardSystem CardSystemOf(CrystalSystem system);
 
+/// Sets the Laue class and reflection conditions: those of the cell's space group or, without one, the least that its
+/// system and this lattice letter imply.
+void SetCellSymmetry(char lattice, CellRec& cell);
+
 /// Gives `cell` the card's crystal system, and the setting of its space group that suits its symbol and its axes.
 void MatchSpaceGroup(const CardSummary& summary, CellRec& cell);
 

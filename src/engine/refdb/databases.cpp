@@ -8,6 +8,7 @@
 #include "engine/refdb/index/indexwriter.h"
 #include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/strings.h"
+#include "engine/services/files/fileactions.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/paths.h"
@@ -214,12 +215,13 @@ int LinkedDbLevel()
     return HasKindAmong({IcsdPatterns, IcsdMinerals, RdbIcsdPatterns, RdbIcsdMinerals}) ? 1 : 0;
 }
 
-void KillDBIndex(int db)
+bool KillDBIndex(int db)
 {
-    FileSwap swap;
-    RemoveIndexFiles(swap, DBBasePath(db));
-    swap.Commit();
+    // The directory goes first, so that what a failure leaves behind is no database any more.
+    const bool deleted = std::ranges::all_of(IndexFilesOf(DBBasePath(db)),
+                                             [](const QString& path) { return KillFile(path, Recycle::IfWanted); });
     LoadPDFIndex();
+    return deleted;
 }
 
 } // namespace kelo

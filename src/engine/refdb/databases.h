@@ -52,7 +52,7 @@ int ValidateDbIndex(int db);
 /// 2 when the program's own calculated patterns are installed, else 1 for others, else 0.
 int LinkedDbLevel();
 
-/// Deletes all files of a database and loads the table again. Throws Error.
-void KillDBIndex(int db);
+/// Deletes all files of a database and loads the table again. A failure is reported.
+bool KillDBIndex(int db);
 
 } // namespace kelo

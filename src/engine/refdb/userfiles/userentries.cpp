@@ -73,14 +73,10 @@ void WriteUserfile(const QString& name, std::span<const StoredCard> cards)
     const BusyCursor busy;
     MakeFolder(IndexFolder());
     FileSwap swap;
-    if (cards.empty()) {
-        RemoveIndexFiles(swap, IndexFolder() + name);
-    } else {
-        IndexWriter writer(swap, IndexFolder() + name, DbKind::UserFile);
-        for (const StoredCard& card : cards)
-            writer.Add(card);
-        writer.Finish();
-    }
+    IndexWriter writer(swap, IndexFolder() + name, DbKind::UserFile);
+    for (const StoredCard& card : cards)
+        writer.Add(card);
+    writer.Finish();
     swap.Commit();
     LoadPDFIndex();
 }

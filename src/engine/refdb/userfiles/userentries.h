@@ -8,7 +8,7 @@
 
 namespace kelo {
 
-/// Replaces the user file of that name, or makes it; without cards, deletes it. Throws Error.
+/// Replaces the user file of that name, or makes it. Throws Error.
 void WriteUserfile(const QString& name, std::span<const StoredCard> cards);
 
 /// The number that a new card of the user's own gets.

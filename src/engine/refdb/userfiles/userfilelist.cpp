@@ -160,7 +160,12 @@ void UserfileList::EditEntry(int entry)
 
 bool UserfileList::SaveUserfile(Target target)
 {
-    const auto name = target == Target::Same || m_entries.Empty() ? m_name : AskUserfileName();
+    if (m_entries.Empty()) {
+        const bool deleted = KillDBIndex(Db());
+        LoadUserfile(Db());
+        return deleted;
+    }
+    const auto name = target == Target::Same ? m_name : AskUserfileName();
     return name && Write(*name);
 }
 
@@ -203,7 +208,7 @@ void UserfileList::Rename()
 
 void UserfileList::Delete()
 {
-    if (ConfirmDelete(DBDescription(DbDetail::Plain, Db())) && Guarded("ufm", [&] { KillDBIndex(Db()); }))
+    if (ConfirmDelete(DBDescription(DbDetail::Plain, Db())) && KillDBIndex(Db()))
         LoadUserfile(0);
 }
 
