@@ -42,9 +42,9 @@ void DrawCurves(const Plot& plot)
     if (PlotState.DifferenceView && ShowsCurrentPattern(plot))
         DrawDifferenceCurve(plot);
     if (PlotState.ScanSumOn && plot.Options.PageScan == 0)
-        DrawCombinedCurve(plot, CombinedCurve::Sum);
+        DrawCombinedCurve(plot, Combination::Sum);
     if (PlotState.ScanDiffOn && plot.Options.PageScan == 0)
-        DrawCombinedCurve(plot, CombinedCurve::Difference);
+        DrawCombinedCurve(plot, Combination::Difference);
 }
 
 void DrawResults(Plot& plot)
@@ -113,6 +113,8 @@ void DrawZoomLayers(Plot& plot)
     const bool patternShown = PlotState.ShowLayers.Pattern;
     {
         const ClipScope clip(plot.Target, plot.Box());
+        if (plot.Options.Sticks)
+            DrawSpotlight(plot);
         if (patternShown)
             DrawCurves(plot);
         if (patternShown && !ScanOutsideView(plot.Map))
@@ -162,6 +164,11 @@ bool RepairPlotSettings()
     PlotState.View() = UsableView(PlotState.View(), PlotState.IntensityScale);
     const XUnit unit = UsableXUnit(PlotState.XAxisUnit, PlotState.ViewFrom, PlotState.ViewTo);
     return std::exchange(PlotState.XAxisUnit, unit) != unit;
+}
+
+std::chrono::milliseconds AnimationStep()
+{
+    return std::chrono::milliseconds(Prefs.ZoomPanSpeed * 5 + 1);
 }
 
 } // namespace kelo

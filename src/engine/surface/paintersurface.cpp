@@ -104,7 +104,7 @@ PainterSurface::~PainterSurface()
 
 double PainterSurface::Resolution() const
 {
-    return IsRaster() ? m_fromDevice.m11() : std::min(DotSize(), TwipsPerPixel / 3);
+    return IsRaster() ? PenWidth(Pen()) : std::min(DotSize(), TwipsPerPixel / 3);
 }
 
 void PainterSurface::PlotLine(QPointF from, QPointF to, const Pen& pen)
@@ -136,7 +136,7 @@ void PainterSurface::PlotPolyline(std::span<const QPointF> points, const Pen& pe
         m_painter.drawPolyline(points.data(), static_cast<int>(points.size()));
         return;
     }
-    if (PenWidth(pen) < 1.5 * Resolution()) {
+    if (PenWidth(pen) < 1.5 * DevicePixel()) {
         stroke.setWidth(0); // exactly one device pixel, which the raster engine draws fastest
         m_painter.setPen(stroke);
         m_painter.drawPolyline(points.data(), static_cast<int>(points.size()));
@@ -237,7 +237,7 @@ void PainterSurface::PopClip()
 double PainterSurface::PenWidth(const Pen& pen) const
 {
     const double width = pen.Width * DotSize();
-    return IsRaster() ? std::max(1.0, std::floor(width / Resolution() + 0.4)) * Resolution() : width;
+    return IsRaster() ? std::max(1.0, std::floor(width / DevicePixel() + 0.4)) * DevicePixel() : width;
 }
 
 QPen PainterSurface::ToQPen(const Pen& pen) const
@@ -272,7 +272,7 @@ QRectF PainterSurface::OnPixelCorners(const QRectF& rect) const
 // The nearest position at which a stroke of this pen covers whole pixels.
 QPointF PainterSurface::OnPixelStroke(QPointF point, const Pen& pen) const
 {
-    if (!IsRaster() || std::lround(PenWidth(pen) / Resolution()) % 2 == 0)
+    if (!IsRaster() || std::lround(PenWidth(pen) / DevicePixel()) % 2 == 0)
         return OnPixelCorner(point);
     const QPointF pixel = m_toDevice.map(point);
     return m_fromDevice.map(QPointF(std::floor(pixel.x() + Nudge) + 0.5, std::floor(pixel.y() + Nudge) + 0.5));

@@ -39,6 +39,7 @@ private:
     void PopClip() override;
 
     bool IsRaster() const { return Kind() == Medium::Screen; }
+    double DevicePixel() const { return m_fromDevice.m11(); } // twips
     double PenWidth(const Pen& pen) const;
     QPen ToQPen(const Pen& pen) const;
     QPointF OnPixelCorner(QPointF point) const;

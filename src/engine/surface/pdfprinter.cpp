@@ -42,9 +42,13 @@ void PdfPrinter::CloseDevice(bool deliver)
 {
     m_writer.reset();
     m_document.close();
-    if (!deliver)
-        return;
-    SaveBytes(Name(), m_document.data());
+    if (deliver)
+        Deliver(m_document.data());
+}
+
+void PdfPrinter::Deliver(const QByteArray& document)
+{
+    SaveBytes(Name(), document);
     ++m_printed;
 }
 

@@ -11,16 +11,19 @@ class QPdfWriter;
 namespace kelo {
 
 /// The first document goes to the path given, later ones beside it with "-2", "-3" and so on added to the name.
-class PdfPrinter final : public Printer {
+class PdfPrinter : public Printer {
 public:
     explicit PdfPrinter(QString path, const QPageSize& paper = QPageSize(QPageSize::A4));
     ~PdfPrinter() override;
 
     /// The file of the document under way, or of the next one.
     QString Name() const override;
+    QPageLayout Paper() const override;
+
+protected:
+    virtual void Deliver(const QByteArray& document);
 
 private:
-    QPageLayout Paper() const override;
     QPagedPaintDevice& OpenDevice(int copies) override;
     void CloseDevice(bool deliver) override;
 

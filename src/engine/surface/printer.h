@@ -31,6 +31,8 @@ public:
     void SetCopies(int copies) { m_copies = copies; }
     void SetZoom(int percent) { m_zoom = percent; }
 
+    /// The paper and its unprintable margins, upright.
+    virtual QPageLayout Paper() const = 0;
     /// The printable area in twips.
     QSizeF PageSize() const;
 
@@ -44,7 +46,6 @@ public:
     void KillDoc();
 
 protected:
-    virtual QPageLayout Paper() const = 0;
     virtual QPagedPaintDevice& OpenDevice(int copies) = 0;
     virtual void AbortDevice() {}
     /// The painter has left the device; `deliver` is false after an abort.

@@ -65,6 +65,24 @@ QString ElidedText(const QString& text, const Font& font, double width)
     return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
 }
 
+QStringList WrapText(const QString& text, const Font& font, double width)
+{
+    if (text.isEmpty())
+        return {};
+    const QFontMetricsF metrics(TwipFont(font));
+    QStringList lines;
+    for (const QString& paragraph : QString(text).replace("\r\n", "\n").split('\n')) {
+        QString line;
+        for (const QString& word : paragraph.split(' ')) {
+            if (!line.trimmed().isEmpty() && metrics.horizontalAdvance(line + word) > width)
+                lines << std::exchange(line, {}).trimmed();
+            line += word + ' ';
+        }
+        lines << line.trimmed();
+    }
+    return lines;
+}
+
 QPointF BaselineStart(QPointF at, const QString& text, const TextStyle& style)
 {
     const QFontMetricsF metrics(TwipFont(style.Face));

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QRectF>
+#include <QStringList>
 
 namespace kelo {
 
@@ -17,6 +18,9 @@ double PlotTextHeight(const Font& font); // of one line
 
 /// The text, shortened with an ellipsis when it is wider than `width`.
 QString ElidedText(const QString& text, const Font& font, double width);
+
+/// The lines of a text that is broken at its blanks to fit `width`. A word that is wider has a line of its own.
+QStringList WrapText(const QString& text, const Font& font, double width);
 
 /// Where the baseline of a text starts whose anchor is placed at `at`.
 QPointF BaselineStart(QPointF at, const QString& text, const TextStyle& style);

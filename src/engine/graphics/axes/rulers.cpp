@@ -2,7 +2,6 @@
 
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
-#include "engine/graphics/axes/axisticks.h"
 #include "engine/model/anodes.h"
 #include "engine/model/prefs.h"
 #include "platform/numbertext.h"
@@ -13,13 +12,11 @@
 namespace kelo {
 namespace {
 
-constexpr double MajorTick = 60;
-constexpr double MinorTick = 30;
 constexpr double LabelGap = 30;
 
-double TickLength(const AxisTick& tick)
+double LengthOf(const AxisTick& tick, const AxisLook& look)
 {
-    return tick.Major ? MajorTick : MinorTick;
+    return tick.Major ? look.TickLength : look.TickLength / 2;
 }
 
 /// The middle of something `length` long, moved so that it lies between `low` and `high`.
@@ -44,6 +41,40 @@ DScaleStep RoundedStep(double step)
 
 } // namespace
 
+void DrawAngleTicks(Surface& surface, const PlotMap& map, XUnit unit, double top, const AxisLook& look)
+{
+    std::vector<AxisTick> ticks = XTickSteps(unit, map.View().ViewFrom, map.View().ViewTo);
+    ThinLabels(ticks, map.TwipsPerDegree(), look.Labels.Face);
+    for (const AxisTick& tick : ticks) {
+        const double x = map.XOf(tick.Value);
+        surface.PlotVLine(x, top, top + LengthOf(tick, look), look.Ticks);
+        if (tick.Label.isEmpty())
+            continue;
+        const double middle = KeptBetween(x, PlotTextWidth(tick.Label, look.Labels.Face), 0, surface.SurfaceWidth());
+        surface.PlotTextCentered({middle, top + look.TickLength + LabelGap / 2 + look.LabelShift}, tick.Label,
+                                 look.Labels);
+    }
+}
+
+double DrawCountTicks(Surface& surface, const PlotMap& map, std::span<const AxisTick> ticks, double x, AxisSide side,
+                      const AxisLook& look)
+{
+    const double outward = side == AxisSide::Left ? -1 : 1;
+    const TextStyle style =
+        look.Labels.AnchoredAt(Qt::AlignVCenter | (side == AxisSide::Left ? Qt::AlignRight : Qt::AlignLeft));
+    double widest = 0;
+    for (const AxisTick& tick : ticks) {
+        const double y = TickRow(map, tick);
+        surface.PlotHLine(y, x, x + outward * LengthOf(tick, look), look.Ticks);
+        if (!tick.Major)
+            continue;
+        const double middle = KeptBetween(y, PlotTextHeight(style.Face), map.Box().top(), map.Box().bottom());
+        surface.PlotTextOut({x + outward * (look.TickLength + LabelGap), middle + look.LabelShift}, tick.Label, style);
+        widest = std::max(widest, PlotTextWidth(tick.Label, style.Face));
+    }
+    return widest;
+}
+
 TextStyle RulerStyle()
 {
     const PlotInk ink = PlotInk::Screen();
@@ -52,40 +83,23 @@ TextStyle RulerStyle()
 
 double XRulerHeight(const TextStyle& style)
 {
-    return MajorTick + PlotTextHeight(style.Face) + LabelGap;
+    return AxisLook().TickLength + PlotTextHeight(style.Face) + LabelGap;
 }
 
 double YRulerWidth(const TextStyle& style)
 {
-    return MajorTick + 2 * LabelGap + PlotTextWidth("x10^3", style.Face);
+    return AxisLook().TickLength + 2 * LabelGap + PlotTextWidth("x10^3", style.Face);
 }
 
 void PaintXRuler(Surface& surface, const PlotMap& map, double top, const TextStyle& style)
 {
-    std::vector<AxisTick> ticks = XTickSteps(PlotState.XAxisUnit, map.View().ViewFrom, map.View().ViewTo);
-    ThinLabels(ticks, map.TwipsPerDegree(), style.Face);
-    for (const AxisTick& tick : ticks) {
-        const double x = map.XOf(tick.Value);
-        surface.PlotVLine(x, top, top + TickLength(tick), {style.Color});
-        if (tick.Label.isEmpty())
-            continue;
-        const double middle = KeptBetween(x, PlotTextWidth(tick.Label, style.Face), 0, surface.SurfaceWidth());
-        surface.PlotTextCentered({middle, top + MajorTick + TwipsPerPixel}, tick.Label, style);
-    }
+    DrawAngleTicks(surface, map, PlotState.XAxisUnit, top, {style, {style.Color}});
 }
 
 void PaintYRuler(Surface& surface, const PlotMap& map, double right, const TextStyle& style)
 {
-    const double digitHeight = style.Face.Points * TwipsPerPoint;
-    for (const AxisTick& tick : IntensityTicks(map)) {
-        const double y = TickRow(map, tick);
-        surface.PlotHLine(y, right - TickLength(tick), right - TwipsPerPixel, {style.Color});
-        if (!tick.Major)
-            continue;
-        const double middle = KeptBetween(y, digitHeight, map.Box().top(), map.Box().bottom());
-        surface.PlotTextOut({right - MajorTick - LabelGap, middle}, tick.Label,
-                            style.AnchoredAt(Qt::AlignRight | Qt::AlignVCenter));
-    }
+    DrawCountTicks(surface, map, IntensityTicks(map), right - TwipsPerPixel, AxisSide::Left,
+                   {style, {style.Color}, 45});
 }
 
 void PaintRulerText(Surface& surface, const QRectF& strip, const QString& text, const TextStyle& style)
@@ -96,7 +110,7 @@ void PaintRulerText(Surface& surface, const QRectF& strip, const QString& text, 
 
 void DrawPatternGrid(const Plot& plot, GridKind kind)
 {
-    const Pen pen{Qt::darkGray, 1, LineStyle::Dot};
+    const Pen pen{WithOpacity(Qt::darkGray, 0.65), 1, LineStyle::Dot};
     const QRectF& box = plot.Box();
     if (kind == GridKind::X || kind == GridKind::Both) {
         for (const AxisTick& tick : XTickSteps(XUnit::TwoTheta, plot.Map.View().ViewFrom, plot.Map.View().ViewTo)) {

@@ -2,9 +2,26 @@
 
 // The rulers in the margins of a pattern pane, and the grid and the d-spacing scale inside it.
 
+#include "engine/graphics/axes/axisticks.h"
 #include "engine/graphics/plot/plot.h"
 
 namespace kelo {
+
+struct AxisLook {
+    TextStyle Labels;
+    Pen Ticks;
+    double TickLength = 60; // a minor tick has half of it
+    double LabelShift = 0;  // downwards
+};
+
+enum class AxisSide { Left, Right };
+
+/// The ticks and labels of an angle axis, hanging from the row `top`.
+void DrawAngleTicks(Surface& surface, const PlotMap& map, XUnit unit, double top, const AxisLook& look);
+
+/// The ticks and labels of an intensity axis, on one side of the column `x`. Returns the width of the widest label.
+double DrawCountTicks(Surface& surface, const PlotMap& map, std::span<const AxisTick> ticks, double x, AxisSide side,
+                      const AxisLook& look);
 
 /// Ticks and labels in the screen's foreground colour.
 TextStyle RulerStyle();

@@ -74,7 +74,7 @@ double BandTop(const PlotMap& map, const QRectF& band)
 }
 
 /// Bands around the sticks, joined where they touch.
-void DrawSpotlight(const Plot& plot, const std::vector<Stick>& sticks)
+void DrawBands(const Plot& plot, const std::vector<Stick>& sticks)
 {
     const double half = (std::max(PlotState.SpotlightWidth, 0) + 1) * 60;
     std::vector<QRectF> bands;
@@ -89,15 +89,8 @@ void DrawSpotlight(const Plot& plot, const std::vector<Stick>& sticks)
     }
     for (QRectF& band : bands) {
         band.setTop(std::clamp(BandTop(plot.Map, band), plot.Box().top(), band.bottom()));
-        plot.Target.FillRect(band, WithOpacity(plot.Ink[PlotColor::ZoomBox], 0.5));
+        plot.Target.FillRect(band, WithOpacity(plot.Ink[PlotColor::ZoomBox], 0.7));
     }
-}
-
-bool HasSpotlight(const Plot& plot, int overlay)
-{
-    constexpr double NarrowestView = 9; // degrees
-    return PlotState.SpotlightPeaks && overlay == OverlayIndex && !plot.Ink.OnPage() &&
-           plot.Map.View().ViewWidth() > NarrowestView;
 }
 
 } // namespace
@@ -163,6 +156,15 @@ PlotMap RibbonMap(const QRectF& box, float from, float to)
     return {box, {from, to, 0, top}, PrintLayout.RibbonScale != 0 ? ScaleMode::SquareRoot : ScaleMode::Linear};
 }
 
+void DrawSpotlight(const Plot& plot)
+{
+    constexpr double NarrowestView = 9; // degrees
+    const bool wanted = PlotState.SpotlightPeaks && !PlotState.SticksHidden && !plot.Ink.OnPage();
+    if (wanted && RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].IsShown() &&
+        plot.Map.View().ViewWidth() > NarrowestView)
+        DrawBands(plot, CalcOverlaySticks(plot.Map, RefOverlay[OverlayIndex]));
+}
+
 void DrawRefOverlay(Plot& plot, StickView view, int overlay)
 {
     const OverlayRec& record = RefOverlay[overlay];
@@ -170,8 +172,6 @@ void DrawRefOverlay(Plot& plot, StickView view, int overlay)
     if (record.IScale == 0 && !ribbon)
         return;
     const std::vector<Stick> sticks = CalcOverlaySticks(plot.Map, record, ribbon ? 1 : record.IScale);
-    if (view == StickView::ZoomPane && HasSpotlight(plot, overlay))
-        DrawSpotlight(plot, sticks);
 
     const bool zoomed = view == StickView::ZoomPane || view == StickView::MatchPane;
     const bool whole = !zoomed || record.LabelBits & StickLabel::LineMarker;

@@ -10,7 +10,7 @@
 namespace kelo {
 
 enum class StickView {
-    ZoomPane,      // short or whole sticks with their labels; the spotlight
+    ZoomPane,      // short or whole sticks with their labels
     Overview,      // whole sticks
     Ribbon,        // a strip of a page for one overlay: whole sticks at their own scale, with short labels
     MatchPane,     // the zoom pane of search/match, labelled by that window's switches
@@ -35,6 +35,9 @@ QString StickLabelText(StickView view, int overlay, const Stick& stick, bool onP
 
 /// The map of a ribbon, whose full height is that of the strongest line.
 PlotMap RibbonMap(const QRectF& box, float from, float to);
+
+/// Bands about the lines of the selected overlay, if they are wanted. They belong under the curves.
+void DrawSpotlight(const Plot& plot);
 
 /// One overlay, by its number, whether it is shown or not.
 void DrawRefOverlay(Plot& plot, StickView view, int overlay);

@@ -55,7 +55,7 @@ bool HasComparison()
 
 void DrawDataPoints(const Plot& plot, CurveFrame frame, std::span<const int> counts)
 {
-    constexpr double Radius = 25;
+    constexpr double Radius = 30;
     frame.ColumnWidth = 0;
     const Pen pen{plot.Ink[PlotColor::DataPoints]};
     for (const PlotPoint& point : Calc2D(frame, counts)) {

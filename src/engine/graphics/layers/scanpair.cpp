@@ -72,14 +72,14 @@ std::vector<PlotPoint> SumCurve(CurveFrame frame, double zeroLine, const ScanPai
 
 } // namespace
 
-void DrawCombinedCurve(const Plot& plot, CombinedCurve kind)
+void DrawCombinedCurve(const Plot& plot, Combination kind)
 {
     const auto pair = PairScans(plot.Map);
     if (!pair)
         return;
     const Pattern& scan = PatternRecs(PlotState.ActiveScan);
     const CurveFrame frame = ScanFrame(plot, scan, pair->FirstPoint);
-    const bool sum = kind == CombinedCurve::Sum;
+    const bool sum = kind == Combination::Sum;
     const double zeroLine = LevelRow(plot, sum ? PlotState.ScanSumLevel : PlotState.DiffBaseline);
     const auto points = sum ? SumCurve(frame, zeroLine, *pair) : Calc0D(frame, zeroLine, pair->Current, pair->Selected);
 
@@ -90,7 +90,7 @@ void DrawCombinedCurve(const Plot& plot, CombinedCurve kind)
                     sum ? Fill::None() : DiffAreaFill(plot, static_cast<int>(pair->Current.size())));
 }
 
-std::optional<PairAgreement> ScanAgreement()
+std::optional<Agreement> ScanAgreement()
 {
     const auto pair = PairScans(ZoomPaneMap({}));
     if (!pair)
@@ -102,14 +102,14 @@ std::optional<PairAgreement> ScanAgreement()
         misfit += Scalar::Square(double(pair->Current[i]) - pair->Selected[i]) / variance;
         weights += variance;
     }
-    return PairAgreement{std::sqrt(misfit / weights), std::sqrt(double(pair->Current.size()) / weights)};
+    return Agreement{float(std::sqrt(misfit / weights)), float(std::sqrt(double(pair->Current.size()) / weights))};
 }
 
 void ShowAgreement()
 {
-    const PairAgreement agreement = ScanAgreement().value_or(PairAgreement{});
-    PlotState.ScanAgreement = static_cast<float>(agreement.R);
-    PlotState.ScanAgreementExp = static_cast<float>(agreement.Expected);
+    const Agreement agreement = ScanAgreement().value_or(Agreement{});
+    PlotState.ScanAgreement = agreement.R;
+    PlotState.ScanAgreementExp = agreement.Expected;
     if (agreement.R != 0)
         ShowStatus(Status::Plain, GetResText(Str::AgreementR) + " = " + PercentText(agreement.R, agreement.Expected));
 }

@@ -17,4 +17,14 @@ QSizeF PageSize(PageOrientation orientation)
     return upright == (orientation == PageOrientation::Portrait) ? size : size.transposed();
 }
 
+QRectF ReachableArea(const Surface& page)
+{
+    if (page.Kind() != Medium::Paper)
+        return page.Bounds();
+    QSizeF margin = QSizeF(PrintLayout.PrinterMarginX, PrintLayout.PrinterMarginY) * TwipsPerUnit();
+    if (page.SurfaceWidth() < page.SurfaceHeight())
+        margin.transpose();
+    return page.Bounds().adjusted(margin.width(), margin.height(), -margin.width(), -margin.height());
+}
+
 } // namespace kelo

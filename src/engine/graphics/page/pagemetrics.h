@@ -3,8 +3,7 @@
 // The size of the page, and the unit in which distances on it are given.
 
 #include "engine/model/printlayout.h"
-
-#include <QSizeF>
+#include "engine/surface/surface.h"
 
 namespace kelo {
 
@@ -13,5 +12,8 @@ int TwipsPerUnit();
 
 /// The printable area of the printer's paper in twips; without a printer, that of A4.
 QSizeF PageSize(PageOrientation orientation);
+
+/// A page without the margins that the print set-up says the printer cannot reach.
+QRectF ReachableArea(const Surface& page);
 
 } // namespace kelo

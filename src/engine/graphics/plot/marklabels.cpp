@@ -7,75 +7,95 @@ namespace kelo {
 namespace {
 
 constexpr double Edge = 30;    // kept free inside the plot's frame
-constexpr double Spacing = 30; // between labels
-constexpr int MostLifts = 3;
+constexpr double Spacing = 30; // between labels, and between a label and a mark
+
+struct Candidate {
+    QRectF Box;
+    double Cost = 0; // how much it strays from the place right above its mark
+    bool Beside = false;
+};
+
+/// The places at which a label still plainly belongs to its mark, the best one first.
+std::vector<Candidate> CandidatesFor(const MarkLabel& label, const QRectF& room)
+{
+    constexpr int HalfLinesUp = 6;
+    QRectF above = TextBounds({}, label.Text, label.Style);
+    above.moveCenter(label.Mark);
+    above.moveBottom(label.Mark.y() - label.Gap);
+    const bool turned = label.Style.Angle != 0;
+    const double line = turned ? above.width() : above.height();
+
+    std::vector<Candidate> candidates;
+    for (int lift = 0; lift <= HalfLinesUp; ++lift) {
+        for (const double shift : {0.0, -0.2, 0.2, -0.45, 0.45})
+            candidates.push_back(
+                {above.translated(shift * above.width(), -lift * line / 2), 0.3 * lift + 2 * std::abs(shift)});
+    }
+    // Beside the tip: for a mark that reaches the top of the plot, or stands close to a taller one.
+    QRectF beside = above;
+    beside.moveTop(std::max(above.top() + line / 2, room.top()));
+    const double aside = (above.width() / 2 + 2 * Spacing) * (label.Style.Angle > 0 ? -1 : 1);
+    for (int drop = 0; drop <= 2; ++drop) {
+        candidates.push_back({beside.translated(aside, drop * line), 1.5 + drop, true});
+        candidates.push_back({beside.translated(-aside, drop * line), 1.6 + drop, true});
+    }
+    return candidates;
+}
 
 class Placer {
 public:
-    Placer(const QRectF& room, std::vector<QRectF> taken) : m_room(room), m_taken(std::move(taken)) {}
+    Placer(const QRectF& room, std::vector<QRectF> taken, std::vector<QPointF> marks)
+        : m_room(room), m_taken(std::move(taken)), m_marks(std::move(marks))
+    {
+        std::ranges::sort(m_marks, {}, &QPointF::x);
+    }
 
     std::optional<QRectF> Place(const MarkLabel& label)
     {
-        QRectF over = TextBounds({}, label.Text, label.Style);
-        over.moveCenter(label.Mark);
-        over.moveBottom(label.Mark.y() - label.Gap);
-
-        const auto place = over.top() < m_room.top() ? Beside(over, label) : Above(over, label.Style.Angle != 0);
-        if (place)
-            m_taken.push_back(place->adjusted(-Spacing, 0, Spacing, 0));
-        return place;
+        constexpr double CrossingCost = 4;
+        std::optional<Candidate> best;
+        for (Candidate& candidate : CandidatesFor(label, m_room)) {
+            if ((best && candidate.Cost >= best->Cost) || !IsFree(candidate.Box))
+                continue;
+            if (CrossesMark(candidate.Box)) {
+                if (candidate.Beside)
+                    continue; // it would seem to name that other mark
+                candidate.Cost += CrossingCost;
+            }
+            if (!best || candidate.Cost < best->Cost)
+                best = candidate;
+        }
+        if (!best)
+            return {};
+        const double margin = label.Style.Angle == 0 ? Spacing : 0;
+        m_taken.push_back(best->Box.adjusted(-margin, margin - Spacing, margin, 0));
+        return best->Box;
     }
 
 private:
-    /// For a mark that leaves no room above it.
-    std::optional<QRectF> Beside(QRectF rect, const MarkLabel& label) const
+    bool IsFree(const QRectF& box) const
     {
-        rect.moveTop(m_room.top());
-        const double shift = rect.width() / 2 + 2 * Spacing;
-        const double firstSide = label.Style.Angle > 0 ? -1 : 1;
-        for (int row = 0; row <= MostLifts; ++row) {
-            for (const double side : {firstSide, -firstSide}) {
-                if (const QRectF moved = rect.translated(side * shift, row * rect.height()); IsFree(moved))
-                    return moved;
-            }
-        }
-        return {};
+        return m_room.adjusted(0, -1, 0, 0).contains(box) &&
+               std::ranges::none_of(m_taken, [&box](const QRectF& each) { return each.intersects(box); });
     }
 
-    std::optional<QRectF> Above(QRectF rect, bool turned) const
+    bool CrossesMark(const QRectF& box) const
     {
-        rect.moveLeft(std::max(m_room.left(), std::min(rect.left(), m_room.right() - rect.width())));
-        for (int lift = 0; lift <= (turned ? 1 : MostLifts); ++lift) {
-            const QRectF* blocker = Blocker(rect);
-            if (!blocker)
-                return IsFree(rect) ? std::optional(rect) : std::nullopt;
-
-            // A small step aside still leaves no doubt which mark is meant.
-            const bool toRight = rect.center().x() > blocker->center().x();
-            const double step = toRight ? blocker->right() - rect.left() + 1 : blocker->left() - rect.right() - 1;
-            if (std::abs(step) <= rect.width() * (turned ? 0.6 : 0.3) && IsFree(rect.translated(step, 0)))
-                return rect.translated(step, 0);
-            rect.moveBottom(blocker->top() - (turned ? 2 * Spacing : 1));
-        }
-        return {};
+        const auto first = std::ranges::lower_bound(m_marks, box.left() - Spacing, {}, &QPointF::x);
+        const auto end = std::ranges::upper_bound(m_marks, box.right() + Spacing, {}, &QPointF::x);
+        return std::any_of(first, end, [&box](QPointF top) { return top.y() < box.bottom() - 1; });
     }
-
-    const QRectF* Blocker(const QRectF& rect) const
-    {
-        const auto found = std::ranges::find_if(m_taken, [&](const QRectF& each) { return each.intersects(rect); });
-        return found == m_taken.end() ? nullptr : &*found;
-    }
-
-    bool IsFree(const QRectF& rect) const { return m_room.adjusted(-1, -1, 1, 1).contains(rect) && !Blocker(rect); }
 
     QRectF m_room;
     std::vector<QRectF> m_taken;
+    std::vector<QPointF> m_marks;
 };
 
 } // namespace
 
 void MarkLabels::Add(MarkLabel label)
 {
+    m_marks.push_back(label.Mark);
     if (!label.Text.isEmpty())
         m_labels.push_back(std::move(label));
 }
@@ -85,7 +105,7 @@ void MarkLabels::Draw(Surface& surface, const QRectF& box) const
     std::vector<MarkLabel> tallestFirst = m_labels;
     std::ranges::stable_sort(tallestFirst, {}, [](const MarkLabel& label) { return label.Mark.y(); });
 
-    Placer placer(box.adjusted(Edge, Edge, -Edge, 0), m_reserved);
+    Placer placer(box.adjusted(Edge, Edge, -Edge, 0), m_reserved, m_marks);
     for (const MarkLabel& label : tallestFirst) {
         if (const auto place = placer.Place(label))
             surface.PlotTextOut(place->center(), label.Text, label.Style.AnchoredAt(Qt::AlignCenter));

@@ -18,16 +18,18 @@ struct MarkLabel {
 
 class MarkLabels {
 public:
+    /// Without a text it is only a mark for the labels to keep clear of.
     void Add(MarkLabel label);
     /// Keeps labels away from something else that is drawn there.
     void Reserve(const QRectF& rect) { m_reserved.push_back(rect); }
 
-    /// The labels of the tallest marks get their places first. One whose place is taken moves aside or up a little,
-    /// and is left out when that does not help.
+    /// The labels of the tallest marks get their places first. One whose place is taken, or crossed by a mark, moves
+    /// aside or up a little, and is left out when that does not help.
     void Draw(Surface& surface, const QRectF& box) const;
 
 private:
     std::vector<MarkLabel> m_labels;
+    std::vector<QPointF> m_marks;
     std::vector<QRectF> m_reserved;
 };
 

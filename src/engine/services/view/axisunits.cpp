@@ -39,11 +39,10 @@ bool SetXUnit(XUnit unit)
     return true;
 }
 
-QString XUnitTitle(bool withDegrees)
+QString XUnitTitle(bool withDegrees, XUnit unit)
 {
-    const QString title = Titles[int(PlotState.XAxisUnit)];
-    return withDegrees && PlotState.XAxisUnit == XUnit::TwoTheta ? title + u' ' + GetResText(Str::DegreesSuffix)
-                                                                 : title;
+    const QString title = Titles[int(unit)];
+    return withDegrees && unit == XUnit::TwoTheta ? title + u' ' + GetResText(Str::DegreesSuffix) : title;
 }
 
 QString XUnitCaption(XUnit unit)

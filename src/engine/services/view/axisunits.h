@@ -15,7 +15,7 @@ XUnit CycleXUnit(StepWay way);
 bool SetXUnit(XUnit unit);
 
 /// The title of the axis; `withDegrees` adds "(deg)" to that of 2-theta.
-QString XUnitTitle(bool withDegrees = false);
+QString XUnitTitle(bool withDegrees = false, XUnit unit = PlotState.XAxisUnit);
 
 /// The menu item that chooses the unit.
 QString XUnitCaption(XUnit unit);

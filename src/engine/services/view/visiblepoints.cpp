@@ -1,7 +1,6 @@
 #include "engine/services/view/visiblepoints.h"
 
 #include "engine/model/plotstate.h"
-#include "engine/model/printlayout.h"
 #include "engine/model/scans.h"
 #include "platform/convert.h"
 
@@ -10,10 +9,8 @@
 namespace kelo {
 namespace {
 
-CountRange DrawnRange(const Pattern& scan, PointInterval points)
+CountRange DrawnRange(const Pattern& scan, PointInterval points, int offset)
 {
-    const bool ownPlot = PrintLayout.PlotLayout >= PageLayoutKind::Individual;
-    const int offset = ownPlot ? 0 : scan.CountOffset;
     CountRange range{GetFullScale(), 0};
     for (int i = points.First; i <= points.Last; ++i) {
         const int height = ClampToInt(double(scan.ScanScale) * scan.Counts[i] + offset);
@@ -64,7 +61,7 @@ int GetFullScale()
     return ClampToInt(MaxCounts * 1.05, 0, MaxCountCap);
 }
 
-int ScanPlotScale(int firstScan, int lastScan, double from, double to)
+int ScanPlotScale(int firstScan, int lastScan, double from, double to, ScanOffsets offsets)
 {
     CountRange range;
     for (int number = firstScan; number <= lastScan; ++number) {
@@ -72,11 +69,12 @@ int ScanPlotScale(int firstScan, int lastScan, double from, double to)
         const auto points = ShownPointRange(scan, from, to);
         if (!points)
             continue;
+        const int offset = offsets == ScanOffsets::Applied ? scan.CountOffset : 0;
         if (number == 1) {
             range = IntensityRange(*points);
-            range.Largest = ClampToInt(double(range.Largest) + scan.CountOffset);
+            range.Largest = ClampToInt(double(range.Largest) + offset);
         } else {
-            const CountRange drawn = DrawnRange(scan, *points);
+            const CountRange drawn = DrawnRange(scan, *points, offset);
             range = {drawn.Smallest, std::max(range.Largest, drawn.Largest)};
         }
     }

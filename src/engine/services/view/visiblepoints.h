@@ -37,8 +37,11 @@ CountRange IntensityRange(PointInterval points);
 /// The top of the intensity axis of the full view.
 int GetFullScale();
 
+/// A scan that has a panel of its own is drawn without its count offset.
+enum class ScanOffsets { Applied, Ignored };
+
 /// The top of an intensity axis that shows the scans `firstScan` to `lastScan` between two shown angles.
-int ScanPlotScale(int firstScan, int lastScan, double from, double to);
+int ScanPlotScale(int firstScan, int lastScan, double from, double to, ScanOffsets offsets = ScanOffsets::Applied);
 
 /// The bottom of a logarithmic axis: a little under the smallest count of the current pattern.
 int LogScaleFloor();

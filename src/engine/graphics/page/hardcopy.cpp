@@ -1,0 +1,136 @@
+#include "engine/graphics/page/hardcopy.h"
+
+#include "engine/core/errorhandler.h"
+#include "engine/core/status.h"
+#include "engine/graphics/axes/rulers.h"
+#include "engine/graphics/page/captions.h"
+#include "engine/graphics/page/layouts.h"
+#include "engine/graphics/page/pageaxes.h"
+#include "engine/graphics/page/pageitems.h"
+#include "engine/graphics/page/pagemetrics.h"
+#include "engine/graphics/page/pagezooms.h"
+#include "engine/graphics/page/printing.h"
+#include "engine/graphics/page/stamp.h"
+#include "engine/graphics/panes.h"
+#include "engine/graphics/plot/backgrounds.h"
+#include "engine/model/scans.h"
+#include "engine/surface/printer.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+void DrawDScales(const GraphPage& page, const std::vector<DScaleMark>& marks)
+{
+    if (page.Geometry.Layout >= PageLayoutKind::SplitPlot)
+        return;
+    const Plot plot = page.PlotAt(page.Geometry.Panes[1].Box());
+    for (const DScaleMark& mark : marks) {
+        if (plot.Map.Holds(mark.TwoTheta))
+            DrawDScale(plot, plot.Map.YOf(mark.Counts), mark.TwoTheta);
+    }
+}
+
+void DrawPageGraphOutlines(Surface& surface, const PlotInk& ink)
+{
+    const TextStyle style{ink.FontOf(10), ink[PlotColor::Foreground]};
+    int number = 0;
+    for (const SheetGraph& graph : PageGraphs()) {
+        const QRectF box(PagePoint(surface.Bounds(), graph.Area.left(), graph.Area.top()),
+                         PagePoint(surface.Bounds(), graph.Area.right(), graph.Area.bottom()));
+        surface.PlotRect(box, {style.Color}, {ink[PlotColor::PatternBackground]});
+        surface.PlotTextOut(box.topLeft() + QPointF(90, 30), InAngles(NumText(++number) + '-' + graph.FileName), style);
+    }
+}
+
+Surface& BeginPrinterGraph(Printer& printer)
+{
+    constexpr int LeastZoom = 10; // percent
+    if (printer.Printing())
+        return printer.Page();
+    EndGraphPage(); // forgets the graphs of a sheet that a report has taken with it
+    printer.SetCopies(PrintLayout.PrintCopies);
+    printer.SetZoom(PrintLayout.PrintZoom < LeastZoom ? 100 : PrintLayout.PrintZoom);
+    PaintPageBack(printer.Page(), PlotInk::Page());
+    return printer.Page();
+}
+
+void PrintGraph(Printer& printer, const PageExtras& extras)
+{
+    Surface& sheet = BeginPrinterGraph(printer);
+    const QRectF area = DrawHardCopy(sheet, extras).PageRect;
+    if (PrintPage.FeedPage) {
+        DrawPlotStamp(sheet, PlotInk::Page());
+        EndGraphPage();
+    } else {
+        const QTransform toFractions = QTransform::fromScale(1 / sheet.SurfaceWidth(), 1 / sheet.SurfaceHeight());
+        AddSheetGraph({toFractions.mapRect(area), CurrentScan.FileName});
+    }
+}
+
+} // namespace
+
+QString GraphTitle()
+{
+    PrintLayout.PlotLayout = UsableLayout();
+    return LayoutName(PrintLayout.PlotLayout);
+}
+
+PageGeometry DrawHardCopy(Surface& surface, const PageExtras& extras)
+{
+    GraphPage page(surface, UsableLayout());
+    DrawLayout(page);
+    DrawDScales(page, extras.DScales);
+    DrawRangeMarks(page);
+    DrawAnnotations(page);
+    DrawPageItems(surface, page.Ink, PageAnnotations, surface.Bounds(), page.Scale);
+    DrawNoteBox(page);
+    return page.Geometry;
+}
+
+void PaintPageBack(Surface& surface, const PlotInk& ink)
+{
+    if (PrintLayout.PrintFade && FadeAllowed(surface, ink)) {
+        const auto& [from, to] = PrintLayout.FadeColors;
+        surface.GradientFillRect(surface.Bounds(), FadeBetween(from, to, PrintLayout.PrintFadeHorizontal));
+    } else {
+        surface.FillRect(ReachableArea(surface), ink[PlotColor::Background]);
+    }
+}
+
+PageGeometry DrawPagePreview(Surface& surface, const PageExtras& extras)
+{
+    const PlotInk ink = PlotInk::Page();
+    PaintPageBack(surface, ink);
+    DrawPageGraphOutlines(surface, ink);
+    PageGeometry geometry = DrawHardCopy(surface, extras);
+    DrawPlotStamp(surface, ink);
+    return geometry;
+}
+
+bool PrintHardCopy(const PageExtras& extras)
+{
+    if (!CheckPrinter(PrintLayout.PrintOrientation))
+        return false;
+    const BusyCursor busy;
+    Printer& printer = *CurrentPrinter();
+    const bool printed = Guarded("hcp", [&] { PrintGraph(printer, extras); });
+    // Half a graph is of no use, but the graphs that were on the sheet before it are.
+    if (!printed && PageGraphs().empty())
+        printer.KillDoc();
+    return printed;
+}
+
+void DrawReportGraph(Surface& page, const QRectF& box, const ProfileFilter& starred)
+{
+    const PageScale scale{.Y = std::sqrt(std::clamp(2 * box.height() / page.SurfaceHeight(), 0.0, 1.0))};
+    Plot plot{page, ZoomPaneMap(box), PlotInk::Page(), {.Grid = false, .InfoBoxes = false}, scale};
+    DrawZoomLayers(plot);
+    DrawProfileStars(plot, starred);
+    DrawXAxis(plot, {.Title = true, .Line = true, .Small = true});
+}
+
+} // namespace kelo

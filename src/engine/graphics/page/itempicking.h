@@ -1,0 +1,37 @@
+#pragma once
+
+// Finding and making page items with the mouse. `point` is in twips of a view of `size` that shows the whole page.
+// A search answers the number of the item drawn last that lies under the point, or 0.
+
+#include "engine/model/annotations.h"
+
+#include <QPointF>
+#include <QSizeF>
+
+#include <optional>
+#include <span>
+
+namespace kelo {
+
+/// Whether the point is within 60 twips of a line or arrow, and not beyond its ends.
+bool HitTestAnnotation(const ShapeItem& line, QSizeF size, QPointF point);
+bool PointInAnnotation(const TextLabel& label, QSizeF size, QPointF point);
+
+int FindPageLine(const NumberedList<ShapeItem>& lines, QSizeF size, QPointF point);
+int FindPageText(const NumberedList<TextLabel>& labels, QSizeF size, QPointF point);
+/// Boxes, and ellipses anywhere within their boxes.
+int FindPageBox(const NumberedList<ShapeItem>& shapes, QSizeF size, QPointF point);
+int FindNumberTag(const NumberedList<NumberTag>& tags, QSizeF size, QPointF point);
+
+/// A text at the point, in the font of new texts.
+TextLabel NewTextLabel(const QString& text, ColorRef color, QSizeF size, QPointF point);
+
+enum class TagNumber { LowestFree, SameAsLast };
+void AddNumberTag(NumberedList<NumberTag>& tags, TagNumber number, QSizeF size, QPointF point);
+
+/// The entry of a list of colour items, given by their codes, that colours a scan.
+std::optional<int> PickScanLegend(int scan, std::span<const int> codes);
+/// The entry that colours the reference overlay whose legend box holds the point.
+std::optional<int> PickOverlayLegend(QPointF point, std::span<const int> codes);
+
+} // namespace kelo

@@ -1,0 +1,97 @@
+#include "engine/graphics/page/stamp.h"
+
+#include "engine/core/folders.h"
+#include "engine/graphics/page/pagemetrics.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/services/files/reportlines.h"
+#include "platform/text.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QSysInfo>
+
+namespace kelo {
+namespace {
+
+constexpr double EndGap = 60; // between a line and the corner of the page
+
+/// The edge that the lines run along, in their direction of reading, and how they stand on it.
+struct StampEdge {
+    QLineF Line;
+    Qt::AlignmentFlag Hang;
+};
+
+StampEdge EdgeOf(const QRectF& area, StampSide side)
+{
+    const QRectF inside = area.adjusted(TwipsPerPixel, TwipsPerPixel, -TwipsPerPixel, -TwipsPerPixel);
+    switch (side) {
+    case StampSide::Top:
+        return {{inside.topLeft(), inside.topRight()}, Qt::AlignTop};
+    case StampSide::Right:
+        return {{inside.bottomRight(), inside.topRight()}, Qt::AlignBottom};
+    case StampSide::Left:
+        return {{inside.bottomLeft(), inside.topLeft()}, Qt::AlignTop};
+    default:
+        return {{inside.bottomLeft(), inside.bottomRight()}, Qt::AlignBottom};
+    }
+}
+
+} // namespace
+
+QString StampText(const QString& folder)
+{
+    QStringList names;
+    if (PrintLayout.StampComputer)
+        names << QSysInfo::machineHostName();
+    if (PrintLayout.StampLogonID)
+        names << CurrentUser;
+    names.removeAll({});
+
+    QString text = names.isEmpty() ? QString() : InBrackets(names.join('|'));
+    if (PrintLayout.AnnotateFlags[PrintItem::GoniometerID] && !Prefs.GonioName.isEmpty())
+        text += InBrackets(Prefs.GonioName);
+    if (!folder.isEmpty())
+        text += InAngles(folder);
+    if (PrintLayout.AnnotateFlags[PrintItem::TimeStamp])
+        text += text.isEmpty() ? DateStamp() : ' ' + DateStamp();
+    return text.isEmpty() ? text : text + AddParen("QLV/KELO6");
+}
+
+void DrawPlotStamp(Surface& page, const PlotInk& ink, const StampOptions& options)
+{
+    const StampEdge edge = EdgeOf(ReachableArea(page), options.Side);
+    const auto styleOf = [&](PrintFont font, Qt::AlignmentFlag end) {
+        return TextStyle{ink.FontOf(PrintLayout.PrintFontSize[font]), ink[PlotColor::Foreground], end | edge.Hang,
+                         edge.Line.angle()};
+    };
+    const double gap = EndGap / std::max(edge.Line.length(), 1.0);
+    double room = edge.Line.length() - 3 * EndGap;
+
+    if (PrintLayout.AnnotateFlags[PrintItem::InstitutionID] && !Prefs.SiteName.isEmpty()) {
+        const TextStyle style = styleOf(PrintFont::InstitutionID, Qt::AlignLeft);
+        page.PlotTextOut(edge.Line.pointAt(gap), Prefs.SiteName, style);
+        room -= PlotTextWidth(Prefs.SiteName, style.Face);
+    }
+
+    // Of all the parts only the folder can be long, so it is what gives way to the site's name.
+    const TextStyle style = styleOf(PrintFont::TimeStamp, Qt::AlignRight);
+    const QString folder = options.Folder ? CurrentScan.Folder.left(CurrentScan.Folder.size() - 1) : QString();
+    const QString text = StampText(ElidedText(folder, style.Face, room - PlotTextWidth(StampText(" "), style.Face)));
+    if (!text.isEmpty())
+        page.PlotTextOut(edge.Line.pointAt(1 - gap), text, style);
+}
+
+void DrawBrandMark(Surface& panel)
+{
+    constexpr double End = 6810; // below the top of the panel
+    if (panel.SurfaceHeight() <= 7500)
+        return;
+    const QString text = panel.SurfaceHeight() > 9000 ? "QLV Kelo" : "Kelo";
+    const TextStyle style{.Face = {.Points = 38, .Bold = true, .Italic = true}, .Anchor = Qt::AlignRight, .Angle = 90};
+    for (const auto& [role, pixels] : {std::pair{QPalette::Dark, 0}, {QPalette::Light, 3}, {QPalette::Button, 2}})
+        panel.PlotTextOut({-ToTwips(pixels), End + ToTwips(pixels)}, text,
+                          style.Colored(QGuiApplication::palette().color(role)));
+}
+
+} // namespace kelo

@@ -1,0 +1,43 @@
+#pragma once
+
+// The two kinds of printer that the user can choose.
+
+#include "engine/surface/pdfprinter.h"
+
+#include <QPrinter>
+
+namespace kelo {
+
+/// One that is installed on the system.
+class SystemPrinter final : public Printer {
+public:
+    explicit SystemPrinter(std::unique_ptr<QPrinter> device);
+    ~SystemPrinter() override;
+
+    QString Name() const override;
+    bool Reachable() const override;
+    QPageLayout Paper() const override;
+
+private:
+    QPagedPaintDevice& OpenDevice(int copies) override;
+    void AbortDevice() override;
+    void CloseDevice(bool) override {}
+
+    std::unique_ptr<QPrinter> m_device;
+};
+
+/// Asks where each document is to be saved. Without a user to ask, it goes to the output folder under a free name.
+class FilePrinter final : public PdfPrinter {
+public:
+    /// `firstPath`, if given, is where the first document goes unasked.
+    explicit FilePrinter(const QPageSize& paper, QString firstPath = {});
+
+    QString Name() const override;
+
+private:
+    void Deliver(const QByteArray& document) override;
+
+    QString m_nextPath;
+};
+
+} // namespace kelo

@@ -1,0 +1,333 @@
+#include "engine/graphics/page/captions.h"
+#include "engine/graphics/page/export.h"
+#include "engine/graphics/page/itempicking.h"
+#include "engine/graphics/page/pageitems.h"
+#include "engine/graphics/page/pagemetrics.h"
+#include "engine/graphics/page/printing.h"
+#include "engine/graphics/page/stamp.h"
+#include "engine/model/notes.h"
+#include "engine/model/prefs.h"
+#include "engine/surface/pdfprinter.h"
+#include "engine/xmlfiles/document.h"
+#include "plotfixture.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace kelo {
+namespace {
+
+using enum PageLayoutKind;
+
+class Page : public testing::Test {
+protected:
+    Page()
+    {
+        LoadFlatScan(500).Title = "Sand";
+        PrintLayout.MarginLeft = PrintLayout.MarginTop = PrintLayout.MarginRight = PrintLayout.MarginBottom = 1;
+    }
+    ~Page() override { UsePrinter(nullptr); }
+
+    PageGeometry Draw(PageLayoutKind layout)
+    {
+        PrintLayout.PlotLayout = layout;
+        paper.Clear();
+        return DrawHardCopy(paper);
+    }
+
+    RecordingSurface paper{{12880, 11520}, Medium::Paper}; // a graph area of 10000 by 8640
+};
+
+} // namespace
+
+TEST_F(Page, EveryLayoutFillsTheGraphAreaWithTextsThatDoNotTouch)
+{
+    LoadFlatScan(300);
+    LoadFlatScan(200);
+    LoadQuartz().LabelBits |= StickLabel::HKL;
+    LoadQuartz();
+    const std::tuple<PageLayoutKind, int, bool> cases[] = {{OnePlot, 1, false},
+                                                           {OnePlotRibbons, 1, true},
+                                                           {SplitPlot, 2, false},
+                                                           {Individual, 3, false},
+                                                           {IndividualRibbons, 3, true}};
+    for (const auto& [layout, panes, ribbons] : cases) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        const PageGeometry page = Draw(layout);
+        ASSERT_EQ(page.Panes.Count(), panes);
+        EXPECT_EQ(page.Panes[1].Box().topLeft(), QPointF(1440, 1440));
+        EXPECT_NEAR(ribbons ? page.LegendEntries.at(2).bottom() : page.Panes.Last().Box().bottom(), 10080, 3);
+        for (const char* text :
+             {"Sand [scan1.xy]", "[scan3.xy]", "46-1045> Quartz - SiO2", "Two-Theta (deg)", "Intensity(Counts)"})
+            EXPECT_TRUE(paper.FindText(text)) << text;
+        ExpectTextsApartAndInside(paper);
+    }
+}
+
+TEST_F(Page, ALayoutThatTheDataHasNoUseForBecomesTheSinglePlot)
+{
+    LoadQuartz().Shown = OverlayShown::Hidden;
+    PlotState.ViewTo = 17.8F;
+    for (const PageLayoutKind layout : {OnePlotRibbons, SplitPlot, Individual, IndividualRibbons}) {
+        EXPECT_EQ(Draw(layout).Layout, OnePlot);
+        EXPECT_EQ(PrintLayout.PlotLayout, layout);
+        EXPECT_EQ(GraphTitle(), "One Plot with Inside d-I Lines");
+        EXPECT_EQ(PrintLayout.PlotLayout, OnePlot);
+    }
+}
+
+TEST_F(Page, StripsShareTheViewAndKeepTheHeightsThatTheUserGaveThem)
+{
+    PrintLayout.SplitCount = 9;
+    PlotState.ViewTo = 24;
+    EXPECT_EQ(Draw(SplitPlot).Panes.Count(), 7); // of at least 100 points
+
+    PrintLayout.SplitCount = 2;
+    StorePageGeometry(Draw(SplitPlot));
+    EXPECT_EQ(PlotPanes[2].From, 17);
+    PrintLayout.SplitStrips[1].Share -= 0.25F;
+    PrintLayout.SplitStrips[2].Share += 0.25F;
+    const PageGeometry dragged = Draw(SplitPlot);
+    EXPECT_NEAR(dragged.Panes[2].Box().height() - dragged.Panes[1].Box().height(), 4320, 1);
+
+    PrintLayout.SplitStrips[1].Share = 0.9F;
+    const PageGeometry overfull = Draw(SplitPlot);
+    EXPECT_EQ(overfull.Panes[1].Box().height(), overfull.Panes[2].Box().height());
+}
+
+TEST_F(Page, OnlyAsManyPanelsAndRibbonsAreDrawnAsFit)
+{
+    for (int i = 0; i < 19; ++i)
+        LoadFlatScan(100).CountOffset = 5000;
+    PrintLayout.AnnotateFlags[PrintItem::AutoYScaling] = true;
+    const PageGeometry stack = Draw(Individual);
+    EXPECT_EQ(stack.Panes.Count(), 8640 / (266 + 600));
+    EXPECT_EQ(stack.Panes[2].View().ViewHi, 200); // without the offset
+
+    for (int i = 0; i < 4; ++i)
+        LoadQuartz();
+    EXPECT_EQ(Draw(OnePlotRibbons).LegendEntries.at(4).height(), 720);
+    for (int i = 0; i < 95; ++i)
+        LoadQuartz();
+    const PageGeometry crowded = Draw(OnePlotRibbons);
+    EXPECT_EQ(crowded.LegendEntries.size(), 25U);
+    EXPECT_GE(crowded.Panes[1].Box().height(), 1440);
+}
+
+TEST_F(Page, BlackAndWhiteHasNoColour)
+{
+    LoadFlatScan(300).CurveFillStyle = FillStyle::Cross;
+    LoadQuartz();
+    PrintLayout.PrintColorMode = PrintColoring::BlackAndWhite;
+    WindowColors.PatternFade = PrintLayout.PrintFade = true;
+    DrawPagePreview(paper);
+    EXPECT_TRUE(paper.Figures(Figure::Gradient).empty());
+    for (const DrawnFigure& figure : paper.Figures()) {
+        for (const QColor& color : {figure.Outline.Color, figure.Inside.Color, figure.Lettering.Color})
+            EXPECT_TRUE(color == Qt::black || color == Qt::white) << color.name();
+    }
+}
+
+TEST_F(Page, ThePercentAxisCanStandAtTheRight)
+{
+    PlotState.ViewHi = 525;
+    PrintLayout.AnnotateFlags[PrintItem::PercentAxis] = true;
+    Draw(OnePlot);
+    EXPECT_LT(paper.FindText("Intensity(%)")->Bounds.right(), 1440);
+    EXPECT_FALSE(paper.FindText("Intensity(Counts)"));
+
+    PrintLayout.AnnotateFlags[PrintItem::PercentAxisRight] = true;
+    Draw(OnePlot);
+    EXPECT_GT(paper.FindText("Intensity(%)")->Bounds.left(), paper.FindText("90")->Bounds.right());
+    EXPECT_LT(paper.FindText("500")->Bounds.right(), 1440);
+}
+
+TEST_F(Page, LabelsAndLegendHaveThePartsChosen)
+{
+    PrintLayout.AnnotateFlags[PrintItem::ScanSerialNumber] = true;
+    PrintLayout.AnnotateFlags[PrintItem::LineSerialNumber] = PrintLayout.AnnotateFlags[PrintItem::PhaseContent] = true;
+    LoadFlatScan(100).ScanShift = -0.25;
+    PlotState.ZeroShift = 0.25;
+    LoadQuartz();
+    Draw(OnePlot);
+    for (const char* text :
+         {"(1) Sand [scan1.xy] <2T(0)=0.25>", "(2) [scan2.xy]", "(1) 46-1045> Quartz - SiO2(100.0%)"})
+        EXPECT_TRUE(paper.FindText(text)) << text;
+
+    CurrentScan.Title = QString(900, 'W');
+    Draw(OnePlot);
+    EXPECT_TRUE(paper.FindText("(1) [scan1.xy] <2T(0)=0.25>"));
+    EXPECT_TRUE(PrintLayout.AnnotateFlags[PrintItem::ScanID]);
+}
+
+TEST_F(Page, TheNoteIsWrappedIntoItsBox)
+{
+    NotePrint[NotePlace::PatternPlot] = true;
+    PatternNotes.Printed = "Dried overnight at sixty degrees\r\n\r\nGround";
+    PrintLayout.NoteWidth = 1;
+    const QRectF box = Draw(OnePlot).NoteBox;
+    EXPECT_EQ(box.height(), 3.5 * 192 + 60);
+    for (const char* line : {"Dried overnight at", "sixty degrees", "Ground"})
+        EXPECT_TRUE(paper.FindText(line) && box.contains(paper.FindText(line)->Bounds)) << line;
+}
+
+TEST_F(Page, ZoomsMagnifyTheirRangesInTheLayoutsTheyWereMadeFor)
+{
+    WorkCounts.assign(1001, 50);
+    LoadQuartz();
+    VipZooms.Add({.Pane = 1, .HeightFraction = 0.5, .Magnification = 5.5, .From = 12, .To = 14});
+    PipZooms.Add({.Pane = 7, .Width = 0.3F, .Height = 0.3F, .CountsHigh = 100, .From = 20, .To = 22}); // no such pane
+    const PageGeometry page = Draw(OnePlotRibbons);
+    const auto curves = paper.Figures(Figure::Polyline);
+    ASSERT_EQ(curves.size(), 2U);
+    const double base = page.Panes[1].YOf(0);
+    EXPECT_NEAR((base - curves[1].Bounds.top()) / (base - curves[0].Bounds.top()), 5, 0.05);
+    EXPECT_NEAR(curves[1].Clip.left(), 2440, 1e-3);
+    EXPECT_TRUE(paper.FindText("5.0x"));
+
+    Draw(SplitPlot);
+    EXPECT_FALSE(paper.FindText("5.0x"));
+}
+
+TEST_F(Page, TheStampHasOnlyThePartsThatAreChosen)
+{
+    PrintLayout.StampComputer = PrintLayout.StampLogonID = PrintLayout.AnnotateFlags[PrintItem::TimeStamp] = false;
+    EXPECT_EQ(StampText({}), "");
+    Prefs.GonioName = "D1";
+    EXPECT_EQ(StampText("/data"), "[D1]</data> (QLV/KELO6)");
+
+    Prefs.SiteName = "Mineralogical Institute";
+    CurrentScan.Folder = QString("/long").repeated(99) + '/';
+    for (const StampSide side : {StampSide::Bottom, StampSide::Top, StampSide::Right, StampSide::Left}) {
+        paper.Clear();
+        DrawPlotStamp(paper, PlotInk::Page(), {.Side = side});
+        EXPECT_EQ(paper.Texts().size(), 2);
+        ExpectTextsApartAndInside(paper);
+    }
+}
+
+TEST_F(Page, GraphsCollectOnASheetUntilItIsFedOrTurned)
+{
+    EXPECT_FALSE(PrintHardCopy());
+    EXPECT_EQ(User().LastMessage(), "No Installed Printer");
+
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("sheet.pdf")));
+    PrintPage.FeedPage = false;
+    EXPECT_TRUE(PrintHardCopy());
+    EXPECT_TRUE(PrintHardCopy());
+    EXPECT_EQ(PrintPage.PagesPending, 2);
+    DrawPagePreview(paper);
+    EXPECT_TRUE(paper.FindText("<2-scan1.xy>"));
+    EXPECT_TRUE(BytesOf(Scratch("sheet.pdf")).isEmpty());
+
+    SetPrinterOrientation(PageOrientation::Portrait);
+    EXPECT_TRUE(BytesOf(Scratch("sheet.pdf")).contains("/Count 1"));
+    EXPECT_EQ(PrintPage.PagesPending, 0);
+}
+
+TEST_F(Page, APrintThatCannotBeDeliveredIsAFailure)
+{
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("missing/sheet.pdf")));
+    EXPECT_FALSE(PrintHardCopy());
+    EXPECT_FALSE(User().Messages.isEmpty());
+}
+
+TEST_F(Page, AnImageIsReportedOnlyWhenItWasDelivered)
+{
+    QString title;
+    EXPECT_FALSE(CopyGraph([](Surface&) { throw Error(ErrorNumber::Overflow, "Overflow"); }));
+    EXPECT_FALSE(SaveGraph(Scratch("missing/graph.wmf"), HardCopyPicture(), title));
+    EXPECT_FALSE(SaveGraph(Scratch("graph.xml"), HardCopyPicture(), title)); // no title is given
+    EXPECT_FALSE(User().Statuses.join(' ').contains("Copied") || User().Statuses.join(' ').contains("Output"));
+
+    EXPECT_TRUE(CopyGraph(HardCopyPicture()));
+    EXPECT_EQ(User().LastStatus(), "Image Copied to Clipboard");
+    const QMimeData& copied = *QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(copied.hasImage());
+    EXPECT_TRUE(copied.data("image/svg+xml").contains("Two-Theta"));
+
+    EXPECT_TRUE(SaveGraph(Scratch("graph.wmf"), HardCopyPicture(), title));
+    EXPECT_TRUE(BytesOf(Scratch("graph.wmf")).startsWith("\xD7\xCD\xC6\x9A"));
+    EXPECT_EQ(BytesOf(Scratch("graph.wmf")), copied.data("image/x-wmf"));
+}
+
+TEST_F(Page, AGraphGoesIntoAnXmlDocumentUnderItsTitle)
+{
+    QString title;
+    User().Texts = {"As received"};
+    ASSERT_TRUE(SaveGraph(Scratch("graph.xml"), HardCopyPicture(), title));
+    EXPECT_EQ(title, "As received");
+
+    const XmlNode root = OpenXmlDocument(Scratch("graph.xml")).value();
+    const XmlNode& graph = *root.Descendants("Graph").at(0);
+    EXPECT_EQ(graph.Attr("id"), title);
+    EXPECT_EQ(QByteArray::fromBase64(graph.TextOf("Data").toLatin1()), MetafileOf(HardCopyPicture()));
+}
+
+TEST(PageItems, OnlyAnOpaqueShapeCoversWhatIsUnderIt)
+{
+    RecordingSurface surface({1000, 1000});
+    PageAnnotationsRec items;
+    items.RectangleItems = {{.X2 = 0.5, .Y2 = 0.5, .Kind = ShapeKind::Rectangle},
+                            {.X1 = 1, .Y1 = 1, .Kind = ShapeKind::OpaqueRectangle}};
+    items.LineItems = {{.X2 = 0.179F, .Kind = ShapeKind::Arrow}, {.X2 = 0.5, .Kind = ShapeKind::Arrow}};
+    DrawPageItems(surface, PlotInk::Page(), items, surface.Bounds());
+
+    EXPECT_FALSE(surface.Figures(Figure::Rect).at(0).Inside.Visible());
+    EXPECT_EQ(surface.Figures(Figure::Rect).at(1).Inside, Fill{Qt::white});
+    ASSERT_EQ(surface.Figures(Figure::Polygon).size(), 1U); // the short arrow has no head
+    EXPECT_EQ(surface.Figures(Figure::Polygon)[0].Bounds, QRectF(320, -30, 180, 60));
+}
+
+TEST(PageItems, LinesArePickedWithinSixtyTwips)
+{
+    const std::tuple<QLine, QPoint, bool> cases[] = {
+        {{1000, 1000, 1030, 3000}, {1055, 2000}, true},  {{1000, 1000, 1030, 3000}, {1095, 2000}, false},
+        {{1000, 1000, 1030, 3000}, {1030, 3100}, false}, {{1000, 2000, 4000, 2040}, {2500, 2059}, true},
+        {{1000, 2000, 4000, 2040}, {2500, 2101}, false}, {{0, 0, 3000, 3000}, {1540, 1500}, true},
+        {{0, 0, 3000, 3000}, {1600, 1500}, false},
+    };
+    for (const auto& [line, point, hit] : cases) {
+        const auto fraction = [](int twips) { return float(twips) / 10000; };
+        const ShapeItem item{fraction(line.x1()), fraction(line.y1()), fraction(line.x2()), fraction(line.y2())};
+        EXPECT_EQ(HitTestAnnotation(item, {10000, 10000}, point), hit) << point.x() << ' ' << point.y();
+    }
+}
+
+TEST(PageItems, ATurnedTextIsPickedWhereItIsDrawn)
+{
+    PrintLayout.VerticalText = true;
+    for (const bool downwards : {false, true}) {
+        Prefs.VerticalLettering = downwards;
+        RecordingSurface surface({5000, 5000});
+        const TextLabel label = NewTextLabel("Quartz", 0, surface.Size(), {2000, 2000});
+        DrawPageText(surface, PlotInk::Page(), label, surface.Bounds());
+        const QPointF middle = surface.FindText("Quartz")->Bounds.center();
+        EXPECT_TRUE(PointInAnnotation(label, surface.Size(), middle));
+        EXPECT_FALSE(PointInAnnotation(label, surface.Size(), QPointF(4000, 4000) - middle));
+    }
+}
+
+TEST(PageItems, NumberTagsTakeTheLowestFreeNumberOrRepeatTheLast)
+{
+    PageAnnotationsRec items;
+    const auto add = [&](TagNumber number) {
+        AddNumberTag(items.NumberTags, number, {1000, 1000}, {500, 500});
+        return items.NumberTags.Last().Number;
+    };
+    EXPECT_EQ(add(TagNumber::SameAsLast), 1);
+    EXPECT_EQ(add(TagNumber::LowestFree), 2);
+    EXPECT_EQ(add(TagNumber::LowestFree), 3);
+    items.NumberTags.Remove(2);
+    EXPECT_EQ(add(TagNumber::LowestFree), 2);
+    EXPECT_EQ(add(TagNumber::SameAsLast), 2);
+
+    MeasurePageItems(items);
+    EXPECT_EQ(FindNumberTag(items.NumberTags, {1000, 1000}, {580, 420}), 4);
+    EXPECT_EQ(FindNumberTag(items.NumberTags, {1000, 1000}, {700, 500}), 0);
+}
+
+} // namespace kelo
