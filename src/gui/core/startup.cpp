@@ -21,6 +21,8 @@
 #include "engine/services/asciidefs/asciideffile.h"
 #include "engine/services/files/logfile.h"
 #include "engine/services/work/recentpatterns.h"
+#include "engine/structures/atomdata.h"
+#include "engine/structures/scattering.h"
 #include "gui/core/banner.h"
 #include "gui/core/strings.h"
 #include "numlib/version.h"
@@ -69,6 +71,7 @@ void LoadSettings()
     UserNameSetup();
     StartupStep(3);
     InitGlobals();
+    ReadAtomData();
     StartupStep(4);
     LoadDefaults();
     StartupStep(5);
@@ -190,6 +193,7 @@ bool StartUp()
 void FinishStartUp()
 {
     Guarded("ini", [] {
+        LoadSGTables(true);
         if (Arguments.RunMacro)
             StartupMacro();
         else if (!UseLastUser)

@@ -25,16 +25,19 @@ public:
     xFFT() : ToolWindow(WindowId::xFFT, Caption(), Place), m_filter{.Window = FFTData.Terms() / 2}
     {
         auto* spectrum = new SpectrumPane(m_filter, [this](FFTFilter filter) { Propose(filter); });
-        const auto dampingCaption = [this] {
-            const QString text = Str::Damping;
-            return m_filter.Damping > 0 ? QString("<font color=blue>%1</font>").arg(text) : text; // as its curve is
+        auto& damping = Label("DampingLabel", Str::Damping);
+        const auto tintLikeItsCurve = [this, &damping] {
+            QPalette colors;
+            if (m_filter.Damping > 0)
+                colors.setColor(QPalette::WindowText, ToQColor(Colors::LightBlue));
+            damping.setPalette(colors);
         };
         const auto zoomCaption = [spectrum] { return spectrum->Zoomed() ? Str::Unzoom : Str::Zoom; };
         SetLayout(Column{
             Row{Str::BaseTerm, Field("fftBase", &FFTFilter::Base), Str::WindowTerms,
                 Field("fftBand", &FFTFilter::Window),
-                Label("fftTerm", QString::number(FFTData.Terms())).Framed().Tip(Str::TermsTip),
-                Label("DampingLabel", dampingCaption), Field("fftDamp", &FFTFilter::Damping), Stretch{},
+                Label("fftTerm", QString::number(FFTData.Terms())).Framed().Tip(Str::TermsTip), damping,
+                Field("fftDamp", &FFTFilter::Damping).OnChange(tintLikeItsCurve), Stretch{},
                 Button("fftZoom", zoomCaption, [spectrum] { spectrum->ToggleSpectrumZoom(); }), CloseButton()},
             Grow(spectrum),
         });

@@ -52,9 +52,11 @@ void SpectrumPane::DrawPicture(Surface& surface)
     if (m_filter.Damping > 0)
         plot(Damped(FFTData, m_filter.Damping), ToQColor(Colors::LightBlue));
 
-    const TextStyle caption{.Color = Qt::darkGray, .Anchor = Qt::AlignRight | Qt::AlignTop};
-    surface.PlotTextOut({surface.SurfaceWidth() - CaptionMargin, CaptionMargin},
-                        GetResText(Str::RootOfAmplitude) + " / " + GetResText(Str::Frequency), caption);
+    const QRectF inner =
+        surface.Bounds().adjusted(2 * CaptionMargin, CaptionMargin, -CaptionMargin, -2 * CaptionMargin);
+    const TextStyle caption{.Color = Qt::darkGray};
+    surface.PlotTextOut(inner.topLeft(), Str::RootOfAmplitude, caption);
+    surface.PlotTextOut(inner.bottomRight(), Str::Frequency, caption.AnchoredAt(Qt::AlignRight | Qt::AlignBottom));
 }
 
 void SpectrumPane::DrawMarks(QPainter& painter)

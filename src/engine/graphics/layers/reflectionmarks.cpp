@@ -2,6 +2,7 @@
 
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linewidth.h"
 #include "engine/graphics/layers/strings.h"
 #include "engine/graphics/plot/curves.h"
 #include "engine/model/calibration.h"
@@ -12,7 +13,6 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration.h"
-#include "numlib/maths/scalar.h"
 #include "platform/numbertext.h"
 
 #include <cmath>
@@ -88,16 +88,12 @@ void DrawWidthCurve(const Plot& plot, const QRectF& band)
     constexpr int Segments = 200;
     const double from = std::max<double>(plot.Map.View().ViewFrom, CurrentScan.StartAngle);
     const double to = std::min<double>(plot.Map.View().ViewTo, CurrentScan.EndAngle);
-    const auto& coefficients = InstrumentProfiles[0].Coef;
     const RowScale rows = BandRows(plot);
 
     Curve curve;
     for (int i = 0; i <= Segments; ++i) {
         const double angle = std::lerp(from, to, double(i) / Segments);
-        const double x = Prefs.FwhmTanAxis ? std::tan(Scalar::Theta(angle)) : angle;
-        double width = 0;
-        for (int power = std::clamp(CalibSet.PolyOrder, 0, 2); power >= 0; --power)
-            width = width * x + coefficients[power];
+        const double width = ProfileWidthAt(InstrumentProfiles[0], float(angle));
         curve.emplace_back(plot.Map.XOf(angle), std::clamp(CalcRows(rows, width), band.top(), band.bottom()));
     }
     plot.Target.PlotPolyline(curve, plot.PenOf(plot.Ink[PlotColor::BackgroundCurve], PrintPen::Calibration));
