@@ -1,7 +1,9 @@
 #include "engine/core/viewfile.h"
 
+#include "engine/core/commands/later.h"
 #include "engine/core/status.h"
 #include "engine/core/strings.h"
+#include "platform/paths.h"
 
 #include <QFileInfo>
 
@@ -22,6 +24,8 @@ void ViewFileAt(const ViewRequest& request)
         ShowStatus(Status::Logged, ResTextSub(Str::CantFind, request.Path));
     else if (file.size() == 0)
         ShowStatus(Status::Logged, Str::FileIsEmpty);
+    else if (request.Kind == ViewKind::ByContent && IsXmlFile(request.Path) && Command::BrowseXmlFile.Handled())
+        Command::BrowseXmlFile(request.Path);
     else
         Command::ShowViewer(request);
 }

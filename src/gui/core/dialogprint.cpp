@@ -3,6 +3,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
+#include "engine/graphics/page/printing.h"
 #include "engine/surface/printer.h"
 #include "engine/surface/surface.h"
 #include "engine/surface/twips.h"
@@ -40,6 +41,7 @@ QImage PictureOf(QWidget& window)
 void PrintPicture(Printer& printer, const QImage& picture)
 {
     const QSizeF size = ToTwips(picture.deviceIndependentSize());
+    EndGraphPage();
     printer.SetOrientation(QPageLayout::Portrait);
     if (size.width() > printer.PageSize().width() - 2 * Margin && size.width() > size.height())
         printer.SetOrientation(QPageLayout::Landscape);

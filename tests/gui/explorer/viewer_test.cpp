@@ -2,6 +2,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/viewfile.h"
 #include "engine/model/asciidefs.h"
+#include "engine/surface/pdfprinter.h"
 #include "gui/explorer/viewer/viewedit.h"
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
@@ -100,7 +101,7 @@ TEST(Viewer, TheErrorLogOpensAtItsEndAndCanBeMailedAndCleared)
     EXPECT_FALSE(FileExists(ErrLogPath()));
 }
 
-TEST(Viewer, TheClipboardIsSavedOnlyOnRequest)
+TEST(Viewer, TheClipboardIsSavedAndPrintedOnRequest)
 {
     ClipText("a\nb");
     InNextDialog([] {
@@ -108,11 +109,15 @@ TEST(Viewer, TheClipboardIsSavedOnlyOnRequest)
         QTest::keyClicks(&Edit(), "x");
         User().Files = {Scratch("clip.txt")};
         Click("SaveOK");
+        UsePrinter(std::make_unique<PdfPrinter>(Scratch("clip.pdf")));
+        Click("PrntOK");
+        UsePrinter(nullptr);
         Click("QuitOK");
     });
     Command::BrowseClipboard();
     EXPECT_EQ(BytesOf(Scratch("clip.txt")), "a\r\nb\r\n");
     EXPECT_EQ(User().FileRequests.size(), 1U);
+    EXPECT_TRUE(FileStartsWith(Scratch("clip.pdf"), "%PDF"));
 }
 
 TEST(Viewer, ADefinitionIsSetUpFromASample)

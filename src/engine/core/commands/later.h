@@ -12,5 +12,7 @@ inline Query<bool, const QString&> ReadStructureFile{"ReadStructureFile"};
 
 /// The XML browser on a document, at the element of that name under the pattern of that title.
 inline Action<const QString&, const QString&, const QString&> BrowseXmlReport{"BrowseXmlReport"};
+/// The XML browser on a document. Without it the file viewer shows the document's text.
+inline Action<const QString&> BrowseXmlFile{"BrowseXmlFile"};
 
 } // namespace kelo::Command

@@ -8,7 +8,9 @@
 #include "engine/core/registration.h"
 #include "engine/core/shell/web.h"
 #include "engine/core/status.h"
+#include "engine/graphics/page/printing.h"
 #include "engine/model/openoptions.h"
+#include "engine/model/prefs.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
@@ -311,8 +313,9 @@ void xView::DropSetupMenu()
 void xView::Print(bool setUpFirst)
 {
     const ListingPages pages = CtrlDown() ? ListingPages::FirstOnly : ListingPages::All;
-    if (!CurrentPrinter() || setUpFirst)
+    if (!PrinterSetup(setUpFirst ? PrinterDialog::Shown : PrinterDialog::Skipped, Prefs.ReportOrientation))
         return;
+    EndGraphPage();
     const QString selected = m_edit->SelectedText();
     const bool selectionWanted = selected.size() > 2 * OpenOptions.WrapWidth;
     PrintListing(*CurrentPrinter(), BaseCaption(), selectionWanted ? selected : m_edit->Text(), pages);
