@@ -87,12 +87,12 @@ enum : int {
     NormalizeAreas = 1, // to the step size
     EstimateFwhm = 2,
     EstimateSize = 4,
-    HeightWithBackground = 8,
-    HideHkl = 16,
-    HideBackground = 32,
-    HidePeak = 64,
-    HideArea = 128,
-    HidePeakToNoise = 256,
+    HeightWithBackground = 32,
+    HideHkl = 64,
+    HideBackground = 128,
+    HidePeak = 256,
+    HideArea = 512,
+    HidePeakToNoise = 1024,
 };
 } // namespace PeakOption
 

@@ -40,7 +40,7 @@ struct DecimalPlacesRec {
 
 struct PageLayoutRec {
     int FontSize = 9;                                // points
-    std::array<int, 4> Margins{1200, 900, 900, 900}; // twips: left, top, right, bottom
+    std::array<int, 4> Margins{1200, 900, 900, 900}; // twips: left, right, top, bottom
 };
 
 struct PrefsRec {

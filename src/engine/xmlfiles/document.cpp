@@ -124,4 +124,9 @@ XmlNode& XmlSetAngle(XmlNode& parent, const QString& name, const QString& degree
     return parent.Set(name, degrees).SetAttr("unit", "Two-Theta");
 }
 
+QString XmlUnitName(LengthUnit unit)
+{
+    return unit == LengthUnit::Nanometre ? "Nanometer" : "Angstrom";
+}
+
 } // namespace kelo

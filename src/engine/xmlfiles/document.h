@@ -2,6 +2,7 @@
 
 // The program's XML documents: a root "QLV" with a header and a checksum, to which each save adds its content.
 
+#include "engine/model/prefs.h"
 #include "engine/xmlfiles/tree/xmlnode.h"
 
 #include <array>
@@ -31,5 +32,8 @@ std::array<int, 3> XmlHkl(const XmlNode& element);
 
 /// Adds or changes a child that holds an angle, with its unit.
 XmlNode& XmlSetAngle(XmlNode& parent, const QString& name, const QString& degrees);
+
+/// "Angstrom" or "Nanometer".
+QString XmlUnitName(LengthUnit unit);
 
 } // namespace kelo

@@ -7,6 +7,7 @@ namespace kelo::Str {
 constexpr ResText GoniometerId{2798, "Goniometer ID"};
 constexpr ResText SimulationFromLines{4500, "Pattern Simulation from d-I Lists"};
 constexpr ResText DocumentContents{6500, "XRD Powder Diffraction Data"};
+constexpr ResText EnterListingLabel{6587, "Please Enter Listing Label"};
 constexpr ResText OverwriteRawData{6588, "Overwrite Existing Raw Data in XML File?"};
 constexpr ResText ForeignDocument{6589, "Existing XML Document Not Created by QLV!"};
 constexpr ResText SimulationFromStructure{7000, "Calculate XRD Powder Pattern"};

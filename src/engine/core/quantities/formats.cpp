@@ -104,4 +104,9 @@ QString GoniometerIdText()
     return name.isEmpty() ? Paren(Str::GoniometerIdHint) : name;
 }
 
+QString FormatRir(float rir)
+{
+    return FormatFixed(rir, Prefs.DecimalPlaces.Rir == 1 ? 1 : 2);
+}
+
 } // namespace kelo

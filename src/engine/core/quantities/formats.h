@@ -36,4 +36,7 @@ QString FormatArea(bool isArea, float value);
 /// The name of the goniometer, or a hint to enter one.
 QString GoniometerIdText();
 
+/// A reference intensity ratio, with the one or two decimals that are chosen.
+QString FormatRir(float rir);
+
 } // namespace kelo

@@ -2,6 +2,7 @@
 
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
+#include "engine/core/settings/colorschemes.h"
 #include "engine/core/settings/strings.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
@@ -118,8 +119,7 @@ struct PaletteFile {
 
     void Xfer(Codec& c)
     {
-        c.U32(Screen.Palette.Entries, Screen.Scans.Entries, Screen.Overlays.Entries);
-        c.U32(Paper.Color.Entries, Paper.Grey.Entries, Paper.Scans.Entries, Paper.Overlays.Entries);
+        XferColors(c, Screen, Paper);
         for (FormPlace& place : Places)
             c.Pad(12).I32(place.WindowState, place.Left, place.Top, place.Width, place.Height);
     }

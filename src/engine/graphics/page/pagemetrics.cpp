@@ -27,4 +27,18 @@ QRectF ReachableArea(const Surface& page)
     return page.Bounds().adjusted(margin.width(), margin.height(), -margin.width(), -margin.height());
 }
 
+void ConvertLayoutUnits()
+{
+    constexpr float centimetresPerInch = 2.54F;
+    const float factor = Prefs.PageUnits == PageUnit::Centimetre ? centimetresPerInch : 1 / centimetresPerInch;
+    PrintLayoutRec& p = PrintLayout;
+    for (float* distance :
+         {&p.MarginLeft, &p.MarginTop, &p.MarginRight, &p.MarginBottom, &p.PaperWidth, &p.PaperHeight, &p.LineIDOffsetX,
+          &p.LineIDOffsetY, &p.ScanIDOffsetX, &p.ScanIDOffsetY, &p.NoteLeft, &p.NoteTop, &p.RibbonHeight, &p.NoteWidth,
+          &p.PrinterMarginX, &p.PrinterMarginY, &p.NoteDropDepth})
+        *distance *= factor;
+    for (float& gap : p.PrintGaps)
+        gap *= factor;
+}
+
 } // namespace kelo

@@ -16,4 +16,7 @@ QSizeF PageSize(PageOrientation orientation);
 /// A page without the margins that the print set-up says the printer cannot reach.
 QRectF ReachableArea(const Surface& page);
 
+/// After the unit has been changed: restates the distances of the print layout in the new one.
+void ConvertLayoutUnits();
+
 } // namespace kelo

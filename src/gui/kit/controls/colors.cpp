@@ -20,7 +20,7 @@ ColorButton::ColorButton(const QString& name, Bound<ColorRef> color, const QStri
                }),
       m_color(std::move(color))
 {
-    setText(caption);
+    setText(caption.isEmpty() ? caption : ' ' + caption);
     setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     setAutoRaise(!caption.isEmpty());
 }

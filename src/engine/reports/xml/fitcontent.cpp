@@ -1,0 +1,211 @@
+#include "engine/reports/xml/fitcontent.h"
+
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/core/quantities/peakmeasures.h"
+#include "engine/fitting/fitrange.h"
+#include "engine/fitting/fittexts.h"
+#include "engine/fitting/profiles.h"
+#include "engine/model/macros.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/model/stress.h"
+#include "engine/reports/xml/strings.h"
+#include "engine/services/files/scanexport.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/patterncontent.h"
+#include "platform/convert.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+
+namespace kelo {
+namespace {
+
+constexpr char PercentMask[] = "#0.0#%";
+constexpr double LargestSkew = 0.99;
+
+bool ListOption(int bit)
+{
+    return (PeakHeader.OptionBits & bit) != 0;
+}
+
+/// Whether a group of values is written. `inList` is the rule for a list, which by default has them all.
+bool Wanted(PeakValues values, int item, bool inList = true)
+{
+    return values == PeakValues::OfMacro ? (PeakCharOptions.CharItems & item) != 0 : inList;
+}
+
+void AddSummary(XmlNode& fit)
+{
+    qint64 total = 0;
+    qint64 amorphous = 0;
+    for (const FitProfileRec& profile : FitProfile) {
+        total += profile.AreaCounts;
+        amorphous += profile.Amorphous ? profile.AreaCounts : 0;
+    }
+    if (FitSetup.RValue > 0)
+        fit.Add("Residual-Error", Format(FitSetup.RValue, PercentMask));
+    fit.Add("Total-Area", NumText(total));
+    if (amorphous != 0) {
+        fit.Add("Crystallinity", Format(1 - double(amorphous) / double(total), PercentMask));
+        fit.Add("FWHM-Threshold", FormatNum(FitSetup.AmorphousWidth, 1));
+    }
+    // The reader needs these two to undo them.
+    if (PlotState.ZeroShift != 0)
+        XmlSetAngle(fit, "ZeroOffset", FormatNum(PlotState.ZeroShift, 6));
+    if (ListOption(PeakOption::NormalizeAreas))
+        fit.Add("Note", Str::AreasNormalized);
+}
+
+/// Reads "1234 (12)" into a value and its variance, if the child is there.
+template <class Value>
+void ParseValueEsd(const XmlNode& peak, const QString& name, Value& value, float& variance)
+{
+    const QString text = peak.TextOf(name);
+    if (text.isEmpty())
+        return;
+    value = std::is_integral_v<Value> ? Value(ToInt(Val(text))) : Value(ToFloat(Val(text)));
+    if (text.contains('('))
+        variance = ToFloat(std::pow(Val(text.section('(', 1)), 2));
+}
+
+FitProfileRec ReadProfile(const XmlNode& peak, int number, float zeroShift, double areaUnit)
+{
+    FitProfileRec profile = InitFitProfile(ShapeChoice::Chosen, number, ToFloat(peak.ValueOf("Angle")), 0);
+    const bool pseudoVoigt = peak.Attr("type").value_or(QString()).contains("pseudo-Voigt");
+    profile.ShapeKind = pseudoVoigt ? ProfileShape::PseudoVoigt : ProfileShape::PearsonVII;
+    profile.Amorphous = peak.Attr("id") == "Amorphous";
+    ParseValueEsd(peak, "Height", profile.TopCounts, profile.Esd[EsdHeight]);
+    ParseValueEsd(peak, "Angle", profile.TwoTheta, profile.Esd[EsdTwoTheta]);
+    ParseValueEsd(peak, "FWHM", profile.Fwhm, profile.Esd[EsdFwhm]);
+    profile.TwoTheta -= zeroShift;
+    profile.BackCounts = ToInt(peak.ValueOf("Background"));
+    profile.AreaCounts = ToInt(peak.ValueOf("Area") / areaUnit);
+    (pseudoVoigt ? profile.Mixing : profile.Exponent) = ToFloat(peak.ValueOf("ShapeMix"));
+    profile.Skewness = float(std::clamp(peak.ValueOf("Skewness"), -LargestSkew, LargestSkew));
+    if (peak.Find("FWHM") && profile.Fwhm > 0) // The written width is the one that the skew has widened.
+        profile.Fwhm *= profile.Fwhm / SkewedPeakValue(SkewedValue::Width, profile);
+    return profile;
+}
+
+} // namespace
+
+void XmlAddFitPeaks(XmlNode& parent, int number, const FitProfileRec& profile, PeakValues values, int scan)
+{
+    XmlNode& peak = parent.Add("Peak").SetAttr("n", NumText(number));
+    if (scan != 0)
+        peak.SetAttr("p", NumText(scan));
+    peak.SetAttr("type", profile.IsPseudoVoigt() ? "pseudo-Voigt" : "Pearson-VII");
+    if (profile.Amorphous)
+        peak.SetAttr("id", "Amorphous");
+
+    const float angle = profile.TwoTheta + PlotState.ZeroShift;
+    const float width = SkewedPeakValue(SkewedValue::Width, profile);
+    if (Wanted(values, CharItem::Location)) {
+        XmlSetAngle(peak, "Angle", TwoThetaEsdText(angle, profile.Esd[EsdTwoTheta]));
+        peak.Add("d", DEsdText(angle, profile.Esd[EsdTwoTheta])).SetAttr("unit", XmlUnitName(Prefs.DSpacingUnit));
+        XmlSetAngle(peak, "Centroid-A",
+                    Format2Theta(SkewedPeakValue(SkewedValue::Position, profile) + PlotState.ZeroShift));
+    }
+    if (Wanted(values, CharItem::Height))
+        peak.Add("Height", CountEsdText(profile.TopCounts, profile.Esd[EsdHeight]));
+    if (Wanted(values, CharItem::Background))
+        peak.Add("Background", NumText(profile.BackCounts));
+    if (Wanted(values, CharItem::Area))
+        peak.Add("Area", AreaEsdText(profile));
+    peak.Add("ShapeMix", ShapeText(profile));
+    peak.Add("Skewness", FormatFixed(profile.Skewness, 3));
+    if (Wanted(values, CharItem::Fwhm)) {
+        XmlSetAngle(peak, "FWHM", FWHMEsdText(width, profile.Esd[EsdFwhm]));
+        XmlSetAngle(peak, "Breadth", BreadthText(profile));
+    }
+    if (Wanted(values, CharItem::CrystalSize, ListOption(PeakOption::EstimateSize)))
+        peak.Add("Crystallite", SizeEsdText(width, angle, profile.Esd[EsdFwhm]))
+            .SetAttr("unit", XmlUnitName(Prefs.SizeUnit));
+}
+
+bool XmlSaveProfileFit(const QString& path)
+{
+    return WriteIntoXml(path, [](XmlNode& root) {
+        XmlNode& fit = XmlAddPattern(root, "PeakFit", FitCount());
+        AddSummary(fit);
+        const int scans = StressSet.StressFitted ? ScanCount() : 1;
+        for (int scan = 1; scan <= scans; ++scan) {
+            for (int number = 1; const FitProfileRec& profile : ScanProfiles(scan))
+                XmlAddFitPeaks(fit, number++, profile, PeakValues::OfList, scans > 1 ? scan : 0);
+        }
+    });
+}
+
+void XmlAddPaintedPeaks(XmlNode& parent, int number, const PaintRec& paint, PeakValues values)
+{
+    const bool ofList = values == PeakValues::OfList;
+    XmlNode& peak = parent.Add("Peak").SetAttr("n", NumText(number));
+    peak.SetAttr("type", !ofList ? "Task Macro" : paint.PaintMode == PaintKind::Manual ? "Manual" : "Automatic");
+    XmlSetAngle(peak, "LeftAngle", Format2Theta(paint.LeftAngle + PlotState.ZeroShift));
+    XmlSetAngle(peak, "RightAngle", Format2Theta(paint.RightAngle + PlotState.ZeroShift));
+    if (const float centroid = paint.CentroidAngle + PlotState.ZeroShift; Wanted(values, CharItem::Location)) {
+        XmlSetAngle(peak, "Centroid-A", Format2Theta(centroid));
+        peak.Add("Centroid-d", DSpacingText(centroid)).SetAttr("unit", XmlUnitName(Prefs.DSpacingUnit));
+    }
+    if (Wanted(values, CharItem::Background)) {
+        peak.Add("LeftCounts", NumText(paint.LeftCounts));
+        peak.Add("RightCounts", NumText(paint.RightCounts));
+    }
+    if (Wanted(values, CharItem::Area))
+        peak.Add("Area", FormatArea(true, ScaledArea(paint.PaintArea)));
+    if (Wanted(values, CharItem::Height))
+        peak.Add("Height", NumText(paint.PaintHeight));
+    if (Wanted(values, CharItem::Fwhm, ListOption(PeakOption::EstimateFwhm)))
+        XmlSetAngle(peak, "FWHM", FormatFWHM(paint.PaintFwhm));
+    if (Wanted(values, CharItem::CrystalSize,
+               ListOption(PeakOption::EstimateFwhm) && ListOption(PeakOption::EstimateSize)))
+        peak.Add("Crystallite", FormatSize(paint.CrystalSize)).SetAttr("unit", XmlUnitName(Prefs.SizeUnit));
+    if (ofList) {
+        peak.Add("FillColor", NumText(qint32(paint.PaintColor)));
+        peak.Add("FillStyle", NumText(int(paint.PaintStyle)));
+    }
+}
+
+bool XmlSavePaintedPeaks(const QString& path)
+{
+    return WriteIntoXml(path, [](XmlNode& root) {
+        XmlNode& list = XmlAddPattern(root, "PeakPaint", PaintList.Count());
+        for (int number = 1; number <= PaintList.Count(); ++number)
+            XmlAddPaintedPeaks(list, number, PaintList[number], PeakValues::OfList);
+    });
+}
+
+bool ExportFitTrace(const QString& path)
+{
+    constexpr int wholeFit = 2; // after the pattern and the background
+    const std::vector<Pattern> traces = FitTraces();
+    return !traces.empty() && WriteIntoXml(path, [&curve = traces[wholeFit]](XmlNode& root) {
+        XmlNode& trace = XmlAddPattern(root, "FittedProfile", 0);
+        XmlSetAngle(trace, "StartAngle", FormatNum(curve.StartAngle, 6));
+        XmlSetAngle(trace, "EndAngle", FormatNum(curve.EndAngle, 6));
+        XmlSetAngle(trace, "AngleStep", FormatNum(curve.StepSize, 6));
+        XmlWriteData(trace, curve.Counts, curve.StartAngle, curve.StepSize);
+    });
+}
+
+bool LoadXmlProfileFits(const XmlNode& fit)
+{
+    const double areaUnit = fit.TextOf("Note") == GetResText(Str::AreasNormalized) ? CurrentScan.StepSize : 1;
+    NumberedList<FitProfileRec> profiles;
+    for (const XmlNode* peak : fit.All("Peak")) {
+        if (peak->Attr("p").value_or("1") == "1" && profiles.Count() < MaxFitProfiles)
+            profiles.Add(ReadProfile(*peak, profiles.Count() + 1, ToFloat(fit.ValueOf("ZeroOffset")), areaUnit));
+    }
+
+    EraseFits();
+    SetFitRange();
+    FitProfile = profiles;
+    if (fit.Find("FWHM-Threshold"))
+        FitSetup.AmorphousWidth = ToFloat(fit.ValueOf("FWHM-Threshold"));
+    FitSetup.RValue = ToFloat(fit.ValueOf("Residual-Error") / 100);
+    PublishFits();
+    return !profiles.Empty();
+}
+
+} // namespace kelo

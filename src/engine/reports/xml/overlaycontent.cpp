@@ -1,0 +1,191 @@
+#include "engine/reports/xml/overlaycontent.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/commands/idreport.h"
+#include "engine/core/commands/refdb.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/registration.h"
+#include "engine/model/phasereport.h"
+#include "engine/model/scans.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/patterncontent.h"
+#include "engine/xmlfiles/phasecontent.h"
+#include "engine/xmlfiles/tree/markup.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+
+namespace kelo {
+namespace {
+
+const QString ReportElement = "PhaseIDReport";
+constexpr int AngstromPerNanometre = 10;
+
+/// An element of an earlier save is brought up to date where it stands, and keeps what others have put in it.
+void WriteOverlay(XmlNode& element, int number)
+{
+    const OverlayRec& overlay = RefOverlay[number];
+    element.Set("Name", RefOverlayLabel(overlay, OverlayLabel::Path));
+    if (overlay.IsCard && !overlay.Formula.isEmpty())
+        element.Set("Formula", overlay.Formula);
+    else
+        element.Remove("Formula");
+    element.Set("y-Scaling", FormatNum(overlay.IScale, 4));
+    element.Set("d-Scaling", FormatNum(overlay.DRatio, 4));
+    element.Set("x-Offset", FormatNum(overlay.Shift2T, 4));
+    element.Set("RIR", FormatRir(overlay.RIR));
+    element.Set("WeightFraction", FormatNum(overlay.WtPct, 4));
+    element.Set("Crystallite", FormatSize(overlay.CrystalSize)).SetAttr("unit", XmlUnitName(Prefs.SizeUnit));
+    element.Set("d-I-LineCount", NumText(overlay.LineCount()));
+    element.Set("d-I-Labeling", NumText(overlay.LabelBits));
+    element.Set("LineColor", NumText(qint32(overlay.Color)));
+    if (overlay.Id.HasStructure())
+        element.Set("CSD-Number", NumText(overlay.Id.Flags));
+    else
+        element.Remove("CSD-Number");
+
+    for (const char* name :
+         {"Source", "SpaceGroup", "PearsonSymbol", "Density", "FormulaUnits", "a", "b", "c", "Alpha", "Beta", "Gamma"})
+        element.Remove(name);
+    if (const auto card = ReadOverlayCard(number))
+        XmlAddCardSummary(element, card->Summary, SummaryDetail::Basic);
+    element.Set("Tag", AmountTagText(overlay.Tag));
+}
+
+void XmlAddOverlays(XmlNode& parent, const QString& name)
+{
+    for (int number = 1; number <= OverlayCount(); ++number) {
+        XmlNode& element = parent.FindOrAdd(name, {"n", NumText(number)}).SetAttr("id", RefOverlay[number].Name);
+        if (name == OverlayElement)
+            element.SetAttr("Date", XmlNow());
+        WriteOverlay(element, number);
+    }
+    parent.Children.remove_if(
+        [&](const XmlNode& node) { return node.Name == name && Val(node.Attr("n").value_or("")) > OverlayCount(); });
+}
+
+/// An overlay names its card in "Name"; an entry of a phase listing, in "Card".
+OverlayRec EntryOf(const XmlNode& element)
+{
+    OverlayRec entry{.Name = element.Attr("id").value_or(QString())};
+    const QString name = element.TextOf("Name");
+    const bool prefixed = name.startsWith("PDF#") || name.startsWith("CDF#");
+    if (const auto id = TryPDFNum(prefixed ? name.mid(4) : element.TextOf("Card"))) {
+        entry.IsCard = true;
+        entry.Id = *id;
+    } else {
+        entry.Folder = FolderPart(name);
+        entry.FileName = FilePart(name);
+    }
+
+    if (const QString scale = element.TextOf("y-Scaling"); Val(scale) > 0)
+        entry.IScale = ToFloat(Val(scale) / (scale.endsWith('%') ? 100 : 1));
+    if (element.ValueOf("d-Scaling") > 0)
+        entry.DRatio = ToFloat(element.ValueOf("d-Scaling"));
+    entry.Shift2T = ToFloat(element.ValueOf("x-Offset"));
+    entry.RIR = ToFloat(element.ValueOf("RIR"));
+    entry.WtPct = ToFloat(element.ValueOf("WeightFraction"));
+    if (const XmlNode* size = element.Find("Crystallite"))
+        entry.CrystalSize = ToInt(Val(size->Text) * (size->Attr("unit") == "Nanometer" ? AngstromPerNanometre : 1));
+    if (element.Find("d-I-Labeling"))
+        entry.LabelBits = ToInt(element.ValueOf("d-I-Labeling"));
+    entry.Color = element.Find("LineColor") ? ColorRef(ToInt(element.ValueOf("LineColor"))) : Colors::LightRed;
+    entry.Tag = AmountTagOf(element.TextOf("Tag"));
+    return entry;
+}
+
+std::vector<OverlayRec> EntriesOf(const std::vector<const XmlNode*>& elements)
+{
+    std::vector<OverlayRec> entries;
+    for (const XmlNode* element : elements)
+        entries.push_back(EntryOf(*element));
+    return entries;
+}
+
+/// A person of the report, and the comment that goes with that person.
+struct Party {
+    const char* Element;
+    ReportPartyRec& Person;
+    QString& Comment;
+
+    std::array<std::pair<const char*, QString&>, 5> Fields() const
+    {
+        return {{{"Voice", Person.Voice},
+                 {"Fax", Person.Fax},
+                 {"E-Mail", Person.EMail},
+                 {"SampleID", Person.SampleID},
+                 {"Comment", Comment}}};
+    }
+};
+
+std::array<Party, 2> Parties()
+{
+    return {
+        {{"ClientInformation", ReportClient, CurrentScan.Comment}, {"AnalystInformation", ReportAnalyst, ReportNote}}};
+}
+
+bool XmlSaveIDReport(const QString& path)
+{
+    return WriteIntoXml(path, [](XmlNode& root) {
+        XmlNode& report = XmlAddPattern(root, ReportElement, OverlayCount());
+        for (const Party& party : Parties()) {
+            XmlNode& element = report.Add(party.Element).SetAttr("id", party.Person.Name);
+            for (const auto& [name, text] : party.Fields())
+                element.Add(name, text);
+        }
+        XmlAddOverlays(report, "Phase");
+    });
+}
+
+bool ReadXmlIDReport(const QString& path)
+{
+    const std::optional<XmlNode> root = OpenXmlDocument(path);
+    const XmlNode* pattern = root ? XmlFindPatternNode(*root) : nullptr;
+    const XmlNode* report = pattern ? pattern->Find(ReportElement) : nullptr;
+    if (!report)
+        return false;
+    for (const Party& party : Parties()) {
+        const XmlNode* element = report->Find(party.Element);
+        if (!element)
+            continue;
+        party.Person.Name = element->Attr("id").value_or(party.Person.Name);
+        for (const auto& [name, text] : party.Fields()) {
+            if (element->Find(name))
+                text = element->TextOf(name);
+        }
+    }
+    XmlReadPhaseEntries(*report, "Phase");
+    return true;
+}
+
+std::vector<OverlayRec> ReadXmlPhaseList(const QString& path)
+{
+    const XmlNode root = ParseXml(ReadBytes(path));
+    const auto overlays = root.Descendants(OverlayElement);
+    return EntriesOf(overlays.empty() ? root.Descendants("Phase") : overlays);
+}
+
+const Registration registration{[] {
+    Command::XmlSaveIDReport.Handle(XmlSaveIDReport);
+    Command::ReadXmlIDReport.Handle(ReadXmlIDReport);
+    Command::ReadXmlPhaseList.Handle(ReadXmlPhaseList);
+}};
+
+} // namespace
+
+bool XmlSaveOverlays(const QString& path)
+{
+    return WriteIntoXml(path, [](XmlNode& root) { XmlAddOverlays(XmlCurrentPattern(root), OverlayElement); });
+}
+
+bool XmlReadPhaseEntries(const XmlNode& parent, const QString& name)
+{
+    const std::vector<OverlayRec> entries = EntriesOf(parent.All(name));
+    OverlayPhaseList(entries);
+    return !entries.empty();
+}
+
+} // namespace kelo

@@ -1,0 +1,16 @@
+#pragma once
+
+// The reference overlays, alone or as the phases of the phase-identification report, in XML documents.
+
+#include "engine/xmlfiles/tree/xmlnode.h"
+
+namespace kelo {
+
+bool XmlSaveOverlays(const QString& path);
+
+/// Adds the children of that name as overlays. Returns whether there was one.
+bool XmlReadPhaseEntries(const XmlNode& parent, const QString& name);
+
+inline const QString OverlayElement = "d-I-Overlay";
+
+} // namespace kelo

@@ -1,0 +1,244 @@
+#include "engine/reports/xml/peakcontent.h"
+
+#include "engine/core/messages.h"
+#include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/core/quantities/overlaylines.h"
+#include "engine/core/quantities/peakmeasures.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/processing/peaklist.h"
+#include "engine/reports/peakfigures.h"
+#include "engine/reports/xml/strings.h"
+#include "engine/searchmatch/peakassignment.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/linecontent.h"
+#include "engine/xmlfiles/patterncontent.h"
+#include "platform/convert.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+using namespace PeakOption;
+
+constexpr int MostComparedPhases = 16;
+
+bool Option(int bit)
+{
+    return (PeakHeader.OptionBits & bit) != 0;
+}
+
+QString Percent(float value, float scale)
+{
+    return FormatCounts(value * scale) + '%';
+}
+
+void AddSearchParameters(XmlNode& list, PeakContent content)
+{
+    const PeakHeaderRec& search = PeakHeader;
+    XmlSetAngle(list, "StartAngle", FormatNum(search.RangeFrom, 1));
+    XmlSetAngle(list, "EndAngle", FormatNum(search.RangeTo, 1));
+    XmlSetAngle(list, "ZeroOffset", FormatNum(PlotState.ZeroShift, 6));
+    list.Add("FilterLength", NumText(2 * (search.Filter + 3) + 1)).SetAttr("unit", "Points");
+    list.Add("FilterType", search.FilterType == PeakFilterShape::Parabolic ? "Parabolic Filter" : "Quartic Filter");
+    list.Add("PeakLocation",
+             QStringList{"Summit", "Centroid Fit", "Parabolic Fit", "Profile Fit"}.value(int(search.PeakLocation)));
+    list.Add("Threshold", FormatNum(search.Sigmas, 2)).SetAttr("unit", "Sigmas");
+    list.Add("IntensityCutoff", FormatNum(search.Cutoff, 2)).SetAttr("unit", "%");
+    XmlSetAngle(list, "BG-Range", FormatNum(search.BGRange, 2));
+    list.Add("BG-Average", NumText(2 * search.BGAverage + 1)).SetAttr("unit", "Points");
+    list.Add("Ka2PeakPresent", YesNoText(Ka2Present));
+    list.Add("Max-P2N-Ratio", FormatNum(MaxP2NRatio(content != PeakContent::Comparison), 1));
+
+    if (Option(HeightWithBackground) && !Option(HidePeak))
+        list.Add("Note", Str::HeightHasBackground);
+    if (Option(NormalizeAreas) && !Option(HideArea))
+        list.Add("Note", Str::AreasNormalized);
+    QString units = GetResText(Str::SpacingUnit) + ' ' + XmlUnitName(Prefs.DSpacingUnit);
+    if (content == PeakContent::Search && Option(EstimateFwhm | EstimateSize))
+        units += ", " + GetResText(Str::SizeUnit) + ' ' + XmlUnitName(Prefs.SizeUnit);
+    list.Add("Note", units);
+}
+
+/// Writes the elements "Peak" of one kind of list.
+class PeakWriter {
+public:
+    explicit PeakWriter(PeakContent content) : m_content(content)
+    {
+        if (content == PeakContent::IdExtended)
+            MatchPeaksToLines();
+        else if (content == PeakContent::IdCompact)
+            m_lines = BuildRefLineList(MostComparedPhases);
+    }
+
+    bool Lists(const PeakRec& peak) const { return m_content != PeakContent::Comparison || peak.Tag == 0; }
+
+    void Write(XmlNode& element, int number) const
+    {
+        const PeakRec& peak = PeakList[number];
+        const float angle = PeakTwoTheta(peak) + PlotState.ZeroShift;
+        element.Add("Angle", Format2Theta(angle));
+        switch (m_content) {
+        case PeakContent::Search:
+            return AddMeasures(element, peak, angle);
+        case PeakContent::IdExtended:
+            return AddMatchedLine(element, peak, angle);
+        case PeakContent::IdCompact:
+            return AddAllLines(element, number, angle);
+        case PeakContent::Comparison:
+            return AddComparison(element, peak, angle);
+        }
+    }
+
+private:
+    void AddMeasures(XmlNode& element, const PeakRec& peak, float angle) const
+    {
+        if (m_severalScans)
+            element.SetAttr("p", NumText(peak.Tag + 1));
+        element.SetAttr("d", DSpacingText(angle));
+        if (!Option(HideHkl))
+            XmlSetHkl(element, peak.H, peak.K, peak.L);
+        if (!Option(HideBackground))
+            element.Add("Background", NumText(peak.Background));
+        if (const int height = ReportedHeight(peak); !Option(HidePeak))
+            element.Add("Height", NumText(height) + AddParen(Percent(float(height), m_scales.Height)));
+        if (const float area = ScaledArea(peak.Area); !Option(HideArea))
+            element.Add("Area", FormatArea(true, area) + AddParen(Percent(area, m_scales.Area)));
+        if (Option(EstimateFwhm))
+            element.Add("FWHM", FormatFWHM(peak.FWHM));
+        if (Option(EstimateFwhm) && Option(EstimateSize))
+            element.Add("Crystallite", FormatSize(CrystalliteSize(peak.FWHM, angle)));
+        if (!Option(HidePeakToNoise))
+            element.Add("P2N-Ratio", FormatNum(CountESD(peak.Height, peak.Background), 1));
+    }
+
+    void AddMatchedLine(XmlNode& element, const PeakRec& peak, float angle) const
+    {
+        const bool matched = RefOverlay.Has(peak.LinePhase);
+        element.SetAttr("id", matched ? OverlayName(RefOverlay[peak.LinePhase]) : "?");
+        XmlSetHkl(element, peak.H, peak.K, peak.L);
+        element.SetAttr("d", DSpacingText(matched ? peak.LineTwoTheta : angle));
+        element.Add(IntensityElement(), Percent(PeakAreaOf(peak), m_scales.Chosen()));
+        if (matched) {
+            element.Add("Intensity", WtPctText(peak.LinePhase, peak.LineIntensity));
+            element.Add("Delta-2T", Format2Theta(peak.LineTwoTheta - angle));
+        }
+    }
+
+    void AddAllLines(XmlNode& element, int number, float angle) const
+    {
+        element.SetAttr("d", DSpacingText(angle))
+            .Add(IntensityElement(), Percent(PeakAreaOf(PeakList[number]), m_scales.Chosen()));
+        for (const RefLine& line : m_lines) {
+            if (line.Peak == number) {
+                element
+                    .Add("Delta-2T",
+                         Format2Theta(line.Distance) + AddParen(WtPctText(line.Overlay, line.Line.Intensity)))
+                    .SetAttr("id", OverlayName(RefOverlay[line.Overlay]));
+            }
+        }
+    }
+
+    void AddComparison(XmlNode& element, const PeakRec& peak, float angle) const
+    {
+        const float intensity = PeakAreaOf(peak);
+        XmlSetHkl(element.SetAttr("d", DSpacingText(angle)), peak.H, peak.K, peak.L);
+        element.Add(IntensityElement(),
+                    FormatArea(PeakHeader.AreaScaling, intensity) + AddParen(Percent(intensity, m_scales.Chosen())));
+        if (PeakHeader.CompareFWHM)
+            XmlSetAngle(element, "FWHM", FormatFWHM(peak.FWHM));
+        for (int tag = 1; tag < ScanCount(); ++tag) {
+            if (const auto other = FindComparePeak(tag, peak.TwoTheta)) {
+                element.Add("Delta-2T", PeakSummaryText(PeakList[other->Peak], other->Delta, PeakAreaPct(tag).Chosen()))
+                    .SetAttr("id", PatternRecs(tag + 1).FileName);
+            }
+        }
+    }
+
+    PeakContent m_content;
+    PeakScales m_scales = PeakAreaPct(0);
+    bool m_severalScans = PeaksFlagged();
+    std::vector<RefLine> m_lines;
+};
+
+bool HasNote(const XmlNode& list, ResText note)
+{
+    return std::ranges::any_of(list.All("Note"), [note](const XmlNode* node) { return node->Text.contains(note); });
+}
+
+} // namespace
+
+bool XmlSavePeaks(const QString& path, PeakContent content)
+{
+    return WriteIntoXml(path, [content](XmlNode& root) {
+        const QStringList names{"PeakSearch", "Peak-ID-Extended", "Peak-ID-Compact", "PeakComparison"};
+        const PeakWriter writer(content);
+        const auto count = std::ranges::count_if(PeakList, [&](const PeakRec& peak) { return writer.Lists(peak); });
+        XmlNode& list = XmlAddPattern(root, names[int(content)], int(count));
+        AddSearchParameters(list, content);
+        for (int number = 1, written = 0; number <= PeakList.Count(); ++number) {
+            if (writer.Lists(PeakList[number]))
+                writer.Write(list.Add("Peak").SetAttr("n", NumText(++written)), number);
+        }
+    });
+}
+
+bool XmlSavePeaksAsDIList(const QString& path)
+{
+    const float scale = PeakAreaPct(0).Chosen() * XmlLineList::Top / 100;
+    std::vector<LineRec> lines;
+    for (const PeakRec& peak : PeakList) {
+        if (const float d = TwoThetaToD(peak.TwoTheta + PlotState.ZeroShift); d != 0)
+            lines.push_back(
+                {.D = d, .Intensity = ToInt(scale * PeakAreaOf(peak)), .H = peak.H, .K = peak.K, .L = peak.L});
+    }
+    if (lines.empty()) {
+        ShowMsg(Str::NoPeaksInRange, Msg::Information);
+        return false;
+    }
+    return WriteIntoXml(path, [&](XmlNode& root) {
+        XmlSaveDIList(XmlCurrentPattern(root), lines, {.Scale = 100.0F / XmlLineList::Top, .Replace = true});
+    });
+}
+
+bool ReadXmlPeakResults(const XmlNode& search)
+{
+    // What the writer added to the stored values is taken off again.
+    const bool netHeights = !HasNote(search, Str::HeightHasBackground);
+    const double areaUnit = HasNote(search, Str::AreasNormalized) ? CurrentScan.StepSize : 1;
+    const double zeroShift = search.ValueOf("ZeroOffset");
+
+    std::vector<PeakRec> peaks;
+    for (const XmlNode* element : search.All("Peak")) {
+        const int scan = std::max(ValInt(element->Attr("p").value_or("1")), 1);
+        if (scan > ScanCount() || std::ssize(peaks) == MaxPeaks)
+            continue;
+        const int background = ToInt(element->ValueOf("Background"));
+        const auto [h, k, l] = XmlHkl(*element);
+        peaks.push_back(
+            {.TwoTheta = ToFloat(element->ValueOf("Angle") - zeroShift - (scan > 1 ? PatternRecs(scan).ScanShift : 0)),
+             .FWHM = ToFloat(element->ValueOf("FWHM")),
+             .Height = ToInt(element->ValueOf("Height") + (netHeights ? background : 0)),
+             .Area = ToInt(element->ValueOf("Area") / areaUnit),
+             .Background = background,
+             .H = h,
+             .K = k,
+             .L = l,
+             .Tag = scan - 1});
+    }
+    ClearPeakList();
+    PeakList.Assign(peaks);
+    AfterPeakChange();
+    return !peaks.empty();
+}
+
+QString IntensityElement()
+{
+    return PeakHeader.AreaScaling ? "Area" : "Height";
+}
+
+} // namespace kelo

@@ -1,0 +1,21 @@
+#pragma once
+
+// The peak list, and the calibration that rests on it, in XML documents. The writers return whether they saved.
+
+#include "engine/xmlfiles/tree/xmlnode.h"
+
+namespace kelo {
+
+enum class PeakContent { Search, IdExtended, IdCompact, Comparison };
+
+bool XmlSavePeaks(const QString& path, PeakContent content);
+bool XmlSavePeaksAsDIList(const QString& path);
+bool XmlSaveThetaCal(const QString& path);
+
+/// Replaces the peak list by that of a "PeakSearch" element. Returns whether it had peaks.
+bool ReadXmlPeakResults(const XmlNode& search);
+
+/// The name of the element for a peak's intensity: "Height" or "Area".
+QString IntensityElement();
+
+} // namespace kelo

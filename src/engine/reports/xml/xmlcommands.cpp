@@ -1,0 +1,88 @@
+// Saving each kind of content in an XML document, and loading results back from the current pattern's own.
+
+#include "engine/core/commands/xml.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/registration.h"
+#include "engine/model/background.h"
+#include "engine/model/scans.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/reports/xml/fitcontent.h"
+#include "engine/reports/xml/overlaycontent.h"
+#include "engine/reports/xml/peakcontent.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/linecontent.h"
+#include "engine/xmlfiles/patterncontent.h"
+#include "platform/paths.h"
+
+namespace kelo {
+namespace {
+
+bool SaveXmlFile(XmlContent content, const QString& path)
+{
+    switch (content) {
+    case XmlContent::PrimaryPattern:
+        return XmlSavePattern(path, CurrentPatternKind(), WorkCounts);
+    case XmlContent::DerivedPattern:
+        return XmlSavePattern(path, PatternKind::Derived, UndoCounts);
+    case XmlContent::BackgroundCurve:
+        return XmlSavePattern(path, PatternKind::Background, BackgroundCurve);
+    case XmlContent::PatternOverlays:
+        return XmlSaveAllScans(path);
+    case XmlContent::FittedProfiles:
+        return ExportFitTrace(path);
+    case XmlContent::FittedPeaks:
+        return XmlSaveProfileFit(path);
+    case XmlContent::MarkedPeaks:
+        return XmlSavePeaks(path, PeakContent::Search);
+    case XmlContent::PaintedPeaks:
+        return XmlSavePaintedPeaks(path);
+    case XmlContent::ReferenceOverlays:
+        return XmlSaveOverlays(path);
+    }
+    return false;
+}
+
+bool LoadXmlDIOverlay(const XmlNode& element, const QString& patternId, const QString& path)
+{
+    const XmlLineList list = ReadXmlLineLists(element, patternId).at(0);
+    const bool hasHkl = std::ranges::any_of(list.Lines, [](const LineRec& line) { return line.H || line.K || line.L; });
+    return !list.Lines.empty() && AddOverlay({.FileName = FilePart(path),
+                                              .Folder = FolderPart(path),
+                                              .Name = list.Label,
+                                              .Lines = list.Lines,
+                                              .HasHKL = hasHkl,
+                                              .ScaleBase = XmlLineList::Top,
+                                              .Shown = OverlayShown::Current,
+                                              .RIR = list.RIR});
+}
+
+bool LoadResults(XmlResults kind, const XmlNode& pattern, const QString& path)
+{
+    switch (kind) {
+    case XmlResults::Peaks:
+        return pattern.Find("PeakSearch") && ReadXmlPeakResults(*pattern.Find("PeakSearch"));
+    case XmlResults::LineList:
+        return pattern.Find("d-I-List") && LoadXmlDIOverlay(*pattern.Find("d-I-List"), *pattern.Attr("id"), path);
+    case XmlResults::Overlays:
+        return XmlReadPhaseEntries(pattern, OverlayElement);
+    case XmlResults::Fits:
+        return pattern.Find("PeakFit") && LoadXmlProfileFits(*pattern.Find("PeakFit"));
+    }
+    return false;
+}
+
+bool LoadXmlResults(XmlResults kind, const QString& path)
+{
+    const std::optional<XmlNode> root = OpenXmlDocument(path);
+    const XmlNode* pattern = root ? XmlFindPatternNode(*root) : nullptr;
+    bool loaded = false;
+    return pattern && Guarded("xsd", [&] { loaded = LoadResults(kind, *pattern, path); }) && loaded;
+}
+
+const Registration registration{[] {
+    Command::SaveXmlFile.Handle(SaveXmlFile);
+    Command::LoadXmlResults.Handle(LoadXmlResults);
+}};
+
+} // namespace
+} // namespace kelo

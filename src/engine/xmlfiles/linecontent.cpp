@@ -1,0 +1,149 @@
+#include "engine/xmlfiles/linecontent.h"
+
+#include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/model/cards.h"
+#include "engine/model/peaks.h"
+#include "engine/xmlfiles/document.h"
+#include "platform/convert.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+
+namespace kelo {
+namespace {
+
+const QString DIList = "d-I-List";
+constexpr double AngstromPerNanometre = 10;
+
+/// Intensities are kept as they are written until the strongest is known: a peak's may be raw counts.
+struct WrittenLine {
+    double D;
+    double Intensity;
+    std::array<int, 3> Hkl;
+};
+
+double AttrValue(const XmlNode& node, const QString& name)
+{
+    return Val(node.Attr(name).value_or(QString()));
+}
+
+bool NotesNanometres(const XmlNode& node)
+{
+    // The same note may go on to give the unit of sizes.
+    return node.Name == "Note" && node.Text.section(',', 0, 0).contains("Nanometer");
+}
+
+std::vector<WrittenLine> ReadXmlDIList(const XmlNode& list)
+{
+    const double unit = list.Attr("d") == "Nanometer" ? AngstromPerNanometre : 1;
+    std::vector<WrittenLine> lines;
+    for (const XmlNode* peak : list.All("Peak"))
+        lines.push_back({unit * AttrValue(*peak, "d"), Val(peak->Text), XmlHkl(*peak)});
+    return lines;
+}
+
+std::vector<WrittenLine> ReadXmlPeakLines(const XmlNode& search)
+{
+    double unit = 1;
+    std::vector<WrittenLine> lines;
+    for (const XmlNode& child : search.Children) {
+        if (NotesNanometres(child))
+            unit = AngstromPerNanometre;
+        if (child.Name != "Peak")
+            continue;
+        const double area = PeakHeader.AreaScaling ? child.ValueOf("Area") : 0;
+        lines.push_back({unit * (child.Attr("d") ? AttrValue(child, "d") : child.ValueOf("d")),
+                         area != 0 ? area : child.ValueOf("Height"), XmlHkl(child)});
+    }
+    return lines;
+}
+
+/// The lines calculated from a structure. Neighbours of equal d become one.
+std::vector<WrittenLine> ReadXmlLineList(const XmlNode& list, const QString& itemName)
+{
+    double unit = 1;
+    std::vector<WrittenLine> lines;
+    for (const XmlNode& child : list.Children) {
+        if (NotesNanometres(child))
+            unit = AngstromPerNanometre;
+        if (child.Name != itemName)
+            continue;
+        const double d = unit * child.ValueOf("d");
+        const double intensity = child.ValueOf("Intensity");
+        if (!lines.empty() && lines.back().D == d)
+            lines.back().Intensity += intensity;
+        else
+            lines.push_back({d, intensity != 0 ? intensity : child.ValueOf("I-ref"), XmlHkl(child)});
+    }
+    return lines;
+}
+
+std::optional<std::vector<WrittenLine>> WrittenLines(const XmlNode& node)
+{
+    if (node.Name == DIList)
+        return ReadXmlDIList(node);
+    if (node.Name == "PeakSearch")
+        return ReadXmlPeakLines(node);
+    if (node.Name == "MergedLines" || node.Name == "Reflections")
+        return ReadXmlLineList(node, node.Name == "MergedLines" ? "Line" : "Reflection");
+    return std::nullopt;
+}
+
+std::vector<LineRec> Finished(std::vector<WrittenLine> written)
+{
+    written.resize(std::min(written.size(), size_t(MaxCardLines)));
+    double strongest = 100;
+    for (const WrittenLine& line : written)
+        strongest = std::max(strongest, line.Intensity);
+
+    std::vector<LineRec> lines;
+    for (const auto& [d, intensity, hkl] : written) {
+        const int scaled = ClampToInt(intensity * XmlLineList::Top / strongest, 0);
+        if (d > 0 && scaled > 0)
+            lines.push_back({ToFloat(d), SinToTwoTheta(HalfLambda() / d), scaled, hkl[0], hkl[1], hkl[2]});
+    }
+    std::ranges::stable_sort(lines, std::greater(), &LineRec::D);
+    return lines;
+}
+
+} // namespace
+
+void XmlSaveDIList(XmlNode& parent, std::span<const LineRec> lines, const DIListOptions& options)
+{
+    const QString label = options.Label.trimmed();
+    if (options.Replace)
+        parent.Remove(DIList);
+    else if (!label.isEmpty())
+        parent.RemoveAll(DIList, {"id", label});
+
+    XmlNode& list =
+        parent.Add(DIList).SetAttr("N", NumText(lines.size())).SetAttr("d", XmlUnitName(Prefs.DSpacingUnit));
+    if (options.RIR != 0)
+        list.SetAttr("RIR", FormatRir(options.RIR));
+    if (!label.isEmpty())
+        list.SetAttr("id", label);
+    if (!options.Replace)
+        list.SetAttr("Date", XmlNow());
+
+    for (int number = 0; const LineRec& line : lines) {
+        XmlNode& peak =
+            list.Add("Peak", FormatCounts(float(line.Intensity) * options.Scale) + '%').SetAttr("n", NumText(++number));
+        XmlSetHkl(peak, line.H, line.K, line.L);
+        peak.SetAttr("d", FormatDSpacing(line.D));
+    }
+}
+
+std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& inheritedLabel)
+{
+    const QString own = node.Attr("id").value_or(QString());
+    const QString label = own.isEmpty() ? inheritedLabel : own;
+    if (auto written = WrittenLines(node))
+        return {{Finished(std::move(*written)), label, ToFloat(AttrValue(node, "RIR")), node.Name}};
+
+    std::vector<XmlLineList> lists;
+    for (const XmlNode& child : node.Children)
+        std::ranges::move(ReadXmlLineLists(child, label), std::back_inserter(lists));
+    return lists;
+}
+
+} // namespace kelo

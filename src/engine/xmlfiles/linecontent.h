@@ -1,0 +1,35 @@
+#pragma once
+
+// d-I lists in XML documents.
+
+#include "engine/model/reflections.h"
+#include "engine/xmlfiles/tree/xmlnode.h"
+
+#include <span>
+
+namespace kelo {
+
+struct DIListOptions {
+    QString Label;
+    float Scale = 1; ///< Turns the lines' intensities into percent.
+    float RIR = 0;
+    /// Takes the place of the parent's list, whatever its label. Otherwise only a list of the same label is replaced.
+    bool Replace = false;
+};
+
+void XmlSaveDIList(XmlNode& parent, std::span<const LineRec> lines, const DIListOptions& options);
+
+/// Lines that have been read, by falling d and with their angles.
+struct XmlLineList {
+    static constexpr int Top = 10000; ///< The intensity that stands for 100 %.
+
+    std::vector<LineRec> Lines;
+    QString Label; ///< Its own, or that of the nearest element above it that has one.
+    float RIR = 0;
+    QString Element; ///< The name of the element that held it.
+};
+
+/// All the lists below `node` that can be taken as lines: "d-I-List", "PeakSearch", "MergedLines" and "Reflections".
+std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& inheritedLabel = {});
+
+} // namespace kelo

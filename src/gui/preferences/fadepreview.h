@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/model/colorref.h"
+#include "gui/kit/plotpane.h"
+
+namespace kelo {
+
+/// The settings of one two-colour gradient.
+struct FadeSettings {
+    ColorRef& From;
+    ColorRef& To;
+    bool& Horizontal;
+};
+
+/// Shows a gradient, and swaps its colours at a right or a double click. Given a text colour, it shows a sample in it,
+/// and a click chooses that colour.
+class FadePreview : public PlotPane {
+public:
+    explicit FadePreview(FadeSettings fade, ColorRef* textColor = nullptr);
+
+    QSize sizeHint() const override { return {80, fontMetrics().height() + 8}; }
+
+protected:
+    void DrawPicture(Surface& surface) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void Swap();
+
+    FadeSettings m_fade;
+    ColorRef* m_textColor;
+};
+
+} // namespace kelo

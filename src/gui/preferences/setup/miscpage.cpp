@@ -1,0 +1,109 @@
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/prefs.h"
+#include "engine/model/printlayout.h"
+#include "engine/model/refdatabases.h"
+#include "gui/preferences/setup/pages.h"
+#include "gui/preferences/setup/strings.h"
+
+#include <QApplication>
+#include <QFontDialog>
+
+namespace kelo {
+namespace {
+
+constexpr int LargestPlotFont = 12; // points
+
+Item FileOptions()
+{
+    return Column{
+        OptionColumn("mCheck",
+                     {
+                         {0, Str::PromptBeforeSaving, Prefs.PromptSave},
+                         {4, Str::PromptBeforeErasing, Prefs.ConfirmOption},
+                         {1, Str::OutputToDataFolder, Prefs.OutputToDataFolder, Changed::Files},
+                         {3, Str::SaveWorkOnExit, Prefs.SaveWorkOnExit},
+                         {6, Str::WriteAssociatedFiles, Prefs.SaveCompanions},
+                         {8, Str::SaveReportsOnPrint, Prefs.SaveReportOnPrint},
+                         {7, Str::CopyNetworkFiles, Prefs.CopyNetworkFiles},
+                         {10, Str::UseRecycleBin, Prefs.UseRecycleBin},
+                         {2, Str::XmlAsciiData, Prefs.XmlAsciiData},
+                         {5, Str::OmitTimeStamp, Prefs.LogNoTimeStamp},
+                         {9, Str::OmitHourMinute, Prefs.LogDateOnly},
+                     }),
+        Choice("LogFile",
+               {Str::LogOff, Str::LogPerUser, Str::LogPerPattern, Str::LogDaily, Str::LogWeekly, Str::LogMonthly,
+                Str::LogYearly},
+               Prefs.LogMode)
+            .Notifies(Changed::Settings),
+        Choice("AutoLoad", {Str::NoAutoLoad, Str::AutoLoadLast, Str::AutoLoadNewest}, Prefs.AutoLoadMode),
+        Stretch{},
+    };
+}
+
+Item Numbers()
+{
+    const auto clamped = [](const QString& name, float& value, double lowest, double highest,
+                            int decimals) -> NumberField& {
+        return Number(name, value).Range(lowest, highest).Clamp().StoreOnLeaving().Decimals(decimals);
+    };
+    return Form{
+        {Str::ErrorWindow, clamped("Err2T", CalibSet.ErrorWindow, 0.05, 2, 3).Tip(Str::ErrorWindowTip)},
+        {Str::DeconvExponent, clamped("FWHMExp", FitSetup.FwhmExponent, 1, 3, 2)},
+        {Str::NoiseSigmas, clamped("DataEdit", Prefs.NoiseSigma, 0, 99, 2)},
+        {Str::LabelCutoff, Number("txtCut", RefDbOptions.StickLabelCut).Range(0, 50).Notifies(Changed::Overlays)},
+        {Str::ShortLabels, Number("Shorten", RefDbOptions.StickLabelChars)
+                               .Range(0, 999)
+                               .Tip(Str::ShortLabelsTip)
+                               .Notifies(Changed::Overlays)},
+        {Str::MarkerHeight, Number("Marker", Prefs.MarkerHeight).Range(1, 50)},
+        {Str::XmlPointsPerTag, Number("txtNum", Prefs.XmlPointsPerTag).Range(0, 100)},
+    };
+}
+
+PageFont& PlotFont()
+{
+    return FontSet[PageFontUse::Report];
+}
+
+QString PlotFontText()
+{
+    return PlotFont().Name.isEmpty() ? QApplication::font().family() + Str::IsDefault : PlotFont().Name;
+}
+
+void ChoosePlotFont()
+{
+    PageFont& font = PlotFont();
+    const QFont start(font.Name.isEmpty() ? QApplication::font().family() : font.Name, Prefs.PlotFontSize,
+                      font.Bold ? QFont::Bold : QFont::Normal, font.Italic);
+    bool accepted = false;
+    const QFont chosen =
+        QFontDialog::getFont(&accepted, start, QApplication::activeWindow(), {}, QFontDialog::ScalableFonts);
+    if (!accepted)
+        return;
+    font = {.Bold = chosen.bold(), .Italic = chosen.italic(), .Name = chosen.family()};
+    if (chosen.pointSize() <= LargestPlotFont)
+        Prefs.PlotFontSize = chosen.pointSize();
+    Notify(Changed::Appearance | Changed::Layout);
+}
+
+void ResetPlotFont()
+{
+    PlotFont() = {};
+    Prefs.PlotFontSize = PrefsRec().PlotFontSize;
+    Notify(Changed::Appearance | Changed::Layout);
+}
+
+} // namespace
+
+Item MiscPage()
+{
+    auto& font = Button("SetFont", Str::ChangeFont, ChoosePlotFont).OnRightClick(ResetPlotFont).Tip(Str::ChangeFontTip);
+    return Row{
+        FileOptions(),
+        Grow(Column{Numbers(), Group{Str::InstitutionId, TextBox("Where", Prefs.SiteName).Notifies(Changed::Settings)},
+                    Group{Str::PlotFont, Row{Grow(Label("FontID", PlotFontText).Framed()), font}}, Stretch{}}),
+    };
+}
+
+} // namespace kelo

@@ -1,0 +1,25 @@
+#pragma once
+
+// The four pages of the preferences. Each control stores its setting at once, and says who must follow.
+
+#include "gui/kit/controls.h"
+
+namespace kelo {
+
+Item DisplayPage();
+Item InstrumentPage();
+Item ReportPage();
+Item MiscPage();
+
+/// One of a page's check boxes.
+struct PrefOption {
+    int Index;
+    ResText Caption;
+    Bound<bool> Value;
+    Changes Notice = Changed::Settings;
+};
+
+/// A column of check boxes, named "name(index)".
+Item OptionColumn(const QString& name, std::initializer_list<PrefOption> options);
+
+} // namespace kelo

@@ -1,0 +1,127 @@
+// The preferences dialog: its frame, and the named sets of settings.
+
+#include "engine/core/commands/preferences.h"
+#include "engine/core/folders.h"
+#include "engine/core/messages.h"
+#include "engine/core/parameterfiles.h"
+#include "engine/core/registration.h"
+#include "engine/core/settings/displayfiles.h"
+#include "engine/core/settings/namedsettings.h"
+#include "engine/core/settings/settingsfile.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/services/files/presets.h"
+#include "gui/kit/windows/window.h"
+#include "gui/preferences/setup/pages.h"
+#include "gui/preferences/setup/strings.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+constexpr Changes AllSettings = Changed::Settings | Changed::Appearance | Changed::Layout | Changed::View |
+                                Changed::Wavelength | Changed::Calibration;
+
+/// The page that the dialog opens on, from 0: the one that was shown last.
+int LastPage = 0;
+
+class xSetup : public Dialog {
+public:
+    xSetup();
+
+private:
+    void ListSets();
+    void ChooseSet(int position);
+    void SaveSet();
+    void DeleteSet();
+    QString SetName(int position) const { return position > 0 ? m_sets.value(position - 1) : ProgBaseName; }
+
+    QStringList m_sets;
+    int m_chosenSet = 0; ///< 0 for the program's own
+};
+
+void ResetPage(PrefsPage page)
+{
+    DefaultsPrefs(page);
+    Notify(AllSettings);
+}
+
+xSetup::xSetup() : Dialog(WindowId::xSetup, ParamTitle(Str::UserPreferences, "*"), 52)
+{
+    ListSets();
+    auto& pages = Tabs("Tabs", {{Str::DisplayTab, DisplayPage()},
+                                {Str::InstrumentTab, InstrumentPage()},
+                                {Str::ReportTab, ReportPage()},
+                                {Str::MiscTab, MiscPage()}})
+                      .Remember(LastPage);
+
+    const auto entries = [this] { return QStringList{SpInBrackets(Str::CurrentSettings)} + m_sets; };
+    auto& sets =
+        Choice("sList", entries, {[this] { return m_chosenSet; }, [this](int position) { ChooseSet(position); }});
+    auto& erase = Button("KillOK", Str::Erase, [this] { DeleteSet(); }).EnabledIf([this] { return m_chosenSet > 0; });
+    auto& reset = Button("HomeOK", Str::Reset, [] { ResetPage(PrefsPage(LastPage + 1)); }).Tip(Str::ResetTip);
+    reset.OnRightClick([] {
+        if (AskResetDefaults())
+            ResetPage(PrefsPage::All);
+    });
+
+    SetLayout(Column{
+        pages,
+        Row{Button("ColorOK", Str::CustomizeColors, [] { ShowWindow(WindowId::xColor); }), Grow(sets.Width(16)),
+            Button("SaveOK", Str::Save, [this] { SaveSet(); }), erase, reset, HelpButton(), CloseButton()},
+    });
+}
+
+void xSetup::ListSets()
+{
+    m_sets = PresetNames("ini");
+    m_sets.removeIf([](const QString& name) { return SameText(name, ProgBaseName); });
+    m_chosenSet = 0;
+}
+
+void xSetup::ChooseSet(int position)
+{
+    if (position == m_chosenSet)
+        return;
+    if (m_chosenSet == 0) { // So that "Current Settings" can bring them back.
+        WriteDisplayFiles();
+        WriteSettings();
+    }
+    LoadSettingsFrom(SetName(position));
+    m_chosenSet = position;
+}
+
+void xSetup::SaveSet()
+{
+    if (SaveSettingsAs(SetName(m_chosenSet)))
+        ListSets();
+}
+
+void xSetup::DeleteSet()
+{
+    for (const QString extension : {"ini", "pal", "did"})
+        KillFile(UserFolder + SetName(m_chosenSet) + '.' + extension, Recycle::IfWanted);
+    ChooseSet(0);
+    ListSets();
+    Notify(Changed::Presets);
+}
+
+const Registration registration{[] {
+    RegisterWindow<xSetup>(WindowId::xSetup);
+    Command::ShowPreferences.Handle([](PrefsPage page) {
+        if (page != PrefsPage::All)
+            LastPage = int(page) - 1;
+        ShowWindow(WindowId::xSetup);
+    });
+}};
+
+} // namespace
+
+Item OptionColumn(const QString& name, std::initializer_list<PrefOption> options)
+{
+    std::vector<Item> boxes;
+    for (const auto& [index, caption, value, notice] : options)
+        boxes.emplace_back(Check(Indexed(name, index), caption, value).Notifies(notice | Changed::Settings));
+    return Tight(Column(boxes), 4);
+}
+
+} // namespace kelo

@@ -1,0 +1,124 @@
+#include "engine/core/commands/idreport.h"
+#include "engine/core/commands/xml.h"
+#include "engine/fitting/profiles.h"
+#include "engine/model/phasereport.h"
+#include "engine/model/plotstate.h"
+#include "engine/processing/peaklist.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/indexscans.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/refdb/phaselists.h"
+#include "engine/reports/xml/peakcontent.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/linecontent.h"
+#include "engine/xmlfiles/phasecontent.h"
+#include "support/engine/gaussianscan.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// With every option on that makes a written value differ from the stored one.
+struct XmlResultsTest : testing::Test {
+    XmlResultsTest()
+    {
+        LoadPDFIndex();
+        LoadSilicon();
+        PeakFind(false);
+        PlotState.ZeroShift = 0.05F;
+        PeakHeader.OptionBits |= PeakOption::NormalizeAreas;
+        Prefs.SizeUnit = Prefs.DSpacingUnit = LengthUnit::Nanometre;
+    }
+
+    static void OverlayCards(int count)
+    {
+        ASSERT_TRUE(FindMineralName("quartz"));
+        for (int number = 1; number <= count; ++number)
+            ASSERT_TRUE(LoadOverlayCard(PhaseIdList[number]));
+    }
+
+    const QString Path = Scratch("results.xml");
+};
+
+} // namespace
+
+TEST_F(XmlResultsTest, PeaksFitsAndOverlaysOfOneDocumentLoadBackEqual)
+{
+    FitProfileRec& fit = FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, 1, 28.44F, 10100));
+    fit.Fwhm = 0.2F;
+    fit.Skewness = 0.5F;
+    fit.AreaCounts = 106400;
+    fit.Amorphous = true;
+    OverlayCards(2);
+    RefOverlay[2].IScale = 0.25F;
+    RefOverlay[2].CrystalSize = 450;
+    const auto peaks = PeakList;
+    const auto profiles = FitProfile;
+    const auto overlays = RefOverlay;
+    for (const XmlContent content : {XmlContent::MarkedPeaks, XmlContent::FittedPeaks, XmlContent::ReferenceOverlays})
+        ASSERT_TRUE(Command::SaveXmlFile(content, Path));
+
+    PeakList.Clear();
+    FitProfile.Clear();
+    RefOverlay.Clear();
+    for (const XmlResults kind : {XmlResults::Peaks, XmlResults::Fits, XmlResults::Overlays})
+        ASSERT_TRUE(Command::LoadXmlResults(kind, Path));
+
+    ASSERT_EQ(PeakList.Count(), 3);
+    EXPECT_NEAR(PeakList[2].TwoTheta, peaks[2].TwoTheta, 0.001);
+    EXPECT_EQ(PeakList[2].Height, peaks[2].Height);
+    EXPECT_NEAR(PeakList[2].Area, peaks[2].Area, 3);
+    EXPECT_NEAR(FitProfile[1].TwoTheta, 28.44, 0.001);
+    EXPECT_NEAR(FitProfile[1].Fwhm, 0.2, 0.001);
+    EXPECT_EQ(FitProfile[1].AreaCounts, profiles[1].AreaCounts);
+    EXPECT_TRUE(FitProfile[1].Amorphous);
+    ASSERT_EQ(OverlayCount(), 2);
+    EXPECT_EQ(RefOverlay[2].Lines, overlays[2].Lines);
+    EXPECT_EQ(RefOverlay[2].IScale, 0.25F);
+    EXPECT_EQ(RefOverlay[2].CrystalSize, 450);
+}
+
+TEST_F(XmlResultsTest, FewerOverlaysLeaveNoneOfAnEarlierSave)
+{
+    OverlayCards(3);
+    Command::SaveXmlFile(XmlContent::ReferenceOverlays, Path);
+    RemoveRefOverlay(1);
+    Command::SaveXmlFile(XmlContent::ReferenceOverlays, Path);
+    EXPECT_EQ(OpenXmlDocument(Path)->Descendants("d-I-Overlay").size(), 2U);
+}
+
+TEST_F(XmlResultsTest, PeaksReadAsLinesWhateverTheirCounts)
+{
+    PeakList[1].Height = 5000000;
+    ASSERT_TRUE(XmlSavePeaks(Path, PeakContent::Search) && XmlSavePeaksAsDIList(Path));
+    const auto lists = ReadXmlLineLists(OpenXmlDocument(Path).value());
+    ASSERT_EQ(lists.size(), 2U);
+    for (const XmlLineList& list : lists) {
+        EXPECT_NEAR(list.Lines.at(0).TwoTheta, 28.49, 0.002);
+        EXPECT_EQ(list.Lines.at(0).Intensity, XmlLineList::Top);
+    }
+}
+
+TEST_F(XmlResultsTest, TheReportAndAPhaseListingComeBack)
+{
+    OverlayCards(1);
+    const CardEntry card = ReadOverlayCard(1).value();
+    ReportClient.EMail = "lab@example.org";
+    ReportNote = "Ground <twice>";
+    ASSERT_TRUE(Command::XmlSaveIDReport(Path));
+    ReportClient = {};
+    ReportNote.clear();
+    RefOverlay.Clear();
+
+    ASSERT_TRUE(Command::ReadXmlIDReport(Path));
+    EXPECT_EQ(ReportClient.EMail, "lab@example.org");
+    EXPECT_EQ(ReportNote, "Ground <twice>");
+    EXPECT_EQ(OverlayCount(), 1);
+
+    ASSERT_TRUE(XmlSavePhaseList(Scratch("list.xml"), std::span(&card, 1)));
+    EXPECT_EQ(CardsOfListFile(Scratch("list.xml")).at(0).Name, card.Name);
+}
+
+} // namespace kelo

@@ -1,0 +1,118 @@
+#include "engine/core/commands/preferences.h"
+#include "engine/core/folders.h"
+#include "engine/core/settings/settingsfile.h"
+#include "engine/model/colortables.h"
+#include "engine/model/globals.h"
+#include "engine/model/prefs.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+void InDialog(WindowId window, const std::function<void()>& work)
+{
+    InNextDialog([&] {
+        work();
+        Click("QuitOK");
+    });
+    ShowWindow(window);
+}
+
+} // namespace
+
+TEST(Preferences, EveryCheckBoxChangesASettingThatSurvivesARestart)
+{
+    InDialog(WindowId::xSetup, [] {
+        for (const QCheckBox* box : OpenWindows().back()->findChildren<QCheckBox*>()) {
+            const QStringList before = SettingsLines();
+            Click(box->objectName());
+            EXPECT_NE(SettingsLines(), before) << box->text();
+        }
+    });
+    const QStringList changed = SettingsLines();
+    WriteSettings();
+    LoadDefaults();
+    ReadSettings();
+    EXPECT_EQ(SettingsLines(), changed);
+}
+
+TEST(Preferences, MarginsAreStoredInTwipsForEachOrientation)
+{
+    InDialog(WindowId::xSetup, [] {
+        Type("Margins(0)", "1.5");
+        Type("Margins(1)", "3");
+        EXPECT_EQ(TextOf("Margins(1)"), "2.0");
+        Click("optUnit(1)");
+        Type("Margins(2)", "3");
+        Shoot("preferences-report");
+        Click("PageOrnt(0)");
+        EXPECT_EQ(TextOf("Margins(2)"), "1.587");
+    });
+    EXPECT_EQ(Prefs.PageLayout[1].Margins, (std::array{2160, 2880, 1701, 900}));
+}
+
+TEST(Preferences, TheUserAnodeHasOneWavelengthAndTheListsFollowIt)
+{
+    float listedFor = 0;
+    const Subscription list(Changed::Wavelength, [&] { listedFor = Lambda(); });
+    InDialog(WindowId::xSetup, [] {
+        Pick("AnodeList", "US");
+        Type("Lambda(0)", "1.79");
+        EXPECT_EQ(TextOf("Lambda(3)"), "1.79");
+        EXPECT_FALSE(IsEnabled("Lambda(3)"));
+        Shoot("preferences-instrument");
+        Pick("fwList", "Diffractometer");
+        Click("ViewCurve");
+        Shoot("preferences-curve");
+    });
+    EXPECT_EQ(listedFor, 1.79F);
+}
+
+TEST(Preferences, ANamedSetAndThenTheCurrentSettingsRestoreEverything)
+{
+    InDialog(WindowId::xSetup, [] {
+        Type("Err2T", "5");
+        Shoot("preferences-misc");
+        User().Texts = {"Wide"};
+        Click("SaveOK");
+        Click("HomeOK");
+        Click("dCheck(3)");
+        Shoot("preferences-display");
+        const QStringList current = SettingsLines();
+
+        Pick("sList", "Wide");
+        EXPECT_EQ(TextOf("Err2T"), "2.0");
+        Click("KillOK");
+        EXPECT_EQ(SettingsLines(), current);
+        EXPECT_FALSE(QFile::exists(UserFolder + "Wide.ini"));
+    });
+}
+
+TEST(ColorEditor, AChangeIsUndoneAndASchemeComesBack)
+{
+    int repaints = 0;
+    const Subscription plot(Changed::Appearance, [&] { ++repaints; });
+    InDialog(WindowId::xColor, [&] {
+        ColorRef& markers = DisplayColors.Palette[PlotColor::PeakMarkers];
+        const ColorRef original = markers;
+        Pick("cList", "Peak Markers");
+        Click("cReady(17)");
+        EXPECT_EQ(markers, MakeRgb(255, 0, 0));
+        EXPECT_EQ(repaints, 1);
+        Shoot("colors");
+
+        User().Answers = {Answer::Yes};
+        RightClick("cUser(1)");
+        EXPECT_EQ(BytesOf(ProgFileName("cs1")).size(), 1250);
+        Click("cUndo");
+        EXPECT_EQ(markers, original);
+        Click("cUser(1)");
+        EXPECT_EQ(markers, MakeRgb(255, 0, 0));
+    });
+}
+
+} // namespace kelo
