@@ -16,6 +16,9 @@ using Function = MetafileFunction;
 
 constexpr std::size_t MostPoints = 8000; // of one record; some players take no more
 
+/// Whether the gaps of texts, hatches and broken lines are painted over.
+enum BackgroundMode { Transparent = 1, Opaque = 2 };
+
 std::uint32_t ColorValue(const QColor& color)
 {
     const QColor opaque = MixColors(Qt::white, color, color.alphaF());
@@ -93,7 +96,6 @@ QByteArray Bitmap(const QImage& image)
 MetafileSurface::MetafileSurface(QSize size) : Surface(Medium::Metafile, size.boundedTo({LargestSide, LargestSide}))
 {
     constexpr int Anisotropic = 8;
-    constexpr int Transparent = 1;
     constexpr int Winding = 2;
     constexpr int LeftEndOfBaseline = 24;
     m_writer.Add(Function::SetMapMode, MetafileParameters().Word(Anisotropic));
@@ -114,6 +116,13 @@ void MetafileSurface::PlotPolyline(std::span<const QPointF> points, const Pen& p
     if (!pen.Visible())
         return;
     SelectPen(pen);
+    if (pen.Style == LineStyle::Solid) {
+        // Single strokes, which every player draws alike; some fill a polyline.
+        Function stroke = Function::MoveTo;
+        for (const QPointF& point : points)
+            m_writer.Add(std::exchange(stroke, Function::LineTo), MetafileParameters().Word(point.y()).Word(point.x()));
+        return;
+    }
     for (std::size_t first = 0; first + 1 < points.size(); first += MostPoints - 1)
         m_writer.Add(Function::Polyline, PointList(points.subspan(first, std::min(MostPoints, points.size() - first))));
 }
@@ -237,7 +246,13 @@ void MetafileSurface::AddFigure(Function figure, const MetafileParameters& param
 {
     SelectPen(pen);
     SelectFill(fill);
+    // A figure without gaps looks the same in either mode, except to the players that take "transparent" at its word.
+    const bool gapless = fill.Style == FillStyle::Solid && (pen.Style == LineStyle::Solid || !pen.Visible());
+    if (gapless)
+        m_writer.Add(Function::SetBackgroundMode, MetafileParameters().Word(Opaque));
     m_writer.Add(figure, parameters);
+    if (gapless)
+        m_writer.Add(Function::SetBackgroundMode, MetafileParameters().Word(Transparent));
 }
 
 } // namespace kelo

@@ -23,6 +23,8 @@ enum class MetafileFunction : std::uint16_t {
     SetTextColor = 0x0209,
     SetWindowOrigin = 0x020B,
     SetWindowExtent = 0x020C,
+    LineTo = 0x0213,
+    MoveTo = 0x0214,
     CreatePen = 0x02FA,
     CreateFont = 0x02FB,
     CreateBrush = 0x02FC,

@@ -303,7 +303,7 @@ TEST(PageItems, ATurnedTextIsPickedWhereItIsDrawn)
     for (const bool downwards : {false, true}) {
         Prefs.VerticalLettering = downwards;
         RecordingSurface surface({5000, 5000});
-        const TextLabel label = NewTextLabel("Quartz", 0, surface.Size(), {2000, 2000});
+        const TextLabel label = SetAnnotation("Quartz", 0, surface.Size(), {2000, 2000});
         DrawPageText(surface, PlotInk::Page(), label, surface.Bounds());
         const QPointF middle = surface.FindText("Quartz")->Bounds.center();
         EXPECT_TRUE(PointInAnnotation(label, surface.Size(), middle));
@@ -315,7 +315,7 @@ TEST(PageItems, NumberTagsTakeTheLowestFreeNumberOrRepeatTheLast)
 {
     PageAnnotationsRec items;
     const auto add = [&](TagNumber number) {
-        AddNumberTag(items.NumberTags, number, {1000, 1000}, {500, 500});
+        SetAnnotationText(items.NumberTags, number, {1000, 1000}, {500, 500});
         return items.NumberTags.Last().Number;
     };
     EXPECT_EQ(add(TagNumber::SameAsLast), 1);
@@ -326,8 +326,8 @@ TEST(PageItems, NumberTagsTakeTheLowestFreeNumberOrRepeatTheLast)
     EXPECT_EQ(add(TagNumber::SameAsLast), 2);
 
     MeasurePageItems(items);
-    EXPECT_EQ(FindNumberTag(items.NumberTags, {1000, 1000}, {580, 420}), 4);
-    EXPECT_EQ(FindNumberTag(items.NumberTags, {1000, 1000}, {700, 500}), 0);
+    EXPECT_EQ(AnnotationToPage(items.NumberTags, {1000, 1000}, {580, 420}), 4);
+    EXPECT_EQ(AnnotationToPage(items.NumberTags, {1000, 1000}, {700, 500}), 0);
 }
 
 } // namespace kelo

@@ -76,13 +76,17 @@ Plot GraphPage::PlotAt(const QRectF& box, const ViewRange& view, int scan) const
 Plot GraphPage::DrawPanel(const QRectF& box, const ViewRange& view, int scan)
 {
     Plot plot = PlotAt(box, PanelView(Geometry.Layout, view, scan), scan);
+    Geometry.Panes.Add(plot.Map);
     for (const PlacedText& caption : m_captions)
         plot.Labels.Reserve(caption.Box);
+    for (const VipZoom& zoom : VipZooms) {
+        if (const auto covered = RangeMarkPlace(Geometry, zoom))
+            plot.Labels.Reserve(*covered);
+    }
     DrawGround(plot, WindowColors.PatternFade);
     DrawZoomLayers(plot);
     DrawFrame(plot);
     m_widestLabel = std::max(m_widestLabel, DrawIntensityAxis(plot));
-    Geometry.Panes.Add(plot.Map);
     return plot;
 }
 

@@ -124,7 +124,7 @@ bool PrintHardCopy(const PageExtras& extras)
     return printed;
 }
 
-void DrawReportGraph(Surface& page, const QRectF& box, const ProfileFilter& starred)
+void SetGraphPage(Surface& page, const QRectF& box, const ProfileFilter& starred)
 {
     const PageScale scale{.Y = std::sqrt(std::clamp(2 * box.height() / page.SurfaceHeight(), 0.0, 1.0))};
     Plot plot{page, ZoomPaneMap(box), PlotInk::Page(), {.Grid = false, .InfoBoxes = false}, scale};

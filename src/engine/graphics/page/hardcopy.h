@@ -38,6 +38,6 @@ PageGeometry DrawPagePreview(Surface& surface, const PageExtras& extras = {});
 bool PrintHardCopy(const PageExtras& extras = {});
 
 /// The view with its angle axis in a box of a report's page, with asterisks over the fitted peaks.
-void DrawReportGraph(Surface& page, const QRectF& box, const ProfileFilter& starred = {});
+void SetGraphPage(Surface& page, const QRectF& box, const ProfileFilter& starred = {});
 
 } // namespace kelo

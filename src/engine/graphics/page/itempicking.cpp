@@ -104,7 +104,7 @@ int FindPageBox(const NumberedList<ShapeItem>& shapes, QSizeF size, QPointF poin
     });
 }
 
-int FindNumberTag(const NumberedList<NumberTag>& tags, QSizeF size, QPointF point)
+int AnnotationToPage(const NumberedList<NumberTag>& tags, QSizeF size, QPointF point)
 {
     return FindLast(tags, [=](const NumberTag& tag) {
         const QPointF offset = point - ViewPoint(size, tag.X, tag.Y);
@@ -112,7 +112,7 @@ int FindNumberTag(const NumberedList<NumberTag>& tags, QSizeF size, QPointF poin
     });
 }
 
-TextLabel NewTextLabel(const QString& text, ColorRef color, QSizeF size, QPointF point)
+TextLabel SetAnnotation(const QString& text, ColorRef color, QSizeF size, QPointF point)
 {
     const PageFont& font = FontSet[PageFontUse::Annotation];
     TextLabel label{.X = float(point.x() / size.width()),
@@ -130,7 +130,7 @@ TextLabel NewTextLabel(const QString& text, ColorRef color, QSizeF size, QPointF
     return label;
 }
 
-void AddNumberTag(NumberedList<NumberTag>& tags, TagNumber number, QSizeF size, QPointF point)
+void SetAnnotationText(NumberedList<NumberTag>& tags, TagNumber number, QSizeF size, QPointF point)
 {
     const bool repeated = number == TagNumber::SameAsLast && !tags.Empty();
     tags.Add({.Number = repeated ? tags.Last().Number : LowestFreeNumber(tags),

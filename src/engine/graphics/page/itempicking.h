@@ -21,13 +21,15 @@ int FindPageLine(const NumberedList<ShapeItem>& lines, QSizeF size, QPointF poin
 int FindPageText(const NumberedList<TextLabel>& labels, QSizeF size, QPointF point);
 /// Boxes, and ellipses anywhere within their boxes.
 int FindPageBox(const NumberedList<ShapeItem>& shapes, QSizeF size, QPointF point);
-int FindNumberTag(const NumberedList<NumberTag>& tags, QSizeF size, QPointF point);
+/// Number tags.
+int AnnotationToPage(const NumberedList<NumberTag>& tags, QSizeF size, QPointF point);
 
 /// A text at the point, in the font of new texts.
-TextLabel NewTextLabel(const QString& text, ColorRef color, QSizeF size, QPointF point);
+TextLabel SetAnnotation(const QString& text, ColorRef color, QSizeF size, QPointF point);
 
 enum class TagNumber { LowestFree, SameAsLast };
-void AddNumberTag(NumberedList<NumberTag>& tags, TagNumber number, QSizeF size, QPointF point);
+/// Adds a number tag at the point.
+void SetAnnotationText(NumberedList<NumberTag>& tags, TagNumber number, QSizeF size, QPointF point);
 
 /// The entry of a list of colour items, given by their codes, that colours a scan.
 std::optional<int> PickScanLegend(int scan, std::span<const int> codes);

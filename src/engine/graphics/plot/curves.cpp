@@ -28,7 +28,9 @@ CurveFrame ScanFrame(const Plot& plot, const Pattern& scan, int firstPoint)
 
 Curve ToCurve(const Plot& plot, std::span<const PlotPoint> points)
 {
-    const double beyond = 4 * plot.Target.DotSize();
+    // Not every program that shows an exported picture clips it, so there a curve ends on the frame.
+    const bool exported = plot.Target.Kind() == Medium::Metafile;
+    const double beyond = exported ? 0 : 4 * plot.Target.DotSize();
     const double top = plot.Box().top() - beyond;
     const double bottom = plot.Box().bottom() + beyond;
 
@@ -45,6 +47,10 @@ Curve ToCurve(const Plot& plot, std::span<const PlotPoint> points)
             }
         }
         curve.emplace_back(to.X, std::clamp(to.Y, top, bottom));
+    }
+    if (exported) {
+        for (QPointF& point : curve)
+            point.setX(std::clamp(point.x(), plot.Box().left(), plot.Box().right()));
     }
     return curve;
 }

@@ -1,0 +1,66 @@
+#include "engine/core/commands/printer.h"
+#include "engine/model/macros.h"
+#include "engine/model/scans.h"
+#include "gui/services/printing/printers.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPrintDialog>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+void PrintOnePage(Printer& printer)
+{
+    printer.Page().PlotTextOut({}, "Quartz", {});
+    printer.EndDoc();
+}
+
+} // namespace
+
+TEST(FilePrinter, AsksWhereEachDocumentGoes)
+{
+    FilePrinter printer(QPageSize(QPageSize::A4), Scratch("first.pdf"));
+    User().Files = {Scratch("second.pdf")};
+    for (int job = 0; job < 3; ++job)
+        PrintOnePage(printer); // the third is cancelled
+
+    EXPECT_EQ(User().FileRequests.size(), 2U);
+    EXPECT_EQ(QDir(Scratch()).entryList({"*.pdf"}), (QStringList{"first.pdf", "second.pdf"}));
+}
+
+TEST(FilePrinter, AMacroNeitherAsksNorOverwrites)
+{
+    CurrentScan.Folder = Scratch() + '/';
+    CurrentScan.FileName = "sand.xy";
+    FilePrinter printer{QPageSize(QPageSize::A4)};
+    MacroRunning = true;
+    PrintOnePage(printer);
+    PrintOnePage(printer);
+    MacroRunning = false;
+
+    EXPECT_TRUE(User().FileRequests.empty());
+    EXPECT_EQ(QDir(Scratch()).entryList({"*.pdf"}), (QStringList{"sand-2.pdf", "sand.pdf"}));
+}
+
+TEST(PrinterDialog, CancellingChangesNothing)
+{
+    UsePrinter(std::make_unique<FilePrinter>(QPageSize(QPageSize::A4)));
+    const Printer* before = CurrentPrinter();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        dialog->reject();
+    });
+    PageOrientation orientation = PageOrientation::Landscape;
+    EXPECT_FALSE(Command::ShowPrinterDialog(orientation));
+    EXPECT_EQ(CurrentPrinter(), before);
+    UsePrinter(nullptr);
+}
+
+} // namespace kelo
