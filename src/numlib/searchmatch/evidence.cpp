@@ -17,7 +17,7 @@ constexpr double BackgroundReach = 12;  // peak widths
 constexpr double LeastReach = 1.5;      // degrees, at the wavelength of copper
 constexpr double MostReach = 4;         // degrees
 constexpr double CopperWavelength = 1.5406;
-constexpr double HiddenInNoise = 2.5; // standard deviations
+constexpr double HiddenInNoise = 3.5; // standard deviations
 constexpr double MajorThreshold = 4;
 
 double DetectionThreshold(Abundance sought)

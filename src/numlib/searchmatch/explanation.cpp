@@ -6,12 +6,17 @@
 namespace kelo::Sm {
 namespace {
 
-constexpr double CentreError = 0.08;   // widths: asymmetry and overlap move even a strong peak so far
-constexpr double BlendError = 0.5;     // the share of a blend's spread that is uncertain
-constexpr double AreaError = 0.1;      // in ln area, of even a strong peak
-constexpr double AngleBandwidth = 0.2; // of the pattern's range
-constexpr double AreaBandwidth = 0.8;  // in ln area
-constexpr double StrayPeaks = 1;       // unknown peaks expected near any peak, however clean the pattern
+constexpr double CentreError = 0.08;    // widths: asymmetry and overlap move even a strong peak so far
+constexpr double BlendError = 0.5;      // the share of a blend's spread that is uncertain
+constexpr double AreaError = 0.1;       // in ln area, of even a strong peak
+constexpr double WidthError = 0.2;      // in ln width
+constexpr double WidthTrust = 0.7;      // the chance that a peak's width says anything about its lines
+constexpr double WidthsPerSpread = 5.5; // the squared width at half height of a unit variance
+
+constexpr double WidthBandwidth = 0.15; // in ln width
+constexpr double AngleBandwidth = 0.2;  // of the pattern's range
+constexpr double AreaBandwidth = 1.1;   // in ln area
+constexpr double StrayPeaks = 2;        // unknown peaks expected near any peak, however clean the pattern
 
 constexpr double UnseenSigmas = 40; // the area that the noise may hide, in standard deviations of a peak's area
 
@@ -42,11 +47,12 @@ Claim& Claim::operator+=(const Claim& other)
     SquaredDistance += other.SquaredDistance;
     PositionVariance += other.PositionVariance;
     AreaVariance += other.AreaVariance;
+    Width += other.Width;
     Hidden *= other.Hidden;
     return *this;
 }
 
-Agreement Compare(const Peak& peak, const Claim& claim)
+Agreement Compare(const Peak& peak, double widthChance, const Claim& claim)
 {
     if (claim.Area <= 0)
         return {};
@@ -62,6 +68,12 @@ Agreement Compare(const Peak& peak, const Claim& claim)
     agreement.AreaVariance = claim.AreaVariance / claim.Area + Square(AreaError) + 2 * noise;
     agreement.Density = Student::Density(agreement.PositionError, agreement.PositionVariance) *
                         Student::Density(agreement.AreaError, agreement.AreaVariance);
+
+    // The peaks of one phase are about equally wide, where the pattern's as a whole may not be.
+    agreement.WidthError =
+        std::log(peak.Width / std::sqrt(Square(claim.Width / claim.Area) + WidthsPerSpread * spread));
+    const double widthDensity = Student::Density(agreement.WidthError, Square(WidthError) + 2 * std::min(noise, 0.02));
+    agreement.Density *= std::lerp(1.0, widthDensity / widthChance, WidthTrust);
     return agreement;
 }
 
@@ -71,6 +83,15 @@ PeakCrowding::PeakCrowding(const Evidence& evidence) : m_count(evidence.Peaks.si
     const double to = evidence.Ceiling.End();
     const double bandwidth = AngleBandwidth * (to - from);
     const auto shareWithin = [&](double distance) { return std::erf(distance / bandwidth / std::numbers::sqrt2) / 2; };
+
+    std::vector<double> broadenings;
+    for (const Peak& peak : evidence.Peaks)
+        broadenings.push_back(std::log(peak.Width / evidence.Widths.At(peak.TwoTheta)));
+    for (const double own : broadenings) {
+        double& density = m_widthDensities.emplace_back();
+        for (const double other : broadenings)
+            density += Student::Density(own - other, Square(WidthBandwidth)) / static_cast<double>(m_count);
+    }
 
     m_kernel.reserve(m_count * m_count);
     for (const Peak& peak : evidence.Peaks) {
@@ -106,8 +127,9 @@ Explanation::Explanation(const Evidence& evidence, const PeakCrowding& crowding,
         for (std::size_t i = 0; i < m_peaks.size(); ++i) {
             PeakState& state = m_peaks[i];
             state.Chance = crowding.Density(i, openness);
+            state.WidthChance = crowding.WidthDensity(i);
             const double unknown = state.Chance * state.Claimed.Hidden;
-            state.Likelihood = unknown + Compare(evidence.Peaks[i], state.Claimed).Density;
+            state.Likelihood = unknown + Compare(evidence.Peaks[i], state.WidthChance, state.Claimed).Density;
             state.Openness = unknown / state.Likelihood;
         }
         std::ranges::transform(m_peaks, openness.begin(), &PeakState::Openness);

@@ -17,8 +17,11 @@ constexpr int MostRounds = 16;
 
 // All odds are natural logarithms.
 constexpr double NoOdds = -1e9;
-constexpr double OrdinaryOdds = -7.5;  // that a common phase taken at random is in the specimen
-constexpr double Belief = 3;           // from which a phase joins the mixture
+constexpr double OrdinaryOdds = -7.5; // that a common phase taken at random is in the specimen
+constexpr double Belief = 3;          // from which a phase joins the mixture
+constexpr double Doubt = 1;           // below which it leaves again
+constexpr double FaintCost = 1.5;     // per unit of ln area below FaintShare, unless traces are sought
+constexpr double FaintShare = 0.08;
 constexpr double Completeness = 12;    // for explaining all the area: specimens seldom consist of unknown phases
 constexpr double ExcessLineCost = 0.3; // for each line that should show and does not
 
@@ -26,12 +29,20 @@ constexpr double Likeness = 0.6;     // the similarity from which one phase may 
 constexpr double Twin = 0.9;         // the similarity from which two phases cannot be told to be both present
 constexpr double OffsetDrift = 0.01; // degrees between the phases of one specimen
 
+// More cards offer more chance matches, though not in proportion: large databases hold the same phases many times.
+double BaseOdds(std::size_t cards)
+{
+    constexpr double OrdinaryCount = 10000;
+    return OrdinaryOdds - std::log(std::max(static_cast<double>(cards) / OrdinaryCount, 1.0)) / 2;
+}
+
 struct Candidate {
     std::size_t Index = 0;
     CardStanding Standing;
     Reflections Lines;
     PhaseFit Fit{}; // as a member of the mixture, or else its best ever
     double LogOdds = NoOdds;
+    bool Dismissed = false; // it has been a member, and is not taken again
 };
 
 struct Trial {
@@ -54,7 +65,8 @@ struct Stopped {};
 class Mixture {
 public:
     Mixture(const Evidence& evidence, const CardSource& cards, const Options& options, const Progress& progress)
-        : m_evidence(evidence), m_cards(cards), m_options(options), m_progress(progress), m_crowding(evidence)
+        : m_evidence(evidence), m_cards(cards), m_options(options), m_progress(progress), m_crowding(evidence),
+          m_baseOdds(BaseOdds(cards.Count()))
     {
     }
 
@@ -108,7 +120,11 @@ private:
     {
         if (fit.MatchedLines < std::max(m_options.MinMatchLines, 1))
             return NoOdds;
-        return OrdinaryOdds + who.Standing.Prior + fit.Evidence + Completeness * fit.NewArea / others.TotalArea() -
+        const double faintness = m_options.Sought == Abundance::Trace
+                                     ? 0
+                                     : std::max(std::log(FaintShare * others.TotalArea() / fit.Area), 0.0);
+        return m_baseOdds + who.Standing.Prior - FaintCost * faintness + fit.Evidence +
+               Completeness * fit.NewArea / others.TotalArea() -
                (m_options.DemoteExcessLines ? ExcessLineCost * fit.MissingLines : 0);
     }
 
@@ -180,8 +196,8 @@ private:
                 trial.Adopt();
         }
 
-        const auto best =
-            std::ranges::find_if(m_lastRound, [this](const Trial& trial) { return !HasTwin(trial, nullptr); });
+        const auto best = std::ranges::find_if(
+            m_lastRound, [this](const Trial& trial) { return !trial.Who->Dismissed && !HasTwin(trial, nullptr); });
         if (best == m_lastRound.end() || best->LogOdds < Belief)
             return false;
         best->Adopt();
@@ -196,7 +212,8 @@ private:
             Trial trial{*member, (*member)->Fit.Place};
             Run({&trial, 1}, Without(*member));
             trial.Adopt();
-            member = trial.LogOdds < Belief ? m_members.erase(member) : member + 1;
+            (*member)->Dismissed = trial.LogOdds < Doubt;
+            member = (*member)->Dismissed ? m_members.erase(member) : member + 1;
         }
     }
 
@@ -262,6 +279,7 @@ private:
     const Options& m_options;
     const Progress& m_progress;
     PeakCrowding m_crowding;
+    double m_baseOdds;
     int m_round = 0;
     std::map<std::size_t, Candidate> m_candidates; // every card read so far
     std::vector<Candidate*> m_members;

@@ -20,6 +20,7 @@ constexpr double WidthMisfit = 0.2; // in ln height: a line's width is uncertain
 constexpr double ReachInWidths = 0.6;
 constexpr double ReachInSigmas = 3;
 constexpr double Bystander = 0.2; // the chance that a line on a peak has no part in it
+
 constexpr double IndependentEvidence = 15;
 
 // The errors of a card's lines are not independent, so evidence beyond a point grows only with its square root.
@@ -74,8 +75,8 @@ struct Tally {
     PhaseFit Fit{};
     Spread Scatter{};
     Spread Misfit{};
-    double LogBroadening = 0; // a weighted sum
-    double BroadeningWeight = 1;
+    double LogBroadening = 0;      // a weighted sum
+    double BroadeningWeight = 0.5; // begins as that of the usual width
 
     // Plates and needles lie down on one face, and that face then gives the phase's greatest peak.
     const ModelLine* Face = nullptr;
@@ -200,6 +201,7 @@ private:
                       .SquaredDistance = line->Area * distance * distance,
                       .PositionVariance = line->Area * line->PositionVariance,
                       .AreaVariance = line->Area * line->AreaVariance,
+                      .Width = line->Area * line->Model->UsualWidth * m_broadening,
                       .Hidden = line->Hidden};
         }
         claim.Hidden = std::max(claim.Hidden, 1e-12);
@@ -213,7 +215,7 @@ private:
         const Explanation::PeakState& before = m_others[own.Peak];
         Claim joint = before.Claimed;
         joint += own;
-        const Agreement agreement = Compare(peak, joint);
+        const Agreement agreement = Compare(peak, before.WidthChance, joint);
 
         const double made = (1 - Bystander) * agreement.Density;
         const double hidden =
@@ -237,7 +239,7 @@ private:
         tally.Misfit.Add(agreement.AreaError, agreement.AreaVariance, own.AreaVariance / joint.Area, probability);
 
         const double widthWeight = probability * share * std::min(peak.Significance / 10, 2.0);
-        tally.LogBroadening += widthWeight * std::log(peak.Width / lines.front()->Model->UsualWidth);
+        tally.LogBroadening += widthWeight * (agreement.WidthError + std::log(m_broadening));
         tally.BroadeningWeight += widthWeight;
 
         constexpr double MostGain = 100;

@@ -143,7 +143,7 @@ int CalcFom(double logOdds)
     constexpr double ChanceOdds = -4, ChanceFom = 500;
     double fom = 0;
     if (logOdds >= SureOdds)
-        fom = SureFom * std::sqrt(SureOdds / logOdds);
+        fom = SureFom * SureOdds / logOdds;
     else if (logOdds >= ChanceOdds)
         fom = SureFom * std::pow(ChanceFom / SureFom, (SureOdds - logOdds) / (SureOdds - ChanceOdds));
     else
