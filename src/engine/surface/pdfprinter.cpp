@@ -35,6 +35,7 @@ QPagedPaintDevice& PdfPrinter::OpenDevice(int)
     m_document.open(QIODevice::WriteOnly | QIODevice::Truncate);
     m_writer = std::make_unique<QPdfWriter>(&m_document);
     m_writer->setCreator(QCoreApplication::applicationName());
+    m_writer->setTitle(Title());
     return *m_writer;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace kelo {
 namespace {
@@ -58,6 +59,7 @@ void Printer::EndDoc()
 {
     if (!Printing())
         return;
+    const auto forgetTitle = qScopeGuard([this] { m_title.clear(); });
     const bool ended = EndPainting();
     CloseDevice(ended);
     if (!ended)
@@ -71,6 +73,7 @@ void Printer::KillDoc()
     AbortDevice();
     EndPainting();
     CloseDevice(false);
+    m_title.clear();
 }
 
 QPageLayout Printer::OrientedPaper() const

@@ -31,6 +31,10 @@ public:
     void SetCopies(int copies) { m_copies = copies; }
     void SetZoom(int percent) { m_zoom = percent; }
 
+    /// What the next document is, such as a report's title. It holds until that document ends.
+    void SetTitle(const QString& title) { m_title = title; }
+    const QString& Title() const { return m_title; }
+
     /// The paper and its unprintable margins, upright.
     virtual QPageLayout Paper() const = 0;
     /// The printable area in twips.
@@ -58,6 +62,7 @@ private:
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     int m_copies = 1;
     int m_zoom = 100;
+    QString m_title;
     QPagedPaintDevice* m_device = nullptr;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<Surface> m_page;

@@ -21,7 +21,7 @@ constexpr int TabStop = 8;
 
 QRectF PrintArea(const Printer& printer)
 {
-    const auto [left, top, right, bottom] = Prefs.CurrentPageLayout().Margins;
+    const auto [left, right, top, bottom] = Prefs.CurrentPageLayout().Margins;
     return QRectF({}, printer.PageSize()).adjusted(left, top, -right, -bottom);
 }
 

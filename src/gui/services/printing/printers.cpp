@@ -9,22 +9,31 @@
 #include "platform/safesave.h"
 
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 namespace kelo {
 namespace {
 
-QString FreePdfPath()
+/// After the pattern and the document: with the pattern's name alone it would be that of its list of overlays.
+QString PdfName(QString title)
 {
-    const QString first = CompanionOutput("pdf");
+    title = title.isEmpty() ? Str::UntitledPrintout : title.replace(QRegularExpression(R"([\\/:*?"<>|])"), "-");
+    const QString name = CompanionName("pdf");
+    return QString(name).insert(name.lastIndexOf('.'), " - " + title);
+}
+
+QString FreePdfPath(const QString& name)
+{
+    const QString first = InOutputFolder(name);
     QString path = first;
     for (int number = 2; FileExists(path); ++number)
         path = QString(first).insert(first.lastIndexOf('.'), '-' + QString::number(number));
     return path;
 }
 
-std::optional<QString> ChoosePdfPath()
+std::optional<QString> ChoosePdfPath(const QString& name)
 {
-    return IsBatchMode() || MacroRunning ? FreePdfPath() : AskFileName("*.pdf", Str::PdfFile);
+    return IsBatchMode() || MacroRunning ? FreePdfPath(name) : AskFileName(name, Str::PdfFile);
 }
 
 } // namespace
@@ -57,6 +66,7 @@ QPageLayout SystemPrinter::Paper() const
 QPagedPaintDevice& SystemPrinter::OpenDevice(int copies)
 {
     m_device->setCopyCount(std::max(copies, 1));
+    m_device->setDocName(Title());
     return *m_device;
 }
 
@@ -77,7 +87,8 @@ QString FilePrinter::Name() const
 
 void FilePrinter::Deliver(const QByteArray& document)
 {
-    const std::optional<QString> path = m_nextPath.isEmpty() ? ChoosePdfPath() : std::exchange(m_nextPath, {});
+    const std::optional<QString> path =
+        m_nextPath.isEmpty() ? ChoosePdfPath(PdfName(Title())) : std::exchange(m_nextPath, {});
     if (!path)
         return;
     SaveBytes(*path, document);

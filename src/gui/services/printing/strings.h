@@ -6,5 +6,6 @@ namespace kelo::Str {
 
 constexpr ResText PdfFile{40363, "PDF File"};
 constexpr ResText PrintSetupTitle{40364, "Print Setup"};
+constexpr ResText UntitledPrintout{40484, "Printout"};
 
 } // namespace kelo::Str

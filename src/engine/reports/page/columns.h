@@ -1,0 +1,38 @@
+#pragma once
+
+// The columns of a Table on a page. Each is as wide as what it holds, and they share the room that is left. The first
+// that does not fit ends the table, in the head and in every row alike.
+
+#include "engine/reports/page/reportpage.h"
+
+namespace kelo {
+
+class PageColumns {
+public:
+    /// From column `first` on, between `left` and `right`. `widthLimits` has, by column, where its texts are cut.
+    PageColumns(const ReportPage& page, const Table& table, int first, double left, double right,
+                const QMap<int, double>& widthLimits = {});
+
+    void PrintCaptions(const QRectF& line) const;
+    void PrintRow(const QRectF& line, const TableRow& row) const;
+
+    /// The left edges of the columns from that one on.
+    std::vector<double> EdgesFrom(int column) const;
+
+private:
+    struct Place {
+        int Column = 0;
+        double Left = 0;
+        double Width = 0;
+    };
+
+    double NeededWidth(int column) const;
+    void PrintCell(const QRectF& line, const Place& place, const QString& text, const QColor& color = {}) const;
+
+    const ReportPage& m_page;
+    const Table& m_table;
+    double m_left;
+    std::vector<Place> m_places;
+};
+
+} // namespace kelo

@@ -1,0 +1,88 @@
+#include "engine/reports/page/pageheads.h"
+
+#include "engine/graphics/page/hardcopy.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/reports/page/strings.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/reportlines.h"
+
+namespace kelo {
+namespace {
+
+constexpr double TitlePadding = 90;
+constexpr double LeastPlotHeight = 900;
+constexpr double GraphTitlePoints = 14;
+constexpr double GraphTitleHeight = 336;
+constexpr double GraphTitleBar = 30;
+
+} // namespace
+
+double PrintTitleBar(const ReportPage& page, const QString& title, const QString& subtitle)
+{
+    const QRectF bar = page.Band(page.Area().top(), page.ReportLineHeight(ReportLine::Title));
+    QRectF titleBox = bar;
+    titleBox.setLeft(std::max(bar.right() - page.TextWidth(title, true) - 2 * TitlePadding, bar.left()));
+
+    page.Shade(bar);
+    page.Sheet().PlotRect(titleBox, page.FramePen(), {Prefs.ColorPrint ? QColor(0, 128, 0) : QColor(230, 230, 230)});
+    page.Sheet().FrameRect(bar, page.FramePen());
+    page.PrintAt(titleBox, title, {Align::Centre, Qt::white, true});
+    page.PrintAt(Inset(bar.adjusted(0, 0, -titleBox.width(), 0)), subtitle,
+                 {Align::Left, ToQColor(Prefs.ReportTitleColor), true});
+    return bar.bottom();
+}
+
+double PrintHeadBand(const ReportPage& page, double top, const QStringList& lines, const QStringList& note)
+{
+    const double pitch = page.ReportLineHeight(ReportLine::Note);
+    const double margin = (page.ReportLineHeight(ReportLine::Head) - pitch) / 2;
+    const double bottom = page.PrintTextLines(lines + note, Inset(page.Band(top + margin, pitch))) + margin;
+    page.Sheet().PlotHLine(bottom, page.Area().left(), page.Area().right(), page.FramePen());
+    return bottom;
+}
+
+void PrintZoomOnReport(const ReportPage& page, QRectF room)
+{
+    if (!Prefs.PrintZoomView || ScanCount() == 0 || room.height() <= LeastPlotHeight)
+        return;
+    if (const double middle = page.Area().center().y(); room.top() < middle) {
+        room.setTop(middle);
+        page.Sheet().PlotHLine(middle, room.left(), room.right(), page.FramePen());
+    }
+    DrawReportGraph(page.Sheet(), room.adjusted(0, TextInset, 0, 0));
+}
+
+double PrintGraphFrame(const ReportPage& page, const QString& title)
+{
+    ReportPage large = page;
+    large.Face.Points = GraphTitlePoints;
+    const QRectF line = page.Band(page.Area().top(), GraphTitleHeight);
+    large.PrintAt(line, title, {Align::Centre, ToQColor(Prefs.ReportTitleColor), true});
+    if (Prefs.PrintLines)
+        page.Sheet().FillRect(page.Band(line.bottom(), GraphTitleBar), Qt::darkGray);
+    return line.bottom();
+}
+
+double PrintHeaderLines(const ReportPage& page, double top, ThirdLabel label, const QString& text, NotePlace note)
+{
+    const QStringList labels{Str::FileLabel, Str::ScanLabel,
+                             label == ThirdLabel::Note ? Str::NoteLabel : Str::ProcLabel};
+    const QStringList values{PatternCaption(), ScanLine(CurrentScan, {.Label = false}), text};
+    double labelWidth = 0;
+    for (const QString& caption : labels)
+        labelWidth = std::max(labelWidth, page.TextWidth(caption));
+
+    const double pitch = page.ReportLineHeight(ReportLine::Row);
+    QRectF line = page.Band(top + pitch / 2, pitch).adjusted(labelWidth + TextInset, 0, 0, 0);
+    for (int i = 0; i < labels.size(); ++i) {
+        page.PrintAt({page.Area().left(), line.top(), labelWidth, pitch}, labels[i], {Align::Right});
+        page.PrintAt(line, values[i], {.Bold = i == 0});
+        line.translate(0, pitch);
+    }
+    const double bottom = page.PrintTextLines(page.PrintNoteText(note, line.width()), line) + TextInset;
+    page.PrintRule(bottom, page.Area().left(), page.Area().right());
+    return bottom;
+}
+
+} // namespace kelo

@@ -1,0 +1,102 @@
+#pragma once
+
+// The pages of a printed report: their area, font, colours and line metrics, and the job that prints them.
+//
+//     PrintReport({title, "tag"}, [](ReportPage& page) { ...; page.NewPrintPage(); ... });
+//
+// Positions are twips. For a table, see tablereport.h.
+
+#include "engine/core/table.h"
+#include "engine/model/notes.h"
+#include "engine/surface/surface.h"
+
+#include <functional>
+
+namespace kelo {
+
+/// From the widest spacing to the closest.
+enum class ReportLine { Head, Title, Row, Note };
+
+struct Lettering {
+    Align Alignment = Align::Left;
+    QColor Color = {}; ///< Counts only when reports are printed in colour.
+    bool Bold = false;
+};
+
+class ReportPage {
+public:
+    /// `nextSheet` gives the first sheet, and then each further one.
+    explicit ReportPage(std::function<Surface&()> nextSheet);
+
+    Surface& Sheet() const { return *m_sheet; }
+    /// Within the margins of the page layout.
+    const QRectF& Area() const { return m_area; }
+    /// A strip across that area.
+    QRectF Band(double top, double height) const { return {m_area.left(), top, m_area.width(), height}; }
+
+    /// Stamps the sheet, and begins the next one.
+    void NewPrintPage();
+    void PrintPageStamp() const;
+    /// For a report that is not about the current pattern.
+    void LeaveFolderUnstamped() { m_stampFolder = false; }
+
+    Font Face; ///< The report font, unless a report changes it.
+    double TextWidth(const QString& text, bool bold = false) const;
+    double ReportLineHeight(ReportLine kind) const;
+    /// Of the column for row numbers up to `count`.
+    double NumColumnWidth(int count) const;
+
+    /// One line, halfway up its box and shortened to the box's width.
+    void PrintAt(const QRectF& box, const QString& text, const Lettering& lettering = {}) const;
+    /// Lines one below the other, an empty one taking half the room. Returns the row below the last.
+    double PrintTextLines(const QStringList& lines, QRectF firstLine) const;
+    /// At most 16 lines.
+    QStringList WrapNote(const QString& text, double width) const;
+    /// The pattern's note, if it is wanted in that place.
+    QStringList PrintNoteText(NotePlace place, double width) const;
+
+    Pen FramePen() const;
+    /// Shades a band, if heads are shaded.
+    void Shade(const QRectF& band) const;
+    /// The thin line between two rows, if tables are ruled.
+    void PrintRule(double y, double left, double right) const;
+    /// A tick box in the square at the left end of a row.
+    void PrintFlagBox(const QRectF& row, bool ticked) const;
+
+private:
+    void OpenPrintPage();
+
+    std::function<Surface&()> m_nextSheet;
+    Surface* m_sheet = nullptr;
+    QRectF m_area;
+    bool m_stampFolder = true;
+};
+
+/// Between a text and the line beside it.
+constexpr double TextInset = 60;
+
+inline QRectF Inset(const QRectF& box, double inset = TextInset)
+{
+    return box.adjusted(inset, 0, -inset, 0);
+}
+
+double ReportLineGap(ReportLine kind);
+
+QColor PrintTextColor();
+QColor PrintPaperColor();
+QColor PrintShadeColor();
+
+struct ReportJob {
+    QString Title;
+    const char* Tag; ///< For the error log.
+    int Rows = 0;    ///< The user is asked before very many are printed.
+};
+
+/// Checks the printer, has `draw` fill the pages, stamps the last one and ends the job. After an error, which is
+/// reported, the pages made so far are still printed. Returns whether all were.
+bool PrintReport(const ReportJob& job, const std::function<void(ReportPage&)>& draw);
+
+/// For a print button, whose right click shows the printer's dialog first. Returns whether to go on.
+bool SetUpReportPrinter(bool showDialog);
+
+} // namespace kelo

@@ -1,0 +1,178 @@
+#include "engine/reports/page/tablereport.h"
+
+#include "engine/core/keystate.h"
+#include "engine/model/scans.h"
+#include "engine/reports/page/columns.h"
+#include "engine/reports/page/pageheads.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/reportlines.h"
+#include "platform/convert.h"
+#include "platform/numbertext.h"
+
+namespace kelo {
+namespace {
+
+constexpr double RemarkIndent = 240;
+
+bool HasNumberColumn(const Table& table)
+{
+    return table.ColumnCount() > 0 && table.Columns[0].Caption.trimmed() == "#";
+}
+
+/// Lays the rows and remarks of a report out, page after page.
+class TablePages {
+public:
+    TablePages(ReportPage& page, const TableReport& report)
+        : m_page(page), m_report(report), m_pitch(page.ReportLineHeight(ReportLine::Row)),
+          m_left(page.Area().left() + page.NumColumnWidth(report.Body.RowCount())),
+          m_columns(page, report.Body, HasNumberColumn(report.Body) ? 1 : 0, m_left, page.Area().right(),
+                    report.WidthLimits)
+    {
+    }
+
+    bool Finished() const { return m_done >= m_report.Body.RowCount() + CountOf(m_report.Remarks); }
+
+    double PrintHeadBands(double top) const
+    {
+        const QList<QStringList>& bands = m_report.HeadBands;
+        const QStringList note =
+            m_report.Note ? m_page.PrintNoteText(*m_report.Note, Inset(m_page.Area()).width()) : QStringList();
+        for (const QStringList& band : bands) {
+            if (const bool last = &band == &bands.last(); !band.isEmpty() || (last && !note.isEmpty()))
+                top = PrintHeadBand(m_page, top, band, last ? note : QStringList());
+        }
+        if (m_done == 0 && !m_report.FirstPageBand.isEmpty())
+            top = PrintHeadBand(m_page, top, m_report.FirstPageBand);
+        return top;
+    }
+
+    /// Returns the room that is left.
+    QRectF PrintBody(double top)
+    {
+        const QRectF captions = m_page.Band(top, m_pitch);
+        // However small the page, each takes a row: else the report would never end.
+        const int lines = std::max(FloorToInt((m_page.Area().bottom() - captions.bottom()) / m_pitch + 0.1), 1);
+        const double bottom = captions.bottom() + lines * m_pitch;
+        PrintFrame(captions, bottom);
+
+        QRectF line = captions.translated(0, m_pitch);
+        double rowsEnd = line.top();
+        for (int count = 0; count < lines && !Finished(); ++count, ++m_done, line.translate(0, m_pitch)) {
+            if (const int remark = m_done - m_report.Body.RowCount(); remark >= 0) {
+                PrintRemark(line, m_report.Remarks[remark]);
+            } else {
+                PrintRow(line, m_done + 1, count + 1 < lines);
+                rowsEnd = line.bottom();
+            }
+        }
+        if (m_report.RuledFromColumn) {
+            for (const double edge : m_columns.EdgesFrom(*m_report.RuledFromColumn))
+                m_page.Sheet().PlotVLine(edge, top, rowsEnd, {PrintTextColor()});
+        }
+        return {QPointF(m_left, line.top()), QPointF(line.right(), bottom)};
+    }
+
+private:
+    QRectF NumberCell(QRectF line) const
+    {
+        line.setRight(m_left);
+        return line;
+    }
+
+    void PrintFrame(const QRectF& captions, double bottom) const
+    {
+        Surface& sheet = m_page.Sheet();
+        const Pen pen = m_page.FramePen();
+        m_page.Shade(NumberCell(m_page.Band(captions.top(), bottom - captions.top())));
+        m_page.Shade(captions);
+        sheet.FrameRect(captions, pen);
+        sheet.FrameRect(m_page.Band(m_page.Area().top(), bottom - m_page.Area().top()), pen);
+        sheet.PlotVLine(m_left, captions.top(), bottom, pen);
+        m_page.PrintAt(NumberCell(captions), "#", {Align::Centre});
+        m_columns.PrintCaptions(captions);
+    }
+
+    void PrintRow(const QRectF& line, int number, bool ruled) const
+    {
+        const TableRow& row = m_report.Body.Row(number);
+        const QString label = HasNumberColumn(m_report.Body) ? row.Cells.value(0).trimmed() : NumText(number);
+        m_page.PrintAt(NumberCell(line), label, {Align::Centre, row.Color});
+        m_columns.PrintRow(line, row);
+        if (ruled)
+            m_page.PrintRule(line.bottom(), line.left(), line.right());
+    }
+
+    void PrintRemark(QRectF line, const Remark& remark) const
+    {
+        line.setLeft(m_left);
+        if (remark.Ticked)
+            m_page.PrintFlagBox(line, true);
+        const double indent = remark.Ticked ? line.height() : remark.Indented ? RemarkIndent : 0;
+        m_page.PrintAt(Inset(line.adjusted(indent, 0, 0, 0)), remark.Text, {.Color = remark.Color});
+    }
+
+    ReportPage& m_page;
+    const TableReport& m_report;
+    double m_pitch;
+    double m_left; // of the data columns
+    PageColumns m_columns;
+    int m_done = 0; // rows, then remarks
+};
+
+} // namespace
+
+QList<QStringList> ScanHeadBands()
+{
+    return {ScanCount() > 0 ? QStringList{ScanLine(CurrentScan)} : QStringList(), {}};
+}
+
+QList<QStringList> PeakHeadBands()
+{
+    return {ScanHeadBands().first(), {PeakSearchLine()}, {ScanInfoLine()}};
+}
+
+bool PrintTable(const TableReport& report)
+{
+    return PrintReport({report.Title, report.Tag, report.Body.RowCount()},
+                       [&](ReportPage& page) { DrawTableReport(page, report); });
+}
+
+void DrawTableReport(ReportPage& page, const TableReport& report, const std::function<double(double)>& printHead)
+{
+    if (!report.StampFolder)
+        page.LeaveFolderUnstamped();
+    TablePages pages(page, report);
+    for (EscFlush();; page.NewPrintPage()) {
+        const double top = PrintTitleBar(page, report.Title, report.Subtitle.value_or(PatternCaption()));
+        const QRectF room = pages.PrintBody(printHead ? printHead(top) : pages.PrintHeadBands(top));
+        if (pages.Finished() && report.ZoomPlot)
+            PrintZoomOnReport(page, room);
+        if (pages.Finished() || EscPressed())
+            return;
+    }
+}
+
+double PrintResultList(ReportPage& page, double top, const Table& table)
+{
+    const PageColumns columns(page, table, 0, page.Area().left(), page.Area().right());
+    QRectF line = page.Band(top, page.ReportLineHeight(ReportLine::Row));
+    line.translate(0, line.height());
+    bool captioned = false;
+    for (const TableRow& row : table.Rows) {
+        if (line.bottom() + (captioned ? 0 : line.height()) > page.Area().bottom()) {
+            page.NewPrintPage();
+            line.moveTop(page.Area().top());
+            captioned = false;
+        }
+        if (!std::exchange(captioned, true)) {
+            columns.PrintCaptions(line);
+            line.translate(0, line.height());
+        }
+        columns.PrintRow(line, row);
+        line.translate(0, line.height());
+    }
+    page.PrintRule(line.top(), line.left(), line.right());
+    return line.top();
+}
+
+} // namespace kelo

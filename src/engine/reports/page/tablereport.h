@@ -1,0 +1,50 @@
+#pragma once
+
+// Printing a Table. Every page has the title bar, the head lines and the captions, and the rows are numbered.
+//
+//     PrintTable({.Title = Str::MyReport, .Tag = "abc", .Body = MyTable()});
+
+#include "engine/reports/page/reportpage.h"
+
+namespace kelo {
+
+/// A line of text that follows the rows.
+struct Remark {
+    QString Text;
+    QColor Color = {};
+    bool Ticked = false; ///< It explains the tick boxes of the rows, and begins with one.
+    bool Indented = false;
+};
+
+/// The scan line of the current pattern; and after it the parameters of the peak search and of the scan.
+QList<QStringList> ScanHeadBands();
+QList<QStringList> PeakHeadBands();
+
+struct TableReport {
+    QString Title;
+    const char* Tag = "tbl"; ///< For the error log.
+    /// A first column "#" has the numbers of the rows; without one they are counted.
+    Table Body = {};
+    std::optional<QString> Subtitle = {}; ///< Else the caption of the current pattern.
+    QList<QStringList> HeadBands = ScanHeadBands();
+    std::optional<NotePlace> Note = {}; ///< It ends the last band.
+    QStringList FirstPageBand = {};
+    std::vector<Remark> Remarks = {};
+    QMap<int, double> WidthLimits = {};      ///< By column, in twips: longer texts are cut.
+    std::optional<int> RuledFromColumn = {}; ///< These columns have a line at their left.
+    bool ZoomPlot = true;                    ///< Below the last row, if the user wants it.
+    bool StampFolder = true;
+};
+
+/// Returns whether it was printed. Esc ends it after the current page.
+bool PrintTable(const TableReport& report);
+
+/// The pages themselves. `printHead` stands in for the head bands: it is given the row below the title bar, and
+/// answers the row below what it has printed.
+void DrawTableReport(ReportPage& page, const TableReport& report,
+                     const std::function<double(double top)>& printHead = {});
+
+/// A plain table under the graph of an analysis, continued on further pages. Returns the row below it.
+double PrintResultList(ReportPage& page, double top, const Table& table);
+
+} // namespace kelo
