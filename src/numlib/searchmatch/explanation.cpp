@@ -58,6 +58,7 @@ Agreement Compare(const Peak& peak, double widthChance, const Claim& claim)
         return {};
     const double centre = claim.Distance / claim.Area;
     const double spread = std::max(claim.SquaredDistance / claim.Area - Square(centre), 0.0);
+    // The relative variance of the peak's height. Those of its position, area and width go with it.
     const double noise = 1 / Square(peak.Significance);
 
     Agreement agreement;

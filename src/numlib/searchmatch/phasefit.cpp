@@ -296,7 +296,7 @@ private:
 
         const Line& strongest =
             *std::ranges::max_element(m_lines, {}, [](const Line& line) { return line.Model->Source->Intensity; });
-        fit.StrongestAngle = strongest.Angle;
+        fit.StrongestAngle = m_model.StrongestAngle();
         fit.Height = HeightOf(strongest) / strongest.Model->Source->Intensity;
         return fit;
     }

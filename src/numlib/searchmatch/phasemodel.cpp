@@ -63,6 +63,7 @@ PhaseModel::PhaseModel(const Reflections& card, const Placement& start, const Ev
 void PhaseModel::PlaceLines(const Reflections& card, const Evidence& evidence, const Options& options)
 {
     const double ratio = std::exp(m_start.Strain);
+    double strongest = 0;
     m_lines.reserve(card.Lines.size());
     for (const Reflection& source : card.Lines) {
         const double angle = BraggAngle(source.D * ratio, evidence.Wavelength);
@@ -72,7 +73,13 @@ void PhaseModel::PlaceLines(const Reflections& card, const Evidence& evidence, c
         const double shifted = angle + m_start.Offset * cosine;
         if (shifted >= evidence.Ceiling.End())
             break;
-        if (shifted <= evidence.Ceiling.Start || options.Ignores(shifted))
+        if (shifted <= evidence.Ceiling.Start)
+            continue;
+        if (source.Intensity > strongest) {
+            strongest = source.Intensity;
+            m_strongestAngle = shifted;
+        }
+        if (options.Ignores(shifted))
             continue;
 
         const double dispersion = -sine / cosine / ThetaPerDegree;

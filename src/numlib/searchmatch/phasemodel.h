@@ -52,6 +52,9 @@ public:
     double Angle(const ModelLine& line) const { return line.CardAngle + Dot(line.PositionSlopes, m_position); }
     double Area(const ModelLine& line) const;
 
+    // Of the card's strongest line within the pattern, be it ignored or not, as placed at the start.
+    double StrongestAngle() const { return m_strongestAngle; }
+
     const Tolerances& Tolerated() const { return m_tolerances; }
     bool HasFace() const { return m_face > 0; }
 
@@ -85,6 +88,7 @@ private:
     Regression::Vector m_position{};
     Regression::Vector m_area{};
     double m_face = 0;
+    double m_strongestAngle = 0;
     std::vector<ModelLine> m_lines;
 };
 

@@ -8,11 +8,11 @@ namespace {
 constexpr double LeastOffset = 0.01;     // degrees
 constexpr double UsualStrain = 0.001;    // two specimens of one compound
 constexpr double SpecimenStrain = 0.005; // the most that is not yet a solid solution
+constexpr double StrainShare = 0.2;      // of the solid-solution range
 constexpr double UsualDistortion = 0.0005;
 constexpr double UsualScatter = 0.0004;
 constexpr double UsualFalloff = 0.25;
 constexpr double UsualContrast = 0.3;
-constexpr double StrainShare = 0.2; // of the solid-solution range
 constexpr double UsualTexture = 0.12;
 constexpr double UsualFaceGain = 0.15;
 constexpr double UsualMisfit = 0.25;

@@ -66,7 +66,7 @@ struct Specimen {
     double Offset = 0;
     double Wavelength = Copper;
     double Alpha2 = 0.5;
-    unsigned Seed = 7;
+    unsigned Seed = 7; // 0 for no noise
 };
 
 Pattern Measure(const Specimen& specimen)
@@ -91,7 +91,7 @@ Pattern Measure(const Specimen& specimen)
     }
     std::mt19937 random(specimen.Seed);
     for (double& count : counts.Values)
-        count = std::poisson_distribution<int>(count)(random);
+        count = specimen.Seed == 0 ? count : std::poisson_distribution<int>(count)(random);
     return {counts, specimen.Wavelength, specimen.Wavelength * Doublet};
 }
 
@@ -136,6 +136,19 @@ TEST(FullSM, WorksForOtherRadiationsAndWithoutTheDoubletThatItWasToldOf)
 {
     for (const auto& [wavelength, alpha2] : {std::pair(1.78897, 0.5), {0.7093, 0.5}, {Copper, 0.0}})
         EXPECT_EQ(Believed(Search({{{11}, {21, 1500}}, 0, wavelength, alpha2})), (Numbers{11, 21})) << wavelength;
+}
+
+TEST(FullSM, TakesCalculatedPatternsAndThoseWithoutBackground)
+{
+    Specimen calculated = Mixture;
+    calculated.Seed = 0;
+    EXPECT_EQ(Believed(Search(calculated)), (Numbers{10, 20, 30}));
+
+    Pattern pattern = Measure(Mixture);
+    pattern.Counts = NetPatternOf(pattern).value().Counts;
+    for (double& count : pattern.Counts.Values)
+        count = std::max(std::round(count), 0.0);
+    EXPECT_EQ(Believed(FullSM(pattern, Database(), {})->Hits), (Numbers{10, 20, 30}));
 }
 
 TEST(FullSM, NoiseAndUnknownPhasesYieldNoHighlightedHit)
@@ -214,6 +227,11 @@ TEST(FullSM, TheFocusChoosesAmongThePhases)
               Numbers{20});
     for (const Hit& hit : Search(Mixture, {.Focus = {{angle - 0.1, angle + 0.1}}, .IgnoreOutsideFocus = true}))
         EXPECT_EQ(hit.MatchedLines, 1);
+
+    Options upperHalf{.Focus = {{angle + 0.5, 80}}, .IgnoreOutsideFocus = true};
+    EXPECT_TRUE(HitFor(20, Search(Mixture, upperHalf)));
+    upperHalf.StrongestLineInFocus = true;
+    EXPECT_FALSE(HitFor(20, Search(Mixture, upperHalf)));
 }
 
 TEST(FullSM, LenientMatchingForgivesWhatStrictMatchingDoesNot)
