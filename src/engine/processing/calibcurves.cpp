@@ -58,12 +58,14 @@ bool CanSaveThetaCurve()
     return !Refl.Empty() && CalibSet.MatchCount > 0 && CalibSet.ReflKind == ReflContent::Calibration;
 }
 
-void SaveThetaCurve()
+bool SaveThetaCurve()
 {
     const QString proposal = CheckFileName(TextBeforeParen(CalibStdName)).left(LongestName - 11) +
                              FormatDate(QDateTime::currentDateTime(), " yyyy-mm-dd");
-    if (const std::optional<QString> name = InputText(Str::EnterCurveLabel, proposal.trimmed(), LongestName, LabelHelp))
+    const std::optional<QString> name = InputText(Str::EnterCurveLabel, proposal.trimmed(), LongestName, LabelHelp);
+    if (name)
         SaveCalibCurve(*name);
+    return name.has_value();
 }
 
 void SaveCalibCurve(const QString& name)

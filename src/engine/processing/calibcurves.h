@@ -19,8 +19,8 @@ void Calibrate(CurveUse use);
 /// Whether a calibration has just been fitted.
 bool CanSaveThetaCurve();
 
-/// Asks for a name, and stores the current curve under it.
-void SaveThetaCurve();
+/// Asks for a name, and stores the current curve under it. Returns whether a name was given.
+bool SaveThetaCurve();
 
 /// Stores and selects the current curve, in place of any of that name, and writes its report.
 void SaveCalibCurve(const QString& name);

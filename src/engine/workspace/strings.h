@@ -43,7 +43,21 @@ constexpr ResText RevertScanPattern{340, "&Revert Scan Pattern"};
 constexpr ResText InvertScanPattern{341, "&Invert Scan Pattern"};
 constexpr ResText DeadTimeApplied{1268, "Apply Dead Time Correction upon Reading Pattern Files"};
 
+// Work files and reports
+constexpr ResText OverlayFileTip{40491, "PDF Overlay File"};
+constexpr ResText ProfileFileTip{40492, "Profile Fit File"};
+constexpr ResText FileSuffix{30000, " File"};
+constexpr ResText AllFilesFilter{40075, "All Files"};
+constexpr ResText ReportFilesFilter{40493, "Kelo Report Files"};
+constexpr ResText OtherListingsFilter{40494, "Other Listing Files"};
+constexpr ResText SelectReportToBrowse{40495, "Select Report File to Browse"};
+
 // Saving
+constexpr ResText EnterLabelOfCurve{30200, "Please Enter Curve Label"};
+constexpr ResText ImageOnClipboard{40361, "Image Copied to Clipboard"};
+constexpr ResText SavedThetaCurve{40496, "&Theta Calibration Curve"};
+constexpr ResText SavedWidthCurve{40497, "&FWHM Curve of Peaks"};
+constexpr ResText SaveInXmlTitle{40498, "&Save in XML"};
 constexpr ResText SavedAdditionPattern{40358, "&Addition Pattern"};
 constexpr ResText SavedSubtractionPattern{40359, "&Subtraction Pattern"};
 constexpr ResText SavedDifferencePattern{40360, "&Difference Pattern"};

@@ -50,7 +50,7 @@ void PrintZoomOnReport(const ReportPage& page, QRectF room)
         room.setTop(middle);
         page.Sheet().PlotHLine(middle, room.left(), room.right(), page.FramePen());
     }
-    DrawReportGraph(page.Sheet(), room.adjusted(0, TextInset, 0, 0));
+    SetGraphPage(page.Sheet(), room.adjusted(0, TextInset, 0, 0));
 }
 
 double PrintGraphFrame(const ReportPage& page, const QString& title)

@@ -143,7 +143,7 @@ bool WriteAidFile(const QString& path, const QString& title, std::span<const Lin
     return WriteOutput(path, [&] { SaveLines(path, EncodeAidList(title, lines, PeakHeader.Scale999 ? 999 : 100)); });
 }
 
-bool WritePeakDList(const QString& path)
+std::optional<OverlayRec> PeakDList()
 {
     OverlayRec list;
     list.Name = PatternTitle();
@@ -152,9 +152,17 @@ bool WritePeakDList(const QString& path)
     list.HasHKL = std::ranges::any_of(list.Lines, [](const LineRec& line) { return line.Hkl() != Miller{}; });
     if (list.Lines.empty()) {
         ShowMsg(Str::NoPeaksInValidRange, Msg::Exclamation);
-        return false;
+        return std::nullopt;
     }
-    return FileExt(path) == u"aid" ? WriteAidFile(path, list.Name, list.Lines) : WriteDListFile(path, list, list.Lines);
+    return list;
+}
+
+bool WritePeakDList(const QString& path)
+{
+    const std::optional<OverlayRec> list = PeakDList();
+    if (list && FileExt(path) == u"aid")
+        return WriteAidFile(path, list->Name, list->Lines);
+    return list && WriteDListFile(path, *list, list->Lines);
 }
 
 std::optional<NumberedList<CardEntry>> ReadHitFile(const QString& name)

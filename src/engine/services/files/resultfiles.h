@@ -28,7 +28,10 @@ bool WriteDListFile(const QString& path, const OverlayRec& list, std::span<const
 /// *.aid.
 bool WriteAidFile(const QString& path, const QString& title, std::span<const LineRec> lines);
 
-/// The peak list as a d-I list: in the DUZO layout when the path ends in ".aid", else as *.dsp.
+/// The peaks at their shown angles, under the pattern's title.
+std::optional<OverlayRec> PeakDList();
+
+/// That list as a file: in the DUZO layout when the path ends in ".aid", else as *.dsp.
 bool WritePeakDList(const QString& path);
 
 /// *.plf: the search/match hits, or the card list.

@@ -5,7 +5,7 @@
 #include "engine/core/closing.h"
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
-#include "engine/model/annotations.h"
+#include "engine/graphics/page/pageitems.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/globals.h"
@@ -160,7 +160,7 @@ void ApplyReadingOptions()
     if (MainLayout.ThumbnailShown)
         WriteThumbnail();
     if (!Prefs.KeepAnnotations)
-        PageAnnotations = {};
+        ClearPageItems();
     if (Prefs.AutoDeadTime)
         ApplyDeadTime();
     if (CalibSet.CalibrateOnLoad)

@@ -2,18 +2,26 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/closing.h"
+#include "engine/core/messages.h"
 #include "engine/core/resultlists.h"
 #include "engine/core/settings/settingsfile.h"
 #include "engine/core/status.h"
+#include "engine/fitting/profiles.h"
+#include "engine/model/anodes.h"
+#include "engine/model/fits.h"
 #include "engine/model/globals.h"
 #include "engine/model/mainlayout.h"
-#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/scans.h"
-#include "engine/services/work/loadedscans.h"
+#include "engine/patternio/datafolder.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/services/files/fileactions.h"
 #include "engine/services/work/recentpatterns.h"
+#include "engine/services/workfile/oldwork.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/workspace/clearing.h"
+#include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/strings.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -30,6 +38,59 @@ void ClearOldWork()
     HideSideList(ListMode);
 }
 
+/// The scan files are looked for where they were, and else beside the work file.
+QStringList FindScanFiles(const OldWork& work, const QString& workFolder)
+{
+    QStringList found;
+    for (const QString& stored : work.ScanFiles) {
+        const QString path = FindFile(FileExists(stored) ? stored : workFolder + FilePart(stored));
+        if (!path.isEmpty())
+            found << path;
+    }
+    return found;
+}
+
+void TakeResultsOf(OldWork& work)
+{
+    for (const CardId& id : work.Cards)
+        LoadOverlayCard({.Id = id});
+    work.Peaks.RemoveIf([](const PeakRec& peak) { return peak.Tag >= ScanCount(); });
+    work.Paints.RemoveIf([](const PaintRec& paint) {
+        return !CurrentScan.Covers(paint.LeftAngle) || !CurrentScan.Covers(paint.RightAngle);
+    });
+    PeakList = work.Peaks;
+    PaintList = work.Paints;
+    FitProfile = work.Profiles;
+    PublishFits();
+    PageAnnotations = work.Annotations;
+    PatternNotes = work.Notes.value_or(PatternNotes);
+    DisplayColors = work.Colors.value_or(DisplayColors);
+    Notify(Changed::Everything);
+}
+
+bool ImportOldWork(const QString& path, WorkVersion version)
+{
+    OldWork work;
+    if (!ReadInput("sav", path, [&](const QString& found) { work = DecodeOldWork(version, ReadBytes(found)); }))
+        return false;
+    // Without its own pattern, the results would be laid over whichever is loaded.
+    const QStringList scans = FindScanFiles(work, FolderPart(path));
+    if (scans.isEmpty()) {
+        ShowMsg(UnableToReadText(work.ScanFiles.value(0, path)));
+        return false;
+    }
+    if (!ReadDropFile(scans.first()))
+        return false;
+
+    ClearOldWork();
+    if (work.Wavelength > 0 && !Prefs.ForceAnode)
+        SetUserWavelength(work.Wavelength);
+    ReadDropFiles(scans.mid(1), Placement::Overlay);
+    TakeResultsOf(work);
+    AddWorkSet(path);
+    return true;
+}
+
 } // namespace
 
 bool ReadSaveFile(const QString& name)
@@ -40,7 +101,7 @@ bool ReadSaveFile(const QString& name)
         return false;
 
     ShowBusy(Status::Logged, ResTextSub(Str::ReadingWorkFile, FilePart(path)));
-    const bool read = ReadWorkFile(path, ClearOldWork);
+    const bool read = version == WorkVersion::Current ? ReadWorkFile(path, ClearOldWork) : ImportOldWork(path, version);
     ShowIdle();
     if (!read)
         return false;

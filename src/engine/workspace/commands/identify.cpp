@@ -1,0 +1,70 @@
+#include "engine/workspace/commands/identify.h"
+
+#include "engine/core/commands/searchmatch.h"
+#include "engine/core/windows.h"
+#include "engine/model/notes.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/reflections.h"
+#include "engine/model/searchmatch.h"
+#include "engine/processing/peaklist.h"
+#include "engine/refdb/cardcell.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/userfiles/userentries.h"
+#include "engine/searchmatch/searchinput.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/resultfiles.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+/// The refined cell, or else that of the selected reference overlay.
+void PrepareEntryCell(CardSummary& summary)
+{
+    CellRec cell = Cell;
+    if (CellRefined || (RefOverlay.Has(OverlayIndex) && OverlayToCell(OverlayIndex, cell)))
+        CellToSummary(cell, summary);
+}
+
+int TargetUserFile()
+{
+    return RefDB.Has(CurrentUserDB) && IsLocalPDF(CurrentUserDB) ? CurrentUserDB : 0;
+}
+
+} // namespace
+
+void RunIdentifyItem(const std::function<void()>& item)
+{
+    if (!WarnCDIndexing())
+        item();
+}
+
+void SetUpSearchMatch()
+{
+    PickSMInput();
+    SMState.SMEraseHits = true;
+    SMState.SMRunRequest = SMRequest::None;
+    ShowWindow(WindowId::xSrch);
+    if (SMState.SMRunRequest == SMRequest::Search)
+        Command::RunQuickSM();
+    else if (SMState.SMRunRequest == SMRequest::SearchHitList)
+        Command::SearchHitListing();
+}
+
+bool AddPeaksToUserFile(EntryEditing editing)
+{
+    const std::optional<OverlayRec> list = EnsurePeakList(PeakListNeed::AskFirst) > 0 ? PeakDList() : std::nullopt;
+    if (!list)
+        return false;
+    ReferencePattern entry{.Name = list->Name, .Lines = list->Lines};
+    PrepareEntryCell(entry.Summary);
+    if (editing == EntryEditing::None) {
+        entry.Formula = InBrackets(PatternFileName());
+        entry.Note = PatternNotes.Private.trimmed();
+    } else if (!Command::EditUserEntry(entry)) {
+        return false;
+    }
+    return AutoAdd(TargetUserFile(), std::move(entry));
+}
+
+} // namespace kelo

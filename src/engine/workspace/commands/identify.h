@@ -1,0 +1,19 @@
+#pragma once
+// The Identify menu.
+
+#include <functional>
+
+namespace kelo {
+
+/// Runs an item of the menu, unless the index builder is at work, which it then says.
+void RunIdentifyItem(const std::function<void()>& item);
+
+/// The set-up dialog, and then the search that it asks for.
+void SetUpSearchMatch();
+
+enum class EntryEditing { InDialog, None };
+
+/// Adds the peak list, for which it offers a search, to the current user file. Returns whether it did.
+bool AddPeaksToUserFile(EntryEditing editing);
+
+} // namespace kelo

@@ -1,0 +1,65 @@
+#include "engine/workspace/commands/zoomimage.h"
+
+#include "engine/core/status.h"
+#include "engine/graphics/page/export.h"
+#include "engine/graphics/panes.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/printlayout.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/view/plotimage.h"
+#include "engine/workspace/strings.h"
+
+#include <QImage>
+#include <QScopedValueRollback>
+
+namespace kelo {
+namespace {
+
+QImage CaptureZoomPane()
+{
+    return BitmapOf([](Surface& surface) { DrawZoomPane(surface, surface.Bounds()); }, ZoomBoxSize);
+}
+
+/// Whatever layout the print page has, the picture is the one plot of the zoom pane.
+Drawing ZoomPlotPicture()
+{
+    return [picture = HardCopyPicture()](Surface& surface) {
+        const QScopedValueRollback layout(PrintLayout.PlotLayout, PageLayoutKind::OnePlot);
+        picture(surface);
+    };
+}
+
+} // namespace
+
+bool CopyZoomImage(ZoomImage kind)
+{
+    const BusyCursor busy;
+    if (kind == ZoomImage::Vector)
+        return CopyGraph(ZoomPlotPicture());
+    CopyPlotImage(CaptureZoomPane());
+    ShowStatus(Status::Logged, Str::ImageOnClipboard);
+    return true;
+}
+
+bool ExportZoomImage(const QString& path)
+{
+    const BusyCursor busy;
+    const ImageFormat format = ImageKindOf(path);
+    if (format == ImageFormat::Metafile || format == ImageFormat::Xml) {
+        QString title = PatternTitle();
+        return SaveGraph(path, ZoomPlotPicture(), title);
+    }
+    if (!SavePlotImage(CaptureZoomPane(), path))
+        return false;
+    ShowOutputFile(path);
+    return true;
+}
+
+void SaveZoomImage()
+{
+    if (const std::optional<QString> path = AskImageFile(ImageChoice::WithBitmaps))
+        ExportZoomImage(*path);
+}
+
+} // namespace kelo

@@ -1,0 +1,134 @@
+#include "engine/workspace/files/workparts.h"
+
+#include "engine/core/commands/later.h"
+#include "engine/core/commands/xml.h"
+#include "engine/core/folders.h"
+#include "engine/core/viewfile.h"
+#include "engine/core/windows.h"
+#include "engine/model/scans.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/workspace/files/filekinds.h"
+#include "engine/workspace/strings.h"
+#include "engine/xmlfiles/document.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace kelo {
+namespace {
+
+struct WorkPartNames {
+    const char* Code;
+    const char* XmlElement;
+};
+
+constexpr std::array<WorkPartNames, WorkPartCount> PartNames{{
+    {"SAV", ""},
+    {"PKS", "PeakSearch"},
+    {"DSP", "d-I-List"},
+    {"PDF", "d-I-Overlay"},
+    {"PFT", "PeakFit"},
+    {"RPT", "PhaseIDReport"},
+    {"PID", "PeakSearch"},
+    {"SZS", "SizeStrain"},
+    {"KSI", "ResidualStress"},
+    {"FIT", "PeakFit"},
+    {"2TH", "ThetaCalibration"},
+    {"ABC", "CellRefinement"},
+    {"RRP", "WPF-Report"},
+    {"GSM", "PhaseListing"},
+}};
+
+QString XmlElementOf(WorkPart part)
+{
+    return PartNames.at(std::size_t(part)).XmlElement;
+}
+
+/// Empty when there is none.
+QString WorkFileName(WorkPart part, const QString& patternPath)
+{
+    const QString name = SetFileExt(FilePart(patternPath), WorkKindCode(part));
+    const QString beside = FindFile(FolderPart(patternPath) + name);
+    return beside.isEmpty() ? FindFile(WorkFolder + name) : beside;
+}
+
+bool LoadFromDocument(WorkPart part)
+{
+    // The two lists name the results in the same order.
+    return OpenWorkList().value(part) == WorkPlace::XmlDocument &&
+           Command::LoadXmlResults(XmlResults(part), DefaultSaveName());
+}
+
+void LoadFromOwnFile(WorkPart part)
+{
+    const QString path = WorkFileName(part, DefaultSaveName());
+    if (const std::optional<FileKind> kind = FileKindOf(path))
+        LoadFileByKind(*kind, path);
+}
+
+} // namespace
+
+std::array<WorkPart, WorkPartCount> AllWorkParts()
+{
+    std::array<WorkPart, WorkPartCount> parts{};
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        parts[i] = WorkPart(i);
+    return parts;
+}
+
+QString WorkKindCode(WorkPart part)
+{
+    return PartNames.at(std::size_t(part)).Code;
+}
+
+QString WorkKindTip(WorkPart part)
+{
+    if (part == WorkPart::Overlays)
+        return Str::OverlayFileTip;
+    return part == WorkPart::Fits ? GetResText(Str::ProfileFileTip) : FileKindText(WorkKindCode(part));
+}
+
+WorkParts ListWorkParts(const QString& patternPath)
+{
+    const std::optional<XmlNode> document = IsXmlFile(patternPath) ? OpenXmlDocument(patternPath) : std::nullopt;
+    const XmlNode* pattern = document ? document->Find("Pattern") : nullptr;
+
+    WorkParts parts;
+    for (const WorkPart part : AllWorkParts()) {
+        if (pattern && pattern->Find(XmlElementOf(part)))
+            parts[part] = WorkPlace::XmlDocument;
+        else if (!WorkFileName(part, patternPath).isEmpty())
+            parts[part] = WorkPlace::OwnFile;
+    }
+    return parts;
+}
+
+WorkParts OpenWorkList()
+{
+    return ScanCount() > 0 ? ListWorkParts(DefaultSaveName()) : WorkParts();
+}
+
+void OpenWorkPart(WorkPart part)
+{
+    if (part == WorkPart::PhaseIdReport)
+        ShowWindow(WindowId::xReport);
+    else if (part > WorkPart::PhaseIdReport)
+        ViewReport(part, DefaultSaveName(), PatternTitle());
+    else if (!LoadFromDocument(part))
+        LoadFromOwnFile(part);
+}
+
+void ViewReport(WorkPart report, const QString& patternPath, const QString& title)
+{
+    const WorkPlace place = ListWorkParts(patternPath).value(report);
+    if (place == WorkPlace::OwnFile)
+        ViewFile(WorkFileName(report, patternPath));
+    else if (place == WorkPlace::Missing)
+        ViewFile(SetFileExt(patternPath, WorkKindCode(report))); // which says that it is missing
+    else if (Command::BrowseXmlReport.Handled())
+        Command::BrowseXmlReport(patternPath, XmlElementOf(report), title);
+    else
+        ViewFile(patternPath);
+}
+
+} // namespace kelo

@@ -1,0 +1,194 @@
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/commands/workspace.h"
+#include "engine/model/background.h"
+#include "engine/model/cardfilters.h"
+#include "engine/model/instrument.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/refdatabases.h"
+#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/intensity.h"
+#include "engine/processing/peaklist.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/userfiles/userentries.h"
+#include "engine/workspace/clearing.h"
+#include "engine/workspace/commands/analyses.h"
+#include "engine/workspace/commands/filters.h"
+#include "engine/workspace/commands/identify.h"
+#include "engine/workspace/commands/references.h"
+#include "engine/workspace/commands/saving.h"
+#include "engine/workspace/commands/zoomimage.h"
+#include "engine/workspace/files/loader.h"
+#include "patternfiles.h"
+#include "support/engine/scopedhandler.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/syntheticscan.h"
+
+#include <QImage>
+
+namespace kelo {
+namespace {
+
+TEST(QuickCommands, SmoothThenSwapBackAndForth)
+{
+    InstallPattern(DoubletScan(20, 60, {{28.44, 10000}}));
+    const CountArray raw = WorkCounts;
+
+    RunQuickCommand(QuickCommand::RepeatFilter);
+    const CountArray smoothed = WorkCounts;
+    EXPECT_NE(smoothed, raw);
+    EXPECT_FALSE(CanRunQuickCommand(QuickCommand::DifferenceView));
+
+    RunQuickCommand(QuickCommand::AcceptOrUndo);
+    EXPECT_EQ(WorkCounts, raw);
+    RunQuickCommand(QuickCommand::AcceptOrUndo);
+    EXPECT_EQ(WorkCounts, smoothed);
+}
+
+TEST(QuickCommands, KAlpha2IsStrippedAfterAnUnrelatedStepButOnlyOnce)
+{
+    InstallPattern(DoubletScan(60, 80, {{69.13, 10000}}));
+    RescaleMaxCounts(50000);
+    const int companion = CurrentScan.PointAt(69.33);
+    const int before = WorkCounts[companion];
+
+    RunQuickCommand(QuickCommand::Background);
+    ASSERT_TRUE(HasBackground());
+    RunQuickCommand(QuickCommand::Background, Qt::ControlModifier);
+
+    EXPECT_LT(WorkCounts[companion], before / 3);
+    EXPECT_GT(WorkCounts.front(), 1000) << "the background stays";
+    RunQuickCommand(QuickCommand::Background);
+    EXPECT_FALSE(PurgeBack(PurgeKind::Ka2Only));
+}
+
+TEST(RepeatFilter, FollowsASlitConversionByItsReverseUntilANewPatternComes)
+{
+    LoadSilicon();
+    RunFilter(PatternFilter::FixedToVariableSlit);
+    EXPECT_FALSE(CanRunFilter(PatternFilter::FixedToVariableSlit));
+    EXPECT_EQ(RepeatedFilter(), PatternFilter::VariableToFixedSlit);
+
+    for (int load = 0; load < 2; ++load) {
+        LoadPatternFile({WriteScans("a.qlv")});
+        EXPECT_EQ(RepeatedFilter(), PatternFilter::FixedToVariableSlit);
+    }
+    RepeatFilter();
+    EXPECT_EQ(LastSlitConversion, SlitConversion::FixedToVariable);
+}
+
+TEST(FlipScanData, RevertsAndInverts)
+{
+    LoadSilicon();
+    FlipScanData(ScanFlip::Revert);
+    EXPECT_NEAR(AngleOfTop(), 80 - 28.44, 0.001);
+
+    FlipScanData(ScanFlip::Invert);
+    EXPECT_EQ(std::ranges::min(WorkCounts), 101);
+    EXPECT_EQ(WorkCounts.front(), 10101);
+}
+
+TEST(Erasing, AsksAndTakesAnAppliedOperationBack)
+{
+    LoadSilicon();
+    PeakFind();
+    RescaleMaxCounts(500);
+
+    User().Answers = {Answer::Cancel, Answer::Ok, Answer::Ok};
+    EraseDisplayItem(DisplayItem::Peaks);
+    EXPECT_EQ(User().LastMessage(), "Erase Peak List?");
+    EraseDisplayItem(DisplayItem::DerivedPattern);
+    EXPECT_EQ(CurrentScan.MaxCount, 10100);
+    EXPECT_TRUE(CanErase(DisplayItem::Peaks));
+
+    EraseDisplayItem(DisplayItem::All);
+    EXPECT_FALSE(CanErase(DisplayItem::All));
+    EXPECT_EQ(ScanCount(), 1);
+}
+
+TEST(Erasing, OverlaysOutlastASimulationButNotALoadUnlessKept)
+{
+    LoadPDFIndex();
+    LoadSilicon();
+    Prefs.KeepOverlays = false;
+    ASSERT_GT(OverlayReferences("99-0001"), 0);
+
+    Command::InstallSimulation(SiliconScan(1));
+    EXPECT_EQ(OverlayCount(), 1);
+
+    LoadPatternFile({WriteScans("a.qlv")});
+    EXPECT_EQ(OverlayCount(), 0);
+}
+
+TEST(RetrieveCards, AsksAgainAfterFindingNothingThenOverlaysFewAndListsMany)
+{
+    LoadPDFIndex();
+    LoadSilicon();
+    RefDbOptions.CurrentRefDB = 1;
+    RefDbOptions.ListInMain = true;
+    std::deque<std::vector<int>> filters;
+    const ScopedHandler table(ShowWindow, [&](WindowId) {
+        if (filters.empty())
+            return false;
+        ChemFilter = {};
+        for (const int element : filters.front())
+            ChemFilter.State[element] = ElemState::Possible;
+        filters.pop_front();
+        return true;
+    });
+
+    filters = {{2}, {79}}; // helium, gold
+    RetrieveCards(RetrievalFilter::Chemistry);
+    EXPECT_TRUE(filters.empty());
+    EXPECT_EQ(OverlayCount(), 1);
+
+    filters = {{8, 13, 14, 20, 22, 26}};
+    RetrieveCards(RetrievalFilter::Chemistry);
+    EXPECT_EQ(OverlayCount(), 1);
+    EXPECT_EQ(ListMode, SideList::Cards);
+}
+
+TEST(AddPeaksToUserFile, MakesACardThatCanBeOverlaid)
+{
+    LoadPDFIndex();
+    LoadSilicon();
+    PeakFind();
+
+    const CardId id = NextFreeId(0);
+
+    ASSERT_TRUE(AddPeaksToUserFile(EntryEditing::None));
+
+    ASSERT_EQ(OverlayReferences(FormatPDFNum(id)), 1);
+    EXPECT_EQ(RefOverlay[1].Formula, "[sample.xy]");
+    ASSERT_EQ(RefOverlay[1].LineCount(), 3);
+    EXPECT_NEAR(RefOverlay[1].Lines[0].D, 3.1357, 0.001);
+}
+
+TEST(SaveFWHMCurve, ReplacesOnlyTheUsersCurveOfThatLabel)
+{
+    for (const float width : {0.1F, 0.2F}) {
+        InstrumentProfiles[0].Coef = {width, 0, 0};
+        SaveFWHMCurve(InstrumentProfiles[1].ProfileName);
+    }
+
+    ASSERT_EQ(InstrumentProfiles.Count(), BuiltInProfileCount + 1);
+    EXPECT_EQ(FwhmCurveIndex, BuiltInProfileCount);
+    EXPECT_EQ(InstrumentProfiles.back().Coef[0], 0.2F);
+}
+
+TEST(ExportZoomImage, WritesWhatTheExtensionSaysWithoutAWindow)
+{
+    LoadSilicon();
+    ZoomBoxSize = {9000, 4500};
+
+    ASSERT_TRUE(ExportZoomImage(Scratch("plot.bmp")));
+    ASSERT_TRUE(ExportZoomImage(Scratch("plot.wmf")));
+
+    EXPECT_EQ(QImage(Scratch("plot.bmp")).size(), QSize(600, 300));
+    EXPECT_TRUE(BytesOf(Scratch("plot.wmf")).startsWith("\xD7\xCD\xC6\x9A"));
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,220 @@
+#include "engine/core/commandline.h"
+#include "engine/core/commands/startup.h"
+#include "engine/core/folders.h"
+#include "engine/model/anodes.h"
+#include "engine/model/macros.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/recentfiles.h"
+#include "engine/patternio/datafolder.h"
+#include "engine/processing/peaklist.h"
+#include "engine/processing/smoothing.h"
+#include "engine/services/files/resultfiles.h"
+#include "engine/workspace/files/filekinds.h"
+#include "engine/workspace/files/opencommands.h"
+#include "patternfiles.h"
+#include "support/engine/scopedhandler.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <QFile>
+#include <QScopedValueRollback>
+
+namespace kelo {
+namespace {
+
+constexpr PatternFormat Qlv = PatternFormat::QlvAscii;
+
+TEST(Loader, ReplacesTheWorkAndOverlaysFurtherScansAndRelatedFiles)
+{
+    LoadSilicon();
+    PeakFind();
+    DataSmooth(true);
+    PlotState.ZeroShift = 0.05F;
+    OpenOptions.AutoOverlay = true;
+    OpenOptions.ReadMask = "?";
+    WriteScans("run2.qlv");
+    WriteScans("other.qlv");
+
+    ASSERT_TRUE(LoadPatternFile({WriteScans("run1.qlv", {SiliconScan(), GaussianScan({{70, 50000}}, 50, 80)}), Qlv}));
+
+    EXPECT_EQ(LoadedNames(), QStringList({"run1.qlv", "run1.qlv", "run2.qlv"}));
+    EXPECT_TRUE(PeakList.Empty());
+    EXPECT_EQ(UndoState, UndoStage::None);
+    EXPECT_EQ(PlotState.ZeroShift, 0);
+    EXPECT_NEAR(PlotState.ViewTo, 80, 0.01);
+    EXPECT_GT(PlotState.ViewHi, 50000);
+    EXPECT_EQ(RecentFiles.back().FileName, "run1.qlv");
+    EXPECT_FALSE(User().Busy);
+}
+
+TEST(Loader, AFileThatCannotBeReadLeavesTheWorkAndIsReportedOnce)
+{
+    LoadSilicon();
+    PeakFind();
+    const QString paths[] = {Scratch("missing.qlv"), WriteScratch("noise.qlv", "no numbers here\n"),
+                             WriteScratch("noise.unknown", "nor here\n")};
+    for (const int macroSteps : {0, 1}) {
+        for (const QString& path : paths) {
+            MacroRunning = macroSteps;
+            User().Messages.clear();
+            EXPECT_FALSE(ReadDropFile(path));
+            ASSERT_EQ(User().Messages.size(), 1) << path.toStdString();
+            EXPECT_TRUE(User().LastMessage().contains(path.section('/', -1)));
+            EXPECT_EQ(MacroRunning, 0);
+            EXPECT_EQ(PeakList.Count(), 3);
+        }
+    }
+}
+
+TEST(Loader, AsksBeforeAndAfterAnotherFormatOnlyWhenToldTo)
+{
+    const PatternSource mislabelled{WriteScans("a.raw"), PatternFormat::DiffracPlus};
+
+    User().Answers = {Answer::No};
+    EXPECT_FALSE(LoadPatternFile(mislabelled, OtherFormats::AskFirst));
+    EXPECT_TRUE(User().LastMessage().endsWith("Would you like to auto-test other file types?"));
+
+    User().Answers = {Answer::Yes, Answer::Yes};
+    EXPECT_TRUE(LoadPatternFile(mislabelled, OtherFormats::AskFirst));
+    EXPECT_TRUE(User().LastMessage().endsWith("Was the Pattern File Read Correctly?"));
+
+    User().Messages.clear();
+    EXPECT_TRUE(LoadPatternFile(mislabelled));
+    EXPECT_TRUE(User().Messages.isEmpty());
+}
+
+TEST(Loader, AppliesTheDeadTimeAndKeepsAZeroShiftThatIsHeld)
+{
+    Prefs.AutoDeadTime = true;
+    Prefs.DeadTime = 10;
+    KeepZeroShift = true;
+    PlotState.ZeroShift = 0.05F;
+
+    LoadPatternFile({WriteScans("a.qlv"), Qlv});
+
+    EXPECT_EQ(CurrentScan.MaxCount, 11235); // 10100 / (1 - 0.101)
+    EXPECT_EQ(std::ranges::max(UndoCounts), 10100);
+    EXPECT_EQ(PlotState.ZeroShift, 0.05F);
+}
+
+TEST(OverlayFile, ConvertsAllScansOfAnotherAnodeAfterOneQuestion)
+{
+    LoadSilicon();
+    Pattern cobalt = GaussianScan({{33.15, 1000}});
+    cobalt.Anode = FindAnode("Co");
+    User().Answers = {Answer::Yes};
+
+    ASSERT_TRUE(OverlayFile({WriteScans("co.qlv", {cobalt, cobalt}), Qlv}));
+
+    EXPECT_EQ(User().Messages, QStringList{"[co.qlv] Scanned in Anode Co - Convert to Cu?"});
+    const Pattern& last = PatternRecs(3);
+    EXPECT_NEAR(last.AngleAt(int(std::ranges::max_element(last.Counts) - last.Counts.begin())), 28.44, 0.03);
+    EXPECT_EQ(PlotState.ActiveScan, 3);
+}
+
+TEST(OverlayFile, StopsAtTheLimitAndSaysSo)
+{
+    LoadSilicon();
+    OverlaidScans.resize(MaxScans - 2, GaussianScan({}, 20, 21));
+    const PatternSource two{WriteScans("two.qlv", {SiliconScan(), SiliconScan()}), Qlv};
+
+    EXPECT_TRUE(OverlayFile(two));
+    EXPECT_FALSE(OverlayFile(two));
+
+    EXPECT_EQ(ScanCount(), MaxScans);
+    EXPECT_EQ(User().Messages, QStringList(2, "List Full - Max 499 Overlays Allowed!"));
+}
+
+TEST(AutoLoadFile, TakesTheCommandLineBeforeTheLastPattern)
+{
+    LoadPatternFile({WriteScans("last.qlv"), Qlv});
+    LoadSilicon();
+    RecentFiles = {{.FormatCode = Qlv, .Folder = Scratch() + '/', .FileName = "last.qlv"}};
+    Command::AutoLoadFile();
+    EXPECT_EQ(LoadedNames(), QStringList{"last.qlv"});
+
+    const QScopedValueRollback files(Arguments.Files, {WriteScans("a b.qlv"), WriteScans("c.qlv")});
+    Command::AutoLoadFile();
+    EXPECT_EQ(LoadedNames(), QStringList({"a b.qlv", "c.qlv"}));
+}
+
+TEST(ReadDropFiles, OpensEachFileByItsKind)
+{
+    LoadPatternFile({WriteScans("a.qlv"), Qlv}); // which writes its thumbnail
+    PeakFind();
+    SavePeakFile(Scratch("a.pks"));
+
+    EXPECT_TRUE(ReadDropFiles({WriteScans("b.qlv"), Scratch("a.gip"), Scratch("a.pks")}));
+    EXPECT_EQ(LoadedNames(), QStringList({"b.qlv", "a.qlv"}));
+    EXPECT_EQ(PeakList.Count(), 3);
+    EXPECT_EQ(PatternDataFolder(), CurrentScan.Folder);
+
+    const QString bare = WriteScans("no extension");
+    EXPECT_FALSE(ReadDropFile(bare, Placement::Overlay, UnknownFiles::Ignore));
+    EXPECT_TRUE(ReadDropFile(bare, Placement::Overlay));
+    EXPECT_EQ(LoadedNames(), QStringList({"b.qlv", "a.qlv", "no extension"}));
+}
+
+TEST(ReadPatterns, LoadsTheFirstReadableChoiceAndOverlaysTheRest)
+{
+    LoadSilicon();
+    const ScopedHandler dialog(Command::ChoosePatterns, [](OpenView) {
+        return OpenChoice{OpenAction::Load, {{Scratch("gone.qlv")}, {WriteScans("a.qlv")}, {WriteScans("b.qlv")}}};
+    });
+
+    ReadPatterns();
+
+    EXPECT_EQ(LoadedNames(), QStringList({"a.qlv", "b.qlv"}));
+}
+
+TEST(RecentFiles, AnOverlaidFileKeepsItsFormatInItsOwnEntry)
+{
+    LoadSilicon();
+    WriteScans("old.raw");
+    const QString folder = Scratch() + '/';
+    RecentFiles = {{.FormatCode = PatternFormat::DiffracPlus, .Folder = folder, .FileName = "old.raw"},
+                   {.FormatCode = PatternFormat::XYColumns, .Folder = folder, .FileName = "sample.xy"}};
+
+    ChooseRecentFile(0, Qt::ControlModifier);
+
+    ASSERT_EQ(ScanCount(), 2);
+    EXPECT_EQ(RecentFiles[0].FormatCode, Qlv);
+    EXPECT_EQ(RecentFiles[1].FormatCode, PatternFormat::XYColumns);
+}
+
+TEST(DataFolder, StepsOverUnreadableFilesAndFindsTheNewest)
+{
+    WriteScratch("b.qlv", "damaged\n");
+    WriteScans("c.qlv");
+    ReadDropFile(WriteScans("a.qlv"));
+
+    StepPatternFile(FileStep::Next);
+    EXPECT_EQ(CurrentScan.FileName, "c.qlv");
+    StepPatternFile(FileStep::Next);
+    EXPECT_EQ(User().LastStatus(), "Last File on the List!");
+
+    QFile first(Scratch("a.qlv"));
+    ASSERT_TRUE(first.open(QFile::Append));
+    first.setFileTime(QDateTime::currentDateTime().addSecs(60), QFile::FileModificationTime);
+    LoadLatestFile(Placement::Overlay);
+    EXPECT_EQ(LoadedNames(), QStringList({"c.qlv", "a.qlv"}));
+}
+
+TEST(DataFolder, CompletesTypedAndListedNames)
+{
+    const QString path = WriteScans("a.qlv");
+    ASSERT_TRUE(ResolvePatternFile(path));
+
+    EXPECT_EQ(ResolvePatternFile("A").value_or(PatternSource{}).Path, path);
+    EXPECT_FALSE(ResolvePatternFile("b"));
+    EXPECT_TRUE(User().LastStatus().startsWith("Can't Find ["));
+
+    const PatternSources listed = ReadFileList(WriteScratch("list.lst", " a.qlv \n\nnotes.doc\n/data/b.qlv\n"));
+    ASSERT_EQ(listed.size(), 2U);
+    EXPECT_EQ(listed[0].Path, path);
+    EXPECT_EQ(listed[1].Path, "/data/b.qlv");
+}
+
+} // namespace
+} // namespace kelo

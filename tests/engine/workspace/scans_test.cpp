@@ -1,0 +1,158 @@
+#include "engine/model/openoptions.h"
+#include "engine/model/plotstate.h"
+#include "engine/processing/peaklist.h"
+#include "engine/processing/smoothing.h"
+#include "engine/workspace/commands/filters.h"
+#include "engine/workspace/scans/scanadjust.h"
+#include "engine/workspace/scans/scanarithmetic.h"
+#include "engine/workspace/scans/scanoverlays.h"
+#include "patternfiles.h"
+#include "support/engine/scriptedfeedback.h"
+
+namespace kelo {
+namespace {
+
+Pattern& Overlay(const QString& name, Pattern scan = SiliconScan())
+{
+    scan.FileName = name;
+    AddScanOverlay(std::move(scan));
+    return OverlaidScans.back();
+}
+
+TEST(SwapScan, MirrorsTheAdjustmentsAndKeepsResultsOnlyForALikeRange)
+{
+    LoadSilicon();
+    PeakFind();
+    Overlay("near", GaussianScan({{30, 500}}, 20.5F, 60));
+    SetScanScale(2, 4);
+    SetScanShift(2, 0.1F);
+    Overlay("far", GaussianScan({}, 22, 60));
+    PlotState.ViewFrom = 28;
+    PlotState.ViewTo = 31;
+
+    SelectScanOverlay(2);
+    SwapScan();
+
+    EXPECT_EQ(LoadedNames(), QStringList({"near", "far", "sample.xy"}));
+    EXPECT_EQ(PlotState.ActiveScan, 3);
+    EXPECT_EQ(PatternRecs(3).ScanScale, 0.25F);
+    EXPECT_EQ(PatternRecs(3).ScanShift, -0.1F);
+    EXPECT_EQ(CurrentScan.ScanScale, 1);
+    EXPECT_EQ(PlotState.ViewFrom, 28);
+    EXPECT_EQ(PeakList.Count(), 3);
+
+    SelectScanOverlay(2);
+    SwapScan();
+    EXPECT_TRUE(PeakList.Empty());
+}
+
+TEST(EraseOver, LeavesEveryPeakWithItsOwnScan)
+{
+    LoadSilicon();
+    Overlay("b", GaussianScan({{30, 5000}}));
+    Overlay("c", GaussianScan({{40, 5000}}));
+    PeakFind();
+    OverlayPeaks();
+    ASSERT_EQ(PeakList.Count(), 5);
+
+    SelectScanOverlay(2);
+    EraseOver();
+
+    EXPECT_EQ(LoadedNames(), QStringList({"sample.xy", "c"}));
+    ASSERT_EQ(PeakList.Count(), 4);
+    const PeakRec& moved = *std::ranges::max_element(PeakList, {}, &PeakRec::Tag);
+    EXPECT_EQ(moved.Tag, 1);
+    EXPECT_NEAR(moved.TwoTheta, 40, 0.01);
+
+    FlipScansHidden();
+    EXPECT_EQ(ScanCountCaption(), "1*");
+    EraseOver();
+    EXPECT_EQ(PeakList.Count(), 3);
+    EXPECT_EQ(ScanCountCaption(), "0");
+}
+
+TEST(ScanAdjustment, FitsScaleAndShiftAndStopsAtItsLimits)
+{
+    LoadSilicon();
+    Pattern& scan = Overlay("b", SiliconScan(0.1));
+
+    ResetOrFitScanShift();
+    EXPECT_NEAR(scan.ScanShift, -0.1, 0.0101); // within half a step
+    ResetOrFitScanShift();
+    EXPECT_EQ(scan.ScanShift, 0);
+
+    scan.MaxCount = 5050;
+    ResetOrFitScanScale();
+    EXPECT_EQ(scan.ScanScale, 2);
+
+    while (StepScanOffset(StepWay::Secondary).Repeat) {
+    }
+    EXPECT_EQ(scan.CountOffset, -5050);
+    while (StepScanScale(StepWay::Secondary).Repeat) {
+    }
+    EXPECT_NEAR(scan.ScanScale * 5050, 20, 0.2);
+}
+
+TEST(ScanAdjustment, StackingClearsForeignOffsetsAndThenCycles)
+{
+    LoadSilicon();
+    Overlay("b").CountOffset = 7;
+    Overlay("c");
+    int level = 0;
+
+    for (const int expected : {0, 2020, 4040, 6060, 0}) {
+        StepCursor(Stacking::Coarse, level, StepWay::Primary);
+        EXPECT_EQ(PatternRecs(3).CountOffset, expected);
+    }
+}
+
+TEST(CloneDerived, OverlaysThePendingPatternAboveTheOthers)
+{
+    LoadSilicon();
+    RunFilter(PatternFilter::CloneDerived);
+    EXPECT_EQ(ScanCount(), 1);
+
+    DataSmooth(false);
+    RunFilter(PatternFilter::CloneDerived);
+
+    EXPECT_EQ(LoadedNames(), QStringList({"sample.xy", "sample.drv"}));
+    EXPECT_EQ(PatternRecs(2).Counts, UndoCounts);
+    EXPECT_EQ(PatternRecs(2).CountOffset, 1010);
+    EXPECT_EQ(OpenOptions.OverlayOffset, 0);
+}
+
+TEST(Merging, EachCommandTakesOnlyItsOwnKindOfScans)
+{
+    LoadSilicon();
+    Overlay("beyond", GaussianScan({}, 61, 70));
+    MergeOverlays(MergeRule::Summation);
+    EXPECT_EQ(Prefs.MergeMode, MergeRule::Average);
+    MergeSegments();
+    EXPECT_EQ(ScanCount(), 1);
+    EXPECT_NEAR(PlotState.ViewTo, 70, 0.01);
+
+    Overlay("over");
+    MergeSegments();
+    EXPECT_EQ(ScanCount(), 2);
+    MergeOverlays(MergeRule::Summation);
+    EXPECT_EQ(ScanCount(), 1);
+    EXPECT_EQ(CurrentScan.MaxCount, 20200);
+    EXPECT_EQ(Prefs.MergeMode, MergeRule::Summation);
+}
+
+TEST(AdoptShownCurve, NeedsTheCurveOnThePlot)
+{
+    LoadSilicon();
+    Overlay("b", GaussianScan({{28.44, 4000}}));
+    AdoptShownCurve(ShownCurve::Subtraction);
+    EXPECT_EQ(ScanCount(), 2);
+
+    FlipScanDifference();
+    AdoptShownCurve(ShownCurve::Subtraction);
+
+    EXPECT_EQ(ScanCount(), 1);
+    EXPECT_EQ(CurrentScan.MaxCount, 6000);
+}
+
+} // namespace
+} // namespace kelo

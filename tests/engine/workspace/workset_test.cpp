@@ -1,0 +1,195 @@
+#include "engine/core/commands/xml.h"
+#include "engine/core/folders.h"
+#include "engine/core/settings/settingsfile.h"
+#include "engine/core/viewfile.h"
+#include "engine/model/annotations.h"
+#include "engine/model/notes.h"
+#include "engine/model/recentfiles.h"
+#include "engine/processing/peaklist.h"
+#include "engine/services/files/resultfiles.h"
+#include "engine/services/workfile/workfile.h"
+#include "engine/workspace/files/filekinds.h"
+#include "engine/workspace/files/opencommands.h"
+#include "engine/workspace/files/reportbrowser.h"
+#include "engine/workspace/files/workparts.h"
+#include "engine/workspace/files/workset.h"
+#include "patternfiles.h"
+#include "platform/codec.h"
+#include "platform/files.h"
+#include "support/engine/scopedhandler.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <QFile>
+
+namespace kelo {
+namespace {
+
+QString SaveTwoScansWithPeaks()
+{
+    ReadDropFiles({WriteScans("a.qlv"), WriteScans("b.qlv")});
+    PeakFind();
+    SaveWorkFile(WorkKind::Whole, Scratch("a.sav"));
+    return Scratch("a.sav");
+}
+
+TEST(WorkSet, ComesBackWholeAndEndsAListOfFiles)
+{
+    const QString work = SaveTwoScansWithPeaks();
+    ReadDropFile(WriteScans("c.qlv"));
+
+    EXPECT_TRUE(ReadDropFiles({work, Scratch("c.qlv")}));
+
+    EXPECT_EQ(LoadedNames(), QStringList({"a.qlv", "b.qlv"}));
+    EXPECT_EQ(PeakList.Count(), 3);
+    EXPECT_EQ(RecentFiles.back().FileName, "a.qlv");
+    WriteSettings();
+    EXPECT_FALSE(FileExists(ProgFileName("ini"))) << "its settings are not the user's";
+}
+
+TEST(WorkSet, ADamagedOneLeavesTheWork)
+{
+    const QByteArray bytes = BytesOf(SaveTwoScansWithPeaks());
+    ReadDropFile(WriteScans("c.qlv"));
+    PeakFind();
+
+    EXPECT_FALSE(ReadSaveFile(WriteScratch("cut.sav", bytes.left(bytes.size() / 2))));
+
+    EXPECT_EQ(User().LastMessage(), "[cut.sav] is invalid or obsolete!");
+    EXPECT_EQ(LoadedNames(), QStringList{"c.qlv"});
+    EXPECT_EQ(PeakList.Count(), 3);
+    EXPECT_TRUE(SettingsWritable);
+}
+
+TEST(WorkSet, TheOneSavedAtTheExitIsReopenedUnlessItIsDamaged)
+{
+    ReadDropFile(WriteScans("a.qlv"));
+    PeakFind();
+    ASSERT_TRUE(SaveExitWork());
+    ClearPeakList();
+
+    AutoLoadFile();
+    EXPECT_EQ(PeakList.Count(), 3);
+    EXPECT_TRUE(SettingsWritable);
+
+    QFile::resize(LastPattern, 100);
+    AutoLoadFile();
+    EXPECT_TRUE(LastPattern.isEmpty());
+}
+
+// Each of the earlier layouts with the scan C:\DATA\old.qlv of 10 points, one peak at 28.5 degrees and one line on
+// the page. Zeros stand for the blocks that are passed over, and for counts of 0.
+class OldWorkBytes : public Codec {
+public:
+    OldWorkBytes& Zeros(int count) { return Pad(count), *this; }
+    OldWorkBytes& Word(int value) { return Write<std::int16_t>(value), *this; }
+    OldWorkBytes& Real(float value) { return Write<float>(value), *this; }
+    OldWorkBytes& Chars(const QString& text, int width) { return WriteText(text, width), *this; }
+    OldWorkBytes& Mark() { return Chars("G5", 2); }
+    OldWorkBytes& Folder() { return Zeros(2).Word(13).Chars("C:\\DATA\\*.qlv", 13); }
+    OldWorkBytes& ScanHead() { return Zeros(2).Word(1).Zeros(2).Word(10); }
+    OldWorkBytes& Notes() { return Word(4).Chars("note", 4).Word(0); }
+};
+
+QByteArray K3Bytes()
+{
+    OldWorkBytes b;
+    b.Chars("K3", 2).Zeros(80).Word(1).Zeros(120).Word(1).Zeros(4).Folder().Real(1.54F);
+    b.ScanHead().Zeros(52).Chars("OLD.QLV", 12).Zeros(114).Zeros(40).Zeros(124 + 2 + 330);
+    b.Zeros(20 + 2 + 72).Word(1).Zeros(2 + 34).Real(28.5F).Zeros(34).Zeros(50 + 2 + 468 + 2 + 528);
+    return b.Word(0).Word(1).Zeros(2).Real(0.25F).Zeros(20).Word(0).Word(0).Bytes();
+}
+
+QByteArray Z4Bytes()
+{
+    OldWorkBytes b;
+    b.Chars("Z4", 2).Word(1).Zeros(114).Zeros(864 + 244 + 2).Word(1).Folder().Real(1.54F);
+    b.ScanHead().Zeros(60).Chars("old.qlv", 64).Zeros(100).Zeros(44).Zeros(8 + 8 + 162 + 20 + 10 + 2 + 44);
+    b.Word(1).Word(0).Zeros(64 + 28).Zeros(38 + 12).Real(28.5F).Zeros(22).Zeros(44);
+    b.Zeros(6 + 2 + 54 + 2 + 136 + 26 + 100 + 380 + 2 + 108);
+    return b.Word(0).Word(1).Zeros(26 + 2).Real(0.25F).Zeros(20).Word(0).Word(0).Word(0).Notes().Bytes();
+}
+
+QByteArray G5Bytes()
+{
+    OldWorkBytes b;
+    b.Mark().Word(1).Zeros(138).Zeros(864 + 202).Mark().Zeros(2).Word(1).Folder().Mark();
+    b.ScanHead().Zeros(592).Chars("old.qlv", 64).Zeros(80).Mark().Zeros(44).Mark().Zeros(10 + 6 + 192 + 20).Mark();
+    b.Zeros(10 + 2 + 44).Word(1).Word(0).Zeros(76 + 32).Zeros(40).Real(28.5F).Zeros(36).Zeros(48).Mark();
+    b.Zeros(6 + 2 + 58 + 2 + 1148 + 28 + 100).Mark().Zeros(292).Mark().Zeros(174).Mark().Word(0).Mark();
+    b.Word(1).Zeros(28).Real(0.25F).Zeros(24).Mark();
+    return b.Word(0).Mark().Word(0).Mark().Word(0).Mark().Notes().Bytes();
+}
+
+TEST(WorkSet, ThoseOfEarlierVersionsFindTheirScansBesideThem)
+{
+    WriteScans("old.qlv");
+    for (const QByteArray& bytes : {K3Bytes(), Z4Bytes(), G5Bytes()}) {
+        SCOPED_TRACE(bytes.left(2).toStdString());
+        ReadDropFile(WriteScans("a.qlv"));
+
+        EXPECT_FALSE(ReadSaveFile(WriteScratch("old.sav", bytes.chopped(1))));
+        EXPECT_EQ(LoadedNames(), QStringList{"a.qlv"});
+
+        ASSERT_TRUE(ReadSaveFile(WriteScratch("old.sav", bytes)));
+        EXPECT_EQ(LoadedNames(), QStringList{"old.qlv"});
+        ASSERT_EQ(PeakList.Count(), 1);
+        EXPECT_EQ(PeakList[1].TwoTheta, 28.5F);
+        ASSERT_EQ(PageAnnotations.LineItems.Count(), 1);
+        EXPECT_EQ(PageAnnotations.LineItems[1].X1, 0.25F);
+        EXPECT_EQ(PatternNotes.Private, bytes.startsWith("K3") ? "" : "note");
+    }
+}
+
+TEST(WorkSet, AnEarlierOneWithoutItsScanDoesNotLendItsPeaksToAnother)
+{
+    LoadSilicon();
+
+    EXPECT_FALSE(ReadSaveFile(WriteScratch("old.sav", G5Bytes())));
+
+    EXPECT_EQ(User().LastMessage(), "Unable to Read [old.qlv]");
+    EXPECT_TRUE(PeakList.Empty());
+}
+
+TEST(WorkParts, AreFoundInTheDocumentOrBesideItAndCanBeOpened)
+{
+    const QString document = WriteScratch("b.xml", "<QLV><Pattern><PeakFit/></Pattern></QLV>");
+    WriteScratch("B.PID", "report");
+    EXPECT_EQ(ListWorkParts(document), (WorkParts{{WorkPart::Fits, WorkPlace::XmlDocument},
+                                                  {WorkPart::FitReport, WorkPlace::XmlDocument},
+                                                  {WorkPart::PeakReport, WorkPlace::OwnFile}}));
+
+    QString viewed;
+    const ScopedHandler viewer(Command::ShowViewer, [&](const ViewRequest& request) { viewed = request.Path; });
+    ReadDropFile(WriteScans("b.qlv"));
+    PeakFind();
+    SavePeakFile(Scratch("b.pks"));
+    ClearPeakList();
+
+    OpenWorkPart(WorkPart::Peaks);
+    OpenWorkPart(WorkPart::PeakReport);
+
+    EXPECT_EQ(PeakList.Count(), 3);
+    EXPECT_EQ(viewed, Scratch("B.PID"));
+}
+
+TEST(ReportBrowser, ShowsFilesUntilItIsCancelledAndRemembersItsFolder)
+{
+    int shown = 0;
+    const ScopedHandler viewer(Command::ShowViewer, [&](const ViewRequest&) { ++shown; });
+    User().Files = {WriteScratch("a.pid", "one"), WriteScratch("a.fit", "two")};
+
+    BrowseReports(ReportPlace::OutputFolder);
+    BrowseReports(ReportPlace::OutputFolder);
+    BrowseReports(ReportPlace::UserFolder);
+
+    EXPECT_EQ(shown, 2);
+    const auto& asked = User().FileRequests;
+    ASSERT_EQ(asked.size(), 5U);
+    EXPECT_EQ(asked[3].Folder + "a.pid", Scratch("a.pid"));
+    EXPECT_EQ(asked[4].Folder, UserFolder);
+    EXPECT_EQ(asked[0].Filters.value(3), "Peak Search Report File (*.pid)");
+    EXPECT_TRUE(asked[0].Filters.filter("?").isEmpty()) << "every kind has a name";
+}
+
+} // namespace
+} // namespace kelo
