@@ -4,6 +4,7 @@
 #include "engine/graphics/axes/axisticks.h"
 #include "engine/graphics/axes/rulers.h"
 #include "engine/graphics/layers/backgroundlayer.h"
+#include "engine/graphics/layers/cardsticks.h"
 #include "engine/graphics/layers/fittedprofiles.h"
 #include "engine/graphics/layers/overlaysticks.h"
 #include "engine/graphics/layers/paintedareas.h"
@@ -102,7 +103,8 @@ PlotMap DrawZoomPane(Surface& surface, const QRectF& box, const PlotOptions& opt
 {
     Plot plot{.Target = surface, .Map = ZoomPaneMap(box), .Options = options};
     PaintPatternBack(plot, WindowColors.PatternFade);
-    PaintZoomWindow(plot);
+    if (PaintZoomWindow(plot))
+        DrawCardLines(plot);
     return plot.Map;
 }
 

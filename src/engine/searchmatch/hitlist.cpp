@@ -2,6 +2,7 @@
 
 #include "engine/core/quantities/angles.h"
 #include "engine/model/anodes.h"
+#include "engine/model/colortables.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/searchmatch/searchinput.h"
@@ -35,6 +36,8 @@ bool AddHit(CardEntry card)
         return false;
     }
     StoreHitLines(card);
+    if (card.ListColor == 0)
+        card.ListColor = DisplayColors.Overlays[SMHits.Count() + 1];
     SMHits.Add(std::move(card));
     return true;
 }

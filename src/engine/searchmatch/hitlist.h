@@ -14,7 +14,8 @@ constexpr int MaxHitLines = 200;
 /// The number of the card in SMHits; 0 when it is not listed.
 int FindHit(const CardEntry& card);
 
-/// Appends a card that has been read, with its lines. Refuses with HitListFull when there is no room.
+/// Appends a card that has been read, with its lines and, if it has none, a colour. Refuses with HitListFull when there
+/// is no room.
 bool AddHit(CardEntry card);
 void HitListFull();
 

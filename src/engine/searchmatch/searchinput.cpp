@@ -70,10 +70,15 @@ Answer AskRemoveBackground()
 
 Sm::Pattern SearchPattern()
 {
+    return SearchPattern(WorkCounts);
+}
+
+Sm::Pattern SearchPattern(std::span<const int> counts)
+{
     const int count = std::clamp(CurrentScan.NumPoints() > 0 ? CurrentScan.PointAt(SearchUpperTwoTheta()) + 1 : 0, 0,
                                  CurrentScan.NumPoints());
     Sm::Pattern pattern{
-        {CurrentScan.StartAngle + ShownShift(), CurrentScan.StepSize, {WorkCounts.begin(), WorkCounts.begin() + count}},
+        {CurrentScan.StartAngle + ShownShift(), CurrentScan.StepSize, {counts.begin(), counts.begin() + count}},
         Lambda()};
 
     const AnodeRec& anode = CurrentAnode();
@@ -82,6 +87,16 @@ Sm::Pattern SearchPattern()
         pattern.Wavelength2 = anode.KAlpha2;
     }
     return pattern;
+}
+
+double TallestPeak(std::span<const int> counts)
+{
+    if (counts.empty())
+        return 1;
+    std::vector<int> ranked(counts.begin(), counts.end());
+    const auto median = ranked.begin() + std::ssize(ranked) / 2;
+    std::ranges::nth_element(ranked, median);
+    return std::max(double(std::ranges::max(counts)) - *median, 1.0);
 }
 
 Sm::Options SearchOptions(const SMParamsRec& params)

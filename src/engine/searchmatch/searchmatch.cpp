@@ -4,6 +4,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/progress.h"
 #include "engine/model/globals.h"
+#include "engine/model/scans.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/databases.h"
@@ -73,11 +74,11 @@ std::optional<Sm::Result> SearchRemaining(std::span<const Sm::Peak> peaks, const
 }
 
 /// Nothing when stopped.
-std::optional<std::vector<Candidate>> Search(SMMode mode, int mainDb)
+std::optional<std::vector<Candidate>> Search(SMMode mode, int mainDb, std::span<const int> counts)
 {
     const Progress progress(Str::SearchMatching);
     const std::unique_ptr<SearchCards> cards = CardsToSearch(mode, mainDb);
-    const Sm::Pattern pattern = SearchPattern();
+    const Sm::Pattern pattern = SearchPattern(counts);
     const Sm::Options options = SearchOptions(SMParams);
     const auto result = cards ? Sm::FullSM(pattern, *cards, options, UpdateProgress) : std::nullopt;
     if (!result)
@@ -97,6 +98,12 @@ std::optional<std::vector<Candidate>> Search(SMMode mode, int mainDb)
         candidates.push_back({cards->EntryOf(hit), false, true});
     }
     return candidates;
+}
+
+void ScaleCandidates(float factor)
+{
+    for (Candidate& candidate : pending)
+        candidate.Card.IScale *= factor;
 }
 
 int HighestGroup()
@@ -136,7 +143,7 @@ int ListCandidates(std::vector<Candidate> candidates, SMAnalysis analysis)
 
 } // namespace
 
-void DoSearchMatch(SMMode mode, int mainDb)
+void DoSearchMatch(SMMode mode, int mainDb, std::span<const int> residual)
 {
     SMState.SMRunRequest = SMRequest::None;
     if (mode == SMMode::Recalculate) {
@@ -148,11 +155,13 @@ void DoSearchMatch(SMMode mode, int mainDb)
         return;
     Guarded("sm0", [&] {
         ApplySearchChemistry();
-        auto candidates = Search(mode, mainDb);
+        auto candidates = Search(mode, mainDb, residual.empty() ? WorkCounts : residual);
         if (candidates && candidates->empty())
             ShowStatus(Status::Logged, Str::NoMatchFound);
         if (candidates)
             pending = std::move(*candidates);
+        if (!residual.empty())
+            ScaleCandidates(static_cast<float>(TallestPeak(residual) / TallestPeak(WorkCounts)));
     });
 }
 

@@ -3,6 +3,8 @@
 // Search/match of the current pattern, in two steps: DoSearchMatch scores the cards, and RunSearchMatch lists the
 // best of them in SMHits. Both show their progress, stop on ESC and report their own errors.
 
+#include <span>
+
 namespace kelo {
 
 enum class SMMode {
@@ -12,8 +14,9 @@ enum class SMMode {
     HitListing,     ///< The cards of the frequent-hit listing.
 };
 
-/// `mainDb` is a number of RefDB or a MainDb. Leaves SMPendingCount() candidates.
-void DoSearchMatch(SMMode mode, int mainDb);
+/// `mainDb` is a number of RefDB or a MainDb. Leaves SMPendingCount() candidates. A `residual` is searched in
+/// place of the current pattern's counts; the hits' scales still refer to the pattern.
+void DoSearchMatch(SMMode mode, int mainDb, std::span<const int> residual = {});
 
 int SMPendingCount();
 void ResetCandidates();

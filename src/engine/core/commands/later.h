@@ -15,4 +15,7 @@ inline Action<const QString&, const QString&, const QString&> BrowseXmlReport{"B
 /// The XML browser on a document. Without it the file viewer shows the document's text.
 inline Action<const QString&> BrowseXmlFile{"BrowseXmlFile"};
 
+/// The crystal structure of the current card, which is an entry of a structure database. Answers whether it opened.
+inline Query<bool> ShowCardStructure{"ShowCardStructure"};
+
 } // namespace kelo::Command

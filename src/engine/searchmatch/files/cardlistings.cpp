@@ -15,6 +15,7 @@ namespace kelo {
 namespace {
 
 constexpr int NumberWidth = 7;
+constexpr int MostHits = 32766;
 
 std::optional<CardId> CardIdAt(QStringView text)
 {
@@ -38,6 +39,23 @@ std::vector<Entry> ReadListing(const char* tag, const QString& path, std::option
         }
     });
     return entries;
+}
+
+/// The other lines stay as they are, whether they can be read or not.
+void CountInListing(QStringList& lines, const CardEntry& card)
+{
+    const auto lineOf = [&card](int count) {
+        return QString::number(count) + u'\t' + FormatPDFNum(CardId::FromKey(card.Id.Key())) + u'\t' +
+               PhaseCaption(card);
+    };
+    for (QString& line : lines) {
+        if (const auto entry = ParseFrequentHit(line); entry && entry->Id.Key() == card.Id.Key()) {
+            line = lineOf(std::min(entry->Count + 1, MostHits));
+            return;
+        }
+    }
+    if (lines.size() < MaxListingEntries)
+        lines << lineOf(1);
 }
 
 } // namespace
@@ -74,7 +92,7 @@ QString HitListingFile(const QString& name)
 
 std::optional<FrequentHit> ParseFrequentHit(const QString& line)
 {
-    constexpr int ShortestLine = 11, MostHits = 32766;
+    constexpr int ShortestLine = 11;
     const QString text = line.trimmed();
     const qsizetype tab = text.indexOf(u'\t');
     if (text.size() < ShortestLine || tab < 1)
@@ -89,6 +107,21 @@ std::optional<FrequentHit> ParseFrequentHit(const QString& line)
 std::vector<FrequentHit> ReadHitFrequencies()
 {
     return ReadListing("hit", HitListingFile(RefDbPaths.HitListName), ParseFrequentHit);
+}
+
+void UpdateHitListing()
+{
+    if (SMCheckedCount() == 0)
+        return;
+    Guarded("hit", [] {
+        const QString path = HitListingFile(RefDbPaths.HitListName);
+        QStringList lines = FileExists(path) ? ReadLines(FindFile(path)) : QStringList();
+        for (const CardEntry& hit : SMHits) {
+            if (hit.Checked)
+                CountInListing(lines, hit);
+        }
+        SaveLines(path, lines);
+    });
 }
 
 } // namespace kelo

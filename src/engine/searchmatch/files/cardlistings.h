@@ -34,4 +34,7 @@ std::optional<FrequentHit> ParseFrequentHit(const QString& line);
 /// Of the current listing, RefDbPaths.HitListName.
 std::vector<FrequentHit> ReadHitFrequencies();
 
+/// Counts the checked hits once more in the current listing. A failure is reported.
+void UpdateHitListing();
+
 } // namespace kelo

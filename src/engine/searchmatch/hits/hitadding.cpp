@@ -1,0 +1,107 @@
+#include "engine/searchmatch/hits/hitadding.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/changes.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/status.h"
+#include "engine/refdb/cardreader.h"
+#include "engine/refdb/cardsort.h"
+#include "engine/searchmatch/files/cardlistings.h"
+#include "engine/searchmatch/hitlist.h"
+#include "engine/searchmatch/hits/hitediting.h"
+#include "engine/searchmatch/hits/hitstate.h"
+#include "engine/searchmatch/hits/selection.h"
+#include "engine/searchmatch/hits/strings.h"
+
+namespace kelo {
+namespace {
+
+constexpr int UnscoredFom = 999;
+
+CardEntry AsHit(CardEntry card, std::span<const FrequentHit> frequent)
+{
+    const auto found = std::ranges::find(frequent, card.Id.Key(), [](const FrequentHit& hit) { return hit.Id.Key(); });
+    card.HitFrequency = found == frequent.end() ? 0 : found->Count;
+    if (card.Fom < 1 || card.Fom >= UnscoredFom) {
+        card.Fom = UnscoredFom;
+        card.IScale = card.DRatio = 1;
+        card.Shift2T = 0;
+        card.ListColor = 0;
+    }
+    return card;
+}
+
+void AppendCards(ListedCards which)
+{
+    const bool excluding = SMParams.ApplyExclusions && PhaseIdList.Count() > 1;
+    const std::vector<CardId> excluded = excluding ? ReadExclusions() : std::vector<CardId>();
+    const std::vector<FrequentHit> frequent = ReadHitFrequencies();
+    for (const CardEntry& card : PhaseIdList) {
+        const bool wanted = (which == ListedCards::All || card.Mark) && FindHit(card) == 0 &&
+                            std::ranges::count(excluded, card.Id.Key(), &CardId::Key) == 0;
+        if (wanted && !AddHit(AsHit(card, frequent)))
+            break;
+    }
+}
+
+int EntryOf(const CardEntry& card)
+{
+    const auto found =
+        std::ranges::find_if(PhaseIdList, [&](const CardEntry& entry) { return SameCard(card.Id, card.Db, entry); });
+    return found == PhaseIdList.end() ? 0 : static_cast<int>(found - PhaseIdList.begin()) + 1;
+}
+
+} // namespace
+
+void AddHits(ListedCards which)
+{
+    const int countBefore = SMHits.Count();
+    ShowBusy(Status::Plain, Str::AddingHits);
+    Guarded("add", [which] { AppendCards(which); });
+    ShowIdle();
+    if (SMHits.Count() == countBefore)
+        return;
+    SaveHitState();
+    ListHits(countBefore + 1);
+}
+
+void AddHitOfEntry(int entry)
+{
+    for (int number = 1; number <= PhaseIdList.Count(); ++number)
+        PhaseIdList[number].Mark = number == entry;
+    AddHits(ListedCards::Marked);
+}
+
+bool AcceptHit()
+{
+    const CardEntry* hit = SelectedHit();
+    if (!hit)
+        return false;
+    if (EntryOf(*hit) > 0) {
+        ShowStatus(Status::Logged, ResTextSub(Str::HitAlreadyAccepted, CardPDFNum(*hit)));
+        return false;
+    }
+    PhaseIdList.Add(*hit);
+    PhaseIdIndex = PhaseIdList.Count();
+    SortAccepted(HitSortColumn);
+    return true;
+}
+
+void AcceptAllHits()
+{
+    PhaseIdList.Assign(SMHits);
+    PhaseIdIndex = std::min(PhaseIdList.Count(), 1);
+    HitSortColumn = SMState.SMSortKey;
+    FomColumnOn = true;
+    Notify(Changed::Hits);
+}
+
+void SortAccepted(int key)
+{
+    const CardEntry selected = PhaseIdList.Has(PhaseIdIndex) ? PhaseIdList[PhaseIdIndex] : CardEntry();
+    SortHitList(PhaseIdList, HitSortColumn = key, TieMode::Fom);
+    PhaseIdIndex = EntryOf(selected);
+    Notify(Changed::Hits);
+}
+
+} // namespace kelo

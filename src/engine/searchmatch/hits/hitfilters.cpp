@@ -1,0 +1,122 @@
+#include "engine/searchmatch/hits/hitfilters.h"
+
+#include "engine/core/commands/hitlists.h"
+#include "engine/core/quantities/overlaylines.h"
+#include "engine/core/windows.h"
+#include "engine/model/cardfilters.h"
+#include "engine/model/searchmatch.h"
+#include "engine/refdb/cardtests.h"
+#include "engine/searchmatch/files/chemfilterfile.h"
+#include "engine/searchmatch/hits/hitediting.h"
+#include "engine/searchmatch/hits/selection.h"
+
+namespace kelo {
+namespace {
+
+using Hit = const CardEntry&;
+
+std::span<const std::int16_t> ElementsOf(Hit hit)
+{
+    return std::span(hit.Chemistry.Elements).first(hit.Chemistry.ElementCount());
+}
+
+bool FailsChemistry(Hit hit)
+{
+    return !ChemFilterOK(hit.Chemistry);
+}
+
+void OfferElementsOfHits()
+{
+    ResetChemFilter();
+    for (Hit hit : SMHits) {
+        for (const int element : ElementsOf(hit)) {
+            ChemFilter.State[element] = ElemState::Possible;
+            for (const int partner : ElementsOf(hit))
+                ElemAffinity[element].set(partner);
+        }
+    }
+}
+
+/// Removes the other hits that have the selected one's key.
+template <class Key>
+bool TrimSame(Key key)
+{
+    if (!SelectedHit())
+        return false;
+    const CardEntry kept = *SelectedHit();
+    return RemoveHits([&](Hit hit) { return key(hit) == key(kept) && (hit.Id != kept.Id || hit.Db != kept.Db); });
+}
+
+} // namespace
+
+bool TrimByChemistry()
+{
+    OfferElementsOfHits();
+    return Command::ShowChemTrimming() && CheckChemFilter(IfBlank::Report) && RemoveHits(FailsChemistry);
+}
+
+bool TrimByStoichiometry()
+{
+    return ShowWindow(WindowId::xForm) && RemoveHits([](Hit hit) { return !CodeFilterOK(hit.Chemistry); });
+}
+
+bool TrimByCell()
+{
+    return ShowWindow(WindowId::xUnit) && RemoveHits([](Hit hit) { return !RangeFilterOK(hit.Summary); });
+}
+
+bool TrimByCategory()
+{
+    ColorMask = 0;
+    for (Hit hit : SMHits)
+        ColorMask |= hit.Chemistry.ColorBits;
+    return ShowWindow(WindowId::xCPDF) && RemoveHits([](Hit hit) { return !ColorFilterOK(hit.Chemistry); });
+}
+
+bool TrimByCardData()
+{
+    return ShowWindow(WindowId::xMisc) && RemoveHits([](Hit hit) { return !MaskFilterOK(hit.Summary); });
+}
+
+bool TrimSameChemistry()
+{
+    return TrimSame([](Hit hit) { return std::pair(hit.Chemistry.Elements, hit.Chemistry.Amounts); });
+}
+
+bool TrimSameName()
+{
+    return TrimSame(
+        [](Hit hit) { return (hit.IsMineral() ? ShortPhaseName(hit.Name) : hit.Formula.trimmed()).toLower(); });
+}
+
+bool TrimByClass(KeptClasses kept)
+{
+    const int unwanted = CardSummary::Uncommon | (kept == KeptClasses::Common ? CardSummary::Intermediate : 0);
+    return RemoveHits([unwanted](Hit hit) { return hit.Id.Flags < 0 || hit.Summary.ClassBits & unwanted; });
+}
+
+bool TrimByPreset(ElementSet set)
+{
+    PresetChemFilter(set);
+    const auto excluded = [](int element) { return ChemFilter.State[element] == ElemState::Excluded; };
+    return RemoveHits([&](Hit hit) { return std::ranges::any_of(ElementsOf(hit), excluded); });
+}
+
+bool TrimByFilterFile(const QString& name)
+{
+    return ReadChemFilter(name) && RemoveHits(FailsChemistry);
+}
+
+void PearsonFilterFromCard(const CardSummary& card)
+{
+    RangeFilter.SGNumber = 0;
+    RangeFilter.Z = 0;
+    RangeFilter.CellRange = {};
+    RangeFilter.VolumeRange = {};
+    RangeFilter.CellTypes = card.System == CardSystem::None ? 0 : 1 << (static_cast<int>(card.System) - 1);
+    RangeFilter.Centrings = CentringBitOf(card);
+    RangeFilter.Atoms = card.Atoms;
+    TopLinesOn = false;
+}
+
+} // namespace kelo

@@ -1,0 +1,16 @@
+#pragma once
+
+// A copy of the hit list on disk, to which the user can return after trimming the list. Failures are reported.
+
+namespace kelo {
+
+/// Writes nothing for a list of fewer than three hits. Returns whether it wrote.
+bool SaveHitState();
+
+/// A missing or damaged file leaves the list as it is. Returns whether the list was replaced.
+bool RestoreHitState();
+
+bool HasHitState();
+void DeleteHitState();
+
+} // namespace kelo

@@ -1,0 +1,238 @@
+#include "engine/searchmatch/hits/hittable.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/cardtexts/summarytexts.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/searchmatch.h"
+#include "engine/refdb/cardsort.h"
+#include "engine/searchmatch/hitanalysis.h"
+#include "engine/searchmatch/hits/hitediting.h"
+#include "engine/searchmatch/hits/selection.h"
+#include "engine/searchmatch/hits/strings.h"
+#include "engine/services/files/textreports.h"
+#include "engine/xmlfiles/phasecontent.h"
+#include "platform/convert.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+
+namespace kelo {
+namespace {
+
+using Hit = const CardEntry&;
+
+struct HitColumn {
+    const char* Code;
+    QString Caption;
+    QString (*Text)(Hit);
+    Align Alignment = Align::Right;
+};
+
+constexpr int FomColumn = 2;
+constexpr int RatioColumn = 10;
+constexpr int SpaceGroupColumn = 12;
+constexpr int ShortColumnCount = 11;
+constexpr int SideListColumnCount = 17;
+
+QString WholePctText(float scale)
+{
+    const int percent = ClampToInt(std::floor(scale * 100));
+    return percent < 1 ? QStringLiteral("<1") : NumText(percent);
+}
+
+std::vector<HitColumn> HitColumns()
+{
+    return {
+        {"id", "?", [](Hit h) { return h.Name.trimmed(); }, Align::Left},
+        {"cf", Str::HitFormulaColumn, [](Hit h) { return h.Formula.trimmed(); }, Align::Left},
+        {"fm", Str::HitFomColumn, [](Hit h) { return FormatFixed(h.Fom / 10.0, 1); }},
+        {"qm", "K", QualityMarkText},
+        {"ds", "D", [](Hit h) { return SumSource(h.Summary); }},
+        {"c#", Str::HitNumberColumn, CardPDFNum, Align::Centre},
+        {"ht", QString(Str::HitFrequencyColumn).remove('&'), [](Hit h) { return NumText(h.HitFrequency); }},
+        {"nl", Str::HitLinesColumn, [](Hit h) { return NumText(h.LineCount); }},
+        {"i%", "I%", [](Hit h) { return WholePctText(h.IScale); }},
+        {"of", Str::HitOffsetColumn, [](Hit h) { return FormatFixed(h.Shift2T, 3); }},
+        {"d0", Str::HitRatioColumn, [](Hit h) { return FormatFixed(h.DRatio < 0.5F ? 1 : h.DRatio, 3); }},
+        {"rr", Str::HitRirColumn, [](Hit h) { return SumRIR(h.Summary); }},
+        {"sg", Str::HitSpaceGroupColumn, [](Hit h) { return SumSGroup(h.Summary); }, Align::Left},
+        {"aa", "a   ", [](Hit h) { return SumCellEdge(h.Summary, 0); }},
+        {"bb", "b   ", [](Hit h) { return SumCellEdge(h.Summary, 1); }},
+        {"cc", "c   ", [](Hit h) { return SumCellEdge(h.Summary, 2); }},
+        {"zz", "Z", [](Hit h) { return SumZ(h.Summary); }},
+        {"it", "G", HitGroupText},
+        {"cs", Str::HitStructureColumn, [](Hit h) { return CardSourceText(h.Id.Flags); }},
+    };
+}
+
+std::vector<HitColumn> HitColumns(HitListKind kind)
+{
+    std::vector<HitColumn> columns = HitColumns();
+    if (SMState.SMShortColumns || kind == HitListKind::SideList)
+        columns.resize(SMState.SMShortColumns ? ShortColumnCount : SideListColumnCount);
+    return columns;
+}
+
+void ColorCells(TableRow& row, int lastColumn, ColorRef color)
+{
+    for (int column = 0; column <= lastColumn; ++column)
+        row.CellColors[column] = ToQColor(color);
+}
+
+void ColorHitRow(TableRow& row, Hit hit)
+{
+    const int limit = 10 * SMParams.ColorFOMLimit;
+    if (SMState.SMClassColors) {
+        ColorCells(row, 4 - static_cast<int>(CardClasses.HitClassMode), HitClassColor(hit));
+        if (CardClasses.HitClassMode == ClassScheme::CrystalSystem)
+            row.CellColors[SpaceGroupColumn] = ToQColor(HitClassColor(hit));
+    } else if (limit > 0 ? hit.Fom > 0 && hit.Fom <= limit : hit.Checked) {
+        ColorCells(row, FomColumn, SMState.SMHitColor != 0 ? SMState.SMHitColor : Colors::LightBlue);
+    }
+}
+
+int QualityRank(const QString& mark)
+{
+    const qsizetype place = QStringList{"+", "C", " ", "?", "D"}.indexOf(mark);
+    return place < 0 ? 6 : static_cast<int>(place) + 1;
+}
+
+/// What the scatter plot takes from a cell.
+double ValueOf(const QString& code, const QString& cell, Hit hit)
+{
+    if (code == "qm")
+        return QualityRank(cell);
+    if (code == "ds")
+        return std::min(static_cast<int>(hit.Summary.Source) + 1, 4);
+    if (code == "sg")
+        return hit.Summary.SGNumber;
+    return code == "it" ? hit.Group : Val(cell);
+}
+
+std::vector<XYSource::Column> GetXYList()
+{
+    const QStringList notPlotted{"id", "cf", "c#", "of", "cs"};
+    const std::vector<HitColumn> columns = HitColumns();
+    std::vector<XYSource::Column> offered;
+    for (int number = 0; const TableColumn& column : TabulateHits(HitListKind::Results).Columns) {
+        if (!notPlotted.contains(columns[number++].Code) && !column.Caption.trimmed().isEmpty())
+            offered.push_back({number, column.Caption.trimmed()});
+    }
+    return offered;
+}
+
+std::vector<float> ColumnValues(int column)
+{
+    std::vector<float> values(SMHits.Count());
+    if (column < 1)
+        return values;
+    const HitColumn shown = HitColumns().at(column - 1);
+    std::ranges::transform(SMHits, values.begin(),
+                           [&](Hit hit) { return static_cast<float>(ValueOf(shown.Code, shown.Text(hit), hit)); });
+    return values;
+}
+
+XYSource::Points GetXYData(int xColumn, int yColumn)
+{
+    const std::vector<float> x = ColumnValues(xColumn);
+    if (yColumn > 0)
+        return {x, ColumnValues(yColumn)};
+    XYSource::Points edges;
+    for (const int axis : {0, 1, 2}) {
+        edges.X.insert(edges.X.end(), x.begin(), x.end());
+        for (Hit hit : SMHits)
+            edges.Y.push_back(hit.Summary.Edge[axis]);
+    }
+    return edges;
+}
+
+void SelectItem(bool erase, int point)
+{
+    if (SMHits.Empty() || point < 1)
+        return;
+    SelectSMHit((point - 1) % SMHits.Count() + 1);
+    if (erase)
+        EraseHit(Erasing::Selected);
+}
+
+} // namespace
+
+Table TabulateHits(HitListKind kind)
+{
+    const bool accepted = kind == HitListKind::Accepted;
+    const std::span<const CardEntry> all = (accepted ? PhaseIdList : SMHits).Items();
+    const std::span<const CardEntry> hits = all.first(std::min<std::size_t>(all.size(), MaxSMHits));
+    const bool showRatio = std::ranges::any_of(hits, [](Hit hit) { return hit.DRatio != 1; });
+    const std::vector<HitColumn> columns = HitColumns(kind);
+
+    Table table{.Title = Str::SMHitListing};
+    for (const HitColumn& column : columns)
+        table.Columns.push_back({column.Caption, column.Alignment});
+    table.Columns[0].Caption = SortKeyCaption(CountOf(hits), accepted ? HitSortColumn : SMState.SMSortKey);
+    if (!showRatio)
+        table.Columns[RatioColumn].Caption = " ";
+
+    for (Hit hit : hits) {
+        TableRow& row = table.AddRow({});
+        for (const HitColumn& column : columns)
+            row.Cells << column.Text(hit);
+        if (!showRatio)
+            row.Cells[RatioColumn] = " ";
+        if (kind == HitListKind::Results)
+            row.Checked = hit.Checked;
+        ColorHitRow(row, hit);
+        if (RefDbOptions.ListColorKey && !accepted)
+            row.CellColors[HitNumberColumn] = ToQColor(hit.ListColor);
+    }
+    return table;
+}
+
+int HitColumnKey(int column, int current)
+{
+    return FieldCodeIndex(HitColumns().at(column).Code, current);
+}
+
+ColorRef HitClassColor(const CardEntry& card)
+{
+    enum { Common = 5, Intermediate, Uncommon, Calculated };
+    const CardSummary& summary = card.Summary;
+    switch (CardClasses.HitClassMode) {
+    case ClassScheme::DataSource:
+        return CardClasses.KindColors[static_cast<int>(std::min(summary.Source, DataSource::Unknown))];
+    case ClassScheme::CrystalSystem: {
+        constexpr std::array ColorOfSystem{5, 5, 4, 3, 2, 1, 1, 0}; // by CardSystem
+        return CardClasses.SystemColors[summary.System <= CardSystem::Cubic ? ColorOfSystem[int(summary.System)] : 5];
+    }
+    case ClassScheme::PatternClass:
+        break;
+    }
+    if (summary.ClassBits & CardSummary::Uncommon || card.Id.IsDeleted())
+        return CardClasses.KindColors[Uncommon];
+    if (summary.ClassBits & CardSummary::Intermediate)
+        return CardClasses.KindColors[Intermediate];
+    return CardClasses.KindColors[InCalcSets(card.Id.Set) ? Calculated : Common];
+}
+
+QString HitGroupText(const CardEntry& hit)
+{
+    const int group = GroupOf(hit);
+    if (group == 0)
+        return " ";
+    const auto hidden = std::ranges::count(HiddenHits, group, GroupOf);
+    return hidden > 0 ? NumText(hidden) : QString(QChar('A' + group - 1));
+}
+
+bool SaveHitList(const QString& path)
+{
+    if (IsXmlFile(path))
+        return XmlSavePhaseList(path, SMHits.Items());
+    SortHits(SMState.SMSortKey);
+    return SaveListReport(path, TabulateHits(HitListKind::Results));
+}
+
+XYSource HitXYSource()
+{
+    return {GetXYList, GetXYData, SelectItem};
+}
+
+} // namespace kelo

@@ -1,0 +1,38 @@
+#pragma once
+
+// Hits as a table: for the lists on the screen, the clipboard and the text report.
+
+#include "engine/core/commands/hitlists.h"
+#include "engine/core/table.h"
+#include "engine/model/cards.h"
+
+namespace kelo {
+
+enum class HitListKind {
+    Results,  ///< SMHits, with check boxes.
+    SideList, ///< SMHits, without check boxes, groups and structure numbers.
+    Accepted, ///< The first MaxSMHits cards of PhaseIdList.
+};
+
+/// The column of the card numbers, from 0.
+constexpr int HitNumberColumn = 5;
+
+/// In the order that the list has.
+Table TabulateHits(HitListKind kind);
+
+/// The sort key that a click on a column, from 0, chooses: its reverse when that is the `current` one.
+int HitColumnKey(int column, int current);
+
+/// The card's colour in the classification that the user has chosen.
+ColorRef HitClassColor(const CardEntry& card);
+
+/// How many members of the hit's similarity group are hidden or, when none is, the group's letter.
+QString HitGroupText(const CardEntry& hit);
+
+/// Sorts the hits, and writes them as a text report or, to the path of an XML document, as a phase list.
+bool SaveHitList(const QString& path);
+
+/// The hit list for the scatter plot.
+XYSource HitXYSource();
+
+} // namespace kelo
