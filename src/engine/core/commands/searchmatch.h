@@ -9,7 +9,4 @@ namespace kelo::Command {
 /// Searches with the current settings, without the set-up window, and shows the hits.
 inline Action<> RunQuickSM{"RunQuickSM"};
 
-/// The same among the cards of the frequent-hit listing.
-inline Action<> SearchHitListing{"SearchHitListing"};
-
 } // namespace kelo::Command

@@ -2,7 +2,6 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/closing.h"
-#include "engine/core/commands/searchmatch.h"
 #include "engine/core/keystate.h"
 #include "engine/core/resultlists.h"
 #include "engine/fitting/fitwindows.h"
@@ -24,6 +23,7 @@
 #include "engine/refdb/databases.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/commands/filters.h"
+#include "engine/workspace/commands/hitviews.h"
 #include "engine/workspace/commands/references.h"
 
 namespace kelo {
@@ -145,7 +145,7 @@ void RunQuickCommand(QuickCommand command, Qt::KeyboardModifiers modifiers)
     case QuickCommand::Background:
         return QuickBackground(control);
     case QuickCommand::SearchMatch:
-        return Command::RunQuickSM();
+        return RunQuickSM();
     case QuickCommand::ReferenceList:
         return PDFReady() ? ShowPDFList(control ? CardListPlace::SideList : CardListPlace::Window) : SetUpDatabases();
     }

@@ -1,6 +1,5 @@
 #include "engine/workspace/commands/identify.h"
 
-#include "engine/core/commands/searchmatch.h"
 #include "engine/core/windows.h"
 #include "engine/model/notes.h"
 #include "engine/model/refdatabases.h"
@@ -13,6 +12,7 @@
 #include "engine/searchmatch/searchinput.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/resultfiles.h"
+#include "engine/workspace/commands/hitviews.h"
 #include "platform/text.h"
 
 namespace kelo {
@@ -46,9 +46,9 @@ void SetUpSearchMatch()
     SMState.SMRunRequest = SMRequest::None;
     ShowWindow(WindowId::xSrch);
     if (SMState.SMRunRequest == SMRequest::Search)
-        Command::RunQuickSM();
+        RunQuickSM();
     else if (SMState.SMRunRequest == SMRequest::SearchHitList)
-        Command::SearchHitListing();
+        RunQuickSM(SMMode::HitListing);
 }
 
 bool AddPeaksToUserFile(EntryEditing editing)

@@ -215,7 +215,6 @@ void InstallSimulation(const Pattern& scan)
     const QScopedValueRollback keepOverlays(Prefs.KeepOverlays, true);
     ClearForNewPattern();
     CountsPerSecond = false;
-    Ka2Present = PlotState.AnodeIndex != UserAnode && Prefs.WaveLine != AnodeLine::KBeta;
     InstallPattern(scan, ScanOrigin::Derived);
 }
 

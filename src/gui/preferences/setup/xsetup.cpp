@@ -83,6 +83,7 @@ void xSetup::ChooseSet(int position)
     if (position == m_chosenSet)
         return;
     if (m_chosenSet == 0) { // So that "Current Settings" can bring them back.
+        SettingsWritable = true;
         WriteDisplayFiles();
         WriteSettings();
     }
