@@ -1,0 +1,71 @@
+#include "engine/simulation/overlayphases.h"
+
+#include "engine/processing/linelist.h"
+
+namespace kelo {
+namespace {
+
+/// What a scale is multiplied with to give the area of the phase's full-scale line.
+float FullScaleWidth(const OverlayRec& overlay, float step)
+{
+    return LineFWHM(BuildLineList(overlay, 0, 0.1F)[0].TwoTheta, overlay.CrystalSize, step);
+}
+
+bool AllHave(const std::vector<OverlayRec*>& phases, float OverlayRec::*value)
+{
+    return phases.size() > 1 &&
+           std::ranges::all_of(phases, [value](const OverlayRec* phase) { return phase->*value > 0; });
+}
+
+void NormaliseWeights(const std::vector<OverlayRec*>& phases)
+{
+    float sum = 0;
+    for (const OverlayRec* phase : phases)
+        sum += phase->WtPct;
+    for (OverlayRec* phase : phases)
+        phase->WtPct /= sum;
+}
+
+} // namespace
+
+SimPhase PhaseOfOverlay(const OverlayRec& overlay, float from, float to)
+{
+    return {BuildLineList(overlay, from, to), overlay.ScaleBase, overlay.CrystalSize, overlay.IScale};
+}
+
+std::vector<OverlayRec*> ShownOverlays()
+{
+    std::vector<OverlayRec*> shown;
+    for (OverlayRec& overlay : RefOverlay) {
+        if (overlay.IsShown())
+            shown.push_back(&overlay);
+    }
+    return shown;
+}
+
+void WeightsFromScales(float step)
+{
+    const auto phases = ShownOverlays();
+    if (!AllHave(phases, &OverlayRec::RIR))
+        return;
+    for (OverlayRec* phase : phases)
+        phase->WtPct = phase->IScale * FullScaleWidth(*phase, step) / phase->RIR;
+    NormaliseWeights(phases);
+}
+
+void ScalesFromWeights(float step)
+{
+    const auto phases = ShownOverlays();
+    if (!AllHave(phases, &OverlayRec::RIR) || !AllHave(phases, &OverlayRec::WtPct))
+        return;
+    NormaliseWeights(phases);
+    float largest = 0;
+    for (OverlayRec* phase : phases) {
+        phase->IScale = phase->RIR * phase->WtPct / FullScaleWidth(*phase, step);
+        largest = std::max(largest, phase->IScale);
+    }
+    for (OverlayRec* phase : phases)
+        phase->IScale /= largest;
+}
+
+} // namespace kelo

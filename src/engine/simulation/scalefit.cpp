@@ -1,0 +1,166 @@
+#include "engine/simulation/scalefit.h"
+
+#include "engine/model/background.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/model/simsettings.h"
+#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/leastsquares.h"
+#include "engine/simulation/overlayphases.h"
+#include "platform/convert.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace kelo {
+namespace {
+
+constexpr double HighestCorrelation = 0.95;
+constexpr double SmallestScale = 0.01;
+constexpr int FurthestShift = 10; // points
+constexpr int MostShifts = 4;
+
+/// The points that are fitted.
+struct FitWindow {
+    int First;
+    int Count;
+};
+
+struct FitPhase {
+    OverlayRec* Overlay;
+    std::vector<double> Shape; // over the window
+};
+
+SimPhase PhaseOf(const OverlayRec& overlay)
+{
+    return PhaseOfOverlay(overlay, SimSettings.RangeStart, SimSettings.RangeEnd);
+}
+
+double Dot(const FitPhase& a, const FitPhase& b)
+{
+    return std::inner_product(a.Shape.begin(), a.Shape.end(), b.Shape.begin(), 0.0);
+}
+
+void RemoveHidden(std::vector<FitPhase>& phases)
+{
+    std::erase_if(phases, [](const FitPhase& phase) { return !phase.Overlay->IsShown(); });
+}
+
+/// Of two phases that the pattern cannot tell apart, the later one goes.
+void DropCorrelatedPhases(std::vector<FitPhase>& phases)
+{
+    for (size_t later = 1; later < phases.size(); ++later) {
+        for (size_t earlier = 0; earlier < later; ++earlier) {
+            const FitPhase& a = phases[earlier];
+            const FitPhase& b = phases[later];
+            if (std::abs(Dot(a, b)) > HighestCorrelation * std::sqrt(Dot(a, a) * Dot(b, b)))
+                b.Overlay->Shown = OverlayShown::Hidden;
+        }
+    }
+    RemoveHidden(phases);
+}
+
+bool SolveScales(const std::vector<FitPhase>& phases, FitWindow window, std::span<const float> base)
+{
+    NormalEquations equations(phases.size());
+    std::vector<double> terms(phases.size());
+    for (int i = 0; i < window.Count; ++i) {
+        std::ranges::transform(phases, terms.begin(), [i](const FitPhase& phase) { return phase.Shape[i]; });
+        equations.Add(terms, double(WorkCounts[window.First + i]) - base[window.First + i]);
+    }
+    const auto solution = equations.GaussSolve();
+    for (size_t j = 0; solution && j < phases.size(); ++j) {
+        OverlayRec& overlay = *phases[j].Overlay;
+        overlay.IScale = float(solution->Value[j]);
+        if (overlay.IScale < SmallestScale) {
+            overlay.Shown = OverlayShown::Hidden;
+            overlay.IScale = overlay.WtPct = 0;
+        }
+    }
+    return solution.has_value();
+}
+
+/// The best fit at the present zero shift.
+std::optional<Simulator> FitScales(FitWindow window)
+{
+    Simulator simulator(SimGrid::Of(CurrentScan), PlotState.ZeroShift);
+    if (SimSettings.AddBackground && HasBackground())
+        simulator.Curve().assign(BackgroundCurve.begin(), BackgroundCurve.end());
+
+    std::vector<FitPhase> phases;
+    for (OverlayRec* overlay : ShownOverlays())
+        phases.push_back({overlay, simulator.Shape(PhaseOf(*overlay), window.First, window.Count)});
+    DropCorrelatedPhases(phases);
+    for (size_t before = 0; before != phases.size(); RemoveHidden(phases)) {
+        before = phases.size();
+        if (!SolveScales(phases, window, simulator.Curve()))
+            return std::nullopt;
+    }
+    if (phases.empty())
+        return std::nullopt;
+    for (const FitPhase& phase : phases)
+        simulator.AddPhase(PhaseOf(*phase.Overlay));
+    return simulator;
+}
+
+int BestShiftPoints(FitWindow window, std::span<const float> curve)
+{
+    const auto misfit = [&](int shift) {
+        double sum = 0;
+        for (int p = window.First + FurthestShift + 1; p < window.First + window.Count - FurthestShift - 1; ++p)
+            sum += std::abs(double(WorkCounts[p]) - curve[p + shift]);
+        return sum;
+    };
+    int best = 0;
+    for (int shift = -FurthestShift; shift <= FurthestShift; ++shift) {
+        if (misfit(shift) < misfit(best))
+            best = shift;
+    }
+    return best;
+}
+
+float ResidualError(FitWindow window, std::span<const float> curve)
+{
+    double squares = 0;
+    double total = 0;
+    for (int p = window.First; p < window.First + window.Count; ++p) {
+        const double observed = std::max(WorkCounts[p], 1);
+        squares += std::pow(curve[p] - observed, 2) / observed;
+        total += observed;
+    }
+    return float(std::sqrt(squares / total));
+}
+
+} // namespace
+
+std::optional<CountArray> FitOverlayScales()
+{
+    const int first = std::max(CurrentScan.PointAt(SimSettings.RangeStart), 0);
+    const FitWindow window{first,
+                           std::min(CurrentScan.PointAt(SimSettings.RangeEnd) + 1, CurrentScan.NumPoints()) - first};
+    if (window.Count < 1)
+        return std::nullopt;
+
+    const float oldShift = std::exchange(PlotState.ZeroShift, 0.0F);
+    std::optional<Simulator> fit = FitScales(window);
+    for (int round = 0; fit && round < MostShifts; ++round) {
+        const int shift = BestShiftPoints(window, fit->Curve());
+        if (shift == 0)
+            break;
+        PlotState.ZeroShift += float(shift) * CurrentScan.StepSize;
+        fit = FitScales(window);
+    }
+    if (!fit) {
+        PlotState.ZeroShift = oldShift;
+        return std::nullopt;
+    }
+
+    WeightsFromScales(CurrentScan.StepSize);
+    SimSettings.ResidualError = ResidualError(window, fit->Curve());
+    CountArray counts = fit->Counts();
+    std::fill_n(counts.begin(), window.First, 0);
+    std::fill(counts.begin() + window.First + window.Count, counts.end(), 0);
+    return counts;
+}
+
+} // namespace kelo

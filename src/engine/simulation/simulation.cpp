@@ -1,0 +1,233 @@
+#include "engine/simulation/simulation.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/cardtexts/summarytexts.h"
+#include "engine/core/changes.h"
+#include "engine/core/commands/workspace.h"
+#include "engine/core/messages.h"
+#include "engine/core/quantities/overlaylines.h"
+#include "engine/core/status.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
+#include "engine/processing/linelist.h"
+#include "engine/processing/peaklist.h"
+#include "engine/processing/undocopy.h"
+#include "engine/simulation/overlayphases.h"
+#include "engine/simulation/scalefit.h"
+#include "engine/simulation/strings.h"
+#include "numlib/simulate/scaling.h"
+#include "platform/convert.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <QScopedValueRollback>
+
+namespace kelo {
+namespace {
+
+constexpr int MostLines = 10000;
+constexpr int LongestTitle = 80;
+constexpr float SmallestStep = 0.001F;
+
+void CompleteRange()
+{
+    if (SimSettings.StepSize < SmallestStep)
+        SimSettings.StepSize = ScanCount() > 0 ? CurrentScan.StepSize : SimSettingsRec().StepSize;
+    if (SimSettings.RangeEnd == SimSettings.RangeStart) {
+        SimSettings.RangeStart = CurrentScan.StartAngle;
+        SimSettings.RangeEnd = CurrentScan.EndAngle;
+    }
+}
+
+bool CheckLineCount()
+{
+    int lines = 0;
+    for (const OverlayRec* overlay : ShownOverlays())
+        lines += overlay->LineCount();
+    if (lines > MostLines)
+        ShowMsg(ResTextNum(Str::TooManyLines, MostLines), Msg::Information);
+    return lines <= MostLines;
+}
+
+/// Returns whether a phase is left.
+bool HideOverlaysOutOfRange()
+{
+    for (OverlayRec* overlay : ShownOverlays()) {
+        overlay->LinesInRange = BuildLineList(*overlay, SimSettings.RangeStart, SimSettings.RangeEnd).Count();
+        if (overlay->LinesInRange == 0)
+            overlay->Shown = OverlayShown::Hidden;
+    }
+    return !ShownOverlays().empty();
+}
+
+Simulator SimulateOverlays(SimGrid grid, float zeroShift)
+{
+    ScalesFromWeights(grid.Step);
+    Simulator simulator(grid, zeroShift);
+    for (const OverlayRec* overlay : ShownOverlays())
+        simulator.AddPhase(PhaseOfOverlay(*overlay, SimSettings.RangeStart, SimSettings.RangeEnd));
+    simulator.AddBackgroundAndHump();
+    simulator.AddCountingNoise(SimSettings.NoiseLevel);
+    return simulator;
+}
+
+CountArray SimulateCurve()
+{
+    Simulator simulator = SimulateOverlays(SimGrid::Of(CurrentScan), PlotState.ZeroShift);
+    ScalePowder(simulator.Curve(), CurrentScan.MaxCount, 1);
+    return simulator.Counts();
+}
+
+void ClassifyAmounts()
+{
+    if (OverlayCount() < 2)
+        return;
+    const auto present = [](const OverlayRec& overlay) { return overlay.IScale != 0; };
+    if (std::ranges::count_if(RefOverlay, present) == 1)
+        std::ranges::find_if(RefOverlay, present)->WtPct = 1;
+    for (OverlayRec& overlay : RefOverlay)
+        overlay.Tag = PhaseAmountClass(overlay);
+}
+
+bool SimulateFromLineLists(SimulationMode mode)
+{
+    const BusyCursor busy;
+    if (SimSettings.RangeEnd <= SimSettings.RangeStart || !HideOverlaysOutOfRange())
+        return false;
+    if (mode == SimulationMode::NewScan) {
+        const Pattern scan = SimulateNewScan();
+        const QScopedValueRollback keepDoublet(Ka2Present);
+        PlotState.XLock = PlotState.YLock = false;
+        PlotState.ZeroShift = 0;
+        Command::InstallSimulation(scan);
+        return true;
+    }
+
+    const std::optional<CountArray> curve = mode == SimulationMode::Fit ? FitOverlayScales() : SimulateCurve();
+    if (!curve)
+        return false;
+    ClassifyAmounts();
+    TurnOnOops(DerivedKind::Simulation, *curve);
+    if (mode == SimulationMode::Fit)
+        ShowStatus(Status::Logged, Str::ResidualOfFit + Format(SimSettings.ResidualError, "#0.0%"));
+    return true;
+}
+
+} // namespace
+
+bool DISimulate(SimulationMode mode)
+{
+    if (OverlayCount() < 1 || (mode != SimulationMode::NewScan && ScanCount() < 1))
+        return false;
+    CompleteRange();
+    if (!CheckLineCount() || (mode == SimulationMode::NewScan && !CheckPointCount()))
+        return false;
+
+    ResetPeakViews();
+    const bool done = SimulateFromLineLists(mode);
+    if (!done) {
+        for (OverlayRec& overlay : RefOverlay)
+            overlay.IScale = 1;
+        ShowMsg(Str::SimulationHalted);
+    }
+    Notify(Changed::Overlays | Changed::View);
+    return done;
+}
+
+Pattern SimulateNewScan()
+{
+    Pattern scan{{.FormatCode = PatternFormat::KeloAscii,
+                  .FileName = CheckFileName(SimSettings.FileName) + ".dif",
+                  .FileDate = QDateTime::currentDateTime(),
+                  .Title = SimSettings.Title,
+                  .Simulated = Simulation::FromLines,
+                  .StartAngle = SimSettings.RangeStart,
+                  .StepSize = SimSettings.StepSize,
+                  .Anode = PlotState.AnodeIndex}};
+    Simulator simulator = SimulateOverlays({scan.StartAngle, scan.StepSize, SimPointCount(), SimSettings.MaxCounts}, 0);
+    scan.Counts = ScalePattern(simulator.Curve(), SimSettings.MaxCounts);
+    scan.UpdateExtent();
+    return scan;
+}
+
+void SimulateSearchHits()
+{
+    std::vector<SimPhase> phases;
+    const auto wanted = [&] { return SMState.SimulateChecked && std::ssize(phases) < MostSimulatedPhases; };
+    for (const CardEntry& hit : SMHits) {
+        if (hit.Checked && wanted())
+            phases.push_back({HitLineList(hit), hit.MaxIntensity, hit.CrystalSize, hit.IScale});
+    }
+    for (int number = 1; SMState.ShowMainOverlays && number <= OverlayCount(); ++number) {
+        if (wanted() && !HiddenByHits(number) && RefOverlay[number].IsShown())
+            phases.push_back(PhaseOfOverlay(RefOverlay[number], 0, 0));
+    }
+
+    ComparisonCounts.clear();
+    if (!phases.empty()) {
+        Simulator simulator(SimGrid::Of(CurrentScan), PlotState.ZeroShift);
+        for (const SimPhase& phase : phases)
+            simulator.AddPhase(phase);
+        simulator.AddBackgroundAndHump();
+        ComparisonCounts = simulator.Counts();
+    }
+    Notify(Changed::View);
+}
+
+void SetSimRange()
+{
+    SimSettings.RangeStart = CurrentScan.StartAngle;
+    SimSettings.RangeEnd = CurrentScan.EndAngle;
+    if (!SimSettings.AutoRange && ScanCount() > 0)
+        return;
+
+    constexpr float highest = 179;
+    float from = highest;
+    float to = 1;
+    for (const OverlayRec* overlay : ShownOverlays()) {
+        for (const LineRec& line : BuildLineList(*overlay, 0, highest)) {
+            from = std::min(from, line.TwoTheta);
+            to = std::max(to, line.TwoTheta);
+        }
+    }
+    if (from <= to) {
+        SimSettings.RangeStart = std::max(std::floor(from - 2), 1.0F);
+        SimSettings.RangeEnd = float(ToInt(to + 0.5));
+    }
+}
+
+void SetSimNames()
+{
+    if (!RefOverlay.Has(OverlayIndex))
+        return;
+    const OverlayRec& overlay = RefOverlay[OverlayIndex];
+    SimSettings.FileName = overlay.IsCard ? 'P' + OverlayPDFNum(overlay) : StripExt(overlay.FileName);
+    SimSettings.Title = RefOverlayCaption(overlay, false);
+}
+
+void AddCellToSimTitle()
+{
+    const CardSummary& card = CurrentCard.Summary;
+    const QStringList cell{FormatFixed(card.Edge[0], 3), FormatFixed(card.Edge[1], 3), FormatFixed(card.Edge[2], 3),
+                           SumAxisRatio(card)};
+    const QString summary = SpInBrackets(SumSGroup(card) + ": " + cell.join(' ').trimmed());
+    const bool fits = SimSettings.Title.size() + summary.size() <= LongestTitle;
+    SimSettings.Title = (fits ? SimSettings.Title : CurrentCard.Name.trimmed()) + summary;
+}
+
+int SimPointCount()
+{
+    const double range = double(SimSettings.RangeEnd) - SimSettings.RangeStart;
+    return ClampToInt(std::floor(range / std::max(SimSettings.StepSize, SmallestStep) + 0.1) + 1, 1);
+}
+
+bool CheckPointCount()
+{
+    if (SimPointCount() > MaxScanPoints)
+        ShowMsg(ResTextNum(Str::MaxSimulatedPoints, MaxScanPoints) + '\n' + Str::ReduceStepOrRange, Msg::Information);
+    return SimPointCount() <= MaxScanPoints;
+}
+
+} // namespace kelo

@@ -1,0 +1,26 @@
+#include "engine/structures/massabsorption.h"
+
+#include "engine/model/anodes.h"
+#include "engine/model/plotstate.h"
+#include "engine/structures/formula.h"
+
+namespace kelo {
+
+float FormulaMAC(const QString& formula)
+{
+    constexpr int bismuth = 83;
+    const PerElement<float> amounts = ParseFormula(formula);
+    const float weight = FormulaElems(amounts);
+    if (PlotState.AnodeIndex == UserAnode || weight == 0)
+        return 0;
+
+    float sum = 0;
+    for (int z = 1; z <= ElementEntries; ++z) {
+        if (amounts[z] != 0 && z > bismuth)
+            return 0;
+        sum += amounts[z] * Element[z].Weight / weight * Element[z].MAC.at(size_t(PlotState.AnodeIndex));
+    }
+    return sum;
+}
+
+} // namespace kelo

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace kelo {
+
+/// The mass absorption coefficient of a compound for the K-alpha line of the anode in use, in cm2/g. 0 where the tables
+/// do not reach: for the user's anode, and for elements beyond bismuth.
+float FormulaMAC(const QString& formula);
+
+} // namespace kelo

@@ -1,0 +1,287 @@
+// The simulation window. Over the search/match results it simulates the checked hits, otherwise the shown overlays.
+
+#include "engine/core/commands/preferences.h"
+#include "engine/core/messages.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/registration.h"
+#include "engine/core/status.h"
+#include "engine/model/overlays.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
+#include "engine/processing/backgroundcurve.h"
+#include "engine/services/files/presets.h"
+#include "engine/simulation/phasesizes.h"
+#include "engine/simulation/simulation.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/presets.h"
+#include "gui/kit/windows/window.h"
+#include "gui/simulation/strings.h"
+#include "platform/numberparse.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+constexpr int SmallestSize = 10; // Angstrom
+
+PhaseSource Source()
+{
+    return FormOpen(WindowId::xMatch) ? PhaseSource::SearchMatch : PhaseSource::Overlays;
+}
+
+bool OverSearchMatch()
+{
+    return Source() == PhaseSource::SearchMatch;
+}
+
+void SimulateSM()
+{
+    if (OverSearchMatch())
+        SimulateSearchHits();
+}
+
+/// In Angstrom, of what the user typed in the chosen unit. ">1000" and sizes too small to be real stand for none.
+int TypedSize(double typed, int largest)
+{
+    const int size = ClampToInt(typed * (Prefs.SizeUnit == LengthUnit::Nanometre ? 10 : 1), 0, largest);
+    return size < SmallestSize ? 0 : size;
+}
+
+NumberField& Limited(const QString& name, Bound<double> value, double lowest, double highest, int decimals)
+{
+    return Number(name, std::move(value)).Range(lowest, highest).Clamp().StoreOnLeaving().Decimals(decimals).Width(5);
+}
+
+/// With the pattern's background, a new scan must have the pattern's points.
+bool FreeRange()
+{
+    return !SimSettings.AddBackground;
+}
+
+void FollowPatternAndOverlays()
+{
+    SimSettings.AddBackground &= HasBackground();
+    SimSettings.AutoRange &= FreeRange();
+    if (ScanCount() > 0)
+        SimSettings.StepSize = CurrentScan.StepSize;
+    SetSimRange();
+    SetSimNames();
+}
+
+ListContent PhaseList()
+{
+    const auto fill = [] {
+        Table table{.Columns = {{SizeUnitCaption(true), Align::Right, true},
+                                {Str::CardNumber, Align::Left},
+                                {Str::PhaseId, Align::Left}}};
+        for (const SizedPhase& phase : SimulatedPhases(Source()))
+            table.AddRow({FormatSize(*phase.CrystalSize), phase.Label, phase.Caption});
+        return table;
+    };
+    const auto edit = [](int row, int, const QString& text) {
+        if (!text.trimmed().isEmpty())
+            *SimulatedPhases(Source()).at(size_t(row - 1)).CrystalSize = TypedSize(Val(text), 10000);
+        SimulateSM();
+    };
+    return {.Fill = fill, .Follows = Changed::Overlays | Changed::Hits | Changed::Wavelength, .OnEdit = edit};
+}
+
+class xSimu : public ToolWindow {
+public:
+    xSimu();
+
+protected:
+    bool eventFilter(QObject* field, QEvent* event) override;
+
+private:
+    Item ProfileParameters();
+    Item NewPattern();
+    Item Buttons();
+
+    bool ListShown() const { return m_sizesShown || OverSearchMatch(); }
+    void Run(SimulationMode mode);
+    void Create();
+    void EstimateOrHideSizes();
+    void StepAndRun(const QObject* field, int direction);
+
+    NumberField* m_size = nullptr;
+    TextField* m_file = nullptr;
+    TextField* m_title = nullptr;
+    std::optional<SimulationMode> m_lastRun;
+    bool m_sizesShown = false;
+};
+
+xSimu::xSimu() : ToolWindow(WindowId::xSimu, Str::SimulationTitle, 13)
+{
+    FollowPatternAndOverlays();
+    auto& phases = ListView("pList", PhaseList()).VisibleIf([this] { return ListShown(); });
+    phases.setMaximumHeight(8 * fontMetrics().lineSpacing());
+    SetLayout(Column{ProfileParameters(), Panel("NewPattern", NewPattern()).VisibleIf([this] { return !ListShown(); }),
+                     phases, Buttons()});
+}
+
+Item xSimu::ProfileParameters()
+{
+    SimSettingsRec& s = SimSettings;
+    const Bound<double> size(
+        [] { return SimSettings.CrystalSize / (Prefs.SizeUnit == LengthUnit::Nanometre ? 10.0 : 1.0); },
+        [](double typed) { SimSettings.CrystalSize = TypedSize(typed, 2000); });
+    m_size =
+        &Number("SimuSize", size).StoreOnLeaving().Format([](double) { return FormatSize(SimSettings.CrystalSize); });
+    auto& strain = Limited("txStrain", s.Strain, 0, 25, 3);
+    m_size->Tip([] { return SizeUnitCaption(); }).installEventFilter(this);
+    strain.installEventFilter(this);
+
+    auto& background = Check("SimuBack", Str::AddBackground, s.AddBackground).EnabledIf([] { return HasBackground(); });
+    return Group{
+        Str::ProfileParameters,
+        Grid{
+            {Option("SimuType(0)", Str::PearsonVII, Is(s.Shape, ProfileShape::PearsonVII)).OnChange(SimulateSM),
+             Str::Exponent, Limited("SimuSkew(1)", s.Exponent, 0.5, 4, 3), Str::CrystalliteSize, *m_size},
+            {Option("SimuType(1)", Str::PseudoVoigt, Is(s.Shape, ProfileShape::PseudoVoigt)).OnChange(SimulateSM),
+             Str::Lorentzian, Limited("SimuSkew(2)", s.Mixing, 0, 1, 3), Str::LatticeStrain, strain},
+            {Check("SimuKal2", Str::Ka2Present, Ka2Present).OnChange(SimulateSM), Str::Skewness,
+             Limited("SimuSkew(0)", s.Skewness, -0.9, 0.9, 3), Str::NoiseSigmas,
+             Limited("SimuNois", s.NoiseLevel, 0, 9, 2)},
+            {background.OnChange(FollowPatternAndOverlays).OnChange(SimulateSM),
+             Row{Check("SimuAmor", Str::AddAmorphous, s.AddAmorphous).OnChange(SimulateSM),
+                 Limited("SimuArea", s.AmorphousPercent, 0, 99, 0),
+                 Limited("SimuPeak", s.AmorphousPeak, 0, 180, 2).Tip(Str::AmorphousAngle),
+                 Limited("SimuWide", s.AmorphousWidth, 1, 50, 2).Tip(Str::FwhmDegrees)}},
+        }};
+}
+
+Item xSimu::NewPattern()
+{
+    SimSettingsRec& s = SimSettings;
+    const auto typedRange = [] { return FreeRange() && !SimSettings.AutoRange; };
+    m_file = &TextBox("SimuFile",
+                      {[] { return SimSettings.FileName; }, [](const QString& name) { SimSettings.FileName = name; }})
+                  .MaxLength(60);
+    connect(m_file, &QLineEdit::editingFinished, this, [] { SimSettings.FileName = StripExt(SimSettings.FileName); });
+    m_title = &TextBox("SimuName", {[] { return SimSettings.Title; },
+                                    [](const QString& title) { SimSettings.Title = title.trimmed(); }})
+                   .MaxLength(80);
+
+    auto& start = Number("SimuXbeg", s.RangeStart).Accept([](double angle) {
+        return angle > 0 && angle <= SimSettings.RangeEnd - 1;
+    });
+    auto& end = Number("SimuXend", s.RangeEnd).Accept([](double angle) {
+        return angle >= SimSettings.RangeStart + 1 && angle < 180;
+    });
+    return Column{
+        Label("PointCount", [] { return ResTextNum(Str::CreateNewPattern, SimPointCount()); }),
+        Group{{},
+              Grid{
+                  {Str::StartAngle, start.Decimals(2).EnabledIf(typedRange), Str::FinalAngle,
+                   end.Decimals(2).EnabledIf(typedRange), Str::StepAngle,
+                   Number("SimuStep", s.StepSize).Range(0.001, 1).Decimals(5).EnabledIf(FreeRange)},
+                  {Str::FileName, *m_file,
+                   Row{Check("SimuMaxT", Str::MaxRange, s.AutoRange).EnabledIf(FreeRange).OnChange(SetSimRange)}},
+                  {Str::ScanId,
+                   Row{Grow(*m_title), Str::MaxIntensity, Limited("SimuMaxC", s.MaxCounts, 100, 1e8, 0).Width(8)}},
+              }},
+    };
+}
+
+Item xSimu::Buttons()
+{
+    const auto hasPattern = [] { return ScanCount() > 0; };
+    const auto canCreate = [] { return OverlayCount() > 0 && !OverSearchMatch(); };
+    const auto canFit = [=] { return canCreate() && hasPattern(); };
+    const auto readPreset = [](const QString& path) {
+        const bool read = ReadSimPreset(path);
+        FollowPatternAndOverlays();
+        SimulateSM();
+        return read;
+    };
+    const auto reset = [] {
+        DefaultsSCAN();
+        FollowPatternAndOverlays();
+        SimulateSM();
+    };
+    auto& overlay = Button(
+        "SimuOver", [] { return OverSearchMatch() ? Str::Update : Str::Overlay; },
+        [this] { OverSearchMatch() ? SimulateSM() : Run(SimulationMode::Curve); });
+    return Column{
+        Row{Grow(Presets("fList", {"sps", SpInBrackets(Str::CurrentSettings), readPreset, WriteSimPreset})),
+            Button("SimuXSZ", Str::EstimateSizes, [this] { EstimateOrHideSizes(); }).EnabledIf(hasPattern),
+            Button("SimuView", Str::FwhmCurve, [] { Command::ShowPreferences(PrefsPage::Instrument); })},
+        Row{Button("SimuScan", Str::Create, [this] { Create(); }).EnabledIf(canCreate),
+            overlay.EnabledIf([=] { return OverSearchMatch() ? SMState.SimulateChecked : canFit(); }),
+            Button("SimuLFit", Str::LeastSquaresFit, [this] { Run(SimulationMode::Fit); }).EnabledIf(canFit), Stretch{},
+            Button("SimuHome", Str::Reset, reset), HelpButton(), CloseButton("SimuQuit")},
+    };
+}
+
+void xSimu::Run(SimulationMode mode)
+{
+    m_lastRun = mode;
+    DISimulate(mode);
+}
+
+void xSimu::Create()
+{
+    if (SimSettings.AutoRange)
+        SetSimRange();
+    if (CheckFileName(SimSettings.FileName).isEmpty()) {
+        ShowMsg(Str::EnterFileNameFirst, Msg::Information);
+        m_file->setFocus();
+    } else if (SimSettings.Title.isEmpty()) {
+        ShowMsg(Str::EnterTitleFirst, Msg::Information);
+        m_title->setFocus();
+    } else if (CheckPointCount() && AskProceed(Str::WorkToBeErased)) {
+        Run(SimulationMode::NewScan);
+    }
+}
+
+void xSimu::EstimateOrHideSizes()
+{
+    if (std::exchange(m_sizesShown, false) && !OverSearchMatch())
+        return;
+    const SizeEstimate estimate = EstimateSizes(Source());
+    if (estimate == SizeEstimate::Common)
+        ShowStatus(Status::Logged, GetResText(Str::CrystalliteSize) + ' ' + FormatSize(SimSettings.CrystalSize));
+    m_sizesShown = estimate == SizeEstimate::PerPhase;
+    Notify(Changed::Overlays);
+    SimulateSM();
+}
+
+void xSimu::StepAndRun(const QObject* field, int direction)
+{
+    Handler([=, this] {
+        if (m_lastRun && (field == m_size ? StepCrystalSize(direction) : StepStrain(direction)))
+            DISimulate(*m_lastRun);
+        else
+            Beep();
+    }).Run();
+}
+
+/// In the fields of size and strain, Alt with an arrow, or the wheel with any such key, repeats the last run at once.
+bool xSimu::eventFilter(QObject* field, QEvent* event)
+{
+    static const QMap<int, int> directions{{Qt::Key_Up, 1},     {Qt::Key_Plus, 1}, {Qt::Key_Down, -1},
+                                           {Qt::Key_Minus, -1}, {Qt::Key_Left, 0}, {Qt::Key_Right, 0}};
+    if (event->type() == QEvent::FocusIn && m_lastRun) {
+        ShowStatus(Status::Plain, Str::FastSimulationHint);
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<QKeyEvent&>(*event);
+        if (key.modifiers().testFlag(Qt::AltModifier) && directions.contains(key.key())) {
+            StepAndRun(field, directions[key.key()]);
+            return true;
+        }
+    } else if (event->type() == QEvent::Wheel) {
+        if (const auto& wheel = static_cast<QWheelEvent&>(*event); wheel.modifiers() != Qt::NoModifier) {
+            StepAndRun(field, wheel.angleDelta().x() + wheel.angleDelta().y() < 0 ? -1 : 1);
+            return true;
+        }
+    }
+    return ToolWindow::eventFilter(field, event);
+}
+
+const Registration registration{[] { RegisterWindow<xSimu>(WindowId::xSimu); }};
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,127 @@
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/processing/editing/backgroundactions.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/indexscans.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/simulation/simulation.h"
+#include "engine/structures/massabsorption.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/shareddata.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace kelo {
+namespace {
+
+void OverlayLine(float d, float scale)
+{
+    AddOverlay({.FileName = "line.dsp", .Name = "Line", .Lines = {{.D = d, .Intensity = 100, .AltIntensity = 100}}});
+    RefOverlay.Last().IScale = scale;
+}
+
+double AreaAround(double angle, double reach)
+{
+    return std::accumulate(WorkCounts.begin() + CurrentScan.PointAt(angle - reach),
+                           WorkCounts.begin() + CurrentScan.PointAt(angle + reach), 0.0);
+}
+
+struct SimulationWindow : testing::Test {
+    SimulationWindow() { LoadSilicon(); }
+
+    static void Create(const QString& from, const QString& to, const QString& step)
+    {
+        ShowWindow(WindowId::xSimu);
+        Type("SimuXend", to);
+        Type("SimuXbeg", from);
+        Type("SimuStep", step);
+        Type("SimuNois", "0");
+        Type("SimuSkew(2)", "0");
+        User().Answers = {Answer::Ok};
+        Click("SimuScan");
+    }
+};
+
+} // namespace
+
+TEST_F(SimulationWindow, ANewScanHasItsPointsItsMaximumAndACompanionOfHalfTheArea)
+{
+    OverlayLine(1.1086F, 1); // at 88.03 degrees, with K-alpha-2 at 88.30
+    Create("10", "90", "0.02");
+    Shoot("simulation");
+    EXPECT_EQ(CurrentScan.NumPoints(), 4001);
+    EXPECT_EQ(CurrentScan.MaxCount, 100000);
+    EXPECT_NEAR(AreaAround(88.30, 0.13) / AreaAround(88.03, 0.13), 0.5, 0.01);
+}
+
+TEST_F(SimulationWindow, ATraceStaysATrace)
+{
+    OverlayLine(3.1355F, 1);
+    OverlayLine(2.5F, 0.005F);
+    Create("20", "60", "0.02");
+    EXPECT_NEAR(AreaAround(35.9, 0.4) / AreaAround(28.45, 0.4), 0.005, 0.0005);
+}
+
+TEST_F(SimulationWindow, ARefusedRunLeavesThePattern)
+{
+    const CountArray before = WorkCounts;
+    OverlayLine(3.1355F, 1);
+    Create("5", "150", "0.004");
+    EXPECT_TRUE(User().LastMessage().startsWith("Max 32001 Points Allowed in Simulation!"));
+    Create("40", "60", "0.02");
+    EXPECT_EQ(User().LastMessage(), "Simulation Halted - Invalid PDF Overlays!");
+    EXPECT_EQ(WorkCounts, before);
+}
+
+TEST_F(SimulationWindow, TheFitFindsTheShiftAndDropsWhatIsAbsentOrRepeated)
+{
+    LoadSilicon(-0.06);
+    Ka2Present = false;
+    for (const float d : {3.1357F, 3.1357F, 2.5F})
+        OverlayLine(d, 1);
+    ShowWindow(WindowId::xSimu);
+    Type("SimuSize", "480");
+    Click("SimuLFit");
+    EXPECT_NEAR(PlotState.ZeroShift, 0.06, 1e-4);
+    EXPECT_NEAR(RefOverlay[1].IScale, 1, 0.1);
+    EXPECT_FALSE(RefOverlay[2].IsShown());
+
+    Press("SimuSize", "Alt+Up");
+    EXPECT_EQ(TextOf("SimuSize"), "485");
+}
+
+TEST_F(SimulationWindow, ThreePhasesOfTheStarterDatabaseFollowAMeasuredMixture)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    LoadPDFIndex();
+    InstallPattern(ReadPatternFile(SharedData("patterns/iucr/cpd-1e.xy")).Scans.at(0).Scan);
+    for (const char* mineral : {"Corundum", "Zincite", "Fluorite"}) {
+        PhaseIdList.Clear();
+        ASSERT_TRUE(FindMineralName(mineral) && LoadOverlayCard(PhaseIdList[1]));
+    }
+    SampleBackground(Sampling::Quiet);
+    SimSettings.AddBackground = true;
+    ShowWindow(WindowId::xSimu);
+    Click("SimuXSZ");
+    Shoot("simulation-sizes");
+    Click("SimuLFit");
+
+    // Weighed: 55.12, 15.25 and 29.62 %.
+    EXPECT_LT(SimSettings.ResidualError, 0.4);
+    EXPECT_NEAR(RefOverlay[1].WtPct, 0.55, 0.08);
+    EXPECT_NEAR(RefOverlay[2].WtPct, 0.15, 0.05);
+    EXPECT_NEAR(RefOverlay[3].WtPct, 0.30, 0.06);
+}
+
+TEST_F(SimulationWindow, AbsorptionOfAFormula)
+{
+    EXPECT_NEAR(FormulaMAC("SiO2"), 36, 1.5);
+    EXPECT_EQ(FormulaMAC("UO2"), 0);
+}
+
+} // namespace kelo
