@@ -19,6 +19,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_server.listen(TalvernSocketPath()));
+        Connect();
+    }
+
+    void Connect()
+    {
         ToggleTalvernLink();
         ASSERT_TRUE(m_server.waitForNewConnection(1000));
         Peer = m_server.nextPendingConnection();
@@ -70,6 +75,11 @@ TEST_F(Link, WhatWasSentBeforeThePeerLeftIsStillLoaded)
     ASSERT_TRUE(QTest::qWaitFor([] { return User().LastStatus() == "DDE Link Closed by Talvern!"; }));
     EXPECT_EQ(LoadedNames(), QStringList{"a.qlv"});
     EXPECT_FALSE(IsTalvernLinked());
+
+    LoadSilicon();
+    Connect();
+    Send(Scratch("a.qlv") + '\n');
+    EXPECT_TRUE(QTest::qWaitFor([] { return CurrentScan.FileName == "a.qlv"; })) << "a new link knows no last file";
 }
 
 TEST_F(Link, AnEndlessLineClosesIt)

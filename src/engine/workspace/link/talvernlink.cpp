@@ -50,6 +50,8 @@ public:
 
     bool Open()
     {
+        m_previous.clear();
+        m_socket.abort(); // A broken connection may not have been dropped yet.
         m_socket.connectToServer(TalvernSocketPath(), QIODevice::ReadOnly);
         m_open = m_socket.waitForConnected(ConnectPatienceMs);
         if (m_open)
@@ -62,7 +64,6 @@ public:
         m_open = false;
         m_socket.abort();
         m_waiting.clear();
-        m_previous.clear();
     }
 
 private:
