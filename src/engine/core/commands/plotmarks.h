@@ -9,8 +9,10 @@ namespace kelo::Command {
 /// Makes the overlaid scan, or the reference overlay, of that number blink once in the zoom pane.
 inline Action<int> FlashScan{"FlashScan"};
 inline Action<int> FlashOverlay{"FlashOverlay"};
+/// Leaves that reference overlay out of the zoom pane, until it is called with 0.
+inline Action<int> HoldOverlayBack{"HoldOverlayBack"};
 
-/// Erase all overlaid scans, and all reference overlays.
+/// Erase the active overlaid scan, and the selected reference overlay.
 inline Action<> EraseOver{"EraseOver"};
 inline Action<> EraseSticks{"EraseSticks"};
 

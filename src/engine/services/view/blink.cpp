@@ -33,17 +33,6 @@ bool IsTicked(int overlay)
     return RefOverlay.Has(overlay) && RefOverlay[overlay].Shown == OverlayShown::Ticked;
 }
 
-/// An overlay that is not ticked is drawn while it is the selected one.
-void SelectOverlay(int overlay)
-{
-    if (RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].Shown == OverlayShown::Current)
-        RefOverlay[OverlayIndex].Shown = OverlayShown::Hidden;
-    if (RefOverlay[overlay].Shown == OverlayShown::Hidden)
-        RefOverlay[overlay].Shown = OverlayShown::Current;
-    OverlayIndex = overlay;
-    Notify(Changed::Overlays);
-}
-
 } // namespace
 
 bool DeleteKeyErase(int key, Qt::KeyboardModifiers modifiers)
@@ -77,6 +66,16 @@ void StepOverlay(StepWay way)
 {
     if (OverlayCount() > 0)
         BlinkOverlay(Cycled(OverlayIndex, way, 1, OverlayCount()));
+}
+
+void SelectOverlay(int overlay)
+{
+    if (RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].Shown == OverlayShown::Current)
+        RefOverlay[OverlayIndex].Shown = OverlayShown::Hidden;
+    if (RefOverlay[overlay].Shown == OverlayShown::Hidden)
+        RefOverlay[overlay].Shown = OverlayShown::Current;
+    OverlayIndex = overlay;
+    Notify(Changed::Overlays);
 }
 
 void BlinkScan(int scan)

@@ -16,6 +16,9 @@ bool ArrowKeyBlink(int key, Qt::KeyboardModifiers modifiers);
 void StepScan(StepWay way);
 void StepOverlay(StepWay way);
 
+/// An overlay that is not ticked is drawn while it is the selected one.
+void SelectOverlay(int overlay);
+
 /// Selects it, and lets it blink if it is drawn.
 void BlinkScan(int scan);
 void BlinkOverlay(int overlay);

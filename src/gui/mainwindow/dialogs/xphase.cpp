@@ -1,0 +1,135 @@
+// The window of the phase listing. A click on a phase marks its strongest lines in the zoom pane.
+
+#include "engine/core/errorhandler.h"
+#include "engine/core/registration.h"
+#include "engine/core/status.h"
+#include "engine/core/viewfile.h"
+#include "engine/surface/twips.h"
+#include "engine/workspace/plot/stronglines.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/lists/listwindow.h"
+#include "gui/mainwindow/dialogs/strings.h"
+#include "platform/numberparse.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
+#include <QFileInfo>
+
+namespace kelo {
+
+namespace {
+
+constexpr std::array DefaultWidths{"1500", "2490", "1500"}; // twips
+
+QString ListingName()
+{
+    return QFileInfo(PhaseListingPath()).fileName();
+}
+
+class xPhase : public ListWindow {
+public:
+    xPhase();
+
+protected:
+    void Loaded() override;
+    void Unloaded() override;
+
+private:
+    ListContent Content();
+    void Reload();
+    void MarkSelected();
+    void AddOverlay();
+    void EditListing();
+
+    StrongLineRule m_rule;
+    bool m_toPeaks = true;
+    QList<ListedPhase> m_phases;
+};
+
+xPhase::xPhase()
+    : ListWindow(WindowId::xPhase, GetResText(Str::StrongLineMarkersTitle) + SpInBrackets(ListingName()), 82, {})
+{
+    List().KeepColumnWidths().SetContent(Content());
+    SetButtons({
+        CloseButton("ExitOK"),
+        Button("AddOne", Str::Add, [this] { AddOverlay(); }).Tip(Str::AddToPhaseListTip).EnabledIf([] {
+            return RefOverlay.Has(OverlayIndex);
+        }),
+        Button("EditOK", Str::EditPhaseListing, [this] { EditListing(); }).Tip(Str::EditPhaseListingTip).EnabledIf([] {
+            return QFileInfo::exists(PhaseListingPath());
+        }),
+        Number("txtNum", m_rule.Count).Range(1, 9).Spin(1).Width(2).Tip(Str::StrongLineCountTip),
+        Number("txtInt", m_rule.Cutoff).Range(10, 90).Spin(5).Width(3).Tip(Str::StrongLineCutoffTip),
+        Check("cScale", Str::ScaleMarkersToPeaks, m_toPeaks).OnChange([this] { MarkSelected(); }),
+        HelpButton(),
+    });
+}
+
+ListContent xPhase::Content()
+{
+    const auto fill = [this] {
+        Table table{
+            .Columns = {{GetResText(Str::PhaseIdColumn) + AddParen(QString::number(m_phases.size())), Align::Left},
+                        {Str::StrongLinesColumn, Align::Left},
+                        {Str::PhaseFormulaColumn, Align::Left}}};
+        for (const auto& [name, lines, formula] : m_phases)
+            table.AddRow({name, lines, formula});
+        return table;
+    };
+    return {.Fill = fill, .OnSelect = [this](int) { MarkSelected(); }};
+}
+
+void xPhase::Loaded()
+{
+    Reload();
+    const QString settings = RegRead("User", "SLM");
+    int at = 0;
+    const auto next = [&](const char* fallback) { return ClampToInt(Val(NextField(settings, at, fallback))); };
+    m_rule = {next("3"), next("50")};
+    m_toPeaks = next("1") != 0;
+    for (int column = 0; const char* width : DefaultWidths)
+        List().setColumnWidth(column++, int(ToPixels(next(width))));
+    RefreshControls(this);
+}
+
+void xPhase::Unloaded()
+{
+    QStringList fields{QString::number(m_rule.Count), QString::number(m_rule.Cutoff), m_toPeaks ? "1" : "0"};
+    for (int column = 0; column < CountOf(DefaultWidths); ++column)
+        fields << QString::number(ToTwips(List().columnWidth(column)));
+    RegWrite("User", "SLM", fields.join(u'|'));
+    MarkStrongLines({}, MarkScaling::ToPattern);
+}
+
+void xPhase::Reload()
+{
+    Guarded("mrp", [this] { m_phases = LoadPhaseListing(); });
+    List().FillpList();
+    List().Shown();
+}
+
+void xPhase::MarkSelected()
+{
+    if (const int row = List().SelectedRow(); row > 0)
+        MarkStrongLines(m_phases.at(row - 1).Lines, m_toPeaks ? MarkScaling::ToPeaks : MarkScaling::ToPattern);
+}
+
+void xPhase::AddOverlay()
+{
+    if (Guarded("slm", [this] { AddToPhaseListing(RefOverlay[OverlayIndex], m_rule); }))
+        Reload();
+}
+
+void xPhase::EditListing()
+{
+    if (!QFileInfo::exists(PhaseListingPath()))
+        return ShowStatus(Status::Logged, ResTextSub(Str::MissingPhaseListing, ListingName()));
+    ViewFile(PhaseListingPath());
+    Reload();
+}
+
+const Registration registration{[] { RegisterWindow<xPhase>(WindowId::xPhase); }};
+
+} // namespace
+
+} // namespace kelo

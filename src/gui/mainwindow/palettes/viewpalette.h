@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kelo {
+
+/// The column of buttons that zoom, scroll and scale the view for as long as they are held. It serves any window
+/// with a zoom pane.
+class ViewPalette : public QWidget {
+public:
+    ViewPalette();
+
+private:
+    int m_stacking = 0; ///< How far the overlaid scans have been spread.
+};
+
+} // namespace kelo

@@ -1,0 +1,44 @@
+#include "gui/mainwindow/panes/panemenus.h"
+
+#include "engine/core/commands/panes.h"
+#include "engine/core/status.h"
+#include "engine/model/plotstate.h"
+#include "engine/services/work/workstate.h"
+#include "gui/mainwindow/panes/strings.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr int EdgeZone = 900; // twips
+
+void ShowZoneMenu(const QString& name)
+{
+    ShowStatus(Status::Plain, Str::MenuZonesTip);
+    Command::ShowMainMenu(name);
+}
+
+} // namespace
+
+void ShowZoomMenu(QPoint place)
+{
+    const int x = place.x();
+    const int width = ZoomBoxSize.width();
+    ShowZoneMenu(x < width / 3                       ? "FilePrint"
+                 : x < 0.7 * width && WorkModified() ? "EditErase"
+                 : x > width - EdgeZone              ? "Programs"
+                                                     : "ViewZoom");
+}
+
+void ShowFullMenu(QPoint place)
+{
+    const int x = place.x();
+    const int width = FullBoxSize.width();
+    ShowZoneMenu(x < width / 5          ? "FileXML"
+                 : x < width / 3        ? "FileSave"
+                 : x < 2 * width / 3    ? "ViewReport"
+                 : x > width - EdgeZone ? "WebSites"
+                                        : "ViewFlip");
+}
+
+} // namespace kelo

@@ -1,0 +1,135 @@
+#include "gui/mainwindow/panes/plotfittings.h"
+
+#include "engine/model/mainlayout.h"
+#include "engine/model/overlays.h"
+#include "engine/workspace/sticks.h"
+#include "engine/workspace/zoomtool.h"
+#include "gui/kit/controls/choices.h"
+#include "gui/kit/controls/fields.h"
+#include "gui/kit/icons.h"
+#include "gui/mainwindow/palettes/stickpalette.h"
+#include "gui/mainwindow/panes/levelhandle.h"
+#include "gui/mainwindow/panes/strings.h"
+#include "gui/mainwindow/panes/toolpane.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr int Inset = 2;         // pixels
+constexpr int ToolBoxWidth = 30; // of the palette, where it stands upright in the pane
+constexpr int LockSide = 16;
+
+void SetColors(QLabel& label, const QColor& text, const QColor& ground = {})
+{
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Window, ground);
+    label.setPalette(palette);
+    label.setAutoFillBackground(ground.isValid());
+}
+
+QLabel& LockIcon(QWidget& pane, int index, const QString& icon, ResText tip)
+{
+    auto& label = *new QLabel(&pane);
+    label.setObjectName(Indexed("fImage", index));
+    label.setPixmap(Icon(icon).pixmap(LockSide));
+    label.setToolTip(tip);
+    label.setAutoFillBackground(true);
+    label.resize(LockSide, LockSide);
+    return label;
+}
+
+/// The overlay that a tag stands for, or 0.
+int TaggedOverlay(int index)
+{
+    return TaggedOverlays().value(index);
+}
+
+} // namespace
+
+PlotFittings::PlotFittings(ToolPane& pane)
+    : QObject(&pane), m_pane(pane), m_hint(Label("CursorTip", [&pane] { return pane.Tool().Hint(); })),
+      m_handles{new LevelHandle(pane, LevelHandle::Difference), new LevelHandle(pane, LevelHandle::Sum)},
+      m_angleLock(LockIcon(pane, 6, "lock-angles", Str::AnglesLockedTip)),
+      m_intensityLock(LockIcon(pane, 7, "lock-intensities", Str::IntensitiesLockedTip))
+{
+    m_hint.setParent(&pane);
+    m_hint.setContentsMargins(6, 1, 6, 1);
+    m_hint.setCursor(Qt::ArrowCursor);
+    m_hint.setAttribute(Qt::WA_NoMousePropagation);
+    m_hint.OnClick([this] {
+        ToolHintHidden = true;
+        Follow();
+    });
+    SetColors(m_hint, Qt::black, QColor(255, 255, 225));
+}
+
+void PlotFittings::Follow()
+{
+    ShowTagHits(ShowToolHint());
+    ShowLocks();
+    for (LevelHandle* handle : m_handles)
+        handle->Follow();
+}
+
+int PlotFittings::ShowToolHint()
+{
+    m_hint.Refresh();
+    m_hint.adjustSize();
+    const DockPlace dock = MainLayout.DockPosition;
+    m_hint.move(dock == DockPlace::ZoomLeft       ? m_pane.width() - m_hint.width()
+                : dock == DockPlace::VerticalLeft ? ToolBoxWidth
+                                                  : 0,
+                0);
+    const bool shown = MainLayout.EditingToolTips && !ToolHintHidden && !m_hint.text().isEmpty();
+    m_hint.setVisible(shown);
+    return shown ? m_hint.height() : 0;
+}
+
+LabelField& PlotFittings::TagLabel(int index)
+{
+    if (index == m_tags.size()) {
+        LabelField& tag = Label(Indexed("TagHit", index + 1), [index] {
+            const int overlay = TaggedOverlay(index);
+            return overlay ? OverlayTagText(RefOverlay[overlay]) : QString();
+        });
+        tag.OnClick([this, index] { AskStickColor(TaggedOverlay(index), m_pane); });
+        tag.setParent(&m_pane);
+        tag.setTextFormat(Qt::PlainText);
+        tag.setCursor(Qt::PointingHandCursor);
+        tag.setAttribute(Qt::WA_NoMousePropagation);
+        m_tags << &tag;
+    }
+    return *m_tags[index];
+}
+
+void PlotFittings::ShowTagHits(int top)
+{
+    const QList<int> overlays = TaggedOverlays();
+    for (int index = 0; index < overlays.size(); ++index) {
+        LabelField& tag = TagLabel(index);
+        tag.Refresh();
+        tag.adjustSize();
+        SetColors(tag, ToQColor(RefOverlay[overlays[index]].Color));
+        const int room = m_pane.width() - tag.width();
+        const LegendPlace place = MainLayout.LegendPosition;
+        tag.move(place == LegendPlace::Left     ? Inset
+                 : place == LegendPlace::Middle ? room / 2
+                                                : room - Inset,
+                 top + index * tag.height());
+    }
+    for (int index = 0; index < m_tags.size(); ++index)
+        m_tags[index]->setVisible(index < overlays.size());
+}
+
+void PlotFittings::ShowLocks()
+{
+    const int step = LockSide + Inset;
+    m_angleLock.move(m_pane.width() - step, m_pane.height() - step);
+    m_angleLock.setVisible(PlotState.XLock);
+    m_intensityLock.move(m_pane.width() - step, m_pane.height() - 2 * step);
+    m_intensityLock.setVisible(PlotState.YLock);
+}
+
+} // namespace kelo

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText MenuZonesTip{40562, "Tip: you can right-click at different horizontal zones to show other menus"};
+constexpr ResText LevelHandleTip{40563, "L>Drag the Zero Line | R>Flip Its Place"};
+constexpr ResText AnglesLockedTip{40564, "The 2-Theta Range is Locked"};
+constexpr ResText IntensitiesLockedTip{40565, "The Intensity Range is Locked"};
+
+} // namespace kelo::Str

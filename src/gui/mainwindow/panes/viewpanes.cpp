@@ -1,0 +1,128 @@
+#include "gui/mainwindow/panes/viewpanes.h"
+
+#include "engine/core/status.h"
+#include "engine/graphics/axes/rulers.h"
+#include "engine/graphics/plot/plot.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/services/view/viewpan.h"
+#include "engine/services/view/viewsteps.h"
+#include "engine/workspace/plot/stronglines.h"
+#include "gui/mainwindow/tools/marks.h"
+#include "gui/mainwindow/tools/pointer.h"
+#include "gui/mainwindow/tools/viewtools.h"
+
+namespace kelo {
+
+namespace {
+
+bool SideArrow(StepWay way, Qt::KeyboardModifiers keys)
+{
+    if (!keys) {
+        ScrollPlot(way);
+    } else if (keys == Qt::ShiftModifier) {
+        if (NudgeZeroShift(way))
+            ShowStatus(Status::Transient, ZeroShiftText(PlotState.ZeroShift));
+    } else if (keys == Qt::ControlModifier) {
+        ZoomPlotStep(way, Qt::ShiftModifier);
+    } else if (keys == Qt::AltModifier) {
+        PagePlot(way == StepWay::Secondary ? Qt::Key_PageUp : Qt::Key_PageDown);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ViewKey(int key, Qt::KeyboardModifiers keys)
+{
+    if (key == Qt::Key_Left || key == Qt::Key_Right)
+        return SideArrow(key == Qt::Key_Right ? StepWay::Primary : StepWay::Secondary, keys);
+    if (keys)
+        return false;
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return PagePlot(key);
+    ScaleYStep(key == Qt::Key_Up ? StepWay::Primary : StepWay::Secondary, Qt::ShiftModifier);
+    return true;
+}
+
+} // namespace
+
+ViewPane::ViewPane(const QString& name, Changes follows, Draw draw)
+    : ToolPane(name, follows, std::move(draw), ZoomBoxSize, std::make_shared<ZoomBandTool>()),
+      m_viewChanges(Changed::View | Changed::Scans | Changed::Wavelength, [this] { ViewChanged(); })
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ViewPane::ViewChanged()
+{
+    m_dScaleAt.reset();
+    if (Pointer.At && underMouse() && ScanCount() > 0)
+        PointerReadout(*Pointer.At);
+}
+
+void ViewPane::DrawPaneMarks(const Plot& plot) const
+{
+    for (const StrongMark& mark : StrongMarks) {
+        if (plot.Map.Holds(mark.TwoTheta))
+            DrawStickMark(plot, plot.Map.MarkTop(mark.TwoTheta, mark.Counts), PlotColor::Reflections,
+                          Prefs.StickWidth + 1);
+    }
+    if (m_dScaleAt)
+        DrawDScale(plot, m_dScaleAt->y(), plot.Map.AngleAt(m_dScaleAt->x()));
+    if (Pointer.MarkerX)
+        DrawZoomMarker(plot, *Pointer.MarkerX);
+    ToolPane::DrawPaneMarks(plot);
+}
+
+void ViewPane::MouseMoved(const PaneMouse& mouse)
+{
+    Pointer.At = mouse.At;
+    Pointer.MarkerX.reset();
+    if (!mouse.Right())
+        PointerReadout(mouse.At);
+}
+
+bool ViewPane::PaneKey(int key, Qt::KeyboardModifiers keys)
+{
+    if (key != Qt::Key_D || (keys & ~Qt::ShiftModifier))
+        return ViewKey(key, keys) || ToolPane::PaneKey(key, keys);
+    m_dScaleAt = Pointer.At;
+    return true;
+}
+
+void ViewPane::Wheel(int amount, Qt::KeyboardModifiers keys)
+{
+    ZoomWindowState(PanMode::Plain, amount, keys);
+}
+
+OverviewPane::OverviewPane(const QString& name, Changes follows, Draw draw)
+    : ToolPane(name, follows, std::move(draw), FullBoxSize, std::make_shared<OverviewTool>()),
+      m_viewChanges(Changed::View, [this] { update(); })
+{
+}
+
+void OverviewPane::MouseMoved(const PaneMouse& mouse)
+{
+    OverviewReadout(mouse.At, mouse.Button == Qt::NoButton);
+}
+
+void OverviewPane::Wheel(int amount, Qt::KeyboardModifiers keys)
+{
+    ZoomWindowState(PanMode::AutoScale, amount, keys);
+}
+
+void OverviewPane::mousePressEvent(QMouseEvent* event)
+{
+    ToolPane::mousePressEvent(event);
+    if (const auto* tool = dynamic_cast<const OverviewTool*>(&Tool()); tool && tool->DragsBox())
+        setCursor(Qt::SizeHorCursor);
+}
+
+void OverviewPane::mouseReleaseEvent(QMouseEvent* event)
+{
+    unsetCursor();
+    ToolPane::mouseReleaseEvent(event);
+}
+
+} // namespace kelo

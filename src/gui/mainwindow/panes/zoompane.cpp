@@ -1,0 +1,44 @@
+#include "gui/mainwindow/panes/zoompane.h"
+
+#include "engine/graphics/axes/axisticks.h"
+#include "engine/graphics/axes/rulers.h"
+#include "engine/model/mainlayout.h"
+#include "engine/services/view/axisunits.h"
+#include "engine/services/view/viewrange.h"
+#include "engine/surface/twips.h"
+#include "gui/mainwindow/panes/zoomplot.h"
+
+namespace kelo {
+
+ZoomPane::ZoomPane() : PaneFrame("ZoomPane", *new ZoomPlot)
+{
+    Arrange();
+}
+
+int ZoomPane::BottomMargin() const
+{
+    return int(std::ceil(ToPixels(XRulerHeight())));
+}
+
+void ZoomPane::DrawMargins(Surface& surface)
+{
+    const PlotMap map = ZoomPaneMap(PlotBox());
+    if (!map.Valid())
+        return;
+    PaintXRuler(surface, map, map.Box().bottom());
+    PaintRulerText(surface, CaptionStrip(), IntensityCaption());
+    if (MainLayout.ShowYAxis)
+        PaintYRuler(surface, map, map.Box().left());
+}
+
+void ZoomPane::MarginDoubleClick(QPoint place, StepWay way)
+{
+    if (place.y() > contentsRect().bottom()) {
+        SetXUnit(CycleXUnit(way));
+    } else if (place.x() < contentsRect().left()) {
+        CycleScaleMode(PlotState.IntensityScale, way);
+        CheckLogFloor();
+    }
+}
+
+} // namespace kelo

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "gui/mainwindow/panes/paneframe.h"
+
+namespace kelo {
+
+/// The main window's view of the pattern, with its rulers.
+class ZoomPane : public PaneFrame {
+public:
+    ZoomPane();
+
+protected:
+    int BottomMargin() const override;
+    void DrawMargins(Surface& surface) override;
+    void MarginDoubleClick(QPoint place, StepWay way) override;
+    bool OverlaysDroppedFiles(Qt::KeyboardModifiers keys) const override { return bool(keys); }
+};
+
+} // namespace kelo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/changes.h"
+#include "engine/model/mainlayout.h"
+#include "gui/kit/lists/listcontent.h"
+
+#include <QWidget>
+
+namespace kelo {
+
+/// The list beside the overview pane. It shows the content that is registered for ListMode, and notifies
+/// Changed::Layout when it needs another place.
+class SideListBox : public QWidget {
+public:
+    SideListBox();
+
+    /// Whether it wants the whole row.
+    bool Maximised() const { return m_maximised; }
+    /// In pixels: the width at which all its columns show.
+    int WantedWidth() const;
+
+private:
+    void FollowListMode();
+    void LeaveList();
+    ListContent ContentOf(SideList kind);
+    void FlipListMaximised();
+
+    TableView& m_list;
+    SideList m_shown = SideList::None;
+    bool m_maximised = false;
+    Subscription m_modeChanges;
+};
+
+} // namespace kelo

@@ -1,0 +1,73 @@
+#include "engine/core/changes.h"
+#include "engine/graphics/handedit.h"
+#include "engine/graphics/plot/plotmap.h"
+#include "engine/processing/undocopy.h"
+#include "engine/services/work/dataedit.h"
+#include "engine/services/work/loadedscans.h"
+#include "gui/mainwindow/tools/edittools.h"
+#include "gui/mainwindow/tools/marks.h"
+#include "gui/mainwindow/tools/strings.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr int ShortestLine = 45; // twips; a shorter one is a click
+
+void Reshape(QPoint place)
+{
+    if (EditPatternAtMouse(ZoomPaneMap({QPointF(), ZoomBoxSize}), place))
+        Notify(Changed::Scans);
+}
+
+DataEdit EditOf(const PaneMouse& mouse)
+{
+    return !mouse.Left() ? DataEdit::Restore : mouse.Keys == Qt::ControlModifier ? DataEdit::Reshape : DataEdit::Redraw;
+}
+
+} // namespace
+
+void DataEditTool::Press(const PaneMouse& mouse)
+{
+    m_freehand = mouse.Keys == Qt::ShiftModifier;
+    if (m_freehand) {
+        SaveUndoCopy(true);
+        Reshape(mouse.At);
+    }
+}
+
+void DataEditTool::Drag(const PaneMouse& mouse)
+{
+    if (m_freehand)
+        Reshape(mouse.At);
+    else
+        m_line = QLine(mouse.Down, mouse.At);
+}
+
+AfterRelease DataEditTool::Release(const PaneMouse& mouse)
+{
+    const auto line = std::exchange(m_line, {});
+    if (!m_freehand) {
+        SaveUndoCopy(false);
+        if (line && std::abs(line->dx()) >= ShortestLine)
+            EditDataSegment(EditOf(mouse), line->p1(), line->p2());
+        else
+            EditDataPoint(EditOf(mouse), mouse.Down);
+    }
+    UpdateScanRange(Recount::Yes);
+    return AfterRelease::Nothing;
+}
+
+void DataEditTool::Draw(const Plot& plot) const
+{
+    if (m_line)
+        DrawRubberLine(plot, *m_line);
+    DrawReadoutTipWithCtrl(plot);
+}
+
+QString DataEditTool::Hint() const
+{
+    return Str::DataToolHint;
+}
+
+} // namespace kelo

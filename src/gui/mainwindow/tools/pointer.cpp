@@ -1,0 +1,50 @@
+#include "gui/mainwindow/tools/pointer.h"
+
+#include "engine/core/changes.h"
+#include "engine/model/globals.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/services/view/panes.h"
+#include "engine/services/view/viewpan.h"
+#include "platform/convert.h"
+
+namespace kelo {
+
+PointerState Pointer;
+
+namespace {
+
+const WorkData reset{Pointer};
+
+} // namespace
+
+void PointerReadout(QPoint at)
+{
+    const float angle = PointAngle(at.x());
+    Pointer.MouseAngle = angle + PlotState.ZeroShift;
+    Pointer.MouseCounts = ScaleIntensity(at.y());
+    Pointer.Readout = CursorReadoutAt(CurrentScan, angle, Pointer.MouseCounts);
+    Notify(Changed::Marks);
+}
+
+void OverviewReadout(QPoint at, bool mirror)
+{
+    const float angle = OverviewAngle(at.x());
+    const float shown = angle + PlotState.ZeroShift;
+    Pointer.Readout = CursorReadoutAt(CurrentScan, angle, ClampToInt(OverviewCounts(at.y()), 0, HighestViewTop));
+    if (mirror && MainLayout.VerticalMarker) {
+        const bool inView = shown > PlotState.ViewFrom && shown < PlotState.ViewTo;
+        Pointer.MarkerX = inView ? std::optional(AnglePoint(angle)) : std::nullopt;
+    }
+    Notify(Changed::Marks);
+}
+
+void RemoveCursors()
+{
+    Pointer.At.reset();
+    Pointer.MarkerX.reset();
+    Notify(Changed::Marks);
+}
+
+} // namespace kelo

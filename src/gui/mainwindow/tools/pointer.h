@@ -1,0 +1,32 @@
+#pragma once
+
+// Where the mouse is over the plot, and what the plot reads there. Every change notifies Changed::Marks.
+
+#include "engine/services/view/readouts.h"
+
+#include <QPoint>
+
+#include <optional>
+
+namespace kelo {
+
+struct PointerState {
+    std::optional<QPoint> At;   ///< Twips of the zoom pane, while the mouse is in it.
+    std::optional<int> MarkerX; ///< The vertical marker of the zoom pane.
+    bool CtrlHeld = false;      ///< The marks then show their labels.
+    float MouseAngle = 0;       ///< As shown, at the last place in the zoom pane.
+    int MouseCounts = 0;
+    CursorReadout Readout;
+};
+
+extern PointerState Pointer;
+
+/// Reads the zoom pane at a place.
+void PointerReadout(QPoint at);
+/// Reads the overview pane; with `mirror`, the vertical marker shows the same angle in the zoom pane.
+void OverviewReadout(QPoint at, bool mirror);
+
+/// Takes the marks that follow the mouse off the zoom pane.
+void RemoveCursors();
+
+} // namespace kelo
