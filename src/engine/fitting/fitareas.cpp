@@ -37,10 +37,13 @@ AreaSum SumOf(int scan, Profiles which)
     return sum;
 }
 
-QString ShareText(double share, double relativeVariance)
+QString ShareText(double share, double relativeVariance, PercentSigns signs = PercentSigns::One)
 {
-    const QString esd = "(" + FormatFixed(100 * share * std::sqrt(relativeVariance), 2) + ")";
-    return FormatFixed(100 * share, 2) + (FitSetup.HideEsd ? "" : esd) + "%";
+    const QString value = FormatFixed(100 * share, 2);
+    const QString esd = FormatFixed(100 * share * std::sqrt(relativeVariance), 2);
+    if (FitSetup.HideEsd)
+        return value + '%';
+    return signs == PercentSigns::One ? value + '(' + esd + ")%" : value + "%(" + esd + "%)";
 }
 
 } // namespace
@@ -63,14 +66,14 @@ QString AreaShareText(int scan, const FitProfileRec& profile)
            ShareText(double(own.Area) / double(total.Area), own.RelativeVariance() + total.RelativeVariance());
 }
 
-QString CrystallinityText(int scan)
+QString CrystallinityText(int scan, PercentSigns signs)
 {
     const AreaSum total = SumOf(scan, Profiles::All);
     const AreaSum amorphous = SumOf(scan, Profiles::Amorphous);
     if (total.Area <= 0 || amorphous.Area <= 0)
         return GetResText(Str::Crystallinity) + "?";
     const double variance = amorphous.Variance > 0 ? amorphous.RelativeVariance() + total.RelativeVariance() : 0;
-    return Str::Crystallinity + ShareText(1 - double(amorphous.Area) / double(total.Area), variance);
+    return Str::Crystallinity + ShareText(1 - double(amorphous.Area) / double(total.Area), variance, signs);
 }
 
 QString StatusSummary(int scan)

@@ -12,8 +12,13 @@ namespace kelo {
 QString ScanAreaText(int scan);
 /// "Area = 25.00(0.41)%".
 QString AreaShareText(int scan, const FitProfileRec& profile);
+enum class PercentSigns {
+    One,  ///< "75.00(1.20)%"
+    Both, ///< "75.00%(1.20%)"
+};
+
 /// "Crystallinity = 75.00(1.20)%": the share of the profiles that are not amorphous; "?" while none is.
-QString CrystallinityText(int scan);
+QString CrystallinityText(int scan, PercentSigns signs = PercentSigns::One);
 
 /// The residual, the total area and the crystallinity in one line.
 QString StatusSummary(int scan);

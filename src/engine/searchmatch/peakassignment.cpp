@@ -72,16 +72,6 @@ float ShownAngle(const PeakRec& peak)
     return peak.TwoTheta + PlotState.ZeroShift;
 }
 
-void AssignPeakLine(PeakRec& peak, const LineRec& line)
-{
-    peak.LineTwoTheta = line.TwoTheta;
-    peak.LinePhase = line.Tag;
-    peak.LineIntensity = line.Intensity;
-    peak.H = line.H;
-    peak.K = line.K;
-    peak.L = line.L;
-}
-
 /// A peak that loses its line to a nearer one falls back on the line below.
 void Displace(PeakRec& peak, const Lines& lines, std::size_t lost)
 {
@@ -166,6 +156,28 @@ void MatchPeaksToLines(LineListAfter lineList)
         ShowStatus(Status::Logged, Str::UnableToMatchLines);
     if (lineList == LineListAfter::Kept)
         LineList.Assign(lines);
+}
+
+void AssignPeakLine(PeakRec& peak, const LineRec& line)
+{
+    peak.LineTwoTheta = line.TwoTheta;
+    peak.LinePhase = line.Tag;
+    peak.LineIntensity = line.Intensity;
+    peak.H = line.H;
+    peak.K = line.K;
+    peak.L = line.L;
+}
+
+std::vector<LineRec> PeakLineChoices(const PeakRec& peak)
+{
+    if (!RefOverlay.Has(peak.LinePhase))
+        return {};
+    Lines lines = LinesOf(ShownOverlays(MaxOverlays));
+    std::erase_if(lines, [&](const LineRec& line) {
+        const float distance = line.TwoTheta - ShownAngle(peak);
+        return distance <= -CalibSet.ErrorWindow || distance > CalibSet.ErrorWindow;
+    });
+    return lines;
 }
 
 std::vector<RefLine> BuildRefLineList(int maxPhases)

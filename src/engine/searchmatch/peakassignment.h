@@ -3,6 +3,7 @@
 // Which line of the reference overlays belongs to which peak or fitted profile. A line matches within
 // CalibSet.ErrorWindow, and the nearest wins.
 
+#include "engine/model/peaks.h"
 #include "numlib/lines/linerec.h"
 
 #include <vector>
@@ -14,6 +15,10 @@ enum class LineListAfter { Empty, Kept };
 /// Gives the peaks of PeakList the lines of the shown overlays, each line to one peak at most. When kept, LineList
 /// holds all those lines by rising angle, each with its overlay as Tag.
 void MatchPeaksToLines(LineListAfter lineList = LineListAfter::Empty);
+
+/// The lines among which a matched peak may choose, by rising angle, each with its overlay as Tag.
+std::vector<LineRec> PeakLineChoices(const PeakRec& peak);
+void AssignPeakLine(PeakRec& peak, const LineRec& line);
 
 struct RefLine {
     LineRec Line;

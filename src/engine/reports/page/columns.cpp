@@ -7,6 +7,7 @@ namespace {
 
 constexpr double LeastPadding = 50;   // on each side of a cell
 constexpr double MostSpareRoom = 420; // that a column takes beyond its needs
+constexpr double TextIndent = 150;    // between numbers and the words at their right
 constexpr double LeastTextWidth = 600;
 
 bool HasTickBoxes(const Table& table)
@@ -25,14 +26,17 @@ PageColumns::PageColumns(const ReportPage& page, const Table& table, int first, 
 
     double spare = right - left;
     for (int column = first; column < table.ColumnCount(); ++column) {
+        const bool isText = table.Columns[column].Alignment == Align::Left;
+        const bool afterNumbers = column > first && table.Columns[column - 1].Alignment == Align::Right;
+        const double indent = isText && afterNumbers ? TextIndent : 0;
         const double needed = NeededWidth(column);
-        double width = std::min(needed, widthLimits.value(column, needed)) + 2 * LeastPadding;
+        double width = std::min(needed, widthLimits.value(column, needed)) + 2 * LeastPadding + indent;
         // Words may be cut short, but never a number.
-        if (table.Columns[column].Alignment == Align::Left && column == first && spare >= LeastTextWidth)
+        if (isText && column == first && spare >= LeastTextWidth)
             width = std::min(width, spare);
         if (width > spare)
             break;
-        m_places.push_back({.Column = column, .Width = width});
+        m_places.push_back({.Column = column, .Width = width, .Indent = indent});
         spare -= width;
     }
 
@@ -63,7 +67,7 @@ std::vector<double> PageColumns::EdgesFrom(int column) const
     std::vector<double> edges;
     for (const Place& place : m_places) {
         if (place.Column >= column)
-            edges.push_back(place.Left);
+            edges.push_back(place.Left + place.Indent / 2);
     }
     return edges;
 }
@@ -78,7 +82,7 @@ double PageColumns::NeededWidth(int column) const
 
 void PageColumns::PrintCell(const QRectF& line, const Place& place, const QString& text, const QColor& color) const
 {
-    const QRectF cell(place.Left, line.top(), place.Width, line.height());
+    const QRectF cell(place.Left + place.Indent, line.top(), place.Width - place.Indent, line.height());
     m_page.PrintAt(Inset(cell, LeastPadding), text, {m_table.Columns[place.Column].Alignment, color});
 }
 

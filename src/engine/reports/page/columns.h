@@ -24,6 +24,7 @@ private:
         int Column = 0;
         double Left = 0;
         double Width = 0;
+        double Indent = 0;
     };
 
     double NeededWidth(int column) const;

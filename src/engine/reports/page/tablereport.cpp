@@ -97,6 +97,7 @@ private:
         const TableRow& row = m_report.Body.Row(number);
         const QString label = HasNumberColumn(m_report.Body) ? row.Cells.value(0).trimmed() : NumText(number);
         m_page.PrintAt(NumberCell(line), label, {Align::Centre, row.Color});
+        m_page.PrintAt(Inset(line.adjusted(m_left - line.left(), 0, 0, 0)), m_report.RowLabels.value(number));
         m_columns.PrintRow(line, row);
         if (ruled)
             m_page.PrintRule(line.bottom(), line.left(), line.right());
@@ -121,19 +122,19 @@ private:
 
 } // namespace
 
-QList<QStringList> ScanHeadBands()
+QList<QStringList> ScanHeadBands(const QStringList& second)
 {
-    return {ScanCount() > 0 ? QStringList{ScanLine(CurrentScan)} : QStringList(), {}};
+    return {ScanCount() > 0 ? QStringList{ScanLine(CurrentScan)} : QStringList(), second};
 }
 
 QList<QStringList> PeakHeadBands()
 {
-    return {ScanHeadBands().first(), {PeakSearchLine()}, {ScanInfoLine()}};
+    return ScanHeadBands({PeakSearchLine()}) << QStringList{ScanInfoLine()};
 }
 
 bool PrintTable(const TableReport& report)
 {
-    return PrintReport({report.Title, report.Tag, report.Body.RowCount()},
+    return PrintReport({report.Title, report.Tag, report.Body.RowCount() - CountOf(report.RowLabels)},
                        [&](ReportPage& page) { DrawTableReport(page, report); });
 }
 

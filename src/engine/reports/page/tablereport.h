@@ -16,8 +16,9 @@ struct Remark {
     bool Indented = false;
 };
 
-/// The scan line of the current pattern; and after it the parameters of the peak search and of the scan.
-QList<QStringList> ScanHeadBands();
+/// The scan line of the current pattern, and a second band.
+QList<QStringList> ScanHeadBands(const QStringList& second = {});
+/// The scan line, and the parameters of the peak search and of the scan.
 QList<QStringList> PeakHeadBands();
 
 struct TableReport {
@@ -29,6 +30,7 @@ struct TableReport {
     QList<QStringList> HeadBands = ScanHeadBands();
     std::optional<NotePlace> Note = {}; ///< It ends the last band.
     QStringList FirstPageBand = {};
+    QMap<int, QString> RowLabels = {}; ///< By row: words that stand across its first, blank, cells.
     std::vector<Remark> Remarks = {};
     QMap<int, double> WidthLimits = {};      ///< By column, in twips: longer texts are cut.
     std::optional<int> RuledFromColumn = {}; ///< These columns have a line at their left.

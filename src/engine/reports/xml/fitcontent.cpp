@@ -107,8 +107,9 @@ void XmlAddFitPeaks(XmlNode& parent, int number, const FitProfileRec& profile, P
         XmlSetAngle(peak, "Centroid-A",
                     Format2Theta(SkewedPeakValue(SkewedValue::Position, profile) + PlotState.ZeroShift));
     }
-    if (Wanted(values, CharItem::Height))
-        peak.Add("Height", CountEsdText(profile.TopCounts, profile.Esd[EsdHeight]));
+    if (const int height = values == PeakValues::OfMacro ? profile.NetHeight() : profile.TopCounts;
+        Wanted(values, CharItem::Height))
+        peak.Add("Height", CountEsdText(height, profile.Esd[EsdHeight]));
     if (Wanted(values, CharItem::Background))
         peak.Add("Background", NumText(profile.BackCounts));
     if (Wanted(values, CharItem::Area))

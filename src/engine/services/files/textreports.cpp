@@ -118,7 +118,7 @@ QStringList ListReportLines(const Table& table, const ListReportOptions& options
         lines << ScanInfoLine();
     lines << QString();
     if (!options.Note.isEmpty())
-        lines << options.Note << QString();
+        lines << SplitLines(options.Note) << QString();
     return lines + TableLines(table);
 }
 
@@ -134,7 +134,7 @@ QString ListClipboardText(const Table& table, const ListCopyOptions& options)
     if (options.Pattern == PatternLines::With && ScanCount() > 0)
         lines << PatternCaption(1);
     if (!options.Note.isEmpty() && !noteBelow)
-        lines << options.Note;
+        lines << SplitLines(options.Note);
     lines << Joined(CellTexts(table, options.FirstColumn), "\t");
     if (noteBelow)
         lines << options.Note;

@@ -1,0 +1,160 @@
+#include "engine/reports/cardreport.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/cardtexts/summarytexts.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/searchmatch.h"
+#include "engine/refdb/cardsort.h"
+#include "engine/refdb/databasetexts.h"
+#include "engine/reports/strings.h"
+#include "engine/reports/tabulator.h"
+#include "engine/services/files/reportlines.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+using Card = const CardEntry&;
+using CardTabulator = Tabulator<CardEntry>;
+
+/// The bits of RefDbOptions.HitColumnMask.
+enum ColumnBit {
+    Quality,
+    Source,
+    Lines,
+    Rir,
+    Pearson,
+    Group,
+    EdgeA,
+    AxisRatio = 9,
+    Z,
+    Volume,
+    Density,
+    Structure,
+    Alpha
+};
+
+constexpr float LeastDRatio = 0.5F; // a smaller one has never been set
+
+QString WholePctText(float fraction)
+{
+    const int percent = FloorToInt(100 * fraction);
+    return percent < 1 ? "<1" : NumText(percent);
+}
+
+int SortKey(CardListing listing)
+{
+    return listing == CardListing::Hits       ? SMState.SMSortKey
+           : listing == CardListing::LineHits ? SMView.SortKey
+                                              : HitSortColumn;
+}
+
+/// The name and the formula share what their columns have in the window.
+double NameWidth(CardListing listing)
+{
+    return listing == CardListing::Hits ? SMState.SMPaneWidths[0] + SMState.SMPaneWidths[1]
+                                        : RefDbOptions.CardPaneWidths[0] + RefDbOptions.CardPaneWidths[2];
+}
+
+void AddMatchColumns(CardTabulator& table, CardListing listing)
+{
+    table.Add("FOM", [](Card card) { return FormatNum(card.Fom / 10.0, 1); });
+    table.Add("I%", [](Card card) { return WholePctText(card.IScale); });
+    if (listing != CardListing::Hits)
+        return;
+    table.Add(Str::ZeroShift, [](Card card) { return FormatFixed(card.Shift2T, 3); });
+    table.Add("d/d(0)", [](Card card) { return FormatFixed(card.DRatio < LeastDRatio ? 1 : card.DRatio, 3); });
+    table.ForEachRow([](TableRow& row, Card card) { row.Checked = card.Checked; });
+}
+
+void AddDataColumns(CardTabulator& table, CardListing listing)
+{
+    const auto add = [&](int bit, const QString& caption, const CardTabulator::Of<QString>& cell,
+                         Align align = Align::Right) {
+        const bool chosen = !RefDbOptions.HideSummaryCols && (RefDbOptions.HitColumnMask >> bit & 1);
+        if (listing == CardListing::Retrieved ? chosen : bit != Pearson)
+            table.Add(caption, cell, align);
+    };
+    add(Quality, "K", QualityMarkText);
+    add(Source, "D", [](Card card) { return SumSource(card.Summary); });
+    add(Lines, Str::LineCount, [](Card card) { return NumText(card.LineCount); });
+    add(Rir, "RIR", [](Card card) { return SumRIR(card.Summary); });
+    add(
+        Pearson, "P.S.", [](Card card) { return SumPearson(card.Summary); }, Align::Left);
+    add(
+        Group, Str::SpaceGroup, [](Card card) { return SumSGroup(card.Summary); }, Align::Left);
+    for (int axis = 0; axis < 3; ++axis)
+        add(EdgeA + axis, QChar('a' + axis), [=](Card card) { return SumCellEdge(card.Summary, axis); });
+    add(AxisRatio, "c/a", [](Card card) { return SumAxisRatio(card.Summary); });
+    for (int axis = 0; axis < 3; ++axis)
+        add(Alpha + axis, std::array{Str::Alpha, Str::Beta, Str::Gamma}[axis],
+            [=](Card card) { return SumCellAngle(card.Summary, axis); });
+    add(Z, "Z", [](Card card) { return SumZ(card.Summary); });
+    add(Volume, Str::Volume, [](Card card) { return SumVolume(card.Summary); });
+    add(Density, Str::Density, [](Card card) { return SumDensity(card.Summary); });
+    add(Structure, "CSD#", [](Card card) { return CardSourceText(card.Id.Flags); });
+}
+
+QString SearchLine(CardListing listing)
+{
+    QString line = IntensityUnitNote() + ", " + ZeroShiftLine();
+    if (listing == CardListing::Hits)
+        line += SMCaption(true) + (SMParams.UseChemFilter ? AddParen(Str::UseChemistryFilter) : QString());
+    return line;
+}
+
+} // namespace
+
+TableReport CardListPages(CardListing listing)
+{
+    const bool searched = listing != CardListing::Retrieved;
+    const NumberedList<CardEntry>& cards = listing == CardListing::Hits ? SMHits : PhaseIdList;
+    CardTabulator table(searched ? Str::HitListReport : Str::CardListReport, cards.Items());
+    const int name = table.Add(SortKeyCaption(cards.Count(), SortKey(listing)), PhaseCaption, Align::Left);
+    if (searched)
+        AddMatchColumns(table, listing);
+    table.Add(Str::PdfNumber, CardPDFNum);
+    AddDataColumns(table, listing);
+
+    const QStringList legends{QualityLegendText(), SourceLegendText()};
+    return {.Title = table.Result().Title,
+            .Tag = "hit",
+            .Body = table.Result(),
+            .Subtitle = searched ? std::nullopt : std::optional(PDFSourceTitle()),
+            .HeadBands =
+                searched ? ScanHeadBands(QStringList(SearchLine(listing)) + legends) : QList<QStringList>{legends},
+            .Note = NotePlace::PhaseIdReport,
+            .WidthLimits = {{name, NameWidth(listing)}},
+            .StampFolder = searched};
+}
+
+bool PrintCardReport(CardListing listing)
+{
+    return PrintTable(CardListPages(listing));
+}
+
+QString QualityLegendText()
+{
+    const auto mark = [](const char* symbol, ResText meaning) { return InBracketsSp(symbol) + meaning; };
+    const QStringList marks{mark("+", Str::CommonPatterns), mark("?", Str::UncommonPatterns),
+                            mark("  ", Str::IntermediatePatterns), mark("D", Str::Deleted)};
+    return ResTextSub(Str::ColumnLegend, "K") + marks.join(", ");
+}
+
+QString SourceLegendText()
+{
+    const auto source = [](QChar letter, ResText meaning) { return QString(letter) + '=' + meaning; };
+    const QStringList sources{source('C', Str::Calculated), source('D', Str::Diffractometer),
+                              source('F', Str::Densitometer), source('V', Str::FilmVisual),
+                              source('X', Str::OtherUnknown)};
+    return ResTextSub(Str::ColumnLegend, "D") + sources.join(", ");
+}
+
+QString SMCaption(bool asSuffix)
+{
+    const QString name = RefDbPaths.SMPresetName.isEmpty() ? Str::DefaultSearchMatch : RefDbPaths.SMPresetName;
+    return asSuffix ? ", S/M: " + name : SpInBrackets(name);
+}
+
+} // namespace kelo

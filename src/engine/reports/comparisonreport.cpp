@@ -1,0 +1,98 @@
+#include "engine/reports/comparisonreport.h"
+
+#include "engine/core/captions.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/model/scans.h"
+#include "engine/processing/peaklist.h"
+#include "engine/reports/peakcolumns.h"
+#include "engine/reports/peakfigures.h"
+#include "engine/reports/strings.h"
+#include "engine/reports/xml/peakcontent.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/textreports.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+constexpr int MostComparedScans = 32;
+constexpr int PrintedNameLength = 22; // characters
+
+int LastComparedScan()
+{
+    return std::min(ScanCount(), 1 + MostComparedScans);
+}
+
+QColor ScanTextColor(int scan)
+{
+    return PeakHeader.ColorPhases ? LegibleColor(PatternRecs(scan).LineColor) : QColor();
+}
+
+void AddScanColumn(PeakTabulator& table, int scan, TableUse use)
+{
+    const auto cell = [tag = scan - 1, scale = PeakAreaPct(scan - 1).Chosen()](const PeakRec& peak) {
+        const auto match = FindComparePeak(tag, peak.TwoTheta);
+        return match ? PeakSummaryText(PeakList[match->Peak], match->Delta, scale) : BlankCell;
+    };
+    const QString name = PatternRecs(scan).FileName.trimmed();
+    const int column =
+        table.Add(use == TableUse::List ? ' ' + name : CutText(name, PrintedNameLength), cell, Align::Left);
+    if (PeakHeader.ColorPhases)
+        table.ForEachRow([&](TableRow& row, const PeakRec&) { row.CellColors[column] = ScanTextColor(scan); });
+}
+
+} // namespace
+
+Table ComparisonTable(TableUse use)
+{
+    std::vector<PeakRec> peaks;
+    std::vector<int> numbers;
+    for (int number = 1; number <= PeakList.Count(); ++number) {
+        if (PeakList[number].Tag == 0) {
+            peaks.push_back(PeakList[number]);
+            numbers.push_back(number);
+        }
+    }
+
+    PeakTabulator table(Str::ComparisonReport + PeakCountText(false), peaks);
+    for (auto number = numbers.begin(); TableRow & row : table.Result().Rows)
+        row.Key = *number++;
+    AddPositionColumns(table);
+    AddIntensityColumn(table);
+    const int percent = AddPercentColumn(table);
+    if (PeakHeader.CompareFWHM)
+        table.Add(Str::Fwhm, [](const PeakRec& peak) { return FormatFWHM(peak.FWHM); });
+    for (int scan = 2; scan <= LastComparedScan(); ++scan)
+        AddScanColumn(table, scan, use);
+    if (use == TableUse::List)
+        MarkTopLines(table.Result(), percent);
+    return table.Result();
+}
+
+bool SavePKC(const QString& path)
+{
+    return IsXmlFile(path) ? XmlSavePeaks(path, PeakContent::Comparison)
+                           : SaveListReport(path, ComparisonTable(), {.PeakSearchLine = true});
+}
+
+TableReport ComparisonPages()
+{
+    TableReport report{.Title = Str::ComparisonReport,
+                       .Tag = "pkc",
+                       .Body = ComparisonTable(TableUse::Page),
+                       .HeadBands = PeakHeadBands(),
+                       .Note = NotePlace::PeakSearchReport};
+    for (int scan = 2; scan <= LastComparedScan(); ++scan)
+        report.Remarks.push_back(
+            {PatternCaption(scan) + SpInAngles(FormatNum(PatternRecs(scan).ScanShift, 2)), ScanTextColor(scan)});
+    return report;
+}
+
+bool PrintPeakCompare()
+{
+    return PeaksFlagged(true) && PrintTable(ComparisonPages());
+}
+
+} // namespace kelo

@@ -1,0 +1,45 @@
+#include "engine/reports/overlayreport.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/model/fits.h"
+#include "engine/model/overlays.h"
+#include "engine/model/prefs.h"
+#include "engine/reports/strings.h"
+#include "engine/reports/tabulator.h"
+#include "platform/numbertext.h"
+
+namespace kelo {
+
+TableReport OverlayListPages()
+{
+    using Overlay = const OverlayRec&;
+    Tabulator<OverlayRec> table(Str::OverlayListReport, RefOverlay.Items());
+    const int phase = table.Add(
+        Str::PhaseId, [](Overlay overlay) { return RefOverlayCaption(overlay, false); }, Align::Left);
+    const int file = table.Add(
+        Str::FileId, [](Overlay overlay) { return RefOverlayLabel(overlay, OverlayLabel::Prefixed); }, Align::Left);
+    table.Add("I%", [](Overlay overlay) { return FormatCounts(100 * overlay.IScale); });
+    table.Add(Str::ZeroShift, [](Overlay overlay) { return FormatFixed(overlay.Shift2T, 3); });
+    table.Add("d/d(0)", [](Overlay overlay) { return FormatFixed(overlay.DRatio, 4); });
+    table.Add("RIR", [](Overlay overlay) { return overlay.RIR != 0 ? FormatRir(overlay.RIR) : "?"; });
+    table.Add(Str::WeightPercent, [](Overlay overlay) { return FormatPercent(overlay.WtPct); });
+    table.Add(Str::Tag, [](Overlay overlay) { return AmountTagText(overlay.Tag); });
+    table.Add(SizeUnitCaption(true), [](Overlay overlay) { return FormatSize(overlay.CrystalSize); });
+    table.Add(Str::LineCount,
+              [](Overlay overlay) { return NumText(FitCount() > 0 ? overlay.FitLines : overlay.LineCount()); });
+
+    const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
+    return {.Title = Str::OverlayListReport,
+            .Tag = "bar",
+            .Body = table.Result(),
+            .Note = NotePlace::PhaseIdReport,
+            .WidthLimits = {{phase, landscape ? 5000 : 3000}, {file, landscape ? 1800 : 1300}}};
+}
+
+bool PrintOverlayList()
+{
+    return PrintTable(OverlayListPages());
+}
+
+} // namespace kelo

@@ -1,0 +1,43 @@
+#include "engine/reports/peakcolumns.h"
+
+#include "engine/core/captions.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/peakmeasures.h"
+#include "engine/model/plotstate.h"
+#include "engine/reports/peakfigures.h"
+#include "engine/reports/strings.h"
+#include "engine/services/files/reportlines.h"
+#include "engine/services/files/textreports.h"
+
+namespace kelo {
+
+float ReportedAngle(const PeakRec& peak)
+{
+    return peak.TwoTheta + PlotState.ZeroShift;
+}
+
+void AddPositionColumns(PeakTabulator& table, const PeakTabulator::Of<float>& angle)
+{
+    table.Add(Str::TwoTheta, [&](const PeakRec& peak) { return Format2Theta(angle(peak)); });
+    table.Add(DUnitLabel(true), [&](const PeakRec& peak) { return DSpacingText(angle(peak)); });
+}
+
+void AddIntensityColumn(PeakTabulator& table)
+{
+    table.Add(AddHeightArea({}),
+              [](const PeakRec& peak) { return FormatArea(PeakHeader.AreaScaling, PeakAreaOf(peak)); });
+}
+
+int AddPercentColumn(PeakTabulator& table)
+{
+    const float scale = PeakAreaPct(0).Chosen();
+    return table.Add(AddHeightArea({}) + '%',
+                     [=](const PeakRec& peak) { return FormatCounts(scale * PeakAreaOf(peak)); });
+}
+
+void CopyPeakTable(const Table& table)
+{
+    CopyListToClipboard(table, {.Note = PeakSearchLine(), .FirstColumn = 1});
+}
+
+} // namespace kelo

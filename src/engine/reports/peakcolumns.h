@@ -1,0 +1,30 @@
+#pragma once
+
+// The columns with which the reports on the peak list begin.
+
+#include "engine/model/peaks.h"
+#include "engine/reports/tabulator.h"
+
+namespace kelo {
+
+using PeakTabulator = Tabulator<PeakRec>;
+
+inline bool HasPeakOption(int option)
+{
+    return (PeakHeader.OptionBits & option) != 0;
+}
+
+/// The peak's angle with the zero shift.
+float ReportedAngle(const PeakRec& peak);
+
+/// The angle and its d-spacing.
+void AddPositionColumns(PeakTabulator& table, const PeakTabulator::Of<float>& angle = ReportedAngle);
+
+/// The height or the area, whichever intensities go by; and the same in percent of the current pattern's largest.
+void AddIntensityColumn(PeakTabulator& table);
+int AddPercentColumn(PeakTabulator& table);
+
+/// For the clipboard: without the row numbers, and under the parameters of the peak search.
+void CopyPeakTable(const Table& table);
+
+} // namespace kelo

@@ -1,0 +1,215 @@
+#include "engine/reports/peakidreports.h"
+
+#include "engine/core/captions.h"
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/overlaylines.h"
+#include "engine/core/windows.h"
+#include "engine/model/overlays.h"
+#include "engine/model/prefs.h"
+#include "engine/processing/peaklist.h"
+#include "engine/reports/peakcolumns.h"
+#include "engine/reports/peakfigures.h"
+#include "engine/reports/strings.h"
+#include "engine/reports/xml/peakcontent.h"
+#include "engine/searchmatch/peakassignment.h"
+#include "engine/services/files/textreports.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+constexpr int ListedPhases = 32;
+constexpr int PrintedPhases = 16;
+constexpr int PrintedNameLength = 18; // characters, over a column of the compact report
+constexpr int PhaseColumn = 5;        // of the extended report
+constexpr int FirstPhaseColumn = 4;   // of the compact report
+
+bool IsLandscape()
+{
+    return Prefs.ReportOrientation == PageOrientation::Landscape;
+}
+
+bool HasLine(const PeakRec& peak)
+{
+    return RefOverlay.Has(peak.LinePhase);
+}
+
+QColor PhaseColor(int overlay)
+{
+    return PeakHeader.ColorPhases ? LegibleColor(RefOverlay[overlay].Color) : QColor();
+}
+
+/// What the open window shows may have been chosen by hand.
+void MatchUnlessListed()
+{
+    if (!FormOpen(WindowId::xPID1))
+        MatchPeaksToLines();
+}
+
+void AddLineColumns(PeakTabulator& table, TableUse use)
+{
+    const auto add = [&](const QString& caption, const PeakTabulator::Of<QString>& cell, Align align = Align::Right) {
+        table.Add(
+            caption, [&](const PeakRec& peak) { return HasLine(peak) ? cell(peak) : BlankCell; }, align);
+    };
+    const auto name = [withFormula = use == TableUse::Page && IsLandscape()](const PeakRec& peak) {
+        const OverlayRec& overlay = RefOverlay[peak.LinePhase];
+        return withFormula ? RefOverlayCaption(overlay, false) : OverlayName(overlay);
+    };
+    add(Str::PhaseId, name, Align::Left);
+    add(DUnitLabel(true), [](const PeakRec& peak) { return DSpacingText(peak.LineTwoTheta); });
+    add("I%", [](const PeakRec& peak) { return WtPctText(peak.LinePhase, peak.LineIntensity).chopped(1); });
+    table.AddHkl([](const PeakRec& peak) { return HasLine(peak) ? Miller{peak.H, peak.K, peak.L} : Miller(); });
+    add(Str::TwoTheta, [](const PeakRec& peak) { return Format2Theta(peak.LineTwoTheta); });
+    add(Str::Delta, [](const PeakRec& peak) { return Format2Theta(peak.LineTwoTheta - ReportedAngle(peak)); });
+}
+
+void ColorLine(TableRow& row, const PeakRec& peak)
+{
+    if (!PeakHeader.ColorPhases || !HasLine(peak))
+        return;
+    if (PeakHeader.ColorRows)
+        row.Color = PhaseColor(peak.LinePhase);
+    for (int column = PhaseColumn; column < row.Cells.size(); ++column)
+        row.CellColors[column] = PhaseColor(peak.LinePhase);
+}
+
+void SetLineCell(TableRow& row, const RefLine& line, const QString& angle)
+{
+    const int column = FirstPhaseColumn + line.Ordinal;
+    row.Cells[column] = angle + AddParen(WtPctText(line.Overlay, line.Line.Intensity));
+    if (PeakHeader.ColorPhases)
+        row.CellColors[column] = PhaseColor(line.Overlay);
+}
+
+Table CompactTable(const std::vector<RefLine>& lines, int mostPhases)
+{
+    PeakTabulator table(Str::CompactReport + PeakCountText(true), PeakList.Items());
+    AddPositionColumns(table);
+    AddPercentColumn(table);
+    for (int phases = 0; const OverlayRec& overlay : RefOverlay) {
+        if (overlay.IsShown() && ++phases <= mostPhases)
+            table.Add(
+                OverlayName(overlay), [](const PeakRec&) { return BlankCell; }, Align::Left);
+    }
+    for (const RefLine& line : lines) {
+        const QString distance = Format2Theta(line.Distance);
+        if (line.Peak > 0)
+            SetLineCell(table.Result().Rows.at(line.Peak - 1), line,
+                        distance.startsWith('-') ? distance : ' ' + distance);
+    }
+    return table.Result();
+}
+
+/// Stacks them under the peaks, each in the column of its phase.
+void AddUnmatchedLines(TableReport& report, const std::vector<RefLine>& lines)
+{
+    Table& table = report.Body;
+    const int peaks = table.RowCount();
+    std::array<int, PrintedPhases> stacked{};
+    for (const RefLine& line : lines) {
+        if (line.Peak > 0 || line.Line.Intensity <= 1)
+            continue;
+        const int row = peaks + ++stacked.at(line.Ordinal);
+        if (row > table.RowCount()) {
+            table.AddRow(QStringList("?") + QStringList(table.ColumnCount() - 1, BlankCell));
+            report.RowLabels[row] = Str::UnmatchedLine;
+        }
+        SetLineCell(table.Rows.at(row - 1), line, Format2Theta(line.Line.TwoTheta));
+    }
+}
+
+TableReport IdPages(const char* tag, Table table)
+{
+    return {.Title = Str::PeakIdReport,
+            .Tag = tag,
+            .Body = std::move(table),
+            .HeadBands = PeakHeadBands(),
+            .Note = NotePlace::PeakSearchReport};
+}
+
+} // namespace
+
+Table ExtendedIdTable(TableUse use)
+{
+    PeakTabulator table(Str::ExtendedReport + PeakCountText(true), PeakList.Items());
+    AddPositionColumns(table);
+    AddIntensityColumn(table);
+    const int percent = AddPercentColumn(table);
+    AddLineColumns(table, use);
+    table.ForEachRow(ColorLine);
+    if (use == TableUse::List)
+        MarkTopLines(table.Result(), percent);
+    return table.Result();
+}
+
+Table CompactIdTable()
+{
+    Table table = CompactTable(BuildRefLineList(ListedPhases), ListedPhases);
+    MarkTopLines(table, FirstPhaseColumn - 1);
+    return table;
+}
+
+bool SaveIDE(const QString& path)
+{
+    MatchUnlessListed();
+    return IsXmlFile(path) ? XmlSavePeaks(path, PeakContent::IdExtended)
+                           : SaveListReport(path, ExtendedIdTable(), {.PeakSearchLine = true});
+}
+
+bool SaveIDC(const QString& path)
+{
+    return IsXmlFile(path) ? XmlSavePeaks(path, PeakContent::IdCompact)
+                           : SaveListReport(path, CompactIdTable(), {.PeakSearchLine = true});
+}
+
+TableReport LineShiftPages()
+{
+    MatchUnlessListed();
+    TableReport report = IdPages("ppl", ExtendedIdTable(TableUse::Page));
+    report.WidthLimits[PhaseColumn] = IsLandscape() ? 4000 : 1500;
+    report.Remarks.push_back({Str::LineShifts});
+    for (int overlay = 1; overlay <= OverlayCount(); ++overlay) {
+        if (RefOverlay[overlay].IsShown() && std::ranges::count(PeakList, overlay, &PeakRec::LinePhase) > 0)
+            report.Remarks.push_back({OverlayShiftLine(overlay), PhaseColor(overlay), false, true});
+    }
+    return report;
+}
+
+TableReport PeakIdPages()
+{
+    const std::vector<RefLine> lines = BuildRefLineList(PrintedPhases);
+    TableReport report = IdPages("pid", CompactTable(lines, PrintedPhases));
+    for (TableColumn& column : report.Body.Columns)
+        column.Caption = CutText(column.Caption, PrintedNameLength);
+    report.RuledFromColumn = FirstPhaseColumn;
+    AddUnmatchedLines(report, lines);
+    for (int overlay = 1; overlay <= OverlayCount(); ++overlay) {
+        if (RefOverlay[overlay].IsShown())
+            report.Remarks.push_back({OverlayShiftLine(overlay), PhaseColor(overlay)});
+    }
+    return report;
+}
+
+bool PrintLineShifts()
+{
+    return PrintTable(LineShiftPages());
+}
+
+bool PrintPeakIDReport()
+{
+    return PrintTable(PeakIdPages());
+}
+
+QString OverlayShiftLine(int overlay)
+{
+    const OverlayRec& record = RefOverlay[overlay];
+    return RefOverlayLabel(record, OverlayLabel::Prefixed) + " - " + record.Name.trimmed() +
+           SpInAngles(GetResText(Str::ZeroShift) + " = " + FormatNum(record.Shift2T, 3) +
+                      ",  d/d(0) = " + FormatNum(record.DRatio, 4));
+}
+
+} // namespace kelo

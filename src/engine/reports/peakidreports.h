@@ -1,0 +1,26 @@
+#pragma once
+
+// The peaks beside the lines of the reference overlays. The extended report shows the one line that each peak holds;
+// the compact one matches afresh, with a column for each phase, and leaves the peaks as they are.
+
+#include "engine/reports/page/tablereport.h"
+#include "engine/reports/tabulator.h"
+
+namespace kelo {
+
+Table ExtendedIdTable(TableUse use = TableUse::List);
+Table CompactIdTable();
+
+/// As text, or into an XML document. The extended report first matches the peaks, unless its window shows them.
+bool SaveIDE(const QString& path);
+bool SaveIDC(const QString& path);
+
+TableReport LineShiftPages();
+TableReport PeakIdPages();
+bool PrintLineShifts();
+bool PrintPeakIDReport();
+
+/// "PDF#05-0490 - Quartz <2T(0) = 0.0,  d/d(0) = 1.0>".
+QString OverlayShiftLine(int overlay);
+
+} // namespace kelo

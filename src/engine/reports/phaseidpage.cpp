@@ -1,0 +1,184 @@
+#include "engine/reports/phaseidpage.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/graphics/layers/overlaysticks.h"
+#include "engine/graphics/layers/scancurves.h"
+#include "engine/graphics/page/captions.h"
+#include "engine/graphics/page/pageaxes.h"
+#include "engine/model/overlays.h"
+#include "engine/model/phasereport.h"
+#include "engine/model/scans.h"
+#include "engine/reports/page/pageheads.h"
+#include "engine/reports/page/tablereport.h"
+#include "engine/reports/strings.h"
+#include "engine/reports/tabulator.h"
+#include "engine/services/files/companions.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr int MostStrips = 16;
+constexpr int ContactLines = 4;
+constexpr double AxisRoom = 450;
+constexpr double LeastPlotHeight = 3000;
+constexpr double LeastStripHeight = 450;
+constexpr double NameWidth = 6000;
+constexpr double HeadRoom = 1.04; // of the plot, over the largest count
+
+std::vector<int> IdentifiedPhases()
+{
+    std::vector<int> phases;
+    for (int overlay = 1; overlay <= OverlayCount(); ++overlay) {
+        if (RefOverlay[overlay].IsCard)
+            phases.push_back(overlay);
+    }
+    return phases;
+}
+
+void PrintParty(const ReportPage& page, QRectF line, const ReportPartyRec& party)
+{
+    const auto field = [&](const QRectF& box, double labelWidth, const QString& label, const QString& value) {
+        page.PrintAt({box.topLeft(), QSizeF(labelWidth, box.height())}, label, {Align::Right});
+        page.PrintAt(Inset(box.adjusted(labelWidth, 0, 0, 0)), value.trimmed());
+    };
+    const auto widthOf = [&](const QString& text) { return page.TextWidth(text) + 2 * TextInset; };
+    const double labelWidth =
+        std::max({widthOf(Str::NameLabel), widthOf(Str::VoiceLabel), widthOf(Str::SampleIdLabel)});
+
+    field(line, labelWidth, Str::NameLabel, party.Name);
+    line.translate(0, line.height());
+    field(line, labelWidth, Str::VoiceLabel, party.Voice);
+    const double fax = std::max(0.54 * line.width(), labelWidth + widthOf(party.Voice.trimmed()));
+    field(line.adjusted(fax, 0, 0, 0), widthOf(Str::FaxLabel), Str::FaxLabel, party.Fax);
+    line.translate(0, line.height());
+    field(line, labelWidth, Str::EMailLabel, party.EMail);
+    line.translate(0, line.height());
+    field(line, labelWidth, Str::SampleIdLabel, party.SampleID);
+}
+
+double PrintParties(const ReportPage& page, double top)
+{
+    const double pitch = page.ReportLineHeight(ReportLine::Row);
+    const QRectF block = page.Band(top, (1 + ContactLines) * pitch + 2 * TextInset);
+    const auto printHalf = [&](double left, const QString& title, const ReportPartyRec& party) {
+        const QRectF head(left, top, block.width() / 2, pitch);
+        page.Shade(head);
+        page.Sheet().FrameRect(head, page.FramePen());
+        page.Sheet().FrameRect({head.topLeft(), QSizeF(head.width(), block.height())}, page.FramePen());
+        page.PrintAt(head, title, {Align::Centre});
+        PrintParty(page, head.translated(0, pitch + TextInset), party);
+    };
+    printHalf(block.left(), Str::ClientInformation, ReportClient);
+    printHalf(block.center().x(), Str::AnalystInformation, ReportAnalyst);
+    return block.bottom();
+}
+
+/// All between the title bar and the phases.
+double PrintHead(const ReportPage& page, double top)
+{
+    top = PrintHeadBand(page, top, ScanHeadBands().first());
+    top = PrintParties(page, top);
+    const QStringList note = page.WrapNote(ReportNote, Inset(page.Area()).width());
+    return PrintHeadBand(page, top, note.isEmpty() ? QStringList(3, QString()) : note); // room for a note by hand
+}
+
+TableReport PhaseTablePages()
+{
+    const auto isWeighed = [](const OverlayRec& overlay) { return OverlayCount() > 1 && overlay.WtPct > 0; };
+    const auto amount = [&](int phase) {
+        const OverlayRec& overlay = RefOverlay[phase];
+        return isWeighed(overlay) ? FormatPercent(overlay.WtPct) + '%' : AmountTagText(overlay.Tag);
+    };
+    const std::vector<int> phases = IdentifiedPhases();
+    Tabulator<int> table(Str::PhaseIdReport, phases);
+    const int name = table.Add(
+        Str::PhaseId, [](int phase) { return RefOverlayCaption(RefOverlay[phase], false); }, Align::Left);
+    table.Add(
+        "PDF#", [](int phase) { return OverlayPDFNum(RefOverlay[phase]); }, Align::Left);
+    table.Add(OverlayCount() > 0 && isWeighed(RefOverlay[1]) ? Str::WeightPercent : Str::Tag, amount, Align::Left);
+    return {.Title = Str::PhaseIdReport, .Body = table.Result(), .WidthLimits = {{name, NameWidth}}, .ZoomPlot = false};
+}
+
+/// On a patch of bare paper, so that no curve runs through it. Returns that patch.
+QRectF PrintPhaseLabel(const ReportPage& page, QRectF line, int phase, Align side)
+{
+    const QString text = OverlayLegendText(phase);
+    const double spare = std::max(line.width() - page.TextWidth(text) - 2 * TextInset, 0.0);
+    line.adjust(side == Align::Left ? 0 : spare, 0, side == Align::Left ? -spare : 0, 0);
+    page.Sheet().FillRect(line, PrintPaperColor());
+    page.PrintAt(Inset(line), text);
+    return line;
+}
+
+double StripHeight(int strips, double room)
+{
+    if (strips == 0)
+        return 0;
+    const double wanted = std::max(1200 / std::pow(strips, 0.35), LeastStripHeight);
+    return std::min(wanted, std::max(room - LeastPlotHeight, room / 2) / strips);
+}
+
+void PrintStrip(ReportPage page, const QRectF& box, const ViewRange& range, int phase)
+{
+    Plot plot{page.Sheet(), RibbonMap(box, range.ViewFrom, range.ViewTo), PlotInk::Page()};
+    plot.Options.Labels = PrintLayout.AnnotateFlags[PrintItem::LineLabels];
+    DrawRefOverlay(plot, StickView::Ribbon, phase);
+    page.Face.Points = PrintLayout.PrintFontSize[PrintFont::OverlayID];
+    const QRectF line = Inset(page.Band(box.top() + 15, page.ReportLineHeight(ReportLine::Note)), 15);
+    plot.Labels.Reserve(PrintPhaseLabel(page, line, phase, Align::Right));
+    plot.DrawLabels();
+    page.Sheet().PlotHLine(box.top(), box.left(), box.right(), page.FramePen());
+}
+
+void PrintPlot(const ReportPage& page, const QRectF& room)
+{
+    const std::vector<int> phases = IdentifiedPhases();
+    const int strips = std::min(CountOf(phases), MostStrips);
+    const double stripHeight = StripHeight(strips, room.height());
+    const QRectF box = room.adjusted(0, 0, 0, -strips * stripHeight);
+    const float shift = PlotState.ZeroShift + CurrentScan.ScanShift;
+    const double highest = CurrentScan.MaxCount * double(CurrentScan.ScanScale) + CurrentScan.CountOffset;
+    const ViewRange range{CurrentScan.StartAngle + shift, CurrentScan.EndAngle + shift, 0,
+                          ClampToInt(HeadRoom * highest, 1)};
+    const auto plotIn = [&](const QRectF& area) {
+        return Plot{page.Sheet(), {area, range, ScaleMode::Linear, PlotState.ZeroShift}, PlotInk::Page()};
+    };
+
+    {
+        const ClipScope clip(page.Sheet(), box);
+        DrawScanOutline(plotIn(box), 1);
+    }
+    QRectF line = Inset(page.Band(box.top() + TextInset, page.ReportLineHeight(ReportLine::Row)), 30);
+    for (const int phase : phases) {
+        if (ReportOptions.PhasesOnPlot && line.bottom() < box.bottom())
+            PrintPhaseLabel(page, line, phase, Align::Left);
+        line.translate(0, line.height());
+    }
+    for (int strip = 0; strip < strips; ++strip)
+        PrintStrip(page, page.Band(box.bottom() + strip * stripHeight, stripHeight), range, phases[strip]);
+    DrawXAxis(plotIn(room), {.Title = true});
+}
+
+} // namespace
+
+void DrawPhaseIDReport(ReportPage& page)
+{
+    if (!ReportOptions.PlotOnPage)
+        return DrawTableReport(page, PhaseTablePages(), [&](double top) { return PrintHead(page, top); });
+
+    const QRectF frame = page.Area().adjusted(0, 0, 0, -AxisRoom);
+    const double top = PrintHead(page, PrintTitleBar(page, Str::PhaseIdReport, PatternCaption()));
+    if (ScanCount() > 0 && top < frame.bottom())
+        PrintPlot(page, page.Band(top, frame.bottom() - top));
+    page.Sheet().FrameRect(frame, page.FramePen());
+}
+
+bool PrintPhaseIDReport()
+{
+    return PrintReport({Str::PhaseIdReport, "rpt"}, DrawPhaseIDReport);
+}
+
+} // namespace kelo

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText PeakSearchReport{4950, "Peak Search Report"};
+constexpr ResText ExtendedReport{4973, "Peak ID Extended Report"};
+constexpr ResText CompactReport{4974, "Peak ID Compact Report"};
+constexpr ResText ComparisonReport{4977, "Peak Comparison Report"};
+constexpr ResText PaintReport{841, "Peak Paint Report"};
+constexpr ResText CalibrationReport{1850, "Theta Calibration Report"};
+constexpr ResText PeakIdReport{40573, "Peak ID Report"};
+constexpr ResText FitReport{6042, "Profile Fitting Report"};
+constexpr ResText OverlayListReport{40026, "PDF Overlay List"};
+constexpr ResText CardListReport{40574, "PDF Hit Listing"};
+constexpr ResText HitListReport{40027, "S/M Hit Listing"};
+constexpr ResText PhaseIdReport{40035, "Phase ID Report"};
+
+constexpr ResText TwoTheta{1650, "2-Theta"};
+constexpr ResText TwoT{1663, "2T"};
+constexpr ResText ZeroShift{1666, "2T(0)"};
+constexpr ResText Background{1660, "BG"};
+constexpr ResText Height{1661, "Height"};
+constexpr ResText Area{1662, "Area"};
+constexpr ResText Fwhm{1648, "FWHM"};
+constexpr ResText PhaseId{3331, "Phase ID"};
+constexpr ResText Delta{1851, "Delta"};
+constexpr ResText DeltaD{1861, "Del-d"};
+constexpr ResText UnmatchedLine{40575, "Unmatched Line"};
+constexpr ResText LineShifts{40576, "Line Shifts of Individual Phases:"};
+
+constexpr ResText CentroidAngle{750, "Centroid-A"};
+constexpr ResText CentroidD{751, "Centroid-d"};
+constexpr ResText LeftAngle{752, "Left Angle"};
+constexpr ResText RightAngle{753, "Right Angle"};
+constexpr ResText LeftCounts{754, "Left Counts"};
+constexpr ResText RightCounts{755, "Right Counts"};
+constexpr ResText AreaTimesStep{756, "Area(I*Step)"};
+constexpr ResText AreaCounts{757, "Area(Counts)"};
+constexpr ResText PeakHeight{758, "Peak Height"};
+constexpr ResText TotalArea{30410, "Total Area = "};
+constexpr ResText AmorphousPeak{40577, "Amorphous Peak"};
+constexpr ResText FwhmThreshold{40578, "FWHM-Threshold"};
+
+constexpr ResText MeanDelta{1852, "|Delta 2-Theta| = "};
+constexpr ResText ReferenceLines{1854, "Reference Lines = "};
+constexpr ResText RangeOfFit{1856, "Two-Theta Range of Fit ="};
+constexpr ResText ErrorWindow{1857, "Two-Theta Error Window ="};
+constexpr ResText OutlierRejection{1858, "Outlier Rejection at %1 sigmas"};
+constexpr ResText UseAllPeaks{5105, "Use All Peaks"};
+
+constexpr ResText FileId{40579, "File ID"};
+constexpr ResText WeightPercent{1659, "Wt%"};
+constexpr ResText Tag{40580, "Tag"};
+constexpr ResText LineCount{3531, "#d/I"};
+constexpr ResText PdfNumber{3334, "PDF-#"};
+constexpr ResText SpaceGroup{3342, "Space Group"};
+constexpr ResText Alpha{7011, "Alpha"};
+constexpr ResText Beta{7012, "Beta"};
+constexpr ResText Gamma{7013, "Gamma"};
+constexpr ResText Volume{5228, "Volume"};
+constexpr ResText Density{3340, "Density"};
+constexpr ResText ColumnLegend{30400, "%1-Column: "};
+constexpr ResText CommonPatterns{30411, "Common/Good Patterns"};
+constexpr ResText UncommonPatterns{30412, "Uncommon/Non-Ambient Patterns"};
+constexpr ResText IntermediatePatterns{30413, "Intermediate Patterns"};
+constexpr ResText Deleted{3535, "Deleted"};
+constexpr ResText Calculated{3168, "Calculated"};
+constexpr ResText Diffractometer{3160, "Diffractometer"};
+constexpr ResText Densitometer{3164, "Densitometer"};
+constexpr ResText FilmVisual{3165, "Film/Visual"};
+constexpr ResText OtherUnknown{3166, "Other/Unknown"};
+constexpr ResText UseChemistryFilter{4001, "Use Chemistry Filter"};
+constexpr ResText DefaultSearchMatch{4008, "Default Search_Match"};
+
+constexpr ResText ClientInformation{40581, "Client Information:"};
+constexpr ResText AnalystInformation{40582, "Analyst Information:"};
+constexpr ResText NameLabel{40583, "Name:"};
+constexpr ResText VoiceLabel{40584, "Voice:"};
+constexpr ResText FaxLabel{40585, "Fax:"};
+constexpr ResText EMailLabel{40586, "E-Mail:"};
+constexpr ResText SampleIdLabel{40587, "Sample ID:"};
+
+constexpr ResText FileName{1047, "File Name"};
+constexpr ResText ScanId{625, "Scan ID"};
+constexpr ResText TaskMacro{2112, "Task Macro"};
+constexpr ResText ProfileItem{2160, "Profile Item"};
+constexpr ResText FittedProfile{2162, "Fitted Profile %1"};
+constexpr ResText RangeNumber{2163, "Range %1"};
+constexpr ResText RangeToCharacterize{2165, "Two-Theta Range to Characterize"};
+
+constexpr ResText Sequence{2003, "Sequence #"};
+
+} // namespace kelo::Str
