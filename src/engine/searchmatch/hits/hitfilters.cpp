@@ -1,8 +1,8 @@
 #include "engine/searchmatch/hits/hitfilters.h"
 
+#include "engine/core/commands/cardfilters.h"
 #include "engine/core/commands/hitlists.h"
 #include "engine/core/quantities/overlaylines.h"
-#include "engine/core/windows.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/cardtests.h"
@@ -57,12 +57,14 @@ bool TrimByChemistry()
 
 bool TrimByStoichiometry()
 {
-    return ShowWindow(WindowId::xForm) && RemoveHits([](Hit hit) { return !CodeFilterOK(hit.Chemistry); });
+    return Command::ShowCardFilter(WindowId::xForm, FilterMode::Trimming) &&
+           RemoveHits([](Hit hit) { return !CodeFilterOK(hit.Chemistry); });
 }
 
 bool TrimByCell()
 {
-    return ShowWindow(WindowId::xUnit) && RemoveHits([](Hit hit) { return !RangeFilterOK(hit.Summary); });
+    return Command::ShowCardFilter(WindowId::xUnit, FilterMode::Trimming) &&
+           RemoveHits([](Hit hit) { return !RangeFilterOK(hit.Summary); });
 }
 
 bool TrimByCategory()
@@ -70,12 +72,14 @@ bool TrimByCategory()
     ColorMask = 0;
     for (Hit hit : SMHits)
         ColorMask |= hit.Chemistry.ColorBits;
-    return ShowWindow(WindowId::xCPDF) && RemoveHits([](Hit hit) { return !ColorFilterOK(hit.Chemistry); });
+    return Command::ShowCardFilter(WindowId::xCPDF, FilterMode::Trimming) &&
+           RemoveHits([](Hit hit) { return !ColorFilterOK(hit.Chemistry); });
 }
 
 bool TrimByCardData()
 {
-    return ShowWindow(WindowId::xMisc) && RemoveHits([](Hit hit) { return !MaskFilterOK(hit.Summary); });
+    return Command::ShowCardFilter(WindowId::xMisc, FilterMode::Trimming) &&
+           RemoveHits([](Hit hit) { return !MaskFilterOK(hit.Summary); });
 }
 
 bool TrimSameChemistry()
