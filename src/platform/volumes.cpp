@@ -11,4 +11,14 @@ bool IsOnNetwork(const QString& path)
     return networkTypes.contains(QStorageInfo(path).fileSystemType());
 }
 
+QString RemovableDriveFolder()
+{
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString root = volume.rootPath();
+        if (volume.isReady() && (root.startsWith("/media/") || root.startsWith("/run/media/")))
+            return root + '/';
+    }
+    return {};
+}
+
 } // namespace kelo

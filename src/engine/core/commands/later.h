@@ -17,5 +17,7 @@ inline Action<const QString&> BrowseXmlFile{"BrowseXmlFile"};
 
 /// The crystal structure of the current card, which is an entry of a structure database. Answers whether it opened.
 inline Query<bool> ShowCardStructure{"ShowCardStructure"};
+/// Asks whether the quantitative analysis is to go on with data that its method does not assume.
+inline Query<bool> ConfirmQuantData{"ConfirmQuantData"};
 
 } // namespace kelo::Command

@@ -11,4 +11,7 @@ inline Action<PrefsPage> ShowPreferences{"ShowPreferences"};
 /// The colour editor for the printed page. ShowWindow(WindowId::xColor) edits the colours of the screen.
 inline Action<> EditPrintColors{"EditPrintColors"};
 
+/// The foreign-ASCII window, on the export definition.
+inline Action<> SetUpAsciiExport{"SetUpAsciiExport"};
+
 } // namespace kelo::Command

@@ -2,7 +2,6 @@
 
 #include "engine/core/closing.h"
 #include "engine/core/commands/fitting.h"
-#include "engine/core/commands/panes.h"
 #include "engine/core/commands/preferences.h"
 #include "engine/core/resultlists.h"
 #include "engine/model/fits.h"
@@ -15,6 +14,7 @@
 #include "gui/kit/controls/choices.h"
 #include "gui/kit/controls/stepbutton.h"
 #include "gui/kit/windows/window.h"
+#include "gui/mainwindow/menus/mainmenus.h"
 #include "gui/mainwindow/palettes/strings.h"
 
 #include <QBoxLayout>
@@ -83,14 +83,14 @@ void OpenToolDialog(PlotTool tool, QWidget& palette)
     case PlotTool::LatticeCursor:
         return PopUpMenu(&palette, FillLatticeMenu);
     default:
-        return Command::ShowMainMenu("mnuDock");
+        return PopUpMainMenu("mnuDock");
     }
 }
 
 void RepeatToolAction(PlotTool tool, const ButtonStep& click)
 {
     if (tool == PlotTool::Zoom)
-        Command::ShowMainMenu("mnuDock");
+        PopUpMainMenu("mnuDock");
     else if (tool == PlotTool::PeakPaint && click.Keys)
         PaintPeaks(click.Ctrl() ? PaintKind::Auto : PaintKind::Full);
     else if (tool == PlotTool::ProfileEdit)

@@ -1,9 +1,9 @@
 #include "gui/mainwindow/panes/panemenus.h"
 
-#include "engine/core/commands/panes.h"
 #include "engine/core/status.h"
 #include "engine/model/plotstate.h"
 #include "engine/services/work/workstate.h"
+#include "gui/mainwindow/menus/mainmenus.h"
 #include "gui/mainwindow/panes/strings.h"
 
 namespace kelo {
@@ -15,7 +15,7 @@ constexpr int EdgeZone = 900; // twips
 void ShowZoneMenu(const QString& name)
 {
     ShowStatus(Status::Plain, Str::MenuZonesTip);
-    Command::ShowMainMenu(name);
+    PopUpMainMenu(name);
 }
 
 } // namespace

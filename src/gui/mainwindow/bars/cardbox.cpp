@@ -1,0 +1,118 @@
+#include "gui/mainwindow/bars/cardbox.h"
+
+#include "engine/core/keystate.h"
+#include "engine/model/refdatabases.h"
+#include "engine/refdb/indexscans.h"
+#include "engine/workspace/cardentry.h"
+#include "gui/mainwindow/bars/barcontrols.h"
+#include "gui/mainwindow/bars/strings.h"
+#include "gui/mainwindow/framestate.h"
+#include "platform/text.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace kelo {
+namespace {
+
+// Twips.
+constexpr int LeastWidth = 600;
+constexpr int UsualWidth = 1425;
+constexpr int GreatestWidth = 3000;
+
+int CardBoxWidth()
+{
+    return MainLayout.CardBoxWidth < LeastWidth ? UsualWidth : std::min(MainLayout.CardBoxWidth, GreatestWidth);
+}
+
+class CardBox : public EditableCombo {
+public:
+    CardBox()
+        : EditableCombo(
+              "pdfCard", [] { return CardHistory; }, RefDbPaths.LastCard)
+    {
+        OnEnter([this] { Enter(); }).Tip(Str::CardBoxTip);
+        PreviewEntries(*this);
+        view()->installEventFilter(this);
+    }
+
+protected:
+    void ShowValue() override
+    {
+        EditableCombo::ShowValue();
+        setFixedWidth(TextPixels(*this, CardBoxWidth()));
+        if (!hasFocus())
+            lineEdit()->setCursorPosition(0);
+    }
+
+    /// Delete removes the entry under the mouse from the dropped-down list.
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete)
+            return false;
+        if (const int row = view()->currentIndex().row(); row >= 0)
+            Edit([row] { CardHistory.removeAt(row); });
+        return true;
+    }
+
+private:
+    /// Ctrl picks an entry without overlaying it. The text stays selected, ready for the next number.
+    void Enter()
+    {
+        if (!CtrlDown())
+            EnterPDFCard(QString(RefDbPaths.LastCard));
+        RefreshControls();
+        const auto length = int(currentText().size());
+        lineEdit()->setSelection(length, -length);
+    }
+};
+
+/// A drag with the right mouse button sizes the card box.
+class NameSourceButton : public ToolButton {
+public:
+    NameSourceButton() : ToolButton("MinWho", "mineral", CycleNameMode)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        Tip([] { return NameModeText() + AddParen(Str::ResizeListTip); });
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_pressedAt = event->globalPosition().x();
+        m_widthAtPress = CardBoxWidth();
+        ToolButton::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (event->buttons() != Qt::RightButton)
+            return ToolButton::mouseMoveEvent(event);
+        const int dragged = TextTwips(*this, qRound(event->globalPosition().x() - m_pressedAt));
+        Edit([&] { MainLayout.CardBoxWidth = std::clamp(m_widthAtPress + dragged, LeastWidth, GreatestWidth); });
+    }
+
+private:
+    double m_pressedAt = 0;
+    int m_widthAtPress = 0;
+};
+
+} // namespace
+
+Item MakeCardBox()
+{
+    return Panel("CardBox", Tight(Row{new CardBox, new NameSourceButton})).EnabledIf(CanWorkOnPattern);
+}
+
+Item MakeCardField()
+{
+    TextField& field = TextBox("txtFile(3)", RefDbPaths.LastCard).Width(10).Tip(Str::CardBoxTip);
+    return field.EnabledIf(CanWorkOnPattern).OnEnter([&field] {
+        EnterPDFCard(QString(RefDbPaths.LastCard));
+        RefreshControls();
+        field.selectAll();
+    });
+}
+
+} // namespace kelo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "gui/kit/controls/control.h"
+
+#include <QFrame>
+
+namespace kelo {
+
+/// The annotation toolbar `FlipBox`, in a corner of the zoom pane: what the labels of lines and peaks show.
+class LabelBox : public ControlOf<LabelBox, QFrame> {
+public:
+    LabelBox();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    Subscription m_markerChanges;
+};
+
+} // namespace kelo

@@ -1,0 +1,262 @@
+#include "gui/mainwindow/bars/scanline.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/status.h"
+#include "engine/model/anodes.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/recentfiles.h"
+#include "engine/model/scans.h"
+#include "engine/processing/radiation.h"
+#include "engine/services/files/reportlines.h"
+#include "engine/services/view/listentries.h"
+#include "engine/services/work/workstate.h"
+#include "engine/workspace/files/loader.h"
+#include "gui/mainwindow/bars/cardbox.h"
+#include "gui/mainwindow/bars/strings.h"
+#include "gui/mainwindow/bars/toolbuttons.h"
+#include "gui/mainwindow/frameactions.h"
+#include "gui/mainwindow/framestate.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <QGuiApplication>
+#include <QLayout>
+
+namespace kelo {
+namespace {
+
+constexpr int LongestTitle = 80;
+constexpr double LargestZeroShift = 1;      // degrees
+constexpr double LeastShiftChange = 0.0001; // degrees
+constexpr int WidthForLongScanLine = 800;   // pixels
+
+/// A pattern that stands alone, and of which nothing has been made, can be converted to the new anode.
+void ChooseAnode(int anode)
+{
+    const int previous = PlotState.AnodeIndex;
+    if (anode == previous)
+        return;
+    SetAnode(anode);
+    const bool convertible = ScanCount() == 1 && !WorkModified(WorkCheck::IgnoringBackground);
+    const AnodeChange change = convertible ? ChangeAnode(previous) : AnodeChange::Relabelled;
+    if (change == AnodeChange::Cancelled)
+        SetAnode(previous);
+    else if (change == AnodeChange::Relabelled)
+        WriteLog(Str::AnodeChanged, SpInAngles(CurrentAnode().Symbol));
+    Notify(Changed::Wavelength);
+}
+
+QStringList AnodeSymbols()
+{
+    QStringList symbols;
+    for (const AnodeRec& anode : AnodeTable)
+        symbols << anode.Symbol;
+    return symbols;
+}
+
+QString AnodeDescription(int anode)
+{
+    static constexpr std::array Names{Str::Copper, Str::Molybdenum, Str::Nickel, Str::Cobalt,
+                                      Str::Iron,   Str::Chromium,   Str::Silver, Str::UserSpecified};
+    return ResTextSub(Names.at(size_t(anode)), NumText(AnodeTable[anode].KAlpha1));
+}
+
+class AnodeBox : public ComboBox {
+public:
+    AnodeBox() : ComboBox("AnodeList", AnodeSymbols, {[] { return PlotState.AnodeIndex; }, ChooseAnode})
+    {
+        Tip([] { return ResTextSub(Str::AnodeTip, NumText(Lambda())); }).EnabledIf(CanWorkOnPattern);
+        setFocusPolicy(Qt::TabFocus);
+        PreviewEntries(*this, AnodeDescription);
+    }
+
+protected:
+    void ShowValue() override
+    {
+        ComboBox::ShowValue();
+        MarkUnusual(*this, PlotState.AnodeIndex != 0);
+    }
+};
+
+/// The box shows the newest file first.
+int RecentFileOfEntry(int entry)
+{
+    return RecentFiles.Count() - 1 - entry;
+}
+
+QStringList RecentFileNames()
+{
+    QStringList names;
+    for (int entry = 0; entry < std::min(RecentFiles.Count(), OpenOptions.RecentShown); ++entry)
+        names << RecentFiles[RecentFileOfEntry(entry)].FileName;
+    return names;
+}
+
+bool IsSimulated()
+{
+    return ScanCount() > 0 && CurrentScan.Simulated != Simulation::None;
+}
+
+Item RecentFileControls()
+{
+    const auto choose = [](int entry) {
+        ChooseRecentFile(RecentFileOfEntry(entry), QGuiApplication::keyboardModifiers());
+    };
+    ComboBox& MRUList = Choice("MRUList", RecentFileNames, {[] { return RecentFiles.empty() ? -1 : 0; }, choose});
+    MRUList.Tip(Str::RecentFilesTip).VisibleIf([] { return !IsSimulated(); });
+    MRUList.setFocusPolicy(Qt::TabFocus);
+    MRUList.setMaximumWidth(TextPixels(MRUList, 2100));
+    PreviewEntries(MRUList, [](int entry) { return RecentFiles[RecentFileOfEntry(entry)].Path(); });
+
+    const Bound<QString> simulatedName{
+        [] { return StripExt(CurrentScan.FileName); },
+        [](const QString& name) { CurrentScan.FileName = CheckFileName(name) + ".dif"; }};
+    const Item controls = Tight(Row{
+        BarButton("FileRecent", "history", Str::AllRecentTip, BrowseRecentFiles),
+        SpinArrows("MRUSpin", [](int direction) { ChangeRecentShown(-direction); }).Tip(Str::MoreOrFewerRecent),
+        MRUList,
+        TextBox("txtFile(2)", simulatedName).Width(12).Tip(Str::SimulatedNameTip).VisibleIf(IsSimulated),
+    });
+    return Panel("RecentBox", controls).EnabledIf([] {
+        return FrameUnlocked() && (!RecentFiles.empty() || IsSimulated());
+    });
+}
+
+/// As wide as the title, within limits.
+class TitleBox : public TextField {
+public:
+    TitleBox() : TextField("txtFile(0)", CurrentScan.Title)
+    {
+        MaxLength(LongestTitle).Tip(Str::TitleTip).EnabledIf(CanWorkOnPattern);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override { return {m_width, TextField::sizeHint().height()}; }
+
+protected:
+    void ShowValue() override
+    {
+        TextField::ShowValue();
+        const int wanted = fontMetrics().horizontalAdvance(text()) + TextPixels(*this, 240);
+        const int fitted = std::min(std::max(wanted, TextPixels(*this, 1500)), window()->width() / 4);
+        if (std::exchange(m_width, fitted) != fitted)
+            updateGeometry();
+        if (!hasFocus())
+            setCursorPosition(0);
+    }
+
+private:
+    int m_width = 0;
+};
+
+/// The scan parameters. While the main toolbar is hidden, the status texts take their place.
+class ScanLabel : public BarLabel {
+public:
+    ScanLabel()
+        : BarLabel(
+              "ScanID", [this] { return Text(); }, [] { ShowWindow(WindowId::xNote); })
+    {
+        Elided().EnabledIf(CanWorkOnPattern).Tip([this] { return Text(); });
+    }
+
+private:
+    QString Text() const
+    {
+        if (MainLayout.HideMainToolbar && !StatusLine().Mirrored.isEmpty())
+            return StatusLine().Mirrored;
+        const bool wide = window()->width() >= WidthForLongScanLine;
+        return ScanCount() > 0 ? ScanLine(CurrentScan, {.Tube = wide, .Intensity = wide}) : QString();
+    }
+
+    Subscription m_statusChanges{Changed::Status, [this] {
+                                     if (MainLayout.HideMainToolbar)
+                                         ShowValue();
+                                 }};
+};
+
+QString ZoomRangeText()
+{
+    if (ScanCount() == 0)
+        return "<->";
+    const int decimals = Prefs.DecimalPlaces.TwoTheta;
+    return InAngles(GetResText(Str::TwoThetaIs) + FormatNum(PlotState.ViewFrom, decimals) + '-' +
+                    FormatNum(PlotState.ViewTo, decimals));
+}
+
+void SetZeroShift(double shift)
+{
+    if (std::abs(PlotState.ZeroShift - shift) <= LeastShiftChange)
+        return;
+    PlotState.ZeroShift = float(shift);
+    Notify(Changed::View | Changed::Wavelength);
+}
+
+class ZeroShiftBox : public NumberField {
+public:
+    ZeroShiftBox() : NumberField("txtFile(1)", {[] { return PlotState.ZeroShift; }, SetZeroShift})
+    {
+        Range(-LargestZeroShift, LargestZeroShift).Decimals(6).Width(6);
+        Tip(Str::ZeroShiftTip).EnabledIf(CanWorkOnPattern);
+    }
+
+protected:
+    void ShowValue() override
+    {
+        NumberField::ShowValue();
+        MarkUnusual(*this, PlotState.ZeroShift != 0);
+    }
+};
+
+/// A click with either button brings the file lists to its side of the window, or hides them.
+ToolButton& FileListingButton()
+{
+    const auto place = [](SideBarPlace side) {
+        MainLayout.SideBarSide = side;
+        Notify(Changed::Layout);
+    };
+    const auto atLeft = [place] {
+        place(MainLayout.SideBarSide == SideBarPlace::Hidden ? SideBarPlace::Left : SideBarPlace::Hidden);
+    };
+    const auto atRight = [place] {
+        place(MainLayout.SideBarSide == SideBarPlace::Right ? SideBarPlace::Hidden : SideBarPlace::Right);
+    };
+    return BarButton("FlipOK", "side-bar", Str::FileListingTip, atLeft).OnRightClick(atRight);
+}
+
+} // namespace
+
+QWidget& MakeScanLine()
+{
+    const auto toolbarHidden = [] { return MainLayout.HideMainToolbar; };
+    const Bound<bool> profiles = ProfileOnSticks();
+    CheckBox& Offset = Check("Offset", Str::ZeroShift, KeepZeroShift).Tip(Str::KeepZeroShiftTip);
+    Offset.EnabledIf(CanWorkOnPattern).setFocusPolicy(Qt::TabFocus);
+
+    const Item controls = Row{
+        FileListingButton(),
+        new AnodeBox,
+        RecentFileControls(),
+        new TitleBox,
+        Grow(new ScanLabel),
+        Panel("Replacements", Tight(Row{ReplacementButtons(), MakeCardField()})).VisibleIf(toolbarHidden),
+        BarText("Zoom2T", ZoomRangeText, [] { ShowWindow(WindowId::xZoom); })
+            .Tip(Str::ZoomRangeTip)
+            .EnabledIf(CanWorkOnPattern)
+            .VisibleIf(std::not_fn(toolbarHidden)),
+        BarButton("cXorp", "stick-profile", Str::StickProfileTip, [profiles] { profiles.Set(!profiles.Get()); })
+            .CheckedIf(profiles.Get)
+            .VisibleIf([] { return IsHitList(ListMode); }),
+        Offset,
+        new ZeroShiftBox,
+        BarButton("FlipTop(0)", "top-pane", Str::PatternPaneTip, [] { FlipLayout(MainLayout.HidePatternPane); })
+            .OnRightClick([] { FlipLayout(MainLayout.Marginless); }),
+    };
+    PanelBox& strip = Panel("ScanBox", Tight(controls, 4));
+    strip.layout()->setContentsMargins(4, 2, 2, 4);
+    return strip;
+}
+
+} // namespace kelo

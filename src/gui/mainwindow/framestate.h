@@ -1,0 +1,39 @@
+#pragma once
+
+// What the main window's menus and bars share: the busy lock, and which of the bars are shown.
+
+#include "engine/model/mainlayout.h"
+
+namespace kelo {
+
+/// Unlike MainLayout, this lasts only as long as the window.
+struct FrameStateRec {
+    bool Locked = false; ///< By Command::FlipControls.
+    bool OverlayBarHidden = false;
+    bool PaletteHidden = false;
+    bool LabelBoxHidden = false; ///< Until the markers change.
+    int StackingLevel = 0;       ///< How far the keyboard has spread the overlaid scans.
+};
+inline FrameStateRec FrameState;
+
+bool FrameUnlocked();
+
+/// A pattern is loaded, and no job has locked the window.
+bool CanWorkOnPattern();
+
+/// Overlaid scans, or reference overlays.
+bool HasAnyOverlay();
+
+/// MainLayout.OverlayBarAlign, but at the bottom when there are no two panes to stand between.
+OverlayBarPlace OverlayBarMode();
+
+bool OverlayBarShown();
+bool OverlayPaletteShown();
+
+/// The editing toolbar has a place in the overlay bar while one half of that is not needed.
+bool ToolboxInOverlayBar();
+
+/// Switches a flag of MainLayout or FrameState, and has the window laid out anew.
+void FlipLayout(bool& flag);
+
+} // namespace kelo

@@ -1,0 +1,252 @@
+#include "gui/mainwindow/panearea.h"
+
+#include "engine/core/windows.h"
+#include "engine/model/scans.h"
+#include "engine/workspace/commands/analyses.h"
+#include "engine/workspace/commands/viewing.h"
+#include "gui/mainwindow/bars/barcontrols.h"
+#include "gui/mainwindow/bars/labelbox.h"
+#include "gui/mainwindow/bars/maintoolbar.h"
+#include "gui/mainwindow/bars/overlaybar.h"
+#include "gui/mainwindow/bars/overlaypalette.h"
+#include "gui/mainwindow/framestate.h"
+#include "gui/mainwindow/palettes/toolbox.h"
+#include "gui/mainwindow/palettes/viewpalette.h"
+#include "gui/mainwindow/panes/fullpane.h"
+#include "gui/mainwindow/panes/toolpane.h"
+#include "gui/mainwindow/panes/zoompane.h"
+#include "gui/mainwindow/sidelist/sidelistbox.h"
+#include "gui/mainwindow/strings.h"
+
+#include <QMouseEvent>
+#include <QStyle>
+
+namespace kelo {
+namespace {
+
+// Pixels.
+constexpr int AxisButtonSide = 22;
+constexpr int LeastFullHeight = 40;
+constexpr int LeastFullWidth = 200;
+constexpr int LeastListWidth = 100;
+constexpr int ListSplitterWidth = 6;
+constexpr std::array DividerSizes{6, 8, 10, 12, 4};
+
+constexpr float UsualFullShare = 0.12F;
+constexpr float LargestUnresetShare = 0.15F;
+
+int FullPaneHeight(const QWidget& window)
+{
+    return std::max(qRound(MainLayout.FullPaneFraction * float(window.height())), LeastFullHeight);
+}
+
+ToolButton& AxisButton(const QString& name, void (*stepScale)())
+{
+    return BarButton(name, "axis-scale", Str::FlipAxesTip, stepScale, IconSide::Small)
+        .OnRightClick([] { FlipLayout(MainLayout.ShowYAxis); })
+        .EnabledIf(CanWorkOnPattern);
+}
+
+/// Where the editing toolbar stands on a plot, unless a bar holds it.
+Qt::Alignment DockCorner(DockPlace place)
+{
+    switch (place) {
+    case DockPlace::FullMiddle:
+    case DockPlace::ZoomMiddle:
+        return Qt::AlignTop | Qt::AlignHCenter;
+    case DockPlace::FullRight:
+    case DockPlace::ZoomRight:
+    case DockPlace::VerticalRight:
+    case DockPlace::MainToolbar:
+        return Qt::AlignTop | Qt::AlignRight;
+    default:
+        return Qt::AlignTop | Qt::AlignLeft;
+    }
+}
+
+QRect InCorner(const QWidget& widget, Qt::Alignment corner, const QRect& room)
+{
+    return QStyle::alignedRect(Qt::LeftToRight, corner, widget.sizeHint(), room);
+}
+
+} // namespace
+
+Splitting FullPaneSplitting(const QWidget& window)
+{
+    return {
+        .Size = [&window] { return FullPaneHeight(window); },
+        .Resize =
+            [&window](int height) {
+                // It never grows taller than the zoom pane.
+                const int both = FullPaneHeight(window) + window.findChild<QWidget*>("ZoomPane")->height();
+                const int held = std::max(std::min(height, both / 2), LeastFullHeight);
+                MainLayout.FullPaneFraction = float(held) / float(window.height());
+            },
+        .PartFollows = [] { return MainLayout.PatternPaneBelow; },
+        .Reset =
+            [] {
+                if (MainLayout.FullPaneFraction > LargestUnresetShare)
+                    MainLayout.FullPaneFraction = UsualFullShare;
+            },
+        .DoubleClick =
+            [](StepWay way) {
+                MainLayout.DividerOption = Cycled(MainLayout.DividerOption, way, 0, int(DividerSizes.size()) - 1);
+            },
+    };
+}
+
+PaneArea::PaneArea(MainToolbar& toolbar, OverlayBar& overlayBar)
+    : ControlOf("PaneArea"), m_toolbar(toolbar), m_overlayBar(overlayBar), m_full(new FullPane), m_zoom(new ZoomPane),
+      m_sideList(new SideListBox), m_paneSplitter(new SplitBar("Divider(0)", Qt::Vertical, overlayBar.Behaviour())),
+      m_listSplitter(new SplitBar("Divider(3)", Qt::Horizontal, SideListSplitting())),
+      m_fullAxisButton(&AxisButton("FlipAxes(0)", StepOverviewScale)),
+      m_zoomAxisButton(&AxisButton("FlipAxes(1)", StepZoomScale)), m_viewPalette(new ViewPalette),
+      m_overlayPalette(new OverlayPalette), m_labelBox(new LabelBox), m_toolBox(new ToolBox)
+{
+    // From the bottom up.
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{m_full, m_zoom, m_sideList, m_paneSplitter, m_listSplitter, m_fullAxisButton,
+                                         m_zoomAxisButton, m_viewPalette, m_overlayPalette, m_labelBox, m_toolBox})
+        part->setParent(this);
+    m_paneSplitter->Tip(Str::DividerTip);
+    m_toolBox->setAutoFillBackground(true);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void PaneArea::FocusZoomPane()
+{
+    m_zoom->setFocus();
+}
+
+Splitting PaneArea::SideListSplitting()
+{
+    return {
+        .Size = [this] { return m_full->width(); },
+        .Resize =
+            [this](int width) { MainLayout.ListSplit = std::clamp(float(width) / float(m_zoom->width()), 0.F, 1.F); },
+    };
+}
+
+QRect PaneArea::PlotOf(const PaneFrame& pane) const
+{
+    return pane.contentsRect().translated(pane.pos());
+}
+
+void PaneArea::Arrange()
+{
+    PlacePanes();
+    PlaceMargins();
+    PlaceToolBox();
+    PlaceLabelBox();
+}
+
+void PaneArea::PlacePanes()
+{
+    const bool withFull = !MainLayout.HidePatternPane;
+    const bool barBetween = OverlayBarMode() == OverlayBarPlace::BetweenPanes && OverlayBarShown();
+    const int barHeight =
+        barBetween ? m_overlayBar.sizeHint().height() : DividerSizes.at(size_t(MainLayout.DividerOption));
+
+    const int margin = MainLayout.Marginless ? 0 : m_viewPalette->sizeHint().width();
+    const QRect room = rect().adjusted(MainLayout.PanToolLeft ? margin : 0, 0, -margin, 0);
+    const int fullHeight = std::min(FullPaneHeight(*window()), room.height() / 2);
+    const int taken = withFull ? fullHeight + barHeight : 0;
+    const auto band = [&](int top, int height) {
+        const int flipped = room.height() - top - height;
+        return QRect(room.left(), MainLayout.PatternPaneBelow ? flipped : top, room.width(), height);
+    };
+
+    m_zoom->setGeometry(band(taken, room.height() - taken));
+    PlaceFullRow(band(0, fullHeight));
+    QRect bar = band(fullHeight, barHeight);
+    bar.setLeft(PlotOf(*m_full).left());
+    (barBetween ? &m_overlayBar : m_paneSplitter)->setGeometry(bar);
+    m_paneSplitter->setVisible(withFull && !barBetween);
+}
+
+/// A list that has just docked gets the width that its columns need.
+void PaneArea::PlaceFullRow(const QRect& row)
+{
+    const bool shown = !MainLayout.HidePatternPane;
+    const bool withList = ListMode != SideList::None;
+    const bool listAlone = withList && m_sideList->Maximised();
+    if (std::exchange(m_fittedList, ListMode) != ListMode && withList)
+        SideListSplitting().Resize(row.width() - ListSplitterWidth - m_sideList->WantedWidth());
+
+    const int share = qRound(MainLayout.ListSplit * float(row.width()));
+    const int widest = row.width() - ListSplitterWidth - LeastListWidth;
+    const int fullWidth = withList && !listAlone ? std::max(std::min(share, widest), LeastFullWidth) : row.width();
+    m_full->setGeometry(row.x(), row.y(), fullWidth, row.height());
+    m_listSplitter->setGeometry(row.x() + fullWidth, row.y(), ListSplitterWidth, row.height());
+    m_sideList->setGeometry(row.adjusted(listAlone ? 0 : fullWidth + ListSplitterWidth, 0, 0, 0));
+
+    m_full->setVisible(shown && !listAlone);
+    m_listSplitter->setVisible(shown && withList && !listAlone);
+    m_sideList->setVisible(shown && withList);
+}
+
+void PaneArea::PlaceMargins()
+{
+    const bool margins = !MainLayout.Marginless;
+    m_fullAxisButton->setGeometry({m_full->pos(), QSize(AxisButtonSide, AxisButtonSide)});
+    m_fullAxisButton->setVisible(margins && !m_full->isHidden());
+    m_zoomAxisButton->setGeometry({m_zoom->pos(), QSize(AxisButtonSide, AxisButtonSide)});
+    m_zoomAxisButton->setVisible(margins);
+
+    const int bottom = PlotOf(*m_zoom).bottom() + 1;
+    const Qt::Alignment side = MainLayout.PanToolLeft ? Qt::AlignLeft : Qt::AlignRight;
+    const QRect tools = InCorner(*m_viewPalette, side | Qt::AlignBottom, {0, 0, width(), bottom});
+    m_viewPalette->setGeometry(tools);
+    m_viewPalette->setVisible(margins);
+    m_viewPalette->setEnabled(ScanCount() > 0);
+    m_overlayPalette->setGeometry(width() - tools.width(), 0, tools.width(),
+                                  MainLayout.PanToolLeft ? bottom : tools.top());
+}
+
+void PaneArea::PlaceToolBox()
+{
+    const DockPlace place = MainLayout.DockPosition;
+    m_toolBox->SetVertical(place == DockPlace::VerticalLeft || place == DockPlace::VerticalRight);
+
+    if (ToolboxInOverlayBar()) {
+        m_overlayBar.Dock(*m_toolBox);
+    } else if (place == DockPlace::MainToolbar && !MainLayout.HideMainToolbar) {
+        m_toolbar.Dock(*m_toolBox);
+    } else {
+        if (m_toolBox->parentWidget() != this)
+            m_toolBox->setParent(this);
+        const bool onFull = (place <= DockPlace::FullRight || place == DockPlace::MainToolbar) && !m_full->isHidden();
+        m_toolBox->setGeometry(InCorner(*m_toolBox, DockCorner(place), PlotOf(onFull ? *m_full : *m_zoom)));
+    }
+    m_toolBox->setVisible(!MainLayout.HideEditingToolbar && (ScanCount() > 0 || m_toolBox->parentWidget() != this));
+    m_toolBox->setEnabled(CanWorkOnPattern());
+}
+
+/// At the top it makes way for the editing toolbar.
+void PaneArea::PlaceLabelBox()
+{
+    const Qt::Alignment edge = MainLayout.FlipBoxOnTop ? Qt::AlignTop : Qt::AlignBottom;
+    QRect box = InCorner(*m_labelBox, edge | Qt::AlignRight, PlotOf(*m_zoom));
+    if (m_toolBox->parentWidget() == this && !m_toolBox->isHidden() && box.intersects(m_toolBox->geometry()))
+        box.moveRight(m_toolBox->x() - 2);
+    m_labelBox->setGeometry(box);
+}
+
+/// A right click in the margins brings back what was hidden there.
+void PaneArea::mousePressEvent(QMouseEvent* event)
+{
+    const QRect plot = PlotOf(*m_zoom);
+    const QPoint place = event->pos();
+    if (event->button() != Qt::RightButton || !CanWorkOnPattern())
+        return;
+    Edit([&] {
+        if (place.y() > plot.bottom() && place.y() <= m_zoom->geometry().bottom() && place.x() > m_labelBox->x())
+            FrameState.LabelBoxHidden = false;
+        else if (place.x() > plot.right() && HasAnyOverlay())
+            FrameState.PaletteHidden = false;
+        else if (place.x() > plot.right())
+            ToggleToolWindow(WindowId::xColor);
+    });
+}
+
+} // namespace kelo
