@@ -71,8 +71,13 @@ bool MoveIndicesToNeighbour(int peak, int direction)
 void EraseListedPeak(int peak)
 {
     DeletePeak(peak);
-    if (!PeakList.Empty() && !Refl.Empty())
-        AfterPeakChange();
+    AfterPeakChange();
+}
+
+void EraseComparedPeak(int peak)
+{
+    DropPeak(peak);
+    AfterPeakChange();
 }
 
 void EraseCalibrationLine(int line)

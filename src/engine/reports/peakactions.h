@@ -16,6 +16,8 @@ bool MoveIndicesToNeighbour(int peak, int direction);
 
 /// Removes a peak; a calibration that rests on the peaks follows.
 void EraseListedPeak(int peak);
+/// The same; but with the last peak of the current pattern, those of the other scans go too.
+void EraseComparedPeak(int peak);
 
 /// Both calibrate anew. The list is closed when too few matched lines remain.
 void EraseCalibrationLine(int line);

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int MostStrips = 16;
 constexpr int ContactLines = 4;
+constexpr int VoiceLength = 16; // characters, before the fax number
 constexpr double AxisRoom = 450;
 constexpr double LeastPlotHeight = 3000;
 constexpr double LeastStripHeight = 450;
@@ -40,23 +41,23 @@ std::vector<int> IdentifiedPhases()
 
 void PrintParty(const ReportPage& page, QRectF line, const ReportPartyRec& party)
 {
-    const auto field = [&](const QRectF& box, double labelWidth, const QString& label, const QString& value) {
-        page.PrintAt({box.topLeft(), QSizeF(labelWidth, box.height())}, label, {Align::Right});
-        page.PrintAt(Inset(box.adjusted(labelWidth, 0, 0, 0)), value.trimmed());
-    };
-    const auto widthOf = [&](const QString& text) { return page.TextWidth(text) + 2 * TextInset; };
-    const double labelWidth =
-        std::max({widthOf(Str::NameLabel), widthOf(Str::VoiceLabel), widthOf(Str::SampleIdLabel)});
-
-    field(line, labelWidth, Str::NameLabel, party.Name);
-    line.translate(0, line.height());
-    field(line, labelWidth, Str::VoiceLabel, party.Voice);
-    const double fax = std::max(0.54 * line.width(), labelWidth + widthOf(party.Voice.trimmed()));
-    field(line.adjusted(fax, 0, 0, 0), widthOf(Str::FaxLabel), Str::FaxLabel, party.Fax);
-    line.translate(0, line.height());
-    field(line, labelWidth, Str::EMailLabel, party.EMail);
-    line.translate(0, line.height());
-    field(line, labelWidth, Str::SampleIdLabel, party.SampleID);
+    const QString phones =
+        party.Voice.trimmed().leftJustified(VoiceLength) + "   " + Str::FaxLabel + ' ' + party.Fax.trimmed();
+    const std::array<std::pair<QString, QString>, ContactLines> fields{{
+        {Str::NameLabel, party.Name},
+        {Str::VoiceLabel, phones},
+        {Str::EMailLabel, party.EMail},
+        {Str::SampleIdLabel, party.SampleID},
+    }};
+    double labelWidth = 0;
+    for (const auto& [label, value] : fields)
+        labelWidth = std::max(labelWidth, page.TextWidth(label) + TextInset);
+    for (const auto& [label, value] : fields) {
+        const QRectF box = Inset(line.adjusted(labelWidth, 0, 0, 0));
+        page.PrintAt({line.topLeft(), QSizeF(labelWidth, line.height())}, label, {Align::Right});
+        page.PrintAt(box, value, {.Scale = page.ScaleToFit(value, box.width())});
+        line.translate(0, line.height());
+    }
 }
 
 double PrintParties(const ReportPage& page, double top)
@@ -148,8 +149,11 @@ void PrintPlot(const ReportPage& page, const QRectF& room)
     };
 
     {
+        // The curve keeps below the list of phases, so that no peak is hidden.
+        const double listHeight =
+            ReportOptions.PhasesOnPlot ? CountOf(phases) * page.ReportLineHeight(ReportLine::Row) : 0;
         const ClipScope clip(page.Sheet(), box);
-        DrawScanOutline(plotIn(box), 1);
+        DrawScanOutline(plotIn(box.adjusted(0, std::min(listHeight, box.height() / 2), 0, 0)), 1);
     }
     QRectF line = Inset(page.Band(box.top() + TextInset, page.ReportLineHeight(ReportLine::Row)), 30);
     for (const int phase : phases) {

@@ -85,6 +85,7 @@ constexpr ResText SampleIdLabel{40587, "Sample ID:"};
 constexpr ResText FileName{1047, "File Name"};
 constexpr ResText ScanId{625, "Scan ID"};
 constexpr ResText TaskMacro{2112, "Task Macro"};
+constexpr ResText Characterization{2157, "Peak Characterization"};
 constexpr ResText ProfileItem{2160, "Profile Item"};
 constexpr ResText FittedProfile{2162, "Fitted Profile %1"};
 constexpr ResText RangeNumber{2163, "Range %1"};

@@ -1,11 +1,12 @@
 #include "engine/reports/page/columns.h"
 
+#include "engine/surface/typeface.h"
 #include "platform/convert.h"
 
 namespace kelo {
 namespace {
 
-constexpr double LeastPadding = 50;   // on each side of a cell
+constexpr double LeastPadding = 60;   // on each side of a cell
 constexpr double MostSpareRoom = 420; // that a column takes beyond its needs
 constexpr double TextIndent = 150;    // between numbers and the words at their right
 constexpr double LeastTextWidth = 600;
@@ -24,20 +25,15 @@ PageColumns::PageColumns(const ReportPage& page, const Table& table, int first, 
     if (HasTickBoxes(table))
         left += page.ReportLineHeight(ReportLine::Note);
 
-    double spare = right - left;
-    for (int column = first; column < table.ColumnCount(); ++column) {
-        const bool isText = table.Columns[column].Alignment == Align::Left;
-        const bool afterNumbers = column > first && table.Columns[column - 1].Alignment == Align::Right;
-        const double indent = isText && afterNumbers ? TextIndent : 0;
-        const double needed = NeededWidth(column);
-        double width = std::min(needed, widthLimits.value(column, needed)) + 2 * LeastPadding + indent;
-        // Words may be cut short, but never a number.
-        if (isText && column == first && spare >= LeastTextWidth)
-            width = std::min(width, spare);
-        if (width > spare)
-            break;
-        m_places.push_back({.Column = column, .Width = width, .Indent = indent});
-        spare -= width;
+    const auto allTaken = [&] { return first + CountOf(m_places) >= table.ColumnCount(); };
+    double spare = TakeColumns(first, right - left, widthLimits);
+    while (!allTaken() && m_scale > LeastTextScale) {
+        m_scale -= TextScaleStep;
+        spare = TakeColumns(first, right - left, widthLimits);
+    }
+    if (!allTaken()) {
+        m_scale = 1;
+        spare = TakeColumns(first, right - left, widthLimits);
     }
 
     const double share = std::min(spare / std::max(CountOf(m_places), 1), MostSpareRoom);
@@ -46,6 +42,26 @@ PageColumns::PageColumns(const ReportPage& page, const Table& table, int first, 
         place.Width += share;
         left += place.Width;
     }
+}
+
+double PageColumns::TakeColumns(int first, double room, const QMap<int, double>& widthLimits)
+{
+    m_places.clear();
+    for (int column = first; column < m_table.ColumnCount(); ++column) {
+        const bool isText = m_table.Columns[column].Alignment == Align::Left;
+        const bool afterNumbers = column > first && m_table.Columns[column - 1].Alignment == Align::Right;
+        const double indent = isText && afterNumbers ? TextIndent : 0;
+        const double needed = NeededWidth(column);
+        double width = std::min(needed, widthLimits.value(column, needed)) + 2 * LeastPadding + indent;
+        // Words may be cut short, but never a number.
+        if (isText && column == first && room >= LeastTextWidth)
+            width = std::min(width, room);
+        if (width > room)
+            break;
+        m_places.push_back({.Column = column, .Width = width, .Indent = indent});
+        room -= width;
+    }
+    return room;
 }
 
 void PageColumns::PrintCaptions(const QRectF& line) const
@@ -74,16 +90,18 @@ std::vector<double> PageColumns::EdgesFrom(int column) const
 
 double PageColumns::NeededWidth(int column) const
 {
-    double width = m_page.TextWidth(m_table.Columns[column].Caption.trimmed());
+    Font face = m_page.Face;
+    face.Points *= m_scale;
+    double width = PlotTextWidth(m_table.Columns[column].Caption.trimmed(), face);
     for (const TableRow& row : m_table.Rows)
-        width = std::max(width, m_page.TextWidth(row.Cells.value(column)));
+        width = std::max(width, PlotTextWidth(row.Cells.value(column), face));
     return width;
 }
 
 void PageColumns::PrintCell(const QRectF& line, const Place& place, const QString& text, const QColor& color) const
 {
     const QRectF cell(place.Left + place.Indent, line.top(), place.Width - place.Indent, line.height());
-    m_page.PrintAt(Inset(cell, LeastPadding), text, {m_table.Columns[place.Column].Alignment, color});
+    m_page.PrintAt(Inset(cell, LeastPadding), text, {m_table.Columns[place.Column].Alignment, color, false, m_scale});
 }
 
 } // namespace kelo

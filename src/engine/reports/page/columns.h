@@ -1,7 +1,8 @@
 #pragma once
 
-// The columns of a Table on a page. Each is as wide as what it holds, and they share the room that is left. The first
-// that does not fit ends the table, in the head and in every row alike.
+// The columns of a Table on a page. Each is as wide as what it holds, and they share the room that is left. A table
+// that is a little too wide is printed smaller. Otherwise the first column that does not fit ends it, in the head and
+// in every row alike.
 
 #include "engine/reports/page/reportpage.h"
 
@@ -27,12 +28,15 @@ private:
         double Indent = 0;
     };
 
+    /// Takes as many columns as fit into `room` at m_scale, and returns the room that is left.
+    double TakeColumns(int first, double room, const QMap<int, double>& widthLimits);
     double NeededWidth(int column) const;
     void PrintCell(const QRectF& line, const Place& place, const QString& text, const QColor& color = {}) const;
 
     const ReportPage& m_page;
     const Table& m_table;
     double m_left;
+    double m_scale = 1;
     std::vector<Place> m_places;
 };
 

@@ -110,8 +110,9 @@ void ReportPage::PrintAt(const QRectF& box, const QString& text, const Lettering
 {
     if (text.trimmed().isEmpty())
         return;
-    const TextStyle style{Weighted(Face, lettering.Bold),
-                          Prefs.ColorPrint && lettering.Color.isValid() ? lettering.Color : PrintTextColor(),
+    Font face = Weighted(Face, lettering.Bold);
+    face.Points *= lettering.Scale;
+    const TextStyle style{face, Prefs.ColorPrint && lettering.Color.isValid() ? lettering.Color : PrintTextColor(),
                           AnchorOf(lettering.Alignment)};
     const double x = lettering.Alignment == Align::Left    ? box.left()
                      : lettering.Alignment == Align::Right ? box.right()
@@ -121,10 +122,19 @@ void ReportPage::PrintAt(const QRectF& box, const QString& text, const Lettering
     Sheet().PlotTextOut({x, y}, ElidedText(text, style.Face, box.width() + 2), style);
 }
 
+double ReportPage::ScaleToFit(const QString& text, double width) const
+{
+    double scale = 1;
+    for (Font face = Face; scale > LeastTextScale && PlotTextWidth(text, face) > width;
+         face.Points = Face.Points * scale)
+        scale -= TextScaleStep;
+    return scale;
+}
+
 double ReportPage::PrintTextLines(const QStringList& lines, QRectF line) const
 {
     for (const QString& text : lines) {
-        PrintAt(line, text.trimmed());
+        PrintAt(line, text.trimmed(), {.Scale = ScaleToFit(text.trimmed(), line.width())});
         line.translate(0, text.trimmed().isEmpty() ? line.height() / 2 : line.height());
     }
     return line.top();

@@ -21,7 +21,12 @@ struct Lettering {
     Align Alignment = Align::Left;
     QColor Color = {}; ///< Counts only when reports are printed in colour.
     bool Bold = false;
+    double Scale = 1; ///< Of the font's size.
 };
+
+/// Rather than lose its end, a line or a table is printed smaller, down to this scale.
+constexpr double LeastTextScale = 0.75;
+constexpr double TextScaleStep = 1.0 / 32;
 
 class ReportPage {
 public:
@@ -48,6 +53,8 @@ public:
 
     /// One line, halfway up its box and shortened to the box's width.
     void PrintAt(const QRectF& box, const QString& text, const Lettering& lettering = {}) const;
+    /// The scale at which a text fits into that width, or comes closest.
+    double ScaleToFit(const QString& text, double width) const;
     /// Lines one below the other, an empty one taking half the room. Returns the row below the last.
     double PrintTextLines(const QStringList& lines, QRectF firstLine) const;
     /// At most 16 lines.

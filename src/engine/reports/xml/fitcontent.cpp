@@ -5,6 +5,7 @@
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/fitting/fitrange.h"
 #include "engine/fitting/fittexts.h"
+#include "engine/fitting/macroresults.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/macros.h"
 #include "engine/model/plotstate.h"
@@ -17,6 +18,8 @@
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
+
+#include <QScopeGuard>
 
 namespace kelo {
 namespace {
@@ -88,7 +91,51 @@ FitProfileRec ReadProfile(const XmlNode& peak, int number, float zeroShift, doub
     return profile;
 }
 
+void AddMacroPeak(XmlNode& parent, int number, FitProfileRec profile)
+{
+    profile.TopCounts += profile.BackCounts; // it was stored net
+    XmlAddFitPeaks(parent, number, profile, PeakValues::OfMacro);
+}
+
+void AddMacroPeak(XmlNode& parent, int number, const PaintRec& paint)
+{
+    XmlAddPaintedPeaks(parent, number, paint, PeakValues::OfMacro);
+}
+
+template <class Record>
+void AddMacroResults(XmlNode& root, const QString& name, const std::vector<MacroResult<Record>>& results)
+{
+    // The writers describe the current pattern, so each result's stands in for it.
+    const auto restore = qScopeGuard([current = CurrentScan] { CurrentScan = current; });
+    QStringList titles;
+    for (const auto& [scan, records] : results) {
+        CurrentScan = {
+            scan,
+            CountArray(std::size_t(
+                scan.StepSize > 0 ? ClampToInt((scan.EndAngle - scan.StartAngle) / scan.StepSize + 1, 0, MaxScanPoints)
+                                  : 0)),
+            {}};
+        XmlNode apart; // An element is known by its title, but two patterns of one title are still two.
+        XmlNode& element = XmlAddPattern(titles.contains(scan.Title) ? apart : root, name, records.Count());
+        element.SetAttr("Macro", MacroOptions.Title);
+        for (int number = 1; number <= records.Count(); ++number)
+            AddMacroPeak(element, number, records[number]);
+        root.Children.splice(root.Children.end(), apart.Children);
+        titles << scan.Title;
+    }
+}
+
 } // namespace
+
+bool XmlSaveMacroResults(const QString& path)
+{
+    return WriteIntoXml(path, [](XmlNode& root) {
+        if (PeakCharOptions.CharProfileFit)
+            AddMacroResults(root, "PeakFit", ReadFitResults());
+        else
+            AddMacroResults(root, "PeakPaint", ReadPaintResults());
+    });
+}
 
 void XmlAddFitPeaks(XmlNode& parent, int number, const FitProfileRec& profile, PeakValues values, int scan)
 {

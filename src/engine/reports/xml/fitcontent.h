@@ -10,6 +10,8 @@ namespace kelo {
 
 bool XmlSaveProfileFit(const QString& path);
 bool XmlSavePaintedPeaks(const QString& path);
+/// What a task macro has collected, each pattern under its own element.
+bool XmlSaveMacroResults(const QString& path);
 /// The calculated curve of the fit over the zoom window.
 bool ExportFitTrace(const QString& path);
 

@@ -1,0 +1,286 @@
+#include "engine/reports/characterization.h"
+
+#include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/functions.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/core/windows.h"
+#include "engine/fitting/macroresults.h"
+#include "engine/model/macros.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/processing/macroranges.h"
+#include "engine/reports/page/pageheads.h"
+#include "engine/reports/peakcolumns.h"
+#include "engine/reports/strings.h"
+#include "engine/reports/xml/fitcontent.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/outputfiles.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+namespace kelo {
+namespace {
+
+/// A fitted profile or a painted range.
+struct Measured {
+    QString Label;
+    float Area = 0; // as it is listed
+    int Height = 0;
+    int Background = 0;
+    float Angle = 0;
+    float Fwhm = 0;
+    int Size = 0;
+};
+
+struct MeasuredPattern {
+    QString Caption;
+    std::vector<Measured> Items;
+};
+
+using Patterns = std::vector<MeasuredPattern>;
+
+struct TextColumn {
+    int Item; // a CharItem
+    QString Caption;
+    int Width;
+    std::function<QString(const Measured& item, const MeasuredPattern& pattern)> Cell;
+};
+
+int AngleWidth()
+{
+    return Prefs.DecimalPlaces.TwoTheta + 5;
+}
+
+QString RangeText(float from, float to)
+{
+    return SpInAngles(PadLeft(Format2Theta(from), AngleWidth()) + '-' + PadLeft(Format2Theta(to), AngleWidth()));
+}
+
+float ListedArea(int counts, const PatternRec& scan)
+{
+    return float(counts) * (HasPeakOption(PeakOption::NormalizeAreas) ? scan.StepSize : 1);
+}
+
+Measured Measure(const QString& number, const FitProfileRec& profile, const PatternRec& scan)
+{
+    const float breadth =
+        profile.TopCounts > 0 ? float(profile.AreaCounts) * scan.StepSize / float(profile.TopCounts) : 0;
+    return {ResTextSub(Str::FittedProfile, number) + '>',
+            ListedArea(profile.AreaCounts, scan),
+            profile.TopCounts,
+            profile.BackCounts,
+            profile.TwoTheta,
+            SkewedPeakValue(SkewedValue::Width, profile),
+            breadth > 0 ? CrystalliteSize(breadth, SkewedPeakValue(SkewedValue::Position, profile)) : 0};
+}
+
+Measured Measure(const QString& number, const PaintRec& paint, const PatternRec& scan)
+{
+    return {ResTextSub(Str::RangeNumber, number) + RangeText(paint.LeftAngle, paint.RightAngle),
+            ListedArea(paint.PaintArea, scan),
+            paint.PaintHeight,
+            ClampToInt((paint.LeftCounts + paint.RightCounts) / 2),
+            paint.CentroidAngle,
+            paint.PaintFwhm,
+            paint.CrystalSize};
+}
+
+template <class Record>
+Patterns MeasureAll(const std::vector<MacroResult<Record>>& results)
+{
+    Patterns patterns;
+    for (const auto& [scan, records] : results) {
+        patterns.push_back({InBracketsSp(scan.FileName) + scan.Title.trimmed(), {}});
+        for (int number = 1; number <= records.Count(); ++number)
+            patterns.back().Items.push_back(Measure(Format(number, "00"), records[number], scan));
+    }
+    return patterns;
+}
+
+template <class Value>
+float Largest(std::span<const MeasuredPattern> patterns, Value value)
+{
+    float largest = 0;
+    for (const MeasuredPattern& pattern : patterns) {
+        for (const Measured& item : pattern.Items)
+            largest = std::max(largest, std::abs(float(std::invoke(value, item))));
+    }
+    return largest;
+}
+
+/// For the digits before the point of that value, and a blank.
+int DigitsWidth(float largest)
+{
+    return TruncToInt(std::max(Log10(largest), 0.0F)) + 2;
+}
+
+template <class Value>
+TextColumn PercentColumn(int item, const QString& caption, Value value)
+{
+    const int decimals = Prefs.DecimalPlaces.Intensity;
+    return {item, caption, std::max(decimals > 0 ? decimals + 4 : 3, 5) + 2,
+            [=](const Measured& one, const MeasuredPattern& all) {
+                const float largest = Largest({&all, 1}, value);
+                return FormatCounts(largest > 0 ? 100 * float(one.*value) / largest : 0) + '%';
+            }};
+}
+
+TextColumn LocationColumn(const Patterns& patterns)
+{
+    if (!PeakCharOptions.CharDSpacing)
+        return {CharItem::Location, Str::TwoTheta, AngleWidth(),
+                [](const Measured& item, auto&) { return Format2Theta(item.Angle); }};
+    const float widest = Largest(patterns, [](const Measured& item) { return TwoThetaToD(item.Angle); });
+    const int width = (widest > 0 ? DigitsWidth(widest) + 2 : 5) + Prefs.DecimalPlaces.DSpacing;
+    return {CharItem::Location, DUnitLabel(true), width, [=](const Measured& item, auto&) {
+                return TwoThetaToD(item.Angle) > 0 ? DSpacingText(item.Angle) : QString(width - 2, '-');
+            }};
+}
+
+std::vector<TextColumn> ChosenColumns(const Patterns& patterns, bool inPercent)
+{
+    const auto widthOf = [&](auto value, int least) { return std::max(DigitsWidth(Largest(patterns, value)), least); };
+    const int areaDecimal = HasPeakOption(PeakOption::NormalizeAreas) ? 2 : 0;
+    std::vector<TextColumn> columns{
+        {CharItem::Area, Str::Area, widthOf(&Measured::Area, 7) + areaDecimal,
+         [](const Measured& item, auto&) { return FormatArea(true, item.Area); }},
+        {CharItem::Height, Str::Height, widthOf(&Measured::Height, 7),
+         [](const Measured& item, auto&) { return NumText(item.Height); }},
+        {CharItem::Background, Str::Background, widthOf(&Measured::Background, 5),
+         [](const Measured& item, auto&) { return NumText(item.Background); }},
+        LocationColumn(patterns),
+        {CharItem::Fwhm, Str::Fwhm, Prefs.DecimalPlaces.Fwhm + 4,
+         [](const Measured& item, auto&) { return FormatFWHM(item.Fwhm); }},
+        {CharItem::CrystalSize, SizeUnitCaption(true), CountOf(SizeUnitCaption(true)) + 1,
+         [](const Measured& item, auto&) { return FormatSize(item.Size); }},
+    };
+    if (inPercent) {
+        columns[0] = PercentColumn(CharItem::Area, Str::Area, &Measured::Area);
+        columns[1] = PercentColumn(CharItem::Height, Str::Height, &Measured::Height);
+    }
+    std::erase_if(columns, [](const TextColumn& column) { return !(PeakCharOptions.CharItems & column.Item); });
+    return columns;
+}
+
+QString Captions(const std::vector<TextColumn>& columns)
+{
+    QString line;
+    for (const TextColumn& column : columns)
+        line += PadLeft(column.Caption, column.Width);
+    return line;
+}
+
+QString Cells(const std::vector<TextColumn>& columns, const Measured& item, const MeasuredPattern& pattern)
+{
+    QString line;
+    for (const TextColumn& column : columns)
+        line += PadLeft(column.Cell(item, pattern), column.Width);
+    return line;
+}
+
+QStringList OneLineEach(const Patterns& patterns)
+{
+    const std::vector<TextColumn> columns = ChosenColumns(patterns, false);
+    int width = 20;
+    for (const MeasuredPattern& pattern : patterns)
+        width = std::max(width, WideLen(pattern.Caption) + 2);
+
+    QStringList lines{PadEnd(GetResText(Str::FileName) + " & " + Str::ScanId, width) + Captions(columns), {}};
+    for (const MeasuredPattern& pattern : patterns) {
+        const QString cells = pattern.Items.empty() ? QString() : Cells(columns, pattern.Items[0], pattern);
+        lines << PadEnd(pattern.Caption, width - 1) + ':' + cells;
+    }
+    if (!PeakCharOptions.CharProfileFit) {
+        QString ranges = MacroOptions.RangeSpec;
+        const RangeToken range = NextRangeToken(ranges);
+        lines << QString() << Str::RangeToCharacterize + RangeText(range.From, range.To);
+    }
+    return lines;
+}
+
+QStringList OneBlockEach(const Patterns& patterns)
+{
+    const std::vector<TextColumn> columns = ChosenColumns(patterns, PeakCharOptions.CharPercent);
+    const int width = ToInt(Largest(patterns, [](const Measured& item) { return WideLen(item.Label); }));
+    const auto labelled = [=](const QString& label) { return "  " + PadEnd(label, width); };
+
+    QStringList lines{labelled(PeakCharOptions.CharProfileFit ? Str::ProfileItem : QString()) + Captions(columns), {}};
+    for (const MeasuredPattern& pattern : patterns) {
+        lines << pattern.Caption + ':';
+        for (const Measured& item : pattern.Items)
+            lines << labelled(item.Label) + Cells(columns, item, pattern);
+        lines << QString();
+    }
+    return lines;
+}
+
+} // namespace
+
+QString CharacterizationText()
+{
+    const Patterns patterns =
+        PeakCharOptions.CharProfileFit ? MeasureAll(ReadFitResults()) : MeasureAll(ReadPaintResults());
+    const bool several =
+        std::ranges::any_of(patterns, [](const MeasuredPattern& pattern) { return pattern.Items.size() > 1; });
+    return (several ? OneBlockEach(patterns) : OneLineEach(patterns)).join('\n');
+}
+
+bool SaveCharacterization(const QString& path, const QString& text)
+{
+    if (IsXmlFile(path))
+        return XmlSaveMacroResults(path);
+    return WriteOutput(path, [&] { SaveLines(path, QStringList(PatternTitle()) + SplitLines(text)); });
+}
+
+void DrawCharacterization(ReportPage& page, const QString& text)
+{
+    constexpr double Indent = 90;
+    const QStringList lines = SplitLines(text);
+
+    // The columns need a fixed pitch, and shrink rather than lose their ends.
+    ReportPage typed = page;
+    typed.Face.Family = "Courier New";
+    const double room = Inset(page.Area(), Indent).width();
+    double widest = room;
+    for (const QString& line : lines)
+        widest = std::max(widest, 1.02 * typed.TextWidth(line));
+    const Font face{typed.Face.Points * room / widest, typed.Face.Family};
+
+    const double pitch = page.ReportLineHeight(ReportLine::Note);
+    double y = 0;
+    const auto print = [&](const QString& line) {
+        page.Sheet().PlotTextOut({page.Area().left() + Indent, y}, line, {face, PrintTextColor()});
+        y += line.isEmpty() ? pitch / 2 : pitch;
+    };
+    const auto printHead = [&] {
+        y = PrintTitleBar(page, Str::TaskMacro + SpInBrackets(MacroOptions.Title), Str::Characterization) + pitch / 2;
+        print(lines.value(0));
+        page.PrintRule(y, page.Area().left(), page.Area().right());
+        print({});
+    };
+    printHead();
+    for (const QString& line : lines.mid(2)) {
+        if (!line.isEmpty() && y + pitch > page.Area().bottom()) {
+            page.NewPrintPage();
+            printHead();
+        }
+        print(line);
+    }
+}
+
+bool PrintCharacterization(const QString& text)
+{
+    return PrintReport({Str::Characterization, "mac"}, [&](ReportPage& page) { DrawCharacterization(page, text); });
+}
+
+void ShowCharacterizationResults()
+{
+    if (FileExists(MacroResultsFile()))
+        ShowWindow(WindowId::xResult);
+}
+
+} // namespace kelo

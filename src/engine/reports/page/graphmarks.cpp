@@ -1,0 +1,37 @@
+#include "engine/reports/page/graphmarks.h"
+
+namespace kelo {
+namespace {
+
+constexpr double CapReach = 30;
+constexpr double KeyDrop = 30;
+
+/// `along` is a unit vector.
+void DrawErrorBar(Surface& surface, QPointF centre, QPointF along, double half, const Pen& pen)
+{
+    if (half < surface.DotSize())
+        return;
+    const QPointF cap = CapReach * along.transposed();
+    surface.PlotLine(centre - half * along, centre + half * along, pen);
+    for (const QPointF end : {centre - half * along, centre + half * along})
+        surface.PlotLine(end - cap, end + cap, pen);
+}
+
+} // namespace
+
+void DrawOutLine(Surface& surface, QPointF centre, double half, const Pen& pen)
+{
+    DrawErrorBar(surface, centre, {0, 1}, half, pen);
+}
+
+void DrawOutLineX(Surface& surface, QPointF centre, double half, const Pen& pen)
+{
+    DrawErrorBar(surface, centre, {1, 0}, half, pen);
+}
+
+void PrintFilledBox(Surface& surface, QPointF at, double size, const QColor& border, const QColor& fill)
+{
+    surface.PlotRect({at.x(), at.y() + KeyDrop, size, size}, {border}, {fill});
+}
+
+} // namespace kelo

@@ -1,0 +1,49 @@
+#pragma once
+
+// What the windows of the result lists share.
+
+#include "gui/kit/lists/listwindow.h"
+#include "gui/kit/lists/tableview.h"
+#include "platform/list.h"
+
+namespace kelo {
+
+/// After these a listed angle, width or intensity may read differently.
+constexpr Changes ListedValues = Changed::Peaks | Changed::Scans | Changed::View | Changed::Wavelength |
+                                 Changed::Settings | Changed::Calibration | Changed::Appearance;
+
+/// A list with a row for each peak. It opens at the first peak in view; a click shows the peak in the zoom pane, and
+/// Delete erases it.
+ListContent PeakRows(std::function<Table()> fill, Changes alsoFollows = {});
+
+/// For ListContent::CurrentRow: the first fill selects that row, and later ones leave the selection alone.
+std::function<int()> AtFirst(std::function<int()> row);
+
+/// A report that is printed, and saved as text or XML under an extension of its own.
+struct ReportOutput {
+    QString Title;
+    QString Extension;
+    std::function<bool()> Print;
+    std::function<bool(const QString& path)> Save;
+};
+
+class ResultListWindow : public ListWindow {
+protected:
+    /// Its title is that of its table, and the pattern's caption.
+    ResultListWindow(WindowId id, int place, ListContent content, SideList dock);
+
+    /// After printing, it saves the report beside the pattern, if that is wanted and none is there yet.
+    PushButton& PrintReportButton(const ReportOutput& report);
+    PushButton& ExportButton(const ReportOutput& report, const QString& name = "ListSave");
+    PushButton& CopyPeaksButton();
+
+    /// The record of the selected row; element 0 while there is none.
+    template <class Record>
+    Record& SelectedOf(NumberedList<Record>& records) const
+    {
+        const int row = List().SelectedRow();
+        return records[records.Has(row) ? row : 0];
+    }
+};
+
+} // namespace kelo

@@ -1,0 +1,46 @@
+// The window of the compact peak identification report.
+
+#include "engine/core/registration.h"
+#include "engine/model/peaks.h"
+#include "engine/processing/peaklist.h"
+#include "engine/reports/peakidreports.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/lists/sidelists.h"
+#include "gui/reports/lists/resultlist.h"
+#include "gui/reports/lists/strings.h"
+
+namespace kelo {
+namespace {
+
+constexpr int Place = 18;
+
+ListContent CompactList()
+{
+    return PeakRows(CompactIdTable, Changed::Overlays);
+}
+
+class xPID2 : public ResultListWindow {
+public:
+    xPID2() : ResultListWindow(WindowId::xPID2, Place, CompactList(), SideList::PeakIdCompact)
+    {
+        PeakHeader.PeakPick = 0;
+        const ReportOutput report{Str::CompactReport, "idc", PrintPeakIDReport, SaveIDC};
+        SetButtons({
+            CloseButton(),
+            PrintReportButton(report),
+            ExportButton(report),
+            CopyPeaksButton(),
+            EraseButton(),
+            Divider(),
+            Check("ColorOK", Str::ColorPhases, PeakHeader.ColorPhases).Notifies(Changed::Appearance),
+        });
+    }
+};
+
+const Registration registration{[] {
+    RegisterWindow(WindowId::xPID2, [] { return EnsurePeakList(PeakListNeed::Search) > 0 && OpenWindow<xPID2>(); });
+    RegisterSideList(SideList::PeakIdCompact, CompactList);
+}};
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,151 @@
+// All reports of a measured mixture of corundum, fluorite and zincite.
+
+#include "engine/fitting/fitwindows.h"
+#include "engine/model/phasereport.h"
+#include "engine/model/searchmatch.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/processing/calibration.h"
+#include "engine/processing/paints.h"
+#include "engine/processing/peaklist.h"
+#include "engine/processing/undocopy.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/indexscans.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/reports/calibrationreport.h"
+#include "engine/reports/cardreport.h"
+#include "engine/reports/comparisonreport.h"
+#include "engine/reports/fitreport.h"
+#include "engine/reports/overlayreport.h"
+#include "engine/reports/paintreport.h"
+#include "engine/reports/peakidreports.h"
+#include "engine/reports/peakreport.h"
+#include "engine/reports/phaseidpage.h"
+#include "engine/searchmatch/searchmatch.h"
+#include "engine/services/view/viewrange.h"
+#include "engine/services/work/loadedscans.h"
+#include "support/engine/reportsheets.h"
+#include "support/shareddata.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+Pattern Measured(const QString& name)
+{
+    return ReadPatternFile(SharedData("patterns/iucr/" + name)).Scans.at(0).Scan;
+}
+
+/// Every text lies on the sheet, and touches no other.
+void ExpectLegible(const RecordingSurface& sheet)
+{
+    std::vector<DrawnFigure> texts = sheet.Figures(Figure::Text);
+    std::erase_if(texts, [](const DrawnFigure& text) { return text.Text == "*"; }); // the plot's marks of fitted peaks
+    for (auto text = texts.begin(); text != texts.end(); ++text) {
+        EXPECT_TRUE(sheet.Bounds().contains(text->Bounds)) << text->Text;
+        const auto touches = [&](const DrawnFigure& other) { return other.Bounds.intersects(text->Bounds); };
+        const auto other = std::find_if(texts.begin(), text, touches);
+        EXPECT_EQ(other, text) << text->Text << " touches " << other->Text;
+    }
+}
+
+/// Prints it, and checks that the first sheet has these texts whole.
+void ExpectPrinted(const QString& name, const std::function<void(ReportPage&)>& draw, const QStringList& texts)
+{
+    SCOPED_TRACE(name.toStdString());
+    const ScopedPdfPrinter printer(name);
+    const Sheets sheets = RecordReport(draw);
+    std::ranges::for_each(sheets, ExpectLegible);
+    for (const QString& text : texts)
+        EXPECT_TRUE(sheets[0].FindText(text)) << text;
+    EXPECT_TRUE(PrintReport({name, "tst"}, draw));
+    EXPECT_EQ(printer.Pages(), std::ssize(sheets));
+}
+
+void ExpectPrinted(const QString& name, const TableReport& report, const QStringList& texts)
+{
+    ExpectPrinted(
+        name, [&](ReportPage& page) { DrawTableReport(page, report); }, texts);
+}
+
+struct MeasuredReports : testing::Test {
+    void SetUp() override
+    {
+        SKIP_WITHOUT_SHARED_DATA();
+        LoadPDFIndex();
+        InstallPattern(Measured("cpd-1e.xy"));
+        ZoomFull();
+        PeakFind(false);
+        for (const char* mineral : {"corundum", "fluorite", "zincite"}) {
+            PhaseIdList.Clear();
+            ASSERT_TRUE(FindMineralName(mineral));
+            ASSERT_TRUE(LoadOverlayCard(PhaseIdList[1]));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(MeasuredReports, OfThePeaks)
+{
+    PeakHeader.OptionBits = PeakOption::EstimateFwhm | PeakOption::EstimateSize;
+    ExpectPrinted("peaks", PeakListPages(),
+                  {"Peak Search Report", "( h k l )", "Height%", "Area%", "XS(Å)", "P/N", "100.0"});
+    ExpectPrinted("extended", LineShiftPages(),
+                  {"Peak ID Report", "Phase ID", "Corundum", "Fluorite", "Zincite", "( 1 0 4)", "Delta"});
+    Prefs.ColorPrint = PeakHeader.ColorPhases = true;
+    ExpectPrinted("compact", PeakIdPages(), {"Corundum", "Fluorite", "Zincite"});
+
+    const std::vector<std::tuple<bool (*)(const QString&), QString, QByteArray>> files{
+        {SavePID, "a.pid", "KELO: Peak Search Report ("},
+        {SaveIDE, "a.ide", "Fluorite"},
+        {SaveIDC, "a.idc", "Zincite"},
+        {SaveIDE, "e.xml", "Peak-ID-Extended"},
+        {SaveIDC, "c.xml", "Peak-ID-Compact"},
+    };
+    for (const auto& [save, name, content] : files) {
+        EXPECT_TRUE(save(Scratch(name)));
+        EXPECT_TRUE(BytesOf(Scratch(name)).contains(content)) << name;
+    }
+}
+
+TEST_F(MeasuredReports, OfThePhases)
+{
+    ReportClient = {"Dr. Ada Miller", "+44 20 7946 0018", "+44 20 7946 0019", "ada.miller@example.org", "CPD-1e"};
+    ReportAnalyst = {"J. Okafor", "555-0142", "555-0143", "xrd@example.org", "Lab 2026/0412"};
+    ReportNote = "Three phases account for all peaks.";
+    ReportOptions.PhasesOnPlot = true;
+    ExpectPrinted("phases", DrawPhaseIDReport,
+                  {"Phase ID Report", "+44 20 7946 0018   Fax: +44 20 7946 0019", "Lab 2026/0412", ReportNote});
+    ReportOptions.PlotOnPage = false;
+    ExpectPrinted("phasetable", DrawPhaseIDReport, {"Fluorite - Ca F2", "PDF#", "Tag", "Major"});
+    ExpectPrinted("overlays", OverlayListPages(), {"PDF Overlay List", "d/d(0)", "1.0000", "#d/I"});
+
+    ExpectPrinted("cards", CardListPages(CardListing::Retrieved),
+                  {"PDF Hit Listing", "P.S.", "Space Group", QualityLegendText()});
+    RefOverlay.Clear();
+    DoSearchMatch(SMMode::Databases, 1);
+    RunSearchMatch(SMRun::Macro);
+    Prefs.ReportOrientation = PageOrientation::Landscape;
+    ExpectPrinted("hits", CardListPages(CardListing::Hits),
+                  {"S/M Hit Listing", "FOM", "Space Group", "Fluorite - Ca F2"});
+}
+
+TEST_F(MeasuredReports, OfFitsPaintsCalibrationAndOtherScans)
+{
+    ASSERT_TRUE(MakePaint({27.8F, 28.8F}) && MakePaint({42.9F, 43.9F}));
+    ExpectPrinted("paints", PaintPages(), {"Peak Paint Report", "Centroid-A", "Peak Height", "FWHM"});
+    AutoCalibrate();
+    ExpectPrinted("calibration", CalibrationPages(),
+                  {"Theta Calibration Report", "2T(o)", "I%(o)", "hkl(r)", CurveFormulaText()});
+    EraseOops();
+    ResetPeakViews();
+    SetupFitPeaks();
+    ExpectPrinted("fits", FitPages(), {"Profile Fitting Report", "Skew", "FWHM", "Breadth", "XS(Å)"});
+
+    AddOverlaidScan(Measured("cpd-1g.xy"));
+    OverlayPeaks();
+    ExpectPrinted("comparison", ComparisonPages(), {"Peak Comparison Report", "cpd-1g.xy"});
+}
+
+} // namespace kelo

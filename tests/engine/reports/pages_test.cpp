@@ -1,0 +1,132 @@
+#include "engine/model/overlays.h"
+#include "engine/model/phasereport.h"
+#include "engine/reports/page/graphmarks.h"
+#include "engine/reports/page/pageheads.h"
+#include "engine/reports/phaseidpage.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/reportsheets.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TableReport ReportOf(int rows)
+{
+    Table table{"Title", {{"Value"}}, {}};
+    for (int row = 1; row <= rows; ++row)
+        table.AddRow({"v" + QString::number(row)});
+    return {.Title = "Test Report", .Body = table};
+}
+
+int TimesPrinted(const Sheets& sheets, const QString& start)
+{
+    int count = 0;
+    for (const RecordingSurface& sheet : sheets)
+        count += int(std::ranges::count_if(sheet.Texts(), [&](const QString& text) { return text.startsWith(start); }));
+    return count;
+}
+
+} // namespace
+
+TEST(ReportPages, EveryRowIsPrintedOnceUnderRepeatedHeads)
+{
+    LoadSilicon();
+    PatternNotes.Printed = "Ground twice";
+    NotePrint[NotePlace::PeakSearchReport] = true;
+    TableReport report = ReportOf(120);
+    report.Note = NotePlace::PeakSearchReport;
+    report.FirstPageBand = {"Statistics"};
+    report.Remarks = {{"Total"}};
+
+    const Sheets sheets = RecordTable(report);
+    ASSERT_EQ(sheets.size(), 3U);
+    for (const char* head : {"Test Report", "SCAN: ", "Ground twice", "Value"})
+        EXPECT_EQ(TimesPrinted(sheets, head), 3) << head;
+    EXPECT_EQ(TimesPrinted(sheets, "v"), 120);
+    EXPECT_EQ(TimesPrinted(sheets, "Statistics"), 1);
+    EXPECT_TRUE(sheets.back().FindText("120") && sheets.back().FindText("Total"));
+}
+
+TEST(ReportPages, ARemarkAfterAFullPageGetsAPageOfItsOwn)
+{
+    const int perPage = int(RecordTable(ReportOf(200)).front().Texts().filter(QRegularExpression("^v")).size());
+    TableReport report = ReportOf(perPage);
+    EXPECT_EQ(RecordTable(report).size(), 1U);
+    report.Remarks = {{"Total"}};
+    const Sheets sheets = RecordTable(report);
+    ASSERT_EQ(sheets.size(), 2U);
+    EXPECT_TRUE(sheets[1].FindText("Total") && sheets[1].FindText("Value"));
+}
+
+TEST(ReportPages, TheFirstColumnThatDoesNotFitEndsTheTable)
+{
+    const QString wide(60, 'W');
+    Table table{"Title", {{"Kept"}, {"Wide"}, {"Narrow"}}, {}};
+    table.AddRow({"a", wide + wide, "c"});
+    const Sheets sheets = RecordTable({.Title = "Test", .Body = table});
+    EXPECT_TRUE(sheets[0].FindText("Kept") && sheets[0].FindText("a"));
+    EXPECT_FALSE(sheets[0].FindText("Wide") || sheets[0].FindText("Narrow") || sheets[0].FindText("c"));
+}
+
+TEST(ReportPages, ListsAndPhasesGoOnBeyondThePage)
+{
+    LoadSilicon();
+    const Sheets list = RecordReport([](ReportPage& page) {
+        const double top = PrintHeaderLines(page, PrintGraphFrame(page, "Stress"), ThirdLabel::Note, "Remark",
+                                            NotePlace::StressReport);
+        PrintResultList(page, top + 9000, ReportOf(40).Body);
+    });
+    EXPECT_EQ(TimesPrinted(list, "v"), 40);
+    EXPECT_EQ(TimesPrinted(list, "Value"), 2);
+
+    ReportOptions.PlotOnPage = false;
+    for (int number = 1; number <= 80; ++number)
+        RefOverlay.Add({.IsCard = number != 5, .Name = "Mineral", .MineralGroup = 1});
+    const Sheets phases = RecordReport(DrawPhaseIDReport);
+    EXPECT_EQ(TimesPrinted(phases, "Mineral"), 79);
+    EXPECT_EQ(TimesPrinted(phases, "Client Information:"), 2);
+}
+
+TEST(ReportPages, AnErrorBarShorterThanADotIsLeftOut)
+{
+    RecordingSurface surface({1000, 1000});
+    DrawOutLine(surface, {500, 500}, 10, {});
+    EXPECT_TRUE(surface.Figures().empty());
+    DrawOutLineX(surface, {500, 500}, 100, {});
+    ASSERT_EQ(surface.Figures().size(), 3U);
+    EXPECT_EQ(surface.Figures()[2].Points, (std::vector<QPointF>{{600, 470}, {600, 530}}));
+}
+
+TEST(ReportJobs, AskBeforeMoreThan200Rows)
+{
+    const ScopedPdfPrinter printer;
+    User().Answers = {Answer::Cancel};
+    EXPECT_FALSE(PrintTable(ReportOf(201)));
+    EXPECT_EQ(User().Messages, QStringList("This print job will take quite a few pages - Proceed?"));
+    EXPECT_EQ(printer.Pages(), 0);
+
+    Prefs.PrintCopies = 150;
+    EXPECT_TRUE(PrintTable(ReportOf(200)));
+    EXPECT_EQ(User().Messages.size(), 1);
+    EXPECT_EQ(printer.Pages(), 4);
+    EXPECT_EQ(Prefs.PrintCopies, 99);
+}
+
+TEST(ReportJobs, AFailureIsNotReportedAsSuccess)
+{
+    EXPECT_FALSE(PrintTable(ReportOf(1))); // no printer
+
+    const ScopedPdfPrinter printer;
+    EXPECT_FALSE(PrintReport({"Test", "tst"}, [](ReportPage&) { RefOverlay[7].Name.clear(); }));
+    EXPECT_EQ(printer.Pages(), 1); // what there was is printed
+
+    UsePrinter(std::make_unique<PdfPrinter>(WriteScratch("file", "") + "/report.pdf"));
+    EXPECT_FALSE(PrintTable(ReportOf(1)));
+    EXPECT_EQ(User().Messages.size(), 3);
+    EXPECT_FALSE(User().Busy);
+}
+
+} // namespace kelo

@@ -1,0 +1,247 @@
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/fitting/macroresults.h"
+#include "engine/fitting/profiles.h"
+#include "engine/model/calibration.h"
+#include "engine/model/macros.h"
+#include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/reflections.h"
+#include "engine/processing/calibration.h"
+#include "engine/processing/paints.h"
+#include "engine/processing/peaklist.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/reports/calibrationreport.h"
+#include "engine/reports/characterization.h"
+#include "engine/reports/comparisonreport.h"
+#include "engine/reports/fitreport.h"
+#include "engine/reports/peakactions.h"
+#include "engine/reports/peakidreports.h"
+#include "engine/reports/peakreport.h"
+#include "engine/reports/scatterplot.h"
+#include "engine/xmlfiles/document.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/reportsheets.h"
+#include "support/engine/siliconoverlay.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+QString Captions(const Table& table)
+{
+    QStringList captions;
+    for (const TableColumn& column : table.Columns)
+        captions << column.Caption.trimmed();
+    return captions.join('|');
+}
+
+QString Cells(const Table& table, int row)
+{
+    return table.Row(row).Cells.mid(1).join('|');
+}
+
+FitProfileRec& AddProfile(float twoTheta, int area)
+{
+    FitProfileRec& profile = FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, FitCount() + 1, twoTheta, 1100));
+    profile.TopCounts = 1100;
+    profile.BackCounts = 100;
+    profile.AreaCounts = area;
+    profile.Fwhm = 0.4F;
+    return profile;
+}
+
+} // namespace
+
+TEST(PeakTable, FollowsTheOptions)
+{
+    LoadSilicon();
+    PeakList = {{.TwoTheta = 30, .FWHM = 0.2F, .Height = 1000, .Area = 5000, .Background = 100, .H = 1, .K = -1},
+                {.TwoTheta = 40, .Height = 550, .Area = 2500, .Background = 100}};
+    PeakHeader.OptionBits = 0;
+    EXPECT_EQ(Captions(PeakTable()), "#|2-Theta|d(Å)|( h k l )|BG|Height|I%|Area|I%|P/N");
+    EXPECT_EQ(Cells(PeakTable(), 1), "30.000|2.9761|( 1-1 0)|100|900|100.0|5000|100.0|14.2");
+    EXPECT_EQ(Cells(PeakTable(), 2), "40.000|2.2521| |100|450|50.0|2500|50.0|9.6");
+    EXPECT_TRUE(PeakTable().Row(1).Bold && !PeakTable().Row(2).Bold);
+
+    Prefs.HklParentheses = false;
+    PlotState.ZeroShift = 0.005F;
+    PeakHeader.OptionBits = PeakOption::HeightWithBackground | PeakOption::NormalizeAreas | PeakOption::HideBackground |
+                            PeakOption::HidePeakToNoise | PeakOption::EstimateSize;
+    EXPECT_EQ(Cells(PeakTable(), 1), "30.005|2.9756|1|-1|0|1000|100.0|100.0|100.0");
+}
+
+TEST(PeakIdTables, ShowTheLinesOfThePeaks)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    PeakList = {{.TwoTheta = 28.42F, .Height = 1100, .Background = 100},
+                {.TwoTheta = 33, .Height = 600, .Background = 100}};
+    EXPECT_EQ(Cells(CompactIdTable(), 1), "28.420|3.1379|100.0| 0.020 (100.0%)");
+    EXPECT_EQ(PeakList[1].LinePhase, 0);
+
+    const TableReport compact = PeakIdPages();
+    ASSERT_EQ(compact.Body.RowCount(), 4);
+    EXPECT_EQ(compact.Body.Row(3).Cells.last(), "47.300 (55.0%)");
+    EXPECT_EQ(compact.RowLabels.value(4), "Unmatched Line");
+
+    GraftIndices();
+    EXPECT_EQ(Cells(ExtendedIdTable(), 1), "28.420|3.1379|1000|100.0|Silicon|3.1357|100.0|( 1 1 1)|28.440|0.020");
+    EXPECT_EQ(Cells(ExtendedIdTable(), 2), "33.000|2.7121|500|50.0| | | | | | ");
+
+    RefOverlay[1].Shift2T = 0.1F; // the page does not show the old match
+    EXPECT_EQ(LineShiftPages().Body.Row(1).Cells.last(), "0.120");
+    RefOverlay.Clear();
+    EXPECT_EQ(ExtendedIdTable().Row(1).Cells.last(), " ");
+}
+
+TEST(ComparisonTable, HasARowForEachPeakOfTheCurrentPattern)
+{
+    LoadSilicon();
+    AddOverlaidScan(SiliconScan());
+    PeakList = {{.TwoTheta = 29.988F, .FWHM = 0.25F, .Height = 300, .Tag = 1},
+                {.TwoTheta = 30, .Height = 100},
+                {.TwoTheta = 40, .Height = 50}};
+    const Table table = ComparisonTable();
+    ASSERT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.Row(1).Key, 2);
+    EXPECT_EQ(table.Row(1).Cells.last(), "-0.012 (100.0%, 0.250)");
+    EXPECT_EQ(table.Row(2).Cells.last(), " ");
+}
+
+TEST(PeakActions, RescaleAndMoveIndices)
+{
+    LoadSilicon();
+    const int top = CurrentScan.MaxCount;
+    PeakList = {{.TwoTheta = 30, .Height = top - 50, .Area = 800, .Background = 40, .H = 1},
+                {.TwoTheta = 40},
+                {.TwoTheta = 50, .L = 2}};
+    RescalePeaks();
+    EXPECT_EQ(PeakList[1].Height, top - 50); // within half the noise
+    PeakList[1].Height = top / 2;
+    RescalePeaks();
+    EXPECT_EQ(std::tuple(PeakList[1].Height, PeakList[1].Area, PeakList[1].Background), std::tuple(top, 1600, 80));
+
+    EXPECT_FALSE(MoveIndicesToNeighbour(1, -1));
+    EXPECT_TRUE(MoveIndicesToNeighbour(1, +1));
+    EXPECT_FALSE(MoveIndicesToNeighbour(2, +1));
+    EXPECT_EQ(std::pair(PeakList[1].H, PeakList[2].H), std::pair(0, 1));
+}
+
+TEST(CalibrationTable, FollowsErasedPeaksAndLines)
+{
+    LoadSilicon(0.1);
+    AutoCalibrate();
+    EraseListedPeak(1); // renumbers the peaks that the lines refer to
+    Table table = CalibrationTable();
+    ASSERT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(table.Row(1).Cells[2], "---");
+    EXPECT_NEAR(table.Row(2).Cells[2].toDouble(), 47.40, 0.01);
+
+    TrimUnmatchedLines();
+    EraseCalibrationLine(2);
+    EXPECT_EQ(CalibrationTable().RowCount(), 1);
+    EXPECT_EQ(CalibSet.MatchCount, 1);
+    EXPECT_TRUE(SaveRSRM(Scratch("a.2th")));
+    EXPECT_TRUE(BytesOf(Scratch("a.2th")).contains("Reference Lines = Silicon"));
+}
+
+TEST(FitPages, EndWithTheCrystallinity)
+{
+    LoadSilicon();
+    FitSetup.HideEsd = true;
+    AddProfile(30, 3000);
+    AddProfile(40, 1000);
+    EXPECT_EQ(FitPages().Remarks.at(0).Text, "Total Area = 4000");
+    FitProfile[2].Amorphous = true;
+    FitSetup.AmorphousWidth = 3;
+    EXPECT_EQ(FitPages().Remarks.at(0).Text,
+              "Amorphous Peak, Total Area = 4000, Crystallinity = 75.00%, FWHM-Threshold = 3.0");
+    EXPECT_EQ(FitPages().Body.Row(2).Checked, true);
+}
+
+TEST(Characterization, OfProfilesIsNeitherCutNorNetTwice)
+{
+    LoadSilicon();
+    PeakCharOptions = {.CharItems = CharItem::Height | CharItem::Location | CharItem::CrystalSize,
+                       .CharProfileFit = true};
+    AddProfile(30, 20000);
+    AddProfile(40, 20000);
+    for (int pattern = 0; pattern < 400; ++pattern)
+        OutputFitResults(CollectResults::Yes);
+
+    const QString text = CharacterizationText();
+    const QStringList lines = text.split('\n');
+    EXPECT_GT(text.size(), 32000);
+    EXPECT_EQ(text.count("Fitted Profile 02>"), 400);
+    EXPECT_EQ(lines[0], "  Profile Item       Height 2-Theta XS(Å)");
+    const int size = CrystalliteSize(20000 * 0.02F / 1000, 30);
+    ASSERT_GT(size, 100);
+    EXPECT_EQ(lines[3], "  Fitted Profile 01>   1000  30.000   " + FormatSize(size));
+
+    ASSERT_TRUE(SaveCharacterization(Scratch("a.xml"), text));
+    const XmlNode root = OpenXmlDocument(Scratch("a.xml")).value();
+    ASSERT_EQ(root.Descendants("PeakFit").size(), 400U);
+    EXPECT_EQ(root.Descendants("Peak")[0]->ValueOf("Height"), 1000);
+    EXPECT_EQ(WorkCounts, SiliconScan().Counts);
+
+    const Sheets sheets = RecordReport([&](ReportPage& page) { DrawCharacterization(page, text); });
+    EXPECT_TRUE(std::ranges::all_of(sheets, [&](const RecordingSurface& sheet) { return sheet.FindText(lines[0]); }));
+}
+
+TEST(Characterization, OfOneRangeHasALineForEachPattern)
+{
+    LoadSilicon();
+    MacroOptions.RangeSpec = "28/29";
+    PeakCharOptions.CharItems = CharItem::Background | CharItem::Location;
+    ASSERT_TRUE(MakePaint({27.8F, 29.1F}));
+    OutputPaintResults(CollectResults::Yes);
+    EXPECT_EQ(CharacterizationText(), "File Name & Scan ID    BG 2-Theta\n\n"
+                                      "[sample.xy]        :  100  28.440\n\n"
+                                      "Two-Theta Range to Characterize <  28.000-  29.000>");
+}
+
+TEST(ScatterPlot, RangesZoomAndSelection)
+{
+    std::vector<float> values{5, 6, 8};
+    int selected = 0;
+    ScatterPlot plot({.Kind = ScatterList::Hits,
+                      .Count = [&] { return int(values.size()); },
+                      .Columns = {{"Density", [&](int item) { return values[item - 1]; }}},
+                      .CellEdges =
+                          [&](int item) {
+                              return std::array{values[item - 1], 10.0F, 20.0F};
+                          },
+                      .SelectItem =
+                          [&](int item, bool remove) {
+                              selected = item;
+                              if (remove)
+                                  values.erase(values.begin() + item - 1);
+                          }});
+    plot.Resize({6000, 4000});
+    const auto place = [&](double x, double y) {
+        const auto [left, right] = plot.RangeOf(Qt::Horizontal);
+        const auto [low, high] = plot.RangeOf(Qt::Vertical);
+        return plot.Box().bottomLeft() + QPointF((x - left) / (right - left) * plot.Box().width(),
+                                                 (low - y) / (high - low) * plot.Box().height());
+    };
+    EXPECT_EQ(plot.PointsInView(), 9);
+    plot.SelectAt(place(8, 20), true); // the edge c of the second item
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(plot.PointsInView(), 6);
+
+    plot.FromOrigin = false;
+    plot.Choose(Qt::Vertical, 1);
+    EXPECT_FLOAT_EQ(plot.RangeOf(Qt::Vertical).Low, 4);
+    EXPECT_FLOAT_EQ(plot.RangeOf(Qt::Vertical).High, 8.4F);
+    EXPECT_EQ(plot.Readout(Qt::Vertical, place(1, 5)), "Y=5.0");
+    plot.ZoomTo({place(1.5, 7), place(2.5, 8.2)});
+    EXPECT_EQ(plot.PointsInView(), 1);
+
+    for (const auto& [code, symbol] :
+         {std::pair{71008, "cP8.0"}, {23012, "mC12.0"}, {24012, "mP12.0"}, {75004, "cF4.0"}, {52003, "hR3.0"}})
+        EXPECT_EQ(PearsonCodeText(code), symbol);
+}
+
+} // namespace kelo

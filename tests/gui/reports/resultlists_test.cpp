@@ -1,0 +1,236 @@
+#include "engine/core/clipboard.h"
+#include "engine/core/commands/fitting.h"
+#include "engine/core/commands/printer.h"
+#include "engine/core/commands/scatterplot.h"
+#include "engine/core/windows.h"
+#include "engine/fitting/macroresults.h"
+#include "engine/model/macros.h"
+#include "engine/model/reflections.h"
+#include "engine/processing/calibration.h"
+#include "engine/processing/paints.h"
+#include "engine/processing/peaklist.h"
+#include "engine/reports/characterization.h"
+#include "engine/services/files/companions.h"
+#include "gui/kit/lists/sidelists.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/services/printing/printers.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/reportsheets.h"
+#include "support/engine/scopedhandler.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/siliconoverlay.h"
+#include "support/gui/driver.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+const Table& Listed()
+{
+    Settle();
+    return Find<TableView>("pList").Shown();
+}
+
+/// The three peaks of silicon, and a fourth that is not.
+struct ResultLists : testing::Test {
+    ResultLists()
+    {
+        InstallPattern(Mixture());
+        PeakFind(false);
+    }
+
+    static Pattern Mixture(double shift = 0)
+    {
+        Pattern scan =
+            GaussianScan({{28.44 + shift, 10000}, {33 + shift, 900}, {47.30 + shift, 5500}, {56.12 + shift, 3000}});
+        scan.Folder = Scratch() + '/';
+        return scan;
+    }
+};
+
+} // namespace
+
+TEST_F(ResultLists, PeaksAreShownGraftedTrimmedAndErased)
+{
+    float shown = 0;
+    const ScopedHandler idenPeak(Command::IdenPeak, [&](float angle) { shown = angle; });
+    ASSERT_TRUE(ShowWindow(WindowId::xPID0));
+    ClickRow("pList", 3);
+    EXPECT_NEAR(shown, 47.30, 0.01);
+    EXPECT_FALSE(IsEnabled("ListGraft") || IsEnabled("ListTrim"));
+
+    Click("FlipOK");
+    Choose("PeakItem(4)");
+    OverlaySilicon();
+    Click("ListGraft");
+    EXPECT_EQ(Listed().Row(3).Cells[3], "( 2 2 0)");
+    Shoot("xPID0");
+    Click("ListTrim");
+    EXPECT_EQ(Listed().RowCount(), 3);
+    EXPECT_TRUE(Find("pList").window()->windowTitle().startsWith("Peak Search Report (3 Peaks"));
+
+    Click("ListCopy");
+    EXPECT_TRUE(ClipboardText().contains("\n2-Theta\td(Å)\t( h k l )\tBG\tHeight"));
+    Press("pList", "Del");
+    Click("ListErase");
+    Click("ListErase");
+    EXPECT_TRUE(PeakList.Empty());
+    EXPECT_FALSE(FormOpen(WindowId::xPID0));
+}
+
+TEST_F(ResultLists, IndicesAreTypedAndMoved)
+{
+    ShowWindow(WindowId::xPID0);
+    ClickRow("pList", 3);
+    Type("hkl(0)", "123");
+    EXPECT_EQ(PeakList[3].H, 0);
+    Type("hkl(0)", "-5");
+    EXPECT_EQ(PeakList[3].H, -5);
+    Click("hklSpin(1)");
+    EXPECT_EQ(std::pair(PeakList[3].H, PeakList[4].H), std::pair(0, -5));
+    EXPECT_EQ(TextOf("hkl(0)"), "-5");
+    Press("hkl(0)", "Home");
+    EXPECT_EQ(Find<TableView>("pList").SelectedRow(), 1);
+    EXPECT_EQ(TextOf("hkl(0)"), "");
+    EXPECT_EQ(PeakList[1].H, 0);
+}
+
+TEST_F(ResultLists, PrintSavesOnlyTheMissingFiles)
+{
+    const ScopedPdfPrinter printer;
+    SaveBytes(CompanionOutput("pks"), "earlier peaks");
+    ShowWindow(WindowId::xPID0);
+    Click("ListPrint");
+    EXPECT_EQ(printer.Pages(), 1);
+    EXPECT_EQ(BytesOf(CompanionOutput("pks")), "earlier peaks");
+    EXPECT_TRUE(BytesOf(CompanionOutput("pid")).contains("PEAK: "));
+    QFile::remove(CompanionOutput("pks"));
+    Click("ListPrint");
+    EXPECT_TRUE(FileExists(CompanionOutput("pks")));
+}
+
+TEST_F(ResultLists, AMacroNamesItsPdfAfterPatternAndReport)
+{
+    ASSERT_TRUE(MakePaint({27.8F, 29.1F}));
+    UsePrinter(std::make_unique<FilePrinter>(QPageSize(QPageSize::A4)));
+    MacroRunning = 1;
+    Command::PrintPeakMeasure();
+    UsePrinter(nullptr);
+    EXPECT_TRUE(BytesOf(InOutputFolder("sample - Peak Paint Report.pdf")).startsWith("%PDF"));
+    EXPECT_FALSE(FileExists(CompanionOutput("pdf")));
+}
+
+TEST_F(ResultLists, ARightClickOnPrintShowsTheDialogAndThenPrints)
+{
+    AddOverlaidScan(Mixture(0.04));
+    OverlayPeaks();
+    AutoCalibrate();
+    bool confirmed = false;
+    const ScopedHandler dialog(Command::ShowPrinterDialog, [&](PageOrientation&) { return confirmed; });
+    for (const auto& [window, extension] : {std::pair{WindowId::xPID3, "pkc"}, {WindowId::xCSRM, "2th"}}) {
+        const ScopedPdfPrinter printer;
+        ASSERT_TRUE(ShowWindow(window));
+        for (const bool answer : {false, true}) {
+            confirmed = answer;
+            RightClick("ListPrint");
+            EXPECT_EQ(printer.Pages(), answer ? 1 : 0);
+            EXPECT_EQ(FileExists(CompanionOutput(extension)), answer);
+        }
+        Shoot(extension);
+    }
+}
+
+TEST_F(ResultLists, AnotherLineIsChosenForAPeak)
+{
+    OverlaySilicon();
+    OverlaySilicon(0.1, "Twin");
+    ShowWindow(WindowId::xPID1);
+    Click("ColorOK");
+    ClickRow("pList", 3);
+    Shoot("xPID1");
+    LineList.Clear(); // as any other matching does
+    Pick("qList", "Twin(220)=47.400(55.0%)");
+    Notify(Changed::View);
+    EXPECT_EQ(Listed().Row(3).Cells[5], "Twin");
+    ClickRow("pList", 2);
+    EXPECT_FALSE(Find("qList").isVisible());
+
+    Notify(Changed::Overlays);
+    EXPECT_EQ(Listed().Row(3).Cells[5], "Silicon");
+    ShowWindow(WindowId::xPID2);
+    EXPECT_EQ(Listed().Columns.back().Caption, "Twin");
+    Shoot("xPID2");
+}
+
+TEST_F(ResultLists, ADockedListStaysLive)
+{
+    ShowWindow(WindowId::xPID0);
+    RightClick("FlipWH");
+    EXPECT_FALSE(FormOpen(WindowId::xPID0));
+    ASSERT_EQ(ListMode, SideList::Peaks);
+    TableView docked("docked", SideListContent(ListMode));
+    EXPECT_EQ(docked.Shown().RowCount(), 4);
+    PeakList.Remove(2);
+    Notify(Changed::Peaks);
+    EXPECT_EQ(docked.Shown().RowCount(), 3);
+}
+
+TEST_F(ResultLists, PaintsTakeAStyleAndLoseColumns)
+{
+    ASSERT_TRUE(MakePaint({27.8F, 29.1F}) && MakePaint({46.7F, 47.9F}));
+    ShowWindow(WindowId::xArea);
+    ClickRow("pList", 2);
+    Pick("cList", "Diagonal Up");
+    EXPECT_EQ(std::pair(int(PaintList[1].PaintStyle), int(PaintList[2].PaintStyle)), std::pair(0, 4));
+    Shoot("xArea");
+    Click("HideCT");
+    EXPECT_EQ(Listed().Columns[1].Caption, "Left Angle");
+    Press("pList", "Del");
+    Press("pList", "Del");
+    EXPECT_FALSE(FormOpen(WindowId::xArea));
+}
+
+TEST_F(ResultLists, TheResultsOfAMacroAreShownOnce)
+{
+    PeakCharOptions.CharItems = CharItem::Area | CharItem::Location | CharItem::Fwhm | CharItem::ToClipboard;
+    ASSERT_TRUE(MakePaint({27.8F, 29.1F}) && MakePaint({46.7F, 47.9F}));
+    OutputPaintResults(CollectResults::Yes);
+    const ScopedPdfPrinter printer("characterization");
+    InNextDialog([] {
+        EXPECT_TRUE(ClipboardText().contains("Range 02 <"));
+        Shoot("xResult");
+        Click("rPrint");
+        Click("rExit");
+    });
+    ShowCharacterizationResults();
+    EXPECT_EQ(printer.Pages(), 1);
+    EXPECT_FALSE(FileExists(MacroResultsFile()));
+}
+
+TEST(ScatterWindow, RemembersItsColumns)
+{
+    const ScatterSource source{.Count = [] { return 12; },
+                               .Columns = {{"Density", [](int item) { return float(item % 5 + 2); }}},
+                               .CellEdges =
+                                   [](int item) {
+                                       return std::array{3.0F, float(item), 9.5F};
+                                   },
+                               .SelectItem = [](int, bool) {}};
+    InNextDialog([] {
+        EXPECT_EQ(TextOf("HelloBar(3)"), "36 Data Points");
+        Shoot("xCPlot");
+        Pick("yList", "Density");
+        Click("QuitOK");
+    });
+    Command::ShowScatterPlot(source);
+    InNextDialog([] {
+        EXPECT_EQ(TextOf("HelloBar(3)"), "12 Data Points");
+        Click("QuitOK");
+    });
+    Command::ShowScatterPlot(source);
+}
+
+} // namespace kelo
