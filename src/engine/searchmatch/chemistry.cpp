@@ -101,6 +101,19 @@ void ChemFilterFromCard(SameAs same, const CardChemistry& card)
     }
 }
 
+void OfferElementsOf(std::span<const CardEntry> cards)
+{
+    ResetChemFilter();
+    for (const CardEntry& card : cards) {
+        const auto elements = std::span(card.Chemistry.Elements).first(card.Chemistry.ElementCount());
+        for (const int element : elements) {
+            ChemFilter.State[element] = ElemState::Possible;
+            for (const int partner : elements)
+                ElemAffinity[element].set(partner);
+        }
+    }
+}
+
 QString FluorSample::Caption() const
 {
     return Label + ": " + Name + (InPercent ? " (%)" : " (I)");

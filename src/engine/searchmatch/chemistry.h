@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <span>
 #include <vector>
 
 namespace kelo {
@@ -20,6 +21,8 @@ void PresetChemFilter(ElementSet set);
 enum class SameAs { Chemistry, Elements }; // with the amounts, or without
 /// Makes the card's elements required, and leaves the others as they are.
 void ChemFilterFromCard(SameAs same, const CardChemistry& card);
+/// For trimming a list: makes the elements of its cards possible and no others, and fills ElemAffinity.
+void OfferElementsOf(std::span<const CardEntry> cards);
 
 struct FluorSample {
     QString Label;

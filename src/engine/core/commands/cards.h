@@ -10,6 +10,8 @@ namespace kelo::Command {
 /// Makes it the current card and shows it in the card window, which is modal when another modal window is open.
 inline Action<const CardEntry&> ShowCard{"ShowCard"};
 
+/// Prints the card as the card window does. Answers whether it was printed.
+inline Query<bool, const CardEntry&> PrintPDFCard{"PrintPDFCard"};
 /// Draws the card's lines over the pattern, until another card's replace them or ClearHitLines removes them.
 inline Action<const CardEntry&> CalcRefLines{"CalcRefLines"};
 inline Action<> ClearHitLines{"ClearHitLines"};

@@ -25,18 +25,6 @@ bool FailsChemistry(Hit hit)
     return !ChemFilterOK(hit.Chemistry);
 }
 
-void OfferElementsOfHits()
-{
-    ResetChemFilter();
-    for (Hit hit : SMHits) {
-        for (const int element : ElementsOf(hit)) {
-            ChemFilter.State[element] = ElemState::Possible;
-            for (const int partner : ElementsOf(hit))
-                ElemAffinity[element].set(partner);
-        }
-    }
-}
-
 /// Removes the other hits that have the selected one's key.
 template <class Key>
 bool TrimSame(Key key)
@@ -51,7 +39,7 @@ bool TrimSame(Key key)
 
 bool TrimByChemistry()
 {
-    OfferElementsOfHits();
+    OfferElementsOf(SMHits.Items());
     return Command::ShowChemTrimming() && CheckChemFilter(IfBlank::Report) && RemoveHits(FailsChemistry);
 }
 

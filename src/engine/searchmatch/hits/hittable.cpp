@@ -187,6 +187,22 @@ Table TabulateHits(HitListKind kind)
     return table;
 }
 
+Table TabulateColumns(std::span<const CardEntry> cards, const QStringList& codes)
+{
+    std::vector<HitColumn> known = HitColumns();
+    known.push_back({"dx", Str::HitDensityColumn, [](Hit h) { return SumDensity(h.Summary); }});
+
+    Table table;
+    table.Rows.resize(cards.size());
+    for (const QString& code : codes) {
+        const HitColumn& column = known.at(std::ranges::find(known, code, &HitColumn::Code) - known.begin());
+        table.Columns.push_back({column.Caption, column.Alignment});
+        for (std::size_t row = 0; row < cards.size(); ++row)
+            table.Rows[row].Cells << column.Text(cards[row]);
+    }
+    return table;
+}
+
 int HitColumnKey(int column, int current)
 {
     return FieldCodeIndex(HitColumns().at(column).Code, current);

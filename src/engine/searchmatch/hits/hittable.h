@@ -20,6 +20,8 @@ constexpr int HitNumberColumn = 5;
 /// In the order that the list has.
 Table TabulateHits(HitListKind kind);
 
+/// Any cards, in the columns with these two-letter codes (see FieldCodeIndex).
+Table TabulateColumns(std::span<const CardEntry> cards, const QStringList& codes);
 /// The sort key that a click on a column, from 0, chooses: its reverse when that is the `current` one.
 int HitColumnKey(int column, int current);
 

@@ -1,0 +1,93 @@
+#include "engine/reports/phaseidprintout.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/commands/cards.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/status.h"
+#include "engine/core/windows.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/phasereport.h"
+#include "engine/model/prefs.h"
+#include "engine/model/searchmatch.h"
+#include "engine/processing/peaklist.h"
+#include "engine/refdb/cardsort.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/reports/cardreport.h"
+#include "engine/reports/peakidreports.h"
+#include "engine/reports/phaseidpage.h"
+#include "engine/searchmatch/peakassignment.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/resultfiles.h"
+#include "platform/files.h"
+
+namespace kelo {
+namespace {
+
+void PrintCards()
+{
+    for (int overlay = 1; overlay <= OverlayCount(); ++overlay) {
+        const auto card = RefOverlay[overlay].LineCount() > 0 ? ReadOverlayCard(overlay) : std::nullopt;
+        if (card && !Command::PrintPDFCard(*card))
+            return;
+    }
+}
+
+/// Replaces `list` by the cards of the pattern's hit file, if that begins with this tag.
+bool LoadHitFile(QByteArrayView tag, NumberedList<CardEntry>& list, int& selected, int sortKey)
+{
+    const QString path = CompanionFile("plf");
+    const auto cards = FileStartsWith(path, tag) ? ReadHitFile(path) : std::nullopt;
+    if (!cards || cards->Empty())
+        return false;
+    list = *cards;
+    SortHitList(list, sortKey, TieMode::Fom);
+    selected = 1;
+    Notify(Changed::Hits);
+    return true;
+}
+
+void PrintHitListing()
+{
+    if (!SMHits.Empty() || LoadHitFile("R5BL", SMHits, SMHitIndex, SMState.SMSortKey))
+        PrintCardReport(CardListing::Hits);
+    else if (LoadHitFile("R5CL", PhaseIdList, PhaseIdIndex, SMView.SortKey != 0 ? SMView.SortKey : SortBy::Fom))
+        PrintCardReport(CardListing::LineHits);
+}
+
+void PrintPeakReports()
+{
+    if (const QString path = CompanionFile("pks"); PeakList.Empty() && !path.isEmpty())
+        ReadPeakFile(path);
+    if (PeakList.Empty())
+        PeakFind();
+    MatchPeaksToLines();
+    if (std::ranges::none_of(PeakList, [](const PeakRec& peak) { return peak.LinePhase > 0; }))
+        return;
+    if (ReportOptions.PeakIdExtended)
+        PrintLineShifts();
+    if (ReportOptions.PeakIdCompact)
+        PrintPeakIDReport();
+}
+
+} // namespace
+
+bool PrintPhaseIdPrintout(PrinterDialog dialog)
+{
+    if (!PrinterSetup(dialog, Prefs.ReportOrientation))
+        return false;
+    const BusyCursor busy;
+    if (!PrintPhaseIDReport())
+        return false;
+    CloseWindow(WindowId::xCard);
+    return Guarded("prp", [] {
+        if (ReportOptions.PrintCards)
+            PrintCards();
+        if (ReportOptions.HitListing)
+            PrintHitListing();
+        if (ReportOptions.PeakIdExtended || ReportOptions.PeakIdCompact)
+            PrintPeakReports();
+    });
+}
+
+} // namespace kelo

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/graphics/page/printing.h"
+
+namespace kelo {
+
+/// Prints the page of the phase-ID report, and then the cards, the hits and the peak reports that ReportOptions asks
+/// for. Returns false when the page was not printed, or an error has been reported.
+bool PrintPhaseIdPrintout(PrinterDialog dialog);
+
+} // namespace kelo

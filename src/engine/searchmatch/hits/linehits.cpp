@@ -1,0 +1,84 @@
+#include "engine/searchmatch/hits/linehits.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/commands/hitlists.h"
+#include "engine/core/messages.h"
+#include "engine/core/resultlists.h"
+#include "engine/model/searchmatch.h"
+#include "engine/refdb/cardsort.h"
+#include "engine/refdb/cardtests.h"
+#include "engine/searchmatch/chemistry.h"
+#include "engine/searchmatch/hits/cardlines.h"
+#include "engine/searchmatch/hits/hittable.h"
+#include "engine/searchmatch/hits/strings.h"
+#include "engine/services/files/resultfiles.h"
+#include "engine/services/files/textreports.h"
+#include "engine/xmlfiles/phasecontent.h"
+#include "platform/paths.h"
+
+namespace kelo {
+namespace {
+
+const QStringList ColumnCodes{"id", "cf", "fm", "i%", "nl", "c#", "qm", "ds",
+                              "rr", "sg", "aa", "bb", "cc", "zz", "dx", "cs"};
+
+int& SortKeyOf(LineHitPlace place)
+{
+    if (SMView.SortKey == 0)
+        SMView.SortKey = SortBy::Fom;
+    return place == LineHitPlace::Window ? SMView.SortKey : HitSortColumn;
+}
+
+} // namespace
+
+void ListLineHits(LineHitPlace place)
+{
+    SortHitList(PhaseIdList, SortKeyOf(place), TieMode::Fom);
+    PhaseIdIndex = std::min(1, PhaseIdList.Count());
+    Notify(Changed::Hits);
+}
+
+void SortLineHits(LineHitPlace place, int column)
+{
+    SortKeyOf(place) = FieldCodeIndex(ColumnCodes.value(column), SortKeyOf(place));
+    ListLineHits(place);
+}
+
+Table TabulateLineHits(LineHitPlace place)
+{
+    const QStringList codes = place == LineHitPlace::Window ? ColumnCodes : ColumnCodes.first(ColumnCodes.size() - 1);
+    Table table = TabulateColumns(PhaseIdList.Items(), codes);
+    table.Title = Str::SMHitListing;
+    table.Columns.front().Caption =
+        PhaseIdList.Empty() ? Str::LineHitsEmpty : SortKeyCaption(PhaseIdList.Count(), SortKeyOf(place));
+    return table;
+}
+
+void TrimLineHitsByChemistry()
+{
+    OfferElementsOf(PhaseIdList.Items());
+    if (Command::ShowChemTrimming() && CheckChemFilter(IfBlank::Report) &&
+        PhaseIdList.RemoveIf([](const CardEntry& hit) { return !ChemFilterOK(hit.Chemistry); }) > 0)
+        ListLineHits(LineHitPlace::Window);
+}
+
+void ClearLineHits()
+{
+    if (!PhaseIdList.Empty() && AskProceed(Str::EraseLineHits)) {
+        ClearHitLines();
+        ClearPhaseList();
+    }
+}
+
+bool SaveGSM(const QString& path)
+{
+    return IsXmlFile(path) ? XmlSavePhaseList(path, PhaseIdList.Items())
+                           : SaveListReport(path, TabulateLineHits(LineHitPlace::Window));
+}
+
+bool SaveLineHits(const QString& path)
+{
+    return IsXmlFile(path) ? XmlSavePhaseList(path, PhaseIdList.Items()) : SaveHitFile(path, HitBlock::CardList);
+}
+
+} // namespace kelo

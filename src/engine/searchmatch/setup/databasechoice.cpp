@@ -1,0 +1,212 @@
+#include "engine/searchmatch/setup/databasechoice.h"
+
+#include "engine/core/folders.h"
+#include "engine/model/cards.h"
+#include "engine/model/refdatabases.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/databasetexts.h"
+#include "engine/searchmatch/setup/strings.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/textfile.h"
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+using namespace DbKind;
+
+constexpr int Inorganics = int(Subfile::Inorganics);
+constexpr int Organics = int(Subfile::Organics);
+constexpr int UserList = 99;
+
+bool IsOneOf(int kind, std::initializer_list<int> kinds)
+{
+    return std::ranges::count(kinds, kind) > 0;
+}
+
+bool IsIcddCalculated(int kind)
+{
+    return IsOneOf(kind, {IcsdPatterns, IcsdMinerals, RdbIcsdPatterns, RdbIcsdMinerals});
+}
+
+bool IsCalculated(int kind)
+{
+    return IsIcddCalculated(kind) || IsKind25To28(kind);
+}
+
+bool IsCalculatedMinerals(int kind)
+{
+    return IsOneOf(kind, {IcsdMinerals, RdbIcsdMinerals, OwnMinerals, OwnMinerals2});
+}
+
+/// Whether a database of the kind `whole` holds the cards of one of the kind `part`.
+bool Covers(int whole, int part)
+{
+    if (IsOneOf(whole, {IcsdPatterns, RdbIcsdPatterns}))
+        return IsOneOf(part, {IcsdMinerals, RdbIcsdMinerals});
+    if (IsOneOf(whole, {OwnPatterns, OwnPatterns2}))
+        return IsOneOf(part, {OwnMinerals, OwnMinerals2});
+    return whole == Inorganics && !IsCalculated(part) &&
+           !IsOneOf(part, {UserFile, Inorganics, Organics, AllPdf, UserList});
+}
+
+std::vector<int> OfferedGroups()
+{
+    const auto installed = [](auto isOfKind) { return std::ranges::any_of(RefDB, isOfKind, &RefDBRec::Kind); };
+    std::vector<int> groups;
+    if (!installed([](int kind) { return kind != UserFile && NotCrystalData(kind); }))
+        return groups;
+    groups.push_back(MainDb::AllSubfiles);
+    if (installed(IsCalculated))
+        groups.push_back(MainDb::Inorganics);
+    if (installed(IsCalculatedMinerals))
+        groups.push_back(MainDb::Minerals);
+    return groups;
+}
+
+void DropCoveredFlags()
+{
+    for (int whole = RefDBCount(); whole >= 0; --whole) {
+        for (int part = 0; RefDB[whole].Search && part <= RefDBCount(); ++part) {
+            if (!Covers(RefDB[whole].Kind, RefDB[part].Kind))
+                continue;
+            RefDB[part].Search = false;
+            if (part == RefDbOptions.SMMainDb)
+                RefDbOptions.SMMainDb = whole;
+        }
+    }
+}
+
+} // namespace
+
+DatabaseChoice::DatabaseChoice()
+{
+    RefDbOptions.SMMainDb = ValidateDbIndex(RefDbOptions.SMMainDb);
+    for (const int group : OfferedGroups())
+        m_entries.Add({group});
+
+    int fallback = 1;
+    for (const DbChoice& choice : FillDBList(DbOffer::WithLines)) {
+        if (choice.Db < 0)
+            continue;
+        m_entries.Add({choice.Db, RefDB[choice.Db].Search});
+        if (RefDB[choice.Db].Kind != UserFile)
+            fallback = m_entries.Count();
+    }
+    if (const int main = EntryOf(RefDbOptions.SMMainDb); !m_entries.Empty())
+        Highlight(main > 0 ? main : fallback);
+}
+
+QString DatabaseChoice::Text(int entry) const
+{
+    switch (const int db = m_entries[entry].Db) {
+    case MainDb::AllSubfiles:
+        return Str::GroupAllSubfiles;
+    case MainDb::Inorganics:
+        return Str::GroupInorganics;
+    case MainDb::Minerals:
+        return Str::GroupMinerals;
+    default:
+        return DbListText(db);
+    }
+}
+
+QString DatabaseChoice::Note() const
+{
+    if (HighlightedDb() < 0)
+        return {};
+    const RefDBRec& database = RefDB[HighlightedDb()];
+    if (database.Kind == UserFile)
+        return Str::NoteUserfile;
+    if (!database.Complete)
+        return Str::NoteIncomplete;
+    if (IsIcddCalculated(database.Kind))
+        return Str::NoteIcddCalc;
+    return IsKind25To28(database.Kind) ? Str::NoteKeloCalc : QString();
+}
+
+QString DatabaseChoice::DescriptionFile() const
+{
+    return HighlightedDb() < 0 ? QString() : FindFile(DBFileName(HighlightedDb(), "xrd"));
+}
+
+void DatabaseChoice::Highlight(int entry)
+{
+    m_highlighted = entry;
+    if (HighlightedDb() < 0)
+        ClearTicks();
+}
+
+void DatabaseChoice::ClearTicks()
+{
+    for (SMDbChoice& entry : m_entries)
+        entry.Ticked = false;
+}
+
+void DatabaseChoice::Move(int entry, int target)
+{
+    const SMDbChoice moved = m_entries[entry];
+    if (moved.Db < 0 || m_entries[target].Db < 0)
+        return;
+    m_entries.Remove(entry);
+    m_entries.Insert(target, moved);
+    m_highlighted = target;
+
+    int order = 0;
+    for (const SMDbChoice& choice : m_entries) {
+        if (choice.Db >= 0)
+            RefDB[choice.Db].Order = ++order;
+    }
+}
+
+void DatabaseChoice::ShowPreset()
+{
+    for (SMDbChoice& entry : m_entries)
+        entry.Ticked = entry.Db >= 0 && (RefDB[entry.Db].Search || entry.Db == RefDbOptions.SMMainDb);
+    if (const int main = EntryOf(RefDbOptions.SMMainDb))
+        Highlight(main);
+}
+
+void DatabaseChoice::StoreMainDb() const
+{
+    if (!m_entries.Empty())
+        RefDbOptions.SMMainDb = HighlightedDb();
+}
+
+void DatabaseChoice::StoreDbFlags() const
+{
+    StoreMainDb();
+    if (HighlightedDb() < 0)
+        return;
+    for (const auto& [db, ticked] : m_entries) {
+        if (db >= 0)
+            RefDB[db].Search = ticked || db == RefDbOptions.SMMainDb;
+    }
+    DropCoveredFlags();
+    RefDB[RefDbOptions.SMMainDb].Search = false; // It is searched in any case.
+}
+
+void DatabaseChoice::SaveSubfileOrder() const
+{
+    QStringList lines;
+    for (const SMDbChoice& entry : m_entries) {
+        if (entry.Db >= 0)
+            lines << DBName(entry.Db) + u'\t' + PrintNum(RefDB[entry.Db].Order);
+    }
+    SaveLines(ProgFileName("sso"), lines);
+}
+
+int DatabaseChoice::EntryOf(int db) const
+{
+    const auto found = std::ranges::find(m_entries, db, &SMDbChoice::Db);
+    return found == m_entries.end() ? 0 : int(found - m_entries.begin()) + 1;
+}
+
+int DatabaseChoice::HighlightedDb() const
+{
+    return m_entries.Empty() ? MainDb::AllSubfiles : m_entries[m_highlighted].Db;
+}
+
+} // namespace kelo

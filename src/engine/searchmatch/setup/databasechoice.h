@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/searchmatch/files/smpreset.h"
+#include "platform/list.h"
+
+#include <QString>
+
+namespace kelo {
+
+/// The databases that a search can cover, as the user is ticking and ordering them. The highlighted one is to be the
+/// main database. The groups of MainDb come first; then the databases that have lines, in the user's order.
+class DatabaseChoice {
+public:
+    /// As RefDB and RefDbOptions.SMMainDb have it.
+    DatabaseChoice();
+
+    const NumberedList<SMDbChoice>& Entries() const { return m_entries; }
+    QString Text(int entry) const;
+    /// 0 only when there are no entries.
+    int Highlighted() const { return m_highlighted; }
+    /// What kind of database the highlighted one is, in parentheses, where that is worth saying.
+    QString Note() const;
+    /// The file that describes it; empty when it has none.
+    QString DescriptionFile() const;
+
+    /// A group needs no ticks, and clears them.
+    void Highlight(int entry);
+    void Tick(int entry, bool ticked) { m_entries[entry].Ticked = ticked; }
+    void ClearTicks();
+    /// Moves a database with its tick, and gives RefDB the new order at once. The groups keep their places.
+    void Move(int entry, int target);
+    /// Follows a preset that has just been read.
+    void ShowPreset();
+
+    /// Makes the highlighted entry RefDbOptions.SMMainDb.
+    void StoreMainDb() const;
+    /// The same, and sets the search flags from the ticks, so that no card is searched twice.
+    void StoreDbFlags() const;
+    /// Writes the file from which the next session takes the order. Throws Error.
+    void SaveSubfileOrder() const;
+
+private:
+    int EntryOf(int db) const;
+    int HighlightedDb() const;
+
+    NumberedList<SMDbChoice> m_entries;
+    int m_highlighted = 0;
+};
+
+} // namespace kelo

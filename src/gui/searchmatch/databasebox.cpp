@@ -1,0 +1,45 @@
+#include "gui/searchmatch/databasebox.h"
+
+#include <memory>
+
+namespace kelo {
+namespace {
+
+struct Offered {
+    explicit Offered(DbOffer offer)
+        : Choices(FillDBList(offer)), Following(Changed::Databases, [this, offer] { Choices = FillDBList(offer); })
+    {
+    }
+
+    QStringList Texts() const
+    {
+        QStringList texts;
+        std::ranges::transform(Choices, std::back_inserter(texts), &DbChoice::Text);
+        return texts;
+    }
+
+    bool Any() const { return Choices.front().Db >= 0; }
+
+    int PositionOf(int db) const
+    {
+        const auto found = std::ranges::find(Choices, Any() ? db : Choices.front().Db, &DbChoice::Db);
+        return found == Choices.end() ? -1 : int(found - Choices.begin());
+    }
+
+    std::vector<DbChoice> Choices;
+    Subscription Following;
+};
+
+} // namespace
+
+ComboBox& DatabaseBox(const QString& name, DbOffer offer, int& db)
+{
+    constexpr int Characters = 24;
+    const auto offered = std::make_shared<Offered>(offer);
+    const auto texts = [offered] { return offered->Texts(); };
+    const Bound<int> position([offered, &db] { return offered->PositionOf(db); },
+                              [offered, &db](int picked) { db = offered->Choices.at(picked).Db; });
+    return Choice(name, texts, position).Width(Characters).EnabledIf([offered] { return offered->Any(); });
+}
+
+} // namespace kelo

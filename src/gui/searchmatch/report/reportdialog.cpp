@@ -1,0 +1,193 @@
+// The dialog that collects what the phase-ID report says besides the analysis, and prints and saves the report.
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/commands/idreport.h"
+#include "engine/core/messages.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/registration.h"
+#include "engine/model/overlays.h"
+#include "engine/model/phasereport.h"
+#include "engine/model/prefs.h"
+#include "engine/reports/phaseidprintout.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/idreportfile.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/view/blink.h"
+#include "engine/services/view/listentries.h"
+#include "engine/workspace/sticks.h"
+#include "gui/core/notekeys.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
+#include "gui/searchmatch/report/strings.h"
+
+namespace kelo {
+namespace {
+
+constexpr int ReportPlace = 41;
+constexpr int MostListedPhases = 16;
+constexpr int AmountColumn = 2;
+
+bool HasWeight(const OverlayRec& overlay)
+{
+    return OverlayCount() > 1 && overlay.WtPct > 0;
+}
+
+bool ListsWeights()
+{
+    return OverlayCount() > 0 && HasWeight(RefOverlay[1]);
+}
+
+/// Each row's key is its overlay.
+Table FillReportList()
+{
+    Table table;
+    for (int number = 1; number <= OverlayCount() && table.RowCount() < MostListedPhases; ++number) {
+        if (const OverlayRec& overlay = RefOverlay[number]; overlay.LineCount() > 0) {
+            const QString amount = HasWeight(overlay) ? FormatPercent(overlay.WtPct) + '%' : AmountTagText(overlay.Tag);
+            table.AddRow({RefOverlayCaption(overlay, false), OverlayPDFNum(overlay), amount}).Key = number;
+        }
+    }
+    table.Columns = {
+        {GetResText(Str::ReportPhaseColumn) + ResTextNum(Str::ReportPhaseCount, table.RowCount()), Align::Left},
+        {Str::ReportNumberColumn, Align::Centre},
+        ListsWeights() ? TableColumn{Str::ReportWeightColumn} : TableColumn{Str::ReportTagColumn, Align::Left},
+    };
+    return table;
+}
+
+class xReport : public Dialog {
+public:
+    /// Only the report of the current pattern can be printed.
+    enum class Of { CurrentPattern, OtherPattern };
+    explicit xReport(Of subject);
+
+private:
+    Item Party(int index, ResText title, ReportPartyRec& party);
+    Item PrintOptions();
+    ListContent Phases();
+    /// Makes the overlay of the selected row the selected overlay. Returns whether there is one.
+    bool SelectOverlayOfRow();
+
+    void PrintReport(PrinterDialog dialog);
+    bool Save();
+    bool QueryUnload(bool accepted) override;
+
+    TableView& m_phases;
+    bool m_changed = false;
+    std::function<void()> m_markChanged = [this] { m_changed = true; };
+};
+
+xReport::xReport(Of subject)
+    : Dialog(WindowId::xReport, GetResText(Str::IdReportTitle) + " - " + PatternCaption(), ReportPlace),
+      m_phases(ListView("HitList", Phases()).Tip(Str::ReportPhasesTip))
+{
+    auto& note = Memo("NoteBox", ReportNote).Tip(Str::ReportNoteTip).OnChange(m_markChanged);
+    AddNoteKeys(note);
+    auto& print = Button("rPrint", Str::Print, [this] { PrintReport(PrinterDialog::Skipped); })
+                      .OnRightClick([this] { PrintReport(PrinterDialog::Shown); })
+                      .Tip(Str::ReportPrinterTip)
+                      .EnabledIf([subject] { return subject == Of::CurrentPattern; });
+    SetLayout(Column{
+        Row{Party(0, Str::ClientGroup, ReportClient), Party(1, Str::AnalystGroup, ReportAnalyst)},
+        Grow(note, 1),
+        Grow(m_phases, 2),
+        PrintOptions(),
+        Row{Stretch{}, print, Button("rSave", Str::Save, [this] { Save(); }), CloseButton("rExit")},
+    });
+    Sizable(640, 600);
+}
+
+Item xReport::Party(int index, ResText title, ReportPartyRec& party)
+{
+    const auto box = [&](const char* name, QString& field) -> Item {
+        const Bound<QString> trimmed([&field] { return field; }, [&field](QString text) { field = text.trimmed(); });
+        return TextBox(Indexed(name, index), trimmed).MaxLength(ReportPartyRec::FieldLength).OnChange(m_markChanged);
+    };
+    return Group{title, Form{{Str::PartyName, box("rName", party.Name)},
+                             {Str::PartyVoice, box("rVoice", party.Voice)},
+                             {Str::PartyFax, box("rFax", party.Fax)},
+                             {Str::PartyMail, box("rMail", party.EMail)},
+                             {Str::PartySample, box("rIden", party.SampleID)}}};
+}
+
+Item xReport::PrintOptions()
+{
+    const auto check = [this](int index, ResText caption, bool& option) -> Item {
+        return Check(Indexed("pCheck", index), caption, option).OnChange(m_markChanged);
+    };
+    return Grid{
+        {check(0, Str::PlotOnReportPage, ReportOptions.PlotOnPage),
+         check(2, Str::PrintPdfCards, ReportOptions.PrintCards),
+         check(4, Str::PrintExtendedId, ReportOptions.PeakIdExtended)},
+        {check(1, Str::ListPhasesOnPlot, ReportOptions.PhasesOnPlot),
+         check(3, Str::PrintHitListing, ReportOptions.HitListing),
+         check(5, Str::PrintCompactId, ReportOptions.PeakIdCompact)},
+    };
+}
+
+ListContent xReport::Phases()
+{
+    ListContent list;
+    list.Fill = FillReportList;
+    list.Follows = Changed::Overlays;
+    list.OnSelect = [this](int) {
+        if (SelectOverlayOfRow())
+            BlinkOverlay(OverlayIndex);
+    };
+    list.OnDoubleClick = [](int) { ShowOverlayCard(); };
+    list.OnDelete = [this](const QList<int>&) {
+        if (SelectOverlayOfRow())
+            EraseSticks();
+    };
+    list.OnHeaderClick = [this](int column) {
+        if (column == AmountColumn && !ListsWeights() && SelectOverlayOfRow()) {
+            CycleAmountLabel();
+            m_changed = true;
+        }
+    };
+    return list;
+}
+
+bool xReport::SelectOverlayOfRow()
+{
+    const int row = m_phases.SelectedRow();
+    if (row > 0)
+        OverlayIndex = m_phases.Shown().Row(row).Key;
+    return row > 0;
+}
+
+void xReport::PrintReport(PrinterDialog dialog)
+{
+    if (PrintPhaseIdPrintout(dialog) && Prefs.SaveReportOnPrint && SaveReportFile())
+        m_changed = false;
+}
+
+bool xReport::Save()
+{
+    const auto path = AskFileName("*.rpt", Str::IdReportTitle, XmlChoice::Offered);
+    if (!path || !SaveReportFile(*path))
+        return false;
+    m_changed = false;
+    return true;
+}
+
+bool xReport::QueryUnload(bool)
+{
+    const Answer answer = m_changed ? AskYesNo(Str::SaveCurrentReport, Msg::YesNoCancel | Msg::Question) : Answer::No;
+    return answer == Answer::No || (answer == Answer::Yes && Save());
+}
+
+const Registration registration{[] {
+    RegisterWindow(WindowId::xReport, [] {
+        CloseWindow(WindowId::xCard);
+        LoadReport();
+        return OpenWindow<xReport>(xReport::Of::CurrentPattern);
+    });
+    Command::ShowStoredReport.Handle([](const QString& pattern) {
+        LoadReport(pattern);
+        OpenWindow<xReport>(xReport::Of::OtherPattern);
+    });
+}};
+
+} // namespace
+} // namespace kelo
