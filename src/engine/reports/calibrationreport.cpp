@@ -1,10 +1,8 @@
 #include "engine/reports/calibrationreport.h"
 
-#include "engine/core/commands/listreports.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/peakmeasures.h"
-#include "engine/core/registration.h"
 #include "engine/model/calibration.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration.h"
@@ -35,8 +33,6 @@ QString StatsNote()
 {
     return CalibStatsText().join('\n');
 }
-
-const Registration registration{[] { Command::SaveRSRM.Handle(SaveRSRM); }};
 
 } // namespace
 

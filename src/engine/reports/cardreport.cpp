@@ -8,6 +8,7 @@
 #include "engine/refdb/databasetexts.h"
 #include "engine/reports/strings.h"
 #include "engine/reports/tabulator.h"
+#include "engine/searchmatch/hits/hittable.h"
 #include "engine/services/files/reportlines.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
@@ -36,12 +37,6 @@ enum ColumnBit {
 };
 
 constexpr float LeastDRatio = 0.5F; // a smaller one has never been set
-
-QString WholePctText(float fraction)
-{
-    const int percent = FloorToInt(100 * fraction);
-    return percent < 1 ? "<1" : NumText(percent);
-}
 
 int SortKey(CardListing listing)
 {

@@ -257,7 +257,7 @@ void DrawCharacterization(ReportPage& page, const QString& text)
         y += line.isEmpty() ? pitch / 2 : pitch;
     };
     const auto printHead = [&] {
-        y = PrintTitleBar(page, Str::TaskMacro + SpInBrackets(MacroOptions.Title), Str::Characterization) + pitch / 2;
+        y = PrintTitleBar(page, Str::Characterization, Str::TaskMacro + SpInBrackets(MacroOptions.Title)) + pitch / 2;
         print(lines.value(0));
         page.PrintRule(y, page.Area().left(), page.Area().right());
         print({});

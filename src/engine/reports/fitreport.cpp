@@ -1,8 +1,6 @@
 #include "engine/reports/fitreport.h"
 
-#include "engine/core/commands/fitting.h"
 #include "engine/core/quantities/formats.h"
-#include "engine/core/registration.h"
 #include "engine/fitting/fitareas.h"
 #include "engine/fitting/fitlist.h"
 #include "engine/fitting/fittexts.h"
@@ -41,11 +39,6 @@ Remark Totals()
                             GetResText(Str::FwhmThreshold) + " = " + FormatNum(FitSetup.AmorphousWidth, 1)};
     return {.Text = parts.join(", "), .Ticked = true};
 }
-
-const Registration registration{[] {
-    Command::PrintFitReport.Handle(
-        [](const Table* list, bool setUpFirst) { return SetUpReportPrinter(setUpFirst) && PrintFitReport(list); });
-}};
 
 } // namespace
 

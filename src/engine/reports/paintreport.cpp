@@ -1,9 +1,7 @@
 #include "engine/reports/paintreport.h"
 
-#include "engine/core/commands/fitting.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/peakmeasures.h"
-#include "engine/core/registration.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/reports/peakcolumns.h"
@@ -16,11 +14,6 @@
 #include "platform/text.h"
 
 namespace kelo {
-namespace {
-
-const Registration registration{[] { Command::PrintPeakMeasure.Handle([] { PrintPeakMeasure(); }); }};
-
-} // namespace
 
 Table PaintTable()
 {

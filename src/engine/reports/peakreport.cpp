@@ -1,10 +1,8 @@
 #include "engine/reports/peakreport.h"
 
-#include "engine/core/commands/listreports.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/peakmeasures.h"
-#include "engine/core/registration.h"
 #include "engine/model/plotstate.h"
 #include "engine/processing/peaklist.h"
 #include "engine/reports/peakcolumns.h"
@@ -47,8 +45,6 @@ void AddStrengthColumns(PeakTabulator& table, TableUse use)
     table.ForEachRow(
         [&](TableRow& row, const PeakRec& peak) { row.Bold = peak.Tag == 0 && heightPercent(peak) > Strongest; });
 }
-
-const Registration registration{[] { Command::SavePID.Handle(SavePID); }};
 
 } // namespace
 

@@ -9,6 +9,8 @@
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 
+#include <numeric>
+
 namespace kelo {
 namespace {
 
@@ -21,7 +23,7 @@ constexpr int EdgesPerCell = 3;
 
 } // namespace
 
-ScatterPlot::ScatterPlot(ScatterSource source) : m_source(std::move(source))
+ScatterPlot::ScatterPlot(XYSource source) : m_source(std::move(source)), m_columns(m_source.GetXYList())
 {
     LoadPoints();
 }
@@ -29,34 +31,32 @@ ScatterPlot::ScatterPlot(ScatterSource source) : m_source(std::move(source))
 QStringList ScatterPlot::Choices(Qt::Orientation axis) const
 {
     QStringList choices{axis == Qt::Horizontal ? GetResText(Str::Sequence) : "a,b,c"};
-    for (const ScatterColumn& column : m_source.Columns)
+    for (const XYSource::Column& column : m_columns)
         choices << column.Caption;
     return choices;
 }
 
 void ScatterPlot::Choose(Qt::Orientation axis, int choice)
 {
-    AxisOf(axis).Column = choice >= 0 && choice <= CountOf(m_source.Columns) ? choice : 0;
+    AxisOf(axis).Column = choice >= 0 && choice <= CountOf(m_columns) ? choice : 0;
     m_x.Zoom = m_y.Zoom = std::nullopt;
     LoadPoints();
 }
 
-bool ScatterPlot::IsPearson(Qt::Orientation axis) const
+int ScatterPlot::ColumnNumber(Qt::Orientation axis) const
 {
-    return Choice(axis) > 0 && m_source.Columns[Choice(axis) - 1].IsPearson;
+    return Choice(axis) > 0 ? m_columns[Choice(axis) - 1].Number : 0;
 }
 
 void ScatterPlot::LoadPoints()
 {
-    m_x.Values.clear();
-    m_y.Values.clear();
-    const auto value = [this](int column, int item) { return m_source.Columns[column - 1].Value(item); };
-    for (int edge = 0; edge < (m_y.Column == 0 ? EdgesPerCell : 1); ++edge) {
-        for (int item = 1; item <= m_source.Count(); ++item) {
-            m_x.Values.push_back(m_x.Column == 0 ? float(m_x.Values.size() + 1) : value(m_x.Column, item));
-            m_y.Values.push_back(m_y.Column == 0 ? m_source.CellEdges(item)[edge] : value(m_y.Column, item));
-        }
-    }
+    XYSource::Points points =
+        m_source.GetXYData(std::abs(ColumnNumber(Qt::Horizontal)), std::abs(ColumnNumber(Qt::Vertical)));
+    points.X.resize(points.Y.size());
+    if (m_x.Column == 0)
+        std::iota(points.X.begin(), points.X.end(), 1.0F);
+    m_x.Values = std::move(points.X);
+    m_y.Values = std::move(points.Y);
 }
 
 ScatterPlot::Range ScatterPlot::RangeOf(Qt::Orientation orientation) const
@@ -154,9 +154,9 @@ void ScatterPlot::SelectAt(QPointF position, bool remove)
     });
     if (hit == dots.end())
         return;
-    const int items = m_source.Count();
-    const bool isPartOfList = m_source.Kind == ScatterList::Cards && items < PhaseIdList.Count();
-    m_source.SelectItem(int(hit - dots.begin()) % items + 1, remove && items > 1 && !isPartOfList);
+    const int items = CountOf(dots) / (m_y.Column == 0 ? EdgesPerCell : 1);
+    const bool isPartOfList = m_source.Kind == XYSource::Cards && items < PhaseIdList.Count();
+    m_source.SelectItem(remove && items > 1 && !isPartOfList, int(hit - dots.begin()) + 1);
     LoadPoints();
 }
 

@@ -2,7 +2,7 @@
 
 // Two columns of a list as a scatter of dots: the points, their ranges, the picture and what lies under the mouse.
 
-#include "engine/core/commands/scatterplot.h"
+#include "engine/core/commands/hitlists.h"
 #include "engine/surface/surface.h"
 
 #include <QStringList>
@@ -13,7 +13,7 @@ namespace kelo {
 
 class ScatterPlot {
 public:
-    explicit ScatterPlot(ScatterSource source);
+    explicit ScatterPlot(XYSource source);
 
     /// What an axis can show: the item's number (x) or its cell edges (y), and then the source's columns.
     QStringList Choices(Qt::Orientation axis) const;
@@ -52,13 +52,16 @@ private:
 
     Axis& AxisOf(Qt::Orientation axis) { return axis == Qt::Horizontal ? m_x : m_y; }
     const Axis& AxisOf(Qt::Orientation axis) const { return axis == Qt::Horizontal ? m_x : m_y; }
-    bool IsPearson(Qt::Orientation axis) const;
+    /// As the source numbers it; 0 for the built-in choice.
+    int ColumnNumber(Qt::Orientation axis) const;
+    bool IsPearson(Qt::Orientation axis) const { return ColumnNumber(axis) < 0; }
     void LoadPoints();
     float ValueAt(Qt::Orientation axis, QPointF position) const;
     /// Where each point is drawn; nowhere for those outside the ranges.
     std::vector<std::optional<QPointF>> Dots() const;
 
-    ScatterSource m_source;
+    XYSource m_source;
+    std::vector<XYSource::Column> m_columns;
     Axis m_x;
     Axis m_y;
     QRectF m_box;

@@ -20,6 +20,7 @@
 #include "engine/reports/peakreport.h"
 #include "engine/reports/scatterplot.h"
 #include "engine/xmlfiles/document.h"
+#include "support/engine/densitysource.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/siliconoverlay.h"
@@ -206,19 +207,7 @@ TEST(ScatterPlot, RangesZoomAndSelection)
 {
     std::vector<float> values{5, 6, 8};
     int selected = 0;
-    ScatterPlot plot({.Kind = ScatterList::Hits,
-                      .Count = [&] { return int(values.size()); },
-                      .Columns = {{"Density", [&](int item) { return values[item - 1]; }}},
-                      .CellEdges =
-                          [&](int item) {
-                              return std::array{values[item - 1], 10.0F, 20.0F};
-                          },
-                      .SelectItem =
-                          [&](int item, bool remove) {
-                              selected = item;
-                              if (remove)
-                                  values.erase(values.begin() + item - 1);
-                          }});
+    ScatterPlot plot(DensitySource(values, selected));
     plot.Resize({6000, 4000});
     const auto place = [&](double x, double y) {
         const auto [left, right] = plot.RangeOf(Qt::Horizontal);

@@ -1,7 +1,6 @@
 #include "engine/core/clipboard.h"
 #include "engine/core/commands/fitting.h"
 #include "engine/core/commands/printer.h"
-#include "engine/core/commands/scatterplot.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/model/macros.h"
@@ -16,6 +15,7 @@
 #include "gui/services/printing/printers.h"
 #include "platform/files.h"
 #include "platform/safesave.h"
+#include "support/engine/densitysource.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scopedhandler.h"
@@ -23,6 +23,7 @@
 #include "support/engine/siliconoverlay.h"
 #include "support/gui/driver.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -210,24 +211,28 @@ TEST_F(ResultLists, TheResultsOfAMacroAreShownOnce)
     EXPECT_FALSE(FileExists(MacroResultsFile()));
 }
 
-TEST(ScatterWindow, RemembersItsColumns)
+TEST(ScatterWindow, RemembersItsColumnsAndZooms)
 {
-    const ScatterSource source{.Count = [] { return 12; },
-                               .Columns = {{"Density", [](int item) { return float(item % 5 + 2); }}},
-                               .CellEdges =
-                                   [](int item) {
-                                       return std::array{3.0F, float(item), 9.5F};
-                                   },
-                               .SelectItem = [](int, bool) {}};
+    std::vector<float> values{5, 6, 8, 3};
+    int selected = 0;
+    const XYSource source = DensitySource(values, selected);
     InNextDialog([] {
-        EXPECT_EQ(TextOf("HelloBar(3)"), "36 Data Points");
+        EXPECT_EQ(TextOf("HelloBar(3)"), "12 Data Points");
         Shoot("xCPlot");
         Pick("yList", "Density");
         Click("QuitOK");
     });
     Command::ShowScatterPlot(source);
     InNextDialog([] {
-        EXPECT_EQ(TextOf("HelloBar(3)"), "12 Data Points");
+        EXPECT_EQ(TextOf("HelloBar(3)"), "4 Data Points");
+        // The values run from 0 to 5 across and to 8.4 upward, so the upper half holds all but the last.
+        QWidget& pane = Find("PicBox");
+        QTest::mousePress(&pane, Qt::LeftButton, {}, {30, 21});
+        QTest::mouseMove(&pane, {pane.width() - 1, pane.height() / 2});
+        QTest::mouseRelease(&pane, Qt::LeftButton, {}, {pane.width() - 1, pane.height() / 2});
+        EXPECT_EQ(TextOf("HelloBar(3)"), "3 Data Points");
+        RightClick("PicBox");
+        EXPECT_EQ(TextOf("HelloBar(3)"), "4 Data Points");
         Click("QuitOK");
     });
     Command::ShowScatterPlot(source);

@@ -11,7 +11,7 @@ namespace kelo {
 /// A list as the scatter plot sees it. Its columns are numbered from 1.
 struct XYSource {
     struct Column {
-        int Number = 0;
+        int Number = 0; ///< Negative for Pearson symbols, coded as 10000 x system + 1000 x centring + atoms.
         QString Caption;
     };
     struct Points {
@@ -25,6 +25,9 @@ struct XYSource {
     std::function<Points(int xColumn, int yColumn)> GetXYData;
     /// The user has picked a point, counted from 1.
     std::function<void(bool erase, int point)> SelectItem;
+
+    /// Each has its own remembered choice of columns.
+    enum { Cards = 1, Structures, Hits } Kind = Hits;
 };
 
 namespace Command {

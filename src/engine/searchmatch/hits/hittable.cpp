@@ -34,12 +34,6 @@ constexpr int SpaceGroupColumn = 12;
 constexpr int ShortColumnCount = 11;
 constexpr int SideListColumnCount = 17;
 
-QString WholePctText(float scale)
-{
-    const int percent = ClampToInt(std::floor(scale * 100));
-    return percent < 1 ? QStringLiteral("<1") : NumText(percent);
-}
-
 std::vector<HitColumn> HitColumns()
 {
     return {
@@ -156,6 +150,12 @@ void SelectItem(bool erase, int point)
 }
 
 } // namespace
+
+QString WholePctText(float scale)
+{
+    const int percent = ClampToInt(std::floor(scale * 100));
+    return percent < 1 ? QStringLiteral("<1") : NumText(percent);
+}
 
 Table TabulateHits(HitListKind kind)
 {

@@ -17,6 +17,9 @@ enum class HitListKind {
 /// The column of the card numbers, from 0.
 constexpr int HitNumberColumn = 5;
 
+/// A hit's intensity in whole percent, or "<1".
+QString WholePctText(float scale);
+
 /// In the order that the list has.
 Table TabulateHits(HitListKind kind);
 

@@ -42,7 +42,7 @@ public:
         const Bound<ColorRef> color{
             [this] { return SelectedPaint().PaintColor; },
             [this](ColorRef chosen) { Prefs.PeakPaintColor = SelectedPaint().PaintColor = chosen; }};
-        Sizable(860, 260);
+        Sizable(960, 280);
         SetButtons({
             CloseButton("ListExit"),
             PrintReportButton(report),

@@ -86,7 +86,7 @@ private:
 
 class xCPlot : public Dialog {
 public:
-    explicit xCPlot(const ScatterSource& source)
+    explicit xCPlot(const XYSource& source)
         : Dialog(WindowId::xCPlot, StripAmpersand(Str::ScatterPlotTitle), Place),
           m_code(QString::number(int(source.Kind))), m_plot(source), m_pane(*new ScatterPane(m_plot))
     {
@@ -149,7 +149,7 @@ private:
 };
 
 const Registration registration{
-    [] { Command::ShowScatterPlot.Handle([](const ScatterSource& source) { OpenWindow<xCPlot>(source); }); }};
+    [] { Command::ShowScatterPlot.Handle([](const XYSource& source) { OpenWindow<xCPlot>(source); }); }};
 
 } // namespace
 } // namespace kelo
