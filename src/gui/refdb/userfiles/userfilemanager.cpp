@@ -20,11 +20,11 @@
 #include "gui/kit/controls.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/refdb/carddrag.h"
 #include "gui/refdb/userfiles/strings.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
-#include <QDrag>
 #include <QMimeData>
 
 namespace kelo {
@@ -329,12 +329,7 @@ void xData::AddOverlays()
 
 void xData::Drag(int entry)
 {
-    CurrentCard = m_file.Entries()[entry];
-    auto* data = new QMimeData;
-    data->setText(PDFNumText(CurrentCard.Id));
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
+    DragCard(m_file.Entries()[entry]);
 }
 
 void xData::SearchMatch()

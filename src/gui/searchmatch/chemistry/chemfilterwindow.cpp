@@ -294,6 +294,8 @@ bool ShowChemFilter(ChemMode mode)
 {
     if (!LoadAtomData())
         return false;
+    if (mode == ChemMode::Search)
+        ResetChemFilter(); // A search knows only the file, so nothing that an earlier use left may be shown.
     if (mode != ChemMode::Trimming && mode != ChemMode::Structures)
         ReadChemFilter(CurrentChemFilterFile());
     return OpenWindow<xChem>(mode);

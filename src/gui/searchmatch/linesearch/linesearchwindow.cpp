@@ -1,5 +1,4 @@
 // The line-based search/match: its settings over its hits, which can also dock in the main window.
-#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/clipboard.h"
 #include "engine/core/commands/cards.h"
 #include "engine/core/commands/chemfilter.h"
@@ -27,11 +26,10 @@
 #include "gui/kit/lists/listwindow.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/refdb/carddrag.h"
 #include "gui/searchmatch/databasebox.h"
 #include "gui/searchmatch/linesearch/strings.h"
 
-#include <QApplication>
-#include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
 
@@ -61,26 +59,16 @@ void OverlayHits(const QList<int>& rows)
     OverlayCardList(ListedCards::Marked);
 }
 
-void DragHit(int hit)
-{
-    CurrentCard = PhaseIdList[hit];
-    auto* data = new QMimeData;
-    data->setText(PDFNumText(CurrentCard.Id));
-    auto* drag = new QDrag(QApplication::activeWindow());
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
-}
-
 ListContent LineHitList(LineHitPlace place, std::function<void(int row)> open)
 {
     ListContent list;
     list.Fill = [place] { return TabulateLineHits(place); };
-    list.Follows = Changed::Hits | Changed::Card;
+    list.Follows = Changed::Hits | Changed::View; // The height of a hit's lines is part of the view.
     list.CurrentRow = [] { return PhaseIdIndex; };
     list.MultiSelect = true;
     list.OnSelect = SelectHit;
     list.OnDoubleClick = list.OnEnter = std::move(open);
-    list.OnDrag = DragHit;
+    list.OnDrag = [](int row) { DragCard(PhaseIdList[row]); };
     list.OnDelete = [](const QList<int>& rows) { EraseHits({rows.constData(), size_t(rows.size())}); };
     list.OnRightClick = [](int, int) { ShowSelectedCard(); };
     list.OnHeaderClick = [place](int column) { SortLineHits(place, column); };

@@ -19,7 +19,7 @@ NumberField& ErrorWindowField()
                                 [=](double typed) { SMParams.TwoThetaWindow = stepsOf(typed); });
     return Number("smErr2T", degrees)
         .Accept([=](double typed) { return stepsOf(typed) >= 0 && stepsOf(typed) <= WidestWindow; })
-        .Decimals(2)
+        .Mask("#0.00")
         .Width(GaugeWidth)
         .OnSpin([](int direction) {
             SMParams.TwoThetaWindow = (SMParams.TwoThetaWindow + direction + WidestWindow + 1) % (WidestWindow + 1);

@@ -3,6 +3,7 @@
 #include "engine/core/windows.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
+#include "engine/refdb/cardtests.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/searchmatch/chemistry/filterfilebox.h"
@@ -31,7 +32,7 @@ void Open()
 
 void AskChemistry()
 {
-    SMParams.UseChemFilter = Command::ShowChemFilter(ChemMode::Search);
+    SMParams.UseChemFilter = Command::ShowChemFilter(ChemMode::Search) && CheckChemFilter(IfBlank::Report);
 }
 
 void RequireFluorFile()
@@ -101,9 +102,9 @@ Item FilterList()
 
 Table DatabaseTable(const DatabaseChoice& databases)
 {
-    Table table{{}, {{{}, Align::Left}}, {}};
+    Table table{{}, {{{}, Align::Left}, {}, {{}, Align::Left}}, {}};
     for (const auto& [db, ticked] : databases.Entries()) {
-        TableRow& row = table.AddRow({databases.Text(table.RowCount() + 1).simplified()});
+        TableRow& row = table.AddRow(databases.Text(table.RowCount() + 1).split(u'\t'));
         row.Bold = db < 0;
         if (db >= 0)
             row.Checked = ticked;

@@ -1,0 +1,21 @@
+#include "gui/refdb/carddrag.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+
+namespace kelo {
+
+void DragCard(const CardEntry& card)
+{
+    CurrentCard = card;
+    auto* data = new QMimeData;
+    data->setText(PDFNumText(card.Id));
+    auto* drag = new QDrag(qApp);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
+}
+
+} // namespace kelo

@@ -1,0 +1,167 @@
+#include "engine/core/commands/cards.h"
+#include "engine/core/commands/hitlists.h"
+#include "engine/core/windows.h"
+#include "engine/model/cardfilters.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/phasereport.h"
+#include "engine/processing/peaklist.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/searchmatch/specimens.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/resultfiles.h"
+#include "engine/surface/pdfprinter.h"
+#include "gui/kit/lists/tableview.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "support/engine/scopedhandler.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/sandbox.h"
+
+#include <QHeaderView>
+
+namespace kelo {
+namespace {
+
+class Identification : public StarterSearch {
+protected:
+    void SetUp() override
+    {
+        StarterSearch::SetUp();
+        Measure({{"Quartz"}, {"Rutile"}});
+        CurrentScan.FileName = "sand.xy";
+        CurrentScan.Folder = AddSlash(Scratch());
+    }
+
+    static void SearchByLines()
+    {
+        PeakFind();
+        ShowWindow(WindowId::xSM8L);
+        Click("smOK");
+    }
+
+    static void InReport(std::function<void()> work)
+    {
+        LoadOverlayCard(CardNamed("Quartz"));
+        LoadOverlayCard(CardNamed("Rutile"));
+        InNextDialog(std::move(work));
+        ShowWindow(WindowId::xReport);
+    }
+};
+
+void ClickHeading(const QString& list, int column)
+{
+    Q_EMIT Find<TableView>(list).horizontalHeader()->sectionClicked(column);
+    Settle();
+}
+
+TEST_F(Identification, LineHitsAreSortedOverlaidSavedAndReadBack)
+{
+    SearchByLines();
+    const QStringList found = NamesOf(PhaseIdList);
+    ASSERT_GE(found.size(), 2);
+    EXPECT_TRUE(found.first(2).contains("Quartz"));
+    Shoot("linesearch");
+    ClickHeading("pList", 2);
+    EXPECT_GT(PhaseIdList[1].Fom, PhaseIdList.Last().Fom);
+    ClickHeading("pList", 2);
+    ClickRow("pList", 2);
+    Click("smPlot");
+    ASSERT_EQ(OverlayCount(), 1);
+    EXPECT_EQ(RefOverlay[1].Id, PhaseIdList[2].Id);
+
+    User().Files = {Scratch("lines.plf"), Scratch("lines.plf")};
+    Click("smSave");
+    Click("smErase");
+    EXPECT_EQ(PhaseIdList.Count(), found.size() - 1);
+    User().Answers = {Answer::Ok};
+    RightClick("smErase");
+    EXPECT_EQ(Find<TableView>("pList").Shown().Columns[0].Caption, "Phase ID");
+    EXPECT_FALSE(IsEnabled("smSave"));
+    Click("smLoad");
+    EXPECT_EQ(PhaseIdList.Count(), found.size());
+}
+
+TEST_F(Identification, LineSearchHoldsItsWindowInRangeAndTrimsByChemistry)
+{
+    SearchByLines();
+    for (const auto& [typed, steps] : {std::pair{"0.01", 3}, {"0.3", 15}, {"2", 50}}) {
+        Type("smErr2T", typed);
+        EXPECT_EQ(SMView.ErrorWindow, steps);
+    }
+    Press("smErr2T", "Up");
+    EXPECT_EQ(TextOf("smErr2T"), "0.06");
+
+    constexpr int Silicon = 14;
+    const ScopedHandler trimming(Command::ShowChemTrimming, [] {
+        ChemFilter.State[Silicon] = ElemState::Excluded;
+        return true;
+    });
+    RightClick("smFilter");
+    EXPECT_FALSE(NamesOf(PhaseIdList).contains("Quartz"));
+    EXPECT_TRUE(NamesOf(PhaseIdList).contains("Rutile"));
+}
+
+TEST_F(Identification, AReportStaysOpenUntilItIsReallySavedAndComesBack)
+{
+    InReport([] {
+        Type("rName(0)", QString(40, 'x'));
+        Type("rIden(0)", "S-17");
+        ClickRow("HitList", 2);
+        ClickHeading("HitList", 2);
+        EXPECT_EQ(RefOverlay[2].Tag, AmountTag::Minor);
+        Shoot("report");
+        ClickRow("HitList", 1);
+        Press("HitList", "Del");
+        EXPECT_EQ(Find<TableView>("HitList").Shown().Columns[0].Caption, "Phase ID (1 Phases on List)");
+
+        User().Answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+        Click("rExit"); // The file dialog is cancelled.
+        User().Files = {Scratch("missing/sand.rpt"), Scratch("sand.rpt")};
+        Click("rExit");
+        ASSERT_TRUE(FormOpen(WindowId::xReport));
+        Click("rExit");
+    });
+
+    ReportClient = {};
+    RefOverlay.Clear();
+    User().Messages.clear();
+    InNextDialog([] {
+        EXPECT_EQ(TextOf("rName(0)"), QString(32, 'x'));
+        EXPECT_EQ(TextOf("rIden(0)"), "S-17");
+        EXPECT_EQ(Find<TableView>("HitList").Shown().Row(1).Cells[2], "Minor");
+        Click("rExit");
+    });
+    ShowWindow(WindowId::xReport);
+    EXPECT_TRUE(User().Messages.isEmpty());
+}
+
+TEST_F(Identification, PrintingAddsWhatIsTickedAndSavesTheReport)
+{
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("out.pdf")));
+    PhaseIdList = {CardNamed("Quartz"), CardNamed("Calcite"), CardNamed("Rutile")};
+    ASSERT_TRUE(SaveHitFile(Scratch("sand.plf"), HitBlock::CardList));
+    PhaseIdList.Clear();
+    QStringList printed;
+    const ScopedHandler printing(Command::PrintPDFCard, [&](const CardEntry& card) {
+        printed << card.Name;
+        return true;
+    });
+
+    InReport([] {
+        for (const int option : {2, 3, 5})
+            Click(QString("pCheck(%1)").arg(option));
+        Click("rPrint");
+        Click("rExit");
+    });
+    EXPECT_EQ(printed, (QStringList{"Quartz", "Rutile"}));
+    EXPECT_EQ(PhaseIdList.Count(), 3);
+    EXPECT_TRUE(std::ranges::count(PeakList, 2, &PeakRec::LinePhase) > 0);
+    EXPECT_TRUE(FileExists(Scratch("out.pdf")));
+    EXPECT_FALSE(CompanionFile("rpt").isEmpty());
+    EXPECT_EQ(User().Messages, QStringList());
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,265 @@
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/commands/chemfilter.h"
+#include "engine/core/folders.h"
+#include "engine/core/windows.h"
+#include "engine/model/overlays.h"
+#include "engine/searchmatch/chemistry.h"
+#include "engine/searchmatch/files/cardlistings.h"
+#include "engine/searchmatch/files/chemfilterfile.h"
+#include "engine/searchmatch/hits/cardlines.h"
+#include "engine/searchmatch/specimens.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/searchmatch/chemistry/periodictable.h"
+#include "platform/files.h"
+#include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/sandbox.h"
+
+#include <QTest>
+
+namespace kelo {
+namespace {
+
+constexpr int Oxygen = 8, Aluminium = 13, Silicon = 14, Calcium = 20, Titanium = 22;
+
+using SetupWindow = StarterSearch;
+using ChemistryWindow = StarterSearch;
+
+void InSetup(std::function<void()> work)
+{
+    InNextDialog(std::move(work));
+    ShowWindow(WindowId::xSrch);
+}
+
+bool InChemistry(ChemMode mode, std::function<void()> work)
+{
+    InNextDialog(std::move(work));
+    return Command::ShowChemFilter(mode);
+}
+
+QString TurnToTab(int tab)
+{
+    Find<QTabWidget>("Tabs").setCurrentIndex(tab);
+    Settle();
+    return Find<QTabWidget>("Tabs").tabText(tab);
+}
+
+/// Returns whether the entry then shows a tick.
+bool TickFilter(int row)
+{
+    ClickRow("smFilter", row);
+    Press("smFilter", "Space");
+    return Find<TableView>("smFilter").Shown().Row(row).Checked.value();
+}
+
+void ClickElement(int entry, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {})
+{
+    auto& table = Find<PeriodicTable>("Elements");
+    QTest::mouseClick(&table, button, keys, table.CellPosition(entry).center());
+    Settle();
+}
+
+TEST_F(SetupWindow, StoresEachSettingAtOnceAndResetsPageByPage)
+{
+    InSetup([] {
+        EXPECT_EQ(TurnToTab(0), "&General");
+        Shoot("setup-general");
+        EXPECT_TRUE(TickFilter(9));
+        EXPECT_TRUE(TickFilter(7));
+        EXPECT_FALSE(TickFilter(2));
+        EXPECT_TRUE(SMParams.FilmData && SMParams.SinglePhase);
+        EXPECT_EQ(TurnToTab(0), "&General *");
+
+        EXPECT_EQ(TurnToTab(1), "&Advanced *");
+        EXPECT_EQ(TextOf("smErr2T"), "0.24");
+        for (const auto& [typed, steps] : {std::pair{"0.15", 3}, {"0.5", 8}}) {
+            Type("smErr2T", typed);
+            EXPECT_EQ(SMParams.TwoThetaWindow, steps);
+        }
+        Press("smErr2T", "Up");
+        EXPECT_EQ(SMParams.TwoThetaWindow, 0);
+        Shoot("setup-advanced");
+        Click("HomeOK");
+        EXPECT_EQ(TurnToTab(1), "&Advanced");
+        Click("QuitOK");
+    });
+    EXPECT_TRUE(SMParams.SinglePhase);
+    EXPECT_EQ(SMState.SMRunRequest, SMRequest::None);
+}
+
+TEST_F(SetupWindow, PresetsComeBackButLeaveTheFocusOnAZoomedPattern)
+{
+    SMParams.MaxHits = 77;
+    User().Texts = {"Clays"};
+    InSetup([] {
+        Click("SaveOK");
+        EXPECT_EQ(TextOf("sList"), "Clays");
+        Pick("sList", "Default Search_Match");
+        EXPECT_EQ(SMParams.MaxHits, 40);
+        Click("QuitOK");
+    });
+
+    SMParams.SMInputMode = SMFocus::ZoomWindow;
+    InSetup([] {
+        TurnToTab(0);
+        Pick("sList", "Unknown Specimen");
+        EXPECT_FALSE(IsEnabled("KillOK"));
+        Pick("sList", "Clays");
+        EXPECT_EQ(SMParams.MaxHits, 77);
+        EXPECT_EQ(TextOf("smFocus"), "S/M Focus on Zoom Window");
+        EXPECT_FALSE(IsEnabled("smFocus"));
+        User().Answers = {Answer::Ok};
+        Click("KillOK");
+        Click("SrchOK");
+    });
+    EXPECT_FALSE(FileExists(UserFolder + "Clays.smp"));
+    EXPECT_EQ(SMState.SMRunRequest, SMRequest::Search);
+}
+
+TEST_F(SetupWindow, AChemistryFilterChosenThereHoldsForTheSearch)
+{
+    Measure({{"Quartz"}, {"Rutile"}});
+    InSetup([] {
+        TurnToTab(0);
+        InNextDialog([] { Click("fcQuit"); });
+        EXPECT_FALSE(TickFilter(1));
+        InNextDialog([] { Click("fcExit"); });
+        EXPECT_FALSE(TickFilter(1));
+        InNextDialog([] {
+            ClickElement(Titanium);
+            ClickElement(Oxygen);
+            Click("fcExit");
+        });
+        EXPECT_TRUE(TickFilter(1));
+        Click("SrchOK");
+    });
+    ResetChemFilter();
+    const QStringList hits = Search();
+    EXPECT_TRUE(hits.contains("Rutile"));
+    EXPECT_FALSE(hits.contains("Quartz"));
+}
+
+TEST_F(SetupWindow, EditsTheExclusionsAndTheFrequentHits)
+{
+    Measure({{"Quartz"}});
+    const QString quartz = CardPDFNum(CardNamed("Quartz")), rutile = CardPDFNum(CardNamed("Rutile"));
+    ExcludeHit(CardNamed("Quartz"));
+    ExcludeHit(CardNamed("Rutile"));
+    SaveLines(UserFolder + "ores.hit", {"4\t" + rutile + "\tRutile - TiO2", "12\t" + quartz + "\tQuartz - SiO2"});
+    SaveLines(UserFolder + quartz + ".who", {"", "05-0490 Quartz, low"});
+
+    InSetup([] {
+        EXPECT_EQ(TurnToTab(2), "&Exclusion *");
+        ClickRow("pList", 1);
+        EXPECT_TRUE(ShownCardLines());
+        Shoot("setup-exclusion");
+        Press("pList", "Del");
+
+        TurnToTab(3);
+        EXPECT_FALSE(IsEnabled("smTags"));
+        Type("fList", "../outside");
+        Press("fList", "Return");
+        EXPECT_FALSE(RefDbPaths.HitListName.contains('/'));
+        Pick("fList", "ores.hit");
+        ClickRow("qList", 1);
+        EXPECT_TRUE(Find("rList").isVisible());
+        Shoot("setup-hits");
+        Click("AddTag");
+        Click("TrimOK");
+        EXPECT_FALSE(Find("rList").isVisible());
+        Click("smTags");
+    });
+    EXPECT_EQ(SMState.SMRunRequest, SMRequest::SearchHitList);
+    EXPECT_FALSE(ShownCardLines());
+    EXPECT_EQ(OverlayCount(), 1);
+    EXPECT_EQ(ReadExclusions(), std::vector{CardNamed("Rutile").Id});
+    EXPECT_EQ(ReadLines(UserFolder + "ores.hit"), QStringList{"4\t" + rutile + "\tRutile - TiO2"});
+}
+
+TEST_F(ChemistryWindow, SavesStatesAndAmountsUnderAName)
+{
+    User().Texts = {"silicates"};
+    EXPECT_TRUE(InChemistry(ChemMode::Search, [] {
+        Click("fcSave");
+        EXPECT_EQ(TextOf("fcName"), "Nothing to Save!");
+        ClickElement(Calcium, Qt::LeftButton, Qt::ShiftModifier);
+        ClickElement(Silicon);
+        ClickElement(Titanium, Qt::RightButton);
+        EXPECT_EQ(TextOf("rWho(1)"), "Ti:");
+        EXPECT_FALSE(IsEnabled("rNum(2)"));
+        Type("rNum(0)", "1.5");
+        Click("fcSave");
+        EXPECT_TRUE(TextOf("fcList").startsWith("silicates.cff <"));
+        Shoot("chemistry");
+        Click("fcExit");
+    }));
+    ResetChemFilter();
+    ASSERT_TRUE(ReadChemFilter("silicates"));
+    EXPECT_EQ(RequiredElements(), (std::vector{Silicon, Titanium}));
+    EXPECT_EQ(ChemFilter.Amount[Silicon], 1.5f);
+    EXPECT_EQ(ChemFilter.PossibleCount(), 15);
+
+    EXPECT_FALSE(InChemistry(ChemMode::Retrieval, [] {
+        Shoot("chemistry-retrieval");
+        Click("fcPreset(3)");
+        Click("fcExit");
+    }));
+}
+
+TEST_F(ChemistryWindow, ADoubleClickStepsTwiceAndADragMakesPossible)
+{
+    InChemistry(ChemMode::CardList, [] {
+        auto& table = Find<PeriodicTable>("Elements");
+        const auto centre = [&](int entry) { return table.CellPosition(entry).center(); };
+        QTest::mouseDClick(table.window()->windowHandle(), Qt::LeftButton, {},
+                           table.mapTo(table.window(), centre(Aluminium)));
+        EXPECT_EQ(RequiredElements(), std::vector{Aluminium});
+
+        QTest::mousePress(&table, Qt::LeftButton, {}, centre(Silicon));
+        QTest::mouseMove(&table, centre(Aluminium));
+        QTest::mouseRelease(&table, Qt::LeftButton, {}, centre(Aluminium));
+        EXPECT_EQ(ChemFilter.PossibleCount(), 2);
+        EXPECT_EQ(TextOf("fcName"), Element[Aluminium].Name + " [13]");
+        Click("fcQuit");
+    });
+}
+
+TEST_F(ChemistryWindow, TakesTheFluorescenceSampleThatIsNamedLikeThePattern)
+{
+    const auto sample = [](const QString& name, const QString& element) {
+        return QStringList{"@run", name.leftJustified(37) + " 11", element.leftJustified(11) + "61.0"};
+    };
+    SaveLines(Scratch("xrf.txt"), QStringList{"head"} + sample("Sand 1", "Si") + sample("Bauxite 2", "Al"));
+    CurrentScan.Title = "Red bauxite";
+    SMParams.UseFluorescence = true;
+    User().Files = {Scratch("xrf.txt")};
+    InChemistry(ChemMode::Search, [] {
+        Click("ViewOK");
+        EXPECT_EQ(RequiredElements(), std::vector{Aluminium});
+        Pick("sList", "run: Sand 1 (%)");
+        Click("fcQuit");
+    });
+    EXPECT_EQ(RequiredElements(), std::vector{Silicon});
+    EXPECT_TRUE(SMParams.UseFluorescence);
+}
+
+TEST_F(ChemistryWindow, TrimsByAffinityAndWritesNoFile)
+{
+    OfferElementsOf(std::vector{CardNamed("Quartz"), CardNamed("Rutile")});
+    EXPECT_TRUE(InChemistry(ChemMode::Trimming, [] {
+        ClickElement(Calcium);
+        EXPECT_EQ(ChemFilter.State[Calcium], ElemState::Excluded);
+        Click("fcLink");
+        ClickElement(Titanium);
+        Shoot("chemistry-affinity");
+        Click("fcExit");
+    }));
+    EXPECT_EQ(RequiredElements(), std::vector{Titanium});
+    EXPECT_EQ(ChemFilter.State[Oxygen], ElemState::Possible);
+    EXPECT_EQ(ChemFilter.State[Silicon], ElemState::Excluded);
+    EXPECT_TRUE(ListFiles(UserFolder, "*.cff").isEmpty());
+}
+
+} // namespace
+} // namespace kelo
