@@ -2,6 +2,7 @@
 
 option(KELO_OPTIMISE "Optimise the whole program, not only the numeric library" ON)
 option(KELO_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
+option(KELO_FUZZ "Build the fuzzing target" OFF)
 
 include(GNUInstallDirs)
 

@@ -58,7 +58,9 @@ QString TempFileName(const QString& ext)
 {
     static const QTemporaryDir folder(QDir::temp().filePath("kelo-XXXXXX"));
     static std::atomic<int> lastNumber = 0;
-    if (!folder.isValid())
+    // The system clears out old temporary folders, even those of a program that is still running.
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!folder.isValid() || (!QFile::exists(folder.path()) && !QDir().mkdir(folder.path(), ownerOnly)))
         ThrowFileNotFound(QDir::tempPath());
     return folder.filePath(SetFileExt("kelo" + QString::number(++lastNumber), ext));
 }

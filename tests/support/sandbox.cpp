@@ -1,6 +1,7 @@
 #include "support/sandbox.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
@@ -27,11 +28,16 @@ void EmptyFolder(const QString& path)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-void EmptySandbox()
+/// Copies all that the test has written to the folder that KELO_KEEP names, if any, as inputs for fuzzing.
+void KeepFiles()
 {
-    for (const auto& [variable, name] : Folders)
-        EmptyFolder(Sandbox().filePath(name));
-    EmptyFolder(Scratch());
+    const QString folder = qEnvironmentVariable("KELO_KEEP");
+    for (QDirIterator files(Sandbox().path(), QDir::Files, QDirIterator::Subdirectories);
+         !folder.isEmpty() && files.hasNext();) {
+        const QFileInfo file = files.nextFileInfo();
+        QFile::copy(file.filePath(),
+                    QString("%1/%2.%3").arg(folder).arg(qHash(BytesOf(file.filePath()))).arg(file.suffix()));
+    }
 }
 
 class AroundEachTest : public testing::EmptyTestEventListener {
@@ -52,6 +58,7 @@ public:
     {
         if (m_tearDown)
             m_tearDown();
+        KeepFiles();
     }
 
 private:
@@ -78,6 +85,13 @@ QByteArray BytesOf(const QString& path)
 {
     QFile file(path);
     return file.open(QFile::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void EmptySandbox()
+{
+    for (const auto& [variable, name] : Folders)
+        EmptyFolder(Sandbox().filePath(name));
+    EmptyFolder(Scratch());
 }
 
 void EnterSandbox()

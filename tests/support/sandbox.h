@@ -17,6 +17,9 @@ QString WriteScratch(const QString& name, const QByteArray& content);
 /// The bytes of a file; none when it cannot be read.
 QByteArray BytesOf(const QString& path);
 
+/// Removes all that the running test has written.
+void EmptySandbox();
+
 /// For main(), before the application object is made: points the environment at the sandbox and needs no display.
 void EnterSandbox();
 

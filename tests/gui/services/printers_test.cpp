@@ -44,7 +44,7 @@ TEST(FilePrinter, AMacroNeitherAsksNorOverwrites)
     MacroRunning = false;
 
     EXPECT_TRUE(User().FileRequests.empty());
-    EXPECT_EQ(QDir(Scratch()).entryList({"*.pdf"}), (QStringList{"sand-2.pdf", "sand.pdf"}));
+    EXPECT_EQ(QDir(Scratch()).entryList({"*.pdf"}), (QStringList{"sand - Printout-2.pdf", "sand - Printout.pdf"}));
 }
 
 TEST(PrinterDialog, CancellingChangesNothing)

@@ -1,0 +1,6 @@
+# The program finds its library and its files relative to itself, so the prefix can be moved.
+
+install(TARGETS kelo6 numlib)
+install(DIRECTORY ${KELO_SHIPPED} DESTINATION share)
+install(FILES packaging/kelo6.desktop DESTINATION share/applications)
+install(FILES data/icons/kelo.svg DESTINATION share/icons/hicolor/scalable/apps RENAME kelo6.svg)

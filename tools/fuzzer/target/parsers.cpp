@@ -1,0 +1,145 @@
+// The libFuzzer target for every parser; tools/fuzz runs it. The first line of an input is an extension, which chooses
+// the parser, and the rest is the file.
+
+#include "engine/core/batchfeedback.h"
+#include "engine/core/commandline.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/core/registration.h"
+#include "engine/core/settings/displayfiles.h"
+#include "engine/core/settings/settingsfile.h"
+#include "engine/model/globals.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/refdb/index/cardindex.h"
+#include "engine/refdb/index/mineralindex.h"
+#include "engine/refdb/index/patterntable.h"
+#include "engine/services/asciidefs/asciideffile.h"
+#include "engine/services/files/idreportfile.h"
+#include "engine/services/files/presets.h"
+#include "engine/services/files/resultfiles.h"
+#include "engine/services/files/thumbnails.h"
+#include "engine/services/work/loadedscans.h"
+#include "engine/workspace/files/filekinds.h"
+#include "engine/workspace/files/loader.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/linecontent.h"
+#include "platform/files.h"
+#include "platform/places.h"
+#include "platform/safesave.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace kelo {
+namespace {
+
+constexpr int LongestExtension = 8;
+
+QString InputBase()
+{
+    return WorkFolder + "input";
+}
+
+/// The six files must fit each other, so the input is not one of them, but says which bits of a sound one to flip.
+void ReadDamagedIndex(const QString& path, const QByteArray& damage)
+{
+    static const auto patterns = ReadPatternTable(ShippedFile("references/starter.tsv"), StarterSet);
+    WritePatternDatabase(std::span(patterns).first(3), InputBase());
+    QByteArray bytes = ReadBytes(path);
+    for (qsizetype i = 0; i < std::min(bytes.size(), damage.size()); ++i)
+        bytes[i] = char(bytes[i] ^ damage[i]);
+    SaveBytes(path, bytes);
+
+    const CardIndex index(InputBase());
+    for (int record = 0; record < index.Count(); ++record) {
+        index.Pattern(record);
+        index.Find(index.Entry(record).Id);
+    }
+}
+
+void ReadXml(const QString& path)
+{
+    if (const auto root = OpenXmlDocument(path))
+        ReadXmlLineLists(*root);
+    LoadPatternFile({path});
+    LoadReport(path);
+}
+
+void ReadAsciiDefinition(const QString& path)
+{
+    AsciiDefRec definition;
+    ReadAsciiDef(false, path, definition);
+}
+
+/// Throws, or tells the user, as the parser does: only a crash or a hang is a find.
+void Parse(const QString& extension, const QByteArray& content)
+{
+    static const std::map<QString, std::function<void(const QString&)>> parsers{
+        {"ini", [](const QString&) { ReadSettings(); }},
+        {"did", [](const QString&) { ReadDisplayFiles(); }},
+        {"pal", [](const QString&) { ReadDisplayFiles(); }},
+        {"dat", [](const QString& path) { ReadDisplayFiles(), ReadPatternFile(path); }},
+        {"pkp", ReadPeakPreset},
+        {"bgs", ReadBackPreset},
+        {"sps", ReadSimPreset},
+        {"pfp", ReadFitPreset},
+        {"aff", ReadAsciiDefinition},
+        {"plf", ReadHitFile},
+        {"rpt", LoadReport},
+        {"gip", ReadThumbPeaks},
+        {"mid", ReadMineralIndex},
+        {"xml", ReadXml},
+    };
+    const QString path = InputBase() + '.' + extension;
+    if (std::ranges::count(IndexExtensions, extension) > 0)
+        return ReadDamagedIndex(path, content);
+
+    SaveBytes(path, content);
+    SaveBytes(ProgFileName(extension), content);
+    if (const auto parser = parsers.find(extension); parser != parsers.end())
+        parser->second(path);
+    else if (const auto kind = FileKindOf(path))
+        LoadFileByKind(*kind, path);
+    else
+        ReadPatternFile(path);
+}
+
+void StartAfresh()
+{
+    QDir(ProfileFolder()).removeRecursively();
+    UserNameSetup();
+    InitGlobals();
+    LoadDefaults();
+    static const Pattern scan = ReadPatternFile(ShippedFile("demo/01-quartz.qlv")).Scans.at(0).Scan;
+    InstallPattern(scan);
+}
+
+} // namespace
+} // namespace kelo
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static const QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QGuiApplication(*argc, *argv);
+    static kelo::BatchFeedback feedback;
+    static const kelo::FeedbackScope installed(feedback);
+    kelo::RunRegistrations();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const char* data, size_t size)
+{
+    const QByteArray input(data, qsizetype(size));
+    const qsizetype lineEnd = input.indexOf('\n');
+    const QByteArray extension = input.left(lineEnd);
+    if (lineEnd < 1 || lineEnd > kelo::LongestExtension || !std::ranges::all_of(extension, isalnum))
+        return 0;
+    kelo::StartAfresh();
+    kelo::ErrorOf([&] { kelo::Parse(extension, input.mid(lineEnd + 1)); });
+    return 0;
+}
