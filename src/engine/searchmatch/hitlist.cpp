@@ -87,11 +87,13 @@ std::vector<float> HitLinePositions(const CardEntry& hit)
     return angles;
 }
 
-void SubtractHitLines(const CardEntry& hit, CountArray& counts)
+void SubtractHitLines(std::span<const CardEntry> hits, CountArray& counts)
 {
     std::vector<Sm::Stick> sticks;
-    for (const LineRec& line : HitLines(hit))
-        sticks.push_back({line.TwoTheta, HeightOf(line, hit)});
+    for (const CardEntry& hit : hits) {
+        for (const LineRec& line : HitLines(hit))
+            sticks.push_back({line.TwoTheta, HeightOf(line, hit)});
+    }
 
     Sm::Pattern pattern = SearchPattern();
     pattern.Counts.Values.assign(WorkCounts.begin(), WorkCounts.end());

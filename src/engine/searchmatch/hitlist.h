@@ -31,7 +31,7 @@ std::vector<LineRec> HitLines(const CardEntry& hit);
 /// The angles of those that a search looks at, and that reach half a percent of the pattern's greatest peak.
 std::vector<float> HitLinePositions(const CardEntry& hit);
 
-/// Takes the hit's peaks out of `counts`, a copy of the current pattern's. Background and overlapping peaks stay.
-void SubtractHitLines(const CardEntry& hit, CountArray& counts);
+/// Takes the hits' peaks out of `counts`, a copy of the current pattern's. Background and overlapping peaks stay.
+void SubtractHitLines(std::span<const CardEntry> hits, CountArray& counts);
 
 } // namespace kelo

@@ -153,7 +153,7 @@ TEST_F(StarterSearch, TheRemainingPeaksLeadToTheThirdPhase)
     EXPECT_EQ(FindPeakWindow(CurrentScan, 500, 1).To, CurrentScan.EndAngle);
 
     CountArray residual = WorkCounts;
-    SubtractHitLines(HitNamed("Quartz"), residual);
+    SubtractHitLines({&HitNamed("Quartz"), 1}, residual);
     EXPECT_LT(residual[CurrentScan.PointAt(26.64)], 300);
     EXPECT_GT(residual[CurrentScan.PointAt(29.4)], 3000);
 

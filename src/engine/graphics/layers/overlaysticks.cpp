@@ -73,26 +73,6 @@ double BandTop(const PlotMap& map, const QRectF& band)
     return (counts.empty() ? band.top() : map.YOf(std::max(std::ranges::max(counts), 0))) - Clearance;
 }
 
-/// Bands around the sticks, joined where they touch.
-void DrawBands(const Plot& plot, const std::vector<Stick>& sticks)
-{
-    const double half = (std::max(PlotState.SpotlightWidth, 0) + 1) * 60;
-    std::vector<QRectF> bands;
-    for (const Stick& stick : sticks) {
-        if (stick.Top.y() >= plot.Box().bottom() - 2 * RowMargin)
-            continue;
-        const QRectF band(stick.Top - QPointF(half, 0), QPointF(stick.Top.x() + half, plot.Box().bottom()));
-        if (!bands.empty() && bands.back().intersects(band))
-            bands.back() |= band;
-        else
-            bands.push_back(band);
-    }
-    for (QRectF& band : bands) {
-        band.setTop(std::clamp(BandTop(plot.Map, band), plot.Box().top(), band.bottom()));
-        plot.Target.FillRect(band, WithOpacity(plot.Ink[PlotColor::ZoomBox], 0.7));
-    }
-}
-
 } // namespace
 
 std::vector<Stick> CalcOverlaySticks(const PlotMap& map, const OverlayRec& overlay, double intensityScale)
@@ -156,13 +136,33 @@ PlotMap RibbonMap(const QRectF& box, float from, float to)
     return {box, {from, to, 0, top}, PrintLayout.RibbonScale != 0 ? ScaleMode::SquareRoot : ScaleMode::Linear};
 }
 
-void DrawSpotlight(const Plot& plot)
+void DrawStickBands(const Plot& plot, const std::vector<Stick>& sticks, int width)
 {
     constexpr double NarrowestView = 9; // degrees
+    if (plot.Map.View().ViewWidth() <= NarrowestView)
+        return;
+    const double half = (std::max(width, 0) + 1) * 60;
+    std::vector<QRectF> bands;
+    for (const Stick& stick : sticks) {
+        if (stick.Top.y() >= plot.Box().bottom() - 2 * RowMargin)
+            continue;
+        const QRectF band(stick.Top - QPointF(half, 0), QPointF(stick.Top.x() + half, plot.Box().bottom()));
+        if (!bands.empty() && bands.back().intersects(band))
+            bands.back() |= band;
+        else
+            bands.push_back(band);
+    }
+    for (QRectF& band : bands) {
+        band.setTop(std::clamp(BandTop(plot.Map, band), plot.Box().top(), band.bottom()));
+        plot.Target.FillRect(band, WithOpacity(plot.Ink[PlotColor::ZoomBox], 0.7));
+    }
+}
+
+void DrawSpotlight(const Plot& plot)
+{
     const bool wanted = PlotState.SpotlightPeaks && !PlotState.SticksHidden && !plot.Ink.OnPage();
-    if (wanted && RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].IsShown() &&
-        plot.Map.View().ViewWidth() > NarrowestView)
-        DrawBands(plot, CalcOverlaySticks(plot.Map, RefOverlay[OverlayIndex]));
+    if (wanted && RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].IsShown())
+        DrawStickBands(plot, CalcOverlaySticks(plot.Map, RefOverlay[OverlayIndex]), PlotState.SpotlightWidth);
 }
 
 void DrawRefOverlay(Plot& plot, StickView view, int overlay)

@@ -36,6 +36,9 @@ QString StickLabelText(StickView view, int overlay, const Stick& stick, bool onP
 /// The map of a ribbon, whose full height is that of the strongest line.
 PlotMap RibbonMap(const QRectF& box, float from, float to);
 
+/// Bands about sticks, joined where they touch; `width` is 0 to 4. A narrow view has none.
+void DrawStickBands(const Plot& plot, const std::vector<Stick>& sticks, int width);
+
 /// Bands about the lines of the selected overlay, if they are wanted. They belong under the curves.
 void DrawSpotlight(const Plot& plot);
 

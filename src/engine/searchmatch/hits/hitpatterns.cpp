@@ -2,10 +2,7 @@
 
 #include "engine/core/activitylog.h"
 #include "engine/core/messages.h"
-#include "engine/core/quantities/angles.h"
-#include "engine/core/quantities/overlaylines.h"
 #include "engine/core/status.h"
-#include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration.h"
@@ -13,39 +10,10 @@
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/hits/strings.h"
-#include "engine/searchmatch/searchinput.h"
-#include "numlib/plot/lineprofile.h"
 #include "platform/convert.h"
 
 namespace kelo {
 namespace {
-
-/// The lines at their shown angles, on a scale where the pattern's tallest peak is 1.
-void AddProfileLines(std::vector<ProfileLine>& lines, const OverlayRec& phase)
-{
-    const Sm::Pattern pattern = SearchPattern();
-    for (const LineRec& line : phase.Lines) {
-        const double angle = OverlayLineTwoTheta(phase, line);
-        const double height = double(phase.IScale) * LineIntensity(line) / std::max(phase.ScaleBase, 1);
-        lines.push_back({angle, height});
-        if (pattern.Wavelength2 > 0 && TwoThetaToD(angle) > 0)
-            lines.push_back({SinToTwoTheta(pattern.Wavelength2 / 2 / TwoThetaToD(angle)), height / 2});
-    }
-}
-
-std::vector<ProfileLine> LinesToSimulate()
-{
-    std::vector<ProfileLine> lines;
-    for (const CardEntry& hit : SMHits) {
-        if (hit.Checked)
-            AddProfileLines(lines, OverlayOfCard(hit));
-    }
-    for (int overlay = 1; SMState.ShowMainOverlays && overlay <= OverlayCount(); ++overlay) {
-        if (!HiddenByHits(overlay))
-            AddProfileLines(lines, RefOverlay[overlay]);
-    }
-    return lines;
-}
 
 NumberedList<PeakRec> CalibrationPeaks()
 {
@@ -69,30 +37,16 @@ ReflList CalibrationLines(const CardEntry& hit)
 
 } // namespace
 
-CountArray SimulateHits()
-{
-    constexpr double FullHeight = 10000; // of ProfileFromLines
-    const std::vector<ProfileLine> lines = LinesToSimulate();
-    if (lines.empty() || ScanCount() == 0)
-        return {};
-    PeakHeaderRec header = PeakHeader;
-    PeakSearch(header);
-
-    const double shift = CurrentScan.ScanShift + PlotState.ZeroShift;
-    const LinePlotFrame frame{CurrentScan.StartAngle + shift, CurrentScan.EndAngle + shift, CurrentScan.StepSize,
-                              CurrentScan.NumPoints(), FullHeight / TallestPeak(WorkCounts)};
-    return ProfileFromLines(frame, lines, header.MeanFWHM);
-}
-
 CountArray ResidualPattern(std::span<const int> simulated)
 {
     constexpr float LeastScale = 0.01F;
     CountArray counts = WorkCounts;
     for (int point = 0; point < std::min(counts.Count(), CountOf(simulated)); ++point)
         counts[point] = std::max(counts[point] - simulated[point], 0);
-    for (const CardEntry& hit : SMHits) {
-        if (simulated.empty() && hit.Checked && hit.IScale > LeastScale)
-            SubtractHitLines(hit, counts);
+    if (simulated.empty()) {
+        std::vector<CardEntry> phases(SMHits.begin(), SMHits.end());
+        std::erase_if(phases, [](const CardEntry& hit) { return !hit.Checked || hit.IScale <= LeastScale; });
+        SubtractHitLines(phases, counts);
     }
     return counts;
 }

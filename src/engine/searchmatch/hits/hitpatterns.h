@@ -7,10 +7,6 @@
 
 namespace kelo {
 
-/// The pattern that the checked hits would give, with the overlays that the results window shows, at the points of the
-/// current pattern. Empty when there is neither.
-CountArray SimulateHits();
-
 /// The counts without the `simulated` ones or, when there are none, without the peaks of the checked hits.
 CountArray ResidualPattern(std::span<const int> simulated = {});
 

@@ -1,8 +1,10 @@
 #include "gui/kit/lists/tablemodel.h"
 
+#include "engine/surface/style.h"
 #include "gui/kit/icons.h"
 
 #include <QFont>
+#include <QPalette>
 
 namespace kelo {
 namespace {
@@ -20,6 +22,18 @@ QVariant DecorationOf(const TableRow& row)
     if (row.Swatch.isValid())
         return SwatchIcon(row.Swatch);
     return row.Icon.isEmpty() ? QVariant() : Icon(row.Icon);
+}
+
+/// Colours that were chosen for a plot, such as yellow, are moved away from the list's own ground.
+QColor Legible(QColor color)
+{
+    constexpr int LeastContrast = 110;
+    constexpr int MostSteps = 8;
+    const QPalette palette;
+    const int ground = qGray(palette.color(QPalette::Base).rgb());
+    for (int step = 0; step < MostSteps && std::abs(qGray(color.rgb()) - ground) < LeastContrast; ++step)
+        color = MixColors(color, palette.color(QPalette::Text), 0.15);
+    return color;
 }
 
 QFont BoldFont()
@@ -57,7 +71,7 @@ QVariant TableModel::data(const QModelIndex& cell, int role) const
         return AlignmentOf(m_table.Columns[column]);
     case Qt::ForegroundRole:
         if (const QColor color = row.CellColors.value(column, row.Color); color.isValid())
-            return color;
+            return Legible(color);
         return {};
     case Qt::FontRole:
         return row.Bold ? BoldFont() : QVariant();

@@ -1,0 +1,268 @@
+#include "gui/searchmatch/results/matchsession.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/folders.h"
+#include "engine/core/resultlists.h"
+#include "engine/core/status.h"
+#include "engine/core/windows.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
+#include "engine/processing/paints.h"
+#include "engine/refdb/cardreader.h"
+#include "engine/refdb/cardtests.h"
+#include "engine/refdb/indexscans.h"
+#include "engine/refdb/phaselists.h"
+#include "engine/searchmatch/hits/cardlines.h"
+#include "engine/searchmatch/hits/hitadding.h"
+#include "engine/searchmatch/hits/hitediting.h"
+#include "engine/searchmatch/hits/hitpatterns.h"
+#include "engine/searchmatch/hits/hitstate.h"
+#include "engine/searchmatch/hits/selection.h"
+#include "engine/searchmatch/searchmatch.h"
+#include "engine/simulation/simulation.h"
+#include "gui/searchmatch/results/strings.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+/// More retrieved cards are shown to choose from.
+constexpr int MostAddedAtOnce = 16;
+
+void RelistSearch()
+{
+    if (RunSearchMatch() > 0)
+        SaveHitState();
+}
+
+bool ShowsWholePattern()
+{
+    constexpr double Margin = 1; // degrees
+    const double shift = PlotState.ZeroShift;
+    return 0.8 * CurrentScan.MaxCount <= PlotState.ViewHi &&
+           CurrentScan.StartAngle + shift + Margin >= PlotState.ViewFrom &&
+           CurrentScan.EndAngle + shift - Margin <= PlotState.ViewTo;
+}
+
+void AddOrShowRetrieved(bool show)
+{
+    if (show || PhaseIdList.Count() > MostAddedAtOnce || SMState.SMAcceptedList)
+        ShowFoundCards();
+    else
+        AddHits(ListedCards::All);
+}
+
+bool AddNumberedCard(CardEntry card)
+{
+    if (!ReadCard(card))
+        return false;
+    AppendToPhaseList({&card, 1});
+    for (CardEntry& entry : PhaseIdList)
+        entry.Mark = SameCard(card.Id, card.Db, entry);
+    AddHits(ListedCards::Marked);
+    return true;
+}
+
+bool AddMineral(const QString& name)
+{
+    if (!SMState.SMAcceptedList)
+        ClearPhaseList();
+    if (!FindMineralName(name))
+        return false;
+    AddOrShowRetrieved(RefDbOptions.NameMode == NameSource::CrystalData);
+    return true;
+}
+
+/// Returns whether the text named anything.
+bool AddCardsNamed(const QString& text)
+{
+    if (PhaseListKind(text) != ListKind::None)
+        return LoadListToHits(text);
+    if (const std::optional<CardId> id = TryPDFNum(text))
+        return AddNumberedCard({.Id = *id});
+    return text.front().isLetter() && AddMineral(text);
+}
+
+} // namespace
+
+MatchSession::MatchSession()
+    : View{.SMRangeStart = CurrentScan.StartAngle}, FindDb(std::max(RefDbOptions.SMMainDb, 0)),
+      CardHistory(LoadCardEntryList()), m_comparison(std::exchange(ComparisonCounts, {})),
+      m_changes(Changed::Hits | Changed::Scans | Changed::Overlays | Changed::Wavelength,
+                [this] { UpdateCheckedHits(); })
+{
+    SearchContext = CardListOwner::SearchResults;
+    SMState.ShowResidual = false;
+    FillListCombo();
+}
+
+MatchSession::~MatchSession()
+{
+    SearchContext = CardListOwner::None;
+    SMState.ShowResidual = false;
+    ComparisonCounts = std::move(m_comparison);
+}
+
+void MatchSession::ClearTrackMarks()
+{
+    Track.CursorX.reset();
+    Track.LineMarker.reset();
+    Notify(Changed::Marks);
+}
+
+void MatchSession::ShowCardPanel()
+{
+    if (SelectedHit())
+        CardPanelShown = !CardPanelShown;
+    else
+        Beep();
+}
+
+void MatchSession::UpdateCheckedHits()
+{
+    if (ScanCount() == 0)
+        return;
+    SimulateSearchHits();
+    View.Residual = SMState.ShowResidual ? ResidualPattern(ComparisonCounts) : CountArray();
+    CardPanelShown &= !SMHits.Empty();
+    if (SMCheckedCount() == 0)
+        UnmatchedSide.reset();
+    Unmatched = UnmatchedSide ? UnmatchedPeaks() : std::vector<UnmatchedPeak>();
+    UnmatchedRow = -1;
+    Notify(Changed::View);
+}
+
+void MatchSession::ToggleUnmatchedList(Side side)
+{
+    UnmatchedSide = UnmatchedSide ? std::nullopt : std::optional(side);
+    UpdateCheckedHits();
+}
+
+void MatchSession::EraseUnmatchedPeak()
+{
+    if (UnmatchedRow < 0)
+        return;
+    Unmatched.erase(Unmatched.begin() + UnmatchedRow);
+    UnmatchedRow = std::min(UnmatchedRow, CountOf(Unmatched) - 1);
+    if (Unmatched.empty())
+        UnmatchedSide.reset();
+}
+
+void MatchSession::ListSearchResult()
+{
+    RunSearchMatch();
+    ListHits();
+    SaveHitState();
+}
+
+void MatchSession::SetSearchFocus()
+{
+    if (!ShowsWholePattern())
+        SMParams.SMInputMode = SMFocus::ZoomWindow;
+    else if (SMParams.SMInputMode > SMFocus::TracePhases)
+        SMParams.SMInputMode = SMFocus::MajorPhases;
+    SMState.SMEraseHits = false;
+}
+
+void MatchSession::RunRequestedSearch()
+{
+    const SMMode mode = SMState.SMRunRequest == SMRequest::SearchHitList ? SMMode::HitListing : SMMode::Databases;
+    if (!Unmatched.empty())
+        SearchSelectedPeaks(Unmatched);
+    DoSearchMatch(mode, RefDbOptions.SMMainDb, CountArray(View.Residual));
+    ClearPaints();
+    if (SMState.SMEraseHits && SMPendingCount() > 0)
+        ClearHitLists();
+    RelistSearch();
+}
+
+void MatchSession::SearchAgain()
+{
+    SetSearchFocus();
+    SMState.SMRunRequest = SMRequest::Search;
+    RunRequestedSearch();
+}
+
+void MatchSession::NewSearchSetup()
+{
+    SetSearchFocus();
+    SMState.SMRunRequest = SMRequest::None;
+    ShowWindow(WindowId::xSrch);
+    if (SMState.SMRunRequest != SMRequest::None)
+        RunRequestedSearch();
+}
+
+void MatchSession::FindSimilar()
+{
+    if (const CardEntry* hit = SelectedHit(); hit && !hit->Lines.empty() && CanFindSimilar(*hit, FindKind))
+        ShowSimilarResult(RunSimilarSearch(*hit, FindKind, FindDb));
+}
+
+void MatchSession::EnterPDFCard()
+{
+    const QString text = TextBeforeParen(CardText);
+    if (!text.isEmpty() && AddCardsNamed(text) && !CardHistory.contains(CardText, Qt::CaseInsensitive))
+        CardHistory.prepend(CardText);
+}
+
+void MatchSession::FillListCombo()
+{
+    ListFiles = kelo::ListFiles(WorkFolder, "*.plf");
+}
+
+void ShowFoundCards()
+{
+    if (SMState.SMAcceptedList && PhaseIdList.Count() <= MaxSMHits)
+        Notify(Changed::Hits);
+    else
+        ShowRetrievalWindow();
+}
+
+void ShowRetrievalWindow()
+{
+    SMState.SMAcceptedList = false;
+    SMState.SMRunRequest = SMRequest::None;
+    HideSideList(SideList::Cards);
+    CloseWindow(WindowId::xICDD);
+    ShowWindow(WindowId::xICDD);
+    ClearHitLines();
+    if (SMState.SMRunRequest != SMRequest::Search)
+        return;
+    DoSearchMatch(SMMode::RetrievedCards, RefDbOptions.CurrentRefDB);
+    RelistSearch();
+}
+
+bool LoadListToHits(const QString& name)
+{
+    const std::vector<CardEntry> cards = CardsOfListFile(name);
+    if (cards.empty())
+        return false;
+    ClearPhaseList();
+    AppendToPhaseList(cards);
+    if (PhaseIdList.Count() > SMParams.MaxHits || SMState.SMAcceptedList) {
+        ShowFoundCards();
+    } else {
+        ClearHitLists();
+        AddHits(ListedCards::All);
+    }
+    return true;
+}
+
+void RetrieveByFilter()
+{
+    while (ShowWindow(WindowId::xChem) && CheckChemFilter(IfBlank::Report)) {
+        ClearPhaseList();
+        if (SearchByCell(ChemistryTest::Elements))
+            return AddOrShowRetrieved(false);
+    }
+}
+
+void ShowSimilarResult(bool found)
+{
+    found ? ShowFoundCards() : ShowStatus(Status::Logged, Str::NoSimilarPhase);
+}
+
+} // namespace kelo

@@ -1,0 +1,223 @@
+#include "engine/core/folders.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/refdb/cardsort.h"
+#include "engine/searchmatch/files/cardlistings.h"
+#include "engine/searchmatch/hitlist.h"
+#include "engine/searchmatch/hits/cardlines.h"
+#include "engine/searchmatch/hits/hitadding.h"
+#include "engine/searchmatch/hits/hitediting.h"
+#include "engine/searchmatch/hits/hitfilters.h"
+#include "engine/searchmatch/hits/hitpatterns.h"
+#include "engine/searchmatch/hits/hitstate.h"
+#include "engine/searchmatch/hits/hittable.h"
+#include "engine/searchmatch/hits/selection.h"
+#include "engine/searchmatch/hits/similarphases.h"
+#include "engine/services/work/loadedscans.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
+#include "platform/textfile.h"
+#include "specimens.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/printing.h"
+
+namespace kelo {
+namespace {
+
+class HitList : public StarterSearch {
+protected:
+    /// With the figures of merit 10.0, 10.1, 10.2 and so on.
+    static void List(const QStringList& names)
+    {
+        Measure({{"Quartz", 9000}, {"Calcite", 4000}, {"Anatase", 600}});
+        UpdateScanRange(Recount::Yes);
+        for (const QString& name : names) {
+            CardEntry card = CardNamed(name);
+            card.Fom = 100 + SMHits.Count();
+            AddHit(card);
+        }
+        ListHits();
+    }
+
+    static QString Names() { return NamesOf(SMHits).join(' '); }
+};
+
+TEST_F(HitList, TheTableShowsTheMatchAndHighlightsUpToTheLimit)
+{
+    List({"Quartz", "Calcite"});
+    SMHits[1].IScale = 0.999F;
+    SMHits[2].IScale = 0.004F;
+    SMHits[2].Group = -3;
+    Table table = TabulateHits(HitListKind::Results);
+    EXPECT_EQ(table.Columns[0].Caption, "2 Hits Sorted on Figure-Of-Merit");
+    EXPECT_EQ(table.Row(1).Cells.mid(8, 3), QStringList({"99", "0.000", " "}));
+    EXPECT_EQ(table.Row(2).Cells[8], "<1");
+    EXPECT_EQ(table.Row(2).Cells[17], "C");
+    EXPECT_TRUE(table.Row(1).CellColors.contains(0));
+    EXPECT_FALSE(table.Row(2).CellColors.contains(0));
+
+    SMHits[1].DRatio = 0.98F;
+    SMHits[2].DRatio = 0.3F;
+    table = TabulateHits(HitListKind::SideList);
+    EXPECT_EQ(table.ColumnCount(), 17);
+    EXPECT_FALSE(table.Row(1).Checked);
+    EXPECT_EQ(table.Columns[10].Caption + table.Row(1).Cells[10] + table.Row(2).Cells[10], "d/d(0)0.9801.000");
+}
+
+TEST_F(HitList, SortingKeepsTheSelectionAndASecondClickReverses)
+{
+    List({"Quartz", "Calcite", "Anatase"});
+    SortHits(HitColumnKey(0, SMState.SMSortKey));
+    EXPECT_EQ(Names(), "Anatase Calcite Quartz");
+    EXPECT_EQ(SMHitIndex, 3);
+    SortHits(HitColumnKey(0, SMState.SMSortKey));
+    EXPECT_EQ(Names(), "Quartz Calcite Anatase");
+}
+
+TEST_F(HitList, ErasingSparesCheckedHitsUntilAllAre)
+{
+    List({"Quartz", "Calcite", "Anatase", "Rutile"});
+    CheckHit(2, true);
+    CheckHit(4, true);
+    User().Held = Qt::ControlModifier;
+    EraseHit(Erasing::Selected);
+    EXPECT_EQ(ReadExclusions(), std::vector{CardNamed("Quartz").Id});
+    User().Held = {};
+    EXPECT_EQ(Names(), "Calcite Anatase Rutile");
+    EraseHit(Erasing::Selected);
+    EXPECT_EQ(Names(), "Calcite Rutile");
+    EraseHit(Erasing::Unchecked);
+    EXPECT_EQ(Names(), "Rutile");
+}
+
+TEST_F(HitList, ChecksFlipByMeritOrByWhoSetThem)
+{
+    List({"Quartz", "Calcite", "Anatase"});
+    CheckHit(2, true);
+    FlipChecks(WhichChecks::UsersOwn);
+    EXPECT_EQ(CheckedNames(), "");
+    FlipChecks(WhichChecks::UsersOwn);
+    EXPECT_EQ(CheckedNames(), "Calcite");
+    FlipChecksByFOM();
+    EXPECT_EQ(CheckedNames(), "Quartz");
+}
+
+TEST_F(HitList, TheStateFileBringsBackHitsAndLinesOrChangesNothing)
+{
+    List({"Quartz", "Calcite", "Anatase"});
+    const NumberedList<CardEntry> before = SMHits;
+    ASSERT_TRUE(SaveHitState());
+    const std::size_t lines = before[1].Lines.size() + before[2].Lines.size() + before[3].Lines.size();
+    EXPECT_EQ(SafeFileLen(ProgFileName("shs")), qint64(4 + 3 * 300 + 20 * (lines + 1)));
+
+    EraseHit(Erasing::Selected);
+    EXPECT_FALSE(SaveHitState());
+    ASSERT_TRUE(RestoreHitState());
+    EXPECT_EQ(Names(), "Quartz Calcite Anatase");
+    EXPECT_EQ(SMHits[3].Lines, before[3].Lines);
+
+    EraseHit(Erasing::Selected);
+    SaveBytes(ProgFileName("shs"), ReadBytes(ProgFileName("shs")).chopped(7));
+    EXPECT_FALSE(RestoreHitState());
+    EXPECT_EQ(Names(), "Calcite Anatase");
+}
+
+TEST_F(HitList, CardsAreAcceptedAndAddedOnce)
+{
+    List({"Quartz"});
+    EXPECT_TRUE(AcceptHit());
+    EXPECT_FALSE(AcceptHit());
+    EXPECT_TRUE(User().LastStatus().endsWith("Already on List!"));
+
+    PhaseIdList.Add(CardNamed("Rutile"));
+    PhaseIdList.Add(CardNamed("Calcite"));
+    ExcludeHit(CardNamed("Calcite"));
+    AddHits(ListedCards::All);
+    EXPECT_EQ(Names(), "Quartz Rutile");
+    EXPECT_EQ(SelectedHit()->Fom, 999);
+    EXPECT_FALSE(SelectedHit()->Lines.empty());
+}
+
+TEST_F(HitList, FiltersAndSimilarSearchesStartFromTheSelectedHit)
+{
+    List({"Quartz", "Brookite", "Anatase", "Zincite"});
+    SelectSMHit(3);
+    EXPECT_TRUE(TrimSameChemistry());
+    EXPECT_EQ(Names(), "Quartz Anatase Zincite");
+    EXPECT_TRUE(RunSimilarSearch(*SelectedHit(), Similarity::Chemistry, RefDbOptions.SMMainDb));
+    EXPECT_TRUE(NamesOf(PhaseIdList).contains("Rutile"));
+    EXPECT_FALSE(NamesOf(PhaseIdList).contains("Quartz"));
+}
+
+TEST_F(HitList, AdjustmentsStopAtTheirLimits)
+{
+    List({"Quartz"});
+    for (const HitAdjustment what : {HitAdjustment::Height, HitAdjustment::Offset, HitAdjustment::DRatio}) {
+        for (int step = 0; step < 100'000 && StepHitAdjustment(what, StepWay::Primary, std::chrono::seconds(5));
+             ++step) {
+        }
+    }
+    EXPECT_EQ(User().Beeps, 3);
+    EXPECT_NEAR(SMHits[1].IScale, 2, 0.02);
+    EXPECT_NEAR(SMHits[1].Shift2T, 5, 0.02);
+    EXPECT_NEAR(SMHits[1].DRatio, 0.5, 0.02);
+}
+
+TEST_F(HitList, TheScatterPlotGetsThreeEdgesOfEachHit)
+{
+    const XYSource source = HitXYSource();
+    source.SelectItem(true, 3); // there are no hits yet
+    List({"Quartz", "Calcite"});
+    const XYSource::Points edges = source.GetXYData(3, 0);
+    EXPECT_EQ(edges.X, std::vector({10.0F, 10.1F, 10.0F, 10.1F, 10.0F, 10.1F}));
+    EXPECT_NEAR(edges.Y[4], 5.405, 0.01);
+    source.SelectItem(true, 6);
+    EXPECT_EQ(Names(), "Quartz");
+}
+
+TEST_F(HitList, TheLinesOfACardFollowTheSelection)
+{
+    List({});
+    PhaseIdList = {CardNamed("Quartz"), CardNamed("Calcite")};
+    SelectHit(2);
+    EXPECT_NEAR(PhaseIdList[2].IScale, 0.45, 0.1);
+    EraseHits(std::array{2});
+    EXPECT_EQ(ShownCardLines()->Sticks.Name, "Quartz");
+
+    CardEntry cell = CardNamed("Quartz");
+    cell.Id.Flags = CardId::CrystalData;
+    CalcRefLines(cell);
+    EXPECT_FALSE(ShownCardLines()->HasIntensities);
+    EXPECT_NEAR(ShownCardLines()->Sticks.Lines.at(1).D, 3.343, 0.01);
+    cell.Summary.Edge[0] = 0.9F;
+    CalcRefLines(cell);
+    EXPECT_FALSE(ShownCardLines());
+}
+
+TEST_F(HitList, ASearchOfTheResidualFindsWhatIsLeftAtItsTrueScale)
+{
+    List({});
+    Search();
+    HitNamed("Quartz").Checked = HitNamed("Calcite").Checked = true;
+    RemoveHits([](const CardEntry& hit) { return !hit.Checked; });
+    DoSearchMatch(SMMode::Databases, RefDbOptions.SMMainDb, ResidualPattern());
+    const int best = RunSearchMatch();
+    for (auto& h : SMHits)
+        printf("%s %d %g\n", qPrintable(h.Name), h.Fom, h.IScale);
+    EXPECT_EQ(SMHits[best].Name, "Anatase");
+}
+
+TEST_F(HitList, CheckedHitsAreCountedInTheListing)
+{
+    List({"Quartz", "Calcite"});
+    SaveLines(HitListingFile({}), {"; a remark"});
+    CheckHit(2, true);
+    UpdateHitListing();
+    UpdateHitListing();
+    ASSERT_EQ(ReadHitFrequencies().size(), 1U);
+    EXPECT_EQ(ReadHitFrequencies()[0].Count, 2);
+    EXPECT_EQ(ReadLines(HitListingFile({}))[0], "; a remark");
+}
+
+} // namespace
+} // namespace kelo

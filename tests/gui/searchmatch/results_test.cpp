@@ -1,0 +1,282 @@
+#include "engine/core/folders.h"
+#include "engine/graphics/match/hitprofile.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/overlays.h"
+#include "engine/model/phasereport.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
+#include "engine/searchmatch/hits/cardlines.h"
+#include "engine/searchmatch/hits/hitstate.h"
+#include "engine/workspace/commands/hitviews.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/plotpane.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
+#include "platform/text.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
+#include "support/printing.h"
+#include "support/shareddata.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// A measured mixture of corundum, zincite and fluorite.
+class Results : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_SHARED_DATA();
+        SaveBytes(m_file = WorkFolder + "mixture.xy", ReadBytes(SharedData("patterns/iucr/cpd-1e.xy")));
+        StartWithFile(m_file);
+        m_measured = WorkCounts;
+    }
+
+    /// Searches with the background left in, and closes the window after `work`.
+    static void Review(const std::function<void()>& work)
+    {
+        User().Answers = {Answer::No};
+        InNextDialog([work] {
+            work();
+            Press("pList", "Esc");
+        });
+        RunQuickSM();
+        Settle();
+    }
+
+    /// 0 when there is none.
+    static int RowOf(const QString& name)
+    {
+        const auto found = std::ranges::find_if(SMHits, [&](const CardEntry& hit) { return SameText(hit.Name, name); });
+        return found == SMHits.end() ? 0 : int(found - SMHits.begin()) + 1;
+    }
+
+    static void ClickCheckBox(const QString& name)
+    {
+        auto& list = Find<TableView>("pList");
+        const QModelIndex cell = list.model()->index(RowOf(name) - 1, 0);
+        list.scrollTo(cell);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {10, list.visualRect(cell).center().y()});
+        Settle();
+    }
+
+    static void Drop(const QString& list, QMimeData&& data, Qt::KeyboardModifiers keys = {})
+    {
+        QWidget* target = Find<TableView>(list).viewport();
+        QDragEnterEvent enter({20, 5}, Qt::CopyAction, &data, Qt::LeftButton, keys);
+        QDropEvent drop({20, 5}, Qt::CopyAction, &data, Qt::LeftButton, keys);
+        QApplication::sendEvent(target, &enter);
+        QApplication::sendEvent(target, &drop);
+        Settle();
+    }
+
+    static void DropEntry(const QString& list, const QString& format, Qt::KeyboardModifiers keys = {})
+    {
+        QMimeData data;
+        data.setData("application/x-kelo-" + format, {});
+        Drop(list, std::move(data), keys);
+    }
+
+    static void Drag(const QString& name, QPointF from, QPointF to)
+    {
+        QWidget& pane = Find(name);
+        const auto at = [&pane](QPointF share) {
+            return QPointF(share.x() * pane.width(), share.y() * pane.height()).toPoint();
+        };
+        QTest::mousePress(&pane, Qt::LeftButton, {}, at(from));
+        QTest::mouseMove(&pane, at(to));
+        QTest::mouseRelease(&pane, Qt::LeftButton, {}, at(to));
+        Settle();
+    }
+
+    QString m_file;
+    CountArray m_measured;
+};
+
+TEST_F(Results, TwoPhasesAreCheckedTheThirdIsFoundInTheRestAndAllAreReported)
+{
+    Review([] {
+        Shoot("results");
+        for (const char* name : {"Corundum", "Zincite", "Fluorite"})
+            EXPECT_TRUE(Find<TableView>("pList").Shown().Row(RowOf(name)).CellColors.contains(0)) << name;
+        ClickCheckBox("Fluorite");
+        ClickCheckBox("Zincite");
+        RightClick("EraseOK");
+        EXPECT_EQ(SMHits.Count(), 2);
+
+        const QImage pattern = Find<PlotPane>("wZoom").Picture();
+        Click("gTool(7)");
+        EXPECT_NE(Find<PlotPane>("wZoom").Picture(), pattern);
+        Press("pList", "Ins");
+        EXPECT_NEAR(Find<QListWidget>("uList").item(0)->text().left(6).toDouble(), 25.57, 0.05);
+        Shoot("residual");
+
+        Click("NSearch");
+        EXPECT_EQ(SMHitIndex, RowOf("Corundum"));
+        Press("pList", "Space");
+        Click("FlipHit");
+        DropEntry("cList", "hit");
+        EXPECT_EQ(TextOf("HelloBar(2)").toInt(), RowOf("Corundum"));
+        EXPECT_EQ(Find<TableView>("cList").Shown().Row(1).Cells[1], "Al2 O3");
+        Shoot("accepted");
+    });
+    Shoot("overlays");
+    EXPECT_EQ(WorkCounts, m_measured);
+    EXPECT_EQ(OverlayCount(), 3);
+    EXPECT_FALSE(HasHitState());
+
+    InNextDialog([] {
+        Type("NoteBox", "Three phases");
+        User().Files = {WorkFolder + "mixture.rpt"};
+        Click("rSave");
+        Click("rExit");
+    });
+    ShowWindow(WindowId::xReport);
+    RefOverlay.Clear();
+    ReportNote.clear();
+    InNextDialog([] {
+        EXPECT_EQ(TextOf("NoteBox"), "Three phases");
+        EXPECT_EQ(Find<TableView>("HitList").Shown().RowCount(), 3);
+        Click("rExit");
+    });
+    ShowWindow(WindowId::xReport);
+}
+
+TEST_F(Results, ACalibrationOutlastsTheResidualAndErasing)
+{
+    CountArray calibrated;
+    Review([&] {
+        EXPECT_FALSE(IsEnabled("rTool(10)"));
+        ClickCheckBox("Corundum");
+        Press("pList", "Ctrl+6");
+        calibrated = WorkCounts;
+        Click("gTool(7)");
+        Click("gTool(9)");
+        Press("pList", "Del");
+        Press("pList", "Ctrl+7");
+        EXPECT_EQ(WorkCounts, m_measured);
+        Press("pList", "Ctrl+7");
+    });
+    EXPECT_NE(calibrated, m_measured);
+    EXPECT_EQ(WorkCounts, calibrated);
+    EXPECT_TRUE(ComparisonCounts.empty());
+}
+
+TEST_F(Results, TheListIsTrimmedRestoredSavedAndReadAgain)
+{
+    Review([] {
+        const int found = SMHits.Count();
+        ClickRow("pList", 2, Qt::RightButton);
+        EXPECT_EQ(SMHitIndex, 1);
+        EXPECT_GT(RowOf("Uraninite"), 0);
+        Click("FlipMenu");
+        Choose("Filters(12)");
+        EXPECT_EQ(RowOf("Uraninite"), 0);
+        Click("ListOK");
+        EXPECT_EQ(SMHits.Count(), found);
+
+        User().Files = {WorkFolder + "kept.plf"};
+        Click("rTool(4)");
+        QTest::mouseDClick(&Find("Image2"), Qt::LeftButton);
+        EXPECT_FALSE(IsEnabled("rTool(4)"));
+        Type("pdfCard", "Quartz");
+        Press("pdfCard", "Return");
+        EXPECT_EQ(SMHits[1].Name, "Quartz");
+        Pick("qList", "kept.plf");
+        EXPECT_EQ(SMHits.Count(), found);
+
+        Click("FlipHit");
+        QTest::mouseDClick(&Find("Image3"), Qt::LeftButton);
+        const QString best = SMHits[SMHitIndex].Name;
+        DropEntry("cList", "hit", Qt::ControlModifier);
+        EXPECT_EQ(RowOf(best), 0);
+        DropEntry("pList", "accepted-phase", Qt::ControlModifier);
+        EXPECT_EQ(RowOf(best), 1);
+        EXPECT_TRUE(PhaseIdList.Empty());
+    });
+}
+
+TEST_F(Results, ThePanesZoomAndTheToolsMoveTheLines)
+{
+    Review([] {
+        Press("pList", "Ctrl+A");
+        Drag("wZoom", {0.14, 0.9}, {0.29, 0.05});
+        EXPECT_NEAR(PlotState.ViewFrom, 5 + 0.14 * 145, 0.3);
+        EXPECT_NEAR(PlotState.ViewTo, 5 + 0.29 * 145, 0.3);
+        EXPECT_EQ(TextOf("HelloBar(8)"), "Unzoom");
+        Press("pList", "F11");
+        Press("pList", "F4");
+        Press("pList", "F10");
+        RightClick("FlipAxis");
+        Shoot("labels");
+        Drag("wHigh", {0.2, 0.5}, {0.3, 0.5});
+        EXPECT_NEAR(PlotState.ViewFrom, 5 + 0.24 * 145, 0.5);
+
+        Click("FlipView");
+        const HitCutout profile = SMCutout(SMHits[SMHitIndex], 15.0 * Find("wHigh").width());
+        const float first = CurrentScan.AngleAt(profile.Regions.at(0).Points.First);
+        Drag("wHigh", {0.01, 0.5}, {0.01, 0.5});
+        EXPECT_LT(PlotState.ViewFrom, first);
+
+        const float offset = SMHits[SMHitIndex].Shift2T;
+        RightClick("pTool(3)");
+        EXPECT_LT(SMHits[SMHitIndex].Shift2T, offset);
+        Click("pTool(3)", Qt::ControlModifier);
+        EXPECT_EQ(Find<TableView>("pList").Shown().Row(SMHitIndex).Cells[9], "0.000");
+
+        Click("optFlip(1)");
+        Click("AlignOK");
+        RightClick("ExitOK");
+        Press("pList", "Return");
+        Click("gTool(18)");
+        const auto left = [](const char* name) { return Find(name).mapToGlobal(QPoint()).x(); };
+        EXPECT_LT(left("pList"), left("wZoom"));
+        EXPECT_TRUE(TextOf("CardData").contains(SMHits[SMHitIndex].Name));
+        Shoot("profile");
+    });
+}
+
+TEST_F(Results, TheMainWindowCanListTheHits)
+{
+    RefDbOptions.ListInMain = true;
+    User().Answers = {Answer::Yes};
+    RunQuickSM();
+    EXPECT_EQ(ListMode, SideList::Hits);
+    EXPECT_NE(WorkCounts, m_measured);
+    ClickRow("pList", 2);
+    EXPECT_EQ(ShownCardLines()->Sticks.Name, SMHits[2].Name);
+    Shoot("sidelist");
+    const QString third = SMHits[3].Name;
+    Press("pList", "Del");
+    EXPECT_EQ(ShownCardLines()->Sticks.Name, third);
+}
+
+TEST(ClassLegend, TellsWhetherAnythingWasChanged)
+{
+    InNextDialog([] {
+        Shoot("classes");
+        Click("optHit(0)");
+        Click("QuitOK");
+    });
+    EXPECT_FALSE(ShowWindow(WindowId::xClass));
+
+    InNextDialog([] {
+        Click("optHit(2)");
+        Click("cReset");
+        Click("QuitOK");
+    });
+    EXPECT_TRUE(ShowWindow(WindowId::xClass));
+    EXPECT_EQ(CardClasses.HitClassMode, ClassScheme::CrystalSystem);
+    EXPECT_EQ(CardClasses.SystemColors[0], CardClassesRec::Text);
+}
+
+} // namespace
+} // namespace kelo
