@@ -4,6 +4,7 @@
 #include "engine/core/commands/fitting.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/searchmatch.h"
 
 namespace kelo {
@@ -20,6 +21,7 @@ void ClearOverlays()
     Command::UnmatchFits(0);
     RefOverlay.Clear();
     OverlayIndex = 0;
+    PlotState.SticksHidden = false;
     Notify(Changed::Overlays);
 }
 

@@ -12,7 +12,8 @@ struct FrameStateRec {
     bool OverlayBarHidden = false;
     bool PaletteHidden = false;
     bool LabelBoxHidden = false; ///< Until the markers change.
-    int StackingLevel = 0;       ///< How far the keyboard has spread the overlaid scans.
+    bool XmlMenuAlone = false;   ///< It has popped up, so that its first item must say what it is.
+    int StackingLevel = 0;       ///< How far the overlaid scans have been spread.
 };
 inline FrameStateRec FrameState;
 

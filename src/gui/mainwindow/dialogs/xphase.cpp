@@ -14,6 +14,7 @@
 #include "platform/text.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 
 namespace kelo {
 
@@ -50,6 +51,7 @@ xPhase::xPhase()
     : ListWindow(WindowId::xPhase, GetResText(Str::StrongLineMarkersTitle) + SpInBrackets(ListingName()), 82, {})
 {
     List().KeepColumnWidths().SetContent(Content());
+    List().Shown();
     SetButtons({
         CloseButton("ExitOK"),
         Button("AddOne", Str::Add, [this] { AddOverlay(); }).Tip(Str::AddToPhaseListTip).EnabledIf([] {
@@ -104,8 +106,11 @@ void xPhase::Unloaded()
 void xPhase::Reload()
 {
     Guarded("mrp", [this] { m_phases = LoadPhaseListing(); });
+    // The heading counts the phases, and a new heading would size the columns anew.
+    const QByteArray widths = List().horizontalHeader()->saveState();
     List().FillpList();
     List().Shown();
+    List().horizontalHeader()->restoreState(widths);
 }
 
 void xPhase::MarkSelected()

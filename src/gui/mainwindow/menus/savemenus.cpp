@@ -11,6 +11,7 @@
 #include "engine/workspace/commands/zoomimage.h"
 #include "engine/workspace/scans/scanarithmetic.h"
 #include "gui/kit/windows/window.h"
+#include "gui/mainwindow/framestate.h"
 #include "gui/mainwindow/menus/mainmenus.h"
 #include "gui/mainwindow/menus/menuitems.h"
 #include "gui/mainwindow/menus/strings.h"
@@ -79,7 +80,9 @@ void FillSaveMenu(Menu& menu)
 
 void FillXmlMenu(Menu& menu)
 {
-    menu.Add("SaveXML(0)", Str::WhatsXml, [] { Command::OpenHelpTopic(XmlHelpTopic); });
+    const auto heading = [] { return GetResText(FrameState.XmlMenuAlone ? Str::SaveInXml : Str::WhatsXml); };
+    menu.Add("SaveXML(0)", heading, [] { Command::OpenHelpTopic(XmlHelpTopic); });
+    QObject::connect(&menu, &QMenu::aboutToHide, [] { FrameState.XmlMenuAlone = false; });
     menu.AddSeparator();
 
     const auto add = [&menu](ResText caption, XmlContent content) {

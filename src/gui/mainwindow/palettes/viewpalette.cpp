@@ -14,6 +14,7 @@
 #include "gui/kit/controls/stepbutton.h"
 #include "gui/kit/layout.h"
 #include "gui/kit/windows/window.h"
+#include "gui/mainwindow/framestate.h"
 #include "gui/mainwindow/palettes/strings.h"
 
 namespace kelo {
@@ -55,6 +56,13 @@ void ResetShiftsOrChangeSides(const ButtonStep& click)
     Notify(Changed::View);
 }
 
+void StackScans(const ButtonStep& click)
+{
+    if (click.Ctrl())
+        FrameState.StackingLevel = 0;
+    StepCursor(Stacking::Fine, FrameState.StackingLevel, click.Way);
+}
+
 void GoBack(const ButtonStep& click)
 {
     if (click.Way == StepWay::Secondary)
@@ -75,11 +83,6 @@ void ChangeSpeed(const ButtonStep& click)
 
 ViewPalette::ViewPalette()
 {
-    const auto stack = [this](const ButtonStep& click) {
-        if (click.Ctrl())
-            m_stacking = 0;
-        StepCursor(Stacking::Fine, m_stacking, click.Way);
-    };
     const auto help = [](const ButtonStep&) { Command::OpenHelpTopic(ViewPaletteHelp); };
     const auto speedIcon = [] { return "speed-" + QString::number(std::clamp(Prefs.SpeedLevel, 0, SlowestSpeed)); };
 
@@ -89,7 +92,7 @@ ViewPalette::ViewPalette()
         Stepper(Indexed("sTools", 0), "help", Str::PaletteHelpTip).OnRelease(help),
         ViewButton(1, "view-zero", Str::ViewZeroShiftTip).OnStep(StepZeroShift).OnRelease(ResetShiftsOrChangeSides),
         ViewButton(2, "view-markers", Str::ViewMarkerSizeTip).OnStep(Stepping(MarkerSizeTool)),
-        ViewButton(3, "view-stack", Str::ViewStackingTip).OnRelease(stack),
+        ViewButton(3, "view-stack", Str::ViewStackingTip).OnRelease(StackScans),
         ViewButton(4, "view-fit", Str::ViewAutoScaleTip).OnStep(Stepping(CountOffsetTool)),
         ViewButton(5, "view-stretch", Str::ViewIntensityTip).OnStep(Stepping(ScaleYStep)),
         ViewButton(6, "view-zoom", Str::ViewZoomTip).OnStep(Stepping(ZoomPlotStep)),

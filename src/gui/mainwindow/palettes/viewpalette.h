@@ -9,9 +9,6 @@ namespace kelo {
 class ViewPalette : public QWidget {
 public:
     ViewPalette();
-
-private:
-    int m_stacking = 0; ///< How far the overlaid scans have been spread.
 };
 
 } // namespace kelo

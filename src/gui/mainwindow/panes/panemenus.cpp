@@ -1,6 +1,9 @@
 #include "gui/mainwindow/panes/panemenus.h"
 
+#include "engine/core/shell/menulists.h"
 #include "engine/core/status.h"
+#include "gui/kit/controls/control.h"
+#include "gui/mainwindow/framestate.h"
 #include "engine/model/plotstate.h"
 #include "engine/services/work/workstate.h"
 #include "gui/mainwindow/menus/mainmenus.h"
@@ -15,6 +18,8 @@ constexpr int EdgeZone = 900; // twips
 void ShowZoneMenu(const QString& name)
 {
     ShowStatus(Status::Plain, Str::MenuZonesTip);
+    FrameState.XmlMenuAlone = name == "FileXML" && CanWorkOnPattern();
+    RefreshControls();
     PopUpMainMenu(name);
 }
 
@@ -34,10 +39,11 @@ void ShowFullMenu(QPoint place)
 {
     const int x = place.x();
     const int width = FullBoxSize.width();
+    const bool atLinks = x > width - EdgeZone && !ReadMenuList(MenuList::WebSites).empty();
     ShowZoneMenu(x < width / 5          ? "FileXML"
                  : x < width / 3        ? "FileSave"
                  : x < 2 * width / 3    ? "ViewReport"
-                 : x > width - EdgeZone ? "WebSites"
+                 : atLinks ? "WebSites"
                                         : "ViewFlip");
 }
 

@@ -40,7 +40,7 @@ SlideShow::SlideShow(QWidget& pane) : m_pane(pane)
 bool SlideShow::Key(int key, Qt::KeyboardModifiers keys)
 {
     const bool switches = key == Qt::Key_S && keys == Qt::ShiftModifier;
-    if (!m_timer.isActive()) {
+    if (!Running()) {
         m_edge = 0;
         if (switches)
             m_timer.start();
@@ -76,7 +76,7 @@ void SlideShow::Step()
 
 void SlideShow::Draw(const Plot& plot) const
 {
-    if (!m_timer.isActive())
+    if (!Running())
         return;
     const double edge = ToTwips(double(m_edge));
     plot.Target.FillRect(plot.Box().adjusted(edge, 0, 0, 0), plot.Ink[PlotColor::PatternBackground]);

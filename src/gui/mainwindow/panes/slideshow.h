@@ -15,6 +15,7 @@ public:
 
     /// Shift+S starts and ends it, and so does Esc; plus and minus set its speed. Answers whether it took the key.
     bool Key(int key, Qt::KeyboardModifiers keys);
+    bool Running() const { return m_timer.isActive(); }
     void Draw(const Plot& plot) const;
 
 private:

@@ -25,7 +25,7 @@ public:
 
     /// Between the data and twips of this pane.
     virtual PlotMap Map() const = 0;
-    /// The picture's tool marks, and those of the pane itself.
+    /// All that lies over the picture.
     virtual void DrawPaneMarks(const Plot& plot) const { m_tool->Draw(plot); }
 
 protected:

@@ -70,7 +70,7 @@ void ViewPane::DrawPaneMarks(const Plot& plot) const
     }
     if (m_dScaleAt)
         DrawDScale(plot, m_dScaleAt->y(), plot.Map.AngleAt(m_dScaleAt->x()));
-    if (Pointer.MarkerX)
+    if (Pointer.MarkerX && ShowsVerticalMarker())
         DrawZoomMarker(plot, *Pointer.MarkerX);
     ToolPane::DrawPaneMarks(plot);
 }
@@ -123,6 +123,13 @@ void OverviewPane::mouseReleaseEvent(QMouseEvent* event)
 {
     unsetCursor();
     ToolPane::mouseReleaseEvent(event);
+}
+
+void OverviewPane::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    ToolPane::mouseDoubleClickEvent(event);
+    if (auto* zoomPane = window()->findChild<QWidget*>("wZoom"))
+        zoomPane->setFocus();
 }
 
 } // namespace kelo

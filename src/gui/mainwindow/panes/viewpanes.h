@@ -19,6 +19,8 @@ public:
     void DrawPaneMarks(const Plot& plot) const override;
 
 protected:
+    virtual bool ShowsVerticalMarker() const { return true; }
+
     void MouseMoved(const PaneMouse& mouse) override;
     bool PaneKey(int key, Qt::KeyboardModifiers keys) override;
     void Wheel(int amount, Qt::KeyboardModifiers keys) override;
@@ -42,6 +44,7 @@ protected:
     void Wheel(int amount, Qt::KeyboardModifiers keys) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     Subscription m_viewChanges;

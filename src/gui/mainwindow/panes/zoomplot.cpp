@@ -202,9 +202,12 @@ void ZoomPlot::resizeEvent(QResizeEvent* event)
     m_fittings->Follow();
 }
 
-/// Ctrl and the letters of the lattice cursor belong to the marks under the mouse, wherever the focus is.
 bool ZoomPlot::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Enter && watched->parent() == this)
+        RemoveCursors();
+
+    // Ctrl and the letters of the lattice cursor belong to the marks under the mouse, wherever the focus is.
     const bool pressed = event->type() == QEvent::KeyPress;
     if ((!pressed && event->type() != QEvent::KeyRelease) || !Pointer.At || !watched->isWidgetType())
         return false;

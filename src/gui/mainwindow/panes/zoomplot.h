@@ -27,6 +27,7 @@ public:
 
 protected:
     void DrawPicture(Surface& surface) override;
+    bool ShowsVerticalMarker() const override { return !m_blink.isActive() && !m_slideShow.Running(); }
     void MouseMoved(const PaneMouse& mouse) override;
     bool PaneKey(int key, Qt::KeyboardModifiers keys) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,138 @@
+#include "engine/model/mainlayout.h"
+#include "engine/model/peaks.h"
+#include "engine/model/prefs.h"
+#include "engine/processing/peaklist.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/workspace/plot/stronglines.h"
+#include "engine/workspace/sticks.h"
+#include "gui/kit/lists/sidelists.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/mainwindow/sidelist/sidelistbox.h"
+#include "panestest.h"
+#include "platform/registry.h"
+#include "platform/textfile.h"
+
+namespace kelo {
+namespace {
+
+using References = PanesTest;
+
+void OverlaySilicon(const QString& name = "Silicon")
+{
+    AddOverlay({.IsCard = true,
+                .Name = name,
+                .Formula = "Si",
+                .MineralGroup = 1,
+                .Lines = {{.D = 3.1355f, .Intensity = 100}, {.D = 1.9201f, .Intensity = 55}, {.D = 1.6375f, .Intensity = 30}}});
+    Settle();
+}
+
+TEST_F(References, SticksAreDraggedSteppedAndReset)
+{
+    OverlaySilicon();
+    const OverlayRec& overlay = RefOverlay[1];
+    ChooseTool(PlotTool::DragOverlays);
+    Zoom.Drag(Zoom.At(35, 1000), Zoom.At(36, 3000));
+    EXPECT_EQ(overlay.IScale, 1) << "beside the sticks";
+
+    const QPoint stick = Zoom.At(47.3, 4000);
+    Zoom.Drag(stick, stick + QPoint(0, Zoom.Pane().height() / 4));
+    EXPECT_NEAR(overlay.IScale, 0.75, 0.01);
+    Zoom.Drag(Zoom.At(47.3, 1000), Zoom.At(48.3, 1000), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_NEAR(overlay.Shift2T, 1, 2 * Zoom.PixelWidth());
+
+    Click("pTools(2)", Qt::ControlModifier);
+    Click("pTools(3)", Qt::ControlModifier);
+    EXPECT_EQ(overlay.Shift2T, 0);
+    EXPECT_EQ(overlay.IScale, 1);
+    Prefs.ReversePan = true;
+    Click("pTools(2)");
+    EXPECT_LT(overlay.Shift2T, 0);
+    RightClick("pTools(1)");
+    EXPECT_FLOAT_EQ(overlay.DRatio, 0.998f);
+}
+
+TEST_F(References, TagsNameTheTickedOverlaysAndThePaletteErasesThem)
+{
+    EXPECT_FALSE(IsEnabled("pTools(7)"));
+    Prefs.TackNewOverlays = true;
+    for (const char* name : {"First", "Second", "Third"})
+        OverlaySilicon(name);
+    EXPECT_EQ(TextOf("TagHit(3)"), "Third - Si");
+    Shoot("panes-tags");
+
+    Click("pTools(4)");
+    EXPECT_FALSE(Find("TagHit(3)").isVisible());
+    Click("pTools(0)");
+    Click("pTools(7)");
+    ASSERT_EQ(OverlayCount(), 2);
+    EXPECT_EQ(TextOf("TagHit(1)"), "Second - Si");
+
+    FlipSticksHidden();
+    EXPECT_EQ(StickCountText(), "2*");
+    RightClick("pTools(7)");
+    EXPECT_EQ(StickCountText(), "0");
+    EXPECT_FALSE(Find("TagHit(1)").isVisible());
+}
+
+TEST_F(References, TheSideListShowsItsKindAndOnlyAMovableOneFillsTheRow)
+{
+    OverlaySilicon();
+    auto& box = Find<SideListBox>("SideListBox");
+    ShowInSideList(SideList::Profiles);
+    Settle();
+    EXPECT_GT(Find<TableView>("pList").Shown().ColumnCount(), 3);
+    EXPECT_FALSE(Find("fImage(5)").isVisible());
+
+    ShowInSideList(SideList::Overlays);
+    Settle();
+    Click("fImage(5)");
+    EXPECT_TRUE(box.Maximised());
+    const OverlayShown shown = RefOverlay[1].Shown;
+    Press("pList", "Space");
+    EXPECT_NE(RefOverlay[1].Shown, shown);
+
+    Click("fImage(4)");
+    EXPECT_EQ(ListMode, SideList::None);
+    EXPECT_FALSE(box.Maximised());
+    EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 0);
+}
+
+TEST_F(References, AListedPhaseMarksItsStrongLines)
+{
+    OverlaySilicon();
+    RegWrite("User", "SLM", "2||0");
+    ShowWindow(WindowId::xPhase);
+    Settle();
+    EXPECT_FALSE(IsEnabled("EditOK"));
+    Click("AddOne");
+    EXPECT_EQ(ReadLines(PhaseListingPath()), QStringList({"Strong Line Markers", "Silicon | 3.135=100%, 1.920=55% | Si"}));
+
+    ClickRow("pList", 1);
+    ASSERT_EQ(MarkedAngles().size(), 2u);
+    EXPECT_NEAR(MarkedAngles()[1], 47.3, 0.01);
+    Shoot("xphase");
+
+    Click("ExitOK");
+    EXPECT_EQ(RegRead("User", "SLM").section('|', 0, 4), "2|50|1|1500|2490");
+    EXPECT_TRUE(MarkedAngles().empty());
+}
+
+TEST_F(References, TheFocusWindowOffersAPatternThatFollowsItsSliders)
+{
+    PeakFind();
+    const CountArray measured = WorkCounts;
+    ShowWindow(WindowId::xFocus);
+    Settle();
+    ASSERT_EQ(UndoState, UndoStage::Pending);
+    const int flank = CurrentScan.PointAt(28.7);
+    const int sharp = UndoCounts[flank];
+
+    Press("SlideFW", "End");
+    EXPECT_GT(UndoCounts[flank], 20 * sharp);
+    EXPECT_EQ(WorkCounts, measured);
+    Shoot("xfocus");
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,269 @@
+#include "engine/core/commands/fitting.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/prefs.h"
+#include "engine/processing/peaklist.h"
+#include "engine/services/view/panes.h"
+#include "engine/surface/pdfprinter.h"
+#include "gui/mainwindow/panes/viewpanes.h"
+#include "gui/mainwindow/tools/pointer.h"
+#include "panestest.h"
+#include "platform/numberparse.h"
+#include "support/sandbox.h"
+
+#include <QApplication>
+#include <QMimeData>
+
+namespace kelo {
+namespace {
+
+using Zooming = PanesTest;
+
+double ValueOf(const QString& readout)
+{
+    return Val(readout.section(u'=', -1));
+}
+
+TEST_F(Zooming, ADragZoomsAndShowsTheBoxAndSpaceRestoresTheRange)
+{
+    const QImage withoutBox = Full.Look();
+    const double pixel = Zoom.PixelWidth();
+    Zoom.Drag(Zoom.At(28, 3000), Zoom.At(29, 10400));
+
+    EXPECT_NEAR(PlotState.ViewFrom, 28, pixel);
+    EXPECT_NEAR(PlotState.ViewTo, 29, pixel);
+    EXPECT_EQ(PlotState.ViewLo, 0) << "the band stands on the axis";
+    EXPECT_NEAR(PlotState.ViewHi, 10400, 60);
+    const QPoint inBox = Full.At(28.85, 6000);
+    const QPoint besideBox = Full.At(35, 6000);
+    EXPECT_NE(Full.Look().pixel(inBox), withoutBox.pixel(inBox));
+    EXPECT_EQ(Full.Look().pixel(besideBox), withoutBox.pixel(besideBox));
+    Shoot("panes-zoomed");
+
+    Press("wZoom", "Space");
+    EXPECT_FLOAT_EQ(PlotState.ViewFrom, 20);
+    EXPECT_FLOAT_EQ(PlotState.ViewTo, 60);
+    EXPECT_EQ(Full.Look(), withoutBox);
+}
+
+TEST_F(Zooming, ShiftDrawsAFreeBoxOrSetsOneEndOfTheIntensities)
+{
+    Zoom.Drag(Zoom.At(45, 2000), Zoom.At(50, 6000), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_NEAR(PlotState.ViewLo, 2000, 60);
+
+    Zoom.Click(Zoom.At(46, 5000), Qt::LeftButton, Qt::ShiftModifier);
+    Zoom.Click(Zoom.At(46, 3000), Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_NEAR(PlotState.ViewHi, 5000, 40);
+    EXPECT_NEAR(PlotState.ViewLo, 3000, 40);
+    EXPECT_NEAR(PlotState.ViewWidth(), 5, 0.1);
+}
+
+TEST_F(Zooming, ADoubleClickZoomsToThePeakInEitherPane)
+{
+    for (const PaneDriver* pane : {&Zoom, &Full}) {
+        ZoomFull();
+        pane->DoubleClick(pane->At(47.3, 6000));
+        EXPECT_NEAR((PlotState.ViewFrom + PlotState.ViewTo) / 2, 47.3, 0.06);
+        EXPECT_LT(PlotState.ViewWidth(), 5);
+    }
+}
+
+TEST_F(Zooming, TheOtherButtonPansAndOnlyAClickShowsTheMenu)
+{
+    int menus = 0;
+    Zoom.Pane().OnMenu = [&menus](QPoint) { ++menus; };
+    for (const bool swapped : {false, true}) {
+        Prefs.LeftButtonPan = swapped;
+        ZoomTo(40, 50);
+        Zoom.Drag(Zoom.At(46, 5000), Zoom.At(44, 5000), swapped ? Qt::LeftButton : Qt::RightButton);
+        EXPECT_GT(PlotState.ViewFrom, 40.5);
+        EXPECT_NEAR(PlotState.ViewWidth(), 10, 1e-3);
+    }
+    EXPECT_EQ(menus, 0);
+    Zoom.Click({300, 200}, Qt::RightButton);
+    Press("wZoom", "Menu");
+    EXPECT_EQ(menus, 2);
+}
+
+TEST_F(Zooming, TheMenuDependsOnHowFarAcrossTheClickIs)
+{
+    const auto menuAt = [](const PaneDriver& pane, double share) {
+        pane.Click({int(share * pane.Pane().width()), 40}, Qt::RightButton);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const QString shown = menu ? menu->objectName() + ": " + menu->actions().front()->text() : "none";
+        if (menu)
+            menu->close();
+        return shown;
+    };
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("out.pdf")));
+    EXPECT_EQ(menuAt(Full, 0.1), "FileXML: &Save in XML");
+    RefreshControls();
+    EXPECT_EQ(TextOf("SaveXML(0)"), "What's &XML?");
+
+    const std::tuple<const PaneDriver&, double, QString> zones[]{
+        {Full, 0.25, "FileSave"}, {Full, 0.5, "ViewReport"}, {Full, 0.8, "ViewFlip"},
+        {Zoom, 0.2, "FilePrint"}, {Zoom, 0.5, "ViewZoom"},   {Zoom, 0.99, "Programs"},
+    };
+    for (const auto& [pane, share, name] : zones)
+        EXPECT_EQ(menuAt(pane, share).section(u':', 0, 0), name);
+    PeakFind();
+    EXPECT_EQ(menuAt(Zoom, 0.5).section(u':', 0, 0), "EditErase");
+}
+
+TEST_F(Zooming, TheBoxIsDraggedAsAWholeUnlessItIsWide)
+{
+    ZoomTo(27, 30);
+    Full.Drag(Full.At(28.5, 5000), Full.At(47.5, 5000));
+    EXPECT_NEAR(PlotState.ViewFrom, 46, 2 * Full.PixelWidth());
+    EXPECT_NEAR(PlotState.ViewWidth(), 3, 1e-3);
+    EXPECT_LT(PlotState.ViewHi, 7000) << "scaled to the peak there";
+
+    ZoomTo(25, 50);
+    Full.Drag(Full.At(30, 5000), Full.At(35, 5000));
+    EXPECT_NEAR(PlotState.ViewFrom, 30, Full.PixelWidth());
+    EXPECT_NEAR(PlotState.ViewTo, 35, Full.PixelWidth());
+}
+
+TEST_F(Zooming, KeysAndTheWheelStepTheView)
+{
+    const auto after = [](const char* key) {
+        ZoomTo(35, 45);
+        Press("wZoom", key);
+        return PlotState.View();
+    };
+    EXPECT_GT(after("Left").ViewFrom, 35);
+    EXPECT_LT(after("Right").ViewFrom, 35);
+    EXPECT_LT(after("Ctrl+Right").ViewWidth(), 10);
+    EXPECT_LT(after("Up").ViewHi, 11000);
+    EXPECT_FLOAT_EQ(after("Alt+Left").ViewFrom, 27);
+    EXPECT_FLOAT_EQ(after("End").ViewTo, 60);
+    Zoom.Wheel(2);
+    EXPECT_NEAR(PlotState.ViewTo, 58, 1e-3);
+    Press("wZoom", "Shift+Right");
+    EXPECT_GT(PlotState.ZeroShift, 0);
+}
+
+TEST_F(Zooming, TheReadOutFollowsBothPanesAndTheOverviewMirrorsItsPointer)
+{
+    ZoomTo(27, 30);
+    Zoom.Move(Zoom.At(28.44, 5000));
+    EXPECT_NEAR(ValueOf(Pointer.Readout.Angle), 28.44, 0.003);
+    EXPECT_NEAR(ValueOf(Pointer.Readout.Spacing), 3.136, 0.001);
+    EXPECT_NEAR(Pointer.MouseCounts, 5000, 30);
+
+    Full.Move(Full.At(29, 100));
+    ASSERT_FALSE(MarkedAngles().empty());
+    EXPECT_NEAR(MarkedAngles().front(), 29, Full.PixelWidth());
+    Full.Move(Full.At(40, 100));
+    EXPECT_NEAR(ValueOf(Pointer.Readout.Angle), 40, Full.PixelWidth());
+    EXPECT_TRUE(MarkedAngles().empty());
+}
+
+TEST_F(Zooming, AMoveOfTheMouseRepaintsOnlyTheMarks)
+{
+    const auto pictures = [this] { return std::pair(Zoom.Pane().Picture().cacheKey(), Full.Pane().Picture().cacheKey()); };
+    for (const PlotTool tool : {PlotTool::Zoom, PlotTool::PeakEdit, PlotTool::Ka2Cursor, PlotTool::LatticeCursor}) {
+        Prefs.LongCrosshair = tool == PlotTool::PeakEdit;
+        ToolBoxClick(tool);
+        Zoom.Move({200, 200});
+        const auto before = pictures();
+        const QImage shown = Zoom.Look();
+        Zoom.Move({400, 250});
+        EXPECT_NE(Zoom.Look(), shown) << int(tool);
+        Full.Move({300, 20});
+        EXPECT_EQ(pictures(), before) << int(tool);
+    }
+}
+
+TEST_F(Zooming, AListedPeakIsBroughtIntoViewAndBlinksUntilTheNextClick)
+{
+    ZoomTo(27, 30);
+    Command::IdenPeak(47.3f);
+    ASSERT_EQ(MarkedAngles().size(), 1u);
+    EXPECT_NEAR(MarkedAngles()[0], 47.3, 1e-3);
+    EXPECT_TRUE(Zoom.Pane().Map().Holds(47.3));
+
+    Zoom.Click({300, 200});
+    EXPECT_TRUE(MarkedAngles().empty());
+    Command::IdenPeak(90.f);
+    EXPECT_TRUE(MarkedAngles().empty());
+}
+
+TEST_F(Zooming, TheSlideShowCoversThePaneUntilItIsEnded)
+{
+    Press("wZoom", "Shift+S");
+    EXPECT_EQ(Marks()->Figures(Figure::Rect).size(), 1u);
+    Press("wZoom", "-");
+    EXPECT_EQ(User().Beeps, 1);
+    Press("wZoom", "Esc");
+    EXPECT_TRUE(Marks()->Figures().empty());
+}
+
+TEST_F(Zooming, ADoubleClickOnAMarginStepsItsAxis)
+{
+    QWidget& frame = Find("ZoomPane");
+    const auto doubleClick = [&frame](Qt::MouseButton button, QPoint place) {
+        QTest::mouseDClick(frame.window()->windowHandle(), button, {}, frame.mapTo(frame.window(), place));
+        Settle();
+    };
+    doubleClick(Qt::RightButton, {5, 100});
+    EXPECT_EQ(PlotState.IntensityScale, ScaleMode::Logarithmic);
+    doubleClick(Qt::LeftButton, {300, frame.height() - 3});
+    EXPECT_EQ(PlotState.XAxisUnit, XUnit::Theta);
+}
+
+TEST_F(Zooming, ALevelHandleDragsAndFlipsItsZeroLine)
+{
+    EXPECT_FALSE(Find("DragOK(1)").isVisible());
+    AddOverlaidScan(SiliconScan(0.1));
+    PlotState.ScanSumOn = true;
+    Notify(Changed::View);
+    Settle();
+
+    const QPoint grip = Find("DragOK(1)").geometry().center();
+    Zoom.Drag(grip, {grip.x(), Zoom.Pane().height() / 4});
+    EXPECT_NEAR(PlotState.ScanSumLevel, 0.25, 0.01);
+    RightClick("DragOK(1)");
+    EXPECT_FLOAT_EQ(PlotState.ScanSumLevel, 0.8f);
+}
+
+TEST_F(Zooming, DroppedFilesReplaceThePatternInTheZoomPaneAndOverlayItInTheOverview)
+{
+    const auto drop = [](const char* pane, const QString& name) {
+        QByteArray columns;
+        for (int point = 0; point < 200; ++point)
+            columns += QByteArray::number(20 + 0.1 * point) + ' ' + QByteArray::number(100 + point) + '\n';
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(WriteScratch(name, columns))});
+        QDragEnterEvent enter({50, 20}, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QDropEvent release({50, 20}, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&Find(pane), &enter);
+        QCoreApplication::sendEvent(&Find(pane), &release);
+        Settle();
+    };
+    drop("ZoomPane", "first.xy");
+    drop("FullPane", "second.xy");
+    ASSERT_EQ(ScanCount(), 2);
+    EXPECT_EQ(CurrentScan.FileName, "first.xy");
+    EXPECT_EQ(PatternRecs(2).FileName, "second.xy");
+}
+
+TEST_F(Zooming, ThePaneOfASecondWindowZoomsByItsOwnSize)
+{
+    struct Second : ToolWindow {
+        Second() : ToolWindow(WindowId::None, "Second", NoPlace)
+        {
+            SetLayout(new ViewPane("wOther", PlotChanges, [](Surface&) {}));
+            Sizable(400, 300);
+        }
+    };
+    OpenWindow<Second>();
+    Settle();
+    const PaneDriver other("wOther");
+    other.Drag(other.At(30, 100), other.At(50, 9000));
+    EXPECT_NEAR(PlotState.ViewTo, 50, 0.15);
+    Zoom.Drag(Zoom.At(35, 100), Zoom.At(40, 8000));
+    EXPECT_NEAR(PlotState.ViewTo, 40, 0.05);
+}
+
+} // namespace
+} // namespace kelo
