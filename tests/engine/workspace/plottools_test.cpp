@@ -87,8 +87,8 @@ TEST(LatticeCursorCell, FindsTheCellOfZincOxideAxisByAxis)
 
 TEST(StrongLines, RankByDTimesIAndFallBackToTheWeakOnes)
 {
-    const OverlayRec overlay{.Name = " A|B ",
-                             .Lines = {{.D = 10, .Intensity = 20}, {.D = 3, .Intensity = 40}, {.D = 1.5, .Intensity = 45}}};
+    const OverlayRec overlay{
+        .Name = " A|B ", .Lines = {{.D = 10, .Intensity = 20}, {.D = 3, .Intensity = 40}, {.D = 1.5, .Intensity = 45}}};
     EXPECT_EQ(BuildMarkerLine(overlay, {2, 30}), "A/B | 3=40%, 1.5=45%");
     EXPECT_EQ(BuildMarkerLine(overlay, {0, 50}), "A/B | 10=20%, 3=40%, 1.5=45%");
 }

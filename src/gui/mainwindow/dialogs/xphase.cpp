@@ -27,6 +27,11 @@ QString ListingName()
     return QFileInfo(PhaseListingPath()).fileName();
 }
 
+void ClearMarks()
+{
+    MarkStrongLines({}, MarkScaling::ToPattern);
+}
+
 class xPhase : public ListWindow {
 public:
     xPhase();
@@ -65,6 +70,7 @@ xPhase::xPhase()
         Check("cScale", Str::ScaleMarkersToPeaks, m_toPeaks).OnChange([this] { MarkSelected(); }),
         HelpButton(),
     });
+    On(Changed::Scans | Changed::Wavelength, ClearMarks);
 }
 
 ListContent xPhase::Content()
@@ -100,7 +106,7 @@ void xPhase::Unloaded()
     for (int column = 0; column < CountOf(DefaultWidths); ++column)
         fields << QString::number(ToTwips(List().columnWidth(column)));
     RegWrite("User", "SLM", fields.join(u'|'));
-    MarkStrongLines({}, MarkScaling::ToPattern);
+    ClearMarks();
 }
 
 void xPhase::Reload()

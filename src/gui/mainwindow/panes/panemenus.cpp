@@ -2,10 +2,10 @@
 
 #include "engine/core/shell/menulists.h"
 #include "engine/core/status.h"
-#include "gui/kit/controls/control.h"
-#include "gui/mainwindow/framestate.h"
 #include "engine/model/plotstate.h"
 #include "engine/services/work/workstate.h"
+#include "gui/kit/controls/control.h"
+#include "gui/mainwindow/framestate.h"
 #include "gui/mainwindow/menus/mainmenus.h"
 #include "gui/mainwindow/panes/strings.h"
 
@@ -40,11 +40,11 @@ void ShowFullMenu(QPoint place)
     const int x = place.x();
     const int width = FullBoxSize.width();
     const bool atLinks = x > width - EdgeZone && !ReadMenuList(MenuList::WebSites).empty();
-    ShowZoneMenu(x < width / 5          ? "FileXML"
-                 : x < width / 3        ? "FileSave"
-                 : x < 2 * width / 3    ? "ViewReport"
-                 : atLinks ? "WebSites"
-                                        : "ViewFlip");
+    ShowZoneMenu(x < width / 5       ? "FileXML"
+                 : x < width / 3     ? "FileSave"
+                 : x < 2 * width / 3 ? "ViewReport"
+                 : atLinks           ? "WebSites"
+                                     : "ViewFlip");
 }
 
 } // namespace kelo

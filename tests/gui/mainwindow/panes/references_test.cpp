@@ -23,7 +23,9 @@ void OverlaySilicon(const QString& name = "Silicon")
                 .Name = name,
                 .Formula = "Si",
                 .MineralGroup = 1,
-                .Lines = {{.D = 3.1355f, .Intensity = 100}, {.D = 1.9201f, .Intensity = 55}, {.D = 1.6375f, .Intensity = 30}}});
+                .Lines = {{.D = 3.1355f, .Intensity = 100},
+                          {.D = 1.9201f, .Intensity = 55},
+                          {.D = 1.6375f, .Intensity = 30}}});
     Settle();
 }
 
@@ -106,7 +108,8 @@ TEST_F(References, AListedPhaseMarksItsStrongLines)
     Settle();
     EXPECT_FALSE(IsEnabled("EditOK"));
     Click("AddOne");
-    EXPECT_EQ(ReadLines(PhaseListingPath()), QStringList({"Strong Line Markers", "Silicon | 3.135=100%, 1.920=55% | Si"}));
+    EXPECT_EQ(ReadLines(PhaseListingPath()),
+              QStringList({"Strong Line Markers", "Silicon | 3.135=100%, 1.920=55% | Si"}));
 
     ClickRow("pList", 1);
     ASSERT_EQ(MarkedAngles().size(), 2u);

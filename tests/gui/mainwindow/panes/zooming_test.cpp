@@ -1,4 +1,5 @@
 #include "engine/core/commands/fitting.h"
+#include "engine/core/commands/plotmarks.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/prefs.h"
 #include "engine/processing/peaklist.h"
@@ -160,7 +161,9 @@ TEST_F(Zooming, TheReadOutFollowsBothPanesAndTheOverviewMirrorsItsPointer)
 
 TEST_F(Zooming, AMoveOfTheMouseRepaintsOnlyTheMarks)
 {
-    const auto pictures = [this] { return std::pair(Zoom.Pane().Picture().cacheKey(), Full.Pane().Picture().cacheKey()); };
+    const auto pictures = [this] {
+        return std::pair(Zoom.Pane().Picture().cacheKey(), Full.Pane().Picture().cacheKey());
+    };
     for (const PlotTool tool : {PlotTool::Zoom, PlotTool::PeakEdit, PlotTool::Ka2Cursor, PlotTool::LatticeCursor}) {
         Prefs.LongCrosshair = tool == PlotTool::PeakEdit;
         ToolBoxClick(tool);
@@ -186,6 +189,16 @@ TEST_F(Zooming, AListedPeakIsBroughtIntoViewAndBlinksUntilTheNextClick)
     EXPECT_TRUE(MarkedAngles().empty());
     Command::IdenPeak(90.f);
     EXPECT_TRUE(MarkedAngles().empty());
+}
+
+TEST_F(Zooming, AFlashedScanVanishesAndComesBack)
+{
+    AddOverlaidScan(SiliconScan(3));
+    Settle();
+    const QImage both = Zoom.Look();
+    Command::FlashScan(2);
+    EXPECT_NE(Zoom.Look(), both);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Zoom.Look() == both; }, 30000));
 }
 
 TEST_F(Zooming, TheSlideShowCoversThePaneUntilItIsEnded)
