@@ -4,6 +4,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/services/view/markers.h"
 
 namespace kelo {
 
@@ -36,6 +37,17 @@ bool OverlayBarShown()
 bool OverlayPaletteShown()
 {
     return HasAnyOverlay() && !FrameState.PaletteHidden && !MainLayout.Marginless;
+}
+
+bool LabelBoxShown()
+{
+    return HasMarkers() && !MainLayout.HideLabelBox && !FrameState.LabelBoxHidden;
+}
+
+bool LabelBoxOnPlot()
+{
+    const bool barUnderRuler = MainLayout.PatternPaneBelow && OverlayBarMode() == OverlayBarPlace::BetweenPanes;
+    return MainLayout.FlipBoxOnTop || MainLayout.Marginless || barUnderRuler;
 }
 
 bool ToolboxInOverlayBar()

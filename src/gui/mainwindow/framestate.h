@@ -30,6 +30,10 @@ OverlayBarPlace OverlayBarMode();
 
 bool OverlayBarShown();
 bool OverlayPaletteShown();
+bool LabelBoxShown();
+
+/// Whether the label box lies in the upper corner of the zoom pane, and not under its ruler.
+bool LabelBoxOnPlot();
 
 /// The editing toolbar has a place in the overlay bar while one half of that is not needed.
 bool ToolboxInOverlayBar();

@@ -1,6 +1,9 @@
 #include "gui/mainwindow/panearea.h"
 
+#include "engine/core/status.h"
 #include "engine/core/windows.h"
+#include "engine/model/calibration.h"
+#include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/workspace/commands/analyses.h"
 #include "engine/workspace/commands/viewing.h"
@@ -32,6 +35,7 @@ constexpr int LeastListWidth = 100;
 constexpr int ListSplitterWidth = 6;
 constexpr std::array DividerSizes{6, 8, 10, 12, 4};
 
+constexpr int HighestCurveScale = 9;
 constexpr float UsualFullShare = 0.12F;
 constexpr float LargestUnresetShare = 0.15F;
 
@@ -45,6 +49,23 @@ ToolButton& AxisButton(const QString& name, void (*stepScale)())
     return BarButton(name, "axis-scale", Str::FlipAxesTip, stepScale, IconSide::Small)
         .OnRightClick([] { FlipLayout(MainLayout.ShowYAxis); })
         .EnabledIf(CanWorkOnPattern);
+}
+
+void StepCurveScale(int direction)
+{
+    const int step = PlotState.DeviationZoom + direction;
+    if (step < 0 || step > HighestCurveScale)
+        return Beep();
+    PlotState.DeviationZoom = step;
+    Notify(Changed::View);
+}
+
+/// The arrows that scale the plot of a calibration or FWHM curve, while there is one.
+PanelBox& CurveScaleArrows()
+{
+    return SpinArrows("SpinOK", StepCurveScale).Tip(Str::CurveScaleTip).VisibleIf([] {
+        return Refl.Count() > 0 && CalibSet.ReflKind <= ReflContent::WidthCurve;
+    });
 }
 
 /// Where the editing toolbar stands on a plot, unless a bar holds it.
@@ -100,16 +121,19 @@ PaneArea::PaneArea(MainToolbar& toolbar, OverlayBar& overlayBar)
       m_sideList(new SideListBox), m_paneSplitter(new SplitBar("Divider(0)", Qt::Vertical, overlayBar.Behaviour())),
       m_listSplitter(new SplitBar("Divider(3)", Qt::Horizontal, SideListSplitting())),
       m_fullAxisButton(&AxisButton("FlipAxes(0)", StepOverviewScale)),
-      m_zoomAxisButton(&AxisButton("FlipAxes(1)", StepZoomScale)), m_viewPalette(new ViewPalette),
-      m_overlayPalette(new OverlayPalette), m_labelBox(new LabelBox), m_toolBox(new ToolBox)
+      m_zoomAxisButton(&AxisButton("FlipAxes(1)", StepZoomScale)), m_curveScale(&CurveScaleArrows()),
+      m_viewPalette(new ViewPalette), m_overlayPalette(new OverlayPalette), m_labelBox(new LabelBox),
+      m_toolBox(new ToolBox)
 {
     // From the bottom up.
-    for (QWidget* part :
-         std::initializer_list<QWidget*>{m_full, m_zoom, m_sideList, m_paneSplitter, m_listSplitter, m_fullAxisButton,
-                                         m_zoomAxisButton, m_viewPalette, m_overlayPalette, m_labelBox, m_toolBox})
+    for (QWidget* part : std::initializer_list<QWidget*>{m_full, m_zoom, m_sideList, m_paneSplitter, m_listSplitter,
+                                                         m_fullAxisButton, m_zoomAxisButton, m_curveScale,
+                                                         m_viewPalette, m_overlayPalette, m_labelBox, m_toolBox})
         part->setParent(this);
     m_paneSplitter->Tip(Str::DividerTip);
-    m_toolBox->setAutoFillBackground(true);
+    for (QWidget* overPlot :
+         std::initializer_list<QWidget*>{m_fullAxisButton, m_zoomAxisButton, m_curveScale, m_toolBox})
+        overPlot->setAutoFillBackground(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
@@ -156,11 +180,10 @@ void PaneArea::PlacePanes()
         return QRect(room.left(), MainLayout.PatternPaneBelow ? flipped : top, room.width(), height);
     };
 
-    m_zoom->setGeometry(band(taken, room.height() - taken));
+    const int labelRow = LabelBoxShown() && !LabelBoxOnPlot() ? m_labelBox->sizeHint().height() : 0;
+    m_zoom->setGeometry(band(taken, room.height() - taken).adjusted(0, 0, 0, -labelRow));
     PlaceFullRow(band(0, fullHeight));
-    QRect bar = band(fullHeight, barHeight);
-    bar.setLeft(PlotOf(*m_full).left());
-    (barBetween ? &m_overlayBar : m_paneSplitter)->setGeometry(bar);
+    (barBetween ? &m_overlayBar : m_paneSplitter)->setGeometry(band(fullHeight, barHeight));
     m_paneSplitter->setVisible(withFull && !barBetween);
 }
 
@@ -192,6 +215,7 @@ void PaneArea::PlaceMargins()
     m_fullAxisButton->setVisible(margins && !m_full->isHidden());
     m_zoomAxisButton->setGeometry({m_zoom->pos(), QSize(AxisButtonSide, AxisButtonSide)});
     m_zoomAxisButton->setVisible(margins);
+    m_curveScale->move(m_zoom->x() + (AxisButtonSide - m_curveScale->width()) / 2, m_zoom->y() + 2 * AxisButtonSide);
 
     const int bottom = PlotOf(*m_zoom).bottom() + 1;
     const Qt::Alignment side = MainLayout.PanToolLeft ? Qt::AlignLeft : Qt::AlignRight;
@@ -225,9 +249,10 @@ void PaneArea::PlaceToolBox()
 /// At the top it makes way for the editing toolbar.
 void PaneArea::PlaceLabelBox()
 {
-    const Qt::Alignment edge = MainLayout.FlipBoxOnTop ? Qt::AlignTop : Qt::AlignBottom;
-    QRect box = InCorner(*m_labelBox, edge | Qt::AlignRight, PlotOf(*m_zoom));
-    if (m_toolBox->parentWidget() == this && !m_toolBox->isHidden() && box.intersects(m_toolBox->geometry()))
+    QRect box = InCorner(*m_labelBox, Qt::AlignTop | Qt::AlignRight, PlotOf(*m_zoom));
+    if (!LabelBoxOnPlot())
+        box.moveTop(m_zoom->geometry().bottom() + 1);
+    else if (m_toolBox->parentWidget() == this && !m_toolBox->isHidden() && box.intersects(m_toolBox->geometry()))
         box.moveRight(m_toolBox->x() - 2);
     m_labelBox->setGeometry(box);
 }

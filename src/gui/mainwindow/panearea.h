@@ -49,6 +49,7 @@ private:
     SplitBar* m_listSplitter;
     QWidget* m_fullAxisButton;
     QWidget* m_zoomAxisButton;
+    QWidget* m_curveScale;
     QWidget* m_viewPalette;
     QWidget* m_overlayPalette;
     QWidget* m_labelBox;

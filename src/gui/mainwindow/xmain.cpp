@@ -6,6 +6,7 @@
 #include "engine/core/progress.h"
 #include "engine/core/registration.h"
 #include "engine/core/shutdown.h"
+#include "engine/model/formplaces.h"
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
@@ -30,6 +31,7 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace kelo {
 namespace {
@@ -59,6 +61,14 @@ bool StopRunningWork()
     return IndexingBusy;
 }
 
+void FillSmallScreenAtFirst(const QWidget& window)
+{
+    FormPlace& place = FormPlaces.at(MainPlace);
+    const QSize room = window.screen()->availableSize();
+    if (place.Width == 0 && (room.width() <= FirstSize.width() || room.height() <= FirstSize.height()))
+        place.WindowState = PlaceState::Maximized;
+}
+
 const Registration registration{[] {
     RegisterWindow<xMain>(WindowId::xMain);
     Command::FlipControls.Handle(FlipControls);
@@ -85,6 +95,7 @@ xMain::xMain()
 
     Sizable(FirstSize.width(), FirstSize.height());
     setMinimumSize(LeastSize);
+    FillSmallScreenAtFirst(*this);
     AddKeys();
     ResizeKelo();
     On(Changed::Layout | Changed::Settings, [this] { ResizeKelo(); });

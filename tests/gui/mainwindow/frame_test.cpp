@@ -1,16 +1,265 @@
+// The main window's life cycle, keys and commands, driven as a user would.
+
+#include "engine/core/commandline.h"
+#include "engine/core/commands/mainframe.h"
+#include "engine/core/commands/startup.h"
+#include "engine/core/folders.h"
+#include "engine/core/progress.h"
+#include "engine/core/settings/settingsfile.h"
+#include "engine/model/anodes.h"
+#include "engine/model/macros.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/recentfiles.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/workfile/workfile.h"
+#include "gui/kit/windows/window.h"
+#include "gui/mainwindow/menus/mainmenus.h"
+#include "platform/files.h"
+#include "support/engine/freshstart.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QShortcut>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-TEST(MainFrame, ShowsALoadedPattern)
+bool PaneTakesFile(const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter({50, 50}, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&Find("ZoomPane"), &enter);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&Find("ZoomPane"), &leave);
+    return enter.isAccepted();
+}
+
+TEST(MainFrame, OfTwoFilesOnTheCommandLineTheSecondIsOverlaid)
+{
+    Arguments.Files = {WritePatternF("first.dif"), WritePatternF("second.dif", 0.5)};
+    StartMainWindow();
+    Command::AutoLoadFile();
+
+    EXPECT_EQ(TextOf("MRUList"), "first.dif");
+    EXPECT_EQ(TextOf("OverList"), "[second.dif] Pattern F");
+    EXPECT_EQ(TextOf("ListScan"), "1");
+    EXPECT_TRUE(FindWindow(WindowId::xMain)->windowTitle().endsWith("[first.dif] Pattern F"));
+
+    Press("wZoom", "Ctrl+Tab");
+    EXPECT_NEAR(AngleOfTop(), 28.94, 0.001);
+    RightClick("ListScan");
+    EXPECT_EQ(TextOf("ListScan"), "1*");
+    Click("oTools(7)");
+    EXPECT_EQ(ScanCount(), 1);
+}
+
+TEST(MainFrame, KeysSmoothAndSwapBackAndForth)
 {
     StartWithPatternF();
-    EXPECT_EQ(TextOf("txtFile(0)"), "Pattern F");
-    Shoot("main");
+    const CountArray raw = WorkCounts;
+    EXPECT_FALSE(IsEnabled("rTools(13)"));
+
+    Press("wZoom", "Ctrl+2");
+    const CountArray smoothed = WorkCounts;
+    EXPECT_NE(smoothed, raw);
+    EXPECT_TRUE(IsEnabled("rTools(13)"));
+    Press("wZoom", "Ctrl+3");
+    EXPECT_EQ(WorkCounts, raw);
+    Press("wZoom", "Ctrl+3");
+    EXPECT_EQ(WorkCounts, smoothed);
+
+    Press("wZoom", "Ctrl+,");
+    Press("wZoom", "Ctrl+.");
+    Press("wZoom", "Ctrl+Y");
+    EXPECT_EQ(PlotState.GridMode, GridKind::X);
+    EXPECT_EQ(PlotState.DotsMode, DotsKind::OnCurve);
+    EXPECT_TRUE(Find<QAction>("AxisItem(9)").isChecked());
+}
+
+TEST(MainFrame, AMenuKeyFollowsTheDataWithoutItsMenuBeingOpened)
+{
+    StartMainWindow();
+    Press("wZoom", "F2");
+    EXPECT_FALSE(FormOpen(WindowId::xPeak));
+
+    StartWithPatternF();
+    Press("wZoom", "Ctrl+F2");
+    EXPECT_TRUE(User().FileRequests.empty());
+    Click("rTools(11)");
+    EXPECT_EQ(TextOf("HelloBar(2)"), "3 Peaks");
+    Press("wZoom", "Ctrl+F2");
+    EXPECT_EQ(User().FileRequests.size(), 1U);
+
+    RightClick("rTools(11)");
+    EXPECT_TRUE(Find<QAction>("DoItem(0)").isChecked());
+    Press("wZoom", "F2");
+    EXPECT_FALSE(FormOpen(WindowId::xPeak));
+}
+
+TEST(MainFrame, NoKeyHasTwoMeaningsAndEveryButtonExplainsItself)
+{
+    StartWithPatternF();
+    const Window& main = *FindWindow(WindowId::xMain);
+    QStringList keys;
+    for (const QAction* item : main.findChildren<QAction*>())
+        keys << item->shortcut().toString();
+    keys.removeAll(QString());
+    for (const QShortcut* shortcut : main.findChildren<QShortcut*>())
+        keys << shortcut->key().toString();
+    EXPECT_FALSE(keys.contains(QString()));
+    EXPECT_EQ(keys.removeDuplicates(), 0);
+
+    for (const QToolButton* button : main.findChildren<QToolButton*>()) {
+        if (button->isVisible() && !button->icon().isNull()) {
+            EXPECT_NE(button->toolTip() + button->parentWidget()->toolTip(), "") << qPrintable(button->objectName());
+        }
+    }
+}
+
+TEST(MainFrame, TheZeroShiftMovesThePatternAndRefusesMoreThanADegree)
+{
+    StartWithPatternF();
+    Type("txtFile(1)", "0.05");
+    EXPECT_NEAR(AngleOfTop() + PlotState.ZeroShift, 28.49, 1e-4);
+    Type("txtFile(1)", "5");
+    EXPECT_EQ(TextOf("txtFile(1)"), "0.05");
+}
+
+TEST(MainFrame, ExitOffersToKeepTheWorkForTheNextStart)
+{
+    StartWithPatternF();
+    Press("wZoom", "Ctrl+1");
+    User().Answers = {Answer::Cancel, Answer::Yes};
+    Choose("FileMisc(3)");
+    EXPECT_EQ(User().LastMessage(), "Save the Current Work before Exit?");
+    ASSERT_TRUE(FormOpen(WindowId::xMain));
+    Choose("FileMisc(3)");
+    ASSERT_FALSE(FormOpen(WindowId::xMain));
+
+    FreshStart();
+    ReadSettings();
+    StartMainWindow();
+    Command::AutoLoadFile();
+    EXPECT_EQ(PeakList.Count(), 3);
+}
+
+TEST(MainFrame, QuitAsksNothingAndSavesNothing)
+{
+    StartWithPatternF();
+    Press("wZoom", "Ctrl+1");
+    Choose("FileMisc(4)");
+    EXPECT_FALSE(FormOpen(WindowId::xMain));
+    EXPECT_TRUE(User().Asked.empty());
+    EXPECT_FALSE(FileExists(ProgFileName("ini")));
+}
+
+TEST(MainFrame, ClosingOnlyStopsWorkThatRuns)
+{
+    StartWithPatternF();
+    {
+        const Progress progress("Searching");
+        CloseWindow(WindowId::xMain);
+        EXPECT_TRUE(progress.Stopped());
+    }
+    MacroRunning = 3;
+    CloseWindow(WindowId::xMain);
+    EXPECT_EQ(MacroRunning, 0);
+    EXPECT_TRUE(FormOpen(WindowId::xMain));
+}
+
+TEST(MainFrame, TheLockHoldsKeysAndDropsAndItsReleaseEnablesOnlyWhatCanWork)
+{
+    StartMainWindow();
+    Command::FlipControls(false);
+    EXPECT_FALSE(IsEnabled("mnuFile"));
+    Command::FlipControls(true);
+    EXPECT_TRUE(IsEnabled("mnuFile"));
+    EXPECT_FALSE(IsEnabled("mnuAnalyze"));
+
+    StartWithPatternF();
+    EXPECT_TRUE(PaneTakesFile(DefaultSaveName()));
+    Command::FlipControls(false);
+    EXPECT_FALSE(PaneTakesFile(DefaultSaveName()));
+    Press("wZoom", "Ctrl+1");
+    Press("wZoom", "F2");
+    EXPECT_EQ(PeakList.Count(), 0);
+    EXPECT_FALSE(FormOpen(WindowId::xPeak));
+    for (const char* part : {"rTools(11)", "fList", "MRUList", "AnodeList", "ToolBox", "HelloBar"})
+        EXPECT_FALSE(IsEnabled(part)) << part;
+}
+
+TEST(MainFrame, TheStatusBarHidesLayersAndLoadsSavedResults)
+{
+    StartWithPatternF();
+    Click("HelloBar(1)");
+    EXPECT_EQ(TextOf("HelloBar(1)"), "Pattern OFF");
+
+    Press("wZoom", "Ctrl+1");
+    EXPECT_FALSE(IsEnabled("HelloBar(6)"));
+    SaveWorkFile(WorkKind::Peaks, CompanionOutput("pks"));
+    User().Answers = {Answer::Ok};
+    Choose("EraseItem(2)");
+    ASSERT_EQ(PeakList.Count(), 0);
+    Click("HelloBar(6)");
+    EXPECT_EQ(PeakList.Count(), 3);
+}
+
+TEST(MainFrame, TheCardBoxOverlaysAMineral)
+{
+    StartWithPatternF();
+    Type("pdfCard", "Corundum");
+    Press("pdfCard", "Return");
+    ASSERT_GT(OverlayCount(), 0);
+    EXPECT_TRUE(TextOf("DIList").contains("corundum"));
+    EXPECT_TRUE(Find("FlipBox").isVisible());
+    RightClick("FlipName(0)");
+    EXPECT_FALSE(Find("FlipBox").isVisible());
+}
+
+TEST(MainFrame, WithResultsAnotherAnodeOnlyRelabelsThePattern)
+{
+    StartWithPatternF();
+    Press("wZoom", "Ctrl+1");
+    Pick("AnodeList", "Co");
+    EXPECT_EQ(CurrentAnode().Symbol, "Co");
+    EXPECT_NEAR(AngleOfTop(), 28.44, 0.001);
+    EXPECT_TRUE(Find("AnodeList").toolTip().contains("1.78"));
+}
+
+TEST(MainFrame, ResettingAndInitializingKeepThePatternInView)
+{
+    StartWithPatternF();
+    for (const char* item : {"HelpMisc(3)", "HelpMisc(4)"}) {
+        Prefs.TraceWidth = 2;
+        User().Answers = {Answer::Ok};
+        Choose(item);
+        EXPECT_EQ(Prefs.TraceWidth, 0) << item;
+        EXPECT_EQ(TextOf("txtFile(0)"), "Pattern F") << item;
+        EXPECT_EQ(TextOf("Zoom2T"), "<2T=20.0-60.0>") << item;
+    }
+}
+
+TEST(MainFrame, ASecondMenuHasTheItemsOfItsSubmenu)
+{
+    StartWithPatternF();
+    auto& axes = Find<Menu>("mnuPopup(6)");
+    EXPECT_FALSE(axes.menuAction()->isVisible());
+    Choose("mnuFlip");
+    EXPECT_TRUE(axes.menuAction()->isVisible());
+    PopUpMainMenu("mnuPopup(6)");
+    EXPECT_EQ(axes.actions(), Find<Menu>("ViewAxis").actions());
+    axes.close();
 }
 
 } // namespace

@@ -19,6 +19,7 @@ void StartMainWindow()
     LoadPDFIndex();
     ShowWindow(WindowId::xMain);
     Window* main = FindWindow(WindowId::xMain);
+    main->showNormal();
     main->resize(1280, 720);
     QApplication::setActiveWindow(main);
     Settle();

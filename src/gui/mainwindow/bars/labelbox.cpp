@@ -107,7 +107,7 @@ LabelBox::LabelBox()
     setAutoFillBackground(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
     Tip(Str::RightClickToHide);
-    VisibleIf([] { return HasMarkers() && !MainLayout.HideLabelBox && !FrameState.LabelBoxHidden; });
+    VisibleIf(LabelBoxShown);
 }
 
 void LabelBox::mousePressEvent(QMouseEvent* event)

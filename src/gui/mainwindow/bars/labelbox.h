@@ -6,7 +6,7 @@
 
 namespace kelo {
 
-/// The annotation toolbar `FlipBox`, in a corner of the zoom pane: what the labels of lines and peaks show.
+/// The annotation toolbar `FlipBox`, at the right edge of the zoom pane: what the labels of lines and peaks show.
 class LabelBox : public ControlOf<LabelBox, QFrame> {
 public:
     LabelBox();

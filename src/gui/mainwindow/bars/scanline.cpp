@@ -131,6 +131,7 @@ public:
     TitleBox() : TextField("txtFile(0)", CurrentScan.Title)
     {
         MaxLength(LongestTitle).Tip(Str::TitleTip).EnabledIf(CanWorkOnPattern);
+        setPlaceholderText(Str::TitleTip);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
 

@@ -90,9 +90,12 @@ protected:
             ReadDropFile(path, Placement::Replace, UnknownFiles::Ignore);
     }
 
-    /// By option, the file on which an arrow key comes to rest is loaded.
+    /// A selection of several files lasts only as long as the focus. By option, the file on which an arrow key comes to
+    /// rest is loaded.
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        if (event->type() == QEvent::FocusOut && View().SelectedRows().size() > 1)
+            View().SelectRow(View().SelectedRow());
         if (event->type() == QEvent::KeyRelease && OpenOptions.ArrowLoadOption && !SelectedPath().isEmpty()) {
             const auto& key = static_cast<const QKeyEvent&>(*event);
             if ((key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) && !key.isAutoRepeat() && !ShiftDown())

@@ -11,6 +11,7 @@ namespace kelo {
 FolderBox::FolderBox(const QString& name, std::function<void(const QString&)> choose) : ControlOf(name)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setIconSize(QSize(1, 1) * fontMetrics().height());
     const auto go = [this, choose = std::move(choose)](const QListWidgetItem* item) {
         Edit([this, &choose, folder = item->toolTip()] {
             choose(folder);

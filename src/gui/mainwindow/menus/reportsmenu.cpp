@@ -15,6 +15,7 @@
 #include "engine/services/work/statistics.h"
 #include "engine/surface/printer.h"
 #include "engine/workspace/commands/analyses.h"
+#include "engine/workspace/commands/identify.h"
 #include "engine/workspace/files/reportbrowser.h"
 #include "gui/kit/controls/choices.h"
 #include "gui/mainwindow/frameactions.h"
@@ -62,7 +63,8 @@ void AddReports(Menu& menu)
     menu.Add("ViewItem(6)", Str::FwhmCurvePlot, ToggleFWHMCurve).EnabledIf(CanBuildFWHMCurve);
     AddToggleItem(menu, "ViewItem(7)", Str::SizeStrainPlot, WindowId::xSizeFit, ToggleAnalysisWindow,
                   CanAnalyzeSizeStrain);
-    AddWindowItem(menu, "ViewItem(8)", Str::PhaseIdReport, WindowId::xReport);
+    menu.Add("ViewItem(8)", Str::PhaseIdReport, [] { RunIdentifyItem([] { ShowWindow(WindowId::xReport); }); })
+        .EnabledIf(WindowAvailable(WindowId::xReport));
     menu.Add("ViewItem(16)", Str::PatternStatistics, ViewScanStatistics).EnabledIf(PatternInView);
 }
 

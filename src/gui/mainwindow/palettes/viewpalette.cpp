@@ -66,7 +66,7 @@ void StackScans(const ButtonStep& click)
 void GoBack(const ButtonStep& click)
 {
     if (click.Way == StepWay::Secondary)
-        ShowWindow(WindowId::xLock);
+        ShowWindow(WindowId::xZoom);
     else if (click.Keys)
         ZoomFull();
     else

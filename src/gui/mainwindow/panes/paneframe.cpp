@@ -93,7 +93,11 @@ void PaneFrame::dragEnterEvent(QDragEnterEvent* event)
 void PaneFrame::dropEvent(QDropEvent* event)
 {
     const QStringList files = FilesOf(*event->mimeData());
-    const Placement placement = OverlaysDroppedFiles(event->modifiers()) ? Placement::Overlay : Placement::Replace;
+    // For the main window's own pattern list, the two panes change roles.
+    const bool fromSideBar = event->source() && event->source()->objectName() == "fList";
+    const bool overlays = fromSideBar ? !OverlaysDroppedFiles({}) || event->modifiers().testFlag(Qt::ControlModifier)
+                                      : OverlaysDroppedFiles(event->modifiers());
+    const Placement placement = overlays ? Placement::Overlay : Placement::Replace;
     const Handler open = DropsCard(*event) ? Handler([card = CurrentCard] { LoadOverlayCard(card); })
                                            : Handler([=] { ReadDropFiles(files, placement); });
     // Never a move, whatever the keys say: the source would delete its files.

@@ -1,0 +1,178 @@
+// Where the parts of the main window stand, and the file side bar.
+
+#include "engine/core/folders.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/processing/peaklist.h"
+#include "engine/workspace/files/filekinds.h"
+#include "gui/kit/lists/sidelists.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+QRect PlaceOf(const QString& name)
+{
+    const QWidget& part = Find(name);
+    EXPECT_TRUE(part.isVisible()) << qPrintable(name);
+    return {part.mapTo(part.window(), QPoint()), part.size()};
+}
+
+void DragBar(const QString& name, QPoint by)
+{
+    QWidget& bar = Find(name);
+    const QPoint from = bar.mapToGlobal(QPoint(1, 1));
+    const auto send = [&bar](QEvent::Type type, QPoint place) {
+        QMouseEvent event(type, bar.mapFromGlobal(place), place, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&bar, &event);
+    };
+    send(QEvent::MouseButtonPress, from);
+    send(QEvent::MouseMove, from + by);
+    send(QEvent::MouseButtonRelease, from + by);
+    Settle();
+}
+
+QStringList NamesIn(const QString& list)
+{
+    QStringList names;
+    for (const TableRow& row : Find<TableView>(list).Shown().Rows)
+        names << row.Cells.first();
+    return names;
+}
+
+TEST(MainLayout, ThePaneSplitterKeepsItsLimitsAndResets)
+{
+    StartWithPatternF();
+    const int usual = PlaceOf("wFull").height();
+    DragBar("Toolbar(2)", {0, 60});
+    EXPECT_EQ(PlaceOf("wFull").height(), usual + 60);
+    DragBar("Toolbar(2)", {0, 2000});
+    EXPECT_LE(PlaceOf("FullPane").height(), PlaceOf("ZoomPane").height());
+    QTest::mouseClick(&Find("Toolbar(2)"), Qt::RightButton, {}, {1, 1});
+    EXPECT_EQ(PlaceOf("wFull").height(), usual);
+
+    Choose("FlipItem(9)");
+    EXPECT_GT(PlaceOf("wFull").top(), PlaceOf("wZoom").bottom());
+    DragBar("Toolbar(2)", {0, 2000});
+    EXPECT_EQ(PlaceOf("wFull").height(), 40);
+}
+
+TEST(MainLayout, TheSideBarChangesSidesAndKeepsItsLimits)
+{
+    StartWithPatternF();
+    DragBar("Divider(2)", {2000, 0});
+    EXPECT_EQ(MainLayout.SideBarWidth, 4499);
+    DragBar("Divider(1)", {0, -2000});
+    EXPECT_EQ(PlaceOf("Frames(0)").height(), 61);
+
+    RightClick("FlipOK");
+    EXPECT_GT(PlaceOf("FileBox").left(), PlaceOf("wZoom").right());
+    DragBar("Divider(2)", {2000, 0});
+    EXPECT_EQ(MainLayout.SideBarWidth, 901);
+    RightClick("Divider(2)");
+    EXPECT_EQ(MainLayout.SideBarWidth, 2520);
+    Click("FlipOK");
+    EXPECT_FALSE(Find("FileBox").isVisible());
+}
+
+TEST(MainLayout, TheEditingToolbarHasTenPlaces)
+{
+    StartWithPatternF();
+    const QStringList holders{"wFull", "wFull", "wFull", "wZoom",      "wZoom",
+                              "wZoom", "wZoom", "wZoom", "Toolbar(1)", "Toolbar(2)"};
+    QList<QRect> places;
+    for (int item = 1; item <= holders.size(); ++item) {
+        Choose(Indexed("optDock", item));
+        const QRect place = PlaceOf("ToolBox");
+        EXPECT_TRUE(PlaceOf(holders[item - 1]).contains(place)) << item;
+        EXPECT_EQ(place.height() > place.width(), item == 7 || item == 8) << item;
+        EXPECT_FALSE(places.contains(place)) << item;
+        places << place;
+    }
+}
+
+TEST(MainLayout, TheOverlayBarGoesRoundItsThreePlaces)
+{
+    StartWithPatternF();
+    ReadDropFile(WritePatternF("g.dif", 0.3), Placement::Overlay);
+    Click("AlignOK");
+    EXPECT_GT(PlaceOf("Toolbar(2)").top(), PlaceOf("wZoom").bottom());
+    EXPECT_LT(PlaceOf("Toolbar(2)").bottom(), PlaceOf("HelloBar").top());
+    EXPECT_TRUE(PlaceOf("wZoom").contains(PlaceOf("ToolBox")));
+    Click("AlignOK");
+    EXPECT_LT(PlaceOf("Toolbar(2)").bottom(), PlaceOf("ScanBox").top());
+    Click("AlignOK");
+    EXPECT_EQ(PlaceOf("Toolbar(2)").top(), PlaceOf("wFull").bottom() + 1);
+}
+
+TEST(MainLayout, TwoClicksOnAFlipGiveTheLayoutBack)
+{
+    StartWithPatternF();
+    const QRect usual = PlaceOf("wZoom");
+    for (const int item : {0, 1, 8, 9, 10}) {
+        Choose(Indexed("FlipItem", item));
+        EXPECT_NE(PlaceOf("wZoom"), usual) << item;
+        Shoot(Indexed("flip", item));
+        Choose(Indexed("FlipItem", item));
+        EXPECT_EQ(PlaceOf("wZoom"), usual) << item;
+    }
+}
+
+TEST(MainLayout, ADockedListSharesTheRowOfTheOverview)
+{
+    StartWithPatternF();
+    PeakFind();
+    ShowInSideList(SideList::Peaks);
+    const int left = PlaceOf("SideListBox").left();
+    EXPECT_GT(left, PlaceOf("wFull").right());
+    DragBar("Divider(3)", {-50, 0});
+    EXPECT_EQ(PlaceOf("SideListBox").left(), left - 50);
+    Shoot("sidelist");
+}
+
+TEST(FileSideBar, ListsSortsFiltersOpensAndDeletes)
+{
+    WritePatternF("a.dif", 1);
+    SaveBytes(WorkFolder + "notes.pks", "none");
+    StartWithPatternF();
+    EXPECT_EQ(NamesIn("fList"), QStringList({"a.dif", "f.dif"}));
+    EXPECT_EQ(NamesIn("sList"), QStringList({"a.dif", "f.dif", "notes.pks"}));
+
+    Press("sList", "PgDown");
+    Click("fImage(3)");
+    EXPECT_EQ(NamesIn("sList"), QStringList{"notes.pks"});
+
+    auto& fList = Find<TableView>("fList");
+    EXPECT_EQ(fList.SelectedRow(), 2);
+    QTest::mouseClick(fList.horizontalHeader()->viewport(), Qt::LeftButton, {}, {10, 5});
+    EXPECT_EQ(NamesIn("fList"), QStringList({"f.dif", "a.dif"}));
+    EXPECT_EQ(fList.SelectedRow(), 1);
+
+    Press("fList", "Down");
+    Press("fList", "Return");
+    EXPECT_EQ(CurrentScan.FileName, "a.dif");
+
+    Press("fList", "Up");
+    User().Answers = {Answer::Cancel};
+    Press("fList", "Del");
+    EXPECT_TRUE(FileExists(WorkFolder + "f.dif"));
+    User().Held = Qt::ControlModifier;
+    Prefs.UseRecycleBin = false;
+    Press("fList", "Del");
+    EXPECT_EQ(NamesIn("fList"), QStringList{"a.dif"});
+}
+
+} // namespace
+} // namespace kelo
