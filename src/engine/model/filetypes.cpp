@@ -1,5 +1,6 @@
 #include "engine/model/filetypes.h"
 
+#include "engine/model/builtinmasks.h"
 #include "engine/model/globals.h"
 #include "engine/model/strings.h"
 #include "platform/text.h"
@@ -50,6 +51,7 @@ std::array<FileTypeRec, FileTypeCount + 1> FileTypes{{
     {Sietronics, Str::SietronicsFiles, "*.cpi"},
     {XYColumns, Str::XYColumnsFiles, "*.xy"},
 }};
+const auto builtInTypes = FileTypes;
 const SettingsData resetFileTypes{FileTypes};
 
 int FileTypeIndex(PatternFormat format)
@@ -61,6 +63,11 @@ int FileTypeIndex(PatternFormat format)
 QString FileTypeMask(PatternFormat format)
 {
     return FileTypes[FileTypeIndex(format)].Mask;
+}
+
+QString BuiltInMask(PatternFormat format)
+{
+    return builtInTypes[FileTypeIndex(format)].Mask;
 }
 
 QString FileTypeDescription(PatternFormat format)

@@ -1,0 +1,156 @@
+#include "engine/patternio/listing/filechanges.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/keystate.h"
+#include "engine/core/messages.h"
+#include "engine/core/status.h"
+#include "engine/model/recentfiles.h"
+#include "engine/model/scans.h"
+#include "engine/patternio/listing/strings.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/patternio/scanid.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/services/files/thumbnails.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+constexpr int SpareKilobytes = 100;
+
+void UpdateRecentFile(const QString& path, const std::function<void(RecentFileRec&)>& change)
+{
+    for (RecentFileRec& recent : RecentFiles) {
+        if (SamePath(recent.Path(), path))
+            change(recent);
+    }
+    Notify(Changed::Files);
+}
+
+bool IsBareName(const QString& name)
+{
+    return FolderPart(name).isEmpty() && !HasWildcards(name) && !name.startsWith('.');
+}
+
+void MoveThumbnail(const QString& from, const QString& to)
+{
+    const QString thumbnail = FindFile(ThumbFile(from));
+    if (SafeFileLen(thumbnail) > 0 && KillFile(ThumbFile(to)))
+        RenameFile(thumbnail, ThumbFile(to));
+}
+
+bool HasRoomForThumbnails(std::span<const ListedFile> files)
+{
+    const qint64 free = DiskFreeKB(files.front().FileFolder);
+    const bool enough = free >= std::ssize(files) + SpareKilobytes;
+    if (!enough)
+        ShowMsg(free == 0 ? Str::FullAccessRequired : Str::DiskSpaceLow);
+    return enough;
+}
+
+enum class Outcome { Made, Unreadable, Unwritable };
+
+Outcome MakeThumbnail(const ListedFile& file)
+{
+    const QString name = FilePart(ThumbFile(file.FileName));
+    ShowBusy(Status::Plain, GetResText(Str::MakingThumbnail) + name);
+    const PatternFile read = ReadListedFile(file);
+    if (!read)
+        return Outcome::Unreadable;
+    if (!WriteIconBmp(file.Path(), read.Scans.front().Scan)) {
+        ShowStatus(Status::Logged, ResTextSub(Str::UnableToCreateThumbnail, name));
+        return Outcome::Unwritable;
+    }
+    ShowIdle();
+    return Outcome::Made;
+}
+
+} // namespace
+
+bool RenameListedFile(ListedFile& file, const QString& typed)
+{
+    const QString wanted = typed.trimmed();
+    const QString oldBase = StripExt(file.FileName);
+    const QString newBase = StripExt(wanted);
+    if (newBase.isEmpty() || SameText(newBase, oldBase)) {
+        if (!wanted.isEmpty() && FileExt(wanted) != FileExt(file.FileName))
+            ShowStatus(Status::Plain, Str::ExtensionStays);
+        return false;
+    }
+
+    const QString newName = newBase + file.FileName.mid(ExtDotPos(file.FileName));
+    const QString oldPath = file.Path();
+    const QString newPath = file.FileFolder + newName;
+    if (!IsBareName(newName)) {
+        ShowMsg(Str::InvalidNewName);
+        return false;
+    }
+    if (FileExists(newPath)) {
+        ShowMsg(Str::NameIsTaken, Msg::Information);
+        return false;
+    }
+    if (!RenameFile(oldPath, newPath))
+        return false;
+
+    file.FileName = newName;
+    MoveThumbnail(oldPath, newPath);
+    UpdateRecentFile(oldPath, [&](RecentFileRec& recent) { recent.FileName = newName; });
+    return true;
+}
+
+bool DeleteListedFile(const ListedFile& file)
+{
+    if (ScanCount() > 0 && SamePath(file.Path(), CurrentScan.Path())) {
+        ShowStatus(Status::Logged, ResTextSub(Str::FileInUse, file.Path()));
+        return false;
+    }
+    // Under its very name: once that is gone, a file that differs in letter case must not be taken for it.
+    if (FindFile(file.Path()) != file.Path())
+        return true;
+    if (!ConfirmDelete(file.FileName) || !KillFile(file.Path(), Recycle::IfWanted))
+        return false;
+    Notify(Changed::Files);
+    return true;
+}
+
+bool RewriteScanId(ListedFile& file, const QString& id)
+{
+    // The file may have been replaced since it was listed, so the place of its ID is looked up now.
+    const IdField field = ReadScanSummary(file.Path(), file.TypeCode).value_or(ScanSummary{}).Id;
+    if (!WriteScanID(file.Path(), field, id))
+        return false;
+    file.ScanIdText = id;
+    UpdateRecentFile(file.Path(), [&](RecentFileRec& recent) { recent.Title = id; });
+    return true;
+}
+
+void MakeThumbnails(std::span<const ListedFile> files, Thumbnails which, const std::function<void(int)>& made)
+{
+    if (files.empty() || !HasRoomForThumbnails(files))
+        return;
+    EscFlush();
+    for (std::size_t i = 0; i < files.size() && !EscPressed(); ++i) {
+        if (which == Thumbnails::Missing && HasThumbnail(files[i].Path()))
+            continue;
+        const Outcome outcome = MakeThumbnail(files[i]);
+        if (outcome == Outcome::Unwritable)
+            return;
+        if (outcome == Outcome::Made && made)
+            made(int(i));
+    }
+}
+
+PatternFile ReadListedFile(const ListedFile& file)
+{
+    const PatternFile read = ReadPatternFile(file.Path(), file.TypeCode);
+    if (read)
+        return read;
+    const PatternFile other = TryOtherFormats(file.Path(), {file.TypeCode});
+    if (!other)
+        ShowStatus(Status::Logged, ReadErrorMessage(read.Fault, file.Path(), file.TypeCode));
+    return other;
+}
+
+} // namespace kelo

@@ -1,0 +1,108 @@
+#include "engine/patternio/listing/listedfile.h"
+
+#include "engine/model/openoptions.h"
+#include "engine/patternio/listing/strings.h"
+#include "engine/patternio/patternfile.h"
+#include "platform/numbertext.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+
+namespace kelo {
+namespace {
+
+QString ScanParameterText(const PatternRec& scan)
+{
+    return QStringList{FormatNum(scan.StartAngle, 3), FormatNum(scan.EndAngle, 3), FormatNum(scan.StepSize, 4),
+                       FormatNum(scan.DwellTime, 2)}
+        .join('/');
+}
+
+bool TextBefore(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+/// The first letter and the first number, so that "run9" comes before "run10".
+std::pair<QChar, double> LetterAndNumber(const QString& name)
+{
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto first = std::ranges::find_if(name, isDigit);
+    const double number = QStringView(first, std::find_if_not(first, name.end(), isDigit)).toDouble();
+    return {first == name.begin() ? u'0' : name.front().toCaseFolded(), number};
+}
+
+bool Before(ListOrder order, const ListedFile& a, const ListedFile& b)
+{
+    switch (order) {
+    case ListOrder::Size:
+        return a.FileSize < b.FileSize;
+    case ListOrder::Date:
+        return a.FileDate < b.FileDate;
+    case ListOrder::ScanId:
+        return TextBefore(a.ScanIdText, b.ScanIdText);
+    case ListOrder::NumberInName:
+        return LetterAndNumber(a.FileName) < LetterAndNumber(b.FileName);
+    case ListOrder::Name:
+        break;
+    }
+    return TextBefore(a.FileName, b.FileName);
+}
+
+} // namespace
+
+void ReadSizeAndDate(ListedFile& file)
+{
+    if (file.FileDate.isValid())
+        return;
+    const QFileInfo info(file.Path());
+    file.FileSize = info.size();
+    file.FileDate = info.lastModified().toUTC(); // Local times are slow to compare.
+}
+
+PatternFormat ReadScanData(ListedFile& file)
+{
+    if (file.IdState != ScanIdState::Unread)
+        return file.TypeCode;
+    const std::optional<ScanSummary> summary = ReadScanSummary(file.Path(), file.TypeCode);
+    if (!summary) {
+        file.IdState = ScanIdState::Unreadable;
+        file.ScanIdText = Str::ScanIdUnreadable;
+        return file.TypeCode;
+    }
+    file.IdState = summary->Id.IdLen != 0 ? ScanIdState::Rewritable : ScanIdState::Fixed;
+    file.ScanIdText = summary->Header.Title.trimmed();
+    file.ScanText = ScanParameterText(summary->Header);
+    return summary->Header.FormatCode;
+}
+
+bool ScanDataShown()
+{
+    return OpenOptions.ShowScanID || OpenOptions.ShowScanParams;
+}
+
+ListOrder ChosenListOrder()
+{
+    const int key = std::abs(OpenOptions.SortKey);
+    return key >= int(ListOrder::Name) && key <= int(ListOrder::NumberInName) ? ListOrder(key) : ListOrder::Name;
+}
+
+void ChooseListOrder(ListOrder order)
+{
+    OpenOptions.SortKey = OpenOptions.SortKey == int(order) ? -int(order) : int(order);
+}
+
+void SortListing(FileListing& listing)
+{
+    const ListOrder order = ChosenListOrder();
+    if (order == ListOrder::Size || order == ListOrder::Date)
+        std::ranges::for_each(listing.Files, ReadSizeAndDate);
+    const bool reversed = OpenOptions.SortKey < 0 && order != ListOrder::NumberInName;
+    std::ranges::stable_sort(listing.Files, [=](const ListedFile& a, const ListedFile& b) {
+        return reversed ? Before(order, b, a) : Before(order, a, b);
+    });
+}
+
+} // namespace kelo

@@ -1,0 +1,221 @@
+#include "engine/patternio/listing/lister.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/messages.h"
+#include "engine/core/progress.h"
+#include "engine/core/status.h"
+#include "engine/model/recentfiles.h"
+#include "engine/patternio/filenames.h"
+#include "engine/patternio/listing/listfilter.h"
+#include "engine/patternio/listing/strings.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <bit>
+
+namespace kelo {
+namespace {
+
+constexpr int MaxListed = 10000;
+constexpr int MaxFound = 1000;
+constexpr int FirstShownCount = 32;
+constexpr int SlowListingMs = 5000;
+constexpr int SlowListingCount = 100;
+
+enum class OwnFormats { Left, Included };
+
+bool IsOwnFormat(PatternFormat format)
+{
+    return format >= PatternFormat::KeloAscii && format <= PatternFormat::KeloBinary;
+}
+
+std::optional<PatternFormat> ListedAs(const QString& name, PatternFormat format, OwnFormats own)
+{
+    if (format == PatternFormat::All)
+        return FileTypeFromExt(name);
+    if (MatchesMask(name, ListingMasks(format)))
+        return format;
+    const std::optional<PatternFormat> other = FileTypeFromExt(name);
+    return own == OwnFormats::Included && !IsOwnFormat(format) && other && IsOwnFormat(*other) ? other : std::nullopt;
+}
+
+/// The files that their names make out to be of that format.
+std::vector<ListedFile> Candidates(const QString& folder, PatternFormat format, OwnFormats own)
+{
+    QHash<QString, std::optional<PatternFormat>> byExtension;
+    std::vector<ListedFile> files;
+    for (const QString& name : ListFiles(folder)) {
+        const QString extension = FileExt(name);
+        if (!byExtension.contains(extension))
+            byExtension[extension] = ListedAs(name, format, own);
+        if (const std::optional<PatternFormat> code = byExtension[extension])
+            files.push_back({.TypeCode = *code, .FileFolder = folder, .FileName = name});
+    }
+    return files;
+}
+
+/// A format that the user has named stands; one that was guessed from the extension gives way to the true one.
+void ReadScanDataAs(PatternFormat listed, ListedFile& file)
+{
+    const PatternFormat found = ReadScanData(file);
+    if (listed == PatternFormat::All)
+        file.TypeCode = found;
+}
+
+/// The watcher hears of each doubling, so that showing the rows costs no more than twice the whole listing.
+void Append(FileListing& listing, ListedFile file, int firstShown, const ListingWatcher& watcher)
+{
+    listing.Files.push_back(std::move(file));
+    if (watcher && listing.Count() >= firstShown && std::has_single_bit(listing.Files.size()))
+        watcher(listing);
+}
+
+void SuggestFewerColumns()
+{
+    if (OpenOptions.ShowScanID || OpenOptions.ShowSizeDate)
+        ShowStatus(Status::Plain, OpenOptions.ShowScanID ? GetResText(Str::OmitScanIdTip)
+                                                         : GetResText(Str::OmitSizeAndDateTip).replace("&&", "&"));
+}
+
+struct FileSearch {
+    PatternFormat Format;
+    FindBy By;
+    QString Text;
+    ListingWatcher Watcher;
+    FileListing Hits{.Origin = ListOrigin::Found};
+    QSet<QString> Visited; // A link may lead back up.
+    Progress Gauge{WorkingText()};
+
+    /// Returns whether to go on. The folder and those below it take `share` of the gauge, after `done`.
+    bool SearchFolder(const QString& folder, double done, double share)
+    {
+        const QString place = QFileInfo(folder).canonicalFilePath();
+        if (Visited.contains(place))
+            return true;
+        Visited << place;
+
+        const QStringList subfolders = ListFolders(folder);
+        share /= double(subfolders.size() + 1);
+        if (!SearchFiles(folder, done, share))
+            return false;
+        for (const QString& name : subfolders) {
+            done += share;
+            if (!Gauge.Update(done) || !SearchFolder(folder + name + '/', done, share))
+                return false;
+        }
+        return true;
+    }
+
+    bool SearchFiles(const QString& folder, double done, double share)
+    {
+        std::vector<ListedFile> files = Candidates(folder, Format, OwnFormats::Left);
+        Hits.FolderCount += files.empty() ? 0 : 1;
+        Hits.TotalFound += int(files.size());
+        for (ListedFile& file : files) {
+            done += share / double(files.size());
+            if (Hits.Count() == MaxFound || !Gauge.Update(done))
+                return false;
+            if (IsHit(file)) {
+                ReadSizeAndDate(file);
+                Append(Hits, std::move(file), 1, Watcher);
+            }
+        }
+        return true;
+    }
+
+    bool IsHit(ListedFile& file) const
+    {
+        if (By == FindBy::Name && !file.FileName.contains(Text, Qt::CaseInsensitive))
+            return false;
+        ReadScanDataAs(Format, file);
+        return By == FindBy::Name ||
+               (file.IdState != ScanIdState::Unreadable && file.ScanIdText.contains(Text, Qt::CaseInsensitive));
+    }
+};
+
+} // namespace
+
+FileListing ListPatternFiles(const QString& folder, PatternFormat format, const ListingWatcher& watcher)
+{
+    FileListing listing{.FolderCount = 1};
+    if (!FolderExists(folder)) {
+        ShowNotAccessible(folder);
+        return listing;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    Progress progress(Str::ListingPatternFiles);
+    std::vector<ListedFile> files =
+        Candidates(folder, format, OpenOptions.ListRawFiles ? OwnFormats::Included : OwnFormats::Left);
+    for (qint64 done = 0; ListedFile & file : files) {
+        if (listing.Count() == MaxListed || !progress.Update(done++, std::ssize(files)))
+            break;
+        if (!PassesListFilter(file))
+            continue;
+        if (OpenOptions.ShowSizeDate)
+            ReadSizeAndDate(file);
+        if (ScanDataShown())
+            ReadScanDataAs(format, file);
+        Append(listing, std::move(file), FirstShownCount, watcher);
+    }
+    progress.End();
+
+    listing.TotalFound = listing.Count();
+    SortListing(listing);
+    WriteLog(ResTextSub(Str::FilesInFolders, NumText(listing.Count()), "1") + SpInBrackets(folder));
+    if (clock.elapsed() > SlowListingMs && listing.Count() > SlowListingCount)
+        SuggestFewerColumns();
+    return listing;
+}
+
+FileListing FindFiles(const QString& folder, PatternFormat format, FindBy by, const QString& text,
+                      const ListingWatcher& watcher)
+{
+    FileSearch search{format, by, text, watcher};
+    search.SearchFolder(folder, 0, 1);
+    SortListing(search.Hits);
+    return std::move(search.Hits);
+}
+
+FileListing ListRecentFiles()
+{
+    FileListing listing{.Origin = ListOrigin::Recent};
+    for (const RecentFileRec& file : RecentFiles) {
+        listing.Files.push_back({.TypeCode = file.FormatCode,
+                                 .FileFolder = file.Folder,
+                                 .FileName = file.FileName,
+                                 .FileSize = file.FileSize,
+                                 .FileDate = file.LastRead,
+                                 .ScanIdText = file.Title});
+    }
+    SortListing(listing);
+    return listing;
+}
+
+void CompleteListing(FileListing& listing)
+{
+    const bool scanData = listing.Origin == ListOrigin::Recent ? OpenOptions.ShowScanParams : ScanDataShown();
+    Progress progress(scanData ? Str::ReadingScanId : Str::ReadingSizeAndDate);
+    for (int done = 0; ListedFile & file : listing.Files) {
+        if (!progress.Update(done++, listing.Count()))
+            break;
+        if (OpenOptions.ShowSizeDate)
+            ReadSizeAndDate(file);
+        if (scanData)
+            ReadScanData(file);
+    }
+}
+
+void ShowNotAccessible(const QString& folder)
+{
+    ShowMsg(ResTextSub(Str::FolderNotAccessible, folder), Msg::Information);
+}
+
+} // namespace kelo

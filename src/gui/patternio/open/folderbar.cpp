@@ -1,0 +1,92 @@
+#include "gui/patternio/open/folderbar.h"
+
+#include "engine/core/clipboard.h"
+#include "engine/core/shell/launch.h"
+#include "engine/core/status.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/recentfiles.h"
+#include "engine/patternio/listing/patternbrowser.h"
+#include "engine/patternio/listing/recentfolders.h"
+#include "gui/kit/controls.h"
+#include "gui/patternio/open/strings.h"
+
+#include <QShortcut>
+
+namespace kelo {
+namespace {
+
+constexpr int BoxWidth = 24; // characters
+constexpr int LinesDroppedDown = 24;
+
+QStringList HistoryTexts()
+{
+    QStringList texts;
+    for (const FileListEntry& entry : FileListHistory)
+        texts << entry.Path;
+    return texts;
+}
+
+void ShowTypeOfLine(int line)
+{
+    const bool isFolder = line >= BrowsedFolderLine && line <= RecentFolderCount();
+    ShowStatus(Status::Plain, isFolder ? FileTypeText(FileListHistory[line].Code) : QString());
+}
+
+/// Ctrl+C copies all its lines.
+ComboBox& CopyableChoice(const QString& name, const Entries& entries, Bound<int> position)
+{
+    ComboBox& box = Choice(name, entries, std::move(position)).Width(BoxWidth);
+    box.setMaxVisibleItems(LinesDroppedDown);
+    const auto copy = [entries] { CopyListItems(entries.Get()); };
+    new QShortcut(QKeySequence::Copy, &box, copy, Qt::WidgetShortcut);
+    return box;
+}
+
+ComboBox& PathBox(PatternBrowser& browser)
+{
+    const Bound<int> line([&browser] { return browser.HistoryLine(); },
+                          [&browser](int chosen) { browser.ChooseHistoryLine(chosen); });
+    ComboBox& box = CopyableChoice("OpenPath", HistoryTexts, line).Tip(Str::RecentFilesAndFolders);
+    QObject::connect(&box, &QComboBox::highlighted, ShowTypeOfLine);
+    return box;
+}
+
+ComboBox& TypeBox(PatternBrowser& browser)
+{
+    const auto offered = [&browser] { return OfferedFileTypes(browser.Format()); };
+    const auto texts = [offered] {
+        QStringList list;
+        for (const PatternFormat format : offered())
+            list << FileTypeText(format);
+        return list;
+    };
+    const Bound<int> position([&browser, offered] { return int(offered().indexOf(browser.Format())); },
+                              [&browser, offered](int chosen) { browser.ShowFormat(offered().at(chosen)); });
+    return CopyableChoice("OpenType", texts, position).Tip(Str::PatternDataFileType);
+}
+
+} // namespace
+
+Item FolderBar(PatternBrowser& browser)
+{
+    const auto inFolder = [&browser] { return !browser.ShowsRecent(); };
+
+    auto& tree = IconToggle("OpenNet", "folder-tree", OpenOptions.ShowTree).Tip(Str::FullFolderTreeTip);
+    tree.OnRightClick([&browser] { ExploreFolder(browser.Folder()); }).EnabledIf(inFolder);
+
+    auto& erase = IconButton("KillOK", "erase", [&browser] { browser.EraseHistoryLine(); });
+    erase.OnRightClick([&browser] { browser.TrimHistory(); }).Tip(Str::EraseRecentFolderTip);
+    erase.EnabledIf([inFolder] { return inFolder() && !OpenOptions.ShowTree && RecentFolderCount() > 1; });
+
+    auto& all = IconButton("AllType", "all-types", [&browser] { browser.ShowFormat(PatternFormat::All); });
+    all.Tip(Str::ListAllTypesTip).EnabledIf([&browser] { return browser.Format() != PatternFormat::All; });
+
+    return Row{tree, Grow(PathBox(browser), 3), erase, Grow(TypeBox(browser).EnabledIf(inFolder), 2), all};
+}
+
+bool FolderTreeShown(const PatternBrowser& browser)
+{
+    return OpenOptions.ShowTree && !browser.ShowsRecent();
+}
+
+} // namespace kelo

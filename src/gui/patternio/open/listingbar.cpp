@@ -1,0 +1,81 @@
+#include "gui/patternio/open/listingbar.h"
+
+#include "engine/core/folders.h"
+#include "engine/core/status.h"
+#include "engine/model/openoptions.h"
+#include "engine/patternio/listing/listingtable.h"
+#include "engine/patternio/listing/patternbrowser.h"
+#include "engine/workspace/files/workset.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/layout.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/patternio/open/strings.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/volumes.h"
+
+namespace kelo {
+namespace {
+
+constexpr int FirstPartPanel = 3;
+
+void ToggleSizePanel()
+{
+    OpenOptions.SizePanelOn = !OpenOptions.SizePanelOn;
+}
+
+} // namespace
+
+ListingBar::ListingBar(const PatternBrowser& browser, TableView& list) : m_browser(browser)
+{
+    const auto captionText = [this, &list] {
+        const qsizetype selected = list.SelectedRows().size();
+        return selected > 1 ? ResTextNum(Str::FilesSelected, double(selected)) + ' '
+                            : OpenListCaption(m_browser.Listing());
+    };
+    auto& size = Label("HelloBar(1)", [this] { return SizeText(); }).Framed().OnClick(ToggleSizePanel);
+    auto& caption = Label("HelloBar(2)", captionText).Framed();
+    caption.OnClick([] { ShowStatus(Status::Plain, Str::NotBrowsableHere); });
+    caption.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    std::vector<Item> panels{size, Grow(caption)};
+    for (const WorkPart part : AllWorkParts()) {
+        auto& panel = Label(Indexed("HelloBar", FirstPartPanel + int(part)), WorkKindCode(part)).Framed();
+        panel.Tip(WorkKindTip(part)).OnClick([this, part] { OpenPart(part); });
+        panels.emplace_back(panel.EnabledIf([this, part] { return m_parts.contains(part); }));
+    }
+    LayOut(*this, Tight(Row(panels)));
+}
+
+void ListingBar::ShowWorkParts()
+{
+    m_parts = m_browser.Current() ? ListWorkParts(m_browser.Current()->Path()) : WorkParts();
+}
+
+QString ListingBar::SizeText() const
+{
+    if (!OpenOptions.SizePanelOn)
+        return "...";
+    qint64 total = 0;
+    for (const ListedFile& file : m_browser.Listing().Files)
+        total += file.FileSize;
+    return FileSizeText(total) + (IsOnNetwork(m_browser.Folder()) ? QString() : FreeSpaceText(m_browser.Folder())) +
+           ' ';
+}
+
+void ListingBar::OpenPart(WorkPart part) const
+{
+    const ListedFile file = *m_browser.Current();
+    ShowIdle();
+    if (part == WorkPart::SavedWork) {
+        const QString name = SetFileExt(file.FileName, WorkKindCode(part));
+        ReadSaveFile((FileExists(file.FileFolder + name) ? file.FileFolder : WorkFolder) + name);
+    } else if (part >= WorkPart::PeakReport) {
+        ViewReport(part, file.Path(), file.ScanIdText);
+    } else {
+        ShowStatus(Status::Plain, Str::NotBrowsableHere);
+    }
+}
+
+} // namespace kelo

@@ -1,0 +1,219 @@
+#include "engine/core/progress.h"
+#include "engine/model/scans.h"
+#include "engine/patternio/listing/filechanges.h"
+#include "engine/patternio/listing/listfilter.h"
+#include "engine/patternio/listing/listingtable.h"
+#include "engine/patternio/listing/patternbrowser.h"
+#include "engine/patternio/listing/recentfolders.h"
+#include "engine/patternio/scanid.h"
+#include "engine/services/files/thumbnails.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/titledscans.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+using enum PatternFormat;
+
+QString Names(const FileListing& listing)
+{
+    QStringList names;
+    for (const ListedFile& file : listing.Files)
+        names << file.FileName;
+    return names.join(' ');
+}
+
+QString Listed(PatternFormat format = All)
+{
+    return Names(ListPatternFiles(AddSlash(Scratch()), format));
+}
+
+void SetDate(const QString& path, const QDateTime& date)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append) && file.setFileTime(date, QFile::FileModificationTime));
+}
+
+TEST(Listing, TakesTheFilesOfTheTypeInAnyLetterCase)
+{
+    WriteTitledScan("B.QLV", "upper");
+    WriteTitledScan("a.qlv", "lower");
+    WriteTitledScan("c.dif", "derived");
+    WriteScratch("broken.raw", "no pattern");
+    WriteScratch("letter.doc", "no pattern");
+
+    EXPECT_EQ(Listed(), "a.qlv B.QLV broken.raw c.dif");
+    EXPECT_EQ(Listed(QlvAscii), "a.qlv B.QLV c.dif");
+    EXPECT_EQ(Listed(KeloAscii), "c.dif");
+    const Table table = ListingTable(ListPatternFiles(AddSlash(Scratch()), All), KeloAscii);
+    EXPECT_EQ(table.Row(2).Cells[1], "upper");
+    EXPECT_EQ(table.Row(3).Cells[1], "(Unable to Read Scan ID)");
+    EXPECT_TRUE(table.Row(4).Color.isValid() && !table.Row(1).Color.isValid());
+    OpenOptions.ListRawFiles = false;
+    EXPECT_EQ(Listed(QlvAscii), "a.qlv B.QLV");
+}
+
+TEST(Listing, SortsByEachKeyAndReversesIt)
+{
+    SetDate(WriteTitledScan("run10.qlv", "Beta", 100), QDate(2020, 1, 2).startOfDay());
+    SetDate(WriteTitledScan("Run9.qlv", "alpha", 900), QDate(2020, 1, 3).startOfDay());
+    SetDate(WriteTitledScan("a.qlv", "gamma", 500), QDate(2020, 1, 1).startOfDay());
+    const std::pair<ListOrder, QString> clicks[] = {
+        {ListOrder::Name, "Run9.qlv run10.qlv a.qlv"},   {ListOrder::Name, "a.qlv run10.qlv Run9.qlv"},
+        {ListOrder::Size, "run10.qlv a.qlv Run9.qlv"},   {ListOrder::Date, "a.qlv run10.qlv Run9.qlv"},
+        {ListOrder::ScanId, "Run9.qlv run10.qlv a.qlv"}, {ListOrder::NumberInName, "a.qlv Run9.qlv run10.qlv"},
+    };
+    for (const auto& [order, names] : clicks) {
+        ChooseListOrder(order);
+        EXPECT_EQ(Listed(), names) << "key " << OpenOptions.SortKey;
+    }
+}
+
+TEST(Listing, TheFilterGoesByNameDateAndSize)
+{
+    WriteScratch("a.xy", QByteArray(19000, ' '));
+    WriteScratch("B.xy", QByteArray(20000, ' '));
+    SetDate(WriteScratch("dolomite.xy", QByteArray(30000, ' ')), QDate(2020, 5, 5).startOfDay());
+    WriteScratch("e.xy", " ");
+
+    for (const auto& [size, names] : {std::pair{"20", "B.xy"}, {">19", "B.xy dolomite.xy"}, {"<19", "a.xy e.xy"}}) {
+        OpenOptions.ListSizeFilter = size;
+        EXPECT_EQ(Listed(), names);
+    }
+    ClearListFilter();
+    OpenOptions.ListTrimMode = ListTrim::NameRange;
+    OpenOptions.ListNameRange = {"b", "d"};
+    EXPECT_EQ(Listed(), "B.xy dolomite.xy");
+    OpenOptions.ListTrimMode = ListTrim::DatedSince;
+    OpenOptions.ListSinceMode = ListSince::Yesterday;
+    EXPECT_EQ(Listed(), "a.xy B.xy e.xy");
+    OpenOptions.ListTrimMode = ListTrim::DateRange;
+    OpenOptions.ListDateRange[1] = QDate(2020, 1, 1).startOfDay();
+    EXPECT_EQ(OpenListCaption(ListPatternFiles(AddSlash(Scratch()), All)),
+              "0 Files Sorted on File Name (File Filter ON) ");
+
+    EXPECT_EQ(FirstDayOf(ListSince::LastWeek, {2026, 1, 4}), QDate(2025, 12, 28));
+    EXPECT_EQ(FirstDayOf(ListSince::LastMonth, {2026, 1, 31}), QDate(2025, 12, 1));
+}
+
+TEST(Listing, ShowsItsFirstRowsEarlyAndStopsAtEscape)
+{
+    for (int i = 0; i < 100; ++i)
+        WriteScratch(QString("%1.xy").arg(i), "1 2\n2 3\n3 4\n");
+    QList<int> shown;
+    const auto watch = [&](const FileListing& sofar) {
+        shown << sofar.Count();
+        if (shown.size() == 2)
+            RequestStop();
+    };
+    EXPECT_EQ(ListPatternFiles(AddSlash(Scratch()), All, watch).Count(), 64);
+    EXPECT_EQ(shown, (QList{32, 64}));
+}
+
+TEST(FindFiles, GoesThroughSubfoldersOnceAndIgnoresUnreadableIds)
+{
+    WriteTitledScan("a.qlv", "Clay read");
+    WriteTitledScan("deep/er/b.qlv", "READ again");
+    WriteTitledScan("deep/er/ready.qlv", "other");
+    WriteScratch("deep/broken.raw", "its text would say: Unable to Read");
+    ASSERT_TRUE(QFile::link(Scratch(), Scratch("deep/up")));
+
+    const FileListing found = FindFiles(AddSlash(Scratch()), All, FindBy::ScanId, "read");
+    EXPECT_EQ(Names(found), "a.qlv b.qlv");
+    EXPECT_EQ(OpenListCaption(found), "2 Files Sorted on File Name, 4 Files in 3 Folder(s) ");
+    EXPECT_EQ(Names(FindFiles(AddSlash(Scratch()), QlvAscii, FindBy::Name, "READ")), "ready.qlv");
+
+    MakeThumbnails(found.Files, Thumbnails::Missing);
+    EXPECT_TRUE(HasThumbnail(Scratch("deep/er/b.gip")));
+    EXPECT_FALSE(FileExists(Scratch("b.gip")));
+}
+
+TEST(RenameListedFile, RefusesWhatWouldLoseOrMoveAFile)
+{
+    WriteTitledScan("in/a.qlv", "first");
+    WriteTitledScan("in/taken.qlv", "second");
+    MakeFolder(Scratch("in/sub"));
+    ListedFile file{.FileFolder = AddSlash(Scratch("in")), .FileName = "a.qlv"};
+
+    for (const QString outside : {"../b", "sub/b.qlv", "sub\\b", "t*", "..qlv"}) {
+        User().Messages.clear();
+        EXPECT_FALSE(RenameListedFile(file, outside));
+        EXPECT_EQ(User().LastMessage(), "Invalid Filename Specification!") << outside;
+    }
+    EXPECT_FALSE(RenameListedFile(file, "TAKEN.xy"));
+    EXPECT_EQ(User().LastMessage(), "File Already Exists with Given Name!");
+    EXPECT_FALSE(RenameListedFile(file, "a.raw"));
+    EXPECT_EQ(User().LastStatus(), "You can rename a file but not alter its extension here!");
+    EXPECT_EQ(ReadScanID(Scratch("in/a.qlv")), "first");
+    EXPECT_EQ(file.FileName, "a.qlv");
+}
+
+TEST(PatternBrowser, DeletesAllButTheCurrentPattern)
+{
+    WriteTitledScan("a.qlv", "loaded");
+    WriteTitledScan("b.qlv", "spare");
+    LoadSilicon();
+    CurrentScan.Folder = AddSlash(Scratch());
+    CurrentScan.FileName = "a.qlv";
+    UseScratchAsDataFolder();
+    PatternBrowser browser;
+    browser.Open(OpenView::DataFolder);
+
+    User().Answers = {Answer::Ok};
+    browser.DeleteCurrent();
+    EXPECT_TRUE(User().LastStatus().startsWith("Unable to Delete"));
+    browser.Select(2);
+    browser.DeleteCurrent();
+    EXPECT_EQ(ListFiles(Scratch()), QStringList{"a.qlv"});
+    EXPECT_EQ(browser.CurrentIndex(), 1);
+    EXPECT_EQ(Command::ListedPatterns().size(), 1U);
+}
+
+TEST(PatternBrowser, KeepsAFoundListingUntilTheDataFolderChanges)
+{
+    WriteTitledScan("one/a.qlv", "clay");
+    WriteTitledScan("two/b.qlv", "clay");
+    WriteTitledScan("c.qlv", "sand");
+    UseScratchAsDataFolder();
+    PatternBrowser().Find(FindBy::ScanId, "clay");
+    const auto reopened = [] {
+        PatternBrowser browser;
+        browser.Open(OpenView::DataFolder);
+        return Names(browser.Listing());
+    };
+    EXPECT_EQ(reopened(), "a.qlv b.qlv");
+    UseScratchAsDataFolder();
+    EXPECT_TRUE(Command::ListedPatterns().empty());
+    EXPECT_EQ(reopened(), "c.qlv");
+}
+
+TEST(PatternBrowser, DropsRecentFoldersThatAreGoneOrEmptyButNotThoseInUse)
+{
+    for (const QString folder : {"full", "empty", "used", "gone"}) {
+        MakeFolder(Scratch(folder));
+        UseScratchAsDataFolder(folder, QlvAscii);
+    }
+    WriteTitledScan("full/a.qlv", "a");
+    QDir().rmdir(Scratch("gone"));
+    LoadSilicon();
+    CurrentScan.Folder = AddSlash(Scratch("used"));
+
+    PatternBrowser browser;
+    browser.Open(OpenView::DataFolder);
+    EXPECT_EQ(User().LastMessage(), "Unable to Access [" + AddSlash(Scratch("gone")) + "]");
+    EXPECT_EQ(browser.Folder(), AddSlash(Scratch()));
+    browser.ChooseHistoryLine(4);
+    browser.EraseHistoryLine();
+    EXPECT_EQ(User().LastMessage(), "Path in Use by Loaded Pattern Files!");
+    browser.ChooseHistoryLine(1);
+    browser.TrimHistory();
+    ASSERT_EQ(RecentFolderCount(), 3);
+    EXPECT_EQ(FileListHistory[2].Path, Scratch("full/*.qlv"));
+    EXPECT_EQ(FileListHistory[3].Path, Scratch("used/*.qlv"));
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,311 @@
+#include "engine/core/clipboard.h"
+#include "engine/core/commands/largeview.h"
+#include "engine/core/commands/notepad.h"
+#include "engine/model/notes.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/scans.h"
+#include "engine/patternio/scanid.h"
+#include "engine/services/files/thumbnails.h"
+#include "engine/workspace/files/opencommands.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
+#include "support/engine/scopedhandler.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/titledscans.h"
+#include "support/gui/driver.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+class OpenDialog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteTitledScan("albite.qlv", "Soil 3, bulk", 1500);
+        WriteTitledScan("basalt.qlv", "Core 12, ground", 2500);
+        WriteTitledScan("chalk.dif", "Soil 1, dried", 2000);
+        WriteTitledScan("2025/march/dust.qlv", "Filter with soil");
+        UseScratchAsDataFolder();
+    }
+
+    /// The work may leave the dialog open.
+    static void InDialog(const std::function<void()>& work, OpenView view = OpenView::DataFolder)
+    {
+        InNextDialog([&] {
+            Settle();
+            work();
+            CloseWindow(WindowId::xOpen);
+        });
+        ReadPatterns(view);
+    }
+
+    static TableView& List() { return Find<TableView>("OpenList"); }
+
+    static QString Rows(int column = 0)
+    {
+        QStringList cells;
+        for (const TableRow& row : List().Shown().Rows)
+            cells << row.Cells[column];
+        return cells.join('|');
+    }
+
+    static QString Loaded()
+    {
+        QStringList names;
+        for (int scan = 1; scan <= ScanCount(); ++scan)
+            names << PatternRecs(scan).FileName;
+        return names.join('|');
+    }
+
+    static void ClickHeading(int column)
+    {
+        QHeaderView& heads = *List().horizontalHeader();
+        QTest::mouseClick(heads.viewport(), Qt::LeftButton, {}, {heads.sectionViewportPosition(column) + 15, 5});
+        Settle();
+    }
+
+    static QTreeWidgetItem* Node(const QString& tree, const QString& text)
+    {
+        return Find<QTreeWidget>(tree).findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    }
+};
+
+TEST_F(OpenDialog, ReadsThreeFilesAsOnePatternAndTwoOverlaysInTheOrderShown)
+{
+    InDialog([] {
+        EXPECT_EQ(Rows(), "albite.qlv|basalt.qlv|chalk.dif");
+        Shoot("open");
+        ClickHeading(1);
+        EXPECT_EQ(Rows(), "basalt.qlv|chalk.dif|albite.qlv");
+        ClickHeading(1);
+        EXPECT_EQ(TextOf("HelloBar(2)"), "3 Files Sorted on Scan ID ");
+        Press("OpenList", "Ctrl+A");
+        EXPECT_EQ(TextOf("HelloBar(2)"), "3 Files Selected ");
+        Click("OpenNew");
+    });
+    EXPECT_EQ(Loaded(), "albite.qlv|chalk.dif|basalt.qlv");
+}
+
+TEST_F(OpenDialog, StaysOpenForAModifierKeyAndForTheArrows)
+{
+    LoadPatternFile({Scratch("basalt.qlv")});
+    InDialog([] {
+        EXPECT_EQ(TextOf("ScanID"), "Core 12, ground");
+        ClickRow("OpenList", 3);
+        User().Held = Qt::ControlModifier;
+        Click("OpenAdd");
+        EXPECT_EQ(Loaded(), "basalt.qlv|chalk.dif");
+
+        User().Held = {};
+        Click("OpenMenu");
+        Choose("optLoad");
+        Press("OpenList", "Up");
+        Press("OpenList", "Up");
+        EXPECT_EQ(Loaded(), "albite.qlv");
+        EXPECT_TRUE(FormOpen(WindowId::xOpen));
+    });
+}
+
+TEST_F(OpenDialog, MakesShowsAndMagnifiesThumbnails)
+{
+    WriteScratch("basalt.gip", "cut short");
+    QString magnified;
+    const ScopedHandler large(Command::ShowLargeView, [&](const Pattern& scan) { magnified = scan.FileName; });
+    InDialog([] {
+        Click("OpenAll");
+        EXPECT_FALSE(Find("OpenAll").isVisible());
+        ClickRow("OpenList", 2);
+        EXPECT_TRUE(TextOf("MaxPN").startsWith("P/N="));
+        Shoot("open-thumbnail");
+        Click("OpenImage");
+    });
+    for (const QString name : {"albite", "basalt", "chalk"})
+        EXPECT_TRUE(HasThumbnail(Scratch(name))) << name;
+    EXPECT_EQ(magnified, "basalt.qlv");
+}
+
+TEST_F(OpenDialog, FindsThroughSubfoldersAndReadsEachFileFromItsOwn)
+{
+    InDialog([] {
+        User().Texts = {"SOIL"};
+        Click("OpenFind");
+        EXPECT_EQ(Rows(), "albite.qlv|chalk.dif|dust.qlv");
+        Click("OpenMenu");
+        Choose("optMisc(2)");
+        ClickRow("OpenList", 3);
+        EXPECT_EQ(List().Shown().Row(3).Cells[0], Scratch("2025/march/dust.qlv"));
+        Click("OpenFall");
+        Click("OpenNew");
+    });
+    EXPECT_EQ(Loaded(), "albite.qlv|chalk.dif|dust.qlv");
+    EXPECT_EQ(CurrentScan.Folder, AddSlash(Scratch()));
+    EXPECT_EQ(PatternRecs(3).Folder, AddSlash(Scratch("2025/march")));
+}
+
+TEST_F(OpenDialog, RenamesAFileWithItsThumbnailAndRewritesItsId)
+{
+    WriteScratch("albite.gip", "its own");
+    WriteScratch("feldspar.gip", "an older one");
+    InDialog([] {
+        Press("OpenList", "F2");
+        auto* editor = List().findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, "feldspar.xyz");
+        QTest::keyClick(editor, Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(Rows(), "feldspar.qlv|basalt.qlv|chalk.dif");
+
+        Type("ScanID", " Soil 4 ");
+        Press("ScanID", "Return");
+        EXPECT_TRUE(Rows(1).startsWith("Soil 4|"));
+    });
+    EXPECT_EQ(ScanCount(), 0);
+    EXPECT_EQ(ReadScanID(Scratch("feldspar.qlv")), "Soil 4");
+    EXPECT_EQ(BytesOf(Scratch("feldspar.gip")), "its own");
+    EXPECT_FALSE(FileExists(Scratch("albite.*")));
+}
+
+TEST_F(OpenDialog, GoesToFoldersByTheListTheTreeAndADrop)
+{
+    InDialog([] {
+        Find<QTreeWidget>("OpenDirs").setCurrentItem(Node("OpenDirs", "2025"));
+        Press("OpenDirs", "Return");
+        EXPECT_EQ(TextOf("OpenPath"), Scratch("2025/*.*"));
+        EXPECT_FALSE(IsEnabled("OpenNew"));
+
+        Click("OpenNet");
+        Node("fList", "2025")->setExpanded(true);
+        Find<QTreeWidget>("fList").setCurrentItem(Node("fList", "march"));
+        EXPECT_EQ(Rows(), "dust.qlv");
+        MakeFolder(Scratch("2025/march/new"));
+        Click("OpenScan");
+        EXPECT_TRUE(Node("fList", "new"));
+
+        Pick("OpenType", FileTypeText(PatternFormat::XYColumns));
+        QMimeData dropped;
+        dropped.setUrls({QUrl::fromLocalFile(Scratch("basalt.qlv"))});
+        QDragEnterEvent enter({9, 9}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QDropEvent drop({9, 9}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QApplication::sendEvent(List().viewport(), &enter);
+        QApplication::sendEvent(List().viewport(), &drop);
+        Shoot("open-tree");
+        Press("OpenList", "Return");
+    });
+    EXPECT_EQ(Loaded(), "basalt.qlv");
+    EXPECT_EQ(FileListHistory.back().Path, Scratch("*.qlv"));
+}
+
+TEST_F(OpenDialog, ListsTheRecentFilesWithoutTheFolderControls)
+{
+    RecentFiles.push_back({PatternFormat::QlvAscii, 9, {}, AddSlash(Scratch("2025/march")), "dust.qlv", "Filter"});
+    RecentFiles.push_back({PatternFormat::QlvAscii, 9, {}, AddSlash(Scratch()), "albite.qlv", "Soil"});
+    InDialog(
+        [] {
+            EXPECT_EQ(Rows(), "albite.qlv|dust.qlv");
+            EXPECT_FALSE(IsEnabled("OpenType") || IsEnabled("OpenDirs") || IsEnabled("OpenFall"));
+            ClickRow("OpenList", 2);
+            Click("OpenNew");
+        },
+        OpenView::RecentFiles);
+    EXPECT_EQ(CurrentScan.Path(), Scratch("2025/march/dust.qlv"));
+}
+
+TEST_F(OpenDialog, AColumnThatIsSwitchedOnIsReadAndHandedOut)
+{
+    OpenOptions.ShowScanID = OpenOptions.ShowSizeDate = false;
+    InDialog([] {
+        Click("OpenMenu");
+        Choose("optMisc(0)");
+        Click("OpenCopy");
+        User().Files = {Scratch("list.txt")};
+        Click("OpenSave");
+    });
+    const QString heading = "3 Files Sorted on File Name <" + Scratch("*.*") + ">";
+    EXPECT_TRUE(ClipboardText().startsWith(heading)) << ClipboardText();
+    EXPECT_TRUE(ClipboardText().contains("chalk.dif\tSoil 1, dried"));
+    EXPECT_TRUE(BytesOf(Scratch("list.txt")).startsWith(heading.toUtf8() + "\r\n\r\nFile Name"));
+}
+
+TEST_F(OpenDialog, BrowsingTheNoteOfAnotherFileKeepsThoseOfTheCurrentPattern)
+{
+    LoadPatternFile({Scratch("basalt.qlv")});
+    PatternNotes.Private = "not saved yet";
+    WriteScratch("albite.not", "A plain note about the albite, long enough to count as one.");
+    QString shown;
+    const ScopedHandler notepad(Command::ShowNoteFile, [&](const QString&) { shown = PatternNotes.Private; });
+    InDialog([] { ClickRow("OpenList", 1, Qt::RightButton); });
+    EXPECT_TRUE(shown.contains("albite")) << shown;
+    EXPECT_EQ(PatternNotes.Private, "not saved yet");
+}
+
+TEST_F(OpenDialog, TheFilterActsAtOnceAndARightClickClearsIt)
+{
+    InDialog([] {
+        InNextDialog([] {
+            EXPECT_FALSE(IsEnabled("WildCard") || IsEnabled("txtXYC"));
+            Type("NameTrim(0)", "b");
+            Click("TrimList(1)");
+            EXPECT_EQ(Rows(), "basalt.qlv|chalk.dif");
+            Type("XYScale(1)", "0");
+            Click("FlipOK");
+            EXPECT_FALSE(FileTypes.back().Enabled);
+            Click("FlipOK");
+            Shoot("filter");
+            Click("ExitOK");
+        });
+        Click("OpenMisc");
+        EXPECT_EQ(TextOf("OpenMisc"), "*&Filter...");
+        RightClick("OpenMisc");
+        EXPECT_EQ(Rows(), "albite.qlv|basalt.qlv|chalk.dif");
+        EXPECT_EQ(TextOf("OpenMisc"), "&Filter...");
+    });
+}
+
+TEST_F(OpenDialog, ATypeTakesAnotherExtensionAndGetsItsOwnBack)
+{
+    WriteScratch("columns.dat", "10 1\n11 2\n12 3\n");
+    OpenOptions.ListRawFiles = false;
+    UseScratchAsDataFolder({}, PatternFormat::XYColumns);
+    InDialog([] {
+        InNextDialog([] {
+            Type("WildCard", "DATA");
+            Click("ApplyOK");
+            EXPECT_EQ(Rows(), "columns.dat");
+            EXPECT_EQ(TextOf("OpenPath"), Scratch("*.dat"));
+            Click("ResetExt");
+            EXPECT_EQ(TextOf("WildCard"), "*.xy");
+            EXPECT_EQ(Rows(), "");
+            Click("ExitOK");
+        });
+        Click("OpenMisc");
+    });
+}
+
+TEST_F(OpenDialog, AForeignFileIsListedAndReadOnceItIsDefined)
+{
+    WriteScratch("odd.dat", "My sample\n10.0,5\n10.5,7\n11.0,9\n");
+    OpenOptions.ListRawFiles = false;
+    InDialog([] {
+        InNextDialog([] {
+            Type("FilterType", "dat");
+            Pick("FilterTab", "Comma");
+            Shoot("ascii");
+            Click("ExitOK");
+        });
+        Click("OpenAsci");
+        EXPECT_EQ(Rows(1), "My sample");
+        Click("OpenNew");
+    });
+    EXPECT_EQ(WorkCounts, (CountArray{5, 7, 9}));
+}
+
+} // namespace
+} // namespace kelo
