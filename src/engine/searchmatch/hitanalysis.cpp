@@ -3,6 +3,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/progress.h"
+#include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardsort.h"
 #include "engine/searchmatch/cardsources.h"
 #include "engine/searchmatch/hitlist.h"
@@ -19,16 +20,16 @@ constexpr int Ungrouped = LastGroup + 1; // for a hit without a group that needs
 
 /// One result for each hit of the list, in its order; one without matched lines does not fit at all. Nothing when
 /// stopped.
-std::optional<std::vector<Sm::Hit>> JudgeHits()
+std::optional<std::vector<Sm::Hit>> JudgeHits(std::span<const CardEntry> hits = SMHits.Items())
 {
     const Progress progress(Str::AnalyzingHitList);
     Sm::Options options = SearchOptions(SMParams);
     options.Focus.clear();
     options.ExcludeDuplicates = options.ExcludeIsotypes = false;
     options.FomCutoff = Sm::WorstFom;
-    options.MaxHits = SMHits.Count();
+    options.MaxHits = static_cast<int>(hits.size());
 
-    const ListedCardSource cards(SMHits.Items(), CardRules(SMParams));
+    const ListedCardSource cards(hits, CardRules(SMParams));
     const auto result = Sm::FullSM(SearchPattern(), cards, options, UpdateProgress);
     if (!result)
         return std::nullopt;
@@ -107,6 +108,21 @@ void RecalculateFom()
         }
         Notify(Changed::Hits);
     });
+}
+
+std::vector<float> ScalesInPattern(std::span<const CardEntry> cards)
+{
+    std::vector<float> scales(cards.size());
+    const auto judged = cards.empty() ? std::nullopt : JudgeHits(cards);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        CardEntry card = cards[i];
+        if (judged && (*judged)[i].MatchedLines > 0)
+            TakeMatch(card, (*judged)[i]);
+        else
+            card.IScale = EstimateCardScale(ReadCardLines(card), card.MaxIntensity);
+        scales[i] = card.IScale;
+    }
+    return scales;
 }
 
 bool TrimHitGroup()

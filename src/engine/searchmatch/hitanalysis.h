@@ -13,6 +13,9 @@ void AnalyzeHits();
 /// A new figure of merit for the selected hit or, with none selected, for all.
 void RecalculateFom();
 
+/// The intensity scale that each of the cards has in the current pattern.
+std::vector<float> ScalesInPattern(std::span<const CardEntry> cards);
+
 /// Moves the unchecked other members of the selected hit's similarity group to HiddenHits or, when some are there
 /// already, brings those back. The hit stays selected. Returns whether the list changed.
 bool TrimHitGroup();

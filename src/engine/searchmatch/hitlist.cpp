@@ -20,6 +20,19 @@ double HeightOf(const LineRec& line, const CardEntry& hit)
     return static_cast<double>(hit.IScale) * line.Intensity / std::max(hit.MaxIntensity, 1);
 }
 
+/// That of the new hit's place in the list or, when a checked hit has that, one of the next.
+ColorRef NextHitColor()
+{
+    const int place = SMHits.Count() + 1;
+    for (int entry = place; entry <= place + SMCheckedCount(); ++entry) {
+        const ColorRef color = DisplayColors.Overlays[entry];
+        if (std::ranges::none_of(SMHits,
+                                 [color](const CardEntry& hit) { return hit.Checked && hit.ListColor == color; }))
+            return color;
+    }
+    return DisplayColors.Overlays[place];
+}
+
 } // namespace
 
 int FindHit(const CardEntry& card)
@@ -37,7 +50,7 @@ bool AddHit(CardEntry card)
     }
     StoreHitLines(card);
     if (card.ListColor == 0)
-        card.ListColor = DisplayColors.Overlays[SMHits.Count() + 1];
+        card.ListColor = NextHitColor();
     SMHits.Add(std::move(card));
     return true;
 }

@@ -89,16 +89,6 @@ Sm::Pattern SearchPattern(std::span<const int> counts)
     return pattern;
 }
 
-double TallestPeak(std::span<const int> counts)
-{
-    if (counts.empty())
-        return 1;
-    std::vector<int> ranked(counts.begin(), counts.end());
-    const auto median = ranked.begin() + std::ssize(ranked) / 2;
-    std::ranges::nth_element(ranked, median);
-    return std::max(double(std::ranges::max(counts)) - *median, 1.0);
-}
-
 Sm::Options SearchOptions(const SMParamsRec& params)
 {
     const double window = params.TwoThetaWindow * SMParamsRec::WindowStep;

@@ -31,9 +31,6 @@ Sm::Pattern SearchPattern();
 /// The same with other counts, one for each point of the current pattern.
 Sm::Pattern SearchPattern(std::span<const int> counts);
 
-/// The height of the tallest peak above the level of most points; at least 1.
-double TallestPeak(std::span<const int> counts);
-
 Sm::Options SearchOptions(const SMParamsRec& params);
 
 } // namespace kelo

@@ -100,10 +100,14 @@ std::optional<std::vector<Candidate>> Search(SMMode mode, int mainDb, std::span<
     return candidates;
 }
 
-void ScaleCandidates(float factor)
+/// A residual has its own tallest peak, and has lost part of the lines that overlap others.
+void ScaleCandidatesToPattern()
 {
-    for (Candidate& candidate : pending)
-        candidate.Card.IScale *= factor;
+    std::vector<CardEntry> cards;
+    for (const Candidate& candidate : pending)
+        cards.push_back(candidate.Card);
+    for (std::size_t i = 0; const float scale : ScalesInPattern(cards))
+        pending[i++].Card.IScale = scale;
 }
 
 int HighestGroup()
@@ -161,7 +165,7 @@ void DoSearchMatch(SMMode mode, int mainDb, std::span<const int> residual)
         if (candidates)
             pending = std::move(*candidates);
         if (!residual.empty())
-            ScaleCandidates(static_cast<float>(TallestPeak(residual) / TallestPeak(WorkCounts)));
+            ScaleCandidatesToPattern();
     });
 }
 

@@ -1,7 +1,9 @@
 #include "engine/searchmatch/unmatchedpeaks.h"
 
 #include "engine/core/changes.h"
+#include "engine/core/quantities/angles.h"
 #include "engine/core/status.h"
+#include "engine/model/anodes.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
@@ -42,15 +44,21 @@ std::vector<UnmatchedPeak> ClearPeaks()
     return peaks;
 }
 
-/// A line explains one peak at most.
-void Explain(std::vector<UnmatchedPeak>& peaks, float lineAngle)
+void ErasePeakNear(std::vector<UnmatchedPeak>& peaks, float shownAngle, float tolerance)
 {
-    const float tolerance = static_cast<float>(SMParams.TwoThetaWindow + 1) * SMParamsRec::WindowStep;
     const auto peak = std::ranges::find_if(peaks, [&](const UnmatchedPeak& p) {
-        return std::abs(lineAngle - p.TwoTheta - PlotState.ZeroShift) < tolerance;
+        return std::abs(shownAngle - p.TwoTheta - PlotState.ZeroShift) < tolerance;
     });
     if (peak != peaks.end())
         peaks.erase(peak);
+}
+
+/// A line explains one peak at most, and the K-alpha-2 peak beside that.
+void Explain(std::vector<UnmatchedPeak>& peaks, float lineAngle)
+{
+    ErasePeakNear(peaks, lineAngle, static_cast<float>(SMParams.TwoThetaWindow + 1) * SMParamsRec::WindowStep);
+    if (const float d = TwoThetaToD(lineAngle); Ka2Present && d > 0)
+        ErasePeakNear(peaks, SinToTwoTheta(CurrentAnode().KAlpha2 / 2 / d), SMParamsRec::WindowStep);
 }
 
 void ExplainByOverlays(std::vector<UnmatchedPeak>& peaks)

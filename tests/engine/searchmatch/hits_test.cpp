@@ -198,13 +198,13 @@ TEST_F(HitList, ASearchOfTheResidualFindsWhatIsLeftAtItsTrueScale)
 {
     List({});
     Search();
+    const float scale = HitNamed("Anatase").IScale;
     HitNamed("Quartz").Checked = HitNamed("Calcite").Checked = true;
     RemoveHits([](const CardEntry& hit) { return !hit.Checked; });
     DoSearchMatch(SMMode::Databases, RefDbOptions.SMMainDb, ResidualPattern());
     const int best = RunSearchMatch();
-    for (auto& h : SMHits)
-        printf("%s %d %g\n", qPrintable(h.Name), h.Fom, h.IScale);
     EXPECT_EQ(SMHits[best].Name, "Anatase");
+    EXPECT_NEAR(SMHits[best].IScale, scale, 0.2 * scale);
 }
 
 TEST_F(HitList, CheckedHitsAreCountedInTheListing)

@@ -9,6 +9,7 @@
 #include "engine/model/searchmatch.h"
 #include "engine/searchmatch/hits/cardlines.h"
 #include "engine/searchmatch/hits/hitstate.h"
+#include "engine/searchmatch/unmatchedpeaks.h"
 #include "engine/workspace/commands/hitviews.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
@@ -126,6 +127,9 @@ TEST_F(Results, TwoPhasesAreCheckedTheThirdIsFoundInTheRestAndAllAreReported)
         DropEntry("cList", "hit");
         EXPECT_EQ(TextOf("HelloBar(2)").toInt(), RowOf("Corundum"));
         EXPECT_EQ(Find<TableView>("cList").Shown().Row(1).Cells[1], "Al2 O3");
+        for (const UnmatchedPeak& peak : UnmatchedPeaks())
+            EXPECT_LT(peak.Percent, 3) << peak.TwoTheta;
+        EXPECT_NE(SMHits[RowOf("Corundum")].ListColor, SMHits[RowOf("Fluorite")].ListColor);
         Shoot("accepted");
     });
     Shoot("overlays");
