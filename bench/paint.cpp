@@ -1,11 +1,15 @@
-// kelo-bench paint: the time of one repaint of both panes and their rulers, with as much loaded as anybody loads.
+// kelo-bench paint: the time of one repaint of both panes and their rulers, with as much loaded as anybody loads;
+// and that of one frame of the 3D view.
 
 #include "engine/graphics/axes/rulers.h"
 #include "engine/graphics/panes.h"
 #include "engine/model/overlays.h"
 #include "engine/model/scans.h"
+#include "engine/overlays/view3d/drawing3d.h"
+#include "engine/overlays/view3d/editor3d.h"
 #include "engine/services/view/visiblepoints.h"
 #include "engine/surface/paintersurface.h"
+#include "engine/surface/twips.h"
 #include "numlib/plot/lineprofile.h"
 #include "verb.h"
 
@@ -25,7 +29,9 @@ constexpr int Overlays = 20;
 constexpr int LinesPerPhase = 60;
 constexpr int Repaints = 31;
 constexpr float From = 5;
-constexpr float Step = 0.003F;
+constexpr float Span = 96;
+constexpr int StackedScans = 50;
+constexpr int StackedPoints = 5000;
 
 /// Lines that crowd and weaken toward high angles, as real ones do.
 std::vector<LineRec> RandomLines(std::mt19937& random)
@@ -41,32 +47,35 @@ std::vector<LineRec> RandomLines(std::mt19937& random)
     return lines;
 }
 
-Pattern NoisyScan(int number, std::span<const LineRec> lines, std::mt19937& random)
+Pattern NoisyScan(int number, std::span<const LineRec> lines, int points, std::mt19937& random)
 {
+    const float step = Span / float(points - 1);
     std::vector<ProfileLine> peaks;
     for (const LineRec& line : lines)
         peaks.push_back({line.TwoTheta, double(line.Intensity)});
 
     Pattern scan;
     scan.StartAngle = From;
-    scan.StepSize = Step;
+    scan.StepSize = step;
     scan.LineColor = DisplayColors.Scans[number];
     scan.CountOffset = (number - 1) * 1500;
-    scan.Counts = ProfileFromLines({From, From + Step * (MaxScanPoints - 1), Step, MaxScanPoints}, peaks, 0.12);
+    scan.Counts = ProfileFromLines({From, From + Span, step, points}, peaks, 0.12);
     for (int& counts : scan.Counts)
         counts = std::poisson_distribution(counts + 400.0)(random);
     scan.UpdateExtent();
     return scan;
 }
 
-void LoadWork()
+void LoadWork(int scans, int points)
 {
+    RefOverlay.Clear();
+    OverlaidScans.clear();
     std::mt19937 random;
     for (int number = 1; number <= Overlays; ++number)
         RefOverlay.Add({.Lines = RandomLines(random), .Color = DisplayColors.Overlays[number]});
-    CurrentScan = NoisyScan(1, RefOverlay[1].Lines, random);
-    for (int number = 2; number <= Scans; ++number)
-        OverlaidScans.push_back(NoisyScan(number, RefOverlay[number].Lines, random));
+    CurrentScan = NoisyScan(1, RefOverlay[1].Lines, points, random);
+    for (int number = 2; number <= scans; ++number)
+        OverlaidScans.push_back(NoisyScan(number, RefOverlay[1 + (number - 1) % Overlays].Lines, points, random));
 
     OverallStart = CurrentScan.StartAngle;
     OverallEnd = CurrentScan.EndAngle;
@@ -90,17 +99,50 @@ void Repaint(QImage& picture)
     PaintYRuler(surface, map, plots.left());
 }
 
-double MedianRepaint(QImage& picture)
+double MedianTime(const std::function<void()>& repaint)
 {
     std::vector<double> times(Repaints);
-    std::ranges::generate(times, [&picture] { return Milliseconds([&picture] { Repaint(picture); }); });
+    std::ranges::generate(times, [&repaint] { return Milliseconds(repaint); });
     std::ranges::sort(times);
     return times[Repaints / 2];
 }
 
+double MedianRepaint(QImage& picture)
+{
+    return MedianTime([&picture] { Repaint(picture); });
+}
+
+/// A frame of a drag is the kept picture with the turning box over it. The scans are drawn when the drag ends.
+void Time3D()
+{
+    LoadWork(StackedScans, StackedPoints);
+    QImage kept(Screen, QImage::Format_RGB32);
+    const double drawing = MedianTime([&kept] {
+        QPainter painter(&kept);
+        PainterSurface surface(painter);
+        Show3DPlot(surface);
+    });
+
+    QImage frame(Screen, QImage::Format_RGB32);
+    Editor3D editor;
+    QPointF mouse;
+    editor.Resize(ToTwips(QSizeF(Screen)));
+    editor.Press(mouse, Qt::LeftButton, {});
+    const double dragging = MedianTime([&] {
+        editor.Move(mouse += {60, 60}, {});
+        QPainter painter(&frame);
+        painter.drawImage(0, 0, kept);
+        PainterSurface surface(painter);
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        editor.DrawGhost(surface, Qt::white);
+    });
+    std::printf("3D view of %d scans of %d points: %.1f ms a frame while dragging, %.1f ms to draw it all\n",
+                StackedScans, StackedPoints, dragging, drawing);
+}
+
 int Paint(const QStringList& arguments)
 {
-    LoadWork();
+    LoadWork(Scans, MaxScanPoints);
     QImage picture(Screen, QImage::Format_RGB32);
     std::printf("%d scans of %d points, %d overlays, %d x %d: %.1f ms\n", Scans, MaxScanPoints, Overlays,
                 Screen.width(), Screen.height(), MedianRepaint(picture));
@@ -108,6 +150,7 @@ int Paint(const QStringList& arguments)
     QImage dense(Screen * 2, QImage::Format_RGB32);
     dense.setDevicePixelRatio(2);
     std::printf("the same on a screen of twice the density: %.1f ms\n", MedianRepaint(dense));
+    Time3D();
     return arguments.isEmpty() || picture.save(arguments.first()) ? 0 : 1;
 }
 

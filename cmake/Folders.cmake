@@ -14,8 +14,8 @@ set(KELO_FOLDERS
     engine/simulation
     engine/searchmatch
     engine/fitting
-    engine/overlays
     engine/graphics
+    engine/overlays
     engine/reports
     engine/workspace
     engine/macros

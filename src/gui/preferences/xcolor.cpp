@@ -13,7 +13,7 @@
 #include "gui/kit/icons.h"
 #include "gui/kit/windows/window.h"
 #include "gui/preferences/colorsample.h"
-#include "gui/preferences/fadepreview.h"
+#include "gui/kit/controls/fadepreview.h"
 #include "gui/preferences/strings.h"
 
 namespace kelo {

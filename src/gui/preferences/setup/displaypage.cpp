@@ -3,7 +3,7 @@
 #include "engine/model/mainlayout.h"
 #include "engine/model/prefs.h"
 #include "gui/kit/controls/colors.h"
-#include "gui/preferences/fadepreview.h"
+#include "gui/kit/controls/fadepreview.h"
 #include "gui/preferences/setup/pages.h"
 #include "gui/preferences/setup/strings.h"
 

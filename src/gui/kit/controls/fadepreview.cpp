@@ -1,4 +1,4 @@
-#include "gui/preferences/fadepreview.h"
+#include "gui/kit/controls/fadepreview.h"
 
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/surface/surface.h"

@@ -1,0 +1,95 @@
+#include "engine/overlays/overlayoutput.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/commands/listreports.h"
+#include "engine/core/commands/xml.h"
+#include "engine/core/folders.h"
+#include "engine/core/prompts.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/core/quantities/overlaylines.h"
+#include "engine/core/registration.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/scans.h"
+#include "engine/overlays/overlaylist.h"
+#include "engine/overlays/strings.h"
+#include "engine/processing/linelist.h"
+#include "engine/processing/peaklist.h"
+#include "engine/refdb/phaselists.h"
+#include "engine/services/files/resultfiles.h"
+#include "engine/services/files/textreports.h"
+#include "platform/convert.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+constexpr float FallbackWidth = 0.1F; // degrees, where the instrument's is too small for the step
+
+/// All that the wavelength reaches.
+NumberedList<LineRec> ReachableLines(const OverlayRec& overlay)
+{
+    return BuildLineList(overlay, 0, 180);
+}
+
+const Registration registration{[] { Command::SaveDIL.Handle(SaveDIL); }};
+
+} // namespace
+
+bool SaveDIL(const QString& path)
+{
+    Table table = OverlayListTable();
+    table.Columns.front().Caption = table.Columns.front().Caption.trimmed();
+    return SaveReport(path, table.Title, QStringList{QString()} + TableLines(table));
+}
+
+bool SaveOverlayList(const QString& path)
+{
+    switch (PhaseListKind(path)) {
+    case ListKind::Overlays:
+        return SaveDIL(path);
+    case ListKind::Xml:
+        return Command::SaveXmlFile(XmlContent::ReferenceOverlays, path);
+    default:
+        return WritePhaseList(path, std::as_const(RefOverlay).Items());
+    }
+}
+
+bool SaveOverlayLines(int overlay)
+{
+    const OverlayRec& list = RefOverlay[overlay];
+    const auto path = FileDialog({.Mode = FileDialogMode::Save,
+                                  .Folder = WorkFolder,
+                                  .FileName = u'P' + OverlayPDFNum(list) + ".dsp",
+                                  .Extension = "*.dsp",
+                                  .Filter = Str::DListTitle});
+    return path && WriteDListFile(*path, list, ReachableLines(list).Items());
+}
+
+void OverlayToPeaks(int overlay)
+{
+    const OverlayRec& list = RefOverlay[overlay];
+    const double countsPerUnit = double(list.IScale) * CurrentScan.MaxCount / std::max(list.ScaleBase, 1);
+
+    NumberedList<PeakRec> peaks;
+    for (const LineRec& line : ReachableLines(list)) {
+        if (peaks.Count() == MaxPeaks)
+            break;
+        const int counts = ClampToInt(countsPerUnit * LineIntensity(line));
+        peaks.Add({.TwoTheta = line.TwoTheta,
+                   .FWHM = InstrumentFWHM(line.TwoTheta, FallbackWidth),
+                   .Height = counts,
+                   .Area = counts,
+                   .H = line.H,
+                   .K = line.K,
+                   .L = line.L});
+    }
+    PeakList = std::move(peaks);
+    PeakHeader.LineMatch = 0;
+    WriteLog(Str::ConvertListToPeaks, SpInBrackets(RefOverlayCaption(list, true)));
+    AfterPeakChange();
+}
+
+} // namespace kelo

@@ -1,0 +1,167 @@
+#include "engine/core/commands/listreports.h"
+#include "engine/graphics/layers/overlaysticks.h"
+#include "engine/model/peaks.h"
+#include "engine/model/prefs.h"
+#include "engine/overlays/overlaylist.h"
+#include "engine/overlays/overlayoutput.h"
+#include "engine/overlays/scanlist.h"
+#include "engine/refdb/phaselists.h"
+#include "engine/services/view/viewrange.h"
+#include "overlayfixture.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
+
+namespace kelo {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+TEST(OverlayList, EditsAreHeldWithinTheirLimits)
+{
+    using enum OverlayColumn;
+    OverlaySilicon();
+    const struct {
+        OverlayColumn Column;
+        const char* Typed;
+        const char* Shown;
+    } cases[] = {{IScale, "1000", "900.0"}, {Shift, "-12", "-10.000"}, {DRatio, "2.5", "2.0000"},
+                 {DRatio, "x", "0.5000"},   {Rir, "-1", "?"},          {WtPct, "250", "100.0"},
+                 {Size, "99999", "10000"},  {Size, "5", ">1000"},      {Name, " Si ", "Si"},
+                 {Name, " ", "Si"}};
+    for (const auto& [column, typed, shown] : cases) {
+        ApplyOverlayEdit(1, column, typed);
+        EXPECT_EQ(OverlayListTable().Row(1).Cells[int(column)], shown) << typed;
+    }
+
+    ApplyOverlayEdit(1, IScale, "0");
+    EXPECT_FLOAT_EQ(RefOverlay[1].IScale, 0.0001F);
+    RefOverlay[1].DRatio = 1.00004F;
+    ApplyOverlayEdit(1, DRatio, "1.0000");
+    EXPECT_EQ(RefOverlay[1].DRatio, 1.00004F) << "a text that was not changed stores nothing";
+    Prefs.SizeUnit = LengthUnit::Nanometre;
+    ApplyOverlayEdit(1, Size, "3");
+    EXPECT_EQ(RefOverlay[1].CrystalSize, 30);
+}
+
+TEST(OverlayList, EditsMoveTheSticks)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    const PlotMap map = ZoomPaneMap({0, 0, 12000, 6000});
+    const auto top = [&map] { return CalcOverlaySticks(map, RefOverlay[1]).front().Top; };
+    const double counts = map.CountsAt(top().y());
+    EXPECT_NEAR(map.AngleAt(top().x()), 28.442, 0.002);
+
+    ApplyOverlayEdit(1, OverlayColumn::IScale, "50");
+    EXPECT_NEAR(map.CountsAt(top().y()), counts / 2, 60);
+    ApplyOverlayEdit(1, OverlayColumn::DRatio, "1.01");
+    EXPECT_NEAR(map.AngleAt(top().x()), 28.155, 0.002);
+    ApplyOverlayEdit(1, OverlayColumn::Shift, "0.5");
+    EXPECT_NEAR(map.AngleAt(top().x()), 28.655, 0.002);
+}
+
+TEST(OverlayList, TheSelectedOverlayIsDrawnEvenWithoutItsTick)
+{
+    for (const int number : {1, 2, 3})
+        OverlaySilicon("Silicon", number);
+    ToggleAllOverlayRows();
+    if (RefOverlay[1].Shown != OverlayShown::Ticked)
+        ToggleAllOverlayRows();
+    OverlayIndex = 2;
+
+    ToggleAllOverlayRows();
+    EXPECT_EQ(RefOverlay[1].Shown, OverlayShown::Hidden);
+    EXPECT_EQ(RefOverlay[2].Shown, OverlayShown::Current);
+    EXPECT_EQ(RefOverlay[3].Shown, OverlayShown::Hidden);
+}
+
+TEST(OverlayList, ItsReportIsWrittenWithoutAWindowAndReadsBack)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    OverlaySilicon("Strained silicon", 7);
+    TickOverlay(1, true);
+    TickOverlay(2, false);
+    ApplyOverlayEdit(2, OverlayColumn::DRatio, "1.0123");
+
+    ASSERT_TRUE(Command::SaveDIL(Scratch("list.pdf")));
+    EXPECT_THAT(BytesOf(Scratch("list.pdf")).toStdString(), HasSubstr("[x] Silicon"));
+    const std::vector<OverlayRec> read = ReadOverlayList(Scratch("list.pdf"));
+    ASSERT_EQ(read.size(), 2U);
+    EXPECT_EQ(read[1].Id.Number, 7);
+    EXPECT_EQ(read[1].Shown, OverlayShown::Hidden);
+    EXPECT_FLOAT_EQ(read[1].DRatio, 1.0123F);
+    EXPECT_FLOAT_EQ(read[1].RIR, 4.7F);
+}
+
+TEST(OverlayList, LinesBecomeAFileOrPeaks)
+{
+    InstallPattern(GaussianScan({{28.44, 1900}}));
+    OverlaySilicon();
+    User().Files = {Scratch("si.dsp")};
+    ASSERT_TRUE(SaveOverlayLines(1));
+    EXPECT_EQ(User().FileRequests.back().FileName, "P27-1402.dsp");
+    EXPECT_THAT(BytesOf(Scratch("si.dsp")).toStdString(), HasSubstr("  1.92010    55.0    2   2   0"));
+
+    RefOverlay[1].IScale = 0.5F;
+    OverlayToPeaks(1);
+    ASSERT_EQ(PeakList.Count(), 3);
+    EXPECT_NEAR(PeakList[1].TwoTheta, 28.442, 0.002);
+    EXPECT_EQ(PeakList[1].Height, 1000);
+    EXPECT_EQ(PeakList[3].Area, 300);
+    EXPECT_EQ(PeakList[3].H, 3);
+}
+
+QStringList CellsIn(ScanColumn column)
+{
+    QStringList cells;
+    for (const TableRow& row : ScanListTable().Rows)
+        cells << row.Cells[int(column)];
+    return cells;
+}
+
+TEST(ScanList, AnOffsetStacksTheLaterScans)
+{
+    LoadSeries(5);
+    ApplyScanEdit(2, ScanColumn::Offset, "10");
+    ApplyScanEdit(3, ScanColumn::Offset, "30");
+    EXPECT_THAT(CellsIn(ScanColumn::Offset), ElementsAre("10", "30", "50", "70"));
+    ApplyScanEdit(3, ScanColumn::Offset, "-80");
+    ApplyScanEdit(5, ScanColumn::Offset, "5000");
+    EXPECT_THAT(CellsIn(ScanColumn::Offset), ElementsAre("10", "-50", "50", "1000"));
+    ResetScanColumn(ScanColumn::Offset);
+    EXPECT_THAT(CellsIn(ScanColumn::Offset), testing::Each("0"));
+
+    ApplyScanEdit(2, ScanColumn::Shift, "120");
+    EXPECT_EQ(PatternRecs(2).ScanShift, 90);
+    ApplyScanEdit(2, ScanColumn::Scale, "");
+    EXPECT_FLOAT_EQ(PatternRecs(2).ScanScale, 10.0F / float(PatternRecs(2).MaxCount));
+}
+
+TEST(ScanList, MatchesScalesAndLeavesAnEmptyScanAlone)
+{
+    InstallPattern(GaussianScan({{30, 900}}));
+    AddOverlaidScan(GaussianScan({{25, 400}, {35, 100}}, 20, 40));
+    Pattern empty = GaussianScan({});
+    std::ranges::fill(empty.Counts, 0);
+    empty.UpdateExtent();
+    AddOverlaidScan(empty);
+    SetPlotRange(29, 36, 0, 0);
+
+    const std::pair<ScaleMatch, double> factors[] = {{ScaleMatch::Maximum, 2},
+                                                     {ScaleMatch::Average, 0.995},
+                                                     {ScaleMatch::Integral, 1.989},
+                                                     {ScaleMatch::MaximumInZoom, 5},
+                                                     {ScaleMatch::None, 1}};
+    for (const auto& [match, factor] : factors) {
+        MatchScanScale(match, ScanScope::All);
+        EXPECT_NEAR(PatternRecs(2).ScanScale, factor, 0.002);
+        EXPECT_EQ(PatternRecs(3).ScanScale, 1);
+    }
+    ApplyScanEdit(3, ScanColumn::Scale, "0");
+    EXPECT_TRUE(std::isfinite(PatternRecs(3).ScanScale));
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,315 @@
+#include "../../engine/overlays/overlayfixture.h"
+#include "engine/core/commands/largeview.h"
+#include "engine/core/commands/listreports.h"
+#include "engine/core/windows.h"
+#include "engine/model/anodes.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/peaks.h"
+#include "engine/model/prefs.h"
+#include "engine/overlays/overlaylist.h"
+#include "engine/overlays/scanlist.h"
+#include "engine/overlays/view3d/settings3d.h"
+#include "engine/processing/radiation.h"
+#include "engine/workspace/zoomtool.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/plotpane.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
+#include "support/sandbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+
+namespace kelo {
+namespace {
+
+TableView& ShownList()
+{
+    return Find<TableView>("pList");
+}
+
+void ClickHead(auto column)
+{
+    QHeaderView& head = *ShownList().horizontalHeader();
+    QTest::mouseClick(head.viewport(), Qt::LeftButton, {}, {head.sectionViewportPosition(int(column)) + 15, 5});
+    Settle();
+}
+
+void EditColumn(auto column, const QString& text)
+{
+    ClickHead(column);
+    auto* editor = qobject_cast<QLineEdit*>(ShownList().focusWidget());
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+}
+
+void DragOver(QWidget& widget, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mousePress(&widget, button, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, widget.mapToGlobal(to), Qt::NoButton, button, {});
+    QApplication::sendEvent(&widget, &move);
+    QTest::mouseRelease(&widget, button, {}, to);
+    Settle();
+}
+
+TEST(xBars, EditsLabelsAndRemovesOverlays)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    OverlaySilicon("Strained silicon", 7);
+    OverlaySilicon("Silicon, doped", 8);
+    ShowWindow(WindowId::xBars);
+
+    ClickRow("pList", 2);
+    EditColumn(OverlayColumn::DRatio, "1.02");
+    ClickHead(OverlayColumn::Tag);
+    EXPECT_FLOAT_EQ(RefOverlay[2].DRatio, 1.02F);
+    EXPECT_EQ(RefOverlay[2].Tag, AmountTag::Minor);
+
+    Click("LineID(5)");
+    EXPECT_FALSE(RefOverlay[1].LabelBits & StickLabel::HKL);
+    Click("ApplyAll");
+    Click("LineID(2)");
+    EXPECT_EQ(RefOverlay[1].LabelBits, StickLabel::LineMarker | StickLabel::HKL | StickLabel::DSpacing);
+    Shoot("xBars");
+
+    const auto middleOf = [](int row) { return QPoint(80, ShownList().rowViewportPosition(row - 1) + 8); };
+    DragOver(*ShownList().viewport(), middleOf(2), middleOf(1));
+    EXPECT_EQ(RefOverlay[1].Name, "Strained silicon");
+    ClickRow("pList", 3);
+    Press("pList", "Del");
+    EXPECT_EQ(ShownList().Shown().Columns[0].Caption, "Phase ID (2 Overlays)");
+    Click("DspPeak");
+    EXPECT_EQ(PeakList.Count(), 3);
+}
+
+TEST(xBars, DocksInTheMainWindowAndIsStillSaved)
+{
+    StartWithPatternF();
+    OverlaySilicon();
+    ShowWindow(WindowId::xBars);
+    RightClick("FlipWH");
+    EXPECT_FALSE(FormOpen(WindowId::xBars));
+    EXPECT_EQ(ListMode, SideList::Overlays);
+    EXPECT_EQ(ShownList().Shown().Row(1).Cells[2], "27-1402");
+    Shoot("docked");
+
+    ASSERT_TRUE(Command::SaveDIL(Scratch("list.pdf")));
+    EXPECT_TRUE(BytesOf(Scratch("list.pdf")).contains("27-1402"));
+}
+
+TEST(xScan, StylesScalesAndRemovesScans)
+{
+    LoadSeries(4);
+    ShowWindow(WindowId::xScan);
+    ClickRow("pList", 1);
+    EditColumn(ScanColumn::Shift, "-0.5");
+    Pick("LineType", "Dot");
+    EXPECT_EQ(PatternRecs(2).ScanShift, -0.5F);
+    EXPECT_EQ(PatternRecs(2).CurveLineStyle, LineStyle::Dot);
+
+    User().Held = Qt::ControlModifier;
+    Click("AutoScale");
+    Choose("optScale(1)");
+    User().Held = {};
+    EXPECT_NEAR(PatternRecs(4).ScanScale, 10100.0 / 2600, 0.01);
+    Click("LineColor");
+    Shoot("xScan");
+
+    Click("SwapOK");
+    EXPECT_EQ(CurrentScan.FileName, "heat2.xy");
+    for (int left = 3; left > 0; --left) {
+        EXPECT_EQ(ShownList().Shown().RowCount(), left);
+        Press("pList", "Del");
+    }
+    EXPECT_FALSE(FormOpen(WindowId::xScan));
+}
+
+TEST(xAnode, ConvertsRelabelsOrGoesBack)
+{
+    StartWithPatternF();
+    const auto chooseAnode = [](const QString& anode, const QString& mode, const QString& button) {
+        InNextDialog([=] {
+            Click(mode);
+            Shoot("xAnode");
+            Click(button);
+        });
+        Pick("AnodeList", anode);
+    };
+
+    chooseAnode("Mo", "NewAnode(1)", "AnodeNo");
+    EXPECT_EQ(CurrentAnode().Symbol, "Cu");
+    EXPECT_NEAR(AngleOfTop(), 28.44, 0.01);
+
+    chooseAnode("Mo", "NewAnode(1)", "AnodeOK");
+    EXPECT_EQ(CurrentAnode().Symbol, "Mo");
+    EXPECT_NEAR(AngleOfTop(), 12.989, 0.01);
+
+    chooseAnode("Co", "NewAnode(0)", "AnodeOK");
+    EXPECT_EQ(CurrentAnode().Symbol, "Co");
+    EXPECT_NEAR(AngleOfTop(), 12.989, 0.01);
+}
+
+TEST(xAnode, TakesTheWavelengthOfTheUsersAnode)
+{
+    LoadSilicon();
+    SetAnode(UserAnode);
+    InNextDialog([] {
+        Click("NewAnode(1)");
+        EXPECT_FALSE(IsEnabled("DoK2"));
+        EXPECT_FALSE(IsEnabled("Lambda"));
+        Click("NewAnode(0)");
+        Type("Lambda", "1.7890");
+        Click("AnodeOK");
+    });
+    EXPECT_EQ(ChangeAnode(0), AnodeChange::Relabelled);
+    EXPECT_FLOAT_EQ(Lambda(), 1.789F);
+}
+
+TEST(xZoom, SetsAndKeepsRangesAndAltersTheScan)
+{
+    LoadSilicon();
+    InNextDialog([] {
+        EXPECT_FALSE(IsEnabled("rList"));
+        Type("xbeg", "45");
+        Type("xend", "45.1");
+        EXPECT_EQ(TextOf("xend"), "60.0");
+        EXPECT_EQ(Find<TableView>("cList").Shown().Row(3).Cells[1], "5600");
+        Click("SaveOK");
+        EXPECT_EQ(TextOf("rList"), "45.000 / 60.000");
+        Shoot("xZoom");
+
+        Type("txtXBeg", "10");
+        EXPECT_EQ(TextOf("txtXEnd"), "50.0");
+        Click("ScanOK");
+        Click("KillOK");
+        EXPECT_FALSE(IsEnabled("KillOK"));
+        Click("QuitOK");
+    });
+    ShowWindow(WindowId::xZoom);
+    EXPECT_NEAR(AngleOfTop(), 18.44, 0.01);
+}
+
+TEST(xLarge, ZoomsToABandAndBack)
+{
+    InNextDialog([] {
+        auto& pane = Find<PlotPane>("PicBox");
+        const QImage whole = pane.Picture();
+        DragOver(pane, {150, 40}, {300, 200});
+        EXPECT_NE(pane.Picture(), whole);
+        DragOver(pane, {200, 100}, {200, 100}, Qt::RightButton);
+        EXPECT_EQ(pane.Picture(), whole);
+        Shoot("xLarge");
+        pane.window()->close();
+    });
+    Command::ShowLargeView(SiliconScan());
+    EXPECT_EQ(ScanCount(), 0);
+}
+
+TEST(xMagnify, LivesAsLongAsItsTool)
+{
+    StartWithPatternF();
+    ToolBoxClick(PlotTool::Magnifier);
+    PlotState.MagPoint = {ZoomBoxSize.width() * 9 / 10, ZoomBoxSize.height() * 7 / 10};
+    Notify(Changed::Marks);
+    Shoot("xMagnify");
+    Press("PicBox", "Return");
+    EXPECT_FALSE(FormOpen(WindowId::xMagnify));
+    EXPECT_EQ(PlotState.ZoomTool, PlotTool::Zoom);
+    EXPECT_GT(PlotState.ViewFrom, 50);
+}
+
+TEST(xPlot, IsSteeredAndAnnotatedAndOpensAsItWasClosed)
+{
+    LoadSeries(6);
+    QImage closed;
+    InNextDialog([&closed] {
+        auto& pane = Find<PlotPane>("wZoom");
+        DragOver(pane, {500, 500}, {450, 530});
+        Press("wZoom", "Left");
+        EXPECT_THAT(View3D.RotAngle3D, testing::ElementsAre(23, 17, -5));
+
+        Click("ToolBox(14)");
+        DragOver(pane, {450, 120}, {330, 170});
+        Click("ToolBox(17)");
+        DragOver(pane, {620, 220}, {620, 220});
+        Click("ToolBox(16)");
+        DragOver(pane, {455, 108}, {455, 108});
+        QTest::keyClicks(&Find("EditBox"), "Si (111)");
+        Press("EditBox", "Return");
+        Shoot("xPlot");
+
+        Click("ToolBox(6)");
+        Choose("EditCopy(0)");
+        EXPECT_TRUE(QApplication::clipboard()->mimeData()->data("image/svg+xml").contains("Si (111)"));
+        closed = pane.Picture();
+        Press("wZoom", "Esc");
+    });
+    ShowWindow(WindowId::xPlot);
+
+    View3D = {};
+    InNextDialog([&closed] {
+        EXPECT_EQ(View3D.Texts3D.Count() + View3D.Shapes3D.Count() + View3D.Tags3D.Count(), 3);
+        EXPECT_EQ(Find<PlotPane>("wZoom").Picture(), closed);
+        Click("ToolBox(1)");
+    });
+    ShowWindow(WindowId::xPlot);
+}
+
+TEST(xPlot, NeverSavesOverTheFileThatADialogNamedLast)
+{
+    LoadSeries(3);
+    InNextDialog([] {
+        User().Files = {Scratch("first.wmf"), Scratch("second.wmf")};
+        Prefs.PromptSave = true;
+        Press("wZoom", "Ctrl+F");
+        Press("wZoom", "Ctrl+F");
+        Press("wZoom", "Esc");
+    });
+    ShowWindow(WindowId::xPlot);
+    EXPECT_FALSE(BytesOf(Scratch("second.wmf")).isEmpty());
+}
+
+TEST(xBox3D, ChangesTheViewAtOnceAndKeepsNamedViews)
+{
+    LoadSeries(6);
+    InNextDialog([] {
+        auto& pane = Find<PlotPane>("wZoom");
+        const QImage before = pane.Picture();
+        InNextDialog([&] {
+            Type("ViewAxes(1)", "90");
+            EXPECT_EQ(TextOf("ViewAxes(1)"), "9");
+            Type("ViewDeep", "1.1");
+            Type("ViewPids", "Heating run");
+            Type("ViewYids", "Temperature");
+            for (const char* name : {"ViewWall(1)", "ViewWall(2)", "ViewWall(3)", "GridOK", "ShowMAX", "ViewMono(1)"})
+                Click(name);
+            EXPECT_NE(pane.Picture(), before);
+            Shoot("xBox3D");
+
+            User().Texts = {"walls"};
+            Click("ViewSave");
+            Click("ViewMono(2)");
+            EXPECT_FALSE(Find<QCheckBox>("ViewWall(3)").isChecked());
+            EXPECT_EQ(View3D.PlotColor3D[Ink3D::Fore], Colors::Yellow);
+            Pick("sList", "walls");
+            EXPECT_TRUE(View3D.WallOn3D[Wall3D::Back]);
+            Click("ViewQuit");
+        });
+        Press("wZoom", "Ctrl+Z");
+        Shoot("xPlotWalls");
+        Press("wZoom", "Esc");
+    });
+    ShowWindow(WindowId::xPlot);
+}
+
+} // namespace
+} // namespace kelo
