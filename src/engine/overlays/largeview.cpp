@@ -46,10 +46,9 @@ bool LargeView::ApplyZoomBox(const QRectF& band)
     const PlotMap map = Map();
     const QRectF box = band.normalized();
     const ViewRange full = FullView();
-    const ViewRange view{std::max(float(map.AngleAt(box.left())), full.ViewFrom),
-                         std::min(float(map.AngleAt(box.right())), full.ViewTo),
-                         ClampToInt(map.CountsAt(box.bottom()), 0, full.ViewHi),
-                         ClampToInt(map.CountsAt(box.top()), 0, full.ViewHi)};
+    const ViewRange view{
+        std::max(float(map.AngleAt(box.left())), full.ViewFrom), std::min(float(map.AngleAt(box.right())), full.ViewTo),
+        ClampToInt(map.CountsAt(box.bottom()), 0, full.ViewHi), ClampToInt(map.CountsAt(box.top()), 0, full.ViewHi)};
     if (view.ViewWidth() < FewestSteps * m_scan.StepSize || view.ViewHi - view.ViewLo < LeastViewCounts)
         return false;
     m_view = view;

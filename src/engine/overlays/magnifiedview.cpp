@@ -20,10 +20,9 @@ std::optional<ViewRange> MagnifyRange()
 
     const QRectF box = MagnifierRect();
     const int highest = ClampToInt(2.0 * MaxCounts);
-    const ViewRange view{std::max(float(pane.AngleAt(box.left())), DataFrom()),
-                         std::min(float(pane.AngleAt(box.right())), DataTo()),
-                         ClampToInt(pane.CountsAt(box.bottom()), 0, highest),
-                         ClampToInt(pane.CountsAt(box.top()), 0, highest)};
+    const ViewRange view{
+        std::max(float(pane.AngleAt(box.left())), DataFrom()), std::min(float(pane.AngleAt(box.right())), DataTo()),
+        ClampToInt(pane.CountsAt(box.bottom()), 0, highest), ClampToInt(pane.CountsAt(box.top()), 0, highest)};
     if (view.ViewWidth() < FewestSteps * CurrentScan.StepSize || view.ViewHi - view.ViewLo < LeastViewCounts)
         return {};
     return view;

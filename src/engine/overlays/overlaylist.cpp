@@ -78,7 +78,9 @@ void ApplyOverlayEdit(int overlay, OverlayColumn column, const QString& text)
     if (text.trimmed() == CellsOf(record).at(int(column)))
         return;
 
-    const auto within = [&text](double lowest, double highest) { return float(std::clamp(Val(text), lowest, highest)); };
+    const auto within = [&text](double lowest, double highest) {
+        return float(std::clamp(Val(text), lowest, highest));
+    };
     switch (column) {
     case OverlayColumn::Name:
         if (!text.trimmed().isEmpty())

@@ -162,7 +162,9 @@ Item xBars::LabelParts()
         LabelPart(StickLabel::DSpacing, [] { return Str::DSpacing + DUnitLabel(false); }),
         LabelPart(StickLabel::TwoTheta, Str::TwoTheta),
         LabelPart(StickLabel::Intensity, Str::IntensityPercent),
-        LabelPart(StickLabel::HKL, Str::Hkl).EnabledIf([] { return HasSelection() && RefOverlay[OverlayIndex].HasHKL; }),
+        LabelPart(StickLabel::HKL, Str::Hkl).EnabledIf([] {
+            return HasSelection() && RefOverlay[OverlayIndex].HasHKL;
+        }),
         LabelPart(StickLabel::Sequence, Str::SequenceNumber),
         LabelPart(StickLabel::LineMarker, Str::LineMarker),
         Divider(),
@@ -173,9 +175,10 @@ Item xBars::LabelParts()
 
 CheckBox& xBars::LabelPart(int label, LiveText caption)
 {
-    const Bound<bool> shown(
-        [label] { return HasStickLabel(label); },
-        [this, label](bool on) { SetStickLabel(label, on, m_applyToAll ? OverlayScope::All : OverlayScope::Selected); });
+    const Bound<bool> shown([label] { return HasStickLabel(label); },
+                            [this, label](bool on) {
+                                SetStickLabel(label, on, m_applyToAll ? OverlayScope::All : OverlayScope::Selected);
+                            });
     return Check(Indexed("LineID", std::countr_zero(unsigned(label))), std::move(caption), shown);
 }
 

@@ -87,7 +87,8 @@ private:
         const QPointF travel = PlaceOf(*event) - m_pressed;
         if (const auto band = std::exchange(m_band, {}))
             Follow(m_view.ApplyZoomBox(*band));
-        else if (event->button() == Qt::RightButton && std::max(std::abs(travel.x()), std::abs(travel.y())) < ClickReach)
+        else if (event->button() == Qt::RightButton &&
+                 std::max(std::abs(travel.x()), std::abs(travel.y())) < ClickReach)
             ShowAll();
         update();
     }
@@ -128,12 +129,13 @@ public:
     {
         auto& pane = *new LargePane(scan);
         auto& colors = IconButton("Colors", "palette", StepLargeViewColors).OnChange([&pane] { pane.Invalidate(); });
-        auto& scanLine = Label("HelloBar", ScanLine(scan) + AddParen(Str::PanHint)).OnClick([&pane] { pane.ShowAll(); });
+        auto& scanLine =
+            Label("HelloBar", ScanLine(scan) + AddParen(Str::PanHint)).OnClick([&pane] { pane.ShowAll(); });
         scanLine.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         const Row bar{ReadoutPanel(pane, Readout::Angle, &CursorReadout::Angle),
                       ReadoutPanel(pane, Readout::Spacing, &CursorReadout::Spacing),
-                      ReadoutPanel(pane, Readout::Intensity, &CursorReadout::Intensity), colors.Tip(Str::ColorSchemeTip),
-                      Grow(scanLine)};
+                      ReadoutPanel(pane, Readout::Intensity, &CursorReadout::Intensity),
+                      colors.Tip(Str::ColorSchemeTip), Grow(scanLine)};
         SetLayout(Tight(Column{Grow(pane), Tight(bar, 2)}, 2), 2);
         Sizable(960, 480);
         Key("Esc", [this] { reject(); });
@@ -141,7 +143,8 @@ public:
     }
 };
 
-const Registration registration{[] { Command::ShowLargeView.Handle([](const Pattern& scan) { xLarge(scan).Open(); }); }};
+const Registration registration{
+    [] { Command::ShowLargeView.Handle([](const Pattern& scan) { xLarge(scan).Open(); }); }};
 
 } // namespace
 } // namespace kelo

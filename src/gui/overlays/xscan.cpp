@@ -12,6 +12,7 @@
 #include "engine/services/view/blink.h"
 #include "engine/services/view/coloritems.h"
 #include "engine/services/view/listentries.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/workspace/scans/scanadjust.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "gui/kit/controls.h"
@@ -19,7 +20,6 @@
 #include "gui/kit/lists/sidelists.h"
 #include "gui/overlays/shufflelist.h"
 #include "gui/overlays/strings.h"
-#include "engine/services/work/loadedscans.h"
 
 namespace kelo {
 namespace {
@@ -95,9 +95,8 @@ xScan::xScan()
     : ShuffleList(WindowId::xScan, Str::ScanOverlayList, 5, ScanListContent(), SideList::Scans,
                   {&MainLayout.ScanListWidths[0], &MainLayout.ScanListWidths[1], &MainLayout.ScanListWidths[2]})
 {
-    auto& AutoScale = Button("AutoScale", Str::Scale).Tip(Str::ScaleTip).DropsDown([this](Menu& menu) {
-        FillScaleMenu(menu);
-    });
+    auto& AutoScale =
+        Button("AutoScale", Str::Scale).Tip(Str::ScaleTip).DropsDown([this](Menu& menu) { FillScaleMenu(menu); });
     auto& LineColor = Button("LineColor", Str::LineColor, [this] { m_colorBarShown = !m_colorBarShown; });
     auto& colors = Panel("Colors", ColorBar("ColorBar", {[] { return ActiveScan().LineColor; }, ColorOverlay}));
     SetButtons({CloseButton(), HelpButton(), Button("SwapOK", Str::Swap, SwapScan).Tip(Str::SwapTip), AutoScale,

@@ -156,9 +156,8 @@ void xZoom::Close()
         SetPlotRange(0, 0, 0, 0); // enters the view in its history
 }
 
-const Registration registration{[] {
-    RegisterWindow(WindowId::xZoom, [] { return ScanCount() > 0 && OpenWindow<xZoom>(); });
-}};
+const Registration registration{
+    [] { RegisterWindow(WindowId::xZoom, [] { return ScanCount() > 0 && OpenWindow<xZoom>(); }); }};
 
 } // namespace
 } // namespace kelo

@@ -10,10 +10,10 @@
 #include "engine/model/scans.h"
 #include "engine/services/view/blink.h"
 #include "gui/kit/controls/colors.h"
+#include "gui/kit/controls/fadepreview.h"
 #include "gui/kit/icons.h"
 #include "gui/kit/windows/window.h"
 #include "gui/preferences/colorsample.h"
-#include "gui/kit/controls/fadepreview.h"
 #include "gui/preferences/strings.h"
 
 namespace kelo {

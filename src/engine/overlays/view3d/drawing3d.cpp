@@ -180,7 +180,8 @@ private:
         if (View3D.ShowMaxScale3D) {
             const TextStyle style = StyleOf(PrintFont::Captions);
             m_surface.PlotTextOut(placeOf(!titleOnTop, style),
-                                  InBrackets(QString(Str::MaxIntensityScale) + " = " + NumText(m_box.CountTop())), style);
+                                  InBrackets(QString(Str::MaxIntensityScale) + " = " + NumText(m_box.CountTop())),
+                                  style);
         }
 
         const QString title = View3D.Title3D.trimmed();

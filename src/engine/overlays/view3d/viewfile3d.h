@@ -6,7 +6,8 @@
 
 namespace kelo {
 
-/// A missing file, or one of another kind, is passed over in silence; a damaged one is reported. Neither changes View3D.
+/// A missing file, or one of another kind, is passed over in silence; a damaged one is reported. Neither changes
+/// View3D.
 bool ReadView3D(const QString& path);
 bool WriteView3D(const QString& path);
 

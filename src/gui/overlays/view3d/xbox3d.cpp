@@ -62,13 +62,14 @@ NumberField& OffsetField(const char* name, int& twips)
 
 Item Projection()
 {
-    return Group{Str::ProjectionGroup,
-                 Column{
-                     Row{Check("ViewView", Str::Perspective, View3D.Perspective3D),
-                         Number("ViewDeep", View3D.PerspectiveFactor).Range(0, 1.5).Decimals(2).Width(4), Stretch{}},
-                     Check("ViewHide", Str::RemoveHiddenLines, View3D.HideLines3D),
-                     Row{Str::Offsets, OffsetField("ViewXoff", View3D.OffsetX3D), OffsetField("ViewYoff", View3D.OffsetY3D)},
-                 }};
+    return Group{
+        Str::ProjectionGroup,
+        Column{
+            Row{Check("ViewView", Str::Perspective, View3D.Perspective3D),
+                Number("ViewDeep", View3D.PerspectiveFactor).Range(0, 1.5).Decimals(2).Width(4), Stretch{}},
+            Check("ViewHide", Str::RemoveHiddenLines, View3D.HideLines3D),
+            Row{Str::Offsets, OffsetField("ViewXoff", View3D.OffsetX3D), OffsetField("ViewYoff", View3D.OffsetY3D)},
+        }};
 }
 
 Item AxisFields(ResText title, const std::function<Item(Axis3D)>& field)
@@ -89,7 +90,8 @@ Item ScaleField(Axis3D axis)
 
 Item Coloring()
 {
-    const Bound<int> mode([] { return int(View3D.ColorMode3D); }, [](int chosen) { SetColorMode3D(Coloring3D(chosen)); });
+    const Bound<int> mode([] { return int(View3D.ColorMode3D); },
+                          [](int chosen) { SetColorMode3D(Coloring3D(chosen)); });
     const auto ink = [](Ink3D which, ResText caption) -> ColorButton& {
         return ColorChoice(Indexed("ViewColor", int(which)), View3D.PlotColor3D[which], caption);
     };
@@ -107,7 +109,8 @@ std::vector<Item> WallRow(Wall3D wall, ResText caption)
 {
     auto* color = new ColorWell(Indexed("ViewOpac", int(wall)), View3D.WallColor3D[wall]);
     return {Check(Indexed("ViewWall", int(wall)), caption, View3D.WallOn3D[wall]),
-            Check(Indexed("ViewFill", int(wall)), Str::FillWall, View3D.WallFill3D[wall]), color->Tip(Str::WallColorTip)};
+            Check(Indexed("ViewFill", int(wall)), Str::FillWall, View3D.WallFill3D[wall]),
+            color->Tip(Str::WallColorTip)};
 }
 
 Item Walls()
@@ -115,16 +118,17 @@ Item Walls()
     const auto heightButton = [](const char* name, const char* icon, int direction) -> Item {
         return IconButton(name, icon, [direction] { StepWallHeight(direction); }).Repeating().Tip(Str::WallHeightTip);
     };
-    return Group{Str::WallsGroup,
-                 Grid{
-                     WallRow(Wall3D::Base, Str::BaseWall),
-                     WallRow(Wall3D::Left, Str::LeftWall),
-                     WallRow(Wall3D::Right, Str::RightWall),
-                     WallRow(Wall3D::Back, Str::BackWall),
-                     {Check("GridOK", Str::GridOnWalls, View3D.WallGrid3D),
-                      Number("txtGrid", View3D.GridLines3D).Range(1, 9).Spin(1).Width(1).Tip(Str::GridLinesTip),
-                      Tight(Row{heightButton("SpinWallUp", "step-up", 1), heightButton("SpinWallDown", "step-down", -1)})},
-                 }};
+    return Group{
+        Str::WallsGroup,
+        Grid{
+            WallRow(Wall3D::Base, Str::BaseWall),
+            WallRow(Wall3D::Left, Str::LeftWall),
+            WallRow(Wall3D::Right, Str::RightWall),
+            WallRow(Wall3D::Back, Str::BackWall),
+            {Check("GridOK", Str::GridOnWalls, View3D.WallGrid3D),
+             Number("txtGrid", View3D.GridLines3D).Range(1, 9).Spin(1).Width(1).Tip(Str::GridLinesTip),
+             Tight(Row{heightButton("SpinWallUp", "step-up", 1), heightButton("SpinWallDown", "step-down", -1)})},
+        }};
 }
 
 Item Annotations()

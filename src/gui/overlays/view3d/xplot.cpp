@@ -57,7 +57,8 @@ ToolButton& BarButton(int number, const char* icon, const QString& tip, Handler 
 xPlot::xPlot() : Dialog(WindowId::xPlot, Str::View3DTitle, 3)
 {
     InitView3D();
-    SetLayout(Tight(Column{Tight(Row{Commands(), Divider(), Tools(), Divider(), Grow(Styles())}, 4), Grow(m_pane)}, 2), 2);
+    SetLayout(Tight(Column{Tight(Row{Commands(), Divider(), Tools(), Divider(), Grow(Styles())}, 4), Grow(m_pane)}, 2),
+              2);
     Sizable(1000, 680);
     AddKeys();
     m_pane.setFocus();
@@ -150,9 +151,8 @@ Handler xPlot::WithoutTool(Handler handler)
     };
 }
 
-const Registration registration{[] {
-    RegisterWindow(WindowId::xPlot, [] { return ScanCount() > 1 && OpenWindow<xPlot>(); });
-}};
+const Registration registration{
+    [] { RegisterWindow(WindowId::xPlot, [] { return ScanCount() > 1 && OpenWindow<xPlot>(); }); }};
 
 } // namespace
 } // namespace kelo
