@@ -84,8 +84,8 @@ void ColorSticks(int overlay, ColorRef color)
 
 void ShowOverlayCard()
 {
-    if (const auto card = HasSelectedOverlay() ? ReadOverlayCard(OverlayIndex) : std::nullopt)
-        Command::ShowCard(*card);
+    if (HasSelectedOverlay())
+        Command::ShowCardOfOverlay(OverlayIndex);
     else
         Beep();
 }

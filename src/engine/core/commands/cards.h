@@ -9,6 +9,8 @@ namespace kelo::Command {
 
 /// Makes it the current card and shows it in the card window, which is modal when another modal window is open.
 inline Action<const CardEntry&> ShowCard{"ShowCard"};
+/// The same for the reference overlay of that number, which may be a d-I list without a card.
+inline Action<int> ShowCardOfOverlay{"ShowCardOfOverlay"};
 
 /// Prints the card as the card window does. Answers whether it was printed.
 inline Query<bool, const CardEntry&> PrintPDFCard{"PrintPDFCard"};

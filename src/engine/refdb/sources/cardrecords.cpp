@@ -9,21 +9,6 @@
 namespace kelo {
 namespace {
 
-/// One record, read by columns that count from 1.
-class Record {
-public:
-    explicit Record(QStringView text) : m_text(text) {}
-
-    char Kind() const { return m_text.size() < RecordLength ? '\0' : m_text[RecordLength - 1].toLatin1(); }
-    QStringView View(int first, int last) const { return m_text.mid(first - 1, last - first + 1).trimmed(); }
-    QString Text(int first, int last) const { return View(first, last).toString(); }
-    float Number(int first, int last) const { return ToFloat(Val(View(first, last))); }
-    int Whole(int first, int last) const { return ValInt(View(first, last)); }
-
-private:
-    QStringView m_text;
-};
-
 template <class T>
 void FillIfEmpty(T& field, const T& value)
 {
@@ -31,7 +16,7 @@ void FillIfEmpty(T& field, const T& value)
         field = value;
 }
 
-void TakeCell(const Record& record, ReferencePattern& pattern)
+void TakeCell(const CardRecord& record, ReferencePattern& pattern)
 {
     CardSummary& summary = pattern.Summary;
     summary.Edge = {record.Number(1, 9), record.Number(10, 18), record.Number(19, 27)};
@@ -44,7 +29,7 @@ void TakeCell(const Record& record, ReferencePattern& pattern)
 }
 
 /// The authors' record ("3") comes first, and the editors' ("4") fills its gaps.
-void TakeSymmetry(const Record& record, CardSummary& summary)
+void TakeSymmetry(const CardRecord& record, CardSummary& summary)
 {
     if (SGSymbolText(summary).isEmpty())
         SetSGSymbol(summary, record.Text(1, 8));
@@ -58,7 +43,7 @@ void TakeSymmetry(const Record& record, CardSummary& summary)
 }
 
 /// A word is "m" and a mineral class, or begins like the name of a subfile.
-void TakeClasses(const Record& record, SourceCard& card)
+void TakeClasses(const CardRecord& record, SourceCard& card)
 {
     for (const QString& word : record.Text(25, 52).split(u' ', Qt::SkipEmptyParts)) {
         if (word.startsWith(u'm')) {
@@ -77,7 +62,7 @@ QString NameIn(const QStringList& records, ReferencePattern& pattern)
 {
     QString name;
     for (const QString& text : records) {
-        const Record record(text);
+        const CardRecord record(text);
         if (record.Kind() == '6' && record.View(69, 69) == u"M") {
             pattern.MineralGroup = 1;
             return record.Text(1, 67);
@@ -101,7 +86,7 @@ std::vector<LitRef> ReferencesIn(const QStringList& records)
     std::vector<LitRef> references;
     bool continued = false;
     for (const QString& text : records) {
-        const Record record(text);
+        const CardRecord record(text);
         if (record.Kind() != '9')
             continue;
         if (continued)
@@ -114,7 +99,7 @@ std::vector<LitRef> ReferencesIn(const QStringList& records)
     return references;
 }
 
-void TakeRecord(const Record& record, SourceCard& card)
+void TakeRecord(const CardRecord& record, SourceCard& card)
 {
     ReferencePattern& pattern = card.Pattern;
     switch (record.Kind()) {
@@ -164,8 +149,8 @@ std::vector<LineRec> ParseCardLines(const QStringList& records)
     constexpr int GroupWidth = 23;
     std::vector<LineRec> lines;
     for (const QString& text : records) {
-        for (int start = 0; Record(text).Kind() == 'I' && start < 3 * GroupWidth; start += GroupWidth) {
-            const Record group(QStringView(text).mid(start, GroupWidth));
+        for (int start = 0; CardRecord(text).Kind() == 'I' && start < 3 * GroupWidth; start += GroupWidth) {
+            const CardRecord group(QStringView(text).mid(start, GroupWidth));
             LineRec line{.D = group.Number(1, 7),
                          .Intensity = group.Whole(8, 10),
                          .H = group.Whole(12, 14),
@@ -185,7 +170,7 @@ SourceCard ParseCardRecords(const QStringList& records, CardId id)
     SourceCard card{.Pattern = {.Id = id, .Summary = {.Source = DataSource::Unknown}, .Lines = ParseCardLines(records)},
                     .References = ReferencesIn(records)};
     for (const QString& text : records)
-        TakeRecord(Record(text), card);
+        TakeRecord(CardRecord(text), card);
     card.Pattern.Name = PlainText(NameIn(records, card.Pattern));
     return card;
 }

@@ -4,12 +4,29 @@
 // column 80 says what kind of record it is.
 
 #include "engine/refdb/sources/sourcecard.h"
+#include "platform/convert.h"
+#include "platform/numberparse.h"
 
 #include <QStringList>
 
 namespace kelo {
 
 constexpr int RecordLength = 80;
+
+/// One record, read by columns that count from 1.
+class CardRecord {
+public:
+    explicit CardRecord(QStringView text) : m_text(text) {}
+
+    char Kind() const { return m_text.size() < RecordLength ? '\0' : m_text[RecordLength - 1].toLatin1(); }
+    QStringView View(int first, int last) const { return m_text.mid(first - 1, last - first + 1).trimmed(); }
+    QString Text(int first, int last) const { return View(first, last).toString(); }
+    float Number(int first, int last) const { return ToFloat(Val(View(first, last))); }
+    int Whole(int first, int last) const { return ValInt(View(first, last)); }
+
+private:
+    QStringView m_text;
+};
 
 /// CardId::Key of the card that a record belongs to; 0 when it has no valid number.
 int KeyOfRecord(QByteArrayView record);

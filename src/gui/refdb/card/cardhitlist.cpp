@@ -1,0 +1,98 @@
+#include "gui/refdb/card/cardhitlist.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/clipboard.h"
+#include "engine/core/status.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/searchmatch.h"
+#include "engine/refdb/cardsort.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/searchmatch/hits/hittable.h"
+#include "engine/searchmatch/hits/selection.h"
+#include "engine/surface/twips.h"
+#include "gui/refdb/card/strings.h"
+#include "gui/refdb/carddrag.h"
+#include "platform/convert.h"
+
+#include <QKeyEvent>
+
+namespace kelo {
+namespace {
+
+/// The widths, in twips, of the first two columns.
+std::array<int*, 2> StoredWidths()
+{
+    return {&RefDbOptions.CardPaneWidths[0], &RefDbOptions.CardPaneWidths[2]};
+}
+
+Table FillHitList()
+{
+    Table table{
+        .Columns = {{Str::PhaseId, Align::Left}, {Str::ChemicalFormula, Align::Left}, {Str::PdfNumber, Align::Centre}}};
+    for (const CardEntry& card : PhaseIdList) {
+        TableRow& row = table.AddRow({card.Name.trimmed(), card.Formula.trimmed(), CardPDFNum(card)});
+        if (CardClasses.ColorHits)
+            row.Color = ToQColor(HitClassColor(card));
+    }
+    return table;
+}
+
+void SortByColumn(int column)
+{
+    HitSortColumn = FieldCodeIndex(std::array{"id", "cf", "c#"}.at(column), HitSortColumn);
+    SortHitList(PhaseIdList, HitSortColumn, TieMode::Number);
+    LastCardShown = 0;
+    Notify(Changed::Hits);
+    ShowStatus(Status::Plain, SortKeyCaption(PhaseIdList.Count(), HitSortColumn));
+}
+
+void Drag(int entry)
+{
+    if (SearchContext == CardListOwner::None && PhaseIdList[entry].LineCount > 0)
+        DragCard(PhaseIdList[entry]);
+}
+
+bool CopyName(TableView& list, const QKeyEvent& key)
+{
+    const bool copies = key.matches(QKeySequence::Copy) && list.SelectedRow() > 0;
+    if (copies)
+        ClipText(PhaseIdList[list.SelectedRow()].Name.trimmed());
+    return copies;
+}
+
+} // namespace
+
+TableView& CardHitList()
+{
+    const auto overlay = [](int entry) { LoadOverlayCard(PhaseIdList[entry]); };
+    return ListView("qList", {.Fill = FillHitList,
+                              .Follows = Changed::Hits,
+                              .CurrentRow = [] { return PhaseIdIndex; },
+                              .MultiSelect = true,
+                              .OnSelect = SelectHit,
+                              .OnDoubleClick = overlay,
+                              .OnEnter = overlay,
+                              .OnDrag = Drag,
+                              .OnDelete =
+                                  [](const QList<int>& rows) {
+                                      EraseHits({rows.constData(), size_t(rows.size())});
+                                  },
+                              .OnHeaderClick = SortByColumn,
+                              .OnKey = CopyName})
+        .KeepColumnWidths();
+}
+
+void RestoreColWidths(TableView& list)
+{
+    list.Shown();
+    for (int column = 0; const int* width : StoredWidths())
+        list.setColumnWidth(column++, ToInt(ToPixels(*width)));
+}
+
+void SaveColWidths(const TableView& list)
+{
+    for (int column = 0; int* width : StoredWidths())
+        *width = ToInt(ToTwips(list.columnWidth(column++)));
+}
+
+} // namespace kelo
