@@ -8,11 +8,13 @@
 
 namespace kelo {
 
-void DragCard(const CardEntry& card)
+void DragCard(const CardEntry& card, const QString& source)
 {
     CurrentCard = card;
     auto* data = new QMimeData;
     data->setText(PDFNumText(card.Id));
+    if (!source.isEmpty())
+        data->setData(source, {});
     auto* drag = new QDrag(qApp);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);

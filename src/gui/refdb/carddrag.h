@@ -5,6 +5,7 @@
 namespace kelo {
 
 /// Drags a card out of a list, until the user drops it. It becomes CurrentCard, and the dragged text is its number.
-void DragCard(const CardEntry& card);
+/// A MIME type in `source` tells a drop target which list it comes from.
+void DragCard(const CardEntry& card, const QString& source = {});
 
 } // namespace kelo

@@ -1,4 +1,5 @@
 #include "engine/core/folders.h"
+#include "engine/core/progress.h"
 #include "engine/graphics/match/hitprofile.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/overlays.h"
@@ -224,6 +225,10 @@ TEST_F(Results, ThePanesZoomAndTheToolsMoveTheLines)
         Drag("wHigh", {0.2, 0.5}, {0.3, 0.5});
         EXPECT_NEAR(PlotState.ViewFrom, 5 + 0.24 * 145, 0.5);
 
+        const float width = PlotState.ViewWidth();
+        Click("sTool(4)");
+        EXPECT_LT(PlotState.ViewWidth(), width);
+
         Click("FlipView");
         const HitCutout profile = SMCutout(SMHits[SMHitIndex], 15.0 * Find("wHigh").width());
         const float first = CurrentScan.AngleAt(profile.Regions.at(0).Points.First);
@@ -245,6 +250,22 @@ TEST_F(Results, ThePanesZoomAndTheToolsMoveTheLines)
         EXPECT_LT(left("pList"), left("wZoom"));
         EXPECT_TRUE(TextOf("CardData").contains(SMHits[SMHitIndex].Name));
         Shoot("profile");
+    });
+}
+
+TEST_F(Results, AStoppedSearchLeavesTheHitsAndClosingDuringOneOnlyStopsIt)
+{
+    Review([] {
+        ClickCheckBox("Fluorite");
+        RightClick("EraseOK");
+        User().EscapeAtFraction = 0;
+        Click("NSearch");
+        EXPECT_EQ(SMHits.Count(), 1);
+
+        const Progress running("Searching");
+        CloseWindow(WindowId::xMatch);
+        EXPECT_TRUE(FormOpen(WindowId::xMatch));
+        EXPECT_TRUE(running.Stopped());
     });
 }
 

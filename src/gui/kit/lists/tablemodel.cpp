@@ -27,7 +27,7 @@ QVariant DecorationOf(const TableRow& row)
 /// Colours that were chosen for a plot, such as yellow, are moved away from the list's own ground.
 QColor Legible(QColor color)
 {
-    constexpr int LeastContrast = 110;
+    constexpr int LeastContrast = 145;
     constexpr int MostSteps = 8;
     const QPalette palette;
     const int ground = qGray(palette.color(QPalette::Base).rgb());

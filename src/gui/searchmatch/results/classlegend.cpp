@@ -82,6 +82,7 @@ Item xClass::Scheme(ClassScheme scheme, ResText title, const QString& listName, 
     list.WithoutHeader().setSelectionMode(QAbstractItemView::NoSelection);
     list.setFocusPolicy(Qt::NoFocus);
     list.setFixedSize(list.WidthOfColumns(), 8 * fontMetrics().height());
+    list.clearSelection(); // A highlight would hide the colour.
 
     const Bound<bool> chosen([scheme] { return CardClasses.HitClassMode == scheme; },
                              [this, scheme](bool on) {

@@ -20,12 +20,11 @@
 #include "engine/searchmatch/hits/selection.h"
 #include "gui/kit/controls/choices.h"
 #include "gui/kit/lists/sidelists.h"
+#include "gui/refdb/carddrag.h"
 #include "gui/searchmatch/results/strings.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
-#include <QApplication>
-#include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
 
@@ -37,17 +36,6 @@ constexpr Changes ListChanges = Changed::Hits | Changed::Card | Changed::Setting
 // What is dragged is the selected entry of its list.
 const QString HitFormat = "application/x-kelo-hit";
 const QString AcceptedFormat = "application/x-kelo-accepted-phase";
-
-void DragCard(const CardEntry& card, const QString& format)
-{
-    CurrentCard = card;
-    auto* data = new QMimeData;
-    data->setText(PDFNumText(card.Id));
-    data->setData(format, {});
-    auto* drag = new QDrag(QApplication::activeWindow());
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
-}
 
 /// Only a plain click selects, the wheel moves the selection, and a drop may be an entry of the other list.
 class ReviewList : public TableView {
@@ -236,7 +224,7 @@ ListContent SideHits()
         .OnSelect = ShowSideHit,
         .OnDoubleClick = [](int) { OpenHit(); },
         .OnEnter = [](int) { OpenHit(); },
-        .OnDrag = [](int hit) { DragCard(SMHits[hit], HitFormat); },
+        .OnDrag = [](int hit) { DragCard(SMHits[hit]); },
         .OnDelete = [](const QList<int>&) { EraseSideHit(); },
         .OnHeaderClick =
             [](int column) {

@@ -126,13 +126,19 @@ void MatchSession::UpdateCheckedHits()
     if (ScanCount() == 0)
         return;
     SimulateSearchHits();
-    View.Residual = SMState.ShowResidual ? ResidualPattern(ComparisonCounts) : CountArray();
+    UpdateResidual();
     CardPanelShown &= !SMHits.Empty();
     if (SMCheckedCount() == 0)
         UnmatchedSide.reset();
     Unmatched = UnmatchedSide ? UnmatchedPeaks() : std::vector<UnmatchedPeak>();
     UnmatchedRow = -1;
     Notify(Changed::View);
+}
+
+void MatchSession::UpdateResidual()
+{
+    m_subtracted = ComparisonCounts;
+    View.Residual = SMState.ShowResidual ? ResidualPattern(m_subtracted) : CountArray();
 }
 
 void MatchSession::ToggleUnmatchedList(Side side)

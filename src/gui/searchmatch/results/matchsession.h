@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/graphics/match/matchplots.h"
+#include "engine/model/scans.h"
 #include "engine/searchmatch/hits/similarphases.h"
 #include "engine/searchmatch/unmatchedpeaks.h"
 #include "engine/services/view/readouts.h"
@@ -67,11 +68,17 @@ public:
     void FillListCombo();
 
 private:
+    void UpdateResidual();
     void SetSearchFocus();
     void RunRequestedSearch();
 
     CountArray m_comparison; ///< The main window's, for which the simulation stands in meanwhile.
+    CountArray m_subtracted; ///< The simulation that the residual was made with.
     Subscription m_changes;
+    Subscription m_simulationChanges{Changed::View, [this] {
+                                         if (ComparisonCounts != m_subtracted)
+                                             UpdateResidual();
+                                     }};
 };
 
 /// Puts the cards of PhaseIdList before the user: as accepted phases if those are shown, else in the retrieval window.

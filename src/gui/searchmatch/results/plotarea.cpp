@@ -11,8 +11,8 @@
 #include "engine/surface/typeface.h"
 #include "gui/kit/windows/window.h"
 #include "gui/mainwindow/bars/barcontrols.h"
-#include "gui/mainwindow/palettes/viewpalette.h"
 #include "gui/searchmatch/results/highpane.h"
+#include "gui/searchmatch/results/scanbar.h"
 #include "gui/searchmatch/results/stickbar.h"
 #include "gui/searchmatch/results/strings.h"
 #include "gui/searchmatch/results/zoompanes.h"
@@ -142,7 +142,7 @@ PanelBox& HighPaneRow(MatchSession& session)
 PanelBox& ZoomPaneRow(MatchSession& session)
 {
     const Row row{
-        Margin("ScanBar", Column{FlipAxisButton(), Stretch{}, new ViewPalette}),
+        Margin("ScanBar", Column{FlipAxisButton(), Stretch{}, MatchViewTools()}),
         Grow(new RulerFrame(*new MatchZoomPane(session), new MatchBandPane(session))),
         Margin("ZoomRight", Column{FlipViewButton(), Grow(HitStickBar(session))}),
     };

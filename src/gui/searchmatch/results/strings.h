@@ -73,6 +73,13 @@ constexpr ResText HitColumnsTip{40731, "Show Fewer or More Columns"};
 constexpr ResText ClearHitsTip{40732, "Double Click to Empty the List"};
 
 // Around the panes.
+constexpr ResText MatchZeroToolTip{567, "Ctrl=Offset Two-Theta Zero"};
+constexpr ResText MatchStackTip{565, "Offset Overlays (Ctrl=Reset)"};
+constexpr ResText MatchAutoScaleTip{564, "Auto Scale in Range (Shift=Offset, Ctrl=Reset)"};
+constexpr ResText MatchZoomYTip{563, "Zoom in Y (Ctrl=Slow)"};
+constexpr ResText MatchZoomXTip{562, "Zoom in X (Ctrl=Slow)"};
+constexpr ResText MatchPanTip{561, "Pan Left/Right (Ctrl=Slow, Shift=Page)"};
+constexpr ResText MatchRangeTip{560, "L>Full/Last Range | R>Exact Range"};
 constexpr ResText FlipViewTip{40733, "L>Overview or Hit-Profile | R>Show or Hide the Top Pane"};
 constexpr ResText FlipAxisTip{40734, "L>Linear, Square-Root or Log Scale | R>Show or Hide the Y-Axis"};
 constexpr ResText OverviewStartTip{40735, "Start Angle of the Overview"};
