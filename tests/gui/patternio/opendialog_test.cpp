@@ -6,6 +6,7 @@
 #include "engine/model/scans.h"
 #include "engine/patternio/scanid.h"
 #include "engine/services/files/thumbnails.h"
+#include "engine/surface/pdfprinter.h"
 #include "engine/workspace/files/opencommands.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -13,6 +14,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/titledscans.h"
 #include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -112,6 +114,31 @@ TEST_F(OpenDialog, StaysOpenForAModifierKeyAndForTheArrows)
         EXPECT_EQ(Loaded(), "albite.qlv");
         EXPECT_TRUE(FormOpen(WindowId::xOpen));
     });
+}
+
+TEST_F(OpenDialog, RowsDraggedOntoTheMainWindowAreOverlaid)
+{
+    StartWithFile(Scratch("albite.qlv"));
+    InDialog([] {
+        QWidget& rows = *List().viewport();
+        rows.window()->move(FindWindow(WindowId::xMain)->geometry().center());
+        const QPoint second = List().visualRect(List().model()->index(1, 1)).center();
+        const QPoint outside = rows.mapFrom(rows.window(), QPoint(-50, -50));
+        Click("OpenFall");
+        QTest::mousePress(&rows, Qt::LeftButton, {}, second);
+        QTest::mouseMove(&rows, second + QPoint(1, 1));
+        QTest::mouseMove(&rows, outside);
+        QTest::mouseRelease(&rows, Qt::LeftButton, {}, outside);
+        EXPECT_TRUE(FormOpen(WindowId::xOpen));
+    });
+    EXPECT_EQ(Loaded(), "albite.qlv|albite.qlv|basalt.qlv|chalk.dif");
+}
+
+TEST_F(OpenDialog, PrintsTheListing)
+{
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("listing.pdf")));
+    InDialog([] { Click("OpenPrnt"); });
+    EXPECT_TRUE(BytesOf(Scratch("listing.pdf")).startsWith("%PDF"));
 }
 
 TEST_F(OpenDialog, MakesShowsAndMagnifiesThumbnails)

@@ -19,7 +19,7 @@ TableColumn HeadOf(ListColumn column)
 {
     constexpr std::array Captions{Str::NameColumn, Str::ScanIdColumn, Str::ScanParametersColumn, Str::SizeColumn,
                                   Str::DateColumn};
-    return {Captions.at(std::size_t(column)), column == ListColumn::Size ? Align::Right : Align::Left};
+    return {Captions.at(std::size_t(column)), Align::Left};
 }
 
 QString DateCell(const QDateTime& date)

@@ -16,18 +16,29 @@ bool Matches(std::string_view bytes)
     return ScanFileFormat(Shared(bytes)) != PatternFormat::All;
 }
 
+RawScan ToRaw(const StoredScan& stored)
+{
+    const Pattern& scan = stored.Scan;
+    return {.Header = scan,
+            .Start = scan.StartAngle,
+            .Step = scan.StepSize,
+            .Values = {scan.Counts.begin(), scan.Counts.end()},
+            .Weights = {scan.Weights.begin(), scan.Weights.end()},
+            .Wavelength = stored.Wavelength,
+            .CountsPerSecond = stored.CountsPerSecond};
+}
+
 RawScans Read(const Source& source)
 {
     RawScans scans;
-    for (const auto& [scan, wavelength, countsPerSecond] : DecodeScanFile(Shared(source.Bytes))) {
-        scans.push_back({.Header = scan,
-                         .Start = scan.StartAngle,
-                         .Step = scan.StepSize,
-                         .Values = {scan.Counts.begin(), scan.Counts.end()},
-                         .Weights = {scan.Weights.begin(), scan.Weights.end()},
-                         .Wavelength = wavelength,
-                         .CountsPerSecond = countsPerSecond});
+    if (const auto head = source.Mode == ReadMode::Header ? DecodeScanFileHead(Shared(source.Bytes)) : std::nullopt) {
+        RawScan& scan = scans.emplace_back(ToRaw(head->First));
+        scan.SkippedValues = head->NumPoints;
+        if (head->TitleOffset > 0)
+            scan.Id = {head->TitleOffset, IdField::ToLineEnd};
+        return scans;
     }
+    std::ranges::transform(DecodeScanFile(Shared(source.Bytes)), std::back_inserter(scans), ToRaw);
     return scans;
 }
 

@@ -132,16 +132,23 @@ int ParseScanHead(const QString& line, StoredScan& stored)
     return ValInt(items.value(5));
 }
 
-std::vector<StoredScan> DecodeFromText(const QString& text)
+/// The date and title that all scans of the file start from.
+StoredScan ParseFileHead(const QString& line)
 {
-    const QStringList lines = SplitLines(text);
-    const QString header = lines.value(0) + u' ';
+    const QString header = line + u' ';
     const qsizetype mark = header.indexOf(TitleMark);
     if (mark < 0)
         ThrowBadData();
     StoredScan blank;
     blank.Scan.FileDate = ParseDate(header.left(mark));
     blank.Scan.Title = header.mid(mark + TitleMark.size()).trimmed();
+    return blank;
+}
+
+std::vector<StoredScan> DecodeFromText(const QString& text)
+{
+    const QStringList lines = SplitLines(text);
+    const StoredScan blank = ParseFileHead(lines.value(0));
 
     std::vector<StoredScan> scans;
     int announced = 0;
@@ -222,6 +229,25 @@ std::vector<StoredScan> DecodeScanFile(const QByteArray& bytes)
     for (StoredScan& stored : scans)
         CheckAndComplete(stored, format);
     return scans;
+}
+
+std::optional<ScanFileHead> DecodeScanFileHead(const QByteArray& bytes)
+{
+    const PatternFormat format = ScanFileFormat(bytes);
+    const qsizetype end = bytes.indexOf('\n', bytes.indexOf('\n') + 1);
+    if (format == PatternFormat::All || format == PatternFormat::KeloBinary || end < 0)
+        return std::nullopt;
+    const QByteArray top = bytes.first(end);
+    const QStringList lines = SplitLines(DecodeText(top.mid(qstrlen(SignatureOf(format)))));
+    if (lines.value(1).trimmed().isEmpty())
+        return std::nullopt;
+
+    ScanFileHead head{ParseFileHead(lines[0])};
+    const QString fileTitle = head.First.Scan.Title;
+    head.NumPoints = ParseScanHead(lines[1], head.First);
+    if (head.First.Scan.Title == fileTitle)
+        head.TitleOffset = Narrow<int>(top.indexOf(TitleMark.chopped(1).toLatin1()) + TitleMark.size());
+    return head.NumPoints > 0 ? std::optional(head) : std::nullopt;
 }
 
 } // namespace kelo

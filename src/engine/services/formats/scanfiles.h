@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -25,5 +26,15 @@ PatternFormat ScanFileFormat(QByteArrayView head);
 
 /// The scans of such a file, complete but for Folder and FileName. Throws Error.
 std::vector<StoredScan> DecodeScanFile(const QByteArray& bytes);
+
+/// What the first two lines of a text file say.
+struct ScanFileHead {
+    StoredScan First; // without counts
+    int NumPoints = 0;
+    int TitleOffset = 0; // bytes; 0 when the scan's title is not the rest of line 1
+};
+
+/// None for the binary format, and for a file that does not announce its points.
+std::optional<ScanFileHead> DecodeScanFileHead(const QByteArray& bytes);
 
 } // namespace kelo

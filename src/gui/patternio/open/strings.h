@@ -4,6 +4,7 @@
 
 namespace kelo::Str {
 
+constexpr ResText InitializingFileDisplay{607, "Initializing File Display"};
 constexpr ResText ScanIdLabel{625, "Scan ID"};
 constexpr ResText PatternFileListing{850, "Pattern File Listing"};
 constexpr ResText AutoOverlayOfRelated{1026, "Auto-Overlay of Related Files [%1]"};

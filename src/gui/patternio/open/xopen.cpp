@@ -74,7 +74,9 @@ QString RunMacroTip()
 
 OpenChoice ChoosePatterns(OpenView view)
 {
+    ShowBusy(Status::Plain, Str::InitializingFileDisplay);
     xOpen dialog(view);
+    ShowIdle();
     dialog.Open();
     return dialog.Answer();
 }
