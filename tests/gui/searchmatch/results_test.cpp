@@ -248,8 +248,10 @@ TEST_F(Results, ThePanesZoomAndTheToolsMoveTheLines)
         Click("gTool(18)");
         const auto left = [](const char* name) { return Find(name).mapToGlobal(QPoint()).x(); };
         EXPECT_LT(left("pList"), left("wZoom"));
-        EXPECT_TRUE(TextOf("CardData").contains(SMHits[SMHitIndex].Name));
         Shoot("profile");
+        const QImage card = Find<PlotPane>("CardFace").Picture();
+        Press("pList", "Down");
+        EXPECT_NE(Find<PlotPane>("CardFace").Picture(), card);
     });
 }
 

@@ -18,6 +18,7 @@
 #include "engine/reports/page/columns.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/surface/typeface.h"
+#include "platform/convert.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 #include "platform/textfile.h"

@@ -122,10 +122,6 @@ constexpr ResText SimilarPearson{4349, "&Pearson Symbol"};
 constexpr ResText SimilarMineralGroup{4350, "&Mineral Group"};
 constexpr ResText AddHitToUserfile{246, "Add to d-I &Userfile..."};
 
-// The card panel.
-constexpr ResText PanelCell{40742, "Cell: %1 x %2 x %3"};
-constexpr ResText PanelContents{40743, "Z=%1   Vol=%2   Dx=%3"};
-
 // The legend of the classes.
 constexpr ResText ClassLegendTitle{40692, "Color Hits by PDF Categories"};
 constexpr ResText ByCellType{40744, "Cell Type"};
