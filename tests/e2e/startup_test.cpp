@@ -1,5 +1,8 @@
+#include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/shell/handover.h"
+#include "engine/model/peaks.h"
+#include "engine/services/workfile/workfile.h"
 #include "platform/files.h"
 #include "platform/places.h"
 #include "support/sandbox.h"
@@ -53,6 +56,20 @@ TEST(Program, ASecondStartHandsItsFileOverAndEnds)
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received, QStringList{Scratch("a b.raw")});
+}
+
+TEST(Program, OnARealDisplayItOpensAPatternObeysTheKeyboardAndEnds)
+{
+    const QString pattern = WriteScratch("quartz.qlv", BytesOf(ShippedFile("demo/01-quartz.qlv")));
+    const QString script = ProgramFolder() + "../../tests/e2e/desktop.sh";
+
+    EXPECT_EQ(QProcess::execute("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "env", "QT_QPA_PLATFORM=xcb",
+                                             "timeout", "60", script, ProgramFolder() + "kelo6", pattern}),
+              0);
+
+    ASSERT_TRUE(ReadWorkFile(ProgFileName("sav")));
+    EXPECT_GT(PeakList.Count(), 20);
+    EXPECT_FALSE(FileExists(ErrLogPath()));
 }
 
 } // namespace

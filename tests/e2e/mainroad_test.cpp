@@ -1,0 +1,176 @@
+// Phase identification from end to end, by the keys and buttons that an analyst would press.
+
+#include "e2e/startwith.h"
+#include "engine/core/errorhandler.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
+#include "engine/patternio/datafolder.h"
+#include "engine/surface/pdfprinter.h"
+#include "engine/surface/printer.h"
+#include "engine/workspace/files/loader.h"
+#include "gui/core/startup.h"
+#include "platform/places.h"
+#include "support/engine/freshstart.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/sandbox.h"
+#include "support/shareddata.h"
+
+#include <QProcess>
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+using testing::HasSubstr;
+
+const QStringList ThreePhases{"Corundum", "Fluorite", "Zincite"};
+
+void PressInMainWindow(const QString& keys)
+{
+    Press("ZoomPane", keys);
+}
+
+QStringList OverlaidPhases()
+{
+    QStringList names;
+    for (const OverlayRec& overlay : RefOverlay)
+        names << overlay.Name;
+    names.sort();
+    return names;
+}
+
+QByteArray TextOfPdf(const QString& path)
+{
+    QProcess converter;
+    converter.start("pdftotext", {path, "-"});
+    EXPECT_TRUE(converter.waitForFinished());
+    return converter.readAllStandardOutput();
+}
+
+void Open(const QString& original, PatternFormat format)
+{
+    VisitFolderOf({WriteScratch("specimens/" + QFileInfo(original).fileName(), BytesOf(original)), format});
+    InNextDialog([] {
+        ClickRow("OpenList", 1);
+        Click("OpenNew");
+    });
+    PressInMainWindow("Ctrl+O");
+    ASSERT_EQ(ScanCount(), 1);
+}
+
+void RemoveBackgroundAndFindPeaks()
+{
+    const int floor = std::ranges::min(WorkCounts);
+    PressInMainWindow("F4");
+    Click("BGApply");
+    Click("BGRemove");
+    CloseWindow(WindowId::xBack);
+    EXPECT_LT(std::ranges::min(WorkCounts), floor);
+
+    PressInMainWindow("F2");
+    Click("SrchOK");
+    CloseWindow(WindowId::xPeak);
+    EXPECT_GT(PeakList.Count(), 20);
+}
+
+void SearchAndAccept()
+{
+    InNextDialog([] {
+        Press("pList", SMHits.Count() > 1 ? "Ctrl+4" : "Space");
+        Press("pList", "Esc");
+    });
+    Click("rTools(19)");
+}
+
+void Report()
+{
+    Choose("ViewItem(2)");
+    for (const char* name : {"report.idc", "report.xml"}) {
+        User().Files = {Scratch(name)};
+        Click("ListSave");
+    }
+    CloseWindow(WindowId::xPID2);
+
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("report.pdf")));
+    InNextDialog([] {
+        Click("rPrint");
+        Click("rExit");
+    });
+    Choose("smItem(3)");
+
+    for (const QByteArray& text :
+         {BytesOf(Scratch("report.idc")), BytesOf(Scratch("report.xml")), TextOfPdf(Scratch("report.pdf"))}) {
+        EXPECT_THAT(text.toStdString(), AllOf(HasSubstr("Corundum"), HasSubstr("Fluorite"), HasSubstr("Zincite")));
+    }
+}
+
+void SaveRestartAndReload()
+{
+    const auto counts = WorkCounts;
+    const int peaks = PeakList.Count();
+    User().Files = {Scratch("work.sav")};
+    PressInMainWindow("Ctrl+F1");
+    User().Answers = {Answer::No};
+    PressInMainWindow("Ctrl+E");
+    ASSERT_FALSE(FormOpen(WindowId::xMain));
+    EndProgram();
+
+    DiscardWindows();
+    FreshStart();
+    ASSERT_TRUE(StartUp());
+    User().Files = {Scratch("work.sav")};
+    PressInMainWindow("Ctrl+R");
+    EXPECT_TRUE(WorkCounts == counts);
+    EXPECT_EQ(PeakList.Count(), peaks);
+    EXPECT_EQ(OverlaidPhases(), ThreePhases);
+}
+
+void Identify(const QString& file, PatternFormat format)
+{
+    StartWith(Work::Nothing);
+    ASSERT_NO_FATAL_FAILURE(Open(file, format));
+    RemoveBackgroundAndFindPeaks();
+    SearchAndAccept();
+    ASSERT_EQ(OverlaidPhases(), ThreePhases);
+    Report();
+    SaveRestartAndReload();
+    EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
+}
+
+TEST(MainRoad, OnADemonstrationPattern)
+{
+    Identify(ShippedFile("demo/04-three-phases.qlv"), PatternFormat::QlvAscii);
+}
+
+TEST(MainRoad, OnAMeasuredPattern)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    Identify(SharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns);
+}
+
+TEST(MainRoad, TheSearchButtonNamesThePhasesOfTheDemonstrationPatterns)
+{
+    const std::pair<QString, QStringList> demos[]{
+        {"01-quartz", {"Quartz"}},
+        {"02-silicon", {"Silicon"}},
+        {"03-nano-zincite", {"Zincite"}},
+        {"05-limestone", {"Calcite", "Dolomite", "Quartz"}},
+        {"06-iron-ore", {"Hematite", "Magnetite", "Quartz"}},
+        {"07-glass-ceramic", {"Cristobalite"}},
+        {"titania-0600C", {"Anatase", "Rutile"}},
+        {"titania-1000C", {"Anatase", "Rutile"}},
+    };
+    for (const auto& [name, phases] : demos) {
+        StartWith(Work::Nothing);
+        Open(ShippedFile("demo/" + name + ".qlv"), PatternFormat::QlvAscii);
+        User().Answers = {Answer::Yes}; // Remove the background first.
+        SearchAndAccept();
+        EXPECT_EQ(OverlaidPhases().join(' '), phases.join(' ')) << name;
+    }
+}
+
+} // namespace
+} // namespace kelo
