@@ -4,7 +4,11 @@
 #include "engine/refdb/databases.h"
 #include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/indexscans.h"
+#include "engine/refdb/retrieval/literature.h"
+#include "engine/refdb/retrieval/typedentry.h"
 #include "engine/refdb/sources/cardrecords.h"
+#include "engine/workspace/retrieval/cardtable.h"
+#include "engine/workspace/retrieval/retrievals.h"
 #include "platform/fileerror.h"
 #include "platform/places.h"
 #include "verb.h"
@@ -61,6 +65,33 @@ void WriteDataFile(const QString& path, int cards)
     }
 }
 
+void TimeRetrieval(const char* what, auto&& retrieve)
+{
+    PhaseIdList.Clear();
+    const double time = Milliseconds([&] { Retrieve(retrieve); });
+    std::printf("%s\t%.0f ms, %d cards\n", what, time, PhaseIdList.Count());
+}
+
+void TimeRetrievals()
+{
+    constexpr int Oxygen = 8, Silicon = 14;
+    ChemFilter.State[Oxygen] = ChemFilter.State[Silicon] = ElemState::Required;
+    RangeFilter = {.CellRange = {{{7.9F, 8.0F}, {4.9F, 5.0F}, {5.7F, 5.8F}}}, .TopLines = {332, 336, 420, 430}};
+    TimeRetrieval("by name", [] { return FindByName("quartz"); });
+    TimeRetrieval("by mineral", [] { return RetrieveEntry("quartz"); });
+    RefDbOptions.CurrentRefDB = FindDBOfKind(int(Subfile::Inorganics)).value_or(0);
+    TimeRetrieval("by set", [] { return RetrieveEntry("set 40"); });
+    TimeRetrieval("by chemistry", [] { return SearchByCell(ChemistryTest::Elements); });
+    TimeRetrieval("by cell", [] { return SearchByTop3(SummaryTest::UnitCell); });
+    TopLinesOn = true;
+    TimeRetrieval("by lines", [] { return SearchByTop3(SummaryTest::Miscellaneous); });
+    LitRefAuthor = "vesk";
+    TimeRetrieval("by author", [] { return FindByLiterature(DataFileKind::Powder); });
+    TimeRetrieval("all", ListAllCards);
+    RefDbOptions.PartialList = false;
+    std::printf("list\t%.0f ms\n", Milliseconds([] { TabulateCards(CardListPlace::Window); }));
+}
+
 int Run(const QStringList& arguments)
 {
     const int cards = std::clamp(arguments.value(0, "500000").toInt(), 1, 89 * ListLimit);
@@ -76,7 +107,7 @@ int Run(const QStringList& arguments)
     std::printf("cards\t%d, and %d rejected\n", outcome.Cards, outcome.Rejected);
     std::printf("table\t%.1f ms\n", Milliseconds(LoadPDFIndex));
     RefDbOptions.CurrentRefDB = FindDBOfKind(int(Subfile::Inorganics)).value_or(0);
-    std::printf("by name\t%.0f ms\n", Milliseconds([] { FindByName("quartz"); }));
+    TimeRetrievals();
     return outcome.Done ? 0 : 1;
 }
 

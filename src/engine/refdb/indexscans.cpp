@@ -129,16 +129,18 @@ bool FindByName(const QString& text)
     });
 }
 
+bool ChemistryTestOK(ChemistryTest test, const CardChemistry& card)
+{
+    return test == ChemistryTest::Elements ? ChemFilterOK(card)
+           : test == ChemistryTest::Color  ? ColorFilterOK(card)
+                                           : CodeFilterOK(card);
+}
+
 bool SearchByCell(ChemistryTest test)
 {
     if (test == ChemistryTest::Elements && !CheckChemFilter(IfBlank::Report))
         return false;
-    return Scan([test](const CardIndex& index, int record) {
-        const CardChemistry card = index.Chemistry(record);
-        return test == ChemistryTest::Elements ? ChemFilterOK(card)
-               : test == ChemistryTest::Color  ? ColorFilterOK(card)
-                                               : CodeFilterOK(card);
-    });
+    return Scan([test](const CardIndex& index, int record) { return ChemistryTestOK(test, index.Chemistry(record)); });
 }
 
 bool SearchByTop3(SummaryTest test)

@@ -10,6 +10,8 @@
 
 namespace kelo {
 
+struct CardChemistry;
+
 /// Appends those of the database's records (from 0) that are not listed yet.
 bool AddIndexRecords(int db, std::span<const int> records);
 
@@ -22,6 +24,7 @@ bool ListCardsOfSet(int set);
 bool FindByName(const QString& text);
 
 enum class ChemistryTest { Stoichiometry, Elements, Color };
+bool ChemistryTestOK(ChemistryTest test, const CardChemistry& card);
 bool SearchByCell(ChemistryTest test);
 
 /// Also applies the windows of the strongest lines, while TopLinesOn.

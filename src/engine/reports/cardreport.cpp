@@ -1,11 +1,11 @@
 #include "engine/reports/cardreport.h"
 
 #include "engine/core/cardtexts/cardlabels.h"
-#include "engine/core/cardtexts/summarytexts.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/databasetexts.h"
+#include "engine/refdb/retrieval/cardcolumns.h"
 #include "engine/reports/strings.h"
 #include "engine/reports/tabulator.h"
 #include "engine/searchmatch/hits/hittable.h"
@@ -18,23 +18,6 @@ namespace {
 
 using Card = const CardEntry&;
 using CardTabulator = Tabulator<CardEntry>;
-
-/// The bits of RefDbOptions.HitColumnMask.
-enum ColumnBit {
-    Quality,
-    Source,
-    Lines,
-    Rir,
-    Pearson,
-    Group,
-    EdgeA,
-    AxisRatio = 9,
-    Z,
-    Volume,
-    Density,
-    Structure,
-    Alpha
-};
 
 constexpr float LeastDRatio = 0.5F; // a smaller one has never been set
 
@@ -65,30 +48,10 @@ void AddMatchColumns(CardTabulator& table, CardListing listing)
 
 void AddDataColumns(CardTabulator& table, CardListing listing)
 {
-    const auto add = [&](int bit, const QString& caption, const CardTabulator::Of<QString>& cell,
-                         Align align = Align::Right) {
-        const bool chosen = !RefDbOptions.HideSummaryCols && (RefDbOptions.HitColumnMask >> bit & 1);
-        if (listing == CardListing::Retrieved ? chosen : bit != Pearson)
-            table.Add(caption, cell, align);
-    };
-    add(Quality, "K", QualityMarkText);
-    add(Source, "D", [](Card card) { return SumSource(card.Summary); });
-    add(Lines, Str::LineCount, [](Card card) { return NumText(card.LineCount); });
-    add(Rir, "RIR", [](Card card) { return SumRIR(card.Summary); });
-    add(
-        Pearson, "P.S.", [](Card card) { return SumPearson(card.Summary); }, Align::Left);
-    add(
-        Group, Str::SpaceGroup, [](Card card) { return SumSGroup(card.Summary); }, Align::Left);
-    for (int axis = 0; axis < 3; ++axis)
-        add(EdgeA + axis, QChar('a' + axis), [=](Card card) { return SumCellEdge(card.Summary, axis); });
-    add(AxisRatio, "c/a", [](Card card) { return SumAxisRatio(card.Summary); });
-    for (int axis = 0; axis < 3; ++axis)
-        add(Alpha + axis, std::array{Str::Alpha, Str::Beta, Str::Gamma}[axis],
-            [=](Card card) { return SumCellAngle(card.Summary, axis); });
-    add(Z, "Z", [](Card card) { return SumZ(card.Summary); });
-    add(Volume, Str::Volume, [](Card card) { return SumVolume(card.Summary); });
-    add(Density, Str::Density, [](Card card) { return SumDensity(card.Summary); });
-    add(Structure, "CSD#", [](Card card) { return CardSourceText(card.Id.Flags); });
+    const bool retrieved = listing == CardListing::Retrieved;
+    for (const CardColumn& column : retrieved ? ChosenCardColumns() : CardDataColumns())
+        if (retrieved || QString(column.Code) != "ps")
+            table.Add(column.Caption.trimmed(), column.Text, column.Alignment);
 }
 
 QString SearchLine(CardListing listing)

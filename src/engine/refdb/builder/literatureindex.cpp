@@ -1,11 +1,14 @@
 #include "engine/refdb/builder/literatureindex.h"
 
+#include "engine/core/progress.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/sources/datafile.h"
 #include "engine/refdb/sources/relational.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+
+#include <QtEndian>
 
 namespace kelo {
 namespace {
@@ -29,6 +32,26 @@ QString LiteratureIndexPath(const QString& source, bool crystalData)
     const QString year =
         date.isValid() ? QString::asprintf("%02d", date.date().year() - (crystalData ? 1900 : 1950)) : "##";
     return IndexFolder() + IndexBaseName(crystalData ? DataFileKind::Crystal : DataFileKind::Powder, 'n' + year);
+}
+
+void ReadLiteratureIndex(const QString& path, Progress& progress,
+                         const std::function<bool(const IndexedReference&)>& visit)
+{
+    constexpr int FieldBytes = 10; // from the NUL on
+    const qint64 length = SafeFileLen(path);
+    QByteArray pending;
+    for (qint64 read = FirstRecordPlace - 1; read < length && progress.Update(read, length); read += BlockBytes) {
+        pending += ReadBytesAt(path, read, BlockBytes);
+        const char* bytes = pending.constData();
+        qsizetype start = 0;
+        for (qsizetype end; (end = pending.indexOf('\0', start)) >= 0 && end + FieldBytes <= pending.size();) {
+            const auto field = [=](int n) { return OrZero(qFromLittleEndian<qint16>(bytes + end + 2 * n)); };
+            if (!visit({{bytes + start, end - start}, bytes[end + 1], field(1), field(2), field(3), field(4)}))
+                return;
+            start = end + FieldBytes;
+        }
+        pending.remove(0, start);
+    }
 }
 
 LiteratureIndexWriter::LiteratureIndexWriter(const QStringList& codens)

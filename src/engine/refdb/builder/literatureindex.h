@@ -8,10 +8,28 @@
 
 #include <QHash>
 
+#include <functional>
+
 namespace kelo {
+
+class Progress;
 
 /// The path of the index for a relational source or a data file; the latter's name tells the edition's year.
 QString LiteratureIndexPath(const QString& source, bool crystalData);
+
+struct IndexedReference {
+    QByteArrayView Authors; ///< Valid while the reference is being visited.
+    int Kind = 0;
+    int Year = 0;
+    int Journal = 0;
+    int Set = 0;
+    int Number = 0;
+};
+
+/// Shows `visit` one reference after the other, for as long as it answers true and `progress` is not stopped. A last
+/// one that is cut short is left out. Throws Error.
+void ReadLiteratureIndex(const QString& path, Progress& progress,
+                         const std::function<bool(const IndexedReference&)>& visit);
 
 class LiteratureIndexWriter {
 public:

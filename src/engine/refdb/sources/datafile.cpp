@@ -135,11 +135,16 @@ SourceCard DataFile::Read(int card)
     return ParseCardRecords(SplitRecords(bytes), CardId::FromKey(extent.Key, flags));
 }
 
+QStringList ReadJournalRecords(const QString& dataFile)
+{
+    const QString path = ReferenceDataFile(CodenFileName, dataFile);
+    return FileExists(path) ? SplitRecords(ReadBytes(path)) : QStringList();
+}
+
 QStringList DataFile::Codens() const
 {
     constexpr int CodenLength = 6;
-    const QString path = ReferenceDataFile(CodenFileName, m_file.fileName());
-    QStringList codens = FileExists(path) ? SplitRecords(ReadBytes(path)) : QStringList();
+    QStringList codens = ReadJournalRecords(m_file.fileName());
     for (QString& coden : codens)
         coden = coden.left(CodenLength).trimmed();
     return codens;

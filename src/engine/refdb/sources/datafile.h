@@ -53,5 +53,7 @@ inline const QString MineralClassFileName = QStringLiteral("Minerals.def"); // t
 
 /// The path of such a file: in the index folder, unless it is only found beside the data file (by default the PDF's).
 QString ReferenceDataFile(const QString& name, const QString& dataFile = {});
+/// One for each journal, with its CODEN and name; none without that file.
+QStringList ReadJournalRecords(const QString& dataFile = {});
 
 } // namespace kelo

@@ -37,6 +37,13 @@ bool TrimSame(Key key)
 
 } // namespace
 
+void OfferColorsOf(std::span<const CardEntry> cards)
+{
+    ColorMask = 0;
+    for (const CardEntry& card : cards)
+        ColorMask |= card.Chemistry.ColorBits;
+}
+
 bool TrimByChemistry()
 {
     OfferElementsOf(SMHits.Items());
@@ -57,9 +64,7 @@ bool TrimByCell()
 
 bool TrimByCategory()
 {
-    ColorMask = 0;
-    for (Hit hit : SMHits)
-        ColorMask |= hit.Chemistry.ColorBits;
+    OfferColorsOf(SMHits.Items());
     return Command::ShowCardFilter(WindowId::xCPDF, FilterMode::Trimming) &&
            RemoveHits([](Hit hit) { return !ColorFilterOK(hit.Chemistry); });
 }

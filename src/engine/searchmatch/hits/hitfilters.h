@@ -7,6 +7,9 @@
 
 namespace kelo {
 
+/// Before a list is trimmed: sets the colour filter to what its cards have.
+void OfferColorsOf(std::span<const CardEntry> cards);
+
 // These first let the user set the filter, and do nothing when that is cancelled.
 bool TrimByChemistry();
 bool TrimByStoichiometry();

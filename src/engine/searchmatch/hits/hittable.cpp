@@ -85,12 +85,6 @@ void ColorHitRow(TableRow& row, Hit hit)
     }
 }
 
-int QualityRank(const QString& mark)
-{
-    const qsizetype place = QStringList{"+", "C", " ", "?", "D"}.indexOf(mark);
-    return place < 0 ? 6 : static_cast<int>(place) + 1;
-}
-
 /// What the scatter plot takes from a cell.
 double ValueOf(const QString& code, const QString& cell, Hit hit)
 {
@@ -129,15 +123,7 @@ std::vector<float> ColumnValues(int column)
 XYSource::Points GetXYData(int xColumn, int yColumn)
 {
     const std::vector<float> x = ColumnValues(xColumn);
-    if (yColumn > 0)
-        return {x, ColumnValues(yColumn)};
-    XYSource::Points edges;
-    for (const int axis : {0, 1, 2}) {
-        edges.X.insert(edges.X.end(), x.begin(), x.end());
-        for (Hit hit : SMHits)
-            edges.Y.push_back(hit.Summary.Edge[axis]);
-    }
-    return edges;
+    return yColumn > 0 ? XYSource::Points{x, ColumnValues(yColumn)} : CellEdgePoints(SMHits.Items(), x);
 }
 
 void SelectItem(bool erase, int point)
@@ -229,6 +215,12 @@ ColorRef HitClassColor(const CardEntry& card)
     return CardClasses.KindColors[InCalcSets(card.Id.Set) ? Calculated : Common];
 }
 
+int QualityRank(const QString& mark)
+{
+    const qsizetype place = QStringList{"+", "C", " ", "?", "D"}.indexOf(mark);
+    return place < 0 ? 6 : static_cast<int>(place) + 1;
+}
+
 QString HitGroupText(const CardEntry& hit)
 {
     const int group = GroupOf(hit);
@@ -244,6 +236,17 @@ bool SaveHitList(const QString& path)
         return XmlSavePhaseList(path, SMHits.Items());
     SortHits(SMState.SMSortKey);
     return SaveListReport(path, TabulateHits(HitListKind::Results));
+}
+
+XYSource::Points CellEdgePoints(std::span<const CardEntry> cards, const std::vector<float>& x)
+{
+    XYSource::Points edges;
+    for (const int axis : {0, 1, 2}) {
+        edges.X.insert(edges.X.end(), x.begin(), x.end());
+        for (const CardEntry& card : cards)
+            edges.Y.push_back(card.Summary.Edge[axis]);
+    }
+    return edges;
 }
 
 XYSource HitXYSource()

@@ -31,6 +31,8 @@ int HitColumnKey(int column, int current);
 /// The card's colour in the classification that the user has chosen.
 ColorRef HitClassColor(const CardEntry& card);
 
+/// The place of a QualityMarkText on the axis of a plot, from 1.
+int QualityRank(const QString& mark);
 /// How many members of the hit's similarity group are hidden or, when none is, the group's letter.
 QString HitGroupText(const CardEntry& hit);
 
@@ -39,5 +41,7 @@ bool SaveHitList(const QString& path);
 
 /// The hit list for the scatter plot.
 XYSource HitXYSource();
+/// The edges a, then b, then c of the cards, each over its card's `x`.
+XYSource::Points CellEdgePoints(std::span<const CardEntry> cards, const std::vector<float>& x);
 
 } // namespace kelo

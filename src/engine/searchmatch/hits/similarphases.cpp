@@ -19,17 +19,27 @@ bool FindSimilarByLines(const CardEntry& hit, Closeness closeness)
     return true;
 }
 
-/// The hit itself is always among those retrieved.
-bool FoundOthers()
-{
-    return PhaseIdList.Count() > 1;
-}
-
 } // namespace
 
 bool CanFindSimilar(const CardEntry& hit, Similarity kind)
 {
     return kind != Similarity::Pearson || (hit.Summary.System != CardSystem::None && hit.Summary.Atoms >= 1);
+}
+
+bool AppendSimilarCards(const CardEntry& card, Similarity kind)
+{
+    switch (kind) {
+    case Similarity::Chemistry:
+    case Similarity::Elements:
+        ResetChemFilter();
+        ChemFilterFromCard(kind == Similarity::Chemistry ? SameAs::Chemistry : SameAs::Elements, card.Chemistry);
+        return SearchByCell(ChemistryTest::Elements);
+    case Similarity::Pearson:
+        PearsonFilterFromCard(card.Summary);
+        return SearchByTop3(SummaryTest::UnitCell);
+    default:
+        return FindSimilarByLines(card, static_cast<Closeness>(kind));
+    }
 }
 
 bool RunSimilarSearch(CardEntry hit, Similarity kind, int db)
@@ -38,18 +48,8 @@ bool RunSimilarSearch(CardEntry hit, Similarity kind, int db)
     ClearPhaseList();
     RefDbOptions.CurrentRefDB = db;
     CurrentCard = hit;
-    switch (kind) {
-    case Similarity::Chemistry:
-    case Similarity::Elements:
-        ResetChemFilter();
-        ChemFilterFromCard(kind == Similarity::Chemistry ? SameAs::Chemistry : SameAs::Elements, hit.Chemistry);
-        return SearchByCell(ChemistryTest::Elements) && FoundOthers();
-    case Similarity::Pearson:
-        PearsonFilterFromCard(hit.Summary);
-        return SearchByTop3(SummaryTest::UnitCell) && FoundOthers();
-    default:
-        return FindSimilarByLines(hit, static_cast<Closeness>(kind));
-    }
+    // A retrieval by chemistry or symbol always finds the hit itself.
+    return AppendSimilarCards(hit, kind) && (kind < Similarity::Chemistry || PhaseIdList.Count() > 1);
 }
 
 bool InMineralGroup(const CardEntry& hit)

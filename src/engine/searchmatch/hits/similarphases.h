@@ -11,6 +11,8 @@ enum class Similarity { Close, Closer, Closest, Chemistry = 4, Elements, Pearson
 
 bool CanFindSimilar(const CardEntry& hit, Similarity kind);
 
+/// Unlike the others, keeps the cards that are listed. `card` has its lines.
+bool AppendSimilarCards(const CardEntry& card, Similarity kind);
 /// `db` becomes the database of retrievals.
 bool RunSimilarSearch(CardEntry hit, Similarity kind, int db);
 

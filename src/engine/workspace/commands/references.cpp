@@ -13,6 +13,7 @@
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/workspace/retrieval/cardlist.h"
 
 namespace kelo {
 namespace {
@@ -62,8 +63,8 @@ void ShowPDFList(CardListPlace place)
     CloseWindow(WindowId::xSM8L);
     if (place == CardListPlace::SideList && !PhaseIdList.Empty() && ListMode != SideList::Cards) {
         ListMode = SideList::Cards;
-        PhaseIdIndex = 1;
-        Notify(Changed::Windows | Changed::Layout | Changed::Hits);
+        ShowHits();
+        Notify(Changed::Windows | Changed::Layout);
     } else {
         HideSideList(SideList::Cards);
         SearchContext = CardListOwner::None;

@@ -139,7 +139,8 @@ xData::xData() : Dialog(WindowId::xData, Str::UserfileManager, UserfilePlace)
 {
     CloseWindow(WindowId::xSM8L);
     SMState.SMRunRequest = SMRequest::None;
-    m_file.LoadUserfile(0);
+    // The retrieval window has had the user choose the file that its cards go to.
+    m_file.LoadUserfile(NotRetrieving() || !IsLocalPDF(CurrentUserDB) ? 0 : CurrentUserDB);
     if (!NotRetrieving())
         m_file.AddHits();
 

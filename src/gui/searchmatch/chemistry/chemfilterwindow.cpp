@@ -7,6 +7,7 @@
 #include "engine/core/status.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
+#include "engine/refdb/retrieval/groupnames.h"
 #include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/files/chemfilterfile.h"
 #include "engine/services/files/companions.h"
@@ -14,10 +15,10 @@
 #include "engine/structures/atomdata.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/windows/window.h"
+#include "gui/refdb/databasebox.h"
 #include "gui/searchmatch/chemistry/filterfilebox.h"
 #include "gui/searchmatch/chemistry/periodictable.h"
 #include "gui/searchmatch/chemistry/strings.h"
-#include "gui/searchmatch/databasebox.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
@@ -116,7 +117,7 @@ Item xChem::ElementSets()
 Item xChem::FileAndGroupLists()
 {
     const Bound<int> group([] { return ChemFilter.ChemGroup; }, ChooseChemGroup);
-    auto& groups = Choice("gList", QStringList(std::begin(Str::ChemGroupNames), std::end(Str::ChemGroupNames)), group)
+    auto& groups = Choice("gList", QStringList{Str::ChemicalGroups} + ChemGroupNames(), group)
                        .EnabledIf([this] { return m_mode != ChemMode::Structures; })
                        .OnChange([this] { m_changed = true; });
     if (m_mode == ChemMode::Trimming)

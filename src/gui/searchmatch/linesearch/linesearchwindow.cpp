@@ -27,7 +27,7 @@
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/refdb/carddrag.h"
-#include "gui/searchmatch/databasebox.h"
+#include "gui/refdb/databasebox.h"
 #include "gui/searchmatch/linesearch/strings.h"
 
 #include <QDropEvent>

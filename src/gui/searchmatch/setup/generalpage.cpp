@@ -1,3 +1,4 @@
+#include "engine/core/commands/cardfilters.h"
 #include "engine/core/commands/chemfilter.h"
 #include "engine/core/viewfile.h"
 #include "engine/core/windows.h"
@@ -30,6 +31,12 @@ void Open()
     ShowWindow(Dialog);
 }
 
+template <WindowId Dialog>
+void AskFilter()
+{
+    Command::ShowCardFilter(Dialog, FilterMode::Search);
+}
+
 void AskChemistry()
 {
     SMParams.UseChemFilter = Command::ShowChemFilter(ChemMode::Search) && CheckChemFilter(IfBlank::Report);
@@ -49,10 +56,10 @@ void WidenWindowForFilm()
 const FilterEntry Filters[]{
     {Str::UseChemistryFilter, SMParams.UseChemFilter, AskChemistry},
     {Str::UseFluorescentData, SMParams.UseFluorescence, RequireFluorFile},
-    {Str::UseStoichiometryFilter, SMParams.UseStoichFilter, Open<WindowId::xForm>},
-    {Str::UseCellDataFilter, SMParams.UseCellFilter, Open<WindowId::xUnit>},
-    {Str::UsePdfDataFilter, SMParams.UseDataFilter, Open<WindowId::xMisc>},
-    {Str::UsePdfColorFilter, SMParams.UseColorFilter, Open<WindowId::xCPDF>},
+    {Str::UseStoichiometryFilter, SMParams.UseStoichFilter, AskFilter<WindowId::xForm>},
+    {Str::UseCellDataFilter, SMParams.UseCellFilter, AskFilter<WindowId::xUnit>},
+    {Str::UsePdfDataFilter, SMParams.UseDataFilter, AskFilter<WindowId::xMisc>},
+    {Str::UsePdfColorFilter, SMParams.UseColorFilter, AskFilter<WindowId::xCPDF>},
     {Str::SinglePhaseSearch, SMParams.SinglePhase},
     {Str::SevereOrientationSearch, SMParams.SevereOrientation},
     {Str::FilmDataSearch, SMParams.FilmData, WidenWindowForFilm},

@@ -6,6 +6,6 @@
 namespace kelo {
 
 /// A drop-down list of the installed databases, bound to a number of RefDB.
-ComboBox& DatabaseBox(const QString& name, DbOffer offer, int& db);
+ComboBox& DatabaseBox(const QString& name, DbOffer offer, const Bound<int>& db);
 
 } // namespace kelo

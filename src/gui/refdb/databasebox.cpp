@@ -1,4 +1,4 @@
-#include "gui/searchmatch/databasebox.h"
+#include "gui/refdb/databasebox.h"
 
 #include <memory>
 
@@ -32,13 +32,13 @@ struct Offered {
 
 } // namespace
 
-ComboBox& DatabaseBox(const QString& name, DbOffer offer, int& db)
+ComboBox& DatabaseBox(const QString& name, DbOffer offer, const Bound<int>& db)
 {
     constexpr int Characters = 24;
     const auto offered = std::make_shared<Offered>(offer);
     const auto texts = [offered] { return offered->Texts(); };
-    const Bound<int> position([offered, &db] { return offered->PositionOf(db); },
-                              [offered, &db](int picked) { db = offered->Choices.at(picked).Db; });
+    const Bound<int> position([offered, db] { return offered->PositionOf(db.Get()); },
+                              [offered, db](int picked) { db.Set(offered->Choices.at(picked).Db); });
     return Choice(name, texts, position).Width(Characters).EnabledIf([offered] { return offered->Any(); });
 }
 

@@ -1,0 +1,61 @@
+#include "engine/refdb/retrieval/cardtrimming.h"
+
+#include "engine/core/progress.h"
+#include "engine/refdb/cardreader.h"
+#include "engine/refdb/cardtests.h"
+#include "engine/refdb/index/cardindex.h"
+#include "engine/refdb/retrieval/strings.h"
+
+namespace kelo {
+namespace {
+
+bool HasTopLines(const CardEntry& card, const std::array<CodeWindow, 3>& windows)
+{
+    const std::optional<CardPlace> place = LocateCard(card.Id, card.Db);
+    return place && Top3L16(place->Index->LineIndex()[place->Record], windows);
+}
+
+bool CompactByMark(TrimMode mode)
+{
+    const bool markGoes = mode == TrimMode::RemovePassing;
+    const int removed = PhaseIdList.RemoveIf([markGoes](const CardEntry& card) { return card.Mark == markGoes; });
+    for (CardEntry& card : PhaseIdList)
+        card.Mark = false;
+    if (removed > 0)
+        PhaseIdIndex = 0;
+    return removed > 0;
+}
+
+} // namespace
+
+bool TrimCards(TrimMode mode, const std::function<bool(const CardEntry&)>& passes)
+{
+    Progress progress(Str::FilteringHitList);
+    for (int entry = 1; entry <= PhaseIdList.Count() && progress.Update(entry, PhaseIdList.Count()); ++entry)
+        PhaseIdList[entry].Mark = passes(PhaseIdList[entry]);
+    return !progress.End() && CompactByMark(mode);
+}
+
+bool FilterListedCards(TrimMode mode, ChemistryTest test)
+{
+    return TrimCards(mode, [test](const CardEntry& card) { return ChemistryTestOK(test, card.Chemistry); });
+}
+
+bool TrimByCardFilters(TrimMode mode, SummaryTest test)
+{
+    const auto summaryOK = test == SummaryTest::UnitCell ? RangeFilterOK : MaskFilterOK;
+    const std::array<CodeWindow, 3> windows = PrepareTopLines();
+    return TrimCards(mode, [&](const CardEntry& card) {
+        return summaryOK(card.Summary) && (!TopLinesOn || HasTopLines(card, windows));
+    });
+}
+
+bool TrimByName(TrimMode mode, NamedCards named, const QString& name)
+{
+    const NameKey key(name);
+    const auto hasName = [&key](const CardEntry& card) { return key.Matches(card.Name); };
+    return std::ranges::any_of(PhaseIdList, hasName) &&
+           TrimCards(mode, [&](const CardEntry& card) { return hasName(card) == (named == NamedCards::Pass); });
+}
+
+} // namespace kelo

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QEvent>
+
+#include <functional>
+
+class QComboBox;
+
+// Giving a control a key, click or habit of its own without deriving a class from it.
+
+namespace kelo {
+
+/// Shows `watcher` each event of that type before `watched` gets it. An answer of true keeps the event from it.
+void WatchEvents(QObject& watched, QEvent::Type type, std::function<bool(QEvent&)> watcher);
+
+/// Has the status line show the whole text of the entry under the mouse while the list is open.
+void EchoHighlightedEntry(QComboBox& list);
+
+} // namespace kelo
