@@ -24,6 +24,7 @@ namespace kelo {
 namespace {
 
 constexpr int FieldWidth = 9; // characters
+constexpr int ListLines = 18;
 
 bool Unrolled()
 {
@@ -59,6 +60,7 @@ Item Statistics()
     auto& list = ListView("cList", {.Fill = StatisticsTable,
                                     .Follows = Changed::View | Changed::Scans | Changed::Peaks | Changed::Background,
                                     .OnHeaderClick = [](int) { SaveStatisticsAs(); }});
+    list.setMinimumHeight(ListLines * list.fontMetrics().height());
     return list.Tip(Str::StatisticsTip).VisibleIf(Unrolled);
 }
 

@@ -74,6 +74,11 @@ TEST(xBars, EditsLabelsAndRemovesOverlays)
     EXPECT_FLOAT_EQ(RefOverlay[2].DRatio, 1.02F);
     EXPECT_EQ(RefOverlay[2].Tag, AmountTag::Minor);
 
+    Press("pList", "Space");
+    Press("pList", "Ctrl+A");
+    EXPECT_EQ(RefOverlay[2].Shown, OverlayShown::Ticked);
+    EXPECT_EQ(RefOverlay[3].Shown, OverlayShown::Hidden);
+
     Click("LineID(5)");
     EXPECT_FALSE(RefOverlay[1].LabelBits & StickLabel::HKL);
     Click("ApplyAll");
@@ -96,7 +101,9 @@ TEST(xBars, DocksInTheMainWindowAndIsStillSaved)
     StartWithPatternF();
     OverlaySilicon();
     ShowWindow(WindowId::xBars);
+    EXPECT_FALSE(IsEnabled("DIList"));
     RightClick("FlipWH");
+    EXPECT_TRUE(IsEnabled("DIList"));
     EXPECT_FALSE(FormOpen(WindowId::xBars));
     EXPECT_EQ(ListMode, SideList::Overlays);
     EXPECT_EQ(ShownList().Shown().Row(1).Cells[2], "27-1402");
@@ -235,6 +242,10 @@ TEST(xPlot, IsSteeredAndAnnotatedAndOpensAsItWasClosed)
         auto& pane = Find<PlotPane>("wZoom");
         DragOver(pane, {500, 500}, {450, 530});
         Press("wZoom", "Left");
+        Press("wZoom", "Shift+Down");
+        Press("wZoom", "Tab");
+        EXPECT_EQ(View3D.OffsetY3D, 150);
+        EXPECT_FLOAT_EQ(View3D.ViewScale3D[Axis3D::Y], 0.525F);
         EXPECT_THAT(View3D.RotAngle3D, testing::ElementsAre(23, 17, -5));
 
         Click("ToolBox(14)");

@@ -1,6 +1,7 @@
 #include "gui/mainwindow/bars/labelbox.h"
 
 #include "engine/core/status.h"
+#include "engine/core/windows.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
@@ -108,6 +109,7 @@ LabelBox::LabelBox()
     setContextMenuPolicy(Qt::PreventContextMenu);
     Tip(Str::RightClickToHide);
     VisibleIf(LabelBoxShown);
+    EnabledIf([] { return !FormOpen(WindowId::xScan) && !FormOpen(WindowId::xBars); });
 }
 
 void LabelBox::mousePressEvent(QMouseEvent* event)

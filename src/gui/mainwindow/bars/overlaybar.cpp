@@ -2,6 +2,7 @@
 
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/commands/plotmarks.h"
+#include "engine/core/windows.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
@@ -45,7 +46,7 @@ public:
                     [source](int entry) { source.Select(entry + source.First); }}),
           m_source(source)
     {
-        Width(LeastListCharacters).EnabledIf([source] { return source.Last() >= source.First; });
+        Width(LeastListCharacters);
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::ArrowCursor);
         PreviewEntries(*this);
@@ -102,6 +103,17 @@ void EraseOneOrAll(const ButtonStep& click)
     click.Way == StepWay::Primary ? EraseOver() : EraseAllScans();
 }
 
+// While a list has its own window, that is where its entries are worked on.
+bool ScansWorkedHere()
+{
+    return HasOverlaidScans() && !FormOpen(WindowId::xScan);
+}
+
+bool SticksWorkedHere()
+{
+    return OverlayCount() > 0 && !FormOpen(WindowId::xBars);
+}
+
 Item ScanTools()
 {
     const Row buttons{
@@ -125,14 +137,16 @@ Item ScanTools()
             .Tip(Str::OverlayCountTip)
             .EnabledIf(HasOverlaidScans),
     };
-    return Panel("ScanTools", Tight(buttons, 0)).VisibleIf([] { return HasOverlaidScans() || !ToolboxInOverlayBar(); });
+    return Panel("ScanTools", Tight(buttons, 0)).EnabledIf(ScansWorkedHere).VisibleIf([] {
+        return HasOverlaidScans() || !ToolboxInOverlayBar();
+    });
 }
 
 Item StickTools()
 {
     BarLabel& ListBars = BarText("ListBars", StickCountText, ToggleOverlayList).RoomFor("00*");
-    ListBars.OnRightClick(FlipSticksHidden).Tip(Str::OverlayCountTip).EnabledIf([] { return OverlayCount() > 0; });
-    return Panel("StickTools", Tight(Row{ListBars, new StickPalette}, 0)).VisibleIf([] {
+    ListBars.OnRightClick(FlipSticksHidden).Tip(Str::OverlayCountTip);
+    return Panel("StickTools", Tight(Row{ListBars, new StickPalette}, 0)).EnabledIf(SticksWorkedHere).VisibleIf([] {
         return OverlayCount() > 0 || !ToolboxInOverlayBar();
     });
 }
@@ -147,7 +161,7 @@ Item ScanList()
                                                        .Selected = PlotState.ActiveScan,
                                                        .Select = SelectScanOverlay,
                                                    });
-    return OverList->Tip(Str::ScanListTip).VisibleIf(HasOverlaidScans);
+    return OverList->Tip(Str::ScanListTip).EnabledIf(ScansWorkedHere).VisibleIf(HasOverlaidScans);
 }
 
 Item StickList()
@@ -161,7 +175,7 @@ Item StickList()
                       .Selected = OverlayIndex,
                       .Select = SelectStickOverlay,
                   });
-    return DIList->Tip(Str::StickListTip).VisibleIf([] {
+    return DIList->Tip(Str::StickListTip).EnabledIf(SticksWorkedHere).VisibleIf([] {
         return OverlayCount() > 0 || (!HasOverlaidScans() && !ToolboxInOverlayBar());
     });
 }
