@@ -8,6 +8,11 @@
 #include <QPdfWriter>
 
 namespace kelo {
+namespace {
+
+constexpr int Resolution = 1200; // dots per inch
+
+} // namespace
 
 PdfPrinter::PdfPrinter(QString path, const QPageSize& paper) : m_path(std::move(path)), m_paper(paper) {}
 
@@ -24,6 +29,11 @@ QString PdfPrinter::Name() const
     return first.dir().filePath(first.completeBaseName() + '-' + QString::number(m_printed + 1) + '.' + first.suffix());
 }
 
+PrinterTraits PdfPrinter::Traits() const
+{
+    return {"FILE:", Resolution};
+}
+
 QPageLayout PdfPrinter::Paper() const
 {
     constexpr double Margin = 18; // points; about what an office printer cannot reach
@@ -34,23 +44,24 @@ QPagedPaintDevice& PdfPrinter::OpenDevice(int)
 {
     m_document.open(QIODevice::WriteOnly | QIODevice::Truncate);
     m_writer = std::make_unique<QPdfWriter>(&m_document);
+    m_writer->setResolution(Resolution);
     m_writer->setCreator(QCoreApplication::applicationName());
     m_writer->setTitle(Title());
     return *m_writer;
 }
 
-void PdfPrinter::CloseDevice(bool deliver)
+bool PdfPrinter::CloseDevice(bool deliver)
 {
     m_writer.reset();
     m_document.close();
-    if (deliver)
-        Deliver(m_document.data());
+    return deliver && Deliver(m_document.data());
 }
 
-void PdfPrinter::Deliver(const QByteArray& document)
+bool PdfPrinter::Deliver(const QByteArray& document)
 {
     SaveBytes(Name(), document);
     ++m_printed;
+    return true;
 }
 
 } // namespace kelo

@@ -18,14 +18,16 @@ public:
 
     /// The file of the document under way, or of the next one.
     QString Name() const override;
+    PrinterTraits Traits() const override;
     QPageLayout Paper() const override;
 
 protected:
-    virtual void Deliver(const QByteArray& document);
+    /// Answers false when the user withdraws the document.
+    virtual bool Deliver(const QByteArray& document);
 
 private:
     QPagedPaintDevice& OpenDevice(int copies) override;
-    void CloseDevice(bool deliver) override;
+    bool CloseDevice(bool deliver) override;
 
     QString m_path;
     QPageSize m_paper;

@@ -55,15 +55,16 @@ void Printer::NewPage()
         throw Error(ErrorNumber::DeviceIO, ResTextSub(Str::CannotPrintTo, Name()));
 }
 
-void Printer::EndDoc()
+bool Printer::EndDoc()
 {
     if (!Printing())
-        return;
+        return true;
     const auto forgetTitle = qScopeGuard([this] { m_title.clear(); });
     const bool ended = EndPainting();
-    CloseDevice(ended);
+    const bool delivered = CloseDevice(ended);
     if (!ended)
         throw Error(ErrorNumber::DeviceIO, ResTextSub(Str::CannotPrintTo, Name()));
+    return delivered;
 }
 
 void Printer::KillDoc()

@@ -13,6 +13,12 @@ class QPainter;
 
 namespace kelo {
 
+struct PrinterTraits {
+    QString Port;
+    int Resolution = 0; // dots per inch
+    bool Color = true;  // else it prints shades of grey
+};
+
 /// A document begins with the first use of Page() and is printed by EndDoc().
 class Printer {
 public:
@@ -20,6 +26,7 @@ public:
     virtual ~Printer();
 
     virtual QString Name() const = 0;
+    virtual PrinterTraits Traits() const = 0;
     /// False when the printer does not answer.
     virtual bool Reachable() const { return true; }
 
@@ -44,16 +51,17 @@ public:
     Surface& Page();
     bool Printing() const { return m_painter != nullptr; }
     void NewPage();
-    /// Prints the document, if there is one. Throws Error when it cannot be delivered.
-    void EndDoc();
+    /// Prints the document, if there is one. Answers false when the user withdraws it, and throws Error when it
+    /// cannot be delivered.
+    bool EndDoc();
     /// Drops the document, if there is one.
     void KillDoc();
 
 protected:
     virtual QPagedPaintDevice& OpenDevice(int copies) = 0;
     virtual void AbortDevice() {}
-    /// The painter has left the device; `deliver` is false after an abort.
-    virtual void CloseDevice(bool deliver) = 0;
+    /// The painter has left the device; `deliver` is false after an abort. Answers whether it was delivered.
+    virtual bool CloseDevice(bool deliver) = 0;
 
 private:
     QPageLayout OrientedPaper() const;

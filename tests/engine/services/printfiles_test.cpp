@@ -14,7 +14,8 @@
 namespace kelo {
 namespace {
 
-const ShapeItem Arrow{.X1 = 0.1F, .Y1 = 0.2F, .X2 = 0.3F, .Y2 = 0.4F, .LineStyle = 2, .Kind = ShapeKind::Arrow, .Color = 255};
+const ShapeItem Arrow{
+    .X1 = 0.1F, .Y1 = 0.2F, .X2 = 0.3F, .Y2 = 0.4F, .LineStyle = 2, .Kind = ShapeKind::Arrow, .Color = 255};
 const TextLabel Quartz{.X = 0.5F, .Y = 0.25F, .Size = 14, .Bold = true, .FontName = "Serif", .Text = "Quartz"};
 
 void Annotate()

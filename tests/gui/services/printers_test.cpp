@@ -14,10 +14,10 @@
 namespace kelo {
 namespace {
 
-void PrintOnePage(Printer& printer)
+bool PrintOnePage(Printer& printer)
 {
     printer.Page().PlotTextOut({}, "Quartz", {});
-    printer.EndDoc();
+    return printer.EndDoc();
 }
 
 } // namespace
@@ -26,8 +26,9 @@ TEST(FilePrinter, AsksWhereEachDocumentGoes)
 {
     FilePrinter printer(QPageSize(QPageSize::A4), Scratch("first.pdf"));
     User().Files = {Scratch("second.pdf")};
-    for (int job = 0; job < 3; ++job)
-        PrintOnePage(printer); // the third is cancelled
+    EXPECT_TRUE(PrintOnePage(printer));
+    EXPECT_TRUE(PrintOnePage(printer));
+    EXPECT_FALSE(PrintOnePage(printer)) << "the dialog was cancelled";
 
     EXPECT_EQ(User().FileRequests.size(), 2U);
     EXPECT_EQ(QDir(Scratch()).entryList({"*.pdf"}), (QStringList{"first.pdf", "second.pdf"}));

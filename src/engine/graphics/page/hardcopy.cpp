@@ -58,17 +58,17 @@ Surface& BeginPrinterGraph(Printer& printer)
     return printer.Page();
 }
 
-void PrintGraph(Printer& printer, const PageExtras& extras)
+bool PrintGraph(Printer& printer, const PageExtras& extras)
 {
     Surface& sheet = BeginPrinterGraph(printer);
     const QRectF area = DrawHardCopy(sheet, extras).PageRect;
     if (PrintPage.FeedPage) {
         DrawPlotStamp(sheet, PlotInk::Page());
-        EndGraphPage();
-    } else {
-        const QTransform toFractions = QTransform::fromScale(1 / sheet.SurfaceWidth(), 1 / sheet.SurfaceHeight());
-        AddSheetGraph({toFractions.mapRect(area), CurrentScan.FileName});
+        return EndGraphPage();
     }
+    const QTransform toFractions = QTransform::fromScale(1 / sheet.SurfaceWidth(), 1 / sheet.SurfaceHeight());
+    AddSheetGraph({toFractions.mapRect(area), CurrentScan.FileName});
+    return true;
 }
 
 } // namespace
@@ -117,7 +117,8 @@ bool PrintHardCopy(const PageExtras& extras)
         return false;
     const BusyCursor busy;
     Printer& printer = *CurrentPrinter();
-    const bool printed = Guarded("hcp", [&] { PrintGraph(printer, extras); });
+    bool printed = false;
+    Guarded("hcp", [&] { printed = PrintGraph(printer, extras); });
     // Half a graph is of no use, but the graphs that were on the sheet before it are.
     if (!printed && PageGraphs().empty())
         printer.KillDoc();

@@ -73,11 +73,10 @@ void AddSheetGraph(const SheetGraph& graph)
     SetSheetGraphs(std::move(graphs));
 }
 
-void EndGraphPage()
+bool EndGraphPage()
 {
     SetSheetGraphs({});
-    if (CurrentPrinter())
-        CurrentPrinter()->EndDoc();
+    return !CurrentPrinter() || CurrentPrinter()->EndDoc();
 }
 
 } // namespace kelo

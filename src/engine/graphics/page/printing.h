@@ -31,7 +31,7 @@ struct SheetGraph {
 std::span<const SheetGraph> PageGraphs();
 void AddSheetGraph(const SheetGraph& graph);
 
-/// Feeds the sheet, if there is one. Throws Error when it cannot be delivered.
-void EndGraphPage();
+/// Feeds the sheet, if there is one. Answers and throws as Printer::EndDoc does.
+bool EndGraphPage();
 
 } // namespace kelo

@@ -213,7 +213,8 @@ bool PrintReport(const ReportJob& job, const std::function<void(ReportPage&)>& d
     Printer& printer = *CurrentPrinter();
     const bool drawn = Guarded(job.Tag, [&] { PrintPages(printer, job, draw); });
     ShowIdle(); // first, so that the name of a PDF file stays on the status line
-    const bool delivered = Guarded(job.Tag, [&] { printer.EndDoc(); });
+    bool delivered = false;
+    Guarded(job.Tag, [&] { delivered = printer.EndDoc(); });
     return drawn && delivered;
 }
 

@@ -47,7 +47,8 @@ const Registration registration{[] {
 
 bool SavePrintPreset(const QString& path, RangeLock lock)
 {
-    const PrintPresetFile preset{int(lock), PlotState.View(), PrintLayout, PrintColors, PageAnnotations, VipZooms, PipZooms};
+    const PrintPresetFile preset{int(lock),       PlotState.View(), PrintLayout, PrintColors,
+                                 PageAnnotations, VipZooms,         PipZooms};
     return Guarded("prn", [&] { SaveBytes(path, Encode(preset)); });
 }
 
@@ -86,7 +87,8 @@ bool ReadAnnotationFile(const QString& path)
         ShowMsg(ResTextSub(Str::CantFind, FilePart(path)), Msg::Information);
         return false;
     }
-    if (!ReadInput("box", path, [](const QString& found) { PageAnnotations = Decode<AnnotationFile>(ReadBytes(found)).Items; }))
+    if (!ReadInput("box", path,
+                   [](const QString& found) { PageAnnotations = Decode<AnnotationFile>(ReadBytes(found)).Items; }))
         return false;
     Notify(Changed::PrintSetup);
     return true;

@@ -125,8 +125,8 @@ constexpr ResText KindMetafile{40050, "Windows Metafile"};
 constexpr ResText KindBitmap{40051, "Bitmap Image"};
 constexpr ResText KindJpeg{40052, "JPEG Image"};
 constexpr ResText EnterPrintPresetName{30147, "Enter File Name to Save"};
-constexpr ResText LockPlotRange{0, "Do you want to lock up the plot range?"};
-constexpr ResText PrintPresetMissing{0, "Print Setting File is Missing!"};
-constexpr ResText PrintPresetObsolete{0, "Print Setting File is Obsolete!"};
+constexpr ResText LockPlotRange{41034, "Do you want to lock up the plot range?"};
+constexpr ResText PrintPresetMissing{41035, "Print Setting File is Missing!"};
+constexpr ResText PrintPresetObsolete{41036, "Print Setting File is Obsolete!"};
 
 } // namespace kelo::Str

@@ -13,7 +13,8 @@ struct ListCounts {
 
 void XferSwitches(Codec& c, PrintLayoutRec& p)
 {
-    c.I16(p.PrintCopies, p.PrintZoom, p.PrintColorMode, p.PlotLayout, p.StampPosition, p.NoteBackground, p.AnnotationLineStyle);
+    c.I16(p.PrintCopies, p.PrintZoom, p.PrintColorMode, p.PlotLayout, p.StampPosition, p.NoteBackground,
+          p.AnnotationLineStyle);
     c.Flag16(p.StampLogonID, p.StampComputer, p.WatermarkOn, p.HideSizingRuler, p.ShowRulerScales, p.HideOverlayID);
     c.I16(p.WatermarkDirection, p.RibbonScale).Flag16(p.HideScanPlot, p.VerticalText).I32(p.FadeColors);
     Require(c, UpTo(p.PrintColorMode, PrintColoring::Color) && UpTo(p.PlotLayout, PageLayoutKind::IndividualRibbons) &&
@@ -104,8 +105,9 @@ void Xfer(Codec& c, PrintPresetFile& file)
     Require(c, Finite(view.ViewFrom, view.ViewTo));
 
     PageAnnotationsRec& items = file.Annotations;
-    ListCounts n{file.Pips.Count(),       file.Vips.Count(),       items.NumberTags.Count(),  items.TextLabels.Count(),
-                 items.LineItems.Count(), items.RectangleItems.Count(), items.EllipseItems.Count()};
+    ListCounts n{file.Pips.Count(),         file.Vips.Count(),       items.NumberTags.Count(),
+                 items.TextLabels.Count(),  items.LineItems.Count(), items.RectangleItems.Count(),
+                 items.EllipseItems.Count()};
     c.I16(file.Layout.PrintOrientation).Pad(2).I16(n.Pips, n.Vips, n.Tags, n.Labels, n.Lines, n.Rectangles, n.Ellipses);
     Require(c, UpTo(file.Layout.PrintOrientation, PageOrientation::Portrait));
     for (const auto part : {XferSwitches, XferDistances, XferStyles, XferPlaces})

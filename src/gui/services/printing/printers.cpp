@@ -50,6 +50,11 @@ QString SystemPrinter::Name() const
     return m_device->printerName();
 }
 
+PrinterTraits SystemPrinter::Traits() const
+{
+    return {QPrinterInfo(*m_device).location(), m_device->resolution(), m_device->colorMode() == QPrinter::Color};
+}
+
 bool SystemPrinter::Reachable() const
 {
     const QPrinterInfo info(*m_device);
@@ -85,14 +90,15 @@ QString FilePrinter::Name() const
     return Str::PdfFile;
 }
 
-void FilePrinter::Deliver(const QByteArray& document)
+bool FilePrinter::Deliver(const QByteArray& document)
 {
     const std::optional<QString> path =
         m_nextPath.isEmpty() ? ChoosePdfPath(PdfName(Title())) : std::exchange(m_nextPath, {});
     if (!path)
-        return;
+        return false;
     SaveBytes(*path, document);
     ShowOutputFile(*path);
+    return true;
 }
 
 } // namespace kelo

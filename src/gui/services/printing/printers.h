@@ -15,13 +15,14 @@ public:
     ~SystemPrinter() override;
 
     QString Name() const override;
+    PrinterTraits Traits() const override;
     bool Reachable() const override;
     QPageLayout Paper() const override;
 
 private:
     QPagedPaintDevice& OpenDevice(int copies) override;
     void AbortDevice() override;
-    void CloseDevice(bool) override {}
+    bool CloseDevice(bool deliver) override { return deliver; }
 
     std::unique_ptr<QPrinter> m_device;
 };
@@ -35,7 +36,7 @@ public:
     QString Name() const override;
 
 private:
-    void Deliver(const QByteArray& document) override;
+    bool Deliver(const QByteArray& document) override;
 
     QString m_nextPath;
 };
