@@ -47,7 +47,7 @@ bool PrepareFor(WindowId window)
         return true;
     case WindowId::xSM8L:
         HideSideList(SideList::Cards);
-        return EnsurePeakList(PeakListNeed::AskFirst) > 0;
+        return EnsurePeakList(PeakListNeed::KeepLines) > 0;
     default:
         return true;
     }

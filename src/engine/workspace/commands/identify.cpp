@@ -53,7 +53,7 @@ void SetUpSearchMatch()
 
 bool AddPeaksToUserFile(EntryEditing editing)
 {
-    const std::optional<OverlayRec> list = EnsurePeakList(PeakListNeed::AskFirst) > 0 ? PeakDList() : std::nullopt;
+    const std::optional<OverlayRec> list = EnsurePeakList(PeakListNeed::KeepLines) > 0 ? PeakDList() : std::nullopt;
     if (!list)
         return false;
     ReferencePattern entry{.Name = list->Name, .Lines = list->Lines};

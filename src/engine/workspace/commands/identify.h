@@ -13,7 +13,7 @@ void SetUpSearchMatch();
 
 enum class EntryEditing { InDialog, None };
 
-/// Adds the peak list, for which it offers a search, to the current user file. Returns whether it did.
+/// Adds the peak list, for which it searches if need be, to the current user file. Returns whether it did.
 bool AddPeaksToUserFile(EntryEditing editing);
 
 } // namespace kelo

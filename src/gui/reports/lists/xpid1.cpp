@@ -98,7 +98,7 @@ private:
 };
 
 const Registration registration{[] {
-    RegisterWindow(WindowId::xPID1, [] { return EnsurePeakList(PeakListNeed::Search) > 0 && OpenWindow<xPID1>(); });
+    RegisterWindow(WindowId::xPID1, [] { return EnsurePeakList(PeakListNeed::KeepLines) > 0 && OpenWindow<xPID1>(); });
     RegisterSideList(SideList::PeakIdExtended, ExtendedList);
 }};
 

@@ -38,7 +38,7 @@ public:
 };
 
 const Registration registration{[] {
-    RegisterWindow(WindowId::xPID2, [] { return EnsurePeakList(PeakListNeed::Search) > 0 && OpenWindow<xPID2>(); });
+    RegisterWindow(WindowId::xPID2, [] { return EnsurePeakList(PeakListNeed::KeepLines) > 0 && OpenWindow<xPID2>(); });
     RegisterSideList(SideList::PeakIdCompact, CompactList);
 }};
 

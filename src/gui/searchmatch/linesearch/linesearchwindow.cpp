@@ -85,7 +85,7 @@ void Search()
 {
     if (PhaseIdList.Count() > NearlyFull)
         ClearLineHits();
-    if (EnsurePeakList(PeakListNeed::AskFirst) > 0) {
+    if (EnsurePeakList(PeakListNeed::KeepLines) > 0) {
         DoLineSM();
         ListLineHits(LineHitPlace::Window);
     }
