@@ -96,6 +96,14 @@ void SaveListColumns(SideList list, std::span<const int> widths)
         *kept[column] = widths[column];
 }
 
+std::vector<int> KeptListColumns(SideList list)
+{
+    std::vector<int> widths;
+    for (const int* kept : KeptWidthsOf(list))
+        widths.push_back(*kept);
+    return widths;
+}
+
 bool MoveSelectedOverlay(int target)
 {
     if (!RefOverlay.Has(OverlayIndex))

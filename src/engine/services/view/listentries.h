@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <span>
+#include <vector>
 
 namespace kelo {
 
@@ -25,6 +26,8 @@ bool IsMovableList(SideList list);
 
 /// Keeps the widths, in twips, of the first columns of such a list.
 void SaveListColumns(SideList list, std::span<const int> widths);
+/// What has been kept; 0 for a column whose width was never chosen.
+std::vector<int> KeptListColumns(SideList list);
 
 /// Moves the selected overlay to the place `target`, held within the list. OverlayIndex keeps its value.
 bool MoveSelectedOverlay(int target);

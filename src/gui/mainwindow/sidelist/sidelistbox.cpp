@@ -12,8 +12,11 @@
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/mainwindow/sidelist/strings.h"
+#include "platform/convert.h"
 
 #include <QKeyEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
 
 namespace kelo {
 
@@ -21,7 +24,37 @@ namespace {
 
 constexpr int IconPixels = 12;
 constexpr int ButtonPixels = 18;
-constexpr int RememberedColumns = 3;
+constexpr int ColumnPadding = 6; // what a TableView adds to the width that a column asks for
+
+/// The first columns of a movable list have the widths that the user last gave them, here or in its own window.
+class SideListView : public TableView {
+public:
+    SideListView() : TableView("pList")
+    {
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+            if (horizontalHeader()->underMouse() && QGuiApplication::mouseButtons() == Qt::LeftButton)
+                KeepWidth(column, width);
+        });
+    }
+
+protected:
+    int sizeHintForColumn(int column) const override
+    {
+        const std::vector<int> kept = KeptListColumns(ListMode);
+        const int twips = column < CountOf(kept) ? kept[std::size_t(column)] : 0;
+        return twips > 0 ? ToInt(ToPixels(twips)) - ColumnPadding : TableView::sizeHintForColumn(column);
+    }
+
+private:
+    static void KeepWidth(int column, int pixels)
+    {
+        std::vector<int> kept = KeptListColumns(ListMode);
+        if (column < CountOf(kept)) {
+            kept[std::size_t(column)] = ToInt(ToTwips(pixels));
+            SaveListColumns(ListMode, kept);
+        }
+    }
+};
 
 ToolButton& CornerButton(int index, const char* icon, ResText tip, Handler handler)
 {
@@ -47,7 +80,7 @@ bool MovableListKey(TableView& list, const QKeyEvent& key)
 } // namespace
 
 SideListBox::SideListBox()
-    : m_list(ListView("pList", {})), m_modeChanges(Changed::Windows, [this] { FollowListMode(); })
+    : m_list(*new SideListView), m_modeChanges(Changed::Windows, [this] { FollowListMode(); })
 {
     setObjectName("SideListBox");
     const Column corner{
@@ -79,12 +112,6 @@ void SideListBox::FollowListMode()
 void SideListBox::LeaveList()
 {
     const SideList left = std::exchange(m_shown, ListMode);
-    if (IsMovableList(left)) {
-        std::array<int, RememberedColumns> widths{};
-        for (int column = 0; column < RememberedColumns; ++column)
-            widths[std::size_t(column)] = int(ToTwips(m_list.columnWidth(column)));
-        SaveListColumns(left, widths);
-    }
     if (IsHitList(left) && !IsHitList(ListMode))
         Command::ClearHitLines();
 }
