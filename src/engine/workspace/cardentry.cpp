@@ -5,6 +5,7 @@
 #include "engine/model/globals.h"
 #include "engine/model/overlays.h"
 #include "engine/model/refdatabases.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/workspace/commands/references.h"
 #include "engine/workspace/plot/strings.h"
 #include "platform/text.h"
@@ -25,12 +26,11 @@ void PickListText(const QString& entry)
         CardHistory = (QStringList{entry} + CardHistory).mid(0, LongestHistory);
 }
 
-/// Empty when there is nothing to tell.
 QString FindText(int found)
 {
     if (found == 1 && OverlayCount() > 0)
         return RefOverlayCaption(RefOverlay[OverlayCount()], false);
-    return PhaseIdList.Empty() ? QString() : ResTextNum(Str::CardEntryHits, PhaseIdList.Count());
+    return ResTextNum(Str::CardEntryHits, found == PutIntoCardList ? PhaseIdList.Count() : found);
 }
 
 } // namespace
@@ -41,10 +41,8 @@ void EnterPDFCard(const QString& text)
     const int found = OverlayReferences(name);
     if (found == 0 || name.contains(u'/') || name.contains(u'\\'))
         return;
-    const QString remark = FindText(found);
-    RefDbPaths.LastCard = remark.isEmpty() ? name : name + AddParen(remark);
-    if (!remark.isEmpty())
-        PickListText(RefDbPaths.LastCard);
+    RefDbPaths.LastCard = name + AddParen(FindText(found));
+    PickListText(RefDbPaths.LastCard);
     Notify(Changed::Card);
 }
 

@@ -25,6 +25,7 @@
 #include "engine/processing/undocopy.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/services/work/workstate.h"
+#include "engine/workspace/scans/scanadjust.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "engine/workspace/strings.h"
 
@@ -108,6 +109,7 @@ void ClearPlot(ClearScope scope)
     if (!everything)
         LastPattern.clear();
 
+    StackingLevel = 0;
     ComparisonCounts.clear();
     LastSlitConversion.reset();
     EraseAllScans();

@@ -12,7 +12,6 @@
 #include "engine/workspace/scans/scanoverlays.h"
 #include "engine/workspace/sticks.h"
 #include "gui/mainwindow/frameactions.h"
-#include "gui/mainwindow/framestate.h"
 
 namespace kelo {
 namespace {
@@ -39,7 +38,7 @@ std::vector<FrameKey> FrameKeys()
         {"Ctrl+PgDown", [] { StepToPatternFile(FileStep::Next); }},
         {"Ctrl+PgUp", [] { StepToPatternFile(FileStep::Previous); }},
         {"Ctrl+Tab", SwapScan},
-        {"Ctrl+`", [] { StepCursor(Stacking::Coarse, FrameState.StackingLevel, StepWay::Primary); }},
+        {"Ctrl+`", [] { StepCursor(Stacking::Coarse, StackingLevel, StepWay::Primary); }},
         {"Ctrl+Space", FlipSelectedOverlay},
         {"Ctrl+=", FlipScanSum},
         {"Ctrl+-", FlipScanDifference},

@@ -12,8 +12,7 @@ struct FrameStateRec {
     bool OverlayBarHidden = false;
     bool PaletteHidden = false;
     bool LabelBoxHidden = false; ///< Until the markers change.
-    bool XmlMenuAlone = false;   ///< It has popped up, so that its first item must say what it is.
-    int StackingLevel = 0;       ///< How far the overlaid scans have been spread.
+    bool MenuAlone = false;      ///< A submenu has popped up by itself, so that its first item must say what it is.
 };
 inline FrameStateRec FrameState;
 

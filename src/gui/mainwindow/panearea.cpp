@@ -156,6 +156,11 @@ QRect PaneArea::PlotOf(const PaneFrame& pane) const
     return pane.contentsRect().translated(pane.pos());
 }
 
+QRect PaneArea::FloatingToolBox() const
+{
+    return m_toolBox->parentWidget() == this && !m_toolBox->isHidden() ? m_toolBox->geometry() : QRect();
+}
+
 void PaneArea::Arrange()
 {
     PlacePanes();
@@ -240,10 +245,11 @@ void PaneArea::PlaceToolBox()
         if (m_toolBox->parentWidget() != this)
             m_toolBox->setParent(this);
         const bool onFull = (place <= DockPlace::FullRight || place == DockPlace::MainToolbar) && !m_full->isHidden();
-        m_toolBox->setGeometry(InCorner(*m_toolBox, DockCorner(place), PlotOf(onFull ? *m_full : *m_zoom)));
+        m_toolBox->setGeometry(InCorner(*m_toolBox, DockCorner(place), onFull ? PlotOf(*m_full) : PlotOf(*m_zoom)));
     }
     m_toolBox->setVisible(!MainLayout.HideEditingToolbar && (ScanCount() > 0 || m_toolBox->parentWidget() != this));
     m_toolBox->setEnabled(CanWorkOnPattern());
+    m_zoom->KeepClear(FloatingToolBox().translated(-m_zoom->pos()));
 }
 
 /// At the top it makes way for the editing toolbar.
@@ -252,7 +258,7 @@ void PaneArea::PlaceLabelBox()
     QRect box = InCorner(*m_labelBox, Qt::AlignTop | Qt::AlignRight, PlotOf(*m_zoom));
     if (!LabelBoxOnPlot())
         box.moveTop(m_zoom->geometry().bottom() + 1);
-    else if (m_toolBox->parentWidget() == this && !m_toolBox->isHidden() && box.intersects(m_toolBox->geometry()))
+    else if (box.intersects(FloatingToolBox()))
         box.moveRight(m_toolBox->x() - 2);
     m_labelBox->setGeometry(box);
 }

@@ -10,6 +10,7 @@ class OverlayBar;
 class PaneFrame;
 class SideListBox;
 class ToolBox;
+class ZoomPane;
 
 /// How the bar between the two panes, and the overlay bar in its place, size the overview pane of `window`.
 Splitting FullPaneSplitting(const QWidget& window);
@@ -39,11 +40,13 @@ private:
 
     /// Without its rulers and captions.
     QRect PlotOf(const PaneFrame& pane) const;
+    /// The place of the editing toolbar; empty unless it lies over a plot.
+    QRect FloatingToolBox() const;
 
     MainToolbar& m_toolbar;
     OverlayBar& m_overlayBar;
     PaneFrame* m_full;
-    PaneFrame* m_zoom;
+    ZoomPane* m_zoom;
     SideListBox* m_sideList;
     SplitBar* m_paneSplitter;
     SplitBar* m_listSplitter;

@@ -21,6 +21,7 @@
 #include "gui/mainwindow/bars/overlaybar.h"
 #include "gui/mainwindow/bars/scanline.h"
 #include "gui/mainwindow/bars/statusbar.h"
+#include "gui/mainwindow/drops.h"
 #include "gui/mainwindow/files/filesidebar.h"
 #include "gui/mainwindow/framekeys.h"
 #include "gui/mainwindow/framestate.h"
@@ -29,6 +30,7 @@
 #include "gui/mainwindow/strings.h"
 
 #include <QBoxLayout>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
@@ -99,8 +101,7 @@ xMain::xMain()
     AddKeys();
     ResizeKelo();
     On(Changed::Layout | Changed::Settings, [this] { ResizeKelo(); });
-    for (QWidget* part : m_panes->findChildren<QWidget*>())
-        part->installEventFilter(this);
+    setAcceptDrops(true);
 }
 
 /// Gives the parts that can move their places. Each part shows, hides and arranges itself.
@@ -136,14 +137,16 @@ void xMain::keyPressEvent(QKeyEvent* event)
         Window::keyPressEvent(event);
 }
 
-/// Under the lock the panes stay alive for looking at, but take no files.
-bool xMain::eventFilter(QObject* receiver, QEvent* event)
+/// A card may also be dropped beside the panes.
+void xMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (FrameState.Locked && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
-        event->ignore();
-        return true;
-    }
-    return Window::eventFilter(receiver, event);
+    if (DropsCard(*event))
+        event->acceptProposedAction();
+}
+
+void xMain::dropEvent(QDropEvent* event)
+{
+    TakeDrop(*event, *this, Placement::Overlay);
 }
 
 void xMain::Loaded()

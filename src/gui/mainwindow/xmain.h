@@ -25,7 +25,8 @@ protected:
     bool QueryUnload(bool accepted) override;
     void Unloaded() override;
 
-    bool eventFilter(QObject* receiver, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -13,6 +13,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
+#include "engine/processing/radiation.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/workfile/workfile.h"
 #include "gui/kit/windows/window.h"
@@ -25,6 +26,7 @@
 #include "support/gui/mainwindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QShortcut>
@@ -222,6 +224,7 @@ TEST(MainFrame, TheCardBoxOverlaysAMineral)
     Press("pdfCard", "Return");
     ASSERT_GT(OverlayCount(), 0);
     EXPECT_TRUE(TextOf("DIList").contains("corundum"));
+    EXPECT_TRUE(Find<QComboBox>("pdfCard").itemText(0).startsWith("Corundum ("));
     EXPECT_TRUE(Find("FlipBox").isVisible());
     RightClick("FlipName(0)");
     EXPECT_FALSE(Find("FlipBox").isVisible());
@@ -235,6 +238,49 @@ TEST(MainFrame, WithResultsAnotherAnodeOnlyRelabelsThePattern)
     EXPECT_EQ(CurrentAnode().Symbol, "Co");
     EXPECT_NEAR(AngleOfTop(), 28.44, 0.001);
     EXPECT_TRUE(Find("AnodeList").toolTip().contains("1.78"));
+    EXPECT_TRUE(TextOf("ScanID").contains(", Co")) << "the pattern is saved with its own anode";
+}
+
+TEST(MainFrame, WithoutResultsAnotherAnodeConvertsThePatternUnlessThatIsCancelled)
+{
+    StartWithPatternF();
+    InNextDialog([] { FindWindow(WindowId::xAnode)->reject(); });
+    Pick("AnodeList", "Co");
+    EXPECT_EQ(TextOf("AnodeList"), "Cu");
+
+    AnodeOptions.ConvertPattern = true;
+    InNextDialog([] { FindWindow(WindowId::xAnode)->accept(); });
+    Pick("AnodeList", "Co");
+    EXPECT_NEAR(AngleOfTop(), 33.15, 0.03);
+    EXPECT_FLOAT_EQ(PlotState.ViewTo, CurrentScan.EndAngle);
+}
+
+TEST(MainFrame, TheLineBasedSearchFindsItsPeaksUnasked)
+{
+    StartWithPatternF();
+    Press("wZoom", "F11");
+    EXPECT_EQ(PeakList.Count(), 3);
+    EXPECT_TRUE(FormOpen(WindowId::xSM8L));
+}
+
+TEST(MainFrame, WithoutAPatternTheKeysThatNeedOneDoNothing)
+{
+    StartMainWindow();
+    for (const char* keys : {"Shift+F1", "Ctrl+F6", "Ctrl+P", "Ctrl+A", "F2", "F4", "F7", "Ctrl+D", "Ctrl+1"})
+        Press("wZoom", keys);
+    for (const WindowId window : {WindowId::xPeak, WindowId::xBack, WindowId::xSrch, WindowId::xZoom})
+        EXPECT_FALSE(FormOpen(window));
+}
+
+TEST(MainFrame, TheDeadTimeCorrectionNeedsADeadTime)
+{
+    StartWithPatternF();
+    EXPECT_FALSE(IsEnabled("Filters(9)"));
+    Prefs.DeadTime = 5;
+    Notify(Changed::Settings);
+    Settle();
+    Choose("Filters(9)");
+    EXPECT_NEAR(CurrentScan.MaxCount, 10100 / (1 - 10100 * 5e-6), 2);
 }
 
 TEST(MainFrame, ResettingAndInitializingKeepThePatternInView)

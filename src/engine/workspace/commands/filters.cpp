@@ -85,6 +85,8 @@ bool CanRunFilter(PatternFilter filter)
         return UndoState != UndoStage::None;
     if (filter == PatternFilter::CloneDerived)
         return UndoState == UndoStage::Pending;
+    if (filter == PatternFilter::DeadTime && Prefs.DeadTime <= 0)
+        return false;
     return ScanCount() > 0 && OrItsReverse(filter) == filter;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/status.h"
+#include "engine/model/globals.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
@@ -17,7 +18,12 @@
 #include <cmath>
 
 namespace kelo {
+
+int StackingLevel = 0;
+
 namespace {
+
+const WorkData reset{StackingLevel};
 
 Pattern* ActiveScan()
 {

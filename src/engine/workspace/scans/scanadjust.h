@@ -29,6 +29,9 @@ enum class Stacking {
     Fine,
 };
 
+/// How far the main window's keys and buttons have spread the overlaid scans of the current pattern.
+extern int StackingLevel;
+
 /// Spreads the overlaid scans, or else lifts the comparison curve, by one more or one less `level`.
 void StepCursor(Stacking stacking, int& level, StepWay way);
 

@@ -9,8 +9,10 @@
 #include "engine/model/recentfiles.h"
 #include "engine/model/scans.h"
 #include "engine/processing/radiation.h"
+#include "engine/services/files/companions.h"
 #include "engine/services/files/reportlines.h"
 #include "engine/services/view/listentries.h"
+#include "engine/services/view/viewrange.h"
 #include "engine/services/work/workstate.h"
 #include "engine/workspace/files/loader.h"
 #include "gui/mainwindow/bars/cardbox.h"
@@ -42,11 +44,15 @@ void ChooseAnode(int anode)
     SetAnode(anode);
     const bool convertible = ScanCount() == 1 && !WorkModified(WorkCheck::IgnoringBackground);
     const AnodeChange change = convertible ? ChangeAnode(previous) : AnodeChange::Relabelled;
-    if (change == AnodeChange::Cancelled)
+    if (change == AnodeChange::Cancelled) {
         SetAnode(previous);
-    else if (change == AnodeChange::Relabelled)
+    } else if (change == AnodeChange::Converted) {
+        ZoomFull();
+    } else {
+        CurrentScan.Anode = anode;
         WriteLog(Str::AnodeChanged, SpInAngles(CurrentAnode().Symbol));
-    Notify(Changed::Wavelength);
+    }
+    Notify(Changed::Wavelength | Changed::Scans);
 }
 
 QStringList AnodeSymbols()
@@ -95,6 +101,11 @@ QStringList RecentFileNames()
     return names;
 }
 
+QString RecentFilesTip()
+{
+    return ScanCount() > 0 ? DefaultSaveName() : GetResText(Str::RecentFilesTip);
+}
+
 bool IsSimulated()
 {
     return ScanCount() > 0 && CurrentScan.Simulated != Simulation::None;
@@ -106,7 +117,7 @@ Item RecentFileControls()
         ChooseRecentFile(RecentFileOfEntry(entry), QGuiApplication::keyboardModifiers());
     };
     ComboBox& MRUList = Choice("MRUList", RecentFileNames, {[] { return RecentFiles.empty() ? -1 : 0; }, choose});
-    MRUList.Tip(Str::RecentFilesTip).VisibleIf([] { return !IsSimulated(); });
+    MRUList.Tip(RecentFilesTip).VisibleIf([] { return !IsSimulated(); });
     MRUList.setFocusPolicy(Qt::TabFocus);
     MRUList.setMaximumWidth(TextPixels(MRUList, 2100));
     PreviewEntries(MRUList, [](int entry) { return RecentFiles[RecentFileOfEntry(entry)].Path(); });

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 namespace kelo {
@@ -149,6 +150,8 @@ void FileList::ShowValue()
         if (std::exchange(m_home, home) != home || patternChanged)
             m_folder = home;
         Refill();
+        // The folder's name and the thumbnail may have had their turn already.
+        QTimer::singleShot(0, this, [this] { RefreshControls(window()); });
     }
     if (patternChanged && m_number == 0) {
         const auto found = std::ranges::find(m_files, FilePart(pattern), &SideFile::Name);

@@ -59,6 +59,7 @@ void FillDockMenu(Menu& menu)
         return menu.AddCheck(Indexed("optDock", int(place) + 1), caption, Is(MainLayout.DockPosition, place))
             .Notifies(Changed::Layout);
     };
+    menu.Add("optDock(0)", Str::DockToolbox, {}).VisibleIf([] { return FrameState.MenuAlone; }).setEnabled(false);
     add(Str::AtFullLeft, DockPlace::FullLeft);
     add(Str::AtFullMiddle, DockPlace::FullMiddle);
     add(Str::AtFullRight, DockPlace::FullRight);

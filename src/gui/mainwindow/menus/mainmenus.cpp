@@ -93,8 +93,13 @@ QMenuBar* MakeMenuBar()
 void PopUpMainMenu(const QString& name, std::optional<QPoint> screenPlace)
 {
     const Window* main = FindWindow(WindowId::xMain);
-    if (Menu* menu = main ? main->findChild<Menu*>(name) : nullptr; menu && menu->isEnabled())
-        menu->popup(screenPlace.value_or(QCursor::pos()));
+    Menu* menu = main ? main->findChild<Menu*>(name) : nullptr;
+    if (!menu || !menu->isEnabled())
+        return;
+    FrameState.MenuAlone = true;
+    QObject::connect(
+        menu, &QMenu::aboutToHide, menu, [] { FrameState.MenuAlone = false; }, Qt::SingleShotConnection);
+    menu->popup(screenPlace.value_or(QCursor::pos()));
 }
 
 } // namespace kelo

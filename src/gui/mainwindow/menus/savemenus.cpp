@@ -80,9 +80,8 @@ void FillSaveMenu(Menu& menu)
 
 void FillXmlMenu(Menu& menu)
 {
-    const auto heading = [] { return GetResText(FrameState.XmlMenuAlone ? Str::SaveInXml : Str::WhatsXml); };
+    const auto heading = [] { return GetResText(FrameState.MenuAlone ? Str::SaveInXml : Str::WhatsXml); };
     menu.Add("SaveXML(0)", heading, [] { Command::OpenHelpTopic(XmlHelpTopic); });
-    QObject::connect(&menu, &QMenu::aboutToHide, [] { FrameState.XmlMenuAlone = false; });
     menu.AddSeparator();
 
     const auto add = [&menu](ResText caption, XmlContent content) {

@@ -14,7 +14,6 @@
 #include "gui/kit/controls/stepbutton.h"
 #include "gui/kit/layout.h"
 #include "gui/kit/windows/window.h"
-#include "gui/mainwindow/framestate.h"
 #include "gui/mainwindow/palettes/strings.h"
 
 namespace kelo {
@@ -59,8 +58,8 @@ void ResetShiftsOrChangeSides(const ButtonStep& click)
 void StackScans(const ButtonStep& click)
 {
     if (click.Ctrl())
-        FrameState.StackingLevel = 0;
-    StepCursor(Stacking::Fine, FrameState.StackingLevel, click.Way);
+        StackingLevel = 0;
+    StepCursor(Stacking::Fine, StackingLevel, click.Way);
 }
 
 void GoBack(const ButtonStep& click)

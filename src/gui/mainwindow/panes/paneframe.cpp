@@ -1,22 +1,16 @@
 #include "gui/mainwindow/panes/paneframe.h"
 
-#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/graphics/axes/rulers.h"
 #include "engine/graphics/plot/plotink.h"
-#include "engine/model/cards.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/scans.h"
-#include "engine/refdb/overlaystore.h"
 #include "engine/surface/surface.h"
 #include "engine/surface/twips.h"
-#include "engine/workspace/files/filekinds.h"
 #include "gui/kit/controls/bound.h"
 #include "gui/kit/layout.h"
+#include "gui/mainwindow/drops.h"
 
 #include <QDropEvent>
-#include <QMimeData>
-#include <QTimer>
-#include <QUrl>
 
 namespace kelo {
 
@@ -24,24 +18,6 @@ namespace {
 
 constexpr int CaptionWidth = 22; // pixels
 constexpr int EdgeWidth = 3;
-
-QStringList FilesOf(const QMimeData& data)
-{
-    QStringList paths;
-    for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
-    return paths;
-}
-
-/// A list that lets a card be dragged has made it the current one.
-bool DropsCard(const QDropEvent& event)
-{
-    const QString text = event.mimeData()->text();
-    return ScanCount() > 0 && (text.startsWith("PDF#") || text.startsWith("CDF#")) &&
-           text == PDFNumText(CurrentCard.Id);
-}
 
 } // namespace
 
@@ -86,26 +62,17 @@ void PaneFrame::mouseDoubleClickEvent(QMouseEvent* event)
 
 void PaneFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (DropsCard(*event) || !FilesOf(*event->mimeData()).isEmpty())
+    if (DropsCard(*event) || DropsFiles(*event))
         event->acceptProposedAction();
 }
 
 void PaneFrame::dropEvent(QDropEvent* event)
 {
-    const QStringList files = FilesOf(*event->mimeData());
-    // For the main window's own pattern list, the two panes change roles.
-    const bool fromSideBar = event->source() && event->source()->objectName() == "fList";
-    const bool overlays = fromSideBar ? !OverlaysDroppedFiles({}) || event->modifiers().testFlag(Qt::ControlModifier)
-                                      : OverlaysDroppedFiles(event->modifiers());
-    const Placement placement = overlays ? Placement::Overlay : Placement::Replace;
-    const Handler open = DropsCard(*event) ? Handler([card = CurrentCard] { LoadOverlayCard(card); })
-                                           : Handler([=] { ReadDropFiles(files, placement); });
-    // Never a move, whatever the keys say: the source would delete its files.
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    window()->raise();
-    // The source of the drag waits until this returns, and opening may ask questions.
-    QTimer::singleShot(0, this, [open] { open.Run(); });
+    // For the main window's own lists, the two panes change roles.
+    const bool overlays = ComesFromSideBar(*event)
+                              ? !OverlaysDroppedFiles({}) || event->modifiers().testFlag(Qt::ControlModifier)
+                              : OverlaysDroppedFiles(event->modifiers());
+    TakeDrop(*event, *this, overlays ? Placement::Overlay : Placement::Replace);
 }
 
 } // namespace kelo

@@ -5,7 +5,6 @@
 #include "engine/model/plotstate.h"
 #include "engine/services/work/workstate.h"
 #include "gui/kit/controls/control.h"
-#include "gui/mainwindow/framestate.h"
 #include "gui/mainwindow/menus/mainmenus.h"
 #include "gui/mainwindow/panes/strings.h"
 
@@ -18,8 +17,6 @@ constexpr int EdgeZone = 900; // twips
 void ShowZoneMenu(const QString& name)
 {
     ShowStatus(Status::Plain, Str::MenuZonesTip);
-    FrameState.XmlMenuAlone = name == "FileXML" && CanWorkOnPattern();
-    RefreshControls();
     PopUpMainMenu(name);
 }
 

@@ -4,9 +4,9 @@
 #include "engine/model/overlays.h"
 #include "engine/workspace/sticks.h"
 #include "engine/workspace/zoomtool.h"
+#include "gui/kit/controls/buttons.h"
 #include "gui/kit/controls/choices.h"
 #include "gui/kit/controls/fields.h"
-#include "gui/kit/icons.h"
 #include "gui/mainwindow/palettes/stickpalette.h"
 #include "gui/mainwindow/panes/levelhandle.h"
 #include "gui/mainwindow/panes/strings.h"
@@ -16,9 +16,8 @@ namespace kelo {
 
 namespace {
 
-constexpr int Inset = 2;         // pixels
-constexpr int ToolBoxWidth = 30; // of the palette, where it stands upright in the pane
-constexpr int LockSide = 16;
+constexpr int Inset = 2; // pixels
+constexpr int LockSide = 22;
 
 void SetColors(QLabel& label, const QColor& text, const QColor& ground = {})
 {
@@ -29,15 +28,17 @@ void SetColors(QLabel& label, const QColor& text, const QColor& ground = {})
     label.setAutoFillBackground(ground.isValid());
 }
 
-QLabel& LockIcon(QWidget& pane, int index, const QString& icon, ResText tip)
+/// Shown while `locked` holds; a click releases the lock.
+QWidget& LockButton(QWidget& pane, int index, const QString& icon, ResText tip, bool& locked)
 {
-    auto& label = *new QLabel(&pane);
-    label.setObjectName(Indexed("fImage", index));
-    label.setPixmap(Icon(icon).pixmap(LockSide));
-    label.setToolTip(tip);
-    label.setAutoFillBackground(true);
-    label.resize(LockSide, LockSide);
-    return label;
+    ToolButton& button = IconButton(Indexed("fImage", index), icon, [&locked] { locked = false; });
+    button.setParent(&pane);
+    button.setFixedSize(LockSide, LockSide);
+    button.setFocusPolicy(Qt::NoFocus);
+    button.setCursor(Qt::ArrowCursor);
+    button.setAutoFillBackground(true);
+    button.setAttribute(Qt::WA_NoMousePropagation);
+    return button.Tip(tip).Notifies(Changed::View).VisibleIf([&locked] { return locked; });
 }
 
 /// The overlay that a tag stands for, or 0.
@@ -51,8 +52,8 @@ int TaggedOverlay(int index)
 PlotFittings::PlotFittings(ToolPane& pane)
     : QObject(&pane), m_pane(pane), m_hint(Label("CursorTip", [&pane] { return pane.Tool().Hint(); })),
       m_handles{new LevelHandle(pane, LevelHandle::Difference), new LevelHandle(pane, LevelHandle::Sum)},
-      m_angleLock(LockIcon(pane, 6, "lock-angles", Str::AnglesLockedTip)),
-      m_intensityLock(LockIcon(pane, 7, "lock-intensities", Str::IntensitiesLockedTip))
+      m_angleLock(LockButton(pane, 6, "lock-angles", Str::AnglesLockedTip, PlotState.XLock)),
+      m_intensityLock(LockButton(pane, 7, "lock-intensities", Str::IntensitiesLockedTip, PlotState.YLock))
 {
     m_hint.setParent(&pane);
     m_hint.setContentsMargins(6, 1, 6, 1);
@@ -68,23 +69,40 @@ PlotFittings::PlotFittings(ToolPane& pane)
 void PlotFittings::Follow()
 {
     ShowTagHits(ShowToolHint());
-    ShowLocks();
+    PlaceLocks();
     for (LevelHandle* handle : m_handles)
         handle->Follow();
+}
+
+void PlotFittings::KeepClear(const QRect& covered)
+{
+    if (std::exchange(m_covered, covered) != covered)
+        Follow();
+}
+
+int PlotFittings::Place(QWidget& label, QPoint place) const
+{
+    QRect box(place, label.size());
+    if (box.intersects(m_covered)) {
+        if (m_covered.width() > m_covered.height())
+            box.moveTop(m_covered.bottom() + 1);
+        else if (m_covered.left() < m_pane.width() / 2)
+            box.moveLeft(m_covered.right() + Inset);
+        else
+            box.moveRight(m_covered.left() - Inset);
+    }
+    label.move(box.topLeft());
+    return box.bottom() + 1;
 }
 
 int PlotFittings::ShowToolHint()
 {
     m_hint.Refresh();
     m_hint.adjustSize();
-    const DockPlace dock = MainLayout.DockPosition;
-    m_hint.move(dock == DockPlace::ZoomLeft       ? m_pane.width() - m_hint.width()
-                : dock == DockPlace::VerticalLeft ? ToolBoxWidth
-                                                  : 0,
-                0);
+    const int left = MainLayout.DockPosition == DockPlace::ZoomLeft ? m_pane.width() - m_hint.width() : 0;
     const bool shown = MainLayout.EditingToolTips && !ToolHintHidden && !m_hint.text().isEmpty();
     m_hint.setVisible(shown);
-    return shown ? m_hint.height() : 0;
+    return shown ? Place(m_hint, {left, 0}) : 0;
 }
 
 LabelField& PlotFittings::TagLabel(int index)
@@ -114,22 +132,18 @@ void PlotFittings::ShowTagHits(int top)
         SetColors(tag, ToQColor(RefOverlay[overlays[index]].Color));
         const int room = m_pane.width() - tag.width();
         const LegendPlace place = MainLayout.LegendPosition;
-        tag.move(place == LegendPlace::Left     ? Inset
-                 : place == LegendPlace::Middle ? room / 2
-                                                : room - Inset,
-                 top + index * tag.height());
+        const int left = place == LegendPlace::Left ? Inset : place == LegendPlace::Middle ? room / 2 : room - Inset;
+        top = Place(tag, {left, top});
     }
     for (int index = 0; index < m_tags.size(); ++index)
         m_tags[index]->setVisible(index < overlays.size());
 }
 
-void PlotFittings::ShowLocks()
+void PlotFittings::PlaceLocks()
 {
     const int step = LockSide + Inset;
     m_angleLock.move(m_pane.width() - step, m_pane.height() - step);
-    m_angleLock.setVisible(PlotState.XLock);
     m_intensityLock.move(m_pane.width() - step, m_pane.height() - 2 * step);
-    m_intensityLock.setVisible(PlotState.YLock);
 }
 
 } // namespace kelo

@@ -2,8 +2,9 @@
 
 #include <QList>
 #include <QObject>
+#include <QRect>
 
-class QLabel;
+class QWidget;
 
 namespace kelo {
 
@@ -19,20 +20,25 @@ public:
 
     /// Shows and places them as the data, the tool and the pane's size have it.
     void Follow();
+    /// The editing toolbar covers this part of the pane, so the hint and the tags make way.
+    void KeepClear(const QRect& covered);
 
 private:
-    /// Answers its height, or 0 when there is no hint.
+    /// Moves a label to `place`, or else next to the editing toolbar. Answers where the next line begins.
+    int Place(QWidget& label, QPoint place) const;
+    /// Answers where the next line begins.
     int ShowToolHint();
     void ShowTagHits(int top);
-    void ShowLocks();
+    void PlaceLocks();
     LabelField& TagLabel(int index);
 
     ToolPane& m_pane;
+    QRect m_covered;
     LabelField& m_hint;
     QList<LabelField*> m_tags;
     QList<LevelHandle*> m_handles;
-    QLabel& m_angleLock;
-    QLabel& m_intensityLock;
+    QWidget& m_angleLock;
+    QWidget& m_intensityLock;
 };
 
 } // namespace kelo

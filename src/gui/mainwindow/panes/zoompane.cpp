@@ -6,6 +6,7 @@
 #include "engine/services/view/axisunits.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/surface/twips.h"
+#include "gui/mainwindow/panes/plotfittings.h"
 #include "gui/mainwindow/panes/zoomplot.h"
 
 namespace kelo {
@@ -13,6 +14,11 @@ namespace kelo {
 ZoomPane::ZoomPane() : PaneFrame("ZoomPane", *new ZoomPlot)
 {
     Arrange();
+}
+
+void ZoomPane::KeepClear(const QRect& covered)
+{
+    static_cast<ZoomPlot&>(PlotArea()).Fittings().KeepClear(covered.translated(-contentsRect().topLeft()));
 }
 
 int ZoomPane::BottomMargin() const

@@ -9,6 +9,9 @@ class ZoomPane : public PaneFrame {
 public:
     ZoomPane();
 
+    /// Has the labels on the plot make way for what covers that part of the frame.
+    void KeepClear(const QRect& covered);
+
 protected:
     int BottomMargin() const override;
     void DrawMargins(Surface& surface) override;

@@ -23,6 +23,8 @@ public:
     /// Leaves out an overlay until this is called with 0.
     void HoldOverlayBack(int overlay);
 
+    PlotFittings& Fittings() const { return *m_fittings; }
+
     void DrawPaneMarks(const Plot& plot) const override;
 
 protected:

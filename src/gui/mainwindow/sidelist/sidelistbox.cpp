@@ -14,9 +14,9 @@
 #include "gui/mainwindow/sidelist/strings.h"
 #include "platform/convert.h"
 
-#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace kelo {
 
@@ -79,8 +79,7 @@ bool MovableListKey(TableView& list, const QKeyEvent& key)
 
 } // namespace
 
-SideListBox::SideListBox()
-    : m_list(*new SideListView), m_modeChanges(Changed::Windows, [this] { FollowListMode(); })
+SideListBox::SideListBox() : m_list(*new SideListView), m_modeChanges(Changed::Windows, [this] { FollowListMode(); })
 {
     setObjectName("SideListBox");
     const Column corner{

@@ -1,7 +1,10 @@
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/processing/peaklist.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/workspace/plot/stronglines.h"
 #include "engine/workspace/sticks.h"
@@ -11,6 +14,11 @@
 #include "panestest.h"
 #include "platform/registry.h"
 #include "platform/textfile.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QWindow>
 
 namespace kelo {
 namespace {
@@ -98,6 +106,59 @@ TEST_F(References, TheSideListShowsItsKindAndOnlyAMovableOneFillsTheRow)
     EXPECT_EQ(ListMode, SideList::None);
     EXPECT_FALSE(box.Maximised());
     EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 0);
+}
+
+TEST_F(References, TheTagsAndTheHintMakeWayForTheEditingToolbar)
+{
+    Prefs.TackNewOverlays = true;
+    OverlaySilicon();
+    ChooseTool(PlotTool::PeakEdit);
+    const auto onScreen = [](const char* name) { return QRect(Find(name).mapToGlobal(QPoint()), Find(name).size()); };
+    for (int place = 1; place <= 9; ++place) {
+        for (const int legend : {1, 2, 3}) {
+            Choose(Indexed("optDock", place));
+            Click(Indexed("TagOK", legend));
+            for (const char* label : {"TagHit(1)", "CursorTip"})
+                EXPECT_FALSE(onScreen(label).intersects(onScreen("ToolBox"))) << label << place << legend;
+        }
+    }
+}
+
+TEST_F(References, ASideListKeepsTheWidthThatAColumnIsDraggedTo)
+{
+    OverlaySilicon();
+    ShowInSideList(SideList::Overlays);
+    Settle();
+    const QHeaderView& header = *Find<TableView>("pList").horizontalHeader();
+    const int before = header.sectionSize(0);
+    const QPoint edge = header.mapTo(header.window(), QPoint(before - 1, 5));
+    QWindow* window = header.window()->windowHandle();
+    QTest::mouseMove(window, edge);
+    QTest::mousePress(window, Qt::LeftButton, {}, edge);
+    QTest::mouseMove(window, edge + QPoint(40, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, edge + QPoint(40, 0));
+
+    Click("fImage(4)");
+    OverlaySilicon("Second");
+    ShowInSideList(SideList::Overlays);
+    Settle();
+    EXPECT_EQ(header.sectionSize(0), before + 40);
+}
+
+TEST_F(References, ACardIsDroppedOnAPaneOrBesideIt)
+{
+    for (int record = 0; const char* target : {"ZoomPane", "FullPane", "ScanBox"}) {
+        CurrentCard = OpenIndex(*NameIndexDB())->Entry(record++);
+        QMimeData data;
+        data.setText(PDFNumText(CurrentCard.Id));
+        const QPoint place = Find(target).mapTo(Find(target).window(), QPoint(60, 15));
+        QDragEnterEvent enter(place, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QDropEvent release(place, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(Find(target).window()->windowHandle(), &enter);
+        QCoreApplication::sendEvent(Find(target).window()->windowHandle(), &release);
+        Settle();
+        EXPECT_EQ(OverlayCount(), record) << target;
+    }
 }
 
 TEST_F(References, AListedPhaseMarksItsStrongLines)

@@ -211,6 +211,16 @@ TEST_F(Zooming, TheSlideShowCoversThePaneUntilItIsEnded)
     EXPECT_TRUE(Marks()->Figures().empty());
 }
 
+TEST_F(Zooming, AClickOnALockReleasesIt)
+{
+    PlotState.XLock = PlotState.YLock = true;
+    ZoomTo(25, 45);
+    Click("fImage(6)");
+    EXPECT_FALSE(PlotState.XLock);
+    EXPECT_FALSE(Find("fImage(6)").isVisible());
+    EXPECT_TRUE(PlotState.YLock && Find("fImage(7)").isVisible());
+}
+
 TEST_F(Zooming, ADoubleClickOnAMarginStepsItsAxis)
 {
     QWidget& frame = Find("ZoomPane");
