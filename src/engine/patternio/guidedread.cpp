@@ -5,6 +5,7 @@
 #include "engine/core/viewfile.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/prefs.h"
+#include "engine/patternio/importreport.h"
 #include "engine/patternio/storedscan.h"
 #include "engine/patternio/strings.h"
 #include "platform/paths.h"
@@ -36,6 +37,8 @@ PatternFile ReadForUser(const QString& path, PatternFormat format, ReadPurpose p
     PatternFile file = ReadPatternFile(path, format, ChoosingNow());
     if (purpose != ReadPurpose::Silent)
         ShowIdle();
+    if (file.Format == PatternFormat::ForeignAscii)
+        WriteImportReport(path, file);
     MentionCut(file);
     return file;
 }

@@ -2,7 +2,7 @@
 
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
-#include "numlib/searchmatch/parallel.h"
+#include "numlib/parallel.h"
 
 #include <algorithm>
 #include <map>
@@ -109,14 +109,14 @@ std::shared_ptr<const DatabaseCards::Digest> DatabaseCards::DigestOf(const std::
 
     const auto count = static_cast<std::size_t>(index->Count());
     auto digest = std::make_shared<Digest>(Digest{std::vector<Sm::KeyLines>(count), std::vector<CardTraits>(count)});
-    const auto read = [&](Sm::Batch batch) {
+    const auto read = [&](Batch batch) {
         for (std::size_t i = batch.First; i < batch.End; ++i) {
             const int record = static_cast<int>(i);
             digest->Keys[i] = Sm::KeyLinesOf(KernelLines(index->Lines(record)));
             digest->Traits[i] = CardTraits::Of(index->Id(record), index->Summary(record));
         }
     };
-    if (!Sm::InParallel(count, CardsPerBatch, 0, read, progress))
+    if (!InParallel(count, CardsPerBatch, 0, read, progress))
         return nullptr;
     return digests[index] = std::move(digest);
 }
@@ -139,13 +139,13 @@ bool DatabaseCards::Add(int db, const Sm::Progress& progress)
     const std::size_t first = m_keys.size();
     m_parts.push_back({index, digest, first});
     m_keys.resize(first + digest->Keys.size());
-    const auto admit = [&](Sm::Batch batch) {
+    const auto admit = [&](Batch batch) {
         for (std::size_t i = batch.First; i < batch.End; ++i) {
             if (Rules().Admits(digest->Traits[i], *index, static_cast<int>(i)))
                 m_keys[first + i] = &digest->Keys[i];
         }
     };
-    return Sm::InParallel(digest->Keys.size(), 8 * CardsPerBatch, 0, admit, [&](double) { return progress(0); });
+    return InParallel(digest->Keys.size(), 8 * CardsPerBatch, 0, admit, [&](double) { return progress(0); });
 }
 
 std::pair<const CardIndex&, int> DatabaseCards::Locate(std::size_t index) const

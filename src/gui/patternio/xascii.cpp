@@ -2,12 +2,12 @@
 
 #include "engine/core/captions.h"
 #include "engine/core/commands/preferences.h"
-#include "engine/core/folders.h"
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/core/viewfile.h"
+#include "engine/patternio/importreport.h"
 #include "engine/services/asciidefs/asciidefeditor.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
@@ -62,11 +62,6 @@ template <class T>
 Bound<T> Adjusted(const Bound<T>& value, auto adjust)
 {
     return {value.Get, [=](T entered) { value.Set(adjust(entered)); }};
-}
-
-QString ImportReportFile()
-{
-    return ProgFileName("#");
 }
 
 class xAscii : public Dialog {

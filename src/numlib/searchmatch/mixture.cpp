@@ -1,6 +1,6 @@
 #include "numlib/searchmatch/mixture.h"
 
-#include "numlib/searchmatch/parallel.h"
+#include "numlib/parallel.h"
 #include "numlib/searchmatch/screening.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "numlib/searchmatch/screening.h"
 
+#include "numlib/parallel.h"
 #include "numlib/searchmatch/bragg.h"
 #include "numlib/searchmatch/linetable.h"
-#include "numlib/searchmatch/parallel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "engine/model/notes.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/scans.h"
+#include "engine/patternio/importreport.h"
 #include "engine/patternio/scanid.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/surface/pdfprinter.h"
@@ -332,6 +333,7 @@ TEST_F(OpenDialog, AForeignFileIsListedAndReadOnceItIsDefined)
         Click("OpenNew");
     });
     EXPECT_EQ(WorkCounts, (CountArray{5, 7, 9}));
+    EXPECT_TRUE(BytesOf(ImportReportFile()).contains("10.5000         7"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/patternio/filenames.h"
 #include "engine/patternio/listing/listfilter.h"
 #include "engine/patternio/listing/strings.h"
+#include "numlib/parallel.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
@@ -22,9 +23,10 @@
 namespace kelo {
 namespace {
 
-constexpr int MaxListed = 10000;
+constexpr std::size_t MaxListed = 10000;
 constexpr int MaxFound = 1000;
-constexpr int FirstShownCount = 32;
+constexpr std::size_t FirstLot = 32;
+constexpr std::size_t FilesPerBatch = 4;
 constexpr int SlowListingMs = 5000;
 constexpr int SlowListingCount = 100;
 
@@ -68,12 +70,18 @@ void ReadScanDataAs(PatternFormat listed, ListedFile& file)
         file.TypeCode = found;
 }
 
-/// The watcher hears of each doubling, so that showing the rows costs no more than twice the whole listing.
-void Append(FileListing& listing, ListedFile file, int firstShown, const ListingWatcher& watcher)
+/// On all cores, since a text file tells its last angle only at its end. Returns whether `proceed` let it finish.
+bool ReadShownData(PatternFormat listed, std::span<ListedFile> files, const std::function<bool(double)>& proceed)
 {
-    listing.Files.push_back(std::move(file));
-    if (watcher && listing.Count() >= firstShown && std::has_single_bit(listing.Files.size()))
-        watcher(listing);
+    const auto read = [&](Batch batch) {
+        for (ListedFile& file : files.subspan(batch.First, batch.End - batch.First)) {
+            if (OpenOptions.ShowSizeDate)
+                ReadSizeAndDate(file);
+            if (ScanDataShown())
+                ReadScanDataAs(listed, file);
+        }
+    };
+    return InParallel(files.size(), FilesPerBatch, 0, read, proceed);
 }
 
 void SuggestFewerColumns()
@@ -121,10 +129,12 @@ struct FileSearch {
             done += share / double(files.size());
             if (Hits.Count() == MaxFound || !Gauge.Update(done))
                 return false;
-            if (IsHit(file)) {
-                ReadSizeAndDate(file);
-                Append(Hits, std::move(file), 1, Watcher);
-            }
+            if (!IsHit(file))
+                continue;
+            ReadSizeAndDate(file);
+            Hits.Files.push_back(std::move(file));
+            if (Watcher && std::has_single_bit(Hits.Files.size()))
+                Watcher(Hits);
         }
         return true;
     }
@@ -154,16 +164,20 @@ FileListing ListPatternFiles(const QString& folder, PatternFormat format, const 
     Progress progress(Str::ListingPatternFiles);
     std::vector<ListedFile> files =
         Candidates(folder, format, OpenOptions.ListRawFiles ? OwnFormats::Included : OwnFormats::Left);
-    for (qint64 done = 0; ListedFile & file : files) {
-        if (listing.Count() == MaxListed || !progress.Update(done++, std::ssize(files)))
+    std::erase_if(files, [](ListedFile& file) { return !PassesListFilter(file); });
+    files.resize(std::min(files.size(), MaxListed));
+    // Each lot doubles the listing, so that showing the rows after each costs no more than twice the whole.
+    for (std::span rest(files); !rest.empty() && !progress.Stopped();) {
+        const std::span lot = rest.first(std::min(rest.size(), std::max(listing.Files.size(), FirstLot)));
+        rest = rest.subspan(lot.size());
+        const auto proceed = [&](double share) {
+            return progress.Update((listing.Count() + share * double(lot.size())) / double(files.size()));
+        };
+        if (!ReadShownData(format, lot, proceed))
             break;
-        if (!PassesListFilter(file))
-            continue;
-        if (OpenOptions.ShowSizeDate)
-            ReadSizeAndDate(file);
-        if (ScanDataShown())
-            ReadScanDataAs(format, file);
-        Append(listing, std::move(file), FirstShownCount, watcher);
+        listing.Files.insert(listing.Files.end(), lot.begin(), lot.end());
+        if (watcher && !rest.empty())
+            watcher(listing);
     }
     progress.End();
 

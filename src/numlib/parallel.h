@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace kelo::Sm {
+namespace kelo {
 
 // The items from First up to, but not including, End. Batches are numbered from 0.
 struct Batch {
@@ -23,4 +23,4 @@ constexpr std::size_t BatchCount(std::size_t items, std::size_t batchSize)
 bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, const std::function<void(Batch)>& work,
                 const std::function<bool(double)>& proceed);
 
-} // namespace kelo::Sm
+} // namespace kelo

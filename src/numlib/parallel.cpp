@@ -1,4 +1,4 @@
-#include "numlib/searchmatch/parallel.h"
+#include "numlib/parallel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace kelo::Sm {
+namespace kelo {
 
 bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, const std::function<void(Batch)>& work,
                 const std::function<bool(double)>& proceed)
@@ -39,4 +39,4 @@ bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, cons
     return finished;
 }
 
-} // namespace kelo::Sm
+} // namespace kelo
