@@ -17,7 +17,9 @@
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
+#include "support/shareddata.h"
 
 #include <QHeaderView>
 
@@ -227,6 +229,33 @@ TEST_F(RetrievalWindow, OffersItsColumnsToTheScatterPlot)
     EXPECT_EQ(points.X.back(), 75008);
     source.SelectItem(true, cards + 1);
     EXPECT_EQ(PhaseIdList.Count(), cards - 1);
+}
+
+TEST(MineralGroupList, RetrievesTheMembersOfAGroup)
+{
+    WriteScratch("Minerals.def", QByteArray("CAL   Calcite").leftJustified(32, ' '));
+    LoadPDFIndex();
+    const QString cards = WriteScratch("cards.dat", (MineralCard("050586") + MineralCard("470001", "Otavite")).join());
+    ASSERT_TRUE(BuildIndex({IndexSource::PdfDataFile, cards, {Subfile::Minerals}}).Done);
+    ShowWindow(WindowId::xICDD);
+    ChooseOption("ListGroup");
+    Press("gList", "Return");
+    EXPECT_EQ(Listed("Calcite") + Listed("Otavite"), 2);
+    EXPECT_TRUE(Find("gList").isVisible());
+}
+
+TEST(ListedCardSearch, ScoresOnlyTheListedCards)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xICDD);
+    Enter("minName", "corundum");
+    Enter("minName", "quartz");
+    InNextDialog([] { Press("pList", "Esc"); });
+    Click("pdf2SM");
+    ASSERT_FALSE(SMHits.Empty());
+    EXPECT_EQ(SMHits[1].Name, "Corundum");
+    EXPECT_EQ(std::ranges::count(SMHits, "Zincite", &CardEntry::Name), 0) << "it is in the sample, but not listed";
 }
 
 TEST(OwnedRetrieval, HandsCardsToTheUserfileManager)

@@ -6,7 +6,8 @@
 
 namespace kelo::Command {
 
-/// Has the open card window show its list of hits.
+/// Has the open card window show its list of hits, and hide it.
 inline Action<> ShowCardHitList{"ShowCardHitList"};
+inline Action<> HideCardHitList{"HideCardHitList"};
 
 } // namespace kelo::Command

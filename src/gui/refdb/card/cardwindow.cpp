@@ -346,6 +346,10 @@ const Registration registration{[] {
         if (CardWindow())
             CardWindow()->FlipHitList(true);
     });
+    Command::HideCardHitList.Handle([] {
+        if (CardWindow())
+            CardWindow()->FlipHitList(false);
+    });
 }};
 
 } // namespace

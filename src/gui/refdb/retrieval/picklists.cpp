@@ -16,8 +16,12 @@
 #include "gui/refdb/retrieval/strings.h"
 #include "platform/paths.h"
 
+#include <QHeaderView>
+
 namespace kelo {
 namespace {
+
+constexpr int NumberColumn = 2; // of the name list
 
 /// For a list of one column of short texts.
 void MakeNarrow(TableView& list)
@@ -94,6 +98,7 @@ NamePicker::NamePicker()
                                 .OnKey = CopyRowOnKey}))
 {
     m_view.VisibleIf([this] { return m_shown; });
+    m_view.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 void NamePicker::Flip()
@@ -141,8 +146,11 @@ void NamePicker::LoadNameList(const QString& path, std::optional<int> db)
     m_path = m_shown ? path : QString();
     m_linked = db && IsLinkedDB(*db);
     m_sortColumn = -1;
-    if (m_shown)
+    if (m_shown) {
         ShowAndFocus(m_view);
+        m_view.SelectRow(1);
+        m_view.horizontalHeader()->setSectionResizeMode(NumberColumn, QHeaderView::ResizeToContents);
+    }
 }
 
 Table NamePicker::Tabulate() const

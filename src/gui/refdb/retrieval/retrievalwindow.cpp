@@ -180,6 +180,10 @@ xICDD::xICDD()
     Key("Ctrl+A", [this] { SelectAll(); });
     Key("Ctrl+G", ToggleResultOption);
     Key("Menu", [this] { PopUpMenu(this, std::bind_front(&xICDD::FillMenu, this)); });
+    WatchEvents(*this, QEvent::WindowActivate, [](QEvent&) {
+        Command::HideCardHitList();
+        return false;
+    });
     On(Changed::Hits, [this] {
         if (!CanTrimList())
             m_trim = TrimMode::Off;
@@ -208,7 +212,7 @@ Item xICDD::CardEntryBox()
                     "minName", [] { return CardHistory; }, m_cardEntry)
                     .OnEnter(retrieve)
                     .Tip(Str::CardEntryTip);
-    box.lineEdit()->setPlaceholderText(QString(Str::CardEntryTip).section(": ", -1));
+    box.lineEdit()->setPlaceholderText(Str::CardEntryHint);
     EchoHighlightedEntry(box);
     return box;
 }
@@ -217,7 +221,7 @@ Item xICDD::NameEntryBox()
 {
     auto& box = TextChoice("HitName", ChemGroupNames(), m_nameEntry).Tip(Str::NameEntryTip);
     box.setMaxVisibleItems(ChemGroupCount);
-    box.lineEdit()->setPlaceholderText(PDFReady() ? Str::NameEntryTip : Str::IndexMissing);
+    box.lineEdit()->setPlaceholderText(PDFReady() ? Str::NameEntryHint : Str::IndexMissing);
     connect(&box, &QComboBox::activated, this,
             [](int picked) { Handler([=] { RetrieveChemGroup(picked + 1); }).Run(); });
     OnKeys(box, {Qt::Key_Return, Qt::Key_Enter}, [this] {
@@ -230,7 +234,7 @@ Item xICDD::NameEntryBox()
 Item xICDD::SubfileBox()
 {
     const Bound<int> db{[] { return RefDbOptions.CurrentRefDB; }, SelectSubfile};
-    return DatabaseBox("pSubfs", DbOffer::All, db).Tip(Str::SubfileTip).OnChange([this] { m_groups.Hide(); });
+    return DatabaseBox("pSubfs", DbOffer::All, db).Width(14).Tip(Str::SubfileTip).OnChange([this] { m_groups.Hide(); });
 }
 
 Item xICDD::FilterButtons()
@@ -252,7 +256,7 @@ Item xICDD::ListFileBox()
 {
     auto& box = Choice(
                     "fList", [this] { return m_listFiles; }, m_listFile)
-                    .Width(10)
+                    .Width(6)
                     .Tip(Str::ListFileTip);
     box.EnabledIf([this] { return !m_listFiles.isEmpty(); });
     box.OnChange([this] { ReadListFile(UserFolder + m_listFiles.at(m_listFile)); });

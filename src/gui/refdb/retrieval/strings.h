@@ -46,6 +46,8 @@ constexpr ResText SimilarPhases{4351, "&Similar Phases"};
 constexpr ResText CantFind{30146, "Can't Find [%1]"};
 constexpr ResText EnterNameList{30224, "Please Enter Filename to Read"};
 constexpr ResText NameEntryTip{41020, "Recall by Chemical Name/Formula/Group"};
+constexpr ResText CardEntryHint{41037, "PDF-# or Mineral Name"};
+constexpr ResText NameEntryHint{41038, "Name/Formula/Group"};
 constexpr ResText IndexMissing{41021, "Index File Missing!"};
 constexpr ResText SubfileTip{41022, "Subfile for Boolean Retrievals"};
 constexpr ResText Trim{41023, "Trim"};
