@@ -66,7 +66,21 @@ bool AppendCards(int db, const std::function<void(std::vector<StoredCard>&)>& ap
     }
 }
 
+int FirstFreeSet()
+{
+    for (int set = 0; set < StarterSet; ++set)
+        if (InUserSets(set) && !IsSetTaken(set))
+            return set;
+    return 0;
+}
+
 } // namespace
+
+bool IsSetTaken(int set)
+{
+    return std::ranges::any_of(
+        RefDB, [set](const RefDBRec& db) { return db.Kind == DbKind::UserFile && db.Count > 0 && db.Set == set; });
+}
 
 void WriteUserfile(const QString& name, std::span<const StoredCard> cards)
 {
@@ -83,10 +97,11 @@ void WriteUserfile(const QString& name, std::span<const StoredCard> cards)
 
 CardId NextFreeId(int db)
 {
+    if (RefDB[db].Count == 0)
+        return {FirstFreeSet(), 1};
+
     // Copies of starter cards do not make their set the file's own.
     CardId id{RefDB[db].Set == StarterSet ? 0 : RefDB[db].Set, 1};
-    if (RefDB[db].Count == 0)
-        return id;
     const auto index = OpenIndex(db);
     for (int record = 0; record < index->Count(); ++record)
         if (const CardId used = index->Id(record); used.Set == id.Set)

@@ -11,7 +11,9 @@ namespace kelo {
 /// Replaces the user file of that name, or makes it. Throws Error.
 void WriteUserfile(const QString& name, std::span<const StoredCard> cards);
 
-/// The number that a new card of the user's own gets.
+/// Whether some user file numbers its cards in that set.
+bool IsSetTaken(int set);
+/// The number that a new card of the user's own gets. An empty file takes a set that no other has.
 CardId NextFreeId(int db);
 
 /// Appends patterns as they are. One whose number the file has already is refused.
@@ -36,6 +38,7 @@ void ReportAdded(int db, const CardId& id);
 namespace Command {
 
 /// Lets the user change a pattern in the entry editor, which stores nothing itself. False when cancelled.
+/// A pattern without a number is a new one: the user chooses its number, and CurrentUserDB to take it.
 inline Query<bool, ReferencePattern&> EditUserEntry{"EditUserEntry"};
 
 } // namespace Command

@@ -177,8 +177,9 @@ private:
     void PrintSimulation()
     {
         m_y = std::max(m_y, Bottom() - MostPlotHeight);
-        m_page.Shade(m_page.Band(m_y, Bottom() - m_y));
-        Rule();
+        const QRectF band = m_page.Band(m_y, m_page.Area().bottom() - m_y);
+        m_page.Shade(band);
+        m_page.Sheet().FrameRect(band, m_page.FramePen());
         const double top = m_y + 2 * RowStep();
         const Plot plot{m_page.Sheet(), StickMap(Inset(m_page.Band(top, Bottom() - top), AxisRoom), m_card),
                         PlotInk::Page()};

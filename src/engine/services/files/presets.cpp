@@ -104,7 +104,7 @@ FitSetupRec WithPresentFit(FitSetupRec stored)
 
 QStringList PresetNames(const QString& ext)
 {
-    QStringList names = ListFiles(UserFolder, "*." + ext);
+    QStringList names = ListFiles(FolderPart(DataFileName(ProgBaseName, ext)), "*." + ext);
     std::ranges::transform(names, names.begin(), StripExt);
     return names;
 }

@@ -26,6 +26,7 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QSplitter>
 
@@ -70,6 +71,7 @@ private:
 
     QString Caption() const;
     float PatternAngleOf(int row) const;
+    int ScrollRoom() const { return 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
     bool SticksShown() const { return m_sticksWanted && !m_card.Lines.empty(); }
     void CardChanged();
     void TurnTo(int page);
@@ -115,7 +117,7 @@ xCard::xCard(CardView view, FormattedCard card)
 
     PanelBox& body = Panel("Body", Split(Qt::Horizontal, *m_tabs, m_hits));
     SetLayout(Column{ButtonBar(body), Grow(body)});
-    Sizable(sizeHint().width(), sizeHint().height());
+    Sizable(620, 440);
     SetHelpTopic(CardHelp);
     Key("Ctrl+G", ToggleResultOption);
     On(Changed::Hits, [this] { FlipHitList(m_hitsShown && !PhaseIdList.Empty()); });
@@ -231,7 +233,7 @@ void xCard::SortByColumn(int column)
 /// A second click goes back to the width of the text page.
 void xCard::FitWidth()
 {
-    const int frame = width() - m_tabs->currentWidget()->width() + 3 * style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int frame = width() - m_tabs->currentWidget()->width() + 2 * ScrollRoom();
     const auto around = [&](int content) { return std::max(content + frame, minimumSizeHint().width()); };
     const int textWidth = around(m_textPane.sizeHint().width());
     const int pageWidth = m_page == LinesPage ? around(m_lines.WidthOfColumns())
@@ -255,7 +257,7 @@ void xCard::FlipHitList(bool show)
         SaveColWidths(m_hits);
 
     const int cardWidth = m_tabs->width();
-    const int hitsWidth = show ? m_hits.WidthOfColumns() : m_hits.width();
+    const int hitsWidth = show ? m_hits.horizontalHeader()->length() + ScrollRoom() : m_hits.width();
     m_hits.Refresh();
     resize(width() + (show ? hitsWidth : -hitsWidth), height());
     findChild<QSplitter*>()->setSizes({cardWidth, hitsWidth});

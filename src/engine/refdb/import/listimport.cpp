@@ -1,0 +1,206 @@
+#include "engine/refdb/import/listimport.h"
+
+#include "engine/core/errorhandler.h"
+#include "engine/core/messages.h"
+#include "engine/core/quantities/angles.h"
+#include "engine/core/status.h"
+#include "engine/refdb/import/strings.h"
+#include "engine/refdb/overlaystore.h"
+#include "numlib/sorts.h"
+#include "platform/codec.h"
+#include "platform/numberparse.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+
+namespace kelo {
+namespace {
+
+constexpr int FullScale = 10000;
+constexpr double LargestD = 1000;
+constexpr int LargestIndex = 99;
+constexpr int ShortestLine = 3;
+
+/// Finds one line of a data set: by a keyword in it, or by its number.
+class LineKey {
+public:
+    explicit LineKey(const QString& text)
+        : m_word(text.trimmed()),
+          m_number(std::ranges::all_of(m_word, [](QChar c) { return c.isDigit(); }) ? m_word.toInt() : 0)
+    {
+    }
+
+    bool Pending() const { return !m_word.isEmpty(); }
+    bool IsNumber() const { return m_number > 0; }
+
+    /// If this is the line: what follows the keyword in it. The key then looks no further.
+    std::optional<QString> Take(const QString& line, int lineNumber)
+    {
+        const qsizetype at = line.indexOf(m_word, 0, Qt::CaseInsensitive);
+        if (!Pending() || (IsNumber() ? lineNumber != m_number : at < 0))
+            return {};
+        const qsizetype length = std::exchange(m_word, {}).size();
+        return IsNumber() ? line : line.mid(at + length);
+    }
+
+private:
+    QString m_word;
+    int m_number;
+};
+
+QString Cut(const QString& line, ListFieldPlace place, int fieldsOn = 0)
+{
+    return line.mid(place.Position - 1 + fieldsOn * place.Width, place.Width).trimmed();
+}
+
+bool HasKeyword(const QString& line, const QString& keyword)
+{
+    return !keyword.trimmed().isEmpty() && line.contains(keyword.trimmed(), Qt::CaseInsensitive);
+}
+
+/// A line as the file has it, before its intensity is scaled.
+struct ForeignLine {
+    double D = 0;
+    double Intensity = 100;
+    std::array<int, 3> Hkl{};
+};
+
+ForeignLine ParseLine(const QString& text, const DIListDesc& description)
+{
+    QList<double> items;
+    for (QString rest = text.trimmed(); description.CColumn && !rest.isEmpty();)
+        items << NextListVal(rest);
+    const auto value = [&](ListFieldPlace place, int fieldsOn = 0) {
+        return description.CColumn ? items.value(place.Position - 1 + fieldsOn) : Val(Cut(text, place, fieldsOn));
+    };
+
+    ForeignLine line{.D = description.Dsp2TH ? TwoThetaToD(value(description.Angles)) : value(description.Angles)};
+    if (description.INTOK)
+        line.Intensity = value(description.Intensity);
+    for (int axis = 0; description.HKLOK && axis < 3; ++axis) {
+        line.Hkl[axis] = ToInt(value(description.Indices, axis));
+        if (std::abs(line.Hkl[axis]) > LargestIndex)
+            ThrowBadData();
+    }
+    return line;
+}
+
+/// Neighbours of equal d become one, which has the indices of the stronger.
+void AddOrMerge(std::vector<ForeignLine>& lines, const ForeignLine& next)
+{
+    if (lines.empty() || lines.back().D != next.D)
+        return lines.push_back(next);
+    if (next.Intensity > lines.back().Intensity)
+        lines.back().Hkl = next.Hkl;
+    lines.back().Intensity += next.Intensity;
+}
+
+std::vector<LineRec> Normalised(const std::vector<ForeignLine>& foreign, float cutoff)
+{
+    double strongest = 100;
+    for (const ForeignLine& line : foreign)
+        strongest = std::max(strongest, line.Intensity);
+
+    std::vector<LineRec> lines;
+    for (const auto& [d, intensity, hkl] : foreign)
+        if (const double scaled = intensity * FullScale / strongest; scaled > cutoff * FullScale / 100)
+            lines.push_back({.D = float(d), .Intensity = ToInt(scaled), .H = hkl[0], .K = hkl[1], .L = hkl[2]});
+    SortLine(LineOrder::FallingD, lines);
+    return lines;
+}
+
+/// Takes one data set after another from a text.
+class SetReader {
+public:
+    SetReader(const QStringList& text, const DIListDesc& description) : m_text(text), m_description(description) {}
+
+    std::optional<OverlayRec> Next()
+    {
+        OverlayRec set{.ScaleBase = FullScale};
+        set.Lines = Normalised(ReadList(ReadHead(set.Name)), m_description.Cutoff);
+        set.HasHKL = std::ranges::any_of(set.Lines, [](const LineRec& line) { return line.Hkl() != Miller{}; });
+        m_next += LinesAfterSet();
+        return set.LineCount() > 1 ? std::optional(set) : std::nullopt;
+    }
+
+private:
+    int LinesAfterSet() const { return ClampToInt(Val(m_description.ListEnd), 0); }
+
+    /// Goes to the first line of the list, and returns how many lines that may have.
+    int ReadHead(QString& name)
+    {
+        LineKey title(m_description.Title);
+        LineKey size(m_description.ListSize);
+        LineKey start(m_description.Listing);
+        int limit = MaxCardLines;
+        for (int number = 1; (title.Pending() || size.Pending() || start.Pending()) && m_next < m_text.size();
+             ++number) {
+            const QString& line = m_text[m_next++];
+            if (const auto rest = title.Take(line, number))
+                name = Cut(*rest, m_description.PIDNum);
+            if (const auto rest = size.Take(line, number))
+                limit = ClampToInt(Val(Cut(*rest, m_description.ListNum)), 0, limit);
+            if (start.Take(line, number)) {
+                m_next -= start.IsNumber() ? 1 : 0;
+                break;
+            }
+        }
+        return limit;
+    }
+
+    std::vector<ForeignLine> ReadList(int limit)
+    {
+        std::vector<ForeignLine> lines;
+        for (int examined = 0; examined < limit && m_next < m_text.size();) {
+            const QString& text = m_text[m_next++];
+            if (text.trimmed().isEmpty() || text.size() < ShortestLine || HasKeyword(text, m_description.Header))
+                continue;
+            if (LinesAfterSet() == 0 && HasKeyword(text, m_description.ListEnd))
+                break;
+            ++examined;
+            if (const ForeignLine line = ParseLine(text, m_description); line.D > 0 && line.D < LargestD)
+                AddOrMerge(lines, line);
+        }
+        return lines;
+    }
+
+    const QStringList& m_text;
+    const DIListDesc& m_description;
+    qsizetype m_next = 0;
+};
+
+} // namespace
+
+std::vector<OverlayRec> ParseDILists(const QStringList& text, const DIListDesc& description)
+{
+    if (description.Listing.trimmed().isEmpty() && description.Header.trimmed().isEmpty())
+        ThrowBadData();
+
+    std::vector<OverlayRec> sets;
+    SetReader reader(text, description);
+    while (const auto set = sets.empty() || description.MoreOK ? reader.Next() : std::nullopt)
+        sets.push_back(*set);
+    if (sets.empty())
+        ThrowBadData();
+    return sets;
+}
+
+bool ImportDIList(const QString& path, const DIListDesc& description)
+{
+    const QString name = FilePart(path);
+    std::vector<OverlayRec> sets;
+    ShowBusy(Status::Logged, ResTextSub(Str::Reading, name));
+    const bool failed = ErrorOf([&] { sets = ParseDILists(ReadLines(path), description); }).has_value();
+    ShowIdle();
+    if (failed)
+        ShowMsg(ResTextSub(Str::UnableToRead, name), Msg::Information);
+
+    for (OverlayRec& set : sets) {
+        set.FileName = name;
+        set.Name = set.Name.isEmpty() ? name : set.Name;
+        if (!AddOverlay(std::move(set)))
+            return false;
+    }
+    return !failed;
+}
+
+} // namespace kelo

@@ -1,0 +1,210 @@
+#include "engine/core/cardtexts/summarytexts.h"
+#include "engine/core/clipboard.h"
+#include "engine/core/commands/cards.h"
+#include "engine/core/commands/panes.h"
+#include "engine/model/plotstate.h"
+#include "engine/refdb/cardreader.h"
+#include "engine/refdb/editors/entrychecks.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/refdb/samplecards.h"
+#include "engine/services/files/companions.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
+#include "platform/files.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/sandbox.h"
+
+#include <QTabWidget>
+#include <QTest>
+
+namespace kelo {
+namespace {
+
+QStringList ColumnOf(const QString& list, int column)
+{
+    QStringList cells;
+    for (const TableRow& row : Find<TableView>(list).Shown().Rows)
+        cells << row.Cells.value(column);
+    return cells;
+}
+
+QString CardCaption()
+{
+    Settle();
+    return FindWindow(WindowId::xCard)->windowTitle();
+}
+
+/// Into the grid of the list editor, from its first column on.
+void TypeLine(int row, const QString& fields)
+{
+    auto& grid = Find<QTableView>("Grid");
+    for (int column = 0; const QString& text : fields.split(' ')) {
+        grid.setCurrentIndex(grid.model()->index(row - 1, column++));
+        QTest::keyClicks(&grid, text);
+    }
+    grid.setCurrentIndex(grid.model()->index(row, 0));
+}
+
+QString GridText(int row, int column = 0)
+{
+    return Find<QTableView>("Grid").model()->index(row - 1, column).data().toString();
+}
+
+TEST(UserEntry, ATypedListBecomesACardThatIsRecalledAfterARestart)
+{
+    LoadPDFIndex();
+    InNextDialog([] {
+        EXPECT_FALSE(IsEnabled("EditSV") || IsEnabled("EditSM") || IsEnabled("EditOK"));
+        TypeLine(1, "1.9201 55 2 2 0");
+        TypeLine(2, "3.1355 100 1 1 1");
+        TypeLine(4, "1.6371 30 3 1 1");
+        Type("EditID", "Silicon");
+        InNextDialog([] {
+            EXPECT_EQ(TextOf("UserPN"), "00-0001");
+            Type("UserCHM", "Si");
+            Pick("cList", "Cubic");
+            Pick("qList", "F-Center");
+            Type("cABC(0)", "5.4309");
+            EXPECT_EQ(TextOf("cABC(2)") + TextOf("qList"), "5.4309F-Center");
+            Shoot("xFile");
+            Click("UserOK");
+        });
+        Click("EditSM");
+        Click("EditNO");
+    });
+    ShowWindow(WindowId::xEdit);
+    EXPECT_EQ(User().Messages, QStringList());
+
+    RefDB.resize(1);
+    LoadPDFIndex();
+    Command::ShowCard({.Id = {0, 1}});
+    EXPECT_EQ(ColumnOf("pList", 1), (QStringList{"28.442", "47.302", "56.135"}));
+    Click("CopyOK");
+    EXPECT_TRUE(ClipboardText().contains("Vol=160.2\t") && ClipboardText().contains("Cubic(Face-Center)"));
+    Pick("AnodeList", "Mo");
+    EXPECT_EQ(ColumnOf("pList", 1).first(), "12.989");
+    EXPECT_EQ(PlotState.AnodeIndex, 0);
+}
+
+TEST(UserEntry, RefusesNumbersThatItsFileCannotTake)
+{
+    AddThreeCards();
+    for (const auto& [typed, message] : {std::pair{"05-0490", "Invalid PDF # for User Database!"},
+                                         {"00-0000", "Invalid PDF # for User Database!"},
+                                         {"90-0001", "SET 00 Already in Current Userfile!"},
+                                         {"2", "PDF 00-0002 Already in [USERFILE"}}) {
+        EXPECT_FALSE(ValidateEntryNumber(0, typed));
+        EXPECT_TRUE(User().LastMessage().startsWith(message)) << typed;
+    }
+    EXPECT_EQ(ValidateEntryNumber(0, "7"), (CardId{0, 7}));
+    EXPECT_EQ(ValidateEntryNumber(0, "2", {0, 2}), (CardId{0, 2}));
+    EXPECT_FALSE(ValidateEntryNumber(0, "7", {0, 2}));
+}
+
+TEST(UserEntry, AnUpdateChangesOnlyWhatTheUserChanges)
+{
+    AddThreeCards();
+    ReferencePattern entry = ReadPattern({.Id = {0, 2}}).value();
+    entry.Summary = {.System = CardSystem::Rhombohedral, .SGNumber = 167, .Edge = {4.989F, 0, 17.062F}};
+    SetSGSymbol(entry.Summary, "R-3c");
+    const CardSummary before = entry.Summary;
+    InNextDialog([] {
+        EXPECT_EQ(TextOf("cABC(2)") + TextOf("sList").left(4), "17.062R-3c");
+        InNextDialog([] {
+            TypeLine(3, "2.285 18");
+            Click("EditNO");
+        });
+        Click("ListOK");
+        Click("UserOK");
+    });
+    ASSERT_TRUE(Command::EditUserEntry(entry));
+    EXPECT_EQ(entry.Summary, before);
+    EXPECT_EQ(entry.Lines.size(), 3U);
+
+    InNextDialog([] {
+        Pick("cList", "Rhombohedral");
+        Pick("cList", "Hexagonal");
+        Click("UserOK");
+    });
+    ASSERT_TRUE(Command::EditUserEntry(entry));
+    EXPECT_EQ(entry.Summary.System, CardSystem::Hexagonal);
+    EXPECT_EQ(entry.Summary.SGNumber, 0);
+}
+
+TEST(ListEditor, EditsLinesAndLosesNoneUnasked)
+{
+    const QString folder = OutputFolder();
+    InNextDialog([&] {
+        TypeLine(1, "3.1355 50");
+        TypeLine(2, "1.9201 20");
+        TypeLine(1, "0.4 12345678");
+        EXPECT_EQ(GridText(1) + ' ' + GridText(1, 1), "3.1355 50");
+        Press("Grid", "Ctrl+X");
+        Press("Grid", "Up");
+        Press("Grid", "Ctrl+V");
+        EXPECT_EQ(GridText(1), "1.9201");
+
+        User().Answers = {Answer::Yes};
+        User().Files = {folder + "none/first.dsp"};
+        Click("EditNO");
+        ASSERT_TRUE(FormOpen(WindowId::xEdit)) << "the list could not be saved";
+
+        Type("EditID", "First");
+        User().Files = {folder + "first.dsp"};
+        Click("EditSV");
+        EXPECT_EQ(ColumnOf("fList", 1), QStringList("First"));
+        Click("Overlay");
+        EXPECT_FALSE(IsEnabled("Overlay"));
+        EXPECT_EQ(RefOverlay[1].LineCount(), 2);
+
+        TypeLine(3, "1.6371 10");
+        User().Answers = {Answer::Cancel};
+        ClickRow("fList", 1);
+        EXPECT_EQ(User().LastMessage(), "Save the Current d-I List?");
+        Click("EditDT(1)");
+        EXPECT_EQ(GridText(3), "56.135");
+        Shoot("xEdit");
+
+        User().Answers = {Answer::No};
+        Click("EditOK");
+        EXPECT_EQ(GridText(3) + GridText(1, 1), "5000");
+        Click("EditNO");
+    });
+    ShowWindow(WindowId::xEdit);
+
+    Command::ShowCardOfOverlay(1);
+    EXPECT_EQ(ColumnOf("pList", 3), (QStringList{"50.0", "20.0"}));
+}
+
+TEST(CardWindow, FollowsItsHitListWhileACloneKeepsItsCard)
+{
+    LoadPDFIndex();
+    for (const int number : {300, 1200}) {
+        PhaseIdList.Add({.Id = {99, number}});
+        ASSERT_TRUE(ReadCard(PhaseIdList.Last()));
+    }
+    Command::ShowCard(PhaseIdList[1]);
+    Click("CardImage");
+    Shoot("xCard");
+
+    Command::ShowCardHitList();
+    ClickRow("qList", 2);
+    EXPECT_TRUE(CardCaption().startsWith("PDF#99-1200: QM="));
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Shoot("xCardLines");
+    Press("qList", "Return");
+    EXPECT_EQ(RefOverlay[1].Id.Number, 1200);
+
+    User().Held = Qt::ControlModifier;
+    Click("CopyOK");
+    User().Held = {};
+    Command::ShowCard(PhaseIdList[1]);
+    EXPECT_TRUE(CardCaption().startsWith("PDF#99-0300"));
+    const QString clone = OpenWindows().back()->windowTitle();
+    EXPECT_TRUE(clone.startsWith("PDF#99-1200") && clone.endsWith(" [Cloned]")) << qPrintable(clone);
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+}
+
+} // namespace
+} // namespace kelo
