@@ -4,6 +4,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/peakmeasures.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/strings.h"
 #include "engine/model/prefs.h"
@@ -137,9 +138,9 @@ QString SkewText(const FitProfileRec& profile)
     return Format(profile.Skewness, "0.000");
 }
 
-QString FitRangeText()
+QString FitRangeText(float from, float to)
 {
-    return GetResText(Str::RangeOfFit) + " " + FormatNum(FitSetup.RangeFrom, 3) + "/" + FormatNum(FitSetup.RangeTo, 3);
+    return GetResText(Str::RangeOfFit) + " " + FormatNum(from, 3) + "/" + FormatNum(to, 3);
 }
 
 QString FitResidualText(int scan)
@@ -147,7 +148,10 @@ QString FitResidualText(int scan)
     const float residual = scan > 1 && scan <= ScanCount() ? PatternRecs(scan).ScanFits.RValue : FitSetup.RValue;
     if (residual <= 0)
         return GetResText(Str::ResidualErrorOfFit) + Str::Unrefined;
-    return Str::ResidualErrorOfFit + Format(residual, "#0.00%") + (scan == 1 ? " (" + FitRangeText() + ")" : "");
+    if (scan != 1)
+        return Str::ResidualErrorOfFit + Format(residual, "#0.00%");
+    const FitResidual whole = ResidualOfAllFits();
+    return Str::ResidualErrorOfFit + Format(whole.RValue, "#0.00%") + " (" + FitRangeText(whole.From, whole.To) + ")";
 }
 
 } // namespace kelo

@@ -38,7 +38,7 @@ QString ShapeText(const FitProfileRec& profile);
 QString SkewText(const FitProfileRec& profile);
 
 /// "Two-Theta Range of Fit = 20.0/30.0".
-QString FitRangeText();
+QString FitRangeText(float from, float to);
 /// "Residual Error of Fit = 5.23%" of a scan's fit, with the range for scan 1.
 QString FitResidualText(int scan = 0);
 

@@ -1,5 +1,6 @@
 #include "engine/core/changes.h"
 #include "engine/core/folders.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/scanfits.h"
 #include "engine/model/macros.h"
@@ -119,6 +120,19 @@ TEST(SetupFitPeaks, FitsEveryPeakAndTheFileReloadsIdentically)
     ASSERT_TRUE(ReadProfileFile(WorkFolder + "four.pft"));
     EXPECT_EQ(FitProfile, profiles);
     EXPECT_EQ(FitSetup.FitGroups, groups);
+}
+
+TEST(ResidualOfAllFits, CoversEveryWindowAndNotOnlyTheLast)
+{
+    LoadFourPeaks();
+    SetupFitPeaks();
+    const FitResidual good = ResidualOfAllFits();
+    EXPECT_LT(good.From, 30);
+    EXPECT_GT(good.To, 68.62);
+    EXPECT_NEAR(good.RValue, FitSetup.RValue, FitSetup.RValue);
+
+    FitProfile[1].TopCounts /= 2;
+    EXPECT_GT(ResidualOfAllFits().RValue, 2 * good.RValue);
 }
 
 TEST(FitMacroRanges, FitsPositionsAsWellAsRanges)

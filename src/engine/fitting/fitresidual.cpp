@@ -1,0 +1,66 @@
+#include "engine/fitting/fitresidual.h"
+
+#include "engine/fitting/profiles.h"
+#include "engine/model/scans.h"
+#include "numlib/fit/calcfit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace kelo {
+namespace {
+
+FitSetupRec SetupOf(const FitGroup& group)
+{
+    const auto pointAt = [](float angle) { return std::clamp(CurrentScan.PointAt(angle), 0, WorkCounts.Count() - 1); };
+    FitSetupRec setup = FitSetup;
+    setup.BackTerms = group.BackTerms;
+    setup.BackCoef = group.BackCoef;
+    setup.RangeFrom = group.RangeFrom;
+    setup.RangeTo = group.RangeTo;
+    setup.FirstPoint = pointAt(group.RangeFrom) + 1;
+    setup.LastPoint = std::max(pointAt(group.RangeTo) + 1, setup.FirstPoint);
+    setup.MaxCount = *std::max_element(WorkCounts.begin() + setup.FirstPoint - 1, WorkCounts.begin() + setup.LastPoint);
+    return setup;
+}
+
+double TotalVariance(const FitWindow& window)
+{
+    double total = 0;
+    for (std::size_t point = 0; point < window.Size(); ++point)
+        total += window.Variance(point);
+    return total;
+}
+
+} // namespace
+
+FitResidual ResidualOfAllFits()
+{
+    std::set<int> groups;
+    for (const FitProfileRec& profile : FitProfile) {
+        if (const FitGroup& group = FitSetup.FitGroups.at(profile.GroupNo); profile.GroupNo > 0 && group.RangeTo > group.RangeFrom)
+            groups.insert(profile.GroupNo);
+    }
+    if (groups.size() < 2)
+        return {FitSetup.RValue, FitSetup.RangeFrom, FitSetup.RangeTo};
+
+    // R squared is chi-square over the total variance, and both of those add up over the windows.
+    FitResidual whole{.From = CurrentScan.EndAngle, .To = CurrentScan.StartAngle};
+    NumberedList<FitProfileRec> profiles = FitProfile; // a copy, as the evaluation sets their areas
+    double chiSquare = 0;
+    double variance = 0;
+    for (const int group : groups) {
+        FitSetupRec setup = SetupOf(FitSetup.FitGroups.at(group));
+        CalcFit(setup, profiles.Items(), CurrentFitData());
+        const double own = TotalVariance(FitWindow(setup, CurrentFitData()));
+        chiSquare += own * setup.RValue * setup.RValue;
+        variance += own;
+        whole.From = std::min(whole.From, setup.RangeFrom);
+        whole.To = std::max(whole.To, setup.RangeTo);
+    }
+    whole.RValue = std::sqrt(chiSquare / variance);
+    return whole;
+}
+
+} // namespace kelo
