@@ -97,6 +97,11 @@ void DefaultsPrintPage()
     PrintPage.PlotMark = DefaultPlotMark();
     Restore(PrintPage, &PrintPageRec::WatermarkImagePos);
     DefaultsMetafileSize();
+    if (Prefs.PageUnits == PageUnit::Centimetre) {
+        PrintLayout.NoteWidth = 15;
+        PrintLayout.NoteLeft = PrintLayout.NoteTop = 0.3F;
+        PrintLayout.NoteDropDepth = 0.1F;
+    }
 }
 
 void DefaultsPrintMargins()
@@ -105,6 +110,12 @@ void DefaultsPrintMargins()
     Restore(PrintLayout, &R::MarginLeft, &R::MarginTop, &R::MarginRight, &R::MarginBottom, &R::RibbonHeight,
             &R::RibbonScale, &R::LineIDOffsetX, &R::LineIDOffsetY, &R::ScanIDOffsetX, &R::ScanIDOffsetY, &R::PrintGaps,
             &R::SplitCount, &R::SplitStripsValid);
+    if (Prefs.PageUnits == PageUnit::Centimetre) {
+        PrintLayout.MarginLeft = PrintLayout.RibbonHeight = 2.5F;
+        PrintLayout.MarginTop = PrintLayout.MarginBottom = 2;
+        PrintLayout.MarginRight = 1.5F;
+        PrintLayout.PrintGaps = {{0.1F, 0.1F, 0}};
+    }
 }
 
 void DefaultsPrintStyles()
@@ -167,7 +178,7 @@ void DefaultsPrintLayout(PrintPages pages)
     }
     if (all || pages == PrintPages::Page)
         DefaultsPrintPage();
-    if (pages == PrintPages::Margins)
+    if (all || pages == PrintPages::Margins)
         DefaultsPrintMargins();
     if (pages == PrintPages::Items)
         Restore(PrintLayout, &PrintLayoutRec::AnnotateFlags, &PrintLayoutRec::TickCount);
@@ -180,6 +191,10 @@ void DefaultsMetafileSize()
 {
     using R = PrintPageRec;
     Restore(PrintPage, &R::MetaWidth, &R::MetaHeight, &R::MetaFootnoteOn, &R::MetaFrameOn);
+    if (Prefs.PageUnits == PageUnit::Centimetre) {
+        PrintPage.MetaWidth = 9639; // 17 by 11 cm
+        PrintPage.MetaHeight = 6237;
+    }
 }
 
 void DefaultsPEAK()
