@@ -39,7 +39,8 @@ FitResidual ResidualOfAllFits()
 {
     std::set<int> groups;
     for (const FitProfileRec& profile : FitProfile) {
-        if (const FitGroup& group = FitSetup.FitGroups.at(profile.GroupNo); profile.GroupNo > 0 && group.RangeTo > group.RangeFrom)
+        if (const FitGroup& group = FitSetup.FitGroups.at(profile.GroupNo);
+            profile.GroupNo > 0 && group.RangeTo > group.RangeFrom)
             groups.insert(profile.GroupNo);
     }
     if (groups.size() < 2)

@@ -162,16 +162,9 @@ PlotPalette& xColor::Palette() const
 
 ColorRef& xColor::ColorOf(const ColorItem& item) const
 {
-    switch (item.What) {
-    case ColorItem::PeakPaint:
-        return Prefs.PeakPaintColor;
-    case ColorItem::Scan:
-        return Prefs.SameOverlayColors ? PatternRecs(item.Number).LineColor : PrintColors.Scans[item.Number];
-    case ColorItem::Overlay:
-        return Prefs.SameOverlayColors ? RefOverlay[item.Number].Color : PrintColors.Overlays[item.Number];
-    default:
-        return Palette()[item.Entry];
-    }
+    if (OnPage())
+        return PrintColorOf(item);
+    return item.What == ColorItem::PeakPaint ? Prefs.PeakPaintColor : DisplayColors.Palette[item.Entry];
 }
 
 void xColor::SetItemColor(const ColorItem& item, ColorRef color)

@@ -1,7 +1,6 @@
 #include "engine/graphics/page/itempicking.h"
 
 #include "engine/graphics/page/pageitems.h"
-#include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
 
 #include <QLineF>
@@ -10,13 +9,6 @@
 
 namespace kelo {
 namespace {
-
-// Codes of colour items.
-constexpr int PatternItem = 0;
-constexpr int AllScansItem = 50;
-constexpr int AllOverlaysItem = 51;
-constexpr int ScanItems = 100;
-constexpr int OverlayItems = 200;
 
 /// To the twip, so that a fraction in single precision gives back the point that it was made from.
 QPointF ViewPoint(QSizeF size, double x, double y)
@@ -50,12 +42,6 @@ int LowestFreeNumber(const NumberedList<NumberTag>& tags)
     while (number < HighestNumber && std::ranges::find(tags, number, &NumberTag::Number) != tags.end())
         ++number;
     return number;
-}
-
-std::optional<int> FindItem(std::span<const int> codes, int own, int group)
-{
-    const auto found = std::ranges::find_if(codes, [=](int code) { return code == own || code == group; });
-    return found == codes.end() ? std::nullopt : std::optional(static_cast<int>(found - codes.begin()));
 }
 
 } // namespace
@@ -136,18 +122,6 @@ void SetAnnotationText(NumberedList<NumberTag>& tags, TagNumber number, QSizeF s
     tags.Add({.Number = repeated ? tags.Last().Number : LowestFreeNumber(tags),
               .X = float(point.x() / size.width()),
               .Y = float(point.y() / size.height())});
-}
-
-std::optional<int> PickScanLegend(int scan, std::span<const int> codes)
-{
-    return scan == 1 ? FindItem(codes, PatternItem, PatternItem) : FindItem(codes, ScanItems + scan, AllScansItem);
-}
-
-std::optional<int> PickOverlayLegend(QPointF point, std::span<const int> codes)
-{
-    const int overlay = FindLast(
-        RefOverlay, [=](const OverlayRec& each) { return each.IsShown() && QRectF(each.LegendBox).contains(point); });
-    return overlay == 0 ? std::nullopt : FindItem(codes, OverlayItems + overlay, AllOverlaysItem);
 }
 
 } // namespace kelo

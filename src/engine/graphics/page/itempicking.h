@@ -8,9 +8,6 @@
 #include <QPointF>
 #include <QSizeF>
 
-#include <optional>
-#include <span>
-
 namespace kelo {
 
 /// Whether the point is within 60 twips of a line or arrow, and not beyond its ends.
@@ -30,10 +27,5 @@ TextLabel SetAnnotation(const QString& text, ColorRef color, QSizeF size, QPoint
 enum class TagNumber { LowestFree, SameAsLast };
 /// Adds a number tag at the point.
 void SetAnnotationText(NumberedList<NumberTag>& tags, TagNumber number, QSizeF size, QPointF point);
-
-/// The entry of a list of colour items, given by their codes, that colours a scan.
-std::optional<int> PickScanLegend(int scan, std::span<const int> codes);
-/// The entry that colours the reference overlay whose legend box holds the point.
-std::optional<int> PickOverlayLegend(QPointF point, std::span<const int> codes);
 
 } // namespace kelo

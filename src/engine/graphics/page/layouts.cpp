@@ -163,11 +163,10 @@ void DrawOverlayRibbonLayout(GraphPage& page)
 
 } // namespace
 
-PageLayoutKind UsableLayout()
+PageLayoutKind UsableLayout(PageLayoutKind layout)
 {
     using enum PageLayoutKind;
     constexpr int FewestSplitSteps = 400;
-    const PageLayoutKind layout = PrintLayout.PlotLayout;
     const bool lacksRibbons = (layout == OnePlotRibbons || layout == IndividualRibbons) && CountRibbons() == 0;
     const bool lacksScans = (layout == Individual || layout == IndividualRibbons) && ScanCount() < 2;
     const bool lacksPoints = layout == SplitPlot && PointsInView() <= FewestSplitSteps;

@@ -8,7 +8,7 @@ namespace kelo {
 
 /// The chosen layout, or the single plot when the data has no use for it: ribbons without a shown overlay, panels for
 /// one scan, strips of a view of under 400 points.
-PageLayoutKind UsableLayout();
+PageLayoutKind UsableLayout(PageLayoutKind layout = PrintLayout.PlotLayout);
 
 QString LayoutName(PageLayoutKind layout);
 

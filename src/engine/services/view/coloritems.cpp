@@ -4,6 +4,7 @@
 #include "engine/core/changes.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/model/printlayout.h"
 #include "engine/model/scans.h"
 #include "engine/services/view/strings.h"
@@ -85,6 +86,15 @@ std::vector<ColorItem> PageColorItems(bool withAnnotations)
     else
         AddSingleItems(items);
     return items;
+}
+
+ColorRef& PrintColorOf(const ColorItem& item)
+{
+    if (item.What == ColorItem::Scan)
+        return Prefs.SameOverlayColors ? PatternRecs(item.Number).LineColor : PrintColors.Scans[item.Number];
+    if (item.What == ColorItem::Overlay)
+        return Prefs.SameOverlayColors ? RefOverlay[item.Number].Color : PrintColors.Overlays[item.Number];
+    return (PrintLayout.PrintColorMode == PrintColoring::Color ? PrintColors.Color : PrintColors.Grey)[item.Entry];
 }
 
 ColorRef ScanFillColor(int scan)

@@ -21,6 +21,8 @@ struct ColorItem {
 std::vector<ColorItem> ScreenColorItems();
 /// `withAnnotations` puts the colour of the print page's annotations first.
 std::vector<ColorItem> PageColorItems(bool withAnnotations);
+/// The colour that an item has on the page, in the present colour mode.
+ColorRef& PrintColorOf(const ColorItem& item);
 
 /// Scan 0 stands for the difference pattern.
 constexpr int DifferenceScan = 0;

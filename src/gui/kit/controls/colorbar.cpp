@@ -68,7 +68,12 @@ void ColorStrip::Scroll(int direction)
     const bool atEnd = direction < 0 ? m_firstSwatch == 0 : m_firstSwatch + width() / Side() > LastSwatch;
     if (atEnd)
         return Beep();
-    m_firstSwatch += direction;
+    ScrollTo(m_firstSwatch + direction);
+}
+
+void ColorStrip::ScrollTo(int firstSwatch)
+{
+    m_firstSwatch = firstSwatch;
     update();
 }
 

@@ -36,6 +36,7 @@ public:
 
     /// Moves the row by one colour; it beeps at the ends.
     void Scroll(int direction);
+    void ScrollTo(int firstSwatch);
     QSize sizeHint() const override;
 
 protected:
