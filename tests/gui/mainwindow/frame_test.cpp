@@ -223,7 +223,7 @@ TEST(MainFrame, TheCardBoxOverlaysAMineral)
     Type("pdfCard", "Corundum");
     Press("pdfCard", "Return");
     ASSERT_GT(OverlayCount(), 0);
-    EXPECT_TRUE(TextOf("DIList").contains("corundum"));
+    EXPECT_TRUE(TextOf("DIList").contains("Corundum"));
     EXPECT_TRUE(Find<QComboBox>("pdfCard").itemText(0).startsWith("Corundum ("));
     EXPECT_TRUE(Find("FlipBox").isVisible());
     RightClick("FlipName(0)");
