@@ -2,6 +2,7 @@
 
 #include "engine/core/datetext.h"
 #include "engine/core/messages.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
@@ -55,9 +56,7 @@ void AddInstrument(XmlNode& pattern, const PatternRec& scan)
 {
     if (scan.TubeKV == 0)
         return pattern.Remove("InstrumentSettings");
-    const QString goniometer = Prefs.GonioName.trimmed();
-    XmlNode& settings =
-        pattern.Set("InstrumentSettings").SetAttr("id", goniometer.isEmpty() ? Paren(Str::GoniometerId) : goniometer);
+    XmlNode& settings = pattern.Set("InstrumentSettings").SetAttr("id", GoniometerIdText());
     settings.Set("Generator-kV", NumText(std::abs(scan.TubeKV)));
     settings.Set("Generator-mA", NumText(std::abs(scan.TubeMA)));
     settings.Set("TargetAnode", (scan.Anode == UnknownAnode ? CurrentAnode() : AnodeTable[scan.Anode]).Symbol);

@@ -13,7 +13,16 @@
 namespace kelo {
 namespace {
 
+const QString Listing = "PhaseListing";
 constexpr int LongestLabel = 64;
+
+/// A listing that belongs to no pattern. It replaces those of its label; without a label, none.
+XmlNode& FreeListing(XmlNode& root, const QString& label)
+{
+    if (const QString id = label.trimmed(); !id.isEmpty())
+        root.RemoveAll(Listing, {"id", id});
+    return root.Add(Listing);
+}
 
 void AddPhase(XmlNode& listing, const CardEntry& card, bool withScores)
 {
@@ -38,19 +47,18 @@ void AddPhase(XmlNode& listing, const CardEntry& card, bool withScores)
 
 bool XmlSavePhaseList(const QString& path, std::span<const CardEntry> cards, PhaseListOptions options)
 {
-    const QString name = "PhaseListing";
     const auto label = options.Attach ? QString() : InputText(Str::EnterListingLabel, UserBase, LongestLabel);
-    return label && WriteIntoXml(path, [&](XmlNode& root) {
-               if (!options.Attach)
-                   root.RemoveAll(name, {"id", *label});
-               XmlNode& listing = options.Attach ? XmlCurrentPattern(root).Replace(name) : root.Add(name);
-               listing.SetAttr("N", NumText(cards.size()));
-               if (!options.Attach)
-                   listing.SetAttr("id", *label);
-               listing.SetAttr("Date", XmlNow());
-               for (const CardEntry& card : cards)
-                   AddPhase(listing, card, options.WithScores);
-           });
+    if (!label)
+        return false;
+    return WriteIntoXml(path, [&](XmlNode& root) {
+        XmlNode& listing = options.Attach ? XmlCurrentPattern(root).Replace(Listing) : FreeListing(root, *label);
+        listing.SetAttr("N", NumText(cards.size()));
+        if (!options.Attach)
+            listing.SetAttr("id", *label);
+        listing.SetAttr("Date", XmlNow());
+        for (const CardEntry& card : cards)
+            AddPhase(listing, card, options.WithScores);
+    });
 }
 
 void XmlAddCardSummary(XmlNode& parent, const CardSummary& summary, SummaryDetail detail)

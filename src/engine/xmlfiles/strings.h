@@ -4,7 +4,6 @@
 
 namespace kelo::Str {
 
-constexpr ResText GoniometerId{2798, "Goniometer ID"};
 constexpr ResText SimulationFromLines{4500, "Pattern Simulation from d-I Lists"};
 constexpr ResText DocumentContents{6500, "XRD Powder Diffraction Data"};
 constexpr ResText EnterListingLabel{6587, "Please Enter Listing Label"};

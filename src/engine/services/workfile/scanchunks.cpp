@@ -92,8 +92,9 @@ const WorkChunk view{
                  v.ScansHidden, v.ScanSumOn, v.ScanDiffOn);
         c.I32(v.DeviationZoom, v.PatternFillStyle, v.PatternFillColor, v.DifferenceFillStyle, v.DifferenceFillColor);
         c.I32(v.ComparisonShift, v.ActiveScan).F32(v.DiffBaseline, v.ScanSumLevel, v.ScanAgreement, v.ScanAgreementExp);
+        c.Bits16(v.SticksHidden, v.SpotlightPeaks).I16(v.SpotlightWidth, v.SimLabelFlags).F32(v.SimScale);
 
-        Require(c, Finite(v.ViewFrom, v.ViewTo, v.ZeroShift, v.DiffBaseline, v.ScanSumLevel) &&
+        Require(c, Finite(v.ViewFrom, v.ViewTo, v.ZeroShift, v.DiffBaseline, v.ScanSumLevel, v.SimScale) &&
                        UpTo(v.AnodeIndex, AnodeCount - 1));
         Require(c, UpTo(v.XAxisUnit, XUnit::Wavelength) && UpTo(v.IntensityScale, ScaleMode::Logarithmic) &&
                        UpTo(v.OverviewScale, ScaleMode::Logarithmic) &&

@@ -49,9 +49,17 @@ void SaveCompanions(const QString& workPath)
         Command::SaveDIL(path);
 }
 
+/// Work that would be refused on reading, for a number that has run wild, must not replace a file that is sound.
+void WriteWork(const QString& path)
+{
+    const QByteArray bytes = EncodeWork();
+    const DecodedWork proof(bytes);
+    SaveBytes(path, bytes);
+}
+
 bool SaveWholeWork(const QString& path)
 {
-    if (!WriteOutput(path, [&] { SaveBytes(path, EncodeWork()); }))
+    if (!WriteOutput(path, [&] { WriteWork(path); }))
         return false;
     AddWorkSet(path);
     if (Prefs.SaveCompanions && FileExt(path) == u"sav") { // under another name it could be its own companion
@@ -89,7 +97,7 @@ bool SaveWorkFile(WorkKind kind, const QString& path)
 bool SaveExitWork()
 {
     const QString path = ProgFileName("sav");
-    if (!WriteQuietly(path, [&] { SaveBytes(path, EncodeWork()); }))
+    if (!WriteQuietly(path, [&] { WriteWork(path); }))
         return false;
     LastPattern = path;
     return true;

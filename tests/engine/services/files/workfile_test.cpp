@@ -52,6 +52,8 @@ void DoSomeWork()
     CurrentScan.Weights.assign(WorkCounts.size(), 0.5F);
     OverlaidScans = {SampleScan("A name well beyond the sixty-four characters that a fixed field would keep.xy", 700),
                      SampleScan("third.xy", 32001)};
+    OverlaidScans[0].Comment = "Ground twice";
+    OverlaidScans[0].Simulated = Simulation::FromLines;
     OverlaidScans[1].ScanShift = 0.25F;
     OverlaidScans[1].ScanFits.Profiles = {Profile()};
     UndoState = UndoStage::Pending;
@@ -69,6 +71,7 @@ void DoSomeWork()
     PatternNotes = Notes;
     PageAnnotations.TextLabels = {Label};
     PlotState.ActiveScan = 3;
+    PlotState.SticksHidden = true;
     PlotState.ZeroShift = 0.05F;
     PlotState.IntensityScale = ScaleMode::SquareRoot;
     PlotState.AnodeIndex = UserAnode;
@@ -103,6 +106,8 @@ TEST(WorkFile, BringsAllBackAfterARestartWithoutThePatternFiles)
         EXPECT_EQ(scan.Counts, saved.Counts);
         EXPECT_EQ(scan.Path(), saved.Path());
         EXPECT_EQ(scan.Title, saved.Title);
+        EXPECT_EQ(scan.Comment, saved.Comment);
+        EXPECT_EQ(scan.Simulated, saved.Simulated);
         EXPECT_EQ(scan.FileDate, saved.FileDate);
         EXPECT_EQ(scan.StepSize, saved.StepSize);
         EXPECT_EQ(scan.ScanShift, saved.ScanShift);
@@ -125,6 +130,7 @@ TEST(WorkFile, BringsAllBackAfterARestartWithoutThePatternFiles)
     EXPECT_EQ(PageAnnotations.TextLabels[1], Label);
     EXPECT_EQ(PlotState.View(), view);
     EXPECT_EQ(PlotState.ActiveScan, 3);
+    EXPECT_TRUE(PlotState.SticksHidden);
     EXPECT_EQ(PlotState.IntensityScale, ScaleMode::SquareRoot);
     EXPECT_EQ(Lambda(), 0.4959F);
     EXPECT_TRUE(EncodeWork() == BytesOf(Scratch("w.sav")));
@@ -211,6 +217,15 @@ TEST(WorkFile, ASaveThatFailsMidwayLeavesTheOldFile)
     EXPECT_EQ(BytesOf(path), "yesterday's work");
     EXPECT_TRUE(User().LastMessage().startsWith("Unable to Save - ")) << User().LastMessage();
     EXPECT_EQ(ListFiles(Scratch()), QStringList{"w.sav"});
+}
+
+TEST(WorkFile, WorkThatCouldNotBeReadBackLeavesTheOldFile)
+{
+    DoSomeWork();
+    FitProfile[1].Fwhm = std::numeric_limits<float>::quiet_NaN();
+    const QString path = WriteScratch("w.sav", "yesterday's work");
+    EXPECT_FALSE(SaveWorkFile(WorkKind::Whole, path));
+    EXPECT_EQ(BytesOf(path), "yesterday's work");
 }
 
 TEST(WorkFile, ItsCompanionsNeverReplaceADocument)
