@@ -101,6 +101,8 @@ std::vector<Sample> Samples()
         {Sietronics, "Ore", cobalt,
          "SIETRONICS XRD SCAN\r10\r12\r0,5\rCo\r1,78897\r1-2-99\r1\rOre\rSCANDATA\r100\r\r400\r900\r16\r\r"},
         {XYColumns, "Falling", UnknownAnode, "# Falling\n11.5;16\n11;900\n10.5;400\n10;100\n\x1a"},
+        {XYColumns, "", UnknownAnode, "10;100\n10,5;400,2\n11,0\t900\n 11,50 16\n"},
+        {XYColumns, "", UnknownAnode, "10,100;\n10.5,400\n11, 900 30\n11.5,16,4\n"},
         {XYColumns, "", UnknownAnode, "10 100\n10.5 400\n11 900\n11.25 458\n11.5 16\n11.5 16\n11.5 16\n"},
     };
 }
@@ -211,6 +213,41 @@ TEST(Readers, ALongScanKeepsItsFirstPointsAtTheirTrueAngles)
     EXPECT_EQ(User().LastMessage(), "Too Many Data Points (Max 32001 Allowed)!");
 }
 
+TEST(Readers, AUdfScanIsSpreadOverItsRangeUnlessItWasAborted)
+{
+    const struct {
+        const char* Range;
+        const char* PrintedStep;
+        int Points;
+        double Step;
+    } cases[] = {{"10, 80", "0.020", 3501, 0.02},
+                 {"10, 80", "0.020", 3450, 0.02},
+                 {"5.0084, 70.0154", "0.017", 3891, 0.0167113},
+                 {"5.0084, 70.0154", "0.0167113", 3850, 0.0167113}};
+    for (const auto& [range, printedStep, points, step] : cases) {
+        const QByteArray text = QByteArray("SampleIdent,A,/\nDataAngleRange,") + range + ",/\nScanStepSize," +
+                                printedStep + ",/\nRawScan\n" + QByteArray("7,").repeated(points);
+        EXPECT_NEAR(ReadPatternFile(WriteScratch("a.udf", text)).Scans.at(0).Scan.StepSize, step, 1e-6) << points;
+    }
+}
+
+TEST(Readers, AnEmptyOrCutRangeLeavesTheOthers)
+{
+    const QByteArray empty = Bytes(304).Put(0, {304});
+    const QByteArray measured = Bytes(312).Put(0, {304, 2}).Put(176, {0.5}).Put(252, {4}).Put(304, {1.F, 2.F});
+    const QByteArray first = QByteArray(Bytes(712).Text(0, "RAW1.01").Put(12, {2})) + empty + measured;
+
+    const QByteArray whole = Bytes(168).Put(80, {0.5}).Put(88, {2}).Put(136, {4}).Put(160, {1.F, 2.F});
+    const QByteArray cut = Bytes(162).Put(88, {2}).Put(136, {4, 92});
+    const QByteArray fourth = QByteArray(Bytes(61).Text(0, "RAW4.00")) + whole + cut;
+
+    for (const QByteArray& content : {first, fourth}) {
+        const PatternFile file = ReadPatternFile(WriteScratch("a.raw", content));
+        ASSERT_EQ(file.Scans.size(), 1U) << content.left(7).data();
+        EXPECT_THAT(file.Scans[0].Scan.Counts, ElementsAre(1, 2));
+    }
+}
+
 TEST(Readers, ImportOptionsApply)
 {
     OpenOptions.XYStartLine = 2;
@@ -268,6 +305,14 @@ TEST(ScanId, OnlyItsOwnBytesChange)
     EXPECT_FALSE(WriteScanID(binary, field, QString(21, 'x')));
     ASSERT_TRUE(WriteScanID(binary, field, "Mud"));
     EXPECT_EQ(BytesOf(binary), QByteArray(original).replace(146, 20, QByteArray("Mud").leftJustified(20)));
+}
+
+TEST(ScanId, IsNotOfferedInALineThatHoldsData)
+{
+    const QString path = WriteScratch("a.txt", "10.0     5\n10.5     6\n11.0     7\n");
+    EXPECT_NE(ReadScanSummary(path, ForeignAscii)->Id.IdLen, 0);
+    AsciiDefs[AsciiImport].DataBegin = "1";
+    EXPECT_EQ(ReadScanSummary(path, ForeignAscii)->Id.IdLen, 0);
 }
 
 TEST(FileNames, ExtensionsAndRelatedFiles)

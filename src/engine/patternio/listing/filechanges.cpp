@@ -80,7 +80,8 @@ bool RenameListedFile(ListedFile& file, const QString& typed)
         return false;
     }
 
-    const QString newName = newBase + file.FileName.mid(ExtDotPos(file.FileName));
+    const QString newName =
+        ExtDotPos(file.FileName) < 0 ? newBase : newBase + file.FileName.mid(ExtDotPos(file.FileName));
     const QString oldPath = file.Path();
     const QString newPath = file.FileFolder + newName;
     if (!IsBareName(newName)) {

@@ -31,9 +31,11 @@ public:
     template <class Stored>
     void ReadValues(RawScan& scan, ReadMode mode, qint64 offset, qint64 count, qint64 stride = sizeof(Stored)) const
     {
+        if (count <= 0)
+            return;
         if (stride < qint64(sizeof(Stored)))
             throw Refusal();
-        count = std::clamp(count, qint64(0), From(offset).Size() / stride);
+        count = std::min(count, From(offset).Size() / stride);
         if (mode == ReadMode::Header) {
             scan.SkippedValues = count;
             return;

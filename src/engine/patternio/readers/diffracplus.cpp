@@ -90,6 +90,8 @@ RawScans ReadVersion4(const BinaryView& file, ReadMode mode)
         const qint64 count = range.U32(88);
         const qint64 record = range.U32(136);
         const qint64 data = rangeHeader + range.U32(140);
+        if (data > range.Size()) // The file was cut off, and the ranges before are still good.
+            break;
         if (record > range.Size())
             throw Refusal();
 

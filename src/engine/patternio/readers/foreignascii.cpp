@@ -171,6 +171,18 @@ std::vector<double> EvenPositions(const std::array<QString, AsciiItemCount>& ite
     return positions;
 }
 
+/// An ID that takes the rest of the first line, from which nothing else is read.
+IdField RewritableId(const AsciiDefRec& def, const QStringList& lines)
+{
+    const auto inFirstLine = [&](const QString& find) { return Locator(find).LineIn(lines) == 0; };
+    const auto readThere = [&](const AsciiItemRec& item) { return item.ItemOn && inFirstLine(item.ItemFind); };
+    const AsciiItemRec& id = def.Items[ScanIdItem];
+    if (!id.ItemOn || id.ItemFind != "1" || id.ItemWidth < lines.value(0).size() || inFirstLine(def.DataBegin) ||
+        std::ranges::count_if(def.Items, readThere) > 1)
+        return {};
+    return {std::max(id.ItemCol - 1, 0), IdField::ToLineEnd};
+}
+
 RawScans ReadAsciiImport(const Source& source)
 {
     if (source.Bytes.size() > LargestFile)
@@ -186,9 +198,7 @@ RawScans ReadAsciiImport(const Source& source)
     scan.Header.FileDate = ParseDate(items[DateTimeItem]);
     if (const double dwell = Val(items[DwellTimeItem]); dwell != 0)
         scan.Header.DwellTime = ToFloat(dwell);
-    if (const AsciiItemRec& id = def.Items[ScanIdItem];
-        id.ItemOn && id.ItemFind == "1" && id.ItemWidth >= lines.value(0).size())
-        scan.Id = {std::max(id.ItemCol - 1, 0), IdField::ToLineEnd};
+    scan.Id = RewritableId(def, lines);
 
     const bool variableSteps = def.VariableSteps && def.AngleOn;
     const int pointsPerLine = variableSteps ? 1 : std::max(def.PointsPerLine, 1);

@@ -1,5 +1,6 @@
 // JCAMP-DX files: blocks of records "##LABEL=value", each block from ##TITLE to ##END.
 
+#include "engine/model/scans.h"
 #include "engine/patternio/readers/packedordinates.h"
 #include "engine/patternio/readers/readers.h"
 #include "engine/patternio/readers/textview.h"
@@ -68,7 +69,8 @@ void ReadPairs(const Block& block, RawScan& scan)
 
 void AddScan(const Block& block, RawScans& scans)
 {
-    if (!block.Has("XYDATA") && !block.Has("XYPOINTS"))
+    // A few packed bytes can stand for a whole scan, so the size of the file is no bound on memory.
+    if ((!block.Has("XYDATA") && !block.Has("XYPOINTS")) || CountOf(scans) == MaxScans)
         return;
     static const QStringList spectral{"1/CM", "HZ", "PPM", "NANOMETERS", "MICROMETERS", "M/Z"};
     if (spectral.contains(block.Text("XUNITS").toUpper()))

@@ -24,10 +24,27 @@ std::string_view WithoutClosingMark(std::string_view value)
     return value;
 }
 
+/// Whether a scan that has been spread over its range really reached the end of it, and was not aborted. Its step must
+/// then be the printed one but for rounding; and a printed step that divides the range has not been rounded.
+bool FillsRange(const RawScan& scan, std::string_view printedStep)
+{
+    const double printed = std::abs(NumberIn(printedStep));
+    if (printed == 0)
+        return true;
+    const double steps = double(scan.Values.size()) - 1;
+    const double stepsInRange = steps * std::abs(scan.Step) / printed;
+    if (std::abs(stepsInRange - std::round(stepsInRange)) < 1e-6)
+        return std::round(stepsInRange) == steps;
+    const size_t point = printedStep.find('.');
+    const size_t decimals = point == printedStep.npos ? 0 : printedStep.size() - point - 1;
+    return std::abs(std::abs(scan.Step) - printed) < std::pow(0.1, double(decimals));
+}
+
 RawScans Read(const Source& source)
 {
     RawScan scan;
     std::vector<double> range;
+    std::string_view printedStep;
     TextLines lines(source.Bytes);
     while (!lines.AtEnd()) {
         const auto [key, closed] = KeyValue(lines.Next(), ',');
@@ -51,7 +68,7 @@ RawScans Read(const Source& source)
         else if (key == "DataAngleRange")
             AppendNumbers(value, range);
         else if (key == "ScanStepSize")
-            scan.Step = NumberIn(value);
+            printedStep = value;
         else if (key == "ScanStepTime")
             scan.Header.DwellTime = ToFloat(NumberIn(value));
     }
@@ -59,11 +76,9 @@ RawScans Read(const Source& source)
         throw Refusal{ReadFault::StartAngle};
     AppendNumbers(lines.Rest(), scan.Values);
 
-    // The step is printed with few digits. The range is more exact, unless the scan was aborted.
-    const double printedStep = scan.Step;
     scan.Spread(range[0], range[1]);
-    if (printedStep != 0 && std::abs(scan.Step - printedStep) > 0.0005 + 0.001 * std::abs(printedStep))
-        scan.Step = printedStep;
+    if (!FillsRange(scan, printedStep))
+        scan.Step = std::copysign(NumberIn(printedStep), scan.Step);
     return {scan};
 }
 

@@ -4,6 +4,9 @@
 #include "engine/patternio/readers/readers.h"
 #include "engine/patternio/readers/textview.h"
 
+#include <algorithm>
+#include <string>
+
 namespace kelo {
 namespace {
 
@@ -18,14 +21,32 @@ void TakeTitle(std::string_view line, const Source& source, RawScan& scan)
         scan.Id = {int(start), IdField::ToLineEnd};
 }
 
+/// "10,02;1234": where something else separates the columns, a comma within the first is a decimal sign.
+bool HasDecimalComma(std::string_view line)
+{
+    line = Trimmed(line);
+    const auto* mark = std::ranges::find_if(line, [](char c) { return c != '-' && (c < '0' || c > '9'); });
+    if (mark == line.end() || *mark != ',')
+        return false;
+    const std::string_view first = line.substr(0, line.find_first_of(" \t;"));
+    std::string_view rest = line.substr(first.size());
+    return std::ranges::count(first, ',') == 1 && !first.ends_with(',') && first.find('.') == first.npos &&
+           TakeNumber(rest);
+}
+
 RawScans ReadXYColumns(const Source& source)
 {
     RawScan scan;
     std::vector<double> angles;
+    std::string withPoints;
     int lineNumber = 0;
     for (TextLines lines(source.Bytes); !lines.AtEnd();) {
         const std::string_view line = lines.Next();
         std::string_view rest = line;
+        if (HasDecimalComma(line)) {
+            std::ranges::replace(withPoints = line, ',', '.');
+            rest = withPoints;
+        }
         const auto angle =
             ++lineNumber >= OpenOptions.XYStartLine && !line.starts_with(';') ? TakeNumber(rest) : std::nullopt;
         const bool separated = !rest.empty() && std::string_view(" \t,;").find(rest[0]) != rest.npos;
