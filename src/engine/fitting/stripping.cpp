@@ -52,9 +52,9 @@ void StripPhase(int overlay)
 
 void StripKa2ByFit()
 {
-    Ka2Present = false;
     FitSetup.FitControl = 0;
     Commit(StripProfiles(FitProfile.Items(), StrippedLines::Ka2, CurrentFitData()));
+    NoteKa2Stripped();
 }
 
 void ReplaceDataByFit()

@@ -18,6 +18,7 @@
 #include "platform/text.h"
 
 #include <numeric>
+#include <utility>
 
 namespace kelo {
 
@@ -198,11 +199,27 @@ void ClearPaints()
     RefreshPaintList();
 }
 
-void RemeasurePaints()
+void UpdatePaintAreas()
 {
     if (PaintList.Empty())
         return;
     std::ranges::for_each(PaintList, Measure);
+    RefreshPaintList();
+}
+
+void RemeasurePaints()
+{
+    if (PaintList.Empty())
+        return;
+    for (const PaintRec& old : std::exchange(PaintList, {})) {
+        if (MakePaint({old.LeftAngle, old.RightAngle})) {
+            PaintRec& paint = PaintList.Last();
+            paint.PaintColor = old.PaintColor;
+            paint.PaintStyle = old.PaintStyle;
+            paint.InfoBoxX = old.InfoBoxX;
+            paint.InfoBoxY = old.InfoBoxY;
+        }
+    }
     RefreshPaintList();
 }
 

@@ -37,7 +37,11 @@ PaintRec StorePaint(const PaintRange& range);
 void ErasePaint(int number);
 void ClearPaints();
 
-/// After the current counts have changed.
+/// After the current counts have changed. The base lines stay.
+void UpdatePaintAreas();
+
+/// After another scan has become the current one: paints the same ranges over base lines of its own, and drops those
+/// in which it has no peak.
 void RemeasurePaints();
 
 } // namespace kelo

@@ -22,7 +22,14 @@ namespace {
 
 DerivedKind pendingKind = DerivedKind::Threshold;
 QString pendingDescription;
-const WorkData resetPending{pendingKind, pendingDescription, LPState};
+bool undoRestoresKa2 = false;
+const WorkData resetPending{pendingKind, pendingDescription, undoRestoresKa2, LPState};
+
+void KeepInCopy(CountArray counts)
+{
+    UndoCounts = std::move(counts);
+    undoRestoresKa2 = false;
+}
 
 void EnterStage(UndoStage stage)
 {
@@ -49,24 +56,31 @@ void SaveUndoCopy(bool refresh)
         refresh = true;
     }
     if (refresh)
-        UndoCounts = WorkCounts;
+        KeepInCopy(WorkCounts);
     Notify(Changed::Scans);
 }
 
 void ReplaceCounts(CountArray counts)
 {
-    UndoCounts = std::move(counts);
+    KeepInCopy(std::move(counts));
     EnterStage(UndoStage::Applied);
     SwapPointArrays();
-    RemeasurePaints();
+    UpdatePaintAreas();
     UpdateScanRange(Recount::Yes);
+}
+
+void NoteKa2Stripped()
+{
+    Ka2Present = false;
+    undoRestoresKa2 = true;
+    Notify(Changed::Scans | Changed::Fits);
 }
 
 void EraseOops(bool restore)
 {
     if (restore && UndoState == UndoStage::Applied)
         FlipOkOops();
-    UndoCounts.clear();
+    KeepInCopy({});
     EnterStage(UndoStage::None);
     Notify(Changed::Scans);
 }
@@ -81,17 +95,19 @@ void FlipOkOops()
         LogUndoState();
     if (BackSet.PurgeState == Purge::Done)
         BackSet.PurgeState = Purge::None;
+    if (undoRestoresKa2)
+        Ka2Present = UndoState == UndoStage::Undone;
     LPState = false;
 
     CloseWindow(WindowId::xFFT);
     SwapPointArrays();
     ClearBackground();
-    RemeasurePaints();
+    UpdatePaintAreas();
 }
 
 void TurnOnOops(DerivedKind kind, CountArray counts, const QString& description)
 {
-    UndoCounts = std::move(counts);
+    KeepInCopy(std::move(counts));
     UndoState = UndoStage::Pending;
     UndoIsDifference = false;
     pendingKind = kind;

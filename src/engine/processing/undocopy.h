@@ -13,6 +13,9 @@ void SaveUndoCopy(bool refresh);
 /// Makes `counts` the current ones, and keeps those before as the undo copy.
 void ReplaceCounts(CountArray counts);
 
+/// After an operation that took K-alpha-2 out of the counts: Ka2Present goes, and returns with an undo.
+void NoteKa2Stripped();
+
 /// Discards the undo copy or the derived pattern; with `restore`, an applied operation is undone first.
 void EraseOops(bool restore = false);
 

@@ -14,6 +14,7 @@
 #include "engine/model/scans.h"
 #include "engine/services/files/presets.h"
 #include "engine/services/files/scanexport.h"
+#include "engine/workspace/clearing.h"
 #include "gui/fitting/strings.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/lists/sidelists.h"
@@ -56,8 +57,7 @@ Bound<bool> OneOfTwo(bool& option, bool& other)
 /// The fit over all scans changes which scan is the current one, so the mouse tool must hold on to nothing.
 void FitAllOverlays()
 {
-    PlotState.ZoomTool = PlotTool::Zoom;
-    Notify(Changed::Tool);
+    ResetZoomTool();
     if (!FitAllScans())
         Beep();
 }

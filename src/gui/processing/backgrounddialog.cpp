@@ -10,8 +10,8 @@
 #include "engine/model/scans.h"
 #include "engine/processing/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
-#include "engine/processing/purge.h"
 #include "engine/services/files/presets.h"
+#include "engine/workspace/commands/analyses.h"
 #include "gui/kit/presets.h"
 #include "gui/kit/windows/window.h"
 #include "gui/processing/rangefields.h"
@@ -157,7 +157,7 @@ public:
             NetArea(),
             Rule(),
             Row{Grow(presets), Button("HomeOK", Str::Reset, ResetBackSet)},
-            Row{Button("BGStrip", Str::StripKa2, [] { PurgeBack(false); }).EnabledIf([] {
+            Row{Button("BGStrip", Str::StripKa2, [] { PurgeBack(PurgeKind::Ka2Only); }).EnabledIf([] {
                     return Ka2Offered() && Fitted();
                 }),
                 Button("BGRemove", Str::RemoveButton, [this] { Remove(); }).Tip(Str::RemoveTip).EnabledIf(Fitted),
@@ -168,10 +168,12 @@ public:
 private:
     void Remove()
     {
-        if (!CtrlDown())
-            return PurgeBack(true);
-        StripPeaks();
-        reject();
+        if (CtrlDown()) {
+            StripPeaks();
+            reject();
+        } else {
+            PurgeBack(PurgeKind::Background);
+        }
     }
 };
 

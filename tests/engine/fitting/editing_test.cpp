@@ -36,6 +36,13 @@ TEST(Stripping, Ka2GoesAndUndoBringsItBack)
     EXPECT_FALSE(Ka2Present);
     FlipOkOops();
     EXPECT_EQ(WorkCounts, before);
+    EXPECT_TRUE(Ka2Present) << "else the next fit takes the doublets for single lines";
+    FlipOkOops();
+    EXPECT_FALSE(Ka2Present);
+
+    ReplaceCounts(WorkCounts);
+    FlipOkOops();
+    EXPECT_FALSE(Ka2Present) << "the undo of a later operation";
 }
 
 TEST(Stripping, AProfileOutsideTheFitRangeIsSubtractedToo)

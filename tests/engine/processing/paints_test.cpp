@@ -47,6 +47,20 @@ TEST(Paints, FollowTheCounts)
     EXPECT_LT(PaintList[1].PaintHeight, 6000);
 }
 
+TEST(Paints, GetTheBaseLinesOfTheScanThatBecomesCurrent)
+{
+    LoadSilicon();
+    AddPaint({28, 29}, Overlapped::Replace);
+    PaintList[1].InfoBoxX = 1234;
+    const int area = PaintList[1].PaintArea;
+    for (int& count : WorkCounts)
+        count += 700;
+    RemeasurePaints();
+    ASSERT_EQ(PaintList.Count(), 1);
+    EXPECT_EQ(PaintList[1].PaintArea, area);
+    EXPECT_EQ(PaintList[1].InfoBoxX, 1234);
+}
+
 TEST(Paints, AMacroNamesRangesAndPositions)
 {
     LoadSilicon();

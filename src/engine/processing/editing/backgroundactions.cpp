@@ -14,11 +14,15 @@
 #include "engine/processing/backgroundsampling.h"
 #include "engine/processing/editing/strings.h"
 #include "engine/processing/undocopy.h"
+#include "engine/services/work/loadedscans.h"
 #include "numlib/signal/kalpha2.h"
+#include "platform/convert.h"
 #include "platform/numbertext.h"
+#include "platform/random.h"
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kelo {
@@ -55,7 +59,6 @@ bool RangeAllowsStripping()
 void Strip(CountArray& net)
 {
     PurgeKa2(DoubletOf(CurrentAnode()), CurrentScan.StartAngle, CurrentScan.StepSize, net);
-    Ka2Present = false;
     if (std::exchange(Prefs.WaveLine, AnodeLine::KAlpha1) != AnodeLine::KAlpha1)
         Notify(Changed::Wavelength);
 }
@@ -121,6 +124,8 @@ void RemoveBackground()
         Strip(net);
     WriteLog(Str::RemoveBackgroundTask, strip ? " + " + StripAmpersand(Str::AndStripKa2) : QString());
     ShowPurged(std::move(net), BackSet.PurgeState == Purge::Done ? Purge::Undone : Purge::Done);
+    if (strip)
+        NoteKa2Stripped();
 }
 
 bool StripKa2Only()
@@ -137,7 +142,23 @@ bool StripKa2Only()
         counts[i] += BackgroundCurve[i];
     WriteLog(Str::StripKa2OnlyTask, {});
     ShowPurged(std::move(counts), Purge::Done);
+    NoteKa2Stripped();
     return true;
+}
+
+void StripPeaks()
+{
+    if (!HasBackground())
+        return;
+    SaveUndoCopy(true);
+    for (int i = 0; i < WorkCounts.Count(); ++i) {
+        const int count = std::max(WorkCounts[i], 1);
+        const double deviation = std::nearbyint(std::sqrt(count));
+        if (count > BackgroundCurve[i] + 2 * deviation)
+            WorkCounts[i] = ClampToInt(BackgroundCurve[i] + (Rnd() - 0.5) * deviation, 0);
+    }
+    ClearBackground();
+    UpdateScanRange(Recount::Yes);
 }
 
 } // namespace kelo

@@ -24,4 +24,7 @@ void RemoveBackground();
 /// Strips K-alpha-2 from the counts above the curve, once. A refusal changes nothing.
 bool StripKa2Only();
 
+/// Replaces what stands more than two standard deviations above the background by the background with noise.
+void StripPeaks();
+
 } // namespace kelo
