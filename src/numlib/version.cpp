@@ -2,7 +2,7 @@
 
 namespace kelo {
 
-int LibraryVersion()
+int G6DLLVersion()
 {
     return ExpectedLibraryVersion;
 }

@@ -6,6 +6,6 @@ namespace kelo {
 constexpr int ExpectedLibraryVersion = 659;
 
 /// The version of the numeric library that is loaded.
-int LibraryVersion();
+int G6DLLVersion();
 
 } // namespace kelo

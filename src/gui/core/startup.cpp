@@ -164,7 +164,7 @@ bool RunStepsOrCure()
 
 bool LibraryFits()
 {
-    if (LibraryVersion() == ExpectedLibraryVersion)
+    if (G6DLLVersion() == ExpectedLibraryVersion)
         return true;
     ShowMsg(GetResText(Str::LibraryOutOfDate) + '\n' + GetResText(Str::MustReinstall), Msg::Critical,
             ReinstallHelpTopic);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int MostIterations = 30;
 constexpr double PerfectR = 0.0001;
+constexpr double LeastDamping = 1e-9; // keeps the equations of two coincident profiles solvable
 
 // The damping of the steps, which also tells when they lead nowhere any more.
 class Damping {
@@ -18,7 +19,7 @@ public:
     double Value() const { return m_value; }
     bool Stalled() const { return m_stalls > MostStalls; }
 
-    void AfterSuccess() { m_value = std::max(m_value / 10, Least); }
+    void AfterSuccess() { m_value = std::max(m_value / 10, LeastDamping); }
 
     void AfterFailure(bool nearlyAsGood)
     {
@@ -32,7 +33,6 @@ public:
     }
 
 private:
-    static constexpr double Least = 1e-9; // keeps the equations of two coincident profiles solvable
     static constexpr double Initial = 0.001;
     static constexpr double Heavy = 10;
     static constexpr double Hopeless = 10000;
@@ -78,9 +78,11 @@ std::optional<Trial> TryStep(const FitModel& model, const Trial& from, Linearisa
     return Trial(model, model.Moved(from.Variables, factor->Solve(std::move(normal.Gradient))));
 }
 
-// None when the variables cannot be told apart.
+// Variables that cannot be told apart get huge ones, and the others keep theirs.
 std::vector<double> Variances(Linearisation normal)
 {
+    for (std::size_t i = 0; i < normal.Gradient.size(); ++i)
+        normal.Curvature(i, i) *= 1 + LeastDamping;
     const auto factor = Cholesky::Factor(std::move(normal.Curvature));
     return factor ? factor->InverseDiagonal() : std::vector<double>();
 }

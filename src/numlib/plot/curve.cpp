@@ -20,8 +20,9 @@ std::vector<PlotPoint> ThinnedCurve(const CurveFrame& frame, std::span<const Val
             return i + 1;
         const double column = std::floor((frame.FirstX + frame.StepX * static_cast<double>(i)) / frame.ColumnWidth);
         const double end = std::ceil(((column + 1) * frame.ColumnWidth - frame.FirstX) / frame.StepX);
-        return static_cast<std::size_t>(
-            std::clamp(end, static_cast<double>(i + 1), static_cast<double>(values.size())));
+        return end > static_cast<double>(i)
+                   ? static_cast<std::size_t>(std::min(end, static_cast<double>(values.size())))
+                   : i + 1; // also when the frame holds NaN
     };
 
     for (std::size_t first = 0, end = 0; first < values.size(); first = end) {

@@ -1,7 +1,6 @@
 #include "numlib/plot/markers.h"
 
-#include <cmath>
-#include <numbers>
+#include "numlib/signal/kalpha2.h"
 
 namespace kelo {
 
@@ -13,14 +12,12 @@ std::array<PlotPoint, 4> CalcDots(PlotPoint center, double radius)
 
 CompanionAngles Ka2Calc(double twoTheta, double kAlpha1, double kAlpha2, double kBeta)
 {
-    constexpr double TwoThetaPerRadian = 360 / std::numbers::pi;
     constexpr double TungstenLAlpha1 = 1.47639;
     constexpr double TungstenLBeta1 = 1.28181;
 
-    const double sinePerAngstrom = std::sin(twoTheta / TwoThetaPerRadian) / kAlpha1;
     const auto angleOf = [&](double wavelength) {
-        const double sine = sinePerAngstrom * wavelength;
-        return std::abs(sine) < 1 ? std::optional(TwoThetaPerRadian * std::asin(sine)) : std::nullopt;
+        const double angle = CompanionAngle(twoTheta, kAlpha1, wavelength);
+        return angle < 180 ? std::optional(angle) : std::nullopt;
     };
     return {angleOf(kAlpha2), angleOf(kBeta), angleOf(TungstenLAlpha1), angleOf(TungstenLBeta1)};
 }

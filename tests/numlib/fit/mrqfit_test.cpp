@@ -156,6 +156,19 @@ TEST(MRQFit, ConvergesAlongABound)
     EXPECT_NEAR(profiles[0].TwoTheta, 67.8, 0.002);
 }
 
+TEST(MRQFit, ProfilesThatCannotBeToldApartLeaveTheOthersTheirErrors)
+{
+    const FitProfileRec lone = Profile(Voigt, 67.6F, 8000, 0.1F, 0.3F);
+    const FitProfileRec twin = Profile(Voigt, 69.2F, 2000, 0.1F, 0.3F);
+    std::vector distinct{lone, Profile(Voigt, 69.2F, 4000, 0.1F, 0.3F)};
+    std::vector coincident{lone, twin, twin};
+    Measurement(distinct, 1).Fit(distinct, {.OneIteration = true});
+    Measurement(coincident, 1).Fit(coincident, {.StopRequested = [] { return true; }});
+
+    EXPECT_NEAR(coincident[0].Esd[EsdHeight] / distinct[0].Esd[EsdHeight], 1, 0.1);
+    EXPECT_GT(std::sqrt(coincident[1].Esd[EsdHeight]), twin.TopCounts);
+}
+
 TEST(MRQFit, AQuarticBackgroundSurvivesBeingStored)
 {
     Measurement measurement(Pair, 1);

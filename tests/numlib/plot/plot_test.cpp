@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelo {
 
@@ -57,6 +58,11 @@ TEST(Curve, ThinningKeepsEverySpikeAndBothEnds)
     EXPECT_EQ(std::ranges::min(points, {}, &PlotPoint::Y), (PlotPoint{12346 * 0.25, 1}));
     EXPECT_EQ(points.front().X, 0);
     EXPECT_EQ(points.back().X, 8000);
+}
+
+TEST(Curve, SurvivesAFrameWithoutAPlace)
+{
+    EXPECT_EQ(Calc2D({.FirstX = NAN, .StepX = 1, .ColumnWidth = 15}, std::vector{1, 2, 3}).size(), 3U);
 }
 
 TEST(Curve, DifferenceIsTakenInTheScaleOfTheAxis)
