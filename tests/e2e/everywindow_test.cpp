@@ -24,7 +24,8 @@ void ExpectLegible(const Window& window)
             continue;
         const QString caption = button->text() + button->toolTip() + button->accessibleName();
         EXPECT_FALSE(caption.isEmpty() && button->icon().isNull()) << button->objectName() << " is blank";
-        if (button->icon().isNull()) {
+        // One that ignores its own size shortens its text on purpose.
+        if (button->icon().isNull() && button->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored) {
             EXPECT_GE(button->width(), button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width())
                 << button->objectName() << " is clipped";
         }
