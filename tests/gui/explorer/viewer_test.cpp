@@ -2,6 +2,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/viewfile.h"
 #include "engine/model/asciidefs.h"
+#include "engine/patternio/patternfile.h"
 #include "engine/surface/pdfprinter.h"
 #include "gui/explorer/viewer/viewedit.h"
 #include "gui/kit/windows/window.h"
@@ -120,9 +121,11 @@ TEST(Viewer, TheClipboardIsSavedAndPrintedOnRequest)
     EXPECT_TRUE(FileStartsWith(Scratch("clip.pdf"), "%PDF"));
 }
 
-TEST(Viewer, ADefinitionIsSetUpFromASample)
+TEST(Viewer, ADefinitionIsSetUpFromASampleAndThenReadsIt)
 {
-    const QString sample = "Sample\nStart: 10.0\n  10.00   100   200   300\n";
+    QString sample = "Sample\nStart: 10.0\n";
+    for (int line = 0; line < 20; ++line)
+        sample += QString::asprintf("%7.2f   100   200%6d\n", 10 + 0.15 * line, 300 + line);
     int changes = 0;
     const auto markAndChoose = [&](const QString& text, const QString& item) {
         Edit().Select({sample.indexOf(text), text.size()});
@@ -137,14 +140,20 @@ TEST(Viewer, ADefinitionIsSetUpFromASample)
         EXPECT_EQ(Caption(), "Sample  @L#=3, C#=8, W#=6");
         Click("QuitOK");
     });
-    ViewFileAt({WriteScratch("a.txt", sample.toLatin1()), "Sample", ViewKind::AsciiSetup, {}, AsciiExport, [&] {
+    ViewFileAt({WriteScratch("a.txt", sample.toLatin1()), "Sample", ViewKind::AsciiSetup, {}, AsciiImport, [&] {
                     ++changes;
                 }});
 
     AsciiDefRec expected{.PointsPerLine = 3, .DataCol = 8, .DataWidth = 6, .AngleWidth = 7, .DataBegin = "3"};
     expected.Items[StartAngleItem] = {true, 1, 8, "Start:"};
-    EXPECT_TRUE(AsciiDefs[AsciiExport] == expected);
+    EXPECT_TRUE(AsciiDefs[AsciiImport] == expected);
     EXPECT_EQ(changes, 4);
+
+    const Pattern scan = ReadPatternFile(Scratch("a.txt"), PatternFormat::ForeignAscii).Scans.at(0).Scan;
+    ASSERT_EQ(scan.NumPoints(), 60);
+    EXPECT_EQ(scan.StartAngle, 10);
+    EXPECT_NEAR(scan.StepSize, 0.05, 1e-4);
+    EXPECT_EQ(scan.Counts.back(), 319);
 }
 
 } // namespace
