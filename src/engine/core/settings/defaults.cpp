@@ -1,5 +1,6 @@
 #include "engine/core/settings/defaults.h"
 
+#include "engine/core/settings/pagelengths.h"
 #include "engine/model/annotations.h"
 #include "engine/model/background.h"
 #include "engine/model/calibration.h"
@@ -81,6 +82,7 @@ void DefaultsMiscPage()
 /// What no page of the preferences shows.
 void DefaultsBeyondPages()
 {
+    ConvertPageLengths(PrintLayout, Prefs.PageUnits, PrefsRec().PageUnits);
     RestoreAllBut(Prefs, &PrefsRec::SiteName, &PrefsRec::GonioName, &PrefsRec::DSpacingUnit, &PrefsRec::SizeUnit);
     RestoreAllBut(MainLayout, &MainLayoutRec::FullPaneFraction, &MainLayoutRec::ScanListWidths,
                   &MainLayoutRec::RangeWindowRolledUp);

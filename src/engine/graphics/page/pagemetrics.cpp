@@ -1,5 +1,6 @@
 #include "engine/graphics/page/pagemetrics.h"
 
+#include "engine/core/settings/pagelengths.h"
 #include "engine/model/prefs.h"
 #include "engine/surface/pdfprinter.h"
 
@@ -29,16 +30,8 @@ QRectF ReachableArea(const Surface& page)
 
 void ConvertLayoutUnits()
 {
-    constexpr float centimetresPerInch = 2.54F;
-    const float factor = Prefs.PageUnits == PageUnit::Centimetre ? centimetresPerInch : 1 / centimetresPerInch;
-    PrintLayoutRec& p = PrintLayout;
-    for (float* distance :
-         {&p.MarginLeft, &p.MarginTop, &p.MarginRight, &p.MarginBottom, &p.PaperWidth, &p.PaperHeight, &p.LineIDOffsetX,
-          &p.LineIDOffsetY, &p.ScanIDOffsetX, &p.ScanIDOffsetY, &p.NoteLeft, &p.NoteTop, &p.RibbonHeight, &p.NoteWidth,
-          &p.PrinterMarginX, &p.PrinterMarginY, &p.NoteDropDepth})
-        *distance *= factor;
-    for (float& gap : p.PrintGaps)
-        gap *= factor;
+    const PageUnit before = Prefs.PageUnits == PageUnit::Inch ? PageUnit::Centimetre : PageUnit::Inch;
+    ConvertPageLengths(PrintLayout, before, Prefs.PageUnits);
 }
 
 } // namespace kelo

@@ -8,6 +8,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
 #include "engine/core/registration.h"
+#include "engine/core/settings/pagelengths.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/strings.h"
@@ -22,9 +23,13 @@ namespace {
 
 constexpr float NarrowestLockedRange = 1; // degrees
 
+/// A preset does not name its unit, and the unit in use is not kept from one run to the next.
+constexpr PageUnit StoredUnit = PageUnit::Inch;
+
 void UsePreset(const PrintPresetFile& preset)
 {
     PrintLayout = preset.Layout;
+    ConvertPageLengths(PrintLayout, StoredUnit, Prefs.PageUnits);
     PrintColors = preset.Colors;
     PageAnnotations = preset.Annotations;
     VipZooms = preset.Vips;
@@ -47,8 +52,9 @@ const Registration registration{[] {
 
 bool SavePrintPreset(const QString& path, RangeLock lock)
 {
-    const PrintPresetFile preset{int(lock),       PlotState.View(), PrintLayout, PrintColors,
+    PrintPresetFile preset{int(lock),       PlotState.View(), PrintLayout, PrintColors,
                                  PageAnnotations, VipZooms,         PipZooms};
+    ConvertPageLengths(preset.Layout, Prefs.PageUnits, StoredUnit);
     return Guarded("prn", [&] { SaveBytes(path, Encode(preset)); });
 }
 
