@@ -20,13 +20,13 @@ void DrawDots(Surface& surface, const QLineF& along, int count, double radius, c
 
 } // namespace
 
-ColorSample::ColorSample(std::function<Subject()> subject)
+ItemColorSample::ItemColorSample(std::function<Subject()> subject)
     : PlotPane("Sample", Changed::PrintSetup), m_subject(std::move(subject))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void ColorSample::DrawPicture(Surface& surface)
+void ItemColorSample::DrawPicture(Surface& surface)
 {
     using enum PlotColor;
     const Subject subject = m_subject();
@@ -55,7 +55,7 @@ void ColorSample::DrawPicture(Surface& surface)
     }
 }
 
-void ColorSample::mouseReleaseEvent(QMouseEvent* event)
+void ItemColorSample::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_subject().Item.What != ColorItem::PeakPaint)
         return;

@@ -6,7 +6,7 @@
 namespace kelo {
 
 /// Shows a colour as its item is drawn, on the ground that it will have. For painted peaks a click steps the fill.
-class ColorSample : public PlotPane {
+class ItemColorSample : public PlotPane {
 public:
     struct Subject {
         ColorItem Item;
@@ -14,7 +14,7 @@ public:
         PlotPalette Palette;
     };
 
-    explicit ColorSample(std::function<Subject()> subject);
+    explicit ItemColorSample(std::function<Subject()> subject);
 
     QSize sizeHint() const override { return {80, 2 * fontMetrics().height()}; }
 

@@ -52,8 +52,8 @@ private:
     Scheme m_scheme;
     std::vector<ColorItem> m_items;
     int m_selected = 0;
-    ColorSample* m_sample = new ColorSample([this] {
-        return ColorSample::Subject{Selected(), ColorOf(Selected()), Palette()};
+    ItemColorSample* m_sample = new ItemColorSample([this] {
+        return ItemColorSample::Subject{Selected(), ColorOf(Selected()), Palette()};
     });
     std::optional<Change> m_undo;
 };
@@ -170,7 +170,8 @@ ColorRef& xColor::ColorOf(const ColorItem& item) const
 void xColor::SetItemColor(const ColorItem& item, ColorRef color)
 {
     m_undo = {item, std::exchange(ColorOf(item), color)};
-    Notify(Recoloured | Changed::Scans | Changed::Overlays);
+    const bool alsoOnScreen = item.What == ColorItem::Scan || item.What == ColorItem::Overlay;
+    Notify(alsoOnScreen ? Recoloured | Changed::Scans | Changed::Overlays : Recoloured);
 }
 
 void xColor::ChooseFromDialog()

@@ -1,8 +1,11 @@
 #include "engine/core/commands/preferences.h"
 #include "engine/core/folders.h"
+#include "engine/core/settings/namedsettings.h"
 #include "engine/core/settings/settingsfile.h"
+#include "engine/graphics/page/pagemetrics.h"
 #include "engine/model/colortables.h"
 #include "engine/model/globals.h"
+#include "engine/model/instrument.h"
 #include "engine/model/prefs.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -90,6 +93,46 @@ TEST(Preferences, ANamedSetAndThenTheCurrentSettingsRestoreEverything)
         EXPECT_EQ(SettingsLines(), current);
         EXPECT_FALSE(QFile::exists(UserFolder + "Wide.ini"));
     });
+}
+
+TEST(Preferences, TheCurrentSettingsOfAProjectTakeNothingOverFromANamedSet)
+{
+    ASSERT_TRUE(SetupFolders("clays"));
+    Prefs.SiteName = "Elsewhere";
+    AnodeTable[0].KAlpha1 = 1.5F;
+    InstrumentProfiles.push_back({});
+    ASSERT_TRUE(SaveSettingsTo(UserFolder + "Other.ini"));
+    Prefs.SiteName.clear();
+    AnodeTable[0].KAlpha1 = 1.54F;
+    InstrumentProfiles.resize(BuiltInProfileCount);
+
+    InDialog(WindowId::xSetup, [] {
+        Pick("sList", "Other");
+        EXPECT_EQ(TextOf("Lambda(0)"), "1.5");
+        Pick("sList", " [Current Settings]");
+    });
+    EXPECT_EQ(Prefs.SiteName, "");
+    EXPECT_EQ(AnodeTable[0].KAlpha1, 1.54F);
+    EXPECT_EQ(InstrumentProfiles.Count(), BuiltInProfileCount);
+}
+
+TEST(Preferences, ThePrintedPlotKeepsItsMarginsWhenCentimetresAreForgotten)
+{
+    const auto marginTwips = [] { return PrintLayout.MarginLeft * float(TwipsPerUnit()); };
+    const float before = marginTwips();
+    InDialog(WindowId::xSetup, [] { Click("optUnit(1)"); });
+    WriteSettings();
+    ReadSettings();
+    EXPECT_NEAR(marginTwips(), before, 1) << "read back in centimetres";
+
+    User().Answers = {Answer::Ok};
+    InDialog(WindowId::xSetup, [] { RightClick("HomeOK"); });
+    EXPECT_EQ(Prefs.PageUnits, PageUnit::Inch);
+    EXPECT_NEAR(marginTwips(), before, 1) << "after resetting all";
+
+    LoadDefaults();
+    ReadSettings();
+    EXPECT_NEAR(marginTwips(), before, 1) << "after a restart";
 }
 
 TEST(ColorEditor, AChangeIsUndoneAndASchemeComesBack)

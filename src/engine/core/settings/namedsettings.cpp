@@ -22,6 +22,8 @@
 #include "platform/text.h"
 #include "platform/textfile.h"
 
+#include <QFile>
+
 namespace kelo {
 namespace {
 
@@ -47,14 +49,22 @@ void ApplyKeepingPatternInView(const QStringList& lines)
 bool SaveSettingsAs(const QString& proposal)
 {
     const auto path = InputFileName(Str::EnterSettingsName, proposal, "ini", SettingsHelpTopic);
-    return path && Guarded("ini", [&path] {
-               FileSwap files;
-               AddDisplayFiles(files, *path);
-               files.Add(*path, EncodeText(JoinLines(SettingsLines())));
-               files.Commit();
-               WriteLog(Str::SettingsSaved, SpInBrackets(*path));
-               Notify(Changed::Presets);
-           });
+    if (!path || !SaveSettingsTo(*path))
+        return false;
+    WriteLog(Str::SettingsSaved, SpInBrackets(*path));
+    Notify(Changed::Presets);
+    return true;
+}
+
+bool SaveSettingsTo(const QString& path)
+{
+    return Guarded("ini", [&path] {
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+        FileSwap files;
+        AddDisplayFiles(files, path);
+        files.Add(path, EncodeText(JoinLines(SettingsLines())));
+        files.Commit();
+    });
 }
 
 bool LoadSettingsFrom(const QString& name)

@@ -7,6 +7,8 @@ namespace kelo {
 
 /// Asks for a name, and saves the settings with their display and palette files under it.
 bool SaveSettingsAs(const QString& proposal);
+/// The same without asking. `path` is that of the settings file.
+bool SaveSettingsTo(const QString& path);
 
 /// Loads the set of that name from the user's folder. Without a sound settings file, nothing changes.
 bool LoadSettingsFrom(const QString& name);

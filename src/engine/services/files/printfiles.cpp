@@ -52,8 +52,7 @@ const Registration registration{[] {
 
 bool SavePrintPreset(const QString& path, RangeLock lock)
 {
-    PrintPresetFile preset{int(lock),       PlotState.View(), PrintLayout, PrintColors,
-                                 PageAnnotations, VipZooms,         PipZooms};
+    PrintPresetFile preset{int(lock), PlotState.View(), PrintLayout, PrintColors, PageAnnotations, VipZooms, PipZooms};
     ConvertPageLengths(preset.Layout, Prefs.PageUnits, StoredUnit);
     return Guarded("prn", [&] { SaveBytes(path, Encode(preset)); });
 }

@@ -9,6 +9,7 @@
 #include "gui/preferences/setup/strings.h"
 #include "gui/processing/curvebox.h"
 #include "platform/numbertext.h"
+#include "platform/text.h"
 
 namespace kelo {
 namespace {
@@ -91,8 +92,10 @@ Item Goniometer()
     const auto radiusText = [](double radius) { return radius < SmallestRadius ? "?" : FormatNum(radius, 2); };
     const Bound<QString> name([] { return Prefs.GonioName; },
                               [](const QString& typed) { Prefs.GonioName = typed.trimmed(); });
+    auto& GonioID = TextBox("GonioID", name);
+    GonioID.setPlaceholderText(Paren(Str::GoniometerId));
     return Form{
-        {Str::GoniometerId, TextBox("GonioID", name)},
+        {Str::GoniometerId, GonioID},
         {Str::GoniometerRadius,
          Number("gRadius", Prefs.GonioRadius).Range(0, 10000).StoreOnLeaving().Format(radiusText)},
         {Str::DefaultTube, Row{TubeDefault("txtKeV", Prefs.DefaultKV, CurrentScan.TubeKV),

@@ -71,17 +71,34 @@ QString PlotFontText()
     return PlotFont().Name.isEmpty() ? QApplication::font().family() + Str::IsDefault : PlotFont().Name;
 }
 
+QFont PlotFontAt(int points)
+{
+    const PageFont& font = PlotFont();
+    return {font.Name.isEmpty() ? QApplication::font().family() : font.Name, points,
+            font.Bold ? QFont::Bold : QFont::Normal, font.Italic};
+}
+
+/// Has a box show its text in the plotting font, at the size of the window's own.
+class PlotFontSample : public QObject {
+public:
+    explicit PlotFontSample(QWidget& box) : QObject(&box), m_box(box) { ShowPlotFont(); }
+
+private:
+    void ShowPlotFont() { m_box.setFont(PlotFontAt(QApplication::font().pointSize())); }
+
+    QWidget& m_box;
+    Subscription m_changes{Changed::Appearance, [this] { ShowPlotFont(); }};
+};
+
 void ChoosePlotFont()
 {
-    PageFont& font = PlotFont();
-    const QFont start(font.Name.isEmpty() ? QApplication::font().family() : font.Name, Prefs.PlotFontSize,
-                      font.Bold ? QFont::Bold : QFont::Normal, font.Italic);
+    const QFont start = PlotFontAt(Prefs.PlotFontSize);
     bool accepted = false;
     const QFont chosen =
         QFontDialog::getFont(&accepted, start, QApplication::activeWindow(), {}, QFontDialog::ScalableFonts);
     if (!accepted)
         return;
-    font = {.Bold = chosen.bold(), .Italic = chosen.italic(), .Name = chosen.family()};
+    PlotFont() = {.Bold = chosen.bold(), .Italic = chosen.italic(), .Name = chosen.family()};
     if (chosen.pointSize() <= LargestPlotFont)
         Prefs.PlotFontSize = chosen.pointSize();
     Notify(Changed::Appearance | Changed::Layout);
@@ -99,10 +116,14 @@ void ResetPlotFont()
 Item MiscPage()
 {
     auto& font = Button("SetFont", Str::ChangeFont, ChoosePlotFont).OnRightClick(ResetPlotFont).Tip(Str::ChangeFontTip);
+    auto& Where = TextBox("Where", Prefs.SiteName).Notifies(Changed::Settings);
+    auto& FontID = Label("FontID", PlotFontText).Framed();
+    new PlotFontSample(Where);
+    new PlotFontSample(FontID);
     return Row{
         FileOptions(),
-        Grow(Column{Numbers(), Group{Str::InstitutionId, TextBox("Where", Prefs.SiteName).Notifies(Changed::Settings)},
-                    Group{Str::PlotFont, Row{Grow(Label("FontID", PlotFontText).Framed()), font}}, Stretch{}}),
+        Grow(Column{Numbers(), Group{Str::InstitutionId, Where}, Group{Str::PlotFont, Row{Grow(FontID), font}},
+                    Stretch{}}),
     };
 }
 

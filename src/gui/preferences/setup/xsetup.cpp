@@ -5,9 +5,11 @@
 #include "engine/core/messages.h"
 #include "engine/core/parameterfiles.h"
 #include "engine/core/registration.h"
-#include "engine/core/settings/displayfiles.h"
 #include "engine/core/settings/namedsettings.h"
-#include "engine/core/settings/settingsfile.h"
+#include "engine/model/calibration.h"
+#include "engine/model/instrument.h"
+#include "engine/model/prefs.h"
+#include "engine/model/refdatabases.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/presets.h"
 #include "gui/kit/windows/window.h"
@@ -24,6 +26,22 @@ constexpr Changes AllSettings = Changed::Settings | Changed::Appearance | Change
 /// The page that the dialog opens on, from 0: the one that was shown last.
 int LastPage = 0;
 
+/// A set whose files have none of these keeps those of the set before it. The program's own set must not.
+struct Inheritable {
+    QString SiteName = Prefs.SiteName;
+    List<InstrumentProfile> Profiles = InstrumentProfiles;
+    List<CalibCurve> Curves = CalibCurves;
+    decltype(RefDbPaths) Paths = RefDbPaths;
+
+    void PutBack() const
+    {
+        Prefs.SiteName = SiteName;
+        InstrumentProfiles = Profiles;
+        CalibCurves = Curves;
+        RefDbPaths = Paths;
+    }
+};
+
 class xSetup : public Dialog {
 public:
     xSetup();
@@ -37,6 +55,7 @@ private:
 
     QStringList m_sets;
     int m_chosenSet = 0; ///< 0 for the program's own
+    Inheritable m_ownValues;
 };
 
 void ResetPage(PrefsPage page)
@@ -83,9 +102,12 @@ void xSetup::ChooseSet(int position)
     if (position == m_chosenSet)
         return;
     if (m_chosenSet == 0) { // So that "Current Settings" can bring them back.
-        SettingsWritable = true;
-        WriteDisplayFiles();
-        WriteSettings();
+        if (!SaveSettingsTo(ProgFileName("ini")))
+            return;
+        m_ownValues = {};
+    } else if (position == 0) {
+        m_ownValues.PutBack();
+        FwhmCurveIndex = 0; // Valid in any list, until the files give the real one.
     }
     LoadSettingsFrom(SetName(position));
     m_chosenSet = position;
