@@ -1,8 +1,7 @@
+#include "e2e/runkelo.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/shell/handover.h"
-#include "engine/model/peaks.h"
-#include "engine/services/workfile/workfile.h"
 #include "platform/files.h"
 #include "platform/places.h"
 #include "support/sandbox.h"
@@ -13,27 +12,6 @@
 
 namespace kelo {
 namespace {
-
-struct Ending {
-    int Status = -1;
-    QString Errors;
-};
-
-/// Runs the real program in the scratch folder, on a machine with no display.
-Ending RunKelo(const QStringList& arguments, const QString& platform = {})
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.insert("QT_QPA_PLATFORM", platform);
-    QProcess kelo;
-    kelo.setProcessEnvironment(environment);
-    kelo.setWorkingDirectory(Scratch());
-    kelo.start(ProgramFolder() + "kelo6", arguments);
-    if (!kelo.waitForFinished() || kelo.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {kelo.exitCode(), kelo.readAllStandardError()};
-}
 
 TEST(Program, ABatchRunWithoutItsMacroFailsEvenBesideARunningCopy)
 {

@@ -153,7 +153,7 @@ bool StopRequested()
 
 void ShowFilePosition(int n, int total)
 {
-    FilePosition = QString("[%1/%2]").arg(n).arg(total);
+    FilePosition = total > 0 ? QString("[%1/%2]").arg(n).arg(total) : QString();
     Notify(Changed::Status);
 }
 

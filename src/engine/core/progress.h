@@ -64,7 +64,7 @@ bool UpdateProgress(double fraction);
 void RequestStop();
 bool StopRequested();
 
-/// Shows "[n/total]" beside the gauge in place of the estimate, until the next operation ends.
+/// Shows "[n/total]" beside the gauge in place of the estimate, until the next operation ends or `total` is 0.
 void ShowFilePosition(int n, int total);
 /// What stands beside the gauge; empty when there is nothing to say.
 QString GaugeText();

@@ -9,7 +9,7 @@
 
 namespace kelo {
 
-/// Runs one step, given the text that follows its number in the macro. Returns whether it succeeded.
+/// Runs one step, given the text that follows its number in the macro. Returns whether it did its work.
 using TaskHandler = std::function<bool(const QString& parameter)>;
 
 void RegisterTask(int number, TaskHandler handler);

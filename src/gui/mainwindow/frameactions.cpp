@@ -1,10 +1,7 @@
 #include "gui/mainwindow/frameactions.h"
 
-#include "engine/core/captions.h"
 #include "engine/core/closing.h"
 #include "engine/core/keystate.h"
-#include "engine/core/status.h"
-#include "engine/graphics/page/hardcopy.h"
 #include "engine/graphics/page/printing.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/printlayout.h"
@@ -46,15 +43,6 @@ void ShowPrintSetup()
 bool CanPrintPlot()
 {
     return ScanCount() > 0 && CurrentPrinter();
-}
-
-void PrintPlot(const QString& jobName)
-{
-    if (!CheckPrinter(PrintLayout.PrintOrientation))
-        return;
-    ShowBusy(Status::Logged, PrintJobTitle(CurrentPrinter()->Name(), jobName));
-    PrintHardCopy();
-    ShowIdle();
 }
 
 void ToggleListWindow(WindowId window, SideList list)

@@ -15,9 +15,6 @@ void StepToPatternFile(FileStep step);
 void ShowPrintSetup();
 bool CanPrintPlot();
 
-/// Prints the zoom plot at once. The name of a preset appears on the status line.
-void PrintPlot(const QString& jobName = {});
-
 /// Closes a list window that is open. Otherwise its list goes to the side list if Ctrl is held, or else the window
 /// opens in place of the other analysis windows.
 void ToggleListWindow(WindowId window, SideList list);

@@ -190,6 +190,19 @@ bool LoadPatternFile(const PatternSource& source, OtherFormats others)
     return true;
 }
 
+std::optional<QString> TryLoadPatternFile(const PatternSource& source)
+{
+    TriedFormats tried{source.Format};
+    PatternFile file = ReadForUser(source.Path, source.Format, ReadPurpose::Loading);
+    if (file.Fault == ReadFault::NotThisFormat)
+        file = AutoTestFileTypes(source.Path, tried);
+    if (!file)
+        return OnOneLine(FailureText(source, file.Fault));
+    ReplaceWork(file);
+    ApplyReadingOptions();
+    return std::nullopt;
+}
+
 bool OverlayFile(const PatternSource& source)
 {
     if (!CheckRoomForScan())

@@ -4,6 +4,8 @@
 
 #include "engine/core/commands/opendialog.h"
 
+#include <optional>
+
 namespace kelo {
 
 struct Pattern;
@@ -16,6 +18,9 @@ enum class OtherFormats {
 
 /// Replaces the work by the file's first scan, with its further scans and its related files overlaid.
 bool LoadPatternFile(const PatternSource& source, OtherFormats others = OtherFormats::Try);
+
+/// The same for a job that goes on with other files: instead of telling the user, it returns why the file was not read.
+std::optional<QString> TryLoadPatternFile(const PatternSource& source);
 
 /// Overlays all scans of the file, as far as there is room. Offers to convert those of another anode.
 bool OverlayFile(const PatternSource& source);

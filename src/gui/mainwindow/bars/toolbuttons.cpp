@@ -13,6 +13,7 @@
 #include "engine/workspace/commands/analyses.h"
 #include "engine/workspace/commands/filters.h"
 #include "engine/workspace/commands/identify.h"
+#include "engine/workspace/commands/plotprinting.h"
 #include "engine/workspace/commands/references.h"
 #include "engine/workspace/commands/viewing.h"
 #include "engine/workspace/files/filekinds.h"

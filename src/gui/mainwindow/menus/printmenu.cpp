@@ -1,37 +1,20 @@
 #include "engine/core/captions.h"
 #include "engine/core/commands/fitting.h"
 #include "engine/core/commands/printing.h"
-#include "engine/core/commands/settings.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
-#include "engine/model/plotstate.h"
 #include "engine/processing/peaklist.h"
+#include "engine/workspace/commands/plotprinting.h"
 #include "gui/core/runtimemenus.h"
 #include "gui/kit/windows/window.h"
 #include "gui/mainwindow/frameactions.h"
 #include "gui/mainwindow/menus/mainmenus.h"
 #include "gui/mainwindow/menus/strings.h"
-#include "platform/paths.h"
-
-#include <QScopeGuard>
 
 namespace kelo {
 namespace {
-
-/// The preset holds for this one page: the user's own set-up and view come back, whatever happens.
-void PrintWithPreset(const QString& path)
-{
-    Command::SavePrintPreset();
-    const auto restore = qScopeGuard([view = PlotState] {
-        Command::ReadPrintPreset();
-        PlotState = view;
-        Notify(Changed::View);
-    });
-    if (Command::ReadPrintPresetFile(path))
-        PrintPlot(BaseName(path));
-}
 
 void AddReport(Menu& menu, int number, ResText caption, const CommandBase& command, Handler print, Predicate present)
 {

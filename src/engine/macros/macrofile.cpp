@@ -1,0 +1,135 @@
+#include "engine/macros/macrofile.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/core/messages.h"
+#include "engine/core/parameterfiles.h"
+#include "engine/core/registration.h"
+#include "engine/macros/catalogue.h"
+#include "engine/macros/strings.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+namespace kelo {
+namespace {
+
+constexpr int KeyLength = 7;
+
+void ParseSwitches(QString list, MacroOptionsRec& options)
+{
+    for (bool* option : {&options.Pause, &options.Overwrite, &options.ShutDown, &options.QuitAfter})
+        *option = NextListVal(list) != 0;
+}
+
+QString SwitchesText(const MacroOptionsRec& options)
+{
+    QStringList switches;
+    for (const bool option : {options.Pause, options.Overwrite, options.ShutDown, options.QuitAfter})
+        switches << NumText(int(option));
+    return switches.join(", ");
+}
+
+void ParseStep(const QString& key, const QString& text, TaskMacroRec& macro)
+{
+    const int task = ClampToInt(Val(key.mid(1)));
+    if (task < FirstTask || task > LastTask)
+        return;
+    macro.Steps.Add({task, text});
+    if (SuppliesPatterns(task))
+        macro.Options.ReadStep = macro.Steps.Count();
+}
+
+QString Line(const QString& key, QString value)
+{
+    return InBracketsSp(key) + value.replace(u'\t', u' ');
+}
+
+/// Empty when the file cannot be read.
+QString TitleInFile(const QString& path)
+{
+    QStringList lines;
+    ErrorOf([&] { lines = ReadLines(path); });
+    return ParseTaskMacro(lines.mid(0, 1)).Options.Title;
+}
+
+const Registration registration{[] { Command::ListSavedMacros.Handle(ListSavedMacros); }};
+
+} // namespace
+
+TaskMacroRec ParseTaskMacro(const QStringList& lines)
+{
+    TaskMacroRec macro;
+    for (const QString& line : lines) {
+        const QString key = line.left(KeyLength).trimmed().toUpper();
+        // A comment follows a tab. Without one it may follow an apostrophe, except where that can be part of a name.
+        const QString rest = line.mid(KeyLength);
+        const QString names = rest.trimmed().section(u'\t', 0, 0).trimmed();
+        const QString text =
+            rest.contains(u'\t') && !names.startsWith(u'\'') ? names : names.section(u'\'', 0, 0).trimmed();
+        if (key.startsWith(u"[END]"))
+            break;
+        if (key == u"[MACRO]")
+            macro.Options.Title = names;
+        else if (key == u"[FWHMC]")
+            macro.Options.FwhmCurve = names;
+        else if (key == u"[RANGE]")
+            macro.Options.RangeSpec = text;
+        else if (key == u"[DELAY]")
+            ParseSwitches(text, macro.Options);
+        else
+            ParseStep(key, text, macro);
+    }
+    return macro;
+}
+
+QStringList TaskMacroLines(const TaskMacroRec& macro)
+{
+    const MacroOptionsRec& options = macro.Options;
+    QStringList lines{Line("MACRO", options.Title), Line("DELAY", SwitchesText(options)),
+                      Line("FWHMC", options.FwhmCurve)};
+    if (std::ranges::any_of(macro.Steps, UsesRanges, &MacroTaskRec::TaskID))
+        lines << Line("RANGE", options.RangeSpec);
+    for (const auto& [task, text] : macro.Steps)
+        lines << Line(Format(task, "00000"), text) + "\t'" + TaskCaption(task);
+    return lines << "[END]";
+}
+
+std::optional<TaskMacroRec> ReadTaskMacro(int number)
+{
+    const QString path = FindFile(MacroFileName(number));
+    if (path.isEmpty())
+        return std::nullopt;
+    TaskMacroRec macro;
+    if (ErrorOf([&] { macro = ParseTaskMacro(ReadLines(path)); }) || macro.Options.Title.isEmpty()) {
+        ShowMsg(Str::InvalidMacro);
+        return std::nullopt;
+    }
+    return macro;
+}
+
+bool WriteTaskMacro(int number, const TaskMacroRec& macro)
+{
+    if (!Guarded("wmc", [&] { SaveLines(MacroFileName(number), TaskMacroLines(macro)); }))
+        return false;
+    Notify(Changed::Presets);
+    return true;
+}
+
+std::vector<SavedMacro> ListSavedMacros()
+{
+    std::vector<SavedMacro> macros;
+    for (const QString& name : ListFiles(UserFolder, ProgBaseName + ".m??")) {
+        const int number = FileExt(name).mid(1).toInt();
+        if (const QString title = number > 0 ? TitleInFile(UserFolder + name) : QString(); !title.isEmpty())
+            macros.push_back({number, title});
+    }
+    return macros;
+}
+
+} // namespace kelo

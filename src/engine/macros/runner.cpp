@@ -1,0 +1,270 @@
+#include "engine/macros/runner.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/closing.h"
+#include "engine/core/commandline.h"
+#include "engine/core/commands/startup.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/core/keystate.h"
+#include "engine/core/messages.h"
+#include "engine/core/parameterfiles.h"
+#include "engine/core/progress.h"
+#include "engine/core/registration.h"
+#include "engine/core/resultlists.h"
+#include "engine/core/shutdown.h"
+#include "engine/core/status.h"
+#include "engine/core/tasks.h"
+#include "engine/core/windows.h"
+#include "engine/fitting/macroresults.h"
+#include "engine/macros/captions/strings.h"
+#include "engine/macros/macrofile.h"
+#include "engine/macros/runstate.h"
+#include "engine/macros/steps.h"
+#include "engine/macros/strings.h"
+#include "engine/model/instrument.h"
+#include "engine/model/mainlayout.h"
+#include "engine/patternio/datafolder.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/reports/characterization.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/workspace/clearing.h"
+#include "engine/workspace/files/loader.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScopedValueRollback>
+
+namespace kelo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::chrono::seconds LongestAttendedRun = 120s;
+constexpr int MostFilesWithThumbnails = 500;
+constexpr int MostReasonsShown = 10;
+constexpr int CardNumberLength = 7;
+
+/// MacroRunning cannot tell: it is 0 as soon as a run is cancelled, and while the user is asked a question.
+bool InsideRun = false;
+
+// What the steps are run on.
+
+void RunMacroOnFileList(const PatternSources& files)
+{
+    const QScopedValueRollback thumbnails(MainLayout.ThumbnailShown,
+                                          MainLayout.ThumbnailShown && CountOf(files) <= MostFilesWithThumbnails);
+    MacroRun.OverFileList = true;
+    for (int done = 0; done < CountOf(files) && MacroRunning; ++done) {
+        ShowFilePosition(done + 1, CountOf(files));
+        const std::optional<QString> failure = TryLoadPatternFile(files[size_t(done)]);
+        if (failure)
+            LeaveUndone(*failure);
+        MacroStepStatus(0);
+        if (!failure)
+            RunTaskSteps();
+    }
+    ShowFilePosition(0, 0);
+
+    // The user is in charge of that window, and answers its questions.
+    const QScopedValueRollback attended(MacroRunning, 0);
+    ShowCharacterizationResults();
+}
+
+void RunOnRecentFiles(FileAge age, ResText task)
+{
+    const PatternSources files = ListFilesByDate(age);
+    if (files.empty())
+        return ShowMsg(ResTextSub(Str::NoFilesForTask, task, PatternDataFolder()));
+    RunMacroOnFileList(files);
+}
+
+void RunOnTypedNames()
+{
+    if (IsBatchMode())
+        return ShowMsg(ResTextSub(Str::NobodyToPrompt, Task::PromptForFiles));
+    std::optional<PatternSource> file;
+    while (MacroRunning && (file = PromptPatternFile())) {
+        if (const std::optional<QString> failure = TryLoadPatternFile(*file))
+            MsgNote(*failure);
+        else
+            RunTaskSteps();
+    }
+}
+
+/// Returns whether a database has the card of that line.
+bool NextCardOverlay(const QString& line)
+{
+    ClearPDF();
+    ClearPhaseList();
+    MacroRun.CardLine = line;
+    const QString number = line.left(CardNumberLength).trimmed();
+    const bool found = OverlayByText(number) > 0;
+    if (!found)
+        LeaveUndone(ResTextSub(Str::CantFind, number));
+    MacroStepStatus(0);
+    return found;
+}
+
+void RunOnCardList(const QString& name)
+{
+    MacroRun.CardList = FindFile(QDir(UserFolder).absoluteFilePath(ForwardSlashes(name)));
+    if (MacroRun.CardList.isEmpty())
+        return ShowMsg(ResTextSub(Str::CantFind, name));
+    if (!CheckPDFIndex()) {
+        MacroRunning = 0;
+        return;
+    }
+    for (const QString& line : ReadLines(MacroRun.CardList).mid(1)) {
+        if (MacroRunning && !line.trimmed().isEmpty() && NextCardOverlay(line))
+            RunTaskSteps();
+    }
+}
+
+void RunOnOwnChoice()
+{
+    const auto [task, text] = MacroTask[MacroOptions.ReadStep];
+    switch (task) {
+    case Task::ReadFilesOfToday.Id:
+        return RunOnRecentFiles(FileAge::Today, Task::ReadFilesOfToday);
+    case Task::ReadFilesSinceYesterday.Id:
+        return RunOnRecentFiles(FileAge::SinceYesterday, Task::ReadFilesSinceYesterday);
+    case Task::ReadListedFiles.Id:
+        return RunMacroOnFileList(ReadFileList(text));
+    case Task::PromptForFiles.Id:
+        return RunOnTypedNames();
+    case Task::OverlayEachCard.Id:
+        return RunOnCardList(text);
+    default:
+        return RunTaskSteps();
+    }
+}
+
+// The beginning and the end of a run.
+
+void SelectFwhmCurve(QString text)
+{
+    if (text.isEmpty())
+        return;
+    const int curve = ClampToInt(NextListVal(text));
+    FwhmCurveIndex = InstrumentProfiles.Has(curve) ? curve : 0;
+    if (const double width = NextListVal(text); FwhmCurveIndex == 0 && width > 0)
+        ConstantFWHM = float(width);
+}
+
+bool BeginTaskMacro()
+{
+    if (WarnCDIndexing())
+        return false;
+    const std::optional<TaskMacroRec> macro = ReadTaskMacro(MacroIndex);
+    if (!macro || macro->Steps.Empty() || !KillFile(MacroResultsFile())) {
+        if (IsBatchMode() && (macro || !CurMacroExists()))
+            ShowMsg(Str::InvalidMacro);
+        return false;
+    }
+    ResetMacroState();
+    MacroOptions = macro->Options;
+    MacroTask = macro->Steps;
+    MacroRunning = MacroTask.Count();
+    SelectFwhmCurve(MacroOptions.FwhmCurve);
+    EscFlush();
+    ShowBusy(Status::Logged, Str::BeginOfMacro + SpInBrackets(MacroOptions.Title));
+    Notify(Changed::Activity | Changed::Settings);
+    return true;
+}
+
+QString LeftUndoneText()
+{
+    QStringList lines{ResTextSub(Str::MacroIncomplete, MacroOptions.Title)};
+    lines << MacroRun.LeftUndone.mid(0, MostReasonsShown);
+    if (MacroRun.LeftUndone.size() > MostReasonsShown)
+        lines << "...";
+    return lines.join(u'\n');
+}
+
+void EndTaskMacro(std::chrono::seconds duration)
+{
+    const bool completed = MacroRunning != 0;
+    const QString ending = (completed ? Str::EndOfMacro : Str::CancelOfMacro) + SpInBrackets(MacroOptions.Title);
+    const QString leftUndone = MacroRun.LeftUndone.isEmpty() ? QString() : LeftUndoneText();
+    const AfterMacro next = completed ? WhatFollowsMacro(MacroOptions, duration) : AfterMacro::Stay;
+    ResetMacroState();
+    Notify(Changed::Activity);
+
+    // A message window would keep the program from ending; the log has the reasons all the same.
+    if (!leftUndone.isEmpty() && (IsBatchMode() || next == AfterMacro::Stay))
+        ShowMsg(leftUndone, Msg::Exclamation);
+    if (!completed && IsBatchMode())
+        ShowMsg(ending);
+    else
+        ShowStatus(Status::Held, ending);
+    if (next != AfterMacro::Stay) {
+        ShutdownMode = next == AfterMacro::ShutDown ? Shutdown::PowerOff : Shutdown::None;
+        Command::QuitProgram();
+    }
+}
+
+void Run(const std::function<void()>& runSteps)
+{
+    if (InsideRun)
+        return;
+    const QScopedValueRollback inside(InsideRun, true);
+    if (!BeginTaskMacro()) {
+        if (FormOpen(WindowId::xMain))
+            ShowWindow(WindowId::xMacro);
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (!Guarded("mac", runSteps))
+        MacroRunning = 0;
+    EndTaskMacro(std::chrono::seconds(clock.elapsed() / 1000));
+}
+
+const Registration registration{[] {
+    Command::RunTaskMacro.Handle(RunTaskMacro);
+    Command::RunMacroOnSelection.Handle(RunMacroOnSelection);
+
+    // These have done their work by the time that the steps run.
+    for (const ResText task : {Task::ReadFilesOfToday, Task::ReadFilesSinceYesterday, Task::ReadListedFiles,
+                               Task::PromptForFiles, Task::OverlayEachCard})
+        RegisterTask(task.Id, [](const QString&) { return true; });
+}};
+
+} // namespace
+
+void RunTaskMacro()
+{
+    Run(RunOnOwnChoice);
+}
+
+void RunMacroOnSelection(const PatternSources& files)
+{
+    Run([files] { RunMacroOnFileList(files); });
+}
+
+PatternSources ListFilesByDate(FileAge age)
+{
+    ShowBusy(Status::Plain, Str::ListingPatternFiles);
+    const QDate oldest = QDate::currentDate().addDays(age == FileAge::SinceYesterday ? -1 : 0);
+    PatternSources files = DataFolderPatterns();
+    std::erase_if(files, [&](const PatternSource& file) { return FileDateTime(file.Path).date() < oldest; });
+    return files;
+}
+
+AfterMacro WhatFollowsMacro(const MacroOptionsRec& options, std::chrono::seconds duration)
+{
+    if (options.ShutDown)
+        return duration > LongestAttendedRun ? AfterMacro::ShutDown : AfterMacro::Stay;
+    return options.QuitAfter ? AfterMacro::Quit : AfterMacro::Stay;
+}
+
+} // namespace kelo

@@ -1,0 +1,66 @@
+#include "engine/macros/steps.h"
+
+#include "engine/core/closing.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/messages.h"
+#include "engine/core/status.h"
+#include "engine/core/tasks.h"
+#include "engine/macros/captions/strings.h"
+#include "engine/macros/catalogue.h"
+#include "engine/macros/runstate.h"
+#include "engine/macros/strings.h"
+#include "engine/model/macros.h"
+#include "engine/processing/calibration.h"
+
+namespace kelo {
+namespace {
+
+/// Returns whether the step had something to work on, and did its work.
+bool RunTaskStep(const MacroTaskRec& step)
+{
+    const TaskHandler handler = FindTask(step.TaskID);
+    if (!handler) {
+        ShowMsg(ResTextSub(Str::TaskNotAvailable, TaskCaption(step.TaskID)));
+        return false;
+    }
+    bool done = false;
+    if (!Guarded("mac", [&] { done = handler(step.TaskLine); }))
+        MacroRunning = 0;
+    MacroStepStatus(step.TaskID);
+    return done;
+}
+
+/// Runs a step with the outputs that directly follow it, and returns the number of the last of them.
+int RunWithOutputs(int number)
+{
+    const int task = MacroTask[number].TaskID;
+    if (!RunTaskStep(MacroTask[number]))
+        return number;
+    const auto isOwnOutput = [=](int other) { return IsBoundOutput(other) && ParentTask(other) == task; };
+    while (MacroRunning && MacroTask.Has(number + 1) && isOwnOutput(MacroTask[number + 1].TaskID))
+        RunTaskStep(MacroTask[++number]);
+    // Only now: applying a calibration erases the peaks that its reports are made of.
+    if (MacroRunning && task == Task::InternalCalibration.Id)
+        SwapCali(DerivedKind::Calibration);
+    return number;
+}
+
+} // namespace
+
+void RunTaskSteps()
+{
+    UnloadAnalysisWindows(AskFirst::No);
+    for (int number = 1; MacroRunning && MacroTask.Has(number); ++number) {
+        const int task = MacroTask[number].TaskID;
+        if (IsTask(task) && !IsBoundOutput(task))
+            number = RunWithOutputs(number);
+    }
+    ClearBusy();
+}
+
+bool IsTaskAvailable(int task)
+{
+    return bool(FindTask(task));
+}
+
+} // namespace kelo

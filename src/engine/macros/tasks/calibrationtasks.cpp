@@ -1,0 +1,93 @@
+// The tasks that calibrate the angles and measure the instrument's peak width.
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/commandline.h"
+#include "engine/core/messages.h"
+#include "engine/core/registration.h"
+#include "engine/macros/captions/strings.h"
+#include "engine/macros/strings.h"
+#include "engine/macros/tasks/parameters.h"
+#include "engine/macros/tasks/taskkinds.h"
+#include "engine/model/calibration.h"
+#include "engine/model/macros.h"
+#include "engine/processing/calibcurves.h"
+#include "engine/processing/calibration.h"
+#include "engine/processing/widthcurve.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/reports/calibrationreport.h"
+#include "engine/services/files/companions.h"
+#include "engine/workspace/commands/saving.h"
+#include "platform/convert.h"
+#include "platform/numberparse.h"
+#include "platform/paths.h"
+
+namespace kelo {
+namespace {
+
+// A missing curve or standard ends the run: the steps that follow would report uncalibrated angles.
+
+/// The curve is sought by its name, since its number changes when an earlier one is erased.
+bool CalibrateExternally(const QString& text)
+{
+    const QString name = NameAfterParameters(text);
+    if (const int curve = ClampToInt(Val(text)); name.isEmpty() && IsNumeric(text) && CalibCurves.Has(curve))
+        CalibSet.CurveSel = curve;
+    if (!CheckCalibCurve(name)) {
+        ShowMsg(ResTextSub(Str::CantFind, name.isEmpty() ? GetResText(Task::ExternalCalibration) : name));
+        return false;
+    }
+    SwapCali(DerivedKind::StoredCurve);
+    return true;
+}
+
+/// `caption` is an overlay's: "PDF#27-1402> Silicon - Si", or the name of a d-I file and its title.
+bool OverlayStandard(const QString& caption)
+{
+    const QString label = caption.section(u'>', 0, 0).trimmed();
+    const auto isStandard = [&](const OverlayRec& overlay) { return RefOverlayLabel(overlay) == label; };
+    return std::ranges::any_of(RefOverlay, isStandard) || OverlayByText(label.section(u'#', -1)) > 0;
+}
+
+/// Leaves the corrected pattern as a derived one, which is accepted after the outputs.
+bool CalibrateInternally(const QString& text)
+{
+    const int standard = SetTaskCalibration(text);
+    const QString name = NameAfterParameters(text);
+    if (standard != OverlayAsStandard) {
+        CalibSet.SRMIndex = standard;
+    } else if (!OverlayStandard(name)) {
+        ShowMsg(ResTextSub(Str::CantFind, name));
+        return false;
+    }
+    CalibSet.MatchCount = 0;
+    AutoCalibrate();
+    if (MacroRunning && !CanSaveThetaCurve())
+        ShowMsg(ResTextSub(Str::NoLinesOfStandard, name));
+    return CanSaveThetaCurve();
+}
+
+// In batch mode there is nobody to ask for a curve's label, and it is named after the pattern.
+
+void SaveCalibrationCurve()
+{
+    IsBatchMode() ? SaveCalibCurve(BaseName(PatternFileName())) : SaveLabelledThetaCurve();
+}
+
+void FitAndSaveFWHMCurve()
+{
+    BuildFWHMCurve(WidthSource::Either);
+    if (CanSaveFWHMCurve())
+        IsBatchMode() ? SaveFWHMCurve(BaseName(PatternFileName())) : SaveLabelledFWHMCurve();
+}
+
+const Registration registration{[] {
+    AddPatternTask(Task::ExternalCalibration, CalibrateExternally);
+    AddPatternTask(Task::InternalCalibration, CalibrateInternally);
+    AddOutputTask({Task::FileCalibration, Task::FileCalibrationXml}, OutputKind::Report, Always, SaveRSRM);
+    AddPlainTask(Task::PrintCalibration, Always, PrintCellRefine);
+    AddPlainTask(Task::SaveCalibrationCurve, Always, SaveCalibrationCurve);
+    AddPlainTask(Task::SaveFwhmCurve, CanBuildFWHMCurve, FitAndSaveFWHMCurve);
+}};
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,165 @@
+// The tasks that read, show, correct and save the pattern, and erase what was made of it.
+
+#include "engine/core/commands/xml.h"
+#include "engine/core/messages.h"
+#include "engine/core/registration.h"
+#include "engine/core/shell/launch.h"
+#include "engine/macros/captions/strings.h"
+#include "engine/macros/catalogue.h"
+#include "engine/macros/strings.h"
+#include "engine/macros/tasks/parameters.h"
+#include "engine/macros/tasks/taskkinds.h"
+#include "engine/model/prefs.h"
+#include "engine/model/recentfiles.h"
+#include "engine/overlays/rangestatistics.h"
+#include "engine/patternio/datafolder.h"
+#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/smoothing.h"
+#include "engine/services/files/presets.h"
+#include "engine/services/files/scanexport.h"
+#include "engine/services/view/plotimage.h"
+#include "engine/services/view/viewrange.h"
+#include "engine/services/workfile/workfile.h"
+#include "engine/workspace/clearing.h"
+#include "engine/workspace/commands/analyses.h"
+#include "engine/workspace/commands/filters.h"
+#include "engine/workspace/commands/plotprinting.h"
+#include "engine/workspace/commands/saving.h"
+#include "engine/workspace/commands/zoomimage.h"
+#include "engine/workspace/files/loader.h"
+#include "engine/workspace/files/opencommands.h"
+#include "engine/workspace/scans/scanarithmetic.h"
+#include "platform/numberparse.h"
+#include "platform/text.h"
+
+#include <QRegularExpression>
+
+namespace kelo {
+namespace {
+
+bool ReadLatestFile(const QString&)
+{
+    const std::optional<PatternSource> file = FindLatestFile();
+    if (!file)
+        ShowMsg(ResTextSub(Str::NoFilesForTask, Task::ReadLatestFile, PatternDataFolder()));
+    return file && LoadPatternFile(*file);
+}
+
+bool SetTaskZoomRange(const QString& text)
+{
+    static const QRegularExpression separator(R"([ ,&\-/\\]+)");
+    const auto from = float(Val(text.section(separator, 0, 0)));
+    const auto to = float(Val(text.section(separator, 1, 1)));
+    if (std::max(from, DataFrom()) >= std::min(to, DataTo()))
+        return false;
+    SetPlotRange(from, to, 0, 0);
+    ClampViewToData();
+    return true;
+}
+
+bool PrintPlotWith(const QString& preset)
+{
+    const QString path = MeansCurrentSettings(preset) ? QString() : FindPreset(Task::PrintPlot, preset);
+    path.isEmpty() ? PrintPlot() : PrintWithPreset(path);
+    return true;
+}
+
+/// The usual mask stands for the kind of image that the user prefers.
+bool SaveImage(const QString& text)
+{
+    const bool usual = SameText(text, TaskMask(Task::SaveImage.Id));
+    const std::optional<QString> path = MacroOutputFile(usual ? ImageMask(Prefs.ImageKind) : text, OutputKind::Result);
+    return path && ExportZoomImage(*path);
+}
+
+/// A task whose parameter is the one number that its work takes from the preferences.
+void AddValueTask(ResText task, float& setting, std::function<void()> work)
+{
+    AddPatternTask(task, [&setting, work = std::move(work)](const QString& text) {
+        if (!text.isEmpty())
+            setting = std::max(float(Val(text)), 0.0F);
+        work();
+        return true;
+    });
+}
+
+void AddReadingAndViewTasks()
+{
+    RegisterTask(Task::ReadLatestFile.Id, ReadLatestFile);
+    RegisterTask(Task::RunProgram.Id, RunMacroShell);
+    AddPlainTask(
+        Task::RestoreRawData, [] { return !RecentFiles.empty(); }, ReloadFile);
+    AddPatternTask(Task::SetZoomRange, SetTaskZoomRange);
+    AddPlainTask(Task::SetFullRange, Always, ZoomFull);
+    AddPatternTask(Task::PrintPlot, PrintPlotWith);
+}
+
+void AddProcessingTasks()
+{
+    AddValueTask(Task::MergeSegments, Prefs.NoiseSigma, MergeSegments);
+    AddValueTask(Task::CorrectDeadTime, Prefs.DeadTime, ApplyDeadTime);
+    AddValueTask(Task::RemoveSpikes, Prefs.NoiseSigma, [] { RunFilter(PatternFilter::RemoveSpikes); });
+    AddPlainTask(Task::TrimToZoom, Always, [] { TrimToView(Trim::ToZoom); });
+    AddPlainTask(Task::VariableToFixedSlit, Always, [] { RunFilter(PatternFilter::VariableToFixedSlit); });
+    AddPlainTask(Task::FixedToVariableSlit, Always, [] { RunFilter(PatternFilter::FixedToVariableSlit); });
+    AddPlainTask(Task::CorrectLp, Always, [] { RunFilter(PatternFilter::LorentzPolarisation); });
+    AddPatternTask(Task::Smooth, [](const QString& text) {
+        SetTaskSmoothing(text);
+        DataSmooth(true);
+        return true;
+    });
+    AddPatternTask(Task::FitBackground, [](const QString& preset) {
+        return UsePreset(Task::FitBackground, preset, ReadBackPreset) && ResampleBackground();
+    });
+    AddPlainTask(Task::StripKa2, HasBackground, [] { PurgeBack(PurgeKind::Ka2Only); });
+    AddPlainTask(Task::RemoveBackground, HasBackground, [] { PurgeBack(PurgeKind::Background); });
+}
+
+void AddErasingTasks()
+{
+    constexpr std::pair<ResText, DisplayItem> tasks[] = {
+        {Task::EraseAll, DisplayItem::All},
+        {Task::ErasePeaks, DisplayItem::Peaks},
+        {Task::ErasePaints, DisplayItem::Paints},
+        {Task::EraseBackground, DisplayItem::Background},
+        {Task::EraseDerivedPattern, DisplayItem::DerivedPattern},
+        {Task::EraseReflections, DisplayItem::Reflections},
+        {Task::EraseReferenceOverlays, DisplayItem::ReferenceOverlays},
+        {Task::EraseScanOverlays, DisplayItem::ScanOverlays},
+        {Task::EraseProfiles, DisplayItem::Profiles},
+    };
+    for (const auto& [task, item] : tasks) {
+        RegisterTask(task.Id, [item = item](const QString&) {
+            const bool present = CanErase(item);
+            if (present)
+                EraseDisplayItem(item);
+            return present;
+        });
+    }
+}
+
+void AddSavingTasks()
+{
+    const auto exporter = [](ScanExport kind) { return std::bind_front(ExportScan, kind); };
+    AddOutputTask({Task::SavePatternDif}, OutputKind::Scan, Always, exporter(ScanExport::Dif));
+    AddOutputTask({Task::SavePatternBin}, OutputKind::Scan, Always, exporter(ScanExport::Bin));
+    AddOutputTask({Task::SavePatternAscii}, OutputKind::Scan, Always, exporter(ScanExport::Ascii));
+    AddOutputTask({Task::SavePatternXml}, OutputKind::Scan, Always,
+                  [](const QString& path) { return Command::SaveXmlFile(XmlContent::PrimaryPattern, path); });
+    AddOutputTask(
+        {Task::SaveWork}, OutputKind::Scan, [] { return CanSave(WorkKind::Whole); },
+        std::bind_front(SaveWorkFile, WorkKind::Whole));
+    AddOutputTask({Task::SaveStatistics, Task::SaveStatisticsXml}, OutputKind::Report, Always, SaveSTA);
+    AddPatternTask(Task::SaveImage, SaveImage);
+}
+
+const Registration registration{[] {
+    AddReadingAndViewTasks();
+    AddProcessingTasks();
+    AddErasingTasks();
+    AddSavingTasks();
+}};
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,206 @@
+// The tasks that find, paint, fit and characterise peaks, and report them.
+
+#include "engine/core/commands/xml.h"
+#include "engine/core/folders.h"
+#include "engine/core/messages.h"
+#include "engine/core/registration.h"
+#include "engine/fitting/fitlist.h"
+#include "engine/fitting/fitwindows.h"
+#include "engine/fitting/macroresults.h"
+#include "engine/fitting/profilepeaks.h"
+#include "engine/fitting/profiles.h"
+#include "engine/fitting/scanfits.h"
+#include "engine/fitting/stripping.h"
+#include "engine/macros/captions/strings.h"
+#include "engine/macros/runstate.h"
+#include "engine/macros/strings.h"
+#include "engine/macros/tasks/parameters.h"
+#include "engine/macros/tasks/taskkinds.h"
+#include "engine/model/fits.h"
+#include "engine/model/macros.h"
+#include "engine/model/peaks.h"
+#include "engine/model/scans.h"
+#include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/macroranges.h"
+#include "engine/processing/paints.h"
+#include "engine/processing/peaklist.h"
+#include "engine/reports/comparisonreport.h"
+#include "engine/reports/fitreport.h"
+#include "engine/reports/paintreport.h"
+#include "engine/reports/peakidreports.h"
+#include "engine/reports/peakreport.h"
+#include "engine/services/files/presets.h"
+#include "engine/services/files/textreports.h"
+#include "engine/services/view/viewrange.h"
+#include "engine/services/workfile/workfile.h"
+#include "engine/workspace/commands/identify.h"
+#include "engine/workspace/scans/scanoverlays.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QScopedValueRollback>
+
+namespace kelo {
+namespace {
+
+bool HasPeaks()
+{
+    return !PeakList.Empty();
+}
+
+bool HasPaints()
+{
+    return !PaintList.Empty();
+}
+
+bool HasComparedPeaks()
+{
+    return PeaksFlagged(true);
+}
+
+bool FindPeaksWith(const QString& preset)
+{
+    if (!UsePreset(Task::FindPeaks, preset, ReadPeakPreset))
+        return false;
+    PeakFind();
+    return HasPeaks();
+}
+
+bool SavePeakReport(const QString& path)
+{
+    return SavePeaksAs(IsXmlFile(path) ? PeakFileKind::XmlReport : PeakFileKind::Report, path);
+}
+
+bool SaveCurrentFitList(const QString& path)
+{
+    return SaveFitList(path);
+}
+
+bool SetTaskProfileFit(ResText task, const QString& preset)
+{
+    EraseFits();
+    return UsePreset(task, preset, ReadFitPreset);
+}
+
+bool FitPeaksWith(const QString& preset)
+{
+    if (SetTaskProfileFit(Task::FitPeaks, preset))
+        SetupFitPeaks();
+    return HasFits();
+}
+
+/// The profiles of the current pattern's peaks in view are the ones that all scans get.
+bool FitAllOverlays(const QString& preset)
+{
+    if (!SetTaskProfileFit(Task::FitOverlays, preset))
+        return false;
+    FitAllProfiles(true);
+    if (CanFitAllScans())
+        return FitAllScans();
+    ShowMsg(Str::NotOneSeries);
+    return false;
+}
+
+void PaintTaskRanges()
+{
+    if (MacroOptions.RangeSpec.isEmpty()) {
+        ClearPaints();
+        ZoomFull();
+        PaintPeaks(PaintKind::Full);
+    } else {
+        MacroPaintPeaks(MacroOptions.RangeSpec, [] { MacroStepStatus(0); });
+    }
+    ZoomFull();
+}
+
+void CharacterizeByFit(CollectResults collect)
+{
+    EraseFits();
+    if (FitSetup.BackTerms == 0)
+        ResampleBackground();
+    MacroOptions.RangeSpec.isEmpty() ? SetupFitPeaks() : FitMacroRanges();
+    if (HasFits())
+        OutputFitResults(collect);
+    if (FitCount() > 1)
+        ZoomFull();
+}
+
+void CharacterizeByPaint(CollectResults collect)
+{
+    ClearPaints();
+    MacroPaintRanges(MacroOptions.RangeSpec);
+    if (PaintList.Count() > 1)
+        ZoomFull();
+    if (HasPaints())
+        OutputPaintResults(collect);
+}
+
+bool Characterize(const QString& text)
+{
+    SetTaskCharacterize(text);
+    const CollectResults collect = MacroRun.OverFileList ? CollectResults::Yes : CollectResults::No;
+    PeakCharOptions.CharProfileFit ? CharacterizeByFit(collect) : CharacterizeByPaint(collect);
+    return true;
+}
+
+bool AppendToStorage(const QString& name)
+{
+    const QString wanted = name.isEmpty() ? ProgFileName("sum") : ForwardSlashes(name);
+    const std::optional<QString> path = MacroOutputFile(QDir(UserFolder).absoluteFilePath(wanted), OutputKind::Report);
+    const QScopedValueRollback appending(SummaryOutput, true);
+    return path && (!HasPaints() || SaveSUM(*path)) && (!HasFits() || SaveFitList(*path));
+}
+
+void AddPeakListTasks()
+{
+    const auto saver = [](PeakFileKind kind) { return std::bind_front(SavePeaksAs, kind); };
+    AddPatternTask(Task::FindPeaks, FindPeaksWith);
+    AddOutputTask({Task::SavePeaks}, OutputKind::Result, HasPeaks, saver(PeakFileKind::Peaks));
+    AddOutputTask({Task::SavePeaksDsp}, OutputKind::Result, HasPeaks, saver(PeakFileKind::DList));
+    AddOutputTask({Task::SavePeaksAid}, OutputKind::Result, HasPeaks, saver(PeakFileKind::Aid));
+    AddOutputTask({Task::SavePeaksXml}, OutputKind::Result, HasPeaks,
+                  [](const QString& path) { return Command::SaveXmlFile(XmlContent::MarkedPeaks, path); });
+    AddOutputTask({Task::FilePeakReport}, OutputKind::Report, HasPeaks, SavePeakReport);
+    AddOutputTask({Task::FileCompactId}, OutputKind::Report, HasPeaks, SaveIDC);
+    AddOutputTask({Task::FileExtendedId, Task::FileExtendedIdXml}, OutputKind::Report, HasPeaks, SaveIDE);
+    AddPlainTask(Task::PrintPeakReport, HasPeaks, PrintPeakList);
+    AddPlainTask(Task::PrintCompactId, HasPeaks, PrintPeakIDReport);
+    AddPlainTask(Task::PrintExtendedId, HasPeaks, PrintLineShifts);
+    AddPlainTask(Task::AddPeaksToUserfile, Always, [] { AddPeaksToUserFile(EntryEditing::None); });
+
+    AddPlainTask(Task::FindOverlayPeaks, HasOverlaidScans, [] {
+        PeakFind();
+        OverlayPeaks();
+    });
+    AddOutputTask({Task::FileComparison, Task::FileComparisonXml}, OutputKind::Report, HasComparedPeaks, SavePKC);
+    AddPlainTask(Task::PrintComparison, HasComparedPeaks, PrintPeakCompare);
+}
+
+void AddPaintTasks()
+{
+    AddPlainTask(Task::PaintPeaks, Always, PaintTaskRanges);
+    AddOutputTask({Task::FilePaintReport, Task::FilePaintReportXml}, OutputKind::Report, HasPaints, SaveSUM);
+    AddPatternTask(Task::Characterize, Characterize);
+    AddPatternTask(Task::AppendToStorage, AppendToStorage);
+}
+
+void AddProfileTasks()
+{
+    AddPatternTask(Task::FitPeaks, FitPeaksWith);
+    AddPatternTask(Task::FitOverlays, FitAllOverlays);
+    AddPlainTask(Task::AddProfilesToPeaks, HasFits, AddProfilesToPeaks);
+    AddOutputTask({Task::FileFitReport, Task::FileFitReportXml}, OutputKind::Report, HasFits, SaveCurrentFitList);
+    AddOutputTask({Task::SaveProfiles}, OutputKind::Result, HasFits, std::bind_front(SaveWorkFile, WorkKind::Fits));
+    AddPlainTask(Task::PrintFitReport, HasFits, [] { PrintFitReport(); });
+    AddPlainTask(
+        Task::StripFittedKa2, [] { return HasRefinedFits() && Ka2Present; }, StripKa2ByFit);
+}
+
+const Registration registration{[] {
+    AddPeakListTasks();
+    AddPaintTasks();
+    AddProfileTasks();
+}};
+
+} // namespace
+} // namespace kelo

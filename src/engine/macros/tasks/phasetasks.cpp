@@ -1,0 +1,180 @@
+// The tasks that identify phases, and that overlay and simulate reference patterns.
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/messages.h"
+#include "engine/core/registration.h"
+#include "engine/core/resultlists.h"
+#include "engine/macros/captions/strings.h"
+#include "engine/macros/runstate.h"
+#include "engine/macros/strings.h"
+#include "engine/macros/tasks/parameters.h"
+#include "engine/macros/tasks/taskkinds.h"
+#include "engine/model/macros.h"
+#include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
+#include "engine/model/simsettings.h"
+#include "engine/processing/peaklist.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/reports/cardreport.h"
+#include "engine/reports/phaseidpage.h"
+#include "engine/searchmatch/files/smpreset.h"
+#include "engine/searchmatch/hits/hittable.h"
+#include "engine/searchmatch/hits/linehits.h"
+#include "engine/searchmatch/linesearch.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/idreportfile.h"
+#include "engine/services/files/presets.h"
+#include "engine/services/files/resultfiles.h"
+#include "engine/simulation/simulation.h"
+#include "engine/workspace/commands/hitviews.h"
+#include "engine/workspace/commands/presetsearch.h"
+#include "engine/workspace/files/filekinds.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+
+namespace kelo {
+namespace {
+
+bool HasOverlays()
+{
+    return OverlayCount() > 0;
+}
+
+/// Without a database the run ends, since a search would seem to have found nothing.
+bool RequireDatabase()
+{
+    if (CheckPDFIndex())
+        return true;
+    if (MacroRunning)
+        ShowMsg(Str::NoDatabaseForMacro);
+    return false;
+}
+
+/// A run over a list of cards keeps a list of those for which a search found nothing.
+void AppendListResult()
+{
+    if (MacroRun.CardList.isEmpty())
+        return;
+    const QString path = SetFileExt(MacroRun.CardList, "lst");
+    QStringList lines{MacroRun.CardLine};
+    if (SafeFileLen(path) == 0)
+        lines.prepend(Str::KeloPrefix + MacroOptions.Title);
+    AppendLines(path, lines);
+}
+
+bool SearchMatch(const QString& preset)
+{
+    ClearHitLists();
+    if (!RequireDatabase())
+        return false;
+    if (MeansCurrentSettings(preset)) {
+        RunQuickSM();
+    } else if (SMPresetNames().contains(preset, Qt::CaseInsensitive)) {
+        RunSMPreset(preset + ".smp");
+    } else {
+        LeaveUndone(ResTextSub(Str::CantFind, preset + ".smp"));
+        return false;
+    }
+    if (SMHits.Empty())
+        AppendListResult();
+    return !SMHits.Empty();
+}
+
+bool LineSearch(const QString& text)
+{
+    SetTaskLineSM(text);
+    if (!RequireDatabase())
+        return false;
+    if (EnsurePeakList(PeakListNeed::Search) == 0) {
+        MsgNote(Str::TooFewResolvedPeaks);
+        return false;
+    }
+    ClearPhaseList();
+    DoLineSM();
+    if (PhaseIdList.Empty())
+        AppendListResult();
+    else
+        ListLineHits(LineHitPlace::Window);
+    return !PhaseIdList.Empty();
+}
+
+bool IsOverlaid(const QString& cardNumber)
+{
+    const std::optional<CardId> id = TryPDFNum(cardNumber);
+    return id && FindOverlay({.Id = *id}) > 0;
+}
+
+bool OverlayReferencesOf(const QString& text)
+{
+    const int before = OverlayCount();
+    if (!IsOverlaid(text) && !LoadFileByKind(FileKind::References, text) && OverlayCount() == before)
+        LeaveUndone(ResTextSub(Str::NothingOverlaid, text));
+    return HasOverlays();
+}
+
+/// `text` is a preset, "=" and the mode.
+bool Simulate(const QString& text)
+{
+    if (!UsePreset(Task::Simulate, text.section(u'=', 0, 0).trimmed(), ReadSimPreset))
+        return false;
+    const auto mode = SimulationMode(std::clamp(ClampToInt(Val(text.section(u'=', 1))), 0, int(SimulationMode::Curve)));
+    if (mode != SimulationMode::NewScan && ScanCount() == 0) {
+        ShowMsg(ResTextSub(Str::NoPatternForTask, Task::Simulate));
+        return false;
+    }
+    if (mode == SimulationMode::NewScan && HasOverlays()) {
+        SetSimNames();
+        if (SimSettings.AutoRange || (ScanCount() == 0 && SimSettings.RangeEnd <= SimSettings.RangeStart))
+            SetSimRange();
+        if (!MacroRun.CardList.isEmpty())
+            AddCellToSimTitle();
+    }
+    return DISimulate(mode);
+}
+
+/// The stored report of the pattern gives the client, the analyst and the note.
+void AddPhaseIdTask(ResText task, bool (*deliver)())
+{
+    AddPlainTask(task, HasOverlays, [deliver] {
+        LoadReport();
+        deliver();
+    });
+}
+
+void AddSearchTasks()
+{
+    AddPatternTask(Task::SearchMatch, SearchMatch);
+    AddOutputTask({Task::FileHits, Task::FileHitsXml}, OutputKind::Report, Always, SaveHitList);
+    AddOutputTask({Task::SaveHits}, OutputKind::Result, Always,
+                  [](const QString& path) { return SaveHitFile(path, HitBlock::Hits); });
+    AddPlainTask(Task::PrintHits, Always, [] { PrintCardReport(CardListing::Hits); });
+    AddPlainTask(Task::OverlayHits, Always, OverlayTaggedHits);
+
+    AddPatternTask(Task::LineSearch, LineSearch);
+    AddOutputTask({Task::FileLineHits, Task::FileLineHitsXml}, OutputKind::Report, Always, SaveGSM);
+    AddOutputTask({Task::SaveLineHits}, OutputKind::Result, Always, SaveLineHits);
+    AddPlainTask(Task::PrintLineHits, Always, [] { PrintCardReport(CardListing::LineHits); });
+    AddPlainTask(Task::OverlayLineHits, Always, [] { OverlayCardList(ListedCards::All); });
+}
+
+void AddReferenceTasks()
+{
+    RegisterTask(Task::OverlayList.Id, OverlayReferencesOf);
+    RegisterTask(Task::OverlayCard.Id, OverlayReferencesOf);
+    RegisterTask(Task::Simulate.Id, Simulate);
+    AddPhaseIdTask(Task::SavePhaseId, [] { return SaveReportFile(); });
+    AddPhaseIdTask(Task::SavePhaseIdXml, [] { return SaveReportFile(CompanionOutput("xml")); });
+    AddPhaseIdTask(Task::PrintPhaseId, PrintPhaseIDReport);
+}
+
+const Registration registration{[] {
+    AddSearchTasks();
+    AddReferenceTasks();
+}};
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,136 @@
+#include "engine/macros/tasks/taskkinds.h"
+
+#include "engine/core/commandline.h"
+#include "engine/core/commonstrings.h"
+#include "engine/core/folders.h"
+#include "engine/core/messages.h"
+#include "engine/macros/catalogue.h"
+#include "engine/macros/runstate.h"
+#include "engine/macros/strings.h"
+#include "engine/model/macros.h"
+#include "engine/model/scans.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/textreports.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <QDir>
+#include <QScopedValueRollback>
+
+namespace kelo {
+namespace {
+
+bool IsMask(const QString& text)
+{
+    return text.isEmpty() || text.startsWith(u"*.");
+}
+
+bool Collects(const QString& text, OutputKind kind)
+{
+    return kind == OutputKind::Report && !IsMask(text);
+}
+
+QString OutputPath(const QString& text)
+{
+    const QString path =
+        IsMask(text) ? CompanionOutput(text.isEmpty() ? "out" : text) : QDir(OutputFolder()).absoluteFilePath(ForwardSlashes(text));
+    return ExtDotPos(path) < 0 ? SetFileExt(path, "out") : path;
+}
+
+bool WouldDestroyScan(const QString& path, OutputKind kind)
+{
+    const QString file = FindFile(path);
+    for (int number = 1; number <= ScanCount() && !file.isEmpty(); ++number) {
+        const PatternRec& scan = PatternRecs(number);
+        const bool joinsScan = scan.FormatCode == PatternFormat::Xml && kind != OutputKind::Scan;
+        if (!scan.Folder.isEmpty() && !joinsScan && QFileInfo(scan.Path()) == QFileInfo(file))
+            return true;
+    }
+    return false;
+}
+
+bool MayReplace(const QString& path)
+{
+    if (MacroOptions.Overwrite)
+        return ConfirmOverwrite(path);
+    const QScopedValueRollback attended(MacroRunning, 0); // so that the question does not answer itself
+    const bool replace = ConfirmOverwrite(path);
+    if (!replace && IsBatchMode())
+        MsgNote(ResTextSub(Str::OutputKept, path));
+    return replace;
+}
+
+} // namespace
+
+void AddPatternTask(ResText task, TaskHandler handler)
+{
+    RegisterTask(task.Id, [task, handler = std::move(handler)](const QString& text) {
+        if (ScanCount() > 0)
+            return handler(text);
+        ShowMsg(ResTextSub(Str::NoPatternForTask, TaskCaption(task.Id)));
+        return false;
+    });
+}
+
+void AddPlainTask(ResText task, TaskCondition condition, std::function<void()> work)
+{
+    AddPatternTask(task, [condition, work = std::move(work)](const QString&) {
+        if (!condition())
+            return false;
+        work();
+        return true;
+    });
+}
+
+void AddOutputTask(std::initializer_list<ResText> tasks, OutputKind kind, TaskCondition condition,
+                   const OutputWriter& write)
+{
+    for (const ResText task : tasks) {
+        AddPatternTask(task, [=](const QString& text) {
+            const std::optional<QString> path = condition() ? MacroOutputFile(text, kind) : std::nullopt;
+            const QScopedValueRollback appending(SummaryOutput, Collects(text, kind));
+            return path && write(*path);
+        });
+    }
+}
+
+std::optional<QString> MacroOutputFile(const QString& text, OutputKind kind)
+{
+    const QString path = OutputPath(text);
+    if (WouldDestroyScan(path, kind)) {
+        LeaveUndone(ResTextSub(Str::OutputIsInput, path));
+        return std::nullopt;
+    }
+    return Collects(text, kind) || MayReplace(path) ? std::optional(path) : std::nullopt;
+}
+
+bool MeansCurrentSettings(const QString& text)
+{
+    return text.isEmpty() || SameText(text, Str::CurrentSettings);
+}
+
+QString FindPreset(ResText task, const QString& name)
+{
+    // The extension is added here so that a name with a dot keeps its end.
+    const QString extension = PresetExtension(task.Id);
+    const QString path = DataFileName(name + u'.' + extension, extension);
+    if (!FileExists(path))
+        LeaveUndone(ResTextSub(Str::CantFind, path));
+    return FindFile(path);
+}
+
+bool UsePreset(ResText task, const QString& name, bool (*read)(const QString& path))
+{
+    if (MeansCurrentSettings(name))
+        return true;
+    const QString path = FindPreset(task, name);
+    if (path.isEmpty())
+        return false;
+    const bool sound = read(path);
+    if (!sound)
+        LeaveUndone(ResTextSub(Str::PresetNotRead, path));
+    return sound;
+}
+
+} // namespace kelo

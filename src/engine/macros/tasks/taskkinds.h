@@ -1,0 +1,52 @@
+#pragma once
+
+// The few shapes that nearly all tasks have. One that finds nothing to work on does nothing, and the macro goes on.
+
+#include "engine/core/tasks.h"
+#include "platform/restext.h"
+
+#include <initializer_list>
+#include <optional>
+
+namespace kelo {
+
+/// Whether there is something to work on.
+using TaskCondition = bool (*)();
+
+inline bool Always()
+{
+    return true;
+}
+
+/// A task that cannot do without a pattern: it ends the run with a message when none is loaded.
+void AddPatternTask(ResText task, TaskHandler handler);
+
+/// Such a task that takes no parameter.
+void AddPlainTask(ResText task, TaskCondition condition, std::function<void()> work);
+
+enum class OutputKind {
+    Report, ///< Those of all patterns are appended to one another when the step names a file, and not a mask.
+    Result, ///< Replaces the file; an XML document takes it beside what it holds.
+    Scan,   ///< Replaces the file, or the scan of an XML document.
+};
+
+using OutputWriter = std::function<bool(const QString& path)>;
+
+/// Tasks that write the file which their parameter stands for (see MacroOutputFile).
+void AddOutputTask(std::initializer_list<ResText> tasks, OutputKind kind, TaskCondition condition,
+                   const OutputWriter& write);
+
+/// The path for a mask such as "*.PID", which stands for the pattern's companion, or for a name. Nothing when the file
+/// exists and is to stay, as the file of a loaded scan always is.
+std::optional<QString> MacroOutputFile(const QString& text, OutputKind kind);
+
+/// Whether the text of a step names no preset.
+bool MeansCurrentSettings(const QString& text);
+
+/// The path of the task's preset of that name; empty, and noted as left undone, when there is none.
+QString FindPreset(ResText task, const QString& name);
+
+/// Reads the preset that a step names, if any. Returns whether the task can go on.
+bool UsePreset(ResText task, const QString& name, bool (*read)(const QString& path));
+
+} // namespace kelo

@@ -1,0 +1,40 @@
+#include "engine/workspace/commands/plotprinting.h"
+
+#include "engine/core/captions.h"
+#include "engine/core/changes.h"
+#include "engine/core/commands/printing.h"
+#include "engine/core/commands/settings.h"
+#include "engine/core/status.h"
+#include "engine/graphics/page/hardcopy.h"
+#include "engine/graphics/page/printing.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/printlayout.h"
+#include "engine/surface/printer.h"
+#include "platform/paths.h"
+
+#include <QScopeGuard>
+
+namespace kelo {
+
+void PrintPlot(const QString& jobName)
+{
+    if (!CheckPrinter(PrintLayout.PrintOrientation))
+        return;
+    ShowBusy(Status::Logged, PrintJobTitle(CurrentPrinter()->Name(), jobName));
+    PrintHardCopy();
+    ShowIdle();
+}
+
+void PrintWithPreset(const QString& path)
+{
+    Command::SavePrintPreset();
+    const auto restore = qScopeGuard([view = PlotState] {
+        Command::ReadPrintPreset();
+        PlotState = view;
+        Notify(Changed::View);
+    });
+    if (Command::ReadPrintPresetFile(path))
+        PrintPlot(BaseName(path));
+}
+
+} // namespace kelo

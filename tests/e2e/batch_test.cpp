@@ -1,0 +1,75 @@
+#include "e2e/runkelo.h"
+#include "platform/files.h"
+#include "support/engine/taskmacros.h"
+#include "support/printing.h"
+#include "support/sandbox.h"
+#include "support/shareddata.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+void WriteIdentifyMacro()
+{
+    SaveLines(MacroFileName(1), {"[MACRO] Identify", "[DELAY] 0, 1, 0, 0", "[FWHMC] 0, 0.1 (Constant FWHM)",
+                                 "[10020] Current Settings", "[10022]", "[10040] Current Settings", "[10044] *.PID",
+                                 "[10100] Current Settings", "[10101] *.GSM", "[END]"});
+}
+
+TEST(BatchMode, IdentifiesAMixtureOnANewProfile)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    WriteIdentifyMacro();
+    const QString pattern = WriteScratch("cpd-1e.xy", BytesOf(SharedData("patterns/iucr/cpd-1e.xy")));
+
+    const Ending ending = RunKelo({pattern, "/s", "/m=1", "/yes"});
+
+    EXPECT_EQ(ending.Status, 0);
+    EXPECT_EQ(ending.Errors, "");
+    EXPECT_TRUE(BytesOf(Scratch("cpd-1e.pid")).contains("36.2"));
+    const QByteArray hits = BytesOf(Scratch("cpd-1e.gsm")).toLower();
+    for (const char* phase : {"corundum", "zincite", "fluorite"})
+        EXPECT_TRUE(hits.contains(phase)) << phase;
+}
+
+TEST(BatchMode, AMissingPatternFailsThoughAnEarlierRunHadOne)
+{
+    WriteIdentifyMacro();
+    ASSERT_EQ(RunKelo({WriteSilicon("si.dif"), "/s", "/m=1"}).Status, 0);
+
+    const Ending ending = RunKelo({"absent.xy", "/s", "/m=1"});
+
+    EXPECT_EQ(ending.Status, 1);
+    EXPECT_TRUE(ending.Errors.contains("absent.xy")) << ending.Errors;
+    EXPECT_TRUE(ending.Errors.endsWith("Cancel of Task Macro [Identify]\n")) << ending.Errors;
+}
+
+TEST(BatchMode, OneDamagedFileAmongAHundredIsNamedAndTheOthersAreReported)
+{
+    QStringList list;
+    for (int number = 1; number <= 100; ++number)
+        list << WriteSilicon(QString("si%1.dif").arg(number));
+    SaveLines(list[41], {"damaged"});
+    SaveLines(UserFolder + "all.lst", list);
+    WriteMacro({"[10017] all.lst", "[10040] Current Settings", "[10044] *.PID"});
+
+    const Ending ending = RunKelo({"/s", "/m=1"});
+
+    EXPECT_EQ(ListFiles(WorkFolder, "*.pid").size(), 99);
+    EXPECT_TRUE(ending.Errors.startsWith("Unable to Read [si42.dif]")) << ending.Errors;
+    EXPECT_EQ(ending.Status, 1);
+}
+
+TEST(BatchMode, AMacroThatCannotRunFailsWithoutWaiting)
+{
+    for (const QStringList& steps : {QStringList(), QStringList("[10018]"), QStringList("[10140] list.txt")}) {
+        WriteMacro(steps);
+        const Ending ending = RunKelo({"/s", "/m=1"});
+        EXPECT_EQ(ending.Status, 1) << steps.value(0);
+        EXPECT_NE(ending.Errors, "");
+    }
+}
+
+} // namespace
+} // namespace kelo

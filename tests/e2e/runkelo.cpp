@@ -1,0 +1,25 @@
+#include "e2e/runkelo.h"
+
+#include "platform/places.h"
+#include "support/sandbox.h"
+
+#include <QProcess>
+
+namespace kelo {
+
+Ending RunKelo(const QStringList& arguments, const QString& platform)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", platform);
+    QProcess kelo;
+    kelo.setProcessEnvironment(environment);
+    kelo.setWorkingDirectory(Scratch());
+    kelo.start(ProgramFolder() + "kelo6", arguments);
+    if (!kelo.waitForFinished() || kelo.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {kelo.exitCode(), kelo.readAllStandardError()};
+}
+
+} // namespace kelo

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+namespace kelo {
+
+struct Ending {
+    int Status = -1;
+    QString Errors;
+};
+
+/// Runs the real program in the scratch folder, on a machine with no display.
+Ending RunKelo(const QStringList& arguments, const QString& platform = {});
+
+} // namespace kelo

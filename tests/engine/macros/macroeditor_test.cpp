@@ -1,0 +1,198 @@
+#include "engine/macros/macroeditor.h"
+#include "engine/macros/stepoptions.h"
+#include "engine/macros/steps.h"
+#include "engine/model/calibration.h"
+#include "engine/model/instrument.h"
+#include "engine/model/peaks.h"
+#include "engine/model/prefs.h"
+#include "engine/model/smoothing.h"
+#include "engine/processing/paints.h"
+#include "engine/processing/peaklist.h"
+#include "engine/services/files/presets.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/taskmacros.h"
+#include "support/printing.h"
+#include "support/sandbox.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+using Place = MacroEditor::Place;
+
+class MacroEditing : public testing::Test {
+protected:
+    MacroEditing() { Editor.LoadMacro(0); }
+
+    bool Add(int task, const QString& label = {}, Place place = Place::AfterSelected)
+    {
+        const Catalogue rows = ListMacroTasks();
+        const auto row = std::ranges::find_if(
+            rows, [&](const CatalogueRow& each) { return each.Task == task && each.Label.startsWith(label); });
+        return Editor.AddTask(rows, int(row - rows.begin()), place);
+    }
+
+    std::vector<int> Tasks() const
+    {
+        std::vector<int> tasks;
+        for (const MacroTaskRec& step : Editor.Macro().Steps)
+            tasks.push_back(step.TaskID);
+        return tasks;
+    }
+
+    QString SelectedText() const { return StepText(Editor.Macro().Steps[Editor.Selected()]).trimmed(); }
+
+    QByteArray SaveAs(const QString& name)
+    {
+        User().Texts = {name};
+        EXPECT_TRUE(Editor.Save());
+        return BytesOf(MacroFileName(Editor.Number()));
+    }
+
+    MacroEditor Editor;
+};
+
+TEST(TaskCatalogue, ListsPresetsAndKeepsSubTasksWithTheirTasksWhenSorted)
+{
+    CalibCurves = {{"Curve"}};
+    CalibSet.CurveSel = 0;
+    // Without the five rows of the stress task, and with the shipped search preset.
+    EXPECT_EQ(CountOf(ListMacroTasks()), 117 - 5 + 1);
+
+    for (const char* name : {"kelo6.prn", "wide.prn", "kelo6.bgs", "a.wt%", "b.wt%", "c.p6c"})
+        SaveLines(UserFolder + name, {});
+    const Catalogue rows = ListMacroTasks();
+    EXPECT_EQ(CountOf(rows), 113 + 1 + 1 + 2 * 5 + 4);
+    EXPECT_EQ(rows[1].Text(), "Print Plot [wide]");
+
+    const Catalogue sorted = SortMacroTasks(rows);
+    EXPECT_TRUE(std::ranges::is_permutation(rows, sorted));
+    EXPECT_EQ(sorted[0].Text(), "Add Peaks to d-I Userfile");
+    int mainTask = 0;
+    for (const CatalogueRow& row : sorted) {
+        if (ParentTask(row.Task) == 0)
+            mainTask = row.Task;
+        else
+            EXPECT_EQ(ParentTask(row.Task), mainTask) << row.Text();
+    }
+}
+
+TEST(MacroFile, ReadsWhatWasWrittenByHand)
+{
+    const TaskMacroRec macro =
+        ParseTaskMacro({"[macro] Tom's clays", "[DELAY] 1,0 1|0", "remark", "[09999] x", "[10017] a.lst 'comment",
+                        "[10044] Tom's.pid\t'comment", "[10022] \t'comment", "[10015]", "[END]", "[10040]"});
+
+    EXPECT_EQ(macro.Options.Title, "Tom's clays");
+    EXPECT_TRUE(macro.Options.Pause && !macro.Options.Overwrite && macro.Options.ShutDown && !macro.Options.QuitAfter);
+    EXPECT_EQ(macro.Steps, NumberedList<MacroTaskRec>({{10017, "a.lst"}, {10044, "Tom's.pid"}, {10022}, {10015}}));
+    EXPECT_EQ(macro.Options.ReadStep, 4);
+}
+
+TEST_F(MacroEditing, WritesTheFileFormat)
+{
+    Add(10040);
+    Add(10041);
+
+    EXPECT_EQ(SaveAs("Peaks"), "[MACRO] Peaks\r\n[DELAY] 0, 1, 0, 0\r\n[FWHMC] 0, 0.1 (Constant FWHM)\r\n"
+                               "[10040] Current Settings\t'Find All Peaks\r\n"
+                               "[10041] *.PKS\t'Save Peak Listing (*.PKS)\r\n[END]\r\n");
+}
+
+TEST_F(MacroEditing, AMacroOfEveryTaskIsSavedAgainAsItWasWhateverHasChanged)
+{
+    LoadSilicon();
+    PeakFind();
+    MakePaint({27, 30});
+    CalibCurves = {{"Curve (old)"}};
+    CalibSet.CurveSel = 0;
+    WritePeakPreset(UserFolder + "2 passes.pkp");
+    const Catalogue rows = ListMacroTasks();
+    for (int index = 0; index < CountOf(rows); ++index) {
+        User().Texts = {"99-0001"};
+        User().Files = {"/data/Tom's.lst"};
+        EXPECT_EQ(Editor.AddTask(rows, index), IsTaskAvailable(rows[size_t(index)].Task)) << rows[size_t(index)].Text();
+    }
+    Editor.Edit().Steps.Add({10080, "0, 0, 1, 1"});
+    const QByteArray first = SaveAs("Tom's 'all'");
+    EXPECT_TRUE(first.contains("[RANGE] 27.0/30.0, 28.44, 47.3, 56.12\r\n")) << first.toStdString();
+
+    QFile::remove(UserFolder + "2 passes.pkp");
+    CalibCurves.clear();
+    ClearPaints();
+    SmoothSet.SmoothWidth = 9;
+    Prefs.DeadTime = 7;
+    ConstantFWHM = 0.3F;
+    Editor.LoadMacro(1);
+
+    EXPECT_EQ(SaveAs(Editor.Macro().Options.Title), first);
+}
+
+TEST_F(MacroEditing, SubTasksStayWithTheirTask)
+{
+    EXPECT_FALSE(Add(10009)) << "nothing is painted, so neither it nor its parent is added";
+    Add(10101);
+    Add(10104);
+    EXPECT_EQ(Tasks(), (std::vector{10100, 10101, 10104}));
+
+    Editor.Select(2);
+    Add(10102);
+    Add(10040);
+    EXPECT_EQ(Tasks(), (std::vector{10100, 10101, 10102, 10104, 10040}));
+
+    Editor.Select(1);
+    Add(10023, {}, Place::BeforeSelected);
+    Editor.Select(2);
+    Editor.RemoveTask();
+    EXPECT_EQ(Tasks(), (std::vector{10023, 10040}));
+    EXPECT_EQ(Editor.Selected(), 2);
+}
+
+TEST_F(MacroEditing, AsksForTheOptionsOfATask)
+{
+    User().Held = Qt::ControlModifier;
+    User().Texts = {"result.txt", "result.xml", "notepad", "quartz", "99-0001"};
+    Add(10044);
+    EXPECT_EQ(SelectedText(), "File Peak Report (*.PID) = result.pid");
+    Add(10044);
+    EXPECT_EQ(SelectedText(), "File Peak Report (*.PID) = result.xml");
+    Add(10200);
+    ChooseForStep(Editor.Edit().Steps.Last(), 3);
+    EXPECT_EQ(SelectedText(), "Run Other Program (Shell) = notepad <3>");
+    Add(10078);
+    EXPECT_EQ(SelectedText(), "Overlay PDF Card = 99-0001");
+    Add(10071);
+    ChooseForStep(Editor.Edit().Steps.Last(), 1);
+    EXPECT_EQ(SelectedText(), "Simulate Pattern [Current Settings] = 1");
+
+    User().Files = {"/lists/run.who"};
+    Add(10079);
+    Add(10101);
+    EXPECT_EQ(SelectedText(), "File S/M Hit Listing (*.GSM) = /lists/run.gsm");
+}
+
+TEST_F(MacroEditing, ANameKeepsItsNumberAndANewOneTakesTheFirstFree)
+{
+    Add(10040);
+    for (int number = 1; number <= LastMacro; ++number)
+        SaveAs("Macro " + QString::number(number));
+    SaveAs("MACRO 7");
+    EXPECT_EQ(MacroIndex, 7);
+
+    User().Texts = {"One more"};
+    EXPECT_FALSE(Editor.Save());
+    EXPECT_EQ(User().LastMessage(), "Unable to Save - Max 99 Macros Allowed!");
+
+    User().Answers = {Answer::Yes};
+    Editor.Delete();
+    Add(10040);
+    SaveAs("One more");
+    EXPECT_EQ(ListSavedMacros().at(6).Title, "One more");
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,287 @@
+#include "engine/core/closing.h"
+#include "engine/core/commandline.h"
+#include "engine/core/shutdown.h"
+#include "engine/macros/catalogue.h"
+#include "engine/macros/runner.h"
+#include "engine/macros/steps.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/instrument.h"
+#include "engine/model/macros.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/smoothing.h"
+#include "engine/patternio/datafolder.h"
+#include "engine/processing/peaklist.h"
+#include "engine/refdb/databases.h"
+#include "engine/reports/characterization.h"
+#include "engine/structures/atomdata.h"
+#include "engine/surface/pdfprinter.h"
+#include "engine/workspace/files/filekinds.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "support/engine/scopedhandler.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/taskmacros.h"
+#include "support/printing.h"
+#include "support/sandbox.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString Ended = "End of Task Macro [Test]";
+const QString Cancelled = "Cancel of Task Macro [Test]";
+
+void RunMacro(const QStringList& lines)
+{
+    WriteMacro(lines);
+    MacroIndex = 1;
+    RunTaskMacro();
+}
+
+void LoadFile(const QString& name = "si.dif", double shift = 0)
+{
+    ASSERT_TRUE(ReadDropFile(WriteSilicon(name, shift)));
+}
+
+QStringList Written(const QString& masks)
+{
+    return ListFiles(WorkFolder, masks);
+}
+
+TEST(MacroRunner, RunsItsStepsWithTheirOwnSettingsOnTheCurrentPattern)
+{
+    LoadFile();
+
+    RunMacro({"[FWHMC] 0, 0.25 (Constant FWHM)", "[10023] 0, 3, 1, 0, 2.5", "[10020] Current Settings", "[10022]",
+              "[10040] Current Settings", "[10044] *.PID", "[11010] 40-50", "[10200] lp \"a b.pid\" ; rm <3>"});
+
+    EXPECT_EQ(User().LastStatus(), Ended);
+    EXPECT_EQ(User().Messages, QStringList());
+    EXPECT_EQ(PeakList.Count(), 3);
+    EXPECT_LT(WorkCounts[10], 20);
+    EXPECT_EQ(SmoothSet.SmoothWidth, 3);
+    EXPECT_TRUE(SmoothSet.QuarticFilter);
+    EXPECT_FLOAT_EQ(ConstantFWHM, 0.25F);
+    EXPECT_FLOAT_EQ(PlotState.ViewFrom, 40);
+    EXPECT_TRUE(BytesOf(WorkFolder + "si.pid").contains("28.4"));
+    EXPECT_EQ(User().Launched, QList<QStringList>({{"lp", "a b.pid", ";", "rm"}}));
+    EXPECT_EQ(MacroRunning, 0);
+}
+
+TEST(MacroRunner, EveryOutputTaskWritesItsKindOfFile)
+{
+    ReadAtomData();
+    LoadPDFIndex();
+    const std::vector<std::pair<QStringList, std::vector<int>>> cases{
+        {{}, {11001, 11003, 11004, 11005, 11006, 11007}},
+        {{"[10040]"}, {10041, 10042, 10043, 10044, 10067, 11000}},
+        {{"[RANGE] 27/30", "[10008]"}, {10009, 10065}},
+        {{"[10050]"}, {10052, 10053, 10058}},
+        {{"[10011] 0, 0, 0.3, 2, 10, 0, 0 (Si)"}, {10012, 10066}},
+        {{"[10100]"}, {10101, 10102, 10108}},
+        {{"[10130] 40, 12, 5, 5, 3, 40, 0"}, {10131, 10132, 10135}},
+        {{"[10040]", "[10078] 99-0001"}, {10045, 10046, 10068, 10105, 10107}},
+    };
+    for (const auto& [analysis, outputs] : cases) {
+        for (const int task : outputs) {
+            SCOPED_TRACE(task);
+            const QString name = "p" + QString::number(task);
+            LoadFile(name + ".dif");
+            RunMacro(analysis + QStringList(QString("[%1] %2").arg(task).arg(TaskMask(task))));
+            EXPECT_GT(SafeFileLen(WorkFolder + SetFileExt(name, TaskMask(task))), 0);
+            EXPECT_EQ(FileStartsWith(WorkFolder + name + ".xml", "<?xml"), TaskMask(task) == "*.XML");
+            EXPECT_EQ(std::exchange(User().Messages, {}), QStringList());
+        }
+    }
+}
+
+TEST(MacroRunner, EveryPrintingTaskPrints)
+{
+    ReadAtomData();
+    LoadPDFIndex();
+    const QList<QStringList> macros{{"[10001] Current Settings"},
+                                    {"[10040]", "[10047]"},
+                                    {"[10040]", "[10078] 99-0001", "[10048]"},
+                                    {"[10040]", "[10078] 99-0001", "[10049]"},
+                                    {"[10050]", "[10054]"},
+                                    {"[10011] 0, 0 (Si)", "[10013]"},
+                                    {"[10100]", "[10103]"},
+                                    {"[10130]", "[10133]"},
+                                    {"[10100]", "[10104]", "[10106]"},
+                                    {"[10130]", "[10134]", "[10106]"}};
+    for (const QStringList& macro : macros) {
+        SCOPED_TRACE(macro.join(' ').toStdString());
+        QFile::remove(Scratch("page.pdf"));
+        UsePrinter(std::make_unique<PdfPrinter>(Scratch("page.pdf")));
+        LoadFile();
+        RunMacro(macro + QStringList("[10036]"));
+        EXPECT_TRUE(FileStartsWith(Scratch("page.pdf"), "%PDF"));
+    }
+    UsePrinter(nullptr);
+}
+
+TEST(MacroRunner, AnInternalStandardIsReportedAndThenApplied)
+{
+    LoadFile("si.dif", 0.1);
+
+    RunMacro(
+        {"[10012] early.2th", "[10011] 0, 0, 0.3, 2, 10, 0, 0 (Si)", "[10012] *.2TH", "[10040]", "[10012] late.2th"});
+
+    EXPECT_EQ(Written("*.2th"), QStringList{"si.2th"});
+    EXPECT_NEAR(AngleOfTop(), 28.44, 0.021);
+}
+
+TEST(MacroRunner, AFileOfAListThatCannotBeReadIsNamedAndPassedOver)
+{
+    SaveLines(WorkFolder + "bad.dif", {"no pattern"});
+    SaveLines(UserFolder + "all.lst", {WriteSilicon("a.dif"), WorkFolder + "bad.dif", WriteSilicon("b.dif")});
+
+    RunMacro({"[10017] all.lst", "[10040]", "[10044] *.PID", "[10044] all.txt"});
+
+    EXPECT_EQ(Written("*.pid"), QStringList({"a.pid", "b.pid"}));
+    const QByteArray collected = BytesOf(WorkFolder + "all.txt");
+    EXPECT_EQ(collected.count("USER: "), 1);
+    EXPECT_TRUE(collected.contains("[a.dif]") && collected.contains("[b.dif]"));
+    ASSERT_EQ(User().Asked.size(), 1U) << "only the summary waits for the user";
+    EXPECT_TRUE(User().LastMessage().contains("Unable to Read [bad.dif]"));
+    EXPECT_EQ(User().LastStatus(), Ended);
+}
+
+TEST(MacroRunner, CollectsTheCharacterizationOfTheFilesOfToday)
+{
+    WriteSilicon("a.dif");
+    WriteSilicon("b.dif", 0.1);
+    QFile old(WriteSilicon("old.dif"));
+    ASSERT_TRUE(old.open(QIODevice::Append));
+    old.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    SelectFolderMask(PatternFormat::KeloAscii, WorkFolder + "*.dif");
+    QString results;
+    const ScopedHandler window(ShowWindow, [&](WindowId) { return !(results = CharacterizationText()).isEmpty(); });
+
+    for (const QString fitting : {"0", "1"}) {
+        RunMacro({"[RANGE] 27.5/29.5", "[10015]", "[10006] 8, 0, 0, 0, " + fitting + ", 1", "[10007] kelo6.sum"});
+        EXPECT_TRUE(results.contains("28.4") && results.contains("28.5")) << results;
+        EXPECT_FALSE(results.contains("old.dif"));
+    }
+    EXPECT_EQ(BytesOf(ProgFileName("sum")).count("FILE: "), 4);
+    EXPECT_EQ(ListFilesByDate(FileAge::SinceYesterday).size(), 3U);
+}
+
+TEST(MacroRunner, SimulatesEachCardOfAList)
+{
+    ReadAtomData();
+    LoadPDFIndex();
+    SaveLines(UserFolder + "cards.who", {"heading", "99-0001 first", "98-9999 in no database", "99-0002 second"});
+
+    RunMacro({"[10079] cards.who", "[10071] Current Settings = 1", "[11002] *.DIF"});
+
+    EXPECT_EQ(Written("*.dif").size(), 2);
+    EXPECT_TRUE(User().LastMessage().contains("Can't Find [98-9999]")) << User().LastMessage();
+}
+
+TEST(MacroRunner, APromptGoesOnUntilItIsCancelledAndASelectionOverridesIt)
+{
+    User().Texts = {WriteSilicon("a.dif"), WriteSilicon("b.dif")};
+    RunMacro({"[10018]", "[10040]", "[10041] *.PKS"});
+    EXPECT_EQ(User().LastStatus(), Ended);
+
+    RunMacroOnSelection({{WriteSilicon("c.dif"), PatternFormat::KeloAscii}});
+
+    EXPECT_EQ(Written("*.pks"), QStringList({"a.pks", "b.pks", "c.pks"}));
+    EXPECT_EQ(User().TextRequests.size(), 3U);
+}
+
+TEST(MacroRunner, WhatIsMissingCancelsTheRunAndSaysWhy)
+{
+    const auto expectCancel = [](const QString& step, const QString& reason) {
+        RunMacro({step, "[10200] never"});
+        EXPECT_TRUE(User().LastMessage().contains(reason)) << step << ": " << User().LastMessage();
+        EXPECT_EQ(User().LastStatus(), Cancelled) << step;
+    };
+    expectCancel("[10040]", "No Pattern is Loaded for Task [Find All Peaks]");
+    expectCancel("[10017] none.lst", "Can't Find [none.lst]");
+    expectCancel("[10079] none.who", "Can't Find [none.who]");
+    expectCancel("[10002]", "No Pattern Files");
+    LoadFile();
+    expectCancel("[10080] 0, 0", "[Index Pattern for Unit Cell] is not Available");
+    expectCancel("[10010] 0 (Erased)", "Can't Find [Erased]");
+    RefDB.resize(1);
+    expectCancel("[10100]", "Ind");
+    EXPECT_TRUE(User().Launched.isEmpty());
+}
+
+TEST(MacroRunner, AMissingPresetSkipsItsStepAndIsReportedAtTheEnd)
+{
+    LoadFile();
+
+    RunMacro({"[10040] ../2 clays", "[10044] *.PID", "[10031]", "[11005] *.STA"});
+
+    EXPECT_EQ(Written("*.pid;*.sta"), QStringList{"si.sta"});
+    EXPECT_TRUE(User().LastMessage().contains(UserFolder + ".._2 clays.pkp")) << User().LastMessage();
+}
+
+TEST(MacroRunner, AnExistingOutputStaysUnlessTheMacroOrTheUserAllowsIt)
+{
+    LoadFile();
+    const QString report = WorkFolder + "si.pid";
+    const auto replaces = [&](const QString& options) {
+        SaveLines(report, {"old"});
+        RunMacro({"[DELAY] " + options, "[10040]", "[10044] *.PID"});
+        return !FileStartsWith(report, "old");
+    };
+    User().Answers = {Answer::No, Answer::Yes};
+    EXPECT_FALSE(replaces("0, 0"));
+    EXPECT_TRUE(replaces("0, 0"));
+    EXPECT_TRUE(replaces("0, 1"));
+    EXPECT_EQ(User().Asked.size(), 2U);
+
+    Arguments = {.Silent = true, .RunMacro = true};
+    EXPECT_FALSE(replaces("0, 0"));
+    EXPECT_EQ(User().Asked.size(), 2U);
+}
+
+TEST(MacroRunner, NeverOverwritesThePatternThatItWorksOn)
+{
+    LoadFile();
+    const QByteArray measured = BytesOf(WorkFolder + "si.dif");
+
+    RunMacro({"[10023] 0, 9", "[11002] *.DIF", "[10040]", "[10044] ./si.dif"});
+
+    EXPECT_EQ(BytesOf(WorkFolder + "si.dif"), measured);
+    EXPECT_TRUE(User().LastMessage().contains("Output Would Replace the Pattern File"));
+}
+
+TEST(MacroRunner, OnlyARunThatWentToItsEndQuits)
+{
+    LoadFile();
+    int quits = 0;
+    const ScopedHandler quit(Command::QuitProgram, [&] { ++quits; });
+    const QStringList macro{"[DELAY] 1, 1, 0, 1", "[10031]", "[10200] last"};
+
+    User().EscapeAfterPolls = 1;
+    RunMacro(macro);
+    EXPECT_TRUE(User().Statuses.contains("Task Macro [Erase Listed Peaks]"));
+    EXPECT_EQ(User().LastStatus(), Cancelled);
+    EXPECT_TRUE(User().Launched.isEmpty());
+    EXPECT_EQ(quits, 0);
+
+    RunMacro(macro);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(ShutdownMode, Shutdown::None);
+
+    const MacroOptionsRec both{.ShutDown = true, .QuitAfter = true};
+    EXPECT_EQ(WhatFollowsMacro(both, 120s), AfterMacro::Stay);
+    EXPECT_EQ(WhatFollowsMacro(both, 121s), AfterMacro::ShutDown);
+}
+
+} // namespace
+} // namespace kelo
