@@ -2,6 +2,8 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/shell/handover.h"
+#include "engine/model/peaks.h"
+#include "engine/services/workfile/workfile.h"
 #include "platform/files.h"
 #include "platform/places.h"
 #include "support/sandbox.h"

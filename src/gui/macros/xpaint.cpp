@@ -1,0 +1,49 @@
+// What the task that characterises peaks measures and reports.
+
+#include "engine/core/registration.h"
+#include "engine/model/macros.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/windows/window.h"
+#include "gui/macros/strings.h"
+
+#include <bit>
+
+namespace kelo {
+namespace {
+
+constexpr int CharacterizationHelpTopic = 213;
+
+CheckBox& ItemBox(int item, ResText caption)
+{
+    return Check(Indexed("pCheck", std::countr_zero(unsigned(item))), caption, Bit(PeakCharOptions.CharItems, item));
+}
+
+class xPaint : public Dialog {
+public:
+    xPaint() : Dialog(WindowId::xPaint, Str::CharacterizationOptions)
+    {
+        PeakCharOptionsRec& options = PeakCharOptions;
+        const Grid items(2, {ItemBox(CharItem::Area, Str::CharArea), ItemBox(CharItem::Location, Str::CharLocation),
+                             ItemBox(CharItem::Height, Str::CharHeight), ItemBox(CharItem::Fwhm, Str::CharFwhm),
+                             ItemBox(CharItem::Background, Str::CharBackground),
+                             ItemBox(CharItem::CrystalSize, Str::CharCrystalSize)});
+        const Group intensity(Str::CharIntensity,
+                              Options("IntPct", {Str::CharRawCounts, Str::CharPercent}, options.CharPercent));
+        const Group location(Str::CharLocation,
+                             Options("Dsp2TT", {Str::CharTwoTheta, Str::CharDSpacing}, options.CharDSpacing));
+        const Group results(Str::CharResults, Column{ItemBox(CharItem::ToPrinter, Str::CharToPrinter),
+                                                     ItemBox(CharItem::ToClipboard, Str::CharToClipboard)});
+        auto& width = Number("RangeFix", options.CharRangeWidth).Range(0.1, 9).Clamp().Decimals(2).StoreOnLeaving();
+        const Group marking(Str::CharMarking,
+                            Column{Check("PFitOK", Str::CharProfileFit, options.CharProfileFit),
+                                   Row{Check("FixRange", Str::CharFixedRange, options.CharFixedRange), width}});
+        SetLayout(Column{items, Grid(2, {intensity, location, results, marking}),
+                         Row{Stretch{}, CloseButton(), HelpButton()}});
+        SetHelpTopic(CharacterizationHelpTopic);
+    }
+};
+
+const Registration registration{[] { RegisterWindow<xPaint>(WindowId::xPaint); }};
+
+} // namespace
+} // namespace kelo
