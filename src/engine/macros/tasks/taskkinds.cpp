@@ -33,8 +33,8 @@ bool Collects(const QString& text, OutputKind kind)
 
 QString OutputPath(const QString& text)
 {
-    const QString path =
-        IsMask(text) ? CompanionOutput(text.isEmpty() ? "out" : text) : QDir(OutputFolder()).absoluteFilePath(ForwardSlashes(text));
+    const QString path = IsMask(text) ? CompanionOutput(text.isEmpty() ? "out" : text)
+                                      : QDir(OutputFolder()).absoluteFilePath(ForwardSlashes(text));
     return ExtDotPos(path) < 0 ? SetFileExt(path, "out") : path;
 }
 
