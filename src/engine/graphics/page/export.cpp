@@ -5,6 +5,7 @@
 #include "engine/core/status.h"
 #include "engine/graphics/page/stamp.h"
 #include "engine/graphics/page/strings.h"
+#include "engine/model/macros.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/surface/metafilesurface.h"
 #include "engine/surface/paintersurface.h"
@@ -48,7 +49,8 @@ void StoreMetafile(XmlNode& element, const QByteArray& metafile)
 bool SaveIntoXml(const QString& path, const QByteArray& metafile, QString& title)
 {
     constexpr int LongestTitle = 80;
-    const auto entered = InputText(Str::EnterGraphTitle, title.trimmed(), LongestTitle);
+    const auto entered =
+        MacroRunning ? title.trimmed() : InputText(Str::EnterGraphTitle, title.trimmed(), LongestTitle);
     if (!entered)
         return false;
     title = *entered;
