@@ -60,6 +60,16 @@ TEST_F(Starter, FindsQuartzByNameWithItsData)
     EXPECT_GT(Listed("Calcite"), 0);
 }
 
+TEST_F(Starter, TakesAMissingSymbolFromTheGroupNumber)
+{
+    const CardSummary quartz = First("Quartz").Summary;
+    EXPECT_EQ(SumSGroup(quartz) + ' ' + SumPearson(quartz), "P3221 (154) hP9");
+
+    const auto index = OpenIndex(1);
+    for (int record = 0; record < index->Count(); ++record)
+        EXPECT_NE(LatticeLetter(index->Entry(record).Summary), 0) << record;
+}
+
 TEST_F(Starter, FindsByChemistry)
 {
     ChemFilter.State[14] = ChemFilter.State[8] = ElemState::Required;

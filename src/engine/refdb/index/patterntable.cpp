@@ -2,7 +2,9 @@
 
 #include "engine/core/cardtexts/summarytexts.h"
 #include "engine/model/refdatabases.h"
+#include "engine/refdb/cardcell.h"
 #include "engine/refdb/index/mineralindex.h"
+#include "engine/structures/spacegroups.h"
 #include "platform/textfile.h"
 
 #include <QRegularExpression>
@@ -41,6 +43,14 @@ QString ShortSymbol(const QString& symbol, CardSystem system)
     return parts.join("");
 }
 
+/// The usual symbol of the summary's group number.
+QString StandardSymbol(const CardSummary& summary)
+{
+    CellRec cell;
+    MatchSpaceGroup(summary, cell);
+    return SpaceGroupTable.Has(cell.SpaceGroup) ? SpaceGroupTable[cell.SpaceGroup].Symbol : QString();
+}
+
 /// Phases that have no name are called by their formula, and synthetic ones by several words.
 bool IsMineral(QStringView source, const QString& name)
 {
@@ -70,12 +80,13 @@ CardSummary SummaryOf(const QList<QStringView>& row)
                         .SGNumber = Narrow<std::uint8_t>(row[GroupNumber].toInt()),
                         .Density = row[Density].toFloat(),
                         .RIR = row[RIR].toFloat()};
-    SetSGSymbol(summary, ShortSymbol(row[GroupSymbol].toString(), summary.System));
     const auto constants = row[CellConstants].split(u' ');
     for (int axis = 0; axis < 3; ++axis) {
         summary.Edge[axis] = constants.value(axis).toFloat();
         summary.Angle[axis] = constants.value(3 + axis).toFloat();
     }
+    const QString symbol = ShortSymbol(row[GroupSymbol].toString(), summary.System);
+    SetSGSymbol(summary, symbol.isEmpty() ? StandardSymbol(summary) : symbol);
     return summary;
 }
 
