@@ -1,7 +1,6 @@
 #include "gui/refdb/card/cardhitlist.h"
 
 #include "engine/core/cardtexts/cardlabels.h"
-#include "engine/core/clipboard.h"
 #include "engine/core/status.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
@@ -11,10 +10,8 @@
 #include "engine/searchmatch/hits/selection.h"
 #include "engine/surface/twips.h"
 #include "gui/refdb/card/strings.h"
-#include "gui/refdb/carddrag.h"
+#include "gui/refdb/retrieval/cardlistcontent.h"
 #include "platform/convert.h"
-
-#include <QKeyEvent>
 
 namespace kelo {
 namespace {
@@ -46,20 +43,6 @@ void SortByColumn(int column)
     ShowStatus(Status::Plain, SortKeyCaption(PhaseIdList.Count(), HitSortColumn));
 }
 
-void Drag(int entry)
-{
-    if (SearchContext == CardListOwner::None && PhaseIdList[entry].LineCount > 0)
-        DragCard(PhaseIdList[entry]);
-}
-
-bool CopyName(TableView& list, const QKeyEvent& key)
-{
-    const bool copies = key.matches(QKeySequence::Copy) && list.SelectedRow() > 0;
-    if (copies)
-        ClipText(PhaseIdList[list.SelectedRow()].Name.trimmed());
-    return copies;
-}
-
 } // namespace
 
 TableView& CardHitList()
@@ -72,13 +55,13 @@ TableView& CardHitList()
                               .OnSelect = SelectHit,
                               .OnDoubleClick = overlay,
                               .OnEnter = overlay,
-                              .OnDrag = Drag,
+                              .OnDrag = DragListedCard,
                               .OnDelete =
                                   [](const QList<int>& rows) {
                                       EraseHits({rows.constData(), size_t(rows.size())});
                                   },
                               .OnHeaderClick = SortByColumn,
-                              .OnKey = CopyName})
+                              .OnKey = CopyRowOnKey})
         .KeepColumnWidths();
 }
 

@@ -16,12 +16,6 @@
 namespace kelo {
 namespace {
 
-void DragEntry(int entry)
-{
-    if (SearchContext == CardListOwner::None && PhaseIdList[entry].LineCount > 0)
-        DragCard(PhaseIdList[entry]);
-}
-
 bool RunKey(TableView& list, const QKeyEvent& key)
 {
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
@@ -43,10 +37,16 @@ ListContent CardListContent(CardListPlace place)
             .MultiSelect = true,
             .OnSelect = SelectHit,
             .OnDoubleClick = OpenCardEntry,
-            .OnDrag = DragEntry,
+            .OnDrag = DragListedCard,
             .OnDelete = [](const QList<int>& rows) { EraseListedCards(rows); },
             .OnHeaderClick = [place](int column) { SortCardsByColumn(place, column); },
             .OnKey = RunKey};
+}
+
+void DragListedCard(int entry)
+{
+    if (SearchContext == CardListOwner::None && PhaseIdList[entry].LineCount > 0)
+        DragCard(PhaseIdList[entry]);
 }
 
 bool CopyRowOnKey(TableView& list, const QKeyEvent& key)
