@@ -157,7 +157,10 @@ TEST_F(Userfiles, RefuseWhatTheyCannotHold)
 
 TEST_F(Userfiles, TakeEditsAndDroppedFiles)
 {
-    Command::EditUserEntry.Handle([](ReferencePattern& pattern) { return pattern.Formula = "ZnO", true; });
+    Command::EditUserEntry.Handle([](ReferencePattern pattern, const EntryWriter& write) {
+        pattern.Formula = "ZnO";
+        return write(pattern);
+    });
     List.EditEntry(1);
     Command::EditUserEntry.Handle({});
     EXPECT_EQ(List.Entries().Count(), 3);

@@ -4,17 +4,23 @@
 #include "engine/core/commands/panes.h"
 #include "engine/model/plotstate.h"
 #include "engine/refdb/cardreader.h"
+#include "engine/refdb/databases.h"
 #include "engine/refdb/editors/entrychecks.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/refdb/samplecards.h"
+#include "engine/reports/card/cardexport.h"
 #include "engine/services/files/companions.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
+#include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QTabWidget>
 #include <QTest>
 
@@ -109,6 +115,10 @@ TEST(UserEntry, AnUpdateChangesOnlyWhatTheUserChanges)
     entry.Summary = {.System = CardSystem::Rhombohedral, .SGNumber = 167, .Edge = {4.989F, 0, 17.062F}};
     SetSGSymbol(entry.Summary, "R-3c");
     const CardSummary before = entry.Summary;
+    const auto keep = [&](const ReferencePattern& edited) {
+        entry = edited;
+        return true;
+    };
     InNextDialog([] {
         EXPECT_EQ(TextOf("cABC(2)") + TextOf("sList").left(4), "17.062R-3c");
         InNextDialog([] {
@@ -118,7 +128,7 @@ TEST(UserEntry, AnUpdateChangesOnlyWhatTheUserChanges)
         Click("ListOK");
         Click("UserOK");
     });
-    ASSERT_TRUE(Command::EditUserEntry(entry));
+    ASSERT_TRUE(Command::EditUserEntry(entry, keep));
     EXPECT_EQ(entry.Summary, before);
     EXPECT_EQ(entry.Lines.size(), 3U);
 
@@ -127,9 +137,33 @@ TEST(UserEntry, AnUpdateChangesOnlyWhatTheUserChanges)
         Pick("cList", "Hexagonal");
         Click("UserOK");
     });
-    ASSERT_TRUE(Command::EditUserEntry(entry));
+    ASSERT_TRUE(Command::EditUserEntry(entry, keep));
     EXPECT_EQ(entry.Summary.System, CardSystem::Hexagonal);
     EXPECT_EQ(entry.Summary.SGNumber, 0);
+}
+
+TEST(UserEntry, KeepsWhatWasTypedUntilItIsWritten)
+{
+    LoadPDFIndex();
+    const QString obstacle = DBFileName(0, "zid");
+    MakeFolder(obstacle);
+    InNextDialog([&] {
+        TypeLine(1, "3.1355 100");
+        Type("EditID", "Silicon");
+        InNextDialog([&] {
+            Type("UserCHM", "Si");
+            Click("UserOK");
+            EXPECT_TRUE(User().LastMessage().startsWith("Unable to Save")) << qPrintable(User().LastMessage());
+            ASSERT_TRUE(FormOpen(WindowId::xFile));
+            QDir().rmdir(obstacle);
+            Type("UserPN", "7");
+            Click("UserOK");
+        });
+        Click("EditSM");
+        Click("EditNO");
+    });
+    ShowWindow(WindowId::xEdit);
+    EXPECT_EQ(ReadPattern({.Id = {0, 7}}).value().Formula, "Si");
 }
 
 TEST(ListEditor, EditsLinesAndLosesNoneUnasked)
@@ -175,6 +209,84 @@ TEST(ListEditor, EditsLinesAndLosesNoneUnasked)
 
     Command::ShowCardOfOverlay(1);
     EXPECT_EQ(ColumnOf("pList", 3), (QStringList{"50.0", "20.0"}));
+}
+
+TEST(ListEditor, ReadsRenamesAndDeletesAnXmlDocument)
+{
+    LoadPDFIndex();
+    const QString folder = OutputFolder();
+    for (const int number : {4946, 1})
+        ASSERT_TRUE(SaveCard(folder + "cards.xml", FormatCard({.Id = {99, number}}, 0).value()));
+    InNextDialog([&] {
+        EXPECT_EQ(GridText(2) + ' ' + GridText(2, 1), "3.3446 10000");
+        Pick("sList", Find<QComboBox>("sList").itemText(1));
+        EXPECT_EQ(GridText(2), "2.9100");
+
+        QAbstractItemModel& files = *Find<TableView>("fList").model();
+        files.setData(files.index(0, 0), "renamed");
+        Settle();
+        EXPECT_EQ(ListFiles(folder, "*.xml"), QStringList("renamed.xml"));
+        EXPECT_EQ(ColumnOf("fList", 0), QStringList("renamed.xml"));
+
+        User().Answers = {Answer::Ok};
+        Press("fList", "Del");
+        EXPECT_EQ(ListFiles(folder, "*.xml"), QStringList());
+        EXPECT_FALSE(IsEnabled("EditOK") || IsEnabled("sList"));
+        EXPECT_EQ(GridText(2), "2.9100");
+        Click("EditNO");
+    });
+    ShowWindow(WindowId::xEdit);
+}
+
+TEST(CardWindow, ShowsSavesAndPrintsTheCardOfAnOverlay)
+{
+    StartWithPatternF();
+    Type("pdfCard", "99-4946");
+    Press("pdfCard", "Return");
+    Click("pTools(6)");
+    EXPECT_TRUE(CardCaption().startsWith("PDF#99-4946: QM="));
+    Click("CardImage");
+    Shoot("xCardOfOverlay");
+
+    User().Files = {Scratch("quartz.txt"), Scratch("quartz.xml"), Scratch("quartz.xml")};
+    for (int save = 0; save < 3; ++save)
+        Click("SaveOK");
+    const QByteArray text = BytesOf(Scratch("quartz.txt"));
+    EXPECT_TRUE(text.contains("Hexagonal,  P3221(154)\tZ=3") && text.contains("3.3446")) << text.data();
+    const QByteArray xml = BytesOf(Scratch("quartz.xml"));
+    EXPECT_EQ(xml.count("<Card PDF=\"99-4946\""), 1) << xml.data();
+
+    const ScopedPdfPrinter printer("startercard");
+    Click("PrntOK");
+    EXPECT_EQ(printer.Pages(), 1);
+
+    Type("pdfCard", "99-300");
+    Press("pdfCard", "Return");
+    Click("pTools(6)");
+    EXPECT_TRUE(CardCaption().startsWith("PDF#99-0300"));
+    EXPECT_EQ(User().Messages, QStringList());
+}
+
+TEST(CardWindow, IsModalOverADialog)
+{
+    StartMainWindow();
+    AddThreeCards();
+    Command::ShowCard({.Id = {99, 300}});
+    InNextDialog([] {
+        InNextDialog([] {
+            EXPECT_TRUE(CardCaption().startsWith("PDF#00-000"));
+            const auto windows = OpenWindows().size();
+            User().Held = Qt::ControlModifier;
+            Click("CopyOK");
+            User().Held = {};
+            EXPECT_EQ(OpenWindows().size(), windows) << "a modal card has no clones";
+            Press("CopyOK", "Esc");
+        });
+        Click("DataView");
+        EXPECT_FALSE(FormOpen(WindowId::xCard));
+        Click("DataQuit");
+    });
+    ShowWindow(WindowId::xData);
 }
 
 TEST(CardWindow, FollowsItsHitListWhileACloneKeepsItsCard)

@@ -157,12 +157,12 @@ bool EditedList::AddAsOverlay()
 
 bool EditedList::AddToUserFile()
 {
-    ReferencePattern entry{.Name = Name.trimmed(), .Summary = {.RIR = RIR}, .Lines = m_lines};
-    if (!Command::EditUserEntry(entry))
-        return false;
-    Name = entry.Name;
-    RIR = entry.Summary.RIR;
-    return PassedOn(AutoAdd(CurrentUserDB, std::move(entry)));
+    const auto add = [this](const ReferencePattern& entry) {
+        Name = entry.Name;
+        RIR = entry.Summary.RIR;
+        return AutoAdd(CurrentUserDB, entry);
+    };
+    return PassedOn(Command::EditUserEntry({.Name = Name.trimmed(), .Summary = {.RIR = RIR}, .Lines = m_lines}, add));
 }
 
 } // namespace kelo

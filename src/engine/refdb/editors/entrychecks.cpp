@@ -44,6 +44,12 @@ std::vector<int> UserFileTargets()
     return targets;
 }
 
+int UserFileChoice(int db)
+{
+    const std::vector<int> targets = UserFileTargets();
+    return int(std::ranges::find(targets, db) - targets.begin());
+}
+
 bool IsCompleteEntry(const ReferencePattern& entry)
 {
     if (!entry.Name.trimmed().isEmpty())

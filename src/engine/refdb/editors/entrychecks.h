@@ -10,6 +10,8 @@ namespace kelo {
 
 /// The numbers in RefDB of the user files that can take cards, the default one first.
 std::vector<int> UserFileTargets();
+/// The place of `db` among them.
+int UserFileChoice(int db);
 
 /// Whether the entry has a name, and lines that search/match can find. If not, says so.
 bool IsCompleteEntry(const ReferencePattern& entry);

@@ -35,11 +35,14 @@ bool AddCardToUserFile(int db, const CardEntry& card);
 /// "90-0001 Added to [USERFILE (90/1) (Userfile)]", on the status line.
 void ReportAdded(int db, const CardId& id);
 
+/// Stores the entry that the user has accepted, or tells the user why it cannot.
+using EntryWriter = std::function<bool(const ReferencePattern&)>;
+
 namespace Command {
 
-/// Lets the user change a pattern in the entry editor, which stores nothing itself. False when cancelled.
+/// Lets the user change a pattern in the entry editor, which stays open until it is written. False when cancelled.
 /// A pattern without a number is a new one: the user chooses its number, and CurrentUserDB to take it.
-inline Query<bool, ReferencePattern&> EditUserEntry{"EditUserEntry"};
+inline Query<bool, const ReferencePattern&, const EntryWriter&> EditUserEntry{"EditUserEntry"};
 
 } // namespace Command
 

@@ -145,17 +145,22 @@ void UserfileList::AddDIFiles(const QStringList& paths)
 
 void UserfileList::EditEntry(int entry)
 {
-    auto pattern = ReadPattern(m_entries[entry]);
     CurrentUserDB = Db();
-    if (!pattern || !Command::EditUserEntry(*pattern) || !CheckIndexable(*pattern))
-        return;
-    if (const int other = FindInList(pattern->Id); other != 0 && other != entry) {
-        ShowMsg(ResTextSub(Str::AlreadyOnList, FormatPDFNum(pattern->Id)), Msg::Information);
-        return;
+    if (const auto pattern = ReadPattern(m_entries[entry]))
+        Command::EditUserEntry(*pattern, [&](const ReferencePattern& edited) { return Replace(entry, edited); });
+}
+
+bool UserfileList::Replace(int entry, ReferencePattern pattern)
+{
+    if (!CheckIndexable(pattern))
+        return false;
+    if (const int other = FindInList(pattern.Id); other != 0 && other != entry) {
+        ShowMsg(ResTextSub(Str::AlreadyOnList, FormatPDFNum(pattern.Id)), Msg::Information);
+        return false;
     }
-    pattern->Summary.Volume = VolumeOf(pattern->Summary);
-    StoreChemistry(*pattern);
-    Write(m_name, entry, &*pattern);
+    pattern.Summary.Volume = VolumeOf(pattern.Summary);
+    StoreChemistry(pattern);
+    return Write(m_name, entry, &pattern);
 }
 
 bool UserfileList::SaveUserfile(Target target)

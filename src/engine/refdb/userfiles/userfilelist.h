@@ -53,6 +53,7 @@ private:
     std::optional<QString> AskUserfileName() const;
     /// Writes the list under `name`, with `replacement` for one entry, and loads it again.
     bool Write(const QString& name, int replaced = 0, const ReferencePattern* replacement = nullptr);
+    bool Replace(int entry, ReferencePattern pattern);
     void Append(CardEntry card);
 
     QString m_name;

@@ -26,9 +26,9 @@ void PrepareEntryCell(CardSummary& summary)
         CellToSummary(cell, summary);
 }
 
-int TargetUserFile()
+bool AddToTargetFile(const ReferencePattern& entry)
 {
-    return RefDB.Has(CurrentUserDB) && IsLocalPDF(CurrentUserDB) ? CurrentUserDB : 0;
+    return AutoAdd(RefDB.Has(CurrentUserDB) && IsLocalPDF(CurrentUserDB) ? CurrentUserDB : 0, entry);
 }
 
 } // namespace
@@ -58,13 +58,11 @@ bool AddPeaksToUserFile(EntryEditing editing)
         return false;
     ReferencePattern entry{.Name = list->Name, .Lines = list->Lines};
     PrepareEntryCell(entry.Summary);
-    if (editing == EntryEditing::None) {
-        entry.Formula = InBrackets(PatternFileName());
-        entry.Note = PatternNotes.Private.trimmed();
-    } else if (!Command::EditUserEntry(entry)) {
-        return false;
-    }
-    return AutoAdd(TargetUserFile(), std::move(entry));
+    if (editing != EntryEditing::None)
+        return Command::EditUserEntry(entry, AddToTargetFile);
+    entry.Formula = InBrackets(PatternFileName());
+    entry.Note = PatternNotes.Private.trimmed();
+    return AddToTargetFile(entry);
 }
 
 } // namespace kelo

@@ -39,17 +39,9 @@ QStringList TargetNames()
     return names;
 }
 
-int TargetChoice()
-{
-    const std::vector<int> targets = UserFileTargets();
-    return int(std::ranges::find(targets, CurrentUserDB) - targets.begin());
-}
-
 class xFile : public Dialog {
 public:
-    explicit xFile(const ReferencePattern& entry);
-
-    const ReferencePattern& Entry() const { return m_entry; }
+    xFile(const ReferencePattern& entry, EntryWriter write);
 
 private:
     Item TargetRow();
@@ -61,9 +53,11 @@ private:
     NumberField& AngleBox(int axis);
 
     void ChooseTarget(int db);
-    bool ValidateEntry();
+    std::optional<ReferencePattern> ValidateEntry() const;
+    bool WriteEntry() const;
 
     ReferencePattern m_entry;
+    const EntryWriter m_write;
     const bool m_updating = m_entry.Id.Number != 0;
     /// The user has just left the list editor for this window.
     const bool m_fromListEditor = FormOpen(WindowId::xEdit);
@@ -71,7 +65,8 @@ private:
     QString m_number = FormatPDFNum(m_entry.Id);
 };
 
-xFile::xFile(const ReferencePattern& entry) : Dialog(WindowId::xFile, Str::EntryTitle, EntryPlace), m_entry(entry)
+xFile::xFile(const ReferencePattern& entry, EntryWriter write)
+    : Dialog(WindowId::xFile, Str::EntryTitle, EntryPlace), m_entry(entry), m_write(std::move(write))
 {
     m_entry.Summary.Source = std::min(m_entry.Summary.Source, DataSource::Unknown);
     if (!m_updating)
@@ -86,12 +81,12 @@ Item xFile::TargetRow()
         ShowWindow(WindowId::xData);
         ChooseTarget(CurrentUserDB);
     };
+    const Bound<int> target([] { return UserFileChoice(CurrentUserDB); },
+                            [this](int choice) { ChooseTarget(UserFileTargets().at(choice)); });
     return Row{
-        Grow(Choice("uList", TargetNames,
-                    {TargetChoice, [this](int choice) { ChooseTarget(UserFileTargets().at(choice)); }})
-                 .Width(24)
-                 .Tip(Str::UserfileTip)
-                 .EnabledIf([this] { return !m_updating; })),
+        Grow(Choice("uList", TargetNames, target).Width(24).Tip(Str::UserfileTip).EnabledIf([this] {
+            return !m_updating;
+        })),
         Button("ViewOK", Str::Browse, browse).EnabledIf([this] {
             return !m_updating && RefDB[CurrentUserDB].Count > 0;
         }),
@@ -177,7 +172,7 @@ Item xFile::ButtonRow()
         }),
         Stretch{},
         OkButton(
-            "UserOK", [this] { return ValidateEntry(); }, m_updating ? Str::Update : Str::Add)
+            "UserOK", [this] { return WriteEntry(); }, m_updating ? Str::Update : Str::Add)
             .EnabledIf([this] { return !m_entry.Lines.empty(); }),
         CancelButton("QuitOK"),
     };
@@ -189,30 +184,33 @@ void xFile::ChooseTarget(int db)
     m_number = FormatPDFNum(NextFreeId(CurrentUserDB));
 }
 
-bool xFile::ValidateEntry()
+/// The entry as it is to be written.
+std::optional<ReferencePattern> xFile::ValidateEntry() const
 {
     if (!IsCompleteEntry(m_entry))
-        return false;
-    if (InUserSets(m_entry.Id.Set)) {
-        const std::optional<CardId> id = ValidateEntryNumber(CurrentUserDB, m_number, m_entry.Id);
+        return {};
+    ReferencePattern entry = m_entry;
+    if (InUserSets(entry.Id.Set)) {
+        const std::optional<CardId> id = ValidateEntryNumber(CurrentUserDB, m_number, entry.Id);
         if (!id)
-            return false;
-        m_entry.Id = *id;
+            return {};
+        entry.Id = *id;
     }
-    m_entry.Name = m_entry.Name.trimmed();
-    m_entry.Formula = PlainText(m_entry.Formula);
-    m_entry.Note = m_entry.Note.trimmed();
-    return true;
+    entry.Name = entry.Name.trimmed();
+    entry.Formula = PlainText(entry.Formula);
+    entry.Note = entry.Note.trimmed();
+    return entry;
+}
+
+bool xFile::WriteEntry() const
+{
+    const std::optional<ReferencePattern> entry = ValidateEntry();
+    return entry && m_write(*entry);
 }
 
 const Registration registration{[] {
-    Command::EditUserEntry.Handle([](ReferencePattern& entry) {
-        xFile editor(entry);
-        const bool accepted = editor.Open();
-        if (accepted)
-            entry = editor.Entry();
-        return accepted;
-    });
+    Command::EditUserEntry.Handle(
+        [](const ReferencePattern& entry, const EntryWriter& write) { return xFile(entry, write).Open(); });
 }};
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/databasetexts.h"
+#include "engine/refdb/editors/entrychecks.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/refdb/userfiles/userentries.h"
 #include "engine/refdb/userfiles/userfilelist.h"
@@ -60,19 +61,10 @@ Table TableOf(const UserfileList& list)
     return table;
 }
 
-QList<int> Userfiles()
-{
-    QList<int> files;
-    for (int db = 0; db <= RefDBCount(); ++db)
-        if (IsLocalPDF(db))
-            files << db;
-    return files;
-}
-
 QStringList UserfileDescriptions()
 {
     QStringList descriptions;
-    for (const int db : Userfiles())
+    for (const int db : UserFileTargets())
         descriptions << DBDescription(DbDetail::Plain, db);
     return descriptions;
 }
@@ -178,7 +170,7 @@ ListContent xData::Content()
 Item xData::Buttons()
 {
     const Predicate hasEntries = [this] { return HasEntries(); };
-    const Bound<int> chosen{[this] { return int(Userfiles().indexOf(m_file.Db())); },
+    const Bound<int> chosen{[this] { return UserFileChoice(m_file.Db()); },
                             [this](int position) { ChooseUserfile(position); }};
     const auto save = [this] { m_file.SaveUserfile(UserfileList::Target::Ask); };
 
@@ -269,7 +261,7 @@ void xData::FillList(int selected)
 
 void xData::ChooseUserfile(int position)
 {
-    const QString name = DBName(Userfiles().at(position)); // saving may renumber the databases
+    const QString name = DBName(UserFileTargets().at(position)); // saving may renumber the databases
     if (m_file.AskSaveChanges())
         m_file.LoadUserfile(FindDB(name).value_or(0));
     FillList();
@@ -350,9 +342,12 @@ bool OpenManager()
     return !WarnCDIndexing() && OpenWindow<xData>();
 }
 
+/// The manager may ask for a search, and so may a retrieval window that it has opened.
 void ManageUserfiles()
 {
-    if (OpenManager() && SMState.SMRunRequest == SMRequest::Search) {
+    SMState.SMRunRequest = SMRequest::None;
+    OpenManager();
+    if (SMState.SMRunRequest == SMRequest::Search) {
         PickSMInput();
         Command::RunQuickSM();
     }
