@@ -7,10 +7,10 @@
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/processing/linelist.h"
-#include "numlib/sorts.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace kelo {
 
@@ -20,15 +20,9 @@ constexpr int MostPhases = 16;
 
 std::vector<LineRec> OverlayLines()
 {
-    std::vector<LineRec> lines;
-    for (int overlay = 1; overlay <= std::min(OverlayCount(), MostPhases); ++overlay) {
-        for (LineRec line : BuildLineList(RefOverlay[overlay])) {
-            line.Tag = overlay;
-            lines.push_back(line);
-        }
-    }
-    SortLine(LineOrder::RisingTwoTheta, lines);
-    return lines;
+    std::vector<int> overlays(std::min(OverlayCount(), MostPhases));
+    std::iota(overlays.begin(), overlays.end(), 1);
+    return LinesOfOverlays(overlays);
 }
 
 float Distance(const LineRec& line, const FitProfileRec& profile)

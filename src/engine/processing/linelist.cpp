@@ -27,6 +27,19 @@ NumberedList<LineRec> BuildLineList(const OverlayRec& overlay, float low, float 
     return lines;
 }
 
+std::vector<LineRec> LinesOfOverlays(std::span<const int> overlays)
+{
+    std::vector<LineRec> lines;
+    for (const int overlay : overlays) {
+        for (LineRec line : BuildLineList(RefOverlay[overlay])) {
+            line.Tag = overlay;
+            lines.push_back(line);
+        }
+    }
+    std::ranges::stable_sort(lines, {}, &LineRec::TwoTheta);
+    return lines;
+}
+
 NumberedList<LineRec> HitLineList(const CardEntry& hit)
 {
     NumberedList<LineRec> lines;

@@ -23,19 +23,11 @@ constexpr float Withdrawn = -1; // the angle of a line that is not to be matched
 
 using Lines = std::vector<LineRec>;
 
-/// The lines of these overlays inside the pattern by rising angle, each with its overlay as Tag.
+/// Empties LineList, which holds the lines of the last matching.
 Lines LinesOf(std::span<const int> overlays)
 {
-    Lines lines;
-    for (const int overlay : overlays) {
-        for (LineRec line : BuildLineList(RefOverlay[overlay])) {
-            line.Tag = overlay;
-            lines.push_back(line);
-        }
-    }
     LineList.Clear();
-    std::ranges::stable_sort(lines, {}, &LineRec::TwoTheta);
-    return lines;
+    return LinesOfOverlays(overlays);
 }
 
 std::vector<int> ShownOverlays(int most)
