@@ -61,6 +61,9 @@ void ReplaceDataByFit()
 {
     WriteLog(Str::ReplaceData, {});
     FitSetup.FitKa2 = Ka2Present;
+    // Since the fit, the pattern may have got another step or have been exchanged.
+    FitSetup.FirstPoint = CurrentScan.PointAt(FitSetup.RangeFrom) + 1;
+    FitSetup.LastPoint = CurrentScan.PointAt(FitSetup.RangeTo) + 1;
     Commit(ReplaceByFit(FitSetup, FitProfile.Items(), CurrentFitData(), Rnd));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/fitting/stripping.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/processing/stepsize.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/peakassignment.h"
@@ -43,6 +44,18 @@ TEST(Stripping, Ka2GoesAndUndoBringsItBack)
     ReplaceCounts(WorkCounts);
     FlipOkOops();
     EXPECT_FALSE(Ka2Present) << "the undo of a later operation";
+}
+
+TEST(ReplaceData, KeepsToTheFittedAnglesAfterAChangeOfStep)
+{
+    FitOverlappingPair();
+    ResampleScans(0.75F * CurrentScan.StepSize);
+    const CountArray before = WorkCounts;
+    ReplaceDataByFit();
+
+    const auto [first, _] = std::ranges::mismatch(WorkCounts, before);
+    EXPECT_NEAR(CurrentScan.AngleAt(int(first - WorkCounts.begin())), 66.5, 0.1);
+    EXPECT_NEAR(CountAt(68.15), before[CurrentScan.PointAt(68.15F)], 600);
 }
 
 TEST(Stripping, AProfileOutsideTheFitRangeIsSubtractedToo)

@@ -4,6 +4,7 @@
 #include "engine/model/prefs.h"
 #include "gui/kit/lists/tableview.h"
 #include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -38,6 +39,22 @@ TEST(xPFit, FitsThePeaksInViewAndOpensTheirList)
     EXPECT_FALSE(Find<QCheckBox>("PFitKal2").isChecked());
     Click("PFitList");
     EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 2);
+}
+
+TEST(xPFit, UndoInTheMainWindowBringsTheDoubletsBack)
+{
+    StartMainWindow();
+    LoadFourPeaks();
+    SetPlotRange(66.5F, 70.5F, 0, 0);
+    Choose("DoItem(1)");
+    Click("PFitOK");
+    Click("PFitKal1");
+    EXPECT_FALSE(IsEnabled("PFitKal1"));
+
+    Click("rTools(13)");
+    EXPECT_TRUE(Find<QCheckBox>("PFitKal2").isChecked());
+    Click("PFitOK");
+    EXPECT_THAT(FittedPositions(), AreAt({68.15F, 68.62F}));
 }
 
 TEST(xPFit, OptionsReachExistingProfilesOnlyWhenAsked)
