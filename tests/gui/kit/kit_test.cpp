@@ -76,6 +76,16 @@ protected:
 
 } // namespace
 
+TEST_F(Kit, EnterPressesTheButtonThatTheKeyboardHasReached)
+{
+    OpenWindow<ParameterWindow>(m_data);
+    Press("Sigmas", "Return");
+    Press("Sigmas", "Shift+Tab");
+    ASSERT_TRUE(Find("QuitOK").hasFocus());
+    Press("QuitOK", "Return");
+    EXPECT_TRUE(OpenWindows().empty());
+}
+
 TEST_F(Kit, ANumberIsStoredOnlyWithinItsRange)
 {
     OpenWindow<ParameterWindow>(m_data);

@@ -1,5 +1,6 @@
 #include "gui/kit/controls/buttons.h"
 
+#include "gui/kit/controls/events.h"
 #include "gui/kit/icons.h"
 
 namespace kelo {
@@ -8,6 +9,14 @@ PushButton::PushButton(const QString& name, LiveText caption, Handler handler)
     : ButtonOf(name, std::move(handler)), m_caption(std::move(caption))
 {
     setAutoDefault(false);
+    // Who has gone to a button with the keyboard means that one by Enter, and not the window's default button.
+    WatchEvents(*this, QEvent::KeyPress, [this](QEvent& event) {
+        const int key = static_cast<QKeyEvent&>(event).key();
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            return false;
+        click();
+        return true;
+    });
 }
 
 PushButton& PushButton::Default()
