@@ -11,7 +11,8 @@ namespace {
 
 constexpr double Isotypic = 0.85; // the similarity from which two hits are one group
 
-constexpr double HandicapFom = 30; // tenths
+constexpr double SureOdds = 8;     // ln odds from which a phase is taken as certain
+constexpr double SureFom = 100;    // tenths; its figure of merit, up to which hits are highlighted by default
 constexpr double OversizeFom = 60; // tenths
 constexpr double MinorScale = 0.3; // the greatest scale of a minor phase, and of a trace
 constexpr double TraceScale = 0.03;
@@ -28,14 +29,21 @@ double AbundanceFom(double scale, Abundance sought)
     return scale > limit ? OversizeFom * std::log(scale / limit) : 0;
 }
 
+// Added to the figure of merit of a look-alike, which may fit well and still be the worse explanation. One that is
+// sure to be worse never counts as sure, however good its own odds; but it stays well within the usual cutoff.
+// A search for a single phase is one for its likenesses too, and is more lenient.
+double HandicapFom(double handicap, const Options& options)
+{
+    const double weight = options.SinglePhase ? SureFom / 2 : SureFom;
+    return weight * std::log1p(handicap / 2) / std::log1p(SureOdds / 2);
+}
+
 Hit HitOf(const Verdict& verdict, const Evidence& evidence, const Options& options)
 {
     const PhaseFit& fit = verdict.Fit;
     const double scale = std::min(fit.Height / evidence.TallestPeak, 1.0);
-    // A look-alike may fit well and still be clearly the worse explanation.
-    const double fom =
-        verdict.Standing.FomFactor * (CalcFom(verdict.LogOdds) + HandicapFom * std::log1p(verdict.Handicap / 2) +
-                                      AbundanceFom(scale, options.Sought));
+    const double fom = verdict.Standing.FomFactor * (CalcFom(verdict.LogOdds) + HandicapFom(verdict.Handicap, options) +
+                                                     AbundanceFom(scale, options.Sought));
     return {verdict.Index,
             std::clamp(static_cast<int>(std::ceil(fom)), BestFom, WorstFom),
             fit.Shift.Offset,
@@ -139,7 +147,6 @@ std::optional<Result> LineSM(std::span<const Peak> peaks, AngleRange range, doub
 
 int CalcFom(double logOdds)
 {
-    constexpr double SureOdds = 8, SureFom = 100;
     constexpr double ChanceOdds = -4, ChanceFom = 500;
     double fom = 0;
     if (logOdds >= SureOdds)

@@ -41,6 +41,7 @@ TEST_F(StarterSearch, TheDefaultsHighlightTheThreePhasesOfAMeasuredMixtureFirst)
         EXPECT_LE(HitNamed(name).Fom, 10 * SMParams.ColorFOMLimit);
         EXPECT_FALSE(HitNamed(name).Lines.empty());
     }
+    EXPECT_GT(SMHits[4].Fom, 10 * SMParams.ColorFOMLimit) << SMHits[4].Name;
     EXPECT_EQ(CheckedNames(), "");
     EXPECT_EQ(SMPendingCount(), 0);
     EXPECT_EQ(WorkCounts, before);
