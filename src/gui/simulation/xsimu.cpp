@@ -88,7 +88,7 @@ ListContent PhaseList()
     return {.Fill = fill, .Follows = Changed::Overlays | Changed::Hits | Changed::Wavelength, .OnEdit = edit};
 }
 
-class xSimu : public ToolWindow {
+class xSimu : public Window {
 public:
     xSimu();
 
@@ -113,7 +113,7 @@ private:
     bool m_sizesShown = false;
 };
 
-xSimu::xSimu() : ToolWindow(WindowId::xSimu, Str::SimulationTitle, 13)
+xSimu::xSimu() : Window(OverSearchMatch() ? Kind::Modal : Kind::Tool, WindowId::xSimu, Str::SimulationTitle, 13)
 {
     FollowPatternAndOverlays();
     auto& phases = ListView("pList", PhaseList()).VisibleIf([this] { return ListShown(); });
@@ -278,10 +278,18 @@ bool xSimu::eventFilter(QObject* field, QEvent* event)
             return true;
         }
     }
-    return ToolWindow::eventFilter(field, event);
+    return Window::eventFilter(field, event);
 }
 
-const Registration registration{[] { RegisterWindow<xSimu>(WindowId::xSimu); }};
+bool OpenSimulationWindow()
+{
+    if (!OverSearchMatch())
+        return OpenWindow<xSimu>();
+    CloseWindow(WindowId::xSimu); // One that the main window has opened cannot be reached from the results window.
+    return xSimu().Open();
+}
+
+const Registration registration{[] { RegisterWindow(WindowId::xSimu, OpenSimulationWindow); }};
 
 } // namespace
 } // namespace kelo

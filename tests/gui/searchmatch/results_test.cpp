@@ -1,11 +1,15 @@
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/folders.h"
 #include "engine/core/progress.h"
 #include "engine/graphics/match/hitprofile.h"
+#include "engine/model/calibration.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/overlays.h"
 #include "engine/model/phasereport.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/searchmatch/hits/cardlines.h"
@@ -17,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/safesave.h"
 #include "platform/text.h"
+#include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -124,6 +129,7 @@ TEST_F(Results, TwoPhasesAreCheckedTheThirdIsFoundInTheRestAndAllAreReported)
         Click("NSearch");
         EXPECT_EQ(SMHitIndex, RowOf("Corundum"));
         Press("pList", "Space");
+        EXPECT_EQ(User().Statuses.count("No Unmatched Peaks Found!"), 1);
         Click("FlipHit");
         DropEntry("cList", "hit");
         EXPECT_EQ(TextOf("HelloBar(2)").toInt(), RowOf("Corundum"));
@@ -268,6 +274,99 @@ TEST_F(Results, AStoppedSearchLeavesTheHitsAndClosingDuringOneOnlyStopsIt)
         CloseWindow(WindowId::xMatch);
         EXPECT_TRUE(FormOpen(WindowId::xMatch));
         EXPECT_TRUE(running.Stopped());
+    });
+}
+
+TEST_F(Results, TheListIsPrintedExportedAndPlotted)
+{
+    Review([] {
+        const ScopedPdfPrinter printer("hits");
+        Prefs.SaveReportOnPrint = true;
+        Click("rTool(3)");
+        EXPECT_GE(printer.Pages(), 1);
+        EXPECT_EQ(TextOf("qList"), "mixture.plf");
+
+        for (const char* name : {"hits.gsm", "hits.xml"}) {
+            User().Files = {WorkFolder + name};
+            RightClick("rTool(4)");
+            EXPECT_TRUE(BytesOf(WorkFolder + name).contains("Zincite")) << name;
+        }
+
+        InNextDialog([] {
+            Pick("xList", "FOM");
+            Pick("yList", "I%");
+            EXPECT_TRUE(TextOf("HelloBar(3)").contains(QString::number(SMHits.Count())));
+            Shoot("scatter");
+            Click("QuitOK");
+        });
+        RightClick("rTool(7)");
+    });
+}
+
+TEST_F(Results, AFilterDialogTrimsTheListUnlessItIsCancelled)
+{
+    Review([] {
+        const int found = SMHits.Count();
+        const auto filterByCell = [](const char* button) {
+            InNextDialog([button] {
+                Type("CellC1(0)", "4.5");
+                Type("CellC2(0)", "5");
+                Click(button);
+            });
+            Click("FlipMenu");
+            Choose("Filters(3)");
+        };
+        filterByCell("CellQuit");
+        EXPECT_EQ(SMHits.Count(), found);
+        filterByCell("CellOK");
+        EXPECT_GT(RowOf("Corundum"), 0);
+        EXPECT_EQ(RowOf("Zincite") + RowOf("Fluorite"), 0);
+    });
+}
+
+TEST_F(Results, RetrievedCardsAreShownAddedAndSearched)
+{
+    Review([] {
+        InNextDialog([] {
+            EXPECT_TRUE(QApplication::activeModalWidget()->windowTitle().contains(CardPDFNum(SMHits[1])));
+            Click("QuitOK");
+        });
+        Click("HelloBar(6)");
+
+        QTest::mouseDClick(&Find("Image2"), Qt::LeftButton);
+        InNextDialog([] {
+            for (const char* mineral : {"Quartz", "Zincite"}) {
+                Type("minName", mineral);
+                Press("minName", "Return");
+            }
+            ClickRow("pList", 1);
+            Click("pdfPlot");
+            EXPECT_EQ(SMHits.Count(), 1);
+            EXPECT_EQ(OverlayCount(), 0);
+            Click("pdf2SM");
+        });
+        Click("rTool(13)");
+        EXPECT_LT(SMHits[RowOf("Zincite")].Fom, 100);
+        EXPECT_GT(RowOf("Zincite") * RowOf("Quartz"), 0);
+    });
+}
+
+TEST_F(Results, TheZoomPaneMarksCalculatedReflectionsButNotThoseOfAStandard)
+{
+    Review([] {
+        const auto pictureWith = [](ReflContent kind) {
+            CalibSet.ReflKind = kind;
+            Notify(Changed::View);
+            Settle();
+            return Find<PlotPane>("wZoom").Picture();
+        };
+        const QImage plain = pictureWith(ReflContent::Structure);
+        ReflRec reflection;
+        reflection.TwoThetaCalc = 15;
+        reflection.Strength = 5000;
+        Refl.Add(reflection);
+        EXPECT_NE(pictureWith(ReflContent::Structure), plain);
+        EXPECT_EQ(pictureWith(ReflContent::Calibration), plain);
     });
 }
 

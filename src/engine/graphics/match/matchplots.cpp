@@ -2,10 +2,12 @@
 
 #include "engine/graphics/axes/rulers.h"
 #include "engine/graphics/layers/cardsticks.h"
+#include "engine/graphics/layers/reflectionmarks.h"
 #include "engine/graphics/layers/scancurves.h"
 #include "engine/graphics/match/hitsticks.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/graphics/plot/curves.h"
+#include "engine/model/calibration.h"
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/scans.h"
@@ -27,7 +29,10 @@ void DrawPatterns(Plot& plot, const MatchView& view, StickView overlays)
 {
     plot.Options.SkippedScan = view.Residual.empty() ? 0 : 1;
     DrawScans(plot);
-    DrawCounts(plot, view.Residual, plot.Ink.ScanColor(1));
+    if (!view.Residual.empty()) {
+        DrawCounts(plot, view.Residual, plot.Ink.ScanColor(1));
+        DrawCounts(plot, ComparisonCounts, plot.Ink[PlotColor::Derived]);
+    }
     if (SMState.ShowMainOverlays)
         DrawRefOverlays(plot, overlays);
 }
@@ -124,6 +129,8 @@ void DrawMatchZoom(Surface& surface, const MatchView& view)
         DrawStickBands(plot, VisibleSticks(plot, SMHits[SMHitIndex]), SMState.SpotWidth);
     DrawPatternGrid(plot, PlotState.GridMode);
     DrawPatterns(plot, view, StickView::MatchPane);
+    if (CalibSet.ReflKind >= ReflContent::Structure)
+        DrawReflectionMarks(plot);
     DrawZoomHits(plot, view);
     DrawCardLines(plot, SMState.ApplyLineScaling ? CardMatch::Applied : CardMatch::Ignored);
     DrawHitLegends(plot);

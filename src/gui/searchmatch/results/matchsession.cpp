@@ -130,8 +130,7 @@ void MatchSession::UpdateCheckedHits()
     CardPanelShown &= !SMHits.Empty();
     if (SMCheckedCount() == 0)
         UnmatchedSide.reset();
-    Unmatched = UnmatchedSide ? UnmatchedPeaks() : std::vector<UnmatchedPeak>();
-    UnmatchedRow = -1;
+    FillUnmatchedList();
     Notify(Changed::View);
 }
 
@@ -139,6 +138,15 @@ void MatchSession::UpdateResidual()
 {
     m_subtracted = ComparisonCounts;
     View.Residual = SMState.ShowResidual ? ResidualPattern(m_subtracted) : CountArray();
+}
+
+void MatchSession::FillUnmatchedList()
+{
+    Unmatched = UnmatchedSide ? UnmatchedPeaks() : std::vector<UnmatchedPeak>();
+    UnmatchedRow = -1;
+    const bool wasAllMatched = std::exchange(m_allMatched, UnmatchedSide && Unmatched.empty());
+    if (m_allMatched && !wasAllMatched)
+        ShowStatus(Status::Logged, Str::NoUnmatchedPeaks);
 }
 
 void MatchSession::ToggleUnmatchedList(Side side)

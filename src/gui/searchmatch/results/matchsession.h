@@ -69,11 +69,13 @@ public:
 
 private:
     void UpdateResidual();
+    void FillUnmatchedList();
     void SetSearchFocus();
     void RunRequestedSearch();
 
-    CountArray m_comparison; ///< The main window's, for which the simulation stands in meanwhile.
-    CountArray m_subtracted; ///< The simulation that the residual was made with.
+    bool m_allMatched = false; ///< The user has been told that no peak is left.
+    CountArray m_comparison;   ///< The main window's, for which the simulation stands in meanwhile.
+    CountArray m_subtracted;   ///< The simulation that the residual was made with.
     Subscription m_changes;
     Subscription m_simulationChanges{Changed::View, [this] {
                                          if (ComparisonCounts != m_subtracted)

@@ -1,5 +1,6 @@
 // The results of a search/match: the hits beside the pattern, for the user to check, adjust and accept.
 
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/progress.h"
 #include "engine/core/registration.h"
 #include "engine/core/resultlists.h"
@@ -13,6 +14,7 @@
 #include "engine/searchmatch/hits/cardlines.h"
 #include "engine/searchmatch/hits/hitediting.h"
 #include "engine/searchmatch/hits/hitstate.h"
+#include "engine/searchmatch/hits/selection.h"
 #include "engine/services/view/axisunits.h"
 #include "engine/services/view/dividers.h"
 #include "engine/services/view/listentries.h"
@@ -314,6 +316,8 @@ void xMatch::ArrangeLists()
 void xMatch::Loaded()
 {
     ShowIdle();
+    if (const CardEntry* hit = SelectedHit())
+        ShowStatus(Status::Transient, PhaseCaption(*hit));
     m_hits.setFocus();
 }
 

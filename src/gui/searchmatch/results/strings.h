@@ -16,6 +16,7 @@ constexpr ResText LoadingMatchDisplay{626, "Loading S/M Display"};
 constexpr ResText MatchListing{4109, "S/M Hit Listing"};
 constexpr ResText MatchCopyName{161, "Copy to Clipboard"};
 constexpr ResText NoSimilarPhase{4307, "No Similar Phase Found!"};
+constexpr ResText NoUnmatchedPeaks{4309, "No Unmatched Peaks Found!"};
 constexpr ResText HitProfileCaption{4362, "Hit-Profile"};
 constexpr ResText MatchDividerTip{558, "Drag to Resize, DblClick to Widen or Narrow"};
 
