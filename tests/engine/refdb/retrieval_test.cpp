@@ -143,8 +143,7 @@ protected:
 
     void SetUp() override
     {
-        WriteScratch("codens.dat", QByteArray("JOURNA Zeitung").leftJustified(80, ' ') +
-                                       QByteArray("JOURNB Annals").leftJustified(80, ' '));
+        WriteScratch("codens.dat", QByteArray("JOURNA Zeitung").leftJustified(80, ' ') + QByteArray("JOURNB Annals"));
         const QByteArray cards = Card("010001", "JOURNA", "1960", "TARN, J.A., Umby, L.") +
                                  Card("010002", "JOURNB", "1995", "Tarn, J.A., Vesk, K.") +
                                  Card("010003", "JOURNB", "2001", "Boltarn, A.") +

@@ -1,10 +1,13 @@
 #include "engine/core/commands/refdb.h"
+#include "engine/core/commands/searchmatch.h"
 #include "engine/core/windows.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/samplecards.h"
 #include "gui/kit/lists/tableview.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
 
 namespace kelo {
@@ -66,6 +69,42 @@ TEST(UserfileManager, StaysOpenWhenTheSaveIsCancelled)
     Command::ManageUserfiles();
     EXPECT_EQ(User().LastMessage(), "Delete Current Userfile - [USERFILE]?");
     EXPECT_TRUE(IndexFolderContents().isEmpty());
+}
+
+TEST(UserfileManager, UpdatesAnEntryThroughTheEditor)
+{
+    AddThreeCards();
+    InNextDialog([] {
+        const QString number = Shown().Row(1).Cells[2];
+        InNextDialog([] {
+            Type("UserPID", "Aaa");
+            Click("UserOK");
+        });
+        Click("DataEdit");
+        EXPECT_EQ(Shown().RowCount(), 3);
+        EXPECT_EQ(Shown().Row(1).Cells[0] + Shown().Row(1).Cells[2], "Aaa" + number);
+        Click("DataQuit");
+    });
+    ShowWindow(WindowId::xData);
+    EXPECT_EQ(User().Messages, QStringList());
+}
+
+TEST(UserfileManager, LeavesTheSearchOfItsRetrievalWindowToTheMainWindow)
+{
+    StartWithPatternF();
+    int searches = 0;
+    const ScopedHandler search(Command::RunQuickSM, [&] { ++searches; });
+    InNextDialog([] {
+        InNextDialog([] {
+            Type("minName", "Quartz");
+            Press("minName", "Return");
+            Click("pdf2SM");
+        });
+        Click("DataICDD");
+        Click("DataQuit");
+    });
+    Command::ManageUserfiles();
+    EXPECT_EQ(searches, 1);
 }
 
 TEST(IndexWindow, BuildsTheTickedSubfiles)

@@ -137,8 +137,9 @@ SourceCard DataFile::Read(int card)
 
 QStringList ReadJournalRecords(const QString& dataFile)
 {
+    constexpr int ShortestRecord = 8; // the last one may end after the first letter of its name
     const QString path = ReferenceDataFile(CodenFileName, dataFile);
-    return FileExists(path) ? SplitRecords(ReadBytes(path)) : QStringList();
+    return FileExists(path) ? SplitRecords(ReadBytes(path).append(RecordLength - ShortestRecord, ' ')) : QStringList();
 }
 
 QStringList DataFile::Codens() const
