@@ -19,11 +19,6 @@ namespace {
 
 const QString NotObserved = "---";
 
-bool IsMatched(const ReflRec& line)
-{
-    return line.State >= ReflState::Excluded && PeakList.Has(line.PeakIndex);
-}
-
 QString SpacingCell(float twoTheta)
 {
     return TwoThetaToD(twoTheta) > 0 ? DSpacingText(twoTheta) : NotObserved;
@@ -41,15 +36,22 @@ bool HasCalibrationLines()
     return !Refl.Empty() && CalibSet.ReflKind == ReflContent::Calibration;
 }
 
+bool HasObservedPeak(const ReflRec& line)
+{
+    return line.State >= ReflState::Excluded && PeakList.Has(line.PeakIndex);
+}
+
+float ObservedAngle(const ReflRec& line)
+{
+    return line.TwoThetaCalc - line.DeltaTwoTheta;
+}
+
 Table CalibrationTable(TableUse use)
 {
     Tabulator<ReflRec> table(Str::CalibrationReport, HasCalibrationLines() ? Refl.Items() : std::span<ReflRec>());
     const auto addObserved = [&](const QString& caption, const QString& missing,
                                  const Tabulator<ReflRec>::Of<QString>& cell) {
-        table.Add(caption, [&](const ReflRec& line) { return IsMatched(line) ? cell(line) : missing; });
-    };
-    const auto observed = [=](const ReflRec& line) {
-        return use == TableUse::List ? PeakList[line.PeakIndex].TwoTheta : line.TwoThetaCalc - line.DeltaTwoTheta;
+        table.Add(caption, [&](const ReflRec& line) { return HasObservedPeak(line) ? cell(line) : missing; });
     };
     const auto addIntensity = [&](const QString& caption) {
         const float scale = PeakAreaPct(0).Chosen();
@@ -60,12 +62,12 @@ Table CalibrationTable(TableUse use)
 
     table.Add(GetResText(Str::TwoT) + "(r)", [](const ReflRec& line) { return Format2Theta(line.TwoThetaCalc); });
     addObserved(GetResText(Str::TwoT) + "(o)", NotObserved,
-                [&](const ReflRec& line) { return Format2Theta(observed(line)); });
+                [](const ReflRec& line) { return Format2Theta(ObservedAngle(line)); });
     addObserved(Str::Delta, BlankCell, [](const ReflRec& line) { return Format2Theta(line.DeltaTwoTheta); });
     table.Add("d(r)", [](const ReflRec& line) { return SpacingCell(line.TwoThetaCalc); });
-    addObserved("d(o)", NotObserved, [&](const ReflRec& line) { return SpacingCell(observed(line)); });
-    addObserved(Str::DeltaD, BlankCell, [&](const ReflRec& line) {
-        const float d = TwoThetaToD(observed(line));
+    addObserved("d(o)", NotObserved, [](const ReflRec& line) { return SpacingCell(ObservedAngle(line)); });
+    addObserved(Str::DeltaD, BlankCell, [](const ReflRec& line) {
+        const float d = TwoThetaToD(ObservedAngle(line));
         return d > 0 ? FormatDSpacing(TwoThetaToD(line.TwoThetaCalc) - d) : BlankCell;
     });
     if (use == TableUse::List) {

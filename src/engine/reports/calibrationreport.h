@@ -2,6 +2,7 @@
 
 // The report of the 2-theta calibration: each reference line with the peak that it was matched to.
 
+#include "engine/model/reflections.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/reports/tabulator.h"
 
@@ -9,6 +10,11 @@ namespace kelo {
 
 /// Whether Refl holds the lines of a calibration.
 bool HasCalibrationLines();
+
+/// Outliers have one too.
+bool HasObservedPeak(const ReflRec& line);
+/// The angle of that peak as the calibration took it: with the zero shift.
+float ObservedAngle(const ReflRec& line);
 
 Table CalibrationTable(TableUse use = TableUse::List);
 

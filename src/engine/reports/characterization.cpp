@@ -107,7 +107,7 @@ float Largest(std::span<const MeasuredPattern> patterns, Value value)
     float largest = 0;
     for (const MeasuredPattern& pattern : patterns) {
         for (const Measured& item : pattern.Items)
-            largest = std::max(largest, std::abs(float(std::invoke(value, item))));
+            largest = std::max(largest, float(std::invoke(value, item)));
     }
     return largest;
 }
@@ -144,9 +144,10 @@ TextColumn LocationColumn(const Patterns& patterns)
 std::vector<TextColumn> ChosenColumns(const Patterns& patterns, bool inPercent)
 {
     const auto widthOf = [&](auto value, int least) { return std::max(DigitsWidth(Largest(patterns, value)), least); };
+    const auto areaMagnitude = [](const Measured& item) { return std::abs(item.Area); };
     const int areaDecimal = HasPeakOption(PeakOption::NormalizeAreas) ? 2 : 0;
     std::vector<TextColumn> columns{
-        {CharItem::Area, Str::Area, widthOf(&Measured::Area, 7) + areaDecimal,
+        {CharItem::Area, Str::Area, widthOf(areaMagnitude, 7) + areaDecimal,
          [](const Measured& item, auto&) { return FormatArea(true, item.Area); }},
         {CharItem::Height, Str::Height, widthOf(&Measured::Height, 7),
          [](const Measured& item, auto&) { return NumText(item.Height); }},

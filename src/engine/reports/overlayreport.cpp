@@ -2,6 +2,7 @@
 
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/quantities/formats.h"
+#include "engine/fitting/phasematch.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
@@ -10,6 +11,16 @@
 #include "platform/numbertext.h"
 
 namespace kelo {
+namespace {
+
+/// All its lines, until fitted profiles are assigned to the phases; then those that have a profile.
+qint64 LinesInUse(int overlay)
+{
+    return AnyProfileAssigned() ? std::ranges::count(FitProfile, overlay, &FitProfileRec::Phase)
+                                : RefOverlay[overlay].LineCount();
+}
+
+} // namespace
 
 TableReport OverlayListPages()
 {
@@ -26,8 +37,7 @@ TableReport OverlayListPages()
     table.Add(Str::WeightPercent, [](Overlay overlay) { return FormatPercent(overlay.WtPct); });
     table.Add(Str::Tag, [](Overlay overlay) { return AmountTagText(overlay.Tag); });
     table.Add(SizeUnitCaption(true), [](Overlay overlay) { return FormatSize(overlay.CrystalSize); });
-    table.Add(Str::LineCount,
-              [](Overlay overlay) { return NumText(FitCount() > 0 ? overlay.FitLines : overlay.LineCount()); });
+    table.Add(Str::LineCount, [number = 0](Overlay) mutable { return NumText(LinesInUse(++number)); });
 
     const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
     return {.Title = Str::OverlayListReport,

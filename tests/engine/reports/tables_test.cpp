@@ -15,10 +15,13 @@
 #include "engine/reports/characterization.h"
 #include "engine/reports/comparisonreport.h"
 #include "engine/reports/fitreport.h"
+#include "engine/reports/overlayreport.h"
 #include "engine/reports/peakactions.h"
 #include "engine/reports/peakidreports.h"
 #include "engine/reports/peakreport.h"
 #include "engine/reports/scatterplot.h"
+#include "engine/reports/xml/peakcontent.h"
+#include "engine/searchmatch/peakassignment.h"
 #include "engine/xmlfiles/document.h"
 #include "support/engine/densitysource.h"
 #include "support/engine/gaussianscan.h"
@@ -97,6 +100,38 @@ TEST(PeakIdTables, ShowTheLinesOfThePeaks)
     EXPECT_EQ(ExtendedIdTable().Row(1).Cells.last(), " ");
 }
 
+TEST(PeakIdTables, KeepALineChosenByHandInXml)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    OverlaySilicon(0.1, "Shifted");
+    PeakList = {{.TwoTheta = 28.45F, .Height = 1000}};
+    GraftIndices();
+    AssignPeakLine(PeakList[1], PeakLineChoices(PeakList[1]).at(1));
+
+    const auto phaseIn = [](const QString& path) {
+        return OpenXmlDocument(path).value().Descendants("Peak").at(0)->Attr("id").value();
+    };
+    ASSERT_TRUE(XmlSavePeaks(Scratch("chosen.xml"), PeakContent::IdExtended));
+    EXPECT_EQ(phaseIn(Scratch("chosen.xml")), "Shifted");
+    ASSERT_TRUE(SaveIDE(Scratch("matched.xml"))); // no window shows the choice
+    EXPECT_EQ(phaseIn(Scratch("matched.xml")), "Silicon");
+}
+
+TEST(OverlayListPages, CountTheLinesInUse)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    const auto linesInUse = [] { return OverlayListPages().Body.Row(1).Cells.last(); };
+    AddProfile(28.44F, 3000);
+    AddProfile(47.3F, 1000);
+    EXPECT_EQ(linesInUse(), "3");
+    CollectOverlayLines();
+    EXPECT_EQ(linesInUse(), "2");
+    EraseFit(2);
+    EXPECT_EQ(linesInUse(), "1");
+}
+
 TEST(ComparisonTable, HasARowForEachPeakOfTheCurrentPattern)
 {
     LoadSilicon();
@@ -146,6 +181,22 @@ TEST(CalibrationTable, FollowsErasedPeaksAndLines)
     EXPECT_EQ(CalibSet.MatchCount, 1);
     EXPECT_TRUE(SaveRSRM(Scratch("a.2th")));
     EXPECT_TRUE(BytesOf(Scratch("a.2th")).contains("Reference Lines = Silicon"));
+}
+
+TEST(CalibrationTable, AgreesWithItsDeltaUnderAZeroShift)
+{
+    LoadSilicon(0.1);
+    AutoCalibrate();
+    PlotState.ZeroShift = -0.06F;
+    CalibrateFromPeaks();
+    const QStringList cells = CalibrationTable().Row(1).Cells;
+    const double observed = PeakList[Refl[1].PeakIndex].TwoTheta - 0.06;
+    EXPECT_NEAR(cells[2].toDouble(), observed, 0.001);
+    EXPECT_NEAR(cells[3].toDouble(), cells[1].toDouble() - observed, 0.002);
+
+    ASSERT_TRUE(SaveRSRM(Scratch("a.xml")));
+    const XmlNode root = OpenXmlDocument(Scratch("a.xml")).value();
+    EXPECT_NEAR(root.Descendants("Reflection").at(0)->ValueOf("Obsv-2T"), observed, 0.001);
 }
 
 TEST(FitPages, EndWithTheCrystallinity)
@@ -201,6 +252,17 @@ TEST(Characterization, OfOneRangeHasALineForEachPattern)
     EXPECT_EQ(CharacterizationText(), "File Name & Scan ID    BG 2-Theta\n\n"
                                       "[sample.xy]        :  100  28.440\n\n"
                                       "Two-Theta Range to Characterize <  28.000-  29.000>");
+}
+
+TEST(Characterization, TakesNoNegativeAreaForTheLargest)
+{
+    LoadSilicon();
+    PeakCharOptions = {.CharItems = CharItem::Area};
+    PeakCharOptions.CharPercent = true;
+    ASSERT_TRUE(MakePaint({27.8F, 29.1F}) && MakePaint({46.8F, 47.8F}));
+    PaintList[2].PaintArea = -2 * PaintList[1].PaintArea;
+    OutputPaintResults(CollectResults::Yes);
+    EXPECT_TRUE(CharacterizationText().contains(" 100.0%"));
 }
 
 TEST(ScatterPlot, RangesZoomAndSelection)

@@ -4,6 +4,7 @@
 #include "engine/model/calibration.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration.h"
+#include "engine/reports/calibrationreport.h"
 #include "engine/reports/peakfigures.h"
 #include "engine/reports/xml/peakcontent.h"
 #include "engine/xmlfiles/document.h"
@@ -29,20 +30,19 @@ void AddSettings(XmlNode& calibration)
 
 void AddReflection(XmlNode& element, const ReflRec& line, float scale)
 {
-    const PeakRec* peak =
-        line.State >= ReflState::Excluded && PeakList.Has(line.PeakIndex) ? &PeakList[line.PeakIndex] : nullptr;
+    const PeakRec* peak = HasObservedPeak(line) ? &PeakList[line.PeakIndex] : nullptr;
     if (line.State != ReflState::Used)
         element.Text = line.State == ReflState::Excluded ? "Outlier" : "Unmatched";
     XmlSetHkl(element, line.H, line.K, line.L);
     element.Add("Calc-2T", Format2Theta(line.TwoThetaCalc));
     if (peak) {
-        element.Add("Obsv-2T", Format2Theta(peak->TwoTheta));
+        element.Add("Obsv-2T", Format2Theta(ObservedAngle(line)));
         element.Add("Delta-2T", Format2Theta(line.DeltaTwoTheta));
     }
     element.Add("Calc-D", DSpacingText(line.TwoThetaCalc));
     if (peak) {
-        element.Add("Obsv-D", DSpacingText(peak->TwoTheta));
-        element.Add("Delta-D", FormatDSpacing(TwoThetaToD(line.TwoThetaCalc) - TwoThetaToD(peak->TwoTheta)));
+        element.Add("Obsv-D", DSpacingText(ObservedAngle(line)));
+        element.Add("Delta-D", FormatDSpacing(TwoThetaToD(line.TwoThetaCalc) - TwoThetaToD(ObservedAngle(line))));
         element.Add(IntensityElement(), FormatCounts(PeakAreaOf(*peak) * scale) + '%');
     }
     if (line.Strength != 0)

@@ -69,9 +69,7 @@ class PeakWriter {
 public:
     explicit PeakWriter(PeakContent content) : m_content(content)
     {
-        if (content == PeakContent::IdExtended)
-            MatchPeaksToLines();
-        else if (content == PeakContent::IdCompact)
+        if (content == PeakContent::IdCompact)
             m_lines = BuildRefLineList(MostComparedPhases);
     }
 

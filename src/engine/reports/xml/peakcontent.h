@@ -8,6 +8,7 @@ namespace kelo {
 
 enum class PeakContent { Search, IdExtended, IdCompact, Comparison };
 
+/// The extended identification has the lines that the peaks hold: matching them is left to the caller.
 bool XmlSavePeaks(const QString& path, PeakContent content);
 bool XmlSavePeaksAsDIList(const QString& path);
 bool XmlSaveThetaCal(const QString& path);
