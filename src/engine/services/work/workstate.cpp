@@ -67,7 +67,7 @@ std::optional<Agreement> CalcRFactor(PointInterval points)
 {
     if (UndoState != UndoStage::Pending || UndoCounts.size() != WorkCounts.size())
         return {};
-    const double leastWeight = std::sqrt(points.Count()) / 5;
+    const double leastWeight = std::sqrt(std::max(CurrentScan.MaxCount, 0)) / 5;
     double misfit = 0;
     double signal = 0;
     int used = 0;

@@ -112,6 +112,18 @@ TEST(WorkState, ADerivedPatternShowsItsAgreement)
     EXPECT_EQ(PeakStatePanel().Text, "R=10.0%(10.0%)");
 }
 
+TEST(WorkState, BesideAStrongPeakWeakPointsWeighLessInTheAgreement)
+{
+    Pattern scan = FlatScan();
+    scan.Counts.assign(4001, 21);
+    scan.Counts[0] = 1'000'000; // no variance then counts as less than 200
+    scan.UpdateExtent();
+    InstallPattern(scan);
+    UndoCounts.assign(4001, 23);
+    UndoState = UndoStage::Pending;
+    EXPECT_NEAR(CalcRFactor({1, 100}).value().Expected, std::sqrt(200.0) / 20, 1e-6);
+}
+
 TEST(RecentPatterns, BrowsingSharesAnEntryAndTheListIsBounded)
 {
     QDateTime now(QDate(2026, 3, 1), QTime(12, 0));
