@@ -191,6 +191,16 @@ TEST_F(Annotating, ItemsAppearInPrintAndInPictures)
     EXPECT_NE(QImage(Scratch("view.bmp")).pixelColor(200, 60), Qt::white) << "the arrow";
 }
 
+TEST_F(Annotating, AWithdrawnPrintIsNoSuccess)
+{
+    struct Withdrawing : PdfPrinter {
+        using PdfPrinter::PdfPrinter;
+        bool Deliver(const QByteArray&) override { return false; }
+    };
+    UsePrinter(std::make_unique<Withdrawing>(Scratch("withdrawn.pdf")));
+    EXPECT_FALSE(PrintView());
+}
+
 TEST_F(Annotating, TheViewFileHasItsLayoutAndIsCheckedBeforeUse)
 {
     const QString path = Scratch("view.v3d");

@@ -51,13 +51,14 @@ bool PrintView()
         return false;
     const BusyCursor busy;
     Printer& printer = *CurrentPrinter();
-    const bool printed = Guarded("v3d", [&printer] {
+    bool printed = false;
+    Guarded("v3d", [&] {
         EndGraphPage();
         printer.SetCopies(PrintLayout.PrintCopies);
         printer.SetZoom(PrintLayout.PrintZoom < 10 ? 100 : PrintLayout.PrintZoom);
         printer.SetTitle(Str::View3DTitle);
         DrawSheet(printer.Page());
-        printer.EndDoc();
+        printed = printer.EndDoc();
     });
     if (printed)
         Beep();
