@@ -4,11 +4,10 @@
 #include "engine/core/changes.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/model/overlays.h"
-#include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/overlays/strings.h"
 #include "engine/services/view/listentries.h"
-#include "platform/convert.h"
+#include "engine/simulation/phasesizes.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
@@ -27,15 +26,6 @@ QStringList CellsOf(const OverlayRec& overlay)
                        FormatSize(overlay.CrystalSize),
                        NumText(overlay.LineCount()),
                        CardSourceText(overlay.Id.Flags)};
-}
-
-/// In angstrom, of a size in the chosen unit. One too small to be real stands for "not determined".
-int CrystalSizeOf(double typed)
-{
-    constexpr int Smallest = 10;
-    constexpr int Largest = 10000;
-    const double size = Prefs.SizeUnit == LengthUnit::Nanometre ? 10 * typed : typed;
-    return size < Smallest ? 0 : ClampToInt(size, Smallest, Largest);
 }
 
 void SetTick(int overlay, bool ticked)
@@ -102,7 +92,7 @@ void ApplyOverlayEdit(int overlay, OverlayColumn column, const QString& text)
         record.WtPct = within(0, 100) / 100;
         break;
     case OverlayColumn::Size:
-        record.CrystalSize = CrystalSizeOf(Val(text));
+        record.CrystalSize = TypedCrystalSize(Val(text), LargestPhaseSize);
         break;
     default:
         return;

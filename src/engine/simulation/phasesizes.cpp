@@ -8,15 +8,18 @@
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
+#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/processing/peaksearch.h"
 #include "engine/simulation/simulation.h"
 #include "engine/simulation/strings.h"
+#include "platform/convert.h"
 
 namespace kelo {
 namespace {
 
+constexpr int SmallestSize = 10;  // Angstrom
 constexpr int Unbroadened = 1000; // Angstrom: no larger size shows in a peak's width
 constexpr int LargestEstimate = 900;
 constexpr double SignificantSigmas = 9;
@@ -53,6 +56,12 @@ std::optional<int> PeakSizeAt(float twoTheta, const std::vector<PeakRec>& peaks)
 }
 
 } // namespace
+
+int TypedCrystalSize(double typed, int largest)
+{
+    const double size = Prefs.SizeUnit == LengthUnit::Nanometre ? 10 * typed : typed;
+    return size < SmallestSize ? 0 : ClampToInt(size, SmallestSize, largest);
+}
 
 std::vector<SizedPhase> SimulatedPhases(PhaseSource source)
 {
@@ -95,7 +104,7 @@ bool StepCrystalSize(int direction)
 {
     const int size = SimSettings.CrystalSize == 0 ? Unbroadened : SimSettings.CrystalSize;
     const int step = size < 100 ? 1 : size < 200 ? 2 : size < 500 ? 5 : size < Unbroadened ? 10 : 50;
-    const int next = direction == 0 ? 0 : std::clamp(size + direction * step, 10, 2000);
+    const int next = direction == 0 ? 0 : std::clamp(size + direction * step, SmallestSize, LargestCommonSize);
     return std::exchange(SimSettings.CrystalSize, next) != next;
 }
 

@@ -9,6 +9,12 @@
 
 namespace kelo {
 
+constexpr int LargestCommonSize = 2000; // Angstrom; of SimSettings
+constexpr int LargestPhaseSize = 10000;
+
+/// In Angstrom, of a size typed in the chosen unit. One too small to be real, such as that of ">1000", stands for none.
+int TypedCrystalSize(double typed, int largest);
+
 enum class PhaseSource { Overlays, SearchMatch };
 
 /// A phase that takes part. It refers to its hit or overlay, and holds until their lists change.

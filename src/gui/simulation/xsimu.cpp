@@ -24,8 +24,6 @@
 namespace kelo {
 namespace {
 
-constexpr int SmallestSize = 10; // Angstrom
-
 PhaseSource Source()
 {
     return FormOpen(WindowId::xMatch) ? PhaseSource::SearchMatch : PhaseSource::Overlays;
@@ -42,16 +40,10 @@ void SimulateSM()
         SimulateSearchHits();
 }
 
-/// In Angstrom, of what the user typed in the chosen unit. ">1000" and sizes too small to be real stand for none.
-int TypedSize(double typed, int largest)
-{
-    const int size = ClampToInt(typed * (Prefs.SizeUnit == LengthUnit::Nanometre ? 10 : 1), 0, largest);
-    return size < SmallestSize ? 0 : size;
-}
-
 NumberField& Limited(const QString& name, Bound<double> value, double lowest, double highest, int decimals)
 {
-    return Number(name, std::move(value)).Range(lowest, highest).Clamp().StoreOnLeaving().Decimals(decimals).Width(5);
+    auto& field = Number(name, std::move(value)).Range(lowest, highest).Clamp().Decimals(decimals).Width(5);
+    return field.StoreOnLeaving().OnChange(SimulateSM);
 }
 
 /// With the pattern's background, a new scan must have the pattern's points.
@@ -60,13 +52,24 @@ bool FreeRange()
     return !SimSettings.AddBackground;
 }
 
-void FollowPatternAndOverlays()
+void TakePatternPoints()
 {
-    SimSettings.AddBackground &= HasBackground();
     SimSettings.AutoRange &= FreeRange();
     if (ScanCount() > 0)
         SimSettings.StepSize = CurrentScan.StepSize;
     SetSimRange();
+}
+
+void SyncRangeFromScan()
+{
+    if (!FreeRange())
+        TakePatternPoints();
+}
+
+void FollowPatternAndOverlays()
+{
+    SimSettings.AddBackground &= HasBackground();
+    TakePatternPoints();
     SetSimNames();
 }
 
@@ -82,7 +85,7 @@ ListContent PhaseList()
     };
     const auto edit = [](int row, int, const QString& text) {
         if (!text.trimmed().isEmpty())
-            *SimulatedPhases(Source()).at(size_t(row - 1)).CrystalSize = TypedSize(Val(text), 10000);
+            *SimulatedPhases(Source()).at(size_t(row - 1)).CrystalSize = TypedCrystalSize(Val(text), LargestPhaseSize);
         SimulateSM();
     };
     return {.Fill = fill, .Follows = Changed::Overlays | Changed::Hits | Changed::Wavelength, .OnEdit = edit};
@@ -127,11 +130,11 @@ Item xSimu::ProfileParameters()
     SimSettingsRec& s = SimSettings;
     const Bound<double> size(
         [] { return SimSettings.CrystalSize / (Prefs.SizeUnit == LengthUnit::Nanometre ? 10.0 : 1.0); },
-        [](double typed) { SimSettings.CrystalSize = TypedSize(typed, 2000); });
+        [](double typed) { SimSettings.CrystalSize = TypedCrystalSize(typed, LargestCommonSize); });
     m_size =
         &Number("SimuSize", size).StoreOnLeaving().Format([](double) { return FormatSize(SimSettings.CrystalSize); });
     auto& strain = Limited("txStrain", s.Strain, 0, 25, 3);
-    m_size->Tip([] { return SizeUnitCaption(); }).installEventFilter(this);
+    m_size->Tip([] { return SizeUnitCaption(); }).OnChange(SimulateSM).installEventFilter(this);
     strain.installEventFilter(this);
 
     auto& background = Check("SimuBack", Str::AddBackground, s.AddBackground).EnabledIf([] { return HasBackground(); });
@@ -145,7 +148,7 @@ Item xSimu::ProfileParameters()
             {Check("SimuKal2", Str::Ka2Present, Ka2Present).OnChange(SimulateSM), Str::Skewness,
              Limited("SimuSkew(0)", s.Skewness, -0.9, 0.9, 3), Str::NoiseSigmas,
              Limited("SimuNois", s.NoiseLevel, 0, 9, 2)},
-            {background.OnChange(FollowPatternAndOverlays).OnChange(SimulateSM),
+            {background.OnChange(SyncRangeFromScan).OnChange(SimulateSM),
              Row{Check("SimuAmor", Str::AddAmorphous, s.AddAmorphous).OnChange(SimulateSM),
                  Limited("SimuArea", s.AmorphousPercent, 0, 99, 0),
                  Limited("SimuPeak", s.AmorphousPeak, 0, 180, 2).Tip(Str::AmorphousAngle),
@@ -266,6 +269,8 @@ bool xSimu::eventFilter(QObject* field, QEvent* event)
                                            {Qt::Key_Minus, -1}, {Qt::Key_Left, 0}, {Qt::Key_Right, 0}};
     if (event->type() == QEvent::FocusIn && m_lastRun) {
         ShowStatus(Status::Plain, Str::FastSimulationHint);
+    } else if (event->type() == QEvent::FocusOut && m_lastRun) {
+        ShowIdle();
     } else if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<QKeyEvent&>(*event);
         if (key.modifiers().testFlag(Qt::AltModifier) && directions.contains(key.key())) {

@@ -78,6 +78,18 @@ TEST_F(SimulationWindow, ARefusedRunLeavesThePattern)
     EXPECT_EQ(WorkCounts, before);
 }
 
+TEST_F(SimulationWindow, AddingTheBackgroundTakesThePointsOfThePatternButKeepsTheTypedNames)
+{
+    OverlayLine(3.1355F, 1);
+    SampleBackground(Sampling::Quiet);
+    ShowWindow(WindowId::xSimu);
+    Type("SimuName", "Mine");
+    Type("SimuStep", "0.5");
+    Click("SimuBack");
+    EXPECT_EQ(SimPointCount(), CurrentScan.NumPoints());
+    EXPECT_EQ(SimSettings.Title, "Mine");
+}
+
 TEST_F(SimulationWindow, TheFitFindsTheShiftAndDropsWhatIsAbsentOrRepeated)
 {
     LoadSilicon(-0.06);
