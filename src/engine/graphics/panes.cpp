@@ -168,9 +168,4 @@ bool RepairPlotSettings()
     return std::exchange(PlotState.XAxisUnit, unit) != unit;
 }
 
-std::chrono::milliseconds AnimationStep()
-{
-    return std::chrono::milliseconds(Prefs.ZoomPanSpeed * 5 + 1);
-}
-
 } // namespace kelo

@@ -11,8 +11,6 @@
 
 #include "engine/graphics/plot/plot.h"
 
-#include <chrono>
-
 namespace kelo {
 
 /// The overview of all loaded scans on its ground, with peaks and reference lines when they are wanted there.
@@ -35,8 +33,5 @@ void StorePickPositions(const PlotMap& map);
 /// Gives the settings that drawing found unusable the values that it took in their place. Returns whether the unit
 /// of the angle axis fell back to 2-theta, which the read-outs must follow.
 bool RepairPlotSettings();
-
-/// The time that one step of a held tool button, or of another animation of the panes, should take.
-std::chrono::milliseconds AnimationStep();
 
 } // namespace kelo

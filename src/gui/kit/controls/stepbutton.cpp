@@ -16,7 +16,7 @@ constexpr int IconPixels = 18;
 
 std::chrono::milliseconds RepeatPause()
 {
-    return 10ms * (Prefs.SpeedLevel + 1);
+    return 10ms * (Prefs.ZoomPanSpeed + 1);
 }
 
 } // namespace

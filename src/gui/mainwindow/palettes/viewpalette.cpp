@@ -75,7 +75,7 @@ void GoBack(const ButtonStep& click)
 void ChangeSpeed(const ButtonStep& click)
 {
     const StepWay way = click.Way == StepWay::Secondary ? StepWay::Primary : StepWay::Secondary;
-    Prefs.SpeedLevel = Cycled(Prefs.SpeedLevel, way, 0, SlowestSpeed);
+    Prefs.ZoomPanSpeed = Cycled(Prefs.ZoomPanSpeed, way, 0, SlowestSpeed);
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void ChangeSpeed(const ButtonStep& click)
 ViewPalette::ViewPalette()
 {
     const auto help = [](const ButtonStep&) { Command::OpenHelpTopic(ViewPaletteHelp); };
-    const auto speedIcon = [] { return "speed-" + QString::number(std::clamp(Prefs.SpeedLevel, 0, SlowestSpeed)); };
+    const auto speedIcon = [] { return "speed-" + QString::number(std::clamp(Prefs.ZoomPanSpeed, 0, SlowestSpeed)); };
 
     setObjectName("ViewPalette");
     const Column buttons{
