@@ -245,9 +245,4 @@ void PlotFit(const Plot& plot, const ScanFit& fit)
     FitPainter(plot, fit).Draw();
 }
 
-void DrawProfileCurve(const Plot& plot, const FitProfileRec& profile, const Pen& pen)
-{
-    FitPainter(plot, {.Setup = FitSetup}).DrawProfile(profile, pen, Fill::None());
-}
-
 } // namespace kelo

@@ -19,7 +19,4 @@ struct ScanFit {
 /// The profiles, their sum, their background and the difference, as far as the set-up asks for each.
 void PlotFit(const Plot& plot, const ScanFit& fit);
 
-/// One profile of the current pattern alone, as while it is dragged.
-void DrawProfileCurve(const Plot& plot, const FitProfileRec& profile, const Pen& pen);
-
 } // namespace kelo

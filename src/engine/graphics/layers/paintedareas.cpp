@@ -129,11 +129,6 @@ QSizeF PaintBoxSize()
     return LayOutBox(PlotInk::Screen().FontOf(BoxPoints)).Size;
 }
 
-QRectF PaintBoxRect(const Plot& plot, const PaintRec& paint)
-{
-    return PlaceBox(plot, paint, LayOutBox(plot.FontOf(BoxPoints)).Size);
-}
-
 void DrawPaintedPeakBoxes(const Plot& plot)
 {
     const TextStyle style{plot.FontOf(BoxPoints), plot.Ink[PlotColor::PeakMarkers]};

@@ -15,9 +15,6 @@ void DrawPaintedAreas(const Plot& plot);
 /// The size of a box in the zoom pane, by the rows that are chosen.
 QSizeF PaintBoxSize();
 
-/// Where the box of an area lies in a plot.
-QRectF PaintBoxRect(const Plot& plot, const PaintRec& paint);
-
 void DrawPaintedPeakBoxes(const Plot& plot);
 
 } // namespace kelo

@@ -14,9 +14,18 @@ namespace {
 
 constexpr int ShortestBaseLine = 60; // twips
 
+QRect KeptInPane(QRect box)
+{
+    box.moveTo(std::max(std::min(box.x(), ZoomBoxSize.width() - box.width()), 0),
+               std::max(std::min(box.y(), ZoomBoxSize.height() - box.height()), 0));
+    return box;
+}
+
+/// Where it is drawn, which in a pane that has shrunk is not where it was put.
 QRect InfoBoxOf(int area)
 {
-    return {PaintList[area].InfoBoxX, PaintList[area].InfoBoxY, PeakHeader.LabelBoxWidth, PeakHeader.LabelBoxHeight};
+    const PaintRec& paint = PaintList[area];
+    return KeptInPane({paint.InfoBoxX, paint.InfoBoxY, PeakHeader.LabelBoxWidth, PeakHeader.LabelBoxHeight});
 }
 
 /// The uppermost, or 0.
@@ -26,13 +35,6 @@ int AreaWithBoxAt(QPoint place)
     while (area > 0 && !InfoBoxOf(area).contains(place, true))
         --area;
     return area;
-}
-
-QRect KeptInPane(QRect box)
-{
-    box.moveTo(std::max(std::min(box.x(), ZoomBoxSize.width() - box.width()), 0),
-               std::max(std::min(box.y(), ZoomBoxSize.height() - box.height()), 0));
-    return box;
 }
 
 } // namespace

@@ -120,6 +120,18 @@ TEST_F(Tools, AnAreaIsPaintedAndItsBoxMovesOrErasesIt)
     EXPECT_TRUE(PaintList.Empty());
 }
 
+TEST_F(Tools, ABoxThatWasPutBeyondThePaneIsFoundWhereItIsDrawn)
+{
+    ZoomTo(27, 30);
+    ChooseTool(PlotTool::PeakPaint);
+    Zoom.Drag(Zoom.At(28, 100), Zoom.At(28.9, 100));
+    ASSERT_EQ(PaintList.Count(), 1);
+    PaintList[1].InfoBoxX = 2 * ZoomBoxSize.width();
+    PaintList[1].InfoBoxY = 0;
+    Zoom.Click(QPoint(ZoomBoxSize.width() / 15 - 80, 60), Qt::RightButton);
+    EXPECT_TRUE(PaintList.Empty());
+}
+
 TEST_F(Tools, DataAreWipedOutRestoredAndRedrawn)
 {
     const CountArray measured = WorkCounts;
