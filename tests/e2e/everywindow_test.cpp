@@ -20,7 +20,8 @@ void ExpectLegible(const Window& window)
 {
     for (const auto* button : window.findChildren<QAbstractButton*>()) {
         // The steps of a scale of radio buttons need no words.
-        if (!button->isVisible() || button->objectName().startsWith("qt_") || button->inherits("QRadioButton"))
+        if (!button->isVisible() || button->objectName().startsWith("qt_") || button->inherits("QRadioButton") ||
+            button->inherits("QTableCornerButton"))
             continue;
         const QString caption = button->text() + button->toolTip() + button->accessibleName();
         EXPECT_FALSE(caption.isEmpty() && button->icon().isNull()) << button->objectName() << " is blank";
@@ -43,6 +44,8 @@ void Inspect(const Window& window)
                          window.windowTitle().remove(QRegularExpression("\\W")).left(24);
     auto* tabs = window.findChild<QTabWidget*>();
     for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
+        if (tabs && !tabs->isTabVisible(page))
+            continue;
         if (tabs)
             tabs->setCurrentIndex(page);
         Shoot(tabs ? name + '-' + QString::number(page + 1) : name);

@@ -85,6 +85,14 @@ void SearchAndAccept()
     Click("rTools(19)");
 }
 
+void LookAtCard()
+{
+    PressInMainWindow("Ctrl+\\");
+    ASSERT_TRUE(FormOpen(WindowId::xCard));
+    EXPECT_THAT(FindWindow(WindowId::xCard)->windowTitle().toStdString(), HasSubstr("99-"));
+    Press("Tabs", "Esc");
+}
+
 void Report()
 {
     Choose("ViewItem(2)");
@@ -135,6 +143,7 @@ void Identify(const QString& file, PatternFormat format)
     RemoveBackgroundAndFindPeaks();
     SearchAndAccept();
     ASSERT_EQ(OverlaidPhases(), ThreePhases);
+    LookAtCard();
     Report();
     SaveRestartAndReload();
     EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");

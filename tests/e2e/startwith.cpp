@@ -45,6 +45,7 @@ void StartWith(Work work)
     EmptySandbox();
     FreshStart();
     ASSERT_TRUE(StartUp());
+    FindWindow(WindowId::xMain)->showNormal();
     FindWindow(WindowId::xMain)->resize(1280, 760);
     const PatternSource first = CopyOfDemo("04-three-phases.qlv");
     VisitFolderOf(first);

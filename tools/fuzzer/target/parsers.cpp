@@ -8,14 +8,18 @@
 #include "engine/core/registration.h"
 #include "engine/core/settings/displayfiles.h"
 #include "engine/core/settings/settingsfile.h"
+#include "engine/macros/macrofile.h"
 #include "engine/model/globals.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/refdb/index/cardindex.h"
 #include "engine/refdb/index/mineralindex.h"
 #include "engine/refdb/index/patterntable.h"
+#include "engine/searchmatch/files/chemfilterfile.h"
+#include "engine/searchmatch/files/smpreset.h"
 #include "engine/services/asciidefs/asciideffile.h"
 #include "engine/services/files/idreportfile.h"
 #include "engine/services/files/presets.h"
+#include "engine/services/files/printfiles.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/work/loadedscans.h"
@@ -45,8 +49,8 @@ QString InputBase()
 /// The six files must fit each other, so the input is not one of them, but says which bits of a sound one to flip.
 void ReadDamagedIndex(const QString& path, const QByteArray& damage)
 {
-    static const auto patterns = ReadPatternTable(ShippedFile("references/starter.tsv"), StarterSet);
-    WritePatternDatabase(std::span(patterns).first(3), InputBase());
+    static const CardIndex starter(ShippedFile("references/" + StarterName));
+    WritePatternDatabase(std::array{starter.Pattern(0), starter.Pattern(1), starter.Pattern(2)}, InputBase());
     QByteArray bytes = ReadBytes(path);
     for (qsizetype i = 0; i < std::min(bytes.size(), damage.size()); ++i)
         bytes[i] = char(bytes[i] ^ damage[i]);
@@ -85,6 +89,11 @@ void Parse(const QString& extension, const QByteArray& content)
         {"bgs", ReadBackPreset},
         {"sps", ReadSimPreset},
         {"pfp", ReadFitPreset},
+        {"smp", [](const QString&) { ReadSMPreset(ProgBaseName); }},
+        {"cff", [](const QString&) { ReadChemFilter(ProgBaseName); }},
+        {"prn", [](const QString& path) { ReadPrintPreset(path); }},
+        {"box", ReadAnnotationFile},
+        {"m01", [](const QString&) { ReadTaskMacro(1); }},
         {"aff", ReadAsciiDefinition},
         {"plf", ReadHitFile},
         {"rpt", LoadReport},

@@ -286,7 +286,9 @@ PatternSources PatternBrowser::SourcesOf(const QList<int>& rows) const
 
 void PatternBrowser::RenameCurrent(const QString& typed)
 {
-    RenameListedFile(CurrentFile(), typed);
+    // An edit can end because the listing was replaced.
+    if (Current())
+        RenameListedFile(CurrentFile(), typed);
 }
 
 void PatternBrowser::DeleteCurrent()
@@ -301,7 +303,7 @@ void PatternBrowser::DeleteCurrent()
 
 void PatternBrowser::SetCurrentScanId(const QString& id)
 {
-    if (RewriteScanId(CurrentFile(), id.trimmed()))
+    if (Current() && RewriteScanId(CurrentFile(), id.trimmed()))
         m_relisted();
 }
 
