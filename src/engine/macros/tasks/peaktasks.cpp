@@ -97,7 +97,8 @@ bool FitAllOverlays(const QString& preset)
     FitAllProfiles(true);
     if (CanFitAllScans())
         return FitAllScans();
-    ShowMsg(Str::NotOneSeries);
+    if (MacroRunning) // or else the fit has said what is wrong
+        ShowMsg(Str::NotOneSeries);
     return false;
 }
 
