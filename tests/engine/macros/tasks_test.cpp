@@ -1,0 +1,271 @@
+// What each task does to the work. The files and pages of the output tasks are in runner_test.cpp.
+
+#include "engine/core/commandline.h"
+#include "engine/macros/runner.h"
+#include "engine/model/background.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/instrument.h"
+#include "engine/model/macros.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/reflections.h"
+#include "engine/model/searchmatch.h"
+#include "engine/refdb/databases.h"
+#include "engine/services/files/printfiles.h"
+#include "engine/structures/atomdata.h"
+#include "engine/surface/pdfprinter.h"
+#include "engine/workspace/files/filekinds.h"
+#include "engine/workspace/scans/scanoverlays.h"
+#include "numlib/maths/scalar.h"
+#include "platform/files.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/taskmacros.h"
+#include "support/printing.h"
+#include "support/sandbox.h"
+
+#include <QScopeGuard>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+// The tops of the first and the last line of SiliconScan.
+constexpr float FirstLine = 28.44F;
+constexpr float LastLine = 56.12F;
+constexpr int FirstTop = 10100;
+constexpr int LastTop = 3100;
+
+const QString CalibrateWithSilicon = "[10011] 0, 0, 0.3, 2, 10, 0, 0 (Si)";
+
+int CountsAt(float angle)
+{
+    return WorkCounts[size_t(CurrentScan.PointAt(angle))];
+}
+
+/// By how much the last line has grown against the first.
+double GainOfLastLine()
+{
+    return double(CountsAt(LastLine)) / CountsAt(FirstLine) / (double(LastTop) / FirstTop);
+}
+
+double RatioOfSines()
+{
+    return std::sin(Scalar::Theta(LastLine)) / std::sin(Scalar::Theta(FirstLine));
+}
+
+void RunMacro(const QStringList& steps)
+{
+    WriteMacro(steps);
+    MacroIndex = 1;
+    RunTaskMacro();
+    EXPECT_EQ(User().Messages, QStringList());
+    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
+}
+
+void LoadShiftedScan()
+{
+    ReadDropFile(WriteSilicon("shifted.dif", 0.1));
+}
+
+void OverlayShiftedScan()
+{
+    AddScanOverlay(SiliconScan(0.1));
+}
+
+struct TaskCase {
+    const char* Name;
+    QStringList Steps;
+    void (*Check)();
+    void (*Prepare)() = [] {}; ///< After "si.dif" is loaded.
+};
+
+void PrintTo(const TaskCase& task, std::ostream* out)
+{
+    *out << task.Name;
+}
+
+class MacroTasks : public testing::TestWithParam<TaskCase> {};
+
+TEST_P(MacroTasks, DoTheirWorkUnattended)
+{
+    ReadAtomData();
+    LoadPDFIndex();
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("page.pdf")));
+    const auto removePrinter = qScopeGuard([] { UsePrinter(nullptr); });
+    ASSERT_TRUE(ReadDropFile(WriteSilicon("si.dif")));
+    GetParam().Prepare();
+    Arguments = {.Silent = true, .RunMacro = true};
+
+    RunMacro(GetParam().Steps);
+
+    GetParam().Check();
+}
+
+const TaskCase Reading[] = {
+    {"LatestFile",
+     {"[10002]"},
+     [] { EXPECT_EQ(CurrentScan.FileName, "new.dif"); },
+     [] {
+         QFile file(WriteSilicon("new.dif"));
+         ASSERT_TRUE(file.open(QIODevice::Append));
+         file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+     }},
+    {"RawData", {"[10020]", "[10022]", "[10005]"}, [] { EXPECT_EQ(WorkCounts, SiliconScan().Counts); }},
+    {"Segments",
+     {"[10003] 3"},
+     [] {
+         EXPECT_EQ(ScanCount(), 1);
+         EXPECT_NEAR(CountsAt(69.12F), 900, 1);
+     },
+     [] {
+         AddScanOverlay(GaussianScan({{69.12, 800}}, 61, 80));
+     }},
+    {"FullRange", {"[11010] 40 50", "[11011]"}, [] { EXPECT_FLOAT_EQ(PlotState.ViewFrom, 20); }},
+    {"Trim",
+     {"[11010] 40 50", "[11012]"},
+     [] {
+         EXPECT_NEAR(CurrentScan.StartAngle, 40, 0.021);
+         EXPECT_NEAR(CurrentScan.EndAngle, 50, 0.021);
+         EXPECT_NEAR(AngleOfTop(), 47.30, 0.01);
+     }},
+    {"PrintPreset",
+     {"[10001] wide 1.5"},
+     [] { EXPECT_TRUE(FileStartsWith(Scratch("page.pdf"), "%PDF")); },
+     [] { SavePrintPreset(UserFolder + "wide 1.5.prn", RangeLock::Free); }},
+};
+
+const TaskCase Correcting[] = {
+    {"DeadTime", {"[10004] 5"}, [] { EXPECT_NEAR(CountsAt(FirstLine), FirstTop / (1 - FirstTop * 5e-6), 2); }},
+    {"Ka2Only",
+     {"[10020]", "[10021]"},
+     [] {
+         EXPECT_FALSE(Ka2Present);
+         EXPECT_LT(CountsAt(LastLine + 0.14F), SiliconScan().Counts[size_t(CurrentScan.PointAt(LastLine + 0.14F))]);
+         EXPECT_NEAR(CountsAt(40), 100, 20);
+     }},
+    {"Spikes",
+     {"[10024] 3"},
+     [] {
+         EXPECT_NEAR(CountsAt(40), 100, 5);
+         EXPECT_EQ(CountsAt(FirstLine), FirstTop);
+     },
+     [] { WorkCounts[size_t(CurrentScan.PointAt(40))] = 2000; }},
+    {"ToFixedSlit", {"[10025]"}, [] { EXPECT_NEAR(GainOfLastLine(), 1 / RatioOfSines(), 0.005); }},
+    {"ToVariableSlit", {"[10026]"}, [] { EXPECT_NEAR(GainOfLastLine(), RatioOfSines(), 0.005); }},
+    {"LorentzPolarisation", {"[10027]"}, [] { EXPECT_GT(GainOfLastLine(), 3); }},
+    {"ThetaCurveSavedAndUsed",
+     {CalibrateWithSilicon, "[10014]", "[10005]", "[10010] 7 (shifted)"},
+     [] {
+         EXPECT_EQ(CalibCurves.Count(), 1);
+         EXPECT_NEAR(AngleOfTop(), FirstLine, 0.021);
+     },
+     LoadShiftedScan},
+};
+
+const TaskCase Analysing[] = {
+    {"ProfilesAsPeaks",
+     {"[10050]", "[10051]"},
+     [] {
+         ASSERT_EQ(PeakList.Count(), 3);
+         EXPECT_FLOAT_EQ(PeakList.Items()[0].TwoTheta, FitProfile.Items()[0].TwoTheta);
+     }},
+    {"WidthCurve",
+     {"[10050]", "[10055]"},
+     [] {
+         EXPECT_EQ(FwhmCurveIndex, BuiltInProfileCount);
+         EXPECT_EQ(InstrumentProfiles[FwhmCurveIndex].ProfileName, "si");
+     }},
+    {"FittedKa2",
+     {"[10050]", "[10056]"},
+     [] {
+         EXPECT_FALSE(Ka2Present);
+         EXPECT_LT(CountsAt(FirstLine), 0.9 * FirstTop);
+     }},
+    {"ProfilesOfAllScans",
+     {"[11010] 27 30", "[10057]"},
+     [] {
+         ASSERT_EQ(PatternRecs(2).ScanFits.Profiles.size(), 1U);
+         EXPECT_NEAR(PatternRecs(2).ScanFits.Profiles[0].TwoTheta - FitProfile.Items()[0].TwoTheta, 0.1, 0.01);
+     },
+     OverlayShiftedScan},
+    {"PeaksOfAllScans",
+     {"[10160]", "[10161] *.PKC", "[10163] *.XML", "[10162]"},
+     [] {
+         EXPECT_EQ(PeakList.Count(), 6);
+         EXPECT_TRUE(BytesOf(WorkFolder + "si.pkc").contains("0.100"));
+         EXPECT_TRUE(FileStartsWith(WorkFolder + "si.xml", "<?xml"));
+         EXPECT_TRUE(FileStartsWith(Scratch("page.pdf"), "%PDF"));
+     },
+     OverlayShiftedScan},
+    {"Userfile", {"[10059]"}, [] { EXPECT_EQ(RefDB[0].Count, 1); }},
+    {"ListOfLines",
+     {"[10040]", "[10042] *.DSP", "[10070] si.dsp"},
+     [] {
+         ASSERT_EQ(OverlayCount(), 1);
+         EXPECT_EQ(RefOverlay.Items()[0].Lines.size(), 3U);
+     }},
+    {"SearchPreset", {"[10100] unknown specimen"}, [] { EXPECT_FALSE(SMHits.Empty()); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reading, MacroTasks, testing::ValuesIn(Reading), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Correcting, MacroTasks, testing::ValuesIn(Correcting), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Analysing, MacroTasks, testing::ValuesIn(Analysing), testing::PrintToStringParamName());
+
+TEST(MacroErasingTasks, EraseWhatTheyName)
+{
+    struct Case {
+        QStringList Making;
+        QString Erasing;
+        bool (*Exists)();
+    };
+    const Case cases[] = {
+        {{}, "[10035]", [] { return !Refl.Empty(); }},
+        {{}, "[10037]", HasOverlaidScans},
+        {{"[10040]"}, "[10031]", [] { return !PeakList.Empty(); }},
+        {{"[10008]"}, "[10032]", [] { return !PaintList.Empty(); }},
+        {{"[10020]"}, "[10033]", [] { return !BackgroundPoints.Empty(); }},
+        {{"[10023] 0, 5"}, "[10034]", [] { return UndoState != UndoStage::None; }},
+        {{"[10040]", "[10050]"}, "[10030]", [] { return PeakList.Count() + FitCount() > 0; }},
+        {{"[10050]"}, "[10038]", [] { return FitCount() > 0; }},
+        {{"[10078] 99-0001"}, "[10036]", [] { return OverlayCount() > 0; }},
+    };
+    ReadAtomData();
+    LoadPDFIndex();
+    LoadSilicon();
+    OverlayShiftedScan();
+    Refl.Add({});
+    for (const auto& [making, erasing, exists] : cases) {
+        SCOPED_TRACE(erasing.toStdString());
+        if (!making.isEmpty())
+            RunMacro(making);
+        ASSERT_TRUE(exists());
+        RunMacro({erasing});
+        EXPECT_FALSE(exists());
+    }
+}
+
+TEST(MacroTasksOnAList, TreatEveryPatternLikeTheFirst)
+{
+    SaveLines(UserFolder + "all.lst", {WriteSilicon("a.dif", 0.1), WriteSilicon("b.dif", 0.1)});
+    const QList<QStringList> macros{{"[10025]"},
+                                    {"[10026]"},
+                                    {"[10027]"},
+                                    {"[10020]", "[10021]"},
+                                    {"[10020]", "[10022]"},
+                                    {"[10050]", "[10056]"},
+                                    {"[11010] 40 50", "[11012]"},
+                                    {CalibrateWithSilicon}};
+    for (const QStringList& steps : macros) {
+        SCOPED_TRACE(steps.last().toStdString());
+        RunMacro(QStringList("[10017] all.lst") + steps + QStringList("[11004] *.TXT"));
+        const QStringList first = ReadLines(WorkFolder + "a.txt");
+        EXPECT_GT(first.size(), 100);
+        EXPECT_TRUE(first.mid(first.size() / 10) == ReadLines(WorkFolder + "b.txt").mid(first.size() / 10));
+    }
+}
+
+} // namespace
+} // namespace kelo
