@@ -84,14 +84,18 @@ void DrawPlotStamp(Surface& page, const PlotInk& ink, const StampOptions& option
 
 void DrawBrandMark(Surface& panel)
 {
-    constexpr double End = 6810; // below the top of the panel
-    if (panel.SurfaceHeight() <= 7500)
+    const QPalette palette = QGuiApplication::palette();
+    panel.FillRect(panel.Bounds(), palette.color(QPalette::Window));
+
+    const TextStyle style{.Face = {.Points = 38, .Bold = true, .Italic = true}, .Anchor = Qt::AlignCenter, .Angle = 90};
+    const auto fits = [&](const char* name) { return PlotTextWidth(name, style.Face) < 0.9 * panel.SurfaceHeight(); };
+    constexpr std::array Names{"QLV Kelo", "Kelo"};
+    const auto name = std::ranges::find_if(Names, fits);
+    if (name == Names.end())
         return;
-    const QString text = panel.SurfaceHeight() > 9000 ? "QLV Kelo" : "Kelo";
-    const TextStyle style{.Face = {.Points = 38, .Bold = true, .Italic = true}, .Anchor = Qt::AlignRight, .Angle = 90};
     for (const auto& [role, pixels] : {std::pair{QPalette::Dark, 0}, {QPalette::Light, 3}, {QPalette::Button, 2}})
-        panel.PlotTextOut({-ToTwips(pixels), End + ToTwips(pixels)}, text,
-                          style.Colored(QGuiApplication::palette().color(role)));
+        panel.PlotTextOut(panel.Bounds().center() + ToTwips(QPointF(-pixels, pixels)), *name,
+                          style.Colored(palette.color(role)));
 }
 
 } // namespace kelo

@@ -17,7 +17,7 @@ QString StampText(const QString& folder);
 
 void DrawPlotStamp(Surface& page, const PlotInk& ink, const StampOptions& options = {});
 
-/// The product's name, embossed upwards along the left edge of a panel that is high enough for it.
+/// Fills a spare part of a window with the product's name, embossed upwards, as far as it is high enough for it.
 void DrawBrandMark(Surface& panel);
 
 } // namespace kelo

@@ -6,11 +6,13 @@
 #include "engine/core/status.h"
 #include "engine/graphics/page/export.h"
 #include "engine/graphics/page/layouts.h"
+#include "engine/graphics/page/stamp.h"
 #include "engine/model/scans.h"
 #include "engine/reports/printpage/pagesetup.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/view/plotimage.h"
 #include "engine/surface/printer.h"
+#include "gui/kit/plotpane.h"
 #include "gui/kit/windows/window.h"
 #include "gui/reports/printpage/pagearea.h"
 #include "gui/reports/printpage/pagemenu.h"
@@ -157,6 +159,8 @@ Item xPrint::SidePanel()
         menu.Add("EditCopy(1)", Str::CopyBitmap, [this] { CopyPage(ImageFormat::Bitmap); });
     };
     const auto sizeCaption = [this]() -> QString { return m_area->FullSize() ? Str::FromFullSize : Str::ToFullSize; };
+    auto* brand = new PlotPane("BrandMark", {}, DrawBrandMark);
+    brand->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     return Column{
         Button("wPrint", Str::Print,
                [this] { Print(PrinterDialog::Skipped, CtrlDown() ? PaperFeed::Withheld : PaperFeed::After); })
@@ -174,7 +178,7 @@ Item xPrint::SidePanel()
         Rule(),
         Button("pZoom", sizeCaption, [this] { m_area->ToggleFullSize(); }).Tip(Str::FullSizeTip),
         CornerButtons(),
-        Stretch{},
+        Grow(brand),
     };
 }
 
