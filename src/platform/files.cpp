@@ -114,7 +114,11 @@ bool MakeFolder(const QString& path)
 
 qint64 DiskFreeKB(const QString& path)
 {
-    const QStorageInfo volume(ForwardSlashes(FolderExists(path) ? path : FolderPart(path)));
+    // A file or folder that is yet to be made will lie on the volume of the nearest one above it.
+    QFileInfo place(ForwardSlashes(path));
+    while (!place.exists() && place.absolutePath() != place.filePath())
+        place.setFile(place.absolutePath());
+    const QStorageInfo volume(place.absoluteFilePath());
     return volume.isValid() ? (std::max<qint64>(volume.bytesAvailable(), 0) + 512) / 1024 : 0;
 }
 

@@ -35,6 +35,11 @@ TEST(Files, AreFoundInAnyCaseAndByMask)
     EXPECT_TRUE(IsBinaryFile(path));
 }
 
+TEST(Files, AFolderThatIsYetToBeMadeHasFreeSpace)
+{
+    EXPECT_GT(DiskFreeKB(Scratch("not/made/yet") + '/'), 0);
+}
+
 TEST(SafeSave, AWriteThatFailsMidwayLeavesTheOldBytes)
 {
     const QString path = WriteScratch("a", "old");
