@@ -160,6 +160,7 @@ TEST_F(Kit, AWindowStoredOnAVanishedMonitorComesBackToTheScreen)
 TEST_F(Kit, AListFollowsItsDataRollsUpAndDocks)
 {
     OpenWindow<NameWindow>(m_names);
+    EXPECT_FALSE(Find<TableView>("pList").model()->data({}).isValid());
     ClickRow("pList", 3);
     Shoot("kit-list");
     Press("pList", "Del");

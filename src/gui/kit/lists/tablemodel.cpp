@@ -61,6 +61,9 @@ void TableModel::Show(Table table)
 
 QVariant TableModel::data(const QModelIndex& cell, int role) const
 {
+    // Ctrl+C asks for the current cell even when there is none.
+    if (!cell.isValid())
+        return {};
     const TableRow& row = m_table.Row(cell.row() + 1);
     const int column = cell.column();
     switch (role) {
