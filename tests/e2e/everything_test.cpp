@@ -11,6 +11,7 @@ namespace kelo {
 namespace {
 
 constexpr int StepsInAWindow = 60;
+constexpr int StepsInADialog = 25;
 
 class Everything : public testing::TestWithParam<Work> {
 protected:
@@ -50,8 +51,10 @@ TEST_P(Everything, MenusAndButtonsOfTheMainWindow)
     }
 }
 
+// Its course depends on timing as well as on the seed, so only the "sanitize" preset runs it.
 TEST_P(Everything, Windows)
 {
+    m_user.PlayInDialogs(StepsInADialog);
     for (int number = 0; number < int(WindowId::None); ++number) {
         const auto id = WindowId(number);
         if (!HasWindow(id))

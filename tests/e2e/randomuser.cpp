@@ -17,7 +17,6 @@
 namespace kelo {
 namespace {
 
-constexpr int StepsInADialog = 25;
 constexpr int DeepestDialog = 3;
 constexpr int RememberedSteps = 6;
 
@@ -28,6 +27,10 @@ constexpr std::array Keys{Qt::Key_Left,  Qt::Key_Right,  Qt::Key_Up,     Qt::Key
                           Qt::Key_Space, Qt::Key_Delete, Qt::Key_Insert, Qt::Key_Return};
 constexpr std::array Modifiers{Qt::NoModifier, Qt::NoModifier, Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier};
 constexpr std::array Buttons{Qt::LeftButton, Qt::LeftButton, Qt::RightButton};
+
+/// These would lead out of the sandbox, into folders where a test must write nothing.
+const QStringList FolderChoosers{"OpenDisk", "OpenDirs",  "OpenNet",   "OpenPath",
+                                 "fList",    "Folder(0)", "Folder(1)", "Folder(2)"};
 
 void AddItems(const QList<QAction*>& items, std::vector<QPointer<QObject>>& controls)
 {
@@ -58,7 +61,8 @@ std::vector<QPointer<QObject>> UsableControls(QWidget& window)
     if (qobject_cast<QMenu*>(&window))
         AddItems(window.actions(), controls);
     for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (widget->window() != &window || !widget->isVisible() || !widget->isEnabled())
+        if (widget->window() != &window || !widget->isVisible() || !widget->isEnabled() ||
+            FolderChoosers.contains(widget->objectName()))
             continue;
         if (widget->inherits("QMenuBar"))
             AddItems(widget->actions(), controls);
@@ -178,7 +182,7 @@ void RandomUser::DealWithInterruption()
         return;
     m_dialogsInHand << dialog;
     if (m_dialogsInHand.size() <= DeepestDialog && dynamic_cast<Window*>(dialog.get()))
-        PlayWith(dialog.get(), StepsInADialog);
+        PlayWith(dialog.get(), m_stepsInADialog);
     if (dialog && dialog->isVisible())
         dialog->reject();
     // It may have asked about unsaved edits, and been told to stay.

@@ -1,7 +1,6 @@
 #pragma once
 
-// A user who presses, types and drags at random, and always in the same way for one seed. It agrees to
-// nothing that the program asks, and so deletes no file.
+// A user who presses, types and drags at random. It agrees to nothing that the program asks, and so deletes no file.
 
 #include "platform/random.h"
 
@@ -17,10 +16,13 @@ namespace kelo {
 /// The controls of a window that can be used now, with the items of its menus.
 std::vector<QPointer<QObject>> UsableControls(QWidget& window);
 
-/// While it lives, it also plays with each modal window and pop-up menu that opens, and then closes it.
+/// While it lives, it also chooses from each pop-up menu, and closes each modal window that opens.
 class RandomUser {
 public:
     explicit RandomUser(int seed);
+
+    /// Has it play with a modal window before it closes it.
+    void PlayInDialogs(int steps) { m_stepsInADialog = steps; }
 
     /// Does something with a control or menu item.
     void Use(QObject& control);
@@ -45,6 +47,7 @@ private:
     void DealWithInterruption();
 
     Random m_random;
+    int m_stepsInADialog = 0;
     QTimer m_watch;
     QList<QWidget*> m_dialogsInHand;
     QStringList m_steps;
