@@ -64,8 +64,7 @@ enum class WindowId {
     xBars,    ///< Reference overlays
     xPlot,    ///< 3D view
     xBox3D,   ///< Settings of the 3D view
-    xLock,    ///< Display range
-    xZoom,    ///< Statistics of the zoom range
+    xZoom,    ///< Display range and its statistics
     xLarge,   ///< Enlarged view
     xMagnify, ///< Magnifier
     xAnode,   ///< Anode choice

@@ -6,7 +6,7 @@
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
-#include "engine/processing/linelist.h"
+#include "engine/processing/calibration/linelist.h"
 
 #include <algorithm>
 #include <cmath>

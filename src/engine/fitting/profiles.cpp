@@ -12,8 +12,8 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
+#include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/resampling.h"
-#include "engine/processing/widthcurve.h"
 #include "numlib/fit/fitbackground.h"
 
 #include <algorithm>

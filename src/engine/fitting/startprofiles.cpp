@@ -8,7 +8,7 @@
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/services/view/panes.h"
 #include "platform/convert.h"
 

@@ -10,7 +10,7 @@
 #include "engine/macros/runstate.h"
 #include "engine/macros/strings.h"
 #include "engine/model/macros.h"
-#include "engine/processing/calibration.h"
+#include "engine/processing/calibration/calibration.h"
 
 namespace kelo {
 namespace {

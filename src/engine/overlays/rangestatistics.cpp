@@ -8,7 +8,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/overlays/strings.h"
-#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/view/visiblepoints.h"

@@ -10,9 +10,9 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
-#include "engine/processing/backgroundcurve.h"
-#include "engine/processing/paints.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/peaks/paints.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/logfile.h"
 #include "engine/services/work/loadedscans.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/model/calibration.h"
 #include "engine/model/reflections.h"
-#include "engine/processing/calibration.h"
+#include "engine/processing/calibration/calibration.h"
 #include "engine/reports/peakfigures.h"
 #include "engine/reports/strings.h"
 #include "engine/reports/xml/peakcontent.h"

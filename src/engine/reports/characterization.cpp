@@ -9,7 +9,7 @@
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
-#include "engine/processing/macroranges.h"
+#include "engine/processing/peaks/macroranges.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/peakcolumns.h"
 #include "engine/reports/strings.h"

@@ -3,7 +3,7 @@
 #include "engine/core/captions.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/model/scans.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakcolumns.h"
 #include "engine/reports/peakfigures.h"
 #include "engine/reports/strings.h"

@@ -8,9 +8,9 @@
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
-#include "engine/processing/calibration.h"
+#include "engine/processing/calibration/calibration.h"
 #include "engine/processing/editing/peakediting.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/searchmatch/peakassignment.h"
 #include "platform/convert.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "platform/text.h"
 
 namespace kelo {

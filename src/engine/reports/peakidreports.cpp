@@ -7,7 +7,7 @@
 #include "engine/core/windows.h"
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakcolumns.h"
 #include "engine/reports/peakfigures.h"
 #include "engine/reports/strings.h"

@@ -4,7 +4,7 @@
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/model/plotstate.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakcolumns.h"
 #include "engine/reports/peakfigures.h"
 #include "engine/reports/strings.h"

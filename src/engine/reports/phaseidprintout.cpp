@@ -10,7 +10,7 @@
 #include "engine/model/phasereport.h"
 #include "engine/model/prefs.h"
 #include "engine/model/searchmatch.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/cardreport.h"

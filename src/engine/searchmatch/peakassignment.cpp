@@ -8,7 +8,7 @@
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
-#include "engine/processing/linelist.h"
+#include "engine/processing/calibration/linelist.h"
 #include "engine/searchmatch/strings.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 // The peaks that the checked hits leave unexplained, and the windows around peaks in which to look or search again.
 
-#include "engine/processing/paints.h"
+#include "engine/processing/peaks/paints.h"
 
 #include <span>
 #include <vector>

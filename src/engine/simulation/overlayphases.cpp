@@ -1,6 +1,6 @@
 #include "engine/simulation/overlayphases.h"
 
-#include "engine/processing/linelist.h"
+#include "engine/processing/calibration/linelist.h"
 
 namespace kelo {
 namespace {

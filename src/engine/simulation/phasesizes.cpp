@@ -11,7 +11,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
-#include "engine/processing/peaksearch.h"
+#include "engine/processing/peaks/peaksearch.h"
 #include "engine/simulation/simulation.h"
 #include "engine/simulation/strings.h"
 #include "platform/convert.h"

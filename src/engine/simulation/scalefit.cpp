@@ -4,7 +4,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/model/simsettings.h"
-#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/leastsquares.h"
 #include "engine/simulation/overlayphases.h"
 #include "platform/convert.h"

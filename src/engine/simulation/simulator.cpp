@@ -5,7 +5,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/model/simsettings.h"
-#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "numlib/simulate/scaling.h"
 #include "platform/convert.h"
 #include "platform/random.h"

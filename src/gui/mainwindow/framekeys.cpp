@@ -2,7 +2,7 @@
 
 #include "engine/core/commands/startup.h"
 #include "engine/model/overlays.h"
-#include "engine/processing/paints.h"
+#include "engine/processing/peaks/paints.h"
 #include "engine/services/view/blink.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/workspace/commands/analyses.h"

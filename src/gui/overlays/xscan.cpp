@@ -8,7 +8,7 @@
 #include "engine/model/scans.h"
 #include "engine/overlays/overlaylist.h"
 #include "engine/overlays/scanlist.h"
-#include "engine/processing/combining.h"
+#include "engine/processing/operations/combining.h"
 #include "engine/services/view/blink.h"
 #include "engine/services/view/coloritems.h"
 #include "engine/services/view/listentries.h"

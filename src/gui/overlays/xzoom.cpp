@@ -9,7 +9,7 @@
 #include "engine/model/scans.h"
 #include "engine/overlays/displayrange.h"
 #include "engine/overlays/rangestatistics.h"
-#include "engine/processing/paints.h"
+#include "engine/processing/peaks/paints.h"
 #include "engine/services/view/coloritems.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/services/view/visiblepoints.h"

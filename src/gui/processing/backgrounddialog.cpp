@@ -8,7 +8,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
-#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/services/files/presets.h"
 #include "engine/workspace/commands/analyses.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/processing/fourier.h"
+#include "engine/processing/filters/fourier.h"
 #include "gui/kit/plotpane.h"
 
 namespace kelo {

@@ -9,7 +9,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
-#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/services/files/presets.h"
 #include "engine/simulation/phasesizes.h"
 #include "engine/simulation/simulation.h"

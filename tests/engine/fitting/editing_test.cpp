@@ -5,7 +5,7 @@
 #include "engine/fitting/stripping.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
-#include "engine/processing/stepsize.h"
+#include "engine/processing/operations/stepsize.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/peakassignment.h"

@@ -1,7 +1,7 @@
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profilepeaks.h"
 #include "engine/model/peaks.h"
-#include "engine/processing/cellrefinement.h"
+#include "engine/processing/calibration/cellrefinement.h"
 #include "fitfixture.h"
 #include "numlib/cell/reflections.h"
 #include "platform/convert.h"

@@ -15,7 +15,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/smoothing.h"
 #include "engine/patternio/datafolder.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
 #include "engine/reports/characterization.h"
 #include "engine/structures/atomdata.h"

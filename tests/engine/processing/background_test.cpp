@@ -1,5 +1,5 @@
-#include "engine/processing/backgroundcurve.h"
-#include "engine/processing/backgroundsampling.h"
+#include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/background/backgroundsampling.h"
 #include "support/engine/gaussianscan.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "engine/model/anodes.h"
-#include "engine/processing/cellrefinement.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/calibration/cellrefinement.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "numlib/cell/metric.h"
 #include "support/engine/gaussianscan.h"
 

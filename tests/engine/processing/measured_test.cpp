@@ -5,9 +5,9 @@
 #include "engine/model/peaks.h"
 #include "engine/model/scans.h"
 #include "engine/patternio/patternfile.h"
-#include "engine/processing/backgroundcurve.h"
-#include "engine/processing/peaklist.h"
-#include "engine/processing/standards.h"
+#include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/calibration/standards.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/services/work/loadedscans.h"
 #include "support/shareddata.h"
 

@@ -1,7 +1,7 @@
 #include "engine/model/plotstate.h"
-#include "engine/processing/macroranges.h"
-#include "engine/processing/paints.h"
-#include "engine/processing/smoothing.h"
+#include "engine/processing/filters/smoothing.h"
+#include "engine/processing/peaks/macroranges.h"
+#include "engine/processing/peaks/paints.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 

@@ -3,9 +3,9 @@
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
 #include "engine/model/overlays.h"
-#include "engine/processing/peaklist.h"
-#include "engine/processing/peaksearch.h"
-#include "engine/processing/widthcurve.h"
+#include "engine/processing/calibration/widthcurve.h"
+#include "engine/processing/peaks/peaklist.h"
+#include "engine/processing/peaks/peaksearch.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 

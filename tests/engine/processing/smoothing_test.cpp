@@ -1,6 +1,6 @@
 #include "engine/model/plotstate.h"
-#include "engine/processing/fourier.h"
-#include "engine/processing/smoothing.h"
+#include "engine/processing/filters/fourier.h"
+#include "engine/processing/filters/smoothing.h"
 #include "engine/processing/undocopy.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"

@@ -3,7 +3,7 @@
 #include "engine/fitting/profiles.h"
 #include "engine/model/phasereport.h"
 #include "engine/model/plotstate.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"

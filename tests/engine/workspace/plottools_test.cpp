@@ -3,7 +3,7 @@
 #include "engine/model/peaks.h"
 #include "engine/model/refdatabases.h"
 #include "engine/processing/editing/backgroundactions.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
 #include "engine/workspace/cardentry.h"
 #include "engine/workspace/plot/focus.h"

@@ -5,7 +5,7 @@
 #include "engine/model/annotations.h"
 #include "engine/model/notes.h"
 #include "engine/model/recentfiles.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/workspace/files/filekinds.h"

@@ -3,7 +3,7 @@
 #include "engine/model/macros.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/workspace/reinitialize.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"

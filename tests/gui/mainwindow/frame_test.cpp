@@ -13,7 +13,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
-#include "engine/processing/radiation.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/workfile/workfile.h"
 #include "gui/kit/windows/window.h"

@@ -4,7 +4,7 @@
 #include "engine/model/mainlayout.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/workspace/files/filekinds.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"

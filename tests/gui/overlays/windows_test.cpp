@@ -9,7 +9,7 @@
 #include "engine/overlays/overlaylist.h"
 #include "engine/overlays/scanlist.h"
 #include "engine/overlays/view3d/settings3d.h"
-#include "engine/processing/radiation.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/workspace/zoomtool.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"

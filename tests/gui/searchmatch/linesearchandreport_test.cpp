@@ -5,7 +5,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/phasereport.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/specimens.h"
 #include "engine/services/files/companions.h"

@@ -12,7 +12,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
-#include "engine/processing/calibration.h"
+#include "engine/processing/calibration/calibration.h"
 #include "platform/numbertext.h"
 
 #include <cmath>

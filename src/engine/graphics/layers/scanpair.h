@@ -3,7 +3,7 @@
 // The sum and the difference of the current pattern and the selected overlaid scan, and how well the two agree.
 
 #include "engine/graphics/plot/plot.h"
-#include "engine/processing/combining.h"
+#include "engine/processing/operations/combining.h"
 #include "engine/services/work/workstate.h"
 
 #include <optional>

@@ -70,9 +70,4 @@ Font PlotInk::FontOf(double points) const
     return {.Points = points, .Family = face.Name.trimmed(), .Bold = face.Bold, .Italic = face.Italic};
 }
 
-void SetPrintColor(PlotColor item, ColorRef color)
-{
-    PrintPalette(PrintLayout.PrintColorMode)[item] = color;
-}
-
 } // namespace kelo

@@ -38,7 +38,4 @@ private:
     std::optional<PrintColoring> m_coloring;
 };
 
-/// Changes an entry of the print palette in use.
-void SetPrintColor(PlotColor item, ColorRef color);
-
 } // namespace kelo

@@ -13,7 +13,7 @@
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/model/simsettings.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/cardreport.h"

@@ -5,7 +5,7 @@
 #include "engine/core/status.h"
 #include "engine/model/background.h"
 #include "engine/model/scans.h"
-#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/editing/nudge.h"
 #include "engine/processing/editing/strings.h"

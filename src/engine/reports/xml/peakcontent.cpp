@@ -8,7 +8,7 @@
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakfigures.h"
 #include "engine/reports/xml/strings.h"
 #include "engine/searchmatch/peakassignment.h"

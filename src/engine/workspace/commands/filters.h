@@ -1,7 +1,7 @@
 #pragma once
 // The Filters menu.
 
-#include "engine/processing/absorption.h"
+#include "engine/processing/operations/absorption.h"
 
 namespace kelo {
 

@@ -12,7 +12,7 @@
 #include "engine/model/peaks.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/scans.h"
-#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"

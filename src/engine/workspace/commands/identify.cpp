@@ -5,7 +5,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/searchmatch.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/userfiles/userentries.h"

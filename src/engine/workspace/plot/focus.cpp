@@ -8,7 +8,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/model/simsettings.h"
-#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/undocopy.h"
 #include "engine/workspace/plot/strings.h"
 #include "numlib/fit/peakshape.h"

@@ -7,7 +7,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
-#include "engine/processing/combining.h"
+#include "engine/processing/operations/combining.h"
 #include "engine/services/view/blink.h"
 #include "engine/services/view/panes.h"
 #include "engine/services/view/readouts.h"

@@ -5,7 +5,7 @@
 #include "engine/core/commonstrings.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
-#include "engine/processing/combining.h"
+#include "engine/processing/operations/combining.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/scans/scanoverlays.h"

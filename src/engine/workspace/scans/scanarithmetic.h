@@ -3,7 +3,7 @@
 // Each does nothing unless it can run.
 
 #include "engine/model/prefs.h"
-#include "engine/processing/trimming.h"
+#include "engine/processing/operations/trimming.h"
 
 namespace kelo {
 

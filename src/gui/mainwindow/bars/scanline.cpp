@@ -8,7 +8,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/scans.h"
-#include "engine/processing/radiation.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/reportlines.h"
 #include "engine/services/view/listentries.h"

@@ -4,7 +4,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
-#include "engine/processing/backgroundcurve.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/workspace/plot/focus.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/windows/window.h"

@@ -1,6 +1,6 @@
 #include "engine/model/peaks.h"
-#include "engine/processing/absorption.h"
-#include "engine/processing/fourier.h"
+#include "engine/processing/filters/fourier.h"
+#include "engine/processing/operations/absorption.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/commands/filters.h"
 #include "gui/kit/controls/choices.h"

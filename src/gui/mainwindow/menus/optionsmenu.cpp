@@ -7,7 +7,7 @@
 #include "engine/model/mainlayout.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/workspace/clearing.h"
 #include "gui/kit/controls/choices.h"
 #include "gui/mainwindow/menus/mainmenus.h"

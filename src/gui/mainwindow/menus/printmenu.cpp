@@ -5,7 +5,7 @@
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/workspace/commands/plotprinting.h"
 #include "gui/core/runtimemenus.h"
 #include "gui/kit/windows/window.h"

@@ -4,7 +4,7 @@
 #include "engine/core/commands/xml.h"
 #include "engine/core/folders.h"
 #include "engine/core/settings/namedsettings.h"
-#include "engine/processing/calibcurves.h"
+#include "engine/processing/calibration/calibcurves.h"
 #include "engine/services/files/scanexport.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/workspace/commands/saving.h"

@@ -2,7 +2,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/stress.h"
-#include "engine/processing/paints.h"
+#include "engine/processing/peaks/paints.h"
 #include "engine/services/view/axisunits.h"
 #include "engine/services/view/blink.h"
 #include "engine/services/view/listentries.h"

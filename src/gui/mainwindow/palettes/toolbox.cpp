@@ -8,7 +8,7 @@
 #include "engine/model/mainlayout.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
-#include "engine/processing/paints.h"
+#include "engine/processing/peaks/paints.h"
 #include "engine/workspace/plot/latticecursor.h"
 #include "engine/workspace/zoomtool.h"
 #include "gui/kit/controls/choices.h"

@@ -1,7 +1,7 @@
 #include "engine/core/changes.h"
 #include "engine/graphics/plot/plot.h"
 #include "engine/model/peaks.h"
-#include "engine/processing/paints.h"
+#include "engine/processing/peaks/paints.h"
 #include "engine/services/view/peakwidth.h"
 #include "engine/surface/surface.h"
 #include "gui/mainwindow/tools/edittools.h"

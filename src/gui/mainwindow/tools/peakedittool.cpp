@@ -1,7 +1,7 @@
 #include "engine/core/changes.h"
 #include "engine/model/peaks.h"
 #include "engine/processing/editing/peakediting.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/services/view/panes.h"
 #include "gui/mainwindow/tools/edittools.h"
 #include "gui/mainwindow/tools/marks.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/commands/fitting.h"
 #include "engine/model/plotstate.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/peakactions.h"
 #include "engine/reports/peakcolumns.h"

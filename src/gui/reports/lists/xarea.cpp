@@ -4,7 +4,7 @@
 #include "engine/core/registration.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
-#include "engine/processing/paints.h"
+#include "engine/processing/peaks/paints.h"
 #include "engine/reports/paintreport.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/view/coloritems.h"

@@ -3,7 +3,7 @@
 #include "engine/core/registration.h"
 #include "engine/fitting/phasematch.h"
 #include "engine/model/plotstate.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakcolumns.h"
 #include "engine/reports/peakidreports.h"
 #include "engine/searchmatch/peakassignment.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/registration.h"
 #include "engine/model/peaks.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakidreports.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/lists/sidelists.h"

@@ -10,7 +10,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/refdb/phaselists.h"

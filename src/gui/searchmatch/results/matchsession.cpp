@@ -8,7 +8,7 @@
 #include "engine/model/mainlayout.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
-#include "engine/processing/paints.h"
+#include "engine/processing/peaks/paints.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardtests.h"
 #include "engine/refdb/indexscans.h"

@@ -2,7 +2,7 @@
 #include "engine/model/mainlayout.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"

@@ -3,7 +3,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "panestest.h"
 

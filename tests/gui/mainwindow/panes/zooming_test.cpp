@@ -2,7 +2,7 @@
 #include "engine/core/commands/plotmarks.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/prefs.h"
-#include "engine/processing/peaklist.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/services/view/panes.h"
 #include "engine/surface/pdfprinter.h"
 #include "gui/mainwindow/panes/viewpanes.h"

@@ -1,0 +1,148 @@
+#include "engine/processing/background/backgroundsampling.h"
+
+#include "platform/convert.h"
+
+#include <numeric>
+
+namespace kelo {
+
+namespace {
+
+using Points = NumberedList<BackgroundPoint>;
+
+constexpr int AveragedPoints = 5;
+constexpr int NarrowestWindow = 9; // data points
+constexpr float HighestThreshold = 99;
+constexpr int MaxInnerPoints = MaxBackgroundPoints - 2;
+
+/// The part of a scan that is sampled.
+class SampledRange {
+public:
+    SampledRange(const Pattern& scan, float from, float to)
+        : m_scan(scan), m_from(from), m_to(to), m_first(std::clamp(scan.PointAt(from), 0, scan.NumPoints()))
+    {
+        const int end = std::clamp(scan.PointAt(to) + 1, m_first, scan.NumPoints());
+        m_counts = std::span(scan.Counts).subspan(m_first, end - m_first);
+    }
+
+    int Size() const { return CountOf(m_counts); }
+
+    /// Follows a broad hump: four times, every count is lowered to the mean over some three degrees around it.
+    Points Amorphous(float threshold) const
+    {
+        const int wide = ToInt(1.5 / m_scan.StepSize + 1);
+        const int oneDegree = ToInt(1 / m_scan.StepSize + 1);
+        const bool highStart = 2.0 * m_counts.front() > m_scan.MaxCount;
+        const int edge = highStart ? wide : 2 * wide + 1;
+        const int atEdge = highStart ? ToInt(wide / 3.0 + 1) : oneDegree;
+
+        std::vector<int> floor(m_counts.begin(), m_counts.end());
+        std::vector<double> sums(floor.size() + 1);
+        for (int pass = 0; pass < 4; ++pass) {
+            std::inclusive_scan(floor.begin(), floor.end(), sums.begin() + 1, std::plus(), 0.0);
+            const double first = floor.front(), last = floor.back(); // stand in for what lies outside
+            const auto sumBefore = [&](int i) {
+                return i < 0 ? i * first : sums[std::min(i, Size())] + std::max(i - Size(), 0) * last;
+            };
+            for (int i = 0; i < Size(); ++i) {
+                const int half = std::min(i, Size() - 1 - i) < edge ? atEdge : wide;
+                floor[i] = std::min(floor[i], ToInt((sumBefore(i + half + 1) - sumBefore(i - half)) / (2 * half + 1)));
+            }
+        }
+
+        Points points;
+        const int spacing = std::max(oneDegree, Size() / (MaxInnerPoints + 1) + 1);
+        for (int i = spacing; i < Size() - 1; i += spacing)
+            points.Add(PointAt(i, floor[i]));
+        return WithEndPoints(points, threshold);
+    }
+
+    /// The lowest place of each window, unless it lies more than `threshold` deviations above the previous one.
+    Points Minima(int window, float threshold) const
+    {
+        Points points;
+        int blockedUpTo = -1;
+        int limit = m_scan.MaxCount;
+        for (int start = window / 2; start < Size() - window - 2; start += window) {
+            const auto counts = m_counts.subspan(start, window + 1);
+            const int lowest = start + int(std::ranges::min_element(counts) - counts.begin());
+            const int level = MeanFrom(lowest - AveragedPoints / 2);
+            if (lowest > blockedUpTo && level < limit) {
+                points.Add(PointAt(lowest, level));
+                limit = NoiseLimit(level, threshold);
+                blockedUpTo = lowest + window;
+            }
+        }
+        return points;
+    }
+
+    Points WithEndPoints(Points points, float threshold) const
+    {
+        points.Insert(1, {.TwoTheta = m_from, .Counts = MeanFrom(0)});
+        if (points.Count() > 1 && m_to - 1 <= points.Last().TwoTheta)
+            points.Remove(points.Count());
+        // The range may end on a peak.
+        const int level = std::min(MeanFrom(Size() - AveragedPoints), NoiseLimit(points.Last().Counts, threshold));
+        points.Add({.TwoTheta = m_to, .Counts = level});
+        return points;
+    }
+
+private:
+    static int NoiseLimit(int level, float threshold)
+    {
+        level = std::max(level, 4);
+        return ClampToInt(threshold * std::sqrt(level) + level);
+    }
+
+    int MeanFrom(int start) const
+    {
+        const auto counts = m_counts.subspan(start, AveragedPoints);
+        return ToInt(std::accumulate(counts.begin(), counts.end(), 0.0) / AveragedPoints);
+    }
+
+    BackgroundPoint PointAt(int i, int counts) const
+    {
+        return {.TwoTheta = m_scan.AngleAt(m_first + i), .Counts = counts};
+    }
+
+    const Pattern& m_scan;
+    float m_from;
+    float m_to;
+    int m_first;
+    std::span<const int> m_counts;
+};
+
+} // namespace
+
+Points FindBackgroundPoints(BackSetRec& settings, const Pattern& scan, float from, float to)
+{
+    const SampledRange range(scan, from, to);
+    if (range.Size() < AveragedPoints)
+        return {};
+    if (settings.SamplingWidth <= 0)
+        return range.Amorphous(BackSetRec().ThresholdSigma);
+
+    float& threshold = settings.ThresholdSigma;
+    if (settings.AutoThreshold)
+        threshold = float(settings.SamplingWidth + 1);
+    int window = std::max(ToInt(float(settings.SamplingWidth) / scan.StepSize / 2), NarrowestWindow);
+    const int wanted = std::max(ToInt((range.Size() - 1) / (5.0 * window)), 5);
+
+    for (bool crowded = false;;) {
+        Points points = range.Minima(window, threshold);
+        if (points.Count() >= MaxInnerPoints) {
+            window *= 2;
+            crowded = true;
+            continue;
+        }
+        points = range.WithEndPoints(points, threshold);
+        const bool exhausted = threshold >= HighestThreshold && window <= NarrowestWindow;
+        if (!settings.AutoThreshold || points.Count() >= wanted || crowded || exhausted)
+            return points;
+        threshold = std::min(threshold + 1, HighestThreshold);
+        if (threshold > 6 && window > NarrowestWindow)
+            window = ToInt(window / 2.0);
+    }
+}
+
+} // namespace kelo

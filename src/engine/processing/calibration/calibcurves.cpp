@@ -1,0 +1,98 @@
+#include "engine/processing/calibration/calibcurves.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/commands/listreports.h"
+#include "engine/core/folders.h"
+#include "engine/core/prompts.h"
+#include "engine/core/status.h"
+#include "engine/core/windows.h"
+#include "engine/model/reflections.h"
+#include "engine/processing/calibration/calibration.h"
+#include "engine/processing/strings.h"
+#include "platform/dates.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <QFile>
+
+namespace kelo {
+
+namespace {
+
+constexpr int LongestName = 40;
+constexpr int LabelHelp = 107;
+
+/// CalibCurves.Count() when there is none of that name.
+int FindCurve(const QString& name)
+{
+    const auto named = [&](const CalibCurve& curve) { return SameText(curve.CurveName.trimmed(), name.trimmed()); };
+    return int(std::ranges::find_if(CalibCurves, named) - CalibCurves.begin());
+}
+
+} // namespace
+
+bool CheckCalibCurve(const QString& name)
+{
+    const int index = name.trimmed().isEmpty() ? CalibSet.CurveSel : FindCurve(name);
+    if (!CalibCurves.Has(index)) {
+        ShowStatus(Status::Logged, Str::NoCalibrationCurve);
+        return false;
+    }
+    CalibSet.CurveSel = index;
+    CalibSet.PolyOrder = std::clamp(CalibCurves[index].CurveOrder, 0, 2);
+    CalibSet.Coef = CalibCurves[index].Coef;
+    return true;
+}
+
+void Calibrate(CurveUse use)
+{
+    if (!CheckCalibCurve())
+        return;
+    ApplyThetaCalibration(true, DerivedKind::StoredCurve);
+    if (!FormOpen(WindowId::xTheta) && (use == CurveUse::Accept || CalibSet.ApplyReplace))
+        AcceptDerived();
+}
+
+bool CanSaveThetaCurve()
+{
+    return !Refl.Empty() && CalibSet.MatchCount > 0 && CalibSet.ReflKind == ReflContent::Calibration;
+}
+
+bool SaveThetaCurve()
+{
+    const QString proposal = CheckFileName(TextBeforeParen(CalibStdName)).left(LongestName - 11) +
+                             FormatDate(QDateTime::currentDateTime(), " yyyy-mm-dd");
+    const std::optional<QString> name = InputText(Str::EnterCurveLabel, proposal.trimmed(), LongestName, LabelHelp);
+    if (name)
+        SaveCalibCurve(*name);
+    return name.has_value();
+}
+
+void SaveCalibCurve(const QString& name)
+{
+    CalibSet.CurveSel = FindCurve(name);
+    if (!CalibCurves.Has(CalibSet.CurveSel))
+        CalibCurves.emplace_back();
+    CalibCurves[CalibSet.CurveSel] = {
+        .CurveName = name.trimmed(), .CurveOrder = CalibSet.PolyOrder, .Coef = CalibSet.Coef};
+    Command::SaveRSRM(CurveReportFile());
+    Notify(Changed::Calibration);
+}
+
+void EraseCalibCurve()
+{
+    QFile::remove(CurveReportFile());
+    CalibCurves.Remove(CalibSet.CurveSel);
+    CalibSet.CurveSel = std::min(CalibSet.CurveSel, CalibCurves.Count() - 1);
+    Notify(Changed::Calibration);
+}
+
+QString CurveReportFile()
+{
+    if (!CalibCurves.Has(CalibSet.CurveSel))
+        return {};
+    // The extension is added here so that a name with a dot keeps its end.
+    return DataFileName(CalibCurves[CalibSet.CurveSel].CurveName + ".2th", "2th");
+}
+
+} // namespace kelo

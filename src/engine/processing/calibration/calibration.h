@@ -1,0 +1,47 @@
+// The 2-theta calibration of the current pattern against a standard or the reference overlays.
+// Its lines are shown from Refl, and its curve is CalibSet.Coef.
+#pragma once
+
+#include "engine/model/calibration.h"
+#include "engine/model/overlays.h"
+#include "engine/model/pattern.h"
+#include "engine/processing/calibration/linematching.h"
+#include "engine/processing/undocopy.h"
+
+namespace kelo {
+
+/// Peaks, lines, curve and the corrected pattern as a derived one; tells the user what fails.
+void AutoCalibrate();
+
+/// Fills Refl from the shown overlays, or without overlays from the chosen standard. Returns whether there are enough.
+bool LoadCalibrationLines();
+
+/// The lines of standard CalibSet.SRMIndex within the current pattern. Sets CalibStdName.
+ReflList ReadSRMLines();
+
+/// Appends the overlay's lines within the current pattern.
+void AddOverlayCalibLines(const OverlayRec& overlay, ReflList& lines);
+
+/// Sorts `lines`, matches them to `peaks` and fits the correction into `settings`. False when too few match.
+bool CalibrationCurve(CalibSetRec& settings, ReflList& lines, const NumberedList<PeakRec>& peaks,
+                      const AngleErrors& errors = {});
+
+/// Calibrates anew with the lines of Refl and the peak list.
+void CalibrateFromPeaks();
+
+/// The scan's counts on the corrected angle scale.
+CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& scan);
+
+/// Offers the corrected pattern as a derived one.
+void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind);
+
+/// The same without the peaks, and accepted at once.
+void SwapCali(DerivedKind kind);
+
+/// "Linear Fit = -0.1 +1.250E-04x2T(deg)".
+QString CurveFormulaText();
+
+/// "ESD of Fit = 0.0012(deg)".
+QString FitEsdLine();
+
+} // namespace kelo

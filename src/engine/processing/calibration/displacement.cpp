@@ -1,0 +1,84 @@
+#include "engine/processing/calibration/displacement.h"
+
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/processing/calibration/calibration.h"
+#include "engine/processing/numberprompt.h"
+#include "engine/processing/peaks/peaklist.h"
+#include "engine/processing/resampling.h"
+#include "engine/processing/strings.h"
+#include "numlib/maths/scalar.h"
+#include "platform/numbertext.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr double LargestDisplacement = 1; // degrees
+
+bool InMillimetres()
+{
+    return Prefs.GonioRadius >= 50;
+}
+
+double UnitsPerDegree()
+{
+    return InMillimetres() ? Prefs.GonioRadius * Scalar::Theta(1) : 1;
+}
+
+} // namespace
+
+CountArray DisplacedCounts(const Pattern& scan, float displacement)
+{
+    return ShiftedCounts(scan, [displacement](float angle) { return -displacement * std::cos(Scalar::Theta(angle)); });
+}
+
+void ApplyDisplacement(float displacement)
+{
+    TurnOnOops(DerivedKind::Displacement, DisplacedCounts(CurrentScan, displacement),
+               DisplacementCaption() + " = " + DisplacementValueText(displacement));
+}
+
+float AutoDisplacement()
+{
+    const bool hadPeaks = !PeakList.Empty();
+    if (!RefOverlay.Has(OverlayIndex) || EnsurePeakList(PeakListNeed::Search) == 0)
+        return 0;
+    ReflList lines;
+    AddOverlayCalibLines(RefOverlay[OverlayIndex], lines);
+    const float displacement = SampleDisplacement(lines, PeakList, PlotState.ZeroShift);
+    if (displacement != 0)
+        ApplyDisplacement(displacement);
+    if (!hadPeaks)
+        ClearPeakList();
+    return displacement;
+}
+
+std::optional<float> AskDisplacement(float proposal)
+{
+    const auto objection = [](double value) {
+        return std::abs(value / UnitsPerDegree()) > LargestDisplacement ? GetResText(Str::InvalidDisplacement)
+                                                                        : QString();
+    };
+    const double value = InputNumber(DisplacementCaption(), DisplacementValueText(proposal), objection).value_or(0);
+    return value == 0 ? std::nullopt : std::optional(float(value / UnitsPerDegree()));
+}
+
+void CorrectDisplacement()
+{
+    if (const std::optional<float> displacement = AskDisplacement(AutoDisplacement()))
+        ApplyDisplacement(*displacement);
+}
+
+QString DisplacementCaption()
+{
+    return InMillimetres() ? Str::DisplacementInMillimeters : Str::DisplacementInDegrees;
+}
+
+QString DisplacementValueText(float displacement)
+{
+    return FormatNum(float(displacement * UnitsPerDegree()), 5);
+}
+
+} // namespace kelo

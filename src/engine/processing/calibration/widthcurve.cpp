@@ -1,0 +1,125 @@
+#include "engine/processing/calibration/widthcurve.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/messages.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/prefs.h"
+#include "engine/model/reflections.h"
+#include "engine/model/scans.h"
+#include "engine/processing/calibration/linelist.h"
+#include "engine/processing/calibration/linematching.h"
+#include "engine/processing/peaks/peaklist.h"
+#include "engine/processing/strings.h"
+#include "numlib/maths/scalar.h"
+#include "platform/convert.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr int FewestPoints = 3;
+constexpr int CurveOrder = 2;
+
+std::vector<PeakRec> ProfilesAsPeaks()
+{
+    std::vector<PeakRec> peaks;
+    for (const FitProfileRec& profile : FitProfile)
+        peaks.push_back({.TwoTheta = profile.TwoTheta,
+                         .FWHM = SkewedPeakValue(SkewedValue::Width, profile),
+                         .FWHMESD = profile.Esd[EsdFwhm],
+                         .Height = profile.TopCounts,
+                         .Area = profile.AreaCounts,
+                         .Background = profile.BackCounts});
+    return peaks;
+}
+
+float WidthOf(const PeakRec& peak)
+{
+    const bool breadth = FitSetup.SizeBasis == SizeBasis::IntegralBreadth && peak.NetHeight() > 1;
+    return breadth ? CurrentScan.StepSize * float(peak.Area) / float(peak.NetHeight()) : peak.FWHM;
+}
+
+/// The strong, narrow, lone and well determined peaks; with a reference overlay, only those at its lines.
+ReflList CollectPeakWidths(std::span<const PeakRec> peaks)
+{
+    const NumberedList<LineRec> lines =
+        RefOverlay.Has(OverlayIndex) ? BuildLineList(RefOverlay[OverlayIndex]) : NumberedList<LineRec>();
+    const int lowest = ToInt(0.02 * CurrentScan.MaxCount);
+
+    ReflList points;
+    for (std::size_t i = 0; i < peaks.size(); ++i) {
+        const PeakRec& peak = peaks[i];
+        const float width = WidthOf(peak);
+        const float variance = peak.FWHMESD;
+        const auto crowds = [&](std::size_t other) {
+            return other < peaks.size() && std::abs(peaks[other].TwoTheta - peak.TwoTheta) < 2 * width;
+        };
+        const auto isAtPeak = [&](const LineRec& line) {
+            return std::abs(line.TwoTheta - peak.TwoTheta) < CalibSet.ErrorWindow;
+        };
+        if (peak.Height <= lowest || 2 * width > 1 || crowds(i - 1) || crowds(i + 1) ||
+            std::sqrt(variance) > 0.2F * width)
+            continue;
+        if (lines.Count() <= 2 || std::ranges::any_of(lines, isAtPeak))
+            points.Add(
+                {.TwoThetaCalc = Prefs.FwhmTanAxis ? float(std::tan(Scalar::Theta(peak.TwoTheta))) : peak.TwoTheta,
+                 .DeltaTwoTheta = width,
+                 .Weight = variance > 0 ? 1 / variance : 1,
+                 .State = ReflState::Used});
+    }
+    return points;
+}
+
+CurveFit FitWidthCurve(ReflList& points)
+{
+    CurveFit constant;
+    for (const ReflRec& point : points)
+        constant.Coef[0] += point.DeltaTwoTheta / float(points.Count());
+    const CurveFit fit = FitRejectingOutliers(points, CurveOrder, 2).value_or(constant);
+
+    const auto [narrowest, widest] = std::ranges::minmax(points | std::views::transform(&ReflRec::DeltaTwoTheta));
+    points[0] = {.TwoThetaCalc = fit.StdDev, .DeltaTwoTheta = (narrowest + widest) / 2, .Weight = widest - narrowest};
+    return fit;
+}
+
+} // namespace
+
+void BuildFWHMCurve(WidthSource source)
+{
+    ResetPeakViews();
+    ReflList points;
+    if (source != WidthSource::Peaks)
+        points = CollectPeakWidths(ProfilesAsPeaks());
+    if (source != WidthSource::Profiles && points.Count() < FewestPoints)
+        points = CollectPeakWidths(PeakList.Items());
+    if (points.Count() < FewestPoints)
+        return ShowMsg(Str::TooFewResolvedPeaks);
+
+    const CurveFit fit = FitWidthCurve(points);
+    InstrumentProfile& built = InstrumentProfiles[0];
+    built.Coef = fit.Coef;
+    built.TanTheta = Prefs.FwhmTanAxis;
+    built.IsBreadth = FitSetup.SizeBasis == SizeBasis::IntegralBreadth;
+
+    Refl = points;
+    CalibSet.ReflKind = ReflContent::WidthCurve;
+    CalibSet.StdDev = fit.StdDev;
+    CalibSet.MatchCount = -1;
+    CalibStdName = CurrentScan.FileName;
+    Notify(Changed::Calibration);
+}
+
+bool CanBuildFWHMCurve()
+{
+    return FitCount() >= FewestPoints ||
+           (PeakList.Count() >= FewestPoints && (PeakHeader.OptionBits & PeakOption::EstimateFwhm) != 0);
+}
+
+bool CanAnalyzeSizeStrain()
+{
+    return FitCount() > 1;
+}
+
+} // namespace kelo

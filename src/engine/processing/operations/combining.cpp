@@ -1,0 +1,180 @@
+#include "engine/processing/operations/combining.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/messages.h"
+#include "engine/model/scans.h"
+#include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/resampling.h"
+#include "engine/processing/strings.h"
+#include "engine/processing/undocopy.h"
+#include "engine/services/work/loadedscans.h"
+#include "platform/convert.h"
+#include "platform/paths.h"
+#include "platform/random.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr double SmallestOverlap = 0.5; // degrees
+constexpr double SamePoint = 0.01;      // of a step
+
+double ShownStart(const Pattern& scan)
+{
+    return double(scan.StartAngle) + scan.ScanShift;
+}
+
+double ShownEnd(const Pattern& scan)
+{
+    return double(scan.EndAngle) + scan.ScanShift;
+}
+
+bool IsWorthKeeping(const CountArray& counts)
+{
+    const bool worth = std::ranges::any_of(counts, [](int count) { return count > 10; });
+    if (!worth)
+        ShowMsg(Str::DifferenceTooSmall);
+    return worth;
+}
+
+/// The factor that brings a scan's counts to the count time, or the scan speed, of `first`.
+double DwellFactor(const Pattern& first, const Pattern& scan)
+{
+    if (CountsPerSecond || first.DwellTime * scan.DwellTime <= 0)
+        return 1;
+    return first.DwellTime > 0 ? double(first.DwellTime) / scan.DwellTime : double(scan.DwellTime) / first.DwellTime;
+}
+
+/// Calls `take(point, counts)` for each point of `grid` that the scan covers as it is shown.
+void ForCoveredPoints(const Pattern& grid, const Pattern& scan, auto take)
+{
+    const auto position = [&](double angle) { return (angle - grid.StartAngle) / grid.StepSize; };
+    const int first = ClampToInt(std::ceil(position(ShownStart(scan)) - SamePoint), 0);
+    const int last = std::min(FloorToInt(position(ShownEnd(scan)) + SamePoint), grid.NumPoints() - 1);
+    for (int i = first; i <= last; ++i)
+        take(i, CountsAtAngle(scan, grid.StartAngle + double(i) * grid.StepSize - scan.ScanShift));
+}
+
+void InstallOnNewPoints(Pattern scan)
+{
+    scan.Weights.clear();
+    scan.UpdateExtent();
+    EraseOops();
+    InstallPattern(std::move(scan), ScanOrigin::Derived);
+    ClearBackground();
+}
+
+} // namespace
+
+bool CombineScans(Combination combination, int scan)
+{
+    Pattern other = PatternRecs(scan);
+    if (ShownStart(other) > CurrentScan.EndAngle - SmallestOverlap ||
+        ShownEnd(other) < CurrentScan.StartAngle + SmallestOverlap)
+        return false;
+    other.StartAngle += other.ScanShift;
+
+    Pattern result = other;
+    result.Counts.clear();
+    ForCoveredPoints(other, CurrentScan, [&](int point, int own) {
+        if (result.Counts.empty())
+            result.StartAngle = other.AngleAt(point);
+        const double shown = std::nearbyint(double(other.ScanScale) * other.Counts[point] + other.CountOffset);
+        result.Counts.push_back(ClampToInt(own + int(combination) * shown, 0));
+    });
+    if (result.NumPoints() < 2 || !IsWorthKeeping(result.Counts))
+        return false;
+
+    const QChar sign = combination == Combination::Sum ? u'+' : u'-';
+    result.FileName = BaseName(other.FileName) + sign + BaseName(CurrentScan.FileName) + ".dif";
+    InstallOnNewPoints(std::move(result));
+    return true;
+}
+
+bool DifferenceFromUndo()
+{
+    if (UndoCounts.size() != WorkCounts.size())
+        return false;
+    CountArray difference(WorkCounts.size());
+    std::ranges::transform(WorkCounts, UndoCounts, difference.begin(),
+                           [](int now, int before) { return ClampToInt(double(now) - before, 0); });
+    if (!IsWorthKeeping(difference))
+        return false;
+    WorkCounts = difference;
+    UndoState = UndoStage::Undone;
+    UpdateScanRange(Recount::Yes);
+    return true;
+}
+
+bool ScansOverlap()
+{
+    return std::ranges::any_of(OverlaidScans, [](const Pattern& scan) {
+        return ShownStart(scan) <= CurrentScan.EndAngle && ShownEnd(scan) >= CurrentScan.StartAngle;
+    });
+}
+
+std::optional<Pattern> MergedScan(const Pattern& first, std::span<const Pattern> others, MergeRule rule)
+{
+    double from = first.StartAngle, to = first.EndAngle;
+    for (const Pattern& scan : others) {
+        from = std::min(from, ShownStart(scan));
+        to = std::max(to, ShownEnd(scan));
+    }
+    const int n = PointsInRange(from, to, first.StepSize);
+    if (n > MaxScanPoints)
+        return std::nullopt;
+
+    Pattern merged = first;
+    merged.StartAngle = float(from);
+    merged.Counts.resize(n);
+    std::vector<double> values(n);
+    std::vector<int> contributions(n);
+    const auto add = [&](const Pattern& scan, double factor, int offset) {
+        ForCoveredPoints(merged, scan, [&](int point, int count) {
+            const double value = ClampToInt(factor * count + offset, 0);
+            values[point] = rule == MergeRule::Maximum ? std::max(values[point], value) : values[point] + value;
+            ++contributions[point];
+        });
+    };
+    add(first, 1, 0);
+    for (const Pattern& scan : others)
+        add(scan, scan.ScanScale * DwellFactor(first, scan), scan.CountOffset);
+
+    for (int i = 0; i < n; ++i)
+        merged.Counts[i] =
+            ClampToInt(rule == MergeRule::Average ? values[i] / std::max(contributions[i], 1) : values[i]);
+    FillMergeGaps(merged.Counts, Prefs.NoiseSigma);
+    merged.UpdateExtent();
+    return merged;
+}
+
+void FillMergeGaps(CountArray& counts, float noise)
+{
+    int before = -1; // the last point that has counts
+    for (int after = 0; after < counts.Count(); ++after) {
+        if (counts[after] <= 0)
+            continue;
+        const double left = counts[before < 0 ? after : before];
+        for (int i = before + 1; i < after; ++i) {
+            const double level = std::nearbyint(std::lerp(left, counts[after], double(i - before) / (after - before)));
+            counts[i] = ClampToInt(level + noise * (Rnd() - 0.5) * std::sqrt(level), 0);
+        }
+        before = after;
+    }
+}
+
+bool MergeScans(MergeRule rule)
+{
+    CurrentScan.ScanShift = 0;
+    std::optional<Pattern> merged = MergedScan(CurrentScan, OverlaidScans, rule);
+    if (!merged) {
+        ShowMsg(Str::TooManyPointsToMerge);
+        return false;
+    }
+    InstallOnNewPoints(std::move(*merged));
+    const QStringList rules{Str::TakeTheAverage, Str::TakeTheMaximum, Str::TakeTheSummation};
+    WriteLog(Str::MergeOverlays, " - " + StripAmpersand(rules.value(int(rule))));
+    return true;
+}
+
+} // namespace kelo

@@ -1,0 +1,134 @@
+#include "engine/processing/operations/intensity.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/messages.h"
+#include "engine/model/globals.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/processing/numberprompt.h"
+#include "engine/processing/resampling.h"
+#include "engine/processing/strings.h"
+#include "engine/processing/undocopy.h"
+#include "engine/services/work/loadedscans.h"
+#include "numlib/maths/scalar.h"
+#include "platform/convert.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+namespace kelo {
+
+namespace {
+
+const WorkData resetSlit{LastSlitConversion};
+
+bool WithinBraggRange(const Pattern& scan)
+{
+    return scan.StartAngle > 0 && scan.EndAngle < 180;
+}
+
+void MultiplyKeepingLargest(Pattern& scan, auto factorAt)
+{
+    std::vector<double> values(scan.Counts.size());
+    for (int i = 0; i < scan.NumPoints(); ++i)
+        values[i] = double(scan.Counts[i]) * factorAt(scan.AngleAt(i));
+    scan.Counts = ScaledTo(values, std::ranges::max(scan.Counts));
+}
+
+} // namespace
+
+float LPFactor(bool withCos, float twoTheta)
+{
+    const double theta = Scalar::Theta(twoTheta);
+    const double factor =
+        Scalar::Square(std::sin(theta)) * (withCos ? std::cos(theta) : 1) / (1 + Scalar::Square(std::cos(2 * theta)));
+    return factor == 0 ? 1 : float(factor);
+}
+
+float LPAFactor(float twoTheta, float tilt)
+{
+    return float(LPFactor(false, twoTheta) / (1 - std::tan(tilt * Scalar::Radian) / std::tan(Scalar::Theta(twoTheta))));
+}
+
+void SlitConvert(SlitConversion direction)
+{
+    if (!WithinBraggRange(CurrentScan))
+        return MsgNote(Str::OutOfRangeForSlit);
+    const bool toFixed = direction == SlitConversion::VariableToFixed;
+    const auto factorAt = [toFixed](float angle) {
+        const double sine = std::sin(Scalar::Theta(angle));
+        return toFixed ? 1 / sine : sine;
+    };
+    for (int scan = 1; scan <= ScanCount(); ++scan)
+        if (WithinBraggRange(PatternRecs(scan)))
+            MultiplyKeepingLargest(PatternRecs(scan), factorAt);
+    LastSlitConversion = direction;
+    EraseOops();
+    WriteLog(toFixed ? Str::VariableToFixedSlit : Str::FixedToVariableSlit, u' ' + GetResText(Str::Intensity));
+}
+
+void LPCorrection()
+{
+    const auto factorAt = [](float angle) { return LPState ? 1 / LPFactor(true, angle) : LPFactor(true, angle); };
+    for (int scan = 1; scan <= ScanCount(); ++scan)
+        MultiplyKeepingLargest(PatternRecs(scan), factorAt);
+    LPState = !LPState;
+    EraseOops();
+    WriteLog(Str::ApplyLPCorrection, SpInAngles(LPState ? "-1" : "0"));
+}
+
+bool RescaleMaxCounts()
+{
+    const auto objection = [](double value) {
+        return value < 100 || value > 99'999'999 ? GetResText(Str::InvalidMaximumCounts) : QString();
+    };
+    const std::optional<double> largest = InputNumber(Str::ScaleToNewMaximum, NumText(CurrentScan.MaxCount), objection);
+    return largest && RescaleMaxCounts(ToInt(*largest));
+}
+
+bool RescaleMaxCounts(int largest)
+{
+    if (largest == CurrentScan.MaxCount || CurrentScan.MaxCount <= 0)
+        return false;
+    SaveUndoCopy(false);
+    for (int& count : WorkCounts)
+        count = ClampToInt(double(count) * largest / CurrentScan.MaxCount);
+    CurrentScan.ScanScale = 1;
+    CurrentScan.CountOffset = 0;
+    UpdateScanRange(Recount::Yes);
+    WriteLog(Str::RescaleMaxCounts, " = " + NumText(largest));
+    return true;
+}
+
+std::optional<CountArray> DeadTimeCorrected(const Pattern& scan, double microseconds)
+{
+    constexpr double LargestLoss = 0.9;
+    const double seconds = CountsPerSecond      ? 1
+                           : scan.DwellTime < 0 ? -60 * scan.StepSize / scan.DwellTime
+                                                : scan.DwellTime;
+    const double lossPerCount = microseconds / 1e6 / seconds;
+    if (!(lossPerCount * std::ranges::max(scan.Counts) < LargestLoss))
+        return std::nullopt;
+    CountArray corrected = scan.Counts;
+    for (int& count : corrected)
+        count = ClampToInt(count / (1 - count * lossPerCount));
+    return corrected;
+}
+
+bool DeadTimeCorrect()
+{
+    if (Prefs.DeadTime < 1 || ScanCount() == 0)
+        return false;
+    const std::optional<CountArray> corrected = DeadTimeCorrected(CurrentScan, Prefs.DeadTime);
+    if (!corrected) {
+        ShowMsg(Str::InvalidDeadTime);
+        return false;
+    }
+    for (Pattern& scan : OverlaidScans) {
+        scan.Counts = DeadTimeCorrected(scan, Prefs.DeadTime).value_or(scan.Counts);
+        scan.MaxCount = std::ranges::max(scan.Counts);
+    }
+    ReplaceCounts(*corrected);
+    return true;
+}
+
+} // namespace kelo

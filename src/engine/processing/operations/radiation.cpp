@@ -1,0 +1,115 @@
+#include "engine/processing/operations/radiation.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/changes.h"
+#include "engine/core/quantities/angles.h"
+#include "engine/core/windows.h"
+#include "engine/model/anodes.h"
+#include "engine/model/background.h"
+#include "engine/model/globals.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/operations/intensity.h"
+#include "engine/processing/resampling.h"
+#include "engine/processing/strings.h"
+#include "engine/processing/undocopy.h"
+#include "engine/services/work/loadedscans.h"
+#include "numlib/maths/scalar.h"
+#include "numlib/signal/kalpha2.h"
+#include "platform/text.h"
+
+namespace kelo {
+
+namespace {
+
+const SettingsData resetOptions{AnodeOptions};
+
+/// The angle of the same planes at `ratio` times the wavelength.
+float AngleAtRatio(float twoTheta, double ratio)
+{
+    return SinToTwoTheta(std::sin(Scalar::Theta(twoTheta)) * ratio);
+}
+
+/// Takes the K-alpha-2 part out of the scan, and returns it.
+Pattern SplitOffKa2(Pattern& scan, std::span<const int> background)
+{
+    Pattern alpha2 = scan;
+    std::ranges::transform(scan.Counts, background, scan.Counts.begin(), std::minus());
+    PurgeKa2(DoubletOf(AnodeTable[scan.Anode]), scan.StartAngle, scan.StepSize, scan.Counts);
+    std::ranges::transform(scan.Counts, background, scan.Counts.begin(), std::plus());
+    std::ranges::transform(alpha2.Counts, scan.Counts, alpha2.Counts.begin(), std::minus());
+    return alpha2;
+}
+
+} // namespace
+
+void SetAnode(int anode)
+{
+    PlotState.AnodeIndex = int(CheckIndex(anode, 0, AnodeCount - 1));
+    if (Prefs.WaveLine == AnodeLine::KBeta)
+        Ka2Present = false;
+    Notify(Changed::Wavelength);
+}
+
+void ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::span<const int> background)
+{
+    const AnodeRec& from = AnodeTable[scan.Anode];
+    const AnodeRec& to = AnodeTable[anode];
+    const double ratio1 = double(from.KAlpha1) / to.KAlpha1;
+    const double ratio2 = double(from.KAlpha2) / to.KAlpha2;
+    const float start = AngleAtRatio(scan.StartAngle, 1 / ratio1);
+    const float end = std::min(AngleAtRatio(scan.EndAngle, 1 / ratio1), lorentzPolarisation ? 160.0F : 179.0F);
+    if (end <= start)
+        throw Error(ErrorNumber::InvalidArgument, Str::NoRangeAtWavelength);
+
+    Pattern alpha1 = scan;
+    std::optional<Pattern> alpha2;
+    if (background.size() == scan.Counts.size() && scan.Anode < UserAnode && scan.StartAngle > 0 && scan.EndAngle < 180)
+        alpha2 = SplitOffKa2(alpha1, background);
+
+    scan.Anode = anode;
+    scan.StartAngle = start;
+    scan.EndAngle = end;
+    scan.StepSize = (end - start) / float(scan.NumPoints() - 1);
+    scan.Weights.clear();
+    std::vector<double> values(scan.Counts.size());
+    for (int i = 0; i < scan.NumPoints(); ++i) {
+        const float angle = scan.AngleAt(i);
+        const float measuredAt = AngleAtRatio(angle, ratio1);
+        values[i] =
+            CountsAtAngle(alpha1, measuredAt) + (alpha2 ? CountsAtAngle(*alpha2, AngleAtRatio(angle, ratio2)) : 0);
+        if (lorentzPolarisation)
+            values[i] *= LPFactor(true, measuredAt) / LPFactor(true, angle);
+    }
+    scan.Counts = ScaledTo(values, scan.MaxCount);
+}
+
+AnodeChange ChangeAnode(int previous)
+{
+    if (!ShowWindow(WindowId::xAnode))
+        return AnodeChange::Cancelled;
+    if (AnodeOptions.ConvertPattern) {
+        ConvertCurrentPattern(previous);
+        return AnodeChange::Converted;
+    }
+    CurrentScan.Anode = PlotState.AnodeIndex;
+    Notify(Changed::Scans);
+    return AnodeChange::Relabelled;
+}
+
+void ConvertCurrentPattern(int previous)
+{
+    const bool separate = AnodeOptions.ConvertKa2 && Ka2Present && HasBackground();
+    CurrentScan.Anode = previous;
+    ConvertRadiation(CurrentScan, PlotState.AnodeIndex, AnodeOptions.ConvertLP,
+                     separate ? std::span<const int>(BackgroundCurve) : std::span<const int>());
+    EraseOops(); // the copy lies on the old angles
+    ClearBackground();
+    UpdateScanRange();
+    SpreadScanRange();
+    WriteLog(Str::ConvertToNewRadiation, SpInAngles(CurrentAnode().Symbol));
+}
+
+} // namespace kelo

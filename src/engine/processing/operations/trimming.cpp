@@ -1,0 +1,87 @@
+#include "engine/processing/operations/trimming.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/model/background.h"
+#include "engine/model/fits.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/peaks/peaklist.h"
+#include "engine/processing/strings.h"
+#include "engine/processing/undocopy.h"
+#include "engine/services/work/loadedscans.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr double FewestSteps = 50;
+
+void KeepPoints(Pattern& scan, int first, int last)
+{
+    const auto cut = [&](auto& points) {
+        points.resize(last + 1);
+        points.erase(points.begin(), points.begin() + first);
+    };
+    scan.StartAngle = scan.AngleAt(first);
+    cut(scan.Counts);
+    if (!scan.Weights.empty())
+        cut(scan.Weights);
+    scan.UpdateExtent();
+}
+
+} // namespace
+
+bool CanTrim(Trim trim)
+{
+    if (!BackgroundPoints.Empty() || !PaintList.Empty() || FitCount() > 0)
+        return false;
+    const float start = CurrentScan.StartAngle;
+    const float end = CurrentScan.EndAngle;
+    const auto isInside = [&](float angle) { return angle > start && angle < end; };
+    if (!isInside(PlotState.ViewFrom) && !isInside(PlotState.ViewTo))
+        return false;
+
+    const float from = std::max(PlotState.ViewFrom, start);
+    const float to = std::min(PlotState.ViewTo, end);
+    if (trim == Trim::ToZoom)
+        return (to - from) / CurrentScan.StepSize >= FewestSteps - 0.001;
+    return (from == start || to == end) && to - from <= (end - start) / 2;
+}
+
+void TrimPattern(Trim trim)
+{
+    const int lastPoint = CurrentScan.NumPoints() - 1;
+    const int from = std::max(CurrentScan.PointAt(PlotState.ViewFrom), 0);
+    const int to = std::min(CurrentScan.PointAt(PlotState.ViewTo), lastPoint);
+    if (from > to - 2)
+        return;
+
+    EraseOops();
+    ResetPeakViews();
+    if (trim == Trim::ToZoom)
+        KeepPoints(CurrentScan, from, to);
+    else if (from > 0)
+        KeepPoints(CurrentScan, 0, from);
+    else
+        KeepPoints(CurrentScan, to, lastPoint);
+    const float start = PlotState.ViewFrom = CurrentScan.StartAngle;
+    const float end = PlotState.ViewTo = CurrentScan.EndAngle;
+    RangeHistory = {};
+
+    PeakList.RemoveIf([&](const PeakRec& peak) {
+        const float shown = peak.TwoTheta + PlotState.ZeroShift;
+        return shown <= start || shown >= end;
+    });
+    ClearBackground();
+    UpdateScanRange(Recount::Yes);
+    SpreadScanRange();
+    AfterPeakChange();
+    WriteLog(trim == Trim::ToZoom ? Str::TrimRangeToZoom : Str::TrimRangeOffZoom,
+             SpInAngles(FormatNum(start, 5) + u'/' + FormatNum(end, 5)));
+}
+
+} // namespace kelo

@@ -1,0 +1,90 @@
+#include "engine/processing/peaks/macroranges.h"
+
+#include "engine/core/messages.h"
+#include "engine/model/macros.h"
+#include "engine/model/scans.h"
+#include "engine/processing/peaks/paints.h"
+#include "engine/processing/peaks/peakmeasure.h"
+#include "engine/processing/strings.h"
+#include "engine/services/view/viewrange.h"
+#include "platform/convert.h"
+#include "platform/numberparse.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr int MaxMacroPaints = 32;
+constexpr int StepsOfNarrowestRange = 9;
+
+PaintRange FixedRangeAroundTop(int point)
+{
+    const float halfWidth = PeakCharOptions.CharRangeWidth;
+    const int reach = ToInt(halfWidth / CurrentScan.StepSize + 1);
+    int top = point;
+    for (int i = std::max(point - reach, 0); i <= std::min(point + reach, CurrentScan.NumPoints() - 1); ++i)
+        if (WorkCounts[i] > WorkCounts[top])
+            top = i;
+    return {CurrentScan.AngleAt(top) - halfWidth, CurrentScan.AngleAt(top) + halfWidth};
+}
+
+PaintRange WidenToPeak(float angle)
+{
+    const int point = std::clamp(CurrentScan.PointAt(angle), 0, CurrentScan.NumPoints() - 1);
+    if (PeakCharOptions.CharFixedRange)
+        return FixedRangeAroundTop(point);
+
+    const int reach = ToInt(PeakHeader.BGRange / CurrentScan.StepSize + 1);
+    PeakFoot left = PeakLeftFoot(WorkCounts, point, PeakHeader.BGAverage, reach);
+    PeakFoot right = PeakRightFoot(WorkCounts, point, PeakHeader.BGAverage, reach);
+    LimitFootLevels(left, right);
+    return {angle - float(left.Distance) * CurrentScan.StepSize, angle + float(right.Distance) * CurrentScan.StepSize,
+            left.Level, right.Level};
+}
+
+} // namespace
+
+RangeToken NextRangeToken(QString& list)
+{
+    const QChar separator = list.contains(u',') ? u',' : u' ';
+    const QString item = list.section(separator, 0, 0);
+    list = list.mid(item.size() + 1).trimmed();
+
+    const auto join = std::ranges::find_if(item, [](QChar c) { return c == u'/' || c == u'\\'; });
+    const auto from = float(Val(QStringView(item.begin(), join)));
+    const float to = join == item.end() ? from : float(Val(QStringView(join + 1, item.end())));
+    if (to <= from)
+        return {from, from};
+    return {from, to, *join == u'/' ? PaintKind::Full : PaintKind::Auto};
+}
+
+int MacroPaintPeaks(QString list, const std::function<void()>& afterEach)
+{
+    ClearPaints();
+    while (!list.isEmpty()) {
+        const RangeToken range = NextRangeToken(list);
+        if (range.Kind == PaintKind::Manual)
+            continue;
+        SetPlotRange(range.From, range.To, 0, 0);
+        ResetPlotRange();
+        PaintPeaks(range.Kind);
+        if (afterEach)
+            afterEach();
+    }
+    return PaintList.Count();
+}
+
+void MacroPaintRanges(QString list)
+{
+    if (list.trimmed().isEmpty())
+        return ShowMsg(Str::RangeNotSpecified);
+    while (!list.isEmpty() && PaintList.Count() < MaxMacroPaints) {
+        const RangeToken range = NextRangeToken(list);
+        if (!CurrentScan.Covers(range.From) || !CurrentScan.Covers(range.To))
+            continue;
+        const bool isPosition = range.To - range.From < StepsOfNarrowestRange * CurrentScan.StepSize;
+        MakePaint(isPosition ? WidenToPeak(range.From) : PaintRange{range.From, range.To});
+    }
+}
+
+} // namespace kelo

@@ -1,0 +1,233 @@
+#include "engine/processing/peaks/peaklist.h"
+
+#include "engine/core/activitylog.h"
+#include "engine/core/changes.h"
+#include "engine/core/closing.h"
+#include "engine/core/commands/fitting.h"
+#include "engine/core/commands/processing.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/quantities/peakmeasures.h"
+#include "engine/core/registration.h"
+#include "engine/core/status.h"
+#include "engine/model/background.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/reflections.h"
+#include "engine/model/scans.h"
+#include "engine/processing/calibration/calibration.h"
+#include "engine/processing/calibration/linelist.h"
+#include "engine/processing/calibration/widthcurve.h"
+#include "engine/processing/peaks/peaksearch.h"
+#include "engine/processing/strings.h"
+#include "engine/processing/undocopy.h"
+#include "engine/services/files/reportlines.h"
+#include "numlib/signal/kalpha2.h"
+#include "platform/convert.h"
+#include "platform/numbertext.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr float SamePeakDistance = 0.05F; // degrees
+constexpr int MaxPeaksOfAllScans = 30000;
+
+bool HasDoublet()
+{
+    return PlotState.AnodeIndex < UserAnode;
+}
+
+void DropKa2Peaks(std::vector<PeakRec>& peaks)
+{
+    peaks.resize(ScreenKa2(std::span(peaks), DoubletOf(CurrentAnode())));
+}
+
+std::vector<PeakRec> PeaksAtOverlayLines(float from, float to)
+{
+    std::vector<PeakRec> peaks;
+    for (int i = 1; i <= OverlayCount(); ++i) {
+        const OverlayRec& overlay = RefOverlay[i];
+        if (i != OverlayIndex && !overlay.IsShown())
+            continue;
+        for (const LineRec& line : BuildLineList(overlay, from, to))
+            if (100.0 * line.Intensity > overlay.ScaleBase && CountOf(peaks) < MaxPeaks)
+                peaks.push_back({.TwoTheta = line.TwoTheta, .Height = 1});
+    }
+    return peaks;
+}
+
+const Registration registration{
+    [] { Command::PeakFind.Handle([] { PeakFind(); }).EnabledIf([] { return ScanCount() > 0; }); }};
+
+} // namespace
+
+void PeakFind(bool show)
+{
+    const QString parameters = PeakSearchLine(LineLabel::Without);
+    if (show)
+        ShowBusy(Status::Plain, Str::LocatingPeaks);
+    std::vector<PeakRec> found;
+    Guarded("pks", [&] {
+        const BusyCursor busy;
+        found = PeakSearch(PeakHeader);
+    });
+    if (show)
+        ShowStatus(Status::Logged, found.empty() ? ResTextSub(Str::NoPeaksFound, parameters) : QString());
+    if (found.empty())
+        return;
+
+    MergePeaks(0, found);
+    if (show) {
+        PlotState.ShowLayers.Peaks = true;
+        PeakHeader.LineMatch = 0;
+        AfterPeakChange();
+    }
+    WriteLog(Str::LocatingPeaks, PeakCountText(true) + ", " + parameters);
+}
+
+bool PeaksFlagged(bool onlyMixed)
+{
+    const auto untagged = std::ranges::count(PeakList, 0, &PeakRec::Tag);
+    return untagged < PeakList.Count() && (!onlyMixed || (untagged > 0 && ScanCount() > 1));
+}
+
+void OverlayPeaks()
+{
+    const BusyCursor busy;
+    PeakList.RemoveIf([](const PeakRec& peak) { return peak.Tag != 0; });
+    for (int scan = 2; scan <= ScanCount() && PeakList.Count() <= MaxPeaksOfAllScans; ++scan) {
+        PeakHeaderRec header = PeakHeader;
+        header.RangeFrom = header.RangeTo = 0;
+        MergePeaks(scan - 1, PeakSearch(header, PatternRecs(scan)));
+    }
+    AfterPeakChange();
+    ShowIdle();
+}
+
+void MergePeaks(int tag, std::vector<PeakRec> peaks)
+{
+    if (PeakHeader.Ka2Screen && HasDoublet() && Prefs.WaveLine == AnodeLine::KAlpha1)
+        DropKa2Peaks(peaks);
+    if (tag == 0 && PeakHeader.EraseExisting)
+        PeakList.Clear();
+
+    std::vector<PeakRec> rivals; // the listed peaks that the new ones are measured against
+    if (tag == 0)
+        rivals.assign(PeakList.begin(), PeakList.end());
+    int largestArea = 0;
+    for (const auto* list : {&rivals, &peaks})
+        for (const PeakRec& peak : *list)
+            largestArea = std::max(largestArea, peak.Area);
+    const int cutoff = ToInt(double(PeakHeader.Cutoff) * largestArea / 100 - 1);
+
+    for (PeakRec& peak : peaks) {
+        const auto isSame = [&](const PeakRec& old) {
+            return std::abs(old.TwoTheta - peak.TwoTheta) < SamePeakDistance;
+        };
+        peak.Tag = tag;
+        if (peak.Area > cutoff && std::ranges::none_of(rivals, isSame))
+            PeakList.Add(peak);
+    }
+    std::ranges::stable_sort(PeakList, {}, &PeakRec::TwoTheta);
+}
+
+std::vector<PeakRec> CollectFitPeaks(PeakHeaderRec& header)
+{
+    if (!HasDoublet() || Prefs.WaveLine == AnodeLine::KBeta)
+        Ka2Present = false;
+
+    std::vector<PeakRec> peaks;
+    if (FitSetup.FromOverlays)
+        peaks = PeaksAtOverlayLines(header.RangeFrom, header.RangeTo);
+    if (!peaks.empty())
+        return peaks;
+
+    if (PeakList.Empty()) {
+        peaks = PeakSearch(header);
+        if (Ka2Present)
+            DropKa2Peaks(peaks);
+    }
+    std::ranges::copy_if(PeakList, std::back_inserter(peaks), [&](const PeakRec& peak) {
+        const float shown = peak.TwoTheta + PlotState.ZeroShift;
+        return shown > header.RangeFrom && shown < header.RangeTo;
+    });
+    return peaks;
+}
+
+void ClearPeakList()
+{
+    PeakHeader.LineMatch = 0;
+    PeakHeader.PeakPick = 0;
+    PeakList.Clear();
+    UnloadPeakWindows(PeakChange::PeaksErased);
+    ResetPeakViews();
+    Notify(Changed::Peaks);
+}
+
+void ResetPeakViews()
+{
+    if (Refl.Empty())
+        return;
+    Refl.Clear();
+    CalibSet.MatchCount = 0;
+    UnloadPeakWindows(PeakChange::PeaksRecomputed);
+    Notify(Changed::Calibration | Changed::Cell);
+}
+
+void AfterPeakChange()
+{
+    if (PeakList.Empty())
+        return ClearPeakList();
+    if (!Refl.Empty() && CalibSet.ReflKind == ReflContent::Calibration)
+        CalibrateFromPeaks();
+    else if (!Refl.Empty() && CalibSet.ReflKind == ReflContent::WidthCurve)
+        BuildFWHMCurve(WidthSource::Peaks);
+    Notify(Changed::Peaks);
+}
+
+int EnsurePeakList(PeakListNeed need)
+{
+    if (FitCount() > 0)
+        Command::AddProfilesToPeaks();
+    if (!PeakList.Empty()) {
+        if (need != PeakListNeed::KeepLines)
+            ResetPeakViews();
+    } else if (need != PeakListNeed::AskFirst || AskYesNo(Str::ProceedWithPeakSearch) == Answer::Yes) {
+        PeakFind();
+    }
+    return PeakList.Count();
+}
+
+float PeakTwoTheta(const PeakRec& peak)
+{
+    const int scan = peak.Tag + 1;
+    return peak.TwoTheta + (scan >= 2 && scan <= ScanCount() ? PatternRecs(scan).ScanShift : 0);
+}
+
+void ShowThresholdCurve()
+{
+    if (PeakHeader.Sigmas <= 0)
+        return;
+    CountArray threshold(WorkCounts.size());
+    for (int i = 0; i < threshold.Count(); ++i)
+        threshold[i] = ToInt(BackgroundCurve[i] + PeakHeader.Sigmas * std::sqrt(std::max(WorkCounts[i], 1)));
+    TurnOnOops(DerivedKind::Threshold, threshold);
+}
+
+QString PeakCountText(bool ofAllScans)
+{
+    int count = 0;
+    float largest = 0;
+    for (const PeakRec& peak : PeakList) {
+        if (ofAllScans || peak.Tag == 0) {
+            ++count;
+            largest = std::max(largest, CountESD(peak.Height, peak.Background));
+        }
+    }
+    return ResTextSub(Str::PeakCountAndNoise, NumText(count), FormatNum(largest, 1));
+}
+
+} // namespace kelo

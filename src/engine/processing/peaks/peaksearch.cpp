@@ -1,0 +1,221 @@
+#include "engine/processing/peaks/peaksearch.h"
+
+#include "engine/model/anodes.h"
+#include "engine/model/background.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/processing/filters/savitzkygolay.h"
+#include "engine/processing/peaks/peakmeasure.h"
+#include "platform/convert.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr int SmallestHalfWidth = 3;
+constexpr int ShortestRun = 3;     // points of negative curvature
+constexpr int LowestTop = 10;      // counts
+constexpr double SpikeReach = 0.3; // degrees
+constexpr float LargestArea = 2.1e9F;
+constexpr int FirstPassFilter = 15;
+constexpr int LongestAutoFilter = 20;
+
+/// The rounded mean of the magnitudes between 0 and `limit`, both left out, over `divisor`; 0 when there are none.
+int MeanMagnitude(std::span<const int> values, double limit, int divisor)
+{
+    double sum = 0;
+    int count = 0;
+    for (const int value : values) {
+        if (const double magnitude = std::abs(double(value)); magnitude > 0 && magnitude < limit) {
+            sum += magnitude;
+            ++count;
+        }
+    }
+    return count == 0 ? 0 : ToInt(sum / count / divisor);
+}
+
+/// Half the mean of the curvatures that are smaller than the mean of all.
+int CurvatureNoise(std::span<const int> curvature)
+{
+    return MeanMagnitude(curvature, MeanMagnitude(curvature, HUGE_VAL, 1), 2);
+}
+
+class PeakFinder {
+public:
+    PeakFinder(PeakSearchMode mode, const PeakHeaderRec& header, const Pattern& scan, std::span<const int> background)
+        : m_mode(mode), m_header(header), m_scan(scan), m_background(background),
+          m_filter(SmallestHalfWidth + (Spikes() ? 0 : std::max(header.Filter, 0)),
+                   header.FilterType == PeakFilterShape::Quartic, 2),
+          m_reach(ToInt(Spikes() ? SpikeReach / scan.StepSize + 3 : header.BGRange / scan.StepSize + 1)),
+          m_sigmas(Spikes() ? std::max(Prefs.NoiseSigma + 1, 3.0F) : std::max(header.Sigmas, 1.0F))
+    {
+    }
+
+    std::vector<PeakRec> Run(int maxPeaks) const
+    {
+        const auto pointOf = [&](float angle) {
+            return ClampToInt((angle - m_scan.StartAngle) / m_scan.StepSize, 0, m_scan.NumPoints());
+        };
+        const int halfWidth = m_filter.HalfWidth();
+        const int end = pointOf(m_header.RangeTo) - halfWidth;
+        std::vector<int> sharpness(m_scan.NumPoints());
+        for (int i = halfWidth; i < end; ++i)
+            sharpness[i] = -m_filter.CurvatureAt(m_scan.Counts, i);
+        const int noise = CurvatureNoise(sharpness);
+
+        std::vector<PeakRec> peaks;
+        int run = 0;
+        int sharpest = noise;
+        int candidate = 0;
+        for (int i = pointOf(m_header.RangeFrom) + halfWidth; i < end && CountOf(peaks) < maxPeaks; ++i) {
+            if (sharpness[i] > 0) {
+                ++run;
+                if (sharpness[i] >= sharpest) {
+                    sharpest = sharpness[i];
+                    candidate = i;
+                }
+                continue;
+            }
+            if (sharpest > noise && run >= ShortestRun) {
+                if (const std::optional<PeakRec> peak = Evaluate(candidate)) {
+                    peaks.push_back(*peak);
+                    i += m_mode != PeakSearchMode::Quick;
+                }
+            }
+            run = 0;
+            sharpest = noise;
+        }
+        return peaks;
+    }
+
+private:
+    bool Spikes() const { return m_mode == PeakSearchMode::Spikes; }
+
+    bool StandsAbove(int height, double level) const { return m_sigmas * std::sqrt(height) + level <= height; }
+
+    /// The narrowest FWHM that the instrument can give.
+    float NarrowestWidth() const
+    {
+        const bool finelySampled = m_scan.StepSize <= 0.02F && Lambda() >= 1;
+        const double steps = std::sqrt(m_filter.HalfWidth());
+        return float(m_scan.StepSize * (finelySampled ? steps : std::min(steps, 1.5)));
+    }
+
+    int TopNear(int candidate) const
+    {
+        const int reach = ToInt(std::sqrt(m_filter.HalfWidth()));
+        int top = candidate;
+        for (int i = candidate - reach; i <= candidate + reach; ++i)
+            if (m_scan.Counts[i] > m_scan.Counts[top])
+                top = i;
+        return top;
+    }
+
+    PeakOutline OutlineAt(int top) const
+    {
+        PeakOutline peak{.Top = top,
+                         .Left = PeakLeftFoot(m_scan.Counts, top, m_header.BGAverage, m_reach),
+                         .Right = PeakRightFoot(m_scan.Counts, top, m_header.BGAverage, m_reach)};
+        if (m_background.size() == m_scan.Counts.size()) {
+            peak.Left.Level = float(m_background[top - peak.Left.Distance]);
+            peak.Right.Level = float(m_background[top + peak.Right.Distance]);
+            peak.Background = m_background[top];
+        } else {
+            LimitFootLevels(peak.Left, peak.Right);
+            peak.Background = FootLineAtTop(peak.Left, peak.Right);
+        }
+        return peak;
+    }
+
+    std::optional<PeakRec> Evaluate(int candidate) const
+    {
+        const int top = TopNear(candidate);
+        PeakRec peak{.TwoTheta = m_scan.AngleAt(top), .Height = m_scan.Counts[top]};
+        if (peak.Height < LowestTop)
+            return std::nullopt;
+        const PeakOutline outline = OutlineAt(top);
+        peak.Background = outline.Background;
+        if (!StandsAbove(peak.Height, peak.Background + 1.0))
+            return std::nullopt;
+        if (m_mode == PeakSearchMode::Quick)
+            return peak;
+
+        const auto [angle, area] = MeasurePeak(m_scan, outline, m_header.PeakLocation, m_filter.HalfWidth());
+        peak.TwoTheta = angle;
+        peak.FWHM = FWHMFactor() * area * m_scan.StepSize / float(peak.NetHeight());
+        if ((peak.FWHM < NarrowestWidth()) != Spikes())
+            return std::nullopt;
+        peak.Area = area > LargestArea ? peak.Height : ClampToInt(area);
+        if (Spikes()) {
+            peak.Background = int((qint64(m_scan.Counts[top - 1]) + m_scan.Counts[top + 1]) / 2);
+            if (!StandsAbove(peak.Height, peak.Background))
+                return std::nullopt;
+        }
+        return peak;
+    }
+
+    PeakSearchMode m_mode;
+    const PeakHeaderRec& m_header;
+    const Pattern& m_scan;
+    std::span<const int> m_background;
+    SavitzkyGolay m_filter;
+    int m_reach; // points within which the feet are sought
+    float m_sigmas;
+};
+
+int AutoFilterLength(float meanFwhm, float step)
+{
+    return ClampToInt(meanFwhm / step / 2, 0, LongestAutoFilter);
+}
+
+} // namespace
+
+std::vector<PeakRec> FindPeaks(PeakSearchMode mode, PeakHeaderRec& header, const Pattern& scan,
+                               std::span<const int> background, int maxPeaks)
+{
+    if (scan.Counts.empty() || scan.StepSize <= 0)
+        return {};
+    if (mode >= PeakSearchMode::Spikes || header.RangeFrom == header.RangeTo) {
+        header.RangeFrom = scan.StartAngle;
+        header.RangeTo = scan.EndAngle;
+        header.EraseExisting = true;
+    }
+
+    std::vector<PeakRec> peaks = PeakFinder(mode, header, scan, background).Run(maxPeaks);
+    if (!peaks.empty() && (mode == PeakSearchMode::InRange || mode == PeakSearchMode::WholeScan)) {
+        float widths = 0;
+        for (const PeakRec& peak : peaks)
+            widths += peak.FWHM;
+        header.MeanFWHM = widths / float(peaks.size());
+    }
+    return peaks;
+}
+
+std::vector<PeakRec> PeakSearch(PeakHeaderRec& header, const Pattern& scan, std::span<const int> background)
+{
+    const auto search = [&] { return FindPeaks(PeakSearchMode::InRange, header, scan, background); };
+    if (header.AutoFilter) {
+        const int ownFilter = std::exchange(header.Filter, FirstPassFilter);
+        header.Filter = search().empty() ? ownFilter : AutoFilterLength(header.MeanFWHM, scan.StepSize);
+    }
+    return search();
+}
+
+std::vector<PeakRec> PeakSearch(PeakHeaderRec& header)
+{
+    return PeakSearch(header, CurrentScan, PeakSearchBackground());
+}
+
+std::span<const int> PeakSearchBackground()
+{
+    return BackgroundPoints.Count() >= 4 ? std::span<const int>(BackgroundCurve) : std::span<const int>();
+}
+
+float FWHMFactor()
+{
+    if (Prefs.AreaWidthFactor < 0.5F || Prefs.AreaWidthFactor > 2)
+        Prefs.AreaWidthFactor = PrefsRec().AreaWidthFactor;
+    return Prefs.AreaWidthFactor;
+}
+
+} // namespace kelo
