@@ -3,6 +3,7 @@
 #include "platform/encoding.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -17,6 +18,32 @@ bool IsBlank(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+/// Reads digits with at most one point among them, as nearly all numbers in patterns are, several times faster than
+/// from_chars and with the same result: both the digits and the power of ten are exact, so one division rounds rightly
+/// (W. D. Clinger, PLDI 1990). Answers where the number ends; null for any other form.
+const char* ReadPlainNumber(const char* next, const char* end, double& number)
+{
+    static constexpr std::array PowersOfTen{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t digits = 0;
+    const auto takeDigits = [&] {
+        const char* first = next;
+        for (; next != end && unsigned(*next - '0') < 10; ++next)
+            digits = 10 * digits + unsigned(*next - '0');
+        return size_t(next - first);
+    };
+    const size_t whole = takeDigits();
+    size_t decimals = 0;
+    if (next != end && *next == '.') {
+        ++next;
+        decimals = takeDigits();
+    }
+    if (whole == 0 || whole + decimals >= PowersOfTen.size() || (next != end && (*next == 'e' || *next == 'E')))
+        return nullptr;
+    number = double(std::int64_t(digits)) / PowersOfTen[decimals];
+    return next;
+}
+
 } // namespace
 
 TextLines::TextLines(std::string_view text) : m_rest(text)
@@ -29,7 +56,8 @@ TextLines::TextLines(std::string_view text) : m_rest(text)
 
 std::string_view TextLines::Next()
 {
-    const auto* end = std::find_if(m_rest.begin(), m_rest.end(), [](char c) { return c == '\n' || c == '\r'; });
+    const auto* end =
+        std::find_if(m_rest.begin(), m_rest.end(), [](char c) { return c <= '\r' && (c == '\n' || c == '\r'); });
     const std::string_view line(m_rest.begin(), end);
     m_rest.remove_prefix(line.size());
     m_rest.remove_prefix(m_rest.starts_with("\r\n") ? 2 : !m_rest.empty());
@@ -77,11 +105,17 @@ bool HeadHasLine(std::string_view bytes, std::string_view prefix)
 
 std::optional<double> TakeNumber(std::string_view& text)
 {
-    const char* start =
-        std::find_if_not(text.begin(), text.end(), [](char c) { return IsBlank(c) || c == ',' || c == ';'; });
-    if (start != text.end() && *start == '+')
+    const char* start = text.begin();
+    while (start != text.end() && (IsBlank(*start) || *start == ',' || *start == ';'))
         ++start;
+    if (start == text.end())
+        return std::nullopt;
+    start += *start == '+';
     double number = 0;
+    if (const char* end = ReadPlainNumber(start, text.end(), number)) {
+        text = {end, text.end()};
+        return number;
+    }
     const auto [end, error] = std::from_chars(start, text.end(), number);
     if (error != std::errc() || !std::isfinite(number))
         return std::nullopt;

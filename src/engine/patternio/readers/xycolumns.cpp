@@ -10,6 +10,8 @@
 namespace kelo {
 namespace {
 
+constexpr size_t ShortestLine = 4;
+
 void TakeTitle(std::string_view line, const Source& source, RawScan& scan)
 {
     const size_t start = line.find_first_not_of("#;!*/' \t");
@@ -38,18 +40,23 @@ RawScans ReadXYColumns(const Source& source)
 {
     RawScan scan;
     std::vector<double> angles;
+    const size_t mostPoints = std::min(source.Bytes.size() / ShortestLine, size_t(MaxScanPoints));
+    angles.reserve(mostPoints);
+    scan.Values.reserve(mostPoints);
+    const bool hasCommas = source.Bytes.find(',') != source.Bytes.npos;
     std::string withPoints;
     int lineNumber = 0;
     for (TextLines lines(source.Bytes); !lines.AtEnd();) {
         const std::string_view line = lines.Next();
         std::string_view rest = line;
-        if (HasDecimalComma(line)) {
+        if (hasCommas && HasDecimalComma(line)) {
             std::ranges::replace(withPoints = line, ',', '.');
             rest = withPoints;
         }
         const auto angle =
             ++lineNumber >= OpenOptions.XYStartLine && !line.starts_with(';') ? TakeNumber(rest) : std::nullopt;
-        const bool separated = !rest.empty() && std::string_view(" \t,;").find(rest[0]) != rest.npos;
+        const bool separated =
+            rest.starts_with(' ') || rest.starts_with('\t') || rest.starts_with(',') || rest.starts_with(';');
         const auto intensity = angle && separated ? TakeNumber(rest) : std::nullopt;
         if (!intensity) {
             if (angles.empty())
