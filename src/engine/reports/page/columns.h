@@ -19,6 +19,8 @@ public:
 
     /// The left edges of the columns from that one on.
     std::vector<double> EdgesFrom(int column) const;
+    /// Of the font's size, below 1 when the table is printed smaller.
+    double Scale() const { return m_scale; }
 
 private:
     struct Place {

@@ -88,7 +88,7 @@ private:
         sheet.FrameRect(captions, pen);
         sheet.FrameRect(m_page.Band(m_page.Area().top(), bottom - m_page.Area().top()), pen);
         sheet.PlotVLine(m_left, captions.top(), bottom, pen);
-        m_page.PrintAt(NumberCell(captions), "#", {Align::Centre});
+        m_page.PrintAt(NumberCell(captions), "#", {.Alignment = Align::Centre, .Scale = m_columns.Scale()});
         m_columns.PrintCaptions(captions);
     }
 
@@ -96,7 +96,7 @@ private:
     {
         const TableRow& row = m_report.Body.Row(number);
         const QString label = HasNumberColumn(m_report.Body) ? row.Cells.value(0).trimmed() : NumText(number);
-        m_page.PrintAt(NumberCell(line), label, {Align::Centre, row.Color});
+        m_page.PrintAt(NumberCell(line), label, {Align::Centre, row.Color, false, m_columns.Scale()});
         m_page.PrintAt(Inset(line.adjusted(m_left - line.left(), 0, 0, 0)), m_report.RowLabels.value(number));
         m_columns.PrintRow(line, row);
         if (ruled)
