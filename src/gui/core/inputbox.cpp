@@ -1,15 +1,38 @@
 #include "gui/core/inputbox.h"
 
+#include "engine/surface/twips.h"
 #include "gui/core/strings.h"
 #include "gui/kit/controls.h"
+#include "platform/convert.h"
+
+#include <cmath>
 
 namespace kelo {
 namespace {
 
 constexpr int InputPlace = 32;
-constexpr int NarrowestField = 16; // characters
-constexpr int WidestField = 48;
-constexpr int TitleBarButtons = 120; // pixels
+
+// Widths in twips.
+constexpr int TwipsPerCharacter = 150;
+constexpr int LongestCountedField = 32; // characters; longer fields grow with the square root
+constexpr int WidestField = 6000;
+constexpr int ListWidth = 4500;
+constexpr int NarrowestWindow = 3000;
+constexpr int BesidePrompt = 900;
+
+/// A field for `maxLength` characters.
+int FieldTwips(int maxLength)
+{
+    const int wanted = maxLength <= LongestCountedField ? TwipsPerCharacter * maxLength
+                                                        : ToInt(800 * std::sqrt(double(maxLength)));
+    return std::min(wanted, WidestField);
+}
+
+/// The width in twips of a box with a prompt and a field of those widths.
+int BoxTwips(int promptTwips, int fieldTwips)
+{
+    return std::max({NarrowestWindow, promptTwips + BesidePrompt, fieldTwips});
+}
 
 } // namespace
 
@@ -17,18 +40,18 @@ xInput::xInput(const TextRequest& request)
     : Dialog(WindowId::xInput, request.Prompt, InputPlace), m_text(request.Text.left(request.MaxLength))
 {
     auto& txtInput = TextBox("txtInput", m_text).MaxLength(request.MaxLength);
-    Arrange(request.Prompt, txtInput, std::clamp(request.MaxLength, NarrowestField, WidestField), Str::Cancel);
+    Arrange(request.Prompt, txtInput, FieldTwips(request.MaxLength), Str::Cancel);
     SetHelpTopic(request.HelpTopic);
 }
 
 xInput::xInput(const ChoiceRequest& request) : Dialog(WindowId::xInput, request.Prompt, InputPlace)
 {
     auto& cList = Choice("cList", request.Entries, m_chosen);
-    Arrange(request.Prompt, cList, WidestField, request.OffersAll ? Str::AllEntries : Str::Cancel);
+    Arrange(request.Prompt, cList, ListWidth, request.OffersAll ? Str::AllEntries : Str::Cancel);
     SetHelpTopic(0);
 }
 
-void xInput::Arrange(const QString& prompt, QWidget& entry, int characters, ResText refusal)
+void xInput::Arrange(const QString& prompt, QWidget& entry, int fieldTwips, ResText refusal)
 {
     auto& InputOK = OkButton("InputOK");
     auto& InputNo = CloseButton("InputNo", refusal);
@@ -37,9 +60,12 @@ void xInput::Arrange(const QString& prompt, QWidget& entry, int characters, ResT
     // The title bar must have room for the whole prompt.
     QFont title = font();
     title.setBold(true);
-    const int besideEntry = InputOK.sizeHint().width() + InputNo.sizeHint().width();
-    entry.setMinimumWidth(std::max(fontMetrics().horizontalAdvance(QString(characters, '0')),
-                                   QFontMetrics(title).horizontalAdvance(prompt) + TitleBarButtons - besideEntry));
+    const int promptTwips = ToInt(ToTwips(QFontMetrics(title).horizontalAdvance(prompt)));
+    // The entry takes what the buttons leave, with the captions and the style that they are shown in.
+    RefreshControls(this);
+    ensurePolished();
+    const int missing = ToInt(ToPixels(BoxTwips(promptTwips, fieldTwips))) - sizeHint().width();
+    entry.setFixedWidth(std::max(entry.sizeHint().width() + missing, entry.minimumSizeHint().width()));
     entry.setAccessibleName(prompt);
     entry.setFocus(Qt::TabFocusReason);
 }

@@ -15,7 +15,7 @@ public:
     int Chosen() const { return m_chosen; }
 
 private:
-    void Arrange(const QString& prompt, QWidget& entry, int characters, ResText refusal);
+    void Arrange(const QString& prompt, QWidget& entry, int fieldTwips, ResText refusal);
 
     QString m_text;
     int m_chosen = 0;

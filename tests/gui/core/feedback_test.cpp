@@ -176,6 +176,23 @@ TEST_F(RealFeedback, TheInputBox)
     EXPECT_FALSE(InputOneOrAll("Select", {"A", "B"}));
 }
 
+// Widths in twips, 15 to a pixel: 150 a character up to 32, then 800 times the root, at most 6000.
+TEST_F(RealFeedback, TheInputBoxIsAsWideAsItsFieldOrItsPrompt)
+{
+    for (const auto& [prompt, length, pixels] : {std::tuple{"", 8, 200}, {"", 32, 320}, {"", 33, 306}, {"", 61, 400},
+                                                 {"", 256, 400}, {"Enter Starting & Ending Angles", 20, 0}}) {
+        InNextDialog([prompt, pixels] {
+            const QWidget& box = *QApplication::activeModalWidget();
+            if (pixels)
+                EXPECT_EQ(box.width(), pixels) << prompt;
+            else
+                EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(prompt) + 60) << prompt;
+            Click("InputNo");
+        });
+        InputText(prompt, "", length);
+    }
+}
+
 TEST_F(RealFeedback, TheHistoryDropsDownAndCanBeCopied)
 {
     ShowStatus(Status::Plain, "One");
