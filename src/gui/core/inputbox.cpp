@@ -23,8 +23,8 @@ constexpr int BesidePrompt = 900;
 /// A field for `maxLength` characters.
 int FieldTwips(int maxLength)
 {
-    const int wanted = maxLength <= LongestCountedField ? TwipsPerCharacter * maxLength
-                                                        : ToInt(800 * std::sqrt(double(maxLength)));
+    const int wanted =
+        maxLength <= LongestCountedField ? TwipsPerCharacter * maxLength : ToInt(800 * std::sqrt(double(maxLength)));
     return std::min(wanted, WidestField);
 }
 

@@ -8,6 +8,8 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <QFileInfo>
+#include <QImage>
 #include <gmock/gmock.h>
 
 namespace kelo {
@@ -67,8 +69,21 @@ TEST(ErrorHandler, FailsABatchRun)
     EXPECT_TRUE(batch.Failed());
 }
 
-TEST(SaveJPEG, SaysWhenItFails)
+TEST(SaveJPEG, KeepsTheSizeAndSaysWhenItFails)
 {
+    QImage picture(100, 50, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, x % 2 ? qRgb(255, 255, 0) : qRgb(250, 240, 0));
+    EXPECT_TRUE(SaveJPEG(picture, Scratch("a.jpg"), 100));
+    EXPECT_TRUE(SaveJPEG(picture, Scratch("b.jpg"), 10));
+    const QImage read(Scratch("a.jpg"));
+    EXPECT_EQ(read.size(), QSize(100, 50));
+    EXPECT_GT(read.pixelColor(50, 5).red(), 200); // the right way up
+    EXPECT_LT(read.pixelColor(50, 45).red(), 50);
+    EXPECT_GT(QFileInfo(Scratch("a.jpg")).size(), QFileInfo(Scratch("b.jpg")).size());
+
     EXPECT_FALSE(SaveJPEG(User().Screenshot(), Scratch("missing/a.jpg"), 100));
 }
 

@@ -179,8 +179,12 @@ TEST_F(RealFeedback, TheInputBox)
 // Widths in twips, 15 to a pixel: 150 a character up to 32, then 800 times the root, at most 6000.
 TEST_F(RealFeedback, TheInputBoxIsAsWideAsItsFieldOrItsPrompt)
 {
-    for (const auto& [prompt, length, pixels] : {std::tuple{"", 8, 200}, {"", 32, 320}, {"", 33, 306}, {"", 61, 400},
-                                                 {"", 256, 400}, {"Enter Starting & Ending Angles", 20, 0}}) {
+    for (const auto& [prompt, length, pixels] : {std::tuple{"", 8, 200},
+                                                 {"", 32, 320},
+                                                 {"", 33, 306},
+                                                 {"", 61, 400},
+                                                 {"", 256, 400},
+                                                 {"Enter Starting & Ending Angles", 20, 0}}) {
         InNextDialog([prompt, pixels] {
             const QWidget& box = *QApplication::activeModalWidget();
             if (pixels)
