@@ -50,7 +50,7 @@ Item Numbers()
     return Form{
         {Str::ErrorWindow, clamped("Err2T", CalibSet.ErrorWindow, 0.05, 2, 3).Tip(Str::ErrorWindowTip)},
         {Str::DeconvExponent, clamped("FWHMExp", FitSetup.FwhmExponent, 1, 3, 2)},
-        {Str::NoiseSigmas, clamped("DataEdit", Prefs.NoiseSigma, 0, 99, 2)},
+        {Str::NoiseSigmas, clamped("DataEdit", Prefs.NoiseSigma, 0, 99, 2).Tip(Str::NoiseSigmasTip)},
         {Str::LabelCutoff, Number("txtCut", RefDbOptions.StickLabelCut).Range(0, 50).Notifies(Changed::Overlays)},
         {Str::ShortLabels, Number("Shorten", RefDbOptions.StickLabelChars)
                                .Range(0, 999)
