@@ -2,6 +2,7 @@
 #include "engine/processing/filters/fourier.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/undocopy.h"
+#include "platform/convert.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 
@@ -85,6 +86,22 @@ TEST(Fourier, ALowPassRemovesARippleAndLeavesThePeakInPlace)
         for (int i = 850; i < 950; ++i)
             ASSERT_NEAR(filtered[i], clean.Counts[i], space == FFTSpace::Theta ? 1 : 60) << i;
         EXPECT_EQ(filtered[1014], rippled.Counts[1014]);
+    }
+}
+
+TEST(Fourier, TheWindowKeepsItsLastTermWholeAndTheNextNotAtAll)
+{
+    // Term t is the wave of t - 1 periods over the range; the window below keeps terms 1 to 20.
+    constexpr int Points = 256;
+    constexpr FFTFilter window{.Window = 20};
+    for (const auto& [term, kept] : {std::pair(20, true), {21, false}}) {
+        Pattern scan = GaussianScan({}, 20, 20 + 0.02F * (Points - 1));
+        for (int i = 0; i < Points; ++i)
+            scan.Counts[i] = ToInt(1000 + 300 * std::cos(2 * std::numbers::pi * (term - 1) * i / Points));
+        const CountArray filtered =
+            FilteredCounts(scan, TransformRange(scan, {0, Points - 1}, FFTSpace::Theta), window);
+        for (int i = 10; i < Points - 10; ++i)
+            ASSERT_NEAR(filtered[i], kept ? scan.Counts[i] : 1000, 1) << term << " at " << i;
     }
 }
 

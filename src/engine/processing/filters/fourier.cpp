@@ -47,8 +47,9 @@ void CutToWindow(std::vector<FFTRec>& records, const FFTFilter& filter)
 {
     const int size = CountOf(records);
     const auto clear = [&](int from, int to) { std::fill(records.begin() + from, records.begin() + to, FFTRec()); };
+    // A term goes together with its partner at the negative frequency, so that the counts stay real.
     if (filter.LastTerm() < size / 2)
-        clear(filter.LastTerm() - 1, size - filter.LastTerm());
+        clear(filter.LastTerm(), size - filter.LastTerm() + 1);
     clear(0, filter.Base - 1);
     if (filter.Base > 2)
         clear(size - filter.Base + 2, size);
