@@ -19,8 +19,8 @@ bool HasTickBoxes(const Table& table)
 } // namespace
 
 PageColumns::PageColumns(const ReportPage& page, const Table& table, int first, double left, double right,
-                         const QMap<int, double>& widthLimits)
-    : m_page(page), m_table(table), m_left(left)
+                         const QMap<int, double>& widthLimits, std::optional<int> ruledFrom)
+    : m_page(page), m_table(table), m_ruledFrom(ruledFrom), m_left(left)
 {
     if (HasTickBoxes(table))
         left += page.ReportLineHeight(ReportLine::Note);
@@ -50,7 +50,8 @@ double PageColumns::TakeColumns(int first, double room, const QMap<int, double>&
     for (int column = first; column < m_table.ColumnCount(); ++column) {
         const bool isText = m_table.Columns[column].Alignment == Align::Left;
         const bool afterNumbers = column > first && m_table.Columns[column - 1].Alignment == Align::Right;
-        const double indent = isText && afterNumbers ? TextIndent : 0;
+        const bool ruled = column > first && m_ruledFrom && column >= *m_ruledFrom;
+        const double indent = isText && (afterNumbers || ruled) ? TextIndent : 0;
         const double needed = NeededWidth(column);
         double width = std::min(needed, widthLimits.value(column, needed)) + 2 * LeastPadding + indent;
         // Words may be cut short, but never a number.

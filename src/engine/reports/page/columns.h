@@ -10,9 +10,10 @@ namespace kelo {
 
 class PageColumns {
 public:
-    /// From column `first` on, between `left` and `right`. `widthLimits` has, by column, where its texts are cut.
+    /// From column `first` on, between `left` and `right`. `widthLimits` has, by column, where its texts are cut. From
+    /// column `ruledFrom` on, the words of a column keep clear of the line at its left.
     PageColumns(const ReportPage& page, const Table& table, int first, double left, double right,
-                const QMap<int, double>& widthLimits = {});
+                const QMap<int, double>& widthLimits = {}, std::optional<int> ruledFrom = {});
 
     void PrintCaptions(const QRectF& line) const;
     void PrintRow(const QRectF& line, const TableRow& row) const;
@@ -37,6 +38,7 @@ private:
 
     const ReportPage& m_page;
     const Table& m_table;
+    std::optional<int> m_ruledFrom;
     double m_left;
     double m_scale = 1;
     std::vector<Place> m_places;

@@ -26,7 +26,7 @@ public:
         : m_page(page), m_report(report), m_pitch(page.ReportLineHeight(ReportLine::Row)),
           m_left(page.Area().left() + page.NumColumnWidth(report.Body.RowCount())),
           m_columns(page, report.Body, HasNumberColumn(report.Body) ? 1 : 0, m_left, page.Area().right(),
-                    report.WidthLimits)
+                    report.WidthLimits, report.RuledFromColumn)
     {
     }
 
