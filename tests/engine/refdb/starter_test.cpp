@@ -154,6 +154,19 @@ TEST_F(Starter, OverlaysWhatATextNames)
     EXPECT_EQ(User().Messages, QStringList{"List Full - Max 99 Overlays Allowed!"});
 }
 
+TEST(OverlayStore, HoldsAtMostItsLinesInAll)
+{
+    const auto withLines = [](int count) {
+        return OverlayRec{.Name = "Lines", .Lines = std::vector(count, LineRec{.D = 2.5F, .Intensity = 100})};
+    };
+    ASSERT_TRUE(AddOverlay(withLines(MaxOverlayLines - 1)));
+    EXPECT_FALSE(AddOverlay(withLines(2)));
+    EXPECT_EQ(User().LastMessage(), "Unable to Overlay - Line Storage Full!");
+    EXPECT_TRUE(AddOverlay(withLines(1)));
+    EXPECT_EQ(OverlayCount(), 2);
+    EXPECT_FALSE(AddOverlay(withLines(0)));
+}
+
 TEST_F(Starter, ListFilesKeepNumbersAndTheUsersValues)
 {
     std::vector cards{First("Corundum"), First("Fluorite")};
