@@ -60,20 +60,31 @@ TEST(XmlPatterns, ScansWithOneTitleStayApartAndTheUserMayPickOne)
     EXPECT_EQ(one.Scans[0].Scan.Title, "Other");
 }
 
-TEST(Xrdml, FixedAxesLabelTheScanAndAnyWhiteSpaceSeparates)
+TEST(Xrdml, FixedAxesLabelTheScansOfAFileAndAnyWhiteSpaceSeparates)
 {
-    const QString path =
-        WriteScratch("a.xrdml", R"(<xrdMeasurements><sample><id>Foil</id></sample><xrdMeasurement><scan><dataPoints>
+    const QString scan = R"(<scan><dataPoints>
         <positions axis="Omega"><startPosition>5</startPosition><endPosition>6</endPosition></positions>
         <positions axis="2Theta"><startPosition>10</startPosition><endPosition>12</endPosition></positions>
-        <positions axis="Phi"><commonPosition>45.6</commonPosition></positions>
+        <positions axis="Phi"><commonPosition>%1</commonPosition></positions>
         <intensities>1
-2	3</intensities></dataPoints></scan></xrdMeasurement></xrdMeasurements>)");
-    const Pattern scan = ReadPatternFile(path).Scans.at(0).Scan;
-    EXPECT_EQ(scan.Title, "Foil @Phi=45.6");
-    EXPECT_EQ(scan.Phi, 46);
-    EXPECT_EQ(scan.EndAngle, 12);
-    EXPECT_THAT(scan.Counts, testing::ElementsAre(1, 2, 3));
+2	3</intensities></dataPoints></scan>)";
+    const auto file = [&](const QString& sample, const QString& scans) {
+        return WriteScratch("a.xrdml", ("<xrdMeasurements><sample>" + sample + "</sample><xrdMeasurement>" + scans +
+                                        "</xrdMeasurement></xrdMeasurements>")
+                                           .toUtf8());
+    };
+    const PatternFile two = ReadPatternFile(file("<id>Foil</id>", scan.arg("45.6") + scan.arg("90")));
+    ASSERT_EQ(two.Scans.size(), 2U);
+    const Pattern& first = two.Scans[0].Scan;
+    EXPECT_EQ(first.Title, "Foil @Phi=45.6");
+    EXPECT_EQ(two.Scans[1].Scan.Title, "Foil @Phi=90");
+    EXPECT_EQ(first.Phi, 46);
+    EXPECT_EQ(first.EndAngle, 12);
+    EXPECT_THAT(first.Counts, testing::ElementsAre(1, 2, 3));
+
+    // A spinner's position says nothing of a single scan, and an empty ID gives way to the name.
+    EXPECT_EQ(ReadPatternFile(file("<id></id><name>Quartz</name>", scan.arg("260.6"))).Scans.at(0).Scan.Title,
+              "Quartz");
 }
 
 } // namespace kelo

@@ -84,14 +84,22 @@ void ReadCounts(const XmlNode& points, RawScan& scan)
         std::ranges::transform(scan.Values, factors, scan.Values.begin(), std::multiplies());
 }
 
-RawScan ReadScan(const XmlNode& root, const XmlNode& measurement, const XmlNode& element)
+/// The sample's ID, or its name where the ID was left empty.
+QString SampleId(const XmlNode& root)
+{
+    const QString id = FirstText(root, "sample", "id").trimmed();
+    return id.isEmpty() ? FirstText(root, "sample", "name").trimmed() : id;
+}
+
+/// Only where a file holds several scans does a scan need a label to tell it from the others.
+RawScan ReadScan(const XmlNode& root, const XmlNode& measurement, const XmlNode& element, bool labelled)
 {
     const XmlNode& tube = Below(measurement, {"incidentBeamPath", "xRayTube"});
     const XmlNode& points = Below(element, {"dataPoints"});
     RawScan scan{.AnodeName = tube.TextOf("anodeMaterial"),
                  .Wavelength = Below(measurement, {"usedWavelength"}).ValueOf("kAlpha1"),
                  .Comment = FirstText(root, "comment", "entry")};
-    scan.Header.Title = (FirstText(root, "sample", "id") + ScanLabel(element)).trimmed();
+    scan.Header.Title = (SampleId(root) + (labelled ? ScanLabel(element) : QString())).trimmed();
     scan.Header.FileDate = ParseDate(Below(element, {"header"}).TextOf("startTimeStamp"), DateOrder::YearFirst);
     scan.Header.TubeKV = ToInt(tube.ValueOf("tension"));
     scan.Header.TubeMA = ToInt(tube.ValueOf("current"));
@@ -107,12 +115,13 @@ RawScans ReadXRDML(const Source& source)
     const XmlNode root = ParseSource(source);
     const auto label = [&root](const XmlScan& scan) {
         const auto attribute = [&](const char* name) { return scan.Parent->Attr(name).value_or(QString()); };
-        return FirstText(root, "sample", "id") +
+        return SampleId(root) +
                AddParen(attribute("measurementType") + ", " + attribute("status") + ScanLabel(*scan.Scan));
     };
+    const bool labelled = root.Descendants("scan").size() > 1;
     RawScans scans;
     for (const auto& [measurement, scan] : ScansToRead(root, "xrdMeasurement", "scan", source, label))
-        scans.push_back(ReadScan(root, *measurement, *scan));
+        scans.push_back(ReadScan(root, *measurement, *scan, labelled));
     return scans;
 }
 
