@@ -103,24 +103,25 @@ bool HeadHasLine(std::string_view bytes, std::string_view prefix)
     return TextLines(bytes.substr(0, HeadBytes)).SkipPast(prefix);
 }
 
-std::optional<double> TakeNumber(std::string_view& text)
+bool TakeNumber(std::string_view& text, double& number)
 {
     const char* start = text.begin();
     while (start != text.end() && (IsBlank(*start) || *start == ',' || *start == ';'))
         ++start;
     if (start == text.end())
-        return std::nullopt;
+        return false;
     start += *start == '+';
-    double number = 0;
     if (const char* end = ReadPlainNumber(start, text.end(), number)) {
         text = {end, text.end()};
-        return number;
+        return true;
     }
-    const auto [end, error] = std::from_chars(start, text.end(), number);
-    if (error != std::errc() || !std::isfinite(number))
-        return std::nullopt;
+    double parsed = 0;
+    const auto [end, error] = std::from_chars(start, text.end(), parsed);
+    if (error != std::errc() || !std::isfinite(parsed))
+        return false;
+    number = parsed;
     text = {end, text.end()};
-    return number;
+    return true;
 }
 
 double NumberIn(std::string_view text)

@@ -36,8 +36,15 @@ bool IsText(std::string_view bytes);
 /// Whether one of the lines in the file's head starts with `prefix`, in either case.
 bool HeadHasLine(std::string_view bytes, std::string_view prefix);
 
-/// Takes a finite number off the front of `text`, with the blanks, tabs, commas and semicolons before it.
-std::optional<double> TakeNumber(std::string_view& text);
+/// Takes a finite number off the front of `text`, with the blanks, tabs, commas and semicolons before it. False, with
+/// `text` as it was, when none stands there.
+bool TakeNumber(std::string_view& text, double& number);
+/// The same. An optional returned from a function of its own is slow to unpack, and there are many numbers.
+inline std::optional<double> TakeNumber(std::string_view& text)
+{
+    double number = 0;
+    return TakeNumber(text, number) ? std::optional(number) : std::nullopt;
+}
 /// The number that `text` starts with, or 0.
 double NumberIn(std::string_view text);
 /// Adds the numbers that `text` starts with.

@@ -53,20 +53,21 @@ RawScans ReadXYColumns(const Source& source)
             std::ranges::replace(withPoints = line, ',', '.');
             rest = withPoints;
         }
-        const auto angle =
-            ++lineNumber >= OpenOptions.XYStartLine && !line.starts_with(';') ? TakeNumber(rest) : std::nullopt;
+        double angle = 0;
+        double intensity = 0;
+        const bool hasAngle =
+            ++lineNumber >= OpenOptions.XYStartLine && !line.starts_with(';') && TakeNumber(rest, angle);
         const bool separated =
             rest.starts_with(' ') || rest.starts_with('\t') || rest.starts_with(',') || rest.starts_with(';');
-        const auto intensity = angle && separated ? TakeNumber(rest) : std::nullopt;
-        if (!intensity) {
+        if (!hasAngle || !separated || !TakeNumber(rest, intensity)) {
             if (angles.empty())
                 TakeTitle(line, source, scan);
             continue;
         }
-        angles.push_back(*angle);
-        scan.Values.push_back(*intensity);
-        if (const auto uncertainty = TakeNumber(rest); uncertainty > 0)
-            scan.Weights.push_back(1 / (*uncertainty * *uncertainty));
+        angles.push_back(angle);
+        scan.Values.push_back(intensity);
+        if (double uncertainty = 0; TakeNumber(rest, uncertainty) && uncertainty > 0)
+            scan.Weights.push_back(1 / (uncertainty * uncertainty));
     }
     scan.PlaceAt(angles);
     RawScans scans;
