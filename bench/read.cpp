@@ -1,3 +1,4 @@
+#include "engine/patternio/datafolder.h"
 #include "engine/patternio/patternfile.h"
 #include "verb.h"
 
@@ -12,9 +13,12 @@ int ReadFiles(const QStringList& paths)
     for (const QString& path : paths) {
         PatternFile file;
         const double milliseconds = Milliseconds([&] { file = ReadPatternFile(path); });
+        // No format to name: none of them fits.
+        const bool noneFits = file.Fault == ReadFault::NotThisFormat && file.Format == PatternFormat::All;
         if (!file)
-            std::printf("%s\trefused\t%s\n", qPrintable(path),
-                        qPrintable(ReadErrorMessage(file.Fault, path, file.Format)));
+            std::printf(
+                "%s\trefused\t%s\n", qPrintable(path),
+                qPrintable(noneFits ? UnableToReadText(path) : ReadErrorMessage(file.Fault, path, file.Format)));
         for (const auto& [scan, wavelength, countsPerSecond] : file.Scans) {
             std::printf("%s\t%d\t%.7g\t%.7g\t%d\t%.7g\t%d\t%.2f\n", qPrintable(path), int(file.Format), scan.StartAngle,
                         scan.StepSize, scan.NumPoints(), wavelength, scan.MaxCount, milliseconds);
