@@ -34,7 +34,7 @@ FilePreview::FilePreview(const PatternBrowser& browser, std::function<void(int)>
     setFrameStyle(StyledPanel | Sunken);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    setScaledContents(true);
+    setAlignment(Qt::AlignCenter); // A thumbnail is shown at its own size, never stretched to the pane.
     setMinimumWidth(ThumbWidth + 2 * frameWidth());
     setFixedHeight(std::max(ThumbHeight * 3 / 2, 3 * one.sizeHint().height()));
     Tip([this] { return HasPicture() ? GetResText(Str::MagnifyOrRefreshTip) : QString(); });
