@@ -114,6 +114,12 @@ TEST_F(OpenDialog, StaysOpenForAModifierKeyAndForTheArrows)
         Press("OpenList", "Up");
         EXPECT_EQ(Loaded(), "albite.qlv");
         EXPECT_TRUE(FormOpen(WindowId::xOpen));
+
+        // At the top the row stays the one that was read, which is not read again.
+        const int beeps = User().Beeps;
+        Press("OpenList", "Up");
+        EXPECT_EQ(User().Beeps, beeps + 1);
+        EXPECT_EQ(Loaded(), "albite.qlv");
     });
 }
 

@@ -289,9 +289,14 @@ void xOpen::OpenByDoubleClick(bool keepOpen)
 
 void xOpen::ArrowLoad()
 {
+    if (!OpenOptions.ArrowLoadOption || !HasRows())
+        return;
     const int row = m_browser.CurrentIndex();
-    if (OpenOptions.ArrowLoadOption && HasRows() && std::exchange(m_arrowIndex, row) != row)
-        OpenByDoubleClick(true);
+    if (m_arrowLoading || row == m_arrowIndex)
+        return Beep();
+    const QScopedValueRollback loading(m_arrowLoading, true);
+    m_arrowIndex = row;
+    OpenByDoubleClick(true);
 }
 
 void xOpen::BrowseNoteOrHex()

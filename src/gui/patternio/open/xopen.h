@@ -56,6 +56,7 @@ private:
     OpenChoice m_answer;
     QString m_scanId; ///< As typed; it goes into the file at Enter.
     int m_arrowIndex = 0;
+    bool m_arrowLoading = false; ///< A row read by an arrow key is being read.
 
     PatternList* m_list;
     FilePreview* m_preview = nullptr;
