@@ -112,7 +112,7 @@ void Parse(const QString& extension, const QByteArray& content)
     else if (const auto kind = FileKindOf(path))
         LoadFileByKind(*kind, path);
     else
-        ReadPatternFile(path);
+        ReadPatternFile(path), ReadScanSummary(path);
 }
 
 void StartAfresh()
