@@ -30,6 +30,7 @@ struct Phase {
     QString Mineral;
     float WeightPercent = 100;
     int CrystalSize = 900; // Angstrom
+    int SpaceGroup = 0;    // where the database has other forms under the same name
 };
 
 struct Demo {
@@ -43,7 +44,7 @@ std::vector<Demo> Demos()
 {
     std::vector<Demo> demos{
         {"01-quartz", "Quartz", {{"Quartz"}}},
-        {"02-silicon", "Silicon standard", {{"Silicon", 100, 2000}}},
+        {"02-silicon", "Silicon standard", {{"Silicon", 100, 2000, 227}}},
         {"03-nano-zincite", "Zincite, 12 nm crystallites", {{"Zincite", 100, 120}}},
         {"04-three-phases", "Corundum, zincite and fluorite", {{"Corundum", 55}, {"Zincite", 15}, {"Fluorite", 30}}},
         {"05-limestone", "Calcite and dolomite with 2% quartz", {{"Calcite", 73}, {"Dolomite", 25}, {"Quartz", 2}}},
@@ -65,7 +66,9 @@ void Overlay(const Phase& phase)
 {
     PhaseIdList.Clear();
     FindMineralName(phase.Mineral);
-    const auto card = std::ranges::find(PhaseIdList, phase.Mineral, &CardEntry::Name);
+    const auto card = std::ranges::find_if(PhaseIdList, [&phase](const CardEntry& entry) {
+        return entry.Name == phase.Mineral && (phase.SpaceGroup == 0 || entry.Summary.SGNumber == phase.SpaceGroup);
+    });
     if (card == PhaseIdList.end() || !LoadOverlayCard(*card))
         throw Error(ErrorNumber::InvalidArgument, "The starter database lacks " + phase.Mineral);
     RefOverlay.Last().WtPct = phase.WeightPercent / 100;
