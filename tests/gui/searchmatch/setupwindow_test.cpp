@@ -181,6 +181,8 @@ TEST_F(ChemistryWindow, SavesStatesAndAmountsUnderAName)
 {
     User().Texts = {"silicates"};
     EXPECT_TRUE(InChemistry(ChemMode::Search, [] {
+        EXPECT_EQ(TextOf("fcList"), "chemistry filter file");
+        EXPECT_FALSE(IsEnabled("fcList"));
         Click("fcSave");
         EXPECT_EQ(TextOf("fcName"), "Nothing to Save!");
         ClickElement(Calcium, Qt::LeftButton, Qt::ShiftModifier);
@@ -190,7 +192,8 @@ TEST_F(ChemistryWindow, SavesStatesAndAmountsUnderAName)
         EXPECT_FALSE(IsEnabled("rNum(2)"));
         Type("rNum(0)", "1.5");
         Click("fcSave");
-        EXPECT_TRUE(TextOf("fcList").startsWith("silicates.cff <"));
+        EXPECT_EQ(TextOf("fcList"), "silicates.cff <chemistry filter file>");
+        EXPECT_TRUE(IsEnabled("fcList"));
         Shoot("chemistry");
         Click("fcExit");
     }));

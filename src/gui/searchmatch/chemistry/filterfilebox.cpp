@@ -1,13 +1,11 @@
 #include "gui/searchmatch/chemistry/filterfilebox.h"
 
-#include "engine/core/commonstrings.h"
-#include "engine/core/datetext.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
 #include "engine/model/refdatabases.h"
 #include "engine/searchmatch/files/chemfilterfile.h"
 #include "engine/services/files/fileactions.h"
-#include "platform/dates.h"
+#include "gui/searchmatch/chemistry/strings.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -27,7 +25,7 @@ public:
     }
 
     bool Empty() const { return m_names.isEmpty(); }
-    QStringList Entries() const { return Empty() ? QStringList{Str::CurrentSettings} : m_entries; }
+    QStringList Entries() const { return Empty() ? QStringList{Str::ChemFilterFileKind} : m_entries; }
 
     /// -1 while the current filter has no file.
     int Position() const
@@ -60,7 +58,7 @@ private:
         m_names = ListFiles(UserFolder, "*.cff");
         m_entries.clear();
         for (const QString& name : std::as_const(m_names))
-            m_entries << name + SpInAngles(FormatDate(FileDateTime(UserFolder + name), DateFormat(true)));
+            m_entries << name + SpInAngles(Str::ChemFilterFileKind);
     }
 
     std::function<bool(const QString&)> m_choose;
@@ -79,7 +77,7 @@ ComboBox& FilterFileChoice(const QString& name, std::function<bool(const QString
                               [files](int picked) { files->Choose(picked); });
     const auto entries = [files] { return files->Entries(); };
     auto& box = Choice(name, entries, position).Width(Characters).EnabledIf([files] { return !files->Empty(); });
-    box.setPlaceholderText(Str::CurrentSettings);
+    box.setPlaceholderText(Str::ChemFilterFileKind);
 
     const Handler kill([files] { files->KillPreset(); });
     new QShortcut(

@@ -5,6 +5,7 @@
 namespace kelo::Str {
 
 constexpr ResText ChemTitle{40633, "Current Chemistry"};
+constexpr ResText ChemFilterFileKind{3919, "chemistry filter file"};
 constexpr ResText ChemForRetrieval{40634, "Retrieval"};
 constexpr ResText ChemForFilter{40635, "Filter"};
 constexpr ResText ExcludeAll{40636, "&Exclude All"};
