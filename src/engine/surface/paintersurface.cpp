@@ -136,19 +136,24 @@ void PainterSurface::PlotPolyline(std::span<const QPointF> points, const Pen& pe
         m_painter.drawPolyline(points.data(), static_cast<int>(points.size()));
         return;
     }
+    // A curve with a point in every column that it was thinned to is made of upright runs, which smoothing only blurs.
+    const double columns = std::abs(points.back().x() - points.front().x()) / Resolution();
+    m_painter.setRenderHint(QPainter::Antialiasing, double(points.size()) < columns);
     if (PenWidth(pen) < 1.5 * DevicePixel()) {
         stroke.setWidth(0); // exactly one device pixel, which the raster engine draws fastest
         m_painter.setPen(stroke);
         m_painter.drawPolyline(points.data(), static_cast<int>(points.size()));
-        return;
+    } else {
+        // The outline of a wide, noisy curve takes time that grows with the square of its length; its segments do
+        // not.
+        QList<QLineF> segments;
+        segments.reserve(static_cast<qsizetype>(points.size()));
+        for (std::size_t i = 1; i < points.size(); ++i)
+            segments.append({points[i - 1], points[i]});
+        m_painter.setPen(stroke);
+        m_painter.drawLines(segments);
     }
-    // The outline of a wide, noisy curve takes time that grows with the square of its length; its segments do not.
-    QList<QLineF> segments;
-    segments.reserve(static_cast<qsizetype>(points.size()));
-    for (std::size_t i = 1; i < points.size(); ++i)
-        segments.append({points[i - 1], points[i]});
-    m_painter.setPen(stroke);
-    m_painter.drawLines(segments);
+    m_painter.setRenderHint(QPainter::Antialiasing);
 }
 
 void PainterSurface::PlotPolygon(std::span<const QPointF> points, const Pen& pen, const Fill& fill)
