@@ -153,7 +153,9 @@ float EstimateCardScale(std::span<const LineRec> lines, int maxIntensity)
     const double base = std::ranges::min(CountsAround(strongest->TwoTheta, BackgroundHalfWidth));
     if (top - base <= 2 * Significance * std::sqrt(std::max(base, 1.0))) // the extremes of noise lie on both sides
         return 1;
-    return float(top / CurrentScan.MaxCount * maxIntensity / strongest->Intensity);
+    // Below 1 % the lines would be drawn at full height, as for a scale that was never set.
+    constexpr double LeastScale = 0.01;
+    return float(std::max(top / CurrentScan.MaxCount * maxIntensity / strongest->Intensity, LeastScale));
 }
 
 } // namespace kelo

@@ -43,7 +43,7 @@ bool IsListed(const NumberedList<CardEntry>& list, const CardEntry& card);
 bool SameCard(const CardId& id, const QString& db, const CardEntry& card);
 
 /// The intensity scale at which the strongest line in the current pattern's range just reaches the counts there;
-/// 1 when there is no such line, or no significant intensity at it.
+/// 1 when there is no such line, or no significant intensity at it. It is never below 1 %.
 float EstimateCardScale(std::span<const LineRec> lines, int maxIntensity);
 
 } // namespace kelo

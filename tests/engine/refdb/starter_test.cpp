@@ -8,9 +8,11 @@
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/refdb/phaselists.h"
+#include "engine/services/work/loadedscans.h"
 #include "numlib/cell/reflections.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/syntheticscan.h"
 #include "support/sandbox.h"
 
 namespace kelo {
@@ -165,6 +167,17 @@ TEST(OverlayStore, HoldsAtMostItsLinesInAll)
     EXPECT_TRUE(AddOverlay(withLines(1)));
     EXPECT_EQ(OverlayCount(), 2);
     EXPECT_FALSE(AddOverlay(withLines(0)));
+}
+
+TEST(CardScale, FollowsThePeakUnderTheStrongestLineButStaysAboveOnePercent)
+{
+    InstallPattern(DoubletScan(20, 60, {{26.64, 200000}, {40.0, 300}}));
+    const auto scaleWith = [](double twoTheta) {
+        return EstimateCardScale(std::vector{LineRec{.TwoTheta = float(twoTheta), .Intensity = 100}}, 100);
+    };
+    EXPECT_NEAR(scaleWith(26.64), 1, 0.05);
+    EXPECT_FLOAT_EQ(scaleWith(40.0), 0.01F) << "a weak peak gives the least scale, which is not drawn as no scale";
+    EXPECT_FLOAT_EQ(scaleWith(50.0), 1) << "no peak there";
 }
 
 TEST_F(Starter, ListFilesKeepNumbersAndTheUsersValues)
