@@ -54,20 +54,25 @@ Bound<bool> OneOfTwo(bool& option, bool& other)
             }};
 }
 
-/// The fit over all scans changes which scan is the current one, so the mouse tool must hold on to nothing.
-void FitAllOverlays()
-{
-    ResetZoomTool();
-    if (!FitAllScans())
-        Beep();
-}
+/// What a command did that the next change of the profiles undoes: replacing the data by the fit once is enough,
+/// and a fit over all scans that failed fails again until the profiles change.
+struct SpentCommands {
+    bool DataReplaced = false;
+    bool ScanFitFailed = false;
+};
 
-Item DisplayOptions()
+Item DisplayOptions(SpentCommands& spent)
 {
     const auto option = [](const QString& name, ResText caption, Bound<bool> value) -> Item {
         return Check(name, caption, std::move(value)).Notifies(Changed::Fits);
     };
-    auto& replace = Button("PFitSwap", Str::ReplaceData, ReplaceDataByFit).EnabledIf(HasRefinedFits);
+    const auto replaceData = [&spent] {
+        ReplaceDataByFit();
+        spent.DataReplaced = true;
+    };
+    auto& replace = Button("PFitSwap", Str::ReplaceData, replaceData).EnabledIf([&spent] {
+        return HasRefinedFits() && !spent.DataReplaced;
+    });
     auto& noise = Number("txtSwap", FitSetup.NoiseFactor).Range(0, 9).Clamp().StoreOnLeaving().Decimals(2).Width(4);
     return Group{Str::DisplayOptions,
                  Column{
@@ -88,7 +93,8 @@ public:
     {
         DropImpossibleKa2();
         On(Changed::Wavelength | Changed::Scans, DropImpossibleKa2);
-        auto& body = Panel("Body", Column{Row{Grow(ProfileParameters()), DisplayOptions()}, OptionCommands()});
+        On(Changed::Fits, [this] { m_spent = {}; });
+        auto& body = Panel("Body", Column{Row{Grow(ProfileParameters()), DisplayOptions(m_spent)}, OptionCommands()});
         SetLayout(Column{FitCommands(RollUpButton(body)), body});
     }
 
@@ -96,13 +102,26 @@ private:
     Item FitCommands(Item rollUp)
     {
         const auto report = [] { ToggleReport(WindowId::xFWHM, SideList::Profiles); };
-        return Tight(
-            Row{CloseButton("PFitQuit"), Button("PFitInit", Str::Initialize, InitializeProfiles).EnabledIf(HasPattern),
-                Button("PFitOK", Str::Refine, Command::FitProfiles).Default(),
-                Button("PFitList", Str::Report, report).EnabledIf(HasFits),
-                Button("PFitAll", Str::FitAllPeaks, Command::SetupFitPeaks),
-                Button("FitScan", Str::FitAllOverlays, FitAllOverlays).EnabledIf(CanFitAllScans), Stretch{}, rollUp},
-            2);
+        return Tight(Row{CloseButton("PFitQuit"),
+                         Button("PFitInit", Str::Initialize, InitializeProfiles).EnabledIf(HasPattern),
+                         Button("PFitOK", Str::Refine, Command::FitProfiles).Default(),
+                         Button("PFitList", Str::Report, report).EnabledIf(HasFits),
+                         Button("PFitAll", Str::FitAllPeaks, Command::SetupFitPeaks),
+                         Button("FitScan", Str::FitAllOverlays, [this] { FitAllOverlays(); }).EnabledIf([this] {
+                             return CanFitAllScans() && !m_spent.ScanFitFailed;
+                         }),
+                         Stretch{}, rollUp},
+                     2);
+    }
+
+    /// The fit over all scans changes which scan is the current one, so the mouse tool must hold on to nothing.
+    void FitAllOverlays()
+    {
+        ResetZoomTool();
+        if (!FitAllScans()) {
+            m_spent.ScanFitFailed = true;
+            Beep();
+        }
     }
 
     Item OptionCommands()
@@ -186,6 +205,7 @@ private:
     }
 
     bool m_resetExisting = false;
+    SpentCommands m_spent;
 };
 
 const Registration registration{[] { RegisterWindow<xPFit>(WindowId::xPFit); }};

@@ -2,6 +2,7 @@
 #include "engine/core/windows.h"
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
+#include "engine/services/work/loadedscans.h"
 #include "gui/kit/lists/tableview.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -82,6 +83,24 @@ TEST(xPFit, OptionsReachExistingProfilesOnlyWhenAsked)
     Click("PFitHome");
     EXPECT_EQ(TextOf("PFitSkew(2)"), "0.5");
     EXPECT_EQ(FitSetup.BackTerms, 3);
+}
+
+TEST(xPFit, ReplacingTheDataAndAFailedFitOfAllScansWaitForTheNextFit)
+{
+    FitOverlappingPair();
+    Pattern empty = DoubletScan(20, 80, {});
+    std::ranges::fill(empty.Counts, 0);
+    AddOverlaidScan(empty);
+    ShowWindow(WindowId::xPFit);
+    Click("PFitSwap");
+    EXPECT_FALSE(IsEnabled("PFitSwap"));
+    ASSERT_TRUE(IsEnabled("FitScan"));
+    Click("FitScan");
+    EXPECT_FALSE(IsEnabled("FitScan"));
+
+    Click("PFitOK");
+    EXPECT_TRUE(IsEnabled("PFitSwap"));
+    EXPECT_TRUE(IsEnabled("FitScan"));
 }
 
 TEST(xPFit, KBetaHasNoDoublet)
