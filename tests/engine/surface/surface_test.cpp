@@ -76,6 +76,34 @@ TEST(PainterSurface, LinesAreSharpAtEveryScale)
     }
 }
 
+// A noisy scan, thinned to a point for each column of pixels, is drawn sharp; a slanted line of few points is smooth.
+TEST(PainterSurface, OnlyCurvesOfFewPointsAreSmoothed)
+{
+    for (const double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const auto greys = [ratio](std::span<const QPointF> curve) {
+            QImage image(QSize(40, 40) * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            PainterSurface surface(painter);
+            surface.PlotPolyline(curve, {Qt::black});
+            painter.end();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    count += qGray(image.pixel(x, y)) > 5 && qGray(image.pixel(x, y)) < 250;
+            }
+            return count;
+        };
+        std::vector<QPointF> noisy;
+        for (int column = 0; column < 35; ++column)
+            noisy.emplace_back(15 * column + 37, column % 2 == 0 ? 100 : 517);
+        EXPECT_EQ(greys(noisy), 0);
+        EXPECT_GT(greys(std::vector<QPointF>{{30, 30}, {570, 400}}), 0);
+    }
+}
+
 TEST(PainterSurface, ClipsNestAndEnd)
 {
     QImage image(40, 40, QImage::Format_RGB32);
