@@ -85,10 +85,10 @@ TEST(PainterSurface, OnlyCurvesOfFewPointsAreSmoothed)
             QImage image(QSize(40, 40) * ratio, QImage::Format_RGB32);
             image.setDevicePixelRatio(ratio);
             image.fill(Qt::white);
-            QPainter painter(&image);
-            PainterSurface surface(painter);
-            surface.PlotPolyline(curve, {Qt::black});
-            painter.end();
+            {
+                QPainter painter(&image);
+                PainterSurface(painter).PlotPolyline(curve, {Qt::black});
+            }
             int count = 0;
             for (int y = 0; y < image.height(); ++y) {
                 for (int x = 0; x < image.width(); ++x)
