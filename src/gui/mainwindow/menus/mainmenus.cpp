@@ -8,7 +8,9 @@
 #include "gui/mainwindow/framestate.h"
 #include "gui/mainwindow/menus/strings.h"
 
+#include <QCursor>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace kelo {
 namespace {
@@ -90,7 +92,7 @@ QMenuBar* MakeMenuBar()
     return bar;
 }
 
-void PopUpMainMenu(const QString& name, std::optional<QPoint> screenPlace)
+void PopUpMainMenu(const QString& name, std::optional<QPoint> screenPlace, MenuEdge edge)
 {
     const Window* main = FindWindow(WindowId::xMain);
     Menu* menu = main ? main->findChild<Menu*>(name) : nullptr;
@@ -99,7 +101,14 @@ void PopUpMainMenu(const QString& name, std::optional<QPoint> screenPlace)
     FrameState.MenuAlone = true;
     QObject::connect(
         menu, &QMenu::aboutToHide, menu, [] { FrameState.MenuAlone = false; }, Qt::SingleShotConnection);
-    menu->popup(screenPlace.value_or(QCursor::pos()));
+    const QPoint place = screenPlace.value_or(QCursor::pos());
+    menu->popup(place);
+    if (edge == MenuEdge::Right && menu->isVisible()) {
+        // Placed once it is filled, which happens as it opens; kept on the screen.
+        const QScreen* screen = menu->screen();
+        const int left = screen ? screen->availableGeometry().left() : 0;
+        menu->move(std::max(place.x() - menu->width(), left), menu->y());
+    }
 }
 
 } // namespace kelo

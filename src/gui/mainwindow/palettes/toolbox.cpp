@@ -83,14 +83,14 @@ void OpenToolDialog(PlotTool tool, QWidget& palette)
     case PlotTool::LatticeCursor:
         return PopUpMenu(&palette, FillLatticeMenu);
     default:
-        return PopUpMainMenu("mnuDock");
+        return PopUpMainMenu("mnuDock", {}, MenuEdge::Right);
     }
 }
 
 void RepeatToolAction(PlotTool tool, const ButtonStep& click)
 {
     if (tool == PlotTool::Zoom)
-        PopUpMainMenu("mnuDock");
+        PopUpMainMenu("mnuDock", {}, MenuEdge::Right);
     else if (tool == PlotTool::PeakPaint && click.Keys)
         PaintPeaks(click.Ctrl() ? PaintKind::Auto : PaintKind::Full);
     else if (tool == PlotTool::ProfileEdit)

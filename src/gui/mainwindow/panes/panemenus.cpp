@@ -14,25 +14,26 @@ namespace {
 
 constexpr int EdgeZone = 900; // twips
 
-void ShowZoneMenu(const QString& name)
+void ShowZoneMenu(const QString& name, QPoint screenPlace)
 {
     ShowStatus(Status::Plain, Str::MenuZonesTip);
-    PopUpMainMenu(name);
+    PopUpMainMenu(name, screenPlace, MenuEdge::Right);
 }
 
 } // namespace
 
-void ShowZoomMenu(QPoint place)
+void ShowZoomMenu(QPoint place, QPoint screenPlace)
 {
     const int x = place.x();
     const int width = ZoomBoxSize.width();
     ShowZoneMenu(x < width / 3                       ? "FilePrint"
                  : x < 0.7 * width && WorkModified() ? "EditErase"
                  : x > width - EdgeZone              ? "Programs"
-                                                     : "ViewZoom");
+                                                     : "ViewZoom",
+                 screenPlace);
 }
 
-void ShowFullMenu(QPoint place)
+void ShowFullMenu(QPoint place, QPoint screenPlace)
 {
     const int x = place.x();
     const int width = FullBoxSize.width();
@@ -41,7 +42,8 @@ void ShowFullMenu(QPoint place)
                  : x < width / 3     ? "FileSave"
                  : x < 2 * width / 3 ? "ViewReport"
                  : atLinks           ? "WebSites"
-                                     : "ViewFlip");
+                                     : "ViewFlip",
+                 screenPlace);
 }
 
 } // namespace kelo

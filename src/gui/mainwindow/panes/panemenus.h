@@ -6,7 +6,8 @@
 
 namespace kelo {
 
-void ShowZoomMenu(QPoint place);
-void ShowFullMenu(QPoint place);
+/// The menus end at the mouse, whose place is given in twips of the pane and on the screen.
+void ShowZoomMenu(QPoint place, QPoint screenPlace);
+void ShowFullMenu(QPoint place, QPoint screenPlace);
 
 } // namespace kelo

@@ -182,7 +182,7 @@ void ToolPane::ShowMenu()
 {
     RemoveCursors();
     if (OnMenu)
-        OnMenu(m_mouse.At);
+        OnMenu(m_mouse.At, mapToGlobal(ToPixels(QPointF(m_mouse.At)).toPoint()));
 }
 
 } // namespace kelo

@@ -17,8 +17,8 @@ constexpr Changes PlotChanges = Changed::Scans | Changed::View | Changed::Backgr
 /// It ignores both while no pattern is loaded.
 class ToolPane : public PlotPane {
 public:
-    /// Runs at a right click, and at the menu key. It is given the mouse's place in twips.
-    std::function<void(QPoint)> OnMenu;
+    /// Runs at a right click, and at the menu key. It is given the mouse's place in twips and on the screen.
+    std::function<void(QPoint, QPoint)> OnMenu;
 
     void SetTool(std::shared_ptr<MouseTool> tool);
     const MouseTool& Tool() const { return *m_tool; }

@@ -71,7 +71,7 @@ TEST_F(Zooming, ADoubleClickZoomsToThePeakInEitherPane)
 TEST_F(Zooming, TheOtherButtonPansAndOnlyAClickShowsTheMenu)
 {
     int menus = 0;
-    Zoom.Pane().OnMenu = [&menus](QPoint) { ++menus; };
+    Zoom.Pane().OnMenu = [&menus](QPoint, QPoint) { ++menus; };
     for (const bool swapped : {false, true}) {
         Prefs.LeftButtonPan = swapped;
         ZoomTo(40, 50);
@@ -108,6 +108,15 @@ TEST_F(Zooming, TheMenuDependsOnHowFarAcrossTheClickIs)
         EXPECT_EQ(menuAt(pane, share).section(u':', 0, 0), name);
     PeakFind();
     EXPECT_EQ(menuAt(Zoom, 0.5).section(u':', 0, 0), "EditErase");
+
+    // A menu ends at the mouse, on the left of it.
+    const QPoint click{Zoom.Pane().width() / 2, 40};
+    Zoom.Click(click, Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->x() + menu->width(), Zoom.Pane().mapToGlobal(click).x());
+    EXPECT_EQ(menu->y(), Zoom.Pane().mapToGlobal(click).y());
+    menu->close();
 }
 
 TEST_F(Zooming, TheBoxIsDraggedAsAWholeUnlessItIsWide)
