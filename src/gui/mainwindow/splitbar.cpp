@@ -35,9 +35,8 @@ void SplitBar::paintEvent(QPaintEvent*)
 }
 
 /// On the screen, since the bar moves under the mouse; and counted in the direction in which the part grows.
-int SplitBar::Position(const QMouseEvent& event) const
+int SplitBar::Position(QPoint place) const
 {
-    const QPoint place = event.globalPosition().toPoint();
     const int position = m_movement == Qt::Vertical ? place.y() : place.x();
     return m_splitting.PartFollows && m_splitting.PartFollows() ? -position : position;
 }
@@ -50,21 +49,33 @@ void SplitBar::Change(const std::function<void()>& change)
     });
 }
 
+bool SplitBar::StartDrag(QPoint place)
+{
+    if (m_draggable())
+        m_sizeAtZero = m_splitting.Size() - Position(place);
+    return Dragging();
+}
+
+void SplitBar::DragTo(QPoint place)
+{
+    if (m_sizeAtZero)
+        Change([&] { m_splitting.Resize(*m_sizeAtZero + Position(place)); });
+}
+
 void SplitBar::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_draggable())
-        m_sizeAtZero = m_splitting.Size() - Position(*event);
+    if (event->button() == Qt::LeftButton)
+        StartDrag(event->globalPosition().toPoint());
 }
 
 void SplitBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_sizeAtZero)
-        Change([&] { m_splitting.Resize(*m_sizeAtZero + Position(*event)); });
+    DragTo(event->globalPosition().toPoint());
 }
 
 void SplitBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_sizeAtZero.reset();
+    EndDrag();
     if (event->button() == Qt::RightButton && m_splitting.Reset)
         Change(m_splitting.Reset);
 }

@@ -25,6 +25,12 @@ public:
     SplitBar& DraggableIf(Predicate predicate) { return With(m_draggable, std::move(predicate)); }
     const Splitting& Behaviour() const { return m_splitting; }
 
+    /// A drag of the bar by a control on it. Places are on the screen. False when the bar cannot be dragged now.
+    bool StartDrag(QPoint place);
+    void DragTo(QPoint place);
+    void EndDrag() { m_sizeAtZero.reset(); }
+    bool Dragging() const { return m_sizeAtZero.has_value(); }
+
 protected:
     void ShowValue() override;
     void paintEvent(QPaintEvent* event) override;
@@ -34,7 +40,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    int Position(const QMouseEvent& event) const;
+    int Position(QPoint place) const;
     void Change(const std::function<void()>& change);
 
     Qt::Orientation m_movement;

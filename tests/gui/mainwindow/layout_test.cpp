@@ -15,7 +15,9 @@
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -67,6 +69,28 @@ TEST(MainLayout, ThePaneSplitterKeepsItsLimitsAndResets)
     EXPECT_GT(PlaceOf("wFull").top(), PlaceOf("wZoom").bottom());
     DragBar("Toolbar(2)", {0, 2000});
     EXPECT_EQ(PlaceOf("wFull").height(), 40);
+}
+
+TEST(MainLayout, TheOverlayListBetweenThePanesDragsThemApartOrDropsDown)
+{
+    StartWithPatternF();
+    ReadDropFile(WritePatternF("g.dif", 0.3), Placement::Overlay);
+    Settle();
+    const int usual = PlaceOf("wFull").height();
+    DragBar("OverList", {0, 3});
+    EXPECT_EQ(PlaceOf("wFull").height(), usual) << "a small slip of the hand";
+    EXPECT_TRUE(Find<QComboBox>("OverList").view()->isVisible());
+    Find<QComboBox>("OverList").hidePopup();
+
+    DragBar("OverList", {0, 50});
+    EXPECT_EQ(PlaceOf("wFull").height(), usual + 50);
+    EXPECT_FALSE(Find<QComboBox>("OverList").view()->isVisible());
+
+    MainLayout.OverlayBarAlign = OverlayBarPlace::Bottom; // where it is no splitter
+    Notify(Changed::Layout);
+    Settle();
+    DragBar("OverList", {0, -50});
+    EXPECT_EQ(PlaceOf("wFull").height(), usual + 50);
 }
 
 TEST(MainLayout, TheSideBarChangesSidesAndKeepsItsLimits)

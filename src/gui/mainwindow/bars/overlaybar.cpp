@@ -20,7 +20,9 @@
 #include "gui/mainwindow/framestate.h"
 #include "gui/mainwindow/palettes/stickpalette.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QMouseEvent>
 
 namespace kelo {
 namespace {
@@ -53,6 +55,40 @@ public:
     }
 
 protected:
+    // Between the panes the lists fill most of the bar, which is the panes' splitter too: a list drops down when it
+    // is clicked, and a vertical drag that starts on it drags the bar.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !Bar())
+            return ComboBox::mousePressEvent(event);
+        m_pressedAt = event->globalPosition().toPoint();
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const QPoint place = event->globalPosition().toPoint();
+        SplitBar* bar = Bar();
+        if (!m_pressedAt || !bar)
+            return ComboBox::mouseMoveEvent(event);
+        if (!bar->Dragging() && std::abs(place.y() - m_pressedAt->y()) >= QApplication::startDragDistance() &&
+            bar->StartDrag(*m_pressedAt))
+            QApplication::setOverrideCursor(Qt::SplitVCursor);
+        bar->DragTo(place);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!std::exchange(m_pressedAt, std::nullopt))
+            return ComboBox::mouseReleaseEvent(event);
+        SplitBar* bar = Bar();
+        if (bar && bar->Dragging()) {
+            bar->EndDrag();
+            QApplication::restoreOverrideCursor();
+        } else {
+            showPopup();
+        }
+    }
+
     void ShowValue() override
     {
         ComboBox::ShowValue();
@@ -73,7 +109,17 @@ private:
         return captions;
     }
 
+    /// The bar while it is the splitter between the panes.
+    SplitBar* Bar() const
+    {
+        for (QWidget* above = parentWidget(); above; above = above->parentWidget())
+            if (auto* bar = dynamic_cast<SplitBar*>(above))
+                return OverlayBarMode() == OverlayBarPlace::BetweenPanes ? bar : nullptr;
+        return nullptr;
+    }
+
     Source m_source;
+    std::optional<QPoint> m_pressedAt; ///< On the screen, while the left button is held down on the list.
 };
 
 StepButton& ScanButton(int number, const char* icon, ResText tip)
