@@ -133,6 +133,13 @@ TEST(Announcement, SaysWhatIsLoadedAndWhichMacroRuns)
         EXPECT_EQ(CurrentScan.FileName == "a.qlv", announced.Loads) << announced.Text.toStdString();
         EXPECT_EQ(ran, announced.Macro) << announced.Text.toStdString();
     }
+
+    // The macro named becomes the current one even when its file cannot be read, and does not run.
+    bool ran = false;
+    const ScopedHandler macro(Command::RunTaskMacro, [&] { ran = true; });
+    LoadDDEFile(Scratch("missing.qlv") + "^7", "");
+    EXPECT_EQ(MacroIndex, 7);
+    EXPECT_FALSE(ran);
 }
 
 } // namespace

@@ -54,10 +54,12 @@ void LoadDDEFile(const QString& text, const QString& previous)
     if (announcement.FileName.isEmpty() || SameText(announcement.FileName, previous))
         return;
 
+    // The macro named becomes the current one, as a choice in the macro menu would make it, whether the file can be
+    // read or not.
+    const bool runMacro =
+        announcement.MacroNumber ? SelectMacro(*announcement.MacroNumber) : announcement.RunsCurrentMacro;
     const std::optional<PatternSource> file = ResolvePatternFile(announcement.FileName);
-    if (!file || !LoadPatternFile(*file))
-        return;
-    if (announcement.MacroNumber ? SelectMacro(*announcement.MacroNumber) : announcement.RunsCurrentMacro)
+    if (file && LoadPatternFile(*file) && runMacro)
         Command::RunTaskMacro();
 }
 
