@@ -5,6 +5,8 @@
 #include "engine/model/calibration.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/services/view/axisunits.h"
+#include "engine/services/view/dividers.h"
 #include "engine/workspace/commands/analyses.h"
 #include "engine/workspace/commands/viewing.h"
 #include "gui/mainwindow/bars/barcontrols.h"
@@ -33,7 +35,6 @@ constexpr int LeastFullHeight = 40;
 constexpr int LeastFullWidth = 200;
 constexpr int LeastListWidth = 100;
 constexpr int ListSplitterWidth = 6;
-constexpr std::array DividerSizes{6, 8, 10, 12, 4};
 
 constexpr int HighestCurveScale = 9;
 constexpr float UsualFullShare = 0.12F;
@@ -109,9 +110,13 @@ Splitting FullPaneSplitting(const QWidget& window)
                 if (MainLayout.FullPaneFraction > LargestUnresetShare)
                     MainLayout.FullPaneFraction = UsualFullShare;
             },
+        // With the zoom pane on top, the bar lies just above the angles, which it then steps.
         .DoubleClick =
             [](StepWay way) {
-                MainLayout.DividerOption = Cycled(MainLayout.DividerOption, way, 0, int(DividerSizes.size()) - 1);
+                if (MainLayout.PatternPaneBelow && !MainLayout.Marginless)
+                    SetXUnit(CycleXUnit(way));
+                else
+                    CycleDivider(way);
             },
     };
 }
@@ -173,8 +178,7 @@ void PaneArea::PlacePanes()
 {
     const bool withFull = !MainLayout.HidePatternPane;
     const bool barBetween = OverlayBarMode() == OverlayBarPlace::BetweenPanes && OverlayBarShown();
-    const int barHeight =
-        barBetween ? m_overlayBar.sizeHint().height() : DividerSizes.at(size_t(MainLayout.DividerOption));
+    const int barHeight = barBetween ? m_overlayBar.sizeHint().height() : DividerSize();
 
     const int margin = MainLayout.Marginless ? 0 : m_viewPalette->sizeHint().width();
     const QRect room = rect().adjusted(MainLayout.PanToolLeft ? margin : 0, 0, -margin, 0);

@@ -2,6 +2,7 @@
 
 #include "engine/core/folders.h"
 #include "engine/model/mainlayout.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -65,10 +66,19 @@ TEST(MainLayout, ThePaneSplitterKeepsItsLimitsAndResets)
     QTest::mouseClick(&Find("Toolbar(2)"), Qt::RightButton, {}, {1, 1});
     EXPECT_EQ(PlaceOf("wFull").height(), usual);
 
+    // A double click on the bar steps its thickness, and with the zoom pane on top the angles under it.
+    MainLayout.DividerOption = 0;
+    QTest::mouseDClick(&Find("Toolbar(2)"), Qt::LeftButton, {}, {1, 1});
+    EXPECT_EQ(MainLayout.DividerOption, 1);
+    EXPECT_EQ(PlotState.XAxisUnit, XUnit::TwoTheta);
+
     Choose("FlipItem(9)");
     EXPECT_GT(PlaceOf("wFull").top(), PlaceOf("wZoom").bottom());
     DragBar("Toolbar(2)", {0, 2000});
     EXPECT_EQ(PlaceOf("wFull").height(), 40);
+    QTest::mouseDClick(&Find("Toolbar(2)"), Qt::LeftButton, {}, {1, 1});
+    EXPECT_EQ(PlotState.XAxisUnit, XUnit::Theta);
+    EXPECT_EQ(MainLayout.DividerOption, 1);
 }
 
 TEST(MainLayout, TheOverlayListBetweenThePanesDragsThemApartOrDropsDown)
