@@ -15,7 +15,8 @@ void AddMenuList(Menu& menu, MenuList list)
                      [list, entry] { RunMenuListEntry(list, entry); })
                 .setStatusTip(entry.Target);
         }
-        if (number == 0)
+        // An emptied list can still be edited, though a missing one has no file to edit.
+        if (!MenuListExists(list))
             return;
         opening.AddSeparator();
         opening.Add(Indexed(opening.objectName(), number + 2), ListEditCaption(list), [list] { EditMenuList(list); });

@@ -222,5 +222,15 @@ TEST_F(RealFeedback, AListMenuShowsWhatItsItemStarts)
     EXPECT_EQ(User().Launched.value(0), (QStringList{"tool", "-x"}));
 }
 
+TEST_F(RealFeedback, AnEmptiedListMenuCanStillBeEdited)
+{
+    SaveLines(ProgFileName("app"), {});
+    Menu& menu = *new Menu("Programs", "Programs", &Bench);
+    AddMenuList(menu, MenuList::Programs);
+    menu.popup({});
+
+    EXPECT_EQ(TextOf("Programs(2)"), "&Edit [kelo6.app]...");
+}
+
 } // namespace
 } // namespace kelo
