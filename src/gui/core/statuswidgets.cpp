@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
@@ -164,9 +165,16 @@ bool StatusBox::event(QEvent* event)
     return QFrame::event(event);
 }
 
-void StatusBox::mouseDoubleClickEvent(QMouseEvent*)
+void StatusBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    ExploreFolder(OutputFolder());
+    if (event->button() == Qt::RightButton && !StatusLine().History.isEmpty())
+        DropHistory();
+}
+
+void StatusBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        ExploreFolder(OutputFolder());
 }
 
 } // namespace kelo

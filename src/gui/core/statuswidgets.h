@@ -47,14 +47,15 @@ private:
 };
 
 /// The whole panel, named "GaugeBox": the text, the estimate "GaugePC", the gauge, and "ArrowDown", which drops down
-/// the history "cList". A double click explores the output folder. While its window is minimised, that shows the
-/// status as its title.
+/// the history "cList", as does a right click. A double click explores the output folder. While its window is
+/// minimised, that shows the status as its title.
 class StatusBox : public QFrame {
 public:
     StatusBox();
 
 protected:
     bool event(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:

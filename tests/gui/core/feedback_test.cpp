@@ -12,6 +12,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 
+#include <QListWidget>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -204,6 +205,13 @@ TEST_F(RealFeedback, TheHistoryDropsDownAndCanBeCopied)
     Click("ArrowDown");
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(ClipboardText(), "Two\r\nOne\r\n");
+    QApplication::activePopupWidget()->close();
+
+    QTest::mouseClick(&Find("Ready"), Qt::RightButton);
+    auto* history = qobject_cast<QListWidget*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->item(history->count() - 1)->text(), "One");
+    history->close();
 }
 
 TEST_F(RealFeedback, AListMenuShowsWhatItsItemStarts)
