@@ -275,9 +275,17 @@ TEST(xPlot, IsSteeredAndAnnotatedAndOpensAsItWasClosed)
     ShowWindow(WindowId::xPlot);
 }
 
-TEST(xPlot, NeverSavesOverTheFileThatADialogNamedLast)
+TEST(xPlot, NeedsThreeScansInTheViewAndNeverSavesOverTheFileThatADialogNamedLast)
 {
+    LoadSeries(2);
+    EXPECT_FALSE(ShowWindow(WindowId::xPlot));
     LoadSeries(3);
+    const float from = std::exchange(PlotState.ViewFrom, CurrentScan.EndAngle + 1);
+    const float to = std::exchange(PlotState.ViewTo, CurrentScan.EndAngle + 9);
+    EXPECT_FALSE(ShowWindow(WindowId::xPlot)) << "no scan in the view";
+    PlotState.ViewFrom = from;
+    PlotState.ViewTo = to;
+
     InNextDialog([] {
         User().Files = {Scratch("first.wmf"), Scratch("second.wmf")};
         Prefs.PromptSave = true;

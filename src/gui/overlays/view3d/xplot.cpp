@@ -3,10 +3,10 @@
 #include "engine/core/commands/printer.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
-#include "engine/model/scans.h"
 #include "engine/overlays/view3d/output3d.h"
 #include "engine/overlays/view3d/steering3d.h"
 #include "engine/overlays/view3d/viewfile3d.h"
+#include "engine/services/view/blink.h"
 #include "engine/services/view/coloritems.h"
 #include "engine/services/view/plotimage.h"
 #include "gui/kit/controls.h"
@@ -152,7 +152,7 @@ Handler xPlot::WithoutTool(Handler handler)
 }
 
 const Registration registration{
-    [] { RegisterWindow(WindowId::xPlot, [] { return ScanCount() > 1 && OpenWindow<xPlot>(); }); }};
+    [] { RegisterWindow(WindowId::xPlot, [] { return ScansInView() && OpenWindow<xPlot>(); }); }};
 
 } // namespace
 } // namespace kelo
