@@ -155,6 +155,17 @@ TEST_F(Userfiles, RefuseWhatTheyCannotHold)
     EXPECT_EQ(RefDB[0].Count, 3);
 }
 
+TEST_F(Userfiles, NumberOnInTheGapsAfterTheLastNumber)
+{
+    ReferencePattern last = SamplePattern("Last");
+    last.Id = {0, ListLimit};
+    ASSERT_TRUE(AutoAdd(0, last));
+    EXPECT_EQ(NextFreeId(0), (CardId{0, 4})) << "not 01-0000, which no user file may hold";
+    ASSERT_TRUE(AutoAdd(0, SamplePattern("Next")));
+    EXPECT_TRUE(OpenIndex(0)->Find({0, 4}));
+    EXPECT_EQ(RefDB[0].Count, 5);
+}
+
 TEST_F(Userfiles, TakeEditsAndDroppedFiles)
 {
     Command::EditUserEntry.Handle([](ReferencePattern pattern, const EntryWriter& write) {
