@@ -16,6 +16,7 @@
 #include "engine/processing/operations/radiation.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/workfile/workfile.h"
+#include "engine/surface/pdfprinter.h"
 #include "gui/kit/windows/window.h"
 #include "gui/mainwindow/menus/mainmenus.h"
 #include "platform/files.h"
@@ -24,10 +25,12 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
+#include "support/sandbox.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QShortcut>
 #include <QToolButton>
@@ -127,6 +130,24 @@ TEST(MainFrame, NoKeyHasTwoMeaningsAndEveryButtonExplainsItself)
             EXPECT_NE(button->toolTip() + button->parentWidget()->toolTip(), "") << qPrintable(button->objectName());
         }
     }
+}
+
+TEST(MainFrame, WithShiftThePrintButtonDropsItsMenuUnderItCentredOnTheMouse)
+{
+    StartWithPatternF();
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("out.pdf")));
+    RefreshControls();
+    const QWidget& button = Find("rTools(8)");
+    User().Held = Qt::ShiftModifier;
+    Click("rTools(8)", Qt::ShiftModifier);
+    User().Held = {};
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->objectName(), "FilePrint");
+    const QPoint middle = button.mapToGlobal(QPoint(button.width() / 2, button.height()));
+    EXPECT_EQ(menu->x() + menu->width() / 2, middle.x()) << "the mouse is elsewhere";
+    EXPECT_EQ(menu->y(), middle.y());
+    menu->close();
 }
 
 TEST(MainFrame, TheZeroShiftMovesThePatternAndRefusesMoreThanADegree)

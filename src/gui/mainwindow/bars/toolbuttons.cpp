@@ -24,6 +24,7 @@
 #include "gui/mainwindow/menus/mainmenus.h"
 #include "platform/volumes.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace kelo {
@@ -41,10 +42,13 @@ ToolButton& CommandButton(int number, const char* icon, ResText tip, Handler han
     return BarButton(Tool(number), icon, tip, std::move(handler), IconSide::Large);
 }
 
+/// Under the button, centred on the mouse (on the button's middle when the mouse has left it).
 void DropMenuUnder(const QString& button, const QString& menu)
 {
     const auto* widget = FindWindow(WindowId::xMain)->findChild<QWidget*>(button);
-    PopUpMainMenu(menu, widget->mapToGlobal(widget->rect().bottomLeft()));
+    const QPoint mouse = widget->mapFromGlobal(QCursor::pos());
+    const int x = mouse.x() >= 0 && mouse.x() < widget->width() ? mouse.x() : widget->width() / 2;
+    PopUpMainMenu(menu, widget->mapToGlobal(QPoint(x, widget->height())), MenuEdge::Centre);
 }
 
 void FetchNewestFile()

@@ -103,11 +103,12 @@ void PopUpMainMenu(const QString& name, std::optional<QPoint> screenPlace, MenuE
         menu, &QMenu::aboutToHide, menu, [] { FrameState.MenuAlone = false; }, Qt::SingleShotConnection);
     const QPoint place = screenPlace.value_or(QCursor::pos());
     menu->popup(place);
-    if (edge == MenuEdge::Right && menu->isVisible()) {
+    if (edge != MenuEdge::Left && menu->isVisible()) {
         // Placed once it is filled, which happens as it opens; kept on the screen.
         const QScreen* screen = menu->screen();
         const int left = screen ? screen->availableGeometry().left() : 0;
-        menu->move(std::max(place.x() - menu->width(), left), menu->y());
+        const int width = edge == MenuEdge::Right ? menu->width() : menu->width() / 2;
+        menu->move(std::max(place.x() - width, left), menu->y());
     }
 }
 

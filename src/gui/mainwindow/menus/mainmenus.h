@@ -16,8 +16,8 @@ enum class PatternFilter;
 
 QMenuBar* MakeMenuBar();
 
-/// The edge of a pop-up menu that stands at its point. The panes' right-click menus end at the mouse.
-enum class MenuEdge { Left, Right };
+/// The part of a pop-up menu that stands at its point. The panes' right-click menus end at the mouse.
+enum class MenuEdge { Left, Centre, Right };
 
 /// Shows one of the bar's submenus, by its object name, at the mouse or at a place on the screen.
 void PopUpMainMenu(const QString& name, std::optional<QPoint> screenPlace = {}, MenuEdge edge = MenuEdge::Left);
