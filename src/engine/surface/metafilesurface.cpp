@@ -2,6 +2,7 @@
 
 #include "platform/encoding.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineF>
 
@@ -189,9 +190,21 @@ void MetafileSurface::PlotTextOut(QPointF at, const QString& text, const TextSty
         const QByteArray bytes = greek ? SymbolText(run) : ToAnsi(run);
         const QPointF place = start + QLineF::fromPolar(PlotTextWidth(text.left(from), style.Face), style.Angle).p2();
         SelectFont(style, greek);
+        constexpr int NoOptions = 0;
         MetafileParameters parameters;
-        parameters.Word(static_cast<double>(bytes.size())).Bytes(bytes).Word(place.y()).Word(place.x());
-        m_writer.Add(Function::TextOut, parameters);
+        parameters.Word(place.y()).Word(place.x()).Word(static_cast<double>(bytes.size())).Word(NoOptions).Bytes(bytes);
+        // The advance of every letter, so that a player whose stand-in face is wider or narrower than ours still sets
+        // each one where it stands on the screen. A turned text goes without, since players do not agree on the
+        // direction in which they add them up.
+        if (bytes.size() == run.size() && style.Angle == 0) {
+            const QFontMetricsF metrics(TwipFont(style.Face));
+            double done = 0;
+            for (qsizetype letter = 1; letter <= run.size(); ++letter) {
+                const double end = std::round(metrics.horizontalAdvance(run.left(letter)));
+                parameters.Word(end - std::exchange(done, end));
+            }
+        }
+        m_writer.Add(Function::ExtTextOut, parameters);
     }
 }
 

@@ -33,8 +33,8 @@ enum class MetafileFunction : std::uint16_t {
     IntersectClipRect = 0x0416,
     Ellipse = 0x0418,
     Rectangle = 0x041B,
-    TextOut = 0x0521,
     RoundRect = 0x061C,
+    ExtTextOut = 0x0A32,
     StretchBitmap = 0x0F43,
 };
 

@@ -154,11 +154,34 @@ TEST(MetafileSurface, GreekLettersAreSetInTheSymbolFace)
 {
     MetafileSurface surface({5000, 2500});
     surface.PlotTextOut({}, "ψ=5Å", {});
-    const auto texts = RecordsOf(surface.Bytes(), MetafileFunction::TextOut);
+    const auto texts = RecordsOf(surface.Bytes(), MetafileFunction::ExtTextOut);
     ASSERT_EQ(texts.size(), 2U);
-    EXPECT_EQ(texts[0].Parameters.mid(2, 1), "y");
-    EXPECT_EQ(texts[1].Parameters.mid(2, 3), "=5\xC5");
+    EXPECT_EQ(texts[0].Parameters.mid(8, 1), "y");
+    EXPECT_EQ(texts[1].Parameters.mid(8, 3), "=5\xC5");
     EXPECT_TRUE(RecordsOf(surface.Bytes(), MetafileFunction::CreateFont)[0].Parameters.contains("Symbol"));
+}
+
+TEST(MetafileSurface, EveryLetterKeepsTheAdvanceItHasOnTheScreen)
+{
+    MetafileSurface surface({5000, 2500});
+    const TextStyle style{.Face = {.Points = 10}};
+    const QString text = "Intensity(Counts) W";
+    surface.PlotTextOut({1000, 500}, text, style.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
+    const auto texts = RecordsOf(surface.Bytes(), MetafileFunction::ExtTextOut);
+    ASSERT_EQ(texts.size(), 1U);
+    const QByteArray& record = texts[0].Parameters;
+    const double width = PlotTextWidth(text, style.Face);
+    EXPECT_NEAR(static_cast<qint16>(WordAt(record, 2)), 1000 - width, 1);
+    ASSERT_EQ(WordAt(record, 4), text.size());
+    const qsizetype advances = 8 + (text.size() + 1) / 2 * 2;
+    ASSERT_EQ(record.size(), advances + 2 * text.size());
+    int total = 0;
+    for (qsizetype letter = 0; letter < text.size(); ++letter) {
+        const int advance = WordAt(record, advances + 2 * letter);
+        EXPECT_NEAR(advance, PlotTextWidth(text.mid(letter, 1), style.Face), 2) << letter;
+        total += advance;
+    }
+    EXPECT_NEAR(total, width, 0.5);
 }
 
 TEST(PdfPrinter, TurningThePaperPrintsTheDocumentUnderWay)
