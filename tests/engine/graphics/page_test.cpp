@@ -163,6 +163,36 @@ TEST_F(Page, LabelsAndLegendHaveThePartsChosen)
     EXPECT_TRUE(PrintLayout.AnnotateFlags[PrintItem::ScanID]);
 }
 
+TEST_F(Page, MarkLabelsKeepClearOfTheNoteAndTheUsersTexts)
+{
+    LoadQuartz().LabelBits |= StickLabel::HKL;
+    Draw(OnePlot);
+    ASSERT_TRUE(paper.FindText("(101)"));
+    const QRectF free = paper.FindText("(101)")->Bounds;
+
+    // The note, and then a text of the user, stand where the label stood.
+    NotePrint[NotePlace::PatternPlot] = true;
+    PatternNotes.Printed = "Sieved";
+    PrintLayout.NoteWidth = 0;
+    const QPointF corner = (free.topLeft() - QPointF(1440 + 200, 1440 + 30)) / TwipsPerUnit();
+    PrintLayout.NoteLeft = float(corner.x());
+    PrintLayout.NoteTop = float(corner.y());
+    const QRectF note = Draw(OnePlot).NoteBox;
+    ASSERT_TRUE(note.intersects(free));
+    const DrawnFigure* label = paper.FindText("(101)");
+    ASSERT_TRUE(label);
+    EXPECT_FALSE(label->Bounds.intersects(note));
+
+    PatternNotes.Printed.clear();
+    PageAnnotations.TextLabels.Add({.X = float(free.center().x() / paper.SurfaceWidth()),
+                                    .Y = float(free.top() / paper.SurfaceHeight()),
+                                    .Size = 12,
+                                    .Text = "sample holder peak"});
+    Draw(OnePlot);
+    ASSERT_TRUE(paper.FindText("(101)") && paper.FindText("sample holder peak"));
+    EXPECT_FALSE(paper.FindText("(101)")->Bounds.intersects(paper.FindText("sample holder peak")->Bounds));
+}
+
 TEST_F(Page, TheNoteIsWrappedIntoItsBox)
 {
     NotePrint[NotePlace::PatternPlot] = true;

@@ -202,6 +202,16 @@ TEST_F(ZoomPane, CrowdedLabelsNeitherTouchNorLeaveThePane)
         Draw();
         EXPECT_GT(surface.Texts().size(), 40);
         ExpectTextsApartAndInside(surface);
+        // Stacked labels keep a little room between them, so that they read as separate ones.
+        const auto texts = surface.Figures(Figure::Text);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const QRectF box = texts[i].Bounds;
+            const double across = 0.15 * std::min(box.width(), box.height());
+            const QRectF kept =
+                turned ? box.adjusted(-across, -45, across, 45) : box.adjusted(-45, -across, 45, across);
+            for (std::size_t k = 0; k < i; ++k)
+                EXPECT_FALSE(kept.intersects(texts[k].Bounds)) << texts[i].Text << " and " << texts[k].Text;
+        }
     }
 }
 

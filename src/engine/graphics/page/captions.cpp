@@ -11,6 +11,8 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <optional>
+
 namespace kelo {
 namespace {
 
@@ -156,40 +158,75 @@ void AddLegend(GraphPage& page)
     }
 }
 
-void DrawNoteBox(GraphPage& page)
+namespace {
+
+/// An empty line of the note is half as high as the others.
+double NoteLineAdvance(const QString& line, const Font& font)
+{
+    const double lineHeight = 24 * font.Points;
+    return line.isEmpty() ? lineHeight / 2 : lineHeight;
+}
+
+/// The wrapped lines of the note and the box around them.
+struct NoteLayout {
+    Font Face;
+    QStringList Lines;
+    QRectF Box;
+};
+
+std::optional<NoteLayout> NoteLayoutOf(const GraphPage& page)
 {
     const QString note = PatternNotes.Printed.trimmed();
     if (!NotePrint[NotePlace::PatternPlot] || note.isEmpty() || note == KeepNoteMark)
-        return;
+        return {};
 
     // The note keeps its proportion to the page, so that it breaks into the same lines in every size.
     const Font font =
         page.Ink.FontOf(PrintLayout.PrintFontSize[PrintFont::Note] * page.Geometry.UnitScale / TwipsPerUnit());
-    const double lineHeight = 24 * font.Points;
-    const auto advance = [lineHeight](const QString& line) { return line.isEmpty() ? lineHeight / 2 : lineHeight; };
-
     QSizeF size(std::max(page.Twips(PrintLayout.NoteWidth), 900.0), 0);
     const QStringList lines = WrapText(note, font, size.width());
     for (const QString& line : lines)
-        size = {std::max(size.width(), PlotTextWidth(line, font)), size.height() + advance(line)};
+        size = {std::max(size.width(), PlotTextWidth(line, font)), size.height() + NoteLineAdvance(line, font)};
     const QPointF corner =
         page.Area().topLeft() + QPointF(page.Twips(PrintLayout.NoteLeft), page.Twips(PrintLayout.NoteTop));
-    const QRectF box(corner, size + QSizeF(2 * Indent, Indent));
+    return NoteLayout{font, lines, QRectF(corner, size + QSizeF(2 * Indent, Indent))};
+}
+
+} // namespace
+
+void PlaceNoteBox(GraphPage& page)
+{
+    const auto note = NoteLayoutOf(page);
+    page.Geometry.NoteBox = note ? note->Box : QRectF();
+    if (!note)
+        return;
+    page.Reserve(note->Box);
+    if (const double drop = page.Twips(PrintLayout.NoteDropDepth);
+        drop != 0 && PrintLayout.NoteBackground != NoteBack::Transparent)
+        page.Reserve(note->Box.translated(drop, drop));
+}
+
+void DrawNoteBox(GraphPage& page)
+{
+    const auto note = NoteLayoutOf(page);
+    if (!note)
+        return;
+    const QRectF& box = note->Box;
     page.Geometry.NoteBox = box;
 
     const bool likePlot = PrintLayout.NoteBackground == NoteBack::Opaque;
-    const TextStyle style{font, page.Ink[likePlot ? PlotColor::Pattern : PlotColor::Foreground]};
+    const TextStyle style{note->Face, page.Ink[likePlot ? PlotColor::Pattern : PlotColor::Foreground]};
     if (PrintLayout.NoteBackground != NoteBack::Transparent) {
         if (const double drop = page.Twips(PrintLayout.NoteDropDepth); drop != 0)
             page.Target.FillRect(box.translated(drop, drop), Qt::lightGray);
         page.Target.PlotRect(box, {style.Color},
                              {page.Ink[likePlot ? PlotColor::PatternBackground : PlotColor::Background]});
     }
-    QPointF at = corner + QPointF(Indent, Indent / 2);
-    for (const QString& line : lines) {
+    QPointF at = box.topLeft() + QPointF(Indent, Indent / 2);
+    for (const QString& line : note->Lines) {
         if (!line.isEmpty())
             page.Target.PlotTextOut(at, line, style);
-        at.ry() += advance(line);
+        at.ry() += NoteLineAdvance(line, note->Face);
     }
 }
 

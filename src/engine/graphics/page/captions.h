@@ -25,6 +25,8 @@ void AddScanLabel(GraphPage& page, int scan, const QRectF& panel);
 
 void AddLegend(GraphPage& page);
 
+/// Where the note box will stand, so that the labels of the marks keep clear of it.
+void PlaceNoteBox(GraphPage& page);
 void DrawNoteBox(GraphPage& page);
 
 } // namespace kelo

@@ -79,6 +79,8 @@ Plot GraphPage::DrawPanel(const QRectF& box, const ViewRange& view, int scan)
     Geometry.Panes.Add(plot.Map);
     for (const PlacedText& caption : m_captions)
         plot.Labels.Reserve(caption.Box);
+    for (const QRectF& reserved : m_reserved)
+        plot.Labels.Reserve(reserved);
     for (const VipZoom& zoom : VipZooms) {
         if (const auto covered = RangeMarkPlace(Geometry, zoom))
             plot.Labels.Reserve(*covered);

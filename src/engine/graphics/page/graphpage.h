@@ -47,10 +47,13 @@ public:
     /// Texts that will be written over the panels; the labels of the marks keep clear of them.
     void AddCaptions(const std::vector<PlacedText>& captions);
     void DrawCaptions() const;
+    /// Something that is drawn over the panels later, which the labels of the marks keep clear of as well.
+    void Reserve(const QRectF& box) { m_reserved.push_back(box); }
 
 private:
     std::optional<Watermark> m_watermark;
     std::vector<PlacedText> m_captions;
+    std::vector<QRectF> m_reserved;
     double m_widestLabel = 0;
 };
 

@@ -82,6 +82,9 @@ QString GraphTitle()
 PageGeometry DrawHardCopy(Surface& surface, const PageExtras& extras)
 {
     GraphPage page(surface, UsableLayout());
+    PlaceNoteBox(page);
+    for (const TextLabel& label : PageAnnotations.TextLabels)
+        page.Reserve(PageTextBounds(label, surface.Bounds()));
     DrawLayout(page);
     DrawDScales(page, extras.DScales);
     DrawRangeMarks(page);

@@ -24,6 +24,11 @@ double TagRadius(const NumberTag& tag, const Font& font)
     return diameter * (tag.Number > 9 ? 0.7 : 0.6);
 }
 
+TextStyle PageTextStyle(const PlotInk& ink, const TextLabel& label)
+{
+    return {.Face = FaceOf(label), .Color = ink.Own(label.Color), .Angle = label.Vertical ? Plot::TurnedAngle() : 0};
+}
+
 bool IsOpaque(ShapeKind kind)
 {
     return kind == ShapeKind::OpaqueRectangle || kind == ShapeKind::RoundedOpaqueRectangle ||
@@ -70,9 +75,12 @@ void DrawPageShape(Surface& surface, const PlotInk& ink, const ShapeItem& shape,
 
 void DrawPageText(Surface& surface, const PlotInk& ink, const TextLabel& label, const QRectF& area)
 {
-    const TextStyle style{
-        .Face = FaceOf(label), .Color = ink.Own(label.Color), .Angle = label.Vertical ? Plot::TurnedAngle() : 0};
-    surface.PlotTextOut(PagePoint(area, label.X, label.Y), label.Text.trimmed(), style);
+    surface.PlotTextOut(PagePoint(area, label.X, label.Y), label.Text.trimmed(), PageTextStyle(ink, label));
+}
+
+QRectF PageTextBounds(const TextLabel& label, const QRectF& area)
+{
+    return TextBounds(PagePoint(area, label.X, label.Y), label.Text.trimmed(), PageTextStyle(PlotInk::Page(), label));
 }
 
 void DrawMarkers(Surface& surface, const PlotInk& ink, const NumberedList<NumberTag>& tags, const QRectF& area,

@@ -14,6 +14,7 @@ void DrawPageItems(Surface& surface, const PlotInk& ink, const PageAnnotationsRe
 
 void DrawPageShape(Surface& surface, const PlotInk& ink, const ShapeItem& shape, const QRectF& area);
 void DrawPageText(Surface& surface, const PlotInk& ink, const TextLabel& label, const QRectF& area);
+QRectF PageTextBounds(const TextLabel& label, const QRectF& area);
 void DrawMarkers(Surface& surface, const PlotInk& ink, const NumberedList<NumberTag>& tags, const QRectF& area,
                  PageScale scale = {});
 

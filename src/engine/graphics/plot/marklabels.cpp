@@ -42,6 +42,15 @@ std::vector<Candidate> CandidatesFor(const MarkLabel& label, const QRectF& room)
     return candidates;
 }
 
+/// A label keeps the others a little away along its line, and a fraction of a line above and below it.
+QRectF WithGap(const QRectF& box, bool turned)
+{
+    constexpr double LineFraction = 0.2;
+    const double along = 2 * Spacing;
+    const double across = LineFraction * (turned ? box.width() : box.height());
+    return turned ? box.adjusted(-across, -along, across, along) : box.adjusted(-along, -across, along, across);
+}
+
 class Placer {
 public:
     Placer(const QRectF& room, std::vector<QRectF> taken, std::vector<QPointF> marks)
@@ -67,8 +76,7 @@ public:
         }
         if (!best)
             return {};
-        const double margin = label.Style.Angle == 0 ? Spacing : 0;
-        m_taken.push_back(best->Box.adjusted(-margin, margin - Spacing, margin, 0));
+        m_taken.push_back(WithGap(best->Box, label.Style.Angle != 0));
         return best->Box;
     }
 
