@@ -10,6 +10,7 @@
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/mainwindow/bars/barcontrols.h"
 #include "platform/files.h"
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
@@ -101,6 +102,38 @@ TEST(MainLayout, TheOverlayListBetweenThePanesDragsThemApartOrDropsDown)
     Settle();
     DragBar("OverList", {0, -50});
     EXPECT_EQ(PlaceOf("wFull").height(), usual + 50);
+}
+
+TEST(MainLayout, TheMacroControlsGiveWayToTheStatusLine)
+{
+    StartWithPatternF();
+    MainLayout.HideToolbarMacro = false;
+    Notify(Changed::Layout);
+    QWidget& toolbar = Find("Toolbar(1)");
+    const auto shown = [&toolbar](int width) {
+        toolbar.window()->resize(width, toolbar.window()->height());
+        Settle();
+        return std::pair{Find("MacList").isVisible(), Find("RunMac").isVisible()};
+    };
+    EXPECT_EQ(shown(1600), std::pair(true, true));
+
+    int listGone = 0;
+    int buttonGone = 0;
+    for (int width = 1600; width >= 720 && buttonGone == 0; width -= 4) {
+        const auto [list, button] = shown(width);
+        EXPECT_TRUE(button || !list) << "the list without its button at " << width;
+        if (!list && listGone == 0)
+            listGone = width;
+        if (!button)
+            buttonGone = width;
+    }
+    ASSERT_GT(buttonGone, 0);
+    EXPECT_NEAR(listGone - buttonGone, TextPixels(toolbar, 1500), 5);
+    EXPECT_EQ(shown(1600), std::pair(true, true));
+
+    MainLayout.HideToolbarMacro = true;
+    Notify(Changed::Layout);
+    EXPECT_EQ(shown(1600), std::pair(false, false));
 }
 
 TEST(MainLayout, TheSideBarChangesSidesAndKeepsItsLimits)

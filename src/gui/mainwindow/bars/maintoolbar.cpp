@@ -12,11 +12,17 @@
 #include "platform/text.h"
 
 #include <QLayout>
+#include <QResizeEvent>
 
 namespace kelo {
 namespace {
 
-constexpr int MacroListCharacters = 12;
+// Twips of text, as the room beside the status line is measured.
+constexpr int RoomForListAndButton = 4500;
+constexpr int RoomForRunButton = 3000;
+constexpr int LeastMacroListWidth = 900;
+constexpr double MacroListShare = 0.25; // of the room, less the run button
+constexpr int RunButtonRoom = 44;       // pixels
 
 } // namespace
 
@@ -32,9 +38,10 @@ MainToolbar::MainToolbar() : ControlOf("Toolbar(1)")
         BarDivider(),
         IdentificationButtons(),
     });
-    LayOut(*this, Tight(Row{Panel("rTools", buttons).EnabledIf(FrameUnlocked), MakeCardBox(), Grow(new StatusBox),
-                            MacroControls()},
-                        6));
+    m_status = new StatusBox;
+    LayOut(*this,
+           Tight(Row{Panel("rTools", buttons).EnabledIf(FrameUnlocked), MakeCardBox(), Grow(m_status), MacroControls()},
+                 6));
     layout()->setContentsMargins(4, 3, 6, 3);
     VisibleIf([] { return !MainLayout.HideMainToolbar; });
 }
@@ -65,12 +72,44 @@ Item MainToolbar::MacroControls()
                              },
                              [this](int entry) { MacroIndex = m_macros.at(size_t(entry)).Number; }};
 
-    auto& MacList = Choice("MacList", titles, current).Width(MacroListCharacters).Tip([] {
+    auto& MacList = Choice("MacList", titles, current).Tip([] {
         return GetResText(Str::TaskMacro) + SpInBrackets(MacroFileName(MacroIndex));
     });
-    return Panel("MacroControls", Tight(Row{MacList, MacroButton("RunMac", IconSide::Large)}))
-        .EnabledIf([] { return CanWorkOnPattern() && MacroRunning == 0; })
-        .VisibleIf([] { return !MainLayout.HideToolbarMacro; });
+    MacList.VisibleIf([this] { return m_macroRoom == MacroRoom::ListAndButton; });
+    m_macroList = &MacList;
+    m_macroControls =
+        &Panel("MacroControls", Tight(Row{MacList, MacroButton("RunMac", IconSide::Large)}))
+             .EnabledIf([] { return CanWorkOnPattern() && MacroRunning == 0; })
+             .VisibleIf([this] { return !MainLayout.HideToolbarMacro && m_macroRoom != MacroRoom::None; });
+    return m_macroControls;
+}
+
+void MainToolbar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitMacroControls();
+}
+
+void MainToolbar::FitMacroControls()
+{
+    if (!m_macroList)
+        return;
+    // The room that the status line and the macro controls share: all but the parts of a fixed width.
+    int room = contentsRect().width();
+    for (int i = 0; i < layout()->count(); ++i) {
+        QWidget* part = layout()->itemAt(i)->widget();
+        if (part && part != m_status && part != m_macroControls && !part->isHidden())
+            room -= part->sizeHint().width() + layout()->spacing();
+    }
+    const MacroRoom fitting = room > TextPixels(*this, RoomForListAndButton) ? MacroRoom::ListAndButton
+                              : room > TextPixels(*this, RoomForRunButton)   ? MacroRoom::RunButton
+                                                                             : MacroRoom::None;
+    m_macroList->setFixedWidth(
+        std::max(qRound(MacroListShare * (room - RunButtonRoom)), TextPixels(*this, LeastMacroListWidth)));
+    if (std::exchange(m_macroRoom, fitting) != fitting) {
+        m_macroList->Refresh();
+        m_macroControls->Refresh();
+    }
 }
 
 QWidget& MakeShutDownSwitch()
