@@ -20,6 +20,7 @@
 #include "gui/kit/windows/window.h"
 #include "gui/mainwindow/menus/mainmenus.h"
 #include "platform/files.h"
+#include "platform/textfile.h"
 #include "support/engine/freshstart.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -236,6 +237,32 @@ TEST(MainFrame, TheStatusBarHidesLayersAndLoadsSavedResults)
     ASSERT_EQ(PeakList.Count(), 0);
     Click("HelloBar(6)");
     EXPECT_EQ(PeakList.Count(), 3);
+}
+
+TEST(MainFrame, InANarrowWindowThePanelsOfMissingResultsGiveWayFirst)
+{
+    StartWithPatternF();
+    SaveLines(CompanionOutput("fit"), {"A report of the fitting"});
+    Notify(Changed::Files);
+    QWidget& parts = Find("WorkParts");
+    const auto shownPanels = [&parts](int windowWidth) {
+        parts.window()->resize(windowWidth, parts.window()->height());
+        Settle();
+        QStringList shown;
+        for (const QToolButton* panel : parts.findChildren<QToolButton*>()) {
+            if (!panel->isVisible())
+                continue;
+            shown << panel->text();
+            EXPECT_GE(panel->width(), panel->sizeHint().width()) << qPrintable(panel->text());
+            EXPECT_TRUE(parts.rect().contains(panel->geometry())) << qPrintable(panel->text());
+        }
+        return shown;
+    };
+
+    const QStringList narrow = shownPanels(720);
+    EXPECT_TRUE(narrow.contains("FIT")) << "one of the last, but the pattern has it";
+    EXPECT_LT(narrow.size(), 13);
+    EXPECT_EQ(shownPanels(1600).size(), 13);
 }
 
 TEST(MainFrame, TheCardBoxOverlaysAMineral)

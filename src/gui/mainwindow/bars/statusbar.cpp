@@ -19,6 +19,7 @@
 #include "gui/mainwindow/tools/pointer.h"
 
 #include <QLayout>
+#include <QResizeEvent>
 
 namespace kelo {
 namespace {
@@ -72,25 +73,69 @@ private:
     Subscription m_moves{Changed::Marks, [this] { ShowValue(); }};
 };
 
-/// The panels of the results and reports that the pattern has on disk.
+/// The panels of the results and reports that the pattern has on disk. In a narrow window those of parts that the
+/// pattern does not have give way first, then those at the right end, so that the panels never overlap.
 class WorkPartPanels : public ControlOf<WorkPartPanels, QWidget> {
 public:
     WorkPartPanels() : ControlOf("WorkParts")
     {
-        std::vector<Item> panels;
+        std::vector<Item> panels{Stretch{}};
         for (const WorkPart part : AllWorkParts()) {
             if (part == WorkPart::HitListing)
                 continue;
             const QString name =
                 part == WorkPart::WholeFitReport ? "Cursors(3)" : Indexed("HelloBar", FirstPartPanel + int(part));
             BarLabel& panel = BarText(name, WorkKindCode(part), [part] { OpenWorkPart(part); });
-            panels.emplace_back(
-                panel.Tip(WorkKindTip(part)).EnabledIf([this, part] { return Parts().contains(part); }));
+            const int place = int(m_panels.size());
+            panel.Tip(WorkKindTip(part))
+                .EnabledIf([this, part] { return Parts().contains(part); })
+                .VisibleIf([this, place] { return m_fitting.at(size_t(place)); });
+            m_panels.push_back({part, &panel});
+            panels.emplace_back(panel);
         }
+        m_fitting.assign(m_panels.size(), true);
         LayOut(*this, Tight(Row(panels), 0));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+    QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
+
+protected:
+    void ShowValue() override { Fit(); }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        Fit();
     }
 
 private:
+    struct PartPanel {
+        WorkPart Part;
+        BarLabel* Label;
+    };
+
+    void Fit()
+    {
+        std::vector<bool> fitting(m_panels.size(), true);
+        int needed = 0;
+        for (const PartPanel& panel : m_panels)
+            needed += panel.Label->sizeHint().width();
+        const auto giveWay = [&](bool partsTheyHave) {
+            for (size_t i = m_panels.size(); i-- > 0 && needed > width();) {
+                if (fitting[i] && Parts().contains(m_panels[i].Part) == partsTheyHave) {
+                    fitting[i] = false;
+                    needed -= m_panels[i].Label->sizeHint().width();
+                }
+            }
+        };
+        giveWay(false);
+        giveWay(true);
+        if (std::exchange(m_fitting, fitting) == fitting)
+            return;
+        for (const PartPanel& panel : m_panels)
+            panel.Label->Refresh();
+    }
+
     /// The disk is asked again only when the pattern's file, or the files, have changed.
     const WorkParts& Parts()
     {
@@ -100,6 +145,8 @@ private:
         return m_parts;
     }
 
+    std::vector<PartPanel> m_panels;
+    std::vector<bool> m_fitting;
     std::optional<QString> m_pattern;
     WorkParts m_parts;
     Subscription m_fileChanges{Changed::Files, [this] { m_pattern.reset(); }};
@@ -126,8 +173,7 @@ QWidget& MakeStatusBar()
         BarText(
             "HelloBar(4)", [] { return XUnitTitle(); }, [] { SetXUnit(CycleXUnit(StepWay::Primary)); })
             .Tip(Str::ChangeAxisTip),
-        Stretch{},
-        new WorkPartPanels,
+        Grow(new WorkPartPanels),
         BarDivider(),
         BarText("Cursors(4)", LogPanelText, ShowLogOrUnzoom)
             .OnRightClick([] { Command::ShowPreferences(PrefsPage::Misc); })
