@@ -59,29 +59,33 @@ protected:
     // is clicked, and a vertical drag that starts on it drags the bar.
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton || !Bar())
+        if (m_pressedOnBar)
+            return; // another button, while the left one is held
+        m_pressedOnBar = event->button() == Qt::LeftButton ? Bar() : nullptr;
+        if (!m_pressedOnBar)
             return ComboBox::mousePressEvent(event);
         m_pressedAt = event->globalPosition().toPoint();
     }
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        const QPoint place = event->globalPosition().toPoint();
-        SplitBar* bar = Bar();
-        if (!m_pressedAt || !bar)
+        if (!m_pressedOnBar)
             return ComboBox::mouseMoveEvent(event);
-        if (!bar->Dragging() && std::abs(place.y() - m_pressedAt->y()) >= QApplication::startDragDistance() &&
-            bar->StartDrag(*m_pressedAt))
+        const QPoint place = event->globalPosition().toPoint();
+        if (!m_pressedOnBar->Dragging() && std::abs(place.y() - m_pressedAt.y()) >= QApplication::startDragDistance() &&
+            m_pressedOnBar->StartDrag(m_pressedAt))
             QApplication::setOverrideCursor(Qt::SplitVCursor);
-        bar->DragTo(place);
+        m_pressedOnBar->DragTo(place);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (!std::exchange(m_pressedAt, std::nullopt))
+        if (!m_pressedOnBar)
             return ComboBox::mouseReleaseEvent(event);
-        SplitBar* bar = Bar();
-        if (bar && bar->Dragging()) {
+        if (event->button() != Qt::LeftButton)
+            return;
+        SplitBar* bar = std::exchange(m_pressedOnBar, nullptr);
+        if (bar->Dragging()) {
             bar->EndDrag();
             QApplication::restoreOverrideCursor();
         } else {
@@ -119,7 +123,8 @@ private:
     }
 
     Source m_source;
-    std::optional<QPoint> m_pressedAt; ///< On the screen, while the left button is held down on the list.
+    SplitBar* m_pressedOnBar = nullptr; ///< While the left button is held down on the list between the panes.
+    QPoint m_pressedAt;                 ///< On the screen.
 };
 
 StepButton& ScanButton(int number, const char* icon, ResText tip)
