@@ -126,8 +126,16 @@ void DrawZoomLayers(Plot& plot)
         if (plot.Options.Sticks)
             DrawRefOverlays(plot, StickView::ZoomPane);
     }
+    for (const QRectF& covered : plot.Options.Covered)
+        plot.Labels.Reserve(covered);
+    const bool infoBoxes =
+        patternShown && ShowsCurrentPattern(plot) && plot.Options.InfoBoxes && PeakHeader.PaintLabels;
+    if (infoBoxes) {
+        for (const QRectF& box : PaintedPeakBoxPlaces(plot))
+            plot.Labels.Reserve(box);
+    }
     plot.DrawLabels();
-    if (patternShown && ShowsCurrentPattern(plot) && plot.Options.InfoBoxes && PeakHeader.PaintLabels)
+    if (infoBoxes)
         DrawPaintedPeakBoxes(plot);
 }
 

@@ -252,6 +252,38 @@ TEST_F(ZoomPane, PickPositionsNeedNoDrawing)
     EXPECT_EQ(BackgroundPoints[3].MarkerX, 19970);
 }
 
+TEST_F(ZoomPane, LabelsKeepClearOfBoxesOverThePlot)
+{
+    LoadFlatScan(900);
+    LoadQuartz().LabelBits |= StickLabel::HKL;
+    Draw();
+    ASSERT_TRUE(surface.FindText("(101)"));
+    const QRectF free = surface.FindText("(101)")->Bounds;
+
+    // The box, which is some 2400 twips square, covers the lower half of the label. Its place is kept in the units of
+    // the pane's own size.
+    const QPointF corner = free.center() - QPointF(500, 0);
+    PaintList.Add({.LeftAngle = 26,
+                   .RightAngle = 27,
+                   .InfoBoxX = int(corner.x() * ZoomBoxSize.width() / TestPane.width()),
+                   .InfoBoxY = int(corner.y() * ZoomBoxSize.height() / TestPane.height())});
+    Draw();
+    const auto rects = surface.Figures(Figure::Rect);
+    const auto box = std::ranges::find_if(rects, [](const DrawnFigure& rect) { return rect.Bounds != TestPane; });
+    ASSERT_NE(box, rects.end());
+    ASSERT_TRUE(box->Bounds.intersects(free));
+    ASSERT_TRUE(surface.FindText("(101)"));
+    EXPECT_FALSE(surface.FindText("(101)")->Bounds.intersects(box->Bounds));
+
+    // Likewise a legend that the window lays over the plot.
+    PaintList = {};
+    const QRectF legend = free.adjusted(-300, free.height() / 2, 300, free.height());
+    surface.Clear();
+    DrawZoomPane(surface, TestPane, {.Covered = {legend}});
+    ASSERT_TRUE(surface.FindText("(101)"));
+    EXPECT_FALSE(surface.FindText("(101)")->Bounds.intersects(legend));
+}
+
 TEST_F(ZoomPane, APaintedAreaHasItsBoxWithTheRowsChosen)
 {
     LoadFlatScan(300);

@@ -129,6 +129,20 @@ QSizeF PaintBoxSize()
     return LayOutBox(PlotInk::Screen().FontOf(BoxPoints)).Size;
 }
 
+std::vector<QRectF> PaintedPeakBoxPlaces(const Plot& plot)
+{
+    const QSizeF size = LayOutBox(plot.FontOf(BoxPoints)).Size;
+    const double drop = FramedBoxDrop(plot.Ink, TwipsPerUnit());
+    std::vector<QRectF> places;
+    for (const PaintRec& paint : PaintList) {
+        if (!PaintInView(plot.Map, paint))
+            continue;
+        const QRectF box = PlaceBox(plot, paint, size);
+        places.push_back(box | box.translated(drop, drop));
+    }
+    return places;
+}
+
 void DrawPaintedPeakBoxes(const Plot& plot)
 {
     const TextStyle style{plot.FontOf(BoxPoints), plot.Ink[PlotColor::PeakMarkers]};

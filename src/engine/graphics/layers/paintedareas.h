@@ -5,6 +5,8 @@
 #include "engine/graphics/plot/plot.h"
 #include "engine/model/peaks.h"
 
+#include <vector>
+
 namespace kelo {
 
 /// Whether more than the last two steps of an area lie in the window.
@@ -15,6 +17,8 @@ void DrawPaintedAreas(const Plot& plot);
 /// The size of a box in the zoom pane, by the rows that are chosen.
 QSizeF PaintBoxSize();
 
+/// Where the boxes of the areas in view stand, with their shadows.
+std::vector<QRectF> PaintedPeakBoxPlaces(const Plot& plot);
 void DrawPaintedPeakBoxes(const Plot& plot);
 
 } // namespace kelo

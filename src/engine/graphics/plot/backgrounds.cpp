@@ -40,11 +40,16 @@ QColor GraphForeColor()
     return ToQColor(WindowColors.GraphFade ? WindowColors.GraphTextColor : WindowColors.GraphAxisColor);
 }
 
+double FramedBoxDrop(const PlotInk& ink, double unitTwips)
+{
+    return ink.OnPage() ? PrintLayout.NoteDropDepth * unitTwips : 0;
+}
+
 void DrawFramedBox(Surface& surface, const PlotInk& ink, const QRectF& box, double unitTwips)
 {
     constexpr double InnerFrame = 30;
     const Pen frame{ink[PlotColor::Pattern]};
-    const double drop = ink.OnPage() ? PrintLayout.NoteDropDepth * unitTwips : 0;
+    const double drop = FramedBoxDrop(ink, unitTwips);
     if (drop != 0)
         surface.FillRect(box.translated(drop, drop), Qt::lightGray);
     surface.PlotRect(box, frame, {ink[PlotColor::PatternBackground]});

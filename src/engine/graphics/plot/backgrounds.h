@@ -24,5 +24,7 @@ QColor GraphForeColor();
 
 /// A filled box with a shadow on a page that has shadows, else with a double frame. `unitTwips` is the page unit.
 void DrawFramedBox(Surface& surface, const PlotInk& ink, const QRectF& box, double unitTwips);
+/// How far the shadow of such a box is set off from it; 0 for none.
+double FramedBoxDrop(const PlotInk& ink, double unitTwips);
 
 } // namespace kelo

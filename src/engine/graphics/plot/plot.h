@@ -9,6 +9,7 @@
 #include "engine/surface/surface.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kelo {
 
@@ -31,6 +32,7 @@ struct PlotOptions {
     int PageScan = 0;        // the one scan of a panel, drawn without its offset; 0 for all of them
     int SkippedScan = 0;     // left out, so that it can blink
     int SkippedOverlay = 0;
+    std::vector<QRectF> Covered = {}; // by what the window lays over the plot; the labels keep clear of it
 };
 
 struct Plot {

@@ -139,6 +139,18 @@ void PlotFittings::ShowTagHits(int top)
         m_tags[index]->setVisible(index < overlays.size());
 }
 
+std::vector<QRect> PlotFittings::Covering() const
+{
+    std::vector<QRect> covered;
+    if (m_hint.isVisibleTo(&m_pane))
+        covered.push_back(m_hint.geometry());
+    for (const LabelField* tag : m_tags) {
+        if (tag->isVisibleTo(&m_pane))
+            covered.push_back(tag->geometry());
+    }
+    return covered;
+}
+
 void PlotFittings::PlaceLocks()
 {
     const int step = LockSide + Inset;

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QRect>
 
+#include <vector>
+
 class QWidget;
 
 namespace kelo {
@@ -22,6 +24,8 @@ public:
     void Follow();
     /// The editing toolbar covers this part of the pane, so the hint and the tags make way.
     void KeepClear(const QRect& covered);
+    /// The parts of the pane that the hint and the tags cover, for the plot's labels to keep clear of.
+    std::vector<QRect> Covering() const;
 
 private:
     /// Moves a label to `place`, or else next to the editing toolbar. Answers where the next line begins.

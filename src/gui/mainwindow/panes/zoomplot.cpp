@@ -10,6 +10,7 @@
 #include "engine/services/view/panes.h"
 #include "engine/services/view/viewsteps.h"
 #include "engine/surface/surface.h"
+#include "engine/surface/twips.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/zoomtool.h"
 #include "gui/mainwindow/panes/panemenus.h"
@@ -170,7 +171,10 @@ void ZoomPlot::HoldOverlayBack(int overlay)
 void ZoomPlot::DrawPicture(Surface& surface)
 {
     RepairPlotSettings();
-    StorePickPositions(DrawZoomPane(surface, surface.Bounds(), m_options));
+    PlotOptions options = m_options;
+    for (const QRect& covered : m_fittings->Covering())
+        options.Covered.push_back(ToTwips(QRectF(covered)));
+    StorePickPositions(DrawZoomPane(surface, surface.Bounds(), options));
 }
 
 void ZoomPlot::DrawPaneMarks(const Plot& plot) const
