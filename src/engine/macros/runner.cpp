@@ -175,6 +175,8 @@ bool BeginTaskMacro()
     MacroTask = macro->Steps;
     MacroRunning = MacroTask.Count();
     SelectFwhmCurve(MacroOptions.FwhmCurve);
+    // What the side list shows would be out of date after the first step.
+    HideSideList(ListMode);
     EscFlush();
     ShowBusy(Status::Logged, Str::BeginOfMacro + SpInBrackets(MacroOptions.Title));
     Notify(Changed::Activity | Changed::Settings);

@@ -8,6 +8,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
 #include "engine/model/macros.h"
+#include "engine/model/mainlayout.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
@@ -60,6 +61,7 @@ QStringList Written(const QString& masks)
 TEST(MacroRunner, RunsItsStepsWithTheirOwnSettingsOnTheCurrentPattern)
 {
     LoadFile();
+    ListMode = SideList::Peaks;
 
     RunMacro({"[FWHMC] 0, 0.25 (Constant FWHM)", "[10023] 0, 3, 1, 0, 2.5", "[10020] Current Settings", "[10022]",
               "[10040] Current Settings", "[10044] *.PID", "[11010] 40-50", "[10200] lp \"a b.pid\" ; rm <3>"});
@@ -75,6 +77,7 @@ TEST(MacroRunner, RunsItsStepsWithTheirOwnSettingsOnTheCurrentPattern)
     EXPECT_TRUE(BytesOf(WorkFolder + "si.pid").contains("28.4"));
     EXPECT_EQ(User().Launched, QList<QStringList>({{"lp", "a b.pid", ";", "rm"}}));
     EXPECT_EQ(MacroRunning, 0);
+    EXPECT_EQ(ListMode, SideList::None) << "the side list would show the peaks of before the run";
 }
 
 TEST(MacroRunner, EveryOutputTaskWritesItsKindOfFile)
