@@ -45,6 +45,16 @@ TEST(BatchMode, AMissingPatternFailsThoughAnEarlierRunHadOne)
     EXPECT_TRUE(ending.Errors.endsWith("Cancel of Task Macro [Identify]\n")) << ending.Errors;
 }
 
+TEST(BatchMode, DoesWithoutADisplayThatCannotBeReached)
+{
+    WriteMacro({"[10040] Current Settings", "[10044] *.PID"});
+
+    const Ending ending = RunKelo({WriteSilicon("si.dif"), "/s", "/m=1"}, {}, ":65000");
+
+    EXPECT_EQ(ending.Status, 0) << ending.Errors;
+    EXPECT_TRUE(FileExists(WorkFolder + "si.pid"));
+}
+
 TEST(BatchMode, OneDamagedFileAmongAHundredIsNamedAndTheOthersAreReported)
 {
     QStringList list;

@@ -7,10 +7,10 @@
 
 namespace kelo {
 
-Ending RunKelo(const QStringList& arguments, const QString& platform)
+Ending RunKelo(const QStringList& arguments, const QString& platform, const QString& display)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
+    environment.insert("DISPLAY", display);
     environment.remove("WAYLAND_DISPLAY");
     environment.insert("QT_QPA_PLATFORM", platform);
     QProcess kelo;

@@ -9,7 +9,7 @@ struct Ending {
     QString Errors;
 };
 
-/// Runs the real program in the scratch folder, on a machine with no display.
-Ending RunKelo(const QStringList& arguments, const QString& platform = {});
+/// Runs the real program in the scratch folder, on a machine with no display unless one is named.
+Ending RunKelo(const QStringList& arguments, const QString& platform = {}, const QString& display = {});
 
 } // namespace kelo

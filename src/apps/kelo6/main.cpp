@@ -8,17 +8,24 @@
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/application.h"
 
-#include <algorithm>
-#include <array>
+#include <QByteArrayList>
+
 #include <cstdlib>
 
 namespace kelo {
 namespace {
 
-bool HasDisplay()
+/// A batch run needs no display, and does without one that cannot be reached: it would end the program at once.
+void ChooseBatchPlatform()
 {
-    return std::ranges::any_of(std::array{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
-                               [](const char* variable) { return !qEnvironmentVariableIsEmpty(variable); });
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    QByteArrayList platforms;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        platforms << "wayland";
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        platforms << "xcb";
+    qputenv("QT_QPA_PLATFORM", (platforms << "offscreen").join(';'));
 }
 
 /// A batch run goes its own way beside any running copy: handed over, its macro would never run.
@@ -63,8 +70,8 @@ int main(int argc, char** argv)
 
     // Qt needs the platform before it takes its own options off the command line.
     Arguments = ParseCommandLine(QStringList(argv + 1, argv + argc));
-    if (IsBatchMode() && !HasDisplay())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (IsBatchMode())
+        ChooseBatchPlatform();
 
     const Application application(argc, argv);
     Application::setQuitOnLastWindowClosed(false);
