@@ -15,10 +15,10 @@
 #include "engine/services/work/workstate.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/patterncontent.h"
-#include "engine/xmlfiles/tree/xmlnode.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/xmlnode.h"
 
 #include <cmath>
 

@@ -10,12 +10,12 @@
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/xmlfiles/strings.h"
-#include "engine/xmlfiles/tree/markup.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/places.h"
 #include "platform/safesave.h"
+#include "platform/xmlmarkup.h"
 
 namespace kelo {
 namespace {

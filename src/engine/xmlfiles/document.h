@@ -3,7 +3,7 @@
 // The program's XML documents: a root "QLV" with a header and a checksum, to which each save adds its content.
 
 #include "engine/model/prefs.h"
-#include "engine/xmlfiles/tree/xmlnode.h"
+#include "platform/xmlnode.h"
 
 #include <array>
 #include <functional>

@@ -3,7 +3,7 @@
 // d-I lists in XML documents.
 
 #include "engine/model/reflections.h"
-#include "engine/xmlfiles/tree/xmlnode.h"
+#include "platform/xmlnode.h"
 
 #include <span>
 

@@ -4,7 +4,7 @@
 // type.
 
 #include "engine/model/pattern.h"
-#include "engine/xmlfiles/tree/xmlnode.h"
+#include "platform/xmlnode.h"
 
 namespace kelo {
 

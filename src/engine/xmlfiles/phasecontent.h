@@ -3,7 +3,7 @@
 // Lists of reference cards in XML documents.
 
 #include "engine/model/cards.h"
-#include "engine/xmlfiles/tree/xmlnode.h"
+#include "platform/xmlnode.h"
 
 #include <span>
 

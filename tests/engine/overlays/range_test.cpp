@@ -10,7 +10,7 @@
 #include "engine/services/view/viewrange.h"
 #include "engine/surface/recordingsurface.h"
 #include "engine/xmlfiles/document.h"
-#include "engine/xmlfiles/tree/xmlnode.h"
+#include "platform/xmlnode.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"

@@ -1,20 +1,12 @@
 #include "engine/xmlfiles/document.h"
-#include "engine/xmlfiles/tree/markup.h"
 #include "platform/error.h"
+#include "platform/xmlmarkup.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
 
 namespace kelo {
-
-TEST(XmlChecksum, KnownSums)
-{
-    EXPECT_EQ(XmlCRC("<a>bc"), 1660969473);
-    EXPECT_EQ(XmlCRC("<QLV/>"), 2);
-    EXPECT_EQ(XmlCRC("a"), 4);
-    EXPECT_EQ(XmlCRC("ab"), 2);
-}
 
 TEST(XmlChecksum, HoldsAfterReloadingAndFailsAfterOneChangedDigit)
 {
@@ -45,11 +37,6 @@ TEST(XmlDocument, NothingIsSavedAfterAnError)
 {
     EXPECT_FALSE(WriteIntoXml(Scratch("a.xml"), [](XmlNode&) { throw Error(ErrorNumber::DeviceIO, "Lost"); }));
     EXPECT_FALSE(QFile::exists(Scratch("a.xml")));
-}
-
-TEST(XmlDocument, EntitiesAreRefused)
-{
-    EXPECT_THROW(ParseXml("<!DOCTYPE QLV [<!ENTITY a 'b'>]><QLV>&a;</QLV>"), Error);
 }
 
 } // namespace kelo

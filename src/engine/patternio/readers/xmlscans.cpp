@@ -3,9 +3,9 @@
 #include "engine/core/prompts.h"
 #include "engine/patternio/readers/textview.h"
 #include "engine/patternio/strings.h"
-#include "engine/xmlfiles/tree/markup.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/xmlmarkup.h"
 
 #include <string>
 

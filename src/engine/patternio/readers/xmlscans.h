@@ -3,7 +3,7 @@
 // What the readers of the two XML formats share.
 
 #include "engine/patternio/readers/reader.h"
-#include "engine/xmlfiles/tree/xmlnode.h"
+#include "platform/xmlnode.h"
 
 #include <functional>
 

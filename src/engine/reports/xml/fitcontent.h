@@ -4,7 +4,7 @@
 
 #include "engine/model/fits.h"
 #include "engine/model/peaks.h"
-#include "engine/xmlfiles/tree/xmlnode.h"
+#include "platform/xmlnode.h"
 
 namespace kelo {
 

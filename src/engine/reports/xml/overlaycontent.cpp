@@ -11,12 +11,12 @@
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/patterncontent.h"
 #include "engine/xmlfiles/phasecontent.h"
-#include "engine/xmlfiles/tree/markup.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/xmlmarkup.h"
 
 namespace kelo {
 namespace {

@@ -2,7 +2,7 @@
 
 // The reference overlays, alone or as the phases of the phase-identification report, in XML documents.
 
-#include "engine/xmlfiles/tree/xmlnode.h"
+#include "platform/xmlnode.h"
 
 namespace kelo {
 

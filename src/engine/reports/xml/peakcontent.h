@@ -2,7 +2,7 @@
 
 // The peak list, and the calibration that rests on it, in XML documents. The writers return whether they saved.
 
-#include "engine/xmlfiles/tree/xmlnode.h"
+#include "platform/xmlnode.h"
 
 namespace kelo {
 

@@ -1,4 +1,4 @@
-#include "engine/xmlfiles/tree/xmlnode.h"
+#include "platform/xmlnode.h"
 
 #include "platform/numberparse.h"
 #include "platform/text.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-// A small XML tree that keeps its attributes in order, as the checksum needs. This folder uses the platform layer only.
+// A small XML tree that keeps its attributes in order, as the checksum needs. It and its markup need nothing above
+// this layer, so that a program which only browses documents can be built with them.
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "engine/xmlfiles/tree/markup.h"
+#include "platform/xmlmarkup.h"
 
 #include "platform/error.h"
 #include "platform/numberparse.h"

@@ -2,7 +2,7 @@
 
 // Between the tree and its text. One serializer serves both the file and the checksum.
 
-#include "engine/xmlfiles/tree/xmlnode.h"
+#include "platform/xmlnode.h"
 
 namespace kelo {
 
