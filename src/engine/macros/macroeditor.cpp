@@ -42,10 +42,14 @@ const CatalogueRow& ParentRow(const Catalogue& catalogue, int index)
 
 void MacroEditor::LoadMacro(int number)
 {
+    std::optional<TaskMacroRec> macro = ReadTaskMacro(number);
+    // The new macro takes the place of one whose file is gone, which would otherwise be saved again unnamed.
+    if (!macro && number != 0)
+        macro = ReadTaskMacro(number = 0);
     *this = {};
     m_number = MacroIndex = number;
     m_fileDate = FileDateTime(MacroFileName(number));
-    m_macro = ReadTaskMacro(number).value_or(TaskMacroRec{.Options = {.Overwrite = true}});
+    m_macro = macro.value_or(TaskMacroRec{.Options = {.Overwrite = true}});
     m_selected = m_macro.Steps.Count();
 }
 

@@ -175,6 +175,21 @@ TEST_F(MacroEditing, AsksForTheOptionsOfATask)
     EXPECT_EQ(SelectedText(), "File S/M Hit Listing (*.GSM) = /lists/run.gsm");
 }
 
+TEST_F(MacroEditing, TheNewMacroTakesThePlaceOfOneThatIsGone)
+{
+    Add(10040);
+    SaveAs("Peaks");
+    ASSERT_TRUE(QFile::remove(MacroFileName(1)));
+
+    Editor.LoadMacro(1);
+    EXPECT_EQ(Editor.Number(), 0);
+    EXPECT_EQ(MacroIndex, 0);
+    Add(10040);
+    Editor.Run();
+    EXPECT_FALSE(FileExists(MacroFileName(1)));
+    EXPECT_TRUE(FileStartsWith(MacroFileName(0), "[MACRO] New Macro"));
+}
+
 TEST_F(MacroEditing, ANameKeepsItsNumberAndANewOneTakesTheFirstFree)
 {
     Add(10040);
