@@ -66,6 +66,8 @@ void DrawMarks(Plot& plot)
         DrawPeakMarkers(plot);
     if (!plot.Options.Reflections || ScanOutsideView(plot.Map))
         return;
+    if (DeviationBandShown(plot.Map))
+        plot.Labels.Reserve(DeviationBandBox(plot));
     DrawReflectionMarks(plot);
     if (DeviationBandShown(plot.Map))
         DrawDeviationBand(plot);

@@ -357,6 +357,14 @@ TEST_F(ZoomPane, TheDeviationBandShowsMatchedReflectionsWithinItsRange)
     EXPECT_EQ(DeviationCaption(), "Vertical-Scale = 0.3(deg)");
     PlotState.DeviationZoom = 9;
     EXPECT_EQ(DeviationCaption(), "Vertical-Scale = 0.01(deg)");
+
+    // The label of a line that reaches the top keeps out of the band.
+    LoadQuartz().LabelBits |= StickLabel::HKL;
+    PlotState.ViewHi = 100;
+    Draw();
+    const QRectF band(0, 0, 20000, 6030 * 0.05);
+    ASSERT_TRUE(surface.FindText("(101)"));
+    EXPECT_FALSE(surface.FindText("(101)")->Bounds.intersects(band));
 }
 
 TEST(ScanAgreement, IsKnownWithoutDrawing)

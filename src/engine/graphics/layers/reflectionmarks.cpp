@@ -176,9 +176,14 @@ QString DeviationCaption()
     return CalibSet.ReflKind <= ReflContent::WidthCurve ? FitEsdLine() + ", " + scale : scale;
 }
 
+QRectF DeviationBandBox(const Plot& plot)
+{
+    return {plot.Box().topLeft(), QSizeF(plot.Box().width(), 2 * HalfBand(plot))};
+}
+
 void DrawDeviationBand(const Plot& plot)
 {
-    const QRectF band(plot.Box().topLeft(), QSizeF(plot.Box().width(), 2 * HalfBand(plot)));
+    const QRectF band = DeviationBandBox(plot);
     if (!IsWidthCurve())
         PlotBaseLine(plot, band.center().y());
     plot.Target.PlotHLine(band.bottom(), band.left(), band.right(), {Qt::darkGray});

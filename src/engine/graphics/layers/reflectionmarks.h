@@ -24,6 +24,8 @@ bool DeviationBandShown(const PlotMap& map);
 /// What the band's height stands for. A page has it in the band; the screen, in the status line.
 QString DeviationCaption();
 
+/// The strip at the top of the plot that the band of deviations takes.
+QRectF DeviationBandBox(const Plot& plot);
 void DrawDeviationBand(const Plot& plot);
 
 /// The fill of the circle of a point that a fit used or rejected: green or red, or without colour filled or hollow.

@@ -15,15 +15,40 @@ struct Candidate {
     bool Beside = false;
 };
 
+/// The box of a label right above its mark.
+QRectF AboveMark(const MarkLabel& label)
+{
+    QRectF above = TextBounds({}, label.Text, label.Style);
+    above.moveCenter(label.Mark);
+    above.moveBottom(label.Mark.y() - label.Gap);
+    return above;
+}
+
+double LineOf(const MarkLabel& label, const QRectF& box)
+{
+    return label.Style.Angle != 0 ? box.width() : box.height();
+}
+
+/// Beside the tip, from `top` down: for a mark that reaches the top of the plot, stands close to a taller one or has
+/// its tip under something else.
+void AddBeside(std::vector<Candidate>& candidates, const MarkLabel& label, double top, double cost)
+{
+    QRectF beside = AboveMark(label);
+    const double line = LineOf(label, beside);
+    beside.moveTop(std::max(beside.top() + line / 2, top));
+    const double aside = (beside.width() / 2 + 2 * Spacing) * (label.Style.Angle > 0 ? -1 : 1);
+    for (int drop = 0; drop <= 2; ++drop) {
+        candidates.push_back({beside.translated(aside, drop * line), cost + drop, true});
+        candidates.push_back({beside.translated(-aside, drop * line), cost + 0.1 + drop, true});
+    }
+}
+
 /// The places at which a label still plainly belongs to its mark, the best one first.
 std::vector<Candidate> CandidatesFor(const MarkLabel& label, const QRectF& room)
 {
     constexpr int HalfLinesUp = 6;
-    QRectF above = TextBounds({}, label.Text, label.Style);
-    above.moveCenter(label.Mark);
-    above.moveBottom(label.Mark.y() - label.Gap);
-    const bool turned = label.Style.Angle != 0;
-    const double line = turned ? above.width() : above.height();
+    const QRectF above = AboveMark(label);
+    const double line = LineOf(label, above);
 
     std::vector<Candidate> candidates;
     for (int lift = 0; lift <= HalfLinesUp; ++lift) {
@@ -31,14 +56,7 @@ std::vector<Candidate> CandidatesFor(const MarkLabel& label, const QRectF& room)
             candidates.push_back(
                 {above.translated(shift * above.width(), -lift * line / 2), 0.3 * lift + 2 * std::abs(shift)});
     }
-    // Beside the tip: for a mark that reaches the top of the plot, or stands close to a taller one.
-    QRectF beside = above;
-    beside.moveTop(std::max(above.top() + line / 2, room.top()));
-    const double aside = (above.width() / 2 + 2 * Spacing) * (label.Style.Angle > 0 ? -1 : 1);
-    for (int drop = 0; drop <= 2; ++drop) {
-        candidates.push_back({beside.translated(aside, drop * line), 1.5 + drop, true});
-        candidates.push_back({beside.translated(-aside, drop * line), 1.6 + drop, true});
-    }
+    AddBeside(candidates, label, room.top(), 1.5);
     return candidates;
 }
 
@@ -53,8 +71,8 @@ QRectF WithGap(const QRectF& box, bool turned)
 
 class Placer {
 public:
-    Placer(const QRectF& room, std::vector<QRectF> taken, std::vector<QPointF> marks)
-        : m_room(room), m_taken(std::move(taken)), m_marks(std::move(marks))
+    Placer(const QRectF& room, const std::vector<QRectF>& reserved, std::vector<QPointF> marks)
+        : m_room(room), m_reserved(reserved), m_taken(reserved), m_marks(std::move(marks))
     {
         std::ranges::sort(m_marks, {}, &QPointF::x);
     }
@@ -62,8 +80,14 @@ public:
     std::optional<QRectF> Place(const MarkLabel& label)
     {
         constexpr double CrossingCost = 4;
+        constexpr double BelowCoverCost = 2;
+        std::vector<Candidate> candidates = CandidatesFor(label, m_room);
+        for (const QRectF& cover : m_reserved) {
+            if (cover.contains(label.Mark))
+                AddBeside(candidates, label, cover.bottom() + Spacing, BelowCoverCost);
+        }
         std::optional<Candidate> best;
-        for (Candidate& candidate : CandidatesFor(label, m_room)) {
+        for (Candidate& candidate : candidates) {
             if ((best && candidate.Cost >= best->Cost) || !IsFree(candidate.Box))
                 continue;
             if (CrossesMark(candidate.Box)) {
@@ -95,6 +119,7 @@ private:
     }
 
     QRectF m_room;
+    const std::vector<QRectF>& m_reserved;
     std::vector<QRectF> m_taken;
     std::vector<QPointF> m_marks;
 };

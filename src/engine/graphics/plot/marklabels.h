@@ -24,7 +24,8 @@ public:
     void Reserve(const QRectF& rect) { m_reserved.push_back(rect); }
 
     /// The labels of the tallest marks get their places first. One whose place is taken, or crossed by a mark, moves
-    /// aside or up a little, and is left out when that does not help.
+    /// aside or up a little, or beside its mark below something reserved that covers the mark's tip, and is left out
+    /// when that does not help.
     void Draw(Surface& surface, const QRectF& box) const;
 
 private:
