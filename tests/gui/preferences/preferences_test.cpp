@@ -11,6 +11,8 @@
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 
+#include <QComboBox>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -41,6 +43,77 @@ TEST(Preferences, EveryCheckBoxChangesASettingThatSurvivesARestart)
     LoadDefaults();
     ReadSettings();
     EXPECT_EQ(SettingsLines(), changed);
+}
+
+TEST(Preferences, EveryOptionAndListChangesASettingThatSurvivesARestart)
+{
+    InDialog(WindowId::xSetup, [] {
+        const Window& window = *OpenWindows().back();
+        for (const QRadioButton* option : window.findChildren<QRadioButton*>()) {
+            // The ruler's unit is not kept: each run starts with the one of the interface's language.
+            if (option->isChecked() || !option->isEnabled() || option->objectName().startsWith("optUnit"))
+                continue;
+            const QStringList before = SettingsLines();
+            Click(option->objectName());
+            EXPECT_NE(SettingsLines(), before) << option->objectName().toStdString();
+        }
+        for (const QString name : {"AnodeList", "fwList", "LogFile", "AutoLoad"}) {
+            const auto& list = Find<QComboBox>(name);
+            const QStringList before = SettingsLines();
+            Pick(name, list.itemText(list.count() - 1));
+            EXPECT_NE(SettingsLines(), before) << name.toStdString();
+        }
+    });
+    const QStringList changed = SettingsLines();
+    WriteSettings();
+    LoadDefaults();
+    ReadSettings();
+    EXPECT_EQ(SettingsLines(), changed);
+}
+
+TEST(Preferences, TheLimitsOfEveryFieldSurviveARestart)
+{
+    struct Typed {
+        const char* Field;
+        const char* Lowest;
+        const char* Highest;
+    };
+    const Typed fields[] = {
+        {"Energy", "1", "89.5"},  {"DSpace", "1", "10"},      {"txtKeV", "0", "999"},  {"txtMAM", "0", "999"},
+        {"DeadTime", "0", "500"}, {"gRadius", "50", "10000"}, {"txtFWHM", "0", "5"},   {"txtPKFW", "0.5", "2"},
+        {"txtBall", "0.5", "2"},  {"Digits(0)", "2", "4"},    {"Digits(1)", "3", "5"}, {"Digits(2)", "0", "2"},
+        {"Digits(3)", "0", "2"},  {"Digits(4)", "1", "4"},    {"Digits(5)", "1", "2"}, {"TextOff", "-99", "99"},
+        {"Margins(0)", "0", "2"}, {"Margins(3)", "0", "2"},   {"PageFont", "6", "14"}, {"Err2T", "0.05", "2"},
+        {"FWHMExp", "1", "3"},    {"DataEdit", "0", "99"},    {"txtCut", "0", "50"},   {"Shorten", "0", "999"},
+        {"Marker", "1", "50"},    {"txtNum", "0", "100"},
+    };
+    for (const auto limit : {&Typed::Lowest, &Typed::Highest}) {
+        LoadDefaults();
+        InDialog(WindowId::xSetup, [&] {
+            for (const Typed& field : fields)
+                Type(field.Field, field.*limit);
+        });
+        const QStringList typed = SettingsLines();
+        WriteSettings();
+        LoadDefaults();
+        ReadSettings();
+        const QStringList read = SettingsLines();
+        ASSERT_EQ(read.size(), typed.size());
+        for (qsizetype line = 0; line < read.size(); ++line)
+            EXPECT_EQ(read[line], typed[line]) << (limit == &Typed::Lowest ? "lowest" : "highest");
+    }
+}
+
+TEST(Preferences, AValueThatNoListHoldsLeavesTheOthersAlone)
+{
+    FwhmCurveIndex = InstrumentProfiles.Count() + 3; // as from a settings set without its display file
+    Prefs.KeepOverlays = false;
+    InDialog(WindowId::xSetup, [] {
+        Click("Tabs");
+        EXPECT_FALSE(IsEnabled("EraseOK"));
+    });
+    EXPECT_EQ(User().Messages, QStringList());
+    EXPECT_FALSE(Prefs.KeepOverlays);
 }
 
 TEST(Preferences, MarginsAreStoredInTwipsForEachOrientation)

@@ -334,7 +334,7 @@ std::vector<SettingsLine> MakeTable()
     /*  5 */ Int(FwhmCurveIndex).AtLeast(0), Int(sim.CrystalSize), Single(sim.NoiseLevel),
     /*  8 */ Choice(sim.Mode, SimulationMode::Curve), Check(sim.AddBackground), Check(sim.AddAmorphous),
     /* 11 */ Percent(sim.AmorphousPercent), Single(sim.AmorphousPeak), Single(sim.AmorphousWidth), Check(sim.AutoRange),
-    /* 15 */ Long(sim.MaxCounts).AtLeast(1), Single(ConstantFWHM).Within(1e-6, 5), Single(sim.StepSize),
+    /* 15 */ Long(sim.MaxCounts).AtLeast(1), Single(ConstantFWHM).Within(0, 5), Single(sim.StepSize),
     /* 18 */ Single(sim.Strain)),
     Numbers("CABC",
     /*  1 */ Choice(Cell.CrystalSystem, CrystalSystem::Unknown), Int(Cell.SpaceGroup).AtLeast(0),

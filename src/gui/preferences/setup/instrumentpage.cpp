@@ -131,7 +131,8 @@ QStringList CurveNames()
 
 bool CanEraseCurve()
 {
-    return FwhmCurveIndex >= BuiltInProfileCount && !InstrumentProfiles[FwhmCurveIndex].ProfileMarked;
+    return FwhmCurveIndex >= BuiltInProfileCount && InstrumentProfiles.Has(FwhmCurveIndex) &&
+           !InstrumentProfiles[FwhmCurveIndex].ProfileMarked;
 }
 
 void EraseCurve()
