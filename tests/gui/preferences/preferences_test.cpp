@@ -116,6 +116,34 @@ TEST(Preferences, AValueThatNoListHoldsLeavesTheOthersAlone)
     EXPECT_FALSE(Prefs.KeepOverlays);
 }
 
+TEST(Preferences, AStoredValueBeyondItsFieldIsReadAsItsDefault)
+{
+    const PrefsRec defaults;
+    Prefs.EdxAngle = 0.5F;
+    Prefs.WdxDSpacing = 50;
+    Prefs.ScherrerK = 2.5F;
+    Prefs.AreaWidthFactor = 0.3F;
+    Prefs.CurrentPageLayout().FontSize = 15;
+    WriteSettings();
+    Prefs.EdxAngle = 30;
+    Prefs.WdxDSpacing = 3;
+    Prefs.ScherrerK = 1.5F;
+    Prefs.AreaWidthFactor = 1.5F;
+    Prefs.CurrentPageLayout().FontSize = 12;
+    ReadSettings();
+
+    EXPECT_EQ(Prefs.EdxAngle, defaults.EdxAngle);
+    EXPECT_EQ(Prefs.WdxDSpacing, defaults.WdxDSpacing);
+    EXPECT_EQ(Prefs.ScherrerK, defaults.ScherrerK);
+    EXPECT_EQ(Prefs.AreaWidthFactor, defaults.AreaWidthFactor);
+    EXPECT_EQ(Prefs.CurrentPageLayout().FontSize, 9);
+    InDialog(WindowId::xSetup, [] {
+        EXPECT_EQ(TextOf("Energy"), "20.0");
+        EXPECT_EQ(TextOf("txtBall"), "0.9");
+        EXPECT_EQ(TextOf("PageFont"), "9");
+    });
+}
+
 TEST(Preferences, MarginsAreStoredInTwipsForEachOrientation)
 {
     InDialog(WindowId::xSetup, [] {

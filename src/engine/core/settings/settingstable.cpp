@@ -88,7 +88,7 @@ SettingList KeptTimes(int count, double initial)
 
 SettingList PageLayoutValues(PageLayoutRec& page)
 {
-    return SettingList::Of(PointSize(page.FontSize), Each(page.Margins, Int));
+    return SettingList::Of(Int(page.FontSize).Within(6, 14).Else(9), Each(page.Margins, Int));
 }
 SettingList CellAxis(int axis)
 {
@@ -316,9 +316,9 @@ std::vector<SettingsLine> MakeTable()
     /*  5 */ Unit(Prefs.SizeUnit), Check(Prefs.PrintLines), Check(Prefs.OutputToDataFolder), Check(layout.ShowYAxis),
     /*  9 */ Check(Prefs.CopyNetworkFiles), Choice(Prefs.ImageKind, ImageFormat::Jpeg), Check(Prefs.ReversePan),
     /* 12 */ Check(Prefs.ForceAnode), Int(Prefs.TextOffset), Choice(Prefs.DispersiveMode, Dispersion::Wavelength),
-    /* 15 */ Single(Prefs.EdxAngle).Within(1, 90), Single(Prefs.WdxDSpacing).Within(1, 10),
+    /* 15 */ Single(Prefs.EdxAngle).Within(1, 90).Else(20), Single(Prefs.WdxDSpacing).Within(1, 10).Else(2.013),
     /* 17 */ Int(Prefs.SpeedLevel).Within(0, 3), Choice(Prefs.ReportOrientation, PageOrientation::Portrait),
-    /* 19 */ Check(Prefs.HideCentroidRows), Check(Prefs.HideCountRows), Single(Prefs.ScherrerK).AtLeast(0.5).Else(0.9),
+    /* 19 */ Check(Prefs.HideCentroidRows), Check(Prefs.HideCountRows), Single(Prefs.ScherrerK).Within(0.5, 2).Else(0.9),
     /* 22 */ Flag(layout.SecondMenus), Check(Prefs.LogDateOnly), Check(Prefs.AutoHideOverlayBar),
     /* 25 */ Flag(layout.HideEditingToolbar).Within(-1, 0).Else(0), Check(layout.HideMainToolbar), OverlayBarAlign(),
     /* 28 */ Check(Prefs.SameOverlayColors), DividerOption(), Single(Prefs.DeadTime), Check(Prefs.KeepAnnotations),
@@ -347,7 +347,7 @@ std::vector<SettingsLine> MakeTable()
     /*  1 */ Check(CalibSet.ApplyReplace), Check(CalibSet.CalibrateOnLoad), Int(CalibSet.SRMIndex).AtLeast(0),
     /*  4 */ Int(CalibSet.CurveSel).AtLeast(-1), Int(CalibSet.PolyOrder).Within(0, 2), Check(CalibSet.UseAllPeaks),
     /*  7 */ Percent(CalibSet.PlotScale), Single(CalibSet.OutlierFactor), Single(CalibSet.ErrorWindow).AtLeast(0.001),
-    /* 10 */ Single(SmoothSet.PeakSigma), Single(Prefs.AreaWidthFactor).AtLeast(0.5)),
+    /* 10 */ Single(SmoothSet.PeakSigma), Single(Prefs.AreaWidthFactor).AtLeast(0.5).Else(0.85)),
     Numbers("FITP",
     /*  1 */ Shape(fit.NewShape), Check(fit.UseInitialWidth), Single(fit.InitialWidth), Check(fit.FitKa2),
     /*  5 */ Check(fit.OverOption), Check(fit.PeakOption), Check(fit.DiffOption), Check(fit.FillOption),
