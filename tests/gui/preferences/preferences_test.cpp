@@ -27,6 +27,18 @@ void InDialog(WindowId window, const std::function<void()>& work)
     ShowWindow(window);
 }
 
+void ExpectTheSameAfterARestart()
+{
+    const QStringList before = SettingsLines();
+    WriteSettings();
+    LoadDefaults();
+    ReadSettings();
+    const QStringList after = SettingsLines();
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype line = 0; line < after.size(); ++line)
+        EXPECT_EQ(after[line], before[line]);
+}
+
 } // namespace
 
 TEST(Preferences, EveryCheckBoxChangesASettingThatSurvivesARestart)
@@ -38,11 +50,7 @@ TEST(Preferences, EveryCheckBoxChangesASettingThatSurvivesARestart)
             EXPECT_NE(SettingsLines(), before) << box->text();
         }
     });
-    const QStringList changed = SettingsLines();
-    WriteSettings();
-    LoadDefaults();
-    ReadSettings();
-    EXPECT_EQ(SettingsLines(), changed);
+    ExpectTheSameAfterARestart();
 }
 
 TEST(Preferences, EveryOptionAndListChangesASettingThatSurvivesARestart)
@@ -64,11 +72,7 @@ TEST(Preferences, EveryOptionAndListChangesASettingThatSurvivesARestart)
             EXPECT_NE(SettingsLines(), before) << name.toStdString();
         }
     });
-    const QStringList changed = SettingsLines();
-    WriteSettings();
-    LoadDefaults();
-    ReadSettings();
-    EXPECT_EQ(SettingsLines(), changed);
+    ExpectTheSameAfterARestart();
 }
 
 TEST(Preferences, TheLimitsOfEveryFieldSurviveARestart)
@@ -93,14 +97,8 @@ TEST(Preferences, TheLimitsOfEveryFieldSurviveARestart)
             for (const Typed& field : fields)
                 Type(field.Field, field.*limit);
         });
-        const QStringList typed = SettingsLines();
-        WriteSettings();
-        LoadDefaults();
-        ReadSettings();
-        const QStringList read = SettingsLines();
-        ASSERT_EQ(read.size(), typed.size());
-        for (qsizetype line = 0; line < read.size(); ++line)
-            EXPECT_EQ(read[line], typed[line]) << (limit == &Typed::Lowest ? "lowest" : "highest");
+        SCOPED_TRACE(limit == &Typed::Lowest ? "lowest" : "highest");
+        ExpectTheSameAfterARestart();
     }
 }
 
