@@ -2,6 +2,7 @@
 
 #include "engine/core/keystate.h"
 #include "engine/core/status.h"
+#include "engine/core/windows.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/startprofiles.h"
 #include "engine/fitting/strings.h"
@@ -40,7 +41,9 @@ bool RefitIfAdded(int countBefore)
         return true;
     if (FitProfiles(FitBackground::Keep) == FitStatus::Stopped)
         return false;
-    PauseTicks(TicksToShowResult);
+    // So that the user sees each window's result; without the main window, as in batch mode, nobody would.
+    if (FormOpen(WindowId::xMain))
+        PauseTicks(TicksToShowResult);
     return !EscPressed();
 }
 

@@ -263,6 +263,18 @@ TEST(MacroRunner, NeverOverwritesThePatternThatItWorksOn)
     EXPECT_TRUE(User().LastMessage().contains("Output Would Replace the Pattern File"));
 }
 
+TEST(MacroRunner, WaitsOnlyWhereSomebodyCanSee)
+{
+    LoadFile();
+
+    RunMacro({"[10050]"});
+    EXPECT_EQ(User().LastStatus(), Ended);
+    EXPECT_EQ(User().Waited, 0ms) << "each window of the fit was shown to nobody";
+
+    RunMacro({"[DELAY] 1, 1, 0, 0", "[10031]"});
+    EXPECT_GT(User().Waited, 0ms) << "the macro asks for a pause between its steps";
+}
+
 TEST(MacroRunner, OnlyARunThatWentToItsEndQuits)
 {
     LoadFile();
