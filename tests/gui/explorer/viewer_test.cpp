@@ -50,6 +50,21 @@ TEST(Viewer, AnEditedTextStaysOpenUntilItIsSaved)
     EXPECT_EQ(User().FileRequests.at(0).FileName, "a.txt");
 }
 
+TEST(Viewer, ATextBeyondOneBlockIsPagedAndReadOnly)
+{
+    for (const auto& [length, big] : {std::pair(32200, false), std::pair(32201, true)}) {
+        const QByteArray line = QByteArray(98, 'x') + "\r\n";
+        const QString path = WriteScratch("a.txt", line.repeated(length / line.size() + 1).left(length));
+        InNextDialog([&, big = big] {
+            EXPECT_EQ(Caption().contains("(partial file)"), big);
+            EXPECT_EQ(Edit().isReadOnly(), big);
+            EXPECT_EQ(Find("MoreOK").isVisible(), big);
+            Click("QuitOK");
+        });
+        ViewFile(path);
+    }
+}
+
 TEST(Viewer, BytesAreFoundAndReplaced)
 {
     const QString path = WriteScratch("a.bin", QByteArray("MZ\0\r\nabc\r\n", 10) + QByteArray(300, 7));
