@@ -30,14 +30,16 @@ CountTicks ScaleTick(double length, double minSpacing, bool percent, double low,
 {
     constexpr int MostTicks = 10;
     constexpr int FewestTicks = 3;
+    // Ticks are whole numbers: beyond this their arithmetic is no longer exact.
+    constexpr double Widest = 1e15;
+    constexpr int MostDensity = 1000;
     const double range = high - low;
-    if (!(range > 0) || !std::isfinite(range))
+    if (!(range > 0) || !(range <= Widest) || !(std::abs(low) <= Widest))
         return {};
-
     const auto decade = std::llround(std::pow(10, std::floor(std::log10(std::max(range, 1.0)) + 0.1)));
-    const int division = std::max(1, density + (percent ? 10 : 2));
-    std::int64_t step = std::max<std::int64_t>(1, decade / division);
-    int count = std::max(1, static_cast<int>(range / static_cast<double>(step)));
+    const int division = std::clamp(density, -MostDensity, MostDensity) + (percent ? 10 : 2);
+    std::int64_t step = std::max<std::int64_t>(1, decade / std::max(division, 1));
+    int count = std::max(1, static_cast<int>(std::min(range / static_cast<double>(step), 1e9)));
     if (count < FewestTicks && step > 1) {
         step /= 2;
         count = 2 * count + 2;
