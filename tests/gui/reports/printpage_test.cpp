@@ -1,4 +1,5 @@
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/annotations.h"
 #include "engine/model/colortables.h"
@@ -108,6 +109,16 @@ TEST_F(PrintPageWindow, LayoutsAreOfferedAsTheDataAllows)
         Click("wPan(2)");
         EXPECT_LT(Find("wZoom").y(), 0);
         Shoot("xPrint-full");
+    });
+}
+
+TEST_F(PrintPageWindow, TheStatusLineTellsOfTheSetUpUntilThePageIsShown)
+{
+    User().Statuses.clear();
+    On(WindowId::xPrint, [] {
+        ASSERT_FALSE(User().Statuses.isEmpty());
+        EXPECT_EQ(User().Statuses.front(), "Initializing Print Setup...");
+        EXPECT_EQ(StatusLine().Tone, StatusTone::Idle);
     });
 }
 

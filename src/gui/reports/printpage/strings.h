@@ -5,6 +5,7 @@
 namespace kelo::Str {
 
 constexpr ResText PrintSetupHeading{40364, "Print Setup"};
+constexpr ResText InitializingPrintSetup{611, "Initializing Print Setup"};
 constexpr ResText PageFileMenu{100, "&File"};
 constexpr ResText ExitPrintSetup{41082, "Exit from Print Setup"};
 constexpr ResText CursorOff{40897, "Cursor Off"};

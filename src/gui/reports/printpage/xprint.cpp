@@ -294,8 +294,17 @@ void xPrint::SavePage()
         ShowOutputFile(*path);
 }
 
-const Registration registration{
-    [] { RegisterWindow(WindowId::xPrint, [] { return ScanCount() > 0 && OpenWindow<xPrint>(); }); }};
+bool OpenPrintPage()
+{
+    if (ScanCount() == 0)
+        return false;
+    ShowBusy(Status::Plain, Str::InitializingPrintSetup);
+    xPrint page;
+    ShowIdle();
+    return page.Open();
+}
+
+const Registration registration{[] { RegisterWindow(WindowId::xPrint, OpenPrintPage); }};
 
 } // namespace
 } // namespace kelo
