@@ -72,6 +72,11 @@ void PlotFittings::Follow()
     PlaceLocks();
     for (LevelHandle* handle : m_handles)
         handle->Follow();
+    // The plot's labels make way for the hint and the tags.
+    if (std::vector<QRect> covering = Covering(); covering != m_covering) {
+        m_covering = std::move(covering);
+        m_pane.Invalidate();
+    }
 }
 
 void PlotFittings::KeepClear(const QRect& covered)

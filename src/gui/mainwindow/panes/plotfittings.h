@@ -38,6 +38,7 @@ private:
 
     ToolPane& m_pane;
     QRect m_covered;
+    std::vector<QRect> m_covering; // when the plot last made way for them
     LabelField& m_hint;
     QList<LabelField*> m_tags;
     QList<LevelHandle*> m_handles;
