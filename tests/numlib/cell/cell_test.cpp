@@ -65,6 +65,13 @@ TEST(CalcHKL, GlidePlanesHoldForEquivalentsToo)
                                       LaueClass::Trigonal3m1, {6, 0, 0, 0, 0, 1});
     EXPECT_THAT(Lines(corundum, 1.6),
                 ElementsAre("012x6", "104x6", "110x6", "006x2", "113x12", "202x6", "024x6", "116x12"));
+    // Quartz, P3121: the screw axis leaves of 0 0 l only 003, and 101 and 011 are two lines of one spacing.
+    ReflConditionCodes screw{};
+    screw[12] = 2;
+    const CellRec quartz =
+        MakeCell(CrystalSystem::Hexagonal, {4.9134F, 4.9134F, 5.4052F}, {90, 90, 120}, LaueClass::Trigonal3m1, screw);
+    EXPECT_THAT(Lines(quartz, 1.79), ElementsAre("100x6", "101x6", "011x6", "110x6", "102x6", "012x6", "111x12",
+                                                 "200x6", "201x6", "021x6", "112x12", "003x2"));
 }
 
 TEST(CalcHKL, EveryClassCountsEachReflectionOnce)
