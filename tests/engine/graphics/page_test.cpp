@@ -163,34 +163,61 @@ TEST_F(Page, LabelsAndLegendHaveThePartsChosen)
     EXPECT_TRUE(PrintLayout.AnnotateFlags[PrintItem::ScanID]);
 }
 
-TEST_F(Page, MarkLabelsKeepClearOfTheNoteAndTheUsersTexts)
+TEST_F(Page, MarkLabelsKeepClearOfTheNoteAndThePageItems)
 {
     LoadQuartz().LabelBits |= StickLabel::HKL;
     Draw(OnePlot);
     ASSERT_TRUE(paper.FindText("(101)"));
     const QRectF free = paper.FindText("(101)")->Bounds;
+    const QPointF middle(free.center().x() / paper.SurfaceWidth(), free.bottom() / paper.SurfaceHeight());
 
-    // The note, and then a text of the user, stand where the label stood.
+    // Each in turn stands where the label stood.
     NotePrint[NotePlace::PatternPlot] = true;
-    PatternNotes.Printed = "Sieved";
     PrintLayout.NoteWidth = 0;
     const QPointF corner = (free.topLeft() - QPointF(1440 + 200, 1440 + 30)) / TwipsPerUnit();
     PrintLayout.NoteLeft = float(corner.x());
     PrintLayout.NoteTop = float(corner.y());
-    const QRectF note = Draw(OnePlot).NoteBox;
-    ASSERT_TRUE(note.intersects(free));
-    const DrawnFigure* label = paper.FindText("(101)");
-    ASSERT_TRUE(label);
-    EXPECT_FALSE(label->Bounds.intersects(note));
-
-    PatternNotes.Printed.clear();
-    PageAnnotations.TextLabels.Add({.X = float(free.center().x() / paper.SurfaceWidth()),
-                                    .Y = float(free.top() / paper.SurfaceHeight()),
-                                    .Size = 12,
-                                    .Text = "sample holder peak"});
-    Draw(OnePlot);
-    ASSERT_TRUE(paper.FindText("(101)") && paper.FindText("sample holder peak"));
-    EXPECT_FALSE(paper.FindText("(101)")->Bounds.intersects(paper.FindText("sample holder peak")->Bounds));
+    const auto covered = [this](Figure kind, const QColor& color = {}) {
+        const auto figures = color.isValid() ? paper.Figures(kind, color) : paper.Figures(kind);
+        return figures.empty() ? QRectF() : figures.back().Bounds;
+    };
+    const std::function<QRectF()> items[] = {
+        [&] {
+            PatternNotes.Printed = "Sieved";
+            return Draw(OnePlot).NoteBox;
+        },
+        [&] {
+            PageAnnotations.TextLabels.Add(
+                {.X = float(middle.x()), .Y = float(middle.y()), .Size = 12, .Text = "sample holder"});
+            Draw(OnePlot);
+            return paper.FindText("sample holder") ? paper.FindText("sample holder")->Bounds : QRectF();
+        },
+        [&] {
+            PageAnnotations.NumberTags.Add({.Number = 7, .X = float(middle.x()), .Y = float(middle.y())});
+            Draw(OnePlot);
+            return covered(Figure::Ellipse);
+        },
+        [&] {
+            PageAnnotations.RectangleItems.Add({.X1 = float(middle.x()) - 0.03F,
+                                                .Y1 = float(middle.y()) - 0.03F,
+                                                .X2 = float(middle.x()) + 0.03F,
+                                                .Y2 = float(middle.y()) + 0.01F,
+                                                .Kind = ShapeKind::OpaqueRectangle,
+                                                .Color = MakeRgb(9, 9, 9)});
+            Draw(OnePlot);
+            return covered(Figure::Rect, QColor(9, 9, 9));
+        },
+    };
+    for (std::size_t kind = 0; kind < std::size(items); ++kind) {
+        SCOPED_TRACE(kind);
+        PatternNotes.Printed.clear();
+        PageAnnotations = {};
+        const QRectF cover = items[kind]();
+        ASSERT_TRUE(cover.intersects(free));
+        const DrawnFigure* label = paper.FindText("(101)");
+        ASSERT_TRUE(label);
+        EXPECT_FALSE(label->Bounds.intersects(cover));
+    }
 }
 
 TEST_F(Page, TheNoteIsWrappedIntoItsBox)

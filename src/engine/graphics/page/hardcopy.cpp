@@ -83,8 +83,8 @@ PageGeometry DrawHardCopy(Surface& surface, const PageExtras& extras)
 {
     GraphPage page(surface, UsableLayout());
     PlaceNoteBox(page);
-    for (const TextLabel& label : PageAnnotations.TextLabels)
-        page.Reserve(PageTextBounds(label, surface.Bounds()));
+    for (const QRectF& cover : PageItemCovers(PageAnnotations, surface.Bounds(), page.Scale))
+        page.Reserve(cover);
     DrawLayout(page);
     DrawDScales(page, extras.DScales);
     DrawRangeMarks(page);

@@ -78,9 +78,26 @@ void DrawPageText(Surface& surface, const PlotInk& ink, const TextLabel& label, 
     surface.PlotTextOut(PagePoint(area, label.X, label.Y), label.Text.trimmed(), PageTextStyle(ink, label));
 }
 
-QRectF PageTextBounds(const TextLabel& label, const QRectF& area)
+std::vector<QRectF> PageItemCovers(const PageAnnotationsRec& items, const QRectF& area, PageScale scale)
 {
-    return TextBounds(PagePoint(area, label.X, label.Y), label.Text.trimmed(), PageTextStyle(PlotInk::Page(), label));
+    std::vector<QRectF> covers;
+    for (const auto* shapes : {&items.RectangleItems, &items.EllipseItems}) {
+        for (const ShapeItem& shape : *shapes) {
+            const QLineF diagonal = ShapeDiagonal(shape, area);
+            if (IsOpaque(shape.Kind))
+                covers.push_back(QRectF(diagonal.p1(), diagonal.p2()).normalized());
+        }
+    }
+    const PlotInk ink = PlotInk::Page();
+    for (const TextLabel& label : items.TextLabels)
+        covers.push_back(
+            TextBounds(PagePoint(area, label.X, label.Y), label.Text.trimmed(), PageTextStyle(ink, label)));
+    const Font tagFont = TagFont(ink, scale);
+    for (const NumberTag& tag : items.NumberTags) {
+        const double radius = TagRadius(tag, tagFont);
+        covers.emplace_back(PagePoint(area, tag.X, tag.Y) - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    }
+    return covers;
 }
 
 void DrawMarkers(Surface& surface, const PlotInk& ink, const NumberedList<NumberTag>& tags, const QRectF& area,

@@ -6,6 +6,8 @@
 #include "engine/graphics/plot/plot.h"
 #include "engine/model/annotations.h"
 
+#include <vector>
+
 namespace kelo {
 
 /// All of them: boxes at the back, number tags in front.
@@ -14,9 +16,12 @@ void DrawPageItems(Surface& surface, const PlotInk& ink, const PageAnnotationsRe
 
 void DrawPageShape(Surface& surface, const PlotInk& ink, const ShapeItem& shape, const QRectF& area);
 void DrawPageText(Surface& surface, const PlotInk& ink, const TextLabel& label, const QRectF& area);
-QRectF PageTextBounds(const TextLabel& label, const QRectF& area);
 void DrawMarkers(Surface& surface, const PlotInk& ink, const NumberedList<NumberTag>& tags, const QRectF& area,
                  PageScale scale = {});
+
+/// What the texts, the number tags and the opaque boxes and ellipses cover, for the labels of the marks to keep
+/// clear of.
+std::vector<QRectF> PageItemCovers(const PageAnnotationsRec& items, const QRectF& area, PageScale scale = {});
 
 /// A filled head at the tip of a line that is long enough for one.
 void DrawArrowHead(Surface& surface, QPointF from, QPointF tip, const QColor& color);
