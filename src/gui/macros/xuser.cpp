@@ -122,10 +122,10 @@ private:
          .OnDoubleClick = [this](int) { Pick(m_keepOpen || CtrlDown() ? AfterPick::StayOpen : AfterPick::Close); }});
 };
 
-/// With the general project alone there is nothing to choose.
+/// A project counts once its settings have been saved; with none there is nothing to offer.
 void OfferProjectChooser()
 {
-    if (std::ranges::any_of(ListProjects(), [](const ProjectEntry& project) { return project.Folder != DataFolder; }))
+    if (!ListProjects().empty())
         ShowWindow(WindowId::xUser);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/core/commands/startup.h"
+#include "engine/core/settings/settingsfile.h"
 #include "engine/core/status.h"
 #include "engine/model/macros.h"
 #include "engine/model/peaks.h"
@@ -134,13 +135,21 @@ void AddProject(const std::deque<QString>& typed, Answer initialize)
     Click("UserOK");
 }
 
+TEST(Projects, TheChooserIsOfferedOnceTheGeneralSettingsAreSaved)
+{
+    StartWithPatternF();
+    WriteSettings();
+    Command::OfferProjectChooser();
+    EXPECT_EQ(RowsOf("uList"), QStringList({"General"}));
+}
+
 TEST(Projects, ANewOneHasItsOwnSettingsAndFolder)
 {
     StartWithPatternF();
     Prefs.DeadTime = 5;
     WriteMacro({"[10040]"});
     Command::OfferProjectChooser();
-    EXPECT_FALSE(FormOpen(WindowId::xUser));
+    EXPECT_FALSE(FormOpen(WindowId::xUser)) << "no project has saved settings yet";
 
     AddProject({"..", "DATA", CurrentUser, "a/b"}, Answer::Yes);
     EXPECT_EQ(User().Messages.count("Invalid ID or ID Already in Use!"), 3);
