@@ -66,6 +66,22 @@ public:
     }
 };
 
+/// A sizable window whose first size is too small for its texts, which may still be cut when it is made narrower.
+class StatusWindow : public ToolWindow {
+public:
+    StatusWindow() : ToolWindow(WindowId::None, "Status", NoPlace)
+    {
+        std::vector<Item> panels;
+        for (const QString text : {"Total Area = 1114438 (5567)", "Residual Error of Fit = 7.76%"}) {
+            auto& panel = Label(QString("Panel%1").arg(CountOf(panels) + 1), text).Framed();
+            panel.setMinimumWidth(1);
+            panels.emplace_back(panel);
+        }
+        SetLayout(Row(panels));
+        Sizable(40, 20);
+    }
+};
+
 class Kit : public testing::Test {
 protected:
     void TearDown() override { DiscardWindows(); } // Before the data that they are bound to.
@@ -148,6 +164,16 @@ TEST_F(Kit, AWindowOpensOnceMayRefuseToCloseAndComesBackInPlace)
 
     OpenWindow<ParameterWindow>(m_data);
     EXPECT_EQ(OpenWindows()[0]->pos(), QPoint(120, 80));
+}
+
+TEST_F(Kit, ASizableWindowFirstOpensLargeEnoughForItsTexts)
+{
+    OpenWindow<StatusWindow>();
+    for (const QString name : {"Panel1", "Panel2"}) {
+        const auto& panel = Find<QLabel>(name);
+        EXPECT_GE(panel.width(), panel.fontMetrics().horizontalAdvance(panel.text())) << name.toStdString();
+    }
+    EXPECT_LT(OpenWindows()[0]->minimumSizeHint().width(), OpenWindows()[0]->width());
 }
 
 TEST_F(Kit, AWindowStoredOnAVanishedMonitorComesBackToTheScreen)

@@ -92,7 +92,7 @@ void Window::Load()
     Windows.push_back(this);
     RefreshControls(this);
     if (m_firstSize.isValid())
-        resize(m_firstSize.expandedTo(minimumSizeHint()));
+        resize(m_firstSize.expandedTo(sizeHint()));
     else if (layout())
         layout()->setSizeConstraint(QLayout::SetFixedSize);
     if (layout())
