@@ -3,6 +3,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/registration.h"
 #include "gui/kit/icons.h"
+#include "gui/kit/strayinput.h"
 
 #include <QPointer>
 
@@ -36,6 +37,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    if (IsStrayInput(*receiver, *event))
+        return true;
     bool handled = true;
     ++EventDepth;
     Guarded("evt", [&] { handled = QApplication::notify(receiver, event); });

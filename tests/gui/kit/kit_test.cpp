@@ -2,6 +2,7 @@
 #include "gui/kit/lists/listwindow.h"
 #include "support/gui/driver.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -81,6 +82,49 @@ public:
         Sizable(40, 20);
     }
 };
+
+/// The window that owns the others.
+class Frame : public Window {
+public:
+    Frame() : Window(Kind::Frame, WindowId::xMain, "Frame", NoPlace) { SetLayout(Column{Number("Points", m_points)}); }
+
+private:
+    int m_points = 5;
+};
+
+class Question : public Dialog {
+public:
+    Question() : Dialog(WindowId::None, "Question") { SetLayout(Row{OkButton("Yes"), CancelButton("No")}); }
+};
+
+/// A window whose default button counts its runs, and one that asks a question first.
+class RefineWindow : public ToolWindow {
+public:
+    RefineWindow(Parameters& data, int& runs) : ToolWindow(WindowId::None, "Refine", TestPlace)
+    {
+        SetLayout(Column{
+            Number("Sigmas", data.Sigmas),
+            Row{Button("Refine", "Refine", [&runs] { ++runs; }).Default(),
+                Button("Ask", "Ask", [] { OpenWindow<Question>(); })},
+        });
+    }
+};
+
+void SendKey(QWidget& window, QEvent::Type type, Qt::Key key, bool repeated)
+{
+    QTest::simulateEvent(window.windowHandle(), type == QEvent::KeyPress, key, {}, {}, repeated);
+    Settle();
+}
+
+void SendMouse(QWidget& control, QEvent::Type type, quint64 time)
+{
+    const QPoint middle = control.rect().center();
+    QMouseEvent event(type, middle, control.mapToGlobal(middle), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+    event.setTimestamp(time);
+    QCoreApplication::sendEvent(&control, &event);
+    Settle();
+}
 
 class Kit : public testing::Test {
 protected:
@@ -202,6 +246,66 @@ TEST_F(Kit, AListFollowsItsDataRollsUpAndDocks)
     RightClick("FlipWH");
     EXPECT_EQ(ListMode, SideList::Peaks);
     EXPECT_TRUE(OpenWindows().empty());
+}
+
+TEST_F(Kit, EnterPressesTheDefaultButtonOfItsOwnWindowOnly)
+{
+    int runs = 0;
+    OpenWindow<Frame>();
+    OpenWindow<RefineWindow>(m_data, runs);
+    ASSERT_EQ(OpenWindows()[1]->parentWidget(), OpenWindows()[0]);
+    Press("Points", "Return");
+    EXPECT_EQ(runs, 0);
+    Press("Sigmas", "Return");
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(Kit, AKeyHeldOrADoubleClickThatClosesAQuestionDoesNotGoOnInTheWindowBelow)
+{
+    int runs = 0;
+    OpenWindow<RefineWindow>(m_data, runs);
+    QWidget& refine = *OpenWindows()[0];
+    refine.activateWindow();
+    Find("Sigmas").setFocus();
+    Settle();
+    SendKey(refine, QEvent::KeyPress, Qt::Key_Return, false);
+    SendKey(refine, QEvent::KeyPress, Qt::Key_Return, true);
+    SendKey(refine, QEvent::KeyRelease, Qt::Key_Return, false);
+    ASSERT_EQ(runs, 2) << "A key held in its own window repeats";
+
+    // The Return that answers the question is held on after the question has closed.
+    InNextDialog([] {
+        QWidget& question = *QApplication::activeModalWidget();
+        SendKey(question, QEvent::KeyPress, Qt::Key_Return, false);
+    });
+    Click("Ask");
+    refine.activateWindow(); // As the desktop does when the question closes.
+    Find("Sigmas").setFocus();
+    Settle();
+    ASSERT_TRUE(refine.isActiveWindow());
+    SendKey(refine, QEvent::KeyPress, Qt::Key_Return, true);
+    SendKey(refine, QEvent::KeyRelease, Qt::Key_Return, false);
+    EXPECT_EQ(runs, 2);
+
+    // A double click on the answer, which lies above the default button.
+    QWidget& button = Find("Refine");
+    const quint64 time = 1000000;
+    InNextDialog([time, &button] {
+        QWidget& question = *QApplication::activeModalWidget();
+        auto& yes = *question.findChild<QWidget*>("Yes");
+        const QPoint middle = yes.rect().center();
+        question.move(question.pos() + button.mapToGlobal(button.rect().center()) - yes.mapToGlobal(middle));
+        Settle();
+        SendMouse(yes, QEvent::MouseButtonPress, time);
+        SendMouse(yes, QEvent::MouseButtonRelease, time + 60);
+    });
+    Click("Ask");
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+        SendMouse(button, type, time + 120);
+    EXPECT_EQ(runs, 2);
+    SendMouse(button, QEvent::MouseButtonPress, time + 2000);
+    SendMouse(button, QEvent::MouseButtonRelease, time + 2060);
+    EXPECT_EQ(runs, 3);
 }
 
 } // namespace kelo

@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
 
@@ -177,8 +178,26 @@ void Window::AddCommonKeys()
 
 void Window::keyPressEvent(QKeyEvent* event)
 {
-    if (m_escapeCloses || !event->matches(QKeySequence::Cancel))
+    if (!PressDefaultButton(*event) && (m_escapeCloses || !event->matches(QKeySequence::Cancel)))
         QDialog::keyPressEvent(event);
+}
+
+/// Enter presses the default button, as in any dialog; but only one of this window's own, where the dialog would also
+/// look in the windows that this one owns.
+bool Window::PressDefaultButton(const QKeyEvent& event)
+{
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    const bool keypad = event.key() == Qt::Key_Enter && event.modifiers().testFlag(Qt::KeypadModifier);
+    if (!enter || (event.modifiers() != Qt::NoModifier && !keypad))
+        return false;
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->window() == this && button->isDefault() && button->isVisible()) {
+            if (button->isEnabled())
+                button->click();
+            break;
+        }
+    }
+    return true;
 }
 
 PushButton& Window::CloseButton(const QString& name, LiveText caption)

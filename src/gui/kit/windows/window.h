@@ -65,6 +65,7 @@ private:
     class Title;
 
     void AddCommonKeys();
+    bool PressDefaultButton(const QKeyEvent& event);
     void RollUpOrDown(QWidget& body);
     void Load();
     void Unload(int result);
