@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextTable>
@@ -76,6 +77,12 @@ xHelp::xHelp() : ToolWindow(WindowId::xHelp, Str::HelpTitle, NoPlace)
     auto& Topics = ChoiceList(
         "Topics", [this] { return MatchingTitles(); }, chosen);
     Topics.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int widestTitle = 0;
+    for (const HelpPage& page : m_pages)
+        widestTitle = std::max(widestTitle, Topics.fontMetrics().horizontalAdvance(page.Title));
+    // Room for the longest title beside the scroll bar, so that no title is cut.
+    Topics.setMinimumWidth(widestTitle + 2 * (Topics.frameWidth() + Topics.fontMetrics().averageCharWidth()) +
+                           Topics.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     auto& Back = Button("Back", Str::GoBack, [this] { GoBack(); }).EnabledIf([this] { return m_visited.size() > 1; });
 
     m_browser->setObjectName("Page");

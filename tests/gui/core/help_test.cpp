@@ -41,6 +41,18 @@ TEST(Help, OpensTopicsSearchesAndGoesBack)
     EXPECT_TRUE(TextOf("Page").startsWith("Contents"));
 }
 
+TEST(Help, TheListShowsEveryTitleWhole)
+{
+    Command::OpenHelpTopic(99999);
+    Settle();
+    const auto& topics = Find<QListWidget>("Topics");
+    ASSERT_GT(topics.count(), 10);
+    for (int row = 0; row < topics.count(); ++row) {
+        const QListWidgetItem& item = *topics.item(row);
+        EXPECT_LE(topics.fontMetrics().horizontalAdvance(item.text()), topics.viewport()->width()) << item.text();
+    }
+}
+
 TEST(Help, GoesToTheBrowserAsOneDocument)
 {
     OpenHtmlHelp();

@@ -78,9 +78,13 @@ ComboBox::ComboBox(const QString& name, Entries entries, Bound<int> position)
     connect(this, &QComboBox::activated, this, [this](int chosen) { Edit([&] { m_position.Set(chosen); }); });
 }
 
-ComboBox& ComboBox::Width(int characters)
+ComboBox& ComboBox::Width(int characters, int fewest)
 {
     setSizeAdjustPolicy(AdjustToMinimumContentsLengthWithIcon);
+    if (fewest > 0) {
+        setMinimumContentsLength(fewest);
+        setMinimumWidth(minimumSizeHint().width());
+    }
     setMinimumContentsLength(characters);
     return *this;
 }

@@ -66,8 +66,8 @@ class ComboBox : public ControlOf<ComboBox, QComboBox> {
 public:
     ComboBox(const QString& name, Entries entries, Bound<int> position);
 
-    /// Keeps that width, however long the entries are.
-    ComboBox& Width(int characters);
+    /// Keeps that width, however long the entries are; a narrow window may take it down to `fewest` characters.
+    ComboBox& Width(int characters, int fewest = 0);
 
 protected:
     void ShowValue() override;

@@ -180,7 +180,7 @@ Item xData::Buttons()
             Button("DataName", Str::Rename, Changing([this] { m_file.Rename(); }))
                 .Tip(Str::RenameTip)
                 .EnabledIf([this] { return RefDB[m_file.Db()].Count > 0 && NotRetrieving(); }),
-            Grow(Choice("uList", UserfileDescriptions, chosen).Width(12).Tip(Str::CurrentUserfile)),
+            Grow(Choice("uList", UserfileDescriptions, chosen).Width(26, 12).Tip(Str::CurrentUserfile)),
             Button("EraseOK", Str::DeleteUserfile, Changing([this] { m_file.Delete(); })).EnabledIf([this] {
                 return m_file.Db() > 0 && NotRetrieving();
             }),
