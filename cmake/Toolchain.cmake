@@ -42,6 +42,9 @@ include_directories(${PROJECT_SOURCE_DIR}/src)
 if(KELO_SANITIZE)
     add_compile_options(-g1 -fsanitize=address,undefined -fno-sanitize-recover=all)
     add_link_options(-fsanitize=address,undefined)
+    add_library(sanitizer_options STATIC cmake/sanitizeroptions.cpp)
+    link_libraries(sanitizer_options)
+    add_link_options(LINKER:--undefined=__asan_default_options)
 endif()
 
 set(KELO_ENGINE_HEADERS
