@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <filesystem>
 #include <ranges>
 
 namespace kelo {
@@ -31,6 +32,27 @@ void Rename(const QString& from, const QString& to, const QString& target)
 {
     if (QFile file(from); !file.rename(to))
         ThrowWriteError(file, target);
+}
+
+std::filesystem::path NativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+/// Puts the file in the place of another in one step, so that the place never stands empty.
+bool Replace(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(NativePath(from), NativePath(to), error);
+    return !error;
+}
+
+/// Whether the file now has a second name; not every file system allows it.
+bool Link(const QString& file, const QString& secondName)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(NativePath(file), NativePath(secondName), error);
+    return !error;
 }
 
 } // namespace
@@ -104,11 +126,16 @@ void FileSwap::Place(Entry& entry)
         if (!entry.Staged.isEmpty())
             QFile::setPermissions(entry.Staged, old.permissions());
         const QString backup = UnusedNameBeside(entry.Target);
-        Rename(entry.Target, backup, entry.Target);
+        // Under a second name the old file stays in its place until the new one takes it, so that the program, killed
+        // at any moment, leaves the old file or the new one.
+        entry.Linked = !entry.Staged.isEmpty() && Link(entry.Target, backup);
+        if (!entry.Linked)
+            Rename(entry.Target, backup, entry.Target);
         entry.Backup = backup;
     }
     if (!entry.Staged.isEmpty()) {
-        Rename(entry.Staged, entry.Target, entry.Target);
+        if (!Replace(entry.Staged, entry.Target))
+            ThrowWriteError(QFile(entry.Target), entry.Target);
         entry.Placed = true;
     }
 }
@@ -116,10 +143,17 @@ void FileSwap::Place(Entry& entry)
 void FileSwap::RollBack()
 {
     for (Entry& entry : m_entries | std::views::reverse) {
-        if (std::exchange(entry.Placed, false))
+        const bool placed = std::exchange(entry.Placed, false);
+        const QString backup = std::exchange(entry.Backup, {});
+        if (entry.Linked) {
+            if (!placed || !Replace(backup, entry.Target))
+                QFile::remove(backup);
+            continue;
+        }
+        if (placed)
             QFile::rename(entry.Target, entry.Staged);
-        if (!entry.Backup.isEmpty())
-            QFile::rename(std::exchange(entry.Backup, {}), entry.Target);
+        if (!backup.isEmpty())
+            QFile::rename(backup, entry.Target);
     }
 }
 

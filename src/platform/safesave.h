@@ -42,8 +42,9 @@ public:
 private:
     struct Entry {
         QString Target;
-        QString Staged; // empty when the target is only removed
-        QString Backup; // where the old file waits during Commit
+        QString Staged;      // empty when the target is only removed
+        QString Backup;      // where the old file waits during Commit
+        bool Linked = false; // whether Backup is a second name of the old file, which then stays in its place
         bool Placed = false;
     };
 

@@ -7,7 +7,12 @@
 #include "support/sandbox.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kelo;
 
@@ -75,6 +80,41 @@ TEST(FileSwap, ReplacesAllOrNone)
     replace(false);
     EXPECT_EQ(EverythingInScratch(), (QStringList{"a", "c", "d"}));
     EXPECT_EQ(BytesOf(Scratch("a")), "new a");
+}
+
+TEST(FileSwap, AKillDuringTheSwapLeavesEachFileOldOrNew)
+{
+    constexpr int Files = 40;
+    const auto name = [](int file) { return Scratch(QString("part%1").arg(file)); };
+    for (int trial = 0; trial < 15; ++trial) {
+        for (int file = 0; file < Files; ++file)
+            WriteScratch(QFileInfo(name(file)).fileName(), "old");
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FileSwap swap;
+            for (int file = 0; file < Files; ++file)
+                swap.Add(name(file), "new");
+            (void)!write(ready[1], "!", 1);
+            swap.Commit();
+            _exit(0);
+        }
+        char signal = 0;
+        ASSERT_EQ(read(ready[0], &signal, 1), 1);
+        usleep(QRandomGenerator::global()->bounded(1000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        close(ready[0]);
+        close(ready[1]);
+
+        for (int file = 0; file < Files; ++file) {
+            const QByteArray bytes = BytesOf(name(file));
+            ASSERT_TRUE(bytes == "old" || bytes == "new")
+                << "trial " << trial << ", file " << file << ": " << bytes.toStdString();
+        }
+    }
 }
 
 TEST(Registry, GivesTheDefaultForWhatIsMissing)
