@@ -11,7 +11,7 @@ QHash<int, TaskHandler> Tasks;
 
 void RegisterTask(int number, TaskHandler handler)
 {
-    Tasks.insert(number, std::move(handler));
+    Tasks[number] = std::move(handler);
 }
 
 TaskHandler FindTask(int number)

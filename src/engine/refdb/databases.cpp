@@ -50,7 +50,7 @@ std::optional<RefDBRec> OpenDatabase(const QString& name)
         const XidHeader header = index->Header();
         if (header.Count == 0 || (header.Kind == DbKind::UserFile && header.Count > ListLimit))
             return {};
-        openIndexes.insert(name, std::move(index));
+        openIndexes[name] = std::move(index);
         return RefDBRec{name, header.Kind, header.Set, header.Count, header.Complete};
     } catch (const Error& error) {
         ShowMsg(GetResText(Str::UnableToLoadIndex) + FilePart(name) + '\n' + error.Description());
