@@ -196,8 +196,8 @@ Item xICDD::RetrievalBar(QWidget& body)
         CycleNameMode();
         m_names.RefreshNameList();
     };
-    return Tight(Row{Grow(CardEntryBox(), 3), IconButton("MinWho", "mineral", nextNameSource).Tip(NameModeText),
-                     Grow(NameEntryBox(), 3), Divider(), Grow(SubfileBox()), FilterButtons(), *new TrimBox(m_trim),
+    return Tight(Row{Grow(CardEntryBox(), 2), IconButton("MinWho", "mineral", nextNameSource).Tip(NameModeText),
+                     Grow(NameEntryBox(), 3), Divider(), Grow(SubfileBox(), 4), FilterButtons(), *new TrimBox(m_trim),
                      Divider(), ListFileBox(), FlipButton(body)},
                  Gap);
 }
