@@ -58,6 +58,19 @@ TEST(xPFit, UndoInTheMainWindowBringsTheDoubletsBack)
     EXPECT_THAT(FittedPositions(), AreAt({68.15F, 68.62F}));
 }
 
+TEST(xPFit, EnterInTheMainWindowDoesNotFit)
+{
+    StartMainWindow();
+    LoadFourPeaks();
+    SetPlotRange(66.5F, 70.5F, 0, 0);
+    Choose("DoItem(1)");
+    ASSERT_FALSE(HasRefinedFits());
+    Press("wZoom", "Return");
+    EXPECT_FALSE(HasRefinedFits());
+    Press("PFitSkew(0)", "Return");
+    EXPECT_TRUE(HasRefinedFits());
+}
+
 TEST(xPFit, OptionsReachExistingProfilesOnlyWhenAsked)
 {
     FitOverlappingPair();
