@@ -1,4 +1,7 @@
 #include "e2e/startwith.h"
+#include "engine/processing/calibration/calibration.h"
+#include "engine/processing/filters/fourier.h"
+#include "engine/processing/peaks/paints.h"
 #include "platform/files.h"
 #include "platform/places.h"
 #include "support/gui/driver.h"
@@ -53,9 +56,9 @@ void Inspect(const Window& window)
     }
 }
 
-TEST(EveryWindow, HasItsHelpAndShowsItsTextsWhole)
+/// Answers each modal window after looking at it.
+void InspectEachModal(QTimer& modal)
 {
-    QTimer modal;
     modal.callOnTimeout([] {
         if (auto* window = dynamic_cast<Window*>(QApplication::activeModalWidget())) {
             Inspect(*window);
@@ -63,6 +66,12 @@ TEST(EveryWindow, HasItsHelpAndShowsItsTextsWhole)
         }
     });
     modal.start(10);
+}
+
+TEST(EveryWindow, HasItsHelpAndShowsItsTextsWhole)
+{
+    QTimer modal;
+    InspectEachModal(modal);
 
     for (int number = 0; number < int(WindowId::None); ++number) {
         const auto id = WindowId(number);
@@ -72,6 +81,33 @@ TEST(EveryWindow, HasItsHelpAndShowsItsTextsWhole)
         ShowWindow(id);
         if (const Window* window = FindWindow(id))
             Inspect(*window);
+    }
+}
+
+TEST(EveryWindow, ThatAStepOpensShowsItsTextsWhole)
+{
+    QTimer modal;
+    InspectEachModal(modal);
+
+    const std::pair<WindowId, std::function<void()>> steps[] = {
+        {WindowId::xFFT, [] { FFTZoomRange(FFTSpace::Theta); }},
+        {WindowId::xArea,
+         [] {
+             EXPECT_TRUE(MakePaint({27.8F, 28.8F}) && MakePaint({46.6F, 47.5F}));
+             ShowWindow(WindowId::xArea);
+         }},
+        {WindowId::xCSRM,
+         [] {
+             AutoCalibrate();
+             ShowWindow(WindowId::xCSRM);
+         }},
+    };
+    for (const auto& [id, step] : steps) {
+        StartWith(Work::Analyses);
+        step();
+        const Window* window = FindWindow(id);
+        ASSERT_NE(window, nullptr) << int(id);
+        Inspect(*window);
     }
 }
 
