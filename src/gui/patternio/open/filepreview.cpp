@@ -28,7 +28,7 @@ FilePreview::FilePreview(const PatternBrowser& browser, std::function<void(int)>
     auto& one = Button("OpenOne", Str::ThumbnailOne, [=] { makeOne(Thumbnails::Missing); }).VisibleIf(offered);
     auto& all = Button("OpenAll", Str::ThumbnailAll, makeAll).VisibleIf(offered);
     auto& ratio = Label("MaxPN", [this] { return m_peakToNoise; }).Tip(Str::PeakToNoiseTip);
-    ratio.VisibleIf([this] { return !m_peakToNoise.isEmpty(); }).setStyleSheet("color: dimgray");
+    ratio.VisibleIf([this] { return !m_peakToNoise.isEmpty(); }).setForegroundRole(QPalette::PlaceholderText);
     LayOut(*this, Column{Row{Stretch{}, ratio}, Stretch{}, one, all, Stretch{}}, 4);
 
     setFrameStyle(StyledPanel | Sunken);
