@@ -248,6 +248,22 @@ TEST_F(Kit, AListFollowsItsDataRollsUpAndDocks)
     EXPECT_TRUE(OpenWindows().empty());
 }
 
+TEST_F(Kit, AListWhoseCurrentRowIsNotSelectedErasesNothing)
+{
+    OpenWindow<NameWindow>(m_names);
+    ClickRow("pList", 2);
+    auto& list = Find<TableView>("pList");
+    // Ctrl+click takes the row out of the selection, and it stays current.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list.visualRect(list.model()->index(1, 1)).center());
+    Settle();
+    ASSERT_TRUE(list.SelectedRows().isEmpty());
+    ASSERT_EQ(list.SelectedRow(), 2);
+    EXPECT_FALSE(IsEnabled("ListErase"));
+    Press("pList", "Del");
+    EXPECT_EQ(m_names, QStringList({"Quartz", "Calcite", "Halite"}));
+}
+
 TEST_F(Kit, EnterPressesTheDefaultButtonOfItsOwnWindowOnly)
 {
     int runs = 0;

@@ -24,8 +24,8 @@ struct ListContent {
     RowAction OnSelect; ///< By a click or an arrow key.
     RowAction OnDoubleClick;
     RowAction OnEnter;
-    RowAction OnDrag; ///< The user begins to drag the row out of the list.
-    std::function<void(const QList<int>& rows)> OnDelete;
+    RowAction OnDrag;                                      ///< The user begins to drag the row out of the list.
+    std::function<void(const QList<int>& rows)> OnDelete;  ///< The selected rows, never none.
     std::function<void(int row, int column)> OnRightClick; ///< Row 0 is the room below the rows.
     std::function<void(int row, bool checked)> OnCheck;
     std::function<void(int row, int column, const QString& text)> OnEdit; ///< In an editable column.

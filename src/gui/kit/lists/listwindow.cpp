@@ -44,7 +44,9 @@ PushButton& ListWindow::PrintButton(const std::function<void(bool)>& print, cons
 
 PushButton& ListWindow::EraseButton(const QString& name)
 {
-    return Button(name, Str::Erase, [this] { EraseSelected(); }).EnabledIf([this] { return m_list.SelectedRow() > 0; });
+    return Button(name, Str::Erase, [this] { EraseSelected(); }).EnabledIf([this] {
+        return !m_list.SelectedRows().isEmpty();
+    });
 }
 
 void ListWindow::keyPressEvent(QKeyEvent* event)

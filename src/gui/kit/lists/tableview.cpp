@@ -174,8 +174,11 @@ bool TableView::RunKey(const QKeyEvent& key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return Run(m_content.OnEnter, row);
-    case Qt::Key_Delete:
-        return Run(m_content.OnDelete, SelectedRows());
+    case Qt::Key_Delete: {
+        // A Ctrl+click can leave the current row out of the selection, and then there is nothing to erase.
+        const QList<int> rows = SelectedRows();
+        return !rows.isEmpty() && Run(m_content.OnDelete, rows);
+    }
     case Qt::Key_Space:
         if (const std::optional<bool> checked = Shown().Row(row).Checked)
             return m_model->setData(m_model->index(row - 1, 0), *checked ? Qt::Unchecked : Qt::Checked,
