@@ -18,7 +18,7 @@ template <class Record, class Key>
 void SortByKey(std::span<Record> records, Key key)
 {
     std::ranges::stable_sort(records, [&](const Record& a, const Record& b) {
-        return std::weak_order(std::invoke(key, a), std::invoke(key, b)) < 0;
+        return std::is_lt(std::weak_order(std::invoke(key, a), std::invoke(key, b)));
     });
 }
 

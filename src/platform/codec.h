@@ -218,12 +218,12 @@ private:
             return static_cast<To>(value ? -1 : 0);
         else if constexpr (std::is_same_v<To, bool>)
             return value != 0;
-        else if constexpr (std::is_floating_point_v<To>)
-            return static_cast<To>(value);
+        else if constexpr (std::is_floating_point_v<To> ||
+                           (!std::is_floating_point_v<From> && sizeof(To) == sizeof(From) &&
+                            std::is_signed_v<To> != std::is_signed_v<From>))
+            return static_cast<To>(value); // to a float, or a colour or a mask: the same bits
         else if constexpr (std::is_floating_point_v<From>)
             return RoundTo<To>(value);
-        else if constexpr (sizeof(To) == sizeof(From) && std::is_signed_v<To> != std::is_signed_v<From>)
-            return static_cast<To>(value); // a colour or a mask: the same bits
         else
             return Narrow<To>(value);
     }

@@ -18,7 +18,8 @@ bool SpacePause()
 {
     if (!CurrentFeedback().TakePress(Qt::Key_Space))
         return false;
-    const StatusLineState before = StatusLine();
+    // A copy: the line is about to change.
+    const StatusLineState before = StatusLine(); // NOLINT(performance-unnecessary-copy-initialization)
     SetStatusLine(Str::PressSpacebarToResume, StatusTone::Paused);
     while (!CurrentFeedback().TakePress(Qt::Key_Space) && !StopRequested())
         Pause(ClockTick);

@@ -52,12 +52,13 @@ std::optional<QString> InputFileName(const QString& prompt, const QString& propo
     if (MacroRunning)
         return DataFileName(proposal, extension);
 
-    std::optional<QString> name = proposal;
-    while ((name = InputText(prompt, *name, MaxFileNameLength, helpTopic))) {
-        if (SameText(*name, ProgBaseName))
+    QString name = proposal;
+    while (const std::optional<QString> typed = InputText(prompt, name, MaxFileNameLength, helpTopic)) {
+        name = *typed;
+        if (SameText(name, ProgBaseName))
             return DataFileName(ProgBaseName, extension);
-        const QString path = DataFileName(*name, extension);
-        if (!CheckFileName(*name).isEmpty() && ConfirmOverwrite(path, helpTopic))
+        const QString path = DataFileName(name, extension);
+        if (!CheckFileName(name).isEmpty() && ConfirmOverwrite(path, helpTopic))
             return path;
     }
     return std::nullopt;

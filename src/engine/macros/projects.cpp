@@ -34,9 +34,10 @@ bool HasSettings(const ProjectEntry& project)
 
 std::optional<QString> AskNewId()
 {
-    std::optional<QString> typed = QString();
-    while ((typed = InputText(Str::EnterProjectId, *typed, LongestId, ProjectHelpTopic))) {
-        if (const QString id = CheckFileName(*typed); IDIsNew(id))
+    QString typed;
+    while (const std::optional<QString> answer = InputText(Str::EnterProjectId, typed, LongestId, ProjectHelpTopic)) {
+        typed = *answer;
+        if (const QString id = CheckFileName(typed); IDIsNew(id))
             return id;
     }
     return std::nullopt;

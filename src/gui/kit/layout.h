@@ -63,8 +63,9 @@ struct Grid : Item {
 /// A line of a form: a caption with its field, or one item across the whole width.
 struct FormLine {
     FormLine(Item caption, Item field) : Caption(caption), Field(field) {}
+    // A FormLine is no Item, so the constraint leaves copying and moving to their own constructors.
     template <std::convertible_to<Item> Wide>
-    FormLine(Wide&& wide) : Field(std::forward<Wide>(wide))
+    FormLine(Wide&& wide) : Field(std::forward<Wide>(wide)) // NOLINT(bugprone-forwarding-reference-overload)
     {
     }
 

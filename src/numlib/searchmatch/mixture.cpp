@@ -248,9 +248,13 @@ private:
         for (const Candidate* member : m_members) {
             for (const Trial& trial : m_challengers.at(member)) {
                 if (Verdict& verdict = verdicts[trial.Who->Index]; trial.LogOdds >= verdict.LogOdds) {
-                    verdict = {verdict.Index, verdict.Standing, trial.Fit, trial.LogOdds};
-                    verdict.Rival = member->Index;
-                    verdict.Handicap = std::max(member->LogOdds - trial.LogOdds, 0.0);
+                    verdict = {verdict.Index,
+                               verdict.Standing,
+                               trial.Fit,
+                               trial.LogOdds,
+                               false,
+                               member->Index,
+                               std::max(member->LogOdds - trial.LogOdds, 0.0)};
                 }
             }
         }

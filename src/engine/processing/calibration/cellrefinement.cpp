@@ -146,7 +146,9 @@ bool RefineCell(CellRec& cell, ReflList& reflections)
     if (CountUsed(reflections) <= ParameterCount(cell))
         return false;
     const auto solution = equations.GaussSolve();
-    const std::optional<CellRec> refined = solution ? CellFromTerms(cell, *solution) : std::nullopt;
+    if (!solution)
+        return false;
+    const std::optional<CellRec> refined = CellFromTerms(cell, *solution);
     if (!refined)
         return false;
 

@@ -69,7 +69,10 @@ MaybeDrag PickTag(const PagePress& press, QSizeF page)
     const QPointF centre = OnPage(page, tags[number].X, tags[number].Y);
     const QPointF reach(tags[number].Radius, tags[number].Radius);
     const QRectF band(centre - reach, centre + reach);
-    const auto drop = [=, &tags](const QRectF& moved) { Place(tags[number].X, tags[number].Y, moved.center(), page); };
+    const auto drop = [=](const QRectF& moved) {
+        NumberTag& tag = PageAnnotations.NumberTags[number];
+        Place(tag.X, tag.Y, moved.center(), page);
+    };
     return OrDeletion({band, Carried(band, press.At), drop, BandShape::Ellipse}, press, tags, number);
 }
 
@@ -82,8 +85,9 @@ MaybeDrag PickText(const PagePress& press, QSizeF page)
     const TextLabel& label = labels[number];
     const QSizeF turned = QSizeF(label.Height, -label.Width) * (Prefs.VerticalLettering ? -1 : 1);
     const QRectF band(OnPage(page, label.X, label.Y), label.Vertical ? turned : QSizeF(label.Width, label.Height));
-    const auto drop = [=, &labels](const QRectF& moved) {
-        Place(labels[number].X, labels[number].Y, moved.topLeft(), page);
+    const auto drop = [=](const QRectF& moved) {
+        TextLabel& moving = PageAnnotations.TextLabels[number];
+        Place(moving.X, moving.Y, moved.topLeft(), page);
     };
     return OrDeletion({band, Carried(band, press.At), drop}, press, labels, number);
 }

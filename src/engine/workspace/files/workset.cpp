@@ -95,7 +95,8 @@ bool ImportOldWork(const QString& path, WorkVersion version)
 
 bool ReadSaveFile(const QString& name)
 {
-    const QString path = name; // `name` may be an entry of a list that the reading renews
+    // A copy: `name` may be an entry of a list that the reading renews.
+    const QString path = name; // NOLINT(performance-unnecessary-copy-initialization)
     const WorkVersion version = WorkFileVersion(path);
     if (version == WorkVersion::None)
         return false;

@@ -90,7 +90,7 @@ void OverlayPalette::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int place = 0; place < CellCount(); ++place) {
-        const QColor color = ToQColor(ColorPalette.at(size_t(m_first + place)));
+        const QColor color = ToQColor(ColorPalette.at(size_t(m_first) + size_t(place)));
         painter.setPen(color.darker(140));
         painter.setBrush(color);
         painter.drawRoundedRect(QRectF(Cell(place)).adjusted(0.5, 0.5, -0.5, -0.5), CellRadius, CellRadius);
@@ -103,7 +103,7 @@ void OverlayPalette::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::RightButton)
         Edit(HidePalette);
     else if (below >= 0 && below / CellPitch < CellCount())
-        Edit([&] { ApplyColor(ColorPalette.at(size_t(m_first + below / CellPitch))); });
+        Edit([&] { ApplyColor(ColorPalette.at(size_t(m_first) + size_t(below / CellPitch))); });
 }
 
 void OverlayPalette::wheelEvent(QWheelEvent* event)

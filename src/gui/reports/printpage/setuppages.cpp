@@ -105,8 +105,8 @@ Item NoteBoxGroup()
 {
     PrintLayoutRec& p = PrintLayout;
     const Bound<double> width(
-        [&p] { return double(p.NoteWidth); },
-        [&p](double typed) { p.NoteWidth = Limited(typed, InUnits(TwipsPerInch), p.PaperWidth); });
+        [] { return double(PrintLayout.NoteWidth); },
+        [](double typed) { PrintLayout.NoteWidth = Limited(typed, InUnits(TwipsPerInch), PrintLayout.PaperWidth); });
     const auto editNote = [] {
         ShowWindow(WindowId::xNote);
         Notify(Repaint);
@@ -165,7 +165,7 @@ Item WatermarkGroup()
 Item PageLayoutGroup()
 {
     PrintLayoutRec& p = PrintLayout;
-    const Bound<double> strips([&p] { return double(p.SplitCount); },
+    const Bound<double> strips([] { return double(PrintLayout.SplitCount); },
                                [](double typed) { SetSplitCount(ToInt(typed)); });
     return Group{Str::PageLayoutGroup,
                  Grid{{Str::WidthByHeight, Extent(0, p.PaperWidth, p.MarginLeft, p.MarginRight, NarrowestGraph),

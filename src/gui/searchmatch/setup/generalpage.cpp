@@ -156,7 +156,7 @@ Item SharingWidth(Item left, Item right)
     border->setObjectName("Border");
     border->setSizes({ToInt(share * Whole), ToInt((1 - share) * Whole)});
     QObject::connect(border, &QSplitter::splitterMoved,
-                     [border, &share](int position) { share = float(position) / float(border->width()); });
+                     [border](int position) { SMState.SMSetupSplit = float(position) / float(border->width()); });
     return split;
 }
 
