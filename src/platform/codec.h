@@ -167,7 +167,7 @@ public:
     template <class Container>
     Codec& Items(Container& list, qint64 count)
     {
-        return Items(list, count, [this](auto& record) { Record(record); });
+        return Items(list, count, [this](auto& record) { this->Record(record); });
     }
 
     /// The count as a `Stored` number, then the Items.

@@ -53,7 +53,10 @@ std::optional<QString> InputFileName(const QString& prompt, const QString& propo
         return DataFileName(proposal, extension);
 
     QString name = proposal;
-    while (const std::optional<QString> typed = InputText(prompt, name, MaxFileNameLength, helpTopic)) {
+    while (true) {
+        const std::optional<QString> typed = InputText(prompt, name, MaxFileNameLength, helpTopic);
+        if (!typed)
+            return std::nullopt;
         name = *typed;
         if (SameText(name, ProgBaseName))
             return DataFileName(ProgBaseName, extension);
@@ -61,7 +64,6 @@ std::optional<QString> InputFileName(const QString& prompt, const QString& propo
         if (!CheckFileName(name).isEmpty() && ConfirmOverwrite(path, helpTopic))
             return path;
     }
-    return std::nullopt;
 }
 
 std::optional<QString> FileDialog(const FileDialogArgs& args)

@@ -35,12 +35,14 @@ bool HasSettings(const ProjectEntry& project)
 std::optional<QString> AskNewId()
 {
     QString typed;
-    while (const std::optional<QString> answer = InputText(Str::EnterProjectId, typed, LongestId, ProjectHelpTopic)) {
+    while (true) {
+        const std::optional<QString> answer = InputText(Str::EnterProjectId, typed, LongestId, ProjectHelpTopic);
+        if (!answer)
+            return std::nullopt;
         typed = *answer;
         if (const QString id = CheckFileName(typed); IDIsNew(id))
             return id;
     }
-    return std::nullopt;
 }
 
 /// When the new folders cannot be made, the old ones stay in use.

@@ -11,15 +11,16 @@ namespace kelo {
 
 void DrawCardLines(const Plot& plot, CardMatch match)
 {
-    if (!ShownCardLines() || ScanCount() == 0 || !plot.Map.Valid())
+    const std::optional<CardLines>& shown = ShownCardLines();
+    if (!shown || ScanCount() == 0 || !plot.Map.Valid())
         return;
-    OverlayRec card = ShownCardLines()->Sticks;
+    OverlayRec card = shown->Sticks;
     if (match == CardMatch::Ignored) {
         card.IScale = card.DRatio = 1;
         card.Shift2T = 0;
     }
     std::vector<Stick> sticks = CalcOverlaySticks(plot.Map, card);
-    if (!ShownCardLines()->HasIntensities) {
+    if (!shown->HasIntensities) {
         for (Stick& stick : sticks)
             stick.Top.setY(plot.ShortStickTop(Prefs.StickScale));
     }
