@@ -76,7 +76,10 @@ void DrawAnnotations(const GraphPage& page)
     });
     // All regions first, so that no dotted outline runs across a picture.
     for (const PipZoom& zoom : shown) {
-        const QRectF region = *PipRangePlace(page.Geometry, zoom) & page.Geometry.Panes[zoom.Pane].Box();
+        const std::optional<QRectF> place = PipRangePlace(page.Geometry, zoom);
+        if (!place)
+            continue;
+        const QRectF region = *place & page.Geometry.Panes[zoom.Pane].Box();
         if (!region.isEmpty())
             page.Target.FrameRect(region, {page.Ink[PlotColor::Foreground], 1, LineStyle::Dot});
     }
