@@ -91,8 +91,10 @@ void RunOnTypedNames()
 {
     if (IsBatchMode())
         return ShowMsg(ResTextSub(Str::NobodyToPrompt, Task::PromptForFiles));
-    std::optional<PatternSource> file;
-    while (MacroRunning && (file = PromptPatternFile())) {
+    while (MacroRunning) {
+        const std::optional<PatternSource> file = PromptPatternFile();
+        if (!file)
+            return;
         if (const std::optional<QString> failure = TryLoadPatternFile(*file))
             MsgNote(*failure);
         else

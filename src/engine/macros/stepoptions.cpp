@@ -55,11 +55,13 @@ Parameter AskName(ResText prompt, const QString& extension)
 
 Parameter AskCardNumber()
 {
-    Parameter number = CurrentCard.Id.Number > 0 ? CardPDFNum(CurrentCard) : QString();
-    do
-        number = AskText(Str::EnterCardNumber, *number, LongestCardNumber);
-    while (number && !ParsePDFNum(*number));
-    return number;
+    QString typed = CurrentCard.Id.Number > 0 ? CardPDFNum(CurrentCard) : QString();
+    while (true) {
+        const Parameter number = AskText(Str::EnterCardNumber, typed, LongestCardNumber);
+        if (!number || ParsePDFNum(*number))
+            return number;
+        typed = *number;
+    }
 }
 
 Parameter AskCommandLine()

@@ -9,6 +9,8 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace kelo {

@@ -9,6 +9,8 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace kelo {

@@ -132,7 +132,7 @@ double NumberIn(std::string_view text)
 void AppendNumbers(std::string_view text, std::vector<double>& numbers)
 {
     while (const auto number = TakeNumber(text))
-        numbers.push_back(*number);
+        numbers.push_back(*number); // NOLINT(bugprone-unchecked-optional-access): the condition tests it
 }
 
 KeyValue::KeyValue(std::string_view line, char separator)

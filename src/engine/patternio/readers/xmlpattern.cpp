@@ -39,7 +39,8 @@ double WeightOf(const XmlNode& row)
     if (const auto weight = row.Attr("w"))
         return Val(*weight);
     const double deviation = Val(row.Attr("s").value_or(QString()));
-    const double variance = row.Attr("v") ? Val(*row.Attr("v")) : deviation * deviation;
+    const auto given = row.Attr("v");
+    const double variance = given ? Val(*given) : deviation * deviation;
     return variance > 0 ? 1 / variance : 0;
 }
 

@@ -9,6 +9,8 @@
 #include "engine/processing/strings.h"
 #include "platform/convert.h"
 
+#include <ranges>
+
 namespace kelo {
 
 namespace {

@@ -18,6 +18,8 @@
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 
+#include <ranges>
+
 namespace kelo {
 
 namespace {
