@@ -11,6 +11,8 @@
 #include "engine/surface/printer.h"
 #include "engine/workspace/files/loader.h"
 #include "gui/core/startup.h"
+#include "gui/core/windowfeedback.h"
+#include "gui/kit/controls/choices.h"
 #include "platform/places.h"
 #include "support/engine/freshstart.h"
 #include "support/engine/scriptedfeedback.h"
@@ -93,11 +95,23 @@ void LookAtCard()
     Press("Tabs", "Esc");
 }
 
+/// Answers the question that the next key or click asks with the button of that answer.
+void AnswerNext(Answer answer)
+{
+    InNextDialog([answer] { Click(Indexed("cButton", int(answer))); });
+}
+
+/// Types the path into the file dialog that the next key or click opens.
+void ChooseNextFile(const QString& path)
+{
+    InNextDialog([path] { TypeFileName(path); });
+}
+
 void Report()
 {
-    Choose("ViewItem(2)");
+    ClickMenuItem("ViewItem(2)");
     for (const char* name : {"report.idc", "report.xml"}) {
-        User().Files = {Scratch(name)};
+        ChooseNextFile(Scratch(name));
         Click("ListSave");
     }
     CloseWindow(WindowId::xPID2);
@@ -107,7 +121,7 @@ void Report()
         Click("rPrint");
         Click("rExit");
     });
-    Choose("smItem(3)");
+    ClickMenuItem("smItem(3)");
 
     for (const QByteArray& text :
          {BytesOf(Scratch("report.idc")), BytesOf(Scratch("report.xml")), TextOfPdf(Scratch("report.pdf"))}) {
@@ -119,9 +133,9 @@ void SaveRestartAndReload()
 {
     const auto counts = WorkCounts;
     const int peaks = PeakList.Count();
-    User().Files = {Scratch("work.sav")};
+    ChooseNextFile(Scratch("work.sav"));
     PressInMainWindow("Ctrl+F1");
-    User().Answers = {Answer::No};
+    AnswerNext(Answer::No);
     PressInMainWindow("Ctrl+E");
     ASSERT_FALSE(FormOpen(WindowId::xMain));
     EndProgram();
@@ -129,7 +143,7 @@ void SaveRestartAndReload()
     DiscardWindows();
     FreshStart();
     ASSERT_TRUE(StartUp());
-    User().Files = {Scratch("work.sav")};
+    ChooseNextFile(Scratch("work.sav"));
     PressInMainWindow("Ctrl+R");
     EXPECT_TRUE(WorkCounts == counts);
     EXPECT_EQ(PeakList.Count(), peaks);
@@ -149,19 +163,50 @@ void Identify(const QString& file, PatternFormat format)
     EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
 }
 
-TEST(MainRoad, OnADemonstrationPattern)
+/// Messages, questions and file dialogs in the program's own windows, for the test to answer with keys and clicks.
+/// Long work lets events run by the script rather than by the clock, so that no click lands in the middle of it.
+class OnScreen : public Feedback {
+public:
+    Answer Ask(const Message& message) override { return m_screen.Ask(message); }
+    void ShowNote(const QString& text) override { m_screen.ShowNote(text); }
+    void CloseNote() override { m_screen.CloseNote(); }
+    std::optional<QString> AskText(const TextRequest& request) override { return m_screen.AskText(request); }
+    std::optional<int> AskChoice(const ChoiceRequest& request) override { return m_screen.AskChoice(request); }
+    FileChoice ChooseFiles(const FileDialogArgs& args) override { return m_screen.ChooseFiles(args); }
+
+    void Announce(const QString& text) override { User().Announce(text); }
+    void Progressed(double fraction) override { User().Progressed(fraction); }
+    void ShowBusyCursor(bool on) override { User().ShowBusyCursor(on); }
+    void Beep() override { User().Beep(); }
+    void LetEventsRun(std::chrono::milliseconds duration) override { User().LetEventsRun(duration); }
+    bool TakePress(Qt::Key key) override { return User().TakePress(key); }
+    void ForgetPress(Qt::Key key) override { User().ForgetPress(key); }
+    Qt::KeyboardModifiers Modifiers() const override { return QApplication::keyboardModifiers(); }
+    QImage Screenshot() override { return User().Screenshot(); }
+
+private:
+    WindowFeedback m_screen;
+};
+
+class MainRoad : public testing::Test {
+    OnScreen m_user;
+    FeedbackScope m_installed{m_user};
+};
+
+TEST_F(MainRoad, OnADemonstrationPattern)
 {
     Identify(ShippedFile("demo/04-three-phases.qlv"), PatternFormat::QlvAscii);
 }
 
-TEST(MainRoad, OnAMeasuredPattern)
+TEST_F(MainRoad, OnAMeasuredPattern)
 {
     SKIP_WITHOUT_SHARED_DATA();
     Identify(SharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns);
 }
 
-TEST(MainRoad, TheSearchButtonNamesThePhasesOfTheDemonstrationPatterns)
+TEST_F(MainRoad, TheSearchButtonNamesThePhasesOfTheDemonstrationPatterns)
 {
+    const FeedbackScope scripted(User()); // Here only the search counts: the script says yes to its question.
     const std::pair<QString, QStringList> demos[]{
         {"01-quartz", {"Quartz"}},
         {"02-silicon", {"Silicon"}},

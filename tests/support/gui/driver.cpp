@@ -1,6 +1,10 @@
 #include "support/gui/driver.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +42,28 @@ void ClickWith(const QString& name, Qt::MouseButton button, Qt::KeyboardModifier
     QWidget& control = Reach(name);
     // Near the left edge, since a check box may be wider than its caption.
     QTest::mouseClick(&control, button, modifiers, {std::min(8, control.width() / 2), control.height() / 2});
+    Settle();
+}
+
+/// The menus from `menu` down to the one that holds `item`, each with the action that opens the next.
+bool PathTo(const QAction& item, QMenu& menu, std::vector<std::pair<QMenu*, QAction*>>& path)
+{
+    Q_EMIT menu.aboutToShow(); // Some menus fill themselves only when they open.
+    for (QAction* action : menu.actions()) {
+        if (!action->isVisible())
+            continue;
+        path.emplace_back(&menu, action);
+        if (action == &item || (action->menu() && PathTo(item, *action->menu(), path)))
+            return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+void ClickAt(QWidget& widget, const QPoint& point)
+{
+    QTest::mouseMove(&widget, point);
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, point);
     Settle();
 }
 
@@ -119,6 +145,48 @@ void Choose(const QString& name)
     item.trigger();
     if (QWidget* menu = QApplication::activePopupWidget())
         menu->close();
+    Settle();
+}
+
+void ClickMenuItem(const QString& name)
+{
+    auto& item = Find<QAction>(name);
+    auto* bar = WindowOf(&item)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr) << name << " is in no menu bar";
+    std::vector<std::pair<QMenu*, QAction*>> path;
+    for (QAction* top : bar->actions()) {
+        if (top->isVisible() && top->menu() && PathTo(item, *top->menu(), path)) {
+            QApplication::setActiveWindow(bar->window());
+            ClickAt(*bar, bar->actionGeometry(top).center());
+            break;
+        }
+    }
+    ASSERT_FALSE(path.empty()) << name << " is in no menu of the bar";
+    for (const auto& [menu, action] : path) {
+        ASSERT_TRUE(menu->isVisible()) << menu->objectName().toStdString() << " did not open";
+        ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString() << " is disabled";
+        ClickAt(*menu, menu->actionGeometry(action).center());
+    }
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu stayed open after " << name;
+}
+
+void TypeFileName(const QString& path)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr) << "no file dialog is open";
+    auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+    auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    ASSERT_TRUE(field && buttons);
+    Focus(*field);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, path);
+    if (QWidget* popUp = QApplication::activePopupWidget())
+        popUp->close(); // The names that the field offers to complete.
+    Settle();
+    QPushButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                          : QDialogButtonBox::Open);
+    ASSERT_TRUE(accept && accept->isEnabled()) << "the file dialog will not take " << path.toStdString();
+    QTest::mouseClick(accept, Qt::LeftButton);
     Settle();
 }
 

@@ -30,6 +30,11 @@ void Pick(const QString& name, const QString& entry);
 void ClickRow(const QString& list, int row, Qt::MouseButton button = Qt::LeftButton);
 /// Chooses a menu item.
 void Choose(const QString& name);
+/// Chooses a menu item with the mouse: a click on its menu in the bar of the newest window that has it, on each submenu
+/// that leads to it, and on the item.
+void ClickMenuItem(const QString& name);
+/// In the open file dialog, types a path into its name field and presses its Open or Save button.
+void TypeFileName(const QString& path);
 /// Presses a key, such as "Ctrl+G", in the window of that control, which gets the focus first.
 void Press(const QString& name, const QString& keys);
 
