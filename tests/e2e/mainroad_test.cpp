@@ -206,7 +206,6 @@ TEST_F(MainRoad, OnAMeasuredPattern)
 
 TEST_F(MainRoad, TheSearchButtonNamesThePhasesOfTheDemonstrationPatterns)
 {
-    const FeedbackScope scripted(User()); // Here only the search counts: the script says yes to its question.
     const std::pair<QString, QStringList> demos[]{
         {"01-quartz", {"Quartz"}},
         {"02-silicon", {"Silicon"}},
@@ -220,7 +219,7 @@ TEST_F(MainRoad, TheSearchButtonNamesThePhasesOfTheDemonstrationPatterns)
     for (const auto& [name, phases] : demos) {
         StartWith(Work::Nothing);
         Open(ShippedFile("demo/" + name + ".qlv"), PatternFormat::QlvAscii);
-        User().Answers = {Answer::Yes}; // Remove the background first.
+        AnswerNext(Answer::Yes); // Remove the background first.
         SearchAndAccept();
         EXPECT_EQ(OverlaidPhases().join(' '), phases.join(' ')) << name;
     }

@@ -20,6 +20,8 @@ namespace kelo {
 namespace {
 
 QList<QPointer<QTimer>> WaitingForDialog;
+/// The dialogs whose work runs; the events that it lets run may not hand them to the next work.
+QList<const QDialog*> DialogsInHand;
 
 /// Brings the tab that holds a control to the front.
 QWidget& Reach(const QString& name)
@@ -224,11 +226,14 @@ void InNextDialog(std::function<void()> work)
     WaitingForDialog << poll;
     QObject::connect(poll, &QTimer::timeout, [poll, work = std::move(work), outer = QApplication::activeModalWidget()] {
         const QPointer dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == outer || WaitingForDialog.value(0) != poll)
+        if (!dialog || dialog == outer || DialogsInHand.contains(dialog) || WaitingForDialog.value(0) != poll)
             return;
         poll->stop();
         WaitingForDialog.removeFirst();
+        const QDialog* held = dialog;
+        DialogsInHand << held;
         EXPECT_NO_THROW(work());
+        DialogsInHand.removeOne(held);
         if (dialog && dialog->isVisible()) {
             ADD_FAILURE() << "The dialog \"" << dialog->windowTitle() << "\" was left open";
             dialog->QDialog::done(QDialog::Rejected);
