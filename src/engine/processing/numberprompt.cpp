@@ -11,12 +11,13 @@ std::optional<double> InputNumber(const QString& prompt, QString proposal,
 {
     constexpr int LongestText = 12;
     while (const std::optional<QString> text = InputText(prompt, proposal, LongestText)) {
-        const double value = Val(*text);
+        const QString& typed = *text; // NOLINT(bugprone-unchecked-optional-access): the condition tests it
+        const double value = Val(typed);
         const QString refusal = objection(value);
         if (refusal.isEmpty())
             return value;
         ShowStatus(Status::Logged, refusal);
-        proposal = *text;
+        proposal = typed;
     }
     return std::nullopt;
 }

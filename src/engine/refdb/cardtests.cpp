@@ -7,6 +7,8 @@
 #include "numlib/lines/strongestlines.h"
 #include "platform/convert.h"
 
+#include <map>
+
 namespace kelo {
 namespace {
 

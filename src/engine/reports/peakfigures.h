@@ -4,6 +4,8 @@
 
 #include "engine/model/peaks.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace kelo {

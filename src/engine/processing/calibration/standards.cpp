@@ -6,6 +6,8 @@
 #include "platform/numberparse.h"
 #include "platform/textfile.h"
 
+#include <ranges>
+
 namespace kelo {
 
 QString StandardsFile()

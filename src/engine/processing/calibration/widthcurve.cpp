@@ -15,6 +15,8 @@
 #include "numlib/maths/scalar.h"
 #include "platform/convert.h"
 
+#include <ranges>
+
 namespace kelo {
 
 namespace {

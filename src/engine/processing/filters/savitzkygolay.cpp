@@ -3,6 +3,8 @@
 #include "numlib/signal/savitzkygolay.h"
 #include "platform/convert.h"
 
+#include <algorithm>
+
 namespace kelo {
 
 SavitzkyGolay::SavitzkyGolay(int halfWidth, bool quartic, int derivative) : m_leftSign(derivative % 2 == 0 ? 1 : -1)

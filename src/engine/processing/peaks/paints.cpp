@@ -18,6 +18,7 @@
 #include "platform/text.h"
 
 #include <numeric>
+#include <ranges>
 #include <utility>
 
 namespace kelo {

@@ -7,6 +7,8 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace kelo {

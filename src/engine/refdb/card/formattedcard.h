@@ -7,6 +7,8 @@
 #include "engine/refdb/sources/cardorigin.h"
 #include "numlib/sorts.h"
 
+#include <QStringList>
+
 #include <optional>
 
 namespace kelo {

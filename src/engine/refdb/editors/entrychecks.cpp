@@ -65,7 +65,7 @@ std::optional<CardId> ValidateEntryNumber(int db, const QString& text, const Car
         ShowMsg(objection.join('\n'), Msg::Information, AddEntryHelp);
         return {};
     }
-    id->Flags = own.Flags;
+    id->Flags = own.Flags; // NOLINT(bugprone-unchecked-optional-access): an empty one draws an objection
     return id;
 }
 

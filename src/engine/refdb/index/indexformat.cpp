@@ -2,6 +2,8 @@
 
 #include "platform/encoding.h"
 
+#include <QStringList>
+
 namespace kelo {
 namespace {
 

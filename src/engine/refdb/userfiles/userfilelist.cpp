@@ -238,9 +238,10 @@ bool UserfileList::Import(const QString& path, int version)
 std::optional<QString> UserfileList::AskUserfileName() const
 {
     while (const auto name = InputText(Str::EnterNewFilename, m_name, LongestName, NameHelp)) {
-        if (SameText(*name, m_name))
+        const QString& typed = *name; // NOLINT(bugprone-unchecked-optional-access): the condition tests it
+        if (SameText(typed, m_name))
             return m_name;
-        if (IsFreeName(*name))
+        if (IsFreeName(typed))
             return name;
         ShowMsg(Str::FilenameRefused, Msg::Information);
     }

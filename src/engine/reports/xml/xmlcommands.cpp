@@ -62,7 +62,8 @@ bool LoadResults(XmlResults kind, const XmlNode& pattern, const QString& path)
     case XmlResults::Peaks:
         return pattern.Find("PeakSearch") && ReadXmlPeakResults(*pattern.Find("PeakSearch"));
     case XmlResults::LineList:
-        return pattern.Find("d-I-List") && LoadXmlDIOverlay(*pattern.Find("d-I-List"), *pattern.Attr("id"), path);
+        return pattern.Find("d-I-List") &&
+               LoadXmlDIOverlay(*pattern.Find("d-I-List"), pattern.Attr("id").value_or(QString()), path);
     case XmlResults::Overlays:
         return XmlReadPhaseEntries(pattern, OverlayElement);
     case XmlResults::Fits:

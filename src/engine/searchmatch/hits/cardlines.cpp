@@ -73,7 +73,7 @@ const std::optional<CardLines>& ShownCardLines()
 void CalcRefLines(CardEntry& card)
 {
     if (ErrorOf([&] { shown = card.Id.IsCrystalData() ? ReflectionsOfCell(card) : StoredLines(card); }) ||
-        shown->Sticks.Lines.empty())
+        shown->Sticks.Lines.empty()) // NOLINT(bugprone-unchecked-optional-access): set unless an error stopped it
         shown.reset();
     Notify(Changed::View);
 }
