@@ -144,6 +144,7 @@ std::optional<CountArray> FitOverlayScales()
     const float oldShift = std::exchange(PlotState.ZeroShift, 0.0F);
     std::optional<Simulator> fit = FitScales(window);
     for (int round = 0; fit && round < MostShifts; ++round) {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the condition of the loop tests it
         const int shift = BestShiftPoints(window, fit->Curve());
         if (shift == 0)
             break;

@@ -10,6 +10,8 @@
 #include "platform/safesave.h"
 #include "platform/text.h"
 
+#include <ranges>
+
 namespace kelo {
 
 namespace {

@@ -6,6 +6,7 @@
 #include "gui/kit/controls.h"
 #include "gui/kit/windows/window.h"
 
+#include <QLayout>
 #include <QScreen>
 
 namespace kelo {

@@ -79,8 +79,9 @@ void AsciiDefEditor::Load(int position)
 void AsciiDefEditor::SaveAs(const QString& prompt, int helpTopic)
 {
     while (const std::optional<QString> path = InputFileName(prompt, FilePart(ShownFile()), "aff", helpTopic)) {
-        if (WriteAsciiDef(*path, Shown())) {
-            ShownFile() = FilePart(*path);
+        const QString& typed = *path; // NOLINT(bugprone-unchecked-optional-access): the condition tests it
+        if (WriteAsciiDef(typed, Shown())) {
+            ShownFile() = FilePart(typed);
             m_changed.at(m_direction) = false;
             return ListSaved();
         }

@@ -89,6 +89,7 @@ bool ExportScanAs(ScanExport kind)
     if (scans.empty())
         return false;
     while (const auto path = AskFileName(MaskOf(kind), ScanExportCaption(kind)))
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the condition tests it
         if (WriteOutput(*path, [&] { WriteScans(kind, *path, scans); }))
             return true;
     return false;

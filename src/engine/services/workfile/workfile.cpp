@@ -124,7 +124,7 @@ bool ReadWorkFile(const QString& path, const std::function<void()>& clearOldWork
         return false;
     if (clearOldWork)
         clearOldWork();
-    work->Commit();
+    work->Commit(); // NOLINT(bugprone-unchecked-optional-access): ReadInput succeeds only once the reading filled it
 
     PlotState.ActiveScan = std::clamp(PlotState.ActiveScan, 0, ScanCount());
     PlotState.ZoomTool = PlotTool::Zoom;

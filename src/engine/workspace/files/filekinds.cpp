@@ -165,6 +165,7 @@ std::optional<QString> AskReadFile()
 void ReadAnyFile()
 {
     while (const std::optional<QString> path = AskReadFile())
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the condition tests it
         if (ReadDropFile(*path, CtrlDown() ? Placement::Overlay : Placement::Replace))
             return;
 }
