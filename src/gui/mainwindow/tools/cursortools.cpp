@@ -18,16 +18,20 @@ namespace {
 
 constexpr double LeastMarkHeight = 30; // twips
 
-bool PointsAtLine()
+/// Where the mouse is, while it points at an angle that a line can have.
+std::optional<QPoint> PointerOnLine()
 {
-    return Pointer.At && Pointer.MouseAngle > 0 && Pointer.MouseAngle < 180;
+    if (Pointer.MouseAngle > 0 && Pointer.MouseAngle < 180)
+        return Pointer.At;
+    return std::nullopt;
 }
 
 void FitLatticeToPointer()
 {
-    if (!PointsAtLine())
+    const std::optional<QPoint> at = PointerOnLine();
+    if (!at)
         return;
-    LatticeCursor.FitTo(Pointer.MouseAngle, 1 - double(Pointer.At->y()) / std::max(ZoomBoxSize.height(), 1));
+    LatticeCursor.FitTo(Pointer.MouseAngle, 1 - double(at->y()) / std::max(ZoomBoxSize.height(), 1));
     ShowStatus(Status::Transient, LatticeCursor.CellText());
 }
 
@@ -41,7 +45,8 @@ AfterRelease Ka2CursorTool::Release(const PaneMouse&)
 
 void Ka2CursorTool::Draw(const Plot& plot) const
 {
-    if (!PointsAtLine())
+    const std::optional<QPoint> at = PointerOnLine();
+    if (!at)
         return;
     const auto drawLineMark = [&plot](std::optional<double> angle, double height, PlotColor color, ResText label) {
         if (!angle || !plot.Map.Holds(*angle))
@@ -54,9 +59,9 @@ void Ka2CursorTool::Draw(const Plot& plot) const
 
     const AnodeRec& anode = CurrentAnode();
     const CompanionAngles lines = Ka2Calc(Pointer.MouseAngle, anode.KAlpha1, anode.KAlpha2, anode.KBeta);
-    const double height = plot.Box().bottom() - Pointer.At->y();
+    const double height = plot.Box().bottom() - at->y();
     drawLineMark(Pointer.MouseAngle, height, PlotColor::Reflections, Str::Ka1MarkLabel);
-    if (lines.KAlpha2 && plot.Map.XOf(*lines.KAlpha2) - Pointer.At->x() >= plot.Target.Resolution())
+    if (lines.KAlpha2 && plot.Map.XOf(*lines.KAlpha2) - at->x() >= plot.Target.Resolution())
         drawLineMark(lines.KAlpha2, height / anode.Ratio, PlotColor::Reflections, Str::Ka2MarkLabel);
     drawLineMark(lines.KBeta, height / 15 + LeastMarkHeight, PlotColor::Reflections, Str::KBetaMarkLabel);
     if (Ka2MarkOn) {
@@ -84,7 +89,7 @@ AfterRelease LatticeCursorTool::Release(const PaneMouse& mouse)
 
 bool LatticeCursorTool::Key(int key, Qt::KeyboardModifiers keys)
 {
-    if (!PointsAtLine() || (keys & ~Qt::ShiftModifier) || !LatticeCursor.LetterKey(key))
+    if (!PointerOnLine() || (keys & ~Qt::ShiftModifier) || !LatticeCursor.LetterKey(key))
         return false;
     FitLatticeToPointer();
     return true;
@@ -92,10 +97,11 @@ bool LatticeCursorTool::Key(int key, Qt::KeyboardModifiers keys)
 
 void LatticeCursorTool::Draw(const Plot& plot) const
 {
-    if (!PointsAtLine())
+    const std::optional<QPoint> at = PointerOnLine();
+    if (!at)
         return;
     for (const LineRec& line : LatticeCursor.Lines(PlotState.ViewFrom, PlotState.ViewTo)) {
-        const QPointF top(plot.Map.XOf(line.TwoTheta), Pointer.At->y());
+        const QPointF top(plot.Map.XOf(line.TwoTheta), at->y());
         DrawStickMark(plot, top, PlotColor::Reflections);
         if (Pointer.CtrlHeld)
             DrawMarkLabel(plot, top, MillerText(line.Hkl()), PlotColor::Reflections, LabelWay::Upright);

@@ -6,6 +6,7 @@
 #include "numlib/fit/fitrecords.h"
 
 #include <QLine>
+#include <QRect>
 
 #include <optional>
 
