@@ -140,7 +140,7 @@ void OverviewTool::Drag(const PaneMouse& mouse)
 
 void OverviewTool::DragBox(const PaneMouse& mouse)
 {
-    ViewRange view = *m_viewBefore;
+    ViewRange view = *m_viewBefore; // NOLINT(bugprone-unchecked-optional-access): only while DragsBox()
     SlideView(view, float(mouse.Travel().x() * OverviewAngleStep()), DataFrom(), DataTo());
     if (BandReachesAxis(mouse))
         view.ViewHi = std::max(AutoScaleTop(view.ViewFrom, view.ViewTo), view.ViewLo + LeastViewCounts);

@@ -171,6 +171,7 @@ void xDIList::TakeTypedMask()
 {
     if (!m_typedMask)
         return;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): tested just above
     if (const auto mask = ListFileMask(*std::exchange(m_typedMask, std::nullopt)))
         DIDesc().FileExt = *mask;
     else
