@@ -220,8 +220,9 @@ void xChem::SaveFilter()
         return Beep();
     }
     while (const auto path = InputFileName(Str::EnterFilterName, CurrentChemFilterFile(), "cff", HelpTopic())) {
-        if (SaveChemFilter(FilePart(*path))) {
-            RefDbPaths.ChemFilterFile = FilePart(*path);
+        const QString name = FilePart(*path); // NOLINT(bugprone-unchecked-optional-access): the condition tests it
+        if (SaveChemFilter(name)) {
+            RefDbPaths.ChemFilterFile = name;
             m_changed = false;
             return;
         }
