@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kelo {
 namespace {
 
@@ -69,6 +71,32 @@ TEST(BatchMode, OneDamagedFileAmongAHundredIsNamedAndTheOthersAreReported)
     EXPECT_EQ(ListFiles(WorkFolder, "*.pid").size(), 99);
     EXPECT_TRUE(ending.Errors.startsWith("Unable to Read [si42.dif]")) << ending.Errors;
     EXPECT_EQ(ending.Status, 1);
+}
+
+TEST(BatchMode, APatternCutShortIsNamedAndWorkedOnButTheRunFails)
+{
+    QByteArray text;
+    for (int i = 0; i < 33000; ++i) {
+        const double angle = 5 + i * 0.002;
+        const double peak = std::exp(-std::pow((std::fmod(angle, 10) - 5) / 0.05, 2));
+        text += QByteArray::number(angle, 'f', 3) + ' ' + QByteArray::number(std::round(100 + 5000 * peak)) + '\n';
+    }
+    const QString cut = WriteScratch("long.xy", text);
+    SaveLines(UserFolder + "both.lst", {cut, WriteSilicon("si.dif")});
+    WriteMacro({"[10017] both.lst", "[10040] Current Settings", "[10044] *.PID"});
+    const Ending fromMacro = RunKelo({"/s", "/m=1"});
+    EXPECT_TRUE(FileExists(Scratch("long.pid")));
+    EXPECT_TRUE(FileExists(WorkFolder + "si.pid"));
+    QFile::remove(Scratch("long.pid"));
+    WriteMacro({"[10040] Current Settings", "[10044] *.PID"});
+    const Ending fromCommandLine = RunKelo({cut, "/s", "/m=1"});
+
+    for (const Ending& ending : {fromCommandLine, fromMacro}) {
+        EXPECT_EQ(ending.Status, 1);
+        EXPECT_EQ(ending.Errors.count("Reading [long.xy] Too Many Data Points (Max 32001 Allowed)!"), 1)
+            << ending.Errors;
+    }
+    EXPECT_TRUE(FileExists(Scratch("long.pid")));
 }
 
 TEST(BatchMode, AMacroThatCannotRunFailsWithoutWaiting)

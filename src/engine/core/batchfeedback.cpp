@@ -23,6 +23,12 @@ void BatchFeedback::ShowNote(const QString& text)
     std::fprintf(stderr, "%s\n", qUtf8Printable(OnOneLine(text)));
 }
 
+void BatchFeedback::ShowFault(const QString& text)
+{
+    ShowNote(text);
+    m_failed = true;
+}
+
 std::optional<QString> BatchFeedback::AskText(const TextRequest& request)
 {
     ShowNote(request.Prompt);

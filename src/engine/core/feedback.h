@@ -24,6 +24,8 @@ public:
     virtual Answer Ask(const Message& message) = 0;
     /// Shows a message and returns at once.
     virtual void ShowNote(const QString& text) = 0;
+    /// Shows a note of a fault that let the work go on, such as a pattern that was cut short.
+    virtual void ShowFault(const QString& text) { ShowNote(text); }
     virtual void CloseNote() {}
 
     virtual std::optional<QString> AskText(const TextRequest& request) = 0;

@@ -49,6 +49,16 @@ std::optional<Answer> AutomaticAnswer(Msg style)
     return std::nullopt;
 }
 
+void ShowNoteBy(void (Feedback::*show)(const QString&), const QString& text)
+{
+    AddStatusHistory(text);
+    CloseMsgForm();
+    ClearBusy();
+    (CurrentFeedback().*show)(text);
+    Beep();
+    LogAction(text);
+}
+
 } // namespace
 
 void ShowMsg(const QString& text, Msg style, int helpTopic)
@@ -75,12 +85,12 @@ bool AskOkCancel(const QString& text, int helpTopic)
 
 void MsgNote(const QString& text)
 {
-    AddStatusHistory(text);
-    CloseMsgForm();
-    ClearBusy();
-    CurrentFeedback().ShowNote(text);
-    Beep();
-    LogAction(text);
+    ShowNoteBy(&Feedback::ShowNote, text);
+}
+
+void FaultNote(const QString& text)
+{
+    ShowNoteBy(&Feedback::ShowFault, text);
 }
 
 void CloseMsgForm()

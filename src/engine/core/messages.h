@@ -53,6 +53,8 @@ bool AskOkCancel(const QString& text, int helpTopic = 0);
 
 /// A note that does not wait, and closes by itself.
 void MsgNote(const QString& text);
+/// A note of a fault that the work goes on past. A batch run that met one ends with a failure.
+void FaultNote(const QString& text);
 /// Removes a note that may still be on the screen.
 void CloseMsgForm();
 

@@ -18,13 +18,15 @@ Choosing ChoosingNow()
     return IsInteractive() ? Choosing::AskUser : Choosing::All;
 }
 
-void MentionCut(const PatternFile& file)
+void MentionCut(const QString& path, const PatternFile& file)
 {
     if (!file.TooManyPoints)
         return;
-    // A message would end a running macro, although the pattern has been read.
-    const QString text = ResTextNum(Str::TooManyPoints, MaxScanPoints);
-    IsInteractive() ? ShowMsg(text, Msg::Exclamation) : MsgNote(text);
+    // A message would end a running macro, although the pattern has been read; a batch run still ends as failed, for
+    // what it computed from the cut pattern.
+    const QString text =
+        ResTextSub(Str::Reading, FilePart(path)) + '\n' + ResTextNum(Str::TooManyPoints, MaxScanPoints);
+    IsInteractive() ? ShowMsg(text, Msg::Exclamation) : FaultNote(text);
 }
 
 } // namespace
@@ -39,7 +41,7 @@ PatternFile ReadForUser(const QString& path, PatternFormat format, ReadPurpose p
         ShowIdle();
     if (file.Format == PatternFormat::ForeignAscii)
         WriteImportReport(path, file);
-    MentionCut(file);
+    MentionCut(path, file);
     return file;
 }
 
@@ -48,7 +50,7 @@ PatternFile AutoTestFileTypes(const QString& path, QList<PatternFormat>& tried)
     PatternFile file = TryOtherFormats(path, tried, ChoosingNow());
     if (file) {
         tried << file.Format;
-        MentionCut(file);
+        MentionCut(path, file);
     } else if (file.Fault == ReadFault::NotThisFormat && IsInteractive()) {
         if (AskYesNo(ResTextSub(Str::NoTypeFits, FilePart(path))) == Answer::Yes)
             ViewFile(path);

@@ -210,7 +210,7 @@ TEST(Readers, ALongScanKeepsItsFirstPointsAtTheirTrueAngles)
     const PatternFile file = ReadForUser(WriteScratch("long.xy", text), XYColumns, ReadPurpose::Loading);
     EXPECT_EQ(file.Scans.at(0).Scan.NumPoints(), 32001);
     EXPECT_NEAR(file.Scans.at(0).Scan.EndAngle, 69, 1e-4);
-    EXPECT_EQ(User().LastMessage(), "Too Many Data Points (Max 32001 Allowed)!");
+    EXPECT_EQ(User().LastMessage(), "Reading [long.xy]\nToo Many Data Points (Max 32001 Allowed)!");
 }
 
 TEST(Readers, AUdfScanIsSpreadOverItsRangeUnlessItWasAborted)
