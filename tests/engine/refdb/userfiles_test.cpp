@@ -238,6 +238,15 @@ TEST(OldUserfiles, OfEveryVersionAreImported)
     EXPECT_FALSE(list.Import(Scratch("OLD.idx"), 3));
     EXPECT_EQ(User().LastMessage(), "[OLD.idx] is invalid or obsolete!");
     EXPECT_EQ(IndexFolderContents(), before);
+
+    User().Texts = {"Minerals"};
+    list.Rename();
+    const int minerals = FindDB("Minerals").value();
+    list.LoadUserfile(minerals);
+    ASSERT_TRUE(list.Import(writers[0](), 3));
+    EXPECT_EQ(RefDB[0].Count, 1);
+    EXPECT_EQ(RefDB[minerals].Count, 1);
+    EXPECT_EQ(list.Db(), 0);
 }
 
 } // namespace

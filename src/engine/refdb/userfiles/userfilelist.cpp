@@ -229,9 +229,10 @@ bool UserfileList::Import(const QString& path, int version)
         ShowMsg(ResTextSub(Str::InvalidOrObsolete, FilePart(path)));
         return false;
     }
-    if (!WriteUserIndex(Db(), patterns))
+    constexpr int defaultUserfile = 0;
+    if (!WriteUserIndex(defaultUserfile, patterns))
         return false;
-    LoadUserfile(Db());
+    LoadUserfile(defaultUserfile);
     return true;
 }
 

@@ -46,7 +46,7 @@ public:
     void Rename();
     /// Deletes the files, and goes on with the default user file.
     void Delete();
-    /// Fills an empty user file from one of version 3, 4 or 5.
+    /// Fills the default user file from one of version 3, 4 or 5, and goes on with it.
     bool Import(const QString& path, int version);
 
 private:
