@@ -1,5 +1,6 @@
 #include "gui/processing/spectrumpane.h"
 
+#include "engine/graphics/plot/plotink.h"
 #include "engine/model/colorref.h"
 #include "engine/surface/surface.h"
 #include "gui/kit/controls/control.h"
@@ -47,8 +48,9 @@ void SpectrumPane::DrawPicture(Surface& surface)
         surface.PlotPolyline(points, {color});
     };
 
-    surface.FillRect(surface.Bounds(), Qt::white);
-    plot(FFTData.Records, Qt::black);
+    const PlotInk ink = PlotInk::Screen();
+    surface.FillRect(surface.Bounds(), ink[PlotColor::PatternBackground]);
+    plot(FFTData.Records, ink[PlotColor::Pattern]);
     if (m_filter.Damping > 0)
         plot(Damped(FFTData, m_filter.Damping), ToQColor(Colors::LightBlue));
 

@@ -1,3 +1,4 @@
+#include "engine/graphics/plot/plotink.h"
 #include "engine/model/background.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
@@ -229,6 +230,7 @@ TEST(FourierDialog, FiltersAtOnceAndRefusesAWindowBeyondTheSpectrum)
     EXPECT_LT(std::ranges::max(UndoCounts), 9000);
 
     QWidget& plot = Find("PicBox");
+    EXPECT_EQ(plot.grab().toImage().pixelColor(plot.width() - 3, 3), PlotInk::Screen()[PlotColor::PatternBackground]);
     QTest::mousePress(&plot, Qt::LeftButton, {}, {plot.width() / 2, 20});
     QTest::mouseMove(&plot, {plot.width() / 4, 20});
     QTest::mouseRelease(&plot, Qt::LeftButton, {}, {plot.width() / 4, 20});

@@ -3,6 +3,9 @@
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "platform/convert.h"
+
+#include <QImage>
 
 namespace kelo {
 namespace {
@@ -68,6 +71,23 @@ Font PlotInk::FontOf(double points) const
         return {.Points = points};
     const PageFont& face = FontSet[PageFontUse::Report];
     return {.Points = points, .Family = face.Name.trimmed(), .Bold = face.Bold, .Italic = face.Italic};
+}
+
+QImage PlotInk::InPatternColors(const QImage& blackOnWhite) const
+{
+    QImage picture =
+        blackOnWhite.colorCount() > 0 ? blackOnWhite : blackOnWhite.convertToFormat(QImage::Format_Indexed8);
+    const QColor trace = (*this)[PlotColor::Pattern];
+    const QColor ground = (*this)[PlotColor::PatternBackground];
+    const auto between = [](int from, int to, double share) { return from + ToInt((to - from) * share); };
+    QList<QRgb> colors = picture.colorTable();
+    for (QRgb& color : colors) {
+        const double lightness = qGray(color) / 255.0;
+        color = qRgb(between(trace.red(), ground.red(), lightness), between(trace.green(), ground.green(), lightness),
+                     between(trace.blue(), ground.blue(), lightness));
+    }
+    picture.setColorTable(colors);
+    return picture;
 }
 
 } // namespace kelo

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QImage;
+
 namespace kelo {
 
 class PlotInk {
@@ -30,6 +32,9 @@ public:
     QColor OverlayColor(int overlay) const;
 
     Font FontOf(double points) const;
+
+    /// A black-and-white picture of a pattern, such as a thumbnail, in the pattern's colour on its ground.
+    QImage InPatternColors(const QImage& blackOnWhite) const;
 
     /// The palette can be changed for one plot, as the enlarged view does.
     PlotPalette Palette;

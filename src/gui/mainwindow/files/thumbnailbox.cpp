@@ -2,6 +2,7 @@
 
 #include "engine/core/commands/largeview.h"
 #include "engine/core/status.h"
+#include "engine/graphics/plot/plotink.h"
 #include "engine/patternio/datafolder.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/services/files/thumbnails.h"
@@ -77,7 +78,7 @@ void ThumbnailBox::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), palette().base());
         Icon("thumbnail").paint(&painter, middle, Qt::AlignCenter, QIcon::Disabled);
     } else {
-        painter.drawImage(rect(), m_picture);
+        painter.drawImage(rect(), PlotInk::Screen().InPatternColors(m_picture));
     }
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -1,6 +1,7 @@
 #include "gui/patternio/open/filepreview.h"
 
 #include "engine/core/commands/largeview.h"
+#include "engine/graphics/plot/plotink.h"
 #include "engine/model/openoptions.h"
 #include "engine/patternio/listing/filechanges.h"
 #include "engine/patternio/listing/patternbrowser.h"
@@ -45,7 +46,7 @@ FilePreview::FilePreview(const PatternBrowser& browser, std::function<void(int)>
 void FilePreview::ShowThumbnail()
 {
     const ListedFile* file = m_browser.Current();
-    setPixmap(file ? QPixmap::fromImage(LoadThumbnail(file->Path())) : QPixmap());
+    setPixmap(file ? QPixmap::fromImage(PlotInk::Screen().InPatternColors(LoadThumbnail(file->Path()))) : QPixmap());
     setCursor(HasPicture() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_peakToNoise = HasPicture() && OpenOptions.ShowPeakNoise ? ThumbnailPN(file->Path()) : QString();
     m_offersToMake = file && !HasPicture() && !IsOnNetwork(file->FileFolder);
