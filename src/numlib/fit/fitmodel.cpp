@@ -17,6 +17,16 @@ bool Refines(const FitProfileRec& profile, EsdIndex value)
     return profile.Refine[RefineFlagOf(profile, value)];
 }
 
+// One value's slopes over a profile's reach, weighted as the residuals are.
+std::vector<double> WeightedSlopes(std::span<const ProfileValues> slopes, EsdIndex value,
+                                   std::span<const double> weights)
+{
+    std::vector<double> column(slopes.size());
+    for (std::size_t i = 0; i < slopes.size(); ++i)
+        column[i] = slopes[i][value] * weights[i];
+    return column;
+}
+
 } // namespace
 
 FitModel::FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data)
@@ -158,11 +168,9 @@ std::vector<FitModel::Column> FitModel::Jacobian(const Variables& variables) con
         for (std::size_t i = begin; i < end; ++i)
             slopes[i - begin] = curve.SlopesAt(m_window.Angle(i));
         for (const EsdIndex value : AllValues) {
-            if (!member.Variables[value])
-                continue;
-            columns.push_back({*member.Variables[value], begin, std::vector<double>(slopes.size())});
-            for (std::size_t i = 0; i < slopes.size(); ++i)
-                columns.back().Slopes[i] = slopes[i][value] * m_weights[begin + i];
+            if (const auto variable = member.Variables[value])
+                columns.push_back(
+                    {*variable, begin, WeightedSlopes(slopes, value, std::span(m_weights).subspan(begin))});
         }
     }
 

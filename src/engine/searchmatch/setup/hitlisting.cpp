@@ -48,6 +48,23 @@ void AddToDuplicateGroup(QStringList& group, const FrequentHit& duplicate)
     group.removeDuplicates();
 }
 
+/// The entries from firstOther on, other than target, whose cards have its lines and lie in the same kind of set.
+std::vector<int> DuplicatesOf(int target, int firstOther, const NumberedList<FrequentHit>& entries,
+                              const NumberedList<std::optional<LineIndexRec>>& lines)
+{
+    std::vector<int> duplicates;
+    const std::optional<LineIndexRec>& own = lines[target];
+    if (!own)
+        return duplicates;
+    for (int other = firstOther; other <= lines.Count(); ++other) {
+        const std::optional<LineIndexRec>& theirs = lines[other];
+        if (other != target && theirs && InCalcSets(entries[target].Id.Set) == InCalcSets(entries[other].Id.Set) &&
+            SameLinePattern(*own, *theirs))
+            duplicates.push_back(other);
+    }
+    return duplicates;
+}
+
 QString LineOf(const FrequentHit& hit)
 {
     return QStringList{QString::number(hit.Count), FormatPDFNum(hit.Id), hit.Name}.join(u'\t');
@@ -148,12 +165,8 @@ void HitListing::Compact(int firstTarget, int lastTarget)
     for (int target = firstTarget; target <= lastTarget && progress.Update(target - firstTarget, lastTarget);
          ++target) {
         FrequentHit& keeper = m_entries[target];
-        std::vector<int> duplicates;
-        for (int other = firstTarget == lastTarget ? 1 : target + 1; lines[target] && other <= lines.Count(); ++other) {
-            if (other != target && lines[other] && InCalcSets(keeper.Id.Set) == InCalcSets(m_entries[other].Id.Set) &&
-                SameLinePattern(*lines[target], *lines[other]))
-                duplicates.push_back(other);
-        }
+        const std::vector<int> duplicates =
+            DuplicatesOf(target, firstTarget == lastTarget ? 1 : target + 1, m_entries, lines);
         if (duplicates.empty())
             continue;
 
