@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QTreeView>
 
 namespace kelo {
 namespace {
@@ -53,6 +55,19 @@ QStringList FiltersOf(const FileDialogArgs& args)
     return filters;
 }
 
+/// The detail view's size, type and date columns as wide as what they show, and the names in the rest, so that no
+/// column is cut short to "32....KiB" in a small dialog or a large font.
+void FitDetailColumns(const QFileDialog& dialog)
+{
+    for (const auto* view : dialog.findChildren<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
+
 /// Qt's own dialog, on every desktop: a native one would match the masks by letter case, and so hide SAMPLE.RAW.
 class FileChooser : public QFileDialog {
 public:
@@ -61,6 +76,7 @@ public:
     {
         setObjectName("CommonDlg");
         setOptions(DontUseNativeDialog | DontConfirmOverwrite);
+        FitDetailColumns(*this);
         if (FolderExists(args.Folder))
             setDirectory(args.Folder);
         if (args.Mode == FileDialogMode::Folder) {

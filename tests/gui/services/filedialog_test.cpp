@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace kelo;
@@ -65,4 +67,25 @@ TEST(FileDialog, ListsFilesWhateverTheirCase)
     });
     EXPECT_TRUE(Command::ShowFileDialog({.Folder = Scratch(), .Extension = "*.not", .Filter = "Auto-Loadable Note"})
                     .Paths.isEmpty());
+}
+
+TEST(FileDialog, ShowsTheSizeTypeAndDateOfAFileWhole)
+{
+    WriteScratch("a-pattern-with-a-long-name.qlv", QByteArray(33'000, 'x'));
+    InNextDialog([] {
+        const auto* files = Chooser().findChild<QFileSystemModel*>();
+        const QModelIndex folder = files->index(Scratch());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files->rowCount(folder) == 1; }));
+        auto* details = Chooser().findChild<QTreeView*>();
+        Chooser().setViewMode(QFileDialog::Detail);
+        Chooser().resize(400, 300);
+        QTest::qWait(50);
+        const QHeaderView* header = details->header();
+        for (int column = 1; column < header->count(); ++column) {
+            const int needed = details->sizeHintForIndex(files->index(0, column, folder)).width();
+            EXPECT_GE(header->sectionSize(column), needed) << "column " << column;
+        }
+        Chooser().reject();
+    });
+    Command::ShowFileDialog({.Folder = Scratch()});
 }
