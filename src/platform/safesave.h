@@ -21,7 +21,8 @@ void AppendBytes(const QString& path, QByteArrayView bytes);
 ///     swap.Add(keysPath, keys);
 ///     swap.Commit();
 ///
-/// Without Commit nothing changes.
+/// Without Commit nothing changes. While Commit runs, a journal beside the first file lists the swap, so that
+/// FinishFileSwaps can complete it when the program was killed half-way.
 class FileSwap {
 public:
     FileSwap() = default;
@@ -39,19 +40,26 @@ public:
 
     void Commit();
 
-private:
     struct Entry {
         QString Target;
         QString Staged;      // empty when the target is only removed
-        QString Backup;      // where the old file waits during Commit
+        QString Backup;      // where the old file waits during Commit; empty when there is none
         bool Linked = false; // whether Backup is a second name of the old file, which then stays in its place
         bool Placed = false;
     };
 
+private:
     static void Place(Entry& entry);
     void RollBack();
 
     std::vector<Entry> m_entries;
+    QString m_journal;
 };
+
+/// Completes what a killed program left of the swaps in this folder: each set of files is then all old or all new.
+void FinishFileSwaps(const QString& folder);
+
+/// Called before each step of a swap that changes a file, so that a test can stop the program there.
+inline void (*SwapStepWatcher)() = nullptr;
 
 } // namespace kelo

@@ -4,9 +4,11 @@
 #include "platform/registry.h"
 #include "platform/safesave.h"
 #include "support/fulldisk.h"
+#include "support/killedswap.h"
 #include "support/sandbox.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -21,6 +23,15 @@ namespace {
 QStringList EverythingInScratch()
 {
     return QDir(Scratch()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+/// The contents of a, b and c, with "-" for a missing file.
+QString SetInScratch()
+{
+    QStringList contents;
+    for (const char* name : {"a", "b", "c"})
+        contents << (QFileInfo::exists(Scratch(name)) ? QString(BytesOf(Scratch(name))) : "-");
+    return contents.join(", ");
 }
 
 } // namespace
@@ -113,6 +124,43 @@ TEST(FileSwap, AKillDuringTheSwapLeavesEachFileOldOrNew)
             const QByteArray bytes = BytesOf(name(file));
             ASSERT_TRUE(bytes == "old" || bytes == "new")
                 << "trial " << trial << ", file " << file << ": " << bytes.toStdString();
+        }
+    }
+}
+
+TEST(FileSwap, AProgramKilledAtAnyStepLeavesTheOldSetOrTheNewOne)
+{
+    const QString oldSet = "old a, old b, -";
+    const QString newSet = "new a, -, new c";
+    for (const bool obstructed : {false, true}) {
+        bool finished = false;
+        for (int step = 1; !finished; ++step) {
+            QDir(Scratch()).removeRecursively();
+            WriteScratch("a", "old a");
+            WriteScratch("b", "old b");
+            if (obstructed)
+                MakeFolder(Scratch("d"));
+            finished = RunKilledAtSwapStep(step, [obstructed] {
+                try {
+                    FileSwap swap;
+                    swap.Add(Scratch("a"), "new a");
+                    swap.Remove(Scratch("b"));
+                    swap.Add(Scratch("c"), "new c");
+                    if (obstructed)
+                        swap.Add(Scratch("d"), "new d");
+                    swap.Commit();
+                } catch (const Error&) {
+                }
+            });
+
+            FinishFileSwaps(Scratch());
+            const QString set = SetInScratch();
+            EXPECT_TRUE(set == oldSet || (set == newSet && !obstructed))
+                << "killed at step " << step << (obstructed ? " of a failing swap: " : ": ") << set.toStdString();
+            EXPECT_EQ(QDir(Scratch()).entryList({".kelo-swap-*"}, QDir::Files | QDir::Hidden), QStringList()) << step;
+            if (finished) {
+                EXPECT_EQ(set, obstructed ? oldSet : newSet);
+            }
         }
     }
 }

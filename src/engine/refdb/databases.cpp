@@ -13,6 +13,7 @@
 #include "platform/numberparse.h"
 #include "platform/paths.h"
 #include "platform/places.h"
+#include "platform/safesave.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
 
@@ -112,6 +113,7 @@ QString IndexFolder()
 void LoadPDFIndex()
 {
     openIndexes.clear();
+    FinishFileSwaps(IndexFolder());
     const List<RefDBRec> old = std::exchange(RefDB, ScanDatabases());
     KeepChoices(old);
     ReadSubfileOrder();

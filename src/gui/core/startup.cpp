@@ -28,6 +28,7 @@
 #include "numlib/version.h"
 #include "platform/numbertext.h"
 #include "platform/registry.h"
+#include "platform/safesave.h"
 
 #include <QDeadlineTimer>
 #include <QScopedValueRollback>
@@ -75,6 +76,8 @@ void LoadSettings()
     StartupStep(4);
     LoadDefaults();
     StartupStep(5);
+    FinishFileSwaps(UserFolder);
+    FinishFileSwaps(AllUsersDir);
     ReadSettings();
     StartupStep(6);
     ReadDisplayFiles();

@@ -3,7 +3,9 @@
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/samplecards.h"
 #include "engine/refdb/userfiles/userfilelist.h"
+#include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/killedswap.h"
 #include "support/sandbox.h"
 
 #include <QScopeGuard>
@@ -87,6 +89,43 @@ TEST_F(Userfiles, AreRolledBackWhenAnyFileCannotBePutInPlace)
         QDir(path).removeRecursively();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes));
+    }
+}
+
+TEST_F(Userfiles, AreTheOldSetOrTheNewOneAfterAKillAtAnyStepOfAnAddition)
+{
+    const auto indexFiles = [] {
+        auto files = IndexFolderContents();
+        files.removeIf([](const auto& file) { return file.key().startsWith('.'); });
+        return files;
+    };
+    const auto before = indexFiles();
+    const auto restore = [&] {
+        QDir(IndexFolder()).removeRecursively();
+        QDir().mkpath(IndexFolder());
+        for (const auto& [name, bytes] : before.asKeyValueRange())
+            SaveBytes(IndexFolder() + name, bytes);
+    };
+    const auto addDelta = [] {
+        ReferencePattern delta = SamplePattern("Delta");
+        delta.Id = {0, 9};
+        AutoAdd(0, delta);
+    };
+    ASSERT_TRUE(RunKilledAtSwapStep(0, addDelta));
+    LoadPDFIndex();
+    const auto after = indexFiles();
+    ASSERT_EQ(RefDB[0].Count, 4);
+
+    bool finished = false;
+    for (int step = 1; !finished; ++step) {
+        restore();
+        finished = RunKilledAtSwapStep(step, addDelta);
+        User().Messages.clear();
+        LoadPDFIndex();
+        const auto now = indexFiles();
+        EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
+        EXPECT_EQ(RefDB[0].Count, now == after ? 4 : 3) << step;
+        EXPECT_EQ(User().Messages, QStringList()) << step;
     }
 }
 
