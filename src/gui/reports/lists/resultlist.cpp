@@ -62,4 +62,12 @@ PushButton& ResultListWindow::CopyPeaksButton()
     return Button("ListCopy", Str::Copy, [this] { CopyPeakTable(List().Shown()); });
 }
 
+void ResultListWindow::SetPeakReportButtons(const ReportOutput& report, std::vector<Item> own)
+{
+    std::vector<Item> buttons{
+        CloseButton(), PrintReportButton(report), ExportButton(report), CopyPeaksButton(), EraseButton(), Divider()};
+    buttons.insert(buttons.end(), own.begin(), own.end());
+    SetButtons(std::move(buttons));
+}
+
 } // namespace kelo

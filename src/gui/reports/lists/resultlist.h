@@ -37,6 +37,10 @@ protected:
     PushButton& ExportButton(const ReportOutput& report, const QString& name = "ListSave");
     PushButton& CopyPeaksButton();
 
+    /// The buttons of a report with a row for each peak: Close, Print, Export, Copy and Erase, then after a divider
+    /// those of its own.
+    void SetPeakReportButtons(const ReportOutput& report, std::vector<Item> own);
+
     /// The record of the selected row; element 0 while there is none.
     template <class Record>
     Record& SelectedOf(NumberedList<Record>& records) const

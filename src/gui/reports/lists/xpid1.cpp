@@ -52,20 +52,15 @@ public:
         const ReportOutput report{Str::ExtendedReport, "ide", PrintLineShifts, SaveIDE};
         const Bound<int> chosen{[this] { return ChosenLine(); }, [this](int line) { ChooseLine(line); }};
         Sizable(860, 440);
-        SetButtons({
-            CloseButton(),
-            PrintReportButton(report),
-            ExportButton(report),
-            CopyPeaksButton(),
-            EraseButton(),
-            Divider(),
-            Check("ColorOK", Str::ColorPhases, PeakHeader.ColorPhases).Notifies(Changed::Appearance),
-            Check("RowOK", Str::ColorEntireRow, PeakHeader.ColorRows).Notifies(Changed::Appearance),
-            Choice(
-                "qList", [this] { return LineTexts(); }, chosen)
-                .Width(28)
-                .VisibleIf([this] { return Lines().size() > 1; }),
-        });
+        SetPeakReportButtons(
+            report, {
+                        Check("ColorOK", Str::ColorPhases, PeakHeader.ColorPhases).Notifies(Changed::Appearance),
+                        Check("RowOK", Str::ColorEntireRow, PeakHeader.ColorRows).Notifies(Changed::Appearance),
+                        Choice(
+                            "qList", [this] { return LineTexts(); }, chosen)
+                            .Width(28)
+                            .VisibleIf([this] { return Lines().size() > 1; }),
+                    });
     }
 
 private:

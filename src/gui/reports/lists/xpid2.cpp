@@ -25,15 +25,10 @@ public:
     {
         PeakHeader.PeakPick = 0;
         const ReportOutput report{Str::CompactReport, "idc", PrintPeakIDReport, SaveIDC};
-        SetButtons({
-            CloseButton(),
-            PrintReportButton(report),
-            ExportButton(report),
-            CopyPeaksButton(),
-            EraseButton(),
-            Divider(),
-            Check("ColorOK", Str::ColorPhases, PeakHeader.ColorPhases).Notifies(Changed::Appearance),
-        });
+        SetPeakReportButtons(
+            report, {
+                        Check("ColorOK", Str::ColorPhases, PeakHeader.ColorPhases).Notifies(Changed::Appearance),
+                    });
     }
 };
 

@@ -46,16 +46,11 @@ public:
     {
         PeakHeader.PeakPick = 0;
         const ReportOutput report{Str::ComparisonReport, "pkc", PrintPeakCompare, SavePKC};
-        SetButtons({
-            CloseButton(),
-            PrintReportButton(report),
-            ExportButton(report),
-            CopyPeaksButton(),
-            EraseButton(),
-            Divider(),
-            Check("fwhmok", Str::Fwhm, PeakHeader.CompareFWHM).Notifies(Changed::Appearance),
-            Check("ColorOK", Str::ColorOverlays, PeakHeader.ColorPhases).Notifies(Changed::Appearance),
-        });
+        SetPeakReportButtons(
+            report, {
+                        Check("fwhmok", Str::Fwhm, PeakHeader.CompareFWHM).Notifies(Changed::Appearance),
+                        Check("ColorOK", Str::ColorOverlays, PeakHeader.ColorPhases).Notifies(Changed::Appearance),
+                    });
     }
 };
 
