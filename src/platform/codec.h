@@ -48,11 +48,6 @@ public:
     void SetBigEndian(bool on) { m_bigEndian = on; }
 
     template <class... T>
-    Codec& I8(T&... fields)
-    {
-        return As<std::int8_t>(fields...);
-    }
-    template <class... T>
     Codec& U8(T&... fields)
     {
         return As<std::uint8_t>(fields...);

@@ -153,9 +153,4 @@ void UnifyProfiles(LockIndex lock)
     PublishFits();
 }
 
-QStringList FitModeNames()
-{
-    return {Str::FitSizeOnly, Str::FitStrainOnly, Str::FitSizeAndStrain};
-}
-
 } // namespace kelo

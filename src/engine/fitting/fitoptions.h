@@ -30,7 +30,4 @@ LockIndex FixFlagOf(InitialIndex value);
 /// Gives the profiles in view that share a locked value its mean. `lock` is LockFwhm, LockShape or LockSkewness.
 void UnifyProfiles(LockIndex lock);
 
-/// The names of the values of SizeStrainMode.
-QStringList FitModeNames();
-
 } // namespace kelo

@@ -23,9 +23,6 @@ constexpr ResText ProfileFittingReport{6042, "Profile Fitting Report"};
 constexpr ResText CentroidsAsLocations{6054, "Centroids -> Peak Locations"};
 constexpr ResText TotalArea{30410, "Total Area = "};
 constexpr ResText Crystallinity{40152, "Crystallinity = "};
-constexpr ResText FitSizeOnly{40153, "Fit Size Only"};
-constexpr ResText FitStrainOnly{40154, "Fit Strain Only"};
-constexpr ResText FitSizeAndStrain{40155, "Fit Size/Strain"};
 
 // The heads of columns
 constexpr ResText TwoTheta{1650, "2-Theta"};

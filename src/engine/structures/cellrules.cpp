@@ -72,11 +72,6 @@ QStringList FillSystemList(bool withUnknown)
     return names;
 }
 
-QString CrystalSystemName(CrystalSystem system)
-{
-    return FillSystemList(false).value(int(system), Str::Unknown);
-}
-
 std::vector<CellChoice> FillCentringList(CrystalSystem system)
 {
     const bool lowSymmetry = system >= Orthorhombic;

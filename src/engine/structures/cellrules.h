@@ -13,7 +13,6 @@ namespace kelo {
 
 /// The names in the order of their codes.
 QStringList FillSystemList(bool withUnknown);
-QString CrystalSystemName(CrystalSystem system);
 
 /// An item of a list, with the code or table entry that it stands for.
 struct CellChoice {

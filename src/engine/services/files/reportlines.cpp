@@ -119,11 +119,6 @@ QString WavelengthText()
     return GetResText(Str::WavelengthForD) + " = " + WavelengthValue();
 }
 
-QString ShortWavelengthText()
-{
-    return GetResText(Str::LambdaLabel) + WavelengthValue();
-}
-
 QString ScanInfoLine()
 {
     return IntensityUnitNote() + ", " + ZeroShiftLine() + ", " + WavelengthText();

@@ -38,9 +38,8 @@ QString IntensityUnitNote();
 /// "2T(0)=0.0(deg)".
 QString ZeroShiftLine();
 
-/// "Wavelength to Compute d-Spacing = 1.54056Å (Cu/K-alpha1)", and the same after "Lambda=".
+/// "Wavelength to Compute d-Spacing = 1.54056Å (Cu/K-alpha1)".
 QString WavelengthText();
-QString ShortWavelengthText();
 
 /// Those three in a row.
 QString ScanInfoLine();

@@ -63,7 +63,6 @@ constexpr ResText KAlpha1Name{1261, "K-alpha1"};
 constexpr ResText KAlpha2Name{1262, "K-alpha2"};
 constexpr ResText KAverageName{1263, "K-average"};
 constexpr ResText KBetaName{1264, "K-beta"};
-constexpr ResText LambdaLabel{3508, "Lambda="};
 
 // Pattern data
 constexpr ResText Clipboard{801, "Clipboard"};
