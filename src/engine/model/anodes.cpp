@@ -38,6 +38,14 @@ float AnodeRec::Wavelength(AnodeLine line) const
     }
 }
 
+QStringList AnodeSymbols()
+{
+    QStringList symbols;
+    for (const AnodeRec& anode : AnodeTable)
+        symbols << anode.Symbol;
+    return symbols;
+}
+
 void FillAnodeTable(bool withUser)
 {
     std::copy_n(BuiltInAnodes().begin(), withUser ? AnodeCount : UserAnode, AnodeTable.begin());

@@ -4,6 +4,7 @@
 #include "platform/list.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kelo {
 
@@ -27,6 +28,9 @@ constexpr int UserAnode = 7; // "US": one wavelength, no doublet
 
 /// Cu, Mo, Ni, Co, Fe, Cr, Ag and the user anode.
 extern FixedList<AnodeRec, AnodeCount> AnodeTable;
+
+/// Their symbols, in the order of the table.
+QStringList AnodeSymbols();
 
 /// Restores the built-in wavelengths.
 void FillAnodeTable(bool withUser);

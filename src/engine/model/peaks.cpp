@@ -1,6 +1,7 @@
 #include "engine/model/peaks.h"
 
 #include "engine/model/globals.h"
+#include "engine/model/plotstate.h"
 
 namespace kelo {
 
@@ -10,5 +11,10 @@ const SettingsData resetPeakHeader{PeakHeader};
 NumberedList<PeakRec> PeakList;
 NumberedList<PaintRec> PaintList;
 const WorkData resetPeaks{PeakList, PaintList};
+
+float ZeroShiftedAngle(const PeakRec& peak)
+{
+    return peak.TwoTheta + PlotState.ZeroShift;
+}
 
 } // namespace kelo

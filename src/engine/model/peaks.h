@@ -140,8 +140,17 @@ struct PeakHeaderRec {
 };
 
 extern PeakHeaderRec PeakHeader;
+
+/// Whether any of these bits of PeakOption is set.
+inline bool HasPeakOption(int option)
+{
+    return (PeakHeader.OptionBits & option) != 0;
+}
 /// In ascending 2-theta.
 extern NumberedList<PeakRec> PeakList;
+
+/// The peak's angle with the zero shift, as the pattern shows it.
+float ZeroShiftedAngle(const PeakRec& peak);
 /// In the order in which they were painted.
 extern NumberedList<PaintRec> PaintList;
 

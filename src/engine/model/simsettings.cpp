@@ -8,6 +8,12 @@ namespace kelo {
 SimSettingsRec SimSettings;
 const SettingsData resetSimSettings{SimSettings};
 
+PeakShape ChosenShape()
+{
+    const bool pearson = SimSettings.Shape == ProfileShape::PearsonVII;
+    return {SimSettings.Shape, pearson ? SimSettings.Exponent : SimSettings.Mixing, SimSettings.Skewness};
+}
+
 QString DefaultScanName()
 {
     return Str::NewScan;

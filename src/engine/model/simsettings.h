@@ -2,6 +2,7 @@
 #pragma once
 
 #include "numlib/fit/fitrecords.h"
+#include "numlib/fit/peakshape.h"
 
 #include <QString>
 
@@ -39,5 +40,8 @@ struct SimSettingsRec {
 };
 
 extern SimSettingsRec SimSettings;
+
+/// The profile that the settings choose, with the exponent of Pearson VII or the mixing of the pseudo-Voigt.
+PeakShape ChosenShape();
 
 } // namespace kelo

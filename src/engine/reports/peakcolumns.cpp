@@ -3,18 +3,12 @@
 #include "engine/core/captions.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/peakmeasures.h"
-#include "engine/model/plotstate.h"
 #include "engine/reports/peakfigures.h"
 #include "engine/reports/strings.h"
 #include "engine/services/files/reportlines.h"
 #include "engine/services/files/textreports.h"
 
 namespace kelo {
-
-float ReportedAngle(const PeakRec& peak)
-{
-    return peak.TwoTheta + PlotState.ZeroShift;
-}
 
 void AddPositionColumns(PeakTabulator& table, const PeakTabulator::Of<float>& angle)
 {

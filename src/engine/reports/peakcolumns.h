@@ -9,16 +9,8 @@ namespace kelo {
 
 using PeakTabulator = Tabulator<PeakRec>;
 
-inline bool HasPeakOption(int option)
-{
-    return (PeakHeader.OptionBits & option) != 0;
-}
-
-/// The peak's angle with the zero shift.
-float ReportedAngle(const PeakRec& peak);
-
 /// The angle and its d-spacing.
-void AddPositionColumns(PeakTabulator& table, const PeakTabulator::Of<float>& angle = ReportedAngle);
+void AddPositionColumns(PeakTabulator& table, const PeakTabulator::Of<float>& angle = ZeroShiftedAngle);
 
 /// The height or the area, whichever intensities go by; and the same in percent of the current pattern's largest.
 void AddIntensityColumn(PeakTabulator& table);

@@ -64,7 +64,7 @@ void AddLineColumns(PeakTabulator& table, TableUse use)
     add("I%", [](const PeakRec& peak) { return WtPctText(peak.LinePhase, peak.LineIntensity).chopped(1); });
     table.AddHkl([](const PeakRec& peak) { return HasLine(peak) ? Miller{peak.H, peak.K, peak.L} : Miller(); });
     add(Str::TwoTheta, [](const PeakRec& peak) { return Format2Theta(peak.LineTwoTheta); });
-    add(Str::Delta, [](const PeakRec& peak) { return Format2Theta(peak.LineTwoTheta - ReportedAngle(peak)); });
+    add(Str::Delta, [](const PeakRec& peak) { return Format2Theta(peak.LineTwoTheta - ZeroShiftedAngle(peak)); });
 }
 
 void ColorLine(TableRow& row, const PeakRec& peak)

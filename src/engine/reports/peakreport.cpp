@@ -50,7 +50,7 @@ void AddStrengthColumns(PeakTabulator& table, TableUse use)
 
 Table PeakTable(TableUse use)
 {
-    const auto angle = use == TableUse::List ? ListedAngle : ReportedAngle;
+    const auto angle = use == TableUse::List ? ListedAngle : ZeroShiftedAngle;
     PeakTabulator table(Str::PeakSearchReport + PeakCountText(true), PeakList.Items());
     AddPositionColumns(table, angle);
     if (!HasPeakOption(PeakOption::HideHkl))

@@ -21,12 +21,6 @@ constexpr double Degree = std::numbers::pi / 180;
 constexpr float UsualWidth = 0.1F;      // degrees; for an instrument that is too sharp for the step
 constexpr float NarrowestWidth = 0.01F; // degrees
 
-PeakShape ChosenShape()
-{
-    const bool pearson = SimSettings.Shape == ProfileShape::PearsonVII;
-    return {SimSettings.Shape, pearson ? SimSettings.Exponent : SimSettings.Mixing, SimSettings.Skewness};
-}
-
 } // namespace
 
 float LineFWHM(float twoTheta, int crystalSize, float step)

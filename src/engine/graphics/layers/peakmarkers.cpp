@@ -3,6 +3,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/graphics/layers/strings.h"
+#include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "platform/numbertext.h"
@@ -69,7 +70,7 @@ std::optional<QPointF> PeakMarkerAt(const PlotMap& map, const PeakRec& peak)
 QString PeakLabelText(int number, float strongest)
 {
     const PeakRec& peak = PeakList[number];
-    const float angle = peak.TwoTheta + PlotState.ZeroShift;
+    const float angle = ZeroShiftedAngle(peak);
     QString text;
     const auto add = [&text](const QString& item) { text += text.isEmpty() ? item : '/' + item; };
 

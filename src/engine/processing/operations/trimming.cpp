@@ -73,7 +73,7 @@ void TrimPattern(Trim trim)
     RangeHistory = {};
 
     PeakList.RemoveIf([&](const PeakRec& peak) {
-        const float shown = peak.TwoTheta + PlotState.ZeroShift;
+        const float shown = ZeroShiftedAngle(peak);
         return shown <= start || shown >= end;
     });
     ClearBackground();

@@ -151,7 +151,7 @@ std::vector<PeakRec> CollectFitPeaks(PeakHeaderRec& header)
             DropKa2Peaks(peaks);
     }
     std::ranges::copy_if(PeakList, std::back_inserter(peaks), [&](const PeakRec& peak) {
-        const float shown = peak.TwoTheta + PlotState.ZeroShift;
+        const float shown = ZeroShiftedAngle(peak);
         return shown > header.RangeFrom && shown < header.RangeTo;
     });
     return peaks;

@@ -8,6 +8,7 @@
 #include "engine/fitting/macroresults.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/macros.h"
+#include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
@@ -26,11 +27,6 @@ namespace {
 
 constexpr char PercentMask[] = "#0.0#%";
 constexpr double LargestSkew = 0.99;
-
-bool ListOption(int bit)
-{
-    return (PeakHeader.OptionBits & bit) != 0;
-}
 
 /// Whether a group of values is written. `inList` is the rule for a list, which by default has them all.
 bool Wanted(PeakValues values, int item, bool inList = true)
@@ -56,7 +52,7 @@ void AddSummary(XmlNode& fit)
     // The reader needs these two to undo them.
     if (PlotState.ZeroShift != 0)
         XmlSetAngle(fit, "ZeroOffset", FormatNum(PlotState.ZeroShift, 6));
-    if (ListOption(PeakOption::NormalizeAreas))
+    if (HasPeakOption(PeakOption::NormalizeAreas))
         fit.Add("Note", Str::AreasNormalized);
 }
 
@@ -167,7 +163,7 @@ void XmlAddFitPeaks(XmlNode& parent, int number, const FitProfileRec& profile, P
         XmlSetAngle(peak, "FWHM", FWHMEsdText(width, profile.Esd[EsdFwhm]));
         XmlSetAngle(peak, "Breadth", BreadthText(profile));
     }
-    if (Wanted(values, CharItem::CrystalSize, ListOption(PeakOption::EstimateSize)))
+    if (Wanted(values, CharItem::CrystalSize, HasPeakOption(PeakOption::EstimateSize)))
         peak.Add("Crystallite", SizeEsdText(width, angle, profile.Esd[EsdFwhm]))
             .SetAttr("unit", XmlUnitName(Prefs.SizeUnit));
 }
@@ -204,10 +200,10 @@ void XmlAddPaintedPeaks(XmlNode& parent, int number, const PaintRec& paint, Peak
         peak.Add("Area", FormatArea(true, ScaledArea(paint.PaintArea)));
     if (Wanted(values, CharItem::Height))
         peak.Add("Height", NumText(paint.PaintHeight));
-    if (Wanted(values, CharItem::Fwhm, ListOption(PeakOption::EstimateFwhm)))
+    if (Wanted(values, CharItem::Fwhm, HasPeakOption(PeakOption::EstimateFwhm)))
         XmlSetAngle(peak, "FWHM", FormatFWHM(paint.PaintFwhm));
     if (Wanted(values, CharItem::CrystalSize,
-               ListOption(PeakOption::EstimateFwhm) && ListOption(PeakOption::EstimateSize)))
+               HasPeakOption(PeakOption::EstimateFwhm) && HasPeakOption(PeakOption::EstimateSize)))
         peak.Add("Crystallite", FormatSize(paint.CrystalSize)).SetAttr("unit", XmlUnitName(Prefs.SizeUnit));
     if (ofList) {
         peak.Add("FillColor", NumText(qint32(paint.PaintColor)));

@@ -6,6 +6,7 @@
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/overlaylines.h"
 #include "engine/core/quantities/peakmeasures.h"
+#include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -26,11 +27,6 @@ namespace {
 using namespace PeakOption;
 
 constexpr int MostComparedPhases = 16;
-
-bool Option(int bit)
-{
-    return (PeakHeader.OptionBits & bit) != 0;
-}
 
 QString Percent(float value, float scale)
 {
@@ -54,12 +50,12 @@ void AddSearchParameters(XmlNode& list, PeakContent content)
     list.Add("Ka2PeakPresent", YesNoText(Ka2Present));
     list.Add("Max-P2N-Ratio", FormatNum(MaxP2NRatio(content != PeakContent::Comparison), 1));
 
-    if (Option(HeightWithBackground) && !Option(HidePeak))
+    if (HasPeakOption(HeightWithBackground) && !HasPeakOption(HidePeak))
         list.Add("Note", Str::HeightHasBackground);
-    if (Option(NormalizeAreas) && !Option(HideArea))
+    if (HasPeakOption(NormalizeAreas) && !HasPeakOption(HideArea))
         list.Add("Note", Str::AreasNormalized);
     QString units = GetResText(Str::SpacingUnit) + ' ' + XmlUnitName(Prefs.DSpacingUnit);
-    if (content == PeakContent::Search && Option(EstimateFwhm | EstimateSize))
+    if (content == PeakContent::Search && HasPeakOption(EstimateFwhm | EstimateSize))
         units += ", " + GetResText(Str::SizeUnit) + ' ' + XmlUnitName(Prefs.SizeUnit);
     list.Add("Note", units);
 }
@@ -98,19 +94,19 @@ private:
         if (m_severalScans)
             element.SetAttr("p", NumText(peak.Tag + 1));
         element.SetAttr("d", DSpacingText(angle));
-        if (!Option(HideHkl))
+        if (!HasPeakOption(HideHkl))
             XmlSetHkl(element, peak.H, peak.K, peak.L);
-        if (!Option(HideBackground))
+        if (!HasPeakOption(HideBackground))
             element.Add("Background", NumText(peak.Background));
-        if (const int height = ReportedHeight(peak); !Option(HidePeak))
+        if (const int height = ReportedHeight(peak); !HasPeakOption(HidePeak))
             element.Add("Height", NumText(height) + AddParen(Percent(float(height), m_scales.Height)));
-        if (const float area = ScaledArea(peak.Area); !Option(HideArea))
+        if (const float area = ScaledArea(peak.Area); !HasPeakOption(HideArea))
             element.Add("Area", FormatArea(true, area) + AddParen(Percent(area, m_scales.Area)));
-        if (Option(EstimateFwhm))
+        if (HasPeakOption(EstimateFwhm))
             element.Add("FWHM", FormatFWHM(peak.FWHM));
-        if (Option(EstimateFwhm) && Option(EstimateSize))
+        if (HasPeakOption(EstimateFwhm) && HasPeakOption(EstimateSize))
             element.Add("Crystallite", FormatSize(CrystalliteSize(peak.FWHM, angle)));
-        if (!Option(HidePeakToNoise))
+        if (!HasPeakOption(HidePeakToNoise))
             element.Add("P2N-Ratio", FormatNum(CountESD(peak.Height, peak.Background), 1));
     }
 
@@ -190,7 +186,7 @@ bool XmlSavePeaksAsDIList(const QString& path)
     const float scale = PeakAreaPct(0).Chosen() * XmlLineList::Top / 100;
     std::vector<LineRec> lines;
     for (const PeakRec& peak : PeakList) {
-        if (const float d = TwoThetaToD(peak.TwoTheta + PlotState.ZeroShift); d != 0)
+        if (const float d = TwoThetaToD(ZeroShiftedAngle(peak)); d != 0)
             lines.push_back(
                 {.D = d, .Intensity = ToInt(scale * PeakAreaOf(peak)), .H = peak.H, .K = peak.K, .L = peak.L});
     }

@@ -21,12 +21,6 @@ namespace {
 
 constexpr double FaintestTail = 0.5; // counts
 
-PeakShape ChosenShape()
-{
-    const bool pearson = SimSettings.Shape == ProfileShape::PearsonVII;
-    return {SimSettings.Shape, pearson ? SimSettings.Exponent : SimSettings.Mixing, SimSettings.Skewness};
-}
-
 /// Walks outward from the centre for as long as the profile counts. A peak beside the scan adds its tail.
 void AddProfile(std::vector<double>& sum, double centre, double height, double fwhm)
 {

@@ -55,14 +55,6 @@ void ChooseAnode(int anode)
     Notify(Changed::Wavelength | Changed::Scans);
 }
 
-QStringList AnodeSymbols()
-{
-    QStringList symbols;
-    for (const AnodeRec& anode : AnodeTable)
-        symbols << anode.Symbol;
-    return symbols;
-}
-
 QString AnodeDescription(int anode)
 {
     static constexpr std::array Names{Str::Copper, Str::Molybdenum, Str::Nickel, Str::Cobalt,

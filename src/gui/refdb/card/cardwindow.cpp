@@ -45,14 +45,6 @@ enum class CardView {
     Clone,    ///< A copy that keeps its card.
 };
 
-QStringList AnodeSymbols()
-{
-    QStringList symbols;
-    for (const AnodeRec& anode : AnodeTable)
-        symbols << anode.Symbol;
-    return symbols;
-}
-
 class xCard : public Window {
 public:
     xCard(CardView view, FormattedCard card);
