@@ -229,8 +229,22 @@ void xMsgBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Cancel))
         reject();
+    else if (QPushButton* button = ButtonOfLetter(*event))
+        button->click();
     else
         Window::keyPressEvent(event);
+}
+
+QPushButton* xMsgBox::ButtonOfLetter(const QKeyEvent& event) const
+{
+    if ((event.modifiers() & ~Qt::ShiftModifier) != Qt::NoModifier || event.text().isEmpty())
+        return nullptr;
+    const QKeySequence letter(Qt::ALT | event.key());
+    for (auto* button : findChildren<QPushButton*>()) {
+        if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == letter)
+            return button;
+    }
+    return nullptr;
 }
 
 } // namespace kelo

@@ -48,6 +48,8 @@ private:
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    /// The button whose underlined letter was typed without Alt, as a message box answers to it.
+    QPushButton* ButtonOfLetter(const QKeyEvent& event) const;
     void Unloaded() override { m_options.Write(); }
 
     Answer m_answer;

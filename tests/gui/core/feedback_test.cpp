@@ -113,6 +113,9 @@ TEST_F(RealFeedback, AQuestionAnswersByButtonKeyOrTime)
         {Msg::YesNo | Msg::SecondIsDefault,
          [] { QTest::keyClick(OpenWindows().back()->focusWidget(), Qt::Key_Return); }, Answer::No},
         {Msg::AbortRetryIgnore, [] { LetTimeRunOut(), Settle(); }, Answer::Retry},
+        {Msg::YesNoCancel, [] { QTest::keyClick(OpenWindows().back()->focusWidget(), Qt::Key_N); }, Answer::No},
+        {Msg::AbortRetryIgnore, [] { QTest::keyClick(OpenWindows().back()->focusWidget(), Qt::Key_I); },
+         Answer::Ignore},
     };
     for (const auto& [style, act, expected] : cases) {
         InNextDialog(act);
