@@ -25,12 +25,6 @@ Records OfKind(const QStringList& records, char kind)
     return found;
 }
 
-void FillIfEmpty(QString& field, const QString& value)
-{
-    if (field.isEmpty())
-        field = value;
-}
-
 /// The record that begins with `key`, in a file of records of one length.
 std::optional<QString> FindKeyedRecord(const QString& path, int length, const QString& key)
 {

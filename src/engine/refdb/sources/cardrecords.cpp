@@ -9,13 +9,6 @@
 namespace kelo {
 namespace {
 
-template <class T>
-void FillIfEmpty(T& field, const T& value)
-{
-    if (field == T())
-        field = value;
-}
-
 void TakeCell(const CardRecord& record, ReferencePattern& pattern)
 {
     CardSummary& summary = pattern.Summary;

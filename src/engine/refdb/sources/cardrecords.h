@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <type_traits>
+
 namespace kelo {
 
 constexpr int RecordLength = 80;
@@ -27,6 +29,14 @@ public:
 private:
     QStringView m_text;
 };
+
+/// A field that a later record of the card may fill, where an earlier one left it empty or 0.
+template <class T>
+void FillIfEmpty(T& field, const std::type_identity_t<T>& value)
+{
+    if (field == T())
+        field = value;
+}
 
 /// CardId::Key of the card that a record belongs to; 0 when it has no valid number.
 int KeyOfRecord(QByteArrayView record);
