@@ -14,12 +14,16 @@ int HitClassCode(const CardEntry& card)
                                                                 : 0;
 }
 
+} // namespace
+
 int CentringCode(char letter)
 {
     constexpr std::string_view letters = "PRABCIF";
     const auto place = letters.find(letter);
     return place == std::string_view::npos ? 0 : std::array{1, 2, 3, 3, 3, 4, 5}[place];
 }
+
+namespace {
 
 double PearsonValue(const CardEntry& card)
 {

@@ -40,6 +40,9 @@ enum : int {
 };
 }
 
+/// The lattice letter of a Pearson symbol as a number: P 1, R 2, A, B and C 3, I 4, F 5; 0 for any other.
+int CentringCode(char letter);
+
 /// What orders cards of equal value: the better figure of merit, or the higher number or set, comes first.
 enum class TieMode { Set = -1, Number = 0, Fom = 1 };
 

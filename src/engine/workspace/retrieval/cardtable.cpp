@@ -60,8 +60,7 @@ QList<int> ColouredColumns(const std::vector<CardColumn>& columns)
 
 double PearsonValue(const CardSummary& summary)
 {
-    const QMap<char, int> centrings{{'P', 1}, {'R', 2}, {'A', 3}, {'B', 3}, {'C', 3}, {'I', 4}, {'F', 5}};
-    return int(summary.System) * 10000 + centrings.value(LatticeLetter(summary)) * 1000 + summary.Atoms;
+    return int(summary.System) * 10000 + CentringCode(LatticeLetter(summary)) * 1000 + summary.Atoms;
 }
 
 double PlottedValue(const CardColumn& column, Card card)
