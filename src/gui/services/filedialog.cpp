@@ -77,6 +77,9 @@ public:
         setObjectName("CommonDlg");
         setOptions(DontUseNativeDialog | DontConfirmOverwrite);
         FitDetailColumns(*this);
+        // Room beside the places for a long name and the three other columns.
+        const QFontMetrics metrics = fontMetrics();
+        resize(size().expandedTo({120 * metrics.averageCharWidth(), 32 * metrics.height()}));
         if (FolderExists(args.Folder))
             setDirectory(args.Folder);
         if (args.Mode == FileDialogMode::Folder) {
