@@ -12,6 +12,10 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
+#include <QFileInfo>
+
+#include <ranges>
+
 namespace kelo {
 
 static void Xfer(Codec& c, CardExtent& card)
