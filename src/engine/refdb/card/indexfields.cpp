@@ -56,9 +56,12 @@ void IndexCardFields(FormattedCard& card)
     if (entry.Summary.Edge[0] > 0 || entry.Summary.SGNumber != 0)
         TakeCrystal(entry.Summary, text);
 
-    const CardPlace place = LocateCard(entry.Id, entry.Db).value();
-    text.DataRefAuthors = SourceText(entry.Id, place.Db);
-    if (const QString note = place.Index->Pattern(place.Record).Note; !note.isEmpty())
+    // The card has just been read from its index; should its file have gone since, the source stays blank.
+    const std::optional<CardPlace> place = LocateCard(entry.Id, entry.Db);
+    if (!place)
+        return;
+    text.DataRefAuthors = SourceText(entry.Id, place->Db);
+    if (const QString note = place->Index->Pattern(place->Record).Note; !note.isEmpty())
         text.Comments = Str::NoteLabel + note;
 }
 
