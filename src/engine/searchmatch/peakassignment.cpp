@@ -6,7 +6,6 @@
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
-#include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/linelist.h"
 #include "engine/searchmatch/strings.h"
@@ -59,23 +58,18 @@ std::optional<Nearest> NearestLine(const Lines& lines, float angle, std::size_t 
     return nearest;
 }
 
-float ShownAngle(const PeakRec& peak)
-{
-    return peak.TwoTheta + PlotState.ZeroShift;
-}
-
 /// A peak that loses its line to a nearer one falls back on the line below.
 void Displace(PeakRec& peak, const Lines& lines, std::size_t lost)
 {
     AssignPeakLine(peak, {.TwoTheta = peak.LineTwoTheta});
-    if (lost > 0 && std::abs(lines[lost - 1].TwoTheta - ShownAngle(peak)) < CalibSet.ErrorWindow)
+    if (lost > 0 && std::abs(lines[lost - 1].TwoTheta - ZeroShiftedAngle(peak)) < CalibSet.ErrorWindow)
         AssignPeakLine(peak, lines[lost - 1]);
 }
 
 void OfferPeak(int peak, std::span<RefLine> candidates)
 {
     for (auto line = candidates.begin(); line != candidates.end(); ++line) {
-        const float distance = line->Line.TwoTheta - ShownAngle(PeakList[peak]);
+        const float distance = line->Line.TwoTheta - ZeroShiftedAngle(PeakList[peak]);
         const auto rival = line->Peak > 0 ? line : std::find_if(candidates.begin(), line, [&](const RefLine& earlier) {
             return earlier.Overlay == line->Overlay && earlier.Peak > 0;
         });
@@ -132,7 +126,7 @@ void MatchPeaksToLines(LineListAfter lineList)
     PeakRec* holder = nullptr;
     for (PeakRec& peak : PeakList) {
         peak.LinePhase = 0;
-        const auto nearest = NearestLine(lines, ShownAngle(peak), last ? last->Line : 0);
+        const auto nearest = NearestLine(lines, ZeroShiftedAngle(peak), last ? last->Line : 0);
         const bool isTaken = nearest && last && nearest->Line == last->Line;
         if (!nearest || (isTaken && nearest->Distance >= last->Distance))
             continue;
@@ -166,7 +160,7 @@ std::vector<LineRec> PeakLineChoices(const PeakRec& peak)
         return {};
     Lines lines = LinesOf(ShownOverlays(MaxOverlays));
     std::erase_if(lines, [&](const LineRec& line) {
-        const float distance = line.TwoTheta - ShownAngle(peak);
+        const float distance = line.TwoTheta - ZeroShiftedAngle(peak);
         return distance <= -CalibSet.ErrorWindow || distance > CalibSet.ErrorWindow;
     });
     return lines;
@@ -180,7 +174,9 @@ std::vector<RefLine> BuildRefLineList(int maxPhases)
         lines.push_back({line, static_cast<int>(std::ranges::find(overlays, line.Tag) - overlays.begin()), line.Tag});
 
     for (int peak = 1; peak <= PeakList.Count(); ++peak) {
-        const auto distance = [&](const RefLine& line) { return line.Line.TwoTheta - ShownAngle(PeakList[peak]); };
+        const auto distance = [&](const RefLine& line) {
+            return line.Line.TwoTheta - ZeroShiftedAngle(PeakList[peak]);
+        };
         OfferPeak(peak, {std::ranges::upper_bound(lines, -CalibSet.ErrorWindow, {}, distance),
                          std::ranges::upper_bound(lines, CalibSet.ErrorWindow, {}, distance)});
     }
