@@ -172,6 +172,23 @@ TEST(PatternBrowser, DeletesAllButTheCurrentPattern)
     EXPECT_EQ(Command::ListedPatterns().size(), 1U);
 }
 
+TEST(PatternBrowser, GivesNoCountUntilTheFirstFilesAreListed)
+{
+    for (int file = 1; file <= 40; ++file)
+        WriteTitledScan(QString("s%1.qlv").arg(file, 2, 10, QChar('0')), "sand");
+    UseScratchAsDataFolder();
+    QStringList captions;
+    const PatternBrowser* shown = nullptr;
+    PatternBrowser browser([&] { captions << OpenListCaption(shown->Listing()); });
+    shown = &browser;
+    captions << OpenListCaption(browser.Listing());
+    browser.Open(OpenView::DataFolder);
+    browser.Find(FindBy::ScanId, "clay");
+    captions.erase(std::unique(captions.begin(), captions.end()), captions.end());
+    EXPECT_EQ(captions, (QStringList{"", "32 Files Sorted on File Name ", "40 Files Sorted on File Name ", "",
+                                     "0 Files Sorted on File Name, 40 Files in 1 Folder(s) "}));
+}
+
 TEST(PatternBrowser, KeepsAFoundListingUntilTheDataFolderChanges)
 {
     WriteTitledScan("one/a.qlv", "clay");

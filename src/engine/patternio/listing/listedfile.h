@@ -32,6 +32,7 @@ struct FileListing {
     std::vector<ListedFile> Files;
     int TotalFound = 0; // the files that were looked at
     int FolderCount = 0;
+    bool Complete = true; // false while its files are still being listed
 
     int Count() const { return int(Files.size()); }
 };

@@ -96,7 +96,7 @@ struct FileSearch {
     FindBy By;
     QString Text;
     ListingWatcher Watcher;
-    FileListing Hits{.Origin = ListOrigin::Found};
+    FileListing Hits{.Origin = ListOrigin::Found, .Complete = false};
     QSet<QString> Visited; // A link may lead back up.
     Progress Gauge{WorkingText()};
 
@@ -153,8 +153,9 @@ struct FileSearch {
 
 FileListing ListPatternFiles(const QString& folder, PatternFormat format, const ListingWatcher& watcher)
 {
-    FileListing listing{.FolderCount = 1};
+    FileListing listing{.FolderCount = 1, .Complete = false};
     if (!FolderExists(folder)) {
+        listing.Complete = true;
         ShowNotAccessible(folder);
         return listing;
     }
@@ -181,6 +182,7 @@ FileListing ListPatternFiles(const QString& folder, PatternFormat format, const 
     }
     progress.End();
 
+    listing.Complete = true;
     listing.TotalFound = listing.Count();
     SortListing(listing);
     WriteLog(ResTextSub(Str::FilesInFolders, NumText(listing.Count()), "1") + SpInBrackets(folder));
@@ -195,6 +197,7 @@ FileListing FindFiles(const QString& folder, PatternFormat format, FindBy by, co
     FileSearch search{format, by, text, watcher};
     search.SearchFolder(folder, 0, 1);
     SortListing(search.Hits);
+    search.Hits.Complete = true;
     return std::move(search.Hits);
 }
 

@@ -97,6 +97,9 @@ Table ListingTable(const FileListing& listing, PatternFormat chosen)
 
 QString OpenListCaption(const FileListing& listing)
 {
+    // Until the first files are in, a count would say that the folder is empty.
+    if (!listing.Complete && listing.Files.empty())
+        return {};
     constexpr std::array Sorted{Str::SortedOnName, Str::SortedOnSize, Str::SortedOnDate, Str::SortedOnScanId,
                                 Str::SortedOnName};
     QString caption = ResTextNum(Sorted.at(std::size_t(ChosenListOrder()) - 1), listing.Count());

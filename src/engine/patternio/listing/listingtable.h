@@ -17,7 +17,7 @@ bool PathInNames(const FileListing& listing);
 /// pattern's.
 Table ListingTable(const FileListing& listing, PatternFormat chosen = PatternFormat::All);
 
-/// "12 Files Sorted on File Name, 80 Files in 3 Folder(s) ".
+/// "12 Files Sorted on File Name, 80 Files in 3 Folder(s) "; nothing while a listing has no files yet.
 QString OpenListCaption(const FileListing& listing);
 /// "80 Files in 3 Folder(s)".
 QString FilesInFoldersText(int files, int folders);

@@ -74,7 +74,7 @@ PatternBrowser::PatternBrowser(std::function<void()> relisted) : m_relisted(std:
     m_format = PatternDataFormat();
     m_fileToSelect = ScanCount() > 0 ? CurrentScan.Path() : QString();
     if (!Kept.IsValid())
-        Kept = {};
+        Kept = {.Listing = {.Complete = false}};
 }
 
 void PatternBrowser::Open(OpenView view)
@@ -132,7 +132,7 @@ void PatternBrowser::LoadFileList()
 {
     m_showsRecent = false;
     const QDateTime folderDate = QFileInfo(m_folder).lastModified();
-    Adopt({});
+    Adopt({.Complete = false});
     Adopt(ListPatternFiles(m_folder, m_format, std::bind_front(&PatternBrowser::Adopt, this)));
     Kept.FolderDate = folderDate;
     SelectWantedFile();
@@ -140,7 +140,7 @@ void PatternBrowser::LoadFileList()
 
 void PatternBrowser::Find(FindBy by, const QString& text)
 {
-    Adopt({.Origin = ListOrigin::Found});
+    Adopt({.Origin = ListOrigin::Found, .Complete = false});
     Adopt(FindFiles(m_folder, Format(), by, text, std::bind_front(&PatternBrowser::Adopt, this)));
     if (std::exchange(m_showsRecent, false))
         VisitFolder(m_folder);
