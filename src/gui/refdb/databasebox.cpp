@@ -34,12 +34,12 @@ struct Offered {
 
 ComboBox& DatabaseBox(const QString& name, DbOffer offer, const Bound<int>& db)
 {
-    constexpr int Characters = 24;
     const auto offered = std::make_shared<Offered>(offer);
     const auto texts = [offered] { return offered->Texts(); };
     const Bound<int> position([offered, db] { return offered->PositionOf(db.Get()); },
                               [offered, db](int picked) { db.Set(offered->Choices.at(picked).Db); });
-    return Choice(name, texts, position).Width(Characters).EnabledIf([offered] { return offered->Any(); });
+    // As wide as the longest description, which ends in the kind of database.
+    return Choice(name, texts, position).EnabledIf([offered] { return offered->Any(); });
 }
 
 } // namespace kelo

@@ -2,6 +2,7 @@
 #include "gui/kit/lists/listwindow.h"
 #include "support/gui/driver.h"
 
+#include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -65,6 +66,20 @@ public:
     {
         SetButtons({CloseButton(), EraseButton()});
     }
+};
+
+/// A window with a narrow drop-down list.
+class ChoiceWindow : public ToolWindow {
+public:
+    static constexpr const char* Longest = "A rather long entry that a narrow box would cut";
+
+    ChoiceWindow() : ToolWindow(WindowId::None, "Choice", TestPlace)
+    {
+        SetLayout(Column{Choice("Narrow", QStringList{"Short", Longest}, m_chosen).Width(6)});
+    }
+
+private:
+    int m_chosen = 0;
 };
 
 /// A sizable window whose first size is too small for its texts, which may still be cut when it is made narrower.
@@ -218,6 +233,22 @@ TEST_F(Kit, ASizableWindowFirstOpensLargeEnoughForItsTexts)
         EXPECT_GE(panel.width(), panel.fontMetrics().horizontalAdvance(panel.text())) << name.toStdString();
     }
     EXPECT_LT(OpenWindows()[0]->minimumSizeHint().width(), OpenWindows()[0]->width());
+}
+
+TEST_F(Kit, ANarrowDropDownListShowsItsLongestEntryWhole)
+{
+    OpenWindow<ChoiceWindow>();
+    auto& box = Find<QComboBox>("Narrow");
+    // A style whose drop-down lists are only as wide as their boxes.
+    const std::unique_ptr<QStyle> style(QStyleFactory::create("Windows"));
+    box.setStyle(style.get());
+    box.showPopup();
+    ASSERT_TRUE(box.view()->isVisible());
+    const int longest = box.view()->fontMetrics().horizontalAdvance(ChoiceWindow::Longest);
+    EXPECT_LT(box.width(), longest);
+    EXPECT_GT(box.view()->width(), longest);
+    box.hidePopup();
+    box.setStyle(nullptr);
 }
 
 TEST_F(Kit, AWindowStoredOnAVanishedMonitorComesBackToTheScreen)

@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace kelo {
 namespace {
@@ -17,6 +18,15 @@ void ShowEntries(Box& box, const Entries& entries, QStringList& shown)
         box.clear();
         box.addItems(shown);
     }
+}
+
+/// The list drops down as wide as its longest entry, however narrow the box.
+void FitPopupToEntries(QComboBox& box)
+{
+    constexpr int Padding = 8; // pixels
+    QAbstractItemView& list = *box.view();
+    const int scrollBar = box.count() > box.maxVisibleItems() ? list.verticalScrollBar()->sizeHint().width() : 0;
+    list.setMinimumWidth(list.sizeHintForColumn(0) + 2 * list.frameWidth() + scrollBar + Padding);
 }
 
 } // namespace
@@ -96,6 +106,12 @@ void ComboBox::ShowValue()
         setCurrentIndex(position);
 }
 
+void ComboBox::showPopup()
+{
+    FitPopupToEntries(*this);
+    QComboBox::showPopup();
+}
+
 EditableCombo::EditableCombo(const QString& name, Entries entries, Bound<QString> text)
     : ControlOf(name), m_entries(std::move(entries)), m_text(std::move(text))
 {
@@ -123,6 +139,12 @@ void EditableCombo::keyPressEvent(QKeyEvent* event)
         m_onEnter.Run();
     else
         QComboBox::keyPressEvent(event);
+}
+
+void EditableCombo::showPopup()
+{
+    FitPopupToEntries(*this);
+    QComboBox::showPopup();
 }
 
 ListBox::ListBox(const QString& name, Entries entries, Bound<int> position)

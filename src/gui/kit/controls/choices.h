@@ -71,6 +71,7 @@ public:
 
 protected:
     void ShowValue() override;
+    void showPopup() override;
 
 private:
     Entries m_entries;
@@ -89,6 +90,7 @@ public:
 protected:
     void ShowValue() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showPopup() override;
 
 private:
     Entries m_entries;

@@ -234,7 +234,7 @@ Item xICDD::NameEntryBox()
 Item xICDD::SubfileBox()
 {
     const Bound<int> db{[] { return RefDbOptions.CurrentRefDB; }, SelectSubfile};
-    return DatabaseBox("pSubfs", DbOffer::All, db).Width(14).Tip(Str::SubfileTip).OnChange([this] { m_groups.Hide(); });
+    return DatabaseBox("pSubfs", DbOffer::All, db).Tip(Str::SubfileTip).OnChange([this] { m_groups.Hide(); });
 }
 
 Item xICDD::FilterButtons()
