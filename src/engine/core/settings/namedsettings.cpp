@@ -18,6 +18,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
+#include "platform/paths.h"
 #include "platform/safesave.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
@@ -69,7 +70,9 @@ bool SaveSettingsTo(const QString& path)
 
 bool LoadSettingsFrom(const QString& name)
 {
-    const QString path = FindFile(DataFileName(name, "ini"));
+    const QString wanted = DataFileName(name, "ini");
+    FinishFileSwaps(FolderPart(wanted)); // its display files are saved with it
+    const QString path = FindFile(wanted);
     QStringList lines;
     if (path.isEmpty() || !Guarded("rok", [&] { lines = ReadLines(path); }))
         return false;
