@@ -1,5 +1,7 @@
 #include "engine/surface/style.h"
 
+#include <QPalette>
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,6 +36,17 @@ QColor MixColors(const QColor& from, const QColor& to, double share)
 QColor WithOpacity(QColor color, double opacity)
 {
     color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+QColor Legible(QColor color)
+{
+    constexpr int LeastContrast = 145;
+    constexpr int MostSteps = 8;
+    const QPalette palette;
+    const int ground = qGray(palette.color(QPalette::Base).rgb());
+    for (int step = 0; step < MostSteps && std::abs(qGray(color.rgb()) - ground) < LeastContrast; ++step)
+        color = MixColors(color, palette.color(QPalette::Text), 0.15);
     return color;
 }
 

@@ -67,4 +67,8 @@ QColor MixColors(const QColor& from, const QColor& to, double share);
 
 QColor WithOpacity(QColor color, double opacity);
 
+/// A colour that was chosen for a plot, such as yellow, or blue on a dark desktop, moved towards the desktop's text
+/// colour until text in it stands out from the ground of lists and fields.
+QColor Legible(QColor color);
+
 } // namespace kelo

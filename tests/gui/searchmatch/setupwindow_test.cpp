@@ -16,6 +16,8 @@
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <QTest>
 
 namespace kelo {
@@ -86,6 +88,26 @@ TEST_F(SetupWindow, StoresEachSettingAtOnceAndResetsPageByPage)
     });
     EXPECT_TRUE(SMParams.SinglePhase);
     EXPECT_EQ(SMState.SMRunRequest, SMRequest::None);
+}
+
+TEST_F(SetupWindow, WritesTheColourLimitInTheHitsColourLegiblyOnADarkDesktop)
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+    for (const QPalette& palette : {light, dark}) {
+        QApplication::setPalette(palette);
+        InSetup([] {
+            TurnToTab(1);
+            const auto& limit = Find<QWidget>("smGauge(5)");
+            const int contrast =
+                qGray(limit.palette().color(QPalette::Text).rgb()) - qGray(limit.palette().color(QPalette::Base).rgb());
+            EXPECT_GE(std::abs(contrast), 100);
+            Click("QuitOK");
+        });
+    }
+    QApplication::setPalette(light);
 }
 
 TEST_F(SetupWindow, PresetsComeBackButLeaveTheFocusOnAZoomedPattern)

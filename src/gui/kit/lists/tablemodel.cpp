@@ -24,18 +24,6 @@ QVariant DecorationOf(const TableRow& row)
     return row.Icon.isEmpty() ? QVariant() : Icon(row.Icon);
 }
 
-/// Colours that were chosen for a plot, such as yellow, are moved away from the list's own ground.
-QColor Legible(QColor color)
-{
-    constexpr int LeastContrast = 145;
-    constexpr int MostSteps = 8;
-    const QPalette palette;
-    const int ground = qGray(palette.color(QPalette::Base).rgb());
-    for (int step = 0; step < MostSteps && std::abs(qGray(color.rgb()) - ground) < LeastContrast; ++step)
-        color = MixColors(color, palette.color(QPalette::Text), 0.15);
-    return color;
-}
-
 QFont BoldFont()
 {
     QFont font;

@@ -1,5 +1,6 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
+#include "engine/surface/style.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/controls/colors.h"
 #include "gui/searchmatch/setup/pages.h"
@@ -40,7 +41,7 @@ FormLine HitColorLine()
     auto& limit = Gauge(5, SMParams.ColorFOMLimit, 0, 20);
     const auto tint = [&limit] {
         QPalette palette = limit.palette();
-        palette.setColor(QPalette::Text, ToQColor(SMState.SMHitColor));
+        palette.setColor(QPalette::Text, Legible(ToQColor(SMState.SMHitColor)));
         limit.setPalette(palette);
     };
     tint();
