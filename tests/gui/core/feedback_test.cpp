@@ -203,6 +203,8 @@ TEST_F(RealFeedback, TheInputBoxIsAsWideAsItsFieldOrItsPrompt)
 
 TEST_F(RealFeedback, TheHistoryDropsDownAndCanBeCopied)
 {
+    Settle();
+    ResetStatusLine(); // Without the tip that the workbench gave as it opened.
     ShowStatus(Status::Plain, "One");
     ShowStatus(Status::Plain, "Two");
     Click("ArrowDown");

@@ -1,3 +1,4 @@
+#include "engine/core/status.h"
 #include "engine/model/formplaces.h"
 #include "gui/kit/lists/listwindow.h"
 #include "support/gui/driver.h"
@@ -110,6 +111,15 @@ private:
 class Question : public Dialog {
 public:
     Question() : Dialog(WindowId::None, "Question") { SetLayout(Row{OkButton("Yes"), CancelButton("No")}); }
+};
+
+class Notes : public Dialog {
+public:
+    Notes() : Dialog(WindowId::None, "Notes")
+    {
+        SetLayout(Row{OkButton("Yes"), CancelButton("No")});
+        Sizable(200, 120);
+    }
 };
 
 /// A window whose default button counts its runs, and one that asks a question first.
@@ -249,6 +259,35 @@ TEST_F(Kit, ANarrowDropDownListShowsItsLongestEntryWhole)
     EXPECT_GT(box.view()->width(), longest);
     box.hidePopup();
     box.setStyle(nullptr);
+}
+
+TEST_F(Kit, AWindowThatCanBeSizedSaysSoOnTheStatusLineAndADialogLeavesTheIdleHint)
+{
+    const QString tip = "Tip: you can resize this dialog if desired";
+    ResetStatusLine();
+    OpenWindow<ParameterWindow>(m_data);
+    Settle();
+    EXPECT_NE(StatusLine().Text, tip) << "A window of fixed size";
+    OpenWindow<StatusWindow>();
+    Settle();
+    EXPECT_EQ(StatusLine().Text, tip);
+    ShowStatus(Status::Plain, "Peaks found");
+    OpenWindow<StatusWindow>();
+    EXPECT_EQ(StatusLine().Text, tip) << "Brought to the front";
+    DiscardWindows();
+
+    for (const bool sizable : {false, true}) {
+        ShowStatus(Status::Plain, "Peaks found");
+        QString whileOpen;
+        InNextDialog([&whileOpen] {
+            whileOpen = StatusLine().Text;
+            Click("Yes");
+        });
+        sizable ? OpenWindow<Notes>() : OpenWindow<Question>();
+        EXPECT_EQ(whileOpen, sizable ? tip : "Peaks found") << sizable;
+        EXPECT_EQ(StatusLine().Text, IdleHint()) << sizable;
+        EXPECT_EQ(StatusLine().Tone, StatusTone::Idle) << sizable;
+    }
 }
 
 TEST_F(Kit, AWindowStoredOnAVanishedMonitorComesBackToTheScreen)

@@ -118,8 +118,9 @@ TEST_F(PrintPageWindow, TheStatusLineTellsOfTheSetUpUntilThePageIsShown)
     On(WindowId::xPrint, [] {
         ASSERT_FALSE(User().Statuses.isEmpty());
         EXPECT_EQ(User().Statuses.front(), "Initializing Print Setup...");
-        EXPECT_EQ(StatusLine().Tone, StatusTone::Idle);
+        EXPECT_EQ(StatusLine().Text, "Tip: you can resize this dialog if desired");
     });
+    EXPECT_EQ(StatusLine().Tone, StatusTone::Idle);
 }
 
 TEST_F(PrintPageWindow, AWithheldSheetWaitsUntilItIsFed)

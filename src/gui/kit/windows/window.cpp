@@ -2,6 +2,7 @@
 
 #include "engine/core/errorhandler.h"
 #include "engine/core/registration.h"
+#include "engine/core/status.h"
 #include "gui/kit/application.h"
 #include "gui/kit/strings.h"
 #include "gui/kit/windows/windowplaces.h"
@@ -69,13 +70,25 @@ Window::~Window()
 
 bool Window::Open()
 {
-    if (m_kind == Kind::Modal && !isVisible())
-        return exec() == Accepted;
+    if (m_kind == Kind::Modal && !isVisible()) {
+        const bool accepted = exec() == Accepted;
+        ShowIdle();
+        return accepted;
+    }
+    const bool wasLoaded = m_loaded;
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
+    if (wasLoaded)
+        TellSizable(); // A new window does so once it has loaded, after the texts of its loading.
     return true;
+}
+
+void Window::TellSizable() const
+{
+    if (m_kind != Kind::Frame && m_firstSize.isValid())
+        ShowStatus(Status::Plain, Str::CanResize);
 }
 
 void Window::setVisible(bool visible)
@@ -103,8 +116,10 @@ void Window::Load()
     Notify(Changed::Windows);
 
     const auto loaded = [this] {
-        if (m_loaded)
-            Loaded();
+        if (!m_loaded)
+            return;
+        Loaded();
+        TellSizable();
     };
     QMetaObject::invokeMethod(this, loaded, Qt::QueuedConnection);
 }

@@ -64,6 +64,8 @@ protected:
 private:
     class Title;
 
+    /// A window that the user can size says so on the status line.
+    void TellSizable() const;
     void AddCommonKeys();
     bool PressDefaultButton(const QKeyEvent& event);
     void RollUpOrDown(QWidget& body);
