@@ -239,7 +239,7 @@ QString ValueVarianceText(Numeric value, double variance)
 
 QString ValueUnitText(Numeric value, int decimals)
 {
-    return FormatNum(value, decimals) + QString(Str::DegreeUnit);
+    return FormatNum(value, decimals) + QString(Str::InDegrees);
 }
 
 QString PercentText(Numeric fraction, Numeric deviation)

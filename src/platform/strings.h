@@ -4,7 +4,7 @@
 
 namespace kelo::Str {
 
-constexpr ResText DegreeUnit{587, "(deg)"};
+constexpr ResText InDegrees{587, "(deg)"};
 constexpr ResText ErrorOverflow{40000, "Overflow"};
 constexpr ResText ErrorBadIndex{40001, "Subscript out of range: %1 is not within %2 to %3"};
 constexpr ResText ErrorFileNotFound{40002, "File not found [%1]"};

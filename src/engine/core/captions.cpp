@@ -39,7 +39,7 @@ QString RulerText(int columns)
 
 QString AddHeightArea(const QString& text)
 {
-    return text + GetResText(PeakHeader.AreaScaling ? Str::AreaBasis : Str::HeightBasis);
+    return text + GetResText(PeakHeader.AreaScaling ? Str::Area : Str::Height);
 }
 
 QString PrinterMenuCaption(const QString& printer)

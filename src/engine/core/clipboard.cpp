@@ -25,7 +25,7 @@ void ClipText(const QString& text)
 void CopyListItems(const QStringList& entries)
 {
     if (!entries.isEmpty())
-        ClipText(Str::WholeListCopied, JoinLines(entries));
+        ClipText(Str::ListCopied, JoinLines(entries));
 }
 
 QString ClipboardText()

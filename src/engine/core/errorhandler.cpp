@@ -47,7 +47,7 @@ QString Explanation(const Error& error)
 {
     switch (error.Number()) {
     case ErrorNumber::OutOfMemory:
-        return ErrDescText(error) + AddParen(Str::LowSystemResources);
+        return ErrDescText(error) + AddParen(Str::LowResources);
     case ErrorNumber::PathAccess:
         return ErrDescText(error) + '\n' + GetResText(Str::NotAllowedToSave);
     default:

@@ -32,7 +32,7 @@ constexpr ResText SelectFolder{40011, "Select a Folder"};
 
 // Status line and gauge
 constexpr ResText CopyToClipboard{161, "Copy to Clipboard"};
-constexpr ResText WholeListCopied{606, "List Copied to Clipboard"};
+constexpr ResText ListCopied{606, "List Copied to Clipboard"};
 constexpr ResText PressF1ForHelp{592, "Press F1 for Help"};
 constexpr ResText MoveToOtherMonitors{817, "Alt+Ctrl+Arrows: Move to Other Monitors"};
 constexpr ResText PressSpacebarToResume{2120, "Pause - Press Spacebar to Resume..."};
@@ -42,14 +42,14 @@ constexpr ResText Working{30009, "Working"};
 
 // Captions
 constexpr ResText Printing{608, "Printing"};
-constexpr ResText HeightBasis{1661, "Height"};
-constexpr ResText AreaBasis{1662, "Area"};
+constexpr ResText Height{1661, "Height"};
+constexpr ResText Area{1662, "Area"};
 constexpr ResText DefaultSearchMatch{4008, "Default Search_Match"};
 constexpr ResText EraseWhat{30420, "Erase %1?"};
 
 // Errors
 constexpr ResText Oops{30001, "Oops: "};
-constexpr ResText LowSystemResources{30238, "Low System Resources?"};
+constexpr ResText LowResources{30238, "Low System Resources?"};
 constexpr ResText NotAllowedToSave{30239, "You are not allowed to save in that folder!"};
 constexpr ResText ExceptionMet{31006, "You have encountered an exception that could cause Kelo to misbehave."};
 constexpr ResText ShouldRestart{31007, "You should close and restart Kelo before continuing with your work."};

@@ -28,7 +28,7 @@ constexpr int MostPasses = 3;
 
 QString BusyText()
 {
-    return GetResText(Str::FittingProfiles) + Str::FitEscHint;
+    return GetResText(Str::FittingProfiles) + Str::EscToStop;
 }
 
 QString RValueText()

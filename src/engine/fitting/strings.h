@@ -5,7 +5,7 @@
 namespace kelo::Str {
 
 constexpr ResText FittingProfiles{40146, "Fitting Profiles"};
-constexpr ResText FitEscHint{30006, " (ESC to Stop)"};
+constexpr ResText EscToStop{30006, " (ESC to Stop)"};
 constexpr ResText FittingHalted{40147, "Fitting Halted at Iteration %1"};
 constexpr ResText UnableToRefine{40148, "Unable to Refine Current Profiles."};
 constexpr ResText TooManyProfiles{40149, "Too Many Profiles in Zoom Windows!"};

@@ -44,7 +44,7 @@ const std::vector<TaskFamily> Families{
     {PaintPeaks, {FilePaintReport, FilePaintReportXml}, SubTasks::Free},
     {ExternalCalibration},
     {InternalCalibration, {FileCalibration, FileCalibrationXml, PrintCalibration, SaveCalibrationCurve}},
-    {FitBackground, {StripKa2, RemoveBackground}, SubTasks::Free, "bgs"},
+    {FitBackground, {StripKa2Only, RemoveBackground}, SubTasks::Free, "bgs"},
     {Smooth}, {RemoveSpikes}, {VariableToFixedSlit}, {FixedToVariableSlit}, {CorrectLp},
     {EraseAll}, {ErasePeaks}, {ErasePaints}, {EraseBackground}, {EraseDerivedPattern}, {EraseReflections},
     {EraseReferenceOverlays}, {EraseScanOverlays}, {EraseProfiles},

@@ -76,7 +76,7 @@ bool ProjectEntry::CanRemove() const
 
 std::vector<ProjectEntry> ListProjects()
 {
-    std::vector<ProjectEntry> projects{{CurrentUser, Str::GeneralProject, DataFolder}};
+    std::vector<ProjectEntry> projects{{CurrentUser, Str::GeneralUser, DataFolder}};
     for (const QString& name : ListFolders(DataFolder)) {
         const QString folder = AddSlash(DataFolder + name);
         if (FileExists(folder + SetFileExt(ProgBaseName, "me")))

@@ -115,7 +115,7 @@ QString OutputName(const QString& mask, const TaskMacroRec& macro)
     const auto list = std::ranges::find(macro.Steps, Task::OverlayEachCard.Id, &MacroTaskRec::TaskID);
     if (list != macro.Steps.end())
         return SetFileExt(list->TaskLine, mask);
-    const Parameter name = CtrlDown() ? AskName(Str::EnterOutputName, mask) : std::nullopt;
+    const Parameter name = CtrlDown() ? AskName(Str::EnterNameToSave, mask) : std::nullopt;
     if (!name)
         return mask;
     return IsXmlFile(*name) ? *name : SetFileExt(*name, mask);
@@ -132,7 +132,7 @@ Parameter AskParameter(const CatalogueRow& row, TaskMacroRec& macro)
     case Task::Characterize.Id:
         return AskCharacterization(macro);
     case Task::AppendToStorage.Id:
-        return AskName(Str::EnterOutputName, "sum");
+        return AskName(Str::EnterNameToSave, "sum");
     case Task::PaintPeaks.Id:
         return TakePaintedRanges(macro);
     case Task::ExternalCalibration.Id:
@@ -202,7 +202,7 @@ StepChoices ChoicesOf(const MacroTaskRec& step)
                 ClampToInt(Val(step.TaskLine.section(u'<', -1)))};
     StepChoices choices;
     if (step.TaskID == Task::Simulate.Id) {
-        for (const ResText mode : {Str::SimulateFit, Str::SimulateNewScan, Str::SimulateCurve})
+        for (const ResText mode : {Str::LeastSquaresFit, Str::Create, Str::Overlay})
             choices.Captions << GetResText(Task::Simulate) + " - " + mode;
         choices.Chosen = ClampToInt(Val(step.TaskLine.section(u'=', -1)));
     }

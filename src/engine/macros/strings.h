@@ -33,15 +33,15 @@ constexpr ResText EnterMacroName{41224, "Enter Name to Save the Macro"};
 constexpr ResText TooManyMacros{41225, "Unable to Save - Max %1 Macros Allowed!"};
 constexpr ResText DeleteMacro{41226, "Delete the Current Macro?"};
 constexpr ResText SaveMacro{41227, "Save the Current Macro?"};
-constexpr ResText EnterOutputName{30147, "Enter File Name to Save"};
+constexpr ResText EnterNameToSave{30147, "Enter File Name to Save"};
 constexpr ResText EnterListName{41228, "Enter Name of Listing File (Path Optional)"};
 constexpr ResText EnterCardNumber{41229, "Enter PDF Number to Overlay"};
 constexpr ResText EnterAngles{41230, "Enter Starting & Ending Angles"};
 constexpr ResText NothingToCharacterize{41231, "You need to define the peaks/ranges to characterize by either marking/painting peaks or overlaying d-I list (max %1 peaks/ranges allowed)."};
 constexpr ResText NothingToPaint{41232, "You need to define the peaks/ranges to paint by auto-painting them on the current pattern under the Zoom menu."};
-constexpr ResText SimulateFit{40516, "&LS-Fit"};
-constexpr ResText SimulateNewScan{949, "&Create"};
-constexpr ResText SimulateCurve{40310, "&Overlay"};
+constexpr ResText LeastSquaresFit{40516, "&LS-Fit"};
+constexpr ResText Create{949, "&Create"};
+constexpr ResText Overlay{40310, "&Overlay"};
 constexpr ResText WindowState{41233, "Window State:"};
 constexpr ResText WindowHidden{41234, "Window Hidden"};
 constexpr ResText WindowNormal{41235, "Window Normal"};
@@ -49,7 +49,7 @@ constexpr ResText WindowMinimized{41236, "Window Minimized"};
 constexpr ResText WindowMaximized{41237, "Window Maximized"};
 
 // Projects.
-constexpr ResText GeneralProject{30264, "General"};
+constexpr ResText GeneralUser{30264, "General"};
 constexpr ResText EnterProjectId{41238, "Please Enter New Project ID"};
 constexpr ResText InvalidProjectId{41239, "Invalid ID or ID Already in Use!"};
 constexpr ResText InitializeForProject{41240, "Initialize Kelo for [%1]?"};

@@ -5,7 +5,7 @@
 
 namespace kelo {
 
-CellGraphRec::CellGraphRec() : Title(Str::DefaultGraphTitle), XTitle(Str::DefaultGraphAxis) {}
+CellGraphRec::CellGraphRec() : Title(Str::GraphTitleTip), XTitle(Str::XAxisCaption) {}
 
 CellGraphRec CellGraphSet;
 const SettingsData resetCellGraph{CellGraphSet};

@@ -12,7 +12,7 @@ namespace kelo {
 using enum PatternFormat;
 
 std::array<FileTypeRec, FileTypeCount + 1> FileTypes{{
-    {All, Str::AllFiles, "*.*", false},
+    {All, Str::SamplePatternFiles, "*.*", false},
     {QlvAscii, Str::QlvAsciiFiles, "*.qlv"},
     {KeloAscii, Str::KeloAsciiFiles, "*.dif"},
     {KeloBackground, Str::KeloBackgroundFiles, "*.bkg"},

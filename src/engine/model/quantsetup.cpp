@@ -5,7 +5,7 @@
 
 namespace kelo {
 
-QuantSetupRec::QuantSetupRec() : QuantTitle(Str::DefaultQuantTitle), ExtAxisCaption(Str::WeightPercentAxis)
+QuantSetupRec::QuantSetupRec() : QuantTitle(Str::DefaultQuantTitle), ExtAxisCaption(Str::WeightPercent)
 {
     SliceColors.fill(NoColor);
     SliceColors.front() = Colors::White;

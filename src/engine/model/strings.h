@@ -4,10 +4,10 @@
 
 namespace kelo::Str {
 
-constexpr ResText WeightPercentAxis{1659, "Wt%"};
+constexpr ResText WeightPercent{1659, "Wt%"};
 constexpr ResText DefaultPlotMark{2654, "Kelo - X-ray Powder Diffraction"};
-constexpr ResText DefaultGraphAxis{2754, "X-axis Caption"};
-constexpr ResText DefaultGraphTitle{5141, "Graph/Report Title"};
+constexpr ResText XAxisCaption{2754, "X-axis Caption"};
+constexpr ResText GraphTitleTip{5141, "Graph/Report Title"};
 constexpr ResText DefaultQuantTitle{8000, "Quantitative Analysis from Profile-Fitted Peaks"};
 constexpr ResText StressTitle{9000, "Calculate Residual Stress from Peak Shifts"};
 constexpr ResText NewScan{30003, "NEWSCAN"};
@@ -20,7 +20,7 @@ constexpr ResText Silicon2Curve{30123, "NBS Silicon-2"};
 constexpr ResText SynchrotronCurve{30124, "Synchrotron"};
 constexpr ResText FilmCurve{30125, "Debye-Scherrer Film"};
 
-constexpr ResText AllFiles{30020, "XRD Pattern Files"};
+constexpr ResText SamplePatternFiles{30020, "XRD Pattern Files"};
 constexpr ResText QlvAsciiFiles{30021, "QLV Ascii Pattern Files"};
 constexpr ResText KeloAsciiFiles{30022, "KELO Ascii Pattern Files"};
 constexpr ResText KeloBackgroundFiles{30023, "KELO Background Curves"};

@@ -88,7 +88,7 @@ void OverlayToPeaks(int overlay)
     }
     PeakList = std::move(peaks);
     PeakHeader.LineMatch = 0;
-    WriteLog(Str::ConvertListToPeaks, SpInBrackets(RefOverlayCaption(list, true)));
+    WriteLog(Str::DListPeaksTip, SpInBrackets(RefOverlayCaption(list, true)));
     AfterPeakChange();
 }
 

@@ -101,7 +101,7 @@ Table ScanListTable()
                  {Str::FileId, Align::Left},
                  {Str::ScanParameters, Align::Left},
                  {Str::OffsetPercent, Align::Right, true},
-                 {Str::AngleShift, Align::Right, true},
+                 {Str::ZeroShift, Align::Right, true},
                  {Str::Scaling, Align::Right, true}}};
     for (const Pattern& scan : OverlaidScans) {
         TableRow& row = table.AddRow(CellsOf(scan));

@@ -8,16 +8,16 @@ namespace kelo::Str {
 constexpr ResText PdfOverlayList{40026, "PDF Overlay List"};
 constexpr ResText ChemicalFormula{3332, "Chemical Formula"};
 constexpr ResText FileId{40579, "File ID"};
-constexpr ResText IntensityPercent{40820, "I%"};
-constexpr ResText AngleShift{1666, "2T(0)"};
-constexpr ResText SpacingRatio{3339, "d/d(0)"};
+constexpr ResText PercentScale{40820, "I%"};
+constexpr ResText ZeroShift{1666, "2T(0)"};
+constexpr ResText DRatio{3339, "d/d(0)"};
 constexpr ResText Rir{40434, "RIR"};
 constexpr ResText WeightPercent{1659, "Wt%"};
 constexpr ResText Tag{40580, "Tag"};
 constexpr ResText LineCount{3531, "#d/I"};
 constexpr ResText CsdNumber{40500, "CSD#"};
 constexpr ResText DListTitle{40821, "d-Spacing & I% Listing"};
-constexpr ResText ConvertListToPeaks{40822, "Convert d-I List to Peaks"};
+constexpr ResText DListPeaksTip{40822, "Convert d-I List to Peaks"};
 
 // The list of overlaid scans
 constexpr ResText ScanOverlayList{40609, "Scan Overlay List"};
@@ -58,7 +58,7 @@ constexpr ResText AgreementR{1188, "Agreement R%"};
 // The 3D view
 constexpr ResText MaxIntensityScale{4749, "Max Intensity Scale"};
 constexpr ResText SettingsSaved{30164, "Program Settings Saved"};
-constexpr ResText ClearAnnotations{40843, "Clear Annotations"};
+constexpr ResText ClearTip{40843, "Clear Annotations"};
 constexpr ResText View3DTitle{40844, "3D View"};
 constexpr ResText ImageCopied{40361, "Image Copied to Clipboard"};
 

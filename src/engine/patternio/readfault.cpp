@@ -10,11 +10,11 @@ QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat for
 {
     switch (fault) {
     case ReadFault::StartAngle:
-        return Str::InvalidStartAngle;
+        return Str::InvalidStart;
     case ReadFault::EndAngle:
-        return Str::InvalidEndAngle;
+        return Str::InvalidEnd;
     case ReadFault::StepAngle:
-        return Str::InvalidStepAngle;
+        return Str::InvalidStep;
     case ReadFault::DwellTime:
         return Str::InvalidDwellTime;
     case ReadFault::NoData:

@@ -6,9 +6,9 @@ namespace kelo::Str {
 
 constexpr ResText IdTooLong{815, "ID Too Long - Max %1 Characters Allowed!"};
 constexpr ResText SelectOneOrAll{6813, "Select One or All Patterns to Read"};
-constexpr ResText InvalidStartAngle{30011, "Invalid Starting Angle!"};
-constexpr ResText InvalidEndAngle{30012, "Invalid Ending Angle!"};
-constexpr ResText InvalidStepAngle{30013, "Invalid Stepping Angle!"};
+constexpr ResText InvalidStart{30011, "Invalid Starting Angle!"};
+constexpr ResText InvalidEnd{30012, "Invalid Ending Angle!"};
+constexpr ResText InvalidStep{30013, "Invalid Stepping Angle!"};
 constexpr ResText InvalidDwellTime{30014, "Invalid Dwell Time or Slew Rate!"};
 constexpr ResText TooManyPoints{30015, "Too Many Data Points (Max %1 Allowed)!"};
 constexpr ResText NoPatternData{30016, "There are no pattern data in the file!"};

@@ -26,7 +26,7 @@ constexpr ResText InDegrees{587, "(deg)"};
 constexpr ResText TwoT{1663, "2T"};
 constexpr ResText ZeroOffset{1803, "Zero Offset"};
 constexpr ResText LinearFit{1804, "Linear Fit"};
-constexpr ResText ParabolicCurve{1805, "Parabolic Fit"};
+constexpr ResText ParabolicFit{1805, "Parabolic Fit"};
 constexpr ResText EsdOfFit{1814, "ESD of Fit = "};
 constexpr ResText TooFewPeaksToCalibrate{40089, "Insufficient Number of Peaks for Calibration!"};
 constexpr ResText TooFewLinesToCalibrate{40090, "Insufficient Number of Lines for Calibration!"};
@@ -60,7 +60,7 @@ constexpr ResText InvalidMuR{40100, "Invalid mR! OK> 0 to %1"};
 constexpr ResText MissingCoefficientFile{40101, "Missing Coefficient File [%1]"};
 
 // New points
-constexpr ResText ConvertToNewRadiation{40102, "Convert Pattern to New Radiation Wavelength"};
+constexpr ResText ConvertPattern{40102, "Convert Pattern to New Radiation Wavelength"};
 constexpr ResText NoRangeAtWavelength{40103, "The new wavelength does not reach the range of this scan"};
 constexpr ResText DifferenceTooSmall{819, "Difference's Too Small - Conversion Cancelled!"};
 constexpr ResText MergeOverlays{190, "&Merge Overlays"};
@@ -73,8 +73,8 @@ constexpr ResText EnterNewStepsize{40104, "Please Enter New Stepsize"};
 constexpr ResText InvalidStepsize{40105, "Invalid Stepsize! OK>0.005 to 0.5"};
 constexpr ResText TooManyPoints{40106, "Too Many Points - Please Reduce Stepsize!"};
 constexpr ResText AverageAdjacentPoints{40107, "Average Adjacent Data Points?"};
-constexpr ResText TrimRangeToZoom{185, "&Trim Range to Zoom"};
-constexpr ResText TrimRangeOffZoom{186, "Trim Range off &Zoom"};
+constexpr ResText TrimToZoom{185, "&Trim Range to Zoom"};
+constexpr ResText TrimOffZoom{186, "Trim Range off &Zoom"};
 
 // Fourier filter
 constexpr ResText FFTInThetaSpace{207, "FFT in Theta Space"};

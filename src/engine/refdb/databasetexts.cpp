@@ -26,9 +26,9 @@ QString SubfileName(Subfile subfile)
 {
     using namespace Str;
     constexpr std::array<ResText, SubfileCount + 1> names{
-        NoSubfile, Inorganics,     Organics,   Minerals,    Metallics,    Cements,  Ceramics,
-        Common,    Corrosion,      Detergents, Educational, Explosive,    Forensic, Intercalates,
-        NbsPhases, Pharmaceutical, Pigments,   Polymers,    SuperConduct, Zeolites};
+        NoneChosen, Inorganics,     Organics,   Minerals,    Metallics,    Cements,  Ceramics,
+        Common,     Corrosion,      Detergents, Educational, Explosive,    Forensic, Intercalates,
+        NbsPhases,  Pharmaceutical, Pigments,   Polymers,    SuperConduct, Zeolites};
     return names.at(std::size_t(subfile));
 }
 

@@ -40,7 +40,7 @@ bool Scan(auto&& wanted)
     const int db = RefDbOptions.CurrentRefDB = ValidateDbIndex(RefDbOptions.CurrentRefDB);
     const auto index = OpenIndex(db);
     std::vector<int> records;
-    Progress progress(ResTextSub(Str::Searching, DBName(db)));
+    Progress progress(ResTextSub(Str::SearchingIndex, DBName(db)));
     for (int record = 0; record < index->Count() && progress.Update(record, index->Count()); ++record)
         if (wanted(*index, record))
             records.push_back(record);

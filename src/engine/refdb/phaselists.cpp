@@ -224,7 +224,7 @@ bool WritePhaseList(const QString& path, std::span<const OverlayRec> overlays)
 std::optional<QString> AskReadListName()
 {
     return FileDialog({.Folder = OutputFolder(),
-                       .Title = Str::SelectListFile,
+                       .Title = Str::SelectFileToRead,
                        .Filters = {MakeFilter(Str::XmlDocument, "*.xml"), MakeFilter(Str::NumberListKind, "*.plf"),
                                    MakeFilter(Str::RirListKind, "*.own"), MakeFilter(Str::LocalNames, "*.who"),
                                    Str::AllListingFiles}});
@@ -237,7 +237,7 @@ std::optional<QString> AskSaveListName(ListOf what)
         {.Mode = FileDialogMode::Save,
          .Folder = OutputFolder(),
          .FileName = CompanionName(overlays ? "pdf" : "plf"),
-         .Filters = {overlays ? MakeFilter(Str::OverlayListKind, "*.pdf") : MakeFilter(Str::NumberListKind, "*.plf"),
+         .Filters = {overlays ? MakeFilter(Str::PdfOverlayList, "*.pdf") : MakeFilter(Str::NumberListKind, "*.plf"),
                      MakeFilter(Str::XmlDocument, "*.xml"), MakeFilter(Str::RirListKind, "*.own"),
                      MakeFilter(Str::LocalNames, "*.who"), MakeFilter(Str::NumberListKind, "*.txt")}});
 }

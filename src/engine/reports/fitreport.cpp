@@ -44,7 +44,7 @@ Remark Totals()
 
 TableReport FitPages(const Table* list)
 {
-    return {.Title = Str::FitReport,
+    return {.Title = Str::ProfileFittingReport,
             .Tag = "fit",
             .Body = list ? *list : ProfileTable(),
             .HeadBands = ScanHeadBands({FitResidualText(1) + ", " + ZeroShiftLine()}),

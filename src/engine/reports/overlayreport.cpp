@@ -25,7 +25,7 @@ qint64 LinesInUse(int overlay)
 TableReport OverlayListPages()
 {
     using Overlay = const OverlayRec&;
-    Tabulator<OverlayRec> table(Str::OverlayListReport, RefOverlay.Items());
+    Tabulator<OverlayRec> table(Str::PdfOverlayList, RefOverlay.Items());
     const int phase = table.Add(
         Str::PhaseId, [](Overlay overlay) { return RefOverlayCaption(overlay, false); }, Align::Left);
     const int file = table.Add(
@@ -40,7 +40,7 @@ TableReport OverlayListPages()
     table.Add(Str::LineCount, [number = 0](Overlay) mutable { return NumText(LinesInUse(++number)); });
 
     const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
-    return {.Title = Str::OverlayListReport,
+    return {.Title = Str::PdfOverlayList,
             .Tag = "bar",
             .Body = table.Result(),
             .Note = NotePlace::PhaseIdReport,

@@ -42,12 +42,12 @@ std::vector<int> IdentifiedPhases()
 void PrintParty(const ReportPage& page, QRectF line, const ReportPartyRec& party)
 {
     const QString phones =
-        party.Voice.trimmed().leftJustified(VoiceLength) + "   " + Str::FaxLabel + ' ' + party.Fax.trimmed();
+        party.Voice.trimmed().leftJustified(VoiceLength) + "   " + Str::PartyFax + ' ' + party.Fax.trimmed();
     const std::array<std::pair<QString, QString>, ContactLines> fields{{
-        {Str::NameLabel, party.Name},
-        {Str::VoiceLabel, phones},
-        {Str::EMailLabel, party.EMail},
-        {Str::SampleIdLabel, party.SampleID},
+        {Str::PartyName, party.Name},
+        {Str::PartyVoice, phones},
+        {Str::PartyMail, party.EMail},
+        {Str::PartySample, party.SampleID},
     }};
     double labelWidth = 0;
     for (const auto& [label, value] : fields)
@@ -72,8 +72,8 @@ double PrintParties(const ReportPage& page, double top)
         page.PrintAt(head, title, {Align::Centre});
         PrintParty(page, head.translated(0, pitch + TextInset), party);
     };
-    printHalf(block.left(), Str::ClientInformation, ReportClient);
-    printHalf(block.center().x(), Str::AnalystInformation, ReportAnalyst);
+    printHalf(block.left(), Str::ClientGroup, ReportClient);
+    printHalf(block.center().x(), Str::AnalystGroup, ReportAnalyst);
     return block.bottom();
 }
 

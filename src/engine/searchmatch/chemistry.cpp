@@ -137,7 +137,7 @@ std::vector<FluorSample> ReadFluorSamples()
         }
     });
     if (error || samples.empty())
-        ShowStatus(Status::Logged, ResTextSub(Str::UnableToReadFluor, RefDbPaths.FluorFile));
+        ShowStatus(Status::Logged, ResTextSub(Str::PresetNotRead, RefDbPaths.FluorFile));
     return samples;
 }
 

@@ -57,7 +57,7 @@ bool AddHit(CardEntry card)
 
 void HitListFull()
 {
-    ShowMsg(ResTextSub(Str::SMListFull, QString::number(MaxSMHits)));
+    ShowMsg(ResTextSub(Str::HitListFull, QString::number(MaxSMHits)));
 }
 
 bool CompactHits(const std::function<bool(const CardEntry&)>& unwanted)

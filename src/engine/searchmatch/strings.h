@@ -4,14 +4,14 @@
 
 namespace kelo::Str {
 
-constexpr ResText SMListFull{3101, "List Full - Max %1 Hits Allowed!"};
+constexpr ResText HitListFull{3101, "List Full - Max %1 Hits Allowed!"};
 constexpr ResText NoMatchFound{4208, "No Match Found in the Search!"};
 constexpr ResText SearchMatching{40168, "Search/Match"};
 constexpr ResText AnalyzingHitList{40169, "Analyzing Hit List"};
 constexpr ResText LoadingHits{40170, "Loading Hits"};
 constexpr ResText NoPeaksInSearchRange{40171, "No Peaks in Searchable Range (0-85 degs)!"};
 constexpr ResText RemoveBackgroundFirst{40172, "Remove the background before search/match?"};
-constexpr ResText UnableToReadFluor{40173, "Unable to Read [%1]"};
+constexpr ResText PresetNotRead{40173, "Unable to Read [%1]"};
 constexpr ResText UnableToMatchLines{40174, "Unable to Match Peaks to d-I Lines!"};
 
 } // namespace kelo::Str

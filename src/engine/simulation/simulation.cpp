@@ -111,7 +111,7 @@ bool SimulateFromLineLists(SimulationMode mode)
     ClassifyAmounts();
     TurnOnOops(DerivedKind::Simulation, *curve);
     if (mode == SimulationMode::Fit)
-        ShowStatus(Status::Logged, Str::ResidualOfFit + Format(SimSettings.ResidualError, "#0.0%"));
+        ShowStatus(Status::Logged, Str::ResidualErrorOfFit + Format(SimSettings.ResidualError, "#0.0%"));
     return true;
 }
 

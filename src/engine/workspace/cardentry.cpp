@@ -30,7 +30,7 @@ QString FindText(int found)
 {
     if (found == 1 && OverlayCount() > 0)
         return RefOverlayCaption(RefOverlay[OverlayCount()], false);
-    return ResTextNum(Str::CardEntryHits, found == PutIntoCardList ? PhaseIdList.Count() : found);
+    return ResTextNum(Str::HitCount, found == PutIntoCardList ? PhaseIdList.Count() : found);
 }
 
 } // namespace

@@ -75,23 +75,23 @@ Erasable ErasableOf(DisplayItem item)
     case All:
         break;
     case Peaks:
-        return {Str::ErasePeakList, [] { return !PeakList.Empty(); }, ClearPeakList};
+        return {Str::PeakListItem, [] { return !PeakList.Empty(); }, ClearPeakList};
     case Paints:
-        return {Str::ErasePeakPaints, [] { return !PaintList.Empty(); }, ClearPaints};
+        return {Str::PeakPaintsItem, [] { return !PaintList.Empty(); }, ClearPaints};
     case Background:
-        return {Str::EraseBackground, [] { return !BackgroundPoints.Empty(); }, EraseBackground};
+        return {Str::BackgroundItem, [] { return !BackgroundPoints.Empty(); }, EraseBackground};
     case DerivedPattern:
-        return {Str::EraseDerivedPattern, [] { return UndoState != UndoStage::None; }, EraseDerivedPattern};
+        return {Str::DerivedPatternItem, [] { return UndoState != UndoStage::None; }, EraseDerivedPattern};
     case Reflections:
-        return {Str::EraseReflectionPlot, [] { return !Refl.Empty(); }, ResetPeakViews};
+        return {Str::ReflectionPlotItem, [] { return !Refl.Empty(); }, ResetPeakViews};
     case ReferenceOverlays:
-        return {Str::ErasePdfOverlays, [] { return OverlayCount() > 0; }, ClearPDF};
+        return {Str::PdfOverlaysItem, [] { return OverlayCount() > 0; }, ClearPDF};
     case ScanOverlays:
-        return {Str::EraseScanOverlays, HasOverlaidScans, EraseAllScans};
+        return {Str::ScanOverlaysItem, HasOverlaidScans, EraseAllScans};
     case Profiles:
-        return {Str::EraseFittedProfiles, AnyFitInZoom, EraseFitsInZoom};
+        return {Str::FittedProfilesItem, AnyFitInZoom, EraseFitsInZoom};
     case OverlayProfiles:
-        return {Str::EraseOverlayProfiles, [] { return HasFits() && StressSet.StressFitted; }, EraseOverlayProfiles};
+        return {Str::OverlayProfilesItem, [] { return HasFits() && StressSet.StressFitted; }, EraseOverlayProfiles};
     }
     return {Str::WorkToBeErased, [] { return WorkModified(); }, EraseAllWork};
 }

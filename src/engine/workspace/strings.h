@@ -7,11 +7,11 @@ namespace kelo::Str {
 // Opening files
 constexpr ResText FirstFileOnList{609, "First File on the List!"};
 constexpr ResText LastFileOnList{610, "Last File on the List!"};
-constexpr ResText ListMoreOrFewerFiles{1319, "List More or Fewer Recent Files"};
+constexpr ResText MoreOrFewerRecent{1319, "List More or Fewer Recent Files"};
 constexpr ResText AutoTestOtherTypes{30019, "Would you like to auto-test other file types?"};
 constexpr ResText NoFileInDataFolder{30137, "No File Found in Data Folder!"};
 constexpr ResText FileLoadedIntoKelo{30252, "!!! File Loaded into Kelo..."};
-constexpr ResText ReadingWorkFile{40059, "Reading [%1]"};
+constexpr ResText Reading{40059, "Reading [%1]"};
 constexpr ResText ConvertScanToAnode{40353, "[%1] Scanned in Anode %2 - Convert to %3?"};
 
 // The diffractometer link
@@ -27,34 +27,34 @@ constexpr ResText RemoveScanOverlay{40356, "Remove Scan Overlay"};
 constexpr ResText SwapActiveOverlay{40357, "Swap Active Overlay"};
 
 // Erasing
-constexpr ResText ErasePeakList{172, "Peak &List"};
-constexpr ResText ErasePeakPaints{173, "Peak &Paints"};
-constexpr ResText EraseBackground{174, "&Background"};
-constexpr ResText EraseDerivedPattern{175, "&Derived Pattern"};
-constexpr ResText EraseReflectionPlot{176, "&Reflection Plot"};
-constexpr ResText ErasePdfOverlays{177, "&PDF Overlays"};
-constexpr ResText EraseScanOverlays{178, "Scan &Overlays"};
-constexpr ResText EraseFittedProfiles{179, "&Fitted Profiles"};
-constexpr ResText EraseOverlayProfiles{180, "&Overlay Profiles"};
+constexpr ResText PeakListItem{172, "Peak &List"};
+constexpr ResText PeakPaintsItem{173, "Peak &Paints"};
+constexpr ResText BackgroundItem{174, "&Background"};
+constexpr ResText DerivedPatternItem{175, "&Derived Pattern"};
+constexpr ResText ReflectionPlotItem{176, "&Reflection Plot"};
+constexpr ResText PdfOverlaysItem{177, "&PDF Overlays"};
+constexpr ResText ScanOverlaysItem{178, "Scan &Overlays"};
+constexpr ResText FittedProfilesItem{179, "&Fitted Profiles"};
+constexpr ResText OverlayProfilesItem{180, "&Overlay Profiles"};
 constexpr ResText WorkToBeErased{616, "Current Work to be Erased - Proceed?"};
 
 // Processing
-constexpr ResText RevertScanPattern{340, "&Revert Scan Pattern"};
-constexpr ResText InvertScanPattern{341, "&Invert Scan Pattern"};
-constexpr ResText DeadTimeApplied{1268, "Apply Dead Time Correction upon Reading Pattern Files"};
+constexpr ResText RevertScan{340, "&Revert Scan Pattern"};
+constexpr ResText InvertScan{341, "&Invert Scan Pattern"};
+constexpr ResText AutoDeadTime{1268, "Apply Dead Time Correction upon Reading Pattern Files"};
 
 // Work files and reports
 constexpr ResText OverlayFileTip{40491, "PDF Overlay File"};
 constexpr ResText ProfileFileTip{40492, "Profile Fit File"};
-constexpr ResText FileSuffix{30000, " File"};
-constexpr ResText AllFilesFilter{40075, "All Files"};
+constexpr ResText FileWord{30000, " File"};
+constexpr ResText AllFiles{40075, "All Files"};
 constexpr ResText ReportFilesFilter{40493, "Kelo Report Files"};
 constexpr ResText OtherListingsFilter{40494, "Other Listing Files"};
-constexpr ResText SelectReportToBrowse{40495, "Select Report File to Browse"};
+constexpr ResText SelectSampleFile{40495, "Select Report File to Browse"};
 
 // Saving
-constexpr ResText EnterLabelOfCurve{30200, "Please Enter Curve Label"};
-constexpr ResText ImageOnClipboard{40361, "Image Copied to Clipboard"};
+constexpr ResText EnterCurveLabel{30200, "Please Enter Curve Label"};
+constexpr ResText ImageCopied{40361, "Image Copied to Clipboard"};
 constexpr ResText SavedThetaCurve{40496, "&Theta Calibration Curve"};
 constexpr ResText SavedWidthCurve{40497, "&FWHM Curve of Peaks"};
 constexpr ResText SaveInXmlTitle{40498, "&Save in XML"};

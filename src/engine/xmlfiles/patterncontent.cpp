@@ -71,8 +71,8 @@ void XmlAddPatternInfo(XmlNode& pattern, PatternKind kind, const PatternRec& sca
     pattern.Set("Creator", AppDataName);
     pattern.Set("Wavelength", NumText(Lambda())).SetAttr("Source", CurrentAnode().Symbol);
     if (simulated) {
-        pattern.Set("Comment", scan.Simulated == Simulation::FromStructure ? Str::SimulationFromStructure
-                                                                           : Str::SimulationFromLines);
+        pattern.Set("Comment",
+                    scan.Simulated == Simulation::FromStructure ? Str::SimulationFromStructure : Str::SimulationTitle);
     } else {
         pattern.Set("Comment", scan.Comment);
         AddInstrument(pattern, scan);

@@ -4,7 +4,7 @@
 
 namespace kelo::Str {
 
-constexpr ResText SimulationFromLines{4500, "Pattern Simulation from d-I Lists"};
+constexpr ResText SimulationTitle{4500, "Pattern Simulation from d-I Lists"};
 constexpr ResText DocumentContents{6500, "XRD Powder Diffraction Data"};
 constexpr ResText EnterListingLabel{6587, "Please Enter Listing Label"};
 constexpr ResText OverwriteRawData{6588, "Overwrite Existing Raw Data in XML File?"};

@@ -47,7 +47,7 @@ xInput::xInput(const TextRequest& request)
 xInput::xInput(const ChoiceRequest& request) : Dialog(WindowId::xInput, request.Prompt, InputPlace)
 {
     auto& cList = Choice("cList", request.Entries, m_chosen);
-    Arrange(request.Prompt, cList, ListWidth, request.OffersAll ? Str::AllEntries : Str::Cancel);
+    Arrange(request.Prompt, cList, ListWidth, request.OffersAll ? Str::All : Str::Cancel);
     SetHelpTopic(0);
 }
 

@@ -180,7 +180,7 @@ void StartupMacro()
     if (CurMacroExists())
         Command::RunTaskMacro();
     else if (IsBatchMode())
-        ShowMsg(ResTextSub(Str::MissingMacro, MacroFileName(MacroIndex)));
+        ShowMsg(ResTextSub(Str::MissingFile, MacroFileName(MacroIndex)));
 }
 
 } // namespace

@@ -9,7 +9,7 @@ constexpr ResText AutoDismissOff{422, "Auto-Dismiss [OFF]"};
 constexpr ResText AutoDismissOn{423, "Auto-Dismiss [ON]"};
 constexpr ResText MovePointerTip{424, "Move Mouse Pointer to Last Button"};
 constexpr ResText AtCursorTip{425, "Display Message at Cursor Location"};
-constexpr ResText AllEntries{580, "&All"};
+constexpr ResText All{580, "&All"};
 constexpr ResText DialogWillBeClosed{878, "Dialog [%1] will be closed?"};
 
 // The status panel
@@ -49,7 +49,7 @@ constexpr ResText MustReinstall{30107, "You must reinstall Kelo."};
 constexpr ResText ReinitializeKelo{30109, "Would you like to re-initialize Kelo?"};
 constexpr ResText LibraryOutOfDate{30110, "Your KELO6.DLL file is not up to date!"};
 constexpr ResText LowResources{30238, "Low System Resources?"};
-constexpr ResText MissingMacro{3134, "Missing File [%1]"};
+constexpr ResText MissingFile{3134, "Missing File [%1]"};
 constexpr ResText SlowIndex{30279, "Warning: virus checking may be interfering with PDF access!"};
 
 } // namespace kelo::Str

@@ -91,7 +91,7 @@ Item Appearance(const CurrentFit& current)
     const auto fill = Trait(current, LockFillPattern, FitSetup.NewFillPattern, &FitProfileRec::FillPattern);
     const auto color = Trait(current, LockColor, FitSetup.FitColor, &FitProfileRec::ProfileColor);
     auto& sample = ColorSample("ColorOK", color).Hatched([fill] { return FillStyle(fill.Get()); });
-    return Column{Row{GetResText(Str::LineStyle) + " =", Grow(Choice("cLine", LineStyleNames(), line)),
+    return Column{Row{GetResText(Str::LineStyleTip) + " =", Grow(Choice("cLine", LineStyleNames(), line)),
                       GetResText(Str::FillStyle) + " =", Grow(Choice("cFill", FillStyleNames(), fill)),
                       sample.Tip(Str::ChangeFillColorTip)},
                   ColorBar("ColorBar", color)};
@@ -108,7 +108,7 @@ Item UnifyFlags()
         });
     };
     return Group{Str::UnifyVariables, Grid{{flag(LockFwhm, Str::Fwhm), flag(LockFillPattern, Str::FillStyle)},
-                                           {flag(LockShape, Str::Shape), flag(LockLineStyle, Str::LineStyle)},
+                                           {flag(LockShape, Str::Shape), flag(LockLineStyle, Str::LineStyleTip)},
                                            {flag(LockSkewness, Str::Skew), flag(LockColor, Str::FillColor)}}};
 }
 

@@ -135,7 +135,7 @@ private:
                               {"pfp", " [" + GetResText(Str::CurrentSettings) + "]", ReadFitPreset, WriteFitPreset});
         presets.Box->Notifies(Changed::Fits);
         return Tight(Row{HelpButton(), Button("PFitHome", Str::Reset, DefaultFitSetup).Notifies(Changed::Fits),
-                         Button("PFitKal1", Str::StripKa2Button, stripKa2).Tip(Str::StripFittedKa2Tip).EnabledIf([] {
+                         Button("PFitKal1", Str::StripKa2Button, stripKa2).Tip(Str::StripFittedKa2).EnabledIf([] {
                              return Ka2Present && HasRefinedFits();
                          }),
                          Button("PFitFile", Str::Export, exportTraces).EnabledIf(HasRefinedFits), presets.Save,
@@ -157,9 +157,9 @@ private:
             Str::ProfileParameters,
             Column{
                 kind,
-                Grid{ShapeRow(InitialExponent, Str::ExponentIs, 0.5, 5, background),
-                     ShapeRow(InitialMixing, Str::LorentzianIs, 0, 1, ka2),
-                     ShapeRow(InitialSkewness, Str::SkewnessIs, -0.9, 0.9, reset)},
+                Grid{ShapeRow(InitialExponent, Str::Exponent, 0.5, 5, background),
+                     ShapeRow(InitialMixing, Str::Lorentzian, 0, 1, ka2),
+                     ShapeRow(InitialSkewness, Str::Skewness, -0.9, 0.9, reset)},
                 Rule(),
                 Grid{WidthRow(),
                      {Str::InitialLocation, Option("OptPP(0)", Str::PeakSearch, Is(FitSetup.FromOverlays, false)),

@@ -34,7 +34,8 @@ public:
 
     void Save()
     {
-        const auto path = InputFileName(Str::EnterFileName, Position() > 0 ? m_chosen : ProgBaseName, m_kind.Extension);
+        const auto path =
+            InputFileName(Str::EnterFileNameToSave, Position() > 0 ? m_chosen : ProgBaseName, m_kind.Extension);
         if (path && m_kind.Write(*path)) {
             m_chosen = BaseName(*path);
             Notify(Changed::Presets);

@@ -31,9 +31,8 @@ public:
         SetLayout(Column{
             Label("Folder", summary).Tip(folder),
             Grow(fList.WithoutHeader()),
-            Row{Button("TagAll", Str::CheckAllFiles, [this] { FlipAll(); }),
-                Button("ViewOK", Str::BrowseProject, view).EnabledIf([this] { return fList.SelectedRow() > 0; }),
-                Stretch{},
+            Row{Button("TagAll", Str::SelectAll, [this] { FlipAll(); }),
+                Button("ViewOK", Str::Browse, view).EnabledIf([this] { return fList.SelectedRow() > 0; }), Stretch{},
                 OkButton("KillOK",
                          [this] { return Guarded("uid", [this] { RemoveProjectFiles(m_folder, m_checked); }); }),
                 CancelButton("QuitOK"), HelpButton()},

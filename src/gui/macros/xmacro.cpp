@@ -146,7 +146,7 @@ Item xMacro::TopRow(QWidget& body)
             RollUpButton(body),
             Button("SaveMac", Str::Save, [this] { m_editor.Save(); }).EnabledIf(hasSteps),
             Button("RunMac", Str::Apply, [this] { m_editor.Run(); }).EnabledIf(hasSteps),
-            Button("EditOK", Str::EditMacroFile, [=] { ViewFile(macroFile()); }).EnabledIf([=] {
+            Button("EditOK", Str::EditEntry, [=] { ViewFile(macroFile()); }).EnabledIf([=] {
                 return FileExists(macroFile());
             }),
             IconButton("ViewOK", "find", [this] { ViewFile(SelectedFile()); })

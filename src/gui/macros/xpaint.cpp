@@ -23,14 +23,14 @@ public:
     xPaint() : Dialog(WindowId::xPaint, Str::CharacterizationOptions)
     {
         PeakCharOptionsRec& options = PeakCharOptions;
-        const Grid items(2, {ItemBox(CharItem::Area, Str::CharArea), ItemBox(CharItem::Location, Str::CharLocation),
-                             ItemBox(CharItem::Height, Str::CharHeight), ItemBox(CharItem::Fwhm, Str::CharFwhm),
-                             ItemBox(CharItem::Background, Str::CharBackground),
+        const Grid items(2, {ItemBox(CharItem::Area, Str::PeakArea), ItemBox(CharItem::Location, Str::PeakLocation),
+                             ItemBox(CharItem::Height, Str::PeakHeight), ItemBox(CharItem::Fwhm, Str::PeakFwhm),
+                             ItemBox(CharItem::Background, Str::Background),
                              ItemBox(CharItem::CrystalSize, Str::CharCrystalSize)});
-        const Group intensity(Str::CharIntensity,
-                              Options("IntPct", {Str::CharRawCounts, Str::CharPercent}, options.CharPercent));
-        const Group location(Str::CharLocation,
-                             Options("Dsp2TT", {Str::CharTwoTheta, Str::CharDSpacing}, options.CharDSpacing));
+        const Group intensity(Str::Intensity,
+                              Options("IntPct", {Str::RawCounts, Str::IntensityPercent}, options.CharPercent));
+        const Group location(Str::PeakLocation,
+                             Options("Dsp2TT", {Str::TwoTheta, Str::DSpacing}, options.CharDSpacing));
         const Group results(Str::CharResults, Column{ItemBox(CharItem::ToPrinter, Str::CharToPrinter),
                                                      ItemBox(CharItem::ToClipboard, Str::CharToClipboard)});
         auto& width = Number("RangeFix", options.CharRangeWidth).Range(0.1, 9).Clamp().Decimals(2).StoreOnLeaving();

@@ -45,13 +45,12 @@ public:
         SetLayout(Column{
             Check("HideOK", Str::HideChooserAtStart, UseLastUser),
             Grow(uList.WithoutHeader()),
-            Check("KeepOK", Str::KeepChooserOpen, m_keepOpen),
+            Check("KeepOK", Str::KeepDialogOpen, m_keepOpen),
             Row{HelpButton(), Stretch{}, Button("UserOK", GetResText(Str::Add) + "...", [this] { Add(); }),
-                Button("KillOK", Str::RemoveProject, [this] { Remove(); }).EnabledIf([this] {
+                Button("KillOK", Str::RemoveButton, [this] { Remove(); }).EnabledIf([this] {
                     return Selected() && Selected()->CanRemove();
                 }),
-                Button("ViewOK", Str::BrowseProject, [this] { BrowseReports(Selected()->Folder); })
-                    .EnabledIf(hasSelection),
+                Button("ViewOK", Str::Browse, [this] { BrowseReports(Selected()->Folder); }).EnabledIf(hasSelection),
                 Button("PickOK", Str::SelectProject, [this] { Pick(AfterPick::Close); })
                     .EnabledIf(hasSelection)
                     .Default(),

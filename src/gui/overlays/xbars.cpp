@@ -139,7 +139,7 @@ xBars::xBars()
             Button("SaveOK", Str::Save, SaveList),
             PrintButton(PrintOverlays, "PrntOK"),
             HelpButton(),
-            CopyOK.Tip(Str::CopyTip),
+            CopyOK.Tip(Str::CopyToClipboard),
             IconButton("CardOK", "stick-card", ShowOverlayCard).Tip(Str::ShowCardTip).EnabledIf(HasSelection),
             IconButton("KeyOK", "palette", ToggleColorText).Tip(Str::ColorKeyTip),
             Divider(),
@@ -161,7 +161,7 @@ Item xBars::LabelParts()
         LabelPart(StickLabel::FileID, Str::FileId),
         LabelPart(StickLabel::DSpacing, [] { return Str::DSpacing + DUnitLabel(false); }),
         LabelPart(StickLabel::TwoTheta, Str::TwoTheta),
-        LabelPart(StickLabel::Intensity, Str::IntensityPercent),
+        LabelPart(StickLabel::Intensity, Str::PercentScale),
         LabelPart(StickLabel::HKL, Str::Hkl).EnabledIf([] {
             return HasSelection() && RefOverlay[OverlayIndex].HasHKL;
         }),

@@ -73,7 +73,9 @@ Item Styles()
     return Row{
         Choice("LineType", LineStyleNames(), lineStyle).Tip(Str::LineStyleTip).Notifies(Changed::Scans),
         Choice("FillType", FillStyleNames(), fillStyle).Tip(Str::FillStyleTip),
-        ColorSample("FilColor", fillColor).Hatched([] { return ActiveScan().CurveFillStyle; }).Tip(Str::FillColorTip),
+        ColorSample("FilColor", fillColor)
+            .Hatched([] { return ActiveScan().CurveFillStyle; })
+            .Tip(Str::ChangeFillColorTip),
         Check("OneOnly", Str::HideOthers, PlotState.SingleScanView).Tip(Str::HideOthersTip).Notifies(Changed::View),
     };
 }

@@ -102,7 +102,7 @@ xZoom::xZoom() : Dialog(WindowId::xZoom, Str::RangeTitle, 56)
             Stretch{}, Button("QuitOK", Str::Close, [this] { Close(); }),
             IconButton(
                 "FlipZoom", [] { return Unrolled() ? "roll-up" : "roll-down"; }, roll)
-                .Tip(Str::RollDialogTip)},
+                .Tip(Str::RollTip)},
         Statistics(),
         Panel("Frame2", ScanParameters()).VisibleIf([] { return Unrolled() && CanAlterScan(); }),
     });

@@ -41,13 +41,13 @@ struct HeaderItem {
 };
 
 constexpr std::array<HeaderItem, AsciiItemCount> HeaderItems{{
-    {Str::ItemScanId, 80},
-    {Str::ItemStartAngle, 16},
-    {Str::ItemFinalAngle, 16},
-    {Str::ItemStepAngle, 16},
+    {Str::ScanId, 80},
+    {Str::StartAngle, 16},
+    {Str::FinalAngle, 16},
+    {Str::StepAngle, 16},
     {Str::ItemDwellTime, 16},
     {Str::ItemAnode, 16},
-    {Str::ItemWavelength, 16},
+    {Str::WavelengthTitle, 16},
     {Str::ItemDataCount, 16},
     {Str::ItemDateTime, 32},
 }};
@@ -67,7 +67,7 @@ Bound<T> Adjusted(const Bound<T>& value, auto adjust)
 class xAscii : public Dialog {
 public:
     xAscii(AsciiDirection shown, QString sample)
-        : Dialog(WindowId::xAscii, Str::AsciiDefsTitle, AsciiDefsPlace), m_editor(shown), m_sample(std::move(sample))
+        : Dialog(WindowId::xAscii, Str::ForeignAsciiTitle, AsciiDefsPlace), m_editor(shown), m_sample(std::move(sample))
     {
         SetLayout(Column{
             DirectionTabs(),
@@ -123,12 +123,12 @@ private:
     {
         const Bound<int> position([this] { return m_editor.Position(); }, [this](int entry) { m_editor.Load(entry); });
         const auto isSaved = [this] { return m_editor.IsSaved(); };
-        const auto save = [this] { m_editor.SaveAs(Str::EnterDefinitionName, HelpTopic()); };
+        const auto save = [this] { m_editor.SaveAs(Str::EnterNameToSave, HelpTopic()); };
         const Bound<QString> mask(Field<QString>(&AsciiDefRec::FileMask).Get, [this](const QString& typed) {
             if (const std::optional<QString> made = MaskFromExtension(typed))
                 m_editor.Edited().FileMask = *made;
             else
-                ShowMsg(Str::ExtensionRequired, Msg::Information);
+                ShowMsg(Str::FileTypeRequired, Msg::Information);
         });
         auto& list = Choice(
             "FilterList", [this] { return m_editor.Entries(); }, position);
@@ -150,7 +150,7 @@ private:
 
     Item Header()
     {
-        std::vector<std::vector<Item>> rows{{{}, Str::FromLineOrKeyword, Str::CharacterNumber, Str::CharacterWidth}};
+        std::vector<std::vector<Item>> rows{{{}, Str::FromLineOrKeyword, Str::CharacterNumber, Str::FieldWidth}};
         for (int i = 0; i < AsciiItemCount; ++i) {
             const Bound<bool> on = ItemField<bool>(i, &AsciiItemRec::ItemOn);
             const Bound<QString> find = ItemField<QString>(i, &AsciiItemRec::ItemFind);
@@ -171,7 +171,7 @@ private:
 
     Item Intensities()
     {
-        const QStringList delimiters{Str::NoneOfThese, Str::SpaceDelimiter, Str::TabDelimiter, Str::CommaDelimiter};
+        const QStringList delimiters{Str::NoneChosen, Str::SpaceDelimiter, Str::TabDelimiter, Str::CommaDelimiter};
         return Form{
             {Str::DataStartsAt,
              WholeTextBox("FilterBOD", Field<QString>(&AsciiDefRec::DataBegin)).MaxLength(LongestKeyword)},
@@ -206,10 +206,10 @@ private:
             return float(size) < float(FinestStep) ? GetResText(Str::AutoFixedStep) : FormatNum(float(size), 4);
         });
 
-        const QStringList units{Str::InTwoTheta, Str::InEnergy, Str::InInverseD, Str::InQ};
+        const QStringList units{Str::TwoThetaTitle, Str::EnergyTitle, Str::InverseDTitle, Str::TwoPiOverDTitle};
         return Form{
             {Check("ThetaRead", Str::AngleColumnOn, on),
-             Row{column.Tip(Str::CharacterNumber).EnabledIf(on.Get), width.Tip(Str::CharacterWidth).EnabledIf(on.Get)}},
+             Row{column.Tip(Str::CharacterNumber).EnabledIf(on.Get), width.Tip(Str::FieldWidth).EnabledIf(on.Get)}},
             {variable, step.Tip(Str::FixedStepTip).EnabledIf(importsAngles)},
             {Str::ImportAngleFactor, Factor("dScaling", &AsciiDefRec::AngleFactor)},
             Options("DataType", units, Field<int>(&AsciiDefRec::XUnit)).Across(),
@@ -225,16 +225,15 @@ private:
     QString BrowseCaption() const
     {
         const QString name = CutText(FilePart(m_sample), LongestSampleName).replace("&", "&&");
-        return GetResText(Str::BrowseSample) + (name.isEmpty() ? QString() : SpInBrackets(name));
+        return GetResText(Str::Browse) + (name.isEmpty() ? QString() : SpInBrackets(name));
     }
 
     std::optional<QString> AskSample()
     {
         const QString mask = m_editor.Shown().FileMask;
-        return FileDialog(
-            {.Folder = OutputFolder(),
-             .Title = Str::SelectSampleFile,
-             .Filters = {MakeFilter(Str::SamplePatternFiles, mask), MakeFilter(Str::SampleAllFiles, "*.*")}});
+        return FileDialog({.Folder = OutputFolder(),
+                           .Title = Str::SelectSampleFile,
+                           .Filters = {MakeFilter(Str::SamplePatternFiles, mask), MakeFilter(Str::AllFiles, "*.*")}});
     }
 
     void BrowseSample()

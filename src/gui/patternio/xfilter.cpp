@@ -55,7 +55,7 @@ NumberField& ImportScale(int index, float& factor)
 class xFilter : public Dialog {
 public:
     explicit xFilter(PatternBrowser& browser)
-        : Dialog(WindowId::xFilter, Str::ListFilterTitle, ListFilterPlace), m_browser(browser)
+        : Dialog(WindowId::xFilter, Str::ListFewerFilesTip, ListFilterPlace), m_browser(browser)
     {
         SetLayout(Column{
             Row{Column{Trims(), Rule(), ImportSettings(), Stretch{}}, Grow(Group{Str::SelectFileTypes, Types()})},
@@ -125,7 +125,7 @@ private:
         };
         auto& startLine = Number("txtXYC", OpenOptions.XYStartLine).Range(1, 99).Spin(1).Width(2);
         startLine.Tip(Str::XYStartLineTip).EnabledIf([format] { return format == PatternFormat::XYColumns; });
-        const QStringList halfSteps{Str::NoneOfThese, Str::AddHalfStep, Str::SubtractHalfStep};
+        const QStringList halfSteps{Str::NoneChosen, Str::AddHalfStep, Str::SubtractHalfStep};
 
         return Column{
             Row{Str::ExtensionOfCurrentType, WholeTextBox("WildCard", mask, m_apply).EnabledIf(changeable), startLine},

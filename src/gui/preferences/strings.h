@@ -7,7 +7,7 @@ namespace kelo::Str {
 constexpr ResText ScreenColorSetting{40470, "Screen Color Setting"};
 constexpr ResText PrintColorSetting{40471, "Print Color Setting"};
 constexpr ResText PaletteButton{40472, "&Palette"};
-constexpr ResText PaletteTip{2623, "Window's Common Color Dialog"};
+constexpr ResText ColorDialogTip{2623, "Window's Common Color Dialog"};
 constexpr ResText Undo{40473, "&Undo"};
 constexpr ResText UndoTip{40474, "Undo the last color change"};
 constexpr ResText DefaultScheme{40475, "Default-&%1"};

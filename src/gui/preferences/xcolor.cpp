@@ -108,7 +108,7 @@ Item xColor::Buttons()
             .Tip(Str::UserSchemeTip);
     };
     return Column{
-        Button("cMenu", Str::PaletteButton, [this] { ChooseFromDialog(); }).Tip(Str::PaletteTip),
+        Button("cMenu", Str::PaletteButton, [this] { ChooseFromDialog(); }).Tip(Str::ColorDialogTip),
         Button("cUndo", Str::Undo, undo).EnabledIf([this] { return m_undo.has_value(); }).Tip(Str::UndoTip),
         m_sample,
         builtIn(0),

@@ -165,7 +165,7 @@ private:
             surface.PlotVLine(x, graph.bottom(), graph.bottom() + Tick, pen);
             surface.PlotTextCentered({x, graph.bottom() + Tick}, FormatNum(float(angle), 3), text);
         }
-        surface.PlotTextCentered({graph.center().x(), graph.bottom() + Tick}, Str::TwoThetaAxis, text);
+        surface.PlotTextCentered({graph.center().x(), graph.bottom() + Tick}, Str::TwoThetaTitle, text);
         surface.PlotTextOut({Tick / 2, 0}, m_curve.Title, text);
         for (int i = 0; i < m_curve.Notes.size(); ++i)
             surface.PlotTextOut({graph.left() + graph.width() / 3, graph.top() + i * PlotTextHeight(CaptionFont)},

@@ -132,8 +132,8 @@ Item SearchPage()
 Item LabelChecks()
 {
     // In the order of the bits of LabelItems.
-    const QStringList captions{Str::LineMarker, Str::DSpacing,     Str::TwoThetaLabel, Str::IntensityPercent,
-                               Str::RawCounts,  Str::Fwhm,         Str::HklIndices,    Str::PeakNumber,
+    const QStringList captions{Str::LineMarker, Str::DSpacing,     Str::TwoTheta,   Str::IntensityPercent,
+                               Str::RawCounts,  Str::Fwhm,         Str::HklIndices, Str::PeakNumber,
                                Str::Asterisk,   Str::VerticalFont, Str::PeakToNoise};
     std::vector<Item> checks;
     for (int bit = 0; bit < captions.size(); ++bit) {
@@ -179,9 +179,7 @@ Item ResultButtons()
             .Tip(Str::ThresholdTip)
             .CheckedIf(ThresholdShown)
             .EnabledIf([] { return HasBackground(); }),
-        Button("OverOK", Str::OverlayButton, OverlayPeaks).Tip(Str::OverlayTip).EnabledIf([] {
-            return ScanCount() > 1;
-        }),
+        Button("OverOK", Str::Overlay, OverlayPeaks).Tip(Str::OverlayTip).EnabledIf([] { return ScanCount() > 1; }),
         Button("ListOK", Str::ReportDots, [] { ToggleReport(WindowId::xPID0, SideList::Peaks); }).EnabledIf(hasPeaks),
         Button("LineOK", Str::PeakIdButton, [] { ToggleReport(WindowId::xPID1, SideList::PeakIdExtended); })
             .OnRightClick([] { ToggleReport(WindowId::xPID2, SideList::PeakIdCompact); })

@@ -32,7 +32,7 @@ constexpr ResText VariableFilterLength{40288, "Variable Filter Length/Points"};
 constexpr ResText LabelingAndScaling{40289, "Peak Labeling and Scaling:"};
 constexpr ResText LineMarker{1652, "Line Marker"};
 constexpr ResText DSpacing{40290, "d-Spacing"};
-constexpr ResText TwoThetaLabel{1650, "2-Theta"};
+constexpr ResText TwoTheta{1650, "2-Theta"};
 constexpr ResText IntensityPercent{3337, "Intensity%"};
 constexpr ResText RawCounts{40291, "Raw Counts"};
 constexpr ResText Fwhm{1648, "FWHM"};
@@ -60,7 +60,7 @@ constexpr ResText ThresholdButton{40306, "&Threshold"};
 constexpr ResText ThresholdTip{40307, "Show/Hide Peak Threshold Curve"};
 constexpr ResText PeakIdButton{40308, "&Peak ID..."};
 constexpr ResText PeakIdTip{40309, "L>Extended Report | R>Compact Report"};
-constexpr ResText OverlayButton{40310, "&Overlay"};
+constexpr ResText Overlay{40310, "&Overlay"};
 constexpr ResText OverlayTip{40311, "Find Peaks in Overlayed Patterns"};
 constexpr ResText DefaultPeakSearch{40312, "Default Peak Search"};
 
@@ -122,7 +122,7 @@ constexpr ResText ViewCurve{40340, "&View Curve"};
 constexpr ResText HideCurve{40341, "&Hide Curve"};
 
 // Curve view
-constexpr ResText TwoThetaAxis{640, "Two-Theta"};
+constexpr ResText TwoThetaTitle{640, "Two-Theta"};
 constexpr ResText Delta2T{6707, "Delta-2T"};
 constexpr ResText Delta{1851, "Delta"};
 constexpr ResText Breadth{40162, "Breadth"};

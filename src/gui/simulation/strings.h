@@ -33,7 +33,7 @@ constexpr ResText Update{40515, "&Update"};
 constexpr ResText LeastSquaresFit{40516, "&LS-Fit"};
 constexpr ResText EstimateSizes{40517, "&Estimate Sizes"};
 constexpr ResText FwhmCurve{40518, "&FWHM Curve"};
-constexpr ResText CardNumber{3334, "PDF-#"};
+constexpr ResText PdfNumber{3334, "PDF-#"};
 constexpr ResText PhaseId{3331, "Phase ID"};
 constexpr ResText EnterFileNameFirst{40519, "Please enter a filename for pattern creation!"};
 constexpr ResText EnterTitleFirst{40520, "Please enter a title for pattern creation!"};

@@ -77,7 +77,7 @@ ListContent PhaseList()
 {
     const auto fill = [] {
         Table table{.Columns = {{SizeUnitCaption(true), Align::Right, true},
-                                {Str::CardNumber, Align::Left},
+                                {Str::PdfNumber, Align::Left},
                                 {Str::PhaseId, Align::Left}}};
         for (const SizedPhase& phase : SimulatedPhases(Source()))
             table.AddRow({FormatSize(*phase.CrystalSize), phase.Label, phase.Caption});

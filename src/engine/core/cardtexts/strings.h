@@ -28,9 +28,9 @@ constexpr ResText Rhombohedral{3306, "Rhombohedral"};
 constexpr ResText Cubic{3307, "Cubic"};
 constexpr ResText Deleted{3535, "Deleted"};
 constexpr ResText Primitive{3311, "Primitive"};
-constexpr ResText BaseCenter{40116, "Base-Center"};
-constexpr ResText BodyCenter{40117, "Body-Center"};
-constexpr ResText FaceCenter{40118, "Face-Center"};
+constexpr ResText BaseCentre{40116, "Base-Center"};
+constexpr ResText BodyCentre{40117, "Body-Center"};
+constexpr ResText FaceCentre{40118, "Face-Center"};
 constexpr ResText RCenter{40119, "R-Center"};
 constexpr ResText UnknownLattice{40120, "Unknown"};
 

@@ -84,11 +84,11 @@ QString LatticeName(const CardSummary& summary)
     case 'A':
     case 'B':
     case 'C':
-        return Str::BaseCenter;
+        return Str::BaseCentre;
     case 'I':
-        return Str::BodyCenter;
+        return Str::BodyCentre;
     case 'F':
-        return Str::FaceCenter;
+        return Str::FaceCentre;
     case 'R':
         return Str::RCenter;
     default:

@@ -47,8 +47,7 @@ QString FormatDSpacing(float d)
 
 QString DUnitLabel(bool withD)
 {
-    const QString unit =
-        Paren(Prefs.DSpacingUnit == LengthUnit::Nanometre ? Str::NanometreSymbol : Str::AngstromSymbol);
+    const QString unit = Paren(Prefs.DSpacingUnit == LengthUnit::Nanometre ? Str::NanometreSymbol : Str::Angstrom);
     return withD ? "d" + unit : unit;
 }
 
@@ -78,7 +77,7 @@ QString FormatSize(int size)
 
 QString SizeUnitCaption(bool ofColumn)
 {
-    const QString unit = Paren(Prefs.SizeUnit == LengthUnit::Nanometre ? Str::NanometreSymbol : Str::AngstromSymbol);
+    const QString unit = Paren(Prefs.SizeUnit == LengthUnit::Nanometre ? Str::NanometreSymbol : Str::Angstrom);
     return ofColumn ? "XS" + unit : unit;
 }
 
@@ -101,7 +100,7 @@ QString FormatArea(bool isArea, float value)
 QString GoniometerIdText()
 {
     const QString name = Prefs.GonioName.trimmed();
-    return name.isEmpty() ? Paren(Str::GoniometerIdHint) : name;
+    return name.isEmpty() ? Paren(Str::GoniometerId) : name;
 }
 
 QString FormatRir(float rir)

@@ -4,8 +4,8 @@
 
 namespace kelo::Str {
 
-constexpr ResText AngstromSymbol{588, "Å"};
+constexpr ResText Angstrom{588, "Å"};
 constexpr ResText NanometreSymbol{589, "nm"};
-constexpr ResText GoniometerIdHint{2798, "Goniometer ID"};
+constexpr ResText GoniometerId{2798, "Goniometer ID"};
 
 } // namespace kelo::Str

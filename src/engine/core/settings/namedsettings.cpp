@@ -49,7 +49,7 @@ void ApplyKeepingPatternInView(const QStringList& lines)
 
 bool SaveSettingsAs(const QString& proposal)
 {
-    const auto path = InputFileName(Str::EnterSettingsName, proposal, "ini", SettingsHelpTopic);
+    const auto path = InputFileName(Str::EnterNameToSave, proposal, "ini", SettingsHelpTopic);
     if (!path || !SaveSettingsTo(*path))
         return false;
     WriteLog(Str::SettingsSaved, SpInBrackets(*path));

@@ -5,7 +5,7 @@
 namespace kelo::Str {
 
 constexpr ResText DemoFolderName{1034, "demo"};
-constexpr ResText EnterSettingsName{30147, "Enter File Name to Save"};
+constexpr ResText EnterNameToSave{30147, "Enter File Name to Save"};
 constexpr ResText SettingsSaved{30164, "Program Settings Saved"};
 constexpr ResText SettingsUnreadable{30267, "Unable to Read Program Settings!"};
 

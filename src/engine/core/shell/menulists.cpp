@@ -97,7 +97,7 @@ void RunMenuListEntry(MenuList list, const MenuListEntry& entry)
 
 QString ListEditCaption(MenuList list)
 {
-    return GetResText(Str::EditList) + SpInBrackets(FilePart(FindProgFile(FormOf(list).Extension))) + "...";
+    return GetResText(Str::EditMenu) + SpInBrackets(FilePart(FindProgFile(FormOf(list).Extension))) + "...";
 }
 
 void EditMenuList(MenuList list)

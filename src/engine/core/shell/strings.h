@@ -4,7 +4,7 @@
 
 namespace kelo::Str {
 
-constexpr ResText EditList{160, "&Edit"};
+constexpr ResText EditMenu{160, "&Edit"};
 constexpr ResText BrowserNotFound{30220, "Internet Browser Not Found on Your PC!"};
 constexpr ResText EnterKeywords{30401, "Enter Search Keywords for Query"};
 constexpr ResText UnableToRun{31012, "Unable to Run [%1]"};

@@ -41,7 +41,7 @@ std::vector<InfoRow> InfoRows(const PaintRec& paint)
         add(Str::LeftCounts, FormatNum(paint.LeftCounts, 1));
         add(Str::RightCounts, FormatNum(paint.RightCounts, 1));
     }
-    add(options & PeakOption::NormalizeAreas ? Str::AreaTimesStep : Str::AreaInCounts,
+    add(options & PeakOption::NormalizeAreas ? Str::AreaTimesStep : Str::AreaCounts,
         FormatArea(true, ScaledArea(paint.PaintArea)));
     add(Str::PeakHeight, NumText(paint.PaintHeight));
     if (options & PeakOption::EstimateFwhm) {

@@ -11,7 +11,7 @@ constexpr ResText RightAngle{753, "Right Angle"};
 constexpr ResText LeftCounts{754, "Left Counts"};
 constexpr ResText RightCounts{755, "Right Counts"};
 constexpr ResText AreaTimesStep{756, "Area(I*Step)"};
-constexpr ResText AreaInCounts{757, "Area(Counts)"};
+constexpr ResText AreaCounts{757, "Area(Counts)"};
 constexpr ResText PeakHeight{758, "Peak Height"};
 constexpr ResText PeakFwhm{759, "Peak FWHM"};
 constexpr ResText Crystallite{760, "Crystallite"};

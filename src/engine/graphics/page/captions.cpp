@@ -26,8 +26,7 @@ bool Chosen(PrintItem item)
 QString LabelWithShift(int scan, const ScanLabelItems& items)
 {
     const float shift = PlotState.ZeroShift + (scan > 1 ? PatternRecs(scan).ScanShift : 0);
-    const QString note =
-        shift == 0 ? QString() : SpInAngles(GetResText(Str::ZeroShiftName) + '=' + FormatNum(shift, 3));
+    const QString note = shift == 0 ? QString() : SpInAngles(GetResText(Str::ZeroShift) + '=' + FormatNum(shift, 3));
     return ScanLabelText(scan, items) + note;
 }
 

@@ -5,7 +5,7 @@
 namespace kelo::Str {
 
 constexpr ResText NoInstalledPrinter{152, "No Installed Printer"};
-constexpr ResText ZeroShiftName{1666, "2T(0)"};
+constexpr ResText ZeroShift{1666, "2T(0)"};
 constexpr ResText AccessingPrinter{2516, "Accessing Default Printer"};
 constexpr ResText UnableToAccessPrinter{2517, "Unable to Access the Default Printer - %1"};
 constexpr ResText OnePlotLayout{2644, "One Plot with Inside d-I Lines"};

@@ -25,7 +25,7 @@ constexpr ResText ReadFilesSinceYesterday{10016, "Read Files Dated Since Yesterd
 constexpr ResText ReadListedFiles{10017, "Read a List of Pattern Files"};
 constexpr ResText PromptForFiles{10018, "Prompt for Pattern File Name"};
 constexpr ResText FitBackground{10020, "Fit Background"};
-constexpr ResText StripKa2{10021, "Strip K-Alpha2 Only"};
+constexpr ResText StripKa2Only{10021, "Strip K-Alpha2 Only"};
 constexpr ResText RemoveBackground{10022, "Remove Background"};
 constexpr ResText Smooth{10023, "Smooth Scan Trace"};
 constexpr ResText RemoveSpikes{10024, "Remove Data Spikes"};

@@ -112,7 +112,7 @@ void AddProcessingTasks()
     AddPatternTask(Task::FitBackground, [](const QString& preset) {
         return UsePreset(Task::FitBackground, preset, ReadBackPreset) && ResampleBackground();
     });
-    AddPlainTask(Task::StripKa2, HasBackground, [] { PurgeBack(PurgeKind::Ka2Only); });
+    AddPlainTask(Task::StripKa2Only, HasBackground, [] { PurgeBack(PurgeKind::Ka2Only); });
     AddPlainTask(Task::RemoveBackground, HasBackground, [] { PurgeBack(PurgeKind::Background); });
 }
 

@@ -193,7 +193,7 @@ void ClearAnnotations3D()
 {
     if (View3D.Tags3D.Empty() && View3D.Shapes3D.Empty() && View3D.Texts3D.Empty())
         return;
-    if (AskProceed(Str::ClearAnnotations)) {
+    if (AskProceed(Str::ClearTip)) {
         View3D.Tags3D.Clear();
         View3D.Shapes3D.Clear();
         View3D.Texts3D.Clear();

@@ -85,11 +85,11 @@ bool RenameListedFile(ListedFile& file, const QString& typed)
     const QString oldPath = file.Path();
     const QString newPath = file.FileFolder + newName;
     if (!IsBareName(newName)) {
-        ShowMsg(Str::InvalidNewName);
+        ShowMsg(Str::InvalidFilenameSpec);
         return false;
     }
     if (FileExists(newPath)) {
-        ShowMsg(Str::NameIsTaken, Msg::Information);
+        ShowMsg(Str::NameInUse, Msg::Information);
         return false;
     }
     if (!RenameFile(oldPath, newPath))
@@ -104,7 +104,7 @@ bool RenameListedFile(ListedFile& file, const QString& typed)
 bool DeleteListedFile(const ListedFile& file)
 {
     if (ScanCount() > 0 && SamePath(file.Path(), CurrentScan.Path())) {
-        ShowStatus(Status::Logged, ResTextSub(Str::FileInUse, file.Path()));
+        ShowStatus(Status::Logged, ResTextSub(Str::UnableToDelete, file.Path()));
         return false;
     }
     // Under its very name: once that is gone, a file that differs in letter case must not be taken for it.

@@ -69,7 +69,7 @@ PatternFormat ReadScanData(ListedFile& file)
     const std::optional<ScanSummary> summary = ReadScanSummary(file.Path(), file.TypeCode);
     if (!summary) {
         file.IdState = ScanIdState::Unreadable;
-        file.ScanIdText = Str::ScanIdUnreadable;
+        file.ScanIdText = Str::UnreadableScanId;
         return file.TypeCode;
     }
     file.IdState = summary->Id.IdLen != 0 ? ScanIdState::Rewritable : ScanIdState::Fixed;

@@ -17,8 +17,7 @@ namespace {
 
 TableColumn HeadOf(ListColumn column)
 {
-    constexpr std::array Captions{Str::NameColumn, Str::ScanIdColumn, Str::ScanParametersColumn, Str::SizeColumn,
-                                  Str::DateColumn};
+    constexpr std::array Captions{Str::FileName, Str::ScanId, Str::ScanParameters, Str::SizeColumn, Str::Date};
     return {Captions.at(std::size_t(column)), Align::Left};
 }
 

@@ -213,7 +213,7 @@ void PatternBrowser::LeaveMissingFolder(int line)
         m_format = PatternFormat::All;
         return ShowFolder(UserFolder);
     }
-    ShowMsg(GetResText(Str::UnableToAccessFolder) + SpInBrackets(folder));
+    ShowMsg(GetResText(Str::UnableToAccess) + SpInBrackets(folder));
     if (!wasShown)
         return;
     while (!FolderExists(m_folder) && m_folder != ParentFolder(m_folder))

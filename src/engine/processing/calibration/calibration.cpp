@@ -155,7 +155,7 @@ void SwapCali(DerivedKind kind)
 QString CurveFormulaText()
 {
     const int order = std::clamp(CalibSet.PolyOrder, 0, 2);
-    const QStringList names{Str::ZeroOffset, Str::LinearFit, Str::ParabolicCurve};
+    const QStringList names{Str::ZeroOffset, Str::LinearFit, Str::ParabolicFit};
     QString text = names[order] + " = " + FormatNum(CalibSet.Coef[0], 3);
     for (int power = 1; power <= order; ++power) {
         const float coefficient = CalibSet.Coef[power];

@@ -108,10 +108,10 @@ void LogBackgroundFit()
 {
     const auto item = [](ResText caption, const QString& value) { return GetResText(caption) + u' ' + value; };
     const QString area = FormatArea(true, ScaledArea(BackSet.NetArea)) + u'/' + Format(BackSet.AreaRatio, "#0.0%");
-    WriteLog(Str::FitBackgroundTask, ": " + item(Str::ThresholdSigmasLogged, NumText(BackSet.ThresholdSigma)) + ", " +
-                                         item(Str::CurveOffsetLogged, NumText(BackSet.DownShift)));
-    WriteLog(Str::FitBackgroundTask, ": " + item(Str::FunctionAndSampling, InBrackets(NumText(BackSet.SamplingWidth))) +
-                                         ", " + item(Str::AreaAboveCurve, area));
+    WriteLog(Str::FitBackground, ": " + item(Str::AutomaticThreshold, NumText(BackSet.ThresholdSigma)) + ", " +
+                                     item(Str::CurveOffset, NumText(BackSet.DownShift)));
+    WriteLog(Str::FitBackground, ": " + item(Str::FunctionAndSampling, InBrackets(NumText(BackSet.SamplingWidth))) +
+                                     ", " + item(Str::AreaAboveCurve, area));
 }
 
 void RemoveBackground()
@@ -122,7 +122,7 @@ void RemoveBackground()
     const bool strip = BackSet.StripKa2 && HasKa2ToStrip() && RangeAllowsStripping();
     if (strip)
         Strip(net);
-    WriteLog(Str::RemoveBackgroundTask, strip ? " + " + StripAmpersand(Str::AndStripKa2) : QString());
+    WriteLog(Str::RemoveBackground, strip ? " + " + StripAmpersand(Str::StripKa2) : QString());
     ShowPurged(std::move(net), BackSet.PurgeState == Purge::Done ? Purge::Undone : Purge::Done);
     if (strip)
         NoteKa2Stripped();
@@ -140,7 +140,7 @@ bool StripKa2Only()
     Strip(counts);
     for (int i = 0; i < counts.Count(); ++i)
         counts[i] += BackgroundCurve[i];
-    WriteLog(Str::StripKa2OnlyTask, {});
+    WriteLog(Str::StripKa2Only, {});
     ShowPurged(std::move(counts), Purge::Done);
     NoteKa2Stripped();
     return true;

@@ -109,7 +109,7 @@ void ConvertCurrentPattern(int previous)
     ClearBackground();
     UpdateScanRange();
     SpreadScanRange();
-    WriteLog(Str::ConvertToNewRadiation, SpInAngles(CurrentAnode().Symbol));
+    WriteLog(Str::ConvertPattern, SpInAngles(CurrentAnode().Symbol));
 }
 
 } // namespace kelo

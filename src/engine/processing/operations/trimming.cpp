@@ -80,7 +80,7 @@ void TrimPattern(Trim trim)
     UpdateScanRange(Recount::Yes);
     SpreadScanRange();
     AfterPeakChange();
-    WriteLog(trim == Trim::ToZoom ? Str::TrimRangeToZoom : Str::TrimRangeOffZoom,
+    WriteLog(trim == Trim::ToZoom ? Str::TrimToZoom : Str::TrimOffZoom,
              SpInAngles(FormatNum(start, 5) + u'/' + FormatNum(end, 5)));
 }
 

@@ -69,7 +69,7 @@ FormattedCard FormatLineList(const OverlayRec& list, int anode)
     FormattedCard card = CardOfLines(RefOverlayLabel(list, OverlayLabel::Prefixed), list.Lines, list.ScaleBase, anode);
     card.Text.CardName = list.Name.trimmed();
     card.Text.RIRText = list.RIR > 0 ? FormatNum(list.RIR, 2) : QString();
-    card.Text.DataRefAuthors = "d-I (*.dsp)" + QString(Str::FileSuffix);
+    card.Text.DataRefAuthors = "d-I (*.dsp)" + QString(Str::FileWord);
     return Finished(std::move(card));
 }
 

@@ -58,7 +58,7 @@ constexpr ResText Ibid{3133, "Ibid."};
 constexpr ResText FileMissing{3506, "%1 missing!"};
 constexpr ResText CalculatedFromIcsd{7083, "Calculated from FIZ#%1 (ICSD @%2) by Kelo 6.x"};
 constexpr ResText CalculatedFromCsd{7084, "Calculated from CSD#%1 (%2) by Kelo 6.x"};
-constexpr ResText FileSuffix{30000, " File"};
+constexpr ResText FileWord{30000, " File"};
 
 // d-spacings from its cell.
 constexpr ResText LatticeConstantsMissing{40937, "Lattice Constants Missing"};

@@ -10,6 +10,7 @@
 #include "engine/refdb/phaselists.h"
 #include "engine/refdb/retrieval/strings.h"
 #include "engine/refdb/sources/relational.h"
+#include "engine/refdb/strings.h"
 #include "platform/convert.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -159,9 +160,9 @@ bool FindByLiterature(DataFileKind source)
     if (!path)
         return false;
 
-    ShowBusy(Status::Plain, Str::LoadingCards);
+    ShowBusy(Status::Plain, Str::LoadingPdfData);
     const bool found = AppendToPhaseList(CitingCards(*path, criteria, source)) > 0;
-    ShowStatus(Status::Logged, found ? QString() : Str::NoMatchInSearch);
+    ShowStatus(Status::Logged, found ? QString() : Str::NoMatchFound);
     return found;
 }
 

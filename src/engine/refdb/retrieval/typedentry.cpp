@@ -9,6 +9,7 @@
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/phaselists.h"
 #include "engine/refdb/retrieval/strings.h"
+#include "engine/refdb/strings.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 #include "platform/text.h"
@@ -71,7 +72,7 @@ bool AddCardByNumber(const QString& number, const QString& name)
     if (!ReadCard(card))
         return false;
     if (IsListed(PhaseIdList, card)) {
-        ShowStatus(Status::Logged, ResTextSub(Str::CardNotAddedTwice, CardPDFNum(card)));
+        ShowStatus(Status::Logged, ResTextSub(Str::AlreadyOnList, CardPDFNum(card)));
         return false;
     }
     if (!name.isEmpty())

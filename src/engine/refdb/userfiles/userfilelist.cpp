@@ -199,7 +199,7 @@ void UserfileList::Rename()
         RemoveIndexFiles(swap, IndexFolder() + oldName);
         swap.Commit();
     } catch (const Error&) {
-        ShowMsg(Str::InvalidFilename, Msg::Information);
+        ShowMsg(Str::InvalidFilenameSpec, Msg::Information);
         return;
     }
     LoadPDFIndex();

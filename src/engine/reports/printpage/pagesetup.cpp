@@ -73,12 +73,12 @@ QString PrinterCaption()
 {
     const Printer* printer = CurrentPrinter();
     if (!printer)
-        return Str::PrintPageTitle + SpInBrackets(Str::NoPrinterInstalled);
+        return Str::PrintPageTitle + SpInBrackets(Str::NoInstalledPrinter);
     const PrinterTraits traits = printer->Traits();
     const QString where = printer->Name() + (traits.Port.isEmpty() ? QString() : " @" + traits.Port);
-    const QString colors = traits.Color ? Str::PrinterPrintsColor : Str::PrinterPrintsGrey;
+    const QString colors = traits.Color ? Str::ColorPrint : Str::InGrey;
     return Str::PrintPageTitle + SpInBrackets(where + " - " + NumText(traits.Resolution) + "dpi " + colors + ", " +
-                                              Str::HardcopyCount + ' ' + NumText(PrintLayout.PrintCopies));
+                                              Str::Hardcopies + ' ' + NumText(PrintLayout.PrintCopies));
 }
 
 void PrintCommand(PrinterDialog dialog, PaperFeed feed, const PageExtras& extras)

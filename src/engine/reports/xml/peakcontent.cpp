@@ -54,7 +54,7 @@ void AddSearchParameters(XmlNode& list, PeakContent content)
         list.Add("Note", Str::HeightHasBackground);
     if (HasPeakOption(NormalizeAreas) && !HasPeakOption(HideArea))
         list.Add("Note", Str::AreasNormalized);
-    QString units = GetResText(Str::SpacingUnit) + ' ' + XmlUnitName(Prefs.DSpacingUnit);
+    QString units = GetResText(Str::DSpacingUnit) + ' ' + XmlUnitName(Prefs.DSpacingUnit);
     if (content == PeakContent::Search && HasPeakOption(EstimateFwhm | EstimateSize))
         units += ", " + GetResText(Str::SizeUnit) + ' ' + XmlUnitName(Prefs.SizeUnit);
     list.Add("Note", units);

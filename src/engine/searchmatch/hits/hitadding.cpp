@@ -78,7 +78,7 @@ bool AcceptHit()
     if (!hit)
         return false;
     if (EntryOf(*hit) > 0) {
-        ShowStatus(Status::Logged, ResTextSub(Str::HitAlreadyAccepted, CardPDFNum(*hit)));
+        ShowStatus(Status::Logged, ResTextSub(Str::AlreadyOnList, CardPDFNum(*hit)));
         return false;
     }
     PhaseIdList.Add(*hit);

@@ -64,11 +64,11 @@ bool CalibrateWithHit(const CardEntry& hit)
     settings.RangeTo = CurrentScan.EndAngle;
     ReflList lines = CalibrationLines(hit);
     if (!CalibrationCurve(settings, lines, peaks, {.Zero = -PlotState.ZeroShift})) {
-        ShowMsg(Str::TooFewHitMatches);
+        ShowMsg(Str::TooFewMatchesToCalibrate);
         return false;
     }
     ReplaceCounts(ApplyCalibrationCurve(settings, CurrentScan));
-    WriteLog(ResTextSub(Str::CalibratedWithHit, hit.Name.trimmed()));
+    WriteLog(ResTextSub(Str::ThetaCalibrated, hit.Name.trimmed()));
     return true;
 }
 

@@ -38,24 +38,24 @@ std::vector<HitColumn> HitColumns()
 {
     return {
         {"id", "?", [](Hit h) { return h.Name.trimmed(); }, Align::Left},
-        {"cf", Str::HitFormulaColumn, [](Hit h) { return h.Formula.trimmed(); }, Align::Left},
+        {"cf", Str::ChemicalFormula, [](Hit h) { return h.Formula.trimmed(); }, Align::Left},
         {"fm", Str::HitFomColumn, [](Hit h) { return FormatFixed(h.Fom / 10.0, 1); }},
         {"qm", "K", QualityMarkText},
         {"ds", "D", [](Hit h) { return SumSource(h.Summary); }},
-        {"c#", Str::HitNumberColumn, CardPDFNum, Align::Centre},
-        {"ht", QString(Str::HitFrequencyColumn).remove('&'), [](Hit h) { return NumText(h.HitFrequency); }},
-        {"nl", Str::HitLinesColumn, [](Hit h) { return NumText(h.LineCount); }},
+        {"c#", Str::PdfNumber, CardPDFNum, Align::Centre},
+        {"ht", QString(Str::SearchTabHits).remove('&'), [](Hit h) { return NumText(h.HitFrequency); }},
+        {"nl", Str::LineCount, [](Hit h) { return NumText(h.LineCount); }},
         {"i%", "I%", [](Hit h) { return WholePctText(h.IScale); }},
-        {"of", Str::HitOffsetColumn, [](Hit h) { return FormatFixed(h.Shift2T, 3); }},
-        {"d0", Str::HitRatioColumn, [](Hit h) { return FormatFixed(h.DRatio < 0.5F ? 1 : h.DRatio, 3); }},
-        {"rr", Str::HitRirColumn, [](Hit h) { return SumRIR(h.Summary); }},
-        {"sg", Str::HitSpaceGroupColumn, [](Hit h) { return SumSGroup(h.Summary); }, Align::Left},
+        {"of", Str::ZeroShift, [](Hit h) { return FormatFixed(h.Shift2T, 3); }},
+        {"d0", Str::DRatio, [](Hit h) { return FormatFixed(h.DRatio < 0.5F ? 1 : h.DRatio, 3); }},
+        {"rr", Str::Rir, [](Hit h) { return SumRIR(h.Summary); }},
+        {"sg", Str::SpaceGroup, [](Hit h) { return SumSGroup(h.Summary); }, Align::Left},
         {"aa", "a   ", [](Hit h) { return SumCellEdge(h.Summary, 0); }},
         {"bb", "b   ", [](Hit h) { return SumCellEdge(h.Summary, 1); }},
         {"cc", "c   ", [](Hit h) { return SumCellEdge(h.Summary, 2); }},
         {"zz", "Z", [](Hit h) { return SumZ(h.Summary); }},
         {"it", "G", HitGroupText},
-        {"cs", Str::HitStructureColumn, [](Hit h) { return CardSourceText(h.Id.Flags); }},
+        {"cs", Str::CsdNumber, [](Hit h) { return CardSourceText(h.Id.Flags); }},
     };
 }
 
@@ -176,7 +176,7 @@ Table TabulateHits(HitListKind kind)
 Table TabulateColumns(std::span<const CardEntry> cards, const QStringList& codes)
 {
     std::vector<HitColumn> known = HitColumns();
-    known.push_back({"dx", Str::HitDensityColumn, [](Hit h) { return SumDensity(h.Summary); }});
+    known.push_back({"dx", Str::Density, [](Hit h) { return SumDensity(h.Summary); }});
 
     Table table;
     table.Rows.resize(cards.size());

@@ -50,7 +50,7 @@ Table TabulateLineHits(LineHitPlace place)
     Table table = TabulateColumns(PhaseIdList.Items(), codes);
     table.Title = Str::SMHitListing;
     table.Columns.front().Caption =
-        PhaseIdList.Empty() ? Str::LineHitsEmpty : SortKeyCaption(PhaseIdList.Count(), SortKeyOf(place));
+        PhaseIdList.Empty() ? Str::PhaseId : SortKeyCaption(PhaseIdList.Count(), SortKeyOf(place));
     return table;
 }
 
@@ -64,7 +64,7 @@ void TrimLineHitsByChemistry()
 
 void ClearLineHits()
 {
-    if (!PhaseIdList.Empty() && AskProceed(Str::EraseLineHits)) {
+    if (!PhaseIdList.Empty() && AskProceed(Str::EraseExistingHits)) {
         ClearHitLines();
         ClearPhaseList();
     }

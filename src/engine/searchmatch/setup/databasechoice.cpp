@@ -119,9 +119,9 @@ QString DatabaseChoice::Note() const
         return {};
     const RefDBRec& database = RefDB[HighlightedDb()];
     if (database.Kind == UserFile)
-        return Str::NoteUserfile;
+        return Str::UserfileMark;
     if (!database.Complete)
-        return Str::NoteIncomplete;
+        return Str::IncompleteMark;
     if (IsIcddCalculated(database.Kind))
         return Str::NoteIcddCalc;
     return IsKind25To28(database.Kind) ? Str::NoteKeloCalc : QString();

@@ -82,7 +82,8 @@ std::optional<QStringList> LoadDuplicateGroup(const CardId& representative)
 
 bool SaveDuplicateGroup(const CardId& representative, const QStringList& members)
 {
-    return Guarded("rls", [&] { SaveLines(GroupFile(representative), QStringList{Str::GroupFileHeader} + members); });
+    return Guarded("rls",
+                   [&] { SaveLines(GroupFile(representative), QStringList{Str::ExcludeDuplicatePhases} + members); });
 }
 
 } // namespace kelo

@@ -98,10 +98,10 @@ QStringList HitListing::FileNames() const
 
 Table HitListing::Tabulate() const
 {
-    Table table{Str::ListingTitle,
-                {{GetResText(Str::ListingPhaseId) + AddParen(QString::number(m_entries.Count())), Align::Left},
-                 {Str::ListingNumber, Align::Centre},
-                 {StripAmpersand(Str::ListingHits)}},
+    Table table{Str::SMHitListing,
+                {{GetResText(Str::PhaseId) + AddParen(QString::number(m_entries.Count())), Align::Left},
+                 {Str::PdfNumber, Align::Centre},
+                 {StripAmpersand(Str::SearchTabHits)}},
                 {}};
     for (const FrequentHit& hit : m_entries)
         table.AddRow({hit.Name, FormatPDFNum(hit.Id), QString::number(hit.Count)});

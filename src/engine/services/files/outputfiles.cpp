@@ -28,37 +28,37 @@ struct FileKind {
 };
 
 constexpr FileKind FileKinds[] = {
-    {"*.xml;*.xrd;*.xrdml", Str::KindXml},
+    {"*.xml;*.xrd;*.xrdml", Str::XmlDocument},
     {"*.sav", Str::KindWork},
     {"*.pks", Str::KindPeaks},
     {"*.dsp;*.aid", Str::KindDList},
     {"*.pft", Str::KindFits},
-    {"*.bkg", Str::BackgroundCurveName},
-    {"*.pdf", Str::KindOverlayList},
-    {"*.plf", Str::KindCardList},
-    {"*.own", Str::KindRirList},
-    {"*.who", Str::KindNameList},
-    {"*.gsm", Str::KindHitList},
-    {"*.pid", Str::KindPeakReport},
+    {"*.bkg", Str::BackgroundCurve},
+    {"*.pdf", Str::PdfOverlayList},
+    {"*.plf", Str::NumberListKind},
+    {"*.own", Str::RirListKind},
+    {"*.who", Str::LocalNames},
+    {"*.gsm", Str::HitListReport},
+    {"*.pid", Str::PeakSearchReport},
     {"*.idc", Str::KindCompactReport},
     {"*.ide", Str::KindExtendedReport},
     {"*.pkc", Str::KindComparisonReport},
-    {"*.sum", Str::KindPaintReport},
+    {"*.sum", Str::NotePeakPaint},
     {"*.mac", Str::KindCharacterization},
     {"*.fit", Str::KindFitReport},
     {"*.srm;*.2th", Str::KindCalibrationReport},
-    {"*.rpt", Str::KindPhaseReport},
-    {"*.sta", Str::KindStatistics},
+    {"*.rpt", Str::PhaseIdReport},
+    {"*.sta", Str::StatisticsTitle},
     {"*.hkl", Str::KindReflections},
     {"*.abc", Str::KindCellReport},
-    {"*.rir", Str::KindQuantReport},
+    {"*.rir", Str::NoteQuantReport},
     {"*.lcc", Str::KindLatticeReport},
     {"*.szs", Str::KindSizeReport},
-    {"*.ksi", Str::KindStressReport},
+    {"*.ksi", Str::NoteStress},
     {"*.wpf", Str::KindWholeFitControl},
     {"*.rrp", Str::KindWholeFitReport},
     {"*.cdg", Str::KindCellGraph},
-    {"*.int;*.ext;*.spk", Str::KindQuantPlot},
+    {"*.int;*.ext;*.spk", Str::NoteQuantPlot},
     {"*.dis", Str::KindBonds},
     {"*.pwd", Str::KindPowdStructure},
     {"*.cif", Str::KindCif},
@@ -101,7 +101,7 @@ std::optional<QString> AskFileName(const QString& mask, const QString& title, Xm
                         .Filter = StripAmpersand(title),
                         .Title = StripAmpersand(title)};
     if (xml == XmlChoice::Offered && !IsXmlFile(mask)) {
-        args.Filters = {MakeFilter(args.Filter, args.Extension), MakeFilter(Str::KindXml, "*.xml")};
+        args.Filters = {MakeFilter(args.Filter, args.Extension), MakeFilter(Str::XmlDocument, "*.xml")};
         if (IsXmlPattern()) {
             args.FilterIndex = 1;
             args.FileName = CompanionName("xml");

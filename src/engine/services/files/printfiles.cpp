@@ -71,7 +71,7 @@ bool ReadPrintPreset(const QString& path, PresetFault fault)
 
 bool AskSavePrintPreset(const QString& proposal)
 {
-    const auto path = InputFileName(Str::EnterPrintPresetName, proposal, "prn");
+    const auto path = InputFileName(Str::EnterNameToSave, proposal, "prn");
     if (!path)
         return false;
     const bool locked = *path != ProgFileName("prn") && AskYesNo(Str::LockPlotRange) == Answer::Yes;

@@ -44,7 +44,7 @@ QString TubeText(const Pattern& scan)
 
 QString WavelengthValue()
 {
-    constexpr FixedList<ResText, 4> LineNames{Str::KAlpha1Name, Str::KAlpha2Name, Str::KAverageName, Str::KBetaName};
+    constexpr FixedList<ResText, 4> LineNames{Str::KAlpha1, Str::KAlpha2, Str::KAverage, Str::KBeta};
     QString source = CurrentAnode().Symbol;
     if (PlotState.AnodeIndex != UserAnode)
         source += u'/' + GetResText(LineNames[static_cast<int>(Prefs.WaveLine)]);
@@ -92,7 +92,7 @@ QString ScanLine(const Pattern& scan, ScanLineParts parts)
 
 QString PeakSearchLine(LineLabel label)
 {
-    constexpr FixedList<ResText, 3> Locators{Str::Summit, Str::CentroidFit, Str::ParabolicFit};
+    constexpr FixedList<ResText, 3> Locators{Str::Summit, Str::CentroidFit, Str::ParabolicTop};
     const PeakHeaderRec& h = PeakHeader;
     const ResText filter = h.FilterType == PeakFilterShape::Quartic ? Str::QuarticFilter : Str::ParabolicFilter;
     const QStringList items{NumText(2 * (h.Filter + 3) + 1) + "-pts/" + GetResText(filter),
@@ -106,12 +106,12 @@ QString PeakSearchLine(LineLabel label)
 QString IntensityUnitNote()
 {
     return GetResText(Str::NoteLabel) + GetResText(Str::Intensity) + " = " +
-           GetResText(CountsPerSecond ? Str::PerSecondUnit : Str::CountsUnit);
+           GetResText(CountsPerSecond ? Str::Cps : Str::Counts);
 }
 
 QString ZeroShiftLine()
 {
-    return Setting(Str::ZeroShiftName, ValueUnitText(PlotState.ZeroShift, 5));
+    return Setting(Str::ZeroShift, ValueUnitText(PlotState.ZeroShift, 5));
 }
 
 QString WavelengthText()

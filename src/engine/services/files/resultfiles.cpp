@@ -151,7 +151,7 @@ std::optional<OverlayRec> PeakDList()
     list.Lines = LinesOfPeaks(list.ScaleBase);
     list.HasHKL = std::ranges::any_of(list.Lines, [](const LineRec& line) { return line.Hkl() != Miller{}; });
     if (list.Lines.empty()) {
-        ShowMsg(Str::NoPeaksInValidRange, Msg::Exclamation);
+        ShowMsg(Str::NoPeaksInRange, Msg::Exclamation);
         return std::nullopt;
     }
     return list;

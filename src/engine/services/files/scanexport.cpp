@@ -129,7 +129,7 @@ std::vector<Pattern> FitTraces()
     };
 
     std::vector<Pattern> traces{Trace(*points, CurrentScan.Title, [](int point) { return WorkCounts[point]; }),
-                                Trace(*points, Str::BackgroundCurveName, FitBackgroundAt),
+                                Trace(*points, Str::BackgroundCurve, FitBackgroundAt),
                                 Trace(*points, Str::FittedProfiles, onBackground(curves))};
     for (int k = 1; k <= FitCount(); ++k)
         if (const float angle = FitProfile[k].TwoTheta; traces.front().Covers(angle))

@@ -89,7 +89,7 @@ QStringList TableLines(const Table& table)
 
 QStringList ReportHead(const QString& title, PatternLines pattern)
 {
-    const QStringList head{Labelled(Str::UserLabel, UserBase), Labelled(Str::KeloLabel, title),
+    const QStringList head{Labelled(Str::UserLabel, UserBase), Labelled(Str::KeloPrefix, title),
                            Labelled(Str::DateLabel, DateStamp())};
     return head + PatternHead(pattern);
 }

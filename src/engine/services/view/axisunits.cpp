@@ -42,7 +42,7 @@ bool SetXUnit(XUnit unit)
 QString XUnitTitle(bool withDegrees, XUnit unit)
 {
     const QString title = Titles[int(unit)];
-    return withDegrees && unit == XUnit::TwoTheta ? title + u' ' + GetResText(Str::DegreesSuffix) : title;
+    return withDegrees && unit == XUnit::TwoTheta ? title + u' ' + GetResText(Str::InDegrees) : title;
 }
 
 QString XUnitCaption(XUnit unit)

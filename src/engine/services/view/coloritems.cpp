@@ -30,9 +30,9 @@ std::vector<ColorItem> CommonItems(ResText foreground, ResText background)
             PaletteItem(foreground, PlotColor::Foreground),
             PaletteItem(background, PlotColor::Background),
             PaletteItem(Str::PeakMarkersItem, PlotColor::PeakMarkers),
-            PaletteItem(Str::DifferenceItem, PlotColor::Difference),
+            PaletteItem(Str::DifferencePattern, PlotColor::Difference),
             PaletteItem(Str::BackgroundDotsItem, PlotColor::BackgroundDots),
-            PaletteItem(Str::BackgroundCurveItem, PlotColor::BackgroundCurve),
+            PaletteItem(Str::BackgroundCurve, PlotColor::BackgroundCurve),
             PaletteItem(Str::ReflectionsItem, PlotColor::Reflections)};
 }
 

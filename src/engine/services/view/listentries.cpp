@@ -61,12 +61,12 @@ std::vector<int*> KeptWidthsOf(SideList list)
 
 QString ScanListHeader()
 {
-    return Header(SideList::Scans, Str::ScanIdHeader, OverlaidScans.Count());
+    return Header(SideList::Scans, Str::ScanId, OverlaidScans.Count());
 }
 
 QString OverlayListHeader()
 {
-    return Header(SideList::Overlays, Str::PhaseIdHeader, OverlayCount());
+    return Header(SideList::Overlays, Str::PhaseId, OverlayCount());
 }
 
 QStringList ScanValueCells(const PatternRec& scan)

@@ -22,11 +22,11 @@ QString AngleHeading()
 {
     switch (PlotState.AngleReadout) {
     case AngleReadoutKind::Theta:
-        return Str::ThetaHeading;
+        return Str::Theta;
     case AngleReadoutKind::PointNumber:
         return Str::StepNumberHeading;
     default:
-        return Str::TwoThetaHeading;
+        return Str::TwoTheta;
     }
 }
 
@@ -38,7 +38,7 @@ QString SpacingPrefix()
 
 QString SpacingHeading()
 {
-    const FixedList<QString, 5> units{Str::AngstromSign, "1/d", Str::TwoPiOverDTitle, "keV", Str::AngstromSign};
+    const FixedList<QString, 5> units{Str::Angstrom, "1/d", Str::TwoPiOverDTitle, "keV", Str::Angstrom};
     return SpacingPrefix() + units[int(PlotState.DReadout)];
 }
 
@@ -132,7 +132,7 @@ QString IntensityText(int counts, int maxCount)
 
 QString ZeroShiftText(float shift)
 {
-    return GetResText(Str::ZeroShiftName) + u'=' + FormatNum(shift, 3);
+    return GetResText(Str::ZeroShift) + u'=' + FormatNum(shift, 3);
 }
 
 QString DRatioText(float factor)
@@ -156,13 +156,13 @@ QString OverlayCellText(const OverlayRec& overlay)
 
 QString ScalingText(float factor)
 {
-    return GetResText(Str::ScalingName) + " = " + FormatFixed(factor, 3);
+    return GetResText(Str::Scaling) + " = " + FormatFixed(factor, 3);
 }
 
 QString OffsetPercentText(int offset)
 {
     const int top = CurrentScan.MaxCount;
-    return GetResText(Str::OffsetPercentName) + " = " + (top > 0 ? NumText(std::floor(offset * 100.0 / top)) : "?");
+    return GetResText(Str::OffsetPercent) + " = " + (top > 0 ? NumText(std::floor(offset * 100.0 / top)) : "?");
 }
 
 QString PercentReadout(float fraction)

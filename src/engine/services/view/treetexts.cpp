@@ -92,7 +92,7 @@ QString TreeText(const QString& title, const QAbstractItemModel& tree)
 
 void CopyTreeText(const QString& title, const QAbstractItemModel& tree)
 {
-    ClipText(Str::TreeCopied, TreeText(title, tree));
+    ClipText(Str::ListCopied, TreeText(title, tree));
 }
 
 } // namespace kelo

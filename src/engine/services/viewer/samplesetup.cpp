@@ -35,7 +35,7 @@ QString CursorInfo(const SampleMark& mark)
 void SetHeaderItem(AsciiDefRec& definition, AsciiItem item, const SampleMark& mark)
 {
     if (mark.Line > LastHeaderLine)
-        return ShowStatus(Status::Logged, Str::InvalidHeaderLine);
+        return ShowStatus(Status::Logged, Str::InvalidLineNumber);
     const int usualWidth = DefaultWidths.at(item);
     if (IsKeyword(mark) && (item != ScanIdItem || CtrlDown()))
         definition.Items.at(item) = {true, 1, usualWidth, mark.Selected.trimmed()};

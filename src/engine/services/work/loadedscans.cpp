@@ -158,7 +158,7 @@ void AddOverlaidScan(Pattern scan)
 
 void OverlaysFullMsg()
 {
-    ShowMsg(ResTextNum(Str::ScanListFull, MaxScans - 1), Msg::Information);
+    ShowMsg(ResTextNum(Str::OverlayListFull, MaxScans - 1), Msg::Information);
 }
 
 void RemoveOverlaidScan(int scan)

@@ -92,7 +92,7 @@ QString PatternStateText()
         return Str::NoPatternState;
     if (!PlotState.ShowLayers.Pattern)
         return Str::PatternOffState;
-    return UndoState == UndoStage::Applied ? Str::DerivedPatternState : Str::RawPatternState;
+    return UndoState == UndoStage::Applied ? Str::DerivedPattern : Str::RawPattern;
 }
 
 StatusPanel PeakStatePanel()

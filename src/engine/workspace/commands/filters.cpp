@@ -117,7 +117,7 @@ PatternFilter RepeatedFilter()
 void ApplyDeadTime()
 {
     if (DeadTimeCorrect())
-        ShowStatus(Status::Held, GetResText(Str::DeadTimeApplied) + AddParen(NumText(Prefs.DeadTime) + "µs"));
+        ShowStatus(Status::Held, GetResText(Str::AutoDeadTime) + AddParen(NumText(Prefs.DeadTime) + "µs"));
 }
 
 void CorrectCameraAbsorption(CameraCorrection correction)
@@ -137,7 +137,7 @@ void FlipScanData(ScanFlip flip)
             count = ceiling - count;
     }
     Notify(Changed::Scans);
-    WriteLog(flip == ScanFlip::Revert ? Str::RevertScanPattern : Str::InvertScanPattern, {});
+    WriteLog(flip == ScanFlip::Revert ? Str::RevertScan : Str::InvertScan, {});
 }
 
 } // namespace kelo

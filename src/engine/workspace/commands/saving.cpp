@@ -118,7 +118,7 @@ void SaveLabelledFWHMCurve()
     if (!CanSaveFWHMCurve())
         return;
     const QString proposal = "FWHM " + FormatDate(QDateTime::currentDateTime(), "yyyy-mm-dd");
-    if (const std::optional<QString> label = InputText(Str::EnterLabelOfCurve, proposal, longestLabel, helpTopic))
+    if (const std::optional<QString> label = InputText(Str::EnterCurveLabel, proposal, longestLabel, helpTopic))
         SaveFWHMCurve(*label);
 }
 

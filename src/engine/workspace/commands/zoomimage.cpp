@@ -38,7 +38,7 @@ bool CopyZoomImage(ZoomImage kind)
     if (kind == ZoomImage::Vector)
         return CopyGraph(ZoomPlotPicture());
     CopyPlotImage(CaptureZoomPane());
-    ShowStatus(Status::Logged, Str::ImageOnClipboard);
+    ShowStatus(Status::Logged, Str::ImageCopied);
     return true;
 }
 

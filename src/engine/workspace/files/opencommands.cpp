@@ -155,7 +155,7 @@ void ChangeRecentShown(int delta)
     if (shown == OpenOptions.RecentShown)
         return Beep();
     OpenOptions.RecentShown = shown;
-    ShowStatus(Status::Plain, GetResText(Str::ListMoreOrFewerFiles) + " = " + NumText(shown));
+    ShowStatus(Status::Plain, GetResText(Str::MoreOrFewerRecent) + " = " + NumText(shown));
     Notify(Changed::Files);
 }
 

@@ -37,12 +37,12 @@ QString KindCaption(const QString& ext)
 {
     if (ext == "dsp" || ext == "aid")
         return (ext == "dsp" ? "Kelo " : "DUZO ") + FileKindText(ext);
-    return FileKindText(ext) + Str::FileSuffix;
+    return FileKindText(ext) + Str::FileWord;
 }
 
 QStringList ReportFilters()
 {
-    QStringList filters{MakeFilter(Str::AllFilesFilter, "*.*"), MakeFilter(Str::ReportFilesFilter, ReportMasks),
+    QStringList filters{MakeFilter(Str::AllFiles, "*.*"), MakeFilter(Str::ReportFilesFilter, ReportMasks),
                         MakeFilter(KindCaption("xml"), "*.xml;*.xrdml")};
     for (const QString ext : ListedKinds)
         filters << MakeFilter(KindCaption(ext), "*." + ext);
@@ -52,7 +52,7 @@ QStringList ReportFilters()
 /// Returns the folder in which it ended.
 QString Browse(const QString& folder, int filterIndex)
 {
-    FileDialogArgs dialog{.Folder = folder, .Title = Str::SelectReportToBrowse, .Filters = ReportFilters()};
+    FileDialogArgs dialog{.Folder = folder, .Title = Str::SelectSampleFile, .Filters = ReportFilters()};
     dialog.FilterIndex = std::clamp(filterIndex, 0, int(dialog.Filters.size()) - 1);
     for (FileChoice choice; !(choice = ChooseFiles(dialog)).Paths.isEmpty();) {
         dialog.Folder = FolderPart(choice.Paths.first());

@@ -101,7 +101,7 @@ bool ReadSaveFile(const QString& name)
     if (version == WorkVersion::None)
         return false;
 
-    ShowBusy(Status::Logged, ResTextSub(Str::ReadingWorkFile, FilePart(path)));
+    ShowBusy(Status::Logged, ResTextSub(Str::Reading, FilePart(path)));
     const bool read = version == WorkVersion::Current ? ReadWorkFile(path, ClearOldWork) : ImportOldWork(path, version);
     ShowIdle();
     if (!read)

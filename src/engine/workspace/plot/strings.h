@@ -17,8 +17,8 @@ constexpr ResText DragScansTool{490, "Drag Scan Overlays (Shift=2T(0), Ctrl=I%)"
 constexpr ResText DragOverlaysTool{491, "Drag PDF Overlays (Shift=2T(0), Ctrl=d/d(0))"};
 
 constexpr ResText RemovePdfOverlay{40522, "Remove PDF Overlay"};
-constexpr ResText CardEntryHits{40133, "%1 Hits"};
-constexpr ResText StrongLineListingTitle{40523, "Strong Line Markers"};
+constexpr ResText HitCount{40133, "%1 Hits"};
+constexpr ResText StrongLineMarkersTitle{40523, "Strong Line Markers"};
 constexpr ResText NoPeaksToFocus{40524, "No Peaks to Focus within the Scan!"};
 
 } // namespace kelo::Str

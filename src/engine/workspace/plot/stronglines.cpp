@@ -118,7 +118,7 @@ void AddToPhaseListing(const OverlayRec& overlay, StrongLineRule rule)
 {
     QStringList lines{BuildMarkerLine(overlay, rule)};
     if (QFileInfo(PhaseListingPath()).size() == 0)
-        lines.prepend(Str::StrongLineListingTitle);
+        lines.prepend(Str::StrongLineMarkersTitle);
     AppendLines(PhaseListingPath(), lines);
 }
 

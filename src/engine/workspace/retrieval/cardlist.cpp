@@ -40,7 +40,7 @@ bool SelectedCardHasLines()
 
 bool SaveTextListing(const QString& path)
 {
-    const QStringList heading{QString(Str::ListingPrefix) + Str::CardListingTitle, {}};
+    const QStringList heading{QString(Str::KeloPrefix) + Str::NumberListKind, {}};
     return WriteOutput(path, [&] { SaveLines(path, heading + TableLines(TabulateCards(CardListPlace::Window))); });
 }
 

@@ -138,8 +138,7 @@ void RetrieveSimilar(Similarity kind)
 {
     std::optional<CardEntry> card = ReadOverlayCard(OverlayIndex);
     if (!card)
-        return ShowStatus(Status::Logged,
-                          ResTextSub(Str::OverlayNotInIndex, RefOverlayLabel(RefOverlay[OverlayIndex])));
+        return ShowStatus(Status::Logged, ResTextSub(Str::NotInIndex, RefOverlayLabel(RefOverlay[OverlayIndex])));
     CurrentCard = *card;
     card->Lines = ReadCardLines(*card);
     if (kind >= Similarity::Chemistry)

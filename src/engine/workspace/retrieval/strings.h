@@ -5,12 +5,12 @@
 namespace kelo::Str {
 
 constexpr ResText EraseExistingHits{40625, "Erase Existing PDF Hits"};
-constexpr ResText CardListingTitle{619, "PDF-# Listing"};
-constexpr ResText ListingPrefix{831, "KELO: "};
-constexpr ResText OverlayNotInIndex{3103, "PDF %1 not in Index Files"};
-constexpr ResText CardNameColumn{3331, "Phase ID"};
-constexpr ResText CardFormulaColumn{3332, "Chemical Formula"};
-constexpr ResText CardNumberColumn{3334, "PDF-#"};
+constexpr ResText NumberListKind{619, "PDF-# Listing"};
+constexpr ResText KeloPrefix{831, "KELO: "};
+constexpr ResText NotInIndex{3103, "PDF %1 not in Index Files"};
+constexpr ResText PhaseId{3331, "Phase ID"};
+constexpr ResText ChemicalFormula{3332, "Chemical Formula"};
+constexpr ResText PdfNumber{3334, "PDF-#"};
 constexpr ResText NoSimilarPhase{4307, "No Similar Phase Found!"};
 constexpr ResText PrintCurrentList{40964, "Print the Current List?"};
 

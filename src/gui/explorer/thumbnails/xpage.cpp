@@ -18,8 +18,8 @@ constexpr int FewestRows = 2;
 constexpr int MostRows = 9;
 
 /// In the order of the bits of PageIDFlags.
-constexpr std::array LabelNames{Str::ThumbFileName,    Str::ThumbScanId, Str::ThumbScanSettings, Str::ThumbFileDate,
-                                Str::ThumbAxisScaling, Str::ThumbNote,   Str::ThumbInsideLabels};
+constexpr std::array LabelNames{Str::FileName,         Str::ScanId,    Str::ThumbScanSettings, Str::ThumbFileDate,
+                                Str::ThumbAxisScaling, Str::ThumbNote, Str::ThumbInsideLabels};
 
 int Columns()
 {
@@ -90,7 +90,7 @@ xPage::xPage() : Dialog(WindowId::xPage, Str::ThumbnailPrintOptions)
     auto* PicBox = new PlotPane("PicBox", Changed::Settings, DrawPagePreview);
     PicBox->setFixedSize(183, 265);
     auto& PagePrint = Button("PagePrint", Str::Print, [this] { AcceptPrint(PrinterDialog::Skipped); }).Default();
-    PagePrint.OnRightClick([this] { AcceptPrint(PrinterDialog::Shown); }).Tip(Str::PrintThumbnailsTip);
+    PagePrint.OnRightClick([this] { AcceptPrint(PrinterDialog::Shown); }).Tip(Str::SetupPrinterTip);
 
     SetLayout(Row{PicBox, Column{GridChoice(), LabelChoice(), Stretch{},
                                  Row{Stretch{}, PagePrint, CancelButton("PageQuit"), HelpButton()}}});

@@ -9,7 +9,7 @@ constexpr ResText PrintViewTip{40230, "L>Print (Ctrl=1st Page Only) | R>Setup Pr
 constexpr ResText HexView{40231, "Hex View"};
 constexpr ResText LineWrap{40232, "Line Wrap ="};
 constexpr ResText SetupMenuTip{40233, "Click Here for Setup Menu"};
-constexpr ResText ClearLog{40234, "&Clear"};
+constexpr ResText Clear{40234, "&Clear"};
 constexpr ResText EmailLog{40235, "&Email..."};
 constexpr ResText OtherEndTip{40236, "Begin/End-Of-File (Ctrl+PageUp/Dn: Prior/Next 32K Block)"};
 
@@ -22,7 +22,7 @@ constexpr ResText ReplaceBytes{40241, "Replace:"};
 constexpr ResText WithBytes{40242, "With:"};
 
 // Loading and saving
-constexpr ResText ClipboardKind{161, "Copy to Clipboard"};
+constexpr ResText CopyToClipboard{161, "Copy to Clipboard"};
 constexpr ResText UnableToSave{30133, "Unable to Save - %1"};
 constexpr ResText ErrorLogSubject{31017, "Error Log"};
 constexpr ResText BrowseClipboard{40243, "Browse &Clipboard..."};

@@ -119,7 +119,7 @@ Item xView::ButtonRow()
     auto& PopMenu = Button("PopMenu", Str::SetupMenuTip, [this] { DropSetupMenu(); }).VisibleIf([this] {
         return SetsUpDefinition();
     });
-    auto& EraseLog = Button("EraseLog", Str::ClearLog, [this] { this->EraseLog(); }).EnabledIf([this] {
+    auto& EraseLog = Button("EraseLog", Str::Clear, [this] { this->EraseLog(); }).EnabledIf([this] {
         return m_request.Mode != ViewMode::Plain;
     });
     auto& SendOK = Button("SendOK", Str::EmailLog, [this] {
@@ -327,7 +327,7 @@ void xView::SaveClipboard()
                                   .Folder = WorkFolder,
                                   .FileName = PatternFileName().isEmpty() ? "" : CompanionName("txt"),
                                   .Extension = "*.*",
-                                  .Filter = Str::ClipboardKind});
+                                  .Filter = Str::CopyToClipboard});
     if (path)
         WriteOutput(*path, [&] { SaveLines(*path, {ClipboardText()}); });
 }

@@ -212,7 +212,7 @@ Item ScanList()
                                                        .Selected = PlotState.ActiveScan,
                                                        .Select = SelectScanOverlay,
                                                    });
-    return OverList->Tip(Str::ScanListTip).EnabledIf(ScansWorkedHere).VisibleIf(HasOverlaidScans);
+    return OverList->Tip(Str::ScanOverlayList).EnabledIf(ScansWorkedHere).VisibleIf(HasOverlaidScans);
 }
 
 Item StickList()
@@ -226,7 +226,7 @@ Item StickList()
                       .Selected = OverlayIndex,
                       .Select = SelectStickOverlay,
                   });
-    return DIList->Tip(Str::StickListTip).EnabledIf(SticksWorkedHere).VisibleIf([] {
+    return DIList->Tip(Str::PdfOverlayList).EnabledIf(SticksWorkedHere).VisibleIf([] {
         return OverlayCount() > 0 || (!HasOverlaidScans() && !ToolboxInOverlayBar());
     });
 }

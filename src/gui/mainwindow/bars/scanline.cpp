@@ -50,7 +50,7 @@ void ChooseAnode(int anode)
         ZoomFull();
     } else {
         CurrentScan.Anode = anode;
-        WriteLog(Str::AnodeChanged, SpInAngles(CurrentAnode().Symbol));
+        WriteLog(Str::AnodeTitle, SpInAngles(CurrentAnode().Symbol));
     }
     Notify(Changed::Wavelength | Changed::Scans);
 }

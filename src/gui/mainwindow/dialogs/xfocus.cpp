@@ -21,10 +21,10 @@ public:
         const auto focus = [this] { FocusPattern(m_options); };
         auto& width = Slider("SlideFW", m_options.Broadening, 0, 50).OnChange(focus);
         auto& noise = Slider("SlideSD", m_options.Noise, 0, 20).OnChange(focus);
-        auto& ka2 = Check("cKa2", Str::FocusKa2Present, m_options.Ka2).OnChange(focus).EnabledIf([] {
+        auto& ka2 = Check("cKa2", Str::Ka2Present, m_options.Ka2).OnChange(focus).EnabledIf([] {
             return PlotState.AnodeIndex != UserAnode;
         });
-        auto& background = Check("cBKG", Str::FocusAddBackground, m_options.Background).OnChange([focus] {
+        auto& background = Check("cBKG", Str::AddBackground, m_options.Background).OnChange([focus] {
             if (HasBackground())
                 focus();
         });

@@ -62,7 +62,7 @@ xPhase::xPhase()
         Button("AddOne", Str::Add, [this] { AddOverlay(); }).Tip(Str::AddToPhaseListTip).EnabledIf([] {
             return RefOverlay.Has(OverlayIndex);
         }),
-        Button("EditOK", Str::EditPhaseListing, [this] { EditListing(); }).Tip(Str::EditPhaseListingTip).EnabledIf([] {
+        Button("EditOK", Str::EditEntry, [this] { EditListing(); }).Tip(Str::EditPhaseListingTip).EnabledIf([] {
             return QFileInfo::exists(PhaseListingPath());
         }),
         Number("txtNum", m_rule.Count).Range(1, 9).Spin(1).Width(2).Tip(Str::StrongLineCountTip),
@@ -76,10 +76,9 @@ xPhase::xPhase()
 ListContent xPhase::Content()
 {
     const auto fill = [this] {
-        Table table{
-            .Columns = {{GetResText(Str::PhaseIdColumn) + AddParen(QString::number(m_phases.size())), Align::Left},
-                        {Str::StrongLinesColumn, Align::Left},
-                        {Str::PhaseFormulaColumn, Align::Left}}};
+        Table table{.Columns = {{GetResText(Str::PhaseId) + AddParen(QString::number(m_phases.size())), Align::Left},
+                                {Str::StrongLinesColumn, Align::Left},
+                                {Str::PhaseFormulaColumn, Align::Left}}};
         for (const auto& [name, lines, formula] : m_phases)
             table.AddRow({name, lines, formula});
         return table;
@@ -134,7 +133,7 @@ void xPhase::AddOverlay()
 void xPhase::EditListing()
 {
     if (!QFileInfo::exists(PhaseListingPath()))
-        return ShowStatus(Status::Logged, ResTextSub(Str::MissingPhaseListing, ListingName()));
+        return ShowStatus(Status::Logged, ResTextSub(Str::MissingFile, ListingName()));
     ViewFile(PhaseListingPath());
     Reload();
 }

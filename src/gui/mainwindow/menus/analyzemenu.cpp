@@ -74,7 +74,7 @@ void FillAnalyzeMenu(Menu& menu)
 
     AddDialog(menu, 6, Str::FitBackground, WindowId::xBack).Key("F4").WithIcon("background");
     AddPurge(menu, 7, Str::RemoveBackground, PurgeKind::Background);
-    AddPurge(menu, 8, Str::StripKAlpha2, PurgeKind::Ka2Only).Key("Ctrl+K");
+    AddPurge(menu, 8, Str::StripKa2, PurgeKind::Ka2Only).Key("Ctrl+K");
     menu.AddSeparator();
 
     AddDialog(menu, 10, Str::ThetaCalibration, WindowId::xTheta).Key("F5").WithIcon("calibrate");

@@ -67,8 +67,8 @@ void FillEditMenu(Menu& menu)
 {
     const auto canPaste = AskedOnOpening(menu, [] { return ClipboardText().size() > LongestRefusedPaste; });
 
-    menu.Add("EditCopy(0)", Str::CopyVectorPlot, [] { CopyZoomImage(ZoomImage::Vector); }).WithIcon("copy");
-    menu.Add("EditCopy(1)", Str::CopyBitmapImage, [] { CopyZoomImage(ZoomImage::Bitmap); });
+    menu.Add("EditCopy(0)", Str::CopyVector, [] { CopyZoomImage(ZoomImage::Vector); }).WithIcon("copy");
+    menu.Add("EditCopy(1)", Str::CopyBitmap, [] { CopyZoomImage(ZoomImage::Bitmap); });
     menu.Add("EditCopy(2)", Str::CopyData, CopyPatternData);
     FillPasteMenu(menu.AddMenu("EditCopy(3)", Str::PasteData).EnabledIf(canPaste));
     menu.AddSeparator();

@@ -35,7 +35,7 @@ void FillPdfMenu(Menu& menu)
     AddRetrieval(menu, 4, Str::Miscellaneous, RetrievalFilter::Miscellaneous, WindowId::xMisc).Key("Shift+F9");
     menu.AddSeparator();
     AddRetrieval(menu, 6, Str::UnitCellData, RetrievalFilter::UnitCell, WindowId::xUnit).Key("Shift+F11");
-    AddRetrieval(menu, 7, Str::ColorInformation, RetrievalFilter::Color, WindowId::xCPDF).Key("Shift+F12");
+    AddRetrieval(menu, 7, Str::TrimColor, RetrievalFilter::Color, WindowId::xCPDF).Key("Shift+F12");
     menu.Add("PDFItem(8)", Str::LiteratureRef, RetrieveByLiterature).Key("Ctrl+L").EnabledIf([] {
         return Command::SearchLiterature.Enabled() && PDFReady();
     });

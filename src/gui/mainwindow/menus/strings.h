@@ -47,8 +47,8 @@ constexpr ResText Quit{159, "&Quit"};
 
 // Edit
 constexpr ResText EditMenu{160, "&Edit"};
-constexpr ResText CopyVectorPlot{163, "Copy &Vector Plot"};
-constexpr ResText CopyBitmapImage{164, "Copy &Bitmap Image"};
+constexpr ResText CopyVector{163, "Copy &Vector Plot"};
+constexpr ResText CopyBitmap{164, "Copy &Bitmap Image"};
 constexpr ResText CopyData{165, "Copy &Pattern Data"};
 constexpr ResText PasteData{166, "Paste Pattern &Data"};
 constexpr ResText AsPrimaryPattern{167, "as Primary &Pattern"};
@@ -108,7 +108,7 @@ constexpr ResText FwhmCurvePlot{227, "FWHM &Curve Plot"};
 constexpr ResText SizeStrainPlot{228, "&Size && Strain Plot..."};
 constexpr ResText FitBackground{223, "Fit &Background..."};
 constexpr ResText RemoveBackground{224, "&Remove Background"};
-constexpr ResText StripKAlpha2{1717, "Strip &K-alpha2"};
+constexpr ResText StripKa2{1717, "Strip &K-alpha2"};
 constexpr ResText ThetaCalibration{225, "&Theta Calibration..."};
 constexpr ResText SimulatePattern{226, "&Simulate Pattern..."};
 constexpr ResText AutoProcessing{230, "&Auto-Processing"};
@@ -136,7 +136,7 @@ constexpr ResText Chemistry{252, "&Chemistry..."};
 constexpr ResText Stoichiometry{253, "&Stoichiometry..."};
 constexpr ResText Miscellaneous{254, "&Miscellaneous..."};
 constexpr ResText UnitCellData{255, "&Unit Cell Data..."};
-constexpr ResText ColorInformation{256, "Color &Information..."};
+constexpr ResText TrimColor{256, "Color &Information..."};
 constexpr ResText LiteratureRef{257, "&Literature Ref..."};
 constexpr ResText PdfSetup{250, "Set&up..."};
 constexpr ResText IcsdAccess{7055, "FIZ-ICSD &Access..."};

@@ -63,7 +63,7 @@ void Ka2CursorTool::Draw(const Plot& plot) const
     drawLineMark(Pointer.MouseAngle, height, PlotColor::Reflections, Str::Ka1MarkLabel);
     if (lines.KAlpha2 && plot.Map.XOf(*lines.KAlpha2) - at->x() >= plot.Target.Resolution())
         drawLineMark(lines.KAlpha2, height / anode.Ratio, PlotColor::Reflections, Str::Ka2MarkLabel);
-    drawLineMark(lines.KBeta, height / 15 + LeastMarkHeight, PlotColor::Reflections, Str::KBetaMarkLabel);
+    drawLineMark(lines.KBeta, height / 15 + LeastMarkHeight, PlotColor::Reflections, Str::KBeta);
     if (Ka2MarkOn) {
         drawLineMark(lines.TungstenLAlpha1, height / 30 + LeastMarkHeight, PlotColor::Blinker, Str::TungstenAlphaLabel);
         drawLineMark(lines.TungstenLBeta1, height / 60 + LeastMarkHeight, PlotColor::Blinker, Str::TungstenBetaLabel);

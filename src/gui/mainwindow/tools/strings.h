@@ -18,7 +18,7 @@ constexpr ResText AxialLatticeHint{437, "Press Key [A] to fix a-axis, [C] c-axis
 
 constexpr ResText Ka1MarkLabel{40569, "Ka1"};
 constexpr ResText Ka2MarkLabel{40570, "Ka2"};
-constexpr ResText KBetaMarkLabel{1264, "K-beta"};
+constexpr ResText KBeta{1264, "K-beta"};
 constexpr ResText TungstenAlphaLabel{40571, "W(La1)"};
 constexpr ResText TungstenBetaLabel{40572, "W(Lb1)"};
 

@@ -110,7 +110,7 @@ std::vector<Item> WallRow(Wall3D wall, ResText caption)
     auto* color = new ColorWell(Indexed("ViewOpac", int(wall)), View3D.WallColor3D[wall]);
     return {Check(Indexed("ViewWall", int(wall)), caption, View3D.WallOn3D[wall]),
             Check(Indexed("ViewFill", int(wall)), Str::FillWall, View3D.WallFill3D[wall]),
-            color->Tip(Str::WallColorTip)};
+            color->Tip(Str::ChangeFillColorTip)};
 }
 
 Item Walls()
@@ -173,7 +173,7 @@ public:
         const Presets views("sList", {"v3d", SpInBrackets(Str::CurrentSettings), LoadView, WriteView3D}, "ViewSave",
                             "ViewErase");
         SetLayout(Column{
-            Row{Projection(), AxisFields(Str::RotationGroup, AngleField), AxisFields(Str::ScalingGroup, ScaleField),
+            Row{Projection(), AxisFields(Str::RotationGroup, AngleField), AxisFields(Str::Scaling, ScaleField),
                 Coloring()},
             Row{Walls(), Grow(Annotations())},
             Fading(),

@@ -77,8 +77,8 @@ Item xPlot::Commands()
         BarButton(2, "help", StripAmpersand(Str::Help), [this] { Command::OpenHelpTopic(HelpTopic()); }),
         Divider(),
         BarButton(4, "print", Str::PrintTip, WithoutTool(PrintView)),
-        BarButton(5, "save", Str::ImageFileTip, WithoutTool([this] { SaveImage(); })),
-        BarButton(6, "copy", Str::CopyTip, {}).DropsDown(fillCopyMenu),
+        BarButton(5, "save", Str::PageSaveTip, WithoutTool([this] { SaveImage(); })),
+        BarButton(6, "copy", Str::CopyToClipboard, {}).DropsDown(fillCopyMenu),
         Divider(),
         BarButton(8, "options", Str::SetupViewTip, WithoutTool(ShowSettings)),
         BarButton(9, "annotate-font", Str::SetupFontsTip, [] { Command::ShowFontDialog(); }),
@@ -95,11 +95,11 @@ Item xPlot::Tools()
             .CheckedIf([this, tool] { return m_pane.Editor().Tool() == tool; });
     };
     return Tight(Row{
-        button(Tool3D::Rotate, "tool-pointer", Str::RotateToolTip),
-        button(Tool3D::Arrow, "annotate-arrow", Str::ArrowToolTip),
-        button(Tool3D::Line, "annotate-line", Str::LineToolTip),
-        button(Tool3D::Text, "annotate-text", Str::TextToolTip),
-        button(Tool3D::Tag, "annotate-tag", Str::TagToolTip),
+        button(Tool3D::Rotate, "tool-pointer", Str::CursorOff),
+        button(Tool3D::Arrow, "annotate-arrow", Str::ArrowCursor),
+        button(Tool3D::Line, "annotate-line", Str::LineCursor),
+        button(Tool3D::Text, "annotate-text", Str::TextCursor),
+        button(Tool3D::Tag, "annotate-tag", Str::TagCursor),
     });
 }
 

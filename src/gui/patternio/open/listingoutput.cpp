@@ -35,9 +35,9 @@ Table TitledTable(const PatternBrowser& browser)
 /// Bare names, no scan parameters, and the size and date under one caption.
 Table PrintedTable(const FileListing& listing)
 {
-    Table table{.Columns = {{Str::PrintedFileName, Align::Left}}};
+    Table table{.Columns = {{Str::FileName, Align::Left}}};
     if (OpenOptions.ShowScanID)
-        table.Columns.push_back({Str::ScanIdLabel, Align::Left});
+        table.Columns.push_back({Str::ScanId, Align::Left});
     if (OpenOptions.ShowSizeDate)
         table.Columns.push_back({Str::FileSizeAndDate});
     for (const ListedFile& file : listing.Files) {

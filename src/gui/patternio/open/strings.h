@@ -5,10 +5,10 @@
 namespace kelo::Str {
 
 constexpr ResText InitializingFileDisplay{607, "Initializing File Display"};
-constexpr ResText ScanIdLabel{625, "Scan ID"};
+constexpr ResText ScanId{625, "Scan ID"};
 constexpr ResText PatternFileListing{850, "Pattern File Listing"};
 constexpr ResText AutoOverlayOfRelated{1026, "Auto-Overlay of Related Files [%1]"};
-constexpr ResText PrintedFileName{1047, "File Name"};
+constexpr ResText FileName{1047, "File Name"};
 constexpr ResText FileSizeAndDate{1059, "File Size & Date"};
 constexpr ResText FilesSelected{1066, "%1 Files Selected"};
 constexpr ResText RunOnSelectedFiles{1108, "Run [%1] on Selected Files"};
@@ -23,17 +23,17 @@ constexpr ResText ListAllTypesTip{40760, "List All Types of Pattern Files"};
 constexpr ResText EraseRecentFolderTip{40761, "L>Erase Recent Folder | R>Trim List"};
 constexpr ResText FullFolderTreeTip{40762, "L>Full Folder Tree | R>Windows Explorer"};
 constexpr ResText FindFilesTip{40763, "L>Find Files by Sample/Scan ID | R>by Name"};
-constexpr ResText ReadChosen{40265, "&Read"};
-constexpr ResText BrowseChosen{40764, "&Browse"};
+constexpr ResText Read{40265, "&Read"};
+constexpr ResText Browse{40764, "&Browse"};
 constexpr ResText BrowseChosenTip{40765, "Right-Click: Browse Note/Hex"};
-constexpr ResText MacroOnChosen{916, "&Macro"};
+constexpr ResText Macro{916, "&Macro"};
 constexpr ResText RefreshListing{40766, "&Refresh"};
 constexpr ResText RefreshListingTip{40767, "List New Files in Current Folder"};
-constexpr ResText PrintListingTip{555, "R>Setup Printer"};
+constexpr ResText SetupPrinterTip{555, "R>Setup Printer"};
 constexpr ResText FindInFolders{40768, "&Find..."};
 constexpr ResText FilterListing{40769, "&Filter..."};
-constexpr ResText ImportAscii{40224, "&Import..."};
-constexpr ResText ImportAsciiTip{1550, "Import & Export of Foreign Ascii Pattern Files"};
+constexpr ResText Import{40224, "&Import..."};
+constexpr ResText ForeignAsciiTitle{1550, "Import & Export of Foreign Ascii Pattern Files"};
 constexpr ResText ListingOptions{40770, "&M"};
 constexpr ResText ListingOptionsTip{40771, "Show Miscellaneous Options"};
 constexpr ResText SelectAllFiles{40772, "&A"};

@@ -149,8 +149,7 @@ Item xOpen::ListPane()
     auto& options = Button("OpenMenu", Str::ListingOptions).Tip(Str::ListingOptionsTip);
     options.DropsDown([this](Menu& menu) { FillOpenOptionsMenu(menu, m_browser); });
 
-    return Column{Row{Str::ScanIdLabel, Grow(scanId), offset.Tip(Str::ScanOverlayOffsetTip), all, options},
-                  Grow(m_list)};
+    return Column{Row{Str::ScanId, Grow(scanId), offset.Tip(Str::ScanOverlayOffsetTip), all, options}, Grow(m_list)};
 }
 
 Item xOpen::Body()
@@ -176,7 +175,7 @@ Item xOpen::ListingCommands()
     };
 
     return Row{
-        Button("OpenView", Str::BrowseChosen, [this] { ViewFile(m_browser.Current()->Path()); })
+        Button("OpenView", Str::Browse, [this] { ViewFile(m_browser.Current()->Path()); })
             .OnRightClick([this] { BrowseNoteOrHex(); })
             .Tip(Str::BrowseChosenTip)
             .EnabledIf(hasRows),
@@ -190,13 +189,11 @@ Item xOpen::ListingCommands()
             .OnRightClick(clearFilter)
             .Tip(Str::ListFewerFilesTip)
             .EnabledIf(inFolder),
-        Button("OpenAsci", Str::ImportAscii, [this] { SetUpAsciiImport(); })
-            .Tip(Str::ImportAsciiTip)
-            .EnabledIf(inFolder),
+        Button("OpenAsci", Str::Import, [this] { SetUpAsciiImport(); }).Tip(Str::ForeignAsciiTitle).EnabledIf(inFolder),
         Divider(),
         Button("OpenPrnt", Str::Print, [=] { print(false); })
             .OnRightClick([=] { print(true); })
-            .Tip(Str::PrintListingTip)
+            .Tip(Str::SetupPrinterTip)
             .EnabledIf(hasRows),
         Button("OpenSave", Str::Save, [this] { SaveFileListing(m_browser); }).EnabledIf(hasRows),
         Button("OpenCopy", Str::Copy, [this] { CopyFileListing(m_browser); }).EnabledIf(hasRows),
@@ -207,9 +204,9 @@ Item xOpen::OpeningCommands()
 {
     const auto hasRows = [this] { return HasRows(); };
     return Row{
-        Button("OpenNew", Str::ReadChosen, [this] { OpenByButton(OpenAction::Load); }).EnabledIf(hasRows),
+        Button("OpenNew", Str::Read, [this] { OpenByButton(OpenAction::Load); }).EnabledIf(hasRows),
         Button("OpenAdd", Str::Add, [this] { OpenByButton(OpenAction::Overlay); }).EnabledIf(hasRows),
-        Button("OpenRun", Str::MacroOnChosen, [this] { OpenChosen(OpenAction::RunMacro, Afterwards::Close); })
+        Button("OpenRun", Str::Macro, [this] { OpenChosen(OpenAction::RunMacro, Afterwards::Close); })
             .Tip(RunMacroTip())
             .EnabledIf([this] { return HasRows() && InFolder() && CurMacroExists(); }),
         CloseButton("OpenQuit"),

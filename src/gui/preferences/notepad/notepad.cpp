@@ -29,9 +29,9 @@ constexpr int LongestPrivateNote = 10240; // characters
 constexpr int LongestPrintedNote = 1024;
 constexpr int LowestBox = 600; // twips
 
-constexpr std::array PrintoutNames{Str::NotePatternPlot, Str::NotePeakSearch, Str::NotePeakPaint,
-                                   Str::NoteCalibration, Str::NotePhaseId,    Str::NoteQuantReport,
-                                   Str::NoteQuantPlot,   Str::NoteStress,     Str::NoteCellRefinement};
+constexpr std::array PrintoutNames{Str::NotePatternPlot, Str::PeakSearchReport, Str::NotePeakPaint,
+                                   Str::NoteCalibration, Str::PhaseIdReport,    Str::NoteQuantReport,
+                                   Str::NoteQuantPlot,   Str::NoteStress,       Str::KindCellReport};
 
 /// Notes are kept with CR LF, as their files have them, and edited with "\n".
 PatternNotesRec ForEditing(PatternNotesRec notes)
@@ -95,7 +95,7 @@ xNote::xNote(QString path)
     m_divider->setObjectName("Divider");
     connect(m_divider, &QSplitter::splitterMoved, [](int height) { OpenOptions.NoteDivider = int(ToTwips(height)); });
 
-    auto& NoteLoad = Button("NoteLoad", Str::ReadNote, [this] { Read(); });
+    auto& NoteLoad = Button("NoteLoad", Str::Read, [this] { Read(); });
     auto& NoteSave =
         Button("NoteSave", Str::Save, [this] { Save(); }).EnabledIf([this] { return m_changed && !IsBlank(); });
     SetLayout(Column{boxes, Row{Grow(Printouts()), Column{Stretch{}, NoteLoad, NoteSave, CloseButton("NoteOK")}}});
@@ -124,7 +124,7 @@ Item xNote::Printouts()
 
 std::optional<QString> xNote::AskPath(FileDialogMode mode) const
 {
-    return FileDialog({mode, FolderPart(m_path), FilePart(m_path), "*.not", Str::AutoLoadableNote});
+    return FileDialog({mode, FolderPart(m_path), FilePart(m_path), "*.not", Str::KindNote});
 }
 
 void xNote::Read()

@@ -32,8 +32,8 @@ Item FileOptions()
                          {9, Str::OmitHourMinute, Prefs.LogDateOnly},
                      }),
         Choice("LogFile",
-               {Str::LogOff, Str::LogPerUser, Str::LogPerPattern, Str::LogDaily, Str::LogWeekly, Str::LogMonthly,
-                Str::LogYearly},
+               {Str::LogKindOff, Str::LogKindPerUser, Str::LogKindPerPattern, Str::LogKindDaily, Str::LogKindWeekly,
+                Str::LogKindMonthly, Str::LogKindYearly},
                Prefs.LogMode)
             .Notifies(Changed::Settings),
         Choice("AutoLoad", {Str::NoAutoLoad, Str::AutoLoadLast, Str::AutoLoadNewest}, Prefs.AutoLoadMode),
@@ -54,7 +54,7 @@ Item Numbers()
         {Str::LabelCutoff, Number("txtCut", RefDbOptions.StickLabelCut).Range(0, 50).Notifies(Changed::Overlays)},
         {Str::ShortLabels, Number("Shorten", RefDbOptions.StickLabelChars)
                                .Range(0, 999)
-                               .Tip(Str::ShortLabelsTip)
+                               .Tip(Str::LabelLengthTip)
                                .Notifies(Changed::Overlays)},
         {Str::MarkerHeight, Number("Marker", Prefs.MarkerHeight).Range(1, 50)},
         {Str::XmlPointsPerTag, Number("txtNum", Prefs.XmlPointsPerTag).Range(0, 100)},

@@ -35,9 +35,9 @@ Item Decimals()
     return Group{
         Str::DecimalPlaces,
         Grid{
-            {Str::TwoThetaPlaces, digits(0, places.TwoTheta, 2, 4), Str::WeightPlaces, digits(3, places.Percent, 0, 2)},
-            {Str::SpacingPlaces, digits(1, places.DSpacing, 3, 5), Str::FwhmPlaces, digits(4, places.Fwhm, 1, 4)},
-            {Str::IntensityPlaces, digits(2, places.Intensity, 0, 2), Str::RirPlaces, digits(5, places.Rir, 1, 2)},
+            {Str::TwoTheta, digits(0, places.TwoTheta, 2, 4), Str::WeightPlaces, digits(3, places.Percent, 0, 2)},
+            {Str::DSpacing, digits(1, places.DSpacing, 3, 5), Str::Fwhm, digits(4, places.Fwhm, 1, 4)},
+            {Str::IntensityPercent, digits(2, places.Intensity, 0, 2), Str::Rir, digits(5, places.Rir, 1, 2)},
         }};
 }
 
@@ -78,7 +78,7 @@ Item PrintOptions()
         Row{OptionColumn("rCheck", {{4, Str::ColorPrint, Prefs.ColorPrint}, {5, Str::PaintHeader, Prefs.PaintHeader}}),
             OptionColumn("rCheck",
                          {{6, Str::PrintLines, Prefs.PrintLines}, {7, Str::PrintFootnote, Prefs.PrintFootnote}})},
-        OptionColumn("rCheck", {{8, Str::PrintWatermark, Prefs.PrintWatermark}}),
+        OptionColumn("rCheck", {{8, Str::WithWatermark, Prefs.PrintWatermark}}),
     };
 }
 

@@ -69,7 +69,7 @@ xSetup::xSetup() : Dialog(WindowId::xSetup, ParamTitle(Str::UserPreferences, "*"
     ListSets();
     auto& pages = Tabs("Tabs", {{Str::DisplayTab, DisplayPage()},
                                 {Str::InstrumentTab, InstrumentPage()},
-                                {Str::ReportTab, ReportPage()},
+                                {Str::Report, ReportPage()},
                                 {Str::MiscTab, MiscPage()}})
                       .Remember(LastPage);
 

@@ -104,9 +104,8 @@ Item xFile::PhaseForm()
          TextBox("UserPID", m_entry.Name).MaxLength(std::max(LongestName, CountOf(m_entry.Name))).Tip(Str::PhaseIdTip)},
         {Str::ChemicalFormula,
          Row{Grow(TextBox("UserCHM", m_entry.Formula).MaxLength(std::max(LongestName, CountOf(m_entry.Formula)))),
-             QString("Z ="),
-             Number("UserZZ", summary.Z).Range(0, 999999).Clamp().Decimals(2).Tip(Str::FormulaUnitsTip)}},
-        {Str::DataSourceTip,
+             QString("Z ="), Number("UserZZ", summary.Z).Range(0, 999999).Clamp().Decimals(2).Tip(Str::ZTip)}},
+        {Str::DataSourceCaption,
          Row{Grow(Choice("dList", SourceNames(), summary.Source)), Str::EntryRirLabel,
              Number("UserRR", summary.RIR).Range(0, 1000).StoreOnLeaving().Decimals(2), Str::DensityLabel,
              Number("UserDx", summary.Density).Range(0, 100).StoreOnLeaving().Decimals(4)}},
@@ -125,12 +124,12 @@ Item xFile::CrystalGrid()
         {Row{Choice("cList", FillSystemList(true), system).Tip(Str::CrystalSystemTip),
              Choice(
                  "qList", [this] { return m_cell.Centrings(); }, centring)
-                 .Tip(Str::CellTypeTip)},
+                 .Tip(Str::ByCellType)},
          QString("abc="), EdgeBox(0), EdgeBox(1), EdgeBox(2)},
         {Choice(
              "sList", [this] { return m_cell.SpaceGroups(); }, group)
              .Width(24)
-             .Tip(Str::SpaceGroupTip),
+             .Tip(Str::SpaceGroup),
          QString("αβγ="), AngleBox(0), AngleBox(1), AngleBox(2)},
     };
 }

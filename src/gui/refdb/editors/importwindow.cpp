@@ -182,8 +182,8 @@ bool xDIList::BrowseListFile()
 {
     const auto path =
         FileDialog({.Folder = RegRead("Data", "DIFile", AllUsersDir),
-                    .Title = Str::SelectListFile,
-                    .Filters = {MakeFilter(Str::AllFiles, "*.*"), MakeFilter(Str::ListingFileKind, DIDesc().FileExt)},
+                    .Title = Str::SelectFileToRead,
+                    .Filters = {MakeFilter(Str::AllFiles, "*.*"), MakeFilter(Str::KindDList, DIDesc().FileExt)},
                     .FilterIndex = 1});
     if (!path)
         return false;

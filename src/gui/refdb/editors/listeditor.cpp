@@ -34,7 +34,7 @@ int SaveKind = DspFile; ///< As last chosen.
 
 QStringList FileFilters()
 {
-    return {MakeFilter(Str::ListFileKind, "*.dsp"), MakeFilter(Str::ListFileKind, "*.xml")};
+    return {MakeFilter(Str::DListTitle, "*.dsp"), MakeFilter(Str::DListTitle, "*.xml")};
 }
 
 class xEdit : public Dialog {
@@ -234,7 +234,7 @@ void xEdit::ViewSelectedFile()
 
 void xEdit::Browse()
 {
-    if (const auto path = FileDialog({.Folder = m_folder, .Title = Str::SelectListFile, .Filters = FileFilters()})) {
+    if (const auto path = FileDialog({.Folder = m_folder, .Title = Str::SelectFileToRead, .Filters = FileFilters()})) {
         ListFolderOf(*path);
         LoadSelected();
     }

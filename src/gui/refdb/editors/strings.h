@@ -28,8 +28,8 @@ constexpr ResText SortedOnSize{41055, "%1 Files Sorted on List Size"};
 constexpr ResText SortedOnDate{1042, "%1 Files Sorted on File Date"};
 constexpr ResText SaveListQuestion{41056, "Save the Current d-I List?"};
 constexpr ResText EraseListQuestion{41057, "Erase the Current d-I List?"};
-constexpr ResText SelectListFile{40010, "Select a File to Read or Browse"};
-constexpr ResText ListFileKind{40821, "d-Spacing & I% Listing"};
+constexpr ResText SelectFileToRead{40010, "Select a File to Read or Browse"};
+constexpr ResText DListTitle{40821, "d-Spacing & I% Listing"};
 
 // The entry editor.
 constexpr ResText ChemicalFormula{3332, "Chemical Formula"};
@@ -41,13 +41,13 @@ constexpr ResText UserfileLabel{41061, "Userfile"};
 constexpr ResText UserfileTip{41062, "Userfile to Add"};
 constexpr ResText PhaseId{3331, "Phase ID"};
 constexpr ResText PhaseIdTip{41063, "Phase ID to Add"};
-constexpr ResText FormulaUnitsTip{4211, "Z - Number of Formula Units in Unit Cell"};
-constexpr ResText DataSourceTip{3335, "Data Source"};
+constexpr ResText ZTip{4211, "Z - Number of Formula Units in Unit Cell"};
+constexpr ResText DataSourceCaption{3335, "Data Source"};
 constexpr ResText EntryRirLabel{41064, "RIR(I/Ic) ="};
 constexpr ResText DensityLabel{41065, "Density ="};
 constexpr ResText CrystalSystemTip{41066, "Crystal System"};
-constexpr ResText CellTypeTip{40744, "Cell Type"};
-constexpr ResText SpaceGroupTip{3342, "Space Group"};
+constexpr ResText ByCellType{40744, "Cell Type"};
+constexpr ResText SpaceGroup{3342, "Space Group"};
 constexpr ResText NoteTip{40666, "Notepad (Ctrl+D for Date, Ctrl+F/R for File/Report Note)"};
 
 // The import of d-I lists.
@@ -68,7 +68,7 @@ constexpr ResText IntensityColumn{41078, "Intensity Column"};
 constexpr ResText LeastIntensity{41079, "Min-I%"};
 constexpr ResText IndexColumns{41080, "hkl Columns"};
 constexpr ResText AllFiles{40075, "All Files"};
-constexpr ResText ListingFileKind{143, "d-I Listing File"};
+constexpr ResText KindDList{143, "d-I Listing File"};
 constexpr ResText FileTypeRequired{40819, "File Type of 1-3 Letters Required!"};
 constexpr ResText FilterFileMissing{40650, "Filter File Does Not Exist!"};
 

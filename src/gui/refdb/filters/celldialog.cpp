@@ -60,7 +60,7 @@ xUnit::xUnit(FilterMode mode) : FilterDialog(WindowId::xUnit, Str::UnitCellTitle
     const auto clearAtoms = [this] { m_filter.Atoms = 0; };
 
     SetLayout(Column{
-        Row{BitGroup(Str::CellTypeGroup, "sCheck", SystemNames(), m_filter.CellTypes),
+        Row{BitGroup(Str::ByCellType, "sCheck", SystemNames(), m_filter.CellTypes),
             Column{BitGroup(Str::CentringGroup, "cCheck", centrings, m_filter.Centrings),
                    ClearableGroup(Str::NumberOfAtoms, Row{Number("CellAtom", m_filter.Atoms).Decimals(2)}, clearAtoms)},
             Constants()},

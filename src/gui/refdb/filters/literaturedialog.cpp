@@ -69,7 +69,7 @@ xAuthor::xAuthor()
     const Bound<QString> author{[] { return LitRefAuthor; },
                                 [](const QString& typed) { LitRefAuthor = typed.trimmed(); }};
     const auto refill = [this] { RefillAuthors(); };
-    auto& sources = Options("optWho", {Str::PowderData, Str::CrystalData}, m_source).Across().OnChange(refill);
+    auto& sources = Options("optWho", {Str::PowderData, Str::NistCrystalData}, m_source).Across().OnChange(refill);
     sources[int(DataFileKind::Crystal)].setEnabled(FileExists(RefDbPaths.CrystalFile));
 
     SetLayout(Column{
@@ -82,7 +82,7 @@ xAuthor::xAuthor()
             .OnChange(refill),
         Row{Str::From, Grow(sources)},
         Row{HelpButton(), Button("ClearOK", Str::Clear, [this] { Clear(); }).Tip(Str::ClearTip),
-            Button("EraseOK", Str::Erase, ClearPhaseList).Tip(Str::EraseTip).EnabledIf([] {
+            Button("EraseOK", Str::Erase, ClearPhaseList).Tip(Str::EraseExistingHits).EnabledIf([] {
                 return !PhaseIdList.Empty();
             }),
             Stretch{}, OkButton("FindOK", [this] { return Find(); }), CancelButton("QuitOK")},

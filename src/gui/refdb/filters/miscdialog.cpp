@@ -70,13 +70,12 @@ xMisc::xMisc(FilterMode mode) : FilterDialog(WindowId::xMisc, Str::Miscellaneous
     MaskFilter.SubfileFilter = Subfile::None;
     if (mode == FilterMode::Trimming)
         ClearShown();
-    const QStringList sources{Str::Diffractometer, Str::Calculated, Str::Densitometer, Str::FilmVisual,
-                              Str::UnknownSource};
+    const QStringList sources{Str::Diffractometer, Str::Calculated, Str::Densitometer, Str::FilmVisual, Str::Unknown};
     const QStringList classes{Str::CommonClass, Str::IntermediateClass, Str::UncommonClass};
 
     SetLayout(Column{
-        Row{BitGroup(Str::DataSourceGroup, "sCheck", sources, m_sources),
-            BitGroup(Str::PdfClassGroup, "qCheck", classes, m_classes),
+        Row{BitGroup(Str::DataSourceCaption, "sCheck", sources, m_sources),
+            BitGroup(Str::PdfClass, "qCheck", classes, m_classes),
             Panel("TopLines", Column{StrongestLinesGroup()}).EnabledIf([mode] { return mode != FilterMode::Search; })},
         Row{Grid{RangeRow(0, Str::DensityRange, "MiscDxm", m_density, 3),
                  RangeRow(1, Str::IIcRange, "MiscRIR", m_iic, 2),

@@ -111,7 +111,7 @@ void NamePicker::Flip()
 void NamePicker::AskOwnList()
 {
     constexpr int LongestName = 61;
-    const std::optional<QString> name = InputText(Str::EnterNameList, {}, LongestName);
+    const std::optional<QString> name = InputText(Str::EnterFileNameToRead, {}, LongestName);
     if (!name)
         return;
     if (const QString path = FindOwnNameList(*name); !path.isEmpty())

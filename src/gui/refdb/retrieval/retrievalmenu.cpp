@@ -53,9 +53,9 @@ void FillSimilarMenu(Menu& menu)
     add(Similarity::Closer, Str::CloserMatch);
     add(Similarity::Closest, Str::ClosestMatch);
     menu.AddSeparator();
-    add(Similarity::Chemistry, Str::SameChemistry);
+    add(Similarity::Chemistry, Str::HitsOfSameChemistry);
     add(Similarity::Elements, Str::SameElements);
-    add(Similarity::Pearson, Str::PearsonSymbol).EnabledIf([] {
+    add(Similarity::Pearson, Str::SimilarPearson).EnabledIf([] {
         return SimilarReady() && RefOverlay[OverlayIndex].System != CardSystem::None;
     });
     menu.AddSeparator();

@@ -313,7 +313,7 @@ Item xICDD::ListBar()
         listButton("pdf2SM", "search-match", Str::SearchListTip, [this] { SearchList(); }).EnabledIf([] {
             return PhaseIdList.Count() > 1 && PhaseIdList.Count() <= ShortListLimit && ScanCount() > 0;
         }),
-        listButton("pdfCard", "stick-card", Str::ShowCardTip, [] { ShowHitCard(std::max(PhaseIdIndex, 1)); }),
+        listButton("pdfCard", "stick-card", Str::HitCardTip, [] { ShowHitCard(std::max(PhaseIdIndex, 1)); }),
         listButton("EraseHit", "erase", Str::EraseTip, [this] { EraseListedCards(m_list.SelectedRows()); })
             .OnRightClick(ClearList),
         listButton("CopyList", "copy", Str::CopyListTip, copy),

@@ -55,7 +55,7 @@ constexpr ResText TrimLinesTip{868, "Erase reflections not associated with peaks
 constexpr ResText SetupPrinterTip{555, "R>Setup Printer"};
 constexpr ResText ListCopied{606, "List Copied to Clipboard"};
 
-constexpr ResText ScatterPlotTitle{2000, "&X-Y Scatter-Plot..."};
+constexpr ResText ScatterPlot{2000, "&X-Y Scatter-Plot..."};
 constexpr ResText XAxisTip{2001, "X-Axis Coordinates"};
 constexpr ResText YAxisTip{2002, "Y-Axis Coordinates"};
 constexpr ResText SolidDots{2004, "Solid Dots"};

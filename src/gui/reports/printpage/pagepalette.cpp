@@ -40,11 +40,11 @@ Item PagePalette::Buttons()
     return Tight(Row{
         mode(PrintColoring::BlackAndWhite, "ink-black", Str::InBlack),
         mode(PrintColoring::GreyScale, "ink-grey", Str::InGrey),
-        mode(PrintColoring::Color, "ink-color", Str::InColor),
+        mode(PrintColoring::Color, "ink-color", Str::ColorPrint),
         Divider(),
         IconButton("ColorSys", "palette", [this] { PickColorDialog(); })
             .EnabledIf([this] { return Shown(); })
-            .Tip(Str::CommonColorDialog),
+            .Tip(Str::ColorDialogTip),
         IconButton("ColorScheme", "ink-scheme", Command::EditPrintColors)
             .EnabledIf(HasColors)
             .Tip(Str::ShowColorDialog),

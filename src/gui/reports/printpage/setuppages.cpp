@@ -114,13 +114,13 @@ Item NoteBoxGroup()
     return Group{
         Str::NoteBoxDisplay,
         Column{Row{Switch("nShow", Str::NoteShownAs, NotePrint[NotePlace::PatternPlot]),
-                   Options("nBack", {Str::NoteTransparent, Str::NoteOpaque, Str::NoteReversed}, p.NoteBackground)
+                   Options("nBack", {Str::FillTransparent, Str::NoteOpaque, Str::NoteReversed}, p.NoteBackground)
                        .Across()
                        .Notifies(Repaint),
                    Stretch{}, Button("NoteOK", Str::OpenNotepad, editNote)},
                Row{Str::WidthIs, Length("nWide", width), Str::OffsetIs, Shift("nLeft", p.NoteLeft, p.PaperWidth),
                    Shift("nDown", p.NoteTop, p.PaperHeight), Str::DropShadow, Length("nDrop", p.NoteDropDepth, 0, 144),
-                   Str::FontSizeIs, Whole("nFont", p.PrintFontSize[PrintFont::Note], 4, 50), Stretch{}}}};
+                   Str::FontSize, Whole("nFont", p.PrintFontSize[PrintFont::Note], 4, 50), Stretch{}}}};
 }
 
 Item RulerGroup()
@@ -129,13 +129,12 @@ Item RulerGroup()
         ConvertLayoutUnits();
         Notify(Repaint);
     };
-    return Group{{},
-                 Row{Switch("rCheck(0)", Str::HideRuler, PrintLayout.HideSizingRuler),
-                     Switch("rCheck(1)", Str::ShowScales, PrintLayout.ShowRulerScales),
-                     Options("oRuler", {Str::RulerOfInches, Str::RulerOfCentimetres}, Prefs.PageUnits)
-                         .Across()
-                         .OnChange(convert),
-                     Stretch{}}};
+    return Group{
+        {},
+        Row{Switch("rCheck(0)", Str::HideRuler, PrintLayout.HideSizingRuler),
+            Switch("rCheck(1)", Str::ShowScales, PrintLayout.ShowRulerScales),
+            Options("oRuler", {Str::InchRuler, Str::CentimeterRuler}, Prefs.PageUnits).Across().OnChange(convert),
+            Stretch{}}};
 }
 
 Item WatermarkGroup()
@@ -143,7 +142,7 @@ Item WatermarkGroup()
     constexpr int LongestMark = 132;
     const auto isImage = [] { return FileExists(PrintPage.PlotMark); };
     const auto chooseImage = [] {
-        if (const auto path = FileDialog({.Extension = "*.*", .Filter = Str::AnyFile, .Title = Str::SelectWatermark}))
+        if (const auto path = FileDialog({.Extension = "*.*", .Filter = Str::AllFiles, .Title = Str::SelectWatermark}))
             PrintPage.PlotMark = *path;
     };
     const Bound<QString> mark([] { return PrintPage.PlotMark; },
@@ -186,7 +185,7 @@ Item PageLayoutGroup()
 Item RibbonGroup()
 {
     return Group{Str::LineRibbons,
-                 Form{Row{Options("OptAxis", {Str::PercentScale, Str::RootScale}, PrintLayout.RibbonScale)
+                 Form{Row{Options("OptAxis", {Str::PercentScale, Str::RootOfI}, PrintLayout.RibbonScale)
                               .Across()
                               .Notifies(Repaint),
                           Switch("HideOK", Str::HideScanPlot, PrintLayout.HideScanPlot)},
@@ -215,7 +214,7 @@ Item FieldColumn(ResText title, const QString& name, std::initializer_list<ResTe
 Item PrintGeneralPage()
 {
     return Column{
-        Row{Group{Str::PrinterOptions, Form{{Str::NumberOfCopies, Whole("nCopy", PrintLayout.PrintCopies, 1, 99)},
+        Row{Group{Str::PrinterOptions, Form{{Str::Hardcopies, Whole("nCopy", PrintLayout.PrintCopies, 1, 99)},
                                             {Str::ZoomFactor, Whole("nZoom", PrintLayout.PrintZoom, 0, 100)}}},
             Group{Str::VectorExport,
                   Column{Row{Str::ImageSize, ImageSide("MetaWD", PrintPage.MetaWidth, 4, 10),
@@ -227,7 +226,7 @@ Item PrintGeneralPage()
 
 Item PrintLayoutPage()
 {
-    auto& sides = Options("wPage", {Str::AtBottom, Str::AtTop, Str::AtRight, Str::AtLeft}, PrintLayout.StampPosition);
+    auto& sides = Options("wPage", {Str::Bottom, Str::Top, Str::AtRight, Str::AtLeft}, PrintLayout.StampPosition);
     return Column{Row{PageLayoutGroup(), RibbonGroup()}, Group{Str::StampAt, sides.Across().Notifies(Repaint)},
                   Stretch{}};
 }
@@ -247,8 +246,8 @@ Item PrintAnnotationPage()
                       Switch("LogonID", Str::LogonUserId, PrintLayout.StampLogonID),
                       Stretch{}};
     const Column inside{Flag(InsideScanID, Str::InsideScanId).OnChange([] { PrintPage.LabelsPlaced = false; }),
-                        Flag(FileName, Str::WithFileName),
-                        Flag(ScanID, Str::WithScanId),
+                        Flag(FileName, Str::FileName),
+                        Flag(ScanID, Str::ScanId),
                         Flag(ScanRange, Str::WithScanRange),
                         Flag(ScanSerialNumber, Str::WithSerialNumber),
                         Flag(RightAligned, Str::RightAligned),
@@ -264,7 +263,7 @@ Item PrintAnnotationPage()
     const Item ticks = FieldColumn(
         Str::YAxisTicks, "Ticks", {Str::IntensityTicks, Str::PercentTicks},
         [](const QString& name, int i) -> Item { return Whole(name, Magnitude(PrintLayout.TickCount.at(i)), -9, 9); });
-    return Row{Group{Str::PlotAnnotations, plot}, Group{{}, inside},
+    return Row{Group{Str::PlotAnnotationsTitle, plot}, Group{{}, inside},
                Column{Group{Str::YAxisAnnotation, axis}, ticks, Stretch{}}};
 }
 
@@ -277,7 +276,7 @@ Item PrintMiscPage()
                                          return Whole(name, Magnitude(PrintLayout.LabelOffset.at(i)), -99, 99);
                                      });
     const Item fonts = FieldColumn(
-        Str::FontSizes, "pFont",
+        Str::FontSizeTip, "pFont",
         {Str::AxisScalesIs, Str::AxisCaptionsIs, Str::FileScanIdIs, Str::InstitutionIdIs, Str::OverlayIdIs,
          Str::TimeStampIs},
         [](const QString& name, int i) -> Item { return Whole(name, PrintLayout.PrintFontSize.at(i), 4, 24); });

@@ -53,7 +53,7 @@ private:
 };
 
 xMenu::xMenu(PageExtras extras)
-    : Dialog(WindowId::xMenu, ParamTitle(Str::PrintSetupHeading, "prn"), 21), m_extras(std::move(extras))
+    : Dialog(WindowId::xMenu, ParamTitle(Str::PrintPageTitle, "prn"), 21), m_extras(std::move(extras))
 {
     FitMarginsToPage();
     auto& tabs = Tabs("Tabs", {{Str::GeneralTab, PrintGeneralPage()},
@@ -61,7 +61,7 @@ xMenu::xMenu(PageExtras extras)
                                {Str::AnnotationTab, PrintAnnotationPage()},
                                {Str::MiscTab, PrintMiscPage()}})
                      .Remember(LastPrintTab);
-    tabs.setCornerWidget(&Button("ColorOK", Str::CustomizePageColors, Command::EditPrintColors));
+    tabs.setCornerWidget(&Button("ColorOK", Str::CustomizeColors, Command::EditPrintColors));
 
     const auto resetAll = [] {
         if (AskResetDefaults())
@@ -72,7 +72,7 @@ xMenu::xMenu(PageExtras extras)
         Row{Grow(PresetRow()),
             Button("ResetOK", Str::Reset, [&tabs] { ResetPages(PrintPages(tabs.currentIndex() + 1)); })
                 .OnRightClick(resetAll)
-                .Tip(Str::ResetPagesTip),
+                .Tip(Str::ResetTip),
             Button("PrintOK", Str::Print, [this] { PrintCommand(PrinterDialog::Skipped, PaperFeed::After, m_extras); })
                 .OnRightClick([this] { PrintCommand(PrinterDialog::Shown, PaperFeed::After, m_extras); })
                 .EnabledIf([] { return CurrentPrinter() && ScanCount() > 0; })

@@ -79,7 +79,7 @@ private:
     PagePalette m_palette{m_editor};
     PageView* m_view = new PageView(m_editor);
     PageArea* m_area = new PageArea(*m_view);
-    Menu* m_menu = new Menu("mnuFile", Str::PageFileMenu, this);
+    Menu* m_menu = new Menu("mnuFile", Str::FileMenu, this);
     bool m_fontBarShown = false;
     QString m_readout;
     const ViewRange m_mainView = PlotState.View(); // a preset may bring a view of its own
@@ -167,7 +167,7 @@ Item xPrint::SidePanel()
             .OnRightClick([this] { Print(PrinterDialog::Shown, PaperFeed::After); })
             .EnabledIf(HasPrinter)
             .Tip(Str::PagePrintTip),
-        Button("wCopy", Str::Copy).DropsDown(copyMenu).Tip(Str::PageCopyTip),
+        Button("wCopy", Str::Copy).DropsDown(copyMenu).Tip(Str::CopyToClipboard),
         Button("wSave", Str::Save, [this] { SavePage(); }).Tip(Str::PageSaveTip),
         Button("wSetup", Str::PageSetupButton, [this] { ShowSetup(); }).Tip(Str::PageSetupTip),
         HelpButton("wHelp"),
@@ -280,7 +280,7 @@ void xPrint::CopyPage(ImageFormat kind)
         return;
     }
     CopyPlotImage(m_view->CaptureView());
-    ShowStatus(Status::Held, Str::PageImageCopied);
+    ShowStatus(Status::Held, Str::ImageCopied);
 }
 
 void xPrint::SavePage()

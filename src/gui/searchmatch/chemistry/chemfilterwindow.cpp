@@ -33,7 +33,7 @@ constexpr int ReadableFluorType = 0;
 QString TitleFor(ChemMode mode)
 {
     const bool filters = mode == ChemMode::Search || mode == ChemMode::Trimming;
-    return GetResText(Str::ChemTitle) + SpInBrackets(filters ? Str::ChemForFilter : Str::ChemForRetrieval);
+    return GetResText(Str::ChemTitle) + SpInBrackets(filters ? Str::ForFilter : Str::ForRetrieval);
 }
 
 /// The required element in that place of the stoichiometry panel; 0 for none.
@@ -148,7 +148,7 @@ Item xChem::DatabaseList()
 
 Item xChem::StoichiometryPanel()
 {
-    std::vector<Item> items{Str::StoichiometryPanel};
+    std::vector<Item> items{Str::StoichiometryTitle};
     for (int place = 0; place < MaxRequiredElements; ++place) {
         const auto inUse = [place] { return RequiredAt(place) > 0; };
         const auto symbol = [=] { return (inUse() ? Element[RequiredAt(place)].Symbol : "?") + ':'; };
@@ -216,10 +216,10 @@ bool xChem::ReadFilter(const QString& file)
 void xChem::SaveFilter()
 {
     if (!FilterKind()) {
-        m_readOut = Str::NoFilterToSave;
+        m_readOut = Str::NothingToSave;
         return Beep();
     }
-    while (const auto path = InputFileName(Str::EnterFilterName, CurrentChemFilterFile(), "cff", HelpTopic())) {
+    while (const auto path = InputFileName(Str::EnterNameToSave, CurrentChemFilterFile(), "cff", HelpTopic())) {
         const QString name = FilePart(*path); // NOLINT(bugprone-unchecked-optional-access): the condition tests it
         if (SaveChemFilter(name)) {
             RefDbPaths.ChemFilterFile = name;
@@ -233,7 +233,7 @@ void xChem::ChooseFluorFile()
 {
     FileDialogArgs args;
     args.Folder = RefDbPaths.FluorFile.isEmpty() ? OutputFolder() : FolderPart(RefDbPaths.FluorFile);
-    args.Title = Str::SelectFluorFile;
+    args.Title = Str::SelectFileToRead;
     for (const ResText kind : {Str::FluorKindRix, Str::FluorKindBruker, Str::FluorKindPhilips})
         args.Filters << MakeFilter(kind, "*.*");
     args.FilterIndex = std::clamp(RefDbOptions.FluorFileType, 0, int(args.Filters.size()) - 1);

@@ -75,7 +75,7 @@ ListContent LineHitList(LineHitPlace place, std::function<void(int row)> open)
     list.OnKey = [](TableView& view, const QKeyEvent& key) {
         const bool copies = key.matches(QKeySequence::Copy) && view.SelectedRow() > 0;
         if (copies)
-            ClipText(Str::CopyHitName, PhaseIdList[view.SelectedRow()].Name.trimmed());
+            ClipText(Str::CopyToClipboard, PhaseIdList[view.SelectedRow()].Name.trimmed());
         return copies;
     };
     return list;
@@ -114,7 +114,7 @@ void PrintHits(bool setUpFirst)
 Handler Saving(const char* mask, bool (*save)(const QString& path))
 {
     return [=] {
-        if (const auto path = AskFileName(mask, Str::LineSearchListing, XmlChoice::Offered))
+        if (const auto path = AskFileName(mask, Str::SMHitListing, XmlChoice::Offered))
             save(*path);
     };
 }
@@ -157,8 +157,8 @@ Item Settings()
                         {Str::IntensitySensitivity, gauge(1, SMView.IntensitySense, 10, 1)},
                         {Str::MinMatchingPeaks, gauge(2, SMView.MinMatches, 10, 1)}};
     const Form limits{
-        {Str::LineSearchWindow, ErrorWindowField()},
-        {Str::LineSearchCutoff, gauge(3, SMView.FomCutoff, 99, 10)},
+        {Str::ErrorWindow, ErrorWindowField()},
+        {Str::GaugeFomCutoff, gauge(3, SMView.FomCutoff, 99, 10)},
         {Str::TopHitsToList, Number("smHits", SMView.TopHits).Range(1, 250).Clamp().Spin(10).Width(GaugeWidth)}};
     const Column cards{DatabaseBox("smFile", DbOffer::WithLines, RefDbOptions.SMMainDb),
                        Check("smChmOK", Str::LineSearchUseChemistry, SMView.UseChemistry),
@@ -197,18 +197,18 @@ xSM8L::xSM8L()
             CloseButton("smQuit"),
             Button("smOK", Str::LineSearchGo, Search).EnabledIf(PDFReady),
             Button("smPlot", Str::Add, [this] { OverlayHits(List().SelectedRows()); }).EnabledIf(HasHits),
-            Button("smCard", Str::LineSearchCard, ShowSelectedCard).Tip(Str::LineSearchCardTip).EnabledIf(HasHits),
-            EraseButton("smErase").OnRightClick(ClearLineHits).Tip(Str::LineSearchEraseTip),
+            Button("smCard", Str::Card, ShowSelectedCard).Tip(Str::ShowCardTip).EnabledIf(HasHits),
+            EraseButton("smErase").OnRightClick(ClearLineHits).Tip(Str::EraseTip),
             PrintButton(PrintHits, "smPrint").EnabledIf(HasHits),
             Button("smSave", Str::Save, Saving("*.plf", SaveLineHits)).EnabledIf(HasHits),
             Button("FileOK", Str::Export, Saving("*.gsm", SaveGSM)).EnabledIf(HasHits),
             Button("smCopy", Str::Copy, copy).EnabledIf(HasHits),
-            Button("smLoad", Str::LineSearchRead, [] { ReadHits(AskReadListName()); }),
+            Button("smLoad", Str::Read, [] { ReadHits(AskReadListName()); }),
         },
         {}, Settings());
 
     auto& flip = static_cast<ToolButton&>(*findChild<QToolButton*>("FlipWH"));
-    flip.Tip(Str::LineSearchFlipTip).OnRightClick([this] { SendToCardView(); }).OnChange([this] {
+    flip.Tip(Str::SendListTip).OnRightClick([this] { SendToCardView(); }).OnChange([this] {
         if (CtrlDown())
             SendToSideList();
     });

@@ -48,9 +48,9 @@ Table FillReportList()
         }
     }
     table.Columns = {
-        {GetResText(Str::ReportPhaseColumn) + ResTextNum(Str::ReportPhaseCount, table.RowCount()), Align::Left},
-        {Str::ReportNumberColumn, Align::Centre},
-        ListsWeights() ? TableColumn{Str::ReportWeightColumn} : TableColumn{Str::ReportTagColumn, Align::Left},
+        {GetResText(Str::PhaseId) + ResTextNum(Str::ReportPhaseCount, table.RowCount()), Align::Left},
+        {Str::PdfNumber, Align::Centre},
+        ListsWeights() ? TableColumn{Str::WeightPercent} : TableColumn{Str::Tag, Align::Left},
     };
     return table;
 }
@@ -78,14 +78,14 @@ private:
 };
 
 xReport::xReport(Of subject)
-    : Dialog(WindowId::xReport, GetResText(Str::IdReportTitle) + " - " + PatternCaption(), ReportPlace),
-      m_phases(ListView("HitList", Phases()).Tip(Str::ReportPhasesTip))
+    : Dialog(WindowId::xReport, GetResText(Str::PhaseIdReport) + " - " + PatternCaption(), ReportPlace),
+      m_phases(ListView("HitList", Phases()).Tip(Str::FilterListTip))
 {
-    auto& note = Memo("NoteBox", ReportNote).Tip(Str::ReportNoteTip).OnChange(m_markChanged);
+    auto& note = Memo("NoteBox", ReportNote).Tip(Str::NoteTip).OnChange(m_markChanged);
     AddNoteKeys(note);
     auto& print = Button("rPrint", Str::Print, [this] { PrintReport(PrinterDialog::Skipped); })
                       .OnRightClick([this] { PrintReport(PrinterDialog::Shown); })
-                      .Tip(Str::ReportPrinterTip)
+                      .Tip(Str::SetupPrinterTip)
                       .EnabledIf([subject] { return subject == Of::CurrentPattern; });
     SetLayout(Column{
         Row{Party(0, Str::ClientGroup, ReportClient), Party(1, Str::AnalystGroup, ReportAnalyst)},
@@ -118,10 +118,10 @@ Item xReport::PrintOptions()
     return Grid{
         {check(0, Str::PlotOnReportPage, ReportOptions.PlotOnPage),
          check(2, Str::PrintPdfCards, ReportOptions.PrintCards),
-         check(4, Str::PrintExtendedId, ReportOptions.PeakIdExtended)},
+         check(4, Str::ExtendedReport, ReportOptions.PeakIdExtended)},
         {check(1, Str::ListPhasesOnPlot, ReportOptions.PhasesOnPlot),
-         check(3, Str::PrintHitListing, ReportOptions.HitListing),
-         check(5, Str::PrintCompactId, ReportOptions.PeakIdCompact)},
+         check(3, Str::SMHitListing, ReportOptions.HitListing),
+         check(5, Str::CompactReport, ReportOptions.PeakIdCompact)},
     };
 }
 
@@ -164,7 +164,7 @@ void xReport::PrintReport(PrinterDialog dialog)
 
 bool xReport::Save()
 {
-    const auto path = AskFileName("*.rpt", Str::IdReportTitle, XmlChoice::Offered);
+    const auto path = AskFileName("*.rpt", Str::PhaseIdReport, XmlChoice::Offered);
     if (!path || !SaveReportFile(*path))
         return false;
     m_changed = false;

@@ -4,7 +4,7 @@
 
 namespace kelo::Str {
 
-constexpr ResText IdReportTitle{40035, "Phase ID Report"};
+constexpr ResText PhaseIdReport{40035, "Phase ID Report"};
 constexpr ResText ClientGroup{40581, "Client Information:"};
 constexpr ResText AnalystGroup{40582, "Analyst Information:"};
 constexpr ResText PartyName{40583, "Name:"};
@@ -15,17 +15,17 @@ constexpr ResText PartySample{40587, "Sample ID:"};
 constexpr ResText PlotOnReportPage{40663, "Plot on Report Page"};
 constexpr ResText ListPhasesOnPlot{40664, "List Phases on Plot"};
 constexpr ResText PrintPdfCards{40665, "Print PDF Cards"};
-constexpr ResText PrintHitListing{4109, "S/M Hit Listing"};
-constexpr ResText PrintExtendedId{4973, "Peak ID Extended Report"};
-constexpr ResText PrintCompactId{4974, "Peak ID Compact Report"};
-constexpr ResText ReportNoteTip{40666, "Notepad (Ctrl+D for Date, Ctrl+F/R for File/Report Note)"};
-constexpr ResText ReportPhasesTip{40641, "Press Delete Key to Remove One from the List"};
-constexpr ResText ReportPrinterTip{555, "R>Setup Printer"};
-constexpr ResText ReportPhaseColumn{3331, "Phase ID"};
+constexpr ResText SMHitListing{4109, "S/M Hit Listing"};
+constexpr ResText ExtendedReport{4973, "Peak ID Extended Report"};
+constexpr ResText CompactReport{4974, "Peak ID Compact Report"};
+constexpr ResText NoteTip{40666, "Notepad (Ctrl+D for Date, Ctrl+F/R for File/Report Note)"};
+constexpr ResText FilterListTip{40641, "Press Delete Key to Remove One from the List"};
+constexpr ResText SetupPrinterTip{555, "R>Setup Printer"};
+constexpr ResText PhaseId{3331, "Phase ID"};
 constexpr ResText ReportPhaseCount{40667, " (%1 Phases on List)"};
-constexpr ResText ReportNumberColumn{3334, "PDF-#"};
-constexpr ResText ReportWeightColumn{1659, "Wt%"};
-constexpr ResText ReportTagColumn{40580, "Tag"};
+constexpr ResText PdfNumber{3334, "PDF-#"};
+constexpr ResText WeightPercent{1659, "Wt%"};
+constexpr ResText Tag{40580, "Tag"};
 constexpr ResText SaveCurrentReport{40668, "Save the Current Report?"};
 
 } // namespace kelo::Str

@@ -39,18 +39,18 @@ xClass::xClass() : Dialog(WindowId::xClass, Str::ClassLegendTitle, LegendPlaceNu
     const QStringList systems{CellType(CardSystem::Cubic),      Str::LegendHexagonal,
                               CellType(CardSystem::Tetragonal), CellType(CardSystem::Orthorhombic),
                               CellType(CardSystem::Monoclinic), CellType(CardSystem::Triclinic)};
-    const QStringList sources{Marked(Str::LegendDiffractometer, 'D'), Marked(Str::LegendCalculated, 'C'),
-                              Marked(Str::LegendDensitometer, 'F'), Marked(Str::LegendFilm, 'V'),
+    const QStringList sources{Marked(Str::Diffractometer, 'D'), Marked(Str::Calculated, 'C'),
+                              Marked(Str::Densitometer, 'F'), Marked(Str::FilmVisual, 'V'),
                               Marked(CellType(CardSystem::None), 'X')};
-    const QStringList classes{Str::LegendCommon, Str::LegendIntermediate, Str::LegendUncommon,
-                              Marked(Str::LegendCalculated, 'C')};
+    const QStringList classes{Str::CommonClass, Str::IntermediateClass, Str::UncommonClass,
+                              Marked(Str::Calculated, 'C')};
     const std::span kindColors(CardClasses.KindColors);
 
     SetLayout(Column{
         Row{
             Scheme(ClassScheme::CrystalSystem, Str::ByCellType, "sList", systems, CardClasses.SystemColors),
-            Scheme(ClassScheme::DataSource, Str::ByDataSource, "dList", sources, kindColors),
-            Scheme(ClassScheme::PatternClass, Str::ByPdfClass, "cList", classes, kindColors.subspan(sources.size())),
+            Scheme(ClassScheme::DataSource, Str::DataSourceCaption, "dList", sources, kindColors),
+            Scheme(ClassScheme::PatternClass, Str::PdfClass, "cList", classes, kindColors.subspan(sources.size())),
         },
         Row{
             Check("ColorOK", Str::ApplyClassColors, CardClasses.ColorHits).OnChange([this] { NoteChange(); }),

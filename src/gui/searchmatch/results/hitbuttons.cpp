@@ -102,8 +102,8 @@ QString ZoomPanelText()
     const bool whole =
         PlotState.ViewFrom <= DataFrom() && PlotState.ViewTo >= DataTo() && PlotState.ViewHi >= MaxCounts;
     if (!whole)
-        return Str::MatchUnzoom;
-    return Prefs.LogMode != LogKind::Off ? Str::MatchLogOn : Str::MatchLogOff;
+        return Str::Unzoom;
+    return Prefs.LogMode != LogKind::Off ? Str::LogOn : Str::LogOff;
 }
 
 ToolButton& PlaceButton(MatchSession& session, SMListPlace place, const char* icon, ResText tip)
@@ -170,7 +170,7 @@ PanelBox& HitCommands(MatchSession& session)
         PopUpMenu(&IsoFind, [&session](Menu& menu) { FillDatabaseMenu(menu, session); });
     });
     const Column buttons{
-        button("FlipMenu", "filter", Str::TrimHitsTip).DropsDown(FillFilterMenu).EnabledIf([] {
+        button("FlipMenu", "filter", Str::TrimList).DropsDown(FillFilterMenu).EnabledIf([] {
             return SMHits.Count() > 1;
         }),
         button("ListOK", "history", Str::RestoreHitsTip, RestoreHitState).EnabledIf(HasHitState),
@@ -238,7 +238,7 @@ PanelBox& MatchStatusBar(MatchSession& session)
                           2),
                      panel(6, "PDF", openHit).Tip(Str::HitCardTip).EnabledIf(SelectedHit),
                      panel(7, "CSD", ShowStructureOfHit).Tip(Str::HitStructureTip).EnabledIf(hasStructure),
-                     panel(8, ZoomPanelText, ZoomFull).RoomFor(Str::MatchLogOff),
+                     panel(8, ZoomPanelText, ZoomFull).RoomFor(Str::LogOff),
                  }));
 }
 

@@ -153,7 +153,7 @@ void ClickHit(int hit)
 bool CopiesName(const QKeyEvent& key, const CardEntry& card)
 {
     if (key.matches(QKeySequence::Copy))
-        ClipText(Str::MatchCopyName, card.Name.trimmed());
+        ClipText(Str::CopyToClipboard, card.Name.trimmed());
     return key.matches(QKeySequence::Copy);
 }
 

@@ -45,11 +45,11 @@ void FillFilterMenu(Menu& menu)
         ++index;
         menu.AddSeparator();
     };
-    add(Str::TrimChemistry, TrimByChemistry);
-    add(Str::TrimStoichiometry, TrimByStoichiometry);
-    add(Str::TrimUnitCell, TrimByCell);
+    add(Str::Chemistry, TrimByChemistry);
+    add(Str::Stoichiometry, TrimByStoichiometry);
+    add(Str::UnitCellData, TrimByCell);
     add(Str::TrimColor, TrimByCategory);
-    add(Str::TrimMiscellaneous, TrimByCardData);
+    add(Str::Miscellaneous, TrimByCardData);
     separate();
     add(Str::HitsOfSameChemistry, TrimSameChemistry);
     add(Str::HitsOfSameName, TrimSameName);
@@ -75,21 +75,21 @@ void FillSimilarMenu(Menu& menu, MatchSession& session)
     };
     menu.Add("FindBar(0)", Str::SimilarPhases, {}).EnabledIf([] { return false; });
     menu.AddSeparator();
-    add(Similarity::Close, Str::SimilarClose);
-    add(Similarity::Closer, Str::SimilarCloser);
-    add(Similarity::Closest, Str::SimilarClosest);
+    add(Similarity::Close, Str::CloseMatch);
+    add(Similarity::Closer, Str::CloserMatch);
+    add(Similarity::Closest, Str::ClosestMatch);
     menu.AddSeparator();
     add(Similarity::Chemistry, Str::HitsOfSameChemistry);
-    add(Similarity::Elements, Str::HitsOfSameElements);
+    add(Similarity::Elements, Str::SameElements);
     add(Similarity::Pearson, Str::SimilarPearson);
     menu.AddSeparator();
-    menu.Add("MinGroup", Str::SimilarMineralGroup, [] { ShowSimilarResult(FindGroupOfMineral(*SelectedHit())); })
+    menu.Add("MinGroup", Str::MineralGroup, [] { ShowSimilarResult(FindGroupOfMineral(*SelectedHit())); })
         .EnabledIf(HitIs(InMineralGroup));
 }
 
 void FillDatabaseMenu(Menu& menu, MatchSession& session)
 {
-    FillUserFileMenu(menu.AddMenu("Add2User", Str::AddHitToUserfile).EnabledIf(HitIs([](const CardEntry& hit) {
+    FillUserFileMenu(menu.AddMenu("Add2User", Str::AddToUserfile).EnabledIf(HitIs([](const CardEntry& hit) {
         return !InUserSets(hit.Id.Set);
     })));
     menu.AddSeparator();

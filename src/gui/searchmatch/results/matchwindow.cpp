@@ -180,7 +180,7 @@ Item xMatch::PlotPart()
             [] { SMState.SMHighShare = SMState.SMHighShare > 0.15F ? SMStateRec().SMHighShare : SMState.SMHighShare; },
         .DoubleClick = CycleDivider,
     };
-    m_highDivider = &(new SplitBar("Divider(1)", Qt::Vertical, splitting))->Tip(Str::MatchDividerTip).VisibleIf([] {
+    m_highDivider = &(new SplitBar("Divider(1)", Qt::Vertical, splitting))->Tip(Str::DividerTip).VisibleIf([] {
         return SMState.ShowHighPane;
     });
     m_plots = &Panel("Plots", Tight(Column{m_high, m_highDivider, m_zoom}, 0));

@@ -55,7 +55,7 @@ void PrintHits(MatchSession& session)
 
 void SaveHits(MatchSession& session)
 {
-    if (const auto path = AskFileName("*.plf", Str::MatchListing, XmlChoice::Offered)) {
+    if (const auto path = AskFileName("*.plf", Str::SMHitListing, XmlChoice::Offered)) {
         IsXmlFile(*path) ? SaveHitList(*path) : SaveHitFile(*path, HitBlock::Hits);
         session.FillListCombo();
     }
@@ -63,7 +63,7 @@ void SaveHits(MatchSession& session)
 
 void ExportHitList()
 {
-    if (const auto path = AskFileName("*.gsm", Str::MatchListing, XmlChoice::Offered))
+    if (const auto path = AskFileName("*.gsm", Str::SMHitListing, XmlChoice::Offered))
         SaveHitList(*path);
 }
 
@@ -123,7 +123,7 @@ Item CommandToolbar(MatchSession& session)
             command(1, "close", Str::CloseMatchTip, CloseMatchWindow),
             BarDivider(),
             command(
-                3, "print", Str::PrintHitsTip, [&session] { PrintHits(session); },
+                3, "print", Str::PrintListTip, [&session] { PrintHits(session); },
                 [] { Command::ShowPrinterDialog(Prefs.ReportOrientation); })
                 .EnabledIf(HitsAtLeast(1)),
             command(
@@ -141,7 +141,7 @@ Item CommandToolbar(MatchSession& session)
             command(
                 12, "search-match", Str::SearchAgainTip, [&session] { session.SearchAgain(); },
                 [&session] { session.NewSearchSetup(); }),
-            command(13, "retrieval", Str::MatchRetrievalTip, ShowRetrievalWindow, RetrieveByFilter),
+            command(13, "retrieval", Str::RetrievalTip, ShowRetrievalWindow, RetrieveByFilter),
         },
         0);
 }
@@ -167,7 +167,7 @@ Item GraphToolbar(MatchSession& session)
             option(2, "label-identity", Str::LineIdTip, SMState.ShowLineID),
             option(3, "label-hkl", Str::LineHklTip, SMState.ShowLineHkl),
             option(4, "label-intensity", Str::LineIntensityTip, SMState.ShowLineIntensity),
-            option(5, "label-vertical", Str::MatchVerticalFontTip, SMState.VerticalFont),
+            option(5, "label-vertical", Str::VerticalFont, SMState.VerticalFont),
             option(6, "formula", Str::MineralFormulaTip, RefDbOptions.FormulaMineralsOnly),
             option(7, "difference", Str::ResidualTip, SMState.ShowResidual).OnChange(update),
             option(8, "hit-overlays", Str::MainOverlaysTip, SMState.ShowMainOverlays).OnChange(update),
@@ -176,12 +176,12 @@ Item GraphToolbar(MatchSession& session)
             BarDivider(),
             option(12, "legend-left", Str::LegendsLeftTip, Is(SMState.LegendSide, 0)),
             option(13, "legend-right", Str::LegendsRightTip, Is(SMState.LegendSide, 1)),
-            option(14, "legend-number", Str::NumberLegendsTip, RefDbOptions.PDFNumLegends),
+            option(14, "legend-number", Str::LegendNumbersTip, RefDbOptions.PDFNumLegends),
             BarDivider(),
             option(16, "hit-ribbons", Str::HitRibbonsTip, SMState.ShowRibbons),
             option(17, "axis-scale", Str::AxisScalingTip, SMState.ShowAxisScaling)
                 .EnabledIf(Not(MainLayout.Marginless).Get),
-            option(18, "spotlight", Str::HitSpotlightTip, SMState.SpotlightOn).OnRightClick(widenSpots),
+            option(18, "spotlight", Str::SpotlightTip, SMState.SpotlightOn).OnRightClick(widenSpots),
         },
         0);
 }
@@ -190,7 +190,7 @@ Item CardBox(MatchSession& session)
 {
     auto& pdfCard = TextChoice(
         "pdfCard", [&session] { return session.CardHistory; }, session.CardText);
-    pdfCard.Tip(Str::MatchCardBoxTip).OnEnter([&session] {
+    pdfCard.Tip(Str::CardEntryTip).OnEnter([&session] {
         if (!CtrlDown())
             session.EnterPDFCard();
     });
@@ -240,7 +240,7 @@ Item MatchToolStrip(MatchSession& session)
                 .Width(5)
                 .Tip(Str::MatchZeroTip)
                 .Notifies(Changed::View),
-            StripButton("AlignOK", "bar-place", Str::MatchBarPlaceTip, [] { MoveToolbar(StepWay::Secondary); })
+            StripButton("AlignOK", "bar-place", Str::PlaceBarTip, [] { MoveToolbar(StepWay::Secondary); })
                 .OnRightClick([] { MoveToolbar(StepWay::Primary); }),
             Grow(ListFileBox(session)),
         },

@@ -66,7 +66,7 @@ Item SearchAdvancedPage()
                                           Check("smWght", Str::UseClassWeighting, SMParams.ClassWeighting), Stretch{}}},
     };
     const Form gauges{
-        {Str::GaugeErrorWindow, ErrorWindowField()},
+        {Str::ErrorWindow, ErrorWindowField()},
         {Str::GaugeIntensity, Gauge(0, SMParams.IntensityMatching, 0, 10)},
         {Str::GaugeTwoTheta, Gauge(1, SMParams.TwoThetaMatching, 0, 10)},
         {Str::GaugeSolidSolution, Gauge(2, SMParams.SolidSolutionRange, 0, 50)},
@@ -74,7 +74,7 @@ Item SearchAdvancedPage()
         {Str::GaugeFomCutoff, Gauge(4, SMParams.FOMCutoff, 1, 99)},
         HitColorLine(),
         {Str::GaugeLowAngle, Gauge(6, SMParams.LowAngleAlert, 0, 100)},
-        Check("KeyOK", Str::ColorKeyInLists, RefDbOptions.ListColorKey).Notifies(Changed::Appearance),
+        Check("KeyOK", Str::ColorKeyTip, RefDbOptions.ListColorKey).Notifies(Changed::Appearance),
     };
     return Row{Grow(choices), Grow(Group{Str::SensitivitiesAndThresholds, gauges})};
 }

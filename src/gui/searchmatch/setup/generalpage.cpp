@@ -72,8 +72,8 @@ const FilterEntry Filters[]{
     {Str::ExcludeIcsdHits, SMParams.ExcludeICSD},
     {Str::ExcludeRdbOrganics, SMParams.ExcludeOrganics},
     {Str::DemoteExcessiveLines, SMParams.DemoteExcessLines},
-    {Str::EraseHitsFirst, SMState.SMEraseHits},
-    {Str::ColorHitsByCategory, SMState.SMClassColors, Open<WindowId::xClass>},
+    {Str::EraseExistingHits, SMState.SMEraseHits},
+    {Str::ClassLegendTitle, SMState.SMClassColors, Open<WindowId::xClass>},
 };
 
 void ApplyFilterCheck(int row, bool ticked)
@@ -181,7 +181,7 @@ Item SearchGeneralPage(DatabaseChoice& databases, const Handler& search)
                        FocusList()};
     const Column chemistry{Row{Grow(Check("ProFilter", Str::PromoteFilteredHits, SMParams.PromoteFiltered)),
                                Number("ProFOM", SMParams.FilteredPromotion).Range(0, 100).Clamp().Width(3)},
-                           FilterFileChoice("smCFList").Tip(Str::ChemPresetsTip)};
+                           FilterFileChoice("smCFList").Tip(Str::ElementSetTip)};
     return Column{SharingWidth(DatabaseList(databases, search), FilterList()),
                   Row{Grow(focus), Divider(), Grow(chemistry)}};
 }

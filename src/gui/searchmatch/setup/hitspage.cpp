@@ -88,8 +88,8 @@ Item FrequentHitsPage::Buttons(const Handler& search)
     return Tight(
         Row{
             IconButton("smTags", "search-match", search).Tip(Str::SearchListingTip).EnabledIf(hasEntries),
-            IconButton("AddTag", "overlay-add", [this] { Overlay(); }).Tip(Str::OverlayListedTip).EnabledIf(hasEntries),
-            IconButton("CardOK", "stick-card", [this] { m_card.Show(); }).Tip(Str::ListedCardTip).EnabledIf(hasCard),
+            IconButton("AddTag", "overlay-add", [this] { Overlay(); }).Tip(Str::OverlayTip).EnabledIf(hasEntries),
+            IconButton("CardOK", "stick-card", [this] { m_card.Show(); }).Tip(Str::ShowCardTip).EnabledIf(hasCard),
             IconButton("SortOK", "compact", [this] { Compact(); }).Tip(Str::CompactListingTip).EnabledIf(hasCard),
             IconButton("TrimOK", "erase", [this] { Erase(); }).Tip(Str::EraseListedTip).EnabledIf(hasEntries),
             IconButton("CopyOK", "copy", copy).Tip(Str::CopyListingTip).EnabledIf(hasEntries),

@@ -22,8 +22,7 @@ namespace {
 
 constexpr int SetupPlace = 51;
 constexpr int GeneralTab = 0;
-constexpr std::array TabTitles{Str::SearchTabGeneral, Str::SearchTabAdvanced, Str::SearchTabExclusion,
-                               Str::SearchTabHits};
+constexpr std::array TabTitles{Str::GeneralTab, Str::SearchTabAdvanced, Str::SearchTabExclusion, Str::SearchTabHits};
 
 int SMSetupTab = GeneralTab;
 
@@ -122,11 +121,11 @@ xSrch::xSrch() : Dialog(WindowId::xSrch, Str::SearchSetupTitle, SetupPlace)
                                  SearchExclusionPage(m_exclusions, m_card), m_hits.Content()},
                                 [this] { return MarkTabs(); });
     tabs->Remember(SMSetupTab)
-        .setCornerWidget(
-            &Panel("Corner",
-                   Row{Check("cMain", Str::HitsInMain, RefDbOptions.ListInMain).Tip(Str::HitsInMainTip).VisibleIf([] {
-                       return SearchContext == CardListOwner::None;
-                   })}));
+        .setCornerWidget(&Panel(
+            "Corner",
+            Row{Check("cMain", Str::StepMainWindow, RefDbOptions.ListInMain).Tip(Str::HitsInMainTip).VisibleIf([] {
+                return SearchContext == CardListOwner::None;
+            })}));
     SetLayout(Column{Grow(tabs), BottomBar()});
     Sizable(620, 540);
     Key("Ctrl+Tab", [tabs] { tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count()); });
@@ -135,7 +134,7 @@ xSrch::xSrch() : Dialog(WindowId::xSrch, Str::SearchSetupTitle, SetupPlace)
 
 Item xSrch::BottomBar()
 {
-    const auto presets = [this] { return QStringList{Str::DefaultSearchPreset} + m_presets; };
+    const auto presets = [this] { return QStringList{Str::DefaultSearchMatch} + m_presets; };
     const Bound<int> chosen([this] { return ChosenPreset(); }, [this](int entry) { ChoosePreset(entry); });
     const auto isUsersOwn = [this] { return ChosenPreset() > 0 && FileExists(PresetFile()); };
     const auto resetPage = [] {
@@ -145,7 +144,7 @@ Item xSrch::BottomBar()
         Grow(Choice("sList", presets, chosen).Width(16)),
         IconButton("KillOK", "erase", [this] { DeletePreset(); }).Tip(Str::DeletePresetTip).EnabledIf(isUsersOwn),
         Button("SaveOK", Str::Save, [this] { SavePreset(); }),
-        Button("HomeOK", Str::Reset, resetPage).OnRightClick([this] { ResetAll(); }).Tip(Str::ResetSearchTip),
+        Button("HomeOK", Str::Reset, resetPage).OnRightClick([this] { ResetAll(); }).Tip(Str::ResetTip),
         Button("SrchOK", Str::OK, [this] { Search(); }).Default().EnabledIf([this] {
             return m_databases.Highlighted() > 0;
         }),
@@ -186,7 +185,7 @@ void xSrch::ChoosePreset(int entry)
 void xSrch::SavePreset()
 {
     const QString proposal = ChosenPreset() > 0 ? RefDbPaths.SMPresetName : BaseName(ProgFileName("smp"));
-    if (const auto path = InputFileName(Str::EnterPresetName, proposal, "smp", HelpTopic())) {
+    if (const auto path = InputFileName(Str::EnterNameToSave, proposal, "smp", HelpTopic())) {
         m_databases.StoreMainDb();
         if (WritePreset(BaseName(*path)))
             RefDbPaths.SMPresetName = BaseName(*path);

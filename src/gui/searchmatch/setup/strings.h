@@ -5,16 +5,16 @@
 namespace kelo::Str {
 
 constexpr ResText SearchSetupTitle{40669, "Phase ID - Search/Match (S/M)"};
-constexpr ResText SearchTabGeneral{4050, "&General"};
+constexpr ResText GeneralTab{4050, "&General"};
 constexpr ResText SearchTabAdvanced{4051, "&Advanced"};
 constexpr ResText SearchTabExclusion{4052, "&Exclusion"};
 constexpr ResText SearchTabHits{4053, "&Hits"};
 constexpr ResText NonDefaultTip{40670, "* Non-Default Settings"};
-constexpr ResText ResetSearchTip{40370, "L>Reset One Page | R>Reset All"};
-constexpr ResText HitsInMain{40084, "Main Window"};
+constexpr ResText ResetTip{40370, "L>Reset One Page | R>Reset All"};
+constexpr ResText StepMainWindow{40084, "Main Window"};
 constexpr ResText HitsInMainTip{40671, "Check to Show Hits in Main Window"};
-constexpr ResText DefaultSearchPreset{4008, "Default Search_Match"};
-constexpr ResText EnterPresetName{30147, "Enter File Name to Save"};
+constexpr ResText DefaultSearchMatch{4008, "Default Search_Match"};
+constexpr ResText EnterNameToSave{30147, "Enter File Name to Save"};
 constexpr ResText DeletePresetTip{40672, "Delete the Selected File"};
 
 constexpr ResText SubfilesToSearch{40673, "[ ] Subfiles to Search:"};
@@ -38,8 +38,8 @@ constexpr ResText ExcludeDeletedPhases{40688, "Exclude 'Deleted' Phases"};
 constexpr ResText ExcludeIcsdHits{40689, "Exclude ICSD Hits in RDB"};
 constexpr ResText ExcludeRdbOrganics{40690, "Exclude Organics in RDB"};
 constexpr ResText DemoteExcessiveLines{40691, "Demote if Excessive Lines"};
-constexpr ResText EraseHitsFirst{40625, "Erase Existing PDF Hits"};
-constexpr ResText ColorHitsByCategory{40692, "Color Hits by PDF Categories"};
+constexpr ResText EraseExistingHits{40625, "Erase Existing PDF Hits"};
+constexpr ResText ClassLegendTitle{40692, "Color Hits by PDF Categories"};
 constexpr ResText FocusOnMajor{40693, "S/M Focus on Major Phases"};
 constexpr ResText FocusOnMinor{40694, "S/M Focus on Minor Phases"};
 constexpr ResText FocusOnTrace{40695, "S/M Focus on Trace Phases"};
@@ -48,7 +48,7 @@ constexpr ResText FocusOnPainted{40697, "S/M Focus on Painted Peaks"};
 constexpr ResText AutomaticMatchingLines{40698, "Automatic Matching Lines"};
 constexpr ResText MatchingLinesTip{40699, "Threshold of Matching Lines"};
 constexpr ResText PromoteFilteredHits{40700, "Promote Filtered Hits by %"};
-constexpr ResText ChemPresetsTip{40640, "Preset Chemistry Filters"};
+constexpr ResText ElementSetTip{40640, "Preset Chemistry Filters"};
 
 constexpr ResText AnalysisAfterSearch{40701, "Analysis after S/M:"};
 constexpr ResText NoAnalysis{40702, "No Analysis after S/M"};
@@ -61,7 +61,7 @@ constexpr ResText ExcludeUncommonClass{40708, "Exclude (?) Phases"};
 constexpr ResText CommonClassOnly{40709, "S/M (+) Phases Only"};
 constexpr ResText UseClassWeighting{40710, "Use ZPC Weighting"};
 constexpr ResText SensitivitiesAndThresholds{40711, "S/M Sensitivities && Thresholds:"};
-constexpr ResText GaugeErrorWindow{40459, "Two-Theta Error Window ="};
+constexpr ResText ErrorWindow{40459, "Two-Theta Error Window ="};
 constexpr ResText GaugeIntensity{40712, "Intensity Matching ="};
 constexpr ResText GaugeTwoTheta{40713, "Two-Theta Matching ="};
 constexpr ResText GaugeSolidSolution{40714, "Solid Solution Range(%) ="};
@@ -70,7 +70,7 @@ constexpr ResText GaugeFomCutoff{40661, "Figure-of-Merit Cutoff ="};
 constexpr ResText GaugeColorFom{40716, "Color Hits of FOM <="};
 constexpr ResText GaugeLowAngle{40717, "Alert Low Angle Peak% >"};
 constexpr ResText HitColorTip{40718, "Click to Change Color"};
-constexpr ResText ColorKeyInLists{40719, "Color File-ID or PDF-# in List View"};
+constexpr ResText ColorKeyTip{40719, "Color File-ID or PDF-# in List View"};
 
 constexpr ResText ApplyExclusionList{40720, "Apply (double click or delete key to remove a phase from list)"};
 constexpr ResText ExclusionHint{40721, "To exclude a phase, hold Ctrl down while erasing it from S/M display."};
@@ -80,9 +80,9 @@ constexpr ResText ListingFileTip{40723, "Hit Listing File - Enter New Name if De
 constexpr ResText CopyListingTip{40724, "Copy Hit List to Clipboard"};
 constexpr ResText BrowseListingTip{40725, "Browse the Selected File"};
 constexpr ResText EraseListedTip{40726, "Erase One (Ctrl=All Below)"};
-constexpr ResText ListedCardTip{40653, "Show PDF Card"};
+constexpr ResText ShowCardTip{40653, "Show PDF Card"};
 constexpr ResText CompactListingTip{40727, "Compact Selected Hit (Ctrl=All)"};
 constexpr ResText SearchListingTip{40728, "Search/Match Current Hit List"};
-constexpr ResText OverlayListedTip{40729, "Overlay Selected Hits in Zoom Window"};
+constexpr ResText OverlayTip{40729, "Overlay Selected Hits in Zoom Window"};
 
 } // namespace kelo::Str

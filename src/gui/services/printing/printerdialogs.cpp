@@ -57,7 +57,7 @@ bool ShowPrinterDialog(PageOrientation& orientation)
     std::unique_ptr<QPrinter> device = DeviceLikeCurrent(orientation);
     {
         QPrintDialog dialog(device.get(), QApplication::activeWindow());
-        dialog.setWindowTitle(Str::PrintSetupTitle);
+        dialog.setWindowTitle(Str::PrintPageTitle);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
         if (dialog.exec() != QDialog::Accepted)
             return false;

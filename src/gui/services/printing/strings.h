@@ -5,7 +5,7 @@
 namespace kelo::Str {
 
 constexpr ResText PdfFile{40363, "PDF File"};
-constexpr ResText PrintSetupTitle{40364, "Print Setup"};
+constexpr ResText PrintPageTitle{40364, "Print Setup"};
 constexpr ResText UntitledPrintout{40484, "Printout"};
 
 } // namespace kelo::Str
