@@ -3,6 +3,7 @@
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
 #include "numlib/parallel.h"
+#include "numlib/searchmatch/reflections.h"
 
 #include <algorithm>
 #include <map>
@@ -23,6 +24,13 @@ std::vector<Sm::CardLine> KernelLines(std::span<const LineRec> lines)
                               static_cast<std::int16_t>(line.L)}});
     }
     return converted;
+}
+
+Sm::Card CardOf(std::span<const LineRec> lines, const CardSummary& summary)
+{
+    const CardSummary cell = WithAllConstants(summary);
+    return {KernelLines(lines),
+            {cell.Edge[0], cell.Edge[1], cell.Edge[2], cell.Angle[0], cell.Angle[1], cell.Angle[2]}};
 }
 
 /// The database that holds all cards of this kind and more; DbKind::UserFile when there is none.
@@ -57,10 +65,9 @@ bool IsInGroup(int kind, int group)
 Sm::Card SearchCards::Read(std::size_t index) const
 {
     const CardEntry entry = Entry(index);
-    const CardSummary cell = WithAllConstants(entry.Summary);
-    return {KernelLines(Lines(index)),
-            {cell.Edge[0], cell.Edge[1], cell.Edge[2], cell.Angle[0], cell.Angle[1], cell.Angle[2]},
-            m_rules.StandingOf(entry)};
+    Sm::Card card = CardOf(Lines(index), entry.Summary);
+    card.Standing = m_rules.StandingOf(entry);
+    return card;
 }
 
 CardEntry SearchCards::EntryOf(const Sm::Hit& hit) const
@@ -112,7 +119,7 @@ std::shared_ptr<const DatabaseCards::Digest> DatabaseCards::DigestOf(const std::
     const auto read = [&](Batch batch) {
         for (std::size_t i = batch.First; i < batch.End; ++i) {
             const int record = static_cast<int>(i);
-            digest->Keys[i] = Sm::KeyLinesOf(KernelLines(index->Lines(record)));
+            digest->Keys[i] = Sm::ScreeningKeys(CardOf(index->Lines(record), index->Summary(record)));
             digest->Traits[i] = CardTraits::Of(index->Id(record), index->Summary(record));
         }
     };
@@ -172,7 +179,7 @@ ListedCardSource::ListedCardSource(std::span<const CardEntry> cards, CardRules r
     for (CardEntry& card : m_cards) {
         if (card.Lines.empty())
             card.Lines = ReadCardLines(card);
-        m_keys.push_back(Sm::KeyLinesOf(KernelLines(card.Lines)));
+        m_keys.push_back(Sm::ScreeningKeys(CardOf(card.Lines, card.Summary)));
     }
 }
 

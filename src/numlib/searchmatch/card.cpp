@@ -1,5 +1,7 @@
 #include "numlib/searchmatch/card.h"
 
+#include "numlib/searchmatch/reflections.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,7 +65,7 @@ KeyLines KeyLinesOf(std::span<const CardLine> lines)
 
 void CardList::Add(Card card)
 {
-    m_keys.push_back(KeyLinesOf(card.Lines));
+    m_keys.push_back(ScreeningKeys(card));
     m_cards.push_back(std::move(card));
 }
 

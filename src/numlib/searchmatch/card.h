@@ -44,6 +44,7 @@ struct alignas(64) KeyLines {
     std::array<std::uint16_t, Capacity> Code{};
     std::array<std::uint8_t, Capacity> Weakness{}; // levels below the strongest line
     std::uint8_t Count = 0;
+    bool Swells = false; // the card's layers swell, and its key lines are those of their bands
 
     static double Spacing(int code) { return SmallestD * std::exp(code * CodeStep); }
 };

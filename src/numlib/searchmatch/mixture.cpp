@@ -1,6 +1,8 @@
 #include "numlib/searchmatch/mixture.h"
 
 #include "numlib/parallel.h"
+#include "numlib/searchmatch/bragg.h"
+#include "numlib/searchmatch/reflections.h"
 #include "numlib/searchmatch/screening.h"
 
 #include <algorithm>
@@ -180,10 +182,29 @@ private:
             throw Stopped{};
         std::vector<Trial> trials;
         for (const Lead& lead : *leads) {
-            if (Candidate& who = CandidateFor(lead.Card); !IsMember(&who))
+            if (Candidate& who = CandidateFor(lead.Card); !IsMember(&who)) {
                 trials.push_back({&who, lead.Place});
+                if (who.Lines.LayerSpacing > 0)
+                    AddLayerStarts(who, lead.Place, explanation, trials);
+            }
         }
         return trials;
+    }
+
+    // Swelling layers may have any spacing, so their first order is tried on each open peak where it could lie.
+    void AddLayerStarts(Candidate& who, const Placement& place, const Explanation& explanation,
+                        std::vector<Trial>& trials) const
+    {
+        constexpr double OpenPeak = 0.3;
+        const double spacing = who.Lines.LayerSpacing * std::exp(place.Strain);
+        for (std::size_t i = 0; i < m_evidence.Peaks.size(); ++i) {
+            const double d = BraggSpacing(m_evidence.Peaks[i].TwoTheta, m_evidence.Wavelength);
+            if (explanation[i].Openness >= OpenPeak && IsLayerSpacing(d)) {
+                Placement start = place;
+                start.Layer = std::log(d / spacing);
+                trials.push_back({&who, start});
+            }
+        }
     }
 
     bool AddPhase()

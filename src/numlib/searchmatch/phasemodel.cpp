@@ -21,6 +21,10 @@ constexpr double LooseTexture = 3;
 constexpr double LooseContrast = 10;
 constexpr double CommonOffsetSigmas = 4;
 
+// Swelling layers take up more or less water, and their basal orders gain or lose against their bands with it.
+constexpr double LayerScale = 0.15; // in ln d
+constexpr double LayerGain = 1;     // in ln area
+
 double BoundedExp(double x)
 {
     return std::exp(std::clamp(x, -60.0, 60.0));
@@ -31,8 +35,14 @@ double BoundedExp(double x)
 PhaseModel::PhaseModel(const Reflections& card, const Placement& start, const Evidence& evidence,
                        const std::optional<Prior>& commonOffset, const Options& options)
     : m_tolerances(options), m_start(start), m_offsets{-m_tolerances.MostOffset, m_tolerances.MostOffset},
-      m_positionTerms(FirstDistortionTerm + card.AnisotropyTerms), m_areaTerms(FirstTextureTerm + card.AnisotropyTerms)
+      m_positionTerms(FirstDistortionTerm + card.AnisotropyTerms + (card.LayerSpacing > 0 ? 1 : 0)),
+      m_areaTerms(FirstTextureTerm + card.AnisotropyTerms)
 {
+    if (card.LayerSpacing > 0) {
+        m_layerTerm = m_positionTerms - 1;
+        m_leastLayer = std::log(LeastLayerSpacing / card.LayerSpacing);
+        m_mostLayer = std::log(MostLayerSpacing / card.LayerSpacing);
+    }
     if (commonOffset) {
         const double reach = CommonOffsetSigmas * commonOffset->Scale;
         m_offsets = {std::clamp(commonOffset->Mean - reach, m_offsets.From, m_offsets.To),
@@ -43,6 +53,8 @@ PhaseModel::PhaseModel(const Reflections& card, const Placement& start, const Ev
     m_positionPriors.fill(m_tolerances.Distortion);
     m_positionPriors[OffsetTerm] = commonOffset.value_or(m_tolerances.Offset);
     m_positionPriors[StrainTerm] = {-start.Strain, m_tolerances.Strain.Scale};
+    if (m_layerTerm >= 0)
+        m_positionPriors[m_layerTerm] = {-start.Layer, LayerScale};
 
     m_area[ScaleTerm] = std::log(start.Area);
     m_areaPriors.fill(m_tolerances.Texture);
@@ -52,7 +64,14 @@ PhaseModel::PhaseModel(const Reflections& card, const Placement& start, const Ev
     m_areaPriors[FaceTerm] = m_tolerances.FaceGain;
 
     PlaceLines(card, evidence, options);
-    if (start.Face > 0 && !m_lines.empty()) {
+    if (m_layerTerm >= 0) {
+        m_areaPriors[FaceTerm] = {0, LayerGain};
+        const auto basal = std::ranges::find_if(m_lines, [](const ModelLine& line) { return line.Source->Basal; });
+        if (basal != m_lines.end()) {
+            SetFace(*basal, 0);
+            m_area[FaceTerm] = start.FaceGain;
+        }
+    } else if (start.Face > 0 && !m_lines.empty()) {
         const auto presence = [&](const ModelLine& line) {
             return line.Source->Intensity / (1 + Square((line.Source->D / start.Face - 1) / 0.001));
         };
@@ -65,15 +84,16 @@ void PhaseModel::PlaceLines(const Reflections& card, const Evidence& evidence, c
     const double ratio = std::exp(m_start.Strain);
     double strongest = 0;
     m_lines.reserve(card.Lines.size());
+    const double layer = std::exp(m_start.Layer);
     for (const Reflection& source : card.Lines) {
-        const double angle = BraggAngle(source.D * ratio, evidence.Wavelength);
-        const double sine = evidence.Wavelength / (2 * source.D * ratio);
+        const double d = source.D * ratio * (source.Basal ? layer : 1);
+        const double angle = BraggAngle(d, evidence.Wavelength);
+        const double sine = evidence.Wavelength / (2 * d);
         const double cosine = std::sqrt(std::max(1 - sine * sine, 1e-4));
         // A displaced specimen, the usual cause of an offset, shifts lines by the cosine of theta.
         const double shifted = angle + m_start.Offset * cosine;
-        if (shifted >= evidence.Ceiling.End())
-            break;
-        if (shifted <= evidence.Ceiling.Start)
+        // Basal orders of swelling layers move apart from the rest, so the lines need not rise in angle.
+        if (shifted <= evidence.Ceiling.Start || shifted >= evidence.Ceiling.End())
             continue;
         if (source.Intensity > strongest) {
             strongest = source.Intensity;
@@ -83,8 +103,11 @@ void PhaseModel::PlaceLines(const Reflections& card, const Evidence& evidence, c
             continue;
 
         const double dispersion = -sine / cosine / ThetaPerDegree;
-        ModelLine line{&source, angle, evidence.Widths.At(angle), Square(dispersion) + Square(LeastDispersion)};
+        const double width = std::hypot(evidence.Widths.At(angle), source.Spread * dispersion);
+        ModelLine line{&source, angle, width, Square(dispersion) + Square(LeastDispersion)};
         line.PositionSlopes = {cosine, dispersion};
+        if (m_layerTerm >= 0 && source.Basal)
+            line.PositionSlopes[m_layerTerm] = dispersion;
         line.AreaSlopes = {1, source.Falloff, 1 / (1 + Square(Square(source.Intensity / OrderLine)))};
         for (int i = 0; i < card.AnisotropyTerms; ++i) {
             line.PositionSlopes[FirstDistortionTerm + i] = dispersion * source.Anisotropy[i];
@@ -92,6 +115,8 @@ void PhaseModel::PlaceLines(const Reflections& card, const Evidence& evidence, c
         }
         m_lines.push_back(line);
     }
+    if (m_layerTerm >= 0)
+        std::ranges::stable_sort(m_lines, {}, &ModelLine::CardAngle);
 }
 
 double PhaseModel::Area(const ModelLine& line) const
@@ -102,6 +127,11 @@ double PhaseModel::Area(const ModelLine& line) const
 double PhaseModel::Strain() const
 {
     return m_start.Strain + m_position[StrainTerm];
+}
+
+double PhaseModel::Layer() const
+{
+    return m_layerTerm >= 0 ? m_start.Layer + m_position[m_layerTerm] : 0;
 }
 
 void PhaseModel::SetFace(const ModelLine& face, double surplus)
@@ -126,6 +156,8 @@ void PhaseModel::Step(const Equations& equations, Grip grip)
     equations.Positions.Step(m_position, m_positionPriors);
     m_position[OffsetTerm] = std::clamp(m_position[OffsetTerm], m_offsets.From, m_offsets.To);
     m_position[StrainTerm] = std::clamp(Strain(), -m_tolerances.MostStrain, m_tolerances.MostStrain) - m_start.Strain;
+    if (m_layerTerm >= 0)
+        m_position[m_layerTerm] = std::clamp(Layer(), m_leastLayer, m_mostLayer) - m_start.Layer;
 }
 
 double PhaseModel::LogOccamFactor(const Equations& equations) const
@@ -142,7 +174,10 @@ double PhaseModel::OffsetVariance(const Equations& equations) const
 Placement PhaseModel::Place() const
 {
     Placement place{m_position[OffsetTerm], Strain(), BoundedExp(m_area[ScaleTerm])};
-    if (m_area[FaceTerm] > PlainGain) {
+    place.Layer = Layer();
+    if (m_layerTerm >= 0) {
+        place.FaceGain = m_area[FaceTerm];
+    } else if (m_area[FaceTerm] > PlainGain) {
         place.Face = m_face;
         place.FaceGain = m_area[FaceTerm];
     }
@@ -156,6 +191,8 @@ PhaseModel::Shift PhaseModel::PlainShift(bool withRatio) const
     const double strain = withRatio ? Strain() : 0;
     Regression regression(withRatio ? 2 : 1);
     for (const ModelLine& line : m_lines) {
+        if (line.Source->Basal)
+            continue;
         const double dispersion = line.PositionSlopes[StrainTerm];
         const double shift = Angle(line) - line.CardAngle - dispersion * (strain - m_start.Strain);
         regression.Observe({1, dispersion}, shift, line.Source->Intensity / Square(Precision));

@@ -20,6 +20,7 @@ struct Placement {
     double Area = 0;     // of the card's strongest line
     double Face = 0;     // the card's d of the planes on which plates or needles lie; 0 for none
     double FaceGain = 0; // of their lines, in ln area
+    double Layer = 0;    // ln of the spacing of swelling layers over the card's
     std::array<double, MostAnisotropyTerms> Distortion{};
 };
 
@@ -77,6 +78,7 @@ public:
 private:
     void PlaceLines(const Reflections& card, const Evidence& evidence, const Options& options);
     double Strain() const;
+    double Layer() const;
 
     Tolerances m_tolerances;
     Placement m_start;
@@ -88,6 +90,9 @@ private:
     Regression::Vector m_position{};
     Regression::Vector m_area{};
     double m_face = 0;
+    int m_layerTerm = -1; // of the positions, for a card with swelling layers
+    double m_leastLayer = 0;
+    double m_mostLayer = 0;
     double m_strongestAngle = 0;
     std::vector<ModelLine> m_lines;
 };

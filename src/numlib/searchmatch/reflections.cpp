@@ -84,20 +84,174 @@ int SetAnisotropy(Reflection& line, const Metric& metric)
     return count;
 }
 
+constexpr double Misindexed = 0.02; // indices that miss the line's d by more belong to another cell
+
+// Layers of the size of a sheet silicate's: a pseudo-hexagonal mesh in the plane of a and b.
+constexpr double LeastLayerEdge = 5.0; // Å
+constexpr double MostLayerEdge = 5.6;
+constexpr double Hexagonal = 0.03; // the largest |b / (a sqrt 3) - 1|
+
+// Water between the layers sets them further apart than in micas (10 Å), and scatters little, so that the first
+// order of the spacing outshines all others together.
+constexpr double LeastSwollenSpacing = 12; // Å
+constexpr double HigherOrders = 0.15;      // the most that all higher orders together have of the first's intensity
+constexpr double SameBand = 0.01;          // the relative difference of d(hk) within which lines share a band
+
+// Some eight layers stack alike, which broadens the first order by so much in ln d and the l-th by 1/l of it.
+constexpr double BasalSpread = 0.11;
+
+// A band rises at d(hk) and tails off to smaller spacings as the layer's rod is cut further from its plane; a
+// layer some 7 Å thick scatters less and less beyond 0.1 per Å. Each part is a line.
+struct BandPart {
+    double From; // distance from the plane, per Å
+    double To;
+    double Share;
+};
+constexpr std::array BandParts{BandPart{0, 0.03, 0.4}, BandPart{0.03, 0.08, 0.4}, BandPart{0.08, 0.15, 0.2}};
+constexpr double PartSpread = 0.7; // of the span of a part in ln d
+
+bool IsIndexed(const CardLine& line, const Metric& metric)
+{
+    const Vector3 vector = metric.Reciprocal(line.Hkl);
+    return line.D > 0 && line.Intensity > 0 &&
+           std::abs(std::hypot(vector[0], vector[1], vector[2]) * line.D - 1) < Misindexed;
+}
+
+bool IsBasal(const CardLine& line)
+{
+    return line.Hkl[0] == 0 && line.Hkl[1] == 0 && line.Hkl[2] != 0;
+}
+
+double Length(const Vector3& v)
+{
+    return std::hypot(v[0], v[1], v[2]);
+}
+
+// The spacing of the card's swelling layers, or 0.
+double SwollenSpacing(const Card& card, const Metric& metric)
+{
+    const double a = card.Cell[0];
+    const double b = card.Cell[1];
+    if (!metric.IsKnown() || a < LeastLayerEdge || a > MostLayerEdge ||
+        std::abs(b / (a * std::numbers::sqrt3) - 1) > Hexagonal)
+        return 0;
+    const double spacing = 1 / Length(metric.Reciprocal({0, 0, 1}));
+    if (spacing < LeastSwollenSpacing)
+        return 0;
+    double first = 0;
+    double higher = 0;
+    double strongest = 0;
+    for (const CardLine& line : card.Lines) {
+        strongest = std::max<double>(strongest, line.Intensity);
+        if (!IsBasal(line) || !IsIndexed(line, metric))
+            continue;
+        if (std::abs(line.D / spacing - 1) < SameBand)
+            first += line.Intensity;
+        else
+            higher += line.Intensity;
+    }
+    return first > 0 && first >= strongest && higher <= HigherOrders * first ? spacing : 0;
+}
+
+struct Band {
+    double S = 0; // 1 / d(hk)
+    double Intensity = 0;
+    double Strongest = 0; // of its lines, whose direction it takes
+    Vector3 Direction{};
+    std::array<std::int16_t, 3> Hkl{};
+};
+
+// The card's lines other than the basal ones, gathered by the reflection hk of the layer that they belong to.
+std::vector<Band> BandsOf(const Card& card, const Metric& metric)
+{
+    std::vector<Band> lines;
+    for (const CardLine& line : card.Lines) {
+        if (IsBasal(line) || !IsIndexed(line, metric))
+            continue;
+        const Vector3 inPlane = metric.Reciprocal({line.Hkl[0], line.Hkl[1], 0});
+        if (const double s = Length(inPlane); s > 0)
+            lines.push_back({s, line.Intensity, line.Intensity, Normalised(inPlane), {line.Hkl[0], line.Hkl[1], 0}});
+    }
+    std::ranges::sort(lines, {}, &Band::S);
+    std::vector<Band> bands;
+    for (const Band& line : lines) {
+        if (!bands.empty() && line.S < bands.back().S * (1 + SameBand)) {
+            Band& band = bands.back();
+            band.S += (line.S - band.S) * line.Intensity / (band.Intensity + line.Intensity);
+            band.Intensity += line.Intensity;
+            if (line.Intensity > band.Strongest) {
+                band.Strongest = line.Intensity;
+                band.Direction = line.Direction;
+                band.Hkl = line.Hkl;
+            }
+        } else {
+            bands.push_back(line);
+        }
+    }
+    return bands;
+}
+
+template <class Visit>
+void ForEachBandPart(const std::vector<Band>& bands, Visit visit)
+{
+    for (const Band& band : bands) {
+        for (const BandPart& part : BandParts) {
+            const auto at = [&](double zeta) { return std::sqrt(Square(band.S) + Square(zeta)); };
+            const double s = at((part.From + part.To) / 2);
+            visit(band, 1 / s, part.Share * band.Intensity, PartSpread * std::log(at(part.To) / at(part.From)));
+        }
+    }
+}
+
+Reflections SwollenReflections(const Card& card, const Metric& metric, double spacing)
+{
+    Reflections reflections;
+    reflections.LayerSpacing = spacing;
+    for (const CardLine& line : card.Lines) {
+        if (!IsBasal(line) || !IsIndexed(line, metric))
+            continue;
+        Reflection& basal = reflections.Lines.emplace_back(Reflection{line.D, line.Intensity});
+        basal.Direction = {0, 0, 1};
+        basal.Spread = BasalSpread / std::abs(line.Hkl[2]);
+        basal.Basal = true;
+        reflections.AnisotropyTerms = SetAnisotropy(basal, metric);
+    }
+    ForEachBandPart(BandsOf(card, metric), [&](const Band& band, double d, double intensity, double spread) {
+        Reflection& part = reflections.Lines.emplace_back(Reflection{d, intensity});
+        part.Direction = band.Direction;
+        part.Spread = spread;
+        reflections.AnisotropyTerms = SetAnisotropy(part, metric);
+    });
+    return reflections;
+}
+
+void Normalise(Reflections& reflections)
+{
+    if (reflections.Lines.empty())
+        return;
+    const Reflection strongest = *std::ranges::max_element(reflections.Lines, {}, &Reflection::Intensity);
+    for (Reflection& line : reflections.Lines) {
+        line.Intensity /= strongest.Intensity;
+        line.Falloff = std::log(strongest.D / line.D);
+    }
+    std::ranges::stable_sort(reflections.Lines, std::greater{}, &Reflection::D);
+}
+
 } // namespace
 
 Reflections ReflectionsOf(const Card& card)
 {
-    constexpr double Misindexed = 0.02; // indices that miss the line's d by more belong to another cell
     const Metric metric(card.Cell);
+    if (const double spacing = SwollenSpacing(card, metric); spacing > 0) {
+        Reflections reflections = SwollenReflections(card, metric, spacing);
+        Normalise(reflections);
+        return reflections;
+    }
     Reflections reflections;
-    Reflection strongest;
     for (const CardLine& line : card.Lines) {
         if (!(line.D > 0 && line.Intensity > 0))
             continue;
         Reflection& reflection = reflections.Lines.emplace_back(Reflection{line.D, line.Intensity});
-        if (reflection.Intensity > strongest.Intensity)
-            strongest = reflection;
         if (!metric.IsKnown())
             continue;
         const Vector3 vector = metric.Reciprocal(line.Hkl);
@@ -106,12 +260,22 @@ Reflections ReflectionsOf(const Card& card)
             reflections.AnisotropyTerms = SetAnisotropy(reflection, metric);
         }
     }
-    for (Reflection& line : reflections.Lines) {
-        line.Intensity /= strongest.Intensity;
-        line.Falloff = std::log(strongest.D / line.D);
-    }
-    std::ranges::stable_sort(reflections.Lines, std::greater{}, &Reflection::D);
+    Normalise(reflections);
     return reflections;
+}
+
+KeyLines ScreeningKeys(const Card& card)
+{
+    const Metric metric(card.Cell);
+    if (SwollenSpacing(card, metric) <= 0)
+        return KeyLinesOf(card.Lines);
+    std::vector<CardLine> lines;
+    ForEachBandPart(BandsOf(card, metric), [&](const Band& band, double d, double intensity, double) {
+        lines.push_back({static_cast<float>(d), static_cast<float>(intensity), band.Hkl});
+    });
+    KeyLines keys = KeyLinesOf(lines);
+    keys.Swells = true;
+    return keys;
 }
 
 } // namespace kelo::Sm

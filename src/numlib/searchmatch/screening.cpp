@@ -3,6 +3,7 @@
 #include "numlib/parallel.h"
 #include "numlib/searchmatch/bragg.h"
 #include "numlib/searchmatch/linetable.h"
+#include "numlib/searchmatch/reflections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,9 @@ constexpr int StrainStep = 6;    // codes
 constexpr int FaceGain = 10;     // levels
 constexpr float FaceCost = 2;
 constexpr float GiveUp = -3;
+// Cards with swelling layers are few, and their bands lie where those of other sheet silicates do: the best of them
+// are fitted whatever their rank.
+constexpr std::size_t SwellingLeads = 4;
 
 // Whether two spacings so many codes apart can be orders of one reflection.
 bool AreOrders(int codes)
@@ -51,14 +55,22 @@ public:
 
     std::optional<Lead> Best(std::size_t card, const KeyLines& keys) const
     {
-        Lead best{card, {}, 0};
+        // The first basal order of swelling layers may lie anywhere, so bands that explain little do not rule them out.
+        constexpr float Unscored = -1e30F;
+        const float least = keys.Swells ? Unscored : 0;
+        Lead best{card, {}, least};
         for (int line = 0, tried = 0; line < keys.Count && tried < m_anchorLines; ++line) {
             const Reach reach = m_reaches[keys.Code[line]];
             tried += reach.IsSearched;
             for (int anchor = reach.FirstAnchor; anchor < reach.EndAnchor; ++anchor)
                 Try(keys, line, m_anchors[anchor], best);
         }
-        return best.Score > 0 ? std::optional(best) : std::nullopt;
+        if (best.Score > least)
+            return best;
+        // Nor do bands that fall on no open peak at all: the card is then placed by its first order alone.
+        if (keys.Swells && m_basalArea > 0)
+            return Lead{card, {m_offset.Mean, 0, m_basalArea}, Unscored};
+        return std::nullopt;
     }
 
 private:
@@ -89,8 +101,11 @@ private:
     {
         for (std::size_t i = 0; i < evidence.Peaks.size(); ++i) {
             const double area = explanation[i].OpenArea;
-            if (explanation[i].Openness >= OpenPeak)
+            if (explanation[i].Openness >= OpenPeak) {
                 m_anchors.push_back({static_cast<float>(evidence.Peaks[i].TwoTheta), area, m_table.LevelOf(area)});
+                if (IsLayerSpacing(BraggSpacing(evidence.Peaks[i].TwoTheta, evidence.Wavelength)))
+                    m_basalArea = std::max(m_basalArea, area);
+            }
         }
         std::ranges::stable_sort(m_anchors, std::greater{}, [&](const Anchor& anchor) {
             return std::pair(options.InFocus(anchor.Angle), anchor.Area);
@@ -187,6 +202,7 @@ private:
 
     LineTable m_table;
     Tolerances m_tolerances;
+    double m_basalArea = 0; // of the greatest open peak where swelling layers could have their first order
     Prior m_offset;
     double m_offsetReach;
     int m_anchorLines;
@@ -214,23 +230,32 @@ std::optional<std::vector<Lead>> Screen(const CardSource& cards, std::size_t cou
 {
     const Sieve sieve(evidence, explanation, options);
     std::vector<std::vector<Lead>> found(BatchCount(cards.Count(), CardsPerBatch));
+    std::vector<std::vector<Lead>> swelling(found.size());
     const auto sift = [&](Batch batch) {
         std::vector<Lead> leads;
+        std::vector<Lead> swells;
         for (std::size_t card = batch.First; card < batch.End; ++card) {
             const KeyLines* keys = cards.Keys(card);
             if (const auto lead = keys ? sieve.Best(card, *keys) : std::nullopt)
-                leads.push_back(*lead);
+                (keys->Swells ? swells : leads).push_back(*lead);
         }
         KeepBest(leads, count);
+        KeepBest(swells, SwellingLeads);
         found[batch.Number].assign(leads.begin(), leads.end());
+        swelling[batch.Number].assign(swells.begin(), swells.end());
     };
     if (!InParallel(cards.Count(), CardsPerBatch, options.Threads, sift, progress))
         return std::nullopt;
 
     std::vector<Lead> leads;
-    for (const std::vector<Lead>& part : found)
-        leads.insert(leads.end(), part.begin(), part.end());
+    std::vector<Lead> swells;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        leads.insert(leads.end(), found[i].begin(), found[i].end());
+        swells.insert(swells.end(), swelling[i].begin(), swelling[i].end());
+    }
+    KeepBest(swells, SwellingLeads);
     KeepBest(leads, count);
+    leads.insert(leads.end(), swells.begin(), swells.end());
     return leads;
 }
 

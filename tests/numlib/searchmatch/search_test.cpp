@@ -1,4 +1,5 @@
 #include "numlib/searchmatch/bragg.h"
+#include "numlib/searchmatch/reflections.h"
 #include "numlib/searchmatch/search.h"
 #include "numlib/searchmatch/subtraction.h"
 
@@ -67,12 +68,13 @@ struct Specimen {
     double Wavelength = Copper;
     double Alpha2 = 0.5;
     unsigned Seed = 7; // 0 for no noise
+    double From = 8;   // degrees, for copper
 };
 
 Pattern Measure(const Specimen& specimen)
 {
     const double zoom = specimen.Wavelength / Copper;
-    Curve counts{8 * zoom, 0.02 * zoom, std::vector<double>(3600)};
+    Curve counts{specimen.From * zoom, 0.02 * zoom, std::vector<double>(3600)};
     for (int i = 0; i < counts.Count(); ++i)
         counts.Values[i] = 80 + 600 * zoom / counts.Angle(i);
     for (const Phase& phase : specimen.Phases) {
@@ -297,6 +299,104 @@ TEST(ShareOfPhase, TakesAPhaseOutAndLeavesTheOther)
     std::ranges::transform(pattern.Counts.Values, ShareOfPhase(pattern, sticks), pattern.Counts.Values.begin(),
                            std::minus{});
     EXPECT_EQ(Believed(FullSM(pattern, Database(), {})->Hits), Numbers{20});
+}
+
+// A sheet silicate with an orthogonal cell: layers of 5.2 by 9.0 Å, stacked every `c` Å. `basal` holds the
+// intensities of its orders 1 to 5; the lines of its layers are those of the bands 02, 11, 13, 20, 06 and 33.
+Card SheetSilicate(float c, std::array<float, 5> basal)
+{
+    constexpr float A = 5.2F, B = 9.0F;
+    Card card{{}, {A, B, c, 90, 90, 90}};
+    const auto d = [&](int h, int k, int l) { return 1 / std::hypot(h / A, k / B, l / c); };
+    for (std::int16_t l = 1; l <= 5; ++l) {
+        if (basal[l - 1] > 0)
+            card.Lines.push_back({d(0, 0, l), basal[l - 1], {0, 0, l}});
+    }
+    for (const auto& [h, k, strength] : {std::tuple<std::int16_t, std::int16_t, float>{0, 2, 40},
+                                         {1, 1, 30},
+                                         {1, 3, 25},
+                                         {2, 0, 15},
+                                         {0, 6, 12},
+                                         {3, 3, 10}}) {
+        for (std::int16_t l = 0; l <= 4; ++l)
+            card.Lines.push_back({d(h, k, l), strength / (1 + l), {h, k, l}});
+    }
+    std::ranges::sort(card.Lines, std::greater{}, &CardLine::D);
+    return card;
+}
+
+const Card Smectite = SheetSilicate(15, {1000, 5, 30, 9, 11});
+
+TEST(ReflectionsOf, GivesSwellingLayersTheirSpacingAndBands)
+{
+    const Reflections clay = ReflectionsOf(Smectite);
+    EXPECT_NEAR(clay.LayerSpacing, 15, 1e-4);
+    EXPECT_EQ(std::ranges::count(clay.Lines, true, &Reflection::Basal), 5);
+    EXPECT_EQ(clay.Lines.size(), 5 + 3 * 3) << "02 and 11, 13 and 20, 06 and 33 are one band each, in three parts";
+    std::vector<double> bands;
+    for (const Reflection& line : clay.Lines) {
+        EXPECT_GT(line.Spread, 0);
+        if (!line.Basal) {
+            EXPECT_NEAR(std::hypot(line.Direction[0], line.Direction[1]), 1, 1e-9) << "in the plane of the layers";
+            bands.push_back(line.D);
+        }
+    }
+    // Each band's parts lie at and below the spacing of its layer reflection, as its rod is cut further out.
+    EXPECT_LT(bands[0], 4.5);
+    EXPECT_GT(bands[0], bands[1]);
+    EXPECT_GT(bands[2], 2.6);
+
+    // Neither a mica, whose layers hold no water, nor a chlorite, whose basal orders are all strong, swells; nor a
+    // card without a cell.
+    const Card mica = SheetSilicate(10, {1000, 400, 300, 200, 100});
+    const Card chlorite = SheetSilicate(14.3F, {600, 1000, 900, 800, 200});
+    Card unknown = Smectite;
+    unknown.Cell = {};
+    for (const Card& card : {mica, chlorite, unknown}) {
+        const Reflections reflections = ReflectionsOf(card);
+        EXPECT_EQ(reflections.LayerSpacing, 0);
+        EXPECT_EQ(reflections.Lines.size(), card.Lines.size());
+        EXPECT_FALSE(ScreeningKeys(card).Swells);
+    }
+    EXPECT_TRUE(ScreeningKeys(Smectite).Swells);
+}
+
+// Adds a smectite whose layers stand `spacing` Å apart: broad basal orders, and bands that rise at d(hk) and tail off.
+void AddSmectite(Pattern& pattern, double spacing, double height)
+{
+    Curve& counts = pattern.Counts;
+    const auto add = [&](double d, double peakHeight, double width) {
+        const double angle = BraggAngle(d, pattern.Wavelength);
+        for (int i = 0; i < counts.Count(); ++i) {
+            const double u = (counts.Angle(i) - angle) / width;
+            counts.Values[i] += peakHeight * (0.6 * std::exp2(-4 * u * u) + 0.4 / (1 + 4 * u * u));
+        }
+    };
+    add(spacing, height, 0.9);
+    add(spacing / 3, height * 0.04, 0.5);
+    for (const auto& [inPlane, strength] : {std::pair(1 / 4.5, 0.5), {1 / 2.58, 0.3}, {1 / 1.5, 0.15}}) {
+        constexpr int Steps = 60;
+        for (int step = 0; step < Steps; ++step) {
+            const double zeta = 0.15 * (step + 0.5) / Steps;
+            add(1 / std::hypot(inPlane, zeta), height * strength * 12 / Steps * (1 - zeta / 0.15), 0.15);
+        }
+    }
+}
+
+TEST(FullSM, FindsAClayWhoseLayersHoldLessWaterThanItsCard)
+{
+    // Its first order lies 7 % below the card's, far beyond the strain that a solid solution of range 0 allows.
+    Pattern pattern = Measure({{{10, 3000}, {20, 2000}}, 0, Copper, 0, 0, 4});
+    AddSmectite(pattern, 14, 1500);
+    std::mt19937 random(3);
+    for (double& count : pattern.Counts.Values)
+        count = std::poisson_distribution<int>(count)(random);
+    const std::size_t clay = Cards().size();
+    const std::vector<Hit> hits = FullSM(pattern, Database({Smectite}), {}).value().Hits;
+    EXPECT_EQ(Believed(hits), (Numbers{10, 20, clay}));
+    EXPECT_LT(HitFor(clay, hits)->Fom, 100);
+    // The ratio that the user is told is that of the layers' bands, which the water leaves as they are.
+    EXPECT_NEAR(HitFor(clay, hits)->Ratio, 1, 0.003);
 }
 
 } // namespace
