@@ -35,6 +35,7 @@ double BoundedExp(double x)
 PhaseModel::PhaseModel(const Reflections& card, const Placement& start, const Evidence& evidence,
                        const std::optional<Prior>& commonOffset, const Options& options)
     : m_tolerances(options), m_start(start), m_offsets{-m_tolerances.MostOffset, m_tolerances.MostOffset},
+      m_distortionTerms(card.AnisotropyTerms),
       m_positionTerms(FirstDistortionTerm + card.AnisotropyTerms + (card.LayerSpacing > 0 ? 1 : 0)),
       m_areaTerms(FirstTextureTerm + card.AnisotropyTerms)
 {
@@ -49,7 +50,7 @@ PhaseModel::PhaseModel(const Reflections& card, const Placement& start, const Ev
                      std::clamp(commonOffset->Mean + reach, m_offsets.From, m_offsets.To)};
     }
     m_position[OffsetTerm] = start.Offset;
-    std::ranges::copy(start.Distortion, m_position.begin() + FirstDistortionTerm);
+    std::copy_n(start.Distortion.begin(), m_distortionTerms, m_position.begin() + FirstDistortionTerm);
     m_positionPriors.fill(m_tolerances.Distortion);
     m_positionPriors[OffsetTerm] = commonOffset.value_or(m_tolerances.Offset);
     m_positionPriors[StrainTerm] = {-start.Strain, m_tolerances.Strain.Scale};
@@ -181,7 +182,7 @@ Placement PhaseModel::Place() const
         place.Face = m_face;
         place.FaceGain = m_area[FaceTerm];
     }
-    std::copy_n(m_position.begin() + FirstDistortionTerm, MostAnisotropyTerms, place.Distortion.begin());
+    std::copy_n(m_position.begin() + FirstDistortionTerm, m_distortionTerms, place.Distortion.begin());
     return place;
 }
 

@@ -83,6 +83,7 @@ private:
     Tolerances m_tolerances;
     Placement m_start;
     AngleRange m_offsets;
+    int m_distortionTerms; // of the positions, after offset and strain; the layers' spacing comes after them
     int m_positionTerms;
     int m_areaTerms;
     Regression::Priors m_positionPriors;

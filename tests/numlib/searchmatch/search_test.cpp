@@ -1,4 +1,5 @@
 #include "numlib/searchmatch/bragg.h"
+#include "numlib/searchmatch/phasemodel.h"
 #include "numlib/searchmatch/reflections.h"
 #include "numlib/searchmatch/search.h"
 #include "numlib/searchmatch/subtraction.h"
@@ -359,6 +360,31 @@ TEST(ReflectionsOf, GivesSwellingLayersTheirSpacingAndBands)
         EXPECT_FALSE(ScreeningKeys(card).Swells);
     }
     EXPECT_TRUE(ScreeningKeys(Smectite).Swells);
+}
+
+// A fit goes on from the placement of the last: every line must start where the last fit left it, the basal orders of
+// swelling layers too.
+TEST(PhaseModel, StartsWhereTheLastFitLeftItsLines)
+{
+    const Evidence evidence{Copper, {0.1}, {}, {4, 0.05, std::vector<double>(1600, 100.0)}, 1000};
+    const Options options;
+    const Reflections clay = ReflectionsOf(Smectite);
+    PhaseModel model(clay, {0, 0, 1000}, evidence, std::nullopt, options);
+    // A peak at 14.7 Å draws the first order from the card's 15 Å.
+    const ModelLine& first = model.Lines().front();
+    ASSERT_TRUE(first.Source->Basal);
+    PhaseModel::Equations equations = model.NoEquations();
+    equations.Positions.Observe(first.PositionSlopes, BraggAngle(14.7, Copper) - model.Angle(first), 1e6);
+    model.Step(equations, PhaseModel::Grip::Firm);
+    ASSERT_NEAR(model.Angle(first), BraggAngle(14.7, Copper), 0.01);
+
+    const PhaseModel again(clay, model.Place(), evidence, std::nullopt, options);
+    ASSERT_EQ(again.Lines().size(), model.Lines().size());
+    for (const ModelLine& line : again.Lines()) {
+        const auto before = std::ranges::find(model.Lines(), line.Source, &ModelLine::Source);
+        ASSERT_NE(before, model.Lines().end());
+        EXPECT_NEAR(again.Angle(line), model.Angle(*before), 0.01) << line.Source->D;
+    }
 }
 
 // Adds a smectite whose layers stand `spacing` Å apart: broad basal orders, and bands that rise at d(hk) and tail off.
