@@ -168,7 +168,10 @@ std::vector<Band> BandsOf(const Card& card, const Metric& metric)
     for (const CardLine& line : card.Lines) {
         if (IsBasal(line) || !IsIndexed(line, metric))
             continue;
-        const Vector3 inPlane = metric.Reciprocal({line.Hkl[0], line.Hkl[1], 0});
+        // The reflections hkl of one hk lie on a rod along c*, normal to the layers. Its band begins where the rod
+        // meets their plane, which is at hk0 only when c too is normal to them.
+        Vector3 inPlane = metric.Reciprocal({line.Hkl[0], line.Hkl[1], 0});
+        inPlane[2] = 0;
         if (const double s = Length(inPlane); s > 0)
             lines.push_back({s, line.Intensity, line.Intensity, Normalised(inPlane), {line.Hkl[0], line.Hkl[1], 0}});
     }

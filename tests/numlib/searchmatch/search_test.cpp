@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numbers>
 #include <random>
 
 namespace kelo::Sm {
@@ -302,13 +303,20 @@ TEST(ShareOfPhase, TakesAPhaseOutAndLeavesTheOther)
     EXPECT_EQ(Believed(FullSM(pattern, Database(), {})->Hits), Numbers{20});
 }
 
-// A sheet silicate with an orthogonal cell: layers of 5.2 by 9.0 Å, stacked every `c` Å. `basal` holds the
-// intensities of its orders 1 to 5; the lines of its layers are those of the bands 02, 11, 13, 20, 06 and 33.
-Card SheetSilicate(float c, std::array<float, 5> basal)
+// A sheet silicate: layers of 5.2 by 9.0 Å, stacked every `spacing` Å, each on the last or moved along a by the angle
+// `beta`. `basal` holds the intensities of its orders 1 to 5; the lines of its layers are those of the bands 02, 11,
+// 13, 20, 06 and 33.
+Card SheetSilicate(float spacing, std::array<float, 5> basal, float beta = 90)
 {
     constexpr float A = 5.2F, B = 9.0F;
-    Card card{{}, {A, B, c, 90, 90, 90}};
-    const auto d = [&](int h, int k, int l) { return 1 / std::hypot(h / A, k / B, l / c); };
+    const float sine = std::sin(beta * std::numbers::pi_v<float> / 180);
+    const float cosine = std::cos(beta * std::numbers::pi_v<float> / 180);
+    const float c = spacing / sine;
+    Card card{{}, {A, B, c, 90, beta, 90}};
+    const auto d = [&](int h, int k, int l) {
+        return 1 / std::sqrt((h * h / (A * A) + l * l / (c * c) - 2 * h * l * cosine / (A * c)) / (sine * sine) +
+                             k * k / (B * B));
+    };
     for (std::int16_t l = 1; l <= 5; ++l) {
         if (basal[l - 1] > 0)
             card.Lines.push_back({d(0, 0, l), basal[l - 1], {0, 0, l}});
@@ -346,6 +354,15 @@ TEST(ReflectionsOf, GivesSwellingLayersTheirSpacingAndBands)
     EXPECT_LT(bands[0], 4.5);
     EXPECT_GT(bands[0], bands[1]);
     EXPECT_GT(bands[2], 2.6);
+
+    // Layers moved along a at each step of the stack make the same bands: they are those of one layer.
+    const Reflections moved = ReflectionsOf(SheetSilicate(15, {1000, 5, 30, 9, 11}, 100));
+    ASSERT_EQ(moved.Lines.size(), clay.Lines.size());
+    for (std::size_t i = 0; i < clay.Lines.size(); ++i) {
+        EXPECT_NEAR(moved.Lines[i].D, clay.Lines[i].D, 1e-4) << i;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(moved.Lines[i].Direction[axis], clay.Lines[i].Direction[axis], 1e-5) << i;
+    }
 
     // Neither a mica, whose layers hold no water, nor a chlorite, whose basal orders are all strong, swells; nor a
     // card without a cell.
