@@ -43,16 +43,19 @@ std::vector<Blend> BlendsOf(std::span<const CardLine> lines)
 
 } // namespace
 
-KeyLines KeyLinesOf(std::span<const CardLine> lines)
+KeyLines KeyLinesOf(std::span<const CardLine> lines, double strongest)
 {
     std::vector<Blend> blends = BlendsOf(lines);
     std::ranges::sort(
         blends, [](Blend a, Blend b) { return a.Intensity != b.Intensity ? a.Intensity > b.Intensity : a.D > b.D; });
 
     KeyLines keys;
+    if (blends.empty())
+        return keys;
+    strongest = std::max<double>(strongest, blends.front().Intensity);
     for (const Blend line : blends) {
         const double code = std::log(line.D / KeyLines::SmallestD) / KeyLines::CodeStep + 0.5;
-        const double weakness = std::log(blends.front().Intensity / line.Intensity) / KeyLines::LevelStep + 0.5;
+        const double weakness = std::log(strongest / line.Intensity) / KeyLines::LevelStep + 0.5;
         if (!(code < KeyLines::CodeCount && weakness < 256))
             continue;
         keys.Code[keys.Count] = static_cast<std::uint16_t>(code);

@@ -42,14 +42,15 @@ struct alignas(64) KeyLines {
     static constexpr double LevelStep = 0.25;  // in ln intensity
 
     std::array<std::uint16_t, Capacity> Code{};
-    std::array<std::uint8_t, Capacity> Weakness{}; // levels below the strongest line
+    std::array<std::uint8_t, Capacity> Weakness{}; // levels below the card's strongest line
     std::uint8_t Count = 0;
     bool Swells = false; // the card's layers swell, and its key lines are those of their bands
 
     static double Spacing(int code) { return SmallestD * std::exp(code * CodeStep); }
 };
 
-KeyLines KeyLinesOf(std::span<const CardLine> lines);
+// Weakness is counted from `strongest` where that is the intensity of a line of the card that is stronger than these.
+KeyLines KeyLinesOf(std::span<const CardLine> lines, double strongest = 0);
 
 class CardSource {
 public:

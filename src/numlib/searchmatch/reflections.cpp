@@ -158,7 +158,6 @@ struct Band {
     double Intensity = 0;
     double Strongest = 0; // of its lines, whose direction it takes
     Vector3 Direction{};
-    std::array<std::int16_t, 3> Hkl{};
 };
 
 // The card's lines other than the basal ones, gathered by the reflection hk of the layer that they belong to.
@@ -173,7 +172,7 @@ std::vector<Band> BandsOf(const Card& card, const Metric& metric)
         Vector3 inPlane = metric.Reciprocal({line.Hkl[0], line.Hkl[1], 0});
         inPlane[2] = 0;
         if (const double s = Length(inPlane); s > 0)
-            lines.push_back({s, line.Intensity, line.Intensity, Normalised(inPlane), {line.Hkl[0], line.Hkl[1], 0}});
+            lines.push_back({s, line.Intensity, line.Intensity, Normalised(inPlane)});
     }
     std::ranges::sort(lines, {}, &Band::S);
     std::vector<Band> bands;
@@ -185,25 +184,12 @@ std::vector<Band> BandsOf(const Card& card, const Metric& metric)
             if (line.Intensity > band.Strongest) {
                 band.Strongest = line.Intensity;
                 band.Direction = line.Direction;
-                band.Hkl = line.Hkl;
             }
         } else {
             bands.push_back(line);
         }
     }
     return bands;
-}
-
-template <class Visit>
-void ForEachBandPart(const std::vector<Band>& bands, Visit visit)
-{
-    for (const Band& band : bands) {
-        for (const BandPart& part : BandParts) {
-            const auto at = [&](double zeta) { return std::sqrt(Square(band.S) + Square(zeta)); };
-            const double s = at((part.From + part.To) / 2);
-            visit(band, 1 / s, part.Share * band.Intensity, PartSpread * std::log(at(part.To) / at(part.From)));
-        }
-    }
 }
 
 Reflections SwollenReflections(const Card& card, const Metric& metric, double spacing)
@@ -219,12 +205,16 @@ Reflections SwollenReflections(const Card& card, const Metric& metric, double sp
         basal.Basal = true;
         reflections.AnisotropyTerms = SetAnisotropy(basal, metric);
     }
-    ForEachBandPart(BandsOf(card, metric), [&](const Band& band, double d, double intensity, double spread) {
-        Reflection& part = reflections.Lines.emplace_back(Reflection{d, intensity});
-        part.Direction = band.Direction;
-        part.Spread = spread;
-        reflections.AnisotropyTerms = SetAnisotropy(part, metric);
-    });
+    for (const Band& band : BandsOf(card, metric)) {
+        const auto at = [&](double zeta) { return std::sqrt(Square(band.S) + Square(zeta)); };
+        for (const auto& [from, to, share] : BandParts) {
+            Reflection& part =
+                reflections.Lines.emplace_back(Reflection{1 / at((from + to) / 2), share * band.Intensity});
+            part.Direction = band.Direction;
+            part.Spread = PartSpread * std::log(at(to) / at(from));
+            reflections.AnisotropyTerms = SetAnisotropy(part, metric);
+        }
+    }
     return reflections;
 }
 
@@ -270,13 +260,18 @@ Reflections ReflectionsOf(const Card& card)
 KeyLines ScreeningKeys(const Card& card)
 {
     const Metric metric(card.Cell);
-    if (SwollenSpacing(card, metric) <= 0)
+    const double spacing = SwollenSpacing(card, metric);
+    if (spacing <= 0)
         return KeyLinesOf(card.Lines);
-    std::vector<CardLine> lines;
-    ForEachBandPart(BandsOf(card, metric), [&](const Band& band, double d, double intensity, double) {
-        lines.push_back({static_cast<float>(d), static_cast<float>(intensity), band.Hkl});
-    });
-    KeyLines keys = KeyLinesOf(lines);
+    // A card is placed by the area of its strongest line, which is a basal order, though only its bands are keys.
+    std::vector<CardLine> bands;
+    double strongest = 0;
+    for (const Reflection& line : SwollenReflections(card, metric, spacing).Lines) {
+        strongest = std::max(strongest, line.Intensity);
+        if (!line.Basal)
+            bands.push_back({static_cast<float>(line.D), static_cast<float>(line.Intensity)});
+    }
+    KeyLines keys = KeyLinesOf(bands, strongest);
     keys.Swells = true;
     return keys;
 }

@@ -1,6 +1,7 @@
 #include "numlib/searchmatch/bragg.h"
 #include "numlib/searchmatch/phasemodel.h"
 #include "numlib/searchmatch/reflections.h"
+#include "numlib/searchmatch/screening.h"
 #include "numlib/searchmatch/search.h"
 #include "numlib/searchmatch/subtraction.h"
 
@@ -424,6 +425,36 @@ void AddSmectite(Pattern& pattern, double spacing, double height)
             add(1 / std::hypot(inPlane, zeta), height * strength * 12 / Steps * (1 - zeta / 0.15), 0.15);
         }
     }
+}
+
+// Its key lines are the bands, but screening places a swelling clay by the area of its strongest line, as every card.
+TEST(Screen, PlacesASwellingClayByItsStrongestLine)
+{
+    Pattern pattern = Measure({{}, 0, Copper, 0, 0, 4});
+    const double strongest = 3000; // the area of the first order, in degrees times counts
+    const Reflections clay = ReflectionsOf(Smectite);
+    for (const Reflection& line : clay.Lines) {
+        const double angle = BraggAngle(line.D, Copper);
+        const double width = std::hypot(0.11, line.Spread * Dispersion(angle));
+        for (int i = 0; i < pattern.Counts.Count(); ++i) {
+            const double u = (pattern.Counts.Angle(i) - angle) / width;
+            pattern.Counts.Values[i] += strongest * line.Intensity / width / (1 + 4 * u * u);
+        }
+    }
+    std::mt19937 random(5);
+    for (double& count : pattern.Counts.Values)
+        count = std::poisson_distribution<int>(count)(random);
+
+    const Options options;
+    const Evidence evidence = EvidenceOfPattern(pattern, options);
+    const PeakCrowding crowding(evidence);
+    CardList cards;
+    cards.Add(Smectite);
+    const auto leads = Screen(cards, 10, evidence, {evidence, crowding, {}, std::nullopt}, options, {});
+    ASSERT_TRUE(leads && leads->size() == 1);
+    const auto first = std::ranges::min(
+        evidence.Peaks, {}, [&](const Peak& peak) { return std::abs(peak.TwoTheta - BraggAngle(15, Copper)); });
+    EXPECT_NEAR(std::log(leads->front().Place.Area / first.Area()), 0, 0.5);
 }
 
 TEST(FullSM, FindsAClayWhoseLayersHoldLessWaterThanItsCard)
