@@ -66,7 +66,9 @@ PhaseModel::PhaseModel(const Reflections& card, const Placement& start, const Ev
 
     PlaceLines(card, evidence, options);
     if (m_layerTerm >= 0) {
+        // Clays lie on their layers: the face term is the basal orders' gain, and no other face is sought.
         m_areaPriors[FaceTerm] = {0, LayerGain};
+        m_face = card.LayerSpacing;
         const auto basal = std::ranges::find_if(m_lines, [](const ModelLine& line) { return line.Source->Basal; });
         if (basal != m_lines.end()) {
             SetFace(*basal, 0);

@@ -149,7 +149,8 @@ private:
         const int code = keys.Code[line];
         const auto steps = [&](int target) { return static_cast<float>(target - code) / StrainStep; };
         const int last = std::min(static_cast<int>(std::floor(steps(anchor.MostCode))), m_strainSteps);
-        const std::uint32_t orders = anchor.MayBeFace ? OrdersOf(keys, line) : 0;
+        // Clays lie on their layers, whose basal orders are no key lines: the fit lets those orders gain instead.
+        const std::uint32_t orders = anchor.MayBeFace && !keys.Swells ? OrdersOf(keys, line) : 0;
         for (int step = std::max(static_cast<int>(std::ceil(steps(anchor.LeastCode))), -m_strainSteps); step <= last;
              ++step) {
             const Spot spot = SpotOf(code + step * StrainStep);

@@ -405,6 +405,24 @@ TEST(PhaseModel, StartsWhereTheLastFitLeftItsLines)
     }
 }
 
+// Clays lie on their layers. Where no basal order falls within the pattern, a band that is stronger than the card
+// has it is no face either, whose gain would be taken for that of the basal orders in the next fit.
+TEST(PhaseModel, TakesNoBandOfSwellingLayersForAFace)
+{
+    const Reflections clay = ReflectionsOf(Smectite);
+    std::vector<Peak> peaks;
+    for (const Reflection& line : clay.Lines) {
+        if (!line.Basal)
+            peaks.push_back({BraggAngle(line.D, Copper), 1000 * line.Intensity * (line.D < 1.6 ? 12 : 1), 0.3});
+    }
+    const Evidence evidence = EvidenceOfPeaks(peaks, {31, 80}, Copper);
+    const PeakCrowding crowding(evidence);
+    const Explanation nothing(evidence, crowding, {}, std::nullopt);
+    const PhaseFit fit = MatchHit(clay, {0, 0, 1000 * 0.3}, Capture::Near, evidence, nothing, {});
+    EXPECT_GE(fit.MatchedLines, 3);
+    EXPECT_EQ(fit.Place.FaceGain, 0);
+}
+
 // Adds a smectite whose layers stand `spacing` Å apart: broad basal orders, and bands that rise at d(hk) and tail off.
 void AddSmectite(Pattern& pattern, double spacing, double height)
 {
@@ -427,34 +445,43 @@ void AddSmectite(Pattern& pattern, double spacing, double height)
     }
 }
 
-// Its key lines are the bands, but screening places a swelling clay by the area of its strongest line, as every card.
+// Its key lines are the bands, but screening places a swelling clay by the area of its strongest line, as every card;
+// and clays lie on their layers, so that no band is taken for a face, even where one band is three times as far out
+// as another and both are strong.
 TEST(Screen, PlacesASwellingClayByItsStrongestLine)
 {
-    Pattern pattern = Measure({{}, 0, Copper, 0, 0, 4});
-    const double strongest = 3000; // the area of the first order, in degrees times counts
     const Reflections clay = ReflectionsOf(Smectite);
-    for (const Reflection& line : clay.Lines) {
-        const double angle = BraggAngle(line.D, Copper);
-        const double width = std::hypot(0.11, line.Spread * Dispersion(angle));
-        for (int i = 0; i < pattern.Counts.Count(); ++i) {
-            const double u = (pattern.Counts.Angle(i) - angle) / width;
-            pattern.Counts.Values[i] += strongest * line.Intensity / width / (1 + 4 * u * u);
+    for (const double gain : {1.0, 12.0}) {
+        Pattern pattern = Measure({{}, 0, Copper, 0, 0, 4});
+        const double strongest = 3000; // the area of the first order, in degrees times counts
+        for (const Reflection& line : clay.Lines) {
+            const double angle = BraggAngle(line.D, Copper);
+            const double width = std::hypot(0.11, line.Spread * Dispersion(angle));
+            const double area = strongest * line.Intensity * (!line.Basal && (line.D > 4 || line.D < 1.6) ? gain : 1);
+            for (int i = 0; i < pattern.Counts.Count(); ++i) {
+                const double u = (pattern.Counts.Angle(i) - angle) / width;
+                pattern.Counts.Values[i] += area / width / (1 + 4 * u * u);
+            }
+        }
+        std::mt19937 random(5);
+        for (double& count : pattern.Counts.Values)
+            count = std::poisson_distribution<int>(count)(random);
+
+        const Options options;
+        const Evidence evidence = EvidenceOfPattern(pattern, options);
+        const PeakCrowding crowding(evidence);
+        CardList cards;
+        cards.Add(Smectite);
+        const auto leads = Screen(cards, 10, evidence, {evidence, crowding, {}, std::nullopt}, options, {});
+        ASSERT_TRUE(leads && leads->size() == 1);
+        const Placement& place = leads->front().Place;
+        const auto first = std::ranges::min(
+            evidence.Peaks, {}, [&](const Peak& peak) { return std::abs(peak.TwoTheta - BraggAngle(15, Copper)); });
+        EXPECT_EQ(place.FaceGain, 0) << gain;
+        if (gain == 1) {
+            EXPECT_NEAR(std::log(place.Area / first.Area()), 0, 0.5);
         }
     }
-    std::mt19937 random(5);
-    for (double& count : pattern.Counts.Values)
-        count = std::poisson_distribution<int>(count)(random);
-
-    const Options options;
-    const Evidence evidence = EvidenceOfPattern(pattern, options);
-    const PeakCrowding crowding(evidence);
-    CardList cards;
-    cards.Add(Smectite);
-    const auto leads = Screen(cards, 10, evidence, {evidence, crowding, {}, std::nullopt}, options, {});
-    ASSERT_TRUE(leads && leads->size() == 1);
-    const auto first = std::ranges::min(
-        evidence.Peaks, {}, [&](const Peak& peak) { return std::abs(peak.TwoTheta - BraggAngle(15, Copper)); });
-    EXPECT_NEAR(std::log(leads->front().Place.Area / first.Area()), 0, 0.5);
 }
 
 TEST(FullSM, FindsAClayWhoseLayersHoldLessWaterThanItsCard)
