@@ -60,6 +60,9 @@ private:
     std::vector<double> m_widthDensities;
 };
 
+// The openness from which a peak wants an explanation.
+constexpr double OpenPeak = 0.3;
+
 class Explanation {
 public:
     struct PeakState {

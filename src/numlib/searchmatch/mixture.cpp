@@ -195,7 +195,6 @@ private:
     void AddLayerStarts(Candidate& who, const Placement& place, const Explanation& explanation,
                         std::vector<Trial>& trials) const
     {
-        constexpr double OpenPeak = 0.3;
         const double spacing = who.Lines.LayerSpacing * std::exp(place.Strain);
         for (std::size_t i = 0; i < m_evidence.Peaks.size(); ++i) {
             const double d = BraggSpacing(m_evidence.Peaks[i].TwoTheta, m_evidence.Wavelength);

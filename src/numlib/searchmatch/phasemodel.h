@@ -19,8 +19,8 @@ struct Placement {
     double Strain = 0;   // ln(d / d(0))
     double Area = 0;     // of the card's strongest line
     double Face = 0;     // the card's d of the planes on which plates or needles lie; 0 for none
-    double FaceGain = 0; // of their lines, in ln area
-    double Layer = 0;    // ln of the spacing of swelling layers over the card's
+    double FaceGain = 0; // of their lines, in ln area; for swelling layers, that of their basal orders
+    double Layer = 0;    // ln of the spacing of swelling layers over the card's, beyond the strain
     std::array<double, MostAnisotropyTerms> Distortion{};
 };
 

@@ -18,9 +18,8 @@ constexpr int LaterAnchorLines = 5; // a minor phase's strongest lines may lie u
 constexpr std::size_t FirstAnchorPeaks = 12;
 constexpr std::size_t LaterAnchorPeaks = 40;
 constexpr std::size_t FacePeaks = 5;
-constexpr double OpenPeak = 0.3; // the openness from which a peak wants an explanation
-constexpr int StrainStep = 6;    // codes
-constexpr int FaceGain = 10;     // levels
+constexpr int StrainStep = 6; // codes
+constexpr int FaceGain = 10;  // levels
 constexpr float FaceCost = 2;
 constexpr float GiveUp = -3;
 // Cards with swelling layers are few, and their bands lie where those of other sheet silicates do: the best of them

@@ -17,7 +17,8 @@ struct Lead {
     float Score = 0;
 };
 
-// The `count` cards whose key lines best explain what `explanation` leaves open, best first; nothing when stopped.
+// The `count` cards whose key lines best explain what `explanation` leaves open, best first, and after them the best
+// few cards with swelling layers whatever their rank; nothing when stopped.
 std::optional<std::vector<Lead>> Screen(const CardSource& cards, std::size_t count, const Evidence& evidence,
                                         const Explanation& explanation, const Options& options,
                                         const Progress& progress);
