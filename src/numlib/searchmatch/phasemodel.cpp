@@ -159,8 +159,9 @@ void PhaseModel::Step(const Equations& equations, Grip grip)
     equations.Positions.Step(m_position, m_positionPriors);
     m_position[OffsetTerm] = std::clamp(m_position[OffsetTerm], m_offsets.From, m_offsets.To);
     m_position[StrainTerm] = std::clamp(Strain(), -m_tolerances.MostStrain, m_tolerances.MostStrain) - m_start.Strain;
+    // The strain stretches the layers' spacing too, which must stay within its bounds.
     if (m_layerTerm >= 0)
-        m_position[m_layerTerm] = std::clamp(Layer(), m_leastLayer, m_mostLayer) - m_start.Layer;
+        m_position[m_layerTerm] = std::clamp(Layer(), m_leastLayer - Strain(), m_mostLayer - Strain()) - m_start.Layer;
 }
 
 double PhaseModel::LogOccamFactor(const Equations& equations) const

@@ -405,6 +405,29 @@ TEST(PhaseModel, StartsWhereTheLastFitLeftItsLines)
     }
 }
 
+// However strained the card, the spacing of its swelling layers stays within the bounds of clays.
+TEST(PhaseModel, KeepsTheSpacingOfSwellingLayersWithinItsBounds)
+{
+    const Evidence evidence{Copper, {0.1}, {}, {4, 0.05, std::vector<double>(1600, 100.0)}, 1000};
+    Options options;
+    options.RatioRange = 0.1;
+    const Reflections clay = ReflectionsOf(Smectite);
+    for (const double strain : {-0.05, 0.05}) {
+        for (const double spacing : {8.0, 20.0}) {
+            PhaseModel model(clay, {0, strain, 1000}, evidence, std::nullopt, options);
+            const ModelLine& first = model.Lines().front();
+            PhaseModel::Equations equations = model.NoEquations();
+            equations.Positions.Observe(first.PositionSlopes, BraggAngle(spacing, Copper) - model.Angle(first), 1e6);
+            model.Step(equations, PhaseModel::Grip::Firm);
+            const Placement place = model.Place();
+            const double reached = clay.LayerSpacing * std::exp(place.Strain + place.Layer);
+            EXPECT_GE(reached, LeastLayerSpacing - 1e-9) << strain << " " << spacing;
+            EXPECT_LE(reached, MostLayerSpacing + 1e-9) << strain << " " << spacing;
+            EXPECT_NEAR(reached, std::clamp(spacing, LeastLayerSpacing, MostLayerSpacing), 0.2) << strain;
+        }
+    }
+}
+
 // Clays lie on their layers. Where no basal order falls within the pattern, a band that is stronger than the card
 // has it is no face either, whose gain would be taken for that of the basal orders in the next fit.
 TEST(PhaseModel, TakesNoBandOfSwellingLayersForAFace)
