@@ -261,9 +261,16 @@ private:
         std::map<std::size_t, Verdict> verdicts;
         for (const auto& [index, who] : m_candidates)
             verdicts[index] = {index, who.Standing, who.Fit, std::min(who.LogOdds, OrdinaryOdds)};
+        // A card with swelling layers has had several starts in the last round, of which the best speaks for it.
+        std::map<std::size_t, const Trial*> lastRound;
         for (const Trial& trial : m_lastRound) {
-            if (trial.LogOdds > NoOdds)
-                verdicts[trial.Who->Index] = {trial.Who->Index, trial.Who->Standing, trial.Fit, trial.LogOdds};
+            const Trial*& best = lastRound[trial.Who->Index];
+            if (trial.LogOdds > NoOdds && (!best || trial.LogOdds > best->LogOdds))
+                best = &trial;
+        }
+        for (const auto& [index, trial] : lastRound) {
+            if (trial)
+                verdicts[index] = {index, trial->Who->Standing, trial->Fit, trial->LogOdds};
         }
         for (const Candidate* member : m_members) {
             for (const Trial& trial : m_challengers.at(member)) {

@@ -523,5 +523,25 @@ TEST(FullSM, FindsAClayWhoseLayersHoldLessWaterThanItsCard)
     EXPECT_NEAR(HitFor(clay, hits)->Ratio, 1, 0.003);
 }
 
+// A clay is tried with its first order on each open peak where it could lie: an unknown peak there is one such start,
+// and the worse start must not speak for the clay in the list of hits.
+TEST(FullSM, ListsAClayByItsBestStart)
+{
+    for (const double unknown : {11.0, 16.5}) {
+        Pattern pattern = Measure({{{10, 3000}, {20, 2000}}, 0, Copper, 0, 0, 4});
+        AddSmectite(pattern, 14, 1500);
+        const double angle = BraggAngle(unknown, Copper);
+        for (int i = 0; i < pattern.Counts.Count(); ++i)
+            pattern.Counts.Values[i] += 800 / (1 + 4 * Square((pattern.Counts.Angle(i) - angle) / 0.2));
+        std::mt19937 random(3);
+        for (double& count : pattern.Counts.Values)
+            count = std::poisson_distribution<int>(count)(random);
+        const std::size_t clay = Cards().size();
+        const std::vector<Hit> hits = FullSM(pattern, Database({Smectite}), {}).value().Hits;
+        ASSERT_TRUE(HitFor(clay, hits)) << unknown;
+        EXPECT_LT(HitFor(clay, hits)->Fom, 400) << unknown;
+    }
+}
+
 } // namespace
 } // namespace kelo::Sm
