@@ -127,7 +127,8 @@ double Length(const Vector3& v)
     return std::hypot(v[0], v[1], v[2]);
 }
 
-// The spacing of the card's swelling layers, or 0.
+// The spacing of the card's swelling layers, or 0. It is that of the strongest basal line, since a cell may hold more
+// than one layer.
 double SwollenSpacing(const Card& card, const Metric& metric)
 {
     const double a = card.Cell[0];
@@ -135,22 +136,21 @@ double SwollenSpacing(const Card& card, const Metric& metric)
     if (!metric.IsKnown() || a < LeastLayerEdge || a > MostLayerEdge ||
         std::abs(b / (a * std::numbers::sqrt3) - 1) > Hexagonal)
         return 0;
-    const double spacing = 1 / Length(metric.Reciprocal({0, 0, 1}));
-    if (spacing < LeastSwollenSpacing)
-        return 0;
-    double first = 0;
-    double higher = 0;
     double strongest = 0;
+    const CardLine* first = nullptr;
     for (const CardLine& line : card.Lines) {
         strongest = std::max<double>(strongest, line.Intensity);
-        if (!IsBasal(line) || !IsIndexed(line, metric))
-            continue;
-        if (std::abs(line.D / spacing - 1) < SameBand)
-            first += line.Intensity;
-        else
-            higher += line.Intensity;
+        if (IsBasal(line) && IsIndexed(line, metric) && (first == nullptr || line.Intensity > first->Intensity))
+            first = &line;
     }
-    return first > 0 && first >= strongest && higher <= HigherOrders * first ? spacing : 0;
+    if (first == nullptr || first->D < LeastSwollenSpacing || first->Intensity < strongest)
+        return 0;
+    double others = 0;
+    for (const CardLine& line : card.Lines) {
+        if (IsBasal(line) && IsIndexed(line, metric) && &line != first)
+            others += line.Intensity;
+    }
+    return others <= HigherOrders * first->Intensity ? first->D : 0;
 }
 
 struct Band {
@@ -201,7 +201,7 @@ Reflections SwollenReflections(const Card& card, const Metric& metric, double sp
             continue;
         Reflection& basal = reflections.Lines.emplace_back(Reflection{line.D, line.Intensity});
         basal.Direction = {0, 0, 1};
-        basal.Spread = BasalSpread / std::abs(line.Hkl[2]);
+        basal.Spread = BasalSpread * line.D / spacing;
         basal.Basal = true;
         reflections.AnisotropyTerms = SetAnisotropy(basal, metric);
     }

@@ -341,6 +341,9 @@ TEST(ReflectionsOf, GivesSwellingLayersTheirSpacingAndBands)
 {
     const Reflections clay = ReflectionsOf(Smectite);
     EXPECT_NEAR(clay.LayerSpacing, 15, 1e-4);
+    // A cell of two layers has the spacing of one, that of its strongest basal line, 002.
+    const Reflections twoLayers = ReflectionsOf(SheetSilicate(28.6F, {0, 1000, 0, 30, 0}));
+    EXPECT_NEAR(twoLayers.LayerSpacing, 14.3, 1e-4);
     EXPECT_EQ(std::ranges::count(clay.Lines, true, &Reflection::Basal), 5);
     EXPECT_EQ(clay.Lines.size(), 5 + 3 * 3) << "02 and 11, 13 and 20, 06 and 33 are one band each, in three parts";
     std::vector<double> bands;
