@@ -295,6 +295,27 @@ def absorption_tables():
             rows(sphere, [i / 10 for i in range(101)]))
 
 
+# ---- Particle absorption in mixtures
+
+# (mu_i - mu) R, finer near 0, where the quantities of most mixtures lie.
+BRINDLEY_ARGUMENTS = ([-0.5 + 0.05 * i for i in range(9)] + [-0.08, -0.06, -0.04, -0.02, -0.01, 0.0]
+                      + [0.01, 0.02, 0.04, 0.06, 0.08] + [0.1 + 0.05 * i for i in range(9)])
+
+
+def brindley_rows():
+    """Brindley's tau = (1/V) integral of exp(-(mu_i - mu) x) dV over a sphere, x the path through it along a chord.
+
+    A chord at height u of the diameter 2R holds the shell of volume 3 u^2 du of the unit sphere, so
+    tau = 3 integral from 0 to 1 of u^2 exp(-a u) du with a = 2 (mu_i - mu) R, which is
+    3 (2 - exp(-a) (a^2 + 2 a + 2)) / a^3, and 1 at a = 0.
+    """
+    def tau(x):
+        a = 2 * x
+        return 1.0 if a == 0 else 3 * (2 - math.exp(-a) * (a * a + 2 * a + 2)) / a ** 3
+
+    return [[f"{x:.2f}", f"{tau(x):.5f}"] for x in BRINDLEY_ARGUMENTS]
+
+
 # ---- Calibration standards
 
 # Name, space group, a and c in angstrom, and the atoms that decide which lines can be seen.
@@ -362,6 +383,9 @@ def main():
         write_table(f"{name}.tsv", [
             f"The absorption correction A* = V / integral of exp(-mu t) dV of a {name}.",
             "mu R, A* at 2-theta = 0, 10 ... 180 degrees"], rows)
+    write_table("brindley.tsv", [
+        "The particle absorption factor of Brindley (Phil. Mag. 36 (1945) 347) for spheres of radius R.",
+        "(mu_i - mu) R, tau"], brindley_rows())
     write_standards()
 
 

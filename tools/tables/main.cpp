@@ -1,6 +1,7 @@
 // kelo-tables SOURCE TARGET: turns the text tables of the folder SOURCE into the files that the program reads.
 // The columns of each table are named at its head.
 
+#include "engine/structures/brindley.h"
 #include "engine/structures/tablerecords.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -101,6 +102,18 @@ QByteArray AbsorptionFactors(std::vector<Row> rows)
     return out.Bytes();
 }
 
+QByteArray BrindleyFactors(std::vector<Row> rows)
+{
+    std::array<BrindleyPoint, 29> table{};
+    if (rows.size() != table.size())
+        ThrowBadData();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        rows[i].Numbers(table.at(i).Argument, table.at(i).Factor);
+    Codec out;
+    out.Tag(BrindleyTag).Record(table);
+    return out.Bytes();
+}
+
 /// From a text such as "-x+y,-x,z+2/3".
 SymOpRec Operator(const QString& triplet)
 {
@@ -147,6 +160,7 @@ void WriteTables(const QString& source, const QString& target)
     SaveBytes(target + "kelo6.scf", ScatteringFactors(ReadRows(source + "scattering.tsv")));
     SaveBytes(target + "kelo6.cac", AbsorptionFactors(ReadRows(source + "cylinder.tsv")));
     SaveBytes(target + "kelo6.sac", AbsorptionFactors(ReadRows(source + "sphere.tsv")));
+    SaveBytes(target + "kelo6.bct", BrindleyFactors(ReadRows(source + "brindley.tsv")));
     SaveLines(target + "kelo6.srm", ReadLines(source + "kelo6.srm"));
 
     Codec operators;

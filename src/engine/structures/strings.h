@@ -22,6 +22,7 @@ constexpr ResText ICenter{40068, "I-Center"};
 constexpr ResText FCenter{40069, "F-Center"};
 constexpr ResText ScatteringFileMissing{7218, "Atomic Scattering File Missing - Please Reinstall Kelo!"};
 constexpr ResText SpaceGroupFileMissing{7350, "Space Group File Missing - You Need to Reinstall Kelo!"};
+constexpr ResText InvalidBrindleyTable{8022, "Invalid or Missing Brindley Correction Table [%1]"};
 constexpr ResText MissingPeriodicTable{40070, "Missing File of Periodic Table [%1]"};
 constexpr ResText InvalidPeriodicTable{40071, "Invalid Periodic Table File [%1]"};
 

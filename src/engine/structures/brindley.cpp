@@ -1,0 +1,54 @@
+#include "engine/structures/brindley.h"
+
+#include "engine/core/folders.h"
+#include "engine/core/messages.h"
+#include "engine/structures/strings.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <cmath>
+
+namespace kelo {
+
+bool LoadBrindleyTable()
+{
+    if (BrindleyTable[0].Factor != 0)
+        return true;
+    const QString path = ProgDirFile("bct");
+    try {
+        if (!FileExists(path))
+            ThrowBadData();
+        Codec in(ReadBytes(path, BrindleyFileSize + 1));
+        if (in.Remaining() != BrindleyFileSize)
+            ThrowBadData();
+        std::array<BrindleyPoint, 29> table{};
+        in.Tag(BrindleyTag).Record(table);
+        BrindleyTable = table;
+    } catch (const Error&) {
+        BrindleyTable = {};
+    }
+    if (BrindleyTable[0].Factor == 0)
+        ShowMsg(ResTextSub(Str::InvalidBrindleyTable, FilePart(path)));
+    return BrindleyTable[0].Factor != 0;
+}
+
+float BrindleyFactor(float muPhase, float muMean, float radius)
+{
+    constexpr float TableEnd = 0.499F;
+    constexpr float NoCorrection = 0.001F;
+    const float t = (muPhase - muMean) * radius;
+    if (t < -TableEnd)
+        return BrindleyTable.front().Factor;
+    if (t > TableEnd)
+        return BrindleyTable.back().Factor;
+    if (std::abs(t) < NoCorrection)
+        return 1;
+    const auto above = std::ranges::find_if(BrindleyTable, [t](const BrindleyPoint& p) { return p.Argument > t; });
+    if (above == BrindleyTable.begin() || above == BrindleyTable.end())
+        return (above == BrindleyTable.end() ? BrindleyTable.back() : BrindleyTable.front()).Factor;
+    const BrindleyPoint& below = *(above - 1);
+    return below.Factor + (above->Factor - below.Factor) * (t - below.Argument) / (above->Argument - below.Argument);
+}
+
+} // namespace kelo

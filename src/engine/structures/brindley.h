@@ -1,0 +1,37 @@
+// Brindley's correction for the absorption inside the particles of a mixture (G. W. Brindley, Phil. Mag. 36 (1945)
+// 347): a phase that absorbs more than the mean of the sample diffracts less than its share, by a factor tau of
+// (mu_i - mu) R, the difference of the linear absorption coefficients times the particle radius.
+#pragma once
+
+#include "platform/codec.h"
+
+#include <array>
+
+namespace kelo {
+
+struct BrindleyPoint {
+    float Argument = 0; // (mu_i - mu) R
+    float Factor = 0;   // tau
+};
+
+/// The 29 points of the shipped table, by ascending argument; not loaded while the first factor is 0.
+inline std::array<BrindleyPoint, 29> BrindleyTable{};
+
+/// True when the table is in memory, read from its file at the first call. When it cannot be read, says so, naming
+/// the file, and returns false, so that a correction that the user asked for is not left out silently.
+bool LoadBrindleyTable();
+
+/// The factor tau for a phase of linear absorption `muPhase` in a sample of mean `muMean` (1/cm), with particles of
+/// `radius` (cm): by the table, 1 near 0, and its end values beyond -0.499 and 0.499. The table must be loaded.
+float BrindleyFactor(float muPhase, float muMean, float radius);
+
+/// The stored form of the table file: the tag "G5" and 16 bytes a point, of which bytes 4 and 12 are not used.
+inline void Xfer(Codec& c, BrindleyPoint& point)
+{
+    c.F32(point.Argument).Pad(4).F32(point.Factor).Pad(4);
+}
+
+constexpr QByteArrayView BrindleyTag = "G5";
+constexpr qsizetype BrindleyFileSize = 466;
+
+} // namespace kelo
