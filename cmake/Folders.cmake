@@ -14,6 +14,7 @@ set(KELO_FOLDERS
     engine/simulation
     engine/searchmatch
     engine/fitting
+    engine/quant
     engine/graphics
     engine/overlays
     engine/reports

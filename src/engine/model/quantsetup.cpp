@@ -14,4 +14,8 @@ QuantSetupRec::QuantSetupRec() : QuantTitle(Str::DefaultQuantTitle), ExtAxisCapt
 QuantSetupRec QuantSetup;
 const SettingsData resetQuantSetup{QuantSetup};
 
+std::vector<QuantSampleRec> QuantSamples(1);
+QString QuantFileName;
+const WorkData resetQuantSamples{QuantSamples, QuantFileName};
+
 } // namespace kelo

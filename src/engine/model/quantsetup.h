@@ -1,4 +1,5 @@
-// The options of the quantitative analysis and its charts. Sizes are twips.
+// The options of the quantitative analysis and its charts, the calibration results, and the calibration mixtures.
+// Sizes are twips; weight fractions are 0 to 1.
 #pragma once
 
 #include "engine/model/colorref.h"
@@ -6,12 +7,50 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 namespace kelo {
 
 enum class QuantMeasure { Area, Height };
 
 enum class QuantChart { Pies, Bars };
+
+/// At most this many overlays, the first ones, take part as phases.
+constexpr int MaxQuantPhases = 16;
+
+/// Which method gave the current weight fractions; a task macro repeats it. The values are stored.
+enum class QuantSource { Rir = 0, Internal = 1, External = 2, Spiking = 3 };
+
+/// What the charts and the calibrations keep of a phase; entry 0 is "Others + Amorphous".
+struct PhaseCalRec {
+    int Marker = 0;            // symbol 0..9 of the calibration plots
+    int LabelAngle = 0;        // degrees of the slice label from the middle of its slice, counter-clockwise
+    float LabelRadius = 1.25F; // pie radii from the centre to the slice label
+    float CalWt = 0;           // weight fraction in the sample from the last calibration
+    float CalWtVar = 0;
+    float IntSlope = 0; // of the internal-standard line
+    float IntSlopeVar = 0;
+    float IntR = 0; // absolute correlation coefficient of that fit
+};
+
+/// The line of the internal-standard and standard-addition calibrations.
+struct CalCoefRec {
+    float A = 0;
+    float B = 0;
+    float VarA = 0;
+    float VarB = 0;
+    float R = 0;
+};
+
+/// The external-standard curve A + B x + C x^2; B = 0 means no curve.
+struct ExtCoefRec {
+    float A = 0;
+    float B = 0;
+    float C = 0;
+    float VarA = 0;
+    float VarB = 0;
+    float VarC = 0;
+};
 
 /// A window with a list and a plot.
 struct QuantSplitters {
@@ -61,6 +100,10 @@ struct QuantSetupRec {
     bool HideDots = false;
     bool HideCross = false;
     bool ListAbovePlot = true;
+    QuantSource ResultSource = QuantSource::Rir;
+    std::array<PhaseCalRec, MaxQuantPhases + 1> PhaseCal{};
+    std::array<CalCoefRec, MaxQuantPhases> CalCoef{}; // of phase p at p - 1
+    std::array<ExtCoefRec, MaxQuantPhases> ExtCoef{};
 
     int QuantColWidth = 1500;
     QuantSplitters QuantWindow{1500, 1200};
@@ -70,5 +113,26 @@ struct QuantSetupRec {
 };
 
 extern QuantSetupRec QuantSetup;
+
+/// A pattern of known composition, or the sample: the intensities of its phases, the sums over their fitted peaks.
+/// Arrays hold phase p at p - 1.
+struct QuantSampleRec {
+    std::array<bool, MaxQuantPhases> Use{};                // takes part in the phase's calibration
+    std::array<float, MaxQuantPhases> WtFrac{};            // known; for standard addition, what was added
+    std::array<std::array<int, MaxQuantPhases>, 2> Meas{}; // counts, by QuantMeasure
+    std::array<std::array<float, MaxQuantPhases>, 2> MeasVar{};
+    QString PatternFile; // matched to another by its name without the folder, ignoring case
+};
+
+/// The calibration mixtures; 0 is the current pattern, the sample under analysis.
+extern std::vector<QuantSampleRec> QuantSamples;
+
+inline int LastMixture()
+{
+    return static_cast<int>(QuantSamples.size()) - 1;
+}
+
+/// The quantification parameter file loaded or saved last, without folder and extension; empty for a new analysis.
+extern QString QuantFileName;
 
 } // namespace kelo

@@ -1,0 +1,365 @@
+#include "engine/quant/rir.h"
+
+#include "engine/core/messages.h"
+#include "engine/fitting/fitdriver.h"
+#include "engine/fitting/fitrange.h"
+#include "engine/fitting/fittexts.h"
+#include "engine/model/overlays.h"
+#include "engine/model/quantsetup.h"
+#include "engine/model/scans.h"
+#include "engine/quant/strings.h"
+#include "engine/services/view/viewrange.h"
+#include "engine/structures/brindley.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr float LeastRir = 0.01F;
+constexpr float LeastWeight = 0.001F;
+constexpr int BrindleyPasses = 3;
+constexpr double MicronsPerRadiusCm = 20000; // a particle size is a diameter in microns
+
+using Intensities = std::vector<MeasuredIntensity>; // phase p at p; entry 0 stays empty
+
+bool Qualifies(const OverlayRec& phase, QuantMode mode)
+{
+    return phase.FitLines >= 1 && (mode == QuantMode::Rirs ? phase.WtPct >= LeastWeight : phase.RIR >= LeastRir);
+}
+
+float ProfileMeasure(const FitProfileRec& profile)
+{
+    return float(QuantSetup.PeakMeasure == QuantMeasure::Area ? profile.AreaCounts : profile.NetHeight());
+}
+
+float ProfileVariance(const FitProfileRec& profile)
+{
+    return QuantSetup.PeakMeasure == QuantMeasure::Area ? AreaVariance(profile) : profile.Esd[EsdHeight];
+}
+
+/// The mean linear absorption of the sample, from the current weight fractions; nothing when the correction does
+/// not apply.
+std::optional<double> MeanAbsorption(int n)
+{
+    if (!QuantSetup.Brindley || QuantSetup.ParticleSize == 0)
+        return {};
+    double absorbed = 0;
+    double volume = 0;
+    for (int p = 1; p <= n; ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        if (phase.MAC == 0 || phase.Density == 0)
+            return {};
+        absorbed += phase.WtPct * phase.MAC;
+        volume += phase.WtPct / phase.Density;
+    }
+    if (volume <= 0 || !LoadBrindleyTable())
+        return {};
+    return absorbed / volume;
+}
+
+/// Divides the intensities of the phases by Brindley's factor for their absorption against the sample's mean.
+bool BrindleyCorrect(int n, Intensities& table, QuantMode mode)
+{
+    const std::optional<double> mu = MeanAbsorption(n);
+    if (!mu)
+        return false;
+    const double radius = QuantSetup.ParticleSize / MicronsPerRadiusCm;
+    for (int p = 1; p <= n; ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        const std::optional<MeasuredIntensity> measured = PhaseIntensity(p);
+        if (!measured || !Qualifies(phase, mode))
+            continue;
+        const double tau = BrindleyFactor(phase.MAC * phase.Density, float(*mu), float(radius));
+        table[p] = {measured->I / tau, measured->V / (tau * tau)};
+    }
+    return true;
+}
+
+void NormaliseRir(int reference)
+{
+    const float rir = RefOverlay[reference].RIR;
+    if (rir <= 0)
+        return;
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        RefOverlay[p].RIR /= rir;
+}
+
+bool InternalStdCalc(QuantMode mode)
+{
+    const int n = QuantPhaseCount();
+    Intensities table(n + 1);
+    int standard = 0;
+    for (int p = 1; p <= n; ++p) {
+        if (!Qualifies(RefOverlay[p], mode))
+            continue;
+        if (RefOverlay[p].IntStd && standard == 0)
+            standard = p;
+        if (const std::optional<MeasuredIntensity> measured = PhaseIntensity(p))
+            table[p] = *measured;
+    }
+    if (standard == 0 || table[standard].I == 0)
+        return false;
+
+    const auto pass = [&] {
+        const OverlayRec& s = RefOverlay[standard];
+        const double k = s.WtPct * s.RIR / table[standard].I;
+        const double vs = table[standard].V / (table[standard].I * table[standard].I);
+        for (int p = 1; p <= n; ++p) {
+            OverlayRec& phase = RefOverlay[p];
+            if (p == standard || table[p].I <= 0)
+                continue;
+            const double t = k * table[p].I;
+            if (mode == QuantMode::Rirs) {
+                phase.RIR = float(t / phase.WtPct);
+            } else {
+                phase.WtPct = float(t / phase.RIR);
+                phase.WtVar = float((table[p].V / (table[p].I * table[p].I) + vs) * phase.WtPct * phase.WtPct);
+            }
+        }
+    };
+    if (mode == QuantMode::Rirs) {
+        BrindleyCorrect(n, table, mode);
+        pass();
+        NormaliseRir(standard);
+        return true;
+    }
+    pass();
+    for (int i = 0; i < BrindleyPasses && BrindleyCorrect(n, table, mode); ++i)
+        pass();
+    return true;
+}
+
+bool NormalisedCalc(QuantMode mode)
+{
+    const int n = QuantPhaseCount();
+    Intensities table(n + 1);
+    for (int p = 1; p <= n; ++p) {
+        const std::optional<MeasuredIntensity> measured = PhaseIntensity(p);
+        if (!Qualifies(RefOverlay[p], mode) || !measured || measured->I <= 0)
+            return false;
+        table[p] = *measured;
+    }
+    // The fractions sum to 1, and each is proportional to I / K, K being the RIR or the weight fraction.
+    const auto solve = [&] {
+        std::vector<double> x(n + 1);
+        double sum = 0;
+        for (int p = 1; p <= n; ++p) {
+            const OverlayRec& phase = RefOverlay[p];
+            x[p] = table[p].I / (mode == QuantMode::Weights ? phase.RIR : phase.WtPct);
+            sum += x[p];
+        }
+        for (int p = 1; p <= n; ++p)
+            (mode == QuantMode::Weights ? RefOverlay[p].WtPct : RefOverlay[p].RIR) = float(x[p] / sum);
+    };
+    if (mode == QuantMode::Rirs) {
+        BrindleyCorrect(n, table, mode);
+        solve();
+        int reference = 1;
+        for (int p = 1; p <= n; ++p)
+            reference = RefOverlay[p].IntStd ? p : reference;
+        NormaliseRir(reference);
+        return true;
+    }
+    solve();
+    for (int i = 0; i < BrindleyPasses && BrindleyCorrect(n, table, mode); ++i)
+        solve();
+    for (int p = 1; p <= n; ++p) {
+        double variance = 0;
+        for (int k = 1; k <= n; ++k)
+            variance += std::pow(RefOverlay[p].WtPct / table[k].I, 2) * table[k].V;
+        RefOverlay[p].WtVar = float(variance);
+    }
+    return true;
+}
+
+/// Fits the profiles of each fit group over the group's range, as far as the pattern reaches.
+void RefineQuantProfiles()
+{
+    for (int group = 0; group < FitGroupCount; ++group) {
+        if (std::ranges::none_of(FitProfile, [group](const FitProfileRec& p) { return p.GroupNo == group; }))
+            continue;
+        float from = CurrentScan.StartAngle;
+        float to = CurrentScan.EndAngle;
+        if (group > 0 && FitSetup.FitGroups.at(group).BackTerms > 0) {
+            from = std::max(from, FitSetup.FitGroups.at(group).RangeFrom);
+            to = std::min(to, FitSetup.FitGroups.at(group).RangeTo);
+        }
+        if (from + 1 > to) {
+            from = CurrentScan.StartAngle;
+            to = CurrentScan.EndAngle;
+        }
+        SetZoomFitRange(from, to);
+        if (FitProfiles(FitBackground::ResumeGroup) == FitStatus::Stopped)
+            break;
+    }
+    ZoomFull();
+}
+
+/// Weight fractions that a calculation gave, and that no longer hold.
+void ForgetComputedWeights()
+{
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        OverlayRec& phase = RefOverlay[p];
+        if (phase.WtVar > 0 && !phase.IntStd)
+            phase.WtPct = phase.WtVar = 0;
+    }
+}
+
+} // namespace
+
+int QuantPhaseCount()
+{
+    return std::min(OverlayCount(), MaxQuantPhases);
+}
+
+float RefIntensity(int phase, const FitProfileRec& profile)
+{
+    const OverlayRec& overlay = RefOverlay[phase];
+    const float percent = overlay.ScaleBase > 0 ? 100.0F * float(profile.RefIntensity) / float(overlay.ScaleBase) : 0;
+    return percent;
+}
+
+std::optional<MeasuredIntensity> PhaseIntensity(int phase)
+{
+    int counted = 0;
+    double sum = 0;
+    double variance = 0;
+    for (const FitProfileRec& profile : FitProfile) {
+        if (profile.Phase != phase)
+            continue;
+        const double x = ProfileMeasure(profile);
+        const double v = ProfileVariance(profile);
+        const double r = RefIntensity(phase, profile);
+        if (r > 0 && x > 0 && v > 0) {
+            ++counted;
+            sum += x / r;
+            variance += v / (r * r);
+        }
+    }
+    if (counted == 0)
+        return {};
+    const double f = 1.0 / counted;
+    return MeasuredIntensity{sum * f, variance * f * f};
+}
+
+bool MissingFits()
+{
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        if (std::ranges::none_of(FitProfile, [p](const FitProfileRec& f) { return f.Phase == p && f.AreaCounts != 0; }))
+            return true;
+    }
+    return false;
+}
+
+int FindInternalStandard()
+{
+    const int n = QuantPhaseCount();
+    for (int p = 1; n >= 2 && p <= n; ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        if (phase.IntStd && phase.FitLines >= 1 && phase.WtPct > LeastWeight && phase.RIR > LeastRir)
+            return p;
+    }
+    return 0;
+}
+
+bool AllRIRKnown()
+{
+    const int n = QuantPhaseCount();
+    for (int p = 1; p <= n; ++p)
+        if (!Qualifies(RefOverlay[p], QuantMode::Weights))
+            return false;
+    return n >= 2;
+}
+
+bool AllWtKnown()
+{
+    const int n = QuantPhaseCount();
+    for (int p = 1; p <= n; ++p)
+        if (!Qualifies(RefOverlay[p], QuantMode::Rirs))
+            return false;
+    return n >= 2;
+}
+
+bool CanCalculate(QuantMode mode)
+{
+    if (FitCount() <= 1)
+        return false;
+    return FindInternalStandard() > 0 || (mode == QuantMode::Weights ? AllRIRKnown() : AllWtKnown());
+}
+
+bool CalculateQuant(QuantMode mode)
+{
+    if (MissingFits())
+        RefineQuantProfiles();
+    if (MissingFits()) {
+        MsgNote(Str::UnableToRefine);
+        return false;
+    }
+    const bool done = FindInternalStandard() > 0 ? InternalStdCalc(mode) : NormalisedCalc(mode);
+    QuantSetup.ResultSource = QuantSource::Rir;
+    if (!done) {
+        if (mode == QuantMode::Weights)
+            ForgetComputedWeights();
+        MsgNote(mode == QuantMode::Weights ? Str::NoWeightFractions : Str::NoRirs);
+    }
+    return done;
+}
+
+std::vector<NormalisedShare> NormalisedShares()
+{
+    const int n = QuantPhaseCount();
+    std::vector<NormalisedShare> shares(n);
+    int standard = 0;
+    for (int p = 1; p <= n; ++p)
+        standard = standard == 0 && RefOverlay[p].IntStd ? p : standard;
+
+    // Volumes, without the standard; a phase without a density leaves them out.
+    int counted = 0;
+    double volume = 0;
+    double volumeVariance = 0;
+    for (int p = 1; p <= n; ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        if (phase.WtPct == 0 || p == standard)
+            continue;
+        if (std::round(phase.Density) == 0) {
+            counted = 0;
+            break;
+        }
+        ++counted;
+        volume += phase.WtPct / phase.Density;
+        volumeVariance += phase.WtVar / (phase.Density * phase.Density);
+    }
+    if (counted > 1)
+        volumeVariance /= volume * volume;
+
+    double total = 0;
+    double others = 0;
+    for (int p = 1; p <= n; ++p) {
+        total += RefOverlay[p].WtPct;
+        others += p == standard ? 0 : RefOverlay[p].WtVar;
+    }
+    const double standardWeight = standard > 0 ? RefOverlay[standard].WtPct : 0;
+    const double divisor = total > 1 ? total - standardWeight : 1 - standardWeight;
+    const double weightVariance = divisor != 0 ? others / (divisor * divisor) : 0;
+
+    for (int p = 1; p <= n; ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        NormalisedShare& share = shares[p - 1];
+        if (phase.WtPct <= 0 || p == standard)
+            continue;
+        const double relative = phase.WtVar / (phase.WtPct * phase.WtPct);
+        if (counted > 1) {
+            share.Volume = phase.WtPct / phase.Density / volume;
+            share.VolumeSd = share.Volume * std::sqrt(relative + volumeVariance);
+        }
+        if (divisor != 0) {
+            share.Weight = phase.WtPct / divisor;
+            share.WeightSd =
+                standard > 0 ? share.Weight * std::sqrt(relative + weightVariance) : std::sqrt(phase.WtVar);
+        }
+    }
+    return shares;
+}
+
+} // namespace kelo

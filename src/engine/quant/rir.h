@@ -1,0 +1,61 @@
+// Weight fractions from the intensities of profile-fitted peaks by the reference intensity ratio (RIR, I/Ic), with an
+// internal standard or with fractions that sum to 1; or, the other way round, RIRs from known weight fractions.
+// Phase p is reference overlay p; its results go to the overlay's RIR, WtPct and WtVar.
+#pragma once
+
+#include "engine/model/fits.h"
+
+#include <optional>
+#include <vector>
+
+namespace kelo {
+
+/// The overlays that are phases: the first ones, at most MaxQuantPhases.
+int QuantPhaseCount();
+
+/// The intensity of a phase in counts per per cent of reference intensity, with its variance.
+struct MeasuredIntensity {
+    double I = 0;
+    double V = 0;
+};
+
+/// The reference intensity of a profile's line in per cent of the phase's strongest line, corrected for preferred
+/// orientation when the phase has a March coefficient and a direction.
+float RefIntensity(int phase, const FitProfileRec& profile);
+
+/// The mean of the profiles' area (or net height) over reference intensity; nothing when no profile counts.
+std::optional<MeasuredIntensity> PhaseIntensity(int phase);
+
+/// Some phase lacks a fitted profile with an area.
+bool MissingFits();
+
+/// The first phase marked as internal standard that can serve as one; 0 for none, and with fewer than two phases.
+int FindInternalStandard();
+bool AllRIRKnown();
+bool AllWtKnown();
+
+enum class QuantMode {
+    Weights, ///< from the RIRs
+    Rirs,    ///< from the weight fractions
+};
+
+/// Runs the calculation on the phases, with the Brindley correction when it is chosen and applies. Fits the
+/// profiles first when some phase has none. Returns whether it gave results; where it gave none it says why, and
+/// the weight fractions that an earlier calculation gave are cleared, so that no report shows them as current.
+bool CalculateQuant(QuantMode mode);
+
+/// Whether the calculation of that kind can run now: there are profiles, and a standard or all values.
+bool CanCalculate(QuantMode mode);
+
+/// Normalised weight and volume fractions, without the internal standard, with their standard deviations.
+struct NormalisedShare {
+    double Weight = 0;
+    double WeightSd = 0;
+    double Volume = 0;
+    double VolumeSd = 0;
+};
+
+/// Of phases 1 to QuantPhaseCount(), at p - 1.
+std::vector<NormalisedShare> NormalisedShares();
+
+} // namespace kelo

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText UnableToRefine{6049, "Unable to Refine Current Profiles."};
+constexpr ResText NoWeightFractions{41266, "No weight fractions: a phase lacks fitted peaks with a reference intensity, or an RIR."};
+constexpr ResText NoRirs{41267, "No RIRs: a phase lacks fitted peaks with a reference intensity, or a weight fraction."};
+
+} // namespace kelo::Str

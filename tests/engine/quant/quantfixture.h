@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/model/fits.h"
+#include "engine/model/overlays.h"
+#include "engine/model/quantsetup.h"
+#include "engine/model/scans.h"
+
+namespace kelo {
+
+struct QuantPeak {
+    int Phase = 0;
+    int Area = 0;
+    int RefIntensity = 100; // per cent of the phase's strongest line
+    float TwoTheta = 30;
+};
+
+/// Phases with an RIR and a density, and fitted profiles assigned to them that carry small variances.
+inline void SetQuantPhases(std::initializer_list<std::pair<float, float>> rirsAndDensities,
+                           std::initializer_list<QuantPeak> peaks)
+{
+    CurrentScan.StepSize = 0.02F;
+    RefOverlay.Clear();
+    for (const auto& [rir, density] : rirsAndDensities)
+        RefOverlay.Add(
+            {.Name = QString("Phase %1").arg(OverlayCount() + 1), .ScaleBase = 100, .RIR = rir, .Density = density});
+    FitProfile.Clear();
+    for (const QuantPeak& peak : peaks) {
+        FitProfileRec& profile = FitProfile.Add({});
+        profile.TwoTheta = peak.TwoTheta;
+        profile.AreaCounts = peak.Area;
+        profile.BackCounts = 100;
+        profile.TopCounts = 100 + peak.Area / 5;
+        profile.Fwhm = 0.1F;
+        profile.Esd[EsdHeight] = float(peak.Area) / 5;
+        profile.Esd[EsdFwhm] = 1e-6F;
+        profile.Phase = peak.Phase;
+        profile.RefIntensity = peak.RefIntensity;
+        ++RefOverlay[peak.Phase].FitLines;
+    }
+}
+
+} // namespace kelo

@@ -1,0 +1,153 @@
+#include "engine/quant/rir.h"
+#include "engine/structures/brindley.h"
+#include "quantfixture.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+constexpr double Percent = 0.05; // of the values compared, in per cent
+
+/// Three phases of RIR 3.4, 1 and 0.5 and densities 2, 4 and 5, one peak each at I(r) = 100.
+void ThreePhases(bool secondPeak = false)
+{
+    if (secondPeak)
+        SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}},
+                       {{1, 3400}, {2, 2000, 100, 40}, {3, 1000, 100, 50}, {1, 680, 20, 60}});
+    else
+        SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}}, {{1, 3400}, {2, 2000, 100, 40}, {3, 1000, 100, 50}});
+}
+
+std::vector<double> Weights()
+{
+    std::vector<double> weights;
+    for (const OverlayRec& phase : RefOverlay)
+        weights.push_back(100 * phase.WtPct);
+    return weights;
+}
+
+TEST(Rir, FractionsThatSumToOneFollowIntensityOverRir)
+{
+    for (const bool secondPeak : {false, true}) {
+        ThreePhases(secondPeak);
+        ASSERT_TRUE(CanCalculate(QuantMode::Weights));
+        ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+        const std::vector<double> weights = Weights();
+        EXPECT_NEAR(weights[0], 20.0, Percent) << secondPeak;
+        EXPECT_NEAR(weights[1], 40.0, Percent);
+        EXPECT_NEAR(weights[2], 40.0, Percent);
+        const std::vector<NormalisedShare> shares = NormalisedShares();
+        EXPECT_NEAR(100 * shares[0].Volume, 35.71, Percent);
+        EXPECT_NEAR(100 * shares[1].Volume, 35.71, Percent);
+        EXPECT_NEAR(100 * shares[2].Volume, 28.57, Percent);
+        EXPECT_GT(RefOverlay[1].WtVar, 0);
+        EXPECT_GT(shares[2].VolumeSd, 0);
+    }
+}
+
+TEST(Rir, AnInternalStandardFixesTheScale)
+{
+    ThreePhases();
+    RefOverlay[2].IntStd = true;
+    RefOverlay[2].WtPct = 0.2F;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    const std::vector<double> weights = Weights();
+    EXPECT_NEAR(weights[0], 10.0, Percent);
+    EXPECT_NEAR(weights[1], 20.0, Percent); // the standard's own value stays
+    EXPECT_NEAR(weights[2], 20.0, Percent);
+    EXPECT_EQ(RefOverlay[2].WtVar, 0);
+
+    const std::vector<NormalisedShare> shares = NormalisedShares();
+    EXPECT_NEAR(100 * shares[0].Weight, 12.5, Percent);
+    EXPECT_NEAR(100 * shares[2].Weight, 25.0, Percent);
+    EXPECT_EQ(shares[1].Weight, 0); // the standard has no share of its own
+}
+
+TEST(Rir, RirsFollowFromKnownWeights)
+{
+    ThreePhases();
+    for (const auto& [p, weight] : {std::pair{1, 0.2F}, {2, 0.4F}, {3, 0.4F}}) {
+        RefOverlay[p].WtPct = weight;
+        RefOverlay[p].RIR = 0;
+    }
+    ASSERT_TRUE(CanCalculate(QuantMode::Rirs));
+    ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
+    // Relative to the first phase, as there is no standard.
+    EXPECT_FLOAT_EQ(RefOverlay[1].RIR, 1);
+    EXPECT_NEAR(RefOverlay[2].RIR, 1 / 3.4, 1e-5);
+    EXPECT_NEAR(RefOverlay[3].RIR, 0.5 / 3.4, 1e-5);
+
+    // With phase 2 as the standard, its RIR becomes 1.
+    RefOverlay[2].IntStd = true;
+    RefOverlay[2].RIR = 1;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
+    EXPECT_FLOAT_EQ(RefOverlay[2].RIR, 1);
+    EXPECT_NEAR(RefOverlay[1].RIR, 3.4, 1e-4);
+    EXPECT_NEAR(RefOverlay[3].RIR, 0.5, 1e-5);
+}
+
+TEST(Rir, ACalculationWithoutResultSaysSoAndLeavesNoOldWeights)
+{
+    ThreePhases();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    // The third phase loses its reference intensity: no fractions that sum to 1.
+    FitProfile[3].RefIntensity = 0;
+    User().Messages.clear();
+    EXPECT_FALSE(CalculateQuant(QuantMode::Weights));
+    EXPECT_EQ(User().Messages.size(), 1);
+    EXPECT_EQ(Weights(), (std::vector<double>{0, 0, 0}));
+
+    // A phase with an RIR below 0.01 keeps its value under an internal standard, and the others are computed.
+    ThreePhases();
+    RefOverlay[2].IntStd = true;
+    RefOverlay[2].WtPct = 0.2F;
+    RefOverlay[3].RIR = 0.005F;
+    RefOverlay[3].WtPct = 0.33F;
+    EXPECT_TRUE(CanCalculate(QuantMode::Weights));
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_NEAR(Weights()[0], 10.0, Percent);
+    EXPECT_FLOAT_EQ(RefOverlay[3].WtPct, 0.33F);
+}
+
+TEST(Rir, OnePhaseOrOneProfileCannotBeCalculated)
+{
+    SetQuantPhases({{1, 2}}, {{1, 1000}, {1, 500, 50}});
+    EXPECT_FALSE(CanCalculate(QuantMode::Weights));
+    SetQuantPhases({{1, 2}, {2, 3}}, {{1, 1000}});
+    EXPECT_FALSE(CanCalculate(QuantMode::Weights));
+    EXPECT_FALSE(CanCalculate(QuantMode::Rirs));
+}
+
+TEST(Rir, BrindleyWeakensWhatAbsorbsMoreThanTheSample)
+{
+    ThreePhases();
+    for (const auto& [p, mac] : {std::pair{1, 20.0F}, {2, 50.0F}, {3, 200.0F}})
+        RefOverlay[p].MAC = mac;
+    QuantSetup.Brindley = true;
+    QuantSetup.ParticleSize = 10;
+    BrindleyTable = {};
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    const std::vector<double> weights = Weights();
+    // Phase 3 absorbs most: its intensity was too low for its share, so it gains.
+    EXPECT_GT(weights[2], 40.5);
+    EXPECT_LT(weights[0], 19.9);
+    EXPECT_NEAR(weights[0] + weights[1] + weights[2], 100, 1e-3);
+    EXPECT_TRUE(User().Messages.isEmpty());
+
+    // A particle size of 0, or a phase without a density, gives the uncorrected values.
+    for (const auto& change :
+         std::vector<std::function<void()>>{[] { QuantSetup.ParticleSize = 0; }, [] { RefOverlay[2].Density = 0; }}) {
+        ThreePhases();
+        for (const auto& [p, mac] : {std::pair{1, 20.0F}, {2, 50.0F}, {3, 200.0F}})
+            RefOverlay[p].MAC = mac;
+        QuantSetup.ParticleSize = 10;
+        change();
+        ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+        EXPECT_NEAR(Weights()[0], 20.0, Percent);
+    }
+}
+
+} // namespace
+} // namespace kelo
