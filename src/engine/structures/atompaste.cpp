@@ -1,0 +1,197 @@
+#include "engine/structures/atompaste.h"
+
+#include "platform/textfile.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace kelo {
+
+namespace {
+
+constexpr int MinPreviewWidth = 60;
+constexpr float EightPiSquared = 8 * std::numbers::pi_v<float> * std::numbers::pi_v<float>;
+constexpr float SingleBisoThreshold = 0.01F; // a lone B(1,1) above this is an isotropic B
+
+bool IsSeparator(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool IsLineEnd(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+const PasteColumn& ColumnOf(const PasteColumns& columns, PasteField field)
+{
+    return columns[static_cast<int>(field)];
+}
+
+void TakeIsotropic(AtomRec& atom, bool anisotropic)
+{
+    const auto& b = atom.Aniso;
+    if (anisotropic)
+        return;
+    if (b[0] > SingleBisoThreshold && b[1] == 0 && b[2] == 0) {
+        atom.Biso = b[0];
+        atom.BisoEsd = atom.AnisoEsd[0];
+        atom.BisoGiven = true;
+        atom.Aniso[0] = 0;
+        atom.AnisoEsd[0] = 0;
+    }
+}
+
+} // namespace
+
+QStringList PasteFieldNames()
+{
+    return {"ID",   "S.F.",   "Fill",   " x",     " y",     " z",     "Biso",
+            "Uiso", "B(1,1)", "B(2,2)", "B(3,3)", "B(1,2)", "B(1,3)", "B(2,3)"};
+}
+
+int PreviewWidth(const QString& text)
+{
+    qsizetype widest = MinPreviewWidth;
+    for (const QString& line : SplitLines(text))
+        widest = std::max(widest, line.size());
+    return static_cast<int>(widest);
+}
+
+PasteItem ItemAtPosition(const QString& text, qsizetype position)
+{
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < position && i < text.size(); ++i)
+        if (IsLineEnd(text[i]))
+            lineStart = i + 1;
+    // The last item that begins at or before the position.
+    PasteItem found;
+    int item = 0;
+    for (qsizetype i = lineStart; i < text.size() && !IsLineEnd(text[i]) && i <= position;) {
+        if (IsSeparator(text[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < text.size() && !IsLineEnd(text[i]) && !IsSeparator(text[i]))
+            ++i;
+        found = {++item, static_cast<int>(start - lineStart + 1), static_cast<int>(i - start)};
+    }
+    return found;
+}
+
+int ColumnAtPosition(const QString& text, qsizetype position)
+{
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < position && i < text.size(); ++i)
+        if (IsLineEnd(text[i]))
+            lineStart = i + 1;
+    return static_cast<int>(position - lineStart + 1);
+}
+
+QString ItemText(const QString& line, int item)
+{
+    int count = 0;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsSeparator(line[i]))
+            ++i;
+        if (i >= line.size())
+            break;
+        const qsizetype start = i;
+        while (i < line.size() && !IsSeparator(line[i]))
+            ++i;
+        if (++count == item)
+            return line.mid(start, i - start).trimmed();
+    }
+    return {};
+}
+
+QString FieldText(const QString& line, const PasteColumn& column, bool countItems)
+{
+    if (column.Start <= 0)
+        return {};
+    if (countItems)
+        return ItemText(line, column.Start);
+    return line.mid(column.Start - 1, std::max(column.Width, 0)).trimmed();
+}
+
+PasteColumns ResetPasteColumns(bool countItems)
+{
+    PasteColumns columns{};
+    if (countItems)
+        columns[static_cast<int>(PasteField::Id)] = {1, 0};
+    return columns;
+}
+
+bool ForcesCountedItems(const QString& text)
+{
+    return text.contains(u'\t');
+}
+
+void PasteAtoms(const QString& text, const PasteColumns& columns, bool countItems, const PasteServices& services,
+                Structure& structure)
+{
+    structure.Atoms.Clear();
+    bool anisoAssigned = false;
+    for (int f = static_cast<int>(PasteField::FirstAniso); f < PasteFieldCount; ++f)
+        anisoAssigned = anisoAssigned || columns[f].Start > 0;
+    if (anisoAssigned && structure.Header.ThermalKind == ThermalKind::Biso)
+        structure.Header.ThermalKind = ThermalKind::Beta;
+    const bool idAssigned = ColumnOf(columns, PasteField::Id).Start > 0;
+    for (const QString& line : SplitLines(text)) {
+        // A blank line is no atom.
+        if (line.trimmed().isEmpty())
+            continue;
+        if (!AddAtom(structure))
+            break;
+        AtomRec& atom = structure.Atoms[structure.AtomCount()];
+        for (int f = 0; f < PasteFieldCount; ++f) {
+            const QString s = FieldText(line, columns[f], countItems);
+            if (s.isEmpty())
+                continue;
+            const auto field = static_cast<PasteField>(f);
+            if (field == PasteField::Id || field == PasteField::Species) {
+                atom.AtomicNumber = services.ElementOf(s);
+                atom.Charge = services.ChargeOf(s);
+                if (field == PasteField::Id || !idAssigned)
+                    atom.Label = s.left(4);
+                continue;
+            }
+            const std::optional<ValueWithEsd> read = services.ReadValue(s);
+            if (!read)
+                continue;
+            switch (field) {
+            case PasteField::Fill:
+                atom.Occupancy = read->Value;
+                atom.OccEsd = read->Esd;
+                break;
+            case PasteField::X:
+            case PasteField::Y:
+            case PasteField::Z: {
+                const int axis = f - static_cast<int>(PasteField::X);
+                atom.Xyz[axis] = read->Value;
+                atom.XyzEsd[axis] = read->Esd;
+                break;
+            }
+            case PasteField::Biso:
+            case PasteField::Uiso: {
+                const float factor = field == PasteField::Uiso ? EightPiSquared : 1.0F;
+                atom.Biso = read->Value * factor;
+                atom.BisoEsd = read->Esd * factor;
+                atom.BisoGiven = true;
+                break;
+            }
+            default: {
+                const int k = f - static_cast<int>(PasteField::FirstAniso);
+                atom.Aniso[k] = read->Value;
+                atom.AnisoEsd[k] = read->Esd;
+                break;
+            }
+            }
+        }
+        TakeIsotropic(atom, atom.Aniso[0] > 0 && atom.Aniso[1] > 0 && atom.Aniso[2] > 0);
+    }
+}
+
+} // namespace kelo

@@ -1,0 +1,68 @@
+// Atom lists pasted as text, such as columns copied from a paper or a spreadsheet: which text each atom field takes
+// from a line, and the atoms that the lines give.
+#pragma once
+
+#include "engine/model/structure.h"
+#include "engine/structures/structuresettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kelo {
+
+/// The atom fields, in the order of PasteColumns.
+enum class PasteField { Id = 0, Species = 1, Fill = 2, X = 3, Y = 4, Z = 5, Biso = 6, Uiso = 7, FirstAniso = 8 };
+
+/// "ID", "S.F.", "Fill", " x" ... "B(2,3)".
+QStringList PasteFieldNames();
+
+/// The length of the longest line, at least 60: the width of the ruler above the text (RulerText).
+int PreviewWidth(const QString& text);
+
+/// The last item of its line, counted from 1, that begins at or before character `position` (0-based in `text`),
+/// with its start within the line (1-based) and its width. Items are separated by blanks or tabs. Item 0 when no
+/// item of the line begins there.
+struct PasteItem {
+    int Item = 0;
+    int Start = 0;
+    int Width = 0;
+};
+PasteItem ItemAtPosition(const QString& text, qsizetype position);
+
+/// The 1-based column of character `position` within its line.
+int ColumnAtPosition(const QString& text, qsizetype position);
+
+/// The characters of item `item` (counted from 1) of a line, trimmed; empty when the line has fewer items.
+QString ItemText(const QString& line, int item);
+
+/// The text that a field takes from one line; empty when the field is not assigned.
+QString FieldText(const QString& line, const PasteColumn& column, bool countItems);
+
+/// The columns after "Reset All": none, except that counted items take the ID from the first item.
+PasteColumns ResetPasteColumns(bool countItems);
+
+/// Whether text with tabs allows character columns: it does not.
+bool ForcesCountedItems(const QString& text);
+
+/// A number read with its optional uncertainty in parentheses: "0.2345(12)" gives 0.2345 and 0.0012.
+struct ValueWithEsd {
+    float Value = 0;
+    float Esd = 0;
+};
+
+/// The services of the structure readers that pasting uses.
+struct PasteServices {
+    int (*ElementOf)(const QString& label) = nullptr;
+    int (*ChargeOf)(const QString& label) = nullptr;
+    std::optional<ValueWithEsd> (*ReadValue)(const QString& text) = nullptr;
+};
+
+/// Replaces the atoms of `structure` by those of the lines of `text`, one atom a line; blank lines give none. A
+/// field that cannot be read leaves its value alone. At most MaxAtoms atoms are read. Multiplicities, scattering
+/// factors and the rest of the atom data are the caller's.
+void PasteAtoms(const QString& text, const PasteColumns& columns, bool countItems, const PasteServices& services,
+                Structure& structure);
+
+} // namespace kelo

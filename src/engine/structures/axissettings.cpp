@@ -1,0 +1,186 @@
+#include "engine/structures/axissettings.h"
+
+#include "engine/structures/spacegroups.h"
+#include "numlib/cell/axisswap.h"
+#include "numlib/cell/metric.h"
+
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+using Matrix = std::array<std::array<float, 3>, 3>;
+
+constexpr float Third = 1.0F / 3;
+constexpr float TwoThirds = 2.0F / 3;
+constexpr float DegreeRad = 0.01745329424738884F;
+constexpr int LastNonReverseGroup = 167; // reverse hexagonal entries carry codes above every group number
+
+/// Rows give the new x, y, z from the old ones.
+Matrix CoordinateMatrix(RhombohedralCell from, RhombohedralCell to)
+{
+    using enum RhombohedralCell;
+    if (to == Rhombohedral)
+        return from == Obverse ? Matrix{{{1, 0, 1}, {-1, 1, 1}, {0, -1, 1}}}
+                               : Matrix{{{-1, 0, 1}, {1, -1, 1}, {0, 1, 1}}};
+    if (to == Obverse)
+        return from == Rhombohedral
+                   ? Matrix{{{TwoThirds, -Third, -Third}, {Third, Third, -TwoThirds}, {Third, Third, Third}}}
+                   : Matrix{{{0, 1, 0}, {-1, 1, 0}, {0, 0, 1}}};
+    return from == Rhombohedral
+               ? Matrix{{{-TwoThirds, Third, Third}, {-Third, -Third, TwoThirds}, {Third, Third, Third}}}
+               : Matrix{{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+}
+
+std::array<float, 3> Times(const Matrix& m, const std::array<float, 3>& v)
+{
+    std::array<float, 3> result{};
+    for (int row = 0; row < 3; ++row)
+        result[row] = m[row][0] * v[0] + m[row][1] * v[1] + m[row][2] * v[2];
+    return result;
+}
+
+/// M A M^T of a symmetric tensor stored as 11, 22, 33, 12, 13, 23.
+std::array<float, 6> Turned(const Matrix& m, const std::array<float, 6>& t)
+{
+    const Matrix a{{{t[0], t[3], t[4]}, {t[3], t[1], t[5]}, {t[4], t[5], t[2]}}};
+    Matrix product{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l)
+                    product[i][j] += m[i][k] * a[k][l] * m[j][l];
+    return {product[0][0], product[1][1], product[2][2], product[0][1], product[0][2], product[1][2]};
+}
+
+void ToHexagonalCell(CellRec& cell)
+{
+    const float a = cell.Lengths[0];
+    const float cosAlpha = std::cos(cell.Angles[0] * DegreeRad);
+    const float ah = std::sqrt(2 * a * a * (1 - cosAlpha));
+    const float ch = std::sqrt(3 * a * a * (1 + 2 * cosAlpha));
+    cell.Lengths = {ah, ah, ch};
+    cell.Angles = {90, 90, 120};
+}
+
+void ToRhombohedralCell(CellRec& cell)
+{
+    const float ratio = std::pow(cell.Lengths[2] / cell.Lengths[0], 2.0F);
+    const float cosAlpha = (2 * ratio / 3 - 1) / (2 * ratio / 3 + 2);
+    const float ar = cell.Lengths[0] / std::sqrt(2 - 2 * cosAlpha);
+    const float alpha = std::acos(cosAlpha) / DegreeRad;
+    cell.Lengths = {ar, ar, ar};
+    cell.Angles = {alpha, alpha, alpha};
+}
+
+} // namespace
+
+void SwapSetting(Structure& structure, int code, bool withAniso)
+{
+    structure.Cell.AxisSetting = code;
+    SwapABC(structure.Cell);
+    for (AtomRec& atom : structure.Atoms) {
+        SwapXYZ(code, atom.Xyz);
+        SwapXYZ(code, atom.XyzEsd);
+        if (withAniso) {
+            SwapBIJ(code, atom.Aniso);
+            SwapBIJ(code, atom.AnisoEsd);
+        }
+    }
+}
+
+RhombohedralCell CellDescriptionOf(int entry)
+{
+    if (entry < 1 || entry > SpaceGroupCount())
+        return RhombohedralCell::Rhombohedral;
+    const int code = SpaceGroupTable[entry].EntryCode;
+    if (code < 0)
+        return RhombohedralCell::Obverse;
+    return code > LastNonReverseGroup ? RhombohedralCell::Reverse : RhombohedralCell::Rhombohedral;
+}
+
+bool ConversionDropsAniso(RhombohedralCell from, RhombohedralCell to)
+{
+    return from != to && (from == RhombohedralCell::Rhombohedral || to == RhombohedralCell::Rhombohedral);
+}
+
+void ConvertRhombohedralCell(Structure& structure, RhombohedralCell to)
+{
+    const RhombohedralCell from = CellDescriptionOf(structure.Cell.SpaceGroup);
+    if (from == to)
+        return;
+    StructRec& header = structure.Header;
+    const bool dropAniso = ConversionDropsAniso(from, to);
+    if (dropAniso)
+        header.ThermalKind = ThermalKind::Biso;
+    const Matrix m = CoordinateMatrix(from, to);
+    if (from == RhombohedralCell::Rhombohedral) {
+        ToHexagonalCell(structure.Cell);
+        header.FormulaUnits *= 3;
+    } else if (to == RhombohedralCell::Rhombohedral) {
+        ToRhombohedralCell(structure.Cell);
+        header.FormulaUnits /= 3;
+    }
+    // Stored cross terms of b(i,j) may carry the factor 2, which the tensor does not.
+    const float cross = header.ThermalKind == ThermalKind::Beta && header.BetaFactor2 ? 2.0F : 1.0F;
+    for (AtomRec& atom : structure.Atoms) {
+        atom.Xyz = Times(m, atom.Xyz);
+        atom.Highlighted = false;
+        if (dropAniso) {
+            atom.Aniso = {};
+            atom.AnisoEsd = {};
+        } else if (!atom.IsIsotropic()) {
+            std::array<float, 6> tensor = atom.Aniso;
+            for (int i = 3; i < 6; ++i)
+                tensor[i] /= cross;
+            tensor = Turned(m, tensor);
+            for (int i = 3; i < 6; ++i)
+                tensor[i] *= cross;
+            atom.Aniso = tensor;
+        }
+    }
+    structure.Cell.SpaceGroup += static_cast<int>(to) - static_cast<int>(from);
+    SetSpaceGroup(structure.Cell, structure.Cell.SpaceGroup);
+    CalcVolume(structure.Cell);
+}
+
+bool HasSecondOrigin(int entry)
+{
+    if (entry < 1 || entry > SpaceGroupCount())
+        return false;
+    const SpaceGroupRec& group = SpaceGroupTable[entry];
+    return group.SettingText.startsWith(u'o') && group.GroupNumber < 229;
+}
+
+std::optional<int> OtherOriginEntry(int entry)
+{
+    if (!HasSecondOrigin(entry))
+        return std::nullopt;
+    const SpaceGroupRec& current = SpaceGroupTable[entry];
+    const int wanted = -current.EntryCode;
+    std::optional<int> found;
+    const auto consider = [&](int other) {
+        const SpaceGroupRec& group = SpaceGroupTable[other];
+        if (group.EntryCode != wanted || group.AxisSetting != current.AxisSetting)
+            return false;
+        if (!found)
+            found = other;
+        if (group.Symbol != current.Symbol)
+            return false;
+        found = other;
+        return true;
+    };
+    if (wanted < 0) {
+        for (int other = entry + 1; other <= SpaceGroupCount(); ++other)
+            if (consider(other))
+                break;
+    } else {
+        for (int other = entry - 1; other >= 1; --other)
+            if (consider(other))
+                break;
+    }
+    return found;
+}
+
+} // namespace kelo

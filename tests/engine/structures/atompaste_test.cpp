@@ -1,0 +1,106 @@
+#include "engine/structures/atompaste.h"
+#include "platform/numberparse.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// Simple stand-ins for the readers' label and number rules: O is 8, anything else 0, and "(12)" scales by the
+/// decimals of the value.
+const PasteServices Services{.ElementOf = [](const QString& label) { return label.startsWith(u'O') ? 8 : 0; },
+                             .ChargeOf = [](const QString& label) { return label.endsWith(u'-') ? -2 : 0; },
+                             .ReadValue = [](const QString& text) -> std::optional<ValueWithEsd> {
+                                 const qsizetype open = text.indexOf(u'(');
+                                 const QString number = open < 0 ? text : text.left(open);
+                                 const std::optional<double> value = ParseNumber(number);
+                                 if (!value)
+                                     return std::nullopt;
+                                 float esd = 0;
+                                 if (open >= 0) {
+                                     const qsizetype point = number.indexOf(u'.');
+                                     const qsizetype decimals = point < 0 ? 0 : number.size() - point - 1;
+                                     esd = static_cast<float>(Val(text.mid(open + 1)) *
+                                                              std::pow(10.0, -double(decimals)));
+                                 }
+                                 return ValueWithEsd{static_cast<float>(*value), esd};
+                             }};
+
+PasteColumns Counted(std::initializer_list<std::pair<PasteField, int>> fields)
+{
+    PasteColumns columns{};
+    for (const auto& [field, item] : fields)
+        columns[static_cast<int>(field)] = {item, 0};
+    return columns;
+}
+
+TEST(AtomPaste, CountedItemsGiveLabelsCoordinatesAndUncertainties)
+{
+    Structure structure;
+    structure.Atoms.Add(AtomRec{}); // replaced
+    const PasteColumns columns = Counted(
+        {{PasteField::Id, 1}, {PasteField::X, 2}, {PasteField::Y, 3}, {PasteField::Z, 4}, {PasteField::Uiso, 5}});
+    // Lines end in LF alone, and a blank line between atoms gives no atom.
+    PasteAtoms("O1 0.2345(12) 0.5 0.25 0.01\n\n  \nO2- 0 0 x\n", columns, true, Services, structure);
+    ASSERT_EQ(structure.AtomCount(), 2);
+    const AtomRec& o1 = structure.Atoms[1];
+    EXPECT_EQ(o1.Label, "O1");
+    EXPECT_EQ(o1.AtomicNumber, 8);
+    EXPECT_EQ(o1.Xyz, (std::array<float, 3>{0.2345F, 0.5F, 0.25F}));
+    EXPECT_NEAR(o1.XyzEsd[0], 0.0012, 1e-7);
+    EXPECT_NEAR(o1.Biso, 0.78957, 1e-5);
+    EXPECT_TRUE(o1.BisoGiven);
+    const AtomRec& o2 = structure.Atoms[2];
+    EXPECT_EQ(o2.Charge, -2);
+    EXPECT_EQ(o2.Xyz[2], 0) << "what cannot be read stays";
+    EXPECT_EQ(o2.Occupancy, 1);
+    EXPECT_FALSE(o2.BisoGiven);
+}
+
+TEST(AtomPaste, ALoneB11IsAnIsotropicB)
+{
+    const PasteColumns columns = Counted({{PasteField::Species, 1}, {PasteField::FirstAniso, 2}});
+    Structure structure;
+    PasteAtoms("Oa 1.2\r\nOb 0.005\r\nOc", columns, true, Services, structure);
+    ASSERT_EQ(structure.AtomCount(), 3);
+    EXPECT_EQ(structure.Atoms[1].Label, "Oa") << "the species names the atom without an ID";
+    EXPECT_EQ(structure.Atoms[1].Biso, 1.2F);
+    EXPECT_TRUE(structure.Atoms[1].IsIsotropic());
+    EXPECT_EQ(structure.Atoms[2].Aniso[0], 0.005F);
+    EXPECT_EQ(structure.Header.ThermalKind, ThermalKind::Beta);
+}
+
+TEST(AtomPaste, CharacterColumnsAndTheItemsUnderAPosition)
+{
+    const QString text = "Si1  0.125 0.25\r\n  O1 0.5  x";
+    PasteColumns columns{};
+    columns[static_cast<int>(PasteField::Id)] = {1, 4};
+    columns[static_cast<int>(PasteField::X)] = {6, 5};
+    Structure structure;
+    PasteAtoms(text, columns, false, Services, structure);
+    ASSERT_EQ(structure.AtomCount(), 2);
+    EXPECT_EQ(structure.Atoms[1].Label, "Si1");
+    EXPECT_EQ(structure.Atoms[1].Xyz[0], 0.125F);
+    EXPECT_EQ(structure.Atoms[2].Label, "O1");
+    EXPECT_EQ(structure.Atoms[2].Xyz[0], 0.5F);
+
+    const auto item = [&](qsizetype position) {
+        const PasteItem found = ItemAtPosition(text, position);
+        return std::array{found.Item, found.Start, found.Width};
+    };
+    EXPECT_EQ(item(0), (std::array{1, 1, 3}));
+    EXPECT_EQ(item(4), (std::array{1, 1, 3})) << "between items: the last one begun";
+    EXPECT_EQ(item(7), (std::array{2, 6, 5}));
+    EXPECT_EQ(item(18), (std::array{0, 0, 0})) << "blanks at the start of a line";
+    EXPECT_EQ(item(20), (std::array{1, 3, 2}));
+    EXPECT_EQ(ColumnAtPosition(text, 20), 4);
+    EXPECT_EQ(ItemText("a\tb  c", 3), "c");
+    EXPECT_EQ(ItemText("a b", 3), "");
+    EXPECT_EQ(PreviewWidth(text), 60);
+    EXPECT_TRUE(ForcesCountedItems("O1\t0.5"));
+    EXPECT_EQ(ResetPasteColumns(true)[0], (PasteColumn{1, 0}));
+    EXPECT_EQ(ResetPasteColumns(false)[0], (PasteColumn{}));
+}
+
+} // namespace
+} // namespace kelo

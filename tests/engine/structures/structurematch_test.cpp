@@ -1,0 +1,92 @@
+#include "engine/structures/atomcolumns.h"
+#include "engine/structures/structurematch.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+Structure ThreeAtoms()
+{
+    Structure structure;
+    for (const std::array<float, 3>& xyz :
+         {std::array<float, 3>{0.1F, 0.2F, 0.3F}, {0.5F, 0.5F, 0}, {0.25F, 0.8F, 0.6F}}) {
+        AtomRec atom;
+        atom.Xyz = xyz;
+        atom.Biso = 1;
+        structure.Atoms.Add(atom);
+    }
+    return structure;
+}
+
+TEST(StructureMatch, WrapFractionTakesOneStep)
+{
+    const std::vector<std::array<float, 3>> cases{{-0.25F, 0.25F, 0.25F},      {-0.25F, 0.5F, 0.75F}, {1.25F, 0, 0.25F},
+                                                  {0.9995F, 0.0005F, 0.9995F}, {2.5F, 0, 1.5F},       {0.4F, 0, 0.4F}};
+    for (const auto& [a, b, wrapped] : cases)
+        EXPECT_FLOAT_EQ(WrapFraction(a, b), wrapped) << a << " " << b;
+}
+
+TEST(StructureMatch, AnUnchangedCopyIsIdenticalEvenInAnotherOrder)
+{
+    const Structure current = ThreeAtoms();
+    EXPECT_EQ(CompareStructures(current, current).Verdict, Likeness::Identical);
+    Structure reordered;
+    for (const int i : {3, 1, 2})
+        reordered.Atoms.Add(current.Atoms[i]);
+    EXPECT_EQ(MatchAtoms(current, reordered), (std::vector<int>{0, 2, 3, 1}));
+    EXPECT_EQ(CompareStructures(current, reordered).Verdict, Likeness::Identical);
+}
+
+TEST(StructureMatch, OnlyTheParametersBeyondTheirToleranceAreMarked)
+{
+    const Structure current = ThreeAtoms();
+    Structure clone;
+    for (const int i : {2, 3, 1})
+        clone.Atoms.Add(current.Atoms[i]);
+    clone.Atoms[3].Xyz[0] += 0.002F;   // current atom 1, in row 3 of the clone
+    clone.Atoms[1].Biso = 1.04F;       // within 0.05
+    clone.Atoms[2].Biso = 1.06F;       // beyond
+    clone.Atoms[2].Occupancy = 0.995F; // within 0.01
+    const StructureComparison comparison = CompareStructures(current, clone);
+    EXPECT_EQ(comparison.Verdict, Likeness::Changed);
+    EXPECT_EQ(comparison.Cells, (std::vector<ChangedCell>{{3, FirstCoordinateColumn}, {2, BisoColumn}}));
+}
+
+TEST(StructureMatch, CoordinatesAreNotComparedAcrossTheCellEdge)
+{
+    Structure current = ThreeAtoms();
+    Structure clone = current;
+    current.Atoms[2].Xyz[2] = 0.9995F;
+    clone.Atoms[2].Xyz[2] = 0.0005F;
+    const StructureComparison comparison = CompareStructures(current, clone);
+    EXPECT_EQ(comparison.Cells, (std::vector<ChangedCell>{{2, FirstCoordinateColumn + 2}}));
+}
+
+TEST(StructureMatch, AnisotropicValuesCountOnlyWhenBothHaveTheSameKind)
+{
+    Structure current = ThreeAtoms();
+    current.Header.ThermalKind = ThermalKind::UAniso;
+    current.Atoms[1].Aniso = {0.01F, 0.01F, 0.01F, 0, 0, 0};
+    Structure clone = current;
+    clone.Atoms[1].Aniso[4] = 0.001F;
+    EXPECT_EQ(CompareStructures(current, clone).Cells, (std::vector<ChangedCell>{{1, FirstAnisoColumn + 4}}));
+    clone.Header.ThermalKind = ThermalKind::BAniso;
+    EXPECT_EQ(CompareStructures(current, clone).Verdict, Likeness::Identical);
+}
+
+TEST(StructureMatch, StructuresApartAreDifferent)
+{
+    const Structure current = ThreeAtoms();
+    Structure fewer = current;
+    fewer.Atoms.Remove(3);
+    EXPECT_EQ(CompareStructures(current, fewer).Verdict, Likeness::Different);
+    Structure moved = current;
+    for (AtomRec& atom : moved.Atoms)
+        atom.Xyz[2] += 0.3F;
+    EXPECT_EQ(CompareStructures(current, moved).Verdict, Likeness::Different);
+    EXPECT_TRUE(CompareStructures(current, moved).Cells.empty());
+}
+
+} // namespace
+} // namespace kelo
