@@ -10,6 +10,7 @@
 #include "engine/quant/strings.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/structures/brindley.h"
+#include "engine/structures/massabsorption.h"
 
 #include <cmath>
 
@@ -19,6 +20,7 @@ namespace {
 constexpr float LeastRir = 0.01F;
 constexpr float LeastWeight = 0.001F;
 constexpr int BrindleyPasses = 3;
+constexpr std::pair MarchLimits{0.5F, 2.0F};
 constexpr double MicronsPerRadiusCm = 20000; // a particle size is a diameter in microns
 
 using Intensities = std::vector<MeasuredIntensity>; // phase p at p; entry 0 stays empty
@@ -36,6 +38,15 @@ float ProfileMeasure(const FitProfileRec& profile)
 float ProfileVariance(const FitProfileRec& profile)
 {
     return QuantSetup.PeakMeasure == QuantMeasure::Area ? AreaVariance(profile) : profile.Esd[EsdHeight];
+}
+
+bool AllQualify(QuantMode mode)
+{
+    const int n = std::min(OverlayCount(), MaxQuantPhases);
+    for (int p = 1; p <= n; ++p)
+        if (!Qualifies(RefOverlay[p], mode))
+            return false;
+    return n >= 2;
 }
 
 /// The mean linear absorption of the sample, from the current weight fractions; nothing when the correction does
@@ -213,6 +224,17 @@ int QuantPhaseCount()
     return std::min(OverlayCount(), MaxQuantPhases);
 }
 
+void PrepareQuantPhases()
+{
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        OverlayRec& phase = RefOverlay[p];
+        if (phase.MAC == 0 && phase.LineCount() > 0)
+            phase.MAC = FormulaMAC(phase.Formula);
+        if (phase.MarchCoef < MarchLimits.first || phase.MarchCoef > MarchLimits.second)
+            phase.MarchCoef = 1;
+    }
+}
+
 float RefIntensity(int phase, const FitProfileRec& profile)
 {
     const OverlayRec& overlay = RefOverlay[phase];
@@ -265,20 +287,12 @@ int FindInternalStandard()
 
 bool AllRIRKnown()
 {
-    const int n = QuantPhaseCount();
-    for (int p = 1; p <= n; ++p)
-        if (!Qualifies(RefOverlay[p], QuantMode::Weights))
-            return false;
-    return n >= 2;
+    return AllQualify(QuantMode::Weights);
 }
 
 bool AllWtKnown()
 {
-    const int n = QuantPhaseCount();
-    for (int p = 1; p <= n; ++p)
-        if (!Qualifies(RefOverlay[p], QuantMode::Rirs))
-            return false;
-    return n >= 2;
+    return AllQualify(QuantMode::Rirs);
 }
 
 bool CanCalculate(QuantMode mode)

@@ -19,6 +19,10 @@ struct MeasuredIntensity {
     double V = 0;
 };
 
+/// Gives the phases what the calculation needs and a reference does not carry: the mass absorption coefficient of
+/// the formula where it has none, and a random orientation where the March coefficient lies outside 0.5 to 2.
+void PrepareQuantPhases();
+
 /// The reference intensity of a profile's line in per cent of the phase's strongest line, corrected for preferred
 /// orientation when the phase has a March coefficient and a direction.
 float RefIntensity(int phase, const FitProfileRec& profile);

@@ -1,0 +1,30 @@
+// What the verbs that read measured cases share: the database of the reference table, and each case's pattern and
+// radiation.
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+namespace kelo {
+
+/// Writes the index of the reference table, padded with rescaled copies to `cards` cards, and loads it. Returns its
+/// database number.
+int BuildDatabase(const QString& references, int cards = 0);
+
+/// Makes an X-Y file the current pattern.
+void LoadPattern(const QString& path);
+
+/// The anode whose line this is, or else the user's.
+void SetRadiation(double wavelength, bool doublet);
+
+/// Lets the search take only these elements.
+void AllowOnly(const QStringList& symbols);
+
+/// The fields of a row of the cases' table, by column name.
+using CaseField = std::function<QString(const char* column)>;
+
+/// Calls `each` for every row of the table at `path`, with the row's pattern loaded and its radiation set.
+void ForEachCase(const QString& path, const std::function<void(const CaseField& field)>& each);
+
+} // namespace kelo
