@@ -1,4 +1,4 @@
-#include "engine/structures/cellcontents.h"
+#include "engine/structures/cellmass.h"
 
 #include "engine/model/anodes.h"
 #include "engine/model/elements.h"

@@ -1,5 +1,5 @@
-// What the unit cell of a structure holds: atoms, mass, density and the mass absorption coefficient, and whether
-// the density is plausible.
+// The mass of what the unit cell of a structure holds, with its atoms, density and mass absorption coefficient, and
+// whether the density is plausible.
 #pragma once
 
 #include "engine/model/structure.h"

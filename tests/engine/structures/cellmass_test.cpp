@@ -1,5 +1,5 @@
 #include "engine/structures/atomdata.h"
-#include "engine/structures/cellcontents.h"
+#include "engine/structures/cellmass.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/metric.h"
