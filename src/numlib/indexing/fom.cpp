@@ -1,0 +1,96 @@
+#include "numlib/indexing/indexcell.h"
+#include "numlib/maths/scalar.h"
+
+#include <cmath>
+#include <vector>
+
+namespace kelo {
+
+namespace {
+
+constexpr double DegreesPerDStar = 114.6; // turns the error window into a tolerance of 1/d
+constexpr int MissedLine = 100;           // a reflection without an observed line
+constexpr int WrongFixedIndices = 10000;  // also an observed line with fixed indices left unexplained
+constexpr int FirstMatch = 20000;         // per unit of 1/d off
+constexpr int RepeatMatch = 30000;
+
+} // namespace
+
+int UnknownsOf(CrystalSystem system)
+{
+    switch (system) {
+    case CrystalSystem::Cubic:
+        return 1;
+    case CrystalSystem::Rhombohedral:
+    case CrystalSystem::Hexagonal:
+    case CrystalSystem::Tetragonal:
+        return 2;
+    case CrystalSystem::Orthorhombic:
+        return 3;
+    case CrystalSystem::Monoclinic:
+        return 4;
+    default:
+        return 6;
+    }
+}
+
+void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed)
+{
+    const auto calculated = std::ssize(lines);
+    const auto count = std::ssize(observed);
+    if (2 * calculated < count) {
+        cell.Fom = MissedLine;
+        return;
+    }
+    const double window = cell.ErrWindow / DegreesPerDStar;
+    std::vector<bool> matched(observed.size(), false);
+    long long penalty = 0;
+    cell.Unmatched = 0;
+    cell.Unindexed = 0;
+    std::ptrdiff_t start = 0;
+    for (const LineRec& line : lines) {
+        if (line.D <= 0)
+            continue;
+        const double x = 1 / double(line.D);
+        double best = window;
+        std::ptrdiff_t found = -1;
+        for (auto j = start; j < count; ++j) {
+            const double y = observed[std::size_t(j)].DStar;
+            if (y > x + window)
+                break;
+            if (const double distance = std::abs(y - x); distance < best) {
+                if (found < 0)
+                    start = j;
+                best = distance;
+                found = j;
+            }
+        }
+        if (found < 0) {
+            ++cell.Unmatched;
+            penalty += MissedLine;
+            continue;
+        }
+        const ObsLine& obs = observed[std::size_t(found)];
+        if (obs.Fixed && obs.FixedHkl != line.Hkl()) {
+            penalty += WrongFixedIndices;
+        } else if (!matched[std::size_t(found)]) {
+            penalty += Scalar::Truncate(FirstMatch * best);
+            matched[std::size_t(found)] = true;
+        } else {
+            penalty += Scalar::Truncate(RepeatMatch * best);
+        }
+    }
+    for (std::size_t j = 0; j < observed.size(); ++j) {
+        if (matched[j])
+            continue;
+        if (observed[j].Fixed) {
+            penalty += WrongFixedIndices;
+        } else {
+            penalty += Scalar::Truncate(MissedLine * std::sqrt(std::clamp(observed[j].Intensity, 1, 100)));
+            ++cell.Unindexed;
+        }
+    }
+    cell.Fom = calculated == 0 ? MissedLine : Scalar::Truncate(double(penalty / calculated));
+}
+
+} // namespace kelo

@@ -1,0 +1,583 @@
+#include "numlib/indexing/indexcell.h"
+
+#include "numlib/cell/metric.h"
+#include "numlib/cell/reflections.h"
+#include "numlib/indexing/quadraticform.h"
+#include "numlib/indexing/reducedcell.h"
+#include "numlib/maths/scalar.h"
+#include "numlib/parallel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <ranges>
+#include <vector>
+
+namespace kelo {
+
+namespace {
+
+using Scalar::Radian;
+using Scalar::Square;
+
+constexpr double DegreesPerDStar = 114.6; // as in CalcFMM
+constexpr double ShortestEdge = 2.0;      // angstrom
+constexpr int EvaluationIndex = 10;       // the largest Miller index of the lines that fm compares
+constexpr int EvaluationCount = 100;
+constexpr int MostReported = 20;    // candidates per call
+constexpr double LargestZero = 0.5; // degrees 2-theta
+constexpr double SameCell = 0.003;  // relative, between reduced cells
+
+/// The trial reflections and their window by depth: Rapid, Routine, Extensive, Exhaustive.
+constexpr std::array<int, 4> TrialCounts{6, 13, 22, 28};
+constexpr std::array<int, 4> Widths{1, 1, 2, 3};
+
+int TrialCount(const CellRec& control, std::size_t available)
+{
+    const int depth = std::clamp(int(control.Depth), 0, 3);
+    int count = TrialCounts[std::size_t(depth)];
+    if (depth == 0 && control.CrystalSystem == CrystalSystem::Monoclinic)
+        count = 7;
+    if (depth == 0 && control.CrystalSystem == CrystalSystem::Triclinic)
+        count = 9;
+    return std::min(count, int(available));
+}
+
+struct Search {
+    const CellRec& Control;
+    const IndexRequest& Request;
+    CrystalSystem System;
+    int Unknowns = 0;
+    int Width = 1;
+    std::vector<Miller> Trials;
+    std::vector<std::vector<int>> Bases; // the observed lines that take trial indices
+    std::vector<double> Q;               // of the observed lines
+    std::vector<double> Tolerance;       // of Q
+    double Window = 0;                   // of 1/d
+    int AllowedMisses = 1;
+};
+
+struct Candidate {
+    CellRec Cell;
+    double Score = 0;        // the higher the better
+    CellConstants Reduced{}; // of Cell
+};
+
+/// Q of an observed line when the pattern's zero lies `zero` degrees off.
+double CorrectedQ(const Search& s, std::size_t i, double zero)
+{
+    const ObsLine& line = s.Request.Observed[i];
+    if (zero == 0 || s.Request.Wavelength <= 0 || line.TwoTheta <= 0)
+        return line.DStarSq;
+    return Square(2 * std::sin((line.TwoTheta - zero) * Radian / 2) / s.Request.Wavelength);
+}
+
+/// dQ / d(2-theta in degrees) of an observed line.
+double ZeroSlope(const Search& s, std::size_t i)
+{
+    const ObsLine& line = s.Request.Observed[i];
+    const double theta = line.TwoTheta * Radian / 2;
+    return 2 * line.DStar * std::cos(theta) / s.Request.Wavelength * Radian;
+}
+
+/// Solves a small system in place by Gaussian elimination with partial pivoting. False when it is singular.
+bool SolveSmall(int n, double* m, double* x)
+{
+    constexpr double Singular = 1e-14;
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < n; ++r)
+            if (std::abs(m[r * n + col]) > std::abs(m[pivot * n + col]))
+                pivot = r;
+        if (std::abs(m[pivot * n + col]) < Singular)
+            return false;
+        if (pivot != col) {
+            for (int c = 0; c < n; ++c)
+                std::swap(m[col * n + c], m[pivot * n + c]);
+            std::swap(x[col], x[pivot]);
+        }
+        for (int r = col + 1; r < n; ++r) {
+            const double f = m[r * n + col] / m[col * n + col];
+            for (int c = col; c < n; ++c)
+                m[r * n + c] -= f * m[col * n + c];
+            x[r] -= f * x[col];
+        }
+    }
+    for (int r = n - 1; r >= 0; --r) {
+        for (int c = r + 1; c < n; ++c)
+            x[r] -= m[r * n + c] * x[c];
+        x[r] /= m[r * n + r];
+    }
+    return true;
+}
+
+/// The number of observed lines that the form cannot index, counted up to one more than `allowed`.
+int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed)
+{
+    int misses = 0;
+    for (std::size_t i = 0; i < s.Q.size(); ++i)
+        if (!form.Nearest(s.Q[i], widen * s.Tolerance[i]) && ++misses > allowed)
+            break;
+    return misses;
+}
+
+struct Fit {
+    QuadraticForm Form;
+    double Zero = 0;
+};
+
+/// Least squares of the form, and of the zero offset, against the lines that it indexes.
+std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZero)
+{
+    const int n = s.Unknowns + (withZero ? 1 : 0);
+    std::array<double, 49> normal{};
+    std::array<double, 7> right{};
+    std::array<double, 7> row{};
+    int used = 0;
+    for (std::size_t i = 0; i < s.Q.size(); ++i) {
+        const double q = CorrectedQ(s, i, fit.Zero);
+        const std::optional<Miller> m = s.Request.Observed[i].Fixed ? std::optional(s.Request.Observed[i].FixedHkl)
+                                                                    : fit.Form.Nearest(q, widen * s.Tolerance[i]);
+        if (!m || std::abs(fit.Form.Q(*m) - q) > widen * s.Tolerance[i])
+            continue;
+        FormRow(s.System, *m, row.data());
+        if (withZero)
+            row[std::size_t(s.Unknowns)] = ZeroSlope(s, i);
+        const double weight = 1 / Square(s.Tolerance[i]);
+        // The observation is Q of the uncorrected angle; the zero term carries the correction.
+        const double observed = CorrectedQ(s, i, 0);
+        for (int r = 0; r < n; ++r) {
+            right[std::size_t(r)] += weight * row[std::size_t(r)] * observed;
+            for (int c = 0; c < n; ++c)
+                normal[std::size_t(r * n + c)] += weight * row[std::size_t(r)] * row[std::size_t(c)];
+        }
+        ++used;
+    }
+    if (used < n + 1 || !SolveSmall(n, normal.data(), right.data()))
+        return std::nullopt;
+    const std::optional<QuadraticForm> form =
+        MakeForm(ExpandForm(s.System, right.data()), ShortestEdge, s.Control.MaxCell);
+    if (!form)
+        return std::nullopt;
+    const double zero = withZero ? right[std::size_t(s.Unknowns)] : 0;
+    if (std::abs(zero) > LargestZero)
+        return std::nullopt;
+    return Fit{*form, zero};
+}
+
+CellConstants ConstantsOf(const CellRec& cell)
+{
+    return {cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1], cell.Angles[2]};
+}
+
+/// The cell in the control record's symmetry, reduced where the symmetry allows.
+CellRec CellOf(const Search& s, const Fit& fit)
+{
+    CellRec cell = s.Control;
+    for (int i = 0; i < 3; ++i) {
+        cell.Lengths[std::size_t(i)] = float(fit.Form.Edges[std::size_t(i)]);
+        cell.Angles[std::size_t(i)] = float(fit.Form.Angles[std::size_t(i)]);
+    }
+    cell.ZeroOffset = float(fit.Zero);
+    const bool anyCondition = std::ranges::any_of(s.Control.ReflConditions, [](int c) { return c != 0; });
+    if (s.System == CrystalSystem::Triclinic) {
+        if (const std::optional<CellConstants> reduced = ReducedCell(ConstantsOf(cell)))
+            for (std::size_t i = 0; i < 3; ++i) {
+                cell.Lengths[i] = float((*reduced)[i]);
+                cell.Angles[i] = float((*reduced)[3 + i]);
+            }
+    } else if (s.System == CrystalSystem::Monoclinic) {
+        // Only the centring and the glide planes are tied to the choice of a and c; 0k0 is not.
+        const bool free = s.Control.AxisSetting == 0 && std::ranges::all_of(std::views::iota(0, 11), [&](int i) {
+                              return s.Control.ReflConditions[std::size_t(i)] == 0;
+                          });
+        double a = cell.Lengths[0];
+        double c = cell.Lengths[2];
+        double beta = cell.Angles[1] * Radian;
+        if (free) {
+            // Gauss reduction of the mesh of a and c.
+            std::array<double, 2> u{a, 0};
+            std::array<double, 2> w{c * std::cos(beta), c * std::sin(beta)};
+            const auto dot = [](const std::array<double, 2>& x, const std::array<double, 2>& y) {
+                return x[0] * y[0] + x[1] * y[1];
+            };
+            for (int round = 0; round < 50; ++round) {
+                if (dot(w, w) < dot(u, u))
+                    std::swap(u, w);
+                const double m = std::nearbyint(dot(u, w) / dot(u, u));
+                if (m == 0)
+                    break;
+                w = {w[0] - m * u[0], w[1] - m * u[1]};
+            }
+            a = std::sqrt(dot(u, u));
+            c = std::sqrt(dot(w, w));
+            beta = std::acos(std::clamp(dot(u, w) / (a * c), -1.0, 1.0));
+        }
+        if (beta < std::numbers::pi / 2)
+            beta = std::numbers::pi - beta;
+        cell.Lengths[0] = float(a);
+        cell.Lengths[2] = float(c);
+        cell.Angles[1] = float(beta / Radian);
+    } else if (s.System == CrystalSystem::Orthorhombic && !anyCondition) {
+        std::ranges::sort(cell.Lengths);
+    }
+    CalcVolume(cell);
+    return cell;
+}
+
+/// The lines of a cell between the control record's limits of 1/d, as fm compares them.
+std::vector<LineRec> EvaluationLines(const Search& s, const CellRec& cell, int maxIndex, int maxLines, double high)
+{
+    CellRec copy = cell;
+    copy.CellValid = false;
+    copy.MergeLines = false;
+    return CalcHKL(copy,
+                   {.LowDStar = s.Control.TwoThetaLo, .HighDStar = high, .MaxIndex = maxIndex, .MaxLines = maxLines});
+}
+
+/// Observed lines as they lie without the cell's zero offset.
+std::vector<ObsLine> CorrectedLines(const Search& s, double zero)
+{
+    std::vector<ObsLine> lines(s.Request.Observed.begin(), s.Request.Observed.end());
+    if (zero == 0 || s.Request.Wavelength <= 0)
+        return lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i].DStarSq = float(CorrectedQ(s, i, zero));
+        lines[i].DStar = std::sqrt(lines[i].DStarSq);
+    }
+    return lines;
+}
+
+/// de Wolff's figure M(N) over all observed lines, with the reflections that the symmetry allows, lowered by the
+/// share of lines left unindexed. Zero when too many are.
+double Score(const Search& s, const CellRec& cell, const QuadraticForm& form, double zero)
+{
+    const double lastQ = CorrectedQ(s, s.Q.size() - 1, zero);
+    const std::vector<LineRec> lines = EvaluationLines(s, cell, 99, 20000, std::sqrt(lastQ) + s.Window);
+    std::vector<double> calc;
+    for (const LineRec& line : lines)
+        calc.push_back(1 / Square(double(line.D)));
+    std::ranges::sort(calc);
+    int indexed = 0;
+    double errors = 0;
+    for (std::size_t i = 0; i < s.Q.size(); ++i) {
+        const double q = CorrectedQ(s, i, zero);
+        const auto at = std::ranges::lower_bound(calc, q);
+        double best = s.Tolerance[i];
+        if (at != calc.end())
+            best = std::min(best, *at - q);
+        if (at != calc.begin())
+            best = std::min(best, q - *std::prev(at));
+        if (best < s.Tolerance[i]) {
+            ++indexed;
+            errors += best;
+        }
+    }
+    const int count = int(s.Q.size());
+    if (count - indexed > s.AllowedMisses + count / 10 || indexed == 0)
+        return 0;
+    const auto possible = std::ranges::upper_bound(calc, lastQ + 1e-12) - calc.begin();
+    const double mean = std::max(errors / indexed, 1e-6 * lastQ);
+    (void)form;
+    return lastQ / (2 * mean * double(std::max<std::ptrdiff_t>(possible, 1))) * Square(double(indexed) / count);
+}
+
+/// Refines a solution of the base lines, and makes a candidate of it when it indexes enough lines.
+std::optional<Candidate> Develop(const Search& s, const QuadraticForm& start)
+{
+    // Wide at first, since the errors of the base lines grow along the pattern, and a zero offset adds its own.
+    constexpr std::array<double, 3> Widening{2.0, 1.5, 1.2};
+    if (Misses(s, start, Widening[0], s.AllowedMisses) > s.AllowedMisses)
+        return std::nullopt;
+    Fit fit{start, 0};
+    const bool seekZero = s.Request.Wavelength > 0 && int(s.Q.size()) >= s.Unknowns + 4;
+    for (const double widen : Widening) {
+        const std::optional<Fit> next = RefineForm(s, fit, widen, false);
+        if (!next)
+            return std::nullopt;
+        fit = *next;
+        if (seekZero)
+            if (const std::optional<Fit> zeroFit = RefineForm(s, fit, widen, true))
+                fit = *zeroFit;
+    }
+    if (seekZero)
+        for (int round = 0; round < 2; ++round)
+            if (const std::optional<Fit> next = RefineForm(s, fit, 1.0, true))
+                fit = *next;
+    if (Misses(s, fit.Form, 1.0, s.AllowedMisses + int(s.Q.size()) / 10) > s.AllowedMisses + int(s.Q.size()) / 10)
+        return std::nullopt;
+
+    CellRec cell = CellOf(s, fit);
+    const double score = Score(s, cell, fit.Form, fit.Zero);
+    if (score <= 0)
+        return std::nullopt;
+    const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount, s.Control.TwoThetaHi);
+    CalcFMM(cell, lines, CorrectedLines(s, fit.Zero));
+    const std::optional<CellConstants> reduced = ReducedCell(ConstantsOf(cell));
+    if (!reduced)
+        return std::nullopt;
+    return Candidate{cell, score, *reduced};
+}
+
+/// Adds a candidate unless a better one of the same lattice is there; replaces a worse one.
+void Keep(std::vector<Candidate>& kept, Candidate candidate)
+{
+    for (Candidate& other : kept)
+        if (SameReducedCell(other.Reduced, candidate.Reduced, SameCell)) {
+            if (candidate.Score > other.Score)
+                other = candidate;
+            return;
+        }
+    kept.push_back(candidate);
+}
+
+/// The trial indices that a base line may take: its own where the user fixed them.
+std::vector<int> Choices(const Search& s, int line)
+{
+    const ObsLine& obs = s.Request.Observed[std::size_t(line)];
+    std::vector<int> choices;
+    for (int t = 0; t < int(s.Trials.size()); ++t)
+        if (!obs.Fixed || s.Trials[std::size_t(t)] == obs.FixedHkl)
+            choices.push_back(t);
+    if (obs.Fixed && choices.empty())
+        choices.push_back(-1); // the fixed indices themselves
+    return choices;
+}
+
+Miller TrialOf(const Search& s, int line, int trial)
+{
+    return trial < 0 ? s.Request.Observed[std::size_t(line)].FixedHkl : s.Trials[std::size_t(trial)];
+}
+
+/// All assignments of distinct trial indices to the base lines whose first one takes `first`.
+void Enumerate(const Search& s, const std::vector<int>& base, int first, std::vector<Candidate>& found)
+{
+    const int p = s.Unknowns;
+    std::array<int, 6> chosen{};
+    std::array<std::vector<int>, 6> choices;
+    for (int i = 0; i < p; ++i)
+        choices[std::size_t(i)] = Choices(s, base[std::size_t(i)]);
+    chosen[0] = first;
+    std::array<double, 36> matrix{};
+    std::array<double, 6> right{};
+    const auto solve = [&] {
+        for (int i = 0; i < p; ++i) {
+            FormRow(s.System, TrialOf(s, base[std::size_t(i)], chosen[std::size_t(i)]), &matrix[std::size_t(i * p)]);
+            right[std::size_t(i)] = s.Q[std::size_t(base[std::size_t(i)])];
+        }
+        if (!SolveSmall(p, matrix.data(), right.data()))
+            return;
+        const std::optional<QuadraticForm> form =
+            MakeForm(ExpandForm(s.System, right.data()), ShortestEdge, s.Control.MaxCell);
+        if (!form)
+            return;
+        if (std::optional<Candidate> candidate = Develop(s, *form))
+            Keep(found, *candidate);
+    };
+    const auto recurse = [&](auto& self, int depth) -> void {
+        if (depth == p) {
+            solve();
+            return;
+        }
+        for (const int t : choices[std::size_t(depth)]) {
+            if (t >= 0 && std::find(chosen.begin(), chosen.begin() + depth, t) != chosen.begin() + depth)
+                continue;
+            chosen[std::size_t(depth)] = t;
+            self(self, depth + 1);
+        }
+    };
+    recurse(recurse, 1);
+}
+
+/// Monoclinic cells whose first lines are all of the zones without the oblique term: a, b and c from three base
+/// lines, then the term E of hl from each further line that may be an hkl with both h and l.
+void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, std::vector<Candidate>& found)
+{
+    constexpr int ScannedLines = 12;
+    const auto upright = [&](int t) {
+        const Miller m = TrialOf(s, base[0], t);
+        return t < 0 || m.H * m.L == 0;
+    };
+    if (!upright(first))
+        return;
+    std::array<int, 3> chosen{first, 0, 0};
+    std::array<double, 9> matrix{};
+    std::array<double, 3> right{};
+    const auto scan = [&](const std::array<double, 3>& abc) {
+        const int lines = std::min(int(s.Q.size()), ScannedLines);
+        for (int j = 0; j < lines; ++j) {
+            if (std::ranges::find(base, j) != base.end())
+                continue;
+            for (const Miller& m : s.Trials) {
+                if (m.H * m.L == 0)
+                    continue;
+                const double e =
+                    (s.Q[std::size_t(j)] - abc[0] * m.H * m.H - abc[1] * m.K * m.K - abc[2] * m.L * m.L) / (m.H * m.L);
+                const std::array<double, 4> unknowns{abc[0], abc[1], abc[2], e};
+                const std::optional<QuadraticForm> form =
+                    MakeForm(ExpandForm(s.System, unknowns.data()), ShortestEdge, s.Control.MaxCell);
+                if (!form)
+                    continue;
+                if (std::optional<Candidate> candidate = Develop(s, *form))
+                    Keep(found, *candidate);
+            }
+        }
+    };
+    const auto solve = [&] {
+        for (int i = 0; i < 3; ++i) {
+            const Miller m = TrialOf(s, base[std::size_t(i)], chosen[std::size_t(i)]);
+            matrix[std::size_t(3 * i)] = m.H * m.H;
+            matrix[std::size_t(3 * i + 1)] = m.K * m.K;
+            matrix[std::size_t(3 * i + 2)] = m.L * m.L;
+            right[std::size_t(i)] = s.Q[std::size_t(base[std::size_t(i)])];
+        }
+        if (SolveSmall(3, matrix.data(), right.data()) && right[0] > 0 && right[1] > 0 && right[2] > 0)
+            scan(right);
+    };
+    std::array<std::vector<int>, 3> choices;
+    for (int i = 0; i < 3; ++i)
+        choices[std::size_t(i)] = Choices(s, base[std::size_t(i)]);
+    for (const int t1 : choices[1]) {
+        if (t1 == first || !upright(t1) || (t1 >= 0 && TrialOf(s, base[1], t1).H * TrialOf(s, base[1], t1).L != 0))
+            continue;
+        for (const int t2 : choices[2]) {
+            if (t2 == first || t2 == t1 || (t2 >= 0 && TrialOf(s, base[2], t2).H * TrialOf(s, base[2], t2).L != 0))
+                continue;
+            chosen[1] = t1;
+            chosen[2] = t2;
+            solve();
+        }
+    }
+}
+
+/// The sets of `p` lines among the first p + width and more, each in rising order. The first lines of a cell of
+/// low symmetry often leave an oblique term unknown, so they reach further.
+std::vector<std::vector<int>> BaseSets(int p, int width, int lines)
+{
+    const int pool = std::min(p + width + (p >= 4 ? 2 : 0), lines);
+    std::vector<std::vector<int>> sets;
+    std::vector<int> set(static_cast<std::size_t>(p), 0);
+    const auto recurse = [&](auto& self, int depth, int from) -> void {
+        if (depth == p) {
+            sets.push_back(set);
+            return;
+        }
+        for (int i = from; i < pool; ++i) {
+            set[std::size_t(depth)] = i;
+            self(self, depth + 1, i + 1);
+        }
+    };
+    recurse(recurse, 0, 0);
+    return sets;
+}
+
+bool Better(const Candidate& x, const Candidate& y)
+{
+    if (x.Score != y.Score)
+        return x.Score > y.Score;
+    return std::tie(x.Cell.Volume, x.Cell.Lengths, x.Cell.Angles) <
+           std::tie(y.Cell.Volume, y.Cell.Lengths, y.Cell.Angles);
+}
+
+} // namespace
+
+int IndexCell(const std::function<void()>& callback, CellRec& control, const IndexRequest& request)
+{
+    const int cutoff = control.Fom;
+    const auto stopped = [&](int stage) {
+        control.Fom = stage;
+        if (callback)
+            callback();
+        return control.Fom < 0;
+    };
+    if (stopped(IndexStageBegin))
+        return 1;
+    if (control.CrystalSystem == CrystalSystem::Rhombohedral || request.Observed.empty()) {
+        control.Fom = IndexStageBusy;
+        return 0;
+    }
+
+    const CellRec prototype = control;
+    Search s{.Control = prototype, .Request = request, .System = control.CrystalSystem};
+    s.Unknowns = UnknownsOf(s.System);
+    s.Width = Widths[std::size_t(std::clamp(int(control.Depth), 0, 3))];
+    const int trials = TrialCount(control, request.Trials.size());
+    s.Trials.assign(request.Trials.begin(), request.Trials.begin() + trials);
+    s.Window = control.ErrWindow / DegreesPerDStar;
+    for (const ObsLine& line : request.Observed) {
+        s.Q.push_back(line.DStarSq);
+        s.Tolerance.push_back(2 * line.DStar * s.Window);
+    }
+    s.AllowedMisses = s.Width >= 2 ? 2 : 1;
+    if (int(s.Q.size()) < s.Unknowns + 1) {
+        control.Fom = IndexStageBusy;
+        return 0;
+    }
+    s.Bases = BaseSets(s.Unknowns, s.Width, int(s.Q.size()));
+
+    // Every pair of a set of base lines and the trial indices of its first line is one item.
+    struct Item {
+        int Base = 0;
+        int First = 0;
+    };
+    std::vector<Item> items;
+    for (int b = 0; b < int(s.Bases.size()); ++b)
+        for (const int t : Choices(s, s.Bases[std::size_t(b)][0]))
+            items.push_back({b, t});
+    // Monoclinic cells also from three lines of the upright zones.
+    const bool oblique = s.System == CrystalSystem::Monoclinic;
+    const std::vector<std::vector<int>> uprightBases =
+        oblique ? BaseSets(3, s.Width + 1, int(s.Q.size())) : std::vector<std::vector<int>>{};
+    const std::size_t plainItems = items.size();
+    for (int b = 0; b < int(uprightBases.size()); ++b)
+        for (const int t : Choices(s, uprightBases[std::size_t(b)][0]))
+            items.push_back({b, t});
+    std::vector<std::vector<Candidate>> found(items.size());
+    const bool finished = InParallel(
+        items.size(), 1, request.Threads,
+        [&](Batch batch) {
+            for (std::size_t i = batch.First; i < batch.End; ++i)
+                if (i < plainItems)
+                    Enumerate(s, s.Bases[std::size_t(items[i].Base)], items[i].First, found[i]);
+                else
+                    EnumerateOblique(s, uprightBases[std::size_t(items[i].Base)], items[i].First, found[i]);
+        },
+        [&](double) { return !stopped(IndexStageBusy); });
+    if (!finished)
+        return 1;
+
+    std::vector<Candidate> kept;
+    for (std::vector<Candidate>& some : found) {
+        std::ranges::sort(some, Better);
+        for (Candidate& candidate : some)
+            Keep(kept, candidate);
+    }
+    std::ranges::sort(kept, Better);
+    std::erase_if(kept, [&](const Candidate& c) { return c.Cell.Fom >= cutoff; });
+    if (int(kept.size()) > MostReported)
+        kept.resize(MostReported);
+
+    if (request.Choice != 0) {
+        for (const Candidate& candidate : kept) {
+            control = candidate.Cell;
+            if (callback)
+                callback();
+            if (control.Fom < 0)
+                return 1;
+        }
+        control = prototype;
+        control.Fom = IndexStageBusy;
+        return 0;
+    }
+    const auto best = std::ranges::min_element(kept, [](const Candidate& x, const Candidate& y) {
+        return x.Cell.Fom != y.Cell.Fom ? x.Cell.Fom < y.Cell.Fom : Better(x, y);
+    });
+    if (best == kept.end()) {
+        control.Fom = IndexStageBusy;
+        return 0;
+    }
+    control = best->Cell;
+    return 0;
+}
+
+} // namespace kelo

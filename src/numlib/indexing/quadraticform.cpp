@@ -1,0 +1,142 @@
+#include "numlib/indexing/quadraticform.h"
+
+#include "numlib/maths/scalar.h"
+
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr double SmallestAngle = 45; // degrees
+constexpr double LargestAngle = 150;
+
+} // namespace
+
+std::optional<Miller> QuadraticForm::Nearest(double q, double tolerance, double* error) const
+{
+    const auto& [a, b, c, d, e, f] = Terms;
+    const double reach = std::sqrt(q + tolerance);
+    const int hMost = int(Edges[0] * reach);
+    const int kMost = int(Edges[1] * reach);
+    double best = tolerance;
+    std::optional<Miller> found;
+    // One of each Friedel pair: h >= 0, and k >= 0 where h = 0.
+    for (int h = 0; h <= hMost; ++h)
+        for (int k = h == 0 ? 0 : -kMost; k <= kMost; ++k) {
+            const double linear = e * h + f * k;
+            const double constant = a * h * h + b * k * k + d * h * k - q;
+            const double discriminant = linear * linear - 4 * c * constant;
+            if (discriminant < -4 * c * tolerance)
+                continue;
+            const double root = std::sqrt(std::max(discriminant, 0.0));
+            for (const double l : {(-linear + root) / (2 * c), (-linear - root) / (2 * c)}) {
+                const Miller m{h, k, int(std::nearbyint(l))};
+                if (m.H == 0 && m.K == 0 && m.L <= 0)
+                    continue;
+                if (const double off = std::abs(Q(m) - q); off < best) {
+                    best = off;
+                    found = m;
+                }
+            }
+        }
+    if (error)
+        *error = best;
+    return found;
+}
+
+std::optional<QuadraticForm> MakeForm(const FormTerms& terms, double shortest, double longest)
+{
+    const auto& [a, b, c, d, e, f] = terms;
+    // The reciprocal metric, and its inverse the direct one.
+    const double g12 = d / 2;
+    const double g13 = e / 2;
+    const double g23 = f / 2;
+    const double m11 = b * c - g23 * g23;
+    const double m12 = g13 * g23 - g12 * c;
+    const double m13 = g12 * g23 - b * g13;
+    const double det = a * m11 + g12 * m12 + g13 * m13;
+    if (!(a > 0 && b > 0 && c > 0 && a * b - g12 * g12 > 0 && det > 0))
+        return std::nullopt;
+    const double m22 = a * c - g13 * g13;
+    const double m23 = g12 * g13 - a * g23;
+    const double m33 = a * b - g12 * g12;
+    QuadraticForm form{.Terms = terms};
+    const std::array<double, 3> diagonal{m11 / det, m22 / det, m33 / det};
+    for (int i = 0; i < 3; ++i) {
+        form.Edges[i] = std::sqrt(diagonal[i]);
+        if (!(form.Edges[i] >= shortest && form.Edges[i] <= longest))
+            return std::nullopt;
+    }
+    const std::array<double, 3> offDiagonal{m23 / det, m13 / det, m12 / det};
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const int k = (i + 2) % 3;
+        const double cosine = offDiagonal[i] / (form.Edges[j] * form.Edges[k]);
+        form.Angles[i] = std::acos(std::clamp(cosine, -1.0, 1.0)) / Scalar::Radian;
+        if (form.Angles[i] < SmallestAngle || form.Angles[i] > LargestAngle)
+            return std::nullopt;
+    }
+    return form;
+}
+
+int FormRow(CrystalSystem system, Miller m, double* row)
+{
+    const double h = m.H;
+    const double k = m.K;
+    const double l = m.L;
+    switch (system) {
+    case CrystalSystem::Cubic:
+        row[0] = h * h + k * k + l * l;
+        return 1;
+    case CrystalSystem::Rhombohedral:
+    case CrystalSystem::Hexagonal:
+        row[0] = h * h + h * k + k * k;
+        row[1] = l * l;
+        return 2;
+    case CrystalSystem::Tetragonal:
+        row[0] = h * h + k * k;
+        row[1] = l * l;
+        return 2;
+    case CrystalSystem::Orthorhombic:
+        row[0] = h * h;
+        row[1] = k * k;
+        row[2] = l * l;
+        return 3;
+    case CrystalSystem::Monoclinic:
+        row[0] = h * h;
+        row[1] = k * k;
+        row[2] = l * l;
+        row[3] = h * l;
+        return 4;
+    default:
+        row[0] = h * h;
+        row[1] = k * k;
+        row[2] = l * l;
+        row[3] = h * k;
+        row[4] = h * l;
+        row[5] = k * l;
+        return 6;
+    }
+}
+
+FormTerms ExpandForm(CrystalSystem system, const double* x)
+{
+    switch (system) {
+    case CrystalSystem::Cubic:
+        return {x[0], x[0], x[0], 0, 0, 0};
+    case CrystalSystem::Rhombohedral:
+    case CrystalSystem::Hexagonal:
+        return {x[0], x[0], x[1], x[0], 0, 0};
+    case CrystalSystem::Tetragonal:
+        return {x[0], x[0], x[1], 0, 0, 0};
+    case CrystalSystem::Orthorhombic:
+        return {x[0], x[1], x[2], 0, 0, 0};
+    case CrystalSystem::Monoclinic:
+        return {x[0], x[1], x[2], 0, x[3], 0};
+    default:
+        return {x[0], x[1], x[2], x[3], x[4], x[5]};
+    }
+}
+
+} // namespace kelo

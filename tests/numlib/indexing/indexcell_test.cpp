@@ -1,0 +1,162 @@
+#include "numlib/cell/metric.h"
+#include "numlib/cell/reflections.h"
+#include "numlib/indexing/indexcell.h"
+#include "numlib/indexing/reducedcell.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace kelo {
+namespace {
+
+constexpr double CuKa1 = 1.54056;
+
+double TwoThetaOf(double dStar, double wavelength)
+{
+    return 2 * std::asin(dStar * wavelength / 2) * 180 / std::numbers::pi;
+}
+
+ObsLine Observed(double twoTheta, double wavelength, int intensity = 50)
+{
+    const double dStar = 2 * std::sin(twoTheta * std::numbers::pi / 360) / wavelength;
+    return {
+        .Intensity = intensity, .DStar = float(dStar), .DStarSq = float(dStar * dStar), .TwoTheta = float(twoTheta)};
+}
+
+/// The first `count` distinct lines of a cell, shifted by `zero` degrees.
+std::vector<ObsLine> LinesOf(const CellRec& cell, int count, double wavelength, double zero = 0)
+{
+    std::vector<ObsLine> lines;
+    for (const LineRec& line : CalcHKL(cell, {.HighDStar = 1 / 1.2, .MaxIndex = 20})) {
+        const double twoTheta = TwoThetaOf(1 / line.D, wavelength) + zero;
+        if (lines.empty() || twoTheta - lines.back().TwoTheta > 0.05)
+            lines.push_back(Observed(twoTheta, wavelength));
+        if (int(lines.size()) == count)
+            break;
+    }
+    return lines;
+}
+
+/// The control record of a search in a Laue class without conditions, over a prototype of edges `longest`.
+CellRec Control(CrystalSystem system, LaueClass laue, IndexingDepth depth, ReflConditionCodes conditions = {})
+{
+    CellRec cell{.CrystalSystem = system, .LaueCode = laue, .ReflConditions = conditions, .MaxCell = 25};
+    cell.Depth = depth;
+    cell.ErrWindow = 0.1F;
+    return cell;
+}
+
+std::vector<Miller> Trials(CellRec prototype, double highDStar)
+{
+    prototype.Lengths = {float(prototype.MaxCell), float(prototype.MaxCell), float(prototype.MaxCell)};
+    prototype.Angles = {90, prototype.CrystalSystem == CrystalSystem::Monoclinic ? 100.0F : 90.0F,
+                        prototype.CrystalSystem == CrystalSystem::Hexagonal ? 120.0F : 90.0F};
+    std::vector<Miller> trials;
+    for (const LineRec& line : CalcHKL(prototype, {.HighDStar = highDStar, .MaxIndex = 9, .MaxLines = 60}))
+        trials.push_back(line.Hkl());
+    return trials;
+}
+
+struct Found {
+    std::vector<CellRec> Cells;
+    int Result = 0;
+};
+
+Found Search(CellRec control, const std::vector<ObsLine>& lines, double wavelength)
+{
+    control.TwoThetaLo = 0;
+    control.TwoThetaHi = lines.back().DStar + 0.01F;
+    const std::vector<Miller> trials = Trials(control, control.TwoThetaHi);
+    control.Fom = 60;
+    Found found;
+    CellRec& record = control;
+    found.Result = IndexCell(
+        [&] {
+            if (record.Fom < 100)
+                found.Cells.push_back(record);
+        },
+        control, {.Choice = 1, .Trials = trials, .Observed = lines, .Wavelength = wavelength});
+    return found;
+}
+
+CellConstants ConstantsOf(const CellRec& cell)
+{
+    return {cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1], cell.Angles[2]};
+}
+
+bool HasLattice(const Found& found, const CellConstants& truth)
+{
+    return std::ranges::any_of(found.Cells, [&](const CellRec& c) { return SameLattice(ConstantsOf(c), truth, 0.01); });
+}
+
+TEST(IndexCell, CubicFaceCentredFromItsFirstLines)
+{
+    const std::vector<ObsLine> lines{Observed(27.366, CuKa1), Observed(31.702, CuKa1), Observed(45.446, CuKa1),
+                                     Observed(53.866, CuKa1), Observed(56.470, CuKa1), Observed(66.224, CuKa1),
+                                     Observed(73.067, CuKa1), Observed(75.289, CuKa1), Observed(83.988, CuKa1)};
+    const Found found =
+        Search(Control(CrystalSystem::Cubic, LaueClass::CubicHigh, IndexingDepth::Rapid, {4}), lines, CuKa1);
+    ASSERT_FALSE(found.Cells.empty());
+    EXPECT_NEAR(found.Cells.front().Lengths[0], 5.640, 0.002);
+}
+
+TEST(IndexCell, MonoclinicWithAZeroOffsetAndASpuriousLine)
+{
+    CellRec truth{.CrystalSystem = CrystalSystem::Monoclinic,
+                  .Lengths = {8.875F, 16.408F, 7.137F},
+                  .Angles = {90, 93.84F, 90},
+                  .LaueCode = LaueClass::MonoclinicB};
+    std::vector<ObsLine> lines = LinesOf(truth, 20, CuKa1, 0.04);
+    lines.insert(lines.begin() + 7, Observed((lines[6].TwoTheta + lines[7].TwoTheta) / 2, CuKa1));
+    lines.pop_back();
+    const Found found =
+        Search(Control(CrystalSystem::Monoclinic, LaueClass::MonoclinicB, IndexingDepth::Routine), lines, CuKa1);
+    EXPECT_TRUE(HasLattice(found, ConstantsOf(truth)));
+}
+
+TEST(IndexCell, Triclinic)
+{
+    CellRec truth{.CrystalSystem = CrystalSystem::Triclinic,
+                  .Lengths = {7.1001F, 10.537F, 10.953F},
+                  .Angles = {88.082F, 72.087F, 82.205F},
+                  .LaueCode = LaueClass::Triclinic};
+    const std::vector<ObsLine> lines = LinesOf(truth, 20, 1.2368);
+    const Found found =
+        Search(Control(CrystalSystem::Triclinic, LaueClass::Triclinic, IndexingDepth::Rapid), lines, 1.2368);
+    EXPECT_TRUE(HasLattice(found, ConstantsOf(truth)));
+}
+
+TEST(IndexCell, StopsWhenTheCallbackAsks)
+{
+    const std::vector<ObsLine> lines{Observed(28.442, CuKa1), Observed(47.302, CuKa1), Observed(56.121, CuKa1)};
+    CellRec control = Control(CrystalSystem::Cubic, LaueClass::CubicHigh, IndexingDepth::Rapid);
+    control.Fom = 60;
+    const std::vector<Miller> trials{{1, 0, 0}, {1, 1, 0}, {1, 1, 1}};
+    int calls = 0;
+    EXPECT_EQ(IndexCell(
+                  [&] {
+                      ++calls;
+                      control.Fom = -1;
+                  },
+                  control, {.Trials = trials, .Observed = lines}),
+              1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ReducedCell, SameLatticeInOtherAxes)
+{
+    // A monoclinic cell, and the same lattice with a' = a + c.
+    const CellConstants cell{8.875, 16.408, 7.137, 90, 93.84, 90};
+    const double a = 8.875;
+    const double c = 7.137;
+    const double beta = 93.84 * std::numbers::pi / 180;
+    const double ac = std::sqrt(a * a + c * c + 2 * a * c * std::cos(beta));
+    const double betaPrime = std::acos((c + a * std::cos(beta)) / ac) * 180 / std::numbers::pi;
+    EXPECT_TRUE(SameLattice(cell, {ac, 16.408, 7.137, 90, betaPrime, 90}, 0.001));
+    EXPECT_FALSE(SameLattice(cell, {8.875, 16.408, 7.2, 90, 93.84, 90}, 0.001));
+}
+
+} // namespace
+} // namespace kelo
