@@ -15,6 +15,7 @@ set(KELO_FOLDERS
     engine/searchmatch
     engine/fitting
     engine/quant
+    engine/stress
     engine/graphics
     engine/overlays
     engine/reports

@@ -10,4 +10,9 @@ CellGraphRec::CellGraphRec() : Title(Str::GraphTitleTip), XTitle(Str::XAxisCapti
 CellGraphRec CellGraphSet;
 const SettingsData resetCellGraph{CellGraphSet};
 
+NumberedList<CellDataRec> CellData;
+QString CellDataFile;
+const WorkData resetCellData{CellData};
+const WorkData resetCellDataFile{CellDataFile};
+
 } // namespace kelo

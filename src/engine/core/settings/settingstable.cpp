@@ -68,6 +68,12 @@ Setting PointSize(int& value)
     return Int(value).Within(4, 72);
 }
 
+/// The Miller indices of a row of the lattice table.
+SettingList LatticeIndices(LatticeRowRec& row)
+{
+    return SettingList::Of(Single(row.H), Single(row.K), Single(row.L));
+}
+
 Setting Multiplier(float& value)
 {
     return Single(value).Through([](double factor) { return factor == 0 ? NAN : factor; });
@@ -389,7 +395,7 @@ std::vector<SettingsLine> MakeTable()
     FixedText("PSI3", stress.Title, 80),
     Numbers("P6LC",
     /*  1 */ Int(LatticeSet.CellType).Within(0, 5), Check(LatticeSet.UseInternal), Single(LatticeSet.StdD),
-    /*  4 */ Check(LatticeSet.HideEsd), Each(LatticeSet.Indices, [](auto& hkl) { return Each(hkl, Single); }),
+    /*  4 */ Check(LatticeSet.HideEsd), Each(LatticeSet.Rows, LatticeIndices),
     /* 23 */ Check(LatticeSet.HigherOrders), Single(LatticeSet.ErrWindow)),
     Numbers("ABCD",
     /*  1 */ Check(graph.ListAboveGraph), PointSize(graph.TitleFontSize), Int(graph.SymbolSize), Check(graph.DecimalX),

@@ -133,9 +133,9 @@ SettingsLine GraphSeriesLines(const char* key)
 {
     return NumberedLines(key, CellGraphSet.Series, [](CellGraphSeries& series) {
         return RecordValues{SettingList::Of(Check(series.Plotted), Choice(series.FitKind, CellGraphFit::Parabolic),
-                                            Int(series.Symbol).Within(0, 9), Int(series.Line).Within(0, 5),
-                                            Check(series.RightSide), Check(series.ErrorBars), Check(series.Weighted),
-                                            Kept(0), Bits(series.Color))};
+                                            Int(series.Symbol).Within(0, 9), Int(series.LineStyle).Within(0, 5),
+                                            Int(series.YSide).Within(0, 1), Check(series.ErrorBars),
+                                            Check(series.Weighted), Kept(0), Bits(series.Color))};
     });
 }
 

@@ -16,7 +16,9 @@ void UpgradeCoefs(BackCoefficients& coefficients)
         coefficient *= std::exchange(factor, factor * 100);
 }
 
-void XferSetup(Codec& c, FitSetupRec& s, int& profileCount)
+} // namespace
+
+void XferFitSetup(Codec& c, FitSetupRec& s, int& profileCount)
 {
     c.Pad(2); // the selected profile
     c.I16(profileCount, s.NewShape);
@@ -50,8 +52,6 @@ void XferSetup(Codec& c, FitSetupRec& s, int& profileCount)
     }
 }
 
-} // namespace
-
 void Xfer(Codec& c, FitProfileRec& p)
 {
     bool outside = !p.InRange;
@@ -73,7 +73,7 @@ void Xfer(Codec& c, FitProfileRec& p)
 void XferFit(Codec& c, FitSetupRec& setup, NumberedList<FitProfileRec>& profiles)
 {
     int count = profiles.Count();
-    XferSetup(c, setup, count);
+    XferFitSetup(c, setup, count);
     c.Pad(ProfileBytes).Items(profiles, count);
 }
 

@@ -14,6 +14,9 @@ struct FitFile {
 
 void Xfer(Codec& c, FitProfileRec& profile); // 100 bytes
 
+/// The 1172 bytes of the set-up alone, with the number of profiles that go with it.
+void XferFitSetup(Codec& c, FitSetupRec& setup, int& profileCount);
+
 /// Without the tag, as other files embed it: the 1172 bytes of the set-up, an unused profile, the profiles.
 void XferFit(Codec& c, FitSetupRec& setup, NumberedList<FitProfileRec>& profiles);
 

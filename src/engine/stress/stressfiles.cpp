@@ -1,0 +1,62 @@
+#include "engine/stress/stressfiles.h"
+
+#include "engine/core/changes.h"
+#include "engine/model/fits.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/formats/checks.h"
+#include "engine/services/formats/fitfile.h"
+#include "platform/codec.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
+
+namespace kelo {
+namespace {
+
+constexpr auto Tag = "R5";
+constexpr int ReservedBytes = 18;
+constexpr int TitleWidth = 80;
+
+} // namespace
+
+void Xfer(Codec& c, StressRec& s)
+{
+    c.I16(s.StressFitted, s.ShowPsiLabels, s.ZoomPsiLabels, s.ParabolicFit, s.FitPoints, s.InvertY, s.FitModel);
+    c.I16(s.PeakIndex, s.LPACorrected, s.StressUnit, s.PosDecimals, s.FixedD0).I32(s.ListHeight).I16(s.TiltScanView);
+    c.Pad(ReservedBytes).U32(s.PlotColor);
+    c.F32(s.YoungsModulus, s.PoissonsRatio, s.PlotMaxPsi, s.PlotMaxStrain, s.D0).Text(s.Title, TitleWidth);
+    Require(c, UpTo(s.FitModel, StressModel::WithIntercept) && UpTo(s.StressUnit, StressUnitKind::KgPerMm2) &&
+                   Finite(s.YoungsModulus, s.PoissonsRatio, s.PlotMaxPsi, s.PlotMaxStrain, s.D0));
+}
+
+bool ReadStressPreset(const QString& path)
+{
+    return ReadInput("sip", path, [](const QString& found) {
+        Codec c(ReadBytes(found));
+        StressRec stress = StressSet;
+        FitSetupRec setup = FitSetup;
+        int profiles = 0;
+        c.Tag(Tag).Record(stress).Tag(Tag);
+        XferFitSetup(c, setup, profiles);
+        stress.LPACorrected = StressSet.LPACorrected;
+        StressSet = stress;
+        FitSetup = setup;
+        Notify(Changed::Settings);
+    });
+}
+
+bool WriteStressPreset(const QString& path)
+{
+    const bool written = WriteQuietly(path, [&] {
+        Codec c;
+        int profiles = FitCount();
+        c.Tag(Tag).Record(StressSet).Tag(Tag);
+        XferFitSetup(c, FitSetup, profiles);
+        SaveBytes(path, c.Bytes());
+    });
+    if (written)
+        Notify(Changed::Presets);
+    return written;
+}
+
+} // namespace kelo

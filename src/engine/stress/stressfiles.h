@@ -1,0 +1,18 @@
+#pragma once
+
+// The presets of the residual-stress analysis (*.sip): the stress settings and the profile-fit set-up.
+
+#include "engine/model/stress.h"
+
+namespace kelo {
+
+class Codec;
+
+/// The 152 bytes of the stress settings.
+void Xfer(Codec& c, StressRec& stress);
+
+/// Takes the settings, but keeps the correction state of the loaded scans and the number of fitted profiles.
+bool ReadStressPreset(const QString& path);
+bool WriteStressPreset(const QString& path);
+
+} // namespace kelo

@@ -1,0 +1,316 @@
+#include "engine/stress/stressfit.h"
+
+#include "engine/core/quantities/formats.h"
+#include "engine/model/anodes.h"
+#include "engine/model/fits.h"
+#include "engine/model/scans.h"
+#include "engine/stress/strings.h"
+#include "numlib/maths/scalar.h"
+#include "numlib/maths/weightedfit.h"
+#include "platform/numbertext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr double RangeMargin = 1.2;    // of the automatic strain range
+constexpr double OtherSide = 0.1;      // of the larger half, that the zero line has at least on its other side
+constexpr double StressPerUnit = 1000; // E is entered in thousands
+
+double SinSquared(double degrees)
+{
+    return Scalar::Square(std::sin(degrees * Scalar::Radian));
+}
+
+double TanThetaSquared(double twoTheta)
+{
+    return Scalar::Square(std::tan(Scalar::Theta(twoTheta)));
+}
+
+/// In double precision, which the strains need: they are differences of a few parts in ten thousand.
+double DOf(double twoTheta)
+{
+    return HalfLambda() / std::sin(Scalar::Theta(twoTheta));
+}
+
+bool InFitRange(float twoTheta)
+{
+    return twoTheta >= FitSetup.RangeFrom && twoTheta <= FitSetup.RangeTo;
+}
+
+bool Varies(std::span<const double> values)
+{
+    const auto [low, high] = std::ranges::minmax_element(values);
+    return low != values.end() && *low != *high;
+}
+
+double WeightedR(std::span<const StressPoint> points)
+{
+    std::vector<double> x;
+    std::vector<double> y;
+    std::vector<double> w;
+    for (const StressPoint& point : points) {
+        if (point.Used) {
+            x.push_back(point.X);
+            y.push_back(point.Y);
+            w.push_back(1 / point.Variance);
+        }
+    }
+    if (x.size() <= 2 || !Varies(x) || !Varies(y))
+        return 1;
+    return WeightedCorrelation(x, y, w);
+}
+
+} // namespace
+
+const FitProfileRec* StressPeakOf(int scan)
+{
+    const auto& profiles = PatternRecs(scan).ScanFits.Profiles;
+    const int slot = StressSet.PeakIndex - 1;
+    return profiles.Has(slot) && profiles[slot].TwoTheta > 0 ? &profiles[slot] : nullptr;
+}
+
+int MaxPeakIndex()
+{
+    return std::clamp(FitCount(), 1, ScanFitSlotCount);
+}
+
+bool HasStressFits()
+{
+    return ScanCount() > 0 && (StressSet.ParabolicFit ? StressPeakOf(1) != nullptr : FitCount() > 0);
+}
+
+bool IsUsedScan(int scan, int phiGroup)
+{
+    const Pattern& pattern = PatternRecs(scan);
+    return pattern.StressUse && pattern.Phi == phiGroup;
+}
+
+std::vector<int> PhiGroups()
+{
+    std::vector<int> phis;
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        if (std::ranges::find(phis, PatternRecs(scan).Phi) == phis.end())
+            phis.push_back(PatternRecs(scan).Phi);
+    }
+    return phis;
+}
+
+void FixPsiAngles()
+{
+    constexpr float Upright = 90;
+    bool stored = false;
+    for (int scan = 1; scan <= ScanCount(); ++scan)
+        stored = stored || std::abs(PatternRecs(scan).Psi) > Upright;
+    if (!stored)
+        return;
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        Pattern& pattern = PatternRecs(scan);
+        pattern.Psi += pattern.Psi >= 0 ? -pattern.StartAngle / 2 : pattern.StartAngle / 2;
+    }
+}
+
+D0Reference GetD0(int phiGroup)
+{
+    if (StressSet.D0 > 0 && StressSet.FixedD0)
+        return {-1, StressSet.D0, 0};
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        const FitProfileRec* peak = StressPeakOf(scan);
+        if (IsUsedScan(scan, phiGroup) && PatternRecs(scan).Psi == 0 && peak)
+            return {scan, DOf(peak->TwoTheta), peak->Esd[EsdTwoTheta] / TanThetaSquared(peak->TwoTheta)};
+    }
+    return {};
+}
+
+double StrainOf(double twoTheta, double d0)
+{
+    return DOf(twoTheta) / d0 - 1;
+}
+
+double StrainVariance(double twoTheta, double variance, const D0Reference& d0)
+{
+    const double strain = StrainOf(twoTheta, d0.D0);
+    return Scalar::Square(1 + strain) * (variance / TanThetaSquared(twoTheta) + d0.T0) * Scalar::Square(Scalar::Radian);
+}
+
+QString StrainText(int scan, const D0Reference& d0)
+{
+    const FitProfileRec* peak = StressPeakOf(scan);
+    if (!d0.Valid() || scan == d0.Scan || !peak)
+        return "---";
+    QString text = Format2Theta(float(100 * StrainOf(peak->TwoTheta, d0.D0)));
+    if (FitSetup.HideEsd)
+        return text;
+    const float variance = peak->Esd[EsdTwoTheta];
+    if (variance == 0)
+        return text + "(?)";
+    return text + "(" + Format2Theta(float(100 * std::sqrt(StrainVariance(peak->TwoTheta, variance, d0)))) + ")";
+}
+
+StressRanges GetStressRanges(int phiGroup, const D0Reference& d0)
+{
+    StressRanges r;
+    r.PsiMax = StressSet.PlotMaxPsi;
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        if (!IsUsedScan(scan, phiGroup))
+            continue;
+        if (StressSet.PlotMaxPsi == 0)
+            r.PsiMax = std::max(r.PsiMax, double(std::abs(PatternRecs(scan).Psi)));
+        if (const FitProfileRec* peak = StressPeakOf(scan); peak && scan != d0.Scan && d0.Valid()) {
+            const double strain = StrainOf(peak->TwoTheta, d0.D0);
+            r.YMax = std::max(r.YMax, strain);
+            r.YMin = std::min(r.YMin, strain);
+        }
+    }
+    if (r.YMax == 0)
+        r.YMax = -OtherSide * r.YMin;
+    if (r.YMin == 0)
+        r.YMin = -OtherSide * r.YMax;
+    r.YMax *= RangeMargin;
+    r.YMin *= RangeMargin;
+    const bool upper = -r.YMin < r.YMax;
+    if (StressSet.PlotMaxStrain > 0) {
+        const double most = StressSet.PlotMaxStrain / 100.0;
+        if (upper) {
+            r.YMax = most;
+            r.YMin = std::min(r.YMin, -OtherSide * most);
+        } else {
+            r.YMin = -most;
+            r.YMax = std::max(r.YMax, OtherSide * most);
+        }
+    } else if (upper) {
+        r.YMin = std::min(r.YMin, -OtherSide * r.YMax);
+    } else {
+        r.YMax = std::max(r.YMax, -OtherSide * r.YMin);
+    }
+    return r;
+}
+
+std::vector<StressPoint> StressPoints(int phiGroup, const D0Reference& d0, const StressRanges& ranges)
+{
+    std::vector<StressPoint> points;
+    if (!d0.Valid() || !ranges.Usable())
+        return points;
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        const Pattern& pattern = PatternRecs(scan);
+        if (pattern.Phi != phiGroup || std::abs(pattern.Psi) > ranges.PsiMax || scan == d0.Scan)
+            continue;
+        // A scan without the peak could only lie at a strain of -1, outside any range.
+        const FitProfileRec* peak = StressPeakOf(scan);
+        if (!peak || !InFitRange(peak->TwoTheta))
+            continue;
+        const float twoTheta = peak->TwoTheta;
+        const double strain = StrainOf(twoTheta, d0.D0);
+        if (strain > ranges.YMax || strain < ranges.YMin)
+            continue;
+        const float variance = peak->Esd[EsdTwoTheta];
+        StressPoint point{scan, SinSquared(pattern.Psi), strain, 1, false};
+        if (variance != 0)
+            point.Variance = StrainVariance(twoTheta, variance, d0);
+        point.Used = IsUsedScan(scan, phiGroup) && point.Variance > 0;
+        points.push_back(point);
+    }
+    return points;
+}
+
+StressLine FitStressLine(std::span<const StressPoint> points)
+{
+    StressLine line;
+    std::vector<double> x;
+    std::vector<double> y;
+    std::vector<double> w;
+    for (const StressPoint& point : points) {
+        if (point.Used) {
+            x.push_back(point.X);
+            y.push_back(point.Y);
+            w.push_back(1 / point.Variance);
+        }
+    }
+    line.Points = int(x.size());
+    std::optional<PolynomialFit> fit;
+    const bool withIntercept = StressSet.FitModel == StressModel::WithIntercept && line.Points > 1;
+    if (withIntercept)
+        fit = FitWeightedPolynomial(x, y, w, 1);
+    const bool intercept = fit.has_value();
+    if (!fit) {
+        const std::array<std::optional<double>, 2> throughOrigin{0.0, std::nullopt};
+        fit = FitWeightedPolynomial(x, y, w, 1, throughOrigin);
+    }
+    if (!fit)
+        return line;
+    line.Fitted = true;
+    line.A = fit->Coefficients[0];
+    line.B = fit->Coefficients[1];
+    line.SA = std::sqrt(fit->Variance(0, 0));
+    line.SB = std::sqrt(fit->Variance(1, 1));
+    line.R = WeightedR(points);
+    if (intercept)
+        line.AText = "A=" + Format(line.A, "#0.000%") + " (" + Format(line.SA, "#0.000%") + ")";
+    line.BText = "B=" + Format(line.B, "#0.000%") + " (" + Format(line.SB, "#0.000%") + ")";
+    line.RText = "R=" + Format(std::abs(line.R), "0.000");
+    if (StressSet.YoungsModulus != 0) {
+        const double factor = StressPerUnit * StressSet.YoungsModulus / (1 + StressSet.PoissonsRatio);
+        line.StressValue = GetResText(line.B < 0 ? Str::CompressiveStress : Str::TensileStress) +
+                           Format(std::abs(line.B) * factor, "#0.00") + " (" + Format(factor * line.SB, "#0.00") + ")";
+        line.StressText = line.StressValue + " " + StressUnitName(StressSet.StressUnit) +
+                          " [E=" + FormatNum(StressSet.YoungsModulus, 3) +
+                          "x10^3, v=" + FormatNum(StressSet.PoissonsRatio, 3) + "]";
+    }
+    return line;
+}
+
+StressAnalysis AnalyseStress(int phiGroup)
+{
+    StressAnalysis analysis{phiGroup, GetD0(phiGroup)};
+    if (!analysis.D0.Valid())
+        return analysis;
+    analysis.Ranges = GetStressRanges(phiGroup, analysis.D0);
+    analysis.Points = StressPoints(phiGroup, analysis.D0, analysis.Ranges);
+    if (analysis.Ranges.Usable())
+        analysis.Line = FitStressLine(analysis.Points);
+    return analysis;
+}
+
+QString StressUnitName(StressUnitKind unit)
+{
+    switch (unit) {
+    case StressUnitKind::MPa:
+        return Str::UnitMPa;
+    case StressUnitKind::KgPerMm2:
+        return Str::UnitKgPerMm2;
+    case StressUnitKind::Ksi:
+        break;
+    }
+    return Str::UnitKsi;
+}
+
+QString StressTitleText()
+{
+    const QString title = StressSet.Title.trimmed();
+    return title.isEmpty() ? GetResText(Str::StressTitle) : title;
+}
+
+QString StressResultText(const StressAnalysis& analysis, ResultLine kind, bool severalPhis)
+{
+    QString text = analysis.Line.StressText.trimmed();
+    if (text.isEmpty())
+        return text;
+    const bool full = kind == ResultLine::Full;
+    if (full && severalPhis)
+        text = GetResText(Str::PhiIs) + QString::number(analysis.PhiGroup).rightJustified(3) + ": " + text;
+    text = "* " + text + ", " + analysis.Line.RText;
+    if (StressSet.ParabolicFit)
+        text += ", " + GetResText(Str::ParabolicFit) + " = " + QString::number(StressSet.FitPoints);
+    else
+        text += ", " + GetResText(Str::ProfileFit) + " = " +
+                GetResText(FitSetup.NewShape == ProfileShape::PearsonVII ? Str::PearsonVII : Str::PseudoVoigt);
+    if (StressSet.D0 > 0 && StressSet.FixedD0)
+        text += ", d0 = " + FormatNum(StressSet.D0, 5);
+    if (full)
+        text += ", " + analysis.Line.AText + ", " + analysis.Line.BText;
+    return text;
+}
+
+} // namespace kelo

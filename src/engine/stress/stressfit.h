@@ -1,0 +1,108 @@
+#pragma once
+
+// Residual stress by the sin²ψ method. One peak is fitted in every tilt scan; its strain (d - d0)/d0 against sin²ψ
+// is a straight line, whose slope times E/(1 + ν) is the stress.
+
+#include "engine/model/stress.h"
+#include "numlib/fit/fitrecords.h"
+
+#include <QString>
+
+#include <span>
+#include <vector>
+
+namespace kelo {
+
+/// The record of the peak in use (StressSet.PeakIndex) of a scan; null when it has no fitted position.
+const FitProfileRec* StressPeakOf(int scan);
+
+/// The number of fitted profiles, held within 1 to 16: the largest peak index that can be chosen.
+int MaxPeakIndex();
+
+/// Whether there is anything to compute a stress from.
+bool HasStressFits();
+
+/// Used for the fit and of that phi.
+bool IsUsedScan(int scan, int phiGroup);
+
+/// The distinct phi angles of the scans, in the order of the scans.
+std::vector<int> PhiGroups();
+
+/// Tilts stored as 90° and more are taken as measured from the surface at half the start angle.
+void FixPsiAngles();
+
+struct D0Reference {
+    int Scan = 0;  // the scan of psi 0 that gives d0; -1 for the given d0, 0 for none
+    double D0 = 0; // angstrom
+    double T0 = 0; // its share of each strain's variance, before the square of the radian
+    bool Valid() const { return Scan != 0; }
+};
+
+D0Reference GetD0(int phiGroup);
+
+/// (d - d0)/d0, a fraction.
+double StrainOf(double twoTheta, double d0);
+double StrainVariance(double twoTheta, double variance, const D0Reference& d0);
+/// "0.125(0.004)"; "---" for the d0 scan and while there is no d0.
+QString StrainText(int scan, const D0Reference& d0);
+
+/// What the plot shows: strains are fractions.
+struct StressRanges {
+    double PsiMax = 0; // degrees
+    double YMin = 0;
+    double YMax = 0;
+    bool Usable() const { return PsiMax != 0 && YMax != YMin; }
+};
+
+StressRanges GetStressRanges(int phiGroup, const D0Reference& d0);
+
+/// One tilt scan in the plot.
+struct StressPoint {
+    int Scan = 0;
+    double X = 0;        // sin²ψ
+    double Y = 0;        // strain
+    double Variance = 1; // of the strain; 1 when the position has none
+    bool Used = false;   // enters the fit
+};
+
+std::vector<StressPoint> StressPoints(int phiGroup, const D0Reference& d0, const StressRanges& ranges);
+
+struct StressLine {
+    bool Fitted = false;
+    int Points = 0;
+    double A = 0; // intercept and slope, fractions
+    double B = 0;
+    double SA = 0;
+    double SB = 0;
+    double R = 1;
+    QString AText = "A=0"; // as the status bar and the reports show them
+    QString BText = "B=?";
+    QString RText;
+    QString StressText;  // with the unit and the constants
+    QString StressValue; // without them
+};
+
+StressLine FitStressLine(std::span<const StressPoint> points);
+
+/// All that the plot of one phi direction shows.
+struct StressAnalysis {
+    int PhiGroup = 0;
+    D0Reference D0;
+    StressRanges Ranges;
+    std::vector<StressPoint> Points;
+    StressLine Line;
+    bool Drawn() const { return D0.Valid() && Ranges.Usable(); }
+};
+
+StressAnalysis AnalyseStress(int phiGroup);
+
+QString StressUnitName(StressUnitKind unit);
+
+/// The title of the analysis; the default one when it has none.
+QString StressTitleText();
+
+/// The one-line result: for the page and pictures, or with the phi and the line's terms for files and the clipboard.
+enum class ResultLine { Short, Full };
+QString StressResultText(const StressAnalysis& analysis, ResultLine kind, bool severalPhis);
+
+} // namespace kelo

@@ -1,0 +1,203 @@
+#include "engine/stress/tiltfits.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/status.h"
+#include "engine/fitting/profiles.h"
+#include "engine/fitting/scanfits.h"
+#include "engine/model/fits.h"
+#include "engine/model/scans.h"
+#include "engine/model/stress.h"
+#include "engine/processing/operations/intensity.h"
+#include "engine/processing/resampling.h"
+#include "engine/stress/stressfit.h"
+#include "engine/stress/strings.h"
+#include "numlib/maths/scalar.h"
+#include "numlib/maths/weightedfit.h"
+#include "platform/convert.h"
+#include "platform/error.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr double TopShare = 0.9; // of the largest count, kept as the peak's height
+
+/// The d0 of a scan, as the starting value for when the user fixes it.
+void TakeD0From(int scan)
+{
+    if (StressSet.D0 > 0 && StressSet.FixedD0)
+        return;
+    const D0Reference d0 = GetD0(PatternRecs(1).Phi);
+    if (d0.Scan == scan)
+        StressSet.D0 = float(d0.D0);
+}
+
+bool FitStressScan(int scan, std::span<const FitProfileRec> templates)
+{
+    bool fitted = true;
+    if (StressSet.ParabolicFit)
+        ParabolaFit(scan);
+    else
+        fitted = FitScan(scan, templates) == FitStatus::Done;
+    TakeD0From(scan);
+    Notify(Changed::Scans | Changed::Fits);
+    QCoreApplication::processEvents();
+    return fitted;
+}
+
+struct Vertex {
+    double Point = 0; // from 1
+    double Variance = 0;
+    std::array<double, 3> Coef{};
+    int First = 0; // the window's first point, from 1
+};
+
+/// The least-squares parabola c0 + c1 u + c2 u² through the points first..last (from 1), u counted from the first.
+Vertex ParabolaPeak(std::span<const int> counts, int centre, int halfWidth)
+{
+    const int first = std::max(1, centre - halfWidth);
+    const int last = std::min(CountOf(counts), centre + halfWidth);
+    Vertex vertex{double(centre), 0, {}, first};
+    std::vector<double> u;
+    std::vector<double> y;
+    for (int point = first; point <= last; ++point) {
+        u.push_back(point - first);
+        y.push_back(counts[point - 1]);
+    }
+    const std::vector<double> weights(u.size(), 1.0);
+    const auto fit = FitWeightedPolynomial(u, y, weights, 2);
+    if (!fit || fit->Coefficients[2] == 0)
+        return {double(centre), 0, {}, 0};
+    const double b1 = fit->Coefficients[1];
+    const double b2 = fit->Coefficients[2];
+    vertex.Coef = {fit->Coefficients[0], b1, b2};
+    vertex.Point = first - b1 / (2 * b2);
+    // The weights were only relative: the scatter of the counts about the parabola scales the covariance.
+    const double d1 = -1 / (2 * b2);
+    const double d2 = b1 / (2 * b2 * b2);
+    vertex.Variance = fit->GoodnessOfFit() * (d1 * d1 * fit->Variance(1, 1) + 2 * d1 * d2 * fit->Variance(1, 2) +
+                                              d2 * d2 * fit->Variance(2, 2));
+    return vertex;
+}
+
+} // namespace
+
+bool FitTiltScans()
+{
+    StressSet.StressFitted = false;
+    const NumberedList<FitProfileRec> templates = FitProfile;
+    bool allFitted = true;
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        if (scan > 1 && !StressSet.ParabolicFit)
+            PatternRecs(scan).ScanFits.Profiles.clear(); // so that it starts from the templates
+        allFitted = FitStressScan(scan, templates.Items()) && allFitted;
+    }
+    StressSet.StressFitted = true;
+    Notify(Changed::View);
+    return allFitted;
+}
+
+bool FitTiltScan(int scan)
+{
+    StressSet.StressFitted = false;
+    const bool fitted = FitStressScan(scan, {});
+    StressSet.StressFitted = true;
+    Notify(Changed::View);
+    return fitted;
+}
+
+void ParabolaFit(int scan)
+{
+    Pattern& pattern = PatternRecs(scan);
+    List<FitProfileRec>& slots = pattern.ScanFits.Profiles;
+    const int used = StressSet.PeakIndex;
+    if (slots.Count() < std::max(used, 5))
+        slots.resize(std::max(used, 5));
+    std::fill_n(slots.begin(), 5, FitProfileRec{});
+
+    const std::span<const int> counts = pattern.Counts;
+    const int n = CountOf(counts);
+    if (n == 0)
+        return;
+    const int top = int(std::ranges::max_element(counts) - counts.begin()) + 1;
+    const int half = StressSet.FitPoints / 2;
+    const int lo = std::max(1, top - half);
+    const int hi = std::min(n, lo + StressSet.FitPoints - 1);
+    double sum = 0;
+    double moment = 0;
+    for (int point = lo; point <= hi; ++point) {
+        sum += counts[point - 1];
+        moment += double(point) * counts[point - 1];
+    }
+    const int centre = sum > 0 ? Scalar::Nearest(moment / sum) : top;
+    const Vertex vertex = ParabolaPeak(counts, centre, half);
+
+    FitProfileRec& record = slots[used - 1];
+    record.TwoTheta = float((vertex.Point - 1) * pattern.StepSize + pattern.StartAngle);
+    record.Esd[EsdTwoTheta] = float(vertex.Variance * Scalar::Square(pattern.StepSize));
+    record.Fwhm = float(vertex.First);
+    record.Exponent = float(vertex.Coef[0]);
+    record.Mixing = float(vertex.Coef[1]);
+    record.Skewness = float(vertex.Coef[2]);
+    record.TopCounts = Scalar::Nearest(TopShare * counts[top - 1]);
+    record.BackCounts = 0;
+    if (scan == 1) {
+        FitSetup.RangeFrom = CurrentScan.StartAngle;
+        FitSetup.RangeTo = CurrentScan.EndAngle;
+    }
+}
+
+void SetParabolicFit(bool parabolic, bool allScans, int scan)
+{
+    if (parabolic == StressSet.ParabolicFit)
+        return;
+    const bool fitted = HasStressFits();
+    StressSet.ParabolicFit = parabolic;
+    if (!fitted)
+        return;
+    for (int each = 1; each <= ScanCount(); ++each) {
+        List<FitProfileRec>& slots = PatternRecs(each).ScanFits.Profiles;
+        if (slots.Has(StressSet.PeakIndex - 1))
+            slots[StressSet.PeakIndex - 1].TwoTheta = 0;
+    }
+    if (parabolic)
+        EraseFits();
+    allScans ? void(FitTiltScans()) : void(FitTiltScan(scan));
+}
+
+float CorrectionTilt(float psi, float startAngle)
+{
+    return std::abs(psi) < startAngle / 2 ? psi : 0;
+}
+
+void ToggleLPACorrection()
+{
+    const BusyCursor busy;
+    const bool reverse = StressSet.LPACorrected;
+    std::vector<CountArray> corrected;
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        const Pattern& pattern = PatternRecs(scan);
+        const float tilt = CorrectionTilt(pattern.Psi, pattern.StartAngle);
+        std::vector<double> values(pattern.Counts.size());
+        for (int i = 0; i < pattern.NumPoints(); ++i) {
+            const double factor = LPAFactor(pattern.AngleAt(i), tilt);
+            values[i] = reverse ? pattern.Counts[i] / factor : pattern.Counts[i] * factor;
+        }
+        const int largest = pattern.Counts.empty() ? 0 : std::ranges::max(pattern.Counts);
+        if (values.empty() || std::ranges::max(values) <= 0)
+            throw Error(ErrorNumber::DivisionByZero, ResTextNum(Str::NoCountsToCorrect, scan));
+        corrected.push_back(ScaledTo(values, largest));
+    }
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        PatternRecs(scan).Counts = std::move(corrected[scan - 1]);
+        PatternRecs(scan).UpdateExtent();
+    }
+    StressSet.LPACorrected = !reverse;
+    Notify(Changed::Scans);
+}
+
+} // namespace kelo

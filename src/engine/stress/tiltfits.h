@@ -1,0 +1,28 @@
+#pragma once
+
+// Locating the peak in every tilt scan, by a profile fit or by a parabola through its top, and the correction of the
+// scans' counts for Lorentz-polarisation and absorption.
+
+namespace kelo {
+
+/// Fits every loaded scan, each from the current pattern's profiles. Returns whether all were fitted; ESC ends it.
+bool FitTiltScans();
+
+/// Fits one scan again from its own fits.
+bool FitTiltScan(int scan);
+
+/// A parabola through the top of the scan's strongest point, kept in the record of the peak in use.
+void ParabolaFit(int scan);
+
+/// Switches between profile and parabolic fits; existing fits are replaced by fits of the new kind, of all scans
+/// when `allScans`, else of `scan`.
+void SetParabolicFit(bool parabolic, bool allScans, int scan);
+
+/// The tilt's share of the correction is left out when the tilt is as large as the Bragg angle at the first point.
+float CorrectionTilt(float psi, float startAngle);
+
+/// Multiplies the counts of all scans by the correction, or divides them by it again when it is applied. The largest
+/// count of each scan stays. Throws Error, with no scan changed, when a scan cannot be scaled.
+void ToggleLPACorrection();
+
+} // namespace kelo

@@ -1,0 +1,226 @@
+#include "engine/core/quantities/angles.h"
+#include "engine/model/anodes.h"
+#include "engine/model/fits.h"
+#include "engine/model/scans.h"
+#include "engine/model/stress.h"
+#include "engine/services/work/loadedscans.h"
+#include "engine/stress/stressfiles.h"
+#include "engine/stress/stressfit.h"
+#include "engine/stress/tiltfits.h"
+#include "numlib/maths/scalar.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
+#include "support/engine/gaussianscan.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr double D0 = 1.1702;
+
+/// A tilt scan whose peak was fitted at the d of 1.1702 (1 - 0.002 sin²ψ).
+Pattern TiltScan(float psi, float variance = 1e-6F)
+{
+    Pattern scan = GaussianScan({{80, 1000}}, 70, 90);
+    scan.FileName = QString("psi%1.xy").arg(psi);
+    scan.Psi = psi;
+    const double d = D0 * (1 - 0.002 * Scalar::Square(std::sin(psi * Scalar::Radian)));
+    FitProfileRec peak{.TwoTheta = SinToTwoTheta(HalfLambda() / d), .TopCounts = 1100, .BackCounts = 100};
+    peak.Esd[EsdTwoTheta] = variance;
+    scan.ScanFits.Profiles = {peak};
+    return scan;
+}
+
+void LoadTiltSeries(std::initializer_list<float> psis, float variance = 1e-6F)
+{
+    bool first = true;
+    for (const float psi : psis) {
+        first ? InstallPattern(TiltScan(psi, variance)) : AddOverlaidScan(TiltScan(psi, variance));
+        first = false;
+    }
+    FitSetup.RangeFrom = 70;
+    FitSetup.RangeTo = 90;
+    StressSet.YoungsModulus = 210;
+    StressSet.PoissonsRatio = 0.3F;
+    StressSet.StressUnit = StressUnitKind::MPa;
+}
+
+TEST(Stress, SlopeOfTheStrainsGivesTheStress)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    for (const StressModel model : {StressModel::ThroughOrigin, StressModel::WithIntercept}) {
+        StressSet.FitModel = model;
+        const StressAnalysis analysis = AnalyseStress(0);
+        EXPECT_EQ(analysis.D0.Scan, 1);
+        EXPECT_NEAR(analysis.D0.D0, D0, 1e-5);
+        ASSERT_EQ(analysis.Points.size(), 3U); // the psi 0 scan is d0
+        // The positions are kept in single precision, which leaves the stress within a few hundredths of 323.077.
+        const QString& text = analysis.Line.StressText;
+        EXPECT_TRUE(text.startsWith("Compressive Stress = 323.")) << text.toStdString();
+        EXPECT_NEAR(text.section(' ', 3, 3).toDouble(), 323.077, 0.03);
+        EXPECT_TRUE(analysis.Line.StressText.endsWith(" MPa [E=210.0x10^3, v=0.3]"));
+        EXPECT_TRUE(analysis.Line.BText.startsWith("B=-0.200% ("));
+        EXPECT_EQ(analysis.Line.RText, "R=1.000");
+    }
+}
+
+TEST(Stress, ExactStrainsGiveTheStressToTheLastDecimal)
+{
+    LoadTiltSeries({0});
+    std::vector<StressPoint> points;
+    for (const double psi : {15, 30, 45}) {
+        const double x = Scalar::Square(std::sin(psi * Scalar::Radian));
+        points.push_back({2, x, -0.002 * x, 1e-8, true});
+    }
+    const StressLine line = FitStressLine(points);
+    EXPECT_EQ(line.StressText, "Compressive Stress = 323.08 (28.69) MPa [E=210.0x10^3, v=0.3]");
+    EXPECT_EQ(line.BText, "B=-0.200% (0.018%)"); // sB = 1/sqrt(Sxx) of the absolute weights
+    EXPECT_EQ(line.RText, "R=1.000");
+}
+
+TEST(Stress, OnePointGoesThroughTheOriginAndUnusedScansStayOut)
+{
+    LoadTiltSeries({0, 45, 30});
+    PatternRecs(3).StressUse = false;
+    StressSet.FitModel = StressModel::WithIntercept;
+    const StressAnalysis analysis = AnalyseStress(0);
+    ASSERT_EQ(analysis.Points.size(), 2U);
+    EXPECT_FALSE(analysis.Points[1].Used);
+    EXPECT_EQ(analysis.Line.Points, 1);
+    EXPECT_EQ(analysis.Line.AText, "A=0");
+    EXPECT_NEAR(analysis.Line.B, -0.002, 1e-5);
+    EXPECT_EQ(analysis.Line.RText, "R=1.000");
+}
+
+TEST(Stress, WithoutD0NothingIsFittedAndAGivenD0MakesEveryScanAPoint)
+{
+    LoadTiltSeries({15, 30, 45});
+    EXPECT_FALSE(AnalyseStress(0).D0.Valid());
+    EXPECT_EQ(StrainText(2, AnalyseStress(0).D0), "---");
+    EXPECT_EQ(AnalyseStress(0).Line.BText, "B=?");
+
+    StressSet.FixedD0 = true;
+    StressSet.D0 = float(D0);
+    const StressAnalysis analysis = AnalyseStress(0);
+    EXPECT_EQ(analysis.D0.Scan, -1);
+    EXPECT_EQ(analysis.Points.size(), 3U);
+    EXPECT_TRUE(analysis.Line.StressText.startsWith("Compressive Stress = 323.0"));
+}
+
+TEST(Stress, EachPhiGroupHasItsOwnD0)
+{
+    LoadTiltSeries({0, 45});
+    Pattern other = TiltScan(0);
+    other.Phi = 90;
+    other.ScanFits.Profiles[0].TwoTheta += 0.1F; // another d0
+    AddOverlaidScan(other);
+    Pattern tilted = TiltScan(45);
+    tilted.Phi = 90;
+    tilted.ScanFits.Profiles[0].TwoTheta += 0.1F;
+    AddOverlaidScan(tilted);
+
+    EXPECT_EQ(PhiGroups(), (std::vector<int>{0, 90}));
+    EXPECT_EQ(GetD0(90).Scan, 3);
+    // Shifted alike, the second direction has nearly the same strain.
+    EXPECT_NEAR(AnalyseStress(90).Line.B, -0.002, 2e-5);
+}
+
+TEST(Stress, AutomaticStrainRangeKeepsATenthOnTheOtherSide)
+{
+    LoadTiltSeries({0, 30, 45});
+    PatternRecs(2).ScanFits.Profiles[0].TwoTheta = SinToTwoTheta(HalfLambda() / (D0 * 0.998));
+    PatternRecs(3).ScanFits.Profiles[0].TwoTheta = SinToTwoTheta(HalfLambda() / (D0 * 0.999));
+    const StressRanges ranges = GetStressRanges(0, GetD0(0));
+    EXPECT_NEAR(ranges.YMin, -0.0024, 1e-6);
+    EXPECT_NEAR(ranges.YMax, 0.00024, 1e-6);
+    EXPECT_EQ(ranges.PsiMax, 45);
+    StressSet.PlotMaxStrain = 0.5F;
+    EXPECT_NEAR(GetStressRanges(0, GetD0(0)).YMin, -0.005, 1e-7);
+    EXPECT_NEAR(GetStressRanges(0, GetD0(0)).YMax, 0.0005, 1e-7);
+}
+
+TEST(Stress, LargeTiltsAreShiftedByHalfTheStartOnce)
+{
+    LoadTiltSeries({95, 30});
+    FixPsiAngles();
+    EXPECT_FLOAT_EQ(PatternRecs(1).Psi, 60);
+    EXPECT_FLOAT_EQ(PatternRecs(2).Psi, -5);
+    FixPsiAngles();
+    EXPECT_FLOAT_EQ(PatternRecs(1).Psi, 60);
+}
+
+TEST(TiltFits, ParabolaFindsThePeakTopOfEveryScan)
+{
+    LoadTiltSeries({0, 30});
+    StressSet.ParabolicFit = true;
+    StressSet.FitPoints = 21;
+    FitTiltScans();
+    for (int scan = 1; scan <= 2; ++scan) {
+        const FitProfileRec* peak = StressPeakOf(scan);
+        ASSERT_NE(peak, nullptr);
+        EXPECT_NEAR(peak->TwoTheta, 80, 0.005);
+        EXPECT_GT(peak->Esd[EsdTwoTheta], 0);
+        EXPECT_EQ(peak->TopCounts, Scalar::Nearest(0.9 * 1100));
+    }
+    EXPECT_TRUE(StressSet.StressFitted);
+    EXPECT_FLOAT_EQ(FitSetup.RangeTo, CurrentScan.EndAngle);
+    EXPECT_NEAR(StressSet.D0, TwoThetaToD(80), 1e-4); // the last d0 measured
+}
+
+TEST(TiltFits, LpaCorrectionKeepsTheLargestCountAndChangesAllOrNothing)
+{
+    LoadTiltSeries({0, 30});
+    const CountArray before = PatternRecs(2).Counts;
+    ToggleLPACorrection();
+    EXPECT_TRUE(StressSet.LPACorrected);
+    EXPECT_EQ(std::ranges::max(PatternRecs(2).Counts), std::ranges::max(before));
+    EXPECT_NE(PatternRecs(2).Counts, before);
+    ToggleLPACorrection();
+    EXPECT_FALSE(StressSet.LPACorrected);
+    for (int i = 0; i < before.Count(); i += 50)
+        EXPECT_NEAR(PatternRecs(2).Counts[i], before[i], 2);
+
+    Pattern empty = TiltScan(45);
+    std::ranges::fill(empty.Counts, 0);
+    AddOverlaidScan(empty);
+    const CountArray first = PatternRecs(1).Counts;
+    EXPECT_THROW(ToggleLPACorrection(), Error);
+    EXPECT_EQ(PatternRecs(1).Counts, first);
+    EXPECT_FALSE(StressSet.LPACorrected);
+    EXPECT_EQ(CorrectionTilt(30, 50), 0); // as large as the Bragg angle at the start
+    EXPECT_EQ(CorrectionTilt(-20, 50), -20);
+}
+
+TEST(StressFiles, PresetHasItsSizeAndKeepsTheCorrectionState)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("set.sip");
+    StressSet.Title = QString(90, 'x');
+    StressSet.YoungsModulus = 210;
+    StressSet.LPACorrected = true;
+    ASSERT_TRUE(WriteStressPreset(path));
+    EXPECT_EQ(ReadBytes(path).size(), 1328);
+    EXPECT_EQ(ReadBytes(path).left(2), "R5");
+
+    StressSet = StressRec{};
+    ASSERT_TRUE(ReadStressPreset(path));
+    EXPECT_EQ(StressSet.Title, QString(80, 'x'));
+    EXPECT_FLOAT_EQ(StressSet.YoungsModulus, 210);
+    EXPECT_FALSE(StressSet.LPACorrected);
+
+    QByteArray damaged = ReadBytes(path);
+    damaged[154] = 'X';
+    const QString bad = folder.filePath("bad.sip");
+    SaveBytes(bad, damaged);
+    StressSet.YoungsModulus = 5;
+    EXPECT_FALSE(ReadStressPreset(bad));
+    EXPECT_FLOAT_EQ(StressSet.YoungsModulus, 5);
+}
+
+} // namespace
+} // namespace kelo
