@@ -26,4 +26,13 @@ constexpr ResText InvalidBrindleyTable{8022, "Invalid or Missing Brindley Correc
 constexpr ResText MissingPeriodicTable{40070, "Missing File of Periodic Table [%1]"};
 constexpr ResText InvalidPeriodicTable{40071, "Invalid Periodic Table File [%1]"};
 
+constexpr ResText InvalidOperators{41266, "Invalid Symmetry Operators of %1"};
+constexpr ResText TooManyPositions{41267, "More than %1 Equivalent Positions"};
+constexpr ResText EnterSupercellSize{6902, "Enter Supercell Dimension in Unit Cells"};
+constexpr ResText InvalidUnits{6903, "Invalid Units (Max 99 in One Dimension)"};
+constexpr ResText SupercellIncomplete{6905, "Supercell Incomplete - Too Many Atoms!"};
+constexpr ResText SupercellOf{6906, "<%1> Supercell of <%2>"};
+constexpr ResText LaueGroup{7162, "Laue Group"};
+constexpr ResText InvalidOrientation{7311, "Invalid/Identical Orientation Vectors!"};
+
 } // namespace kelo::Str

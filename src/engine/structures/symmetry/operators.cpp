@@ -1,0 +1,299 @@
+#include "engine/structures/symmetry/operators.h"
+
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/strings.h"
+#include "numlib/cell/axisswap.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/restext.h"
+
+#include <QRegularExpression>
+
+namespace kelo {
+
+namespace {
+
+constexpr int MostOperators = 48;
+constexpr int NegativeTranslation = 10; // added to the numerator of a negative translation
+
+constexpr float Half = 1.0F / 2;
+constexpr float Third = 1.0F / 3;
+constexpr float TwoThirds = 2.0F / 3;
+
+void AppendAxisTerm(int coefficient, QChar letter, QString& text)
+{
+    if (coefficient == 0)
+        return;
+    text += coefficient < 0 ? QStringLiteral("-") : text.isEmpty() ? QStringLiteral(" ") : QStringLiteral("+");
+    text += letter;
+}
+
+} // namespace
+
+std::vector<FracXyz> CentringOf(int code)
+{
+    switch (code) {
+    case 1:
+        return {{0, Half, Half}};
+    case 2:
+        return {{Half, 0, Half}};
+    case 3:
+        return {{Half, Half, 0}};
+    case 4:
+        return {{0, Half, Half}, {Half, 0, Half}, {Half, Half, 0}};
+    case 5:
+        return {{Half, Half, Half}};
+    case 6:
+        return {{Third, TwoThirds, TwoThirds}, {TwoThirds, Third, Third}};
+    case 7:
+        return {{TwoThirds, Third, TwoThirds}, {Third, TwoThirds, Third}};
+    default:
+        return {};
+    }
+}
+
+SymmetryOps ReadSymmetryOps(int entry)
+{
+    const SpaceGroupRec& group = SpaceGroupTable[entry];
+    SymmetryOps ops;
+    ops.Ops = ReadSymOps(entry);
+    if (ops.Ops.empty() || CountOf(ops.Ops) > MostOperators)
+        throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::InvalidOperators, SpaceGroupName(true, entry)));
+    ops.Entry = entry;
+    ops.Centring = CentringOf(group.Conditions[0]);
+    ops.Centric = group.CentricFlag;
+    ops.AxisSetting = group.AxisSetting;
+    ops.GeneralMultiplicity = group.GeneralMultiplicity;
+    return ops;
+}
+
+bool LoadSymOps(const Structure& structure, QString* missingText)
+{
+    const int entry = std::max(structure.Cell.SpaceGroup, 1);
+    if (!SpaceGroupTable.Has(entry))
+        return false;
+    const QString file = SpaceGroupTable[entry].IsUserGroup() ? UserSGFile("xyz") : ProgDirFile("sym");
+    if (!FileExists(file)) {
+        if (missingText)
+            *missingText = ResTextSub(Str::MissingFile, FilePart(file));
+        return false;
+    }
+    SymOps.Entry = 0;
+    return Guarded("sym", [entry] { SymOps = ReadSymmetryOps(entry); }) && SymOps.Entry == entry;
+}
+
+FracXyz ApplySymOp(const SymOpRec& op, const FracXyz& p)
+{
+    FracXyz q{};
+    for (int r = 0; r < 3; ++r) {
+        const SymOpRow& row = op[r];
+        q[r] = float(row.Cx) * p[0] + float(row.Cy) * p[1] + float(row.Cz) * p[2];
+        if (row.TransDen != 0)
+            q[r] += float(row.TransNum) / float(row.TransDen);
+    }
+    return q;
+}
+
+QString SymOpText(const SymOpRec& op, const QString& separator)
+{
+    QString result;
+    for (int r = 0; r < 3; ++r) {
+        if (r > 0)
+            result += separator;
+        QString t;
+        AppendAxisTerm(op[r].Cx, 'x', t);
+        AppendAxisTerm(op[r].Cy, 'y', t);
+        AppendAxisTerm(op[r].Cz, 'z', t);
+        if (op[r].TransNum > 0 && op[r].TransDen > 0)
+            t += QString("+%1/%2").arg(op[r].TransNum).arg(op[r].TransDen);
+        result += t;
+    }
+    return result;
+}
+
+QString SettingSuffix(int axisSetting)
+{
+    static const QStringList suffixes{"cab", "bca", "acb", "bac", "cba"};
+    return axisSetting >= 1 && axisSetting <= 5 ? suffixes[axisSetting - 1] : QString();
+}
+
+std::vector<QString> SymOpLines(const SymmetryOps& ops)
+{
+    QString first = "01:  x,  y,  z";
+    if (ops.Centric)
+        first += "  | -x, -y, -z";
+    if (const QString suffix = SettingSuffix(ops.AxisSetting); !suffix.isEmpty())
+        first += " [" + suffix + "]";
+    std::vector<QString> lines{first};
+    for (int i = 1; i <= ops.LastOpIndex(); ++i)
+        lines.push_back(QString("%1: ").arg(i + 1, 2, 10, QChar('0')) + SymOpText(ops.Ops[i], ", "));
+    return lines;
+}
+
+QString CentringText(const SymmetryOps& ops, const QString& pad, bool fractions)
+{
+    const auto component = [fractions](float v) {
+        if (v == 0)
+            return QStringLiteral("0");
+        if (fractions)
+            for (int den : {2, 3})
+                for (int num = 1; num < den; ++num)
+                    if (v == float(num) / float(den))
+                        return QString("%1/%2").arg(num).arg(den);
+        return FormatNum(v, 4);
+    };
+    QString result;
+    for (std::size_t v = 0; v < ops.Centring.size(); ++v) {
+        if (v > 0)
+            result += ",";
+        const FracXyz& t = ops.Centring[v];
+        result += " (" + component(t[0]) + "," + pad + component(t[1]) + "," + pad + component(t[2]) + ")";
+    }
+    return result;
+}
+
+bool ParseSymOp(const QString& text, bool allowNegative, SymOpRow& row)
+{
+    // Terms in x, y and z, and at most one translation: a whole number over a whole number, or a decimal.
+    static const QRegularExpression form(
+        R"(^([+-]?[xyz])([+-][xyz])*(([+-])(\d+)(/(\d+))?)?$|^(([+-]?)(\d+)(/(\d+))?)([+-][xyz])+$)");
+    QString compact = text;
+    compact.remove(' ');
+    if (!form.match(compact).hasMatch())
+        return false;
+
+    SymOpRow parsed;
+    int* coefficient[] = {&parsed.Cx, &parsed.Cy, &parsed.Cz};
+    static const QRegularExpression term(R"(([+-]?)([xyz]))");
+    for (auto it = term.globalMatch(compact); it.hasNext();) {
+        const auto match = it.next();
+        int& c = *coefficient[match.captured(2)[0].unicode() - 'x'];
+        if (c != 0)
+            return false; // x+x
+        c = match.captured(1) == "-" ? -1 : 1;
+    }
+
+    static const QRegularExpression translation(R"(([+-]?)(\d+)(/(\d+))?(?![xyz\d/]))");
+    const auto match = translation.match(compact);
+    if (match.hasMatch()) {
+        const int numerator = match.captured(2).toInt();
+        const int denominator = match.captured(4).isEmpty() ? 1 : match.captured(4).toInt();
+        if (numerator < 1 || numerator >= denominator || denominator > 255)
+            return false;
+        const bool negative = match.captured(1) == "-";
+        if (negative && allowNegative) {
+            if (numerator + NegativeTranslation > 255)
+                return false;
+            parsed.TransNum = numerator + NegativeTranslation;
+        } else {
+            parsed.TransNum = numerator;
+        }
+        parsed.TransDen = denominator;
+    }
+    row = parsed;
+    return true;
+}
+
+bool TransformAtoms(const std::array<QString, 3>& components, Structure& structure)
+{
+    if (components[0] == "x" && components[1] == "y" && components[2] == "z")
+        return false;
+    SymOpRec op;
+    for (int r = 0; r < 3; ++r)
+        if (!ParseSymOp(components[r].toLower(), true, op[r]))
+            return false;
+    for (AtomRec& atom : structure.Atoms) {
+        const FracXyz p = atom.Xyz;
+        for (int r = 0; r < 3; ++r) {
+            const SymOpRow& row = op[r];
+            float v = float(row.Cx) * p[0] + float(row.Cy) * p[1] + float(row.Cz) * p[2];
+            if (row.TransNum > 0 && row.TransDen > 0) {
+                if (row.TransNum > NegativeTranslation)
+                    v -= float(row.TransNum - NegativeTranslation) / float(row.TransDen);
+                else
+                    v += float(row.TransNum) / float(row.TransDen);
+            }
+            atom.Xyz[r] = v;
+        }
+    }
+    return true;
+}
+
+FracXyz OriginShift(int groupNumber)
+{
+    constexpr float Q = 0.25F;
+    constexpr float E = 0.125F;
+    switch (groupNumber) {
+    case 48:
+        return {Q, Q, Q};
+    case 50:
+    case 59:
+        return {Q, Q, 0};
+    case 68:
+        return {0, Q, Q};
+    case 70:
+    case 203:
+    case 227:
+        return {-E, -E, -E};
+    case 85:
+    case 129:
+    case 130:
+        return {-Q, Q, 0};
+    case 86:
+    case 126:
+    case 201:
+    case 222:
+    case 224:
+        return {-Q, -Q, -Q};
+    case 88:
+        return {0, -Q, -E};
+    case 125:
+        return {-Q, -Q, 0};
+    case 133:
+    case 134:
+    case 137:
+    case 138:
+        return {-Q, Q, -Q};
+    case 141:
+    case 142:
+        return {0, Q, -E};
+    case 228:
+        return {-3 * E, -3 * E, -3 * E};
+    default:
+        return {0, 0, 0};
+    }
+}
+
+bool ShiftOrigin(Structure& structure)
+{
+    if (!SpaceGroupTable.Has(structure.Cell.SpaceGroup))
+        return false;
+    const SpaceGroupRec& group = SpaceGroupTable[structure.Cell.SpaceGroup];
+    FracXyz shift = OriginShift(group.GroupNumber);
+    if (shift == FracXyz{0, 0, 0})
+        return false;
+    if (group.EntryCode > 0)
+        for (float& v : shift)
+            v = -v;
+    // The shift is that of the standard axes; an entry in other axes moves along its own.
+    SwapXYZ(-group.AxisSetting, shift);
+    for (AtomRec& atom : structure.Atoms) {
+        for (int r = 0; r < 3; ++r) {
+            if (shift[r] == 0)
+                continue;
+            float v = atom.Xyz[r] + shift[r];
+            if (v >= 1)
+                v -= 1;
+            else if (v <= -1)
+                v += 1;
+            atom.Xyz[r] = v;
+        }
+    }
+    return true;
+}
+
+} // namespace kelo

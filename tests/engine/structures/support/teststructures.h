@@ -1,0 +1,77 @@
+// Structures with known answers, built in code.
+#pragma once
+
+#include "engine/model/structure.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/symmetry/operators.h"
+#include "engine/structures/symmetry/positions.h"
+
+#include <algorithm>
+
+namespace kelo {
+
+inline int EntryNamed(const QString& name)
+{
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry)
+        if (SpaceGroupName(true, entry) == name)
+            return entry;
+    return 0;
+}
+
+/// The first entry of the scattering-factor table with this species.
+inline int SpeciesIndex(const QString& species)
+{
+    const auto found = std::ranges::find(ScatFactorTable, species, &ScatFactorRec::Species);
+    return found == ScatFactorTable.end() ? -1 : int(found - ScatFactorTable.begin());
+}
+
+struct TestAtom {
+    QString Species;
+    std::array<float, 3> Xyz;
+    float Biso = 0;
+};
+
+/// A structure of a group entry; the multiplicities come from its operators.
+inline Structure MakeStructure(const QString& group, std::array<float, 6> cell, const std::vector<TestAtom>& atoms)
+{
+    Structure s;
+    SetSpaceGroup(s.Cell, EntryNamed(group));
+    s.Cell.Lengths = {cell[0], cell[1], cell[2]};
+    s.Cell.Angles = {cell[3], cell[4], cell[5]};
+    s.Header.AnomalousCorr = false;
+    s.Header.TwoThetaFrom = 5;
+    s.Header.TwoThetaTo = 120;
+    const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
+    for (const TestAtom& a : atoms) {
+        AtomRec& atom = s.Atoms.Add();
+        atom.Label = a.Species.left(2).trimmed();
+        atom.ScatIndex = SpeciesIndex(a.Species);
+        atom.Xyz = a.Xyz;
+        atom.Biso = a.Biso;
+        atom.BisoGiven = true;
+        atom.Multiplicity = CountEquivPositions(ops, a.Xyz);
+    }
+    return s;
+}
+
+inline Structure Silicon(bool origin2 = false)
+{
+    const float at = origin2 ? 0.125F : 0;
+    return MakeStructure(origin2 ? "Fd-3m (227) <origin 2>" : "Fd-3m (227) <origin 1>",
+                         {5.4309F, 5.4309F, 5.4309F, 90, 90, 90}, {{"Si", {at, at, at}}});
+}
+
+inline Structure RockSalt()
+{
+    return MakeStructure("Fm-3m (225)", {5.6402F, 5.6402F, 5.6402F, 90, 90, 90},
+                         {{"Na", {0, 0, 0}}, {"Cl", {0.5F, 0.5F, 0.5F}}});
+}
+
+inline Structure Corundum()
+{
+    return MakeStructure("R-3c (167) <hex. obverse>", {4.7589F, 4.7589F, 12.991F, 90, 90, 120},
+                         {{"Al", {0, 0, 0.35216F}, 0.3F}, {"O", {0.30624F, 0, 0.25F}, 0.3F}});
+}
+
+} // namespace kelo

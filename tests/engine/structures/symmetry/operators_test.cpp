@@ -1,0 +1,102 @@
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
+#include "engine/structures/symmetry/operators.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+class Operators : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(LoadSGTables(true)); }
+};
+
+TEST(ParseSymOp, ReadsWholeFractionsAndRefusesTheRest)
+{
+    struct Case {
+        const char* Text;
+        bool AllowNegative;
+        bool Ok;
+        SymOpRow Row;
+    };
+    const Case cases[] = {
+        {"x+1/2", false, true, {1, 2, 1, 0, 0}},
+        {"-x+1/2", false, true, {1, 2, -1, 0, 0}},
+        {"y-x", false, true, {0, 0, -1, 1, 0}},
+        {"x-y", false, true, {0, 0, 1, -1, 0}},
+        {"z", false, true, {0, 0, 0, 0, 1}},
+        {"x+5/12", false, true, {5, 12, 1, 0, 0}},
+        {"1/4+y", false, true, {1, 4, 0, 1, 0}},
+        {"x-1/4", true, true, {11, 4, 1, 0, 0}},
+        {"x-1/4", false, true, {1, 4, 1, 0, 0}},
+        {"x+0.5", false, false, {}},
+        {"x+2/2", false, false, {}},
+        {"x+0/4", false, false, {}},
+        {"x+x", false, false, {}},
+        {"1/2", false, false, {}},
+        {"X", false, false, {}},
+        {"q", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SymOpRow row{9, 9, 9, 9, 9};
+        EXPECT_EQ(ParseSymOp(c.Text, c.AllowNegative, row), c.Ok) << c.Text;
+        EXPECT_EQ(row, (c.Ok ? c.Row : SymOpRow{9, 9, 9, 9, 9})) << c.Text;
+    }
+}
+
+TEST(TransformAtoms, MovesWithoutWrappingOrDoesNothing)
+{
+    Structure s;
+    s.Atoms.Add().Xyz = {0.1F, 0.2F, 0.3F};
+    EXPECT_FALSE(TransformAtoms({"x", "y", "z"}, s));
+    EXPECT_FALSE(TransformAtoms({"y", "x", "z+0.5"}, s));
+    EXPECT_EQ(s.Atoms[1].Xyz, (FracXyz{0.1F, 0.2F, 0.3F}));
+    ASSERT_TRUE(TransformAtoms({"y", "x", "-z-1/4"}, s));
+    EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[0], 0.2F);
+    EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[1], 0.1F);
+    EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[2], -0.55F);
+}
+
+TEST_F(Operators, ListsAndTextsFollowTheStoredOperators)
+{
+    const SymmetryOps p2 = ReadSymmetryOps(EntryNamed("P2 (3) <c-unique>"));
+    EXPECT_EQ(SymOpLines(p2), (std::vector<QString>{"01:  x,  y,  z", "02: -x, -y,  z"}));
+    const SymmetryOps pnma = ReadSymmetryOps(EntryNamed("Pnma (62)"));
+    EXPECT_EQ(SymOpLines(pnma)[0], "01:  x,  y,  z  | -x, -y, -z");
+    EXPECT_EQ(SymOpLines(pnma)[1], "02: -x+1/2, -y,  z+1/2");
+    EXPECT_EQ(SymOpLines(ReadSymmetryOps(EntryNamed("Pnam (62) <acb>")))[0], "01:  x,  y,  z  | -x, -y, -z [acb]");
+
+    EXPECT_EQ(CentringText(ReadSymmetryOps(EntryNamed("Fm-3m (225)")), "", true),
+              " (0,1/2,1/2), (1/2,0,1/2), (1/2,1/2,0)");
+    EXPECT_EQ(CentringText(pnma, "", true), "");
+}
+
+TEST_F(Operators, OriginShiftsFollowTheCodeAndTheAxes)
+{
+    Structure s = Silicon(true);
+    ShiftOrigin(s); // to an entry of negative code: -1/8
+    EXPECT_NEAR(s.Atoms[1].Xyz[0], 0, 1e-6);
+
+    s = Silicon(false);
+    ShiftOrigin(s);
+    EXPECT_NEAR(s.Atoms[1].Xyz[0], 0.125F, 1e-6);
+
+    // Pban: (1/4, 1/4, 0) in the standard axes, which are (c, a, b) of Pncb.
+    Structure pncb;
+    pncb.Cell.SpaceGroup = EntryNamed("Pncb (50) <origin 2, cab>");
+    pncb.Atoms.Add().Xyz = {0.1F, 0.1F, 0.1F};
+    ASSERT_TRUE(ShiftOrigin(pncb));
+    EXPECT_NEAR(pncb.Atoms[1].Xyz[0], 0.1F, 1e-6);
+    EXPECT_NEAR(pncb.Atoms[1].Xyz[1], 0.35F, 1e-6);
+    EXPECT_NEAR(pncb.Atoms[1].Xyz[2], 0.35F, 1e-6);
+
+    Structure pnma;
+    pnma.Cell.SpaceGroup = EntryNamed("Pnma (62)");
+    pnma.Atoms.Add().Xyz = {0.1F, 0.2F, 0.3F};
+    EXPECT_FALSE(ShiftOrigin(pnma));
+    EXPECT_EQ(pnma.Atoms[1].Xyz, (FracXyz{0.1F, 0.2F, 0.3F}));
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,141 @@
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
+#include "engine/structures/symmetry/positions.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+class Positions : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(LoadSGTables(true)); }
+};
+
+TEST_F(Positions, AGeneralPointGivesTheGeneralMultiplicityInEveryEntry)
+{
+    const FracXyz general{0.1234F, 0.2345F, 0.3716F};
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        const SymmetryOps ops = ReadSymmetryOps(entry);
+        const std::vector<FracXyz> positions = EquivPositions(ops, general);
+        ASSERT_EQ(CountOf(positions), SpaceGroupTable[entry].GeneralMultiplicity)
+            << qPrintable(SpaceGroupName(true, entry));
+        ASSERT_EQ(positions[0], general);
+    }
+    EXPECT_EQ(CountEquivPositions(ReadSymmetryOps(EntryNamed("Fm-3m (225)")), general), 192);
+}
+
+TEST_F(Positions, SpecialPositionsAndWrapping)
+{
+    const SymmetryOps p1bar = ReadSymmetryOps(EntryNamed("P-1 (2)"));
+    EXPECT_EQ(CountEquivPositions(p1bar, {0, 0, 0}), 1);
+    EXPECT_EQ(CountEquivPositions(p1bar, {0.1F, 0.2F, 0.3F}), 2);
+    // 0.99995 wraps to -0.00005, which matches 0; 0.9996 does not.
+    EXPECT_EQ(CountEquivPositions(p1bar, {0.99995F, 0, 0}), 1);
+    EXPECT_EQ(CountEquivPositions(p1bar, {0.9996F, 0, 0}), 2);
+
+    const SymmetryOps fm3m = ReadSymmetryOps(EntryNamed("Fm-3m (225)"));
+    EXPECT_EQ(CountEquivPositions(fm3m, {0, 0, 0}), 4);
+    EXPECT_EQ(CountEquivPositions(fm3m, {0.25F, 0.25F, 0.25F}), 8);
+    EXPECT_EQ(CountEquivPositions(fm3m, {0.2F, 0, 0}), 24);
+    EXPECT_EQ(CountEquivPositions(ReadSymmetryOps(EntryNamed("Fd-3m (227) <origin 1>")), {0, 0, 0}), 8);
+    EXPECT_EQ(CountEquivPositions(ReadSymmetryOps(EntryNamed("Fd-3m (227) <origin 2>")), {0.125F, 0.125F, 0.125F}), 8);
+
+    FracXyz p{-0.00005F, 1.2F, -0.3F};
+    WrapToCell(p);
+    EXPECT_FLOAT_EQ(p[0], -0.00005F);
+    EXPECT_NEAR(p[1], 0.2F, 1e-6);
+    EXPECT_NEAR(p[2], 0.7F, 1e-6);
+}
+
+TEST_F(Positions, SiteTiesFollowTheSite)
+{
+    const auto ties = [](const QString& group, FracXyz xyz) {
+        const SymmetryOps ops = ReadSymmetryOps(EntryNamed(group));
+        AtomRec atom;
+        atom.Xyz = xyz;
+        atom.Multiplicity = CountEquivPositions(ops, xyz);
+        return SiteConstraints(ops, SpaceGroupTable[ops.Entry].CrystalSystem, atom);
+    };
+    EXPECT_EQ(ties("Pnma (62)", {0.1F, 0.25F, 0.3F}), (SiteTies{1, 0, 3}));
+    EXPECT_EQ(ties("Pmmm (47)", {0.1F, 0.2F, 0.5F}), (SiteTies{1, 2, 0}));
+    EXPECT_EQ(ties("Fm-3m (225)", {0.3F, 0.3F, 0.3F}), (SiteTies{1, 1, 1}));
+    EXPECT_EQ(ties("P4/mmm (123)", {0.2F, 0.2F, 0.3F}), (SiteTies{1, 1, 3}));
+    EXPECT_EQ(ties("P1 (1)", {0, 0.2F, 0.3F}), (SiteTies{0, 2, 3}));
+}
+
+TEST_F(Positions, TenfoldScalingIsRefusedAtTheLimits)
+{
+    const SymmetryOps p1 = ReadSymmetryOps(EntryNamed("P1 (1)"));
+    Structure s;
+    s.Atoms.Add().Xyz = {0.95F, 0.5F, 0};
+    ASSERT_TRUE(ScaleCoordinates(s, p1, 1));
+    EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[0], 9.5F);
+    EXPECT_FALSE(ScaleCoordinates(s, p1, 1));
+    s.Atoms[1].Xyz = {0.00005F, 0.5F, 0};
+    EXPECT_FALSE(ScaleCoordinates(s, p1, -1));
+    EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[0], 0.00005F);
+}
+
+TEST(SupercellSize, ReadsTheTypedMultipliers)
+{
+    const auto size = [](const QString& text) {
+        bool invalid = false;
+        const auto parsed = ParseSupercellSize(text, invalid);
+        return invalid  ? QString("invalid")
+               : parsed ? QString("%1x%2x%3").arg(parsed->Na).arg(parsed->Nb).arg(parsed->Nc)
+                        : QString("none");
+    };
+    EXPECT_EQ(size("2"), "2x1x1");
+    EXPECT_EQ(size("2x2"), "2x2x1");
+    EXPECT_EQ(size("2,2,2"), "2x2x2");
+    EXPECT_EQ(size("2 2 2"), "2x2x2");
+    EXPECT_EQ(size("2,3x4"), "2x4x1");
+    EXPECT_EQ(size("100x1x1"), "invalid");
+    EXPECT_EQ(size("1x1x1"), "none");
+}
+
+TEST_F(Positions, ASupercellOfSiliconHasAllItsAtomsInP1)
+{
+    Structure s = Silicon();
+    const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
+    s.Header.FormulaUnits = 8;
+    QString note;
+    ASSERT_TRUE(BuildSupercell(s, ops, {2, 2, 2}, note, "2x2x2"));
+    EXPECT_EQ(s.AtomCount(), 64);
+    EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 1);
+    EXPECT_EQ(s.Cell.CrystalSystem, CrystalSystem::Triclinic);
+    EXPECT_FLOAT_EQ(s.Cell.Lengths[0], 10.8618F);
+    EXPECT_FLOAT_EQ(s.Header.FormulaUnits, 64);
+    EXPECT_EQ(note, "<2x2x2> Supercell of <5.431x5.431x5.431>");
+}
+
+TEST_F(Positions, SupercellsTurnAndScaleAnisotropicValues)
+{
+    // An atom on a general position of P2/m (b unique): its mirror image has b12 and b23 negated.
+    Structure s = MakeStructure("P2/m (10) <b-unique>", {5, 6, 7, 90, 100, 90}, {{"Si", {0.1F, 0.2F, 0.3F}}});
+    s.Header.ThermalKind = ThermalKind::Beta;
+    s.Atoms[1].Aniso = {0.01F, 0.02F, 0.03F, 0.004F, 0.005F, 0.006F};
+    const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
+    QString note;
+    ASSERT_TRUE(BuildSupercell(s, ops, {2, 1, 1}, note, "2"));
+    ASSERT_EQ(s.AtomCount(), 8);
+    const auto near = [](const std::array<float, 6>& a, const std::array<float, 6>& b) {
+        for (int i = 0; i < 6; ++i)
+            if (std::abs(a[i] - b[i]) > 1e-7F)
+                return false;
+        return true;
+    };
+    // b11 / 4, b12 / 2 and b13 / 2 in a cell twice as long in a.
+    int mirrored = 0;
+    for (const AtomRec& atom : s.Atoms) {
+        if (near(atom.Aniso, {0.0025F, 0.02F, 0.03F, -0.002F, 0.0025F, -0.006F}))
+            ++mirrored;
+        else
+            EXPECT_TRUE(near(atom.Aniso, {0.0025F, 0.02F, 0.03F, 0.002F, 0.0025F, 0.006F}));
+    }
+    EXPECT_EQ(mirrored, 4);
+}
+
+} // namespace
+} // namespace kelo
