@@ -1,0 +1,584 @@
+#include "engine/structures/calculation/powder.h"
+
+#include "engine/model/anodes.h"
+#include "engine/structures/reflections/merging.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/symmetry/laueclasses.h"
+#include "numlib/cell/axisswap.h"
+#include "numlib/cell/laue.h"
+#include "numlib/cell/metric.h"
+#include "numlib/cell/reflections.h"
+#include "numlib/parallel.h"
+
+#include <atomic>
+#include <cmath>
+#include <numbers>
+
+namespace kelo {
+
+namespace {
+
+constexpr double TwoPi = 2 * std::numbers::pi;
+constexpr int GridPoints = 29;  // of the scattering-factor table: sin(theta)/lambda = 0, 0.05 ... 1.40
+constexpr double GridStep = 20; // grid points per 1/angstrom of sin(theta)/lambda
+constexpr double OnGridPoint = 0.01;
+constexpr int BatchSize = 16; // reflections
+constexpr int LastBuiltInAnode = 6;
+constexpr double AbsorptionDivisor = 5; // mu t of twice the thickness, in cm, from a thickness in mm
+
+/// cos and sin of 2 pi f, to about 1e-9: the argument reduced to a quarter turn, then polynomials. Written out so
+/// that the loops over atoms vectorise.
+inline void CosSinTurn(double f, double& c, double& s)
+{
+    f -= std::nearbyint(f); // -1/2 .. 1/2
+    // Reflect into -1/4 .. 1/4: cos(2 pi (1/2 - f)) = -cos(2 pi f), sin unchanged.
+    const double sign = (f > 0.25 || f < -0.25) ? -1.0 : 1.0;
+    const double g = f > 0.25 ? 0.5 - f : (f < -0.25 ? -0.5 - f : f);
+    const double x = TwoPi * g;
+    const double x2 = x * x;
+    // Taylor series to x^14 / x^15: the error at pi/2 is below 1e-10.
+    const double cosine =
+        1 +
+        x2 * (-1.0 / 2 +
+              x2 * (1.0 / 24 +
+                    x2 * (-1.0 / 720 + x2 * (1.0 / 40320 + x2 * (-1.0 / 3628800 + x2 * (1.0 / 479001600 +
+                                                                                        x2 * (-1.0 / 87178291200)))))));
+    const double sine =
+        x * (1 + x2 * (-1.0 / 6 +
+                       x2 * (1.0 / 120 +
+                             x2 * (-1.0 / 5040 + x2 * (1.0 / 362880 +
+                                                       x2 * (-1.0 / 39916800 + x2 * (1.0 / 6227020800 +
+                                                                                     x2 * (-1.0 / 1307674368000))))))));
+    c = sign * cosine;
+    s = sine;
+}
+
+/// The atoms as the inner loops read them, one array per value.
+struct AtomArrays {
+    std::vector<int> Number; // in the structure
+    std::vector<double> X, Y, Z;
+    std::vector<double> Weight; // multiplicity x occupancy / general multiplicity
+    std::vector<const ScatFactorRec*> Factor;
+    std::vector<double> FPrime, FDoublePrime;
+    std::vector<double> Biso;
+    std::vector<std::array<double, 6>> Beta; // of anisotropic atoms
+    std::vector<bool> Anisotropic;
+    bool AnyAnisotropic = false;
+};
+
+/// The six factors that turn anisotropic values of a kind into the terms of h'^2 ... k'l'.
+std::array<double, 6> AnisoScales(const CellRec& cell, const StructRec& header)
+{
+    std::array<double, 6> c{1, 1, 1, 1, 1, 1};
+    double k = 0;
+    switch (header.ThermalKind) {
+    case ThermalKind::Beta:
+        if (!header.BetaFactor2)
+            c[3] = c[4] = c[5] = 2;
+        return c;
+    case ThermalKind::BAniso:
+        k = 0.25;
+        break;
+    case ThermalKind::UAniso:
+        k = TwoPi * TwoPi / 2;
+        break;
+    case ThermalKind::Biso:
+        return c;
+    }
+    const auto& s = cell.RecipSq;
+    return {s[0] * k,
+            s[1] * k,
+            s[2] * k,
+            2 * std::sqrt(double(s[0]) * s[1]) * k,
+            2 * std::sqrt(double(s[0]) * s[2]) * k,
+            2 * std::sqrt(double(s[1]) * s[2]) * k};
+}
+
+bool PositiveDefinite(const std::array<double, 6>& b, double divisor)
+{
+    if (b[0] <= 0 || b[1] <= 0 || b[2] <= 0)
+        return false;
+    const double m12 = b[3] / divisor;
+    const double m13 = b[4] / divisor;
+    const double m23 = b[5] / divisor;
+    if (m12 == 0 && m13 == 0 && m23 == 0)
+        return true;
+    return b[0] * b[1] - m12 * m12 > 0 &&
+           b[0] * b[1] * b[2] + 2 * m12 * m13 * m23 - b[0] * m23 * m23 - b[1] * m13 * m13 - b[2] * m12 * m12 > 0;
+}
+
+AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, CalcPurpose purpose, CalcResult& result)
+{
+    const StructRec& h = structure.Header;
+    const bool aniso = h.ThermalKind != ThermalKind::Biso && h.ThermalMode == ThermalMode::AsRead;
+    const std::array<double, 6> scales = AnisoScales(structure.Cell, h);
+    const bool test = int(purpose) < int(CalcPurpose::Step);
+    const double g = std::max(ops.GeneralMultiplicity, 1);
+
+    AtomArrays a;
+    double divisor = 2;
+    for (int i = 1; i <= structure.AtomCount(); ++i) {
+        const AtomRec& atom = structure.Atoms[i];
+        if (atom.Multiplicity <= 0 || atom.Excluded || !ScatFactorTable.Has(atom.ScatIndex))
+            continue;
+        a.Number.push_back(i);
+        a.X.push_back(atom.Xyz[0]);
+        a.Y.push_back(atom.Xyz[1]);
+        a.Z.push_back(atom.Xyz[2]);
+        a.Weight.push_back(atom.Multiplicity * double(atom.Occupancy) / g);
+        a.Factor.push_back(&ScatFactorTable[atom.ScatIndex]);
+        a.FPrime.push_back(atom.FPrime);
+        a.FDoublePrime.push_back(atom.FDoublePrime);
+        a.Biso.push_back(h.ThermalMode == ThermalMode::DefaultB ? h.DefaultB : std::abs(atom.Biso));
+        std::array<double, 6> beta{};
+        bool anisotropic = aniso && atom.Aniso[0] != 0;
+        if (anisotropic) {
+            for (int k = 0; k < 6; ++k)
+                beta[k] = scales[k] * atom.Aniso[k];
+            if (test && !PositiveDefinite(beta, divisor)) {
+                // b(i,j) written with the factor 2 of the cross terms already in them pass with it taken out.
+                if (h.ThermalKind == ThermalKind::Beta && divisor == 2 && PositiveDefinite(beta, 4)) {
+                    divisor = 4;
+                    result.HalvedCrossTerms = true;
+                } else {
+                    anisotropic = false;
+                    result.InvalidTemperature = true;
+                    result.InvalidAtoms.push_back(i);
+                }
+            }
+        }
+        a.Beta.push_back(beta);
+        a.Anisotropic.push_back(anisotropic);
+        a.AnyAnisotropic = a.AnyAnisotropic || anisotropic;
+    }
+    if (result.HalvedCrossTerms)
+        for (auto& beta : a.Beta)
+            for (int k = 3; k < 6; ++k)
+                beta[k] /= 2;
+    return a;
+}
+
+/// f0 of a species at sin(theta)/lambda = s, interpolated between grid points; 0 when the table has none there.
+double ScatFactorAt(const ScatFactorRec& factor, double s)
+{
+    const double x = GridStep * s;
+    int i = int(std::floor(x + OnGridPoint));
+    int j = i + 1;
+    if (i >= GridPoints - 1)
+        i = j = GridPoints - 1;
+    else if (std::abs(x - i) <= OnGridPoint)
+        j = i;
+    i = std::max(i, 0);
+    const double f = factor.F[i];
+    if (f == 0 || j <= i)
+        return f;
+    return f + (x - i) * (factor.F[j] - f);
+}
+
+struct Rotated {
+    std::array<int, 3> Hkl;
+    double T; // h tx + k ty + l tz
+};
+
+/// The indices of a reflection rotated by each operator: h.x' = h'.x + t.
+std::vector<Rotated> RotatedIndices(const SymmetryOps& ops, Miller m)
+{
+    std::vector<Rotated> out;
+    out.reserve(ops.Ops.size());
+    const int hkl[3] = {m.H, m.K, m.L};
+    for (const SymOpRec& op : ops.Ops) {
+        Rotated r{{0, 0, 0}, 0};
+        for (int row = 0; row < 3; ++row) {
+            r.Hkl[0] += hkl[row] * op[row].Cx;
+            r.Hkl[1] += hkl[row] * op[row].Cy;
+            r.Hkl[2] += hkl[row] * op[row].Cz;
+            if (op[row].TransDen != 0)
+                r.T += hkl[row] * double(op[row].TransNum) / op[row].TransDen;
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+/// What does not change from one reflection to the next.
+struct Setup {
+    const Structure* Standard = nullptr;
+    const SymmetryOps* Ops = nullptr;
+    AtomArrays Atoms;
+    CalcOptions Options;
+    LpSettings Lp;
+    double Wavelength = 0;
+    int CentringFactor = 1;
+    bool Anomalous = false;
+    bool AbsorptionOn = false;
+    double MuT = 0;
+    bool OrientationOn = false;
+    std::array<MarchDirection, 2> Directions;
+    double OverallB = 0;
+    double Scale = 1;
+    bool Fitting = false;
+    bool Derivatives = false;
+    int Setting = 0;
+};
+
+bool AllowedByCentring(const SymmetryOps& ops, Miller m)
+{
+    return std::ranges::all_of(ops.Centring, [m](const FracXyz& t) {
+        const double phase = m.H * double(t[0]) + m.K * double(t[1]) + m.L * double(t[2]);
+        return std::abs(phase - std::nearbyint(phase)) < 1e-3;
+    });
+}
+
+/// Reflection `index` (from 0) of the list: its structure factor, its factors and its intensity.
+void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDerivatives* derivs,
+                    std::vector<double>& ca, std::vector<double>& sa, std::vector<std::array<double, 6>>& dterm,
+                    bool& invalid)
+{
+    const AtomArrays& atoms = su.Atoms;
+    const std::size_t n = atoms.X.size();
+    const StructRec& h = su.Standard->Header;
+    const double dStar = 1 / double(refl.D);
+    const double s = dStar / 2;
+    const double s2 = s * s;
+    const bool centric = su.Ops->Centric;
+
+    std::fill(ca.begin(), ca.end(), 0.0);
+    std::fill(sa.begin(), sa.end(), 0.0);
+    if (su.Derivatives)
+        std::fill(dterm.begin(), dterm.end(), std::array<double, 6>{});
+
+    for (const Rotated& r : RotatedIndices(*su.Ops, refl.Hkl())) {
+        const double rh = r.Hkl[0];
+        const double rk = r.Hkl[1];
+        const double rl = r.Hkl[2];
+        if (!atoms.AnyAnisotropic && !su.Derivatives) {
+            for (std::size_t a = 0; a < n; ++a) {
+                double c = 0;
+                double sn = 0;
+                CosSinTurn(rh * atoms.X[a] + rk * atoms.Y[a] + rl * atoms.Z[a] + r.T, c, sn);
+                ca[a] += c;
+                sa[a] += sn;
+            }
+            continue;
+        }
+        for (std::size_t a = 0; a < n; ++a) {
+            double c = 0;
+            double sn = 0;
+            CosSinTurn(rh * atoms.X[a] + rk * atoms.Y[a] + rl * atoms.Z[a] + r.T, c, sn);
+            if (atoms.Anisotropic[a]) {
+                const auto& b = atoms.Beta[a];
+                double q =
+                    b[0] * rh * rh + b[1] * rk * rk + b[2] * rl * rl + b[3] * rh * rk + b[4] * rh * rl + b[5] * rk * rl;
+                if (q < 0) {
+                    q = h.DefaultB * s2;
+                    invalid = true;
+                }
+                const double t = std::exp(-q);
+                c *= t;
+                sn *= t;
+            }
+            ca[a] += c;
+            sa[a] += sn;
+            if (su.Derivatives) {
+                auto& d = dterm[a];
+                d[0] -= sn * rh;
+                d[1] -= sn * rk;
+                d[2] -= sn * rl;
+                if (!centric) {
+                    d[3] += c * rh;
+                    d[4] += c * rk;
+                    d[5] += c * rl;
+                }
+            }
+        }
+    }
+
+    double A = 0;
+    double B = 0;
+    float* buffer = derivs ? &derivs->Terms[std::size_t(index) * (derivs->AtomCount + 1) * DerivKinds * 2] : nullptr;
+    for (std::size_t a = 0; a < n; ++a) {
+        const double f0 = ScatFactorAt(*atoms.Factor[a], s);
+        if (f0 == 0)
+            continue;
+        const double f = su.Anomalous ? f0 + atoms.FPrime[a] : f0;
+        const double f2 = su.Anomalous ? atoms.FDoublePrime[a] : 0;
+        const double ta = atoms.Anisotropic[a] ? 1 : std::exp(-atoms.Biso[a] * s2);
+        const double w = ta * atoms.Weight[a];
+        const double aa = w * ca[a];
+        const double ba = centric ? 0 : w * sa[a];
+        double pa = f * aa;
+        double pb = f * ba;
+        if (f2 != 0) {
+            pa -= f2 * ba;
+            pb += f2 * aa;
+        }
+        A += pa;
+        B += pb;
+        if (buffer) {
+            // x, y, z: 2 pi w (f, f2) times the sums; B: -s2 times the contribution; occupancy: it over occupancy.
+            float* atomTerms = buffer + std::size_t(atoms.Number[a]) * DerivKinds * 2;
+            const auto& d = dterm[a];
+            for (int k = 0; k < 3; ++k) {
+                const double re = TwoPi * w * d[k];
+                const double im = TwoPi * w * d[3 + k];
+                atomTerms[2 * k] = float(f * re - f2 * im);
+                atomTerms[2 * k + 1] = float(f * im + f2 * re);
+            }
+            atomTerms[2 * int(DerivKind::B)] = float(-s2 * pa);
+            atomTerms[2 * int(DerivKind::B) + 1] = float(-s2 * pb);
+            const double occupancy = su.Standard->Atoms[atoms.Number[a]].Occupancy;
+            atomTerms[2 * int(DerivKind::Occupancy)] = occupancy != 0 ? float(pa / occupancy) : 0;
+            atomTerms[2 * int(DerivKind::Occupancy) + 1] = occupancy != 0 ? float(pb / occupancy) : 0;
+        }
+    }
+    // The lattice translations add up to their number, or cancel for a reflection that the centring forbids.
+    const int centring = AllowedByCentring(*su.Ops, refl.Hkl()) ? su.CentringFactor : 0;
+    A *= centring;
+    B *= centring;
+
+    const double sinTheta = su.Wavelength / 2 * dStar;
+    const float twoTheta = SinToTwoTheta(sinTheta);
+    float corrected = twoTheta;
+    double s2Corrected = s2;
+    if (su.Fitting) {
+        corrected = Corrected2Theta(twoTheta, su.Options.ZeroTerms);
+        const double sc = std::sin(corrected * std::numbers::pi / 360);
+        s2Corrected = sc * sc / (su.Wavelength * su.Wavelength);
+    }
+
+    double tb = su.OverallB != 0 ? std::exp(-su.OverallB * s2Corrected) : 1;
+    refl.Lp = h.GeometryKind != 0 ? LPFactor(su.Lp, corrected, float(sinTheta)) : 1;
+    tb *= refl.Lp;
+    const double mw = su.Scale * refl.Multiplicity;
+    refl.Absorption = 1;
+    if (su.AbsorptionOn) {
+        refl.Absorption = float(1 - std::exp(-su.MuT / sinTheta));
+        tb *= refl.Absorption;
+    }
+    refl.Orientation = 1;
+    if (su.OrientationOn) {
+        refl.Orientation = MarchCorrection(su.Standard->Cell, su.Directions[0], su.Directions[1], refl.Hkl());
+        tb *= refl.Orientation;
+    }
+
+    refl.TwoTheta = twoTheta;
+    refl.A = float(A);
+    refl.B = float(B);
+    const double f2sum = A * A + B * B;
+    refl.F = float(su.Fitting ? f2sum * mw : std::sqrt(f2sum));
+    refl.Intensity = float(f2sum * mw * tb);
+    if (derivs)
+        derivs->Factor[std::size_t(index)] = float(2 * centring * tb * mw);
+}
+
+/// The structure in the standard axes of its group, with its cell's metric.
+Structure InStandardSetting(const Structure& structure, const SymmetryOps& ops)
+{
+    Structure standard = structure;
+    standard.Cell.AxisSetting = ops.AxisSetting;
+    SwapABC(standard.Cell);
+    standard.Cell.AxisSetting = 0;
+    for (AtomRec& atom : standard.Atoms) {
+        SwapXYZ(ops.AxisSetting, atom.Xyz);
+        SwapBIJ(ops.AxisSetting, atom.Aniso);
+    }
+    if (SpaceGroupTable.Has(ops.Entry)) {
+        const SpaceGroupRec& group = SpaceGroupTable[ops.Entry];
+        standard.Cell.LaueCode = group.LaueCode;
+        standard.Cell.ReflConditions = group.Conditions;
+    }
+    CalcVolume(standard.Cell);
+    return standard;
+}
+
+Setup MakeSetup(const Structure& standard, const SymmetryOps& ops, const Radiation& radiation,
+                const CalcOptions& options, CalcResult& result)
+{
+    const StructRec& h = standard.Header;
+    Setup su;
+    su.Standard = &standard;
+    su.Ops = &ops;
+    su.Options = options;
+    su.Fitting = int(options.Purpose) < 0;
+    su.Derivatives = options.Derivatives;
+    su.Atoms = PrepareAtoms(standard, ops, options.Purpose, result);
+    su.Lp = LpSettingsOf(h, options.BeamInclination);
+    su.Wavelength = radiation.Wavelength;
+    su.CentringFactor = int(ops.Centring.size() + 1) * (ops.Centric ? 2 : 1);
+    su.Anomalous = h.AnomalousCorr;
+    su.Setting = ops.AxisSetting;
+    if (su.Fitting) {
+        su.AbsorptionOn = options.FittingMuT != 0;
+        su.MuT = options.FittingMuT;
+        su.OverallB = h.OverallB;
+    } else {
+        su.MuT = double(h.MassAbsorption) * h.Density * h.Thinness / AbsorptionDivisor;
+        su.AbsorptionOn = h.AbsorptionCorr && h.Thinness != 0 && radiation.Anode <= LastBuiltInAnode && su.MuT != 0;
+        su.OverallB = h.OverallBOn ? h.OverallB : 0;
+    }
+    su.Directions = MarchDirections(h);
+    for (MarchDirection& d : su.Directions) {
+        const Miller standardHkl = SwapHKL(ops.AxisSetting, d.Hkl);
+        d.Hkl = standardHkl;
+    }
+    su.OrientationOn = (su.Fitting || h.OrientationCorr) && (su.Directions[0].Used() || su.Directions[1].Used());
+    const double volume = standard.Cell.Volume;
+    su.Scale = h.Density != 0 ? 1 / (double(h.Density) * volume * volume) : 1;
+    return su;
+}
+
+/// Returns how many reflections, from the first, were calculated.
+std::size_t RunReflections(const Setup& su, std::span<CalcReflRec> reflections, CalcResult& result)
+{
+    StructureDerivatives* derivs = su.Derivatives ? &result.Derivatives : nullptr;
+    if (derivs) {
+        derivs->AtomCount = su.Standard->AtomCount();
+        derivs->Factor.assign(reflections.size(), 0);
+        derivs->Terms.assign(reflections.size() * std::size_t(derivs->AtomCount + 1) * DerivKinds * 2, 0);
+    }
+    const std::size_t atoms = su.Atoms.X.size();
+    std::atomic<bool> invalid = false;
+    std::vector<std::atomic<bool>> finishedBatch(BatchCount(reflections.size(), BatchSize));
+    const auto work = [&](Batch batch) {
+        std::vector<double> ca(atoms);
+        std::vector<double> sa(atoms);
+        std::vector<std::array<double, 6>> dterm(su.Derivatives ? atoms : 0);
+        bool found = false;
+        for (std::size_t i = batch.First; i < batch.End; ++i) {
+            CalcReflection(su, reflections[i], int(i), derivs, ca, sa, dterm, found);
+            const Miller user = SwapHKL(-su.Setting, reflections[i].Hkl());
+            reflections[i].H = user.H;
+            reflections[i].K = user.K;
+            reflections[i].L = user.L;
+        }
+        if (found)
+            invalid = true;
+        finishedBatch[batch.Number] = true;
+    };
+    // Small jobs stay on the calling thread: starting threads would cost more than they save.
+    const double cost = double(reflections.size()) * double(atoms) * double(su.Ops->Ops.size());
+    const unsigned threads = cost < 2e5 ? 1 : su.Options.Threads;
+    const bool finished = InParallel(reflections.size(), BatchSize, threads, work,
+                                     [&su](double share) { return !su.Options.Proceed || su.Options.Proceed(share); });
+    if (invalid)
+        result.InvalidTemperature = true;
+    if (finished)
+        return reflections.size();
+    result.Stopped = true;
+    std::size_t batches = 0;
+    while (batches < finishedBatch.size() && finishedBatch[batches])
+        ++batches;
+    return std::min(batches * BatchSize, reflections.size());
+}
+
+} // namespace
+
+float StructureDerivatives::Term(int reflection, int atom, DerivKind kind, int part) const
+{
+    const std::size_t at =
+        ((std::size_t(reflection - 1) * (AtomCount + 1) + std::size_t(atom)) * DerivKinds + int(kind)) * 2 + part;
+    return Terms.at(at);
+}
+
+float StructureDerivatives::DerivativeTerm(int reflection, const CalcReflRec& refl, int atom, DerivKind kind) const
+{
+    return refl.A * Term(reflection, atom, kind, 0) + refl.B * Term(reflection, atom, kind, 1);
+}
+
+int RemapAxis(int code, int kind)
+{
+    static constexpr int Map[6][3] = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0}, {0, 2, 1}, {1, 0, 2}, {2, 1, 0}};
+    if (code < 1 || code > 5 || kind < 0 || kind > 2)
+        return kind;
+    return Map[code][kind];
+}
+
+float PhaseAngle(const CalcReflRec& refl)
+{
+    if (refl.A == 0 && refl.B == 0)
+        return 0;
+    double angle = std::atan2(double(refl.B), double(refl.A)) * 180 / std::numbers::pi;
+    if (angle < 0)
+        angle += 360;
+    return float(angle);
+}
+
+void CalcIntensities(const Structure& structure, const SymmetryOps& ops, const Radiation& radiation,
+                     const CalcOptions& options, std::span<CalcReflRec> reflections, CalcResult& result)
+{
+    const Structure standard = InStandardSetting(structure, ops);
+    for (CalcReflRec& refl : reflections) {
+        const Miller m = SwapHKL(ops.AxisSetting, refl.Hkl());
+        refl.H = m.H;
+        refl.K = m.K;
+        refl.L = m.L;
+    }
+    const Setup su = MakeSetup(standard, ops, radiation, options, result);
+    RunReflections(su, reflections, result);
+}
+
+namespace {
+
+/// The lines of CalcHKL, in the standard axes, as reflections to calculate.
+void ExpandReflections(const Structure& standard, const SymmetryOps& ops, const std::vector<LineRec>& lines,
+                       const CalcOptions& options, ReflectionList& out)
+{
+    const bool friedel = standard.Header.AnomalousCorr && !ops.Centric;
+    const auto store = [&](Miller m, int multiplicity, float d) {
+        out.Add({.H = m.H, .K = m.K, .L = m.L, .Multiplicity = multiplicity, .D = d});
+        if (friedel)
+            out.Add({.H = -m.H, .K = -m.K, .L = -m.L, .Multiplicity = multiplicity, .D = d});
+    };
+    for (const LineRec& line : lines) {
+        if (options.IndividualRefl) {
+            for (const Miller& m : LaueRelated(standard.Cell.LaueCode, line.Hkl())) {
+                out.Add({.H = m.H, .K = m.K, .L = m.L, .Multiplicity = 1, .D = line.D});
+                out.Add({.H = -m.H, .K = -m.K, .L = -m.L, .Multiplicity = 1, .D = line.D});
+            }
+        } else {
+            store(line.Hkl(), friedel ? line.Intensity / 2 : line.Intensity, line.D);
+        }
+    }
+}
+
+} // namespace
+
+CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops, const Radiation& radiation,
+                             const CalcOptions& options)
+{
+    CalcResult result;
+    const Structure standard = InStandardSetting(structure, ops);
+    const StructRec& h = structure.Header;
+    const auto dStar = [&radiation](float twoTheta) {
+        return 2 * std::sin(double(twoTheta) * std::numbers::pi / 360) / radiation.Wavelength;
+    };
+    const bool friedel = h.AnomalousCorr && !ops.Centric;
+    HklLimits limits;
+    limits.LowDStar = dStar(h.TwoThetaFrom);
+    limits.HighDStar = dStar(std::min(h.TwoThetaTo, 180.0F));
+    limits.MaxLines = friedel ? options.MaxReflections / 2 : options.MaxReflections;
+    const std::vector<LineRec> lines =
+        h.TwoThetaTo > h.TwoThetaFrom ? CalcHKL(standard.Cell, limits) : std::vector<LineRec>{};
+    if (lines.empty()) {
+        result.NoReflections = true;
+        return result;
+    }
+    ExpandReflections(standard, ops, lines, options, result.Reflections);
+
+    const Setup su = MakeSetup(standard, ops, radiation, options, result);
+    const std::size_t done = RunReflections(su, result.Reflections.Items(), result);
+    result.Reflections.Resize(int(done));
+
+    MergeSettings merge;
+    merge.Kind = options.Purpose == CalcPurpose::Fitting ? -1 : int(options.Purpose);
+    const int groupNumber = SpaceGroupTable.Has(ops.Entry) ? SpaceGroupTable[ops.Entry].GroupNumber : 0;
+    merge.MinIntensityPct = MinIntensityPct(h, groupNumber);
+    merge.Wavelength = radiation.Wavelength;
+    merge.Anode = radiation.Anode;
+    merge.ThetaCompSlit = h.SlitCorr;
+    result.RIR = MergeReflections(merge, result.Reflections, result.Lines);
+    return result;
+}
+
+} // namespace kelo

@@ -1,0 +1,211 @@
+#include "engine/structures/calculation/lpfactor.h"
+#include "engine/structures/calculation/powder.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
+#include "engine/structures/symmetry/laueclasses.h"
+#include "numlib/cell/axisswap.h"
+#include "numlib/cell/conditions.h"
+#include "numlib/cell/metric.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr double CuKa1 = 1.5405929;
+
+class Powder : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(LoadSGTables(true)); }
+};
+
+CalcResult Calculate(const Structure& s, CalcOptions options = {})
+{
+    return CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), {CuKa1, 0}, options);
+}
+
+const CalcReflRec* Find(const CalcResult& r, Miller hkl)
+{
+    for (const CalcReflRec& refl : r.Reflections)
+        if (refl.Hkl() == hkl)
+            return &refl;
+    return nullptr;
+}
+
+double F0(const QString& species, double d)
+{
+    const auto& f = ScatFactorTable[SpeciesIndex(species)].F;
+    const double x = 20 * (0.5 / d);
+    const int i = int(std::floor(x));
+    return f[i] + (x - i) * (f[i + 1] - f[i]);
+}
+
+TEST_F(Powder, SiliconAndRockSaltHaveTheirKnownStructureFactors)
+{
+    for (bool origin2 : {false, true}) {
+        const CalcResult si = Calculate(Silicon(origin2));
+        ASSERT_FALSE(si.NoReflections);
+        const CalcReflRec* r111 = Find(si, {1, 1, 1});
+        const CalcReflRec* r220 = Find(si, {2, 2, 0});
+        const CalcReflRec* r311 = Find(si, {3, 1, 1});
+        ASSERT_TRUE(r111 && r220 && r311);
+        EXPECT_EQ(Find(si, {2, 0, 0}), nullptr);
+        EXPECT_EQ(r111->Multiplicity, 8);
+        EXPECT_EQ(r220->Multiplicity, 12);
+        EXPECT_EQ(r311->Multiplicity, 24);
+        EXPECT_NEAR(r111->D, 5.4309 / std::sqrt(3), 1e-4);
+        EXPECT_NEAR(r111->TwoTheta, 28.443, 0.002);
+        EXPECT_NEAR(r111->F, 4 * std::sqrt(2) * F0("Si", r111->D), 1e-3);
+        EXPECT_NEAR(r220->F, 8 * F0("Si", r220->D), 1e-3);
+        EXPECT_EQ(si.Lines[1].Hkl(), (Miller{1, 1, 1}));
+        EXPECT_EQ(si.Lines[1].Intensity, 10000);
+    }
+
+    const CalcResult nacl = Calculate(RockSalt());
+    const CalcReflRec* r111 = Find(nacl, {1, 1, 1});
+    const CalcReflRec* r200 = Find(nacl, {2, 0, 0});
+    ASSERT_TRUE(r111 && r200);
+    EXPECT_NEAR(r111->F, 4 * std::abs(F0("Na", r111->D) - F0("Cl", r111->D)), 1e-3);
+    EXPECT_NEAR(r200->F, 4 * (F0("Na", r200->D) + F0("Cl", r200->D)), 1e-3);
+    EXPECT_EQ(r200->B, 0);
+    EXPECT_EQ(nacl.Lines[nacl.Reflections[0].Multiplicity > 0 ? 2 : 1].Hkl(), (Miller{2, 0, 0}));
+}
+
+TEST_F(Powder, EveryReflectionThatTheConditionsForbidHasNoStructureFactor)
+{
+    const FracXyz general{0.1234F, 0.2345F, 0.3716F};
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        const QString name = SpaceGroupName(true, entry);
+        const bool hexagonal = group.CrystalSystem == CrystalSystem::Hexagonal;
+        Structure s = MakeStructure(
+            name,
+            {5, 6, 7, 90, group.CrystalSystem == CrystalSystem::Monoclinic ? 100.0F : 90, hexagonal ? 120.0F : 90},
+            {{"Si", general}});
+        if (hexagonal)
+            s.Cell.Lengths[1] = 5;
+        const SymmetryOps ops = ReadSymmetryOps(entry);
+        std::vector<CalcReflRec> forbidden;
+        for (int h = -6; h <= 6; ++h)
+            for (int k = -6; k <= 6; ++k)
+                for (int l = -6; l <= 6; ++l) {
+                    const Miller m{h, k, l};
+                    if (m == Miller{} ||
+                        (MeetsCentring(group.Conditions, m) && MeetsZoneConditions(group.Conditions, m)))
+                        continue;
+                    const Miller user = SwapHKL(-group.AxisSetting, m);
+                    forbidden.push_back({.H = user.H, .K = user.K, .L = user.L, .Multiplicity = 1, .D = 2});
+                }
+        CalcResult result;
+        CalcIntensities(s, ops, {CuKa1, 0}, {}, forbidden, result);
+        for (const CalcReflRec& r : forbidden)
+            ASSERT_LT(std::hypot(r.A, r.B), 1e-3) << qPrintable(name) << ": " << r.H << ' ' << r.K << ' ' << r.L;
+        // And an allowed one is not zero everywhere: the general atom scatters.
+        std::vector<CalcReflRec> one{{.H = 0, .K = 0, .L = 0, .Multiplicity = 1, .D = 100}};
+        CalcIntensities(s, ops, {CuKa1, 0}, {}, one, result);
+        ASSERT_NEAR(one[0].F, group.GeneralMultiplicity * F0("Si", 100), 0.01 * group.GeneralMultiplicity)
+            << qPrintable(name);
+    }
+}
+
+TEST_F(Powder, CorundumWithMarchOnTheBasalPlane)
+{
+    Structure s = Corundum();
+    CalcVolume(s.Cell);
+    const MarchDirection basal{0.8F, {0, 0, 1}};
+    EXPECT_NEAR(MarchCorrection(s.Cell, basal, {}, {0, 0, 6}), 1.953, 0.001);
+    EXPECT_NEAR(MarchCorrection(s.Cell, basal, {}, {1, 1, 0}), 0.716, 0.001);
+
+    s.Header.OrientationCorr = true;
+    s.Header.OrientCoeff1 = 0.8F;
+    s.Header.OrientVector1 = {0, 0, 1};
+    const CalcResult plain = Calculate(s);
+    CalcOptions individual;
+    individual.IndividualRefl = true;
+    const CalcResult single = Calculate(s, individual);
+    // Listed one by one (multiplicity 1), the reflections of a line carry the same factor as the line.
+    const CalcReflRec* line = Find(plain, {1, 1, 0});
+    ASSERT_TRUE(line);
+    EXPECT_NEAR(line->Orientation, 0.716, 0.001);
+    int members = 0;
+    for (const CalcReflRec& r : single.Reflections)
+        if (std::abs(r.D - line->D) < 1e-5 && r.Multiplicity == 1) {
+            EXPECT_NEAR(r.Orientation, 0.716, 0.001);
+            ++members;
+        }
+    EXPECT_EQ(members, line->Multiplicity);
+}
+
+TEST(LPFactor, DiffractometerAndGuinier)
+{
+    LpSettings lp;
+    EXPECT_NEAR(LPFactor(lp, 90), 1.41421, 1e-4);
+    lp.ThetaCompSlit = true;
+    EXPECT_NEAR(LPFactor(lp, 90), 1, 1e-5);
+    EXPECT_EQ(LPFormulaText(lp), "LP = (1+Cos(2T)^2)/Sin(2T)");
+    lp = {.Geometry = 1, .MonoCorrection = 0.8F};
+    EXPECT_EQ(LPFormulaText(lp), "LP = (1+0.8*Cos(2T)^2)/Sin(T)/Sin(2T)");
+    lp = {.Geometry = 2, .BeamInclination = -30};
+    EXPECT_EQ(LPFormulaText(lp), "LP = (1+Cos(2T)^2)/Sin(T)/Sin(2T)/Cos(2T-30)");
+    lp.BeamInclination = 0;
+    EXPECT_NEAR(LPFactor(lp, 90), 1 / std::sin(M_PI / 4), 1e-5);
+}
+
+TEST_F(Powder, AnomalousScatteringSplitsFriedelPairsOfAnAcentricGroup)
+{
+    Structure s = MakeStructure("P63mc (186)", {3.25F, 3.25F, 5.21F, 90, 90, 120},
+                                {{"Zn", {1.0F / 3, 2.0F / 3, 0}}, {"O", {1.0F / 3, 2.0F / 3, 0.382F}}});
+    s.Header.AnomalousCorr = true;
+    s.Atoms[1].FPrime = -1.5F;
+    s.Atoms[1].FDoublePrime = 0.7F;
+    const CalcResult r = Calculate(s);
+    const CalcReflRec* plus = Find(r, {1, 0, 1});
+    const CalcReflRec* minus = Find(r, {-1, 0, -1});
+    ASSERT_TRUE(plus && minus);
+    EXPECT_EQ(plus->Multiplicity, 6);
+    EXPECT_EQ(minus->Multiplicity, 6);
+    EXPECT_GT(std::abs(plus->F - minus->F), 0.01);
+}
+
+TEST_F(Powder, DerivativesMatchDifferences)
+{
+    Structure s = MakeStructure("P21/c (14) <b-unique>", {5, 6, 7, 90, 100, 90},
+                                {{"Si", {0.12F, 0.23F, 0.34F}, 0.5F}, {"O", {0.31F, 0.07F, 0.2F}, 0.7F}});
+    const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
+    CalcOptions options;
+    options.Purpose = CalcPurpose::Fitting;
+    options.Derivatives = true;
+    std::vector<CalcReflRec> refl{{.H = 1, .K = 2, .L = 1, .Multiplicity = 4, .D = 2.1F}};
+    CalcResult base;
+    CalcIntensities(s, ops, {CuKa1, 0}, options, refl, base);
+    const double i0 = refl[0].Intensity;
+    const auto moved = [&](int atom, DerivKind kind, float step) {
+        Structure t = s;
+        AtomRec& a = t.Atoms[atom];
+        if (kind == DerivKind::B)
+            a.Biso += step;
+        else if (kind == DerivKind::Occupancy)
+            a.Occupancy += step;
+        else
+            a.Xyz[int(kind)] += step;
+        std::vector<CalcReflRec> r{{.H = 1, .K = 2, .L = 1, .Multiplicity = 4, .D = 2.1F}};
+        CalcResult out;
+        CalcOptions plain = options;
+        plain.Derivatives = false;
+        CalcIntensities(t, ops, {CuKa1, 0}, plain, r, out);
+        return double(r[0].Intensity);
+    };
+    for (int atom : {1, 2})
+        for (DerivKind kind : {DerivKind::X, DerivKind::Y, DerivKind::Z, DerivKind::B, DerivKind::Occupancy}) {
+            const float step = 1e-3F;
+            const double numeric = (moved(atom, kind, step) - moved(atom, kind, -step)) / (2 * step);
+            const double analytic =
+                base.Derivatives.Factor[0] * base.Derivatives.DerivativeTerm(1, refl[0], atom, kind);
+            EXPECT_NEAR(analytic, numeric, 1e-3 * std::abs(i0) + 1e-2 * std::abs(numeric)) << atom << ' ' << int(kind);
+        }
+}
+
+} // namespace
+} // namespace kelo
