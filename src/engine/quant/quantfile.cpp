@@ -1,0 +1,258 @@
+#include "engine/quant/quantfile.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/messages.h"
+#include "engine/core/resultlists.h"
+#include "engine/fitting/fitdriver.h"
+#include "engine/fitting/fitrange.h"
+#include "engine/fitting/fittexts.h"
+#include "engine/fitting/profiles.h"
+#include "engine/fitting/startprofiles.h"
+#include "engine/model/overlays.h"
+#include "engine/model/scans.h"
+#include "engine/quant/rir.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/strings.h"
+#include "engine/services/formats/cardlayouts.h"
+#include "engine/services/formats/checks.h"
+#include "engine/services/formats/fitfile.h"
+#include "engine/services/view/viewrange.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/safesave.h"
+
+namespace kelo {
+namespace {
+
+constexpr QByteArrayView BlockTag = "R5";
+constexpr int PatternFileWidth = 128;
+
+/// A check box's value, 0 or 1.
+void Check16(Codec& c, bool& flag)
+{
+    int value = flag ? 1 : 0;
+    c.I16(value);
+    flag = value != 0;
+}
+
+template <class... T>
+void Checks16(Codec& c, T&... flags)
+{
+    (Check16(c, flags), ...);
+}
+
+void Xfer(Codec& c, PhaseCalRec& cal, ColorRef& color)
+{
+    c.I16(cal.Marker, cal.LabelAngle).U32(color).F32(cal.LabelRadius, cal.CalWt, cal.CalWtVar);
+    c.F32(cal.IntSlope, cal.IntSlopeVar, cal.IntR);
+}
+
+void Xfer(Codec& c, CalCoefRec& coef)
+{
+    c.F32(coef.A, coef.B, coef.VarA, coef.VarB, coef.R);
+}
+
+void Xfer(Codec& c, ExtCoefRec& coef)
+{
+    c.F32(coef.A, coef.B, coef.C, coef.VarA, coef.VarB, coef.VarC);
+}
+
+/// What the file holds, read whole before anything of it is used.
+struct QuantFile {
+    QuantSetupRec Setup;
+    std::vector<QuantSampleRec> Mixtures; // 1 onward
+    FitSetupRec Fit;
+    NumberedList<FitProfileRec> Profiles;
+    std::vector<OverlayRec> Phases;
+};
+
+void Xfer(Codec& c, QuantFile& file)
+{
+    c.Tag(BlockTag);
+    int lastMixture = static_cast<int>(file.Mixtures.size());
+    XferQuantSetup(c, file.Setup, lastMixture);
+    c.Tag(BlockTag);
+    Require(c, lastMixture >= 0 && c.Remaining() >= qint64(lastMixture) * 480);
+    if (c.Reading())
+        file.Mixtures.resize(lastMixture);
+    for (QuantSampleRec& mixture : file.Mixtures)
+        Xfer(c, mixture);
+    if (lastMixture > 0)
+        c.Tag(BlockTag);
+    XferFit(c, file.Fit, file.Profiles);
+    c.Tag(BlockTag);
+    c.Counted<std::int16_t>(file.Phases, [&](OverlayRec& phase) { XferOverlayRec(c, phase); });
+    Require(c, c.AtEnd() || !c.Reading());
+}
+
+bool HasBothMeasures(const QuantSampleRec& sample, int p)
+{
+    return sample.Meas[int(QuantMeasure::Area)][p - 1] != 0 && sample.Meas[int(QuantMeasure::Height)][p - 1] != 0;
+}
+
+/// Profiles at the stored angles that the current pattern holds, with the stored shapes and lines.
+void RemakeProfiles(const NumberedList<FitProfileRec>& stored)
+{
+    for (const FitProfileRec& old : stored) {
+        if (old.TwoTheta < CurrentScan.StartAngle || old.TwoTheta > CurrentScan.EndAngle ||
+            !AddFitProfileAt(old.TwoTheta))
+            continue;
+        FitProfileRec& made = FitProfile[FitCount()];
+        made.GroupNo = old.GroupNo;
+        made.ShapeKind = old.ShapeKind;
+        made.Fwhm = old.Fwhm;
+        made.Exponent = old.Exponent;
+        made.Mixing = old.Mixing;
+        made.Skewness = old.Skewness;
+        const bool phase = old.Phase <= QuantPhaseCount();
+        made.Phase = phase ? old.Phase : 0;
+        made.RefIntensity = phase ? old.RefIntensity : 0;
+        made.H = old.H;
+        made.K = old.K;
+        made.L = old.L;
+    }
+}
+
+} // namespace
+
+void XferQuantSetup(Codec& c, QuantSetupRec& q, int& lastMixture)
+{
+    Checks16(c, q.ExtParabolic, q.ExtZero, q.ListAbovePlot, q.HideDots, q.HideCross);
+    c.I16(lastMixture, q.PeakMeasure, q.ChartKind);
+    Checks16(c, q.Chart3D, q.LabelPies, q.NamePies, q.ShortLegends, q.Brindley, q.ShowWtPct, q.ShowWtNorm,
+             q.ShowVolPct);
+    c.I16(q.TitleSize);
+    Checks16(c, q.PrintGraph, q.PrintPeaks, q.PrintLines);
+    c.I16(q.ShadeLevel);
+    Checks16(c, q.ShowPalette, q.IntLine);
+    c.I16(q.ResultSource);
+    c.I32(q.QuantWindow.PaneWidth, q.QuantWindow.ListHeight, q.QuantColWidth);
+    for (QuantSplitters* pair : {&q.InternalWindow, &q.ExternalWindow, &q.SpikingWindow})
+        c.I32(pair->PaneWidth, pair->ListHeight);
+    ColorRef black = Colors::Black;
+    ColorRef white = Colors::White;
+    c.U32(q.TitleColor, black, white).I32(q.GraphMargin).Pad(4);
+    c.F32(q.ParticleSize, q.ErrorBarSigmas, q.PieTilt, q.Depth3D, q.ScreenScale, q.ReportScale).Pad(4);
+    for (std::size_t p = 0; p < q.PhaseCal.size(); ++p)
+        Xfer(c, q.PhaseCal.at(p), q.SliceColors.at(p));
+    for (CalCoefRec& coef : q.CalCoef)
+        Xfer(c, coef);
+    for (ExtCoefRec& coef : q.ExtCoef)
+        Xfer(c, coef);
+    c.Text(q.ExtAxisCaption, 32).Text(q.QuantTitle, 80);
+    Require(c, UpTo(q.PeakMeasure, QuantMeasure::Height) && UpTo(q.ChartKind, QuantChart::Bars) &&
+                   UpTo(q.ResultSource, QuantSource::Spiking));
+}
+
+void Xfer(Codec& c, QuantSampleRec& s)
+{
+    for (bool& use : s.Use)
+        Check16(c, use);
+    c.F32(s.WtFrac).I32(s.Meas[0], s.Meas[1]).F32(s.MeasVar[0], s.MeasVar[1]);
+    QString name = FilePart(s.PatternFile);
+    c.Text(name, PatternFileWidth);
+    if (c.Reading())
+        s.PatternFile = name;
+}
+
+void StoreSampleTotals()
+{
+    QuantSampleRec& sample = QuantSamples.front();
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        qint64 area = 0;
+        qint64 height = 0;
+        double areaVariance = 0;
+        double heightVariance = 0;
+        for (const FitProfileRec& profile : FitProfile) {
+            if (profile.Phase != p || profile.NetHeight() <= 1)
+                continue;
+            if (profile.Esd[EsdHeight] > 0) {
+                height += profile.NetHeight();
+                heightVariance += profile.Esd[EsdHeight];
+            }
+            if (const float variance = AreaVariance(profile); profile.AreaCounts != 0 && variance != 0) {
+                area += profile.AreaCounts;
+                areaVariance += variance;
+            }
+        }
+        QuantSetup.PhaseCal.at(p).CalWt = 0;
+        sample.Use.at(p - 1) = true;
+        sample.Meas[int(QuantMeasure::Area)].at(p - 1) = ClampToInt(area);
+        sample.Meas[int(QuantMeasure::Height)].at(p - 1) = ClampToInt(height);
+        sample.MeasVar[int(QuantMeasure::Area)].at(p - 1) = float(areaVariance);
+        sample.MeasVar[int(QuantMeasure::Height)].at(p - 1) = float(heightVariance);
+        if (RefOverlay[p].IntStd)
+            sample.WtFrac.at(p - 1) = RefOverlay[p].WtPct;
+    }
+    sample.PatternFile = DefaultSaveName();
+}
+
+void StoreCurrentMixture()
+{
+    QuantSampleRec& sample = QuantSamples.front();
+    const int n = QuantPhaseCount();
+    for (int p = 1; p <= n; ++p) {
+        if (!HasBothMeasures(sample, p))
+            return;
+        sample.Use.at(p - 1) = true;
+    }
+    const QString name = FilePart(sample.PatternFile);
+    auto same = std::find_if(QuantSamples.begin() + 1, QuantSamples.end(), [&](const QuantSampleRec& mixture) {
+        return FilePart(mixture.PatternFile).compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (same == QuantSamples.end()) {
+        QuantSamples.push_back(sample);
+    } else {
+        *same = sample;
+    }
+    for (int p = 1; p <= n; ++p)
+        if (!RefOverlay[p].IntStd)
+            QuantSamples.front().WtFrac.at(p - 1) = 0;
+}
+
+void SaveQuantFile(const QString& path)
+{
+    StoreCurrentMixture();
+    QuantFile file{.Setup = QuantSetup,
+                   .Mixtures = {QuantSamples.begin() + 1, QuantSamples.end()},
+                   .Fit = FitSetup,
+                   .Profiles = FitProfile,
+                   .Phases = {RefOverlay.begin(), RefOverlay.end()}};
+    Codec out;
+    Xfer(out, file);
+    SaveBytes(path, out.Bytes());
+}
+
+bool ReadQuantFile(const QString& path)
+{
+    QuantFile file;
+    try {
+        Codec in(ReadBytes(path));
+        Xfer(in, file);
+    } catch (const Error&) {
+        ShowMsg(ResTextSub(Str::InvalidOrObsolete, path));
+        return false;
+    }
+
+    EraseFits();
+    ClearOverlays();
+    ZoomFull();
+    QuantSetup = file.Setup;
+    for (const OverlayRec& phase : file.Phases)
+        RefOverlay.Add(phase);
+    FitSetup = file.Fit;
+    FitSetup.FitControl = 0;
+    SetFitRange();
+    RemakeProfiles(file.Profiles);
+    ComputeFitAreas();
+    PublishFits();
+    QuantSamples.resize(1);
+    QuantSamples.insert(QuantSamples.end(), file.Mixtures.begin(), file.Mixtures.end());
+    QuantFileName = BaseName(path);
+    Notify(Changed::Overlays);
+    return true;
+}
+
+} // namespace kelo

@@ -1,0 +1,34 @@
+// The quantification parameter file "*.wt%": the set-up with its calibration results, the calibration mixtures, the
+// profile fit and the phases, so that an analysis can be repeated on another pattern.
+#pragma once
+
+#include "engine/model/quantsetup.h"
+
+#include <QString>
+
+namespace kelo {
+
+class Codec;
+
+constexpr auto QuantFileExtension = "wt%";
+
+/// 1492 bytes; the number of mixtures after the sample lies among the options.
+void XferQuantSetup(Codec& c, QuantSetupRec& setup, int& lastMixture);
+void Xfer(Codec& c, QuantSampleRec& sample); // 480 bytes
+
+/// Adds the current pattern to the calibration mixtures, replacing the mixture of the same file name, when every
+/// phase has an area and a height in it; then only the internal standard keeps a known weight in the sample.
+void StoreCurrentMixture();
+
+/// The intensities of the phases in the current pattern, the sums over their fitted profiles, into mixture 0.
+void StoreSampleTotals();
+
+/// Writes the state beside the file and then replaces it. Throws Error.
+void SaveQuantFile(const QString& path);
+
+/// Reads the file whole and checks it; only then it replaces the set-up, the mixtures after the sample, the phases
+/// and the profiles, which are made anew on the current pattern where their angles lie in it, so that their heights
+/// and areas are the current pattern's. A file that cannot be read is refused with a message and changes nothing.
+bool ReadQuantFile(const QString& path);
+
+} // namespace kelo

@@ -1,0 +1,121 @@
+#include "engine/core/folders.h"
+#include "engine/fitting/fitdriver.h"
+#include "engine/fitting/fitrange.h"
+#include "engine/fitting/profiles.h"
+#include "engine/fitting/startprofiles.h"
+#include "engine/model/overlays.h"
+#include "engine/model/scans.h"
+#include "engine/quant/quantfile.h"
+#include "engine/services/work/loadedscans.h"
+#include "platform/codec.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/syntheticscan.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// A pattern of two phases, a peak each, with profiles assigned to them and their totals in the sample.
+void TwoPhasePattern(const QString& file, double scale)
+{
+    Pattern scan = DoubletScan(20, 60, {{30, 9000 * scale}, {45, 6000 * scale}});
+    scan.FileName = file;
+    InstallPattern(scan);
+    if (RefOverlay.Empty()) {
+        RefOverlay.Add({.Name = "First", .ScaleBase = 100, .RIR = 2});
+        RefOverlay.Add({.Name = "Second", .ScaleBase = 100, .IntStd = true, .RIR = 1, .WtPct = 0.25F});
+    }
+    EraseFits();
+    SetZoomFitRange(20, 60);
+    for (const float angle : {30.0F, 45.0F})
+        ASSERT_TRUE(AddFitProfileAt(angle));
+    for (int p = 1; p <= 2; ++p) {
+        FitProfile[p].Phase = p;
+        FitProfile[p].RefIntensity = 100;
+        FitProfile[p].Esd[EsdHeight] = 400;
+        FitProfile[p].Esd[EsdFwhm] = 1e-6F;
+    }
+    ComputeFitAreas();
+    StoreSampleTotals();
+}
+
+TEST(QuantFile, TheBlocksHaveTheirSizes)
+{
+    Codec out;
+    int mixtures = 0;
+    XferQuantSetup(out, QuantSetup, mixtures);
+    EXPECT_EQ(out.Bytes().size(), 1492);
+    Codec sample;
+    Xfer(sample, QuantSamples.front());
+    EXPECT_EQ(sample.Bytes().size(), 480);
+}
+
+TEST(QuantFile, MixturesReloadOnAnotherPatternWithItsAreas)
+{
+    const QString path = DataFileName("two.wt%", "wt%");
+    TwoPhasePattern("/data/long/folder/first.xy", 1);
+    SaveQuantFile(path);
+    ASSERT_EQ(LastMixture(), 1);
+    EXPECT_EQ(QuantSamples.front().WtFrac[1], 0.25F); // the standard keeps its weight in the sample
+    const int firstArea = QuantSamples[1].Meas[0][0];
+    ASSERT_GT(firstArea, 0);
+
+    // The same file name in another folder and case replaces its mixture; another name adds one.
+    TwoPhasePattern("/elsewhere/FIRST.xy", 1);
+    SaveQuantFile(path);
+    EXPECT_EQ(LastMixture(), 1);
+    TwoPhasePattern("/data/second.xy", 1.5);
+    QuantSetup.Brindley = true;
+    QuantSetup.PhaseCal[1].Marker = 3;
+    SaveQuantFile(path);
+    ASSERT_EQ(LastMixture(), 2);
+
+    QuantSamples.resize(1);
+    QuantSetup = {};
+    TwoPhasePattern("/data/third.xy", 2);
+    EraseFits();
+    RefOverlay.Clear();
+    ASSERT_TRUE(ReadQuantFile(path));
+    EXPECT_EQ(LastMixture(), 2);
+    EXPECT_EQ(QuantSamples[1].PatternFile, "FIRST.xy");
+    EXPECT_EQ(QuantSamples[2].PatternFile, "second.xy");
+    EXPECT_EQ(QuantSamples[1].Meas[0][0], firstArea);
+    EXPECT_TRUE(QuantSetup.Brindley);
+    EXPECT_EQ(QuantSetup.PhaseCal[1].Marker, 3);
+    ASSERT_EQ(OverlayCount(), 2);
+    EXPECT_TRUE(RefOverlay[2].IntStd);
+    ASSERT_EQ(FitCount(), 2);
+    EXPECT_EQ(FitProfile[1].Phase, 1);
+    EXPECT_EQ(FitProfile[2].RefIntensity, 100);
+    // The areas are those of this pattern, twice as high as the first.
+    EXPECT_NEAR(double(FitProfile[1].AreaCounts) / firstArea, 2, 0.1);
+}
+
+TEST(QuantFile, ADamagedFileChangesNothing)
+{
+    const QString path = DataFileName("cut.wt%", "wt%");
+    TwoPhasePattern("first.xy", 1);
+    SaveQuantFile(path);
+    const QByteArray whole = ReadBytes(path);
+    TwoPhasePattern("second.xy", 2);
+    const std::vector<FitProfileRec> profiles(FitProfile.begin(), FitProfile.end());
+    RefOverlay[1].Name = "Kept";
+    QuantSetup.Brindley = true;
+
+    for (const QByteArray& damaged : {whole.left(whole.size() - 10), whole.left(700), "R4" + whole.mid(2)}) {
+        SaveBytes(path, damaged);
+        User().Messages.clear();
+        EXPECT_FALSE(ReadQuantFile(path));
+        EXPECT_EQ(User().Messages, QStringList{"[" + path + "] is invalid or obsolete!"});
+        EXPECT_EQ(RefOverlay[1].Name, "Kept");
+        EXPECT_TRUE(QuantSetup.Brindley);
+        EXPECT_EQ(LastMixture(), 1);
+        EXPECT_EQ(std::vector<FitProfileRec>(FitProfile.begin(), FitProfile.end()), profiles);
+    }
+}
+
+} // namespace
+} // namespace kelo
