@@ -4,8 +4,9 @@
 
 namespace kelo::Str {
 
+constexpr ResText InvalidOrObsolete{30135, "[%1] is invalid or obsolete!"};
 constexpr ResText UnableToRefine{6049, "Unable to Refine Current Profiles."};
-constexpr ResText NoWeightFractions{41266, "No weight fractions: a phase lacks fitted peaks with a reference intensity, or an RIR."};
-constexpr ResText NoRirs{41267, "No RIRs: a phase lacks fitted peaks with a reference intensity, or a weight fraction."};
+constexpr ResText NoWeightFractions{41315, "No weight fractions: a phase lacks fitted peaks with a reference intensity, or an RIR."};
+constexpr ResText NoRirs{41316, "No RIRs: a phase lacks fitted peaks with a reference intensity, or a weight fraction."};
 
 } // namespace kelo::Str
