@@ -33,6 +33,9 @@ constexpr ResText InvalidUnits{6903, "Invalid Units (Max 99 in One Dimension)"};
 constexpr ResText SupercellIncomplete{6905, "Supercell Incomplete - Too Many Atoms!"};
 constexpr ResText SupercellOf{6906, "<%1> Supercell of <%2>"};
 constexpr ResText LaueGroup{7162, "Laue Group"};
+constexpr ResText AlphaColumn{7011, "Alpha"};
+constexpr ResText From{7032, "From"};
+constexpr ResText To{7033, "To"};
 constexpr ResText InvalidOrientation{7311, "Invalid/Identical Orientation Vectors!"};
 
 } // namespace kelo::Str

@@ -1,0 +1,99 @@
+#include "engine/core/folders.h"
+#include "engine/structures/geometry/bonds.h"
+#include "engine/structures/geometry/radii.h"
+#include "engine/structures/support/teststructures.h"
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+class Bonds : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(LoadSGTables(true)); }
+};
+
+BondTables BondsOf(Structure s, bool angles = true)
+{
+    s.Header.BondAngles = angles;
+    return ListBonds(s, CalcBonds(s, ReadSymmetryOps(s.Cell.SpaceGroup)), angles);
+}
+
+TEST_F(Bonds, SiliconIsTetrahedral)
+{
+    for (bool origin2 : {false, true}) {
+        const BondTables t = BondsOf(Silicon(origin2));
+        ASSERT_EQ(t.Distances.RowCount(), 4);
+        for (const TableRow& row : t.Distances.Rows)
+            EXPECT_EQ(row.Cells[3], "2.3516");
+        EXPECT_EQ(t.Distances.Rows[3].Cells[0].trimmed(), "4");
+        EXPECT_EQ(t.Distances.Rows[3].Cells[4], "2.3516"); // the mean of the group
+        ASSERT_EQ(t.Angles.RowCount(), 6);
+        for (const TableRow& row : t.Angles.Rows)
+            EXPECT_EQ(row.Cells[4], "109.47");
+    }
+}
+
+TEST_F(Bonds, RockSaltIsOctahedralWithOnlyStraightAnglesListed)
+{
+    const BondTables t = BondsOf(RockSalt());
+    ASSERT_EQ(t.Distances.RowCount(), 12);
+    for (const TableRow& row : t.Distances.Rows)
+        EXPECT_EQ(row.Cells[3], "2.8201");
+    ASSERT_EQ(t.Angles.RowCount(), 6);
+    for (const TableRow& row : t.Angles.Rows)
+        EXPECT_EQ(row.Cells[4], "180.00");
+}
+
+TEST_F(Bonds, OnePairOnceWithPyramidPairingAndIonsOnly)
+{
+    Structure s = RockSalt();
+    s.Header.PyramidPairing = true;
+    EXPECT_EQ(CalcBonds(s, ReadSymmetryOps(s.Cell.SpaceGroup)).size(), 6u); // Na to Cl only
+    s = RockSalt();
+    s.Atoms[1].Charge = 1;
+    s.Atoms[2].Charge = 1;
+    s.Header.IonicBondsOnly = true;
+    EXPECT_TRUE(CalcBonds(s, ReadSymmetryOps(s.Cell.SpaceGroup)).empty());
+    s.Atoms[2].Charge = -1;
+    EXPECT_EQ(CalcBonds(s, ReadSymmetryOps(s.Cell.SpaceGroup)).size(), 12u);
+}
+
+TEST_F(Bonds, AMissingRadiusCountsAsOneAngstrom)
+{
+    Structure s = Silicon();
+    s.Cell.Lengths = {3, 3, 3};
+    s.Header.BondLimits[1] = 1.5F;
+    RadiiTable.Clear();
+    const BondTables t = BondsOf(s, false);
+    ASSERT_EQ(t.Distances.RowCount(), 4);
+    EXPECT_TRUE(t.AnyShort); // 1.30 < 0.9 x 2.0
+    EXPECT_TRUE(t.Distances.Rows[0].CellColors.contains(3));
+}
+
+TEST(Radii, UserRadiiAreSavedAfterTheTable)
+{
+    RadiiTable.Clear();
+    RadiiTable.Add({"O -2", 1.40F, 0});
+    RadiiTable.Add({"O", 0.66F, 0});
+    SetUserRadius(2, 0.7F);
+    SetUserRadius(1, 4.5F); // ignored
+    EXPECT_FLOAT_EQ(SpeciesRadius("O -2"), 1.40F);
+    EXPECT_FLOAT_EQ(SpeciesRadius("O   "), 0.7F);
+    EXPECT_FLOAT_EQ(SpeciesRadius("Fe+3"), 1.0F);
+    EXPECT_EQ(UserRadiusText(1), " ");
+    WriteRadiiFile();
+    const QByteArray bytes = ReadBytes(ProgFileName("rad"));
+    EXPECT_EQ(bytes.size(), 2 + 4 + 2 * 8 + 6 + 2);
+
+    RadiiTable.Clear();
+    ReadRadiiBin();
+    ASSERT_EQ(RadiiTable.Count(), 2);
+    EXPECT_FLOAT_EQ(RadiiTable[2].UserRadius, 0.7F);
+    SetUserRadius(2, 0.66F); // back to the standard radius
+    EXPECT_EQ(RadiiTable[2].UserRadius, 0);
+}
+
+} // namespace
+} // namespace kelo
