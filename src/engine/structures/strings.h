@@ -26,8 +26,8 @@ constexpr ResText InvalidBrindleyTable{8022, "Invalid or Missing Brindley Correc
 constexpr ResText MissingPeriodicTable{40070, "Missing File of Periodic Table [%1]"};
 constexpr ResText InvalidPeriodicTable{40071, "Invalid Periodic Table File [%1]"};
 
-constexpr ResText InvalidOperators{41266, "Invalid Symmetry Operators of %1"};
-constexpr ResText TooManyPositions{41267, "More than %1 Equivalent Positions"};
+constexpr ResText InvalidOperators{41317, "Invalid Symmetry Operators of %1"};
+constexpr ResText TooManyPositions{41318, "More than %1 Equivalent Positions"};
 constexpr ResText EnterSupercellSize{6902, "Enter Supercell Dimension in Unit Cells"};
 constexpr ResText InvalidUnits{6903, "Invalid Units (Max 99 in One Dimension)"};
 constexpr ResText SupercellIncomplete{6905, "Supercell Incomplete - Too Many Atoms!"};
