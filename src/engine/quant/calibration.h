@@ -1,0 +1,51 @@
+// Calibration of the phases against mixtures of known composition: by an external standard (intensity against weight
+// fraction), by an internal standard (weight fraction times the ratio of intensities against weight fraction) and by
+// standard addition (the ratio of intensities against the fraction of a phase added). One frame takes each phase's
+// points from the mixtures; each method makes its points, fits its curve and reads the sample off it. The
+// coefficients and the sample's results go to QuantSetup, and ResultSource names the method.
+#pragma once
+
+#include "engine/model/quantsetup.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kelo {
+
+/// One mixture in a calibration: where it lies, with the variance of its y.
+struct CalibPoint {
+    int Mixture = 0;
+    double X = 0;
+    double Y = 0;
+    double Variance = 0;
+};
+
+/// What a calibration of one phase gave: its points, the largest x and y met, and whether it has a curve.
+struct PhaseCalibration {
+    std::vector<CalibPoint> Points;
+    double LargestX = 0;
+    double LargestY = 0;
+    bool HasCurve = false;
+};
+
+/// The calibrations of every phase (at p - 1) by a method; the standard phase, where the method has one, is empty.
+/// Standard addition fits one line, that of `reference` (or of the added phase itself when 0).
+std::vector<PhaseCalibration> Calibrate(QuantSource method, int reference = 0);
+
+/// The internal standard of the calibrations, or the phase added in standard addition: the last one marked.
+int StandardPhase();
+
+/// A weight fraction in per cent: up to three decimals, at least one.
+QString WtPercentText(double fraction);
+
+/// "A=1520 (35)", "A=0", or "A=?" for no phase.
+QString CoefficientText(const QString& name, double value, double variance, bool known = true);
+
+/// Evaluates the external-standard curve of a phase.
+double ExternalCurve(int phase, double x);
+
+/// The sample's weight fraction of a phase from its intensity on the external-standard curve, with its variance.
+std::pair<double, double> InvertExternalCurve(int phase, double y);
+
+} // namespace kelo

@@ -1,0 +1,126 @@
+#include "engine/model/overlays.h"
+#include "engine/quant/calibration.h"
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+/// The phases, and mixtures with (weight fraction, intensity) of each phase; the variance of an intensity is the
+/// intensity. Mixture 0 is the sample.
+void SetMixtures(int phases, const std::vector<std::vector<std::pair<float, int>>>& mixtures)
+{
+    RefOverlay.Clear();
+    for (int p = 1; p <= phases; ++p)
+        RefOverlay.Add({.Name = QString::number(p)});
+    QuantSamples.clear();
+    for (const auto& mixture : mixtures) {
+        QuantSampleRec& sample = QuantSamples.emplace_back();
+        sample.PatternFile = QString("mixture%1.xy").arg(QuantSamples.size());
+        for (std::size_t p = 0; p < mixture.size(); ++p) {
+            sample.Use.at(p) = true;
+            sample.WtFrac.at(p) = mixture[p].first;
+            sample.Meas[0].at(p) = mixture[p].second;
+            sample.MeasVar[0].at(p) = float(mixture[p].second);
+        }
+    }
+}
+
+TEST(Calibration, AnExternalStandardLineThroughTheOrigin)
+{
+    SetMixtures(1, {{{0, 3000}}, {{0.1F, 1000}}, {{0.2F, 2000}}, {{0.4F, 4000}}});
+    QuantSetup.ExtZero = true;
+    QuantSetup.ExtParabolic = false;
+    const std::vector<PhaseCalibration> phases = Calibrate(QuantSource::External);
+    ASSERT_TRUE(phases[0].HasCurve);
+    const ExtCoefRec& c = QuantSetup.ExtCoef[0];
+    EXPECT_EQ(CoefficientText("A", c.A, c.VarA), "A=0");
+    EXPECT_EQ(CoefficientText("B", c.B, c.VarB), "B=10000 (120)");
+    const PhaseCalRec& cal = QuantSetup.PhaseCal[1];
+    EXPECT_EQ("X=" + WtPercentText(cal.CalWt) + AddParen(WtPercentText(std::sqrt(cal.CalWtVar))), "X=30.0 (0.655)");
+    EXPECT_EQ(QuantSetup.ResultSource, QuantSource::External);
+    EXPECT_EQ(phases[0].Points.size(), 3);
+}
+
+TEST(Calibration, AnExternalCurveHasNoMoreTermsThanPoints)
+{
+    // One point with a constant term: the line through the origin and it.
+    SetMixtures(1, {{{0, 500}}, {{0.2F, 1000}}});
+    QuantSetup.ExtZero = false;
+    QuantSetup.ExtParabolic = false;
+    Calibrate(QuantSource::External);
+    EXPECT_EQ(QuantSetup.ExtCoef[0].A, 0);
+    EXPECT_NEAR(QuantSetup.ExtCoef[0].B, 5000, 1e-2);
+    EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.1, 1e-6);
+
+    // Two points and a parabola: the straight line through them.
+    SetMixtures(1, {{{0, 1500}}, {{0.2F, 1000}}, {{0.4F, 1800}}});
+    QuantSetup.ExtParabolic = true;
+    Calibrate(QuantSource::External);
+    EXPECT_EQ(QuantSetup.ExtCoef[0].C, 0);
+    EXPECT_NEAR(QuantSetup.ExtCoef[0].A, 200, 0.1);
+    EXPECT_NEAR(QuantSetup.ExtCoef[0].B, 4000, 0.1);
+    EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.325, 1e-5);
+
+    // A concave parabola is read at its root nearer the origin.
+    SetMixtures(1, {{{0, 1875}}, {{0.1F, 1900}}, {{0.3F, 5100}}, {{0.5F, 7500}}});
+    QuantSetup.ExtZero = true;
+    Calibrate(QuantSource::External);
+    const ExtCoefRec& c = QuantSetup.ExtCoef[0];
+    ASSERT_LT(c.C, 0);
+    const double x = QuantSetup.PhaseCal[1].CalWt;
+    EXPECT_NEAR(ExternalCurve(1, x), 1875, 0.5);
+    EXPECT_LT(x, -c.B / (2 * c.C));
+}
+
+TEST(Calibration, AnInternalStandardLine)
+{
+    // Phase 2 is the standard, at 10 % in every mixture; the ratio of intensities is twice the weight of phase 1.
+    SetMixtures(2, {{{0, 3000}, {0.1F, 1000}},
+                    {{0.1F, 2000}, {0.1F, 1000}},
+                    {{0.2F, 4000}, {0.1F, 1000}},
+                    {{0.4F, 8000}, {0.1F, 1000}}});
+    RefOverlay[2].IntStd = true;
+    for (const bool intercept : {false, true}) {
+        QuantSetup.IntLine = intercept;
+        const std::vector<PhaseCalibration> phases = Calibrate(QuantSource::Internal);
+        EXPECT_TRUE(phases[0].HasCurve);
+        EXPECT_FALSE(phases[1].HasCurve); // the standard
+        EXPECT_NEAR(QuantSetup.PhaseCal[1].IntSlope, 2, 1e-5) << intercept;
+        EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.15, 1e-6);
+        EXPECT_GT(QuantSetup.PhaseCal[1].CalWtVar, 0);
+        EXPECT_NEAR(QuantSetup.PhaseCal[1].IntR, 1, 1e-6);
+        EXPECT_EQ(QuantSetup.ResultSource, QuantSource::Internal);
+    }
+    EXPECT_NEAR(QuantSetup.CalCoef[0].A, 0, 1e-6);
+
+    // The sample measured again under another folder and case counts once.
+    QuantSamples[0].WtFrac[0] = 0.15F;
+    QuantSamples.push_back(QuantSamples[0]);
+    QuantSamples.back().PatternFile = "/else/MIXTURE1.XY";
+    EXPECT_EQ(Calibrate(QuantSource::Internal)[0].Points.size(), 4);
+}
+
+TEST(Calibration, StandardAdditionTakesInterceptOverSlope)
+{
+    // Phase 1 is added; phase 2 is the reference. At 0 % and 10 % added, ratios 1 and 2.
+    SetMixtures(2, {{{0, 1000}, {0, 1000}}, {{0.1F, 2000}, {0, 1000}}});
+    RefOverlay[1].IntStd = true;
+    Calibrate(QuantSource::Spiking, 2);
+    EXPECT_NEAR(QuantSetup.CalCoef[1].A, 1, 1e-5);
+    EXPECT_NEAR(QuantSetup.CalCoef[1].B, 10, 1e-4);
+    EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.1, 1e-6);
+    EXPECT_EQ(QuantSetup.ResultSource, QuantSource::Spiking);
+
+    // Fewer than two usable mixtures: no line, and no result.
+    QuantSamples[1].Use[1] = false;
+    Calibrate(QuantSource::Spiking, 2);
+    EXPECT_EQ(QuantSetup.CalCoef[1].B, 0);
+    EXPECT_EQ(QuantSetup.PhaseCal[1].CalWt, 0);
+}
+
+} // namespace
+} // namespace kelo
