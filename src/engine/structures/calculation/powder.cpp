@@ -1,6 +1,7 @@
 #include "engine/structures/calculation/powder.h"
 
 #include "engine/model/anodes.h"
+#include "engine/structures/geometry/splitatoms.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
@@ -176,31 +177,6 @@ double ScatFactorAt(const ScatFactorRec& factor, double s)
     return f + (x - i) * (factor.F[j] - f);
 }
 
-struct Rotated {
-    std::array<int, 3> Hkl;
-    double T; // h tx + k ty + l tz
-};
-
-/// The indices of a reflection rotated by each operator: h.x' = h'.x + t.
-std::vector<Rotated> RotatedIndices(const SymmetryOps& ops, Miller m)
-{
-    std::vector<Rotated> out;
-    out.reserve(ops.Ops.size());
-    const int hkl[3] = {m.H, m.K, m.L};
-    for (const SymOpRec& op : ops.Ops) {
-        Rotated r{{0, 0, 0}, 0};
-        for (int row = 0; row < 3; ++row) {
-            r.Hkl[0] += hkl[row] * op[row].Cx;
-            r.Hkl[1] += hkl[row] * op[row].Cy;
-            r.Hkl[2] += hkl[row] * op[row].Cz;
-            if (op[row].TransDen != 0)
-                r.T += hkl[row] * double(op[row].TransNum) / op[row].TransDen;
-        }
-        out.push_back(r);
-    }
-    return out;
-}
-
 /// What does not change from one reflection to the next.
 struct Setup {
     const Structure* Standard = nullptr;
@@ -248,15 +224,16 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
     if (su.Derivatives)
         std::fill(dterm.begin(), dterm.end(), std::array<double, 6>{});
 
-    for (const Rotated& r : RotatedIndices(*su.Ops, refl.Hkl())) {
-        const double rh = r.Hkl[0];
-        const double rk = r.Hkl[1];
-        const double rl = r.Hkl[2];
+    for (const SymOpRec& op : su.Ops->Ops) {
+        const TransformedHkl r = TransformHKL(op, refl.Hkl());
+        const double rh = r.Hkl.H;
+        const double rk = r.Hkl.K;
+        const double rl = r.Hkl.L;
         if (!atoms.AnyAnisotropic && !su.Derivatives) {
             for (std::size_t a = 0; a < n; ++a) {
                 double c = 0;
                 double sn = 0;
-                CosSinTurn(rh * atoms.X[a] + rk * atoms.Y[a] + rl * atoms.Z[a] + r.T, c, sn);
+                CosSinTurn(rh * atoms.X[a] + rk * atoms.Y[a] + rl * atoms.Z[a] + r.Phase, c, sn);
                 ca[a] += c;
                 sa[a] += sn;
             }
@@ -265,7 +242,7 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
         for (std::size_t a = 0; a < n; ++a) {
             double c = 0;
             double sn = 0;
-            CosSinTurn(rh * atoms.X[a] + rk * atoms.Y[a] + rl * atoms.Z[a] + r.T, c, sn);
+            CosSinTurn(rh * atoms.X[a] + rk * atoms.Y[a] + rl * atoms.Z[a] + r.Phase, c, sn);
             if (atoms.Anisotropic[a]) {
                 const auto& b = atoms.Beta[a];
                 double q =

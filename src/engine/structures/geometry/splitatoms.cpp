@@ -1,0 +1,112 @@
+#include "engine/structures/geometry/splitatoms.h"
+
+#include "engine/structures/geometry/cellmatrix.h"
+
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr float NearSplit = 0.5F; // angstrom
+
+enum class Mark { None, Kept, Absorbed, Removed };
+
+float ElectronWeight(const AtomRec& atom)
+{
+    return float(atom.AtomicNumber - atom.Charge) * atom.Occupancy;
+}
+
+} // namespace
+
+bool MergeSameSites(Structure& structure, bool near)
+{
+    const CellMatrix m = CalcCellMatrix(structure.Cell);
+    const int n = structure.AtomCount();
+    std::vector<Mark> marks(std::size_t(n) + 1, Mark::None);
+    const auto sameSite = [&](int i, int j, FracXyz& middle) {
+        const FracXyz& p = structure.Atoms[i].Xyz;
+        const FracXyz& q = structure.Atoms[j].Xyz;
+        if (!near)
+            return p == q;
+        if (PointDistance(FracToCart(m, p), FracToCart(m, q)) >= NearSplit)
+            return false;
+        middle = {(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2};
+        return true;
+    };
+    for (int i = 1; i < n; ++i) {
+        if (marks[std::size_t(i)] != Mark::None)
+            continue;
+        int keeper = i;
+        float w = ElectronWeight(structure.Atoms[i]);
+        bool found = false;
+        FracXyz middle{};
+        std::vector<int> group;
+        for (int j = i + 1; j <= n; ++j) {
+            if (marks[std::size_t(j)] != Mark::None || !sameSite(i, j, middle))
+                continue;
+            found = true;
+            if (ElectronWeight(structure.Atoms[j]) > w) {
+                group.push_back(keeper);
+                keeper = j;
+                w = ElectronWeight(structure.Atoms[j]);
+            } else {
+                group.push_back(j);
+            }
+        }
+        if (!found)
+            continue;
+        for (int g : group)
+            marks[std::size_t(g)] = Mark::Absorbed;
+        if (w > 0) {
+            AtomRec& kept = structure.Atoms[keeper];
+            const float f = kept.Occupancy / w;
+            for (int g : group) {
+                kept.Occupancy += ElectronWeight(structure.Atoms[g]) * f;
+                marks[std::size_t(g)] = Mark::Removed;
+            }
+            marks[std::size_t(keeper)] = Mark::Kept;
+            if (near)
+                kept.Xyz = middle;
+        }
+    }
+    NumberedList<AtomRec> left;
+    for (int i = 1; i <= n; ++i)
+        if (marks[std::size_t(i)] != Mark::Absorbed && marks[std::size_t(i)] != Mark::Removed)
+            left.Add(structure.Atoms[i]);
+    const bool removed = left.Count() < n;
+    structure.Atoms = std::move(left);
+    return removed;
+}
+
+void RescaleBetaIJ(const std::array<float, 3>& oldRecipSq, const CellRec& cell, std::span<AtomRec> atoms)
+{
+    const auto& s = cell.RecipSq;
+    const auto& a = oldRecipSq;
+    const std::array<float, 6> factor{s[0] / a[0],
+                                      s[1] / a[1],
+                                      s[2] / a[2],
+                                      std::sqrt(s[0] * s[1]) / std::sqrt(a[0] * a[1]),
+                                      std::sqrt(s[0] * s[2]) / std::sqrt(a[0] * a[2]),
+                                      std::sqrt(s[1] * s[2]) / std::sqrt(a[1] * a[2])};
+    for (AtomRec& atom : atoms)
+        if (atom.Aniso[0] != 0)
+            for (int k = 0; k < 6; ++k)
+                atom.Aniso[k] *= factor[k];
+}
+
+TransformedHkl TransformHKL(const SymOpRec& op, Miller m)
+{
+    const int hkl[3] = {m.H, m.K, m.L};
+    TransformedHkl t;
+    for (int row = 0; row < 3; ++row) {
+        t.Hkl.H += hkl[row] * op[row].Cx;
+        t.Hkl.K += hkl[row] * op[row].Cy;
+        t.Hkl.L += hkl[row] * op[row].Cz;
+        if (op[row].TransDen != 0)
+            t.Phase += double(hkl[row]) * op[row].TransNum / op[row].TransDen;
+    }
+    return t;
+}
+
+} // namespace kelo

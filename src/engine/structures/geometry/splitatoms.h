@@ -1,0 +1,27 @@
+// Atoms split over one site merged back into one, rescaled b(i,j) after a change of the cell, and Miller indices
+// transformed by a symmetry operator.
+#pragma once
+
+#include "engine/model/structure.h"
+#include "engine/structures/symmetry/operators.h"
+#include "numlib/lines/linerec.h"
+
+#include <span>
+
+namespace kelo {
+
+/// Atoms on the same site (with `near`, closer than 0.5 angstrom, at their midpoint) become the one of the most
+/// electrons, which takes over the electrons of the others in its occupancy. Returns whether atoms were removed.
+bool MergeSameSites(Structure& structure, bool near);
+
+/// Multiplies the b(i,j) of every anisotropic atom by what the change of the reciprocal cell makes of them.
+void RescaleBetaIJ(const std::array<float, 3>& oldRecipSq, const CellRec& cell, std::span<AtomRec> atoms);
+
+/// h' = R^t h, and the phase shift h.t of the operator's translation.
+struct TransformedHkl {
+    Miller Hkl;
+    double Phase = 0;
+};
+TransformedHkl TransformHKL(const SymOpRec& op, Miller hkl);
+
+} // namespace kelo
