@@ -1,0 +1,420 @@
+#include "engine/stress/lattice.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/model/anodes.h"
+#include "engine/model/overlays.h"
+#include "engine/model/reflections.h"
+#include "engine/refdb/cardcell.h"
+#include "engine/stress/strings.h"
+#include "numlib/cell/metric.h"
+#include "numlib/maths/determinant.h"
+#include "numlib/maths/scalar.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace kelo {
+namespace {
+
+constexpr double HexagonalFactor = 2 / std::numbers::sqrt3;
+constexpr double LeastBeta = 90; // degrees, of an accepted monoclinic solution
+constexpr double MostBeta = 140;
+
+LatticeSystem System()
+{
+    return LatticeSet.CellType >= 0 && LatticeSet.CellType <= 5 ? LatticeSystem(LatticeSet.CellType)
+                                                                : LatticeSystem::Cubic;
+}
+
+int Index(float value)
+{
+    return Scalar::Nearest(value);
+}
+
+/// The first subset that gives a row a constant wins it, unless the row's own indices fixed that constant.
+void StoreSolution(LatticeRowRec& row, std::optional<double> a, std::optional<double> b, std::optional<double> c)
+{
+    if (row.Direct)
+        return;
+    const auto store = [](float& value, float& variance, std::optional<double> solved) {
+        if (solved && value == 0) {
+            value = float(*solved);
+            variance = 0;
+        }
+    };
+    store(row.A, row.AVar, a);
+    store(row.B, row.BVar, b);
+    store(row.C, row.CVar, c);
+}
+
+/// Visits every subset of `size` rows in increasing order.
+void ForEachSubset(int size, const std::function<void(const std::vector<int>&)>& visit)
+{
+    std::vector<int> members(size);
+    std::function<void(int, int)> choose = [&](int place, int from) {
+        if (place == size)
+            return visit(members);
+        for (int row = from; row < LatticeRows; ++row) {
+            members[place] = row;
+            choose(place + 1, row + 1);
+        }
+    };
+    choose(0, 0);
+}
+
+/// Solves q = Σ coefficient · term over a subset; nothing when a member has no q, the terms are dependent, or a
+/// coefficient is not positive.
+std::optional<std::vector<double>> SolveSubset(const std::vector<int>& members, const std::array<double, 6>& q,
+                                               const std::function<std::vector<double>(const LatticeRowRec&)>& terms,
+                                               bool allPositive = true)
+{
+    std::vector<double> matrix;
+    std::vector<double> observed;
+    for (const int row : members) {
+        if (q[row] <= 0)
+            return std::nullopt;
+        const std::vector<double> t = terms(LatticeSet.Rows[row]);
+        matrix.insert(matrix.end(), t.begin(), t.end());
+        observed.push_back(q[row]);
+    }
+    if (std::round(Determinant(matrix, int(members.size()))) == 0)
+        return std::nullopt;
+    auto solution = CramerSolve(matrix, observed);
+    if (solution && allPositive && std::ranges::any_of(*solution, [](double x) { return x <= 0; }))
+        return std::nullopt;
+    return solution;
+}
+
+void DirectEstimates(LatticeRowRec& row, double d, double v)
+{
+    const int h = Index(row.H);
+    const int k = Index(row.K);
+    const int l = Index(row.L);
+    const auto setA = [&](int q) {
+        row.A = float(d * std::sqrt(double(q)));
+        row.AVar = float(v * q);
+    };
+    const auto setC = [&] {
+        row.C = float(d * l);
+        row.CVar = float(v * l * l);
+        row.Direct = true;
+    };
+    switch (System()) {
+    case LatticeSystem::Cubic:
+        setA(h * h + k * k + l * l);
+        break;
+    case LatticeSystem::Hexagonal:
+    case LatticeSystem::Tetragonal:
+        if (l == 0) {
+            const bool hexagonal = System() == LatticeSystem::Hexagonal;
+            row.A = float(d * std::sqrt(hexagonal ? 4.0 * (h * h + k * k + h * k) / 3 : double(h * h + k * k)));
+            row.AVar = float(v * (hexagonal ? 4.0 * (h * h + k * k + h * k) / 3 : double(h * h + k * k)));
+            row.Direct = true;
+        } else if (h == 0 && k == 0) {
+            setC();
+        }
+        break;
+    case LatticeSystem::Orthorhombic:
+        if (k == 0 && l == 0) {
+            row.A = float(d * h);
+            row.AVar = float(v * h * h);
+            row.Direct = true;
+        } else if (h == 0 && l == 0) {
+            row.B = float(d * k);
+            row.BVar = float(v * k * k);
+            row.Direct = true;
+        } else if (h == 0 && k == 0) {
+            setC();
+        }
+        break;
+    case LatticeSystem::Monoclinic:
+    case LatticeSystem::Triclinic:
+        break;
+    }
+}
+
+void TwoParameters(const std::array<double, 6>& q)
+{
+    const bool hexagonal = System() == LatticeSystem::Hexagonal;
+    ForEachSubset(2, [&](const std::vector<int>& pair) {
+        const auto terms = [hexagonal](const LatticeRowRec& row) {
+            const int h = Index(row.H);
+            const int k = Index(row.K);
+            const int l = Index(row.L);
+            return std::vector<double>{double(h * h + k * k + (hexagonal ? h * k : 0)), double(l * l)};
+        };
+        if (const auto x = SolveSubset(pair, q, terms)) {
+            const double a = (hexagonal ? HexagonalFactor : 1) / std::sqrt((*x)[0]);
+            const double c = 1 / std::sqrt((*x)[1]);
+            for (const int row : pair)
+                StoreSolution(LatticeSet.Rows[row], a, std::nullopt, c);
+        }
+    });
+}
+
+void ThreeParameters(const std::array<double, 6>& q)
+{
+    ForEachSubset(3, [&](const std::vector<int>& rows) {
+        const auto terms = [](const LatticeRowRec& row) {
+            return std::vector<double>{Scalar::Square(Index(row.H)), Scalar::Square(Index(row.K)),
+                                       Scalar::Square(Index(row.L))};
+        };
+        if (const auto x = SolveSubset(rows, q, terms)) {
+            for (const int row : rows)
+                StoreSolution(LatticeSet.Rows[row], 1 / std::sqrt((*x)[0]), 1 / std::sqrt((*x)[1]),
+                              1 / std::sqrt((*x)[2]));
+        }
+    });
+}
+
+bool FourParameters(const std::array<double, 6>& q)
+{
+    std::optional<double> beta;
+    ForEachSubset(4, [&](const std::vector<int>& rows) {
+        const auto terms = [](const LatticeRowRec& row) {
+            const int h = Index(row.H);
+            const int l = Index(row.L);
+            return std::vector<double>{double(h * h), Scalar::Square(Index(row.K)), double(l * l), 2.0 * h * l};
+        };
+        const auto x = SolveSubset(rows, q, terms);
+        if (!x)
+            return;
+        const double p = std::sqrt((*x)[0]);
+        const double r = std::sqrt((*x)[2]);
+        const double cosine = (*x)[3] / (p * r);
+        if (std::abs(cosine) > 1)
+            return;
+        const double angle = 180 - std::acos(cosine) / Scalar::Radian;
+        if (angle < LeastBeta || angle > MostBeta)
+            return;
+        const double sine = std::sqrt(1 - cosine * cosine);
+        for (const int row : rows)
+            StoreSolution(LatticeSet.Rows[row], 1 / (p * sine), 1 / std::sqrt((*x)[1]), 1 / (r * sine));
+        beta = angle;
+    });
+    LatticeSet.Beta = float(beta.value_or(0));
+    return beta.has_value();
+}
+
+bool SixParameters(const std::array<double, 6>& q)
+{
+    const std::vector<int> rows{0, 1, 2, 3, 4, 5};
+    const auto terms = [](const LatticeRowRec& row) {
+        const int h = Index(row.H);
+        const int k = Index(row.K);
+        const int l = Index(row.L);
+        return std::vector<double>{double(h * h), double(k * k), double(l * l),
+                                   double(h * k), double(h * l), double(k * l)};
+    };
+    const auto x = SolveSubset(rows, q, terms, false);
+    if (!x)
+        return false;
+    const auto cell =
+        TriCell({float((*x)[0]), float((*x)[1]), float((*x)[2]), float((*x)[3]), float((*x)[4]), float((*x)[5])});
+    if (!cell)
+        return false;
+    for (LatticeRowRec& row : LatticeSet.Rows) {
+        row.A = (*cell)[0];
+        row.B = (*cell)[1];
+        row.C = (*cell)[2];
+        row.AVar = row.BVar = row.CVar = 0;
+    }
+    LatticeSet.Alpha = (*cell)[3];
+    LatticeSet.Beta = (*cell)[4];
+    LatticeSet.Gamma = (*cell)[5];
+    return true;
+}
+
+} // namespace
+
+QStringList LatticeSystemNames()
+{
+    return {Str::Cubic, Str::Hexagonal, Str::Tetragonal, Str::Orthorhombic, Str::Monoclinic, Str::Triclinic};
+}
+
+float StandardTwoTheta(bool onlyWhenUsed)
+{
+    if (LatticeSet.StdD <= 0 || (onlyWhenUsed && !LatticeSet.UseInternal))
+        return 0;
+    return SinToTwoTheta(HalfLambda() / LatticeSet.StdD);
+}
+
+bool IsLatticeRow(const LatticeRowRec& row)
+{
+    return row.TwoTheta > 0 && row.TwoTheta < 180 && (row.H != 0 || row.K != 0 || row.L != 0);
+}
+
+QString RefineLattice()
+{
+    const float standard = StandardTwoTheta(true);
+    const bool corrected = LatticeSet.StdObs > 0 && standard > 0;
+    const double shift = corrected ? LatticeSet.StdObs - standard : 0;
+    const double extra = corrected ? LatticeSet.StdVar : 0;
+
+    int used = 0;
+    std::array<double, 6> q{};
+    for (int i = 0; i < LatticeRows; ++i) {
+        LatticeRowRec& row = LatticeSet.Rows[i];
+        row.Direct = false;
+        row.A = row.B = row.C = row.AVar = row.BVar = row.CVar = 0;
+        if (row.TwoTheta != 0)
+            q[i] = Scalar::Square(ReciprocalD(row.TwoTheta - shift));
+        if (!(row.TwoTheta > 0 && (Index(row.H) != 0 || Index(row.K) != 0 || Index(row.L) != 0)))
+            continue;
+        ++used;
+        const double d = TwoThetaToD(row.TwoTheta - shift);
+        const double e = row.TwoThetaVar + extra;
+        const double v = e != 0 ? 4 * e * Scalar::Square(Scalar::Radian / 2) *
+                                      Scalar::Square(d / std::tan(row.TwoTheta * Scalar::Radian / 2))
+                                : 0;
+        DirectEstimates(row, d, v);
+    }
+
+    LatticeSet.Alpha = LatticeSet.Beta = LatticeSet.Gamma = 90;
+    switch (System()) {
+    case LatticeSystem::Cubic:
+        break;
+    case LatticeSystem::Hexagonal:
+        LatticeSet.Gamma = 120;
+        [[fallthrough]];
+    case LatticeSystem::Tetragonal:
+        if (used > 1)
+            TwoParameters(q);
+        break;
+    case LatticeSystem::Orthorhombic:
+        if (used > 2)
+            ThreeParameters(q);
+        break;
+    case LatticeSystem::Monoclinic:
+        if (used > 3 && !FourParameters(q))
+            return Str::SameZone;
+        break;
+    case LatticeSystem::Triclinic:
+        if (used > 5 && !SixParameters(q)) {
+            LatticeSet.Alpha = LatticeSet.Beta = LatticeSet.Gamma = 90;
+            return Str::SameZone;
+        }
+        break;
+    }
+    return {};
+}
+
+bool LatticeMeans::Complete() const
+{
+    switch (System()) {
+    case LatticeSystem::Cubic:
+        return Count[0] > 0;
+    case LatticeSystem::Hexagonal:
+    case LatticeSystem::Tetragonal:
+        return Count[0] > 0 && Count[2] > 0;
+    case LatticeSystem::Orthorhombic:
+        return Count[0] > 0 && Count[1] > 0 && Count[2] > 0;
+    case LatticeSystem::Monoclinic:
+        return Count[0] > 0 && Count[1] > 0 && Count[2] > 0 && LatticeSet.Beta != 0;
+    case LatticeSystem::Triclinic:
+        return Count[0] > 0 && Count[1] > 0 && Count[2] > 0;
+    }
+    return false;
+}
+
+LatticeMeans LatticeAverages()
+{
+    LatticeMeans means;
+    const LatticeSystem system = System();
+    const bool hasB = system >= LatticeSystem::Orthorhombic;
+    const bool hasC = system != LatticeSystem::Cubic;
+    for (const LatticeRowRec& row : LatticeSet.Rows) {
+        if (!IsLatticeRow(row))
+            continue;
+        const std::array<bool, 3> counted{row.A > 0, hasB && row.B > 0, hasC && row.C > 0};
+        const std::array<float, 3> values{row.A, row.B, row.C};
+        const std::array<float, 3> variances{row.AVar, row.BVar, row.CVar};
+        for (int i = 0; i < 3; ++i) {
+            if (counted[i]) {
+                ++means.Count[i];
+                means.Value[i] += values[i];
+                means.Variance[i] += variances[i];
+            }
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (means.Count[i] > 0) {
+            means.Value[i] /= means.Count[i];
+            means.Variance[i] /= Scalar::Square(means.Count[i]);
+        }
+    }
+    return means;
+}
+
+QString LatticeEsdText(double value, double variance)
+{
+    QString text = FormatDSpacing(float(value));
+    if (!LatticeSet.HideEsd)
+        text += Paren(variance == 0 ? QString("?") : FormatDSpacing(float(std::sqrt(variance))));
+    return text;
+}
+
+bool HandOverCell(const LatticeMeans& means)
+{
+    // A constant that no peak gave would stand in for one it has not: only a complete cell is taken.
+    if (!means.Complete())
+        return false;
+    const std::array<double, 3> lengths{means.Value[0], means.Count[1] > 0 ? means.Value[1] : means.Value[0],
+                                        means.Count[2] > 0 ? means.Value[2] : means.Value[0]};
+    for (int i = 0; i < 3; ++i)
+        Cell.Lengths[i] = float(lengths[i]);
+    Cell.Angles = {LatticeSet.Alpha, LatticeSet.Beta, LatticeSet.Gamma};
+    Cell.CrystalSystem =
+        System() == LatticeSystem::Cubic ? CrystalSystem::Cubic : CrystalSystem(LatticeSet.CellType + 1);
+    CellRefined = true;
+    Notify(Changed::Cell);
+    return true;
+}
+
+bool CanApplyLattice(const LatticeMeans& means)
+{
+    return means.Complete() && OverlayCount() > 0 && RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].HasHKL;
+}
+
+void ApplyLatticeToOverlay()
+{
+    if (!RefOverlay.Has(OverlayIndex))
+        return;
+    CalcVolume(Cell);
+    OverlayRec& overlay = RefOverlay[OverlayIndex];
+    for (LineRec& line : overlay.Lines) {
+        if (line.H != 0 || line.K != 0 || line.L != 0) {
+            const double reciprocal = CalcDsp(Cell, line.H, line.K, line.L);
+            if (reciprocal > 0)
+                line.D = float(1 / reciprocal);
+        }
+    }
+    overlay.DRatio = 1;
+    overlay.Shift2T = 0;
+    if (overlay.System > CardSystem::Orthorhombic) {
+        overlay.CellEdge = Cell.Lengths[0];
+        overlay.AxialRatio2 = float(Scalar::Square(Cell.Lengths[2] / Cell.Lengths[0]));
+        overlay.AxialRatioChange = 1;
+    }
+    Notify(Changed::Overlays);
+}
+
+void RemoveLatticeRow(int row)
+{
+    auto& rows = LatticeSet.Rows;
+    if (row < 0 || row >= LatticeRows || rows[row].TwoTheta == 0)
+        return;
+    int last = row;
+    while (last + 1 < LatticeRows && rows[last + 1].TwoTheta != 0) {
+        rows[last] = rows[last + 1];
+        ++last;
+    }
+    rows[last] = LatticeRowRec{};
+}
+
+} // namespace kelo

@@ -1,0 +1,56 @@
+#pragma once
+
+// Lattice constants from up to six indexed peaks, without a least-squares fit: a peak whose indices fix a constant
+// gives it directly; every subset of as many peaks as the system has free terms is solved exactly, each peak keeps
+// the first solution found for it, and the constants are the means over the peaks. An internal standard's line
+// corrects all positions by its shift.
+
+#include "engine/model/latticeset.h"
+
+#include <QString>
+
+#include <array>
+
+namespace kelo {
+
+enum class LatticeSystem { Cubic, Hexagonal, Tetragonal, Orthorhombic, Monoclinic, Triclinic };
+
+/// The crystal systems of LatticeRec::CellType.
+QStringList LatticeSystemNames();
+
+/// The calculated 2-theta of the standard's line; 0 without one, or, with `onlyWhenUsed`, when it is not used.
+float StandardTwoTheta(bool onlyWhenUsed);
+
+/// A row with a position and indices.
+bool IsLatticeRow(const LatticeRowRec& row);
+
+/// Fills the constants of the rows of LatticeSet, and its angles. Returns a message for the status line, if any.
+QString RefineLattice();
+
+struct LatticeMeans {
+    std::array<int, 3> Count{}; // rows that gave a, b and c
+    std::array<double, 3> Value{};
+    std::array<double, 3> Variance{};
+    bool Found() const { return Count[0] > 0 || Count[1] > 0 || Count[2] > 0; }
+    /// Every constant that the system leaves free.
+    bool Complete() const;
+};
+
+LatticeMeans LatticeAverages();
+
+/// "4.5937(0.0012)"; the ESD is left out as LatticeSet.HideEsd asks, and is "?" for a variance of 0.
+QString LatticeEsdText(double value, double variance);
+
+/// Gives the working cell the complete constants. Returns whether it took them.
+bool HandOverCell(const LatticeMeans& means);
+
+/// The selected overlay lists Miller indices that the cell can place.
+bool CanApplyLattice(const LatticeMeans& means);
+
+/// Moves the lines of the selected overlay to the d-spacings of the working cell.
+void ApplyLatticeToOverlay();
+
+/// Empties row `row` and moves the ones below it up.
+void RemoveLatticeRow(int row);
+
+} // namespace kelo

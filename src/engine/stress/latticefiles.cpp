@@ -1,0 +1,441 @@
+#include "engine/stress/latticefiles.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/fitting/fittexts.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/reflections.h"
+#include "engine/model/scans.h"
+#include "engine/processing/calibration/linelist.h"
+#include "engine/processing/peaks/peaklist.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/files/textreports.h"
+#include "engine/services/formats/checks.h"
+#include "engine/stress/lattice.h"
+#include "engine/stress/strings.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/patterncontent.h"
+#include "numlib/maths/scalar.h"
+#include "platform/codec.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/safesave.h"
+#include "platform/text.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr auto Tag = "R5";
+constexpr qsizetype PresetBytes = 320;
+constexpr float SamePeak = 0.05F;       // degrees: a candidate this near a row is that row
+constexpr float FarthestRelocation = 1; // degrees
+constexpr float LowestAngle = 0.001F;
+constexpr float HighestAngle = 179;
+
+bool HasIndices(const Miller& hkl)
+{
+    return hkl.H != 0 || hkl.K != 0 || hkl.L != 0;
+}
+
+Miller IndicesOf(const LatticeRowRec& row)
+{
+    return {Scalar::Nearest(row.H), Scalar::Nearest(row.K), Scalar::Nearest(row.L)};
+}
+
+bool SameDirection(const Miller& a, const Miller& b)
+{
+    return a.H * b.K - b.H * a.K == 0 && a.H * b.L - b.H * a.L == 0 && a.K * b.L - b.K * a.L == 0;
+}
+
+int FilledRows()
+{
+    int filled = 0;
+    while (filled < LatticeRows && LatticeSet.Rows[filled].TwoTheta != 0)
+        ++filled;
+    return filled;
+}
+
+struct Candidate {
+    float TwoTheta = 0;
+    float Variance = 0;
+    Miller Hkl;
+};
+
+void AddLatticePeak(const Candidate& candidate, float standard, float& tolerance, int& filled,
+                    const NumberedList<LineRec>& lines)
+{
+    const float t = candidate.TwoTheta + PlotState.ZeroShift;
+    if (t < LowestAngle || t > HighestAngle)
+        return;
+    if (standard != 0 && std::abs(standard - t) < tolerance) {
+        LatticeSet.StdObs = t;
+        LatticeSet.StdVar = candidate.Variance;
+        tolerance = std::abs(standard - t);
+        return;
+    }
+    if (filled >= LatticeRows)
+        return;
+    for (int row = 0; row < filled; ++row)
+        if (std::abs(LatticeSet.Rows[row].TwoTheta - t) < SamePeak)
+            return;
+    const LineRec* nearest = nullptr;
+    for (const LineRec& line : lines) {
+        const float distance = std::abs(t - line.TwoTheta);
+        if (distance < LatticeSet.ErrWindow && (!nearest || distance < std::abs(t - nearest->TwoTheta)))
+            nearest = &line;
+    }
+    const Miller hkl = nearest ? nearest->Hkl() : candidate.Hkl;
+    if (!LatticeSet.HigherOrders && nearest) {
+        for (int row = 0; row < filled; ++row)
+            if (SameDirection(hkl, IndicesOf(LatticeSet.Rows[row])))
+                return;
+    }
+    LatticeRowRec& row = LatticeSet.Rows[filled++];
+    row.TwoTheta = t;
+    row.TwoThetaVar = candidate.Variance;
+    if (HasIndices(hkl))
+        std::tie(row.H, row.K, row.L) = std::tuple(float(hkl.H), float(hkl.K), float(hkl.L));
+}
+
+/// Empties every row whose indices are those of an earlier row, or a multiple of them, and closes the gaps.
+void DropHigherOrders()
+{
+    std::vector<LatticeRowRec> kept;
+    for (const LatticeRowRec& row : LatticeSet.Rows) {
+        if (row.TwoTheta == 0)
+            continue;
+        const bool parallel = std::ranges::any_of(
+            kept, [&](const LatticeRowRec& earlier) { return SameDirection(IndicesOf(row), IndicesOf(earlier)); });
+        if (!parallel)
+            kept.push_back(row);
+    }
+    for (int i = 0; i < LatticeRows; ++i)
+        LatticeSet.Rows[i] = i < CountOf(kept) ? kept[i] : LatticeRowRec{};
+}
+
+int CellTypeOf(CardSystem system)
+{
+    switch (system) {
+    case CardSystem::Triclinic:
+        return 5;
+    case CardSystem::Monoclinic:
+        return 4;
+    case CardSystem::Orthorhombic:
+        return 3;
+    case CardSystem::Tetragonal:
+        return 2;
+    case CardSystem::Hexagonal:
+    case CardSystem::Rhombohedral:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+/// The rows' peaks in a fresh search of the current pattern, as its peak list.
+void RelocatePeaks()
+{
+    ClearPeakList();
+    PeakFind(false);
+    std::vector<PeakRec> found(PeakList.begin(), PeakList.end());
+    std::ranges::sort(found, {}, &PeakRec::TwoTheta);
+    std::vector<PeakRec> taken;
+    std::size_t from = 0;
+    for (const LatticeRowRec& row : LatticeSet.Rows) {
+        if (row.TwoTheta == 0)
+            break;
+        std::optional<std::size_t> best;
+        float bestDistance = std::min(LatticeSet.ErrWindow, FarthestRelocation);
+        for (std::size_t i = from; i < found.size(); ++i) {
+            const float distance = std::abs(found[i].TwoTheta - row.TwoTheta);
+            if (found[i].TwoTheta - row.TwoTheta > bestDistance)
+                break;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        if (best) {
+            taken.push_back(found[*best]);
+            from = *best;
+        }
+    }
+    PeakList.Assign(taken);
+    Notify(Changed::Peaks);
+}
+
+/// With the texts of this window's ESD choice.
+class LatticeEsd {
+public:
+    LatticeEsd() : m_hide(FitSetup.HideEsd, LatticeSet.HideEsd) {}
+
+private:
+    QScopedValueRollback<bool> m_hide;
+};
+
+bool HasB()
+{
+    return LatticeSet.CellType > 2;
+}
+
+bool HasC()
+{
+    return LatticeSet.CellType > 0;
+}
+
+bool Oblique()
+{
+    return LatticeSet.CellType > 3;
+}
+
+QString SystemName()
+{
+    return LatticeSystemNames().value(LatticeSet.CellType);
+}
+
+QStringList MeanTexts()
+{
+    const LatticeMeans means = LatticeAverages();
+    QStringList texts;
+    for (int i = 0; i < 3; ++i)
+        texts << (means.Count[i] > 0 ? LatticeEsdText(means.Value[i], means.Variance[i]) : QString());
+    return texts;
+}
+
+QStringList AngleTexts()
+{
+    return {FormatNum(LatticeSet.Alpha, 2), FormatNum(LatticeSet.Beta, 2), FormatNum(LatticeSet.Gamma, 2)};
+}
+
+void AddLatticeXml(XmlNode& root, const QString& preset)
+{
+    XmlNode& pattern = XmlAddPattern(root, "Calculate Lattice", FilledRows());
+    pattern.SetAttr("System", SystemName());
+    if (!preset.isEmpty())
+        pattern.Add("Preset", preset);
+    const QStringList means = MeanTexts();
+    const QStringList angles = AngleTexts();
+    const QStringList names{"a", "b", "c"};
+    for (int i = 0; i < 3; ++i)
+        if (!means[i].isEmpty())
+            pattern.Add(names[i], means[i]).SetAttr("unit", "Angstrom");
+    const QStringList angleNames{"Alpha", "Beta", "Gamma"};
+    for (int i = 0; i < 3; ++i)
+        pattern.Add(angleNames[i], angles[i]).SetAttr("unit", "(deg)");
+    pattern.Add("ErrorWindow", FormatNum(LatticeSet.ErrWindow, 2)).SetAttr("unit", "Two-Theta");
+    pattern.Add("PeakLocation", LatticeSet.Rows[0].TwoThetaVar != 0 ? "Fitted Peaks" : "Marked Peaks");
+    if (LatticeSet.StdObs > 0 && LatticeSet.StdObs < 180) {
+        XmlNode& standard = pattern.Add("InternalStandard");
+        standard.SetAttr("d", FormatDSpacing(LatticeSet.StdD));
+        XmlSetAngle(standard, "Calc-2T", Format2Theta(StandardTwoTheta(false)));
+        XmlSetAngle(standard, "Obsv-2T", TwoThetaEsdText(LatticeSet.StdObs, LatticeSet.StdVar));
+        XmlSetAngle(standard, "Delta-2T", Format2Theta(LatticeSet.StdObs - StandardTwoTheta(false)));
+    }
+    const Table table = LatticeTable();
+    for (int row = 1; row <= table.RowCount(); ++row) {
+        const QStringList& cells = table.Row(row).Cells;
+        const LatticeRowRec& record = LatticeSet.Rows[row - 1];
+        if (!HasIndices(IndicesOf(record)))
+            continue;
+        XmlNode& peak = pattern.Add("Peak");
+        peak.SetAttr("n", QString::number(row));
+        peak.SetAttr("hkl", cells[2] + " " + cells[3] + " " + cells[4]);
+        XmlSetAngle(peak, "Angle", cells[0]);
+        peak.Add("d", cells[1]).SetAttr("unit", XmlUnitName(Prefs.DSpacingUnit));
+        for (int axis = 0; axis < 3 && 5 + axis < int(cells.size()); ++axis)
+            peak.Add(names[axis], cells[5 + axis]).SetAttr("unit", "Angstrom");
+    }
+}
+
+} // namespace
+
+void Xfer(Codec& c, LatticeRowRec& r)
+{
+    c.I16(r.Direct).F32(r.TwoTheta, r.TwoThetaVar, r.H, r.K, r.L, r.A, r.B, r.C, r.AVar, r.BVar, r.CVar);
+}
+
+void Xfer(Codec& c, LatticeRec& s)
+{
+    c.I16(s.CellType, s.UseInternal, s.HideEsd, s.HigherOrders).Pad(4);
+    c.F32(s.StdD, s.StdObs, s.StdVar, s.ErrWindow, s.Alpha, s.Beta, s.Gamma).Record(s.Rows);
+    if (c.Reading() && (s.CellType < 0 || s.CellType > 5))
+        s.CellType = 0;
+}
+
+bool ReadLatticePreset(const QString& path)
+{
+    return ReadInput("p6c", path, [](const QString& found) {
+        Codec c(ReadBytes(found));
+        LatticeRec lattice;
+        c.Tag(Tag).Record(lattice).Tag(Tag);
+        Require(c, c.Bytes().size() == PresetBytes);
+        LatticeSet = lattice;
+        RelocatePeaks();
+        CollectLatticePeaks();
+        Notify(Changed::Settings);
+    });
+}
+
+bool WriteLatticePreset(const QString& path)
+{
+    const bool written =
+        WriteQuietly(path, [&] { SaveBytes(path, Codec().Tag(Tag).Record(LatticeSet).Tag(Tag).Bytes()); });
+    if (written)
+        Notify(Changed::Presets);
+    return written;
+}
+
+void CollectLatticePeaks()
+{
+    const float standard = StandardTwoTheta(true);
+    float tolerance = CalibSet.ErrorWindow;
+    LatticeSet.StdObs = LatticeSet.StdVar = 0;
+    NumberedList<LineRec> lines;
+    if (RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].HasHKL && !RefOverlay[OverlayIndex].Lines.empty())
+        lines = BuildLineList(RefOverlay[OverlayIndex], CurrentScan.StartAngle, CurrentScan.EndAngle);
+
+    std::vector<Candidate> candidates;
+    for (const FitProfileRec& p : FitProfile) {
+        if (2 * std::sqrt(double(p.TopCounts)) + p.BackCounts < p.TopCounts)
+            candidates.push_back({FitSetup.Centroids ? SkewedPeakValue(SkewedValue::Position, p) : p.TwoTheta,
+                                  p.Esd[EsdTwoTheta],
+                                  {p.H, p.K, p.L}});
+    }
+    for (const PeakRec& peak : PeakList) {
+        if (2 * std::sqrt(double(peak.Height)) + peak.Background < peak.Height && peak.Tag == 0)
+            candidates.push_back({peak.TwoTheta, 0, {peak.H, peak.K, peak.L}});
+    }
+    int filled = 0;
+    for (const Candidate& candidate : candidates)
+        AddLatticePeak(candidate, standard, tolerance, filled, lines);
+    std::stable_sort(LatticeSet.Rows.begin(), LatticeSet.Rows.begin() + filled,
+                     [](const LatticeRowRec& a, const LatticeRowRec& b) { return a.TwoTheta < b.TwoTheta; });
+    if (!lines.Empty())
+        LatticeSet.CellType = CellTypeOf(RefOverlay[OverlayIndex].System);
+    for (int row = filled; row < LatticeRows; ++row)
+        LatticeSet.Rows[row].TwoTheta = LatticeSet.Rows[row].TwoThetaVar = 0;
+    if (lines.Empty() && !LatticeSet.HigherOrders)
+        DropHigherOrders();
+}
+
+Table LatticeTable()
+{
+    const LatticeEsd esd;
+    Table table;
+    table.Title = Str::LatticeTitle;
+    table.Columns = {{"2-Theta"}, {DUnitLabel(true)}, {"h"}, {"k"}, {"l"}, {"a-Axis"}};
+    if (HasB())
+        table.Columns.push_back({"b-Axis"});
+    if (HasC())
+        table.Columns.push_back({"c-Axis"});
+    for (const LatticeRowRec& row : LatticeSet.Rows) {
+        if (row.TwoTheta <= 0 || row.TwoTheta >= 180)
+            break;
+        const Miller hkl = IndicesOf(row);
+        const bool indexed = HasIndices(hkl);
+        const auto own = [&](float value, float variance, bool shown) {
+            return shown && value > 0 && !Oblique() ? LatticeEsdText(value, variance) : QString();
+        };
+        QStringList cells{TwoThetaEsdText(row.TwoTheta, row.TwoThetaVar), DEsdText(row.TwoTheta, row.TwoThetaVar),
+                          indexed ? QString::number(hkl.H) : QString(),   indexed ? QString::number(hkl.K) : QString(),
+                          indexed ? QString::number(hkl.L) : QString(),   own(row.A, row.AVar, true)};
+        if (HasB())
+            cells << own(row.B, row.BVar, true);
+        if (HasC())
+            cells << own(row.C, row.CVar, true);
+        table.AddRow(cells);
+    }
+    return table;
+}
+
+QString LatticeMeansLine()
+{
+    const QStringList means = MeanTexts();
+    QStringList shown;
+    for (const QString& mean : means)
+        if (!mean.isEmpty())
+            shown << mean;
+    QString line = "Average Lattice Constants = " + shown.join(" x ");
+    if (Oblique())
+        line += " <" + AngleTexts().join(" x ") + ">";
+    return line;
+}
+
+QString IntStdLine()
+{
+    if (!(LatticeSet.StdObs > 0 && LatticeSet.StdObs < 180))
+        return {};
+    const float calculated = StandardTwoTheta(false);
+    return "Internal Standard = " + FormatDSpacing(LatticeSet.StdD) + DUnitLabel(false) + "/" +
+           Format2Theta(calculated) + "__" + TwoThetaEsdText(LatticeSet.StdObs, LatticeSet.StdVar) +
+           "__Delta-2T=" + Format2Theta(LatticeSet.StdObs - calculated);
+}
+
+bool SaveLatticeReport(const QString& path)
+{
+    if (IsXmlFile(path))
+        return WriteIntoXml(path, [](XmlNode& root) { AddLatticeXml(root, {}); });
+    const Table table = LatticeTable();
+    const int width = LatticeSet.HideEsd ? 10 : 18;
+    QStringList body{"PROC: " + SpInBrackets(SystemName()).trimmed(), ""};
+    if (const QString standard = IntStdLine(); !standard.isEmpty())
+        body << standard << "";
+    QString head = AlignText("2-Theta", width - 1) + " " + AlignText(DUnitLabel(true), width - 2) + "   h   k   l  " +
+                   AlignText("a-Axis", width - 2) + "  ";
+    if (HasB())
+        head += AlignText("b-Axis", width - 2) + "  ";
+    if (HasC())
+        head += AlignText("c-Axis", width - 2) + "  ";
+    body << head.trimmed();
+    for (const TableRow& row : table.Rows) {
+        QString line = AlignText(row.Cells[0], width - 1) + " " + AlignText(row.Cells[1], width - 1) + " " +
+                       PadLeft(row.Cells[2], 4) + PadLeft(row.Cells[3], 4) + PadLeft(row.Cells[4], 4) + " ";
+        for (int column = 5; column < int(row.Cells.size()); ++column)
+            line += AlignText(row.Cells[column], width - 2) + "  ";
+        body << line.trimmed();
+    }
+    body << "" << LatticeMeansLine();
+    return SaveReport(path, Str::LatticeTitle, body);
+}
+
+QString LatticeClipboardText()
+{
+    const Table table = LatticeTable();
+    QStringList lines{GetResText(Str::LatticeTitle) + SpInBrackets(SystemName())};
+    QStringList head;
+    for (const TableColumn& column : table.Columns)
+        head << column.Caption;
+    lines << head.join('\t');
+    for (const TableRow& row : table.Rows)
+        lines << row.Cells.join('\t');
+    const QStringList means = MeanTexts();
+    QString average = "Average Lattice Constants =\t\t\t\t\t" + means[0];
+    if (HasB())
+        average += "\t" + means[1];
+    if (HasC())
+        average += "\t" + means[2];
+    if (Oblique())
+        average += "\t" + AngleTexts().join('\t');
+    lines << average;
+    if (const QString standard = IntStdLine(); !standard.isEmpty())
+        lines << QStringList{"Internal Standard", FormatDSpacing(LatticeSet.StdD),
+                             Format2Theta(StandardTwoTheta(false)),
+                             TwoThetaEsdText(LatticeSet.StdObs, LatticeSet.StdVar),
+                             Format2Theta(LatticeSet.StdObs - StandardTwoTheta(false))}
+                     .join('\t');
+    return lines.join("\r\n");
+}
+
+} // namespace kelo

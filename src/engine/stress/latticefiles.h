@@ -1,0 +1,41 @@
+#pragma once
+
+// The peaks of the lattice table: filled from the fitted profiles and the peak list, kept in presets (*.p6c), and the
+// texts of the table that the window, the report, the clipboard and the page share.
+
+#include "engine/core/table.h"
+#include "engine/model/latticeset.h"
+
+namespace kelo {
+
+class Codec;
+
+/// The 46 bytes of a row.
+void Xfer(Codec& c, LatticeRowRec& row);
+/// The 316 bytes of the record.
+void Xfer(Codec& c, LatticeRec& lattice);
+
+/// Takes the record, then finds its rows' peaks in the current pattern again.
+bool ReadLatticePreset(const QString& path);
+bool WriteLatticePreset(const QString& path);
+
+/// Rebuilds the rows from the fitted profiles and the peak list: a candidate at the internal standard's line becomes
+/// that line, and the others take the indices of the nearest line of the selected overlay.
+void CollectLatticePeaks();
+
+/// The table as the window shows it: 2-theta, d, h, k, l and the row's a, b and c, as the system has them.
+Table LatticeTable();
+
+/// "Average Lattice Constants =" and the means joined by " x ", with the angles in angle brackets when oblique.
+QString LatticeMeansLine();
+
+/// The internal standard's line of the reports; empty while it has not been observed.
+QString IntStdLine();
+
+/// The report file (*.lcc), or the XML document when the name asks for one.
+bool SaveLatticeReport(const QString& path);
+
+/// The table, tab-separated, for the clipboard.
+QString LatticeClipboardText();
+
+} // namespace kelo

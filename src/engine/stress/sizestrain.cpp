@@ -1,0 +1,247 @@
+#include "engine/stress/sizestrain.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/fitting/fittexts.h"
+#include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/stress/strings.h"
+#include "numlib/maths/scalar.h"
+#include "numlib/maths/weightedfit.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr double SignificantSigmas = 3;
+constexpr double StrainPerSlope = 0.25;
+
+double ProfileBreadth(const FitProfileRec& profile)
+{
+    if (FitSetup.SizeBasis == SizeBasis::IntegralBreadth && profile.NetHeight() > 1)
+        return IntegralBreadth(profile);
+    return SkewedPeakValue(SkewedValue::Width, profile);
+}
+
+struct Sums {
+    std::vector<double> X;
+    std::vector<double> Y;
+    std::vector<double> W;
+};
+
+/// The least squares of the chosen model, with its fall-backs: a line through the origin, then a horizontal one.
+void FitLine(SizeStrainFit& fit, const Sums& sums)
+{
+    fit.Intercept = fit.Slope = fit.InterceptEsd = fit.SlopeEsd = fit.FitEsd = 0;
+    fit.Correlation = 1;
+    fit.Fitted = int(sums.X.size());
+    const auto [xLow, xHigh] = std::ranges::minmax(sums.X.empty() ? std::vector<double>{0} : sums.X);
+    const auto [yLow, yHigh] = std::ranges::minmax(sums.Y.empty() ? std::vector<double>{0} : sums.Y);
+    if (fit.Fitted > 2 && xLow != xHigh)
+        fit.Correlation = yLow != yHigh ? WeightedCorrelation(sums.X, sums.Y, sums.W) : 0;
+
+    const SizeStrainMode mode = FitSetup.SizeFitMode;
+    if (mode == SizeStrainMode::SizeAndStrain && fit.Fitted > 1) {
+        if (const auto line = FitWeightedPolynomial(sums.X, sums.Y, sums.W, 1)) {
+            fit.Intercept = line->Coefficients[0];
+            fit.Slope = line->Coefficients[1];
+            fit.InterceptEsd = std::sqrt(line->Variance(0, 0));
+            fit.SlopeEsd = std::sqrt(line->Variance(1, 1));
+            return;
+        }
+    }
+    if (mode == SizeStrainMode::StrainOnly) {
+        const std::array<std::optional<double>, 2> throughOrigin{0.0, std::nullopt};
+        if (const auto line = FitWeightedPolynomial(sums.X, sums.Y, sums.W, 1, throughOrigin)) {
+            fit.Slope = line->Coefficients[1];
+            fit.SlopeEsd = std::sqrt(line->Variance(1, 1));
+            return;
+        }
+    }
+    if (const auto level = FitWeightedPolynomial(sums.X, sums.Y, sums.W, 0)) {
+        fit.Intercept = level->Coefficients[0];
+        fit.InterceptEsd = std::sqrt(level->Variance(0, 0));
+    }
+}
+
+/// One cycle: the used points far from the line, in unweighted residuals, are used no more.
+bool RejectOutliers(SizeStrainFit& fit)
+{
+    int used = 0;
+    double squares = 0;
+    for (const SizePoint& point : fit.Points) {
+        if (point.Used) {
+            ++used;
+            squares += Scalar::Square(fit.Intercept + fit.Slope * point.X - point.Y);
+        }
+    }
+    if (used < 2)
+        return false;
+    fit.FitEsd = std::sqrt(squares / (used - 1));
+    const double limit = CalibSet.OutlierFactor * fit.FitEsd;
+    bool rejected = false;
+    for (SizePoint& point : fit.Points) {
+        if (point.Used && std::abs(fit.Intercept + fit.Slope * point.X - point.Y) > limit) {
+            point.Used = false;
+            rejected = true;
+        }
+    }
+    return rejected;
+}
+
+void SetRanges(SizeStrainFit& fit)
+{
+    fit.XMax = 0;
+    fit.XMin = 4;
+    fit.YMax = 0;
+    fit.YMin = 1;
+    for (const SizePoint& point : fit.Points) {
+        fit.XMin = std::min(fit.XMin, point.X);
+        fit.XMax = std::max(fit.XMax, point.X);
+        fit.YMin = std::min(fit.YMin, point.Y);
+        fit.YMax = std::max(fit.YMax, point.Y);
+    }
+    if (fit.XMax == 0)
+        return;
+    fit.YMax = std::max(fit.YMax, 0.001);
+    if (FitSetup.ZeroXY)
+        fit.XMin = fit.YMin = 0;
+    fit.XMin *= 0.85;
+    fit.XMax *= 1.06;
+    fit.YMin *= 0.9;
+    fit.YMax *= 1.06;
+}
+
+QString SizeValueText(const SizeStrainFit& fit)
+{
+    const bool nanometres = Prefs.SizeUnit != LengthUnit::Angstrom;
+    const QString mask = nanometres ? DecimalMask(1) : "#0";
+    const double size = fit.Size();
+    double error = fit.SizeEsd();
+    if (!nanometres && size > 0 && error < 1)
+        error = 1;
+    return Format(size, mask) + (error != 0 ? " (" + Format(error, mask) + ")" : QString());
+}
+
+void SetTexts(SizeStrainFit& fit)
+{
+    fit.SizeText = SizeUnitCaption(true) + " = " + SizeValueText(fit);
+    const double strain = StrainPerSlope * fit.Slope;
+    const double error = StrainPerSlope * fit.SlopeEsd;
+    fit.StrainText = GetResText(Str::StrainPercent) + " = " + FormatNum(100 * strain, 3) +
+                     (error != 0 ? AddParen(FormatNum(100 * error, 4)) : QString());
+    fit.EsdText = GetResText(Str::EsdOfFit) + FormatNum(fit.FitEsd, 5);
+    fit.CorrelationText = GetResText(Str::CorrelationIs) + FormatNum(fit.Correlation, 3);
+    fit.PhaseText =
+        fit.FitPhase != 0 ? RefOverlayCaption(RefOverlay[fit.FitPhase], false) : GetResText(Str::AllUnrejectedPeaks);
+}
+
+} // namespace
+
+double SizeStrainFit::Size() const
+{
+    if (Intercept == 0)
+        return 0;
+    const double size = Prefs.ScherrerK * Lambda() / Intercept;
+    return Prefs.SizeUnit == LengthUnit::Angstrom ? size : size / 10;
+}
+
+double SizeStrainFit::SizeEsd() const
+{
+    return Intercept == 0 ? 0 : Size() * InterceptEsd / Intercept;
+}
+
+bool IsUsablePeak(int profile, int fitPhase)
+{
+    const FitProfileRec& p = FitProfile[profile];
+    return SignificantSigmas * std::sqrt(double(p.TopCounts)) + p.BackCounts < p.TopCounts && p.Phase == fitPhase;
+}
+
+int SizeFitPhase()
+{
+    const bool assigned =
+        std::ranges::any_of(FitProfile, [](const FitProfileRec& p) { return p.Phase == OverlayIndex; });
+    return OverlayCount() > 0 && OverlayIndex > 0 && assigned ? OverlayIndex : 0;
+}
+
+SizePoint SizePointOf(int profile)
+{
+    const FitProfileRec& p = FitProfile[profile];
+    const double twoTheta = p.TwoTheta + PlotState.ZeroShift;
+    const double instrument = InstrumentFWHM(float(twoTheta), 0);
+    const double observed = ProfileBreadth(p);
+    const double exponent = FitSetup.FwhmExponent;
+    double sample = 0;
+    double variance = 0;
+    if (observed > instrument) {
+        const double s = std::pow(observed, exponent) - std::pow(instrument, exponent);
+        sample = std::pow(s, 1 / exponent);
+        const double slope = std::pow(s, 1 / exponent - 1) * std::pow(observed, exponent - 1);
+        variance = p.Esd[EsdFwhm] * slope * slope;
+    }
+    const double theta = Scalar::Theta(twoTheta);
+    SizePoint point{profile, std::sin(theta), sample * std::cos(theta) * Scalar::Radian, 0, true};
+    if (sample != 0)
+        point.Variance = Scalar::Square(std::cos(theta) * Scalar::Radian) * variance;
+    return point;
+}
+
+SizeStrainFit FitSizeStrain()
+{
+    SizeStrainFit fit;
+    fit.FitPhase = SizeFitPhase();
+    for (int profile = 1; profile <= FitCount(); ++profile) {
+        if (IsUsablePeak(profile, fit.FitPhase))
+            fit.Points.push_back(SizePointOf(profile));
+    }
+    SetRanges(fit);
+    if (!fit.HasPoints())
+        return fit; // the texts stay empty: there is no result
+    bool rejecting = true;
+    for (;;) {
+        Sums sums;
+        for (SizePoint& point : fit.Points) {
+            if (point.Y == 0)
+                point.Used = false;
+            if (point.Variance > 0 && point.Used) {
+                sums.X.push_back(point.X);
+                sums.Y.push_back(point.Y);
+                sums.W.push_back(1 / point.Variance);
+            }
+        }
+        FitLine(fit, sums);
+        if (!fit.HasLine())
+            break;
+        if (fit.Fitted > 2 && rejecting) {
+            rejecting = RejectOutliers(fit);
+            if (rejecting)
+                continue;
+        }
+        break;
+    }
+    SetTexts(fit);
+    return fit;
+}
+
+QString SizeSummaryText(const SizeStrainFit& fit)
+{
+    const QStringList modes = SizeFitModeNames();
+    const QStringList panels{fit.SizeText, fit.StrainText, fit.EsdText, fit.CorrelationText};
+    return "* " + modes.value(int(FitSetup.SizeFitMode)) + ": " + panels.join(", ");
+}
+
+QStringList SizeFitModeNames()
+{
+    return {Str::FitSizeOnly, Str::FitStrainOnly, Str::FitSizeAndStrain};
+}
+
+} // namespace kelo

@@ -1,0 +1,164 @@
+#include "engine/core/quantities/angles.h"
+#include "engine/model/anodes.h"
+#include "engine/model/fits.h"
+#include "engine/model/reflections.h"
+#include "engine/services/work/loadedscans.h"
+#include "engine/stress/lattice.h"
+#include "engine/stress/latticefiles.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
+#include "support/engine/gaussianscan.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+constexpr float SiliconD = 3.1356F; // of its 111 line
+
+FitProfileRec ProfileAt(float twoTheta, int h = 0, int k = 0, int l = 0)
+{
+    return {.TwoTheta = twoTheta, .TopCounts = 5000, .BackCounts = 100, .Fwhm = 0.1F, .H = h, .K = k, .L = l};
+}
+
+/// Three lines of rutile, and silicon's first as the internal standard, all shifted alike.
+void LoadRutile(float shift)
+{
+    InstallPattern(GaussianScan({{30, 1000}}, 20, 70));
+    LatticeSet.CellType = 2;
+    LatticeSet.UseInternal = true;
+    LatticeSet.StdD = SiliconD;
+    FitProfile = {ProfileAt(27.435F + shift, 1, 1, 0), ProfileAt(SinToTwoTheta(HalfLambda() / SiliconD) + shift),
+                  ProfileAt(36.079F + shift, 1, 0, 1), ProfileAt(62.757F + shift, 0, 0, 2)};
+    CollectLatticePeaks();
+    RefineLattice();
+}
+
+TEST(Lattice, TetragonalCellFromThreeLinesAlsoWhenAllAreShifted)
+{
+    for (const float shift : {0.0F, 0.1F}) {
+        LoadRutile(shift);
+        EXPECT_NEAR(LatticeSet.StdObs, SinToTwoTheta(HalfLambda() / SiliconD) + shift, 1e-4);
+        EXPECT_EQ(LatticeTable().RowCount(), 3); // the standard is no row
+        const LatticeMeans means = LatticeAverages();
+        EXPECT_EQ(means.Count[0], 2);
+        EXPECT_EQ(means.Count[2], 2);
+        EXPECT_NEAR(means.Value[0], 4.594, 0.0006);
+        EXPECT_NEAR(means.Value[2], 2.959, 0.0006);
+        EXPECT_TRUE(LatticeSet.Rows[0].Direct);
+        EXPECT_FALSE(LatticeSet.Rows[1].Direct);
+        ASSERT_TRUE(HandOverCell(means));
+        EXPECT_EQ(Cell.CrystalSystem, CrystalSystem::Tetragonal);
+        EXPECT_NEAR(Cell.Lengths[2], 2.959, 0.0006);
+        EXPECT_TRUE(CellRefined);
+    }
+    EXPECT_EQ(LatticeMeansLine(), "Average Lattice Constants = 4.5938 x 2.9587");
+}
+
+TEST(Lattice, AnIncompleteCellIsNeitherTakenNorApplied)
+{
+    InstallPattern(GaussianScan({{30, 1000}}, 20, 70));
+    LatticeSet.CellType = 2;
+    FitProfile = {ProfileAt(27.435F, 1, 1, 0), ProfileAt(39.19F, 2, 0, 0)};
+    CollectLatticePeaks();
+    RefineLattice();
+    const LatticeMeans means = LatticeAverages();
+    EXPECT_EQ(means.Count[0], 2);
+    EXPECT_EQ(means.Count[2], 0);
+    EXPECT_FALSE(means.Complete());
+    CellRefined = false;
+    EXPECT_FALSE(HandOverCell(means));
+    EXPECT_FALSE(CellRefined);
+    EXPECT_FALSE(CanApplyLattice(means));
+}
+
+TEST(Lattice, CubicPeakAloneAndItsDeviation)
+{
+    LatticeSet.CellType = 0;
+    LatticeSet.HideEsd = false;
+    LatticeSet.Rows[0] = {.TwoTheta = 28.443F, .TwoThetaVar = 1e-6F, .H = 1, .K = 1, .L = 1};
+    RefineLattice();
+    const double d = TwoThetaToD(28.443);
+    EXPECT_NEAR(LatticeSet.Rows[0].A, d * std::sqrt(3.0), 1e-5);
+    const LatticeMeans means = LatticeAverages();
+    EXPECT_NEAR(means.Variance[0], LatticeSet.Rows[0].AVar, 1e-12);
+    EXPECT_TRUE(LatticeEsdText(means.Value[0], means.Variance[0]).contains('('));
+    EXPECT_TRUE(LatticeEsdText(5.4, 0).endsWith("(?)"));
+}
+
+TEST(Lattice, RowsWithEqualTermsGiveNothingAndRemovalClosesTheGap)
+{
+    LatticeSet.CellType = 2;
+    LatticeSet.Rows[0] = {.TwoTheta = 36.079F, .H = 1, .K = 0, .L = 1};
+    LatticeSet.Rows[1] = {.TwoTheta = 36.079F, .H = 0, .K = 1, .L = 1};
+    RefineLattice();
+    EXPECT_EQ(LatticeSet.Rows[0].A, 0);
+    LatticeSet.Rows[2] = {.TwoTheta = 62.757F, .H = 0, .K = 0, .L = 2};
+    RefineLattice();
+    EXPECT_NEAR(LatticeSet.Rows[0].A, 4.594, 0.001);
+    RemoveLatticeRow(0);
+    EXPECT_FLOAT_EQ(LatticeSet.Rows[0].K, 1);
+    EXPECT_FLOAT_EQ(LatticeSet.Rows[1].TwoTheta, 62.757F);
+    EXPECT_EQ(LatticeSet.Rows[2].TwoTheta, 0);
+}
+
+TEST(Lattice, OrthorhombicAndMonoclinicSubsets)
+{
+    // An orthorhombic cell of 4, 5 and 6 angstrom, from three mixed reflections.
+    LatticeSet.CellType = 3;
+    const auto at = [](double h, double k, double l, double a, double b, double c) {
+        const double q = h * h / (a * a) + k * k / (b * b) + l * l / (c * c);
+        return SinToTwoTheta(HalfLambda() * std::sqrt(q));
+    };
+    LatticeSet.Rows[0] = {.TwoTheta = at(1, 1, 0, 4, 5, 6), .H = 1, .K = 1, .L = 0};
+    LatticeSet.Rows[1] = {.TwoTheta = at(1, 0, 1, 4, 5, 6), .H = 1, .K = 0, .L = 1};
+    LatticeSet.Rows[2] = {.TwoTheta = at(0, 1, 1, 4, 5, 6), .H = 0, .K = 1, .L = 1};
+    RefineLattice();
+    const LatticeMeans means = LatticeAverages();
+    EXPECT_NEAR(means.Value[0], 4, 1e-3);
+    EXPECT_NEAR(means.Value[1], 5, 1e-3);
+    EXPECT_NEAR(means.Value[2], 6, 1e-3);
+
+    LatticeSet.CellType = 4; // too few rows for a monoclinic cell: nothing, and no message
+    EXPECT_TRUE(RefineLattice().isEmpty());
+    EXPECT_FALSE(LatticeAverages().Found());
+}
+
+TEST(LatticeFiles, PresetHasItsSizeAndAFileOfAnotherLengthIsRefused)
+{
+    LoadRutile(0);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("rutile.p6c");
+    ASSERT_TRUE(WriteLatticePreset(path));
+    EXPECT_EQ(ReadBytes(path).size(), 320);
+
+    LatticeSet = LatticeRec{};
+    ASSERT_TRUE(ReadLatticePreset(path));
+    EXPECT_EQ(LatticeSet.CellType, 2);
+    EXPECT_FLOAT_EQ(LatticeSet.StdD, SiliconD);
+
+    const QString longer = folder.filePath("longer.p6c");
+    SaveBytes(longer, ReadBytes(path) + "R5");
+    LatticeSet.CellType = 5;
+    EXPECT_FALSE(ReadLatticePreset(longer));
+    EXPECT_EQ(LatticeSet.CellType, 5);
+}
+
+TEST(LatticeFiles, ReportAndClipboardShowTheTableOfTheWindow)
+{
+    LoadRutile(0);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("rutile.lcc");
+    ASSERT_TRUE(SaveLatticeReport(path));
+    const QString text = QString::fromLatin1(ReadBytes(path));
+    EXPECT_TRUE(text.contains("PROC: [Tetragonal]"));
+    EXPECT_TRUE(text.contains("Average Lattice Constants = 4.59"));
+    EXPECT_TRUE(text.contains("Internal Standard = "));
+    const QString clip = LatticeClipboardText();
+    EXPECT_TRUE(clip.startsWith("Calculate Lattice Constants from Peak Locations and Miller Indices [Tetragonal]"));
+    EXPECT_TRUE(clip.contains("2-Theta\td(Å)\th\tk\tl\ta-Axis\tc-Axis") || clip.contains("\th\tk\tl\ta-Axis\tc-Axis"));
+}
+
+} // namespace
+} // namespace kelo

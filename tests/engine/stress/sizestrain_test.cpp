@@ -1,0 +1,100 @@
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/instrument.h"
+#include "engine/model/prefs.h"
+#include "engine/services/work/loadedscans.h"
+#include "engine/stress/sizestrain.h"
+#include "support/engine/gaussianscan.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// Profiles of 500 Å crystallites with a strain of 0.1 %, broadened by an instrument of 0.1°.
+void LoadBroadenedProfiles(float variance = 1e-6F)
+{
+    InstallPattern(GaussianScan({{30, 5000}}, 20, 90));
+    FwhmCurveIndex = 0;
+    ConstantFWHM = 0.1F;
+    Prefs.ScherrerK = 0.9F;
+    FitProfile.Clear();
+    for (const auto& [twoTheta, fwhm] :
+         {std::pair{30.0F, 0.2470F}, {45.0F, 0.2850F}, {60.0F, 0.3312F}, {80.0F, 0.4120F}}) {
+        FitProfileRec profile{.TwoTheta = twoTheta, .TopCounts = 10100, .BackCounts = 100, .Fwhm = fwhm};
+        profile.Esd[EsdFwhm] = variance;
+        FitProfile.Add(profile);
+    }
+}
+
+TEST(SizeStrain, InterceptGivesTheSizeAndSlopeTheStrain)
+{
+    LoadBroadenedProfiles();
+    const SizeStrainFit fit = FitSizeStrain();
+    ASSERT_TRUE(fit.HasLine());
+    EXPECT_NEAR(fit.Size(), 500, 1);
+    EXPECT_NEAR(fit.Slope / 4, 0.001, 2e-6);
+    EXPECT_NEAR(fit.Correlation, 1, 1e-4);
+    EXPECT_EQ(fit.SizeText, "XS(Å) = 500 (5)"); // widths known to 0.001°
+    EXPECT_TRUE(fit.StrainText.startsWith("Strain(%) = 0.1 (")) << fit.StrainText.toStdString();
+    EXPECT_EQ(fit.PhaseText, "All Unrejected Peaks");
+}
+
+TEST(SizeStrain, ModelsAndTheirFallBacks)
+{
+    LoadBroadenedProfiles();
+    FitSetup.SizeFitMode = SizeStrainMode::StrainOnly;
+    SizeStrainFit fit = FitSizeStrain();
+    EXPECT_EQ(fit.Intercept, 0);
+    EXPECT_GT(fit.Slope, 0);
+    EXPECT_TRUE(fit.SizeText.endsWith(" = 0"));
+
+    FitSetup.SizeFitMode = SizeStrainMode::SizeOnly;
+    fit = FitSizeStrain();
+    EXPECT_EQ(fit.Slope, 0);
+    EXPECT_GT(fit.Intercept, 0);
+
+    // Without variances no point enters the sums: no line, size 0 and strain 0.
+    LoadBroadenedProfiles(0);
+    fit = FitSizeStrain();
+    EXPECT_FALSE(fit.HasLine());
+    EXPECT_EQ(fit.StrainText, "Strain(%) = 0.0");
+}
+
+TEST(SizeStrain, OutliersAreRejectedAndNarrowPeaksLeftOut)
+{
+    LoadBroadenedProfiles();
+    FitProfile.Add({.TwoTheta = 50, .TopCounts = 10100, .BackCounts = 100, .Fwhm = 0.6F, .Esd = {0, 0, 1e-6F}});
+    FitProfile.Add({.TwoTheta = 70, .TopCounts = 10100, .BackCounts = 100, .Fwhm = 0.09F, .Esd = {0, 0, 1e-6F}});
+    FitProfile.Add({.TwoTheta = 75, .TopCounts = 120, .BackCounts = 100, .Fwhm = 0.3F, .Esd = {0, 0, 1e-6F}});
+    CalibSet.OutlierFactor = 1.5F;
+    const SizeStrainFit fit = FitSizeStrain();
+    ASSERT_EQ(fit.Points.size(), 6U); // the insignificant one is not a point
+    EXPECT_FALSE(fit.Points[4].Used); // the outlier
+    EXPECT_FALSE(fit.Points[5].Used); // not broader than the instrument
+    EXPECT_EQ(fit.Points[5].Y, 0);
+    EXPECT_NEAR(fit.Size(), 500, 2);
+}
+
+TEST(SizeStrain, NoUsableProfileLeavesNoResult)
+{
+    LoadBroadenedProfiles();
+    for (FitProfileRec& profile : FitProfile)
+        profile.TopCounts = profile.BackCounts;
+    const SizeStrainFit fit = FitSizeStrain();
+    EXPECT_FALSE(fit.HasPoints());
+    EXPECT_TRUE(fit.SizeText.isEmpty());
+    EXPECT_TRUE(fit.StrainText.isEmpty());
+}
+
+TEST(SizeStrain, SizesInNanometresHaveADecimal)
+{
+    LoadBroadenedProfiles();
+    Prefs.SizeUnit = LengthUnit::Nanometre;
+    const SizeStrainFit fit = FitSizeStrain();
+    EXPECT_NEAR(fit.Size(), 50, 0.1);
+    EXPECT_TRUE(fit.SizeText.contains(" = 50.0 (") || fit.SizeText.contains(" = 49.9 (")) << fit.SizeText.toStdString();
+}
+
+} // namespace
+} // namespace kelo
