@@ -1,0 +1,88 @@
+#pragma once
+
+// The kernels of a whole pattern refinement: the profile of one reflection line with its K-alpha-2 companion and
+// the partial derivatives of its value, the background polynomial, and the accumulation of the normal equations.
+// All in double precision; nothing here allocates.
+
+#include "numlib/fit/fitrecords.h"
+
+#include <array>
+#include <span>
+
+namespace kelo {
+
+/// What a pass knows of one reflection line: its position, profile and the factors that turn the profile's
+/// partial derivatives into those of the refined parameters. Filled once per pass, read at every point.
+struct LineTermRec {
+    std::array<int, 6> Index{}; // the terms of 1/d^2 = A I1 + B I2 + C I3 + D I6 + E I5 + F I4 by crystal system
+    double InvD = 0;
+    double RawTwoTheta = 0; // degrees, from the lattice, before the instrument corrections
+    int Group = 0;          // the individual FWHM entry that covers the line
+    /// Trigonometric factors of the raw positions of K-alpha-1 and K-alpha-2: cos(theta), cot(2theta), sin(2theta).
+    std::array<double, 3> Trig1{};
+    std::array<double, 3> Trig2{};
+    double TanTheta = 0;
+    double DTwoThetaDQ = 0; // d(raw 2-theta, degrees) / d(1/d^2)
+    double Position = 0;    // corrected position of K-alpha-1, degrees
+    double PosSlope1 = 1;   // d(corrected position) / d(raw position), of K-alpha-1
+    double PosSlope2 = 1;   // and of K-alpha-2
+    /// The profile: FWHM (degrees), its width coefficient, height (counts), mixing or exponent, skewness.
+    double FWHM = 0;
+    double WidthConst = 0;
+    double Height = 0;
+    double Mix = 0;
+    double Skew = 0;
+    /// How width, mixing, skewness and the intensity correction move with the corrected position.
+    double FwhmByPos = 0;
+    double MixByPos = 0;
+    double SkewByPos = 0;
+    double LnHeightByPos = 0;
+    /// d(height) by the phase's scale, by the line's own intensity, and H dlnC by B, thickness, March r1, r2, P.
+    double HeightPerScale = 0;
+    double HeightPerIntensity = 0;
+    double dHdB = 0;
+    double dHdT = 0;
+    double dHdR1 = 0;
+    double dHdR2 = 0;
+    double dHdP15 = 0;
+    double Ka2Position = 180;   // corrected; 180 when the line has no companion
+    double Ka2TanRatio = 0;     // d(raw 2-theta of K-alpha-2) / d(raw 2-theta of K-alpha-1)
+    double Ka2Shift = 0;        // the companion's width is FWHM (1 + broadening Ka2Shift)
+    bool HeightByWidth = false; // the height is an intensity over the mean FWHM, so it falls as the line widens
+};
+
+/// The partial derivatives of a line's value at a point.
+struct LineSlopes {
+    double ByPos1 = 0;   // by the K-alpha-1 position, all else fixed
+    double ByPos2 = 0;   // by the K-alpha-2 position
+    double ByHeight = 0; // value / height
+    double ByFwhm = 0;   // with the height's fall by the width when HeightByWidth
+    double ByMix = 0;    // at constant FWHM
+    double BySkew = 0;   // with the height's change through the mean FWHM when HeightByWidth
+    double ByKa2Broad = 0;
+};
+
+/// The mean FWHM of a skewed profile, by which an intensity becomes a height.
+double MeanFWHM(double fwhm, double skew);
+/// Its derivative by the skewness.
+double MeanFWHMBySkew(double fwhm, double skew);
+
+/// Stores FWHM, width coefficient, height, mixing and skewness into the record.
+void MiscProfile(ProfileShape shape, double height, double fwhm, double mix, double skew, LineTermRec& term);
+
+/// The value at `twoTheta` of the line and its companion (with `ka2` and a companion below 180 degrees), whose
+/// height is `ka2Ratio` times that of K-alpha-1 over its width factor. Fills `slopes` when it is given.
+double CalcIYC(ProfileShape shape, bool ka2, double twoTheta, double ka2Ratio, double ka2Broad, const LineTermRec& term,
+               LineSlopes* slopes);
+
+/// The background polynomial c0 + c1 x + ... + c_order x^order, with c9 / t and c8 / t^2 while the order leaves
+/// them free (t the angle in radians, positive). `coef` and `slopes` have 10 entries.
+double BGYCDV(int order, double x, double t, std::span<const double> coef, std::span<double> slopes);
+
+/// Adds one point to the normal equations of the parameters `active` (positions in the derivative vector `d`):
+/// matrix[k][l] += d_k d_l w for l <= k (lower triangle, row stride `active.size()`), rhs[k] += diff d_k w.
+/// Parameters whose derivative is 0 cost nothing; `scratch` holds twice as many entries as `active`.
+void BuildMatrix(double weight, double diff, std::span<const int> active, std::span<const double> d,
+                 std::span<double> rhs, std::span<double> matrix, std::span<double> scratch);
+
+} // namespace kelo
