@@ -14,6 +14,7 @@ set(KELO_FOLDERS
     engine/simulation
     engine/searchmatch
     engine/fitting
+    engine/wholefit
     engine/quant
     engine/stress
     engine/graphics

@@ -379,6 +379,7 @@ WPFModel NewWPFModel()
         g.BackCoef[c].Round = 1;
     for (int c = 0; c < GlobalParamCount; ++c)
         g.GlobalParam[c].Round = 3;
+    SetParam(g.GlobalParam[Monochromator], 1); // unpolarised
     for (int i = 0; i < 2; ++i) {
         g.MixParam[i].Round = 3 + i;
         g.SkewParam[i].Round = 3 + i;

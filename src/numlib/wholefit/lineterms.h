@@ -45,6 +45,7 @@ struct LineTermRec {
     double dHdR1 = 0;
     double dHdR2 = 0;
     double dHdP15 = 0;
+    double Ka2Raw = 0;          // raw position of the companion, degrees
     double Ka2Position = 180;   // corrected; 180 when the line has no companion
     double Ka2TanRatio = 0;     // d(raw 2-theta of K-alpha-2) / d(raw 2-theta of K-alpha-1)
     double Ka2Shift = 0;        // the companion's width is FWHM (1 + broadening Ka2Shift)

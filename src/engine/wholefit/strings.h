@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText FittingConverged{7244, "Fitting Converged at Iteration %1"};
+constexpr ResText FittingHalted{6047, "Fitting Halted at Iteration %1"};
+constexpr ResText UnableToRefine{7241, "Unable to Refine [%1]"};
+constexpr ResText InsufficientReflections{7260, "Insufficient Reflections in Fitting Range"};
+constexpr ResText InvalidProfileParams{7261, "Invalid Profile Parameters"};
+constexpr ResText InvalidLatticeConstants{7262, "Invalid Lattice Constants"};
+constexpr ResText CheckRefinementModel{7263, "Check Refinement Model or Reinitialize"};
+constexpr ResText NoParameterToRefine{41315, "There is no parameter to be refined!"};
+constexpr ResText IterationAtRound{7240, "Iteration %1 <%2> at Round %3"};
+constexpr ResText SingularFinalMatrix{41316, "The normal matrix of the refined parameters is singular: no ESDs"};
+constexpr ResText FitDiverged{41317, "R is 100% or more: no ESDs"};
+
+} // namespace kelo::Str

@@ -1,0 +1,302 @@
+// Weight fractions from the refined scales: structure phases directly, structureless phases and overlaid scans
+// through their RIR, the amorphous part through its calibration, with an internal standard or summing to one,
+// and with Brindley's correction for the absorption inside the particles.
+
+#include "engine/structures/brindley.h"
+#include "engine/wholefit/wholefit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kelo {
+
+namespace {
+
+constexpr double MicrometresPerRadiusCm = 20000; // a diameter in micrometres over this is a radius in cm
+constexpr double OverlayBasis = 1000;            // full scale of an overlaid scan's intensities
+
+bool IsQuantPhase(const WPFPhaseRec& phase)
+{
+    return phase.Use != PhaseUse::Excluded && !phase.NoQuant;
+}
+
+struct Amount {
+    double Value = 0;
+    double Variance = 0;
+};
+
+class Fractions {
+public:
+    Fractions(WPFModel& model, double amorphArea, double netCalcTotal, bool rirMode)
+        : m_model(model), m_area(amorphArea), m_net(netCalcTotal), m_mode(rirMode), m_tau(model.Phases.Count(), 1)
+    {
+        // Structureless phases and scans are put on the basis of the structure phases' scales.
+        for (const WPFPhase& phase : model.Phases)
+            if (IsQuantPhase(phase.Rec) && phase.Rec.AtomCount > 0 && phase.Model.MaxLineI > 0) {
+                m_basis = PhaseRIR(phase.Rec) / phase.Model.MaxLineI;
+                break;
+            }
+    }
+
+    void Run()
+    {
+        Compute();
+        if (m_model.Global.Brindley && UpdateBrindleyFactors())
+            Compute();
+    }
+
+private:
+    double PhaseRIR(const WPFPhaseRec& phase) const { return m_mode ? phase.WtFraction : phase.RIR; }
+    bool IsStandardPhase(const WPFPhaseRec& phase) const { return phase.IsStandard || (m_mode && phase.AtomCount > 0); }
+
+    Amount PhaseAmount(int i) const
+    {
+        const WPFPhase& phase = m_model.Phases[i];
+        const WPFParamRec& scale = phase.Rec.PhaseParam[ScaleFactor];
+        Amount a{scale.Value, scale.Variance};
+        if (a.Variance < 0 || a.Variance > a.Value)
+            a.Variance = a.Value;
+        a.Value /= m_tau[i];
+        a.Variance /= m_tau[i] * m_tau[i];
+        if (phase.Rec.AtomCount > 0)
+            return a;
+        const double r = PhaseRIR(phase.Rec);
+        if (r <= 0)
+            return {};
+        double f = phase.Model.MaxLineI / r;
+        if (m_basis != 0)
+            f *= m_basis;
+        a.Value *= f;
+        a.Variance *= f * f;
+        if (!m_mode && phase.Rec.RIRErrPct != 0)
+            a.Variance += std::pow(phase.Rec.RIRErrPct / 100.0, 2) * a.Value * a.Value;
+        return a;
+    }
+
+    Amount OverlayAmount(const OverlayPhaseRec& scan) const
+    {
+        const double r = m_mode ? scan.WtFraction : scan.RIR;
+        if (scan.PatternScale.Value <= 0 || r <= 0)
+            return {};
+        double f = OverlayBasis / r;
+        if (m_basis != 0)
+            f *= m_basis;
+        return {scan.PatternScale.Value * f, scan.PatternScale.Variance * f * f};
+    }
+
+    double AmorphousAmount() const
+    {
+        const double rir = m_model.Global.AmorphRIR;
+        if (m_area <= 0 || rir <= 0)
+            return 0;
+        return m_area / rir * (m_basis != 0 ? m_basis : 1);
+    }
+
+    void Compute()
+    {
+        WPFGlobalRec& g = m_model.Global;
+        double factor = 0, sum = 0, var = 0;
+        int standard = -1;
+        if (!m_mode)
+            g.AmorphFraction = 0;
+        for (int i = 0; i < m_model.Phases.Count(); ++i) {
+            const WPFPhaseRec& rec = m_model.Phases[i].Rec;
+            if (!IsQuantPhase(rec))
+                continue;
+            const Amount a = PhaseAmount(i);
+            sum += a.Value;
+            double known = m_mode ? rec.RIR : rec.WtFraction;
+            if (known > 0 && a.Value > 0 && IsStandardPhase(rec)) {
+                if (!m_mode && !g.StdOfMixture)
+                    known = known / (1 + known);
+                factor = known / a.Value;
+                sum = known;
+                var = a.Variance * std::pow(factor / a.Value, 2);
+                standard = i;
+                break;
+            }
+            if (!m_mode)
+                var += a.Variance;
+        }
+        if (factor == 0) {
+            for (const OverlayPhaseRec& scan : m_model.OverlayPhases)
+                if (scan.PatternScale.Flag) {
+                    const Amount a = OverlayAmount(scan);
+                    sum += a.Value;
+                    if (!m_mode)
+                        var += a.Variance;
+                }
+            if (!m_mode)
+                sum += AmorphousAmount();
+        }
+        if (sum == 0)
+            return;
+        if (factor != 0)
+            WithStandard(standard, factor, sum, var);
+        else
+            Normalised(sum, var);
+    }
+
+    void WithStandard(int standard, double factor, double sum, double var)
+    {
+        WPFGlobalRec& g = m_model.Global;
+        const double total = sum;
+        double variance = 0;
+        for (int i = 0; i < m_model.Phases.Count(); ++i) {
+            WPFPhaseRec& rec = m_model.Phases[i].Rec;
+            if (!IsQuantPhase(rec) || IsStandardPhase(rec))
+                continue;
+            const Amount a = PhaseAmount(i);
+            const double w = a.Value * factor;
+            if (m_mode) {
+                rec.RIR = static_cast<float>(w);
+            } else {
+                rec.WtFraction = static_cast<float>(w);
+                sum += w;
+                rec.WtVariance = static_cast<float>(a.Variance * factor * factor + var * a.Value * a.Value);
+                variance += rec.WtVariance;
+            }
+        }
+        for (OverlayPhaseRec& scan : m_model.OverlayPhases) {
+            if (!scan.PatternScale.Flag)
+                continue;
+            const Amount a = OverlayAmount(scan);
+            const double w = a.Value * factor;
+            if (m_mode) {
+                scan.RIR = static_cast<float>(w);
+            } else {
+                scan.WtFraction = static_cast<float>(w);
+                sum += w;
+                scan.WtVariance = static_cast<float>(a.Variance * factor * factor + var * a.Value * a.Value);
+                variance += scan.WtVariance;
+            }
+        }
+        if (m_mode)
+            return;
+        g.AmorphFraction = static_cast<float>(1 - sum);
+        g.AmorphVariance = static_cast<float>(variance);
+        const WPFPhase& std = m_model.Phases[standard];
+        if (m_area > 0 && m_net > 0 && g.AmorphFraction > 0) {
+            double ws = std.Rec.WtFraction;
+            if (!g.StdOfMixture)
+                ws = ws / (1 + ws);
+            const double stdScale = std.Rec.PhaseParam[ScaleFactor].Value;
+            if (stdScale > 0 && std.Model.MaxLineI > 0)
+                g.AmorphRIR =
+                    static_cast<float>(ws / (stdScale * std.Model.MaxLineI) * m_area * std.Rec.RIR / g.AmorphFraction);
+        }
+        if (!g.StdOfMixture) {
+            // Referred to the sample without the standard that was added to it.
+            const double rest = 1 - total;
+            double fractions = 0;
+            for (WPFPhase& phase : m_model.Phases)
+                if (IsQuantPhase(phase.Rec) && !phase.Rec.IsStandard) {
+                    phase.Rec.WtFraction = static_cast<float>(phase.Rec.WtFraction / rest);
+                    fractions += phase.Rec.WtFraction;
+                }
+            for (OverlayPhaseRec& scan : m_model.OverlayPhases)
+                if (scan.PatternScale.Flag) {
+                    scan.WtFraction = static_cast<float>(scan.WtFraction / rest);
+                    fractions += scan.WtFraction;
+                }
+            g.AmorphFraction = static_cast<float>(1 - fractions);
+        }
+    }
+
+    void Normalised(double sum, double var)
+    {
+        WPFGlobalRec& g = m_model.Global;
+        const double f = 1 / (sum * sum);
+        if (!m_mode)
+            var *= f * f;
+        double largest = 0;
+        for (int i = 0; i < m_model.Phases.Count(); ++i) {
+            WPFPhaseRec& rec = m_model.Phases[i].Rec;
+            if (!IsQuantPhase(rec))
+                continue;
+            const Amount a = PhaseAmount(i);
+            if (m_mode) {
+                rec.RIR = static_cast<float>(a.Value / sum);
+                largest = std::max<double>(largest, rec.RIR);
+            } else {
+                rec.WtFraction = static_cast<float>(a.Value / sum);
+                rec.WtVariance = static_cast<float>(a.Variance * f + var * a.Value * a.Value);
+            }
+        }
+        for (OverlayPhaseRec& scan : m_model.OverlayPhases) {
+            if (!scan.PatternScale.Flag)
+                continue;
+            const Amount a = OverlayAmount(scan);
+            if (m_mode) {
+                scan.RIR = static_cast<float>(a.Value / sum);
+            } else {
+                scan.WtFraction = static_cast<float>(a.Value / sum);
+                scan.WtVariance = static_cast<float>(a.Variance * f + var * a.Value * a.Value);
+            }
+        }
+        if (!m_mode && m_area != 0)
+            g.AmorphFraction = static_cast<float>(AmorphousAmount() / sum);
+        if (m_mode && largest > 0) {
+            for (WPFPhase& phase : m_model.Phases)
+                if (IsQuantPhase(phase.Rec))
+                    phase.Rec.RIR = static_cast<float>(phase.Rec.RIR / largest);
+            for (OverlayPhaseRec& scan : m_model.OverlayPhases)
+                if (scan.PatternScale.Flag)
+                    scan.RIR = static_cast<float>(scan.RIR / largest);
+        }
+    }
+
+    /// The particle-absorption factors from the fractions just computed; false when they cannot be had.
+    bool UpdateBrindleyFactors()
+    {
+        const WPFGlobalRec& g = m_model.Global;
+        if (CountUsedPhases(m_model, false) < 2)
+            return false;
+        double s1 = 0, s2 = 0;
+        for (const WPFPhase& phase : m_model.Phases) {
+            if (!IsQuantPhase(phase.Rec))
+                continue;
+            if (g.GlobalParticleSize == 0 && phase.Rec.ParticleSize == 0)
+                return false;
+            const double w = phase.Rec.WtFraction == 0 ? 1 : phase.Rec.WtFraction;
+            const double rho = phase.Model.Header.Density;
+            if (rho == 0)
+                continue;
+            s1 += w / rho;
+            s2 += w * phase.Model.Header.MassAbsorption;
+        }
+        const double density = s1 != 0 ? 1 / s1 : 0;
+        const double mu = s1 != 0 ? s2 * density : s2;
+        if (mu <= 0 || !LoadBrindleyTable())
+            return false;
+        for (int i = 0; i < m_model.Phases.Count(); ++i) {
+            const WPFPhase& phase = m_model.Phases[i];
+            if (!IsQuantPhase(phase.Rec))
+                continue;
+            const double muPhase = phase.Model.Header.MassAbsorption * phase.Model.Header.Density;
+            const double size = g.GlobalParticleSize != 0 ? g.GlobalParticleSize : phase.Rec.ParticleSize;
+            m_tau[i] = BrindleyFactor(static_cast<float>(muPhase), static_cast<float>(mu),
+                                      static_cast<float>(size / MicrometresPerRadiusCm));
+            if (m_tau[i] <= 0)
+                m_tau[i] = 1;
+        }
+        return true;
+    }
+
+    WPFModel& m_model;
+    double m_area;
+    double m_net;
+    bool m_mode;
+    double m_basis = 0;
+    std::vector<double> m_tau;
+};
+
+} // namespace
+
+void CalcWeightPercent(WPFModel& model, double amorphArea, double netCalcTotal, bool rirMode)
+{
+    Fractions(model, amorphArea, netCalcTotal, rirMode).Run();
+}
+
+} // namespace kelo

@@ -1,0 +1,26 @@
+// Whole pattern fitting: a refinement of a model against a measured pattern by damped least squares, round by
+// round, and the calculated pattern of a model. Pure functions of their arguments: no window and no program-wide
+// data; progress and stop go through the callback.
+#pragma once
+
+#include "engine/wholefit/wpfrun.h"
+
+namespace kelo {
+
+/// The calculated pattern of the model, with the model's lines and the weight fractions that follow from it.
+/// `model` receives the starting scales of new phases and the weight fractions.
+WPFSynthesis SynthesizeWholePattern(WPFModel& model, const WPFData& data, const WPFOptions& options);
+
+/// Refines the model in its rounds, from options.StartRound, until the shifts are small against their ESDs or the
+/// rounds end, and returns the refined model with the calculated pattern, the ESDs and the correlations.
+WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const WPFOptions& options,
+                             const WPFProgress& progress = {});
+
+/// The highest round of a refined parameter of the model: the number of rounds of a refinement.
+int LastRoundOf(const WPFModel& model);
+
+/// Weight fractions of the phases, the overlaid scans and the amorphous part from the scales of the model.
+/// `amorphArea` is the summed area of the amorphous profiles and `netCalcTotal` the net calculated counts.
+void CalcWeightPercent(WPFModel& model, double amorphArea, double netCalcTotal, bool rirMode = false);
+
+} // namespace kelo

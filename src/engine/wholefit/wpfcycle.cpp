@@ -1,0 +1,432 @@
+// The refinement cycle: rounds of damped least-squares iterations, each accepted or rejected on the weighted
+// agreement factor, then a final undamped pass for the ESDs.
+
+#include "engine/wholefit/strings.h"
+#include "engine/wholefit/wholefit.h"
+#include "engine/wholefit/wpfstate.h"
+#include "numlib/wholefit/gaussjordan.h"
+#include "platform/restext.h"
+
+#include <cmath>
+
+namespace kelo {
+
+WPFState::WPFState(const WPFModel& model, const WPFData& data, const WPFOptions& options, WPFProgress progress)
+    : Model(model), Data(data), Options(options), Progress(std::move(progress))
+{
+}
+
+namespace {
+
+constexpr int FirstDamping = -2;
+constexpr int LastDamping = 6;
+constexpr double RejectedR = 10;
+constexpr double SmallChange = 0.0005;
+constexpr double LargeChange = 0.01;
+
+int AmorphousPoints(const WPFModel& model)
+{
+    int count = 0;
+    for (AmorphKind kind : model.Global.AmorphShape)
+        count += kind != AmorphKind::Off ? 1 : 0;
+    return count;
+}
+
+/// The summed area of the amorphous profiles, from the calculated background less the polynomial.
+double AmorphousArea(const WPFState& state)
+{
+    if (AmorphousPoints(state.Model) == 0)
+        return 0;
+    WPFModel plain = state.Model;
+    plain.Global.AmorphShape = {};
+    WPFState bare(plain, state.Data, state.Options, {});
+    bare.Used = false;
+    bare.Numbering = NumberParams(bare.Model);
+    bare.First = state.First;
+    bare.Last = state.Last;
+    bare.Stride = 1;
+    bare.Excluded.assign(state.Data.Points(), 0);
+    CollectParams(bare);
+    BuildNormals(bare, bare.Value, nullptr);
+    double area = 0;
+    for (int k = state.First; k <= state.Last; ++k)
+        area += state.Background[k] - bare.Background[k];
+    return area * state.Data.Step;
+}
+
+/// The calculated pattern of the state's values over the fitted range, every point.
+WPFAgreement FullSynthesis(WPFState& state)
+{
+    const int stride = state.Stride;
+    state.Stride = 1;
+    if (state.Used)
+        PrepareLineTerms(state, state.Value);
+    BuildNormals(state, state.Value, nullptr);
+    const WPFAgreement agreement = AgreementFactor(state);
+    state.Stride = stride;
+    return agreement;
+}
+
+void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement)
+{
+    out.Calc = state.Calc;
+    out.Background = state.Background;
+    out.Agreement = agreement;
+    out.LinesUsed.clear();
+    const WPFGlobalRec& g = state.Model.Global;
+    for (const PhaseWork& work : state.Phases) {
+        int used = 0;
+        for (const LineTermRec& t : work.Terms)
+            used += t.Position >= g.From2T - 2 && t.Position <= g.To2T + 2 ? 1 : 0;
+        out.LinesUsed.push_back(used);
+    }
+    state.Model.Global.RFactor = static_cast<float>(agreement.R);
+    state.Model.Global.ExpectedR = static_cast<float>(agreement.ExpectedR);
+    CalcWeightPercent(state.Model, AmorphousArea(state), agreement.NetCalcTotal);
+}
+
+void Prepare(WPFState& state)
+{
+    state.Used = CountUsedPhases(state.Model, false) > 0;
+    SetRange(state);
+    BuildPhaseLines(state);
+    state.Numbering = NumberParams(state.Model);
+    CollectParams(state);
+}
+
+QString EndText(WPFEnd end, int iterations)
+{
+    switch (end) {
+    case WPFEnd::Converged:
+        return ResTextNum(Str::FittingConverged, iterations);
+    case WPFEnd::Halted:
+        return ResTextNum(Str::FittingHalted, iterations);
+    case WPFEnd::NoParameters:
+        return Str::NoParameterToRefine;
+    case WPFEnd::TooFewLines:
+        return ResTextSub(Str::UnableToRefine, Str::InsufficientReflections);
+    case WPFEnd::BadProfile:
+        return ResTextSub(Str::UnableToRefine, Str::InvalidProfileParams);
+    case WPFEnd::BadLattice:
+        return ResTextSub(Str::UnableToRefine, Str::InvalidLatticeConstants);
+    case WPFEnd::Diverged:
+        return ResTextSub(Str::UnableToRefine, Str::CheckRefinementModel);
+    case WPFEnd::SingularMatrix:
+        return Str::SingularFinalMatrix;
+    case WPFEnd::Stopped:
+        break;
+    }
+    return {};
+}
+
+WPFEnd EndOf(TermStatus status)
+{
+    switch (status) {
+    case TermStatus::TooFewLines:
+        return WPFEnd::TooFewLines;
+    case TermStatus::BadProfile:
+        return WPFEnd::BadProfile;
+    case TermStatus::BadLattice:
+        return WPFEnd::BadLattice;
+    case TermStatus::Ok:
+        break;
+    }
+    return WPFEnd::Halted;
+}
+
+/// One pass at the values `p`: the weighted agreement factor, or none when the terms could not be made.
+std::optional<double> Pass(WPFState& state, const std::vector<double>& p, NormalSums& sums, TermStatus& status)
+{
+    status = state.Used ? PrepareLineTerms(state, p) : TermStatus::Ok;
+    if (status != TermStatus::Ok)
+        return std::nullopt;
+    if (!BuildNormals(state, p, &sums))
+        return std::nullopt;
+    return std::sqrt(sums.S1 / (sums.S2 == 0 ? 1 : sums.S2));
+}
+
+/// The covariance of the active slots spread over the NPT+1 square, scaled by the goodness of fit.
+std::vector<double> ExpandCovariance(const WPFState& state, const std::vector<double>& inverse, double g)
+{
+    const int npt = state.NPT();
+    const auto n = state.Active.size();
+    std::vector<double> c(static_cast<std::size_t>((npt + 1) * (npt + 1)), 0);
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = 0; b < n; ++b)
+            c[static_cast<std::size_t>(state.Active[a] * (npt + 1) + state.Active[b])] = inverse[a * n + b] * g;
+    return c;
+}
+
+struct RoundTester {
+    int Seen = 0;
+    int Small = 0;
+
+    /// True when the current round is finished.
+    bool Test(WPFState& state, double trialR, double& bestR, int iteration, const std::vector<double>& shifts,
+              const std::vector<double>& inverse)
+    {
+        const int m = state.CurrentRound == state.LastRound && state.Model.Global.OptToConvergence ? 6 : 5;
+        bool done = false;
+        if (Seen != state.CurrentRound) {
+            Small = 0;
+            Seen = state.CurrentRound;
+        } else if (iteration >= state.CurrentRound * m) {
+            done = true;
+        } else if (const double d = std::abs(trialR - bestR); d < SmallChange) {
+            if (++Small > 2)
+                done = m == 5 || ShiftsWithinEps(state, shifts, inverse);
+        } else if (trialR < 1 && d > LargeChange) {
+            Small = 0;
+        }
+        bestR = std::min(bestR, trialR);
+        return done;
+    }
+
+    static bool ShiftsWithinEps(const WPFState& state, const std::vector<double>& shifts,
+                                const std::vector<double>& inverse)
+    {
+        const auto n = state.Active.size();
+        const double g = GoodnessOfFit(state, static_cast<int>(n));
+        for (std::size_t j = 0; j < n; ++j) {
+            const double v = inverse[j * n + j] * g;
+            if (v <= 0 || std::abs(shifts[j]) / std::sqrt(v) > state.Options.Eps)
+                return false;
+        }
+        return true;
+    }
+};
+
+void Damp(const NormalSums& from, int level, std::vector<double>& matrix, std::vector<double>& rhs)
+{
+    matrix = from.Matrix;
+    rhs = from.Rhs;
+    const double factor = 1 + std::pow(10.0, level);
+    const std::size_t n = rhs.size();
+    for (std::size_t i = 0; i < n; ++i)
+        matrix[i * n + i] *= factor;
+}
+
+/// The final pass: ESDs, correlations and the write-back with variances.
+void FinalPass(WPFState& state, NormalSums& sums, WPFResult& result)
+{
+    const int n = static_cast<int>(state.Active.size());
+    std::vector<double> inverse = sums.Matrix;
+    std::vector<double> shifts = sums.Rhs;
+    std::vector<double> work(static_cast<std::size_t>(4 * n));
+    if (!SolveNormals(n, inverse, shifts, work)) {
+        result.End = WPFEnd::SingularMatrix;
+        WriteBack(state, nullptr);
+        return;
+    }
+    // The calculated pattern at the accepted values, with the stride of the passes, for the goodness of fit.
+    if (state.Used)
+        PrepareLineTerms(state, state.Value);
+    BuildNormals(state, state.Value, nullptr);
+    const double g = GoodnessOfFit(state, n);
+    result.GoodnessOfFit = g;
+    const std::vector<double> c = ExpandCovariance(state, inverse, g);
+    const int npt = state.NPT();
+    const auto side = static_cast<std::size_t>(npt + 1);
+    result.Esd.assign(side, 0);
+    result.Correlation.assign(side * side, 0);
+    for (int k = 1; k <= npt; ++k)
+        result.Esd[k] = c[k * side + k] > 0 ? std::sqrt(c[k * side + k]) : 0;
+    for (int a = 1; a <= npt; ++a)
+        for (int b = 1; b <= npt; ++b)
+            if (result.Esd[a] > 0 && result.Esd[b] > 0)
+                result.Correlation[a * side + b] = c[a * side + b] / (result.Esd[a] * result.Esd[b]);
+    bool converged = true;
+    for (int j = 0; j < n; ++j) {
+        const int k = state.Active[j];
+        if (result.Esd[k] <= 0 || std::abs(shifts[j]) / result.Esd[k] > state.Options.Eps) {
+            converged = false;
+            result.Unconverged.push_back(state.Numbering.Desc[k]);
+        }
+    }
+    result.End = converged ? WPFEnd::Converged : WPFEnd::Halted;
+    WriteBack(state, &c);
+}
+
+} // namespace
+
+int LastRoundOf(const WPFModel& model)
+{
+    int last = 1;
+    auto look = [&last](const WPFParamRec& p) {
+        if (p.Flag && p.Round < NeverRound)
+            last = std::max(last, p.Round);
+    };
+    const WPFGlobalRec& g = model.Global;
+    if (g.BackPoly)
+        for (const WPFParamRec& p : g.BackCoef)
+            look(p);
+    for (int a = 0; a < AmorphProfileCount; ++a)
+        if (g.AmorphShape[a] != AmorphKind::Off)
+            for (int c = 0; c < AmorphParamsEach; ++c)
+                look(g.AmorphParam[a * AmorphParamsEach + c]);
+    if (CountUsedPhases(model, false) > 0) {
+        for (int c = 0; c < RefinableGlobals; ++c)
+            look(g.GlobalParam[c]);
+        for (int c = 0; c < 2; ++c) {
+            look(g.MixParam[c]);
+            look(g.SkewParam[c]);
+        }
+    }
+    for (const WPFPhase& phase : model.Phases) {
+        if (phase.Rec.Use != PhaseUse::Refined)
+            continue;
+        for (int c = 0; c < 5; ++c)
+            look(phase.Rec.PhaseParam[c]);
+        for (int c = 0; c < 3; ++c) {
+            look(phase.Rec.CellLengths[c]);
+            look(phase.Rec.CellAngles[c]);
+            look(phase.Rec.FWHMParam[c]);
+        }
+        for (int j = 1; j <= phase.Rec.AtomCount; ++j)
+            for (const WPFParamRec& p : model.AtomRefine[phase.Rec.FirstAtom + j].AtomParam)
+                look(p);
+    }
+    return last;
+}
+
+WPFSynthesis SynthesizeWholePattern(WPFModel& model, const WPFData& data, const WPFOptions& options)
+{
+    WPFState state(model, data, options, {});
+    Prepare(state);
+    WPFSynthesis out;
+    const TermStatus status = state.Used ? PrepareLineTerms(state, state.Value) : TermStatus::Ok;
+    if (status != TermStatus::Ok)
+        return out;
+    Publish(state, out, FullSynthesis(state));
+    model = state.Model;
+    return out;
+}
+
+WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const WPFOptions& options,
+                             const WPFProgress& progress)
+{
+    WPFState state(model, data, options, progress);
+    state.CurrentRound = std::max(1, options.StartRound);
+    state.LastRound = std::max(LastRoundOf(model), state.CurrentRound);
+    Prepare(state);
+    WPFResult result;
+    RoundTester tester;
+    NormalSums work, spare;
+    std::vector<double> trial, damped, shifts, solveWork;
+    int n = 0;
+    double r = 1;
+    bool normalEnd = false;
+    bool roundStart = true;
+    int it = 0, level = FirstDamping;
+    while (!state.Stopped) {
+        if (roundStart) {
+            SetRange(state);
+            const int k = CollectParams(state);
+            if (k == n) {
+                if (state.CurrentRound < state.LastRound) {
+                    ++state.CurrentRound;
+                    continue;
+                }
+                normalEnd = n > 0;
+                if (n == 0)
+                    result.End = WPFEnd::NoParameters;
+                break;
+            }
+            n = k;
+            it = 0;
+            level = FirstDamping;
+            roundStart = false;
+            TermStatus status;
+            const std::optional<double> first = Pass(state, state.Value, work, status);
+            if (!first) {
+                if (status != TermStatus::Ok)
+                    result.End = EndOf(status);
+                break;
+            }
+            r = *first;
+        }
+        if (progress) {
+            const QString line = ResTextSub(Str::IterationAtRound, QString::number(it), QString::number(level),
+                                            QString::number(state.CurrentRound)) +
+                                 QStringLiteral(", P=%1, R=%2%").arg(n).arg(r * 100, 0, 'f', 2);
+            if (!progress(line, 0)) {
+                state.Stopped = true;
+                break;
+            }
+        }
+        Damp(work, level, damped, shifts);
+        solveWork.assign(static_cast<std::size_t>(4 * n), 0);
+        bool ok = SolveNormals(n, damped, shifts, solveWork) && TrialValues(state, it, shifts, trial);
+        double trialR = RejectedR;
+        if (ok) {
+            TermStatus status;
+            const std::optional<double> pass = Pass(state, trial, spare, status);
+            if (state.Stopped) {
+                normalEnd = true;
+                break;
+            }
+            if (pass)
+                trialR = *pass;
+            else
+                ok = false;
+        }
+        const bool accepted = ok && trialR <= r;
+        if (accepted) {
+            state.Value = trial;
+            std::swap(work, spare);
+        }
+        const bool done = tester.Test(state, trialR, r, it, shifts, damped);
+        if (accepted) {
+            result.RHistory.emplace_back(state.CurrentRound, trialR);
+            WriteBack(state, nullptr);
+        }
+        if (!done) {
+            if (accepted) {
+                ++it;
+                --level;
+            } else if (level < LastDamping) {
+                ++level;
+            } else if (!options.OneRound && state.CurrentRound < state.LastRound) {
+                ++state.CurrentRound;
+                roundStart = true;
+            } else {
+                normalEnd = r < 1;
+                if (!normalEnd)
+                    result.End = WPFEnd::Diverged;
+                break;
+            }
+            continue;
+        }
+        if (state.CurrentRound >= state.LastRound || options.OneRound) {
+            normalEnd = true;
+            break;
+        }
+        ++state.CurrentRound;
+        roundStart = true;
+    }
+    result.Iterations = static_cast<int>(result.RHistory.size());
+    if (state.Stopped && !normalEnd) {
+        result.End = WPFEnd::Stopped;
+    } else if (normalEnd && r >= 1) {
+        result.End = WPFEnd::Diverged;
+        result.Message = Str::FitDiverged;
+    } else if (normalEnd && n > 0) {
+        FinalPass(state, work, result);
+        if (options.OneRound && state.CurrentRound < state.LastRound)
+            ++state.CurrentRound;
+    }
+    if (result.Message.isEmpty())
+        result.Message = EndText(result.End, result.Iterations);
+    Publish(state, result.Pattern, FullSynthesis(state));
+    result.Pattern.Agreement.Rwp = r;
+    result.Model = state.Model;
+    result.Numbering = state.Numbering;
+    result.Rounds = state.Round;
+    result.Values = state.Value;
+    result.CurrentRound = state.CurrentRound;
+    if (result.Esd.empty())
+        result.Esd.assign(state.Value.size(), 0);
+    return result;
+}
+
+} // namespace kelo

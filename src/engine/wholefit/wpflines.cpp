@@ -1,0 +1,286 @@
+// The reflection lines of the phases, their intensity corrections and the starting scale of a new phase.
+
+#include "engine/wholefit/wpfstate.h"
+#include "numlib/cell/laue.h"
+#include "numlib/cell/metric.h"
+#include "numlib/maths/scalar.h"
+#include "platform/error.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace kelo {
+
+namespace {
+
+constexpr double DegToRad = Scalar::Radian;
+constexpr double WeakLineShare = 500; // an individual width group of lines weaker than the strongest / this is held
+constexpr double Ka2ScaleShare = 0.7; // of a doublet's top that K-alpha-1 gives
+constexpr double ScaleSearch = 0.3;   // degrees around the strongest line where its peak is looked for
+
+} // namespace
+
+double SinToTwoThetaDeg(double sine)
+{
+    if (sine >= 1 || sine <= -1)
+        return 180;
+    return 2 * std::asin(sine) / DegToRad;
+}
+
+AreaCorrection CorrectArea(const WPFState& state, double twoTheta, double b, double thickness, double polarisation)
+{
+    AreaCorrection c;
+    const double theta = twoTheta * DegToRad / 2;
+    const double s = std::sin(theta);
+    const double cosTheta = std::cos(theta);
+    const double perDegree = DegToRad / 2; // d(theta)/d(2-theta in degrees)
+    const double lambda = state.Lambda();
+    c.ByB = -(s / lambda) * (s / lambda);
+    c.Factor = std::exp(b * c.ByB);
+    c.ByPos = b * (-2 * s * cosTheta / (lambda * lambda)) * perDegree;
+    if (thickness > 0 && s > 0) {
+        const double e = std::exp(-thickness / s);
+        const double f = 1 - e;
+        c.Factor *= f;
+        c.ByT = e / s / f;
+        c.ByPos += -e * thickness * cosTheta / (s * s * f) * perDegree;
+    }
+    if (polarisation >= 0) {
+        const double x = twoTheta * DegToRad;
+        const double cos2 = std::cos(x) * std::cos(x);
+        const double q = 1 + polarisation * cos2;
+        double lorentz = s;
+        double lnLByPos = cosTheta / s * perDegree;
+        switch (state.Model.Global.LPKind) {
+        case LPGeometry::Diffractometer:
+            lorentz = s * std::sin(x);
+            lnLByPos += std::cos(x) / std::sin(x) * DegToRad;
+            break;
+        case LPGeometry::Guinier:
+            lorentz = s * std::abs(std::sin(2 * x));
+            lnLByPos += 2 * std::cos(2 * x) / std::sin(2 * x) * DegToRad;
+            break;
+        default:
+            break;
+        }
+        c.Factor *= q / lorentz;
+        c.ByP = cos2 / q;
+        c.ByPos += polarisation * -2 * std::cos(x) * std::sin(x) * DegToRad / q - lnLByPos;
+    }
+    return c;
+}
+
+namespace {
+
+CellRec PhaseCell(const WPFPhase& phase)
+{
+    CellRec cell = phase.Model.Cell;
+    for (int i = 0; i < 3; ++i) {
+        cell.Lengths[i] = phase.Rec.CellLengths[i].Value;
+        cell.Angles[i] = phase.Rec.CellAngles[i].Value;
+    }
+    CalcVolume(cell);
+    return cell;
+}
+
+/// The reference lines of a structureless phase, from its cell.
+std::vector<WPFLineRec> CellPhaseLines(const WPFState& state, WPFPhase& phase)
+{
+    const CellRec cell = PhaseCell(phase);
+    std::vector<WPFLineRec> lines;
+    const WPFPhaseRec& rec = phase.Rec;
+    for (int j = 1; j <= -rec.AtomCount; ++j) {
+        PhaseRefLineRec& ref = const_cast<WPFModel&>(state.Model).RefLines[rec.FirstAtom + j];
+        WPFLineRec line;
+        line.Hkl = ref.Hkl;
+        line.InvD = CalcDsp(cell, ref.Hkl[0], ref.Hkl[1], ref.Hkl[2]);
+        line.TwoTheta = SinToTwoThetaDeg(state.Lambda() / 2 * line.InvD);
+        line.RawI = ref.RefinedI != 0 ? ref.RefinedI : ref.RefI;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+Structure PhaseStructure(const WPFModel& model, const WPFPhase& phase)
+{
+    Structure structure;
+    structure.Header = phase.Model.Header;
+    structure.Cell = PhaseCell(phase);
+    for (int j = 1; j <= phase.Rec.AtomCount; ++j)
+        structure.Atoms.Add(model.Atoms[phase.Rec.FirstAtom + j]);
+    structure.Name = phase.Model.Name;
+    structure.Formula = phase.Model.Formula;
+    return structure;
+}
+
+/// The corrected intensities, the strongest line and the groups of the individual widths.
+void FinishLines(WPFState& state, PhaseWork& work)
+{
+    WPFPhase& phase = state.Model.Phases[work.Index];
+    WPFPhaseRec& rec = phase.Rec;
+    const bool structure = rec.AtomCount > 0;
+    const double polarisation = structure && state.Model.Global.LPKind != LPGeometry::None
+                                    ? state.Model.Global.GlobalParam[Monochromator].Value
+                                    : -1;
+    double strongest = 0;
+    for (WPFLineRec& line : work.Lines) {
+        const AreaCorrection c = CorrectArea(state, line.TwoTheta, rec.PhaseParam[OverallB].Value,
+                                             rec.PhaseParam[Thickness].Value, polarisation);
+        line.CorrI = line.RawI * c.Factor;
+        if (line.CorrI > strongest) {
+            strongest = line.CorrI;
+            phase.Model.MaxLineI = static_cast<float>(line.CorrI);
+            phase.Model.MaxLine2T = static_cast<float>(line.TwoTheta);
+        }
+    }
+    work.Related.clear();
+    if (HasOrientationVector(phase.Model, MarchR1) || HasOrientationVector(phase.Model, MarchR2))
+        for (const WPFLineRec& line : work.Lines)
+            work.Related.push_back(LaueRelated(phase.Model.Cell.LaueCode, {line.Hkl[0], line.Hkl[1], line.Hkl[2]}));
+    work.Order.resize(work.Lines.size());
+    std::iota(work.Order.begin(), work.Order.end(), 0);
+    std::stable_sort(work.Order.begin(), work.Order.end(),
+                     [&work](int a, int b) { return work.Lines[a].TwoTheta < work.Lines[b].TwoTheta; });
+    if (static_cast<int>(work.Lines.size()) > MaxLineIntensities)
+        rec.LineIntensityOn = false;
+    if (static_cast<int>(work.Lines.size()) > IFWMax) {
+        rec.WidthMode = false;
+        rec.IFWCount = 0;
+    } else if (rec.IFWCount == 0 && !work.Lines.empty()) {
+        // A line further from the group's first line than one step starts a new group.
+        double groupStart = -1000;
+        for (int j = 0; j < static_cast<int>(work.Lines.size()) && rec.IFWCount < IFWMax; ++j) {
+            const WPFLineRec& line = work.Lines[j];
+            if (std::abs(line.TwoTheta - groupStart) > state.Data.Step) {
+                WPFParamRec& entry = rec.IFW[rec.IFWCount++];
+                entry.Round = j + 1;
+                entry.Start = static_cast<float>(line.TwoTheta);
+                entry.Flag = line.CorrI < strongest / WeakLineShare;
+                if (entry.Value == 0)
+                    entry.Value = rec.FWHMParam[0].Value;
+                groupStart = line.TwoTheta;
+            }
+        }
+    }
+}
+
+double ModelBackground(const WPFState& state, int point)
+{
+    const WPFGlobalRec& g = state.Model.Global;
+    if (!g.BackPoly)
+        return state.Data.FixedCurve.empty() ? 0 : state.Data.FixedCurve[point];
+    std::array<double, BackCoefCount> coef{};
+    std::array<double, BackCoefCount> slopes{};
+    for (int c = 0; c < BackCoefCount; ++c)
+        coef[c] = g.BackCoef[c].Value;
+    const double twoTheta = state.Data.TwoTheta(point);
+    const double x = 2 * (twoTheta - state.Data.Start) / (state.Data.End() - state.Data.Start) - 1;
+    return std::max(0.0, BGYCDV(g.BackOrder, x, twoTheta * DegToRad, coef, slopes));
+}
+
+/// The scale at which the strongest line of a new phase reaches the observed peak there.
+void InitPhaseScale(WPFState& state, const PhaseWork& work)
+{
+    WPFPhase& phase = state.Model.Phases[work.Index];
+    const double top = phase.Model.MaxLine2T;
+    const double intensity = phase.Model.MaxLineI;
+    const WPFData& data = state.Data;
+    if (intensity <= 0 || data.Points() == 0)
+        return;
+    const int centre = Scalar::Nearest((top - data.Start) / data.Step);
+    const double largest = *std::max_element(data.Counts.begin(), data.Counts.end());
+    double net = largest;
+    if (centre >= 0 && centre < data.Points()) {
+        const int reach = Scalar::Nearest(ScaleSearch / data.Step);
+        const int from = std::max(0, centre - reach);
+        const int to = std::min(data.Points() - 1, centre + reach);
+        const double peak = *std::max_element(data.Counts.begin() + from, data.Counts.begin() + to + 1);
+        net = std::max(peak - ModelBackground(state, centre), 50.0);
+    }
+    const double share = data.Ka2Lines && !phase.Rec.NoKa2 ? Ka2ScaleShare : 1;
+    const WPFGlobalRec& g = state.Model.Global;
+    const double u = g.OptCaglioti ? std::tan(top * DegToRad / 2) : top * DegToRad;
+    const WPFPhaseRec& rec = phase.Rec;
+    const double fwhm = rec.FWHMParam[0].Value + rec.FWHMParam[1].Value * u + rec.FWHMParam[2].Value * u * u;
+    SetParam(phase.Rec.PhaseParam[ScaleFactor], static_cast<float>(share * net * fwhm / intensity));
+}
+
+} // namespace
+
+void RecalcStructureLines(const WPFState& state, PhaseWork& work, const std::vector<double>& p, int firstSlot)
+{
+    const WPFPhase& phase = state.Model.Phases[work.Index];
+    Structure structure = PhaseStructure(state.Model, phase);
+    for (std::size_t s = 0; s < work.StructParams.size(); ++s) {
+        const ParamDescRec& d = work.StructParams[s];
+        AtomRec& atom = structure.Atoms[-d.Owner];
+        const auto value = static_cast<float>(p[firstSlot + static_cast<int>(s)]);
+        if (d.Code < 3)
+            atom.Xyz[d.Code] = value;
+        else if (d.Code == 3)
+            atom.Biso = value;
+        else
+            atom.Occupancy = value;
+    }
+    const WPFGlobalRec& g = state.Model.Global;
+    const double from = std::max(0.001, g.From2T - 2.0);
+    const double to = std::min(179.9, std::max<double>(g.To2T, state.Data.End()) + 2.0);
+    const StructureLines fresh = state.Options.Structures(structure, state.Lambda(), from, to, work.StructParams);
+    const std::size_t count = work.StructParams.size();
+    if (fresh.Lines.empty() || fresh.Derivs.size() != fresh.Lines.size() * count)
+        return;
+    // The same reflections, found by their indices; a line that the calculator no longer gives keeps its values.
+    std::size_t next = 0;
+    for (std::size_t j = 0; j < work.Lines.size(); ++j) {
+        WPFLineRec& line = work.Lines[j];
+        for (std::size_t tries = 0; tries < fresh.Lines.size(); ++tries, next = (next + 1) % fresh.Lines.size()) {
+            if (fresh.Lines[next].Hkl != line.Hkl)
+                continue;
+            line.RawI = fresh.Lines[next].RawI;
+            for (std::size_t s = 0; s < count; ++s)
+                work.RawStructDerivs[j * count + s] = fresh.Derivs[next * count + s];
+            break;
+        }
+    }
+}
+
+void BuildPhaseLines(WPFState& state)
+{
+    state.Phases.clear();
+    const WPFGlobalRec& g = state.Model.Global;
+    for (int i = 0; i < state.Model.Phases.Count(); ++i) {
+        WPFPhase& phase = state.Model.Phases[i];
+        if (phase.Rec.Use == PhaseUse::Excluded)
+            continue;
+        PhaseWork work;
+        work.Index = i;
+        if (phase.Rec.AtomCount < 0) {
+            work.Lines = CellPhaseLines(state, phase);
+        } else if (phase.Rec.AtomCount > 0) {
+            if (!state.Options.Structures)
+                throw Error(ErrorNumber::Internal, QStringLiteral("no reflection calculator"));
+            std::vector<ParamDescRec> params;
+            if (phase.Rec.Use == PhaseUse::Refined)
+                for (int j = 1; j <= phase.Rec.AtomCount; ++j)
+                    for (int c = 0; c < AtomParamsEach; ++c)
+                        if (state.Model.AtomRefine[phase.Rec.FirstAtom + j].AtomParam[c].Flag)
+                            params.push_back({-j, c, i});
+            const double from = std::max(0.001, g.From2T - 2.0);
+            const double to = std::min(179.9, std::max<double>(g.To2T, state.Data.End()) + 2.0);
+            StructureLines calculated =
+                state.Options.Structures(PhaseStructure(state.Model, phase), state.Lambda(), from, to, params);
+            work.Lines = std::move(calculated.Lines);
+            work.StructParams = std::move(calculated.Params);
+            work.RawStructDerivs = std::move(calculated.Derivs);
+            if (calculated.RIR > 0)
+                phase.Rec.RIR = static_cast<float>(calculated.RIR);
+        }
+        state.Phases.push_back(std::move(work));
+        FinishLines(state, state.Phases.back());
+        if (phase.Rec.PhaseParam[ScaleFactor].Value == 0)
+            InitPhaseScale(state, state.Phases.back());
+    }
+}
+
+} // namespace kelo

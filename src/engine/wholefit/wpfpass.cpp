@@ -1,0 +1,575 @@
+// A pass over the points: the terms of every line at the current values, the calculated pattern, its derivatives
+// by every parameter and the normal equations, on all cores.
+
+#include "engine/wholefit/wpfstate.h"
+#include "numlib/maths/scalar.h"
+#include "numlib/parallel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace kelo {
+
+namespace {
+
+constexpr double DegToRad = Scalar::Radian;
+constexpr double ProfileReach = 15; // FWHMs beyond which a line adds nothing
+constexpr double LatticeJump = 1.0; // degrees: a line that moves further in one step means a broken lattice
+constexpr double MaxLineFwhm = 30;  // degrees
+constexpr double MaxSkew = 0.99;
+constexpr std::size_t PointBatch = 128; // points of one batch of a pass
+
+ProfileShape ShapeOf(WPFShape shape)
+{
+    return shape == WPFShape::PearsonVII ? ProfileShape::PearsonVII : ProfileShape::PseudoVoigt;
+}
+
+/// The index terms of a line by crystal system, so that 1/d^2 = A I1 + B I2 + C I3 + D I6 + E I5 + F I4.
+std::array<int, 6> IndexTerms(const std::array<int, 3>& hkl, CrystalSystem system)
+{
+    const int h = hkl[0], k = hkl[1], l = hkl[2];
+    switch (system) {
+    case CrystalSystem::Cubic:
+        return {h * h + k * k + l * l, 0, 0, 0, 0, 0};
+    case CrystalSystem::Rhombohedral:
+        return {h * h + k * k + l * l, 0, 0, 0, 0, h * k + h * l + k * l};
+    case CrystalSystem::Hexagonal:
+        return {h * h + k * k + h * k, 0, l * l, 0, 0, 0};
+    case CrystalSystem::Tetragonal:
+        return {h * h + k * k, 0, l * l, 0, 0, 0};
+    default:
+        return {h * h, k * k, l * l, h * k, h * l, k * l};
+    }
+}
+
+int MetricTermsOf(CrystalSystem system)
+{
+    switch (system) {
+    case CrystalSystem::Cubic:
+        return 1;
+    case CrystalSystem::Orthorhombic:
+        return 3;
+    case CrystalSystem::Monoclinic:
+        return 4;
+    case CrystalSystem::Triclinic:
+        return 6;
+    default:
+        return 2;
+    }
+}
+
+/// The instrument corrections of a line position.
+struct Corrections {
+    double Zero = 0, Cos = 0, Cot = 0, Linear = 0, Sin = 0;
+
+    double At(double raw) const
+    {
+        const double x = raw * DegToRad;
+        double p = raw + Zero + Cos * std::cos(x / 2) + Linear * raw + Sin * std::sin(x);
+        if (raw != 0 && Cot != 0)
+            p += Cot / std::tan(x);
+        return p;
+    }
+    double Slope(double raw) const
+    {
+        const double x = raw * DegToRad;
+        double slope = 1 - Cos * std::sin(x / 2) * DegToRad / 2 + Linear + Sin * std::cos(x) * DegToRad;
+        if (raw != 0 && Cot != 0)
+            slope -= Cot / (std::sin(x) * std::sin(x)) * DegToRad;
+        return slope;
+    }
+};
+
+std::array<double, 3> TrigOf(double raw)
+{
+    const double x = raw * DegToRad;
+    return {std::cos(x / 2), x != 0 ? 1 / std::tan(x) : 0, std::sin(x)};
+}
+
+/// cos^2 of the angle between two reciprocal vectors, by the metric A..F.
+double OrientationCos2(const double* m, const Miller& a, const std::array<int, 3>& b)
+{
+    auto dot = [m](double h1, double k1, double l1, double h2, double k2, double l2) {
+        return m[0] * h1 * h2 + m[1] * k1 * k2 + m[2] * l1 * l2 + m[3] * (k1 * l2 + l1 * k2) / 2 +
+               m[4] * (h1 * l2 + l1 * h2) / 2 + m[5] * (h1 * k2 + k1 * h2) / 2;
+    };
+    const double q1 = dot(a.H, a.K, a.L, a.H, a.K, a.L);
+    const double q2 = dot(b[0], b[1], b[2], b[0], b[1], b[2]);
+    if (q1 * q2 == 0)
+        return 0;
+    const double d = dot(a.H, a.K, a.L, b[0], b[1], b[2]);
+    return std::min(1.0, d * d / (q1 * q2));
+}
+
+/// The March-Dollase factor of a line over its equivalents, with d ln(factor) by r1 and r2.
+struct MarchTerms {
+    double Factor = 1;
+    double ByR1 = 0;
+    double ByR2 = 0;
+};
+
+MarchTerms MarchFactor(const std::vector<Miller>& related, const double* metric, const StructRec& header, double r1,
+                       double r2)
+{
+    double sum = 0, d1 = 0, d2 = 0;
+    for (const Miller& hkl : related) {
+        auto one = [&](const std::array<int, 3>& vector, double r, double& slope) {
+            if (vector == std::array<int, 3>{})
+                return 1.0;
+            const double c = OrientationCos2(metric, hkl, vector);
+            const double base = r * r * c + (1 - c) / r;
+            slope = 1.5 * ((1 - c) / (r * r) - 2 * r * c) * std::pow(base, -2.5);
+            return std::pow(base, -1.5);
+        };
+        double slope1 = 0, slope2 = 0;
+        const double p1 = one(header.OrientVector1, r1, slope1);
+        const double p2 = one(header.OrientVector2, r2, slope2);
+        sum += p1 * p2;
+        d1 += slope1 * p2;
+        d2 += slope2 * p1;
+    }
+    if (sum == 0)
+        return {};
+    return {sum / static_cast<double>(related.size()), d1 / sum, d2 / sum};
+}
+
+double Param(const std::vector<double>& p, int slot, bool used)
+{
+    return used ? p[slot] : 0;
+}
+
+} // namespace
+
+void SetRange(WPFState& state)
+{
+    WPFGlobalRec& g = state.Model.Global;
+    const WPFData& data = state.Data;
+    const double start = data.Start, end = data.End();
+    g.From2T = static_cast<float>(std::clamp<double>(g.From2T, start, end));
+    g.To2T = static_cast<float>(std::clamp<double>(g.To2T == 0 ? end : g.To2T, start, end));
+    if (g.To2T - g.From2T < 5) {
+        g.To2T = static_cast<float>(std::min(end, g.From2T + 5.0));
+        g.From2T = static_cast<float>(std::max(start, g.To2T - 5.0));
+    }
+    state.First = std::max(0, Scalar::Truncate((g.From2T - start) / data.Step + 0.1));
+    state.Last = std::min(data.Points() - 1, Scalar::Truncate((g.To2T - start) / data.Step + 0.1));
+    state.FitTo = state.Last;
+    state.Stride = std::max(1, Scalar::Nearest(0.05 / data.Step - state.CurrentRound));
+    state.Excluded.assign(data.Points(), 0);
+    if (!state.Options.IgnoreExcluded)
+        for (const ExclRegionRec& region : g.ExclRegion) {
+            if (region.From == region.To)
+                break;
+            const int from = std::max(0, Scalar::Truncate((region.From - start) / data.Step + 0.1));
+            const int to = std::min(data.Points() - 1, Scalar::Truncate((region.To - start) / data.Step + 0.1));
+            for (int k = from; k <= to; ++k)
+                state.Excluded[k] = 1;
+        }
+}
+
+TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
+{
+    const WPFGlobalRec& g = state.Model.Global;
+    const WPFData& data = state.Data;
+    const bool used = state.Used;
+    Corrections corr{Param(p, Slot::Zero, used), Param(p, Slot::CosTheta, used), Param(p, Slot::CotTwoTheta, used),
+                     Param(p, Slot::TwoTheta, used), Param(p, Slot::SinTwoTheta, used)};
+    const double m0 = Param(p, Slot::Mix0, used), m1 = Param(p, Slot::Mix1, used);
+    const double s0 = Param(p, Slot::Skew0, used), s1 = Param(p, Slot::Skew1, used);
+    const ProfileShape shape = ShapeOf(g.ShapeChoice);
+    const double ratio2 = data.Lambda2 / data.Lambda1;
+    const double shift2 = (data.Lambda2 - data.Lambda1) / data.Lambda1 / DegToRad;
+    for (PhaseWork& work : state.Phases) {
+        const WPFPhase& phase = state.Model.Phases[work.Index];
+        const WPFPhaseRec& rec = phase.Rec;
+        const int base = work.Base;
+        const double scale = p[base + Slot::Scale];
+        const double overallB = p[base + Slot::OverallB];
+        const double thickness = p[base + Slot::Thickness];
+        const CrystalSystem system = phase.Model.Cell.CrystalSystem;
+        const double polarisation = g.LPKind != LPGeometry::None && rec.AtomCount > 0 ? p[Slot::Polarisation] : -1.0;
+        work.Ka2 = data.Ka2Lines && !rec.NoKa2;
+        if (work.SPCount > 0)
+            RecalcStructureLines(state, work, p, base + Slot::Block + work.FWCount + work.LICount + 1);
+        const std::size_t count = work.Lines.size();
+        const bool first = work.Terms.size() != count;
+        work.Terms.resize(count);
+        work.StructDerivs.assign(count * static_cast<std::size_t>(work.SPCount), 0);
+        const double* metric = &p[base + Slot::Metric];
+        double widest = 0;
+        double widestSep = 0;
+        int inRange = 0;
+        for (std::size_t j = 0; j < count; ++j) {
+            const WPFLineRec& line = work.Lines[j];
+            LineTermRec& t = work.Terms[j];
+            t.Index = IndexTerms(line.Hkl, system);
+            t.Group = work.FWCount > 0 ? FindFWSlot(rec, static_cast<int>(j) + 1) : 0;
+            if (work.HasLattice) {
+                const double q = metric[0] * t.Index[0] + metric[1] * t.Index[1] + metric[2] * t.Index[2] +
+                                 metric[3] * t.Index[5] + metric[4] * t.Index[4] + metric[5] * t.Index[3];
+                if (!(q > 0))
+                    return TermStatus::BadLattice;
+                const double raw = SinToTwoThetaDeg(std::sqrt(q) * data.Lambda1 / 2);
+                const double previous = first ? line.TwoTheta : t.RawTwoTheta;
+                if (std::abs(raw - previous) > LatticeJump)
+                    return TermStatus::BadLattice;
+                t.InvD = std::sqrt(q);
+                t.RawTwoTheta = raw;
+            } else {
+                t.InvD = line.InvD;
+                t.RawTwoTheta = line.TwoTheta;
+            }
+            const double theta = t.RawTwoTheta * DegToRad / 2;
+            t.Trig1 = TrigOf(t.RawTwoTheta);
+            t.TanTheta = std::tan(theta);
+            t.DTwoThetaDQ = data.Lambda1 / 2 / std::cos(theta) / DegToRad / t.InvD;
+            t.Position = corr.At(t.RawTwoTheta);
+            t.PosSlope1 = corr.Slope(t.RawTwoTheta);
+            const double pos = t.Position;
+            const double T = pos * DegToRad;
+            if (pos > g.From2T && pos < g.To2T)
+                ++inRange;
+            const double decay = s1 == 0 ? 1 : std::exp(-s1 * T * T);
+            const double skew = s0 * decay;
+            const double skewByPos = s1 == 0 ? 0 : skew * -2 * s1 * T * DegToRad;
+            const double mix = m0 + m1 * T;
+            double fwhm = 0;
+            double fwhmByPos = 0;
+            if (work.FWCount > 0) {
+                fwhm = p[base + Slot::Block + 1 + t.Group];
+            } else {
+                const double f0 = p[base + Slot::Fwhm], f1 = p[base + Slot::Fwhm + 1], f2 = p[base + Slot::Fwhm + 2];
+                const double u = g.OptCaglioti ? std::tan(T / 2) : T;
+                const double uByPos = g.OptCaglioti ? DegToRad / 2 / (std::cos(T / 2) * std::cos(T / 2)) : DegToRad;
+                fwhm = f0 + f1 * u + f2 * u * u;
+                fwhmByPos = (f1 + 2 * f2 * u) * uByPos;
+            }
+            const bool badMix = shape == ProfileShape::PseudoVoigt ? mix < 0 || mix > 1 : mix < 0.5 || mix > 5;
+            if (std::abs(skew) > MaxSkew || fwhm < data.Step || fwhm > MaxLineFwhm || badMix)
+                return TermStatus::BadProfile;
+            const AreaCorrection c = CorrectArea(state, pos, overallB, thickness, polarisation);
+            MarchTerms march;
+            if (!work.Related.empty())
+                march =
+                    MarchFactor(work.Related[j], metric, phase.Model.Header, p[base + Slot::R1], p[base + Slot::R2]);
+            const double intensity = work.LICount > 0 ? p[base + Slot::Block + work.FWCount + 1 + j] : line.RawI;
+            const double n = 1 / MeanFWHM(fwhm, skew);
+            const double correction = c.Factor * march.Factor;
+            t.HeightPerIntensity = scale * correction * n;
+            t.HeightPerScale = intensity * correction * n;
+            const double height = t.HeightPerScale * scale;
+            t.dHdB = height * c.ByB;
+            t.dHdT = height * c.ByT;
+            t.dHdP15 = height * c.ByP;
+            t.dHdR1 = height * march.ByR1;
+            t.dHdR2 = height * march.ByR2;
+            t.LnHeightByPos = c.ByPos;
+            t.FwhmByPos = fwhmByPos;
+            t.MixByPos = m1 * DegToRad;
+            t.SkewByPos = skewByPos;
+            MiscProfile(shape, height, fwhm, mix, skew, t);
+            t.HeightByWidth = true;
+            t.Ka2Position = 180;
+            t.Ka2TanRatio = 0;
+            t.Ka2Shift = 0;
+            t.Ka2Raw = 0;
+            t.Trig2 = {};
+            if (work.Ka2) {
+                const double sine2 = ratio2 * std::sin(theta);
+                if (sine2 < 1) {
+                    const double raw2 = SinToTwoThetaDeg(sine2);
+                    t.Ka2TanRatio = std::tan(raw2 * DegToRad / 2) / t.TanTheta;
+                    // Both lines of the doublet move with the instrument's corrections.
+                    t.Ka2Raw = raw2;
+                    t.Ka2Position = corr.At(raw2);
+                    t.PosSlope2 = corr.Slope(raw2);
+                    t.Trig2 = TrigOf(raw2);
+                    t.Ka2Shift = shift2 * t.TanTheta;
+                    widestSep = std::max(widestSep, t.Ka2Position - t.Position);
+                }
+            }
+            widest = std::max(widest, fwhm * (1 + std::abs(skew)));
+            for (int k = 0; k < work.SPCount; ++k)
+                work.StructDerivs[j * work.SPCount + k] =
+                    work.RawStructDerivs[j * work.SPCount + k] * correction * n * scale;
+        }
+        work.WindowHigh = ProfileReach * widest + widestSep;
+        work.WindowLow = ProfileReach * widest;
+        work.Order.resize(count);
+        std::iota(work.Order.begin(), work.Order.end(), 0);
+        std::stable_sort(work.Order.begin(), work.Order.end(),
+                         [&work](int a, int b) { return work.Terms[a].Position < work.Terms[b].Position; });
+        work.Positions.resize(count);
+        for (std::size_t j = 0; j < count; ++j)
+            work.Positions[j] = work.Terms[work.Order[j]].Position;
+        if (work.HasLattice && inRange < MetricTermsOf(system))
+            return TermStatus::TooFewLines;
+    }
+    return TermStatus::Ok;
+}
+
+namespace {
+
+/// The calculated counts at point `i` and the background under them; with `d` also the derivatives.
+struct PointValue {
+    double Calc = 0;
+    double Background = 0;
+};
+
+PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, int i, double* d)
+{
+    const WPFGlobalRec& g = state.Model.Global;
+    const WPFData& data = state.Data;
+    const double twoTheta = data.TwoTheta(i);
+    PointValue v;
+    if (g.BackPoly) {
+        const double x = 2 * (twoTheta - data.Start) / (data.End() - data.Start) - 1;
+        std::array<double, BackCoefCount> slopes{};
+        v.Calc = BGYCDV(g.BackOrder, x, twoTheta * DegToRad, std::span(p).subspan(1, BackCoefCount), slopes);
+        if (v.Calc < 0)
+            v.Calc = 0;
+        else if (d != nullptr)
+            for (int c = 0; c < BackCoefCount; ++c)
+                d[1 + c] = slopes[c];
+    } else if (!data.FixedCurve.empty()) {
+        v.Calc = data.FixedCurve[i];
+    }
+    int k = state.Used ? Slot::GlobalsEnd : Slot::BackgroundEnd;
+    for (int s = 0; s < state.Model.OverlayPhases.Count(); ++s) {
+        if (!state.Model.OverlayPhases[s].PatternScale.Flag)
+            continue;
+        ++k;
+        const double counts = s < static_cast<int>(data.Overlays.size()) ? data.Overlays[s][i] : 0;
+        v.Calc += counts * p[k];
+        if (d != nullptr)
+            d[k] = counts;
+    }
+    for (int a = 0; a < AmorphProfileCount; ++a) {
+        if (g.AmorphShape[a] == AmorphKind::Off)
+            continue;
+        const ProfileShape shape =
+            g.AmorphShape[a] == AmorphKind::PearsonVII ? ProfileShape::PearsonVII : ProfileShape::PseudoVoigt;
+        LineTermRec term;
+        MiscProfile(shape, p[k + 2], p[k + 3], p[k + 4], p[k + 5], term);
+        term.Position = p[k + 1];
+        LineSlopes slopes;
+        v.Calc += CalcIYC(shape, false, twoTheta, 0, 0, term, d != nullptr ? &slopes : nullptr);
+        if (d != nullptr) {
+            d[k + 1] = slopes.ByPos1;
+            d[k + 2] = slopes.ByHeight;
+            d[k + 3] = slopes.ByFwhm;
+            d[k + 4] = slopes.ByMix;
+            d[k + 5] = slopes.BySkew;
+        }
+        k += AmorphParamsEach;
+    }
+    v.Background = v.Calc;
+    if (!state.Used || i > state.FitTo)
+        return v;
+    const ProfileShape shape = ShapeOf(g.ShapeChoice);
+    const double ka2Ratio = 1 / data.Ka2Ratio;
+    const double broad = p[Slot::Ka2Broad];
+    const double s0 = p[Slot::Skew0], s1 = p[Slot::Skew1];
+    for (const PhaseWork& work : state.Phases) {
+        const int base = work.Base;
+        const auto from = std::lower_bound(work.Positions.begin(), work.Positions.end(), twoTheta - work.WindowHigh);
+        for (auto it = from; it != work.Positions.end() && *it <= twoTheta + work.WindowLow; ++it) {
+            const int j = work.Order[static_cast<std::size_t>(it - work.Positions.begin())];
+            const LineTermRec& t = work.Terms[j];
+            LineSlopes sl;
+            v.Calc += CalcIYC(shape, work.Ka2, twoTheta, ka2Ratio, broad, t, d != nullptr ? &sl : nullptr);
+            if (d == nullptr)
+                continue;
+            // The total derivative by the K-alpha-1 position: width, mixing, skewness and corrections move with it.
+            const double dp1 = sl.ByPos1 + sl.ByFwhm * t.FwhmByPos + sl.ByMix * t.MixByPos + sl.BySkew * t.SkewByPos +
+                               sl.ByHeight * t.Height * t.LnHeightByPos;
+            const double dp2 = sl.ByPos2;
+            d[Slot::Zero] += dp1 + dp2;
+            d[Slot::CosTheta] += t.Trig1[0] * dp1 + t.Trig2[0] * dp2;
+            d[Slot::CotTwoTheta] += t.Trig1[1] * dp1 + t.Trig2[1] * dp2;
+            d[Slot::TwoTheta] += t.RawTwoTheta * dp1 + t.Ka2Raw * dp2;
+            d[Slot::SinTwoTheta] += t.Trig1[2] * dp1 + t.Trig2[2] * dp2;
+            d[Slot::Polarisation] += t.dHdP15 * sl.ByHeight;
+            d[Slot::Ka2Broad] += sl.ByKa2Broad;
+            const double T = t.Position * DegToRad;
+            d[Slot::Mix0] += sl.ByMix;
+            d[Slot::Mix1] += T * sl.ByMix;
+            const double e = s1 == 0 ? 1 : std::exp(-s1 * T * T);
+            d[Slot::Skew0] += e * sl.BySkew;
+            d[Slot::Skew1] += -s0 * T * T * e * sl.BySkew;
+            d[base + Slot::Scale] += t.HeightPerScale * sl.ByHeight;
+            d[base + Slot::OverallB] += t.dHdB * sl.ByHeight;
+            d[base + Slot::Thickness] += t.dHdT * sl.ByHeight;
+            d[base + Slot::R1] += t.dHdR1 * sl.ByHeight;
+            d[base + Slot::R2] += t.dHdR2 * sl.ByHeight;
+            if (work.HasLattice) {
+                const double q = t.DTwoThetaDQ * (t.PosSlope1 * dp1 + t.PosSlope2 * t.Ka2TanRatio * dp2);
+                d[base + Slot::Metric] += t.Index[0] * q;
+                d[base + Slot::Metric + 1] += t.Index[1] * q;
+                d[base + Slot::Metric + 2] += t.Index[2] * q;
+                d[base + Slot::Metric + 3] += t.Index[5] * q;
+                d[base + Slot::Metric + 4] += t.Index[4] * q;
+                d[base + Slot::Metric + 5] += t.Index[3] * q;
+            }
+            if (work.FWCount > 0) {
+                d[base + Slot::Block + 1 + t.Group] += sl.ByFwhm;
+            } else {
+                const double u = g.OptCaglioti ? std::tan(T / 2) : T;
+                d[base + Slot::Fwhm] += sl.ByFwhm;
+                d[base + Slot::Fwhm + 1] += u * sl.ByFwhm;
+                d[base + Slot::Fwhm + 2] += u * u * sl.ByFwhm;
+            }
+            if (work.LICount > 0)
+                d[base + Slot::Block + work.FWCount + 1 + j] += t.HeightPerIntensity * sl.ByHeight;
+            const int spBase = base + Slot::Block + work.FWCount + work.LICount;
+            for (int s = 0; s < work.SPCount; ++s)
+                d[spBase + 1 + s] += work.StructDerivs[static_cast<std::size_t>(j * work.SPCount + s)] * sl.ByHeight;
+        }
+    }
+    return v;
+}
+
+} // namespace
+
+bool BuildNormals(WPFState& state, const std::vector<double>& p, NormalSums* sums)
+{
+    const WPFData& data = state.Data;
+    const WPFGlobalRec& g = state.Model.Global;
+    const int npt = state.NPT();
+    const int n = static_cast<int>(state.Active.size());
+    const bool external = g.OptFileWeights && !data.Weights.empty();
+    const double cap = external ? 1.0 : 5 / std::sqrt(static_cast<double>(data.Points()));
+    const bool sine = state.CurrentRound > 2 && g.OptWeightSin;
+    state.Calc.assign(data.Points(), 0);
+    state.Background.assign(data.Points(), 0);
+    for (int i = 0; i < data.Points(); ++i)
+        state.Calc[i] = data.Counts[i];
+    const std::size_t visits = static_cast<std::size_t>((state.Last - state.First) / state.Stride + 1);
+    const std::size_t batches = BatchCount(visits, PointBatch);
+    // Each batch sums into its own equations; they are added in batch order, so every run gives the same sums.
+    std::vector<NormalSums> parts(sums != nullptr ? batches : 0);
+    std::vector<std::vector<double>> derivs(sums != nullptr ? batches : 0);
+    std::vector<std::vector<double>> scratch(sums != nullptr ? batches : 0);
+    for (std::size_t b = 0; b < parts.size(); ++b) {
+        parts[b].Matrix.assign(static_cast<std::size_t>(n * n), 0);
+        parts[b].Rhs.assign(static_cast<std::size_t>(n), 0);
+        derivs[b].assign(static_cast<std::size_t>(npt + 1), 0);
+        scratch[b].assign(static_cast<std::size_t>(2 * n), 0);
+    }
+    const bool done = InParallel(
+        visits, PointBatch, state.Options.Threads,
+        [&](Batch batch) {
+            for (std::size_t v = batch.First; v < batch.End; ++v) {
+                const int i = state.First + static_cast<int>(v) * state.Stride;
+                if (state.Excluded[i])
+                    continue;
+                double* d = sums != nullptr ? derivs[batch.Number].data() : nullptr;
+                if (d != nullptr)
+                    std::fill(derivs[batch.Number].begin(), derivs[batch.Number].end(), 0.0);
+                const PointValue value = EvaluatePoint(state, p, i, d);
+                state.Calc[i] = value.Calc;
+                state.Background[i] = value.Background;
+                if (sums == nullptr)
+                    continue;
+                double weight = external ? data.Weights[i] : 1;
+                if (sine)
+                    weight *= std::sin(data.TwoTheta(i) * DegToRad / 2);
+                const double y = data.Counts[i] < 1 ? 10 : data.Counts[i];
+                double w = external ? weight : g.OptWeightSqrt ? weight / std::sqrt(y) : weight / y;
+                w = std::min(w, cap);
+                const double diff = y - value.Calc;
+                NormalSums& part = parts[batch.Number];
+                BuildMatrix(w, diff, state.Active, derivs[batch.Number], part.Rhs, part.Matrix, scratch[batch.Number]);
+                part.S1 += diff * diff * w;
+                part.S2 += y * y * w;
+            }
+        },
+        [&](double share) { return !state.Progress || state.Progress({}, share); });
+    if (!done) {
+        state.Stopped = true;
+        return false;
+    }
+    if (sums != nullptr) {
+        sums->Matrix.assign(static_cast<std::size_t>(n * n), 0);
+        sums->Rhs.assign(static_cast<std::size_t>(n), 0);
+        sums->S1 = sums->S2 = 0;
+        for (const NormalSums& part : parts) {
+            for (std::size_t e = 0; e < part.Matrix.size(); ++e)
+                sums->Matrix[e] += part.Matrix[e];
+            for (int e = 0; e < n; ++e)
+                sums->Rhs[e] += part.Rhs[e];
+            sums->S1 += part.S1;
+            sums->S2 += part.S2;
+        }
+        for (int r = 0; r < n; ++r)
+            for (int c = r + 1; c < n; ++c)
+                sums->Matrix[r * n + c] = sums->Matrix[c * n + r];
+    }
+    return true;
+}
+
+double PointDerivatives(const WPFState& state, const std::vector<double>& p, int i, std::vector<double>& d)
+{
+    d.assign(static_cast<std::size_t>(state.NPT() + 1), 0);
+    return EvaluatePoint(state, p, i, d.data()).Calc;
+}
+
+WPFAgreement AgreementFactor(const WPFState& state)
+{
+    const WPFData& data = state.Data;
+    const WPFGlobalRec& g = state.Model.Global;
+    const bool external = g.OptFileWeights && !data.Weights.empty();
+    const double floor = std::sqrt(*std::max_element(data.Counts.begin(), data.Counts.end())) / 5;
+    double sres = 0, snet = 0, sy = 0, sobs = 0, scalc = 0;
+    int count = 0;
+    for (int k = state.First; k <= state.Last; k += state.Stride) {
+        if (state.Excluded[k])
+            continue;
+        const double yc = state.Calc[k];
+        const double b = state.Options.BackgroundInR ? 0 : state.Background[k];
+        const double y = std::max(data.Counts[k], 1.0);
+        if (b + 2 * std::sqrt(y) < y) {
+            ++count;
+            sobs += y - b;
+            double v = external ? 1 / data.Weights[k] : std::max(y, floor);
+            if (!external && g.OptWeightSqrt)
+                v = std::sqrt(v);
+            if (g.OptWeightSin)
+                v /= std::sin(data.TwoTheta(k) * DegToRad / 2);
+            sres += (y - yc) * (y - yc) / v;
+            snet += (y - b) * (y - b) / v;
+            sy += y;
+        }
+        if (yc > b)
+            scalc += yc - b;
+    }
+    auto one = [](double s) { return s == 0 ? 1.0 : s; };
+    WPFAgreement a;
+    a.R = std::sqrt(one(sres) / one(snet));
+    a.ExpectedR = std::sqrt(std::max(count - CountRefinedParams(state.Model, 0), 0) / one(sy));
+    a.NetCalcTotal = scalc != 0 ? scalc : -one(sobs);
+    return a;
+}
+
+double GoodnessOfFit(const WPFState& state, int parameters)
+{
+    const WPFData& data = state.Data;
+    const WPFGlobalRec& g = state.Model.Global;
+    const bool external = g.OptFileWeights && !data.Weights.empty();
+    double chi2 = 0;
+    int points = 0;
+    for (int i = state.First; i <= state.Last; i += state.Stride) {
+        if (state.Excluded[i])
+            continue;
+        ++points;
+        const double y = std::max(data.Counts[i], 1.0);
+        double v = external ? 1 / data.Weights[i] : g.OptWeightSqrt ? std::sqrt(y) : y;
+        if (g.OptWeightSin)
+            v /= std::sin(data.TwoTheta(i) * DegToRad / 2);
+        chi2 += (y - state.Calc[i]) * (y - state.Calc[i]) / v;
+    }
+    return chi2 / std::max(1, points - parameters);
+}
+
+} // namespace kelo

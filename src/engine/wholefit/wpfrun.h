@@ -1,0 +1,117 @@
+// What a whole pattern refinement takes and gives: the measured pattern, the options that the fitting window
+// reads from its controls, the progress and stop callback, and the result.
+#pragma once
+
+#include "engine/model/wholefit.h"
+
+#include <functional>
+#include <vector>
+
+namespace kelo {
+
+/// A reflection line of a phase.
+struct WPFLineRec {
+    std::array<int, 3> Hkl{};
+    int Mult = 0;
+    double InvD = 0;     // 1/angstrom
+    double TwoTheta = 0; // degrees, before the instrument corrections
+    double RawI = 0;     // before the intensity corrections
+    double CorrI = 0;    // after them
+};
+
+/// The lines of a structure phase and the derivatives of their intensities by the phase's refined atom
+/// parameters: Derivs[line * Params.size() + j] for parameter j.
+struct StructureLines {
+    std::vector<WPFLineRec> Lines;
+    std::vector<ParamDescRec> Params; // Owner -atom number within the phase, Code 0..4
+    std::vector<double> Derivs;
+    double RIR = 0;
+};
+
+/// The reflection calculator: lines of a structure between two angles at a wavelength, with the derivatives by
+/// `params` when that is not empty. The intensities carry no Lorentz-polarisation factor.
+using StructureCalculator = std::function<StructureLines(const Structure& structure, double lambda, double from2T,
+                                                         double to2T, const std::vector<ParamDescRec>& params)>;
+
+/// The measured pattern and the radiation.
+struct WPFData {
+    double Start = 0;               // degrees 2-theta of the first point
+    double Step = 0.02;             // degrees
+    std::vector<double> Counts;     // point k at Start + k Step
+    std::vector<double> Weights;    // external point weights, or empty
+    std::vector<double> FixedCurve; // the fixed background curve, or empty
+    /// The counts of the overlaid scans at the points of this pattern, entry k for OverlayPhases[k].
+    std::vector<std::vector<double>> Overlays;
+    double Lambda1 = 1.540562; // angstrom
+    double Lambda2 = 1.544390; // angstrom
+    double Ka2Ratio = 2;       // intensity of K-alpha-1 over K-alpha-2
+    bool Ka2Lines = true;      // the pattern has K-alpha-2 lines; false for a single wavelength
+
+    int Points() const { return static_cast<int>(Counts.size()); }
+    double TwoTheta(int k) const { return Start + k * Step; }
+    double End() const { return TwoTheta(Points() - 1); }
+};
+
+/// The options that the fitting window reads from its controls.
+struct WPFOptions {
+    double Eps = 0.5;               // a parameter has converged when its last shift is at most Eps times its ESD
+    double CorrelationCutoff = 0.7; // correlations listed above this
+    bool ShowShifts = false;        // "Show Parameter Shift%": track the largest shifts, halve large late ones
+    bool OneRound = false;          // refine the current round only (Ctrl held)
+    bool IgnoreExcluded = false;    // "Depress to Ignore the Excluded Regions"
+    bool BackgroundInR = false;     // "Include Background in R%"
+    int StartRound = 1;             // the round to begin with
+    unsigned Threads = 0;           // 0 for every core
+    StructureCalculator Structures; // for structure phases
+};
+
+/// Progress of a refinement: a line of text and the share done; false asks it to stop.
+using WPFProgress = std::function<bool(const QString& line, double share)>;
+
+/// The agreement of a calculated pattern with the measured one.
+struct WPFAgreement {
+    double R = 0;         // sqrt(sum (y - yc)^2 / v over sum (y - b)^2 / v), points above the background
+    double Rwp = 0;       // sqrt(sum w (y - yc)^2 / sum w y^2) of the last pass
+    double ExpectedR = 0; // sqrt((N - P) / sum y)
+    double NetCalcTotal = 0;
+};
+
+/// A calculated pattern.
+struct WPFSynthesis {
+    std::vector<double> Calc;       // per point; the observed counts outside the fitted range and in excluded regions
+    std::vector<double> Background; // background and amorphous profiles
+    std::vector<int> LinesUsed;     // per phase
+    WPFAgreement Agreement;
+};
+
+/// How a refinement ended.
+enum class WPFEnd {
+    Converged,      // "Fitting Converged at Iteration %1"
+    Halted,         // "Fitting Halted at Iteration %1": the rounds ended without every shift within Eps ESDs
+    Stopped,        // by the callback
+    NoParameters,   // "There is no parameter to be refined!"
+    TooFewLines,    // "Insufficient Reflections in Fitting Range"
+    BadProfile,     // "Invalid Profile Parameters"
+    BadLattice,     // "Invalid Lattice Constants"
+    Diverged,       // "Check Refinement Model or Reinitialize"
+    SingularMatrix, // the final normal matrix could not be inverted: no ESDs
+};
+
+struct WPFResult {
+    WPFModel Model; // refined, with variances
+    WPFSynthesis Pattern;
+    ParamNumbering Numbering;
+    std::vector<int> Rounds;                      // 1..NPT; NeverRound when not refined
+    std::vector<double> Values;                   // 1..NPT, as refined (reciprocal-metric terms for the lattices)
+    std::vector<double> Esd;                      // 1..NPT, 0 for a parameter that was not refined
+    std::vector<double> Correlation;              // NPT+1 by NPT+1, row by row; 0 for parameters that were not refined
+    double GoodnessOfFit = 0;                     // chi^2 per degree of freedom
+    std::vector<std::pair<int, double>> RHistory; // round and R of every accepted iteration
+    int Iterations = 0;
+    int CurrentRound = 1;
+    WPFEnd End = WPFEnd::Halted;
+    std::vector<ParamDescRec> Unconverged; // shift above Eps ESDs in the final pass
+    QString Message;
+};
+
+} // namespace kelo

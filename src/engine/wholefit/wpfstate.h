@@ -1,0 +1,139 @@
+// The working state of one refinement: the model being refined, the flat parameter vector with the round of
+// each slot, the lines of every phase and the terms of the last pass. Only the engine's own files include it.
+#pragma once
+
+#include "engine/wholefit/wpfrun.h"
+#include "numlib/lines/linerec.h"
+#include "numlib/wholefit/lineterms.h"
+
+#include <vector>
+
+namespace kelo {
+
+/// Positions in the parameter vector of the global block, when a phase is used.
+namespace Slot {
+constexpr int Zero = 11;
+constexpr int CosTheta = 12;
+constexpr int CotTwoTheta = 13;
+constexpr int TwoTheta = 14;
+constexpr int Polarisation = 15;
+constexpr int Ka2Broad = 16;
+constexpr int SinTwoTheta = 17;
+constexpr int Mix0 = 19;
+constexpr int Mix1 = 20;
+constexpr int Skew0 = 21;
+constexpr int Skew1 = 22;
+constexpr int GlobalsEnd = 22; // the last slot of the global block when a phase is used
+constexpr int BackgroundEnd = 10;
+// Offsets in a phase block.
+constexpr int Scale = 1;
+constexpr int OverallB = 2;
+constexpr int Thickness = 3;
+constexpr int R1 = 4;
+constexpr int R2 = 5;
+constexpr int Metric = 6; // A..F at 6..11
+constexpr int Fwhm = 12;  // f0..f2 at 12..14
+constexpr int Block = 14; // the fixed slots of a phase
+} // namespace Slot
+
+/// What a pass knows of a phase.
+struct PhaseWork {
+    int Index = 0; // in the model
+    int Base = 0;  // the slot before the phase's block
+    int FWCount = 0;
+    int LICount = 0;
+    int SPCount = 0;
+    bool HasLattice = false;
+    bool Ka2 = false;
+    double WindowHigh = 0; // reach of a line's profile below and above its position
+    double WindowLow = 0;
+    std::vector<WPFLineRec> Lines;
+    std::vector<LineTermRec> Terms;
+    std::vector<int> Order;           // the lines by ascending position
+    std::vector<double> Positions;    // their positions in that order, for the search of the lines near a point
+    std::vector<double> StructDerivs; // line * SPCount + j: d(height) by structure parameter j
+    std::vector<ParamDescRec> StructParams;
+    std::vector<double> RawStructDerivs;      // d(intensity) by structure parameter j, from the calculator
+    std::vector<std::vector<Miller>> Related; // per line, its equivalents in the Laue class, for the March factor
+};
+
+/// The weighted sums and normal equations of one pass.
+struct NormalSums {
+    std::vector<double> Matrix; // N by N
+    std::vector<double> Rhs;
+    double S1 = 0;
+    double S2 = 0;
+};
+
+struct WPFState {
+    WPFModel Model;
+    const WPFData& Data;
+    const WPFOptions& Options;
+    WPFProgress Progress;
+
+    ParamNumbering Numbering;
+    std::vector<double> Value; // 1..NPT
+    std::vector<int> Round;    // 1..NPT
+    std::vector<int> Active;   // the active slots, ascending
+    int CurrentRound = 1;
+    int LastRound = 1;
+    bool Used = false;
+    std::vector<PhaseWork> Phases;       // the phases in use, in model order
+    std::vector<unsigned char> Excluded; // per point
+    std::vector<double> Calc;            // of the last pass or synthesis
+    std::vector<double> Background;
+    int First = 0; // point range of the passes, 0-based and inclusive
+    int Last = 0;
+    int FitTo = 0;
+    int Stride = 1;
+    bool Stopped = false;
+
+    WPFState(const WPFModel& model, const WPFData& data, const WPFOptions& options, WPFProgress progress);
+
+    int NPT() const { return Numbering.NPT(); }
+    bool IsActive(int slot) const { return Round[slot] <= CurrentRound; }
+    double Lambda() const { return Data.Lambda1; }
+};
+
+// Lines and corrections (wpflines.cpp).
+/// The product of the intensity corrections at a corrected position and its logarithmic derivatives.
+struct AreaCorrection {
+    double Factor = 1;
+    double ByB = 0;   // d ln F / dB
+    double ByT = 0;   // d ln F / dT
+    double ByP = 0;   // d ln F / dP
+    double ByPos = 0; // d ln F / d(2-theta, degrees)
+};
+/// `polarisation` below 0 switches the Lorentz-polarisation factor off.
+AreaCorrection CorrectArea(const WPFState& state, double twoTheta, double b, double thickness, double polarisation);
+double SinToTwoThetaDeg(double sine);
+/// Builds the lines of every phase in use.
+void BuildPhaseLines(WPFState& state);
+/// The intensities of a structure phase's lines and their derivatives at the atom parameters of `p`.
+void RecalcStructureLines(const WPFState& state, PhaseWork& work, const std::vector<double>& p, int firstSlot);
+
+// Parameters (wpfparams.cpp).
+/// Fills Value and Round from the model for the current round; returns the number of active slots.
+int CollectParams(WPFState& state);
+/// The reciprocal-metric terms A..F of a cell.
+std::array<double, 6> PhaseMetric(const WPFPhaseRec& phase, CrystalSystem system);
+/// Trial values from the shifts of the active slots; false when one breaks a hard bound.
+bool TrialValues(const WPFState& state, int iteration, std::span<const double> shift, std::vector<double>& trial);
+/// Writes the values (and with `variances` the diagonal of `covariance`, NPT+1 square) into the model.
+void WriteBack(WPFState& state, const std::vector<double>* covariance);
+
+// Passes (wpfpass.cpp).
+enum class TermStatus { Ok, TooFewLines, BadProfile, BadLattice };
+void SetRange(WPFState& state);
+TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p);
+/// One pass over the points at the values `p`: the normal equations of the active slots (when `sums` is given),
+/// Calc and Background. False when stopped.
+bool BuildNormals(WPFState& state, const std::vector<double>& p, NormalSums* sums);
+/// The calculated counts at point `i` and their derivatives by every slot, into `d` (NPT + 1 entries).
+double PointDerivatives(const WPFState& state, const std::vector<double>& p, int i, std::vector<double>& d);
+/// The agreement factor of Calc.
+WPFAgreement AgreementFactor(const WPFState& state);
+/// Chi^2 per degree of freedom of Calc.
+double GoodnessOfFit(const WPFState& state, int parameters);
+
+} // namespace kelo
