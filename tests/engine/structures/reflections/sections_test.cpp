@@ -1,0 +1,123 @@
+#include "engine/structures/calculation/powder.h"
+#include "engine/structures/reflections/listviews.h"
+#include "engine/structures/reflections/merging.h"
+#include "engine/structures/reflections/xmlsections.h"
+#include "engine/structures/support/teststructures.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+constexpr double CuKa1 = 1.5405929;
+
+class Sections : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(LoadSGTables(true)); }
+};
+
+CalcResult Calculate(const Structure& s)
+{
+    return CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), {CuKa1, 0}, {});
+}
+
+TEST_F(Sections, TheReflectionListHasTheColumnsOfItsCorrections)
+{
+    Structure s = Silicon();
+    CalcResult r = Calculate(s);
+    Table t = ReflectionTable(r.Reflections, {});
+    QStringList captions;
+    for (const TableColumn& c : t.Columns)
+        captions << c.Caption;
+    EXPECT_FALSE(captions.contains("Abs"));
+    EXPECT_FALSE(captions.contains("POC"));
+    EXPECT_EQ(captions.back(), "m");
+    ASSERT_EQ(t.RowCount(), r.Reflections.Count());
+    EXPECT_TRUE(t.Rows[0].Bold); // 111, the strongest
+    EXPECT_EQ(t.Rows[0].Cells.back(), "8");
+
+    s.Header.OrientationCorr = true;
+    s.Header.OrientCoeff1 = 0.8F;
+    s.Header.OrientVector1 = {1, 1, 1};
+    r = Calculate(s);
+    t = ReflectionTable(r.Reflections, {.ShowLpColumn = true});
+    EXPECT_EQ(t.Columns[t.ColumnCount() - 2].Caption, "POC");
+    EXPECT_EQ(t.Columns.back().Caption, "Lp");
+
+    const Table lines = LineTable(r.Lines, false, false);
+    EXPECT_EQ(lines.Rows[0].Cells.last(), " ");
+    EXPECT_EQ(PhaseColumnMask(5, 1), "#0.00");
+    EXPECT_EQ(PhaseColumnMask(1500, 3), "#0.0");
+    EXPECT_EQ(PhaseAngleText({}), "0.0");
+}
+
+TEST_F(Sections, MergingJoinsWithinAThousandthOfADegreeFromTheFirst)
+{
+    ReflectionList list;
+    for (float angle : {30.0F, 30.0005F, 30.0009F, 30.0011F})
+        list.Add({.H = 1, .Multiplicity = 1, .TwoTheta = angle, .F = 1, .Intensity = 10});
+    list[2].H = -1;
+    list[2].K = 1;
+    MergedLineList lines;
+    MergeReflections({.Kind = 0, .MinIntensityPct = 0}, list, lines);
+    ASSERT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines[1].Tag, 2);
+    EXPECT_EQ(lines[1].Intensity, 10000);
+    EXPECT_EQ(lines[2].Intensity, 3333);
+
+    // A Friedel mate is summed but not counted, and the user anode's I/Ic is twice the strongest line.
+    ReflectionList pair{{.H = 1, .K = 1, .L = 1, .TwoTheta = 20, .F = 1, .Intensity = 3},
+                        {.H = -1, .K = -1, .L = -1, .TwoTheta = 20, .F = 1, .Intensity = 3}};
+    EXPECT_FLOAT_EQ(MergeReflections({.Kind = 0, .Anode = 7}, pair, lines), 12);
+    ASSERT_EQ(lines.Count(), 1);
+    EXPECT_EQ(lines[1].Tag, 0);
+    EXPECT_EQ(lines[1].Hkl(), (Miller{1, 1, 1}));
+    EXPECT_FLOAT_EQ(CalcRIR(3.052685F, 0, false), 2);
+}
+
+TEST_F(Sections, TheStructureSectionHoldsSymmetryCellAndAtoms)
+{
+    Structure s = Silicon();
+    s.Cell.Esd[0] = 0.0003F;
+    s.Atoms[1].AtomicNumber = 14;
+    s.Atoms[1].Charge = 2;
+    XmlNode phase;
+    phase.Add("CrystalStructure", "old");
+    XmlSaveStructure(phase, s, ReadSymmetryOps(s.Cell.SpaceGroup), {.Name = "Silicon"}, false);
+    ASSERT_EQ(phase.All("CrystalStructure").size(), 1u);
+    const XmlNode& root = *phase.Find("CrystalStructure");
+    EXPECT_EQ(root.Find("Symmetry")->Attr("id"), "Fd-3m(227)");
+    EXPECT_EQ(root.Find("Symmetry")->TextOf("Setting"), "1");
+    EXPECT_EQ(root.Find("Symmetry")->TextOf("System"), "Cubic");
+    EXPECT_EQ(root.Find("Symmetry")->TextOf("LaueGroup"), "m3m");
+    const XmlNode& a = *root.Find("UnitCell")->Find("a");
+    EXPECT_EQ(a.Text, "5.4309");
+    EXPECT_EQ(a.Attr("esd"), "0.0003");
+    EXPECT_FALSE(root.Find("UnitCell")->Find("b")->Attr("esd"));
+    EXPECT_EQ(root.Find("AsymmetryAtoms")->Find("Atom")->TextOf("Charge"), "+2");
+    EXPECT_EQ(root.Find("UnitCellAtoms")->Attr("N"), "8");
+    EXPECT_EQ(SignedNumText(0, 1), "0.0");
+    EXPECT_EQ(SignedNumText(0.5, 1), "+0.5");
+    EXPECT_EQ(SignedNumText(-1, 0), "-1");
+    EXPECT_EQ(AnisoLabel(3, ThermalKind::UAniso), "U12");
+}
+
+TEST_F(Sections, BondsReplaceTheirDistancesAndAddAngles)
+{
+    Structure s = Silicon();
+    s.Header.BondAngles = true;
+    const BondTables bonds = ListBonds(s, CalcBonds(s, ReadSymmetryOps(s.Cell.SpaceGroup)), true);
+    XmlNode phase;
+    XmlSaveBonds(phase, s.Header, bonds, LengthUnit::Angstrom);
+    XmlSaveBonds(phase, s.Header, bonds, LengthUnit::Nanometre);
+    EXPECT_EQ(phase.All("BondDistances").size(), 1u);
+    EXPECT_EQ(phase.All("BondAngles").size(), 2u);
+    const XmlNode& distances = *phase.Find("BondDistances");
+    EXPECT_EQ(distances.Find("MaximumDistance")->Text, "0.3");
+    EXPECT_EQ(distances.Find("MaximumDistance")->Attr("unit"), "Nanometer");
+    EXPECT_EQ(distances.All("Distance").size(), 4u);
+    EXPECT_TRUE(distances.Find("Distance")->Attr("From"));
+}
+
+} // namespace
+} // namespace kelo
