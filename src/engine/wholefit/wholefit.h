@@ -19,6 +19,11 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
 /// The highest round of a refined parameter of the model: the number of rounds of a refinement.
 int LastRoundOf(const WPFModel& model);
 
+/// The lines of a structure from the program's reflection calculator, without the corrections that the fitting
+/// applies itself: the calculator of WPFOptions when none is given. The structure tables must be loaded.
+StructureLines CalculateStructureLines(const Structure& structure, double lambda, double from2T, double to2T,
+                                       const std::vector<ParamDescRec>& params);
+
 /// Weight fractions of the phases, the overlaid scans and the amorphous part from the scales of the model.
 /// `amorphArea` is the summed area of the amorphous profiles and `netCalcTotal` the net calculated counts.
 void CalcWeightPercent(WPFModel& model, double amorphArea, double netCalcTotal, bool rirMode = false);

@@ -1,5 +1,6 @@
 // The reflection lines of the phases, their intensity corrections and the starting scale of a new phase.
 
+#include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
 #include "numlib/cell/laue.h"
 #include "numlib/cell/metric.h"
@@ -165,6 +166,11 @@ void FinishLines(WPFState& state, PhaseWork& work)
     }
 }
 
+StructureCalculator Calculator(const WPFState& state)
+{
+    return state.Options.Structures ? state.Options.Structures : StructureCalculator(CalculateStructureLines);
+}
+
 double ModelBackground(const WPFState& state, int point)
 {
     const WPFGlobalRec& g = state.Model.Global;
@@ -226,7 +232,7 @@ void RecalcStructureLines(const WPFState& state, PhaseWork& work, const std::vec
     const WPFGlobalRec& g = state.Model.Global;
     const double from = std::max(0.001, g.From2T - 2.0);
     const double to = std::min(179.9, std::max<double>(g.To2T, state.Data.End()) + 2.0);
-    const StructureLines fresh = state.Options.Structures(structure, state.Lambda(), from, to, work.StructParams);
+    const StructureLines fresh = Calculator(state)(structure, state.Lambda(), from, to, work.StructParams);
     const std::size_t count = work.StructParams.size();
     if (fresh.Lines.empty() || fresh.Derivs.size() != fresh.Lines.size() * count)
         return;
@@ -258,8 +264,6 @@ void BuildPhaseLines(WPFState& state)
         if (phase.Rec.AtomCount < 0) {
             work.Lines = CellPhaseLines(state, phase);
         } else if (phase.Rec.AtomCount > 0) {
-            if (!state.Options.Structures)
-                throw Error(ErrorNumber::Internal, QStringLiteral("no reflection calculator"));
             std::vector<ParamDescRec> params;
             if (phase.Rec.Use == PhaseUse::Refined)
                 for (int j = 1; j <= phase.Rec.AtomCount; ++j)
@@ -269,7 +273,7 @@ void BuildPhaseLines(WPFState& state)
             const double from = std::max(0.001, g.From2T - 2.0);
             const double to = std::min(179.9, std::max<double>(g.To2T, state.Data.End()) + 2.0);
             StructureLines calculated =
-                state.Options.Structures(PhaseStructure(state.Model, phase), state.Lambda(), from, to, params);
+                Calculator(state)(PhaseStructure(state.Model, phase), state.Lambda(), from, to, params);
             work.Lines = std::move(calculated.Lines);
             work.StructParams = std::move(calculated.Params);
             work.RawStructDerivs = std::move(calculated.Derivs);

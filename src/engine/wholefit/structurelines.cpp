@@ -1,0 +1,65 @@
+// The lines of a structure phase from the program's one reflection calculator.
+
+#include "engine/structures/calculation/powder.h"
+#include "engine/structures/scattering.h"
+#include "engine/wholefit/wholefit.h"
+
+namespace kelo {
+
+StructureLines CalculateStructureLines(const Structure& structure, double lambda, double from2T, double to2T,
+                                       const std::vector<ParamDescRec>& params)
+{
+    Structure s = structure;
+    // The fitting applies its own Lorentz-polarisation, temperature, orientation and absorption corrections.
+    s.Header.TwoThetaFrom = static_cast<float>(from2T);
+    s.Header.TwoThetaTo = static_cast<float>(to2T);
+    s.Header.GeometryKind = 0;
+    s.Header.OverallBOn = false;
+    s.Header.OrientationCorr = false;
+    s.Header.OrientVector1 = {};
+    s.Header.OrientVector2 = {};
+    s.Header.AbsorptionCorr = false;
+    s.Header.ScaleFactor = 1;
+    CalcOptions options;
+    options.Purpose = CalcPurpose::Fitting;
+    options.Derivatives = !params.empty();
+    const CalcResult result = CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), {lambda, 0}, options);
+    StructureLines out;
+    out.Params = params;
+    out.RIR = result.RIR;
+    const ReflectionList& refls = result.Reflections;
+    for (int r = 1; r <= refls.Count(); ++r) {
+        const CalcReflRec& refl = refls[r];
+        if (refl.TwoTheta < from2T || refl.TwoTheta > to2T || refl.D <= 0)
+            continue;
+        WPFLineRec line;
+        line.Hkl = {refl.H, refl.K, refl.L};
+        line.Mult = refl.Multiplicity;
+        line.InvD = 1 / refl.D;
+        line.TwoTheta = refl.TwoTheta;
+        line.RawI = refl.Intensity;
+        out.Lines.push_back(line);
+        for (const ParamDescRec& p : params) {
+            const auto kind = static_cast<DerivKind>(p.Code);
+            out.Derivs.push_back(result.Derivatives.Factor[static_cast<std::size_t>(r - 1)] *
+                                 result.Derivatives.DerivativeTerm(r, refl, -p.Owner, kind));
+        }
+    }
+    std::vector<int> order(out.Lines.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&out](int a, int b) { return out.Lines[a].TwoTheta < out.Lines[b].TwoTheta; });
+    StructureLines sorted;
+    sorted.Params = out.Params;
+    sorted.RIR = out.RIR;
+    const std::size_t n = params.size();
+    for (int i : order) {
+        sorted.Lines.push_back(out.Lines[i]);
+        for (std::size_t j = 0; j < n; ++j)
+            sorted.Derivs.push_back(out.Derivs[static_cast<std::size_t>(i) * n + j]);
+    }
+    return sorted;
+}
+
+} // namespace kelo

@@ -1,0 +1,144 @@
+// Refinements of patterns made from known models: the known values come back, with their ESDs.
+
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
+#include "wpfmodels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+class WholeFitRefinement : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(LoadSGTables(true)); }
+};
+
+void Flag(WPFParamRec& p, float value, int round)
+{
+    SetParam(p, value);
+    p.Flag = true;
+    p.Round = round;
+}
+
+/// A structure phase of the model from a structure, scale and widths set, nothing refined.
+WPFPhase& AddStructurePhase(WPFModel& model, const Structure& s, float scale)
+{
+    WPFPhase phase = NewWPFPhase();
+    phase.Model.Cell = s.Cell;
+    phase.Model.Header = s.Header;
+    phase.Model.Header.Density = 2.329F;
+    for (int i = 0; i < 3; ++i) {
+        SetParam(phase.Rec.CellLengths[i], s.Cell.Lengths[i]);
+        SetParam(phase.Rec.CellAngles[i], s.Cell.Angles[i]);
+    }
+    phase.Rec.AtomCount = s.AtomCount();
+    phase.Rec.FirstAtom = model.Atoms.Count();
+    for (const AtomRec& atom : s.Atoms) {
+        model.Atoms.Add(atom);
+        WPFAtomRec refine;
+        for (int c = 0; c < 3; ++c)
+            SetParam(refine.AtomParam[c], atom.Xyz[c]);
+        SetParam(refine.AtomParam[3], atom.Biso);
+        SetParam(refine.AtomParam[4], atom.Occupancy);
+        model.AtomRefine.Add(refine);
+    }
+    SetParam(phase.Rec.PhaseParam[ScaleFactor], scale);
+    phase.Rec.PhaseParam[ScaleFactor].Flag = false;
+    SetParam(phase.Rec.FWHMParam[0], 0.08F);
+    SetParam(phase.Rec.FWHMParam[1], 0.02F);
+    phase.Rec.FWHMParam[0].Flag = false;
+    model.Phases.push_back(phase);
+    return model.Phases.back();
+}
+
+WPFModel SiliconModel(float a, float zero, float scale)
+{
+    WPFModel model = NewWPFModel();
+    WPFGlobalRec& g = model.Global;
+    g.From2T = 20;
+    g.To2T = 100;
+    g.BackOrder = 2;
+    g.LPKind = LPGeometry::Diffractometer;
+    SetParam(g.BackCoef[0], 80);
+    SetParam(g.BackCoef[1], -20);
+    SetParam(g.GlobalParam[ZeroOffset], zero);
+    SetParam(g.MixParam[0], 0.4F);
+    Structure si = Silicon();
+    si.Cell.Lengths = {a, a, a};
+    AddStructurePhase(model, si, scale);
+    return model;
+}
+
+TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
+{
+    // The pattern: silicon at a = 5.43088 with the doublet of copper, shifted by +0.05 degrees.
+    const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
+    WPFData data = test::PatternOf(truth, {});
+    // A little noise of a fixed sequence, about the square root of the counts.
+    for (std::size_t k = 0; k < data.Counts.size(); ++k)
+        data.Counts[k] = std::round(data.Counts[k] + 0.8 * std::sqrt(data.Counts[k]) * std::sin(k * 12.9898));
+    ASSERT_GT(*std::max_element(data.Counts.begin(), data.Counts.end()), 5000);
+
+    WPFModel start = SiliconModel(5.433F, 0, 0);
+    WPFGlobalRec& g = start.Global;
+    for (int c = 0; c <= 2; ++c)
+        Flag(g.BackCoef[c], g.BackCoef[c].Value, 1);
+    Flag(g.GlobalParam[ZeroOffset], 0, 1);
+    WPFPhaseRec& si = start.Phases[0].Rec;
+    si.PhaseParam[ScaleFactor].Flag = true;
+    si.PhaseParam[ScaleFactor].Round = 1;
+    Flag(si.CellLengths[0], 5.433F, 2);
+    Flag(si.FWHMParam[0], 0.08F, 2);
+    Flag(si.FWHMParam[1], 0.02F, 3);
+    Flag(g.MixParam[0], 0.4F, 3);
+    std::vector<QString> lines;
+    const WPFResult result = RefineWholePattern(start, data, {}, [&lines](const QString& line, double) {
+        if (!line.isEmpty())
+            lines.push_back(line);
+        return true;
+    });
+    EXPECT_EQ(result.End, WPFEnd::Converged) << result.Message.toStdString();
+    EXPECT_TRUE(result.Message.startsWith("Fitting Converged at Iteration ")) << result.Message.toStdString();
+    const WPFPhaseRec& refined = result.Model.Phases[0].Rec;
+    EXPECT_NEAR(refined.CellLengths[0].Value, 5.43088, 1e-4);
+    EXPECT_NEAR(result.Model.Global.GlobalParam[ZeroOffset].Value, 0.05, 0.002);
+    EXPECT_GT(refined.CellLengths[0].Variance, 0);
+    EXPECT_LT(std::sqrt(refined.CellLengths[0].Variance), 1e-4);
+    EXPECT_GT(result.Model.Global.GlobalParam[ZeroOffset].Variance, 0);
+    EXPECT_NEAR(result.Model.Phases[0].Model.Cell.Lengths[0], refined.CellLengths[0].Value, 1e-6);
+    EXPECT_LT(result.Pattern.Agreement.Rwp, 0.05);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.front().startsWith("Iteration 0 <-2> at Round 1, P=")) << lines.front().toStdString();
+}
+
+TEST_F(WholeFitRefinement, PhasesOfEqualFormulaWeightAtScalesTwoToOneMakeTwoThirdsAndOneThird)
+{
+    WPFModel model = SiliconModel(5.43088F, 0, 2e6F);
+    Structure other = Silicon();
+    AddStructurePhase(model, other, 1e6F);
+    const WPFData data = test::PatternOf(model, {});
+    WPFModel measured = model;
+    SynthesizeWholePattern(measured, data, {});
+    EXPECT_NEAR(measured.Phases[0].Rec.WtFraction, 2.0 / 3, 1e-6);
+    EXPECT_NEAR(measured.Phases[1].Rec.WtFraction, 1.0 / 3, 1e-6);
+    EXPECT_NEAR(measured.Global.AmorphFraction, 0, 1e-6);
+
+    // The second one as an internal standard, 20 % of the mixture: the rest of the mixture is amorphous.
+    model.Phases[1].Rec.IsStandard = true;
+    model.Phases[1].Rec.WtFraction = 0.2F;
+    model.Global.StdOfMixture = true;
+    SynthesizeWholePattern(model, data, {});
+    EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 0.4, 1e-6);
+    EXPECT_NEAR(model.Global.AmorphFraction, 0.4, 1e-6);
+    // Entered as 25 % of the sample before mixing, it is 20 % of the mixture.
+    model.Phases[1].Rec.WtFraction = 0.25F;
+    model.Global.StdOfMixture = false;
+    SynthesizeWholePattern(model, data, {});
+    EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 0.4 / 0.8, 1e-6);
+}
+
+} // namespace
+} // namespace kelo
