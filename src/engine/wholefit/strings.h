@@ -11,9 +11,9 @@ constexpr ResText InsufficientReflections{7260, "Insufficient Reflections in Fit
 constexpr ResText InvalidProfileParams{7261, "Invalid Profile Parameters"};
 constexpr ResText InvalidLatticeConstants{7262, "Invalid Lattice Constants"};
 constexpr ResText CheckRefinementModel{7263, "Check Refinement Model or Reinitialize"};
-constexpr ResText NoParameterToRefine{41315, "There is no parameter to be refined!"};
+constexpr ResText NoParameterToRefine{41331, "There is no parameter to be refined!"};
 constexpr ResText IterationAtRound{7240, "Iteration %1 <%2> at Round %3"};
-constexpr ResText SingularFinalMatrix{41316, "The normal matrix of the refined parameters is singular: no ESDs"};
-constexpr ResText FitDiverged{41317, "R is 100% or more: no ESDs"};
+constexpr ResText SingularFinalMatrix{41332, "The normal matrix of the refined parameters is singular: no ESDs"};
+constexpr ResText FitDiverged{41333, "R is 100% or more: no ESDs"};
 
 } // namespace kelo::Str
