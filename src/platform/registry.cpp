@@ -5,14 +5,27 @@
 #include "platform/places.h"
 #include "platform/text.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace kelo {
 namespace {
 
+QString RegistryFile()
+{
+    return ProfileFolder() + "registry.ini";
+}
+
 QSettings UserValues()
 {
-    return QSettings(ProfileFolder() + "registry.ini", QSettings::IniFormat);
+    return QSettings(RegistryFile(), QSettings::IniFormat);
+}
+
+/// Only a plain file is read or written: a pipe in its place would stop the program, a device would be replaced.
+bool RegistryUsable()
+{
+    const QFileInfo file(RegistryFile());
+    return file.isFile() || !(file.exists() || file.isSymLink());
 }
 
 QString Key(const QString& section, const QString& name)
@@ -30,6 +43,8 @@ QString TextOf(const QVariant& value)
 
 QString RegRead(const QString& section, const QString& name, const QString& fallback)
 {
+    if (!RegistryUsable())
+        return fallback;
     const QVariant value = UserValues().value(Key(section, name));
     return value.isValid() ? TextOf(value) : fallback;
 }
@@ -47,7 +62,8 @@ int RegReadInt(const QString& section, const QString& name, int fallback)
 
 void RegWrite(const QString& section, const QString& name, const QString& value)
 {
-    UserValues().setValue(Key(section, name), value);
+    if (RegistryUsable())
+        UserValues().setValue(Key(section, name), value);
 }
 
 void RegWrite(const QString& section, const QString& name, Numeric value)
@@ -57,7 +73,8 @@ void RegWrite(const QString& section, const QString& name, Numeric value)
 
 void RegDelete(const QString& section, const QString& name)
 {
-    UserValues().remove(Key(section, name));
+    if (RegistryUsable())
+        UserValues().remove(Key(section, name));
 }
 
 QString MachineValue(const QString& name, const QString& fallback)

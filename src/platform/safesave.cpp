@@ -4,6 +4,8 @@
 #include "platform/fileerror.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/restext.h"
+#include "platform/strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,17 +13,27 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <ranges>
 
 namespace kelo {
 namespace {
 
-/// An existing file keeps the spelling of its extension, so that no SAMPLE.pks grows beside SAMPLE.PKS.
+/// The file that a save replaces. An existing file keeps the spelling of its extension, so that no SAMPLE.pks grows
+/// beside SAMPLE.PKS. A link is followed to the file that it names; what is not a plain file (a device, a pipe, a
+/// folder, a link to nothing) is never replaced.
 QString TargetOf(const QString& path)
 {
     const QString existing = HasWildcards(FilePart(path)) ? QString() : FindFile(path);
-    return !existing.isEmpty() && BaseName(existing) == BaseName(path) ? existing : ForwardSlashes(path);
+    const QString target =
+        !existing.isEmpty() && BaseName(existing) == BaseName(path) ? existing : ForwardSlashes(path);
+    const QFileInfo info(target);
+    if (!info.isSymLink() && !info.exists())
+        return target;
+    if (!info.isFile())
+        throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorNotAPlainFile, path));
+    return info.isSymLink() ? ForwardSlashes(info.canonicalFilePath()) : target;
 }
 
 QString RandomTag()
@@ -133,35 +145,47 @@ void FinishBackward(const std::vector<FileSwap::Entry>& entries)
     }
 }
 
-void FinishSwap(const QString& journal)
+/// Whether a journal names only files of its own folder: the targets there, and the program's own files beside them.
+bool NamesOnlyItsFolder(const QString& journal, const std::vector<FileSwap::Entry>& entries)
+{
+    const auto folderOf = [](const QString& name) { return QDir::cleanPath(QDir(FolderPart(name)).absolutePath()); };
+    const QString folder = folderOf(journal);
+    const auto inFolder = [&](const QString& name) {
+        const QString file = FilePart(name);
+        return !file.isEmpty() && file != u"." && file != u".." && folderOf(name) == folder;
+    };
+    const auto ownOrNone = [&](const QString& name) {
+        return name.isEmpty() || (inFolder(name) && FilePart(name).startsWith(".kelo-"));
+    };
+    return std::ranges::all_of(entries, [&](const FileSwap::Entry& entry) {
+        return inFolder(entry.Target) && ownOrNone(entry.Staged) && ownOrNone(entry.Backup);
+    });
+}
+
+/// False when the journal names a file outside its folder: it is then removed, and nothing else is touched.
+bool FinishSwap(const QString& journal)
 {
     QFile file(journal);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return true;
     const QList<QByteArray> lines = file.readAll().split('\n');
     file.close();
-    // The journal only ever names the program's own files beside their targets.
-    const auto beside = [](const QString& target, const QString& name) {
-        return name.isEmpty() || (FolderPart(name) == FolderPart(target) && FilePart(name).startsWith(".kelo-"));
-    };
     std::vector<FileSwap::Entry> entries;
     for (const QByteArray& line : lines.mid(1)) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() != 3)
-            continue;
-        FileSwap::Entry entry{FieldText(fields[0]), FieldText(fields[1]), FieldText(fields[2])};
-        if (entry.Target.isEmpty() || !beside(entry.Target, entry.Staged) || !beside(entry.Target, entry.Backup))
-            return;
-        entries.push_back(entry);
+        if (fields.size() == 3)
+            entries.push_back({FieldText(fields[0]), FieldText(fields[1]), FieldText(fields[2])});
     }
+    const bool sound = NamesOnlyItsFolder(journal, entries);
     const QByteArray way = lines.value(0);
-    if (way == Forward && PlaceTheRest(entries)) {
+    if (sound && way == Forward && PlaceTheRest(entries)) {
         for (const FileSwap::Entry& entry : entries)
             Discard(entry.Backup);
-    } else if (way == Forward || way == Backward) {
+    } else if (sound && (way == Forward || way == Backward)) {
         FinishBackward(entries);
     }
     QFile::remove(journal);
+    return sound;
 }
 
 } // namespace
@@ -198,19 +222,29 @@ void FileSwap::Add(const QString& path, QByteArrayView bytes)
     SaveBytes(Stage(path), bytes);
 }
 
+void FileSwap::Enter(const Entry& entry)
+{
+    // The journal names only files of its own folder, so that one found there can change nothing elsewhere.
+    if (!m_entries.empty() && FolderPart(entry.Target) != FolderPart(m_entries.front().Target)) {
+        QFile::remove(entry.Staged);
+        throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorOtherFolder, entry.Target));
+    }
+    m_entries.push_back(entry);
+}
+
 QString FileSwap::Stage(const QString& path)
 {
     const QString target = TargetOf(path);
     QFile staged(UnusedNameBeside(target));
     if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         ThrowWriteError(staged, path);
-    m_entries.push_back({target, staged.fileName(), {}});
+    Enter({target, staged.fileName(), {}});
     return staged.fileName();
 }
 
 void FileSwap::Remove(const QString& path)
 {
-    m_entries.push_back({TargetOf(path), {}, {}});
+    Enter({TargetOf(path), {}, {}});
 }
 
 void FileSwap::Commit()
@@ -287,13 +321,16 @@ void FileSwap::RollBack()
     }
 }
 
-void FinishFileSwaps(const QString& folder)
+QStringList FinishFileSwaps(const QString& folder)
 {
+    QStringList refused;
     if (folder.isEmpty())
-        return;
+        return refused;
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QString(JournalPrefix) + '*'}, QDir::Files | QDir::Hidden))
-        FinishSwap(dir.filePath(name));
+        if (const QString journal = dir.filePath(name); !FinishSwap(journal))
+            refused << journal;
+    return refused;
 }
 
 } // namespace kelo

@@ -3,12 +3,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 namespace kelo {
 
-/// Writes beside the file, then replaces it.
+/// Writes beside the file, then replaces it. A link is followed to a plain file; anything else that is not a plain
+/// file is refused.
 void SaveBytes(const QString& path, QByteArrayView bytes);
 
 /// Adds to the end of a file, which is created when missing.
@@ -21,8 +23,8 @@ void AppendBytes(const QString& path, QByteArrayView bytes);
 ///     swap.Add(keysPath, keys);
 ///     swap.Commit();
 ///
-/// Without Commit nothing changes. While Commit runs, a journal beside the first file lists the swap, so that
-/// FinishFileSwaps can complete it when the program was killed half-way.
+/// The files lie in one folder. Without Commit nothing changes. While Commit runs, a journal in that folder lists the
+/// swap, so that FinishFileSwaps can complete it when the program was killed half-way.
 class FileSwap {
 public:
     FileSwap() = default;
@@ -49,6 +51,7 @@ public:
     };
 
 private:
+    void Enter(const Entry& entry);
     static void Place(Entry& entry);
     void RollBack();
 
@@ -57,7 +60,8 @@ private:
 };
 
 /// Completes what a killed program left of the swaps in this folder: each set of files is then all old or all new.
-void FinishFileSwaps(const QString& folder);
+/// A journal that names a file of another folder is removed undone; the answer lists such journals.
+[[nodiscard]] QStringList FinishFileSwaps(const QString& folder);
 
 /// Called before each step of a swap that changes a file, so that a test can stop the program there.
 inline void (*SwapStepWatcher)() = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/places.h"
 #include "platform/programs.h"
 #include "platform/registry.h"
 #include "platform/safesave.h"
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,7 +157,7 @@ TEST(FileSwap, AProgramKilledAtAnyStepLeavesTheOldSetOrTheNewOne)
                 }
             });
 
-            FinishFileSwaps(Scratch());
+            EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
             const QString set = SetInScratch();
             EXPECT_TRUE(set == oldSet || (set == newSet && !obstructed))
                 << "killed at step " << step << (obstructed ? " of a failing swap: " : ": ") << set.toStdString();
@@ -163,6 +167,76 @@ TEST(FileSwap, AProgramKilledAtAnyStepLeavesTheOldSetOrTheNewOne)
             }
         }
     }
+}
+
+TEST(FileSwap, AJournalChangesNothingOutsideItsOwnFolder)
+{
+    const QString outside = WriteScratch("outside/precious", "keep");
+    WriteScratch("swaps/mine", "old");
+    const auto journal = [](const QString& name, const QString& target) {
+        const QByteArray field = target.toUtf8().toBase64();
+        return WriteScratch("swaps/.kelo-swap-" + name, "forward\n" + field + "  \n");
+    };
+    const QStringList hostile = {journal("far", outside), journal("up", Scratch("swaps/../outside/precious")),
+                                 journal("dot", Scratch("swaps/.."))};
+    journal("own", Scratch("swaps/mine")); // removing a file of its own folder is what a journal may ask
+
+    QStringList refused = FinishFileSwaps(Scratch("swaps"));
+    refused.sort();
+    QStringList expected = hostile;
+    expected.sort();
+    EXPECT_EQ(refused, expected);
+    EXPECT_EQ(BytesOf(outside), "keep");
+    EXPECT_FALSE(QFileInfo::exists(Scratch("swaps/mine")));
+    EXPECT_EQ(QDir(Scratch("swaps")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    FileSwap swap;
+    swap.Add(Scratch("swaps/one"), "1");
+    EXPECT_THROW(swap.Add(Scratch("outside/two"), "2"), Error);
+    EXPECT_EQ(QDir(Scratch("outside")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"precious"});
+}
+
+TEST(SafeSave, ALinkIsFollowedToAFileAndNothingElseIsReplaced)
+{
+    const QString file = WriteScratch("real.prn", "old");
+    ASSERT_TRUE(QFile::link(file, Scratch("link.prn")));
+    SaveBytes(Scratch("link.prn"), "new");
+    {
+        FileSwap swap;
+        swap.Add(Scratch("link.prn"), "newer");
+        swap.Commit();
+    }
+    EXPECT_TRUE(QFileInfo(Scratch("link.prn")).isSymLink());
+    EXPECT_EQ(BytesOf(file), "newer");
+
+    // A device of its own, where the test may make one, so that a fault here harms no device of the system.
+    ASSERT_EQ(mkfifo(Scratch("pipe").toUtf8().constData(), 0600), 0);
+    const bool device = mknod(Scratch("null").toUtf8().constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    ASSERT_TRUE(QFile::link(Scratch(device ? "null" : "pipe"), Scratch("device.ini")));
+    ASSERT_TRUE(QFile::link(Scratch("pipe"), Scratch("pipe.ini")));
+    ASSERT_TRUE(QFile::link(Scratch("nothing"), Scratch("dangling.ini")));
+    MakeFolder(Scratch("folder.ini"));
+    for (const char* name : {"device.ini", "pipe.ini", "pipe", "dangling.ini", "folder.ini"}) {
+        for (const auto& save : std::initializer_list<std::function<void()>>{[&] { SaveBytes(Scratch(name), "x"); },
+                                                                             [&] { AppendBytes(Scratch(name), "x"); },
+                                                                             [&] {
+                                                                                 FileSwap swap;
+                                                                                 swap.Add(Scratch(name), "x");
+                                                                                 swap.Commit();
+                                                                             }}) {
+            try {
+                save();
+                ADD_FAILURE() << name << " was replaced";
+            } catch (const Error& error) {
+                EXPECT_TRUE(error.Description().contains(name)) << error.Description().toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(QFileInfo(Scratch("null")).isFile());
+    EXPECT_FALSE(QFileInfo(Scratch("pipe")).isFile());
+    EXPECT_TRUE(QFileInfo(Scratch("device.ini")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(Scratch("nothing")));
 }
 
 TEST(Registry, GivesTheDefaultForWhatIsMissing)
@@ -176,6 +250,18 @@ TEST(Registry, GivesTheDefaultForWhatIsMissing)
     EXPECT_EQ(RegRead("User", "AutoFind"), "4");
     RegDelete("User");
     EXPECT_EQ(RegRead("User", "Last", "x"), "x");
+}
+
+TEST(Registry, OnlyAPlainFileIsReadOrWritten)
+{
+    const QString path = ProfileFolder() + "registry.ini";
+    MakeFolder(ProfileFolder());
+    QFile::remove(path);
+    ASSERT_EQ(mkfifo(path.toUtf8().constData(), 0600), 0);
+    EXPECT_EQ(RegRead("User", "Last", "x"), "x"); // rather than wait for ever for a writer
+    RegWrite("User", "Last", "y");
+    EXPECT_FALSE(QFileInfo(path).isFile());
+    QFile::remove(path);
 }
 
 TEST(Programs, AFileNameStaysOneArgument)

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/places.h"
 #include "platform/registry.h"
+#include "platform/safesave.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
 
@@ -101,6 +102,12 @@ QString DataFileName(const QString& name, const QString& ext)
 {
     const QString file = SetFileExt(CheckFileName(name), ext);
     return (MatchesMask(file, "*.aff;*.dff;*.2th") ? AllUsersDir : UserFolder) + file;
+}
+
+void FinishSavesIn(const QString& folder)
+{
+    for (const QString& journal : FinishFileSwaps(folder))
+        LogError("swp", ResTextSub(Str::SwapJournalRefused, journal));
 }
 
 QString FreeSpaceText(const QString& path)

@@ -47,6 +47,10 @@ QString FindProgFile(const QString& ext);
 /// "dff" and "2th" files, in AllUsersDir.
 QString DataFileName(const QString& name, const QString& ext);
 
+/// Completes the saves that a killed program left unfinished in the folder. A journal that names a file elsewhere
+/// goes undone into the error log.
+void FinishSavesIn(const QString& folder);
+
 /// For instance " (Free Space = 2.5MB)".
 QString FreeSpaceText(const QString& path);
 

@@ -13,7 +13,6 @@
 #include "platform/numberparse.h"
 #include "platform/paths.h"
 #include "platform/places.h"
-#include "platform/safesave.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
 
@@ -113,7 +112,7 @@ QString IndexFolder()
 void LoadPDFIndex()
 {
     openIndexes.clear();
-    FinishFileSwaps(IndexFolder());
+    FinishSavesIn(IndexFolder());
     const List<RefDBRec> old = std::exchange(RefDB, ScanDatabases());
     KeepChoices(old);
     ReadSubfileOrder();

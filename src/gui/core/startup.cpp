@@ -28,7 +28,6 @@
 #include "numlib/version.h"
 #include "platform/numbertext.h"
 #include "platform/registry.h"
-#include "platform/safesave.h"
 
 #include <QDeadlineTimer>
 #include <QScopedValueRollback>
@@ -76,8 +75,8 @@ void LoadSettings()
     StartupStep(4);
     LoadDefaults();
     StartupStep(5);
-    FinishFileSwaps(UserFolder);
-    FinishFileSwaps(AllUsersDir);
+    FinishSavesIn(UserFolder);
+    FinishSavesIn(AllUsersDir);
     ReadSettings();
     StartupStep(6);
     ReadDisplayFiles();

@@ -17,8 +17,10 @@
 #include "platform/paths.h"
 #include "platform/places.h"
 #include "platform/safesave.h"
+#include "platform/text.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -204,15 +206,29 @@ QByteArray BytesOf()
     return out.Bytes();
 }
 
+/// A damaged file would be replaced by the defaults at the end: it is kept beside, with ".bad" added to its name.
 template <class File>
 bool Load(const QString& path)
 {
-    return !FileStartsWith(path, FileTag) || Guarded(ErrorTag, [&path] {
-        Codec in(ReadBytes(path));
-        File file;
-        file.Xfer(in.Tag(FileTag));
-        file.Commit();
+    if (!FileExists(path))
+        return true;
+    const bool read = Guarded(ErrorTag, [&path] {
+        try {
+            if (!FileStartsWith(path, FileTag))
+                ThrowBadData();
+            Codec in(ReadBytes(path));
+            File file;
+            file.Xfer(in.Tag(FileTag));
+            file.Commit();
+        } catch (const Error& error) {
+            const QString kept = path + ".bad";
+            QFile::remove(kept);
+            QFile::copy(path, kept);
+            throw Error(error.Number(),
+                        error.Description() + SpInBrackets(path) + u'\n' + ResTextSub(Str::DamagedFileKept, kept));
+        }
     });
+    return read;
 }
 
 /// The settings file holds indices into lists that only these files bring.
@@ -239,11 +255,15 @@ void ReadDisplayFiles()
 void WriteDisplayFiles()
 {
     Guarded(ErrorTag, [] {
-        FileSwap files;
-        files.Add(DefFileName("did"), BytesOf<DisplayFile>());
-        files.Add(ProgFileName("pal"), BytesOf<PaletteFile>());
-        files.Add(ProgFileName("dat"), BytesOf<HistoryFile>());
-        files.Commit();
+        // A project's own files lie below the definitions that all projects share; each folder is swapped whole.
+        FileSwap shared;
+        FileSwap own;
+        const QString display = DefFileName("did");
+        (FolderPart(display) == FolderPart(ProgFileName("pal")) ? own : shared).Add(display, BytesOf<DisplayFile>());
+        own.Add(ProgFileName("pal"), BytesOf<PaletteFile>());
+        own.Add(ProgFileName("dat"), BytesOf<HistoryFile>());
+        shared.Commit();
+        own.Commit();
     });
 }
 

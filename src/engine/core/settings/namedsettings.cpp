@@ -71,7 +71,7 @@ bool SaveSettingsTo(const QString& path)
 bool LoadSettingsFrom(const QString& name)
 {
     const QString wanted = DataFileName(name, "ini");
-    FinishFileSwaps(FolderPart(wanted)); // its display files are saved with it
+    FinishSavesIn(FolderPart(wanted)); // its display files are saved with it
     const QString path = FindFile(wanted);
     QStringList lines;
     if (path.isEmpty() || !Guarded("rok", [&] { lines = ReadLines(path); }))

@@ -12,6 +12,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -73,12 +74,16 @@ TEST(DisplayFiles, ADamagedOneChangesNothingAndSparesTheOthers)
     WriteDisplayFiles();
     const QByteArray sound = BytesOf(DefFileName("did"));
     const QByteArray damaged[]{sound.left(100), sound.left(194) + "\xff\x7f",
-                               QByteArray(sound).replace(2, 4, QByteArray(4, 0))};
+                               QByteArray(sound).replace(2, 4, QByteArray(4, 0)), sound.chopped(1),
+                               QByteArray(sound).replace(0, 2, "X6")};
     for (const QByteArray& bytes : damaged) {
         SaveBytes(DefFileName("did"), bytes);
+        QFile::remove(DefFileName("did") + ".bad");
         User().Messages.clear();
         Restart();
-        EXPECT_EQ(User().Messages.size(), 1);
+        ASSERT_EQ(User().Messages.size(), 1);
+        EXPECT_TRUE(User().LastMessage().contains(DefFileName("did") + ']')) << User().LastMessage().toStdString();
+        EXPECT_EQ(BytesOf(DefFileName("did") + ".bad"), bytes);
         EXPECT_EQ(AnodeTable[UserAnode].KAlpha1, 1.54059f);
         EXPECT_EQ(InstrumentProfiles.Count(), BuiltInProfileCount);
         EXPECT_EQ(FormPlaces[7].Width, 900);
