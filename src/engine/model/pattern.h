@@ -38,6 +38,7 @@ struct PatternRec {
     PatternFormat FormatCode = PatternFormat::All;
     QString Folder; // ends in "/"; empty for a calculated scan
     QString FileName;
+    QString SavedIn; // the folder of the work file that brought the scan back, where its outputs go; else empty
     QDateTime FileDate;
     QString Title;    // the scan (sample) ID
     QString TypeText; // the "type" of an XML pattern document

@@ -26,6 +26,8 @@ bool TakesOutput(const QString& folder)
 
 QString PatternFolder()
 {
+    if (!CurrentScan.SavedIn.isEmpty())
+        return CurrentScan.SavedIn;
     return CurrentScan.Folder.isEmpty() ? WorkFolder : CurrentScan.Folder;
 }
 

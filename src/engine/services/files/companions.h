@@ -7,7 +7,7 @@
 
 namespace kelo {
 
-/// The folder of the current pattern; the work folder when it has none.
+/// The folder of the current pattern, or of the work file that brought it back; the work folder when it has none.
 QString PatternFolder();
 QString PatternFileName();
 QString PatternTitle();

@@ -19,6 +19,8 @@
 #include "platform/paths.h"
 #include "platform/safesave.h"
 
+#include <QFileInfo>
+
 #include <optional>
 
 namespace kelo {
@@ -120,11 +122,20 @@ WorkVersion WorkFileVersion(const QString& path)
 bool ReadWorkFile(const QString& path, const std::function<void()>& clearOldWork)
 {
     std::optional<DecodedWork> work;
-    if (!ReadInput("sav", path, [&](const QString& found) { work.emplace(ReadBytes(found)); }))
+    QString folder;
+    if (!ReadInput("sav", path, [&](const QString& found) {
+            work.emplace(ReadBytes(found));
+            folder = FolderPart(QFileInfo(found).absoluteFilePath());
+        }))
         return false;
     if (clearOldWork)
         clearOldWork();
     work->Commit(); // NOLINT(bugprone-unchecked-optional-access): ReadInput succeeds only once the reading filled it
+    // Outputs follow a work file that was moved or copied, not the folder that its scans were read from. The work
+    // saved at the exit continues where it was left.
+    const bool exitWork = SamePath(path, ProgFileName("sav"));
+    for (int scan = 1; scan <= ScanCount(); ++scan)
+        PatternRecs(scan).SavedIn = exitWork ? QString() : folder;
 
     PlotState.ActiveScan = std::clamp(PlotState.ActiveScan, 0, ScanCount());
     PlotState.ZoomTool = PlotTool::Zoom;

@@ -1,4 +1,5 @@
 #include "engine/core/commands/listreports.h"
+#include "engine/core/folders.h"
 #include "engine/model/annotations.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
@@ -9,6 +10,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/searchmatch.h"
+#include "engine/services/files/companions.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/services/workfile/workformat.h"
@@ -20,6 +22,7 @@
 #include "support/fulldisk.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace kelo;
@@ -244,6 +247,26 @@ TEST(WorkFile, ItsCompanionsNeverReplaceADocument)
     EXPECT_TRUE(BytesOf(Scratch("paper.pdf")).startsWith("%PDF"));
     EXPECT_TRUE(BytesOf(Scratch("old.pdf")).contains("FILE: [Sample.raw]"));
     EXPECT_TRUE(FileExists(Scratch("paper.pks")) && FileExists(Scratch("paper.pft")));
+}
+
+TEST(WorkFile, OutputsFollowItWhenItIsMovedButNotTheWorkOfTheExit)
+{
+    Prefs.OutputToDataFolder = true;
+    ShowSampleScan();
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("Sample.sav")));
+    ASSERT_EQ(CompanionOutput("pid"), Scratch("Sample.pid"));
+    ASSERT_TRUE(SaveExitWork());
+    MakeFolder(Scratch("moved"));
+    ASSERT_TRUE(QFile::copy(Scratch("Sample.sav"), Scratch("moved/Sample.sav")));
+
+    FreshStart();
+    Prefs.OutputToDataFolder = true;
+    ASSERT_TRUE(ReadWorkFile(Scratch("moved/Sample.sav")));
+    EXPECT_EQ(CompanionOutput("pid"), Scratch("moved/Sample.pid"));
+    EXPECT_EQ(CurrentScan.Path(), Scratch("Sample.raw")); // the scan still names the file it was read from
+
+    ASSERT_TRUE(ReadWorkFile(ProgFileName("sav")));
+    EXPECT_EQ(CompanionOutput("pid"), Scratch("Sample.pid"));
 }
 
 TEST(WorkFile, TheRecentListKeepsTheNewestFifteenOnceEach)
