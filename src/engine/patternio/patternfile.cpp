@@ -3,6 +3,8 @@
 #include "engine/patternio/readers/readers.h"
 #include "engine/patternio/readers/textview.h"
 #include "engine/patternio/storedscan.h"
+#include "engine/services/files/textreports.h"
+#include "engine/services/formats/dlistfile.h"
 #include "platform/convert.h"
 #include "platform/encoding.h"
 #include "platform/error.h"
@@ -58,6 +60,15 @@ RawScans Attempt(const ReaderEntry& entry, const Source& source, bool namedByCal
     }
 }
 
+/// The program's own reports and d-I lists hold columns of numbers too, but d-spacings or peak lists are no pattern.
+bool IsOwnReport(std::string_view bytes)
+{
+    TextLines lines(bytes.substr(0, 4096));
+    const QString first = Decoded(lines.Next());
+    const QString second = Decoded(lines.Next());
+    return IsReport({first, second}) || IsDList(second);
+}
+
 /// `format` is the one to read as; All stands for any enabled one but those in `tried`.
 Decoding Decode(const QString& path, PatternFormat format, const QList<PatternFormat>& tried, Source source)
 {
@@ -65,8 +76,11 @@ Decoding Decode(const QString& path, PatternFormat format, const QList<PatternFo
     source.Bytes = {bytes.constData(), size_t(bytes.size())};
     source.Path = path;
     const bool named = format != PatternFormat::All;
+    source.Trial = !named;
     if (named && !CanRead(format))
         throw Refusal{ReadFault::Undescribed};
+    if (IsOwnReport(source.Bytes))
+        throw Refusal{ReadFault::OwnReport};
 
     // Formats that share a reader are accepted for one another, and the file keeps its true one.
     const auto wanted = [&](const ReaderEntry& entry) {

@@ -21,6 +21,10 @@ QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat for
         return Str::NoPatternData;
     case ReadFault::NotAngles:
         return Str::NotAngles;
+    case ReadFault::CountRange:
+        return Str::CountsOutOfRange;
+    case ReadFault::OwnReport:
+        return ResTextSub(Str::OwnReportNoPattern, FilePart(path));
     case ReadFault::Missing:
         return ResTextSub(Str::CantFind, FilePart(path));
     case ReadFault::NoAccess:

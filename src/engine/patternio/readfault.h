@@ -16,7 +16,9 @@ enum class ReadFault {
     StepAngle = 3,
     DwellTime = 4,
     NoData = 6,
-    NotAngles = 8, ///< A spectrum, or time-of-flight data.
+    NotAngles = 8,   ///< A spectrum, or time-of-flight data.
+    OwnReport = 9,   ///< A report or d-I list that the program wrote, whose numbers are no pattern.
+    CountRange = 10, ///< A count beyond what a pattern holds.
 };
 
 QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat format);

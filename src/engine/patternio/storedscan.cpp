@@ -14,6 +14,7 @@ constexpr double FullCircle = 360;
 constexpr double SmallestStep = 0.0001;
 constexpr double LargestStep = 10;
 constexpr double SameLine = 0.002; // relative
+constexpr double LargestCount = 2147483647.5;
 
 bool Emits(const AnodeRec& anode, double wavelength)
 {
@@ -108,6 +109,9 @@ StoredScan Store(RawScan scan)
         std::ranges::reverse(scan.Weights);
     }
 
+    // A count that a pattern cannot hold is not cut or wrapped.
+    if (std::ranges::any_of(scan.Values, [](double value) { return !(std::abs(value) < LargestCount); }))
+        throw Refusal{ReadFault::CountRange};
     Pattern pattern{HeaderOf(scan, CountOf(scan.Values))};
     pattern.Counts.resize(scan.Values.size());
     std::ranges::transform(scan.Values, pattern.Counts.begin(), ToInt);
@@ -116,7 +120,7 @@ StoredScan Store(RawScan scan)
                            [](double weight) { return float(std::clamp(weight, 0.0, 1e30)); });
     pattern.UpdateExtent();
     if (pattern.MaxCount < 1)
-        throw Refusal();
+        throw Refusal{ReadFault::NoData};
     return {std::move(pattern), IsUsableWavelength(scan.Wavelength) ? float(scan.Wavelength) : 0, scan.CountsPerSecond};
 }
 

@@ -25,6 +25,8 @@ constexpr ResText ReadCorrectly{40055, "Was the Pattern File Read Correctly?"};
 constexpr ResText FormatUndescribed{40056, "Kelo cannot read %1: their layout is not published."};
 constexpr ResText NotAngles{40057, "The data in the file are not measured against an angle!"};
 constexpr ResText NoTypeFits{40058, "No known file type fits [%1] - Browse the file?"};
+constexpr ResText CountsOutOfRange{41272, "A count in the file lies beyond 2147483647, more than a pattern can hold!"};
+constexpr ResText OwnReportNoPattern{41269, "[%1] is a report or d-I list of this program, not a pattern"};
 constexpr ResText Reading{40059, "Reading [%1]"};
 constexpr ResText Adding{40060, "Adding [%1]"};
 constexpr ResText UnreadableScanId{40061, "(Unable to Read Scan ID)"};

@@ -6,6 +6,8 @@
 #include "engine/patternio/readers/packedordinates.h"
 #include "engine/patternio/scanid.h"
 #include "engine/services/asciidefs/asciideffile.h"
+#include "engine/services/files/textreports.h"
+#include "engine/services/formats/dlistfile.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -200,6 +202,62 @@ TEST(Readers, FaultsAreExplained)
     EXPECT_EQ(ReadPatternFile(columns, DiffracPlus).Fault, ReadFault::NotThisFormat);
     EXPECT_EQ(ReadPatternFile(WriteScratch("b.xy", "400 1\n401 2\n"), XYColumns).Fault, ReadFault::StartAngle);
     EXPECT_EQ(ReadPatternFile(WriteScratch("letter.txt", "Dear Sir,\n1 2\n")).Fault, ReadFault::NotThisFormat);
+}
+
+TEST(Readers, TheProgramsOwnReportsAndListsAreNoPatterns)
+{
+    const std::vector<LineRec> lines{{4.255F, 20.86F, 2000, 1, 0, 0, 0}, {3.3435F, 26.64F, 10000, 1, 0, 0, 0}};
+    const QStringList table{"  20.860    2000", "  26.640   10000"};
+    const QList<QStringList> texts{ReportHead("Peak Search Report") + table,
+                                   EncodeDList({.Name = "Quartz", .ScaleBase = 10000}, lines),
+                                   EncodeAidList("Quartz", lines, 100)};
+    for (const QStringList& text : texts) {
+        const QString path = WriteScratch("own.txt", JoinLines(text).toUtf8());
+        EXPECT_EQ(ReadPatternFile(path).Fault, ReadFault::OwnReport) << text.join('|').toStdString();
+        EXPECT_EQ(ReadPatternFile(path, XYColumns).Fault, ReadFault::OwnReport);
+        EXPECT_THAT(ReadErrorMessage(ReadFault::OwnReport, path, XYColumns).toStdString(),
+                    testing::HasSubstr("[own.txt]"));
+    }
+    EXPECT_TRUE(ReadPatternFile(WriteScratch("a.xy", "USER: 10 1\n10 1\n11 2\n")));
+}
+
+TEST(Readers, AnglesPrintedRoundedKeepEveryPointAtTheirTrueStep)
+{
+    QByteArray text;
+    for (int i = 0; i < 2374; ++i)
+        text += QByteArray::number(3 + i * 0.0155922, 'f', 3) + ' ' + QByteArray::number(1000 + i % 7) + '\n';
+    const PatternFile file = ReadPatternFile(WriteScratch("rounded.xy", text));
+    ASSERT_TRUE(file);
+    const Pattern& scan = file.Scans.at(0).Scan;
+    EXPECT_EQ(scan.NumPoints(), 2374);
+    EXPECT_NEAR(scan.StepSize, 0.0155922, 1e-6);
+    EXPECT_EQ(scan.Counts[2373], 1000 + 2373 % 7);
+}
+
+TEST(Readers, NoOtherReaderTakesWhatTheColumnReaderRefused)
+{
+    QByteArray large;
+    QByteArray negative;
+    QByteArray header = "; converted\n_FILEVERSION=1\n_RUNTIME=260020\n_START=10.000\n_STEPSIZE=0.020\n_COUNTS\n";
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray angle = QByteArray::number(10 + i * 0.02, 'f', 3);
+        large += angle + "  " + QByteArray::number(2883368317LL + i) + '\n';
+        negative += angle + "  " + QByteArray::number(-100 - i) + '\n';
+        header += "  " + QByteArray::number(100 + i % 9 * 7) + (i % 8 == 7 ? "\n" : "");
+    }
+    const struct {
+        const char* Name;
+        QByteArray Text;
+        ReadFault Fault;
+    } cases[] = {{"large.xy", large, ReadFault::CountRange},
+                 {"negative.xy", negative, ReadFault::NoData},
+                 {"header.uxd", header, ReadFault::NotThisFormat}};
+    for (const auto& [name, text, fault] : cases) {
+        const QString path = WriteScratch(name, text);
+        EXPECT_EQ(ReadPatternFile(path).Fault, fault) << name;
+        const PatternFile other = TryOtherFormats(path, {XYColumns});
+        EXPECT_FALSE(other) << name << " read as " << int(other.Format);
+    }
 }
 
 TEST(Readers, ALongScanKeepsItsFirstPointsAtTheirTrueAngles)

@@ -82,9 +82,31 @@ TEST(Xrdml, FixedAxesLabelTheScansOfAFileAndAnyWhiteSpaceSeparates)
     EXPECT_EQ(first.EndAngle, 12);
     EXPECT_THAT(first.Counts, testing::ElementsAre(1, 2, 3));
 
-    // A spinner's position says nothing of a single scan, and an empty ID gives way to the name.
+    // A single scan is labelled too, and an empty ID gives way to the name.
     EXPECT_EQ(ReadPatternFile(file("<id></id><name>Quartz</name>", scan.arg("260.6"))).Scans.at(0).Scan.Title,
-              "Quartz");
+              "Quartz @Phi=260.6");
+}
+
+TEST(Xrdml, AnAxisMayListItsPositions)
+{
+    const QString scan = R"(<scan><dataPoints>
+        <positions axis="2Theta"><listPositions>%1</listPositions></positions>
+        <positions axis="Omega"><listPositions>5 5.5 6 6.5</listPositions></positions>
+        <intensities>1 2 3 4</intensities></dataPoints></scan>)";
+    QString scans;
+    for (int i = 0; i < 101; ++i)
+        scans += scan.arg(i % 2 == 0 ? "10 10.5 11 11.5" : "10.00 10.51 11.00 11.49");
+    const PatternFile file =
+        ReadPatternFile(WriteScratch("list.xrdml", ("<xrdMeasurements><sample><id>S</id></sample><xrdMeasurement>" +
+                                                    scans + "</xrdMeasurement></xrdMeasurements>")
+                                                       .toUtf8()),
+                        PatternFormat::All, Choosing::All);
+    ASSERT_EQ(file.Scans.size(), 101U);
+    for (const StoredScan& stored : file.Scans) {
+        EXPECT_FLOAT_EQ(stored.Scan.StartAngle, 10);
+        EXPECT_NEAR(stored.Scan.EndAngle, 11.5, 0.011);
+        EXPECT_EQ(stored.Scan.NumPoints(), 4);
+    }
 }
 
 } // namespace kelo

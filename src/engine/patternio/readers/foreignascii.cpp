@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -94,6 +95,27 @@ public:
             values = line.mid(FirstValue(line)).split(m_delimiter, Qt::SkipEmptyParts);
         }
         return values.isEmpty() || !IsNumericLine(values[0]) ? QStringList() : values.mid(0, most);
+    }
+
+    /// Whether the line holds nothing but numbers in the places that the definition gives them, none of them cut.
+    bool Fits(const QString& line, const QStringList& values) const
+    {
+        const auto number = [](const QString& value) { return !value.trimmed().isEmpty() && IsNumericLine(value); };
+        QString plain = line;
+        if (!m_delimiter.isNull())
+            plain.replace(m_delimiter, u' ');
+        if (values.isEmpty() || !std::ranges::all_of(values, number) || !IsNumericLine(plain))
+            return false;
+        if (!m_delimiter.isNull())
+            return true;
+        const auto cuts = [&](qsizetype at) {
+            return at > 0 && at < line.size() && !line[at - 1].isSpace() && !line[at].isSpace();
+        };
+        const int width = std::max(m_def.DataWidth, 1);
+        for (qsizetype at = std::max(m_def.DataCol - 1, 0); at <= line.size(); at += width)
+            if (cuts(at))
+                return false;
+        return !m_def.AngleOn || !(cuts(m_def.AngleCol - 1) || cuts(m_def.AngleCol - 1 + m_def.AngleWidth));
     }
 
 private:
@@ -208,6 +230,8 @@ RawScans ReadAsciiImport(const Source& source)
     std::vector<double> lineAngles;
     for (const QString& line : data) {
         const QStringList values = cutter.Values(line, pointsPerLine);
+        if (source.Trial && !cutter.Fits(line, values))
+            throw Refusal();
         if (!values.isEmpty() && def.AngleOn && (stated < 1 || double(scan.Values.size()) < stated))
             lineAngles.push_back(cutter.Angle(line));
         for (const QString& value : values) {

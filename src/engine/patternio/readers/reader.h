@@ -22,6 +22,9 @@ struct Source {
     QString Path;
     ReadMode Mode = ReadMode::Full;
     bool MayAsk = false; ///< The user may be asked which of several measurements to read.
+    /// In the automatic trial of formats, a reader that knows its format only by its layout takes a file only where
+    /// every line fits that layout.
+    bool Trial = false;
 };
 
 /// Where the scan ID can be rewritten in a file.

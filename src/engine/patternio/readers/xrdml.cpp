@@ -46,15 +46,20 @@ QString ScanLabel(const XmlNode& scan)
     return fixed.isEmpty() ? QString() : " @" + fixed.join(", ");
 }
 
-/// The scan's range is that of 2-theta or, when that stood still, of the first axis that moved.
+/// The scan's range is that of 2-theta or, when that stood still, of the first axis that moved. An axis may list
+/// each of its positions in place of its first and last.
 void ReadPositions(const XmlNode& points, RawScan& scan)
 {
     double start = 0;
     double end = 0;
+    std::vector<double> listed; // of the axis that gives the range, when it lists its positions
     for (const XmlNode* axis : points.Descendants("positions")) {
         const auto name = axis->Attr("axis");
-        const double from = axis->ValueOf("startPosition");
-        const double to = axis->ValueOf("endPosition");
+        std::vector<double> list;
+        if (axis->Find("listPositions"))
+            ParseCountsText(axis->TextOf("listPositions"), list);
+        const double from = list.empty() ? axis->ValueOf("startPosition") : list.front();
+        const double to = list.empty() ? axis->ValueOf("endPosition") : list.back();
         if (axis->Find("commonPosition")) {
             if (name == "Phi")
                 scan.Header.Phi = ToInt(axis->ValueOf("commonPosition"));
@@ -63,12 +68,15 @@ void ReadPositions(const XmlNode& points, RawScan& scan)
         } else if (from != to && (name == "2Theta" || start == end)) {
             start = from;
             end = to;
+            listed = std::move(list);
         }
     }
     if (start == end)
         throw Refusal();
     if (start > end)
         throw Refusal{ReadFault::StepAngle};
+    if (listed.size() == scan.Values.size())
+        return scan.PlaceAt(listed);
     scan.Spread(start, end);
 }
 
@@ -91,15 +99,14 @@ QString SampleId(const XmlNode& root)
     return id.isEmpty() ? FirstText(root, "sample", "name").trimmed() : id;
 }
 
-/// Only where a file holds several scans does a scan need a label to tell it from the others.
-RawScan ReadScan(const XmlNode& root, const XmlNode& measurement, const XmlNode& element, bool labelled)
+RawScan ReadScan(const XmlNode& root, const XmlNode& measurement, const XmlNode& element)
 {
     const XmlNode& tube = Below(measurement, {"incidentBeamPath", "xRayTube"});
     const XmlNode& points = Below(element, {"dataPoints"});
     RawScan scan{.AnodeName = tube.TextOf("anodeMaterial"),
                  .Wavelength = Below(measurement, {"usedWavelength"}).ValueOf("kAlpha1"),
                  .Comment = FirstText(root, "comment", "entry")};
-    scan.Header.Title = (SampleId(root) + (labelled ? ScanLabel(element) : QString())).trimmed();
+    scan.Header.Title = (SampleId(root) + ScanLabel(element)).trimmed();
     scan.Header.FileDate = ParseDate(Below(element, {"header"}).TextOf("startTimeStamp"), DateOrder::YearFirst);
     scan.Header.TubeKV = ToInt(tube.ValueOf("tension"));
     scan.Header.TubeMA = ToInt(tube.ValueOf("current"));
@@ -118,10 +125,9 @@ RawScans ReadXRDML(const Source& source)
         return SampleId(root) +
                AddParen(attribute("measurementType") + ", " + attribute("status") + ScanLabel(*scan.Scan));
     };
-    const bool labelled = root.Descendants("scan").size() > 1;
     RawScans scans;
     for (const auto& [measurement, scan] : ScansToRead(root, "xrdMeasurement", "scan", source, label))
-        scans.push_back(ReadScan(root, *measurement, *scan, labelled));
+        scans.push_back(ReadScan(root, *measurement, *scan));
     return scans;
 }
 

@@ -94,6 +94,12 @@ QStringList ReportHead(const QString& title, PatternLines pattern)
     return head + PatternHead(pattern);
 }
 
+bool IsReport(const QStringList& firstLines)
+{
+    return firstLines.value(0).startsWith(GetResText(Str::UserLabel)) &&
+           firstLines.value(1).startsWith(GetResText(Str::KeloPrefix));
+}
+
 void WriteReport(const QString& path, const QString& title, const QStringList& body, PatternLines pattern)
 {
     if (!MacroRunning || !SummaryOutput)

@@ -20,6 +20,9 @@ QStringList TableLines(const Table& table);
 /// The "USER: ", "KELO: " and "DATE: " lines, and the pattern's "FILE: " and "SCAN: ".
 QStringList ReportHead(const QString& title, PatternLines pattern = PatternLines::With);
 
+/// Whether the lines begin with the head of a report.
+bool IsReport(const QStringList& firstLines);
+
 /// Writes the head and `body`, or appends them for a macro's summary. Throws Error.
 void WriteReport(const QString& path, const QString& title, const QStringList& body,
                  PatternLines pattern = PatternLines::With);

@@ -7,6 +7,8 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <QRegularExpression>
+
 namespace kelo {
 namespace {
 
@@ -111,6 +113,12 @@ OverlayRec DecodeDList(const QStringList& text)
     if (list.Lines.empty())
         ThrowBadData();
     return list;
+}
+
+bool IsDList(const QString& secondLine)
+{
+    static const QRegularExpression head(R"(^\s*(\d+\s*DSPACE|DUZO ))", QRegularExpression::CaseInsensitiveOption);
+    return head.match(secondLine).hasMatch();
 }
 
 QStringList EncodeAidList(const QString& title, std::span<const LineRec> lines, int fullScale)

@@ -16,6 +16,9 @@ QStringList EncodeDList(const OverlayRec& list, std::span<const LineRec> lines);
 /// Throws Error when the text holds no line.
 OverlayRec DecodeDList(const QStringList& text);
 
+/// Whether the text begins as a list of either kind: by its second line.
+bool IsDList(const QString& secondLine);
+
 /// The strongest line gets the intensity `fullScale`, 100 or 999.
 QStringList EncodeAidList(const QString& title, std::span<const LineRec> lines, int fullScale);
 
