@@ -99,6 +99,21 @@ TEST(PeakList, MergingKeepsOldPeaksAndTheirOrder)
     EXPECT_THAT(Listed(&PeakRec::Tag), ElementsAre(0, 1, 0, 0, 0));
 }
 
+TEST(PeakList, AFullSearchSaysWhereItStoppedAndListsEachPeakOnce)
+{
+    std::vector<Gaussian> peaks;
+    for (int i = 0; i < 1000; ++i)
+        peaks.push_back({10 + 0.1 * i, 1000 + 500.0 * (i % 3), 0.03});
+    PeakHeader.AutoFilter = false;
+    PeakHeader.Filter = 0;
+    InstallPattern(GaussianScan(peaks, 9.5, 110.5, 0.005));
+    PeakFind();
+    EXPECT_THAT(User().LastStatus().toStdString(), testing::HasSubstr("stopped at 59.9"));
+    EXPECT_LE(PeakList.Count(), MaxPeaks);
+    const std::vector<float> angles = Listed(&PeakRec::TwoTheta);
+    EXPECT_EQ(std::ranges::adjacent_find(angles), angles.end());
+}
+
 TEST(PeakList, AFruitlessSearchLeavesTheList)
 {
     LoadSilicon();

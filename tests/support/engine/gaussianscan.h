@@ -14,18 +14,18 @@ struct Gaussian {
     double Fwhm = 0.2;
 };
 
-/// Copper radiation, a step of 0.02 degrees and a background of 100 counts.
-inline Pattern GaussianScan(const std::vector<Gaussian>& peaks, float from = 20, float to = 60)
+/// Copper radiation, a step of 0.02 degrees unless another is given, and a background of 100 counts.
+inline Pattern GaussianScan(const std::vector<Gaussian>& peaks, float from = 20, float to = 60, double step = 0.02)
 {
     Pattern scan;
     scan.FileName = "sample.xy";
     scan.Anode = 0;
     scan.StartAngle = from;
-    scan.StepSize = 0.02F;
-    for (int i = 0; i <= ToInt((to - from) / 0.02); ++i) {
+    scan.StepSize = float(step);
+    for (int i = 0; i <= ToInt((to - from) / step); ++i) {
         double counts = 100;
         for (const Gaussian& peak : peaks)
-            counts += peak.Height * std::exp2(-4 * std::pow((from + 0.02 * i - peak.TwoTheta) / peak.Fwhm, 2));
+            counts += peak.Height * std::exp2(-4 * std::pow((from + step * i - peak.TwoTheta) / peak.Fwhm, 2));
         scan.Counts.push_back(ToInt(counts));
     }
     scan.UpdateExtent();

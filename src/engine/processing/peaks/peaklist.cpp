@@ -78,6 +78,10 @@ void PeakFind(bool show)
         ShowStatus(Status::Logged, found.empty() ? ResTextSub(Str::NoPeaksFound, parameters) : QString());
     if (found.empty())
         return;
+    // The search ends at the most peaks that a list holds; what lies beyond the last is not searched.
+    if (CountOf(found) >= MaxPeaks)
+        ShowStatus(Status::Logged,
+                   ResTextSub(Str::PeakSearchStopped, FormatNum(found.back().TwoTheta, 3), QString::number(MaxPeaks)));
 
     MergePeaks(0, found);
     if (show) {

@@ -67,6 +67,7 @@ public:
         int run = 0;
         int sharpest = noise;
         int candidate = 0;
+        int lastTop = -1;
         for (int i = pointOf(m_header.RangeFrom) + halfWidth; i < end && CountOf(peaks) < maxPeaks; ++i) {
             if (sharpness[i] > 0) {
                 ++run;
@@ -77,8 +78,12 @@ public:
                 continue;
             }
             if (sharpest > noise && run >= ShortestRun) {
-                if (const std::optional<PeakRec> peak = Evaluate(candidate)) {
+                // Two runs of curvature can lead to one top, which is one peak.
+                const int top = TopNear(candidate);
+                const std::optional<PeakRec> peak = top != lastTop ? Evaluate(top) : std::nullopt;
+                if (peak) {
                     peaks.push_back(*peak);
+                    lastTop = top;
                     i += m_mode != PeakSearchMode::Quick;
                 }
             }
@@ -127,9 +132,8 @@ private:
         return peak;
     }
 
-    std::optional<PeakRec> Evaluate(int candidate) const
+    std::optional<PeakRec> Evaluate(int top) const
     {
-        const int top = TopNear(candidate);
         PeakRec peak{.TwoTheta = m_scan.AngleAt(top), .Height = m_scan.Counts[top]};
         if (peak.Height < LowestTop)
             return std::nullopt;

@@ -69,7 +69,7 @@ void AddRecentFile(const PatternRec& scan, const QDateTime& now)
 void CountNewPattern()
 {
     for (const char* counter : {"Today", "Week", "Month", "Year"})
-        RegWrite(CounterSection, counter, RegReadInt(CounterSection, counter) + 1);
+        RegWrite(CounterSection, counter, ClampToInt(RegReadNumber(CounterSection, counter, 0) + 1, 0));
 }
 
 void ResetUsageCounters(QDate today)

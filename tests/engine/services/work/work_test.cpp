@@ -157,6 +157,15 @@ TEST(RecentPatterns, TheWeekRestartsOnSunday)
     EXPECT_EQ(RegReadInt("Data", "Month"), 3);
 }
 
+TEST(RecentPatterns, ACounterFromTheFileStopsAtItsLargestValue)
+{
+    for (const char* stored : {"99999999999999999999", "2147483647", "-5"}) {
+        RegWrite("Data", "Today", QString(stored));
+        CountNewPattern();
+        EXPECT_EQ(RegReadNumber("Data", "Today", 0), QString(stored).startsWith('-') ? 0 : 2147483647) << stored;
+    }
+}
+
 TEST(PatternNotesFile, HasThreeForms)
 {
     const auto read = [](const QByteArray& bytes) { return ReadNoteFile(WriteScratch("a.not", bytes)); };
