@@ -7,7 +7,7 @@ namespace kelo::Str {
 // Peak search
 constexpr ResText LocatingPeaks{620, "Locating Peaks"};
 constexpr ResText NoPeaksFound{621, "No Peaks Found [%1]"};
-constexpr ResText PeakSearchStopped{41270, "Peak search stopped at %1 deg: a list holds at most %2 peaks"};
+constexpr ResText PeakSearchStopped{41338, "Peak search stopped at %1 deg: a list holds at most %2 peaks"};
 constexpr ResText PeakCountAndNoise{4975, " (%1 Peaks, Max P/N = %2)"};
 constexpr ResText ProceedWithPeakSearch{5230, "Successful indexing requires careful determination of low angle peaks. Would you like to proceed with automatic peak search which may overlook or mislabel some peaks?"};
 

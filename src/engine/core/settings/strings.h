@@ -9,6 +9,6 @@ constexpr ResText EnterNameToSave{30147, "Enter File Name to Save"};
 constexpr ResText SettingsSaved{30164, "Program Settings Saved"};
 constexpr ResText SettingsUnreadable{30267, "Unable to Read Program Settings!"};
 
-constexpr ResText DamagedFileKept{41271, "The damaged file is kept as [%1]"};
+constexpr ResText DamagedFileKept{41334, "The damaged file is kept as [%1]"};
 
 } // namespace kelo::Str
