@@ -1,10 +1,14 @@
-// Times one least-squares fit of many pseudo-Voigt profiles over a linear background.
+// Times least-squares fits of many pseudo-Voigt profiles over a linear background, and tells how close they come.
 
 #include "numlib/fit/calcfit.h"
 #include "numlib/fit/mrqfit.h"
+#include "platform/convert.h"
 #include "platform/error.h"
 #include "verb.h"
 
+#include <QDir>
+
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -57,48 +61,148 @@ FitProfileRec Profile(double twoTheta, double height, double fwhm, double mixing
 }
 
 constexpr double MadeUpStart = 10, MadeUpStep = 0.02; // degrees
+constexpr int MadeUpPoints = 5000;
+constexpr double StrongProfile = 500; // counts: such a profile must be found where it is
 
-/// With no files: 48 profiles on 5,000 points and noise, and start values somewhat off those that made them.
-std::vector<int> MadeUpPattern(std::vector<FitProfileRec>& starts)
+/// A made-up pattern: the profiles that made it, those that a user would start from, and its counts.
+struct MadeUpCase {
+    std::vector<FitProfileRec> Truth;
+    std::vector<FitProfileRec> Starts;
+    std::vector<int> Counts;
+    std::array<float, 2> Background{}; // at the start angle, and per degree
+};
+
+/// Profiles in overlapping groups of three, 0.7 to 1.2 widths apart, of 100 to 18,000 counts, on a linear
+/// background with Poisson noise; started off by up to 0.01 degree, at 0.9 of their heights, 1.3 of their widths
+/// and a mixing of 0.5.
+MadeUpCase MakeCase(int profiles, unsigned seed)
 {
-    constexpr int Points = 5000, Profiles = 48;
-    std::mt19937 random(1);
+    std::mt19937 random(seed);
     std::uniform_real_distribution<double> uniform;
-    std::vector<FitProfileRec> truth;
-    for (int profile = 0; profile < Profiles; ++profile) {
-        const double twoTheta = 11 + (profile + 0.2 + 0.6 * uniform(random)) * 98.0 / Profiles;
-        truth.push_back(Profile(twoTheta, 100 + 20000 * std::pow(uniform(random), 3), 0.08 + 0.12 * uniform(random),
-                                0.2 + 0.6 * uniform(random)));
-        starts.push_back(Profile(twoTheta + 0.02 * (uniform(random) - 0.5), truth.back().TopCounts * 0.9,
-                                 truth.back().Fwhm * 1.3, 0.5));
+    MadeUpCase made;
+    const int groups = (profiles + 2) / 3;
+    const double span = (MadeUpPoints - 1) * MadeUpStep - 4;
+    for (int group = 0; group < groups; ++group) {
+        double twoTheta = MadeUpStart + 2 + (group + 0.3 + 0.4 * uniform(random)) * span / groups;
+        for (int member = 0; member < 3 && CountOf(made.Truth) < profiles; ++member) {
+            const double fwhm = 0.08 + 0.12 * uniform(random);
+            if (member > 0)
+                twoTheta += (0.7 + 0.5 * uniform(random)) * 0.5 * (fwhm + made.Truth.back().Fwhm);
+            const double height = 100 * std::pow(180.0, uniform(random));
+            made.Truth.push_back(Profile(twoTheta, height, fwhm, 0.2 + 0.6 * uniform(random)));
+            made.Starts.push_back(Profile(twoTheta + 0.02 * (uniform(random) - 0.5), 0.9 * height, 1.3 * fwhm, 0.5));
+        }
     }
+    made.Background = {float(150 + 100 * uniform(random)), float(uniform(random) - 0.5)};
 
-    const std::vector<int> flat(Points, 0);
+    const std::vector<int> flat(MadeUpPoints, 0);
     const FitData data{MadeUpStart, MadeUpStep, flat};
     FitSetupRec setup = WholePattern(data);
-    setup.BackCoef = {200};
-    return ReplaceByFit(setup, truth, data, [&] { return uniform(random); });
+    setup.BackCoef = {made.Background[0] - made.Background[1] * float(MadeUpStart), made.Background[1]};
+    const std::vector<double> pattern = CalcFit(setup, made.Truth, data);
+    for (const double mean : pattern)
+        made.Counts.push_back(std::poisson_distribution<int>(std::max(mean, 0.0))(random));
+    return made;
+}
+
+/// The weighted sum of squares with the weights of the fit.
+double WeightedSumSq(FitSetupRec setup, std::span<FitProfileRec> profiles, const FitData& data)
+{
+    const std::vector<double> pattern = CalcFit(setup, profiles, data);
+    const FitWindow window(setup, data);
+    double sum = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        sum += (window.Count(i) - pattern[i]) * (window.Count(i) - pattern[i]) / window.Variance(i);
+    return sum;
+}
+
+/// The data, the weights as standard deviations, and a script that fits the same start values with the same
+/// bounds.
+void WriteFitykScript(const QString& folder, const QString& name, const MadeUpCase& made, const FitSetupRec& setup,
+                      const FitData& data)
+{
+    const FitWindow window(setup, data);
+    std::ofstream points((folder + "/" + name + ".dat").toStdString());
+    for (std::size_t i = 0; i < window.Size(); ++i)
+        points << window.Angle(i) << ' ' << window.Count(i) << ' ' << std::sqrt(window.Variance(i)) << '\n';
+    std::ofstream script((folder + "/" + name + ".fit").toStdString());
+    script << "@0 < '" << name.toStdString() << ".dat':1:2:3:\n"
+           << "set fitting_method = mpfit\nset max_wssr_evaluations = 100000\n"
+           << "define KeloPV(height, center, fwhm, shape) = height*((1-shape)*exp(-0.6931*(2*(x-center)/fwhm)^2)"
+              "+shape/(1+(2*(x-center)/fwhm)^2))\n"
+           << "F += Linear(a0=~" << setup.BackCoef[0] << ", a1=~0)\n";
+    for (const FitProfileRec& start : made.Starts) {
+        // That fitter ends after a few evaluations when a height or a width has a bound.
+        script << "F += KeloPV(height=~" << start.NetHeight() << ", center=~" << start.TwoTheta << " ["
+               << start.TwoTheta - 0.1 << ":" << start.TwoTheta + 0.1 << "], fwhm=~" << start.Fwhm << ", shape=~"
+               << start.Mixing << " [0:1])\n";
+    }
+    std::ofstream truth((folder + "/" + name + ".truth").toStdString());
+    for (const FitProfileRec& profile : made.Truth)
+        truth << profile.TwoTheta << ' ' << profile.NetHeight() << ' ' << profile.Fwhm << ' ' << profile.Mixing << '\n';
+    script << "set ftol_rel = 1e-10\nset xtol_rel = 1e-10\nfit\ninfo peaks\n";
+}
+
+struct Score {
+    double WorstError = 0; // degrees, over the strong profiles
+    int Lost = 0;          // strong profiles further than 0.05 degree from where they are
+};
+
+Score Compare(std::span<const FitProfileRec> truth, std::span<const FitProfileRec> fitted)
+{
+    Score score;
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        if (truth[i].NetHeight() < StrongProfile)
+            continue;
+        const double error = std::abs(double(fitted[i].TwoTheta) - truth[i].TwoTheta);
+        score.WorstError = std::max(score.WorstError, error);
+        score.Lost += error > 0.05 ? 1 : 0;
+    }
+    return score;
+}
+
+int MadeUpCases(const QStringList& arguments)
+{
+    const QString fityk = arguments.size() == 2 && arguments[0] == "--fityk" ? arguments[1] : QString();
+    if (!fityk.isEmpty())
+        QDir().mkpath(fityk);
+    std::printf("profiles\tweighted sum of squares\tat the truth\tworst position error\tlost\tvanished\ttime (ms)\n");
+    for (const int profiles : {10, 48, 100}) {
+        MadeUpCase made = MakeCase(profiles, 1000U + unsigned(profiles));
+        FitData data{MadeUpStart, MadeUpStep, made.Counts};
+        FitSetupRec setup = WholePattern(data);
+        if (!fityk.isEmpty())
+            WriteFitykScript(fityk, QString("fit-%1").arg(profiles), made, setup, data);
+        std::vector<FitProfileRec> fitted = made.Starts;
+        FitOutcome outcome;
+        const double time = Milliseconds([&] { outcome = MRQFit(setup, fitted, data); });
+        if (outcome.Status != FitStatus::Done)
+            throw Error(ErrorNumber::InvalidArgument, "the fit failed");
+        FitSetupRec truthSetup = setup;
+        truthSetup.BackCoef = {made.Background[0] - made.Background[1] * float(MadeUpStart), made.Background[1]};
+        const Score score = Compare(made.Truth, fitted);
+        std::printf("%d\t%.1f\t%.1f\t%.4f\t%d\t%d\t%.1f\n", profiles, WeightedSumSq(setup, fitted, data),
+                    WeightedSumSq(truthSetup, made.Truth, data), score.WorstError, score.Lost,
+                    CountOf(outcome.Vanished), time);
+    }
+    return 0;
 }
 
 int Fit(const QStringList& arguments)
 {
-    if (!arguments.empty() && arguments.size() != 2)
+    if (arguments.empty() || arguments[0] == "--fityk")
+        return MadeUpCases(arguments);
+    if (arguments.size() != 2)
         throw Error(ErrorNumber::InvalidArgument, "a pattern and a list of start values are needed");
-    FitData data;
     std::vector<int> counts;
     std::vector<FitProfileRec> profiles;
-    if (arguments.empty()) {
-        counts = MadeUpPattern(profiles);
-        data = {MadeUpStart, MadeUpStep};
-    } else {
-        const auto points = ReadRows<2>(arguments[0], 2);
-        for (const auto& [angle, count] : points)
-            counts.push_back(int(std::lround(count)));
-        const double start = points.front()[0];
-        data = {start, (points.back()[0] - start) / double(points.size() - 1)};
-        for (const auto& [twoTheta, height, fwhm, mixing] : ReadRows<4>(arguments[1], 1))
-            profiles.push_back(Profile(twoTheta, height, fwhm, mixing));
-    }
+    const auto points = ReadRows<2>(arguments[0], 2);
+    for (const auto& [angle, count] : points)
+        counts.push_back(int(std::lround(count)));
+    const double start = points.front()[0];
+    FitData data{start, (points.back()[0] - start) / double(points.size() - 1)};
+    for (const auto& [twoTheta, height, fwhm, mixing] : ReadRows<4>(arguments[1], 1))
+        profiles.push_back(Profile(twoTheta, height, fwhm, mixing));
     data.Counts = counts;
 
     FitSetupRec setup = WholePattern(data);
@@ -107,13 +211,13 @@ int Fit(const QStringList& arguments)
     if (outcome.Status != FitStatus::Done)
         throw Error(ErrorNumber::InvalidArgument, "the fit failed");
 
-    std::printf("%.3f\n", time);
+    std::printf("%.3f\t%.1f\n", time, WeightedSumSq(setup, profiles, data));
     for (const FitProfileRec& profile : profiles)
         std::printf("%.5f\t%d\t%.5f\t%.4f\n", profile.TwoTheta, profile.NetHeight(), profile.Fwhm, profile.Mixing);
     return 0;
 }
 
-const Verb verb{"fit", "[PATTERN.xy STARTS.tsv]", Fit};
+const Verb verb{"fit", "[--fityk FOLDER | PATTERN.xy STARTS.tsv]", Fit};
 
 } // namespace
 
