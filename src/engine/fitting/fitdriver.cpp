@@ -85,7 +85,7 @@ FitOutcome RunPasses(int group, int variables)
     for (int pass = 0; pass < MostPasses; ++pass) {
         options.OneIteration = ShiftDown();
         const FitOutcome outcome = MRQFit(FitSetup, FitProfile.Items(), CurrentFitData(), options);
-        total = {outcome.Status, total.Iterations + outcome.Iterations};
+        total = {outcome.Status, total.Iterations + outcome.Iterations, outcome.Vanished};
         if (outcome.Status != FitStatus::Done || outcome.Iterations == 0 || options.OneIteration ||
             FitSetup.RValue <= expectedR)
             break;
@@ -117,6 +117,13 @@ void ReportOutcome(const FitOutcome& outcome, const FitVariables& refined)
         Beep();
     } else if (outcome.Iterations != 0) {
         message += RValueText();
+    }
+    if (outcome.Status != FitStatus::SolverFailed && !outcome.Vanished.empty()) {
+        // The profiles are numbered as the profile list shows them; the user finds them by their angles.
+        QStringList angles;
+        for (const int place : outcome.Vanished)
+            angles << FormatFixed(FitProfile[place + 1].TwoTheta, 3);
+        message += "; " + ResTextSub(Str::ProfilesVanished, angles.join(", "));
     }
     ShowStatus(Status::Plain, message);
     WriteLog(BusyText() + "..." + message);

@@ -8,6 +8,7 @@ constexpr ResText FittingProfiles{40146, "Fitting Profiles"};
 constexpr ResText EscToStop{30006, " (ESC to Stop)"};
 constexpr ResText FittingHalted{40147, "Fitting Halted at Iteration %1"};
 constexpr ResText UnableToRefine{40148, "Unable to Refine Current Profiles."};
+constexpr ResText ProfilesVanished{41266, "Shrunk to Nothing: the Profile(s) at %1"};
 constexpr ResText TooManyProfiles{40149, "Too Many Profiles in Zoom Windows!"};
 constexpr ResText ProfileListFull{40150, "List Full - Max %1 Profiles Allowed!"};
 constexpr ResText RangeNotSpecified{40115, "Range Definition Not Specified!"};

@@ -44,15 +44,26 @@ double FitWindow::Area(const ProfileCurve& curve) const
     return sum;
 }
 
-double FitWindow::RValue(std::span<const double> pattern) const
+double FitWindow::ChiSquare(std::span<const double> pattern) const
 {
     double chiSquare = 0;
-    double total = 0;
-    for (std::size_t i = 0; i < Size(); ++i) {
+    for (std::size_t i = 0; i < Size(); ++i)
         chiSquare += Square(Count(i) - pattern[i]) / Variance(i);
+    return chiSquare;
+}
+
+double FitWindow::TotalVariance() const
+{
+    double total = 0;
+    for (std::size_t i = 0; i < Size(); ++i)
         total += Variance(i);
-    }
-    return total > 0 ? std::sqrt(chiSquare / total) : 0;
+    return total;
+}
+
+double FitWindow::RValue(std::span<const double> pattern) const
+{
+    const double total = TotalVariance();
+    return total > 0 ? std::sqrt(ChiSquare(pattern) / total) : 0;
 }
 
 } // namespace kelo

@@ -50,6 +50,9 @@ public:
     double Area(const ProfileCurve& curve) const;
     /// The weighted R of a calculated pattern, as a fraction.
     double RValue(std::span<const double> pattern) const;
+    /// The sum of the squared residuals, each divided by the variance of its point.
+    double ChiSquare(std::span<const double> pattern) const;
+    double TotalVariance() const;
 
 private:
     FitData m_data;

@@ -1,6 +1,7 @@
 #include "numlib/fit/fitmodel.h"
 
 #include "numlib/maths/scalar.h"
+#include "numlib/parallel.h"
 
 #include <limits>
 #include <map>
@@ -10,6 +11,9 @@ namespace kelo {
 namespace {
 
 constexpr double Unbounded = std::numeric_limits<double>::infinity();
+constexpr double PositionReach = 1.0;          // in widths
+constexpr double VanishedHeight = 2;           // net counts, below which a profile counts for nothing
+constexpr std::size_t ParallelWork = 50000000; // points times columns, above which the normal equations use every core
 constexpr std::array AllValues{EsdHeight, EsdTwoTheta, EsdFwhm, EsdShape, EsdSkewness};
 
 bool Refines(const FitProfileRec& profile, EsdIndex value)
@@ -34,10 +38,11 @@ FitModel::FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const 
 {
     for (std::size_t i = 0; i < m_window.Size(); ++i)
         m_weights.push_back(1 / std::sqrt(m_window.Variance(i)));
-    for (FitProfileRec& profile : profiles) {
+    for (std::size_t place = 0; place < profiles.size(); ++place) {
+        FitProfileRec& profile = profiles[place];
         profile.InRange = InFitRange(setup, profile);
         if (profile.InRange)
-            m_members.push_back({&profile, ValuesOf(profile), {}});
+            m_members.push_back({&profile, static_cast<int>(place), ValuesOf(profile), {}});
     }
 
     // The variables that reach across the range come last, which leaves the normal matrix banded above them.
@@ -95,8 +100,13 @@ std::size_t FitModel::AddVariable(const Member& member, EsdIndex value)
         return member.Record->IsPseudoVoigt() ? add(0, 1, 0.5) : add(0.5, 4, 2);
     case EsdSkewness:
         return add(-0.9, 0.9, 0.5);
-    default:
-        return add(-Unbounded, Unbounded, Unbounded); // Moved keeps a position in the range
+    default: {
+        // A profile stays on its own peak: within a few of its starting widths, and within the range.
+        const double start = member.Fixed[EsdTwoTheta];
+        const double reach = PositionReach * std::max(member.Fixed[EsdFwhm], m_stepSize);
+        return add(std::max(start - reach, double(m_setup.RangeFrom)), std::min(start + reach, double(m_setup.RangeTo)),
+                   Unbounded);
+    }
     }
 }
 
@@ -113,19 +123,39 @@ bool FitModel::Blocked(std::size_t variable, double value, double pull) const
     return pull < 0 ? value <= m_variables[variable].Low : value >= m_variables[variable].High;
 }
 
+double FitModel::StepScale(std::span<const double> step) const
+{
+    double scale = 1;
+    for (std::size_t i = 0; i < step.size(); ++i)
+        if (std::abs(step[i]) * scale > m_variables[i].LongestStep)
+            scale = m_variables[i].LongestStep / std::abs(step[i]);
+    return scale;
+}
+
+double FitModel::Room(std::size_t variable, double value, double step) const
+{
+    return step < 0 ? m_variables[variable].Low - value : m_variables[variable].High - value;
+}
+
 FitModel::Variables FitModel::Moved(Variables variables, std::span<const double> step) const
 {
-    for (std::size_t i = 0; i < variables.size(); ++i) {
-        const Variable& bounds = m_variables[i];
-        const double moved = variables[i] + std::clamp(step[i], -bounds.LongestStep, bounds.LongestStep);
-        variables[i] = std::max(std::min(moved, bounds.High), bounds.Low);
-    }
-    for (const Member& member : m_members) {
-        if (const auto position = member.Variables[EsdTwoTheta])
-            if (variables[*position] < m_setup.RangeFrom || variables[*position] > m_setup.RangeTo)
-                variables[*position] = member.Record->TwoTheta;
-    }
+    for (std::size_t i = 0; i < variables.size(); ++i)
+        variables[i] = std::clamp(variables[i] + step[i], m_variables[i].Low, m_variables[i].High);
     return variables;
+}
+
+std::vector<int> FitModel::Vanished(const Variables& variables) const
+{
+    std::vector<int> vanished;
+    for (const Member& member : m_members) {
+        // No height left, or a spike narrower than the scan can show.
+        const auto height = member.Variables[EsdHeight];
+        const auto width = member.Variables[EsdFwhm];
+        if ((height && variables[*height] < VanishedHeight) ||
+            (width && variables[*width] <= m_variables[*width].Low * (1 + 1e-6)))
+            vanished.push_back(member.Place);
+    }
+    return vanished;
 }
 
 ProfileValues FitModel::ValuesAt(const Member& member, const Variables& variables) const
@@ -195,15 +225,28 @@ Linearisation FitModel::Linearise(const Variables& variables, std::span<const do
     for (std::size_t i = 0; i < pattern.size(); ++i)
         residuals.Slopes[i] *= m_window.Count(i) - pattern[i];
 
-    // A shared variable has a column for each of its profiles; its derivative is their sum.
-    Linearisation normal{SymmetricMatrix(variables.size()), std::vector<double>(variables.size())};
+    // A shared variable has a column for each of its profiles; its derivative is their sum. Each variable's row of
+    // the lower triangle is one task, which only that task writes.
+    const std::size_t size = variables.size();
+    Linearisation normal{SymmetricMatrix(size), std::vector<double>(size)};
     const std::vector<Column> columns = Jacobian(variables);
-    for (const Column& a : columns) {
-        normal.Gradient[a.Variable] += overlap(a, residuals);
-        for (const Column& b : columns)
-            if (b.Variable <= a.Variable)
-                normal.Curvature(a.Variable, b.Variable) += overlap(a, b);
-    }
+    std::vector<std::vector<std::size_t>> columnsOf(size);
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        columnsOf[columns[k].Variable].push_back(k);
+    const auto fillRows = [&](Batch batch) {
+        for (std::size_t row = batch.First; row < batch.End; ++row)
+            for (const std::size_t k : columnsOf[row]) {
+                const Column& a = columns[k];
+                normal.Gradient[row] += overlap(a, residuals);
+                for (const Column& b : columns)
+                    if (b.Variable <= row)
+                        normal.Curvature(row, b.Variable) += overlap(a, b);
+            }
+    };
+    if (pattern.size() * columns.size() < ParallelWork)
+        fillRows({0, 0, size});
+    else
+        InParallel(size, 4, 0, fillRows, {});
     return normal;
 }
 

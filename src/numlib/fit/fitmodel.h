@@ -32,8 +32,14 @@ public:
 
     /// Whether a variable lies on the bound towards which it is pulled.
     bool Blocked(std::size_t variable, double value, double pull) const;
+    /// The factor, at most 1, that keeps every variable of a step within its longest step.
+    double StepScale(std::span<const double> step) const;
+    /// How far a variable can go in the direction of a step before it meets its bound.
+    double Room(std::size_t variable, double value, double step) const;
     /// The variables after a step, kept within their bounds.
     Variables Moved(Variables variables, std::span<const double> step) const;
+    /// The profiles, by their place among those given, that have shrunk to nothing: no height, or the least width.
+    std::vector<int> Vanished(const Variables& variables) const;
 
     /// Writes variables into the records, with their variances if there are any.
     void Store(const Variables& variables, std::span<const double> variances = {}) const;
@@ -49,6 +55,7 @@ private:
     /// A profile in the fit range.
     struct Member {
         FitProfileRec* Record;
+        int Place; // among the profiles given
         ProfileValues Fixed;
         std::array<std::optional<std::size_t>, 5> Variables; // by EsdIndex; none where the value is fixed
     };

@@ -12,70 +12,133 @@ namespace {
 constexpr int MostIterations = 30;
 constexpr double PerfectR = 0.0001;
 constexpr double LeastDamping = 1e-9; // keeps the equations of two coincident profiles solvable
+constexpr double LeastGain = 1e-10;   // of the sum of squares, relative, by which a step counts as none
+constexpr double LeastShift = 1e-7;   // of a variable, relative, by which a step counts as none
+// Of the way to its bound that a variable goes when a step would carry it beyond: a profile that one bad step pushes
+// towards no height at all can still come back.
+constexpr double ApproachToBound = 0.9;
+constexpr double NearBound = 1e-4; // relative: so near that the variable goes onto its bound
 
-// The damping of the steps, which also tells when they lead nowhere any more.
+// The damping of the steps (Nielsen's rule: it follows how well the linear model foretold the last step), which
+// also tells when they lead nowhere any more.
 class Damping {
 public:
     double Value() const { return m_value; }
-    bool Stalled() const { return m_stalls > MostStalls; }
+    bool Stalled() const { return m_stalls > MostStalls || m_value > Hopeless; }
 
-    void AfterSuccess() { m_value = std::max(m_value / 10, LeastDamping); }
-
-    void AfterFailure(bool nearlyAsGood)
+    /// `gain`: the ratio of the reduction that the step achieved to the one that the linear model promised.
+    void AfterSuccess(double gain)
     {
-        m_value *= 10;
-        if (m_value > Heavy)
-            m_stalls = 0;
-        else if (nearlyAsGood)
-            ++m_stalls;
-        if (m_value > Hopeless)
-            m_value = Initial;
+        const double cube = (2 * gain - 1) * (2 * gain - 1) * (2 * gain - 1);
+        m_value = std::max(m_value * std::max(1.0 / 3, 1 - cube), LeastDamping);
+        m_raise = 2;
+        m_stalls = 0;
+    }
+
+    void AfterFailure()
+    {
+        m_value *= m_raise;
+        m_raise *= 2;
+        ++m_stalls;
     }
 
 private:
-    static constexpr double Initial = 0.001;
-    static constexpr double Heavy = 10;
-    static constexpr double Hopeless = 10000;
-    static constexpr int MostStalls = 5;
+    static constexpr double Initial = 1;
+    static constexpr double Hopeless = 1e12;
+    static constexpr int MostStalls = 12;
 
     double m_value = Initial;
+    double m_raise = 2;
     int m_stalls = 0;
 };
 
 struct Trial {
     Trial(const FitModel& model, FitModel::Variables variables)
-        : Variables(std::move(variables)), Pattern(model.Pattern(Variables)), R(model.Window().RValue(Pattern))
+        : Variables(std::move(variables)), Pattern(model.Pattern(Variables)),
+          ChiSquare(model.Window().ChiSquare(Pattern))
     {
     }
 
-    // A gain that the stored R cannot show is none.
-    bool Beats(const Trial& other) const { return float(R) < float(other.R); }
+    bool Beats(const Trial& other) const { return ChiSquare < other.ChiSquare; }
 
     FitModel::Variables Variables;
     std::vector<double> Pattern;
-    double R;
+    double ChiSquare;
 };
 
-// Takes a variable out of the equations: its step becomes 0.
-void Hold(Linearisation& normal, std::size_t variable)
+/// A damped step of the variables that respects their bounds: a variable on its bound that is pulled beyond it stays,
+/// and one that the step would carry beyond its bound stops there while the others are solved again without it.
+/// Then the whole step shrinks as far as the longest steps of its variables require.
+std::optional<std::vector<double>> BoundedStep(const FitModel& model, const FitModel::Variables& at,
+                                               const Linearisation& normal, double damping)
 {
-    for (std::size_t other = 0; other < normal.Gradient.size(); ++other)
-        normal.Curvature(variable, other) = other == variable ? 1 : 0;
-    normal.Gradient[variable] = 0;
+    const std::size_t n = at.size();
+    std::vector<bool> held(n);
+    std::vector<double> step(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        held[i] = model.Blocked(i, at[i], normal.Gradient[i]);
+
+    for (std::size_t round = 0; round <= n; ++round) {
+        SymmetricMatrix equations(n);
+        std::vector<double> right(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j <= i; ++j) {
+                if (held[i] || held[j])
+                    equations(i, j) = i == j ? 1 : 0;
+                else
+                    equations(i, j) = normal.Curvature(i, j) * (i == j ? 1 + damping : 1);
+            }
+            right[i] = held[i] ? step[i] : normal.Gradient[i];
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            if (!held[i])
+                for (std::size_t j = 0; j < n; ++j)
+                    if (held[j] && step[j] != 0)
+                        right[i] -= normal.Curvature(i, j) * step[j];
+
+        const auto factor = Cholesky::Factor(std::move(equations));
+        if (!factor)
+            return std::nullopt;
+        const std::vector<double> solution = factor->Solve(std::move(right));
+        bool crossed = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (held[i])
+                continue;
+            const double room = model.Room(i, at[i], solution[i]);
+            if (std::abs(solution[i]) > std::abs(room)) {
+                held[i] = true;
+                step[i] = std::abs(room) <= NearBound * std::max(std::abs(at[i]), 1.0) ? room : ApproachToBound * room;
+                crossed = true;
+            }
+        }
+        if (!crossed) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (!held[i])
+                    step[i] = solution[i];
+            break;
+        }
+    }
+    const double scale = model.StepScale(step);
+    for (double& shift : step)
+        shift *= scale;
+    return step;
 }
 
-std::optional<Trial> TryStep(const FitModel& model, const Trial& from, Linearisation normal, double damping)
+/// The reduction of the sum of squares that the linear model promises for a step of the damped equations.
+double PromisedGain(const Linearisation& normal, std::span<const double> step, double damping)
 {
-    for (std::size_t i = 0; i < from.Variables.size(); ++i) {
-        // If a variable on its bound stayed in, the others would step as though it could follow.
-        if (model.Blocked(i, from.Variables[i], normal.Gradient[i]))
-            Hold(normal, i);
-        normal.Curvature(i, i) *= 1 + damping;
-    }
-    const auto factor = Cholesky::Factor(std::move(normal.Curvature));
-    if (!factor)
-        return std::nullopt;
-    return Trial(model, model.Moved(from.Variables, factor->Solve(std::move(normal.Gradient))));
+    double gain = 0;
+    for (std::size_t i = 0; i < step.size(); ++i)
+        gain += step[i] * (damping * normal.Curvature(i, i) * step[i] + normal.Gradient[i]);
+    return gain;
+}
+
+bool Negligible(std::span<const double> step, const FitModel::Variables& at)
+{
+    for (std::size_t i = 0; i < step.size(); ++i)
+        if (std::abs(step[i]) > LeastShift * std::max(std::abs(at[i]), 1e-3))
+            return false;
+    return true;
 }
 
 // Variables that cannot be told apart get huge ones, and the others keep theirs.
@@ -93,40 +156,53 @@ FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const F
 {
     const FitModel model(setup, profiles, data);
     Trial best(model, model.Start());
-    if (!std::isfinite(best.R) || model.Window().Size() <= best.Variables.size())
+    const double totalVariance = model.Window().TotalVariance();
+    const auto rOf = [&](const Trial& trial) {
+        return totalVariance > 0 ? std::sqrt(trial.ChiSquare / totalVariance) : 0;
+    };
+    if (!std::isfinite(best.ChiSquare) || model.Window().Size() <= best.Variables.size())
         return {FitStatus::SolverFailed};
 
     const BackCoefficients startBackground = setup.BackCoef;
     Linearisation normal = model.Linearise(best.Variables, best.Pattern);
+
     Damping damping;
     FitOutcome outcome;
-    while (outcome.Iterations < (options.OneIteration ? 1 : MostIterations) && best.R >= PerfectR) {
+    while (outcome.Iterations < (options.OneIteration ? 1 : MostIterations) && rOf(best) >= PerfectR) {
         if (options.StopRequested && options.StopRequested()) {
             outcome.Status = FitStatus::Stopped;
             break;
         }
-        auto trial = TryStep(model, best, normal, damping.Value());
-        if (!trial) {
+        const auto step = BoundedStep(model, best.Variables, normal, damping.Value());
+        if (!step) {
             setup.BackCoef = startBackground;
             return {FitStatus::SolverFailed, outcome.Iterations};
         }
-        if (trial->Beats(best)) {
-            damping.AfterSuccess();
-            best = std::move(*trial);
+        Trial trial(model, model.Moved(best.Variables, *step));
+        if (trial.Beats(best)) {
+            const double gain = best.ChiSquare - trial.ChiSquare;
+            const double promised = PromisedGain(normal, *step, damping.Value());
+            damping.AfterSuccess(promised > 0 ? gain / promised : 0);
+            const bool settled = gain <= LeastGain * trial.ChiSquare && Negligible(*step, best.Variables);
+            best = std::move(trial);
             normal = model.Linearise(best.Variables, best.Pattern);
             model.Store(best.Variables);
             if (options.Improved)
                 options.Improved();
+            ++outcome.Iterations;
+            if (settled)
+                break;
         } else {
-            damping.AfterFailure(trial->R < 1.01 * best.R);
+            damping.AfterFailure();
             if (damping.Stalled())
                 break;
+            ++outcome.Iterations;
         }
-        ++outcome.Iterations;
     }
 
     model.Store(best.Variables, Variances(std::move(normal)));
-    setup.RValue = float(best.R);
+    setup.RValue = float(rOf(best));
+    outcome.Vanished = model.Vanished(best.Variables);
     return outcome;
 }
 

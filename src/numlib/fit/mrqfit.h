@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace kelo {
 
@@ -14,6 +15,7 @@ enum class FitStatus { Done, SolverFailed, Stopped };
 struct FitOutcome {
     FitStatus Status = FitStatus::Done;
     int Iterations = 0;
+    std::vector<int> Vanished{}; // the profiles, by their place in the span, that shrank to nothing
 };
 
 struct FitOptions {

@@ -16,6 +16,7 @@ public:
 
     std::size_t Size() const { return m_size; }
     double& operator()(std::size_t i, std::size_t j) { return m_cells[i < j ? Start(j) + i : Start(i) + j]; }
+    double operator()(std::size_t i, std::size_t j) const { return m_cells[i < j ? Start(j) + i : Start(i) + j]; }
     /// The cells of a row up to the diagonal.
     std::span<double> Row(std::size_t i) { return {m_cells.data() + Start(i), i + 1}; }
     std::span<const double> Row(std::size_t i) const { return {m_cells.data() + Start(i), i + 1}; }

@@ -36,6 +36,14 @@ TEST(FitProfiles, MakesProfilesFromThePeaksAndShowsEachIteration)
     EXPECT_EQ(CurrentScan.ScanFits.Profiles.at(1), FitProfile[2]);
 }
 
+TEST(FitProfiles, SaysWhichProfilesShrankToNothing)
+{
+    LoadFourPeaks();
+    StartAt(66.5F, 70.5F, {68.15F, 68.62F, 69.8F}); // nothing at the last
+    EXPECT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_THAT(LastStatus(), MatchesRegex(".*<R=[0-9.]+%>; Shrunk to Nothing: the Profile\\(s\\) at 69\\.[0-9]{3}"));
+}
+
 TEST(FitProfiles, ShiftGivesOneIterationAndEscapeStops)
 {
     LoadFourPeaks();

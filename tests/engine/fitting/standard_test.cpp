@@ -1,3 +1,4 @@
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profilepeaks.h"
 #include "engine/model/peaks.h"
@@ -55,6 +56,29 @@ TEST(LanthanumHexaboride, FittedDoubletsGiveTheCertifiedCell)
     EXPECT_NEAR(std::abs(cell.Displacement), 0.074, 0.002);
     for (const ReflRec& reflection : reflections)
         EXPECT_NEAR(reflection.DeltaTwoTheta, 0, 0.002) << "at " << reflection.TwoThetaCalc;
+}
+
+TEST(RoundRobinMixture, FittedWindowByWindowLeavesOnlyTheCountingNoise)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    InstallPattern(ReadColumns(SharedData("patterns/iucr/cpd-1e.xy")));
+    Ka2Present = true;
+    SetupFitPeaks();
+    const FitResidual residual = ResidualOfAllFits();
+
+    // The R that the counts alone give, over the points that the fits cover.
+    double total = 0;
+    int points = 0;
+    for (int point = 1; point <= CurrentScan.NumPoints(); ++point) {
+        const float angle = CurrentScan.StartAngle + float(point - 1) * CurrentScan.StepSize;
+        if (angle >= residual.From && angle <= residual.To) {
+            total += std::max(WorkCounts[point - 1], 1);
+            ++points;
+        }
+    }
+    const double expected = std::sqrt(points / total);
+    EXPECT_LT(residual.RValue, 1.15 * expected);
+    EXPECT_GT(FitCount(), 40);
 }
 
 } // namespace

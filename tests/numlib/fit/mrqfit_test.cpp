@@ -169,6 +169,36 @@ TEST(MRQFit, ProfilesThatCannotBeToldApartLeaveTheOthersTheirErrors)
     EXPECT_GT(std::sqrt(coincident[1].Esd[EsdHeight]), twin.TopCounts);
 }
 
+TEST(MRQFit, AWeakShoulderStaysOnItsPeakAndAnEmptyProfileIsReported)
+{
+    // A shoulder of 800 counts 0.8 widths beside one of 15,000.
+    const std::vector truth{Profile(Voigt, 68.3F, 15000, 0.12F, 0.6F), Profile(Voigt, 68.4F, 800, 0.12F, 0.6F)};
+    const auto starts = [] {
+        std::vector profiles{Profile(Voigt, 68.305F, 13500, 0.156F, 0.5F), Profile(Voigt, 68.392F, 720, 0.156F, 0.5F),
+                             Profile(Voigt, 69.6F, 500, 0.1F, 0.5F)}; // where there is no peak
+        for (FitProfileRec& profile : profiles)
+            profile.Refine[RefineSkewness] = profile.Refine[RefineExponent] = false;
+        return profiles;
+    };
+    double worst = 0;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        Measurement measurement(truth, seed);
+        auto profiles = starts();
+        const FitOutcome outcome = measurement.Fit(profiles);
+        ASSERT_EQ(outcome.Status, FitStatus::Done);
+        worst = std::max(worst, std::abs(profiles[1].TwoTheta - 68.4));
+        EXPECT_GT(profiles[1].NetHeight(), 400) << "seed " << seed;
+        EXPECT_THAT(outcome.Vanished, testing::Not(testing::Contains(1))) << "seed " << seed;
+        EXPECT_NEAR(profiles[2].TwoTheta, 69.6, 0.1) << "seed " << seed;
+    }
+    EXPECT_LT(worst, 0.05);
+
+    Measurement noiseless(truth, std::nullopt);
+    auto profiles = starts();
+    EXPECT_THAT(noiseless.Fit(profiles).Vanished, testing::ElementsAre(2));
+    EXPECT_LE(profiles[2].NetHeight(), 2);
+}
+
 TEST(MRQFit, AQuarticBackgroundSurvivesBeingStored)
 {
     Measurement measurement(Pair, 1);
