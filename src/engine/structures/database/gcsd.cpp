@@ -1,0 +1,372 @@
+#include "engine/structures/database/gcsd.h"
+
+#include "engine/core/settings/databasepaths.h"
+#include "engine/model/refdatabases.h"
+#include "engine/structures/strings.h"
+#include "numlib/cell/metric.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/fileerror.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <cmath>
+#include <map>
+
+namespace kelo {
+
+namespace {
+
+constexpr QByteArrayView Magic = "gcsd";
+constexpr int SourceTextAt = 32;
+constexpr int TextMarksAt = 512;
+constexpr int TextMarkCount = 128;
+constexpr qint64 TextMarkSpan = 1048575;
+constexpr int MostElements = 6;
+constexpr int AtomRecordBytes = 112; // of the structure's own atom form, whose last 4 bytes the set leaves out
+
+const std::array<GcsdPart, 4> Parts{GcsdPart::Directory, GcsdPart::Atoms, GcsdPart::Texts, GcsdPart::Keys};
+
+[[noreturn]] void ThrowDamaged(const QString& path)
+{
+    throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::DamagedGcsd, FilePart(path)));
+}
+
+QByteArray Header(int count, GcsdSource source)
+{
+    Codec c;
+    c.Tag(Magic).Write<std::int32_t>(0).Write<std::int32_t>(count).Write<std::int16_t>(std::int16_t(source));
+    c.Pad(SourceTextAt - c.Position());
+    if (source != GcsdSource::User) {
+        const QString notice = Str::IcsdNotice;
+        c.Write<std::int16_t>(std::int16_t(notice.size()));
+        QString text = notice;
+        c.Text(text, int(notice.size()));
+    }
+    c.Pad(GcsdHeaderSize - c.Position());
+    return c.Bytes();
+}
+
+void Write(QFile& file, qint64 at, QByteArrayView bytes)
+{
+    if (!file.seek(at) || file.write(bytes.data(), bytes.size()) != bytes.size())
+        ThrowFileError(file, file.fileName());
+}
+
+QByteArray Read(QFile& file, qint64 at, qint64 count)
+{
+    if (!file.seek(at))
+        ThrowFileError(file, file.fileName());
+    QByteArray bytes = file.read(count);
+    if (bytes.size() != count)
+        ThrowDamaged(file.fileName());
+    return bytes;
+}
+
+template <class T>
+QByteArray Bytes(T value)
+{
+    Codec c;
+    c.Write<T>(value);
+    return c.Bytes();
+}
+
+/// An atom as the set keeps it: the numeric fields and the 4-character label, with absolute values.
+QByteArray AtomBytes(AtomRec atom)
+{
+    atom.Highlighted = false;
+    atom.Excluded = false;
+    atom.Occupancy = std::abs(atom.Occupancy);
+    Codec c;
+    XferAtom(c, atom);
+    return c.Bytes().left(GcsdAtomSize);
+}
+
+AtomRec AtomOf(const QByteArray& bytes)
+{
+    Codec c(bytes + QByteArray(AtomRecordBytes - GcsdAtomSize, '\0'));
+    AtomRec atom;
+    XferAtom(c, atom);
+    return atom;
+}
+
+QByteArray TextBlock(int number, int record, const GcsdTexts& texts)
+{
+    Codec c;
+    c.Write<std::int32_t>(number);
+    for (QString text : {texts.PhaseId, texts.Formula, texts.Source, texts.Note}) {
+        const int n = int(text.toLatin1().size());
+        c.Write<std::int16_t>(std::int16_t(n));
+        if (n > 0) {
+            c.Text(text, n).Write<std::uint8_t>(0).Write<std::int32_t>(record);
+        }
+    }
+    return c.Bytes();
+}
+
+} // namespace
+
+void Xfer(Codec& c, GcsdEntry& e)
+{
+    c.I32(e.Number, e.AtomsAt, e.TextsAt, e.AtomCount).I16(e.SpaceGroup, e.ThermalCode);
+    c.Flag16(e.Deleted).I16(e.Categories);
+    c.F32(e.FormulaUnits, e.CellAtoms, e.Density, e.Volume, e.Lengths, e.Angles, e.Esd);
+    c.I16(e.Elements).F32(e.Amounts);
+}
+
+QString CSDPartExt(int kind)
+{
+    switch (std::abs(kind)) {
+    case 1:
+        return "csd";
+    case 2:
+        return "csa";
+    case 3:
+        return "csc";
+    case 4:
+        return "csb";
+    default:
+        return "log";
+    }
+}
+
+QString CSDPartPath(const QString& gcsdPath, int kind, bool useFolder)
+{
+    const QString path = SetFileExt(gcsdPath, CSDPartExt(kind));
+    return useFolder && FolderPart(path).isEmpty() ? CsdFile(path) : path;
+}
+
+bool IsSpecialCSD(const QString& gcsdPath)
+{
+    const QString name = FilePart(gcsdPath).toLower();
+    return name.contains("qlv") || name.contains("icsd") || name.contains("gcsd");
+}
+
+qint64 StructureKey(float volume, int spaceGroup, int atomCount, float cellAtoms)
+{
+    const auto v = qint64(std::min(double(volume), 99999.0));
+    const auto perCell = qint64(std::min(std::floor(double(cellAtoms)), 9000.0));
+    return v + qint64(spaceGroup) * 100000 + qint64(atomCount) * 100000000 + perCell * 100000000000;
+}
+
+GcsdEntry MakeGcsdEntry(const Structure& structure, int number, int thermalCode)
+{
+    CellRec cell = structure.Cell;
+    CalcVolume(cell);
+    GcsdEntry e;
+    e.Number = number;
+    e.AtomCount = structure.AtomCount();
+    e.SpaceGroup = cell.SpaceGroup;
+    e.ThermalCode = thermalCode >= 0 ? thermalCode : int(structure.Header.ThermalKind);
+    e.FormulaUnits = structure.Header.FormulaUnits;
+    e.CellAtoms = structure.Header.CellAtoms;
+    e.Density = structure.Header.Density;
+    e.Volume = cell.Volume;
+    e.Lengths = cell.Lengths;
+    e.Angles = cell.Angles;
+    for (int i = 0; i < 6; ++i)
+        e.Esd[i] = cell.Esd[i];
+    std::map<int, double> amounts;
+    for (const AtomRec& atom : structure.Atoms)
+        if (atom.AtomicNumber > 0 && atom.Multiplicity > 0)
+            amounts[atom.AtomicNumber] += double(atom.Occupancy) * atom.Multiplicity;
+    int k = 0;
+    for (const auto& [z, amount] : amounts) {
+        if (k == MostElements)
+            break;
+        e.Elements[k] = z;
+        e.Amounts[k++] = float(amount);
+    }
+    return e;
+}
+
+GcsdWriter::GcsdWriter(const QString& gcsdPath, GcsdSource source)
+{
+    std::array<QString, 4> parts;
+    for (std::size_t i = 0; i < Parts.size(); ++i)
+        parts[i] = CSDPartPath(gcsdPath, int(Parts[i]));
+    Open(parts, source);
+}
+
+GcsdWriter::GcsdWriter(const std::array<QString, 4>& parts, GcsdSource source)
+{
+    Open(parts, source);
+}
+
+GcsdWriter::~GcsdWriter() = default;
+
+void GcsdWriter::Open(const std::array<QString, 4>& parts, GcsdSource source)
+{
+    m_source = source;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        auto file = std::make_unique<QFile>(parts[i]);
+        if (!file->open(QIODevice::ReadWrite))
+            ThrowFileError(*file, parts[i]);
+        if (file->size() == 0)
+            Write(*file, 0, Header(0, source));
+        else if (file->size() < GcsdHeaderSize || Read(*file, 0, 4) != Magic)
+            ThrowDamaged(parts[i]);
+        m_parts[i] = std::move(file);
+    }
+    Codec head(Read(*m_parts[0], 0, 16));
+    head.Pad(4).I32(m_count, m_lastNumber);
+    int flag = 0;
+    head.I16(flag);
+    m_source = GcsdSource(flag);
+    const qint64 expected = GcsdHeaderSize + qint64(m_count) * GcsdEntrySize;
+    if (m_count < 0 || m_parts[0]->size() < expected)
+        ThrowDamaged(parts[0]);
+}
+
+int GcsdWriter::Append(const Structure& structure, const GcsdTexts& texts, int number, int thermalCode)
+{
+    if (m_source == GcsdSource::User && m_count >= MostUserRecords)
+        return 0;
+    QFile& directory = *m_parts[0];
+    QFile& atoms = *m_parts[1];
+    QFile& textPart = *m_parts[2];
+    QFile& keys = *m_parts[3];
+    const int record = m_count + 1;
+    if (number == 0)
+        number = m_lastNumber + 1;
+
+    GcsdEntry e = MakeGcsdEntry(structure, number, thermalCode);
+    e.AtomsAt = int(atoms.size() + 1);
+    qint64 textAt = textPart.size();
+    if (textAt + 1 > TextMarkSpan) {
+        // Every further megabyte of texts records where its first block lies.
+        Codec marks(Read(textPart, TextMarksAt, TextMarkCount * 4));
+        int last = 0;
+        int slot = 0;
+        for (; slot < TextMarkCount; ++slot) {
+            int mark = 0;
+            marks.I32(mark);
+            if (mark == 0)
+                break;
+            last = mark;
+        }
+        slot = std::min(slot, TextMarkCount - 1);
+        if (textAt + 1 > last + TextMarkSpan)
+            Write(textPart, TextMarksAt + 4 * slot, Bytes<std::int32_t>(std::int32_t(textAt + 1)));
+    }
+    e.TextsAt = int(textAt + 1);
+
+    Codec entry;
+    entry.Put(e);
+    Write(directory, GcsdHeaderSize + qint64(m_count) * GcsdEntrySize, entry.Bytes());
+    Write(directory, 4, Bytes<std::int32_t>(record));
+    Write(directory, 8, Bytes<std::int32_t>(number));
+
+    const qint64 key = StructureKey(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms);
+    Write(keys, GcsdHeaderSize + qint64(m_count) * 8, Bytes<std::int64_t>(key * 10000));
+    Write(keys, 4, Bytes<std::int32_t>(record));
+
+    Codec block;
+    block.Write<std::int32_t>(number).Write<std::int16_t>(std::int16_t(structure.Header.ThermalKind));
+    block.Write<std::int16_t>(std::int16_t(structure.AtomCount()));
+    QByteArray atomBytes = block.Bytes();
+    for (const AtomRec& atom : structure.Atoms)
+        atomBytes += AtomBytes(atom);
+    Write(atoms, atoms.size(), atomBytes);
+    Write(textPart, textAt, TextBlock(number, record, texts));
+
+    m_count = record;
+    m_lastNumber = number;
+    return record;
+}
+
+void GcsdWriter::Close()
+{
+    for (auto& part : m_parts)
+        if (part) {
+            if (!part->flush())
+                ThrowFileError(*part, part->fileName());
+            part->close();
+        }
+}
+
+std::vector<GcsdEntry> ReadGcsdDirectory(const QString& gcsdPath)
+{
+    const QString path = CSDPartPath(gcsdPath, int(GcsdPart::Directory));
+    if (!FileExists(path))
+        return {};
+    Codec in(ReadBytes(path));
+    if (!in.TakeTag(Magic))
+        ThrowDamaged(path);
+    int count = 0;
+    in.I32(count);
+    in.Seek(GcsdHeaderSize);
+    in.CheckCount(count, GcsdEntrySize);
+    std::vector<GcsdEntry> entries;
+    in.Items(entries, count);
+    return entries;
+}
+
+GcsdSource GcsdSourceOf(const QString& gcsdPath)
+{
+    const QByteArray head = ReadBytesAt(CSDPartPath(gcsdPath, int(GcsdPart::Atoms)), 12, 2);
+    if (head.size() < 2)
+        return GcsdSource::User;
+    Codec c(head);
+    int flag = 0;
+    c.I16(flag);
+    return GcsdSource(flag);
+}
+
+GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry)
+{
+    const QString atomsPath = CSDPartPath(gcsdPath, int(GcsdPart::Atoms));
+    const QString textsPath = CSDPartPath(gcsdPath, int(GcsdPart::Texts));
+    GcsdRecord r;
+    Structure& s = r.Phase;
+    const GcsdSource source = GcsdSourceOf(gcsdPath);
+
+    Codec head(ReadBytesAt(atomsPath, entry.AtomsAt - 1, 8));
+    if (head.Remaining() < 8)
+        ThrowDamaged(atomsPath);
+    int number = 0;
+    int kind = 0;
+    int count = 0;
+    head.I32(number).I16(kind, count);
+    if ((number > 0 && number != entry.Number) || count < 0 || count > MaxAtoms)
+        ThrowDamaged(atomsPath);
+    const QByteArray atomBytes = ReadBytesAt(atomsPath, entry.AtomsAt - 1 + 8, qint64(count) * GcsdAtomSize);
+    if (atomBytes.size() != qint64(count) * GcsdAtomSize)
+        ThrowDamaged(atomsPath);
+    for (int i = 0; i < count; ++i)
+        s.Atoms.Add(AtomOf(atomBytes.mid(qsizetype(i) * GcsdAtomSize, GcsdAtomSize)));
+    s.Header.ThermalKind = kind >= 0 && kind <= 3 ? ThermalKind(kind) : ThermalKind::Biso;
+
+    Codec texts(ReadBytesAt(textsPath, entry.TextsAt - 1, 4 + 4 * (2 + 32767 + 5)));
+    texts.I32(number);
+    if (number > 0 && number != entry.Number)
+        ThrowDamaged(textsPath);
+    for (QString* text : {&r.Texts.PhaseId, &r.Texts.Formula, &r.Texts.Source, &r.Texts.Note}) {
+        int n = 0;
+        texts.I16(n);
+        if (n < 0)
+            ThrowDamaged(textsPath);
+        if (n > 0) {
+            texts.Text(*text, n).Pad(1 + 4);
+        }
+    }
+
+    s.Cell.SpaceGroup = entry.SpaceGroup;
+    s.Cell.Lengths = entry.Lengths;
+    s.Cell.Angles = entry.Angles;
+    for (int i = 0; i < 6; ++i)
+        s.Cell.Esd[i] = entry.Esd[i];
+    s.Header.FormulaUnits = entry.FormulaUnits;
+    s.Header.CellAtoms = entry.CellAtoms;
+    s.Header.Density = entry.Density;
+    if (source == GcsdSource::User)
+        s.Header.GcsNumber = entry.Number;
+    else
+        s.Header.IcsdCode = entry.Number;
+    s.Name = r.Texts.PhaseId;
+    s.Formula = r.Texts.Formula;
+    s.Notes = r.Texts.Note;
+    return r;
+}
+
+} // namespace kelo

@@ -1,0 +1,122 @@
+// The program's compact structure database: four random-access parts of one base name (the directory of
+// structures, their atoms, their texts and their search keys) and a text log.
+#pragma once
+
+#include "engine/model/structure.h"
+
+#include <QFile>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace kelo {
+
+/// The parts by kind; a negative kind names the same part.
+enum class GcsdPart { Log = 0, Directory = 1, Atoms = 2, Texts = 3, Keys = 4 };
+
+constexpr int GcsdHeaderSize = 1024;
+constexpr int GcsdEntrySize = 124;
+constexpr int GcsdAtomSize = 108;
+constexpr int MostUserRecords = 9999;
+
+/// Where the records of a set come from. Stored.
+enum class GcsdSource { User = 0, IcsdText = 2, IcsdDatabase = 3 };
+
+/// "csd", "csa", "csc", "csb", or "log" for any other kind.
+QString CSDPartExt(int kind);
+
+/// The path of a part of the set `gcsdPath` (a bare name lies in the structure-database folder with `useFolder`).
+QString CSDPartPath(const QString& gcsdPath, int kind, bool useFolder = true);
+
+/// Whether a set is built in and must not be changed: its file name (not its folder) holds "qlv", "icsd" or
+/// "gcsd" in any case.
+bool IsSpecialCSD(const QString& gcsdPath);
+
+/// The directory record of one structure.
+struct GcsdEntry {
+    int Number = 0;  // the GCS number in a user file, the ICSD collection code in the ICSD sets
+    int AtomsAt = 0; // 1-based position of the atom block
+    int TextsAt = 0; // 1-based position of the text block
+    int AtomCount = 0;
+    int SpaceGroup = 0;  // entry of the space-group table
+    int ThermalCode = 0; // the thermal kind, plus ten times the year after 1900 of an ICSD entry
+    bool Deleted = false;
+    int Categories = 0;
+    float FormulaUnits = 0;
+    float CellAtoms = 0;
+    float Density = 0;
+    float Volume = 0;
+    std::array<float, 3> Lengths{};
+    std::array<float, 3> Angles{};
+    std::array<float, 6> Esd{};
+    std::array<int, 6> Elements{};  // atomic numbers, rising; 0 for none
+    std::array<float, 6> Amounts{}; // atoms of each per cell
+
+    bool operator==(const GcsdEntry&) const = default;
+};
+
+/// The four texts of a structure.
+struct GcsdTexts {
+    QString PhaseId;
+    QString Formula;
+    QString Source;
+    QString Note;
+
+    bool operator==(const GcsdTexts&) const = default;
+};
+
+class Codec;
+void Xfer(Codec& c, GcsdEntry& entry);
+
+/// The search key: volume, group, atoms and atoms per cell in one number (Currency, times 10000 when stored).
+qint64 StructureKey(float volume, int spaceGroup, int atomCount, float cellAtoms);
+
+/// The directory record of a structure as it is appended.
+GcsdEntry MakeGcsdEntry(const Structure& structure, int number, int thermalCode);
+
+/// Appends structures to a set, creating its parts with their headers when missing. Throws Error.
+class GcsdWriter {
+public:
+    /// Opens the parts of `gcsdPath`; `source` goes into the headers of new parts.
+    GcsdWriter(const QString& gcsdPath, GcsdSource source);
+    /// The same with the four part files given: the directory, atoms, texts and keys.
+    GcsdWriter(const std::array<QString, 4>& parts, GcsdSource source);
+    ~GcsdWriter();
+    GcsdWriter(const GcsdWriter&) = delete;
+    GcsdWriter& operator=(const GcsdWriter&) = delete;
+
+    int Count() const { return m_count; }
+    int LastNumber() const { return m_lastNumber; }
+
+    /// Appends a structure as record Count() + 1; `number` 0 takes the last number + 1. Returns the record number,
+    /// or 0 when a user file is full.
+    int Append(const Structure& structure, const GcsdTexts& texts, int number = 0, int thermalCode = -1);
+
+    void Close();
+
+private:
+    void Open(const std::array<QString, 4>& parts, GcsdSource source);
+
+    std::array<std::unique_ptr<QFile>, 4> m_parts;
+    GcsdSource m_source = GcsdSource::User;
+    int m_count = 0;
+    int m_lastNumber = 0;
+};
+
+/// The directory of a set; empty when it has none. Throws Error on a damaged file.
+std::vector<GcsdEntry> ReadGcsdDirectory(const QString& gcsdPath);
+
+/// The source of a set's records.
+GcsdSource GcsdSourceOf(const QString& gcsdPath);
+
+/// One structure of a set: its atoms and texts, with the entry's cell and group; its number becomes the ICSD code
+/// of a set built from the ICSD, else the GCS number. Throws Error when a block does not belong to the entry.
+struct GcsdRecord {
+    kelo::Structure Phase;
+    GcsdTexts Texts;
+};
+GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry);
+
+} // namespace kelo
