@@ -10,6 +10,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/model/searchmatch.h"
+#include "engine/quant/assay.h"
 #include "engine/quant/rir.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/overlaystore.h"
@@ -31,15 +32,6 @@ struct Worst {
     double Error = 0;
     QString Where;
 };
-
-/// Fits profiles at the lines of the overlays, and gives them to their phases.
-void FitOverlayLines()
-{
-    EraseFits();
-    FitSetup.FromOverlays = true;
-    SetupFitPeaks();
-    CollectOverlayLines();
-}
 
 int QuantifyCases(const QStringList& arguments)
 {
@@ -67,9 +59,8 @@ int QuantifyCases(const QStringList& arguments)
         DoSearchMatch(SMMode::Databases, database);
         RunSearchMatch();
         OverlayTaggedHits();
-        FitOverlayLines();
-        PrepareQuantPhases();
-        const bool done = CalculateQuant(QuantMode::Weights);
+        EraseFits();
+        const bool done = RunRapidAssay({});
 
         QStringList cells{field("file")};
         for (int p = 1; p <= QuantPhaseCount(); ++p) {

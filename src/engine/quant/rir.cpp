@@ -376,4 +376,27 @@ std::vector<NormalisedShare> NormalisedShares()
     return shares;
 }
 
+RestShare OthersAndAmorphous()
+{
+    constexpr double Whole = 0.998;
+    const std::vector<NormalisedShare> shares = NormalisedShares();
+    double weight = 0;
+    double variance = 0;
+    double normalised = 0;
+    double normalisedVariance = 0;
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        weight += phase.WtPct;
+        variance += phase.IntStd ? 0 : phase.WtVar;
+        normalised += shares[p - 1].Weight;
+        normalisedVariance += shares[p - 1].WeightSd * shares[p - 1].WeightSd;
+    }
+    if (weight <= 0 || weight >= Whole)
+        return {};
+    return {.Weight = 1 - weight,
+            .WeightSd = std::sqrt(variance),
+            .Normalised = 1 - normalised,
+            .NormalisedSd = std::sqrt(normalisedVariance)};
+}
+
 } // namespace kelo

@@ -62,4 +62,17 @@ struct NormalisedShare {
 /// Of phases 1 to QuantPhaseCount(), at p - 1.
 std::vector<NormalisedShare> NormalisedShares();
 
+/// What the phases leave of 100 %: "Others + Amorphous", of the weight fractions and of the normalised ones, with
+/// standard deviations; all 0 when the weight fractions sum to 99.8 % or more.
+struct RestShare {
+    double Weight = 0;
+    double WeightSd = 0;
+    double Normalised = 0;
+    double NormalisedSd = 0;
+
+    bool Any() const { return Weight > 0; }
+};
+
+RestShare OthersAndAmorphous();
+
 } // namespace kelo

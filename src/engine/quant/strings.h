@@ -9,4 +9,7 @@ constexpr ResText UnableToRefine{6049, "Unable to Refine Current Profiles."};
 constexpr ResText NoWeightFractions{41315, "No weight fractions: a phase lacks fitted peaks with a reference intensity, or an RIR."};
 constexpr ResText NoRirs{41316, "No RIRs: a phase lacks fitted peaks with a reference intensity, or a weight fraction."};
 
+constexpr ResText AssumesCopper{41319, "RIR Quant Assumes Copper Radiation Data - Proceed?"};
+constexpr ResText AssumesFixedSlit{41320, "RIR Quant Assumes 'Fix-Slit' Data - Proceed?"};
+
 } // namespace kelo::Str

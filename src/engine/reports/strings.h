@@ -87,4 +87,14 @@ constexpr ResText RangeToCharacterize{2165, "Two-Theta Range to Characterize"};
 
 constexpr ResText Sequence{2003, "Sequence #"};
 
+constexpr ResText ChemicalFormula{3332, "Chemical Formula"};
+constexpr ResText Mac{8014, "MAC"};
+constexpr ResText Lac{8020, "LAC"};
+constexpr ResText NormalisedWeight{8012, "Wt(n)%"};
+constexpr ResText NormalisedVolume{8013, "Vol(n)%"};
+constexpr ResText ProcLabel{834, "PROC: "};
+constexpr ResText OthersAmorphous{41321, "Others + Amorphous"};
+constexpr ResText NewQuantAnalysis{8011, "New Quantitative Analysis"};
+constexpr ResText DefaultQuantTitle{8000, "Quantitative Analysis from Profile-Fitted Peaks"};
+
 } // namespace kelo::Str

@@ -63,6 +63,16 @@ TEST(Rir, AnInternalStandardFixesTheScale)
     EXPECT_NEAR(100 * shares[0].Weight, 12.5, Percent);
     EXPECT_NEAR(100 * shares[2].Weight, 25.0, Percent);
     EXPECT_EQ(shares[1].Weight, 0); // the standard has no share of its own
+
+    const RestShare rest = OthersAndAmorphous();
+    EXPECT_NEAR(100 * rest.Weight, 50.0, Percent);
+    EXPECT_NEAR(100 * rest.Normalised, 62.5, Percent);
+    EXPECT_NEAR(rest.WeightSd, std::sqrt(RefOverlay[1].WtVar + RefOverlay[3].WtVar), 1e-7);
+
+    // Fractions that sum to 1 leave no rest.
+    RefOverlay[2].IntStd = false;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_FALSE(OthersAndAmorphous().Any());
 }
 
 TEST(Rir, RirsFollowFromKnownWeights)

@@ -1,0 +1,204 @@
+#include "engine/reports/quantreport.h"
+
+#include "engine/core/quantities/formats.h"
+#include "engine/fitting/fittexts.h"
+#include "engine/model/fits.h"
+#include "engine/model/overlays.h"
+#include "engine/model/quantsetup.h"
+#include "engine/quant/rir.h"
+#include "engine/reports/strings.h"
+#include "engine/services/files/textreports.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+QString FormatOrQuery(double value, const char* mask)
+{
+    return value > 0 ? Format(value, mask) : QStringLiteral("?");
+}
+
+QString WeightText(double fraction, double variance)
+{
+    const QString value = FormatPercent(float(fraction));
+    return variance > 0 ? value + AddParen(FormatPercent(float(std::sqrt(variance)))) : value;
+}
+
+QString ShareText(double fraction, double sd)
+{
+    return FormatPercent(float(fraction)) + AddParen(FormatPercent(float(sd)));
+}
+
+/// Totals with the whole part of their deviation: "12000(110)".
+QString TotalText(qint64 total, double variance)
+{
+    return QString::number(total) + Paren(QString::number(qint64(std::sqrt(variance))));
+}
+
+std::vector<const FitProfileRec*> PhaseProfiles(int phase)
+{
+    std::vector<const FitProfileRec*> profiles;
+    for (const FitProfileRec& profile : FitProfile)
+        if (profile.Phase == phase && profile.NetHeight() > 1)
+            profiles.push_back(&profile);
+    return profiles;
+}
+
+/// 100 over the largest net height and over the largest area of the phase's profiles.
+std::pair<double, double> PeakScales(int phase)
+{
+    double height = 1;
+    double area = 1;
+    for (const FitProfileRec* profile : PhaseProfiles(phase)) {
+        height = std::max(height, double(profile->NetHeight()));
+        area = std::max(area, double(profile->AreaCounts));
+    }
+    return {100 / height, 100 / area};
+}
+
+double ObservedPercent(const FitProfileRec& profile, std::pair<double, double> scales)
+{
+    return QuantSetup.PeakMeasure == QuantMeasure::Height ? scales.first * profile.NetHeight()
+                                                          : scales.second * profile.AreaCounts;
+}
+
+QString IndexCell(const FitProfileRec& profile, int index)
+{
+    if (profile.H == 0 && profile.K == 0 && profile.L == 0)
+        return QStringLiteral(" ");
+    return QString::number(std::array{profile.H, profile.K, profile.L}.at(std::size_t(index)));
+}
+
+} // namespace
+
+QString DeviationCaption(int phase)
+{
+    const bool oriented = RefOverlay.Has(phase) && RefOverlay[phase].MarchCoef != 1;
+    return "I%-I" + Paren(oriented ? "p" : "r");
+}
+
+std::optional<double> OrientationDeviation(int phase)
+{
+    const std::pair<double, double> scales = PeakScales(phase);
+    double sum = 0;
+    int count = 0;
+    for (const FitProfileRec* profile : PhaseProfiles(phase)) {
+        sum += std::abs(ObservedPercent(*profile, scales) - RefIntensity(phase, *profile));
+        ++count;
+    }
+    if (count == 0)
+        return {};
+    return sum / count;
+}
+
+Table QuantPhaseTable()
+{
+    const int n = QuantPhaseCount();
+    Table table{.Title = QuantReportTitle()};
+    const QString phaseCaption = GetResText(Str::PhaseId) + AddParen(QString::number(n));
+    table.Columns = {{phaseCaption, Align::Left},
+                     {Str::ChemicalFormula, Align::Left},
+                     {"RIR"},
+                     {"Dx"},
+                     {Str::Mac},
+                     {Str::Lac},
+                     {Str::WeightPercent},
+                     {Str::NormalisedWeight},
+                     {Str::NormalisedVolume},
+                     {"#L"},
+                     {DeviationCaption(0)},
+                     {u'{' + GetResText(Str::Area) + u'}'},
+                     {u'{' + GetResText(Str::Height) + u'}'}};
+    const std::vector<NormalisedShare> shares = NormalisedShares();
+    for (int p = 1; p <= n; ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        const NormalisedShare& share = shares[p - 1];
+        qint64 area = 0, height = 0;
+        double areaVariance = 0, heightVariance = 0;
+        const std::vector<const FitProfileRec*> profiles = PhaseProfiles(p);
+        for (const FitProfileRec* profile : profiles) {
+            if (profile->Esd[EsdHeight] > 0) {
+                height += profile->NetHeight();
+                heightVariance += profile->Esd[EsdHeight];
+            }
+            if (const float variance = AreaVariance(*profile); profile->AreaCounts != 0 && variance != 0) {
+                area += profile->AreaCounts;
+                areaVariance += variance;
+            }
+        }
+        const std::optional<double> deviation = OrientationDeviation(p);
+        TableRow& row =
+            table.AddRow({phase.Name.trimmed(), phase.Formula.trimmed(), FormatOrQuery(phase.RIR, "#0.00"),
+                          FormatOrQuery(phase.Density, "#0.000"), FormatOrQuery(phase.MAC, "#0.00"),
+                          FormatOrQuery(phase.MAC * phase.Density, "#0.0"), WeightText(phase.WtPct, phase.WtVar),
+                          ShareText(share.Weight, share.WeightSd), ShareText(share.Volume, share.VolumeSd),
+                          QString::number(phase.FitLines), deviation ? FormatNum(*deviation, 1) : QStringLiteral(" "),
+                          profiles.empty() ? QStringLiteral(" ") : TotalText(area, areaVariance),
+                          profiles.empty() ? QStringLiteral(" ") : TotalText(height, heightVariance)});
+        row.Key = p;
+        row.Swatch = QColor(QRgb(phase.Color));
+    }
+    return table;
+}
+
+Table QuantPeakTable(int phase)
+{
+    Table table{.Title = RefOverlay.Has(phase) ? RefOverlay[phase].Name : QString()};
+    table.Columns = {{Str::TwoTheta, Align::Left},
+                     {Str::Fwhm},
+                     {Str::Height},
+                     {GetResText(Str::Height) + u'%'},
+                     {AreaCaption()},
+                     {GetResText(Str::Area) + u'%'},
+                     {"I(r)"},
+                     {"I(p)"},
+                     {DeviationCaption(phase)},
+                     {"h"},
+                     {"k"},
+                     {"l "}};
+    const std::pair<double, double> scales = PeakScales(phase);
+    for (const FitProfileRec* profile : PhaseProfiles(phase)) {
+        const double reference = RefIntensity(phase, *profile);
+        const double observed = ObservedPercent(*profile, scales);
+        TableRow& row =
+            table.AddRow({TwoThetaEsdText(profile->TwoTheta, profile->Esd[EsdTwoTheta]),
+                          FWHMEsdText(profile->Fwhm, profile->Esd[EsdFwhm]),
+                          CountEsdText(profile->NetHeight(), profile->Esd[EsdHeight]),
+                          FormatCounts(float(scales.first * profile->NetHeight())),
+                          profile->AreaCounts == 0 ? QStringLiteral("---") : AreaEsdText(*profile),
+                          FormatCounts(float(scales.second * profile->AreaCounts)), FormatCounts(float(reference)),
+                          FormatCounts(float(reference)), FormatCounts(float(observed - reference)),
+                          IndexCell(*profile, 0), IndexCell(*profile, 1), IndexCell(*profile, 2)});
+        row.Key = int(profile - &FitProfile[1]) + 1;
+    }
+    return table;
+}
+
+QString QuantReportTitle()
+{
+    const QString title = QuantSetup.QuantTitle.trimmed();
+    return title.isEmpty() ? QString(Str::DefaultQuantTitle) : title;
+}
+
+bool SaveQuantReport(const QString& path)
+{
+    const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
+    QStringList body{GetResText(Str::ProcLabel) + file, QString()};
+    Table phases = QuantPhaseTable();
+    if (const RestShare rest = OthersAndAmorphous(); rest.Any()) {
+        QStringList cells(phases.ColumnCount(), QStringLiteral(" "));
+        cells[int(QuantColumn::Phase)] = Str::OthersAmorphous;
+        cells[int(QuantColumn::WtPct)] = ShareText(rest.Weight, rest.WeightSd);
+        cells[int(QuantColumn::WtNorm)] = ShareText(rest.Normalised, rest.NormalisedSd);
+        phases.AddRow(cells);
+    }
+    body << TableLines(phases);
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        body << QString() << TableLines(QuantPeakTable(p));
+    return SaveReport(path, QuantReportTitle(), body);
+}
+
+} // namespace kelo

@@ -1,0 +1,44 @@
+// The phases and peaks of the quantification as tables, and the report file of their results.
+#pragma once
+
+#include "engine/core/table.h"
+
+namespace kelo {
+
+/// Columns of the phase table.
+enum class QuantColumn {
+    Phase,
+    Formula,
+    Rir,
+    Density,
+    Mac,
+    Lac,
+    WtPct,
+    WtNorm,
+    VolNorm,
+    Lines,
+    Deviation,
+    Area,
+    Height
+};
+
+/// One row a phase, with its values, its weight fractions and the totals of its peaks.
+Table QuantPhaseTable();
+
+/// The fitted profiles of a phase with their intensities and the reference intensities of their lines.
+Table QuantPeakTable(int phase);
+
+/// "I%-I(r)", or "I%-I(p)" where the phase is corrected for preferred orientation.
+QString DeviationCaption(int phase);
+
+/// The mean difference between the phase's peaks, in per cent of its strongest, and the reference intensities of
+/// their lines; nothing where no peak counts.
+std::optional<double> OrientationDeviation(int phase);
+
+/// The title of the quantification's reports: its own, or the default.
+QString QuantReportTitle();
+
+/// The text report: the phases, then the peaks of each. Returns whether it was written.
+bool SaveQuantReport(const QString& path);
+
+} // namespace kelo
