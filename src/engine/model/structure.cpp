@@ -91,13 +91,14 @@ void ResetStructOptions(StructRec& header, bool full, bool fixedAnode)
     header.Polarization = fixedAnode ? 1.0F : kept.Polarization;
 }
 
-void XferStructHeader(Codec& c, StructRec& h, int& atomCount)
+void XferStructHeader(Codec& c, StructRec& h, int& atomCount, bool packed)
 {
     c.I16(h.WindowState, h.DisplayFlags, h.IonicBondsOnly, h.ProfileOnLines, h.BondCount, atomCount, h.SymOpCount);
     c.I16(h.ConstraintKind, h.ThermalKind, h.EditorWord, h.ReflCount, h.LineCount, h.AnomalousCorr, h.AbsorptionCorr);
     c.I16(h.OrientationCorr, h.GeometryKind, h.SlitCorr, h.ShowFractions, h.BetaFactor2, h.UpdateBetas);
     c.I16(h.FirstPageOnly, h.MineralEntry, h.NonAmbient, h.OrientVector1, h.OrientVector2);
-    c.Pad(2); // the longs that follow are aligned to four bytes
+    if (!packed)
+        c.Pad(2); // the longs that follow are aligned to four bytes
     c.I32(h.IcsdCode, h.GcsNumber);
     c.I16(h.PhaseDecimals, h.ThermalMode, h.AnionFreeOption, h.BondAngles, h.OverallBOn, h.BisoDecimals);
     c.I16(h.PyramidPairing, h.PrintEsd, h.PrintLp, h.PrintPhase);
@@ -106,7 +107,7 @@ void XferStructHeader(Codec& c, StructRec& h, int& atomCount)
     c.F32(h.CellAtoms, h.FitWord2, h.FitWord3, h.MassAbsorption, h.TwoThetaFrom);
 }
 
-void XferAtom(Codec& c, AtomRec& atom)
+void XferAtom(Codec& c, AtomRec& atom, bool packed)
 {
     // Flags travel in signs: a negative atomic number for a highlighted atom, a negative multiplicity for
     // an excluded one and a negative B for one that was not given.
@@ -116,7 +117,7 @@ void XferAtom(Codec& c, AtomRec& atom)
     c.I16(number, atom.Charge, atom.ScatIndex, multiplicity);
     c.F32(atom.Occupancy, atom.OccEsd, biso, atom.BisoEsd, atom.FPrime, atom.FDoublePrime);
     c.F32(atom.Xyz, atom.XyzEsd, atom.Aniso, atom.AnisoEsd);
-    c.Text(atom.Label, 4).Pad(4);
+    c.Text(atom.Label, 4).Pad(packed ? 0 : 4);
     atom.Highlighted = number < 0;
     atom.AtomicNumber = std::abs(number);
     atom.Excluded = multiplicity < 0;

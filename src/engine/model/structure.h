@@ -148,8 +148,9 @@ bool AddAtom(Structure& structure);
 /// `fixedAnode`: the anode in use is one of the fixed anodes, so the polarisation is reset too.
 void ResetStructOptions(StructRec& header, bool full, bool fixedAnode);
 
-/// The stored forms: 176 bytes of header, whose atom count is `atomCount`, and 112 bytes an atom.
-void XferStructHeader(Codec& c, StructRec& header, int& atomCount);
-void XferAtom(Codec& c, AtomRec& atom);
+/// The stored forms: 176 bytes of header, whose atom count is `atomCount`, and 112 bytes an atom. Packed, as the
+/// refinement control files hold them, the header has no alignment gap (174 bytes) and the atom no padding (108).
+void XferStructHeader(Codec& c, StructRec& header, int& atomCount, bool packed = false);
+void XferAtom(Codec& c, AtomRec& atom, bool packed = false);
 
 } // namespace kelo

@@ -1,0 +1,213 @@
+#include "engine/wholefit/controlfile.h"
+
+#include "engine/model/cellcodec.h"
+#include "engine/wholefit/strings.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/safesave.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kelo {
+
+namespace {
+
+constexpr QByteArrayView CurrentTag = "Q6";
+constexpr QByteArrayView EarlierTag = "N6";
+constexpr int AtomBytes = 108;
+constexpr int AtomRefineBytes = 128;
+constexpr int RefLineBytes = 20;
+constexpr int LargestIndex = 99;
+constexpr float LargestKa2Extra = 0.5F; // a larger K-alpha-2 width term in a file is taken as 0
+
+/// A counted string that reads as empty at the end of the file.
+QString CountedText(Codec& c, QString text = {})
+{
+    if (c.Reading() && c.AtEnd())
+        return {};
+    c.Text16(text);
+    return text;
+}
+
+int CountAtEnd(Codec& c)
+{
+    return c.AtEnd() ? 0 : c.Read<std::int16_t>();
+}
+
+template <std::size_t N>
+void Params(Codec& c, std::array<WPFParamRec, N>& params, int count = static_cast<int>(N))
+{
+    for (int i = 0; i < count; ++i)
+        XferWPFParam(c, params[i]);
+}
+
+/// The global record of the earlier layout, 1414 bytes, converted field by field.
+void XferEarlierGlobal(Codec& c, WPFGlobalRec& g, int& lastPhase, int& lastAtom, int& refLineCount)
+{
+    c.F32(g.From2T, g.To2T, g.RangeStep, g.RFactor, g.ExpectedR, g.AmorphFraction, g.AmorphVariance);
+    c.Pad(12);
+    c.I16(g.OptAnomalous, lastPhase, lastAtom, g.OptIsoBOnly, g.BackOrder, g.BackPoly, g.OptToConvergence);
+    c.I16(g.OptWeightSqrt, g.OptNegScale, g.OptNegB, g.OptDampShifts, g.OptCentroid, g.ShapeChoice, g.OptNegOcc);
+    c.I16(g.StdOfMixture);
+    c.Pad(12);
+    c.I32(refLineCount).F32(g.GlobalParticleSize);
+    c.I16(g.SizeStrainOn, g.Brindley, g.SampleShape).F32(g.SampleRadius);
+    for (ExclRegionRec& region : g.ExclRegion)
+        c.F32(region.From, region.To);
+    c.I16(g.AmorphShape).F32(g.AmorphSum);
+    Params(c, g.BackCoef, 6);
+    Params(c, g.GlobalParam, 8);
+    Params(c, g.AmorphParam);
+    Params(c, g.MixParam);
+    Params(c, g.SkewParam);
+    Params(c, g.SpareParam);
+}
+
+void XferPhaseBlock(Codec& c, WPFPhase& phase, bool current, float to2T)
+{
+    XferWPFPhaseRec(c, phase.Rec);
+    XferCellRec(c, phase.Model.Cell);
+    int atomCount = phase.Rec.AtomCount;
+    XferStructHeader(c, phase.Model.Header, atomCount, true);
+    WPFModelRec& m = phase.Model;
+    if (current) {
+        c.I16(m.StrongLine, m.IScale).F32(m.MaxRef2T, m.MaxLineI, m.MaxLine2T);
+    } else if (c.Reading()) {
+        m.IScale = 100;
+        m.MaxRef2T = to2T;
+    }
+    m.Name = CountedText(c, m.Name);
+    m.Formula = CountedText(c, m.Formula);
+    m.Reference = CountedText(c, m.Reference);
+    m.Note = CountedText(c, m.Note);
+    m.CardNumber = CountedText(c, m.CardNumber);
+}
+
+/// The checks of a file read whole: lines with indices, and counts that point inside the lists.
+bool Plausible(const WPFModel& model)
+{
+    float strongest = 0;
+    for (const PhaseRefLineRec& line : model.RefLines) {
+        const auto& hkl = line.Hkl;
+        if ((hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0) || std::abs(hkl[0]) > LargestIndex ||
+            std::abs(hkl[1]) > LargestIndex || std::abs(hkl[2]) > LargestIndex)
+            return false;
+        strongest = std::max(strongest, line.RefinedI);
+    }
+    if (strongest > 0 && strongest < 1)
+        return false;
+    for (const WPFPhase& phase : model.Phases) {
+        const WPFPhaseRec& r = phase.Rec;
+        if (r.FirstAtom < 0 || r.IFWCount < 0 || r.IFWCount > IFWMax)
+            return false;
+        if (r.AtomCount > 0 && r.FirstAtom + r.AtomCount > model.LastAtom())
+            return false;
+        if (r.AtomCount < 0 && r.FirstAtom - r.AtomCount > model.RefLineCount())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray WriteControlFile(const ControlFile& file)
+{
+    WPFModel model = file.Model;
+    Codec c;
+    c.Tag(CurrentTag);
+    int lastPhase = model.LastPhase();
+    int lastAtom = model.LastAtom();
+    int refLines = model.RefLineCount();
+    XferWPFGlobal(c, model.Global, lastPhase, lastAtom, refLines);
+    for (WPFPhase& phase : model.Phases)
+        XferPhaseBlock(c, phase, true, model.Global.To2T);
+    model.AtomRefine.Resize(lastAtom);
+    for (AtomRec& atom : model.Atoms.All())
+        XferAtom(c, atom, true);
+    for (WPFAtomRec& atom : model.AtomRefine.All())
+        XferWPFAtomRec(c, atom);
+    for (PhaseRefLineRec& line : model.RefLines.All())
+        XferPhaseRefLine(c, line);
+    c.Text16(model.Title).Text16(model.Notes);
+    c.Write<std::int16_t>(file.Overlays.size());
+    for (auto [set, number] : file.Overlays)
+        c.I16(set, number);
+    c.Write<std::int16_t>(0); // no background section
+    return c.Bytes();
+}
+
+std::optional<ControlFile> ReadControlFile(const QByteArray& bytes, const QString& name, QString& fault)
+{
+    Codec c(bytes);
+    const bool current = c.TakeTag(CurrentTag);
+    if (!current && !c.TakeTag(EarlierTag)) {
+        fault = ResTextSub(Str::InvalidOrObsolete, name);
+        return std::nullopt;
+    }
+    ControlFile file;
+    file.Model = NewWPFModel();
+    WPFModel& model = file.Model;
+    try {
+        int lastPhase = 0, lastAtom = 0, refLines = 0;
+        if (current)
+            XferWPFGlobal(c, model.Global, lastPhase, lastAtom, refLines);
+        else
+            XferEarlierGlobal(c, model.Global, lastPhase, lastAtom, refLines);
+        if (lastPhase < -1 || lastPhase >= MaxWPFPhases)
+            throw Error(ErrorNumber::BadFileFormat, {});
+        WPFGlobalRec& g = model.Global;
+        if (g.GlobalParam[Ka2Broadening].Value > LargestKa2Extra)
+            g.GlobalParam[Ka2Broadening].Value = 0;
+        for (int i = 0; i <= lastPhase; ++i) {
+            WPFPhase phase;
+            XferPhaseBlock(c, phase, current, g.To2T);
+            model.Phases.push_back(phase);
+        }
+        c.CheckCount(lastAtom + 1, AtomBytes + AtomRefineBytes);
+        model.Atoms.Resize(lastAtom);
+        model.AtomRefine.Resize(lastAtom);
+        for (AtomRec& atom : model.Atoms.All())
+            XferAtom(c, atom, true);
+        for (WPFAtomRec& atom : model.AtomRefine.All())
+            XferWPFAtomRec(c, atom);
+        c.CheckCount(refLines + 1, RefLineBytes);
+        model.RefLines.Resize(refLines);
+        for (PhaseRefLineRec& line : model.RefLines.All())
+            XferPhaseRefLine(c, line);
+        model.Title = CountedText(c);
+        model.Notes = CountedText(c);
+        const int overlays = CountAtEnd(c);
+        c.CheckCount(overlays, 4);
+        for (int k = 0; k < overlays; ++k) {
+            const int set = c.Read<std::int16_t>();
+            file.Overlays.emplace_back(set, c.Read<std::int16_t>());
+        }
+        // A background section that may follow belongs to the pattern whose file this is, and is not read here.
+    } catch (const Error&) {
+        fault = ResTextSub(Str::InvalidControlFile, name);
+        return std::nullopt;
+    }
+    if (!Plausible(model)) {
+        fault = ResTextSub(Str::InvalidControlFile, name);
+        return std::nullopt;
+    }
+    return file;
+}
+
+void SaveControlFile(const QString& path, const ControlFile& file)
+{
+    SaveBytes(path, WriteControlFile(file));
+}
+
+std::optional<ControlFile> LoadControlFile(const QString& path, QString& fault)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        fault = ResTextSub(Str::MissingFile, path);
+        return std::nullopt;
+    }
+    return ReadControlFile(f.readAll(), QFileInfo(path).fileName(), fault);
+}
+
+} // namespace kelo
