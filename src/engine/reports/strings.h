@@ -93,7 +93,7 @@ constexpr ResText Lac{8020, "LAC"};
 constexpr ResText NormalisedWeight{8012, "Wt(n)%"};
 constexpr ResText NormalisedVolume{8013, "Vol(n)%"};
 constexpr ResText ProcLabel{834, "PROC: "};
-constexpr ResText OthersAmorphous{41321, "Others + Amorphous"};
+constexpr ResText OthersAmorphous{41905, "Others + Amorphous"};
 constexpr ResText NewQuantAnalysis{8011, "New Quantitative Analysis"};
 constexpr ResText DefaultQuantTitle{8000, "Quantitative Analysis from Profile-Fitted Peaks"};
 
