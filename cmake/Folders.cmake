@@ -20,6 +20,7 @@ set(KELO_FOLDERS
     engine/graphics
     engine/overlays
     engine/reports
+    engine/indexing
     engine/workspace
     engine/macros
     gui/kit

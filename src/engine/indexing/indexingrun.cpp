@@ -1,0 +1,364 @@
+#include "engine/indexing/indexingrun.h"
+
+#include "engine/core/messages.h"
+#include "engine/core/progress.h"
+#include "engine/core/status.h"
+#include "engine/core/strings.h"
+#include "engine/indexing/strings.h"
+#include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
+#include "engine/model/macros.h"
+#include "engine/model/reflections.h"
+#include "engine/model/scans.h"
+#include "engine/processing/calibration/cellrefinement.h"
+#include "engine/refdb/cardcell.h"
+#include "engine/reports/peakfigures.h"
+#include "engine/structures/spacegroups.h"
+#include "numlib/cell/metric.h"
+#include "numlib/cell/reflections.h"
+#include "numlib/maths/scalar.h"
+
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr float LowestPeak = 1.0F;  // degrees 2-theta: peaks at or below are no lines
+constexpr int LastGroupNumber = 230;
+constexpr int TrialIndex = 9;       // the prototype's reflections
+constexpr int TrialLines = 60;
+constexpr int EvaluationIndex = 10; // a candidate's reflections
+constexpr int EvaluationLines = 100;
+constexpr int HighestFN = 99;
+constexpr int ConvincingFom = 20;   // a best hit below this, or with a higher F(N), becomes the working cell
+constexpr int ConvincingFN = 20;
+constexpr int MacroDoneFN = 60;
+
+/// The prototype cells: edges in units of MaxCell.
+enum class Prototype { Even, ShortC, ShortAB, ShortA, ShortB };
+
+int OrderingNumber(const SpaceGroupRec& group)
+{
+    switch (group.CrystalSystem) {
+    case CrystalSystem::Hexagonal:
+        return std::abs(group.EntryCode);
+    case CrystalSystem::Monoclinic:
+        return -group.EntryCode;
+    default:
+        return group.EntryCode;
+    }
+}
+
+std::vector<LineRec> LinesOf(CellRec cell, double low, double high, int maxIndex, int maxLines)
+{
+    cell.CellValid = false;
+    cell.MergeLines = false;
+    return CalcHKL(cell, {.LowDStar = low, .HighDStar = high, .MaxIndex = maxIndex, .MaxLines = maxLines});
+}
+
+/// The observed lines as they lie without the candidate's zero offset.
+std::vector<ObsLine> WithoutZero(const std::vector<ObsLine>& observed, float zero)
+{
+    std::vector<ObsLine> lines = observed;
+    if (zero == 0)
+        return lines;
+    for (ObsLine& line : lines) {
+        line.DStar = float(ReciprocalD(line.TwoTheta - zero));
+        line.DStarSq = line.DStar * line.DStar;
+    }
+    return lines;
+}
+
+struct Run {
+    IndexingState& State;
+    const IndexOptions& Options;
+    CellRec Control;
+    Progress Gauge{Str::Working};
+    int Planned = 1;
+    int Done = 0;
+
+    double Share() const { return std::min(1.0, double(Done) / Planned); }
+
+    int RunIndexCell(Prototype prototype)
+    {
+        const float m = float(Control.MaxCell);
+        const float q = m / 4;
+        static constexpr std::array<std::array<float, 3>, 5> Shapes{
+            {{1, 1, 1}, {1, 1, 0.25F}, {0.25F, 0.25F, 1}, {0.25F, 1, 1}, {1, 0.25F, 1}}};
+        const auto& shape = Shapes[std::size_t(prototype)];
+        Control.Lengths = {shape[0] == 1 ? m : q, shape[1] == 1 ? m : q, shape[2] == 1 ? m : q};
+        std::vector<Miller> trials;
+        for (const LineRec& line : LinesOf(Control, 0, State.InvDMax, TrialIndex, TrialLines))
+            trials.push_back(line.Hkl());
+        Control.LineCount = int(trials.size());
+        Control.Fom = Control.FomCutoff;
+        Control.TwoThetaLo = State.InvDMin;
+        Control.TwoThetaHi = State.InvDMax;
+        const auto callback = [&] {
+            SaveCell(State, Control, true);
+            if (!Gauge.Update(Share()) || State.Run != IndexRunState::Running)
+                Control.Fom = -1;
+        };
+        const int result = IndexCell(callback, Control,
+                                     {.Choice = State.SGChoice, .Trials = trials, .Observed = State.Observed,
+                                      .Wavelength = Lambda()});
+        if (Control.Fom >= 0 && Control.Fom < Control.FomCutoff)
+            SaveCell(State, Control, false);
+        if (result != 0)
+            State.Run = IndexRunState::Stopped;
+        else if (MacroRunning && !State.Hits.Empty() && State.Hits[1].FN > MacroDoneFN)
+            State.Run = IndexRunState::MacroDone;
+        return result;
+    }
+
+    void IndexSystem()
+    {
+        for (const int g : SearchedGroups(Control.CrystalSystem)) {
+            if (State.SGChoice > 0 && g != State.SGChoice)
+                continue;
+            const CrystalSystem system = Control.CrystalSystem;
+            SetSpaceGroup(Control, g);
+            Control.CrystalSystem = system;
+            Control.Angles = {90, system == CrystalSystem::Monoclinic ? 100.0F : 90.0F,
+                              system == CrystalSystem::Hexagonal ? 120.0F : 90.0F};
+            if (RunIndexCell(Prototype::Even) != 0 || State.Run != IndexRunState::Running)
+                return;
+            if (int(Control.Depth) > 1) {
+                const bool flat = system == CrystalSystem::Hexagonal || system == CrystalSystem::Tetragonal;
+                const bool oblong = system == CrystalSystem::Orthorhombic || system == CrystalSystem::Monoclinic;
+                if (flat && (RunIndexCell(Prototype::ShortC) != 0 || RunIndexCell(Prototype::ShortAB) != 0))
+                    return;
+                if (oblong && (RunIndexCell(Prototype::ShortA) != 0 || RunIndexCell(Prototype::ShortB) != 0))
+                    return;
+            }
+            ++Done;
+            if (!Gauge.Update(Share()))
+                State.Run = IndexRunState::Stopped;
+        }
+    }
+};
+
+} // namespace
+
+int MinPeaksFor(int systemIndex)
+{
+    return systemIndex == 0 ? 2 : systemIndex == 1 || systemIndex == 2 ? 4 : 6;
+}
+
+CrystalSystem SystemOfIndex(int systemIndex)
+{
+    return CrystalSystem(systemIndex == 0 ? 0 : systemIndex + 1);
+}
+
+bool IsDuplicateSG(int first, int g)
+{
+    const SpaceGroupRec& group = SpaceGroupTable[g];
+    for (int j = g - 1; j >= std::max(first, 1); --j) {
+        const SpaceGroupRec& other = SpaceGroupTable[j];
+        if (other.LaueCode == group.LaueCode && other.Conditions == group.Conditions)
+            return true;
+    }
+    return false;
+}
+
+std::vector<int> SearchedGroups(CrystalSystem system)
+{
+    ReadSGTable();
+    std::vector<int> groups;
+    int last = 0;
+    int first = 0;
+    for (int g = 1; g <= SpaceGroupCount(); ++g) {
+        const SpaceGroupRec& group = SpaceGroupTable[g];
+        if (group.CrystalSystem != system)
+            continue;
+        const int number = OrderingNumber(group);
+        if (number <= last || number > LastGroupNumber)
+            continue;
+        if (first == 0)
+            first = g;
+        last = number;
+        if (!IsDuplicateSG(first, g))
+            groups.push_back(g);
+    }
+    return groups;
+}
+
+std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, MostFixedPeaks + 1>& fixedMarks)
+{
+    const float scale = PeakAreaPct(0).Height;
+    std::vector<ObsLine> lines;
+    for (int i = 1; i <= PeakList.Count(); ++i) {
+        const PeakRec& peak = PeakList[i];
+        if (peak.TwoTheta > angleLimit)
+            break;
+        if (peak.TwoTheta <= LowestPeak || peak.Tag != 0)
+            continue;
+        ObsLine line{.Intensity = std::clamp(Scalar::Nearest(scale * float(peak.NetHeight())), 1, 100),
+                     .DStar = float(ReciprocalD(peak.TwoTheta)),
+                     .TwoTheta = peak.TwoTheta};
+        line.DStarSq = line.DStar * line.DStar;
+        if (i <= MostFixedPeaks && fixedMarks[std::size_t(i)] && (peak.H != 0 || peak.K != 0 || peak.L != 0)) {
+            line.Fixed = true;
+            line.FixedHkl = {peak.H, peak.K, peak.L};
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+IndexOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
+{
+    state.Run = IndexRunState::Running;
+    state.SGChoice = options.SGChoice;
+    state.AngleLimit = options.AngleLimit;
+    state.Observed = ObservedLines(options.AngleLimit, state.FixedMarks);
+    CellRec control = options.Cell;
+    control.ZeroOffset = 0;
+    control.Displacement = 0;
+    control.MergeLines = false;
+    control.CellValid = false;
+    control.RefineZero = false;
+    control.RefineDisplacement = false;
+
+    int highest = -1;
+    for (int i = 0; i < 6; ++i)
+        if (control.SystemOn[std::size_t(i)])
+            highest = i;
+    IndexOutcome outcome = IndexOutcome::NewHits;
+    if (int(state.Observed.size()) < MinPeaksFor(highest)) {
+        ShowMsg(Str::TooFewPeaksToIndex, Msg::Critical);
+        outcome = IndexOutcome::TooFewPeaks;
+    } else {
+        state.InvDMax = float(ReciprocalD(options.AngleLimit));
+        state.InvDMin = float(ReciprocalD(CurrentScan.StartAngle));
+        control.ReflConditions = {};
+        control.LaueCode = LaueClass::None;
+        const int before = state.Hits.Count();
+        Run run{.State = state, .Options = options, .Control = control};
+        int planned = 0;
+        for (int i = 0; i < 6; ++i)
+            if (control.SystemOn[std::size_t(i)])
+                for (const int g : SearchedGroups(SystemOfIndex(i)))
+                    planned += state.SGChoice == 0 || g == state.SGChoice ? 1 : 0;
+        run.Planned = std::max(planned, 1);
+        for (int i = 0; i < 6 && state.Run == IndexRunState::Running; ++i)
+            if (control.SystemOn[std::size_t(i)]) {
+                run.Control.CrystalSystem = SystemOfIndex(i);
+                run.IndexSystem();
+            }
+        run.Gauge.End();
+        if (state.Run == IndexRunState::Stopped) {
+            ShowStatus(Status::Logged, Str::IndexingCancelled);
+            outcome = IndexOutcome::Cancelled;
+        } else if (state.Hits.Count() == before) {
+            ShowStatus(Status::Logged, Str::NoNewCell);
+            outcome = IndexOutcome::NothingNew;
+        }
+    }
+    if (!state.Hits.Empty() && (state.Hits[1].Fom < ConvincingFom || state.Hits[1].FN > ConvincingFN)) {
+        Cell = state.Hits[1];
+        Cell.SystemOn = options.Cell.SystemOn;
+    }
+    state.Run = IndexRunState::Idle;
+    return outcome;
+}
+
+void RefineCandidate(const IndexingState& state, CellRec& candidate)
+{
+    CellRec cell = candidate;
+    const std::vector<LineRec> lines = LinesOf(cell, state.InvDMin, state.InvDMax, EvaluationIndex, EvaluationLines);
+    Refl = SetReflLines(lines);
+    CalibSet.MatchCount = -CalibratePeakList(cell, Refl);
+    cell.TwoThetaLo = CurrentScan.StartAngle;
+    cell.TwoThetaHi = state.AngleLimit;
+    if (RefineCell(cell, Refl)) {
+        candidate.Lengths = cell.Lengths;
+        candidate.Angles = cell.Angles;
+        CalcVolume(candidate);
+    }
+    Refl.Clear();
+    CalibSet.MatchCount = 0;
+}
+
+bool IsSameCell(const CellRec& w, const CellRec& h)
+{
+    if (w.SpaceGroup != h.SpaceGroup)
+        return false;
+    constexpr float Tolerance = 0.1F;
+    const auto& a = w.Lengths;
+    const auto& b = h.Lengths;
+    const auto below = [&](int i, int j) { return std::abs(a[std::size_t(i)] - b[std::size_t(j)]) < Tolerance; };
+    switch (w.CrystalSystem) {
+    case CrystalSystem::Orthorhombic:
+    case CrystalSystem::Triclinic: {
+        static constexpr std::array<std::array<int, 3>, 6> Orders{
+            {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}};
+        return std::ranges::any_of(Orders, [&](const std::array<int, 3>& o) {
+            return below(0, o[0]) && below(1, o[1]) && below(2, o[2]);
+        });
+    }
+    case CrystalSystem::Monoclinic:
+        if (std::abs(a[1] - b[1]) > Tolerance)
+            return false;
+        return (below(0, 0) && below(2, 2)) || (below(0, 2) && below(2, 0));
+    default:
+        return std::abs(a[0] - b[0]) <= Tolerance && std::abs(a[1] - b[1]) <= Tolerance &&
+               std::abs(a[2] - b[2]) <= Tolerance;
+    }
+}
+
+void SortHits(IndexingState& state, CellOrder order)
+{
+    state.SortKey = order;
+    if (state.Hits.Count() > 1)
+        SortRecHKL(order, state.Hits.Items());
+}
+
+void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
+{
+    const int cutoff = w.FomCutoff;
+    if (w.Fom < 0 || w.Fom == IndexStageBegin)
+        return;
+    if (w.Fom >= cutoff) // a step of the search, which the run's call back shows on the gauge
+        return;
+    const CellRec control = w;
+    if (w.CrystalSystem < CrystalSystem::Orthorhombic)
+        RefineCandidate(state, w);
+    w.TwoThetaLo = state.InvDMin;
+    w.TwoThetaHi = state.InvDMax;
+    const std::vector<LineRec> lines = LinesOf(w, state.InvDMin, state.InvDMax, EvaluationIndex, EvaluationLines);
+    w.LineCount = int(lines.size());
+    CalcVolume(w);
+    CalcFMM(w, lines, WithoutZero(state.Observed, w.ZeroOffset));
+    if (w.Fom <= cutoff) {
+        const int f = w.Fom;
+        CellFigureOfMerit(w, lines);
+        w.FN = std::min(w.FN, HighestFN);
+        bool store = true;
+        bool added = false;
+        for (CellRec& hit : state.Hits)
+            if (IsSameCell(w, hit)) {
+                if (f < hit.Fom)
+                    hit = w;
+                else
+                    store = false;
+                added = true;
+                break;
+            }
+        if (!added) {
+            if (state.Hits.Count() < MaxIndexHits)
+                state.Hits.Add(w);
+            else if (f < state.Hits.Last().Fom)
+                state.Hits.Last() = w;
+            else
+                store = false;
+        }
+        if (store)
+            SortHits(state, state.SortKey);
+    }
+    if (keepControl)
+        w = control;
+}
+
+} // namespace kelo

@@ -1,0 +1,55 @@
+// An indexing run: the observed lines of the peak list, the walk through crystal systems, space groups and prototype
+// cells, and the library's search for each.
+#pragma once
+
+#include "engine/model/indexing.h"
+
+#include <vector>
+
+namespace kelo {
+
+/// What a run found, for the status line and the caller.
+enum class IndexOutcome { TooFewPeaks, Cancelled, NothingNew, NewHits };
+
+struct IndexOptions {
+    CellRec Cell;        // the indexing options, with the other fields of the working cell
+    float AngleLimit = 0; // degrees 2-theta
+    int SGChoice = 0;    // entry of the space-group table, 0 for all
+};
+
+/// The fewest observed lines that a crystal system (0 cubic .. 5 triclinic, -1 none) can be indexed from.
+int MinPeaksFor(int systemIndex);
+
+/// The code of CrystalSystem of a system's index among the six of SystemOn.
+CrystalSystem SystemOfIndex(int systemIndex);
+
+/// Whether an earlier entry of the table, from `first` on, has the Laue class and the reflection conditions of `g`.
+bool IsDuplicateSG(int first, int g);
+
+/// The entries of the space-group table that are searched for a system: those of ascending numbers up to 230 that are
+/// not duplicates.
+std::vector<int> SearchedGroups(CrystalSystem system);
+
+/// The untagged peaks above 1 degree up to the angle limit, with their intensities in percent of the strongest.
+/// Peaks 1 to 6 with a fixed mark and indices bring those indices along.
+std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, MostFixedPeaks + 1>& fixedMarks);
+
+/// Runs the search over the chosen systems and groups, adding its candidates to state.Hits. When it ends with a
+/// convincing best hit, that becomes the working cell.
+IndexOutcome RunIndexing(IndexingState& state, const IndexOptions& options);
+
+/// Judges a candidate of a run and stores it as a hit when it qualifies. With keepControl the candidate is the
+/// library's control record and is left as it was.
+void SaveCell(IndexingState& state, CellRec& candidate, bool keepControl);
+
+/// Whether two cells of one space group have the same edges within 0.1 angstrom, in any order where the system
+/// allows it.
+bool IsSameCell(const CellRec& candidate, const CellRec& hit);
+
+/// Refines a candidate of high symmetry against the peaks by one least-squares pass.
+void RefineCandidate(const IndexingState& state, CellRec& candidate);
+
+/// Sorts the hits by their order.
+void SortHits(IndexingState& state, CellOrder order);
+
+} // namespace kelo

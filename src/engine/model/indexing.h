@@ -1,0 +1,47 @@
+// The hits of pattern indexing, and the state of a run.
+#pragma once
+
+#include "numlib/cell/cellrec.h"
+#include "numlib/indexing/indexcell.h"
+#include "numlib/sorts.h"
+#include "platform/list.h"
+
+#include <array>
+#include <vector>
+
+namespace kelo {
+
+constexpr int MaxIndexHits = 50;
+constexpr int MostFixedPeaks = 6; // the low-angle peaks that may carry fixed Miller indices
+
+enum class IndexRunState {
+    Idle,
+    Running,
+    Stopped,
+    MacroDone, // a macro's run found a convincing cell
+};
+
+struct IndexingState {
+    NumberedList<CellRec> Hits; // at most MaxIndexHits, in the order of SortKey
+    CellOrder SortKey = CellOrder::Fom;
+    int SelHit = 0;                        // 0 for none
+    std::vector<ObsLine> Observed;         // of the last run, by rising 1/d
+    float InvDMin = 0;                     // 1/d of the pattern's start angle
+    float InvDMax = 0;                     // 1/d of the angle limit
+    float AngleLimit = 0;                  // degrees 2-theta, of the last run
+    std::array<bool, MostFixedPeaks + 1> FixedMarks{}; // by peak number; element 0 unused
+    IndexRunState Run = IndexRunState::Idle;
+    int SGChoice = 0; // entry of the space-group table, 0 for all
+};
+
+/// Lives while the indexing window is open, and for the steps of a macro.
+inline IndexingState Indexing;
+
+/// The space group chosen for indexing, which a macro's indexing step also sets; 0 for all.
+inline int IndexSGOption = 0;
+/// The angle limit of a macro's indexing step, degrees 2-theta; 0 for none.
+inline float MacroAngleLimit = 0;
+/// The range of the edges of reference cells that are similar to a hit, percent.
+inline int SimilarCellPercent = 10;
+
+} // namespace kelo
