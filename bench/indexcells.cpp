@@ -31,8 +31,8 @@ constexpr int DeWolffLines = 20;
 struct BenchOptions {
     int Depth = 1;
     int MaxCell = 25;
-    int Lines = 20; // the angle limit lies just above this peak
-    float Window = 0; // 0: 0.3 degree for copper and longer wavelengths, else 0.1
+    int Lines = 20;     // the angle limit lies just above this peak
+    float Window = 0;   // 0: 0.3 degree for copper and longer wavelengths, else 0.1
     QString PeakFolder; // where the peak lists that were used are written as d-spacings
 };
 
@@ -72,7 +72,8 @@ void ReadPeaks(const QString& path)
         const std::vector<double> numbers = LeadingNumbers(line);
         if (numbers.empty())
             continue;
-        PeakList.Add({.TwoTheta = float(numbers[0]), .Height = numbers.size() > 1 ? int(std::lround(numbers[1])) : 100});
+        PeakList.Add(
+            {.TwoTheta = float(numbers[0]), .Height = numbers.size() > 1 ? int(std::lround(numbers[1])) : 100});
     }
 }
 
@@ -89,8 +90,9 @@ double DeWolff(const CellRec& cell)
         return 0;
     std::vector<double> q;
     for (int i = 0; i < n; ++i) {
-        const double s = 2 * std::sin((Indexing.Observed[std::size_t(i)].TwoTheta - cell.ZeroOffset) *
-                                      std::numbers::pi / 360) / Lambda();
+        const double s =
+            2 * std::sin((Indexing.Observed[std::size_t(i)].TwoTheta - cell.ZeroOffset) * std::numbers::pi / 360) /
+            Lambda();
         q.push_back(s * s);
     }
     CellRec copy = cell;

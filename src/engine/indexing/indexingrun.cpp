@@ -24,14 +24,14 @@ namespace kelo {
 
 namespace {
 
-constexpr float LowestPeak = 1.0F;  // degrees 2-theta: peaks at or below are no lines
+constexpr float LowestPeak = 1.0F; // degrees 2-theta: peaks at or below are no lines
 constexpr int LastGroupNumber = 230;
-constexpr int TrialIndex = 9;       // the prototype's reflections
+constexpr int TrialIndex = 9; // the prototype's reflections
 constexpr int TrialLines = 60;
 constexpr int EvaluationIndex = 10; // a candidate's reflections
 constexpr int EvaluationLines = 100;
 constexpr int HighestFN = 99;
-constexpr int ConvincingFom = 20;   // a best hit below this, or with a higher F(N), becomes the working cell
+constexpr int ConvincingFom = 20; // a best hit below this, or with a higher F(N), becomes the working cell
 constexpr int ConvincingFN = 20;
 constexpr int MacroDoneFN = 60;
 
@@ -77,6 +77,7 @@ struct Run {
     Progress Gauge{Str::Working};
     int Planned = 1;
     int Done = 0;
+    IndexCache Lattices; // the space groups of a system share them
 
     double Share() const { return std::min(1.0, double(Done) / Planned); }
 
@@ -101,8 +102,11 @@ struct Run {
                 Control.Fom = -1;
         };
         const int result = IndexCell(callback, Control,
-                                     {.Choice = State.SGChoice, .Trials = trials, .Observed = State.Observed,
-                                      .Wavelength = Lambda()});
+                                     {.Choice = State.SGChoice,
+                                      .Trials = trials,
+                                      .Observed = State.Observed,
+                                      .Wavelength = Lambda(),
+                                      .Cache = &Lattices});
         if (Control.Fom >= 0 && Control.Fom < Control.FomCutoff)
             SaveCell(State, Control, false);
         if (result != 0)
@@ -294,9 +298,8 @@ bool IsSameCell(const CellRec& w, const CellRec& h)
     case CrystalSystem::Triclinic: {
         static constexpr std::array<std::array<int, 3>, 6> Orders{
             {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}};
-        return std::ranges::any_of(Orders, [&](const std::array<int, 3>& o) {
-            return below(0, o[0]) && below(1, o[1]) && below(2, o[2]);
-        });
+        return std::ranges::any_of(
+            Orders, [&](const std::array<int, 3>& o) { return below(0, o[0]) && below(1, o[1]) && below(2, o[2]); });
     }
     case CrystalSystem::Monoclinic:
         if (std::abs(a[1] - b[1]) > Tolerance)

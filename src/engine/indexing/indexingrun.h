@@ -12,9 +12,9 @@ namespace kelo {
 enum class IndexOutcome { TooFewPeaks, Cancelled, NothingNew, NewHits };
 
 struct IndexOptions {
-    CellRec Cell;        // the indexing options, with the other fields of the working cell
+    CellRec Cell;         // the indexing options, with the other fields of the working cell
     float AngleLimit = 0; // degrees 2-theta
-    int SGChoice = 0;    // entry of the space-group table, 0 for all
+    int SGChoice = 0;     // entry of the space-group table, 0 for all
 };
 
 /// The fewest observed lines that a crystal system (0 cubic .. 5 triclinic, -1 none) can be indexed from.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <ranges>
 #include <vector>
@@ -282,8 +283,8 @@ double Score(const Search& s, const CellRec& cell, const QuadraticForm& form, do
     return lastQ / (2 * mean * double(std::max<std::ptrdiff_t>(possible, 1))) * Square(double(indexed) / count);
 }
 
-/// Refines a solution of the base lines, and makes a candidate of it when it indexes enough lines.
-std::optional<Candidate> Develop(const Search& s, const QuadraticForm& start)
+/// Refines a solution of the base lines, and keeps it when it indexes enough lines.
+std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start)
 {
     // Wide at first, since the errors of the base lines grow along the pattern, and a zero offset adds its own.
     constexpr std::array<double, 3> Widening{2.0, 1.5, 1.2};
@@ -304,19 +305,83 @@ std::optional<Candidate> Develop(const Search& s, const QuadraticForm& start)
         for (int round = 0; round < 2; ++round)
             if (const std::optional<Fit> next = RefineForm(s, fit, 1.0, true))
                 fit = *next;
-    if (Misses(s, fit.Form, 1.0, s.AllowedMisses + int(s.Q.size()) / 10) > s.AllowedMisses + int(s.Q.size()) / 10)
-        return std::nullopt;
 
+    // Lines indexed, and their errors; the reflections up to the last line go by the volume.
+    const int allowed = s.AllowedMisses + int(s.Q.size()) / 10;
+    int indexed = 0;
+    double errors = 0;
+    for (std::size_t i = 0; i < s.Q.size(); ++i) {
+        double error = 0;
+        if (fit.Form.Nearest(CorrectedQ(s, i, fit.Zero), s.Tolerance[i], &error)) {
+            ++indexed;
+            errors += error;
+        }
+    }
+    if (int(s.Q.size()) - indexed > allowed)
+        return std::nullopt;
+    const auto& e = fit.Form.Edges;
+    const double lastDStar = std::sqrt(s.Q.back());
+    const double volume = e[0] * e[1] * e[2];
+    const double mean = std::max(errors / indexed, 1e-9);
+    const double score =
+        Square(double(indexed) / double(s.Q.size())) / (mean * volume * lastDStar * lastDStar * lastDStar);
+    const CellConstants constants{e[0], e[1], e[2], fit.Form.Angles[0], fit.Form.Angles[1], fit.Form.Angles[2]};
+    const std::optional<CellConstants> reduced = ReducedCell(constants);
+    if (!reduced)
+        return std::nullopt;
+    return LatticeFit{fit.Form, fit.Zero, score, *reduced};
+}
+
+/// Whether the mesh of a and c of a monoclinic cell is reduced, with beta at most 120 degrees.
+bool ReducedMesh(const CellRec& cell)
+{
+    const double a = cell.Lengths[0];
+    const double c = cell.Lengths[2];
+    const double ac = std::abs(a * c * std::cos(cell.Angles[1] * Radian));
+    constexpr double Slack = 1.001;
+    return 2 * ac <= std::min(a * a, c * c) * Slack;
+}
+
+/// The lattice as a cell of the control record's space group, when its reflections explain the lines.
+std::optional<Candidate> Evaluate(const Search& s, const LatticeFit& lattice)
+{
+    const Fit fit{lattice.Form, lattice.Zero};
     CellRec cell = CellOf(s, fit);
+    // Other settings of the group hold the cell with reduced axes.
+    if (s.System == CrystalSystem::Monoclinic && !ReducedMesh(cell))
+        return std::nullopt;
     const double score = Score(s, cell, fit.Form, fit.Zero);
     if (score <= 0)
         return std::nullopt;
     const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount, s.Control.TwoThetaHi);
     CalcFMM(cell, lines, CorrectedLines(s, fit.Zero));
-    const std::optional<CellConstants> reduced = ReducedCell(ConstantsOf(cell));
-    if (!reduced)
-        return std::nullopt;
-    return Candidate{cell, score, *reduced};
+    return Candidate{cell, score, lattice.Reduced};
+}
+
+/// Whether a solution of the base lines lies near a lattice that was developed already.
+bool Seen(const std::vector<LatticeFit>& found, const QuadraticForm& form)
+{
+    constexpr double Near = 0.01;
+    const auto& t = form.Terms;
+    const double scale = Near * std::max({t[0], t[1], t[2]});
+    return std::ranges::any_of(found, [&](const LatticeFit& fit) {
+        for (std::size_t j = 0; j < 6; ++j)
+            if (std::abs(fit.Form.Terms[j] - t[j]) > scale)
+                return false;
+        return true;
+    });
+}
+
+/// Adds a lattice unless a better fit of it is there; replaces a worse one.
+void KeepLattice(std::vector<LatticeFit>& kept, const LatticeFit& fit)
+{
+    for (LatticeFit& other : kept)
+        if (SameReducedCell(other.Reduced, fit.Reduced, SameCell)) {
+            if (fit.Score > other.Score)
+                other = fit;
+            return;
+        }
+    kept.push_back(fit);
 }
 
 /// Adds a candidate unless a better one of the same lattice is there; replaces a worse one.
@@ -350,7 +415,7 @@ Miller TrialOf(const Search& s, int line, int trial)
 }
 
 /// All assignments of distinct trial indices to the base lines whose first one takes `first`.
-void Enumerate(const Search& s, const std::vector<int>& base, int first, std::vector<Candidate>& found)
+void Enumerate(const Search& s, const std::vector<int>& base, int first, std::vector<LatticeFit>& found)
 {
     const int p = s.Unknowns;
     std::array<int, 6> chosen{};
@@ -371,8 +436,10 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
             MakeForm(ExpandForm(s.System, right.data()), ShortestEdge, s.Control.MaxCell);
         if (!form)
             return;
-        if (std::optional<Candidate> candidate = Develop(s, *form))
-            Keep(found, *candidate);
+        if (Seen(found, *form))
+            return;
+        if (std::optional<LatticeFit> fit = Develop(s, *form))
+            KeepLattice(found, *fit);
     };
     const auto recurse = [&](auto& self, int depth) -> void {
         if (depth == p) {
@@ -391,7 +458,7 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
 
 /// Monoclinic cells whose first lines are all of the zones without the oblique term: a, b and c from three base
 /// lines, then the term E of hl from each further line that may be an hkl with both h and l.
-void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, std::vector<Candidate>& found)
+void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, std::vector<LatticeFit>& found)
 {
     constexpr int ScannedLines = 12;
     const auto upright = [&](int t) {
@@ -403,7 +470,14 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
     std::array<int, 3> chosen{first, 0, 0};
     std::array<double, 9> matrix{};
     std::array<double, 3> right{};
+    // The true E is given by several lines at once; a value that only one line gives is not tried.
+    struct Vote {
+        double E = 0;
+        double Tolerance = 0;
+    };
+    std::vector<Vote> votes;
     const auto scan = [&](const std::array<double, 3>& abc) {
+        votes.clear();
         const int lines = std::min(int(s.Q.size()), ScannedLines);
         for (int j = 0; j < lines; ++j) {
             if (std::ranges::find(base, j) != base.end())
@@ -411,16 +485,29 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
             for (const Miller& m : s.Trials) {
                 if (m.H * m.L == 0)
                     continue;
+                const double hl = m.H * m.L;
                 const double e =
-                    (s.Q[std::size_t(j)] - abc[0] * m.H * m.H - abc[1] * m.K * m.K - abc[2] * m.L * m.L) / (m.H * m.L);
-                const std::array<double, 4> unknowns{abc[0], abc[1], abc[2], e};
-                const std::optional<QuadraticForm> form =
-                    MakeForm(ExpandForm(s.System, unknowns.data()), ShortestEdge, s.Control.MaxCell);
-                if (!form)
-                    continue;
-                if (std::optional<Candidate> candidate = Develop(s, *form))
-                    Keep(found, *candidate);
+                    (s.Q[std::size_t(j)] - abc[0] * m.H * m.H - abc[1] * m.K * m.K - abc[2] * m.L * m.L) / hl;
+                if (e * e < 4 * abc[0] * abc[2])
+                    votes.push_back({e, s.Tolerance[std::size_t(j)] / std::abs(hl)});
             }
+        }
+        std::ranges::sort(votes, {}, &Vote::E);
+        double tried = std::numeric_limits<double>::lowest();
+        for (std::size_t i = 0; i < votes.size(); ++i) {
+            const double reach = 2 * votes[i].Tolerance;
+            const bool backed = (i > 0 && votes[i].E - votes[i - 1].E <= reach) ||
+                                (i + 1 < votes.size() && votes[i + 1].E - votes[i].E <= reach);
+            if (!backed || votes[i].E - tried <= reach)
+                continue;
+            tried = votes[i].E;
+            const std::array<double, 4> unknowns{abc[0], abc[1], abc[2], votes[i].E};
+            const std::optional<QuadraticForm> form =
+                MakeForm(ExpandForm(s.System, unknowns.data()), ShortestEdge, s.Control.MaxCell);
+            if (!form || Seen(found, *form))
+                continue;
+            if (std::optional<LatticeFit> fit = Develop(s, *form))
+                KeepLattice(found, *fit);
         }
     };
     const auto solve = [&] {
@@ -450,11 +537,10 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
     }
 }
 
-/// The sets of `p` lines among the first p + width and more, each in rising order. The first lines of a cell of
-/// low symmetry often leave an oblique term unknown, so they reach further.
+/// The sets of `p` lines among the first p + width, each in rising order.
 std::vector<std::vector<int>> BaseSets(int p, int width, int lines)
 {
-    const int pool = std::min(p + width + (p >= 4 ? 2 : 0), lines);
+    const int pool = std::min(p + width, lines);
     std::vector<std::vector<int>> sets;
     std::vector<int> set(static_cast<std::size_t>(p), 0);
     const auto recurse = [&](auto& self, int depth, int from) -> void {
@@ -477,6 +563,51 @@ bool Better(const Candidate& x, const Candidate& y)
         return x.Score > y.Score;
     return std::tie(x.Cell.Volume, x.Cell.Lengths, x.Cell.Angles) <
            std::tie(y.Cell.Volume, y.Cell.Lengths, y.Cell.Angles);
+}
+
+/// The lattices that explain the lines, best first, at most MostLattices of them. None when stopped.
+std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Search& so,
+                                                      const std::function<bool()>& proceed)
+{
+    constexpr std::size_t MostLattices = 300;
+    // Every pair of a set of base lines and the trial indices of its first line is one item.
+    struct Item {
+        int Base = 0;
+        int First = 0;
+        bool Oblique = false;
+    };
+    std::vector<Item> items;
+    for (int b = 0; b < int(s.Bases.size()); ++b)
+        for (const int t : Choices(s, s.Bases[std::size_t(b)][0]))
+            items.push_back({b, t, false});
+    // Monoclinic cells also from three lines of the upright zones.
+    const std::vector<std::vector<int>> uprightBases = s.System == CrystalSystem::Monoclinic
+                                                           ? BaseSets(3, s.Width + 1, int(s.Q.size()))
+                                                           : std::vector<std::vector<int>>{};
+    for (int b = 0; b < int(uprightBases.size()); ++b)
+        for (const int t : Choices(so, uprightBases[std::size_t(b)][0]))
+            items.push_back({b, t, true});
+    std::vector<std::vector<LatticeFit>> found(items.size());
+    const bool finished = InParallel(
+        items.size(), 1, s.Request.Threads,
+        [&](Batch batch) {
+            for (std::size_t i = batch.First; i < batch.End; ++i)
+                if (items[i].Oblique)
+                    EnumerateOblique(so, uprightBases[std::size_t(items[i].Base)], items[i].First, found[i]);
+                else
+                    Enumerate(s, s.Bases[std::size_t(items[i].Base)], items[i].First, found[i]);
+        },
+        [&](double) { return proceed(); });
+    if (!finished)
+        return std::nullopt;
+    std::vector<LatticeFit> kept;
+    for (const std::vector<LatticeFit>& some : found)
+        for (const LatticeFit& fit : some)
+            KeepLattice(kept, fit);
+    std::ranges::stable_sort(kept, [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
+    if (kept.size() > MostLattices)
+        kept.resize(MostLattices);
+    return kept;
 }
 
 } // namespace
@@ -515,45 +646,50 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     }
     s.Bases = BaseSets(s.Unknowns, s.Width, int(s.Q.size()));
 
-    // Every pair of a set of base lines and the trial indices of its first line is one item.
-    struct Item {
-        int Base = 0;
-        int First = 0;
-    };
-    std::vector<Item> items;
-    for (int b = 0; b < int(s.Bases.size()); ++b)
-        for (const int t : Choices(s, s.Bases[std::size_t(b)][0]))
-            items.push_back({b, t});
-    // Monoclinic cells also from three lines of the upright zones.
-    const bool oblique = s.System == CrystalSystem::Monoclinic;
-    const std::vector<std::vector<int>> uprightBases =
-        oblique ? BaseSets(3, s.Width + 1, int(s.Q.size())) : std::vector<std::vector<int>>{};
-    const std::size_t plainItems = items.size();
-    for (int b = 0; b < int(uprightBases.size()); ++b)
-        for (const int t : Choices(s, uprightBases[std::size_t(b)][0]))
-            items.push_back({b, t});
-    std::vector<std::vector<Candidate>> found(items.size());
+    // The oblique term of a monoclinic cell is sought over half as many trial reflections again.
+    Search so = s;
+    const int obliqueTrials = std::min(int(request.Trials.size()), trials + trials / 2);
+    so.Trials.assign(request.Trials.begin(), request.Trials.begin() + obliqueTrials);
+    const IndexCache::Key key{s.System,
+                              control.Lengths,
+                              control.Angles,
+                              control.Depth,
+                              control.MaxCell,
+                              control.ErrWindow,
+                              s.Q.size(),
+                              request.Observed.front().DStar,
+                              request.Observed.back().DStar,
+                              request.Wavelength};
+    const std::vector<LatticeFit>* cached = request.Cache ? request.Cache->Find(key) : nullptr;
+    std::vector<LatticeFit> lattices;
+    if (cached) {
+        lattices = *cached;
+    } else {
+        std::optional<std::vector<LatticeFit>> searched =
+            SearchLattices(s, so, [&] { return !stopped(IndexStageBusy); });
+        if (!searched)
+            return 1;
+        lattices = std::move(*searched);
+        if (request.Cache)
+            request.Cache->Store(key, lattices);
+    }
+
+    // The conditions of the group, for every lattice.
+    std::vector<std::optional<Candidate>> evaluated(lattices.size());
     const bool finished = InParallel(
-        items.size(), 1, request.Threads,
+        lattices.size(), 4, request.Threads,
         [&](Batch batch) {
             for (std::size_t i = batch.First; i < batch.End; ++i)
-                if (i < plainItems)
-                    Enumerate(s, s.Bases[std::size_t(items[i].Base)], items[i].First, found[i]);
-                else
-                    EnumerateOblique(s, uprightBases[std::size_t(items[i].Base)], items[i].First, found[i]);
+                evaluated[i] = Evaluate(s, lattices[i]);
         },
         [&](double) { return !stopped(IndexStageBusy); });
     if (!finished)
         return 1;
-
     std::vector<Candidate> kept;
-    for (std::vector<Candidate>& some : found) {
-        std::ranges::sort(some, Better);
-        for (Candidate& candidate : some)
-            Keep(kept, candidate);
-    }
+    for (const std::optional<Candidate>& candidate : evaluated)
+        if (candidate && candidate->Cell.Fom < cutoff)
+            Keep(kept, *candidate);
     std::ranges::sort(kept, Better);
-    std::erase_if(kept, [&](const Candidate& c) { return c.Cell.Fom >= cutoff; });
     if (int(kept.size()) > MostReported)
         kept.resize(MostReported);
 

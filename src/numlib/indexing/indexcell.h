@@ -3,10 +3,14 @@
 // The search for unit cells that explain the positions of a pattern's low-angle lines.
 
 #include "numlib/cell/cellrec.h"
+#include "numlib/indexing/quadraticform.h"
+#include "numlib/indexing/reducedcell.h"
 #include "numlib/lines/linerec.h"
 
 #include <functional>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace kelo {
 
@@ -24,6 +28,45 @@ struct ObsLine {
 constexpr int IndexStageBegin = 999; // a new stage
 constexpr int IndexStageBusy = 100;  // a share of the search is done
 
+/// A lattice that explains the lines, before the reflection conditions of a space group are applied.
+struct LatticeFit {
+    QuadraticForm Form;
+    double Zero = 0;  // degrees 2-theta
+    double Score = 0; // the higher the better
+    CellConstants Reduced{};
+};
+
+/// The lattices of the searches of one run that share a crystal system, a prototype and the lines, so that the
+/// space groups after the first only apply their conditions. The caller owns it, for one run.
+class IndexCache {
+public:
+    struct Key {
+        CrystalSystem System = CrystalSystem::Cubic;
+        std::array<float, 3> Lengths{};
+        std::array<float, 3> Angles{};
+        IndexingDepth Depth = IndexingDepth::Rapid;
+        int MaxCell = 0;
+        float ErrWindow = 0;
+        std::size_t Lines = 0;
+        float FirstDStar = 0;
+        float LastDStar = 0;
+        double Wavelength = 0;
+        bool operator==(const Key&) const = default;
+    };
+
+    const std::vector<LatticeFit>* Find(const Key& key) const
+    {
+        for (const auto& [k, fits] : m_entries)
+            if (k == key)
+                return &fits;
+        return nullptr;
+    }
+    void Store(const Key& key, std::vector<LatticeFit> fits) { m_entries.emplace_back(key, std::move(fits)); }
+
+private:
+    std::vector<std::pair<Key, std::vector<LatticeFit>>> m_entries;
+};
+
 struct IndexRequest {
     /// Non-zero: a call back for every candidate under the cutoff. Zero: the best one stays in the control record.
     int Choice = 0;
@@ -31,6 +74,7 @@ struct IndexRequest {
     std::span<const ObsLine> Observed; // at least one
     double Wavelength = 0;             // angstrom; 0 where no zero offset is to be sought
     unsigned Threads = 0;              // 0 for every core
+    IndexCache* Cache = nullptr;       // none: every call searches afresh
 };
 
 /// Searches cells of the control record's CrystalSystem (not Rhombohedral), with its LaueCode, ReflConditions and

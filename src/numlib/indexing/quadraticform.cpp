@@ -31,7 +31,7 @@ std::optional<Miller> QuadraticForm::Nearest(double q, double tolerance, double*
                 continue;
             const double root = std::sqrt(std::max(discriminant, 0.0));
             for (const double l : {(-linear + root) / (2 * c), (-linear - root) / (2 * c)}) {
-                const Miller m{h, k, int(std::nearbyint(l))};
+                const Miller m{h, k, int(std::floor(l + 0.5))};
                 if (m.H == 0 && m.K == 0 && m.L <= 0)
                     continue;
                 if (const double off = std::abs(Q(m) - q); off < best) {
