@@ -26,8 +26,8 @@ constexpr ResText InvalidBrindleyTable{8022, "Invalid or Missing Brindley Correc
 constexpr ResText MissingPeriodicTable{40070, "Missing File of Periodic Table [%1]"};
 constexpr ResText InvalidPeriodicTable{40071, "Invalid Periodic Table File [%1]"};
 
-constexpr ResText InvalidOperators{41332, "Invalid Symmetry Operators of %1"};
-constexpr ResText TooManyPositions{41333, "More than %1 Equivalent Positions"};
+constexpr ResText InvalidOperators{41906, "Invalid Symmetry Operators of %1"};
+constexpr ResText TooManyPositions{41907, "More than %1 Equivalent Positions"};
 constexpr ResText EnterSupercellSize{6902, "Enter Supercell Dimension in Unit Cells"};
 constexpr ResText InvalidUnits{6903, "Invalid Units (Max 99 in One Dimension)"};
 constexpr ResText SupercellIncomplete{6905, "Supercell Incomplete - Too Many Atoms!"};
@@ -60,7 +60,7 @@ constexpr ResText TfDefaultB{7403, "Calculate Pattern Using &Default *B's Only"}
 constexpr ResText DSpacingUnit{1242, "d-Spacing Unit:"};
 constexpr ResText PhaseId{3331, "Phase ID"};
 constexpr ResText Excluded{9036, "Excluded"};
-constexpr ResText DamagedGcsd{41331, "Damaged Structure Database [%1]"};
+constexpr ResText DamagedGcsd{41908, "Damaged Structure Database [%1]"};
 constexpr ResText IcsdNotice{6956, "Structure data from the ICSD, Inorganic Crystal Structure Database; all rights with FIZ Karlsruhe"};
 constexpr ResText SpecialGcsd{7127, "Special GCSD can not be modified!"};
 constexpr ResText GcsdFull{3725, "Unable to Add - [%1] is Full!"};
