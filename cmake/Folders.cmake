@@ -34,6 +34,7 @@ set(KELO_FOLDERS
     gui/overlays
     gui/fitting
     gui/simulation
+    gui/structures
     gui/reports
     gui/explorer
     gui/preferences

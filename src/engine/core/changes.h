@@ -35,7 +35,8 @@ enum class Changed : unsigned {
     Activity = 1U << 22,    ///< A macro or another long job began or ended.
     PrintSetup = 1U << 23,  ///< The printer, the page layout and its annotations.
     Filters = 1U << 24,     ///< The chemistry, cell and other filters of searches and retrievals.
-    Everything = (1U << 25) - 1,
+    Structure = 1U << 25,   ///< The current crystal structure and the pattern calculated from it.
+    Everything = (1U << 26) - 1,
     Status = 1U << 30, ///< The status line and the gauge. Not a change of data, so not part of Everything.
 };
 Q_DECLARE_FLAGS(Changes, Changed)

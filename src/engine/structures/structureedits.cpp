@@ -1,0 +1,57 @@
+#include "engine/structures/structureedits.h"
+
+#include "engine/core/changes.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/refdatabases.h"
+#include "engine/structures/cellmass.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/structuresettings.h"
+#include "numlib/cell/metric.h"
+
+namespace kelo {
+
+void StructureChanged(Structure& structure)
+{
+    CalcVolume(structure.Cell);
+    StoreCellContents(structure.Header, CalcCellContents(structure, PlotState.AnodeIndex, StructSettings.ExtrapolateMac,
+                                                         RefDbOptions.PearsonHydrogens));
+    Notify(Changed::Structure);
+}
+
+CellFields StructureCellFields(const Structure& structure)
+{
+    return CellFieldsFor(structure.Cell.CrystalSystem, structure.Cell.SpaceGroup, structure.Cell);
+}
+
+void TypeCellValue(Structure& structure, int index, const QString& text)
+{
+    CellFields fields = StructureCellFields(structure);
+    if (index < 3) {
+        fields.Edges.at(index).Text = text;
+        CheckCellABC(structure.Cell.CrystalSystem, index, fields, structure.Cell);
+    } else {
+        fields.Angles.at(index - 3).Text = text;
+        CheckCellAngles(structure.Cell.CrystalSystem, index - 3, fields, structure.Cell);
+    }
+    StructureChanged(structure);
+}
+
+void ChooseSpaceGroup(Structure& structure, int entry)
+{
+    if (SpaceGroupTable.Has(entry))
+        SetSpaceGroup(structure.Cell, entry);
+    else
+        structure.Cell.SpaceGroup = 0;
+    StructureChanged(structure);
+}
+
+void ChooseCrystalSystem(Structure& structure, CrystalSystem system)
+{
+    if (system == structure.Cell.CrystalSystem)
+        return;
+    structure.Cell.CrystalSystem = system;
+    structure.Cell.SpaceGroup = 0;
+    StructureChanged(structure);
+}
+
+} // namespace kelo

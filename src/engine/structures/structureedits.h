@@ -1,0 +1,25 @@
+// The edits of the current structure that the structure window makes, each followed by what depends on it and by
+// one notice of the change.
+#pragma once
+
+#include "engine/model/structure.h"
+#include "engine/structures/cellrules.h"
+
+namespace kelo {
+
+/// The volume, the cell contents and the header's figures after any change; then Changed::Structure.
+void StructureChanged(Structure& structure);
+
+/// How the cell boxes show the structure's cell.
+CellFields StructureCellFields(const Structure& structure);
+
+/// Takes a typed edge (0 to 2) or angle (3 to 5); a text that is no valid value leaves the cell as it was.
+void TypeCellValue(Structure& structure, int index, const QString& text);
+
+/// Gives the structure a space group of the table, and its crystal system.
+void ChooseSpaceGroup(Structure& structure, int entry);
+
+/// Gives the structure a crystal system without a space group yet.
+void ChooseCrystalSystem(Structure& structure, CrystalSystem system);
+
+} // namespace kelo

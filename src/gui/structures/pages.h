@@ -1,0 +1,15 @@
+#pragma once
+
+// The pages of the structure window. Each control shows the current structure and changes it at once.
+
+#include "gui/kit/controls.h"
+
+namespace kelo {
+
+Item PhasePage();
+Item CalcPage();
+
+/// Recalculates the pattern when instant recalculation is on and a pattern has been calculated.
+void AutoRecalc();
+
+} // namespace kelo

@@ -1,0 +1,108 @@
+// The page of the structure's name, formula, reference and notes, its cell and space group, and what the cell holds.
+
+#include "engine/model/plotstate.h"
+#include "engine/model/anodes.h"
+#include "engine/structures/cellmass.h"
+#include "engine/structures/cellrules.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/structureedits.h"
+#include "gui/structures/pages.h"
+#include "gui/structures/strings.h"
+#include "platform/numbertext.h"
+
+namespace kelo {
+namespace {
+
+Structure& S()
+{
+    return CurrentStructure;
+}
+
+Bound<QString> TextOf(QString Structure::*field)
+{
+    return {[field] { return S().*field; }, [field](const QString& text) {
+                S().*field = text;
+                Notify(Changed::Structure);
+            }};
+}
+
+TextField& CellBox(int index)
+{
+    const auto shown = [index] {
+        const CellFields fields = StructureCellFields(S());
+        return index < 3 ? fields.Edges.at(index) : fields.Angles.at(index - 3);
+    };
+    const QString name = index < 3 ? Indexed("txtABC", index) : Indexed("txtABG", index - 3);
+    auto& box = TextBox(name, {[shown] { return shown().Text; }, [index](const QString& text) {
+                                   TypeCellValue(S(), index, text);
+                                   AutoRecalc();
+                               }})
+                    .Width(8);
+    static const std::array<ResText, 6> tips{Str::AAxis, Str::BAxis, Str::CAxis,
+                                             Str::AlphaColumn, Str::BetaColumn, Str::GammaColumn};
+    return box.EnabledIf([shown] { return shown().Enabled; }).Tip(tips.at(index));
+}
+
+Item SymmetryRow()
+{
+    const Bound<int> system([] { return int(S().Cell.CrystalSystem); },
+                            [](int code) { ChooseCrystalSystem(S(), CrystalSystem(code)); });
+    const auto groups = [] {
+        QStringList names;
+        for (const CellChoice& choice : LoadSGList(S().Cell.CrystalSystem))
+            names << choice.Text;
+        return names;
+    };
+    const Bound<int> group([] { return ShowCellSystem(S().Cell); },
+                           [](int position) {
+                               const std::vector<CellChoice> choices = LoadSGList(S().Cell.CrystalSystem);
+                               ChooseSpaceGroup(S(), position >= 0 && position < int(choices.size())
+                                                         ? choices.at(size_t(position)).Code
+                                                         : 0);
+                               AutoRecalc();
+                           });
+    return Row{Choice("sList", FillSystemList(false), system).Tip(Str::CrystalSystemTip),
+               Grow(Choice("gList", groups, group).Tip(Str::SpaceGroup))};
+}
+
+QString LacTip()
+{
+    if (S().Header.MassAbsorption != 0 || S().AtomCount() == 0)
+        return Str::LacTip;
+    return PlotState.AnodeIndex == UserAnode ? Str::LacUserWavelength : Str::LacHeavyElements;
+}
+
+Item ContentsRow()
+{
+    const auto figure = [](const QString& name, LiveText text, ResText tip) -> LabelField& {
+        return Label(name, std::move(text)).Framed().Tip(tip);
+    };
+    LabelField& density = figure("txtDXC", [] { return FormatNum(S().Header.Density, 4); }, Str::DensityTip);
+    density.setStyleSheet({});
+    return Row{
+        figure("txtVol", [] { return FormatNum(S().Cell.Volume, 2); }, Str::CellVolume),
+        Number("txtZZZ", S().Header.FormulaUnits).Range(0.01, 999).Width(5).Tip(Str::ZTip),
+        density,
+        figure("txtLAC", [] { return FormatNum(S().Header.MassAbsorption * S().Header.Density, 4); }, Str::LacTip)
+            .Tip(LacTip),
+    };
+}
+
+} // namespace
+
+Item PhasePage()
+{
+    MemoField& reference = Memo("txtHome", TextOf(&Structure::Reference));
+    MemoField& notes = Memo("txtNote", TextOf(&Structure::Notes));
+    return Column{
+        Form{{Str::PhaseId, TextBox("txtName", TextOf(&Structure::Name))},
+             {Str::ChemicalFormula, TextBox("txtForm", TextOf(&Structure::Formula))},
+             {Str::SpaceGroup, SymmetryRow()}},
+        Grid{{CellBox(0), CellBox(1), CellBox(2)}, {CellBox(3), CellBox(4), CellBox(5)}},
+        ContentsRow(),
+        Group(Str::LiteratureTitle, reference),
+        Grow(Group(Str::Notepad, notes)),
+    };
+}
+
+} // namespace kelo

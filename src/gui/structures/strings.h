@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/refdb/strings.h"
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText CrystalStructure{41315, "Crystal Structure"};
+constexpr ResText PhaseTab{41316, "&Phase"};
+constexpr ResText AtomsTab{41317, "&Atoms"};
+constexpr ResText ReflectionsTab{41318, "&Reflections"};
+constexpr ResText LinesTab{40948, "&Lines"};
+constexpr ResText BondsTab{41319, "&Bonds"};
+constexpr ResText CalcTab{41320, "&Calc"};
+constexpr ResText PhaseHeader{41321, "Name, Formula, Space Group, Lattice Constants, etc."};
+constexpr ResText AtomsHeader{41322, "%1 Asymmetry Atoms"};
+constexpr ResText ReflectionsHeader{41323, "%1 Reflections in %2 degs >= %3 (m = multiplicity):"};
+constexpr ResText LinesHeader{41324, "%1 Merged Lines in %2 degs >= %3 (m = merged line):"};
+constexpr ResText BondsHeader{41325, "Bond Distances and Angles of Near Coordination:"};
+constexpr ResText CalcHeader{41326, "Options for Pattern Calculation and Printing:"};
+constexpr ResText LiteratureTitle{41007, "Literature Reference"};
+constexpr ResText Notepad{40262, "Notepad"};
+constexpr ResText ZTip{4211, "Z - Number of Formula Units in Unit Cell"};
+constexpr ResText DensityTip{41327, "Calculated Density (g/cm^3)"};
+constexpr ResText LacTip{41328, "Linear Absorption Coefficient (1/cm)"};
+constexpr ResText LacUserWavelength{41329, "LAC Unavailable for User-Specified Wavelength"};
+constexpr ResText LacHeavyElements{41330, "LAC Unavailable for Elements of Atomic Numbers > 83"};
+constexpr ResText OmitLp{41331, "Omit LP Correction"};
+constexpr ResText DiffractometerLp{41332, "Diffractometer LP"};
+constexpr ResText GuinierLp{41333, "Guinier Camera LP"};
+constexpr ResText ImagePlateLp{41334, "Flat ImagePlate LP"};
+constexpr ResText AnomalousScattering{41335, "Correct for Anomalous Scattering"};
+constexpr ResText OverallTemperature{41336, "Overall Temperature Factor:"};
+constexpr ResText FlatAbsorption{41337, "Absorption Correction for Flat Specimen"};
+constexpr ResText SpecimenThinness{41338, "Specimen Thinness (mm):"};
+constexpr ResText WpfPOTip{41296, "Preferred Orientation Correction"};
+constexpr ResText OrientationVectorTip{41339, "Preferred Orientation Vector (HKL)"};
+constexpr ResText MarchTip{41340, "Orientation Coefficient for March Function (1.0 = Random)"};
+constexpr ResText ThetaSlit{41341, "Theta Compensating Slit"};
+constexpr ResText Polarization{41342, "X-ray Polarization:"};
+constexpr ResText PolarizationTip{41343, "1.0 for Unpolarized, <1.0 for Monochromator, 0.0 for Synchrotron X-rays"};
+constexpr ResText TwoThetaRangeTip{41344, "Two-Theta Range to Generate Reflections"};
+constexpr ResText MinimumIntensity{41345, "Minimum I% ="};
+constexpr ResText DefaultBTip{41346, "Default B when Biso or B(i,j) not given or invalid"};
+constexpr ResText FastIncrements{41347, "(Increments for Fast Calc)"};
+constexpr ResText ProfileOnLines{41163, "Generate Profile on d-I Lines"};
+constexpr ResText PrintEsd{41348, "Print ESD"};
+constexpr ResText FirstPageOnly{41349, "First-Page Only"};
+constexpr ResText PrintLpColumn{41350, "Print Lp Column"};
+constexpr ResText PhaseColumns{41351, "Phase Columns:"};
+constexpr ResText PhaseDecimalsTip{41352, "Decimal Places to Print Phase Columns"};
+constexpr ResText ShowFractions{41353, "Show Coordinates in Fractions"};
+constexpr ResText DefaultDefinitionTip{40817, "Reset Parameters to Defaults"};
+constexpr ResText InstantRecalc{41354, "Depress to Enable Instant Recalculation"};
+constexpr ResText SimulationFromStructure{7000, "Calculate XRD Powder Pattern"};
+constexpr ResText WpfScaleTip{41293, "Overall Intensity Scale Factor"};
+constexpr ResText CrystalSystemTip{41066, "Crystal System"};
+
+} // namespace kelo::Str
