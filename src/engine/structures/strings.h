@@ -65,5 +65,13 @@ constexpr ResText IcsdNotice{6956, "Structure data from the ICSD, Inorganic Crys
 constexpr ResText SpecialGcsd{7127, "Special GCSD can not be modified!"};
 constexpr ResText GcsdFull{3725, "Unable to Add - [%1] is Full!"};
 constexpr ResText InvalidOrientation{7311, "Invalid/Identical Orientation Vectors!"};
+constexpr ResText UnknownSpaceGroup{7113, "Unknown Space Group"};
+constexpr ResText AtomListMissing{41355, "Atom List Missing"};
+constexpr ResText LatticeConstantsMissing{40937, "Lattice Constants Missing"};
+constexpr ResText NoReflectionInRange{41356, "No Reflection in the Two-Theta Range!"};
+constexpr ResText ZeroReflectionIntensity{41357, "Zero Reflection Intensity - Check Atom List!"};
+constexpr ResText InvalidTemperatureFactor{41358, "Invalid Temperature Factor"};
+constexpr ResText CalculatingReflections{41359, "Calculating Reflections"};
+constexpr ResText CalculationStopped{41360, "Calculation Stopped"};
 
 } // namespace kelo::Str

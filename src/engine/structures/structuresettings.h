@@ -42,7 +42,7 @@ struct StructWindowSettings {
     bool ShowScatteringCurve = false;         // "Depress to Show Scattering Curve Plot"
     bool ExtrapolateMac = false;              // "Extrapolate MAC of Elements of Atomic Numbers > 83 from Bi"
     float BeamAngle = 0;                      // degrees, beam inclination of the transmission geometry
-    bool InstantRecalc = false; // a change of the structure recalculates its pattern at once
+    bool InstantRecalc = false;               // a change of the structure recalculates its pattern at once
 
     bool operator==(const StructWindowSettings&) const = default;
 };

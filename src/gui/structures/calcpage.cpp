@@ -19,8 +19,13 @@ StructRec& H()
 /// A field of the header with the usual three decimals, stored when it passes `accept` and left.
 NumberField& Value(const QString& name, float& field, std::function<bool(double)> accept, ResText tip)
 {
-    return Number(name, field).Accept(std::move(accept)).Decimals(3).Width(6).StoreOnLeaving().Tip(tip).Notifies(
-        Changed::Structure);
+    return Number(name, field)
+        .Accept(std::move(accept))
+        .Decimals(3)
+        .Width(6)
+        .StoreOnLeaving()
+        .Tip(tip)
+        .Notifies(Changed::Structure);
 }
 
 CheckBox& Switch(const QString& name, ResText caption, bool& option)
@@ -41,7 +46,8 @@ Item OrientationRow(int which)
                                .Tip(Str::OrientationVectorTip)
                                .Notifies(Changed::Structure));
     items.emplace_back(
-        Value(which == 1 ? "txtPC1" : "txtPC2", march, [](double v) { return std::abs(v - 1) <= 0.9; }, Str::MarchTip)
+        Value(
+            which == 1 ? "txtPC1" : "txtPC2", march, [](double v) { return std::abs(v - 1) <= 0.9; }, Str::MarchTip)
             .OnChange(AutoRecalc));
     items.emplace_back(Stretch{});
     return Row(items);
@@ -81,27 +87,34 @@ Item CalcPage()
                               });
     const auto from = [](double v) { return v > 0 && v < H().TwoThetaTo - 5; };
     const auto to = [](double v) { return v >= H().TwoThetaFrom + 5 && v < 180; };
-    const Item range = Row{Value("txt2TH(0)", H().TwoThetaFrom, from, Str::TwoThetaRangeTip).Decimals(2),
-                      Value("txt2TH(1)", H().TwoThetaTo, to, Str::TwoThetaRangeTip).Decimals(2),
-                      Item(Str::MinimumIntensity),
-                      Value("txtCut", H().MinIntensity, [](double v) { return v >= 0 && v <= 5; }, Str::MinimumIntensity),
-                      Stretch{}};
+    const Item range =
+        Row{Value("txt2TH(0)", H().TwoThetaFrom, from, Str::TwoThetaRangeTip).Decimals(2),
+            Value("txt2TH(1)", H().TwoThetaTo, to, Str::TwoThetaRangeTip).Decimals(2), Item(Str::MinimumIntensity),
+            Value(
+                "txtCut", H().MinIntensity, [](double v) { return v >= 0 && v <= 5; }, Str::MinimumIntensity),
+            Stretch{}};
     return Column{
         Row{Choice("vList", geometries, geometry), Switch("VSCheck", Str::ThetaSlit, H().SlitCorr), Stretch{},
             Item(Str::Polarization),
-            Value("txtMCP", H().Polarization, [](double v) { return v >= 0 && v <= 1; }, Str::PolarizationTip)},
+            Value(
+                "txtMCP", H().Polarization, [](double v) { return v >= 0 && v <= 1; }, Str::PolarizationTip)},
         range,
         Row{Switch("ASCheck", Str::AnomalousScattering, H().AnomalousCorr), Stretch{},
-            Value("txtDTF", H().DefaultB, [](double v) { return v >= 0 && v <= 10; }, Str::DefaultBTip)},
+            Value(
+                "txtDTF", H().DefaultB, [](double v) { return v >= 0 && v <= 10; }, Str::DefaultBTip)},
         Row{Switch("OTCheck", Str::OverallTemperature, H().OverallBOn), Stretch{},
-            Value("txtISB", H().OverallB, [](double v) { return v >= 0 && v <= 100; }, Str::OverallTemperature)},
+            Value(
+                "txtISB", H().OverallB, [](double v) { return v >= 0 && v <= 100; }, Str::OverallTemperature)},
         Row{Switch("ABCheck", Str::FlatAbsorption, H().AbsorptionCorr), Stretch{}, Item(Str::SpecimenThinness),
-            Value("txtTHN", H().Thinness, [](double v) { return v >= 0 && v < 10; }, Str::SpecimenThinness)},
+            Value(
+                "txtTHN", H().Thinness, [](double v) { return v >= 0 && v < 10; }, Str::SpecimenThinness)},
         Row{Switch("POCheck", Str::WpfPOTip, H().OrientationCorr), Stretch{}},
         OrientationRow(1),
         OrientationRow(2),
         Row{Check("DTCheck", Str::ProfileOnLines, H().ProfileOnLines),
-            Value("txtISF", H().ScaleFactor, [](double v) { return v > 0; }, Str::WpfScaleTip), Stretch{}},
+            Value(
+                "txtISF", H().ScaleFactor, [](double v) { return v > 0; }, Str::WpfScaleTip),
+            Stretch{}},
         IncrementRow(),
         Row{Check("FNCheck", Str::ShowFractions, H().ShowFractions).Notifies(Changed::Structure),
             Check("PHCheck", Str::PhaseColumns, H().PrintPhase),

@@ -1,7 +1,7 @@
 // The page of the structure's name, formula, reference and notes, its cell and space group, and what the cell holds.
 
-#include "engine/model/plotstate.h"
 #include "engine/model/anodes.h"
+#include "engine/model/plotstate.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/spacegroups.h"
@@ -20,7 +20,8 @@ Structure& S()
 
 Bound<QString> TextOf(QString Structure::*field)
 {
-    return {[field] { return S().*field; }, [field](const QString& text) {
+    return {[field] { return S().*field; },
+            [field](const QString& text) {
                 S().*field = text;
                 Notify(Changed::Structure);
             }};
@@ -33,12 +34,13 @@ TextField& CellBox(int index)
         return index < 3 ? fields.Edges.at(index) : fields.Angles.at(index - 3);
     };
     const QString name = index < 3 ? Indexed("txtABC", index) : Indexed("txtABG", index - 3);
-    auto& box = TextBox(name, {[shown] { return shown().Text; }, [index](const QString& text) {
+    auto& box = TextBox(name, {[shown] { return shown().Text; },
+                               [index](const QString& text) {
                                    TypeCellValue(S(), index, text);
                                    AutoRecalc();
                                }})
                     .Width(8);
-    static const std::array<ResText, 6> tips{Str::AAxis, Str::BAxis, Str::CAxis,
+    static const std::array<ResText, 6> tips{Str::AAxis,       Str::BAxis,      Str::CAxis,
                                              Str::AlphaColumn, Str::BetaColumn, Str::GammaColumn};
     return box.EnabledIf([shown] { return shown().Enabled; }).Tip(tips.at(index));
 }
@@ -77,13 +79,16 @@ Item ContentsRow()
     const auto figure = [](const QString& name, LiveText text, ResText tip) -> LabelField& {
         return Label(name, std::move(text)).Framed().Tip(tip);
     };
-    LabelField& density = figure("txtDXC", [] { return FormatNum(S().Header.Density, 4); }, Str::DensityTip);
+    LabelField& density = figure(
+        "txtDXC", [] { return FormatNum(S().Header.Density, 4); }, Str::DensityTip);
     density.setStyleSheet({});
     return Row{
-        figure("txtVol", [] { return FormatNum(S().Cell.Volume, 2); }, Str::CellVolume),
+        figure(
+            "txtVol", [] { return FormatNum(S().Cell.Volume, 2); }, Str::CellVolume),
         Number("txtZZZ", S().Header.FormulaUnits).Range(0.01, 999).Width(5).Tip(Str::ZTip),
         density,
-        figure("txtLAC", [] { return FormatNum(S().Header.MassAbsorption * S().Header.Density, 4); }, Str::LacTip)
+        figure(
+            "txtLAC", [] { return FormatNum(S().Header.MassAbsorption * S().Header.Density, 4); }, Str::LacTip)
             .Tip(LacTip),
     };
 }

@@ -1,10 +1,20 @@
 #pragma once
 
-#include "engine/refdb/strings.h"
 #include "platform/restext.h"
 
 namespace kelo::Str {
 
+constexpr ResText PhaseId{3331, "Phase ID"};
+constexpr ResText ChemicalFormula{3332, "Chemical Formula"};
+constexpr ResText PearsonSymbol{3341, "Pearson Symbol"};
+constexpr ResText SpaceGroup{3342, "Space Group"};
+constexpr ResText AAxis{3343, "a-Axis"};
+constexpr ResText BAxis{3344, "b-Axis"};
+constexpr ResText CAxis{3345, "c-Axis"};
+constexpr ResText CellVolume{5227, "Unit Cell Volume"};
+constexpr ResText AlphaColumn{7011, "Alpha"};
+constexpr ResText BetaColumn{7012, "Beta"};
+constexpr ResText GammaColumn{7013, "Gamma"};
 constexpr ResText CrystalStructure{41315, "Crystal Structure"};
 constexpr ResText PhaseTab{41316, "&Phase"};
 constexpr ResText AtomsTab{41317, "&Atoms"};

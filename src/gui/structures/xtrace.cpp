@@ -11,8 +11,8 @@ namespace kelo {
 namespace {
 
 constexpr int StructurePlace = 19;
-constexpr int MinTwoThetaTo = 5;  // degrees: below it the settings hold no range
-constexpr double NoRangeTo = 85;  // degrees
+constexpr int MinTwoThetaTo = 5;   // degrees: below it the settings hold no range
+constexpr double NoRangeTo = 85;   // degrees
 constexpr double LongScanEnd = 30; // degrees: a pattern that reaches beyond gives the range
 
 enum Page { Phase, Atoms, Reflections, Lines, Bonds, Calc };

@@ -1,0 +1,153 @@
+#include "engine/structures/structurepattern.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/progress.h"
+#include "engine/core/status.h"
+#include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/reflections.h"
+#include "engine/structures/atomdata.h"
+#include "engine/structures/cellmass.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/strings.h"
+#include "engine/structures/structuresettings.h"
+#include "numlib/cell/metric.h"
+#include "platform/convert.h"
+
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr double FullStick = 10000;  // the strength of the strongest calculated stick
+constexpr float SmallestEdge = 0.5F; // angstrom; anything shorter is no cell
+
+bool HasStructureSticks()
+{
+    return CalibSet.ReflKind == ReflContent::Structure && !Refl.Empty();
+}
+
+} // namespace
+
+CalcOutcome StructureCalcFault(const Structure& structure)
+{
+    if (structure.Cell.SpaceGroup < 1 || structure.Cell.SpaceGroup > SpaceGroupCount())
+        return CalcOutcome::NoSpaceGroup;
+    if (structure.AtomCount() == 0)
+        return CalcOutcome::NoAtoms;
+    for (const float edge : structure.Cell.Lengths)
+        if (!(edge >= SmallestEdge))
+            return CalcOutcome::NoCell;
+    if (structure.Cell.Volume <= 0)
+        return CalcOutcome::NoCell;
+    return CalcOutcome::Calculated;
+}
+
+QString CalcOutcomeText(CalcOutcome outcome)
+{
+    switch (outcome) {
+    case CalcOutcome::Calculated:
+        return {};
+    case CalcOutcome::NoSpaceGroup:
+        return Str::UnknownSpaceGroup;
+    case CalcOutcome::NoAtoms:
+        return Str::AtomListMissing;
+    case CalcOutcome::NoCell:
+        return Str::LatticeConstantsMissing;
+    case CalcOutcome::NoReflections:
+        return Str::NoReflectionInRange;
+    case CalcOutcome::NoIntensity:
+        return Str::ZeroReflectionIntensity;
+    case CalcOutcome::Stopped:
+        return Str::CalculationStopped;
+    }
+    return {};
+}
+
+CalcOutcome CalcStructurePattern(CalcPurpose purpose)
+{
+    Structure& structure = CurrentStructure;
+    const bool interactive = purpose == CalcPurpose::Interactive;
+    const auto refuse = [&](CalcOutcome outcome) {
+        if (purpose != CalcPurpose::Quiet)
+            ShowStatus(interactive ? Status::Logged : Status::Plain, CalcOutcomeText(outcome));
+        return outcome;
+    };
+    if (LoadSGTables(false))
+        return CalcOutcome::NoSpaceGroup;
+    CalcVolume(structure.Cell);
+    // The intensities are per gram: they need the density of the cell as it is now.
+    LoadAtomData();
+    StoreCellContents(structure.Header, CalcCellContents(structure, PlotState.AnodeIndex, StructSettings.ExtrapolateMac,
+                                                         RefDbOptions.PearsonHydrogens));
+    if (const CalcOutcome fault = StructureCalcFault(structure); fault != CalcOutcome::Calculated)
+        return refuse(fault);
+    if (SymOps.Entry != structure.Cell.SpaceGroup && !LoadSymOps(structure))
+        return refuse(CalcOutcome::NoSpaceGroup);
+
+    CalcOptions options;
+    options.Purpose = purpose;
+    options.BeamInclination = StructSettings.BeamAngle;
+    std::optional<Progress> progress;
+    if (interactive) {
+        progress.emplace(Str::CalculatingReflections);
+        options.Proceed = [&progress](double done) { return progress->Update(done); };
+    }
+    CalcResult result =
+        CalcPowderPattern(structure, SymOps, {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex}, options);
+    progress.reset();
+    if (result.NoReflections)
+        return refuse(CalcOutcome::NoReflections);
+    if (result.Stopped)
+        return refuse(CalcOutcome::Stopped);
+
+    structure.Header.ReflCount = result.Reflections.Count();
+    structure.Header.LineCount = result.Lines.Count();
+    structure.Header.RIR = result.RIR;
+    StructurePattern = std::move(result);
+    ShowStructureSticks(StructurePattern);
+    Notify(Changed::Structure | Changed::Cell);
+    if (!StructurePattern.HasIntensity())
+        return refuse(CalcOutcome::NoIntensity);
+    if (interactive)
+        ShowStatus(Status::Plain,
+                   StructurePattern.InvalidTemperature ? QString(Str::InvalidTemperatureFactor) : QString());
+    return CalcOutcome::Calculated;
+}
+
+void ShowStructureSticks(const CalcResult& result)
+{
+    Refl.Clear();
+    const MergedLineList& lines = result.Lines;
+    if (lines.Empty())
+        return;
+    const double percent = lines[0].D;
+    for (const LineRec& line : lines) {
+        ReflRec stick;
+        stick.TwoThetaCalc = line.TwoTheta;
+        stick.DeltaTwoTheta = line.D;
+        stick.Strength = ToInt(std::min(FullStick, line.Intensity * percent * FullStick / 100));
+        stick.H = line.H;
+        stick.K = line.K;
+        stick.L = line.L;
+        stick.State = ReflState::Used;
+        Refl.Add(stick);
+    }
+    CalibSet.ReflKind = ReflContent::Structure;
+}
+
+void ClearStructurePattern()
+{
+    StructurePattern = {};
+    CurrentStructure.Header.ReflCount = 0;
+    CurrentStructure.Header.LineCount = 0;
+    if (HasStructureSticks())
+        Refl.Clear();
+    Notify(Changed::Structure | Changed::Cell);
+}
+
+} // namespace kelo
