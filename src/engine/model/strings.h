@@ -60,7 +60,7 @@ constexpr ResText SietronicsFiles{30075, "Sietronics Ascii Pattern Files"};
 constexpr ResText XYColumnsFiles{30076, "X-Y Column Ascii Pattern Files"};
 
 // Whole pattern fitting: the captions and descriptions of the refinable parameters.
-constexpr ResText WpfZO{41266, "ZO"};
+constexpr ResText WpfZO{41912, "ZO"};
 constexpr ResText WpfSD{41267, "SD"};
 constexpr ResText WpfAD{41268, "AD"};
 constexpr ResText WpfFS{41269, "FS"};
