@@ -106,6 +106,36 @@ def scattering_rows():
         yield [f"{symbol:2}{charge}".rstrip(), source, *(f"{f:.3f}" for f in values)]
 
 
+# ---- Anomalous dispersion
+
+ANOMALOUS_ELEMENTS = range(1, 93)
+ENERGY_RANGE = (1000.0, 100000.0)  # eV, from soft X-rays past the silver anode
+ENERGY_STEPS = 160
+EDGE_SHELLS = ("K", "L1", "L2", "L3")
+
+
+def anomalous_energies(z):
+    """Log-spaced energies in eV, with a point on each side of the absorption edges within the range."""
+    low, high = ENERGY_RANGE
+    energies = {low * (high / low) ** (i / (ENERGY_STEPS - 1)) for i in range(ENERGY_STEPS)}
+    for shell in EDGE_SHELLS:
+        try:
+            edge = 1000 * xraylib.EdgeEnergy(z, getattr(xraylib, f"{shell}_SHELL"))
+        except ValueError:
+            continue
+        if low < edge < high:
+            energies |= {edge * (1 - 1e-4), edge * (1 + 1e-4)}
+    return sorted(energies)
+
+
+def anomalous_rows():
+    """f' and f'' (positive when it absorbs) of the neutral atom."""
+    for z in ANOMALOUS_ELEMENTS:
+        for energy in anomalous_energies(z):
+            kev = energy / 1000
+            yield [z, f"{energy:.2f}", f"{xraylib.Fi(z, kev):.4f}", f"{-xraylib.Fii(z, kev):.4f}"]
+
+
 # ---- Space groups
 
 CUBIC, RHOMBOHEDRAL, HEXAGONAL, TETRAGONAL, ORTHORHOMBIC, MONOCLINIC, TRICLINIC = range(7)
@@ -375,6 +405,9 @@ def main():
         "WK95: Waasmaier & Kirfel, Acta Cryst. A51 (1995) 416. ITC: International Tables C (1992), 6.1.1.4.",
         "XRL: the form factors of neutral atoms in xraylib.",
         "species, source, f at sin(theta)/lambda = 0, 0.05 ... 1.40"], scattering_rows())
+    write_table("anomalous.tsv", [
+        "f' and f'' from xraylib (Schoonjans et al., Spectrochim. Acta B66 (2011) 776), after Kissel's tables.",
+        "atomic number, photon energy in eV, f', f''"], anomalous_rows())
     write_table("spacegroups.tsv", [
         "The 530 settings of International Tables B, A1.4.2.7, with reverse R cells and old cubic symbols.",
         "number, symbol, setting, entry code, system, axis setting, Laue code, multiplicity, centric,",

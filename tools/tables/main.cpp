@@ -114,6 +114,32 @@ QByteArray BrindleyFactors(std::vector<Row> rows)
     return out.Bytes();
 }
 
+/// The tag, the position (counted from 1) of each element's curve, then the curves: a count and the points.
+QByteArray AnomalousDispersion(std::vector<Row> rows)
+{
+    std::vector<std::vector<AnomalousPoint>> curves(LastAnomalousElement);
+    for (Row& row : rows) {
+        int element = 0;
+        AnomalousPoint point;
+        row.Numbers(element, point.Energy, point.FPrime, point.FDoublePrime);
+        if (element < 1 || element > LastAnomalousElement)
+            ThrowBadData();
+        curves[element - 1].push_back(point);
+    }
+    Codec out;
+    out.Tag(TableTag);
+    qint64 position = 2 + 4 * LastAnomalousElement + 1;
+    for (const auto& curve : curves) {
+        if (CountOf(curve) < FewestAnomalousPoints || CountOf(curve) > MostAnomalousPoints)
+            ThrowBadData();
+        out.Write<std::int32_t>(position);
+        position += 2 + 12 * CountOf(curve);
+    }
+    for (auto& curve : curves)
+        out.Write<std::int16_t>(CountOf(curve)).Items(curve, CountOf(curve));
+    return out.Bytes();
+}
+
 /// From a text such as "-x+y,-x,z+2/3".
 SymOpRec Operator(const QString& triplet)
 {
@@ -161,6 +187,7 @@ void WriteTables(const QString& source, const QString& target)
     SaveBytes(target + "kelo6.cac", AbsorptionFactors(ReadRows(source + "cylinder.tsv")));
     SaveBytes(target + "kelo6.sac", AbsorptionFactors(ReadRows(source + "sphere.tsv")));
     SaveBytes(target + "kelo6.bct", BrindleyFactors(ReadRows(source + "brindley.tsv")));
+    SaveBytes(target + "kelo6.asf", AnomalousDispersion(ReadRows(source + "anomalous.tsv")));
     SaveLines(target + "kelo6.srm", ReadLines(source + "kelo6.srm"));
 
     Codec operators;

@@ -56,6 +56,24 @@ struct ScatFactorRec {
     std::array<float, 29> F{}; // at sin(theta)/lambda = 0, 0.05 ... 1.40 per angstrom
 };
 
+/// A point of an element's anomalous-dispersion curve.
+struct AnomalousPoint {
+    float Energy = 0; // eV
+    float FPrime = 0;
+    float FDoublePrime = 0;
+};
+
+/// The anomalous-dispersion file holds the curves of elements 1 to this.
+constexpr int LastAnomalousElement = 92;
+/// The points of one curve.
+constexpr int FewestAnomalousPoints = 150;
+constexpr int MostAnomalousPoints = 200;
+
+inline void Xfer(Codec& c, AnomalousPoint& point)
+{
+    c.F32(point.Energy, point.FPrime, point.FDoublePrime);
+}
+
 inline void Xfer(Codec& c, ElemRec& element)
 {
     c.I16(element.Column, element.Row).F32(element.Weight, element.MAC).Text(element.Name, 14).Text(element.Symbol, 2);
