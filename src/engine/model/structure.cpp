@@ -21,6 +21,14 @@ void ResetStructure(Structure& structure)
     structure.Formula.clear();
     structure.Reference.clear();
     structure.Notes.clear();
+    structure.Editorial.clear();
+}
+
+void AppendNote(Structure& structure, const QString& line)
+{
+    if (!structure.Notes.isEmpty())
+        structure.Notes += u'\n';
+    structure.Notes += line;
 }
 
 bool AddAtom(Structure& structure)

@@ -114,7 +114,7 @@ struct AtomRec {
     std::array<float, 3> XyzEsd{};
     std::array<float, 6> Aniso{}; // 11, 22, 33, 12, 13, 23, of the kind StructRec::ThermalKind; all 0 = isotropic
     std::array<float, 6> AnisoEsd{};
-    QString Label; // site label; as stored, 4 characters
+    QString Label; // site label as read; the stored forms and the exchange file keep its first 4 characters
 
     bool IsIsotropic() const { return Aniso == std::array<float, 6>{}; }
     bool operator==(const AtomRec&) const = default;
@@ -128,7 +128,8 @@ struct Structure {
     QString Name;
     QString Formula;
     QString Reference;
-    QString Notes;
+    QString Notes;     // lines joined by line feeds
+    QString Editorial; // the editorial text of the structure window
 
     int AtomCount() const { return Atoms.Count(); }
     bool operator==(const Structure&) const = default;
@@ -137,9 +138,12 @@ struct Structure {
 /// The program's one current structure.
 inline Structure CurrentStructure;
 
-/// Empties the structure before a read: cell constants and their ESDs, atoms, texts, ThermalKind,
+/// Empties the structure before a read: cell constants and their ESDs, atoms, texts (the editorial too), ThermalKind,
 /// MineralEntry and NonAmbient. Keeps the options, the space group, Z and the density.
 void ResetStructure(Structure& structure);
+
+/// Adds a line to the notes.
+void AppendNote(Structure& structure, const QString& line);
 
 /// Appends an atom with the initial values, B not given and equal to the default B; false at MaxAtoms atoms.
 bool AddAtom(Structure& structure);

@@ -1,0 +1,70 @@
+#include "engine/structures/atomcompletion.h"
+
+#include "engine/structures/elementsymbols.h"
+#include "engine/structures/strings.h"
+#include "platform/error.h"
+
+#include <algorithm>
+
+namespace kelo {
+
+namespace {
+
+bool FormsAnions(int element, bool strict)
+{
+    static constexpr std::array anions{8, 9, 17, 35, 53};
+    static constexpr std::array strictAnions{5, 6, 7, 14, 15, 16, 33, 34, 52};
+    return std::ranges::find(anions, element) != anions.end() ||
+           (strict && std::ranges::find(strictAnions, element) != strictAnions.end());
+}
+
+} // namespace
+
+void CompleteAtoms(Structure& structure, StructureReadState& state)
+{
+    for (AtomRec& atom : structure.Atoms.Items()) {
+        if (atom.AtomicNumber == 0)
+            atom.AtomicNumber = ElementFromLabel(atom.Label);
+        if (atom.AtomicNumber == 0)
+            throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::UnknownElement, atom.Label.trimmed()));
+    }
+    if (structure.Header.AnionFreeOption)
+        NeutraliseCharges(structure, state, false);
+    for (AtomRec& atom : structure.Atoms.Items()) {
+        AssignScatFactors(atom);
+        for (float* esd : {&atom.OccEsd, &atom.BisoEsd})
+            *esd = std::max(*esd, 0.0F);
+        for (float& esd : atom.XyzEsd)
+            esd = std::max(esd, 0.0F);
+        for (float& esd : atom.AnisoEsd)
+            esd = std::max(esd, 0.0F);
+    }
+}
+
+bool IsMetallicStructure(const Structure& structure, bool strict)
+{
+    const auto atoms = structure.Atoms.Items();
+    if (std::ranges::all_of(atoms, [&](const AtomRec& a) { return a.AtomicNumber == atoms.front().AtomicNumber; }))
+        return true;
+    return std::ranges::none_of(atoms, [&](const AtomRec& a) { return FormsAnions(a.AtomicNumber, strict); });
+}
+
+bool NeutraliseCharges(Structure& structure, StructureReadState& state, bool reassign)
+{
+    state.AnionFree = false;
+    state.ChargesCleared = false;
+    if (IsMetallicStructure(structure, true)) {
+        state.AnionFree = true;
+        for (AtomRec& atom : structure.Atoms.Items()) {
+            if (atom.Charge == 0)
+                continue;
+            atom.Charge = 0;
+            state.ChargesCleared = true;
+            if (reassign)
+                AssignScatFactors(atom);
+        }
+    }
+    return state.ChargesCleared;
+}
+
+} // namespace kelo

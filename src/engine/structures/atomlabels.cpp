@@ -1,0 +1,93 @@
+#include "engine/structures/atomlabels.h"
+
+#include "engine/model/elements.h"
+#include "engine/structures/atomdata.h"
+#include "engine/structures/strings.h"
+#include "platform/text.h"
+
+#include <functional>
+
+namespace kelo {
+
+namespace {
+
+constexpr float ShortestEdge = 2;
+constexpr int StoredLabelLength = 4;
+
+QString StoredLabel(const QString& label)
+{
+    return label.trimmed().left(StoredLabelLength).leftJustified(StoredLabelLength, u' ');
+}
+
+bool Chosen(const AtomRec& atom, LabelSearch mode)
+{
+    switch (mode) {
+    case LabelSearch::First:
+        return true;
+    case LabelSearch::WithoutBiso:
+        return !atom.BisoGiven;
+    case LabelSearch::Isotropic:
+        return atom.Aniso[0] == 0;
+    default:
+        return false;
+    }
+}
+
+int Search(const Structure& structure, LabelSearch mode, const std::function<bool(const AtomRec&)>& matches)
+{
+    int remembered = 0;
+    for (int i = 1; i <= structure.AtomCount(); ++i) {
+        const AtomRec& atom = structure.Atoms[i];
+        if (!matches(atom))
+            continue;
+        if (Chosen(atom, mode))
+            return i;
+        remembered = i;
+    }
+    return remembered;
+}
+
+} // namespace
+
+QString AtomLabel(int element, int number)
+{
+    LoadAtomData();
+    QString symbol = element >= 0 && element <= ElementEntries ? Element[element].Symbol : QString();
+    symbol = symbol.leftJustified(2, u' ').left(2);
+    const QString digits = QString::number(number);
+    if (number >= 0 && number < 10)
+        return symbol + u' ' + digits;
+    if (number > 99 && symbol.endsWith(u' '))
+        return symbol.left(1) + digits;
+    return symbol + digits;
+}
+
+int FindAtomByLabel(const Structure& structure, const QString& label, LabelSearch mode)
+{
+    const QString whole = label.trimmed();
+    if (const int found = Search(structure, mode, [&](const AtomRec& a) { return a.Label.trimmed() == whole; }))
+        return found;
+    const QString key = StoredLabel(label);
+    return Search(structure, mode, [&](const AtomRec& a) { return StoredLabel(a.Label) == key; });
+}
+
+ResText StructureErrorId(const Structure& structure)
+{
+    if (structure.Cell.SpaceGroup == 0)
+        return Str::UnknownSpaceGroup;
+    if (structure.AtomCount() == 0)
+        return Str::AtomListMissing;
+    if (structure.Cell.Lengths[0] < ShortestEdge)
+        return Str::LatticeConstantsMissing;
+    return {};
+}
+
+QString StructureErrorText(ResText error, const StructureReadState& state)
+{
+    QString symbol;
+    if (error.Id == Str::UnknownSpaceGroup.Id)
+        symbol = state.OriginalSGText.isEmpty() ? QStringLiteral("?") : state.OriginalSGText;
+    return QString(error) + SpInBrackets(symbol);
+}
+
+} // namespace kelo

@@ -1,0 +1,173 @@
+#include "engine/structures/cellcontents.h"
+
+#include "engine/structures/atomdata.h"
+#include "engine/structures/equivalentpositions.h"
+#include "engine/structures/formula.h"
+#include "engine/structures/spacegroups.h"
+#include "numlib/cell/metric.h"
+#include "platform/numbertext.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace kelo {
+
+namespace {
+
+constexpr float FormulaTolerance = 0.00001F;
+
+bool IsWhole(float value)
+{
+    return value == std::floor(value);
+}
+
+bool IsTrailingElement(int element)
+{
+    return element == 1 || element == 8 || element == 9 || element == 17 || element == 35 || element == 53;
+}
+
+void AppendFormulaElement(QString& text, bool divide, int element, float amount, float z)
+{
+    if (divide)
+        amount /= z;
+    if (!text.isEmpty())
+        text += u' ';
+    text += Element[element].Symbol.trimmed();
+    if (amount != 1)
+        text += IsWhole(amount) ? QString::number(qint64(amount)) : FormatNum(amount, 2);
+}
+
+} // namespace
+
+QString PearsonSymbol(int entry, float cellAtoms)
+{
+    static constexpr std::array letters{u'c', u'h', u'h', u't', u'o', u'm', u'a'};
+    QString symbol;
+    if (SpaceGroupTable.Has(entry)) {
+        const int system = int(SpaceGroupTable[entry].CrystalSystem);
+        symbol += system >= 0 && system < int(letters.size()) ? QChar(letters[system]) : QChar(u'?');
+        symbol += SpaceGroupTable[entry].Symbol.left(1);
+    } else {
+        symbol += u'?';
+    }
+    if (cellAtoms == 0)
+        return symbol + u'?';
+    return symbol + (IsWhole(cellAtoms) ? QString::number(qint64(cellAtoms)) : FormatNum(cellAtoms, 1));
+}
+
+PerElement<float> CountCellElements(const Structure& structure)
+{
+    PerElement<float> amounts{};
+    for (const AtomRec& atom : structure.Atoms.Items()) {
+        const int element = std::abs(atom.AtomicNumber);
+        if (element >= 1 && element <= ElementEntries)
+            amounts[element] += float(std::abs(atom.Multiplicity)) * atom.Occupancy;
+    }
+    return amounts;
+}
+
+QString CellFormulaText(Structure& structure)
+{
+    LoadAtomData();
+    const PerElement<float> amounts = CountCellElements(structure);
+    int kinds = 0;
+    float smallest = 1000000;
+    for (int e = 1; e <= ElementEntries; ++e) {
+        if (amounts[e] != 0) {
+            ++kinds;
+            smallest = std::min(smallest, amounts[e]);
+        }
+    }
+    structure.Header.FormulaUnits = 1;
+    bool divide = false;
+    if (IsWhole(smallest) && smallest > 1 && kinds >= 2) {
+        divide = true;
+        for (int e = 1; e <= ElementEntries; ++e)
+            if (amounts[e] != 0 && std::floor(amounts[e] / smallest + FormulaTolerance) * smallest != amounts[e])
+                divide = false;
+        if (divide)
+            structure.Header.FormulaUnits = smallest;
+    }
+    QString text;
+    for (const bool trailing : {false, true}) {
+        for (int e = ElementEntries; e >= 1; --e) {
+            if (amounts[e] == 0 || (kinds >= 2 && IsTrailingElement(e) != trailing) || (kinds < 2 && trailing))
+                continue;
+            AppendFormulaElement(text, divide, e, amounts[e], structure.Header.FormulaUnits);
+        }
+    }
+    return text;
+}
+
+FreeCellParams FreeCellParamsOf(const CellRec& cell)
+{
+    FreeCellParams free;
+    switch (cell.CrystalSystem) {
+    case CrystalSystem::Rhombohedral:
+        free.Alpha = true;
+        break;
+    case CrystalSystem::Hexagonal:
+    case CrystalSystem::Tetragonal:
+        free.C = true;
+        break;
+    case CrystalSystem::Orthorhombic:
+        free.B = free.C = true;
+        break;
+    case CrystalSystem::Monoclinic:
+        free.B = free.C = true;
+        if (cell.SpaceGroup > 0 && SpaceGroupTable.Has(cell.SpaceGroup)) {
+            const LaueClass laue = SpaceGroupTable[cell.SpaceGroup].LaueCode;
+            free.Beta = laue == LaueClass::MonoclinicB;
+            free.Gamma = laue == LaueClass::MonoclinicC;
+            free.Alpha = !free.Beta && !free.Gamma;
+        } else {
+            free.Alpha = cell.Angles[0] != 90;
+            free.Beta = cell.Angles[1] != 90;
+            free.Gamma = cell.Angles[2] != 90;
+        }
+        break;
+    case CrystalSystem::Triclinic:
+        free = {true, true, true, true, true};
+        break;
+    default:
+        break;
+    }
+    return free;
+}
+
+QString JoinComma(const QString& list, const QString& item)
+{
+    if (item.isEmpty())
+        return list;
+    return list.isEmpty() ? item : list + QStringLiteral(", ") + item;
+}
+
+void CompleteCellContents(Structure& structure, bool formulaUnitsGiven, const std::vector<SymOperator>& siteOperators)
+{
+    const int entry = structure.Cell.SpaceGroup;
+    const std::vector<SymOperator> group = siteOperators.empty() ? GroupOperators(entry) : siteOperators;
+    const int axes = siteOperators.empty() ? SpaceGroupTable[entry].AxisSetting : 0;
+    float cellAtoms = 0;
+    for (AtomRec& atom : structure.Atoms.Items()) {
+        atom.Multiplicity = SiteMultiplicity(group, axes, atom.Xyz);
+        cellAtoms += float(atom.Multiplicity) * atom.Occupancy;
+    }
+    structure.Header.CellAtoms = cellAtoms;
+
+    CalcVolume(structure.Cell);
+    LoadAtomData();
+    float mass = 0;
+    const PerElement<float> amounts = CountCellElements(structure);
+    for (int e = 1; e <= ElementEntries; ++e)
+        mass += amounts[e] * Element[e].Weight;
+    structure.Header.Density = structure.Cell.Volume > 0 ? CalcDensity(mass, 1, structure.Cell.Volume) : 0;
+
+    const float givenUnits = structure.Header.FormulaUnits;
+    const QString cellFormula = CellFormulaText(structure);
+    if (formulaUnitsGiven && givenUnits > 0)
+        structure.Header.FormulaUnits = givenUnits;
+    if (structure.Formula.trimmed().isEmpty())
+        structure.Formula = cellFormula;
+}
+
+} // namespace kelo

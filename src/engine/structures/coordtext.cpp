@@ -1,0 +1,60 @@
+#include "engine/structures/coordtext.h"
+
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr float FractionTolerance = 0.0001F;
+constexpr int CoordDecimals = 5;
+
+} // namespace
+
+QString CoordText(float value, bool fractions)
+{
+    if (value == std::floor(value))
+        return NumText(value);
+    if (fractions) {
+        const float a = std::abs(value);
+        for (int n = 1; n <= 7; ++n) {
+            for (int d = n + 1; d <= 8; ++d) {
+                if (d == 7)
+                    continue;
+                if (std::abs(a - float(n) / float(d)) < FractionTolerance)
+                    return (value < 0 ? QStringLiteral("-") : QString()) + QString::number(n) + u'/' +
+                           QString::number(d);
+            }
+        }
+    }
+    return FormatNum(value, CoordDecimals);
+}
+
+QString CoordField(float value, int width, bool fractions)
+{
+    if (width == 0)
+        return {};
+    QString text = width < 0 ? CoordText(value, fractions) : FormatNum(value, CoordDecimals);
+    if (value >= 0)
+        text.prepend(u' ');
+    const int columns = std::abs(width);
+    return text.size() > columns ? text.left(columns) : text.leftJustified(columns, u' ');
+}
+
+float ParseFraction(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    const qsizetype slash = trimmed.indexOf(u'/');
+    float value = float(Val(slash > 0 ? trimmed.left(slash) : trimmed));
+    if (slash > 0) {
+        const double denominator = Val(trimmed.mid(slash + 1));
+        if (denominator > 0)
+            value = float(value / denominator);
+    }
+    return value;
+}
+
+} // namespace kelo

@@ -1,0 +1,94 @@
+#include "engine/structures/elementsymbols.h"
+
+#include "engine/model/elements.h"
+#include "engine/structures/atomdata.h"
+#include "engine/structures/scattering.h"
+#include "platform/error.h"
+
+#include <cstdlib>
+
+namespace kelo {
+
+namespace {
+
+constexpr int FarthestCharge = 9;
+
+/// The element symbol of the entry: its first two characters, without a blank.
+QStringView SpeciesSymbol(const QString& species)
+{
+    return QStringView(species).left(2).trimmed();
+}
+
+} // namespace
+
+QString NormalizeSymbol(QStringView text)
+{
+    if (text.isEmpty())
+        throw Error(ErrorNumber::InvalidArgument, QStringLiteral("An atom without a label"));
+    const QString start = text.left(2).toString().toUpper();
+    if (start == u"WA" || start == u"OH" || start == u"H2")
+        return QStringLiteral("O ");
+    QChar first = text[0];
+    if (first >= u'a' && first <= u'z')
+        first = first.toUpper();
+    QChar second = u' ';
+    if (text.size() >= 2) {
+        const QChar c = text[1];
+        if (c >= u'A' && c <= u'Z')
+            second = c.toLower();
+        else if (c >= u'a' && c <= u'z')
+            second = c;
+    }
+    return QString(first) + second;
+}
+
+int ElementFromLabel(QStringView text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    const QString symbol = NormalizeSymbol(text.trimmed()).trimmed();
+    int element = ElementNumber(symbol);
+    if (element == 0 && symbol.size() == 2 && symbol[0].isLetter())
+        element = ElementNumber(symbol.left(1)); // "OW1", "Ob2": an oxygen of water or of a bridge
+    return element >= 1 && element <= Deuterium ? element : 0;
+}
+
+int ScatCharge(const QString& species)
+{
+    if (species.size() < 4 || species[3] <= u'0' || !species[3].isDigit())
+        return 0;
+    const int charge = species[3].digitValue();
+    return species[2] == u'-' ? -charge : charge;
+}
+
+void AssignScatFactors(AtomRec& atom)
+{
+    ReadSFTable();
+    if (ScatFactorTable.empty())
+        return;
+    const QString symbol = atom.AtomicNumber >= 1 && atom.AtomicNumber <= ElementEntries && LoadAtomData()
+                               ? Element[atom.AtomicNumber].Symbol
+                               : NormalizeSymbol(atom.Label.trimmed()).trimmed();
+    int best = -1;
+    int lastMatch = 0;
+    int bestDistance = FarthestCharge;
+    for (int entry = 0; entry < ScatFactorTable.Count(); ++entry) {
+        if (SpeciesSymbol(ScatFactorTable[entry].Species) != symbol)
+            continue;
+        lastMatch = entry;
+        const int distance = std::abs(atom.Charge - ScatCharge(ScatFactorTable[entry].Species));
+        if (distance < bestDistance) {
+            best = entry;
+            bestDistance = distance;
+            if (distance == 0)
+                break;
+        }
+    }
+    if (best < 0)
+        best = lastMatch;
+    if (bestDistance != 0)
+        atom.Charge = ScatCharge(ScatFactorTable[best].Species);
+    atom.ScatIndex = best;
+}
+
+} // namespace kelo

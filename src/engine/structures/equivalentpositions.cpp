@@ -1,0 +1,293 @@
+#include "engine/structures/equivalentpositions.h"
+
+#include "engine/structures/spacegroups.h"
+#include "numlib/cell/axisswap.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace kelo {
+
+namespace {
+
+constexpr double SameTolerance = 0.0005;
+
+/// The lattice points of each centring code of the table, in twelfths: none, A, B, C, F, I, R obverse, R reverse.
+const std::array<std::vector<std::array<int, 3>>, 8> CentringPoints{{
+    {},
+    {{0, 6, 6}},
+    {{6, 0, 6}},
+    {{6, 6, 0}},
+    {{0, 6, 6}, {6, 0, 6}, {6, 6, 0}},
+    {{6, 6, 6}},
+    {{8, 4, 4}, {4, 8, 8}},
+    {{4, 8, 4}, {8, 4, 8}},
+}};
+
+/// A point no special position holds.
+constexpr Point GeneralPoint{0.1213F, 0.2377F, 0.3591F};
+
+double Wrapped(double v)
+{
+    v -= std::floor(v);
+    return v >= 1 ? v - 1 : v;
+}
+
+bool SamePosition(const Point& a, const Point& b)
+{
+    for (int i = 0; i < 3; ++i) {
+        double d = std::abs(double(a[i]) - double(b[i]));
+        d = std::min(d, 1 - d);
+        if (d > SameTolerance)
+            return false;
+    }
+    return true;
+}
+
+Point Apply(const SymOperator& op, const Point& p)
+{
+    Point q{};
+    for (int r = 0; r < 3; ++r)
+        q[r] = float(Wrapped(op.Rows[r][0] * double(p[0]) + op.Rows[r][1] * double(p[1]) +
+                             op.Rows[r][2] * double(p[2]) + op.Shift[r]));
+    return q;
+}
+
+void AddDistinct(std::vector<Point>& positions, const Point& p)
+{
+    for (const Point& known : positions)
+        if (SamePosition(known, p))
+            return;
+    positions.push_back(p);
+}
+
+/// Whether the two lists hold the same positions.
+bool SamePositions(const std::vector<Point>& a, const std::vector<Point>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (const Point& p : a)
+        if (std::ranges::none_of(b, [&](const Point& q) { return SamePosition(p, q); }))
+            return false;
+    return true;
+}
+
+/// The text of one coordinate: signed terms of x, y, z and numbers or fractions.
+bool ParseRow(QString text, std::array<int, 3>& rotation, double& shift)
+{
+    text.remove(u' ');
+    text = text.toLower();
+    if (text.isEmpty())
+        return false;
+    int i = 0;
+    bool any = false;
+    while (i < text.size()) {
+        double sign = 1;
+        if (text[i] == u'+' || text[i] == u'-') {
+            sign = text[i] == u'-' ? -1 : 1;
+            ++i;
+        }
+        if (i >= text.size())
+            return false;
+        const QChar c = text[i];
+        if (c == u'x' || c == u'y' || c == u'z') {
+            rotation[c.unicode() - u'x'] += int(sign);
+            ++i;
+        } else if (c.isDigit() || c == u'.') {
+            const int start = i;
+            while (i < text.size() && (text[i].isDigit() || text[i] == u'.'))
+                ++i;
+            bool ok = false;
+            double value = text.mid(start, i - start).toDouble(&ok);
+            if (!ok)
+                return false;
+            if (i < text.size() && text[i] == u'/') {
+                const int denStart = ++i;
+                while (i < text.size() && text[i].isDigit())
+                    ++i;
+                const double den = text.mid(denStart, i - denStart).toDouble(&ok);
+                if (!ok || den == 0)
+                    return false;
+                value /= den;
+            }
+            if (i < text.size() && (text[i] == u'x' || text[i] == u'y' || text[i] == u'z')) {
+                if (value != std::round(value))
+                    return false;
+                rotation[text[i].unicode() - u'x'] += int(sign * value);
+                ++i;
+            } else {
+                shift += sign * value;
+            }
+        } else {
+            return false;
+        }
+        any = true;
+    }
+    return any;
+}
+
+constexpr int ShiftSteps = 24;
+
+using Rotation = std::array<std::array<int, 3>, 3>;
+
+std::set<Rotation> RotationsOf(const std::vector<SymOperator>& operators)
+{
+    std::set<Rotation> rotations;
+    for (const SymOperator& op : operators)
+        rotations.insert(op.Rows);
+    return rotations;
+}
+
+double Fraction(double v)
+{
+    v -= std::round(v);
+    return std::abs(v);
+}
+
+/// Whether (I - R) s + t of the entry's operator of rotation R is a translation of one of the given operators.
+bool MatchesAfterShift(const std::multimap<Rotation, std::array<double, 3>>& entry,
+                       const std::vector<SymOperator>& operators, const std::array<double, 3>& s)
+{
+    for (const SymOperator& op : operators) {
+        std::array<double, 3> moved{};
+        for (int i = 0; i < 3; ++i)
+            moved[i] = s[i] - (op.Rows[i][0] * s[0] + op.Rows[i][1] * s[1] + op.Rows[i][2] * s[2]);
+        const auto [first, last] = entry.equal_range(op.Rows);
+        bool found = false;
+        for (auto it = first; it != last && !found; ++it)
+            found = Fraction(moved[0] + it->second[0] - op.Shift[0]) < SameTolerance &&
+                    Fraction(moved[1] + it->second[1] - op.Shift[1]) < SameTolerance &&
+                    Fraction(moved[2] + it->second[2] - op.Shift[2]) < SameTolerance;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<SymOperator> GroupOperators(int entry)
+{
+    const SpaceGroupRec& group = SpaceGroupTable[entry];
+    const int centring = group.Conditions[0];
+    std::vector<std::array<int, 3>> lattice{{0, 0, 0}};
+    if (centring >= 0 && centring < int(CentringPoints.size()))
+        lattice.insert(lattice.end(), CentringPoints[centring].begin(), CentringPoints[centring].end());
+    std::vector<SymOperator> all;
+    for (const SymOpRec& stored : ReadSymOps(entry)) {
+        for (const int sign : group.CentricFlag ? std::vector{1, -1} : std::vector{1}) {
+            for (const auto& point : lattice) {
+                SymOperator& op = all.emplace_back();
+                for (int r = 0; r < 3; ++r) {
+                    const SymOpRow& row = stored[r];
+                    op.Rows[r] = {sign * row.Cx, sign * row.Cy, sign * row.Cz};
+                    const double shift = row.TransDen > 0 ? double(row.TransNum) / row.TransDen : 0;
+                    op.Shift[r] = Wrapped(sign * shift + point[r] / 12.0);
+                }
+            }
+        }
+    }
+    return all;
+}
+
+std::vector<Point> EquivalentPositions(const std::vector<SymOperator>& group, int axisSetting, Point xyz)
+{
+    SwapXYZ(axisSetting, xyz);
+    std::vector<Point> positions;
+    for (const SymOperator& op : group)
+        AddDistinct(positions, Apply(op, xyz));
+    if (axisSetting != 0)
+        for (Point& p : positions)
+            SwapXYZ(-axisSetting, p);
+    return positions;
+}
+
+int SiteMultiplicity(const std::vector<SymOperator>& group, int axisSetting, Point xyz)
+{
+    return int(EquivalentPositions(group, axisSetting, xyz).size());
+}
+
+std::optional<SymOperator> ParseSymOperator(QStringView text)
+{
+    QString cleaned = text.toString().trimmed();
+    if (cleaned.size() >= 2 && (cleaned.front() == u'\'' || cleaned.front() == u'"') &&
+        cleaned.back() == cleaned.front())
+        cleaned = cleaned.mid(1, cleaned.size() - 2);
+    const QStringList parts = cleaned.split(u',');
+    if (parts.size() != 3)
+        return std::nullopt;
+    SymOperator op;
+    for (int r = 0; r < 3; ++r) {
+        double shift = 0;
+        if (!ParseRow(parts[r], op.Rows[r], shift))
+            return std::nullopt;
+        op.Shift[r] = Wrapped(shift);
+    }
+    return op;
+}
+
+int EntryOfOperators(const std::vector<SymOperator>& operators, const QString& symbol)
+{
+    std::vector<Point> given;
+    for (const SymOperator& op : operators)
+        AddDistinct(given, Apply(op, GeneralPoint));
+    if (given.size() != operators.size())
+        return 0; // an operator repeats another, or the list is no group
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        if (group.GeneralMultiplicity != int(given.size()))
+            continue;
+        if (!SamePositions(given, EquivalentPositions(GroupOperators(entry), group.AxisSetting, GeneralPoint)))
+            continue;
+        // The entry of the old symbol comes first; the next one holds today's.
+        int chosen = entry;
+        for (int next = entry + 1; next <= SpaceGroupCount(); ++next) {
+            const SpaceGroupRec& other = SpaceGroupTable[next];
+            if (other.GroupNumber != group.GroupNumber || other.SettingText != group.SettingText)
+                break;
+            if (other.Symbol != group.Symbol && (other.Symbol == symbol || group.Symbol != symbol))
+                chosen = next;
+        }
+        return chosen;
+    }
+    return 0;
+}
+
+std::optional<ShiftedEntry> EntryOfShiftedOperators(const std::vector<SymOperator>& operators)
+{
+    const std::set<Rotation> rotations = RotationsOf(operators);
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        if (group.GeneralMultiplicity != int(operators.size()) || group.AxisSetting != 0 || group.IsUserGroup())
+            continue;
+        const std::vector<SymOperator> own = GroupOperators(entry);
+        if (RotationsOf(own) != rotations)
+            continue;
+        std::multimap<Rotation, std::array<double, 3>> byRotation;
+        for (const SymOperator& op : own)
+            byRotation.emplace(op.Rows, op.Shift);
+        for (int i = 0; i < ShiftSteps; ++i)
+            for (int j = 0; j < ShiftSteps; ++j)
+                for (int k = 0; k < ShiftSteps; ++k) {
+                    const std::array<double, 3> s{double(i) / ShiftSteps, double(j) / ShiftSteps,
+                                                  double(k) / ShiftSteps};
+                    if (MatchesAfterShift(byRotation, operators, s))
+                        return ShiftedEntry{entry, {float(s[0]), float(s[1]), float(s[2])}};
+                }
+    }
+    return std::nullopt;
+}
+
+int EntryOfRotations(const std::vector<SymOperator>& operators)
+{
+    const std::set<Rotation> rotations = RotationsOf(operators);
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        if (group.AxisSetting == 0 && !group.IsUserGroup() && RotationsOf(GroupOperators(entry)) == rotations)
+            return entry;
+    }
+    return 0;
+}
+
+} // namespace kelo

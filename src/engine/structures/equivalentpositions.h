@@ -1,0 +1,53 @@
+// The symmetry-equivalent positions of a point, and the multiplicity of a site.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace kelo {
+
+using Point = std::array<float, 3>;
+
+/// x' = Rows x + Shift, in fractions of the cell.
+struct SymOperator {
+    std::array<std::array<int, 3>, 3> Rows{};
+    std::array<double, 3> Shift{};
+};
+
+/// All operators of a group of the space-group table: the stored ones, their inverses where the group is centric, and
+/// each with every centring translation. They act on the standard axes of the entry's setting. Throws Error.
+std::vector<SymOperator> GroupOperators(int entry);
+
+/// The distinct positions of a point in the cell, in its own axes, of a group on the standard axes reached by
+/// `axisSetting` (SwapXYZ). Positions count as one when they differ by less than 0.0005 in each coordinate, modulo 1.
+std::vector<Point> EquivalentPositions(const std::vector<SymOperator>& group, int axisSetting, Point xyz);
+
+/// The number of EquivalentPositions.
+int SiteMultiplicity(const std::vector<SymOperator>& group, int axisSetting, Point xyz);
+
+/// An operator such as "-x+1/2,y,z+1/3", "x-y,x,z+0.5" or "1/2+X, -Y, Z"; none when the text is not one.
+std::optional<SymOperator> ParseSymOperator(QStringView text);
+
+/// The entry of the space-group table whose operators are those given, in the entry's own axes; 0 when none is. Of
+/// entries with the same operators (the cubic groups under their symbols before and after 1983) the one whose symbol
+/// is `symbol`, else the one of today's symbol.
+int EntryOfOperators(const std::vector<SymOperator>& operators, const QString& symbol = {});
+
+/// An entry on its standard axes, and the shift of the origin by which the operators are its own: they are those of
+/// the entry moved by `Shift`, whose coordinates are the given ones minus `Shift`.
+struct ShiftedEntry {
+    int Entry = 0;
+    Point Shift{};
+};
+
+/// The entry whose operators the given ones are after a shift of the origin by a multiple of 1/24; none without one.
+std::optional<ShiftedEntry> EntryOfShiftedOperators(const std::vector<SymOperator>& operators);
+
+/// The first entry on standard axes whose rotations are those of the operators, translations and centrings aside:
+/// the group nearest to one that the table lacks, such as P-1 for C-1. 0 for none.
+int EntryOfRotations(const std::vector<SymOperator>& operators);
+
+} // namespace kelo

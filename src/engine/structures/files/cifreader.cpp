@@ -1,0 +1,312 @@
+#include "engine/structures/files/cifreader.h"
+
+#include "engine/structures/anisotropic.h"
+#include "engine/structures/atomlabels.h"
+#include "engine/structures/cellcontents.h"
+#include "engine/structures/elementsymbols.h"
+#include "engine/structures/files/ciftokens.h"
+#include "engine/structures/files/filevalues.h"
+#include "engine/structures/interpretation.h"
+#include "engine/structures/strings.h"
+#include "platform/encoding.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr qint64 LargestFile = 64 * 1024 * 1024;
+
+/// The items of the atom-site loop that the reader uses, after "_atom_site_".
+enum class SiteColumn { Label, Type, Occupancy, X, Y, Z, BIso, UIso };
+
+/// The names of the anisotropic components after "_atom_site_aniso_", for U, B and beta.
+const std::array<QStringList, 6> ComponentNames{{
+    {"u_11", "u11", "b_11", "b11", "beta_11"},
+    {"u_22", "u22", "b_22", "b22", "beta_22"},
+    {"u_33", "u33", "b_33", "b33", "beta_33"},
+    {"u_12", "u12", "b_12", "b12", "beta_12"},
+    {"u_13", "u13", "b_13", "b13", "beta_13"},
+    {"u_23", "u23", "b_23", "b23", "beta_23"},
+}};
+
+const QStringList OperatorNames{"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"};
+
+class CifStructureReader {
+public:
+    explicit CifStructureReader(const StructRec& options) : m_read(StartStructureRead(options)) {}
+
+    StructureRead Run(const std::vector<CifDataBlock>& blocks)
+    {
+        for (const CifDataBlock& block : blocks) {
+            ReadBlock(block);
+            if (m_read.Value.AtomCount() > 0)
+                break;
+        }
+        if (m_read.Value.AtomCount() == 0)
+            throw Error(ErrorNumber::BadFileFormat, Str::AtomListMissing);
+        if (!m_note.isEmpty())
+            AppendNote(m_read.Value, m_note);
+        CheckStructureValues(m_read.Value);
+        InterpretSpaceGroup(m_read.Value, m_read.State, true, true);
+        if (m_read.State.OperatorsUnmatched)
+            AppendNote(m_read.Value, ResTextSub(Str::OperatorsUnmatched, m_read.State.GroupAsRead));
+        return std::move(m_read);
+    }
+
+private:
+    Structure& S() { return m_read.Value; }
+
+    void ReadBlock(const CifDataBlock& block)
+    {
+        std::vector<const CifLoopTable*> anisoLoops;
+        for (const CifBlockEntry& entry : block.Entries) {
+            if (entry.Loop < 0) {
+                Item(entry.Name, entry.Value);
+                continue;
+            }
+            const CifLoopTable& loop = block.Loops[entry.Loop];
+            if (loop.UnfilledLine > 0)
+                AppendNote(S(), ResTextSub(Str::CifLoopUnfilled, QString::number(loop.UnfilledLine)));
+            if (IsAnisoLoop(loop))
+                anisoLoops.push_back(&loop);
+            else if (loop.Column("_atom_site_fract_x") >= 0)
+                AtomLoop(loop);
+            else if (std::ranges::any_of(OperatorNames, [&](const QString& n) { return loop.Column(n) >= 0; }))
+                OperatorLoop(loop);
+            else if (loop.Rows.size() == 1)
+                for (int c = 0; c < loop.Names.size(); ++c)
+                    Item(loop.Names[c], loop.Rows[0][c]);
+        }
+        if (S().AtomCount() > 0)
+            for (const CifLoopTable* loop : anisoLoops)
+                AnisoLoop(*loop);
+        SpaceGroupItems(block);
+    }
+
+    void SpaceGroupItems(const CifDataBlock& block)
+    {
+        StructureReadState& state = m_read.State;
+        for (const char* name : {"_space_group_name_h-m_alt", "_symmetry_space_group_name_h-m"}) {
+            if (const std::optional<CifItemValue> value = block.Item(name); value && state.SGSymbolIn.isEmpty())
+                state.SGSymbolIn = value->Text.trimmed();
+        }
+        for (const char* name : {"_space_group_name_hall", "_symmetry_space_group_name_hall"}) {
+            if (const std::optional<CifItemValue> value = block.Item(name); value && state.HallSymbol.isEmpty())
+                state.HallSymbol = value->Text.trimmed();
+        }
+        for (const char* name : {"_space_group_it_number", "_symmetry_int_tables_number"}) {
+            if (const std::optional<CifItemValue> value = block.Item(name); value && state.SGNumberIn == 0)
+                state.SGNumberIn = ClampToIntText(value->Text);
+        }
+    }
+
+    static int ClampToIntText(const QString& text)
+    {
+        const double value = Val(text);
+        return value >= 1 && value <= 230 ? int(value) : 0;
+    }
+
+    static QString ValueText(const CifItemValue& value)
+    {
+        return value.IsMissing() ? QString() : value.Text.simplified();
+    }
+
+    void AppendReference(const QString& separator, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        QString& reference = S().Reference;
+        if (!reference.isEmpty() || separator == u"-")
+            reference += separator;
+        reference += reference.isEmpty() ? text : u' ' + text;
+    }
+
+    void AppendToNote(const QString& text)
+    {
+        if (!text.isEmpty())
+            m_note += (m_note.isEmpty() ? QString() : QStringLiteral(" ")) + text;
+    }
+
+    void Item(const QString& name, const CifItemValue& value)
+    {
+        const QString text = ValueText(value);
+        if (name.startsWith(u"_journal_")) {
+            const QString rest = name.mid(9);
+            for (const char* key : {"name_full", "year", "volume", "issue", "page_first"})
+                if (rest.startsWith(QLatin1StringView(key)))
+                    AppendReference(QStringLiteral(","), text);
+            if (rest.startsWith(u"page_last"))
+                AppendReference(QStringLiteral("-"), text);
+        } else if (name.startsWith(u"_publ_section_")) {
+            const QString rest = name.mid(14);
+            if (rest.startsWith(u"title") || rest.startsWith(u"reference"))
+                AppendReference(QStringLiteral(","), text);
+            else if (rest.startsWith(u"comment") || rest.startsWith(u"experimental"))
+                AppendToNote(text);
+        } else if (name.startsWith(u"_chemical_")) {
+            const QString rest = name.mid(10);
+            if (rest.startsWith(u"name_common") || rest.startsWith(u"name_systematic") ||
+                rest.startsWith(u"name_mineral")) {
+                if (!text.isEmpty())
+                    S().Name = JoinComma(S().Name, text);
+            } else if (S().Formula.isEmpty() && (rest.startsWith(u"formula_sum") || rest.startsWith(u"formula_str") ||
+                                                 rest.startsWith(u"formula_ana") || rest.startsWith(u"formula_moi"))) {
+                S().Formula = text;
+            }
+        } else if (name == u"_refine_special_details") {
+            AppendToNote(text);
+        } else if (name.startsWith(u"_cell_")) {
+            CellItem(name.mid(6), name, value);
+        }
+    }
+
+    void CellItem(const QString& key, const QString& name, const CifItemValue& value)
+    {
+        static const QStringList lengths{"length_a", "length_b", "length_c"};
+        static const QStringList angles{"angle_alpha", "angle_beta", "angle_gamma"};
+        if (value.IsMissing())
+            return;
+        CellRec& cell = S().Cell;
+        if (const int i = int(lengths.indexOf(key)); i >= 0) {
+            const EsdValue v = EsdValueOf(value.Text);
+            cell.Lengths[i] = v.Value;
+            cell.Esd[i] = v.Esd;
+        } else if (const int j = int(angles.indexOf(key)); j >= 0) {
+            const EsdValue v = EsdValueOf(value.Text);
+            cell.Angles[j] = v.Value;
+            cell.Esd[3 + j] = v.Esd;
+        } else if (key == u"formula_units_z") {
+            S().Header.FormulaUnits = float(Val(value.Text));
+            m_read.State.FormulaUnitsGiven = S().Header.FormulaUnits > 0;
+        } else if (key.startsWith(u"measurement")) {
+            if (!m_note.isEmpty())
+                m_note += QStringLiteral(", ");
+            m_note += name + QStringLiteral("= ") + ValueText(value);
+        }
+    }
+
+    static bool IsAnisoLoop(const CifLoopTable& loop)
+    {
+        return std::ranges::any_of(loop.Names, [](const QString& n) { return n.startsWith(u"_atom_site_aniso_"); });
+    }
+
+    void AtomLoop(const CifLoopTable& loop)
+    {
+        const auto column = [&](const char* name) { return loop.Column(QStringLiteral("_atom_site_") + name); };
+        const int label = column("label");
+        const int type = column("type_symbol");
+        const int occupancy = column("occupancy");
+        const std::array xyz{column("fract_x"), column("fract_y"), column("fract_z")};
+        const int bIso = column("b_iso_or_equiv");
+        const int uIso = column("u_iso_or_equiv");
+        for (const std::vector<CifItemValue>& row : loop.Rows) {
+            if (std::ranges::all_of(xyz, [&](int c) { return c < 0 || row[c].IsMissing(); }))
+                continue; // a site without a position
+            if (!AddAtom(S()))
+                return;
+            AtomRec& atom = S().Atoms.Last();
+            const QString typeText = type >= 0 ? ValueText(row[type]) : QString();
+            atom.Label = label >= 0 && !row[label].IsMissing() ? row[label].Text : typeText;
+            if (!typeText.isEmpty()) {
+                atom.Charge = ChargeFromSymbol(typeText);
+                atom.AtomicNumber = ElementFromLabel(typeText);
+            }
+            if (occupancy >= 0 && !row[occupancy].IsMissing()) {
+                const EsdValue v = EsdValueOf(row[occupancy].Text);
+                atom.Occupancy = v.Value;
+                atom.OccEsd = v.Esd;
+            }
+            for (int i = 0; i < 3; ++i) {
+                if (xyz[i] >= 0 && !row[xyz[i]].IsMissing()) {
+                    const EsdValue v = EsdValueOf(row[xyz[i]].Text);
+                    atom.Xyz[i] = v.Value;
+                    atom.XyzEsd[i] = v.Esd;
+                }
+            }
+            SetIsotropic(atom, row, bIso, 1);
+            SetIsotropic(atom, row, uIso, UToB);
+        }
+    }
+
+    static void SetIsotropic(AtomRec& atom, const std::vector<CifItemValue>& row, int column, float factor)
+    {
+        if (column < 0 || row[column].IsMissing())
+            return;
+        const EsdValue v = EsdValueOf(row[column].Text);
+        if (v.Value > 0) {
+            atom.Biso = v.Value * factor;
+            atom.BisoEsd = v.Esd * factor;
+            atom.BisoGiven = true;
+        }
+    }
+
+    void AnisoLoop(const CifLoopTable& loop)
+    {
+        const int label = loop.Column("_atom_site_aniso_label");
+        if (label < 0)
+            return;
+        std::array<int, 6> components{-1, -1, -1, -1, -1, -1};
+        for (int c = 0; c < loop.Names.size(); ++c) {
+            const QString rest = loop.Names[c].mid(17);
+            for (int j = 0; j < 6; ++j) {
+                if (!ComponentNames[j].contains(rest))
+                    continue;
+                components[j] = c;
+                S().Header.ThermalKind = rest.startsWith(u"beta") ? ThermalKind::Beta
+                                         : rest.startsWith(u'b')  ? ThermalKind::BAniso
+                                                                  : ThermalKind::UAniso;
+            }
+        }
+        for (const std::vector<CifItemValue>& row : loop.Rows) {
+            const int atom = FindAtomByLabel(S(), row[label].Text);
+            if (atom < 1)
+                continue;
+            for (int j = 0; j < 6; ++j) {
+                if (components[j] < 0 || row[components[j]].IsMissing())
+                    continue;
+                const EsdValue v = EsdValueOf(row[components[j]].Text);
+                S().Atoms[atom].Aniso[j] = v.Value;
+                S().Atoms[atom].AnisoEsd[j] = v.Esd;
+            }
+        }
+    }
+
+    void OperatorLoop(const CifLoopTable& loop)
+    {
+        if (!m_read.State.SymOperators.empty())
+            return;
+        int column = -1;
+        for (const QString& name : OperatorNames)
+            column = std::max(column, loop.Column(name));
+        for (const std::vector<CifItemValue>& row : loop.Rows) {
+            if (const std::optional<SymOperator> op = ParseSymOperator(row[column].Text))
+                m_read.State.SymOperators.push_back(*op);
+            else
+                ++m_read.State.BadOperators;
+        }
+        if (m_read.State.BadOperators > 0)
+            m_read.State.SymOperators.clear();
+    }
+
+    StructureRead m_read;
+    QString m_note;
+};
+
+} // namespace
+
+StructureRead ReadCifText(const QString& text, const StructRec& options)
+{
+    return CifStructureReader(options).Run(ParseCifFile(text));
+}
+
+StructureRead ReadCif(const QString& path, const StructRec& options)
+{
+    if (SafeFileLen(path) > LargestFile)
+        throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::FileTooLarge, path));
+    return ReadCifText(DecodeText(ReadBytes(path)), options);
+}
+
+} // namespace kelo

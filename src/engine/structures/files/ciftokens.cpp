@@ -1,0 +1,247 @@
+#include "engine/structures/files/ciftokens.h"
+
+#include "engine/structures/strings.h"
+#include "platform/error.h"
+
+namespace kelo {
+
+namespace {
+
+enum class TokenKind { Name, Value, Loop, Data, Save, Stop };
+
+struct Token {
+    TokenKind Kind = TokenKind::Value;
+    CifItemValue Value;
+    int Line = 0;
+};
+
+[[noreturn]] void ThrowAtLine(ResText text, int line)
+{
+    throw Error(ErrorNumber::BadFileFormat, ResTextSub(text, QString::number(line)));
+}
+
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+}
+
+class Tokenizer {
+public:
+    explicit Tokenizer(const QString& text) : m_text(text) {}
+
+    std::optional<Token> Next()
+    {
+        SkipBlanksAndComments();
+        if (m_at >= m_text.size())
+            return std::nullopt;
+        Token token;
+        token.Line = m_line;
+        const QChar c = m_text[m_at];
+        if (c == u';' && AtLineStart())
+            token.Value = {TextField(), true};
+        else if (c == u'\'' || c == u'"')
+            token.Value = {Quoted(c), true};
+        else
+            token = Bare();
+        return token;
+    }
+
+private:
+    bool AtLineStart() const { return m_at == 0 || m_text[m_at - 1] == u'\n' || m_text[m_at - 1] == u'\r'; }
+
+    void Advance()
+    {
+        if (m_text[m_at] == u'\n')
+            ++m_line;
+        ++m_at;
+    }
+
+    void SkipBlanksAndComments()
+    {
+        while (m_at < m_text.size()) {
+            if (IsBlank(m_text[m_at])) {
+                Advance();
+            } else if (m_text[m_at] == u'#') {
+                while (m_at < m_text.size() && m_text[m_at] != u'\n')
+                    ++m_at;
+            } else {
+                break;
+            }
+        }
+    }
+
+    /// From a line that begins with ";" to the next such line; the lines between, without the first ";".
+    QString TextField()
+    {
+        const int start = m_line;
+        ++m_at;
+        QString value;
+        while (m_at < m_text.size()) {
+            if (m_text[m_at] == u';' && AtLineStart()) {
+                ++m_at;
+                if (value.endsWith(u'\n'))
+                    value.chop(1);
+                if (value.endsWith(u'\r'))
+                    value.chop(1);
+                return value.trimmed();
+            }
+            value += m_text[m_at];
+            Advance();
+        }
+        ThrowAtLine(Str::CifUnendedTextField, start);
+    }
+
+    /// A quote ends at the same quote followed by a blank or the end of the line.
+    QString Quoted(QChar quote)
+    {
+        const int start = m_line;
+        const qsizetype first = ++m_at;
+        while (m_at < m_text.size()) {
+            const QChar c = m_text[m_at];
+            if (c == u'\n' || c == u'\r')
+                break;
+            if (c == quote && (m_at + 1 >= m_text.size() || IsBlank(m_text[m_at + 1]))) {
+                const QString value = m_text.mid(first, m_at - first);
+                ++m_at;
+                return value;
+            }
+            ++m_at;
+        }
+        ThrowAtLine(Str::CifUnendedQuote, start);
+    }
+
+    Token Bare()
+    {
+        Token token;
+        token.Line = m_line;
+        const qsizetype first = m_at;
+        while (m_at < m_text.size() && !IsBlank(m_text[m_at]))
+            ++m_at;
+        const QString word = m_text.mid(first, m_at - first);
+        const QString lower = word.toLower();
+        token.Value.Text = word;
+        if (word.startsWith(u'_'))
+            token.Kind = TokenKind::Name;
+        else if (lower == u"loop_")
+            token.Kind = TokenKind::Loop;
+        else if (lower.startsWith(u"data_"))
+            token.Kind = TokenKind::Data;
+        else if (lower.startsWith(u"save_") || lower == u"global_")
+            token.Kind = TokenKind::Save;
+        else if (lower == u"stop_")
+            token.Kind = TokenKind::Stop;
+        return token;
+    }
+
+    const QString& m_text;
+    qsizetype m_at = 0;
+    int m_line = 1;
+};
+
+class Parser {
+public:
+    explicit Parser(const QString& text) : m_tokens(text) {}
+
+    std::vector<CifDataBlock> Run()
+    {
+        std::optional<Token> token = m_tokens.Next();
+        while (token) {
+            switch (token->Kind) {
+            case TokenKind::Data:
+                m_blocks.push_back({.Name = token->Value.Text.mid(5)});
+                token = m_tokens.Next();
+                break;
+            case TokenKind::Name:
+                token = ItemValue(*token);
+                break;
+            case TokenKind::Loop:
+                token = Loop(token->Line);
+                break;
+            default:
+                token = m_tokens.Next(); // save frames and stray values
+                break;
+            }
+        }
+        if (m_blocks.empty())
+            throw Error(ErrorNumber::BadFileFormat, Str::CifNoDataBlock);
+        return std::move(m_blocks);
+    }
+
+private:
+    CifDataBlock& Block(int line)
+    {
+        if (m_blocks.empty())
+            ThrowAtLine(Str::CifItemOutsideBlock, line);
+        return m_blocks.back();
+    }
+
+    std::optional<Token> ItemValue(const Token& name)
+    {
+        CifDataBlock& block = Block(name.Line);
+        std::optional<Token> value = m_tokens.Next();
+        if (!value || value->Kind != TokenKind::Value)
+            ThrowAtLine(Str::CifItemWithoutValue, name.Line);
+        CifItemValue item = value->Value;
+        std::optional<Token> next = m_tokens.Next();
+        if (next && next->Kind == TokenKind::Value && !next->Value.Quoted && next->Line == value->Line &&
+            next->Value.Text.startsWith(u'(') && next->Value.Text.endsWith(u')')) {
+            item.Text += next->Value.Text; // an uncertainty written apart from its value
+            next = m_tokens.Next();
+        }
+        block.Entries.push_back({.Name = name.Value.Text.toLower(), .Value = item});
+        return next;
+    }
+
+    std::optional<Token> Loop(int line)
+    {
+        CifDataBlock& block = Block(line);
+        CifLoopTable loop;
+        std::optional<Token> token = m_tokens.Next();
+        while (token && token->Kind == TokenKind::Name) {
+            loop.Names.push_back(token->Value.Text.toLower());
+            token = m_tokens.Next();
+        }
+        if (loop.Names.isEmpty())
+            ThrowAtLine(Str::CifEmptyLoop, line);
+        std::vector<CifItemValue> row;
+        while (token && token->Kind == TokenKind::Value) {
+            row.push_back(token->Value);
+            if (row.size() == std::size_t(loop.Names.size()))
+                loop.Rows.push_back(std::exchange(row, {}));
+            token = m_tokens.Next();
+        }
+        if (!row.empty())
+            loop.UnfilledLine = line;
+        block.Entries.push_back({.Loop = int(block.Loops.size())});
+        block.Loops.push_back(std::move(loop));
+        return token;
+    }
+
+    Tokenizer m_tokens;
+    std::vector<CifDataBlock> m_blocks;
+};
+
+} // namespace
+
+std::optional<CifItemValue> CifDataBlock::Item(const QString& name) const
+{
+    for (const CifBlockEntry& entry : Entries) {
+        if (entry.Loop < 0) {
+            if (entry.Name == name)
+                return entry.Value.IsMissing() ? std::nullopt : std::optional(entry.Value);
+            continue;
+        }
+        const CifLoopTable& loop = Loops[entry.Loop];
+        const int column = loop.Column(name);
+        if (column >= 0 && loop.Rows.size() == 1)
+            return loop.Rows[0][column].IsMissing() ? std::nullopt : std::optional(loop.Rows[0][column]);
+    }
+    return std::nullopt;
+}
+
+std::vector<CifDataBlock> ParseCifFile(const QString& text)
+{
+    return Parser(text).Run();
+}
+
+} // namespace kelo

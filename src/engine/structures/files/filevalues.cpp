@@ -1,0 +1,87 @@
+#include "engine/structures/files/filevalues.h"
+
+#include "engine/structures/coordtext.h"
+#include "platform/convert.h"
+#include "platform/numberparse.h"
+
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+/// The uncertainty of "1.234(5)": 0.005.
+float EsdOf(const QString& word, qsizetype open)
+{
+    const qsizetype close = word.indexOf(u')', open + 1);
+    if (close < open + 2)
+        return 0;
+    const QString inside = word.mid(open + 1, close - open - 1);
+    float esd = float(Val(inside));
+    const qsizetype dot = word.indexOf(u'.');
+    if (!inside.contains(u'.') && dot >= 0 && dot < open)
+        esd = float(esd / std::pow(10.0, double(open - dot - 1)));
+    return esd;
+}
+
+} // namespace
+
+EsdValue ParseEsdValue(QString& text)
+{
+    text = text.trimmed();
+    QString word = SplitFirstWord(text);
+    if (text.startsWith(u'(') && !word.contains(u'(')) {
+        const qsizetype close = text.indexOf(u')');
+        if (close > 0 && !text.left(close).contains(u' ')) {
+            word += text.left(close + 1);
+            text = text.mid(close + 1).trimmed();
+        }
+    }
+    EsdValue result;
+    const qsizetype open = word.indexOf(u'(');
+    result.Value = ParseFraction(open >= 0 ? word.left(open) : word);
+    if (open >= 1)
+        result.Esd = EsdOf(word, open);
+    return result;
+}
+
+EsdValue EsdValueOf(const QString& text)
+{
+    QString rest = text;
+    return ParseEsdValue(rest);
+}
+
+int ChargeFromSymbol(const QString& symbol)
+{
+    const QString text = symbol.trimmed();
+    qsizetype sign = text.indexOf(u'+');
+    if (sign < 0)
+        sign = text.indexOf(u'-');
+    if (sign < 0)
+        return 0;
+    const int direction = text[sign] == u'-' ? -1 : 1;
+    if (sign == text.size() - 1) {
+        qsizetype first = sign;
+        while (first > 0 && text[first - 1].unicode() <= 64)
+            --first;
+        const QString digits = text.mid(first, sign - first);
+        const double value = digits.isEmpty() ? 1 : Val(digits);
+        return ClampToInt(direction * value, -99, 99);
+    }
+    return ClampToInt(Val(text.mid(sign)), -99, 99);
+}
+
+QString SplitFirstWord(QString& text)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    if (blank < 0) {
+        QString word = text;
+        text.clear();
+        return word;
+    }
+    QString word = text.left(blank);
+    text = text.mid(blank + 1).trimmed();
+    return word;
+}
+
+} // namespace kelo

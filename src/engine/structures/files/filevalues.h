@@ -1,0 +1,27 @@
+// Values as structure files write them: numbers with their standard uncertainties, charges in type symbols, words.
+#pragma once
+
+#include <QString>
+
+namespace kelo {
+
+struct EsdValue {
+    float Value = 0;
+    float Esd = 0;
+};
+
+/// Takes the first word off `text` and reads it as a number or fraction with an optional uncertainty in units of its
+/// last decimal: "5.4307(2)" gives 5.4307 and 0.0002, "104.5(13)" 104.5 and 1.3, "0.5(0.02)" 0.5 and 0.02. An
+/// uncertainty written after a blank, "5.4307 (2)", is taken with its value.
+EsdValue ParseEsdValue(QString& text);
+
+/// The same for a text that is one value.
+EsdValue EsdValueOf(const QString& text);
+
+/// The oxidation state of a type symbol: "Fe3+" 3, "O2-" -2, "Fe+3" 3, "Na+" 1, "O" 0.
+int ChargeFromSymbol(const QString& symbol);
+
+/// Takes the first word off `text`: the part before its first blank; the rest without leading blanks stays.
+QString SplitFirstWord(QString& text);
+
+} // namespace kelo

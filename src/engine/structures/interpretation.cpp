@@ -1,0 +1,434 @@
+#include "engine/structures/interpretation.h"
+
+#include "engine/core/messages.h"
+#include "engine/structures/anisotropic.h"
+#include "engine/structures/anomalous.h"
+#include "engine/structures/atomcompletion.h"
+#include "engine/structures/cellcontents.h"
+#include "engine/structures/coordtext.h"
+#include "engine/structures/hallsymbols.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/strings.h"
+#include "platform/error.h"
+#include "platform/text.h"
+
+#include <QRegularExpression>
+
+namespace kelo {
+
+namespace {
+
+constexpr int KeyLength = 8;
+constexpr float ShortestEdge = 2;
+constexpr float SmallestAngle = 5;
+
+/// The letters that follow a symbol: a setting (r, s, z) and then axes (h, r).
+struct SettingLetters {
+    QChar Setting;
+    QChar Axes;
+    bool RhombohedralAxes = false; // ":R": rhombohedral axes whatever gamma is
+    bool FirstOrigin = false;      // ":1"
+};
+
+QChar TakeLastLetter(QString& symbol, QStringView letters)
+{
+    if (symbol.isEmpty() || !letters.contains(symbol.back().toLower()))
+        return {};
+    const QChar letter = symbol.back().toLower();
+    symbol.chop(1);
+    return letter;
+}
+
+/// A suffix after a colon: ":1" and ":2" name the origin, ":H" and ":R" the axes; others are dropped.
+void TakeColonSuffix(QString& symbol, SettingLetters& letters)
+{
+    const qsizetype colon = symbol.indexOf(u':');
+    if (colon < 0)
+        return;
+    const QString suffix = symbol.mid(colon + 1).trimmed().toLower();
+    symbol = symbol.left(colon).trimmed();
+    if (suffix == u"1")
+        letters.FirstOrigin = true;
+    else if (suffix == u"2")
+        symbol += u'z';
+    else if (suffix == u"h")
+        symbol += u'h';
+    else if (suffix == u"r")
+        letters.RhombohedralAxes = true;
+}
+
+QString GroupAsRead(const QString& symbol, int number)
+{
+    if (symbol.isEmpty())
+        return number > 0 ? QStringLiteral("SG#") + QString::number(number) : QString();
+    return number > 0 ? symbol + AddParen(QString::number(number)) : symbol;
+}
+
+QString KeyOf(const SpaceGroupRec& group)
+{
+    return group.Symbol.trimmed().left(KeyLength);
+}
+
+int FindSGBarSwapped(QString symbol, int number)
+{
+    const qsizetype bar = symbol.indexOf(u'-');
+    if (bar < 2)
+        return 0;
+    std::swap(symbol[bar], symbol[bar - 1]);
+    return FindSGRecord(MakeSGKey(symbol), number);
+}
+
+/// The origin shifts that the setting letter "s" names.
+void ShiftForSetting(Structure& structure, StructureReadState& state, const SpaceGroupRec& group)
+{
+    Point shift{};
+    QString text;
+    switch (group.GroupNumber) {
+    case 64:
+        shift = {-0.25F, -0.25F, 0};
+        text = QStringLiteral("-1/4,-1/4,0");
+        break;
+    case 151:
+    case 152:
+        shift = {0, 0, 1.0F / 3};
+        text = QStringLiteral("0,0,+1/3");
+        break;
+    case 153:
+    case 154:
+        shift = {0, 0, 2.0F / 3};
+        text = QStringLiteral("0,0,+2/3");
+        break;
+    default:
+        if (!group.SettingText.startsWith(u'o'))
+            state.SGUnrecognised = true;
+        return;
+    }
+    TranslateAtoms(structure, shift);
+    AppendNote(structure, ResTextSub(Str::CoordinatesTranslated, text));
+}
+
+int ChooseUniqueAxis(const Structure& structure, const StructureReadState& state, int index)
+{
+    const auto& angles = structure.Cell.Angles;
+    const auto laue = [&] { return SpaceGroupTable[index].LaueCode; };
+    QString t = state.OriginalSGText;
+    t = t.left(t.indexOf(u':') < 0 ? t.size() : t.indexOf(u':'));
+    t.remove(u' ');
+    if (t.endsWith(u's'))
+        t.chop(1);
+    if (angles[0] != 90 || angles[1] != 90) {
+        if (angles[1] != 90 && laue() != LaueClass::MonoclinicB)
+            index = NextSGSetting(index);
+        for (int pass = 0; pass < 2; ++pass)
+            if (angles[0] != 90 && laue() != LaueClass::MonoclinicA)
+                index = NextSGSetting(index);
+        return index;
+    }
+    if (structure.Cell.Esd[4] > 0 && laue() == LaueClass::MonoclinicC)
+        index = NextSGSetting(index);
+    if (structure.Cell.Esd[3] > 0 && laue() != LaueClass::MonoclinicA)
+        index = NextSGSetting(index);
+    if (t.mid(1, 2) != u"11" && laue() == LaueClass::MonoclinicC)
+        index = NextSGSetting(index);
+    if (t.endsWith(u"11") && laue() != LaueClass::MonoclinicA && !t.endsWith(u"1211"))
+        index = NextSGSetting(index);
+    return index;
+}
+
+/// Steps 8 to 16 of the choice by symbol and number: the entry, or 0.
+int EntryOfSymbol(Structure& structure, StructureReadState& state, bool preferOrigin2)
+{
+    QString symbol = state.SGSymbolIn.trimmed();
+    if (symbol.startsWith(u'*'))
+        symbol = symbol.mid(1) + u'z';
+    SettingLetters letters;
+    TakeColonSuffix(symbol, letters);
+    for (const char* suffix : {"s1", "s2", "z1", "z2"}) {
+        if (symbol.endsWith(QLatin1StringView(suffix))) {
+            symbol.chop(1);
+            state.SGUnrecognised = true;
+        }
+    }
+    letters.Setting = TakeLastLetter(symbol, u"rsz");
+    letters.Axes = TakeLastLetter(symbol, u"hr");
+
+    const QString key = MakeSGKey(symbol);
+    int index = FindSGRecord(key, state.SGNumberIn);
+    if (index == 0)
+        index = FindSGBarSwapped(symbol, state.SGNumberIn);
+    if (!symbol.isEmpty() && index == 0 && state.SGNumberIn > 0) {
+        state.SGNumberIn = 0;
+        index = FindSGRecord(key, 0);
+    }
+    CompleteCellConstants(structure.Cell, index > 0 ? SpaceGroupTable[index].CrystalSystem : CrystalSystem::Cubic);
+    if (index == 0)
+        return 0;
+
+    const SpaceGroupRec& found = SpaceGroupTable[index];
+    if (letters.Setting == u's' && !state.SGUnrecognised)
+        ShiftForSetting(structure, state, found);
+    else if (found.SettingText.startsWith(u'o') && !letters.FirstOrigin && (letters.Setting == u'z' || preferOrigin2))
+        index = NextSGSetting(index);
+
+    const auto& angles = structure.Cell.Angles;
+    if (key.startsWith(u'R')) {
+        if (!letters.RhombohedralAxes && (angles[2] == 120 || letters.Axes == u'h')) {
+            index += 1;
+            if (letters.Setting == u'r')
+                index += 1;
+        }
+        if (SpaceGroupTable[index].GroupNumber == 167 && letters.Setting == u's' && letters.Axes == u'r') {
+            state.SGUnrecognised = false;
+            TranslateAtoms(structure, {0.25F, 0.25F, 0.25F});
+            AppendNote(structure, ResTextSub(Str::CoordinatesTranslated, QStringLiteral("1/4,1/4,1/4")));
+        }
+    } else if (angles[2] == 90 && SpaceGroupTable[index].CrystalSystem == CrystalSystem::Monoclinic) {
+        index = ChooseUniqueAxis(structure, state, index);
+    }
+    if (IsInteractive() && state.SGUnrecognised)
+        MsgNote(ResTextSub(Str::SpecialSpaceGroup, state.OriginalSGText, SpaceGroupName(true, index)));
+    return index;
+}
+
+/// The table form of a symbol, without its suffix.
+QString SymbolKey(const QString& symbol)
+{
+    return MakeSGKey(symbol.section(u':', 0, 0));
+}
+
+/// The entry whose operators the given ones are with another origin, which the atoms then take.
+int EntryOfShiftedOrigin(Structure& structure, const std::vector<SymOperator>& operators)
+{
+    const std::optional<ShiftedEntry> shifted = EntryOfShiftedOperators(operators);
+    if (!shifted)
+        return 0;
+    const Point back{-shifted->Shift[0], -shifted->Shift[1], -shifted->Shift[2]};
+    TranslateAtoms(structure, back);
+    QStringList texts;
+    for (const float v : back)
+        texts << (v > 0 ? QStringLiteral("+") : QString()) + CoordText(v, true);
+    AppendNote(structure, ResTextSub(Str::CoordinatesTranslated, texts.join(u',')));
+    return shifted->Entry;
+}
+
+/// For operators of a group that the table lacks (a centred triclinic cell, say): the entry of the same rotations.
+int NearestEntry(StructureReadState& state)
+{
+    const int index = EntryOfRotations(state.SymOperators);
+    if (index > 0) {
+        state.SGUnrecognised = true;
+        if (IsInteractive())
+            MsgNote(ResTextSub(Str::SpecialSpaceGroup, state.OriginalSGText, SpaceGroupName(true, index)));
+    }
+    return index;
+}
+
+} // namespace
+
+QString MakeSGKey(const QString& symbol)
+{
+    QString t;
+    bool higher = false;
+    for (qsizetype i = 0; i < symbol.size(); ++i) {
+        const QChar c = symbol[i];
+        if (c == u'{')
+            break; // a remark such as "{rhombohedral axes}"
+        if (c == u'(' && i + 1 < symbol.size()) {
+            // A screw axis such as 4(1) or 6(3) goes on; a number in parentheses ends the symbol.
+            if (symbol[i + 1] == u'1' || (symbol[i + 1].isDigit() && i + 2 < symbol.size() && symbol[i + 2] == u')'))
+                continue;
+            break;
+        }
+        if (c.unicode() <= 44 || c == u'_')
+            continue;
+        if (c == u'3' || c == u'4' || c == u'6')
+            higher = true;
+        t += c;
+    }
+    if (!higher && t.count(u'/') >= 2)
+        t.remove(QRegularExpression(QStringLiteral("[0-9]+/"))); // "P2/m2/n21/a": the short symbol "Pmna"
+    if (t.size() == 4 && (t.endsWith(u"121") || t.endsWith(u"211") || t.endsWith(u"112")))
+        t = t.left(1) + u'2';
+    QString result;
+    if (!higher && t.size() > 3) {
+        result = t.left(1).toUpper();
+        QChar last;
+        for (qsizetype i = 1; i < t.size(); ++i) {
+            last = t[i];
+            if (t[i] == u'1' && t[i - 1] != u'2')
+                continue;
+            result += t[i].toLower();
+        }
+        if (result.size() == 3 && last == u'1' && !result.startsWith(u'P') && result[1] != u'-')
+            result.truncate(2);
+    } else if (!t.isEmpty()) {
+        result = t.left(1).toUpper() + t.mid(1).toLower();
+    }
+    return result.left(KeyLength);
+}
+
+int FindSGRecord(const QString& key, int number)
+{
+    const int count = SpaceGroupCount();
+    for (int entry = 1; entry <= count; ++entry) {
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        if (number == 0 ? KeyOf(group) == key : group.GroupNumber == number) {
+            if (number == 0 || KeyOf(group) == key)
+                return entry;
+            for (int other = entry + 1; other <= count && SpaceGroupTable[other].GroupNumber == number; ++other)
+                if (KeyOf(SpaceGroupTable[other]) == key)
+                    return other;
+            return entry;
+        }
+    }
+    return 0;
+}
+
+int NextSGSetting(int entry)
+{
+    const SpaceGroupRec& group = SpaceGroupTable[entry];
+    for (int other = entry + 1; other <= SpaceGroupCount(); ++other) {
+        const SpaceGroupRec& next = SpaceGroupTable[other];
+        if (next.GroupNumber != group.GroupNumber)
+            break;
+        if (KeyOf(next) == KeyOf(group))
+            return other;
+    }
+    return entry;
+}
+
+void CompleteCellConstants(CellRec& cell, CrystalSystem system)
+{
+    auto& abc = cell.Lengths;
+    auto& angles = cell.Angles;
+    if (abc[0] < ShortestEdge)
+        abc[0] = 1;
+    for (int i = 1; i < 3; ++i)
+        if (abc[i] == 0)
+            abc[i] = abc[0];
+    if (angles[0] < SmallestAngle)
+        angles[0] = 90;
+    if (angles[1] < SmallestAngle)
+        angles[1] = angles[0];
+    if (angles[2] < SmallestAngle)
+        angles[2] = (system == CrystalSystem::Rhombohedral || system == CrystalSystem::Hexagonal) && abc[0] != abc[2]
+                        ? 120
+                        : angles[0];
+}
+
+bool CellAccordsWith(CellRec& cell, int entry)
+{
+    for (int i = 0; i < 6; ++i)
+        cell.Esd[i] = std::max(cell.Esd[i], 0.0F);
+    const auto& [a, b, c] = cell.Lengths;
+    const auto& [alpha, beta, gamma] = cell.Angles;
+    switch (cell.CrystalSystem) {
+    case CrystalSystem::Cubic:
+        return a == b && b == c && alpha == beta && beta == gamma && alpha == 90;
+    case CrystalSystem::Rhombohedral:
+        return a == b && b == c && alpha == beta && beta == gamma;
+    case CrystalSystem::Hexagonal:
+        return alpha == 90 && a == b && beta == alpha && gamma == 120;
+    case CrystalSystem::Tetragonal:
+        return alpha == 90 && a == b && alpha == beta && beta == gamma;
+    case CrystalSystem::Orthorhombic:
+        return alpha == 90 && beta == 90 && gamma == 90;
+    case CrystalSystem::Monoclinic:
+        switch (SpaceGroupTable[entry].LaueCode) {
+        case LaueClass::MonoclinicB:
+            return alpha == 90 && gamma == 90;
+        case LaueClass::MonoclinicC:
+            return alpha == 90 && beta == 90;
+        case LaueClass::MonoclinicA:
+            return beta == 90 && gamma == 90;
+        default:
+            return true;
+        }
+    default:
+        return true;
+    }
+}
+
+void TranslateAtoms(Structure& structure, Point shift)
+{
+    for (AtomRec& atom : structure.Atoms.Items()) {
+        for (int i = 0; i < 3; ++i) {
+            if (shift[i] == 0)
+                continue;
+            float v = atom.Xyz[i] + shift[i];
+            if (v >= 1)
+                v -= 1;
+            else if (v <= -1)
+                v += 1;
+            atom.Xyz[i] = v;
+        }
+    }
+}
+
+void SetDefaultCell(CellRec& cell)
+{
+    cell.Lengths = {5, 5, 5};
+    cell.Angles = {90, 90, 90};
+}
+
+bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool complete, bool preferOrigin2)
+{
+    state.OriginalSGText = state.SGSymbolIn;
+    state.GroupAsRead = GroupAsRead(state.SGSymbolIn.trimmed(), state.SGNumberIn);
+    if (LoadSGTables(true))
+        return false;
+    if (complete) {
+        ReadScatFactors(structure);
+        CompleteAtoms(structure, state);
+        structure.Cell.SpaceGroup = 0;
+        structure.Cell.CrystalSystem = CrystalSystem::Cubic;
+    }
+    state.SGUnrecognised = false;
+    state.OperatorsUnmatched = false;
+
+    int index = 0;
+    if (!state.SymOperators.empty()) {
+        index = EntryOfOperators(state.SymOperators, SymbolKey(state.SGSymbolIn));
+        if (index == 0)
+            index = EntryOfShiftedOrigin(structure, state.SymOperators);
+        state.OperatorsUnmatched = index == 0;
+    } else if (!state.HallSymbol.trimmed().isEmpty()) {
+        if (const std::optional<std::vector<SymOperator>> hall = HallOperators(state.HallSymbol))
+            index = EntryOfOperators(*hall, SymbolKey(state.SGSymbolIn));
+    }
+    if (index > 0)
+        CompleteCellConstants(structure.Cell, SpaceGroupTable[index].CrystalSystem);
+    if (index == 0) {
+        if (state.SGSymbolIn.trimmed().isEmpty() && state.SGNumberIn == 0) {
+            CompleteCellConstants(structure.Cell, CrystalSystem::Cubic);
+            return false;
+        }
+        if (state.SGNumberIn < 0) {
+            index = -state.SGNumberIn;
+            if (!SpaceGroupTable.Has(index))
+                throw Error(ErrorNumber::IndexOutOfRange,
+                            ResTextSub(Str::UnknownSpaceGroupEntry, QString::number(index)));
+        } else {
+            index = EntryOfSymbol(structure, state, preferOrigin2);
+            if (index == 0 && !state.SymOperators.empty())
+                index = NearestEntry(state);
+            if (index == 0)
+                return false;
+        }
+    }
+
+    SetSpaceGroup(structure.Cell, index);
+    state.LatticeInvalid = !CellAccordsWith(structure.Cell, index);
+    if (state.LatticeInvalid && IsInteractive())
+        MsgNote(Str::LatticeNotAccordant);
+    if (complete) {
+        CheckThermalKind(structure);
+        CompleteCellContents(structure, state.FormulaUnitsGiven,
+                             state.OperatorsUnmatched ? state.SymOperators : std::vector<SymOperator>{});
+    }
+    state.SGNumberIn = SpaceGroupTable[index].GroupNumber;
+    return true;
+}
+
+} // namespace kelo

@@ -1,0 +1,62 @@
+#include "engine/structures/readstate.h"
+
+#include "engine/structures/strings.h"
+#include "platform/error.h"
+
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr float LongestEdge = 10000; // angstrom
+constexpr float LargestCoordinate = 1000;
+constexpr float LargestValue = 1e6F; // of occupancies, B and U values and their ESDs
+
+bool Within(float value, float low, float high)
+{
+    return std::isfinite(value) && value >= low && value <= high;
+}
+
+[[noreturn]] void ThrowInvalid(const QString& what)
+{
+    throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::InvalidStructureValue, what));
+}
+
+} // namespace
+
+StructureRead StartStructureRead(const StructRec& options)
+{
+    StructureRead read;
+    read.Value.Header = options;
+    ResetStructure(read.Value);
+    return read;
+}
+
+void CheckStructureValues(const Structure& structure)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!Within(structure.Cell.Lengths[i], 0, LongestEdge) ||
+            !Within(structure.Cell.Esd[i], -LongestEdge, LongestEdge))
+            ThrowInvalid(QStringLiteral("a b c").split(u' ')[i]);
+        if (!Within(structure.Cell.Angles[i], 0, 180) || !Within(structure.Cell.Esd[3 + i], -180, 180))
+            ThrowInvalid(QStringLiteral("alpha beta gamma").split(u' ')[i]);
+    }
+    if (!Within(structure.Header.FormulaUnits, 0, LargestValue))
+        ThrowInvalid(QStringLiteral("Z"));
+    for (const AtomRec& atom : structure.Atoms.Items()) {
+        bool valid =
+            Within(atom.Occupancy, -LargestValue, LargestValue) && Within(atom.Biso, -LargestValue, LargestValue) &&
+            Within(atom.OccEsd, -LargestValue, LargestValue) && Within(atom.BisoEsd, -LargestValue, LargestValue);
+        for (int i = 0; i < 3; ++i)
+            valid = valid && Within(atom.Xyz[i], -LargestCoordinate, LargestCoordinate) &&
+                    Within(atom.XyzEsd[i], -LargestCoordinate, LargestCoordinate);
+        for (int i = 0; i < 6; ++i)
+            valid = valid && Within(atom.Aniso[i], -LargestValue, LargestValue) &&
+                    Within(atom.AnisoEsd[i], -LargestValue, LargestValue);
+        if (!valid)
+            ThrowInvalid(atom.Label.trimmed());
+    }
+}
+
+} // namespace kelo

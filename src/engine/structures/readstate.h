@@ -1,0 +1,45 @@
+// What a structure reader hands to the space-group interpretation, and what the interpretation and the completion of
+// the atoms find. Readers return it with the structure that they filled.
+#pragma once
+
+#include "engine/model/structure.h"
+#include "engine/structures/equivalentpositions.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kelo {
+
+struct StructureReadState {
+    /// As the file gives them.
+    QString SGSymbolIn;                    // a Hermann-Mauguin symbol in any of its written forms
+    int SGNumberIn = 0;                    // International Tables number; 0 for none; -k names entry k of the table
+    std::vector<SymOperator> SymOperators; // the file's own operators, all of them; empty when it has none
+    int BadOperators = 0;                  // operator texts that could not be read
+    QString HallSymbol;                    // such as "-P 2ybc"
+    bool FormulaUnitsGiven = false;        // otherwise Z follows from the cell contents
+
+    /// Found by InterpretSpaceGroup and CompleteAtoms.
+    QString OriginalSGText;          // the symbol as given
+    QString GroupAsRead;             // "P21/c (14)", "P21/c" or "SG#14"
+    bool OperatorsUnmatched = false; // the file's operators are those of no entry of the table
+    bool SGUnrecognised = false;     // the setting named is not in the table, and the closest entry was taken
+    bool LatticeInvalid = false;     // the cell does not fit the crystal system of the group
+    bool AnionFree = false;          // NeutraliseCharges found no anion
+    bool ChargesCleared = false;     // and made at least one atom neutral
+};
+
+/// A structure as a reader made it. The caller commits Value when it is content with it.
+struct StructureRead {
+    Structure Value;
+    StructureReadState State;
+};
+
+/// A fresh structure with the options of `options`, emptied for a read.
+StructureRead StartStructureRead(const StructRec& options);
+
+/// Throws Error when a lattice constant, Z or a value of an atom is no number or lies far beyond any real structure.
+void CheckStructureValues(const Structure& structure);
+
+} // namespace kelo

@@ -1,0 +1,80 @@
+#include "engine/structures/anomalous.h"
+#include "engine/structures/elementsymbols.h"
+#include "engine/structures/scattering.h"
+#include "platform/error.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(ElementSymbols, ComeFromTheStartOfLabelsAndTypes)
+{
+    EXPECT_EQ(NormalizeSymbol(u"fe1"), "Fe");
+    EXPECT_EQ(NormalizeSymbol(u"FE"), "Fe");
+    EXPECT_EQ(NormalizeSymbol(u"Oh1"), "O ");
+    EXPECT_EQ(NormalizeSymbol(u"Wat3"), "O ");
+    EXPECT_EQ(NormalizeSymbol(u"C"), "C ");
+    EXPECT_THROW(NormalizeSymbol(u""), Error);
+
+    EXPECT_EQ(ElementFromLabel(u"Fe3+"), 26);
+    EXPECT_EQ(ElementFromLabel(u"O2-"), 8);
+    EXPECT_EQ(ElementFromLabel(u"Si1"), 14);
+    EXPECT_EQ(ElementFromLabel(u"Xx1"), 0) << "an unknown element is not hydrogen";
+    EXPECT_EQ(ElementFromLabel(u""), 0);
+}
+
+TEST(ScatteringFactors, TakeTheEntryOfTheNearestCharge)
+{
+    ReadSFTable();
+    ASSERT_FALSE(ScatFactorTable.empty());
+    EXPECT_EQ(ScatCharge("Fe+3"), 3);
+    EXPECT_EQ(ScatCharge("O -2"), -2);
+    EXPECT_EQ(ScatCharge("Fe"), 0);
+
+    const auto assigned = [](int element, int charge) {
+        AtomRec atom;
+        atom.AtomicNumber = element;
+        atom.Label = QStringLiteral("X1");
+        atom.Charge = charge;
+        AssignScatFactors(atom);
+        return std::pair(ScatFactorTable[atom.ScatIndex].Species, atom.Charge);
+    };
+    EXPECT_EQ(assigned(26, 3), std::pair(QStringLiteral("Fe+3"), 3));
+    EXPECT_EQ(assigned(26, 4), std::pair(QStringLiteral("Fe+3"), 3)) << "the nearest charge, which the atom takes";
+    EXPECT_EQ(assigned(26, 0).second, 0);
+    EXPECT_EQ(assigned(8, -2), std::pair(QStringLiteral("O -2"), -2));
+}
+
+TEST(AnomalousDispersion, FollowsTheWavelengthAndIsReadOncePerElement)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    Structure s;
+    for (int element : {26, 26, 8, 92}) {
+        AddAtom(s);
+        s.Atoms.Last().AtomicNumber = element;
+    }
+    ReadScatFactors(s, 1.54056F);
+    ASSERT_TRUE(user.Messages.isEmpty()) << user.LastMessage().toStdString();
+    // Iron at copper K-alpha: f' near -1.1 and f'' near 3.2.
+    EXPECT_NEAR(s.Atoms[1].FPrime, -1.1, 0.15);
+    EXPECT_NEAR(s.Atoms[1].FDoublePrime, 3.2, 0.15);
+    EXPECT_EQ(s.Atoms[2].FPrime, s.Atoms[1].FPrime);
+    EXPECT_NEAR(s.Atoms[3].FDoublePrime, 0.032, 0.01);
+    EXPECT_GT(s.Atoms[4].FDoublePrime, 10);
+
+    const float copperFPrime = s.Atoms[1].FPrime;
+    ReadScatFactors(s, 0.70930F, 1); // molybdenum, atom 1 only
+    EXPECT_NE(s.Atoms[1].FPrime, copperFPrime);
+    EXPECT_EQ(s.Atoms[2].FPrime, copperFPrime);
+
+    ReadScatFactors(s, 100.0F); // far below the first energy: the first point
+    const float soft = s.Atoms[1].FDoublePrime;
+    ReadScatFactors(s, 50.0F);
+    EXPECT_EQ(s.Atoms[1].FDoublePrime, soft);
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,355 @@
+#include "engine/structures/atomlabels.h"
+#include "engine/structures/cellcontents.h"
+#include "engine/structures/equivalentpositions.h"
+#include "engine/structures/files/cifreader.h"
+#include "engine/structures/files/ciftokens.h"
+#include "engine/structures/files/filevalues.h"
+#include "engine/structures/formula.h"
+#include "engine/structures/hallsymbols.h"
+#include "engine/structures/interpretation.h"
+#include "engine/structures/spacegroups.h"
+#include "platform/encoding.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/shareddata.h"
+
+#include <QDirIterator>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace kelo {
+namespace {
+
+QString ToText(const SymOperator& op)
+{
+    QStringList rows;
+    for (int i = 0; i < 3; ++i) {
+        QString row;
+        for (int j = 0; j < 3; ++j)
+            if (op.Rows[i][j] != 0)
+                row += QString(op.Rows[i][j] < 0 ? "-" : row.isEmpty() ? "" : "+") + QChar(u'x' + j);
+        if (op.Shift[i] != 0)
+            row += "+" + QString::number(op.Shift[i]);
+        rows << row;
+    }
+    return rows.join(',');
+}
+
+/// The operators that the generators make, as CIF values.
+QStringList Closure(const QStringList& generators)
+{
+    std::vector<SymOperator> ops;
+    for (const QString& g : generators)
+        ops.push_back(*ParseSymOperator(g));
+    QStringList texts;
+    for (const SymOperator& op : *GroupClosure(ops))
+        texts << "'" + ToText(op) + "'";
+    return texts;
+}
+
+QString SiliconCif(const QString& groupItems, const QString& xyz = "0 0 0")
+{
+    return "data_si\n_chemical_name_mineral Silicon\n_chemical_formula_sum 'Si'\n"
+           "_cell_length_a 5.4307(2)\n_cell_length_b 5.4307(2)\n_cell_length_c 5.4307(2)\n"
+           "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n" +
+           groupItems +
+           "\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+           "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nSi1 Si " +
+           xyz + " 0.01\n";
+}
+
+TEST(CifReader, ReadsSiliconInEachFormOfItsGroup)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const QStringList origin1 = Closure({"-x,-y+1/2,z+1/2", "-x+1/2,y+1/2,-z", "z,x,y", "y+3/4,x+1/4,-z+3/4",
+                                         "-x+1/4,-y+1/4,-z+1/4", "x,y+1/2,z+1/2", "x+1/2,y,z+1/2"});
+    ASSERT_EQ(origin1.size(), 192);
+    const std::vector<QString> forms{
+        "_symmetry_space_group_name_H-M 'Fd-3m:1'",
+        "_space_group_name_H-M_alt 'F d -3 m :1'",
+        "loop_\n_space_group_symop_operation_xyz\n" + origin1.join('\n'),
+        "_space_group_name_H-M_alt 'F d -3 m :2'\n_space_group_IT_number 227",
+    };
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        SCOPED_TRACE(i);
+        const StructureRead read = ReadCifText(SiliconCif(forms[i], i == 3 ? "1/8 1/8 1/8" : "0 0 0"), {});
+        const Structure& s = read.Value;
+        ASSERT_GT(s.Cell.SpaceGroup, 0);
+        EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 227);
+        EXPECT_TRUE(SpaceGroupTable[s.Cell.SpaceGroup].SettingText.startsWith(i == 3 ? "origin 2" : "origin 1"));
+        EXPECT_FALSE(read.State.OperatorsUnmatched);
+        ASSERT_EQ(s.AtomCount(), 1);
+        EXPECT_EQ(s.Atoms[1].AtomicNumber, 14);
+        EXPECT_EQ(s.Atoms[1].Multiplicity, 8);
+        EXPECT_EQ(PearsonSymbol(s.Cell.SpaceGroup, s.Header.CellAtoms), "cF8");
+        EXPECT_NEAR(s.Header.Density, 2.329, 0.0005);
+        EXPECT_FLOAT_EQ(s.Cell.Lengths[0], 5.4307F);
+        EXPECT_FLOAT_EQ(s.Cell.Esd[0], 0.0002F);
+        EXPECT_NEAR(s.Atoms[1].Biso, 0.78957, 1e-5);
+        EXPECT_TRUE(s.Atoms[1].BisoGiven);
+        EXPECT_EQ(s.Name, "Silicon");
+        EXPECT_EQ(s.Formula, "Si");
+        EXPECT_EQ(s.Header.FormulaUnits, 1) << "a structure of one element keeps Z = 1";
+    }
+    EXPECT_TRUE(user.Messages.isEmpty()) << user.LastMessage().toStdString();
+}
+
+TEST(CifReader, TakesTheFileItemsAsTheyAreWritten)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const QString text = R"(# comment
+data_pub
+_chemical_name_common 'first name'
+_journal_name_full 'Some Journal'
+_journal_year 1999
+_journal_page_first 123
+_journal_page_last 130
+data_x
+_chemical_name_mineral
+;
+Rutile
+;
+_chemical_formula_moiety 'Ti O2'
+_chemical_formula_sum 'O2 Ti'
+_cell_length_a   4.5937 (2)
+_cell_length_b 4.5937
+_cell_length_c 2.9587(1)
+_cell_angle_alpha 90
+_cell_angle_beta 90
+_cell_angle_gamma 90
+_cell_formula_units_Z 2
+_cell_measurement_temperature 293
+_symmetry_space_group_name_H-M 'P 42/m n m'
+loop_
+_atom_site_aniso_label
+_atom_site_aniso_U_11
+_atom_site_aniso_U_22
+_atom_site_aniso_U_33
+_atom_site_aniso_U_12
+_atom_site_aniso_U_13
+_atom_site_aniso_U_23
+Ti1longname 0.0060(1) 0.0060(1) 0.0040(1) 0.0001 0 0
+Nowhere 1 1 1 0 0 0
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+_atom_site_occupancy
+# a comment between rows
+Ti1longname Ti4+ 0 0 0 .
+Ti1long Ti4+ 0.5 0.5 0.5 ?
+
+O1 O2- 0.30479(8)
+0.30479(8) 0 1.0
+)";
+    const StructureRead read = ReadCifText(text, {});
+    const Structure& s = read.Value;
+    EXPECT_EQ(s.Name, "first name, Rutile");
+    EXPECT_EQ(s.Reference, "Some Journal, 1999, 123- 130");
+    EXPECT_EQ(s.Formula, "Ti O2") << "the first formula item wins";
+    EXPECT_EQ(s.Notes, "_cell_measurement_temperature= 293");
+    EXPECT_FLOAT_EQ(s.Cell.Esd[0], 0.0002F) << "an uncertainty after a blank";
+    EXPECT_FLOAT_EQ(s.Cell.Esd[2], 0.0001F);
+    ASSERT_EQ(s.AtomCount(), 3);
+    EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 136);
+    EXPECT_EQ(s.Header.FormulaUnits, 2);
+    EXPECT_EQ(s.Atoms[1].Charge, 4);
+    EXPECT_EQ(s.Atoms[3].Charge, -2);
+    EXPECT_EQ(s.Atoms[1].Occupancy, 1);
+    EXPECT_EQ(s.Atoms[2].Occupancy, 1);
+    EXPECT_EQ(s.Atoms[1].Multiplicity, 2);
+    EXPECT_EQ(s.Atoms[2].Multiplicity, 2);
+    EXPECT_EQ(s.Atoms[3].Multiplicity, 4);
+    EXPECT_EQ(s.Header.ThermalKind, ThermalKind::UAniso);
+    EXPECT_FLOAT_EQ(s.Atoms[1].Aniso[0], 0.006F) << "the whole label, not its first four characters";
+    EXPECT_FLOAT_EQ(s.Atoms[1].AnisoEsd[0], 0.0001F);
+    EXPECT_EQ(s.Atoms[2].Aniso[0], 0);
+}
+
+TEST(FileValues, ReadValuesWithUncertaintiesAndCharges)
+{
+    QString text = "1.234(5) 2.5";
+    EsdValue v = ParseEsdValue(text);
+    EXPECT_FLOAT_EQ(v.Value, 1.234F);
+    EXPECT_FLOAT_EQ(v.Esd, 0.005F);
+    EXPECT_EQ(text, "2.5");
+    EXPECT_FLOAT_EQ(EsdValueOf("123(4)").Esd, 4);
+    EXPECT_FLOAT_EQ(EsdValueOf("0.5(0.02)").Esd, 0.02F);
+    EXPECT_FLOAT_EQ(EsdValueOf("104.5(13)").Esd, 1.3F);
+    EXPECT_FLOAT_EQ(EsdValueOf("-0.123456(7)").Esd, 0.000007F);
+    text = "0.25 0.3(1)";
+    v = ParseEsdValue(text);
+    EXPECT_EQ(v.Esd, 0);
+    EXPECT_EQ(text, "0.3(1)");
+    EXPECT_FLOAT_EQ(EsdValueOf("1/4").Value, 0.25F);
+
+    const std::vector<std::pair<const char*, int>> charges{{"Fe3+", 3}, {"O2-", -2}, {"Fe+3", 3}, {"O-2", -2},
+                                                           {"O", 0},    {"Na+", 1},  {"Cl-", -1}, {"Ti4+", 4}};
+    for (const auto& [symbol, charge] : charges)
+        EXPECT_EQ(ChargeFromSymbol(symbol), charge) << symbol;
+}
+
+TEST(CifReader, RefusesMalformedFiles)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const QString good = SiliconCif("_symmetry_space_group_name_H-M 'F d -3 m'");
+    ASSERT_NO_THROW(ReadCifText(good, {}));
+    const std::vector<std::pair<QString, const char*>> cases{
+        {good.left(good.indexOf("loop_")), "Atom List Missing"},
+        {"data_x\n_chemical_name_common\n;\nno end\n", "Text Field without End"},
+        {"data_x\n_chemical_name_common 'no end\n", "Quoted Text without End"},
+        {"_cell_length_a 5\n", "before the First Data Block"},
+        {"just text\n", "No Data Block"},
+        {"", "No Data Block"},
+        {SiliconCif("_symmetry_space_group_name_H-M 'F d -3 m'")
+             .replace("5.4307(2)\n_cell_length_b", "1e308\n_cell_length_b"),
+         "Invalid Value"},
+        {SiliconCif("").replace("Si1 Si", "Xq1 Xq"), "Unknown Element [Xq1]"},
+        {"data_x\n_cell_length_a 5\n", "Atom List Missing"},
+        {"data_x\nloop_\n_atom_site_label\n_atom_site_fract_x\n", "Atom List Missing"},
+        {"data_x\n_cell_length_a\n", "without Value"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            ReadCifText(text, {});
+            ADD_FAILURE() << "read: " << text.toStdString();
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.Description().contains(message)) << error.Description().toStdString();
+        }
+    }
+}
+
+/// The number that the file gives for an item, or 0.
+double FileNumber(const CifDataBlock& block, const QString& name)
+{
+    const std::optional<CifItemValue> value = block.Item(name);
+    return value ? EsdValueOf(value->Text).Value : 0;
+}
+
+TEST(CifReader, ReadsTheSharedStructures)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const QStringList files = QDir(SharedData("structures")).entryList({"*.cif"}, QDir::Files, QDir::Name);
+    ASSERT_GT(files.size(), 10);
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = SharedData("structures/" + name);
+        const CifDataBlock block = ParseCifFile(DecodeText(ReadBytes(path))).front();
+        const StructureRead read = ReadCif(path, {});
+        const Structure& s = read.Value;
+        ASSERT_GT(s.Cell.SpaceGroup, 0);
+        const int stated = int(
+            std::max(FileNumber(block, "_symmetry_int_tables_number"), FileNumber(block, "_space_group_it_number")));
+        const SpaceGroupRec& group = SpaceGroupTable[s.Cell.SpaceGroup];
+        if (stated > 0) {
+            EXPECT_EQ(group.GroupNumber, stated);
+        }
+        if (read.State.OperatorsUnmatched) {
+            // A setting that the table lacks, such as C-1: the group of the same rotations, said to be special.
+            EXPECT_TRUE(read.State.SGUnrecognised);
+        } else {
+            EXPECT_EQ(group.Symbol, MakeSGKey(read.State.OriginalSGText.section(u':', 0, 0)));
+        }
+        for (const CifBlockEntry& entry : block.Entries) {
+            if (entry.Name.startsWith("_chemical_formula_") && !entry.Name.contains("weight")) {
+                EXPECT_EQ(s.Formula, entry.Value.Text.simplified()) << "the first formula of the file";
+                break;
+            }
+        }
+        // The density of the stated formula, Z times over, in the stated cell.
+        const double z = FileNumber(block, "_cell_formula_units_z");
+        if (z > 0 && !s.Formula.isEmpty()) {
+            EXPECT_NEAR(s.Header.Density, CalcDensity(FormulaElems(s.Formula), float(z), s.Cell.Volume),
+                        0.02 * s.Header.Density);
+        }
+        EXPECT_EQ(StructureErrorId(s).Id, 0);
+    }
+}
+
+/// The distinct positions that the file's own operators give the atom.
+int OrbitSize(const std::vector<SymOperator>& operators, Point xyz)
+{
+    return SiteMultiplicity(operators, 0, xyz);
+}
+
+TEST(CifReader, ReadsThePublicCollections)
+{
+    const QString folder = "/usr/share/avogadro2/crystals";
+    if (!QDir(folder).exists())
+        GTEST_SKIP() << "needs the crystal structures of the Debian package libavogadro-data";
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    int files = 0, failed = 0, withoutOperators = 0, withOperators = 0, lacking = 0, sameGroup = 0, sameAtoms = 0,
+        sameMultiplicities = 0;
+    QStringList faults, refused;
+    for (QDirIterator it(folder, {"*.cif"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        ++files;
+        try {
+            const CifDataBlock block = ParseCifFile(DecodeText(ReadBytes(path))).front();
+            const StructureRead read = ReadCif(path, {});
+            const Structure& s = read.Value;
+            // The positions as the file gives them, whatever origin the reader moved them to.
+            std::vector<Point> sites;
+            for (const CifLoopTable& loop : block.Loops) {
+                const std::array columns{loop.Column("_atom_site_fract_x"), loop.Column("_atom_site_fract_y"),
+                                         loop.Column("_atom_site_fract_z")};
+                if (columns[0] < 0)
+                    continue;
+                for (const auto& row : loop.Rows) {
+                    Point p{};
+                    for (int i = 0; i < 3; ++i)
+                        p[i] = columns[i] >= 0 ? EsdValueOf(row[columns[i]].Text).Value : 0;
+                    sites.push_back(p);
+                }
+            }
+            const int rows = int(sites.size());
+            const std::vector<SymOperator>& ops = read.State.SymOperators;
+            if (ops.empty())
+                ++withoutOperators;
+            else
+                ++withOperators;
+            const bool group = s.Cell.SpaceGroup > 0 && !read.State.OperatorsUnmatched;
+            sameGroup += !ops.empty() && group;
+            lacking += read.State.OperatorsUnmatched;
+            sameAtoms += s.AtomCount() == rows;
+            bool multiplicities = !ops.empty() && s.AtomCount() == rows;
+            for (int i = 1; multiplicities && i <= s.AtomCount(); ++i)
+                multiplicities = s.Atoms[i].Multiplicity == OrbitSize(ops, sites[i - 1]);
+            sameMultiplicities += multiplicities;
+            if ((!ops.empty() && ((!group && !read.State.SGUnrecognised) || !multiplicities)) ||
+                s.AtomCount() != rows || s.Cell.SpaceGroup == 0)
+                faults << path.mid(folder.size() + 1) + ": " + read.State.GroupAsRead + " [" + read.State.HallSymbol +
+                              "] " + QString::number(ops.size()) + " operators, entry " +
+                              QString::number(s.Cell.SpaceGroup);
+        } catch (const Error& error) {
+            ++failed;
+            refused << path.mid(folder.size() + 1);
+            faults << path.mid(folder.size() + 1) + ": " + error.Description();
+        }
+    }
+    std::printf("%d files: %d refused; %d with operators, %d of them with the group and %d with the multiplicities "
+                "of their operators, %d of a group that the table lacks; %d without; %d with all their atoms\n",
+                files, failed, withOperators, sameGroup, sameMultiplicities, lacking, withoutOperators, sameAtoms);
+    refused.sort();
+    for (const QString& fault : faults)
+        std::printf("  %s\n", qPrintable(fault));
+    // Refused for their own faults: a structure of unknown sites only, and an anisotropic loop without its names.
+    EXPECT_EQ(refused, (QStringList{"halides/AlCl3.cif", "sulfides/Bi2S3-Bismuthinite.cif"}));
+    EXPECT_EQ(sameAtoms, files - failed);
+    EXPECT_EQ(sameMultiplicities, withOperators);
+    EXPECT_EQ(sameGroup + lacking, withOperators);
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,178 @@
+#include "engine/structures/hallsymbols.h"
+#include "engine/structures/interpretation.h"
+#include "engine/structures/spacegroups.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// A structure of one atom with the cell given, interpreted; the entry chosen.
+struct Interpreted {
+    Structure Value;
+    StructureReadState State;
+    bool Chosen = false;
+
+    const SpaceGroupRec& Group() const { return SpaceGroupTable[Value.Cell.SpaceGroup]; }
+};
+
+Interpreted Interpret(const QString& symbol, int number, std::array<float, 6> cell, bool preferOrigin2 = false,
+                      Point xyz = {0.1F, 0.2F, 0.3F})
+{
+    Interpreted r;
+    AddAtom(r.Value);
+    r.Value.Atoms[1].Label = QStringLiteral("Si1");
+    r.Value.Atoms[1].Xyz = xyz;
+    r.Value.Cell.Lengths = {cell[0], cell[1], cell[2]};
+    r.Value.Cell.Angles = {cell[3], cell[4], cell[5]};
+    r.State.SGSymbolIn = symbol;
+    r.State.SGNumberIn = number;
+    r.Chosen = InterpretSpaceGroup(r.Value, r.State, true, preferOrigin2);
+    return r;
+}
+
+TEST(SpaceGroupKeys, AreTheTableForms)
+{
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"P 1 21/c 1", "P21/c"},     {"P21/c", "P21/c"},        {"P 21/c", "P21/c"},       {"P 4(1) 2(1) 2", "P41212"},
+        {"Fm-3m", "Fm-3m"},          {"F m -3 m", "Fm-3m"},     {"C 1 2 1", "C2"},         {"P 1 1 21/b", "P21/b"},
+        {"P 2/m 2/n 21/a", "Pmna"},  {"P n m a", "Pnma"},       {"P 63/m m c", "P63/mmc"}, {"P -1", "P-1"},
+        {"P 6(3)/m m c", "P63/mmc"}, {"I 41/a m d", "I41/amd"}, {"Pnma (62)", "Pnma"},
+    };
+    for (const auto& [symbol, key] : cases)
+        EXPECT_EQ(MakeSGKey(symbol), key) << symbol;
+}
+
+TEST(SpaceGroupInterpretation, FindsTheGroupAndItsSetting)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    Interpreted monoclinic = Interpret("P 1 21/c 1", 0, {5, 6, 7, 90, 104, 90});
+    ASSERT_TRUE(monoclinic.Chosen);
+    EXPECT_EQ(monoclinic.Group().GroupNumber, 14);
+    EXPECT_EQ(monoclinic.Group().LaueCode, LaueClass::MonoclinicB);
+    EXPECT_EQ(monoclinic.Value.Cell.CrystalSystem, CrystalSystem::Monoclinic);
+    EXPECT_EQ(monoclinic.Value.Atoms[1].Multiplicity, 4);
+
+    Interpreted swapped = Interpret("Fm3-m", 0, {4, 4, 4, 90, 90, 90});
+    ASSERT_TRUE(swapped.Chosen);
+    EXPECT_EQ(swapped.Group().GroupNumber, 225);
+    EXPECT_EQ(swapped.State.SGNumberIn, 225);
+
+    Interpreted hexagonal = Interpret("R-3m", 0, {5, 5, 17, 90, 90, 0});
+    ASSERT_TRUE(hexagonal.Chosen);
+    EXPECT_EQ(hexagonal.Value.Cell.Angles[2], 120);
+    EXPECT_EQ(hexagonal.Group().CrystalSystem, CrystalSystem::Hexagonal);
+    EXPECT_EQ(hexagonal.Group().GeneralMultiplicity, 36);
+    Interpreted rhombohedral = Interpret("R-3m", 0, {5, 5, 5, 60, 60, 60});
+    EXPECT_EQ(rhombohedral.Group().CrystalSystem, CrystalSystem::Rhombohedral);
+    EXPECT_EQ(Interpret("R -3 m :R", 0, {5, 5, 17, 90, 90, 120}).Group().CrystalSystem, CrystalSystem::Rhombohedral);
+
+    Interpreted byNumber = Interpret("nonsense", 14, {5, 6, 7, 90, 104, 90});
+    EXPECT_EQ(byNumber.Group().GroupNumber, 14);
+    EXPECT_FALSE(Interpret("nonsense", 0, {5, 6, 7, 90, 104, 90}).Chosen);
+    EXPECT_FALSE(Interpret("", 0, {5, 6, 7, 90, 104, 90}).Chosen);
+}
+
+TEST(SpaceGroupInterpretation, ChoosesTheOrigin)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const std::array<float, 6> cubic{5.4307F, 0, 0, 90, 0, 0};
+    EXPECT_EQ(Interpret("Fd-3m", 227, cubic, true).Group().SettingText.left(8), "origin 2");
+    EXPECT_EQ(Interpret("Fd-3m", 227, cubic, false).Group().SettingText.left(8), "origin 1");
+    EXPECT_EQ(Interpret("F d -3 m :1", 227, cubic, true).Group().SettingText.left(8), "origin 1");
+    EXPECT_EQ(Interpret("F d -3 m :2", 227, cubic, false).Group().SettingText.left(8), "origin 2");
+    EXPECT_EQ(Interpret("Fd-3mz", 0, cubic, false).Group().SettingText.left(8), "origin 2");
+
+    Interpreted special = Interpret("Fd-3mz1", 0, cubic, false);
+    EXPECT_TRUE(special.State.SGUnrecognised);
+    EXPECT_TRUE(user.LastMessage().startsWith("Special Space Group [Fd-3mz1] - Closest Match [Fd-3m (227)"))
+        << user.LastMessage().toStdString();
+
+    Interpreted shifted = Interpret("Cmcas", 0, {5, 6, 7, 90, 90, 90}, false, {0.1F, 0.2F, 0.3F});
+    EXPECT_EQ(shifted.Group().GroupNumber, 64);
+    EXPECT_FLOAT_EQ(shifted.Value.Atoms[1].Xyz[0], -0.15F);
+    EXPECT_FLOAT_EQ(shifted.Value.Atoms[1].Xyz[1], -0.05F);
+    EXPECT_FLOAT_EQ(shifted.Value.Atoms[1].Xyz[2], 0.3F);
+    EXPECT_TRUE(shifted.Value.Notes.contains("[Coordinates Translated (-1/4,-1/4,0) by Kelo]"));
+}
+
+TEST(SpaceGroupInterpretation, CompletesAndChecksTheCell)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    CellRec cell;
+    cell.Lengths = {1.5F, 0, 3};
+    cell.Angles = {0, 0, 0};
+    CompleteCellConstants(cell, CrystalSystem::Hexagonal);
+    EXPECT_EQ(cell.Lengths, (std::array<float, 3>{1, 1, 3}));
+    EXPECT_EQ(cell.Angles, (std::array<float, 3>{90, 90, 120}));
+
+    Interpreted skew = Interpret("Fm-3m", 0, {5, 5.1F, 5, 90, 90, 90});
+    EXPECT_TRUE(skew.State.LatticeInvalid);
+    EXPECT_EQ(user.LastMessage(), "Lattice Constants not Accordant to Space Group!");
+    EXPECT_FALSE(Interpret("Fm-3m", 0, {5, 0, 0, 90, 0, 0}).State.LatticeInvalid);
+
+    EXPECT_THROW(Interpret("", -100000, {5, 5, 5, 90, 90, 90}), Error);
+    EXPECT_EQ(Interpret("", -1, {5, 5, 5, 90, 90, 90}).Value.Cell.SpaceGroup, 1);
+}
+
+TEST(SpaceGroupInterpretation, TakesTheGroupOfTheOperators)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    ReadSGTable();
+    // P21/c on unique axis b, and the same with the origin of its inversion elsewhere (no table entry).
+    const auto ops = [](const QStringList& texts) {
+        std::vector<SymOperator> all;
+        for (const QString& t : texts)
+            all.push_back(*ParseSymOperator(t));
+        return all;
+    };
+    const int entry = EntryOfOperators(ops({"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"}));
+    ASSERT_GT(entry, 0);
+    EXPECT_EQ(SpaceGroupTable[entry].GroupNumber, 14);
+    EXPECT_EQ(SpaceGroupTable[entry].LaueCode, LaueClass::MonoclinicB);
+    EXPECT_EQ(EntryOfOperators(ops({"x,y,z", "-x+0.1,y+1/2,-z+1/2"})), 0);
+    EXPECT_FALSE(ParseSymOperator(u"x,y").has_value());
+    EXPECT_FALSE(ParseSymOperator(u"x,y,w").has_value());
+    EXPECT_TRUE(ParseSymOperator(u"'1/2+X, -Y, Z'").has_value());
+}
+
+TEST(HallSymbols, GiveTheOperatorsOfTheirGroup)
+{
+    ReadSGTable();
+    const std::vector<std::tuple<const char*, int, const char*>> cases{
+        {"-P 2ybc", 14, "b-unique"},
+        {"P 2yb", 4, "b-unique"},
+        {"-P 2yn", 14, "b-unique"},
+        {"F 4d 2 3 -1d", 227, "origin 1"},
+        {"-F 4vw 2vw 3", 227, "origin 2"},
+        {"-R 3 2\"", 166, "hex. obverse"},
+        {"-P 3 2\"", 164, ""},
+        {"P 61 2 (0 0 5)", 178, ""},
+        {"-P 4 2", 123, ""},
+        {"-I 4bd 2", 141, "origin 2"},
+        {"P 2ac 2ab", 19, ""},
+        {"-P 2ac 2n", 62, ""},
+        {"-P 6c 2c", 194, ""},
+        {"P 31 2 (0 0 4)", 151, ""},
+        {"-P 4 2 3", 221, ""},
+    };
+    for (const auto& [hall, number, setting] : cases) {
+        const std::optional<std::vector<SymOperator>> ops = HallOperators(QString::fromUtf8(hall));
+        ASSERT_TRUE(ops.has_value()) << hall;
+        const int entry = EntryOfOperators(*ops);
+        ASSERT_GT(entry, 0) << hall;
+        EXPECT_EQ(SpaceGroupTable[entry].GroupNumber, number) << hall;
+        EXPECT_TRUE(SpaceGroupTable[entry].SettingText.startsWith(setting)) << hall;
+    }
+    EXPECT_FALSE(HallOperators(u"Q 2").has_value());
+    EXPECT_FALSE(HallOperators(u"P 5").has_value());
+    EXPECT_FALSE(HallOperators(u"").has_value());
+}
+
+} // namespace
+} // namespace kelo
