@@ -1,5 +1,6 @@
 #include "engine/structures/anisotropic.h"
 
+#include "engine/structures/reflections/merging.h"
 #include "engine/structures/strings.h"
 #include "numlib/cell/metric.h"
 #include "platform/text.h"
@@ -47,20 +48,6 @@ void Scale(AnisoValues& v, ThermalKind kind, const Structure& structure, bool to
 }
 
 } // namespace
-
-QString ThermalLabel(ThermalKind kind)
-{
-    switch (kind) {
-    case ThermalKind::Beta:
-        return QStringLiteral("b(i,j)");
-    case ThermalKind::BAniso:
-        return QStringLiteral("B(i,j)");
-    case ThermalKind::UAniso:
-        return QStringLiteral("U(i,j)");
-    default:
-        return QStringLiteral("Biso");
-    }
-}
 
 QString KindChangeText(ThermalKind from, ThermalKind to)
 {

@@ -10,9 +10,6 @@ namespace kelo {
 /// 8 pi squared, in single precision as the structure files have it.
 constexpr float UToB = 2 * 6.283186F * 6.283186F;
 
-/// "b(i,j)", "B(i,j)", "U(i,j)", or "Biso" for an isotropic structure.
-QString ThermalLabel(ThermalKind kind);
-
 /// "b(i,j) -> U(i,j) by Kelo".
 QString KindChangeText(ThermalKind from, ThermalKind to);
 

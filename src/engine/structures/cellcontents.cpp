@@ -1,9 +1,11 @@
 #include "engine/structures/cellcontents.h"
 
+#include "engine/model/plotstate.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/cellmass.h"
 #include "engine/structures/equivalentpositions.h"
-#include "engine/structures/formula.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/symmetry/positions.h"
 #include "numlib/cell/metric.h"
 #include "platform/numbertext.h"
 
@@ -144,23 +146,13 @@ QString JoinComma(const QString& list, const QString& item)
 
 void CompleteCellContents(Structure& structure, bool formulaUnitsGiven, const std::vector<SymOperator>& siteOperators)
 {
-    const int entry = structure.Cell.SpaceGroup;
-    const std::vector<SymOperator> group = siteOperators.empty() ? GroupOperators(entry) : siteOperators;
-    const int axes = siteOperators.empty() ? SpaceGroupTable[entry].AxisSetting : 0;
-    float cellAtoms = 0;
-    for (AtomRec& atom : structure.Atoms.Items()) {
-        atom.Multiplicity = SiteMultiplicity(group, axes, atom.Xyz);
-        cellAtoms += float(atom.Multiplicity) * atom.Occupancy;
-    }
-    structure.Header.CellAtoms = cellAtoms;
-
+    const SymmetryOps group = ReadSymmetryOps(structure.Cell.SpaceGroup);
+    for (AtomRec& atom : structure.Atoms.Items())
+        atom.Multiplicity =
+            siteOperators.empty() ? CountEquivPositions(group, atom.Xyz) : SiteMultiplicity(siteOperators, 0, atom.Xyz);
     CalcVolume(structure.Cell);
     LoadAtomData();
-    float mass = 0;
-    const PerElement<float> amounts = CountCellElements(structure);
-    for (int e = 1; e <= ElementEntries; ++e)
-        mass += amounts[e] * Element[e].Weight;
-    structure.Header.Density = structure.Cell.Volume > 0 ? CalcDensity(mass, 1, structure.Cell.Volume) : 0;
+    StoreCellContents(structure.Header, CalcCellContents(structure, PlotState.AnodeIndex, true, true));
 
     const float givenUnits = structure.Header.FormulaUnits;
     const QString cellFormula = CellFormulaText(structure);

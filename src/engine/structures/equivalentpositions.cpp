@@ -1,6 +1,7 @@
 #include "engine/structures/equivalentpositions.h"
 
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/symmetry/operators.h"
 #include "numlib/cell/axisswap.h"
 
 #include <cmath>
@@ -12,18 +13,6 @@ namespace kelo {
 namespace {
 
 constexpr double SameTolerance = 0.0005;
-
-/// The lattice points of each centring code of the table, in twelfths: none, A, B, C, F, I, R obverse, R reverse.
-const std::array<std::vector<std::array<int, 3>>, 8> CentringPoints{{
-    {},
-    {{0, 6, 6}},
-    {{6, 0, 6}},
-    {{6, 6, 0}},
-    {{0, 6, 6}, {6, 0, 6}, {6, 6, 0}},
-    {{6, 6, 6}},
-    {{8, 4, 4}, {4, 8, 8}},
-    {{4, 8, 4}, {8, 4, 8}},
-}};
 
 /// A point no special position holds.
 constexpr Point GeneralPoint{0.1213F, 0.2377F, 0.3591F};
@@ -169,21 +158,19 @@ bool MatchesAfterShift(const std::multimap<Rotation, std::array<double, 3>>& ent
 
 std::vector<SymOperator> GroupOperators(int entry)
 {
-    const SpaceGroupRec& group = SpaceGroupTable[entry];
-    const int centring = group.Conditions[0];
-    std::vector<std::array<int, 3>> lattice{{0, 0, 0}};
-    if (centring >= 0 && centring < int(CentringPoints.size()))
-        lattice.insert(lattice.end(), CentringPoints[centring].begin(), CentringPoints[centring].end());
+    const SymmetryOps ops = ReadSymmetryOps(entry);
+    std::vector<FracXyz> lattice{{0, 0, 0}};
+    lattice.insert(lattice.end(), ops.Centring.begin(), ops.Centring.end());
     std::vector<SymOperator> all;
-    for (const SymOpRec& stored : ReadSymOps(entry)) {
-        for (const int sign : group.CentricFlag ? std::vector{1, -1} : std::vector{1}) {
-            for (const auto& point : lattice) {
+    for (const SymOpRec& stored : ops.Ops) {
+        for (const int sign : ops.Centric ? std::vector{1, -1} : std::vector{1}) {
+            for (const FracXyz& point : lattice) {
                 SymOperator& op = all.emplace_back();
                 for (int r = 0; r < 3; ++r) {
                     const SymOpRow& row = stored[r];
                     op.Rows[r] = {sign * row.Cx, sign * row.Cy, sign * row.Cz};
                     const double shift = row.TransDen > 0 ? double(row.TransNum) / row.TransDen : 0;
-                    op.Shift[r] = Wrapped(sign * shift + point[r] / 12.0);
+                    op.Shift[r] = Wrapped(sign * shift + double(point[r]));
                 }
             }
         }

@@ -1,4 +1,5 @@
-// The symmetry-equivalent positions of a point, and the multiplicity of a site.
+// Groups as lists of all their operators: from the table, from a file's operator texts, and the table entry that a
+// file's operators are.
 #pragma once
 
 #include <QString>
@@ -23,6 +24,7 @@ std::vector<SymOperator> GroupOperators(int entry);
 
 /// The distinct positions of a point in the cell, in its own axes, of a group on the standard axes reached by
 /// `axisSetting` (SwapXYZ). Positions count as one when they differ by less than 0.0005 in each coordinate, modulo 1.
+/// For the operators of a file; those of the table's groups are counted by CountEquivPositions.
 std::vector<Point> EquivalentPositions(const std::vector<SymOperator>& group, int axisSetting, Point xyz);
 
 /// The number of EquivalentPositions.

@@ -44,8 +44,9 @@ QStringList Closure(const QStringList& generators)
     std::vector<SymOperator> ops;
     for (const QString& g : generators)
         ops.push_back(*ParseSymOperator(g));
+    const std::optional<std::vector<SymOperator>> group = GroupClosure(ops);
     QStringList texts;
-    for (const SymOperator& op : *GroupClosure(ops))
+    for (const SymOperator& op : group.value_or(std::vector<SymOperator>{}))
         texts << "'" + ToText(op) + "'";
     return texts;
 }
