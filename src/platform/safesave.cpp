@@ -6,16 +6,22 @@
 #include "platform/paths.h"
 #include "platform/restext.h"
 #include "platform/strings.h"
+#include "platform/text.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <ranges>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -35,6 +41,9 @@ QString TargetOf(const QString& path)
         throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorNotAPlainFile, path));
     return info.isSymLink() ? ForwardSlashes(info.canonicalFilePath()) : target;
 }
+
+/// Files of the program's own that are older than this are leftovers of a run that was killed, unless locked.
+const QDateTime programStart = QDateTime::currentDateTimeUtc();
 
 QString RandomTag()
 {
@@ -71,6 +80,30 @@ bool Link(const QString& file, const QString& secondName)
     std::error_code error;
     std::filesystem::create_hard_link(NativePath(file), NativePath(secondName), error);
     return !error;
+}
+
+int OpenForLock(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+/// Whether another writer, in this or another running copy, holds the file.
+bool IsLocked(const QString& path)
+{
+    const int handle = OpenForLock(path);
+    if (handle < 0)
+        return false;
+    const bool locked = ::flock(handle, LOCK_EX | LOCK_NB) != 0;
+    ::close(handle);
+    return locked;
+}
+
+/// Removes the staged, backup and journal files that no running save holds and that are older than this run.
+void RemoveLeftovers(const QDir& dir)
+{
+    for (const QFileInfo& file : dir.entryInfoList({".kelo-*"}, QDir::Files | QDir::Hidden))
+        if (file.lastModified().toUTC() < programStart && !IsLocked(file.filePath()))
+            QFile::remove(file.filePath());
 }
 
 void Step()
@@ -188,14 +221,56 @@ bool FinishSwap(const QString& journal)
     return sound;
 }
 
+/// Writes the bytes to the open file, all of them on the disk, or removes it and throws.
+void WriteAll(QFile& file, QByteArrayView bytes, const QString& path)
+{
+    // A write that stops short is tried again, so that the system tells why it stopped.
+    qint64 written = 0;
+    for (qint64 part = 0; written < bytes.size(); written += part)
+        if (part = file.write(bytes.data() + written, bytes.size() - written); part <= 0)
+            break;
+    if (written == bytes.size() && file.flush() && ::fsync(file.handle()) == 0) {
+        file.close();
+        return;
+    }
+    const QString reason = file.errorString();
+    file.remove();
+    throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(path));
+}
+
 } // namespace
 
+FileLock::FileLock(const QString& path) : m_handle(OpenForLock(path))
+{
+    if (m_handle >= 0)
+        ::flock(m_handle, LOCK_EX | LOCK_NB);
+}
+
+FileLock::~FileLock()
+{
+    if (m_handle >= 0)
+        ::close(m_handle);
+}
+
+/// The new bytes go to a short name of the program's own beside the target, so that a name near the longest allowed
+/// can still be replaced, and take the target's place once they are all on the disk.
 void SaveBytes(const QString& path, QByteArrayView bytes)
 {
-    QSaveFile file(TargetOf(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
-        ThrowWriteError(file, path);
+    const QString target = TargetOf(path);
+    const QFileInfo old(target);
+    if (old.isFile() && !old.isWritable())
+        ThrowWriteError(QFile(target), path);
+    QFile staged(UnusedNameBeside(target));
+    if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        ThrowWriteError(staged, path);
+    const FileLock lock(staged.fileName());
+    WriteAll(staged, bytes, path);
+    if (old.isFile())
+        QFile::setPermissions(staged.fileName(), old.permissions());
+    if (!Replace(staged.fileName(), target)) {
+        staged.remove();
+        ThrowWriteError(QFile(target), path);
+    }
 }
 
 void AppendBytes(const QString& path, QByteArrayView bytes)
@@ -219,7 +294,10 @@ FileSwap::~FileSwap()
 
 void FileSwap::Add(const QString& path, QByteArrayView bytes)
 {
-    SaveBytes(Stage(path), bytes);
+    QFile staged(Stage(path));
+    if (!staged.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        ThrowWriteError(staged, path);
+    WriteAll(staged, bytes, path);
 }
 
 void FileSwap::Enter(const Entry& entry)
@@ -230,6 +308,8 @@ void FileSwap::Enter(const Entry& entry)
         throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorOtherFolder, entry.Target));
     }
     m_entries.push_back(entry);
+    if (!entry.Staged.isEmpty())
+        m_locks.push_back(std::make_unique<FileLock>(entry.Staged));
 }
 
 QString FileSwap::Stage(const QString& path)
@@ -255,6 +335,7 @@ void FileSwap::Commit()
         entry.Backup = QFileInfo(entry.Target).isFile() ? UnusedNameBeside(entry.Target) : QString();
     m_journal = FolderPart(m_entries.front().Target) + JournalPrefix + RandomTag();
     WriteJournal(m_journal, Forward, m_entries);
+    std::optional<FileLock> journalLock(std::in_place, m_journal);
     try {
         for (Entry& entry : m_entries)
             Place(entry);
@@ -262,6 +343,7 @@ void FileSwap::Commit()
         // A journal that still said forward would finish, after a kill, what is being undone.
         try {
             WriteJournal(m_journal, Backward, m_entries);
+            journalLock.emplace(m_journal);
         } catch (const Error&) {
             QFile::remove(m_journal);
         }
@@ -328,8 +410,9 @@ QStringList FinishFileSwaps(const QString& folder)
         return refused;
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QString(JournalPrefix) + '*'}, QDir::Files | QDir::Hidden))
-        if (const QString journal = dir.filePath(name); !FinishSwap(journal))
+        if (const QString journal = dir.filePath(name); !IsLocked(journal) && !FinishSwap(journal))
             refused << journal;
+    RemoveLeftovers(dir);
     return refused;
 }
 

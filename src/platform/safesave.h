@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace kelo {
@@ -15,6 +16,18 @@ void SaveBytes(const QString& path, QByteArrayView bytes);
 
 /// Adds to the end of a file, which is created when missing.
 void AppendBytes(const QString& path, QByteArrayView bytes);
+
+/// Holds a file of a save in progress, so that no other running copy takes it for a leftover of a killed one.
+class FileLock {
+public:
+    explicit FileLock(const QString& path);
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+private:
+    int m_handle;
+};
 
 /// Replaces files that belong together, such as an index and its keys: all of them or none.
 ///
@@ -56,11 +69,13 @@ private:
     void RollBack();
 
     std::vector<Entry> m_entries;
+    std::vector<std::unique_ptr<FileLock>> m_locks; // of the staged files
     QString m_journal;
 };
 
 /// Completes what a killed program left of the swaps in this folder: each set of files is then all old or all new.
-/// A journal that names a file of another folder is removed undone; the answer lists such journals.
+/// A journal that names a file of another folder is removed undone; the answer lists such journals. Then removes the
+/// program's own files that a killed save left, when they are older than this run and no running save holds them.
 [[nodiscard]] QStringList FinishFileSwaps(const QString& folder);
 
 /// Called before each step of a swap that changes a file, so that a test can stop the program there.

@@ -4,10 +4,12 @@
 #include "platform/programs.h"
 #include "platform/registry.h"
 #include "platform/safesave.h"
+#include "platform/text.h"
 #include "support/fulldisk.h"
 #include "support/killedswap.h"
 #include "support/sandbox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -38,6 +40,16 @@ QString SetInScratch()
     return contents.join(", ");
 }
 
+/// Moves the files of the scratch folder an hour back, as if a later run of the program looked at them.
+void AgeScratch()
+{
+    for (const QFileInfo& file : QDir(Scratch()).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile handle(file.filePath());
+        if (handle.open(QIODevice::ReadWrite))
+            handle.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+}
+
 } // namespace
 
 TEST(Files, AreFoundInAnyCaseAndByMask)
@@ -65,7 +77,13 @@ TEST(SafeSave, AWriteThatFailsMidwayLeavesTheOldBytes)
     const QString path = WriteScratch("a", "old");
     {
         const FullDisk full(100);
-        EXPECT_THROW(SaveBytes(path, QByteArray(1000, 'x')), Error);
+        try {
+            SaveBytes(path, QByteArray(1000, 'x'));
+            ADD_FAILURE() << "saved on a full disk";
+        } catch (const Error& error) {
+            EXPECT_FALSE(error.Description().contains("Unknown")) << error.Description().toStdString();
+            EXPECT_TRUE(error.Description().endsWith(SpInBrackets(path))) << error.Description().toStdString();
+        }
         EXPECT_THROW(AppendBytes(path, QByteArray(1000, 'x')), Error);
     }
     EXPECT_EQ(BytesOf(path), "old");
@@ -162,6 +180,9 @@ TEST(FileSwap, AProgramKilledAtAnyStepLeavesTheOldSetOrTheNewOne)
             EXPECT_TRUE(set == oldSet || (set == newSet && !obstructed))
                 << "killed at step " << step << (obstructed ? " of a failing swap: " : ": ") << set.toStdString();
             EXPECT_EQ(QDir(Scratch()).entryList({".kelo-swap-*"}, QDir::Files | QDir::Hidden), QStringList()) << step;
+            AgeScratch();
+            EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
+            EXPECT_EQ(QDir(Scratch()).entryList({".kelo-*"}, QDir::Files | QDir::Hidden), QStringList()) << step;
             if (finished) {
                 EXPECT_EQ(set, obstructed ? oldSet : newSet);
             }
@@ -237,6 +258,34 @@ TEST(SafeSave, ALinkIsFollowedToAFileAndNothingElseIsReplaced)
     EXPECT_FALSE(QFileInfo(Scratch("pipe")).isFile());
     EXPECT_TRUE(QFileInfo(Scratch("device.ini")).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(Scratch("nothing")));
+}
+
+TEST(FileSwap, WhatAKilledSaveLeftIsRemovedByALaterRunUnlessASaveHoldsIt)
+{
+    WriteScratch(".kelo-stale", "x");
+    WriteScratch(".kelo-held", "x");
+    WriteScratch("mine", "x");
+    AgeScratch();
+    WriteScratch(".kelo-young", "x");
+    {
+        const FileLock held(Scratch(".kelo-held"));
+        EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
+        EXPECT_EQ(EverythingInScratch(), (QStringList{".kelo-held", ".kelo-young", "mine"}));
+    }
+    EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
+    EXPECT_EQ(EverythingInScratch(), (QStringList{".kelo-young", "mine"}));
+}
+
+TEST(SafeSave, ANameNearTheLongestAllowedCanBeReplaced)
+{
+    const QString name = QString(250, 'n') + ".prn";
+    for (const char* bytes : {"one", "two"}) {
+        SaveBytes(Scratch(name), bytes);
+        FileSwap swap;
+        swap.Add(Scratch(name), bytes);
+        swap.Commit();
+        EXPECT_EQ(BytesOf(Scratch(name)), bytes);
+    }
 }
 
 TEST(Registry, GivesTheDefaultForWhatIsMissing)

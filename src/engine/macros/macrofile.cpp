@@ -9,12 +9,15 @@
 #include "engine/macros/catalogue.h"
 #include "engine/macros/strings.h"
 #include "platform/convert.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
+
+#include <QRegularExpression>
 
 namespace kelo {
 namespace {
@@ -35,9 +38,17 @@ QString SwitchesText(const MacroOptionsRec& options)
     return switches.join(", ");
 }
 
-void ParseStep(const QString& key, const QString& text, TaskMacroRec& macro)
+/// Lines without a key are remarks, and a task number that this version does not know is passed over; but a key that is
+/// no number is damage, which would drop a step without a word.
+void ParseStep(const QString& line, const QString& key, const QString& text, TaskMacroRec& macro)
 {
-    const int task = ClampToInt(Val(key.mid(1)));
+    if (!key.startsWith(u'['))
+        return;
+    static const QRegularExpression number(R"(^\[\s*(\d{1,5})\s*\]$)");
+    const QRegularExpressionMatch match = number.match(key);
+    if (!match.hasMatch())
+        throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::InvalidMacroStep, line.trimmed()));
+    const int task = match.captured(1).toInt();
     if (task < FirstTask || task > LastTask)
         return;
     macro.Steps.Add({task, text});
@@ -83,7 +94,7 @@ TaskMacroRec ParseTaskMacro(const QStringList& lines)
         else if (key == u"[DELAY]")
             ParseSwitches(text, macro.Options);
         else
-            ParseStep(key, text, macro);
+            ParseStep(line, key, text, macro);
     }
     return macro;
 }
@@ -106,8 +117,9 @@ std::optional<TaskMacroRec> ReadTaskMacro(int number)
     if (path.isEmpty())
         return std::nullopt;
     TaskMacroRec macro;
-    if (ErrorOf([&] { macro = ParseTaskMacro(ReadLines(path)); }) || macro.Options.Title.isEmpty()) {
-        ShowMsg(Str::InvalidMacro);
+    const std::optional<Error> error = ErrorOf([&] { macro = ParseTaskMacro(ReadLines(path)); });
+    if (error || macro.Options.Title.isEmpty()) {
+        ShowMsg(GetResText(Str::InvalidMacro) + SpInBrackets(path) + (error ? '\n' + error->Description() : QString()));
         return std::nullopt;
     }
     return macro;

@@ -10,6 +10,7 @@ constexpr ResText EndOfMacro{2113, "End of Task Macro"};
 constexpr ResText CancelOfMacro{2118, "Cancel of Task Macro"};
 constexpr ResText BeginOfMacro{2126, "Begin of Task Macro"};
 constexpr ResText InvalidMacro{30155, "Macro File is Invalid/Missing!"};
+constexpr ResText InvalidMacroStep{41341, "This line names no task: %1"};
 constexpr ResText CantFind{30146, "Can't Find [%1]"};
 constexpr ResText KeloPrefix{831, "KELO: "};
 constexpr ResText TooFewResolvedPeaks{818, "Insufficient Number of Resolved Peaks to Proceed!"};

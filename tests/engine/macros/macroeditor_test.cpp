@@ -1,4 +1,6 @@
+#include "engine/core/parameterfiles.h"
 #include "engine/macros/macroeditor.h"
+#include "engine/macros/macrofile.h"
 #include "engine/macros/stepoptions.h"
 #include "engine/macros/steps.h"
 #include "engine/model/calibration.h"
@@ -10,14 +12,16 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/presets.h"
 #include "platform/convert.h"
+#include "platform/error.h"
 #include "platform/files.h"
+#include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/taskmacros.h"
 #include "support/printing.h"
 #include "support/sandbox.h"
 
 #include <QFile>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace kelo {
 namespace {
@@ -91,6 +95,17 @@ TEST(MacroFile, ReadsWhatWasWrittenByHand)
     EXPECT_TRUE(macro.Options.Pause && !macro.Options.Overwrite && macro.Options.ShutDown && !macro.Options.QuitAfter);
     EXPECT_EQ(macro.Steps, NumberedList<MacroTaskRec>({{10017, "a.lst"}, {10044, "Tom's.pid"}, {10022}, {10015}}));
     EXPECT_EQ(macro.Options.ReadStep, 4);
+}
+
+TEST(MacroFile, ADamagedStepRefusesTheMacroAndIsNamed)
+{
+    for (const QString damaged : {"[10 40] a.pid", "[NaN]", "[1x022]"}) {
+        EXPECT_THROW(ParseTaskMacro({"[MACRO] Clays", damaged, "[10022]"}), Error) << damaged.toStdString();
+        SaveLines(MacroFileName(3), {"[MACRO] Clays", damaged, "[10022]", "[END]"});
+        User().Messages.clear();
+        EXPECT_FALSE(ReadTaskMacro(3));
+        EXPECT_THAT(User().LastMessage().toStdString(), testing::HasSubstr(damaged.toStdString()));
+    }
 }
 
 TEST_F(MacroEditing, WritesTheFileFormat)

@@ -1,5 +1,6 @@
 #include "engine/core/folders.h"
 #include "engine/core/settings/displayfiles.h"
+#include "engine/core/settings/namedsettings.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/colortables.h"
@@ -8,12 +9,16 @@
 #include "engine/model/instrument.h"
 #include "engine/model/recentfiles.h"
 #include "platform/codec.h"
+#include "platform/paths.h"
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/killedswap.h"
 #include "support/sandbox.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kelo {
 namespace {
@@ -87,6 +92,53 @@ TEST(DisplayFiles, ADamagedOneChangesNothingAndSparesTheOthers)
         EXPECT_EQ(AnodeTable[UserAnode].KAlpha1, 1.54059f);
         EXPECT_EQ(InstrumentProfiles.Count(), BuiltInProfileCount);
         EXPECT_EQ(FormPlaces[7].Width, 900);
+    }
+}
+
+/// The bytes of each file, with "-" for one that is missing.
+QList<QByteArray> BytesOfAll(const QStringList& paths)
+{
+    QList<QByteArray> all;
+    for (const QString& path : paths)
+        all << (QFile::exists(path) ? BytesOf(path) : QByteArray("-"));
+    return all;
+}
+
+TEST(DisplayFiles, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne)
+{
+    const QString named = UserFolder + "named.ini";
+    const struct {
+        const char* Name;
+        QStringList Files;
+        std::function<void()> Save;
+    } saves[] = {{"display files", {DefFileName("did"), ProgFileName("pal"), ProgFileName("dat")}, WriteDisplayFiles},
+                 {"named settings", {named, SetFileExt(named, "did"), SetFileExt(named, "pal")}, [&] {
+                      SaveSettingsTo(named);
+                  }}};
+    for (const auto& [name, files, save] : saves) {
+        AnodeTable[UserAnode].KAlpha1 = 0.4F;
+        FormPlaces[7].Width = 900;
+        save();
+        const QList<QByteArray> before = BytesOfAll(files);
+        const auto change = [&save] {
+            AnodeTable[UserAnode].KAlpha1 = 0.5F;
+            FormPlaces[7].Width = 1200;
+            RecentWork = {"/w/a.sav"};
+            save();
+        };
+        ASSERT_TRUE(RunKilledAtSwapStep(0, change));
+        const QList<QByteArray> after = BytesOfAll(files);
+        ASSERT_NE(after, before) << name;
+        bool finished = false;
+        for (int step = 1; !finished; ++step) {
+            for (int i = 0; i < files.size(); ++i)
+                SaveBytes(files[i], before[i]);
+            finished = RunKilledAtSwapStep(step, change);
+            FinishSavesIn(UserFolder);
+            FinishSavesIn(AllUsersDir);
+            const QList<QByteArray> now = BytesOfAll(files);
+            EXPECT_TRUE(now == before || now == after) << name << " killed at step " << step;
+        }
     }
 }
 
