@@ -1,0 +1,307 @@
+#include "engine/graphics/quant/quantchart.h"
+
+#include "engine/graphics/quant/strings.h"
+#include "engine/model/colorref.h"
+#include "engine/model/overlays.h"
+#include "engine/model/quantsetup.h"
+#include "engine/quant/rir.h"
+#include "engine/surface/surface.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace kelo {
+namespace {
+
+constexpr double LegendRow = 210; // twips
+constexpr double Swatch = 180;
+constexpr double LegendTop = 60;
+constexpr double FullCircle = 99.8; // per cent: below it the rest has a slice of its own
+constexpr double SmallestSlice = 1; // degrees
+constexpr double PieStep = 0.02;    // radians between the points of a rim
+
+struct Slice {
+    int Entry = 0; // the phase, or 0 for the rest
+    double Value = 0;
+    double Sd = 0;
+};
+
+struct Series {
+    QuantKind Kind;
+    std::vector<Slice> Slices;
+    double Total = 0;
+    double Largest = 0;
+};
+
+QString Percent(double value)
+{
+    return FormatNum(value, 1);
+}
+
+QString ValueText(const Slice& slice)
+{
+    return Percent(slice.Value) + AddParen(Percent(slice.Sd));
+}
+
+ResText KindCaption(QuantKind kind)
+{
+    constexpr std::array Captions{Str::WeightPercent, Str::NormalisedWeight, Str::NormalisedVolume};
+    return Captions.at(std::size_t(kind));
+}
+
+bool KindShown(QuantKind kind)
+{
+    switch (kind) {
+    case QuantKind::Weight:
+        return QuantSetup.ShowWtPct;
+    case QuantKind::Normalised:
+        return QuantSetup.ShowWtNorm;
+    case QuantKind::Volume:
+        return QuantSetup.ShowVolPct;
+    }
+    return false;
+}
+
+/// The values of the phases in per cent, and the rest for the two kinds of weight.
+Series SeriesOf(QuantKind kind)
+{
+    Series series{kind};
+    const std::vector<NormalisedShare> shares = NormalisedShares();
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        const NormalisedShare& share = shares[p - 1];
+        const Slice slice = kind == QuantKind::Weight       ? Slice{p, 100 * phase.WtPct, 100 * std::sqrt(phase.WtVar)}
+                            : kind == QuantKind::Normalised ? Slice{p, 100 * share.Weight, 100 * share.WeightSd}
+                                                            : Slice{p, 100 * share.Volume, 100 * share.VolumeSd};
+        if (slice.Value != 0)
+            series.Slices.push_back(slice);
+    }
+    if (const RestShare rest = OthersAndAmorphous(); rest.Any() && kind != QuantKind::Volume)
+        series.Slices.push_back(kind == QuantKind::Weight ? Slice{0, 100 * rest.Weight, 100 * rest.WeightSd}
+                                                          : Slice{0, 100 * rest.Normalised, 100 * rest.NormalisedSd});
+    for (const Slice& slice : series.Slices) {
+        series.Total += slice.Value;
+        series.Largest = std::max(series.Largest, slice.Value);
+    }
+    return series;
+}
+
+std::vector<Series> ChartedSeries()
+{
+    std::vector<Series> charted;
+    if (QuantPhaseCount() < 2)
+        return charted;
+    for (const QuantKind kind : {QuantKind::Weight, QuantKind::Normalised, QuantKind::Volume}) {
+        Series series = SeriesOf(kind);
+        const auto phases = std::ranges::count_if(series.Slices, [](const Slice& s) { return s.Entry != 0; });
+        if (KindShown(kind) && phases > 1)
+            charted.push_back(std::move(series));
+    }
+    return charted;
+}
+
+QColor SliceColor(int entry)
+{
+    const ColorRef color = QuantSetup.SliceColors.at(std::size_t(entry));
+    if (color == NoColor && entry > 0)
+        return ToQColor(RefOverlay[entry].Color);
+    return ToQColor(color == NoColor ? Colors::White : color);
+}
+
+QColor Shaded(const QColor& color, double step)
+{
+    const int level = QuantSetup.ShadeLevel;
+    return level >= 1 && level <= 10 ? ScaleColor(color, 1 + step * level) : color;
+}
+
+QString EntryName(int entry)
+{
+    return entry == 0 ? QString(Str::OthersAmorphous) : RefOverlay[entry].Name.trimmed();
+}
+
+double ChartScale(const Surface& surface)
+{
+    return surface.Kind() == Medium::Paper ? QuantSetup.ReportScale : QuantSetup.ScreenScale;
+}
+
+QPointF OnRim(QPointF centre, double rx, double ry, double angle)
+{
+    return {centre.x() + rx * std::cos(angle), centre.y() - ry * std::sin(angle)};
+}
+
+void DrawPie(Surface& surface, const Series& series, QPointF centre, double radius, std::vector<ChartShape>& shapes)
+{
+    const bool tilted = QuantSetup.Chart3D;
+    const double tilt = tilted ? std::clamp(double(QuantSetup.PieTilt), 0.5, 0.9) : 1;
+    const double thickness = tilted ? radius * std::clamp(double(QuantSetup.Depth3D), 0.01, 0.2) / tilt : 0;
+    const double circle = series.Total < FullCircle ? 100 : series.Total;
+    const TextStyle label{.Face = {.Points = 8}};
+    double start = 0;
+    for (const Slice& slice : series.Slices) {
+        const double degrees = 360 * slice.Value / circle;
+        if (degrees <= SmallestSlice)
+            continue;
+        const double end = std::min(start + degrees * std::numbers::pi / 180, 2 * std::numbers::pi);
+        const QColor color = SliceColor(slice.Entry);
+        QPolygonF top{centre};
+        for (double a = start; a < end; a += PieStep)
+            top << OnRim(centre, radius, radius * tilt, a);
+        top << OnRim(centre, radius, radius * tilt, end);
+        if (tilted && end > std::numbers::pi) { // the front rim
+            QPolygonF side;
+            const double from = std::max(start, std::numbers::pi);
+            for (double a = from; a < end; a += PieStep)
+                side << OnRim(centre, radius, radius * tilt, a);
+            side << OnRim(centre, radius, radius * tilt, end);
+            for (qsizetype i = side.size() - 1; i >= 0; --i)
+                side << side[i] + QPointF(0, thickness);
+            surface.PlotPolygon(side, Pen{.Color = Shaded(color, -0.05)}, {Shaded(color, -0.05)});
+        }
+        surface.PlotPolygon(top, {}, {color});
+        shapes.push_back({slice.Entry, top});
+
+        if (QuantSetup.LabelPies) {
+            PhaseCalRec& cal = QuantSetup.PhaseCal.at(std::size_t(slice.Entry));
+            const double middle = (start + end) / 2;
+            const double angle = std::clamp(middle + cal.LabelAngle * std::numbers::pi / 180, start, end);
+            const double distance = radius * (cal.LabelRadius < 0.1F ? 1.25 : cal.LabelRadius);
+            QPointF at = OnRim(centre, distance, distance * tilt, angle);
+            if (angle > std::numbers::pi)
+                at.ry() += thickness;
+            QString text = Percent(slice.Value) + u'%';
+            if (QuantSetup.NamePies)
+                text = EntryName(slice.Entry) + u'=' + text;
+            const bool right = std::cos(angle) >= 0;
+            surface.PlotTextOut(at, text,
+                                label.AnchoredAt((right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter));
+        }
+        start = end;
+    }
+}
+
+void DrawBars(Surface& surface, const Series& series, const QRectF& box, bool gaps, std::vector<ChartShape>& shapes)
+{
+    const int slots = int(series.Slices.size());
+    const double gap = gaps ? box.width() / slots / 5 : 0;
+    const double width = std::min((box.width() - (slots - 1) * gap) / slots, 1500.0);
+    const double unit = series.Largest > 0 ? box.height() / series.Largest : 0;
+    const double depth = QuantSetup.Chart3D ? width * QuantSetup.Depth3D * 1.5 : 0;
+    const TextStyle label{.Face = {.Points = 8}, .Anchor = Qt::AlignHCenter | Qt::AlignBottom};
+    double x = box.left() + (box.width() - slots * width - (slots - 1) * gap) / 2;
+    for (const Slice& slice : series.Slices) {
+        const QColor color = SliceColor(slice.Entry);
+        const double height = std::max(unit * slice.Value, surface.Resolution());
+        const QRectF bar(x, box.bottom() - height, width, height);
+        if (depth > 0) {
+            const QPointF d(depth, -depth);
+            surface.PlotPolygon(QPolygonF{bar.topLeft(), bar.topRight(), bar.topRight() + d, bar.topLeft() + d}, {},
+                                {Shaded(color, 0.04)});
+            surface.PlotPolygon(QPolygonF{bar.topRight(), bar.topRight() + d, bar.bottomRight() + d, bar.bottomRight()},
+                                {}, {Shaded(color, -0.05)});
+        }
+        surface.PlotRect(bar, {}, {color});
+        shapes.push_back({slice.Entry, QPolygonF(bar)});
+        if (width >= PlotTextWidth("00.0%", label.Face))
+            surface.PlotTextOut(
+                {bar.center().x() + depth, bar.top() - depth - 30},
+                (width >= PlotTextWidth("00.0(0.0)%", label.Face) ? ValueText(slice) : Percent(slice.Value)) + u'%',
+                label);
+        x += width + gap;
+    }
+    surface.PlotHLine(box.bottom(), box.left() - 120, box.right() + 120, {});
+}
+
+double DrawLegend(Surface& surface, QPointF at, bool withValues, std::vector<ChartShape>& shapes)
+{
+    const TextStyle text{.Face = {.Points = 8}};
+    double y = at.y();
+    const auto entry = [&](int number, const QString& caption) {
+        const QRectF box(at.x(), y, Swatch, Swatch);
+        surface.PlotRect(box, {}, {SliceColor(number)});
+        surface.PlotTextOut({at.x() + Swatch + 60, y}, caption, text);
+        shapes.push_back(
+            {number, QPolygonF(QRectF(at.x(), y, Swatch + 60 + PlotTextWidth(caption, text.Face), Swatch))});
+        y += LegendRow;
+    };
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        entry(p, PhaseLegendText(p, withValues));
+    if (OthersAndAmorphous().Any())
+        entry(0, OthersLegendText(withValues));
+    return y;
+}
+
+} // namespace
+
+QString PhaseLegendText(int phase, bool withValues)
+{
+    const OverlayRec& overlay = RefOverlay[phase];
+    QString text = overlay.Name.trimmed();
+    if (!overlay.Formula.trimmed().isEmpty())
+        text += " - " + overlay.Formula.trimmed();
+    if (!withValues)
+        return text;
+    QStringList values;
+    for (const QuantKind kind : {QuantKind::Weight, QuantKind::Normalised, QuantKind::Volume}) {
+        if (!KindShown(kind))
+            continue;
+        const Series series = SeriesOf(kind);
+        const auto slice = std::ranges::find(series.Slices, phase, &Slice::Entry);
+        values << GetResText(KindCaption(kind)) + u'=' + (slice == series.Slices.end() ? "0.0" : ValueText(*slice));
+    }
+    return values.isEmpty() ? text : text + " <" + values.join(", ") + u'>';
+}
+
+QString OthersLegendText(bool withValues)
+{
+    QString text = Str::OthersAmorphous;
+    QStringList values;
+    for (const QuantKind kind : {QuantKind::Weight, QuantKind::Normalised}) {
+        const Series series = SeriesOf(kind);
+        const auto slice = std::ranges::find(series.Slices, 0, &Slice::Entry);
+        if (withValues && KindShown(kind) && slice != series.Slices.end())
+            values << GetResText(KindCaption(kind)) + u'=' + ValueText(*slice);
+    }
+    return values.isEmpty() ? text : text + " <" + values.join(", ") + u'>';
+}
+
+std::vector<ChartShape> DrawQuantChart(Surface& surface, const QRectF& area)
+{
+    std::vector<ChartShape> shapes;
+    const std::vector<Series> charted = ChartedSeries();
+    const bool paper = surface.Kind() == Medium::Paper;
+    QRectF box = area;
+    if (!paper) {
+        const double bottom = DrawLegend(surface, {area.left() + 90, area.top() + LegendTop},
+                                         !charted.empty() && !QuantSetup.ShortLegends, shapes);
+        const Font titleFont{.Points = double(QuantSetup.TitleSize), .Bold = true};
+        const QString title = QuantSetup.QuantTitle.trimmed();
+        const double titleHeight = title.isEmpty() ? 0 : PlotTextHeight(titleFont) + 60;
+        if (!title.isEmpty())
+            surface.PlotTextCentered({area.center().x(), area.bottom() - titleHeight}, title,
+                                     {.Face = titleFont, .Color = ToQColor(QuantSetup.TitleColor)});
+        box = QRectF(area.left(), bottom + 120, area.width(), area.bottom() - titleHeight - bottom - 120);
+    }
+    if (charted.empty() || box.height() < 600)
+        return shapes;
+
+    const double scale = ChartScale(surface);
+    const double width = box.width() / double(charted.size());
+    const TextStyle caption{.Face = {.Points = 9, .Bold = paper}};
+    for (std::size_t i = 0; i < charted.size(); ++i) {
+        const QRectF cell(box.left() + double(i) * width, box.top(), width, box.height() - 300);
+        if (QuantSetup.ChartKind == QuantChart::Pies) {
+            const double radius = 0.9 * scale * std::min(cell.width() * 0.95, cell.height()) / 2 * 0.85;
+            DrawPie(surface, charted[i], cell.center(), radius, shapes);
+        } else {
+            const QRectF bars(cell.left() + 0.05 * cell.width(), cell.top() + 300 + (1 - scale) * cell.height() / 2,
+                              0.9 * cell.width(), scale * (cell.height() - 300));
+            DrawBars(surface, charted[i], bars, charted.size() == 1, shapes);
+        }
+        surface.PlotTextCentered({cell.center().x(), cell.bottom() + 60}, KindCaption(charted[i].Kind), caption);
+    }
+    return shapes;
+}
+
+} // namespace kelo

@@ -1,0 +1,33 @@
+// The charts of the quantification: pies or bars of the weight, normalised weight and normalised volume fractions,
+// with a legend and the title. They draw the results themselves, not the texts of a list.
+#pragma once
+
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+namespace kelo {
+
+class Surface;
+
+/// The quantities that a chart can show, in this order.
+enum class QuantKind { Weight, Normalised, Volume };
+
+/// A part of a drawn chart that a click can hit: a slice or bar, or a legend row, of a phase (0 the rest).
+struct ChartShape {
+    int Entry = 0;
+    QPolygonF Outline;
+};
+
+/// "Phase - Formula <Wt%=20.0 (0.4), ...>"; the values when there is a chart and the legend is not short.
+QString PhaseLegendText(int phase, bool withValues);
+/// "Others + Amorphous <Wt%=50.0 (0.6), Wt(n)%=62.5 (1.3)>".
+QString OthersLegendText(bool withValues);
+
+/// Draws into `area`: on paper the charts alone, elsewhere with the legend above and the title below. Returns the
+/// shapes drawn, for the mouse.
+std::vector<ChartShape> DrawQuantChart(Surface& surface, const QRectF& area);
+
+} // namespace kelo

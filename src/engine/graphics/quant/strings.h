@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText WeightPercent{1659, "Wt%"};
+constexpr ResText NormalisedWeight{8012, "Wt(n)%"};
+constexpr ResText NormalisedVolume{8013, "Vol(n)%"};
+constexpr ResText OthersAmorphous{41905, "Others + Amorphous"};
+
+} // namespace kelo::Str
