@@ -214,28 +214,100 @@ void InitPhaseScale(WPFState& state, const PhaseWork& work)
 
 } // namespace
 
-void RecalcStructureLines(const WPFState& state, PhaseWork& work, const std::vector<double>& p, int firstSlot)
+namespace {
+
+/// The structure of a phase at the refined values of `p` (from `firstSlot`), or of the model, with its ties applied.
+Structure TiedStructure(const WPFState& state, const PhaseWork& work, const std::vector<double>* p, int firstSlot)
 {
     const WPFPhase& phase = state.Model.Phases[work.Index];
     Structure structure = PhaseStructure(state.Model, phase);
+    const int n = structure.AtomCount();
+    std::vector<std::array<double, 3>> xyz(static_cast<std::size_t>(n + 1));
+    std::vector<double> b(xyz.size()), occ(xyz.size());
+    for (int a = 1; a <= n; ++a) {
+        const AtomRec& atom = structure.Atoms[a];
+        xyz[a] = {atom.Xyz[0], atom.Xyz[1], atom.Xyz[2]};
+        b[a] = atom.Biso;
+        occ[a] = atom.Occupancy;
+    }
+    if (p != nullptr)
+        for (std::size_t s = 0; s < work.StructParams.size(); ++s) {
+            const ParamDescRec& d = work.StructParams[s];
+            const double value = (*p)[firstSlot + static_cast<int>(s)];
+            if (d.Code < 3)
+                xyz[-d.Owner][d.Code] = value;
+            else if (d.Code == 3)
+                b[-d.Owner] = value;
+            else
+                occ[-d.Owner] = value;
+        }
+    work.Ties.Apply(xyz, b, occ);
+    for (int a = 1; a <= n; ++a) {
+        AtomRec& atom = structure.Atoms[a];
+        for (int c = 0; c < 3; ++c)
+            atom.Xyz[c] = static_cast<float>(xyz[a][c]);
+        atom.Biso = static_cast<float>(b[a]);
+        atom.Occupancy = static_cast<float>(occ[a]);
+    }
+    return structure;
+}
+
+/// The values that the calculator must differentiate by, and how each refined parameter moves them.
+void ChainStructureParams(PhaseWork& work, const Structure& structure)
+{
+    const int n = structure.AtomCount();
+    std::vector<double> b(static_cast<std::size_t>(n + 1)), occ(b.size());
+    for (int a = 1; a <= n; ++a) {
+        b[a] = structure.Atoms[a].Biso;
+        occ[a] = structure.Atoms[a].Occupancy;
+    }
+    work.CalcParams.clear();
+    work.Chain.assign(work.StructParams.size(), {});
     for (std::size_t s = 0; s < work.StructParams.size(); ++s) {
         const ParamDescRec& d = work.StructParams[s];
-        AtomRec& atom = structure.Atoms[-d.Owner];
-        const auto value = static_cast<float>(p[firstSlot + static_cast<int>(s)]);
-        if (d.Code < 3)
-            atom.Xyz[d.Code] = value;
-        else if (d.Code == 3)
-            atom.Biso = value;
-        else
-            atom.Occupancy = value;
+        for (const PhaseTies::Follower& f : work.Ties.Followers(-d.Owner, d.Code, b, occ)) {
+            const ParamDescRec wanted{-f.Atom, f.Kind, d.Phase};
+            auto found = std::find(work.CalcParams.begin(), work.CalcParams.end(), wanted);
+            if (found == work.CalcParams.end())
+                found = work.CalcParams.insert(work.CalcParams.end(), wanted);
+            work.Chain[s].emplace_back(static_cast<int>(found - work.CalcParams.begin()), f.Factor);
+        }
     }
-    const WPFGlobalRec& g = state.Model.Global;
-    const double from = std::max(0.001, g.From2T - 2.0);
-    const double to = std::min(179.9, std::max<double>(g.To2T, state.Data.End()) + 2.0);
-    const StructureLines fresh = Calculator(state)(structure, state.Lambda(), from, to, work.StructParams);
+}
+
+/// The derivatives by the refined parameters from those by the values that the calculator was asked for.
+std::vector<double> ChainedDerivs(const PhaseWork& work, const StructureLines& lines)
+{
+    const std::size_t wanted = work.CalcParams.size();
     const std::size_t count = work.StructParams.size();
-    if (fresh.Lines.empty() || fresh.Derivs.size() != fresh.Lines.size() * count)
+    std::vector<double> derivs(lines.Lines.size() * count, 0);
+    if (lines.Derivs.size() != lines.Lines.size() * wanted)
+        return derivs;
+    for (std::size_t j = 0; j < lines.Lines.size(); ++j)
+        for (std::size_t s = 0; s < count; ++s)
+            for (auto [index, factor] : work.Chain[s])
+                derivs[j * count + s] += factor * lines.Derivs[j * wanted + static_cast<std::size_t>(index)];
+    return derivs;
+}
+
+std::pair<double, double> StructureRange(const WPFState& state)
+{
+    const WPFGlobalRec& g = state.Model.Global;
+    return {std::max(0.001, g.From2T - 2.0), std::min(179.9, std::max<double>(g.To2T, state.Data.End()) + 2.0)};
+}
+
+} // namespace
+
+void RecalcStructureLines(const WPFState& state, PhaseWork& work, const std::vector<double>& p, int firstSlot)
+{
+    const Structure structure = TiedStructure(state, work, &p, firstSlot);
+    ChainStructureParams(work, structure);
+    const auto [from, to] = StructureRange(state);
+    const StructureLines fresh = Calculator(state)(structure, state.Lambda(), from, to, work.CalcParams);
+    if (fresh.Lines.empty())
         return;
+    const std::vector<double> derivs = ChainedDerivs(work, fresh);
+    const std::size_t count = work.StructParams.size();
     // The same reflections, found by their indices; a line that the calculator no longer gives keeps its values.
     std::size_t next = 0;
     for (std::size_t j = 0; j < work.Lines.size(); ++j) {
@@ -245,7 +317,7 @@ void RecalcStructureLines(const WPFState& state, PhaseWork& work, const std::vec
                 continue;
             line.RawI = fresh.Lines[next].RawI;
             for (std::size_t s = 0; s < count; ++s)
-                work.RawStructDerivs[j * count + s] = fresh.Derivs[next * count + s];
+                work.RawStructDerivs[j * count + s] = derivs[next * count + s];
             break;
         }
     }
@@ -254,7 +326,6 @@ void RecalcStructureLines(const WPFState& state, PhaseWork& work, const std::vec
 void BuildPhaseLines(WPFState& state)
 {
     state.Phases.clear();
-    const WPFGlobalRec& g = state.Model.Global;
     for (int i = 0; i < state.Model.Phases.Count(); ++i) {
         WPFPhase& phase = state.Model.Phases[i];
         if (phase.Rec.Use == PhaseUse::Excluded)
@@ -264,19 +335,18 @@ void BuildPhaseLines(WPFState& state)
         if (phase.Rec.AtomCount < 0) {
             work.Lines = CellPhaseLines(state, phase);
         } else if (phase.Rec.AtomCount > 0) {
-            std::vector<ParamDescRec> params;
+            work.Ties = PhaseTies::Of(state.Model, phase.Rec);
             if (phase.Rec.Use == PhaseUse::Refined)
                 for (int j = 1; j <= phase.Rec.AtomCount; ++j)
                     for (int c = 0; c < AtomParamsEach; ++c)
                         if (state.Model.AtomRefine[phase.Rec.FirstAtom + j].AtomParam[c].Flag)
-                            params.push_back({-j, c, i});
-            const double from = std::max(0.001, g.From2T - 2.0);
-            const double to = std::min(179.9, std::max<double>(g.To2T, state.Data.End()) + 2.0);
-            StructureLines calculated =
-                Calculator(state)(PhaseStructure(state.Model, phase), state.Lambda(), from, to, params);
+                            work.StructParams.push_back({-j, c, i});
+            const Structure structure = TiedStructure(state, work, nullptr, 0);
+            ChainStructureParams(work, structure);
+            const auto [from, to] = StructureRange(state);
+            StructureLines calculated = Calculator(state)(structure, state.Lambda(), from, to, work.CalcParams);
+            work.RawStructDerivs = ChainedDerivs(work, calculated);
             work.Lines = std::move(calculated.Lines);
-            work.StructParams = std::move(calculated.Params);
-            work.RawStructDerivs = std::move(calculated.Derivs);
             if (calculated.RIR > 0)
                 phase.Rec.RIR = static_cast<float>(calculated.RIR);
         }

@@ -428,6 +428,48 @@ MetricCell CellFromMetric(const std::array<double, 6>& m, const std::array<doubl
     return cell;
 }
 
+/// The tied coordinates, shared sites and constrained B and occupancies of a phase's atoms in the model.
+void ApplyTies(WPFModel& model, const WPFPhaseRec& phase, const PhaseTies& ties)
+{
+    const int n = ties.AtomCount;
+    std::vector<std::array<double, 3>> xyz(static_cast<std::size_t>(n + 1));
+    std::vector<double> b(xyz.size()), occ(xyz.size());
+    for (int a = 1; a <= n; ++a) {
+        const AtomRec& atom = model.Atoms[phase.FirstAtom + a];
+        xyz[a] = {atom.Xyz[0], atom.Xyz[1], atom.Xyz[2]};
+        b[a] = atom.Biso;
+        occ[a] = atom.Occupancy;
+    }
+    ties.Apply(xyz, b, occ);
+    for (int a = 1; a <= n; ++a) {
+        AtomRec& atom = model.Atoms[phase.FirstAtom + a];
+        WPFAtomRec& refine = model.AtomRefine[phase.FirstAtom + a];
+        const int site = refine.SameSiteOf;
+        for (int c = 0; c < 3; ++c) {
+            if (atom.Xyz[c] == static_cast<float>(xyz[a][c]))
+                continue;
+            atom.Xyz[c] = static_cast<float>(xyz[a][c]);
+            refine.AtomParam[c].Value = atom.Xyz[c];
+            if (site >= 1 && site < a) {
+                // The partner takes the site with its ESDs, and is not refined itself.
+                const WPFAtomRec& leader = model.AtomRefine[phase.FirstAtom + site];
+                atom.XyzEsd[c] = model.Atoms[phase.FirstAtom + site].XyzEsd[c];
+                refine.AtomParam[c] = leader.AtomParam[c];
+                refine.AtomParam[c].Value = atom.Xyz[c];
+                refine.AtomParam[c].Flag = false;
+            }
+        }
+        if (ties.BForm[a]) {
+            atom.Biso = static_cast<float>(b[a]);
+            refine.AtomParam[3].Value = atom.Biso;
+        }
+        if (ties.OccForm[a]) {
+            atom.Occupancy = static_cast<float>(occ[a]);
+            refine.AtomParam[4].Value = atom.Occupancy;
+        }
+    }
+}
+
 void SetEntry(WPFParamRec& entry, double value, const std::vector<double>* covariance, int npt, int k)
 {
     entry.Value = static_cast<float>(value);
@@ -474,15 +516,6 @@ void WriteBack(WPFState& state, const std::vector<double>* covariance)
             if (d.Code < 3) {
                 a.Xyz[d.Code] = value;
                 a.XyzEsd[d.Code] = static_cast<float>(esd);
-                // The atoms that share this atom's site follow it.
-                for (int m = -d.Owner + 1; m <= rec.AtomCount; ++m)
-                    if (model.AtomRefine[rec.FirstAtom + m].SameSiteOf == -d.Owner) {
-                        model.Atoms[rec.FirstAtom + m].Xyz[d.Code] = value;
-                        model.Atoms[rec.FirstAtom + m].XyzEsd[d.Code] = static_cast<float>(esd);
-                        WPFParamRec copy = refine.AtomParam[d.Code];
-                        copy.Flag = false;
-                        model.AtomRefine[rec.FirstAtom + m].AtomParam[d.Code] = copy;
-                    }
             } else if (d.Code == 3) {
                 a.Biso = value;
                 a.BisoEsd = static_cast<float>(esd);
@@ -498,6 +531,9 @@ void WriteBack(WPFState& state, const std::vector<double>* covariance)
             std::sqrt(variance(k)) > entry.Value)
             entry.Flag = true; // an individual width whose ESD exceeds it is held from now on
     }
+    for (const PhaseWork& work : state.Phases)
+        if (work.Ties.AtomCount > 0)
+            ApplyTies(model, model.Phases[work.Index].Rec, work.Ties);
     for (const PhaseWork& work : state.Phases) {
         const int first = work.Base + Slot::Metric;
         if (!state.IsActive(first))

@@ -2,6 +2,7 @@
 // each slot, the lines of every phase and the terms of the last pass. Only the engine's own files include it.
 #pragma once
 
+#include "engine/wholefit/atomties.h"
 #include "engine/wholefit/wpfrun.h"
 #include "numlib/lines/linerec.h"
 #include "numlib/wholefit/lineterms.h"
@@ -49,10 +50,13 @@ struct PhaseWork {
     double WindowLow = 0;
     std::vector<WPFLineRec> Lines;
     std::vector<LineTermRec> Terms;
-    std::vector<int> Order;           // the lines by ascending position
-    std::vector<double> Positions;    // their positions in that order, for the search of the lines near a point
-    std::vector<double> StructDerivs; // line * SPCount + j: d(height) by structure parameter j
-    std::vector<ParamDescRec> StructParams;
+    std::vector<int> Order;                 // the lines by ascending position
+    std::vector<double> Positions;          // their positions in that order, for the search of the lines near a point
+    std::vector<double> StructDerivs;       // line * SPCount + j: d(height) by structure parameter j
+    std::vector<ParamDescRec> StructParams; // the refined atom parameters, in slot order
+    PhaseTies Ties;
+    std::vector<ParamDescRec> CalcParams;                   // the atom values that the calculator differentiates by
+    std::vector<std::vector<std::pair<int, double>>> Chain; // per refined parameter: (CalcParams index, factor)
     std::vector<double> RawStructDerivs;      // d(intensity) by structure parameter j, from the calculator
     std::vector<std::vector<Miller>> Related; // per line, its equivalents in the Laue class, for the March factor
 };

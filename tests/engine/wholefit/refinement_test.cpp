@@ -77,9 +77,7 @@ TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
     // The pattern: silicon at a = 5.43088 with the doublet of copper, shifted by +0.05 degrees.
     const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
     WPFData data = test::PatternOf(truth, {});
-    // A little noise of a fixed sequence, about the square root of the counts.
-    for (std::size_t k = 0; k < data.Counts.size(); ++k)
-        data.Counts[k] = std::round(data.Counts[k] + 0.8 * std::sqrt(data.Counts[k]) * std::sin(k * 12.9898));
+    test::AddNoise(data);
     ASSERT_GT(*std::max_element(data.Counts.begin(), data.Counts.end()), 5000);
 
     WPFModel start = SiliconModel(5.433F, 0, 0);

@@ -129,4 +129,11 @@ inline WPFData PatternOf(WPFModel model, const WPFOptions& options, double start
     return data;
 }
 
+/// Noise of a fixed sequence, about the square root of the counts, so that the fit has a goodness of its own.
+inline void AddNoise(WPFData& data)
+{
+    for (std::size_t k = 0; k < data.Counts.size(); ++k)
+        data.Counts[k] = std::round(data.Counts[k] + 0.8 * std::sqrt(data.Counts[k]) * std::sin(k * 12.9898));
+}
+
 } // namespace kelo::test
