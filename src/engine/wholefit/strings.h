@@ -11,12 +11,12 @@ constexpr ResText InsufficientReflections{7260, "Insufficient Reflections in Fit
 constexpr ResText InvalidProfileParams{7261, "Invalid Profile Parameters"};
 constexpr ResText InvalidLatticeConstants{7262, "Invalid Lattice Constants"};
 constexpr ResText CheckRefinementModel{7263, "Check Refinement Model or Reinitialize"};
-constexpr ResText NoParameterToRefine{41913, "There is no parameter to be refined!"};
+constexpr ResText NoParameterToRefine{41915, "There is no parameter to be refined!"};
 constexpr ResText IterationAtRound{7240, "Iteration %1 <%2> at Round %3"};
-constexpr ResText SingularFinalMatrix{41914, "The normal matrix of the refined parameters is singular: no ESDs"};
-constexpr ResText FitDiverged{41915, "R is 100% or more: no ESDs"};
+constexpr ResText SingularFinalMatrix{41916, "The normal matrix of the refined parameters is singular: no ESDs"};
+constexpr ResText FitDiverged{41917, "R is 100% or more: no ESDs"};
 constexpr ResText InvalidOrObsolete{30135, "[%1] is invalid or obsolete!"};
-constexpr ResText InvalidControlFile{41916, "Invalid Control File [%1]"};
+constexpr ResText InvalidControlFile{41918, "Invalid Control File [%1]"};
 constexpr ResText MissingFile{3134, "Missing File [%1]"};
 
 } // namespace kelo::Str
