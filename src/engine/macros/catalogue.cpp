@@ -67,7 +67,7 @@ const std::vector<TaskFamily> Families{
     {LineSearch, {FileLineHits, FileLineHitsXml, SaveLineHits, PrintLineHits, OverlayLineHits}},
     {SavePhaseId}, {SavePhaseIdXml}, {PrintPhaseId},
     {RapidAssay, {FileAssay, FileAssayXml, SaveAssayGraph, PrintAssay}, SubTasks::Bound, "wt%", Settings::PresetOnly},
-    {ResidualStress, {FileStress, FileStressXml, SaveStressPlot, PrintStress}, SubTasks::Bound, "psi"},
+    {ResidualStress, {FileStress, FileStressXml, SaveStressPlot, PrintStress}, SubTasks::Bound, "sip"},
     {WholePatternFit, {FileWholeFit, FileWholeFitXml, PrintWholeFitLattice, PrintWholeFitWeights, PrintWholeFitSizes},
      SubTasks::Bound, "wpf", Settings::PresetOnly},
     {FindSimilarFiles, {OverlaySimilarFile, SaveSimilarFiles, PrintSimilarFiles}},

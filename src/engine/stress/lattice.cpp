@@ -232,6 +232,11 @@ bool SixParameters(const std::array<double, 6>& q)
 
 } // namespace
 
+QString LatticeTitleText()
+{
+    return Str::LatticeTitle;
+}
+
 QStringList LatticeSystemNames()
 {
     return {Str::Cubic, Str::Hexagonal, Str::Tetragonal, Str::Orthorhombic, Str::Monoclinic, Str::Triclinic};

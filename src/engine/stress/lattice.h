@@ -15,6 +15,9 @@ namespace kelo {
 
 enum class LatticeSystem { Cubic, Hexagonal, Tetragonal, Orthorhombic, Monoclinic, Triclinic };
 
+/// The title of the window and its reports.
+QString LatticeTitleText();
+
 /// The crystal systems of LatticeRec::CellType.
 QStringList LatticeSystemNames();
 

@@ -3,7 +3,9 @@
 #include "engine/core/changes.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
+#include "engine/fitting/fitrange.h"
 #include "engine/fitting/fittexts.h"
+#include "engine/fitting/fitwindows.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
@@ -11,7 +13,9 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/calibration/linelist.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
@@ -328,6 +332,34 @@ void CollectLatticePeaks()
         LatticeSet.Rows[row].TwoTheta = LatticeSet.Rows[row].TwoThetaVar = 0;
     if (lines.Empty() && !LatticeSet.HigherOrders)
         DropHigherOrders();
+}
+
+bool FitLatticePeaks()
+{
+    const int filled = FilledRows();
+    if (filled == 0 || ScanCount() == 0)
+        return false;
+    if (!HasBackground())
+        ResampleBackground();
+    const Pattern& scan = CurrentScan;
+    const int points = scan.NumPoints();
+    const int width = Scalar::Nearest(2 * PeakHeader.BGRange / scan.StepSize + 1);
+    // The lowest count within `width` points from `start` (from 1) on, going by `direction`; the first one wins.
+    const auto lowest = [&](int start, int direction) {
+        int best = std::clamp(start, 1, points);
+        for (int k = 0, point = best; k < width && point >= 1 && point <= points; ++k, point += direction)
+            if (scan.Counts[point - 1] < scan.Counts[best - 1])
+                best = point;
+        return scan.AngleAt(best - 1);
+    };
+    const float low = LatticeSet.Rows[0].TwoTheta - PlotState.ZeroShift;
+    const float high = LatticeSet.Rows[filled - 1].TwoTheta - PlotState.ZeroShift;
+    const float from = lowest(Scalar::Nearest((low - scan.StartAngle) / scan.StepSize - 1), -1);
+    const float to = lowest(Scalar::Nearest((high - scan.StartAngle) / scan.StepSize + 2), 1);
+    SetZoomFitRange(from, to);
+    FitAllProfiles(true);
+    CollectLatticePeaks();
+    return true;
 }
 
 Table LatticeTable()

@@ -23,6 +23,10 @@ bool WriteLatticePreset(const QString& path);
 /// that line, and the others take the indices of the nearest line of the selected overlay.
 void CollectLatticePeaks();
 
+/// Profile-fits the rows' peaks over their range, widened on both sides to the lowest counts nearby, and takes the
+/// fitted positions. Returns whether there were rows to fit.
+bool FitLatticePeaks();
+
 /// The table as the window shows it: 2-theta, d, h, k, l and the row's a, b and c, as the system has them.
 Table LatticeTable();
 

@@ -239,6 +239,11 @@ QString SizeSummaryText(const SizeStrainFit& fit)
     return "* " + modes.value(int(FitSetup.SizeFitMode)) + ": " + panels.join(", ");
 }
 
+QString SizeGraphTitle(const QString& title)
+{
+    return title.trimmed().isEmpty() ? GetResText(Str::SizeStrainTitle) : title.trimmed();
+}
+
 QStringList SizeFitModeNames()
 {
     return {Str::FitSizeOnly, Str::FitStrainOnly, Str::FitSizeAndStrain};

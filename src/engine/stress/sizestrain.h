@@ -61,6 +61,9 @@ SizeStrainFit FitSizeStrain();
 /// "* Fit Size/Strain: XS(Å) = 500 (1), Strain(%) = 0.100(0.0010), ESD of Fit = 0.00000, LC = 1.000".
 QString SizeSummaryText(const SizeStrainFit& fit);
 
+/// The title box's text, or the default title.
+QString SizeGraphTitle(const QString& title);
+
 /// The fit models, as the window lists them.
 QStringList SizeFitModeNames();
 

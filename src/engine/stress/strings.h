@@ -12,34 +12,48 @@ constexpr ResText LinearCorrelation{9019, "Linear Correlation Coefficient"};
 constexpr ResText LpaApplied{9024, "Lp & Absorption Correction Applied"};
 constexpr ResText PhiIs{9029, "phi="};
 constexpr ResText Excluded{9036, "Excluded"};
-constexpr ResText CompressiveStress{41322, "Compressive Stress = "};
-constexpr ResText TensileStress{41323, "Tensile Stress = "};
-constexpr ResText UnitKsi{41324, "ksi"};
-constexpr ResText UnitMPa{41325, "MPa"};
-constexpr ResText UnitKgPerMm2{41326, "kg/mm^2"};
+constexpr ResText CompressiveStress{41319, "Compressive Stress = "};
+constexpr ResText TensileStress{41320, "Tensile Stress = "};
+constexpr ResText UnitKsi{41321, "ksi"};
+constexpr ResText UnitMPa{41322, "MPa"};
+constexpr ResText UnitKgPerMm2{41323, "kg/mm^2"};
 constexpr ResText ParabolicFit{1805, "Parabolic Fit"};
 constexpr ResText ProfileFit{1624, "Profile Fit"};
 constexpr ResText PearsonVII{4507, "Pearson-VII"};
 constexpr ResText PseudoVoigt{4506, "pseudo-Voigt"};
-constexpr ResText NoCountsToCorrect{41327, "Scan %1 has no counts to correct."};
-constexpr ResText InvalidD0{41328, "Invalid d-Spacing for d0!"};
+constexpr ResText NoCountsToCorrect{41324, "Scan %1 has no counts to correct."};
+constexpr ResText InvalidD0{41325, "Invalid d-Spacing for d0!"};
 
-constexpr ResText SizeStrainTitle{41315, "Estimate Crystallite Size & Strain from Peak Broadening"};
-constexpr ResText FitSizeOnly{41316, "Fit Size Only"};
-constexpr ResText FitStrainOnly{41317, "Fit Strain Only"};
-constexpr ResText FitSizeAndStrain{41318, "Fit Size/Strain"};
-constexpr ResText StrainPercent{41319, "Strain(%)"};
+constexpr ResText SizeStrainTitle{41326, "Estimate Crystallite Size & Strain from Peak Broadening"};
+constexpr ResText FitSizeOnly{41327, "Fit Size Only"};
+constexpr ResText FitStrainOnly{41328, "Fit Strain Only"};
+constexpr ResText FitSizeAndStrain{41329, "Fit Size/Strain"};
+constexpr ResText StrainPercent{41330, "Strain(%)"};
 constexpr ResText EsdOfFit{1814, "ESD of Fit = "};
-constexpr ResText CorrelationIs{41320, "LC = "};
-constexpr ResText AllUnrejectedPeaks{41321, "All Unrejected Peaks"};
+constexpr ResText CorrelationIs{41331, "LC = "};
+constexpr ResText AllUnrejectedPeaks{41332, "All Unrejected Peaks"};
 
-constexpr ResText LatticeTitle{41329, "Calculate Lattice Constants from Peak Locations and Miller Indices"};
-constexpr ResText SameZone{41330, "Unable to Calculate - Some peaks could be from the same zone."};
+constexpr ResText LatticeTitle{41333, "Calculate Lattice Constants from Peak Locations and Miller Indices"};
+constexpr ResText SameZone{41334, "Unable to Calculate - Some peaks could be from the same zone."};
 constexpr ResText Cubic{3307, "Cubic"};
 constexpr ResText Hexagonal{3305, "Hexagonal"};
 constexpr ResText Tetragonal{3304, "Tetragonal"};
 constexpr ResText Orthorhombic{3303, "Orthorhombic"};
 constexpr ResText Monoclinic{3302, "Monoclinic"};
 constexpr ResText Triclinic{3301, "Triclinic"};
+
+constexpr ResText VolumeColumn{5228, "Volume"};
+constexpr ResText Density{3340, "Density"};
+constexpr ResText FitEsdCaption{5132, "Fit-ESD"};
+constexpr ResText Delta{1851, "Delta"};
+constexpr ResText DeltaD{1861, "Del-d"};
+constexpr ResText FileName{1047, "File Name"};
+constexpr ResText NewCellDataSet{5131, "New Data Set to Graph"};
+
+constexpr ResText ProcLabel{834, "PROC: "};
+
+constexpr ResText NoteLabel{837, "NOTE: "};
+
+constexpr ResText CellDataGraphing{854, "Cell Data Graphing"};
 
 } // namespace kelo::Str

@@ -11,7 +11,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/safesave.h"
-#include "support/engine/gaussianscan.h"
+#include "support/engine/tiltseries.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,34 +21,7 @@
 namespace kelo {
 namespace {
 
-constexpr double D0 = 1.1702;
-
-/// A tilt scan whose peak was fitted at the d of 1.1702 (1 - 0.002 sin²ψ).
-Pattern TiltScan(float psi, float variance = 1e-6F)
-{
-    Pattern scan = GaussianScan({{80, 1000}}, 70, 90);
-    scan.FileName = QString("psi%1.xy").arg(psi);
-    scan.Psi = psi;
-    const double d = D0 * (1 - 0.002 * Scalar::Square(std::sin(psi * Scalar::Radian)));
-    FitProfileRec peak{.TwoTheta = SinToTwoTheta(HalfLambda() / d), .TopCounts = 1100, .BackCounts = 100};
-    peak.Esd[EsdTwoTheta] = variance;
-    scan.ScanFits.Profiles = {peak};
-    return scan;
-}
-
-void LoadTiltSeries(std::initializer_list<float> psis, float variance = 1e-6F)
-{
-    bool first = true;
-    for (const float psi : psis) {
-        first ? InstallPattern(TiltScan(psi, variance)) : AddOverlaidScan(TiltScan(psi, variance));
-        first = false;
-    }
-    FitSetup.RangeFrom = 70;
-    FitSetup.RangeTo = 90;
-    StressSet.YoungsModulus = 210;
-    StressSet.PoissonsRatio = 0.3F;
-    StressSet.StressUnit = StressUnitKind::MPa;
-}
+constexpr double D0 = TiltD0;
 
 TEST(Stress, SlopeOfTheStrainsGivesTheStress)
 {
@@ -159,17 +132,18 @@ TEST(TiltFits, ParabolaFindsThePeakTopOfEveryScan)
     LoadTiltSeries({0, 30});
     StressSet.ParabolicFit = true;
     StressSet.FitPoints = 21;
+    const std::array<float, 2> tops{StressPeakOf(1)->TwoTheta, StressPeakOf(2)->TwoTheta};
     FitTiltScans();
     for (int scan = 1; scan <= 2; ++scan) {
         const FitProfileRec* peak = StressPeakOf(scan);
         ASSERT_NE(peak, nullptr);
-        EXPECT_NEAR(peak->TwoTheta, 80, 0.005);
+        EXPECT_NEAR(peak->TwoTheta, tops[scan - 1], 0.005);
         EXPECT_GT(peak->Esd[EsdTwoTheta], 0);
-        EXPECT_EQ(peak->TopCounts, Scalar::Nearest(0.9 * 1100));
+        EXPECT_EQ(peak->TopCounts, Scalar::Nearest(0.9 * std::ranges::max(PatternRecs(scan).Counts)));
     }
     EXPECT_TRUE(StressSet.StressFitted);
     EXPECT_FLOAT_EQ(FitSetup.RangeTo, CurrentScan.EndAngle);
-    EXPECT_NEAR(StressSet.D0, TwoThetaToD(80), 1e-4); // the last d0 measured
+    EXPECT_NEAR(StressSet.D0, TwoThetaToD(tops[0]), 1e-4); // the last d0 measured
 }
 
 TEST(TiltFits, LpaCorrectionKeepsTheLargestCountAndChangesAllOrNothing)

@@ -1,0 +1,126 @@
+// The tasks of residual stress, crystallite size and strain, lattice constants and the cell-data graph. Each computes
+// what its window would, without the window.
+
+#include "engine/core/registration.h"
+#include "engine/fitting/scanfits.h"
+#include "engine/graphics/page/export.h"
+#include "engine/macros/captions/strings.h"
+#include "engine/macros/tasks/taskkinds.h"
+#include "engine/model/calibration.h"
+#include "engine/model/cellgraph.h"
+#include "engine/model/fits.h"
+#include "engine/model/peaks.h"
+#include "engine/model/scans.h"
+#include "engine/reports/stress/cellgraphreport.h"
+#include "engine/reports/stress/latticereport.h"
+#include "engine/reports/stress/sizereport.h"
+#include "engine/reports/stress/stressreport.h"
+#include "engine/stress/celldata.h"
+#include "engine/stress/lattice.h"
+#include "engine/stress/latticefiles.h"
+#include "engine/stress/stressfiles.h"
+#include "engine/stress/stressfit.h"
+#include "engine/stress/tiltfits.h"
+#include "platform/numberparse.h"
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+constexpr auto CorrectionWord = "LPA";
+constexpr auto RefineWord = "&Refine";
+
+/// The preset of a stress or lattice step, which the reports name.
+QString TaskPreset;
+
+int ShownPhi()
+{
+    return ScanCount() > 0 ? PatternRecs(1).Phi : 0;
+}
+
+bool ResidualStress(const QString& text)
+{
+    TaskPreset = text.section('=', 0, 0).trimmed();
+    const bool correct = text.section('=', 1).trimmed().compare(CorrectionWord, Qt::CaseInsensitive) == 0;
+    if (!UsePreset(Task::ResidualStress, TaskPreset, ReadStressPreset) || !(ScanCount() == 1 || SameScanSet()))
+        return false;
+    FixPsiAngles();
+    if (correct)
+        ToggleLPACorrection();
+    if (ScanCount() > 1)
+        FitTiltScans();
+    return HasStressFits();
+}
+
+bool SetTaskSizeStrain(const QString& text)
+{
+    QString values = text;
+    if (values.trimmed().isEmpty())
+        return FitCount() > 0;
+    FitSetup.SizeFitMode = SizeStrainMode(std::clamp(int(NextListVal(values)), 0, 2));
+    if (!values.trimmed().isEmpty())
+        FitSetup.ZeroXY = NextListVal(values) != 0;
+    if (const double sigma = NextListVal(values); sigma >= 0.5 && sigma <= 6)
+        CalibSet.OutlierFactor = float(sigma);
+    return FitCount() > 0;
+}
+
+bool HasProfiles()
+{
+    return FitCount() > 0;
+}
+
+bool CalculateLattice(const QString& text)
+{
+    TaskPreset = text.section('=', 0, 0).trimmed();
+    if (!UsePreset(Task::CalculateLattice, TaskPreset, ReadLatticePreset))
+        return false;
+    if (text.section('=', 1).trimmed() == RefineWord && !PeakList.Empty())
+        FitLatticePeaks();
+    RefineLattice();
+    const LatticeMeans means = LatticeAverages();
+    HandOverCell(means);
+    return means.Found();
+}
+
+bool LatticeFound()
+{
+    return LatticeAverages().Found();
+}
+
+bool HasCellPoints()
+{
+    return CellData.Count() > 0 || CellData[0].Shown;
+}
+
+} // namespace
+
+const Registration registration{[] {
+    AddPatternTask(Task::ResidualStress, ResidualStress);
+    AddOutputTask({Task::FileStress, Task::FileStressXml}, OutputKind::Result, HasStressFits,
+                  [](const QString& path) { return SaveStressReport(path, TaskPreset, ShownPhi()); });
+    AddOutputTask({Task::SaveStressPlot}, OutputKind::Result, HasStressFits, [](const QString& path) {
+        QString title = StressTitleText();
+        return SaveGraph(path, StressPicture(ShownPhi()), title);
+    });
+    AddPlainTask(Task::PrintStress, HasStressFits, [] { PrintStressReport(TaskPreset, ShownPhi(), false); });
+
+    AddPatternTask(Task::FitSizeStrain, SetTaskSizeStrain);
+    AddOutputTask({Task::FileSizeStrain, Task::FileSizeStrainXml}, OutputKind::Report, HasProfiles,
+                  [](const QString& path) { return SaveSizeReport(path, {}); });
+    AddOutputTask({Task::SaveSizeStrainPlot}, OutputKind::Result, HasProfiles, [](const QString& path) {
+        QString title = SizeGraphTitle({});
+        return SaveGraph(path, SizePicture(), title);
+    });
+    AddPlainTask(Task::PrintSizeStrain, HasProfiles, [] { PrintSizeReport({}, true, false); });
+
+    AddPatternTask(Task::CalculateLattice, CalculateLattice);
+    AddOutputTask({Task::FileLattice, Task::FileLatticeXml}, OutputKind::Report, LatticeFound, SaveLatticeReport);
+    AddPlainTask(Task::PrintLattice, LatticeFound, [] { PrintLatticeReport(TaskPreset); });
+
+    AddOutputTask({Task::SaveCellData}, OutputKind::Result, HasCellPoints,
+                  [](const QString& path) { return SaveCellGraphReport(path) && SaveCellDataSet(); });
+}};
+
+} // namespace kelo

@@ -1,0 +1,103 @@
+#include "engine/reports/stress/cellgraphreport.h"
+
+#include "engine/model/cellgraph.h"
+#include "engine/reports/page/pageheads.h"
+#include "engine/reports/page/reportpage.h"
+#include "engine/reports/page/tablereport.h"
+#include "engine/reports/stress/cellgraphplot.h"
+#include "engine/reports/stress/strings.h"
+#include "engine/services/files/textreports.h"
+#include "engine/stress/celldata.h"
+#include "engine/xmlfiles/document.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+
+#include <QScopedValueRollback>
+
+namespace kelo {
+namespace {
+
+constexpr int MostListedPoints = 50;
+constexpr double LeastGraph = 1500; // twips
+constexpr double MostGraph = 6000;
+
+QString SetName()
+{
+    return CellDataFile.isEmpty() ? "[" + GetResText(Str::NewCellDataSet) + "]" : CellDataFile;
+}
+
+QString Deviation(double value, double esd)
+{
+    return FormatNum(value, 4) + (esd > 0 ? " (" + FormatNum(esd, 5) + ")" : QString());
+}
+
+void AddCellXml(XmlNode& root)
+{
+    root.RemoveAll("UnitCellList", {"id", SetName()});
+    XmlNode& list = root.Add("UnitCellList");
+    list.SetAttr("N", QString::number(CellData.Count() + 1)).SetAttr("id", SetName());
+    list.Add("Date", XmlNow());
+    list.Add("Title", CellGraphSet.Title);
+    list.Add("x", CellGraphSet.XTitle);
+    GraphToXml(list, CellGraphPicture());
+    const QStringList systems{"Cubic",        "Rhombohedral", "Hexagonal", "Tetragonal",
+                              "Orthorhombic", "Monoclinic",   "Triclinic"};
+    for (int i = 0; i <= CellData.Count(); ++i) {
+        const CellDataRec& p = CellData[i];
+        XmlNode& cell = list.Add("UnitCell", p.Shown ? QString() : GetResText(Str::Excluded));
+        cell.SetAttr("n", QString::number(i)).SetAttr("System", systems.value(p.CellSystem));
+        cell.Add("x", NumText(p.XValue));
+        const QStringList names{"a", "b", "c"};
+        for (int j = 0; j < 3; ++j)
+            cell.Add(names[j], Deviation(p.Abc[j], p.AbcEsd[j]));
+        cell.Add("Volume", FormatNum(p.Volume, 2));
+        cell.Add("Density", FormatNum(p.Density, 4));
+        cell.Add("Fit-ESD", FormatNum(p.FitEsd, 4));
+        cell.Add("AverageDelta-2T", FormatNum(p.Delta2T, 4));
+        cell.Add("AverageDelta-D", FormatNum(p.DeltaD, 5));
+        cell.Add("SmithSnyder-FOM", FormatNum(p.FomN, 1));
+        cell.Add("FileName", p.FileName);
+    }
+}
+
+} // namespace
+
+Drawing CellGraphPicture()
+{
+    return GraphPicture(
+        [](Surface& surface) { DrawCellGraph(surface, surface.Bounds().adjusted(150, 0, -150, 0), false); });
+}
+
+bool SaveCellGraphReport(const QString& path)
+{
+    if (IsXmlFile(path))
+        return WriteIntoXml(path, AddCellXml);
+    QStringList body{GetResText(Str::ProcLabel) + SetName().trimmed(), ""};
+    body << TableLines(CellListTable());
+    return SaveReport(path, CellGraphSet.Title, body, PatternLines::Without);
+}
+
+bool PrintCellGraph(bool withList)
+{
+    return PrintReport({Str::CellDataGraphing, "cdp"}, [withList](ReportPage& page) {
+        double y = PrintGraphFrame(page, CellGraphSet.Title);
+        if (withList && CellData.Count() <= MostListedPoints)
+            y = PrintResultList(page, y, CellListTable());
+        y += 600;
+        const double height = std::min(page.Area().bottom() - 500 - y, MostGraph);
+        if (height <= LeastGraph)
+            return;
+        // The page carries the title; the graph has none of its own.
+        QScopedValueRollback<QString> untitled(CellGraphSet.Title, QString());
+        DrawCellGraph(page.Sheet(), QRectF(page.Area().left() + 150, y, page.Area().width() - 300, height), false);
+    });
+}
+
+void CopyCellList()
+{
+    Table table = CellListTable();
+    table.Title = CellGraphSet.Title;
+    CopyListToClipboard(table, {.Pattern = PatternLines::Without});
+}
+
+} // namespace kelo

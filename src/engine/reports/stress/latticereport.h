@@ -1,0 +1,11 @@
+#pragma once
+
+// The printed page of the lattice constants: the table of peaks, the means and the pattern below them.
+
+#include <QString>
+
+namespace kelo {
+
+bool PrintLatticeReport(const QString& preset);
+
+} // namespace kelo

@@ -1,0 +1,108 @@
+#include "engine/reports/stress/sizeplot.h"
+
+#include "engine/graphics/plot/backgrounds.h"
+#include "engine/graphics/plot/plot.h"
+#include "engine/model/colortables.h"
+#include "engine/reports/page/graphmarks.h"
+#include "engine/reports/page/reportpage.h"
+#include "numlib/maths/scalar.h"
+#include "platform/numbertext.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr double Tick = 60;     // twips
+constexpr double Filled = 0.98; // of the frame that the ranges take
+constexpr double Nearby = 90;   // twips
+
+struct SizeMap {
+    QRectF Box;
+    const SizeStrainFit& Fit;
+
+    double ScaleX() const { return Filled * Box.width() / (Fit.XMax - Fit.XMin); }
+    double ScaleY() const { return Filled * Box.height() / (Fit.YMax - Fit.YMin); }
+    QPointF At(double x, double y) const
+    {
+        return {std::round(Box.left() + (x - Fit.XMin) * ScaleX()),
+                std::round(Box.bottom() - (y - Fit.YMin) * ScaleY())};
+    }
+};
+
+} // namespace
+
+QRectF SizePlotBox(QSizeF size)
+{
+    return QRectF(QPointF(600, 300), QPointF(size.width() - 270, size.height() - 300));
+}
+
+std::vector<QPointF> SizePointPositions(const QRectF& box, const SizeStrainFit& fit)
+{
+    std::vector<QPointF> positions;
+    if (!fit.HasPoints())
+        return positions;
+    const SizeMap map{box, fit};
+    for (const SizePoint& point : fit.Points)
+        positions.push_back(map.At(point.X, point.Y));
+    return positions;
+}
+
+std::optional<int> NearestSizePoint(const QRectF& box, const SizeStrainFit& fit, QPointF at)
+{
+    std::optional<int> nearest;
+    double best = Nearby;
+    const std::vector<QPointF> positions = SizePointPositions(box, fit);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const QPointF p = positions[i];
+        if (p.x() <= box.left() || p.y() <= box.top())
+            continue;
+        const double distance = std::round(std::hypot(at.x() - p.x(), at.y() - p.y()));
+        if (distance < best) {
+            best = distance;
+            nearest = fit.Points[i].Profile;
+        }
+    }
+    return nearest;
+}
+
+void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit)
+{
+    const QColor ink = surface.Kind() == Medium::Paper ? PrintTextColor() : GraphForeColor();
+    const TextStyle text{.Color = ink};
+    const Pen pen{ink};
+    surface.PlotVLine(box.left(), box.top(), box.bottom() + Tick, pen);
+    surface.PlotHLine(box.bottom(), box.left() - Tick, box.right(), pen);
+    surface.PlotTextCentered({box.left(), box.top() - 270}, "FW(S)*Cos(Theta)", text);
+    surface.PlotTextCentered({box.center().x(), box.bottom() + Tick}, "Sin(Theta)", text);
+    if (!fit.HasPoints())
+        return;
+    const SizeMap map{box, fit};
+    const QPointF high = map.At(fit.XMax, fit.YMax);
+    surface.PlotTextCentered({box.left(), box.bottom() + Tick}, Format(fit.XMin, "#0.000"), text);
+    surface.PlotTextCentered({high.x(), box.bottom() + Tick}, Format(fit.XMax, "#0.000"), text);
+    surface.PlotVLine(high.x(), box.bottom(), box.bottom() + Tick, pen);
+    const TextStyle right = text.AnchoredAt(Qt::AlignRight | Qt::AlignTop);
+    surface.PlotTextOut({box.left() - 90, box.bottom() - 150}, Format(fit.YMin / Scalar::Radian, "#0.000"), right);
+    surface.PlotTextOut({box.left() - 90, high.y() - 80}, Format(fit.YMax / Scalar::Radian, "#0.000"), right);
+    surface.PlotHLine(high.y(), box.left() - Tick, box.left(), pen);
+
+    const double radius = MarkerSizePercent();
+    for (const SizePoint& point : fit.Points) {
+        const QPointF at = map.At(point.X, point.Y);
+        const bool paper = surface.Kind() == Medium::Paper;
+        surface.PlotCircle(at, radius, pen,
+                           paper && !point.Used ? Fill::None()
+                                                : Fill{ToQColor(point.Used ? Colors::LightGreen : Colors::LightRed)});
+        if (point.Variance > 0)
+            DrawOutLine(surface, at, map.ScaleY() * std::sqrt(point.Variance), pen);
+    }
+    if (fit.HasLine())
+        surface.PlotLine(map.At(fit.XMin, fit.Intercept + fit.Slope * fit.XMin),
+                         map.At(fit.XMax, fit.Intercept + fit.Slope * fit.XMax),
+                         {ToQColor(WindowColors.GraphLineColor)});
+    if (surface.Kind() == Medium::Metafile)
+        surface.PlotTextOut({box.right(), box.top() - 270}, SizeSummaryText(fit), right);
+}
+
+} // namespace kelo

@@ -1,0 +1,24 @@
+#pragma once
+
+// The plot of the size-strain fit: FW(S) cos θ against sin θ, the points with their error bars, and the line.
+
+#include "engine/stress/sizestrain.h"
+#include "engine/surface/surface.h"
+
+#include <optional>
+
+namespace kelo {
+
+/// The frame of the plot in a pane of that size.
+QRectF SizePlotBox(QSizeF size);
+
+/// Where each point of the fit is drawn in that frame, in the order of the points.
+std::vector<QPointF> SizePointPositions(const QRectF& box, const SizeStrainFit& fit);
+
+/// The profile whose point is nearest, within 90 twips.
+std::optional<int> NearestSizePoint(const QRectF& box, const SizeStrainFit& fit, QPointF at);
+
+/// On a picture also the summary above the frame.
+void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit);
+
+} // namespace kelo

@@ -1,0 +1,202 @@
+#include "engine/reports/stress/sizereport.h"
+
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/fitting/fittexts.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/instrument.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/reports/page/pageheads.h"
+#include "engine/reports/page/reportpage.h"
+#include "engine/reports/page/tablereport.h"
+#include "engine/reports/stress/sizeplot.h"
+#include "engine/reports/stress/strings.h"
+#include "engine/services/files/textreports.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/patterncontent.h"
+#include "numlib/maths/scalar.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr double LeastPlot = 1200; // twips
+constexpr double MostPlot = 4000;
+
+int HeightOf(const FitProfileRec& p)
+{
+    return HasPeakOption(PeakOption::HeightWithBackground) ? p.TopCounts : p.NetHeight();
+}
+
+QString CurveName()
+{
+    return InstrumentProfiles.Has(FwhmCurveIndex) ? InstrumentProfiles[FwhmCurveIndex].ProfileName.trimmed()
+                                                  : QString();
+}
+
+/// The cells of one profile's row.
+QStringList SizeRow(const SizePoint& point)
+{
+    const FitProfileRec& p = FitProfile[point.Profile];
+    const float twoTheta = p.TwoTheta + PlotState.ZeroShift;
+    return {TwoThetaEsdText(twoTheta, p.Esd[EsdTwoTheta]),
+            DEsdText(twoTheta, p.Esd[EsdTwoTheta]),
+            CountEsdText(HeightOf(p), p.Esd[EsdHeight]),
+            ShapeText(p),
+            Format(p.Skewness, "0.000"),
+            FWHMEsdText(SkewedPeakValue(SkewedValue::Width, p), p.Esd[EsdFwhm]),
+            SizeYEsdText(point.Y, point.Variance, true),
+            Format(point.X, "#0.0000") + (point.Used ? "" : " x")};
+}
+
+QStringList Captions()
+{
+    return {"2-Theta", DUnitLabel(true), "Height", "Shape", "Skew", "FWHM", "FW(S)*Cos(Theta)", "Sin(Theta)"};
+}
+
+void AddValue(XmlNode& parent, const QString& text, const QString& unit = {})
+{
+    const QString name = TextBeforeParen(text.section('=', 0, 0)).trimmed().remove(' ');
+    const QString value = text.section('=', 1).trimmed();
+    if (name.isEmpty() || value.isEmpty())
+        return;
+    XmlNode& node = parent.Add(name, value);
+    if (!unit.isEmpty())
+        node.SetAttr("unit", unit);
+}
+
+void AddSizeXml(XmlNode& root, const QString& title)
+{
+    const SizeStrainFit fit = FitSizeStrain();
+    XmlNode& element = XmlCurrentPattern(root).Add("SizeStrain");
+    element.SetAttr("type", SizeFitModeNames().value(int(FitSetup.SizeFitMode)));
+    element.Add("Title", SizeGraphTitle(title));
+    if (FwhmCurveIndex != 0)
+        element.Add("FWHMCurve", CurveName());
+    else
+        XmlSetAngle(element, CurveName().remove(' '), FormatNum(ConstantFWHM, 3));
+    element.Add("Deconvolution", FormatNum(FitSetup.FwhmExponent, 3)).SetAttr("x", "x in FW(S)^x = FWHM^x - FW(I)^x");
+    element.Add("OutlierRejection", FormatNum(CalibSet.OutlierFactor, 3)).SetAttr("unit", "Sigmas");
+    element.Add("Note", fit.PhaseText);
+    AddValue(element, fit.SizeText, XmlUnitName(Prefs.SizeUnit));
+    AddValue(element, fit.StrainText, "%");
+    AddValue(element, fit.EsdText);
+    if (!fit.CorrelationText.isEmpty())
+        element.Add("LinearCorrelationCoefficient", fit.CorrelationText.section('=', 1).trimmed());
+    GraphToXml(element, SizePicture());
+    for (int k = 1; const SizePoint& point : fit.Points) {
+        const FitProfileRec& p = FitProfile[point.Profile];
+        const QStringList cells = SizeRow(point);
+        XmlNode& peak = element.Add("Peak", point.Used ? QString() : QString("Outlier"));
+        peak.SetAttr("n", QString::number(k++)).SetAttr("type", p.IsPseudoVoigt() ? Str::PseudoVoigt : Str::PearsonVII);
+        XmlSetAngle(peak, "Angle", cells[0]);
+        peak.Add("d", cells[1]).SetAttr("unit", XmlUnitName(Prefs.DSpacingUnit));
+        peak.Add("Height", cells[2]);
+        peak.Add("ShapeMix", cells[3]);
+        peak.Add("Skewness", cells[4]);
+        XmlSetAngle(peak, "FWHM", cells[5]);
+        peak.Add("x", FormatNum(point.X, 4)).SetAttr("unit", "Sin(Theta)");
+        peak.Add("y", SizeYEsdText(point.Y, point.Variance, false)).SetAttr("unit", "FW(S)*Cos(Theta)");
+    }
+}
+
+} // namespace
+
+QString SizeNoteText(const SizeStrainFit& fit)
+{
+    const QString curve =
+        FwhmCurveIndex != 0 ? "FWHM Curve = " + CurveName() : CurveName() + " = " + FormatNum(ConstantFWHM, 3);
+    return fit.PhaseText.trimmed() + ", FW(S) = Sample Broadening, " + curve;
+}
+
+QString SizeYEsdText(double y, double variance, bool fixedDecimals)
+{
+    const QString mask = fixedDecimals ? "#0.00000" : "#0.0####";
+    QString text = Format(y / Scalar::Radian, mask);
+    if (FitSetup.HideEsd)
+        return text;
+    return text + (variance > 0 ? " (" + Format(std::sqrt(variance) / Scalar::Radian, mask) + ")" : QString(" (?)"));
+}
+
+Drawing SizePicture()
+{
+    return GraphPicture([](Surface& surface) {
+        DrawSizePlot(surface, surface.Bounds().adjusted(900, 700, -450, -600), FitSizeStrain());
+    });
+}
+
+bool SaveSizeReport(const QString& path, const QString& title)
+{
+    if (IsXmlFile(path))
+        return WriteIntoXml(path, [&](XmlNode& root) { AddSizeXml(root, title); });
+    const SizeStrainFit fit = FitSizeStrain();
+    const bool esd = !FitSetup.HideEsd;
+    std::array<int, 8> widths{8, 10, 8, 8, 8, 8, 9, 8};
+    if (esd) {
+        widths[0] += 7;
+        widths[1] += 8;
+        widths[2] += 5;
+        widths[5] += 7;
+        widths[6] += 9;
+        widths[6] = std::max(widths[6], 18);
+        widths[7] = std::max(widths[7], 12);
+    }
+    const auto line = [&](const QStringList& cells) {
+        QString text;
+        for (int i = 0; i < int(widths.size()); ++i)
+            text += PadLeft(cells.value(i), widths[i]);
+        return text;
+    };
+    QStringList body{GetResText(Str::NoteLabel) + SizeNoteText(fit), "", line(Captions())};
+    for (const SizePoint& point : fit.Points)
+        body << line(SizeRow(point));
+    body << "" << SizeSummaryText(fit);
+    return SaveReport(path, SizeGraphTitle(title), body);
+}
+
+bool PrintSizeReport(const QString& title, bool withPattern, bool shareWithPattern)
+{
+    return PrintReport({SizeGraphTitle(title), "pss"}, [&](ReportPage& page) {
+        const SizeStrainFit fit = FitSizeStrain();
+        double y = PrintGraphFrame(page, SizeGraphTitle(title));
+        y = PrintHeaderLines(page, y, ThirdLabel::Note, SizeNoteText(fit), NotePlace::PatternPlot);
+        Table table;
+        for (const QString& caption : Captions())
+            table.Columns.push_back({caption});
+        for (const SizePoint& point : fit.Points)
+            table.AddRow(SizeRow(point));
+        y = PrintResultList(page, y, table);
+        const double line = page.ReportLineHeight(ReportLine::Row);
+        page.PrintRule(y, page.Area().left(), page.Area().right());
+        y += 90;
+        page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), SizeSummaryText(fit));
+        y += line + 500;
+        const double bottom = page.Area().bottom() - 500;
+        double room = bottom - y;
+        if (shareWithPattern) {
+            if (const double share = std::round(0.4 * (room - line)); share > LeastPlot)
+                room = share;
+        } else {
+            y += 300;
+            room = bottom - y;
+            if (room > 3000)
+                room -= 300;
+            room = std::min(room, MostPlot);
+        }
+        if (room <= LeastPlot)
+            return;
+        DrawSizePlot(page.Sheet(), QRectF(page.Area().left() + 900, y, page.Area().width() - 1500, room), fit);
+        y += room;
+        if (withPattern && bottom - y > LeastPlot)
+            PrintZoomOnReport(page, QRectF(page.Area().left(), y + line, page.Area().width(), bottom - y - line));
+    });
+}
+
+} // namespace kelo

@@ -1,0 +1,132 @@
+#include "engine/reports/stress/stressplot.h"
+
+#include "engine/graphics/plot/backgrounds.h"
+#include "engine/graphics/plot/plot.h"
+#include "engine/model/colortables.h"
+#include "engine/model/scans.h"
+#include "engine/reports/page/graphmarks.h"
+#include "engine/reports/page/reportpage.h"
+#include "engine/reports/stress/strings.h"
+#include "numlib/maths/scalar.h"
+#include "platform/numbertext.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr double Tick = 60;        // twips
+constexpr double LabelGap = 90;    // twips
+constexpr double XStep = 0.05;     // of sin²ψ between ticks
+constexpr double LineReach = 1.02; // of the largest sin²ψ
+constexpr double Filled = 0.95;    // of the frame that the ranges take
+constexpr double LabelNear = 120;  // twips: labels closer than this are stacked
+constexpr double LabelStack = 210;
+
+struct StressMap {
+    QRectF Box;
+    const StressAnalysis& Analysis;
+    double XScale = 0;
+    double YScale = 0;
+
+    double X(double x) const { return Box.left() + XScale * x; }
+    double Y(double strain) const
+    {
+        const double up = (strain - Analysis.Ranges.YMin) * YScale;
+        return StressSet.InvertY ? Box.top() + up : Box.bottom() - up;
+    }
+};
+
+QColor InkOf(const Surface& surface)
+{
+    return surface.Kind() == Medium::Paper ? PrintTextColor() : GraphForeColor();
+}
+
+void DrawAxes(Surface& surface, StressMap& map, const TextStyle& text)
+{
+    const StressRanges& r = map.Analysis.Ranges;
+    const double s = Scalar::Square(std::sin(r.PsiMax * Scalar::Radian));
+    map.XScale = Filled * map.Box.width() / s;
+    map.YScale = Filled * map.Box.height() / (r.YMax - r.YMin);
+    const Pen pen{text.Color};
+    const double zero = map.Y(0);
+    const bool upper = -r.YMin < r.YMax;
+    const double end = map.Y(upper ? r.YMax : r.YMin);
+    surface.PlotHLine(zero, map.Box.left() - Tick, map.Box.right(), pen);
+    surface.PlotHLine(end, map.Box.left() - Tick, map.Box.left(), pen);
+    const int ticks = Scalar::Nearest(s / XStep);
+    for (int k = 1; k <= ticks; ++k) {
+        const double x = map.X(XStep * k);
+        surface.PlotVLine(x, zero, zero + Tick, pen);
+        if (k == ticks / 2 || k == ticks)
+            surface.PlotTextCentered({x, zero + Tick}, Format(XStep * k, "0.00"), text);
+    }
+    const TextStyle right = text.AnchoredAt(Qt::AlignRight | Qt::AlignBottom);
+    surface.PlotTextOut({map.Box.left() - LabelGap, zero - LabelGap + Tick}, "0.0", right);
+    surface.PlotTextCentered({map.X(XStep / 2 * ticks), std::max(map.Box.bottom() + Tick, zero + 270)},
+                             Str::SinPsiSquared, text);
+    surface.PlotTextOut({map.Box.left() - LabelGap, end - LabelGap + Tick},
+                        Format(100 * (upper ? r.YMax : r.YMin), "0.00"), right);
+}
+
+} // namespace
+
+QRectF StressPlotBox(QSizeF size)
+{
+    return QRectF(QPointF(600, 660), QPointF(size.width() - 300, size.height() - 300));
+}
+
+QString PhiCaption(int phi)
+{
+    return GetResText(Str::PhiIs) + QString::number(phi);
+}
+
+void DrawStressPlot(Surface& surface, const QRectF& box, const StressAnalysis& analysis, const QString& phiCaption)
+{
+    const TextStyle text{.Color = InkOf(surface)};
+    const Pen pen{text.Color};
+    surface.PlotVLine(box.left(), box.top() - Tick, box.bottom() + 120, pen);
+    QString title = Str::StrainCaption;
+    if (!phiCaption.isEmpty())
+        title += " <" + phiCaption + ">";
+    surface.PlotTextOut({box.left() - (phiCaption.isEmpty() ? 330 : 480), box.top() - 330}, title, text);
+    if (!analysis.Drawn())
+        return;
+
+    StressMap map{box, analysis};
+    DrawAxes(surface, map, text);
+    const double radius = MarkerSizePercent();
+    const TextStyle labelStyle{{.Points = 8}, text.Color};
+    std::vector<QPointF> labels;
+    for (const StressPoint& point : analysis.Points) {
+        const QPointF at{map.X(point.X), map.Y(point.Y)};
+        const bool used = PatternRecs(point.Scan).StressUse;
+        const QColor fill = ToQColor(used ? Colors::LightGreen : Colors::LightRed);
+        surface.PlotCircle(at, radius, pen, surface.Kind() == Medium::Paper && !used ? Fill::None() : Fill{fill});
+        if (point.Variance != 1)
+            DrawOutLine(surface, at, map.YScale * std::sqrt(point.Variance), pen);
+        if (StressSet.ShowPsiLabels) {
+            QPointF label{at.x() + radius + 60, at.y() - 120};
+            for (const QPointF& earlier : labels) {
+                if (std::abs(earlier.x() - label.x()) < LabelNear && std::abs(earlier.y() - label.y()) < LabelNear) {
+                    label = {earlier.x(), earlier.y() + LabelStack};
+                    break;
+                }
+            }
+            labels.push_back(label);
+            surface.PlotTextOut(label, "ψ=" + Format(PatternRecs(point.Scan).Psi, "#0.0"), labelStyle);
+        }
+    }
+    const StressLine& line = analysis.Line;
+    if (line.Fitted) {
+        const double reach = LineReach * Scalar::Square(std::sin(analysis.Ranges.PsiMax * Scalar::Radian));
+        surface.PlotLine({map.X(0), map.Y(line.A)}, {map.X(reach), map.Y(line.A + line.B * reach)},
+                         {ToQColor(WindowColors.GraphLineColor)});
+    }
+    if (surface.Kind() == Medium::Metafile)
+        surface.PlotTextOut({box.right(), box.top() - 330},
+                            StressResultText(analysis, ResultLine::Short, !phiCaption.isEmpty()),
+                            text.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
+}
+
+} // namespace kelo

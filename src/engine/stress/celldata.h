@@ -1,0 +1,54 @@
+#pragma once
+
+// The cells of many patterns as a graph: the values of its six series, the axis ranges, the weighted polynomial of
+// each series, the sorts of the points, the point list and the data sets (*.ucd).
+
+#include "engine/core/table.h"
+#include "engine/model/cellgraph.h"
+
+#include <optional>
+
+namespace kelo {
+
+/// a, b, c, c/a, volume or density of a point; nothing for c/a when a is 0.
+std::optional<double> SeriesValue(const CellDataRec& point, int series);
+/// Its standard deviation, from those of the lengths; 0 when they have none.
+double SeriesEsd(const CellDataRec& point, int series);
+/// "a", "b", "c", "c/a", "Volume", "Density".
+QString SeriesName(int series);
+
+int ShownCellPoints();
+
+/// The range of X from the shown points, unless it is locked.
+void GetXRange();
+/// The ranges of both Y sides from their plotted series, unless locked.
+void GetYRange();
+
+/// Fits the chosen polynomial to a series' shown points, weighted by their deviations if wanted. Returns whether it
+/// found coefficients, which it stores with the series.
+bool FitSeries(int series);
+
+/// Sorts points 1 and on (the current pattern's stays first) by a column of the list, in ascending order.
+void SortCellsByColumn(int column);
+
+/// The point list: the current pattern's cell, then the collected points.
+Table CellListTable();
+
+/// Puts the current pattern's cell among the points: in place of the point of the same pattern, or first.
+void MergeCurrentCell();
+
+/// The set of that base name in the user's folder.
+QString CellDataPath(const QString& name);
+
+/// Writes the settings and points. Throws Error.
+void WriteCellDataFile(const QString& path);
+/// Reads a set; after any fault, which it reports, the set in use is as it was. Returns whether it read it.
+bool ReadCellDataFile(const QString& path);
+
+/// Chooses a set by its base name, or a new one for an empty name. While a macro runs, a new set keeps the name.
+bool ChooseCellDataSet(const QString& name);
+
+/// Merges the current pattern's cell and writes the set in use. Returns whether it was written.
+bool SaveCellDataSet();
+
+} // namespace kelo

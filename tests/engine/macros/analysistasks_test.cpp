@@ -1,0 +1,56 @@
+#include "engine/core/commandline.h"
+#include "engine/macros/runner.h"
+#include "engine/model/instrument.h"
+#include "engine/model/macros.h"
+#include "engine/model/prefs.h"
+#include "engine/stress/stressfit.h"
+#include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/taskmacros.h"
+#include "support/engine/tiltseries.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+void RunSteps(const QStringList& steps)
+{
+    WriteMacro(steps);
+    MacroIndex = 1;
+    Arguments = {.Silent = true, .RunMacro = true};
+    RunTaskMacro();
+    EXPECT_EQ(User().Messages, QStringList());
+}
+
+TEST(AnalysisTasks, StressOfAMacroIsThatOfTheWindow)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    const QString report = Scratch("tilts.ksi");
+    RunSteps({"[10110]", "[10111] " + report});
+    // The macro fits the peak in every scan, as the window's "Fit All" does, and reports what the window shows.
+    const QString text = ReadText(report);
+    const StressAnalysis analysis = AnalyseStress(0);
+    EXPECT_TRUE(text.contains(StressResultText(analysis, ResultLine::Full, false))) << text.toStdString();
+    EXPECT_TRUE(text.contains(" MPa [E=210.0x10^3, v=0.3], R=1.000"));
+    EXPECT_NEAR(analysis.Line.StressText.section(' ', 3, 3).toDouble(), 323.08, 0.5);
+    EXPECT_TRUE(StressSet.StressFitted);
+}
+
+TEST(AnalysisTasks, SizeAndStrainOfAMacro)
+{
+    InstallPattern(GaussianScan({{30, 5000}}, 20, 90));
+    FwhmCurveIndex = 0;
+    ConstantFWHM = 0.1F;
+    for (const auto& [twoTheta, fwhm] :
+         {std::pair{30.0F, 0.2470F}, {45.0F, 0.2850F}, {60.0F, 0.3312F}, {80.0F, 0.4120F}})
+        FitProfile.Add(
+            {.TwoTheta = twoTheta, .TopCounts = 10100, .BackCounts = 100, .Fwhm = fwhm, .Esd = {0, 0, 1e-6F}});
+    const QString report = Scratch("size.szs");
+    RunSteps({"[10060] 2, 0, 2", "[10061] " + report});
+    EXPECT_TRUE(ReadText(report).contains("* Fit Size/Strain: XS(Å) = 500 (5), Strain(%) = 0.1"));
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,154 @@
+#include "engine/model/cellgraph.h"
+#include "engine/model/fits.h"
+#include "engine/model/instrument.h"
+#include "engine/model/prefs.h"
+#include "engine/reports/stress/cellgraphplot.h"
+#include "engine/reports/stress/cellgraphreport.h"
+#include "engine/reports/stress/sizereport.h"
+#include "engine/reports/stress/stressplot.h"
+#include "engine/reports/stress/stressreport.h"
+#include "engine/stress/celldata.h"
+#include "engine/stress/sizestrain.h"
+#include "engine/xmlfiles/document.h"
+#include "platform/files.h"
+#include "platform/textfile.h"
+#include "support/engine/reportsheets.h"
+#include "support/engine/tiltseries.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+QString TextOf(const QString& path)
+{
+    return ReadText(path);
+}
+
+TEST(StressReport, TextListsTheScansAndTheResultOfEachDirection)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    PatternRecs(4).StressUse = false;
+    QTemporaryDir folder;
+    const QString path = folder.filePath("steel.ksi");
+    ASSERT_TRUE(SaveStressReport(path, "steel", 0));
+    const QString text = TextOf(path);
+    EXPECT_TRUE(text.contains("PROC: steel"));
+    EXPECT_TRUE(text.contains("%(d-d0)/d0"));
+    EXPECT_TRUE(text.contains("* Compressive Stress = 3"));
+    EXPECT_TRUE(text.contains(", Profile Fit = pseudo-Voigt, A=0, B=-0.2"));
+    EXPECT_EQ(text.count("* "), 1); // one direction
+}
+
+TEST(StressReport, XmlHasOneElementPerScanAndRaisesTheDecimals)
+{
+    LoadTiltSeries({0, 30, 45});
+    PatternRecs(3).StressUse = false;
+    StressSet.PosDecimals = 2;
+    QTemporaryDir folder;
+    const QString path = folder.filePath("steel.xrdml");
+    ASSERT_TRUE(SaveStressReport(path, {}, 0));
+    const QString text = TextOf(path);
+    EXPECT_FALSE(text.contains("<Scan"));
+    EXPECT_EQ(text.count("<Peak "), 3);
+    EXPECT_TRUE(text.contains(">Excluded<"));
+    EXPECT_TRUE(text.contains("<CompressiveStress unit=\"MPa\">"));
+    EXPECT_EQ(StressSet.PosDecimals, 3);
+}
+
+TEST(StressPlot, DrawsPointsLabelsAndTheLine)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    StressSet.ShowPsiLabels = true;
+    RecordingSurface surface({6000, 4000}, Medium::Screen);
+    DrawStressPlot(surface, StressPlotBox(surface.Size()), AnalyseStress(0), {});
+    EXPECT_EQ(surface.Figures(Figure::Ellipse).size(), 3U);
+    EXPECT_TRUE(surface.Texts().contains("ψ=45.0"));
+    EXPECT_TRUE(surface.Texts().contains("sin(psi)^2"));
+}
+
+TEST(StressReport, PrintsAPageWithThePlot)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    const ScopedPdfPrinter printer("stress-report");
+    ASSERT_TRUE(PrintStressReport("steel", 0, false));
+    EXPECT_EQ(printer.Pages(), 1);
+    EXPECT_GT(ReadBytes(printer.Path).size(), 5000);
+}
+
+void LoadBroadened()
+{
+    InstallPattern(GaussianScan({{30, 5000}}, 20, 90));
+    FwhmCurveIndex = 0;
+    ConstantFWHM = 0.1F;
+    for (const auto& [twoTheta, fwhm] :
+         {std::pair{30.0F, 0.2470F}, {45.0F, 0.2850F}, {60.0F, 0.3312F}, {80.0F, 0.4120F}})
+        FitProfile.Add(
+            {.TwoTheta = twoTheta, .TopCounts = 10100, .BackCounts = 100, .Fwhm = fwhm, .Esd = {0, 0, 1e-6F}});
+    FitProfile.Add({.TwoTheta = 70, .TopCounts = 10100, .BackCounts = 100, .Fwhm = 0.09F, .Esd = {0, 0, 1e-6F}});
+}
+
+TEST(SizeReport, TextAndXmlMarkThePointsLeftOut)
+{
+    LoadBroadened();
+    QTemporaryDir folder;
+    const QString path = folder.filePath("size.szs");
+    ASSERT_TRUE(SaveSizeReport(path, {}));
+    const QString text = TextOf(path);
+    EXPECT_TRUE(text.contains("NOTE: All Unrejected Peaks, FW(S) = Sample Broadening, Constant FWHM = 0.1"));
+    EXPECT_TRUE(text.contains("FW(S)*Cos(Theta)"));
+    EXPECT_EQ(text.count(" x\r\n"), 1);
+    EXPECT_TRUE(text.contains("* Fit Size/Strain: XS(Å) = 500 ("));
+
+    const QString xml = folder.filePath("size.xml");
+    ASSERT_TRUE(SaveSizeReport(xml, "Mill"));
+    const QString document = TextOf(xml);
+    EXPECT_TRUE(document.contains("<SizeStrain type=\"Fit Size/Strain\">"));
+    EXPECT_TRUE(document.contains(">Outlier<"));
+    EXPECT_TRUE(document.contains("<ConstantFWHM unit=\"Two-Theta\">0.1</ConstantFWHM>"));
+}
+
+TEST(CellGraph, TicksOfAHugeXEndAndTheLegendShowsTheFit)
+{
+    CellData.Assign(std::vector<CellDataRec>{{.Shown = true, .XValue = 20240101.0F, .Abc = {4, 4, 4}},
+                                             {.Shown = true, .XValue = 20240102.0F, .Abc = {4.1F, 4.1F, 4.1F}}});
+    CellGraphSet.Series[0].Plotted = true;
+    CellGraphSet.Series[0].FitKind = CellGraphFit::Linear;
+    GetXRange();
+    GetYRange();
+    RecordingSurface surface({9000, 6000}, Medium::Screen);
+    const CellGraphGeometry geometry = DrawCellGraph(surface, surface.Bounds(), true);
+    EXPECT_GT(geometry.XScale, 0);
+    const QStringList texts = surface.Texts();
+    EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& t) { return t.startsWith("a <c0="); }));
+    EXPECT_GE(LegendHit(geometry, {geometry.Box.left() + 200, geometry.Box.top() + 150}), 0);
+}
+
+TEST(CellGraph, TickMasksFollowTheStep)
+{
+    EXPECT_EQ(CellTickFormat(0.5), "#0.0");
+    EXPECT_EQ(CellTickFormat(0.25), "#0.00");
+    EXPECT_EQ(CellTickFormat(0.125), "#0.000");
+    CellGraphSet.X.Inc = 5;
+    EXPECT_EQ(CellXTickFormat(false), "#");
+    EXPECT_EQ(CellXTickFormat(true), "#0.0##");
+    CellGraphSet.X.Inc = 0.0001F;
+    EXPECT_EQ(CellXTickFormat(true), "0.00E+0#");
+}
+
+TEST(CellGraph, XmlListOfASetIsReplacedNotRepeated)
+{
+    CellData.Assign(std::vector<CellDataRec>{{.Shown = true, .XValue = 1, .Abc = {4, 4, 4}, .AbcEsd = {0.001F}}});
+    QTemporaryDir folder;
+    const QString path = folder.filePath("cells.xml");
+    ASSERT_TRUE(SaveCellGraphReport(path));
+    ASSERT_TRUE(SaveCellGraphReport(path));
+    const QString text = TextOf(path);
+    EXPECT_EQ(text.count("<UnitCellList "), 1);
+    EXPECT_TRUE(text.contains("N=\"2\""));
+    EXPECT_TRUE(text.contains("<a>4.0 (0.001)</a>"));
+}
+
+} // namespace
+} // namespace kelo

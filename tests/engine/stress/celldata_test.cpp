@@ -1,0 +1,161 @@
+#include "engine/model/cellgraph.h"
+#include "engine/stress/celldata.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
+#include "platform/textfile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+CellDataRec Point(float x, float a, float c = 0, float esd = 0)
+{
+    CellDataRec p{.Shown = true, .XValue = x, .Abc = {a, a, c == 0 ? a : c}, .AbcEsd = {esd, 0, esd}};
+    p.Volume = a * a * p.Abc[2];
+    p.FileName = QString("p%1\\sample").arg(x);
+    return p;
+}
+
+void Collect(std::initializer_list<CellDataRec> points)
+{
+    CellData.Assign(points);
+    CellGraphSet.Series[0].Plotted = true;
+}
+
+TEST(CellGraph, RangesFollowTheShownPoints)
+{
+    Collect({Point(10, 2.5F)});
+    GetXRange();
+    EXPECT_FLOAT_EQ(CellGraphSet.X.Min, 9);
+    EXPECT_FLOAT_EQ(CellGraphSet.X.Max, 11);
+    EXPECT_FLOAT_EQ(CellGraphSet.X.Inc, 1);
+    GetYRange();
+    EXPECT_FLOAT_EQ(CellGraphSet.Y[0].Min, 2);
+    EXPECT_FLOAT_EQ(CellGraphSet.Y[0].Max, 3);
+    EXPECT_FLOAT_EQ(CellGraphSet.Y[0].Inc, 0.5F);
+    // No plotted series on the right.
+    EXPECT_FLOAT_EQ(CellGraphSet.Y[1].Min, 0);
+    EXPECT_FLOAT_EQ(CellGraphSet.Y[1].Max, 5);
+
+    Collect({Point(0, 4), Point(10, 4)});
+    GetXRange();
+    EXPECT_FLOAT_EQ(CellGraphSet.X.Min, -1);
+    EXPECT_FLOAT_EQ(CellGraphSet.X.Max, 11);
+    EXPECT_FLOAT_EQ(CellGraphSet.X.Inc, 5);
+
+    CellGraphSet.Y[0] = {true, 3, 3, 1}; // locked, but unusable
+    GetYRange();
+    EXPECT_FALSE(CellGraphSet.Y[0].Lock);
+    EXPECT_FLOAT_EQ(CellGraphSet.Y[0].Max, 4.8F);
+}
+
+TEST(CellGraph, PolynomialCountsDistinctX)
+{
+    Collect({Point(0, 4), Point(1, 5)});
+    CellGraphSet.Series[0].FitKind = CellGraphFit::Linear;
+    ASSERT_TRUE(FitSeries(0));
+    EXPECT_NEAR(CellGraphSet.Series[0].Coef[0], 4, 1e-5);
+    EXPECT_NEAR(CellGraphSet.Series[0].Coef[1], 1, 1e-5); // not horizontal
+
+    CellGraphSet.Series[0].FitKind = CellGraphFit::Parabolic;
+    ASSERT_TRUE(FitSeries(0));
+    EXPECT_EQ(CellGraphSet.Series[0].Coef[2], 0); // two X make a line
+    EXPECT_NEAR(CellGraphSet.Series[0].Coef[1], 1, 1e-5);
+
+    // Weights follow the deviations: the precise points hold the line.
+    Collect({Point(0, 4, 0, 0.001F), Point(1, 5, 0, 0.001F), Point(2, 9, 0, 1), Point(3, 7, 0, 0.001F)});
+    CellGraphSet.Series[0].FitKind = CellGraphFit::Linear;
+    ASSERT_TRUE(FitSeries(0));
+    EXPECT_NEAR(CellGraphSet.Series[0].Coef[1], 1, 0.01);
+    EXPECT_NEAR(CellData[3].FitVar, 1, 1e-6);
+}
+
+TEST(CellGraph, DerivedDeviations)
+{
+    const CellDataRec p = Point(0, 4, 6, 0.002F);
+    EXPECT_NEAR(SeriesEsd(p, 3), 1.5 * std::sqrt(std::pow(0.002 / 4, 2) + std::pow(0.002 / 6, 2)), 1e-9);
+    // b has none, and takes that of a.
+    EXPECT_NEAR(SeriesEsd(p, 4), p.Volume * std::sqrt(2 * std::pow(0.002 / 4, 2) + std::pow(0.002 / 6, 2)), 1e-6);
+    EXPECT_FALSE(SeriesValue(Point(0, 0), 3).has_value());
+}
+
+TEST(CellGraph, SortsLeaveTheCurrentPatternFirst)
+{
+    Collect({Point(3, 4), Point(1, 5), Point(2, 6)});
+    CellData[0] = Point(9, 7);
+    SortCellsByColumn(0);
+    EXPECT_FLOAT_EQ(CellData[0].XValue, 9);
+    EXPECT_FLOAT_EQ(CellData[1].XValue, 1);
+    EXPECT_FLOAT_EQ(CellData[3].XValue, 3);
+    CellData[1].FileName = "b";
+    CellData[2].FileName = "B";
+    CellData[3].FileName = "a";
+    SortCellsByColumn(11);
+    EXPECT_EQ(CellData[1].FileName, "B");
+    EXPECT_EQ(CellListTable().RowCount(), 4);
+}
+
+TEST(CellDataFile, SavesReadsAndMergesTheCurrentCell)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("set.ucd");
+    Collect({Point(1, 4), Point(2, 4.1F)});
+    CellGraphSet.Title = "Solid solution";
+    CellGraphSet.Series[2].YSide = 1;
+    WriteCellDataFile(path);
+    const QStringList lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[0], "iden= Solid solution");
+    EXPECT_TRUE(lines[2].startsWith("misc= 1  0  14  3  1  960  6000 "));
+    EXPECT_EQ(lines[9], "data= 2 ");
+    EXPECT_TRUE(lines[10].startsWith(" 1 \t 1 \t 4 \t"));
+
+    CellGraphSet = CellGraphRec{};
+    CellData.Clear();
+    ASSERT_TRUE(ReadCellDataFile(path));
+    EXPECT_EQ(CellGraphSet.Title, "Solid solution");
+    EXPECT_EQ(CellGraphSet.Series[2].YSide, 1);
+    ASSERT_EQ(CellData.Count(), 2);
+    EXPECT_FLOAT_EQ(CellData[2].Abc[0], 4.1F);
+    EXPECT_EQ(CellDataFile, "set");
+
+    CellData[0] = Point(0, 4.2F);
+    CellData[0].FileName = "P2\\SAMPLE"; // the same pattern as point 2
+    MergeCurrentCell();
+    EXPECT_EQ(CellData.Count(), 2);
+    EXPECT_FLOAT_EQ(CellData[2].Abc[0], 4.2F);
+    EXPECT_FLOAT_EQ(CellData[2].XValue, 2); // kept, as the current one has none
+    CellData[0].FileName = "new";
+    MergeCurrentCell();
+    EXPECT_EQ(CellData.Count(), 3);
+    EXPECT_EQ(CellData[1].FileName, "new");
+}
+
+TEST(CellDataFile, DoubtfulValuesAndLinesAreLeftOutAndAFailedReadChangesNothing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("odd.ucd");
+    SaveLines(path, {"iden= Odd", "misc= 1 0", "plot= 1 7 3 9 4 1 1 0 255",
+                     "plot=", "plot=", "plot=", "plot=", "plot=", "plot= 1 1 1 1 1 1 1 0 0", "data= 2",
+                     " 1 \t 5 \t 4 \t 0 \t 4 \t 0 \t 4 \t 0 \t 10 \t 0.4 \t 0 \t 0 \t 0 \t 0 \tname\t 3",
+                     " 1 \t 5 \t 4 \t 0 \t 4 \t 0 \t 4 \t 0 \t 64 \t 2 \t 0 \t 0 \t 0 \t"});
+    ASSERT_TRUE(ReadCellDataFile(path));
+    EXPECT_EQ(CellGraphSet.Series[0].FitKind, CellGraphFit::Parabolic); // held within its choices
+    EXPECT_EQ(CellGraphSet.Series[0].YSide, 0);
+    EXPECT_EQ(CellGraphSet.Series[0].LineStyle, 5);
+    EXPECT_FALSE(CellGraphSet.Series[5].Plotted); // a seventh "plot=" is no series
+    EXPECT_EQ(CellGraphSet.NameColumnWidth, 1500);
+    ASSERT_EQ(CellData.Count(), 1); // the line of 13 tabs is skipped
+    EXPECT_EQ(CellData[1].Volume, 0);
+    EXPECT_EQ(CellData[1].Density, 0);
+    EXPECT_EQ(CellData[1].CellSystem, 3);
+
+    EXPECT_FALSE(ReadCellDataFile(folder.filePath("missing.ucd")));
+    EXPECT_EQ(CellDataFile, "odd");
+    EXPECT_EQ(CellData.Count(), 1);
+}
+
+} // namespace
+} // namespace kelo

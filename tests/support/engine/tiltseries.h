@@ -1,0 +1,47 @@
+#pragma once
+
+// Tilt scans of a residual-stress measurement whose peak positions are known: the d of the peak is
+// 1.1702 (1 - 0.002 sin²ψ), with E = 210 GPa and ν = 0.3 a compressive stress of 323.08 MPa.
+
+#include "engine/core/quantities/angles.h"
+#include "engine/model/anodes.h"
+#include "engine/model/fits.h"
+#include "engine/model/stress.h"
+#include "engine/services/work/loadedscans.h"
+#include "numlib/maths/scalar.h"
+#include "support/engine/gaussianscan.h"
+
+#include <cmath>
+
+namespace kelo {
+
+constexpr double TiltD0 = 1.1702;
+
+inline Pattern TiltScan(float psi, float variance = 1e-6F)
+{
+    const double d = TiltD0 * (1 - 0.002 * Scalar::Square(std::sin(psi * Scalar::Radian)));
+    const float twoTheta = SinToTwoTheta(HalfLambda() / d);
+    Pattern scan = GaussianScan({{twoTheta, 1000}}, 70, 90);
+    scan.FileName = QString("psi%1.xy").arg(psi);
+    scan.Psi = psi;
+    FitProfileRec peak{.TwoTheta = twoTheta, .TopCounts = 1100, .BackCounts = 100};
+    peak.Esd[EsdTwoTheta] = variance;
+    scan.ScanFits.Profiles = {peak};
+    return scan;
+}
+
+inline void LoadTiltSeries(std::initializer_list<float> psis, float variance = 1e-6F)
+{
+    bool first = true;
+    for (const float psi : psis) {
+        first ? InstallPattern(TiltScan(psi, variance)) : AddOverlaidScan(TiltScan(psi, variance));
+        first = false;
+    }
+    FitSetup.RangeFrom = 70;
+    FitSetup.RangeTo = 90;
+    StressSet.YoungsModulus = 210;
+    StressSet.PoissonsRatio = 0.3F;
+    StressSet.StressUnit = StressUnitKind::MPa;
+}
+
+} // namespace kelo
