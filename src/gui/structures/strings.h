@@ -65,5 +65,8 @@ constexpr ResText InstantRecalc{41354, "Depress to Enable Instant Recalculation"
 constexpr ResText SimulationFromStructure{7000, "Calculate XRD Powder Pattern"};
 constexpr ResText WpfScaleTip{41293, "Overall Intensity Scale Factor"};
 constexpr ResText CrystalSystemTip{41066, "Crystal System"};
+constexpr ResText View3DTitle{41960, "3D View of the Structure"};
+constexpr ResText View3DHint{41961, "Drag with the mouse or press the arrow keys to turn it"};
+constexpr ResText NothingToView{41962, "No Atom Position to Show in 3D!"};
 
 } // namespace kelo::Str
