@@ -24,6 +24,16 @@ int LastRoundOf(const WPFModel& model);
 StructureLines CalculateStructureLines(const Structure& structure, double lambda, double from2T, double to2T,
                                        const std::vector<ParamDescRec>& params);
 
+/// Adds a structure phase with the set-up of a new phase: its scale from the first round, its free cell constants
+/// from the second, its widths from the second and third; the atoms fixed.
+WPFPhase& AddStructurePhase(WPFModel& model, const Structure& structure);
+
+/// The current pattern with its radiation: K-alpha-2 lines while the counts still hold them.
+WPFData CurrentWPFData();
+
+/// The last refinement of the program's model, which the reports and macro steps read.
+inline WPFResult LastWPFResult;
+
 /// Weight fractions of the phases, the overlaid scans and the amorphous part from the scales of the model.
 /// `amorphArea` is the summed area of the amorphous profiles and `netCalcTotal` the net calculated counts.
 void CalcWeightPercent(WPFModel& model, double amorphArea, double netCalcTotal, bool rirMode = false);
