@@ -4,6 +4,20 @@
 
 namespace kelo::Str {
 
+constexpr ResText DataCopied{809, "Data Copied to Clipboard"};
+constexpr ResText KeloPrefix{831, "KELO: "};
+constexpr ResText DateLabel{832, "DATE: "};
+constexpr ResText FileLabel{833, "FILE: "};
+constexpr ResText NoteLabel{837, "NOTE: "};
+constexpr ResText NameTag{838, "NAME: "};
+constexpr ResText FormulaTag{839, "FORM: "};
+constexpr ResText VolumeLabel{3517, "Vol="};
+constexpr ResText CsfKind{7061, "Crystal Structure Exchange File"};
+constexpr ResText SpaceGroupTag{7105, "SGRP: "};
+constexpr ResText AtomTag{7107, "ATOM: "};
+constexpr ResText EditTag{7108, "EDIT: "};
+constexpr ResText CsfNotTagged{41934, "No Tag Line of a Crystal Structure Exchange File in [%1]"};
+constexpr ResText CsfBadLine{41935, "Invalid Line of a Crystal Structure Exchange File [%1]"};
 constexpr ResText UnableToParseFormula{802, "Unable to Parse the Chemical Formula!"};
 constexpr ResText MissingFile{3134, "Missing File [%1]"};
 constexpr ResText InvalidFileList{3135, "Invalid File [%1]"};

@@ -1,0 +1,266 @@
+#include "engine/structures/files/csfreader.h"
+
+#include "engine/structures/atomlabels.h"
+#include "engine/structures/coordtext.h"
+#include "engine/structures/elementsymbols.h"
+#include "engine/structures/files/filevalues.h"
+#include "engine/structures/interpretation.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/strings.h"
+#include "platform/encoding.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/textfile.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr qint64 LargestFile = 16 * 1024 * 1024;
+constexpr int FieldWidth = 8;
+
+[[noreturn]] void ThrowBadLine(const QString& line)
+{
+    throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::CsfBadLine, line.left(80)));
+}
+
+/// The tag of a line: up to and including its first blank, in upper case; empty without a blank or for a
+/// continuation line.
+QString TagOf(const QString& line)
+{
+    const qsizetype blank = line.indexOf(u' ');
+    return blank <= 0 ? QString() : line.left(blank + 1).toUpper();
+}
+
+bool IsContinuation(const QString& line)
+{
+    return line.startsWith(u' ');
+}
+
+/// The number right after the first `item` of the text, if it is there.
+std::optional<double> ItemNumber(const QString& text, const QString& item)
+{
+    const qsizetype at = text.indexOf(item);
+    if (at < 0)
+        return std::nullopt;
+    return Val(QStringView(text).mid(at + item.size()));
+}
+
+class CsfParser {
+public:
+    CsfParser(const QStringList& lines, const StructRec& options) : m_lines(lines), m_read(StartStructureRead(options))
+    {
+    }
+
+    StructureRead Run()
+    {
+        FindTagLine();
+        while (m_next < m_lines.size())
+            Line(m_lines[m_next++]);
+        FlushText();
+        CheckStructureValues(S());
+        InterpretSpaceGroup(S(), m_read.State, true, false);
+        if (S().Name.startsWith(u"<A"))
+            StripNameAnchor();
+        return std::move(m_read);
+    }
+
+private:
+    Structure& S() { return m_read.Value; }
+
+    void FindTagLine()
+    {
+        int others = 0;
+        while (m_next < m_lines.size()) {
+            const QString line = m_lines[m_next++].trimmed();
+            if (line.isEmpty())
+                continue;
+            if (line.startsWith(QString(Str::KeloPrefix)))
+                return;
+            if (++others == 2)
+                break;
+        }
+        throw Error(ErrorNumber::BadFileFormat, Str::CsfNotTagged);
+    }
+
+    /// A text value ends at the next line that does not continue it.
+    void FlushText()
+    {
+        if (m_textTag.isEmpty())
+            return;
+        const QString text = m_text.trimmed();
+        if (m_textTag == u"FORM: ")
+            S().Formula = text;
+        else if (m_textTag == u"NAME: ")
+            S().Name = text;
+        else if (m_textTag == u"FILE: ")
+            S().Reference = text;
+        else if (m_textTag == u"NOTE: ")
+            AppendNote(S(), text);
+        else if (m_textTag == u"EDIT: ")
+            S().Editorial = text;
+        m_textTag.clear();
+        m_text.clear();
+    }
+
+    void Line(QString line)
+    {
+        while (line.endsWith(u' '))
+            line.chop(1);
+        if (IsContinuation(line)) {
+            if (!m_textTag.isEmpty() && !line.trimmed().isEmpty())
+                m_text += u' ' + line.trimmed();
+            return;
+        }
+        FlushText();
+        const QString tag = TagOf(line);
+        const QString value = tag.isEmpty() ? QString() : line.mid(tag.size());
+        static const QStringList textTags{"FORM: ", "NAME: ", "FILE: ", "NOTE: ", "EDIT: "};
+        if (textTags.contains(tag)) {
+            m_textTag = tag;
+            m_text = value.trimmed();
+        } else if (tag == u"SGRP: ") {
+            SpaceGroupValue(value);
+        } else if (tag == u"CELL: ") {
+            if (!CellValue(value, S().Cell.Lengths.data(), S().Cell.Angles.data()))
+                ThrowBadLine(line);
+        } else if (tag == u"C_SD: ") {
+            if (!CellValue(value, S().Cell.Esd.data(), S().Cell.Esd.data() + 3))
+                ThrowBadLine(line);
+        } else if (tag == u"ATOM: ") {
+            if (AddAtom(S()) && !AtomValue(false, value, S().Atoms.Last()))
+                ThrowBadLine(line);
+        } else if (tag == u"A_SD: ") {
+            const int atom = FindAtomByLabel(S(), value.left(4));
+            if (atom < 1 || !AtomValue(true, value, S().Atoms[atom]))
+                ThrowBadLine(line);
+        }
+    }
+
+    void SpaceGroupValue(const QString& value)
+    {
+        const qsizetype open = value.indexOf(u'(');
+        if (open < 0)
+            ThrowBadLine(value);
+        StructureReadState& state = m_read.State;
+        state.SGSymbolIn = value.left(open).trimmed();
+        state.SGNumberIn = ClampToInt(Val(QStringView(value).mid(open + 1)), 0, 230);
+        // A table entry, when it is still the group of that symbol and number: user groups renumber on a deletion.
+        if (const std::optional<double> entry = ItemNumber(value, QStringLiteral("J="))) {
+            const int index = ClampToInt(*entry, 0, SpaceGroupCount() + 1);
+            ReadSGTable();
+            if (SpaceGroupTable.Has(index) && SpaceGroupTable[index].GroupNumber == state.SGNumberIn &&
+                state.SGSymbolIn.startsWith(SpaceGroupTable[index].Symbol.trimmed()))
+                state.SGNumberIn = -index;
+        }
+        if (const auto b = ItemNumber(value, QStringLiteral("B=")))
+            S().Header.OverallB = float(*b);
+        if (const auto z = ItemNumber(value, QStringLiteral("Z="))) {
+            S().Header.FormulaUnits = float(*z);
+            state.FormulaUnitsGiven = *z > 0;
+        }
+        if (const auto dx = ItemNumber(value, QStringLiteral("Dx=")))
+            S().Header.Density = float(*dx);
+        for (const char* item : {"I/Ic=", "I/Io=", "RIR=", "rir="})
+            if (const auto rir = ItemNumber(value, QLatin1StringView(item)))
+                S().Header.RIR = float(*rir);
+    }
+
+    /// "a x b x c <alpha x beta x gamma>", the separators in either case.
+    static bool CellValue(const QString& value, float* lengths, float* angles)
+    {
+        const QString text = value.toLower();
+        qsizetype at = 0;
+        const std::array<QChar, 6> separators{u'x', u'x', u'<', u'x', u'x', u'>'};
+        for (int i = 0; i < 6; ++i) {
+            const qsizetype end = text.indexOf(separators[i], at);
+            if (end < 0)
+                return false;
+            const float number = float(Val(QStringView(text).mid(at, end - at)));
+            (i < 3 ? lengths[i] : angles[i - 3]) = number;
+            at = end + 1;
+        }
+        return true;
+    }
+
+    /// The columns of an "ATOM: " or "A_SD: " value, counted from 1 after the tag.
+    bool AtomValue(bool esd, const QString& value, AtomRec& atom)
+    {
+        const auto columns = [&](int first, int count) { return value.mid(first - 1, count); };
+        if (!esd) {
+            const QString type = columns(6, 4).trimmed();
+            atom.Charge = ChargeFromSymbol(type);
+            atom.Label = columns(1, 4).trimmed();
+            atom.AtomicNumber = ElementFromLabel(columns(6, 2));
+        }
+        (esd ? atom.OccEsd : atom.Occupancy) = ParseFraction(columns(15, 5));
+        const qsizetype x = value.toUpper().indexOf(QStringLiteral("X="));
+        const qsizetype p = x + 2;
+        if (x < 0 || p < 19)
+            return false;
+        for (int i = 0; i < 3; ++i)
+            (esd ? atom.XyzEsd : atom.Xyz)[i] = ParseFraction(value.mid(p + FieldWidth * i, FieldWidth));
+        ThermalKind& kind = S().Header.ThermalKind;
+        qsizetype tag = value.indexOf(QStringLiteral("B="));
+        if (tag < 0 && (tag = value.indexOf(QStringLiteral("b="))) >= 0)
+            kind = ThermalKind::Beta;
+        if (tag < 0 && (tag = value.indexOf(QStringLiteral("U="))) >= 0)
+            kind = ThermalKind::UAniso;
+        if (tag < 0)
+            return false;
+        const qsizetype first = tag + 2;
+        const float v = float(Val(value.mid(first, FieldWidth)));
+        if (value.size() >= first + FieldWidth + 2) {
+            std::array<float, 6>& target = esd ? atom.AnisoEsd : atom.Aniso;
+            for (int j = 0; j < 6; ++j)
+                target[j] = float(Val(value.mid(first + FieldWidth * j, FieldWidth)));
+            if (kind == ThermalKind::Biso)
+                kind = ThermalKind::BAniso;
+        } else if (v > 0) {
+            if (esd) {
+                atom.BisoEsd = v;
+            } else {
+                atom.Biso = v;
+                atom.BisoGiven = true;
+            }
+        }
+        return true;
+    }
+
+    /// A name that is an anchor, "<A attributes>text": the attributes go to the notes.
+    void StripNameAnchor()
+    {
+        QString& name = S().Name;
+        const qsizetype close = name.indexOf(u'>');
+        if (close < 0)
+            return;
+        AppendNote(S(), name.mid(3, close - 3));
+        name = name.mid(close + 1);
+        if (S().Reference.startsWith(u"</A>"))
+            S().Reference = S().Reference.mid(4);
+    }
+
+    const QStringList& m_lines;
+    qsizetype m_next = 0;
+    StructureRead m_read;
+    QString m_textTag;
+    QString m_text;
+};
+
+} // namespace
+
+StructureRead ReadCsfText(const QString& text, const StructRec& options)
+{
+    const QStringList lines = SplitLines(text);
+    return CsfParser(lines, options).Run();
+}
+
+StructureRead ReadCsf(const QString& path, const StructRec& options)
+{
+    if (SafeFileLen(path) > LargestFile)
+        throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::FileTooLarge, path));
+    return ReadCsfText(DecodeText(ReadBytes(path)), options);
+}
+
+} // namespace kelo

@@ -1,0 +1,199 @@
+#include "engine/structures/atomlabels.h"
+#include "engine/structures/files/cifreader.h"
+#include "engine/structures/files/cifwriter.h"
+#include "engine/structures/files/csfreader.h"
+#include "engine/structures/files/csfwriter.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/strings.h"
+#include "platform/error.h"
+#include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+QString Silicon(const QString& symbol, const QString& xyz)
+{
+    return "data_si\n_chemical_name_mineral Silicon\n_chemical_formula_sum Si\n"
+           "_cell_length_a 5.4307(2)\n_cell_angle_alpha 90\n_symmetry_space_group_name_H-M '" +
+           symbol +
+           "'\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+           "_atom_site_U_iso_or_equiv\nSi1 " +
+           xyz + " 0.01(1)\n";
+}
+
+/// A monoclinic structure with U values, uncertainties and a long label.
+QString Monoclinic()
+{
+    return R"(data_m
+_chemical_name_common 'It's a test'
+_chemical_formula_sum 'Ca O'
+_cell_length_a 5.1(1)
+_cell_length_b 6.2
+_cell_length_c 7.3
+_cell_angle_alpha 90
+_cell_angle_beta 104.5(13)
+_cell_angle_gamma 90
+_symmetry_space_group_name_H-M 'P 1 21/c 1'
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+_atom_site_occupancy
+Ca1 Ca2+ 0.1234(5) 0.25 0.3333 1
+O1long O2- 0.5 0.1 0.2 0.5(1)
+loop_
+_atom_site_aniso_label
+_atom_site_aniso_U_11
+_atom_site_aniso_U_22
+_atom_site_aniso_U_33
+_atom_site_aniso_U_12
+_atom_site_aniso_U_13
+_atom_site_aniso_U_23
+Ca1 0.011(1) 0.012 0.013 0.001 0.002 0.003
+)";
+}
+
+void ExpectSame(const Structure& a, const Structure& b, float tolerance)
+{
+    EXPECT_EQ(a.Cell.SpaceGroup, b.Cell.SpaceGroup);
+    ASSERT_EQ(a.AtomCount(), b.AtomCount());
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(i < 3 ? a.Cell.Lengths[i] : a.Cell.Angles[i - 3], i < 3 ? b.Cell.Lengths[i] : b.Cell.Angles[i - 3],
+                    tolerance);
+        EXPECT_NEAR(a.Cell.Esd[i], b.Cell.Esd[i], tolerance);
+    }
+    for (int n = 1; n <= a.AtomCount(); ++n) {
+        const AtomRec& x = a.Atoms[n];
+        const AtomRec& y = b.Atoms[n];
+        EXPECT_EQ(x.AtomicNumber, y.AtomicNumber);
+        EXPECT_EQ(x.Charge, y.Charge);
+        EXPECT_EQ(x.Multiplicity, y.Multiplicity);
+        EXPECT_NEAR(x.Occupancy, y.Occupancy, tolerance);
+        EXPECT_NEAR(x.OccEsd, y.OccEsd, tolerance);
+        EXPECT_NEAR(x.Biso, y.Biso, 10 * tolerance);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(x.Xyz[i], y.Xyz[i], tolerance);
+            EXPECT_NEAR(x.XyzEsd[i], y.XyzEsd[i], tolerance);
+        }
+        for (int j = 0; j < 6; ++j)
+            EXPECT_NEAR(x.Aniso[j], y.Aniso[j], tolerance);
+    }
+    EXPECT_NEAR(a.Header.Density, b.Header.Density, 0.001);
+}
+
+TEST(StructureFiles, SurviveTheirOwnWritersOriginAndAll)
+{
+    ScriptedFeedback& user = User();
+    StructRec options;
+    options.PrintEsd = true;
+    for (const auto& [symbol, xyz] : {std::pair("F d -3 m :1", "0 0 0"), std::pair("F d -3 m :2", "1/8 1/8 1/8")}) {
+        SCOPED_TRACE(symbol);
+        const Structure silicon = ReadCifText(Silicon(symbol, xyz), options).Value;
+        ASSERT_EQ(silicon.Atoms[1].Multiplicity, 8);
+
+        const Structure fromCsf = ReadCsfText(JoinLines(CsfLines(silicon)), options).Value;
+        ExpectSame(silicon, fromCsf, 1e-5F);
+        EXPECT_EQ(fromCsf.Name, "Silicon");
+        EXPECT_EQ(fromCsf.Formula, "Si");
+        EXPECT_FLOAT_EQ(fromCsf.Cell.Esd[0], 0.0002F);
+
+        const Structure fromCif = ReadCifText(JoinLines(CifLines(silicon)), options).Value;
+        ExpectSame(silicon, fromCif, 1e-5F);
+    }
+
+    const Structure monoclinic = ReadCifText(Monoclinic(), options).Value;
+    ASSERT_EQ(monoclinic.Header.ThermalKind, ThermalKind::UAniso);
+    EXPECT_EQ(SpaceGroupTable[monoclinic.Cell.SpaceGroup].LaueCode, LaueClass::MonoclinicB);
+    ExpectSame(monoclinic, ReadCsfText(JoinLines(CsfLines(monoclinic)), options).Value, 1e-4F);
+    const StructureRead cif = ReadCifText(JoinLines(CifLines(monoclinic)), options);
+    ExpectSame(monoclinic, cif.Value, 1e-4F);
+    EXPECT_EQ(cif.Value.Name, "It's a test") << "a quote within a value";
+    EXPECT_EQ(cif.Value.Atoms[2].Label, "O1long") << "CIF keeps whole labels";
+    EXPECT_TRUE(user.Messages.isEmpty()) << user.LastMessage().toStdString();
+}
+
+TEST(CsfFiles, AreWrittenInTheirColumns)
+{
+    StructRec options;
+    options.PrintEsd = true;
+    const Structure s = ReadCifText(Monoclinic(), options).Value;
+    const QStringList lines = CsfLines(s);
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines[0], "KELO: Crystal Structure Exchange File");
+    EXPECT_TRUE(lines[1].startsWith("DATE: "));
+    EXPECT_EQ(lines[2], "FORM: Ca O");
+    EXPECT_TRUE(lines.contains("NAME: It's a test"));
+    const QString group = lines.filter("SGRP: ").value(0);
+    EXPECT_TRUE(group.startsWith("SGRP: P21/c (14) [J=" + QString::number(s.Cell.SpaceGroup) + "] [M=4] [Laue=2/m(2)]"))
+        << group.toStdString();
+    const QString atom = lines.filter("ATOM: Ca1").value(0);
+    EXPECT_EQ(atom.mid(6, 4), "Ca1 ");
+    EXPECT_EQ(atom.mid(11, 4), "Ca+2");
+    EXPECT_EQ(atom.mid(16, 3), "4  ");
+    EXPECT_EQ(atom.mid(20, 5), "1    ");
+    EXPECT_EQ(atom.mid(25, 3), " X=");
+    EXPECT_EQ(atom.mid(28, 8), " 0.1234 ");
+    EXPECT_EQ(atom.mid(36, 8), " 1/4    ");
+    EXPECT_EQ(atom.mid(53, 2), "U=");
+    EXPECT_EQ(atom.mid(55, 8), " 0.011  ");
+    EXPECT_TRUE(lines.contains("C_SD: 0.1 x 0.0 x 0.0 <0.0 x 1.3 x 0.0>"));
+    EXPECT_EQ(lines.filter("A_SD: ").size(), 2);
+
+    EXPECT_EQ(TagLines("NOTE: ", QString(200, u'x'), 74).size(), 1);
+    const QStringList wrapped = TagLines("NOTE: ", QString("word ").repeated(30), 74);
+    EXPECT_EQ(wrapped.size(), 2);
+    EXPECT_TRUE(wrapped[1].startsWith("      word"));
+    EXPECT_EQ(TagLines("NAME: ", "", 74).size(), 0);
+}
+
+TEST(CsfFiles, RefuseWhatTheyCannotRead)
+{
+    const QString head = "KELO: Crystal Structure Exchange File\nFORM: Si\n";
+    const QString group = "SGRP: Fd-3m (227)\n";
+    const QString cell = "CELL: 5.4307 x 5.4307 x 5.4307 <90.0 x 90.0 x 90.0>\n";
+    const QString atom = "ATOM: Si1  Si   8   1     X= 0       0       0       B= 0.5\n";
+    ASSERT_NO_THROW(ReadCsfText(head + group + cell + atom, {}));
+    EXPECT_NO_THROW(ReadCsfText("\nfirst\n" + head + group + cell + atom, {}));
+    EXPECT_NO_THROW(
+        ReadCsfText("kelo: x\n" + QString(head).toLower().replace("kelo", "KELO") + group + cell + atom, {}));
+    const std::vector<QString> bad{
+        "one\ntwo\n" + head + group + cell + atom,
+        "",
+        head + "SGRP: Fd-3m 227\n" + cell + atom,
+        head + group + "CELL: 5.4307 x 5.4307 x 5.4307 <90.0 x 90.0>\n" + atom,
+        head + group + cell + atom + "A_SD: Xx1  Si   8   0.1   X= 0.1     0.1     0.1     B= 0.1\n",
+        head + group + cell + "ATOM: Si1  Si   8   1     B= 0.5\n",
+        head + group + "CELL: 1e308 x 5 x 5 <90 x 90 x 90>\n" + atom,
+    };
+    for (const QString& text : bad)
+        EXPECT_THROW(ReadCsfText(text, {}), Error) << text.toStdString();
+
+    const Structure empty = ReadCsfText(head + group + cell, {}).Value;
+    EXPECT_EQ(empty.AtomCount(), 0);
+    EXPECT_EQ(StructureErrorId(empty).Id, Str::AtomListMissing.Id);
+
+    const StructureRead read =
+        ReadCsfText(head + "NAME: <A HREF=\"x\">Quartz\nFILE: </A>Journal\n" + group + cell + atom, {});
+    EXPECT_EQ(read.Value.Name, "Quartz");
+    EXPECT_EQ(read.Value.Reference, "Journal");
+    EXPECT_EQ(read.Value.Notes, "HREF=\"x\"");
+}
+
+TEST(CifNumbers, CarryTheirUncertainties)
+{
+    EXPECT_EQ(CifNumber(5.4309F, 0.0002F, 0, true), "5.4309(2)");
+    EXPECT_EQ(CifNumber(90, 0.05F, 0, true), "90.0(1)");
+    EXPECT_EQ(CifNumber(12.3456F, 1.234F, 0, true), "12.3456(1.2340)");
+    EXPECT_EQ(CifNumber(0.33333F, 0, 5, true), "0.333");
+    EXPECT_EQ(CifNumber(0.33333F, 0.00012F, 5, true), "0.33333(12)");
+    EXPECT_EQ(CifNumber(5.4309F, 0.0002F, 0, false), "5.4309");
+    EXPECT_EQ(CifNumber(104.5F, 1.3F, 0, true), "104.5(13)");
+}
+
+} // namespace
+} // namespace kelo
