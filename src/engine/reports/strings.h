@@ -97,4 +97,11 @@ constexpr ResText OthersAmorphous{41905, "Others + Amorphous"};
 constexpr ResText NewQuantAnalysis{8011, "New Quantitative Analysis"};
 constexpr ResText DefaultQuantTitle{8000, "Quantitative Analysis from Profile-Fitted Peaks"};
 
+// The similar-file search.
+constexpr ResText FindSimilarTitle{41967, "Find Similar Pattern Files with Thumbnails"};
+constexpr ResText Mismatch{41968, "Mismatch"};
+constexpr ResText Date{1051, "Date"};
+constexpr ResText Folder{41969, "Folder"};
+constexpr ResText CurrentPattern{41970, "Current Pattern"};
+
 } // namespace kelo::Str

@@ -1,0 +1,44 @@
+// The tasks of the search for similar pattern files.
+
+#include "engine/core/registration.h"
+#include "engine/core/status.h"
+#include "engine/macros/captions/strings.h"
+#include "engine/macros/strings.h"
+#include "engine/macros/tasks/taskkinds.h"
+#include "engine/model/openoptions.h"
+#include "engine/refdb/similar/similarsearch.h"
+#include "engine/reports/similarfilesreport.h"
+#include "engine/workspace/files/loader.h"
+#include "platform/text.h"
+
+namespace kelo {
+namespace {
+
+bool HasSimilarFiles()
+{
+    return SimilarFiles.HasHits();
+}
+
+void FindSimilar()
+{
+    ShowStatus(Status::Logged, GetResText(Str::TaskMacro) + SpInBrackets(GetResText(Task::FindSimilarFiles)));
+    RunSimilarSearch(FindRequestFromSettings(FindScope::Folder));
+    ShowStatus(Status::Plain, FindOutcomeText(SimilarFiles));
+}
+
+void OverlaySelected()
+{
+    if (const FindHit* hit = SimilarFiles.SelectedHit())
+        OverlayFile({hit->Path(), hit->Code});
+}
+
+const Registration registration{[] {
+    AddPlainTask(Task::FindSimilarFiles, Always, FindSimilar);
+    AddPlainTask(Task::OverlaySimilarFile, HasSimilarFiles, OverlaySelected);
+    AddOutputTask({Task::SaveSimilarFiles}, OutputKind::Report, HasSimilarFiles,
+                  [](const QString& path) { return SaveSimilarFiles(path, SimilarFiles, OpenOptions.FindSaveMisses); });
+    AddPlainTask(Task::PrintSimilarFiles, HasSimilarFiles, [] { PrintSimilarFiles(SimilarFiles); });
+}};
+
+} // namespace
+} // namespace kelo

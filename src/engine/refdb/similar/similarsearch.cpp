@@ -1,0 +1,420 @@
+#include "engine/refdb/similar/similarsearch.h"
+
+#include "engine/core/keystate.h"
+#include "engine/core/status.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/patternio/scanid.h"
+#include "engine/refdb/similar/strings.h"
+#include "engine/refdb/strings.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/thumbnails.h"
+#include "numlib/parallel.h"
+#include "platform/convert.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QStorageInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr int LeastListedBytes = 80;
+constexpr qint64 StatusInterval = 200; // milliseconds between status texts
+constexpr std::size_t CompareBatch = 32;
+
+/// A file to compare, and what came of it.
+struct Candidate {
+    QString Folder;
+    QString Name;
+    QString Keyword;
+    bool KeywordTaken = false; // listed for the keyword, whatever the comparison says
+    QString Thumbnail;         // its path; empty while there is none
+    std::optional<ThumbTrailer> Trailer;
+    PeakComparison Comparison;
+};
+
+QString WithSeparator(QString folder)
+{
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+/// The files of a folder by their names in lower case: thumbnails are found in any letter case without listing the
+/// folder again for each.
+using FolderFiles = QHash<QString, QFileInfo>;
+
+FolderFiles FilesOf(const QString& folder)
+{
+    FolderFiles files;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks))
+        files.insert(file.fileName().toLower(), file);
+    return files;
+}
+
+/// The thumbnail of a pattern file, when it exists.
+std::optional<QFileInfo> ThumbnailOf(const FolderFiles& files, const QString& name)
+{
+    const auto found = files.constFind(FilePart(ThumbFile(name)).toLower());
+    return found == files.cend() ? std::nullopt : std::optional(*found);
+}
+
+bool ValidThumbSize(qint64 size)
+{
+    return size >= MinThumbBytes && size <= MaxThumbBytes;
+}
+
+/// The thumbnail's peaks, without the error handling of the program, so that any thread may read them.
+std::optional<ThumbTrailer> ReadTrailer(const QString& thumb)
+{
+    const qint64 size = QFileInfo(thumb).size();
+    if (!ValidThumbSize(size))
+        return std::nullopt;
+    try {
+        return DecodeThumbTrailer(ReadBytes(thumb, MaxThumbBytes));
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<PeakPair> UsablePeaks(const ThumbTrailer& trailer)
+{
+    std::vector<PeakPair> peaks;
+    std::ranges::copy_if(trailer.Peaks, std::back_inserter(peaks), [](const PeakPair& p) { return p.Pct != 0; });
+    return peaks;
+}
+
+class Search {
+public:
+    Search(const FindRequest& request, const FindProgress& progress) : m_request(request), m_progress(progress)
+    {
+        m_clock.start();
+    }
+
+    FindResult Run(const QString& reference)
+    {
+        const auto trailer = ReadTrailer(FindFile(ThumbFile(reference)));
+        m_result.ReferenceUsable = trailer.has_value();
+        if (!trailer)
+            return std::move(m_result);
+        m_reference = UsablePeaks(*trailer);
+        m_referencePath = QFileInfo(reference).canonicalFilePath();
+        m_referenceName = QFileInfo(reference).fileName();
+        const QString folder = WithSeparator(m_request.Folder);
+        if (m_request.Scope == FindScope::Volume)
+            m_device = QStorageInfo(folder).device();
+        ScanFolder(folder, m_request.Scope == FindScope::Folder && !m_request.ListingFile.isEmpty());
+        FinishHits();
+        return std::move(m_result);
+    }
+
+private:
+    bool Say(const QString& status, bool always = false)
+    {
+        if (always || m_clock.elapsed() >= StatusInterval) {
+            m_clock.restart();
+            if (m_progress && !m_progress(status))
+                m_result.Stopped = true;
+        }
+        return !m_result.Stopped;
+    }
+
+    std::vector<Candidate> Candidates(const QString& folder, bool listed, const FolderFiles& files) const
+    {
+        std::vector<Candidate> candidates;
+        if (listed) {
+            for (const ListingLine& line : ReadListingFile(folder + m_request.ListingFile)) {
+                if (!m_request.Keyword.isEmpty() && !line.Keyword.isEmpty() && line.Keyword != m_request.Keyword)
+                    continue;
+                if (SafeFileLen(folder + line.Name) < LeastListedBytes)
+                    continue;
+                const bool keyword = !m_request.Keyword.isEmpty() && m_request.AllKeyword;
+                const QFileInfo file(folder + line.Name);
+                candidates.push_back(
+                    {WithSeparator(file.absolutePath()), file.fileName(), line.Keyword, keyword, {}, {}, {}});
+            }
+        } else {
+            const QString mask = FileTypeMask(m_request.FileType);
+            QStringList names;
+            for (const QFileInfo& file : files)
+                if (MatchesMask(file.fileName(), mask))
+                    names << file.fileName();
+            names.sort(Qt::CaseInsensitive);
+            for (const QString& name : names)
+                candidates.push_back({folder, name, {}, false, {}, {}, {}});
+        }
+        return candidates;
+    }
+
+    /// Finds the thumbnails, and builds those that are missing or not valid, on this thread: reading a pattern uses
+    /// the program's settings.
+    void FindThumbnails(std::vector<Candidate>& candidates, const FolderFiles& folderFiles)
+    {
+        for (Candidate& candidate : candidates) {
+            // The files of a listing may lie in folders below it.
+            const FolderFiles below = candidate.Folder == m_folder ? FolderFiles() : FilesOf(candidate.Folder);
+            const FolderFiles& files = candidate.Folder == m_folder ? folderFiles : below;
+            if (const auto thumb = ThumbnailOf(files, candidate.Name); thumb && ValidThumbSize(thumb->size())) {
+                candidate.Thumbnail = thumb->filePath();
+                continue;
+            }
+            if (!m_result.ThumbnailsBuilt || !Say(candidate.Folder + candidate.Name))
+                continue;
+            const QString path = candidate.Folder + candidate.Name;
+            const PatternFile file = ReadPatternFile(path, m_request.FileType);
+            if (!file)
+                continue;
+            if (const auto old = ThumbnailOf(files, candidate.Name))
+                QFile::remove(old->filePath());
+            if (WriteIconBmp(path, file.Scans.front().Scan))
+                candidate.Thumbnail = ThumbFile(path);
+            else
+                m_result.ThumbnailsBuilt = false;
+        }
+    }
+
+    bool IsReference(const QString& path) const
+    {
+        return QFileInfo(path).fileName().compare(m_referenceName, Qt::CaseInsensitive) == 0 &&
+               QFileInfo(path).canonicalFilePath() == m_referencePath;
+    }
+
+    void Compare(std::vector<Candidate>& candidates) const
+    {
+        InParallel(candidates.size(), CompareBatch, 0,
+                   [&](Batch batch) {
+                       for (std::size_t i = batch.First; i < batch.End; ++i) {
+                           Candidate& candidate = candidates[i];
+                           if (!candidate.Thumbnail.isEmpty())
+                               candidate.Trailer = ReadTrailer(candidate.Thumbnail);
+                           if (candidate.Trailer)
+                               candidate.Comparison =
+                                   ComparePeakLists(m_reference, UsablePeaks(*candidate.Trailer),
+                                                    candidate.Trailer->PeakToNoise, m_request.Criteria);
+                       }
+                   },
+                   {});
+    }
+
+    void ScanFolder(const QString& folder, bool listed)
+    {
+        if (!Say(folder, true))
+            return;
+        m_folder = folder;
+        const FolderFiles files = FilesOf(folder);
+        std::vector<Candidate> candidates = Candidates(folder, listed, files);
+        std::erase_if(candidates, [&](const Candidate& c) { return IsReference(c.Folder + c.Name); });
+        FindThumbnails(candidates, files);
+        Compare(candidates);
+        for (Candidate& candidate : candidates) {
+            if (m_result.Stopped || CountOf(m_result.Hits) >= MostFindHits)
+                break;
+            ++m_result.FilesChecked;
+            if (!candidate.Trailer)
+                continue;
+            if (candidate.Comparison.Similar)
+                AddHit(candidate, false);
+            else if (candidate.KeywordTaken)
+                AddHit(candidate, true);
+        }
+        ++m_result.FoldersChecked;
+
+        if (m_request.Scope != FindScope::Volume)
+            return;
+        const QDir dir(folder);
+        for (const QFileInfo& sub :
+             dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase)) {
+            if (m_result.Stopped || CountOf(m_result.Hits) >= MostFindHits)
+                return;
+            // Mount points of other volumes are not entered.
+            if (QStorageInfo(sub.absoluteFilePath()).device() != m_device)
+                continue;
+            ScanFolder(WithSeparator(sub.absoluteFilePath()), false);
+        }
+    }
+
+    void AddHit(const Candidate& candidate, bool keywordOnly)
+    {
+        const int top = m_request.TopHits;
+        if (top > 0 && keywordOnly && CountOf(m_result.Hits) >= top)
+            return;
+        FindHit hit;
+        hit.Code =
+            candidate.Trailer->FormatCode == PatternFormat::All ? m_request.FileType : candidate.Trailer->FormatCode;
+        hit.Comparison = candidate.Comparison;
+        if (keywordOnly)
+            hit.Comparison.Fm = KeywordOnlyFm;
+        hit.Folder = candidate.Folder;
+        hit.FileName = candidate.Name;
+        hit.Stamp = FileDateTime(hit.Path());
+        hit.ScanId = ReadScanID(hit.Path(), hit.Code);
+        if (hit.ScanId.startsWith(QChar(27)))
+            hit.ScanId = " ";
+        m_result.Hits.push_back(std::move(hit));
+        if (!keywordOnly && top > 0) {
+            SortFindHits(m_result.Hits, FindSortKey::Fm, false);
+            if (CountOf(m_result.Hits) > top)
+                m_result.Hits.resize(static_cast<std::size_t>(top));
+        }
+    }
+
+    void FinishHits() { SortFindHits(m_result.Hits, FindSortKey::Fm, false); }
+
+    const FindRequest& m_request;
+    const FindProgress& m_progress;
+    FindResult m_result;
+    std::vector<PeakPair> m_reference;
+    QString m_referencePath;
+    QString m_referenceName;
+    QString m_folder; // being scanned
+    QByteArray m_device;
+    QElapsedTimer m_clock;
+};
+
+qint64 SortValue(const FindHit& hit, FindSortKey key)
+{
+    const PeakComparison& c = hit.Comparison;
+    switch (key) {
+    case FindSortKey::Fm:
+        return std::lround(c.Fm * 100);
+    case FindSortKey::N0:
+        return std::lround(c.N0 * 1000 + c.Fm * 10);
+    case FindSortKey::N1:
+        return std::lround(c.N1 * 1000 + c.Fm * 10);
+    case FindSortKey::N2:
+        return std::lround(c.N2 * 1000 + c.Fm * 10);
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+FindResult FindSimilarFiles(const QString& reference, const FindRequest& request, const FindProgress& progress)
+{
+    return Search(request, progress).Run(reference);
+}
+
+std::vector<ListingLine> ReadListingFile(const QString& path)
+{
+    std::vector<ListingLine> files;
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    QStringList lines;
+    try {
+        lines = ReadLines(path);
+    } catch (const Error&) {
+        return files;
+    }
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype tab = line.indexOf(u'\t');
+        ListingLine file{(tab < 0 ? line : line.left(tab)).trimmed(),
+                         tab < 0 ? QString() : line.mid(tab + 1).trimmed()};
+        // A listing names files of its own folder and below it, never elsewhere, not even through a link.
+        file.Name.replace(u'\\', u'/');
+        const QString resolved = QFileInfo(folder + u'/' + file.Name).canonicalFilePath();
+        if (QDir::isAbsolutePath(file.Name) || file.Name.split(u'/').contains("..") || resolved.isEmpty() ||
+            !resolved.startsWith(canonicalFolder + u'/'))
+            continue;
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+void SortFindHits(std::vector<FindHit>& hits, FindSortKey key, bool descending)
+{
+    const auto text = [key](const FindHit& hit) -> const QString& {
+        switch (key) {
+        case FindSortKey::ScanId:
+            return hit.ScanId;
+        case FindSortKey::Folder:
+            return hit.Folder;
+        default:
+            return hit.FileName;
+        }
+    };
+    std::ranges::stable_sort(hits, [&](const FindHit& a, const FindHit& b) {
+        switch (key) {
+        case FindSortKey::Stamp:
+            return a.Stamp < b.Stamp;
+        case FindSortKey::Fm:
+        case FindSortKey::N0:
+        case FindSortKey::N1:
+        case FindSortKey::N2:
+            return SortValue(a, key) < SortValue(b, key);
+        default:
+            return text(a).compare(text(b), Qt::CaseInsensitive) < 0;
+        }
+    });
+    if (descending)
+        std::ranges::reverse(hits);
+}
+
+const FindHit* FindSession::SelectedHit() const
+{
+    return Selected >= 1 && Selected <= CountOf(Result.Hits) ? &Result.Hits[static_cast<std::size_t>(Selected - 1)]
+                                                             : nullptr;
+}
+
+FindRequest FindRequestFromSettings(FindScope scope)
+{
+    const auto type = static_cast<PatternFormat>(OpenOptions.FindFileType);
+    FindRequest request{.Scope = scope,
+                        .Folder = FindSpec.Folder.isEmpty() ? PatternFolder() : FindSpec.Folder,
+                        .ListingFile = scope == FindScope::Folder ? FindSpec.Mask : QString(),
+                        .Keyword = FindSpec.Text.trimmed(),
+                        .AllKeyword = OpenOptions.FindAllKeyword,
+                        .TopHits = std::max(OpenOptions.FindTopHits, 0),
+                        .FileType = FileTypeIndex(type) > 0 ? type : CurrentScan.FormatCode};
+    request.Criteria.Level = static_cast<FindLevel>(std::clamp(OpenOptions.FindLevel, 0, 2));
+    request.Criteria.Tolerance =
+        std::clamp(static_cast<int>(std::lround(100 * SMParams.TwoThetaWindow * SMParamsRec::WindowStep)), 10, 900);
+    if (scope == FindScope::Volume)
+        request.Folder = QStorageInfo(request.Folder).rootPath();
+    return request;
+}
+
+void RunSimilarSearch(const FindRequest& request)
+{
+    EscFlush();
+    const BusyCursor busy;
+    SimilarFiles.Scope = request.Scope;
+    SimilarFiles.Folder = request.Folder;
+    SimilarFiles.SortKey = FindSortKey::Fm;
+    SimilarFiles.Descending = false;
+    SimilarFiles.Result = FindSimilarFiles(DefaultSaveName(), request, [](const QString& where) {
+        ShowStatus(Status::Transient, ResTextSub(Str::SearchingIndex, where));
+        return !EscPressed();
+    });
+    SimilarFiles.Selected = SimilarFiles.HasHits() ? 1 : 0;
+    ShowIdle();
+}
+
+QString FindOutcomeText(const FindSession& session)
+{
+    const FindResult& result = session.Result;
+    const QString hits = NumText(CountOf(result.Hits));
+    if (result.FoldersChecked > 1)
+        return ResTextSub(Str::SimilarFilesChecked, hits, NumText(result.FilesChecked), NumText(result.FoldersChecked));
+    if (result.ReferenceUsable)
+        return ResTextSub(Str::SimilarFilesAmong, hits, NumText(result.FilesChecked), session.Folder);
+    return GetResText(Str::InvalidThumbnail);
+}
+
+} // namespace kelo

@@ -1,0 +1,98 @@
+// The search for pattern files like the current one, over a folder, a listing file or a whole volume.
+#pragma once
+
+#include "engine/model/filetypes.h"
+#include "engine/refdb/similar/peaksimilarity.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace kelo {
+
+/// Marks a file that is listed for its keyword alone.
+constexpr float KeywordOnlyFm = 99;
+constexpr int MostFindHits = 10000;
+
+struct FindHit {
+    PatternFormat Code = PatternFormat::All;
+    PeakComparison Comparison;
+    QDateTime Stamp;
+    QString Folder; // ends in a separator
+    QString FileName;
+    QString ScanId;
+
+    QString Path() const { return Folder + FileName; }
+};
+
+enum class FindScope { Folder, Volume };
+
+struct FindRequest {
+    FindScope Scope = FindScope::Folder;
+    QString Folder;          // the search folder, or the root of the volume
+    QString ListingFile;     // a *.sff file in the search folder, whose lines name the files; empty for all files
+    QString Keyword;         // of the listing file's lines
+    bool AllKeyword = false; // files of the keyword are listed even when they are not similar
+    int TopHits = 0;         // 0 for no limit
+    PatternFormat FileType = PatternFormat::All;
+    FindCriteria Criteria;
+};
+
+struct FindResult {
+    bool ReferenceUsable = false;
+    std::vector<FindHit> Hits; // by ascending figure of merit, then the files of the keyword alone
+    int FilesChecked = 0;
+    int FoldersChecked = 0;
+    bool Stopped = false;
+    bool ThumbnailsBuilt = true; // false once a thumbnail could not be written
+};
+
+/// What the search says while it runs; false stops it. Called on the calling thread only.
+using FindProgress = std::function<bool(const QString& status)>;
+
+/// Compares every file of the request with the thumbnail peaks of `reference`, a pattern file. Files without a valid
+/// thumbnail get one first. The volume is walked depth first, without following links or leaving it.
+FindResult FindSimilarFiles(const QString& reference, const FindRequest& request, const FindProgress& progress);
+
+/// The file names of a listing file's lines, and their keywords: one name a line, then a tab and the keyword. Names
+/// that would leave the listing's folder are dropped.
+struct ListingLine {
+    QString Name;
+    QString Keyword;
+};
+std::vector<ListingLine> ReadListingFile(const QString& path);
+
+enum class FindSortKey { FileName = 1, Stamp = 3, ScanId = 4, Folder = 6, Fm = 7, N0 = 8, N1 = 9, N2 = 10 };
+
+/// Sorts by the key, then reverses the order when `descending`.
+void SortFindHits(std::vector<FindHit>& hits, FindSortKey key, bool descending);
+
+/// The last search, as the find window and the macro steps after it see it.
+struct FindSession {
+    FindScope Scope = FindScope::Folder;
+    QString Folder;
+    FindResult Result;
+    FindSortKey SortKey = FindSortKey::Fm;
+    bool Descending = false;
+    int Selected = 0; // of the hits, from 1; 0 for none
+
+    bool HasHits() const { return !Result.Hits.empty(); }
+    const FindHit* SelectedHit() const;
+};
+
+inline FindSession SimilarFiles;
+
+/// The request of the saved settings: their folder, listing file, keyword, file type and level, and the program's
+/// 2-theta window as the tolerance. `scope` chooses a folder or its whole volume.
+FindRequest FindRequestFromSettings(FindScope scope = FindScope::Folder);
+
+/// Searches as the request says, from the current pattern, and keeps the result in SimilarFiles with the best hit
+/// selected. Shows its progress with ESC to stop.
+void RunSimilarSearch(const FindRequest& request);
+
+/// The text of the window's status panel after a search.
+QString FindOutcomeText(const FindSession& session);
+
+} // namespace kelo

@@ -1,0 +1,81 @@
+#include "engine/reports/similarfilesreport.h"
+
+#include "engine/core/datetext.h"
+#include "engine/reports/strings.h"
+#include "engine/reports/tabulator.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/textreports.h"
+#include "platform/numbertext.h"
+
+namespace kelo {
+
+Table SimilarFilesTable(const FindSession& session, TableUse use)
+{
+    using Hit = const FindHit&;
+    const std::vector<FindHit>& hits = session.Result.Hits;
+    Tabulator<FindHit> table(Str::FindSimilarTitle, hits);
+    table.Add(
+        GetResText(Str::FileName) + "(" + NumText(CountOf(hits)) + ")", [](Hit hit) { return hit.FileName; },
+        Align::Left);
+    if (use == TableUse::List || session.Scope == FindScope::Volume)
+        table.Add(
+            Str::Folder, [](Hit hit) { return hit.Folder; }, Align::Left);
+    table.Add(
+        Str::ScanId, [](Hit hit) { return hit.ScanId; }, Align::Left);
+    table.Add("fm", [](Hit hit) { return FormatNum(hit.Comparison.Fm, 1); });
+    table.Add("n0", [](Hit hit) { return NumText(hit.Comparison.N0); });
+    table.Add("n1", [](Hit hit) { return NumText(hit.Comparison.N1); });
+    table.Add("n2", [](Hit hit) { return NumText(hit.Comparison.N2); });
+    table.Add(
+        Str::Date, [](Hit hit) { return DateText(hit.Stamp); }, Align::Left);
+    return table.Result();
+}
+
+QString MismatchLine(const QString& label, std::span<const PeakPair> peaks)
+{
+    QString line = "  " + GetResText(Str::Mismatch) + " (" + label + "):";
+    for (const PeakPair& peak : peaks)
+        line += " " + FormatFixed(peak.Angle / 100.0, 2) + "(" + NumText(peak.Pct) + ")";
+    return line;
+}
+
+QStringList SimilarFilesLines(const FindSession& session, bool withMismatches)
+{
+    const QStringList rows = TableLines(SimilarFilesTable(session));
+    QStringList lines{"", rows.value(0)};
+    for (int hit = 1; hit < rows.size(); ++hit) {
+        lines << rows[hit];
+        const PeakComparison& c = session.Result.Hits[static_cast<std::size_t>(hit - 1)].Comparison;
+        if (!withMismatches || c.N0 <= 0)
+            continue;
+        if (!c.UnmatchedReference.empty())
+            lines << MismatchLine("n1", c.UnmatchedReference);
+        if (!c.UnmatchedCandidate.empty())
+            lines << MismatchLine("n2", c.UnmatchedCandidate);
+    }
+    return lines;
+}
+
+bool SaveSimilarFiles(const QString& path, const FindSession& session, bool withMismatches)
+{
+    return session.HasHits() && SaveReport(path, Str::FindSimilarTitle, SimilarFilesLines(session, withMismatches));
+}
+
+void CopySimilarFiles(const FindSession& session)
+{
+    if (session.HasHits())
+        CopyListToClipboard(SimilarFilesTable(session),
+                            {.Note = GetResText(Str::CurrentPattern) + " [" + DefaultSaveName() + "]"});
+}
+
+bool PrintSimilarFiles(const FindSession& session)
+{
+    if (!session.HasHits())
+        return false;
+    return PrintTable({.Title = Str::FindSimilarTitle,
+                       .Tag = "sfp",
+                       .Body = SimilarFilesTable(session, TableUse::Page),
+                       .Subtitle = DefaultSaveName()});
+}
+
+} // namespace kelo

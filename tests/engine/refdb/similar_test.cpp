@@ -1,0 +1,192 @@
+#include "engine/model/filetypes.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/scans.h"
+#include "engine/refdb/similar/peaksimilarity.h"
+#include "engine/refdb/similar/similarsearch.h"
+#include "engine/services/files/thumbnails.h"
+#include "support/engine/syntheticscan.h"
+#include "support/sandbox.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+std::vector<PeakPair> Peaks(std::initializer_list<std::pair<double, int>> peaks)
+{
+    std::vector<PeakPair> list;
+    for (const auto& [angle, pct] : peaks)
+        list.push_back({static_cast<int>(std::lround(angle * 100)), pct});
+    return list;
+}
+
+PeakComparison Compare(const std::vector<PeakPair>& reference, const std::vector<PeakPair>& candidate,
+                       FindLevel level = FindLevel::Close)
+{
+    return ComparePeakLists(reference, candidate, 0, {.Level = level});
+}
+
+TEST(ComparePeakLists, FiguresOfMeritAndMismatches)
+{
+    const auto reference = Peaks({{20, 100}, {25, 50}, {30, 40}, {35, 30}, {40, 20}});
+    const auto candidate = Peaks({{20.1, 100}, {25.1, 40}, {30.1, 40}, {35.1, 30}, {41, 10}});
+    const PeakComparison close = Compare(reference, candidate);
+    ASSERT_TRUE(close.Similar);
+    EXPECT_NEAR(close.Fm, 2.27, 0.01);
+    EXPECT_EQ(close.N0, 4);
+    EXPECT_EQ(close.N1, 1);
+    EXPECT_EQ(close.N2, 1);
+    EXPECT_EQ(close.UnmatchedReference, Peaks({{40, 20}}));
+    EXPECT_EQ(close.UnmatchedCandidate, Peaks({{41, 10}}));
+    EXPECT_FALSE(Compare(reference, candidate, FindLevel::Closer).Similar);
+
+    const PeakComparison same = Compare(reference, reference, FindLevel::Closest);
+    EXPECT_TRUE(same.Similar);
+    EXPECT_EQ(same.Fm, 0);
+    EXPECT_EQ(same.N1 + same.N2, 0);
+
+    // A distance equal to the window does not match; one just inside it does.
+    EXPECT_EQ(Compare(Peaks({{30, 100}}), Peaks({{30.4, 100}})).N0, 0);
+    EXPECT_EQ(Compare(Peaks({{30, 100}}), Peaks({{30.39, 100}})).N0, 1);
+    // Ten peaks against one: rejected before any matching.
+    std::vector<PeakPair> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back({2000 + 300 * i, 50});
+    EXPECT_FALSE(Compare(ten, Peaks({{20, 50}})).Similar);
+    // One candidate peak serves two reference peaks.
+    EXPECT_EQ(Compare(Peaks({{30, 100}, {30.1, 80}}), Peaks({{30.05, 90}})).N0, 2);
+    // A candidate peak 3 degrees beyond the reference's last is no mismatch.
+    EXPECT_EQ(Compare(Peaks({{30, 100}}), Peaks({{30, 100}, {33, 50}})).N2, 0);
+}
+
+TEST(ComparePeakLists, PeakLocationsAndPeakToNoise)
+{
+    FindCriteria criteria{.Tolerance = 10, .Targets = {{2000, 50}, {2500, 50}}};
+    const auto candidate = Peaks({{20.02, 80}, {25.05, 50}});
+    EXPECT_FALSE(ComparePeakLists({}, candidate, 0, criteria).Similar); // 50 is not above 50
+    criteria.Targets[1].Pct = 49;
+    EXPECT_TRUE(ComparePeakLists({}, candidate, 0, criteria).Similar);
+    criteria.PeakToNoise = std::array<float, 2>{5, 50};
+    EXPECT_FALSE(ComparePeakLists({}, candidate, 0, criteria).Similar);
+    EXPECT_TRUE(ComparePeakLists({}, candidate, 10, criteria).Similar);
+}
+
+QByteArray XyText(const Pattern& scan)
+{
+    QByteArray text;
+    for (int i = 0; i < scan.NumPoints(); ++i)
+        text += QByteArray::number(scan.StartAngle + i * scan.StepSize, 'f', 3) + ' ' +
+                QByteArray::number(scan.Counts[i]) + '\n';
+    return text;
+}
+
+const std::vector<KnownPeak> Quartz{{20.86, 2000}, {26.64, 9000}, {36.54, 800}, {39.47, 700}, {50.14, 1200}};
+const std::vector<KnownPeak> Other{{22.1, 5000}, {31.7, 9000}, {45.4, 4000}};
+
+TEST(FindSimilarFiles, FindsACopyInASubfolderBuildsThumbnailsAndSkipsItself)
+{
+    const Pattern scan = DoubletScan(15, 60, Quartz);
+    const QByteArray quartz = XyText(scan);
+    const QString loaded = WriteScratch("tree/sample.xy", quartz);
+    WriteScratch("tree/SubFolder/MiXeD/Copy.XY", quartz);
+    WriteScratch("tree/SubFolder/other.xy", XyText(DoubletScan(15, 60, Other)));
+    ASSERT_TRUE(WriteIconBmp(loaded, scan));
+
+    FindRequest request{.Scope = FindScope::Volume, .Folder = Scratch("tree"), .FileType = PatternFormat::XYColumns};
+    int reports = 0;
+    const FindResult result = FindSimilarFiles(loaded, request, [&](const QString&) { return ++reports > 0; });
+    ASSERT_TRUE(result.ReferenceUsable);
+    ASSERT_EQ(result.Hits.size(), 1U);
+    EXPECT_EQ(result.Hits[0].FileName, "Copy.XY");
+    EXPECT_TRUE(result.Hits[0].Folder.endsWith("/SubFolder/MiXeD/"));
+    EXPECT_EQ(result.Hits[0].Comparison.Fm, 0);
+    EXPECT_EQ(result.FilesChecked, 2);
+    EXPECT_EQ(result.FoldersChecked, 3);
+    EXPECT_TRUE(HasThumbnail(Scratch("tree/SubFolder/other.xy")));
+    EXPECT_GT(reports, 0);
+
+    // A valid thumbnail is never written again.
+    const QDateTime written = QFileInfo(ThumbFile(Scratch("tree/SubFolder/other.xy"))).lastModified();
+    FindSimilarFiles(loaded, request, {});
+    EXPECT_EQ(QFileInfo(ThumbFile(Scratch("tree/SubFolder/other.xy"))).lastModified(), written);
+
+    // Stopped at once: nothing is listed.
+    EXPECT_TRUE(FindSimilarFiles(loaded, request, [](const QString&) { return false; }).Stopped);
+
+    // A folder search stays in its folder.
+    request.Scope = FindScope::Folder;
+    EXPECT_TRUE(FindSimilarFiles(loaded, request, {}).Hits.empty());
+    EXPECT_FALSE(FindSimilarFiles(Scratch("tree/none.xy"), request, {}).ReferenceUsable);
+}
+
+TEST(FindSimilarFiles, AListingFileNamesFilesOfItsOwnFolderOnly)
+{
+    const Pattern scan = DoubletScan(15, 60, Quartz);
+    const QByteArray quartz = XyText(scan);
+    const QString loaded = WriteScratch("outside.xy", quartz);
+    ASSERT_TRUE(WriteIconBmp(loaded, scan));
+    WriteScratch("list/a.xy", quartz);
+    WriteScratch("list/b.xy", quartz);
+    WriteScratch("other.xy", quartz);
+    WriteScratch("list/set.sff", "a.xy\tquartz\n\n  b.xy  \n../other.xy\n" + Scratch("other.xy").toUtf8() + "\n");
+
+    const std::vector<ListingLine> listed = ReadListingFile(Scratch("list/set.sff"));
+    ASSERT_EQ(listed.size(), 2U);
+    EXPECT_EQ(listed[0].Name, "a.xy");
+    EXPECT_EQ(listed[0].Keyword, "quartz");
+    EXPECT_EQ(listed[1].Name, "b.xy");
+
+    FindRequest request{
+        .Folder = Scratch("list"), .ListingFile = "set.sff", .Keyword = "Quartz", .FileType = PatternFormat::XYColumns};
+    const FindResult result = FindSimilarFiles(loaded, request, {});
+    ASSERT_EQ(result.Hits.size(), 1U); // a.xy's keyword differs in case
+    EXPECT_EQ(result.Hits[0].FileName, "b.xy");
+    EXPECT_FALSE(HasThumbnail(Scratch("other.xy")));
+}
+
+TEST(FindSimilarFiles, TopHitsKeepTheBestAndTheSortKeysOrder)
+{
+    std::vector<FindHit> hits(5);
+    for (int i = 0; i < 5; ++i) {
+        hits[i].FileName = QString("f%1").arg(4 - i);
+        hits[i].Comparison.Fm = float(i) / 2;
+        hits[i].Comparison.N0 = 3 - i % 2;
+    }
+    SortFindHits(hits, FindSortKey::Fm, true);
+    EXPECT_EQ(hits.front().Comparison.Fm, 2);
+    SortFindHits(hits, FindSortKey::N0, false);
+    EXPECT_EQ(hits.front().Comparison.N0, 2);
+    EXPECT_EQ(hits.front().Comparison.Fm, 0.5);
+    SortFindHits(hits, FindSortKey::FileName, false);
+    EXPECT_EQ(hits.front().FileName, "f0");
+}
+
+TEST(FindSimilarFiles, FiveThousandPatternsWithThumbnailsInUnderTenSeconds)
+{
+    const Pattern scan = DoubletScan(15, 60, Quartz);
+    const QString loaded = WriteScratch("many/sample.xy", XyText(scan));
+    ASSERT_TRUE(WriteIconBmp(loaded, scan));
+    const QByteArray like = BytesOf(ThumbFile(loaded));
+    const Pattern other = DoubletScan(15, 60, Other);
+    ASSERT_TRUE(WriteIconBmp(Scratch("many/other.xy"), other));
+    const QByteArray unlike = BytesOf(ThumbFile(Scratch("many/other.xy")));
+    for (int i = 0; i < 5000; ++i) {
+        const QString name = QString("many/%1/p%2").arg(i / 500).arg(i);
+        WriteScratch(name + ".xy", "20 1\n");
+        WriteScratch(name + ".gip", i % 100 == 0 ? like : unlike);
+    }
+    FindRequest request{.Scope = FindScope::Volume, .Folder = Scratch("many"), .FileType = PatternFormat::XYColumns};
+    QElapsedTimer clock;
+    clock.start();
+    int reports = 0;
+    const FindResult result = FindSimilarFiles(loaded, request, [&](const QString&) { return ++reports > 0; });
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(result.FilesChecked, 5000);
+    EXPECT_EQ(result.Hits.size(), 50U);
+    EXPECT_GE(reports, 11); // at least once a folder
+}
+
+} // namespace
+} // namespace kelo

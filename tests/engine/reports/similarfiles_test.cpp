@@ -1,0 +1,36 @@
+#include "engine/reports/similarfilesreport.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+TEST(SimilarFilesReport, RowsAndTheirUnmatchedPeaks)
+{
+    const std::vector<PeakPair> reference{{2000, 100}, {2500, 50}, {3000, 40}, {3500, 30}, {4000, 20}};
+    const std::vector<PeakPair> candidate{{2010, 100}, {2510, 40}, {3010, 40}, {3510, 30}, {4100, 10}};
+    FindSession session;
+    FindHit hit{.Comparison = ComparePeakLists(reference, candidate, 0, {.Level = FindLevel::Close}),
+                .Folder = "/data/",
+                .FileName = "b.raw",
+                .ScanId = "quartz"};
+    session.Result.Hits = {hit, FindHit{.Comparison = {.Similar = true, .Fm = KeywordOnlyFm}, .FileName = "k.raw"}};
+
+    const QStringList lines = SimilarFilesLines(session, true);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_THAT(lines[1].toStdString(), testing::StartsWith("File Name(2)"));
+    EXPECT_THAT(lines[2].toStdString(), testing::HasSubstr("b.raw"));
+    EXPECT_THAT(lines[2].toStdString(), testing::HasSubstr("2.3"));
+    EXPECT_EQ(lines[3], "  Mismatch (n1): 40.00(20)");
+    EXPECT_EQ(lines[4], "  Mismatch (n2): 41.00(10)");
+    EXPECT_THAT(lines[5].toStdString(), testing::HasSubstr("99.0")); // no mismatch lines for a keyword alone
+    EXPECT_EQ(SimilarFilesLines(session, false).size(), 4);
+
+    // On paper the folder stands only after a search of a whole volume.
+    EXPECT_EQ(SimilarFilesTable(session, TableUse::Page).ColumnCount() + 1, SimilarFilesTable(session).ColumnCount());
+    session.Scope = FindScope::Volume;
+    EXPECT_EQ(SimilarFilesTable(session, TableUse::Page).ColumnCount(), SimilarFilesTable(session).ColumnCount());
+}
+
+} // namespace
+} // namespace kelo
