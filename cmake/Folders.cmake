@@ -33,6 +33,7 @@ set(KELO_FOLDERS
     gui/searchmatch
     gui/overlays
     gui/fitting
+    gui/quant
     gui/simulation
     gui/structures
     gui/reports

@@ -1,5 +1,6 @@
 #include "engine/quant/rir.h"
 
+#include "engine/core/changes.h"
 #include "engine/core/messages.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitrange.h"
@@ -184,29 +185,6 @@ bool NormalisedCalc(QuantMode mode)
     return true;
 }
 
-/// Fits the profiles of each fit group over the group's range, as far as the pattern reaches.
-void RefineQuantProfiles()
-{
-    for (int group = 0; group < FitGroupCount; ++group) {
-        if (std::ranges::none_of(FitProfile, [group](const FitProfileRec& p) { return p.GroupNo == group; }))
-            continue;
-        float from = CurrentScan.StartAngle;
-        float to = CurrentScan.EndAngle;
-        if (group > 0 && FitSetup.FitGroups.at(group).BackTerms > 0) {
-            from = std::max(from, FitSetup.FitGroups.at(group).RangeFrom);
-            to = std::min(to, FitSetup.FitGroups.at(group).RangeTo);
-        }
-        if (from + 1 > to) {
-            from = CurrentScan.StartAngle;
-            to = CurrentScan.EndAngle;
-        }
-        SetZoomFitRange(from, to);
-        if (FitProfiles(FitBackground::ResumeGroup) == FitStatus::Stopped)
-            break;
-    }
-    ZoomFull();
-}
-
 /// Weight fractions that a calculation gave, and that no longer hold.
 void ForgetComputedWeights()
 {
@@ -265,6 +243,28 @@ std::optional<MeasuredIntensity> PhaseIntensity(int phase)
     return MeasuredIntensity{sum * f, variance * f * f};
 }
 
+void RefineQuantProfiles()
+{
+    for (int group = 0; group < FitGroupCount; ++group) {
+        if (std::ranges::none_of(FitProfile, [group](const FitProfileRec& p) { return p.GroupNo == group; }))
+            continue;
+        float from = CurrentScan.StartAngle;
+        float to = CurrentScan.EndAngle;
+        if (group > 0 && FitSetup.FitGroups.at(group).BackTerms > 0) {
+            from = std::max(from, FitSetup.FitGroups.at(group).RangeFrom);
+            to = std::min(to, FitSetup.FitGroups.at(group).RangeTo);
+        }
+        if (from + 1 > to) {
+            from = CurrentScan.StartAngle;
+            to = CurrentScan.EndAngle;
+        }
+        SetZoomFitRange(from, to);
+        if (FitProfiles(FitBackground::ResumeGroup) == FitStatus::Stopped)
+            break;
+    }
+    ZoomFull();
+}
+
 bool MissingFits()
 {
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
@@ -312,6 +312,7 @@ bool CalculateQuant(QuantMode mode)
     }
     const bool done = FindInternalStandard() > 0 ? InternalStdCalc(mode) : NormalisedCalc(mode);
     QuantSetup.ResultSource = QuantSource::Rir;
+    Notify(Changed::Overlays);
     if (!done) {
         if (mode == QuantMode::Weights)
             ForgetComputedWeights();

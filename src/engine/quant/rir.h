@@ -30,6 +30,9 @@ float RefIntensity(int phase, const FitProfileRec& profile);
 /// The mean of the profiles' area (or net height) over reference intensity; nothing when no profile counts.
 std::optional<MeasuredIntensity> PhaseIntensity(int phase);
 
+/// Fits the profiles of each fit group over the group's range, as far as the pattern reaches.
+void RefineQuantProfiles();
+
 /// Some phase lacks a fitted profile with an area.
 bool MissingFits();
 

@@ -2,10 +2,14 @@
 
 #include "engine/core/quantities/formats.h"
 #include "engine/fitting/fittexts.h"
+#include "engine/graphics/page/export.h"
+#include "engine/graphics/quant/quantchart.h"
+#include "engine/model/colorref.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/rir.h"
+#include "engine/reports/page/tablereport.h"
 #include "engine/reports/strings.h"
 #include "engine/services/files/textreports.h"
 #include "platform/numbertext.h"
@@ -183,19 +187,59 @@ QString QuantReportTitle()
     return title.isEmpty() ? QString(Str::DefaultQuantTitle) : title;
 }
 
-bool SaveQuantReport(const QString& path)
+Table QuantResultTable()
 {
-    const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
-    QStringList body{GetResText(Str::ProcLabel) + file, QString()};
     Table phases = QuantPhaseTable();
     if (const RestShare rest = OthersAndAmorphous(); rest.Any()) {
         QStringList cells(phases.ColumnCount(), QStringLiteral(" "));
         cells[int(QuantColumn::Phase)] = Str::OthersAmorphous;
         cells[int(QuantColumn::WtPct)] = ShareText(rest.Weight, rest.WeightSd);
         cells[int(QuantColumn::WtNorm)] = ShareText(rest.Normalised, rest.NormalisedSd);
-        phases.AddRow(cells);
+        phases.AddRow(cells).Swatch = ToQColor(QuantSetup.SliceColors.front());
     }
-    body << TableLines(phases);
+    return phases;
+}
+
+QString QuantNote()
+{
+    QString note = GetResText(Str::CalculationUsing) + u' ' +
+                   GetResText(QuantSetup.PeakMeasure == QuantMeasure::Area ? Str::PeakArea : Str::PeakHeight) +
+                   ", POC: " + GetResText(Str::OrientationCorrection);
+    if (QuantSetup.Brindley)
+        note += ", " + GetResText(Str::BrindleyCorrection) + " = " + FormatNum(QuantSetup.ParticleSize, 1) + u' ' +
+                GetResText(Str::Microns);
+    return note;
+}
+
+bool PrintQuantReport()
+{
+    return PrintTable({.Title = QuantReportTitle(),
+                       .Tag = "rir",
+                       .Body = QuantResultTable(),
+                       .FirstPageBand = {GetResText(Str::NoteLabel) + QuantNote()},
+                       .ZoomPlot = false});
+}
+
+Drawing QuantGraph()
+{
+    return GraphPicture([](Surface& surface) { DrawQuantChart(surface, surface.Bounds()); });
+}
+
+bool CopyQuantGraph()
+{
+    return CopyGraph(QuantGraph());
+}
+
+bool SaveQuantGraph(const QString& path)
+{
+    return SaveGraph(path, QuantGraph(), QuantSetup.QuantTitle);
+}
+
+bool SaveQuantReport(const QString& path)
+{
+    const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
+    QStringList body{GetResText(Str::ProcLabel) + file, QString()};
+    body << TableLines(QuantResultTable());
     for (int p = 1; p <= QuantPhaseCount(); ++p)
         body << QString() << TableLines(QuantPeakTable(p));
     return SaveReport(path, QuantReportTitle(), body);

@@ -3,6 +3,8 @@
 
 #include "engine/core/table.h"
 
+#include <optional>
+
 namespace kelo {
 
 /// Columns of the phase table.
@@ -38,7 +40,20 @@ std::optional<double> OrientationDeviation(int phase);
 /// The title of the quantification's reports: its own, or the default.
 QString QuantReportTitle();
 
+/// The phase table with the rest, "Others + Amorphous", as its last row where there is one.
+Table QuantResultTable();
+
+/// "Calculation Using: Peak Area, POC: Preferred Orientation Correction, Brindley Correction = 5 microns".
+QString QuantNote();
+
 /// The text report: the phases, then the peaks of each. Returns whether it was written.
 bool SaveQuantReport(const QString& path);
+
+/// The printed report of the phases with the note. Returns whether it was printed.
+bool PrintQuantReport();
+
+/// The charts with their legend and title, as a picture on the clipboard or in a file.
+bool CopyQuantGraph();
+bool SaveQuantGraph(const QString& path);
 
 } // namespace kelo

@@ -93,7 +93,13 @@ constexpr ResText Lac{8020, "LAC"};
 constexpr ResText NormalisedWeight{8012, "Wt(n)%"};
 constexpr ResText NormalisedVolume{8013, "Vol(n)%"};
 constexpr ResText ProcLabel{834, "PROC: "};
-constexpr ResText OthersAmorphous{41905, "Others + Amorphous"};
+constexpr ResText CalculationUsing{8008, "Calculation Using:"};
+constexpr ResText PeakArea{1643, "Peak Area"};
+constexpr ResText OrientationCorrection{8053, "Preferred Orientation Correction"};
+constexpr ResText BrindleyCorrection{8009, "Brindley Correction"};
+constexpr ResText Microns{45122, "microns"};
+constexpr ResText NoteLabel{837, "NOTE: "};
+constexpr ResText OthersAmorphous{45123, "Others + Amorphous"};
 constexpr ResText NewQuantAnalysis{8011, "New Quantitative Analysis"};
 constexpr ResText DefaultQuantTitle{8000, "Quantitative Analysis from Profile-Fitted Peaks"};
 

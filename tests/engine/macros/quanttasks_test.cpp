@@ -43,13 +43,14 @@ void StandardMixture()
 TEST(QuantTasks, AMacroQuantifiesAndFilesTheReport)
 {
     StandardMixture();
-    WriteMacro({"[10120]", "[10121] *.RIR"});
+    WriteMacro({"[10120]", "[10121] *.RIR", "[10122] *.WMF"});
     MacroIndex = 1;
     RunTaskMacro();
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
     EXPECT_NEAR(RefOverlay[1].WtPct, 0.10, 0.005);
     EXPECT_NEAR(RefOverlay[3].WtPct, 0.20, 0.01);
 
+    EXPECT_GT(SafeFileLen(WorkFolder + "mixture.wmf"), 1000);
     const QStringList report = ReadLines(WorkFolder + "mixture.rir");
     ASSERT_FALSE(report.isEmpty());
     EXPECT_TRUE(report.filter("PROC: New Quantitative Analysis").size() == 1);

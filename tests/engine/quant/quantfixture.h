@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/quantities/angles.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
@@ -19,6 +20,8 @@ inline void SetQuantPhases(std::initializer_list<std::pair<float, float>> rirsAn
                            std::initializer_list<QuantPeak> peaks)
 {
     CurrentScan.StepSize = 0.02F;
+    CurrentScan.StartAngle = 10;
+    CurrentScan.EndAngle = 90;
     RefOverlay.Clear();
     for (const auto& [rir, density] : rirsAndDensities)
         RefOverlay.Add(
@@ -36,7 +39,11 @@ inline void SetQuantPhases(std::initializer_list<std::pair<float, float>> rirsAn
         profile.Phase = peak.Phase;
         profile.RefIntensity = peak.RefIntensity;
         ++RefOverlay[peak.Phase].FitLines;
+        // The line that it was fitted at, so that collecting the lines again gives it back.
+        RefOverlay[peak.Phase].Lines.push_back({.D = TwoThetaToD(peak.TwoTheta), .Intensity = peak.RefIntensity});
     }
+    for (OverlayRec& overlay : RefOverlay)
+        std::ranges::sort(overlay.Lines, std::greater{}, &LineRec::D);
 }
 
 } // namespace kelo

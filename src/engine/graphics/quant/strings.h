@@ -7,6 +7,6 @@ namespace kelo::Str {
 constexpr ResText WeightPercent{1659, "Wt%"};
 constexpr ResText NormalisedWeight{8012, "Wt(n)%"};
 constexpr ResText NormalisedVolume{8013, "Vol(n)%"};
-constexpr ResText OthersAmorphous{41905, "Others + Amorphous"};
+constexpr ResText OthersAmorphous{45123, "Others + Amorphous"};
 
 } // namespace kelo::Str

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText DefaultQuantTitle{8000, "Quantitative Analysis from Profile-Fitted Peaks"};
+constexpr ResText Refine{941, "&Refine"};
+constexpr ResText CalcWeights{8001, "Calc &Wt%"};
+constexpr ResText CalcRirs{8002, "Calc &RIR"};
+constexpr ResText CalcDensity{8025, "Calc &Density"};
+constexpr ResText ShowGraph{45100, "Show &Graph"};
+constexpr ResText HideGraph{45101, "Hide &Graph"};
+constexpr ResText CopyGraph{45102, "&Copy Graph"};
+constexpr ResText SaveGraph{45103, "Save &Graph"};
+constexpr ResText SaveReport{45104, "&Save Report"};
+constexpr ResText PrintReport{45105, "&Print Report"};
+constexpr ResText PrintGraph{45106, "Print Graph"};
+constexpr ResText PrintPeaks{45107, "Print Peaks"};
+constexpr ResText PrintLines{40426, "Print Lines"};
+constexpr ResText NewQuantAnalysis{8011, "New Quantitative Analysis"};
+constexpr ResText QuantReport{847, "RIR-Quant Report"};
+constexpr ResText CalculationUsing{8008, "Calculation Using:"};
+constexpr ResText PeakArea{1643, "Peak Area"};
+constexpr ResText PeakHeight{1642, "Peak Height"};
+constexpr ResText BrindleyCorrection{8009, "Brindley Correction"};
+constexpr ResText ParticleTip{8010, "Average Particle Size in Microns"};
+constexpr ResText InternalStandard{8005, "Internal Standard"};
+constexpr ResText ChemicalFormula{3332, "Chemical Formula"};
+constexpr ResText RirTip{45108, "Reference Intensity Ratio (I/Ic)"};
+constexpr ResText DensityTip{45109, "Calculated Density (g/cm^3)"};
+constexpr ResText MacTip{8016, "Mass Absorption Coefficient (cm^2/g)"};
+constexpr ResText VectorTip{45110, "Preferred Orientation Vector (HKL)"};
+constexpr ResText MarchTip{45111, "Orientation Coefficient for March Function (1.0 = Random)"};
+constexpr ResText ReferenceITip{45112, "Reference I% Value on d-I List"};
+constexpr ResText Pies{45113, "Pies"};
+constexpr ResText Bars{45114, "Bars"};
+constexpr ResText LabelPies{45115, "Label Pies"};
+constexpr ResText NamePies{45116, "Name Pies"};
+constexpr ResText ShortLegends{45117, "Short Legends"};
+constexpr ResText GraphTitleTip{5141, "Graph/Report Title"};
+constexpr ResText WeightPercent{1659, "Wt%"};
+constexpr ResText NormalisedWeight{8012, "Wt(n)%"};
+constexpr ResText NormalisedVolume{8013, "Vol(n)%"};
+constexpr ResText MissingCellOrZ{8026, "Missing Cell Constants or Z Number!"};
+constexpr ResText UnableToParseFormula{802, "Unable to Parse the Chemical Formula!"};
+
+} // namespace kelo::Str

@@ -1,0 +1,346 @@
+// The quantitative analysis from profile-fitted peaks: the phases with their values and results, the peaks of the
+// selected phase or the charts, and the profiles that belong to it.
+
+#include "engine/core/changes.h"
+#include "engine/core/messages.h"
+#include "engine/core/registration.h"
+#include "engine/fitting/profiles.h"
+#include "engine/graphics/quant/quantchart.h"
+#include "engine/model/fits.h"
+#include "engine/model/overlays.h"
+#include "engine/model/quantsetup.h"
+#include "engine/quant/quantfile.h"
+#include "engine/quant/rir.h"
+#include "engine/refdb/cardreader.h"
+#include "engine/reports/quantreport.h"
+#include "engine/searchmatch/peakassignment.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/view/plotimage.h"
+#include "engine/structures/formula.h"
+#include "engine/structures/massabsorption.h"
+#include "engine/surface/surface.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/plotpane.h"
+#include "gui/kit/presets.h"
+#include "gui/kit/windows/window.h"
+#include "gui/quant/strings.h"
+#include "platform/numbertext.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr int Place = 45;
+constexpr Changes Follows = Changed::Overlays | Changed::Fits | Changed::Settings;
+
+bool ReadQuantPreset(const QString& path)
+{
+    const bool read = ReadQuantFile(path);
+    if (read)
+        Notify(Changed::Overlays | Changed::Fits);
+    return read;
+}
+
+bool WriteQuantPreset(const QString& path)
+{
+    SaveQuantFile(path);
+    return true;
+}
+
+class xQuant : public ToolWindow {
+public:
+    xQuant() : ToolWindow(WindowId::xQuant, Str::DefaultQuantTitle, Place)
+    {
+        CollectOverlayLines();
+        PrepareQuantPhases();
+        StoreSampleTotals();
+        m_phase = QuantPhaseCount() > 0 ? 1 : 0;
+        On(Changed::Overlays | Changed::Fits, [this] { Refresh(); });
+        auto* chart =
+            new PlotPane("PicBox", Follows, [](Surface& surface) { DrawQuantChart(surface, surface.Bounds()); });
+        chart->setMinimumSize(360, 240);
+        auto& peaks = Panel("sPanel", Grow(PeakList())).VisibleIf([this] { return !m_showGraph; });
+        auto& graph = Panel("gPanel", Column{Grow(chart), ChartOptions()}).VisibleIf([this] { return m_showGraph; });
+        const Item right = Column{Grow(PhaseList()), EditRow(), Grow(peaks, 2), Grow(graph, 2)};
+        SetLayout(Column{TopRow(), Grow(Row{SidePanel(), Grow(right, 3)}), BottomBar()});
+        Sizable(980, 620);
+    }
+
+private:
+    OverlayRec* Phase() const
+    {
+        return RefOverlay.Has(m_phase) && m_phase <= QuantPhaseCount() ? &RefOverlay[m_phase] : nullptr;
+    }
+    bool HasPhase() const { return Phase() != nullptr; }
+
+    void Refresh()
+    {
+        if (m_phase > QuantPhaseCount())
+            m_phase = QuantPhaseCount() > 0 ? 1 : 0;
+        StoreSampleTotals();
+    }
+
+    void Calculate(QuantMode mode)
+    {
+        CalculateQuant(mode);
+        Notify(Changed::Overlays);
+    }
+
+    Item TopRow()
+    {
+        const Presets presets(
+            "fList", {QuantFileExtension, GetResText(Str::NewQuantAnalysis), ReadQuantPreset, WriteQuantPreset});
+        return Tight(Row{CloseButton(),
+                         Button("PFitOK", Str::Refine,
+                                [] {
+                                    RefineQuantProfiles();
+                                    Notify(Changed::Fits);
+                                })
+                             .EnabledIf(HasFits),
+                         Button("CalcWTP", Str::CalcWeights, [this] { Calculate(QuantMode::Weights); }).EnabledIf([] {
+                             return CanCalculate(QuantMode::Weights);
+                         }),
+                         Button("CalcRIR", Str::CalcRirs, [this] { Calculate(QuantMode::Rirs); }).EnabledIf([] {
+                             return CanCalculate(QuantMode::Rirs);
+                         }),
+                         Button("CalcDXM", Str::CalcDensity, [this] { CalcPhaseDensity(); }).EnabledIf([this] {
+                             return HasPhase();
+                         }),
+                         Button(
+                             "GraphOK", [this] { return GetResText(m_showGraph ? Str::HideGraph : Str::ShowGraph); },
+                             [this] { m_showGraph = !m_showGraph; }),
+                         presets.Save, Grow(presets.Box), presets.Erase, HelpButton()},
+                     2);
+    }
+
+    Item SidePanel()
+    {
+        const auto ready = [] { return CanCalculate(QuantMode::Rirs) || CanCalculate(QuantMode::Weights); };
+        const auto saveGraph = [] {
+            if (const auto path = AskImageFile(ImageChoice::VectorOnly))
+                SaveQuantGraph(*path);
+        };
+        const auto saveReport = [] {
+            if (const auto path = AskFileName("*.rir", Str::QuantReport))
+                SaveQuantReport(*path);
+        };
+        return Column{Button(Indexed("CopyOK", 0), Str::CopyGraph, [] { CopyQuantGraph(); }).EnabledIf(ready),
+                      Button(Indexed("CopyOK", 1), Str::SaveGraph, saveGraph).EnabledIf(ready),
+                      Button("FileOK", Str::SaveReport, saveReport).EnabledIf(ready),
+                      Button("PrntOK", Str::PrintReport, [] { PrintQuantReport(); }).EnabledIf(ready),
+                      Check("PrintPlot", Str::PrintGraph, QuantSetup.PrintGraph),
+                      Check("PrintPeak", Str::PrintPeaks, QuantSetup.PrintPeaks),
+                      Check("PrintGrid", Str::PrintLines, QuantSetup.PrintLines),
+                      Grow(ProfileList())};
+    }
+
+    /// All fitted profiles; the ticked ones belong to the selected phase.
+    TableView& ProfileList()
+    {
+        ListContent content{.Fill =
+                                [this] {
+                                    Table table{.Columns = {{"2-Theta @ Counts", Align::Left}}};
+                                    for (int j = 1; j <= FitCount(); ++j) {
+                                        const FitProfileRec& profile = FitProfile[j];
+                                        if (profile.NetHeight() <= 1)
+                                            continue;
+                                        TableRow& row = table.AddRow({FormatFixed(profile.TwoTheta, 3) + '@' +
+                                                                      QString::number(profile.NetHeight())});
+                                        row.Key = j;
+                                        row.Checked = m_phase > 0 && profile.Phase == m_phase;
+                                    }
+                                    return table;
+                                },
+                            .Follows = Follows};
+        content.OnCheck = [this](int row, bool checked) { AssignProfile(row, checked); };
+        return ListView("rList", content).WithoutHeader();
+    }
+
+    void AssignProfile(int row, bool checked)
+    {
+        const std::vector<int> keys = ProfileKeys();
+        if (row < 1 || row > int(keys.size()) || OverlayCount() == 0)
+            return;
+        FitProfileRec& profile = FitProfile[keys[row - 1]];
+        const int old = profile.Phase;
+        profile.Phase = checked ? m_phase : 0;
+        if (old != 0 && profile.Phase != 0 && old != profile.Phase)
+            AssignFitLine(keys[row - 1], profile.Phase);
+        for (int p = 1; p <= QuantPhaseCount(); ++p)
+            RefOverlay[p].FitLines = int(std::ranges::count(FitProfile, p, &FitProfileRec::Phase));
+        Notify(Changed::Fits);
+    }
+
+    static std::vector<int> ProfileKeys()
+    {
+        std::vector<int> keys;
+        for (int j = 1; j <= FitCount(); ++j)
+            if (FitProfile[j].NetHeight() > 1)
+                keys.push_back(j);
+        return keys;
+    }
+
+    TableView& PhaseList()
+    {
+        ListContent content{.Fill = QuantPhaseTable, .Follows = Follows, .CurrentRow = [this] { return m_phase; }};
+        content.OnSelect = [this](int row) {
+            m_phase = row;
+            Notify(Changed::Fits);
+        };
+        return ListView("pList", content);
+    }
+
+    TableView& PeakList()
+    {
+        ListContent content{.Fill = [this] { return QuantPeakTable(m_phase); }, .Follows = Follows};
+        content.OnSelect = [this](int row) {
+            const Table table = QuantPeakTable(m_phase);
+            m_peak = row >= 1 && row <= table.RowCount() ? table.Row(row).Key : 0;
+        };
+        return ListView("sList", content);
+    }
+
+    /// A value of the selected phase, stored only when the user changes it by more than `least`.
+    Bound<double> PhaseValue(float OverlayRec::*field, double least, double factor = 1)
+    {
+        return {[this, field, factor] { return HasPhase() ? factor * (Phase()->*field) : 0.0; },
+                [this, field, least, factor](double typed) {
+                    if (!HasPhase() || std::abs(typed / factor - (Phase()->*field)) <= least)
+                        return;
+                    Phase()->*field = float(typed / factor);
+                    if (field == &OverlayRec::WtPct)
+                        Phase()->WtVar = 0;
+                    Notify(Changed::Overlays);
+                }};
+    }
+
+    Item EditRow()
+    {
+        const Predicate phase = [this] { return HasPhase(); };
+        const Bound<QString> formula{[this] { return HasPhase() ? Phase()->Formula.trimmed() : QString(); },
+                                     [this](const QString& text) {
+                                         if (!HasPhase() || text.trimmed() == Phase()->Formula.trimmed())
+                                             return;
+                                         Phase()->Formula = text.trimmed();
+                                         Phase()->MAC = FormulaMAC(Phase()->Formula);
+                                         Notify(Changed::Overlays);
+                                     }};
+        const Bound<bool> internal{[this] { return HasPhase() && Phase()->IntStd; },
+                                   [this](bool on) {
+                                       if (!HasPhase())
+                                           return;
+                                       for (OverlayRec& overlay : RefOverlay)
+                                           overlay.IntStd = false;
+                                       Phase()->IntStd = on;
+                                       StoreSampleTotals();
+                                       Notify(Changed::Overlays);
+                                   }};
+        auto& rir = Number("txtRIR", PhaseValue(&OverlayRec::RIR, 0.01)).Range(0, 998.99).Decimals(2).Width(6);
+        auto& density = Number("txtDXM", PhaseValue(&OverlayRec::Density, 0.001)).Range(0, 99.999).Decimals(3).Width(6);
+        auto& mac = Number("txtMAC", PhaseValue(&OverlayRec::MAC, 0.01)).Range(0, 99999).Decimals(2).Width(7);
+        auto& weight = Number("txtWTP", PhaseValue(&OverlayRec::WtPct, 0.001, 100)).Range(0, 100).Decimals(2).Width(6);
+        auto& march =
+            Number("txtPOC", PhaseValue(&OverlayRec::MarchCoef, 0.001)).Range(0.501, 1.999).Decimals(3).Width(5);
+        std::vector<Item> vector;
+        for (int i = 0; i < 3; ++i) {
+            const Bound<double> component{[this, i] { return HasPhase() ? Phase()->MarchHKL.at(i) : 0; },
+                                          [this, i](double typed) {
+                                              if (HasPhase())
+                                                  Phase()->MarchHKL.at(i) = int(std::lround(typed));
+                                              Notify(Changed::Overlays);
+                                          }};
+            vector.push_back(Number(Indexed("Vector", i), component)
+                                 .Range(-99, 99)
+                                 .Decimals(0)
+                                 .Width(3)
+                                 .Tip(Str::VectorTip)
+                                 .EnabledIf(phase));
+        }
+        return Row{Grow(TextBox("txtCHM", formula).Tip(Str::ChemicalFormula).EnabledIf(phase)),
+                   QString("RIR="),
+                   rir.Tip(Str::RirTip).EnabledIf(phase),
+                   QString("Dx="),
+                   density.Tip(Str::DensityTip).EnabledIf(phase),
+                   QString("MAC="),
+                   mac.Tip(Str::MacTip).EnabledIf(phase),
+                   QString("Wt%="),
+                   weight.EnabledIf(phase),
+                   QString("HKL="),
+                   vector[0],
+                   vector[1],
+                   vector[2],
+                   march.Tip(Str::MarchTip).EnabledIf(phase),
+                   Check("Internal", Str::InternalStandard, internal).EnabledIf(phase)};
+    }
+
+    Item ChartOptions()
+    {
+        const auto option = [](const QString& name, ResText caption, bool& value) -> Item {
+            return Check(name, caption, value).Notifies(Changed::Settings);
+        };
+        return Tight(
+            Row{option("ShowWTP", Str::WeightPercent, QuantSetup.ShowWtPct),
+                option("ShowWTN", Str::NormalisedWeight, QuantSetup.ShowWtNorm),
+                option("ShowVOL", Str::NormalisedVolume, QuantSetup.ShowVolPct),
+                option("SliceID", Str::LabelPies, QuantSetup.LabelPies),
+                option("NamePie", Str::NamePies, QuantSetup.NamePies),
+                option("ShortID", Str::ShortLegends, QuantSetup.ShortLegends),
+                Options("optPlot", {Str::Pies, Str::Bars}, QuantSetup.ChartKind).Across().Notifies(Changed::Settings),
+                Options("opt2D3D", {"2D", "3D"}, QuantSetup.Chart3D).Across().Notifies(Changed::Settings),
+                Grow(TextBox("txtTitle", QuantSetup.QuantTitle).Tip(Str::GraphTitleTip).Notifies(Changed::Settings))},
+            2);
+    }
+
+    Item BottomBar()
+    {
+        const auto recalculate = [this] {
+            if (CanCalculate(QuantMode::Weights))
+                Calculate(QuantMode::Weights);
+        };
+        return Tight(Row{QString(Str::CalculationUsing),
+                         Options("optPeak", {Str::PeakArea, Str::PeakHeight}, QuantSetup.PeakMeasure)
+                             .Across()
+                             .OnChange(recalculate),
+                         Check("Brindley", Str::BrindleyCorrection, QuantSetup.Brindley).OnChange(recalculate),
+                         Number("Particle", QuantSetup.ParticleSize)
+                             .Range(0, 50)
+                             .Clamp()
+                             .Decimals(1)
+                             .Width(5)
+                             .Tip(Str::ParticleTip)
+                             .OnChange(recalculate),
+                         Stretch{}},
+                     2);
+    }
+
+    void CalcPhaseDensity()
+    {
+        OverlayRec* phase = Phase();
+        if (!phase)
+            return;
+        CardEntry card{.Id = phase->Id, .Db = phase->Db};
+        const std::optional<ReferencePattern> pattern = phase->IsCard ? ReadPattern(card) : std::nullopt;
+        if (!pattern || pattern->Summary.Volume < 5 || pattern->Summary.Z < 0.5F) {
+            MsgNote(Str::MissingCellOrZ);
+            return;
+        }
+        const float weight = FormulaElems(phase->Formula.trimmed());
+        if (weight == 0) {
+            MsgNote(Str::UnableToParseFormula);
+            return;
+        }
+        phase->Density = kelo::CalcDensity(weight, pattern->Summary.Z, pattern->Summary.Volume);
+        Notify(Changed::Overlays);
+    }
+
+    int m_phase = 0;
+    int m_peak = 0; // the profile of the selected peak
+    bool m_showGraph = false;
+};
+
+const Registration registration{[] { RegisterWindow<xQuant>(WindowId::xQuant); }};
+
+} // namespace
+} // namespace kelo

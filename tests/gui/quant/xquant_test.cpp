@@ -1,0 +1,58 @@
+#include "../../engine/quant/quantfixture.h"
+#include "engine/core/windows.h"
+#include "engine/model/overlays.h"
+#include "gui/kit/lists/tableview.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+void ThreePhases()
+{
+    SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}}, {{1, 3400}, {2, 2000, 100, 40}, {3, 1000, 100, 50}});
+}
+
+TEST(xQuant, CalculatesTheWeightsOfThePhasesItLists)
+{
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    TableView& phases = Find<TableView>("pList");
+    ASSERT_EQ(phases.Shown().RowCount(), 3);
+    ASSERT_TRUE(IsEnabled("CalcWTP"));
+    Click("CalcWTP");
+    EXPECT_NEAR(RefOverlay[1].WtPct, 0.2, 1e-4);
+    const Table shown = Find<TableView>("pList").Shown();
+    EXPECT_TRUE(shown.Row(3).Cells.value(8).startsWith("28.")) << shown.Row(3).Cells.value(8); // Vol(n)%
+    Shoot("xQuant");
+
+    // The chart instead of the peaks.
+    Click("GraphOK");
+    EXPECT_EQ(TextOf("GraphOK"), "Hide &Graph");
+    Shoot("xQuantGraph");
+}
+
+TEST(xQuant, ShowingAValueDoesNotStoreItRounded)
+{
+    ThreePhases();
+    RefOverlay[2].WtPct = 0.123456F;
+    RefOverlay[2].IntStd = true;
+    ShowWindow(WindowId::xQuant);
+    ClickRow("pList", 2);
+    ClickRow("pList", 1);
+    ClickRow("pList", 2);
+    EXPECT_EQ(RefOverlay[2].WtPct, 0.123456F);
+
+    // Typing stores it, and marking another phase as the standard clears the first.
+    Type("txtWTP", "20");
+    EXPECT_FLOAT_EQ(RefOverlay[2].WtPct, 0.2F);
+    ClickRow("pList", 3);
+    Click("Internal");
+    EXPECT_TRUE(RefOverlay[3].IntStd);
+    EXPECT_FALSE(RefOverlay[2].IntStd);
+}
+
+} // namespace
+} // namespace kelo
