@@ -3,6 +3,8 @@
 #include "engine/structures/files/cifwriter.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/files/csfwriter.h"
+#include "engine/structures/files/xmlreader.h"
+#include "engine/structures/reflections/xmlsections.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "platform/error.h"
@@ -86,11 +88,25 @@ void ExpectSame(const Structure& a, const Structure& b, float tolerance)
     EXPECT_NEAR(a.Header.Density, b.Header.Density, 0.001);
 }
 
+/// Written as the phase of a document and read back, perhaps without one element of its symmetry.
+Structure ThroughXml(const Structure& structure, const StructRec& options, const QString& dropped)
+{
+    XmlNode root{.Name = "QlvKelo"};
+    XmlNode& phase = root.Add("Phase").SetAttr("id", "P1");
+    XmlSaveStructure(phase, structure, ReadSymmetryOps(structure.Cell.SpaceGroup),
+                     {.Name = structure.Name, .Formula = structure.Formula}, true);
+    if (!dropped.isEmpty())
+        phase.Find("CrystalStructure")->Find("Symmetry")->Remove(dropped);
+    const std::optional<StructureRead> read = ReadXmlStructure(root, "test.xml", options, {}, false);
+    return read ? read->Value : Structure{};
+}
+
 TEST(StructureFiles, SurviveTheirOwnWritersOriginAndAll)
 {
     ScriptedFeedback& user = User();
     StructRec options;
     options.PrintEsd = true;
+    options.BisoDecimals = 5; // B to the last digit in documents
     for (const auto& [symbol, xyz] : {std::pair("F d -3 m :1", "0 0 0"), std::pair("F d -3 m :2", "1/8 1/8 1/8")}) {
         SCOPED_TRACE(symbol);
         const Structure silicon = ReadCifText(Silicon(symbol, xyz), options).Value;
@@ -104,12 +120,19 @@ TEST(StructureFiles, SurviveTheirOwnWritersOriginAndAll)
 
         const Structure fromCif = ReadCifText(JoinLines(CifLines(silicon)), options).Value;
         ExpectSame(silicon, fromCif, 1e-5F);
+
+        const Structure fromXml = ThroughXml(silicon, options, {});
+        ExpectSame(silicon, fromXml, 1e-5F);
+        // Without the entry, by symbol, number and setting alone.
+        ExpectSame(silicon, ThroughXml(silicon, options, "SGCode"), 1e-5F);
     }
 
     const Structure monoclinic = ReadCifText(Monoclinic(), options).Value;
     ASSERT_EQ(monoclinic.Header.ThermalKind, ThermalKind::UAniso);
     EXPECT_EQ(SpaceGroupTable[monoclinic.Cell.SpaceGroup].LaueCode, LaueClass::MonoclinicB);
     ExpectSame(monoclinic, ReadCsfText(JoinLines(CsfLines(monoclinic)), options).Value, 1e-4F);
+    ExpectSame(monoclinic, ThroughXml(monoclinic, options, {}), 1e-2F);
+    ExpectSame(monoclinic, ThroughXml(monoclinic, options, "SGCode"), 1e-2F);
     const StructureRead cif = ReadCifText(JoinLines(CifLines(monoclinic)), options);
     ExpectSame(monoclinic, cif.Value, 1e-4F);
     EXPECT_EQ(cif.Value.Name, "It's a test") << "a quote within a value";
@@ -182,6 +205,42 @@ TEST(CsfFiles, RefuseWhatTheyCannotRead)
     EXPECT_EQ(read.Value.Name, "Quartz");
     EXPECT_EQ(read.Value.Reference, "Journal");
     EXPECT_EQ(read.Value.Notes, "HREF=\"x\"");
+}
+
+TEST(XmlStructures, AreChosenByPhaseAndNeedTheirParts)
+{
+    ScriptedFeedback& user = User();
+    const Structure silicon = ReadCifText(Silicon("F d -3 m :1", "0 0 0"), {}).Value;
+    XmlNode root{.Name = "QlvKelo"};
+    for (const char* id : {"P1", "P2"}) {
+        XmlNode& phase = root.Add("Phase").SetAttr("id", id);
+        XmlSaveStructure(phase, silicon, ReadSymmetryOps(silicon.Cell.SpaceGroup),
+                         {.Name = QString("Si ") + id, .Formula = "Si"}, true);
+    }
+    EXPECT_EQ(ReadXmlStructure(root, "two.xml", {}, "P2", false)->Value.Name, "Si P2");
+    EXPECT_EQ(ReadXmlStructure(root, "two.xml", {}, "P9", false)->Value.Name, "Si P2");
+    user.Choices = {0};
+    EXPECT_EQ(ReadXmlStructure(root, "two.xml", {}, {}, false)->Value.Name, "Si P1");
+    ASSERT_FALSE(user.ChoiceRequests.empty());
+    EXPECT_EQ(user.ChoiceRequests.back().Entries, (QStringList{"Si P1 - Si", "Si P2 - Si"}));
+    EXPECT_FALSE(ReadXmlStructure(root, "two.xml", {}, {}, false).has_value()) << "cancelled";
+
+    XmlNode loose{.Name = "QlvKelo"};
+    loose.Add("CrystalStructure");
+    EXPECT_FALSE(ReadXmlStructure(loose, "loose.xml", {}, {}, false).has_value());
+    EXPECT_EQ(user.LastMessage(), "There are no structure data in [loose.xml]");
+
+    for (const char* part : {"Symmetry", "UnitCell", "AsymmetryAtoms"}) {
+        XmlNode broken = root;
+        broken.Children.pop_back();
+        broken.Find("Phase")->Find("CrystalStructure")->Remove(part);
+        try {
+            ReadXmlStructure(broken, "broken.xml", {}, {}, false);
+            ADD_FAILURE() << part;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Description(), QString("<%1> Tag Not Found in XML File!").arg(part));
+        }
+    }
 }
 
 TEST(CifNumbers, CarryTheirUncertainties)
