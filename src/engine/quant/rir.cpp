@@ -8,6 +8,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/model/scans.h"
+#include "engine/quant/march.h"
 #include "engine/quant/strings.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/structures/brindley.h"
@@ -215,13 +216,12 @@ void PrepareQuantPhases()
 
 float RefIntensity(int phase, const FitProfileRec& profile)
 {
-    const OverlayRec& overlay = RefOverlay[phase];
-    const float percent = overlay.ScaleBase > 0 ? 100.0F * float(profile.RefIntensity) / float(overlay.ScaleBase) : 0;
-    return percent;
+    return RefIntensity(PhaseMarch(phase), phase, profile);
 }
 
 std::optional<MeasuredIntensity> PhaseIntensity(int phase)
 {
+    const PhaseOrientation march = PhaseMarch(phase);
     int counted = 0;
     double sum = 0;
     double variance = 0;
@@ -230,7 +230,7 @@ std::optional<MeasuredIntensity> PhaseIntensity(int phase)
             continue;
         const double x = ProfileMeasure(profile);
         const double v = ProfileVariance(profile);
-        const double r = RefIntensity(phase, profile);
+        const double r = RefIntensity(march, phase, profile);
         if (r > 0 && x > 0 && v > 0) {
             ++counted;
             sum += x / r;
@@ -239,7 +239,7 @@ std::optional<MeasuredIntensity> PhaseIntensity(int phase)
     }
     if (counted == 0)
         return {};
-    const double f = 1.0 / counted;
+    const double f = march.Norm / counted; // the factor that RefIntensity applied, taken out again
     return MeasuredIntensity{sum * f, variance * f * f};
 }
 

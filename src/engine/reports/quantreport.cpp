@@ -8,6 +8,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
+#include "engine/quant/march.h"
 #include "engine/quant/rir.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/reports/strings.h"
@@ -80,17 +81,18 @@ QString IndexCell(const FitProfileRec& profile, int index)
 
 QString DeviationCaption(int phase)
 {
-    const bool oriented = RefOverlay.Has(phase) && RefOverlay[phase].MarchCoef != 1;
+    const bool oriented = RefOverlay.Has(phase) && phase <= QuantPhaseCount() && PhaseMarch(phase).Active;
     return "I%-I" + Paren(oriented ? "p" : "r");
 }
 
 std::optional<double> OrientationDeviation(int phase)
 {
     const std::pair<double, double> scales = PeakScales(phase);
+    const PhaseOrientation march = PhaseMarch(phase);
     double sum = 0;
     int count = 0;
     for (const FitProfileRec* profile : PhaseProfiles(phase)) {
-        sum += std::abs(ObservedPercent(*profile, scales) - RefIntensity(phase, *profile));
+        sum += std::abs(ObservedPercent(*profile, scales) - RefIntensity(march, phase, *profile));
         ++count;
     }
     if (count == 0)
@@ -164,18 +166,20 @@ Table QuantPeakTable(int phase)
                      {"k"},
                      {"l "}};
     const std::pair<double, double> scales = PeakScales(phase);
+    const PhaseOrientation march = PhaseMarch(phase);
     for (const FitProfileRec* profile : PhaseProfiles(phase)) {
-        const double reference = RefIntensity(phase, *profile);
+        const double reference = RefIntensity(PhaseOrientation{}, phase, *profile);
+        const double oriented = RefIntensity(march, phase, *profile);
         const double observed = ObservedPercent(*profile, scales);
-        TableRow& row =
-            table.AddRow({TwoThetaEsdText(profile->TwoTheta, profile->Esd[EsdTwoTheta]),
-                          FWHMEsdText(profile->Fwhm, profile->Esd[EsdFwhm]),
-                          CountEsdText(profile->NetHeight(), profile->Esd[EsdHeight]),
-                          FormatCounts(float(scales.first * profile->NetHeight())),
-                          profile->AreaCounts == 0 ? QStringLiteral("---") : AreaEsdText(*profile),
-                          FormatCounts(float(scales.second * profile->AreaCounts)), FormatCounts(float(reference)),
-                          FormatCounts(float(reference)), FormatCounts(float(observed - reference)),
-                          IndexCell(*profile, 0), IndexCell(*profile, 1), IndexCell(*profile, 2)});
+        TableRow& row = table.AddRow({TwoThetaEsdText(profile->TwoTheta, profile->Esd[EsdTwoTheta]),
+                                      FWHMEsdText(profile->Fwhm, profile->Esd[EsdFwhm]),
+                                      CountEsdText(profile->NetHeight(), profile->Esd[EsdHeight]),
+                                      FormatCounts(float(scales.first * profile->NetHeight())),
+                                      profile->AreaCounts == 0 ? QStringLiteral("---") : AreaEsdText(*profile),
+                                      FormatCounts(float(scales.second * profile->AreaCounts)),
+                                      FormatCounts(float(reference)), FormatCounts(float(oriented)),
+                                      FormatCounts(float(observed - (march.Active ? oriented : reference))),
+                                      IndexCell(*profile, 0), IndexCell(*profile, 1), IndexCell(*profile, 2)});
         row.Key = int(profile - &FitProfile[1]) + 1;
     }
     return table;
