@@ -23,10 +23,14 @@
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/structures/files/cifreader.h"
+#include "engine/structures/files/csfreader.h"
+#include "engine/structures/files/xmlreader.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/loader.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/linecontent.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/places.h"
 #include "platform/safesave.h"
@@ -63,10 +67,20 @@ void ReadDamagedIndex(const QString& path, const QByteArray& damage)
     }
 }
 
+/// The structure readers throw Error for what they cannot read.
+void ReadStructure(const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const Error&) {
+    }
+}
+
 void ReadXml(const QString& path)
 {
     if (const auto root = OpenXmlDocument(path))
         ReadXmlLineLists(*root);
+    ReadStructure([&] { ReadXmlStructure(path, {}, {}, true); });
     LoadPatternFile({path});
     LoadReport(path);
 }
@@ -100,6 +114,8 @@ void Parse(const QString& extension, const QByteArray& content)
         {"gip", ReadThumbPeaks},
         {"mid", ReadMineralIndex},
         {"xml", ReadXml},
+        {"cif", [](const QString& path) { ReadStructure([&] { ReadCif(path, {}); }), ReadPatternFile(path); }},
+        {"csf", [](const QString& path) { ReadStructure([&] { ReadCsf(path, {}); }); }},
     };
     const QString path = InputBase() + '.' + extension;
     if (std::ranges::count(IndexExtensions, extension) > 0)
