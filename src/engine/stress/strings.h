@@ -34,7 +34,7 @@ constexpr ResText CorrelationIs{41331, "LC = "};
 constexpr ResText AllUnrejectedPeaks{41332, "All Unrejected Peaks"};
 
 constexpr ResText LatticeTitle{41333, "Calculate Lattice Constants from Peak Locations and Miller Indices"};
-constexpr ResText SameZone{41334, "Unable to Calculate - Some peaks could be from the same zone."};
+constexpr ResText SameZone{41971, "Unable to Calculate - Some peaks could be from the same zone."};
 constexpr ResText Cubic{3307, "Cubic"};
 constexpr ResText Hexagonal{3305, "Hexagonal"};
 constexpr ResText Tetragonal{3304, "Tetragonal"};
