@@ -9,7 +9,7 @@ namespace kelo {
 namespace {
 
 constexpr float NewPhaseFwhm = 0.1F; // degrees, until the first refinement round finds it
-const WorkData resetResult{LastWPFResult};
+const WorkData resetResult{LastWPFResult, LastWPFControlFile};
 
 void Refine(WPFParamRec& p, int round)
 {

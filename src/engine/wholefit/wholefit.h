@@ -33,6 +33,12 @@ WPFData CurrentWPFData();
 
 /// The last refinement of the program's model, which the reports and macro steps read.
 inline WPFResult LastWPFResult;
+/// The control file that the last refinement started from; empty for none.
+inline QString LastWPFControlFile;
+
+/// Refines CurrentWPFModel against the current pattern with the progress gauge, keeps the result in LastWPFResult
+/// and, unless it was stopped, the refined model in CurrentWPFModel; the closing message goes to the status line.
+const WPFResult& RefineCurrentModel(const WPFOptions& options = {});
 
 /// Weight fractions of the phases, the overlaid scans and the amorphous part from the scales of the model.
 /// `amorphArea` is the summed area of the amorphous profiles and `netCalcTotal` the net calculated counts.

@@ -1,0 +1,17 @@
+// The reports of a whole pattern refinement: its text report (".rrp") and its section of the XML document.
+#pragma once
+
+#include "engine/wholefit/wpfrun.h"
+
+#include <QStringList>
+
+namespace kelo {
+
+/// The body of the text report of a refinement: controls, global parameters, the phases with their cells,
+/// parameters and atoms, the quantitative analysis, the correlations and the closing summary.
+QStringList WholeFitReportLines(const WPFResult& result, const QString& controlFile);
+
+/// Writes the report of the last refinement; an XML name gets its section of the XML document instead.
+bool SaveWholeFitReport(const QString& path);
+
+} // namespace kelo

@@ -1,0 +1,22 @@
+// The refinement of the program's model against the current pattern, with the progress gauge.
+
+#include "engine/core/progress.h"
+#include "engine/core/status.h"
+#include "engine/wholefit/strings.h"
+#include "engine/wholefit/wholefit.h"
+
+namespace kelo {
+
+const WPFResult& RefineCurrentModel(const WPFOptions& options)
+{
+    Progress progress(Str::WholePatternFitting);
+    LastWPFResult = RefineWholePattern(CurrentWPFModel, CurrentWPFData(), options,
+                                       [&progress](const QString&, double share) { return progress.Update(share); });
+    progress.End();
+    if (LastWPFResult.End != WPFEnd::Stopped)
+        CurrentWPFModel = LastWPFResult.Model;
+    ShowStatus(Status::Logged, LastWPFResult.Message);
+    return LastWPFResult;
+}
+
+} // namespace kelo

@@ -1,0 +1,89 @@
+#include "engine/core/folders.h"
+#include "engine/macros/runner.h"
+#include "engine/model/macros.h"
+#include "engine/services/work/loadedscans.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
+#include "engine/wholefit/controlfile.h"
+#include "engine/wholefit/wpfmodels.h"
+#include "platform/files.h"
+#include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/taskmacros.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// Silicon from its structure, to be refined from a cell that is a little too large.
+WPFModel SiliconSetup(float a, float scale)
+{
+    WPFModel model = NewWPFModel();
+    model.Global.From2T = 20;
+    model.Global.To2T = 100;
+    model.Global.BackOrder = 1;
+    SetParam(model.Global.BackCoef[0], 60);
+    model.Global.BackCoef[0].Flag = true;
+    Structure si = Silicon();
+    si.Cell.Lengths = {a, a, a};
+    si.Header.Density = 2.329F;
+    si.Name = "Silicon";
+    WPFPhase& phase = AddStructurePhase(model, si);
+    SetParam(phase.Rec.PhaseParam[ScaleFactor], scale);
+    SetParam(phase.Rec.FWHMParam[0], 0.08F);
+    phase.Rec.FWHMParam[1].Flag = phase.Rec.FWHMParam[2].Flag = false;
+    return model;
+}
+
+TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    WPFData data = test::PatternOf(SiliconSetup(5.43088F, 3e6F), {});
+    test::AddNoise(data);
+    Pattern scan;
+    scan.FileName = "silicon.xy";
+    scan.StartAngle = static_cast<float>(data.Start);
+    scan.StepSize = static_cast<float>(data.Step);
+    for (double y : data.Counts)
+        scan.Counts.push_back(static_cast<int>(y));
+    scan.UpdateExtent();
+    InstallPattern(scan);
+
+    ControlFile file;
+    file.Model = SiliconSetup(5.433F, 0);
+    SaveControlFile(DataFileName("si.wpf", "wpf"), file);
+    WriteMacro({"[10141] si", "[10142] *.RRP", "[10146] *.XML"});
+    MacroIndex = 1;
+    RunTaskMacro();
+    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
+    EXPECT_NEAR(CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value, 5.43088, 2e-4);
+
+    const QStringList report = ReadLines(WorkFolder + "silicon.rrp");
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_EQ(report.filter("PROC: [").size(), 1U);
+    EXPECT_EQ(report.filter("Lattice Constants: a=5.43").size(), 1U) << report.join('\n').toStdString();
+    EXPECT_EQ(report.filter(QRegularExpression("^Fitting (Converged|Halted) at Iteration \\d+$")).size(), 1U);
+    const QString xml = ReadText(WorkFolder + "silicon.xml");
+    EXPECT_TRUE(xml.contains("WPF-Report")) << xml.left(400).toStdString();
+}
+
+TEST(WholeFitTasks, AMissingControlFileLeavesTheStepUndone)
+{
+    Pattern scan;
+    scan.FileName = "empty.xy";
+    scan.StartAngle = 20;
+    scan.StepSize = 0.02F;
+    for (int k = 0; k < 1000; ++k)
+        scan.Counts.push_back(10);
+    scan.UpdateExtent();
+    InstallPattern(scan);
+    WriteMacro({"[10141] nothing"});
+    MacroIndex = 1;
+    RunTaskMacro();
+    EXPECT_FALSE(User().Messages.filter("nothing.wpf").isEmpty()) << User().Messages.join('\n').toStdString();
+    EXPECT_TRUE(LastWPFResult.Pattern.Calc.empty()) << "nothing refined";
+}
+
+} // namespace
+} // namespace kelo
