@@ -21,6 +21,8 @@ constexpr ResText CsfBadLine{41935, "Invalid Line of a Crystal Structure Exchang
 constexpr ResText NoStructureData{6585, "There are no structure data in [%1]"};
 constexpr ResText XmlTagNotFound{6586, "<%1> Tag Not Found in XML File!"};
 constexpr ResText SelectStructure{7069, "Select One of the Structures to Read"};
+constexpr ResText PwdTooShort{45124, "The PWD File Ends before Its Atoms"};
+constexpr ResText PwdBadAtomType{45125, "Atom Type beyond 1 to 20 in the PWD File [%1]"};
 constexpr ResText UnableToParseFormula{802, "Unable to Parse the Chemical Formula!"};
 constexpr ResText MissingFile{3134, "Missing File [%1]"};
 constexpr ResText InvalidFileList{3135, "Invalid File [%1]"};

@@ -1,0 +1,73 @@
+#include "engine/structures/files/pwdreader.h"
+#include "engine/structures/spacegroups.h"
+#include "platform/error.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// The lines of a PWD file, each set in its columns.
+QString Pwd(const QString& groupNumber, const QString& thermalCode, const QStringList& atoms, int count)
+{
+    const auto at = [](QString line, int column, const QString& text) {
+        line = line.leftJustified(column - 1 + int(text.size()), u' ');
+        line.replace(column - 1, text.size(), text);
+        return line;
+    };
+    QStringList lines{"header"};
+    lines << at(at({}, 1, "Si O2"), 41, "");
+    lines << at(at({}, 1, "Quartz low"), 76, "0.045");
+    lines << at(at(at({}, 13, "P 32 2 1"), 26, "3"), 31, "alpha");
+    lines << at(at(at(at({}, 1, "Am. Mineral."), 67, "62"), 71, "1127"), 76, "1987");
+    lines << at(at(at({}, 3, groupNumber.rightJustified(4)), 7, QString::number(count).rightJustified(3)), 31,
+                thermalCode.rightJustified(3));
+    lines << "  1  2";
+    lines << "    4.9134    4.9134    5.4052  90.0      90.0     120.0";
+    lines << "atom header";
+    lines << atoms;
+    return lines.join('\n');
+}
+
+TEST(PwdFiles, AreReadByTheirColumns)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const QStringList atoms{
+        "Si1        1     1      0.4697    0.0       2/3       0.5",
+        "O1         2   1/2      0.4135    0.2669    0.1191    0.0",
+        "   0.01      0.02      0.03      0.001     0.002     0.003",
+    };
+    const StructureRead read = ReadPwdText(Pwd("154", "3", atoms, 2), {});
+    const Structure& s = read.Value;
+    EXPECT_EQ(s.Name, "Quartz low (alpha)");
+    EXPECT_EQ(s.Formula, "Si O2");
+    EXPECT_EQ(s.Reference, "Am. Mineral., Vol 62, p1127 (1987)");
+    EXPECT_EQ(s.Notes, "R=0.045");
+    EXPECT_EQ(s.Header.FormulaUnits, 3);
+    ASSERT_GT(s.Cell.SpaceGroup, 0);
+    EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 154);
+    ASSERT_EQ(s.AtomCount(), 2);
+    EXPECT_EQ(s.Atoms[1].AtomicNumber, 14);
+    EXPECT_EQ(s.Atoms[2].AtomicNumber, 8);
+    EXPECT_FLOAT_EQ(s.Atoms[2].Occupancy, 0.5F);
+    EXPECT_EQ(s.Atoms[1].Multiplicity, 3);
+    EXPECT_EQ(s.Header.ThermalKind, ThermalKind::BAniso);
+    EXPECT_TRUE(s.Header.BetaFactor2);
+    EXPECT_FLOAT_EQ(s.Atoms[2].Aniso[5], 0.003F);
+
+    // Fewer atoms than announced, and the second origin of a negative number.
+    const StructureRead fewer = ReadPwdText(Pwd("-227", "0", {atoms[0]}, 10), {});
+    EXPECT_EQ(fewer.Value.AtomCount(), 1);
+    EXPECT_TRUE(SpaceGroupTable[fewer.Value.Cell.SpaceGroup].SettingText.startsWith("origin 2"));
+    EXPECT_EQ(fewer.Value.Header.ThermalKind, ThermalKind::Biso) << "no atom had anisotropic values";
+
+    EXPECT_THROW(ReadPwdText("one\ntwo\nthree\n", {}), Error);
+    EXPECT_THROW(ReadPwdText(Pwd("154", "0", {"Si1       99     1      0.1 0.1 0.1 0.5"}, 1), {}), Error);
+    EXPECT_THROW(ReadPwdText(Pwd("154", "0", {"Si1        1     1      1e308     0.0       0.0       0.5"}, 1), {}),
+                 Error);
+}
+
+} // namespace
+} // namespace kelo
