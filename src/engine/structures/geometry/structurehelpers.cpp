@@ -65,21 +65,6 @@ float NetCharge(const Structure& structure)
     return std::abs(sum) < SmallestCharge ? 0 : float(sum);
 }
 
-QString PearsonSymbol(const Structure& structure)
-{
-    static const char systems[] = {'c', 'h', 'h', 't', 'o', 'm', 'a'};
-    const int system = std::clamp(int(structure.Cell.CrystalSystem), 0, 6);
-    QChar centring = 'P';
-    if (SpaceGroupTable.Has(structure.Cell.SpaceGroup)) {
-        static const char lattices[] = {'P', 'C', 'C', 'C', 'F', 'I', 'R', 'R'};
-        const int code = SpaceGroupTable[structure.Cell.SpaceGroup].Conditions[0];
-        centring = code >= 0 && code <= 7 ? lattices[code] : 'P';
-    }
-    if (structure.Cell.CrystalSystem == CrystalSystem::Rhombohedral)
-        centring = 'R';
-    return QString(systems[system]) + centring + QString::number(int(std::nearbyint(structure.Header.CellAtoms)));
-}
-
 float CellVolumeEsd(const CellRec& cell)
 {
     const auto [a, b, c] = cell.Lengths;

@@ -15,9 +15,6 @@ QString CellLineText(const CellRec& cell);
 /// The sum of charge x occupancy x multiplicity; 0 when below 0.01 in magnitude.
 float NetCharge(const Structure& structure);
 
-/// "cF8": the system's letter, the centring and the atoms in the cell (the header's CellAtoms).
-QString PearsonSymbol(const Structure& structure);
-
 /// From the ESDs of the edges; those of the angles are not used.
 float CellVolumeEsd(const CellRec& cell);
 

@@ -1,6 +1,7 @@
 #include "engine/structures/reflections/xmlsections.h"
 
 #include "engine/core/quantities/formats.h"
+#include "engine/structures/cellcontents.h"
 #include "engine/structures/geometry/cellmatrix.h"
 #include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/spacegroups.h"
@@ -121,7 +122,7 @@ void XmlSaveStructure(XmlNode& phase, const Structure& structure, const Symmetry
     unit.Add("Density", FormatNum(h.Density, 4));
     unit.Add("LAC", FormatNum(h.MassAbsorption * h.Density, 1));
     unit.Add("FormulaUnits", NumText(h.FormulaUnits));
-    unit.Add("PearsonSymbol", PearsonSymbol(structure));
+    unit.Add("PearsonSymbol", PearsonSymbol(entry, h.CellAtoms));
     unit.Add("NetCharge", SignedNumText(NetCharge(structure), 1));
 
     XmlNode& asymmetric = root.Add("AsymmetryAtoms");
