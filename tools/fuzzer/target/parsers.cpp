@@ -23,6 +23,7 @@
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/services/work/recentpatterns.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/files/xmlreader.h"
@@ -33,11 +34,13 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/places.h"
+#include "platform/registry.h"
 #include "platform/safesave.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <map>
 
 namespace kelo {
@@ -91,6 +94,30 @@ void ReadAsciiDefinition(const QString& path)
     ReadAsciiDef(false, path, definition);
 }
 
+/// The values that the program reads from the registry, and a counter that it raises.
+void ReadRegistry(const QString& path)
+{
+    SaveBytes(ProfileFolder() + "registry.ini", ReadBytes(path));
+    UserNameSetup();
+    AutoFindLevel();
+    CountNewPattern();
+    ResetUsageCounters(QDate::currentDate());
+}
+
+/// A journal of an unfinished save, in a folder beside another that it must never touch.
+void FinishJournal(const QString& path)
+{
+    const QString folder = WorkFolder + "swaps/";
+    const QString outside = WorkFolder + "outside";
+    MakeFolder(folder);
+    SaveBytes(outside, "keep");
+    SaveBytes(folder + "a", "old a");
+    SaveBytes(folder + ".kelo-swap-input", ReadBytes(path));
+    (void)FinishFileSwaps(folder);
+    if (ReadBytes(outside) != "keep")
+        std::abort();
+}
+
 /// Throws, or tells the user, as the parser does: only a crash or a hang is a find.
 void Parse(const QString& extension, const QByteArray& content)
 {
@@ -108,6 +135,8 @@ void Parse(const QString& extension, const QByteArray& content)
         {"prn", [](const QString& path) { ReadPrintPreset(path); }},
         {"box", ReadAnnotationFile},
         {"m01", [](const QString&) { ReadTaskMacro(1); }},
+        {"reg", ReadRegistry},
+        {"swp", FinishJournal},
         {"aff", ReadAsciiDefinition},
         {"plf", ReadHitFile},
         {"rpt", LoadReport},
