@@ -1,6 +1,8 @@
 #include "gui/core/messagewindow.h"
 
+#include "engine/core/activitylog.h"
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "gui/core/inputgate.h"
 #include "gui/core/strings.h"
 #include "gui/kit/controls.h"
@@ -95,7 +97,7 @@ void xMsgBox::Options::Write() const
 
 xMsgBox::xMsgBox(const Message& message, Waits waits)
     : Window(waits == Waits::Yes ? Kind::Modal : Kind::Tool, WindowId::xMsgBox, ProgramTitle, NoPlace),
-      m_answer(DismissalAnswer(message.Style)), m_waits(waits)
+      m_answer(DismissalAnswer(message.Style)), m_waits(waits), m_text(message.Text)
 {
     QCheckBox* movePointer = MakeOption(0, Str::MovePointerTip, m_options.MovePointer);
     QCheckBox* atCursor = MakeOption(1, Str::AtCursorTip, m_options.AtCursor);
@@ -122,8 +124,11 @@ Item xMsgBox::MakeIcon(Msg style)
     m_icon->setIconSize(IconSize);
     connect(m_icon, &QToolButton::clicked, this, [this] { SetAutoDismiss(!m_options.AutoDismiss); });
 
+    // The sign says plainly that the window will close, and with which answer; a click keeps it open.
     m_timerSign = MakeSign("ImgTimer", Icon("timer"));
     m_timerSign->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_timerSign->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_timerSign->setText(ResTextSub(Str::ClosesByItself, StripAmpersand(CaptionOf(m_answer))));
     connect(m_timerSign, &QToolButton::clicked, this, [this] { SetAutoDismiss(false); });
     return Tight(Column{m_icon, m_timerSign, Stretch{}});
 }
@@ -198,7 +203,15 @@ void xMsgBox::Dismiss()
         return;
     if (m_answer == Answer::Ok)
         m_answer = Answer::None;
+    m_closedByItself = true;
     reject();
+}
+
+void xMsgBox::TellAnswerTaken() const
+{
+    if (m_closedByItself && m_answer != Answer::None)
+        ShowStatus(Status::Logged,
+                   ResTextSub(Str::AnsweredByItself, StripAmpersand(CaptionOf(m_answer))) + ' ' + OnOneLine(m_text));
 }
 
 void xMsgBox::Place()

@@ -25,6 +25,9 @@ public:
     xMsgBox(const Message& message, Waits waits);
 
     Answer Result() const { return m_answer; }
+    /// A question that closed by itself says on the status line which answer it took, so that the action that it
+    /// dropped leaves a trace.
+    void TellAnswerTaken() const;
 
 private:
     /// What the user has chosen in an earlier message.
@@ -54,6 +57,8 @@ private:
 
     Answer m_answer;
     Waits m_waits;
+    QString m_text;
+    bool m_closedByItself = false;
     Options m_options = Options::Read();
     QTimer m_timer;
     QToolButton* m_icon = nullptr;

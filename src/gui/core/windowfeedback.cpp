@@ -42,6 +42,7 @@ Answer WindowFeedback::Ask(const Message& message)
     RestoreMainWindow();
     xMsgBox box(message, xMsgBox::Waits::Yes);
     box.Open();
+    box.TellAnswerTaken();
     return box.Result();
 }
 

@@ -47,6 +47,20 @@ TEST(PeakSearch, LocatesATopBetweenPoints)
     }
 }
 
+TEST(PeakSearch, FindsTheTopAtAnyStep)
+{
+    for (const double step : {0.002, 0.005, 0.01, 0.02}) {
+        PeakHeaderRec header;
+        const Pattern scan = GaussianScan({{30, 900, 0.2}, {40, 400, 0.25}}, 25, 45, step);
+        const std::vector<PeakRec> peaks = PeakSearch(header, scan);
+        ASSERT_EQ(peaks.size(), 2U) << step;
+        EXPECT_NEAR(peaks[0].TwoTheta, 30, 0.005) << step;
+        EXPECT_NEAR(peaks[1].TwoTheta, 40, 0.005) << step;
+        EXPECT_EQ(peaks[0].Height, 1000) << step;
+        EXPECT_EQ(peaks[1].Height, 500) << step;
+    }
+}
+
 TEST(PeakSearch, KeepsToItsRangeAndThreshold)
 {
     const Pattern scan = GaussianScan({{25, 1000}, {30, 20}, {35, 60}, {50, 1000}});

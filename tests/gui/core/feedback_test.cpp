@@ -14,6 +14,8 @@
 
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <gmock/gmock.h>
 
 namespace kelo {
@@ -129,6 +131,15 @@ TEST_F(RealFeedback, AMessageThatClosesByItselfStaysOnTheStatusLine)
     InNextDialog([] { LetTimeRunOut(), Settle(); });
     ShowMsg("No Peaks Found!");
     EXPECT_EQ(TextOf("Ready"), "No Peaks Found!");
+
+    // A question says that it will close and with which answer, and afterwards which answer it took.
+    InNextDialog([] {
+        EXPECT_EQ(Find<QToolButton>("ImgTimer").text(), "Closes by itself: No");
+        Shoot("closing question");
+        LetTimeRunOut(), Settle();
+    });
+    EXPECT_EQ(AskYesNo("Remove the background before search/match?", Msg::YesNo | Msg::SecondIsDefault), Answer::No);
+    EXPECT_EQ(TextOf("Ready"), "Closed by itself, answered No: Remove the background before search/match?");
 }
 
 TEST_F(RealFeedback, TheMessageWindowRemembersItsOptions)

@@ -67,13 +67,20 @@ public:
         int run = 0;
         int sharpest = noise;
         int candidate = 0;
+        int plateauStart = 0; // of the points in a row that hold the largest curvature of the run
+        int plateauEnd = -2;
         int lastTop = -1;
         for (int i = pointOf(m_header.RangeFrom) + halfWidth; i < end && CountOf(peaks) < maxPeaks; ++i) {
             if (sharpness[i] > 0) {
                 ++run;
+                // At fine steps the whole-number curvature stays level over many points around a top: the candidate is
+                // then the middle of the level, where the top lies, and not its last point.
+                if (sharpness[i] > sharpest || (sharpness[i] == sharpest && i != plateauEnd + 1))
+                    plateauStart = i;
                 if (sharpness[i] >= sharpest) {
                     sharpest = sharpness[i];
-                    candidate = i;
+                    plateauEnd = i;
+                    candidate = (plateauStart + plateauEnd) / 2;
                 }
                 continue;
             }
