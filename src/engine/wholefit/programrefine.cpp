@@ -1,5 +1,6 @@
 // The refinement of the program's model against the current pattern, with the progress gauge.
 
+#include "engine/core/changes.h"
 #include "engine/core/progress.h"
 #include "engine/core/status.h"
 #include "engine/wholefit/strings.h"
@@ -15,6 +16,7 @@ const WPFResult& RefineCurrentModel(const WPFOptions& options)
     progress.End();
     if (LastWPFResult.End != WPFEnd::Stopped)
         CurrentWPFModel = LastWPFResult.Model;
+    Notify(Changed::Fits); // the calculated pattern
     ShowStatus(Status::Logged, LastWPFResult.Message);
     return LastWPFResult;
 }

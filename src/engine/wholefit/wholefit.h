@@ -5,6 +5,9 @@
 
 #include "engine/wholefit/wpfrun.h"
 
+#include <optional>
+#include <utility>
+
 namespace kelo {
 
 /// The calculated pattern of the model, with the model's lines and the weight fractions that follow from it.
@@ -15,6 +18,11 @@ WPFSynthesis SynthesizeWholePattern(WPFModel& model, const WPFData& data, const 
 /// rounds end, and returns the refined model with the calculated pattern, the ESDs and the correlations.
 WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const WPFOptions& options,
                              const WPFProgress& progress = {});
+
+/// The model with the parameters of an accepted iteration of `result` (whose model it starts from) put back, and
+/// the round of that iteration; nothing when the result kept no such iteration.
+std::optional<std::pair<WPFModel, int>> InstallParamState(const WPFResult& result, const WPFData& data,
+                                                          const WPFOptions& options, int iteration);
 
 /// The highest round of a refined parameter of the model: the number of rounds of a refinement.
 int LastRoundOf(const WPFModel& model);

@@ -7,6 +7,7 @@
 #include "numlib/wholefit/gaussjordan.h"
 #include "platform/restext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -249,6 +250,24 @@ void FinalPass(WPFState& state, NormalSums& sums, WPFResult& result)
 
 } // namespace
 
+std::optional<std::pair<WPFModel, int>> InstallParamState(const WPFResult& result, const WPFData& data,
+                                                          const WPFOptions& options, int iteration)
+{
+    const auto found = std::find_if(result.States.begin(), result.States.end(),
+                                    [iteration](const WPFParamState& s) { return s.Iteration == iteration; });
+    if (found == result.States.end())
+        return std::nullopt;
+    WPFState state(result.Model, data, options, {});
+    Prepare(state);
+    if (static_cast<int>(found->Values.size()) != state.NPT() + 1)
+        return std::nullopt;
+    state.Value = found->Values;
+    state.Round = found->Rounds;
+    state.CurrentRound = NeverRound - 1; // every parameter of rounds 1 to 9 takes its stored value
+    WriteBack(state, nullptr);
+    return std::pair(state.Model, found->Round);
+}
+
 int LastRoundOf(const WPFModel& model)
 {
     int last = 1;
@@ -378,6 +397,9 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
         const bool done = tester.Test(state, trialR, r, it, shifts, damped);
         if (accepted) {
             result.RHistory.emplace_back(state.CurrentRound, trialR);
+            if (state.NPT() > BackCoefCount)
+                result.States.push_back(
+                    {static_cast<int>(result.RHistory.size()), state.CurrentRound, state.Round, state.Value});
             WriteBack(state, nullptr);
         }
         if (!done) {

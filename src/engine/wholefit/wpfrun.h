@@ -97,6 +97,14 @@ enum class WPFEnd {
     SingularMatrix, // the final normal matrix could not be inverted: no ESDs
 };
 
+/// The parameter vector after an accepted step: what the R% plot puts back when the user picks that iteration.
+struct WPFParamState {
+    int Iteration = 0;
+    int Round = 0;
+    std::vector<int> Rounds;    // 1..NPT
+    std::vector<double> Values; // 1..NPT
+};
+
 struct WPFResult {
     WPFModel Model; // refined, with variances
     WPFSynthesis Pattern;
@@ -107,6 +115,7 @@ struct WPFResult {
     std::vector<double> Correlation;              // NPT+1 by NPT+1, row by row; 0 for parameters that were not refined
     double GoodnessOfFit = 0;                     // chi^2 per degree of freedom
     std::vector<std::pair<int, double>> RHistory; // round and R of every accepted iteration
+    std::vector<WPFParamState> States;            // of every accepted iteration, when NPT is above 10
     int Iterations = 0;
     int CurrentRound = 1;
     WPFEnd End = WPFEnd::Halted;

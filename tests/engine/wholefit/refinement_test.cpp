@@ -108,8 +108,43 @@ TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
     EXPECT_GT(result.Model.Global.GlobalParam[ZeroOffset].Variance, 0);
     EXPECT_NEAR(result.Model.Phases[0].Model.Cell.Lengths[0], refined.CellLengths[0].Value, 1e-6);
     EXPECT_LT(result.Pattern.Agreement.Rwp, 0.05);
+    // The states of the accepted iterations come back on request; the first still has the starting cell nearby.
+    ASSERT_GE(result.States.size(), 3U);
+    const auto first = InstallParamState(result, data, {}, 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->second, 1);
+    EXPECT_NEAR(first->first.Phases[0].Rec.CellLengths[0].Value, 5.433, 1e-6) << "the cell is refined from round 2";
+    EXPECT_NE(first->first.Phases[0].Rec.PhaseParam[ScaleFactor].Value, refined.PhaseParam[ScaleFactor].Value);
+    EXPECT_FALSE(InstallParamState(result, data, {}, result.Iterations + 1));
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines.front().startsWith("Iteration 0 <-2> at Round 1, P=")) << lines.front().toStdString();
+}
+
+TEST_F(WholeFitRefinement, APhaseIncludedButNotRefinedKeepsItsWidthsAndLineIntensities)
+{
+    WPFModel model = SiliconModel(5.43088F, 0, 2e6F);
+    test::AddCellPhase(model, CrystalSystem::Cubic, 4.05F, 0, {{{1, 1, 1}, 100}, {{2, 0, 0}, 45}, {{2, 2, 0}, 30}});
+    SetParam(model.Phases[1].Rec.PhaseParam[ScaleFactor], 200);
+    WPFData data = test::PatternOf(model, {});
+    test::AddNoise(data);
+    WPFModel start = model;
+    SetParam(start.Phases[0].Rec.PhaseParam[ScaleFactor], 1.5e6F);
+    start.Phases[0].Rec.PhaseParam[ScaleFactor].Flag = true;
+    WPFPhaseRec& fixed = start.Phases[1].Rec;
+    fixed.Use = PhaseUse::Fixed;
+    fixed.LineIntensityOn = true;
+    fixed.WidthMode = true;
+    SetParam(fixed.FWHMParam[0], 0.15F);
+    fixed.FWHMParam[0].Flag = true;
+    fixed.FWHMParam[0].Round = 1;
+    const WPFResult result = RefineWholePattern(start, data, {});
+    ASSERT_NE(result.End, WPFEnd::NoParameters) << result.Message.toStdString();
+    const WPFPhase& kept = result.Model.Phases[1];
+    for (int j = 0; j < kept.Rec.IFWCount; ++j)
+        EXPECT_EQ(kept.Rec.IFW[j].Value, 0.15F) << j;
+    for (const PhaseRefLineRec& line : result.Model.RefLines)
+        EXPECT_EQ(line.RefinedI, 0);
+    EXPECT_NEAR(result.Model.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 2e6, 2e4);
 }
 
 TEST_F(WholeFitRefinement, PhasesOfEqualFormulaWeightAtScalesTwoToOneMakeTwoThirdsAndOneThird)
