@@ -1,0 +1,82 @@
+#include "engine/wholefit/edeninput.h"
+
+#include "engine/model/refdatabases.h"
+#include "engine/structures/calculation/powder.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/symmetry/operators.h"
+#include "platform/paths.h"
+#include "platform/safesave.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr int LabelWidth = 5;
+constexpr int OperatorTextStart = 4; // "01:  x,  y,  z": the operator from its fifth character
+
+/// A number as the list output of the old runtime writes it: at most 7 significant digits, no zero before the
+/// point, a blank before a number that is not negative and one after every number.
+QString ListNumber(double value)
+{
+    QString text = QString::number(static_cast<float>(value), 'g', 7).toUpper();
+    if (text.startsWith(QStringLiteral("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QStringLiteral("-0.")))
+        text.remove(1, 1);
+    return (value < 0 ? QString() : QStringLiteral(" ")) + text + QStringLiteral(" ");
+}
+
+} // namespace
+
+QStringList EdenInputLines(const Structure& structure, const QString& title, double lambda)
+{
+    const SymmetryOps ops = ReadSymmetryOps(structure.Cell.SpaceGroup);
+    QStringList lines{QStringLiteral("titl ") + title, QString()};
+    QString cell = QStringLiteral("cell");
+    for (float v : structure.Cell.Lengths)
+        cell += ListNumber(v);
+    for (float v : structure.Cell.Angles)
+        cell += ListNumber(v == 0 ? 90 : v);
+    lines << cell << QString();
+    for (const AtomRec& atom : structure.Atoms) {
+        QString label = atom.Label;
+        label.remove(u' ');
+        lines << QStringLiteral("atom ") + label.leftJustified(LabelWidth, u' ', true) + ListNumber(atom.Xyz[0]) +
+                     ListNumber(atom.Xyz[1]) + ListNumber(atom.Xyz[2]);
+    }
+    if (const QString axes = SettingSuffix(ops.AxisSetting); !axes.isEmpty())
+        lines << QStringLiteral("axes ") + axes;
+    lines << QString() << QStringLiteral("spgr ") + SpaceGroupName(true, structure.Cell.SpaceGroup) << QString();
+    if (!ops.Centring.empty()) {
+        const QString centring = CentringText(ops, QStringLiteral(" "), true);
+        const auto open = centring.indexOf(u'(');
+        if (open >= 0)
+            lines << QStringLiteral("tran ") + centring.mid(open + 1, centring.indexOf(u')', open) - open - 1);
+        lines << QString();
+    }
+    const std::vector<QString> operators = SymOpLines(ops);
+    for (std::size_t i = 1; i < operators.size(); ++i)
+        lines << QStringLiteral("symm ") + operators[i].mid(OperatorTextStart);
+    CalcOptions options;
+    options.Purpose = CalcPurpose::Quiet;
+    const CalcResult result = CalcPowderPattern(structure, ops, {lambda, 0}, options);
+    if (result.Reflections.Empty())
+        return lines;
+    lines << QString() << QStringLiteral("hkl");
+    for (const CalcReflRec& refl : result.Reflections)
+        lines << ListNumber(refl.H) + ListNumber(refl.K) + ListNumber(refl.L) + ListNumber(refl.F) +
+                     ListNumber(refl.F) + ListNumber(PhaseAngle(refl));
+    return lines;
+}
+
+QString WriteEdenInput(const Structure& structure, const QString& title, double lambda)
+{
+    // The title becomes a bare name, so that no character of it can lead the file out of the folder.
+    const QString path = AddSlash(RefDbPaths.CsdFolder) + SetFileExt(CheckFileName(title), QStringLiteral("fin"));
+    SaveBytes(
+        path,
+        (EdenInputLines(structure, title, lambda).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    return path;
+}
+
+} // namespace kelo
