@@ -34,6 +34,7 @@ set(KELO_FOLDERS
     gui/overlays
     gui/fitting
     gui/quant
+    gui/stress
     gui/simulation
     gui/structures
     gui/reports

@@ -87,6 +87,7 @@ enum class WindowId {
     xSHKL,     ///< Indexing
     xLattice,  ///< Lattice constants
     xGraph,    ///< Graph of cell data
+    xGraphs,   ///< Attributes of that graph
     xStress,   ///< Residual stress
     xSizeFit,  ///< Size and strain
     xQuant,    ///< Quantitative analysis

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText StressTitle{9000, "Calculate Residual Stress from Peak Shifts"};
+constexpr ResText NewStressAnalysis{9001, "New Residual Stress Analysis"};
+constexpr ResText FitOne{41979, "Fit &One"};
+constexpr ResText FitAll{41980, "Fit &All"};
+constexpr ResText LpaCaption{41981, "&LPA"};
+constexpr ResText LpaTip{41982, "Apply/Reverse LP & Absorption Correction"};
+constexpr ResText ParabolicFit{1805, "Parabolic Fit"};
+constexpr ResText HideEsdValues{40185, "Hide ESD Values"};
+constexpr ResText InvertStrain{41983, "Invert Y"};
+constexpr ResText LineMarker{1652, "Line Marker"};
+constexpr ResText PsiInZoom{41984, "ψ in Zoom"};
+constexpr ResText PsiLabels{41985, "ψ Labels"};
+constexpr ResText UseGivenD0{41986, "Use d0 ="};
+constexpr ResText PsiAngle{41987, "ψ-Angle"};
+constexpr ResText PhiAngle{41988, "φ"};
+constexpr ResText YoungsModulus{41989, "Young's Modulus (x10^3)"};
+constexpr ResText PoissonsRatio{41990, "Poisson's Ratio (~0.25-0.45)"};
+constexpr ResText MaxPsi{41991, "Max ψ"};
+constexpr ResText MaxStrain{41992, "Max %"};
+constexpr ResText ParabolaPoints{41993, "Points"};
+constexpr ResText PeakNumber{41994, "Peak #"};
+constexpr ResText Decimals{41995, "Decimals"};
+constexpr ResText TitleCaption{41996, "Title"};
+constexpr ResText SetupPrinterTip{555, "R>Setup Printer"};
+constexpr ResText FilePlotTip{9023, "L>File Plot | R>File List"};
+constexpr ResText CopyPlotTip{9022, "L>Copy Plot | R>Copy List"};
+constexpr ResText StressReportTitle{849, "Residual Stress Report"};
+constexpr ResText UnitKsi{41965, "ksi"};
+constexpr ResText UnitMPa{41966, "MPa"};
+constexpr ResText UnitKgPerMm2{41967, "kg/mm^2"};
+constexpr ResText SizeStrainTitle{41970, "Estimate Crystallite Size & Strain from Peak Broadening"};
+constexpr ResText GraphTitleTip{5141, "Graph/Report Title"};
+constexpr ResText PrintSizeTip{41997, "R>Setup Printer, Ctrl=Include Pattern on Print"};
+constexpr ResText KindSizeReport{40041, "Size/Strain Calculation"};
+constexpr ResText Origin{6087, "Origin(0,0)"};
+constexpr ResText OutlierSigma{40332, "Outlier Sigma ="};
+constexpr ResText DeconvExponent{40462, "x in FW(S)^x = FWHM^x - FW(I)^x"};
+constexpr ResText FwhmCurveTip{41998, "Instrument FWHM Curve for Crystallite Analysis & Pattern Simulation"};
+constexpr ResText LatticeTitle{41977, "Calculate Lattice Constants from Peak Locations and Miller Indices"};
+constexpr ResText NewLatticeCalculation{41999, "New Lattice Calculation"};
+constexpr ResText HigherOrderPeaks{42000, "Higher-Order Peaks"};
+constexpr ResText ErrorWindowCaption{42001, "Error Window"};
+constexpr ResText ErrWindowTip{42002, "Two-Theta Error Window to Match Peaks"};
+constexpr ResText TwoTheta{1650, "2-Theta"};
+constexpr ResText DSpacing{40290, "d-Spacing"};
+constexpr ResText AAxis{3343, "a-Axis"};
+constexpr ResText BAxis{3344, "b-Axis"};
+constexpr ResText CAxis{3345, "c-Axis"};
+constexpr ResText MillerTip{42003, "Miller Indices (hkl)"};
+constexpr ResText FilterListTip{40641, "Press Delete Key to Remove One from the List"};
+constexpr ResText AverageConstants{42004, "Average Lattice Constants ="};
+constexpr ResText InternalStandard{42005, "Internal Standard"};
+constexpr ResText Delta2T{6707, "Delta-2T"};
+constexpr ResText Refine{941, "&Refine"};
+constexpr ResText Clear{40234, "&Clear"};
+constexpr ResText KindLatticeReport{40040, "Lattice Constant Calculation"};
+constexpr ResText ListCopied{606, "List Copied to Clipboard"};
+constexpr ResText NewCellDataSet{5131, "New Data Set to Graph"};
+constexpr ResText GraphOfCellData{5130, "Graphing of Unit Cell Data [%1 Data Points]"};
+constexpr ResText PrintGraphTip{42006, "R>Setup Printer, Ctrl=Include Listing on Print"};
+constexpr ResText CellDataGraphing{854, "Cell Data Graphing"};
+constexpr ResText PageSetupButton{41098, "&Setup"};
+constexpr ResText DialogLayout{8043, "Dialog Layout"};
+constexpr ResText IdentifyHint{5133, "L> Identify Data Points | R> Setup Dialog"};
+constexpr ResText EnterNameToSave{30147, "Enter File Name to Save"};
+constexpr ResText GraphAttributes{5140, "Graph Attributes"};
+constexpr ResText MinimumTip{42007, "Minimum Value of Graph"};
+constexpr ResText MaximumTip{42008, "Maximum Value of Graph"};
+constexpr ResText IncrementTip{42009, "Increment on Tick Marks"};
+constexpr ResText LockTip{42010, "Check to Lock the Range"};
+constexpr ResText Lock{40881, "Lock"};
+constexpr ResText DecimalX{42011, "Decimal (#.0)"};
+constexpr ResText XAxisCaption{2754, "X-axis Caption"};
+constexpr ResText FontSizeTip{2779, "Font Size (points):"};
+constexpr ResText SymbolSizeTip{42012, "Symbol Size in Pixels"};
+constexpr ResText NoFit{5147, "No Fit"};
+constexpr ResText LinearFit{1804, "Linear Fit"};
+constexpr ResText NoLine{5148, "No Line"};
+constexpr ResText LineSolid{660, "Solid"};
+constexpr ResText LineDash{661, "Dash"};
+constexpr ResText LineDot{662, "Dot"};
+constexpr ResText LineDashDot{663, "Dash-Dot"};
+constexpr ResText LineDashDotDot{664, "Dash-Dot-Dot"};
+constexpr ResText RightSideTip{42013, "Check to Scale on Right Side"};
+constexpr ResText ErrorBars{42014, "Bars"};
+constexpr ResText ErrorBarsTip{42015, "Check to Display Error Bars"};
+constexpr ResText Weighted{42016, "Weights"};
+constexpr ResText WeightedTip{42017, "Check to Use Weighted Fit"};
+constexpr ResText InvalidD0{41969, "Invalid d-Spacing for d0!"};
+
+} // namespace kelo::Str

@@ -1,0 +1,260 @@
+// The cell-data graph window: the points of a data set, their graph, and the sets themselves.
+
+#include "engine/core/folders.h"
+#include "engine/core/messages.h"
+#include "engine/core/prompts.h"
+#include "engine/core/registration.h"
+#include "engine/graphics/page/export.h"
+#include "engine/graphics/plot/backgrounds.h"
+#include "engine/model/cellgraph.h"
+#include "engine/reports/page/reportpage.h"
+#include "engine/reports/stress/cellgraphplot.h"
+#include "engine/reports/stress/cellgraphreport.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/files/presets.h"
+#include "engine/services/view/plotimage.h"
+#include "engine/stress/celldata.h"
+#include "engine/surface/twips.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/controls/colors.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/plotpane.h"
+#include "gui/kit/windows/window.h"
+#include "gui/stress/graphattributes.h"
+#include "gui/stress/strings.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QSplitter>
+
+namespace kelo {
+namespace {
+
+constexpr int Place = 65;
+
+class GraphPane : public PlotPane {
+public:
+    explicit GraphPane(std::function<void(int)> pick)
+        : PlotPane("PicBox", Changed::Cell | Changed::Appearance), m_pick(std::move(pick))
+    {
+        setMouseTracking(true);
+        setContextMenuPolicy(Qt::PreventContextMenu);
+    }
+
+    QString Readout(int panel) const
+    {
+        const CellGraphGeometry& g = m_geometry;
+        const bool inside = m_pointer && g.Box.contains(*m_pointer);
+        if (panel == 0)
+            return "X=" +
+                   (inside && ShownCellPoints() > 0
+                        ? Format((m_pointer->x() - g.Box.left()) / g.XScale + CellGraphSet.X.Min, CellXTickFormat(true))
+                        : QString("?"));
+        const int side = panel - 1;
+        const QString name = side == 0 ? "Y(L)=" : "Y(R)=";
+        if (!inside || g.YScale[side] == 0)
+            return name + "?";
+        return name + FormatNum((m_pointer->y() - g.Box.bottom()) / g.YScale[side] + CellGraphSet.Y[side].Min, 3);
+    }
+
+protected:
+    void DrawPicture(Surface& surface) override
+    {
+        PaintGraphBack(surface, surface.Bounds());
+        m_geometry = DrawCellGraph(surface, surface.Bounds(), true);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        m_pointer = ToTwips(event->position());
+        RefreshControls(window());
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const QPointF at = ToTwips(event->position());
+        if (event->button() == Qt::RightButton) {
+            Handler([this] { OpenGraphAttributes(window()); }).Run();
+            return;
+        }
+        if (at.x() > 1500 && at.x() < ToTwips(width()) - 1500 && at.y() < 24.0 * CellGraphSet.TitleFontSize) {
+            ChooseGraphColor(-1, this);
+        } else if (const int series = LegendHit(m_geometry, at); series >= 0) {
+            ChooseGraphColor(series, this);
+        } else if (const int point = NearestCellPoint(m_geometry, at); point >= 0) {
+            m_pick(point + 1);
+        }
+    }
+
+private:
+    std::function<void(int)> m_pick;
+    CellGraphGeometry m_geometry;
+    std::optional<QPointF> m_pointer;
+};
+
+QStringList SetNames()
+{
+    return QStringList{" [" + GetResText(Str::NewCellDataSet) + "]"} + PresetNames("ucd");
+}
+
+class xGraph : public ToolWindow {
+public:
+    xGraph() : ToolWindow(WindowId::xGraph, WindowTitle, Place)
+    {
+        m_pane = new GraphPane([this](int row) { m_list->SelectRow(row); });
+        m_list = new TableView("rList", PointList());
+        ChooseCellDataSet(CellDataFile);
+        auto* split = new QSplitter(CellGraphSet.ListAboveGraph ? Qt::Vertical : Qt::Horizontal);
+        split->setChildrenCollapsible(false);
+        split->addWidget(m_list);
+        split->addWidget(m_pane);
+        split->setStretchFactor(1, 2);
+        m_split = split;
+        Sizable(900, 640);
+        SetLayout(Column{
+            Row{CloseButton(), Buttons(), XField(), Grow(SetChoice()), EraseButton()},
+            Grow(*split),
+            StatusBar(),
+        });
+    }
+
+private:
+    static QString WindowTitle() { return ResTextNum(Str::GraphOfCellData, ShownCellPoints()); }
+
+    ListContent PointList()
+    {
+        return {
+            .Fill = CellListTable,
+            .Follows = Changed::Cell,
+            .CurrentRow = [this] { return m_point + 1; },
+            .OnSelect = [this](int row) { m_point = row - 1; },
+            .OnDelete =
+                [this](const QList<int>&) {
+                    if (m_point < 1 || m_point > CellData.Count())
+                        return;
+                    CellData.Remove(m_point);
+                    m_point = std::min(m_point, CellData.Count());
+                    GetXRange();
+                    GetYRange();
+                    Notify(Changed::Cell);
+                },
+            .OnCheck =
+                [](int row, bool shown) {
+                    CellData[row - 1].Shown = shown;
+                    GetXRange();
+                    GetYRange();
+                    Notify(Changed::Cell);
+                },
+            .OnHeaderClick = [](int column) { SortCellsByColumn(column); },
+        };
+    }
+
+    Item Buttons()
+    {
+        const auto shown = [] { return ShownCellPoints() > 0; };
+        const auto print = [](bool setUpFirst) {
+            if (SetUpReportPrinter(setUpFirst))
+                PrintCellGraph(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+        };
+        return Tight(Row{
+            Button("PrntOK", Str::Print, [print] { print(false); })
+                .OnRightClick([print] { print(true); })
+                .Tip(Str::PrintGraphTip)
+                .EnabledIf(shown),
+            Button("CopyOK", Str::Copy, [] { CopyGraph(CellGraphPicture()); })
+                .OnRightClick(CopyCellList)
+                .Tip(Str::CopyPlotTip)
+                .EnabledIf(shown),
+            Button("FileOK", Str::Export,
+                   [] {
+                       if (const auto path = AskImageFile(ImageChoice::VectorOnly)) {
+                           QString title = CellGraphSet.Title;
+                           SaveGraph(*path, CellGraphPicture(), title);
+                       }
+                   })
+                .OnRightClick([] {
+                    if (const auto path = AskFileName("*.cdg", Str::CellDataGraphing, XmlChoice::Offered))
+                        SaveCellGraphReport(*path);
+                })
+                .Tip(Str::FilePlotTip)
+                .EnabledIf(shown),
+            Button("MiscOK", Str::PageSetupButton, [this] { OpenGraphAttributes(this); }).EnabledIf(shown),
+            Button("SaveOK", Str::Save, [this] { SaveSet(); }).EnabledIf(shown),
+            HelpButton(),
+        });
+    }
+
+    void SaveSet()
+    {
+        if (CellDataFile.isEmpty()) {
+            const auto path = InputFileName(Str::EnterNameToSave, ProgBaseName, "ucd");
+            if (!path)
+                return;
+            CellDataFile = BaseName(*path);
+        }
+        if (SaveCellDataSet())
+            close();
+    }
+
+    Item XField()
+    {
+        const Bound<double> x(
+            [this] { return CellData.Has(m_point) || m_point == 0 ? double(CellData[m_point].XValue) : 0.0; },
+            [this](double value) {
+                CellData[m_point].XValue = float(value);
+                GetXRange();
+                Notify(Changed::Cell);
+            });
+        return Number("txtXC", x).Width(8).Tip([] { return CellGraphSet.XTitle; });
+    }
+
+    static Item SetChoice()
+    {
+        const Bound<int> position(
+            [] { return CellDataFile.isEmpty() ? 0 : int(SetNames().indexOf(CellDataFile)); },
+            [](int picked) { ChooseCellDataSet(picked <= 0 ? QString() : SetNames().value(picked)); });
+        return Choice("fList", SetNames, position);
+    }
+
+    static Item EraseButton()
+    {
+        return Button("EraseOK", Str::Erase,
+                      [] {
+                          const QString path = CellDataPath(CellDataFile);
+                          if (ConfirmDelete(FilePart(path)) && KillFile(path, Recycle::IfWanted)) {
+                              ChooseCellDataSet({});
+                              Notify(Changed::Presets);
+                          }
+                      })
+            .EnabledIf([] { return !CellDataFile.isEmpty(); });
+    }
+
+    Item StatusBar()
+    {
+        auto& layout =
+            Label("HelloBar(1)", [] { return GetResText(Str::DialogLayout) + "  "; }).Framed().OnClick([this] {
+                CellGraphSet.ListAboveGraph = !CellGraphSet.ListAboveGraph;
+                m_split->setOrientation(CellGraphSet.ListAboveGraph ? Qt::Vertical : Qt::Horizontal);
+            });
+        std::vector<Item> panels{layout};
+        for (int i = 0; i < 3; ++i)
+            panels.push_back(
+                Grow(Label(Indexed("HelloBar", i + 2), [this, i] { return m_pane->Readout(i) + "  "; }).Framed()));
+        panels.push_back(Label("HelloBar(5)", [] { return GetResText(Str::IdentifyHint) + "  "; }).Framed());
+        return Tight(Row(panels), 2);
+    }
+
+    GraphPane* m_pane = nullptr;
+    TableView* m_list = nullptr;
+    QSplitter* m_split = nullptr;
+    int m_point = 0; // the point whose X is edited
+};
+
+const Registration registration{[] { RegisterWindow<xGraph>(WindowId::xGraph); }};
+
+} // namespace
+} // namespace kelo

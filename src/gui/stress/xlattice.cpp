@@ -1,0 +1,236 @@
+// The lattice-constant window: six peaks with their Miller indices, the internal standard, and the constants.
+
+#include "engine/core/changes.h"
+#include "engine/core/clipboard.h"
+#include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/registration.h"
+#include "engine/core/status.h"
+#include "engine/fitting/fittexts.h"
+#include "engine/model/fits.h"
+#include "engine/model/latticeset.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/reports/page/reportpage.h"
+#include "engine/reports/stress/latticereport.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/stress/lattice.h"
+#include "engine/stress/latticefiles.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/presets.h"
+#include "gui/kit/windows/window.h"
+#include "gui/stress/strings.h"
+#include "platform/numbertext.h"
+
+#include <QScopedValueRollback>
+
+namespace kelo {
+namespace {
+
+constexpr int Place = 31;
+
+/// Computes the constants anew, and hands a complete cell over.
+void Recalculate()
+{
+    if (const QString message = RefineLattice(); !message.isEmpty())
+        ShowStatus(Status::Held, message);
+    HandOverCell(LatticeAverages());
+    Notify(Changed::Cell);
+}
+
+void Rebuild()
+{
+    CollectLatticePeaks();
+    Recalculate();
+}
+
+bool ReadPreset(const QString& path)
+{
+    const bool read = ReadLatticePreset(path);
+    if (read)
+        Recalculate();
+    return read;
+}
+
+QString RowText(int row, int column)
+{
+    const QScopedValueRollback hide(FitSetup.HideEsd, LatticeSet.HideEsd);
+    const LatticeRowRec& r = LatticeSet.Rows[row];
+    if (!(r.TwoTheta > 0 && r.TwoTheta < 180))
+        return {};
+    const bool oblique = LatticeSet.CellType > 3;
+    switch (column) {
+    case 0:
+        return DEsdText(r.TwoTheta, r.TwoThetaVar);
+    case 1:
+        return r.A > 0 && !oblique ? LatticeEsdText(r.A, r.AVar) : QString();
+    case 2:
+        return r.B > 0 && LatticeSet.CellType > 2 && !oblique ? LatticeEsdText(r.B, r.BVar) : QString();
+    default:
+        return r.C > 0 && LatticeSet.CellType > 0 && !oblique ? LatticeEsdText(r.C, r.CVar) : QString();
+    }
+}
+
+QString MeanText(int axis)
+{
+    const LatticeMeans means = LatticeAverages();
+    return means.Count[axis] > 0 ? LatticeEsdText(means.Value[axis], means.Variance[axis]) : QString();
+}
+
+class xLattice : public ToolWindow {
+public:
+    xLattice() : ToolWindow(WindowId::xLattice, Str::LatticeTitle, Place)
+    {
+        if (LatticeSet.ErrWindow < 0.1F || LatticeSet.ErrWindow > 5)
+            LatticeSet.ErrWindow = 1;
+        if (LatticeSet.CellType < 0 || LatticeSet.CellType > 5)
+            LatticeSet.CellType = 0;
+        Rebuild();
+        const Presets presets("fList", {"p6c", Str::NewLatticeCalculation, ReadPreset, WriteLatticePreset});
+        m_presets = presets.Box;
+        SetLayout(Column{
+            Row{Choice("cList", LatticeSystemNames(), LatticeSet.CellType).OnChange(Recalculate),
+                Check("SkipOK", Str::HigherOrderPeaks, LatticeSet.HigherOrders).OnChange(Rebuild),
+                Check("HideESD", Str::HideEsdValues, LatticeSet.HideEsd).OnChange(Recalculate), Str::ErrorWindowCaption,
+                Number("ErrWin", LatticeSet.ErrWindow).Range(0.1, 5).Decimals(2).Spin(0.1).Tip(Str::ErrWindowTip),
+                Stretch{}},
+            PeakTable(),
+            Means(),
+            Standard(),
+            Row{Grow(presets), Buttons(), HelpButton(), CloseButton("ExitOK")},
+        });
+        On(Changed::Fits | Changed::Peaks, Rebuild);
+        Key("Del", [this] { DeleteFocusedRow(); });
+    }
+
+private:
+    Item PeakTable()
+    {
+        std::vector<std::vector<Item>> rows{{Str::TwoTheta, Str::DSpacing, QString("h"), QString("k"), QString("l"),
+                                             Str::AAxis, Str::BAxis, Str::CAxis}};
+        for (int i = 0; i < LatticeRows; ++i) {
+            LatticeRowRec& row = LatticeSet.Rows[i];
+            const auto index = [i](float LatticeRowRec::*field, const QString& name) -> NumberField& {
+                const Bound<double> value(
+                    [i, field] { return double(LatticeSet.Rows[i].*field); },
+                    [i, field](double typed) { LatticeSet.Rows[i].*field = float(std::nearbyint(typed)); });
+                return Number(Indexed(name, i), value)
+                    .Range(-49, 49)
+                    .Width(3)
+                    .Tip(Str::MillerTip)
+                    .OnChange(Recalculate);
+            };
+            rows.push_back({Number(Indexed("txtFit", i), row.TwoTheta)
+                                .Range(0, 179.999)
+                                .Decimals(4)
+                                .StoreOnLeaving()
+                                .Tip(Str::FilterListTip)
+                                .OnChange(Recalculate),
+                            Label(Indexed("txtDsp", i), [i] { return RowText(i, 0); }),
+                            index(&LatticeRowRec::H, "txtHHH"), index(&LatticeRowRec::K, "txtKKK"),
+                            index(&LatticeRowRec::L, "txtLLL"),
+                            Label(Indexed("txtAAA", i), [i] { return RowText(i, 1); }),
+                            Label(Indexed("txtBBB", i), [i] { return RowText(i, 2); }),
+                            Label(Indexed("txtCCC", i), [i] { return RowText(i, 3); })});
+        }
+        return Grid(rows);
+    }
+
+    static Item Means()
+    {
+        const auto angle = [](float LatticeRec::*field) { return [field] { return FormatNum(LatticeSet.*field, 2); }; };
+        return Row{Str::AverageConstants,
+                   Grow(Label("txtABC(0)", [] { return MeanText(0); }).Framed()),
+                   Grow(Label("txtABC(1)", [] { return MeanText(1); }).Framed()),
+                   Grow(Label("txtABC(2)", [] { return MeanText(2); }).Framed()),
+                   QString("αβγ ="),
+                   Label("txtABG(0)", angle(&LatticeRec::Alpha)).Framed(),
+                   Label("txtABG(1)", angle(&LatticeRec::Beta)).Framed(),
+                   Label("txtABG(2)", angle(&LatticeRec::Gamma)).Framed()};
+    }
+
+    static Item Standard()
+    {
+        const Bound<double> d(
+            [] { return Prefs.DSpacingUnit == LengthUnit::Angstrom ? LatticeSet.StdD : LatticeSet.StdD / 10; },
+            [](double value) {
+                LatticeSet.StdD = float(Prefs.DSpacingUnit == LengthUnit::Angstrom ? value : 10 * value);
+            });
+        const Bound<double> angle(
+            [] { return LatticeSet.StdD > 0 ? double(StandardTwoTheta(false)) : 0.0; },
+            [](double twoTheta) { LatticeSet.StdD = twoTheta > 0 && twoTheta < 180 ? TwoThetaToD(twoTheta) : 0; });
+        const auto observed = [] {
+            return LatticeSet.StdObs > 0 && LatticeSet.StdObs < 180
+                       ? TwoThetaEsdText(LatticeSet.StdObs, LatticeSet.StdVar)
+                       : QString();
+        };
+        const auto delta = [] {
+            return LatticeSet.StdObs > 0 && LatticeSet.StdObs < 180
+                       ? Format2Theta(LatticeSet.StdObs - StandardTwoTheta(false))
+                       : QString();
+        };
+        return Row{Check("Internal", Str::InternalStandard, LatticeSet.UseInternal).OnChange(Rebuild),
+                   QString("d="),
+                   Number("txtInt", d).Range(0, 100).Decimals(5).StoreOnLeaving().OnChange(Rebuild),
+                   QString("2T(C)="),
+                   Number("txtAng", angle).Range(0, 179.999).Decimals(3).StoreOnLeaving().OnChange(Rebuild),
+                   QString("2T(O)="),
+                   Grow(Label("txtObs", observed).Framed()),
+                   Str::Delta2T,
+                   Grow(Label("txtDel", delta).Framed())};
+    }
+
+    Item Buttons()
+    {
+        const auto found = [] { return LatticeAverages().Found(); };
+        const auto print = [this](bool setUpFirst) {
+            if (SetUpReportPrinter(setUpFirst) && PrintLatticeReport(m_presets->currentText()))
+                if (const auto path = CompanionMissing("lcc"))
+                    SaveLatticeReport(*path);
+        };
+        return Tight(Row{
+            Button("PFitOK", Str::Refine, [] { FitLatticePeaks(); }).EnabledIf([] { return ScanCount() > 0; }),
+            Button("CalcOK", Str::Apply, ApplyLatticeToOverlay).EnabledIf([] {
+                return CanApplyLattice(LatticeAverages());
+            }),
+            Button("KillOK", Str::Clear,
+                   [] {
+                       for (LatticeRowRec& row : LatticeSet.Rows)
+                           row.H = row.K = row.L = 0;
+                       Recalculate();
+                   }),
+            Button("FileOK", Str::Export,
+                   [] {
+                       if (const auto path = AskFileName("*.lcc", Str::KindLatticeReport, XmlChoice::Offered))
+                           SaveLatticeReport(*path);
+                   })
+                .EnabledIf(found),
+            Button("CopyOK", Str::Copy, [] { ClipText(Str::ListCopied, LatticeClipboardText()); }).EnabledIf(found),
+            Button("PrntOK", Str::Print, [print] { print(false); })
+                .OnRightClick([print] { print(true); })
+                .Tip(Str::SetupPrinterTip)
+                .EnabledIf(found),
+        });
+    }
+
+    void DeleteFocusedRow()
+    {
+        const QWidget* focused = focusWidget();
+        for (const QWidget* widget = focused; widget; widget = widget->parentWidget()) {
+            const QString name = widget->objectName();
+            if (name.startsWith("txtFit(")) {
+                RemoveLatticeRow(name.mid(7).chopped(1).toInt());
+                Recalculate();
+                return;
+            }
+        }
+    }
+
+    ComboBox* m_presets = nullptr;
+};
+
+const Registration registration{[] { RegisterWindow<xLattice>(WindowId::xLattice); }};
+
+} // namespace
+} // namespace kelo

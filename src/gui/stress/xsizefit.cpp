@@ -1,0 +1,215 @@
+// The window of the size-strain fit: its settings, the plot with the points that the mouse picks, and the results.
+
+#include "engine/core/commands/fitting.h"
+#include "engine/core/registration.h"
+#include "engine/fitting/profiles.h"
+#include "engine/graphics/page/export.h"
+#include "engine/graphics/plot/backgrounds.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/instrument.h"
+#include "engine/model/scans.h"
+#include "engine/reports/page/reportpage.h"
+#include "engine/reports/stress/sizeplot.h"
+#include "engine/reports/stress/sizereport.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/view/plotimage.h"
+#include "engine/stress/sizestrain.h"
+#include "engine/surface/twips.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/plotpane.h"
+#include "gui/kit/windows/window.h"
+#include "gui/stress/strings.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kelo {
+namespace {
+
+constexpr int Place = 27;
+constexpr double MarkRadius = 60; // twips
+
+class SizePane : public PlotPane {
+public:
+    SizePane() : PlotPane("PicBox", Changed::Fits | Changed::Settings | Changed::Calibration | Changed::Appearance)
+    {
+        setMouseTracking(true);
+        setContextMenuPolicy(Qt::PreventContextMenu);
+    }
+
+protected:
+    void DrawPicture(Surface& surface) override
+    {
+        PaintGraphBack(surface, surface.Bounds());
+        m_fit = FitSizeStrain();
+        m_box = SizePlotBox(surface.Size());
+        DrawSizePlot(surface, m_box, m_fit);
+    }
+
+    /// The highlight of the point under the mouse, painted from state over the picture.
+    void DrawMarks(QPainter& painter) override
+    {
+        if (!m_near)
+            return;
+        const std::vector<QPointF> positions = SizePointPositions(m_box, m_fit);
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            if (m_fit.Points[i].Profile == *m_near) {
+                painter.setPen(QPen(ToQColor(Colors::LightGreen), 3));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawEllipse(ToPixels(positions[i]), ToPixels(MarkRadius), ToPixels(MarkRadius));
+            }
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const auto nearest = NearestSizePoint(m_box, m_fit, ToTwips(event->position()));
+        if (nearest != m_near) {
+            m_near = nearest;
+            update();
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!m_near || !FitProfile.Has(*m_near))
+            return;
+        if (event->button() == Qt::RightButton)
+            Remove();
+        else
+            Command::IdenPeak(FitProfile[*m_near].TwoTheta);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent*) override { Remove(); }
+
+private:
+    void Remove()
+    {
+        if (!m_near || !FitProfile.Has(*m_near))
+            return;
+        const int profile = *std::exchange(m_near, std::nullopt);
+        Handler([profile] {
+            EraseFit(profile);
+            if (!HasFits())
+                CloseWindow(WindowId::xSizeFit);
+        }).Run();
+    }
+
+    SizeStrainFit m_fit;
+    QRectF m_box;
+    std::optional<int> m_near;
+};
+
+class xSizeFit : public ToolWindow {
+public:
+    xSizeFit() : ToolWindow(WindowId::xSizeFit, WindowTitle, Place), m_pane(*new SizePane)
+    {
+        if (FitSetup.FwhmExponent < 1 || FitSetup.FwhmExponent > 3)
+            FitSetup.FwhmExponent = 2;
+        for (InstrumentProfile& profile : InstrumentProfiles)
+            profile.ProfileName = profile.ProfileName.trimmed();
+        m_title = Str::SizeStrainTitle;
+        Sizable(760, 520);
+        SetLayout(Column{
+            Row{CloseButton("ExitOK"), Buttons(), Settings(), Grow(TextBox("txtIDS", m_title).Tip(Str::GraphTitleTip))},
+            Row{Stretch{}, CurveChoice()},
+            Grow(m_pane),
+            StatusBar(),
+        });
+    }
+
+private:
+    static QString WindowTitle()
+    {
+        return GetResText(Str::SizeStrainTitle) + (ScanCount() > 0 ? " - " + CurrentScan.FileName : QString());
+    }
+
+    Item Buttons()
+    {
+        const auto print = [this](bool setUpFirst) {
+            const bool ctrl = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+            if (SetUpReportPrinter(setUpFirst) && PrintSizeReport(m_title, ctrl, ctrl))
+                if (const auto path = CompanionMissing("szs"))
+                    SaveSizeReport(*path, m_title);
+        };
+        const auto hasPoints = [] { return FitSizeStrain().HasPoints(); };
+        return Tight(Row{
+            Button("PrntOK", Str::Print, [print] { print(false); })
+                .OnRightClick([print] { print(true); })
+                .Tip(Str::PrintSizeTip)
+                .EnabledIf(hasPoints),
+            Button("SaveOK", Str::Save,
+                   [this] {
+                       if (const auto path = AskImageFile(ImageChoice::VectorOnly)) {
+                           QString title = SizeGraphTitle(m_title);
+                           SaveGraph(*path, SizePicture(), title);
+                       }
+                   })
+                .EnabledIf(hasPoints),
+            Button("CopyOK", Str::Copy, [] { CopyGraph(SizePicture()); }).EnabledIf(hasPoints),
+            Button("FileOK", Str::Export,
+                   [this] {
+                       if (const auto path = AskFileName("*.szs", Str::KindSizeReport, XmlChoice::Offered))
+                           SaveSizeReport(*path, m_title);
+                   })
+                .EnabledIf(hasPoints),
+        });
+    }
+
+    static Item Settings()
+    {
+        const auto changes = Changed::Settings;
+        return Row{
+            Choice("optFit", SizeFitModeNames(), FitSetup.SizeFitMode).Notifies(changes),
+            Check("ZeroXY", Str::Origin, FitSetup.ZeroXY).Notifies(changes),
+            Number("txtSigma", CalibSet.OutlierFactor)
+                .Range(0.5, 6)
+                .Decimals(2)
+                .Spin(1)
+                .Tip(Str::OutlierSigma)
+                .Notifies(changes),
+            Number("txtExp", FitSetup.FwhmExponent)
+                .Range(1, 3)
+                .Decimals(2)
+                .Spin(0.1)
+                .Tip(Str::DeconvExponent)
+                .Notifies(changes),
+        };
+    }
+
+    static Item CurveChoice()
+    {
+        const auto names = [] {
+            QStringList list;
+            for (const InstrumentProfile& profile : InstrumentProfiles)
+                list << profile.ProfileName;
+            return list;
+        };
+        return Choice("fList", names, FwhmCurveIndex).Tip(Str::FwhmCurveTip).Notifies(Changed::Calibration);
+    }
+
+    Item StatusBar()
+    {
+        const auto fit = [] { return FitSizeStrain(); };
+        const std::array<LiveText, 5> texts{
+            [fit] { return fit().SizeText + "  "; }, [fit] { return fit().StrainText + "  "; },
+            [fit] { return fit().EsdText + "  "; }, [fit] { return fit().CorrelationText + "  "; },
+            [fit] { return fit().PhaseText + "  "; }};
+        std::vector<Item> panels;
+        for (int i = 0; i < 5; ++i)
+            panels.push_back(Grow(Label(Indexed("HelloBar", i + 1), texts[i]).Framed()));
+        return Tight(Row(panels), 2);
+    }
+
+    SizePane& m_pane;
+    QString m_title;
+};
+
+const Registration registration{
+    [] { RegisterWindow(WindowId::xSizeFit, [] { return HasFits() && OpenWindow<xSizeFit>(); }); }};
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,287 @@
+// The residual-stress window: the tilt scans, the settings of the analysis, and the sin²ψ plot.
+
+#include "engine/core/quantities/angles.h"
+#include "engine/core/registration.h"
+#include "engine/core/status.h"
+#include "engine/fitting/profiles.h"
+#include "engine/fitting/scanfits.h"
+#include "engine/graphics/page/export.h"
+#include "engine/graphics/plot/backgrounds.h"
+#include "engine/model/fits.h"
+#include "engine/model/scans.h"
+#include "engine/model/stress.h"
+#include "engine/reports/page/reportpage.h"
+#include "engine/reports/stress/stressplot.h"
+#include "engine/reports/stress/stressreport.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/view/plotimage.h"
+#include "engine/stress/stressfiles.h"
+#include "engine/stress/stressfit.h"
+#include "engine/stress/tiltfits.h"
+#include "engine/surface/twips.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/plotpane.h"
+#include "gui/kit/presets.h"
+#include "gui/kit/windows/window.h"
+#include "gui/stress/strings.h"
+#include "platform/numbertext.h"
+
+#include <QKeyEvent>
+
+namespace kelo {
+namespace {
+
+constexpr int Place = 22;
+constexpr Changes PlotFollows =
+    Changed::Scans | Changed::Fits | Changed::Settings | Changed::Appearance | Changed::Wavelength;
+
+class StressPane : public PlotPane {
+public:
+    explicit StressPane(std::function<int()> phi) : PlotPane("PicBox", PlotFollows), m_phi(std::move(phi)) {}
+
+protected:
+    void DrawPicture(Surface& surface) override
+    {
+        PaintGraphBack(surface, surface.Bounds());
+        const int phi = m_phi();
+        DrawStressPlot(surface, StressPlotBox(surface.Size()), AnalyseStress(phi),
+                       PhiGroups().size() > 1 ? PhiCaption(phi) : QString());
+    }
+
+private:
+    std::function<int()> m_phi;
+};
+
+class xStress : public ToolWindow {
+public:
+    xStress() : ToolWindow(WindowId::xStress, WindowTitle, Place), m_pane(*new StressPane([this] { return m_phi; }))
+    {
+        StressSet.ListHeight = StressSet.ListHeight < 900 || StressSet.ListHeight > 6000 ? 1500 : StressSet.ListHeight;
+        RepairSettings();
+        FitSetup.BackCurveOption = false;
+        FixPsiAngles();
+        m_phi = ScanCount() > 0 ? PatternRecs(1).Phi : 0;
+
+        m_list = new TableView("pList", ScanList());
+        const Presets presets(
+            "fList", {"sip", " [" + GetResText(Str::NewStressAnalysis) + "]", ReadStressPreset, WriteStressPreset});
+        m_presets = presets.Box;
+        Sizable(900, 640);
+        SetLayout(Column{
+            Row{CloseButton(), FitButtons(), OutputButtons(), Grow(presets), HelpButton()},
+            Grow(*m_list),
+            Fields(),
+            Grow(m_pane, 2),
+            StatusBar(),
+        });
+        On(Changed::Scans | Changed::Fits, [this] {
+            if (m_scan > ScanCount())
+                m_scan = 1;
+            const std::vector<int> phis = PhiGroups();
+            if (std::ranges::find(phis, m_phi) == phis.end())
+                m_phi = phis.empty() ? 0 : phis.front();
+            m_pane.Invalidate();
+        });
+        Key("Del", [this] { ClearScanFits(); });
+    }
+
+private:
+    static QString WindowTitle()
+    {
+        return GetResText(Str::StressTitle) + (ScanCount() > 0 ? " - " + PatternRecs(1).FileName : QString());
+    }
+
+    static void RepairSettings()
+    {
+        if (StressSet.FitPoints < 5 || StressSet.FitPoints > 99)
+            StressSet.FitPoints = 21;
+        if (StressSet.PeakIndex < 1 || StressSet.PeakIndex > MaxPeakIndex())
+            StressSet.PeakIndex = 1;
+    }
+
+    ListContent ScanList()
+    {
+        return {
+            .Fill = TiltScanTable,
+            .Follows = Changed::Scans | Changed::Fits | Changed::Settings | Changed::Wavelength,
+            .CurrentRow = [this] { return m_scan; },
+            .OnSelect = [this](int row) { m_scan = row; },
+            .OnCheck =
+                [this](int row, bool used) {
+                    PatternRecs(row).StressUse = used;
+                    m_scan = row;
+                    Notify(Changed::Scans);
+                },
+        };
+    }
+
+    void ClearScanFits()
+    {
+        if (m_scan < 1 || m_scan > ScanCount())
+            return;
+        List<FitProfileRec>& fits = PatternRecs(m_scan).ScanFits.Profiles;
+        if (fits.empty() || fits[0].TwoTheta == 0)
+            return;
+        for (FitProfileRec& fit : fits)
+            fit.TwoTheta = 0;
+        Notify(Changed::Scans | Changed::Fits | Changed::View);
+    }
+
+    Item FitButtons()
+    {
+        auto& one = Button("FitOne", Str::FitOne, [this] { FitTiltScan(m_scan); }).EnabledIf([] {
+            return ScanCount() > 0 && (StressSet.ParabolicFit || HasFits());
+        });
+        auto& all = Button("FitAll", Str::FitAll, [] { FitTiltScans(); }).EnabledIf([] {
+            return SameScanSet() && (StressSet.ParabolicFit || HasFits());
+        });
+        auto& lpa = Button(
+                        "LPACOK", [] { return (StressSet.LPACorrected ? "*" : "") + GetResText(Str::LpaCaption); },
+                        ToggleLPACorrection)
+                        .Tip(Str::LpaTip)
+                        .EnabledIf([] { return ScanCount() > 0; });
+        return Tight(Row{one, all, lpa});
+    }
+
+    Item OutputButtons()
+    {
+        const auto print = [this](bool setUpFirst) {
+            if (SetUpReportPrinter(setUpFirst))
+                PrintStressReport(m_presets->currentText(), m_phi, CtrlHeld());
+        };
+        auto& printButton = Button("PrntOK", Str::Print, [print] { print(false); })
+                                .OnRightClick([print] { print(true); })
+                                .Tip(Str::SetupPrinterTip)
+                                .EnabledIf(HasStressFits);
+        auto& copy = Button("CopyOK", Str::Copy, [this] { CopyGraph(StressPicture(m_phi)); })
+                         .OnRightClick([this] { CopyStressList(m_phi); })
+                         .Tip(Str::CopyPlotTip)
+                         .EnabledIf(HasStressFits);
+        auto& file = Button("FileOK", Str::Export,
+                            [this] {
+                                if (const auto path = AskImageFile(ImageChoice::VectorOnly)) {
+                                    QString title = StressTitleText();
+                                    SaveGraph(*path, StressPicture(m_phi), title);
+                                }
+                            })
+                         .OnRightClick([this] {
+                             if (const auto path = AskFileName("*.ksi", Str::StressReportTitle, XmlChoice::Offered))
+                                 SaveStressReport(*path, m_presets->currentText(), m_phi);
+                         })
+                         .Tip(Str::FilePlotTip)
+                         .EnabledIf(HasStressFits);
+        return Tight(Row{printButton, copy, file});
+    }
+
+    static bool CtrlHeld() { return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier); }
+
+    Item Fields()
+    {
+        const Bound<double> psi([this] { return m_scan <= ScanCount() ? PatternRecs(m_scan).Psi : 0.0F; },
+                                [this](double value) {
+                                    PatternRecs(m_scan).Psi = float(value);
+                                    Notify(Changed::Scans);
+                                });
+        const Bound<double> phi([this] { return m_scan <= ScanCount() ? PatternRecs(m_scan).Phi : 0; },
+                                [this](double value) {
+                                    PatternRecs(m_scan).Phi = ToInt(value);
+                                    Notify(Changed::Scans);
+                                });
+        const Bound<double> points([] { return StressSet.FitPoints; },
+                                   [](double value) { StressSet.FitPoints = 2 * (ToInt(value) / 2) + 1; });
+        const Bound<bool> parabolic([] { return StressSet.ParabolicFit; },
+                                    [this](bool on) { SetParabolicFit(on, SameScanSet(), m_scan); });
+        const auto inPattern = [](double d) {
+            return d == 0 || (ScanCount() > 0 && d >= TwoThetaToD(CurrentScan.EndAngle) &&
+                              d <= TwoThetaToD(CurrentScan.StartAngle));
+        };
+        auto& d0 = Number("txtD0", StressSet.D0)
+                       .Decimals(5)
+                       .Range(0, 100)
+                       .Accept([inPattern](double d) {
+                           const bool good = StressSet.FixedD0 && inPattern(d);
+                           if (!good)
+                               ShowStatus(Status::Plain, Str::InvalidD0);
+                           return good;
+                       })
+                       .StoreOnLeaving()
+                       .Notifies(Changed::Settings)
+                       .EnabledIf([] { return StressSet.FixedD0; });
+        const auto setting = [](const QString& name, const Bound<double>& value) -> NumberField& {
+            return Number(name, value).Notifies(Changed::Settings);
+        };
+        return Column{
+            Row{Form{{Str::PsiAngle, Number("txtAngle", psi).Range(-89.999, 89.999).Decimals(3).EnabledIf(HasScans)},
+                     {Str::PhiAngle, Number("txtPhi", phi).Range(-360, 360).EnabledIf(HasScans)}},
+                Form{{Check("ZeroOK", Str::UseGivenD0, StressSet.FixedD0).Notifies(Changed::Settings), d0},
+                     {Str::PeakNumber,
+                      setting("txtNum", StressSet.PeakIndex).Range(1, ScanFitSlotCount).Accept([](double n) {
+                          return n <= MaxPeakIndex();
+                      })}},
+                Form{{Str::YoungsModulus, setting("txtYM", StressSet.YoungsModulus).Range(0.001, 1e6).Decimals(3)},
+                     {Str::PoissonsRatio, setting("txtPR", StressSet.PoissonsRatio).Range(0.001, 0.999).Decimals(3)}},
+                Form{{Str::MaxPsi, setting("txtPsi", StressSet.PlotMaxPsi).Range(0, 80).Decimals(1)},
+                     {Str::MaxStrain, setting("txtDsp", StressSet.PlotMaxStrain).Range(0, 9).Decimals(3)}},
+                Form{{Str::ParabolaPoints, Number("txtFit", points).Range(5, 99).Spin(2).Wrap()},
+                     {Str::Decimals, setting("txtDec", StressSet.PosDecimals).Range(3, 4).Spin(1)}},
+                Column{Choice("uList", {Str::UnitKsi, Str::UnitMPa, Str::UnitKgPerMm2}, StressSet.StressUnit)
+                           .Notifies(Changed::Settings),
+                       Choice("vList", [] { return PhiTexts(); },
+                              {[this] { return PhiPosition(); },
+                               [this](int position) {
+                                   m_phi = PhiGroups().at(std::clamp(position, 0, int(PhiGroups().size()) - 1));
+                                   m_pane.Invalidate();
+                               }})},
+                Stretch{}},
+            Row{Options("optZero", {"Y=B*X", "Y=A+B*X"}, StressSet.FitModel).Across().Notifies(Changed::Settings),
+                Check("Fit2nd", Str::ParabolicFit, parabolic),
+                Check("NoESD", Str::HideEsdValues, FitSetup.HideEsd).Notifies(Changed::Settings),
+                Check("FlipDsp", Str::InvertStrain, StressSet.InvertY).Notifies(Changed::Settings),
+                Check("Markers", Str::LineMarker, FitSetup.LineOption).Notifies(Changed::View),
+                Check("PlotPsi", Str::PsiInZoom, StressSet.ZoomPsiLabels).Notifies(Changed::View),
+                Check("ShowPsi", Str::PsiLabels, StressSet.ShowPsiLabels).Notifies(Changed::Settings),
+                Str::TitleCaption, Grow(TextBox("txtName", StressSet.Title).MaxLength(80).Notifies(Changed::Settings))},
+        };
+    }
+
+    static bool HasScans() { return ScanCount() > 0; }
+
+    static QStringList PhiTexts()
+    {
+        QStringList texts;
+        for (const int phi : PhiGroups())
+            texts << PhiCaption(phi);
+        return texts;
+    }
+
+    int PhiPosition() const
+    {
+        const std::vector<int> phis = PhiGroups();
+        return int(std::ranges::find(phis, m_phi) - phis.begin());
+    }
+
+    Item StatusBar()
+    {
+        const auto line = [this] { return AnalyseStress(m_phi).Line; };
+        std::vector<Item> panels;
+        const std::array<LiveText, 4> texts{
+            [line] { return line().AText + "  "; }, [line] { return line().BText + "  "; },
+            [line] { return line().RText + "  "; }, [line] { return line().StressText; }};
+        for (int i = 0; i < 4; ++i)
+            panels.push_back(Grow(Label(Indexed("HelloBar", i + 1), texts[i]).Framed(), i == 3 ? 4 : 1));
+        return Tight(Row(panels), 2);
+    }
+
+    StressPane& m_pane;
+    TableView* m_list = nullptr;
+    ComboBox* m_presets = nullptr;
+    int m_scan = 1; // the selected scan
+    int m_phi = 0;  // the phi direction that is plotted
+};
+
+const Registration registration{
+    [] { RegisterWindow(WindowId::xStress, [] { return ScanCount() > 0 && OpenWindow<xStress>(); }); }};
+
+} // namespace
+} // namespace kelo
