@@ -89,7 +89,7 @@ Item SeriesRow(int k)
             .OnChange(Redraw),
         ColorChoice(Indexed("optPen", k), color),
         Check(Indexed("optSide", k), QString("R"), side).Tip(Str::RightSideTip).OnChange(NewYRanges),
-        Check(Indexed("optBar", k), Str::ErrorBars, s.ErrorBars).Tip(Str::ErrorBarsTip).OnChange(Redraw),
+        Check(Indexed("optBar", k), Str::Bars, s.ErrorBars).Tip(Str::ErrorBarsTip).OnChange(Redraw),
         Check(Indexed("optWgt", k), Str::Weighted, s.Weighted).Tip(Str::WeightedTip).OnChange([&s] {
             if (s.FitKind != CellGraphFit::None)
                 Redraw();
