@@ -44,5 +44,20 @@ constexpr ResText NormalisedWeight{8012, "Wt(n)%"};
 constexpr ResText NormalisedVolume{8013, "Vol(n)%"};
 constexpr ResText MissingCellOrZ{8026, "Missing Cell Constants or Z Number!"};
 constexpr ResText UnableToParseFormula{802, "Unable to Parse the Chemical Formula!"};
+constexpr ResText InternalPlotTitle{8040, "Internal Standard Calibration Plot"};
+constexpr ResText ExternalPlotTitle{8050, "External Standard Calibration Plot"};
+constexpr ResText SpikingPlotTitle{8051, "Spiking Plot - I(s)/I(?) vs Wt% of Phase(s) Added to the Mixture"};
+constexpr ResText InternalPlot{8031, "&Internal Plot..."};
+constexpr ResText ExternalPlot{8032, "&External Plot..."};
+constexpr ResText SpikingPlot{8033, "&Spiking Plot..."};
+constexpr ResText QuantPlot{848, "Quantitative Plot"};
+constexpr ResText FileName{1047, "File Name"};
+constexpr ResText HideDots{8041, "Hide Calibration Dots"};
+constexpr ResText HideCrosshair{8042, "Hide X+Y Crosshair"};
+constexpr ResText ThroughOrigin{45140, "A=0"};
+constexpr ResText WithIntercept{45141, "Y=A+B*X"};
+constexpr ResText XAxisCaption{2754, "X-axis Caption"};
+constexpr ResText SlopeOfPlot{8044, "Slope of Calibrated Plot = "};
+constexpr ResText OriginalContent{8052, "Wt% of Phase(s) in the Original Mixture"};
 
 } // namespace kelo::Str

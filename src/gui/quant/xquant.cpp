@@ -133,6 +133,9 @@ private:
                       Check("PrintPlot", Str::PrintGraph, QuantSetup.PrintGraph),
                       Check("PrintPeak", Str::PrintPeaks, QuantSetup.PrintPeaks),
                       Check("PrintGrid", Str::PrintLines, QuantSetup.PrintLines),
+                      Button("IntCurve", Str::InternalPlot, [] { ShowWindow(WindowId::xInternal); }),
+                      Button("ExtCurve", Str::ExternalPlot, [] { ShowWindow(WindowId::xExternal); }),
+                      Button("Spiking", Str::SpikingPlot, [] { ShowWindow(WindowId::xSpiking); }),
                       Grow(ProfileList())};
     }
 

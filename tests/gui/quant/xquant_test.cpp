@@ -1,6 +1,8 @@
 #include "../../engine/quant/quantfixture.h"
 #include "engine/core/windows.h"
+#include "engine/graphics/quant/calibrationplot.h"
 #include "engine/model/overlays.h"
+#include "engine/model/quantsetup.h"
 #include "gui/kit/lists/tableview.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -52,6 +54,40 @@ TEST(xQuant, ShowingAValueDoesNotStoreItRounded)
     Click("Internal");
     EXPECT_TRUE(RefOverlay[3].IntStd);
     EXPECT_FALSE(RefOverlay[2].IntStd);
+}
+
+TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
+{
+    RefOverlay.Clear();
+    RefOverlay.Add({.Name = "Phase"});
+    QuantSamples.clear();
+    for (const auto& [weight, counts] : {std::pair{0.0F, 3000}, {0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}}) {
+        QuantSampleRec& sample = QuantSamples.emplace_back();
+        sample.Use[0] = true;
+        sample.WtFrac[0] = weight;
+        sample.Meas[0][0] = counts;
+        sample.MeasVar[0][0] = float(counts);
+        sample.PatternFile = QString("m%1.xy").arg(counts);
+    }
+    QuantSetup.ExtZero = true;
+    ShowWindow(WindowId::xExternal);
+    EXPECT_EQ(TextOf("HelloBar"), "A=0  B=10000 (120)  C=0");
+    EXPECT_EQ(CalibrationLegend(QuantSource::External, 1), "Phase <X=30.0 (0.655)>");
+    EXPECT_EQ(Find<TableView>("rList").Shown().RowCount(), 4);
+    EXPECT_EQ(QuantSetup.ResultSource, QuantSource::External);
+    Shoot("xExternal");
+
+    // Leaving out a mixture refits the line.
+    ClickRow("rList", 4);
+    Type("txtWTP", "20");
+    EXPECT_FLOAT_EQ(QuantSamples[3].WtFrac[0], 0.2F);
+    EXPECT_NE(TextOf("HelloBar"), "A=0  B=10000 (120)  C=0");
+
+    // The quantification window opens one calibration window at a time.
+    ShowWindow(WindowId::xQuant);
+    Click("IntCurve");
+    EXPECT_FALSE(FormOpen(WindowId::xExternal));
+    EXPECT_TRUE(FormOpen(WindowId::xInternal));
 }
 
 } // namespace

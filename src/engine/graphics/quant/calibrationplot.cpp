@@ -1,0 +1,176 @@
+#include "engine/graphics/quant/calibrationplot.h"
+
+#include "engine/graphics/quant/strings.h"
+#include "engine/model/colorref.h"
+#include "engine/model/overlays.h"
+#include "engine/quant/rir.h"
+#include "engine/surface/surface.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr double Marker = 60; // twips from the centre
+constexpr double Headroom = 1.1;
+constexpr double LegendRow = 210;
+
+/// One of the ten symbols: circle, square, diamond, triangle, each open or filled, then plus and cross.
+void DrawMarker(Surface& surface, QPointF at, int symbol, const QColor& color)
+{
+    const Pen pen{.Color = color};
+    const Fill fill = symbol % 2 == 1 && symbol < 8 ? Fill{color} : Fill{Qt::white};
+    const double m = Marker;
+    switch (symbol / 2) {
+    case 0:
+        surface.PlotCircle(at, m, pen, fill);
+        break;
+    case 1:
+        surface.PlotRect({at.x() - m, at.y() - m, 2 * m, 2 * m}, pen, fill);
+        break;
+    case 2:
+        surface.PlotPolygon(QPolygonF{at + QPointF(0, -m), at + QPointF(m, 0), at + QPointF(0, m), at + QPointF(-m, 0)},
+                            pen, fill);
+        break;
+    case 3:
+        surface.PlotPolygon(QPolygonF{at + QPointF(0, -m), at + QPointF(m, m), at + QPointF(-m, m)}, pen, fill);
+        break;
+    default:
+        if (symbol == 8) {
+            surface.PlotHLine(at.y(), at.x() - m, at.x() + m, pen);
+            surface.PlotVLine(at.x(), at.y() - m, at.y() + m, pen);
+        } else {
+            surface.PlotLine(at + QPointF(-m, -m), at + QPointF(m, m), pen);
+            surface.PlotLine(at + QPointF(-m, m), at + QPointF(m, -m), pen);
+        }
+    }
+}
+
+double CurveAt(QuantSource method, int phase, double x, int reference)
+{
+    switch (method) {
+    case QuantSource::External:
+        return ExternalCurve(phase, x);
+    case QuantSource::Internal:
+        return (QuantSetup.IntLine ? QuantSetup.CalCoef.at(phase - 1).A : 0) +
+               QuantSetup.PhaseCal.at(phase).IntSlope * x;
+    default: {
+        const CalCoefRec& line = QuantSetup.CalCoef.at((reference != 0 ? reference : phase) - 1);
+        return line.A + line.B * x;
+    }
+    }
+}
+
+} // namespace
+
+QString CalibrationXCaption(QuantSource method)
+{
+    if (method == QuantSource::External)
+        return QuantSetup.ExtAxisCaption.trimmed();
+    return GetResText(Str::WeightPercent) + (method == QuantSource::Internal ? "(?)" : "(s)");
+}
+
+QString CalibrationYCaption(QuantSource method)
+{
+    const QString measure = GetResText(QuantSetup.PeakMeasure == QuantMeasure::Area ? Str::Area : Str::Height);
+    if (method == QuantSource::Internal)
+        return GetResText(Str::WeightPercent) + "(s)*I(?)/I(s)";
+    return method == QuantSource::Spiking ? QStringLiteral("I(s)/I(?)") : measure;
+}
+
+QString CalibrationLegend(QuantSource method, int phase)
+{
+    const OverlayRec& overlay = RefOverlay[phase];
+    QString text = overlay.Name.trimmed();
+    if (!overlay.Formula.trimmed().isEmpty())
+        text += " - " + overlay.Formula.trimmed();
+    const PhaseCalRec& cal = QuantSetup.PhaseCal.at(phase);
+    if (QuantSamples.front().WtFrac.at(phase - 1) == 0 && cal.CalWt > 0 && method != QuantSource::Spiking)
+        text += " <X=" + WtPercentText(cal.CalWt) + AddParen(WtPercentText(std::sqrt(cal.CalWtVar))) + u'>';
+    return text;
+}
+
+void DrawCalibrationPlot(Surface& surface, const QRectF& area, QuantSource method,
+                         const std::vector<PhaseCalibration>& phases, int reference)
+{
+    const TextStyle text{.Face = {.Points = 8}};
+    const QString title = QuantSetup.QuantTitle.trimmed();
+    const Font titleFont{.Points = double(QuantSetup.TitleSize), .Bold = true};
+    const double titleHeight = title.isEmpty() ? 0 : PlotTextHeight(titleFont) + 90;
+    const QRectF box(area.left() + 600, area.top() + 300, area.width() - 780, area.height() - 300 - 330 - titleHeight);
+    surface.PlotHLine(box.bottom(), box.left() - 60, box.right(), {});
+    surface.PlotVLine(box.left(), box.top(), box.bottom() + 60, {});
+    surface.PlotTextCentered({box.left(), box.top() - 270}, CalibrationYCaption(method), text);
+    surface.PlotTextCentered({box.center().x(), box.bottom() + 45}, CalibrationXCaption(method), text);
+    if (!title.isEmpty())
+        surface.PlotTextCentered({area.center().x(), area.bottom() - titleHeight}, title,
+                                 {.Face = titleFont, .Color = ToQColor(QuantSetup.TitleColor)});
+
+    double largestX = 0;
+    double largestY = 0;
+    for (const PhaseCalibration& phase : phases) {
+        largestX = std::max(largestX, phase.LargestX);
+        largestY = std::max(largestY, phase.LargestY);
+    }
+    if (largestX <= 0 || largestY <= 0)
+        return;
+    const double xScale = box.width() / largestX / Headroom;
+    const double yScale = box.height() / largestY / Headroom;
+    const auto at = [&](double x, double y) { return QPointF(box.left() + xScale * x, box.bottom() - yScale * y); };
+    surface.PlotTextCentered({box.left(), box.bottom() + 45}, "0.0", text);
+    surface.PlotVLine(at(largestX, 0).x(), box.bottom(), box.bottom() + 60, {});
+    surface.PlotTextCentered({at(largestX, 0).x(), box.bottom() + 45}, WtPercentText(largestX), text);
+
+    double legendY = box.top();
+    const double sigmas = QuantSetup.ErrorBarSigmas;
+    for (int p = 1; p <= int(phases.size()); ++p) {
+        const PhaseCalibration& phase = phases[p - 1];
+        if (!phase.HasCurve && phase.Points.empty())
+            continue;
+        const QColor color = ToQColor(RefOverlay[p].Color);
+        const Pen pen{.Color = color};
+        const int symbol = QuantSetup.PhaseCal.at(p).Marker;
+        if (phase.HasCurve) {
+            const double from = method == QuantSource::Spiking ? -0.06 * largestX : 0;
+            const double to = method == QuantSource::Spiking ? Headroom * largestX : largestX;
+            std::vector<QPointF> curve;
+            for (int i = 0; i <= 100; ++i) {
+                const double x = from + (to - from) * i / 100;
+                curve.push_back(at(x, CurveAt(method, p, x, reference)));
+            }
+            surface.PlotPolyline(curve, pen);
+        }
+        for (const CalibPoint& point : phase.Points) {
+            const QPointF centre = at(point.X, point.Y);
+            const double bar = sigmas * std::sqrt(point.Variance) * yScale;
+            if (!QuantSetup.HideDots || method == QuantSource::Spiking) {
+                if (bar >= 1)
+                    surface.PlotVLine(centre.x(), centre.y() - bar, centre.y() + bar, pen);
+                DrawMarker(surface, centre, symbol, color);
+            }
+        }
+        // The sample, at its result.
+        const PhaseCalRec& cal = QuantSetup.PhaseCal.at(p);
+        const QuantSampleRec& sample = QuantSamples.front();
+        const double sampleY = method == QuantSource::External ? sample.Meas.at(int(QuantSetup.PeakMeasure)).at(p - 1)
+                                                               : CurveAt(method, p, cal.CalWt, reference);
+        if (method != QuantSource::Spiking && sample.WtFrac.at(p - 1) == 0 && cal.CalWt > 0 && !QuantSetup.HideCross) {
+            const QPointF centre = at(cal.CalWt, sampleY);
+            const Pen dotted{.Color = color, .Style = LineStyle::Dot};
+            surface.PlotHLine(centre.y(), box.left(), centre.x(), dotted);
+            surface.PlotVLine(centre.x(), box.bottom(), centre.y(), dotted);
+            DrawMarker(surface, centre, symbol, color);
+            const double bar = sigmas * std::sqrt(cal.CalWtVar) * xScale;
+            surface.PlotHLine(centre.y(), centre.x() - bar, centre.x() + bar, pen);
+        }
+        if (phase.HasCurve && method != QuantSource::Spiking) {
+            DrawMarker(surface, {box.left() + 150, legendY + 90}, symbol, color);
+            surface.PlotTextOut({box.left() + 300, legendY}, CalibrationLegend(method, p), text);
+            legendY += LegendRow;
+        }
+    }
+}
+
+} // namespace kelo

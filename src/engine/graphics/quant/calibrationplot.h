@@ -1,0 +1,26 @@
+// The plot of a calibration: each phase's points with their error bars, its curve and the sample read off it.
+#pragma once
+
+#include "engine/model/quantsetup.h"
+#include "engine/quant/calibration.h"
+
+#include <QRectF>
+
+namespace kelo {
+
+class Surface;
+
+/// What the plot shows on its axes, by method: "Wt%" and the intensity, or the ratios of the internal standard and of
+/// standard addition.
+QString CalibrationXCaption(QuantSource method);
+QString CalibrationYCaption(QuantSource method);
+
+/// The legend line of a phase: its name and formula, and the sample's weight where the calibration gave one.
+QString CalibrationLegend(QuantSource method, int phase);
+
+/// Draws the calibrations into `area`. `phases` are those of Calibrate, at p - 1; `standard` the phase of the method's
+/// standard, or 0.
+void DrawCalibrationPlot(Surface& surface, const QRectF& area, QuantSource method,
+                         const std::vector<PhaseCalibration>& phases, int reference);
+
+} // namespace kelo

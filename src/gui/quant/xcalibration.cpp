@@ -1,0 +1,335 @@
+// The three calibration windows, one frame: the mixtures of known composition of a phase, which the user ticks and
+// gives weights, and the plot of every phase's calibration with the sample read off it.
+
+#include "engine/core/changes.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/registration.h"
+#include "engine/graphics/page/export.h"
+#include "engine/graphics/quant/calibrationplot.h"
+#include "engine/model/overlays.h"
+#include "engine/model/quantsetup.h"
+#include "engine/quant/calibration.h"
+#include "engine/quant/rir.h"
+#include "engine/reports/page/tablereport.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/files/textreports.h"
+#include "engine/services/view/plotimage.h"
+#include "engine/surface/surface.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/plotpane.h"
+#include "gui/kit/windows/window.h"
+#include "gui/quant/strings.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr Changes Follows = Changed::Overlays | Changed::Fits | Changed::Settings;
+
+struct MethodTraits {
+    WindowId Id;
+    ResText Title;
+    int Place;
+    const char* Extension;
+};
+
+MethodTraits Traits(QuantSource method)
+{
+    switch (method) {
+    case QuantSource::Internal:
+        return {WindowId::xInternal, Str::InternalPlotTitle, 11, "int"};
+    case QuantSource::Spiking:
+        return {WindowId::xSpiking, Str::SpikingPlotTitle, 38, "spk"};
+    default:
+        return {WindowId::xExternal, Str::ExternalPlotTitle, 48, "ext"};
+    }
+}
+
+QString IntensityText(int mixture, int phase)
+{
+    const QuantSampleRec& sample = QuantSamples.at(mixture);
+    const int m = int(QuantSetup.PeakMeasure);
+    const int value = sample.Meas.at(m).at(phase - 1);
+    const float variance = sample.MeasVar.at(m).at(phase - 1);
+    if (value <= 0 || variance <= 0)
+        return QStringLiteral(" ");
+    return QString::number(value) + AddParen(QString::number(qint64(std::sqrt(variance))));
+}
+
+class xCalibration : public ToolWindow {
+public:
+    explicit xCalibration(QuantSource method)
+        : ToolWindow(Traits(method).Id, Traits(method).Title, Traits(method).Place), m_method(method)
+    {
+        for (const WindowId other : {WindowId::xInternal, WindowId::xExternal, WindowId::xSpiking})
+            if (other != Traits(method).Id)
+                CloseWindow(other);
+        m_phase = FirstPhase();
+        Recalibrate();
+        On(Follows, [this] { Recalibrate(); });
+        auto* plot = new PlotPane("PicBox", Follows, [this](Surface& surface) {
+            DrawCalibrationPlot(surface, surface.Bounds(), m_method, m_result, Reference());
+        });
+        plot->setMinimumSize(420, 260);
+        SetLayout(Column{TopRow(), Grow(Split(Qt::Vertical, MixtureList(), Column{Grow(plot), PlotOptions()})),
+                         Label("HelloBar", [this] { return StatusText(); })});
+        Sizable(760, 560);
+    }
+
+private:
+    int Standard() const { return m_method == QuantSource::External ? 0 : StandardPhase(); }
+    /// The phase of the reference in standard addition; 0 means the added phase itself.
+    int Reference() const { return m_method == QuantSource::Spiking ? m_phase : 0; }
+    /// The phase whose use flags and weights the list shows.
+    int RecordPhase() const
+    {
+        if (m_method == QuantSource::Spiking)
+            return m_phase != 0 ? m_phase : Standard();
+        return m_phase;
+    }
+
+    QList<int> Phases() const
+    {
+        QList<int> phases;
+        for (int p = 1; p <= QuantPhaseCount(); ++p)
+            if (p != Standard())
+                phases << p;
+        return phases;
+    }
+
+    int FirstPhase() const { return Phases().value(0); }
+
+    void Recalibrate()
+    {
+        if (!Phases().contains(m_phase))
+            m_phase = FirstPhase();
+        m_result = Calibrate(m_method, Reference());
+    }
+
+    void Changed() { Notify(Changed::Settings); }
+
+    Item TopRow()
+    {
+        const auto print = [this] { PrintTable(Pages()); };
+        const auto copy = [this] { CopyGraph(Picture()); };
+        const auto save = [this] {
+            if (const auto path = AskImageFile(ImageChoice::VectorOnly)) {
+                QString title = QuantSetup.QuantTitle;
+                SaveGraph(*path, Picture(), title);
+            }
+        };
+        const auto file = [this] {
+            const QString mask = QString("*.") + Traits(m_method).Extension;
+            if (const auto path = AskFileName(mask, Str::QuantPlot))
+                SaveReport(*path, GetResText(Traits(m_method).Title), ReportBody());
+        };
+        const Predicate drawn = [this] { return std::ranges::any_of(m_result, &PhaseCalibration::HasCurve); };
+        const Bound<int> phase{[this] { return int(Phases().indexOf(m_phase)); },
+                               [this](int position) {
+                                   m_phase = Phases().value(position);
+                                   Changed();
+                               }};
+        const Bound<int> marker{[this] { return RecordPhase() > 0 ? QuantSetup.PhaseCal.at(RecordPhase()).Marker : 0; },
+                                [this](int symbol) {
+                                    if (RecordPhase() > 0)
+                                        QuantSetup.PhaseCal.at(RecordPhase()).Marker = symbol;
+                                    Changed();
+                                }};
+        const QStringList symbols{"Circle-0",  "Circle-1",   "Square-0",   "Square-1", "Diamond-0",
+                                  "Diamond-1", "Triangle-0", "Triangle-1", "Plus(+)",  "Cross(x)"};
+        const auto captions = [this] {
+            QStringList entries;
+            for (const int p : Phases())
+                entries << RefOverlay[p].Name.trimmed();
+            return entries;
+        };
+        const Bound<double> weight{[this] { return SelectedWeight() * 100; },
+                                   [this](double typed) { SetSelectedWeight(typed / 100); }};
+        return Tight(Row{CloseButton(), Button("PrntOK", Str::PrintReport, print).EnabledIf(drawn),
+                         Button("CopyOK", Str::CopyGraph, copy).EnabledIf(drawn),
+                         Button("SaveOK", Str::SaveGraph, save).EnabledIf(drawn),
+                         Button("FileOK", Str::SaveReport, file), HelpButton(),
+                         Number("txtWTP", weight)
+                             .Range(0, m_method == QuantSource::External ? 1e6 : 100)
+                             .Decimals(3)
+                             .Width(7)
+                             .EnabledIf([this] { return RecordPhase() > 0; }),
+                         Choice("gList", symbols, marker).EnabledIf([this] { return RecordPhase() > 0; }),
+                         Grow(Choice("pList", captions, phase).EnabledIf([this] { return !Phases().isEmpty(); }))},
+                     2);
+    }
+
+    /// The weight of the current phase in the selected mixture; in standard addition, of the phase added.
+    float& WeightOf(int mixture) const
+    {
+        const int phase = m_method == QuantSource::Spiking ? Standard() : m_phase;
+        return QuantSamples.at(mixture).WtFrac.at(phase - 1);
+    }
+
+    double SelectedWeight() const
+    {
+        const int phase = m_method == QuantSource::Spiking ? Standard() : m_phase;
+        return phase > 0 && m_row <= LastMixture() ? WeightOf(m_row) : 0;
+    }
+
+    void SetSelectedWeight(double fraction)
+    {
+        const int phase = m_method == QuantSource::Spiking ? Standard() : m_phase;
+        const double least = m_method == QuantSource::Internal ? 0.001 : 1e-5;
+        if (phase <= 0 || m_row > LastMixture() || fraction < 0 || std::abs(fraction - WeightOf(m_row)) <= least)
+            return;
+        WeightOf(m_row) = float(fraction);
+        Changed();
+    }
+
+    Table Mixtures() const
+    {
+        const int k = RecordPhase();
+        const int s = Standard();
+        const QString measure = CalibrationYCaption(QuantSource::External);
+        Table table;
+        if (m_method == QuantSource::External)
+            table.Columns = {{"@ X(i)", Align::Left}, {measure}, {Str::FileName, Align::Left}};
+        else
+            table.Columns = {{"@ " + CalibrationXCaption(m_method), Align::Left},
+                             {measure + "(?)"},
+                             {measure + "(s)"},
+                             {Str::FileName, Align::Left}};
+        for (int r = 0; k > 0 && r <= LastMixture(); ++r) {
+            const QuantSampleRec& sample = QuantSamples.at(r);
+            QStringList cells{WtPercentText(WeightOf(r)), m_phase > 0 ? IntensityText(r, m_phase) : QString("1 (0)")};
+            if (m_method != QuantSource::External)
+                cells << (s > 0 ? IntensityText(r, s) : QStringLiteral(" "));
+            cells << sample.PatternFile.trimmed();
+            TableRow& row = table.AddRow(cells);
+            row.Checked = sample.Use.at(k - 1);
+        }
+        return table;
+    }
+
+    TableView& MixtureList()
+    {
+        ListContent content{.Fill = [this] { return Mixtures(); }, .Follows = Follows};
+        content.OnSelect = [this](int row) {
+            m_row = row - 1;
+            Changed();
+        };
+        content.OnCheck = [this](int row, bool checked) {
+            if (RecordPhase() > 0 && row >= 1 && row - 1 <= LastMixture())
+                QuantSamples.at(row - 1).Use.at(RecordPhase() - 1) = checked;
+            Changed();
+        };
+        content.OnDelete = [this](const QList<int>& rows) {
+            for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+                if (*row > 1 && *row - 1 <= LastMixture())
+                    QuantSamples.erase(QuantSamples.begin() + (*row - 1));
+            m_row = 0;
+            Changed();
+        };
+        return ListView("rList", content);
+    }
+
+    Item PlotOptions()
+    {
+        const auto check = [this](const QString& name, ResText caption, bool& value) -> Item {
+            return Check(name, caption, value).OnChange([this] { Changed(); });
+        };
+        std::vector<Item> items;
+        if (m_method != QuantSource::Spiking) {
+            items.push_back(check("HairOK", Str::HideCrosshair, QuantSetup.HideCross));
+            items.push_back(check("HideOK", Str::HideDots, QuantSetup.HideDots));
+        }
+        if (m_method == QuantSource::External) {
+            items.push_back(check("ZeroOK", Str::ThroughOrigin, QuantSetup.ExtZero));
+            items.push_back(
+                Options("optFit", {"A+B*X", "A+B*X+C*X^2"}, QuantSetup.ExtParabolic).Across().OnChange([this] {
+                    Changed();
+                }));
+            items.push_back(Grow(
+                TextBox("AxisID", QuantSetup.ExtAxisCaption).Tip(Str::XAxisCaption).OnChange([this] { Changed(); })));
+        }
+        if (m_method == QuantSource::Internal)
+            items.push_back(check("Origin", Str::WithIntercept, QuantSetup.IntLine));
+        items.push_back(Stretch{});
+        return Tight(Row(items), 2);
+    }
+
+    QString StatusText() const
+    {
+        const int p = m_phase;
+        switch (m_method) {
+        case QuantSource::External: {
+            if (p <= 0)
+                return "A=?  B=?  C=?";
+            const ExtCoefRec& c = QuantSetup.ExtCoef.at(p - 1);
+            return CoefficientText("A", c.A, c.VarA) + "  " + CoefficientText("B", c.B, c.VarB) + "  " +
+                   CoefficientText("C", c.C, c.VarC);
+        }
+        case QuantSource::Internal: {
+            if (p <= 0 || QuantSetup.PhaseCal.at(p).IntSlope == 0)
+                return {};
+            const PhaseCalRec& cal = QuantSetup.PhaseCal.at(p);
+            return GetResText(Str::SlopeOfPlot) + FormatNum(cal.IntSlope, 3) +
+                   AddParen(FormatNum(std::sqrt(cal.IntSlopeVar), 3)) + ", R=" + FormatNum(cal.IntR, 3);
+        }
+        default: {
+            const int s = Standard();
+            const QString head = GetResText(Str::OriginalContent) + " = ";
+            if (s == 0)
+                return head + u'?';
+            const PhaseCalRec& cal = QuantSetup.PhaseCal.at(s);
+            return head + FormatPercent(cal.CalWt) + AddParen(FormatPercent(std::sqrt(cal.CalWtVar)));
+        }
+        }
+    }
+
+    QStringList ReportBody() const
+    {
+        QStringList body = TableLines(Mixtures());
+        body << QString() << StatusText();
+        if (m_method != QuantSource::Spiking && m_phase > 0)
+            body << CalibrationLegend(m_method, m_phase);
+        return body;
+    }
+
+    TableReport Pages() const
+    {
+        return {.Title = GetResText(Traits(m_method).Title),
+                .Tag = "ecp",
+                .Body = Mixtures(),
+                .FirstPageBand = {StatusText()},
+                .ZoomPlot = false};
+    }
+
+    Drawing Picture() const
+    {
+        return GraphPicture([this](Surface& surface) {
+            DrawCalibrationPlot(surface, surface.Bounds(), m_method, m_result, Reference());
+        });
+    }
+
+    QuantSource m_method;
+    int m_phase = 0;
+    int m_row = 0; // the selected mixture
+    std::vector<PhaseCalibration> m_result;
+};
+
+template <QuantSource Method>
+class xMethod : public xCalibration {
+public:
+    xMethod() : xCalibration(Method) {}
+};
+
+const Registration registration{[] {
+    RegisterWindow<xMethod<QuantSource::External>>(WindowId::xExternal);
+    RegisterWindow<xMethod<QuantSource::Internal>>(WindowId::xInternal);
+    RegisterWindow<xMethod<QuantSource::Spiking>>(WindowId::xSpiking);
+}};
+
+} // namespace
+} // namespace kelo
