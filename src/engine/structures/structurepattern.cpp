@@ -16,6 +16,7 @@
 #include "engine/structures/structuresettings.h"
 #include "numlib/cell/metric.h"
 #include "platform/convert.h"
+#include "platform/paths.h"
 
 #include <cmath>
 
@@ -25,6 +26,9 @@ namespace {
 
 constexpr double FullStick = 10000;  // the strength of the strongest calculated stick
 constexpr float SmallestEdge = 0.5F; // angstrom; anything shorter is no cell
+constexpr int MostOverlayLines = 999;
+constexpr int LabelLength = 32;
+constexpr int NameLength = 64;
 
 bool HasStructureSticks()
 {
@@ -138,6 +142,38 @@ void ShowStructureSticks(const CalcResult& result)
         Refl.Add(stick);
     }
     CalibSet.ReflKind = ReflContent::Structure;
+}
+
+QString StructureLabel(const StructRec& header, const QString& separator, bool numbersOnly)
+{
+    if (header.GcsNumber != 0)
+        return "GCS" + separator + QString::number(header.GcsNumber);
+    if (header.IcsdCode != 0)
+        return "FIZ" + separator + QString::number(header.IcsdCode);
+    return numbersOnly ? QString() : FilePart(StructureFilePath);
+}
+
+OverlayRec StructureOverlay(const Structure& structure, const CalcResult& result)
+{
+    OverlayRec overlay;
+    overlay.FileName = StructureLabel(structure.Header, "=", false).left(LabelLength);
+    overlay.Name = structure.Name.left(NameLength);
+    overlay.Formula = structure.Formula.left(NameLength);
+    overlay.Density = structure.Header.Density;
+    overlay.RIR = structure.Header.RIR;
+    overlay.IScale = structure.Header.ScaleFactor;
+    overlay.HasHKL = true;
+    overlay.ScaleBase = int(FullStick);
+    const MergedLineList& lines = result.Lines;
+    const double percent = lines.Empty() ? 0 : lines[0].D;
+    for (const LineRec& line : lines) {
+        if (overlay.LineCount() >= MostOverlayLines)
+            break;
+        LineRec scaled = line;
+        scaled.Intensity = ToInt(std::min(FullStick, line.Intensity * percent * FullStick / 100));
+        overlay.Lines.push_back(scaled);
+    }
+    return overlay;
 }
 
 void ClearStructurePattern()

@@ -1,6 +1,7 @@
 // The pattern calculated from the current structure, as the structure window and the main window's sticks show it.
 #pragma once
 
+#include "engine/model/overlays.h"
 #include "engine/structures/calculation/powder.h"
 
 namespace kelo {
@@ -31,6 +32,13 @@ QString CalcOutcomeText(CalcOutcome outcome);
 
 /// The merged lines as sticks of the main window, in tenths of a thousandth of the strongest.
 void ShowStructureSticks(const CalcResult& result);
+
+/// The label of the structure: "GCS" and its number in the program's structure database, else "FIZ" and its ICSD
+/// number, each after `separator`; else the name of its file, unless `numbersOnly`.
+QString StructureLabel(const StructRec& header, const QString& separator, bool numbersOnly);
+
+/// The merged lines as a reference overlay, at most 999 of them, on a scale of 10000.
+OverlayRec StructureOverlay(const Structure& structure, const CalcResult& result);
 
 /// Empties the result and the sticks.
 void ClearStructurePattern();

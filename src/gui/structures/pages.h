@@ -7,6 +7,8 @@
 namespace kelo {
 
 Item PhasePage();
+Item ReflectionsPage();
+Item LinesPage();
 Item CalcPage();
 
 /// Recalculates the pattern when instant recalculation is on and a pattern has been calculated.

@@ -13,6 +13,9 @@
 namespace kelo {
 namespace {
 
+constexpr int CellEdgeDecimals = 5;
+constexpr int CellAngleDecimals = 4;
+
 Structure& S()
 {
     return CurrentStructure;
@@ -27,19 +30,24 @@ Bound<QString> TextOf(QString Structure::*field)
             }};
 }
 
-TextField& CellBox(int index)
+NumberField& CellBox(int index)
 {
     const auto shown = [index] {
         const CellFields fields = StructureCellFields(S());
         return index < 3 ? fields.Edges.at(index) : fields.Angles.at(index - 3);
     };
+    const auto value = [index] {
+        return double(index < 3 ? S().Cell.Lengths.at(index) : S().Cell.Angles.at(index - 3));
+    };
     const QString name = index < 3 ? Indexed("txtABC", index) : Indexed("txtABG", index - 3);
-    auto& box = TextBox(name, {[shown] { return shown().Text; },
-                               [index](const QString& text) {
-                                   TypeCellValue(S(), index, text);
-                                   AutoRecalc();
-                               }})
-                    .Width(8);
+    auto& box = Number(name, {value,
+                              [index](double typed) {
+                                  TypeCellValue(S(), index, NumText(typed));
+                                  AutoRecalc();
+                              }})
+                    .Decimals(index < 3 ? CellEdgeDecimals : CellAngleDecimals)
+                    .Width(8)
+                    .StoreOnLeaving();
     static const std::array<ResText, 6> tips{Str::AAxis,       Str::BAxis,      Str::CAxis,
                                              Str::AlphaColumn, Str::BetaColumn, Str::GammaColumn};
     return box.EnabledIf([shown] { return shown().Enabled; }).Tip(tips.at(index));

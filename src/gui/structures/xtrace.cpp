@@ -1,21 +1,84 @@
 // The crystal structure window: the current structure on its pages, and the pattern calculated from it.
 
+#include "engine/core/commands/refdb.h"
+#include "engine/core/messages.h"
 #include "engine/core/registration.h"
+#include "engine/core/status.h"
+#include "engine/model/calibration.h"
+#include "engine/model/reflections.h"
+#include "engine/model/scans.h"
+#include "engine/services/view/listentries.h"
+#include "engine/services/work/workstate.h"
+#include "engine/simulation/structuresimulation.h"
+#include "engine/structures/reflections/listviews.h"
 #include "engine/structures/structureedits.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
+#include "engine/workspace/clearing.h"
+#include "gui/kit/lists/sidelists.h"
+#include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 
 namespace kelo {
 namespace {
 
 constexpr int StructurePlace = 19;
-constexpr int MinTwoThetaTo = 5;   // degrees: below it the settings hold no range
-constexpr double NoRangeTo = 85;   // degrees
-constexpr double LongScanEnd = 30; // degrees: a pattern that reaches beyond gives the range
+constexpr float MinTwoThetaTo = 5; // degrees: below it the settings hold no range
+constexpr float NoRangeTo = 85;    // degrees
+constexpr float LongScanEnd = 30;  // degrees: a pattern that reaches beyond gives the range
 
-enum Page { Phase, Atoms, Reflections, Lines, Bonds, Calc };
+enum Page { PhaseTab, ReflectionsTab, LinesTab, CalcTab };
+
+bool HasLines()
+{
+    return !StructurePattern.Lines.Empty();
+}
+
+QString Caption()
+{
+    const QString label = StructureLabel(CurrentStructure.Header, "#", false);
+    return QString(Str::SimulationFromStructure) + (label.isEmpty() ? QString() : SpInBrackets(label));
+}
+
+QString SimulationName()
+{
+    const QString label = StructureLabel(CurrentStructure.Header, "", false);
+    return label.isEmpty() ? QStringLiteral("structure") : BaseName(label);
+}
+
+void Calculate()
+{
+    CalcStructurePattern(CalcPurpose::Interactive);
+}
+
+void OverlayLines()
+{
+    if (HasLines())
+        Command::AddOverlay(StructureOverlay(CurrentStructure, StructurePattern));
+}
+
+/// The profile of the lines over the loaded pattern, or as a new one.
+void SimulateProfile()
+{
+    if (!SimulateFromStructure(SimulationName(), CurrentStructure.Name, CurrentStructure.Header.ScaleFactor))
+        Beep();
+}
+
+/// The calculated pattern as the new current data.
+void NewPattern()
+{
+    if (!StructurePattern.HasIntensity() || (WorkModified() && !AskProceed(Str::WorkToBeErased)))
+        return;
+    const NumberedList<ReflRec> sticks = Refl;
+    ClearPlot(ClearScope::ForNewPattern);
+    Refl = sticks;
+    CalibSet.ReflKind = ReflContent::Structure;
+    SimulateProfile();
+}
 
 class xTrace : public ToolWindow {
 public:
@@ -27,30 +90,41 @@ protected:
 private:
     Item ButtonRow();
 
-    int m_page = Phase;
+    int m_page = PhaseTab;
 };
 
-xTrace::xTrace() : ToolWindow(WindowId::xTrace, Str::CrystalStructure, StructurePlace)
+xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
 {
     LoadStructSettings();
     LoadRecentNumbers();
     StructRec& header = CurrentStructure.Header;
     if (header.TwoThetaTo < MinTwoThetaTo) {
         header.TwoThetaFrom = 0;
-        header.TwoThetaTo = NoRangeTo;
+        header.TwoThetaTo = ScanCount() > 0 && CurrentScan.EndAngle > LongScanEnd ? CurrentScan.EndAngle : NoRangeTo;
     }
-    auto& tabs = Tabs("Tabs", {{Str::PhaseTab, PhasePage()}, {Str::CalcTab, CalcPage()}})
-                     .Remember({[this] { return m_page == Calc ? 1 : 0; },
-                                [this](int page) { m_page = page == 1 ? Calc : Phase; }});
+    auto& tabs = Tabs("Tabs", {{Str::PhaseTab, PhasePage()},
+                               {Str::ReflectionsTab, ReflectionsPage()},
+                               {Str::LinesTab, LinesPage()},
+                               {Str::CalcTab, CalcPage()}})
+                     .Remember(m_page);
     SetLayout(Column{Grow(tabs), ButtonRow()});
-    Sizable(560, 520);
+    Sizable(620, 560);
+    Key("Ctrl+G", [] { ToggleResultOption(); });
     StructureChanged(CurrentStructure);
 }
 
 Item xTrace::ButtonRow()
 {
-    return Row{Check("DoCalc", Str::InstantRecalc, StructSettings.InstantRecalc), Stretch{}, HelpButton(),
-               CloseButton("ExitOK")};
+    return Row{
+        Check("DoCalc", Str::InstantRecalc, StructSettings.InstantRecalc),
+        Stretch{},
+        Button("Profile", Str::ProfileButton, SimulateProfile).EnabledIf(HasLines).Tip(Str::ProfileTip),
+        Button("NewScan", Str::NewScanButton, NewPattern).EnabledIf(HasLines).Tip(Str::NewScanTip),
+        Button("OverOK", Str::Overlay, OverlayLines).EnabledIf(HasLines).Tip(Str::OverlayTip),
+        Button("CalcOK", Str::CalcTab, Calculate).Default().Tip(Str::SimulationFromStructure),
+        HelpButton(),
+        CloseButton("ExitOK"),
+    };
 }
 
 void xTrace::Unloaded()
@@ -59,10 +133,25 @@ void xTrace::Unloaded()
     SaveRecentNumbers();
 }
 
+ListContent StructureLinesContent()
+{
+    ListContent content;
+    content.Fill = [] { return LineTable(StructurePattern.Lines, false, CurrentStructure.Header.SlitCorr); };
+    content.Follows = Changed::Structure | Changed::Wavelength;
+    return content;
+}
+
 } // namespace
 
-void AutoRecalc() {}
+void AutoRecalc()
+{
+    if (StructSettings.InstantRecalc && HasLines())
+        CalcStructurePattern(CalcPurpose::Step);
+}
 
-const Registration registration{[] { RegisterWindow<xTrace>(WindowId::xTrace); }};
+const Registration registration{[] {
+    RegisterWindow<xTrace>(WindowId::xTrace);
+    RegisterSideList(SideList::Reflections, StructureLinesContent);
+}};
 
 } // namespace kelo
