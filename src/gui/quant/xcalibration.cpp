@@ -46,7 +46,7 @@ MethodTraits Traits(QuantSource method)
     case QuantSource::Spiking:
         return {WindowId::xSpiking, Str::SpikingPlotTitle, 38, "spk"};
     default:
-        return {WindowId::xExternal, Str::ExternalPlotTitle, 48, "ext"};
+        return {WindowId::xExternal, Str::ExternalPlotTitle, 12, "ext"};
     }
 }
 
