@@ -130,6 +130,7 @@ struct PeakHeaderRec {
     // The lists.
     int OptionBits = 1090; // PeakOption
     int LineMatch = 0;     // what the peaks' Line fields hold: 0 nothing, 1 overlay lines, else a cell's reflections
+    int IndexedPeaks = 0;  // peaks that carry a line of the working cell, after its assignment or refinement
     bool ColorPhases = false;
     bool ColorRows = false;
     bool Scale999 = false; // intensities of d-I files are scaled to 999

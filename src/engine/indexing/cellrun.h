@@ -1,0 +1,25 @@
+// The refinement of the working cell against the peaks that its reflections are matched to: passes of least squares
+// with new matches in between, then outlier rejection and standard deviations.
+#pragma once
+
+#include "engine/model/calibration.h"
+#include "engine/processing/calibration/linematching.h"
+#include "numlib/cell/cellrec.h"
+
+namespace kelo {
+
+struct CellRunResult {
+    bool Refined = false;   // the last pass succeeded
+    bool Converged = false; // the outlier test came to rest, and the ESDs are those of the cell
+    int Passes = 0;
+};
+
+/// Refines `cell` over the reflections in its range of TwoThetaLo to TwoThetaHi. Until the warm-up passes are done
+/// (2 cubic, else 3) AutoGraft matches the reflections anew; after them the outlier test runs, for at most three
+/// more passes. When a pass fails the cell keeps the last good one. A run that does not come to rest leaves no ESDs.
+CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRec& settings);
+
+/// The fewest matched peaks with which Refine is offered for a crystal system.
+int MinPeaksToRefine(CrystalSystem system);
+
+} // namespace kelo

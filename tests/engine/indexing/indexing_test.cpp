@@ -1,0 +1,151 @@
+#include "engine/indexing/cellrun.h"
+#include "engine/indexing/indexingrun.h"
+#include "engine/model/anodes.h"
+#include "engine/model/reflections.h"
+#include "engine/model/scans.h"
+#include "engine/processing/calibration/cellrefinement.h"
+#include "engine/structures/spacegroups.h"
+#include "numlib/cell/metric.h"
+#include "numlib/cell/reflections.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+int EntryNamed(const QString& name)
+{
+    ReadSGTable();
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry)
+        if (SpaceGroupName(true, entry) == name)
+            return entry;
+    return 0;
+}
+
+void UsePeaks(const std::vector<float>& angles, float from, float to)
+{
+    CurrentScan = {};
+    CurrentScan.StartAngle = from;
+    CurrentScan.EndAngle = to;
+    CurrentScan.MaxCount = 1000;
+    PeakList.Clear();
+    for (const float angle : angles)
+        PeakList.Add({.TwoTheta = angle, .Height = 1000});
+}
+
+CellRec Silicon(float a)
+{
+    CellRec cell{.Lengths = {a, a, a}, .MergeLines = true};
+    SetSpaceGroup(cell, EntryNamed("Fd-3m (227) <origin 2>"));
+    CalcVolume(cell);
+    return cell;
+}
+
+TEST(IndexingRun, CubicFaceCentredCellFirst)
+{
+    UsePeaks({27.366F, 31.702F, 45.446F, 53.866F, 56.470F, 66.224F, 73.067F, 75.289F, 83.988F}, 20, 90);
+    Indexing = {};
+    IndexOptions options{.Cell = CellRec{}, .AngleLimit = 85};
+    ASSERT_EQ(RunIndexing(Indexing, options), IndexOutcome::NewHits);
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    const CellRec& first = Indexing.Hits[1];
+    EXPECT_EQ(first.CrystalSystem, CrystalSystem::Cubic);
+    EXPECT_EQ(SpaceGroupName(false, first.SpaceGroup).left(1), "F");
+    EXPECT_NEAR(first.Lengths[0], 5.640, 0.0015);
+    // A convincing first hit becomes the working cell.
+    EXPECT_NEAR(Cell.Lengths[0], first.Lengths[0], 1e-6);
+}
+
+TEST(IndexingRun, TooFewPeaksSearchNothing)
+{
+    UsePeaks({27.366F, 31.702F, 45.446F}, 20, 90);
+    Indexing = {};
+    CellRec cell;
+    cell.SystemOn = {false, false, false, false, true, false};
+    EXPECT_EQ(RunIndexing(Indexing, {.Cell = cell, .AngleLimit = 85}), IndexOutcome::TooFewPeaks);
+    EXPECT_TRUE(Indexing.Hits.Empty());
+}
+
+TEST(IndexingHits, SameCellByEdgesAndSystem)
+{
+    const auto cell = [](CrystalSystem system, std::array<float, 3> edges) {
+        return CellRec{.CrystalSystem = system, .Lengths = edges, .SpaceGroup = 5};
+    };
+    using enum CrystalSystem;
+    EXPECT_TRUE(IsSameCell(cell(Orthorhombic, {5, 6, 7}), cell(Orthorhombic, {7, 5, 6})));
+    EXPECT_FALSE(IsSameCell(cell(Monoclinic, {5, 6, 7}), cell(Monoclinic, {5, 6.2F, 7})));
+    EXPECT_TRUE(IsSameCell(cell(Monoclinic, {5, 6, 7}), cell(Monoclinic, {7, 6, 5})));
+    EXPECT_TRUE(IsSameCell(cell(Cubic, {5, 5, 5}), cell(Cubic, {5.1F, 5.1F, 5.1F})));
+    EXPECT_FALSE(IsSameCell(cell(Orthorhombic, {5, 6, 7}), cell(Orthorhombic, {5.2F, 6, 7})));
+}
+
+/// The first eleven lines of silicon as peaks, 0.05 degree high, and matched to the lines of a cell of 5.43.
+ReflList SiliconPeaks(float moved)
+{
+    const CellRec truth = Silicon(5.43088F);
+    std::vector<LineRec> lines = CalcHKL(truth, {.HighDStar = 1 / 0.9, .MaxIndex = 20});
+    lines.resize(11);
+    std::vector<float> angles;
+    for (const LineRec& line : lines)
+        angles.push_back(SinToTwoTheta(HalfLambda() / line.D) + 0.05F);
+    angles[5] += moved;
+    UsePeaks(angles, 20, 140);
+    const CellRec start = Silicon(5.43F);
+    ReflList reflections = SetReflLines(CalcHKL(start, {.HighDStar = 1 / 0.9, .MaxIndex = 20}));
+    CalibSet.ErrorWindow = 0.3F;
+    EXPECT_EQ(CalibratePeakList(start, reflections), 11);
+    return reflections;
+}
+
+TEST(CellRun, SiliconWithAZeroOffset)
+{
+    ReflList reflections = SiliconPeaks(0);
+    CellRec cell = Silicon(5.43F);
+    cell.TwoThetaLo = 20;
+    cell.TwoThetaHi = 140;
+    cell.RefineZero = true;
+    CalibSetRec settings = CalibSet;
+    const CellRunResult result = RunCellRefinement(cell, reflections, settings);
+    EXPECT_TRUE(result.Refined);
+    EXPECT_TRUE(result.Converged);
+    EXPECT_NEAR(cell.Lengths[0], 5.4309, 0.00006);
+    EXPECT_NEAR(cell.ZeroOffset, 0.050, 0.0006);
+    EXPECT_GT(cell.Esd[0], 0);
+    EXPECT_LT(settings.MatchCount, 0);
+}
+
+TEST(CellRun, AStrayPeakIsExcluded)
+{
+    ReflList reflections = SiliconPeaks(0.15F);
+    CellRec cell = Silicon(5.43F);
+    cell.TwoThetaLo = 20;
+    cell.TwoThetaHi = 140;
+    cell.RefineZero = true;
+    CalibSetRec settings = CalibSet;
+    ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined);
+    int excluded = 0;
+    for (const ReflRec& r : reflections)
+        if (r.State == ReflState::Excluded && r.PeakIndex == 6)
+            ++excluded;
+    EXPECT_EQ(excluded, 1);
+    EXPECT_NEAR(cell.Lengths[0], 5.4309, 0.0002);
+}
+
+TEST(CellRun, TooFewPeaksLeaveTheCell)
+{
+    ReflList reflections = SiliconPeaks(0);
+    for (int i = 3; i <= reflections.Count(); ++i)
+        reflections[i].State = ReflState::Unmatched;
+    CellRec cell = Silicon(5.43F);
+    cell.TwoThetaLo = 20;
+    cell.TwoThetaHi = 140;
+    cell.RefineZero = true;
+    cell.RefineDisplacement = true;
+    CalibSetRec settings = CalibSet;
+    EXPECT_FALSE(RunCellRefinement(cell, reflections, settings).Refined);
+    EXPECT_FLOAT_EQ(cell.Lengths[0], 5.43F);
+    EXPECT_FALSE(CellRefined);
+}
+
+} // namespace
+} // namespace kelo
