@@ -1,12 +1,17 @@
 #include "engine/indexing/cellrun.h"
+#include "engine/indexing/hitfile.h"
 #include "engine/indexing/indexingrun.h"
+#include "engine/indexing/reflectioncalc.h"
 #include "engine/model/anodes.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/cellrefinement.h"
+#include "engine/structures/formula.h"
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
+#include "platform/codec.h"
+#include "platform/error.h"
 
 #include <gmock/gmock.h>
 
@@ -145,6 +150,89 @@ TEST(CellRun, TooFewPeaksLeaveTheCell)
     EXPECT_FALSE(RunCellRefinement(cell, reflections, settings).Refined);
     EXPECT_FLOAT_EQ(cell.Lengths[0], 5.43F);
     EXPECT_FALSE(CellRefined);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(ReflectionCalc, SiliconMerged)
+{
+    CellRec cell = Silicon(5.43088F);
+    cell.TwoThetaLo = 0;
+    cell.TwoThetaHi = 100;
+    cell.MaxLines = MaxCellLines;
+    const std::vector<LineRec> lines = GenerateReflections(CentringCode::Primitive, cell);
+    ASSERT_GE(lines.size(), 8U);
+    EXPECT_EQ(lines[0].Hkl(), (Miller{1, 1, 1}));
+    EXPECT_NEAR(lines[0].TwoTheta, 28.442, 0.0015);
+    EXPECT_EQ(lines[0].Intensity, 8);
+    EXPECT_EQ(lines[1].Hkl(), (Miller{2, 2, 0}));
+    const LineRec& last = lines.back();
+    EXPECT_NEAR(last.TwoTheta, 94.951, 0.0015);
+    EXPECT_EQ(last.Intensity, 32);
+    EXPECT_EQ(last.Tag, 1);
+    EXPECT_FLOAT_EQ(cell.TwoThetaLo, 0.01F);
+    EXPECT_EQ(cell.LineCount, int(lines.size()));
+    EXPECT_NEAR(CalcDensity(FormulaElems("Si"), 8, cell.Volume), 2.329, 0.0005);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(HitFile, SizeAndRoundTrip)
+{
+    UsePeaks({27.366F, 31.702F, 45.446F, 53.866F, 56.470F}, 20, 90);
+    IndexingState state;
+    for (const float a : {5.64F, 3.99F, 7.97F}) {
+        CellRec hit{.Lengths = {a, a, a}, .Fom = int(a * 3)};
+        CalcVolume(hit);
+        state.Hits.Add(hit);
+    }
+    CellFormula = "NaCl";
+    CellUnits = 4;
+    CellRec options;
+    options.MaxCell = 31;
+    HitFile file = MakeHitFile("label", state, options, 80.5F);
+    Codec out;
+    out.Put(file);
+    EXPECT_EQ(out.Bytes().size(), 10538 + 5 + 4 + 52 * (5 + 1));
+
+    Codec in(out.Bytes());
+    HitFile back;
+    in.Get(back);
+    EXPECT_EQ(back.Label, "label");
+    EXPECT_EQ(back.Formula, "NaCl");
+    EXPECT_EQ(back.MaxCell, 31);
+    EXPECT_FLOAT_EQ(back.AngleLimit, 80.5F);
+    EXPECT_EQ(back.Peaks, PeakList);
+    EXPECT_EQ(back.Hits, state.Hits);
+
+    IndexingState restored;
+    PeakList.Clear();
+    CellRec taken;
+    UseHitFile(back, restored, taken);
+    EXPECT_EQ(PeakList.Count(), 5);
+    EXPECT_EQ(taken.MaxCell, 31);
+    EXPECT_EQ(restored.Hits.Count(), 3);
+}
+
+TEST(HitFile, DamagedCountsAreRefused)
+{
+    UsePeaks({27.366F, 31.702F}, 20, 90);
+    HitFile file = MakeHitFile("x", IndexingState{}, CellRec{}, 80);
+    Codec out;
+    out.Put(file);
+    QByteArray bytes = out.Bytes();
+    bytes.chop(300); // a short file
+    Codec in(bytes);
+    HitFile back;
+    EXPECT_THROW(in.Get(back), Error);
 }
 
 } // namespace

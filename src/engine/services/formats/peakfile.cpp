@@ -4,9 +4,7 @@
 #include "platform/codec.h"
 
 namespace kelo {
-namespace {
 
-/// 100 bytes.
 void XferHeader(Codec& c, PeakHeaderRec& h, int& peakCount, int& paintCount)
 {
     c.Pad(2); // the peak under the mouse
@@ -21,8 +19,6 @@ void XferHeader(Codec& c, PeakHeaderRec& h, int& peakCount, int& paintCount)
                    UpTo(h.PeakLocation, PeakLocator::Parabola) &&
                    Finite(h.Sigmas, h.Cutoff, h.RangeFrom, h.RangeTo, h.MarkerScale, h.HeightOffset, h.BGRange));
 }
-
-} // namespace
 
 void Xfer(Codec& c, PeakRec& p)
 {

@@ -13,6 +13,9 @@ struct PeakFile {
     NumberedList<PaintRec> Paints;
 };
 
+/// 100 bytes, with the counts of the lists that follow it.
+void XferHeader(Codec& c, PeakHeaderRec& header, int& peakCount, int& paintCount);
+
 void Xfer(Codec& c, PeakRec& peak);   // 52 bytes
 void Xfer(Codec& c, PaintRec& paint); // 60 bytes
 

@@ -1,0 +1,159 @@
+#include "engine/indexing/hitfile.h"
+
+#include "engine/model/scans.h"
+#include "engine/refdb/cardcell.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/formats/checks.h"
+#include "engine/services/formats/peakfile.h"
+#include "engine/structures/formula.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr QByteArrayView HitTag = "G6";
+constexpr int PeakBytes = 52;
+constexpr int CellBytes = 200;
+constexpr qint64 ListedBytes = 70000; // enough for any label
+
+QString SlotExtension(int slot)
+{
+    return "is" + QString::number(slot);
+}
+
+} // namespace
+
+void Xfer(Codec& c, CellRec& u)
+{
+    c.I16(u.CellValid, u.AutoGraft, u.SGCount, u.MaxLines, u.LineCount, u.CrystalSystem, u.Centring, u.AxisSetting,
+          u.LaueCode, u.SpaceGroup, u.MergeLines)
+        .Flag16(u.RefineZero, u.RefineDisplacement)
+        .I16(u.Weighting, u.MaxCell, u.Depth, u.FomCutoff, u.Unmatched, u.Unindexed);
+    for (bool& on : u.SystemOn)
+        c.Flag16(on);
+    c.I16(u.ReflConditions).I32(u.Fom, u.FN);
+    c.F32(u.ZeroOffset, u.Displacement, u.TwoThetaLo, u.TwoThetaHi, u.ErrWindow, u.Lengths, u.Angles, u.RecipCross,
+          u.RecipSq, u.Volume, u.EsdFactor, u.Esd);
+    Require(c, UpTo(u.CrystalSystem, CrystalSystem::Unknown) && UpTo(u.LaueCode, LaueClass::MonoclinicA) &&
+                   UpTo(u.Depth, IndexingDepth::Exhaustive));
+}
+
+void Xfer(Codec& c, HitFile& f)
+{
+    c.Tag(HitTag).Text16(f.Label).Text16(f.Formula).F32(f.Units);
+    for (bool& on : f.SystemOn)
+        c.Flag16(on);
+    c.I16(f.Depth).F32(f.ErrWindow).I16(f.MaxCell, f.FomCutoff).F32(f.AngleLimit);
+    Require(c, UpTo(f.Depth, IndexingDepth::Exhaustive));
+    int peakCount = f.Peaks.Count();
+    int paintCount = 0;
+    XferHeader(c, f.Header, peakCount, paintCount);
+    Require(c, peakCount >= 0 && (!c.Reading() || qint64(peakCount + 1) * PeakBytes <= c.Remaining()));
+    c.Pad(PeakBytes).Items(f.Peaks, peakCount);
+    int hitCount = f.Hits.Count();
+    c.I16(hitCount);
+    Require(c, hitCount >= 0 && hitCount <= MaxIndexHits &&
+                   (!c.Reading() || qint64(StoredCells) * CellBytes <= c.Remaining()));
+    c.Pad(CellBytes).Items(f.Hits, hitCount);
+    // The rest of the 52 cells carry nothing.
+    c.Pad(qint64(StoredCells - 1 - hitCount) * CellBytes);
+}
+
+HitFile MakeHitFile(const QString& label, const IndexingState& state, const CellRec& options, float angleLimit)
+{
+    HitFile file{.Label = label,
+                 .Formula = CellFormula,
+                 .Units = CellUnits,
+                 .SystemOn = options.SystemOn,
+                 .Depth = options.Depth,
+                 .ErrWindow = options.ErrWindow,
+                 .MaxCell = options.MaxCell,
+                 .FomCutoff = options.FomCutoff,
+                 .AngleLimit = angleLimit,
+                 .Header = PeakHeader,
+                 .Peaks = PeakList,
+                 .Hits = state.Hits};
+    return file;
+}
+
+void UseHitFile(const HitFile& file, IndexingState& state, CellRec& options)
+{
+    if (!file.Formula.isEmpty())
+        CellFormula = file.Formula;
+    CellUnits = file.Units;
+    options.SystemOn = file.SystemOn;
+    options.Depth = file.Depth;
+    options.ErrWindow = file.ErrWindow;
+    options.MaxCell = file.MaxCell;
+    options.FomCutoff = file.FomCutoff;
+    PeakHeader = file.Header;
+    PeakList = file.Peaks;
+    state.Hits = file.Hits;
+    state.SelHit = state.Hits.Empty() ? 0 : 1;
+    state.AngleLimit = file.AngleLimit;
+    state.InvDMax = float(ReciprocalD(file.AngleLimit));
+    state.InvDMin = float(ReciprocalD(CurrentScan.StartAngle));
+}
+
+QString HitFileName(int slot)
+{
+    return CompanionOutput(SlotExtension(slot));
+}
+
+QString HitFilePath(int slot)
+{
+    return CompanionFile(SlotExtension(slot));
+}
+
+std::optional<int> FreeHitSlot()
+{
+    for (int slot = 0; slot < HitFileSlots; ++slot)
+        if (HitFilePath(slot).isEmpty())
+            return slot;
+    return std::nullopt;
+}
+
+void SaveHitFile(int slot, HitFile file)
+{
+    Codec out;
+    out.Put(file);
+    SaveBytes(HitFileName(slot), out.Bytes());
+}
+
+std::optional<HitFile> ReadHitFile(int slot)
+{
+    const QString path = HitFilePath(slot);
+    if (path.isEmpty())
+        return std::nullopt;
+    Codec in(ReadBytes(path));
+    HitFile file;
+    in.Get(file);
+    return file;
+}
+
+std::vector<std::pair<int, QString>> ListHitFiles()
+{
+    std::vector<std::pair<int, QString>> slots;
+    for (int slot = 0; slot < HitFileSlots; ++slot) {
+        const QString path = HitFilePath(slot);
+        if (path.isEmpty())
+            continue;
+        try {
+            Codec in(ReadBytes(path, ListedBytes));
+            QString label;
+            if (in.Remaining() < 4 || !in.TakeTag(HitTag))
+                continue;
+            in.Text16(label);
+            slots.emplace_back(slot, label.trimmed());
+        } catch (const Error&) {
+            continue; // no label to show
+        }
+    }
+    return slots;
+}
+
+} // namespace kelo
