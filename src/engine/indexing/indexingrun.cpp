@@ -3,7 +3,6 @@
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
 #include "engine/core/status.h"
-#include "engine/core/strings.h"
 #include "engine/indexing/strings.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
@@ -74,7 +73,7 @@ struct Run {
     IndexingState& State;
     const IndexOptions& Options;
     CellRec Control;
-    Progress Gauge{Str::Working};
+    Progress Gauge{WorkingText()};
     int Planned = 1;
     int Done = 0;
     IndexCache Lattices; // the space groups of a system share them
@@ -211,7 +210,7 @@ std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, Most
     return lines;
 }
 
-IndexOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
+IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
 {
     state.Run = IndexRunState::Running;
     state.SGChoice = options.SGChoice;
@@ -229,10 +228,10 @@ IndexOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
     for (int i = 0; i < 6; ++i)
         if (control.SystemOn[std::size_t(i)])
             highest = i;
-    IndexOutcome outcome = IndexOutcome::NewHits;
+    IndexingOutcome outcome = IndexingOutcome::NewHits;
     if (int(state.Observed.size()) < MinPeaksFor(highest)) {
         ShowMsg(Str::TooFewPeaksToIndex, Msg::Critical);
-        outcome = IndexOutcome::TooFewPeaks;
+        outcome = IndexingOutcome::TooFewPeaks;
     } else {
         state.InvDMax = float(ReciprocalD(options.AngleLimit));
         state.InvDMin = float(ReciprocalD(CurrentScan.StartAngle));
@@ -254,10 +253,10 @@ IndexOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         run.Gauge.End();
         if (state.Run == IndexRunState::Stopped) {
             ShowStatus(Status::Logged, Str::IndexingCancelled);
-            outcome = IndexOutcome::Cancelled;
+            outcome = IndexingOutcome::Cancelled;
         } else if (state.Hits.Count() == before) {
             ShowStatus(Status::Logged, Str::NoNewCell);
-            outcome = IndexOutcome::NothingNew;
+            outcome = IndexingOutcome::NothingNew;
         }
     }
     if (!state.Hits.Empty() && (state.Hits[1].Fom < ConvincingFom || state.Hits[1].FN > ConvincingFN)) {

@@ -9,7 +9,7 @@
 namespace kelo {
 
 /// What a run found, for the status line and the caller.
-enum class IndexOutcome { TooFewPeaks, Cancelled, NothingNew, NewHits };
+enum class IndexingOutcome { TooFewPeaks, Cancelled, NothingNew, NewHits };
 
 struct IndexOptions {
     CellRec Cell;         // the indexing options, with the other fields of the working cell
@@ -36,7 +36,7 @@ std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, Most
 
 /// Runs the search over the chosen systems and groups, adding its candidates to state.Hits. When it ends with a
 /// convincing best hit, that becomes the working cell.
-IndexOutcome RunIndexing(IndexingState& state, const IndexOptions& options);
+IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options);
 
 /// Judges a candidate of a run and stores it as a hit when it qualifies. With keepControl the candidate is the
 /// library's control record and is left as it was.

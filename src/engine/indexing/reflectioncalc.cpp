@@ -35,9 +35,10 @@ std::vector<LineRec> GenerateReflections(CentringCode centring, CellRec& cell)
     SetCellSymmetry(Letters[std::size_t(code - 1)], cell);
     cell.CellValid = true;
     CalcVolume(cell);
-    std::vector<LineRec> lines =
-        CalcHKL(cell, {.LowDStar = DStarAt(cell.TwoThetaLo), .HighDStar = DStarAt(cell.TwoThetaHi),
-                       .MaxIndex = LargestIndex, .MaxLines = std::max(cell.MaxLines, 1)});
+    std::vector<LineRec> lines = CalcHKL(cell, {.LowDStar = DStarAt(cell.TwoThetaLo),
+                                                .HighDStar = DStarAt(cell.TwoThetaHi),
+                                                .MaxIndex = LargestIndex,
+                                                .MaxLines = std::max(cell.MaxLines, 1)});
     for (LineRec& line : lines)
         line.TwoTheta = SinToTwoTheta(HalfLambda() / line.D);
     cell.LineCount = int(lines.size());

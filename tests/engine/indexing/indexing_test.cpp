@@ -51,7 +51,7 @@ TEST(IndexingRun, CubicFaceCentredCellFirst)
     UsePeaks({27.366F, 31.702F, 45.446F, 53.866F, 56.470F, 66.224F, 73.067F, 75.289F, 83.988F}, 20, 90);
     Indexing = {};
     IndexOptions options{.Cell = CellRec{}, .AngleLimit = 85};
-    ASSERT_EQ(RunIndexing(Indexing, options), IndexOutcome::NewHits);
+    ASSERT_EQ(RunIndexing(Indexing, options), IndexingOutcome::NewHits);
     ASSERT_FALSE(Indexing.Hits.Empty());
     const CellRec& first = Indexing.Hits[1];
     EXPECT_EQ(first.CrystalSystem, CrystalSystem::Cubic);
@@ -67,7 +67,7 @@ TEST(IndexingRun, TooFewPeaksSearchNothing)
     Indexing = {};
     CellRec cell;
     cell.SystemOn = {false, false, false, false, true, false};
-    EXPECT_EQ(RunIndexing(Indexing, {.Cell = cell, .AngleLimit = 85}), IndexOutcome::TooFewPeaks);
+    EXPECT_EQ(RunIndexing(Indexing, {.Cell = cell, .AngleLimit = 85}), IndexingOutcome::TooFewPeaks);
     EXPECT_TRUE(Indexing.Hits.Empty());
 }
 
