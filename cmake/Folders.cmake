@@ -36,6 +36,7 @@ set(KELO_FOLDERS
     gui/quant
     gui/stress
     gui/simulation
+    gui/indexing
     gui/structures
     gui/reports
     gui/explorer

@@ -42,7 +42,7 @@ void Xfer(Codec& c, CellRec& u)
                    UpTo(u.Depth, IndexingDepth::Exhaustive));
 }
 
-void Xfer(Codec& c, HitFile& f)
+void Xfer(Codec& c, IndexHitFile& f)
 {
     c.Tag(HitTag).Text16(f.Label).Text16(f.Formula).F32(f.Units);
     for (bool& on : f.SystemOn)
@@ -63,24 +63,25 @@ void Xfer(Codec& c, HitFile& f)
     c.Pad(qint64(StoredCells - 1 - hitCount) * CellBytes);
 }
 
-HitFile MakeHitFile(const QString& label, const IndexingState& state, const CellRec& options, float angleLimit)
+IndexHitFile MakeIndexHitFile(const QString& label, const IndexingState& state, const CellRec& options,
+                              float angleLimit)
 {
-    HitFile file{.Label = label,
-                 .Formula = CellFormula,
-                 .Units = CellUnits,
-                 .SystemOn = options.SystemOn,
-                 .Depth = options.Depth,
-                 .ErrWindow = options.ErrWindow,
-                 .MaxCell = options.MaxCell,
-                 .FomCutoff = options.FomCutoff,
-                 .AngleLimit = angleLimit,
-                 .Header = PeakHeader,
-                 .Peaks = PeakList,
-                 .Hits = state.Hits};
+    IndexHitFile file{.Label = label,
+                      .Formula = CellFormula,
+                      .Units = CellUnits,
+                      .SystemOn = options.SystemOn,
+                      .Depth = options.Depth,
+                      .ErrWindow = options.ErrWindow,
+                      .MaxCell = options.MaxCell,
+                      .FomCutoff = options.FomCutoff,
+                      .AngleLimit = angleLimit,
+                      .Header = PeakHeader,
+                      .Peaks = PeakList,
+                      .Hits = state.Hits};
     return file;
 }
 
-void UseHitFile(const HitFile& file, IndexingState& state, CellRec& options)
+void UseIndexHitFile(const IndexHitFile& file, IndexingState& state, CellRec& options)
 {
     if (!file.Formula.isEmpty())
         CellFormula = file.Formula;
@@ -99,47 +100,47 @@ void UseHitFile(const HitFile& file, IndexingState& state, CellRec& options)
     state.InvDMin = float(ReciprocalD(CurrentScan.StartAngle));
 }
 
-QString HitFileName(int slot)
+QString IndexHitFileName(int slot)
 {
     return CompanionOutput(SlotExtension(slot));
 }
 
-QString HitFilePath(int slot)
+QString IndexHitFilePath(int slot)
 {
     return CompanionFile(SlotExtension(slot));
 }
 
-std::optional<int> FreeHitSlot()
+std::optional<int> FreeIndexHitSlot()
 {
     for (int slot = 0; slot < HitFileSlots; ++slot)
-        if (HitFilePath(slot).isEmpty())
+        if (IndexHitFilePath(slot).isEmpty())
             return slot;
     return std::nullopt;
 }
 
-void SaveHitFile(int slot, HitFile file)
+void SaveIndexHitFile(int slot, IndexHitFile file)
 {
     Codec out;
     out.Put(file);
-    SaveBytes(HitFileName(slot), out.Bytes());
+    SaveBytes(IndexHitFileName(slot), out.Bytes());
 }
 
-std::optional<HitFile> ReadHitFile(int slot)
+std::optional<IndexHitFile> ReadIndexHitFile(int slot)
 {
-    const QString path = HitFilePath(slot);
+    const QString path = IndexHitFilePath(slot);
     if (path.isEmpty())
         return std::nullopt;
     Codec in(ReadBytes(path));
-    HitFile file;
+    IndexHitFile file;
     in.Get(file);
     return file;
 }
 
-std::vector<std::pair<int, QString>> ListHitFiles()
+std::vector<std::pair<int, QString>> ListIndexHitFiles()
 {
     std::vector<std::pair<int, QString>> slots;
     for (int slot = 0; slot < HitFileSlots; ++slot) {
-        const QString path = HitFilePath(slot);
+        const QString path = IndexHitFilePath(slot);
         if (path.isEmpty())
             continue;
         try {

@@ -16,7 +16,7 @@ class Codec;
 constexpr int HitFileSlots = 10;
 constexpr int StoredCells = MaxIndexHits + 2; // the control record, the hits and a spare
 
-struct HitFile {
+struct IndexHitFile {
     QString Label;
     QString Formula;
     float Units = 1; // Z
@@ -35,28 +35,29 @@ struct HitFile {
 void Xfer(Codec& c, CellRec& cell);
 
 /// Tag "G6", then the label, the formula, the options, the peaks and all the cells.
-void Xfer(Codec& c, HitFile& file);
+void Xfer(Codec& c, IndexHitFile& file);
 
 /// The current work as a hit file.
-HitFile MakeHitFile(const QString& label, const IndexingState& state, const CellRec& options, float angleLimit);
+IndexHitFile MakeIndexHitFile(const QString& label, const IndexingState& state, const CellRec& options,
+                              float angleLimit);
 
 /// Takes a file's options into `options`, its peaks into the peak list and its hits into the state.
-void UseHitFile(const HitFile& file, IndexingState& state, CellRec& options);
+void UseIndexHitFile(const IndexHitFile& file, IndexingState& state, CellRec& options);
 
 /// The name of a slot beside the current pattern, and the path of the one that exists (empty when none does).
-QString HitFileName(int slot);
-QString HitFilePath(int slot);
+QString IndexHitFileName(int slot);
+QString IndexHitFilePath(int slot);
 
 /// The first free slot; none when all are taken.
-std::optional<int> FreeHitSlot();
+std::optional<int> FreeIndexHitSlot();
 
 /// Writes the file into a slot. Throws Error.
-void SaveHitFile(int slot, HitFile file);
+void SaveIndexHitFile(int slot, IndexHitFile file);
 
 /// Reads the file of a slot; none when it is missing. Throws Error on a damaged file.
-std::optional<HitFile> ReadHitFile(int slot);
+std::optional<IndexHitFile> ReadIndexHitFile(int slot);
 
 /// The slots that hold a hit file, with its label.
-std::vector<std::pair<int, QString>> ListHitFiles();
+std::vector<std::pair<int, QString>> ListIndexHitFiles();
 
 } // namespace kelo

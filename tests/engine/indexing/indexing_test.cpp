@@ -185,7 +185,7 @@ TEST(ReflectionCalc, SiliconMerged)
 namespace kelo {
 namespace {
 
-TEST(HitFile, SizeAndRoundTrip)
+TEST(IndexHitFile, SizeAndRoundTrip)
 {
     UsePeaks({27.366F, 31.702F, 45.446F, 53.866F, 56.470F}, 20, 90);
     IndexingState state;
@@ -198,13 +198,13 @@ TEST(HitFile, SizeAndRoundTrip)
     CellUnits = 4;
     CellRec options;
     options.MaxCell = 31;
-    HitFile file = MakeHitFile("label", state, options, 80.5F);
+    IndexHitFile file = MakeIndexHitFile("label", state, options, 80.5F);
     Codec out;
     out.Put(file);
     EXPECT_EQ(out.Bytes().size(), 10538 + 5 + 4 + 52 * (5 + 1));
 
     Codec in(out.Bytes());
-    HitFile back;
+    IndexHitFile back;
     in.Get(back);
     EXPECT_EQ(back.Label, "label");
     EXPECT_EQ(back.Formula, "NaCl");
@@ -216,22 +216,22 @@ TEST(HitFile, SizeAndRoundTrip)
     IndexingState restored;
     PeakList.Clear();
     CellRec taken;
-    UseHitFile(back, restored, taken);
+    UseIndexHitFile(back, restored, taken);
     EXPECT_EQ(PeakList.Count(), 5);
     EXPECT_EQ(taken.MaxCell, 31);
     EXPECT_EQ(restored.Hits.Count(), 3);
 }
 
-TEST(HitFile, DamagedCountsAreRefused)
+TEST(IndexHitFile, DamagedCountsAreRefused)
 {
     UsePeaks({27.366F, 31.702F}, 20, 90);
-    HitFile file = MakeHitFile("x", IndexingState{}, CellRec{}, 80);
+    IndexHitFile file = MakeIndexHitFile("x", IndexingState{}, CellRec{}, 80);
     Codec out;
     out.Put(file);
     QByteArray bytes = out.Bytes();
     bytes.chop(300); // a short file
     Codec in(bytes);
-    HitFile back;
+    IndexHitFile back;
     EXPECT_THROW(in.Get(back), Error);
 }
 

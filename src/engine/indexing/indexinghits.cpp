@@ -1,0 +1,359 @@
+#include "engine/indexing/indexinghits.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linecells.h"
+#include "engine/indexing/indexingrun.h"
+#include "engine/indexing/strings.h"
+#include "engine/model/calibration.h"
+#include "engine/model/macros.h"
+#include "engine/model/reflections.h"
+#include "engine/model/scans.h"
+#include "engine/processing/calibration/cellrefinement.h"
+#include "engine/refdb/cardcell.h"
+#include "engine/reports/peakfigures.h"
+#include "engine/structures/spacegroups.h"
+#include "numlib/cell/reflections.h"
+#include "platform/numbertext.h"
+#include "platform/restext.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr int ProposalPeaks = 9;
+constexpr int HitIndex = 15;        // the largest Miller index of a shown hit
+constexpr int HitLines = 2000;      // made
+constexpr int ShownHitLines = 1500; // kept
+constexpr float AboveLastPeak = 1;  // degrees
+constexpr float EndMargin = 5;
+
+int UntaggedPeaks()
+{
+    return int(std::ranges::count_if(PeakList, [](const PeakRec& p) { return p.Tag == 0; }));
+}
+
+/// Inserts the peaks before the last matched one that no reflection explains.
+void MergeUnindexedPeaks()
+{
+    ReflList merged;
+    int next = 1;
+    for (const ReflRec& r : Refl) {
+        const int k = r.PeakIndex;
+        for (int j = next; j < k; ++j)
+            merged.Add({.TwoThetaCalc = PeakList[j].TwoTheta, .PeakIndex = j, .State = ReflState::UnindexedPeak});
+        if (k != 0)
+            next = k + 1;
+        merged.Add(r);
+    }
+    Refl = merged;
+}
+
+/// One entry per untagged peak.
+void RebuildReflFromPeaks()
+{
+    Refl.Clear();
+    for (int i = 1; i <= PeakList.Count(); ++i)
+        if (const PeakRec& p = PeakList[i]; p.Tag == 0)
+            Refl.Add({.TwoThetaCalc = p.TwoTheta, .H = p.H, .K = p.K, .L = p.L, .PeakIndex = i});
+    CalibSet.MatchCount = 0;
+}
+
+QString Padded(int number)
+{
+    return QString::number(number).leftJustified(3);
+}
+
+} // namespace
+
+void InitIndexing(IndexingState& state)
+{
+    state = {};
+    CalibSet.ErrorWindow = Cell.ErrWindow;
+    CalibSet.ReflKind = ReflContent::CellLines;
+    Cell.RefineZero = false;
+    Cell.RefineDisplacement = false;
+    Cell.ZeroOffset = 0;
+    Cell.Displacement = 0;
+    Cell.Depth = IndexingDepth(std::clamp(int(Cell.Depth), 0, 3));
+    if (Cell.FomCutoff < 5)
+        Cell.FomCutoff = 60;
+    Cell.ErrWindow = std::max(Cell.ErrWindow, 0.1F);
+    state.SGChoice = IndexSGOption;
+}
+
+float ProposedAngleLimit(int& counted)
+{
+    const float end = CurrentScan.EndAngle;
+    counted = 0;
+    const PeakRec* last = nullptr;
+    for (const PeakRec& peak : PeakList)
+        if (peak.Tag == 0 && counted < ProposalPeaks) {
+            ++counted;
+            last = &peak;
+        }
+    if (counted < 3 || !last)
+        return end;
+    float proposal = last->TwoTheta + AboveLastPeak;
+    if (proposal > end - EndMargin)
+        proposal = end;
+    if (MacroRunning && PeakList.Count() >= 2 && MacroAngleLimit > PeakList[2].TwoTheta)
+        proposal = MacroAngleLimit;
+    return proposal;
+}
+
+void ResetIndexingOptions()
+{
+    const CellRec defaults;
+    Cell.SystemOn = {true, true, true, false, false, false};
+    Cell.Depth = IndexingDepth::Rapid;
+    Cell.MaxCell = defaults.MaxCell;
+    Cell.FomCutoff = defaults.FomCutoff;
+    Cell.ErrWindow = defaults.ErrWindow;
+    CalibSet.ErrorWindow = Cell.ErrWindow;
+}
+
+CellOrder HitOrderOfColumn(int column)
+{
+    switch (column) {
+    case 3:
+        return CellOrder::FN;
+    case 6:
+        return CellOrder::CrystalSystem;
+    case 7:
+        return CellOrder::SpaceGroup;
+    case 8:
+    case 9:
+    case 10:
+        return CellOrder(int(CellOrder::A) + column - 8);
+    case 11:
+    case 12:
+    case 13:
+        return CellOrder(int(CellOrder::Alpha) + column - 11);
+    case 14:
+        return CellOrder::Volume;
+    default:
+        return CellOrder::Fom;
+    }
+}
+
+bool SortHitsByColumn(IndexingState& state, int column)
+{
+    const CellOrder order = HitOrderOfColumn(column);
+    if (order == state.SortKey || state.Hits.Count() < 2)
+        return false;
+    SortHits(state, order);
+    return true;
+}
+
+QString PeakCountText(const IndexingState& state, int counted)
+{
+    return ResTextSub(Str::PeaksToIndex, QString::number(counted), QString::number(UntaggedPeaks()),
+                      QString::number(state.Hits.Empty() ? 0 : Refl.Count()));
+}
+
+QString HitsSortedText(const IndexingState& state)
+{
+    static const std::array<ResText, 11> Captions{
+        Str::FigureOfMerit, Str::SmithSnyderFom, Str::ByCellType, Str::SpaceGroup,  Str::AAxis,     Str::BAxis,
+        Str::CAxis,         Str::AlphaColumn,    Str::BetaColumn, Str::GammaColumn, Str::CellVolume};
+    return ResTextSub(Str::HitsSortedOn, QString::number(state.Hits.Count()),
+                      GetResText(Captions[std::size_t(state.SortKey)])) +
+           u' ';
+}
+
+void ShowIndexHit(IndexingState& state, int hit)
+{
+    state.SelHit = hit;
+    CellRec& h = state.Hits[hit];
+    h.LineCount = HitIndex;
+    h.MaxLines = HitLines;
+    h.TwoThetaLo = float(ReciprocalD(CurrentScan.StartAngle));
+    h.TwoThetaHi = float(ReciprocalD(CurrentScan.EndAngle));
+    h.MergeLines = true;
+    std::vector<LineRec> lines =
+        CalcHKL(h, {.LowDStar = h.TwoThetaLo, .HighDStar = h.TwoThetaHi, .MaxIndex = HitIndex, .MaxLines = HitLines});
+    if (lines.size() > ShownHitLines)
+        lines.resize(ShownHitLines);
+    h.LineCount = int(lines.size());
+    Refl = SetReflLines(lines);
+    GraftHKL(state);
+}
+
+void GraftHKL(IndexingState& state)
+{
+    if (state.Hits.Has(state.SelHit)) {
+        const CellRec& hit = state.Hits[state.SelHit];
+        CalibSet.ReflKind = ReflContent::CellLines;
+        const int matched = CalibratePeakList(hit, Refl);
+        if (hit.Unindexed > 0)
+            MergeUnindexedPeaks();
+        CalibSet.MatchCount = -matched;
+    }
+    Notify(Changed::Cell | Changed::Peaks);
+}
+
+void EraseIndexHits(IndexingState& state, bool modifierDown)
+{
+    const int s = state.SelHit;
+    if ((modifierDown && s == 1) || state.Hits.Count() < 2) {
+        state.Hits.Clear();
+        state.SelHit = 0;
+        RebuildReflFromPeaks();
+    } else if (!state.Hits.Has(s)) {
+        return;
+    } else if (!modifierDown || s == state.Hits.Count()) {
+        state.Hits.Remove(s);
+        state.SelHit = std::min(s, state.Hits.Count());
+    } else {
+        state.Hits.Resize(s - 1);
+        state.SelHit = state.Hits.Count();
+    }
+    if (state.SelHit != 0)
+        ShowIndexHit(state, state.SelHit);
+    Notify(Changed::Cell);
+}
+
+std::vector<int> SimilarSpaceGroups(const CellRec& hit)
+{
+    std::vector<int> similar;
+    if (!SpaceGroupTable.Has(hit.SpaceGroup))
+        return similar;
+    const int number = SpaceGroupTable[hit.SpaceGroup].GroupNumber;
+    std::vector<int> numbers;
+    for (int g = hit.SpaceGroup + 1; g <= SpaceGroupCount(); ++g) {
+        const SpaceGroupRec& group = SpaceGroupTable[g];
+        if (group.LaueCode != hit.LaueCode || group.GroupNumber == number || group.Conditions != hit.ReflConditions ||
+            std::ranges::find(numbers, group.GroupNumber) != numbers.end())
+            continue;
+        numbers.push_back(group.GroupNumber);
+        similar.push_back(g);
+    }
+    return similar;
+}
+
+QString SystemLetter(CrystalSystem system)
+{
+    switch (system) {
+    case CrystalSystem::Hexagonal:
+        return "H";
+    case CrystalSystem::Tetragonal:
+        return "T";
+    case CrystalSystem::Orthorhombic:
+        return "O";
+    case CrystalSystem::Monoclinic:
+        return "M";
+    case CrystalSystem::Triclinic:
+        return "A";
+    default:
+        return "C";
+    }
+}
+
+Table HitTable(const IndexingState& state, bool colored)
+{
+    Table table{.Title = GetResText(Str::IndexingTitle)};
+    for (const char* caption :
+         {" #", "fm", "fn", "P", "R", "C", "S.G.(#)", "a   ", "b   ", "c   ", "<a> ", "<b> ", "<c> ", "Vol. "})
+        table.Columns.push_back({caption, QString(caption) == " #" ? Align::Left : Align::Right});
+    static const std::array<QColor, 7> SystemColors{Qt::darkRed,  Qt::darkRed,     Qt::darkGreen, Qt::darkBlue,
+                                                    Qt::darkCyan, Qt::darkMagenta, Qt::darkYellow};
+    for (int i = 1; i <= state.Hits.Count(); ++i) {
+        const CellRec& h = state.Hits[i];
+        TableRow& row =
+            table.AddRow({Padded(i), QString::number(h.Fom), QString::number(h.FN), QString::number(h.Unindexed),
+                          QString::number(h.Unmatched), SystemLetter(h.CrystalSystem),
+                          SpaceGroupName(false, h.SpaceGroup), QString::number(h.Lengths[0], 'f', 3),
+                          QString::number(h.Lengths[1], 'f', 3), QString::number(h.Lengths[2], 'f', 3),
+                          QString::number(h.Angles[0], 'f', 1), QString::number(h.Angles[1], 'f', 1),
+                          QString::number(h.Angles[2], 'f', 1), QString::number(h.Volume, 'f', 1)});
+        if (colored)
+            row.Color = SystemColors[std::size_t(std::clamp(int(h.CrystalSystem), 0, 6))];
+    }
+    return table;
+}
+
+std::vector<bool> MarkableRows()
+{
+    std::vector<bool> markable;
+    int last = 0;
+    for (const ReflRec& r : Refl) {
+        const int p = r.State == ReflState::UnindexedPeak || r.State >= ReflState::Excluded ? r.PeakIndex : 0;
+        markable.push_back(p > 0 && p <= MostFixedPeaks && p > last);
+        if (p > 0)
+            last = std::max(last, p);
+    }
+    return markable;
+}
+
+Table LineTable(const IndexingState& state)
+{
+    if (Refl.Empty() || (state.Hits.Empty() && Refl.Count() != PeakList.Count()))
+        RebuildReflFromPeaks();
+    Table table{.Title = GetResText(Str::IndexingTitle)};
+    table.Columns.push_back({"@ 2T(o)", Align::Left});
+    for (const QString& caption : HKLCaptions())
+        table.Columns.push_back({caption});
+    for (const char* caption : {"2T(c)", "Delta", "d(c) ", "d(o) ", "Del-d ", "I%"})
+        table.Columns.push_back({caption});
+    const float scale = PeakAreaPct(0).Height;
+    const std::vector<bool> markable = MarkableRows();
+    const QString none = "---";
+    for (int i = 1; i <= Refl.Count(); ++i) {
+        ReflRec& r = Refl[i];
+        const float tc = ReflTwoTheta(r);
+        const bool hasPeak = r.State >= ReflState::Excluded && PeakList.Has(r.PeakIndex) && r.PeakIndex > 0;
+        QStringList cells;
+        if (r.State == ReflState::UnindexedPeak) {
+            cells << Format2Theta(r.TwoThetaCalc);
+            for (int j = 0; j < HKLCaptions().size(); ++j)
+                cells << QString();
+            cells << none << none << none << DSpacingText(r.TwoThetaCalc) << none
+                  << FormatNum(scale * float(PeakList[r.PeakIndex].NetHeight()), 1);
+        } else if (!hasPeak) {
+            cells << "-----" << HKLCells(r.Hkl()) << Format2Theta(tc) << none << DSpacingText(tc) << none << none
+                  << QString();
+        } else {
+            const PeakRec& p = PeakList[r.PeakIndex];
+            r.DeltaTwoTheta = tc - p.TwoTheta;
+            cells << Format2Theta(p.TwoTheta) << HKLCells(r.Hkl()) << Format2Theta(tc) << Format2Theta(r.DeltaTwoTheta)
+                  << DSpacingText(tc) << DSpacingText(p.TwoTheta)
+                  << FormatDSpacing(TwoThetaToD(tc) - TwoThetaToD(p.TwoTheta))
+                  << FormatNum(scale * float(p.NetHeight()), 1);
+        }
+        TableRow& row = table.AddRow(cells);
+        if (markable[std::size_t(i - 1)])
+            row.Checked = state.FixedMarks[std::size_t(r.PeakIndex)];
+    }
+    return table;
+}
+
+bool ToggleFixedMark(IndexingState& state, int row)
+{
+    const std::vector<bool> markable = MarkableRows();
+    if (!Refl.Has(row) || !markable[std::size_t(row - 1)])
+        return false;
+    bool& mark = state.FixedMarks[std::size_t(Refl[row].PeakIndex)];
+    mark = !mark;
+    return mark;
+}
+
+bool SetFixedIndices(IndexingState& state, int row, Miller hkl)
+{
+    constexpr int Beyond = 10;
+    const auto inRange = [](int index) { return index > -Beyond && index < Beyond; };
+    if (!Refl.Has(row) || (hkl.H == 0 && hkl.K == 0 && hkl.L == 0) || !inRange(hkl.H) || !inRange(hkl.K) ||
+        !inRange(hkl.L))
+        return false;
+    ReflRec& r = Refl[row];
+    if (!PeakList.Has(r.PeakIndex) || r.PeakIndex == 0 || !state.FixedMarks[std::size_t(std::min(r.PeakIndex, 6))])
+        return false;
+    PeakRec& peak = PeakList[r.PeakIndex];
+    std::tie(peak.H, peak.K, peak.L) = std::tie(hkl.H, hkl.K, hkl.L);
+    std::tie(r.H, r.K, r.L) = std::tie(hkl.H, hkl.K, hkl.L);
+    Notify(Changed::Peaks);
+    return true;
+}
+
+} // namespace kelo

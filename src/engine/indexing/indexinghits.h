@@ -1,0 +1,65 @@
+// The hits of indexing as the window shows them: the hit list, the selected hit's reflections against the peaks, and
+// the erasing, ordering and grafting of hits.
+#pragma once
+
+#include "engine/core/table.h"
+#include "engine/model/indexing.h"
+
+namespace kelo {
+
+/// Clears the fixed marks, takes the error window into the line matching, switches the zero offset and the
+/// displacement of the working cell off, forgets the hits and brings the options into their ranges.
+void InitIndexing(IndexingState& state);
+
+/// The proposed angle limit: a degree above the ninth untagged peak, or the end of the pattern. `counted` gets the
+/// number of untagged peaks counted, at most 9.
+float ProposedAngleLimit(int& counted);
+
+/// Restores the built-in indexing options of the working cell.
+void ResetIndexingOptions();
+
+/// The hit list's column (2 fm .. 14 volume) by which it is ordered; 1, 4 and 5 order by fm.
+CellOrder HitOrderOfColumn(int column);
+
+/// Orders the hits by a column of the list. Returns whether anything changed.
+bool SortHitsByColumn(IndexingState& state, int column);
+
+/// "%1/%2 Peaks to Index (%3 Reflections)".
+QString PeakCountText(const IndexingState& state, int counted);
+
+/// "%1 Hits Sorted on %2 ".
+QString HitsSortedText(const IndexingState& state);
+
+/// The reflections of a hit over the whole pattern become Refl, matched to the peaks, whose untagged ones take their
+/// Miller indices.
+void ShowIndexHit(IndexingState& state, int hit);
+
+/// Matches Refl to the peaks with the selected hit's zero offset and displacement, and inserts the peaks that no
+/// reflection explains.
+void GraftHKL(IndexingState& state);
+
+/// Removes the selected hit; with a modifier key also those below it, or all when the first is selected.
+void EraseIndexHits(IndexingState& state, bool modifierDown);
+
+/// The other space groups that a powder pattern cannot tell from the hit's, by their table entries.
+std::vector<int> SimilarSpaceGroups(const CellRec& hit);
+
+/// The hit list: one row per hit.
+Table HitTable(const IndexingState& state, bool colored);
+
+/// The line list: Refl against the peaks, or the untagged peaks when there are no hits.
+Table LineTable(const IndexingState& state);
+
+/// Whether the peak of a row of the line list may carry fixed indices; for the rows of Refl in order.
+std::vector<bool> MarkableRows();
+
+/// Toggles the fixed mark of the peak of a row of the line list. Returns its new state.
+bool ToggleFixedMark(IndexingState& state, int row);
+
+/// Gives the peak of a row fixed Miller indices when they are not all 0 and lie between -10 and 10.
+bool SetFixedIndices(IndexingState& state, int row, Miller hkl);
+
+/// The letter of a crystal system in the hit list.
+QString SystemLetter(CrystalSystem system);
+
+} // namespace kelo

@@ -1,0 +1,114 @@
+#include "gui/indexing/cellboxes.h"
+
+#include "engine/model/reflections.h"
+#include "engine/structures/cellrules.h"
+#include "numlib/cell/metric.h"
+
+namespace kelo {
+
+namespace {
+
+QStringList Texts(const std::vector<CellChoice>& choices)
+{
+    QStringList texts;
+    for (const CellChoice& choice : choices)
+        texts << choice.Text;
+    return texts;
+}
+
+void Run(const std::function<void()>& changed)
+{
+    CalcVolume(Cell);
+    if (changed)
+        changed();
+}
+
+} // namespace
+
+NumberField& CellBox(int index, std::function<void()> changed)
+{
+    const auto shown = [index] {
+        const CellFields fields = CellFieldsFor(Cell.CrystalSystem, Cell.SpaceGroup, Cell);
+        return index < 3 ? fields.Edges.at(std::size_t(index)) : fields.Angles.at(std::size_t(index - 3));
+    };
+    const QString name = index < 3 ? Indexed("cABC", index) : Indexed("Cabg", index - 3);
+    const auto value = [index] {
+        return double(index < 3 ? Cell.Lengths.at(std::size_t(index)) : Cell.Angles.at(std::size_t(index - 3)));
+    };
+    return Number(name, {value,
+                         [index, changed](double typed) {
+                             CellFields fields = CellFieldsFor(Cell.CrystalSystem, Cell.SpaceGroup, Cell);
+                             const QString text = QString::number(typed, 'g', 9);
+                             if (index < 3) {
+                                 fields.Edges.at(std::size_t(index)).Text = text;
+                                 CheckCellABC(Cell.CrystalSystem, index, fields, Cell);
+                             } else {
+                                 fields.Angles.at(std::size_t(index - 3)).Text = text;
+                                 CheckCellAngles(Cell.CrystalSystem, index - 3, fields, Cell);
+                             }
+                             Run(changed);
+                         }})
+        .Decimals(index < 3 ? 5 : 4)
+        .StoreOnLeaving()
+        .Width(9)
+        .EnabledIf([shown] { return shown().Enabled; });
+}
+
+ComboBox& SystemChoice(std::function<void()> changed)
+{
+    return Choice("cList", FillSystemList(false),
+                  {[] { return std::clamp(int(Cell.CrystalSystem), 0, 6); },
+                   [changed](int position) {
+                       if (position < 0 || position == int(Cell.CrystalSystem))
+                           return;
+                       Cell.CrystalSystem = CrystalSystem(position);
+                       Cell.SpaceGroup = 0;
+                       Cell.Centring = 0;
+                       Run(changed);
+                   }});
+}
+
+ComboBox& CentringChoice(std::function<void()> changed)
+{
+    return Choice("qList", [] { return Texts(FillCentringList(Cell.CrystalSystem)); },
+                  {[] {
+                       const int count = int(FillCentringList(Cell.CrystalSystem).size());
+                       return Cell.Centring >= 0 && Cell.Centring < count ? Cell.Centring : 0;
+                   },
+                   [changed](int position) {
+                       if (position < 0 || (position == Cell.Centring && Cell.SpaceGroup == 0))
+                           return;
+                       Cell.Centring = position;
+                       Cell.SpaceGroup = 0;
+                       Run(changed);
+                   }});
+}
+
+ComboBox& SpaceGroupChoice(std::function<void()> changed)
+{
+    return Choice("sList", [] { return Texts(LoadSGList(Cell.CrystalSystem)); },
+                  {[] { return ShowCellSystem(Cell); },
+                   [changed](int position) {
+                       const std::vector<CellChoice> choices = LoadSGList(Cell.CrystalSystem);
+                       const int entry =
+                           position > 0 && position < int(choices.size()) ? choices[std::size_t(position)].Code : 0;
+                       if (entry == Cell.SpaceGroup)
+                           return;
+                       Cell.SpaceGroup = entry;
+                       if (entry > 0)
+                           Cell.Centring = PickSpaceGroup(Cell.CrystalSystem, entry);
+                       Run(changed);
+                   }});
+}
+
+CentringCode ChosenCentring()
+{
+    if (Cell.SpaceGroup > 0)
+        return CentringCode::Primitive;
+    const std::vector<CellChoice> choices = FillCentringList(Cell.CrystalSystem);
+    if (Cell.Centring < 0 || Cell.Centring >= int(choices.size()))
+        return CentringCode::Primitive;
+    return CentringCode(choices[std::size_t(Cell.Centring)].Code);
+}
+
+} // namespace kelo

@@ -1,0 +1,20 @@
+// The boxes of the working cell that the cell windows share: edges, angles, crystal system, centring and space group.
+#pragma once
+
+#include "engine/indexing/reflectioncalc.h"
+#include "gui/kit/controls.h"
+
+namespace kelo {
+
+/// Edge box 0..2 or angle box 3..5, named as in the cell windows. `changed` runs after a value was taken.
+NumberField& CellBox(int index, std::function<void()> changed = {});
+
+/// The crystal system, the centring and the space group of the working cell.
+ComboBox& SystemChoice(std::function<void()> changed = {});
+ComboBox& CentringChoice(std::function<void()> changed = {});
+ComboBox& SpaceGroupChoice(std::function<void()> changed = {});
+
+/// The centring that the working cell's lists have chosen.
+CentringCode ChosenCentring();
+
+} // namespace kelo

@@ -1,0 +1,368 @@
+// The indexing window: the options of a run, the hits found, and the reflections of the selected hit against the peaks.
+
+#include "engine/core/changes.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/keystate.h"
+#include "engine/core/messages.h"
+#include "engine/core/prompts.h"
+#include "engine/core/registration.h"
+#include "engine/indexing/hitfile.h"
+#include "engine/indexing/indexinghits.h"
+#include "engine/indexing/indexingrun.h"
+#include "engine/model/calibration.h"
+#include "engine/model/reflections.h"
+#include "engine/model/scans.h"
+#include "engine/services/files/fileactions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/files/textreports.h"
+#include "engine/structures/spacegroups.h"
+#include "gui/indexing/strings.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+
+#include <QFileInfo>
+
+namespace kelo {
+
+namespace {
+
+constexpr int Place = 62;
+
+bool ColorHits = false;
+
+/// The systems whose SystemOn is set, by their index among the six.
+std::vector<int> ChosenSystems()
+{
+    std::vector<int> systems;
+    for (int i = 0; i < 6; ++i)
+        if (Cell.SystemOn[std::size_t(i)])
+            systems.push_back(i);
+    return systems;
+}
+
+class xSHKL : public ToolWindow {
+public:
+    xSHKL() : ToolWindow(WindowId::xSHKL, TitleText(), Place)
+    {
+        InitIndexing(Indexing);
+        m_angleLimit = ProposedAngleLimit(m_counted);
+        ListFiles();
+        m_hitList = &ListView("pList", HitContent());
+        m_lineList = &ListView("qList", LineContent());
+        SetLayout(Column{
+            Tabs("Tabs", {{Str::ParametersTab, ParametersPage()}, {Str::ReflectionsTab, ReflectionsPage()}}),
+            Row{Label("Panel1", [this] { return PeakCountText(Indexing, m_counted); }),
+                Label("Panel2", [] { return Indexing.Hits.Empty() ? QString() : HitsSortedText(Indexing); }), Stretch{},
+                Button("EraseOK", "x", [] { EraseIndexHits(Indexing, ModKeyDown()); })
+                    .Tip(Str::EraseListedTip)
+                    .EnabledIf(Idle([] { return !Indexing.Hits.Empty(); })),
+                Button("ResetOK", "R", [this] { Reset(); }).Tip(Str::DefaultDefinitionTip).EnabledIf(Idle())},
+            Row{Button("DoWPF", "&WPF").Tip("Whole Pattern Fitting of Selected Cell").EnabledIf([] { return false; }),
+                Button("CellOK", Str::Refine, [] { RefineSelected(); }).Tip(Str::RefineCellTip).EnabledIf(Idle([] {
+                    return Indexing.Hits.Has(Indexing.SelHit) && HasWindow(WindowId::xCell);
+                })),
+                Button("SaveOK", Str::Export, [] { Export(); }).EnabledIf(Idle(HasHits)),
+                Button("CopyOK", Str::Copy, [this] { Copy(); }).EnabledIf(Idle(HasHits)), Stretch{},
+                Button("IndexOK", Str::LineSearchGo, [this] { Go(); }).Default().EnabledIf(Idle([] {
+                    return !ChosenSystems().empty();
+                })),
+                CloseButton(), HelpButton()},
+        });
+        On(Changed::Peaks,
+           [this] { m_angleLimitTouched ? void() : void(m_angleLimit = ProposedAngleLimit(m_counted)); });
+    }
+
+private:
+    static QString TitleText() { return GetResText(Str::IndexingTitle) + " - " + GetResText(Str::SeekMillerIndices); }
+    static bool HasHits() { return !Indexing.Hits.Empty(); }
+    static Predicate Idle(Predicate also = {})
+    {
+        return [also] { return Indexing.Run == IndexRunState::Idle && (!also || also()); };
+    }
+
+    Item ParametersPage()
+    {
+        const std::array<ResText, 6> systems{Str::Cubic,        Str::Hexagonal,  Str::Tetragonal,
+                                             Str::Orthorhombic, Str::Monoclinic, Str::Triclinic};
+        std::vector<Item> checks;
+        for (int i = 0; i < 6; ++i)
+            checks.push_back(
+                Check(Indexed("CellType", i), systems[std::size_t(i)], Cell.SystemOn[std::size_t(i)]).OnChange([] {
+                    IndexSGOption = 0;
+                }));
+        const Form options{
+            {Str::MaximumCell, Number("MaxCell", Cell.MaxCell).Range(5, 99).Decimals(0).Clamp()},
+            {Str::FomCutoffLabel, Number("txtFom", Cell.FomCutoff).Range(5, 99).Decimals(0).Clamp()},
+            {Str::AngleLimit, Number("CutOff", Bound<double>([this] { return m_angleLimit; },
+                                                             [this](double v) {
+                                                                 m_angleLimit = float(v);
+                                                                 m_angleLimitTouched = true;
+                                                             }))
+                                  .Range(CurrentScan.StartAngle + 10, CurrentScan.EndAngle)
+                                  .Decimals(0)
+                                  .Clamp()},
+            {Str::ErrorWindow, Number("ErrWin", Bound<double>([] { return Cell.ErrWindow; },
+                                                              [](double v) {
+                                                                  Cell.ErrWindow = float(v);
+                                                                  CalibSet.ErrorWindow = float(v);
+                                                              }))
+                                   .Range(0.1, 0.5)
+                                   .Decimals(2)
+                                   .Clamp()},
+        };
+        const QStringList depths{Str::RapidIndexing, Str::RoutineIndexing, Str::ExtensiveIndexing,
+                                 Str::ExhaustiveIndexing};
+        return Column{
+            Row{Grid(2, checks), Options("HKLSwap", depths, Cell.Depth), Stretch{}, options},
+            Row{Choice(
+                    "gList", [this] { return GroupEntries(); }, GroupPosition())
+                    .VisibleIf([] { return ChosenSystems().size() == 1; }),
+                Choice(
+                    "sList", [] { return SimilarEntries(); }, m_similar)
+                    .Tip(Str::SimilarSpaceGroupsTip)
+                    .VisibleIf([] { return SimilarEntries().size() >= 2; }),
+                Stretch{},
+                Check("ColorOK", Str::ApplyClassColors, ColorHits).OnChange([this] { m_hitList->FillpList(); }),
+                Choice(
+                    "fList", [this] { return m_fileEntries; }, FilePosition())
+                    .EnabledIf([this] { return !m_fileSlots.empty() && Indexing.Run == IndexRunState::Idle; }),
+                IconButton("FileOK", "save", [this] { StoreHits(); }).Tip(Str::SaveHitsTip).EnabledIf(Idle(HasHits)),
+                IconButton("KillOK", "delete", [this] { DeleteHitFile(); })
+                    .Tip(Str::DeleteHitFileTip)
+                    .EnabledIf([this] { return !m_fileSlots.empty(); })},
+            Grow(*m_hitList),
+        };
+    }
+
+    Item ReflectionsPage()
+    {
+        return Column{
+            Grow(*m_lineList),
+            Row{Label("FixedLabel", Str::FixedIndicesTip),
+                TextBox("txtHKL", Bound<QString>([this] { return m_fixedText; },
+                                                 [this](const QString& text) {
+                                                     m_fixedText = text;
+                                                     const std::vector<double> hkl = LeadingNumbers(text);
+                                                     if (hkl.size() == 3 &&
+                                                         SetFixedIndices(Indexing, m_lineRow,
+                                                                         {int(hkl[0]), int(hkl[1]), int(hkl[2])}))
+                                                         m_lineList->FillpList();
+                                                 }))
+                    .EnabledIf([this] {
+                        return Refl.Has(m_lineRow) && Refl[m_lineRow].PeakIndex > 0 && Refl[m_lineRow].PeakIndex <= 6 &&
+                               Indexing.FixedMarks[std::size_t(Refl[m_lineRow].PeakIndex)];
+                    })},
+        };
+    }
+
+    ListContent HitContent()
+    {
+        return {.Fill = [] { return HitTable(Indexing, ColorHits); },
+                .Follows = Changed::Cell,
+                .CurrentRow = [] { return Indexing.SelHit; },
+                .OnSelect = [](int row) { ShowIndexHit(Indexing, row); },
+                .OnDelete = [](const QList<int>&) { EraseIndexHits(Indexing, ModKeyDown()); },
+                .OnHeaderClick =
+                    [this](int column) {
+                        if (SortHitsByColumn(Indexing, column + 1)) {
+                            ShowIndexHit(Indexing, 1);
+                            m_hitList->FillpList();
+                        }
+                    }};
+    }
+
+    ListContent LineContent()
+    {
+        return {.Fill = [] { return LineTable(Indexing); },
+                .Follows = Changed::Cell | Changed::Peaks,
+                .OnSelect = [this](int row) { m_lineRow = row; },
+                .OnCheck =
+                    [this](int row, bool) {
+                        m_lineRow = row;
+                        ToggleFixedMark(Indexing, row);
+                        m_lineList->FillpList();
+                    }};
+    }
+
+    QStringList GroupEntries()
+    {
+        m_groups = {0};
+        QStringList entries{Str::AllSpaceGroups};
+        const std::vector<int> systems = ChosenSystems();
+        if (systems.size() == 1)
+            for (const int g : SearchedGroups(SystemOfIndex(systems[0]))) {
+                m_groups.push_back(g);
+                entries << SpaceGroupName(false, g);
+            }
+        return entries;
+    }
+
+    Bound<int> GroupPosition()
+    {
+        return {[this] {
+                    const auto at = std::ranges::find(m_groups, IndexSGOption);
+                    return at == m_groups.end() ? 0 : int(at - m_groups.begin());
+                },
+                [this](int position) {
+                    IndexSGOption =
+                        position >= 0 && position < int(m_groups.size()) ? m_groups[std::size_t(position)] : 0;
+                }};
+    }
+
+    static QStringList SimilarEntries()
+    {
+        QStringList entries;
+        if (Indexing.Hits.Has(Indexing.SelHit))
+            for (const int g : SimilarSpaceGroups(Indexing.Hits[Indexing.SelHit]))
+                entries << SpaceGroupName(false, g);
+        if (entries.isEmpty())
+            entries << Str::NoneInParentheses;
+        return entries;
+    }
+
+    void Go()
+    {
+        if (Indexing.Run != IndexRunState::Idle)
+            return;
+        const IndexOptions options{.Cell = Cell, .AngleLimit = m_angleLimit, .SGChoice = IndexSGOption};
+        RunIndexing(Indexing, options);
+        m_counted = int(Indexing.Observed.size());
+        if (!Indexing.Hits.Empty())
+            ShowIndexHit(Indexing, 1);
+        Notify(Changed::Cell);
+    }
+
+    void Reset()
+    {
+        ResetIndexingOptions();
+        m_angleLimitTouched = false;
+        m_angleLimit = ProposedAngleLimit(m_counted);
+        Notify(Changed::Settings);
+    }
+
+    static void RefineSelected()
+    {
+        if (!Indexing.Hits.Has(Indexing.SelHit))
+            return;
+        const std::array<bool, 6> systems = Cell.SystemOn;
+        const int hit = Indexing.SelHit;
+        Cell = Indexing.Hits[hit];
+        Cell.CellValid = true;
+        CalibSet.ReflKind = ReflContent::IndexedCell;
+        Refl.Clear();
+        CalibSet.MatchCount = 0;
+        ShowWindow(WindowId::xCell);
+        if (Indexing.Hits.Has(hit)) {
+            Indexing.Hits[hit] = Cell;
+            ShowIndexHit(Indexing, hit);
+        }
+        Cell.SystemOn = systems;
+    }
+
+    static void Export()
+    {
+        if (const auto path = AskFileName("*.hkl", Str::PatternIndexingResults))
+            SaveListReport(*path, HitTable(Indexing, false), {.PeakSearchLine = true});
+    }
+
+    void Copy() const
+    {
+        const bool hitsShown = m_hitList->isVisible();
+        CopyListToClipboard(hitsShown ? HitTable(Indexing, false) : LineTable(Indexing),
+                            {.FirstColumn = hitsShown ? 1 : 0});
+    }
+
+    void ListFiles()
+    {
+        m_fileSlots.clear();
+        m_fileEntries.clear();
+        for (const auto& [slot, label] : ListIndexHitFiles()) {
+            m_fileSlots.push_back(slot);
+            m_fileEntries << QString::number(slot) + ": " + label;
+        }
+        m_filePosition = -1;
+    }
+
+    Bound<int> FilePosition()
+    {
+        return {[this] { return m_filePosition; },
+                [this](int position) {
+                    m_filePosition = position;
+                    if (position < 0 || position >= int(m_fileSlots.size()))
+                        return;
+                    try {
+                        if (const std::optional<IndexHitFile> file =
+                                ReadIndexHitFile(m_fileSlots[std::size_t(position)])) {
+                            UseIndexHitFile(*file, Indexing, Cell);
+                            m_angleLimit = file->AngleLimit;
+                            if (!Indexing.Hits.Empty())
+                                ShowIndexHit(Indexing, 1);
+                            Notify(Changed::Peaks | Changed::Cell | Changed::Settings);
+                        }
+                    } catch (const Error& error) {
+                        ErrorHandler("nis", error);
+                    }
+                }};
+    }
+
+    void StoreHits()
+    {
+        const std::optional<QString> label =
+            InputText(Str::EnterNameToSave, QFileInfo(CurrentScan.FileName).completeBaseName(), 64);
+        if (!label)
+            return;
+        std::optional<int> slot = FreeIndexHitSlot();
+        // With every slot in use, the first is replaced only when the user agrees.
+        if (!slot && AskYesNo(Str::OverwriteHitSlot) == Answer::Yes)
+            slot = 0;
+        if (!slot)
+            return;
+        try {
+            SaveIndexHitFile(*slot, MakeIndexHitFile(*label, Indexing, Cell, m_angleLimit));
+        } catch (const Error& error) {
+            ErrorHandler("isn", error);
+        }
+        ListFiles();
+    }
+
+    void DeleteHitFile()
+    {
+        if (m_filePosition < 0 || m_filePosition >= int(m_fileSlots.size()))
+            return;
+        KillFile(IndexHitFilePath(m_fileSlots[std::size_t(m_filePosition)]), Recycle::IfWanted);
+        ListFiles();
+    }
+
+    bool QueryUnload(bool) override
+    {
+        if (Indexing.Run == IndexRunState::Running) {
+            Indexing.Run = IndexRunState::Stopped;
+            return false;
+        }
+        return true;
+    }
+
+    void Unloaded() override { Indexing.FixedMarks = {}; }
+
+    TableView* m_hitList = nullptr;
+    TableView* m_lineList = nullptr;
+    float m_angleLimit = 0;
+    bool m_angleLimitTouched = false;
+    int m_counted = 0;
+    int m_similar = 0;
+    int m_lineRow = 0;
+    QString m_fixedText;
+    std::vector<int> m_groups{0};
+    std::vector<int> m_fileSlots;
+    QStringList m_fileEntries;
+    int m_filePosition = -1;
+};
+
+const Registration registration{[] { RegisterWindow<xSHKL>(WindowId::xSHKL); }};
+
+} // namespace
+
+} // namespace kelo
