@@ -90,6 +90,7 @@ void Prepare(WPFState& state)
 {
     state.Used = CountUsedPhases(state.Model, false) > 0;
     SetRange(state);
+    SetupAbsorptionTable(state);
     BuildPhaseLines(state);
     state.Numbering = NumberParams(state.Model);
     CollectParams(state);
@@ -327,6 +328,7 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
     WPFState state(model, data, options, progress);
     state.CurrentRound = std::max(1, options.StartRound);
     state.LastRound = std::max(LastRoundOf(model), state.CurrentRound);
+    const int startRound = state.CurrentRound;
     Prepare(state);
     WPFResult result;
     RoundTester tester;
@@ -350,6 +352,12 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
                 if (n == 0)
                     result.End = WPFEnd::NoParameters;
                 break;
+            }
+            // The fitted range grows by its step with every round after the second.
+            WPFGlobalRec& g = state.Model.Global;
+            if (g.RangeStep > 1 && state.CurrentRound > startRound && state.CurrentRound > 2) {
+                g.To2T = static_cast<float>(std::min<double>(g.To2T + g.RangeStep, data.End()));
+                SetRange(state);
             }
             n = k;
             it = 0;

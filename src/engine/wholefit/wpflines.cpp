@@ -40,7 +40,16 @@ AreaCorrection CorrectArea(const WPFState& state, double twoTheta, double b, dou
     c.ByB = -(s / lambda) * (s / lambda);
     c.Factor = std::exp(b * c.ByB);
     c.ByPos = b * (-2 * s * cosTheta / (lambda * lambda)) * perDegree;
-    if (thickness > 0 && s > 0) {
+    if (state.Absorption) {
+        // 1/transmission, relative to 90 degrees, interpolated linearly between the table's 10-degree points.
+        const AbsTable& table = *state.Absorption;
+        // In double precision, unlike AbsTableAt, so that the derivative by the position is that of the value.
+        const double at = std::clamp(twoTheta, 0.0, 180.0) / 10;
+        const int i = std::min(static_cast<int>(at), 17);
+        const double value = table[i] + (table[i + 1] - table[i]) * (at - i);
+        c.Factor *= table[9] / value;
+        c.ByPos -= (table[i + 1] - table[i]) / 10 / value;
+    } else if (thickness > 0 && s > 0) {
         const double e = std::exp(-thickness / s);
         const double f = 1 - e;
         c.Factor *= f;
@@ -321,6 +330,29 @@ void RecalcStructureLines(const WPFState& state, PhaseWork& work, const std::vec
             break;
         }
     }
+}
+
+void SetupAbsorptionTable(WPFState& state)
+{
+    state.Absorption.reset();
+    const WPFGlobalRec& g = state.Model.Global;
+    if (!g.SampleShape[0] && !g.SampleShape[1])
+        return;
+    // The linear absorption of the specimen from the phases' densities and mass absorption, by weight fraction.
+    double s1 = 0, s2 = 0;
+    for (const WPFPhase& phase : state.Model.Phases) {
+        if (phase.Rec.Use == PhaseUse::Excluded || phase.Rec.NoQuant || phase.Model.Header.Density == 0)
+            continue;
+        const double w = phase.Rec.WtFraction == 0 ? 1 : phase.Rec.WtFraction;
+        s1 += w / phase.Model.Header.Density;
+        s2 += w * phase.Model.Header.MassAbsorption;
+    }
+    const double mu = s1 != 0 ? s2 / s1 : s2; // 1/cm
+    const int shape = g.SampleShape[0] ? 0 : 1;
+    const double muR = mu * g.SampleRadius[shape] / 10; // the radius in mm
+    if (muR != 0)
+        state.Absorption =
+            shape == 0 ? LoadCylinderTable(static_cast<float>(muR)) : LoadSphereTable(static_cast<float>(muR));
 }
 
 void BuildPhaseLines(WPFState& state)

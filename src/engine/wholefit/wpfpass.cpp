@@ -227,6 +227,7 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
             t.Position = corr.At(t.RawTwoTheta);
             t.PosSlope1 = corr.Slope(t.RawTwoTheta);
             const double pos = t.Position;
+            t.ShapeAt = pos;
             const double T = pos * DegToRad;
             if (pos > g.From2T && pos < g.To2T)
                 ++inRange;
@@ -248,6 +249,16 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
             const bool badMix = shape == ProfileShape::PseudoVoigt ? mix < 0 || mix > 1 : mix < 0.5 || mix > 5;
             if (std::abs(skew) > MaxSkew || fwhm < data.Step || fwhm > MaxLineFwhm || badMix)
                 return TermStatus::BadProfile;
+            // "Reflection at Peak Centroid": the profile moves so that its half-maximum interval is centred.
+            t.ShiftByFwhm = 0;
+            t.ShiftBySkew = 0;
+            double centroidShift = 0;
+            if (g.OptCentroid && skew != 0) {
+                const double plus = 1 / std::sqrt(1 + skew), minus = 1 / std::sqrt(1 - skew);
+                centroidShift = fwhm / 4 * (minus - plus);
+                t.ShiftByFwhm = (minus - plus) / 4;
+                t.ShiftBySkew = fwhm / 8 * (minus * minus * minus + plus * plus * plus);
+            }
             const AreaCorrection c = CorrectArea(state, pos, overallB, thickness, polarisation);
             MarchTerms march;
             if (!work.Related.empty())
@@ -269,6 +280,7 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
             t.MixByPos = m1 * DegToRad;
             t.SkewByPos = skewByPos;
             MiscProfile(shape, height, fwhm, mix, skew, t);
+            t.Position += centroidShift;
             t.HeightByWidth = true;
             t.Ka2Position = 180;
             t.Ka2TanRatio = 0;
@@ -282,7 +294,7 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
                     t.Ka2TanRatio = std::tan(raw2 * DegToRad / 2) / t.TanTheta;
                     // Both lines of the doublet move with the instrument's corrections.
                     t.Ka2Raw = raw2;
-                    t.Ka2Position = corr.At(raw2);
+                    t.Ka2Position = corr.At(raw2) + centroidShift;
                     t.PosSlope2 = corr.Slope(raw2);
                     t.Trig2 = TrigOf(raw2);
                     t.Ka2Shift = shift2 * t.TanTheta;
@@ -381,6 +393,8 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
             v.Calc += CalcIYC(shape, work.Ka2, twoTheta, ka2Ratio, broad, t, d != nullptr ? &sl : nullptr);
             if (d == nullptr)
                 continue;
+            sl.ByFwhm += (sl.ByPos1 + sl.ByPos2) * t.ShiftByFwhm;
+            sl.BySkew += (sl.ByPos1 + sl.ByPos2) * t.ShiftBySkew;
             // The total derivative by the K-alpha-1 position: width, mixing, skewness and corrections move with it.
             const double dp1 = sl.ByPos1 + sl.ByFwhm * t.FwhmByPos + sl.ByMix * t.MixByPos + sl.BySkew * t.SkewByPos +
                                sl.ByHeight * t.Height * t.LnHeightByPos;
@@ -392,7 +406,7 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
             d[Slot::SinTwoTheta] += t.Trig1[2] * dp1 + t.Trig2[2] * dp2;
             d[Slot::Polarisation] += t.dHdP15 * sl.ByHeight;
             d[Slot::Ka2Broad] += sl.ByKa2Broad;
-            const double T = t.Position * DegToRad;
+            const double T = t.ShapeAt * DegToRad;
             d[Slot::Mix0] += sl.ByMix;
             d[Slot::Mix1] += T * sl.ByMix;
             const double e = s1 == 0 ? 1 : std::exp(-s1 * T * T);

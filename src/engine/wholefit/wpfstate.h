@@ -2,6 +2,7 @@
 // each slot, the lines of every phase and the terms of the last pass. Only the engine's own files include it.
 #pragma once
 
+#include "engine/processing/operations/absorption.h"
 #include "engine/wholefit/atomties.h"
 #include "engine/wholefit/wpfrun.h"
 #include "numlib/lines/linerec.h"
@@ -91,6 +92,7 @@ struct WPFState {
     int FitTo = 0;
     int Stride = 1;
     bool Stopped = false;
+    std::optional<AbsTable> Absorption; // of a cylindrical or spherical specimen, 1/transmission by 2-theta
 
     WPFState(const WPFModel& model, const WPFData& data, const WPFOptions& options, WPFProgress progress);
 
@@ -111,6 +113,8 @@ struct AreaCorrection {
 /// `polarisation` below 0 switches the Lorentz-polarisation factor off.
 AreaCorrection CorrectArea(const WPFState& state, double twoTheta, double b, double thickness, double polarisation);
 double SinToTwoThetaDeg(double sine);
+/// The absorption table of the specimen from its shape, radius and the phases' absorption.
+void SetupAbsorptionTable(WPFState& state);
 /// Builds the lines of every phase in use.
 void BuildPhaseLines(WPFState& state);
 /// The intensities of a structure phase's lines and their derivatives at the atom parameters of `p`.

@@ -24,6 +24,7 @@ struct LineTermRec {
     double TanTheta = 0;
     double DTwoThetaDQ = 0; // d(raw 2-theta, degrees) / d(1/d^2)
     double Position = 0;    // corrected position of K-alpha-1, degrees
+    double ShapeAt = 0;     // the position at which width, mixing and skewness were taken, before any centring
     double PosSlope1 = 1;   // d(corrected position) / d(raw position), of K-alpha-1
     double PosSlope2 = 1;   // and of K-alpha-2
     /// The profile: FWHM (degrees), its width coefficient, height (counts), mixing or exponent, skewness.
@@ -37,6 +38,9 @@ struct LineTermRec {
     double MixByPos = 0;
     double SkewByPos = 0;
     double LnHeightByPos = 0;
+    /// How the position moves with the FWHM and the skewness when a skewed line is centred on its half maximum.
+    double ShiftByFwhm = 0;
+    double ShiftBySkew = 0;
     /// d(height) by the phase's scale, by the line's own intensity, and H dlnC by B, thickness, March r1, r2, P.
     double HeightPerScale = 0;
     double HeightPerIntensity = 0;

@@ -24,6 +24,7 @@ WPFModel EveryKindOfParameter()
     g.To2T = 100;
     g.BackOrder = 3;
     g.LPKind = LPGeometry::Diffractometer;
+    g.OptCentroid = true; // the skewed lines are centred on their half maximum
     const std::array<float, 10> back{120, -30, 12, 5, 0, 0, 0, 0, 2, 6};
     for (int c = 0; c < BackCoefCount; ++c)
         Flag(g.BackCoef[c], back[c]);
@@ -53,6 +54,11 @@ WPFModel EveryKindOfParameter()
     Flag(cubic.FWHMParam[1], 0.03F);
     Flag(cubic.FWHMParam[2], 0.02F);
     cubic.LineIntensityOn = true;
+    // A cylindrical specimen, whose absorption table the cubic phase's absorption chooses.
+    g.SampleShape[0] = true;
+    g.SampleRadius[0] = 0.1F;
+    model.Phases[0].Model.Header.Density = 2.3F;
+    model.Phases[0].Model.Header.MassAbsorption = 60;
     // A tetragonal card with individual widths and both March coefficients, its lattice fixed.
     test::AddCellPhase(model, CrystalSystem::Tetragonal, 4.59F, 2.96F,
                        {{{1, 1, 0}, 100}, {{1, 0, 1}, 50}, {{2, 0, 0}, 8}, {{2, 1, 1}, 60}, {{2, 2, 0}, 16}});
@@ -91,6 +97,8 @@ TEST(WholeFitDerivatives, AnalyticDerivativesAreThoseOfTheSynthesis)
     WPFState state(EveryKindOfParameter(), data, options, {});
     state.Used = true;
     SetRange(state);
+    SetupAbsorptionTable(state);
+    ASSERT_TRUE(state.Absorption) << "the table of a cylinder";
     BuildPhaseLines(state);
     state.Numbering = NumberParams(state.Model);
     CollectParams(state);
