@@ -1,5 +1,6 @@
 #include "engine/reports/quantreport.h"
 
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/graphics/page/export.h"
@@ -13,8 +14,12 @@
 #include "engine/reports/page/tablereport.h"
 #include "engine/reports/strings.h"
 #include "engine/services/files/textreports.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/patterncontent.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/xmlnode.h"
 
 #include <cmath>
 
@@ -239,8 +244,65 @@ bool SaveQuantGraph(const QString& path)
     return SaveGraph(path, QuantGraph(), QuantSetup.QuantTitle);
 }
 
+void AddXmlPhase(XmlNode& assay, int p, const TableRow& row, const Table& peaks)
+{
+    const OverlayRec& overlay = RefOverlay[p];
+    XmlNode& phase = assay.Add("Phase").SetAttr("n", QString::number(p)).SetAttr("id", overlay.Name.trimmed());
+    const auto cell = [&](QuantColumn column) { return row.Cells.value(int(column)).trimmed(); };
+    phase.Add("Formula", cell(QuantColumn::Formula));
+    phase.Add("FileName", RefOverlayLabel(overlay));
+    phase.Add("RIR", cell(QuantColumn::Rir));
+    phase.Add("Density", cell(QuantColumn::Density));
+    phase.Add("MAC", cell(QuantColumn::Mac));
+    phase.Add("LAC", cell(QuantColumn::Lac));
+    phase.Add("UWP", cell(QuantColumn::WtPct)).SetAttr("id", "Weight%");
+    phase.Add("NWP", cell(QuantColumn::WtNorm)).SetAttr("id", Str::NormalisedWeight);
+    phase.Add("NVP", cell(QuantColumn::VolNorm)).SetAttr("id", Str::NormalisedVolume);
+    const bool oriented = PhaseMarch(p).Active;
+    if (oriented)
+        XmlSetHkl(phase.Add("POC", FormatNum(overlay.MarchCoef, 3)), overlay.MarchHKL[0], overlay.MarchHKL[1],
+                  overlay.MarchHKL[2]);
+    for (int j = 1; j <= peaks.RowCount(); ++j) {
+        const QStringList& cells = peaks.Row(j).Cells;
+        const FitProfileRec& profile = FitProfile[peaks.Row(j).Key];
+        XmlNode& peak = phase.Add("Peak").SetAttr("n", QString::number(j));
+        XmlSetHkl(peak, profile.H, profile.K, profile.L);
+        XmlSetAngle(peak, "Angle", cells.value(0).trimmed());
+        XmlSetAngle(peak, "FWHM", cells.value(1).trimmed());
+        peak.Add("Height", cells.value(2).trimmed() + '=' + cells.value(3).trimmed() + '%');
+        peak.Add("Area", cells.value(4).trimmed() + '=' + cells.value(5).trimmed() + '%');
+        peak.Add("I-ref", cells.value(6).trimmed() + '%').SetAttr("id", "I(r)");
+        if (oriented)
+            peak.Add("I-poc", cells.value(7).trimmed() + '%').SetAttr("id", "I(p)");
+        peak.Add("I-dif", cells.value(8).trimmed()).SetAttr("id", DeviationCaption(p));
+    }
+}
+
+bool XmlSaveQuantReport(const QString& path)
+{
+    return WriteIntoXml(path, [](XmlNode& root) {
+        XmlNode& assay = XmlAddPattern(root, "RapidAssay", QuantPhaseCount());
+        assay.Add("Title", QuantReportTitle());
+        assay.Add("Preset", QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName);
+        assay.Add("MAC", Str::MacMeaning);
+        assay.Add("LAC", Str::LacMeaning);
+        assay.Add("POC", Str::OrientationCorrection);
+        assay.Add("Note",
+                  GetResText(Str::CalculationUsing) + u' ' +
+                      GetResText(QuantSetup.PeakMeasure == QuantMeasure::Area ? Str::PeakArea : Str::PeakHeight));
+        if (QuantSetup.Brindley)
+            assay.Add("BrindleyCorrection", FormatNum(QuantSetup.ParticleSize, 1)).SetAttr("unit", Str::ParticleSize);
+        GraphToXml(assay, QuantGraph());
+        const Table phases = QuantPhaseTable();
+        for (int p = 1; p <= phases.RowCount(); ++p)
+            AddXmlPhase(assay, p, phases.Row(p), QuantPeakTable(p));
+    });
+}
+
 bool SaveQuantReport(const QString& path)
 {
+    if (IsXmlFile(path))
+        return XmlSaveQuantReport(path);
     const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
     QStringList body{GetResText(Str::ProcLabel) + file, QString()};
     body << TableLines(QuantResultTable());

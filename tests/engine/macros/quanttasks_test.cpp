@@ -43,7 +43,7 @@ void StandardMixture()
 TEST(QuantTasks, AMacroQuantifiesAndFilesTheReport)
 {
     StandardMixture();
-    WriteMacro({"[10120]", "[10121] *.RIR", "[10122] *.WMF"});
+    WriteMacro({"[10120]", "[10121] *.RIR", "[10122] *.WMF", "[10124] *.XML"});
     MacroIndex = 1;
     RunTaskMacro();
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
@@ -51,6 +51,10 @@ TEST(QuantTasks, AMacroQuantifiesAndFilesTheReport)
     EXPECT_NEAR(RefOverlay[3].WtPct, 0.20, 0.01);
 
     EXPECT_GT(SafeFileLen(WorkFolder + "mixture.wmf"), 1000);
+    const QString xml = QString::fromUtf8(ReadBytes(WorkFolder + "mixture.xml"));
+    EXPECT_TRUE(xml.contains("<RapidAssay")) << xml.left(300);
+    EXPECT_EQ(xml.count("<Phase "), 3);
+    EXPECT_TRUE(xml.contains("<UWP id=\"Weight%\">10."));
     const QStringList report = ReadLines(WorkFolder + "mixture.rir");
     ASSERT_FALSE(report.isEmpty());
     EXPECT_TRUE(report.filter("PROC: New Quantitative Analysis").size() == 1);

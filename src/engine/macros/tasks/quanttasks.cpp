@@ -30,6 +30,7 @@ bool HasPhases()
 const Registration registration{[] {
     AddPatternTask(Task::RapidAssay, RapidAssay);
     AddOutputTask({Task::FileAssay}, OutputKind::Report, HasPhases, SaveQuantReport);
+    AddOutputTask({Task::FileAssayXml}, OutputKind::Result, HasPhases, SaveQuantReport);
     AddOutputTask({Task::SaveAssayGraph}, OutputKind::Result, HasPhases, SaveQuantGraph);
     AddPlainTask(Task::PrintAssay, HasPhases, [] { PrintQuantReport(); });
 }};
