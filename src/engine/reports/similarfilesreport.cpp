@@ -1,11 +1,13 @@
 #include "engine/reports/similarfilesreport.h"
 
 #include "engine/core/datetext.h"
+#include "engine/model/prefs.h"
 #include "engine/reports/strings.h"
 #include "engine/reports/tabulator.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/textreports.h"
 #include "platform/numbertext.h"
+#include "platform/text.h"
 
 namespace kelo {
 
@@ -15,7 +17,7 @@ Table SimilarFilesTable(const FindSession& session, TableUse use)
     const std::vector<FindHit>& hits = session.Result.Hits;
     Tabulator<FindHit> table(Str::FindSimilarTitle, hits);
     table.Add(
-        GetResText(Str::FileName) + "(" + NumText(CountOf(hits)) + ")", [](Hit hit) { return hit.FileName; },
+        GetResText(Str::FileName) + AddParen(NumText(CountOf(hits))), [](Hit hit) { return hit.FileName; },
         Align::Left);
     if (use == TableUse::List || session.Scope == FindScope::Volume)
         table.Add(
@@ -68,9 +70,9 @@ void CopySimilarFiles(const FindSession& session)
                             {.Note = GetResText(Str::CurrentPattern) + " [" + DefaultSaveName() + "]"});
 }
 
-bool PrintSimilarFiles(const FindSession& session)
+bool PrintSimilarFiles(const FindSession& session, PrinterDialog dialog)
 {
-    if (!session.HasHits())
+    if (!session.HasHits() || !PrinterSetup(dialog, Prefs.ReportOrientation))
         return false;
     return PrintTable({.Title = Str::FindSimilarTitle,
                        .Tag = "sfp",

@@ -2,6 +2,7 @@
 
 // The hit list of the similar-file search: as a list, a text file, on the clipboard and on paper.
 
+#include "engine/graphics/page/printing.h"
 #include "engine/refdb/similar/similarsearch.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/reports/tabulator.h"
@@ -19,6 +20,7 @@ QString MismatchLine(const QString& label, std::span<const PeakPair> peaks);
 
 bool SaveSimilarFiles(const QString& path, const FindSession& session, bool withMismatches);
 void CopySimilarFiles(const FindSession& session);
-bool PrintSimilarFiles(const FindSession& session);
+/// With `dialog` shown, the printer's dialog comes first.
+bool PrintSimilarFiles(const FindSession& session, PrinterDialog dialog = PrinterDialog::Skipped);
 
 } // namespace kelo

@@ -18,7 +18,7 @@ TEST(SimilarFilesReport, RowsAndTheirUnmatchedPeaks)
 
     const QStringList lines = SimilarFilesLines(session, true);
     ASSERT_EQ(lines.size(), 6);
-    EXPECT_THAT(lines[1].toStdString(), testing::StartsWith("File Name(2)"));
+    EXPECT_THAT(lines[1].toStdString(), testing::StartsWith("File Name (2)"));
     EXPECT_THAT(lines[2].toStdString(), testing::HasSubstr("b.raw"));
     EXPECT_THAT(lines[2].toStdString(), testing::HasSubstr("2.3"));
     EXPECT_EQ(lines[3], "  Mismatch (n1): 40.00(20)");

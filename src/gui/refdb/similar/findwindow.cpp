@@ -1,0 +1,443 @@
+// The window that searches folders and volumes for pattern files like the current one.
+
+#include "engine/core/commands/fitting.h"
+#include "engine/core/commands/idreport.h"
+#include "engine/core/commands/largeview.h"
+#include "engine/core/commands/notepad.h"
+#include "engine/core/folders.h"
+#include "engine/core/keystate.h"
+#include "engine/core/prompts.h"
+#include "engine/core/registration.h"
+#include "engine/core/status.h"
+#include "engine/core/viewfile.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/scans.h"
+#include "engine/patternio/listing/drives.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/refdb/similar/similarsearch.h"
+#include "engine/reports/similarfilesreport.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/thumbnails.h"
+#include "engine/services/work/patternnotes.h"
+#include "engine/workspace/files/loader.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
+#include "gui/mainwindow/files/folderbox.h"
+#include "gui/refdb/similar/strings.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kelo {
+namespace {
+
+constexpr int FindPlace = 58;
+constexpr std::array ColumnKeys{FindSortKey::FileName, FindSortKey::Folder, FindSortKey::ScanId, FindSortKey::Fm,
+                                FindSortKey::N0,       FindSortKey::N1,     FindSortKey::N2,     FindSortKey::Stamp};
+
+/// The thumbnail of the current pattern or of the selected hit. A click shows that pattern enlarged, a right click
+/// opens its file in the viewer.
+class HitThumbnail : public ButtonOf<HitThumbnail, QToolButton> {
+public:
+    explicit HitThumbnail(std::function<QString()> path)
+        : ButtonOf("Image1", [this] { Enlarge(); }), m_wanted(std::move(path))
+    {
+        setFixedSize(ThumbWidth + 4, ThumbHeight + 5);
+        OnRightClick([this] {
+            if (!m_wanted().isEmpty())
+                ViewFile(m_wanted());
+        });
+        Tip(Str::MagnifyBrowseTip);
+    }
+
+protected:
+    void ShowValue() override
+    {
+        if (const QString path = m_wanted(); path != m_path) {
+            m_path = path;
+            m_picture = path.isEmpty() ? QImage() : LoadThumbnail(path);
+            update();
+        }
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().base());
+        if (!m_picture.isNull())
+            painter.drawImage(QPoint(2, 2), m_picture);
+    }
+
+private:
+    void Enlarge()
+    {
+        if (m_wanted().isEmpty())
+            return;
+        if (const PatternFile file = ReadPatternFile(m_wanted()); file)
+            Command::ShowLargeView(file.Scans.front().Scan);
+    }
+
+    std::function<QString()> m_wanted;
+    QString m_path;
+    QImage m_picture;
+};
+
+/// The values of the peak-location box, as typed.
+struct PeakBoxValues {
+    std::array<double, 3> Angles{};
+    std::array<double, 3> Intensities{};
+    double Tolerance = 0.1; // degrees
+    std::array<double, 2> PeakToNoise{};
+};
+
+class xFind : public ToolWindow {
+public:
+    xFind();
+
+protected:
+    bool QueryUnload(bool) override { return !m_running; }
+    void Unloaded() override { SimilarFiles = {}; }
+
+private:
+    Item Buttons();
+    Item Settings();
+    Item PeakBox();
+    ListContent HitList();
+    ListContent MismatchList();
+
+    bool HasHits() const { return SimilarFiles.HasHits(); }
+    const FindHit* Selected() const { return SimilarFiles.SelectedHit(); }
+    QString SelectedPath() const { return Selected() ? Selected()->Path() : QString(); }
+    QString ShownThumbnail() const { return HasHits() ? SelectedPath() : DefaultSaveName(); }
+
+    FindRequest Request(FindScope scope);
+    void Search(FindScope scope);
+    void SortBy(int column);
+    void Select(int row);
+    void ChooseFileType(int position);
+    void ChooseFolder(const QString& folder);
+    void FlipMismatches(const QString& label);
+    QStringList ListingFiles() const;
+    void Overlay();
+    void ShowNotes();
+    void ShowReport();
+    void SaveHits();
+
+    PeakBoxValues m_peaks;
+    QString m_status = Str::FindLegend;
+    QString m_mismatches; // "n1" or "n2" while the mismatch list shows; empty while it is hidden
+    QStringList m_roots = DriveRoots();
+    QStringList m_types;
+    int m_drive = std::max(NearestRoot(m_roots, PatternFolder()), 0);
+    bool m_running = false;
+    bool m_peakBoxShown = false;
+    bool m_thumbnailShown = true;
+    bool m_showPeakToNoise = true; // the P/N of the thumbnail shown
+    bool m_foldersShown = false;
+    bool m_thumbnailUsable = false;
+    TableView& m_hits = ListView("fList", HitList());
+    TableView& m_misses = ListView("pList", MismatchList()).WithoutHeader();
+};
+
+xFind::xFind() : ToolWindow(WindowId::xFind, Str::FindSimilarTitle, FindPlace)
+{
+    // The current pattern's thumbnail is the reference of every search: write it if it is not there.
+    if (!HasThumbnail(DefaultSaveName()))
+        WriteIconBmp(DefaultSaveName(), CurrentScan);
+    m_thumbnailUsable = ReadThumbPeaks(DefaultSaveName()).has_value();
+    if (!m_thumbnailUsable)
+        m_status = ResTextSub(Str::UnableToCreateThumbnail, ThumbFile(DefaultSaveName()));
+    if (FindSpec.Folder.size() < 3 || ListFiles(FindSpec.Folder).isEmpty())
+        FindSpec.Folder = PatternFolder();
+    for (const FileTypeRec& type : FileTypes)
+        m_types << type.Description + " (" + type.Mask + ")";
+
+    auto& folders = *new FolderBox("dList", [this](const QString& folder) { ChooseFolder(folder); });
+    folders.Show(FindSpec.Folder);
+    folders.VisibleIf([this] { return m_foldersShown && m_mismatches.isEmpty(); });
+    m_misses.VisibleIf([this] { return !m_mismatches.isEmpty(); });
+
+    auto& thumbnail = *new HitThumbnail([this] { return ShownThumbnail(); });
+    thumbnail.VisibleIf([this] { return m_thumbnailShown; });
+    auto& peakToNoise = Label("MaxPN", [this] { return ThumbnailPN(ShownThumbnail()); }).Tip(Str::PeakToNoiseTip);
+    peakToNoise.VisibleIf([this] { return m_thumbnailShown && m_showPeakToNoise; });
+
+    auto& similarity =
+        Options("Similar", {Str::CloseMatch, Str::CloserMatch, Str::ClosestMatch}, OpenOptions.FindLevel).Across();
+    SetLayout(Column{
+        Buttons(),
+        Row{Column{Settings(), Panel("PeakBox", PeakBox()).VisibleIf([this] { return m_peakBoxShown; })},
+            Column{thumbnail, peakToNoise, Stretch{}}},
+        Grow(Row{Grow(m_hits, 3), Grow(Row{folders, m_misses}, 1)}),
+        Row{Str::SimilarityLabel, similarity, Grow(Label("HelloBar", [this] { return m_status; }))},
+    });
+    Sizable(1000, 520);
+    Key("Ctrl+C", [] { CopySimilarFiles(SimilarFiles); });
+    Key("Ctrl+P", [] { PrintSimilarFiles(SimilarFiles); });
+    Key("Ctrl+S", [this] { SaveHits(); });
+    On(Changed::Files, [this] { m_hits.FillpList(); });
+}
+
+Item xFind::Buttons()
+{
+    const Predicate hasHits = [this] { return HasHits() && !m_running; };
+    const Predicate canSearch = [this] { return m_thumbnailUsable && !m_running; };
+    auto& print = Button("PrntOK", Str::Print, [] { PrintSimilarFiles(SimilarFiles); }).Tip(Str::PrintHitListTip);
+    print.OnRightClick([] { PrintSimilarFiles(SimilarFiles, PrinterDialog::Shown); });
+    return Tight(Row{
+        CloseButton("QuitOK"),
+        Button("OneDir", Str::SearchOneFolder, [this] { Search(FindScope::Folder); })
+            .Tip([] { return GetResText(Str::SearchOneFolder) + " [" + FindSpec.Folder + "]"; })
+            .EnabledIf(canSearch),
+        Button("OneDrv", Str::SearchOneDrive, [this] { Search(FindScope::Volume); })
+            .Tip([this] { return GetResText(Str::SearchOneDrive) + " [" + m_roots.value(m_drive) + "]"; })
+            .EnabledIf(canSearch),
+        Button("OverOK", Str::Overlay, [this] { Overlay(); }).Tip(Str::OverlayHighlighted).EnabledIf(hasHits),
+        Button("Browse", Str::Browse, [this] { ViewFile(SelectedPath()); })
+            .Tip(Str::BrowseListingTip)
+            .EnabledIf(hasHits),
+        Button("NoteOK", Str::Notepad, [this] { ShowNotes(); }).EnabledIf([this] {
+            return Selected() && FileExists(SetFileExt(SelectedPath(), "not"));
+        }),
+        Button("Report", Str::PhaseIdReport, [this] { ShowReport(); }).EnabledIf([this] {
+            return Selected() && FileExists(SetFileExt(SelectedPath(), "rpt"));
+        }),
+        Button("CopyOK", Str::Copy, [] { CopySimilarFiles(SimilarFiles); }).Tip(Str::CopyListingTip).EnabledIf(hasHits),
+        Button("SaveOK", Str::Save, [this] { SaveHits(); }).Tip(Str::SaveListTip).EnabledIf(hasHits),
+        print.EnabledIf(hasHits),
+        Button("FlipN1", "n1", [this] { FlipMismatches("n1"); }).Tip(Str::UnmatchedPeaksTip).EnabledIf([this] {
+            return Selected() && Selected()->Comparison.N1 > 0;
+        }),
+        Button("FlipN2", "n2", [this] { FlipMismatches("n2"); }).Tip(Str::UnmatchedPeaksTip).EnabledIf([this] {
+            return Selected() && Selected()->Comparison.N2 > 0;
+        }),
+        Button("PeakOK", Str::FindByPeaks, [this] { m_peakBoxShown = !m_peakBoxShown; }).CheckedIf([this] {
+            return m_peakBoxShown;
+        }),
+        Button("FlipOK", Str::ThumbnailButton, [this] { m_thumbnailShown = !m_thumbnailShown; })
+            .Tip(Str::ShowThumbnailTip)
+            .CheckedIf([this] { return m_thumbnailShown; }),
+        Stretch{},
+        HelpButton(),
+    });
+}
+
+Item xFind::Settings()
+{
+    const Bound<int> type{[] { return std::max(FileTypeIndex(FindRequestFromSettings().FileType), 0); },
+                          [this](int position) { ChooseFileType(position); }};
+    const Bound<int> listing{
+        [this] { return std::max(int(ListingFiles().indexOf(FindSpec.Mask, 0)), 0); },
+        [this](int position) { FindSpec.Mask = position > 0 ? ListingFiles().value(position) : QString(); }};
+    const Predicate listed = [] { return !FindSpec.Mask.isEmpty(); };
+    auto& folderButton = Button("FlipFD", Str::FolderButton, [this] {
+                             m_mismatches.clear();
+                             m_foldersShown = !m_foldersShown;
+                         }).Tip(Str::ChooseFolderTip);
+    folderButton.OnRightClick([this] { ChooseFolder(PatternFolder()); });
+    const Bound<double> topHits{[] { return OpenOptions.FindTopHits; },
+                                [](double hits) { OpenOptions.FindTopHits = static_cast<int>(hits); }};
+    return Grid{
+        {Choice("cList", m_types, type).EnabledIf([this] { return !m_running; }),
+         Choice(
+             "vList",
+             [this] {
+                 QStringList names;
+                 for (const QString& root : m_roots)
+                     names << DriveCaption(root);
+                 return names;
+             },
+             m_drive),
+         Row{folderButton, Grow(Label("FindFolder", [] { return FindSpec.Folder; }))}},
+        {Choice(
+             "qList", [this] { return ListingFiles(); }, listing)
+             .Tip(Str::ListingFileTip),
+         Button("ViewOK", Str::BrowseListing, [] { ViewFile(FindSpec.Folder + FindSpec.Mask); }).EnabledIf(listed),
+         TextBox("txtKey", FindSpec.Text).Tip(Str::KeywordTip).EnabledIf(listed)},
+        {Check("AllHit", Str::AllKeywordTip, OpenOptions.FindAllKeyword),
+         Form{{Str::TopHitsToList, Number("txtNum", topHits).Range(0, 9999).Mask("###0")}},
+         Check("MissOK", Str::SaveMissesTip, OpenOptions.FindSaveMisses)},
+    };
+}
+
+Item xFind::PeakBox()
+{
+    std::vector<std::vector<Item>> rows{{QString(), Str::AngleEquals, Str::IntensityAbove}};
+    const std::array captions{Str::PeakRow1, Str::PeakRow2, Str::PeakRow3};
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        rows.push_back({captions[i], Number(QString("P3P(%1)").arg(i), m_peaks.Angles[i]).Range(0, 180).Mask("##0.00"),
+                        Number(QString("I3I(%1)").arg(i), m_peaks.Intensities[i]).Range(0, 100).Mask("##0")});
+    rows.push_back({Str::Delta2T, Number("ErrWin", m_peaks.Tolerance).Range(0.1, 9).Mask("0.00")});
+    rows.push_back({Str::PeakToNoiseRange, Number("Ratio(0)", m_peaks.PeakToNoise[0]).Range(0, 9999).Mask("###0.0"),
+                    Number("Ratio(1)", m_peaks.PeakToNoise[1]).Range(0, 9999).Mask("###0.0")});
+    return Group{Str::FindByPeaks, Grid(rows)};
+}
+
+ListContent xFind::HitList()
+{
+    return {.Fill = [] { return SimilarFilesTable(SimilarFiles); },
+            .CurrentRow = [] { return SimilarFiles.Selected; },
+            .OnSelect = [this](int row) { Select(row); },
+            .OnDoubleClick = [this](int) { Overlay(); },
+            .OnRightClick =
+                [this](int row, int) {
+                    if (SimilarFiles.Result.Hits.size() >= std::size_t(std::max(row, 1)) && row > 0)
+                        ViewFile(SimilarFiles.Result.Hits[std::size_t(row - 1)].Path());
+                },
+            .OnHeaderClick = [this](int column) { SortBy(column); }};
+}
+
+ListContent xFind::MismatchList()
+{
+    return {.Fill =
+                [this] {
+                    Table table{.Columns = {{QString(), Align::Left}}};
+                    const FindHit* hit = Selected();
+                    if (!hit || m_mismatches.isEmpty() || hit->Comparison.N0 == 0)
+                        return table;
+                    const auto& peaks =
+                        m_mismatches == "n1" ? hit->Comparison.UnmatchedReference : hit->Comparison.UnmatchedCandidate;
+                    table.AddRow({GetResText(Str::Mismatch) + " (" + m_mismatches + "):"});
+                    for (int k = 0; k < CountOf(peaks); ++k)
+                        table.AddRow({Format(k + 1, "00") + ": " + FormatFixed(peaks[k].Angle / 100.0, 2) + " (" +
+                                      NumText(peaks[k].Pct) + "%)"});
+                    return table;
+                },
+            .OnSelect =
+                [this](int row) {
+                    // The heading is row 1; each further row is one peak.
+                    const FindHit* hit = Selected();
+                    if (!hit || row < 2)
+                        return;
+                    const auto& peaks =
+                        m_mismatches == "n1" ? hit->Comparison.UnmatchedReference : hit->Comparison.UnmatchedCandidate;
+                    if (row - 2 < CountOf(peaks))
+                        Command::IdenPeak(float(peaks[std::size_t(row - 2)].Angle) / 100);
+                },
+            .OnDoubleClick = [this](int) { m_mismatches.clear(); }};
+}
+
+FindRequest xFind::Request(FindScope scope)
+{
+    FindRequest request = FindRequestFromSettings(scope);
+    if (scope == FindScope::Volume)
+        request.Folder = m_roots.value(m_drive, QDir::rootPath());
+    if (m_peakBoxShown) {
+        request.Criteria.Tolerance = static_cast<int>(std::lround(std::clamp(m_peaks.Tolerance, 0.1, 9.0) * 100));
+        for (std::size_t i = 0; i < m_peaks.Angles.size(); ++i)
+            if (m_peaks.Angles[i] > 0 && m_peaks.Angles[i] < 85)
+                request.Criteria.Targets.push_back({static_cast<int>(std::lround(m_peaks.Angles[i] * 100)),
+                                                    static_cast<int>(std::lround(m_peaks.Intensities[i]))});
+        if (m_peaks.PeakToNoise[1] > m_peaks.PeakToNoise[0]) {
+            request.Criteria.PeakToNoise = std::array{float(m_peaks.PeakToNoise[0]), float(m_peaks.PeakToNoise[1])};
+            m_showPeakToNoise = true;
+        }
+    }
+    return request;
+}
+
+void xFind::Search(FindScope scope)
+{
+    const FindRequest request = Request(scope);
+    m_peakBoxShown = false;
+    m_mismatches.clear();
+    m_foldersShown = false;
+    m_running = true;
+    m_status = WorkingText(EscHint::Shown);
+    setWindowTitle(GetResText(Str::FindSimilarTitle) + GetResText(Str::EscToStop));
+    LetEventsRun();
+    RunSimilarSearch(request);
+    m_running = false;
+    setWindowTitle(GetResText(Str::FindSimilarTitle) + " - " + PatternCaption());
+    m_status = FindOutcomeText(SimilarFiles);
+    m_hits.FillpList();
+}
+
+void xFind::SortBy(int column)
+{
+    const FindSortKey key = ColumnKeys.at(static_cast<std::size_t>(std::clamp(column, 0, int(ColumnKeys.size()) - 1)));
+    SimilarFiles.Descending = key == SimilarFiles.SortKey && !SimilarFiles.Descending;
+    SimilarFiles.SortKey = key;
+    SortFindHits(SimilarFiles.Result.Hits, key, SimilarFiles.Descending);
+    m_mismatches.clear();
+    SimilarFiles.Selected = HasHits() ? 1 : 0;
+    m_hits.FillpList();
+}
+
+void xFind::Select(int row)
+{
+    SimilarFiles.Selected = row;
+    m_misses.FillpList();
+}
+
+void xFind::ChooseFileType(int position)
+{
+    OpenOptions.FindFileType = static_cast<int>(FileTypes.at(static_cast<std::size_t>(position)).Code);
+    SimilarFiles = {};
+    m_mismatches.clear();
+    m_status = Str::FindLegend;
+    m_hits.FillpList();
+}
+
+void xFind::ChooseFolder(const QString& folder)
+{
+    if (m_running)
+        return;
+    FindSpec.Folder = AddSlash(folder);
+    if (!ListingFiles().contains(FindSpec.Mask, Qt::CaseInsensitive))
+        FindSpec.Mask.clear();
+}
+
+void xFind::FlipMismatches(const QString& label)
+{
+    m_mismatches = m_mismatches == label || !HasHits() ? QString() : label;
+    m_misses.FillpList();
+}
+
+QStringList xFind::ListingFiles() const
+{
+    return QStringList{GetResText(Str::SearchAllFiles)} + ListFiles(FindSpec.Folder, "*.sff");
+}
+
+void xFind::Overlay()
+{
+    if (const FindHit* hit = Selected())
+        OverlayFile({hit->Path(), hit->Code});
+}
+
+void xFind::ShowNotes()
+{
+    const QString notes = SetFileExt(SelectedPath(), "not");
+    if (ReadNotes(notes))
+        Command::ShowNoteFile(notes);
+}
+
+void xFind::ShowReport()
+{
+    Command::ShowStoredReport(SelectedPath());
+}
+
+void xFind::SaveHits()
+{
+    if (!HasHits())
+        return;
+    const auto path = FileDialog({.Mode = FileDialogMode::Save,
+                                  .Folder = WorkFolder,
+                                  .FileName = FilePart(ProgFileName("sfs")),
+                                  .Extension = "*.sfs",
+                                  .Filter = Str::PatternFileListing,
+                                  .Title = Str::PatternFileListing});
+    if (path)
+        SaveSimilarFiles(*path, SimilarFiles, OpenOptions.FindSaveMisses);
+}
+
+const Registration registration{
+    [] { RegisterWindow(WindowId::xFind, [] { return ScanCount() > 0 && OpenWindow<xFind>(); }); }};
+
+} // namespace
+} // namespace kelo
