@@ -10,6 +10,7 @@
 #include "numlib/cell/laue.h"
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
+#include "numlib/crystal/phasesums.h"
 #include "numlib/parallel.h"
 
 #include <atomic>
@@ -28,31 +29,10 @@ constexpr int BatchSize = 16; // reflections
 constexpr int LastBuiltInAnode = 6;
 constexpr double AbsorptionDivisor = 5; // mu t of twice the thickness, in cm, from a thickness in mm
 
-/// cos and sin of 2 pi f, to about 1e-9: the argument reduced to a quarter turn, then polynomials. Written out so
-/// that the loops over atoms vectorise.
 inline void CosSinTurn(double f, double& c, double& s)
 {
-    f -= std::nearbyint(f); // -1/2 .. 1/2
-    // Reflect into -1/4 .. 1/4: cos(2 pi (1/2 - f)) = -cos(2 pi f), sin unchanged.
-    const double sign = (f > 0.25 || f < -0.25) ? -1.0 : 1.0;
-    const double g = f > 0.25 ? 0.5 - f : (f < -0.25 ? -0.5 - f : f);
-    const double x = TwoPi * g;
-    const double x2 = x * x;
-    // Taylor series to x^14 / x^15: the error at pi/2 is below 1e-10.
-    const double cosine =
-        1 +
-        x2 * (-1.0 / 2 +
-              x2 * (1.0 / 24 +
-                    x2 * (-1.0 / 720 + x2 * (1.0 / 40320 + x2 * (-1.0 / 3628800 + x2 * (1.0 / 479001600 +
-                                                                                        x2 * (-1.0 / 87178291200)))))));
-    const double sine =
-        x * (1 + x2 * (-1.0 / 6 +
-                       x2 * (1.0 / 120 +
-                             x2 * (-1.0 / 5040 + x2 * (1.0 / 362880 +
-                                                       x2 * (-1.0 / 39916800 + x2 * (1.0 / 6227020800 +
-                                                                                     x2 * (-1.0 / 1307674368000))))))));
-    c = sign * cosine;
-    s = sine;
+    c = CosTurn(f);
+    s = SinTurn(f);
 }
 
 /// The atoms as the inner loops read them, one array per value.
@@ -66,6 +46,7 @@ struct AtomArrays {
     std::vector<std::array<double, 6>> Beta; // of anisotropic atoms
     std::vector<bool> Anisotropic;
     bool AnyAnisotropic = false;
+    std::size_t Padded = 0; // X, Y and Z hold this many, a multiple of PhaseBlock; the others stop at the atom count
 };
 
 /// The six factors that turn anisotropic values of a kind into the terms of h'^2 ... k'l'.
@@ -153,6 +134,9 @@ AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, Calc
         a.Anisotropic.push_back(anisotropic);
         a.AnyAnisotropic = a.AnyAnisotropic || anisotropic;
     }
+    a.Padded = (a.X.size() + PhaseBlock - 1) / PhaseBlock * PhaseBlock;
+    for (auto* coordinate : {&a.X, &a.Y, &a.Z})
+        coordinate->resize(a.Padded, 0);
     if (result.HalvedCrossTerms)
         for (auto& beta : a.Beta)
             for (int k = 3; k < 6; ++k)
@@ -212,7 +196,7 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
                     bool& invalid)
 {
     const AtomArrays& atoms = su.Atoms;
-    const std::size_t n = atoms.X.size();
+    const std::size_t n = atoms.Weight.size();
     const StructRec& h = su.Standard->Header;
     const double dStar = 1 / double(refl.D);
     const double s = dStar / 2;
@@ -230,13 +214,8 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
         const double rk = r.Hkl.K;
         const double rl = r.Hkl.L;
         if (!atoms.AnyAnisotropic && !su.Derivatives) {
-            for (std::size_t a = 0; a < n; ++a) {
-                double c = 0;
-                double sn = 0;
-                CosSinTurn(rh * atoms.X[a] + rk * atoms.Y[a] + rl * atoms.Z[a] + r.Phase, c, sn);
-                ca[a] += c;
-                sa[a] += sn;
-            }
+            AddPhaseSums(atoms.Padded, atoms.X.data(), atoms.Y.data(), atoms.Z.data(), rh, rk, rl, r.Phase, ca.data(),
+                         centric ? nullptr : sa.data());
             continue;
         }
         for (std::size_t a = 0; a < n; ++a) {
@@ -414,7 +393,7 @@ std::size_t RunReflections(const Setup& su, std::span<CalcReflRec> reflections, 
         derivs->Factor.assign(reflections.size(), 0);
         derivs->Terms.assign(reflections.size() * std::size_t(derivs->AtomCount + 1) * DerivKinds * 2, 0);
     }
-    const std::size_t atoms = su.Atoms.X.size();
+    const std::size_t atoms = su.Atoms.Padded;
     std::atomic<bool> invalid = false;
     std::vector<std::atomic<bool>> finishedBatch(BatchCount(reflections.size(), BatchSize));
     const auto work = [&](Batch batch) {
