@@ -9,10 +9,11 @@
 #include "platform/numberparse.h"
 #include "verb.h"
 
+#include <QFile>
+
 #include <cmath>
 #include <cstdio>
 #include <numbers>
-#include <sys/resource.h>
 
 namespace kelo {
 namespace {
@@ -56,11 +57,16 @@ std::optional<LinesOptions> ParseOptions(const QStringList& arguments)
     return options;
 }
 
+/// The peak resident memory of this process (getrusage would count the program that started it, too).
 long PeakMemoryKB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 int PrintLines(const QStringList& arguments)
