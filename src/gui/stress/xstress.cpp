@@ -13,6 +13,7 @@
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/stress/stressplot.h"
 #include "engine/reports/stress/stressreport.h"
+#include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/view/plotimage.h"
 #include "engine/stress/stressfiles.h"
@@ -147,8 +148,10 @@ private:
     Item OutputButtons()
     {
         const auto print = [this](bool setUpFirst) {
-            if (SetUpReportPrinter(setUpFirst))
-                PrintStressReport(m_presets->currentText(), m_phi, CtrlHeld());
+            // A report of the pattern is written beside the page when there is none yet; one that exists stays.
+            if (SetUpReportPrinter(setUpFirst) && PrintStressReport(m_presets->currentText(), m_phi, CtrlHeld()))
+                if (const auto path = CompanionMissing("ksi"))
+                    SaveStressReport(*path, m_presets->currentText(), m_phi);
         };
         auto& printButton = Button("PrntOK", Str::Print, [print] { print(false); })
                                 .OnRightClick([print] { print(true); })

@@ -37,6 +37,7 @@ inline void LoadTiltSeries(std::initializer_list<float> psis, float variance = 1
         first ? InstallPattern(TiltScan(psi, variance)) : AddOverlaidScan(TiltScan(psi, variance));
         first = false;
     }
+    FitProfile.Assign(CurrentScan.ScanFits.Profiles); // the current pattern's own fit
     FitSetup.RangeFrom = 70;
     FitSetup.RangeTo = 90;
     StressSet.YoungsModulus = 210;

@@ -1,0 +1,156 @@
+// Lattice constants, size and strain of a measured standard.
+
+#include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/fitting/fitwindows.h"
+#include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/instrument.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/processing/calibration/standards.h"
+#include "engine/processing/calibration/widthcurve.h"
+#include "engine/processing/peaks/peaklist.h"
+#include "engine/services/work/loadedscans.h"
+#include "engine/stress/lattice.h"
+#include "engine/stress/latticefiles.h"
+#include "engine/stress/sizestrain.h"
+#include "numlib/maths/scalar.h"
+#include "numlib/maths/weightedfit.h"
+#include "support/shareddata.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+constexpr double LaB6 = 4.15692; // angstrom, of the certified cell
+
+void Load(const QString& name)
+{
+    const PatternFile file = ReadPatternFile(SharedData("patterns/" + name));
+    ASSERT_TRUE(file);
+    InstallPattern(file.Scans.front().Scan);
+}
+
+/// An overlay of the first lines of LaB6, whose indices the lattice table takes.
+void OverlayLaB6()
+{
+    OverlayRec overlay;
+    overlay.Name = "LaB6";
+    overlay.HasHKL = true;
+    overlay.System = CardSystem::Cubic;
+    for (const Miller hkl : {Miller{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 1, 0}, {2, 1, 1}})
+        overlay.Lines.push_back({.D = float(LaB6 / std::sqrt(hkl.H * hkl.H + hkl.K * hkl.K + hkl.L * hkl.L)),
+                                 .Intensity = 100,
+                                 .H = hkl.H,
+                                 .K = hkl.K,
+                                 .L = hkl.L});
+    RefOverlay.Add(overlay);
+    OverlayIndex = RefOverlay.Count();
+}
+
+/// The strong peaks, which are the standard's lines; the rest are K-beta lines and other traces.
+void KeepStrongPeaks()
+{
+    std::vector<PeakRec> strong;
+    for (const PeakRec& peak : PeakList)
+        if (peak.NetHeight() > CurrentScan.MaxCount / 50)
+            strong.push_back(peak);
+    PeakList.Assign(strong);
+}
+
+/// The zero offset that a calibration against the standard's certified lines gives: the mean shift of the fitted
+/// profiles from them. The pattern has a displacement too, so only the lines in use are taken.
+float ZeroOffsetOfStandard()
+{
+    double sum = 0;
+    int lines = 0;
+    for (const float d : ReadStandards().at(1).Spacings) {
+        const float angle = SinToTwoTheta(HalfLambda() / d);
+        for (const FitProfileRec& profile : FitProfile) {
+            if (std::abs(profile.TwoTheta - angle) < 0.3) {
+                sum += angle - profile.TwoTheta;
+                ++lines;
+            }
+        }
+    }
+    return lines > 0 ? float(sum / lines) : 0;
+}
+
+TEST(Measured, LatticeConstantOfLanthanumHexaboride)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    Load("standards/lab6_nist660_lab.xy");
+    PeakFind(false);
+    KeepStrongPeaks();
+    OverlayLaB6();
+    LatticeSet.CellType = 0;
+    LatticeSet.HideEsd = false;
+    CollectLatticePeaks();
+    ASSERT_TRUE(FitLatticePeaks()); // the six peaks are profile-fitted
+    PlotState.ZeroShift = ZeroOffsetOfStandard();
+    EXPECT_NEAR(PlotState.ZeroShift, 0.07, 0.02);
+    CollectLatticePeaks();
+    RefineLattice();
+    const LatticeMeans means = LatticeAverages();
+    EXPECT_EQ(means.Count[0], 6);
+    EXPECT_NEAR(means.Value[0], LaB6, 0.0005);
+    std::cout << "a = " << LatticeEsdText(means.Value[0], means.Variance[0]).toStdString() << " with a zero offset of "
+              << PlotState.ZeroShift << "\n";
+}
+
+TEST(Measured, SizeAndStrainOfLanthanumHexaboride)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    Load("standards/lab6_nist660_lab.xy");
+    PeakFind(false);
+    KeepStrongPeaks();
+    SetupFitPeaks();
+    ASSERT_GT(FitCount(), 10);
+
+    // Without an instrument's width, the widths themselves are the broadening.
+    FwhmCurveIndex = 0;
+    ConstantFWHM = 0;
+    CalibSet.OutlierFactor = 6;
+    const SizeStrainFit whole = FitSizeStrain();
+    std::cout << whole.SizeText.toStdString() << ", " << whole.StrainText.toStdString() << ", "
+              << whole.CorrelationText.toStdString() << "\n";
+    std::vector<double> x;
+    std::vector<double> y;
+    std::vector<double> w;
+    for (const SizePoint& point : whole.Points) {
+        const FitProfileRec& profile = FitProfile[point.Profile];
+        const double theta = Scalar::Theta(profile.TwoTheta + PlotState.ZeroShift);
+        EXPECT_NEAR(point.Y, SkewedPeakValue(SkewedValue::Width, profile) * Scalar::Radian * std::cos(theta), 1e-9);
+        if (point.Used && point.Variance > 0) {
+            x.push_back(point.X);
+            y.push_back(point.Y);
+            w.push_back(1 / point.Variance);
+        }
+    }
+    const auto line = FitWeightedPolynomial(x, y, w, 1);
+    ASSERT_TRUE(line);
+    EXPECT_NEAR(whole.Size(), Prefs.ScherrerK * Lambda() / line->Coefficients[0], 1e-3);
+    EXPECT_NEAR(whole.Slope, line->Coefficients[1], 1e-9);
+
+    // With its own width curve as the instrument's, no strain is left.
+    BuildFWHMCurve(WidthSource::Profiles);
+    InstrumentProfiles.push_back(InstrumentProfiles[0]);
+    FwhmCurveIndex = InstrumentProfiles.Count() - 1;
+    // Widths that add, as Lorentzian ones do: quadrature (x = 2) turns the scatter of the widths about their own curve
+    // into a broadening of its own, and leaves a strain of -0.023(3) %.
+    FitSetup.FwhmExponent = 1;
+    CalibSet.OutlierFactor = 2;
+    const SizeStrainFit own = FitSizeStrain();
+    std::cout << own.SizeText.toStdString() << ", " << own.StrainText.toStdString() << "\n";
+    EXPECT_LE(std::abs(own.Slope), own.SlopeEsd);
+}
+
+} // namespace
+} // namespace kelo

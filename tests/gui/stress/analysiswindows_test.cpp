@@ -1,0 +1,106 @@
+#include "engine/core/windows.h"
+#include "engine/model/cellgraph.h"
+#include "engine/model/fits.h"
+#include "engine/model/instrument.h"
+#include "engine/model/latticeset.h"
+#include "engine/model/stress.h"
+#include "engine/stress/celldata.h"
+#include "engine/stress/stressfit.h"
+#include "support/engine/tiltseries.h"
+#include "support/gui/driver.h"
+
+#include <QCheckBox>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(xStress, ShowsTheStressOfTheTiltScansAndFollowsItsSettings)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    StressSet.ShowPsiLabels = true;
+    ShowWindow(WindowId::xStress);
+    EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 4);
+    EXPECT_TRUE(TextOf("HelloBar(4)").startsWith("Compressive Stress = 323.0"));
+    EXPECT_TRUE(TextOf("HelloBar(2)").startsWith("B=-0.200%"));
+    EXPECT_TRUE(IsEnabled("PrntOK"));
+    Shoot("xStress");
+
+    Type("txtYM", "105");
+    EXPECT_TRUE(TextOf("HelloBar(4)").startsWith("Compressive Stress = 161.5"));
+    Click("optZero(1)");
+    EXPECT_NE(TextOf("HelloBar(1)"), "A=0  ");
+    Click("LPACOK");
+    EXPECT_TRUE(StressSet.LPACorrected);
+    EXPECT_EQ(TextOf("LPACOK"), "*&LPA");
+}
+
+TEST(xSizeFit, ShowsSizeAndStrainOfTheProfiles)
+{
+    InstallPattern(GaussianScan({{30, 5000}}, 20, 90));
+    FwhmCurveIndex = 0;
+    ConstantFWHM = 0.1F;
+    for (const auto& [twoTheta, fwhm] :
+         {std::pair{30.0F, 0.2470F}, {45.0F, 0.2850F}, {60.0F, 0.3312F}, {80.0F, 0.4120F}})
+        FitProfile.Add(
+            {.TwoTheta = twoTheta, .TopCounts = 10100, .BackCounts = 100, .Fwhm = fwhm, .Esd = {0, 0, 1e-6F}});
+    ShowWindow(WindowId::xSizeFit);
+    EXPECT_EQ(TextOf("HelloBar(1)"), "XS(Å) = 500 (5)  ");
+    EXPECT_TRUE(TextOf("HelloBar(2)").startsWith("Strain(%) = 0.1"));
+    Shoot("xSizeFit");
+    Pick("optFit", "Fit Size Only");
+    EXPECT_TRUE(TextOf("HelloBar(2)").startsWith("Strain(%) = 0.0"));
+}
+
+TEST(xLattice, ComputesTheCellOfTypedPeaks)
+{
+    InstallPattern(GaussianScan({{27.435, 1000}, {36.079, 500}, {62.757, 300}}, 20, 70));
+    FitProfile = {{.TwoTheta = 27.435F, .TopCounts = 1100, .BackCounts = 100, .H = 1, .K = 1},
+                  {.TwoTheta = 36.079F, .TopCounts = 600, .BackCounts = 100, .H = 1, .L = 1},
+                  {.TwoTheta = 62.757F, .TopCounts = 400, .BackCounts = 100, .L = 2}};
+    LatticeSet.CellType = 2;
+    ShowWindow(WindowId::xLattice);
+    EXPECT_EQ(TextOf("txtABC(0)"), "4.5938");
+    EXPECT_EQ(TextOf("txtABC(2)"), "2.9587");
+    Shoot("xLattice");
+    Type("txtLLL(2)", "0");
+    EXPECT_EQ(TextOf("txtABC(2)"), "2.9587");
+    Pick("cList", "Cubic");
+    EXPECT_EQ(TextOf("txtABC(2)"), "");
+}
+
+TEST(xGraph, GraphsTheCollectedCells)
+{
+    std::vector<CellDataRec> points;
+    for (int i = 0; i < 6; ++i) {
+        const float a = 4.0F + 0.02F * float(i);
+        points.push_back({.Shown = true,
+                          .XValue = float(10 * i),
+                          .Abc = {a, a, 1.5F * a},
+                          .AbcEsd = {0.002F, 0, 0.003F},
+                          .Volume = 1.5F * a * a * a,
+                          .FileName = QString("mix%1\\series").arg(i)});
+    }
+    CellData.Assign(points);
+    CellGraphSet.Series[0].Plotted = CellGraphSet.Series[2].Plotted = true;
+    CellGraphSet.Series[0].FitKind = CellGraphFit::Linear;
+    CellGraphSet.Series[2].YSide = 1;
+    CellGraphSet.Series[2].ErrorBars = true;
+    CellGraphSet.XTitle = "Mol % of the second oxide";
+    CellDataFile = "series"; // the set in use
+    WriteCellDataFile(CellDataPath(CellDataFile));
+    ShowWindow(WindowId::xGraph);
+    EXPECT_EQ(Find<TableView>("rList").Shown().RowCount(), 7);
+    EXPECT_TRUE(IsEnabled("SaveOK"));
+    Shoot("xGraph");
+    InNextDialog([] {
+        Shoot("xGraphs");
+        Find<QCheckBox>("Graphs(4)").click();
+        Click("QuitOK");
+    });
+    Click("MiscOK");
+    EXPECT_TRUE(CellGraphSet.Series[4].Plotted);
+}
+
+} // namespace
+} // namespace kelo
