@@ -2,6 +2,13 @@
 
 #include "engine/model/anodes.h"
 #include "engine/model/scans.h"
+#include "engine/services/files/companions.h"
+#include "platform/files.h"
+#include "platform/textfile.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 #include "engine/wholefit/wholefit.h"
 
 #include <cmath>
@@ -32,6 +39,26 @@ std::vector<double> OnCurrentPoints(const Pattern& scan, const WPFData& data)
     return counts;
 }
 
+/// The weights of a weight file, one a line as the first item of the line; a value that is not positive, and a
+/// point beyond the file, keep the weight they had (1 for none).
+void LoadPointWeights(WPFData& data, const QString& path)
+{
+    if (data.Weights.size() != data.Counts.size())
+        data.Weights.assign(data.Counts.size(), 1);
+    std::replace(data.Weights.begin(), data.Weights.end(), 0.0, 1.0);
+    if (!FileExists(path))
+        return;
+    const QStringList lines = ReadLines(path);
+    static const QRegularExpression separators(QStringLiteral("[\\t ,|]+"));
+    for (int k = 0; k < std::min<qsizetype>(lines.size(), data.Points()); ++k) {
+        const QStringList items = lines[k].trimmed().split(separators, Qt::SkipEmptyParts);
+        bool ok = false;
+        const double w = items.isEmpty() ? 0 : items[0].toDouble(&ok);
+        if (ok && w > 0)
+            data.Weights[static_cast<std::size_t>(k)] = w;
+    }
+}
+
 } // namespace
 
 WPFData CurrentWPFData()
@@ -47,6 +74,9 @@ WPFData CurrentWPFData()
     data.Ka2Lines = Ka2Present && anode.KAlpha2 > anode.KAlpha1;
     for (const Pattern& scan : OverlaidScans)
         data.Overlays.push_back(OnCurrentPoints(scan, data));
+    data.Weights.assign(CurrentScan.Weights.begin(), CurrentScan.Weights.end());
+    if (CurrentWPFModel.Global.OptFileWeights)
+        LoadPointWeights(data, CompanionFile(QStringLiteral("wgt")));
     return data;
 }
 
