@@ -3,14 +3,13 @@
 #include "engine/model/anodes.h"
 #include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
+#include "engine/wholefit/wholefit.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
-#include "engine/wholefit/wholefit.h"
-
 #include <cmath>
 
 namespace kelo {

@@ -1,6 +1,7 @@
 #include "engine/core/folders.h"
 #include "engine/macros/runner.h"
 #include "engine/model/macros.h"
+#include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
@@ -8,6 +9,7 @@
 #include "engine/wholefit/wpfmodels.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
+#include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/taskmacros.h"
 
@@ -53,7 +55,8 @@ TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
     ControlFile file;
     file.Model = SiliconSetup(5.433F, 0);
     SaveControlFile(DataFileName("si.wpf", "wpf"), file);
-    WriteMacro({"[10141] si", "[10142] *.RRP", "[10146] *.XML"});
+    const ScopedPdfPrinter printer("wholefit");
+    WriteMacro({"[10141] si", "[10142] *.RRP", "[10146] *.XML", "[10143]", "[10144]"});
     MacroIndex = 1;
     RunTaskMacro();
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
@@ -66,6 +69,10 @@ TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
     EXPECT_EQ(report.filter(QRegularExpression("^Fitting (Converged|Halted) at Iteration \\d+$")).size(), 1U);
     const QString xml = ReadText(WorkFolder + "silicon.xml");
     EXPECT_TRUE(xml.contains("WPF-Report")) << xml.left(400).toStdString();
+    EXPECT_EQ(printer.Pages(), 1) << "each summary is one page, and the file holds the last";
+    const Table lattice = WholeFitSummaryTable(LastWPFResult, WholeFitSummary::LatticeConstants);
+    ASSERT_EQ(lattice.RowCount(), 1);
+    EXPECT_TRUE(lattice.Row(1).Cells[1].startsWith("5.43")) << lattice.Row(1).Cells[1].toStdString();
 }
 
 TEST(WholeFitTasks, AMissingControlFileLeavesTheStepUndone)

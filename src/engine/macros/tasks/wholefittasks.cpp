@@ -4,6 +4,7 @@
 #include "engine/macros/captions/strings.h"
 #include "engine/macros/runstate.h"
 #include "engine/macros/tasks/taskkinds.h"
+#include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/wholefit.h"
@@ -39,6 +40,10 @@ bool HasRefinement()
 const Registration registration{[] {
     AddPatternTask(Task::WholePatternFit, WholePatternFit);
     AddOutputTask({Task::FileWholeFit, Task::FileWholeFitXml}, OutputKind::Report, HasRefinement, SaveWholeFitReport);
+    AddPlainTask(Task::PrintWholeFitLattice, HasRefinement,
+                 [] { PrintWholeFitSummary(WholeFitSummary::LatticeConstants); });
+    AddPlainTask(Task::PrintWholeFitWeights, HasRefinement,
+                 [] { PrintWholeFitSummary(WholeFitSummary::Quantitative); });
 }};
 
 } // namespace
