@@ -41,6 +41,11 @@ QString TextOf(const QVariant& value)
 
 } // namespace
 
+bool IsRegistryFile(const QString& path)
+{
+    return QFileInfo(path) == QFileInfo(RegistryFile());
+}
+
 QString RegRead(const QString& section, const QString& name, const QString& fallback)
 {
     if (!RegistryUsable())

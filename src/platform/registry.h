@@ -8,6 +8,9 @@
 
 namespace kelo {
 
+/// Whether the file is the one that stands in for the registry, which lies among the settings files but is none.
+bool IsRegistryFile(const QString& path);
+
 QString RegRead(const QString& section, const QString& name, const QString& fallback = {});
 
 /// The default also stands for an empty value.

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "platform/text.h"
 
 #include <QFile>
@@ -33,7 +34,9 @@ std::vector<ParameterFile> Numbered(const QStringList& names)
 std::vector<ParameterFile> ListAllButCurrent(const QString& ext)
 {
     QStringList names = ListFiles(UserFolder, "*." + ext);
-    names.removeIf([](const QString& name) { return SameText(StripExt(name), ProgBaseName); });
+    names.removeIf([](const QString& name) {
+        return SameText(StripExt(name), ProgBaseName) || IsRegistryFile(UserFolder + name);
+    });
     return Numbered(names);
 }
 

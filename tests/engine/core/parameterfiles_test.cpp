@@ -1,6 +1,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/parameterfiles.h"
 #include "platform/files.h"
+#include "platform/registry.h"
 #include "platform/textfile.h"
 
 #include <gmock/gmock.h>
@@ -17,6 +18,8 @@ void MakeFiles(const QStringList& names)
 TEST(ParameterFiles, MenusLeaveOutTheCurrentSettings)
 {
     MakeFiles({"kelo6.ini", "R&D.ini", "Clays.INI", "kelo6.smp"});
+    RegWrite("User", "AutoFind", "4"); // the file that stands in for the registry is no settings set
+    ASSERT_TRUE(IsRegistryFile(UserFolder + "registry.ini"));
     const auto settings = ListSettingsMenu();
     ASSERT_EQ(settings.size(), 2U);
     EXPECT_EQ(settings[0].Caption, "&1  Clays");

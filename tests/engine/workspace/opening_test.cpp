@@ -9,6 +9,7 @@
 #include "engine/model/recentfiles.h"
 #include "engine/patternio/datafolder.h"
 #include "engine/processing/filters/smoothing.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/workspace/files/filekinds.h"
@@ -46,6 +47,30 @@ TEST(Loader, ReplacesTheWorkAndOverlaysFurtherScansAndRelatedFiles)
     EXPECT_GT(PlotState.ViewHi, 50000);
     EXPECT_EQ(RecentFiles.back().FileName, "run1.qlv");
     EXPECT_FALSE(User().Busy);
+}
+
+TEST(Loader, AFileWithoutAWavelengthTakesTheInstrumentAnodeAndNotTheLastFiles)
+{
+    QByteArray cif =
+        "data_neutron\n_diffrn_radiation_wavelength 2.0785\nloop_\n_pd_meas_2theta_scan\n_pd_meas_counts_total\n";
+    QByteArray columns;
+    for (int i = 0; i < 50; ++i) {
+        const QByteArray point = QByteArray::number(10 + 0.1 * i, 'f', 1) + ' ' + QByteArray::number(100 + i) + '\n';
+        cif += point;
+        columns += point;
+    }
+    const QString ownWavelength = WriteScratch("measured.cif", cif);
+    const QString noWavelength = WriteScratch("cpd.xy", columns);
+    for (const int chosen : {0, 1}) {
+        SetAnode(chosen);
+        ASSERT_TRUE(LoadPatternFile({ownWavelength}));
+        EXPECT_EQ(PlotState.AnodeIndex, UserAnode);
+        EXPECT_FLOAT_EQ(Lambda(), 2.0785F);
+        ASSERT_TRUE(LoadPatternFile({noWavelength}));
+        EXPECT_EQ(PlotState.AnodeIndex, chosen);
+        EXPECT_EQ(CurrentScan.Anode, chosen);
+        EXPECT_FLOAT_EQ(Lambda(), AnodeTable[chosen].KAlpha1);
+    }
 }
 
 TEST(Loader, AFileThatCannotBeReadLeavesTheWorkAndIsReportedOnce)

@@ -48,6 +48,7 @@ Pattern SplitOffKa2(Pattern& scan, std::span<const int> background)
 void SetAnode(int anode)
 {
     PlotState.AnodeIndex = int(CheckIndex(anode, 0, AnodeCount - 1));
+    KeepChosenAnode();
     if (Prefs.WaveLine == AnodeLine::KBeta)
         Ka2Present = false;
     Notify(Changed::Wavelength);

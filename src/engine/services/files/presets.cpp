@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "platform/safesave.h"
 #include "platform/textfile.h"
 
@@ -104,7 +105,9 @@ FitSetupRec WithPresentFit(FitSetupRec stored)
 
 QStringList PresetNames(const QString& ext)
 {
-    QStringList names = ListFiles(FolderPart(DataFileName(ProgBaseName, ext)), "*." + ext);
+    const QString folder = FolderPart(DataFileName(ProgBaseName, ext));
+    QStringList names = ListFiles(folder, "*." + ext);
+    names.removeIf([&](const QString& name) { return IsRegistryFile(folder + name); });
     std::ranges::transform(names, names.begin(), StripExt);
     return names;
 }

@@ -2,9 +2,11 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
+#include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/calibration.h"
 #include "engine/model/colortables.h"
+#include "engine/model/globals.h"
 #include "engine/model/macros.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/peaks.h"
@@ -22,9 +24,16 @@
 #include "platform/convert.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace kelo {
 namespace {
+
+/// The anode that the user or the settings chose, with the user anode as it was, while a file's own anode stands in.
+std::optional<std::pair<int, AnodeRec>> instrumentAnode;
+const WorkData resetInstrumentAnode{instrumentAnode};
 
 void ZeroNegatives(CountArray& counts)
 {
@@ -227,6 +236,30 @@ void SwapPointArrays()
     std::swap(WorkCounts, UndoCounts);
     ZeroNegatives(WorkCounts);
     Notify(Changed::Scans);
+}
+
+bool TakeFileAnode(Pattern& scan, float wavelength)
+{
+    const AnodeRec user = AnodeTable[UserAnode];
+    if (Prefs.ForceAnode)
+        return false;
+    if (!IsAnode(scan.Anode)) {
+        if (instrumentAnode) {
+            std::tie(scan.Anode, AnodeTable[UserAnode]) = *std::exchange(instrumentAnode, std::nullopt);
+            return scan.Anode != PlotState.AnodeIndex || AnodeTable[UserAnode].KAlpha1 != user.KAlpha1;
+        }
+        return false;
+    }
+    if (!instrumentAnode)
+        instrumentAnode = {PlotState.AnodeIndex, user};
+    if (scan.Anode == UserAnode)
+        SetUserWavelength(wavelength);
+    return scan.Anode != PlotState.AnodeIndex || AnodeTable[UserAnode].KAlpha1 != user.KAlpha1;
+}
+
+void KeepChosenAnode()
+{
+    instrumentAnode.reset();
 }
 
 void ShowAnodeChoice(int anode)

@@ -36,6 +36,13 @@ void SpreadScanRange();
 /// Exchanges the current counts with their undo copy. Negative values of the copy become 0.
 void SwapPointArrays();
 
+/// Gives a pattern that is read the anode of its file, and to the user anode the wavelength that the file states. A
+/// pattern whose file names none takes the instrument anode, which the user or the settings chose, and not one that an
+/// earlier file brought. Returns whether the wavelength in use changes.
+bool TakeFileAnode(Pattern& scan, float wavelength);
+/// The user has chosen the anode in use: it is the instrument anode from now on.
+void KeepChosenAnode();
+
 /// Makes the anode of that index the current one, provided that there is one and a pattern is loaded.
 void ShowAnodeChoice(int anode);
 

@@ -140,9 +140,7 @@ void ReplaceWork(PatternFile& file)
         PlotState.ZeroShift = 0;
 
     StoredScan& first = file.Scans.front();
-    const bool newWavelength = first.Scan.Anode == UserAnode && !Prefs.ForceAnode;
-    if (newWavelength)
-        SetUserWavelength(first.Wavelength);
+    const bool newWavelength = TakeFileAnode(first.Scan, first.Wavelength);
     CountsPerSecond = first.CountsPerSecond;
     InstallPattern(std::move(first.Scan));
     if (newWavelength)
