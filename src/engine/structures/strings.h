@@ -131,4 +131,14 @@ constexpr ResText InvalidTemperatureFactor{7079, "Invalid Temperature Factor"};
 constexpr ResText CalculatingReflections{41359, "Calculating Reflections"};
 constexpr ResText CalculationStopped{41360, "Calculation Stopped"};
 
+constexpr ResText UnableToRead{30010, "Unable to Read [%1]"};
+constexpr ResText Reading{30139, "Reading [%1]"};
+constexpr ResText AllFiles{40075, "All Files"};
+constexpr ResText XmlDocument{874, "XML Document"};
+constexpr ResText PwdStructure{45179, "Powder Simulation Structure"};
+constexpr ResText KindCif{40488, "IUCr Crystallographic Info"};
+constexpr ResText IcsdTextStructure{45180, "FIZ/AmMin Crystal Structure"};
+constexpr ResText KindOwnStructure{40489, "QLV Kelo Crystal Structure"};
+constexpr ResText HtmlStructure{45181, "MinCryst/Zeolite Structure"};
+constexpr ResText AllStructure{45182, "All Structure"};
 } // namespace kelo::Str

@@ -1,7 +1,9 @@
 // The crystal structure window: the current structure on its pages, and the pattern calculated from it.
 
+#include "engine/core/commands/later.h"
 #include "engine/core/commands/refdb.h"
 #include "engine/core/messages.h"
+#include "engine/core/prompts.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/model/calibration.h"
@@ -12,6 +14,7 @@
 #include "engine/simulation/structuresimulation.h"
 #include "engine/structures/reflections/listviews.h"
 #include "engine/structures/structureedits.h"
+#include "engine/structures/structurefiles.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/workspace/clearing.h"
@@ -48,6 +51,18 @@ QString SimulationName()
 {
     const QString label = StructureLabel(CurrentStructure.Header, "", false);
     return label.isEmpty() ? QStringLiteral("structure") : BaseName(label);
+}
+
+/// The open dialog, in the folder and with the kind of the file read last.
+void ReadStructure()
+{
+    const StructureFileKind kind = LastStructureKind();
+    FileDialogArgs args{.Folder = LastStructureFolder(),
+                        .Title = Str::ReadStructureTitle,
+                        .Filters = StructureFileFilters(),
+                        .FilterIndex = int(kind) - 1};
+    if (const std::optional<QString> path = FileDialog(args))
+        OpenStructureFile(*path, true);
 }
 
 void Calculate()
@@ -116,6 +131,7 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
 Item xTrace::ButtonRow()
 {
     return Row{
+        Button("ReadOK(0)", Str::Read, ReadStructure).Tip(Str::ReadStructureTip),
         Check("DoCalc", Str::InstantRecalc, StructSettings.InstantRecalc),
         Stretch{},
         Button("Profile", Str::ProfileButton, SimulateProfile).EnabledIf(HasLines).Tip(Str::ProfileTip),
@@ -152,6 +168,12 @@ void AutoRecalc()
 const Registration registration{[] {
     RegisterWindow<xTrace>(WindowId::xTrace);
     RegisterSideList(SideList::Reflections, StructureLinesContent);
+    Command::ReadStructureFile.Handle([](const QString& path) {
+        const bool read = OpenStructureFile(path, true);
+        if (read)
+            ShowWindow(WindowId::xTrace);
+        return read;
+    });
 }};
 
 } // namespace kelo

@@ -1,0 +1,150 @@
+#include "engine/structures/structurefiles.h"
+
+#include "engine/core/errorhandler.h"
+#include "engine/core/messages.h"
+#include "engine/core/status.h"
+#include "engine/model/structure.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/structures/atomlabels.h"
+#include "engine/structures/files/cifreader.h"
+#include "engine/structures/files/csfreader.h"
+#include "engine/structures/files/pwdreader.h"
+#include "engine/structures/files/xmlreader.h"
+#include "engine/structures/strings.h"
+#include "engine/structures/structureedits.h"
+#include "engine/structures/structurepattern.h"
+#include "engine/structures/structuresettings.h"
+#include "engine/structures/symmetry/operators.h"
+#include "platform/error.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+
+#include <optional>
+
+namespace kelo {
+
+namespace {
+
+const QString RegSection = QStringLiteral("CSFile");
+const QString RegValue = QStringLiteral("Data");
+
+std::optional<StructureRead> ReadByKind(StructureFileKind kind, const QString& path, const StructRec& options)
+{
+    switch (kind) {
+    case StructureFileKind::Xml:
+        return ReadXmlStructure(path, options, {}, false);
+    case StructureFileKind::Pwd:
+        return ReadPwd(path, options);
+    case StructureFileKind::Cif:
+        return ReadCif(path, options);
+    case StructureFileKind::Csf:
+        return ReadCsf(path, options);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+StructureFileKind StructureFileKindOf(const QString& path)
+{
+    const QString ext = path.right(3).toLower();
+    if (ext == "xml")
+        return StructureFileKind::Xml;
+    if (ext == "pwd")
+        return StructureFileKind::Pwd;
+    if (ext == "cif")
+        return StructureFileKind::Cif;
+    if (ext == "txt")
+        return StructureFileKind::IcsdText;
+    if (ext == "csf")
+        return StructureFileKind::Csf;
+    if (ext == "htm" || ext == "tml")
+        return StructureFileKind::Html;
+    return StructureFileKind::Other;
+}
+
+QString StructureFileMask(StructureFileKind kind)
+{
+    switch (kind) {
+    case StructureFileKind::Xml:
+        return "*.xml";
+    case StructureFileKind::Pwd:
+        return "*.pwd";
+    case StructureFileKind::Cif:
+        return "*.cif";
+    case StructureFileKind::IcsdText:
+        return "*.txt";
+    case StructureFileKind::Csf:
+        return "*.csf";
+    case StructureFileKind::Html:
+        return "*.htm;*.html";
+    case StructureFileKind::All:
+        return "*.xml;*.pwd;*.cif;*.txt;*.csf;*.htm;*.html";
+    default:
+        return "*.*";
+    }
+}
+
+QStringList StructureFileFilters()
+{
+    using enum StructureFileKind;
+    const std::pair<ResText, StructureFileKind> kinds[] = {
+        {Str::XmlDocument, Xml},      {Str::PwdStructure, Pwd},
+        {Str::KindCif, Cif},          {Str::IcsdTextStructure, IcsdText},
+        {Str::KindOwnStructure, Csf}, {Str::HtmlStructure, Html},
+        {Str::AllStructure, All}};
+    QStringList filters{MakeFilter(Str::AllFiles, "*.*")};
+    for (const auto& [text, kind] : kinds)
+        filters << MakeFilter(text, StructureFileMask(kind));
+    return filters;
+}
+
+QString LastStructureFolder()
+{
+    return RegRead(RegSection, RegValue).mid(1);
+}
+
+StructureFileKind LastStructureKind()
+{
+    const int kind = RegRead(RegSection, RegValue).left(1).toInt();
+    return kind >= int(StructureFileKind::Other) && kind <= int(StructureFileKind::Html) ? StructureFileKind(kind)
+                                                                                         : StructureFileKind::Cif;
+}
+
+void RememberStructureFile(const QString& path)
+{
+    RegWrite(RegSection, RegValue, QString::number(int(StructureFileKindOf(path))) + FolderPart(path));
+}
+
+bool OpenStructureFile(const QString& path, bool calculate)
+{
+    const StructureFileKind kind = StructureFileKindOf(path);
+    ShowBusy(Status::Plain, ResTextSub(Str::Reading, path));
+    std::optional<StructureRead> read;
+    const bool readable = Guarded("csc", [&] { read = ReadByKind(kind, path, CurrentStructure.Header); });
+    ShowIdle();
+    // What a user can complete may lack an item; without a user, the structure must be whole.
+    const bool whole =
+        read && read->Value.AtomCount() > 0 && (IsInteractive() || StructureErrorId(read->Value).Id == 0);
+    if (!readable || !whole) {
+        if (readable)
+            ShowStatus(Status::Held, ResTextSub(Str::UnableToRead, path));
+        return false;
+    }
+    RememberStructureFile(path);
+    read->Value.Header.GcsNumber = 0;
+    read->Value.Header.IcsdCode = 0;
+    CurrentStructure = std::move(read->Value);
+    StructureFilePath = path;
+    ClearStructurePattern();
+    LoadSymOps(CurrentStructure);
+    StructureChanged(CurrentStructure);
+    if (const ResText missing = StructureErrorId(CurrentStructure); missing.Id != 0)
+        ShowStatus(Status::Logged, missing);
+    else if (calculate)
+        CalcStructurePattern(CalcPurpose::Interactive);
+    return true;
+}
+
+} // namespace kelo

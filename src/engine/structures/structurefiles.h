@@ -1,0 +1,31 @@
+// Structure files as the structure window reads them: the kinds of file, the choice of reader, and the commit of a
+// structure that was read.
+#pragma once
+
+#include <QStringList>
+
+namespace kelo {
+
+/// The kinds of structure file, as the registry keeps the last one used.
+enum class StructureFileKind { Other = 1, Xml = 2, Pwd = 3, Cif = 4, IcsdText = 5, Csf = 6, Html = 7, All = 8 };
+
+/// By the extension of the path; any name ending in "tml" is HTML.
+StructureFileKind StructureFileKindOf(const QString& path);
+
+/// "*.cif" and the like; all six masks for All, and "*.*" for any other kind.
+QString StructureFileMask(StructureFileKind kind);
+
+/// The entries of the open dialog: every file, each kind in the order of their numbers, and all structure files.
+QStringList StructureFileFilters();
+
+/// The last folder of structure files and the kind read last, from the registry; and their store.
+QString LastStructureFolder();
+StructureFileKind LastStructureKind();
+void RememberStructureFile(const QString& path);
+
+/// Reads a structure into a fresh structure and makes it the current one when it holds atoms and, without a user,
+/// lacks nothing; the structure that was there stays otherwise. Says what went wrong. With `calculate`, the pattern
+/// of the new structure is calculated at once.
+bool OpenStructureFile(const QString& path, bool calculate);
+
+} // namespace kelo
