@@ -4,7 +4,7 @@
 
 namespace kelo::Str {
 
-constexpr ResText WholePatternFitting{45195, "Whole Pattern Fitting"};
+constexpr ResText WholePatternFitting{49118, "Whole Pattern Fitting"};
 constexpr ResText FittingConverged{7244, "Fitting Converged at Iteration %1"};
 constexpr ResText FittingHalted{6047, "Fitting Halted at Iteration %1"};
 constexpr ResText UnableToRefine{7241, "Unable to Refine [%1]"};
@@ -12,12 +12,12 @@ constexpr ResText InsufficientReflections{7260, "Insufficient Reflections in Fit
 constexpr ResText InvalidProfileParams{7261, "Invalid Profile Parameters"};
 constexpr ResText InvalidLatticeConstants{7262, "Invalid Lattice Constants"};
 constexpr ResText CheckRefinementModel{7263, "Check Refinement Model or Reinitialize"};
-constexpr ResText NoParameterToRefine{45196, "There is no parameter to be refined!"};
+constexpr ResText NoParameterToRefine{49119, "There is no parameter to be refined!"};
 constexpr ResText IterationAtRound{7240, "Iteration %1 <%2> at Round %3"};
-constexpr ResText SingularFinalMatrix{45197, "The normal matrix of the refined parameters is singular: no ESDs"};
-constexpr ResText FitDiverged{45198, "R is 100% or more: no ESDs"};
+constexpr ResText SingularFinalMatrix{49120, "The normal matrix of the refined parameters is singular: no ESDs"};
+constexpr ResText FitDiverged{49121, "R is 100% or more: no ESDs"};
 constexpr ResText InvalidOrObsolete{30135, "[%1] is invalid or obsolete!"};
-constexpr ResText InvalidControlFile{45199, "Invalid Control File [%1]"};
+constexpr ResText InvalidControlFile{49122, "Invalid Control File [%1]"};
 constexpr ResText MissingFile{3134, "Missing File [%1]"};
 
 } // namespace kelo::Str
