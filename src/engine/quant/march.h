@@ -4,6 +4,9 @@
 
 #include "engine/structures/symmetry/laueclasses.h"
 
+#include <optional>
+#include <vector>
+
 namespace kelo {
 
 struct FitProfileRec;
@@ -20,5 +23,22 @@ PhaseOrientation PhaseMarch(int phase);
 
 /// The reference intensity of a profile's line in per cent of the phase's strongest line, corrected as `march` says.
 float RefIntensity(const PhaseOrientation& march, int phase, const FitProfileRec& profile);
+
+/// The fitted profiles of a phase that count: those more than 1 count high.
+std::vector<const FitProfileRec*> PhaseProfiles(int phase);
+
+/// 100 over the largest net height and over the largest area of the phase's profiles.
+std::pair<double, double> PeakScales(int phase);
+
+/// A profile's height or area, as the peak measure chooses, in per cent of the phase's largest.
+double ObservedPercent(const FitProfileRec& profile, std::pair<double, double> scales);
+
+/// The mean difference between the phase's peaks, in per cent of its strongest, and the reference intensities of
+/// their lines; nothing where no peak counts.
+std::optional<double> OrientationDeviation(int phase);
+
+/// Searches the March coefficient from 1 in steps of 0.01, as far as the deviation falls, within 0.5 to 2, and gives
+/// it to the phase, rounded to two decimals. Without a cell or a direction the phase keeps its coefficient.
+void SeekMarchCoefficient(int phase);
 
 } // namespace kelo

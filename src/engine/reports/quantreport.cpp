@@ -48,33 +48,6 @@ QString TotalText(qint64 total, double variance)
     return QString::number(total) + Paren(QString::number(qint64(std::sqrt(variance))));
 }
 
-std::vector<const FitProfileRec*> PhaseProfiles(int phase)
-{
-    std::vector<const FitProfileRec*> profiles;
-    for (const FitProfileRec& profile : FitProfile)
-        if (profile.Phase == phase && profile.NetHeight() > 1)
-            profiles.push_back(&profile);
-    return profiles;
-}
-
-/// 100 over the largest net height and over the largest area of the phase's profiles.
-std::pair<double, double> PeakScales(int phase)
-{
-    double height = 1;
-    double area = 1;
-    for (const FitProfileRec* profile : PhaseProfiles(phase)) {
-        height = std::max(height, double(profile->NetHeight()));
-        area = std::max(area, double(profile->AreaCounts));
-    }
-    return {100 / height, 100 / area};
-}
-
-double ObservedPercent(const FitProfileRec& profile, std::pair<double, double> scales)
-{
-    return QuantSetup.PeakMeasure == QuantMeasure::Height ? scales.first * profile.NetHeight()
-                                                          : scales.second * profile.AreaCounts;
-}
-
 QString IndexCell(const FitProfileRec& profile, int index)
 {
     if (profile.H == 0 && profile.K == 0 && profile.L == 0)
@@ -88,21 +61,6 @@ QString DeviationCaption(int phase)
 {
     const bool oriented = RefOverlay.Has(phase) && phase <= QuantPhaseCount() && PhaseMarch(phase).Active;
     return "I%-I" + Paren(oriented ? "p" : "r");
-}
-
-std::optional<double> OrientationDeviation(int phase)
-{
-    const std::pair<double, double> scales = PeakScales(phase);
-    const PhaseOrientation march = PhaseMarch(phase);
-    double sum = 0;
-    int count = 0;
-    for (const FitProfileRec* profile : PhaseProfiles(phase)) {
-        sum += std::abs(ObservedPercent(*profile, scales) - RefIntensity(march, phase, *profile));
-        ++count;
-    }
-    if (count == 0)
-        return {};
-    return sum / count;
 }
 
 Table QuantPhaseTable()

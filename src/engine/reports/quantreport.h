@@ -33,10 +33,6 @@ Table QuantPeakTable(int phase);
 /// "I%-I(r)", or "I%-I(p)" where the phase is corrected for preferred orientation.
 QString DeviationCaption(int phase);
 
-/// The mean difference between the phase's peaks, in per cent of its strongest, and the reference intensities of
-/// their lines; nothing where no peak counts.
-std::optional<double> OrientationDeviation(int phase);
-
 /// The title of the quantification's reports: its own, or the default.
 QString QuantReportTitle();
 

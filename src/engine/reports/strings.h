@@ -97,12 +97,12 @@ constexpr ResText CalculationUsing{8008, "Calculation Using:"};
 constexpr ResText PeakArea{1643, "Peak Area"};
 constexpr ResText OrientationCorrection{8053, "Preferred Orientation Correction"};
 constexpr ResText BrindleyCorrection{8009, "Brindley Correction"};
-constexpr ResText Microns{45122, "microns"};
+constexpr ResText Microns{47307, "microns"};
 constexpr ResText NoteLabel{837, "NOTE: "};
 constexpr ResText MacMeaning{8016, "Mass Absorption Coefficient (cm^2/g)"};
 constexpr ResText LacMeaning{8021, "Linear Absorption Coefficient (1/cm)"};
 constexpr ResText ParticleSize{8010, "Average Particle Size in Microns"};
-constexpr ResText OthersAmorphous{45123, "Others + Amorphous"};
+constexpr ResText OthersAmorphous{47308, "Others + Amorphous"};
 constexpr ResText NewQuantAnalysis{8011, "New Quantitative Analysis"};
 constexpr ResText DefaultQuantTitle{8000, "Quantitative Analysis from Profile-Fitted Peaks"};
 

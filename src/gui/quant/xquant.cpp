@@ -9,6 +9,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
+#include "engine/quant/march.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/refdb/cardreader.h"
@@ -267,7 +268,7 @@ private:
                    QString("Dx="),
                    density.Tip(Str::DensityTip).EnabledIf(phase),
                    QString("MAC="),
-                   mac.Tip(Str::MacTip).EnabledIf(phase),
+                   mac.Tip(Str::MacMeaning).EnabledIf(phase),
                    QString("Wt%="),
                    weight.EnabledIf(phase),
                    QString("HKL="),
@@ -312,10 +313,37 @@ private:
                              .Clamp()
                              .Decimals(1)
                              .Width(5)
-                             .Tip(Str::ParticleTip)
+                             .Tip(Str::ParticleSize)
                              .OnChange(recalculate),
                          Stretch{}},
                      2);
+    }
+
+    /// The selected peak's Miller index (0 to 2) or, at 3, the reference intensity of its line in per cent.
+    Item PeakField(const QString& name, int field)
+    {
+        const Bound<double> value{[this, field] {
+                                      if (!FitProfile.Has(m_peak))
+                                          return 0.0;
+                                      const FitProfileRec& p = FitProfile[m_peak];
+                                      return field == 3
+                                                 ? 100.0 * p.RefIntensity / std::max(RefOverlay[m_phase].ScaleBase, 1)
+                                                 : double(std::array{p.H, p.K, p.L}.at(std::size_t(field)));
+                                  },
+                                  [this, field](double typed) {
+                                      if (!FitProfile.Has(m_peak) || !HasPhase())
+                                          return;
+                                      FitProfileRec& p = FitProfile[m_peak];
+                                      const int whole = int(std::lround(typed));
+                                      if (field == 3)
+                                          p.RefIntensity = int(std::lround(typed * Phase()->ScaleBase / 100));
+                                      else
+                                          (field == 0 ? p.H : field == 1 ? p.K : p.L) = whole;
+                                      Notify(Changed::Fits);
+                                  }};
+        auto& number = Number(name, value).Width(field == 3 ? 6 : 3).Decimals(field == 3 ? 1 : 0);
+        field == 3 ? number.Range(0, 100).Tip(Str::ReferenceITip) : number.Range(-99, 99);
+        return number.EnabledIf([this] { return FitProfile.Has(m_peak); });
     }
 
     void CalcPhaseDensity()

@@ -9,6 +9,6 @@ constexpr ResText NormalisedWeight{8012, "Wt(n)%"};
 constexpr ResText NormalisedVolume{8013, "Vol(n)%"};
 constexpr ResText Area{1662, "Area"};
 constexpr ResText Height{1661, "Height"};
-constexpr ResText OthersAmorphous{45123, "Others + Amorphous"};
+constexpr ResText OthersAmorphous{47308, "Others + Amorphous"};
 
 } // namespace kelo::Str
