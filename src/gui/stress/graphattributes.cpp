@@ -70,7 +70,7 @@ Item AxisFields(const QString& suffix, CellGraphAxis& axis, bool y)
     };
 }
 
-Item SeriesRow(int k)
+std::vector<Item> SeriesRow(int k)
 {
     CellGraphSeries& s = CellGraphSet.Series[k];
     const Bound<ColorRef> color([&s] { return s.Color; },
@@ -79,7 +79,7 @@ Item SeriesRow(int k)
                                     Redraw();
                                 });
     const Bound<bool> side([&s] { return s.YSide == 1; }, [&s](bool right) { s.YSide = right ? 1 : 0; });
-    return Row{
+    return {
         Check(Indexed("Graphs", k), SeriesName(k), s.Plotted).OnChange(NewYRanges),
         Choice(Indexed("Symbols", k), SymbolNames(), s.Symbol).OnChange(Redraw),
         Choice(Indexed("optFit", k), {Str::NoFit, Str::LinearFit, Str::ParabolicFit}, s.FitKind).OnChange(Redraw),
@@ -107,7 +107,7 @@ public:
                                              g.TitleColor = c;
                                              Redraw();
                                          });
-        std::vector<Item> series;
+        std::vector<std::vector<Item>> series;
         for (int k = 0; k < CellSeriesCount; ++k)
             series.push_back(SeriesRow(k));
         SetLayout(Column{
@@ -122,7 +122,7 @@ public:
                 AxisFields("(0)", g.Y[0], true),
                 Check("YaxLock(1)", QString("R"), g.Y[1].Lock).Tip(Str::LockTip).OnChange(NewYRanges),
                 AxisFields("(1)", g.Y[1], true)},
-            Column(series),
+            Grid(series),
             Row{Stretch{}, HelpButton(), CloseButton()},
         });
     }

@@ -107,6 +107,9 @@ public:
     {
         m_pane = new GraphPane([this](int row) { m_list->SelectRow(row); });
         m_list = new TableView("rList", PointList());
+        // A cell that no refinement has in hand now is not the current pattern's.
+        if (!FormOpen(WindowId::xCell))
+            CellData[0].Shown = false;
         ChooseCellDataSet(CellDataFile);
         auto* split = new QSplitter(CellGraphSet.ListAboveGraph ? Qt::Vertical : Qt::Horizontal);
         split->setChildrenCollapsible(false);
