@@ -209,3 +209,40 @@ TEST_F(Powder, DerivativesMatchDifferences)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(Powder, AllCoresGiveWhatOneGives)
+{
+    // A cell large enough to be shared out.
+    std::vector<TestAtom> atoms;
+    for (int i = 0; i < 60; ++i)
+        atoms.push_back({i % 3 ? "O" : "Si", {0.013F * float(i), 0.029F * float(i % 7), 0.041F * float(i % 11)}, 0.5F});
+    Structure s = MakeStructure("P21/c (14) <b-unique>", {15, 16, 17, 90, 100, 90}, atoms);
+    s.Header.AnomalousCorr = true;
+    s.Header.TwoThetaTo = 120;
+    s.Header.MinIntensity = 0;
+    CalcOptions one;
+    one.Threads = 1;
+    CalcOptions all;
+    all.Threads = 0;
+    const CalcResult a = Calculate(s, one);
+    const CalcResult b = Calculate(s, all);
+    ASSERT_GT(a.Reflections.Count(), 2000);
+    EXPECT_TRUE(std::ranges::equal(a.Reflections.All(), b.Reflections.All()));
+    EXPECT_TRUE(std::ranges::equal(a.Lines.All(), b.Lines.All()));
+
+    // Stopped half-way, the reflections done are kept, from the first.
+    CalcOptions stopping;
+    int asked = 0;
+    stopping.Proceed = [&asked](double) { return ++asked < 20; };
+    stopping.Threads = 1;
+    const CalcResult c = Calculate(s, stopping);
+    EXPECT_TRUE(c.Stopped);
+    EXPECT_GT(c.Reflections.Count(), 0);
+    EXPECT_LT(c.Reflections.Count(), a.Reflections.Count());
+}
+
+} // namespace
+} // namespace kelo
