@@ -1,0 +1,238 @@
+#include "engine/structures/geometry/structuretext.h"
+
+#include "engine/structures/coordtext.h"
+#include "engine/structures/files/filevalues.h"
+#include "engine/structures/interpretation.h"
+#include "engine/structures/scattering.h"
+#include "platform/numberparse.h"
+#include "platform/text.h"
+
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr int LongestClipboardText = 256;
+constexpr float ShortestEdge = 2;   // angstrom
+constexpr float LongestEdge = 1000; // angstrom, not included
+constexpr float SmallestAngle = 10; // degrees, neither included
+constexpr float LargestAngle = 170;
+constexpr int FirstAtomColumn = 343; // counted from 1
+constexpr int AtomFieldWidth = 42;
+constexpr float NarrowestRange = 5; // degrees
+
+/// The number at the start of a text; 0 when there is none.
+double LeadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (qsizetype n = t.size(); n > 0; --n)
+        if (const std::optional<double> value = ParseNumber(t.left(n)))
+            return *value;
+    return 0;
+}
+
+/// Characters `from` to `to` of a line, counted from 1, trimmed.
+QString Columns(const QString& line, int from, int to)
+{
+    return line.mid(from - 1, to - from + 1).trimmed();
+}
+
+} // namespace
+
+CellTextResult CellFromText(const QString& text, CellRec& cell)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return CellTextResult::Empty;
+    if (trimmed.size() >= LongestClipboardText)
+        return CellTextResult::InvalidContent;
+    QString lower = trimmed.toLower();
+
+    std::array<EsdValue, 6> values{};
+    int lengths = 0;
+    int angles = 0;
+    if (lower.contains('a')) {
+        static const char* keys[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+        for (int i = 0; i < 6; ++i) {
+            for (const char* mark : {"=", ":", " =", " :"}) {
+                const qsizetype at = lower.indexOf(QString(keys[i]) + mark);
+                if (at < 0)
+                    continue;
+                QString rest = lower.mid(at + qsizetype(std::strlen(keys[i])) + qsizetype(std::strlen(mark)));
+                const EsdValue v = ParseEsdValue(rest);
+                if (v.Value > 1) {
+                    values[std::size_t(i)] = v;
+                    ++(i < 3 ? lengths : angles);
+                }
+                break;
+            }
+        }
+    }
+    if (lengths == 0 || angles == 0) {
+        QString rest = lower;
+        rest.replace('=', ' ');
+        int k = 0;
+        while (!rest.trimmed().isEmpty() && k < 6) {
+            rest = rest.trimmed();
+            const qsizetype before = rest.size();
+            const EsdValue v = ParseEsdValue(rest);
+            if (rest.size() == before)
+                break;
+            if (v.Value <= 1)
+                continue;
+            if (k < 3 && values[std::size_t(k)].Value == 0)
+                values[std::size_t(k)] = v;
+            else if (k >= 3 && angles == 0 && values[std::size_t(k)].Value == 0)
+                values[std::size_t(k)] = v;
+            ++k;
+        }
+    }
+
+    CellRec read = cell;
+    bool accepted = false;
+    for (int i = 0; i < 3; ++i) {
+        const EsdValue& length = values[std::size_t(i)];
+        if (length.Value >= ShortestEdge && length.Value < LongestEdge) {
+            read.Lengths[i] = length.Value;
+            read.Esd[i] = length.Esd;
+            accepted = true;
+        } else if (i > 0 && accepted) {
+            switch (cell.CrystalSystem) {
+            case CrystalSystem::Cubic:
+            case CrystalSystem::Rhombohedral:
+                read.Lengths[1] = read.Lengths[2] = read.Lengths[0];
+                break;
+            case CrystalSystem::Hexagonal:
+            case CrystalSystem::Tetragonal:
+                read.Lengths[1] = read.Lengths[0];
+                break;
+            default:
+                read.Lengths[i] = length.Value;
+                break;
+            }
+        }
+        const EsdValue& angle = values[std::size_t(i) + 3];
+        if (angle.Value > SmallestAngle && angle.Value < LargestAngle) {
+            read.Angles[i] = angle.Value;
+            read.Esd[i + 3] = angle.Esd;
+            accepted = true;
+        } else if (i > 0 && accepted) {
+            if (cell.CrystalSystem == CrystalSystem::Rhombohedral)
+                read.Angles[1] = read.Angles[2] = read.Angles[0];
+            else if (cell.CrystalSystem == CrystalSystem::Hexagonal)
+                read.Angles[i] = i == 2 ? 120.0F : angle.Value;
+            else
+                read.Angles[i] = 90;
+        } else {
+            read.Angles[i] = 90;
+        }
+    }
+    if (!accepted)
+        return CellTextResult::InvalidConstants;
+    cell = read;
+    return CellTextResult::Read;
+}
+
+bool SpaceGroupFromText(const QString& text, Structure& structure, bool& unknown)
+{
+    unknown = false;
+    const QString symbol = text.trimmed();
+    if (symbol.size() <= 1 || symbol.size() >= 20)
+        return false;
+    Structure changed = structure;
+    StructureReadState state;
+    state.SGSymbolIn = symbol;
+    if (!InterpretSpaceGroup(changed, state, false, false)) {
+        unknown = true;
+        return false;
+    }
+    structure.Cell = changed.Cell;
+    return true;
+}
+
+std::optional<StructureRecordLine> ImportStructureRecord(const QString& line, const StructRec& options)
+{
+    StructureRecordLine r;
+    Structure& s = r.Value;
+    s.Header = options;
+    s.Name = Columns(line, 1, 32);
+    StructureReadState state;
+    state.SGSymbolIn = Columns(line, 51, 60);
+    state.SGNumberIn = int(std::nearbyint(LeadingNumber(Columns(line, 46, 48))));
+    s.Header.FormulaUnits = float(LeadingNumber(Columns(line, 64, 67)));
+    for (int i = 0; i < 3; ++i) {
+        s.Cell.Lengths[i] = float(LeadingNumber(Columns(line, 70 + 8 * i, 77 + 8 * i)));
+        s.Cell.Angles[i] = float(LeadingNumber(Columns(line, 95 + 9 * i, 103 + 9 * i)));
+    }
+    r.EntryName = Columns(line, 122, 145);
+    if (r.EntryName.isEmpty())
+        r.EntryName = s.Name;
+    r.Description = Columns(line, 230, 285);
+    if (r.Description.isEmpty())
+        r.Description = "?";
+    for (const auto& [from, to] : {std::pair(164, 229), std::pair(286, 323), std::pair(325, 342)})
+        if (const QString part = Columns(line, from, to); !part.isEmpty())
+            r.Description += ", " + part;
+    if (const QString part = Columns(line, 148, 163); !part.isEmpty())
+        r.Description += " " + AddParen(part);
+    for (qsizetype at = FirstAtomColumn - 1; at + AtomFieldWidth <= line.size() && s.AtomCount() < MaxAtoms;
+         at += AtomFieldWidth) {
+        const QString field = line.mid(at, AtomFieldWidth);
+        if (!AddAtom(s))
+            break;
+        AtomRec& atom = s.Atoms.Last();
+        atom.Label = field.left(8).trimmed().left(4);
+        atom.Xyz = {ParseFraction(field.mid(8, 7).trimmed()), ParseFraction(field.mid(15, 7).trimmed()),
+                    ParseFraction(field.mid(22, 7).trimmed())};
+    }
+    if (s.AtomCount() == 0 || !InterpretSpaceGroup(s, state, true, false))
+        return std::nullopt;
+    return r;
+}
+
+QString TitleHead(bool shorten, int shortenLength, const QString& name, const QString& second)
+{
+    if (name.isEmpty())
+        return second;
+    QString head = name;
+    const qsizetype comma = name.indexOf(',');
+    const qsizetype dash = name.indexOf('-');
+    if (comma >= 0)
+        head = name.left(dash >= 0 && dash < comma ? dash : comma);
+    head = head.trimmed();
+    if (!(shorten && shortenLength != 0) && !second.isEmpty())
+        head += " - " + second;
+    return head;
+}
+
+QString SignPad(const QString& text)
+{
+    return text.startsWith('-') ? text : ' ' + text;
+}
+
+QString AtomSpeciesText(const AtomRec& atom)
+{
+    return ScatFactorTable.Has(atom.ScatIndex) ? ScatFactorTable[atom.ScatIndex].Species.leftJustified(4, ' ', true)
+                                               : QString(4, ' ');
+}
+
+QString ScatEntryText(int index)
+{
+    if (!ScatFactorTable.Has(index))
+        return {};
+    const ScatFactorRec& f = ScatFactorTable[index];
+    return f.Species.trimmed() + " " + AddParen(f.Source.trimmed());
+}
+
+void ClampRange2T(float& from, float& to, float first, float last)
+{
+    from = std::max(from, first);
+    to = std::min(to, last);
+    if (to - NarrowestRange < from) {
+        from = first;
+        to = last;
+    }
+}
+
+} // namespace kelo

@@ -1,0 +1,62 @@
+#include "engine/structures/geometry/structuretext.h"
+#include "engine/structures/support/teststructures.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(CellFromText, ByLabelByPositionAndByTheSystem)
+{
+    CellRec cell{.CrystalSystem = CrystalSystem::Triclinic};
+    ASSERT_EQ(CellFromText("a=5.1 b=6.2 c=7.3 alpha=91 beta=92 gamma=93", cell), CellTextResult::Read);
+    EXPECT_EQ(cell.Lengths, (std::array<float, 3>{5.1F, 6.2F, 7.3F}));
+    EXPECT_EQ(cell.Angles, (std::array<float, 3>{91, 92, 93}));
+
+    ASSERT_EQ(CellFromText("5.431(2) 6 7 80 85 95", cell), CellTextResult::Read);
+    EXPECT_FLOAT_EQ(cell.Lengths[0], 5.431F);
+    EXPECT_FLOAT_EQ(cell.Esd[0], 0.002F);
+    EXPECT_FLOAT_EQ(cell.Angles[2], 95);
+
+    CellRec cubic{.CrystalSystem = CrystalSystem::Cubic};
+    ASSERT_EQ(CellFromText("5.431 90", cubic), CellTextResult::Read);
+    EXPECT_EQ(cubic.Lengths, (std::array<float, 3>{5.431F, 5.431F, 5.431F}));
+    EXPECT_EQ(cubic.Angles, (std::array<float, 3>{90, 90, 90}));
+
+    const CellRec before = cubic;
+    EXPECT_EQ(CellFromText("0.5 1 1000", cubic), CellTextResult::InvalidConstants);
+    EXPECT_EQ(cubic, before);
+    EXPECT_EQ(CellFromText("  ", cubic), CellTextResult::Empty);
+    EXPECT_EQ(CellFromText(QString(300, '1'), cubic), CellTextResult::InvalidContent);
+}
+
+TEST(StructureText, TitlesSignsAndRanges)
+{
+    EXPECT_EQ(TitleHead(false, 0, "Quartz, low", "x"), "Quartz - x");
+    EXPECT_EQ(TitleHead(false, 0, "Alpha-quartz, low", ""), "Alpha");
+    EXPECT_EQ(TitleHead(false, 0, "Alpha-quartz", ""), "Alpha-quartz");
+    EXPECT_EQ(TitleHead(true, 20, "Quartz", "x"), "Quartz");
+    EXPECT_EQ(SignPad("0.5"), " 0.5");
+    EXPECT_EQ(SignPad("-0.5"), "-0.5");
+    float from = 10;
+    float to = 12;
+    ClampRange2T(from, to, 5, 80);
+    EXPECT_EQ(from, 5);
+    EXPECT_EQ(to, 80);
+}
+
+TEST(StructureText, ASpaceGroupByItsSymbol)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    Structure s;
+    bool unknown = false;
+    EXPECT_FALSE(SpaceGroupFromText("P", s, unknown));
+    EXPECT_FALSE(unknown);
+    EXPECT_FALSE(SpaceGroupFromText("Xq99", s, unknown));
+    EXPECT_TRUE(unknown);
+    ASSERT_TRUE(SpaceGroupFromText("P 1 21/c 1", s, unknown));
+    EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 14);
+}
+
+} // namespace
+} // namespace kelo
