@@ -131,7 +131,6 @@ constexpr ResText InvalidTemperatureFactor{7079, "Invalid Temperature Factor"};
 constexpr ResText CalculatingReflections{41359, "Calculating Reflections"};
 constexpr ResText CalculationStopped{41360, "Calculation Stopped"};
 
-constexpr ResText UnableToRead{30010, "Unable to Read [%1]"};
 constexpr ResText Reading{30139, "Reading [%1]"};
 constexpr ResText AllFiles{40075, "All Files"};
 constexpr ResText XmlDocument{874, "XML Document"};
