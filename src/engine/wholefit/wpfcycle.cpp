@@ -372,14 +372,13 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
             }
             r = *first;
         }
-        if (progress) {
-            const QString line = ResTextSub(Str::IterationAtRound, QString::number(it), QString::number(level),
-                                            QString::number(state.CurrentRound)) +
-                                 QStringLiteral(", P=%1, R=%2%").arg(n).arg(r * 100, 0, 'f', 2);
-            if (!progress(line, 0)) {
-                state.Stopped = true;
-                break;
-            }
+        const QString line = ResTextSub(Str::IterationAtRound, QString::number(it), QString::number(level),
+                                        QString::number(state.CurrentRound)) +
+                             QStringLiteral(", P=%1, R=%2%").arg(n).arg(r * 100, 0, 'f', 2);
+        result.Log << line;
+        if (progress && !progress(line, 0)) {
+            state.Stopped = true;
+            break;
         }
         Damp(work, level, damped, shifts);
         solveWork.assign(static_cast<std::size_t>(4 * n), 0);
@@ -447,6 +446,7 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
     }
     if (result.Message.isEmpty())
         result.Message = EndText(result.End, result.Iterations);
+    result.Log << result.Message;
     Publish(state, result.Pattern, FullSynthesis(state));
     result.Pattern.Agreement.Rwp = r;
     result.Model = state.Model;

@@ -4,6 +4,8 @@
 
 #include "engine/model/wholefit.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <vector>
 
@@ -121,6 +123,7 @@ struct WPFResult {
     WPFEnd End = WPFEnd::Halted;
     std::vector<ParamDescRec> Unconverged; // shift above Eps ESDs in the final pass
     QString Message;
+    QStringList Log; // the refinement log: a line for every iteration, then the closing message
 };
 
 } // namespace kelo

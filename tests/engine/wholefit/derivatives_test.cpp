@@ -82,7 +82,9 @@ WPFModel EveryKindOfParameter()
     return model;
 }
 
-TEST(WholeFitDerivatives, AnalyticDerivativesAreThoseOfTheSynthesis)
+class WholeFitDerivatives : public testing::TestWithParam<WPFShape> {};
+
+TEST_P(WholeFitDerivatives, AnalyticDerivativesAreThoseOfTheSynthesis)
 {
     WPFOptions options;
     options.Structures = test::TestCalculator;
@@ -94,7 +96,11 @@ TEST(WholeFitDerivatives, AnalyticDerivativesAreThoseOfTheSynthesis)
     for (int k = 0; k < 4001; ++k)
         data.Overlays[0][k] = 50 + 40 * std::sin(k * 0.01);
 
-    WPFState state(EveryKindOfParameter(), data, options, {});
+    WPFModel model = EveryKindOfParameter();
+    model.Global.ShapeChoice = GetParam();
+    if (GetParam() == WPFShape::PearsonVII)
+        kelo::SetParam(model.Global.MixParam[0], 1.6F); // an exponent
+    WPFState state(model, data, options, {});
     state.Used = true;
     SetRange(state);
     SetupAbsorptionTable(state);
@@ -139,6 +145,8 @@ TEST(WholeFitDerivatives, AnalyticDerivativesAreThoseOfTheSynthesis)
     }
     EXPECT_GT(checked, 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WholeFitDerivatives, testing::Values(WPFShape::PseudoVoigt, WPFShape::PearsonVII));
 
 } // namespace
 } // namespace kelo
