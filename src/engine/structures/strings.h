@@ -44,6 +44,8 @@ constexpr ResText IcsdEntryMissing{45126, "The Entry Is Not There or Is Another'
 constexpr ResText IcsdSearching{45127, "Searching the ICSD"};
 constexpr ResText IcsdDatabaseFailed{45128, "The ICSD Database Failed [%1]"};
 constexpr ResText NoDatabaseDriver{45129, "No Database Driver %1"};
+constexpr ResText CellContentsKind{7181, "Kelo Unit Cell Content"};
+constexpr ResText CartesianNote{7194, "xyz: fractionals of abc, XYZ: cartesians in angstroms."};
 constexpr ResText UnableToParseFormula{802, "Unable to Parse the Chemical Formula!"};
 constexpr ResText MissingFile{3134, "Missing File [%1]"};
 constexpr ResText InvalidFileList{3135, "Invalid File [%1]"};

@@ -1,4 +1,5 @@
 #include "engine/structures/atomlabels.h"
+#include "engine/structures/files/cellcontentslisting.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/cifwriter.h"
 #include "engine/structures/files/csfreader.h"
@@ -241,6 +242,25 @@ TEST(XmlStructures, AreChosenByPhaseAndNeedTheirParts)
             EXPECT_EQ(error.Description(), QString("<%1> Tag Not Found in XML File!").arg(part));
         }
     }
+}
+
+TEST(CellContentsListing, ListsEveryPosition)
+{
+    const QString cif = "data_x\n_cell_length_a 10\n_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n"
+                        "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                        "_atom_site_fract_z\nFe1 Fe3+ 0.25 0.25 0.25\nO1 O2- 0 0 0\n";
+    const Structure s = ReadCifText(cif, {}).Value;
+    const QStringList lines = CellContentsLines(s);
+    const qsizetype header = lines.indexOf(CellContentsHeader());
+    ASSERT_GT(header, 0);
+    EXPECT_EQ(CellContentsHeader().size(), 73);
+    EXPECT_EQ(lines.size() - header - 3, 8 + 4) << "8 positions of Fe1 and 4 of O1";
+    EXPECT_TRUE(
+        lines[header + 1].startsWith("Fe1  +3  26  1.0    1/4      1/4      1/4        2.500   2.500   2.500  1"))
+        << lines[header + 1].toStdString();
+    EXPECT_TRUE(lines[header + 9].startsWith("O1   -2   8")) << lines[header + 9].toStdString();
+    EXPECT_TRUE(lines[header + 12].endsWith("  12"));
+    EXPECT_EQ(lines.last(), "xyz: fractionals of abc, XYZ: cartesians in angstroms.");
 }
 
 TEST(CifNumbers, CarryTheirUncertainties)
