@@ -6,15 +6,15 @@ namespace kelo::Str {
 
 // Indexing run
 constexpr ResText TooFewPeaksToIndex{5221, "Insufficient Number of Peaks to Index!"};
-constexpr ResText IndexingCancelled{41913, "Indexing Run Cancelled!"};
-constexpr ResText NoNewCell{41914, "No New Cell Found with Located Peaks or Current Parameters!"};
+constexpr ResText IndexingCancelled{45179, "Indexing Run Cancelled!"};
+constexpr ResText NoNewCell{45180, "No New Cell Found with Located Peaks or Current Parameters!"};
 
 // Hit list
-constexpr ResText IndexingTitle{41963, "Pattern Indexing"};
-constexpr ResText PeaksToIndex{41964, "%1/%2 Peaks to Index (%3 Reflections)"};
+constexpr ResText IndexingTitle{45181, "Pattern Indexing"};
+constexpr ResText PeaksToIndex{45182, "%1/%2 Peaks to Index (%3 Reflections)"};
 constexpr ResText HitsSortedOn{3330, "%1 Hits Sorted on %2"};
 constexpr ResText FigureOfMerit{3336, "Figure-Of-Merit"};
-constexpr ResText SmithSnyderFom{41965, "Smith-Snyder Figure-Of-Merit"};
+constexpr ResText SmithSnyderFom{45183, "Smith-Snyder Figure-Of-Merit"};
 constexpr ResText ByCellType{40744, "Cell Type"};
 constexpr ResText SpaceGroup{3342, "Space Group"};
 constexpr ResText AAxis{3343, "a-Axis"};
@@ -24,5 +24,9 @@ constexpr ResText AlphaColumn{7011, "Alpha"};
 constexpr ResText BetaColumn{7012, "Beta"};
 constexpr ResText GammaColumn{7013, "Gamma"};
 constexpr ResText CellVolume{5227, "Unit Cell Volume"};
+
+// Cell refinement
+constexpr ResText UnableToGraft{45184, "Unable to Graft hkl's to Peaks!"};
+constexpr ResText KindCellReport{40038, "Cell Refinement Report"};
 
 } // namespace kelo::Str

@@ -5,9 +5,9 @@
 namespace kelo::Str {
 
 // Indexing window
-constexpr ResText IndexingTitle{41963, "Pattern Indexing"};
-constexpr ResText SeekMillerIndices{41966, "Seek Miller Indices & Unit Cell"};
-constexpr ResText ParametersTab{41967, "&Parameters"};
+constexpr ResText IndexingTitle{45181, "Pattern Indexing"};
+constexpr ResText SeekMillerIndices{45185, "Seek Miller Indices & Unit Cell"};
+constexpr ResText ParametersTab{45186, "&Parameters"};
 constexpr ResText ReflectionsTab{41318, "&Reflections"};
 constexpr ResText Cubic{3307, "Cubic"};
 constexpr ResText Hexagonal{3305, "Hexagonal"};
@@ -15,29 +15,29 @@ constexpr ResText Tetragonal{3304, "Tetragonal"};
 constexpr ResText Orthorhombic{3303, "Orthorhombic"};
 constexpr ResText Monoclinic{3302, "Monoclinic"};
 constexpr ResText Triclinic{3301, "Triclinic"};
-constexpr ResText RapidIndexing{41968, "Rapid Indexing"};
-constexpr ResText RoutineIndexing{41969, "Routine Indexing"};
-constexpr ResText ExtensiveIndexing{41970, "Extensive Indexing"};
-constexpr ResText ExhaustiveIndexing{41971, "Exhaustive Indexing"};
-constexpr ResText MaximumCell{41972, "Maximum Cell ="};
-constexpr ResText FomCutoffLabel{41973, "fm-Cutoff ="};
-constexpr ResText AngleLimit{41974, "Angle Limit ="};
+constexpr ResText RapidIndexing{45187, "Rapid Indexing"};
+constexpr ResText RoutineIndexing{45188, "Routine Indexing"};
+constexpr ResText ExtensiveIndexing{45189, "Extensive Indexing"};
+constexpr ResText ExhaustiveIndexing{45190, "Exhaustive Indexing"};
+constexpr ResText MaximumCell{45191, "Maximum Cell ="};
+constexpr ResText FomCutoffLabel{45192, "fm-Cutoff ="};
+constexpr ResText AngleLimit{45193, "Angle Limit ="};
 constexpr ResText ErrorWindow{40459, "Two-Theta Error Window ="};
-constexpr ResText AllSpaceGroups{41975, "All Space Groups"};
-constexpr ResText SimilarSpaceGroupsTip{41976, "Other Space Groups Similar to Selected Hit"};
+constexpr ResText AllSpaceGroups{45194, "All Space Groups"};
+constexpr ResText SimilarSpaceGroupsTip{45195, "Other Space Groups Similar to Selected Hit"};
 constexpr ResText LineSearchGo{40652, "&Go"};
 constexpr ResText Refine{941, "&Refine"};
-constexpr ResText RefineCellTip{41977, "Refine the Unit Cell..."};
-constexpr ResText SaveHitsTip{41978, "Save Current Indexing Hits"};
-constexpr ResText DeleteHitFileTip{41979, "Delete the Chosen Hit File"};
+constexpr ResText RefineCellTip{45196, "Refine the Unit Cell..."};
+constexpr ResText SaveHitsTip{45197, "Save Current Indexing Hits"};
+constexpr ResText DeleteHitFileTip{45198, "Delete the Chosen Hit File"};
 constexpr ResText ApplyClassColors{40745, "Apply Colors"};
 constexpr ResText EraseListedTip{40726, "Erase One (Ctrl=All Below)"};
 constexpr ResText DefaultDefinitionTip{40817, "Reset Parameters to Defaults"};
 constexpr ResText EnterNameToSave{30147, "Enter File Name to Save"};
-constexpr ResText PatternIndexingResults{41980, "Pattern Indexing Results"};
-constexpr ResText NoneInParentheses{41981, " (None)"};
-constexpr ResText OverwriteHitSlot{41982, "All ten hit files of this pattern are in use. Replace the first one?"};
-constexpr ResText FixedIndicesTip{41983, "Fixed Miller indices of the checked peak, such as 1 1 0"};
+constexpr ResText PatternIndexingResults{45199, "Pattern Indexing Results"};
+constexpr ResText NoneInParentheses{45200, " (None)"};
+constexpr ResText OverwriteHitSlot{45201, "All ten hit files of this pattern are in use. Replace the first one?"};
+constexpr ResText FixedIndicesTip{45202, "Fixed Miller indices of the checked peak, such as 1 1 0"};
 
 // Reflection calculator
 constexpr ResText CalculateDSpacing{5000, "Calculate d-Spacing & Miller Indices"};

@@ -1,9 +1,14 @@
+#include "engine/core/quantities/angles.h"
 #include "engine/core/windows.h"
+#include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
 #include "engine/model/indexing.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/structures/spacegroups.h"
 #include "gui/kit/lists/tableview.h"
+#include "numlib/cell/reflections.h"
 #include "support/engine/gaussianscan.h"
 #include "support/gui/driver.h"
 
@@ -75,6 +80,66 @@ TEST(ReflectionWindow, SiliconMergedWithItsDensity)
     Type("Formula", "Si");
     Type("Units", "8");
     EXPECT_NEAR(TextOf("Density").toDouble(), 2.329, 0.0005);
+    DiscardWindows();
+}
+
+/// Silicon's first eleven lines as peaks, 0.05 degree high; the sixth moved by `moved` more.
+void SiliconPeaks(float moved)
+{
+    CellRec truth{.Lengths = {5.43088F, 5.43088F, 5.43088F}, .MergeLines = true};
+    ReadSGTable();
+    for (int g = 1; g <= SpaceGroupCount(); ++g)
+        if (SpaceGroupName(true, g) == "Fd-3m (227) <origin 2>")
+            SetSpaceGroup(truth, g);
+    PeakList.Clear();
+    const std::vector<LineRec> lines = CalcHKL(truth, {.HighDStar = 1 / 0.9, .MaxIndex = 20});
+    for (std::size_t i = 0; i < 11; ++i)
+        PeakList.Add(
+            {.TwoTheta = SinToTwoTheta(HalfLambda() / lines[i].D) + 0.05F + (i == 5 ? moved : 0), .Height = 1000});
+    CurrentScan.StartAngle = 20;
+    CurrentScan.EndAngle = 140;
+    Cell = truth;
+    Cell.Lengths = {5.43F, 5.43F, 5.43F};
+    Cell.TwoThetaLo = 20;
+    Cell.TwoThetaHi = 140;
+    CalibSet.ReflKind = ReflContent::CellLines;
+    CalibSet.ErrorWindow = 0.3F;
+}
+
+TEST(CellWindow, RefinesSiliconWithItsZeroOffset)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    ASSERT_NE(Cell.SpaceGroup, 0);
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    Click("DoCalc");
+    Settle();
+    EXPECT_EQ(PeakHeader.IndexedPeaks, 11);
+    Click("ZeroOff");
+    Click("Refine");
+    Settle();
+    EXPECT_NEAR(Cell.Lengths[0], 5.4309, 0.00006);
+    EXPECT_NEAR(Cell.ZeroOffset, 0.050, 0.0006);
+    EXPECT_NE(TextOf("ArrESD(0)"), "(esd)");
+    DiscardWindows();
+}
+
+TEST(CellWindow, MarksTheStrayPeak)
+{
+    LoadSilicon();
+    SiliconPeaks(0.15F);
+    Cell.RefineZero = true;
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    Click("DoCalc");
+    Click("Refine");
+    Settle();
+    const Table& listing = Shown("pList");
+    int marked = 0;
+    for (const TableRow& row : listing.Rows)
+        marked += row.Cells.last() == "x" ? 1 : 0;
+    EXPECT_EQ(marked, 1);
     DiscardWindows();
 }
 

@@ -1,0 +1,240 @@
+#include "engine/indexing/celllines.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/messages.h"
+#include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linecells.h"
+#include "engine/indexing/reflectioncalc.h"
+#include "engine/indexing/strings.h"
+#include "engine/model/calibration.h"
+#include "engine/model/peaks.h"
+#include "engine/model/reflections.h"
+#include "engine/processing/calibration/calibration.h"
+#include "engine/processing/calibration/cellrefinement.h"
+#include "engine/structures/cellrules.h"
+#include "platform/numbertext.h"
+
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr int FewestGrafted = 3;
+constexpr int MostCounted = 30; // lines of F(N)
+constexpr float LargestF = 999;
+
+float Expected(const ReflRec& line)
+{
+    return Corrected2Theta(line.TwoThetaCalc, {.Zero = Cell.ZeroOffset, .CosTheta = Cell.Displacement});
+}
+
+bool HasIndices(const PeakRec& peak)
+{
+    return peak.H != 0 || peak.K != 0 || peak.L != 0;
+}
+
+/// Lines to the peaks that already carry their indices, then the peaks without indices to the nearest free line.
+/// Returns the number assigned, or none when nothing was to be kept.
+std::optional<int> AssignByHKL(Reassign reassign)
+{
+    if (reassign == Reassign::All || Cell.AutoGraft || std::ranges::none_of(PeakList, HasIndices))
+        return std::nullopt;
+    int matched = 0;
+    for (ReflRec& line : Refl) {
+        line.State = ReflState::Unmatched;
+        line.PeakIndex = 0;
+        for (int p = 1; p <= PeakList.Count(); ++p) {
+            const PeakRec& peak = PeakList[p];
+            if (peak.Tag == 0 && Miller{peak.H, peak.K, peak.L} == line.Hkl() &&
+                std::abs(peak.TwoTheta - line.TwoThetaCalc) < CalibSet.ErrorWindow) {
+                MatchLine(line, PeakList, p, peak.TwoTheta - line.TwoThetaCalc);
+                ++matched;
+                break;
+            }
+        }
+    }
+    for (int p = 1; p <= PeakList.Count(); ++p) {
+        PeakRec& peak = PeakList[p];
+        if (peak.Tag != 0 || HasIndices(peak))
+            continue;
+        float best = CalibSet.ErrorWindow;
+        ReflRec* nearest = nullptr;
+        for (ReflRec& line : Refl)
+            if (line.State < ReflState::Excluded)
+                if (const float d = std::abs(Expected(line) - peak.TwoTheta); d < best) {
+                    best = d;
+                    nearest = &line;
+                }
+        if (nearest) {
+            MatchLine(*nearest, PeakList, p, peak.TwoTheta - Expected(*nearest));
+            std::tie(peak.H, peak.K, peak.L) = std::tie(nearest->H, nearest->K, nearest->L);
+            ++matched;
+        }
+    }
+    return matched;
+}
+
+float DOf(float twoTheta)
+{
+    return twoTheta > 0 && twoTheta < 180 ? TwoThetaToD(twoTheta) : 0;
+}
+
+} // namespace
+
+void ClearPeakHKL()
+{
+    for (PeakRec& peak : PeakList)
+        peak.H = peak.K = peak.L = 0;
+    PeakHeader.IndexedPeaks = 0;
+}
+
+int CalcLines(Reassign reassign)
+{
+    const std::vector<CellChoice> centrings = FillCentringList(Cell.CrystalSystem);
+    const CentringCode centring = Cell.SpaceGroup > 0 || Cell.Centring < 0 || Cell.Centring >= int(centrings.size())
+                                      ? CentringCode::Primitive
+                                      : CentringCode(centrings[std::size_t(Cell.Centring)].Code);
+    Cell.MaxLines = MaxCellLines;
+    Cell.MergeLines = true;
+    std::vector<LineRec> lines = GenerateReflections(centring, Cell);
+    if (int(lines.size()) > MaxListedLines)
+        lines.resize(MaxListedLines);
+    LinesToRefl(lines);
+    if (reassign == Reassign::All || Cell.AutoGraft)
+        ClearPeakHKL();
+    int matched = 0;
+    if (!Refl.Empty()) {
+        const std::optional<int> kept = AssignByHKL(reassign);
+        matched = kept.value_or(0);
+        if (!kept || *kept <= 2)
+            matched = CalibratePeakList(Cell, Refl);
+        if (matched < FewestGrafted)
+            ShowMsg(Str::UnableToGraft, Msg::Exclamation);
+    }
+    PeakHeader.IndexedPeaks = matched;
+    CalibSet.MatchCount = -matched;
+    Notify(Changed::Cell | Changed::Peaks);
+    return matched;
+}
+
+FitStats CellFitStats()
+{
+    FitStats stats;
+    double s1 = 0;
+    double s30 = 0;
+    double sd = 0;
+    for (const ReflRec& line : Refl) {
+        if (line.State == ReflState::Used) {
+            ++stats.Assigned;
+            s1 += std::abs(line.DeltaTwoTheta);
+            if (stats.Counted < MostCounted) {
+                ++stats.Counted;
+                ++stats.Possible;
+                s30 += std::abs(line.DeltaTwoTheta);
+            }
+            sd += std::abs(DOf(line.TwoThetaCalc) - DOf(line.TwoThetaCalc + line.DeltaTwoTheta));
+        } else if (line.State < ReflState::Excluded && stats.Counted < MostCounted) {
+            ++stats.Possible;
+        }
+    }
+    if (stats.Assigned > 0) {
+        stats.MeanDelta2T = float(s1 / stats.Assigned);
+        stats.MeanDeltaD = float(sd / stats.Assigned);
+    }
+    if (stats.Counted > 0)
+        stats.FN = s30 == 0 ? LargestF
+                            : std::min(LargestF, float(double(stats.Counted) * stats.Counted / s30 / stats.Possible));
+    return stats;
+}
+
+std::array<QString, 4> FitStatsTexts(const FitStats& stats)
+{
+    return {FitEsdLine(), "|Delta 2-Theta| = " + FormatNum(stats.MeanDelta2T, 4),
+            "|Delta d| = " + FormatNum(stats.MeanDeltaD, 5) + " " + DUnitLabel(false),
+            QString("F(%1) = %2(%3)").arg(stats.Counted).arg(FormatNum(stats.FN, 1)).arg(stats.Possible)};
+}
+
+bool ReassignPeak(int line, int direction)
+{
+    const int target = line + direction;
+    if (!Refl.Has(line) || !Refl.Has(target) || Refl[line].State < ReflState::Excluded ||
+        Refl[target].State == ReflState::Used)
+        return false;
+    const int p = Refl[line].PeakIndex;
+    if (!PeakList.Has(p) || p == 0)
+        return false;
+    ReflRec& to = Refl[target];
+    to.State = ReflState::Used;
+    Refl[line].State = ReflState::Unmatched;
+    Refl[line].PeakIndex = 0;
+    to.DeltaTwoTheta = Expected(to) - PeakList[p].TwoTheta;
+    std::tie(PeakList[p].H, PeakList[p].K, PeakList[p].L) = std::tie(to.H, to.K, to.L);
+    to.PeakIndex = p;
+    Notify(Changed::Cell | Changed::Peaks);
+    return true;
+}
+
+bool EraseUnmatchedLines()
+{
+    const int dropped = Refl.RemoveIf([](const ReflRec& line) { return line.State < ReflState::Excluded; });
+    if (dropped > 0)
+        Notify(Changed::Cell);
+    return dropped > 0;
+}
+
+Table CellListing()
+{
+    Table table{.Title = GetResText(Str::KindCellReport)};
+    table.Columns.push_back({" #", Align::Centre});
+    for (const QString& caption : HKLCaptions())
+        table.Columns.push_back({caption});
+    for (const char* caption : {"2T(cal)", "2T(cor)", "2T(obs)", "Delta", "d(cal)", "d(cor)", "d(obs)", "Del-d "})
+        table.Columns.push_back({caption});
+    table.Columns.push_back({"?", Align::Centre});
+    const bool observedMode = CalibSet.CorMode == AngleCorrection::Observed;
+    for (int i = 1; i <= Refl.Count(); ++i) {
+        ReflRec& line = Refl[i];
+        const float tcal = line.TwoThetaCalc;
+        const float tcor = Expected(line);
+        const bool hasPeak = line.State >= ReflState::Excluded && PeakList.Has(line.PeakIndex) && line.PeakIndex > 0;
+        QStringList cells{QString::number(i).leftJustified(3)};
+        cells << HKLCells(line.Hkl()) << Format2Theta(tcal);
+        if (hasPeak) {
+            const float tobs = PeakList[line.PeakIndex].TwoTheta;
+            line.DeltaTwoTheta = tcor - tobs;
+            const float corrected = observedMode ? tobs - tcor + tcal : tcor;
+            const float dd = observedMode ? DOf(tcal) - DOf(corrected) : DOf(tcor) - DOf(tobs);
+            cells << Format2Theta(corrected) << Format2Theta(tobs) << Format2Theta(tcor - tobs) << DSpacingText(tcal)
+                  << DSpacingText(corrected) << DSpacingText(tobs) << FormatDSpacing(dd);
+        } else {
+            cells << (observedMode ? " " : Format2Theta(tcor)) << "---"
+                  << " " << DSpacingText(tcal) << (observedMode ? " " : DSpacingText(tcor)) << "---"
+                  << " ";
+        }
+        cells << (line.State == ReflState::Excluded && hasPeak ? "x" : " ");
+        table.AddRow(cells);
+    }
+    return table;
+}
+
+QString RefinedCellText(const CellRec& cell)
+{
+    QString text = "Refined Cell = ";
+    const CellFields fields = CellFieldsFor(cell.CrystalSystem, cell.SpaceGroup, cell);
+    const auto esd = [&](int j) { return "(" + FormatNum(cell.Esd[std::size_t(j)], 6) + ")"; };
+    text += FormatNum(cell.Lengths[0], 5) + esd(0);
+    for (int j = 1; j < 3; ++j)
+        if (fields.Edges[std::size_t(j)].Enabled)
+            text += ", " + FormatNum(cell.Lengths[std::size_t(j)], 5) + esd(j);
+    QStringList angles;
+    for (int j = 0; j < 3; ++j)
+        if (fields.Angles[std::size_t(j)].Enabled)
+            angles << FormatNum(cell.Angles[std::size_t(j)], 4) + esd(3 + j);
+    if (!angles.isEmpty())
+        text += " [" + angles.join(", ") + "]";
+    return text;
+}
+
+} // namespace kelo

@@ -1,0 +1,51 @@
+// The reflection lines of the working cell in the cell refinement, their assignment to the peaks, and the figures of
+// the fit.
+#pragma once
+
+#include "engine/core/table.h"
+#include "numlib/cell/cellrec.h"
+
+#include <QString>
+
+#include <array>
+
+namespace kelo {
+
+enum class Reassign { Keep, All };
+
+/// Makes Refl the reflections of the working cell in its 2-theta range and assigns them to the peaks: first by the
+/// indices that the peaks carry (unless `reassign` or AutoGraft), then to the nearest peaks. Returns the number of
+/// assigned lines.
+int CalcLines(Reassign reassign);
+
+/// Sets h, k and l of every peak to 0.
+void ClearPeakHKL();
+
+struct FitStats {
+    int Assigned = 0;
+    int Counted = 0;  // N of F(N), at most 30
+    int Possible = 0; // Nposs
+    float MeanDelta2T = 0;
+    float MeanDeltaD = 0;
+    float FN = 0;
+};
+
+/// Over the assigned lines of Refl.
+FitStats CellFitStats();
+
+/// The four panels of the cell refinement's status bar.
+std::array<QString, 4> FitStatsTexts(const FitStats& stats);
+
+/// Moves the peak of a line to the line above (-1) or below (+1). Returns whether it could.
+bool ReassignPeak(int line, int direction);
+
+/// Drops the lines without a peak. Returns whether any went.
+bool EraseUnmatchedLines();
+
+/// The listing of the lines, with the corrected columns of CalibSet.CorMode.
+Table CellListing();
+
+/// "Refined Cell = " and the free constants with their ESDs.
+QString RefinedCellText(const CellRec& cell);
+
+} // namespace kelo

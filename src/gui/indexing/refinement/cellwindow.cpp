@@ -1,0 +1,288 @@
+// The cell refinement: the working cell's reflections against the peaks, and the least-squares refinement of its
+// lattice constants with a zero offset and a displacement of the sample.
+
+#include "engine/core/changes.h"
+#include "engine/core/messages.h"
+#include "engine/core/quantities/linecells.h"
+#include "engine/core/registration.h"
+#include "engine/core/status.h"
+#include "engine/indexing/celllines.h"
+#include "engine/indexing/cellrun.h"
+#include "engine/model/calibration.h"
+#include "engine/model/peaks.h"
+#include "engine/model/reflections.h"
+#include "engine/model/scans.h"
+#include "engine/refdb/cardcell.h"
+#include "engine/reports/page/tablereport.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/services/files/textreports.h"
+#include "engine/structures/cellrules.h"
+#include "engine/structures/formula.h"
+#include "engine/structures/spacegroups.h"
+#include "gui/indexing/cellboxes.h"
+#include "gui/indexing/refinement/strings.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
+#include "platform/numbertext.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr int Place = 39;
+
+class xCell : public Window {
+public:
+    explicit xCell(bool fromIndexing)
+        : Window(fromIndexing ? Kind::Modal : Kind::Tool, WindowId::xCell, TitleText(), Place),
+          m_fromIndexing(fromIndexing)
+    {
+        Cell.Esd = {};
+        CalibSet.ReflKind = ReflContent::CellLines;
+        CalibSet.ErrorWindow = std::max(CalibSet.ErrorWindow, 0.1F);
+        Cell.MergeLines = true;
+        Cell.MaxLines = MaxCellLines;
+        Cell.TwoThetaLo = std::max(Cell.TwoThetaLo, CurrentScan.StartAngle);
+        if (Cell.TwoThetaHi > CurrentScan.EndAngle || Cell.TwoThetaHi < Cell.TwoThetaLo + 5)
+            Cell.TwoThetaHi = CurrentScan.EndAngle;
+        const bool taken = fromIndexing || TakeOverlayCell();
+        m_fields = {CellFormula, FormatNum(CellUnits, 2), QString()};
+        m_initial = InitialCellText();
+        m_list = &ListView("pList", {.Fill = [] { return CellListing(); },
+                                     .Follows = Changed::Cell | Changed::Peaks,
+                                     .CurrentRow = [this] { return m_selected; },
+                                     .OnSelect = [this](int row) { m_selected = row; },
+                                     .OnDelete = [this](const QList<int>&) { EraseUnmatched(); },
+                                     .OnHeaderClick =
+                                         [](int column) {
+                                             if (column == int(HKLCaptions().size()) + 2)
+                                                 ToggleCorMode();
+                                         }});
+        const auto calc = [this] { Calculate(Reassign::All); };
+        SetLayout(Column{
+            Tabs("Tabs", {{"&Parameters", ParametersPage(calc)}, {"&Reflections", ReflectionsPage()}}),
+            Row{Label("Panel1", [] { return FitStatsTexts(CellFitStats())[0]; }),
+                Label("Panel2", [] { return FitStatsTexts(CellFitStats())[1]; }).OnClick(ToggleCorMode),
+                Label("Panel3", [] { return FitStatsTexts(CellFitStats())[2]; }).OnClick(ToggleCorMode),
+                Label("Panel4", [] { return FitStatsTexts(CellFitStats())[3]; }), Stretch{},
+                Button("ResetOK", "R", [this] { Reset(); })},
+            Row{Button("DoPrnt", Str::Print, [this] { Print(); }).EnabledIf(HasIndexed),
+                Button("DoSave", Str::Save, [this] { Save(); }).EnabledIf(HasIndexed),
+                Button("DoCopy", Str::Copy, [this] { Copy(); }).EnabledIf(HasIndexed), Stretch{},
+                Button("DoCalc", Str::CalcButton, calc),
+                Button("Refine", Str::Refine, [this] { Refine(); }).Default().EnabledIf([] {
+                    return PeakHeader.IndexedPeaks > MinPeaksToRefine(Cell.CrystalSystem);
+                }),
+                CloseButton()},
+        });
+        Sizable(760, 600);
+        if (taken)
+            Calculate(Reassign::Keep);
+    }
+
+private:
+    static QString TitleText()
+    {
+        return GetResText(Str::CellRefinementTitle) + " - " + GetResText(Str::PreciseLatticeConstants);
+    }
+    static bool HasIndexed() { return PeakHeader.IndexedPeaks != 0; }
+
+    static void ToggleCorMode()
+    {
+        CalibSet.CorMode =
+            CalibSet.CorMode == AngleCorrection::Calculated ? AngleCorrection::Observed : AngleCorrection::Calculated;
+        Notify(Changed::Cell);
+    }
+
+    static QString EsdText(int slot)
+    {
+        return Cell.Esd[std::size_t(slot)] > 0 ? FormatNum(Cell.Esd[std::size_t(slot)], 6) : QString(Str::EsdTag);
+    }
+
+    Item ParametersPage(const std::function<void()>& calc)
+    {
+        std::vector<Item> esds;
+        for (int slot = 0; slot < 6; ++slot)
+            esds.push_back(Label(Indexed("ArrESD", slot), [slot] { return EsdText(slot); }).Framed().Tip(Str::EsdTip));
+        return Column{
+            Row{Grid{{Item(QString("abc =")), CellBox(0, calc), CellBox(1, calc), CellBox(2, calc)},
+                     {Item(QString()), esds[0], esds[1], esds[2]},
+                     {Item(QString("abg =")), CellBox(3, calc), CellBox(4, calc), CellBox(5, calc)},
+                     {Item(QString()), esds[3], esds[4], esds[5]}},
+                Column{SystemChoice(calc), CentringChoice(calc), SpaceGroupChoice(calc)}},
+            Row{Str::TwoThetaRange, Number("Cutoff(0)", Cell.TwoThetaLo).Range(1, 175).Decimals(2),
+                Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 179).Decimals(2), Str::ErrorWindow,
+                Number("ErrWin", CalibSet.ErrorWindow).Range(0.05, 1).Decimals(2), Str::OutlierSigma,
+                Number("Outlier", CalibSet.OutlierFactor).Range(0.5, 6).Decimals(2).EnabledIf([] {
+                    return !CalibSet.UseAllPeaks;
+                })},
+            Row{Check("ZeroOff", Str::ZeroOffset, Cell.RefineZero),
+                Number("Zero2T", Bound<double>([] { return Cell.ZeroOffset; },
+                                               [](double v) {
+                                                   Cell.ZeroOffset = float(v);
+                                                   Cell.Esd[6] = 0;
+                                                   Notify(Changed::Cell);
+                                               }))
+                    .Range(-1, 1)
+                    .Decimals(4)
+                    .StoreOnLeaving(),
+                Label("ArrESD(6)", [] { return EsdText(6); }).Framed(),
+                Check("Displace", Str::DisplacementLabel, Cell.RefineDisplacement),
+                Number("Disp2T", Bound<double>([] { return Cell.Displacement; },
+                                               [](double v) {
+                                                   Cell.Displacement = float(v);
+                                                   Cell.Esd[7] = 0;
+                                                   Notify(Changed::Cell);
+                                               }))
+                    .Range(-2, 2)
+                    .Decimals(5)
+                    .StoreOnLeaving(),
+                Label("ArrESD(7)", [] { return EsdText(7); }).Framed()},
+            Row{Check("cWeight(0)", Str::IntensityWeighting, Bit(Cell.Weighting, WeightByIntensity)),
+                Check("cWeight(1)", Str::AngularWeighting, Bit(Cell.Weighting, WeightByAngle)),
+                Check("AllPeak", Str::UseAllPeaks, CalibSet.UseAllPeaks),
+                Check("GraftOK", Str::AutoGraft, Cell.AutoGraft)},
+            Row{TextBox("Formula", {[this] { return m_fields.Formula; },
+                                    [this](const QString& text) {
+                                        m_fields.Formula = text;
+                                        ShowDensity();
+                                    }})
+                    .Tip(Str::ChemicalFormula),
+                Str::UnitsLabel,
+                TextBox("Units", {[this] { return m_fields.Units; },
+                                  [this](const QString& text) {
+                                      m_fields.Units = text;
+                                      ShowDensity();
+                                  }})
+                    .Width(6)
+                    .Tip(Str::ZTip),
+                Label("Density", [this] { return m_fields.Density; }).Framed(), Str::VolumeLabel,
+                Label("CellVol", [] { return FormatNum(Cell.Volume, 2) + " A^3"; }).Framed()},
+        };
+    }
+
+    Item ReflectionsPage()
+    {
+        return Column{
+            Grow(*m_list),
+            Row{Button("SpinUp", "^", [this] { Reassign(-1); }).Tip(Str::ReassignTip),
+                Button("SpinDown", "v", [this] { Reassign(+1); }).Tip(Str::ReassignTip),
+                Button("EraseOK", "x", [this] { EraseUnmatched(); }).Tip(Str::TrimLinesTip), Stretch{}},
+        };
+    }
+
+    void ShowDensity()
+    {
+        if (Cell.Volume >= 5) {
+            UpdateDensity(DensityMode::FromUnitsQuietly, Cell.Volume, m_fields);
+            CellFormula = m_fields.Formula.trimmed();
+        }
+    }
+
+    void Calculate(Reassign reassign)
+    {
+        CalcLines(reassign);
+        ShowDensity();
+        m_list->FillpList();
+    }
+
+    void Refine()
+    {
+        const CellRunResult result = RunCellRefinement(Cell, Refl, CalibSet);
+        if (!result.Refined)
+            ShowMsg(Str::TooFewPeaksToRefine, Msg::Exclamation);
+        ShowDensity();
+        Notify(Changed::Cell | Changed::Peaks);
+    }
+
+    void Reassign(int direction)
+    {
+        if (ReassignPeak(m_selected, direction))
+            m_selected += direction;
+        else
+            Beep();
+    }
+
+    void EraseUnmatched()
+    {
+        if (EraseUnmatchedLines())
+            m_list->FillpList();
+    }
+
+    void Reset()
+    {
+        CalibSet.UseAllPeaks = false;
+        CalibSet.CorMode = AngleCorrection::Observed;
+        Cell.AutoGraft = true;
+        Cell.Weighting = WeightByIntensity;
+        Cell.RefineZero = Cell.RefineDisplacement = false;
+        Cell.ZeroOffset = Cell.Displacement = 0;
+        CalibSet.ErrorWindow = 0.3F;
+        CalibSet.OutlierFactor = 2;
+        Calculate(Reassign::Keep);
+    }
+
+    QString InitialCellText() const
+    {
+        const CellFields f = CellFieldsFor(Cell.CrystalSystem, Cell.SpaceGroup, Cell);
+        return "Initial Cell = " + f.Edges[0].Text + " x " + f.Edges[1].Text + " x " + f.Edges[2].Text + " <" +
+               f.Angles[0].Text + " x " + f.Angles[1].Text + " x " + f.Angles[2].Text + ">";
+    }
+
+    QStringList HeaderLines() const
+    {
+        const QStringList systems = FillSystemList(false);
+        const std::array<QString, 4> panels = FitStatsTexts(CellFitStats());
+        return {
+            "Cell Type = " + systems.value(int(Cell.CrystalSystem)) + ", " + SpaceGroupName(false, Cell.SpaceGroup),
+            m_initial,
+            RefinedCellText(Cell),
+            "Vol= " + FormatNum(Cell.Volume, 2) + " A^3, Density(c)= " + m_fields.Density.trimmed(),
+            "Two-Theta Error Window = " + FormatNum(CalibSet.ErrorWindow, 3) + "(deg), Zero Offset = " +
+                FormatNum(Cell.ZeroOffset, 4) + "(deg), Displacement = " + FormatNum(Cell.Displacement, 5) + "(deg)",
+            panels[0] + ", " + panels[1] + ", " + panels[2] + ", " + panels[3],
+            CalibSet.UseAllPeaks ? "[" + GetResText(Str::UseAllPeaks) + "]"
+                                 : "Outlier Rejection at " + FormatNum(CalibSet.OutlierFactor, 2) + " sigmas",
+            GetResText(CalibSet.CorMode == AngleCorrection::Calculated ? Str::CorCalculated : Str::CorObserved) +
+                " (cal=Calculated, obs=Observed, cor=Corrected)",
+        };
+    }
+
+    void Save() const
+    {
+        if (const auto path = AskFileName("*.abc", Str::KindCellReport))
+            SaveListReport(*path, CellListing(), {.PeakSearchLine = true, .Note = HeaderLines().join("\r\n")});
+    }
+
+    void Copy() const { CopyListToClipboard(CellListing(), {.Note = HeaderLines().join("\r\n")}); }
+
+    void Print() const
+    {
+        PrintTable({.Title = GetResText(Str::KindCellReport),
+                    .Tag = "abc",
+                    .Body = CellListing(),
+                    .FirstPageBand = HeaderLines()});
+    }
+
+    bool m_fromIndexing;
+    TableView* m_list = nullptr;
+    DensityFields m_fields;
+    QString m_initial;
+    int m_selected = 0;
+};
+
+bool OpenCellRefinement()
+{
+    if (CalibSet.ReflKind == ReflContent::IndexedCell) {
+        CloseWindow(WindowId::xCell);
+        xCell(true).Open();
+        return true;
+    }
+    return OpenWindow<xCell>(false);
+}
+
+const Registration registration{[] { RegisterWindow(WindowId::xCell, OpenCellRefinement); }};
+
+} // namespace
+
+} // namespace kelo

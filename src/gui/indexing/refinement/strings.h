@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+// Cell refinement
+constexpr ResText CellRefinementTitle{45203, "Cell Refinement"};
+constexpr ResText PreciseLatticeConstants{45204, "Determine Precise Lattice Constants"};
+constexpr ResText CellCaptionCounts{45205, " (%1 Reflections, %2 Peaks)"};
+constexpr ResText ZeroOffset{1803, "Zero Offset"};
+constexpr ResText DisplacementLabel{45206, "Displacement"};
+constexpr ResText OutlierSigma{40332, "Outlier Sigma ="};
+constexpr ResText ErrorWindow{1807, "Error Window ="};
+constexpr ResText TwoThetaRange{40824, "Two-Theta Range ="};
+constexpr ResText UseAllPeaks{5105, "Use All Peaks"};
+constexpr ResText AutoGraft{45207, "Auto-Graft hkl"};
+constexpr ResText IntensityWeighting{45208, "Intensity Weighting = Sqrt(I%)"};
+constexpr ResText AngularWeighting{45209, "Angular Weighting = Sqrt(sin(theta))"};
+constexpr ResText AllPossibleReflections{45210, "All Possible Reflections"};
+constexpr ResText TrimLinesTip{868, "Erase reflections not associated with peaks"};
+constexpr ResText ReassignTip{45211, "Reassign peak to reflection above or below"};
+constexpr ResText EsdTag{45212, "(esd)"};
+constexpr ResText EsdTip{45213, "ESD of Refined Value"};
+constexpr ResText KindCellReport{40038, "Cell Refinement Report"};
+constexpr ResText UnitsLabel{45214, "Z ="};
+constexpr ResText VolumeLabel{45215, "Vol ="};
+constexpr ResText TooFewPeaksToRefine{5120, "Insufficient Number of Peaks to Refine!"};
+constexpr ResText CorCalculated{5121, "2T(cor) = 2T(cal) + Zero Offset + Displacement"};
+constexpr ResText CorObserved{5122, "2T(cor) = 2T(obs) - Zero Offset - Displacement"};
+constexpr ResText CalcButton{948, "&Calc"};
+constexpr ResText Refine{941, "&Refine"};
+constexpr ResText ChemicalFormula{3332, "Chemical Formula"};
+constexpr ResText ZTip{4211, "Z - Number of Formula Units in Unit Cell"};
+
+} // namespace kelo::Str
