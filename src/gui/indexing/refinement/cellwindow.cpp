@@ -165,8 +165,8 @@ private:
     {
         return Column{
             Grow(*m_list),
-            Row{Button("SpinUp", "^", [this] { Reassign(-1); }).Tip(Str::ReassignTip),
-                Button("SpinDown", "v", [this] { Reassign(+1); }).Tip(Str::ReassignTip),
+            Row{IconButton("SpinUp", "step-up", [this] { Reassign(-1); }).Tip(Str::ReassignTip),
+                IconButton("SpinDown", "step-down", [this] { Reassign(+1); }).Tip(Str::ReassignTip),
                 Button("EraseOK", "x", [this] { EraseUnmatched(); }).Tip(Str::TrimLinesTip), Stretch{}},
         };
     }
