@@ -26,6 +26,8 @@
 #include "engine/services/work/recentpatterns.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
+#include "engine/structures/files/pwdreader.h"
+#include "engine/structures/files/webpagereader.h"
 #include "engine/structures/files/xmlreader.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/loader.h"
@@ -145,6 +147,8 @@ void Parse(const QString& extension, const QByteArray& content)
         {"xml", ReadXml},
         {"cif", [](const QString& path) { ReadStructure([&] { ReadCif(path, {}); }), ReadPatternFile(path); }},
         {"csf", [](const QString& path) { ReadStructure([&] { ReadCsf(path, {}); }); }},
+        {"pwd", [](const QString& path) { ReadStructure([&] { ReadPwd(path, {}); }); }},
+        {"htm", [](const QString& path) { ReadStructure([&] { ReadWebPage(path, {}); }); }},
     };
     const QString path = InputBase() + '.' + extension;
     if (std::ranges::count(IndexExtensions, extension) > 0)

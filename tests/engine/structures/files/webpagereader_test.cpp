@@ -1,0 +1,74 @@
+#include "engine/structures/files/webpagereader.h"
+#include "engine/structures/spacegroups.h"
+#include "platform/error.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(WebPages, BecomeLinesOfText)
+{
+    EXPECT_EQ(WebPageLines("a<p>b<td>c<TD>d<td x>e<tr class=1>f</table>g<p x>h"),
+              (QStringList{"a", "b cde", "f", "g"}));
+    EXPECT_EQ(WebPageLines("a<p>b <unended"), (QStringList{"a", "b "}));
+}
+
+TEST(WebPages, OfTheZeoliteCollectionAreRead)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const QByteArray page =
+        "<html><title>Database of Zeolites</title><p>Sodalite framework<p>Composition:<p>"
+        "Si12 O24<p><p>Reference:<p>&quot;A paper&quot;<p><p>Crystal Data:<p>cubic<p><p>"
+        "I m -3 m (No. 229)<p><p>a = 8.9650 b = 8.9650 c = 8.9650 &Aring;<p><p>"
+        "alpha = 90 beta = 90 gamma = 90<p><p>Atom<p>Si1 Si 0.25 0 0.5<p>O1 O 0.1474 0.1474 0.4537 1.5 1"
+        "<p><p>";
+    const StructureRead read = ReadWebPageBytes(page, {});
+    const Structure& s = read.Value;
+    EXPECT_EQ(s.Name, "Database of Zeolites");
+    EXPECT_EQ(s.Formula, "Si12 O24");
+    EXPECT_EQ(s.Reference, "A paper");
+    EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 229);
+    ASSERT_EQ(s.AtomCount(), 2);
+    EXPECT_EQ(s.Atoms[1].Multiplicity, 12);
+    EXPECT_FALSE(s.Atoms[1].BisoGiven);
+    EXPECT_FLOAT_EQ(s.Atoms[2].Biso, 1.5F);
+
+    QByteArray noGroup = page;
+    noGroup.replace("(No. 229)", "229");
+    EXPECT_THROW(ReadWebPageBytes(noGroup, {}), Error);
+    EXPECT_THROW(ReadWebPageBytes("<p>nothing<p>here", {}), Error);
+    EXPECT_THROW(ReadWebPageBytes(QByteArray(102401, 'x'), {}), Error);
+}
+
+TEST(WebPages, OfTheMineralCollectionAreRead)
+{
+    const QByteArray page = "<p>MINCRYST entry<p>Name: Plagioclase<p>Specification: low<p>Formula: (Na,Ca)Al2Si2O8<p>"
+                            "Space Group: P -1<p>Unit Cell a = 8.16 b = 12.87 c = 14.17 alpha = 93.5 beta = 116.2 "
+                            "gamma = 90.2<p>Formula Unit Z = 8<p>R-factor: R = 0.05<p>Atomic Positions<p>header<p>"
+                            "1 0.1 0.2 0.3 0.8 (Na=0.5, Ca=0.5)<p>2 0.4 0.5 0.6 0 Al<p>CPDS Card<p>References:<p>"
+                            "1 First paper;;<p>2 Second<p>";
+    const StructureRead read = ReadWebPageBytes(page, {});
+    const Structure& s = read.Value;
+    EXPECT_EQ(s.Name, "Plagioclase low");
+    EXPECT_EQ(s.Header.FormulaUnits, 8);
+    EXPECT_EQ(s.Notes, "R=0.05");
+    EXPECT_EQ(s.Reference, "First paper Second");
+    ASSERT_EQ(s.AtomCount(), 3);
+    EXPECT_EQ(s.Atoms[1].Label, "Na");
+    EXPECT_EQ(s.Atoms[2].Label, "Ca");
+    EXPECT_FLOAT_EQ(s.Atoms[2].Occupancy, 0.5F);
+    EXPECT_EQ(s.Atoms[2].Xyz, s.Atoms[1].Xyz);
+    EXPECT_EQ(s.Atoms[3].AtomicNumber, 13);
+    EXPECT_FLOAT_EQ(s.Atoms[3].Occupancy, 1);
+    EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 2);
+
+    QByteArray shortCell = page;
+    shortCell.replace("a = 8.16", "a = 1.5");
+    EXPECT_THROW(ReadWebPageBytes(shortCell, {}), Error);
+}
+
+} // namespace
+} // namespace kelo
