@@ -1,0 +1,74 @@
+// A task macro of whole pattern fitting over a list of patterns, in the real program with no display.
+
+#include "e2e/runkelo.h"
+#include "engine/core/folders.h"
+#include "engine/core/parameterfiles.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
+#include "engine/wholefit/controlfile.h"
+#include "engine/wholefit/wholefit.h"
+#include "engine/wholefit/wpfmodels.h"
+#include "platform/files.h"
+#include "platform/textfile.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+WPFModel SiliconSetup(float a, float zero, float scale)
+{
+    WPFModel model = NewWPFModel();
+    model.Global.From2T = 20;
+    model.Global.To2T = 100;
+    SetParam(model.Global.BackCoef[0], 60);
+    model.Global.BackCoef[0].Flag = true;
+    SetParam(model.Global.GlobalParam[ZeroOffset], zero);
+    model.Global.GlobalParam[ZeroOffset].Flag = true;
+    model.Global.GlobalParam[ZeroOffset].Round = 1;
+    Structure si = Silicon();
+    si.Cell.Lengths = {a, a, a};
+    si.Header.Density = 2.329F;
+    si.Name = "Silicon";
+    WPFPhase& phase = AddStructurePhase(model, si);
+    SetParam(phase.Rec.PhaseParam[ScaleFactor], scale);
+    SetParam(phase.Rec.FWHMParam[0], 0.08F);
+    phase.Rec.FWHMParam[1].Flag = phase.Rec.FWHMParam[2].Flag = false;
+    return model;
+}
+
+QString WritePattern(const QString& name, float zero)
+{
+    WPFData data = test::PatternOf(SiliconSetup(5.43088F, zero, 3e6F), {});
+    test::AddNoise(data);
+    QStringList lines;
+    for (int k = 0; k < data.Points(); ++k)
+        lines << QStringLiteral("%1 %2").arg(data.TwoTheta(k), 0, 'f', 3).arg(data.Counts[k], 0, 'f', 0);
+    SaveLines(WorkFolder + name, lines);
+    return WorkFolder + name;
+}
+
+TEST(WholeFitBatch, AMacroRefinesEachPatternOfAListAndFilesItsReports)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    const QStringList patterns{WritePattern("si-a.xy", 0), WritePattern("si-b.xy", 0.03F)};
+    SaveLines(UserFolder + "both.lst", patterns);
+    ControlFile file;
+    file.Model = SiliconSetup(5.433F, 0, 0);
+    SaveControlFile(DataFileName("si.wpf", "wpf"), file);
+    SaveLines(MacroFileName(5), {"[MACRO] Refine", "[DELAY] 0, 1, 0, 0", "[10017] both.lst", "[10141] si",
+                                 "[10142] *.RRP", "[10146] *.XML", "[END]"});
+    const Ending ending = RunKelo({"/s", "/m=5"});
+    EXPECT_EQ(ending.Status, 0) << ending.Errors.toStdString();
+    for (const char* name : {"si-a", "si-b"}) {
+        const QStringList report = ReadLines(WorkFolder + name + ".rrp");
+        EXPECT_EQ(report.filter("Lattice Constants: a=5.43").size(), 1) << name;
+        EXPECT_TRUE(ReadText(WorkFolder + name + ".xml").contains("WPF-Report")) << name;
+    }
+    EXPECT_EQ(ReadLines(WorkFolder + "si-b.rrp").filter("ZO* = 0.03").size(), 1)
+        << ReadLines(WorkFolder + "si-b.rrp").join('\n').toStdString();
+}
+
+} // namespace
+} // namespace kelo
