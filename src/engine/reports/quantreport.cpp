@@ -11,6 +11,8 @@
 #include "engine/model/quantsetup.h"
 #include "engine/quant/march.h"
 #include "engine/quant/rir.h"
+#include "engine/reports/page/pageheads.h"
+#include "engine/reports/page/reportpage.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/reports/strings.h"
 #include "engine/services/files/textreports.h"
@@ -25,6 +27,9 @@
 
 namespace kelo {
 namespace {
+
+constexpr double LeastChart = 3000; // twips of the page
+constexpr double MostChart = 4000;
 
 QString FormatOrQuery(double value, const char* mask)
 {
@@ -108,7 +113,7 @@ Table QuantPhaseTable()
                           profiles.empty() ? QStringLiteral(" ") : TotalText(area, areaVariance),
                           profiles.empty() ? QStringLiteral(" ") : TotalText(height, heightVariance)});
         row.Key = p;
-        row.Swatch = QColor(QRgb(phase.Color));
+        row.Swatch = QuantSliceColor(p);
     }
     return table;
 }
@@ -162,7 +167,7 @@ Table QuantResultTable()
         cells[int(QuantColumn::Phase)] = Str::OthersAmorphous;
         cells[int(QuantColumn::WtPct)] = ShareText(rest.Weight, rest.WeightSd);
         cells[int(QuantColumn::WtNorm)] = ShareText(rest.Normalised, rest.NormalisedSd);
-        phases.AddRow(cells).Swatch = ToQColor(QuantSetup.SliceColors.front());
+        phases.AddRow(cells).Swatch = QuantSliceColor(0);
     }
     return phases;
 }
@@ -180,11 +185,48 @@ QString QuantNote()
 
 bool PrintQuantReport()
 {
-    return PrintTable({.Title = QuantReportTitle(),
-                       .Tag = "rir",
-                       .Body = QuantResultTable(),
-                       .FirstPageBand = {GetResText(Str::NoteLabel) + QuantNote()},
-                       .ZoomPlot = false});
+    return PrintReport({QuantReportTitle(), "rir"}, DrawQuantReport);
+}
+
+void DrawQuantReport(ReportPage& page)
+{
+    {
+        const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
+        double y = PrintGraphFrame(page, QuantReportTitle());
+        y = PrintHeaderLines(page, y, ThirdLabel::Procedure, file, NotePlace::QuantReport);
+        y = PrintResultList(page, y, QuantResultTable());
+        const double line = page.ReportLineHeight(ReportLine::Row);
+        const QRectF& area = page.Area();
+        y += 60;
+        page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), GetResText(Str::NoteLabel) + QuantNote());
+        y += line + 60;
+        if (QuantSetup.PrintLines)
+            page.PrintRule(y, area.left(), area.right());
+        y += line;
+        if (QuantSetup.PrintGraph && area.bottom() - y >= LeastChart) {
+            y += QuantSetup.GraphMargin;
+            double height = std::min(area.bottom() - y, MostChart);
+            height -= (1 - QuantSetup.ReportScale) * height / 2;
+            DrawQuantChart(page.Sheet(), QRectF(area.left() + 0.05 * area.width(), y, 0.9 * area.width(), height));
+            y += height + 2 * line + QuantSetup.GraphMargin;
+        }
+        for (int p = 1; QuantSetup.PrintPeaks && p <= QuantPhaseCount(); ++p) {
+            Table peaks = QuantPeakTable(p);
+            std::erase_if(peaks.Rows, [](const TableRow& row) { return row.Cells.value(4) == "---"; });
+            for (TableRow& row : peaks.Rows)
+                row.Swatch = QuantSliceColor(p);
+            if (peaks.Rows.empty())
+                continue;
+            if (y + 3 * line > area.bottom()) {
+                page.NewPrintPage();
+                y = page.Area().top();
+            }
+            y = PrintResultList(page, y, peaks) + 60;
+            if (QuantSetup.PrintLines)
+                page.PrintRule(y, area.left(), area.right());
+            y += 60;
+        }
+    }
 }
 
 Drawing QuantGraph()

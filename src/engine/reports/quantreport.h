@@ -7,6 +7,8 @@
 
 namespace kelo {
 
+class ReportPage;
+
 /// Columns of the phase table.
 enum class QuantColumn {
     Phase,
@@ -45,8 +47,10 @@ QString QuantNote();
 /// The text report: the phases, then the peaks of each. Returns whether it was written.
 bool SaveQuantReport(const QString& path);
 
-/// The printed report of the phases with the note. Returns whether it was printed.
+/// The printed report: the phases, the note, the charts and the peaks, as the print options choose. Returns whether
+/// it was printed.
 bool PrintQuantReport();
+void DrawQuantReport(ReportPage& page);
 
 /// The charts with their legend and title, as a picture on the clipboard or in a file.
 bool CopyQuantGraph();

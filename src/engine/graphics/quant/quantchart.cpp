@@ -102,14 +102,6 @@ std::vector<Series> ChartedSeries()
     return charted;
 }
 
-QColor SliceColor(int entry)
-{
-    const ColorRef color = QuantSetup.SliceColors.at(std::size_t(entry));
-    if (color == NoColor && entry > 0)
-        return ToQColor(RefOverlay[entry].Color);
-    return ToQColor(color == NoColor ? Colors::White : color);
-}
-
 QColor Shaded(const QColor& color, double step)
 {
     const int level = QuantSetup.ShadeLevel;
@@ -144,7 +136,7 @@ void DrawPie(Surface& surface, const Series& series, QPointF centre, double radi
         if (degrees <= SmallestSlice)
             continue;
         const double end = std::min(start + degrees * std::numbers::pi / 180, 2 * std::numbers::pi);
-        const QColor color = SliceColor(slice.Entry);
+        const QColor color = QuantSliceColor(slice.Entry);
         QPolygonF top{centre};
         for (double a = start; a < end; a += PieStep)
             top << OnRim(centre, radius, radius * tilt, a);
@@ -191,7 +183,7 @@ void DrawBars(Surface& surface, const Series& series, const QRectF& box, bool ga
     const TextStyle label{.Face = {.Points = 8}, .Anchor = Qt::AlignHCenter | Qt::AlignBottom};
     double x = box.left() + (box.width() - slots * width - (slots - 1) * gap) / 2;
     for (const Slice& slice : series.Slices) {
-        const QColor color = SliceColor(slice.Entry);
+        const QColor color = QuantSliceColor(slice.Entry);
         const double height = std::max(unit * slice.Value, surface.Resolution());
         const QRectF bar(x, box.bottom() - height, width, height);
         if (depth > 0) {
@@ -219,7 +211,7 @@ double DrawLegend(Surface& surface, QPointF at, bool withValues, std::vector<Cha
     double y = at.y();
     const auto entry = [&](int number, const QString& caption) {
         const QRectF box(at.x(), y, Swatch, Swatch);
-        surface.PlotRect(box, {}, {SliceColor(number)});
+        surface.PlotRect(box, {}, {QuantSliceColor(number)});
         surface.PlotTextOut({at.x() + Swatch + 60, y}, caption, text);
         shapes.push_back(
             {number, QPolygonF(QRectF(at.x(), y, Swatch + 60 + PlotTextWidth(caption, text.Face), Swatch))});
@@ -233,6 +225,14 @@ double DrawLegend(Surface& surface, QPointF at, bool withValues, std::vector<Cha
 }
 
 } // namespace
+
+QColor QuantSliceColor(int entry)
+{
+    const ColorRef color = QuantSetup.SliceColors.at(std::size_t(entry));
+    if (color == NoColor && entry > 0)
+        return ToQColor(RefOverlay[entry].Color);
+    return ToQColor(color == NoColor ? Colors::White : color);
+}
 
 QString PhaseLegendText(int phase, bool withValues)
 {

@@ -2,6 +2,7 @@
 // with a legend and the title. They draw the results themselves, not the texts of a list.
 #pragma once
 
+#include <QColor>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
@@ -20,6 +21,9 @@ struct ChartShape {
     int Entry = 0;
     QPolygonF Outline;
 };
+
+/// The colour of a phase's slice, bar and swatch (0 the rest): its own, or else its overlay's.
+QColor QuantSliceColor(int entry);
 
 /// "Phase - Formula <Wt%=20.0 (0.4), ...>"; the values when there is a chart and the legend is not short.
 QString PhaseLegendText(int phase, bool withValues);
