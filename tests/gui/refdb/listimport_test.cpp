@@ -1,5 +1,6 @@
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
+#include "engine/refdb/import/listdescription.h"
 #include "engine/refdb/import/listimport.h"
 #include "platform/error.h"
 #include "support/engine/scriptedfeedback.h"
@@ -25,6 +26,22 @@ TEST(ListImport, ReadsSetAfterSetByKeywordsAndColumns)
     EXPECT_THROW(ParseDILists(text, {}), Error);
     EXPECT_THROW(ParseDILists({"3.0 50 100 0 0", "2.0 50 1 0 0"}, {.Listing = "1"}), Error);
     EXPECT_THROW(ParseDILists({"3.0 50"}, {.Listing = "1"}), Error);
+}
+
+TEST(ListImport, LinesOfOneSpacingMergeAndTheDescriptionFileHasItsSize)
+{
+    const QStringList text{"Quartz", "d(A) I h k l", "4.257 22 1 0 0", "3.343 60 0 1 1", "3.343 140 1 0 1"};
+    const auto sets = ParseDILists(text, {.Listing = "d(A)"});
+    ASSERT_EQ(sets.size(), 1U);
+    ASSERT_EQ(sets[0].Lines.size(), 2U);
+    EXPECT_EQ(sets[0].Lines[0].Intensity, 1100);
+    EXPECT_EQ(sets[0].Lines[1].Intensity, 10000);
+    EXPECT_EQ(sets[0].Lines[1].Hkl(), (Miller{1, 0, 1}));
+
+    const DIListDesc description{.Reserved = {1, 2, 3}, .Listing = "d(A)"};
+    ASSERT_TRUE(WriteDescription(Scratch("lists.dff"), description));
+    EXPECT_EQ(BytesOf(Scratch("lists.dff")).size(), 335);
+    EXPECT_EQ(ReadDescription(Scratch("lists.dff"))->Reserved, description.Reserved);
 }
 
 TEST(ListImport, TheWindowImportsByCharacterPositionsAndKeepsTheDescription)
