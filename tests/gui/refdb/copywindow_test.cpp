@@ -1,0 +1,61 @@
+#include "engine/core/activitylog.h"
+#include "engine/core/folders.h"
+#include "engine/core/windows.h"
+#include "engine/model/openoptions.h"
+#include "engine/services/files/companions.h"
+#include "engine/workspace/files/patterncopy.h"
+#include "gui/kit/lists/tableview.h"
+#include "platform/paths.h"
+#include "support/engine/scopedhandler.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
+#include "support/sandbox.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+TEST(CopyWindow, CopiesTheCheckedFilesAsksOnceAndNeverDeletesTheLoadedPattern)
+{
+    const QString base = "ab12.";
+    WriteScratch("data/ab12.pid", "peaks");
+    WriteScratch("data/ab12.sum", "summary");
+    QFile::copy(WritePatternF(), Scratch("data/ab12.dif"));
+    StartWithFile(Scratch("data/ab12.dif"));
+    QFile::remove(Scratch("data/ab12.gip")); // the thumbnail that loading wrote
+    WriteScratch("dest/" + base + "pid", "older peaks");
+    OpenOptions.CopyFolder = Scratch("dest/");
+
+    QStringList log;
+    const ScopedHandler<void, QString> logging{Command::AppendToActivityLog, [&](const QString& line) { log << line; }};
+    InNextDialog([&] {
+        const Table& sources = Find<TableView>("cList").Shown();
+        ASSERT_EQ(sources.RowCount(), 3) << qPrintable(sources.Row(1).Cells.join("|"));
+        User().Answers = {Answer::No};
+        Click("CopyOK");
+        EXPECT_EQ(log.filter(QRegularExpression("^Copy \\[")).size(), 2) << qPrintable(log.join("\n"));
+        EXPECT_EQ(BytesOf(Scratch("dest/" + base + "pid")), "older peaks");
+        EXPECT_EQ(Find<TableView>("fList").Shown().RowCount(), 3);
+        Click("QuitOK");
+    });
+    ShowWindow(WindowId::xCopy);
+
+    // The loaded pattern's file is refused, under its name and under a link to it.
+    QFile::link(DefaultSaveName(), Scratch("link.dat"));
+    User().Answers = {Answer::Ok, Answer::Ok};
+    EXPECT_FALSE(DeleteListedFile(DefaultSaveName()));
+    EXPECT_FALSE(DeleteListedFile(Scratch("link.dat")));
+    EXPECT_TRUE(QFile::exists(DefaultSaveName()));
+
+    // A destination that is the source itself is never replaced.
+    const CopySource own{FileOrigin::PatternFolder, base + "sum", 7};
+    EXPECT_FALSE(CopyToFolder(own, Scratch("data/")));
+    EXPECT_EQ(BytesOf(Scratch("data/" + base + "sum")), "summary");
+}
+
+} // namespace
+} // namespace kelo
