@@ -49,6 +49,7 @@ WPFModel StandardModel(const WPFData& data, const QStringList& cifs, bool displa
     Refine(g.MixParam[1], 5);
     SetParam(g.SkewParam[0], 0.01F);
     Refine(g.SkewParam[0], 4);
+    Refine(g.SkewParam[1], 5);
     for (const QString& cif : cifs) {
         StructureRead read = ReadCif(cif, StructRec{});
         if (read.Value.Name.isEmpty())
