@@ -118,10 +118,10 @@ public:
         split->setStretchFactor(1, 2);
         m_split = split;
         Sizable(900, 640);
+        auto& body = Panel("Body", Column{Grow(*split), StatusBar()});
         SetLayout(Column{
-            Row{CloseButton(), Buttons(), XField(), Grow(SetChoice()), EraseButton()},
-            Grow(*split),
-            StatusBar(),
+            Row{CloseButton(), Buttons(), XField(), Grow(SetChoice()), EraseButton(), RollUpButton(body)},
+            Grow(body),
         });
     }
 

@@ -89,16 +89,15 @@ public:
         Rebuild();
         const Presets presets("fList", {"p6c", Str::NewLatticeCalculation, ReadPreset, WriteLatticePreset});
         m_presets = presets.Box;
+        auto& body = Panel("Body", Column{PeakTable(), Means(), Standard()});
         SetLayout(Column{
             Row{Choice("cList", LatticeSystemNames(), LatticeSet.CellType).OnChange(Recalculate),
                 Check("SkipOK", Str::HigherOrderPeaks, LatticeSet.HigherOrders).OnChange(Rebuild),
                 Check("HideESD", Str::HideEsdValues, LatticeSet.HideEsd).OnChange(Recalculate), Str::ErrorWindowCaption,
                 Number("ErrWin", LatticeSet.ErrWindow).Range(0.1, 5).Decimals(2).Spin(0.1).Tip(Str::ErrWindowTip),
                 Stretch{}},
-            PeakTable(),
-            Means(),
-            Standard(),
-            Row{Grow(presets), Buttons(), HelpButton(), CloseButton("ExitOK")},
+            body,
+            Row{Grow(presets), Buttons(), HelpButton(), RollUpButton(body), CloseButton("ExitOK")},
         });
         On(Changed::Fits | Changed::Peaks, Rebuild);
         Key("Del", [this] { DeleteFocusedRow(); });

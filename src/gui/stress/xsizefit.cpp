@@ -113,11 +113,11 @@ public:
             profile.ProfileName = profile.ProfileName.trimmed();
         m_title = Str::SizeStrainTitle;
         Sizable(760, 520);
+        auto& body = Panel("Body", Column{Row{Stretch{}, CurveChoice()}, Grow(m_pane), StatusBar()});
         SetLayout(Column{
-            Row{CloseButton("ExitOK"), Buttons(), Settings(), Grow(TextBox("txtIDS", m_title).Tip(Str::GraphTitleTip))},
-            Row{Stretch{}, CurveChoice()},
-            Grow(m_pane),
-            StatusBar(),
+            Row{CloseButton("ExitOK"), Buttons(), RollUpButton(body), Settings(),
+                Grow(TextBox("txtIDS", m_title).Tip(Str::GraphTitleTip))},
+            Grow(body),
         });
     }
 

@@ -69,12 +69,10 @@ public:
             "fList", {"sip", " [" + GetResText(Str::NewStressAnalysis) + "]", ReadStressPreset, WriteStressPreset});
         m_presets = presets.Box;
         Sizable(900, 640);
+        auto& body = Panel("Body", Column{Grow(*m_list), Fields(), Grow(m_pane, 2), StatusBar()});
         SetLayout(Column{
-            Row{CloseButton(), FitButtons(), OutputButtons(), Grow(presets), HelpButton()},
-            Grow(*m_list),
-            Fields(),
-            Grow(m_pane, 2),
-            StatusBar(),
+            Row{CloseButton(), FitButtons(), OutputButtons(), Grow(presets), HelpButton(), RollUpButton(body)},
+            Grow(body),
         });
         On(Changed::Scans | Changed::Fits, [this] {
             if (m_scan > ScanCount())
@@ -195,6 +193,16 @@ private:
                                    [](double value) { StressSet.FitPoints = 2 * (ToInt(value) / 2) + 1; });
         const Bound<bool> parabolic([] { return StressSet.ParabolicFit; },
                                     [this](bool on) { SetParabolicFit(on, SameScanSet(), m_scan); });
+        // A given d0 starts from the first scan's d, unless it is within 0.1 of it already.
+        const Bound<bool> fixedD0([] { return StressSet.FixedD0; },
+                                  [](bool on) {
+                                      StressSet.FixedD0 = on;
+                                      if (const FitProfileRec* first = HasStressFits() ? StressPeakOf(1) : nullptr) {
+                                          if (const float d = TwoThetaToD(first->TwoTheta);
+                                              std::abs(d - StressSet.D0) > 0.1F)
+                                              StressSet.D0 = d;
+                                      }
+                                  });
         const auto inPattern = [](double d) {
             return d == 0 || (ScanCount() > 0 && d >= TwoThetaToD(CurrentScan.EndAngle) &&
                               d <= TwoThetaToD(CurrentScan.StartAngle));
@@ -217,7 +225,7 @@ private:
         return Column{
             Row{Form{{Str::PsiAngle, Number("txtAngle", psi).Range(-89.999, 89.999).Decimals(3).EnabledIf(HasScans)},
                      {Str::PhiAngle, Number("txtPhi", phi).Range(-360, 360).EnabledIf(HasScans)}},
-                Form{{Check("ZeroOK", Str::UseGivenD0, StressSet.FixedD0).Notifies(Changed::Settings), d0},
+                Form{{Check("ZeroOK", Str::UseGivenD0, fixedD0).Notifies(Changed::Settings), d0},
                      {Str::PeakNumber,
                       setting("txtNum", StressSet.PeakIndex).Range(1, ScanFitSlotCount).Accept([](double n) {
                           return n <= MaxPeakIndex();
