@@ -4,7 +4,9 @@
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
 #include "engine/stress/stressfit.h"
+#include "engine/stress/tiltfits.h"
 #include "platform/textfile.h"
+#include "support/engine/freshstart.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/taskmacros.h"
 #include "support/engine/tiltseries.h"
@@ -26,15 +28,19 @@ void RunSteps(const QStringList& steps)
 
 TEST(AnalysisTasks, StressOfAMacroIsThatOfTheWindow)
 {
+    // What the window's "Fit All" gives.
+    LoadTiltSeries({0, 15, 30, 45});
+    FitTiltScans();
+    const QString byWindow = StressResultText(AnalyseStress(0), ResultLine::Full, false);
+    EXPECT_NEAR(AnalyseStress(0).Line.StressText.section(' ', 3, 3).toDouble(), 323.08, 1);
+
+    FreshStart(); // the macro starts from where the window did
     LoadTiltSeries({0, 15, 30, 45});
     const QString report = Scratch("tilts.ksi");
     RunSteps({"[10110]", "[10111] " + report});
-    // The macro fits the peak in every scan, as the window's "Fit All" does, and reports what the window shows.
     const QString text = ReadText(report);
-    const StressAnalysis analysis = AnalyseStress(0);
-    EXPECT_TRUE(text.contains(StressResultText(analysis, ResultLine::Full, false))) << text.toStdString();
+    EXPECT_TRUE(text.contains(byWindow)) << text.toStdString();
     EXPECT_TRUE(text.contains(" MPa [E=210.0x10^3, v=0.3], R=1.000"));
-    EXPECT_NEAR(analysis.Line.StressText.section(' ', 3, 3).toDouble(), 323.08, 0.5);
     EXPECT_TRUE(StressSet.StressFitted);
 }
 

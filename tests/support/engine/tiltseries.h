@@ -24,8 +24,14 @@ inline Pattern TiltScan(float psi, float variance = 1e-6F)
     Pattern scan = GaussianScan({{twoTheta, 1000}}, 70, 90);
     scan.FileName = QString("psi%1.xy").arg(psi);
     scan.Psi = psi;
-    FitProfileRec peak{.TwoTheta = twoTheta, .TopCounts = 1100, .BackCounts = 100};
+    FitProfileRec peak{.ShapeKind = ProfileShape::PseudoVoigt,
+                       .TwoTheta = twoTheta,
+                       .TopCounts = 1100,
+                       .BackCounts = 100,
+                       .Fwhm = 0.2F,
+                       .Mixing = 0.5F};
     peak.Esd[EsdTwoTheta] = variance;
+    peak.Refine = {true, true, true, false, true, false}; // height, position, width and mixing
     scan.ScanFits.Profiles = {peak};
     return scan;
 }
@@ -38,6 +44,7 @@ inline void LoadTiltSeries(std::initializer_list<float> psis, float variance = 1
         first = false;
     }
     FitProfile.Assign(CurrentScan.ScanFits.Profiles); // the current pattern's own fit
+    FitSetup.FitKa2 = false;                          // the peaks are single lines
     FitSetup.RangeFrom = 70;
     FitSetup.RangeTo = 90;
     StressSet.YoungsModulus = 210;
