@@ -1,0 +1,122 @@
+#include "engine/refdb/builder/icsdpatterns.h"
+
+#include "engine/model/refdatabases.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/index/indexformat.h"
+#include "engine/refdb/userfiles/userentries.h"
+#include "engine/structures/atomcompletion.h"
+#include "engine/structures/cellcontents.h"
+#include "engine/structures/icsd/icsdlog.h"
+#include "engine/structures/spacegroups.h"
+#include "numlib/cell/metric.h"
+
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr int PatternsPerSet = 9999;
+constexpr float LowestDensity = 0.5F; // g/cm3
+constexpr float HighestDensity = 30;
+constexpr int TopLine = 1000;
+
+} // namespace
+
+CardId IcsdPatternId(int k)
+{
+    return {FirstIcsdSet + k / PatternsPerSet, k % PatternsPerSet + 1};
+}
+
+ReferencePattern PatternOfStructure(const Structure& structure, const CalcResult& pattern, CardId id)
+{
+    ReferencePattern p;
+    p.Id = id;
+    p.Name = structure.Name;
+    p.Formula = structure.Formula;
+    QStringList notes;
+    for (const QString& text : {structure.Reference, structure.Notes})
+        if (!text.trimmed().isEmpty())
+            notes << text.trimmed();
+    p.Note = notes.join(", ");
+
+    CellRec cell = structure.Cell;
+    CalcVolume(cell);
+    CardSummary& s = p.Summary;
+    s.Source = DataSource::Calculated;
+    s.System = CardSystem(7 - std::clamp(int(cell.CrystalSystem), 0, 6));
+    s.Z = structure.Header.FormulaUnits;
+    s.Density = structure.Header.Density;
+    s.RIR = pattern.RIR;
+    s.Volume = cell.Volume;
+    s.Atoms = structure.Header.CellAtoms;
+    s.Edge = cell.Lengths;
+    s.Angle = cell.Angles;
+    if (SpaceGroupTable.Has(cell.SpaceGroup)) {
+        const SpaceGroupRec& group = SpaceGroupTable[cell.SpaceGroup];
+        s.SGNumber = std::uint8_t(group.GroupNumber);
+        const QByteArray symbol = group.Symbol.toLatin1().leftJustified(8, ' ', true);
+        std::copy(symbol.begin(), symbol.end(), s.SGSymbol.begin());
+    }
+    const bool plausible = s.Density >= LowestDensity && s.Density <= HighestDensity;
+    s.ClassBits =
+        (plausible ? 0 : CardSummary::Uncommon) | (IsMetallicStructure(structure, false) ? CardSummary::Metallic : 0);
+
+    // The six heaviest elements of the cell, per formula unit.
+    const PerElement<float> amounts = CountCellElements(structure);
+    const float z = std::max(structure.Header.FormulaUnits, 1.0F);
+    int k = 0;
+    for (int element = amounts.Count() - 1; element >= 1 && k < CardChemistry::MaxElements; --element) {
+        if (amounts[element] <= 0)
+            continue;
+        p.Chemistry.Elements[std::size_t(k)] = std::int16_t(element);
+        p.Chemistry.Amounts[std::size_t(k++)] = std::int32_t(std::lround(amounts[element] * 100 / z));
+    }
+
+    // The strongest lines, by falling d, the strongest at 1000.
+    std::vector<LineRec> lines(pattern.Lines.begin(), pattern.Lines.end());
+    std::ranges::stable_sort(lines, std::greater{}, &LineRec::Intensity);
+    if (lines.size() > MostIcsdLines)
+        lines.resize(MostIcsdLines);
+    std::ranges::stable_sort(lines, std::greater{}, &LineRec::D);
+    const int strongest = std::max(1, LargestIntensity(lines));
+    for (LineRec& line : lines) {
+        line.Intensity = std::max(1, int(std::lround(double(line.Intensity) * TopLine / strongest)));
+        line.Tag = 0;
+        line.AltIntensity = 0;
+    }
+    p.Lines = std::move(lines);
+    return p;
+}
+
+IcsdConversionResult BuildIcsdDatabases(IcsdConversion conversion, bool lines)
+{
+    std::vector<ReferencePattern> all;
+    std::vector<ReferencePattern> minerals;
+    if (lines) {
+        conversion.Converted = [&](const ConvertedEntry& entry) {
+            if (!entry.Pattern || entry.Pattern->Lines.Empty())
+                return true;
+            CardId id = IcsdPatternId(int(all.size()));
+            id.Flags = entry.Code;
+            all.push_back(PatternOfStructure(*entry.Value, *entry.Pattern, id));
+            if (entry.Mineral)
+                minerals.push_back(all.back());
+            return true;
+        };
+    }
+    const IcsdConversionResult result = BuildCompactDatabases(conversion);
+    if (lines) {
+        const auto stored = [](const std::vector<ReferencePattern>& patterns) {
+            std::vector<StoredCard> cards;
+            for (const ReferencePattern& p : patterns)
+                cards.push_back(EncodeCard(p, int(cards.size()) + 1));
+            return cards;
+        };
+        WriteUserfile(IcsdAllName({}), stored(all));
+        WriteUserfile(IcsdMinName({}), stored(minerals));
+    }
+    return result;
+}
+
+} // namespace kelo

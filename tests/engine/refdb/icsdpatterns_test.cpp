@@ -1,0 +1,56 @@
+#include "engine/core/commands/refdb.h"
+#include "engine/refdb/builder/icsdpatterns.h"
+#include "engine/refdb/cardreader.h"
+#include "engine/refdb/databases.h"
+#include "engine/structures/icsd/icsdaccess.h"
+#include "engine/structures/scattering.h"
+#include "platform/files.h"
+#include "support/engine/smallicsd.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(IcsdPatterns, ASmallIcsdGivesBothSetsAndCardsThatCanBeRetrieved)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    Command::AskCredentials.Handle([](const QString&) { return std::optional<Credentials>(Credentials{{}, "x"}); });
+    IcsdConversion c;
+    c.IcsdPath = WriteSmallIcsd();
+    c.Folder = Scratch("csd/");
+    MakeFolder(c.Folder);
+    c.Settings.TwoThetaTo = 90;
+    c.Settings.MinIntensity = 0.05F;
+    c.Source = {1.5405929, 0};
+    const IcsdConversionResult r = BuildIcsdDatabases(c, true);
+    CloseIcsd();
+    EXPECT_EQ(r.Read, 2);
+    EXPECT_TRUE(FileExists(c.Folder + "ICSD-ALL.csd"));
+    EXPECT_TRUE(FileExists(c.Folder + "ICSD-MIN.csd"));
+
+    const std::optional<int> all = FindDB("ICSD-ALL");
+    const std::optional<int> minerals = FindDB("ICSD-MIN");
+    ASSERT_TRUE(all && minerals);
+    EXPECT_EQ(RefDB[*all].Count, 2);
+    EXPECT_EQ(RefDB[*minerals].Count, 1);
+
+    // Sodium chloride has the lower code, so it is 60-0001; periclase is 60-0002, and the mineral file's only card.
+    CardEntry salt{.Id = {60, 1}, .Db = "ICSD-ALL"};
+    ASSERT_TRUE(ReadCard(salt));
+    const std::optional<ReferencePattern> pattern = ReadPattern(salt);
+    ASSERT_TRUE(pattern);
+    EXPECT_EQ(pattern->Summary.SGNumber, 225);
+    EXPECT_NEAR(pattern->Summary.Edge[0], 5.64, 1e-4);
+    ASSERT_GE(pattern->Lines.size(), 3u);
+    EXPECT_EQ(pattern->Lines[1].Hkl(), (Miller{2, 0, 0})); // the strongest line of rock salt
+    EXPECT_EQ(pattern->Lines[1].Intensity, 1000);
+    CardEntry periclase{.Id = {60, 2}, .Db = "ICSD-MIN"};
+    EXPECT_TRUE(ReadCard(periclase));
+    EXPECT_EQ(IcsdPatternId(9999).Set, 61);
+    EXPECT_EQ(IcsdPatternId(9999).Number, 1);
+}
+
+} // namespace
+} // namespace kelo
