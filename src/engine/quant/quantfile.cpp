@@ -177,7 +177,6 @@ void StoreSampleTotals()
                 areaVariance += variance;
             }
         }
-        QuantSetup.PhaseCal.at(p).CalWt = 0;
         sample.Use.at(p - 1) = true;
         sample.Meas[int(QuantMeasure::Area)].at(p - 1) = ClampToInt(area);
         sample.Meas[int(QuantMeasure::Height)].at(p - 1) = ClampToInt(height);

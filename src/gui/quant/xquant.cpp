@@ -4,6 +4,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
 #include "engine/core/registration.h"
+#include "engine/fitting/phasematch.h"
 #include "engine/fitting/profiles.h"
 #include "engine/graphics/quant/quantchart.h"
 #include "engine/model/fits.h"
@@ -54,7 +55,10 @@ class xQuant : public ToolWindow {
 public:
     xQuant() : ToolWindow(WindowId::xQuant, Str::DefaultQuantTitle, Place)
     {
-        CollectOverlayLines();
+        // Profiles that were given to phases keep them; otherwise each takes the nearest line of the phases.
+        if (!AnyProfileAssigned())
+            CollectOverlayLines();
+        CountPhaseLines();
         PrepareQuantPhases();
         StoreSampleTotals();
         m_phase = QuantPhaseCount() > 0 ? 1 : 0;
@@ -172,9 +176,14 @@ private:
         profile.Phase = checked ? m_phase : 0;
         if (old != 0 && profile.Phase != 0 && old != profile.Phase)
             AssignFitLine(keys[row - 1], profile.Phase);
+        CountPhaseLines();
+        Notify(Changed::Fits);
+    }
+
+    static void CountPhaseLines()
+    {
         for (int p = 1; p <= QuantPhaseCount(); ++p)
             RefOverlay[p].FitLines = int(std::ranges::count(FitProfile, p, &FitProfileRec::Phase));
-        Notify(Changed::Fits);
     }
 
     static std::vector<int> ProfileKeys()
