@@ -1,0 +1,100 @@
+#include "engine/structures/brindley.h"
+#include "engine/wholefit/wholefit.h"
+#include "wpfmodels.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// Two structure phases and a card phase of RIR 2 with its strongest line at 100.
+WPFModel Mixture()
+{
+    WPFModel model = NewWPFModel();
+    for (float scale : {2.0F, 1.0F}) {
+        WPFPhase phase = NewWPFPhase();
+        phase.Rec.AtomCount = 1;
+        phase.Model.MaxLineI = 1000;
+        phase.Rec.RIR = 1;
+        SetParam(phase.Rec.PhaseParam[ScaleFactor], scale);
+        phase.Rec.PhaseParam[ScaleFactor].Variance = 0.01F;
+        model.Phases.push_back(phase);
+    }
+    return model;
+}
+
+TEST(WholeFitWeightFractions, ScalesOfStructurePhasesGiveTheirShares)
+{
+    WPFModel model = Mixture();
+    CalcWeightPercent(model, 0, 1);
+    EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 2.0 / 3, 1e-6);
+    EXPECT_NEAR(model.Phases[1].Rec.WtFraction, 1.0 / 3, 1e-6);
+    // v_i / sum^2 + var amt_i^2 / sum^4, with var the sum of the variances.
+    EXPECT_NEAR(model.Phases[0].Rec.WtVariance, 0.01 / 9 + 0.02 * 4 / 81, 1e-7);
+    // A phase left out of the fractions keeps its old value, and the others share all.
+    model.Phases[1].Rec.NoQuant = true;
+    model.Phases[1].Rec.WtFraction = 0.5F;
+    CalcWeightPercent(model, 0, 1);
+    EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 1, 1e-6);
+    EXPECT_EQ(model.Phases[1].Rec.WtFraction, 0.5F);
+}
+
+TEST(WholeFitWeightFractions, AStructurelessPhaseCountsThroughItsRIR)
+{
+    WPFModel model = Mixture();
+    model.Phases.pop_back();
+    test::AddCellPhase(model, CrystalSystem::Cubic, 4, 0, {{{1, 1, 1}, 100}});
+    WPFPhase& card = model.Phases[1];
+    card.Model.MaxLineI = 100;
+    card.Rec.RIR = 0; // without an RIR it has no amount
+    SetParam(card.Rec.PhaseParam[ScaleFactor], 10);
+    CalcWeightPercent(model, 0, 1);
+    EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 1, 1e-6);
+    card.Rec.RIR = 1;
+    CalcWeightPercent(model, 0, 1);
+    // Basis RIR/MaxLineI of the structure phase = 1/1000: the card's amount is 10 * 100 / 1 / 1000 = 1.
+    EXPECT_NEAR(model.Phases[1].Rec.WtFraction, 1.0 / 3, 1e-6);
+}
+
+TEST(WholeFitWeightFractions, BrindleyFactorsLowerTheShareOfTheMoreAbsorbingPhase)
+{
+    if (!LoadBrindleyTable())
+        GTEST_SKIP() << "no Brindley table";
+    WPFModel model = Mixture();
+    model.Phases[1].Rec.PhaseParam[ScaleFactor].Value = 2;
+    model.Phases[0].Model.Header.Density = 4;
+    model.Phases[0].Model.Header.MassAbsorption = 30; // mu = 120 / cm
+    model.Phases[1].Model.Header.Density = 3;
+    model.Phases[1].Model.Header.MassAbsorption = 100; // mu = 300 / cm
+    CalcWeightPercent(model, 0, 1);
+    EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 0.5, 1e-6);
+    model.Global.Brindley = true;
+    model.Global.GlobalParticleSize = 10; // micrometres
+    CalcWeightPercent(model, 0, 1);
+    // The absorbing phase diffracts less than its share, so the same scale stands for more of it.
+    EXPECT_GT(model.Phases[1].Rec.WtFraction, 0.51);
+    EXPECT_NEAR(model.Phases[0].Rec.WtFraction + model.Phases[1].Rec.WtFraction, 1, 1e-6);
+}
+
+TEST(WholeFitWeightFractions, AnRIRFoundFromKnownFractionsGivesThemBack)
+{
+    WPFModel model = Mixture();
+    model.Phases.pop_back();
+    test::AddCellPhase(model, CrystalSystem::Cubic, 4, 0, {{{1, 1, 1}, 100}});
+    WPFPhase& card = model.Phases[1];
+    card.Model.MaxLineI = 100;
+    SetParam(card.Rec.PhaseParam[ScaleFactor], 10);
+    model.Phases[0].Rec.WtFraction = 0.6F;
+    card.Rec.WtFraction = 0.4F;
+    CalcWeightPercent(model, 0, 1, true);
+    ASSERT_GT(card.Rec.RIR, 0);
+    EXPECT_NE(card.Rec.RIR, 1);
+    model.Phases[0].Rec.WtFraction = 0;
+    card.Rec.WtFraction = 0;
+    CalcWeightPercent(model, 0, 1);
+    EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 0.6, 1e-5);
+    EXPECT_NEAR(card.Rec.WtFraction, 0.4, 1e-5);
+}
+
+} // namespace
+} // namespace kelo
