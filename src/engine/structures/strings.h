@@ -137,10 +137,12 @@ constexpr ResText CalculationStopped{41360, "Calculation Stopped"};
 constexpr ResText Reading{30139, "Reading [%1]"};
 constexpr ResText AllFiles{40075, "All Files"};
 constexpr ResText XmlDocument{874, "XML Document"};
-constexpr ResText PwdStructure{45179, "Powder Simulation Structure"};
+constexpr ResText PwdStructure{49129, "Powder Simulation Structure"};
 constexpr ResText KindCif{40488, "IUCr Crystallographic Info"};
-constexpr ResText IcsdTextStructure{45180, "FIZ/AmMin Crystal Structure"};
+constexpr ResText IcsdTextStructure{49130, "FIZ/AmMin Crystal Structure"};
 constexpr ResText KindOwnStructure{40489, "QLV Kelo Crystal Structure"};
 constexpr ResText HtmlStructure{45181, "MinCryst/Zeolite Structure"};
 constexpr ResText AllStructure{45182, "All Structure"};
+constexpr ResText SiteHeading{7103, "Site"};
+constexpr ResText FillHeading{7104, "Fill"};
 } // namespace kelo::Str

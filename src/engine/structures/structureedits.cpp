@@ -3,6 +3,8 @@
 #include "engine/core/changes.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
+#include "engine/structures/atomgrid.h"
+#include "engine/structures/cellcontents.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structuresettings.h"
@@ -15,6 +17,12 @@ void StructureChanged(Structure& structure)
     CalcVolume(structure.Cell);
     StoreCellContents(structure.Header, CalcCellContents(structure, PlotState.AnodeIndex, StructSettings.ExtrapolateMac,
                                                          RefDbOptions.PearsonHydrogens));
+    if (structure.Formula.trimmed().isEmpty() || FormulaFromAtoms) {
+        // A typed formula stays; one made here follows the atoms, and goes with the last of them.
+        structure.Formula =
+            structure.AtomCount() > 0 && structure.Header.Density > 0 ? CellFormulaText(structure) : QString();
+        FormulaFromAtoms = !structure.Formula.isEmpty();
+    }
     Notify(Changed::Structure);
 }
 
@@ -38,10 +46,14 @@ void TypeCellValue(Structure& structure, int index, const QString& text)
 
 void ChooseSpaceGroup(Structure& structure, int entry)
 {
-    if (SpaceGroupTable.Has(entry))
+    if (SpaceGroupTable.Has(entry)) {
         SetSpaceGroup(structure.Cell, entry);
-    else
+        if (LoadSymOps(structure))
+            for (int atom = 1; atom <= structure.AtomCount(); ++atom)
+                UpdateMultiplicity(structure, SymOps, atom);
+    } else {
         structure.Cell.SpaceGroup = 0;
+    }
     StructureChanged(structure);
 }
 

@@ -7,7 +7,8 @@
 
 namespace kelo {
 
-/// The volume, the cell contents and the header's figures after any change; then Changed::Structure.
+/// The volume, the cell contents, the header's figures and a formula that was not typed, after any change; then
+/// Changed::Structure.
 void StructureChanged(Structure& structure);
 
 /// How the cell boxes show the structure's cell.
@@ -16,7 +17,7 @@ CellFields StructureCellFields(const Structure& structure);
 /// Takes a typed edge (0 to 2) or angle (3 to 5); a text that is no valid value leaves the cell as it was.
 void TypeCellValue(Structure& structure, int index, const QString& text);
 
-/// Gives the structure a space group of the table, and its crystal system.
+/// Gives the structure a space group of the table, and its crystal system; the atoms take their multiplicities in it.
 void ChooseSpaceGroup(Structure& structure, int entry);
 
 /// Gives the structure a crystal system without a space group yet.

@@ -52,6 +52,9 @@ inline StructWindowSettings StructSettings;
 /// The file that the current structure was read from; empty when it came from elsewhere.
 inline QString StructureFilePath;
 
+/// The structure's formula was made from its atoms, and follows them.
+inline bool FormulaFromAtoms = false;
+
 /// The settings line, "G6XD=" and 78 numbers, of a header and the window's settings.
 QString StructSettingsLine(const StructRec& header, const StructWindowSettings& settings);
 

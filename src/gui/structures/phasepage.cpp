@@ -2,6 +2,7 @@
 
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
+#include "engine/structures/cellcontents.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/spacegroups.h"
@@ -78,7 +79,7 @@ Item SymmetryRow()
 QString LacTip()
 {
     if (S().Header.MassAbsorption != 0 || S().AtomCount() == 0)
-        return Str::LacTip;
+        return Str::LacMeaning;
     return PlotState.AnodeIndex == UserAnode ? Str::LacUserWavelength : Str::LacHeavyElements;
 }
 
@@ -89,14 +90,15 @@ Item ContentsRow()
     };
     LabelField& density = figure(
         "txtDXC", [] { return FormatNum(S().Header.Density, 4); }, Str::DensityTip);
-    density.setStyleSheet({});
     return Row{
         figure(
             "txtVol", [] { return FormatNum(S().Cell.Volume, 2); }, Str::CellVolume),
-        Number("txtZZZ", S().Header.FormulaUnits).Range(0.01, 999).Width(5).Tip(Str::ZTip),
+        Number("txtZZZ", S().Header.FormulaUnits).Range(0.01, 999).Width(5).StoreOnLeaving().Tip(Str::ZTip),
         density,
         figure(
-            "txtLAC", [] { return FormatNum(S().Header.MassAbsorption * S().Header.Density, 4); }, Str::LacTip)
+            "txtPSL", [] { return PearsonSymbol(S().Cell.SpaceGroup, S().Header.CellAtoms); }, Str::PearsonSymbol),
+        figure(
+            "txtLAC", [] { return FormatNum(S().Header.MassAbsorption * S().Header.Density, 4); }, Str::LacMeaning)
             .Tip(LacTip),
     };
 }

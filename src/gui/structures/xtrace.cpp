@@ -34,7 +34,7 @@ constexpr float MinTwoThetaTo = 5; // degrees: below it the settings hold no ran
 constexpr float NoRangeTo = 85;    // degrees
 constexpr float LongScanEnd = 30;  // degrees: a pattern that reaches beyond gives the range
 
-enum Page { PhaseTab, ReflectionsTab, LinesTab, CalcTab };
+enum Page { PhaseTab, AtomsTab, ReflectionsTab, LinesTab, CalcTab };
 
 bool HasLines()
 {
@@ -118,6 +118,7 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
         header.TwoThetaTo = ScanCount() > 0 && CurrentScan.EndAngle > LongScanEnd ? CurrentScan.EndAngle : NoRangeTo;
     }
     auto& tabs = Tabs("Tabs", {{Str::PhaseTab, PhasePage()},
+                               {Str::AtomsTab, AtomsPage()},
                                {Str::ReflectionsTab, ReflectionsPage()},
                                {Str::LinesTab, LinesPage()},
                                {Str::CalcTab, CalcPage()}})

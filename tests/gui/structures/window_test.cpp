@@ -11,6 +11,8 @@
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -79,6 +81,57 @@ TEST_F(StructureWindow, SimulatesTheLinesAsANewPattern)
     const int scans = ScanCount();
     Click("Profile");
     EXPECT_EQ(ScanCount(), scans) << "over a loaded pattern the profile is its comparison curve";
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+void TypeInCell(const QString& list, int row, int column, const QString& text)
+{
+    auto& view = Find<TableView>(list);
+    const QModelIndex cell = view.model()->index(row - 1, column);
+    view.setCurrentIndex(cell);
+    view.edit(cell);
+    QWidget* editor = view.focusWidget();
+    ASSERT_TRUE(editor && editor != &view);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+}
+
+TEST_F(StructureWindow, RockSaltByKeystrokes)
+{
+    CurrentStructure = {};
+    ShowWindow(WindowId::xTrace);
+    Pick("sList", "Cubic");
+    Pick("gList", "Fm-3m (225)");
+    Type("txtABC(0)", "5.6402");
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Click("AddOne");
+    Click("Append");
+    ASSERT_EQ(CurrentStructure.AtomCount(), 2);
+    TypeInCell("AtomList", 1, 1, "Na");
+    TypeInCell("AtomList", 2, 1, "Cl");
+    for (const int column : {5, 6, 7})
+        TypeInCell("AtomList", 2, column, "1/2");
+    const AtomRec& na = CurrentStructure.Atoms[1];
+    const AtomRec& cl = CurrentStructure.Atoms[2];
+    EXPECT_EQ(na.AtomicNumber, 11);
+    EXPECT_EQ(cl.AtomicNumber, 17);
+    EXPECT_EQ(cl.Xyz, (std::array<float, 3>{0.5F, 0.5F, 0.5F}));
+    EXPECT_EQ(na.Multiplicity, 4);
+    EXPECT_EQ(cl.Multiplicity, 4);
+    EXPECT_EQ(CurrentStructure.Header.FormulaUnits, 4);
+    EXPECT_EQ(TextOf("txtPSL"), "cF8");
+    EXPECT_EQ(TextOf("txtVol"), "179.43");
+    EXPECT_EQ(TextOf("txtDXC"), "2.1633");
+    Shoot("xTrace-atoms");
+    Click("CalcOK");
+    EXPECT_GT(StructurePattern.Lines.Count(), 5);
 }
 
 } // namespace

@@ -1,0 +1,245 @@
+#include "engine/structures/atomgrid.h"
+
+#include "engine/structures/anomalous.h"
+#include "engine/structures/coordtext.h"
+#include "engine/structures/elementsymbols.h"
+#include "engine/structures/geometry/cellmatrix.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/strings.h"
+#include "engine/structures/symmetry/positions.h"
+#include "platform/numbertext.h"
+
+#include <algorithm>
+
+namespace kelo {
+
+namespace {
+
+constexpr int IsotropicColumns = 9;
+constexpr int CellCharacters = 8;
+constexpr int BisoCharacters = 5;
+constexpr int AnisoDecimals = 5;
+constexpr float MostOccupancy = 2;
+constexpr int ShortLabel = 3; // a label shorter than this names a neutral atom
+constexpr int Hydrogen = 1;
+
+/// At most eight characters; numbers from the coordinates on have a blank where a minus sign would stand.
+QString CellText(int column, QString text)
+{
+    text.truncate(CellCharacters);
+    if (column > OccupancyColumn && !text.startsWith(u'-'))
+        text.prepend(u' ');
+    return text;
+}
+
+QString SpeciesName(const AtomRec& atom)
+{
+    return atom.ScatIndex >= 0 && atom.ScatIndex < ScatFactorTable.Count()
+               ? ScatFactorTable[atom.ScatIndex].Species.trimmed()
+               : QStringLiteral("?");
+}
+
+std::vector<TableColumn> GridColumns(const StructRec& header)
+{
+    std::vector<TableColumn> columns{{"#", Align::Centre},
+                                     {"ID", Align::Left, true},
+                                     {"S.F.", Align::Left},
+                                     {Str::SiteHeading, Align::Left},
+                                     {Str::FillHeading, Align::Left, true},
+                                     {"x", Align::Left, true},
+                                     {"y", Align::Left, true},
+                                     {"z", Align::Left, true},
+                                     {" Biso", Align::Left, true}};
+    if (header.ThermalKind == ThermalKind::Biso)
+        return columns;
+    const QString prefix = header.ThermalKind == ThermalKind::Beta     ? " b"
+                           : header.ThermalKind == ThermalKind::BAniso ? " B"
+                                                                       : " U";
+    for (const char* indices : {"(1,1)", "(2,2)", "(3,3)", "(1,2)", "(1,3)", "(2,3)"})
+        columns.push_back({prefix + indices, Align::Left, true});
+    return columns;
+}
+
+void RenewBisoFromAniso(const Structure& structure, AtomRec& atom)
+{
+    if (atom.Aniso[0] != 0) {
+        atom.Biso = EquivalentBiso(structure.Cell, structure.Header, atom.Aniso);
+        atom.BisoGiven = true;
+    }
+}
+
+bool TypeLabel(AtomRec& atom, const QString& text)
+{
+    const QString label = text.left(4);
+    if (label == atom.Label)
+        return false;
+    atom.Label = label;
+    const int element = label.trimmed().isEmpty() ? 0 : ElementFromLabel(label);
+    atom.AtomicNumber = element;
+    if (element != 0 && label.trimmed().size() < ShortLabel) {
+        atom.Charge = 0;
+        AssignScatFactors(atom);
+    }
+    return true;
+}
+
+} // namespace
+
+int AtomGridColumns(const StructRec& header)
+{
+    return header.ThermalKind == ThermalKind::Biso ? IsotropicColumns : AtomColumnCount;
+}
+
+QString MultiplicityText(const AtomRec& atom)
+{
+    return atom.Multiplicity > 0 && !atom.Excluded ? QString::number(atom.Multiplicity) : QStringLiteral("(?)");
+}
+
+QString BisoText(const StructRec& header, const AtomRec& atom, bool asRead)
+{
+    const int decimals = header.BisoDecimals == 0 ? 2 : header.BisoDecimals;
+    if (atom.BisoGiven || asRead)
+        return FormatNum(atom.Biso, decimals).left(BisoCharacters);
+    return FormatNum(std::abs(atom.Biso), decimals).left(BisoCharacters) + u'*';
+}
+
+Table AtomGridTable(const Structure& structure, bool asRead)
+{
+    Table table;
+    table.Columns = GridColumns(structure.Header);
+    const bool fractions = structure.Header.ShowFractions;
+    const bool anisotropic = AtomGridColumns(structure.Header) > IsotropicColumns;
+    for (int row = 1; row <= structure.AtomCount(); ++row) {
+        const AtomRec& atom = structure.Atoms[row];
+        QStringList cells{QString::number(row), atom.Label.trimmed().isEmpty() ? "?" : atom.Label.trimmed(),
+                          SpeciesName(atom), MultiplicityText(atom), CoordText(atom.Occupancy, fractions)};
+        for (const float coordinate : atom.Xyz)
+            cells << CellText(int(cells.size()), CoordText(coordinate, fractions));
+        cells << CellText(BisoColumn, BisoText(structure.Header, atom, asRead));
+        if (anisotropic)
+            for (const float value : atom.Aniso)
+                cells << (atom.Aniso[0] == 0 ? QString(" ")
+                                             : CellText(int(cells.size()), FormatNum(value, AnisoDecimals)));
+        TableRow& shown = table.AddRow(cells);
+        for (int axis = 0; axis < 3; ++axis)
+            if (std::abs(atom.Xyz[axis]) >= 1.5F)
+                shown.CellColors[FirstCoordinateColumn + axis] = QColor(Qt::blue);
+        if (atom.Excluded)
+            shown.Color = QColor(Qt::gray);
+    }
+    return table;
+}
+
+void UpdateMultiplicity(Structure& structure, const SymmetryOps& ops, int row)
+{
+    if (structure.Cell.SpaceGroup < 1 || ops.Entry != structure.Cell.SpaceGroup || ops.Ops.empty())
+        return;
+    AtomRec& atom = structure.Atoms[row];
+    atom.Multiplicity = CountEquivPositions(ops, atom.Xyz);
+    atom.Excluded = false;
+}
+
+bool TypeAtomCell(Structure& structure, const SymmetryOps& ops, int row, int column, const QString& text)
+{
+    if (!structure.Atoms.Has(row))
+        return false;
+    AtomRec& atom = structure.Atoms[row];
+    if (column == LabelColumn) {
+        if (!TypeLabel(atom, text))
+            return false;
+        if (atom.AtomicNumber != 0)
+            ReadScatFactors(structure, row);
+        return true;
+    }
+    if (text.trimmed().isEmpty())
+        return false;
+    const float v = ParseFraction(text.trimmed());
+    if (column == OccupancyColumn) {
+        if (v < 0 || v > MostOccupancy)
+            return false;
+        atom.Occupancy = v;
+    } else if (column >= FirstCoordinateColumn && column < BisoColumn) {
+        float& coordinate = atom.Xyz[column - FirstCoordinateColumn];
+        if (v == coordinate)
+            return false;
+        coordinate = v;
+        UpdateMultiplicity(structure, ops, row);
+    } else if (column == BisoColumn) {
+        if (v < 0)
+            return false;
+        atom.Biso = v;
+        atom.BisoGiven = true;
+    } else if (column >= FirstAnisoColumn && column < FirstAnisoColumn + 3) {
+        float& value = atom.Aniso[column - FirstAnisoColumn];
+        if (v < 0 || v == value)
+            return false;
+        value = v;
+        RenewBisoFromAniso(structure, atom);
+    } else if (column >= FirstAnisoColumn + 3 && column < AtomColumnCount) {
+        atom.Aniso[column - FirstAnisoColumn] = v;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int InsertAtom(Structure& structure, const SymmetryOps& ops, int currentRow, InsertMode mode)
+{
+    const int count = structure.AtomCount();
+    if (count >= MaxAtoms)
+        return 0;
+    const AtomRec clipboard = structure.Atoms[0];
+    if (mode == InsertMode::FromClipboard && clipboard.AtomicNumber == 0)
+        return 0;
+    const int row = count == 0 ? 1 : mode == InsertMode::AtEnd ? count + 1 : std::clamp(currentRow, 0, count) + 1;
+    if (mode == InsertMode::FromClipboard) {
+        structure.Atoms.Insert(row, clipboard);
+        return row;
+    }
+    AtomRec atom;
+    atom.Biso = structure.Header.DefaultB;
+    atom.BisoGiven = false;
+    if (count == 0) {
+        atom.AtomicNumber = Hydrogen;
+        atom.ScatIndex = 0;
+        atom.Multiplicity = 1;
+        atom.Label = QStringLiteral("H ?");
+    } else {
+        const AtomRec& before = structure.Atoms[row - 1];
+        atom.Label = before.Label;
+        atom.AtomicNumber = before.AtomicNumber;
+        atom.Charge = before.Charge;
+        atom.ScatIndex = before.ScatIndex;
+        atom.FPrime = before.FPrime;
+        atom.FDoublePrime = before.FDoublePrime;
+    }
+    structure.Atoms.Insert(row, atom);
+    UpdateMultiplicity(structure, ops, row);
+    return row;
+}
+
+int RemoveAtoms(Structure& structure, int first, int last)
+{
+    if (first > last)
+        std::swap(first, last);
+    first = std::max(first, 1);
+    last = std::min(last, structure.AtomCount());
+    if (first > last)
+        return 0;
+    structure.Atoms[0] = structure.Atoms[first];
+    for (int row = last; row >= first; --row)
+        structure.Atoms.Remove(row);
+    return std::min(first, structure.AtomCount());
+}
+
+int MoveAtom(Structure& structure, int row, int direction)
+{
+    const int other = row + direction;
+    if (!structure.Atoms.Has(row) || !structure.Atoms.Has(other))
+        return 0;
+    std::swap(structure.Atoms[row], structure.Atoms[other]);
+    return other;
+}
+
+} // namespace kelo

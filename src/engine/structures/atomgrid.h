@@ -1,0 +1,44 @@
+// The atom grid of the structure window: its columns and texts, and the edits of the atoms that it makes.
+#pragma once
+
+#include "engine/core/table.h"
+#include "engine/model/structure.h"
+#include "engine/structures/atomcolumns.h"
+#include "engine/structures/symmetry/operators.h"
+
+namespace kelo {
+
+/// Nine columns for isotropic atoms, fifteen with anisotropic values.
+int AtomGridColumns(const StructRec& header);
+
+/// The rows of the atoms. `asRead`: the B values are those taken over with the structure, and a B that is not given
+/// shows as stored rather than as the default with "*".
+Table AtomGridTable(const Structure& structure, bool asRead);
+
+/// "(?)" for an atom that is excluded or whose positions are not known, else the multiplicity.
+QString MultiplicityText(const AtomRec& atom);
+QString BisoText(const StructRec& header, const AtomRec& atom, bool asRead);
+
+/// Takes a typed cell of atom `row`: a label gives the element and, for a short one, a neutral scattering factor; a
+/// number goes to the parameter of its column if it lies within its range. A changed coordinate renews the
+/// multiplicity from `ops`. False when nothing changed.
+bool TypeAtomCell(Structure& structure, const SymmetryOps& ops, int row, int column, const QString& text);
+
+/// The multiplicity of an atom from its position, which also includes an excluded atom again; nothing without
+/// operators of the structure's group.
+void UpdateMultiplicity(Structure& structure, const SymmetryOps& ops, int row);
+
+enum class InsertMode { AfterCurrent, AtEnd, FromClipboard };
+
+/// Inserts an atom and returns its row: a copy of the atom before it at the origin with the default B, hydrogen in an
+/// empty structure, or the atom of the clipboard (atom 0). 0 at MaxAtoms atoms, or with an empty clipboard.
+int InsertAtom(Structure& structure, const SymmetryOps& ops, int currentRow, InsertMode mode);
+
+/// Removes the atoms `first` to `last` (in either order) and keeps the first of them in the clipboard. Returns the
+/// row to select, 0 when none is left.
+int RemoveAtoms(Structure& structure, int first, int last);
+
+/// Exchanges the atom with the one below (+1) or above (-1); the row that it moved to, or 0 at the end of the list.
+int MoveAtom(Structure& structure, int row, int direction);
+
+} // namespace kelo

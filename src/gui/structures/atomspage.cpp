@@ -1,0 +1,125 @@
+// The page of the atoms: one row an atom, edited in place; every edit goes to the structure at once.
+
+#include "engine/core/status.h"
+#include "engine/structures/anisotropic.h"
+#include "engine/structures/atomgrid.h"
+#include "engine/structures/reflections/merging.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/structureedits.h"
+#include "engine/structures/symmetry/operators.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/structures/pages.h"
+#include "gui/structures/strings.h"
+#include "platform/restext.h"
+
+namespace kelo {
+namespace {
+
+Structure& S()
+{
+    return CurrentStructure;
+}
+
+int CurrentAtom = 0; // the row of the selected atom; 0 for none
+
+void Edited()
+{
+    StructureChanged(S());
+    AutoRecalc();
+}
+
+void Insert(InsertMode mode)
+{
+    if (S().AtomCount() >= MaxAtoms) {
+        ShowStatus(Status::Logged, ResTextNum(Str::MaximumAtoms, MaxAtoms));
+        return;
+    }
+    if (const int row = InsertAtom(S(), SymOps, CurrentAtom, mode); row > 0) {
+        CurrentAtom = row;
+        Edited();
+    }
+}
+
+void Remove(const QList<int>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    CurrentAtom = RemoveAtoms(S(), rows.front(), rows.back());
+    Edited();
+}
+
+void Move(int direction)
+{
+    if (const int row = MoveAtom(S(), CurrentAtom, direction); row > 0) {
+        CurrentAtom = row;
+        Edited();
+    } else {
+        Beep();
+    }
+}
+
+void ChooseThermalKind(int kind)
+{
+    if (ThermalKind(kind) == S().Header.ThermalKind)
+        return;
+    // Without a modifier the numbers stay as typed and are read in the new kind.
+    S().Header.ThermalKind = ThermalKind(kind);
+    ConvertAtomsAniso(S(), false, 0, ThermalKind(kind));
+    Edited();
+}
+
+ListContent AtomListContent()
+{
+    ListContent content;
+    content.Fill = [] { return AtomGridTable(S(), false); };
+    content.Follows = Changed::Structure;
+    content.CurrentRow = [] { return CurrentAtom; };
+    content.MultiSelect = true;
+    content.OnSelect = [](int row) { CurrentAtom = row; };
+    content.OnEdit = [](int row, int column, const QString& text) {
+        if (TypeAtomCell(S(), SymOps, row, column, text))
+            Edited();
+    };
+    content.OnDelete = Remove;
+    return content;
+}
+
+QString AtomsCaption()
+{
+    QString caption = ResTextSub(Str::AtomsHeader, QString::number(S().AtomCount()));
+    if (SpaceGroupTable.Has(S().Cell.SpaceGroup))
+        caption += " [M=" + QString::number(SpaceGroupTable[S().Cell.SpaceGroup].GeneralMultiplicity) + "]";
+    return caption;
+}
+
+} // namespace
+
+Item AtomsPage()
+{
+    QStringList kinds;
+    for (const ThermalKind kind : {ThermalKind::Biso, ThermalKind::Beta, ThermalKind::BAniso, ThermalKind::UAniso})
+        kinds << ThermalLabel(kind);
+    TableView& atoms = ListView("AtomList", AtomListContent());
+    const auto selected = [&atoms] {
+        QList<int> rows = atoms.SelectedRows();
+        if (rows.isEmpty() && CurrentAtom > 0)
+            rows << CurrentAtom;
+        return rows;
+    };
+    const auto hasAtom = [] { return S().Atoms.Has(CurrentAtom); };
+    return Column{
+        Label("TabBox(2)", AtomsCaption),
+        Grow(atoms),
+        Row{Button("AddOne", Str::InsertAtom, [] { Insert(InsertMode::AfterCurrent); }).Tip(Str::InsertAtomTip),
+            Button("Append", Str::AppendAtom, [] { Insert(InsertMode::AtEnd); }),
+            Button("Remove", Str::RemoveAtom, [selected] { Remove(selected()); })
+                .EnabledIf(hasAtom)
+                .Tip(Str::RemoveAtomTip),
+            Button("SpinOrd(0)", Str::MoveUp, [] { Move(-1); }).EnabledIf(hasAtom),
+            Button("SpinOrd(1)", Str::MoveDown, [] { Move(1); }).EnabledIf(hasAtom), Stretch{},
+            Choice("tList", kinds, {[] { return int(S().Header.ThermalKind); }, ChooseThermalKind})
+                .Tip(Str::ThermalKindTip)},
+    };
+}
+
+} // namespace kelo

@@ -1,0 +1,93 @@
+#include "engine/structures/atomdata.h"
+#include "engine/structures/atomgrid.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+class AtomGrid : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(LoadSGTables(true));
+        ASSERT_TRUE(LoadAtomData());
+    }
+};
+
+TEST_F(AtomGrid, TypedValuesAreTakenWithinTheirRanges)
+{
+    Structure salt = RockSalt();
+    const SymmetryOps ops = ReadSymmetryOps(salt.Cell.SpaceGroup);
+    AtomRec& na = salt.Atoms[1];
+    EXPECT_FALSE(TypeAtomCell(salt, ops, 1, OccupancyColumn, "2.5"));
+    EXPECT_TRUE(TypeAtomCell(salt, ops, 1, OccupancyColumn, "2"));
+    EXPECT_EQ(na.Occupancy, 2);
+    EXPECT_TRUE(TypeAtomCell(salt, ops, 1, FirstCoordinateColumn, "1/3"));
+    EXPECT_FLOAT_EQ(na.Xyz[0], 1.0F / 3);
+    EXPECT_EQ(na.Multiplicity, 24) << "x, 0, 0 of Fm-3m";
+    EXPECT_FALSE(TypeAtomCell(salt, ops, 1, BisoColumn, "-1"));
+    EXPECT_TRUE(TypeAtomCell(salt, ops, 1, BisoColumn, "0.8"));
+    EXPECT_TRUE(na.BisoGiven);
+    EXPECT_FALSE(TypeAtomCell(salt, ops, 1, FirstAnisoColumn, "-0.01")) << "a diagonal value is not negative";
+    EXPECT_TRUE(TypeAtomCell(salt, ops, 1, FirstAnisoColumn + 3, "-0.01"));
+    EXPECT_TRUE(TypeAtomCell(salt, ops, 1, LabelColumn, "Fe3+"));
+    EXPECT_EQ(na.AtomicNumber, 26);
+    EXPECT_FALSE(TypeAtomCell(salt, ops, 3, LabelColumn, "O")) << "no such row";
+}
+
+TEST_F(AtomGrid, InsertingRemovingAndTheClipboard)
+{
+    Structure structure = RockSalt();
+    structure.Atoms.Clear();
+    const SymmetryOps ops = ReadSymmetryOps(structure.Cell.SpaceGroup);
+    EXPECT_EQ(InsertAtom(structure, ops, 0, InsertMode::AtEnd), 1);
+    EXPECT_EQ(structure.Atoms[1].Label, "H ?");
+    EXPECT_EQ(structure.Atoms[1].AtomicNumber, 1);
+    EXPECT_EQ(structure.Atoms[1].Multiplicity, 4);
+    structure.Atoms[1].Xyz = {0.25F, 0.25F, 0.25F};
+    EXPECT_EQ(InsertAtom(structure, ops, 1, InsertMode::AfterCurrent), 2);
+    const AtomRec& copy = structure.Atoms[2];
+    EXPECT_EQ(copy.Xyz, (std::array<float, 3>{}));
+    EXPECT_FALSE(copy.BisoGiven);
+    EXPECT_EQ(BisoText(structure.Header, copy, false), "0.5*");
+    EXPECT_EQ(BisoText(structure.Header, copy, true), "0.5");
+
+    for (int i = 3; i <= 10; ++i)
+        InsertAtom(structure, ops, i - 1, InsertMode::AtEnd);
+    structure.Atoms[3].Label = "C3";
+    structure.Atoms[6].Label = "C6";
+    EXPECT_EQ(RemoveAtoms(structure, 5, 3), 3);
+    EXPECT_EQ(structure.AtomCount(), 7);
+    EXPECT_EQ(structure.Atoms[3].Label, "C6");
+    EXPECT_EQ(structure.Atoms[0].Label, "C3");
+    EXPECT_EQ(InsertAtom(structure, ops, 3, InsertMode::FromClipboard), 4);
+    EXPECT_EQ(structure.Atoms[4].Label, "C3");
+    EXPECT_EQ(MoveAtom(structure, 4, 1), 5);
+    EXPECT_EQ(structure.Atoms[5].Label, "C3");
+    EXPECT_EQ(MoveAtom(structure, structure.AtomCount(), 1), 0);
+}
+
+TEST_F(AtomGrid, TheTableShowsTheAtoms)
+{
+    Structure structure = RockSalt();
+    structure.Atoms[2].Excluded = true;
+    structure.Atoms[1].Xyz[2] = 1.5F;
+    Table table = AtomGridTable(structure, false);
+    ASSERT_EQ(table.ColumnCount(), 9);
+    EXPECT_EQ(table.Row(1).Cells.mid(0, 8), (QStringList{"1", "Na", "Na", "4", "1", " 0", " 0", " 1.5"}));
+    EXPECT_TRUE(table.Row(1).CellColors.contains(FirstCoordinateColumn + 2));
+    EXPECT_EQ(table.Row(2).Cells[SiteColumn], "(?)");
+    structure.Header.ThermalKind = ThermalKind::UAniso;
+    structure.Atoms[1].Aniso = {0.01F, 0.01F, 0.01F, 0, 0, 0};
+    table = AtomGridTable(structure, false);
+    EXPECT_EQ(table.ColumnCount(), 15);
+    EXPECT_EQ(table.Columns[FirstAnisoColumn].Caption, " U(1,1)");
+    EXPECT_EQ(table.Row(1).Cells[FirstAnisoColumn], " 0.01");
+    EXPECT_EQ(table.Row(2).Cells[FirstAnisoColumn], " ");
+}
+
+} // namespace
+} // namespace kelo
