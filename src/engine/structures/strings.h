@@ -129,20 +129,20 @@ constexpr ResText SpecialGcsd{7127, "Special GCSD can not be modified!"};
 constexpr ResText GcsdFull{3725, "Unable to Add - [%1] is Full!"};
 constexpr ResText InvalidOrientation{7311, "Invalid/Identical Orientation Vectors!"};
 constexpr ResText NoReflectionInRange{3203, "No Reflection in the Two-Theta Range!"};
-constexpr ResText ZeroReflectionIntensity{41357, "Zero Reflection Intensity - Check Atom List!"};
+constexpr ResText ZeroReflectionIntensity{48047, "Zero Reflection Intensity - Check Atom List!"};
 constexpr ResText InvalidTemperatureFactor{7079, "Invalid Temperature Factor"};
-constexpr ResText CalculatingReflections{41359, "Calculating Reflections"};
-constexpr ResText CalculationStopped{41360, "Calculation Stopped"};
+constexpr ResText CalculatingReflections{48048, "Calculating Reflections"};
+constexpr ResText CalculationStopped{48049, "Calculation Stopped"};
 
 constexpr ResText Reading{30139, "Reading [%1]"};
 constexpr ResText AllFiles{40075, "All Files"};
 constexpr ResText XmlDocument{874, "XML Document"};
-constexpr ResText PwdStructure{49129, "Powder Simulation Structure"};
+constexpr ResText PwdStructure{48050, "Powder Simulation Structure"};
 constexpr ResText KindCif{40488, "IUCr Crystallographic Info"};
-constexpr ResText IcsdTextStructure{49130, "FIZ/AmMin Crystal Structure"};
+constexpr ResText IcsdTextStructure{48051, "FIZ/AmMin Crystal Structure"};
 constexpr ResText KindOwnStructure{40489, "QLV Kelo Crystal Structure"};
-constexpr ResText HtmlStructure{45181, "MinCryst/Zeolite Structure"};
-constexpr ResText AllStructure{45182, "All Structure"};
+constexpr ResText HtmlStructure{48052, "MinCryst/Zeolite Structure"};
+constexpr ResText AllStructure{48053, "All Structure"};
 constexpr ResText SiteHeading{7103, "Site"};
 constexpr ResText FillHeading{7104, "Fill"};
 } // namespace kelo::Str

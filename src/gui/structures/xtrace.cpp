@@ -121,7 +121,7 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
                                {Str::AtomsTab, AtomsPage()},
                                {Str::ReflectionsTab, ReflectionsPage()},
                                {Str::LinesTab, LinesPage()},
-                               {Str::CalcTab, CalcPage()}})
+                               {Str::CalcButton, CalcPage()}})
                      .Remember(m_page);
     SetLayout(Column{Grow(tabs), ButtonRow()});
     Sizable(620, 560);
@@ -138,7 +138,7 @@ Item xTrace::ButtonRow()
         Button("Profile", Str::ProfileButton, SimulateProfile).EnabledIf(HasLines).Tip(Str::ProfileTip),
         Button("NewScan", Str::NewScanButton, NewPattern).EnabledIf(HasLines).Tip(Str::NewScanTip),
         Button("OverOK", Str::Overlay, OverlayLines).EnabledIf(HasLines).Tip(Str::OverlayTip),
-        Button("CalcOK", Str::CalcTab, Calculate).Default().Tip(Str::SimulationFromStructure),
+        Button("CalcOK", Str::CalcButton, Calculate).Default().Tip(Str::SimulationFromStructure),
         HelpButton(),
         CloseButton("ExitOK"),
     };
