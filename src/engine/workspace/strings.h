@@ -63,8 +63,8 @@ constexpr ResText SavedSubtractionPattern{40359, "&Subtraction Pattern"};
 constexpr ResText SavedDifferencePattern{40360, "&Difference Pattern"};
 
 // Copying the files of a pattern.
-constexpr ResText UnableToCopy{45179, "Unable to Copy - %1"};
-constexpr ResText SameFileText{45180, "[%1] is the file itself"};
+constexpr ResText UnableToCopy{49177, "Unable to Copy - %1"};
+constexpr ResText SameFileText{49178, "[%1] is the file itself"};
 constexpr ResText UnableToDelete{866, "Unable to Delete [%1] - File in Use or Read-Only!"};
 
 } // namespace kelo::Str

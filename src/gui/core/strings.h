@@ -7,8 +7,8 @@ namespace kelo::Str {
 // Messages and the input box
 constexpr ResText AutoDismissOff{422, "Auto-Dismiss [OFF]"};
 constexpr ResText AutoDismissOn{423, "Auto-Dismiss [ON]"};
-constexpr ResText ClosesByItself{45179, "Closes by itself: %1"};
-constexpr ResText AnsweredByItself{45180, "Closed by itself, answered %1:"};
+constexpr ResText ClosesByItself{49179, "Closes by itself: %1"};
+constexpr ResText AnsweredByItself{49180, "Closed by itself, answered %1:"};
 constexpr ResText MovePointerTip{424, "Move Mouse Pointer to Last Button"};
 constexpr ResText AtCursorTip{425, "Display Message at Cursor Location"};
 constexpr ResText All{580, "&All"};

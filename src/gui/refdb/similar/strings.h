@@ -5,15 +5,15 @@
 namespace kelo::Str {
 
 constexpr ResText FindSimilarTitle{41967, "Find Similar Pattern Files with Thumbnails"};
-constexpr ResText SimilarityLabel{45124, "Similarity:"};
+constexpr ResText SimilarityLabel{49187, "Similarity:"};
 constexpr ResText CloseMatch{1123, "Close Match"};
 constexpr ResText CloserMatch{1124, "Closer Match"};
 constexpr ResText ClosestMatch{1125, "Closest Match"};
-constexpr ResText FindByPeaks{45125, "Find Patterns by Peak Locations"};
-constexpr ResText PeakRow1{45126, "Peak-1:"};
-constexpr ResText PeakRow2{45127, "Peak-2:"};
-constexpr ResText PeakRow3{45128, "Peak-3:"};
-constexpr ResText AngleEquals{45129, "Angle ="};
+constexpr ResText FindByPeaks{49188, "Find Patterns by Peak Locations"};
+constexpr ResText PeakRow1{49189, "Peak-1:"};
+constexpr ResText PeakRow2{49190, "Peak-2:"};
+constexpr ResText PeakRow3{49191, "Peak-3:"};
+constexpr ResText AngleEquals{49192, "Angle ="};
 constexpr ResText IntensityAbove{45130, "I% >"};
 constexpr ResText Delta2T{6707, "Delta-2T"};
 constexpr ResText PeakToNoiseRange{45131, "P/N:"};
