@@ -92,6 +92,8 @@ void LoadReferenceData()
         MsgNote(Str::SlowIndex);
 }
 
+bool previousStartDied = false; // found at the start of this run
+
 /// The registry's "Exit" stays set when a start dies, so that the file which killed it is not loaded again.
 void LoadFirstFile(bool lastStartDied)
 {
@@ -107,6 +109,7 @@ void RunSteps()
 {
     const BusyCursor busy;
     const bool lastStartDied = RegReadInt("User", "Exit") != 0;
+    previousStartDied = lastStartDied;
     RegWrite("User", "Exit", "1");
 
     LoadSettings();
@@ -184,6 +187,11 @@ void StartupMacro()
 
 } // namespace
 
+bool ReloadWithheld()
+{
+    return previousStartDied || Arguments.NoReload;
+}
+
 bool StartUp()
 {
     ShowBanner();
@@ -211,7 +219,7 @@ void MainInit()
     LoadAsciiDefs();
     LoadReferenceData();
     Notify(Changed::Everything);
-    Command::AutoLoadFile();
+    LoadFirstFile(previousStartDied); // with the guard of the start itself
 }
 
 void EndProgram()

@@ -14,6 +14,9 @@ void FinishStartUp();
 /// Loads all that belongs to a project ID, after SetupFolders has switched to it.
 void MainInit();
 
+/// Whether this run reloads no last file by itself: "/nol" was given, or the start before died.
+bool ReloadWithheld();
+
 /// Closes the activity log's run and carries out a request to shut down. The main window has saved the settings when
 /// it closed; in batch mode they are saved here.
 void EndProgram();

@@ -33,8 +33,11 @@ void SwitchToProject(const ProjectEntry& project)
         Arguments.Files.clear(); // They were meant for the project that has been left.
         MainInit();
     }
-    if (ScanCount() == 0)
-        RecentFiles.empty() ? InitKelo(SettingsAfterReset::Kept) : ReloadFile();
+    // The file that a start which died may have been reading is not loaded again, as at the start itself.
+    if (ScanCount() == 0 && RecentFiles.empty())
+        InitKelo(SettingsAfterReset::Kept);
+    else if (ScanCount() == 0 && !ReloadWithheld())
+        ReloadFile();
 }
 
 class xUser : public ToolWindow {

@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QScopedValueRollback>
+#include <gmock/gmock.h>
 
 namespace kelo {
 namespace {
@@ -107,6 +108,14 @@ TEST(Loader, AsksBeforeAndAfterAnotherFormatOnlyWhenToldTo)
     User().Messages.clear();
     EXPECT_TRUE(LoadPatternFile(mislabelled));
     EXPECT_TRUE(User().Messages.isEmpty());
+
+    // In batch mode the question answers itself unseen, so the failure is told with the file and the reason.
+    const QScopedValueRollback batch(Arguments, ParseCommandLine({"/s", "/m=1"}));
+    ASSERT_TRUE(IsBatchMode());
+    User().Messages.clear();
+    EXPECT_FALSE(LoadPatternFile(mislabelled, OtherFormats::AskFirst));
+    ASSERT_EQ(User().Messages.size(), 1);
+    EXPECT_THAT(User().LastMessage().toStdString(), testing::HasSubstr("[a.raw]"));
 }
 
 TEST(Loader, AppliesTheDeadTimeAndKeepsAZeroShiftThatIsHeld)

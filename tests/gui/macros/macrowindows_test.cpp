@@ -1,3 +1,4 @@
+#include "engine/core/commandline.h"
 #include "engine/core/commands/startup.h"
 #include "engine/core/settings/settingsfile.h"
 #include "engine/core/status.h"
@@ -168,6 +169,16 @@ TEST(Projects, ANewOneHasItsOwnSettingsAndFolder)
     EXPECT_EQ(UserFolder, DataFolder);
     EXPECT_EQ(Prefs.DeadTime, 5);
     EXPECT_EQ(CurrentScan.FileName, "f.dif");
+
+    // Started with "/nol", the chooser reloads no file either.
+    const QScopedValueRollback noReload(Arguments.NoReload, true);
+    for (const char* project : {"a_b", "General"}) {
+        Command::OfferProjectChooser();
+        SelectRow("uList", project);
+        Click("PickOK");
+        EXPECT_EQ(ScanCount(), 0) << project;
+    }
+    EXPECT_EQ(UserFolder, DataFolder);
 }
 
 TEST(Projects, RemovalDeletesOnlyWhatIsChecked)

@@ -3,6 +3,7 @@
 #include "engine/core/activitylog.h"
 #include "engine/core/changes.h"
 #include "engine/core/closing.h"
+#include "engine/core/commandline.h"
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/graphics/page/pageitems.h"
@@ -51,8 +52,12 @@ PatternFile ReadAnyFormat(const PatternSource& source, ReadPurpose purpose, Othe
     PatternFile file = ReadForUser(source.Path, source.Format, purpose);
     if (file.Fault == ReadFault::NotThisFormat) {
         if (others == OtherFormats::AskFirst &&
-            AskYesNo(FailureText(source, file.Fault) + '\n' + Str::AutoTestOtherTypes) != Answer::Yes)
+            AskYesNo(FailureText(source, file.Fault) + '\n' + Str::AutoTestOtherTypes) != Answer::Yes) {
+            // In batch mode the question answers itself unseen: the file and the reason are told all the same.
+            if (IsBatchMode())
+                ShowMsg(FailureText(source, file.Fault));
             return file;
+        }
         file = AutoTestFileTypes(source.Path, tried);
         if (file.Fault == ReadFault::NotThisFormat && IsInteractive())
             return file; // The trial has told the user.
