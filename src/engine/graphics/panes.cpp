@@ -12,6 +12,7 @@
 #include "engine/graphics/layers/reflectionmarks.h"
 #include "engine/graphics/layers/scancurves.h"
 #include "engine/graphics/layers/scanpair.h"
+#include "engine/graphics/layers/standardline.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/model/background.h"
 #include "engine/model/fits.h"
@@ -64,6 +65,7 @@ void DrawMarks(Plot& plot)
 {
     if (PlotState.ShowLayers.Peaks)
         DrawPeakMarkers(plot);
+    DrawStandardLine(plot);
     if (!plot.Options.Reflections || ScanOutsideView(plot.Map))
         return;
     if (DeviationBandShown(plot.Map))

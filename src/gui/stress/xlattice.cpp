@@ -43,6 +43,7 @@ void Rebuild()
 {
     CollectLatticePeaks();
     Recalculate();
+    Notify(Changed::View); // the zoom pane shows the standard's line
 }
 
 bool ReadPreset(const QString& path)
