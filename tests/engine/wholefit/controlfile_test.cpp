@@ -1,6 +1,8 @@
+#include "engine/model/cellcodec.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/controlfile.h"
+#include "platform/codec.h"
 #include "wpfmodels.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +114,79 @@ TEST_F(WholeFitControlFile, LinesWithoutIndicesOrWithAFractionalStrongestIntensi
     ControlFile broken = file;
     broken.Model.Phases[0].Rec.AtomCount = -5;
     EXPECT_FALSE(ReadControlFile(WriteControlFile(broken), "a.wpf", fault));
+}
+
+/// A file of the earlier layout: a 1414-byte global record, phase blocks without the five scalars of the model.
+QByteArray EarlierFile(const ControlFile& file)
+{
+    WPFModel model = file.Model;
+    WPFGlobalRec& g = model.Global;
+    Codec c;
+    c.Tag("N6");
+    c.F32(g.From2T, g.To2T, g.RangeStep, g.RFactor, g.ExpectedR, g.AmorphFraction, g.AmorphVariance).Pad(12);
+    int lastPhase = model.LastPhase(), lastAtom = model.LastAtom(), refLines = model.RefLineCount();
+    c.I16(g.OptAnomalous, lastPhase, lastAtom, g.OptIsoBOnly, g.BackOrder, g.BackPoly, g.OptToConvergence);
+    c.I16(g.OptWeightSqrt, g.OptNegScale, g.OptNegB, g.OptDampShifts, g.OptCentroid, g.ShapeChoice, g.OptNegOcc);
+    c.I16(g.StdOfMixture).Pad(12).I32(refLines).F32(g.GlobalParticleSize);
+    c.I16(g.SizeStrainOn, g.Brindley, g.SampleShape).F32(g.SampleRadius);
+    for (ExclRegionRec& region : g.ExclRegion)
+        c.F32(region.From, region.To);
+    c.I16(g.AmorphShape).F32(g.AmorphSum);
+    for (int i = 0; i < 6; ++i)
+        XferWPFParam(c, g.BackCoef[i]);
+    for (int i = 0; i < 8; ++i)
+        XferWPFParam(c, g.GlobalParam[i]);
+    for (WPFParamRec& p : g.AmorphParam)
+        XferWPFParam(c, p);
+    for (auto* group : {&g.MixParam, &g.SkewParam, &g.SpareParam})
+        for (WPFParamRec& p : *group)
+            XferWPFParam(c, p);
+    EXPECT_EQ(c.Bytes().size(), 2 + 1414);
+    for (WPFPhase& phase : model.Phases) {
+        XferWPFPhaseRec(c, phase.Rec);
+        XferCellRec(c, phase.Model.Cell);
+        int atoms = phase.Rec.AtomCount;
+        XferStructHeader(c, phase.Model.Header, atoms, true);
+        for (QString* text : {&phase.Model.Name, &phase.Model.Formula, &phase.Model.Reference, &phase.Model.Note,
+                              &phase.Model.CardNumber})
+            c.Text16(*text);
+    }
+    for (AtomRec& atom : model.Atoms.All())
+        XferAtom(c, atom, true);
+    for (WPFAtomRec& atom : model.AtomRefine.All())
+        XferWPFAtomRec(c, atom);
+    for (PhaseRefLineRec& line : model.RefLines.All())
+        XferPhaseRefLine(c, line);
+    c.Text16(model.Title).Text16(model.Notes);
+    return c.Bytes();
+}
+
+TEST_F(WholeFitControlFile, AFileOfTheEarlierLayoutIsConvertedFieldByField)
+{
+    ControlFile file = RockSaltSetup();
+    WPFGlobalRec& g = file.Model.Global;
+    SetParam(g.BackCoef[3], 7);
+    SetParam(g.BackCoef[8], 9); // not in the earlier layout
+    SetParam(g.GlobalParam[ZeroOffset], 0.04F);
+    SetParam(g.GlobalParam[Ka2Broadening], 0.6F); // taken as 0 on reading
+    g.MaxFWHM = 3;                                // nor this
+    file.Model.Phases[0].Model.IScale = 1000;
+    QString fault;
+    const std::optional<ControlFile> back = ReadControlFile(EarlierFile(file), "old.wpf", fault);
+    ASSERT_TRUE(back) << fault.toStdString();
+    const WPFGlobalRec& r = back->Model.Global;
+    EXPECT_EQ(r.BackCoef[3].Value, 7);
+    EXPECT_EQ(r.BackCoef[8].Value, 0);
+    EXPECT_EQ(r.GlobalParam[ZeroOffset].Value, 0.04F);
+    EXPECT_EQ(r.GlobalParam[Ka2Broadening].Value, 0);
+    EXPECT_EQ(r.MaxFWHM, 0);
+    EXPECT_EQ(r.To2T, g.To2T);
+    EXPECT_EQ(back->Model.Phases[0].Model.IScale, 100);
+    EXPECT_EQ(back->Model.Phases[0].Model.MaxRef2T, g.To2T);
+    EXPECT_EQ(back->Model.Phases[0].Model.Name, "Halite");
+    EXPECT_EQ(back->Model.Atoms, file.Model.Atoms);
+    EXPECT_EQ(back->Model.Notes, "two atoms");
+    EXPECT_TRUE(back->Overlays.empty());
 }
 
 } // namespace
