@@ -1,6 +1,9 @@
 #include "engine/model/calibration.h"
 #include "engine/model/reflections.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/axissettings.h"
+#include "engine/structures/calculation/lpfactor.h"
+#include "engine/structures/cellcontents.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/support/teststructures.h"
@@ -94,6 +97,81 @@ TEST_F(StructurePatternTest, WhatCannotBeCalculatedSaysSoAndKeepsTheLastResult)
     for (AtomRec& atom : CurrentStructure.Atoms)
         atom.ScatIndex = -1;
     EXPECT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::NoIntensity);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+/// The merged lines as d and percent, to compare patterns of one structure in two descriptions.
+std::vector<std::pair<float, float>> LinesOf(const Structure& structure)
+{
+    CurrentStructure = structure;
+    EXPECT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
+    std::vector<std::pair<float, float>> lines;
+    for (const LineRec& line : StructurePattern.Lines)
+        lines.emplace_back(line.D, float(line.Intensity * StructurePattern.Lines[0].D));
+    return lines;
+}
+
+void ExpectSamePattern(const std::vector<std::pair<float, float>>& a, const std::vector<std::pair<float, float>>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_NEAR(a[i].first, b[i].first, 1e-4) << i;
+        EXPECT_NEAR(a[i].second, b[i].second, 0.05) << i;
+    }
+}
+
+TEST_F(StructurePatternTest, CorundumOnRhombohedralAxesHasTheSamePattern)
+{
+    Structure hexagonal = Corundum();
+    hexagonal.Atoms[1].AtomicNumber = 13;
+    hexagonal.Atoms[2].AtomicNumber = 8;
+    hexagonal.Header.TwoThetaTo = 100;
+    hexagonal.Header.FormulaUnits = 6;
+    const auto onHexagonalAxes = LinesOf(hexagonal);
+
+    Structure rhombohedral = hexagonal;
+    ConvertRhombohedralCell(rhombohedral, RhombohedralCell::Rhombohedral);
+    EXPECT_NEAR(rhombohedral.Cell.Lengths[0], 5.1284, 5e-4);
+    EXPECT_NEAR(rhombohedral.Cell.Angles[0], 55.287, 5e-3);
+    EXPECT_EQ(rhombohedral.Header.FormulaUnits, 2);
+    for (AtomRec& atom : rhombohedral.Atoms)
+        atom.Multiplicity = CountEquivPositions(ReadSymmetryOps(rhombohedral.Cell.SpaceGroup), atom.Xyz);
+    ExpectSamePattern(LinesOf(rhombohedral), onHexagonalAxes);
+    EXPECT_EQ(PearsonSymbol(rhombohedral.Cell.SpaceGroup, CurrentStructure.Header.CellAtoms), "hR10");
+}
+
+TEST_F(StructurePatternTest, OneStructureInTwoSettingsHasOnePattern)
+{
+    // Aragonite in Pnma, and the same atoms with the axes of Pbnm.
+    Structure pnma = MakeStructure("Pnma (62)", {5.741F, 4.9616F, 7.9687F, 90, 90, 90},
+                                   {{"Ca", {0.7598F, 0.25F, 0.4150F}, 0.5F},
+                                    {"C", {0.0853F, 0.25F, 0.7622F}, 0.5F},
+                                    {"O", {0.0957F, 0.25F, 0.9225F}, 0.5F},
+                                    {"O", {0.0873F, 0.4735F, 0.6803F}, 0.5F}});
+    pnma.Header.TwoThetaTo = 70;
+    int pbnmEntry = 0;
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry)
+        if (SpaceGroupTable[entry].Symbol == "Pbnm")
+            pbnmEntry = entry;
+    ASSERT_GT(pbnmEntry, 0);
+    Structure pbnm = pnma;
+    SwapSetting(pbnm, SpaceGroupTable[pbnmEntry].AxisSetting == 1 ? 2 : 1, true);
+    pbnm.Cell.AxisSetting = 0;
+    SetSpaceGroup(pbnm.Cell, pbnmEntry);
+    const SymmetryOps ops = ReadSymmetryOps(pbnmEntry);
+    for (AtomRec& atom : pbnm.Atoms)
+        EXPECT_EQ(CountEquivPositions(ops, atom.Xyz), atom.Multiplicity) << "the permuted atoms lie on sites of Pbnm";
+    ExpectSamePattern(LinesOf(pbnm), LinesOf(pnma));
+}
+
+TEST(LorentzPolarisation, OfTheDiffractometerAt90Degrees)
+{
+    EXPECT_NEAR(LPFactor({.Geometry = 1}, 90), 1.41421, 1e-5);
 }
 
 } // namespace
