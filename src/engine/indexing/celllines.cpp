@@ -10,6 +10,7 @@
 #include "engine/model/calibration.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
+#include "engine/model/scans.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/structures/cellrules.h"
@@ -82,6 +83,14 @@ float DOf(float twoTheta)
 }
 
 } // namespace
+
+void ClampCellRange()
+{
+    constexpr float Narrowest = 5;
+    Cell.TwoThetaLo = std::max(Cell.TwoThetaLo, CurrentScan.StartAngle);
+    if (Cell.TwoThetaHi > CurrentScan.EndAngle || Cell.TwoThetaHi < Cell.TwoThetaLo + Narrowest)
+        Cell.TwoThetaHi = CurrentScan.EndAngle;
+}
 
 void ClearPeakHKL()
 {

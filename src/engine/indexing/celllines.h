@@ -18,6 +18,9 @@ enum class Reassign { Keep, All };
 /// assigned lines.
 int CalcLines(Reassign reassign);
 
+/// Keeps the working cell's 2-theta range inside the current pattern, at least 5 degrees wide.
+void ClampCellRange();
+
 /// Sets h, k and l of every peak to 0.
 void ClearPeakHKL();
 

@@ -6,15 +6,15 @@ namespace kelo::Str {
 
 // Indexing run
 constexpr ResText TooFewPeaksToIndex{5221, "Insufficient Number of Peaks to Index!"};
-constexpr ResText IndexingCancelled{45179, "Indexing Run Cancelled!"};
-constexpr ResText NoNewCell{45180, "No New Cell Found with Located Peaks or Current Parameters!"};
+constexpr ResText IndexingCancelled{49123, "Indexing Run Cancelled!"};
+constexpr ResText NoNewCell{49124, "No New Cell Found with Located Peaks or Current Parameters!"};
 
 // Hit list
-constexpr ResText IndexingTitle{45181, "Pattern Indexing"};
-constexpr ResText PeaksToIndex{45182, "%1/%2 Peaks to Index (%3 Reflections)"};
+constexpr ResText IndexingTitle{49125, "Pattern Indexing"};
+constexpr ResText PeaksToIndex{49126, "%1/%2 Peaks to Index (%3 Reflections)"};
 constexpr ResText HitsSortedOn{3330, "%1 Hits Sorted on %2"};
 constexpr ResText FigureOfMerit{3336, "Figure-Of-Merit"};
-constexpr ResText SmithSnyderFom{45183, "Smith-Snyder Figure-Of-Merit"};
+constexpr ResText SmithSnyderFom{49127, "Smith-Snyder Figure-Of-Merit"};
 constexpr ResText ByCellType{40744, "Cell Type"};
 constexpr ResText SpaceGroup{3342, "Space Group"};
 constexpr ResText AAxis{3343, "a-Axis"};
@@ -26,7 +26,7 @@ constexpr ResText GammaColumn{7013, "Gamma"};
 constexpr ResText CellVolume{5227, "Unit Cell Volume"};
 
 // Cell refinement
-constexpr ResText UnableToGraft{45184, "Unable to Graft hkl's to Peaks!"};
+constexpr ResText UnableToGraft{49128, "Unable to Graft hkl's to Peaks!"};
 constexpr ResText KindCellReport{40038, "Cell Refinement Report"};
 
 } // namespace kelo::Str

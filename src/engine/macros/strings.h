@@ -55,4 +55,8 @@ constexpr ResText EnterProjectId{41238, "Please Enter New Project ID"};
 constexpr ResText InvalidProjectId{41239, "Invalid ID or ID Already in Use!"};
 constexpr ResText InitializeForProject{41240, "Initialize Kelo for [%1]?"};
 
+// Indexing and cell refinement
+constexpr ResText TooFewPeaksToIndex{5221, "Insufficient Number of Peaks to Index!"};
+constexpr ResText TooFewPeaksToRefine{5120, "Insufficient Number of Peaks to Refine!"};
+
 } // namespace kelo::Str

@@ -130,9 +130,9 @@ private:
                     "fList", [this] { return m_fileEntries; }, FilePosition())
                     .EnabledIf([this] { return !m_fileSlots.empty() && Indexing.Run == IndexRunState::Idle; }),
                 IconButton("FileOK", "save", [this] { StoreHits(); }).Tip(Str::SaveHitsTip).EnabledIf(Idle(HasHits)),
-                IconButton("KillOK", "erase", [this] { DeleteHitFile(); })
-                    .Tip(Str::DeleteHitFileTip)
-                    .EnabledIf([this] { return !m_fileSlots.empty(); })},
+                IconButton("KillOK", "erase", [this] { DeleteHitFile(); }).Tip(Str::DeleteHitFileTip).EnabledIf([this] {
+                    return !m_fileSlots.empty();
+                })},
             Grow(*m_hitList),
         };
     }

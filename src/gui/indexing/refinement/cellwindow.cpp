@@ -42,9 +42,7 @@ public:
         CalibSet.ErrorWindow = std::max(CalibSet.ErrorWindow, 0.1F);
         Cell.MergeLines = true;
         Cell.MaxLines = MaxCellLines;
-        Cell.TwoThetaLo = std::max(Cell.TwoThetaLo, CurrentScan.StartAngle);
-        if (Cell.TwoThetaHi > CurrentScan.EndAngle || Cell.TwoThetaHi < Cell.TwoThetaLo + 5)
-            Cell.TwoThetaHi = CurrentScan.EndAngle;
+        ClampCellRange();
         const bool taken = fromIndexing || TakeOverlayCell();
         m_fields = {CellFormula, FormatNum(CellUnits, 2), QString()};
         m_initial = InitialCellText();

@@ -1,0 +1,44 @@
+#include "engine/core/commandline.h"
+#include "engine/macros/runner.h"
+#include "engine/model/indexing.h"
+#include "engine/model/macros.h"
+#include "engine/model/reflections.h"
+#include "engine/structures/formula.h"
+#include "platform/textfile.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/taskmacros.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+void RunSteps(const QStringList& steps)
+{
+    WriteMacro(steps);
+    MacroIndex = 1;
+    Arguments = {.Silent = true, .RunMacro = true};
+    RunTaskMacro();
+}
+
+TEST(IndexingTasks, IndexesAndRefinesSilicon)
+{
+    // The first four lines of silicon.
+    InstallPattern(GaussianScan({{28.44, 10000}, {47.30, 5500}, {56.12, 3000}, {69.13, 800}}, 20, 90));
+    const QString report = Scratch("si.hkl");
+    RunSteps({"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0", "[10081] " + report});
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    EXPECT_NEAR(Indexing.Hits[1].Lengths[0], 5.431, 0.005);
+    EXPECT_TRUE(ReadText(report).contains("5.43")) << ReadText(report).toStdString();
+
+    const QString cell = Scratch("si.abc");
+    Cell = Indexing.Hits[1];
+    RunSteps({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10091] " + cell});
+    EXPECT_TRUE(ReadText(cell).contains("Refined Cell = 5.43")) << ReadText(cell).toStdString();
+    EXPECT_EQ(CellFormula, "Si");
+}
+
+} // namespace
+} // namespace kelo
