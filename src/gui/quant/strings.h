@@ -61,5 +61,11 @@ constexpr ResText SlopeOfPlot{8044, "Slope of Calibrated Plot = "};
 constexpr ResText OriginalContent{8052, "Wt% of Phase(s) in the Original Mixture"};
 constexpr ResText SeekTip{8029, "L>Seek Optimum Coefficient | R>Reset to 1.0"};
 constexpr ResText ErrorBarTip{47302, "Height of Error Bars in Number of Sigmas"};
+constexpr ResText TiltTip{47320, "Tilt of 3D Pies"};
+constexpr ResText DepthTip{47321, "Depth of 3D Pies/Bars"};
+constexpr ResText ScreenScaleTip{47322, "Scale Factor of Graph on Screen"};
+constexpr ResText ReportScaleTip{47323, "Scale Factor of Graph on Report"};
+constexpr ResText FontSizeTip{47324, "Font Size (points):"};
+constexpr ResText Seek{47330, "Seek"};
 
 } // namespace kelo::Str

@@ -22,12 +22,15 @@
 #include "engine/structures/massabsorption.h"
 #include "engine/surface/surface.h"
 #include "gui/kit/controls.h"
+#include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "gui/kit/presets.h"
 #include "gui/kit/windows/window.h"
 #include "gui/quant/strings.h"
 #include "platform/numbertext.h"
+
+#include <QMouseEvent>
 
 #include <cmath>
 
@@ -51,6 +54,50 @@ bool WriteQuantPreset(const QString& path)
     return true;
 }
 
+/// The charts; a click on a slice, a bar or a legend row picks the colour of its phase, and one on the title its
+/// colour. The shapes are those that the last drawing kept.
+class ChartPane : public PlotPane {
+public:
+    ChartPane() : PlotPane("PicBox", Changed::Overlays | Changed::Fits | Changed::Settings)
+    {
+        setMinimumSize(360, 240);
+    }
+
+protected:
+    void DrawPicture(Surface& surface) override
+    {
+        m_shapes = DrawQuantChart(surface, surface.Bounds());
+        m_titleTop = surface.SurfaceHeight() - 600;
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const QPointF at = ToTwips(event->position());
+        if (!QuantSetup.QuantTitle.trimmed().isEmpty() && at.y() > m_titleTop) {
+            if (const auto color = ChooseColor(QuantSetup.TitleColor, this)) {
+                QuantSetup.TitleColor = *color;
+                Notify(Changed::Settings);
+            }
+            return;
+        }
+        for (const ChartShape& shape : m_shapes) {
+            if (!shape.Outline.containsPoint(at, Qt::OddEvenFill))
+                continue;
+            ColorRef& slice = QuantSetup.SliceColors.at(std::size_t(shape.Entry));
+            const ColorRef start = slice == NoColor && shape.Entry > 0 ? RefOverlay[shape.Entry].Color : slice;
+            if (const auto color = ChooseColor(start, this)) {
+                slice = *color;
+                Notify(Changed::Settings);
+            }
+            return;
+        }
+    }
+
+private:
+    std::vector<ChartShape> m_shapes;
+    double m_titleTop = 0;
+};
+
 class xQuant : public ToolWindow {
 public:
     xQuant() : ToolWindow(WindowId::xQuant, Str::DefaultQuantTitle, Place)
@@ -70,7 +117,7 @@ public:
         auto& graph = Panel("gPanel", Column{Grow(chart), ChartOptions()}).VisibleIf([this] { return m_showGraph; });
         const Item right = Column{Grow(PhaseList()), EditRow(), Grow(peaks, 2), Grow(graph, 2)};
         SetLayout(Column{TopRow(), Grow(Row{SidePanel(), Grow(right, 3)}), BottomBar()});
-        Sizable(980, 620);
+        Sizable(1180, 660);
     }
 
 private:
@@ -285,6 +332,18 @@ private:
                    vector[1],
                    vector[2],
                    march.Tip(Str::MarchTip).EnabledIf(phase),
+                   Button("SeekOK", Str::Seek,
+                          [this] {
+                              SeekMarchCoefficient(m_phase);
+                              Notify(Changed::Overlays);
+                          })
+                       .OnRightClick([this] {
+                           if (HasPhase())
+                               Phase()->MarchCoef = 1;
+                           Notify(Changed::Overlays);
+                       })
+                       .Tip(Str::SeekTip)
+                       .EnabledIf(phase),
                    Check("Internal", Str::InternalStandard, internal).EnabledIf(phase)};
     }
 
@@ -293,7 +352,17 @@ private:
         const auto option = [](const QString& name, ResText caption, bool& value) -> Item {
             return Check(name, caption, value).Notifies(Changed::Settings);
         };
-        return Tight(
+        const auto style = [](const QString& name, auto& value, double lowest, double highest, int decimals,
+                              double step) -> NumberField& {
+            return Number(name, value)
+                .Range(lowest, highest)
+                .Clamp()
+                .Decimals(decimals)
+                .Spin(step)
+                .Width(4)
+                .Notifies(Changed::Settings);
+        };
+        const Item kinds =
             Row{option("ShowWTP", Str::WeightPercent, QuantSetup.ShowWtPct),
                 option("ShowWTN", Str::NormalisedWeight, QuantSetup.ShowWtNorm),
                 option("ShowVOL", Str::NormalisedVolume, QuantSetup.ShowVolPct),
@@ -302,8 +371,16 @@ private:
                 option("ShortID", Str::ShortLegends, QuantSetup.ShortLegends),
                 Options("optPlot", {Str::Pies, Str::Bars}, QuantSetup.ChartKind).Across().Notifies(Changed::Settings),
                 Options("opt2D3D", {"2D", "3D"}, QuantSetup.Chart3D).Across().Notifies(Changed::Settings),
-                Grow(TextBox("txtTitle", QuantSetup.QuantTitle).Tip(Str::GraphTitleTip).Notifies(Changed::Settings))},
-            2);
+                Stretch{}};
+        const Item looks =
+            Row{style("SpinTilt", QuantSetup.PieTilt, 0.5, 0.9, 2, 0.02).Tip(Str::TiltTip),
+                style("SpinThin", QuantSetup.Depth3D, 0.01, 0.2, 3, 0.01).Tip(Str::DepthTip),
+                style("SpinDark", QuantSetup.ShadeLevel, 0, 10, 0, 1),
+                style("txtGraph", QuantSetup.ScreenScale, 0.5, 1.5, 2, 0.05).Tip(Str::ScreenScaleTip),
+                style("txtScale", QuantSetup.ReportScale, 0.5, 1.5, 2, 0.05).Tip(Str::ReportScaleTip),
+                style("txtSize", QuantSetup.TitleSize, 6, 24, 0, 1).Tip(Str::FontSizeTip),
+                Grow(TextBox("txtTitle", QuantSetup.QuantTitle).Tip(Str::GraphTitleTip).Notifies(Changed::Settings))};
+        return Tight(Column{kinds, looks}, 2);
     }
 
     Item BottomBar()
@@ -324,7 +401,15 @@ private:
                              .Width(5)
                              .Tip(Str::ParticleSize)
                              .OnChange(recalculate),
-                         Stretch{}},
+                         Stretch{}, QString("I(r)="), PeakField("txtInt", 3), QString("HKL="),
+                         PeakField("txtHKL(0)", 0), PeakField("txtHKL(1)", 1), PeakField("txtHKL(2)", 2),
+                         Number("ErrBar", QuantSetup.ErrorBarSigmas)
+                             .Range(0.5, 3)
+                             .Clamp()
+                             .Decimals(3)
+                             .Width(5)
+                             .Tip(Str::ErrorBarTip)
+                             .Notifies(Changed::Settings)},
                      2);
     }
 

@@ -15,6 +15,8 @@ namespace {
 void ThreePhases()
 {
     SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}}, {{1, 3400}, {2, 2000, 100, 40}, {3, 1000, 100, 50}});
+    for (const auto& [p, color] : {std::pair{1, Colors::Red}, {2, Colors::Green}, {3, Colors::Blue}})
+        RefOverlay[p].Color = color;
 }
 
 TEST(xQuant, CalculatesTheWeightsOfThePhasesItLists)
