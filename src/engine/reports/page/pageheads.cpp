@@ -42,15 +42,17 @@ double PrintHeadBand(const ReportPage& page, double top, const QStringList& line
     return bottom;
 }
 
-void PrintZoomOnReport(const ReportPage& page, QRectF room)
+std::optional<QRectF> PrintZoomOnReport(const ReportPage& page, QRectF room)
 {
     if (!Prefs.PrintZoomView || ScanCount() == 0 || room.height() <= LeastPlotHeight)
-        return;
+        return std::nullopt;
     if (const double middle = page.Area().center().y(); room.top() < middle) {
         room.setTop(middle);
         page.Sheet().PlotHLine(middle, room.left(), room.right(), page.FramePen());
     }
-    SetGraphPage(page.Sheet(), room.adjusted(0, TextInset, 0, 0));
+    const QRectF box = room.adjusted(0, TextInset, 0, 0);
+    SetGraphPage(page.Sheet(), box);
+    return box;
 }
 
 double PrintGraphFrame(const ReportPage& page, const QString& title)

@@ -4,6 +4,8 @@
 
 #include "engine/reports/page/reportpage.h"
 
+#include <optional>
+
 namespace kelo {
 
 /// At the top of the area: the subtitle, and the title in a box at the right.
@@ -13,8 +15,8 @@ double PrintTitleBar(const ReportPage& page, const QString& title, const QString
 double PrintHeadBand(const ReportPage& page, double top, const QStringList& lines, const QStringList& note = {});
 
 /// The view of the current pattern in the lower part of `room`, if that is wanted and the room is high enough.
-/// Its axis is labelled below the room.
-void PrintZoomOnReport(const ReportPage& page, QRectF room);
+/// Its axis is labelled below the room. Answers the box of the graph, if it was printed.
+std::optional<QRectF> PrintZoomOnReport(const ReportPage& page, QRectF room);
 
 /// The large centred title of a page that shows a graph.
 double PrintGraphFrame(const ReportPage& page, const QString& title);

@@ -1,5 +1,10 @@
 #include "engine/reports/stress/latticereport.h"
 
+#include "engine/core/quantities/formats.h"
+#include "engine/graphics/layers/fittedprofiles.h"
+#include "engine/graphics/plot/plotmap.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/page/tablereport.h"
@@ -11,6 +16,28 @@ namespace kelo {
 namespace {
 
 constexpr double LeastGraph = 1200; // twips
+constexpr int LabelBits = 0x1FE;    // the peak labels of bits 1 to 8, which would stand where these do
+
+/// The Miller indices of the table's rows over their peaks, and "*" over the standard's line.
+void DrawLatticeSticks(Surface& sheet, const QRectF& box)
+{
+    const PlotMap map = ZoomPaneMap(box);
+    const TextStyle style{.Color = PrintTextColor(), .Anchor = Qt::AlignHCenter | Qt::AlignBottom};
+    const double gap = PlotTextHeight(style.Face);
+    const auto label = [&](float shown, const QString& text) {
+        if (!map.Holds(shown))
+            return;
+        const double top = map.YOf(std::max(MaxCountsNear(shown - PlotState.ZeroShift), 0));
+        sheet.PlotTextOut({map.XOf(shown), top - gap}, text, style);
+    };
+    for (const LatticeRowRec& row : LatticeSet.Rows) {
+        const Miller hkl{int(row.H), int(row.K), int(row.L)};
+        if (row.TwoTheta > 0 && (hkl.H != 0 || hkl.K != 0 || hkl.L != 0))
+            label(row.TwoTheta, MillerText(hkl));
+    }
+    if (LatticeSet.StdObs > 0)
+        label(LatticeSet.StdObs, "*");
+}
 
 } // namespace
 
@@ -32,9 +59,11 @@ bool PrintLatticeReport(const QString& preset)
         y += 480;
         page.PrintAt(page.Band(y, line).adjusted(120, 0, 0, 0), LatticeMeansLine());
         y += line;
-        if (page.Area().bottom() - y > LeastGraph)
-            PrintZoomOnReport(page,
-                              QRectF(page.Area().left(), y + 300, page.Area().width(), page.Area().bottom() - y - 300));
+        if (page.Area().bottom() - y <= LeastGraph)
+            return;
+        const QRectF room(page.Area().left(), y + 300, page.Area().width(), page.Area().bottom() - y - 300);
+        if (const auto graph = PrintZoomOnReport(page, room); graph && (PeakHeader.LabelItems & LabelBits) == 0)
+            DrawLatticeSticks(page.Sheet(), *graph);
     });
 }
 

@@ -1,13 +1,18 @@
 #include "engine/model/cellgraph.h"
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
+#include "engine/model/latticeset.h"
+#include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/reports/stress/cellgraphplot.h"
 #include "engine/reports/stress/cellgraphreport.h"
+#include "engine/reports/stress/latticereport.h"
 #include "engine/reports/stress/sizereport.h"
 #include "engine/reports/stress/stressplot.h"
 #include "engine/reports/stress/stressreport.h"
 #include "engine/stress/celldata.h"
+#include "engine/stress/lattice.h"
+#include "engine/stress/latticefiles.h"
 #include "engine/stress/sizestrain.h"
 #include "engine/xmlfiles/document.h"
 #include "platform/files.h"
@@ -148,6 +153,22 @@ TEST(CellGraph, XmlListOfASetIsReplacedNotRepeated)
     EXPECT_EQ(text.count("<UnitCellList "), 1);
     EXPECT_TRUE(text.contains("N=\"2\""));
     EXPECT_TRUE(text.contains("<a>4.0 (0.001)</a>"));
+}
+
+TEST(LatticeReport, PrintsTheTableAndThePatternWithItsIndices)
+{
+    InstallPattern(GaussianScan({{27.435, 1000}, {36.079, 500}, {62.757, 300}}, 20, 70));
+    FitProfile = {{.TwoTheta = 27.435F, .TopCounts = 1100, .BackCounts = 100, .H = 1, .K = 1},
+                  {.TwoTheta = 36.079F, .TopCounts = 600, .BackCounts = 100, .H = 1, .L = 1},
+                  {.TwoTheta = 62.757F, .TopCounts = 400, .BackCounts = 100, .L = 2}};
+    LatticeSet.CellType = 2;
+    CollectLatticePeaks();
+    RefineLattice();
+    Prefs.PrintZoomView = true;
+    PeakHeader.LabelItems = 0;
+    const ScopedPdfPrinter printer("lattice-report");
+    ASSERT_TRUE(PrintLatticeReport("rutile"));
+    EXPECT_EQ(printer.Pages(), 1);
 }
 
 } // namespace
