@@ -174,6 +174,12 @@ TEST(ListEditor, EditsLinesAndLosesNoneUnasked)
         TypeLine(2, "1.9201 20");
         TypeLine(1, "0.4 12345678");
         EXPECT_EQ(GridText(1) + ' ' + GridText(1, 1), "3.1355 50");
+        auto& grid = Find<QTableView>("Grid");
+        grid.setCurrentIndex(grid.model()->index(0, 1));
+        Press("Grid", "Return"); // goes to the next line, and no button of the window takes it
+        EXPECT_EQ(grid.currentIndex().row(), 1);
+        EXPECT_EQ(QApplication::activeModalWidget(), FindWindow(WindowId::xEdit));
+        grid.setCurrentIndex(grid.model()->index(1, 0));
         Press("Grid", "Ctrl+X");
         Press("Grid", "Up");
         Press("Grid", "Ctrl+V");

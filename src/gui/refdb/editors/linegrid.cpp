@@ -123,6 +123,8 @@ bool LineGrid::TakeKey(const QKeyEvent& key)
         ApplyCellEdit({});
     else if (key.key() == Qt::Key_Backspace)
         ApplyCellEdit(shown.left(shown.size() - 1));
+    else if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) // the next line, and no button of the window
+        setCurrentIndex(moveCursor(MoveDown, Qt::NoModifier));
     else if (key.text().size() == 1 && QStringLiteral("0123456789.-").contains(key.text()))
         ApplyCellEdit((typed + key.text()).left(LongestText(LineField(currentIndex().column()))));
     else
