@@ -202,7 +202,9 @@ private:
                              {Str::FileName, Align::Left}};
         for (int r = 0; k > 0 && r <= LastMixture(); ++r) {
             const QuantSampleRec& sample = QuantSamples.at(r);
-            QStringList cells{WtPercentText(WeightOf(r)), m_phase > 0 ? IntensityText(r, m_phase) : QString("1 (0)")};
+            const int weighed = m_method == QuantSource::Spiking ? s : m_phase;
+            QStringList cells{weighed > 0 ? WtPercentText(WeightOf(r)) : QStringLiteral("?"),
+                              m_phase > 0 ? IntensityText(r, m_phase) : QString("1 (0)")};
             if (m_method != QuantSource::External)
                 cells << (s > 0 ? IntensityText(r, s) : QStringLiteral(" "));
             cells << sample.PatternFile.trimmed();

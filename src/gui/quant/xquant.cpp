@@ -247,6 +247,7 @@ private:
         ListContent content{.Fill = QuantPhaseTable, .Follows = Follows, .CurrentRow = [this] { return m_phase; }};
         content.OnSelect = [this](int row) {
             m_phase = row;
+            m_peak = 0;
             Notify(Changed::Fits);
         };
         return ListView("pList", content);
@@ -417,7 +418,7 @@ private:
     Item PeakField(const QString& name, int field)
     {
         const Bound<double> value{[this, field] {
-                                      if (!FitProfile.Has(m_peak))
+                                      if (!FitProfile.Has(m_peak) || !HasPhase())
                                           return 0.0;
                                       const FitProfileRec& p = FitProfile[m_peak];
                                       return field == 3

@@ -92,5 +92,28 @@ TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
     EXPECT_TRUE(FormOpen(WindowId::xInternal));
 }
 
+TEST(xCalibration, WindowsWithoutPhasesOrStandardShowNothingToCalibrate)
+{
+    for (const int phases : {0, 2}) {
+        RefOverlay.Clear();
+        for (int p = 1; p <= phases; ++p)
+            RefOverlay.Add({.Name = QString("Phase %1").arg(p)});
+        QuantSamples.resize(2);
+        for (const WindowId window : {WindowId::xExternal, WindowId::xInternal, WindowId::xSpiking}) {
+            ShowWindow(window);
+            EXPECT_EQ(IsEnabled("txtWTP"), phases > 0);
+            if (phases > 0) {
+                ClickRow("rList", 2);
+                Type("txtWTP", "12.5");
+            }
+            EXPECT_FALSE(IsEnabled("PrntOK")) << phases; // nothing to plot without intensities
+        }
+        ShowWindow(WindowId::xQuant);
+        EXPECT_FALSE(IsEnabled("CalcWTP"));
+        EXPECT_FALSE(IsEnabled("txtInt"));
+        DiscardWindows();
+    }
+}
+
 } // namespace
 } // namespace kelo
