@@ -382,7 +382,9 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
         }
         Damp(work, level, damped, shifts);
         solveWork.assign(static_cast<std::size_t>(4 * n), 0);
-        bool ok = SolveNormals(n, damped, shifts, solveWork) && TrialValues(state, it, shifts, trial);
+        QStringList shiftLines;
+        bool ok = SolveNormals(n, damped, shifts, solveWork) && TrialValues(state, it, shifts, trial, &shiftLines);
+        result.Log << shiftLines;
         double trialR = RejectedR;
         if (ok) {
             TermStatus status;
@@ -447,6 +449,7 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
     if (result.Message.isEmpty())
         result.Message = EndText(result.End, result.Iterations);
     result.Log << result.Message;
+    result.CorrelationCutoff = options.CorrelationCutoff;
     Publish(state, result.Pattern, FullSynthesis(state));
     result.Pattern.Agreement.Rwp = r;
     result.Model = state.Model;

@@ -1,6 +1,7 @@
 // The flat parameter vector of a refinement: gathering it from the model, bounding trial values, and writing
 // refined values, variances and cells back into the model.
 
+#include "engine/wholefit/strings.h"
 #include "engine/wholefit/wpfstate.h"
 #include "numlib/maths/scalar.h"
 #include "platform/error.h"
@@ -174,10 +175,28 @@ const PhaseWork* PhaseOfSlot(const WPFState& state, int slot)
     return found;
 }
 
+/// "Largest Parameter Shift: SF(2)=12%", or "PH(2)<1%" and "GPS<1%" for a slot whose shifts round to 0 %.
+QString ShiftSlotText(const WPFState& state, int slot, const std::pair<int, int>& track)
+{
+    const int used = static_cast<int>(state.Phases.size());
+    QString text;
+    if (track.second != 0)
+        text =
+            ParamLabel(state.Model, state.Numbering.Desc[track.first], used) + QStringLiteral("=%1%").arg(track.second);
+    else if (slot > 0)
+        text = QStringLiteral("PH(%1)<1%").arg(slot);
+    else
+        text = QStringLiteral("GPS<1%");
+    return QStringLiteral("    ") + QString(Str::LargestShift) + text;
+}
+
 } // namespace
 
-bool TrialValues(const WPFState& state, int iteration, std::span<const double> shift, std::vector<double>& trial)
+bool TrialValues(const WPFState& state, int iteration, std::span<const double> shift, std::vector<double>& trial,
+                 QStringList* shifts)
 {
+    // The largest relative shift of the iteration: slot 0 the global parameters, slot p + 1 the used phase p.
+    std::vector<std::pair<int, int>> tracks(state.Phases.size() + 1, {0, 0});
     const WPFGlobalRec& g = state.Model.Global;
     trial = state.Value;
     for (std::size_t j = 0; j < state.Active.size(); ++j)
@@ -320,11 +339,21 @@ bool TrialValues(const WPFState& state, int iteration, std::span<const double> s
             ClampShift(v, limit, old);
         if (state.Options.ShowShifts && old != 0) {
             const double rel = std::min(std::abs((v - old) / old), 9.99);
+            const int pct = Scalar::Nearest(rel * 100);
+            const PhaseWork* work = PhaseOfSlot(state, i);
+            auto& largest = tracks[work != nullptr && d.Owner != 0 && d.Owner < ParamCode::AmorphOwnerFirst
+                                       ? static_cast<std::size_t>(work - state.Phases.data()) + 1
+                                       : 0];
+            if (pct > largest.second)
+                largest = {i, pct};
             if (rel > 1 && iteration > 4 && state.CurrentRound > 3)
                 v = old + (v - old) / 2;
         }
         trial[i] = v;
     }
+    if (shifts != nullptr && state.Options.ShowShifts)
+        for (std::size_t slot = 0; slot < tracks.size(); ++slot)
+            shifts->push_back(ShiftSlotText(state, static_cast<int>(slot), tracks[slot]));
     return true;
 }
 

@@ -115,6 +115,7 @@ struct WPFResult {
     std::vector<double> Values;                   // 1..NPT, as refined (reciprocal-metric terms for the lattices)
     std::vector<double> Esd;                      // 1..NPT, 0 for a parameter that was not refined
     std::vector<double> Correlation;              // NPT+1 by NPT+1, row by row; 0 for parameters that were not refined
+    double CorrelationCutoff = 0.7;               // the reports list the correlations above it
     double GoodnessOfFit = 0;                     // chi^2 per degree of freedom
     std::vector<std::pair<int, double>> RHistory; // round and R of every accepted iteration
     std::vector<WPFParamState> States;            // of every accepted iteration, when NPT is above 10

@@ -126,7 +126,9 @@ int CollectParams(WPFState& state);
 /// The reciprocal-metric terms A..F of a cell.
 std::array<double, 6> PhaseMetric(const WPFPhaseRec& phase, CrystalSystem system);
 /// Trial values from the shifts of the active slots; false when one breaks a hard bound.
-bool TrialValues(const WPFState& state, int iteration, std::span<const double> shift, std::vector<double>& trial);
+/// With "Show Parameter Shift%", `shifts` receives a line of the largest relative shift of each slot.
+bool TrialValues(const WPFState& state, int iteration, std::span<const double> shift, std::vector<double>& trial,
+                 QStringList* shifts = nullptr);
 /// Writes the values (and with `variances` the diagonal of `covariance`, NPT+1 square) into the model.
 void WriteBack(WPFState& state, const std::vector<double>* covariance);
 

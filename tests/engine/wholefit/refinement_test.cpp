@@ -93,7 +93,9 @@ TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
     Flag(si.FWHMParam[1], 0.02F, 3);
     Flag(g.MixParam[0], 0.4F, 3);
     std::vector<QString> lines;
-    const WPFResult result = RefineWholePattern(start, data, {}, [&lines](const QString& line, double) {
+    WPFOptions options;
+    options.ShowShifts = true;
+    const WPFResult result = RefineWholePattern(start, data, options, [&lines](const QString& line, double) {
         if (!line.isEmpty())
             lines.push_back(line);
         return true;
@@ -116,6 +118,11 @@ TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
     EXPECT_NEAR(first->first.Phases[0].Rec.CellLengths[0].Value, 5.433, 1e-6) << "the cell is refined from round 2";
     EXPECT_NE(first->first.Phases[0].Rec.PhaseParam[ScaleFactor].Value, refined.PhaseParam[ScaleFactor].Value);
     EXPECT_FALSE(InstallParamState(result, data, {}, result.Iterations + 1));
+    // The log has the largest shift of every iteration, of the global parameters and of the phase.
+    EXPECT_FALSE(result.Log.filter(QRegularExpression("^    Largest Parameter Shift: (ZO|c\\d)=\\d+%$")).isEmpty())
+        << result.Log.join('\n').toStdString();
+    EXPECT_FALSE(result.Log.filter(QRegularExpression("^    Largest Parameter Shift: (SF|a)=\\d+%$")).isEmpty());
+    EXPECT_EQ(result.Log.back(), result.Message);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines.front().startsWith("Iteration 0 <-2> at Round 1, P=")) << lines.front().toStdString();
 }

@@ -235,7 +235,7 @@ QStringList WholeFitReportLines(const WPFResult& result, const QString& controlF
         if (result.Model.Phases[p].Rec.Use != PhaseUse::Excluded)
             PhaseSection(body, result, p, used);
     Quantitative(body, result);
-    Correlations(body, result, used, WPFOptions{}.CorrelationCutoff);
+    Correlations(body, result, used, result.CorrelationCutoff);
     Summary(body, result);
     return body;
 }
