@@ -4,6 +4,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
 #include "engine/structures/atomgrid.h"
+#include "engine/structures/axissettings.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/spacegroups.h"
@@ -55,6 +56,37 @@ void ChooseSpaceGroup(Structure& structure, int entry)
         structure.Cell.SpaceGroup = 0;
     }
     StructureChanged(structure);
+}
+
+void PermuteAxes(Structure& structure, int code)
+{
+    SwapSetting(structure, code, true);
+    structure.Cell.AxisSetting = 0;
+    if (SymOps.Entry == structure.Cell.SpaceGroup || LoadSymOps(structure))
+        for (int atom = 1; atom <= structure.AtomCount(); ++atom)
+            UpdateMultiplicity(structure, SymOps, atom);
+    StructureChanged(structure);
+}
+
+bool HasRhombohedralCells(const Structure& structure)
+{
+    return SpaceGroupTable.Has(structure.Cell.SpaceGroup) &&
+           SpaceGroupTable[structure.Cell.SpaceGroup].Symbol.startsWith(u'R');
+}
+
+bool FlipOrigin(Structure& structure, bool moveAtoms)
+{
+    const std::optional<int> other = OtherOriginEntry(structure.Cell.SpaceGroup);
+    if (!other)
+        return false;
+    SetSpaceGroup(structure.Cell, *other);
+    if (moveAtoms)
+        ShiftOrigin(structure);
+    if (LoadSymOps(structure))
+        for (int atom = 1; atom <= structure.AtomCount(); ++atom)
+            UpdateMultiplicity(structure, SymOps, atom);
+    StructureChanged(structure);
+    return true;
 }
 
 void ChooseCrystalSystem(Structure& structure, CrystalSystem system)

@@ -20,6 +20,16 @@ void TypeCellValue(Structure& structure, int index, const QString& text);
 /// Gives the structure a space group of the table, and its crystal system; the atoms take their multiplicities in it.
 void ChooseSpaceGroup(Structure& structure, int entry);
 
+/// Permutes the axes of the structure (1 to 5) and keeps the result as its own description.
+void PermuteAxes(Structure& structure, int code);
+
+/// Whether the structure's group is a rhombohedral one, described on rhombohedral or hexagonal axes.
+bool HasRhombohedralCells(const Structure& structure);
+
+/// Moves the structure to the group's other origin, with the atoms shifted by the origin shift or left where they
+/// are. False when the group has one origin.
+bool FlipOrigin(Structure& structure, bool moveAtoms);
+
 /// Gives the structure a crystal system without a space group yet.
 void ChooseCrystalSystem(Structure& structure, CrystalSystem system);
 

@@ -1,12 +1,16 @@
 // The page of the structure's name, formula, reference and notes, its cell and space group, and what the cell holds.
 
+#include "engine/core/messages.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
+#include "engine/structures/axissettings.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/cellrules.h"
+#include "engine/structures/reflections/merging.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
+#include "engine/structures/structurepattern.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
 #include "platform/numbertext.h"
@@ -76,6 +80,63 @@ Item SymmetryRow()
                Grow(Choice("gList", groups, group).Tip(Str::SpaceGroup))};
 }
 
+void AxisMenu(Menu& menu)
+{
+    static const char* const orders[] = {"abc -> bca", "abc -> cab", "abc -> acb", "abc -> bac", "abc -> cba"};
+    for (int code = 1; code <= 5; ++code)
+        menu.Add(Indexed("optSwap", code), orders[code - 1], [code] {
+            PermuteAxes(S(), code);
+            AutoRecalc();
+        });
+}
+
+void CellMenu(Menu& menu)
+{
+    const ResText captions[] = {Str::Rhombohedral, Str::ObverseAxes, Str::ReverseAxes};
+    for (int index = 0; index < 3; ++index) {
+        const auto to = RhombohedralCell(index);
+        const auto change = [to] {
+            const RhombohedralCell from = CellDescriptionOf(S().Cell.SpaceGroup);
+            if (ConversionDropsAniso(from, to) && S().Header.ThermalKind != ThermalKind::Biso &&
+                AskYesNo(ResTextSub(Str::AnisoToB, ThermalLabel(S().Header.ThermalKind)),
+                         Msg::OkCancel | Msg::Question) != Answer::Ok)
+                return;
+            ConvertRhombohedralCell(S(), to);
+            StructureChanged(S());
+            AutoRecalc();
+        };
+        menu.Add(Indexed("optCell", index), captions[index], change)
+            .CheckedIf([to] { return CellDescriptionOf(S().Cell.SpaceGroup) == to; })
+            .EnabledIf([to] { return CellDescriptionOf(S().Cell.SpaceGroup) != to; });
+    }
+}
+
+void OtherOrigin()
+{
+    const bool move = AskYesNo(Str::TranslateToNewOrigin) == Answer::Yes;
+    if (FlipOrigin(S(), move))
+        ClearStructurePattern();
+}
+
+Item SettingButtons()
+{
+    // The menus drop down from their buttons, which exist only once made.
+    auto swapButton = std::make_shared<QWidget*>();
+    auto& swap = Button("DoSwap", Str::AxisSettingButton, [swapButton] { PopUpMenu(*swapButton, AxisMenu); })
+                     .Tip(Str::AxisSettingTip)
+                     .EnabledIf([] { return S().AtomCount() > 0 || S().Cell.SpaceGroup > 0; });
+    *swapButton = &swap;
+    auto cellButton = std::make_shared<QWidget*>();
+    auto& cells = Button("HRCell", Str::HexagonalButton, [cellButton] { PopUpMenu(*cellButton, CellMenu); })
+                      .Tip(Str::HexagonalTip)
+                      .EnabledIf([] { return HasRhombohedralCells(S()); });
+    *cellButton = &cells;
+    return Row{swap, cells,
+               Button("Flip2nd", Str::OriginButton, OtherOrigin)
+                   .EnabledIf([] { return HasSecondOrigin(S().Cell.SpaceGroup); })
+                   .Tip(Str::OriginTip)};
+}
+
 QString LacTip()
 {
     if (S().Header.MassAbsorption != 0 || S().AtomCount() == 0)
@@ -114,6 +175,7 @@ Item PhasePage()
              {Str::ChemicalFormula, TextBox("txtForm", TextOf(&Structure::Formula))},
              {Str::SpaceGroup, SymmetryRow()}},
         Grid{{CellBox(0), CellBox(1), CellBox(2)}, {CellBox(3), CellBox(4), CellBox(5)}},
+        SettingButtons(),
         ContentsRow(),
         Group(Str::LiteratureTitle, reference),
         Grow(Group(Str::Notepad, notes)),

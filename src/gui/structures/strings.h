@@ -86,4 +86,15 @@ constexpr ResText RemoveAtomTip{48044, "Remove One Atom (Ctrl+D/X/Y, Delete)"};
 constexpr ResText MoveUp{48045, "Up"};
 constexpr ResText MoveDown{48046, "Down"};
 constexpr ResText ThermalKindTip{40984, "Form of Temperature Factor"};
+constexpr ResText Rhombohedral{3306, "Rhombohedral"};
+constexpr ResText ObverseAxes{48054, "Hex: 1/3, 2/3, 2/3"};
+constexpr ResText ReverseAxes{48055, "Hex: 2/3, 1/3, 2/3"};
+constexpr ResText AnisoToB{48056, "Anisotropic %1 will be converted to B - Proceed?"};
+constexpr ResText TranslateToNewOrigin{48057, "Do you want to translate all atomic coordinates to new origin?"};
+constexpr ResText AxisSettingButton{48058, "abc"};
+constexpr ResText AxisSettingTip{48059, "Change the Axis Setting"};
+constexpr ResText HexagonalButton{48060, "R/H"};
+constexpr ResText HexagonalTip{48061, "Rhombohedral or Hexagonal Axes"};
+constexpr ResText OriginButton{48062, "Origin"};
+constexpr ResText OriginTip{48063, "Other Origin Choice of the Space Group"};
 } // namespace kelo::Str
