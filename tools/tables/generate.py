@@ -20,6 +20,7 @@ from pathlib import Path
 import gemmi
 import numpy as np
 import xraylib
+from cctbx import sgtbx
 from cctbx.eltbx import tiny_pse, xray_scattering
 
 OUTPUT = Path(__file__).resolve().parents[2] / "data" / "tables"
@@ -96,14 +97,86 @@ def gaussian_species(table, source):
 
 
 def scattering_rows():
+    for symbol, charge, source, values in scattering_species():
+        yield [f"{symbol:2}{charge}".rstrip(), source, *(f"{f:.3f}" for f in values)]
+
+
+# ---- Atomic radii
+
+def covalent_radius(symbol):
+    """Angstrom, after Cordero et al., Dalton Trans. (2008) 2832; deuterium as hydrogen."""
+    return gemmi.Element("H" if symbol == "D" else symbol).covalent_r
+
+
+def radii_rows():
+    """One row per species of the scattering factors, in their order: the key as bonds look it up, the radius."""
+    seen = set()
+    for symbol, charge, _, _ in scattering_species():
+        key = f"{symbol:2}{charge}".ljust(4)
+        if key not in seen:
+            seen.add(key)
+            yield [key.rstrip(), f"{covalent_radius(symbol):.2f}"]
+
+
+def view_radii_lines():
+    """The spheres of the 3D view by atomic number: number in columns 1-3, radii in 21-24 (atom) and 27-30 (ion)."""
+    yield "Z  Element          R     R(ion)"
+    for z in range(1, 104):
+        element = gemmi.Element(z)
+        radius = covalent_radius(element.name)
+        yield f"{z:3d} {element.name:<16}{radius:4.2f}  {radius:4.2f}"
+
+
+# ---- Wyckoff positions
+
+def wrapped_component(text):
+    """A constant part of a coordinate brought into 0 to 1: -1/2 is written 1/2."""
+    try:
+        value = Fraction(text)
+    except ValueError:
+        return text
+    value -= math.floor(value)
+    return str(value)
+
+
+def wyckoff_sites(info):
+    table = info.wyckoff_table()
+    sites = []
+    for k in reversed(range(table.size())):
+        position = table.position(k)
+        triple = ",".join(wrapped_component(c) for c in str(position.special_op_simplified()).split(","))
+        sites.append(f"{position.multiplicity()}{position.letter()}({triple})")
+    return sites
+
+
+def wyckoff_lines():
+    """Per space-group number its sites in the standard setting, from a to the general position; then the other
+    symbols of monoclinic and other settings, marked with the table's symbol in brackets (orthorhombic axes are
+    permuted by the program itself)."""
+    yield "Wyckoff positions of the space groups: number, sites from column 6, [symbol] of a setting"
+    for number in range(1, 231):
+        yield f"{number:<5}" + " ".join(wyckoff_sites(sgtbx.space_group_info(number=number)))
+    standard = {number: short_symbol(gemmi.find_spacegroup_by_number(number)) for number in range(1, 231)}
+    done = set()
+    for group in gemmi.spacegroup_table_itb():
+        symbol = short_symbol(group)
+        if group.crystal_system_str() == "orthorhombic" or symbol == standard[group.number]:
+            continue
+        if (group.number, symbol) in done:
+            continue
+        done.add((group.number, symbol))
+        sites = wyckoff_sites(sgtbx.space_group_info(symbol="Hall: " + group.hall))
+        yield f"{group.number:<5}" + " ".join(sites) + f" [{symbol}]"
+
+
+def scattering_species():
     species = [*gaussian_species(xray_scattering.wk1995_iterator(), "WK95"),
                *gaussian_species(xray_scattering.it1992_iterator(), "ITC")]
     species += [(gemmi.Element(z).name, "", "XRL", [xraylib.FF_Rayl(z, s) for s in STOL])
                 for z in range(1, LAST_WITH_CROSS_SECTION + 1)]
     species.sort(key=lambda entry: gemmi.Element(entry[0]).atomic_number)
     species += [("D", *entry[1:]) for entry in species if entry[0] == "H"]
-    for symbol, charge, source, values in species:
-        yield [f"{symbol:2}{charge}".rstrip(), source, *(f"{f:.3f}" for f in values)]
+    return species
 
 
 # ---- Anomalous dispersion
@@ -419,6 +492,11 @@ def main():
     write_table("brindley.tsv", [
         "The particle absorption factor of Brindley (Phil. Mag. 36 (1945) 347) for spheres of radius R.",
         "(mu_i - mu) R, tau"], brindley_rows())
+    write_table("radii.tsv", [
+        "Covalent radii of Cordero et al., Dalton Trans. (2008) 2832, for every species of the scattering factors.",
+        "species, radius in angstrom"], radii_rows())
+    (OUTPUT / "kelo6.rds").write_text("\n".join(view_radii_lines()) + "\n")
+    (OUTPUT / "kelo6.xyz").write_text("\n".join(wyckoff_lines()) + "\n")
     write_standards()
 
 

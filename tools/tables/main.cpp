@@ -2,6 +2,7 @@
 // The columns of each table are named at its head.
 
 #include "engine/structures/brindley.h"
+#include "engine/structures/geometry/radiirecords.h"
 #include "engine/structures/tablerecords.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -140,6 +141,16 @@ QByteArray AnomalousDispersion(std::vector<Row> rows)
     return out.Bytes();
 }
 
+QByteArray Radii(std::vector<Row> rows)
+{
+    NumberedList<RadiusRec> table;
+    for (Row& row : rows) {
+        RadiusRec& radius = table.Add({.Key = row.Text()});
+        row.Numbers(radius.StdRadius);
+    }
+    return RadiiFileBytes(table);
+}
+
 /// From a text such as "-x+y,-x,z+2/3".
 SymOpRec Operator(const QString& triplet)
 {
@@ -189,6 +200,9 @@ void WriteTables(const QString& source, const QString& target)
     SaveBytes(target + "kelo6.bct", BrindleyFactors(ReadRows(source + "brindley.tsv")));
     SaveBytes(target + "kelo6.asf", AnomalousDispersion(ReadRows(source + "anomalous.tsv")));
     SaveLines(target + "kelo6.srm", ReadLines(source + "kelo6.srm"));
+    SaveBytes(target + "kelo6.rad", Radii(ReadRows(source + "radii.tsv")));
+    SaveLines(target + "kelo6.rds", ReadLines(source + "kelo6.rds"));
+    SaveLines(target + "kelo6.xyz", ReadLines(source + "kelo6.xyz"));
 
     Codec operators;
     operators.Tag(TableTag);

@@ -142,6 +142,7 @@ QString BondSiteText(const AtomRec& atom, const FracXyz& position)
 
 BondTables ListBonds(const Structure& structure, std::vector<BondRec> bonds, bool withAngles)
 {
+    ReadRadiiBin();
     std::ranges::stable_sort(bonds, {}, &BondRec::Distance);
     BondTables t;
     t.Distances.Columns = {{" #", Align::Left},

@@ -16,7 +16,6 @@ namespace kelo {
 
 namespace {
 
-constexpr QByteArrayView RadiiTag = "G6";
 constexpr float MissingRadius = 1.0F;
 constexpr float LowestUserRadius = -1.0F;
 constexpr float HighestUserRadius = 4.0F;
@@ -81,19 +80,8 @@ void ReadRadiiBin()
 
 void WriteRadiiFile()
 {
-    Codec out;
-    out.Tag(RadiiTag).Write<std::int32_t>(RadiiTable.Count());
-    for (RadiusRec r : RadiiTable)
-        out.Text(r.Key, 4).F32(r.StdRadius);
-    for (int i = 1; i <= RadiiTable.Count(); ++i) {
-        if (RadiiTable[i].UserRadius == 0)
-            continue;
-        float radius = RadiiTable[i].UserRadius;
-        out.Write<std::int16_t>(std::int16_t(i)).F32(radius);
-    }
-    out.Write<std::int16_t>(0);
     // Into the user's own file: the shipped one stays as it came.
-    SaveBytes(ProgFileName("rad"), out.Bytes());
+    SaveBytes(ProgFileName("rad"), RadiiFileBytes(RadiiTable));
 }
 
 float SpeciesRadius(const QString& key)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/table.h"
+#include "engine/structures/geometry/radiirecords.h"
 #include "platform/list.h"
 
 #include <QString>
@@ -9,14 +10,6 @@
 #include <array>
 
 namespace kelo {
-
-struct RadiusRec {
-    QString Key;          // element symbol in 2 characters, then sign and digit of the charge, or blanks
-    float StdRadius = 0;  // angstrom
-    float UserRadius = 0; // angstrom; 0 for none
-
-    float Radius() const { return UserRadius != 0 ? UserRadius : StdRadius; }
-};
 
 /// Empty until ReadRadiiBin.
 inline NumberedList<RadiusRec> RadiiTable;

@@ -60,16 +60,28 @@ TEST_F(Bonds, OnePairOnceWithPyramidPairingAndIonsOnly)
     EXPECT_EQ(CalcBonds(s, ReadSymmetryOps(s.Cell.SpaceGroup)).size(), 12u);
 }
 
-TEST_F(Bonds, AMissingRadiusCountsAsOneAngstrom)
+TEST_F(Bonds, ShorterThanTheRadiiAllowAreMarked)
 {
     Structure s = Silicon();
+    EXPECT_FALSE(BondsOf(s, false).AnyShort);
     s.Cell.Lengths = {3, 3, 3};
     s.Header.BondLimits[1] = 1.5F;
-    RadiiTable.Clear();
     const BondTables t = BondsOf(s, false);
     ASSERT_EQ(t.Distances.RowCount(), 4);
-    EXPECT_TRUE(t.AnyShort); // 1.30 < 0.9 x 2.0
+    EXPECT_TRUE(t.AnyShort); // 1.30 < 0.9 x 2 x 1.11
     EXPECT_TRUE(t.Distances.Rows[0].CellColors.contains(3));
+}
+
+TEST(Radii, TheShippedTablesHaveEverySpeciesAndElement)
+{
+    RadiiTable.Clear();
+    ReadRadiiBin();
+    EXPECT_GT(RadiiTable.Count(), 200);
+    EXPECT_NEAR(SpeciesRadius("Si"), 1.11, 0.005);
+    EXPECT_NEAR(SpeciesRadius("O -2"), 0.66, 0.005);
+    const ViewRadii view = ReadRadiiText();
+    EXPECT_NEAR(ViewRadius(view, 14, 0), 1.11, 0.005);
+    EXPECT_NEAR(ViewRadius(view, 0, 0), ViewRadius(view, 1, 0), 1e-6);
 }
 
 TEST(Radii, UserRadiiAreSavedAfterTheTable)

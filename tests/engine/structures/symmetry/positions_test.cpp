@@ -1,6 +1,8 @@
+#include "engine/core/folders.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/positions.h"
+#include "platform/textfile.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,30 @@ TEST_F(Positions, SupercellsTurnAndScaleAnisotropicValues)
             EXPECT_TRUE(near(atom.Aniso, {0.0025F, 0.02F, 0.03F, 0.002F, 0.0025F, 0.006F}));
     }
     EXPECT_EQ(mirrored, 4);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(WyckoffFile, ListsTheGeneralPositionOfEveryGroup)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    const QStringList lines = ReadLines(FindProgFile("xyz"));
+    ASSERT_GT(lines.size(), 230);
+    for (int number = 1; number <= 230; ++number) {
+        const QString& line = lines[number];
+        ASSERT_EQ(line.left(5).trimmed().toInt(), number);
+        const QString general = line.mid(5).trimmed().split(' ').last();
+        // Of the entries of the number (rhombohedral groups have two cells), one has that general multiplicity.
+        const int multiplicity = general.left(general.indexOf('(') - 1).toInt();
+        EXPECT_TRUE(std::ranges::any_of(SpaceGroupTable, [&](const SpaceGroupRec& group) {
+            return group.GroupNumber == number && group.GeneralMultiplicity == multiplicity;
+        })) << number;
+        EXPECT_TRUE(general.endsWith("(x,y,z)")) << number;
+    }
 }
 
 } // namespace
