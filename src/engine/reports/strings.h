@@ -7,10 +7,10 @@ namespace kelo::Str {
 constexpr ResText PeakSearchReport{4950, "Peak Search Report"};
 constexpr ResText CrystalStructureTitle{845, "Crystal Structure"};
 constexpr ResText EsdTag{45212, "(esd)"};
-constexpr ResText AtomLabelCaption{49124, "Label"};
-constexpr ResText AtomTypeCaption{49125, "Type"};
-constexpr ResText MultiplicityCaption{49126, "Mult."};
-constexpr ResText OccupancyCaption{49127, "Occ."};
+constexpr ResText AtomLabelCaption{49193, "Label"};
+constexpr ResText AtomTypeCaption{49194, "Type"};
+constexpr ResText MultiplicityCaption{49195, "Mult."};
+constexpr ResText OccupancyCaption{49196, "Occ."};
 constexpr ResText ExtendedReport{4973, "Peak ID Extended Report"};
 constexpr ResText CompactReport{4974, "Peak ID Compact Report"};
 constexpr ResText ComparisonReport{4977, "Peak Comparison Report"};
