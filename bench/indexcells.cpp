@@ -34,6 +34,8 @@ struct BenchOptions {
     int Lines = 20;     // the angle limit lies just above this peak
     float Window = 0;   // 0: 0.3 degree for copper and longer wavelengths, else 0.1
     QString PeakFolder; // where the peak lists that were used are written as d-spacings
+    float Sigmas = 0;   // of the peak search; 0 for the default
+    float Cutoff = 0;   // percent of the largest area; 0 for the default
 };
 
 BenchOptions ParseOptions(const QStringList& arguments)
@@ -52,6 +54,10 @@ BenchOptions ParseOptions(const QStringList& arguments)
     if (const QString v = value("--window"); !v.isEmpty())
         options.Window = float(Val(v));
     options.PeakFolder = value("--peaks-out");
+    if (const QString v = value("--sigmas"); !v.isEmpty())
+        options.Sigmas = float(Val(v));
+    if (const QString v = value("--cutoff"); !v.isEmpty())
+        options.Cutoff = float(Val(v));
     return options;
 }
 
@@ -167,7 +173,12 @@ int IndexCases(const QStringList& arguments)
             ReadPeaks(folder + peaks);
         } else {
             PeakList.Clear();
-            for (const PeakRec& peak : PeakSearch(PeakHeader))
+            PeakHeaderRec search = PeakHeader;
+            if (options.Sigmas > 0)
+                search.Sigmas = options.Sigmas;
+            if (options.Cutoff > 0)
+                search.Cutoff = options.Cutoff;
+            for (const PeakRec& peak : PeakSearch(search))
                 PeakList.Add(peak);
         }
         if (pattern.isEmpty()) {
@@ -193,8 +204,14 @@ int IndexCases(const QStringList& arguments)
         run.Cell.FomCutoff = 60;
         run.Cell.ErrWindow = options.Window > 0 ? options.Window : wavelength > 1.5 ? 0.3F : 0.1F;
         CalibSet.ErrorWindow = run.Cell.ErrWindow;
-        const int last = std::min(options.Lines, PeakList.Count());
-        run.AngleLimit = PeakList[last].TwoTheta + 0.02F;
+        // Just above the peak that makes the lines of the run as many as asked for.
+        int lines = 0;
+        run.AngleLimit = PeakList.Last().TwoTheta + 0.02F;
+        for (const PeakRec& peak : PeakList)
+            if (peak.TwoTheta > 1 && ++lines == options.Lines) {
+                run.AngleLimit = peak.TwoTheta + 0.02F;
+                break;
+            }
         if (!options.PeakFolder.isEmpty())
             WritePeaks(options.PeakFolder + '/' + QFileInfo(peaks.isEmpty() ? pattern : peaks).completeBaseName() +
                        ".txt");
@@ -218,8 +235,10 @@ int IndexCases(const QStringList& arguments)
     return 0;
 }
 
-const Verb verb{"index-cells", "TRUTH.tsv [--depth 0-3] [--maxcell N] [--lines N] [--window DEG] [--peaks-out DIR]",
-                IndexCases};
+const Verb verb{
+    "index-cells",
+    "TRUTH.tsv [--depth 0-3] [--maxcell N] [--lines N] [--window DEG] [--sigmas S] [--cutoff PCT] [--peaks-out DIR]",
+    IndexCases};
 
 } // namespace
 } // namespace kelo

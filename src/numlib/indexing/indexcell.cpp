@@ -28,6 +28,7 @@ constexpr int EvaluationCount = 100;
 constexpr int MostReported = 20;    // candidates per call
 constexpr double LargestZero = 0.5; // degrees 2-theta
 constexpr double SameCell = 0.003;  // relative, between reduced cells
+constexpr int FaintestLine = 2;     // percent of the strongest that a line of the search must have
 
 /// The trial reflections and their window by depth: Rapid, Routine, Extensive, Exhaustive.
 constexpr std::array<int, 4> TrialCounts{6, 13, 22, 28};
@@ -52,10 +53,13 @@ struct Search {
     int Width = 1;
     std::vector<Miller> Trials;
     std::vector<std::vector<int>> Bases; // the observed lines that take trial indices
-    std::vector<double> Q;               // of the observed lines
+    std::vector<std::size_t> Used;       // the observed lines that the search takes, without the faintest
+    std::vector<double> Q;               // of those lines
     std::vector<double> Tolerance;       // of Q
     double Window = 0;                   // of 1/d
     int AllowedMisses = 1;
+
+    const ObsLine& Line(std::size_t i) const { return Request.Observed[Used[i]]; }
 };
 
 struct Candidate {
@@ -65,18 +69,23 @@ struct Candidate {
 };
 
 /// Q of an observed line when the pattern's zero lies `zero` degrees off.
-double CorrectedQ(const Search& s, std::size_t i, double zero)
+double CorrectedQ(const Search& s, const ObsLine& line, double zero)
 {
-    const ObsLine& line = s.Request.Observed[i];
     if (zero == 0 || s.Request.Wavelength <= 0 || line.TwoTheta <= 0)
         return line.DStarSq;
     return Square(2 * std::sin((line.TwoTheta - zero) * Radian / 2) / s.Request.Wavelength);
 }
 
+/// The same of a line of the search.
+double CorrectedQ(const Search& s, std::size_t i, double zero)
+{
+    return CorrectedQ(s, s.Line(i), zero);
+}
+
 /// dQ / d(2-theta in degrees) of an observed line.
 double ZeroSlope(const Search& s, std::size_t i)
 {
-    const ObsLine& line = s.Request.Observed[i];
+    const ObsLine& line = s.Line(i);
     const double theta = line.TwoTheta * Radian / 2;
     return 2 * line.DStar * std::cos(theta) / s.Request.Wavelength * Radian;
 }
@@ -137,8 +146,8 @@ std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZ
     int used = 0;
     for (std::size_t i = 0; i < s.Q.size(); ++i) {
         const double q = CorrectedQ(s, i, fit.Zero);
-        const std::optional<Miller> m = s.Request.Observed[i].Fixed ? std::optional(s.Request.Observed[i].FixedHkl)
-                                                                    : fit.Form.Nearest(q, widen * s.Tolerance[i]);
+        const std::optional<Miller> m =
+            s.Line(i).Fixed ? std::optional(s.Line(i).FixedHkl) : fit.Form.Nearest(q, widen * s.Tolerance[i]);
         if (!m || std::abs(fit.Form.Q(*m) - q) > widen * s.Tolerance[i])
             continue;
         FormRow(s.System, *m, row.data());
@@ -243,7 +252,7 @@ std::vector<ObsLine> CorrectedLines(const Search& s, double zero)
     if (zero == 0 || s.Request.Wavelength <= 0)
         return lines;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        lines[i].DStarSq = float(CorrectedQ(s, i, zero));
+        lines[i].DStarSq = float(CorrectedQ(s, lines[i], zero));
         lines[i].DStar = std::sqrt(lines[i].DStarSq);
     }
     return lines;
@@ -399,7 +408,7 @@ void Keep(std::vector<Candidate>& kept, Candidate candidate)
 /// The trial indices that a base line may take: its own where the user fixed them.
 std::vector<int> Choices(const Search& s, int line)
 {
-    const ObsLine& obs = s.Request.Observed[std::size_t(line)];
+    const ObsLine& obs = s.Line(std::size_t(line));
     std::vector<int> choices;
     for (int t = 0; t < int(s.Trials.size()); ++t)
         if (!obs.Fixed || s.Trials[std::size_t(t)] == obs.FixedHkl)
@@ -411,7 +420,7 @@ std::vector<int> Choices(const Search& s, int line)
 
 Miller TrialOf(const Search& s, int line, int trial)
 {
-    return trial < 0 ? s.Request.Observed[std::size_t(line)].FixedHkl : s.Trials[std::size_t(trial)];
+    return trial < 0 ? s.Line(std::size_t(line)).FixedHkl : s.Trials[std::size_t(trial)];
 }
 
 /// All assignments of distinct trial indices to the base lines whose first one takes `first`.
@@ -635,7 +644,13 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     const int trials = TrialCount(control, request.Trials.size());
     s.Trials.assign(request.Trials.begin(), request.Trials.begin() + trials);
     s.Window = control.ErrWindow / DegreesPerDStar;
-    for (const ObsLine& line : request.Observed) {
+    // Lines of a percent or less of the strongest are more often noise than reflections: the search leaves them out,
+    // and only the figure of merit counts them.
+    for (std::size_t i = 0; i < request.Observed.size(); ++i) {
+        const ObsLine& line = request.Observed[i];
+        if (line.Intensity < FaintestLine && !line.Fixed)
+            continue;
+        s.Used.push_back(i);
         s.Q.push_back(line.DStarSq);
         s.Tolerance.push_back(2 * line.DStar * s.Window);
     }

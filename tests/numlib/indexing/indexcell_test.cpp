@@ -102,6 +102,17 @@ TEST(IndexCell, CubicFaceCentredFromItsFirstLines)
     EXPECT_NEAR(found.Cells.front().Lengths[0], 5.640, 0.002);
 }
 
+TEST(IndexCell, FaintLinesBelowTheFirstReflectionDoNotMislead)
+{
+    std::vector<ObsLine> lines{Observed(12.1, CuKa1, 1), Observed(15.3, CuKa1, 1), Observed(19.7, CuKa1, 1)};
+    for (const double angle : {27.366, 31.702, 45.446, 53.866, 56.470, 66.224, 73.067, 75.289, 83.988})
+        lines.push_back(Observed(angle, CuKa1));
+    const Found found =
+        Search(Control(CrystalSystem::Cubic, LaueClass::CubicHigh, IndexingDepth::Rapid, {4}), lines, CuKa1);
+    ASSERT_FALSE(found.Cells.empty());
+    EXPECT_NEAR(found.Cells.front().Lengths[0], 5.640, 0.002);
+}
+
 TEST(IndexCell, MonoclinicWithAZeroOffsetAndASpuriousLine)
 {
     CellRec truth{.CrystalSystem = CrystalSystem::Monoclinic,
