@@ -17,30 +17,9 @@
 namespace kelo {
 namespace {
 
-WPFModel SiliconSetup(float a, float zero, float scale)
-{
-    WPFModel model = NewWPFModel();
-    model.Global.From2T = 20;
-    model.Global.To2T = 100;
-    SetParam(model.Global.BackCoef[0], 60);
-    model.Global.BackCoef[0].Flag = true;
-    SetParam(model.Global.GlobalParam[ZeroOffset], zero);
-    model.Global.GlobalParam[ZeroOffset].Flag = true;
-    model.Global.GlobalParam[ZeroOffset].Round = 1;
-    Structure si = Silicon();
-    si.Cell.Lengths = {a, a, a};
-    si.Header.Density = 2.329F;
-    si.Name = "Silicon";
-    WPFPhase& phase = AddStructurePhase(model, si);
-    SetParam(phase.Rec.PhaseParam[ScaleFactor], scale);
-    SetParam(phase.Rec.FWHMParam[0], 0.08F);
-    phase.Rec.FWHMParam[1].Flag = phase.Rec.FWHMParam[2].Flag = false;
-    return model;
-}
-
 QString WritePattern(const QString& name, float zero)
 {
-    WPFData data = test::PatternOf(SiliconSetup(5.43088F, zero, 3e6F), {});
+    WPFData data = test::PatternOf(test::SiliconSetup(5.43088F, zero, 3e6F), {});
     test::AddNoise(data);
     QStringList lines;
     for (int k = 0; k < data.Points(); ++k)
@@ -55,7 +34,7 @@ TEST(WholeFitBatch, AMacroRefinesEachPatternOfAListAndFilesItsReports)
     const QStringList patterns{WritePattern("si-a.xy", 0), WritePattern("si-b.xy", 0.03F)};
     SaveLines(UserFolder + "both.lst", patterns);
     ControlFile file;
-    file.Model = SiliconSetup(5.433F, 0, 0);
+    file.Model = test::SiliconSetup(5.433F, 0, 0);
     SaveControlFile(DataFileName("si.wpf", "wpf"), file);
     SaveLines(MacroFileName(5), {"[MACRO] Refine", "[DELAY] 0, 1, 0, 0", "[10017] both.lst", "[10141] si",
                                  "[10142] *.RRP", "[10146] *.XML", "[END]"});

@@ -19,29 +19,11 @@ namespace kelo {
 namespace {
 
 /// Silicon from its structure, to be refined from a cell that is a little too large.
-WPFModel SiliconSetup(float a, float scale)
-{
-    WPFModel model = NewWPFModel();
-    model.Global.From2T = 20;
-    model.Global.To2T = 100;
-    model.Global.BackOrder = 1;
-    SetParam(model.Global.BackCoef[0], 60);
-    model.Global.BackCoef[0].Flag = true;
-    Structure si = Silicon();
-    si.Cell.Lengths = {a, a, a};
-    si.Header.Density = 2.329F;
-    si.Name = "Silicon";
-    WPFPhase& phase = AddStructurePhase(model, si);
-    SetParam(phase.Rec.PhaseParam[ScaleFactor], scale);
-    SetParam(phase.Rec.FWHMParam[0], 0.08F);
-    phase.Rec.FWHMParam[1].Flag = phase.Rec.FWHMParam[2].Flag = false;
-    return model;
-}
 
 TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
 {
     ASSERT_FALSE(LoadSGTables(true));
-    WPFData data = test::PatternOf(SiliconSetup(5.43088F, 3e6F), {});
+    WPFData data = test::PatternOf(test::SiliconSetup(5.43088F, 0, 3e6F), {});
     test::AddNoise(data);
     Pattern scan;
     scan.FileName = "silicon.xy";
@@ -53,7 +35,7 @@ TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
     InstallPattern(scan);
 
     ControlFile file;
-    file.Model = SiliconSetup(5.433F, 0);
+    file.Model = test::SiliconSetup(5.433F, 0, 0);
     SaveControlFile(DataFileName("si.wpf", "wpf"), file);
     const ScopedPdfPrinter printer("wholefit");
     WriteMacro({"[10141] si", "[10142] *.RRP", "[10146] *.XML", "[10143]", "[10144]"});

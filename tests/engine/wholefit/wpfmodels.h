@@ -2,6 +2,7 @@
 // cells, and a stand-in for the reflection calculator whose intensities are simple functions of the atoms.
 #pragma once
 
+#include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/wholefit.h"
 
 #include <cmath>
@@ -127,6 +128,29 @@ inline WPFData PatternOf(WPFModel model, const WPFOptions& options, double start
     const WPFSynthesis synthesis = SynthesizeWholePattern(model, data, options);
     data.Counts = synthesis.Calc;
     return data;
+}
+
+/// Silicon from its structure as a new phase, over 20..100 degrees, with a level background and the zero offset
+/// refined; the widths held but for the first term. The structure tables must be loaded.
+inline WPFModel SiliconSetup(float a, float zero, float scale)
+{
+    WPFModel model = NewWPFModel();
+    model.Global.From2T = 20;
+    model.Global.To2T = 100;
+    SetParam(model.Global.BackCoef[0], 60);
+    model.Global.BackCoef[0].Flag = true;
+    SetParam(model.Global.GlobalParam[ZeroOffset], zero);
+    model.Global.GlobalParam[ZeroOffset].Flag = true;
+    model.Global.GlobalParam[ZeroOffset].Round = 1;
+    Structure si = Silicon();
+    si.Cell.Lengths = {a, a, a};
+    si.Header.Density = 2.329F;
+    si.Name = "Silicon";
+    WPFPhase& phase = AddStructurePhase(model, si);
+    SetParam(phase.Rec.PhaseParam[ScaleFactor], scale);
+    SetParam(phase.Rec.FWHMParam[0], 0.08F);
+    phase.Rec.FWHMParam[1].Flag = phase.Rec.FWHMParam[2].Flag = false;
+    return model;
 }
 
 /// Noise of a fixed sequence, about the square root of the counts, so that the fit has a goodness of its own.
