@@ -96,5 +96,13 @@ constexpr ResText AxisSettingTip{48059, "Change the Axis Setting"};
 constexpr ResText HexagonalButton{48060, "R/H"};
 constexpr ResText HexagonalTip{48061, "Rhombohedral or Hexagonal Axes"};
 constexpr ResText OriginButton{48062, "Origin"};
-constexpr ResText OriginTip{48063, "Other Origin Choice of the Space Group"};
+constexpr ResText OriginTip{48063, "Other Origin Choice of the Space Group"};constexpr ResText Cloned{40951, "Cloned"};
+constexpr ResText CopyBack{48064, "C&opy Back"};
+constexpr ResText CopyBackTip{48065, "Copy Structure Data to Calculation Dialog"};
+constexpr ResText Compare{48066, "&Compare..."};
+constexpr ResText CompareTip{48067, "Clone Structure Data for Comparison"};
+constexpr ResText SpotDifferences{48068, "&Spot"};
+constexpr ResText SpotTip{48069, "Mark the Values that Differ from the Structure Shown Now"};
+constexpr ResText RatherDifferent{48070, "Structures appear rather different!"};
+constexpr ResText Identical{48071, "Structures appear identical!"};
 } // namespace kelo::Str

@@ -21,6 +21,7 @@
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/structures/clone.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
 #include "platform/paths.h"
@@ -133,6 +134,7 @@ Item xTrace::ButtonRow()
 {
     return Row{
         Button("ReadOK(0)", Str::Read, ReadStructure).Tip(Str::ReadStructureTip),
+        Button("NewCSD(0)", Str::Compare, OpenClone).Tip(Str::CompareTip),
         Check("DoCalc", Str::InstantRecalc, StructSettings.InstantRecalc),
         Stretch{},
         Button("Profile", Str::ProfileButton, SimulateProfile).EnabledIf(HasLines).Tip(Str::ProfileTip),
