@@ -234,6 +234,8 @@ SizeStrainFit FitSizeStrain()
 
 QString SizeSummaryText(const SizeStrainFit& fit)
 {
+    if (fit.SizeText.isEmpty())
+        return {}; // no result
     const QStringList modes = SizeFitModeNames();
     const QStringList panels{fit.SizeText, fit.StrainText, fit.EsdText, fit.CorrelationText};
     return "* " + modes.value(int(FitSetup.SizeFitMode)) + ": " + panels.join(", ");
