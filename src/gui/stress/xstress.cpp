@@ -69,7 +69,8 @@ public:
             "fList", {"sip", " [" + GetResText(Str::NewStressAnalysis) + "]", ReadStressPreset, WriteStressPreset});
         m_presets = presets.Box;
         Sizable(900, 640);
-        auto& body = Panel("Body", Column{Grow(*m_list), Fields(), Grow(m_pane, 2), StatusBar()});
+        auto& body = Panel(
+            "Body", Column{Grow(Split(Qt::Vertical, *m_list, Grow(Column{Fields(), Grow(m_pane)}, 2))), StatusBar()});
         SetLayout(Column{
             Row{CloseButton(), FitButtons(), OutputButtons(), Grow(presets), HelpButton(), RollUpButton(body)},
             Grow(body),
@@ -132,9 +133,7 @@ private:
         auto& one = Button("FitOne", Str::FitOne, [this] { FitTiltScan(m_scan); }).EnabledIf([] {
             return ScanCount() > 0 && (StressSet.ParabolicFit || HasFits());
         });
-        auto& all = Button("FitAll", Str::FitAll, [] { FitTiltScans(); }).EnabledIf([] {
-            return SameScanSet() && (StressSet.ParabolicFit || HasFits());
-        });
+        auto& all = Button("FitAll", Str::FitAll, [] { FitTiltScans(); }).EnabledIf(SameScanSet);
         auto& lpa = Button(
                         "LPACOK", [] { return (StressSet.LPACorrected ? "*" : "") + GetResText(Str::LpaCaption); },
                         ToggleLPACorrection)
@@ -241,7 +240,9 @@ private:
                        Choice("vList", [] { return PhiTexts(); },
                               {[this] { return PhiPosition(); },
                                [this](int position) {
-                                   m_phi = PhiGroups().at(std::clamp(position, 0, int(PhiGroups().size()) - 1));
+                                   const std::vector<int> phis = PhiGroups();
+                                   if (position >= 0 && position < int(phis.size()))
+                                       m_phi = phis[position];
                                    m_pane.Invalidate();
                                }})},
                 Stretch{}},
