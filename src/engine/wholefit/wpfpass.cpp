@@ -385,6 +385,14 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
     const double s0 = p[Slot::Skew0], s1 = p[Slot::Skew1];
     for (const PhaseWork& work : state.Phases) {
         const int base = work.Base;
+        LineSlots phaseSlots;
+        phaseSlots.Scale = base + Slot::Scale;
+        phaseSlots.Metric = work.HasLattice ? base + Slot::Metric : -1;
+        phaseSlots.Fwhm = work.FWCount > 0 ? -1 : base + Slot::Fwhm;
+        phaseSlots.Structure = work.SPCount > 0 ? base + Slot::Block + work.FWCount + work.LICount + 1 : -1;
+        phaseSlots.Caglioti = g.OptCaglioti;
+        phaseSlots.Skew0Value = s0;
+        phaseSlots.Skew1Value = s1;
         const auto from = std::lower_bound(work.Positions.begin(), work.Positions.end(), twoTheta - work.WindowHigh);
         for (auto it = from; it != work.Positions.end() && *it <= twoTheta + work.WindowLow; ++it) {
             const int j = work.Order[static_cast<std::size_t>(it - work.Positions.begin())];
@@ -393,52 +401,13 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
             v.Calc += CalcIYC(shape, work.Ka2, twoTheta, ka2Ratio, broad, t, d != nullptr ? &sl : nullptr);
             if (d == nullptr)
                 continue;
-            sl.ByFwhm += (sl.ByPos1 + sl.ByPos2) * t.ShiftByFwhm;
-            sl.BySkew += (sl.ByPos1 + sl.ByPos2) * t.ShiftBySkew;
-            // The total derivative by the K-alpha-1 position: width, mixing, skewness and corrections move with it.
-            const double dp1 = sl.ByPos1 + sl.ByFwhm * t.FwhmByPos + sl.ByMix * t.MixByPos + sl.BySkew * t.SkewByPos +
-                               sl.ByHeight * t.Height * t.LnHeightByPos;
-            const double dp2 = sl.ByPos2;
-            d[Slot::Zero] += dp1 + dp2;
-            d[Slot::CosTheta] += t.Trig1[0] * dp1 + t.Trig2[0] * dp2;
-            d[Slot::CotTwoTheta] += t.Trig1[1] * dp1 + t.Trig2[1] * dp2;
-            d[Slot::TwoTheta] += t.RawTwoTheta * dp1 + t.Ka2Raw * dp2;
-            d[Slot::SinTwoTheta] += t.Trig1[2] * dp1 + t.Trig2[2] * dp2;
-            d[Slot::Polarisation] += t.dHdP15 * sl.ByHeight;
-            d[Slot::Ka2Broad] += sl.ByKa2Broad;
-            const double T = t.ShapeAt * DegToRad;
-            d[Slot::Mix0] += sl.ByMix;
-            d[Slot::Mix1] += T * sl.ByMix;
-            const double e = s1 == 0 ? 1 : std::exp(-s1 * T * T);
-            d[Slot::Skew0] += e * sl.BySkew;
-            d[Slot::Skew1] += -s0 * T * T * e * sl.BySkew;
-            d[base + Slot::Scale] += t.HeightPerScale * sl.ByHeight;
-            d[base + Slot::OverallB] += t.dHdB * sl.ByHeight;
-            d[base + Slot::Thickness] += t.dHdT * sl.ByHeight;
-            d[base + Slot::R1] += t.dHdR1 * sl.ByHeight;
-            d[base + Slot::R2] += t.dHdR2 * sl.ByHeight;
-            if (work.HasLattice) {
-                const double q = t.DTwoThetaDQ * (t.PosSlope1 * dp1 + t.PosSlope2 * t.Ka2TanRatio * dp2);
-                d[base + Slot::Metric] += t.Index[0] * q;
-                d[base + Slot::Metric + 1] += t.Index[1] * q;
-                d[base + Slot::Metric + 2] += t.Index[2] * q;
-                d[base + Slot::Metric + 3] += t.Index[5] * q;
-                d[base + Slot::Metric + 4] += t.Index[4] * q;
-                d[base + Slot::Metric + 5] += t.Index[3] * q;
-            }
-            if (work.FWCount > 0) {
-                d[base + Slot::Block + 1 + t.Group] += sl.ByFwhm;
-            } else {
-                const double u = g.OptCaglioti ? std::tan(T / 2) : T;
-                d[base + Slot::Fwhm] += sl.ByFwhm;
-                d[base + Slot::Fwhm + 1] += u * sl.ByFwhm;
-                d[base + Slot::Fwhm + 2] += u * u * sl.ByFwhm;
-            }
+            LineSlots at = phaseSlots;
+            if (work.FWCount > 0)
+                at.Width = base + Slot::Block + 1 + t.Group;
             if (work.LICount > 0)
-                d[base + Slot::Block + work.FWCount + 1 + j] += t.HeightPerIntensity * sl.ByHeight;
-            const int spBase = base + Slot::Block + work.FWCount + work.LICount;
-            for (int s = 0; s < work.SPCount; ++s)
-                d[spBase + 1 + s] += work.StructDerivs[static_cast<std::size_t>(j * work.SPCount + s)] * sl.ByHeight;
+                at.Intensity = base + Slot::Block + work.FWCount + 1 + j;
+            const auto sp = static_cast<std::size_t>(work.SPCount);
+            Add2DV(t, sl, at, std::span(work.StructDerivs).subspan(static_cast<std::size_t>(j) * sp, sp), d);
         }
     }
     return v;

@@ -14,17 +14,18 @@ namespace kelo {
 
 /// Positions in the parameter vector of the global block, when a phase is used.
 namespace Slot {
-constexpr int Zero = 11;
-constexpr int CosTheta = 12;
-constexpr int CotTwoTheta = 13;
-constexpr int TwoTheta = 14;
-constexpr int Polarisation = 15;
-constexpr int Ka2Broad = 16;
-constexpr int SinTwoTheta = 17;
-constexpr int Mix0 = 19;
-constexpr int Mix1 = 20;
-constexpr int Skew0 = 21;
-constexpr int Skew1 = 22;
+constexpr LineSlots Globals;
+constexpr int Zero = Globals.Zero;
+constexpr int CosTheta = Globals.CosTheta;
+constexpr int CotTwoTheta = Globals.CotTwoTheta;
+constexpr int TwoTheta = Globals.TwoTheta;
+constexpr int Polarisation = Globals.Polarisation;
+constexpr int Ka2Broad = Globals.Ka2Broad;
+constexpr int SinTwoTheta = Globals.SinTwoTheta;
+constexpr int Mix0 = Globals.Mix0;
+constexpr int Mix1 = Globals.Mix1;
+constexpr int Skew0 = Globals.Skew0;
+constexpr int Skew1 = Globals.Skew1;
 constexpr int GlobalsEnd = 22; // the last slot of the global block when a phase is used
 constexpr int BackgroundEnd = 10;
 // Offsets in a phase block.

@@ -92,6 +92,58 @@ double CalcIYC(ProfileShape shape, bool ka2, double twoTheta, double ka2Ratio, d
     return value;
 }
 
+void Add2DV(const LineTermRec& t, LineSlopes sl, const LineSlots& at, std::span<const double> structure, double* d)
+{
+    constexpr double degToRad = 0.017453292519943295;
+    // Centring a skewed line moves it as its width and skewness change.
+    sl.ByFwhm += (sl.ByPos1 + sl.ByPos2) * t.ShiftByFwhm;
+    sl.BySkew += (sl.ByPos1 + sl.ByPos2) * t.ShiftBySkew;
+    // The total derivative by the K-alpha-1 position: width, mixing, skewness and corrections move with it.
+    const double dp1 = sl.ByPos1 + sl.ByFwhm * t.FwhmByPos + sl.ByMix * t.MixByPos + sl.BySkew * t.SkewByPos +
+                       sl.ByHeight * t.Height * t.LnHeightByPos;
+    const double dp2 = sl.ByPos2;
+    d[at.Zero] += dp1 + dp2;
+    d[at.CosTheta] += t.Trig1[0] * dp1 + t.Trig2[0] * dp2;
+    d[at.CotTwoTheta] += t.Trig1[1] * dp1 + t.Trig2[1] * dp2;
+    d[at.TwoTheta] += t.RawTwoTheta * dp1 + t.Ka2Raw * dp2;
+    d[at.SinTwoTheta] += t.Trig1[2] * dp1 + t.Trig2[2] * dp2;
+    d[at.Polarisation] += t.dHdP15 * sl.ByHeight;
+    d[at.Ka2Broad] += sl.ByKa2Broad;
+    const double T = t.ShapeAt * degToRad;
+    d[at.Mix0] += sl.ByMix;
+    d[at.Mix1] += T * sl.ByMix;
+    const double e = at.Skew1Value == 0 ? 1 : std::exp(-at.Skew1Value * T * T);
+    d[at.Skew0] += e * sl.BySkew;
+    d[at.Skew1] += -at.Skew0Value * T * T * e * sl.BySkew;
+    d[at.Scale] += t.HeightPerScale * sl.ByHeight;
+    d[at.Scale + 1] += t.dHdB * sl.ByHeight;
+    d[at.Scale + 2] += t.dHdT * sl.ByHeight;
+    d[at.Scale + 3] += t.dHdR1 * sl.ByHeight;
+    d[at.Scale + 4] += t.dHdR2 * sl.ByHeight;
+    if (at.Metric >= 0) {
+        const double q = t.DTwoThetaDQ * (t.PosSlope1 * dp1 + t.PosSlope2 * t.Ka2TanRatio * dp2);
+        d[at.Metric] += t.Index[0] * q;
+        d[at.Metric + 1] += t.Index[1] * q;
+        d[at.Metric + 2] += t.Index[2] * q;
+        d[at.Metric + 3] += t.Index[5] * q;
+        d[at.Metric + 4] += t.Index[4] * q;
+        d[at.Metric + 5] += t.Index[3] * q;
+    }
+    if (at.Width >= 0) {
+        d[at.Width] += sl.ByFwhm;
+    } else if (at.Fwhm >= 0) {
+        const double u = at.Caglioti ? std::tan(T / 2) : T;
+        d[at.Fwhm] += sl.ByFwhm;
+        d[at.Fwhm + 1] += u * sl.ByFwhm;
+        d[at.Fwhm + 2] += u * u * sl.ByFwhm;
+    }
+    if (at.Intensity >= 0)
+        d[at.Intensity] += t.HeightPerIntensity * sl.ByHeight;
+    if (at.Structure >= 0)
+        for (std::size_t s = 0; s < structure.size(); ++s)
+            d[at.Structure + static_cast<int>(s)] += structure[s] * sl.ByHeight;
+}
+
 double BGYCDV(int order, double x, double t, std::span<const double> coef, std::span<double> slopes)
 {
     double value = coef[0];

@@ -80,6 +80,27 @@ void MiscProfile(ProfileShape shape, double height, double fwhm, double mix, dou
 double CalcIYC(ProfileShape shape, bool ka2, double twoTheta, double ka2Ratio, double ka2Broad, const LineTermRec& term,
                LineSlopes* slopes);
 
+/// Where a line's contributions go in the derivative vector: the global slots (zero offset first, then the other
+/// position terms, polarisation, K-alpha-2 width, mixing and skewness) and the slots of the line's phase.
+struct LineSlots {
+    int Zero = 11, CosTheta = 12, CotTwoTheta = 13, TwoTheta = 14, Polarisation = 15, Ka2Broad = 16, SinTwoTheta = 17;
+    int Mix0 = 19, Mix1 = 20, Skew0 = 21, Skew1 = 22;
+    int Scale = 0;         // then overall B, thickness, March r1, r2
+    int Metric = -1;       // A..F, or -1 when the lattice is not refined
+    int Fwhm = -1;         // f0..f2 of the FWHM polynomial, or -1
+    int Width = -1;        // the line's individual FWHM, or -1
+    int Intensity = -1;    // the line's individual intensity, or -1
+    int Structure = -1;    // the first of `structure.size()` atom parameters, or -1
+    bool Caglioti = false; // the polynomial is in tan(theta), not in 2-theta in radians
+    double Skew0Value = 0;
+    double Skew1Value = 0;
+};
+
+/// Adds one line's derivatives at a point, from the partial derivatives of its value, to `d` by the chain rule.
+/// `structure` holds d(height) by each atom parameter of the phase.
+void Add2DV(const LineTermRec& term, LineSlopes slopes, const LineSlots& slots, std::span<const double> structure,
+            double* d);
+
 /// The background polynomial c0 + c1 x + ... + c_order x^order, with c9 / t and c8 / t^2 while the order leaves
 /// them free (t the angle in radians, positive). `coef` and `slopes` have 10 entries.
 double BGYCDV(int order, double x, double t, std::span<const double> coef, std::span<double> slopes);
