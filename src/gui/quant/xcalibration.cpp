@@ -2,17 +2,14 @@
 // gives weights, and the plot of every phase's calibration with the sample read off it.
 
 #include "engine/core/changes.h"
-#include "engine/core/quantities/formats.h"
 #include "engine/core/registration.h"
-#include "engine/graphics/page/export.h"
 #include "engine/graphics/quant/calibrationplot.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/calibration.h"
 #include "engine/quant/rir.h"
-#include "engine/reports/page/tablereport.h"
+#include "engine/reports/quantcalibration.h"
 #include "engine/services/files/outputfiles.h"
-#include "engine/services/files/textreports.h"
 #include "engine/services/view/plotimage.h"
 #include "engine/surface/surface.h"
 #include "gui/kit/controls.h"
@@ -20,11 +17,6 @@
 #include "gui/kit/plotpane.h"
 #include "gui/kit/windows/window.h"
 #include "gui/quant/strings.h"
-#include "platform/numbertext.h"
-#include "platform/paths.h"
-#include "platform/text.h"
-
-#include <cmath>
 
 namespace kelo {
 namespace {
@@ -50,17 +42,6 @@ MethodTraits Traits(QuantSource method)
     }
 }
 
-QString IntensityText(int mixture, int phase)
-{
-    const QuantSampleRec& sample = QuantSamples.at(mixture);
-    const int m = int(QuantSetup.PeakMeasure);
-    const int value = sample.Meas.at(m).at(phase - 1);
-    const float variance = sample.MeasVar.at(m).at(phase - 1);
-    if (value <= 0 || variance <= 0)
-        return QStringLiteral(" ");
-    return QString::number(value) + AddParen(QString::number(qint64(std::sqrt(variance))));
-}
-
 class xCalibration : public ToolWindow {
 public:
     explicit xCalibration(QuantSource method)
@@ -82,16 +63,11 @@ public:
     }
 
 private:
-    int Standard() const { return m_method == QuantSource::External ? 0 : StandardPhase(); }
+    int Standard() const { return MethodStandard(m_method); }
     /// The phase of the reference in standard addition; 0 means the added phase itself.
     int Reference() const { return m_method == QuantSource::Spiking ? m_phase : 0; }
     /// The phase whose use flags and weights the list shows.
-    int RecordPhase() const
-    {
-        if (m_method == QuantSource::Spiking)
-            return m_phase != 0 ? m_phase : Standard();
-        return m_phase;
-    }
+    int RecordPhase() const { return kelo::RecordPhase(m_method, m_phase); }
 
     QList<int> Phases() const
     {
@@ -115,18 +91,16 @@ private:
 
     Item TopRow()
     {
-        const auto print = [this] { PrintTable(Pages()); };
-        const auto copy = [this] { CopyGraph(Picture()); };
+        const auto print = [this] { PrintCalibrationReport(m_method, m_phase); };
+        const auto copy = [this] { CopyCalibrationGraph(m_method, m_phase); };
         const auto save = [this] {
-            if (const auto path = AskImageFile(ImageChoice::VectorOnly)) {
-                QString title = QuantSetup.QuantTitle;
-                SaveGraph(*path, Picture(), title);
-            }
+            if (const auto path = AskImageFile(ImageChoice::VectorOnly))
+                SaveCalibrationGraph(*path, m_method, m_phase);
         };
         const auto file = [this] {
             const QString mask = QString("*.") + Traits(m_method).Extension;
             if (const auto path = AskFileName(mask, Str::QuantPlot))
-                SaveReport(*path, GetResText(Traits(m_method).Title), ReportBody());
+                SaveCalibrationReport(*path, m_method, m_phase);
         };
         const Predicate drawn = [this] { return std::ranges::any_of(m_result, &PhaseCalibration::HasCurve); };
         const Bound<int> phase{[this] { return int(Phases().indexOf(m_phase)); },
@@ -187,32 +161,7 @@ private:
         Changed();
     }
 
-    Table Mixtures() const
-    {
-        const int k = RecordPhase();
-        const int s = Standard();
-        const QString measure = CalibrationYCaption(QuantSource::External);
-        Table table;
-        if (m_method == QuantSource::External)
-            table.Columns = {{"@ X(i)", Align::Left}, {measure}, {Str::FileName, Align::Left}};
-        else
-            table.Columns = {{"@ " + CalibrationXCaption(m_method), Align::Left},
-                             {measure + "(?)"},
-                             {measure + "(s)"},
-                             {Str::FileName, Align::Left}};
-        for (int r = 0; k > 0 && r <= LastMixture(); ++r) {
-            const QuantSampleRec& sample = QuantSamples.at(r);
-            const int weighed = m_method == QuantSource::Spiking ? s : m_phase;
-            QStringList cells{weighed > 0 ? WtPercentText(WeightOf(r)) : QStringLiteral("?"),
-                              m_phase > 0 ? IntensityText(r, m_phase) : QString("1 (0)")};
-            if (m_method != QuantSource::External)
-                cells << (s > 0 ? IntensityText(r, s) : QStringLiteral(" "));
-            cells << sample.PatternFile.trimmed();
-            TableRow& row = table.AddRow(cells);
-            row.Checked = sample.Use.at(k - 1);
-        }
-        return table;
-    }
+    Table Mixtures() const { return CalibrationTable(m_method, m_phase); }
 
     TableView& MixtureList()
     {
@@ -261,59 +210,7 @@ private:
         return Tight(Row(items), 2);
     }
 
-    QString StatusText() const
-    {
-        const int p = m_phase;
-        switch (m_method) {
-        case QuantSource::External: {
-            if (p <= 0)
-                return "A=?  B=?  C=?";
-            const ExtCoefRec& c = QuantSetup.ExtCoef.at(p - 1);
-            return CoefficientText("A", c.A, c.VarA) + "  " + CoefficientText("B", c.B, c.VarB) + "  " +
-                   CoefficientText("C", c.C, c.VarC);
-        }
-        case QuantSource::Internal: {
-            if (p <= 0 || QuantSetup.PhaseCal.at(p).IntSlope == 0)
-                return {};
-            const PhaseCalRec& cal = QuantSetup.PhaseCal.at(p);
-            return GetResText(Str::SlopeOfPlot) + FormatNum(cal.IntSlope, 3) +
-                   AddParen(FormatNum(std::sqrt(cal.IntSlopeVar), 3)) + ", R=" + FormatNum(cal.IntR, 3);
-        }
-        default: {
-            const int s = Standard();
-            const QString head = GetResText(Str::OriginalContent) + " = ";
-            if (s == 0)
-                return head + u'?';
-            const PhaseCalRec& cal = QuantSetup.PhaseCal.at(s);
-            return head + FormatPercent(cal.CalWt) + AddParen(FormatPercent(std::sqrt(cal.CalWtVar)));
-        }
-        }
-    }
-
-    QStringList ReportBody() const
-    {
-        QStringList body = TableLines(Mixtures());
-        body << QString() << StatusText();
-        if (m_method != QuantSource::Spiking && m_phase > 0)
-            body << CalibrationLegend(m_method, m_phase);
-        return body;
-    }
-
-    TableReport Pages() const
-    {
-        return {.Title = GetResText(Traits(m_method).Title),
-                .Tag = "ecp",
-                .Body = Mixtures(),
-                .FirstPageBand = {StatusText()},
-                .ZoomPlot = false};
-    }
-
-    Drawing Picture() const
-    {
-        return GraphPicture([this](Surface& surface) {
-            DrawCalibrationPlot(surface, surface.Bounds(), m_method, m_result, Reference());
-        });
-    }
+    QString StatusText() const { return CalibrationStatus(m_method, m_phase); }
 
     QuantSource m_method;
     int m_phase = 0;

@@ -6,6 +6,7 @@
 #include "engine/macros/runner.h"
 #include "engine/model/macros.h"
 #include "engine/model/overlays.h"
+#include "engine/model/quantsetup.h"
 #include "engine/services/work/loadedscans.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
@@ -61,6 +62,29 @@ TEST(QuantTasks, AMacroQuantifiesAndFilesTheReport)
     const QStringList rest = report.filter("Others + Amorphous");
     ASSERT_EQ(rest.size(), 1);
     EXPECT_TRUE(rest[0].contains(" 50.") || rest[0].contains(" 49.") || rest[0].contains(" 51.")) << rest[0];
+}
+
+TEST(QuantTasks, AfterACalibrationTheMacroFilesItsReport)
+{
+    StandardMixture();
+    RefOverlay[2].IntStd = false;
+    QuantSamples.resize(1);
+    for (const auto& [weight, counts] : {std::pair{0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}}) {
+        QuantSampleRec& mixture = QuantSamples.emplace_back();
+        mixture.Use[0] = true;
+        mixture.WtFrac[0] = weight;
+        mixture.Meas[0][0] = counts;
+        mixture.MeasVar[0][0] = float(counts);
+        mixture.PatternFile = QString("m%1.xy").arg(counts);
+    }
+    QuantSetup.ExtZero = true;
+    QuantSetup.ResultSource = QuantSource::External;
+    WriteMacro({"[10120]", "[10121] *.EXT"});
+    MacroIndex = 1;
+    RunTaskMacro();
+    const QStringList report = ReadLines(WorkFolder + "mixture.ext");
+    EXPECT_EQ(report.filter("External Standard Calibration Plot").size(), 1);
+    EXPECT_EQ(report.filter("B=10000 (120)").size(), 1) << report.join('\n').toStdString();
 }
 
 } // namespace

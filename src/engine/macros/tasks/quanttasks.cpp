@@ -4,8 +4,10 @@
 #include "engine/macros/captions/strings.h"
 #include "engine/macros/tasks/taskkinds.h"
 #include "engine/model/overlays.h"
+#include "engine/model/quantsetup.h"
 #include "engine/quant/assay.h"
 #include "engine/quant/rir.h"
+#include "engine/reports/quantcalibration.h"
 #include "engine/reports/quantreport.h"
 
 namespace kelo {
@@ -27,12 +29,36 @@ bool HasPhases()
     return QuantPhaseCount() > 0;
 }
 
+/// The outputs follow the method that gave the results: the quantification, or the calibration's first phase.
+bool IsCalibration()
+{
+    return QuantSetup.ResultSource != QuantSource::Rir;
+}
+
+bool FileAssay(const QString& path)
+{
+    const QuantSource method = QuantSetup.ResultSource;
+    return IsCalibration() ? SaveCalibrationReport(path, method, FirstCalibratedPhase(method)) : SaveQuantReport(path);
+}
+
+bool SaveAssayGraph(const QString& path)
+{
+    const QuantSource method = QuantSetup.ResultSource;
+    return IsCalibration() ? SaveCalibrationGraph(path, method, FirstCalibratedPhase(method)) : SaveQuantGraph(path);
+}
+
+void PrintAssay()
+{
+    const QuantSource method = QuantSetup.ResultSource;
+    IsCalibration() ? PrintCalibrationReport(method, FirstCalibratedPhase(method)) : PrintQuantReport();
+}
+
 const Registration registration{[] {
     AddPatternTask(Task::RapidAssay, RapidAssay);
-    AddOutputTask({Task::FileAssay}, OutputKind::Report, HasPhases, SaveQuantReport);
+    AddOutputTask({Task::FileAssay}, OutputKind::Report, HasPhases, FileAssay);
     AddOutputTask({Task::FileAssayXml}, OutputKind::Result, HasPhases, SaveQuantReport);
-    AddOutputTask({Task::SaveAssayGraph}, OutputKind::Result, HasPhases, SaveQuantGraph);
-    AddPlainTask(Task::PrintAssay, HasPhases, [] { PrintQuantReport(); });
+    AddOutputTask({Task::SaveAssayGraph}, OutputKind::Result, HasPhases, SaveAssayGraph);
+    AddPlainTask(Task::PrintAssay, HasPhases, PrintAssay);
 }};
 
 } // namespace

@@ -1,0 +1,161 @@
+#include "engine/reports/quantcalibration.h"
+
+#include "engine/core/quantities/formats.h"
+#include "engine/graphics/page/export.h"
+#include "engine/graphics/quant/calibrationplot.h"
+#include "engine/quant/calibration.h"
+#include "engine/quant/rir.h"
+#include "engine/reports/page/tablereport.h"
+#include "engine/reports/strings.h"
+#include "engine/services/files/textreports.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+QString IntensityText(int mixture, int phase)
+{
+    const QuantSampleRec& sample = QuantSamples.at(mixture);
+    const int m = int(QuantSetup.PeakMeasure);
+    const int value = sample.Meas.at(m).at(phase - 1);
+    const float variance = sample.MeasVar.at(m).at(phase - 1);
+    if (value <= 0 || variance <= 0)
+        return QStringLiteral(" ");
+    return QString::number(value) + AddParen(QString::number(qint64(std::sqrt(variance))));
+}
+
+int Reference(QuantSource method, int phase)
+{
+    return method == QuantSource::Spiking ? phase : 0;
+}
+
+Drawing Picture(QuantSource method, int phase)
+{
+    return GraphPicture([method, phase](Surface& surface) {
+        DrawCalibrationPlot(surface, surface.Bounds(), method, Calibrate(method, Reference(method, phase)),
+                            Reference(method, phase));
+    });
+}
+
+} // namespace
+
+int MethodStandard(QuantSource method)
+{
+    return method == QuantSource::External ? 0 : StandardPhase();
+}
+
+int FirstCalibratedPhase(QuantSource method)
+{
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        if (p != MethodStandard(method))
+            return p;
+    return 0;
+}
+
+int RecordPhase(QuantSource method, int phase)
+{
+    return method == QuantSource::Spiking && phase == 0 ? MethodStandard(method) : phase;
+}
+
+Table CalibrationTable(QuantSource method, int phase)
+{
+    const int k = RecordPhase(method, phase);
+    const int s = MethodStandard(method);
+    const QString measure = CalibrationYCaption(QuantSource::External);
+    Table table{.Title = CalibrationTitle(method)};
+    if (method == QuantSource::External)
+        table.Columns = {{"@ X(i)", Align::Left}, {measure}, {Str::FileName, Align::Left}};
+    else
+        table.Columns = {{"@ " + CalibrationXCaption(method), Align::Left},
+                         {measure + "(?)"},
+                         {measure + "(s)"},
+                         {Str::FileName, Align::Left}};
+    const int weighed = method == QuantSource::Spiking ? s : phase;
+    for (int r = 0; k > 0 && r <= LastMixture(); ++r) {
+        const QuantSampleRec& sample = QuantSamples.at(r);
+        QStringList cells{weighed > 0 ? WtPercentText(sample.WtFrac.at(weighed - 1)) : QStringLiteral("?"),
+                          phase > 0 ? IntensityText(r, phase) : QStringLiteral("1 (0)")};
+        if (method != QuantSource::External)
+            cells << (s > 0 ? IntensityText(r, s) : QStringLiteral(" "));
+        cells << sample.PatternFile.trimmed();
+        TableRow& row = table.AddRow(cells);
+        row.Checked = sample.Use.at(k - 1);
+    }
+    return table;
+}
+
+QString CalibrationStatus(QuantSource method, int phase)
+{
+    switch (method) {
+    case QuantSource::External: {
+        if (phase <= 0)
+            return "A=?  B=?  C=?";
+        const ExtCoefRec& c = QuantSetup.ExtCoef.at(phase - 1);
+        return CoefficientText("A", c.A, c.VarA) + "  " + CoefficientText("B", c.B, c.VarB) + "  " +
+               CoefficientText("C", c.C, c.VarC);
+    }
+    case QuantSource::Internal: {
+        if (phase <= 0 || QuantSetup.PhaseCal.at(phase).IntSlope == 0)
+            return {};
+        const PhaseCalRec& cal = QuantSetup.PhaseCal.at(phase);
+        return GetResText(Str::SlopeOfPlot) + FormatNum(cal.IntSlope, 3) +
+               AddParen(FormatNum(std::sqrt(cal.IntSlopeVar), 3)) + ", R=" + FormatNum(cal.IntR, 3);
+    }
+    default: {
+        const int s = MethodStandard(method);
+        const QString head = GetResText(Str::OriginalContent) + " = ";
+        if (s == 0)
+            return head + u'?';
+        const PhaseCalRec& cal = QuantSetup.PhaseCal.at(s);
+        return head + FormatPercent(cal.CalWt) + AddParen(FormatPercent(float(std::sqrt(cal.CalWtVar))));
+    }
+    }
+}
+
+QString CalibrationTitle(QuantSource method)
+{
+    switch (method) {
+    case QuantSource::Internal:
+        return Str::InternalPlotTitle;
+    case QuantSource::Spiking:
+        return Str::SpikingPlotTitle;
+    default:
+        return Str::ExternalPlotTitle;
+    }
+}
+
+bool SaveCalibrationReport(const QString& path, QuantSource method, int phase)
+{
+    Calibrate(method, Reference(method, phase));
+    QStringList body = TableLines(CalibrationTable(method, phase));
+    body << QString() << CalibrationStatus(method, phase);
+    if (method != QuantSource::Spiking && phase > 0)
+        body << CalibrationLegend(method, phase);
+    return SaveReport(path, CalibrationTitle(method), body);
+}
+
+bool PrintCalibrationReport(QuantSource method, int phase)
+{
+    Calibrate(method, Reference(method, phase));
+    return PrintTable({.Title = CalibrationTitle(method),
+                       .Tag = "ecp",
+                       .Body = CalibrationTable(method, phase),
+                       .FirstPageBand = {CalibrationStatus(method, phase)},
+                       .ZoomPlot = false});
+}
+
+bool SaveCalibrationGraph(const QString& path, QuantSource method, int phase)
+{
+    QString title = QuantSetup.QuantTitle;
+    return SaveGraph(path, Picture(method, phase), title);
+}
+
+bool CopyCalibrationGraph(QuantSource method, int phase)
+{
+    return CopyGraph(Picture(method, phase));
+}
+
+} // namespace kelo

@@ -1,0 +1,33 @@
+// The reports of the calibrations: the mixtures of a phase, the coefficients or the result, and the plot.
+#pragma once
+
+#include "engine/core/table.h"
+#include "engine/model/quantsetup.h"
+
+namespace kelo {
+
+/// The phase whose calibration a report shows first: the first phase but the standard.
+int FirstCalibratedPhase(QuantSource method);
+
+/// The standard of a method: none for the external standard, else the phase marked.
+int MethodStandard(QuantSource method);
+
+/// The phase whose use flags a list shows: the phase, or in standard addition without one the phase added.
+int RecordPhase(QuantSource method, int phase);
+
+/// The mixtures of a phase, ticked where they take part.
+Table CalibrationTable(QuantSource method, int phase);
+
+/// "A=0  B=10000 (120)  C=0", the slope of the internal standard, or the original content in standard addition.
+QString CalibrationStatus(QuantSource method, int phase);
+
+/// Each calibrates all phases anew, as the plot does, and then writes, prints or draws.
+bool SaveCalibrationReport(const QString& path, QuantSource method, int phase);
+bool PrintCalibrationReport(QuantSource method, int phase);
+bool SaveCalibrationGraph(const QString& path, QuantSource method, int phase);
+bool CopyCalibrationGraph(QuantSource method, int phase);
+
+/// The title of a method's window and reports.
+QString CalibrationTitle(QuantSource method);
+
+} // namespace kelo
