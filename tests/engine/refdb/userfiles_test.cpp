@@ -1,6 +1,8 @@
 #include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/folders.h"
 #include "engine/model/globals.h"
 #include "engine/refdb/cardreader.h"
+#include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/samplecards.h"
 #include "engine/refdb/userfiles/userfilelist.h"
 #include "platform/safesave.h"
@@ -126,6 +128,66 @@ TEST_F(Userfiles, AreTheOldSetOrTheNewOneAfterAKillAtAnyStepOfAnAddition)
         EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
         EXPECT_EQ(RefDB[0].Count, now == after ? 4 : 3) << step;
         EXPECT_EQ(User().Messages, QStringList()) << step;
+    }
+}
+
+TEST_F(Userfiles, AreTheOldSetOrTheNewOneAfterAKillAtAnyStepOfARename)
+{
+    const auto indexFiles = [] {
+        auto files = IndexFolderContents();
+        files.removeIf([](const auto& file) { return file.key().startsWith('.'); });
+        return files;
+    };
+    const auto before = indexFiles();
+    const auto rename = [this] {
+        User().Texts = {"Minerals"};
+        List.Rename();
+    };
+    ASSERT_TRUE(RunKilledAtSwapStep(0, rename));
+    LoadPDFIndex();
+    const auto after = indexFiles();
+    ASSERT_NE(after, before);
+
+    bool finished = false;
+    for (int step = 1; !finished; ++step) {
+        QDir(IndexFolder()).removeRecursively();
+        QDir().mkpath(IndexFolder());
+        for (const auto& [name, bytes] : before.asKeyValueRange())
+            SaveBytes(IndexFolder() + name, bytes);
+        finished = RunKilledAtSwapStep(step, rename);
+        LoadPDFIndex();
+        const auto now = indexFiles();
+        EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
+    }
+}
+
+TEST_F(Userfiles, AWrittenPatternDatabaseIsTheOldOrTheNewOneAfterAKillAtAnyStep)
+{
+    const QString base = IndexFolder() + "written";
+    const std::vector<ReferencePattern> old{SamplePattern("Alpha")};
+    const std::vector<ReferencePattern> changed{SamplePattern("Beta", "ZnO", 2.476F), SamplePattern("Gamma")};
+    const auto files = [] {
+        auto contents = IndexFolderContents();
+        contents.removeIf([](const auto& file) { return !file.key().startsWith("written."); });
+        return contents;
+    };
+    const auto write = [&] { WritePatternDatabase(changed, base, "new"); };
+    WritePatternDatabase(old, base, "old");
+    const auto before = files();
+    ASSERT_TRUE(RunKilledAtSwapStep(0, write));
+    FinishSavesIn(IndexFolder());
+    const auto after = files();
+    ASSERT_NE(after, before);
+
+    bool finished = false;
+    for (int step = 1; !finished; ++step) {
+        for (const QString& name : QDir(IndexFolder()).entryList({"written.*", ".kelo-*"}, QDir::Files | QDir::Hidden))
+            QFile::remove(IndexFolder() + name);
+        WritePatternDatabase(old, base, "old");
+        finished = RunKilledAtSwapStep(step, write);
+        FinishSavesIn(IndexFolder());
+        const auto now = files();
+        EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
     }
 }
 
