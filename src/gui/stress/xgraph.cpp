@@ -47,13 +47,13 @@ public:
 
     QString Readout(int panel) const
     {
-        const CellGraphGeometry& g = m_geometry;
+        const GraphGeometry& g = m_geometry;
         const bool inside = m_pointer && g.Box.contains(*m_pointer);
         if (panel == 0)
-            return "X=" +
-                   (inside && ShownCellPoints() > 0
-                        ? Format((m_pointer->x() - g.Box.left()) / g.XScale + CellGraphSet.X.Min, CellXTickFormat(true))
-                        : QString("?"));
+            return "X=" + (inside && ShownCellPoints() > 0
+                               ? Format((m_pointer->x() - g.Box.left()) / g.XScale + CellGraphSet.X.Min,
+                                        GraphXTickFormat(CellGraphSet.X.Inc, true))
+                               : QString("?"));
         const int side = panel - 1;
         const QString name = side == 0 ? "Y(L)=" : "Y(R)=";
         if (!inside || g.YScale[side] == 0)
@@ -92,7 +92,7 @@ protected:
 
 private:
     std::function<void(int)> m_pick;
-    CellGraphGeometry m_geometry;
+    GraphGeometry m_geometry;
     std::optional<QPointF> m_pointer;
 };
 

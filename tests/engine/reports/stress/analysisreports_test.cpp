@@ -123,7 +123,7 @@ TEST(CellGraph, TicksOfAHugeXEndAndTheLegendShowsTheFit)
     GetXRange();
     GetYRange();
     RecordingSurface surface({9000, 6000}, Medium::Screen);
-    const CellGraphGeometry geometry = DrawCellGraph(surface, surface.Bounds(), true);
+    const GraphGeometry geometry = DrawCellGraph(surface, surface.Bounds(), true);
     EXPECT_GT(geometry.XScale, 0);
     const QStringList texts = surface.Texts();
     EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& t) { return t.startsWith("a <c0="); }));
@@ -132,14 +132,14 @@ TEST(CellGraph, TicksOfAHugeXEndAndTheLegendShowsTheFit)
 
 TEST(CellGraph, TickMasksFollowTheStep)
 {
-    EXPECT_EQ(CellTickFormat(0.5), "#0.0");
-    EXPECT_EQ(CellTickFormat(0.25), "#0.00");
-    EXPECT_EQ(CellTickFormat(0.125), "#0.000");
+    EXPECT_EQ(GraphTickFormat(0.5), "#0.0");
+    EXPECT_EQ(GraphTickFormat(0.25), "#0.00");
+    EXPECT_EQ(GraphTickFormat(0.125), "#0.000");
     CellGraphSet.X.Inc = 5;
-    EXPECT_EQ(CellXTickFormat(false), "#");
-    EXPECT_EQ(CellXTickFormat(true), "#0.0##");
+    EXPECT_EQ(GraphXTickFormat(CellGraphSet.X.Inc, false), "#");
+    EXPECT_EQ(GraphXTickFormat(CellGraphSet.X.Inc, true), "#0.0##");
     CellGraphSet.X.Inc = 0.0001F;
-    EXPECT_EQ(CellXTickFormat(true), "0.00E+0#");
+    EXPECT_EQ(GraphXTickFormat(CellGraphSet.X.Inc, true), "0.00E+0#");
 }
 
 TEST(CellGraph, XmlListOfASetIsReplacedNotRepeated)
