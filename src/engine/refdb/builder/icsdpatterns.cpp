@@ -100,6 +100,8 @@ IcsdConversionResult BuildIcsdDatabases(IcsdConversion conversion, bool lines)
             CardId id = IcsdPatternId(int(all.size()));
             id.Flags = entry.Code;
             all.push_back(PatternOfStructure(*entry.Value, *entry.Pattern, id));
+            if (entry.FormulaAtomsMissing)
+                all.back().Summary.ClassBits |= CardSummary::Uncommon;
             if (entry.Mineral)
                 minerals.push_back(all.back());
             return true;

@@ -1,10 +1,14 @@
 #include "engine/structures/database/icsdconversion.h"
 
+#include "engine/structures/atomcompletion.h"
 #include "engine/structures/database/gcsd.h"
+#include "engine/structures/elementsymbols.h"
+#include "engine/structures/formula.h"
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/icsd/icsdentry.h"
 #include "engine/structures/icsd/icsdlog.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/strings.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -13,6 +17,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <cmath>
 
 namespace kelo {
 
@@ -58,7 +64,60 @@ std::array<QString, 4> StagedParts(FileSwap& swap, const QString& gcsdPath)
     return parts;
 }
 
+constexpr int MostMissingPercent = 10;
+
 } // namespace
+
+int DefaultOxidationState(int z)
+{
+    const auto in = [z](std::initializer_list<int> list) { return std::ranges::find(list, z) != list.end(); };
+    if (in({1, 3, 11, 19, 29, 37, 47, 55, 79, 87}))
+        return 1;
+    if (in({4, 12, 20, 30, 38, 48, 56, 80, 88}))
+        return 2;
+    if (in({5, 13, 21, 39}) || (z >= 23 && z <= 32) || (z >= 41 && z <= 51) || (z >= 57 && z <= 71) ||
+        (z >= 89 && z <= 103))
+        return 3;
+    if (in({6, 7, 14, 22, 40, 72}))
+        return 4;
+    if (in({9, 17, 35, 53, 85}))
+        return -1;
+    return z == 8 ? -2 : 0;
+}
+
+bool AssignDefaultOxStates(Structure& structure)
+{
+    bool changed = false;
+    for (AtomRec& atom : structure.Atoms) {
+        if (atom.Charge != 0)
+            continue;
+        atom.Charge = DefaultOxidationState(std::abs(atom.AtomicNumber));
+        if (atom.Charge == 0)
+            continue;
+        AssignScatFactors(atom);
+        changed = true;
+    }
+    return changed;
+}
+
+std::optional<int> FormulaAtomsMissing(const QString& formula, const Structure& structure)
+{
+    const PerElement<float> amounts = ParseFormula(formula);
+    double total = 0;
+    double missing = 0;
+    for (int z = 2; z <= 103 && z < amounts.Count(); ++z) {
+        if (amounts[z] <= 0.1F)
+            continue;
+        total += z * double(amounts[z]);
+        const bool present =
+            std::ranges::any_of(structure.Atoms, [z](const AtomRec& a) { return a.AtomicNumber == z; });
+        if (!present)
+            missing += z * double(amounts[z]);
+    }
+    if (missing == 0 || total == 0)
+        return std::nullopt;
+    return int(std::nearbyint(100 * missing / total));
+}
 
 std::vector<IcsdCode> IcsdEntryList(const QString& icsdPath)
 {
@@ -102,14 +161,19 @@ IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
                 ++result.Minerals;
             }
             if (c.Converted) {
+                if (c.DefaultOxStates && !IsMetallicStructure(s, false) && AssignDefaultOxStates(s))
+                    LogIcsdEntry(codes[i].Code, Str::DefaultOxidationStates, 0, entry->Read.State, s.Header);
+                const std::optional<int> missing = FormulaAtomsMissing(entry->EntryFormula, s);
+                if (missing)
+                    LogIcsdEntry(codes[i].Code, Str::FormulaAtomMissing, *missing, entry->Read.State, s.Header);
                 CalcResult pattern;
                 bool calculated = false;
-                if (SpaceGroupTable.Has(s.Cell.SpaceGroup)) {
+                if (SpaceGroupTable.Has(s.Cell.SpaceGroup) && !(missing && *missing > MostMissingPercent)) {
                     pattern = CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), c.Source,
                                                 {.Purpose = CalcPurpose::Quiet});
                     calculated = pattern.HasIntensity();
                 }
-                if (!c.Converted({codes[i].Code, &s, calculated ? &pattern : nullptr, mineral})) {
+                if (!c.Converted({codes[i].Code, &s, calculated ? &pattern : nullptr, mineral, missing.has_value()})) {
                     result.Stopped = true;
                     break;
                 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kelo {
@@ -24,8 +25,9 @@ std::vector<IcsdCode> IcsdEntryList(const QString& icsdPath);
 struct ConvertedEntry {
     int Code = 0;
     const Structure* Value = nullptr;
-    const CalcResult* Pattern = nullptr; // null when the pattern could not be calculated
+    const CalcResult* Pattern = nullptr; // null when the pattern could not be calculated, or should not be listed
     bool Mineral = false;
+    bool FormulaAtomsMissing = false; // of the entry's formula, some atoms have no site
 };
 
 struct IcsdConversion {
@@ -35,6 +37,7 @@ struct IcsdConversion {
     StructRec Settings;                                   // of the calculation
     std::function<bool(double)> Proceed;                  // asked once per entry; false stops with what is done
     std::function<bool(const ConvertedEntry&)> Converted; // for the d-I lists; false stops
+    bool DefaultOxStates = false; // neutral atoms of non-metallic structures take their usual charge first
 };
 
 struct IcsdConversionResult {
@@ -44,6 +47,17 @@ struct IcsdConversionResult {
     int Unreadable = 0;
     bool Stopped = false;
 };
+
+/// The usual oxidation state of an element: +1 for the alkali metals, copper, silver and gold, -2 for oxygen and so on;
+/// 0 for the others.
+int DefaultOxidationState(int atomicNumber);
+
+/// Gives every neutral atom its element's usual charge and the scattering factor of that ion; true when one changed.
+bool AssignDefaultOxStates(Structure& structure);
+
+/// The share in percent of the formula's electrons (hydrogen aside) whose element no atom of the structure has; none
+/// when nothing is missing.
+std::optional<int> FormulaAtomsMissing(const QString& formula, const Structure& structure);
 
 /// Builds both sets beside the old ones and puts them in place only when the run ends, stopped or not, so that a run
 /// that fails leaves the old sets. Throws Error.

@@ -56,3 +56,25 @@ TEST(IcsdConversion, BuildsBothSetsAndHandsOnTheirPatterns)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(IcsdConversion, UsualChargesAndMissingFormulaAtoms)
+{
+    EXPECT_EQ(DefaultOxidationState(29), 1); // copper is listed with +1 before the range of +3
+    EXPECT_EQ(DefaultOxidationState(16), 0);
+    EXPECT_EQ(DefaultOxidationState(8), -2);
+    EXPECT_EQ(DefaultOxidationState(72), 4);
+
+    Structure s;
+    AtomRec& si = s.Atoms.Add();
+    si.AtomicNumber = 14;
+    EXPECT_EQ(FormulaAtomsMissing("Si O2", s), 53); // 16 of 30 electrons
+    AtomRec& o = s.Atoms.Add();
+    o.AtomicNumber = 8;
+    EXPECT_FALSE(FormulaAtomsMissing("Si O2 H2", s)); // hydrogen is not looked for
+}
+
+} // namespace
+} // namespace kelo
