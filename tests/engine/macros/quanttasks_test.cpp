@@ -1,3 +1,4 @@
+#include "../quant/quantfixture.h"
 #include "engine/core/folders.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitrange.h"
@@ -69,14 +70,7 @@ TEST(QuantTasks, AfterACalibrationTheMacroFilesItsReport)
     StandardMixture();
     RefOverlay[2].IntStd = false;
     QuantSamples.resize(1);
-    for (const auto& [weight, counts] : {std::pair{0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}}) {
-        QuantSampleRec& mixture = QuantSamples.emplace_back();
-        mixture.Use[0] = true;
-        mixture.WtFrac[0] = weight;
-        mixture.Meas[0][0] = counts;
-        mixture.MeasVar[0][0] = float(counts);
-        mixture.PatternFile = QString("m%1.xy").arg(counts);
-    }
+    AddMixtures({{0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}});
     QuantSetup.ExtZero = true;
     QuantSetup.ResultSource = QuantSource::External;
     WriteMacro({"[10120]", "[10121] *.EXT"});

@@ -46,4 +46,17 @@ inline void SetQuantPhases(std::initializer_list<std::pair<float, float>> rirsAn
         std::ranges::sort(overlay.Lines, std::greater{}, &LineRec::D);
 }
 
+/// Mixtures after those there are of (weight fraction, counts) of the first phase, with the counts as variance.
+inline void AddMixtures(std::initializer_list<std::pair<float, int>> mixtures)
+{
+    for (const auto& [weight, counts] : mixtures) {
+        QuantSampleRec& mixture = QuantSamples.emplace_back();
+        mixture.Use[0] = true;
+        mixture.WtFrac[0] = weight;
+        mixture.Meas[0][0] = counts;
+        mixture.MeasVar[0][0] = float(counts);
+        mixture.PatternFile = QString("m%1.xy").arg(counts);
+    }
+}
+
 } // namespace kelo

@@ -63,14 +63,7 @@ TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
     RefOverlay.Clear();
     RefOverlay.Add({.Name = "Phase"});
     QuantSamples.clear();
-    for (const auto& [weight, counts] : {std::pair{0.0F, 3000}, {0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}}) {
-        QuantSampleRec& sample = QuantSamples.emplace_back();
-        sample.Use[0] = true;
-        sample.WtFrac[0] = weight;
-        sample.Meas[0][0] = counts;
-        sample.MeasVar[0][0] = float(counts);
-        sample.PatternFile = QString("m%1.xy").arg(counts);
-    }
+    AddMixtures({{0, 3000}, {0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}});
     QuantSetup.ExtZero = true;
     ShowWindow(WindowId::xExternal);
     EXPECT_EQ(TextOf("HelloBar"), "A=0  B=10000 (120)  C=0");
