@@ -24,6 +24,10 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
 std::optional<std::pair<WPFModel, int>> InstallParamState(const WPFResult& result, const WPFData& data,
                                                           const WPFOptions& options, int iteration);
 
+/// The refined cell of a phase with the refined zero offset and displacement and all their ESDs, as the windows
+/// that supplied the cell take it back.
+CellRec RefinedCell(const WPFResult& result, int phase);
+
 /// The highest round of a refined parameter of the model: the number of rounds of a refinement.
 int LastRoundOf(const WPFModel& model);
 

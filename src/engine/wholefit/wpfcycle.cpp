@@ -22,8 +22,6 @@ namespace {
 constexpr int FirstDamping = -2;
 constexpr int LastDamping = 6;
 constexpr double RejectedR = 10;
-constexpr double SmallChange = 0.0005;
-constexpr double LargeChange = 0.01;
 
 int AmorphousPoints(const WPFModel& model)
 {
@@ -174,10 +172,10 @@ struct RoundTester {
             Seen = state.CurrentRound;
         } else if (iteration >= state.CurrentRound * m) {
             done = true;
-        } else if (const double d = std::abs(trialR - bestR); d < SmallChange) {
+        } else if (const double d = std::abs(trialR - bestR); d < state.Options.SmallRChange) {
             if (++Small > 2)
                 done = m == 5 || ShiftsWithinEps(state, shifts, inverse);
-        } else if (trialR < 1 && d > LargeChange) {
+        } else if (trialR < 1 && d > state.Options.LargeRChange) {
             Small = 0;
         }
         bestR = std::min(bestR, trialR);

@@ -58,6 +58,10 @@ struct WPFData {
 struct WPFOptions {
     double Eps = 0.5;               // a parameter has converged when its last shift is at most Eps times its ESD
     double CorrelationCutoff = 0.7; // correlations listed above this
+    /// A round ends after three tests in a row whose R moved by less than the first; a move by more than the second,
+    /// while R is below 100 %, starts the count again.
+    double SmallRChange = 0.0005;
+    double LargeRChange = 0.01;
     bool ShowShifts = false;        // "Show Parameter Shift%": track the largest shifts, halve large late ones
     bool OneRound = false;          // refine the current round only (Ctrl held)
     bool IgnoreExcluded = false;    // "Depress to Ignore the Excluded Regions"

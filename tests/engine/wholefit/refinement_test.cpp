@@ -110,6 +110,11 @@ TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
     EXPECT_GT(result.Model.Global.GlobalParam[ZeroOffset].Variance, 0);
     EXPECT_NEAR(result.Model.Phases[0].Model.Cell.Lengths[0], refined.CellLengths[0].Value, 1e-6);
     EXPECT_LT(result.Pattern.Agreement.Rwp, 0.05);
+    const CellRec handedBack = RefinedCell(result, 0);
+    EXPECT_EQ(handedBack.Lengths[0], refined.CellLengths[0].Value);
+    EXPECT_GT(handedBack.Esd[0], 0);
+    EXPECT_EQ(handedBack.ZeroOffset, result.Model.Global.GlobalParam[ZeroOffset].Value);
+    EXPECT_GT(handedBack.Esd[6], 0);
     // The states of the accepted iterations come back on request; the first still has the starting cell nearby.
     ASSERT_GE(result.States.size(), 3U);
     const auto first = InstallParamState(result, data, {}, 1);
