@@ -11,6 +11,7 @@ set(KELO_FOLDERS
     engine/structures
     engine/processing
     engine/refdb
+    engine/structuredb
     engine/simulation
     engine/searchmatch
     engine/fitting

@@ -222,15 +222,54 @@ int GcsdWriter::Append(const Structure& structure, const GcsdTexts& texts, int n
 {
     if (m_source == GcsdSource::User && m_count >= MostUserRecords)
         return 0;
+    if (number == 0)
+        number = m_lastNumber + 1;
+    return Put(MakeGcsdEntry(structure, number, thermalCode), structure, texts, std::nullopt);
+}
+
+int GcsdWriter::AppendEntry(const GcsdEntry& entry, const GcsdRecord& record)
+{
+    if (m_source == GcsdSource::User && m_count >= MostUserRecords)
+        return 0;
+    return Put(entry, record.Phase, record.Texts, std::nullopt);
+}
+
+void GcsdWriter::ReplaceEntry(int record, const Structure& structure, const GcsdTexts& texts)
+{
+    if (record < 1 || record > m_count)
+        ThrowDamaged(m_parts[0]->fileName());
+    Codec old(Read(*m_parts[0], GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize, GcsdEntrySize));
+    GcsdEntry previous;
+    old.Get(previous);
+    GcsdEntry e = MakeGcsdEntry(structure, previous.Number, -1);
+    e.Categories = previous.Categories;
+    Put(e, structure, texts, record);
+    // The old blocks stay in their parts with number 0 and ordinal 0 until the set is compacted.
+    Write(*m_parts[1], previous.AtomsAt - 1, Bytes<std::int32_t>(0));
+    QFile& textPart = *m_parts[2];
+    Write(textPart, previous.TextsAt - 1, Bytes<std::int32_t>(0));
+    qint64 at = previous.TextsAt - 1 + 4;
+    for (int text = 0; text < 4; ++text) {
+        Codec length(Read(textPart, at, 2));
+        int n = 0;
+        length.I16(n);
+        at += 2;
+        if (n > 0) {
+            at += n + 1;
+            Write(textPart, at, Bytes<std::int32_t>(0));
+            at += 4;
+        }
+    }
+}
+
+int GcsdWriter::Put(GcsdEntry e, const Structure& structure, const GcsdTexts& texts, std::optional<int> replaced)
+{
     QFile& directory = *m_parts[0];
     QFile& atoms = *m_parts[1];
     QFile& textPart = *m_parts[2];
     QFile& keys = *m_parts[3];
-    const int record = m_count + 1;
-    if (number == 0)
-        number = m_lastNumber + 1;
+    const int record = replaced.value_or(m_count + 1);
 
-    GcsdEntry e = MakeGcsdEntry(structure, number, thermalCode);
     e.AtomsAt = int(atoms.size() + 1);
     qint64 textAt = textPart.size();
     if (textAt + 1 > TextMarkSpan) {
@@ -251,28 +290,36 @@ int GcsdWriter::Append(const Structure& structure, const GcsdTexts& texts, int n
     }
     e.TextsAt = int(textAt + 1);
 
-    Codec entry;
-    entry.Put(e);
-    Write(directory, GcsdHeaderSize + qint64(m_count) * GcsdEntrySize, entry.Bytes());
-    Write(directory, 4, Bytes<std::int32_t>(record));
-    Write(directory, 8, Bytes<std::int32_t>(number));
-
-    const qint64 key = StructureKey(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms);
-    Write(keys, GcsdHeaderSize + qint64(m_count) * 8, Bytes<std::int64_t>(key * 10000));
-    Write(keys, 4, Bytes<std::int32_t>(record));
-
+    // The blocks first, then the records that point to them: a set that a failure stops half-way has no record
+    // without its blocks.
     Codec block;
-    block.Write<std::int32_t>(number).Write<std::int16_t>(std::int16_t(structure.Header.ThermalKind));
+    block.Write<std::int32_t>(e.Number).Write<std::int16_t>(std::int16_t(structure.Header.ThermalKind));
     block.Write<std::int16_t>(std::int16_t(structure.AtomCount()));
     QByteArray atomBytes = block.Bytes();
     for (const AtomRec& atom : structure.Atoms)
         atomBytes += AtomBytes(atom);
     Write(atoms, atoms.size(), atomBytes);
-    Write(textPart, textAt, TextBlock(number, record, texts));
+    Write(textPart, textAt, TextBlock(e.Number, record, texts));
 
-    m_count = record;
-    m_lastNumber = number;
+    const qint64 key = StructureKey(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms);
+    Write(keys, GcsdHeaderSize + qint64(record - 1) * 8, Bytes<std::int64_t>(key * 10000));
+    Codec entry;
+    entry.Put(e);
+    Write(directory, GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize, entry.Bytes());
+    if (!replaced) {
+        Write(keys, 4, Bytes<std::int32_t>(record));
+        Write(directory, 4, Bytes<std::int32_t>(record));
+        m_lastNumber = std::max(m_lastNumber, e.Number);
+        Write(directory, 8, Bytes<std::int32_t>(m_lastNumber));
+        m_count = record;
+    }
     return record;
+}
+
+void GcsdWriter::SetLastNumber(int number)
+{
+    m_lastNumber = number;
+    Write(*m_parts[0], 8, Bytes<std::int32_t>(number));
 }
 
 void GcsdWriter::Close()

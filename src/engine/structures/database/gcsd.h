@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelo {
@@ -94,10 +95,21 @@ public:
     /// or 0 when a user file is full.
     int Append(const Structure& structure, const GcsdTexts& texts, int number = 0, int thermalCode = -1);
 
+    /// Appends a record read from another set with the fields of its entry, but for the places of its blocks.
+    int AppendEntry(const GcsdEntry& entry, const struct GcsdRecord& record);
+
+    /// Writes a structure in place of a record: the record and key keep their places and number, the blocks are
+    /// appended and the old ones are marked as no one's.
+    void ReplaceEntry(int record, const Structure& structure, const GcsdTexts& texts);
+
+    /// The number that the next structure follows, as a new set starts from.
+    void SetLastNumber(int number);
+
     void Close();
 
 private:
     void Open(const std::array<QString, 4>& parts, GcsdSource source);
+    int Put(GcsdEntry entry, const Structure& structure, const GcsdTexts& texts, std::optional<int> replaced);
 
     std::array<std::unique_ptr<QFile>, 4> m_parts;
     GcsdSource m_source = GcsdSource::User;

@@ -1,0 +1,381 @@
+#include "engine/structuredb/gcsdstore.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/datetext.h"
+#include "engine/core/status.h"
+#include "engine/structuredb/strings.h"
+#include "engine/structures/files/csfwriter.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/fileerror.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/safesave.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kelo {
+namespace {
+
+constexpr QByteArrayView Magic = "gcsd";
+constexpr int ShortNameLength = 64;
+constexpr std::array AllParts{GcsdPart::Directory, GcsdPart::Atoms, GcsdPart::Texts, GcsdPart::Keys};
+
+QString PartPath(const QString& gcsdPath, GcsdPart part)
+{
+    return CSDPartPath(gcsdPath, int(part));
+}
+
+std::array<QString, 4> PartPaths(const QString& gcsdPath)
+{
+    std::array<QString, 4> paths;
+    for (std::size_t i = 0; i < AllParts.size(); ++i)
+        paths[i] = PartPath(gcsdPath, AllParts[i]);
+    return paths;
+}
+
+[[noreturn]] void ThrowInvalid(const QString& gcsdPath)
+{
+    throw Error(ErrorNumber::BadFileFormat,
+                ResTextSub(Str::InvalidGcsd, FilePart(PartPath(gcsdPath, GcsdPart::Directory))));
+}
+
+GcsdCounts CountsOrThrow(const QString& gcsdPath)
+{
+    if (const auto counts = ReadGcsdCounts(gcsdPath))
+        return *counts;
+    ThrowInvalid(gcsdPath);
+}
+
+/// The short name of a phase ID: up to the first "(", or an earlier "," or "-" after its first character.
+QString ShortName(const QString& phaseId)
+{
+    const QString id = phaseId.trimmed();
+    qsizetype cut = id.indexOf(u'(');
+    for (const QChar mark : {u',', u'-'})
+        if (const qsizetype at = id.indexOf(mark, 1); at > 0 && (cut < 0 || at < cut))
+            cut = at;
+    return (cut > 0 ? id.left(cut) : id).trimmed();
+}
+
+bool SameAtoms(const Structure& a, const Structure& b)
+{
+    if (a.AtomCount() != b.AtomCount() || a.Header.ThermalKind != b.Header.ThermalKind)
+        return false;
+    for (int i = 1; i <= a.AtomCount(); ++i) {
+        const AtomRec& x = a.Atoms[i];
+        const AtomRec& y = b.Atoms[i];
+        if (x.ScatIndex != y.ScatIndex || x.Multiplicity != y.Multiplicity || x.Xyz != y.Xyz)
+            return false;
+    }
+    return true;
+}
+
+qint64 KeyOf(const GcsdEntry& entry)
+{
+    return StructureKey(entry.Volume, entry.SpaceGroup, entry.AtomCount, entry.CellAtoms);
+}
+
+/// The structure file of a number: the first file of the folder that begins with its label and "_".
+QString StructFileOf(const QString& gcsdPath, int number, const QString& extension = "csf")
+{
+    const QString folder = CSDStructFolder(gcsdPath);
+    const QStringList files = ListFiles(folder, CSDNumberLabel(gcsdPath, number) + "_*." + extension);
+    return files.isEmpty() ? QString() : folder + files.first();
+}
+
+void SaveStructFile(const QString& gcsdPath, int number, Structure structure, const GcsdTexts& texts)
+{
+    const QString folder = CSDStructFolder(gcsdPath);
+    MakeFolder(folder);
+    const QString label = CSDNumberLabel(gcsdPath, number);
+    for (const QString& old : ListFiles(folder, label + "_*.*"))
+        QFile::remove(folder + old);
+    structure.Name = texts.PhaseId;
+    structure.Formula = texts.Formula;
+    structure.Reference = texts.Source;
+    structure.Notes = texts.Note;
+    structure.Header.GcsNumber = number;
+    WriteCsf(folder + CSDStructFileName(label, texts.PhaseId, texts.Formula), structure);
+}
+
+/// The record's entry and its blocks, from an open set.
+struct StoredRecord {
+    GcsdEntry Entry;
+    GcsdRecord Record;
+};
+
+std::vector<StoredRecord> ReadAll(const QString& gcsdPath)
+{
+    std::vector<StoredRecord> all;
+    for (const GcsdEntry& entry : ReadGcsdDirectory(gcsdPath))
+        all.push_back({entry, ReadGcsdStructure(gcsdPath, entry)});
+    return all;
+}
+
+void RewriteEntry(const QString& gcsdPath, int record, const GcsdEntry& entry)
+{
+    QFile file(PartPath(gcsdPath, GcsdPart::Directory));
+    Codec c;
+    GcsdEntry copy = entry;
+    c.Put(copy);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize) ||
+        file.write(c.Bytes()) != GcsdEntrySize || !file.flush())
+        ThrowFileError(file, file.fileName());
+}
+
+/// Writes the records into staged parts of `target`, which the caller's swap then puts in place.
+void WriteStaged(FileSwap& swap, const QString& target, const std::vector<const StoredRecord*>& records, int lastNumber,
+                 GcsdSource source)
+{
+    std::array<QString, 4> staged;
+    const std::array<QString, 4> targets = PartPaths(target);
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        staged[i] = swap.Stage(targets[i]);
+    GcsdWriter writer(staged, source);
+    for (const StoredRecord* stored : records)
+        writer.AppendEntry(stored->Entry, stored->Record);
+    writer.SetLastNumber(lastNumber);
+    writer.Close();
+}
+
+} // namespace
+
+std::optional<GcsdCounts> ReadGcsdCounts(const QString& gcsdPath)
+{
+    const QString path = PartPath(gcsdPath, GcsdPart::Directory);
+    QByteArray head;
+    try {
+        head = ReadBytesAt(path, 0, 12);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    Codec c(head);
+    GcsdCounts counts;
+    if (head.size() < 12 || !c.TakeTag(Magic))
+        return std::nullopt;
+    c.I32(counts.RecordCount, counts.LastNumber);
+    if (counts.RecordCount < 0 || SafeFileLen(path) < GcsdHeaderSize + qint64(counts.RecordCount) * GcsdEntrySize)
+        return std::nullopt;
+    return counts;
+}
+
+void CreateGcsd(const QString& gcsdPath, int firstNumber)
+{
+    for (const QString& part : PartPaths(gcsdPath))
+        if (QFileInfo::exists(part))
+            throw Error(ErrorNumber::BadFileName, ResTextSub(Str::GcsdExists, FilePart(part)));
+    GcsdWriter writer(gcsdPath, GcsdSource::User);
+    writer.SetLastNumber(std::max(firstNumber, 1) - 1);
+    writer.Close();
+}
+
+QString CSDNumberLabel(const QString& gcsdPath, int number)
+{
+    return (gcsdPath.contains("icsd", Qt::CaseInsensitive) ? "FIZ" : "GCS") + QString::number(number);
+}
+
+QString CSDStructFolder(const QString& gcsdPath)
+{
+    const QString directory = PartPath(gcsdPath, GcsdPart::Directory);
+    return AddSlash(FolderPart(directory) + QFileInfo(directory).completeBaseName());
+}
+
+QString CSDStructFileName(const QString& label, const QString& phaseId, const QString& formula)
+{
+    return label + "_" + CheckFileName(ShortName(phaseId).left(ShortNameLength) + " - " + PlainText(formula)) + ".csf";
+}
+
+void LogGcsdEvent(const QString& gcsdPath, const QString& text)
+{
+    AppendLines(CSDPartPath(gcsdPath, int(GcsdPart::Log)),
+                {QDateTime::currentDateTime().toString(DateFormat(true)) + " - " + text});
+}
+
+std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& structure, const GcsdTexts& texts,
+                                    std::optional<int> except)
+{
+    const auto counts = ReadGcsdCounts(gcsdPath);
+    if (!counts || counts->RecordCount < 1 || counts->RecordCount > MostUserRecords)
+        return std::nullopt;
+    const GcsdEntry candidate = MakeGcsdEntry(structure, 0, -1);
+    const qint64 key = KeyOf(candidate);
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int record = int(i) + 1;
+        if (record == except || KeyOf(entries[i]) != key)
+            continue;
+        const GcsdRecord stored = ReadGcsdStructure(gcsdPath, entries[i]);
+        if (stored.Texts.PhaseId == texts.PhaseId && stored.Texts.Formula == texts.Formula &&
+            SameAtoms(stored.Phase, structure))
+            return record;
+    }
+    return std::nullopt;
+}
+
+GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, GcsdTexts texts,
+                          std::optional<int> replace)
+{
+    texts.Formula = PlainText(texts.Formula);
+    if (texts.PhaseId.trimmed().isEmpty())
+        texts.PhaseId = texts.Formula;
+    if (texts.PhaseId.trimmed().isEmpty())
+        return {GcsdAddOutcome::NoPhaseId};
+    const GcsdCounts counts = CountsOrThrow(gcsdPath);
+    if (!replace && counts.RecordCount >= MostUserRecords)
+        return {GcsdAddOutcome::Full};
+    if (replace && (*replace < 1 || *replace > counts.RecordCount))
+        ThrowInvalid(gcsdPath);
+
+    // A structure is compared with the others, never with the record that it replaces.
+    if (const auto same = FindDuplicateCSD(gcsdPath, structure, texts, replace)) {
+        const QString text =
+            GetResText(Str::StructureAlreadyInDatabase) + SpInBrackets(texts.PhaseId) + InBrackets(texts.Formula);
+        ShowStatus(Status::Logged, text);
+        LogGcsdEvent(gcsdPath, "!!! " + text);
+        return {GcsdAddOutcome::Duplicate, *same};
+    }
+
+    GcsdWriter writer(gcsdPath, GcsdSource::User);
+    GcsdAddResult result;
+    if (replace) {
+        result = {GcsdAddOutcome::Replaced, *replace, ReadGcsdDirectory(gcsdPath).at(std::size_t(*replace - 1)).Number};
+        writer.ReplaceEntry(*replace, structure, texts);
+    } else {
+        result.Record = writer.Append(structure, texts);
+        result.Number = writer.LastNumber();
+    }
+    writer.Close();
+
+    const QString label = CSDNumberLabel(gcsdPath, result.Number);
+    QString event =
+        GetResText(replace ? Str::Update : Str::Add).remove(u'&') + SpInBrackets(label) + " " + texts.PhaseId;
+    if (texts.Formula != texts.PhaseId)
+        event += SpInBrackets(texts.Formula);
+    LogGcsdEvent(gcsdPath, event);
+    SaveStructFile(gcsdPath, result.Number, structure, texts);
+    return result;
+}
+
+void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted)
+{
+    std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
+    if (record < 1 || record > CountOf(entries))
+        ThrowInvalid(gcsdPath);
+    GcsdEntry& entry = entries[std::size_t(record - 1)];
+    entry.Deleted = deleted;
+    RewriteEntry(gcsdPath, record, entry);
+    LogGcsdEvent(gcsdPath, "!!! " + InBracketsSp(CSDNumberLabel(gcsdPath, entry.Number)) +
+                               GetResText(deleted ? Str::Deleted : Str::Undeleted));
+}
+
+void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int first)
+{
+    const std::vector<StoredRecord> all = ReadAll(gcsdPath);
+    std::vector<StoredRecord*> order;
+    std::vector<StoredRecord> renumbered = all;
+    for (const int record : records) {
+        if (record < 1 || record > CountOf(all))
+            ThrowInvalid(gcsdPath);
+        order.push_back(&renumbered[std::size_t(record - 1)]);
+    }
+    if (order.size() != all.size())
+        ThrowInvalid(gcsdPath);
+    // Numbers by list order; the records keep their places, so the other windows find them where they were.
+    std::vector<std::pair<QString, QString>> moves;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        StoredRecord* stored = order[i];
+        const int number = first + int(i);
+        if (const QString file = StructFileOf(gcsdPath, stored->Entry.Number); !file.isEmpty())
+            moves.emplace_back(file, CSDStructFolder(gcsdPath) + CSDNumberLabel(gcsdPath, number) +
+                                         FilePart(file).mid(CSDNumberLabel(gcsdPath, stored->Entry.Number).size()));
+        stored->Entry.Number = number;
+    }
+    std::vector<const StoredRecord*> inPlace;
+    for (const StoredRecord& stored : renumbered)
+        inPlace.push_back(&stored);
+    FileSwap swap;
+    WriteStaged(swap, gcsdPath, inPlace, first + int(order.size()) - 1, GcsdSource::User);
+    swap.Commit();
+    // Two steps, so that a file that moves to a number never meets the file that leaves it.
+    for (auto& [from, to] : moves) {
+        QFile::rename(from, to + ".part");
+    }
+    for (auto& [from, to] : moves) {
+        QFile::remove(to);
+        QFile::rename(to + ".part", to);
+    }
+    LogGcsdEvent(gcsdPath, "!!! " + ResTextSub(Str::RenumberedFrom, QString::number(first)));
+}
+
+int CompactGcsd(const QString& gcsdPath)
+{
+    const GcsdCounts counts = CountsOrThrow(gcsdPath);
+    const std::vector<StoredRecord> all = ReadAll(gcsdPath);
+    std::vector<const StoredRecord*> kept;
+    int highest = 0;
+    for (const StoredRecord& stored : all) {
+        highest = std::max(highest, stored.Entry.Number);
+        if (!stored.Entry.Deleted)
+            kept.push_back(&stored);
+    }
+    FileSwap swap;
+    // The numbers that were given stay given, so that no later structure takes the number of one removed.
+    WriteStaged(swap, gcsdPath, kept, std::max(highest, counts.LastNumber), GcsdSourceOf(gcsdPath));
+    swap.Commit();
+    for (const StoredRecord& stored : all)
+        if (stored.Entry.Deleted)
+            if (const QString file = StructFileOf(gcsdPath, stored.Entry.Number); !file.isEmpty()) {
+                const QString retired = SetFileExt(file, "del");
+                QFile::remove(retired);
+                QFile::rename(file, retired);
+            }
+    const QString text = GetResText(Str::DatabaseCompacted);
+    ShowStatus(Status::Logged, text);
+    LogGcsdEvent(gcsdPath, "!!! " + text);
+    return CountOf(kept);
+}
+
+void MergeGcsd(const QString& first, const QString& second, const QString& target)
+{
+    GcsdCounts a = CountsOrThrow(first);
+    GcsdCounts b = CountsOrThrow(second);
+    if (a.RecordCount + b.RecordCount > MostUserRecords)
+        throw Error(ErrorNumber::InvalidArgument, ResTextSub(Str::UnableToMerge, Str::TooManyEntries));
+    QString appended = first;
+    QString copied = second;
+    if (b.LastNumber > a.LastNumber) {
+        std::swap(a, b);
+        std::swap(appended, copied);
+    }
+    for (const QString& part : PartPaths(target))
+        if (QFileInfo::exists(part))
+            throw Error(ErrorNumber::BadFileName, ResTextSub(Str::GcsdExists, FilePart(part)));
+
+    const std::vector<StoredRecord> base = ReadAll(copied);
+    std::vector<StoredRecord> added;
+    int last = b.LastNumber;
+    for (const StoredRecord& stored : ReadAll(appended)) {
+        if (stored.Entry.Deleted)
+            continue;
+        // Each number goes on from the last one given, so that no two records share one.
+        StoredRecord next = stored;
+        next.Entry.Number = std::max(last + 1, stored.Entry.Number);
+        last = next.Entry.Number;
+        added.push_back(next);
+    }
+    std::vector<const StoredRecord*> records;
+    for (const StoredRecord& stored : base)
+        records.push_back(&stored);
+    for (const StoredRecord& stored : added)
+        records.push_back(&stored);
+    FileSwap swap;
+    WriteStaged(swap, target, records, std::max(last, b.LastNumber), GcsdSource::User);
+    swap.Commit();
+}
+
+} // namespace kelo

@@ -1,0 +1,67 @@
+// Keeping a database of the user's own structures: adding, replacing, marking, renumbering, compacting and merging,
+// each logged beside the database.
+#pragma once
+
+#include "engine/structures/database/gcsd.h"
+
+#include <optional>
+#include <vector>
+
+namespace kelo {
+
+struct GcsdCounts {
+    int RecordCount = 0;
+    int LastNumber = 0; // the highest number given so far
+};
+
+/// Nothing when the directory part is no database's.
+std::optional<GcsdCounts> ReadGcsdCounts(const QString& gcsdPath);
+
+/// Makes an empty database whose first structure takes `firstNumber`. Throws Error.
+void CreateGcsd(const QString& gcsdPath, int firstNumber);
+
+/// "FIZ" and the number in a set built from the ICSD, whose path holds "icsd"; else "GCS" and the number.
+QString CSDNumberLabel(const QString& gcsdPath, int number);
+/// The folder of a database's structure files: its path without the extension, as a folder.
+QString CSDStructFolder(const QString& gcsdPath);
+/// "GCS1234_NaCl - Na Cl.csf": the label, the short name and the formula.
+QString CSDStructFileName(const QString& label, const QString& phaseId, const QString& formula);
+
+/// Appends "date - text" to the database's log.
+void LogGcsdEvent(const QString& gcsdPath, const QString& text);
+
+/// The record of a structure already in the database: equal key, name and formula (in the same case), atom count,
+/// displacement kind, and each atom's species, multiplicity and position. `except` is a record not to compare.
+std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& structure, const GcsdTexts& texts,
+                                    std::optional<int> except = std::nullopt);
+
+enum class GcsdAddOutcome { Added, Replaced, Duplicate, NoPhaseId, Full };
+
+struct GcsdAddResult {
+    GcsdAddOutcome Outcome = GcsdAddOutcome::Added;
+    int Record = 0;
+    int Number = 0;
+};
+
+/// Adds a structure, or writes it in place of record `replace`, with its structure file beside the database. The
+/// texts are the phase ID, the formula (made plain), the source and the note; an empty phase ID takes the formula.
+/// Throws Error.
+GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, GcsdTexts texts,
+                          std::optional<int> replace = std::nullopt);
+
+/// Marks a record deleted or present again. Throws Error.
+void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted);
+
+/// Gives the records, in the order listed, the numbers from `first` on; the structure files follow their numbers.
+/// Throws Error.
+void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int first);
+
+/// Copies every record that is not marked deleted into new parts, and swaps them in all together. Numbers stay;
+/// the structure files of the dropped records get the extension "del". Returns the records kept. Throws Error.
+int CompactGcsd(const QString& gcsdPath);
+
+/// A new database of `target`: the one of the two with the lower last number, then the present records of the other
+/// with numbers that go on from there, never lower than their own. Throws Error, and then makes nothing.
+void MergeGcsd(const QString& first, const QString& second, const QString& target);
+
+} // namespace kelo

@@ -1,0 +1,140 @@
+#include "engine/core/settings/databasepaths.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/support/teststructures.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/textfile.h"
+
+#include <QFile>
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+class GcsdStore : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(LoadSGTables(true)); }
+
+    static Structure Salt(float a = 5.6402F)
+    {
+        Structure s = RockSalt();
+        s.Cell.Lengths = {a, a, a};
+        s.Cell.Volume = a * a * a;
+        return s;
+    }
+
+    static std::vector<int> Numbers(const QString& path)
+    {
+        std::vector<int> numbers;
+        for (const GcsdEntry& entry : ReadGcsdDirectory(path))
+            numbers.push_back(entry.Number);
+        return numbers;
+    }
+
+    /// A database of `count` salts of slightly different cells, numbered from `first`.
+    static QString Filled(const QString& name, int first, int count)
+    {
+        const QString path = CsdFile(name);
+        CreateGcsd(path, first);
+        for (int i = 0; i < count; ++i)
+            AddCSDPhase(path, Salt(5.0F + 0.01F * float(i)), {QString("salt %1").arg(i), "Na Cl"});
+        return path;
+    }
+};
+
+TEST_F(GcsdStore, AddsAStructureWithItsFileAndRefusesItAgain)
+{
+    const QString path = CsdFile("own.csd");
+    CreateGcsd(path, 1000);
+    const GcsdAddResult added = AddCSDPhase(path, Salt(), {"NaCl (rock salt)", "Na Cl", "", ""});
+    EXPECT_EQ(added.Outcome, GcsdAddOutcome::Added);
+    EXPECT_EQ(added.Number, 1000);
+    EXPECT_EQ(SafeFileLen(CSDPartPath(path, 1)), 1148);
+    EXPECT_EQ(SafeFileLen(CSDPartPath(path, 4)), 1032);
+    EXPECT_EQ(SafeFileLen(CSDPartPath(path, 2)), 1248);
+    EXPECT_TRUE(FileExists(CSDStructFolder(path) + "GCS1000_NaCl - Na Cl.csf"));
+
+    EXPECT_EQ(AddCSDPhase(path, Salt(), {"NaCl (rock salt)", "Na Cl"}).Outcome, GcsdAddOutcome::Duplicate);
+    EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(),
+                testing::EndsWith("!!! Structure Already in Database [NaCl (rock salt)][Na Cl]"));
+    EXPECT_EQ(ReadGcsdCounts(path)->RecordCount, 1);
+    // Another case of the name is another structure.
+    EXPECT_EQ(AddCSDPhase(path, Salt(), {"nacl (rock salt)", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+}
+
+TEST_F(GcsdStore, AReplacedStructureKeepsItsPlaceAndNumberAndIsNoDuplicateOfItself)
+{
+    const QString path = Filled("own.csd", 1, 3);
+    Structure changed = Salt(5.01F);
+    changed.Atoms[1].Biso = 1.5F; // only a displacement value: the key and atoms compare equal
+    const GcsdAddResult replaced = AddCSDPhase(path, changed, {"salt 1", "Na Cl", "", "note"}, 2);
+    EXPECT_EQ(replaced.Outcome, GcsdAddOutcome::Replaced);
+    EXPECT_EQ(replaced.Number, 2);
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+    ASSERT_EQ(entries.size(), 3U);
+    const GcsdRecord record = ReadGcsdStructure(path, entries[1]);
+    EXPECT_EQ(record.Texts.Note, "note");
+    EXPECT_FLOAT_EQ(record.Phase.Atoms[1].Biso, 1.5F);
+    EXPECT_EQ(ReadGcsdCounts(path)->LastNumber, 3);
+}
+
+TEST_F(GcsdStore, CompactionDropsTheMarkedAndKeepsTheNumbers)
+{
+    const QString path = Filled("own.csd", 1, 3);
+    MarkGcsdDeleted(path, 2, true);
+    EXPECT_TRUE(ReadGcsdDirectory(path)[1].Deleted);
+    EXPECT_EQ(CompactGcsd(path), 2);
+    EXPECT_EQ(Numbers(path), (std::vector{1, 3}));
+    for (const GcsdEntry& entry : ReadGcsdDirectory(path))
+        EXPECT_EQ(ReadGcsdStructure(path, entry).Phase.AtomCount(), 2);
+    EXPECT_EQ(ReadGcsdCounts(path)->LastNumber, 3);
+    EXPECT_TRUE(ListFiles(CSDStructFolder(path), "GCS2_*.csf").isEmpty());
+    EXPECT_EQ(ListFiles(CSDStructFolder(path), "GCS2_*.del").size(), 1);
+
+    // Compaction removes the last as well, and its number is not given again.
+    MarkGcsdDeleted(path, 2, true);
+    CompactGcsd(path);
+    EXPECT_EQ(AddCSDPhase(path, Salt(6), {"new", "Na Cl"}).Number, 4);
+}
+
+TEST_F(GcsdStore, MergingAppendsTheOtherWithNumbersThatGoOn)
+{
+    const QString small = Filled("small.csd", 1, 80);
+    const QString large = Filled("large.csd", 1, 120);
+    const QString merged = CsdFile("merged.csd");
+    MergeGcsd(large, small, merged);
+    const std::vector<int> numbers = Numbers(merged);
+    ASSERT_EQ(numbers.size(), 200U);
+    EXPECT_EQ(numbers[80], 81);
+    EXPECT_EQ(numbers.back(), 200);
+    EXPECT_EQ(ReadGcsdCounts(merged)->LastNumber, 200);
+    EXPECT_THROW(MergeGcsd(large, small, merged), Error); // the target exists
+}
+
+TEST_F(GcsdStore, RenumberingFollowsTheListAndMovesTheStructureFiles)
+{
+    const QString path = Filled("own.csd", 5, 2);
+    RenumberGcsd(path, {2, 1}, 5);
+    EXPECT_EQ(Numbers(path), (std::vector{6, 5}));
+    EXPECT_EQ(ReadGcsdStructure(path, ReadGcsdDirectory(path)[0]).Texts.PhaseId, "salt 0");
+    EXPECT_THAT(ListFiles(CSDStructFolder(path), "GCS6_*.csf"), testing::ElementsAre("GCS6_salt 0 - Na Cl.csf"));
+    EXPECT_THAT(ListFiles(CSDStructFolder(path), "GCS5_*.csf"), testing::ElementsAre("GCS5_salt 1 - Na Cl.csf"));
+}
+
+TEST_F(GcsdStore, DamagedDatabasesAreRefusedAndNamesAreBuiltSafely)
+{
+    const QString path = CsdFile("bad.csd");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("gcsd\xff\xff\xff\x7f");
+    file.close();
+    EXPECT_FALSE(ReadGcsdCounts(path));
+    EXPECT_THROW(AddCSDPhase(path, Salt(), {"x", "Na Cl"}), Error);
+    EXPECT_EQ(CSDStructFileName("GCS1234", "NaCl (rock salt)", "Na Cl"), "GCS1234_NaCl - Na Cl.csf");
+    EXPECT_EQ(CSDStructFileName("GCS1", "../../x/y", "A/B"), "GCS1_.._.._x_y - A_B.csf");
+    EXPECT_EQ(CSDNumberLabel("/x/ICSD-ALL.csd", 7), "FIZ7");
+}
+
+} // namespace
+} // namespace kelo
