@@ -23,6 +23,7 @@
 #include "gui/kit/windows/window.h"
 #include "gui/stress/graphattributes.h"
 #include "gui/stress/strings.h"
+#include "gui/stress/typeover.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
@@ -153,6 +154,7 @@ private:
                     Notify(Changed::Cell);
                 },
             .OnHeaderClick = [](int column) { SortCellsByColumn(column); },
+            .OnKey = TypeInto("txtXC"),
         };
     }
 

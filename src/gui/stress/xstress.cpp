@@ -26,6 +26,7 @@
 #include "gui/kit/presets.h"
 #include "gui/kit/windows/window.h"
 #include "gui/stress/strings.h"
+#include "gui/stress/typeover.h"
 #include "platform/numbertext.h"
 
 #include <QKeyEvent>
@@ -113,6 +114,7 @@ private:
                     m_scan = row;
                     Notify(Changed::Scans);
                 },
+            .OnKey = TypeInto("txtAngle"),
         };
     }
 

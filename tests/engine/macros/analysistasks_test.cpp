@@ -1,8 +1,12 @@
 #include "engine/core/commandline.h"
+#include "engine/core/folders.h"
 #include "engine/macros/runner.h"
 #include "engine/model/instrument.h"
+#include "engine/model/latticeset.h"
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
+#include "engine/model/reflections.h"
+#include "engine/stress/latticefiles.h"
 #include "engine/stress/stressfit.h"
 #include "engine/stress/tiltfits.h"
 #include "platform/textfile.h"
@@ -56,6 +60,24 @@ TEST(AnalysisTasks, SizeAndStrainOfAMacro)
     const QString report = Scratch("size.szs");
     RunSteps({"[10060] 2, 0, 2", "[10061] " + report});
     EXPECT_TRUE(ReadText(report).contains("* Fit Size/Strain: XS(Å) = 500 (5), Strain(%) = 0.1"));
+}
+
+TEST(AnalysisTasks, LatticeOfAPresetFindsItsPeaksAgain)
+{
+    InstallPattern(GaussianScan({{27.435, 3000}, {36.079, 1500}, {62.757, 900}}, 20, 70));
+    LatticeSet.CellType = 2;
+    LatticeSet.Rows[0] = {.TwoTheta = 27.4F, .H = 1, .K = 1};
+    LatticeSet.Rows[1] = {.TwoTheta = 36.1F, .H = 1, .L = 1};
+    LatticeSet.Rows[2] = {.TwoTheta = 62.8F, .L = 2};
+    ASSERT_TRUE(WriteLatticePreset(DataFileName("rutile.p6c", "p6c")));
+    LatticeSet = LatticeRec{};
+
+    const QString report = Scratch("rutile.lcc");
+    RunSteps({"[10082] rutile", "[10083] " + report});
+    const QString text = ReadText(report);
+    EXPECT_TRUE(text.contains("PROC: [Tetragonal]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Average Lattice Constants = 4.59")) << text.toStdString();
+    EXPECT_EQ(Cell.CrystalSystem, CrystalSystem::Tetragonal);
 }
 
 } // namespace

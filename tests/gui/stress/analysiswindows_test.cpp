@@ -30,6 +30,10 @@ TEST(xStress, ShowsTheStressOfTheTiltScansAndFollowsItsSettings)
     EXPECT_TRUE(TextOf("HelloBar(4)").startsWith("Compressive Stress = 161.5"));
     Click("optZero(1)");
     EXPECT_NE(TextOf("HelloBar(1)"), "A=0  ");
+    ClickRow("pList", 2);
+    Press("pList", "7");
+    EXPECT_EQ(TextOf("txtAngle"), "7");
+
     Click("LPACOK");
     EXPECT_TRUE(StressSet.LPACorrected);
     EXPECT_EQ(TextOf("LPACOK"), "*&LPA");
