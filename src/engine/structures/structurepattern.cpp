@@ -84,6 +84,7 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     if (LoadSGTables(false))
         return CalcOutcome::NoSpaceGroup;
     CalcVolume(structure.Cell);
+    EnsureTwoThetaRange(structure.Header);
     // The intensities are per gram: they need the density of the cell as it is now.
     LoadAtomData();
     StoreCellContents(structure.Header, CalcCellContents(structure, PlotState.AnodeIndex, StructSettings.ExtrapolateMac,

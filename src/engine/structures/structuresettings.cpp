@@ -3,6 +3,7 @@
 #include "engine/core/folders.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
 #include "engine/services/formats/valueline.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -13,6 +14,10 @@
 namespace kelo {
 
 namespace {
+
+constexpr float MinTwoThetaTo = 5; // degrees: below it the header holds no range
+constexpr float NoRangeTo = 85;    // degrees
+constexpr float LongScanEnd = 30;  // degrees: a pattern that reaches beyond gives the range
 
 const QString SettingsKey = QStringLiteral("G6XD=");
 const QString RegSection = QStringLiteral("User");
@@ -91,6 +96,14 @@ bool ReadStructSettings(const QString& text, bool fixedAnode, StructRec& header,
     return true;
 }
 
+void EnsureTwoThetaRange(StructRec& header)
+{
+    if (header.TwoThetaTo >= MinTwoThetaTo)
+        return;
+    header.TwoThetaFrom = 0;
+    header.TwoThetaTo = ScanCount() > 0 && CurrentScan.EndAngle > LongScanEnd ? CurrentScan.EndAngle : NoRangeTo;
+}
+
 void LoadStructSettings()
 {
     try {
@@ -102,6 +115,7 @@ void LoadStructSettings()
         // The built-in values stay.
     }
     StructSettings.BeamAngle = static_cast<float>(RegReadNumber(RegSection, BeamAngleValue, 0));
+    EnsureTwoThetaRange(CurrentStructure.Header);
 }
 
 void SaveStructSettings()

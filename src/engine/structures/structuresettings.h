@@ -62,6 +62,10 @@ QString StructSettingsLine(const StructRec& header, const StructWindowSettings& 
 /// polarisation of 0 (synchrotron) stays only with the user's own wavelength. False when the text has no key.
 bool ReadStructSettings(const QString& text, bool fixedAnode, StructRec& header, StructWindowSettings& settings);
 
+/// A header without a range of its own takes 0 to 85 degrees, or to the end of a loaded pattern that reaches beyond
+/// 30 degrees.
+void EnsureTwoThetaRange(StructRec& header);
+
 /// The files themselves; a missing or damaged file leaves the values as they are, and a failed save says nothing.
 void LoadStructSettings();
 void SaveStructSettings();

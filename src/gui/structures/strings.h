@@ -104,5 +104,6 @@ constexpr ResText CompareTip{48067, "Clone Structure Data for Comparison"};
 constexpr ResText SpotDifferences{48068, "&Spot"};
 constexpr ResText SpotTip{48069, "Mark the Values that Differ from the Structure Shown Now"};
 constexpr ResText RatherDifferent{48070, "Structures appear rather different!"};
-constexpr ResText Identical{48071, "Structures appear identical!"};
+constexpr ResText Identical{48071, "Structures appear identical!"};constexpr ResText AddToUserFile{48200, "&User File"};
+constexpr ResText AddToUserFileTip{48201, "Add the Calculated Lines to the User Reference File"};
 } // namespace kelo::Str

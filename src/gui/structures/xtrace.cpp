@@ -18,6 +18,7 @@
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/workspace/clearing.h"
+#include "engine/workspace/commands/identify.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -31,9 +32,6 @@ namespace kelo {
 namespace {
 
 constexpr int StructurePlace = 19;
-constexpr float MinTwoThetaTo = 5; // degrees: below it the settings hold no range
-constexpr float NoRangeTo = 85;    // degrees
-constexpr float LongScanEnd = 30;  // degrees: a pattern that reaches beyond gives the range
 
 enum Page { PhaseTab, AtomsTab, ReflectionsTab, LinesTab, CalcTab };
 
@@ -113,11 +111,6 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
 {
     LoadStructSettings();
     LoadRecentNumbers();
-    StructRec& header = CurrentStructure.Header;
-    if (header.TwoThetaTo < MinTwoThetaTo) {
-        header.TwoThetaFrom = 0;
-        header.TwoThetaTo = ScanCount() > 0 && CurrentScan.EndAngle > LongScanEnd ? CurrentScan.EndAngle : NoRangeTo;
-    }
     auto& tabs = Tabs("Tabs", {{Str::PhaseTab, PhasePage()},
                                {Str::AtomsTab, AtomsPage()},
                                {Str::ReflectionsTab, ReflectionsPage()},
@@ -140,6 +133,13 @@ Item xTrace::ButtonRow()
         Button("Profile", Str::ProfileButton, SimulateProfile).EnabledIf(HasLines).Tip(Str::ProfileTip),
         Button("NewScan", Str::NewScanButton, NewPattern).EnabledIf(HasLines).Tip(Str::NewScanTip),
         Button("OverOK", Str::Overlay, OverlayLines).EnabledIf(HasLines).Tip(Str::OverlayTip),
+        Button("AddUser", Str::AddToUserFile,
+               [] {
+                   if (!AddStructureToUserFile())
+                       Beep();
+               })
+            .EnabledIf(HasLines)
+            .Tip(Str::AddToUserFileTip),
         Button("CalcOK", Str::CalcButton, Calculate).Default().Tip(Str::SimulationFromStructure),
         HelpButton(),
         CloseButton("ExitOK"),

@@ -1,6 +1,8 @@
+#include "engine/core/commands/later.h"
 #include "engine/core/windows.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
+#include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/structures/atomdata.h"
@@ -8,8 +10,10 @@
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
+#include "support/sandbox.h"
 
 #include <QTabWidget>
 #include <QTest>
@@ -157,6 +161,54 @@ TEST_F(StructureWindow, TheCloneMarksWhatChanged)
     Shoot("xAtoms");
     Click("CopyOK");
     EXPECT_EQ(CurrentStructure.Atoms[2].Xyz[0], 0.3F) << "the clone is the structure again";
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+constexpr char SiliconCif[] = R"(data_silicon
+_chemical_name_mineral 'Silicon'
+_chemical_formula_sum 'Si'
+_cell_length_a 5.4309
+_cell_length_b 5.4309
+_cell_length_c 5.4309
+_cell_angle_alpha 90
+_cell_angle_beta 90
+_cell_angle_gamma 90
+_symmetry_space_group_name_H-M 'F d -3 m'
+_symmetry_Int_Tables_number 227
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+_atom_site_B_iso_or_equiv
+Si1 Si 0.125 0.125 0.125 0.5
+)";
+
+TEST_F(StructureWindow, TheFirstMinute)
+{
+    StartWithPatternF();
+    const QString cif = WriteScratch("silicon.cif", SiliconCif);
+    ASSERT_TRUE(Command::ReadStructureFile(cif)) << "as the program's own open command reads it";
+    ASSERT_NE(FindWindow(WindowId::xTrace), nullptr);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Multiplicity, 8);
+    ASSERT_EQ(CalibSet.ReflKind, ReflContent::Structure);
+    ASSERT_GE(Refl.Count(), 3) << "the sticks on the pattern";
+    EXPECT_NEAR(Refl[1].TwoThetaCalc, 28.44, 0.01);
+
+    Click("Profile");
+    EXPECT_FALSE(UndoCounts.empty()) << "the simulated curve over the pattern";
+
+    const int db = RefDB.Has(CurrentUserDB) ? CurrentUserDB : 0;
+    const int cards = RefDB[db].Count;
+    Click("AddUser");
+    EXPECT_EQ(RefDB[db].Count, cards + 1);
+    Shoot("xTrace-silicon");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/searchmatch/searchinput.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/resultfiles.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/workspace/commands/hitviews.h"
 #include "platform/text.h"
 
@@ -62,6 +63,24 @@ bool AddPeaksToUserFile(EntryEditing editing)
         return Command::EditUserEntry(entry, AddToTargetFile);
     entry.Formula = InBrackets(PatternFileName());
     entry.Note = PatternNotes.Private.trimmed();
+    return AddToTargetFile(entry);
+}
+
+bool AddStructureToUserFile()
+{
+    const Structure& structure = CurrentStructure;
+    if (StructurePattern.Lines.Empty())
+        return false;
+    const OverlayRec lines = StructureOverlay(structure, StructurePattern);
+    ReferencePattern entry{.Name = structure.Name.trimmed().isEmpty() ? lines.FileName : structure.Name,
+                           .Formula = structure.Formula,
+                           .Note = structure.Reference.trimmed(),
+                           .Lines = lines.Lines};
+    entry.Summary.Source = DataSource::Calculated;
+    entry.Summary.Z = structure.Header.FormulaUnits;
+    entry.Summary.Density = structure.Header.Density;
+    entry.Summary.RIR = structure.Header.RIR;
+    CellToSummary(structure.Cell, entry.Summary);
     return AddToTargetFile(entry);
 }
 

@@ -16,4 +16,7 @@ enum class EntryEditing { InDialog, None };
 /// Adds the peak list, for which it searches if need be, to the current user file. Returns whether it did.
 bool AddPeaksToUserFile(EntryEditing editing);
 
+/// The lines calculated from the current structure, as a calculated pattern of the user file that takes new entries.
+bool AddStructureToUserFile();
+
 } // namespace kelo
