@@ -13,6 +13,8 @@
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/reports/peakfigures.h"
+#include "engine/services/files/reportlines.h"
+#include "engine/services/files/textreports.h"
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/reflections.h"
 #include "platform/numbertext.h"
@@ -354,6 +356,36 @@ bool SetFixedIndices(IndexingState& state, int row, Miller hkl)
     std::tie(r.H, r.K, r.L) = std::tie(hkl.H, hkl.K, hkl.L);
     Notify(Changed::Peaks);
     return true;
+}
+
+QStringList IndexingReportLines(IndexingState& state, float angleLimit, bool detailed)
+{
+    constexpr int BriefHits = 12;
+    static const std::array<ResText, 4> Depths{Str::RapidIndexing, Str::RoutineIndexing, Str::ExtensiveIndexing,
+                                               Str::ExhaustiveIndexing};
+    QStringList lines{PeakSearchLine()};
+    lines << "PROC: " + GetResText(Depths[std::size_t(std::clamp(int(Cell.Depth), 0, 3))]) + ", " +
+                 GetResText(Str::ErrorWindow) + " " + FormatNum(Cell.ErrWindow, 2) + ", " +
+                 GetResText(Str::MaximumCell) + " " + QString::number(Cell.MaxCell) + ", " +
+                 GetResText(Str::FomCutoffLabel) + " " + QString::number(Cell.FomCutoff) + ", " +
+                 GetResText(Str::AngleLimit) + " " + FormatNum(angleLimit, 0);
+    const Table hits = HitTable(state, false);
+    const QStringList hitLines = TableLines(hits);
+    const int shown = detailed ? state.Hits.Count() : std::min(state.Hits.Count(), BriefHits);
+    const int selected = state.SelHit;
+    for (int i = 1; i <= shown; ++i) {
+        const QString number = QString::number(i).rightJustified(2, u'0') + "=";
+        if (i == 1 || detailed)
+            lines << QString() << number + hitLines.value(0);
+        lines << number + hitLines.value(i);
+        if (detailed) {
+            ShowIndexHit(state, i);
+            lines << QString() << TableLines(LineTable(state));
+        }
+    }
+    if (detailed && state.Hits.Has(selected))
+        ShowIndexHit(state, selected);
+    return lines;
 }
 
 } // namespace kelo

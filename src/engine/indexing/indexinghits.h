@@ -50,6 +50,10 @@ Table HitTable(const IndexingState& state, bool colored);
 /// The line list: Refl against the peaks, or the untagged peaks when there are no hits.
 Table LineTable(const IndexingState& state);
 
+/// The body of the indexing report: the peak search, the options, and each hit with its reflections against the
+/// peaks; with `detailed` false only the first 12 hits, without their reflections. The selected hit is shown again.
+QStringList IndexingReportLines(IndexingState& state, float angleLimit, bool detailed);
+
 /// Whether the peak of a row of the line list may carry fixed indices; for the rows of Refl in order.
 std::vector<bool> MarkableRows();
 

@@ -6,15 +6,15 @@ namespace kelo::Str {
 
 // Indexing run
 constexpr ResText TooFewPeaksToIndex{5221, "Insufficient Number of Peaks to Index!"};
-constexpr ResText IndexingCancelled{49123, "Indexing Run Cancelled!"};
-constexpr ResText NoNewCell{49124, "No New Cell Found with Located Peaks or Current Parameters!"};
+constexpr ResText IndexingCancelled{49211, "Indexing Run Cancelled!"};
+constexpr ResText NoNewCell{49212, "No New Cell Found with Located Peaks or Current Parameters!"};
 
 // Hit list
-constexpr ResText IndexingTitle{49125, "Pattern Indexing"};
-constexpr ResText PeaksToIndex{49126, "%1/%2 Peaks to Index (%3 Reflections)"};
+constexpr ResText IndexingTitle{49213, "Pattern Indexing"};
+constexpr ResText PeaksToIndex{49214, "%1/%2 Peaks to Index (%3 Reflections)"};
 constexpr ResText HitsSortedOn{3330, "%1 Hits Sorted on %2"};
 constexpr ResText FigureOfMerit{3336, "Figure-Of-Merit"};
-constexpr ResText SmithSnyderFom{49127, "Smith-Snyder Figure-Of-Merit"};
+constexpr ResText SmithSnyderFom{49215, "Smith-Snyder Figure-Of-Merit"};
 constexpr ResText ByCellType{40744, "Cell Type"};
 constexpr ResText SpaceGroup{3342, "Space Group"};
 constexpr ResText AAxis{3343, "a-Axis"};
@@ -26,7 +26,18 @@ constexpr ResText GammaColumn{7013, "Gamma"};
 constexpr ResText CellVolume{5227, "Unit Cell Volume"};
 
 // Cell refinement
-constexpr ResText UnableToGraft{49128, "Unable to Graft hkl's to Peaks!"};
+constexpr ResText UnableToGraft{49216, "Unable to Graft hkl's to Peaks!"};
 constexpr ResText KindCellReport{40038, "Cell Refinement Report"};
+
+// Indexing report
+constexpr ResText RapidIndexing{49217, "Rapid Indexing"};
+constexpr ResText RoutineIndexing{49218, "Routine Indexing"};
+constexpr ResText ExtensiveIndexing{49219, "Extensive Indexing"};
+constexpr ResText ExhaustiveIndexing{49220, "Exhaustive Indexing"};
+constexpr ResText ErrorWindow{40459, "Two-Theta Error Window ="};
+constexpr ResText MaximumCell{49221, "Maximum Cell ="};
+constexpr ResText FomCutoffLabel{49222, "fm-Cutoff ="};
+constexpr ResText AngleLimit{49223, "Angle Limit ="};
+constexpr ResText PatternIndexingResults{49210, "Pattern Indexing Results"};
 
 } // namespace kelo::Str

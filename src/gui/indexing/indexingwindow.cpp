@@ -64,7 +64,7 @@ public:
                 Button("CellOK", Str::Refine, [] { RefineSelected(); }).Tip(Str::RefineCellTip).EnabledIf(Idle([] {
                     return Indexing.Hits.Has(Indexing.SelHit) && HasWindow(WindowId::xCell);
                 })),
-                Button("SaveOK", Str::Export, [] { Export(); }).EnabledIf(Idle(HasHits)),
+                Button("SaveOK", Str::Export, [this] { Export(); }).EnabledIf(Idle(HasHits)),
                 Button("CopyOK", Str::Copy, [this] { Copy(); }).EnabledIf(Idle(HasHits)), Stretch{},
                 Button("IndexOK", Str::LineSearchGo, [this] { Go(); }).Default().EnabledIf(Idle([] {
                     return !ChosenSystems().empty();
@@ -262,10 +262,10 @@ private:
         Cell.SystemOn = systems;
     }
 
-    static void Export()
+    void Export()
     {
         if (const auto path = AskFileName("*.hkl", Str::PatternIndexingResults))
-            SaveListReport(*path, HitTable(Indexing, false), {.PeakSearchLine = true});
+            SaveReport(*path, Str::PatternIndexingResults, IndexingReportLines(Indexing, m_angleLimit, true));
     }
 
     void Copy() const

@@ -1,5 +1,6 @@
 #include "engine/indexing/cellrun.h"
 #include "engine/indexing/hitfile.h"
+#include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
 #include "engine/indexing/reflectioncalc.h"
 #include "engine/model/anodes.h"
@@ -233,6 +234,27 @@ TEST(IndexHitFile, DamagedCountsAreRefused)
     Codec in(bytes);
     IndexHitFile back;
     EXPECT_THROW(in.Get(back), Error);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(IndexingReport, EachHitWithItsReflections)
+{
+    UsePeaks({27.366F, 31.702F, 45.446F, 53.866F, 56.470F, 66.224F, 73.067F, 75.289F, 83.988F}, 20, 90);
+    Indexing = {};
+    RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = 85});
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    ShowIndexHit(Indexing, 1);
+    const QStringList detailed = IndexingReportLines(Indexing, 85, true);
+    EXPECT_TRUE(detailed.filter("01=").size() >= 2);
+    EXPECT_FALSE(detailed.filter("2T(c)").isEmpty());
+    const QStringList brief = IndexingReportLines(Indexing, 85, false);
+    EXPECT_TRUE(brief.filter("2T(c)").isEmpty());
+    EXPECT_EQ(Indexing.SelHit, 1);
 }
 
 } // namespace

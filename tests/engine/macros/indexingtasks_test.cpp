@@ -31,7 +31,12 @@ TEST(IndexingTasks, IndexesAndRefinesSilicon)
     RunSteps({"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0", "[10081] " + report});
     ASSERT_FALSE(Indexing.Hits.Empty());
     EXPECT_NEAR(Indexing.Hits[1].Lengths[0], 5.431, 0.005);
-    EXPECT_TRUE(ReadText(report).contains("5.43")) << ReadText(report).toStdString();
+    const QString text = ReadText(report);
+    EXPECT_TRUE(text.contains("5.43")) << text.toStdString();
+    EXPECT_TRUE(text.contains("PROC: Rapid Indexing, Two-Theta Error Window = 0.3")) << text.toStdString();
+    // A step that names its file collects a summary: the hits without their reflections.
+    EXPECT_TRUE(text.contains("01=")) << text.toStdString();
+    EXPECT_FALSE(text.contains("2T(c)")) << text.toStdString();
 
     const QString cell = Scratch("si.abc");
     Cell = Indexing.Hits[1];

@@ -118,7 +118,8 @@ bool HasCellLines()
 const Registration registration{[] {
     AddPatternTask(Task::IndexPattern, IndexPattern);
     AddOutputTask({Task::FileIndexing, Task::FileIndexingXml}, OutputKind::Report, HasHits, [](const QString& path) {
-        return SaveListReport(path, HitTable(Indexing, false), {.PeakSearchLine = true});
+        return SaveReport(path, GetResText(Str::PatternIndexingResults),
+                          IndexingReportLines(Indexing, Indexing.AngleLimit, !SummaryOutput));
     });
     AddPatternTask(Task::RefineCell, RefineLatticeConstants);
     AddOutputTask({Task::FileCell, Task::FileCellXml}, OutputKind::Report, HasCellLines, [](const QString& path) {

@@ -14,6 +14,7 @@
 #include "engine/model/scans.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/reports/page/tablereport.h"
+#include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structures/cellrules.h"
@@ -256,10 +257,14 @@ private:
 
     void Print() const
     {
-        PrintTable({.Title = GetResText(Str::KindCellReport),
-                    .Tag = "abc",
-                    .Body = CellListing(),
-                    .FirstPageBand = HeaderLines()});
+        if (!PrintTable({.Title = GetResText(Str::KindCellReport),
+                         .Tag = "abc",
+                         .Body = CellListing(),
+                         .FirstPageBand = HeaderLines()}))
+            return;
+        // A printed report is saved beside the pattern as well, but an existing file is left as it is.
+        if (const std::optional<QString> path = CompanionMissing("abc"))
+            SaveListReport(*path, CellListing(), {.PeakSearchLine = true, .Note = HeaderLines().join("\r\n")});
     }
 
     bool m_fromIndexing;

@@ -5,26 +5,26 @@
 namespace kelo::Str {
 
 // Cell refinement
-constexpr ResText CellRefinementTitle{49129, "Cell Refinement"};
-constexpr ResText PreciseLatticeConstants{49130, "Determine Precise Lattice Constants"};
-constexpr ResText CellCaptionCounts{49131, " (%1 Reflections, %2 Peaks)"};
+constexpr ResText CellRefinementTitle{49224, "Cell Refinement"};
+constexpr ResText PreciseLatticeConstants{49225, "Determine Precise Lattice Constants"};
+constexpr ResText CellCaptionCounts{49226, " (%1 Reflections, %2 Peaks)"};
 constexpr ResText ZeroOffset{1803, "Zero Offset"};
-constexpr ResText DisplacementLabel{49132, "Displacement"};
+constexpr ResText DisplacementLabel{49227, "Displacement"};
 constexpr ResText OutlierSigma{40332, "Outlier Sigma ="};
 constexpr ResText ErrorWindow{1807, "Error Window ="};
 constexpr ResText TwoThetaRange{40824, "Two-Theta Range ="};
 constexpr ResText UseAllPeaks{5105, "Use All Peaks"};
-constexpr ResText AutoGraft{49133, "Auto-Graft hkl"};
-constexpr ResText IntensityWeighting{49134, "Intensity Weighting = Sqrt(I%)"};
-constexpr ResText AngularWeighting{49135, "Angular Weighting = Sqrt(sin(theta))"};
-constexpr ResText AllPossibleReflections{49136, "All Possible Reflections"};
+constexpr ResText AutoGraft{49228, "Auto-Graft hkl"};
+constexpr ResText IntensityWeighting{49229, "Intensity Weighting = Sqrt(I%)"};
+constexpr ResText AngularWeighting{49230, "Angular Weighting = Sqrt(sin(theta))"};
+constexpr ResText AllPossibleReflections{49231, "All Possible Reflections"};
 constexpr ResText TrimLinesTip{868, "Erase reflections not associated with peaks"};
-constexpr ResText ReassignTip{49137, "Reassign peak to reflection above or below"};
-constexpr ResText EsdTag{49138, "(esd)"};
-constexpr ResText EsdTip{49139, "ESD of Refined Value"};
+constexpr ResText ReassignTip{49232, "Reassign peak to reflection above or below"};
+constexpr ResText EsdTag{45212, "(esd)"};
+constexpr ResText EsdTip{49233, "ESD of Refined Value"};
 constexpr ResText KindCellReport{40038, "Cell Refinement Report"};
-constexpr ResText UnitsLabel{49140, "Z ="};
-constexpr ResText VolumeLabel{49141, "Vol ="};
+constexpr ResText UnitsLabel{49234, "Z ="};
+constexpr ResText VolumeLabel{49235, "Vol ="};
 constexpr ResText TooFewPeaksToRefine{5120, "Insufficient Number of Peaks to Refine!"};
 constexpr ResText CorCalculated{5121, "2T(cor) = 2T(cal) + Zero Offset + Displacement"};
 constexpr ResText CorObserved{5122, "2T(cor) = 2T(obs) - Zero Offset - Displacement"};
