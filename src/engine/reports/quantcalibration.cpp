@@ -68,18 +68,43 @@ Table CalibrationTable(QuantSource method, int phase)
     Table table{.Title = CalibrationTitle(method)};
     if (method == QuantSource::External)
         table.Columns = {{"@ X(i)", Align::Left}, {measure}, {Str::FileName, Align::Left}};
-    else
+    else if (method == QuantSource::Internal)
         table.Columns = {{"@ " + CalibrationXCaption(method), Align::Left},
+                         {GetResText(Str::WeightPercent) + "(s)"},
                          {measure + "(?)"},
                          {measure + "(s)"},
+                         {CalibrationYCaption(method)},
+                         {Str::FileName, Align::Left}};
+    else
+        table.Columns = {{"@ " + CalibrationXCaption(method), Align::Left},
+                         {CalibrationYCaption(method)},
+                         {measure + "(s)"},
+                         {measure + "(?)"},
                          {Str::FileName, Align::Left}};
     const int weighed = method == QuantSource::Spiking ? s : phase;
+    const int m = int(QuantSetup.PeakMeasure);
     for (int r = 0; k > 0 && r <= LastMixture(); ++r) {
         const QuantSampleRec& sample = QuantSamples.at(r);
-        QStringList cells{weighed > 0 ? WtPercentText(sample.WtFrac.at(weighed - 1)) : QStringLiteral("?"),
-                          phase > 0 ? IntensityText(r, phase) : QStringLiteral("1 (0)")};
-        if (method != QuantSource::External)
-            cells << (s > 0 ? IntensityText(r, s) : QStringLiteral(" "));
+        const double ix = phase > 0 ? sample.Meas.at(m).at(phase - 1) : 1;
+        const double vx = phase > 0 ? sample.MeasVar.at(m).at(phase - 1) : 0;
+        const double is = s > 0 ? sample.Meas.at(m).at(s - 1) : 0;
+        const double vs = s > 0 ? sample.MeasVar.at(m).at(s - 1) : 0;
+        QStringList cells{weighed > 0 ? WtPercentText(sample.WtFrac.at(weighed - 1)) : QStringLiteral("?")};
+        const QString own = phase > 0 ? IntensityText(r, phase) : QStringLiteral("1 (0)");
+        const QString standard = s > 0 ? IntensityText(r, s) : QStringLiteral(" ");
+        const auto ratio = [&](double y) {
+            const double variance = y * y * ((ix > 0 ? vx / (ix * ix) : 0) + (is > 0 ? vs / (is * is) : 0));
+            return Format(y, "#0.000") + AddParen(Format(std::sqrt(variance), "#0.000"));
+        };
+        if (method == QuantSource::External) {
+            cells << own;
+        } else if (method == QuantSource::Internal) {
+            const double ws = s > 0 ? sample.WtFrac.at(s - 1) : 0;
+            cells << (ws > 0 ? WtPercentText(ws) : QStringLiteral("?")) << own << standard
+                  << (is > 0 && ix > 0 ? ratio(ws * ix / is) : QStringLiteral(" "));
+        } else {
+            cells << (is > 0 && ix > 0 ? ratio(is / ix) : QStringLiteral(" ")) << standard << own;
+        }
         cells << sample.PatternFile.trimmed();
         TableRow& row = table.AddRow(cells);
         row.Checked = sample.Use.at(k - 1);

@@ -30,6 +30,8 @@ public:
         m_chosen = m_names.value(position - 1);
         if (position > 0 && m_kind.Read(ChosenPath()))
             Notify(Changed::Settings);
+        if (position == 0 && m_kind.ChooseFirst)
+            m_kind.ChooseFirst();
     }
 
     void Save()

@@ -10,6 +10,7 @@ struct PresetKind {
     QString FirstEntry; ///< Stands for the parameters as they are, and loads nothing.
     std::function<bool(const QString& path)> Read;
     std::function<bool(const QString& path)> Write;
+    std::function<void()> ChooseFirst = {}; ///< What picking the first entry does besides loading nothing.
 };
 
 /// A drop-down list of the user's presets, which loads the one picked, with its buttons to save and to erase one.

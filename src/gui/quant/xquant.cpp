@@ -48,6 +48,16 @@ bool ReadQuantPreset(const QString& path)
     return read;
 }
 
+/// A new analysis keeps the phases and profiles, but no calibration mixtures.
+void NewAnalysis()
+{
+    QuantSamples.resize(1);
+    QuantFileName.clear();
+    for (const WindowId window : {WindowId::xInternal, WindowId::xExternal, WindowId::xSpiking})
+        CloseWindow(window);
+    Notify(Changed::Settings);
+}
+
 bool WriteQuantPreset(const QString& path)
 {
     SaveQuantFile(path);
@@ -142,8 +152,8 @@ private:
 
     Item TopRow()
     {
-        const Presets presets(
-            "fList", {QuantFileExtension, GetResText(Str::NewQuantAnalysis), ReadQuantPreset, WriteQuantPreset});
+        const Presets presets("fList", {QuantFileExtension, GetResText(Str::NewQuantAnalysis), ReadQuantPreset,
+                                        WriteQuantPreset, NewAnalysis});
         return Tight(Row{CloseButton(),
                          Button("PFitOK", Str::Refine,
                                 [] {
