@@ -113,4 +113,14 @@ constexpr ResText Indexing{40143, "Indexing [%1]"};
 constexpr ResText MineralGroups{40144, "Mineral Groups"};
 constexpr ResText NoCardsInSource{40145, "No Cards Found in [%1]"};
 
+constexpr ResText SimulationFromStructure{7000, "Calculate XRD Powder Pattern"};
+constexpr ResText TfAsRead{7401, "Calculate Pattern Using &T.F.'s as Read"};
+constexpr ResText TfBisoOnly{7402, "Calculate Pattern Using &Biso Values Only"};
+constexpr ResText TfDefaultB{7403, "Calculate Pattern Using &Default *B's Only"};
+constexpr ResText AnomalousScattering{48012, "Correct for Anomalous Scattering"};
+constexpr ResText OverallTemperature{48013, "Overall Temperature Factor:"};
+constexpr ResText FlatAbsorption{48014, "Absorption Correction for Flat Specimen"};
+constexpr ResText ThetaSlit{48016, "Theta Compensating Slit"};
+constexpr ResText Polarization{48017, "X-ray Polarization:"};
+
 } // namespace kelo::Str

@@ -5,6 +5,7 @@
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/scattering.h"
 #include "platform/files.h"
+#include "platform/textfile.h"
 #include "support/engine/smallicsd.h"
 #include "support/sandbox.h"
 
@@ -48,6 +49,12 @@ TEST(IcsdPatterns, ASmallIcsdGivesBothSetsAndCardsThatCanBeRetrieved)
     EXPECT_EQ(pattern->Lines[1].Intensity, 1000);
     CardEntry periclase{.Id = {60, 2}, .Db = "ICSD-MIN"};
     EXPECT_TRUE(ReadCard(periclase));
+    // The mineral file names its minerals, and both say how and from what they were calculated.
+    EXPECT_TRUE(ReadText(DBFileName(*minerals, "who")).contains("60-0002 Periclase"));
+    EXPECT_TRUE(FileExists(DBFileName(*minerals, "mid")));
+    EXPECT_FALSE(FileExists(DBFileName(*all, "mid")));
+    EXPECT_TRUE(ReadText(DBFileName(*all, "xrd")).contains("KELO: Calculate XRD Powder Pattern"));
+    EXPECT_TRUE(ReadText(DBFileName(*all, "fid")).contains(c.IcsdPath));
     EXPECT_EQ(IcsdPatternId(9999).Set, 61);
     EXPECT_EQ(IcsdPatternId(9999).Number, 1);
 }

@@ -1,14 +1,25 @@
 #include "engine/refdb/builder/icsdpatterns.h"
 
+#include "engine/core/datetext.h"
+#include "engine/core/folders.h"
+#include "engine/model/anodes.h"
 #include "engine/model/refdatabases.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/index/indexformat.h"
+#include "engine/refdb/index/indexwriter.h"
+#include "engine/refdb/index/mineralindex.h"
+#include "engine/refdb/strings.h"
 #include "engine/refdb/userfiles/userentries.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/structures/atomcompletion.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/icsd/icsdlog.h"
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/metric.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
 
 #include <cmath>
 
@@ -89,6 +100,56 @@ ReferencePattern PatternOfStructure(const Structure& structure, const CalcResult
     return p;
 }
 
+namespace {
+
+/// What the patterns were calculated with, for the "xrd" file of both databases.
+QByteArray CalculationText(const IcsdConversion& c)
+{
+    const StructRec& h = c.Settings;
+    const auto proc = [](const QString& text) { return "PROC: " + text; };
+    QStringList lines{"USER: " + UserBase, QString(Str::KeloPrefix) + Str::SimulationFromStructure,
+                      "DATE: " + DateStamp()};
+    const int anode = std::clamp(c.Source.Anode, 0, AnodeCount - 1);
+    lines << "XRAY: " + AnodeTable[anode].Symbol.left(2) + AddParen(NumText(c.Source.Wavelength)) +
+                 ", 2T=" + NumText(h.TwoThetaFrom) + "-" + NumText(h.TwoThetaTo) +
+                 "(deg), I(cutoff)=" + NumText(h.MinIntensity) + "%";
+    static const ResText modes[] = {Str::TfAsRead, Str::TfBisoOnly, Str::TfDefaultB};
+    lines << proc(QString(modes[std::clamp(int(h.ThermalMode), 0, 2)]).remove('&'));
+    if (h.AnomalousCorr)
+        lines << proc(Str::AnomalousScattering);
+    if (h.AbsorptionCorr)
+        lines << proc(QString(Str::FlatAbsorption) + AddParen(NumText(h.Thinness)));
+    if (h.OverallBOn)
+        lines << proc(QString(Str::OverallTemperature) + AddParen(NumText(h.OverallB)));
+    if (h.Polarization != 1)
+        lines << proc(QString(Str::Polarization) + AddParen(NumText(h.Polarization)));
+    if (h.SlitCorr)
+        lines << proc(Str::ThetaSlit);
+    return JoinLines(lines).toLatin1();
+}
+
+/// One user file of calculated patterns, with the calculation, the source and, of the minerals, their names.
+void WriteIcsdDatabase(const QString& name, const std::vector<ReferencePattern>& patterns, bool minerals,
+                       const QByteArray& calculation, const QByteArray& source)
+{
+    MakeFolder(IndexFolder());
+    FileSwap swap;
+    IndexWriter writer(swap, IndexFolder() + name, DbKind::UserFile);
+    MineralIndexWriter names;
+    for (const ReferencePattern& pattern : patterns) {
+        writer.Add(pattern);
+        if (minerals)
+            names.Add(pattern);
+    }
+    names.WriteTo(writer);
+    writer.AddCompanion("xrd", calculation);
+    writer.AddCompanion("fid", source);
+    writer.Finish();
+    swap.Commit();
+}
+
+} // namespace
+
 IcsdConversionResult BuildIcsdDatabases(IcsdConversion conversion, bool lines)
 {
     std::vector<ReferencePattern> all;
@@ -102,21 +163,20 @@ IcsdConversionResult BuildIcsdDatabases(IcsdConversion conversion, bool lines)
             all.push_back(PatternOfStructure(*entry.Value, *entry.Pattern, id));
             if (entry.FormulaAtomsMissing)
                 all.back().Summary.ClassBits |= CardSummary::Uncommon;
-            if (entry.Mineral)
+            if (entry.Mineral) {
                 minerals.push_back(all.back());
+                minerals.back().MineralGroup = 1; // listed by its name
+            }
             return true;
         };
     }
     const IcsdConversionResult result = BuildCompactDatabases(conversion);
     if (lines) {
-        const auto stored = [](const std::vector<ReferencePattern>& patterns) {
-            std::vector<StoredCard> cards;
-            for (const ReferencePattern& p : patterns)
-                cards.push_back(EncodeCard(p, int(cards.size()) + 1));
-            return cards;
-        };
-        WriteUserfile(IcsdAllName({}), stored(all));
-        WriteUserfile(IcsdMinName({}), stored(minerals));
+        const QByteArray calculation = CalculationText(conversion);
+        const QByteArray source = (FileDateShort(conversion.IcsdPath) + '\t' + conversion.IcsdPath).toLatin1();
+        WriteIcsdDatabase(IcsdAllName({}), all, false, calculation, source);
+        WriteIcsdDatabase(IcsdMinName({}), minerals, true, calculation, source);
+        LoadPDFIndex();
     }
     return result;
 }
