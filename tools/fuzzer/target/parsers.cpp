@@ -26,6 +26,7 @@
 #include "engine/services/work/recentpatterns.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
+#include "engine/structures/files/icsdtextreader.h"
 #include "engine/structures/files/pwdreader.h"
 #include "engine/structures/files/webpagereader.h"
 #include "engine/structures/files/xmlreader.h"
@@ -81,11 +82,26 @@ void ReadStructure(const std::function<void()>& read)
     }
 }
 
+/// Every input is a structure file too, of the kind its extension names.
+void ReadStructureFile(const QString& extension, const QString& path)
+{
+    IcsdTextState state;
+    const std::map<QString, std::function<void()>> readers{
+        {"cif", [&] { ReadCif(path, {}); }},
+        {"csf", [&] { ReadCsf(path, {}); }},
+        {"pwd", [&] { ReadPwd(path, {}); }},
+        {"htm", [&] { ReadWebPage(path, {}); }},
+        {"txt", [&] { ReadIcsdText(path, {}, IcsdTextMode::First, state); }},
+        {"xml", [&] { ReadXmlStructure(path, {}, {}, true); }},
+    };
+    if (const auto reader = readers.find(extension); reader != readers.end())
+        ReadStructure(reader->second);
+}
+
 void ReadXml(const QString& path)
 {
     if (const auto root = OpenXmlDocument(path))
         ReadXmlLineLists(*root);
-    ReadStructure([&] { ReadXmlStructure(path, {}, {}, true); });
     LoadPatternFile({path});
     LoadReport(path);
 }
@@ -145,10 +161,6 @@ void Parse(const QString& extension, const QByteArray& content)
         {"gip", ReadThumbPeaks},
         {"mid", ReadMineralIndex},
         {"xml", ReadXml},
-        {"cif", [](const QString& path) { ReadStructure([&] { ReadCif(path, {}); }), ReadPatternFile(path); }},
-        {"csf", [](const QString& path) { ReadStructure([&] { ReadCsf(path, {}); }); }},
-        {"pwd", [](const QString& path) { ReadStructure([&] { ReadPwd(path, {}); }); }},
-        {"htm", [](const QString& path) { ReadStructure([&] { ReadWebPage(path, {}); }); }},
     };
     const QString path = InputBase() + '.' + extension;
     if (std::ranges::count(IndexExtensions, extension) > 0)
@@ -156,6 +168,7 @@ void Parse(const QString& extension, const QByteArray& content)
 
     SaveBytes(path, content);
     SaveBytes(ProgFileName(extension), content);
+    ReadStructureFile(extension, path);
     if (const auto parser = parsers.find(extension); parser != parsers.end())
         parser->second(path);
     else if (const auto kind = FileKindOf(path))
