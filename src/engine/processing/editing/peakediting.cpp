@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -34,6 +35,13 @@ bool Refused()
 {
     Beep();
     return false;
+}
+
+/// Two listed peaks stand at least two steps apart.
+bool NearAListedPeak(float angle)
+{
+    return std::ranges::any_of(PeakList,
+                               [angle](const PeakRec& peak) { return StepsBetween(peak.TwoTheta, angle) < 2; });
 }
 
 int PointOfPick(float angle)
@@ -156,8 +164,7 @@ bool AddPeakAt(Qt::KeyboardModifiers modifiers, QPoint position)
         return false;
     }
     const float angle = PointAngle(position.x());
-    const auto tooClose = [angle](const PeakRec& peak) { return StepsBetween(peak.TwoTheta, angle) < 2; };
-    if (!CurrentScan.Covers(angle) || std::ranges::any_of(PeakList, tooClose))
+    if (!CurrentScan.Covers(angle) || NearAListedPeak(angle))
         return Refused();
     return AddPickedPeak(modifiers, ScaleIntensity(position.y()), angle);
 }
@@ -166,12 +173,17 @@ bool AddPickedPeak(Qt::KeyboardModifiers modifiers, int counts, float angle)
 {
     if (RejectPeakPick(modifiers, counts, angle))
         return Refused();
-    return Guarded("npi", [=] {
-        const PeakRec peak = modifiers == Qt::ControlModifier ? ExactPeak(counts, angle) : MeasuredPeak(angle);
-        PeakHeader.PeakPick = PlaceFor(peak.TwoTheta);
-        PeakList.Insert(PeakHeader.PeakPick, peak);
-        Notify(Changed::Peaks);
-    });
+    std::optional<PeakRec> peak;
+    if (!Guarded("npi",
+                 [&] { peak = modifiers == Qt::ControlModifier ? ExactPeak(counts, angle) : MeasuredPeak(angle); }))
+        return false;
+    // A measured top may be that of a listed peak, which would then stand in the list twice.
+    if (NearAListedPeak(peak->TwoTheta)) // NOLINT(bugprone-unchecked-optional-access): Guarded ran to its end
+        return Refused();
+    PeakHeader.PeakPick = PlaceFor(peak->TwoTheta);
+    PeakList.Insert(PeakHeader.PeakPick, *peak);
+    Notify(Changed::Peaks);
+    return true;
 }
 
 void NudgePeak(int key, int peak)

@@ -79,6 +79,16 @@ TEST_F(Editing, CtrlPlacesAPeakExactlyButNotOnAnother)
     EXPECT_EQ(PeakList.Count(), 1);
 }
 
+TEST_F(Editing, APeakMeasuredOntoAListedOneIsNotAddedAgain)
+{
+    SetPlotRange(59, 61, 0, 1200);
+    ASSERT_TRUE(AddPeakAt({}, At(Ka1Angle, 1000)));
+    const float beside = Ka1Angle + 2.05F * CurrentScan.StepSize;
+    EXPECT_FALSE(AddPickedPeak({}, 500, beside));
+    EXPECT_FALSE(AddPeakAt({}, At(beside, 500)));
+    EXPECT_EQ(PeakList.Count(), 1);
+}
+
 TEST_F(Editing, AFailedMeasurementLeavesNoPeak)
 {
     CurrentScan.StepSize = 0;
