@@ -19,6 +19,7 @@
 #include "engine/structures/structuresettings.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/commands/identify.h"
+#include "engine/workspace/structures/cardstructure.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -171,6 +172,12 @@ void AutoRecalc()
 const Registration registration{[] {
     RegisterWindow<xTrace>(WindowId::xTrace);
     RegisterSideList(SideList::Reflections, StructureLinesContent);
+    Command::ShowCardStructure.Handle([] {
+        const bool read = ReadCardStructure(CurrentCard);
+        if (read)
+            ShowWindow(WindowId::xTrace);
+        return read;
+    });
     Command::ReadStructureFile.Handle([](const QString& path) {
         const bool read = OpenStructureFile(path, true);
         if (read)
