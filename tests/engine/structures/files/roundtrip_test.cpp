@@ -197,6 +197,11 @@ TEST(CsfFiles, RefuseWhatTheyCannotRead)
     for (const QString& text : bad)
         EXPECT_THROW(ReadCsfText(text, {}), Error) << text.toStdString();
 
+    QString many = head + group + cell;
+    for (int i = 0; i < 1200; ++i)
+        many += atom;
+    EXPECT_EQ(ReadCsfText(many, {}).Value.AtomCount(), MaxAtoms) << "atoms beyond the last are skipped";
+
     const Structure empty = ReadCsfText(head + group + cell, {}).Value;
     EXPECT_EQ(empty.AtomCount(), 0);
     EXPECT_EQ(StructureErrorId(empty).Id, Str::AtomListMissing.Id);

@@ -181,6 +181,10 @@ TEST(IcsdEntryFile, IsReadThroughItsIndexFiles)
     EXPECT_FALSE(ReadIcsdEntry(path, 9999, -1, {}).has_value());
     EXPECT_EQ(user.LastStatus(), "ICSD #9999 Invalid or not in Index Files.");
     EXPECT_THROW(ReadIcsdEntry(path, 4321, 0, {}), Error) << "entry 0 lies where no entry mark is";
+    EXPECT_FALSE(ReadIcsdEntry(path, 4321, 1000000, {}).has_value()) << "an entry number beyond the index";
+    offsets.Write<qint32>(0x7FFFFFF0);
+    WriteScratch("icsd/index.rel", offsets.Bytes());
+    EXPECT_THROW(ReadIcsdEntry(path, 4321, 2, {}), Error) << "an offset beyond the file";
 }
 
 TEST(IcsdTexts, AreBuiltFromRemarksAndNumbers)
