@@ -15,14 +15,18 @@
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/textreports.h"
+#include "engine/structures/cellrules.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/geometry/structurehelpers.h"
 #include "gui/indexing/cellboxes.h"
 #include "gui/indexing/strings.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "numlib/cell/metric.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
+
+#include <QApplication>
 
 namespace kelo {
 
@@ -54,7 +58,7 @@ public:
                 }),
                 Button("DoCalc", Str::CalcButton, recalc).Default(), Stretch{},
                 Check("Collapse", Str::MergeReflections, Cell.MergeLines).OnChange(recalc)},
-            Row{Column{Row{CellBox(0), CellBox(1), CellBox(2)}, Row{CellBox(3), CellBox(4), CellBox(5)}},
+            Row{Column{Row{Stepped(0), Stepped(1), Stepped(2)}, Row{Stepped(3), Stepped(4), Stepped(5)}},
                 Column{SystemChoice(), Row{CentringChoice(), SpaceGroupChoice()}},
                 Column{Number("Cutoff(0)", Cell.TwoThetaLo).Range(0, 175).Decimals(4).Tip(Str::StartAngle),
                        Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 180).Decimals(4).Tip(Str::FinalAngle)}},
@@ -83,6 +87,9 @@ public:
             Label("HelloBar", [this] { return m_status; }),
         });
         Sizable(720, 560);
+        m_resetCell = Cell;
+        Key("Alt+Left", [this] { StepFocused(0); });
+        Key("Alt+Right", [this] { StepFocused(0); });
     }
 
 private:
@@ -114,6 +121,46 @@ private:
         LinesToRefl(m_lines);
         m_list->FillpList();
         Notify(Changed::Cell);
+    }
+
+    /// A cell box whose arrows, arrow keys and wheel step its constant and recalculate at once.
+    NumberField& Stepped(int box)
+    {
+        return CellBox(box).OnSpin([this, box](int direction) { Step(box, direction); });
+    }
+
+    /// The box that has the focus is set back to its value when the window opened.
+    void StepFocused(int direction)
+    {
+        const QWidget* focus = QApplication::focusWidget();
+        const QString name = focus ? focus->objectName() : QString();
+        if (name.startsWith("cABC(") || name.startsWith("Cabg("))
+            Step(name.mid(5, 1).toInt() + (name.startsWith("Cabg(") ? 3 : 0), direction);
+    }
+
+    /// Steps a constant up or down by 0.005 angstrom or 0.05 degree, or back (0) to its value when the window opened.
+    void Step(int box, int direction)
+    {
+        constexpr float EdgeStep = 0.005F;
+        constexpr float AngleStep = 0.05F;
+        const bool edge = box < 3;
+        const auto index = std::size_t(edge ? box : box - 3);
+        std::array<float, 3>& values = edge ? Cell.Lengths : Cell.Angles;
+        const float old = values.at(index);
+        float value = direction == 0 ? (edge ? m_resetCell.Lengths : m_resetCell.Angles).at(index)
+                                     : old + float(direction) * (edge ? EdgeStep : AngleStep);
+        value = edge ? std::clamp(value, 1.0F, 999.0F) : std::clamp(value, 1.0F, 170.0F);
+        CellFields fields = CellFieldsFor(Cell.CrystalSystem, Cell.SpaceGroup, Cell);
+        const QString text = QString::number(value, 'f', edge ? 5 : 4);
+        if (edge) {
+            fields.Edges.at(index).Text = text;
+            CheckCellABC(Cell.CrystalSystem, int(index), fields, Cell);
+        } else {
+            fields.Angles.at(index).Text = text;
+            CheckCellAngles(Cell.CrystalSystem, int(index), fields, Cell);
+        }
+        CalcVolume(Cell);
+        Calculate();
     }
 
     void ShowDensity()
@@ -187,6 +234,7 @@ private:
     bool m_fileIdTyped = false;
     bool m_added = false;
     QString m_status;
+    CellRec m_resetCell;
 };
 
 const Registration registration{[] { RegisterWindow<xCalc>(WindowId::xCalc); }};

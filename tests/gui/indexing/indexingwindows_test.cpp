@@ -77,6 +77,16 @@ TEST(ReflectionWindow, SiliconMergedWithItsDensity)
     EXPECT_EQ(lines.Row(1).Cells.last(), "");
     EXPECT_EQ(lines.Row(last).Cells.last(), "m");
     EXPECT_EQ(Refl.Count(), last);
+    // A quick step of the edge moves every line.
+    const float before = Refl[1].TwoThetaCalc;
+    Press("cABC(0)", "Up");
+    EXPECT_NEAR(Cell.Lengths[0], 5.43588, 1e-4);
+    EXPECT_LT(Refl[1].TwoThetaCalc, before);
+    // Back to the edge that the window opened with.
+    Press("cABC(0)", "Alt+Left");
+    EXPECT_NEAR(Cell.Lengths[0], 5, 1e-4);
+    Type("cABC(0)", "5.43088");
+    Click("DoCalc");
     Type("Formula", "Si");
     Type("Units", "8");
     EXPECT_NEAR(TextOf("Density").toDouble(), 2.329, 0.0005);
