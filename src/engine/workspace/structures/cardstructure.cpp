@@ -33,7 +33,7 @@ bool ServesSet(const RefDBRec& db, int set)
 
 QString StructureFileForSet(int set)
 {
-    for (int db = 0; db < RefDBCount(); ++db) {
+    for (int db = 0; db <= RefDBCount(); ++db) {
         if (!ServesSet(RefDB[db], set))
             continue;
         const QString name = BaseName(FilePart(DBBasePath(db))) + ".csd";
