@@ -5,6 +5,7 @@
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
 #include "numlib/wholefit/gaussjordan.h"
+#include "platform/error.h"
 #include "platform/restext.h"
 
 #include <algorithm>
@@ -114,6 +115,7 @@ QString EndText(WPFEnd end, int iterations)
     case WPFEnd::SingularMatrix:
         return Str::SingularFinalMatrix;
     case WPFEnd::Stopped:
+    case WPFEnd::Failed:
         break;
     }
     return {};
@@ -337,118 +339,125 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
     bool normalEnd = false;
     bool roundStart = true;
     int it = 0, level = FirstDamping;
-    while (!state.Stopped) {
-        if (roundStart) {
-            SetRange(state);
-            const int k = CollectParams(state);
-            if (k == n) {
-                if (state.CurrentRound < state.LastRound) {
-                    ++state.CurrentRound;
-                    continue;
-                }
-                normalEnd = n > 0;
-                if (n == 0)
-                    result.End = WPFEnd::NoParameters;
-                break;
-            }
-            // The fitted range grows by its step with every round after the second.
-            WPFGlobalRec& g = state.Model.Global;
-            if (g.RangeStep > 1 && state.CurrentRound > startRound && state.CurrentRound > 2) {
-                g.To2T = static_cast<float>(std::min<double>(g.To2T + g.RangeStep, data.End()));
+    try {
+        while (!state.Stopped) {
+            if (roundStart) {
                 SetRange(state);
+                const int k = CollectParams(state);
+                if (k == n) {
+                    if (state.CurrentRound < state.LastRound) {
+                        ++state.CurrentRound;
+                        continue;
+                    }
+                    normalEnd = n > 0;
+                    if (n == 0)
+                        result.End = WPFEnd::NoParameters;
+                    break;
+                }
+                // The fitted range grows by its step with every round after the second.
+                WPFGlobalRec& g = state.Model.Global;
+                if (g.RangeStep > 1 && state.CurrentRound > startRound && state.CurrentRound > 2) {
+                    g.To2T = static_cast<float>(std::min<double>(g.To2T + g.RangeStep, data.End()));
+                    SetRange(state);
+                }
+                n = k;
+                it = 0;
+                level = FirstDamping;
+                roundStart = false;
+                TermStatus status;
+                const std::optional<double> first = Pass(state, state.Value, work, status);
+                if (!first) {
+                    if (status != TermStatus::Ok)
+                        result.End = EndOf(status);
+                    break;
+                }
+                r = *first;
             }
-            n = k;
-            it = 0;
-            level = FirstDamping;
-            roundStart = false;
-            TermStatus status;
-            const std::optional<double> first = Pass(state, state.Value, work, status);
-            if (!first) {
-                if (status != TermStatus::Ok)
-                    result.End = EndOf(status);
+            const QString line = ResTextSub(Str::IterationAtRound, QString::number(it), QString::number(level),
+                                            QString::number(state.CurrentRound)) +
+                                 QStringLiteral(", P=%1, R=%2%").arg(n).arg(r * 100, 0, 'f', 2);
+            result.Log << line;
+            if (progress && !progress(line, 0)) {
+                state.Stopped = true;
                 break;
             }
-            r = *first;
-        }
-        const QString line = ResTextSub(Str::IterationAtRound, QString::number(it), QString::number(level),
-                                        QString::number(state.CurrentRound)) +
-                             QStringLiteral(", P=%1, R=%2%").arg(n).arg(r * 100, 0, 'f', 2);
-        result.Log << line;
-        if (progress && !progress(line, 0)) {
-            state.Stopped = true;
-            break;
-        }
-        Damp(work, level, damped, shifts);
-        solveWork.assign(static_cast<std::size_t>(4 * n), 0);
-        QStringList shiftLines;
-        bool ok = SolveNormals(n, damped, shifts, solveWork) && TrialValues(state, it, shifts, trial, &shiftLines);
-        result.Log << shiftLines;
-        double trialR = RejectedR;
-        if (ok) {
-            TermStatus status;
-            const std::optional<double> pass = Pass(state, trial, spare, status);
-            if (state.Stopped) {
+            Damp(work, level, damped, shifts);
+            solveWork.assign(static_cast<std::size_t>(4 * n), 0);
+            QStringList shiftLines;
+            bool ok = SolveNormals(n, damped, shifts, solveWork) && TrialValues(state, it, shifts, trial, &shiftLines);
+            result.Log << shiftLines;
+            double trialR = RejectedR;
+            if (ok) {
+                TermStatus status;
+                const std::optional<double> pass = Pass(state, trial, spare, status);
+                if (state.Stopped) {
+                    normalEnd = true;
+                    break;
+                }
+                if (pass)
+                    trialR = *pass;
+                else
+                    ok = false;
+            }
+            const bool accepted = ok && trialR <= r;
+            if (accepted) {
+                state.Value = trial;
+                std::swap(work, spare);
+            }
+            const bool done = tester.Test(state, trialR, r, it, shifts, damped);
+            if (accepted) {
+                result.RHistory.emplace_back(state.CurrentRound, trialR);
+                if (state.NPT() > BackCoefCount)
+                    result.States.push_back(
+                        {static_cast<int>(result.RHistory.size()), state.CurrentRound, state.Round, state.Value});
+                WriteBack(state, nullptr);
+            }
+            if (!done) {
+                if (accepted) {
+                    ++it;
+                    --level;
+                } else if (level < LastDamping) {
+                    ++level;
+                } else if (!options.OneRound && state.CurrentRound < state.LastRound) {
+                    ++state.CurrentRound;
+                    roundStart = true;
+                } else {
+                    normalEnd = r < 1;
+                    if (!normalEnd)
+                        result.End = WPFEnd::Diverged;
+                    break;
+                }
+                continue;
+            }
+            if (state.CurrentRound >= state.LastRound || options.OneRound) {
                 normalEnd = true;
                 break;
             }
-            if (pass)
-                trialR = *pass;
-            else
-                ok = false;
-        }
-        const bool accepted = ok && trialR <= r;
-        if (accepted) {
-            state.Value = trial;
-            std::swap(work, spare);
-        }
-        const bool done = tester.Test(state, trialR, r, it, shifts, damped);
-        if (accepted) {
-            result.RHistory.emplace_back(state.CurrentRound, trialR);
-            if (state.NPT() > BackCoefCount)
-                result.States.push_back(
-                    {static_cast<int>(result.RHistory.size()), state.CurrentRound, state.Round, state.Value});
-            WriteBack(state, nullptr);
-        }
-        if (!done) {
-            if (accepted) {
-                ++it;
-                --level;
-            } else if (level < LastDamping) {
-                ++level;
-            } else if (!options.OneRound && state.CurrentRound < state.LastRound) {
-                ++state.CurrentRound;
-                roundStart = true;
-            } else {
-                normalEnd = r < 1;
-                if (!normalEnd)
-                    result.End = WPFEnd::Diverged;
-                break;
-            }
-            continue;
-        }
-        if (state.CurrentRound >= state.LastRound || options.OneRound) {
-            normalEnd = true;
-            break;
-        }
-        ++state.CurrentRound;
-        roundStart = true;
-    }
-    result.Iterations = static_cast<int>(result.RHistory.size());
-    if (state.Stopped && !normalEnd) {
-        result.End = WPFEnd::Stopped;
-    } else if (normalEnd && r >= 1) {
-        result.End = WPFEnd::Diverged;
-        result.Message = Str::FitDiverged;
-    } else if (normalEnd && n > 0) {
-        FinalPass(state, work, result);
-        if (options.OneRound && state.CurrentRound < state.LastRound)
             ++state.CurrentRound;
+            roundStart = true;
+        }
+        result.Iterations = static_cast<int>(result.RHistory.size());
+        if (state.Stopped && !normalEnd) {
+            result.End = WPFEnd::Stopped;
+        } else if (normalEnd && r >= 1) {
+            result.End = WPFEnd::Diverged;
+            result.Message = Str::FitDiverged;
+        } else if (normalEnd && n > 0) {
+            FinalPass(state, work, result);
+            if (options.OneRound && state.CurrentRound < state.LastRound)
+                ++state.CurrentRound;
+        }
+    } catch (const Error& error) {
+        // The model keeps what the last accepted step wrote back.
+        result.End = WPFEnd::Failed;
+        result.Message = QString(Str::Oops) + error.Description();
     }
     if (result.Message.isEmpty())
         result.Message = EndText(result.End, result.Iterations);
     result.Log << result.Message;
     result.CorrelationCutoff = options.CorrelationCutoff;
-    Publish(state, result.Pattern, FullSynthesis(state));
+    if (result.End != WPFEnd::Failed)
+        Publish(state, result.Pattern, FullSynthesis(state));
     result.Pattern.Agreement.Rwp = r;
     result.Model = state.Model;
     result.Numbering = state.Numbering;

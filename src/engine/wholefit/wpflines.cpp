@@ -1,5 +1,6 @@
 // The reflection lines of the phases, their intensity corrections and the starting scale of a new phase.
 
+#include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
 #include "numlib/cell/laue.h"
@@ -313,8 +314,9 @@ void RecalcStructureLines(const WPFState& state, PhaseWork& work, const std::vec
     ChainStructureParams(work, structure);
     const auto [from, to] = StructureRange(state);
     const StructureLines fresh = Calculator(state)(structure, state.Lambda(), from, to, work.CalcParams);
-    if (fresh.Lines.empty())
-        return;
+    // A pass must not go on with the intensities or derivatives of an earlier one.
+    if (fresh.Lines.empty() || fresh.Derivs.size() != fresh.Lines.size() * work.CalcParams.size())
+        throw Error(ErrorNumber::InvalidArgument, ResTextSub(Str::NoStructureLines, structure.Name));
     const std::vector<double> derivs = ChainedDerivs(work, fresh);
     const std::size_t count = work.StructParams.size();
     // The same reflections, found by their indices; a line that the calculator no longer gives keeps its values.

@@ -101,6 +101,7 @@ enum class WPFEnd {
     BadLattice,     // "Invalid Lattice Constants"
     Diverged,       // "Check Refinement Model or Reinitialize"
     SingularMatrix, // the final normal matrix could not be inverted: no ESDs
+    Failed,         // an error ended it; the model is that of the last accepted step
 };
 
 /// The parameter vector after an accepted step: what the R% plot puts back when the user picks that iteration.

@@ -159,6 +159,30 @@ TEST_F(WholeFitRefinement, APhaseIncludedButNotRefinedKeepsItsWidthsAndLineInten
     EXPECT_NEAR(result.Model.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 2e6, 2e4);
 }
 
+TEST(WholeFitFailure, ACalculatorThatGivesNoReflectionsEndsTheRefinementWithAMessage)
+{
+    WPFModel model = NewWPFModel();
+    model.Global.From2T = 20;
+    model.Global.To2T = 100;
+    test::AddTestStructure(model, 4.05F, 0.13F, 0.8F);
+    model.Phases[0].Model.Name = "Test";
+    SetParam(model.Phases[0].Rec.PhaseParam[ScaleFactor], 1);
+    WPFOptions options;
+    options.Structures = test::TestCalculator;
+    WPFData data = test::PatternOf(model, options);
+    model.Phases[0].Rec.PhaseParam[ScaleFactor].Flag = true;
+    model.AtomRefine[1].AtomParam[0].Flag = true;
+    int calls = 0;
+    options.Structures = [&calls](const Structure& s, double lambda, double from, double to,
+                                  const std::vector<ParamDescRec>& params) {
+        return ++calls == 1 ? test::TestCalculator(s, lambda, from, to, params) : StructureLines{};
+    };
+    const WPFResult result = RefineWholePattern(model, data, options);
+    EXPECT_EQ(result.End, WPFEnd::Failed);
+    EXPECT_EQ(result.Message, "Oops: No Reflections Calculated for [Test]");
+    EXPECT_EQ(result.Model.AtomRefine[1].AtomParam[0].Value, 0.13F) << "the model as it was";
+}
+
 TEST_F(WholeFitRefinement, PhasesOfEqualFormulaWeightAtScalesTwoToOneMakeTwoThirdsAndOneThird)
 {
     WPFModel model = SiliconModel(5.43088F, 0, 2e6F);
