@@ -1,5 +1,7 @@
 #include "engine/core/settings/databasepaths.h"
+#include "engine/refdb/databases.h"
 #include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/support/teststructures.h"
 #include "platform/error.h"
@@ -134,6 +136,30 @@ TEST_F(GcsdStore, DamagedDatabasesAreRefusedAndNamesAreBuiltSafely)
     EXPECT_EQ(CSDStructFileName("GCS1234", "NaCl (rock salt)", "Na Cl"), "GCS1234_NaCl - Na Cl.csf");
     EXPECT_EQ(CSDStructFileName("GCS1", "../../x/y", "A/B"), "GCS1_.._.._x_y - A_B.csf");
     EXPECT_EQ(CSDNumberLabel("/x/ICSD-ALL.csd", 7), "FIZ7");
+}
+
+TEST_F(GcsdStore, ItsStructuresBecomeAUserFileOfCalculatedPatterns)
+{
+    const QString path = CsdFile("own.csd");
+    CreateGcsd(path, 20);
+    AddCSDPhase(path, Silicon(), {"Silicon", "Si"});
+    AddCSDPhase(path, Salt(), {"Halite", "Na Cl"});
+    AddCSDPhase(path, Corundum(), {"Corundum", "Al2 O3"});
+    MarkGcsdDeleted(path, 3, true);
+    Structure empty = Salt(6);
+    empty.Atoms.Clear();
+    AddCSDPhase(path, empty, {"Nothing", "X"});
+
+    EXPECT_EQ(FreeUserSet(), 99);
+    EXPECT_TRUE(ValidUserSet(0) && ValidUserSet(95));
+    EXPECT_FALSE(ValidUserSet(89) || ValidUserSet(100) || ValidUserSet(-1));
+    const ReferenceFileResult result = CreateReferenceFile(path, "OWNCALC", 99);
+    EXPECT_EQ(result.Written, 2);
+    EXPECT_EQ(result.Skipped, 1);
+    const auto db = FindDB("OWNCALC");
+    ASSERT_TRUE(db);
+    EXPECT_EQ(RefDB[*db].Count, 2);
+    EXPECT_EQ(FreeUserSet(), 98);
 }
 
 } // namespace

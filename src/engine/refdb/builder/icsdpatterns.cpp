@@ -39,7 +39,8 @@ CardId IcsdPatternId(int k)
     return {FirstIcsdSet + k / PatternsPerSet, k % PatternsPerSet + 1};
 }
 
-ReferencePattern PatternOfStructure(const Structure& structure, const CalcResult& pattern, CardId id)
+ReferencePattern PatternOfStructure(const Structure& structure, const CalcResult& pattern, CardId id,
+                                    std::size_t mostLines)
 {
     ReferencePattern p;
     p.Id = id;
@@ -87,8 +88,8 @@ ReferencePattern PatternOfStructure(const Structure& structure, const CalcResult
     // The strongest lines, by falling d, the strongest at 1000.
     std::vector<LineRec> lines(pattern.Lines.begin(), pattern.Lines.end());
     std::ranges::stable_sort(lines, std::greater{}, &LineRec::Intensity);
-    if (lines.size() > MostIcsdLines)
-        lines.resize(MostIcsdLines);
+    if (lines.size() > mostLines)
+        lines.resize(mostLines);
     std::ranges::stable_sort(lines, std::greater{}, &LineRec::D);
     const int strongest = std::max(1, LargestIntensity(lines));
     for (LineRec& line : lines) {

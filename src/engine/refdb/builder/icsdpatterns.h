@@ -14,9 +14,11 @@ constexpr int MostIcsdLines = 32;
 /// The number of the k-th calculated pattern, from 0: 60-0001, ..., 60-9999, 61-0001.
 CardId IcsdPatternId(int k);
 
-/// The reference pattern of a calculated structure: its strongest lines by falling d, its cell and symmetry, its
-/// chemistry from the cell contents and its I/Ic. `id.Flags` carries the collection code.
-ReferencePattern PatternOfStructure(const Structure& structure, const CalcResult& pattern, CardId id);
+/// The reference pattern of a calculated structure: its `mostLines` strongest lines by falling d, its cell and
+/// symmetry, its chemistry from the cell contents and its I/Ic. `id.Flags` carries the number of its entry in a
+/// structure database.
+ReferencePattern PatternOfStructure(const Structure& structure, const CalcResult& pattern, CardId id,
+                                    std::size_t mostLines = MostIcsdLines);
 
 /// Builds the compact sets and, with `lines`, the two user files, which then are the databases of the program.
 /// Throws Error.

@@ -2,6 +2,7 @@
 
 #include "engine/core/settings/databasepaths.h"
 #include "engine/model/refdatabases.h"
+#include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "numlib/cell/metric.h"
 #include "platform/codec.h"
@@ -398,6 +399,9 @@ GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry)
         }
     }
 
+    // The group brings the crystal system, without which the metric takes every angle as a right one.
+    if (SpaceGroupTable.Has(entry.SpaceGroup))
+        SetSpaceGroup(s.Cell, entry.SpaceGroup);
     s.Cell.SpaceGroup = entry.SpaceGroup;
     s.Cell.Lengths = entry.Lengths;
     s.Cell.Angles = entry.Angles;

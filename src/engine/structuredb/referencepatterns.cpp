@@ -1,0 +1,97 @@
+#include "engine/structuredb/referencepatterns.h"
+
+#include "engine/core/quantities/angles.h"
+#include "engine/model/anodes.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/structure.h"
+#include "engine/refdb/builder/icsdpatterns.h"
+#include "engine/refdb/index/indexformat.h"
+#include "engine/refdb/userfiles/userentries.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "engine/structures/anomalous.h"
+#include "engine/structures/calculation/powder.h"
+#include "engine/structures/spacegroups.h"
+#include "numlib/cell/metric.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr int MostLines = 999;
+constexpr int MostPlainNumber = 9999;
+constexpr double LeastSpacing = 0.85; // angstrom, where the lines of a reference pattern end
+constexpr float FirstAngle = 2;       // degrees
+
+/// A stored structure as the structure window would calculate it: its own figures, the window's settings.
+Structure ForCalculation(const GcsdRecord& record)
+{
+    Structure s = record.Phase;
+    const StructRec own = s.Header;
+    s.Header = CurrentStructure.Header;
+    s.Header.ThermalKind = own.ThermalKind;
+    s.Header.FormulaUnits = own.FormulaUnits;
+    s.Header.CellAtoms = own.CellAtoms;
+    s.Header.Density = own.Density;
+    s.Header.GcsNumber = own.GcsNumber;
+    s.Header.IcsdCode = own.IcsdCode;
+    if (s.Header.TwoThetaTo <= s.Header.TwoThetaFrom) {
+        const double sine = Lambda() / (2 * LeastSpacing);
+        s.Header.TwoThetaFrom = FirstAngle;
+        s.Header.TwoThetaTo = sine < 1 ? float(2 * std::asin(sine) * 180 / M_PI) : 150.0F;
+    }
+    s.Reference = record.Texts.Source;
+    CalcVolume(s.Cell);
+    ReadScatFactors(s);
+    return s;
+}
+
+} // namespace
+
+bool ValidUserSet(int set)
+{
+    return set == 0 || (set >= 90 && set <= 99);
+}
+
+int FreeUserSet()
+{
+    for (int set = 99; set >= 90; --set)
+        if (!IsSetTaken(set))
+            return set;
+    return 0;
+}
+
+ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& name, int set,
+                                        const std::function<bool(double)>& proceed)
+{
+    ReferenceFileResult result;
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
+    const bool byRecord = ReadGcsdCounts(gcsdPath).value_or(GcsdCounts{}).LastNumber > MostPlainNumber;
+    std::vector<StoredCard> cards;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (proceed && !proceed(double(i) / double(entries.size()))) {
+            result.Stopped = true;
+            break;
+        }
+        const GcsdEntry& entry = entries[i];
+        if (entry.Deleted)
+            continue;
+        const Structure s = ForCalculation(ReadGcsdStructure(gcsdPath, entry));
+        CalcResult pattern;
+        if (SpaceGroupTable.Has(s.Cell.SpaceGroup) && s.AtomCount() > 0)
+            pattern = CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup),
+                                        {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex},
+                                        {.Purpose = CalcPurpose::Quiet});
+        if (!pattern.HasIntensity() || pattern.Lines.Empty()) {
+            ++result.Skipped;
+            continue;
+        }
+        const CardId id{set, byRecord ? int(i) + 1 : entry.Number, entry.Number};
+        cards.push_back(EncodeCard(PatternOfStructure(s, pattern, id, MostLines), int(cards.size()) + 1));
+        ++result.Written;
+    }
+    WriteUserfile(name, cards);
+    return result;
+}
+
+} // namespace kelo

@@ -1,0 +1,29 @@
+// Reference patterns calculated from the structures of a database, as a user reference file that search/match reads.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace kelo {
+
+struct ReferenceFileResult {
+    int Written = 0;
+    int Skipped = 0; // structures whose pattern could not be calculated
+    bool Stopped = false;
+};
+
+/// The set number that a new user file is offered: the highest of 99 down to 90 that no user file takes, else 0.
+int FreeUserSet();
+
+/// Whether a set number may be given to a user file: 0, or 90 to 99.
+bool ValidUserSet(int set);
+
+/// Calculates the pattern of every structure of the database that is not marked deleted, with the program's
+/// radiation and the structure window's calculation settings, and makes them the user file `name`, replacing one of
+/// that name. The patterns are numbered in `set` by their structure numbers, or by their records when numbers pass
+/// 9999. `proceed` is asked with the share done. Throws Error; the file is then as it was.
+ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& name, int set,
+                                        const std::function<bool(double)>& proceed = {});
+
+} // namespace kelo
