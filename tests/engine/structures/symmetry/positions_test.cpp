@@ -1,4 +1,5 @@
 #include "engine/core/folders.h"
+#include "engine/structures/calculation/powder.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/positions.h"
@@ -110,6 +111,19 @@ TEST_F(Positions, ASupercellOfSiliconHasAllItsAtomsInP1)
     EXPECT_FLOAT_EQ(s.Cell.Lengths[0], 10.8618F);
     EXPECT_FLOAT_EQ(s.Header.FormulaUnits, 64);
     EXPECT_EQ(note, "<2x2x2> Supercell of <5.431x5.431x5.431>");
+
+    // The same pattern: its lines at the same spacings with the same intensities.
+    const Structure original = Silicon();
+    const auto lines = [](const Structure& structure) {
+        return CalcPowderPattern(structure, ReadSymmetryOps(structure.Cell.SpaceGroup), {1.5405929, 0}, {}).Lines;
+    };
+    const MergedLineList before = lines(original);
+    const MergedLineList after = lines(s);
+    ASSERT_EQ(after.Count(), before.Count());
+    for (int i = 1; i <= before.Count(); ++i) {
+        EXPECT_NEAR(after[i].D, before[i].D, 1e-4) << i;
+        EXPECT_NEAR(after[i].Intensity, before[i].Intensity, 2) << i;
+    }
 }
 
 TEST_F(Positions, SupercellsTurnAndScaleAnisotropicValues)
@@ -160,6 +174,40 @@ TEST(WyckoffFile, ListsTheGeneralPositionOfEveryGroup)
             return group.GroupNumber == number && group.GeneralMultiplicity == multiplicity;
         })) << number;
         EXPECT_TRUE(general.endsWith("(x,y,z)")) << number;
+    }
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(Supercells, OfAnisotropicStructuresGiveTheSamePattern)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    const auto lines = [](const Structure& structure) {
+        return CalcPowderPattern(structure, ReadSymmetryOps(structure.Cell.SpaceGroup), {1.5405929, 0}, {}).Lines;
+    };
+    // Rutile in U(i,j) and a monoclinic cell in b(i,j): the copies' tensors turn with them, and b(i,j) shrink.
+    Structure rutile = MakeStructure("P42/mnm (136)", {4.594F, 4.594F, 2.959F, 90, 90, 90},
+                                     {{"Ti", {0, 0, 0}}, {"O", {0.3048F, 0.3048F, 0}}});
+    rutile.Header.ThermalKind = ThermalKind::UAniso;
+    rutile.Atoms[1].Aniso = {0.006F, 0.006F, 0.004F, 0.0002F, 0, 0};
+    rutile.Atoms[2].Aniso = {0.007F, 0.007F, 0.005F, -0.002F, 0, 0};
+    Structure monoclinic =
+        MakeStructure("P21/c (14) <b-unique>", {5, 6, 7, 90, 100, 90}, {{"Si", {0.12F, 0.23F, 0.34F}}});
+    monoclinic.Header.ThermalKind = ThermalKind::Beta;
+    monoclinic.Atoms[1].Aniso = {0.01F, 0.008F, 0.006F, 0.002F, 0.001F, -0.001F};
+    for (const Structure& s : {rutile, monoclinic}) {
+        Structure super = s;
+        QString note;
+        ASSERT_TRUE(BuildSupercell(super, ReadSymmetryOps(s.Cell.SpaceGroup), {2, 1, 2}, note, "2x1x2"));
+        const MergedLineList before = lines(s);
+        const MergedLineList after = lines(super);
+        ASSERT_EQ(after.Count(), before.Count());
+        for (int i = 1; i <= before.Count(); ++i)
+            EXPECT_NEAR(after[i].Intensity, before[i].Intensity, 3) << i;
     }
 }
 
