@@ -8,9 +8,14 @@
 #include "engine/reports/page/tablereport.h"
 #include "engine/reports/strings.h"
 #include "engine/services/files/textreports.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/patterncontent.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/xmlnode.h"
 
+#include <array>
 #include <cmath>
 
 namespace kelo {
@@ -152,9 +157,43 @@ QString CalibrationTitle(QuantSource method)
     }
 }
 
+/// The element of the method's report, the points of the list and the plot.
+bool XmlSaveCalibration(const QString& path, QuantSource method, int phase)
+{
+    constexpr std::array Elements{"InternalPlot", "ExternalPlot", "SpikingPlot"};
+    return WriteIntoXml(path, [&](XmlNode& root) {
+        XmlNode& plot = XmlAddPattern(root, Elements.at(std::size_t(method) - 1), 1);
+        if (method == QuantSource::External)
+            plot.SetAttr("type", QuantSetup.ExtParabolic ? "A+B*X+C*X^2" : "A+B*X");
+        else if (method == QuantSource::Internal)
+            plot.SetAttr("type", QuantSetup.IntLine ? "Y=A+B*X" : "Y=B*X");
+        plot.Add("Title", CalibrationTitle(method));
+        plot.Add("Preset", QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName);
+        plot.Add("Note",
+                 GetResText(Str::CalculationUsing) + u' ' +
+                     GetResText(QuantSetup.PeakMeasure == QuantMeasure::Area ? Str::PeakArea : Str::PeakHeight));
+        if (phase > 0 && method != QuantSource::Spiking)
+            plot.Add("Phase", CalibrationLegend(method, phase));
+        plot.Add("Note", CalibrationStatus(method, phase));
+        GraphToXml(plot, Picture(method, phase));
+        const Table table = CalibrationTable(method, phase);
+        for (int i = 1; i <= table.RowCount(); ++i) {
+            const TableRow& row = table.Row(i);
+            XmlNode& point =
+                plot.Add("DataPoint", row.Checked.value_or(false) ? QString() : QStringLiteral("Excluded"));
+            point.SetAttr("n", QString::number(i));
+            for (int c = 0; c < table.ColumnCount(); ++c)
+                point.Add(c == 0 ? "x" : QString("y%1").arg(c), row.Cells.value(c).trimmed())
+                    .SetAttr("id", table.Columns[std::size_t(c)].Caption.trimmed());
+        }
+    });
+}
+
 bool SaveCalibrationReport(const QString& path, QuantSource method, int phase)
 {
     Calibrate(method, Reference(method, phase));
+    if (IsXmlFile(path))
+        return XmlSaveCalibration(path, method, phase);
     QStringList body = TableLines(CalibrationTable(method, phase));
     body << QString() << CalibrationStatus(method, phase);
     if (method != QuantSource::Spiking && phase > 0)

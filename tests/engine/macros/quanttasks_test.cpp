@@ -73,12 +73,15 @@ TEST(QuantTasks, AfterACalibrationTheMacroFilesItsReport)
     AddMixtures({{0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}});
     QuantSetup.ExtZero = true;
     QuantSetup.ResultSource = QuantSource::External;
-    WriteMacro({"[10120]", "[10121] *.EXT"});
+    WriteMacro({"[10120]", "[10121] *.EXT", "[10124] *.XML"});
     MacroIndex = 1;
     RunTaskMacro();
     const QStringList report = ReadLines(WorkFolder + "mixture.ext");
     EXPECT_EQ(report.filter("External Standard Calibration Plot").size(), 1);
     EXPECT_EQ(report.filter("B=10000 (120)").size(), 1) << report.join('\n').toStdString();
+    const QString xml = QString::fromUtf8(ReadBytes(WorkFolder + "mixture.xml"));
+    EXPECT_TRUE(xml.contains("<ExternalPlot") && xml.contains("type=\"A+B*X\"")) << xml.left(400).toStdString();
+    EXPECT_EQ(xml.count("<DataPoint "), 4);
 }
 
 } // namespace

@@ -56,7 +56,7 @@ void PrintAssay()
 const Registration registration{[] {
     AddPatternTask(Task::RapidAssay, RapidAssay);
     AddOutputTask({Task::FileAssay}, OutputKind::Report, HasPhases, FileAssay);
-    AddOutputTask({Task::FileAssayXml}, OutputKind::Result, HasPhases, SaveQuantReport);
+    AddOutputTask({Task::FileAssayXml}, OutputKind::Result, HasPhases, FileAssay);
     AddOutputTask({Task::SaveAssayGraph}, OutputKind::Result, HasPhases, SaveAssayGraph);
     AddPlainTask(Task::PrintAssay, HasPhases, PrintAssay);
 }};
