@@ -12,6 +12,9 @@
 
 namespace kelo {
 
+/// The cell as the structure was last shown: fast simulation goes back to it.
+inline CellRec StepResetCell;
+
 /// Which way a step goes; None recalculates only.
 enum class StepKey { None, Up, Down };
 

@@ -10,6 +10,7 @@
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/files/pwdreader.h"
 #include "engine/structures/files/xmlreader.h"
+#include "engine/structures/sitesteps.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
@@ -137,6 +138,7 @@ bool OpenStructureFile(const QString& path, bool calculate)
     read->Value.Header.IcsdCode = 0;
     CurrentStructure = std::move(read->Value);
     StructureFilePath = path;
+    StepResetCell = CurrentStructure.Cell;
     ClearStructurePattern();
     LoadSymOps(CurrentStructure);
     StructureChanged(CurrentStructure);

@@ -18,6 +18,8 @@
 #include "platform/convert.h"
 #include "platform/paths.h"
 
+#include <QElapsedTimer>
+
 #include <cmath>
 
 namespace kelo {
@@ -102,6 +104,8 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
         progress.emplace(Str::CalculatingReflections);
         options.Proceed = [&progress](double done) { return progress->Update(done); };
     }
+    QElapsedTimer clock;
+    clock.start();
     CalcResult result =
         CalcPowderPattern(structure, SymOps, {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex}, options);
     progress.reset();
@@ -113,7 +117,8 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     structure.Header.ReflCount = result.Reflections.Count();
     structure.Header.LineCount = result.Lines.Count();
     structure.Header.RIR = result.RIR;
-    StructurePattern = std::move(result);
+    static_cast<CalcResult&>(StructurePattern) = std::move(result);
+    StructurePattern.Seconds = double(clock.nsecsElapsed()) / 1e9;
     ShowStructureSticks(StructurePattern);
     Notify(Changed::Structure | Changed::Cell);
     if (!StructurePattern.HasIntensity())
@@ -179,7 +184,7 @@ OverlayRec StructureOverlay(const Structure& structure, const CalcResult& result
 
 void ClearStructurePattern()
 {
-    StructurePattern = {};
+    StructurePattern = StructurePatternRec{};
     CurrentStructure.Header.ReflCount = 0;
     CurrentStructure.Header.LineCount = 0;
     if (HasStructureSticks())

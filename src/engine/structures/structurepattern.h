@@ -7,7 +7,10 @@
 namespace kelo {
 
 /// The last calculation of the current structure; empty until one succeeds.
-inline CalcResult StructurePattern;
+struct StructurePatternRec : CalcResult {
+    double Seconds = 0; // that the calculation took
+};
+inline StructurePatternRec StructurePattern;
 
 enum class CalcOutcome {
     Calculated,

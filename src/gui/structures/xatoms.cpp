@@ -5,6 +5,7 @@
 #include "engine/structures/atomgrid.h"
 #include "engine/structures/axissettings.h"
 #include "engine/structures/reflections/listviews.h"
+#include "engine/structures/sitesteps.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurematch.h"
@@ -145,6 +146,7 @@ void xAtoms::CopyBack()
     ShowWindow(WindowId::xTrace);
     CurrentStructure = m_clone;
     StructureFilePath = m_filePath;
+    StepResetCell = CurrentStructure.Cell;
     ClearStructurePattern();
     LoadSymOps(CurrentStructure);
     StructureChanged(CurrentStructure);

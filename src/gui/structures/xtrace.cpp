@@ -24,6 +24,7 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/structures/clone.h"
+#include "gui/structures/faststeps.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
 #include "platform/paths.h"
@@ -121,6 +122,13 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
     SetLayout(Column{Grow(tabs), ButtonRow()});
     Sizable(620, 560);
     Key("Ctrl+G", [] { ToggleResultOption(); });
+    for (const char* up : {"Alt+Up", "Alt++"})
+        Key(up, [this] { FastStep(*this, StepKey::Up); });
+    for (const char* down : {"Alt+Down", "Alt+-"})
+        Key(down, [this] { FastStep(*this, StepKey::Down); });
+    for (const char* side : {"Alt+Left", "Alt+Right"})
+        Key(side, RestoreCell);
+    StepResetCell = CurrentStructure.Cell;
     StructureChanged(CurrentStructure);
 }
 

@@ -213,3 +213,23 @@ TEST_F(StructureWindow, TheFirstMinute)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
+{
+    CurrentStructure = Silicon();
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    const float first = StructurePattern.Lines[1].TwoTheta;
+    Press("txtABC(0)", "Alt+Up");
+    EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.4329F);
+    EXPECT_LT(StructurePattern.Lines[1].TwoTheta, first) << "recalculated at once";
+    Press("txtABC(0)", "Alt+Left");
+    EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.4309F);
+    EXPECT_FLOAT_EQ(StructurePattern.Lines[1].TwoTheta, first);
+}
+
+} // namespace
+} // namespace kelo

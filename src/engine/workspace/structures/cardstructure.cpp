@@ -6,6 +6,7 @@
 #include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
 #include "engine/structures/database/gcsd.h"
+#include "engine/structures/sitesteps.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
@@ -75,6 +76,7 @@ bool ReadCardStructure(const CardEntry& card)
     structure.Notes = record->Texts.Note;
     CurrentStructure = std::move(structure);
     StructureFilePath.clear();
+    StepResetCell = CurrentStructure.Cell;
     FormulaFromAtoms = false;
     ClearStructurePattern();
     LoadSymOps(CurrentStructure);

@@ -1,0 +1,126 @@
+// Fast simulation: Alt with the arrow keys (or the keypad + and -) steps the value of the focused cell box, March
+// box or atom cell and recalculates at once; Alt with Left or Right restores the cell as it was shown.
+
+#include "gui/structures/faststeps.h"
+
+#include "engine/core/status.h"
+#include "engine/structures/sitesteps.h"
+#include "engine/structures/structureedits.h"
+#include "engine/structures/structurepattern.h"
+#include "engine/structures/structuresettings.h"
+#include "engine/structures/symmetry/positions.h"
+#include "gui/kit/lists/tableview.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+
+namespace kelo {
+namespace {
+
+bool StepBusy = false;
+
+/// The named control that holds the focus, and the index in its name.
+std::pair<QString, int> FocusedField(const QWidget& window)
+{
+    static const QRegularExpression indexed(R"(^(\w+)\((\d+)\)$)");
+    for (const QWidget* w = QApplication::focusWidget(); w && w != &window; w = w->parentWidget()) {
+        const QString name = w->objectName();
+        if (name.isEmpty())
+            continue;
+        if (const QRegularExpressionMatch match = indexed.match(name); match.hasMatch())
+            return {match.captured(1), match.captured(2).toInt()};
+        return {name, 0};
+    }
+    return {};
+}
+
+bool StepCell(int index, StepKey key)
+{
+    Structure& s = CurrentStructure;
+    const StepIncrements& steps = StructSettings.Steps;
+    const std::optional<float> value =
+        index < 3 ? StepCellEdge(s.Cell.Lengths.at(index), key, steps[int(StepKind::Edge)])
+                  : StepCellAngle(s.Cell.Angles.at(index - 3), key, steps[int(StepKind::Angle)]);
+    if (!value)
+        return false;
+    TypeCellValue(s, index, QString::number(*value, 'g', 9));
+    return true;
+}
+
+bool StepMarch(int which, StepKey key)
+{
+    float& coefficient = which == 1 ? CurrentStructure.Header.OrientCoeff1 : CurrentStructure.Header.OrientCoeff2;
+    const std::optional<float> value = StepMarchCoefficient(coefficient, key);
+    if (!value)
+        return false;
+    coefficient = *value;
+    return true;
+}
+
+bool StepAtom(const QWidget& window, StepKey key)
+{
+    auto* grid = window.findChild<TableView*>("AtomList");
+    if (!grid || !grid->currentIndex().isValid())
+        return false;
+    Structure& s = CurrentStructure;
+    const int row = grid->currentIndex().row() + 1;
+    const int column = grid->currentIndex().column();
+    if (!s.Atoms.Has(row) || column < OccupancyColumn || column > BisoColumn)
+        return false;
+    if (column == BisoColumn && s.Header.ThermalKind != ThermalKind::Biso)
+        return false;
+    const SiteTies ties = SymOps.Entry == s.Cell.SpaceGroup
+                              ? SiteConstraints(SymOps, s.Cell.CrystalSystem, s.Atoms[row])
+                              : SiteTies{.X = 1, .Y = 2, .Z = 3};
+    const int axis = column - FirstCoordinateColumn;
+    if ((axis == 0 && ties.X == 0) || (axis == 1 && ties.Y == 0) || (axis == 2 && ties.Z == 0))
+        return false;
+    if (!StepAtomParameter(s, row, column, key, StructSettings.Steps, ties))
+        return false;
+    StructureChanged(s);
+    return true;
+}
+
+} // namespace
+
+bool CanStepFast()
+{
+    return !StructurePattern.Lines.Empty() && StructurePattern.Seconds < FastCalcSeconds;
+}
+
+void FastStep(const QWidget& window, StepKey key)
+{
+    if (StepBusy)
+        return;
+    StepBusy = true;
+    const auto [field, index] = FocusedField(window);
+    bool changed = false;
+    if (CanStepFast()) {
+        if (field == "txtABC")
+            changed = StepCell(index, key);
+        else if (field == "txtABG")
+            changed = StepCell(index + 3, key);
+        else if (field == "txtPC1" || field == "txtPC2")
+            changed = StepMarch(field == "txtPC1" ? 1 : 2, key);
+        else if (field == "AtomList")
+            changed = StepAtom(window, key);
+    }
+    if (changed)
+        CalcStructurePattern(CalcPurpose::Step);
+    else
+        Beep();
+    StepBusy = false;
+}
+
+void RestoreCell()
+{
+    if (StepResetCell.Lengths == CurrentStructure.Cell.Lengths && StepResetCell.Angles == CurrentStructure.Cell.Angles)
+        return;
+    CurrentStructure.Cell.Lengths = StepResetCell.Lengths;
+    CurrentStructure.Cell.Angles = StepResetCell.Angles;
+    StructureChanged(CurrentStructure);
+    if (!StructurePattern.Lines.Empty())
+        CalcStructurePattern(CalcPurpose::Step);
+}
+
+} // namespace kelo

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/structures/sitesteps.h"
+
+#include <QWidget>
+
+namespace kelo {
+
+/// Steps are offered while a pattern has been calculated, and its last calculation took less than this.
+constexpr double FastCalcSeconds = 0.2;
+bool CanStepFast();
+
+/// Steps the value of the field of `window` that has the focus, and recalculates; a beep when it cannot.
+void FastStep(const QWidget& window, StepKey key);
+
+/// Goes back to the cell as the structure was shown (StepResetCell), and recalculates.
+void RestoreCell();
+
+} // namespace kelo
