@@ -12,6 +12,7 @@
 #include <limits>
 #include <numeric>
 #include <ranges>
+#include <span>
 #include <vector>
 
 namespace kelo {
@@ -122,12 +123,16 @@ bool SolveSmall(int n, double* m, double* x)
 }
 
 /// The number of observed lines that the form cannot index, counted up to one more than `allowed`.
-int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed)
+int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed, std::span<const int> exact = {})
 {
     int misses = 0;
-    for (std::size_t i = 0; i < s.Q.size(); ++i)
+    for (std::size_t i = 0; i < s.Q.size(); ++i) {
+        // The lines that the form was solved from are met by it.
+        if (std::ranges::find(exact, int(i)) != exact.end())
+            continue;
         if (!form.Nearest(s.Q[i], widen * s.Tolerance[i]) && ++misses > allowed)
             break;
+    }
     return misses;
 }
 
@@ -293,11 +298,11 @@ double Score(const Search& s, const CellRec& cell, const QuadraticForm& form, do
 }
 
 /// Refines a solution of the base lines, and keeps it when it indexes enough lines.
-std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start)
+std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, std::span<const int> base)
 {
     // Wide at first, since the errors of the base lines grow along the pattern, and a zero offset adds its own.
     constexpr std::array<double, 3> Widening{2.0, 1.5, 1.2};
-    if (Misses(s, start, Widening[0], s.AllowedMisses) > s.AllowedMisses)
+    if (Misses(s, start, Widening[0], s.AllowedMisses, base) > s.AllowedMisses)
         return std::nullopt;
     Fit fit{start, 0};
     const bool seekZero = s.Request.Wavelength > 0 && int(s.Q.size()) >= s.Unknowns + 4;
@@ -447,7 +452,7 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
             return;
         if (Seen(found, *form))
             return;
-        if (std::optional<LatticeFit> fit = Develop(s, *form))
+        if (std::optional<LatticeFit> fit = Develop(s, *form, base))
             KeepLattice(found, *fit);
     };
     const auto recurse = [&](auto& self, int depth) -> void {
@@ -515,7 +520,7 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
                 MakeForm(ExpandForm(s.System, unknowns.data()), ShortestEdge, s.Control.MaxCell);
             if (!form || Seen(found, *form))
                 continue;
-            if (std::optional<LatticeFit> fit = Develop(s, *form))
+            if (std::optional<LatticeFit> fit = Develop(s, *form, base))
                 KeepLattice(found, *fit);
         }
     };

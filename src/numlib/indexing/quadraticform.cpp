@@ -19,11 +19,20 @@ std::optional<Miller> QuadraticForm::Nearest(double q, double tolerance, double*
     const double reach = std::sqrt(q + tolerance);
     const int hMost = int(Edges[0] * reach);
     const int kMost = int(Edges[1] * reach);
+    const auto& [a2, b2, d2] = Projected;
+    constexpr double Margin = 1e-9;
     double best = tolerance;
     std::optional<Miller> found;
     // One of each Friedel pair: h >= 0, and k >= 0 where h = 0.
-    for (int h = 0; h <= hMost; ++h)
-        for (int k = h == 0 ? 0 : -kMost; k <= kMost; ++k) {
+    for (int h = 0; h <= hMost; ++h) {
+        // Only those k whose best l can come near q.
+        const double discriminant = Scalar::Square(d2 * h) - 4 * b2 * (a2 * h * h - q - tolerance);
+        if (discriminant < 0)
+            continue;
+        const double root = std::sqrt(discriminant);
+        const int kLow = std::max(h == 0 ? 0 : -kMost, int(std::ceil((-d2 * h - root) / (2 * b2) - Margin)));
+        const int kHigh = std::min(kMost, int(std::floor((-d2 * h + root) / (2 * b2) + Margin)));
+        for (int k = kLow; k <= kHigh; ++k) {
             const double linear = e * h + f * k;
             const double constant = a * h * h + b * k * k + d * h * k - q;
             const double discriminant = linear * linear - 4 * c * constant;
@@ -40,6 +49,7 @@ std::optional<Miller> QuadraticForm::Nearest(double q, double tolerance, double*
                 }
             }
         }
+    }
     if (error)
         *error = best;
     return found;
@@ -62,6 +72,7 @@ std::optional<QuadraticForm> MakeForm(const FormTerms& terms, double shortest, d
     const double m23 = g12 * g13 - a * g23;
     const double m33 = a * b - g12 * g12;
     QuadraticForm form{.Terms = terms};
+    form.Projected = {a - e * e / (4 * c), b - f * f / (4 * c), d - e * f / (2 * c)};
     const std::array<double, 3> diagonal{m11 / det, m22 / det, m33 / det};
     for (int i = 0; i < 3; ++i) {
         form.Edges[i] = std::sqrt(diagonal[i]);

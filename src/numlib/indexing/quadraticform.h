@@ -18,6 +18,8 @@ struct QuadraticForm {
     FormTerms Terms{};
     std::array<double, 3> Edges{};  // of the direct cell, angstrom
     std::array<double, 3> Angles{}; // degrees
+    /// Q at the best l of each h and k: the form of h and k that is left when l is eliminated.
+    std::array<double, 3> Projected{}; // of h^2, k^2 and hk
 
     double Q(Miller m) const
     {
