@@ -17,14 +17,8 @@ namespace {
 TEST(IcsdPatterns, ASmallIcsdGivesBothSetsAndCardsThatCanBeRetrieved)
 {
     ASSERT_FALSE(LoadSGTables(true));
-    Command::AskCredentials.Handle([](const QString&) { return std::optional<Credentials>(Credentials{{}, "x"}); });
-    IcsdConversion c;
-    c.IcsdPath = WriteSmallIcsd();
-    c.Folder = Scratch("csd/");
-    MakeFolder(c.Folder);
-    c.Settings.TwoThetaTo = 90;
+    IcsdConversion c = SmallIcsdConversion();
     c.Settings.MinIntensity = 0.05F;
-    c.Source = {1.5405929, 0};
     const IcsdConversionResult r = BuildIcsdDatabases(c, true);
     CloseIcsd();
     EXPECT_EQ(r.Read, 2);

@@ -1,5 +1,7 @@
 #include "support/engine/smallicsd.h"
 
+#include "engine/core/commands/refdb.h"
+#include "platform/files.h"
 #include "support/sandbox.h"
 
 #include <QSqlDatabase>
@@ -48,6 +50,18 @@ QString WriteSmallIcsd()
     }
     QSqlDatabase::removeDatabase("small");
     return path;
+}
+
+IcsdConversion SmallIcsdConversion()
+{
+    Command::AskCredentials.Handle([](const QString&) { return std::optional<Credentials>(Credentials{{}, "x"}); });
+    IcsdConversion c;
+    c.IcsdPath = WriteSmallIcsd();
+    c.Folder = Scratch("csd/");
+    MakeFolder(c.Folder);
+    c.Settings.TwoThetaTo = 90;
+    c.Source = {1.5405929, 0};
+    return c;
 }
 
 } // namespace kelo

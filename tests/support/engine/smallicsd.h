@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/structures/database/icsdconversion.h"
+
 #include <QString>
 
 namespace kelo {
@@ -7,5 +9,9 @@ namespace kelo {
 /// A small ICSD in its database form, in the scratch folder: the mineral periclase (60000), sodium chloride (99) and
 /// an entry without atoms (500). Returns its path.
 QString WriteSmallIcsd();
+
+/// A conversion of the small ICSD into the scratch folder "csd/", at Cu K-alpha-1 to 90 degrees, whose database opens
+/// with any password.
+IcsdConversion SmallIcsdConversion();
 
 } // namespace kelo

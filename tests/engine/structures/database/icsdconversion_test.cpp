@@ -15,13 +15,7 @@ namespace {
 TEST(IcsdConversion, BuildsBothSetsAndHandsOnTheirPatterns)
 {
     ASSERT_FALSE(LoadSGTables(true));
-    Command::AskCredentials.Handle([](const QString&) { return std::optional<Credentials>(Credentials{{}, "x"}); });
-    IcsdConversion c;
-    c.IcsdPath = WriteSmallIcsd();
-    c.Folder = Scratch("csd/");
-    MakeFolder(c.Folder);
-    c.Settings.TwoThetaTo = 90;
-    c.Source = {1.5405929, 0};
+    IcsdConversion c = SmallIcsdConversion();
     std::vector<int> handed;
     c.Converted = [&handed](const ConvertedEntry& e) {
         EXPECT_TRUE(e.Pattern && e.Pattern->Lines.Count() > 3) << e.Code;

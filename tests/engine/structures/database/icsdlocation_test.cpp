@@ -35,9 +35,8 @@ TEST(IcsdLocation, CodesOfPatternNames)
 TEST(IcsdLocation, AnEntryIsExportedOnce)
 {
     ASSERT_FALSE(LoadSGTables(true));
-    Command::AskCredentials.Handle([](const QString&) { return std::optional<Credentials>(Credentials{{}, "x"}); });
     MakeFolder(CsdFile(""));
-    const QString icsd = WriteSmallIcsd();
+    const QString icsd = SmallIcsdConversion().IcsdPath;
     const QString csf = ExportIcsdEntry(icsd, 60000, {});
     CloseIcsd();
     ASSERT_EQ(csf, IcsdExportPath(60000, "csf"));
