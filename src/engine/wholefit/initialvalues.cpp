@@ -1,0 +1,80 @@
+#include "engine/wholefit/initialvalues.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr int AtomResetRound = 4;
+
+void ToStart(WPFParamRec& p)
+{
+    p.Value = p.Start;
+    p.Variance = 0;
+}
+
+void ResetLattice(WPFPhase& phase)
+{
+    for (int k = 0; k < 3; ++k) {
+        ToStart(phase.Rec.CellLengths[k]);
+        ToStart(phase.Rec.CellAngles[k]);
+        phase.Model.Cell.Lengths[k] = phase.Rec.CellLengths[k].Value;
+        phase.Model.Cell.Angles[k] = phase.Rec.CellAngles[k].Value;
+    }
+}
+
+void ResetAtoms(WPFModel& model, const WPFPhaseRec& phase)
+{
+    for (int j = 1; j <= phase.AtomCount; ++j) {
+        WPFAtomRec& refine = model.AtomRefine[phase.FirstAtom + j];
+        AtomRec& atom = model.Atoms[phase.FirstAtom + j];
+        for (int c = 0; c < AtomParamsEach; ++c) {
+            WPFParamRec& p = refine.AtomParam[c];
+            p.Flag = false;
+            p.Round = AtomResetRound;
+            ToStart(p);
+        }
+        for (int c = 0; c < 3; ++c)
+            atom.Xyz[c] = refine.AtomParam[c].Start;
+        atom.Biso = refine.AtomParam[3].Start;
+        atom.Occupancy = refine.AtomParam[4].Start;
+    }
+}
+
+} // namespace
+
+void InitializeParams(WPFModel& model, WPFInit group)
+{
+    for (WPFPhase& phase : model.Phases) {
+        switch (group) {
+        case WPFInit::Lattice:
+            ResetLattice(phase);
+            break;
+        case WPFInit::Scales:
+            phase.Rec.PhaseParam[ScaleFactor].Value = 0;
+            break;
+        case WPFInit::OverallB:
+        case WPFInit::Absorption:
+            ToStart(phase.Rec.PhaseParam[static_cast<int>(group) - 6]);
+            break;
+        case WPFInit::Orientation:
+            for (int term : {MarchR1, MarchR2}) {
+                phase.Rec.PhaseParam[term].Value = 1;
+                phase.Rec.PhaseParam[term].Variance = 0;
+            }
+            break;
+        }
+    }
+}
+
+void ResetPhase(WPFModel& model, int phase)
+{
+    WPFPhase& p = model.Phases[phase];
+    ResetLattice(p);
+    for (int c = OverallB; c <= MarchR2; ++c)
+        ToStart(p.Rec.PhaseParam[c]);
+    if (p.Rec.AtomCount > 0)
+        ResetAtoms(model, p.Rec);
+    p.Rec.PhaseParam[ScaleFactor].Value = 0; // the next synthesis estimates it from the pattern
+}
+
+} // namespace kelo

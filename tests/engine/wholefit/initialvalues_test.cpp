@@ -1,0 +1,48 @@
+#include "engine/wholefit/initialvalues.h"
+#include "wpfmodels.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(WholeFitInitialValues, GroupsGoBackToTheirStartsScalesToZeroAndOrientationToRandom)
+{
+    WPFModel model = NewWPFModel();
+    test::AddTestStructure(model, 4.05F, 0.13F, 0.8F);
+    WPFPhase& phase = model.Phases[0];
+    phase.Rec.CellLengths[0].Value = 4.1F;
+    phase.Rec.CellLengths[0].Variance = 1e-6F;
+    SetParam(phase.Rec.PhaseParam[ScaleFactor], 5);
+    phase.Rec.PhaseParam[OverallB].Value = 2;
+    SetParam(phase.Rec.PhaseParam[MarchR1], 0.8F);
+    phase.Rec.PhaseParam[MarchR1].Value = 0.7F;
+    model.AtomRefine[1].AtomParam[0].Value = 0.2F;
+    model.AtomRefine[1].AtomParam[0].Flag = true;
+
+    WPFModel lattice = model;
+    InitializeParams(lattice, WPFInit::Lattice);
+    EXPECT_EQ(lattice.Phases[0].Rec.CellLengths[0].Value, 4.05F);
+    EXPECT_EQ(lattice.Phases[0].Rec.CellLengths[0].Variance, 0);
+    EXPECT_EQ(lattice.Phases[0].Model.Cell.Lengths[0], 4.05F);
+    WPFModel scales = model;
+    InitializeParams(scales, WPFInit::Scales);
+    EXPECT_EQ(scales.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 0);
+    WPFModel orientation = model;
+    InitializeParams(orientation, WPFInit::Orientation);
+    EXPECT_EQ(orientation.Phases[0].Rec.PhaseParam[MarchR1].Value, 1);
+    WPFModel b = model;
+    InitializeParams(b, WPFInit::OverallB);
+    EXPECT_EQ(b.Phases[0].Rec.PhaseParam[OverallB].Value, 0);
+
+    ResetPhase(model, 0);
+    const WPFParamRec& x = model.AtomRefine[1].AtomParam[0];
+    EXPECT_EQ(x.Value, 0.13F);
+    EXPECT_FALSE(x.Flag);
+    EXPECT_EQ(x.Round, 4);
+    EXPECT_EQ(model.Atoms[1].Xyz[0], 0.13F);
+    EXPECT_EQ(model.Phases[0].Rec.PhaseParam[MarchR1].Value, 0.8F);
+}
+
+} // namespace
+} // namespace kelo
