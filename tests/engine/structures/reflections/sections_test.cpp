@@ -1,4 +1,6 @@
+#include "engine/structures/atomdata.h"
 #include "engine/structures/calculation/powder.h"
+#include "engine/structures/files/xmlreader.h"
 #include "engine/structures/reflections/listviews.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/reflections/xmlsections.h"
@@ -117,6 +119,35 @@ TEST_F(Sections, BondsReplaceTheirDistancesAndAddAngles)
     EXPECT_EQ(distances.Find("MaximumDistance")->Attr("unit"), "Nanometer");
     EXPECT_EQ(distances.All("Distance").size(), 4u);
     EXPECT_TRUE(distances.Find("Distance")->Attr("From"));
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(Sections, TheStructureSectionIsReadBackWithItsDeviations)
+{
+    ASSERT_TRUE(LoadAtomData());
+    Structure s = Corundum();
+    s.Cell.Esd[0] = 0.0003F;
+    s.Atoms[1].AtomicNumber = 13;
+    s.Atoms[2].AtomicNumber = 8;
+    s.Atoms[2].XyzEsd[0] = 0.0002F;
+    XmlNode root;
+    XmlNode& phase = root.Add("Phase").SetAttr("id", "Corundum");
+    XmlSaveStructure(phase, s, ReadSymmetryOps(s.Cell.SpaceGroup), {.Name = "Corundum", .Formula = "Al2 O3"}, false);
+    const std::optional<StructureRead> read = ReadXmlStructure(root, "corundum.xml", {}, "Corundum", true);
+    ASSERT_TRUE(read);
+    const Structure& back = read->Value;
+    EXPECT_EQ(back.Cell.SpaceGroup, s.Cell.SpaceGroup);
+    EXPECT_FLOAT_EQ(back.Cell.Lengths[2], s.Cell.Lengths[2]);
+    EXPECT_FLOAT_EQ(back.Cell.Esd[0], 0.0003F);
+    ASSERT_EQ(back.AtomCount(), 2);
+    EXPECT_FLOAT_EQ(back.Atoms[2].Xyz[0], s.Atoms[2].Xyz[0]);
+    EXPECT_FLOAT_EQ(back.Atoms[2].XyzEsd[0], 0.0002F);
+    EXPECT_EQ(back.Name, "Corundum");
 }
 
 } // namespace
