@@ -8,12 +8,15 @@
 #include "engine/indexing/reflectioncalc.h"
 #include "engine/indexing/strings.h"
 #include "engine/model/calibration.h"
+#include "engine/model/cellgraph.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/cellrefinement.h"
+#include "engine/services/files/companions.h"
 #include "engine/structures/cellrules.h"
+#include "engine/structures/formula.h"
 #include "platform/numbertext.h"
 
 #include <cmath>
@@ -124,6 +127,7 @@ int CalcLines(Reassign reassign)
     }
     PeakHeader.IndexedPeaks = matched;
     CalibSet.MatchCount = -matched;
+    StoreCellDataPoint(Cell, CellFitStats());
     Notify(Changed::Cell | Changed::Peaks);
     return matched;
 }
@@ -156,6 +160,24 @@ FitStats CellFitStats()
         stats.FN = s30 == 0 ? LargestF
                             : std::min(LargestF, float(double(stats.Counted) * stats.Counted / s30 / stats.Possible));
     return stats;
+}
+
+void StoreCellDataPoint(const CellRec& cell, const FitStats& stats)
+{
+    QString name = PatternFileName();
+    if (const qsizetype dot = name.indexOf(u'.'); dot > 0)
+        name = name.left(dot);
+    CellData[0] = {.Shown = true,
+                   .CellSystem = int(cell.CrystalSystem),
+                   .Abc = cell.Lengths,
+                   .AbcEsd = {cell.Esd[0], cell.Esd[1], cell.Esd[2]},
+                   .Volume = cell.Volume,
+                   .Density = CellDensity,
+                   .FitEsd = CalibSet.StdDev,
+                   .Delta2T = stats.MeanDelta2T,
+                   .DeltaD = stats.MeanDeltaD,
+                   .FomN = stats.FN,
+                   .FileName = name + "\\" + PatternTitle()};
 }
 
 std::array<QString, 4> FitStatsTexts(const FitStats& stats)

@@ -36,6 +36,9 @@ struct FitStats {
 /// Over the assigned lines of Refl.
 FitStats CellFitStats();
 
+/// Makes a cell and its fit the current pattern's point of the graph of cell data.
+void StoreCellDataPoint(const CellRec& cell, const FitStats& stats);
+
 /// The four panels of the cell refinement's status bar.
 std::array<QString, 4> FitStatsTexts(const FitStats& stats);
 

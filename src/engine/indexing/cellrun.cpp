@@ -1,5 +1,6 @@
 #include "engine/indexing/cellrun.h"
 
+#include "engine/indexing/celllines.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/cellrefinement.h"
@@ -49,6 +50,7 @@ CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRe
     PeakHeader.IndexedPeaks = std::abs(settings.MatchCount);
     settings.MatchCount = -std::abs(settings.MatchCount);
     CellRefined = result.Refined;
+    StoreCellDataPoint(cell, CellFitStats());
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/indexing/indexingrun.h"
 #include "engine/indexing/reflectioncalc.h"
 #include "engine/model/anodes.h"
+#include "engine/model/cellgraph.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/cellrefinement.h"
@@ -118,6 +119,9 @@ TEST(CellRun, SiliconWithAZeroOffset)
     EXPECT_NEAR(cell.ZeroOffset, 0.050, 0.0006);
     EXPECT_GT(cell.Esd[0], 0);
     EXPECT_LT(settings.MatchCount, 0);
+    // The refined cell is the current pattern's point of the graph of cell data.
+    EXPECT_TRUE(CellData[0].Shown);
+    EXPECT_FLOAT_EQ(CellData[0].Abc[0], cell.Lengths[0]);
 }
 
 TEST(CellRun, AStrayPeakIsExcluded)
