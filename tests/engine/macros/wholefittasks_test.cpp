@@ -51,6 +51,9 @@ TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
     EXPECT_EQ(report.filter(QRegularExpression("^Fitting (Converged|Halted) at Iteration \\d+$")).size(), 1U);
     const QString xml = ReadText(WorkFolder + "silicon.xml");
     EXPECT_TRUE(xml.contains("WPF-Report")) << xml.left(400).toStdString();
+    for (const char* element : {"<WholePatternFittingControls>", "<GlobalRefinementParameters>", "<UnitCell>",
+                                "<AsymmetryAtoms N=\"1\">", "<ZO id=\"Zero Offset of Goniometer - 2Theta\""})
+        EXPECT_TRUE(xml.contains(element)) << element << '\n' << xml.toStdString();
     EXPECT_EQ(printer.Pages(), 1) << "each summary is one page, and the file holds the last";
     const Table lattice = WholeFitSummaryTable(LastWPFResult, WholeFitSummary::LatticeConstants);
     ASSERT_EQ(lattice.RowCount(), 1);

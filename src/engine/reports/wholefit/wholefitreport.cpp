@@ -2,6 +2,7 @@
 
 #include "engine/reports/wholefit/strings.h"
 #include "engine/services/files/textreports.h"
+#include "engine/wholefit/atomties.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/patterncontent.h"
@@ -183,41 +184,107 @@ void Summary(QStringList& body, const WPFResult& result)
     body << result.Message;
 }
 
-void AddWholeFitXml(XmlNode& root, const WPFResult& result)
+/// A refinable parameter as an element named by its caption: its value with its ESD, and its description.
+void XmlParam(XmlNode& parent, const WPFModel& model, const ParamDescRec& desc, const QString& name = {})
+{
+    const WPFParamRec& p = ParamOf(model, desc);
+    parent.Add(name.isEmpty() ? ParamLabel(model, desc, 1) : name, ValueVarianceText(p.Value, p.Variance))
+        .SetAttr("id", ParamDescription(model, desc))
+        .SetAttr("rd", p.Flag ? QStringLiteral("Yes") : QStringLiteral("No"));
+}
+
+void XmlPhase(XmlNode& report, const WPFModel& model, const PhaseTies& ties, int p)
+{
+    const WPFPhase& phase = model.Phases[p];
+    const WPFPhaseRec& r = phase.Rec;
+    XmlNode& node = report.Add("Phase");
+    node.SetAttr("n", QString::number(p + 1)).SetAttr("id", phase.Model.Name);
+    node.SetAttr("type", r.AtomCount > 0 ? QStringLiteral("Structure Phase") : QStringLiteral("Structureless Phase"));
+    if (!phase.Model.Formula.isEmpty())
+        node.Add("Formula", phase.Model.Formula);
+    for (int c = 0; c < 3; ++c)
+        XmlParam(node, model, {p + 1, c, p});
+    if (!r.WidthMode)
+        for (int c = 0; c < 3; ++c)
+            XmlParam(node, model, {p + 1, ParamCode::FWHMFirst + c, p});
+    XmlNode& cell = node.Add("UnitCell");
+    const char* names[] = {"a", "b", "c", "Alpha", "Beta", "Gamma"};
+    for (int i = 0; i < 6; ++i) {
+        const WPFParamRec& e = i < 3 ? r.CellLengths[i] : r.CellAngles[i - 3];
+        cell.Add(QString::fromLatin1(names[i]), ValueVarianceText(e.Value, e.Variance));
+    }
+    if (r.AtomCount <= 0)
+        return;
+    XmlNode& atoms = node.Add("AsymmetryAtoms");
+    atoms.SetAttr("N", QString::number(r.AtomCount));
+    for (int j = 1; j <= r.AtomCount; ++j) {
+        const WPFAtomRec& refine = model.AtomRefine[r.FirstAtom + j];
+        XmlNode& atom = atoms.Add("Atom");
+        atom.SetAttr("id", model.Atoms[r.FirstAtom + j].Label);
+        const char* kinds[] = {"x", "y", "z", "B", "n"};
+        for (int c : {4, 0, 1, 2, 3}) {
+            const WPFParamRec& e = refine.AtomParam[c];
+            XmlNode& value = atom.Add(QString::fromLatin1(kinds[c]), ValueVarianceText(e.Value, e.Variance));
+            const QString tie = c == 3   ? refine.BTieText.trimmed()
+                                : c == 4 ? refine.OccTieText.trimmed()
+                                         : ties.TieText(j, c);
+            if (!tie.isEmpty())
+                value.SetAttr("tie", tie);
+        }
+    }
+}
+
+void AddWholeFitXml(XmlNode& root, const WPFResult& result, const QString& controlFile)
 {
     const WPFModel& model = result.Model;
-    XmlNode& report = XmlAddPattern(root, QStringLiteral("WPF-Report"), CountUsedPhases(model, false));
-    report.Add("Status", result.Message);
-    report.Add("R", FormatAuto(result.Pattern.Agreement.R));
-    report.Add("Rwp", FormatAuto(result.Pattern.Agreement.Rwp));
-    report.Add("GoodnessOfFit", FormatAuto(result.GoodnessOfFit));
-    const int used = CountUsedPhases(model, false);
-    for (int d = 1; d <= result.Numbering.NPT(); ++d) {
-        const ParamDescRec& desc = result.Numbering.Desc[d];
-        if (desc.Code >= ParamCode::LineFirst && desc.Owner > 0)
-            continue;
-        const WPFParamRec& p = ParamOf(model, desc);
-        if (!p.Flag)
-            continue;
-        report.Add("Parameter", FormatAuto(p.Value))
-            .SetAttr("id", ParamLabel(model, desc, used))
-            .SetAttr("esd", EsdOf(p))
-            .SetAttr("name", ParamDescription(model, desc));
-    }
-    for (int p = 0; p < model.Phases.Count(); ++p) {
-        const WPFPhase& phase = model.Phases[p];
-        if (phase.Rec.Use == PhaseUse::Excluded)
-            continue;
-        XmlNode& node = report.Add("Phase");
-        node.SetAttr("name", phase.Model.Name);
-        node.Add("Formula", phase.Model.Formula);
-        const char* names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
-        for (int i = 0; i < 6; ++i) {
-            const WPFParamRec& e = i < 3 ? phase.Rec.CellLengths[i] : phase.Rec.CellAngles[i - 3];
-            node.Add(QString::fromLatin1(names[i]), FormatAuto(e.Value)).SetAttr("esd", EsdOf(e));
-        }
-        node.Add("WtPct", FormatNum(100 * phase.Rec.WtFraction, 2))
-            .SetAttr("esd", FormatNum(100 * std::sqrt(std::max(0.0F, phase.Rec.WtVariance)), 2));
+    const WPFGlobalRec& g = model.Global;
+    XmlNode& report = XmlAddPattern(root, QStringLiteral("WPF-Report"), 0);
+    if (!controlFile.isEmpty())
+        report.Add("Preset", controlFile);
+    report.Add("Title", model.Title.isEmpty() ? QString(Str::KindWholeFitReport) : model.Title);
+    if (!model.Notes.isEmpty())
+        report.Add("Comment", model.Notes);
+    XmlNode& controls = report.Add("WholePatternFittingControls");
+    controls.Add("StartAngle", FormatNum(g.From2T, 2)).SetAttr("unit", "Two-Theta");
+    controls.Add("EndAngle", FormatNum(g.To2T, 2)).SetAttr("unit", "Two-Theta");
+    for (int k = 0; k < ExclRegionCount && g.ExclRegion[k].From != g.ExclRegion[k].To; ++k)
+        controls.Add("ExcludedRegion",
+                     FormatNum(g.ExclRegion[k].From, 1) + QStringLiteral("_") + FormatNum(g.ExclRegion[k].To, 1));
+    controls.Add("Note", result.Message);
+    controls.Add("R", FormatAuto(result.Pattern.Agreement.R));
+    controls.Add("Rwp", FormatAuto(result.Pattern.Agreement.Rwp));
+    controls.Add("GoodnessOfFit", FormatAuto(result.GoodnessOfFit));
+    XmlNode& global = report.Add("GlobalRefinementParameters");
+    const bool used = CountUsedPhases(model, false) > 0;
+    if (used)
+        for (int c = 0; c < 7; ++c)
+            XmlParam(global, model, {0, ParamCode::GlobalFirst + c});
+    XmlNode& background = global.Add("BackgroundCurve");
+    background.SetAttr("type", g.BackPoly ? ResTextSub(Str::WpfPolynomialOrder, QString::number(g.BackOrder))
+                                          : QString(Str::FixedBackground));
+    if (g.BackPoly)
+        for (int c = 0; c < BackCoefCount; ++c)
+            if (g.BackCoef[c].Flag)
+                XmlParam(background, model, {0, c});
+    XmlNode& shape = global.Add("ProfileParameters");
+    shape.SetAttr("type", ShapeName(g.ShapeChoice));
+    if (used)
+        for (int c : {ParamCode::MixFirst, ParamCode::MixFirst + 1, ParamCode::SkewFirst, ParamCode::SkewFirst + 1})
+            XmlParam(shape, model, {0, c});
+    for (int p = 0; p < model.Phases.Count(); ++p)
+        if (model.Phases[p].Rec.Use != PhaseUse::Excluded)
+            XmlPhase(report, model, PhaseTies::Of(model, model.Phases[p].Rec), p);
+    if (CountUsedPhases(model, false) + model.OverlayPhases.Count() > 1) {
+        XmlNode& quant = report.Add("QuantitativeAnalysis");
+        for (const WPFPhase& phase : model.Phases)
+            if (phase.Rec.Use != PhaseUse::Excluded && !phase.Rec.NoQuant)
+                quant
+                    .Add("WeightPercent",
+                         PercentText(phase.Rec.WtFraction, std::sqrt(std::max(0.0F, phase.Rec.WtVariance))))
+                    .SetAttr("id", PhaseTitle(phase));
+        if (g.AmorphFraction != 0)
+            quant.Add("WeightPercent", PercentText(g.AmorphFraction, std::sqrt(std::max(0.0F, g.AmorphVariance))))
+                .SetAttr("id", Str::OthersAmorphous);
     }
 }
 
@@ -243,7 +310,7 @@ QStringList WholeFitReportLines(const WPFResult& result, const QString& controlF
 bool SaveWholeFitReport(const QString& path)
 {
     if (IsXmlFile(path))
-        return WriteIntoXml(path, [](XmlNode& root) { AddWholeFitXml(root, LastWPFResult); });
+        return WriteIntoXml(path, [](XmlNode& root) { AddWholeFitXml(root, LastWPFResult, LastWPFControlFile); });
     return SaveReport(path, Str::KindWholeFitReport, WholeFitReportLines(LastWPFResult, LastWPFControlFile));
 }
 
