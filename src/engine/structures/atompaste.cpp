@@ -1,5 +1,7 @@
 #include "engine/structures/atompaste.h"
 
+#include "engine/structures/elementsymbols.h"
+#include "engine/structures/files/filevalues.h"
 #include "platform/textfile.h"
 
 #include <algorithm>
@@ -12,6 +14,12 @@ namespace {
 constexpr int MinPreviewWidth = 60;
 constexpr float EightPiSquared = 8 * std::numbers::pi_v<float> * std::numbers::pi_v<float>;
 constexpr float SingleBisoThreshold = 0.01F; // a lone B(1,1) above this is an isotropic B
+
+bool StartsWithNumber(const QString& text)
+{
+    const QString t = text.startsWith(u'-') || text.startsWith(u'+') ? text.mid(1) : text;
+    return !t.isEmpty() && (t[0].isDigit() || (t[0] == u'.' && t.size() > 1 && t[1].isDigit()));
+}
 
 bool IsSeparator(QChar c)
 {
@@ -129,8 +137,7 @@ bool ForcesCountedItems(const QString& text)
     return text.contains(u'\t');
 }
 
-void PasteAtoms(const QString& text, const PasteColumns& columns, bool countItems, const PasteServices& services,
-                Structure& structure)
+void PasteAtoms(const QString& text, const PasteColumns& columns, bool countItems, Structure& structure)
 {
     structure.Atoms.Clear();
     bool anisoAssigned = false;
@@ -152,40 +159,41 @@ void PasteAtoms(const QString& text, const PasteColumns& columns, bool countItem
                 continue;
             const auto field = static_cast<PasteField>(f);
             if (field == PasteField::Id || field == PasteField::Species) {
-                atom.AtomicNumber = services.ElementOf(s);
-                atom.Charge = services.ChargeOf(s);
+                atom.AtomicNumber = ElementFromLabel(s);
+                atom.Charge = ChargeFromSymbol(s);
                 if (field == PasteField::Id || !idAssigned)
                     atom.Label = s.left(4);
                 continue;
             }
-            const std::optional<ValueWithEsd> read = services.ReadValue(s);
-            if (!read)
+            // A field that does not begin with a number is left alone.
+            if (!StartsWithNumber(s))
                 continue;
+            const EsdValue value = EsdValueOf(s);
             switch (field) {
             case PasteField::Fill:
-                atom.Occupancy = read->Value;
-                atom.OccEsd = read->Esd;
+                atom.Occupancy = value.Value;
+                atom.OccEsd = value.Esd;
                 break;
             case PasteField::X:
             case PasteField::Y:
             case PasteField::Z: {
                 const int axis = f - static_cast<int>(PasteField::X);
-                atom.Xyz[axis] = read->Value;
-                atom.XyzEsd[axis] = read->Esd;
+                atom.Xyz[axis] = value.Value;
+                atom.XyzEsd[axis] = value.Esd;
                 break;
             }
             case PasteField::Biso:
             case PasteField::Uiso: {
                 const float factor = field == PasteField::Uiso ? EightPiSquared : 1.0F;
-                atom.Biso = read->Value * factor;
-                atom.BisoEsd = read->Esd * factor;
+                atom.Biso = value.Value * factor;
+                atom.BisoEsd = value.Esd * factor;
                 atom.BisoGiven = true;
                 break;
             }
             default: {
                 const int k = f - static_cast<int>(PasteField::FirstAniso);
-                atom.Aniso[k] = read->Value;
-                atom.AnisoEsd[k] = read->Esd;
+                atom.Aniso[k] = value.Value;
+                atom.AnisoEsd[k] = value.Esd;
                 break;
             }
             }

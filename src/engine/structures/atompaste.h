@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace kelo {
 
 /// The atom fields, in the order of PasteColumns.
@@ -46,23 +44,9 @@ PasteColumns ResetPasteColumns(bool countItems);
 /// Whether text with tabs allows character columns: it does not.
 bool ForcesCountedItems(const QString& text);
 
-/// A number read with its optional uncertainty in parentheses: "0.2345(12)" gives 0.2345 and 0.0012.
-struct ValueWithEsd {
-    float Value = 0;
-    float Esd = 0;
-};
-
-/// The services of the structure readers that pasting uses.
-struct PasteServices {
-    int (*ElementOf)(const QString& label) = nullptr;
-    int (*ChargeOf)(const QString& label) = nullptr;
-    std::optional<ValueWithEsd> (*ReadValue)(const QString& text) = nullptr;
-};
-
 /// Replaces the atoms of `structure` by those of the lines of `text`, one atom a line; blank lines give none. A
 /// field that cannot be read leaves its value alone. At most MaxAtoms atoms are read. Multiplicities, scattering
 /// factors and the rest of the atom data are the caller's.
-void PasteAtoms(const QString& text, const PasteColumns& columns, bool countItems, const PasteServices& services,
-                Structure& structure);
+void PasteAtoms(const QString& text, const PasteColumns& columns, bool countItems, Structure& structure);
 
 } // namespace kelo

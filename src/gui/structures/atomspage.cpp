@@ -9,6 +9,7 @@
 #include "engine/structures/symmetry/operators.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/structures/pages.h"
+#include "gui/structures/paste.h"
 #include "gui/structures/strings.h"
 #include "platform/restext.h"
 
@@ -116,7 +117,8 @@ Item AtomsPage()
                 .EnabledIf(hasAtom)
                 .Tip(Str::RemoveAtomTip),
             Button("SpinOrd(0)", Str::MoveUp, [] { Move(-1); }).EnabledIf(hasAtom),
-            Button("SpinOrd(1)", Str::MoveDown, [] { Move(1); }).EnabledIf(hasAtom), Stretch{},
+            Button("SpinOrd(1)", Str::MoveDown, [] { Move(1); }).EnabledIf(hasAtom),
+            Button("Paste", Str::PasteAtomsButton, OpenPasteWindow).Tip(Str::PasteTitle), Stretch{},
             Choice("tList", kinds, {[] { return int(S().Header.ThermalKind); }, ChooseThermalKind})
                 .Tip(Str::ThermalKindTip)},
     };

@@ -105,5 +105,12 @@ constexpr ResText SpotDifferences{48068, "&Spot"};
 constexpr ResText SpotTip{48069, "Mark the Values that Differ from the Structure Shown Now"};
 constexpr ResText RatherDifferent{48070, "Structures appear rather different!"};
 constexpr ResText Identical{48071, "Structures appear identical!"};constexpr ResText AddToUserFile{48200, "&User File"};
-constexpr ResText AddToUserFileTip{48201, "Add the Calculated Lines to the User Reference File"};
+constexpr ResText AddToUserFileTip{48201, "Add the Calculated Lines to the User Reference File"};constexpr ResText PasteTitle{7005, "Read Atom List from Clipboard..."};
+constexpr ResText TabsDetected{7154, "Tabs Detected in Text - Count Columns Only"};
+constexpr ResText CountColumns{7153, "Count Data Columns Separated by Space or Tab"};
+constexpr ResText ResetTip{7160, "L>Reset One Column | R>Reset All"};
+constexpr ResText PasteButton{48202, "&Paste"};
+constexpr ResText ResetButton{48203, "&Reset"};
+constexpr ResText AssignTip{48204, "Select Columns in the Text, then the Field They Give"};
+constexpr ResText PasteAtomsButton{48205, "Paste..."};
 } // namespace kelo::Str

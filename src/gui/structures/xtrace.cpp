@@ -17,6 +17,7 @@
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
+#include "engine/structures/symmetry/operators.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/commands/identify.h"
 #include "engine/workspace/structures/cardstructure.h"
@@ -129,6 +130,8 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
     for (const char* side : {"Alt+Left", "Alt+Right"})
         Key(side, RestoreCell);
     StepResetCell = CurrentStructure.Cell;
+    if (CurrentStructure.Cell.SpaceGroup > 0 && SymOps.Entry != CurrentStructure.Cell.SpaceGroup)
+        LoadSymOps(CurrentStructure);
     StructureChanged(CurrentStructure);
 }
 

@@ -1,30 +1,10 @@
+#include "engine/structures/atomdata.h"
 #include "engine/structures/atompaste.h"
-#include "platform/numberparse.h"
 
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
-
-/// Simple stand-ins for the readers' label and number rules: O is 8, anything else 0, and "(12)" scales by the
-/// decimals of the value.
-const PasteServices Services{.ElementOf = [](const QString& label) { return label.startsWith(u'O') ? 8 : 0; },
-                             .ChargeOf = [](const QString& label) { return label.endsWith(u'-') ? -2 : 0; },
-                             .ReadValue = [](const QString& text) -> std::optional<ValueWithEsd> {
-                                 const qsizetype open = text.indexOf(u'(');
-                                 const QString number = open < 0 ? text : text.left(open);
-                                 const std::optional<double> value = ParseNumber(number);
-                                 if (!value)
-                                     return std::nullopt;
-                                 float esd = 0;
-                                 if (open >= 0) {
-                                     const qsizetype point = number.indexOf(u'.');
-                                     const qsizetype decimals = point < 0 ? 0 : number.size() - point - 1;
-                                     esd = static_cast<float>(Val(text.mid(open + 1)) *
-                                                              std::pow(10.0, -double(decimals)));
-                                 }
-                                 return ValueWithEsd{static_cast<float>(*value), esd};
-                             }};
 
 PasteColumns Counted(std::initializer_list<std::pair<PasteField, int>> fields)
 {
@@ -36,12 +16,13 @@ PasteColumns Counted(std::initializer_list<std::pair<PasteField, int>> fields)
 
 TEST(AtomPaste, CountedItemsGiveLabelsCoordinatesAndUncertainties)
 {
+    ASSERT_TRUE(LoadAtomData());
     Structure structure;
     structure.Atoms.Add(AtomRec{}); // replaced
     const PasteColumns columns = Counted(
         {{PasteField::Id, 1}, {PasteField::X, 2}, {PasteField::Y, 3}, {PasteField::Z, 4}, {PasteField::Uiso, 5}});
     // Lines end in LF alone, and a blank line between atoms gives no atom.
-    PasteAtoms("O1 0.2345(12) 0.5 0.25 0.01\n\n  \nO2- 0 0 x\n", columns, true, Services, structure);
+    PasteAtoms("O1 0.2345(12) 0.5 0.25 0.01\n\n  \nO2- 0 0 x\n", columns, true, structure);
     ASSERT_EQ(structure.AtomCount(), 2);
     const AtomRec& o1 = structure.Atoms[1];
     EXPECT_EQ(o1.Label, "O1");
@@ -59,11 +40,12 @@ TEST(AtomPaste, CountedItemsGiveLabelsCoordinatesAndUncertainties)
 
 TEST(AtomPaste, ALoneB11IsAnIsotropicB)
 {
+    ASSERT_TRUE(LoadAtomData());
     const PasteColumns columns = Counted({{PasteField::Species, 1}, {PasteField::FirstAniso, 2}});
     Structure structure;
-    PasteAtoms("Oa 1.2\r\nOb 0.005\r\nOc", columns, true, Services, structure);
+    PasteAtoms("O1a 1.2\r\nO1b 0.005\r\nO1c", columns, true, structure);
     ASSERT_EQ(structure.AtomCount(), 3);
-    EXPECT_EQ(structure.Atoms[1].Label, "Oa") << "the species names the atom without an ID";
+    EXPECT_EQ(structure.Atoms[1].Label, "O1a") << "the species names the atom without an ID";
     EXPECT_EQ(structure.Atoms[1].Biso, 1.2F);
     EXPECT_TRUE(structure.Atoms[1].IsIsotropic());
     EXPECT_EQ(structure.Atoms[2].Aniso[0], 0.005F);
@@ -77,7 +59,7 @@ TEST(AtomPaste, CharacterColumnsAndTheItemsUnderAPosition)
     columns[static_cast<int>(PasteField::Id)] = {1, 4};
     columns[static_cast<int>(PasteField::X)] = {6, 5};
     Structure structure;
-    PasteAtoms(text, columns, false, Services, structure);
+    PasteAtoms(text, columns, false, structure);
     ASSERT_EQ(structure.AtomCount(), 2);
     EXPECT_EQ(structure.Atoms[1].Label, "Si1");
     EXPECT_EQ(structure.Atoms[1].Xyz[0], 0.125F);

@@ -6,6 +6,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/atompaste.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
@@ -15,6 +16,8 @@
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -229,6 +232,37 @@ TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
     Press("txtABC(0)", "Alt+Left");
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.4309F);
     EXPECT_FLOAT_EQ(StructurePattern.Lines[1].TwoTheta, first);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, PastesAnAtomList)
+{
+    CurrentStructure = RockSalt();
+    QApplication::clipboard()->setText("O1 0.2345(12) 0.5 0.25\r\n\r\nSi1 0.1 0.2 0.3\r\n");
+    StructSettings.CountColumns = true;
+    StructSettings.PasteColumns = ResetPasteColumns(true);
+    for (int field = 3; field <= 5; ++field)
+        StructSettings.PasteColumns[field] = {field - 1, 0};
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    InNextDialog([] {
+        Shoot("xPaste");
+        Click("ReadOK");
+        Click("QuitOK");
+    });
+    Click("Paste");
+    ASSERT_EQ(CurrentStructure.AtomCount(), 2) << "the blank line is no atom";
+    EXPECT_EQ(CurrentStructure.Atoms[1].Label, "O1");
+    EXPECT_EQ(CurrentStructure.Atoms[1].AtomicNumber, 8);
+    EXPECT_NEAR(CurrentStructure.Atoms[1].XyzEsd[0], 0.0012, 1e-6);
+    EXPECT_EQ(CurrentStructure.Atoms[2].AtomicNumber, 14);
+    EXPECT_GT(CurrentStructure.Atoms[2].Multiplicity, 0);
+    EXPECT_EQ(CurrentStructure.Cell.Lengths[0], 5.6402F) << "the cell stays";
 }
 
 } // namespace
