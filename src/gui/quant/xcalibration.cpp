@@ -13,10 +13,14 @@
 #include "engine/services/view/plotimage.h"
 #include "engine/surface/surface.h"
 #include "gui/kit/controls.h"
+#include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "gui/kit/windows/window.h"
 #include "gui/quant/strings.h"
+#include "platform/numbertext.h"
+
+#include <QMouseEvent>
 
 namespace kelo {
 namespace {
@@ -42,7 +46,29 @@ MethodTraits Traits(QuantSource method)
     }
 }
 
+class xCalibration;
+
+/// The plot; the mouse reads its values off the axes, and a click on a legend line picks the phase's colour.
+class CalibrationPane : public PlotPane {
+public:
+    explicit CalibrationPane(const xCalibration& window);
+
+    QString Readout() const { return m_readout; }
+
+protected:
+    void DrawPicture(Surface& surface) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    const xCalibration& m_window;
+    CalibrationFrame m_frame;
+    QString m_readout = "X=?  Y=?";
+};
+
 class xCalibration : public ToolWindow {
+    friend class CalibrationPane;
+
 public:
     explicit xCalibration(QuantSource method)
         : ToolWindow(Traits(method).Id, Traits(method).Title, Traits(method).Place), m_method(method)
@@ -53,12 +79,10 @@ public:
         m_phase = FirstPhase();
         Recalibrate();
         On(Follows, [this] { Recalibrate(); });
-        auto* plot = new PlotPane("PicBox", Follows, [this](Surface& surface) {
-            DrawCalibrationPlot(surface, surface.Bounds(), m_method, m_result, Reference());
-        });
-        plot->setMinimumSize(420, 260);
+        auto* plot = new CalibrationPane(*this);
         SetLayout(Column{TopRow(), Grow(Split(Qt::Vertical, MixtureList(), Column{Grow(plot), PlotOptions()})),
-                         Label("HelloBar", [this] { return StatusText(); })});
+                         Row{Label("HelloBar", [this] { return StatusText(); }), Stretch{},
+                             Label("Readout", [plot] { return plot->Readout(); })}});
         Sizable(760, 560);
     }
 
@@ -217,6 +241,48 @@ private:
     int m_row = 0; // the selected mixture
     std::vector<PhaseCalibration> m_result;
 };
+
+CalibrationPane::CalibrationPane(const xCalibration& window) : PlotPane("PicBox", Follows), m_window(window)
+{
+    setMinimumSize(420, 260);
+    setMouseTracking(true);
+}
+
+void CalibrationPane::DrawPicture(Surface& surface)
+{
+    m_frame =
+        DrawCalibrationPlot(surface, surface.Bounds(), m_window.m_method, m_window.m_result, m_window.Reference());
+}
+
+void CalibrationPane::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF at = ToTwips(event->position());
+    const QString before = m_readout;
+    if (m_frame.XScale <= 0 || m_frame.YScale <= 0 || !m_frame.Box.contains(at)) {
+        m_readout = "X=?  Y=?";
+    } else {
+        const double x = (at.x() - m_frame.Box.left()) / m_frame.XScale;
+        const double y = (m_frame.Box.bottom() - at.y()) / m_frame.YScale;
+        const bool ratio = m_window.m_method != QuantSource::External;
+        m_readout = "X=" + WtPercentText(x) + "  Y=" + Format(y, ratio ? "#0.000" : "#0");
+    }
+    if (m_readout != before)
+        RefreshControls(window());
+}
+
+void CalibrationPane::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPointF at = ToTwips(event->position());
+    for (const auto& [phase, line] : m_frame.Legend) {
+        if (!line.contains(at) || !RefOverlay.Has(phase))
+            continue;
+        if (const auto color = ChooseColor(RefOverlay[phase].Color, this)) {
+            RefOverlay[phase].Color = *color;
+            Notify(Changed::Overlays);
+        }
+        return;
+    }
+}
 
 template <QuantSource Method>
 class xMethod : public xCalibration {

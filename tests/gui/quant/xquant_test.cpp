@@ -4,9 +4,12 @@
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/kit/plotpane.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -71,6 +74,20 @@ TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
     EXPECT_EQ(Find<TableView>("rList").Shown().RowCount(), 4);
     EXPECT_EQ(QuantSetup.ResultSource, QuantSource::External);
     Shoot("xExternal");
+
+    // The mouse reads the values off the axes.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* plot = dynamic_cast<PlotPane*>(widget);
+        if (!plot || plot->objectName() != "PicBox" || !plot->isVisible())
+            continue;
+        plot->Picture(); // drawn, so that it knows its axes
+        const QPointF middle(plot->width() / 2.0, plot->height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, middle, plot->mapToGlobal(middle), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(plot, &move);
+    }
+    Settle();
+    EXPECT_TRUE(TextOf("Readout").startsWith("X=")) << TextOf("Readout").toStdString();
+    EXPECT_FALSE(TextOf("Readout").contains(u'?')) << qPrintable(TextOf("Readout"));
 
     // Leaving out a mixture refits the line.
     ClickRow("rList", 4);

@@ -92,14 +92,16 @@ QString CalibrationLegend(QuantSource method, int phase)
     return text;
 }
 
-void DrawCalibrationPlot(Surface& surface, const QRectF& area, QuantSource method,
-                         const std::vector<PhaseCalibration>& phases, int reference)
+CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, QuantSource method,
+                                     const std::vector<PhaseCalibration>& phases, int reference)
 {
+    CalibrationFrame frame;
     const TextStyle text{.Face = {.Points = 8}};
     const QString title = QuantSetup.QuantTitle.trimmed();
     const Font titleFont{.Points = double(QuantSetup.TitleSize), .Bold = true};
     const double titleHeight = title.isEmpty() ? 0 : PlotTextHeight(titleFont) + 90;
     const QRectF box(area.left() + 600, area.top() + 300, area.width() - 780, area.height() - 300 - 330 - titleHeight);
+    frame.Box = box;
     surface.PlotHLine(box.bottom(), box.left() - 60, box.right(), {});
     surface.PlotVLine(box.left(), box.top(), box.bottom() + 60, {});
     surface.PlotTextCentered({box.left(), box.top() - 270}, CalibrationYCaption(method), text);
@@ -115,9 +117,11 @@ void DrawCalibrationPlot(Surface& surface, const QRectF& area, QuantSource metho
         largestY = std::max(largestY, phase.LargestY);
     }
     if (largestX <= 0 || largestY <= 0)
-        return;
+        return frame;
     const double xScale = box.width() / largestX / Headroom;
     const double yScale = box.height() / largestY / Headroom;
+    frame.XScale = xScale;
+    frame.YScale = yScale;
     const auto at = [&](double x, double y) { return QPointF(box.left() + xScale * x, box.bottom() - yScale * y); };
     surface.PlotTextCentered({box.left(), box.bottom() + 45}, "0.0", text);
     surface.PlotVLine(at(largestX, 0).x(), box.bottom(), box.bottom() + 60, {});
@@ -167,10 +171,13 @@ void DrawCalibrationPlot(Surface& surface, const QRectF& area, QuantSource metho
         }
         if (phase.HasCurve && method != QuantSource::Spiking) {
             DrawMarker(surface, {box.left() + 150, legendY + 90}, symbol, color);
-            surface.PlotTextOut({box.left() + 300, legendY}, CalibrationLegend(method, p), text);
+            const QString legend = CalibrationLegend(method, p);
+            surface.PlotTextOut({box.left() + 300, legendY}, legend, text);
+            frame.Legend.emplace_back(p, QRectF(box.left(), legendY, 300 + PlotTextWidth(legend, text.Face), 180));
             legendY += LegendRow;
         }
     }
+    return frame;
 }
 
 } // namespace kelo

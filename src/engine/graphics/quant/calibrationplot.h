@@ -18,9 +18,17 @@ QString CalibrationYCaption(QuantSource method);
 /// The legend line of a phase: its name and formula, and the sample's weight where the calibration gave one.
 QString CalibrationLegend(QuantSource method, int phase);
 
+/// Where a drawn plot put its axes and legend, for the mouse.
+struct CalibrationFrame {
+    QRectF Box;                                 // the axes
+    double XScale = 0;                          // twips per weight fraction; 0 when nothing was plotted
+    double YScale = 0;                          // twips per unit of y
+    std::vector<std::pair<int, QRectF>> Legend; // a phase and its line
+};
+
 /// Draws the calibrations into `area`. `phases` are those of Calibrate, at p - 1; `standard` the phase of the method's
 /// standard, or 0.
-void DrawCalibrationPlot(Surface& surface, const QRectF& area, QuantSource method,
-                         const std::vector<PhaseCalibration>& phases, int reference);
+CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, QuantSource method,
+                                     const std::vector<PhaseCalibration>& phases, int reference);
 
 } // namespace kelo
