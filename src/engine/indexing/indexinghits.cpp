@@ -7,6 +7,7 @@
 #include "engine/indexing/indexingrun.h"
 #include "engine/indexing/strings.h"
 #include "engine/model/calibration.h"
+#include "engine/model/cardfilters.h"
 #include "engine/model/macros.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -233,6 +234,23 @@ std::vector<int> SimilarSpaceGroups(const CellRec& hit)
         similar.push_back(g);
     }
     return similar;
+}
+
+void SimilarCellFilter(const CellRec& hit)
+{
+    if (SimilarCellPercent < 1 || SimilarCellPercent > 50)
+        SimilarCellPercent = 10;
+    const float t = float(SimilarCellPercent) / 100;
+    // Bit s - 1 for each system s of the cards: trigonal cards go with the hexagonal ones.
+    static constexpr std::array<int, 7> Systems{64, 64, 48, 8, 4, 2, 1};
+    RangeFilter.SGNumber = 0;
+    RangeFilter.Z = 0;
+    RangeFilter.Centrings = 0;
+    RangeFilter.Atoms = 0;
+    RangeFilter.CellTypes = Systems[std::size_t(std::clamp(int(hit.CrystalSystem), 0, 6))];
+    for (std::size_t i = 0; i < 3; ++i)
+        RangeFilter.CellRange[i] = {(1 - t) * hit.Lengths[i], (1 + t) * hit.Lengths[i]};
+    RangeFilter.VolumeRange = {(1 - 2 * t) * hit.Volume, (1 + 2 * t) * hit.Volume};
 }
 
 QString SystemLetter(CrystalSystem system)

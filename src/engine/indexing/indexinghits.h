@@ -63,6 +63,10 @@ bool ToggleFixedMark(IndexingState& state, int row);
 /// Gives the peak of a row fixed Miller indices when they are not all 0 and lie between -10 and 10.
 bool SetFixedIndices(IndexingState& state, int row, Miller hkl);
 
+/// Sets the cell filter of the reference retrieval to cells like a hit: its system, edges within SimilarCellPercent
+/// and a volume within twice that; every other criterion of the filter stays.
+void SimilarCellFilter(const CellRec& hit);
+
 /// The letter of a crystal system in the hit list.
 QString SystemLetter(CrystalSystem system);
 

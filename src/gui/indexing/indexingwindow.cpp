@@ -1,11 +1,13 @@
 // The indexing window: the options of a run, the hits found, and the reflections of the selected hit against the peaks.
 
 #include "engine/core/changes.h"
+#include "engine/core/commands/cardfilters.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
 #include "engine/core/registration.h"
+#include "engine/core/status.h"
 #include "engine/indexing/hitfile.h"
 #include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
@@ -19,6 +21,7 @@
 #include "gui/indexing/strings.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "numlib/maths/scalar.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
@@ -60,7 +63,11 @@ public:
                     .Tip(Str::EraseListedTip)
                     .EnabledIf(Idle([] { return !Indexing.Hits.Empty(); })),
                 Button("ResetOK", "R", [this] { Reset(); }).Tip(Str::DefaultDefinitionTip).EnabledIf(Idle())},
-            Row{Button("DoWPF", "&WPF").Tip("Whole Pattern Fitting of Selected Cell").EnabledIf([] { return false; }),
+            Row{Button("FindOK", "&PDF", [] { FindSimilarCells(); })
+                    .OnRightClick([] { AskSimilarPercent(); })
+                    .Tip(Str::FindSimilarTip)
+                    .EnabledIf(Idle([] { return Indexing.Hits.Has(Indexing.SelHit); })),
+                Button("DoWPF", "&WPF").Tip("Whole Pattern Fitting of Selected Cell").EnabledIf([] { return false; }),
                 Button("CellOK", Str::Refine, [] { RefineSelected(); }).Tip(Str::RefineCellTip).EnabledIf(Idle([] {
                     return Indexing.Hits.Has(Indexing.SelHit) && HasWindow(WindowId::xCell);
                 })),
@@ -241,6 +248,28 @@ private:
         m_angleLimitTouched = false;
         m_angleLimit = ProposedAngleLimit(m_counted);
         Notify(Changed::Settings);
+    }
+
+    static void FindSimilarCells()
+    {
+        if (!Indexing.Hits.Has(Indexing.SelHit))
+            return;
+        SimilarCellFilter(Indexing.Hits[Indexing.SelHit]);
+        Command::ShowCardFilter(WindowId::xUnit, FilterMode::Retrieval);
+    }
+
+    static void AskSimilarPercent()
+    {
+        constexpr int MostPercent = 50;
+        while (const std::optional<QString> answer =
+                   InputText(Str::SimilarPercentPrompt, QString::number(SimilarCellPercent), 8)) {
+            const double percent = Val(*answer);
+            if (percent >= 1 && percent <= MostPercent) {
+                SimilarCellPercent = Scalar::Nearest(percent);
+                return;
+            }
+            ShowStatus(Status::Logged, ResTextSub(Str::InvalidPercent, QString::number(MostPercent)));
+        }
     }
 
     static void RefineSelected()

@@ -38,6 +38,9 @@ constexpr ResText PatternIndexingResults{49210, "Pattern Indexing Results"};
 constexpr ResText NoneInParentheses{49243, " (None)"};
 constexpr ResText OverwriteHitSlot{49244, "All ten hit files of this pattern are in use. Replace the first one?"};
 constexpr ResText FixedIndicesTip{49245, "Fixed Miller indices of the checked peak, such as 1 1 0"};
+constexpr ResText FindSimilarTip{59002, "L>Find Similar Cells | R>Set % Range"};
+constexpr ResText SimilarPercentPrompt{59003, "Enter Percent (1-50%) of Cell Edges"};
+constexpr ResText InvalidPercent{59004, "Invalid Number - OK> 1 to %1"};
 
 // Reflection calculator
 constexpr ResText CalculateDSpacing{5000, "Calculate d-Spacing & Miller Indices"};

@@ -4,6 +4,7 @@
 #include "engine/indexing/indexingrun.h"
 #include "engine/indexing/reflectioncalc.h"
 #include "engine/model/anodes.h"
+#include "engine/model/cardfilters.h"
 #include "engine/model/cellgraph.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -259,6 +260,28 @@ TEST(IndexingReport, EachHitWithItsReflections)
     const QStringList brief = IndexingReportLines(Indexing, 85, false);
     EXPECT_TRUE(brief.filter("2T(c)").isEmpty());
     EXPECT_EQ(Indexing.SelHit, 1);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(IndexingHits, SimilarCellsWithinThePercent)
+{
+    CellRec hit{.CrystalSystem = CrystalSystem::Hexagonal, .Lengths = {10, 10, 20}, .Angles = {90, 90, 120}};
+    CalcVolume(hit);
+    RangeFilter.Z = 4;
+    SimilarCellPercent = 0; // out of range: 10
+    SimilarCellFilter(hit);
+    EXPECT_EQ(SimilarCellPercent, 10);
+    EXPECT_FLOAT_EQ(RangeFilter.CellRange[0].Low, 9);
+    EXPECT_FLOAT_EQ(RangeFilter.CellRange[0].High, 11);
+    EXPECT_FLOAT_EQ(RangeFilter.CellRange[2].High, 22);
+    EXPECT_NEAR(RangeFilter.VolumeRange.Low, 0.8 * hit.Volume, 0.01);
+    EXPECT_EQ(RangeFilter.CellTypes, 48);
+    EXPECT_EQ(RangeFilter.Z, 0);
 }
 
 } // namespace
