@@ -1,5 +1,6 @@
 #include "engine/structures/symmetry/positions.h"
 
+#include "engine/structures/coordtext.h"
 #include "engine/structures/geometry/cellmatrix.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
@@ -168,6 +169,22 @@ std::vector<FracXyz> EquivPositions(const SymmetryOps& ops, const FracXyz& xyz)
 int CountEquivPositions(const SymmetryOps& ops, const FracXyz& xyz)
 {
     return CountOf(Generate(ops, xyz));
+}
+
+Table PositionTable(const SymmetryOps& ops, const FracXyz& xyz, bool fractions)
+{
+    Table t;
+    t.Columns = {{"#", Align::Left},   {"ns", Align::Right}, {"xc", Align::Right}, {"xs", Align::Right},
+                 {"yc", Align::Right}, {"ys", Align::Right}, {"zc", Align::Right}, {"zs", Align::Right}};
+    int number = 0;
+    for (const FracXyz& p : EquivPositions(ops, xyz)) {
+        ++number;
+        QStringList cells{QString::number(number), QString::number(number).rightJustified(3, '0')};
+        for (float v : p)
+            cells << CoordText(v, fractions).left(5) << Format(v, "#0.0000");
+        t.AddRow(cells);
+    }
+    return t;
 }
 
 std::vector<CellSite> CellSites(const Structure& structure, const SymmetryOps& ops)

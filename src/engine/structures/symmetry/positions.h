@@ -1,6 +1,7 @@
 // The symmetry-equivalent positions of a point, the ties of special positions, tenfold scaling and supercells.
 #pragma once
 
+#include "engine/core/table.h"
 #include "engine/structures/symmetry/operators.h"
 
 #include <QString>
@@ -25,6 +26,10 @@ std::vector<FracXyz> EquivPositions(const SymmetryOps& ops, const FracXyz& xyz);
 
 /// Their number: an atom's multiplicity.
 int CountEquivPositions(const SymmetryOps& ops, const FracXyz& xyz);
+
+/// The rows of the list of a point's equivalent positions: "#", the number as "000", then for each axis the first
+/// five characters of the coordinate's text and the coordinate with four decimals.
+Table PositionTable(const SymmetryOps& ops, const FracXyz& xyz, bool fractions);
 
 /// One site of a unit-cell listing.
 struct CellSite {

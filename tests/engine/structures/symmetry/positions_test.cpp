@@ -51,6 +51,14 @@ TEST_F(Positions, SpecialPositionsAndWrapping)
     EXPECT_NEAR(p[2], 0.7F, 1e-6);
 }
 
+TEST_F(Positions, AreListedWithTheirFractions)
+{
+    const Table t = PositionTable(ReadSymmetryOps(EntryNamed("P-1 (2)")), {0.25F, 0.5F, -0.125F}, true);
+    ASSERT_EQ(t.RowCount(), 2);
+    EXPECT_EQ(t.Rows[0].Cells, (QStringList{"1", "001", "1/4", "0.2500", "1/2", "0.5000", "7/8", "0.8750"}));
+    EXPECT_EQ(t.Rows[1].Cells[2], "3/4");
+}
+
 TEST_F(Positions, SiteTiesFollowTheSite)
 {
     const auto ties = [](const QString& group, FracXyz xyz) {
