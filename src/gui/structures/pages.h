@@ -10,6 +10,7 @@ Item PhasePage();
 Item AtomsPage();
 Item ReflectionsPage();
 Item LinesPage();
+Item BondsPage();
 Item CalcPage();
 
 /// Recalculates the pattern when instant recalculation is on and a pattern has been calculated.

@@ -112,5 +112,14 @@ constexpr ResText ResetTip{7160, "L>Reset One Column | R>Reset All"};
 constexpr ResText PasteButton{48202, "&Paste"};
 constexpr ResText ResetButton{48203, "&Reset"};
 constexpr ResText AssignTip{48204, "Select Columns in the Text, then the Field They Give"};
-constexpr ResText PasteAtomsButton{48205, "Paste..."};
+constexpr ResText PasteAtomsButton{48205, "Paste..."};constexpr ResText CalculatingBonds{48206, "Calculate Bond Distances"};
+constexpr ResText BondsButton{48207, "&Distances"};
+constexpr ResText BondsTip{48208, "Calculate Bond Distances and Angles"};
+constexpr ResText PyramidPairing{48209, "Pyramid Pairing (Unique Permutation)"};
+constexpr ResText IonicOnly{48210, "Bonding between Ionic Atoms Only"};
+constexpr ResText BondAnglesSwitch{48211, "Bond Angles"};
+constexpr ResText MinDistanceTip{48212, "Minimum Distance to List"};
+constexpr ResText MaxDistanceTip{48213, "Maximum Distance to List"};
+constexpr ResText DeltaDTip{48214, "Delta-D for Averaging Distances"};
+constexpr ResText AbnormalTip{48215, "Distance threshold(%) below which to flag as abnormal"};
 } // namespace kelo::Str

@@ -36,7 +36,7 @@ namespace {
 
 constexpr int StructurePlace = 19;
 
-enum Page { PhaseTab, AtomsTab, ReflectionsTab, LinesTab, CalcTab };
+enum Page { PhaseTab, AtomsTab, ReflectionsTab, LinesTab, BondsTab, CalcTab };
 
 bool HasLines()
 {
@@ -118,6 +118,7 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
                                {Str::AtomsTab, AtomsPage()},
                                {Str::ReflectionsTab, ReflectionsPage()},
                                {Str::LinesTab, LinesPage()},
+                               {Str::BondsTab, BondsPage()},
                                {Str::CalcButton, CalcPage()}})
                      .Remember(m_page);
     SetLayout(Column{Grow(tabs), ButtonRow()});

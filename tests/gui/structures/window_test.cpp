@@ -267,3 +267,25 @@ TEST_F(StructureWindow, PastesAnAtomList)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, ListsTheBondsOfTheStructure)
+{
+    CurrentStructure = RockSalt();
+    CurrentStructure.Atoms[1].AtomicNumber = 11;
+    CurrentStructure.Atoms[2].AtomicNumber = 17;
+    CurrentStructure.Header.BondAngles = true;
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(4);
+    Click("BondOK");
+    const Table& distances = Find<TableView>("dList").Shown();
+    ASSERT_GT(distances.RowCount(), 0);
+    EXPECT_TRUE(distances.Row(1).Cells.join(u' ').contains("2.82")) << distances.Row(1).Cells.join(u' ').toStdString();
+    EXPECT_GT(Find<TableView>("rList").Shown().RowCount(), 0);
+    Shoot("xTrace-bonds");
+}
+
+} // namespace
+} // namespace kelo

@@ -1,0 +1,68 @@
+// The page of the bond distances and angles of near coordination.
+
+#include "engine/core/progress.h"
+#include "engine/structures/geometry/bonds.h"
+#include "engine/structures/symmetry/operators.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/structures/pages.h"
+#include "gui/structures/strings.h"
+
+namespace kelo {
+namespace {
+
+StructRec& H()
+{
+    return CurrentStructure.Header;
+}
+
+/// The bonds of the last search; they follow the structure only when asked again.
+BondTables Bonds;
+
+void CalculateBonds()
+{
+    Structure& s = CurrentStructure;
+    if (s.AtomCount() == 0 || (SymOps.Entry != s.Cell.SpaceGroup && !LoadSymOps(s)))
+        return;
+    Progress progress(Str::CalculatingBonds);
+    std::vector<BondRec> bonds = CalcBonds(s, SymOps, 0, [&progress] { return progress.Update(0.5); });
+    progress.End();
+    H().BondCount = int(bonds.size());
+    Bonds = ListBonds(s, std::move(bonds), H().BondAngles);
+    Notify(Changed::Structure);
+}
+
+NumberField& Limit(int index, double highest, ResText tip)
+{
+    return Number(Indexed("txtDIS", index), H().BondLimits.at(std::size_t(index)))
+        .Range(index == 3 ? -50 : 0, highest)
+        .Decimals(3)
+        .Width(6)
+        .StoreOnLeaving()
+        .Tip(tip);
+}
+
+} // namespace
+
+Item BondsPage()
+{
+    const auto angles = [] { return H().BondAngles; };
+    TableView& distances = ListView("dList", {.Fill = [] { return Bonds.Distances; }, .Follows = Changed::Structure});
+    TableView& angleList = ListView("rList", {.Fill = [] { return Bonds.Angles; }, .Follows = Changed::Structure});
+    angleList.VisibleIf(angles);
+    return Column{
+        Label("TabBox(5)",
+              [] {
+                  return (H().BondCount > 0 ? QString::number(H().BondCount) + " " : QString()) +
+                         QString(Str::BondsHeader);
+              }),
+        Grow(Split(Qt::Vertical, distances, angleList)),
+        Row{Button("BondOK", Str::BondsButton, CalculateBonds).Tip(Str::BondsTip),
+            Check("DPCheck", Str::PyramidPairing, H().PyramidPairing),
+            Check("DACheck", Str::IonicOnly, H().IonicBondsOnly),
+            Check("BACheck", Str::BondAnglesSwitch, H().BondAngles).Notifies(Changed::Structure), Stretch{}},
+        Row{Limit(0, 10, Str::MinDistanceTip), Limit(1, 10, Str::MaxDistanceTip), Limit(2, 0.5, Str::DeltaDTip),
+            Limit(3, 50, Str::AbnormalTip), Stretch{}},
+    };
+}
+
+} // namespace kelo
