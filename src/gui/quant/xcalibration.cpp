@@ -4,9 +4,11 @@
 #include "engine/core/changes.h"
 #include "engine/core/registration.h"
 #include "engine/graphics/quant/calibrationplot.h"
+#include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/calibration.h"
+#include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/reports/quantcalibration.h"
 #include "engine/services/files/outputfiles.h"
@@ -76,6 +78,8 @@ public:
         for (const WindowId other : {WindowId::xInternal, WindowId::xExternal, WindowId::xSpiking})
             if (other != Traits(method).Id)
                 CloseWindow(other);
+        if (QuantPhaseCount() > 0 && FitCount() > 0)
+            StoreSampleTotals(); // the current pattern, with its fits, is the sample
         m_phase = FirstPhase();
         Recalibrate();
         On(Follows, [this] { Recalibrate(); });
