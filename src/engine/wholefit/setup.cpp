@@ -1,0 +1,231 @@
+// The set-up rules of whole pattern fitting: range, excluded regions, background, instrument terms, profile shape.
+
+#include "engine/wholefit/setup.h"
+
+#include "numlib/maths/weightedfit.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kelo {
+
+namespace {
+
+constexpr double DefaultRangeEnd = 120; // degrees, for a range that starts below 90
+constexpr double MinRangeWidth = 5;
+constexpr double MinRegionWidth = 1;
+constexpr double MaxZoomRegion = 45;
+constexpr int InverseSquare = 8; // c-2
+constexpr int Inverse = 9;       // c-1
+
+} // namespace
+
+float UpperLimit2T(const WPFModel& model, ScanSpan scan)
+{
+    double e = scan.Last;
+    for (const WPFPhase& phase : model.Phases)
+        if (phase.Rec.Use != PhaseUse::Excluded && phase.Rec.AtomCount < 0)
+            e = std::min(e, double(phase.Model.MaxRef2T) + 0.1);
+    return float(e);
+}
+
+void InitRange2T(WPFModel& model, ScanSpan scan, bool reset)
+{
+    WPFGlobalRec& g = model.Global;
+    const float e = UpperLimit2T(model, scan);
+    if (reset) {
+        g.ExclRegion = {};
+        g.From2T = float(scan.First);
+        g.To2T = e;
+        g.RangeStep = 0;
+        if (g.From2T < 90 && g.To2T > DefaultRangeEnd)
+            g.To2T = float(DefaultRangeEnd);
+    } else {
+        g.From2T = std::max(g.From2T, float(scan.First));
+        g.To2T = std::min(g.To2T, e);
+    }
+    g.From2T = std::max(g.From2T, 1.0F);
+}
+
+void ClampRange2T(WPFGlobalRec& g, ScanSpan scan)
+{
+    g.From2T = std::max(g.From2T, float(scan.First));
+    g.To2T = std::min(g.To2T, float(scan.Last));
+    if (g.To2T - MinRangeWidth < g.From2T) {
+        g.From2T = float(scan.First);
+        g.To2T = float(scan.Last);
+    }
+}
+
+bool RangeBeyondLineLists(const WPFModel& model, ScanSpan scan)
+{
+    return model.Global.To2T > UpperLimit2T(model, scan);
+}
+
+int ExclRegionsInUse(const WPFGlobalRec& g)
+{
+    int n = 0;
+    while (n < ExclRegionCount && g.ExclRegion[n].From != g.ExclRegion[n].To)
+        ++n;
+    return n;
+}
+
+QStringList ExclRegionItems(const WPFGlobalRec& g)
+{
+    QStringList items;
+    for (int i = 0; i < ExclRegionsInUse(g); ++i)
+        items << QStringLiteral("%1: %2_%3")
+                     .arg(i + 1, 2, 10, QChar('0'))
+                     .arg(FormatNum(g.ExclRegion[i].From, 1), FormatNum(g.ExclRegion[i].To, 1));
+    return items;
+}
+
+namespace {
+
+bool InsideRegion(const WPFGlobalRec& g, int n, double from, double to)
+{
+    for (int j = 0; j < n; ++j)
+        if (g.ExclRegion[j].From <= from && to <= g.ExclRegion[j].To)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool AddExcludedRegions(WPFGlobalRec& g, QString text, ScanSpan scan)
+{
+    int n = ExclRegionsInUse(g);
+    const int before = n;
+    while (!text.trimmed().isEmpty() && n < ExclRegionCount) {
+        const double a = NextListVal(text);
+        const double b = NextListVal(text);
+        if (a + MinRegionWidth <= b && a >= scan.First && b <= scan.Last && !InsideRegion(g, n, a, b))
+            g.ExclRegion[n++] = {float(a), float(b)};
+    }
+    return n > before;
+}
+
+bool AddZoomRegion(WPFGlobalRec& g, double from, double to, ScanSpan scan)
+{
+    if (to - from >= MaxZoomRegion || from < scan.First || to > scan.Last || from >= to)
+        return false;
+    const int n = ExclRegionsInUse(g);
+    if (n >= ExclRegionCount || InsideRegion(g, n, from, to))
+        return false;
+    g.ExclRegion[n] = {float(from), float(to)};
+    return true;
+}
+
+void EraseExclRegion(WPFGlobalRec& g, int k)
+{
+    if (k < 0 || k >= ExclRegionCount)
+        return;
+    std::move(g.ExclRegion.begin() + k + 1, g.ExclRegion.end(), g.ExclRegion.begin() + k);
+    g.ExclRegion.back() = {};
+}
+
+void ChooseBackgroundModel(WPFGlobalRec& g, bool hasCurve, bool locked, ScanSpan scan, BackgroundSample points)
+{
+    g.BackPoly = !hasCurve;
+    if (g.BackPoly && !locked) {
+        const double w = g.To2T - g.From2T;
+        g.BackOrder = w > 120 ? 4 : w > 90 ? 3 : w > 45 ? 2 : 1;
+    }
+    InitBackgroundModel(g, locked, scan, points);
+}
+
+void InitBackgroundModel(WPFGlobalRec& g, bool locked, ScanSpan scan, BackgroundSample points)
+{
+    for (WPFParamRec& p : g.BackCoef)
+        p = {.Flag = false, .Round = 1, .Value = 0, .Start = p.Start, .Variance = 0};
+    ClampRange2T(g, scan);
+    if (g.BackPoly) {
+        if (!locked) {
+            if (g.BackOrder < InverseSquare && g.From2T < 7)
+                g.BackCoef[InverseSquare].Flag = true;
+            if (g.BackOrder < Inverse && g.From2T < 15)
+                g.BackCoef[Inverse].Flag = true;
+        }
+        for (int i = 0; i <= std::min(g.BackOrder, BackCoefCount - 1); ++i)
+            g.BackCoef[i].Flag = true;
+        g.BackCoef[0].Value = 1;
+        FitStartBackground(g, scan, points);
+    }
+    for (WPFParamRec& p : g.BackCoef)
+        SetParam(p, p.Value);
+}
+
+bool FitStartBackground(WPFGlobalRec& g, ScanSpan scan, BackgroundSample points)
+{
+    const double to = g.To2T;
+    std::vector<double> x;
+    std::vector<double> y;
+    for (const auto& [twoTheta, counts] : points)
+        if (twoTheta >= g.From2T && twoTheta <= to && scan.Last > scan.First) {
+            x.push_back(2 * (twoTheta - scan.First) / (scan.Last - scan.First) - 1);
+            y.push_back(counts);
+        }
+    const std::vector<double> weights(x.size(), 1.0);
+    const int order = std::clamp(g.BackOrder, 0, BackCoefCount - 1);
+    const auto fit = FitWeightedPolynomial(x, y, weights, order);
+    if (!fit)
+        return false;
+    for (int i = 0; i < BackCoefCount; ++i)
+        g.BackCoef[i].Value = i <= order ? float(fit->Coefficients[i]) : 0.0F;
+    return true;
+}
+
+void SetBackgroundFlag(WPFGlobalRec& g, int entry, bool on)
+{
+    if (entry == 0)
+        for (int i = 1; i <= std::min(g.BackOrder, BackCoefCount - 1); ++i)
+            g.BackCoef[i].Flag = on;
+    else if (!HasInverseTerm(g, entry))
+        return;
+    g.BackCoef[entry].Flag = on;
+}
+
+bool HasInverseTerm(const WPFGlobalRec& g, int entry)
+{
+    return g.BackPoly && ((entry == Inverse && g.BackOrder < 9) || (entry == InverseSquare && g.BackOrder < 8));
+}
+
+void InitInstrumentTerms(WPFModel& model, float monochromator)
+{
+    WPFGlobalRec& g = model.Global;
+    for (int i = 0; i < RefinableGlobals; ++i)
+        g.GlobalParam[i] = {.Flag = false, .Round = i == Monochromator || i == Ka2Broadening ? 4 : 2};
+    SetParam(g.GlobalParam[Monochromator], monochromator);
+    if (model.LastPhase() >= 0)
+        g.GlobalParam[Displacement].Flag = true;
+}
+
+void InitProfileShape(WPFGlobalRec& g, float mixing, float skewness, ScanSpan scan)
+{
+    const bool gaussian = g.ShapeChoice == WPFShape::Gaussian;
+    for (int i = 0; i < 2; ++i) {
+        SetParam(g.MixParam[i], i > 0 || gaussian ? 0 : mixing);
+        SetParam(g.SkewParam[i], i == 0 ? skewness : 0);
+        g.SkewParam[i].Flag = true;
+        g.SkewParam[i].Round = i + 3;
+        g.MixParam[i].Flag = !gaussian;
+        g.MixParam[i].Round = gaussian ? 0 : i + 3;
+    }
+    if (g.To2T - g.From2T < 45)
+        g.MixParam[1].Flag = false;
+    g.OptCaglioti = scan.Last > 130;
+}
+
+WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, float mixing, float skewness)
+{
+    WPFModel model = NewWPFModel();
+    InitRange2T(model, scan, true);
+    InitInstrumentTerms(model, model.Global.GlobalParam[Monochromator].Value);
+    ChooseBackgroundModel(model.Global, hasCurve, false, scan, points);
+    InitProfileShape(model.Global, mixing, skewness, scan);
+    return model;
+}
+
+} // namespace kelo

@@ -1,0 +1,73 @@
+// The set-up rules of whole pattern fitting that the fitting window applies to the model: the refinement range and
+// its excluded regions, the background model with its start values, the instrument terms and the profile shape of a
+// new model. Pure functions of the model and of the pattern's span.
+#pragma once
+
+#include "engine/model/wholefit.h"
+
+#include <QStringList>
+
+#include <span>
+#include <utility>
+
+namespace kelo {
+
+/// The 2-theta span of the current pattern.
+struct ScanSpan {
+    double First = 0;
+    double Last = 0;
+};
+
+/// The highest usable 2-theta: the end of the pattern, or just above the last reference line of a structureless
+/// phase in use when that is lower.
+float UpperLimit2T(const WPFModel& model, ScanSpan scan);
+
+/// Sets (reset) the range to the pattern, at most to 120 degrees when it starts below 90, clearing the regions and
+/// the growth per round; or only limits it to the pattern and the usable upper limit. The lower end is at least 1.
+void InitRange2T(WPFModel& model, ScanSpan scan, bool reset);
+
+/// Limits the range to the pattern; a range then narrower than 5 degrees becomes the whole pattern.
+void ClampRange2T(WPFGlobalRec& global, ScanSpan scan);
+
+/// True when the upper limit exceeds the usable one, which the warning then names.
+bool RangeBeyondLineLists(const WPFModel& model, ScanSpan scan);
+
+/// The regions in use: those before the first with From = To.
+int ExclRegionsInUse(const WPFGlobalRec& global);
+/// The items of the region list: "01: 10.0_12.0", ...
+QStringList ExclRegionItems(const WPFGlobalRec& global);
+/// Adds the typed pairs of 2-theta values: a pair at least 1 degree wide, inside the pattern and not wholly inside a
+/// region in use. True when one was added.
+bool AddExcludedRegions(WPFGlobalRec& global, QString text, ScanSpan scan);
+/// Adds a zoom range narrower than 45 degrees as a region, unless a region in use holds it or none is free.
+bool AddZoomRegion(WPFGlobalRec& global, double from, double to, ScanSpan scan);
+/// Deletes region k; the later ones move up.
+void EraseExclRegion(WPFGlobalRec& global, int k);
+
+/// Background points, 2-theta and counts, to which the polynomial start values are fitted.
+using BackgroundSample = std::span<const std::pair<double, double>>;
+
+/// Picks the model of a new window: the fixed curve when the pattern has one, else the polynomial, whose order
+/// follows the width of the range unless the model is locked; then re-initialises it.
+void ChooseBackgroundModel(WPFGlobalRec& global, bool hasCurve, bool locked, ScanSpan scan, BackgroundSample points);
+/// Resets the coefficients, flags those of the polynomial (the inverse terms for a range starting low, unless
+/// locked) and fits their start values.
+void InitBackgroundModel(WPFGlobalRec& global, bool locked, ScanSpan scan, BackgroundSample points);
+/// Fits coefficients 0..order to the points of the range; the others become 0. False, changing nothing, when the
+/// points are too few.
+bool FitStartBackground(WPFGlobalRec& global, ScanSpan scan, BackgroundSample points);
+/// The flag of c0 goes with those of c1..cn; c-1 (entry 9) and c-2 (entry 8) have their own.
+void SetBackgroundFlag(WPFGlobalRec& global, int entry, bool on);
+/// Whether the inverse term of an entry (8 or 9) exists at the model's order.
+bool HasInverseTerm(const WPFGlobalRec& global, int entry);
+
+/// The instrument terms of a new model: rounds 2 (4 for MC and A2), no flags but SD once a phase exists.
+void InitInstrumentTerms(WPFModel& model, float monochromator);
+/// The mixing and skewness terms of a new model, and the Caglioti FWHM function for a scan that ends above 130.
+void InitProfileShape(WPFGlobalRec& global, float mixing, float skewness, ScanSpan scan);
+
+/// A new model for the pattern: its range, instrument terms, background and profile shape.
+WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, float mixing = 0.5F,
+                         float skewness = 0);
+
+} // namespace kelo

@@ -1,0 +1,185 @@
+#include "engine/wholefit/setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace kelo {
+namespace {
+
+constexpr ScanSpan Scan5To140{5, 140};
+
+std::vector<std::pair<double, double>> FlatBackground(double counts, double from, double to)
+{
+    std::vector<std::pair<double, double>> points;
+    for (double t = from; t <= to; t += 5)
+        points.emplace_back(t, counts);
+    return points;
+}
+
+TEST(WholeFitSetup, ResetRangeFollowsThePatternAndTheLineLists)
+{
+    struct Case {
+        ScanSpan Scan;
+        float From, To;
+    };
+    for (const Case& c : {Case{{5, 140}, 5, 120}, {{95, 140}, 95, 140}, {{5, 100}, 5, 100}, {{0.5, 60}, 1, 60}}) {
+        WPFModel model = NewWPFModel();
+        model.Global.ExclRegion[0] = {30, 35};
+        model.Global.RangeStep = 2;
+        InitRange2T(model, c.Scan, true);
+        EXPECT_EQ(model.Global.From2T, c.From) << c.Scan.First;
+        EXPECT_EQ(model.Global.To2T, c.To) << c.Scan.First;
+        EXPECT_EQ(ExclRegionsInUse(model.Global), 0);
+        EXPECT_EQ(model.Global.RangeStep, 0);
+    }
+
+    // A structureless phase whose last line lies at 80 limits the range, and a higher limit is beyond its lists.
+    WPFModel model = NewWPFModel();
+    WPFPhase phase = NewWPFPhase();
+    phase.Rec.AtomCount = -5;
+    phase.Model.MaxRef2T = 80;
+    model.Phases.push_back(phase);
+    InitRange2T(model, Scan5To140, true);
+    EXPECT_FLOAT_EQ(model.Global.To2T, 80.1F);
+    EXPECT_FALSE(RangeBeyondLineLists(model, Scan5To140));
+    model.Global.To2T = 100;
+    EXPECT_TRUE(RangeBeyondLineLists(model, Scan5To140));
+    model.Phases[0].Rec.Use = PhaseUse::Excluded;
+    EXPECT_FALSE(RangeBeyondLineLists(model, Scan5To140));
+
+    // Limiting keeps the regions; a range narrower than 5 degrees after clamping is the whole pattern.
+    model.Global.ExclRegion[0] = {30, 35};
+    model.Global.From2T = 2;
+    InitRange2T(model, {10, 90}, false);
+    EXPECT_EQ(model.Global.From2T, 10);
+    EXPECT_EQ(model.Global.To2T, 90);
+    EXPECT_EQ(ExclRegionsInUse(model.Global), 1);
+    model.Global.From2T = 88;
+    ClampRange2T(model.Global, {10, 90});
+    EXPECT_EQ(model.Global.From2T, 10);
+    EXPECT_EQ(model.Global.To2T, 90);
+}
+
+TEST(WholeFitSetup, TypedRegionsAreCheckedListedAndErased)
+{
+    WPFGlobalRec g;
+    EXPECT_TRUE(AddExcludedRegions(g, "10 12 20 20.5 30 35", Scan5To140));
+    EXPECT_EQ(ExclRegionItems(g), (QStringList{"01: 10.0_12.0", "02: 30.0_35.0"}));
+
+    // Wholly inside a region: dropped; overlapping or containing one: added; outside the pattern: dropped.
+    EXPECT_FALSE(AddExcludedRegions(g, "31,34", Scan5To140));
+    EXPECT_FALSE(AddExcludedRegions(g, "2|4 138 142", Scan5To140));
+    EXPECT_TRUE(AddExcludedRegions(g, "33 37 8 14", Scan5To140));
+    EXPECT_EQ(ExclRegionItems(g), (QStringList{"01: 10.0_12.0", "02: 30.0_35.0", "03: 33.0_37.0", "04: 8.0_14.0"}));
+
+    EraseExclRegion(g, 0);
+    EXPECT_EQ(ExclRegionItems(g), (QStringList{"01: 30.0_35.0", "02: 33.0_37.0", "03: 8.0_14.0"}));
+
+    // Ten regions fill the list: the eleventh is not taken, neither typed nor zoomed.
+    EXPECT_TRUE(AddExcludedRegions(g, "40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 55", Scan5To140));
+    EXPECT_EQ(ExclRegionsInUse(g), ExclRegionCount);
+    EXPECT_EQ(g.ExclRegion[9].From, 52); // the last pair found no place
+    EXPECT_FALSE(AddZoomRegion(g, 100, 110, Scan5To140));
+}
+
+TEST(WholeFitSetup, ZoomRegionsNarrowerThan45DegreesInsideThePattern)
+{
+    WPFGlobalRec g;
+    EXPECT_FALSE(AddZoomRegion(g, 20, 65, Scan5To140));
+    EXPECT_FALSE(AddZoomRegion(g, 2, 20, Scan5To140));
+    EXPECT_TRUE(AddZoomRegion(g, 20, 40, Scan5To140));
+    EXPECT_FALSE(AddZoomRegion(g, 25, 30, Scan5To140));
+    EXPECT_TRUE(AddZoomRegion(g, 35, 50, Scan5To140));
+    EXPECT_EQ(ExclRegionItems(g), (QStringList{"01: 20.0_40.0", "02: 35.0_50.0"}));
+}
+
+TEST(WholeFitSetup, NewModelOfAScanWithoutBackgroundCurve)
+{
+    const auto points = FlatBackground(200, 5, 140);
+    const WPFModel model = DefaultWPFModel(Scan5To140, false, points);
+    const WPFGlobalRec& g = model.Global;
+    EXPECT_EQ(g.From2T, 5);
+    EXPECT_EQ(g.To2T, 120);
+    EXPECT_TRUE(g.BackPoly);
+    EXPECT_EQ(g.BackOrder, 3);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(g.BackCoef[i].Flag, i <= 3 || i >= 8) << i;
+    EXPECT_NEAR(g.BackCoef[0].Value, 200, 1e-3);
+    EXPECT_NEAR(g.BackCoef[1].Value, 0, 1e-3);
+    EXPECT_EQ(g.BackCoef[0].Start, g.BackCoef[0].Value);
+    EXPECT_TRUE(g.OptCaglioti);
+    EXPECT_TRUE(g.MixParam[0].Flag);
+    EXPECT_EQ(g.MixParam[1].Round, 4);
+    EXPECT_EQ(g.GlobalParam[Monochromator].Round, 4);
+    EXPECT_EQ(g.GlobalParam[ZeroOffset].Round, 2);
+    EXPECT_FALSE(g.GlobalParam[Displacement].Flag);
+}
+
+TEST(WholeFitSetup, BackgroundOrdersAndInverseTerms)
+{
+    struct Case {
+        float From, To;
+        int Order;
+        bool CMinus1, CMinus2;
+    };
+    for (const Case& c : {Case{5, 130, 4, true, true},
+                          {10, 105, 3, true, false},
+                          {20, 70, 2, false, false},
+                          {20, 50, 1, false, false}}) {
+        WPFGlobalRec g;
+        g.From2T = c.From;
+        g.To2T = c.To;
+        ChooseBackgroundModel(g, false, false, Scan5To140, FlatBackground(100, 5, 140));
+        EXPECT_EQ(g.BackOrder, c.Order) << c.From;
+        EXPECT_EQ(g.BackCoef[9].Flag, c.CMinus1) << c.From;
+        EXPECT_EQ(g.BackCoef[8].Flag, c.CMinus2) << c.From;
+    }
+
+    // The fixed curve has no coefficients to refine; a locked model keeps its order and its inverse terms off.
+    WPFGlobalRec g;
+    g.From2T = 5;
+    g.To2T = 120;
+    ChooseBackgroundModel(g, true, false, Scan5To140, {});
+    EXPECT_FALSE(g.BackPoly);
+    EXPECT_FALSE(g.BackCoef[0].Flag);
+    g.BackOrder = 6;
+    ChooseBackgroundModel(g, false, true, Scan5To140, {});
+    EXPECT_EQ(g.BackOrder, 6);
+    EXPECT_FALSE(g.BackCoef[9].Flag);
+    EXPECT_EQ(g.BackCoef[0].Value, 1); // too few points to fit: c0 = 1
+
+    // Order 8 leaves only c-1, order 9 neither; c0 switches c1..cn but never the inverse terms.
+    g.BackOrder = 8;
+    EXPECT_TRUE(HasInverseTerm(g, 9));
+    EXPECT_FALSE(HasInverseTerm(g, 8));
+    g.BackOrder = 9;
+    EXPECT_FALSE(HasInverseTerm(g, 9));
+    g.BackOrder = 3;
+    g.BackCoef = {};
+    SetBackgroundFlag(g, 0, true);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(g.BackCoef[i].Flag, i <= 3) << i;
+    SetBackgroundFlag(g, 9, true);
+    EXPECT_TRUE(g.BackCoef[9].Flag);
+}
+
+TEST(WholeFitSetup, StartBackgroundFitsTheSlopeOfThePoints)
+{
+    std::vector<std::pair<double, double>> points;
+    for (double t = 10; t <= 90; t += 4)
+        points.emplace_back(t, 100 + 2 * t);
+    WPFGlobalRec g;
+    g.From2T = 10;
+    g.To2T = 90;
+    g.BackOrder = 1;
+    ASSERT_TRUE(FitStartBackground(g, {10, 90}, points));
+    // T runs from -1 to 1 across the scan: the line is 200 + 80 T.
+    EXPECT_NEAR(g.BackCoef[0].Value, 200, 1e-3);
+    EXPECT_NEAR(g.BackCoef[1].Value, 80, 1e-3);
+    EXPECT_FALSE(FitStartBackground(g, {10, 90}, std::span(points).first(1)));
+}
+
+} // namespace
+} // namespace kelo
