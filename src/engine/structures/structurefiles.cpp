@@ -7,7 +7,9 @@
 #include "engine/services/files/outputfiles.h"
 #include "engine/structures/atomlabels.h"
 #include "engine/structures/files/cifreader.h"
+#include "engine/structures/files/cifwriter.h"
 #include "engine/structures/files/csfreader.h"
+#include "engine/structures/files/csfwriter.h"
 #include "engine/structures/files/pwdreader.h"
 #include "engine/structures/files/xmlreader.h"
 #include "engine/structures/sitesteps.h"
@@ -147,6 +149,19 @@ bool OpenStructureFile(const QString& path, bool calculate)
     else if (calculate)
         CalcStructurePattern(CalcPurpose::Interactive);
     return true;
+}
+
+bool SaveStructureFile(const QString& path)
+{
+    const bool saved = Guarded("csw", [&path] {
+        if (StructureFileKindOf(path) == StructureFileKind::Cif)
+            WriteCif(path, CurrentStructure);
+        else
+            WriteCsf(path, CurrentStructure);
+    });
+    if (saved)
+        RememberStructureFile(path);
+    return saved;
 }
 
 } // namespace kelo

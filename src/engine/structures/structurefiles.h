@@ -28,4 +28,8 @@ void RememberStructureFile(const QString& path);
 /// of the new structure is calculated at once.
 bool OpenStructureFile(const QString& path, bool calculate);
 
+/// Saves the current structure as a CIF or, for any other extension, as a structure exchange file. Says what went
+/// wrong; false then.
+bool SaveStructureFile(const QString& path);
+
 } // namespace kelo

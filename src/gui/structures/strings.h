@@ -121,5 +121,6 @@ constexpr ResText BondAnglesSwitch{48211, "Bond Angles"};
 constexpr ResText MinDistanceTip{48212, "Minimum Distance to List"};
 constexpr ResText MaxDistanceTip{48213, "Maximum Distance to List"};
 constexpr ResText DeltaDTip{48214, "Delta-D for Averaging Distances"};
-constexpr ResText AbnormalTip{48215, "Distance threshold(%) below which to flag as abnormal"};
+constexpr ResText AbnormalTip{48215, "Distance threshold(%) below which to flag as abnormal"};constexpr ResText KindCif{40488, "IUCr Crystallographic Info"};
+constexpr ResText KindOwnStructure{40489, "QLV Kelo Crystal Structure"};
 } // namespace kelo::Str

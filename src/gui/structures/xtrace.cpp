@@ -9,6 +9,7 @@
 #include "engine/model/calibration.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/services/files/outputfiles.h"
 #include "engine/services/view/listentries.h"
 #include "engine/services/work/workstate.h"
 #include "engine/simulation/structuresimulation.h"
@@ -65,6 +66,17 @@ void ReadStructure()
                         .FilterIndex = int(kind) - 1};
     if (const std::optional<QString> path = FileDialog(args))
         OpenStructureFile(*path, true);
+}
+
+void SaveStructure()
+{
+    FileDialogArgs args{.Mode = FileDialogMode::Save,
+                        .Folder = LastStructureFolder(),
+                        .FileName = BaseName(StructureFilePath.isEmpty() ? SimulationName() : StructureFilePath),
+                        .Extension = "*.cif",
+                        .Filters = {MakeFilter(Str::KindCif, "*.cif"), MakeFilter(Str::KindOwnStructure, "*.csf")}};
+    if (const std::optional<QString> path = FileDialog(args))
+        SaveStructureFile(*path);
 }
 
 void Calculate()
@@ -140,6 +152,7 @@ Item xTrace::ButtonRow()
 {
     return Row{
         Button("ReadOK(0)", Str::Read, ReadStructure).Tip(Str::ReadStructureTip),
+        Button("SaveOK", Str::Save, SaveStructure).EnabledIf([] { return CurrentStructure.AtomCount() > 0; }),
         Button("NewCSD(0)", Str::Compare, OpenClone).Tip(Str::CompareTip),
         Check("DoCalc", Str::InstantRecalc, StructSettings.InstantRecalc),
         Stretch{},
