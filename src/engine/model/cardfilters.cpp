@@ -4,7 +4,7 @@
 
 namespace kelo {
 
-const SettingsData resetCardFilters{ChemFilter, StoichFilter, RangeFilter, TopLinesOn,  MaskFilter,
-                                    ColorMask,  ThermalKind,  LitRefOpts,  LitRefAuthor};
+const SettingsData resetCardFilters{ChemFilter, StoichFilter,      RangeFilter, TopLinesOn,  MaskFilter,
+                                    ColorMask,  ThermalKindFilter, LitRefOpts,  LitRefAuthor};
 
 } // namespace kelo

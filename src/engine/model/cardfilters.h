@@ -87,7 +87,7 @@ struct MaskFilterRec {
 inline MaskFilterRec MaskFilter;
 
 inline std::uint32_t ColorMask = 0; // by ColorClass
-inline int ThermalKind = 0;         // structures only: 0 all, 1 Biso, 2 b(i,j), 3 B(i,j), 4 U(i,j)
+inline int ThermalKindFilter = 0;   // structures only: 0 all, 1 Biso, 2 b(i,j), 3 B(i,j), 4 U(i,j)
 
 enum class LitRefKind { All, Primary, Structure };
 

@@ -105,7 +105,41 @@ QByteArray TextBlock(int number, int record, const GcsdTexts& texts)
     return c.Bytes();
 }
 
+/// The four texts of a block that begins the bytes.
+GcsdTexts TextsOf(const QByteArray& bytes, const GcsdEntry& entry, const QString& path)
+{
+    GcsdTexts t;
+    Codec texts(bytes);
+    int number = 0;
+    texts.I32(number);
+    if (number > 0 && number != entry.Number)
+        ThrowDamaged(path);
+    for (QString* text : {&t.PhaseId, &t.Formula, &t.Source, &t.Note}) {
+        int n = 0;
+        texts.I16(n);
+        if (n < 0 || n > texts.Remaining())
+            ThrowDamaged(path);
+        if (n > 0)
+            texts.Text(*text, n).Pad(1 + 4);
+    }
+    return t;
+}
+
 } // namespace
+
+std::vector<GcsdTexts> ReadGcsdTexts(const QString& gcsdPath, const std::vector<GcsdEntry>& entries)
+{
+    const QString path = CSDPartPath(gcsdPath, int(GcsdPart::Texts));
+    const QByteArray all = ReadBytes(path);
+    std::vector<GcsdTexts> texts;
+    texts.reserve(entries.size());
+    for (const GcsdEntry& entry : entries) {
+        if (entry.TextsAt < 1 || entry.TextsAt > all.size())
+            ThrowDamaged(path);
+        texts.push_back(TextsOf(all.mid(entry.TextsAt - 1), entry, path));
+    }
+    return texts;
+}
 
 void Xfer(Codec& c, GcsdEntry& e)
 {
@@ -385,19 +419,7 @@ GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry)
         s.Atoms.Add(AtomOf(atomBytes.mid(qsizetype(i) * GcsdAtomSize, GcsdAtomSize)));
     s.Header.ThermalKind = kind >= 0 && kind <= 3 ? ThermalKind(kind) : ThermalKind::Biso;
 
-    Codec texts(ReadBytesAt(textsPath, entry.TextsAt - 1, 4 + 4 * (2 + 32767 + 5)));
-    texts.I32(number);
-    if (number > 0 && number != entry.Number)
-        ThrowDamaged(textsPath);
-    for (QString* text : {&r.Texts.PhaseId, &r.Texts.Formula, &r.Texts.Source, &r.Texts.Note}) {
-        int n = 0;
-        texts.I16(n);
-        if (n < 0)
-            ThrowDamaged(textsPath);
-        if (n > 0) {
-            texts.Text(*text, n).Pad(1 + 4);
-        }
-    }
+    r.Texts = TextsOf(ReadBytesAt(textsPath, entry.TextsAt - 1, 4 + 4 * (2 + 32767 + 5)), entry, textsPath);
 
     // The group brings the crystal system, without which the metric takes every angle as a right one.
     if (SpaceGroupTable.Has(entry.SpaceGroup))

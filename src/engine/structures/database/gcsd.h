@@ -131,4 +131,7 @@ struct GcsdRecord {
 };
 GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry);
 
+/// The texts of the entries, reading the text part once. Throws Error when a block does not belong to its entry.
+std::vector<GcsdTexts> ReadGcsdTexts(const QString& gcsdPath, const std::vector<GcsdEntry>& entries);
+
 } // namespace kelo

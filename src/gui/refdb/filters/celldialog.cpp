@@ -27,9 +27,9 @@ std::vector<Item> RangeRow(int label, ResText caption, const QString& low, const
 
 ComboBox& ThermalList()
 {
-    ThermalKind = 0;
+    ThermalKindFilter = 0;
     const QString all = Paren(QString(Str::All).remove('&'));
-    return Choice("tList", {all, "Biso", "b(i,j)", "B(i,j)", "U(i,j)"}, ThermalKind).Tip(Str::ThermalKindTip);
+    return Choice("tList", {all, "Biso", "b(i,j)", "B(i,j)", "U(i,j)"}, ThermalKindFilter).Tip(Str::ThermalKindTip);
 }
 
 class xUnit : public FilterDialog {
@@ -66,7 +66,7 @@ xUnit::xUnit(FilterMode mode) : FilterDialog(WindowId::xUnit, Str::UnitCellTitle
             Constants()},
         Row{Grow(DatabaseList()), mode == FilterMode::Structures ? Item(ThermalList()) : Item(),
             Button("InitOK", Str::Clear, clearAll), HelpButton(), StoreButton("CellOK", [this] { return Store(); }),
-            QuitButton("CellQuit").OnChange([] { ThermalKind = 0; })},
+            QuitButton("CellQuit").OnChange([] { ThermalKindFilter = 0; })},
     });
 }
 

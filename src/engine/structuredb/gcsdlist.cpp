@@ -1,0 +1,180 @@
+#include "engine/structuredb/gcsdlist.h"
+
+#include "engine/refdb/cardtests.h"
+#include "engine/structures/spacegroups.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+int GroupNumberOf(int entry)
+{
+    return SpaceGroupTable.Has(entry) ? SpaceGroupTable[entry].GroupNumber : 0;
+}
+
+/// The Laue classes in the order of the lists: triclinic, the monoclinic axes, ..., the hexagonal ones.
+int LaueSortCode(int entry)
+{
+    if (!SpaceGroupTable.Has(entry))
+        return 0;
+    switch (int code = int(SpaceGroupTable[entry].LaueCode)) {
+    case 1:
+        return 0;
+    case 16:
+        return 1;
+    case 13:
+        return 14;
+    case 14:
+        return 15;
+    case 15:
+        return 13;
+    default:
+        return code;
+    }
+}
+
+double SortValue(const GcsdEntry& e, CSDSortCode code)
+{
+    const double group = GroupNumberOf(e.SpaceGroup);
+    switch (code) {
+    case CSDSortCode::Number:
+        return e.Number;
+    case CSDSortCode::PearsonSymbol:
+    case CSDSortCode::SpaceGroup:
+        return group * 10000 + e.CellAtoms;
+    case CSDSortCode::A:
+    case CSDSortCode::B:
+    case CSDSortCode::C:
+        return e.Lengths[std::size_t(int(code) - int(CSDSortCode::A))];
+    case CSDSortCode::Alpha:
+    case CSDSortCode::Beta:
+    case CSDSortCode::Gamma:
+        return e.Angles[std::size_t(int(code) - int(CSDSortCode::Alpha))];
+    case CSDSortCode::Z:
+        return e.FormulaUnits;
+    case CSDSortCode::Atoms:
+        return e.AtomCount * 1000.0 + group;
+    case CSDSortCode::Volume:
+        return e.Volume;
+    case CSDSortCode::Density:
+        return e.Density;
+    case CSDSortCode::AxisRatio:
+        return e.Lengths[0] > 0 ? e.Lengths[2] / e.Lengths[0] : 0;
+    case CSDSortCode::LaueClass:
+        return LaueSortCode(e.SpaceGroup) * 1000.0 + group;
+    case CSDSortCode::Year:
+        return std::floor(e.ThermalCode / 10.0) * 1000 + group;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+std::vector<CSDListEntry> ListGcsd(const QString& gcsdPath)
+{
+    std::vector<CSDListEntry> list;
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
+    list.reserve(entries.size());
+    const std::vector<GcsdTexts> texts = ReadGcsdTexts(gcsdPath, entries);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        list.push_back({int(i) + 1, entries[i], texts[i].PhaseId, texts[i].Formula});
+    return list;
+}
+
+void SortCSDList(std::vector<CSDListEntry>& list, int code)
+{
+    const auto key = CSDSortCode(std::abs(code));
+    if (key == CSDSortCode::PhaseId || key == CSDSortCode::Formula) {
+        // By character codes, as the stored texts have them.
+        const auto text = [key](const CSDListEntry& e) -> const QString& {
+            return key == CSDSortCode::PhaseId ? e.PhaseId : e.Formula;
+        };
+        std::ranges::stable_sort(list, [&](const CSDListEntry& a, const CSDListEntry& b) {
+            return QString::compare(text(a), text(b), Qt::CaseSensitive) < 0;
+        });
+    } else {
+        std::vector<std::pair<float, std::size_t>> values;
+        values.reserve(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            values.emplace_back(float(SortValue(list[i].Entry, key)), i);
+        std::ranges::stable_sort(values, {}, &std::pair<float, std::size_t>::first);
+        std::vector<CSDListEntry> sorted;
+        sorted.reserve(list.size());
+        for (const auto& [value, i] : values)
+            sorted.push_back(std::move(list[i]));
+        list = std::move(sorted);
+    }
+    if (code < 0)
+        std::ranges::reverse(list);
+}
+
+CardSummary CSDCellSummary(const GcsdEntry& e)
+{
+    CardSummary s;
+    if (SpaceGroupTable.Has(e.SpaceGroup)) {
+        const SpaceGroupRec& group = SpaceGroupTable[e.SpaceGroup];
+        s.System = CardSystem(7 - std::clamp(int(group.CrystalSystem), 0, 6));
+        s.SGNumber = std::uint8_t(group.GroupNumber);
+        const QByteArray symbol = group.Symbol.toLatin1().leftJustified(8, ' ', true);
+        std::copy(symbol.begin(), symbol.end(), s.SGSymbol.begin());
+    }
+    s.Z = e.FormulaUnits;
+    s.Volume = e.Volume;
+    s.Atoms = e.CellAtoms;
+    s.Density = e.Density;
+    s.Edge = e.Lengths;
+    s.Angle = e.Angles;
+    return s;
+}
+
+CardChemistry CSDElementCodes(const GcsdEntry& e)
+{
+    CardChemistry c;
+    const double z = e.FormulaUnits < 1 ? 1 : e.FormulaUnits;
+    std::array<float, CardChemistry::MaxElements> values{};
+    float largest = 0;
+    float smallest = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        c.Elements[i] = std::int16_t(e.Elements[i]);
+        values[i] = float(e.Amounts[i] * 100 / z);
+        if (values[i] > 0) {
+            largest = std::max(largest, values[i]);
+            smallest = smallest == 0 ? values[i] : std::min(smallest, values[i]);
+        }
+    }
+    // Counts per formula unit in hundredths; a formula of fractions is raised until its smallest is about 100.
+    const double raise = largest <= 100 && smallest > 0 && smallest < 100 ? 100 / double(smallest) : 1;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        c.Amounts[i] = std::int32_t(std::nearbyint(std::nearbyint(values[i]) * raise));
+    return c;
+}
+
+std::vector<CSDListEntry> FindInGcsd(const std::vector<CSDListEntry>& list,
+                                     const std::function<bool(const GcsdEntry&)>& test)
+{
+    std::vector<CSDListEntry> found;
+    for (const CSDListEntry& e : list)
+        if (test(e.Entry))
+            found.push_back(e);
+    return found;
+}
+
+bool CSDChemistryOK(const GcsdEntry& entry)
+{
+    return ChemFilterOK(CSDElementCodes(entry));
+}
+
+bool CSDStoichiometryOK(const GcsdEntry& entry)
+{
+    return CodeFilterOK(CSDElementCodes(entry));
+}
+
+bool CSDCellOK(const GcsdEntry& entry)
+{
+    return RangeFilterOK(CSDCellSummary(entry));
+}
+
+} // namespace kelo

@@ -1,0 +1,60 @@
+// The structure list of a database: its records with their names, sorted by any column, and the searches that fill it.
+#pragma once
+
+#include "engine/model/cards.h"
+#include "engine/structures/database/gcsd.h"
+
+#include <functional>
+#include <vector>
+
+namespace kelo {
+
+struct CSDListEntry {
+    int RecNo = 0; // from 1
+    GcsdEntry Entry;
+    QString PhaseId;
+    QString Formula;
+};
+
+/// Every record with its phase ID and formula. Throws Error on a damaged set.
+std::vector<CSDListEntry> ListGcsd(const QString& gcsdPath);
+
+/// The sort codes of the columns; stored with a window's choice, negative for descending.
+enum class CSDSortCode {
+    PhaseId = 1,
+    Formula = 2,
+    Number = 3,
+    PearsonSymbol = 4,
+    SpaceGroup = 5,
+    A = 6,
+    B = 7,
+    C = 8,
+    Alpha = 9,
+    Beta = 10,
+    Gamma = 11,
+    Z = 12,
+    Atoms = 13,
+    Volume = 14,
+    Density = 15,
+    AxisRatio = 16,
+    LaueClass = 17,
+    Year = 18,
+};
+
+/// Sorts by `code`, descending when it is negative. Texts compare by character codes, so capitals come first.
+void SortCSDList(std::vector<CSDListEntry>& list, int code);
+
+/// The entry as the card filters see it: its cell, group and atoms, and its elements per formula unit.
+CardSummary CSDCellSummary(const GcsdEntry& entry);
+CardChemistry CSDElementCodes(const GcsdEntry& entry);
+
+/// The entries of the list that a test accepts, in list order.
+std::vector<CSDListEntry> FindInGcsd(const std::vector<CSDListEntry>& list,
+                                     const std::function<bool(const GcsdEntry&)>& test);
+
+/// The tests of the chemistry, stoichiometry and unit-cell filters of the reference patterns.
+bool CSDChemistryOK(const GcsdEntry& entry);
+bool CSDStoichiometryOK(const GcsdEntry& entry);
+bool CSDCellOK(const GcsdEntry& entry);
+
+} // namespace kelo

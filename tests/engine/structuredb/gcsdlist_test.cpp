@@ -1,0 +1,81 @@
+#include "engine/core/settings/databasepaths.h"
+#include "engine/model/cardfilters.h"
+#include "engine/structuredb/gcsdlist.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+class GcsdList : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(LoadSGTables(true));
+        m_path = CsdFile("own.csd");
+        CreateGcsd(m_path, 1);
+        Structure si = Silicon();
+        si.Header.FormulaUnits = 8;
+        AddCSDPhase(m_path, si, {"silicon", "Si"});
+        Structure salt = RockSalt();
+        salt.Header.FormulaUnits = 4;
+        salt.Atoms[1].AtomicNumber = 11;
+        salt.Atoms[2].AtomicNumber = 17;
+        AddCSDPhase(m_path, salt, {"Halite", "Na Cl"});
+        Structure corundum = Corundum();
+        corundum.Header.FormulaUnits = 6;
+        AddCSDPhase(m_path, corundum, {"Corundum", "Al2 O3"});
+    }
+
+    static QStringList Names(const std::vector<CSDListEntry>& list)
+    {
+        QStringList names;
+        for (const CSDListEntry& e : list)
+            names << e.PhaseId;
+        return names;
+    }
+
+    QString m_path;
+};
+
+TEST_F(GcsdList, SortsByTextsAndFiguresInBothDirections)
+{
+    std::vector<CSDListEntry> list = ListGcsd(m_path);
+    ASSERT_EQ(list.size(), 3U);
+    EXPECT_EQ(list[1].Formula, "Na Cl");
+    SortCSDList(list, int(CSDSortCode::PhaseId));
+    EXPECT_EQ(Names(list), (QStringList{"Corundum", "Halite", "silicon"})); // capitals first
+    SortCSDList(list, -int(CSDSortCode::PhaseId));
+    EXPECT_EQ(Names(list), (QStringList{"silicon", "Halite", "Corundum"}));
+    SortCSDList(list, int(CSDSortCode::SpaceGroup));
+    EXPECT_EQ(Names(list), (QStringList{"Corundum", "Halite", "silicon"})); // 167, 225, 227
+    SortCSDList(list, int(CSDSortCode::A));
+    EXPECT_EQ(Names(list), (QStringList{"Corundum", "silicon", "Halite"}));
+    SortCSDList(list, -int(CSDSortCode::Number));
+    EXPECT_EQ(list.front().Entry.Number, 3);
+}
+
+TEST_F(GcsdList, FindsByElementsAndCell)
+{
+    const std::vector<CSDListEntry> list = ListGcsd(m_path);
+    const CardChemistry salt = CSDElementCodes(list[1].Entry);
+    EXPECT_EQ(salt.ElementCount(), 2);
+    EXPECT_EQ(salt.Amounts[0], 100);
+    EXPECT_EQ(salt.Amounts[1], 100);
+
+    ChemFilter = {};
+    ChemFilter.State[11] = ElemState::Required;
+    ChemFilter.State[17] = ElemState::Possible;
+    EXPECT_EQ(Names(FindInGcsd(list, CSDChemistryOK)), QStringList{"Halite"});
+
+    RangeFilter = {};
+    RangeFilter.SGNumber = 227;
+    EXPECT_EQ(Names(FindInGcsd(list, CSDCellOK)), QStringList{"silicon"});
+    RangeFilter = {};
+}
+
+} // namespace
+} // namespace kelo
