@@ -6,6 +6,10 @@ namespace kelo::Str {
 
 constexpr ResText PeakSearchReport{4950, "Peak Search Report"};
 constexpr ResText CrystalStructureTitle{845, "Crystal Structure"};
+constexpr ResText ReflectionListing{843, "Reflection Listing"};
+constexpr ResText BondListing{7096, "Bond Distance and Angle"};
+constexpr ResText BondTag{7109, "Bond: "};
+constexpr ResText AbnormalDistance{7111, "* Abnormal Distance"};
 constexpr ResText EsdTag{45212, "(esd)"};
 constexpr ResText AtomLabelCaption{49193, "Label"};
 constexpr ResText AtomTypeCaption{49194, "Type"};

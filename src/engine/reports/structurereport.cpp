@@ -2,6 +2,7 @@
 
 #include "engine/reports/strings.h"
 #include "engine/services/files/textreports.h"
+#include "engine/structures/calcsettingstext.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/coordtext.h"
@@ -98,7 +99,8 @@ Table AtomTable(const Structure& structure, TableUse use)
     return table;
 }
 
-TableReport StructurePages(const Structure& structure)
+/// The two head lines of group and cell.
+QList<QStringList> StructureHeadBands(const Structure& structure)
 {
     const CellRec& cell = structure.Cell;
     const QString system = FillSystemList(false).value(int(cell.CrystalSystem));
@@ -111,6 +113,11 @@ TableReport StructurePages(const Structure& structure)
     QStringList second{StructSummaryText(structure, 0) + QStringLiteral(", ") + CrystalDataText(structure, false)};
     if (structure.Header.CellAtoms != 0)
         second << PearsonSymbol(cell.SpaceGroup, structure.Header.CellAtoms);
+    return {first, second};
+}
+
+TableReport StructurePages(const Structure& structure)
+{
     QStringList texts;
     if (!structure.Reference.isEmpty())
         texts << structure.Reference;
@@ -120,7 +127,7 @@ TableReport StructurePages(const Structure& structure)
             .Tag = "pcs",
             .Body = AtomTable(structure, TableUse::Page),
             .Subtitle = structure.Name,
-            .HeadBands = {first, second},
+            .HeadBands = StructureHeadBands(structure),
             .FirstPageBand = texts,
             .ZoomPlot = false};
 }
@@ -128,6 +135,30 @@ TableReport StructurePages(const Structure& structure)
 bool PrintStructure(const Structure& structure)
 {
     return PrintTable(StructurePages(structure));
+}
+
+TableReport StructureListPages(const Structure& structure, const Table& list, StructureList kind,
+                               const QString& caption)
+{
+    QString heading = caption;
+    QString right;
+    if (kind == StructureList::Bonds) {
+        QStringList limits;
+        for (const float limit : structure.Header.BondLimits)
+            limits << FormatNum(limit, 3);
+        heading += QStringLiteral(" (") + QString(Str::BondTag) + limits.join(u'/') + QStringLiteral("%)");
+        right = Str::AbnormalDistance;
+    } else {
+        right = CalcSettingsText(structure.Header, false);
+    }
+    QList<QStringList> bands = StructureHeadBands(structure);
+    bands.push_back({heading, right});
+    return {.Title = kind == StructureList::Bonds ? QString(Str::BondListing) : QString(Str::ReflectionListing),
+            .Tag = "pcs",
+            .Body = list,
+            .Subtitle = structure.Name,
+            .HeadBands = bands,
+            .ZoomPlot = false};
 }
 
 void CopyAtomTable(const Structure& structure, const QString& header)

@@ -18,6 +18,13 @@ TableReport StructurePages(const Structure& structure);
 /// Returns whether it was printed.
 bool PrintStructure(const Structure& structure);
 
+/// The lists of the structure window that print with the structure's head lines.
+enum class StructureList { Reflections, Lines, Bonds };
+
+/// The pages of one of those lists, under a heading of `caption` with the calculation options or the bond limits.
+TableReport StructureListPages(const Structure& structure, const Table& list, StructureList kind,
+                               const QString& caption);
+
 /// `header`, then the atom table with tabs between its cells.
 void CopyAtomTable(const Structure& structure, const QString& header);
 

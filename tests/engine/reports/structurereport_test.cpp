@@ -58,6 +58,19 @@ TEST(StructureReport, IsPrinted)
     EXPECT_TRUE(texts.contains("Ti1"));
 }
 
+TEST(StructureReport, PrintsTheListsUnderTheirHeadings)
+{
+    const Structure rutile = Rutile(false);
+    Table bonds{.Title = "Bonds", .Columns = {{" #"}, {"d"}}};
+    bonds.AddRow({"1", "1.95"});
+    const TableReport report = StructureListPages(rutile, bonds, StructureList::Bonds, "Bond Distances");
+    ASSERT_EQ(report.HeadBands.size(), 3);
+    EXPECT_EQ(report.HeadBands[2], (QStringList{"Bond Distances (Bond: 0.0/3.0/0.25/10.0%)", "* Abnormal Distance"}));
+    const TableReport lines = StructureListPages(rutile, bonds, StructureList::Lines, "Lines");
+    EXPECT_EQ(lines.HeadBands[2].value(1), "[Diffractometer LP] [Biso] [F'+F'']");
+    EXPECT_EQ(RecordTable(report).size(), 1);
+}
+
 TEST(CalcSettingsText, NamesTheOptionsThatApply)
 {
     StructRec h;
