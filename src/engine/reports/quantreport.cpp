@@ -23,6 +23,7 @@
 #include "platform/text.h"
 #include "platform/xmlnode.h"
 
+#include <array>
 #include <cmath>
 
 namespace kelo {
@@ -188,13 +189,45 @@ bool PrintQuantReport()
     return PrintReport({QuantReportTitle(), "rir"}, DrawQuantReport);
 }
 
+/// The phases as the page shows them: the standard without shares of its own, and the orientation correction.
+Table QuantPageTable()
+{
+    const Table full = QuantResultTable();
+    constexpr std::array Shown{QuantColumn::Phase,   QuantColumn::Rir,   QuantColumn::WtPct,    QuantColumn::WtNorm,
+                               QuantColumn::VolNorm, QuantColumn::Lines, QuantColumn::Deviation};
+    Table table{.Title = full.Title};
+    for (const QuantColumn column : Shown)
+        table.Columns.push_back(full.Columns.at(std::size_t(column)));
+    table.Columns.push_back({"POC"});
+    for (const TableRow& source : full.Rows) {
+        TableRow& row = table.Rows.emplace_back(source);
+        row.Cells.clear();
+        for (const QuantColumn column : Shown)
+            row.Cells << source.Cells.value(int(column));
+        row.Cells << QStringLiteral(" ");
+        const int p = row.Key;
+        if (p < 1 || p > QuantPhaseCount())
+            continue;
+        const OverlayRec& phase = RefOverlay[p];
+        if (phase.IntStd) {
+            row.Cells[3] = InAngles(GetResText(Str::InternalStandard));
+            row.Cells[4] = QStringLiteral(" ");
+        }
+        const Miller direction{phase.MarchHKL[0], phase.MarchHKL[1], phase.MarchHKL[2]};
+        row.Cells.back() = PhaseMarch(p).Active ? MillerText(direction).remove(u'(').remove(u')') + u'=' +
+                                                      FormatFixed(phase.MarchCoef, 3)
+                                                : InAngles(GetResText(Str::NoneChosen));
+    }
+    return table;
+}
+
 void DrawQuantReport(ReportPage& page)
 {
     {
         const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
         double y = PrintGraphFrame(page, QuantReportTitle());
         y = PrintHeaderLines(page, y, ThirdLabel::Procedure, file, NotePlace::QuantReport);
-        y = PrintResultList(page, y, QuantResultTable());
+        y = PrintResultList(page, y, QuantPageTable());
         const double line = page.ReportLineHeight(ReportLine::Row);
         const QRectF& area = page.Area();
         y += 60;

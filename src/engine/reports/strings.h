@@ -117,6 +117,8 @@ constexpr ResText ExternalPlotTitle{8050, "External Standard Calibration Plot"};
 constexpr ResText SpikingPlotTitle{8051, "Spiking Plot - I(s)/I(?) vs Wt% of Phase(s) Added to the Mixture"};
 constexpr ResText SlopeOfPlot{8044, "Slope of Calibrated Plot = "};
 constexpr ResText OriginalContent{8052, "Wt% of Phase(s) in the Original Mixture"};
+constexpr ResText InternalStandard{8005, "Internal Standard"};
+constexpr ResText NoneChosen{1580, "None"};
 constexpr ResText OthersAmorphous{47308, "Others + Amorphous"};
 constexpr ResText NewQuantAnalysis{8011, "New Quantitative Analysis"};
 constexpr ResText DefaultQuantTitle{8000, "Quantitative Analysis from Profile-Fitted Peaks"};

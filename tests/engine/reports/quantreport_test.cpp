@@ -27,6 +27,8 @@ TEST(QuantReport, ThePrintedPageHasTheRestFromTheResults)
         EXPECT_TRUE(sheets[0].FindText("Others + Amorphous"));
         EXPECT_TRUE(sheets[0].FindText("50.0 (1.9)")) << peaks;
         EXPECT_EQ(bool(sheets[0].FindText("30.000 (?)")), peaks); // the first phase's peak
+        EXPECT_TRUE(sheets[0].FindText("<Internal Standard>"));
+        EXPECT_TRUE(sheets[0].FindText("<None>")); // no orientation correction
     }
 }
 
