@@ -184,6 +184,35 @@ bool TypeAtomCell(Structure& structure, const SymmetryOps& ops, int row, int col
     return true;
 }
 
+float MenuFraction(int index)
+{
+    static constexpr std::array<std::pair<int, int>, 12> fractions{
+        {{0, 1}, {1, 2}, {1, 3}, {2, 3}, {1, 4}, {3, 4}, {1, 8}, {3, 8}, {5, 8}, {7, 8}, {1, 6}, {5, 6}}};
+    const auto [n, d] = fractions.at(std::size_t(index));
+    return float(n) / float(d);
+}
+
+bool PutFraction(Structure& structure, const SymmetryOps& ops, int row, int column, int index, bool ctrl)
+{
+    if (column < OccupancyColumn || column >= AtomColumnCount || index < 0 || index > 11)
+        return false;
+    float value = MenuFraction(index);
+    if (ctrl)
+        value = value == 0 ? 1 : column > OccupancyColumn ? -value : value;
+    return TypeAtomCell(structure, ops, row, column, QString::number(value, 'g', 9));
+}
+
+void ToggleExcluded(Structure& structure, int row, bool thisAtom)
+{
+    if (thisAtom || structure.AtomCount() == 1) {
+        if (structure.Atoms.Has(row))
+            structure.Atoms[row].Excluded = !structure.Atoms[row].Excluded;
+        return;
+    }
+    for (AtomRec& atom : structure.Atoms)
+        atom.Excluded = false;
+}
+
 int InsertAtom(Structure& structure, const SymmetryOps& ops, int currentRow, InsertMode mode)
 {
     const int count = structure.AtomCount();

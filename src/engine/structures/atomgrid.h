@@ -28,6 +28,17 @@ bool TypeAtomCell(Structure& structure, const SymmetryOps& ops, int row, int col
 /// operators of the structure's group.
 void UpdateMultiplicity(Structure& structure, const SymmetryOps& ops, int row);
 
+/// The common fractions of the fraction menu: 0, 1/2, 1/3, 2/3, 1/4, 3/4, 1/8, 3/8, 5/8, 7/8, 1/6 and 5/6.
+float MenuFraction(int index);
+
+/// Puts fraction `index` of the menu into a cell of columns 4 to 14. With `ctrl`, 0 becomes 1, and in a coordinate
+/// column any other value becomes negative.
+bool PutFraction(Structure& structure, const SymmetryOps& ops, int row, int column, int index, bool ctrl);
+
+/// A double click on the site column: with `thisAtom` (or a single atom) the atom is excluded or included again;
+/// otherwise every excluded atom is included.
+void ToggleExcluded(Structure& structure, int row, bool thisAtom);
+
 enum class InsertMode { AfterCurrent, AtEnd, FromClipboard };
 
 /// Inserts an atom and returns its row: a copy of the atom before it at the origin with the default B, hydrogen in an

@@ -1,5 +1,6 @@
 // The page of the atoms: one row an atom, edited in place; every edit goes to the structure at once.
 
+#include "engine/core/keystate.h"
 #include "engine/core/status.h"
 #include "engine/structures/anisotropic.h"
 #include "engine/structures/atomgrid.h"
@@ -82,6 +83,36 @@ ListContent AtomListContent()
             Edited();
     };
     content.OnDelete = Remove;
+    content.OnRightClick = [](int row, int column) {
+        if (!S().Atoms.Has(row) || column < SiteColumn)
+            return;
+        CurrentAtom = row;
+        if (column == SiteColumn) {
+            PopUpMenu(nullptr, [row](Menu& menu) {
+                const auto toggle = [row](bool one) {
+                    ToggleExcluded(S(), row, one);
+                    Edited();
+                };
+                menu.Add("optSite(0)", S().Atoms[row].Excluded ? Str::IncludeAtom : Str::ExcludeAtom,
+                         [toggle] { toggle(true); });
+                menu.Add("optSite(1)", Str::IncludeAll, [toggle] { toggle(false); });
+            });
+            return;
+        }
+        PopUpMenu(nullptr, [row, column](Menu& menu) {
+            static const char* const captions[] = {"0.0 or 1.0 (&0)",   "1/2 = 0.5 (&1)",    "1/3 = 0.3333 (&2)",
+                                                   "2/3 = 0.6666 (&3)", "1/4 = 0.25 (&4)",   "3/4 = 0.75 (&5)",
+                                                   "1/8 = 0.125 (&6)",  "3/8 = 0.375 (&7)",  "5/8 = 0.625 (&8)",
+                                                   "7/8 = 0.875 (&9)",  "1/6 = 0.1666 (&A)", "5/6 = 0.8333 (&B)"};
+            for (int index = 0; index < 12; ++index)
+                menu.Add(Indexed("optFraction", index), captions[index], [row, column, index] {
+                    if (PutFraction(S(), SymOps, row, column, index, CtrlDown()))
+                        Edited();
+                });
+            menu.Add(Indexed("optFraction", 12), "Ctrl = -#.#", {}).EnabledIf([] { return false; });
+        });
+    };
+
     return content;
 }
 

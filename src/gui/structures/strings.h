@@ -122,5 +122,7 @@ constexpr ResText MinDistanceTip{48212, "Minimum Distance to List"};
 constexpr ResText MaxDistanceTip{48213, "Maximum Distance to List"};
 constexpr ResText DeltaDTip{48214, "Delta-D for Averaging Distances"};
 constexpr ResText AbnormalTip{48215, "Distance threshold(%) below which to flag as abnormal"};constexpr ResText KindCif{40488, "IUCr Crystallographic Info"};
-constexpr ResText KindOwnStructure{40489, "QLV Kelo Crystal Structure"};
+constexpr ResText KindOwnStructure{40489, "QLV Kelo Crystal Structure"};constexpr ResText ExcludeAtom{48216, "Exclude from Calculation"};
+constexpr ResText IncludeAtom{48217, "Include in Calculation"};
+constexpr ResText IncludeAll{48218, "Include All Atoms"};
 } // namespace kelo::Str

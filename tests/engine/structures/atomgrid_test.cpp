@@ -91,3 +91,29 @@ TEST_F(AtomGrid, TheTableShowsTheAtoms)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(AtomGrid, FractionsOfTheMenuAndExcludedAtoms)
+{
+    Structure salt = RockSalt();
+    const SymmetryOps ops = ReadSymmetryOps(salt.Cell.SpaceGroup);
+    EXPECT_TRUE(PutFraction(salt, ops, 1, FirstCoordinateColumn, 2, false));
+    EXPECT_FLOAT_EQ(salt.Atoms[1].Xyz[0], 1.0F / 3);
+    EXPECT_TRUE(PutFraction(salt, ops, 1, FirstCoordinateColumn + 1, 4, true));
+    EXPECT_FLOAT_EQ(salt.Atoms[1].Xyz[1], -0.25F) << "Ctrl makes a coordinate negative";
+    EXPECT_TRUE(PutFraction(salt, ops, 1, FirstCoordinateColumn + 2, 0, true));
+    EXPECT_EQ(salt.Atoms[1].Xyz[2], 1) << "and 0 into 1";
+    EXPECT_FALSE(PutFraction(salt, ops, 1, SiteColumn, 1, false));
+
+    ToggleExcluded(salt, 2, true);
+    EXPECT_TRUE(salt.Atoms[2].Excluded);
+    EXPECT_EQ(MultiplicityText(salt.Atoms[2]), "(?)");
+    ToggleExcluded(salt, 1, true);
+    ToggleExcluded(salt, 1, false);
+    EXPECT_FALSE(salt.Atoms[1].Excluded || salt.Atoms[2].Excluded);
+}
+
+} // namespace
+} // namespace kelo
