@@ -49,7 +49,7 @@ constexpr ResText CartesianNote{7194, "xyz: fractionals of abc, XYZ: cartesians 
 constexpr ResText WebPageUnreadable{49176, "Not a Structure Page of a Known Collection, or One That Cannot Be Read"};
 constexpr ResText CalcTag{7131, "CALC: "};
 constexpr ResText StructuresCount{7065, "%1 Structures"};
-constexpr ResText IcsdTextUnreadable{49197, "No Entry of an ICSD Text That Can Be Read"};
+constexpr ResText IcsdTextUnreadable{59005, "No Entry of an ICSD Text That Can Be Read"};
 constexpr ResText UnableToParseFormula{802, "Unable to Parse the Chemical Formula!"};
 constexpr ResText MissingFile{3134, "Missing File [%1]"};
 constexpr ResText InvalidFileList{3135, "Invalid File [%1]"};
