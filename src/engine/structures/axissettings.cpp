@@ -90,6 +90,12 @@ void SwapSetting(Structure& structure, int code, bool withAniso)
     }
 }
 
+QString AxisOrderText(int code)
+{
+    static const char* const orders[] = {"abc -> bca", "abc -> cab", "abc -> acb", "abc -> bac", "abc -> cba"};
+    return code >= 1 && code <= 5 ? QString(orders[code - 1]) : QString();
+}
+
 RhombohedralCell CellDescriptionOf(int entry)
 {
     if (entry < 1 || entry > SpaceGroupCount())

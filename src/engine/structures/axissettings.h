@@ -5,6 +5,8 @@
 
 #include "engine/model/structure.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace kelo {
@@ -12,6 +14,9 @@ namespace kelo {
 /// Permutes cell, coordinates and, with `withAniso`, the displacement values by an axis-setting code (1 to 5 and
 /// their negatives undo). The cell's AxisSetting is left at the code that restores the structure.
 void SwapSetting(Structure& structure, int code, bool withAniso);
+
+/// "abc -> bca" for code 1 to "abc -> cba" for code 5: the new order of the axes.
+QString AxisOrderText(int code);
 
 /// How a rhombohedral lattice is described, in the order of the table entries of its group.
 enum class RhombohedralCell {

@@ -82,9 +82,8 @@ Item SymmetryRow()
 
 void AxisMenu(Menu& menu)
 {
-    static const char* const orders[] = {"abc -> bca", "abc -> cab", "abc -> acb", "abc -> bac", "abc -> cba"};
     for (int code = 1; code <= 5; ++code)
-        menu.Add(Indexed("optSwap", code), orders[code - 1], [code] {
+        menu.Add(Indexed("optSwap", code), AxisOrderText(code), [code] {
             PermuteAxes(S(), code);
             AutoRecalc();
         });

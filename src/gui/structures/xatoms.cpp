@@ -97,10 +97,8 @@ Item xAtoms::ButtonRow()
     auto swapButton = std::make_shared<QWidget*>();
     auto& swap = Button("SwapOK", Str::AxisSettingButton, [this, swapButton] {
                      PopUpMenu(*swapButton, [this](Menu& menu) {
-                         static const char* const orders[] = {"abc -> bca", "abc -> cab", "abc -> acb", "abc -> bac",
-                                                              "abc -> cba"};
                          for (int code = 1; code <= 5; ++code)
-                             menu.Add(Indexed("optSwap", code), orders[code - 1], [this, code] { Permute(code); });
+                             menu.Add(Indexed("optSwap", code), AxisOrderText(code), [this, code] { Permute(code); });
                      });
                  }).Tip(Str::AxisSettingTip);
     *swapButton = &swap;
