@@ -13,7 +13,8 @@ namespace {
 constexpr double Unbounded = std::numeric_limits<double>::infinity();
 constexpr double PositionReach = 1.0;          // in widths
 constexpr double VanishedHeight = 2;           // net counts, below which a profile counts for nothing
-constexpr std::size_t ParallelWork = 50000000; // points times columns, above which the normal equations use every core
+constexpr std::size_t ParallelWork = 20000000; // points times columns, above which the normal equations use every core
+constexpr std::size_t ParallelReach = 200000;  // points that the profiles reach together, above which their slopes do
 constexpr std::array AllValues{EsdHeight, EsdTwoTheta, EsdFwhm, EsdShape, EsdSkewness};
 
 bool Refines(const FitProfileRec& profile, EsdIndex value)
@@ -33,8 +34,9 @@ std::vector<double> WeightedSlopes(std::span<const ProfileValues> slopes, EsdInd
 
 } // namespace
 
-FitModel::FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data)
-    : m_setup(setup), m_window(setup, data), m_stepSize(data.StepSize), m_basis(setup.RangeFrom, setup.RangeTo)
+FitModel::FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data, unsigned threads)
+    : m_setup(setup), m_window(setup, data), m_stepSize(data.StepSize), m_basis(setup.RangeFrom, setup.RangeTo),
+      m_threads(threads)
 {
     for (std::size_t i = 0; i < m_window.Size(); ++i)
         m_weights.push_back(1 / std::sqrt(m_window.Variance(i)));
@@ -43,6 +45,11 @@ FitModel::FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const 
         profile.InRange = InFitRange(setup, profile);
         if (profile.InRange)
             m_members.push_back({&profile, static_cast<int>(place), ValuesOf(profile), {}});
+    }
+
+    for (const Member& member : m_members) {
+        const auto [begin, end] = m_window.Reach(ProfileCurve(member.Record->ShapeKind, member.Fixed, m_window.Ka2()));
+        m_reachedPoints += end - begin;
     }
 
     // The variables that reach across the range come last, which leaves the normal matrix banded above them.
@@ -189,20 +196,32 @@ std::vector<double> FitModel::Pattern(const Variables& variables) const
 
 std::vector<FitModel::Column> FitModel::Jacobian(const Variables& variables) const
 {
-    std::vector<Column> columns;
-    std::vector<ProfileValues> slopes;
-    for (const Member& member : m_members) {
-        const ProfileCurve curve = Curve(member, variables);
-        const auto [begin, end] = m_window.Reach(curve);
-        slopes.resize(end - begin);
-        for (std::size_t i = begin; i < end; ++i)
-            slopes[i - begin] = curve.SlopesAt(m_window.Angle(i));
-        for (const EsdIndex value : AllValues) {
-            if (const auto variable = member.Variables[value])
-                columns.push_back(
-                    {*variable, begin, WeightedSlopes(slopes, value, std::span(m_weights).subspan(begin))});
+    // The columns of each profile over its reach, on every core when the profiles reach far; joined in their
+    // order, so that the result does not depend on the threads.
+    std::vector<std::vector<Column>> ofMember(m_members.size());
+    const auto slopesOf = [&](Batch batch) {
+        std::vector<ProfileValues> slopes;
+        for (std::size_t k = batch.First; k < batch.End; ++k) {
+            const Member& member = m_members[k];
+            const ProfileCurve curve = Curve(member, variables);
+            const auto [begin, end] = m_window.Reach(curve);
+            slopes.resize(end - begin);
+            for (std::size_t i = begin; i < end; ++i)
+                slopes[i - begin] = curve.SlopesAt(m_window.Angle(i));
+            for (const EsdIndex value : AllValues) {
+                if (const auto variable = member.Variables[value])
+                    ofMember[k].push_back(
+                        {*variable, begin, WeightedSlopes(slopes, value, std::span(m_weights).subspan(begin))});
+            }
         }
-    }
+    };
+    if (m_threads == 1 || m_reachedPoints < ParallelReach)
+        slopesOf({0, 0, m_members.size()});
+    else
+        InParallel(m_members.size(), 1, m_threads, slopesOf, {});
+    std::vector<Column> columns;
+    for (std::vector<Column>& member : ofMember)
+        std::ranges::move(member, std::back_inserter(columns));
 
     std::vector<double> power = m_weights;
     for (std::size_t term = m_firstBackTerm; term < variables.size(); ++term) {
@@ -243,10 +262,10 @@ Linearisation FitModel::Linearise(const Variables& variables, std::span<const do
                         normal.Curvature(row, b.Variable) += overlap(a, b);
             }
     };
-    if (pattern.size() * columns.size() < ParallelWork)
+    if (m_threads == 1 || pattern.size() * columns.size() < ParallelWork)
         fillRows({0, 0, size});
     else
-        InParallel(size, 4, 0, fillRows, {});
+        InParallel(size, 4, m_threads, fillRows, {});
     return normal;
 }
 

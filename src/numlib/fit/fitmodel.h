@@ -23,7 +23,8 @@ class FitModel {
 public:
     using Variables = std::vector<double>;
 
-    FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data);
+    /// `threads`: 0 for every core where the work is large, 1 for the calling thread alone.
+    FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data, unsigned threads = 0);
 
     const FitWindow& Window() const { return m_window; }
     Variables Start() const;
@@ -84,6 +85,8 @@ private:
     std::vector<Member> m_members;
     std::vector<Variable> m_variables;
     std::size_t m_firstBackTerm = 0; // the background terms are the last variables
+    unsigned m_threads = 0;
+    std::size_t m_reachedPoints = 0; // by the profiles at their start, together
 };
 
 } // namespace kelo

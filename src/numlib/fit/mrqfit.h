@@ -22,6 +22,7 @@ struct FitOptions {
     bool OneIteration = false;
     std::function<void()> Improved{};      // called when the records have received a better fit
     std::function<bool()> StopRequested{}; // asked before each iteration
+    unsigned Threads = 0;                  // 0 for every core where the pattern is large; the result is the same
 };
 
 /// Refines the flagged values of the profiles in the fit range, and the background terms. The records end with the

@@ -199,6 +199,48 @@ TEST(MRQFit, AWeakShoulderStaysOnItsPeakAndAnEmptyProfileIsReported)
     EXPECT_LE(profiles[2].NetHeight(), 2);
 }
 
+TEST(MRQFit, ALargePatternGivesTheSameFitOnEveryCoreAsOnOne)
+{
+    // Broad profiles over many points, so that their slopes are worked out on every core.
+    constexpr int LargePoints = 24001;
+    std::vector<FitProfileRec> truth;
+    for (int i = 0; i < 60; ++i)
+        truth.push_back(Profile(Voigt, 12 + 1.9F * float(i), 1000 + 97 * i, 0.8F, 0.4F));
+    std::vector<int> counts(LargePoints);
+    for (int p = 0; p < LargePoints; ++p) {
+        const double angle = 10 + 0.005 * p;
+        double mean = 300;
+        for (const FitProfileRec& profile : truth) {
+            const double t = std::pow(2 * (angle - profile.TwoTheta) / profile.Fwhm, 2);
+            mean += profile.TopCounts * (0.6 * std::exp2(-t) + 0.4 / (1 + t));
+        }
+        counts[std::size_t(p)] = int(std::lround(mean));
+    }
+    const FitData data{10, 0.005, counts, {}, Copper};
+    const auto fit = [&](unsigned threads) {
+        FitSetupRec setup{.FitKa2 = false,
+                          .BackTerms = 2,
+                          .BackCoef = {250},
+                          .RangeFrom = 10,
+                          .RangeTo = 130,
+                          .FirstPoint = 1,
+                          .LastPoint = LargePoints,
+                          .MaxCount = std::ranges::max(counts)};
+        std::vector<FitProfileRec> profiles;
+        for (const FitProfileRec& profile : truth)
+            profiles.push_back(Profile(Voigt, profile.TwoTheta + 0.01F, profile.TopCounts * 9 / 10, 1.0F, 0.5F));
+        for (FitProfileRec& profile : profiles)
+            profile.Refine[RefineSkewness] = profile.Refine[RefineExponent] = false;
+        MRQFit(setup, profiles, data, {.Threads = threads});
+        return std::pair(setup.RValue, profiles);
+    };
+    const auto [oneR, one] = fit(1);
+    const auto [allR, all] = fit(0);
+    EXPECT_EQ(oneR, allR);
+    EXPECT_EQ(one, all);
+    EXPECT_NEAR(all[7].TwoTheta, truth[7].TwoTheta, 0.002);
+}
+
 TEST(MRQFit, AQuarticBackgroundSurvivesBeingStored)
 {
     Measurement measurement(Pair, 1);
