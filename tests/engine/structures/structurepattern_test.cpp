@@ -1,5 +1,6 @@
 #include "engine/model/calibration.h"
 #include "engine/model/reflections.h"
+#include "engine/structures/anomalous.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/axissettings.h"
 #include "engine/structures/calculation/lpfactor.h"
@@ -172,6 +173,29 @@ TEST_F(StructurePatternTest, OneStructureInTwoSettingsHasOnePattern)
 TEST(LorentzPolarisation, OfTheDiffractometerAt90Degrees)
 {
     EXPECT_NEAR(LPFactor({.Geometry = 1}, 90), 1.41421, 1e-5);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructurePatternTest, RockSaltWithAndWithoutAnomalousScattering)
+{
+    for (const auto& [anomalous, f200] : {std::pair{true, 86.2}, {false, 84.1}}) {
+        CurrentStructure = RockSalt();
+        CurrentStructure.Atoms[1].AtomicNumber = 11;
+        CurrentStructure.Atoms[2].AtomicNumber = 17;
+        for (AtomRec& atom : CurrentStructure.Atoms)
+            atom.Biso = 0.5F;
+        CurrentStructure.Header.AnomalousCorr = anomalous;
+        ReadScatFactors(CurrentStructure, 1.5405929F);
+        ASSERT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
+        const auto found = std::ranges::find(StructurePattern.Reflections, Miller{2, 0, 0}, &CalcReflRec::Hkl);
+        ASSERT_NE(found, StructurePattern.Reflections.end());
+        EXPECT_NEAR(found->F, f200, 0.05) << anomalous;
+    }
 }
 
 } // namespace
