@@ -289,3 +289,23 @@ TEST_F(StructureWindow, ListsTheBondsOfTheStructure)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, SimulatesANewPatternWhenNoneIsLoaded)
+{
+    StartMainWindow();
+    ASSERT_EQ(ScanCount(), 0);
+    CurrentStructure = Silicon();
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    Click("Profile");
+    ASSERT_EQ(ScanCount(), 1);
+    EXPECT_EQ(CurrentScan.Simulated, Simulation::FromStructure);
+    EXPECT_NEAR(CurrentScan.StartAngle, 26.4, 0.01) << "two degrees before the first line";
+    EXPECT_GE(CurrentScan.EndAngle, 85);
+}
+
+} // namespace
+} // namespace kelo
