@@ -12,6 +12,7 @@
 #include "gui/structures/pages.h"
 #include "gui/structures/paste.h"
 #include "gui/structures/strings.h"
+#include "gui/structures/transform.h"
 #include "platform/restext.h"
 
 namespace kelo {
@@ -58,6 +59,17 @@ void Move(int direction)
     } else {
         Beep();
     }
+}
+
+void TransformCoordinates()
+{
+    const std::optional<std::array<QString, 3>> components = AskTransformation();
+    if (!components || !TransformAtoms(*components, S()))
+        return;
+    if (SymOps.Entry == S().Cell.SpaceGroup || LoadSymOps(S()))
+        for (int atom = 1; atom <= S().AtomCount(); ++atom)
+            UpdateMultiplicity(S(), SymOps, atom);
+    Edited();
 }
 
 void ChooseThermalKind(int kind)
@@ -149,7 +161,11 @@ Item AtomsPage()
                 .Tip(Str::RemoveAtomTip),
             Button("SpinOrd(0)", Str::MoveUp, [] { Move(-1); }).EnabledIf(hasAtom),
             Button("SpinOrd(1)", Str::MoveDown, [] { Move(1); }).EnabledIf(hasAtom),
-            Button("Paste", Str::PasteAtomsButton, OpenPasteWindow).Tip(Str::PasteTitle), Stretch{},
+            Button("Paste", Str::PasteAtomsButton, OpenPasteWindow).Tip(Str::PasteTitle),
+            Button("NewXYZ", Str::TransformButton, TransformCoordinates)
+                .EnabledIf([] { return S().AtomCount() > 0; })
+                .Tip(Str::TransformTitle),
+            Stretch{},
             Choice("tList", kinds, {[] { return int(S().Header.ThermalKind); }, ChooseThermalKind})
                 .Tip(Str::ThermalKindTip)},
     };

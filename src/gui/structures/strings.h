@@ -124,5 +124,8 @@ constexpr ResText DeltaDTip{48214, "Delta-D for Averaging Distances"};
 constexpr ResText AbnormalTip{48215, "Distance threshold(%) below which to flag as abnormal"};constexpr ResText KindCif{40488, "IUCr Crystallographic Info"};
 constexpr ResText KindOwnStructure{40489, "QLV Kelo Crystal Structure"};constexpr ResText ExcludeAtom{48216, "Exclude from Calculation"};
 constexpr ResText IncludeAtom{48217, "Include in Calculation"};
-constexpr ResText IncludeAll{48218, "Include All Atoms"};
+constexpr ResText IncludeAll{48218, "Include All Atoms"};constexpr ResText TransformTitle{7046, "Transform Atomic Coordinates"};
+constexpr ResText OperatorsHeading{7193, "Operators:"};
+constexpr ResText MatrixHeading{7419, "Trans. Matrix:"};
+constexpr ResText TransformButton{48219, "xyz"};
 } // namespace kelo::Str

@@ -16,6 +16,7 @@
 #include "gui/kit/windows/window.h"
 #include "gui/structures/clone.h"
 #include "gui/structures/strings.h"
+#include "gui/structures/transform.h"
 #include "platform/numbertext.h"
 
 namespace kelo {
@@ -35,6 +36,7 @@ private:
     void Compare();
     void Permute(int code);
     void CopyBack();
+    void Transform();
     void Changed();
 
     Structure m_clone = CurrentStructure;
@@ -103,7 +105,10 @@ Item xAtoms::ButtonRow()
                  }).Tip(Str::AxisSettingTip);
     *swapButton = &swap;
     return Row{Button("CopyOK", Str::CopyBack, [this] { CopyBack(); }).Tip(Str::CopyBackTip),
-               Button("SpotOK", Str::SpotDifferences, [this] { Compare(); }).Tip(Str::SpotTip), swap, Stretch{},
+               Button("NewXYZ", Str::TransformButton, [this] { Transform(); }).Tip(Str::TransformTitle),
+               Button("SpotOK", Str::SpotDifferences, [this] { Compare(); }).Tip(Str::SpotTip),
+               swap,
+               Stretch{},
                CloseButton("ExitOK")};
 }
 
@@ -130,6 +135,20 @@ void xAtoms::Permute(int code)
 {
     SwapSetting(m_clone, code, true);
     m_clone.Cell.AxisSetting = 0;
+    if (SpaceGroupTable.Has(m_clone.Cell.SpaceGroup)) {
+        const SymmetryOps ops = ReadSymmetryOps(m_clone.Cell.SpaceGroup);
+        for (AtomRec& atom : m_clone.Atoms)
+            atom.Multiplicity = CountEquivPositions(ops, atom.Xyz);
+    }
+    m_marks.clear();
+    Changed();
+}
+
+void xAtoms::Transform()
+{
+    const std::optional<std::array<QString, 3>> components = AskTransformation();
+    if (!components || !TransformAtoms(*components, m_clone))
+        return;
     if (SpaceGroupTable.Has(m_clone.Cell.SpaceGroup)) {
         const SymmetryOps ops = ReadSymmetryOps(m_clone.Cell.SpaceGroup);
         for (AtomRec& atom : m_clone.Atoms)

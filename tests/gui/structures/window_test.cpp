@@ -309,3 +309,28 @@ TEST_F(StructureWindow, SimulatesANewPatternWhenNoneIsLoaded)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, TransformsTheCoordinates)
+{
+    CurrentStructure = RockSalt();
+    CurrentStructure.Atoms[2].Xyz = {0.1F, 0.2F, 0.3F};
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    InNextDialog([] {
+        Type("txtXYZ(0)", "y");
+        Type("txtXYZ(1)", "x+1/2");
+        EXPECT_EQ(TextOf("Labels(3)"), "( 1  0  0 ) + 1/2");
+        Shoot("xTran");
+        Click("TranOK");
+    });
+    Click("NewXYZ");
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[0], 0.2F);
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[1], 0.6F);
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[2], 0.3F);
+}
+
+} // namespace
+} // namespace kelo
