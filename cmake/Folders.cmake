@@ -45,6 +45,12 @@ set(KELO_FOLDERS
     gui/macros
 )
 
+# Folders of programs of their own that the main program shows too. Each includes only numlib and platform, and the
+# folders of the main program's windows may include it; it is a library of its own, linked by whoever names it.
+set(KELO_STANDALONE_FOLDERS
+    xmlbrowser
+)
+
 function(kelo_sources result directory)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${directory}/*.cpp)
     set(${result} ${sources} PARENT_SCOPE)
@@ -109,4 +115,10 @@ foreach(folder IN LISTS KELO_FOLDERS)
     if(layer STREQUAL engine)
         set(KELO_TOP_ENGINE_FOLDER ${folder})
     endif()
+endforeach()
+
+foreach(folder IN LISTS KELO_STANDALONE_FOLDERS)
+    kelo_sources(sources src/${folder})
+    add_library(${folder} STATIC ${sources})
+    kelo_use_layer(${folder} gui)
 endforeach()

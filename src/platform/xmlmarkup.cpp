@@ -39,6 +39,14 @@ void AppendMarkup(QString& out, const XmlNode& node)
         out += "<!--" + node.Text + "-->";
         return;
     }
+    if (node.Name == XmlNode::CDataName) {
+        out += "<![CDATA[" + node.Text + "]]>";
+        return;
+    }
+    if (node.Name == XmlNode::InstructionName) {
+        out += "<?" + node.Text + "?>";
+        return;
+    }
     out += '<' + node.Name;
     for (const auto& [name, value] : node.Attributes) {
         out += ' ' + name + "=\"";
@@ -58,7 +66,7 @@ void AppendMarkup(QString& out, const XmlNode& node)
 
 } // namespace
 
-XmlNode ParseXml(const QByteArray& bytes)
+XmlNode ParseXml(const QByteArray& bytes, XmlKeep keep)
 {
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
@@ -77,6 +85,12 @@ XmlNode ParseXml(const QByteArray& bytes)
             if (QStringView(parent.Text).trimmed().isEmpty()) // Indentation
                 parent.Text.clear();
             open.pop_back();
+        } else if (keep == XmlKeep::Everything && reader.isCDATA() && open.size() > 1) {
+            parent.Children.push_back({XmlNode::CDataName, reader.text().toString()});
+        } else if (keep == XmlKeep::Everything && reader.isProcessingInstruction() && open.size() > 1) {
+            const QString data = reader.processingInstructionData().toString();
+            const QString target = reader.processingInstructionTarget().toString();
+            parent.Children.push_back({XmlNode::InstructionName, data.isEmpty() ? target : target + ' ' + data});
         } else if (reader.isCharacters()) {
             parent.Text += reader.text();
         } else if (reader.isComment() && open.size() > 1) {

@@ -6,9 +6,15 @@
 
 namespace kelo {
 
+/// What a parse keeps beside elements, text and comments.
+enum class XmlKeep {
+    Content,   ///< CDATA sections join the text; processing instructions are dropped.
+    Everything ///< CDATA sections and processing instructions below the root become nodes of their own.
+};
+
 /// The root element of a document. Throws Error for one that is not well formed, or that has a DOCTYPE: entities could
 /// pull in other files, or grow without bounds.
-XmlNode ParseXml(const QByteArray& bytes);
+XmlNode ParseXml(const QByteArray& bytes, XmlKeep keep = XmlKeep::Content);
 
 /// An element with all that it holds.
 QString Markup(const XmlNode& node);

@@ -25,6 +25,9 @@ struct XmlNode {
 
     /// The name of a node that holds a comment.
     static constexpr const char* CommentName = "#comment";
+    /// The names of nodes that hold a CDATA section, and a processing instruction ("target data").
+    static constexpr const char* CDataName = "#cdata-section";
+    static constexpr const char* InstructionName = "#processing-instruction";
 
     std::optional<QString> Attr(const QString& name) const;
     /// Trims the value, and replaces an attribute of that name. Returns this element.

@@ -1,0 +1,326 @@
+#include "xmlbrowser/document.h"
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+const QString RootName = "QLV";
+const QString TypeAttribute = "dt:dt";
+const QString TypesNamespace = "urn:schemas-microsoft-com:datatypes";
+
+/// The header elements of the program's documents, in their order.
+const QStringList HeaderNames = {"Document_Format",        "Document_Contents",    "Document_Creator",
+                                 "Document_Originator",    "Document_Origination", "Document_Date_Created",
+                                 "Document_Last_Modified", "Document_Note"};
+
+bool IsNodeOf(const XmlNode& node, const char* name)
+{
+    return node.Name == QLatin1String(name);
+}
+
+bool HasElementChildren(const XmlNode& node)
+{
+    return std::ranges::any_of(node.Children, [](const XmlNode& child) { return IsElement(child); });
+}
+
+bool HasCData(const XmlNode& node)
+{
+    return std::ranges::any_of(node.Children, [](const XmlNode& child) { return IsNodeOf(child, XmlNode::CDataName); });
+}
+
+void AddRows(TreeRows& tree, XmlNode& node, XmlNode* parent, int level)
+{
+    if (std::ssize(tree.Rows) >= MostTreeNodes) {
+        tree.Truncated = true;
+        return;
+    }
+    tree.Rows.push_back({&node, parent, level});
+    for (XmlNode& child : node.Children)
+        if (IsElement(child))
+            AddRows(tree, child, &node, level + 1);
+}
+
+/// The last comment among the children.
+template <typename Node>
+auto LastComment(Node& node)
+{
+    auto found = node.Children.end();
+    for (auto child = node.Children.begin(); child != node.Children.end(); ++child)
+        if (IsNodeOf(*child, XmlNode::CommentName))
+            found = child;
+    return found;
+}
+
+std::list<XmlNode>::iterator PlaceOf(XmlNode& parent, const XmlNode* child)
+{
+    return std::ranges::find_if(parent.Children, [child](const XmlNode& node) { return &node == child; });
+}
+
+} // namespace
+
+XmlNode LoadXmlDocument(const QString& path)
+{
+    return ParseXml(ReadBytes(path), XmlKeep::Everything);
+}
+
+bool IsOwnDocument(const XmlNode& root)
+{
+    return root.Name == RootName;
+}
+
+CrcState DocumentCrcState(const XmlNode& root)
+{
+    return IsOwnDocument(root) ? CheckXmlCRC(root) : CrcState::Missing;
+}
+
+void StampHeader(XmlNode& root, const QString& now)
+{
+    const QString stamp = HeaderNames[6];
+    XmlNode* element = root.Find(stamp);
+    if (!element) {
+        auto place = std::ranges::find(root.Children, HeaderNames[7], &XmlNode::Name);
+        for (qsizetype i = 5; i >= 0 && place == root.Children.end(); --i) {
+            const auto header = std::ranges::find(root.Children, HeaderNames[i], &XmlNode::Name);
+            if (header != root.Children.end()) {
+                place = std::next(header);
+                break;
+            }
+        }
+        element = &*root.Children.insert(place, XmlNode{stamp});
+    }
+    element->Text = now;
+}
+
+QByteArray DocumentBytes(XmlNode& root, const QString& now)
+{
+    if (IsOwnDocument(root)) {
+        StampHeader(root, now);
+        SetXmlCRC(root);
+    }
+    return XmlFileBytes(root);
+}
+
+void SaveXmlDocument(const QString& path, XmlNode& root, const QString& now)
+{
+    SaveBytes(path, DocumentBytes(root, now));
+}
+
+bool IsXmlFileName(const QString& path)
+{
+    return std::ranges::any_of(QStringList{".xml", ".xrd", ".xrdml"},
+                               [&path](const QString& end) { return path.endsWith(end, Qt::CaseInsensitive); });
+}
+
+bool IsElement(const XmlNode& node)
+{
+    return !node.Name.startsWith('#');
+}
+
+bool IsTyped(const XmlNode& node)
+{
+    return node.Attr(TypeAttribute).has_value();
+}
+
+TextState TextStateOf(const XmlNode& node)
+{
+    if (IsTyped(node))
+        return TextState::Typed;
+    if (node.Text.isEmpty())
+        return HasCData(node) ? TextState::Mixed : TextState::None;
+    return HasElementChildren(node) || HasCData(node) ? TextState::Mixed : TextState::Single;
+}
+
+QString NodeLabel(const XmlNode& node)
+{
+    QString label = '<' + node.Name;
+    for (const auto& [name, value] : node.Attributes) {
+        if (name == TypeAttribute)
+            continue;
+        const bool quoted = value.contains(' ') || name == "id";
+        label += ' ' + name + '=' + (quoted ? '"' + value + '"' : value);
+    }
+    label += '>';
+    switch (TextStateOf(node)) {
+    case TextState::Typed:
+        return label + " ......";
+    case TextState::Single:
+        return label + ' ' + node.Text;
+    case TextState::Mixed:
+        return label + (node.Text.isEmpty() ? QString() : ' ' + node.Text) + "...";
+    case TextState::None:
+        break;
+    }
+    return label;
+}
+
+QString CommentOf(const XmlNode& node)
+{
+    const auto comment = LastComment(node);
+    return comment == node.Children.end() ? QString() : comment->Text;
+}
+
+TreeRows ListTree(XmlNode& root)
+{
+    TreeRows tree;
+    AddRows(tree, root, nullptr, 0);
+    return tree;
+}
+
+int FindRow(const std::vector<TreeRow>& rows, int start, const QString& text)
+{
+    const QString wanted = text.trimmed().left(64).toLower();
+    if (wanted.isEmpty())
+        return -1;
+    const bool inTag = wanted.contains('<') || wanted.contains('>');
+    for (int i = std::max(start + 1, 0); i < std::ssize(rows); ++i) {
+        const QString label = NodeLabel(*rows[size_t(i)].Node).toLower();
+        const qsizetype tagEnd = label.indexOf('>');
+        const qsizetype found = label.indexOf(wanted);
+        if (found >= 0 && (inTag ? found <= tagEnd : found > tagEnd))
+            return i;
+    }
+    return -1;
+}
+
+QString CutBranch(XmlNode& parent, const XmlNode& child)
+{
+    const auto place = PlaceOf(parent, &child);
+    if (place == parent.Children.end())
+        return {};
+    QString markup = Markup(*place);
+    parent.Children.erase(place);
+    return markup;
+}
+
+XmlNode& PasteBranch(XmlNode& parent, const XmlNode* before, const QString& markup)
+{
+    XmlNode branch = ParseXml(markup.trimmed().toUtf8(), XmlKeep::Everything);
+    return *parent.Children.insert(before ? PlaceOf(parent, before) : parent.Children.end(), std::move(branch));
+}
+
+int TrimEmptyTags(XmlNode& node)
+{
+    int removed = 0;
+    for (auto child = node.Children.begin(); child != node.Children.end();) {
+        if (!IsElement(*child)) {
+            ++child;
+        } else if (HasElementChildren(*child)) {
+            removed += TrimEmptyTags(*child);
+            ++child;
+        } else if (TextStateOf(*child) == TextState::None && !HasCData(*child)) {
+            child = node.Children.erase(child);
+            ++removed;
+        } else {
+            ++child;
+        }
+    }
+    return removed;
+}
+
+bool SetNodeValue(XmlNode& node, const QString& text)
+{
+    const TextState state = TextStateOf(node);
+    if (state == TextState::Mixed || state == TextState::Typed ||
+        (state == TextState::None && HasElementChildren(node)))
+        return false;
+    node.Text = text;
+    return true;
+}
+
+bool IsXmlName(const QString& name)
+{
+    static const QRegularExpression pattern(R"(^[A-Za-z_][\w.\-]*(:[A-Za-z_][\w.\-]*)?$)");
+    return pattern.match(name).hasMatch() && !name.startsWith("xml", Qt::CaseInsensitive);
+}
+
+bool RenameNode(XmlNode& node, const QString& name)
+{
+    if (!IsXmlName(name))
+        return false;
+    node.Name = name;
+    return true;
+}
+
+void SetNodeComment(XmlNode& node, const QString& text)
+{
+    const QString clean = QString(text).replace("--", "- -");
+    const auto comment = LastComment(node);
+    if (comment != node.Children.end()) {
+        if (clean.isEmpty())
+            node.Children.erase(comment);
+        else
+            comment->Text = clean;
+    } else if (!clean.isEmpty()) {
+        node.Children.push_front({XmlNode::CommentName, clean});
+    }
+}
+
+QString DocumentNote(const XmlNode& root)
+{
+    const XmlNode* note = root.Find(HeaderNames[7]);
+    return note ? note->Text : QString();
+}
+
+void SetDocumentNote(XmlNode& root, const QString& text)
+{
+    XmlNode* note = root.Find(HeaderNames[7]);
+    if (!note) {
+        const auto firstOther = std::ranges::find_if(
+            root.Children, [](const XmlNode& node) { return IsElement(node) && !HeaderNames.contains(node.Name); });
+        note = &*root.Children.insert(firstOther, XmlNode{HeaderNames[7]});
+    }
+    note->Text = text;
+}
+
+XmlNode EmbeddedImage(const QString& path, const QByteArray& bytes)
+{
+    XmlNode element{"Graph"};
+    element.Attributes = {
+        {"type", path.right(3).toLower()}, {"id", QFileInfo(path).completeBaseName()}, {TypeAttribute, "bin.base64"}};
+    element.Text = QString::fromLatin1(bytes.toBase64());
+    return element;
+}
+
+XmlNode EmbeddedFile(const QString& path, const QByteArray& bytes)
+{
+    XmlNode element{"File"};
+    element.Attributes = {{"Name", QFileInfo(path).fileName()}, {TypeAttribute, "bin.base64"}};
+    element.Text = QString::fromLatin1(bytes.toBase64());
+    return element;
+}
+
+QByteArray EmbeddedBytes(const XmlNode& node)
+{
+    return QByteArray::fromBase64(node.Text.toLatin1());
+}
+
+QString EmbeddedFileName(const XmlNode& node)
+{
+    QString name = node.Attr("Name").value_or(QString());
+    if (name.isEmpty() && node.Attr("type"))
+        name = node.Attr("id").value_or("picture") + '.' + *node.Attr("type");
+    // Only the last part of a path counts, whichever separator it uses.
+    name = name.section('/', -1).section('\\', -1).trimmed();
+    return name == "." || name == ".." ? QString() : name;
+}
+
+QString ExportEmbedded(const XmlNode& node, const QString& folder)
+{
+    const QString name = EmbeddedFileName(node);
+    if (name.isEmpty() || !IsTyped(node))
+        throw Error(ErrorNumber::BadFileFormat, "No file name [" + node.Name + ']');
+    const QString path = QDir(folder).filePath(name);
+    SaveBytes(path, EmbeddedBytes(node));
+    return path;
+}
+
+} // namespace kelo

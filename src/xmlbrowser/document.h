@@ -1,0 +1,100 @@
+#pragma once
+
+// The document of the XML browser: loading, the checksum and header stamp, saving, and the edits of its tree. Nothing
+// here knows a window, so that both programs that show the browser share it.
+
+#include "platform/xmlmarkup.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace kelo {
+
+/// The tree shows at most this many elements; the rest stays in the document and is saved with it.
+constexpr int MostTreeNodes = 32501;
+
+/// What an element holds as text.
+enum class TextState {
+    None,   ///< no text: an empty element unless it has children
+    Single, ///< one text, which can be edited
+    Mixed,  ///< text beside other content, which is not edited as text
+    Typed   ///< a value of a data type such as base64, which is not edited as text
+};
+
+/// One row of the tree: an element, its parent (null for the root) and its depth (0 for the root).
+struct TreeRow {
+    XmlNode* Node = nullptr;
+    XmlNode* Parent = nullptr;
+    int Level = 0;
+};
+
+struct TreeRows {
+    std::vector<TreeRow> Rows;
+    bool Truncated = false; ///< The document has more elements than the tree shows.
+};
+
+/// Reads and parses a document, keeping comments, CDATA sections and processing instructions. Throws Error.
+XmlNode LoadXmlDocument(const QString& path);
+
+/// True for a document of the program: its root is "QLV".
+bool IsOwnDocument(const XmlNode& root);
+/// The checksum state; a document that is not the program's own counts as missing.
+CrcState DocumentCrcState(const XmlNode& root);
+/// Sets "Document_Last_Modified" to the text, adding it before "Document_Note" or behind the last header element.
+void StampHeader(XmlNode& root, const QString& now);
+/// The bytes of a save: a document of the program is stamped with the time and gets a fresh checksum.
+QByteArray DocumentBytes(XmlNode& root, const QString& now);
+/// Writes beside the file, then replaces it, so that a failure (which throws Error) leaves the old file.
+void SaveXmlDocument(const QString& path, XmlNode& root, const QString& now);
+
+/// True for the names of documents that the browser opens: ".xml", ".xrd" and ".xrdml".
+bool IsXmlFileName(const QString& path);
+
+bool IsElement(const XmlNode& node);
+bool IsTyped(const XmlNode& node);
+TextState TextStateOf(const XmlNode& node);
+/// The tree's label: "<Name attr=value attr=\"with blank\">" and the text, " ......" for a typed value.
+QString NodeLabel(const XmlNode& node);
+/// The text of the element's last comment, empty without one.
+QString CommentOf(const XmlNode& node);
+/// The elements in document order, at most MostTreeNodes of them.
+TreeRows ListTree(XmlNode& root);
+
+/// The row after `start` whose label holds the text, case-insensitively: within the tag part when the text holds "<"
+/// or ">", else behind it. -1 when none follows.
+int FindRow(const std::vector<TreeRow>& rows, int start, const QString& text);
+
+/// Removes a child and gives its markup, so that it can be pasted back.
+QString CutBranch(XmlNode& parent, const XmlNode& child);
+/// Parses the markup of one element and inserts it before `before` (at the end when null). Throws Error for markup
+/// that is not one well formed element.
+XmlNode& PasteBranch(XmlNode& parent, const XmlNode* before, const QString& markup);
+/// Removes the empty elements below the node in one pass, depth first: an element emptied by it stays. Returns how
+/// many went. An element that holds a CDATA section is not empty.
+int TrimEmptyTags(XmlNode& node);
+
+/// Replaces the text of an element that has none or one. Returns false for mixed or typed content.
+bool SetNodeValue(XmlNode& node, const QString& text);
+/// Renames an element. Returns false for a name that XML does not allow.
+bool RenameNode(XmlNode& node, const QString& name);
+bool IsXmlName(const QString& name);
+/// Sets, or with an empty text keeps, the comment of an element.
+void SetNodeComment(XmlNode& node, const QString& text);
+/// The text of "Document_Note", and its change (the element is added when missing).
+QString DocumentNote(const XmlNode& root);
+void SetDocumentNote(XmlNode& root, const QString& text);
+
+/// Elements that carry a file in base64: a picture ("Graph", with "type" and "id") or any file ("File", with "Name").
+XmlNode EmbeddedImage(const QString& path, const QByteArray& bytes);
+XmlNode EmbeddedFile(const QString& path, const QByteArray& bytes);
+/// The decoded bytes of a typed element.
+QByteArray EmbeddedBytes(const XmlNode& node);
+/// The file name of an embedded file without any folder: "Name", or "id" and "type" of a picture; empty when it has
+/// none that can be written.
+QString EmbeddedFileName(const XmlNode& node);
+/// Writes an embedded file into the folder under its name alone, and gives the path. Throws Error.
+QString ExportEmbedded(const XmlNode& node, const QString& folder);
+
+} // namespace kelo

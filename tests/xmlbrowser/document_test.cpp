@@ -1,0 +1,182 @@
+#include "platform/error.h"
+#include "support/sandbox.h"
+#include "xmlbrowser/document.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+XmlNode Parse(const char* text)
+{
+    return ParseXml(text, XmlKeep::Everything);
+}
+
+XmlNode& Child(XmlNode& parent, const QString& name)
+{
+    XmlNode* child = parent.Find(name);
+    EXPECT_NE(child, nullptr) << name.toStdString();
+    return *child;
+}
+
+} // namespace
+
+TEST(XmlBrowserDocument, ChecksOnlyItsOwnDocuments)
+{
+    EXPECT_EQ(DocumentCrcState(Parse(R"(<QLV CRC="469787673"><a>1</a></QLV>)")), CrcState::Passed);
+    EXPECT_EQ(DocumentCrcState(Parse(R"(<QLV CRC="469787673"><a>2</a></QLV>)")), CrcState::Failed);
+    EXPECT_EQ(DocumentCrcState(Parse(R"(<QLV><a>1</a></QLV>)")), CrcState::Missing);
+    EXPECT_EQ(DocumentCrcState(Parse(R"(<Other CRC="469787673"><a>1</a></Other>)")), CrcState::Missing);
+}
+
+TEST(XmlBrowserDocument, KeepsWhatTheDocumentHoldsButItsIndentation)
+{
+    const char* text = "<r xmlns:dt=\"urn:schemas-microsoft-com:datatypes\">\r\n  <!--note-->\r\n"
+                       "  <c><![CDATA[a<b]]></c>\r\n  <?tool run?>\r\n  <g dt:dt=\"bin.base64\">AAE=</g>\r\n</r>";
+    const XmlNode root = Parse(text);
+    EXPECT_EQ(Markup(root), "<r xmlns:dt=\"urn:schemas-microsoft-com:datatypes\"><!--note--><c><![CDATA[a<b]]></c>"
+                            "<?tool run?><g dt:dt=\"bin.base64\">AAE=</g></r>");
+    EXPECT_EQ(Markup(Parse(Markup(root).toUtf8().constData())), Markup(root));
+    EXPECT_THROW(Parse("<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>"), Error);
+}
+
+TEST(XmlBrowserDocument, StampsTheHeaderBeforeTheNote)
+{
+    XmlNode root = Parse("<QLV CRC=\"0\"><Document_Format>f</Document_Format><Document_Date_Created>d"
+                         "</Document_Date_Created><Document_Note>n</Document_Note><Data>1</Data></QLV>");
+    const QByteArray bytes = DocumentBytes(root, "now");
+    EXPECT_TRUE(bytes.contains("<Document_Last_Modified>now</Document_Last_Modified><Document_Note>"));
+    EXPECT_EQ(DocumentCrcState(ParseXml(bytes)), CrcState::Passed);
+
+    XmlNode noNote = Parse("<QLV><Document_Format>f</Document_Format><Document_Date_Created>d"
+                           "</Document_Date_Created><Data>1</Data></QLV>");
+    StampHeader(noNote, "later");
+    EXPECT_TRUE(Markup(noNote).contains("</Document_Date_Created><Document_Last_Modified>later"));
+    StampHeader(noNote, "again");
+    EXPECT_EQ(Markup(noNote).count("Document_Last_Modified"), 2); // one element, start and end tag
+    EXPECT_TRUE(Markup(noNote).contains(">again<"));
+
+    XmlNode foreign = Parse("<r><a>1</a></r>");
+    EXPECT_EQ(DocumentBytes(foreign, "now"), XmlFileBytes(Parse("<r><a>1</a></r>")));
+}
+
+TEST(XmlBrowserDocument, CutEditAndPasteChangeOnlyThoseElements)
+{
+    XmlNode root = Parse("<QLV><Head>h</Head><Branch><a>1</a><b>2</b><c x=\"1\">3</c><d/></Branch>"
+                         "<Later>old</Later><End/></QLV>");
+    const QString before = Markup(root);
+    TreeRows tree = ListTree(root);
+    const int found = FindRow(tree.Rows, 0, "<branch");
+    ASSERT_GT(found, 0);
+    XmlNode& branch = *tree.Rows[size_t(found)].Node;
+    EXPECT_EQ(ListTree(branch).Rows.size(), 5u); // the branch and its 4 subnodes
+    EXPECT_EQ(tree.Rows.size(), 9u);
+    const QString cut = CutBranch(root, branch);
+    EXPECT_EQ(cut, "<Branch><a>1</a><b>2</b><c x=\"1\">3</c><d/></Branch>");
+
+    tree = ListTree(root);
+    const int later = FindRow(tree.Rows, 0, "old");
+    ASSERT_GT(later, 0);
+    EXPECT_TRUE(SetNodeValue(*tree.Rows[size_t(later)].Node, "new"));
+    PasteBranch(root, tree.Rows[size_t(later)].Node, cut);
+
+    QString expected = before;
+    EXPECT_EQ(Markup(root), expected.replace("<Later>old</Later>", "<Later>new</Later>"));
+    EXPECT_THROW(PasteBranch(root, nullptr, "<a><b></a>"), Error);
+    EXPECT_THROW(PasteBranch(root, nullptr, "no markup"), Error);
+}
+
+TEST(XmlBrowserDocument, FindsTagsAndTextsAfterTheStart)
+{
+    XmlNode root = Parse("<r><Peak hkl=\"1 0 0\">12.5</Peak><Peak>7</Peak><Note>peak</Note></r>");
+    const TreeRows tree = ListTree(root);
+    EXPECT_EQ(FindRow(tree.Rows, 0, "<PEAK"), 1);
+    EXPECT_EQ(FindRow(tree.Rows, 1, "<peak"), 2);
+    EXPECT_EQ(FindRow(tree.Rows, 2, "<peak"), -1);
+    EXPECT_EQ(FindRow(tree.Rows, 0, "peak"), 3); // a text behind the tag
+    EXPECT_EQ(FindRow(tree.Rows, 0, "   "), -1);
+}
+
+TEST(XmlBrowserDocument, TrimsEmptyElementsInOnePass)
+{
+    XmlNode root = Parse("<r><a/><b>x</b><c></c><d><![CDATA[]]></d><e><f/></e><g><!--only--></g></r>");
+    EXPECT_EQ(TrimEmptyTags(root), 4); // a, c, f and g, but e only on a second pass
+    EXPECT_EQ(Markup(root), "<r><b>x</b><d><![CDATA[]]></d><e/></r>");
+    XmlNode three = Parse("<r><a/><b>x</b><c/></r>");
+    EXPECT_EQ(TrimEmptyTags(three), 2);
+}
+
+TEST(XmlBrowserDocument, EditsReadTheTreeNotTheLabels)
+{
+    XmlNode root = Parse("<r><a id=\"x y\" unit=\"mm\">v &gt; 1</a><m>t<i/></m><g dt:dt=\"bin.base64\">AA==</g></r>");
+    XmlNode& a = Child(root, "a");
+    EXPECT_EQ(NodeLabel(a), "<a id=\"x y\" unit=mm> v > 1");
+    EXPECT_EQ(a.Text, "v > 1");
+    EXPECT_TRUE(SetNodeValue(a, "2 > 1"));
+    EXPECT_FALSE(SetNodeValue(Child(root, "m"), "x"));
+    EXPECT_FALSE(SetNodeValue(Child(root, "g"), "x"));
+    EXPECT_EQ(NodeLabel(Child(root, "g")), "<g> ......");
+    EXPECT_FALSE(RenameNode(a, "1bad"));
+    EXPECT_FALSE(RenameNode(a, "a b"));
+    EXPECT_TRUE(RenameNode(a, "Better_Name"));
+    SetNodeComment(*root.Find("Better_Name"), "why -- so");
+    EXPECT_EQ(CommentOf(*root.Find("Better_Name")), "why - - so");
+    SetDocumentNote(root, "my note");
+    EXPECT_EQ(DocumentNote(root), "my note");
+    EXPECT_EQ(Markup(ParseXml(XmlFileBytes(root), XmlKeep::Everything)), Markup(root));
+}
+
+TEST(XmlBrowserDocument, EmbeddedFilesGoIntoTheChosenFolderOnly)
+{
+    QByteArray photo(70000, '\0');
+    for (int i = 0; i < photo.size(); ++i)
+        photo[i] = char(i * 7);
+    const XmlNode image = EmbeddedImage("/some/where/Sample.Photo.JPG", photo);
+    EXPECT_EQ(image.Attr("type"), "jpg");
+    EXPECT_EQ(image.Attr("id"), "Sample.Photo");
+    EXPECT_EQ(EmbeddedImage("x.jpeg", {}).Attr("type"), "peg");
+
+    const QString folder = Scratch("out");
+    QDir().mkpath(folder);
+    const QString written = ExportEmbedded(image, folder);
+    EXPECT_EQ(written, folder + "/Sample.Photo.jpg");
+    EXPECT_EQ(BytesOf(written), photo);
+
+    XmlNode file = EmbeddedFile("notes.txt", "hello");
+    EXPECT_EQ(file.Attr("Name"), "notes.txt");
+    for (const char* name : {"../../x", "..\\..\\x", "/etc/x"}) {
+        file.SetAttr("Name", name);
+        EXPECT_EQ(ExportEmbedded(file, folder), folder + "/x") << name;
+    }
+    EXPECT_EQ(QDir(Scratch()).entryList(QDir::Files), QStringList());
+    file.SetAttr("Name", "..");
+    EXPECT_THROW(ExportEmbedded(file, folder), Error);
+}
+
+TEST(XmlBrowserDocument, ShowsAtMostTheTreesLimitButSavesAll)
+{
+    QString text = "<QLV>";
+    for (int i = 0; i < 40000; ++i)
+        text += "<p>" + QString::number(i) + "</p>";
+    text += "</QLV>";
+    XmlNode root = ParseXml(text.toUtf8(), XmlKeep::Everything);
+    const TreeRows tree = ListTree(root);
+    EXPECT_EQ(tree.Rows.size(), size_t(MostTreeNodes));
+    EXPECT_TRUE(tree.Truncated);
+
+    const QString path = Scratch("big.xml");
+    SaveXmlDocument(path, root, "now");
+    EXPECT_EQ(LoadXmlDocument(path).All("p").size(), 40000u);
+    EXPECT_FALSE(ListTree(*root.Find("p")).Truncated);
+}
+
+TEST(XmlBrowserDocument, KnowsItsFileNames)
+{
+    for (const char* name : {"a.xml", "b.XRDML", "c.xrd"})
+        EXPECT_TRUE(IsXmlFileName(name)) << name;
+    for (const char* name : {"a.xmlx", "xml", "a.txt"})
+        EXPECT_FALSE(IsXmlFileName(name)) << name;
+}
+
+} // namespace kelo
