@@ -39,6 +39,7 @@ set(KELO_FOLDERS
     gui/simulation
     gui/indexing
     gui/structures
+    gui/structuredb
     gui/reports
     gui/explorer
     gui/preferences

@@ -174,6 +174,22 @@ void CreateGcsd(const QString& gcsdPath, int firstNumber)
     writer.Close();
 }
 
+void RenameGcsd(const QString& gcsdPath, const QString& newPath)
+{
+    for (const QString& part : PartPaths(newPath))
+        if (QFileInfo::exists(part))
+            throw Error(ErrorNumber::BadFileName, ResTextSub(Str::GcsdExists, FilePart(part)));
+    for (const GcsdPart kind : AllParts) {
+        QFile part(PartPath(gcsdPath, kind));
+        if (part.exists() && !part.rename(PartPath(newPath, kind)))
+            ThrowFileError(part, part.fileName());
+    }
+    const QString oldFolder = CSDStructFolder(gcsdPath);
+    const QString newFolder = CSDStructFolder(newPath);
+    if (QFileInfo::exists(oldFolder) && !QFileInfo::exists(newFolder))
+        QDir().rename(oldFolder, newFolder);
+}
+
 QString CSDNumberLabel(const QString& gcsdPath, int number)
 {
     return (gcsdPath.contains("icsd", Qt::CaseInsensitive) ? "FIZ" : "GCS") + QString::number(number);

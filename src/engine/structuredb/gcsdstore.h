@@ -49,6 +49,11 @@ struct GcsdAddResult {
 GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, GcsdTexts texts,
                           std::optional<int> replace = std::nullopt);
 
+/// Gives the four parts the base name of `newPath`, and the structure folder too unless one of the new name is there.
+/// Throws Error before anything moves when a part of the new name exists; parts moved before a later fault keep
+/// their new names.
+void RenameGcsd(const QString& gcsdPath, const QString& newPath);
+
 /// Marks a record deleted or present again. Throws Error.
 void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted);
 

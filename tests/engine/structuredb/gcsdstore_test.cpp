@@ -65,6 +65,26 @@ TEST_F(GcsdStore, AddsAStructureWithItsFileAndRefusesItAgain)
     EXPECT_EQ(AddCSDPhase(path, Salt(), {"nacl (rock salt)", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
 }
 
+TEST_F(GcsdStore, ARenamedDatabaseTakesItsPartsAndFolderAlongButNeverOverwrites)
+{
+    const QString path = Filled("before.csd", 1, 2);
+    RenameGcsd(path, CsdFile("after.csd"));
+    EXPECT_EQ(Numbers(CsdFile("after.csd")), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(FileExists(CSDPartPath(path, 1)));
+    EXPECT_TRUE(FileExists(CSDStructFolder(CsdFile("after.csd")) + "GCS1_salt 0 - Na Cl.csf"));
+
+    // A folder of the new name stays as it is, and so does the old one.
+    const QString other = Filled("other.csd", 1, 1);
+    MakeFolder(CSDStructFolder(CsdFile("third.csd")));
+    RenameGcsd(other, CsdFile("third.csd"));
+    EXPECT_TRUE(FileExists(CSDStructFolder(other) + "GCS1_salt 0 - Na Cl.csf"));
+
+    // Onto a database that is there: nothing moves.
+    EXPECT_THROW(RenameGcsd(CsdFile("after.csd"), CsdFile("third.csd")), Error);
+    EXPECT_EQ(Numbers(CsdFile("after.csd")), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Numbers(CsdFile("third.csd")), (std::vector<int>{1}));
+}
+
 TEST_F(GcsdStore, AReplacedStructureKeepsItsPlaceAndNumberAndIsNoDuplicateOfItself)
 {
     const QString path = Filled("own.csd", 1, 3);

@@ -1,0 +1,616 @@
+// The manager of the user's structure databases: the databases of the structure-database folder, the structures of
+// the chosen one, and what is done to them.
+
+#include "engine/core/changes.h"
+#include "engine/core/folders.h"
+#include "engine/core/keystate.h"
+#include "engine/core/messages.h"
+#include "engine/core/progress.h"
+#include "engine/core/prompts.h"
+#include "engine/core/registration.h"
+#include "engine/core/resultlists.h"
+#include "engine/core/settings/databasepaths.h"
+#include "engine/core/status.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/structure.h"
+#include "engine/reports/page/tablereport.h"
+#include "engine/services/files/textreports.h"
+#include "engine/structuredb/gcsdlist.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/referencepatterns.h"
+#include "engine/structures/cellcontents.h"
+#include "engine/structures/files/csdentrypoints.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/symmetry/laueclasses.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/lists/sidelists.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
+#include "gui/structuredb/strings.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr int CDataPlace = 70;
+constexpr int MostDockedRows = 500;
+constexpr int MostListedOnChoice = 500;
+constexpr int MostLoaded = 9999;
+constexpr int MostStartNumber = 900000;
+
+/// The sort codes of the columns, in their order.
+constexpr std::array ColumnSortCodes{
+    CSDSortCode::PhaseId,    CSDSortCode::Formula,   CSDSortCode::Number, CSDSortCode::PearsonSymbol,
+    CSDSortCode::SpaceGroup, CSDSortCode::LaueClass, CSDSortCode::A,      CSDSortCode::B,
+    CSDSortCode::C,          CSDSortCode::AxisRatio, CSDSortCode::Alpha,  CSDSortCode::Beta,
+    CSDSortCode::Gamma,      CSDSortCode::Z,         CSDSortCode::Atoms,  CSDSortCode::Volume,
+    CSDSortCode::Density};
+
+/// The structures listed, which the window and the main window's side list show alike.
+struct StructureList {
+    std::vector<CSDListEntry> Entries;
+    int SortKey = int(CSDSortCode::PhaseId);
+    int Selected = 0; // the row, from 1; 0 with none
+};
+StructureList Listed;
+
+QString CurrentGcsd()
+{
+    return CSDPartPath(RefDbPaths.GcsdFile, 1);
+}
+
+bool HasEntries()
+{
+    return !Listed.Entries.empty();
+}
+
+const CSDListEntry* SelectedEntry()
+{
+    return Listed.Selected >= 1 && Listed.Selected <= int(Listed.Entries.size())
+               ? &Listed.Entries[std::size_t(Listed.Selected - 1)]
+               : nullptr;
+}
+
+const SpaceGroupRec* GroupOf(const GcsdEntry& entry)
+{
+    return SpaceGroupTable.Has(entry.SpaceGroup) ? &SpaceGroupTable[entry.SpaceGroup] : nullptr;
+}
+
+QString Fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+/// c/a, or what stands for it in the lower systems.
+double AxisRatio(const GcsdEntry& e)
+{
+    const SpaceGroupRec* group = GroupOf(e);
+    const auto [a, b, c] = e.Lengths;
+    const auto ratio = [](float x, float y) { return y > 0 ? double(x) / y : 0.0; };
+    switch (group ? group->CrystalSystem : CrystalSystem::Cubic) {
+    case CrystalSystem::Orthorhombic:
+    case CrystalSystem::Triclinic:
+        return ratio(std::max({a, b, c}), std::min({a, b, c}));
+    case CrystalSystem::Monoclinic:
+        switch (int(group->LaueCode)) {
+        case 2:
+            return ratio(c, a);
+        case 3:
+            return ratio(b, a);
+        default:
+            return ratio(c, b);
+        }
+    default:
+        return ratio(c, a);
+    }
+}
+
+Table StructureTable(bool docked)
+{
+    using enum Align;
+    const auto count = QString::number(Listed.Entries.size());
+    const QString first = (docked ? QString(7, u' ') : QString()) + GetResText(Str::PhaseId) + " (" + count + ")";
+    Table table{.Title = GetResText(Str::StructureListing),
+                .Columns = {{first, Left},
+                            {Str::ChemicalFormula, Left},
+                            {Str::CsdNumber},
+                            {Str::PearsonColumn, Left},
+                            {Str::SpaceGroup, Left},
+                            {Str::LaueColumn, Left},
+                            {"a   "},
+                            {"b   "},
+                            {"c   "},
+                            {"c/b/a"},
+                            {Str::AlphaColumn},
+                            {Str::BetaColumn},
+                            {Str::GammaColumn},
+                            {"Z"},
+                            {Str::AtomsColumn},
+                            {Str::VolumeColumn},
+                            {Str::Density}}};
+    const QColor deletedColor(0, 0, 255); // light blue
+    for (const CSDListEntry& item : Listed.Entries) {
+        const GcsdEntry& e = item.Entry;
+        const SpaceGroupRec* group = GroupOf(e);
+        TableRow& row =
+            table.AddRow({item.PhaseId.trimmed(), item.Formula.trimmed(),
+                          e.Deleted ? GetResText(Str::DeletedMark) : QString::number(e.Number),
+                          PearsonSymbol(e.SpaceGroup, e.CellAtoms), SpaceGroupName(false, e.SpaceGroup),
+                          group ? LaueSymbol(group->LaueCode) : QString(), Fixed(e.Lengths[0], 3),
+                          Fixed(e.Lengths[1], 3), Fixed(e.Lengths[2], 3), Fixed(AxisRatio(e), 3), Fixed(e.Angles[0], 1),
+                          Fixed(e.Angles[1], 1), Fixed(e.Angles[2], 1), QString::number(e.FormulaUnits),
+                          QString::number(e.AtomCount), Fixed(e.Volume, 1), Fixed(e.Density, 3)});
+        row.Key = item.RecNo;
+        if (e.Deleted)
+            row.CellColors[2] = deletedColor;
+    }
+    return table;
+}
+
+void SortListed(int column)
+{
+    if (column < 0 || column >= int(ColumnSortCodes.size()))
+        return;
+    const int code = int(ColumnSortCodes.at(std::size_t(column)));
+    const int selectedRecord = SelectedEntry() ? SelectedEntry()->RecNo : 0;
+    Listed.SortKey = code == Listed.SortKey ? -code : code;
+    SortCSDList(Listed.Entries, Listed.SortKey);
+    const auto at = std::ranges::find(Listed.Entries, selectedRecord, &CSDListEntry::RecNo);
+    Listed.Selected = at == Listed.Entries.end() ? 1 : int(at - Listed.Entries.begin()) + 1;
+}
+
+void ClearListed()
+{
+    Listed.Entries.clear();
+    Listed.Selected = 0;
+}
+
+/// Every structure of the current database, in the order of the last sort.
+void LoadListed()
+{
+    ClearListed();
+    const QString path = CurrentGcsd();
+    try {
+        Listed.Entries = ListGcsd(path);
+    } catch (const Error&) {
+        ShowMsg(ResTextSub(Str::UnableToRead, path), Msg::Information);
+        return;
+    }
+    const BusyCursor busy;
+    ShowStatus(Status::Plain, ResTextSub(Str::TabulatingStructures, QString::number(Listed.Entries.size())));
+    SortCSDList(Listed.Entries, Listed.SortKey);
+    Listed.Selected = HasEntries() ? 1 : 0;
+    ClearStatus();
+}
+
+/// Makes the structure of a list entry the current structure, and shows it where the structure window is at hand.
+bool ReadListedStructure(const CSDListEntry& item)
+{
+    const GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), item.Entry);
+    CurrentStructure = record.Phase;
+    CurrentStructure.Reference = record.Texts.Source;
+    Notify(Changed::Structure);
+    if (HasWindow(WindowId::xTrace))
+        ShowWindow(WindowId::xTrace);
+    return true;
+}
+
+/// The databases of the structure-database folder, with their structure counts.
+struct DatabaseFile {
+    QString Name;
+    QString Description;
+    int Count = 0;
+};
+
+std::vector<DatabaseFile> DatabaseFiles()
+{
+    std::vector<DatabaseFile> files;
+    const QStringList names = QDir(CsdFile({})).entryList({"*.csd"}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const CsdCount count = CsdCountText(name);
+        if (count.Valid)
+            files.push_back({name, count.Description, count.Count});
+    }
+    return files;
+}
+
+/// The first number of a new database, or of a renumbering: the proposal when the question is cancelled.
+int AskStartNumber(int proposal)
+{
+    const std::optional<QString> answer = InputText(GetResText(Str::EnterStartNumber), QString::number(proposal), 7);
+    if (!answer)
+        return proposal;
+    return std::clamp(int(std::lround(Val(*answer))) - 1, 0, MostStartNumber) + 1;
+}
+
+/// A name, with the extension "csd", that neither a file of the folder nor a built-in database has. `current` is the
+/// proposal, and is no answer.
+std::optional<QString> AskDatabaseName(const QString& current)
+{
+    for (;;) {
+        const std::optional<QString> answer = InputText(GetResText(Str::EnterNewFilename), current, 64);
+        if (!answer)
+            return std::nullopt;
+        const QString name = SetFileExt(CheckFileName(*answer), "csd");
+        if (name.compare(FilePart(RefDbPaths.GcsdFile), Qt::CaseInsensitive) == 0)
+            return std::nullopt;
+        if (BaseName(name).isEmpty() || FileExists(CsdFile(name)) || IsSpecialCSD(name)) {
+            ShowMsg(GetResText(Str::FilenameRefused), Msg::Exclamation);
+            continue;
+        }
+        return name;
+    }
+}
+
+/// The set number of a new user file: the free one that is offered, or another valid one.
+int AskUserSetNumber()
+{
+    const int offered = FreeUserSet();
+    for (;;) {
+        const std::optional<QString> answer = InputText(GetResText(Str::EnterSetNumber), QString::number(offered), 2);
+        if (!answer)
+            return offered;
+        const int set = int(std::lround(Val(*answer)));
+        if (ValidUserSet(set))
+            return set;
+        ShowMsg(GetResText(Str::ValidSets), Msg::Information);
+    }
+}
+
+class xCData : public ToolWindow {
+public:
+    xCData();
+
+private:
+    ListContent Content();
+    Item FileRow();
+    Item EditRow();
+    /// A handler that changes the database, and then lists it anew.
+    Handler Changing(std::function<void()> change);
+
+    bool Editable() const { return !IsSpecialCSD(CurrentGcsd()); }
+    int DatabaseCount() const;
+    bool CanAdd() const;
+
+    void ChooseDatabase(int position);
+    void NewDatabase();
+    void RenameDatabase();
+    void AddStructure(bool replace);
+    void FlipDeleted();
+    void Erase(int row);
+    void RenumberListed();
+    void CompactDatabase();
+    void MergeWith(const QString& other);
+    void CreateUserfile();
+    void OpenRow(int row);
+    void SaveListing();
+    void Refresh();
+
+    std::vector<DatabaseFile> m_files = DatabaseFiles();
+    TableView& m_list = ListView("pList", Content());
+};
+
+xCData::xCData() : ToolWindow(WindowId::xCData, Str::StructureDatabaseTitle, CDataPlace)
+{
+    if (!FileExists(CurrentGcsd())) {
+        CreateGcsd(CurrentGcsd(), 1);
+        MakeFolder(CSDStructFolder(CurrentGcsd()));
+        m_files = DatabaseFiles();
+    }
+    SetLayout(Column{FileRow(), EditRow(), Grow(m_list)});
+    Sizable(1000, 460);
+    Key("Ctrl+P", [this] { Refresh(); });
+    ChooseDatabase(int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) - m_files.begin()));
+}
+
+ListContent xCData::Content()
+{
+    return {.Fill = [] { return StructureTable(false); },
+            .CurrentRow = [] { return Listed.Selected; },
+            .OnSelect = [](int row) { Listed.Selected = row; },
+            .OnDoubleClick = [this](int row) { OpenRow(row); },
+            .OnEnter = [this](int row) { OpenRow(row); },
+            .OnHeaderClick =
+                [this](int column) {
+                    SortListed(column);
+                    m_list.FillpList();
+                },
+            .OnKey =
+                [this](TableView&, const QKeyEvent& key) {
+                    if (key.key() != Qt::Key_Delete || !HasEntries())
+                        return false;
+                    if (key.modifiers() == Qt::NoModifier)
+                        Handler(Changing([this] { FlipDeleted(); })).Run();
+                    else
+                        Erase(Listed.Selected);
+                    return true;
+                }};
+}
+
+int xCData::DatabaseCount() const
+{
+    const auto at = std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name);
+    return at == m_files.end() ? -1 : at->Count;
+}
+
+bool xCData::CanAdd() const
+{
+    return Editable() && CurrentStructure.Cell.SpaceGroup > 0 && CurrentStructure.AtomCount() > 0 &&
+           DatabaseCount() >= 0 && DatabaseCount() < MostUserRecords;
+}
+
+Item xCData::FileRow()
+{
+    const Predicate hasEntries = [] { return HasEntries(); };
+    const Bound<int> chosen{[this] {
+                                return int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) -
+                                           m_files.begin());
+                            },
+                            [this](int position) { ChooseDatabase(position); }};
+    const auto descriptions = [this] {
+        QStringList texts;
+        for (const DatabaseFile& file : m_files)
+            texts << file.Description;
+        return texts;
+    };
+    return Tight(Row{
+        CloseButton("ExitOK"),
+        Button("KillOK", Str::Erase, [this] { Erase(Listed.Selected); })
+            .OnRightClick([this] {
+                ClearListed();
+                m_list.FillpList();
+            })
+            .Tip(Str::EraseFromListTip)
+            .EnabledIf(hasEntries),
+        Button("PrntOK", Str::Print,
+               [] {
+                   PrintTable({.Title = GetResText(Str::StructureListing),
+                               .Tag = "pcs",
+                               .Body = StructureTable(false),
+                               .Subtitle = FilePart(CurrentGcsd())});
+               })
+            .EnabledIf(hasEntries),
+        Button("SaveOK", Str::Save, [this] { SaveListing(); }).EnabledIf(hasEntries),
+        Button("CopyOK", Str::Copy,
+               [this] {
+                   const auto at = std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name);
+                   CopyListToClipboard(StructureTable(false),
+                                       {.Note = at == m_files.end() ? QString() : at->Description});
+               })
+            .EnabledIf(hasEntries),
+        HelpButton(),
+        Grow(Choice("fList", descriptions, chosen).Width(30, 14).Tip(Str::DatabaseFiles)),
+        Button("NewCSD", Str::NewDatabase, [this] { NewDatabase(); }).Tip(Str::NewDatabaseTip),
+        Button("Rename", Str::RenameDatabase, [this] { RenameDatabase(); }).EnabledIf([this] { return Editable(); }),
+    });
+}
+
+Item xCData::EditRow()
+{
+    const Predicate canEdit = [this] { return Editable() && HasEntries(); };
+    const auto others = [this](Menu& menu) {
+        for (const DatabaseFile& file : m_files) {
+            if (file.Name != FilePart(CurrentGcsd()) && file.Count > 0 && file.Count < MostUserRecords)
+                menu.Add("optGCSD", file.Description, Changing([this, name = file.Name] { MergeWith(name); }));
+        }
+    };
+    return Tight(Row{
+        Button("AddOne", Str::Add, Changing([this] { AddStructure(false); })).Tip(Str::AddTip).EnabledIf([this] {
+            return CanAdd();
+        }),
+        Button("Update", Str::Update, Changing([this] { AddStructure(true); })).Tip(Str::UpdateTip).EnabledIf([this] {
+            return CanAdd() && SelectedEntry();
+        }),
+        Button("FlipOK", Str::MarkDeleted, Changing([this] { FlipDeleted(); }))
+            .Tip(Str::MarkDeletedTip)
+            .EnabledIf(canEdit),
+        Button("GCSNum", Str::Renumber, Changing([this] { RenumberListed(); }))
+            .Tip(Str::RenumberTip)
+            .EnabledIf(canEdit),
+        Button("PackOK", Str::Compact, Changing([this] { CompactDatabase(); })).Tip(Str::CompactTip).EnabledIf([this] {
+            return Editable() && DatabaseCount() > 0;
+        }),
+        Button("cMerge", Str::Merge).DropsDown(others).Tip(Str::MergeTip).EnabledIf([this] {
+            return Editable() && DatabaseCount() > 0 && DatabaseCount() < MostUserRecords;
+        }),
+        Button("CreatePDF", Str::CreatePdf, [this] { CreateUserfile(); }).Tip(Str::CreatePdfTip).EnabledIf([this] {
+            return DatabaseCount() > 0;
+        }),
+        Stretch{},
+    });
+}
+
+Handler xCData::Changing(std::function<void()> change)
+{
+    return [this, change = std::move(change)] {
+        change();
+        Refresh();
+    };
+}
+
+/// Reads the folder and the current database anew, keeping the selected record where it can.
+void xCData::Refresh()
+{
+    const int record = SelectedEntry() ? SelectedEntry()->RecNo : 0;
+    m_files = DatabaseFiles();
+    LoadListed();
+    const auto at = std::ranges::find(Listed.Entries, record, &CSDListEntry::RecNo);
+    if (at != Listed.Entries.end())
+        Listed.Selected = int(at - Listed.Entries.begin()) + 1;
+    m_list.FillpList();
+    Notify(Changed::Hits);
+}
+
+void xCData::ChooseDatabase(int position)
+{
+    ClearListed();
+    if (position >= 0 && position < int(m_files.size())) {
+        const DatabaseFile& file = m_files[std::size_t(position)];
+        RefDbPaths.GcsdFile = file.Name;
+        const bool asked = ShiftDown() || CtrlDown() || AltDown();
+        if (file.Count <= MostLoaded && (asked || file.Count <= MostListedOnChoice))
+            LoadListed();
+    }
+    m_list.FillpList();
+}
+
+void xCData::NewDatabase()
+{
+    const std::optional<QString> name = AskDatabaseName({});
+    if (!name)
+        return;
+    const int first = AskStartNumber(1000);
+    CreateGcsd(CsdFile(*name), first);
+    MakeFolder(CSDStructFolder(CsdFile(*name)));
+    RefDbPaths.GcsdFile = *name;
+    m_files = DatabaseFiles();
+    ChooseDatabase(int(std::ranges::find(m_files, *name, &DatabaseFile::Name) - m_files.begin()));
+}
+
+void xCData::RenameDatabase()
+{
+    const std::optional<QString> name = AskDatabaseName(FilePart(RefDbPaths.GcsdFile));
+    if (!name)
+        return;
+    RenameGcsd(CurrentGcsd(), CsdFile(*name));
+    RefDbPaths.GcsdFile = *name;
+    m_files = DatabaseFiles();
+    ChooseDatabase(int(std::ranges::find(m_files, *name, &DatabaseFile::Name) - m_files.begin()));
+}
+
+void xCData::AddStructure(bool replace)
+{
+    const Structure& s = CurrentStructure;
+    std::optional<int> record;
+    if (replace && SelectedEntry())
+        record = SelectedEntry()->RecNo;
+    const GcsdAddResult result = AddCSDPhase(CurrentGcsd(), s, {s.Name, s.Formula, s.Reference, s.Notes}, record);
+    if (result.Outcome == GcsdAddOutcome::Duplicate)
+        ShowStatus(Status::Plain, GetResText(Str::StructureAlreadyInDatabase));
+    else if (result.Outcome == GcsdAddOutcome::Added || result.Outcome == GcsdAddOutcome::Replaced)
+        ShowStatus(Status::Plain, CSDNumberLabel(CurrentGcsd(), result.Number));
+}
+
+void xCData::FlipDeleted()
+{
+    if (const CSDListEntry* item = SelectedEntry())
+        MarkGcsdDeleted(CurrentGcsd(), item->RecNo, !item->Entry.Deleted);
+}
+
+void xCData::Erase(int row)
+{
+    if (row < 1 || row > int(Listed.Entries.size()))
+        return;
+    Listed.Entries.erase(Listed.Entries.begin() + (row - 1));
+    Listed.Selected = std::min(row, int(Listed.Entries.size()));
+    if (!HasEntries())
+        HideSideList(SideList::Structures);
+    m_list.FillpList();
+    Notify(Changed::Hits);
+}
+
+void xCData::RenumberListed()
+{
+    if (!AskOkCancel(GetResText(Str::ResequenceNumbers)))
+        return;
+    const int base = Listed.Entries.front().Entry.Number;
+    int proposal = 1;
+    if (base >= 1000) {
+        const auto lead = int(std::pow(10, std::floor(std::log10(base))));
+        proposal = base / lead * lead;
+    }
+    const int first = AskStartNumber(proposal);
+    std::vector<int> records;
+    records.reserve(Listed.Entries.size());
+    for (const CSDListEntry& item : Listed.Entries)
+        records.push_back(item.RecNo);
+    RenumberGcsd(CurrentGcsd(), records, first);
+}
+
+void xCData::CompactDatabase()
+{
+    if (AskOkCancel(ResTextSub(Str::CompactProceed, FilePart(CurrentGcsd()))))
+        CompactGcsd(CurrentGcsd());
+}
+
+void xCData::MergeWith(const QString& other)
+{
+    const std::optional<QString> name = AskDatabaseName({});
+    if (!name)
+        return;
+    MergeGcsd(CurrentGcsd(), CsdFile(other), CsdFile(*name));
+    RefDbPaths.GcsdFile = *name;
+    m_files = DatabaseFiles();
+    ChooseDatabase(int(std::ranges::find(m_files, *name, &DatabaseFile::Name) - m_files.begin()));
+}
+
+void xCData::CreateUserfile()
+{
+    if (!AskOkCancel(GetResText(Str::TakesAWhile)))
+        return;
+    std::optional<QString> name;
+    for (;;) {
+        name = InputText(GetResText(Str::EnterSubfileName), BaseName(CurrentGcsd()), 64);
+        if (!name)
+            return;
+        *name = BaseName(CheckFileName(*name));
+        if (!name->isEmpty() && ConfirmOverwrite(PdfFile(*name + ".xid")))
+            break;
+    }
+    const int set = AskUserSetNumber();
+    {
+        Progress progress(WorkingText(EscHint::Shown));
+        CreateReferenceFile(CurrentGcsd(), *name, set, [&progress](double share) { return progress.Update(share); });
+    }
+    ClearStatus();
+    MsgNote(ResTextSub(Str::UserfileCreated, *name + ".xid"));
+}
+
+void xCData::OpenRow(int row)
+{
+    Listed.Selected = row;
+    if (const CSDListEntry* item = SelectedEntry())
+        ReadListedStructure(*item);
+}
+
+void xCData::SaveListing()
+{
+    const std::optional<QString> path = FileDialog({.Mode = FileDialogMode::Save,
+                                                    .Folder = WorkFolder,
+                                                    .FileName = SetFileExt(FilePart(CurrentGcsd()), "txt"),
+                                                    .Extension = "*.txt",
+                                                    .Title = GetResText(Str::StructureListing)});
+    if (path)
+        SaveListReport(*path, StructureTable(false));
+}
+
+ListContent DockedContent()
+{
+    return {.Fill = [] { return StructureTable(true); },
+            .Follows = Changed::Hits,
+            .CurrentRow = [] { return Listed.Selected; },
+            .OnSelect = [](int row) { Listed.Selected = row; },
+            .OnDoubleClick =
+                [](int row) {
+                    Listed.Selected = row;
+                    if (const CSDListEntry* item = SelectedEntry())
+                        ReadListedStructure(*item);
+                }};
+}
+
+const Registration registration{[] {
+    RegisterWindow<xCData>(WindowId::xCData);
+    RegisterSideList(SideList::Structures, DockedContent);
+}};
+
+} // namespace
+} // namespace kelo

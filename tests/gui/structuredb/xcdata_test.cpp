@@ -1,0 +1,167 @@
+#include "engine/core/settings/databasepaths.h"
+#include "engine/core/windows.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/structure.h"
+#include "engine/refdb/databases.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "engine/structures/atomdata.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
+#include "gui/kit/lists/tableview.h"
+#include "platform/files.h"
+#include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+
+#include <QHeaderView>
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+const Table& Shown()
+{
+    return Find<TableView>("pList").Shown();
+}
+
+QStringList NumbersShown()
+{
+    QStringList numbers;
+    for (const TableRow& row : Shown().Rows)
+        numbers << row.Cells.value(2);
+    return numbers;
+}
+
+Structure Salt(float a)
+{
+    Structure s = RockSalt();
+    s.Cell.Lengths = {a, a, a};
+    s.Cell.Volume = a * a * a;
+    s.Name = "NaCl";
+    s.Formula = "Na Cl";
+    return s;
+}
+
+class StructureDatabaseWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(LoadSGTables(true));
+        ASSERT_TRUE(LoadAtomData());
+    }
+    void TearDown() override { DiscardWindows(); }
+};
+
+TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsItTidy)
+{
+    CurrentStructure = Salt(5.6402F);
+    ShowWindow(WindowId::xCData);
+    Settle();
+    EXPECT_TRUE(FileExists(CsdFile("user.csd"))) << "the default database is made at the first start";
+    EXPECT_FALSE(IsEnabled("KillOK") || IsEnabled("FlipOK") || IsEnabled("PackOK") || IsEnabled("CreatePDF"));
+
+    User().Texts = {"own", "1000"};
+    Click("NewCSD");
+    Settle();
+    const QString path = CsdFile("own.csd");
+    EXPECT_EQ(RefDbPaths.GcsdFile, "own.csd");
+    EXPECT_EQ(ReadGcsdCounts(path)->LastNumber, 999);
+    EXPECT_THAT(TextOf("fList").toStdString(), testing::StartsWith("own.csd <0 Structures @"));
+
+    Click("AddOne");
+    Settle();
+    EXPECT_EQ(NumbersShown(), QStringList{"1000"});
+    EXPECT_EQ(Shown().Columns[0].Caption, "Phase ID (1)");
+    EXPECT_EQ(Shown().Rows[0].Cells.mid(0, 2), (QStringList{"NaCl", "Na Cl"}));
+    EXPECT_EQ(SafeFileLen(CSDPartPath(path, 1)), 1148);
+    EXPECT_EQ(SafeFileLen(CSDPartPath(path, 4)), 1032);
+    EXPECT_EQ(SafeFileLen(CSDPartPath(path, 2)), 1248);
+    EXPECT_TRUE(FileExists(CSDStructFolder(path) + "GCS1000_NaCl - Na Cl.csf"));
+
+    Click("AddOne");
+    Settle();
+    EXPECT_EQ(NumbersShown(), QStringList{"1000"});
+    EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(),
+                testing::EndsWith("Structure Already in Database [NaCl][Na Cl]"));
+
+    CurrentStructure = Salt(5.5F);
+    CurrentStructure.Name = "Salt";
+    Click("AddOne");
+    CurrentStructure = Salt(5.4F);
+    CurrentStructure.Name = "Halite";
+    Click("AddOne");
+    Settle();
+    EXPECT_EQ(NumbersShown(), (QStringList{"1002", "1000", "1001"})) << "sorted by phase ID";
+
+    ClickRow("pList", 1);
+    Press("pList", "Del");
+    Settle();
+    EXPECT_EQ(NumbersShown(), (QStringList{"[DEL]", "1000", "1001"}));
+    EXPECT_EQ(Shown().Rows[0].CellColors.value(2), QColor(0, 0, 255));
+
+    User().Answers = {Answer::Ok};
+    Click("PackOK");
+    Settle();
+    EXPECT_EQ(NumbersShown(), (QStringList{"1000", "1001"}));
+    EXPECT_EQ(ReadGcsdCounts(path)->RecordCount, 2);
+    EXPECT_TRUE(FileExists(CSDStructFolder(path) + "GCS1002_Halite - Na Cl.del"));
+
+    // The second row, "Salt", becomes the current structure.
+    CurrentStructure = {};
+    ClickRow("pList", 2);
+    Press("pList", "Return");
+    EXPECT_EQ(CurrentStructure.Name, "Salt");
+    EXPECT_EQ(CurrentStructure.Header.GcsNumber, 1001);
+    EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.5F);
+
+    Shoot("xCData");
+
+    User().Answers = {Answer::Ok};
+    User().Texts = {"ownpatterns", "42", "95"};
+    Click("CreatePDF");
+    Settle();
+    EXPECT_EQ(User().LastMessage(), "PDF Userfile [ownpatterns.xid] Created!");
+    EXPECT_TRUE(User().Messages.contains("Valid SET #'s are 0, or 90 to 99!"));
+    const auto db = FindDB("ownpatterns");
+    ASSERT_TRUE(db);
+    EXPECT_EQ(RefDB[*db].Count, 2);
+}
+
+TEST_F(StructureDatabaseWindow, RenumbersInListOrderAndMergesIntoANewDatabase)
+{
+    CreateGcsd(CsdFile("first.csd"), 1);
+    CreateGcsd(CsdFile("second.csd"), 1);
+    for (int i = 0; i < 3; ++i) {
+        AddCSDPhase(CsdFile("first.csd"), Salt(5.0F + 0.1F * float(i)), {QString("f%1").arg(i), "Na Cl"});
+        AddCSDPhase(CsdFile("second.csd"), Salt(6.0F + 0.1F * float(i)), {QString("s%1").arg(i), "Na Cl"});
+    }
+    RefDbPaths.GcsdFile = "first.csd";
+    ShowWindow(WindowId::xCData);
+    Settle();
+    EXPECT_EQ(NumbersShown(), (QStringList{"1", "2", "3"}));
+
+    // Sorted by number, descending, then renumbered from 10 in that order.
+    QHeaderView& header = *Find<TableView>("pList").horizontalHeader();
+    Q_EMIT header.sectionClicked(2);
+    Q_EMIT header.sectionClicked(2);
+    Settle();
+    EXPECT_EQ(NumbersShown(), (QStringList{"3", "2", "1"}));
+    User().Answers = {Answer::Ok};
+    User().Texts = {"10"};
+    Click("GCSNum");
+    Settle();
+    // f2 took 10, and the list is still sorted on descending numbers.
+    EXPECT_EQ(NumbersShown(), (QStringList{"12", "11", "10"}));
+    EXPECT_EQ(Shown().Rows[0].Cells[0], "f0");
+
+    User().Texts = {"both"};
+    Click("cMerge");
+    Choose("optGCSD");
+    Settle();
+    EXPECT_EQ(RefDbPaths.GcsdFile, "both.csd");
+    EXPECT_EQ(Shown().RowCount(), 6);
+    EXPECT_EQ(ReadGcsdCounts(CsdFile("both.csd"))->LastNumber, 14);
+}
+
+} // namespace
+} // namespace kelo
