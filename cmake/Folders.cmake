@@ -8,6 +8,7 @@ set(KELO_FOLDERS
     engine/services
     engine/xmlfiles
     engine/patternio
+    engine/explorer
     engine/structures
     engine/processing
     engine/refdb

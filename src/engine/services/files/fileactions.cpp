@@ -36,7 +36,7 @@ bool KillFile(const QString& path, Recycle recycle)
     // Only the very file that is named: what goes for good is not chosen by a mask or a likeness of names.
     if (!QFileInfo(path).isFile())
         return true;
-    const bool toBin = recycle == Recycle::IfWanted && Prefs.UseRecycleBin;
+    const bool toBin = recycle == Recycle::Always || (recycle == Recycle::IfWanted && Prefs.UseRecycleBin);
     if (toBin ? MoveToRecycleBin(path) : QFile::remove(path))
         return true;
     ShowStatus(Status::Logged, ResTextSub(Str::UnableToDelete, path));

@@ -11,6 +11,7 @@ namespace kelo {
 enum class Recycle {
     No,
     IfWanted, // to the recycle bin when the preferences say so
+    Always,   // to the recycle bin
 };
 
 /// A missing file is no failure. A read-only file is deleted too.

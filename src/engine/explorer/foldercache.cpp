@@ -1,0 +1,152 @@
+#include "engine/explorer/foldercache.h"
+
+#include "engine/core/datetext.h"
+#include "engine/explorer/strings.h"
+#include "engine/patternio/listing/drives.h"
+#include "platform/dates.h"
+
+namespace kelo {
+namespace {
+
+/// The lines of the cache, without their ends.
+QStringList CacheLines(const QByteArray& cache)
+{
+    QStringList lines = QString::fromUtf8(cache).split('\n', Qt::SkipEmptyParts);
+    for (QString& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+/// Where the number of a file line ends, or -1.
+int NumberEnd(QStringView line)
+{
+    const int blank = int(line.indexOf(' ', 2));
+    return blank == 3 || blank == 4 ? blank : -1;
+}
+
+/// The cache holds dates in the order that the settings give them when it is written.
+QDate CachedDate(const QString& text)
+{
+    const DateOrder order = DateFormat(false).startsWith('y') ? DateOrder::YearFirst : DateOrder::MonthFirst;
+    return ParseDate(text, order).date();
+}
+
+class TreeBuilder {
+public:
+    explicit TreeBuilder(const QStringList& roots) : m_roots(roots) {}
+
+    void AddFolder(const QString& folder)
+    {
+        int parent = FindParent(folder);
+        const QString& parentKey = m_tree.Nodes[std::size_t(parent)].Key;
+        int start = int(parentKey.size());
+        for (int slash = int(folder.indexOf('/', start)); slash >= 0; slash = int(folder.indexOf('/', start))) {
+            parent = Add(folder.left(slash + 1), folder.mid(start, slash - start), parent);
+            start = slash + 1;
+        }
+        m_tree.Nodes[std::size_t(parent)].HasFiles = true;
+        ++m_tree.Folders;
+    }
+
+    CachedFolderTree m_tree;
+
+private:
+    int FindParent(const QString& folder)
+    {
+        const int root = NearestRoot(m_roots, folder);
+        const QString rootKey = root >= 0 ? m_roots[root] : QString("/");
+        for (int i = int(m_tree.Nodes.size()) - 1; i >= 0; --i) {
+            const QString& key = m_tree.Nodes[std::size_t(i)].Key;
+            if (key.size() >= rootKey.size() && folder.startsWith(key))
+                return i;
+        }
+        ++m_tree.Roots;
+        m_tree.Nodes.push_back({rootKey, DriveCaption(rootKey), -1, true, false});
+        return int(m_tree.Nodes.size()) - 1;
+    }
+
+    int Add(const QString& key, const QString& text, int parent)
+    {
+        m_tree.Nodes.push_back({key, text, parent, false, false});
+        return int(m_tree.Nodes.size()) - 1;
+    }
+
+    const QStringList& m_roots;
+};
+
+} // namespace
+
+bool DateRange::Contains(const QDate& day) const
+{
+    const auto [low, high] = std::minmax(From, To);
+    return day >= low && day <= high;
+}
+
+int FileLineType(QStringView line)
+{
+    if (!line.startsWith('\t'))
+        return -1;
+    const int end = NumberEnd(line);
+    bool ok = false;
+    const int type = end < 0 ? -1 : line.mid(1, end - 1).trimmed().toInt(&ok);
+    return ok ? type : -1;
+}
+
+std::vector<qint32> CountCachedFiles(const QByteArray& cache, int typeCount)
+{
+    std::vector<qint32> counts(std::size_t(std::max(typeCount, 0)), 0);
+    for (const QString& line : CacheLines(cache)) {
+        const int type = FileLineType(line);
+        if (type >= 0 && type < typeCount)
+            ++counts[std::size_t(type)];
+    }
+    return counts;
+}
+
+CachedFolderTree BuildFolderTree(const QByteArray& cache, int type, const QStringList& roots,
+                                 const std::optional<DateRange>& range)
+{
+    TreeBuilder builder(roots);
+    QString folder;
+    for (const QString& line : CacheLines(cache)) {
+        if (!line.startsWith('\t')) {
+            folder = line;
+            continue;
+        }
+        if (folder.isEmpty() || FileLineType(line) != type)
+            continue;
+        if (range && !range->Contains(CachedDate(line.mid(line.lastIndexOf('\t') + 1))))
+            continue;
+        builder.AddFolder(folder);
+        folder.clear(); // the folder's other files add nothing
+    }
+    return builder.m_tree;
+}
+
+QString TreeTotalsText(int folders, qint64 files, const QString& typeRow)
+{
+    return QString(Str::TreeTotals).arg(folders).arg(QString::number(files) + " (" + typeRow.left(5).trimmed() + ')') +
+           "  ";
+}
+
+QByteArray RenumberCache(const QByteArray& cache, int removedType)
+{
+    QByteArray renumbered;
+    for (const QString& line : CacheLines(cache)) {
+        QString kept = line;
+        if (line.startsWith('\t')) {
+            const int end = NumberEnd(line);
+            const int type = end < 0 ? 0 : line.mid(1, end - 1).trimmed().toInt();
+            if (type == removedType)
+                continue;
+            if (type > removedType)
+                kept = "\t " + QString::number(type - 1) + ' ' + line.mid(end + 1);
+        }
+        renumbered += (kept + "\r\n").toUtf8();
+    }
+    return renumbered;
+}
+
+} // namespace kelo

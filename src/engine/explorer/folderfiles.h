@@ -1,0 +1,42 @@
+// The files of one folder as the explorer lists them, and what the user does to them there.
+#pragma once
+
+#include "engine/explorer/foldercache.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace kelo {
+
+struct FolderFile {
+    QString Name;
+    qint64 Size = 0;
+    QDateTime Date;
+    QString SizeKey() const; ///< Whole kilobytes, "0000001", for sorting.
+    QString DateKey() const; ///< "yyyymmddhhmm", for sorting.
+};
+
+struct FolderFiles {
+    std::vector<FolderFile> Files; ///< In the order of the folder.
+    qint64 TotalBytes = 0;
+};
+
+/// The files of the folder (ending in "/") that match the type's pattern ("*.raw", whose extension is matched by its
+/// first three letters in any case), or all of them for "*.*"; with a range, only those written on its days.
+FolderFiles ListFolderFiles(const QString& folder, const QString& pattern,
+                            const std::optional<DateRange>& range = std::nullopt);
+
+/// The printable characters at the start of the file, then "...".
+QString LeadingText(const QString& path);
+
+/// Gives the file, and its thumbnail, the name `typed` with the file's extension, even when only the letter case
+/// changes. Tells the user why not. Returns the new name, or empty.
+QString RenameFolderFile(const QString& folder, const QString& name, const QString& typed);
+
+/// To the desktop's trash. Returns whether the file is gone; a failure has been told.
+bool TrashFolderFile(const QString& path);
+
+} // namespace kelo

@@ -1,0 +1,31 @@
+// The file types that the explorer scans for. A type's place in the list is its number in the folder cache.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kelo {
+
+constexpr int BuiltInTypes = 61;
+
+/// "*.raw", a Tab and the label; a two-letter extension is padded: "*.sd ".
+QStringList BuiltInTypeRows();
+
+/// The pattern of a row: "*.raw", "*.sd".
+QString TypePattern(const QString& row);
+
+/// For each chosen row in order, its three extension characters, "(", its place and ")", lower-cased: sav(0)raw(9).
+/// Shorter than 6 characters when none is chosen. An empty `chosen` chooses every row.
+QString TypeMask(const QStringList& rows, const std::vector<bool>& chosen = {});
+bool NoTypeChosen(const QString& mask);
+
+/// The place in the mask of the type of a name or path, by its extension cut or padded to three characters; -1 when
+/// the mask has no such type.
+int TypeIndexOf(const QString& name, const QString& mask);
+
+/// The mask of a single type gives its place; a mask of several gives -1.
+int SingleTypeOf(const QString& mask);
+
+} // namespace kelo

@@ -1,0 +1,250 @@
+#include "engine/explorer/folderfiles.h"
+#include "engine/explorer/folderscan.h"
+#include "engine/explorer/thumbpage.h"
+#include "engine/explorer/typelist.h"
+#include "platform/paths.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+std::vector<bool> Chosen(std::initializer_list<int> places)
+{
+    std::vector<bool> chosen(BuiltInTypes, false);
+    for (int place : places)
+        chosen[std::size_t(place)] = true;
+    return chosen;
+}
+
+void SetDate(const QString& path, const QDateTime& date)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append) && file.setFileTime(date, QFile::FileModificationTime));
+}
+
+/// root {a.raw, x.txt}, root/sub {b.rawdata} and root/empty.
+QString SampleFolders()
+{
+    const QString root = AddSlash(Scratch("scan"));
+    QDir().mkpath(root + "sub");
+    QDir().mkpath(root + "empty");
+    WriteScratch("scan/a.raw", "RAW1");
+    WriteScratch("scan/x.txt", "text\r\n");
+    WriteScratch("scan/sub/b.rawdata", "RAW2");
+    return root;
+}
+
+TEST(TypeMask, ListsTheChosenTypesAndFindsAFilesType)
+{
+    const QStringList rows = BuiltInTypeRows();
+    ASSERT_EQ(rows.size(), BuiltInTypes);
+    EXPECT_EQ(rows[10], "*.sd \tPhilips Pattern Files");
+    const QString mask = TypeMask(rows, Chosen({0, 2, 9}));
+    EXPECT_EQ(mask, "sav(0)dif(2)raw(9)");
+    EXPECT_TRUE(NoTypeChosen(TypeMask(rows, Chosen({}))));
+    EXPECT_EQ(SingleTypeOf(TypeMask(rows, Chosen({10}))), 10);
+    EXPECT_EQ(SingleTypeOf(mask), -1);
+
+    const struct {
+        const char* name;
+        int type;
+    } cases[] = {{"a.raw", 9},  {"/d/B.RAW", 9}, {"c.rawdata", 9}, {"x.txt", -1},
+                 {"noext", -1}, {"a.b/c", -1},   {"w.SAV", 0},     {"d.dif", 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TypeIndexOf(c.name, mask), c.type) << c.name;
+    EXPECT_EQ(TypeIndexOf("p.sd", TypeMask(rows, Chosen({9, 10}))), 10);
+    // No extension is taken across two entries of the mask.
+    EXPECT_EQ(TypeIndexOf("a.v(0", mask), -1);
+}
+
+TEST(FolderScan, CountsAndCachesTheChosenTypesAndRebuildsTheTreeFromTheCache)
+{
+    const QString root = SampleFolders();
+    const QString cache = Scratch("kelo6.xpx");
+    const QString mask = TypeMask(BuiltInTypeRows(), Chosen({0, 2, 9}));
+    const ScanTotals totals = ScanForTypes({root}, mask, BuiltInTypes, cache);
+    EXPECT_EQ(ScanTotalsText(totals), "Scan Totals: 3 Files in 3 Folder(s)");
+    EXPECT_EQ(totals.TypeCounts[9], 2);
+    EXPECT_EQ(totals.TypeCounts[0], 0);
+
+    const QByteArray bytes = BytesOf(cache);
+    const QStringList lines = QString::fromUtf8(bytes).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << bytes.constData();
+    EXPECT_EQ(lines[0], root);
+    EXPECT_TRUE(lines[1].startsWith("\t 9 a.raw\t"));
+    EXPECT_EQ(lines[2], root + "sub/");
+    EXPECT_TRUE(lines[3].startsWith("\t 9 b.rawdata\t"));
+
+    // The folders are gone: the tree comes from the cache alone.
+    QDir(root).removeRecursively();
+    const CachedFolderTree tree = BuildFolderTree(bytes, 9, {"/"});
+    EXPECT_EQ(TreeTotalsText(tree.Folders, CountCachedFiles(bytes, BuiltInTypes)[9], BuiltInTypeRows()[9]),
+              "2 Folder(s) with 2 (*.raw) Files  ");
+    EXPECT_EQ(tree.Roots, 1);
+    ASSERT_GE(tree.Nodes.size(), 3u);
+    EXPECT_TRUE(tree.Nodes[0].IsRoot);
+    const CachedFolder& sub = tree.Nodes.back();
+    EXPECT_EQ(sub.Key, root + "sub/");
+    EXPECT_EQ(sub.Text, "sub");
+    EXPECT_TRUE(sub.HasFiles);
+    EXPECT_EQ(tree.Nodes[std::size_t(sub.Parent)].Key, root);
+    EXPECT_TRUE(tree.Nodes[std::size_t(sub.Parent)].HasFiles);
+    EXPECT_EQ(BuildFolderTree(bytes, 2, {"/"}).Nodes.size(), 0u);
+}
+
+TEST(FolderScan, DoesNotFollowLinksAndStopsWhenAsked)
+{
+    const QString root = SampleFolders();
+    ASSERT_TRUE(QFile::link(root + "sub", root + "loop"));
+    const QString mask = TypeMask(BuiltInTypeRows(), Chosen({9}));
+    EXPECT_EQ(ScanForTypes({root}, mask, BuiltInTypes, Scratch("c.xpx")).TypeCounts[9], 2);
+
+    int visits = 0;
+    const ScanTotals stopped =
+        ScanForTypes({root}, mask, BuiltInTypes, Scratch("c.xpx"), {[&](const QString&) { return ++visits < 2; }, {}});
+    EXPECT_TRUE(stopped.Stopped);
+    EXPECT_EQ(stopped.Folders, 1);
+    EXPECT_EQ(CountCachedFiles(BytesOf(Scratch("c.xpx")), BuiltInTypes)[9], 1);
+}
+
+TEST(FolderScan, ASkipAbandonsTheRestOfTheBranch)
+{
+    const QString root = AddSlash(Scratch("deep"));
+    for (const char* folder : {"A/B/C", "A/B/D", "A/B2", "A2"})
+        QDir().mkpath(root + folder);
+    for (const char* file :
+         {"A/B/C/1.raw", "A/B/C/2.raw", "A/B/3.raw", "A/B/D/6.raw", "A/B2/4.raw", "A2/5.raw", "0.raw"})
+        WriteScratch(QString("deep/") + file, "x");
+    QString current;
+    const ScanHooks hooks{[&](const QString& folder) {
+                              current = folder;
+                              return true;
+                          },
+                          [&] { return current.endsWith("C/") || current == root; }};
+    const QByteArray cache = [&] {
+        ScanForTypes({root}, TypeMask(BuiltInTypeRows(), Chosen({9})), BuiltInTypes, Scratch("d.xpx"), hooks);
+        return BytesOf(Scratch("d.xpx"));
+    }();
+    const QString text = QString::fromUtf8(cache);
+    // A click while the root's files are listed is ignored; one in C abandons the rest of B.
+    EXPECT_TRUE(text.contains("0.raw"));
+    // B's own files came before C, and C's first file before the click.
+    EXPECT_EQ(text.count(".raw"), 5) << cache.constData();
+    EXPECT_TRUE(text.contains("3.raw"));
+    EXPECT_NE(text.contains("1.raw"), text.contains("2.raw"));
+    EXPECT_FALSE(text.contains("6.raw"));
+    EXPECT_TRUE(text.contains("4.raw"));
+    EXPECT_TRUE(text.contains("5.raw"));
+}
+
+TEST(FolderCache, ReadsTypeNumbersRenumbersAndFiltersByDate)
+{
+    EXPECT_EQ(FileLineType(u"\t 5 a.bin\t01/02/25"), 5);
+    EXPECT_EQ(FileLineType(u"\t 12 a.x\t01/02/25"), 12);
+    EXPECT_EQ(FileLineType(u"\t 100 a.x\t01/02/25"), -1);
+    EXPECT_EQ(FileLineType(u"/data/"), -1);
+
+    const QByteArray cache = "/d/\r\n\t 9 a.raw\t01/02/25\r\n\t 61 u.xyz\t01/02/25\r\n\t 100 v.q\t01/02/25\r\n"
+                             "/d/e/\r\n\t 62 w.abc\t03/04/25\r\n";
+    const std::vector<qint32> counts = CountCachedFiles(cache, 63);
+    EXPECT_EQ(counts[9], 1);
+    EXPECT_EQ(counts[61], 1);
+    EXPECT_EQ(counts[62], 1);
+
+    EXPECT_EQ(RenumberCache(cache, 61), "/d/\r\n\t 9 a.raw\t01/02/25\r\n\t 100 v.q\t01/02/25\r\n/d/e/\r\n"
+                                        "\t 61 w.abc\t03/04/25\r\n");
+
+    const CachedFolderTree inRange = BuildFolderTree(cache, 9, {"/"}, DateRange{QDate(2025, 1, 2), QDate(2025, 1, 2)});
+    EXPECT_EQ(inRange.Folders, 1);
+    EXPECT_EQ(BuildFolderTree(cache, 9, {"/"}, DateRange{QDate(2025, 1, 3), QDate(2025, 2, 1)}).Folders, 0);
+    // The two ends of a range may come in either order.
+    EXPECT_EQ(BuildFolderTree(cache, 62, {"/"}, DateRange{QDate(2025, 4, 1), QDate(2025, 3, 1)}).Folders, 1);
+}
+
+TEST(FolderFiles, ListsTheEndingDayAndAddsLargeTotals)
+{
+    const QString folder = AddSlash(Scratch("list"));
+    QDir().mkpath(folder);
+    WriteScratch("list/a.raw", QByteArray(1023, 'a'));
+    WriteScratch("list/b.RAWDATA", QByteArray(1024, 'b'));
+    WriteScratch("list/noext", "n");
+    WriteScratch("list/c.dif", "c");
+    const QDateTime evening(QDate::currentDate(), QTime(23, 30));
+    SetDate(folder + "a.raw", evening);
+
+    const FolderFiles raws = ListFolderFiles(folder, "*.raw");
+    ASSERT_EQ(raws.Files.size(), 2u);
+    EXPECT_EQ(raws.TotalBytes, 2047);
+    const QDate today = QDate::currentDate();
+    const FolderFiles todays = ListFolderFiles(folder, "*.raw", DateRange{today, today});
+    EXPECT_EQ(todays.Files.size(), 2u);
+    EXPECT_EQ(ListFolderFiles(folder, "*.raw", DateRange{today.addDays(1), today.addDays(2)}).Files.size(), 0u);
+    EXPECT_EQ(ListFolderFiles(folder, "*.*").Files.size(), 4u);
+
+    for (const FolderFile& file : raws.Files) {
+        EXPECT_EQ(file.SizeKey(), file.Size == 1023 ? "0000000" : "0000001");
+        if (file.Name == "a.raw") {
+            EXPECT_EQ(file.DateKey(), evening.toString("yyyyMMdd") + "2330");
+        }
+    }
+
+    FolderFile huge{"big", qint64(5) << 30, evening};
+    EXPECT_EQ(huge.SizeKey(), "5242880");
+}
+
+TEST(FolderFiles, ReadsTheLeadingText)
+{
+    EXPECT_EQ(LeadingText(WriteScratch("lead.bin", QByteArray("  Scan 12 ") + char(1) + "rest")), "Scan 12...");
+    EXPECT_EQ(LeadingText(Scratch("none.bin")), "...");
+}
+
+TEST(FolderFiles, RenamesEvenInLetterCaseAndRefusesATakenName)
+{
+    const QString folder = AddSlash(Scratch("rename"));
+    QDir().mkpath(folder);
+    WriteScratch("rename/a.raw", "a");
+    WriteScratch("rename/a.gip", "thumb");
+    WriteScratch("rename/c.raw", "c");
+
+    EXPECT_EQ(RenameFolderFile(folder, "a.raw", "b"), "b.raw");
+    EXPECT_TRUE(QFileInfo::exists(folder + "b.raw"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "b.gip"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "a.raw"));
+
+    EXPECT_EQ(RenameFolderFile(folder, "b.raw", "B"), "B.raw");
+    EXPECT_EQ(QDir(folder).entryList({"*.raw"}, QDir::Files, QDir::Name), QStringList({"B.raw", "c.raw"}));
+
+    EXPECT_EQ(RenameFolderFile(folder, "B.raw", "c"), "");
+    EXPECT_EQ(User().LastMessage(), "File Already Exists with Given Name!");
+    EXPECT_TRUE(QFileInfo::exists(folder + "B.raw"));
+}
+
+TEST(ThumbPage, ExchangesRowsAndColumnsOnALandscapePageAndLeavesNoGap)
+{
+    const ThumbPageGrid portrait = ThumbGrid(3, 7, false);
+    EXPECT_EQ(portrait.Columns, 4);
+    EXPECT_EQ(portrait.Rows, 9);
+    const ThumbPageGrid landscape = ThumbGrid(3, 7, true);
+    EXPECT_EQ(landscape.Columns, 8);
+    EXPECT_EQ(landscape.Rows, 5);
+    EXPECT_EQ(landscape.FontSize, 6);
+    EXPECT_EQ(ThumbGrid(0, 0, false).FontSize, 8);
+
+    const ThumbPageGrid small{2, 2, 8};
+    const std::vector<ThumbCell> cells = PlaceThumbnails({true, false, true, true, true, true}, small);
+    ASSERT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells[1].Entry, 2);
+    EXPECT_EQ(cells[1].Column, 1);
+    EXPECT_EQ(cells[1].Row, 0);
+    EXPECT_EQ(cells[3].Row, 1);
+    EXPECT_EQ(cells[4].Page, 1);
+    EXPECT_EQ(cells[4].Column, 0);
+}
+
+} // namespace
+} // namespace kelo
