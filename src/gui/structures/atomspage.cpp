@@ -9,6 +9,7 @@
 #include "engine/structures/structureedits.h"
 #include "engine/structures/symmetry/operators.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/structures/newcurve.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/paste.h"
 #include "gui/structures/strings.h"
@@ -162,6 +163,12 @@ Item AtomsPage()
             Button("SpinOrd(0)", Str::MoveUp, [] { Move(-1); }).EnabledIf(hasAtom),
             Button("SpinOrd(1)", Str::MoveDown, [] { Move(1); }).EnabledIf(hasAtom),
             Button("Paste", Str::PasteAtomsButton, OpenPasteWindow).Tip(Str::PasteTitle),
+            Button("NewSF", Str::NewCurvesButton,
+                   [] {
+                       OpenNewCurves(S().Atoms.Has(CurrentAtom) ? S().Atoms[CurrentAtom].ScatIndex : 0);
+                       Edited();
+                   })
+                .Tip(Str::NewCurvesTitle),
             Button("NewXYZ", Str::TransformButton, TransformCoordinates)
                 .EnabledIf([] { return S().AtomCount() > 0; })
                 .Tip(Str::TransformTitle),

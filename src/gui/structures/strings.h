@@ -127,5 +127,14 @@ constexpr ResText IncludeAtom{48217, "Include in Calculation"};
 constexpr ResText IncludeAll{48218, "Include All Atoms"};constexpr ResText TransformTitle{7046, "Transform Atomic Coordinates"};
 constexpr ResText OperatorsHeading{7193, "Operators:"};
 constexpr ResText MatrixHeading{7419, "Trans. Matrix:"};
-constexpr ResText TransformButton{48219, "xyz"};
+constexpr ResText TransformButton{48219, "xyz"};constexpr ResText NewCurvesTitle{7182, "Add New Scattering Curves"};
+constexpr ResText CurveValues{48220, "Atomic Scattering Values at 0.05 Intervals of Sin(Theta)/Lambda:"};
+constexpr ResText AtomNameTip{48221, "Atom ID or Elemental Name"};
+constexpr ResText OxidationTip{48222, "Oxidation State (Electronic Charge)"};
+constexpr ResText RatioButton{48223, "Ratio"};
+constexpr ResText RatioTip{48224, "Ratio Scattering Values to Oxidation State"};
+constexpr ResText AddCurve{48225, "&Add"};
+constexpr ResText DeleteCurve{48226, "&Delete"};
+constexpr ResText ClearCurve{48227, "&Clear"};
+constexpr ResText NewCurvesButton{48228, "S.F..."};
 } // namespace kelo::Str

@@ -1,4 +1,5 @@
 #include "engine/core/commands/later.h"
+#include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
@@ -7,11 +8,13 @@
 #include "engine/model/scans.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/atompaste.h"
+#include "engine/structures/scatteringcurves.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "platform/files.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
@@ -330,6 +333,32 @@ TEST_F(StructureWindow, TransformsTheCoordinates)
     EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[0], 0.2F);
     EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[1], 0.6F);
     EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[2], 0.3F);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, AddsAScatteringCurve)
+{
+    CurrentStructure = RockSalt();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    const int species = CountOf(ScatFactorTable);
+    InNextDialog([] {
+        Type("txtWho", "zz");
+        Type("txtOXS", "2");
+        Click("AddOne");
+        Shoot("xNewSF");
+        Click("QuitOK");
+    });
+    Click("NewSF");
+    ASSERT_EQ(CountOf(ScatFactorTable), species + 1);
+    EXPECT_EQ(ScatFactorTable.back().Species, "Zz+2");
+    EXPECT_TRUE(FileExists(ProgFileName("scf"))) << "saved when it closed";
+    ASSERT_TRUE(DeleteScatteringCurve(species, CurrentStructure));
 }
 
 } // namespace

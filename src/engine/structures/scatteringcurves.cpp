@@ -1,0 +1,99 @@
+#include "engine/structures/scatteringcurves.h"
+
+#include "engine/core/folders.h"
+#include "engine/structures/elementsymbols.h"
+#include "engine/structures/scattering.h"
+#include "platform/codec.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/safesave.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr int MostCharge = 6;
+constexpr float MostElectrons = 200;
+constexpr float FadeLength = 14; // grid points over which a ratio fades by 1/e
+
+} // namespace
+
+QString CurveSpecies(const QString& name, int charge)
+{
+    QString element = name.trimmed().left(2);
+    if (!element.isEmpty())
+        element = element.left(1).toUpper() + element.mid(1).toLower();
+    element = element.leftJustified(2, u' ');
+    const int q = std::clamp(charge, -MostCharge, MostCharge);
+    const QString chargeText = q < 0 ? QString::number(q) : q > 0 ? '+' + QString::number(q) : QStringLiteral("  ");
+    return (element + chargeText).left(4);
+}
+
+std::array<float, 29> RatioedCurve(const ScatFactorRec& entry, float r)
+{
+    std::array<float, 29> values = entry.F;
+    for (int i = 0; i < 29; ++i) {
+        const float fade = std::exp(-float(i) / FadeLength);
+        if (r > 1)
+            values[std::size_t(i)] *= 1 + (r - 1) * fade;
+        else if (r < 1)
+            values[std::size_t(i)] *= 1 - (1 - r) * fade;
+    }
+    return values;
+}
+
+float OxidationRatio(const ScatFactorRec& entry, int from, int to)
+{
+    const float f0 = entry.F[0];
+    const float electrons = f0 - float(to) + float(from);
+    return electrons > 0 && f0 > 0 ? electrons / f0 : 0;
+}
+
+int AddScatteringCurve(const QString& name, int charge, const std::array<float, 29>& values)
+{
+    ScatFactorRec entry{.Species = CurveSpecies(name, charge), .Source = UserCurveSource};
+    entry.F[0] = std::clamp(values[0], 0.0F, MostElectrons);
+    for (std::size_t i = 1; i < values.size(); ++i)
+        entry.F[i] = std::clamp(values[i], 0.0F, entry.F[0]);
+    ScatFactorTable.push_back(entry);
+    return CountOf(ScatFactorTable) - 1;
+}
+
+bool DeleteScatteringCurve(int index, Structure& structure)
+{
+    if (index < 0 || index >= CountOf(ScatFactorTable) || ScatFactorTable[index].Source.trimmed() != UserCurveSource)
+        return false;
+    // The atoms name their entries by index: keep their species across the move.
+    std::vector<QString> species;
+    for (const AtomRec& atom : structure.Atoms)
+        species.push_back(atom.ScatIndex >= 0 && atom.ScatIndex < CountOf(ScatFactorTable)
+                              ? ScatFactorTable[atom.ScatIndex].Species
+                              : QString());
+    ScatFactorTable.erase(ScatFactorTable.begin() + index);
+    for (int i = 1; i <= structure.AtomCount(); ++i) {
+        AtomRec& atom = structure.Atoms[i];
+        const auto found = std::ranges::find(ScatFactorTable, species[std::size_t(i - 1)], &ScatFactorRec::Species);
+        if (found != ScatFactorTable.end()) {
+            atom.ScatIndex = int(found - ScatFactorTable.begin());
+        } else {
+            atom.Charge = 0;
+            AssignScatFactors(atom);
+        }
+    }
+    return true;
+}
+
+void SaveScatteringTable()
+{
+    Codec out;
+    out.Tag(TableTag);
+    XferIndexed(out, ScatFactorTable);
+    const QString path = ProgFileName("scf");
+    MakeFolder(FolderPart(path));
+    SaveBytes(path, out.Bytes());
+}
+
+} // namespace kelo

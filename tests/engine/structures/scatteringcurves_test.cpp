@@ -1,0 +1,64 @@
+#include "engine/structures/atomdata.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/scatteringcurves.h"
+#include "engine/structures/support/teststructures.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(ScatteringCurves, SpeciesTextsAndRatios)
+{
+    EXPECT_EQ(CurveSpecies("fe", 3), "Fe+3");
+    EXPECT_EQ(CurveSpecies("o", -2), "O -2");
+    EXPECT_EQ(CurveSpecies("Cu", 0), "Cu  ");
+    EXPECT_EQ(CurveSpecies("Cr", 9), "Cr+6");
+    EXPECT_EQ(CurveSpecies("S", -8), "S -6");
+
+    ScatFactorRec iron;
+    iron.F.fill(10);
+    iron.F[0] = 26;
+    const float r = OxidationRatio(iron, 0, 3);
+    EXPECT_FLOAT_EQ(r, 23.0F / 26);
+    const auto curve = RatioedCurve(iron, r);
+    EXPECT_FLOAT_EQ(curve[0], 23);
+    EXPECT_NEAR(curve[28], 10 * (1 - (3.0 / 26) * std::exp(-2.0)), 1e-5);
+    EXPECT_EQ(OxidationRatio(iron, 0, 26), 0) << "no electrons left";
+}
+
+TEST(ScatteringCurves, AddedCurvesAreLimitedAndDeletingKeepsTheAtomsOnTheirSpecies)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    const int shipped = CountOf(ScatFactorTable);
+    std::array<float, 29> values{};
+    values.fill(30);
+    values[0] = 20;
+    values[5] = -1;
+    const int first = AddScatteringCurve("xx", 1, values);
+    const int second = AddScatteringCurve("yy", 0, values);
+    EXPECT_EQ(first, shipped);
+    EXPECT_EQ(ScatFactorTable[first].F[1], 20) << "no value above F(0)";
+    EXPECT_EQ(ScatFactorTable[first].F[5], 0);
+    EXPECT_FALSE(DeleteScatteringCurve(3, CurrentStructure)) << "a shipped entry stays";
+
+    Structure salt = RockSalt();
+    salt.Atoms[1].ScatIndex = second;
+    const int chlorine = salt.Atoms[2].ScatIndex;
+    ASSERT_TRUE(DeleteScatteringCurve(first, salt));
+    EXPECT_EQ(CountOf(ScatFactorTable), shipped + 1);
+    EXPECT_EQ(ScatFactorTable[salt.Atoms[1].ScatIndex].Species, "Yy  ") << "the atom follows its species";
+    EXPECT_EQ(salt.Atoms[2].ScatIndex, chlorine);
+
+    SaveScatteringTable();
+    ScatFactorTable.clear();
+    ReadSFTable();
+    EXPECT_EQ(CountOf(ScatFactorTable), shipped + 1) << "the user's copy is read";
+    ASSERT_TRUE(DeleteScatteringCurve(shipped, salt));
+    EXPECT_NE(salt.Atoms[1].ScatIndex, shipped);
+    SaveScatteringTable();
+}
+
+} // namespace
+} // namespace kelo
