@@ -1,5 +1,6 @@
 #include "engine/indexing/hitfile.h"
 
+#include "engine/model/cellcodec.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/services/files/companions.h"
@@ -27,21 +28,6 @@ QString SlotExtension(int slot)
 
 } // namespace
 
-void Xfer(Codec& c, CellRec& u)
-{
-    c.I16(u.CellValid, u.AutoGraft, u.SGCount, u.MaxLines, u.LineCount, u.CrystalSystem, u.Centring, u.AxisSetting,
-          u.LaueCode, u.SpaceGroup, u.MergeLines)
-        .Flag16(u.RefineZero, u.RefineDisplacement)
-        .I16(u.Weighting, u.MaxCell, u.Depth, u.FomCutoff, u.Unmatched, u.Unindexed);
-    for (bool& on : u.SystemOn)
-        c.Flag16(on);
-    c.I16(u.ReflConditions).I32(u.Fom, u.FN);
-    c.F32(u.ZeroOffset, u.Displacement, u.TwoThetaLo, u.TwoThetaHi, u.ErrWindow, u.Lengths, u.Angles, u.RecipCross,
-          u.RecipSq, u.Volume, u.EsdFactor, u.Esd);
-    Require(c, UpTo(u.CrystalSystem, CrystalSystem::Unknown) && UpTo(u.LaueCode, LaueClass::MonoclinicA) &&
-                   UpTo(u.Depth, IndexingDepth::Exhaustive));
-}
-
 void Xfer(Codec& c, IndexHitFile& f)
 {
     c.Tag(HitTag).Text16(f.Label).Text16(f.Formula).F32(f.Units);
@@ -58,7 +44,11 @@ void Xfer(Codec& c, IndexHitFile& f)
     c.I16(hitCount);
     Require(c, hitCount >= 0 && hitCount <= MaxIndexHits &&
                    (!c.Reading() || qint64(StoredCells) * CellBytes <= c.Remaining()));
-    c.Pad(CellBytes).Items(f.Hits, hitCount);
+    c.Pad(CellBytes).Items(f.Hits, hitCount, [&](CellRec& cell) {
+        XferCellRec(c, cell);
+        Require(c, UpTo(cell.CrystalSystem, CrystalSystem::Unknown) && UpTo(cell.LaueCode, LaueClass::MonoclinicA) &&
+                       UpTo(cell.Depth, IndexingDepth::Exhaustive));
+    });
     // The rest of the 52 cells carry nothing.
     c.Pad(qint64(StoredCells - 1 - hitCount) * CellBytes);
 }

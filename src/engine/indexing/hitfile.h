@@ -31,9 +31,6 @@ struct IndexHitFile {
     NumberedList<CellRec> Hits; // at most MaxIndexHits
 };
 
-/// The 200 bytes of a cell.
-void Xfer(Codec& c, CellRec& cell);
-
 /// Tag "G6", then the label, the formula, the options, the peaks and all the cells.
 void Xfer(Codec& c, IndexHitFile& file);
 

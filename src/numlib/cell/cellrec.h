@@ -84,7 +84,7 @@ struct CellRec {
 
     /// Indexing
     int MaxCell = 25; // longest edge, angstrom
-    IndexingDepth Depth = IndexingDepth::Routine;
+    IndexingDepth Depth = IndexingDepth::Rapid;
     int FomCutoff = 60;
     float ErrWindow = 0.3F; // degrees 2-theta
     /// Cubic, hexagonal, tetragonal, orthorhombic, monoclinic, triclinic
