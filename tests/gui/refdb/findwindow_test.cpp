@@ -1,6 +1,7 @@
 #include "engine/core/windows.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
 #include "engine/refdb/similar/similarsearch.h"
 #include "gui/kit/lists/tableview.h"
 #include "support/gui/driver.h"
@@ -9,6 +10,7 @@
 #include "support/shareddata.h"
 
 #include <QFile>
+#include <QWidget>
 #include <gmock/gmock.h>
 
 namespace kelo {
@@ -40,6 +42,38 @@ TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)
     EXPECT_TRUE(IsEnabled("OverOK"));
     Click("OverOK");
     EXPECT_EQ(ScanCount(), 2);
+}
+
+TEST(FindWindow, ClosingDuringASearchStopsItAndThePeakToleranceStartsFromTheWindow)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const QByteArray mixture = BytesOf(SharedData("patterns/iucr/cpd-1e.xy"));
+    WriteScratch("stop/sample.xy", mixture);
+    for (int i = 0; i < 3; ++i)
+        WriteScratch(QString("stop/copy%1.xy").arg(i), mixture);
+    StartWithFile(Scratch("stop/sample.xy"));
+    FindSpec.Folder = Scratch("stop/");
+    OpenOptions.FindFileType = 0;
+    SMParams.TwoThetaWindow = 3; // 0.18 degrees
+    ShowWindow(WindowId::xFind);
+    EXPECT_EQ(TextOf("ErrWin"), "0.18");
+
+    // The user closes the window as soon as its caption says that the search runs: the search stops, the window
+    // stays.
+    QWidget* window = Find("OneDir").window();
+    const auto closing = QObject::connect(window, &QWidget::windowTitleChanged, window, [window](const QString& title) {
+        if (title.endsWith("(ESC to Stop)"))
+            window->close();
+    });
+    Click("OneDir");
+    QObject::disconnect(closing);
+    EXPECT_TRUE(FormOpen(WindowId::xFind));
+    EXPECT_THAT(TextOf("HelloBar").toStdString(), testing::StartsWith("0 Similar Files among 0 Files in ["));
+
+    Click("OneDir");
+    EXPECT_THAT(TextOf("HelloBar").toStdString(), testing::StartsWith("3 Similar Files among 3 Files in ["));
+    Click("QuitOK");
+    EXPECT_FALSE(FormOpen(WindowId::xFind));
 }
 
 } // namespace

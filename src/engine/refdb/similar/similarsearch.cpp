@@ -171,7 +171,7 @@ private:
                 candidate.Thumbnail = thumb->filePath();
                 continue;
             }
-            if (!m_result.ThumbnailsBuilt || !Say(candidate.Folder + candidate.Name))
+            if (!m_result.ThumbnailsBuilt || !Say(GetResText(Str::MakingThumbnail) + candidate.Name))
                 continue;
             const QString path = candidate.Folder + candidate.Name;
             const PatternFile file = ReadPatternFile(path, m_request.FileType);
@@ -211,7 +211,7 @@ private:
 
     void ScanFolder(const QString& folder, bool listed)
     {
-        if (!Say(folder, true))
+        if (!Say(ResTextSub(Str::SearchingIndex, folder), true))
             return;
         m_folder = folder;
         const FolderFiles files = FilesOf(folder);
@@ -399,9 +399,10 @@ void RunSimilarSearch(const FindRequest& request)
     SimilarFiles.SortKey = FindSortKey::Fm;
     SimilarFiles.Descending = false;
     SimilarFiles.Result = FindSimilarFiles(DefaultSaveName(), request, [](const QString& where) {
-        ShowStatus(Status::Transient, ResTextSub(Str::SearchingIndex, where));
-        return !EscPressed();
+        ShowStatus(Status::Transient, where);
+        return !EscPressed() && !SimilarFiles.StopWanted;
     });
+    SimilarFiles.StopWanted = false;
     SimilarFiles.Selected = SimilarFiles.HasHits() ? 1 : 0;
     ShowIdle();
 }

@@ -49,7 +49,7 @@ struct FindResult {
     bool ThumbnailsBuilt = true; // false once a thumbnail could not be written
 };
 
-/// What the search says while it runs; false stops it. Called on the calling thread only.
+/// What the search says while it runs, as a status text; false stops it. Called on the calling thread only.
 using FindProgress = std::function<bool(const QString& status)>;
 
 /// Compares every file of the request with the thumbnail peaks of `reference`, a pattern file. Files without a valid
@@ -76,7 +76,8 @@ struct FindSession {
     FindResult Result;
     FindSortKey SortKey = FindSortKey::Fm;
     bool Descending = false;
-    int Selected = 0; // of the hits, from 1; 0 for none
+    int Selected = 0;        // of the hits, from 1; 0 for none
+    bool StopWanted = false; // the running search ends after the file at hand, as on ESC
 
     bool HasHits() const { return !Result.Hits.empty(); }
     const FindHit* SelectedHit() const;
@@ -89,7 +90,7 @@ inline FindSession SimilarFiles;
 FindRequest FindRequestFromSettings(FindScope scope = FindScope::Folder);
 
 /// Searches as the request says, from the current pattern, and keeps the result in SimilarFiles with the best hit
-/// selected. Shows its progress with ESC to stop.
+/// selected. Shows its progress with ESC, or StopWanted, to stop.
 void RunSimilarSearch(const FindRequest& request);
 
 /// The text of the window's status panel after a search.

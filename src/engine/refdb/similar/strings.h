@@ -6,6 +6,7 @@ namespace kelo::Str {
 
 constexpr ResText SimilarFilesChecked{41964, "%1 Similar Files (%2 Files and %3 Folders Checked)"};
 constexpr ResText SimilarFilesAmong{41965, "%1 Similar Files among %2 Files in [%3]"};
+constexpr ResText MakingThumbnail{40754, "Thumbnail - "};
 constexpr ResText InvalidThumbnail{41966, "Invalid Thumbnail!"};
 
 } // namespace kelo::Str

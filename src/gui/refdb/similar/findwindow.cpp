@@ -95,12 +95,23 @@ struct PeakBoxValues {
     std::array<double, 2> PeakToNoise{};
 };
 
+/// The tolerance of the peak targets starts from the program's 2-theta window.
+PeakBoxValues StartingPeakBox()
+{
+    return {.Tolerance = FindRequestFromSettings().Criteria.Tolerance / 100.0};
+}
+
 class xFind : public ToolWindow {
 public:
     xFind();
 
 protected:
-    bool QueryUnload(bool) override { return !m_running; }
+    /// A search that runs is asked to stop, and the window stays until it has.
+    bool QueryUnload(bool) override
+    {
+        SimilarFiles.StopWanted = m_running;
+        return !m_running;
+    }
     void Unloaded() override { SimilarFiles = {}; }
 
 private:
@@ -128,7 +139,7 @@ private:
     void ShowReport();
     void SaveHits();
 
-    PeakBoxValues m_peaks;
+    PeakBoxValues m_peaks = StartingPeakBox();
     QString m_status = Str::FindLegend;
     QString m_mismatches; // "n1" or "n2" while the mismatch list shows; empty while it is hidden
     QStringList m_roots = DriveRoots();
