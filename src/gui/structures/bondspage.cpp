@@ -43,6 +43,11 @@ NumberField& Limit(int index, double highest, ResText tip)
 
 } // namespace
 
+const Table& BondDistances()
+{
+    return Bonds.Distances;
+}
+
 Item BondsPage()
 {
     const auto angles = [] { return H().BondAngles; };

@@ -2,6 +2,7 @@
 
 // The pages of the structure window. Each control shows the current structure and changes it at once.
 
+#include "engine/core/table.h"
 #include "gui/kit/controls.h"
 
 namespace kelo {
@@ -11,6 +12,9 @@ Item AtomsPage();
 Item ReflectionsPage();
 Item LinesPage();
 Item BondsPage();
+
+/// The distance list of the last bond search.
+const Table& BondDistances();
 Item CalcPage();
 
 /// Recalculates the pattern when instant recalculation is on and a pattern has been calculated.

@@ -9,6 +9,8 @@
 #include "engine/model/calibration.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/reports/page/reportpage.h"
+#include "engine/reports/structurereport.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/view/listentries.h"
 #include "engine/services/work/workstate.h"
@@ -118,6 +120,7 @@ protected:
 
 private:
     Item ButtonRow();
+    void Print(bool showDialog) const;
 
     int m_page = PhaseTab;
 };
@@ -152,6 +155,10 @@ Item xTrace::ButtonRow()
 {
     return Row{
         Button("ReadOK(0)", Str::Read, ReadStructure).Tip(Str::ReadStructureTip),
+        Button("PrntOK", Str::Print, [this] { Print(false); })
+            .OnRightClick([this] { Print(true); })
+            .EnabledIf([] { return CurrentStructure.AtomCount() > 0; })
+            .Tip(Str::PrintTip),
         Button("SaveOK", Str::Save, SaveStructure).EnabledIf([] { return CurrentStructure.AtomCount() > 0; }),
         Button("NewCSD(0)", Str::Compare, OpenClone).Tip(Str::CompareTip),
         Check("DoCalc", Str::InstantRecalc, StructSettings.InstantRecalc),
@@ -170,6 +177,28 @@ Item xTrace::ButtonRow()
         HelpButton(),
         CloseButton("ExitOK"),
     };
+}
+
+/// A list page prints its list under the structure's head lines; the other pages print the structure.
+void xTrace::Print(bool showDialog) const
+{
+    if (!SetUpReportPrinter(showDialog))
+        return;
+    const StructRec& h = CurrentStructure.Header;
+    const auto list = [](const Table& table, StructureList kind, ResText caption) {
+        PrintTable(StructureListPages(CurrentStructure, table, kind, caption));
+    };
+    if (m_page == ReflectionsTab && !StructurePattern.Reflections.Empty())
+        list(ReflectionTable(
+                 StructurePattern.Reflections,
+                 {.ShowPhaseColumns = h.PrintPhase, .ShowLpColumn = h.PrintLp, .PhaseDecimals = h.PhaseDecimals}),
+             StructureList::Reflections, Str::ReflectionsTab);
+    else if (m_page == LinesTab && !StructurePattern.Lines.Empty())
+        list(LineTable(StructurePattern.Lines, false, h.SlitCorr), StructureList::Lines, Str::LinesTab);
+    else if (m_page == BondsTab && BondDistances().RowCount() > 0)
+        list(BondDistances(), StructureList::Bonds, Str::BondsTab);
+    else
+        PrintStructure(CurrentStructure);
 }
 
 void xTrace::Unloaded()

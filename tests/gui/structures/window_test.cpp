@@ -15,6 +15,7 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
+#include "support/engine/reportsheets.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
@@ -359,6 +360,30 @@ TEST_F(StructureWindow, AddsAScatteringCurve)
     EXPECT_EQ(ScatFactorTable.back().Species, "Zz+2");
     EXPECT_TRUE(FileExists(ProgFileName("scf"))) << "saved when it closed";
     ASSERT_TRUE(DeleteScatteringCurve(species, CurrentStructure));
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, PrintsTheStructureOrTheListShown)
+{
+    CurrentStructure = RockSalt();
+    CurrentStructure.Atoms[1].AtomicNumber = 11;
+    CurrentStructure.Atoms[2].AtomicNumber = 17;
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    {
+        const ScopedPdfPrinter printer("structure");
+        Click("PrntOK");
+        EXPECT_EQ(printer.Pages(), 1);
+    }
+    Find<QTabWidget>("Tabs").setCurrentIndex(3);
+    const ScopedPdfPrinter printer("lines");
+    Click("PrntOK");
+    EXPECT_EQ(printer.Pages(), 1);
 }
 
 } // namespace
