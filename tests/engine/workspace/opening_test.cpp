@@ -202,6 +202,27 @@ TEST(ReadPatterns, LoadsTheFirstReadableChoiceAndOverlaysTheRest)
     EXPECT_EQ(LoadedNames(), QStringList({"a.qlv", "b.qlv"}));
 }
 
+TEST(ReadPatterns, AsksBeforeTheChosenFileReplacesFoundPeaks)
+{
+    LoadSilicon();
+    PeakFind();
+    ASSERT_FALSE(PeakList.Empty());
+    const ScopedHandler dialog(Command::ChoosePatterns, [](OpenView) {
+        return OpenChoice{OpenAction::Load, {{WriteScans("a.qlv")}}};
+    });
+
+    User().Answers = {Answer::Cancel};
+    ReadPatterns();
+    EXPECT_THAT(User().Messages, testing::ElementsAre("Current Work to be Erased - Proceed?"));
+    EXPECT_FALSE(PeakList.Empty());
+    EXPECT_NE(LoadedNames(), QStringList({"a.qlv"}));
+
+    User().Answers = {Answer::Ok};
+    ReadPatterns();
+    EXPECT_EQ(LoadedNames(), QStringList({"a.qlv"}));
+    EXPECT_TRUE(PeakList.Empty());
+}
+
 TEST(RecentFiles, AnOverlaidFileKeepsItsFormatInItsOwnEntry)
 {
     LoadSilicon();

@@ -89,7 +89,9 @@ void ActOnOpenChoice(const OpenChoice& choice)
     case OpenAction::None:
         return;
     case OpenAction::Load:
-        return ReadChosenFiles(choice, Placement::Replace);
+        if (ConfirmErase())
+            ReadChosenFiles(choice, Placement::Replace);
+        return;
     case OpenAction::Overlay:
         return ReadChosenFiles(choice, Placement::Overlay);
     case OpenAction::RunMacro:
