@@ -190,6 +190,15 @@ void RenameGcsd(const QString& gcsdPath, const QString& newPath)
         QDir().rename(oldFolder, newFolder);
 }
 
+void DeleteGcsd(const QString& gcsdPath)
+{
+    for (const GcsdPart kind : AllParts) {
+        QFile part(PartPath(gcsdPath, kind));
+        if (part.exists() && !part.remove())
+            ThrowFileError(part, part.fileName());
+    }
+}
+
 QString CSDNumberLabel(const QString& gcsdPath, int number)
 {
     return (gcsdPath.contains("icsd", Qt::CaseInsensitive) ? "FIZ" : "GCS") + QString::number(number);

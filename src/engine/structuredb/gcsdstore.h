@@ -54,6 +54,9 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
 /// their new names.
 void RenameGcsd(const QString& gcsdPath, const QString& newPath);
 
+/// Deletes the four parts; the log and the structure folder stay. Throws Error.
+void DeleteGcsd(const QString& gcsdPath);
+
 /// Marks a record deleted or present again. Throws Error.
 void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted);
 

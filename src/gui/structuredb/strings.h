@@ -4,7 +4,7 @@
 
 namespace kelo::Str {
 
-constexpr ResText StructureDatabaseTitle{59005, "Crystal Structure Database"};
+constexpr ResText StructureDatabaseTitle{59044, "Crystal Structure Database"};
 constexpr ResText PhaseId{3331, "Phase ID"};
 constexpr ResText ChemicalFormula{3332, "Chemical Formula"};
 constexpr ResText CsdNumber{40500, "CSD#"};
@@ -53,5 +53,18 @@ constexpr ResText MergeTip{59034, "Merge with Another Database into a New One"};
 constexpr ResText CreatePdf{59035, "Create &PDF..."};
 constexpr ResText CreatePdfTip{59036, "Calculate the Patterns of All Structures into a New PDF Userfile"};
 constexpr ResText EraseFromListTip{59037, "Remove the Selected Structure from the List (Right Click: All)"};
+
+constexpr ResText FindMenu{59038, "&Find"};
+constexpr ResText FindTip{59039, "Find Structures, Create PDF Userfiles and More"};
+constexpr ResText Chemistry{252, "&Chemistry..."};
+constexpr ResText Stoichiometry{253, "&Stoichiometry..."};
+constexpr ResText UnitCellData{255, "&Unit Cell Data..."};
+constexpr ResText ListAllStructures{59040, "&List All Structures"};
+constexpr ResText BrowseLogFile{309, "Browse &Log File..."};
+constexpr ResText NoNewHits{3219, "No New Hits Found in Subfile [%1]"};
+constexpr ResText DeleteUserfile{40212, "&X"};
+constexpr ResText DeleteDatabaseTip{59041, "Delete the Current Structure Database"};
+constexpr ResText FlipList{59042, "<>"};
+constexpr ResText FlipListTip{59043, "Ctrl+Click: Show the List in the Main Window"};
 
 } // namespace kelo::Str

@@ -2,6 +2,8 @@
 // the chosen one, and what is done to them.
 
 #include "engine/core/changes.h"
+#include "engine/core/commands/cardfilters.h"
+#include "engine/core/commands/chemfilter.h"
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
@@ -11,8 +13,10 @@
 #include "engine/core/resultlists.h"
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/status.h"
+#include "engine/core/viewfile.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
+#include "engine/refdb/cardtests.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structuredb/gcsdlist.h"
@@ -192,6 +196,30 @@ void LoadListed()
     ClearStatus();
 }
 
+/// Appends the structures of the current database that pass `test` and are not listed yet, up to the most that a list
+/// holds. Says so when none was new.
+void AppendFound(const std::function<bool(const GcsdEntry&)>& test)
+{
+    std::vector<CSDListEntry> found;
+    {
+        Progress progress(WorkingText(EscHint::Shown));
+        found = FindInGcsd(ListGcsd(CurrentGcsd()), test);
+    }
+    const std::size_t before = Listed.Entries.size();
+    for (CSDListEntry& item : found) {
+        if (Listed.Entries.size() >= std::size_t(MostLoaded))
+            break;
+        if (std::ranges::find(Listed.Entries, item.RecNo, &CSDListEntry::RecNo) == Listed.Entries.end())
+            Listed.Entries.push_back(std::move(item));
+    }
+    if (Listed.Entries.size() == before) {
+        ShowStatus(Status::Plain, ResTextSub(Str::NoNewHits, CurrentGcsd()));
+        return;
+    }
+    SortCSDList(Listed.Entries, Listed.SortKey);
+    Listed.Selected = 1;
+}
+
 /// Makes the structure of a list entry the current structure, and shows it where the structure window is at hand.
 bool ReadListedStructure(const CSDListEntry& item)
 {
@@ -292,6 +320,9 @@ private:
     void MergeWith(const QString& other);
     void CreateUserfile();
     void OpenRow(int row);
+    void FillFindMenu(Menu& menu);
+    void DeleteDatabase();
+    void Dock();
     void SaveListing();
     void Refresh();
 
@@ -301,13 +332,14 @@ private:
 
 xCData::xCData() : ToolWindow(WindowId::xCData, Str::StructureDatabaseTitle, CDataPlace)
 {
+    Listed.SortKey = int(CSDSortCode::PhaseId);
     if (!FileExists(CurrentGcsd())) {
         CreateGcsd(CurrentGcsd(), 1);
         MakeFolder(CSDStructFolder(CurrentGcsd()));
         m_files = DatabaseFiles();
     }
     SetLayout(Column{FileRow(), EditRow(), Grow(m_list)});
-    Sizable(1000, 460);
+    Sizable(1200, 460);
     Key("Ctrl+P", [this] { Refresh(); });
     ChooseDatabase(int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) - m_files.begin()));
 }
@@ -387,8 +419,13 @@ Item xCData::FileRow()
                                        {.Note = at == m_files.end() ? QString() : at->Description});
                })
             .EnabledIf(hasEntries),
+        Button("FindOK", Str::FindMenu).DropsDown([this](Menu& menu) { FillFindMenu(menu); }).Tip(Str::FindTip),
         HelpButton(),
+        Button("FlipWH", Str::FlipList, [this] { Dock(); }).Tip(Str::FlipListTip).EnabledIf(hasEntries),
         Grow(Choice("fList", descriptions, chosen).Width(30, 14).Tip(Str::DatabaseFiles)),
+        Button("fErase", Str::DeleteUserfile, [this] { DeleteDatabase(); })
+            .Tip(Str::DeleteDatabaseTip)
+            .EnabledIf([this] { return Editable() && DatabaseCount() >= 0; }),
         Button("NewCSD", Str::NewDatabase, [this] { NewDatabase(); }).Tip(Str::NewDatabaseTip),
         Button("Rename", Str::RenameDatabase, [this] { RenameDatabase(); }).EnabledIf([this] { return Editable(); }),
     });
@@ -591,6 +628,73 @@ void xCData::SaveListing()
                                                     .Title = GetResText(Str::StructureListing)});
     if (path)
         SaveListReport(*path, StructureTable(false));
+}
+
+void xCData::FillFindMenu(Menu& menu)
+{
+    const auto search = [this](std::function<bool()> ask, std::function<bool(const GcsdEntry&)> test) {
+        return [this, ask = std::move(ask), test = std::move(test)] {
+            if (ask()) {
+                AppendFound(test);
+                m_list.FillpList();
+                Notify(Changed::Hits);
+            }
+        };
+    };
+    const bool has = DatabaseCount() > 0;
+    menu.Add("optFind(1)", Str::Chemistry,
+             search([] { return Command::ShowChemFilter(ChemMode::Structures) && CheckChemFilter(IfBlank::Report); },
+                    CSDChemistryOK))
+        .EnabledIf([has] { return has; });
+    menu.Add(
+            "optFind(2)", Str::Stoichiometry,
+            search([] { return Command::ShowCardFilter(WindowId::xForm, FilterMode::Structures); }, CSDStoichiometryOK))
+        .EnabledIf([has] { return has; });
+    menu.Add("optFind(3)", Str::UnitCellData,
+             search([] { return Command::ShowCardFilter(WindowId::xUnit, FilterMode::Structures); }, CSDCellOK))
+        .EnabledIf([has] { return has; });
+    menu.Add("optFind(14)", Str::ListAllStructures, [this] {
+        LoadListed();
+        m_list.FillpList();
+        Notify(Changed::Hits);
+    });
+    menu.AddSeparator();
+    menu.Add("optFind(6)", Str::CreatePdf, [this] { CreateUserfile(); }).EnabledIf([has] { return has; });
+    menu.AddSeparator();
+    menu.Add("optFind(10)", Str::BrowseLogFile, [] { ViewFile(CSDPartPath(CurrentGcsd(), 0)); });
+}
+
+void xCData::DeleteDatabase()
+{
+    const int count = DatabaseCount();
+    if (count < 0 || (m_files.size() == 1 && count == 0))
+        return;
+    if (count != 0 && (IsSpecialCSD(CurrentGcsd()) || !ConfirmDelete(CurrentGcsd())))
+        return;
+    DeleteGcsd(CurrentGcsd());
+    RefDbPaths.GcsdFile = "user.csd";
+    if (!FileExists(CurrentGcsd())) {
+        CreateGcsd(CurrentGcsd(), 1);
+        MakeFolder(CSDStructFolder(CurrentGcsd()));
+    }
+    m_files = DatabaseFiles();
+    ChooseDatabase(int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) - m_files.begin()));
+}
+
+/// With Ctrl, the list goes to the main window's side list in place of this window; else the list is hidden or shown.
+void xCData::Dock()
+{
+    if (!CtrlDown()) {
+        m_list.setVisible(!m_list.isVisible());
+        adjustSize();
+        return;
+    }
+    if (Listed.Entries.size() > std::size_t(MostDockedRows)) {
+        ShowStatus(Status::Plain, ResTextSub(Str::TooManyHits, QString::number(MostDockedRows)));
+        return;
+    }
+    close();
+    ShowInSideList(SideList::Structures);
 }
 
 ListContent DockedContent()

@@ -65,7 +65,7 @@ TEST_F(GcsdStore, AddsAStructureWithItsFileAndRefusesItAgain)
     EXPECT_EQ(AddCSDPhase(path, Salt(), {"nacl (rock salt)", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
 }
 
-TEST_F(GcsdStore, ARenamedDatabaseTakesItsPartsAndFolderAlongButNeverOverwrites)
+TEST_F(GcsdStore, ARenamedDatabaseTakesItsPartsAndFolderAlongButNeverOverwritesAndADeletedOneLeavesItsLog)
 {
     const QString path = Filled("before.csd", 1, 2);
     RenameGcsd(path, CsdFile("after.csd"));
@@ -83,6 +83,15 @@ TEST_F(GcsdStore, ARenamedDatabaseTakesItsPartsAndFolderAlongButNeverOverwrites)
     EXPECT_THROW(RenameGcsd(CsdFile("after.csd"), CsdFile("third.csd")), Error);
     EXPECT_EQ(Numbers(CsdFile("after.csd")), (std::vector<int>{1, 2}));
     EXPECT_EQ(Numbers(CsdFile("third.csd")), (std::vector<int>{1}));
+
+    // Deleting leaves the log and the structure files.
+    const QString gone = Filled("gone.csd", 1, 1);
+    ASSERT_TRUE(FileExists(CSDPartPath(gone, 0)));
+    DeleteGcsd(gone);
+    for (int kind = 1; kind <= 4; ++kind)
+        EXPECT_FALSE(FileExists(CSDPartPath(gone, kind)));
+    EXPECT_TRUE(FileExists(CSDPartPath(gone, 0)));
+    EXPECT_TRUE(FileExists(CSDStructFolder(gone) + "GCS1_salt 0 - Na Cl.csf"));
 }
 
 TEST_F(GcsdStore, AReplacedStructureKeepsItsPlaceAndNumberAndIsNoDuplicateOfItself)

@@ -7,6 +7,7 @@
 #include "engine/structures/atomdata.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
+#include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
@@ -106,6 +107,8 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
     EXPECT_EQ(ReadGcsdCounts(path)->RecordCount, 2);
     EXPECT_TRUE(FileExists(CSDStructFolder(path) + "GCS1002_Halite - Na Cl.del"));
 
+    Shoot("xCData");
+
     // The second row, "Salt", becomes the current structure.
     CurrentStructure = {};
     ClickRow("pList", 2);
@@ -113,8 +116,6 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
     EXPECT_EQ(CurrentStructure.Name, "Salt");
     EXPECT_EQ(CurrentStructure.Header.GcsNumber, 1001);
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.5F);
-
-    Shoot("xCData");
 
     User().Answers = {Answer::Ok};
     User().Texts = {"ownpatterns", "42", "95"};
@@ -161,6 +162,36 @@ TEST_F(StructureDatabaseWindow, RenumbersInListOrderAndMergesIntoANewDatabase)
     EXPECT_EQ(RefDbPaths.GcsdFile, "both.csd");
     EXPECT_EQ(Shown().RowCount(), 6);
     EXPECT_EQ(ReadGcsdCounts(CsdFile("both.csd"))->LastNumber, 14);
+}
+
+TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainWindow)
+{
+    CreateGcsd(CsdFile("few.csd"), 1);
+    for (int i = 0; i < 3; ++i)
+        AddCSDPhase(CsdFile("few.csd"), Salt(5.0F + 0.1F * float(i)), {QString("n%1").arg(i), "Na Cl"});
+    RefDbPaths.GcsdFile = "few.csd";
+    ShowWindow(WindowId::xCData);
+    Settle();
+    ClickRow("pList", 2);
+    Click("KillOK");
+    EXPECT_EQ(NumbersShown(), (QStringList{"1", "3"}));
+    RightClick("KillOK");
+    EXPECT_EQ(Shown().RowCount(), 0);
+    EXPECT_FALSE(IsEnabled("KillOK"));
+
+    Click("FindOK");
+    Choose("optFind(14)");
+    Settle();
+    EXPECT_EQ(NumbersShown(), (QStringList{"1", "2", "3"}));
+
+    User().Held = Qt::ControlModifier;
+    Click("FlipWH");
+    User().Held = {};
+    Settle();
+    EXPECT_FALSE(FormOpen(WindowId::xCData));
+    const Table docked = SideListContent(SideList::Structures).Fill();
+    EXPECT_EQ(docked.Columns[0].Caption, "       Phase ID (3)");
+    EXPECT_EQ(docked.RowCount(), 3);
 }
 
 } // namespace
