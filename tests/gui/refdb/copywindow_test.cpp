@@ -3,6 +3,7 @@
 #include "engine/core/windows.h"
 #include "engine/model/openoptions.h"
 #include "engine/services/files/companions.h"
+#include "engine/surface/twips.h"
 #include "engine/workspace/files/patterncopy.h"
 #include "gui/kit/lists/tableview.h"
 #include "platform/paths.h"
@@ -14,6 +15,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSplitter>
+#include <QTest>
 #include <gmock/gmock.h>
 
 namespace kelo {
@@ -55,6 +58,40 @@ TEST(CopyWindow, CopiesTheCheckedFilesAsksOnceAndNeverDeletesTheLoadedPattern)
     const CopySource own{FileOrigin::PatternFolder, base + "sum", 7};
     EXPECT_FALSE(CopyToFolder(own, Scratch("data/")));
     EXPECT_EQ(BytesOf(Scratch("data/" + base + "sum")), "summary");
+}
+
+TEST(CopyWindow, TheListsAreSplitWhereTheUserLeftTheBar)
+{
+    StartWithFile(WritePatternF());
+    OpenOptions.CopyFolder = AddSlash(Scratch("dest"));
+    OpenOptions.CopySplitWidth = 4500;
+    const auto splitter = [] { return dynamic_cast<QSplitter*>(Find("cList").parentWidget()); };
+    int chosen = 0;
+    InNextDialog([&] {
+        ASSERT_NE(splitter(), nullptr);
+        EXPECT_NEAR(Find("cList").width(), ToPixels(4500), 2);
+        // Drag the bar 40 pixels to the left.
+        QWidget* bar = splitter()->handle(1);
+        const QPoint middle = bar->rect().center();
+        QTest::mousePress(bar, Qt::LeftButton, {}, middle);
+        QTest::mouseMove(bar, middle - QPoint(40, 0));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, middle - QPoint(40, 0));
+        EXPECT_NEAR(OpenOptions.CopySplitWidth, ToTwips(ToPixels(4500) - 40), ToTwips(3));
+        // Neither list becomes 900 twips wide or narrower.
+        QTest::mousePress(bar, Qt::LeftButton, {}, middle);
+        QTest::mouseMove(bar, middle - QPoint(2000, 0));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, middle - QPoint(2000, 0));
+        EXPECT_GT(Find("cList").width(), ToPixels(900));
+        EXPECT_GT(OpenOptions.CopySplitWidth, 900);
+        chosen = OpenOptions.CopySplitWidth;
+        Click("QuitOK");
+    });
+    ShowWindow(WindowId::xCopy);
+    InNextDialog([&] {
+        EXPECT_NEAR(Find("cList").width(), ToPixels(chosen), 2);
+        Click("QuitOK");
+    });
+    ShowWindow(WindowId::xCopy);
 }
 
 } // namespace

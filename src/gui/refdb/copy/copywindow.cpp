@@ -7,6 +7,7 @@
 #include "engine/model/openoptions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/reportlines.h"
+#include "engine/surface/twips.h"
 #include "engine/workspace/files/patterncopy.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/lists/tableview.h"
@@ -22,12 +23,14 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QSplitter>
 
 namespace kelo {
 namespace {
 
 constexpr int CopyPlace = 69;
 constexpr qint64 LowFreeSpaceKB = 1024;
+constexpr int NarrowestList = 900; // twips; the split width that the user chose is above it
 const QString SourceMime = QStringLiteral("application/x-kelo-copy-source");
 
 enum class ListSide { Source, Target };
@@ -55,8 +58,10 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override;
+    void Loaded() override;
 
 private:
+    QSplitter& Lists();
     ListContent Sources();
     ListContent Targets();
     void ListFiles(bool sourcesToo);
@@ -82,6 +87,7 @@ private:
     QString m_kind;
     TableView& m_sourceList = ListView("cList", Sources()).WithoutHeader();
     TableView& m_targetList = ListView("fList", Targets()).WithoutHeader();
+    QSplitter* m_split = nullptr;
 };
 
 QString Destination()
@@ -107,7 +113,7 @@ xCopy::xCopy()
                   Button("ViewOK", Str::Browse, [this] { ViewFile(SelectedPath()); }).EnabledIf(hasFiles),
                   Button("KillOK", Str::Delete, [this] { Delete(); }).EnabledIf(hasFiles),
                   Button("NewDir", Str::SelectDestination, [this] { ChooseDestination(); }), Stretch{}, HelpButton()}),
-        Grow(Split(Qt::Horizontal, m_sourceList, m_targetList)),
+        Grow(Lists()),
         Row{Grow(status), target},
     });
     Sizable(900, 420);
@@ -116,6 +122,27 @@ xCopy::xCopy()
     m_targetList.viewport()->installEventFilter(this);
     Key("Del", [this] { Delete(); });
     ListFiles(true);
+}
+
+/// The two lists, split where the user last put the bar; neither becomes narrower than NarrowestList.
+QSplitter& xCopy::Lists()
+{
+    const Split split(Qt::Horizontal, m_sourceList, m_targetList);
+    m_split = &dynamic_cast<QSplitter&>(*split.Widget);
+    m_split->setChildrenCollapsible(false);
+    for (QWidget* list : {static_cast<QWidget*>(&m_sourceList), static_cast<QWidget*>(&m_targetList)})
+        list->setMinimumWidth(ToInt(ToPixels(NarrowestList)) + 1);
+    connect(m_split, &QSplitter::splitterMoved, this,
+            [](int position) { OpenOptions.CopySplitWidth = ToInt(ToTwips(position)); });
+    return *m_split;
+}
+
+void xCopy::Loaded()
+{
+    const int width = m_split->width() - m_split->handleWidth();
+    const int left =
+        OpenOptions.CopySplitWidth > NarrowestList ? ToInt(ToPixels(OpenOptions.CopySplitWidth)) : width / 2;
+    m_split->setSizes({left, width - left});
 }
 
 ListContent xCopy::Sources()
