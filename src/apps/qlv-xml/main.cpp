@@ -1,0 +1,147 @@
+// The XML browser as a program of its own: one document, named on the command line, in one window.
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/textfile.h"
+#include "xmlbrowser/browserwindow.h"
+#include "xmlbrowser/document.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+
+namespace kelo {
+namespace {
+
+constexpr int MostRecentFiles = 32;
+
+/// The settings file: a "form=" line with the window's state and place, then a "file= " line for each recent document.
+class StandaloneHost : public XmlBrowserHost {
+public:
+    StandaloneHost()
+        : m_settings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/qlv-xml.ini")
+    {
+        for (const QString& line : FileExists(m_settings) ? ReadLines(m_settings) : QStringList()) {
+            const QString key = line.left(4).toLower();
+            const QString value = line.mid(5).trimmed();
+            if (key == "form")
+                m_form = value.split(' ', Qt::SkipEmptyParts);
+            else if (key == "file" && FileExists(value))
+                m_files << value;
+        }
+    }
+
+    void Hint(const QString& text, bool beep) override
+    {
+        (void)text; // the window shows it in its own status bar
+        if (beep)
+            QApplication::beep();
+    }
+    void SetBusy(bool busy) override
+    {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    void ShowError(const QString& text) override { QMessageBox::critical(QApplication::activeWindow(), Title(), text); }
+    void ShowInformation(const QString& text) override
+    {
+        QMessageBox::information(QApplication::activeWindow(), Title(), text);
+    }
+    HostAnswer Ask(const QString& text, bool cancel) override
+    {
+        const auto buttons =
+            cancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Ok | QMessageBox::Cancel;
+        const auto answer = QMessageBox::question(QApplication::activeWindow(), Title(), text, buttons);
+        return answer == QMessageBox::Yes || answer == QMessageBox::Ok ? HostAnswer::Yes
+               : answer == QMessageBox::No                             ? HostAnswer::No
+                                                                       : HostAnswer::Cancel;
+    }
+    bool ConfirmDelete(const QString& what) override
+    {
+        if (QApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
+            return true;
+        return QMessageBox::question(QApplication::activeWindow(), Title(), what,
+                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    }
+    QString DialogFolder() override { return QDir::homePath(); }
+    QStringList RecentFiles() override { return m_files; }
+    void SetRecentFiles(const QStringList& files) override { m_files = files.mid(0, MostRecentFiles); }
+    void RestorePlace(QWidget& window) override
+    {
+        if (m_form.size() < 5)
+            return;
+        if (m_form[0].toInt() == 2) {
+            window.setWindowState(Qt::WindowMaximized);
+            return;
+        }
+        const QRect place(m_form[1].toInt(), m_form[2].toInt(), m_form[3].toInt(), m_form[4].toInt());
+        if (place.width() > 100 && place.height() > 100) {
+            window.resize(place.size());
+            window.move(place.topLeft());
+        }
+    }
+    void StorePlace(const QWidget& window) override
+    {
+        const int state = window.isMaximized() ? 2 : 0;
+        const QRect place = window.geometry();
+        QStringList lines{QString("form= %1  %2  %3  %4  %5 ")
+                              .arg(state)
+                              .arg(place.left())
+                              .arg(place.top())
+                              .arg(place.width())
+                              .arg(place.height())};
+        for (const QString& file : m_files)
+            lines << "file= " + file;
+        try {
+            QDir().mkpath(QFileInfo(m_settings).path());
+            SaveLines(m_settings, lines);
+        } catch (const Error&) { // a settings file that cannot be written costs only the next start's place
+        }
+    }
+    bool HostKey(QWidget& /*window*/, int /*key*/, Qt::KeyboardModifiers /*modifiers*/) override { return false; }
+    bool HasHelp() const override { return false; }
+    void ShowHelp() override {}
+    void Saved(const QString& /*path*/) override {}
+    QString NowText() override
+    {
+        const QLocale locale = QLocale::system();
+        const QDateTime now = QDateTime::currentDateTime();
+        return locale.toString(now.date(), QLocale::ShortFormat) + ' ' +
+               locale.toString(now.time(), QLocale::LongFormat);
+    }
+    QString AngleText(double angle) override { return Format(angle, "#0.000"); }
+
+private:
+    static QString Title() { return QApplication::applicationDisplayName(); }
+
+    QString m_settings;
+    QStringList m_form;
+    QStringList m_files;
+};
+
+} // namespace
+} // namespace kelo
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("QLV-XML");
+    QApplication::setApplicationDisplayName("QLV-XML");
+    kelo::StandaloneHost host;
+    kelo::XmlBrowserWindow window(host);
+    window.show();
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        const QString path = QString(arguments[1]).remove('"');
+        if (kelo::FileExists(path) && kelo::IsXmlFileName(path))
+            window.OpenDocument(path);
+    }
+    return QApplication::exec();
+}

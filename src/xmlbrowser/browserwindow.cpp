@@ -1,0 +1,964 @@
+#include "xmlbrowser/browserwindow.h"
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "xmlbrowser/scangraph.h"
+#include "xmlbrowser/strings.h"
+#include "xmlbrowser/xmlhighlighter.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace kelo {
+namespace {
+
+constexpr int NodeRole = Qt::UserRole;
+constexpr qint64 LargeImageBytes = 65535;
+constexpr int LongestLineValue = 132;
+
+XmlNode* NodeOf(const QTreeWidgetItem* item)
+{
+    return item ? reinterpret_cast<XmlNode*>(item->data(0, NodeRole).value<quintptr>()) : nullptr;
+}
+
+int CountBelow(const QTreeWidgetItem* item)
+{
+    int count = item->childCount();
+    for (int i = 0; i < item->childCount(); ++i)
+        count += CountBelow(item->child(i));
+    return count;
+}
+
+void WriteTreeLines(QString& text, const QTreeWidgetItem* item, int level)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        const QTreeWidgetItem* child = item->child(i);
+        text += QString(2 * level, ' ') + "- " + child->text(0) + "\r\n";
+        if (child->isExpanded())
+            WriteTreeLines(text, child, level + 1);
+    }
+}
+
+/// The value of the text view, whatever the form of its lines.
+QString AsText(const QByteArray& bytes)
+{
+    return bytes.contains('\0') ? QString() : QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_host(host), m_tree(new QTreeWidget), m_xml(new QPlainTextEdit),
+      m_graph(new ScanGraph), m_listView(new QTreeWidget), m_note(new QPlainTextEdit), m_views(new QStackedWidget),
+      m_edit(new QLineEdit), m_find(new QLineEdit), m_recent(new QComboBox), m_attributes(new QComboBox),
+      m_crc(new QLabel), m_status(new QLabel), m_hint(new QLabel), m_menu(new QMenu(this))
+{
+    setObjectName("xBrowse");
+    setWindowTitle(Str::BrowserTitle);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_tree->setObjectName("NodeBox");
+    m_tree->setHeaderHidden(true);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->installEventFilter(this);
+    m_xml->setObjectName("ViewBox");
+    m_xml->setReadOnly(true);
+    m_xml->setLineWrapMode(QPlainTextEdit::NoWrap);
+    new XmlHighlighter(m_xml->document());
+    m_graph->setObjectName("ScanBox");
+    m_listView->setObjectName("ListBox");
+    m_listView->setRootIsDecorated(false);
+    m_listView->setUniformRowHeights(true);
+    m_note->setObjectName("NoteBox");
+    for (QWidget* view : std::initializer_list<QWidget*>{m_tree, m_xml, m_graph, m_listView, m_note})
+        m_views->addWidget(view);
+
+    m_edit->setObjectName("txtEdit");
+    m_edit->setToolTip(Str::ValueTip);
+    m_find->setObjectName("txtFind");
+    m_recent->setObjectName("fList");
+    m_recent->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_recent->setMinimumContentsLength(20);
+    m_attributes->setObjectName("pList");
+    m_attributes->hide();
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Button("FileOK", QStyle::SP_DialogOpenButton, Str::OpenTip, &XmlBrowserWindow::ChooseDocument));
+    top->addWidget(m_recent, 1);
+    m_save = Button("SaveOK", QStyle::SP_DialogSaveButton, Str::SaveTip, &XmlBrowserWindow::CopyView);
+    disconnect(m_save, nullptr, this, nullptr);
+    connect(m_save, &QToolButton::clicked, this, [this] { Save(); });
+    top->addWidget(m_save);
+    top->addWidget(Button("CopyOK", QStyle::SP_FileDialogContentsView, Str::CopyTip, &XmlBrowserWindow::CopyView));
+    top->addWidget(Button("ViewOK", QStyle::SP_FileDialogInfoView, Str::ViewFileTip, &XmlBrowserWindow::ViewOriginal));
+    m_noteButton = Button("NoteOK", QStyle::SP_FileDialogDetailedView, Str::NoteTip, &XmlBrowserWindow::ShowNote);
+    top->addWidget(m_noteButton);
+    if (m_host.HasHelp())
+        top->addWidget(Button("HelpOK", QStyle::SP_DialogHelpButton, {}, nullptr));
+    top->addWidget(Button("ExitOK", QStyle::SP_DialogCloseButton, Str::CloseTip, nullptr));
+
+    auto* second = new QHBoxLayout;
+    m_find->setMaximumWidth(200);
+    second->addWidget(m_find);
+    second->addWidget(Button("FindOK", QStyle::SP_FileDialogContentsView, Str::FindTip, &XmlBrowserWindow::Find));
+    m_expand =
+        Button("OpenOK", QStyle::SP_ToolBarVerticalExtensionButton, Str::ExpandTip, &XmlBrowserWindow::ExpandAll);
+    second->addWidget(m_expand);
+    second->addWidget(Button("NextOK", QStyle::SP_ArrowDown, {}, nullptr));
+    second->addWidget(Button("PrevOK", QStyle::SP_ArrowUp, {}, nullptr));
+    m_kill = Button("KillOK", QStyle::SP_TrashIcon, Str::DeleteTip, &XmlBrowserWindow::DeleteSelected);
+    second->addWidget(m_kill);
+    m_flip = Button("FlipOK", QStyle::SP_FileDialogListView, Str::AttributesTip, &XmlBrowserWindow::ToggleAttributes);
+    second->addWidget(m_flip);
+    second->addWidget(m_attributes);
+    second->addWidget(m_edit, 1);
+
+    auto* bar = new QHBoxLayout;
+    m_crc->setObjectName("CrcState");
+    m_treeView = Button("TreeView", QStyle::SP_DirIcon, {}, nullptr);
+    m_xmlView = Button("XmlView", QStyle::SP_FileIcon, {}, nullptr);
+    m_dataView = Button("DataView", QStyle::SP_FileDialogDetailedView, {}, nullptr);
+    m_status->setObjectName("DocStatus");
+    m_hint->setObjectName("Hint");
+    m_hint->setMinimumWidth(100);
+    m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    for (QWidget* panel : std::initializer_list<QWidget*>{m_crc, m_treeView, m_xmlView, m_dataView, m_status})
+        bar->addWidget(panel);
+    bar->addWidget(m_hint, 1);
+
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(top);
+    column->addLayout(second);
+    column->addWidget(m_views, 1);
+    column->addLayout(bar);
+    resize(760, 560);
+
+    if (auto* help = findChild<QToolButton*>("HelpOK"))
+        connect(help, &QToolButton::clicked, this, [this] { m_host.ShowHelp(); });
+    connect(findChild<QToolButton*>("ExitOK"), &QToolButton::clicked, this, &QWidget::close);
+    connect(findChild<QToolButton*>("NextOK"), &QToolButton::clicked, this, [this] { StepToBranch(true); });
+    connect(findChild<QToolButton*>("PrevOK"), &QToolButton::clicked, this, [this] { StepToBranch(false); });
+    connect(m_treeView, &QToolButton::clicked, this, [this] { ShowView(View::Tree); });
+    connect(m_xmlView, &QToolButton::clicked, this, [this] { ShowView(View::Xml); });
+    connect(m_dataView, &QToolButton::clicked, this, [this] { ShowView(View::Data); });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { NodeSelected(); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (m_dataKind != DataKind::None)
+            ShowView(View::Data);
+    });
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& place) {
+        if (m_tree->currentItem())
+            m_menu->popup(m_tree->viewport()->mapToGlobal(place));
+    });
+    connect(m_edit, &QLineEdit::returnPressed, this, &XmlBrowserWindow::CommitEdit);
+    connect(m_find, &QLineEdit::returnPressed, this, &XmlBrowserWindow::Find);
+    connect(m_attributes, &QComboBox::activated, this, &XmlBrowserWindow::AttributeChosen);
+    connect(m_note, &QPlainTextEdit::textChanged, this, &XmlBrowserWindow::NoteChanged);
+    connect(m_recent, &QComboBox::activated, this, [this](int index) {
+        const QString path = m_recent->itemText(index);
+        if (path != m_path && !OpenDocument(path))
+            m_recent->setCurrentIndex(0);
+    });
+    m_graph->ReadOut = [this](double angle, double value) {
+        m_hint->setText(m_host.AngleText(angle) + "  " + NumText(std::round(value)));
+    };
+    const std::pair<Qt::Key, std::function<void()>> keys[] = {
+        {Qt::Key_F3, [this] { Find(); }},
+        {Qt::Key_F4, [this] { ShowView(m_view == View::Tree ? View::Xml : View::Tree); }},
+        {Qt::Key_F5, [this] { StepToBranch(true); }},
+        {Qt::Key_F6, [this] { StepToBranch(false); }},
+    };
+    for (const auto& [key, action] : keys)
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, action);
+    BuildMenu();
+    m_recent->addItems(m_host.RecentFiles());
+    m_host.RestorePlace(*this);
+    ShowView(View::Tree);
+}
+
+XmlBrowserWindow::~XmlBrowserWindow() = default;
+
+QToolButton* XmlBrowserWindow::Button(const char* name, QStyle::StandardPixmap icon, const QString& tip,
+                                      void (XmlBrowserWindow::*click)())
+{
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setIcon(style()->standardIcon(icon));
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    if (click)
+        connect(button, &QToolButton::clicked, this, click);
+    return button;
+}
+
+void XmlBrowserWindow::BuildMenu()
+{
+    auto add = [this](const QString& caption, auto action) {
+        QAction* item = m_menu->addAction(caption);
+        connect(item, &QAction::triggered, this, action);
+        return item;
+    };
+    QAction* cut = add(Str::CutItem, &XmlBrowserWindow::DeleteSelected);
+    QAction* copy = add(Str::Copy, &XmlBrowserWindow::CopySelected);
+    QAction* paste = add(Str::PasteButton, &XmlBrowserWindow::PasteBefore);
+    QAction* rename = add(Str::Rename, &XmlBrowserWindow::RenameSelected);
+    QAction* addFile = add(Str::AddFileItem, &XmlBrowserWindow::AddFile);
+    QAction* addImage = add(Str::AddImageItem, &XmlBrowserWindow::AddImage);
+    m_menu->addSeparator();
+    QAction* expand = add(Str::ExpandItem, &XmlBrowserWindow::ExpandAll);
+    QAction* collapse = add(Str::CollapseItem, &XmlBrowserWindow::ExpandAll);
+    QAction* trim = add(Str::TrimItem, &XmlBrowserWindow::TrimSelected);
+    QAction* separator = m_menu->addSeparator();
+    QAction* view = m_menu->addAction(QString());
+    connect(view, &QAction::triggered, this, [this] { ShowView(View::Data); });
+    connect(m_menu, &QMenu::aboutToShow, this, [=, this] {
+        const QTreeWidgetItem* item = m_tree->currentItem();
+        const XmlNode* node = NodeOf(item);
+        const bool inner = item && item->parent();
+        for (QAction* action : {cut, copy, addFile, addImage})
+            action->setEnabled(inner);
+        const QString clip = QApplication::clipboard()->text().trimmed();
+        paste->setEnabled(inner && clip.startsWith('<') && clip.endsWith('>'));
+        rename->setEnabled(inner && node && !IsTyped(*node));
+        expand->setEnabled(item && item->childCount() > 0 && !item->isExpanded());
+        collapse->setEnabled(item && item->childCount() > 0 && item->isExpanded());
+        trim->setEnabled(item && item->childCount() > 0);
+        const ResText caption = m_dataKind == DataKind::Graph  ? Str::ViewGraphItem
+                                : m_dataKind == DataKind::List ? Str::ViewListItem
+                                                               : Str::ViewTextItem;
+        view->setText(caption);
+        separator->setVisible(m_dataKind != DataKind::None);
+        view->setVisible(m_dataKind != DataKind::None);
+    });
+}
+
+const XmlNode* XmlBrowserWindow::Document() const
+{
+    return m_document ? &*m_document : nullptr;
+}
+
+const XmlNode* XmlBrowserWindow::SelectedNode() const
+{
+    return NodeOf(m_tree->currentItem());
+}
+
+XmlNode* XmlBrowserWindow::Selected()
+{
+    return NodeOf(m_tree->currentItem());
+}
+
+XmlNode* XmlBrowserWindow::ParentOf(const XmlNode* node)
+{
+    const QTreeWidgetItem* item = ItemOf(node);
+    return item ? NodeOf(item->parent()) : nullptr;
+}
+
+QTreeWidgetItem* XmlBrowserWindow::ItemOf(const XmlNode* node)
+{
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if (NodeOf(*it) == node)
+            return *it;
+    return nullptr;
+}
+
+void XmlBrowserWindow::Hint(const QString& text, bool beep)
+{
+    m_hint->setText(text);
+    m_host.Hint(text, beep);
+}
+
+void XmlBrowserWindow::Changed()
+{
+    m_modified = true;
+    ShowDocStatus();
+}
+
+bool XmlBrowserWindow::CanLeaveDocument()
+{
+    if (!m_document || !m_modified)
+        return true;
+    switch (m_host.Ask(Str::SaveModified, true)) {
+    case HostAnswer::Cancel:
+        return false;
+    case HostAnswer::No:
+        return true;
+    case HostAnswer::Yes:
+        break;
+    }
+    return Save();
+}
+
+bool XmlBrowserWindow::OpenDocument(const QString& path)
+{
+    if (!CanLeaveDocument())
+        return false;
+    Load(path);
+    return m_path == path;
+}
+
+void XmlBrowserWindow::ChooseDocument()
+{
+    const QString start = m_path.isEmpty() ? m_host.DialogFolder() : m_path;
+    const QString path = QFileDialog::getOpenFileName(this, Str::SelectFileToRead, start,
+                                                      QString(Str::XmlDocumentFiles) + " (*.xml *.xrdml *.xrd)");
+    if (!path.isEmpty())
+        OpenDocument(path);
+}
+
+void XmlBrowserWindow::Load(const QString& path)
+{
+    Hint(ResTextSub(Str::Reading, path));
+    m_host.SetBusy(true);
+    try {
+        XmlNode root = LoadXmlDocument(path);
+        m_document = std::move(root);
+        m_path = QFileInfo(path).absoluteFilePath();
+        m_modified = false;
+    } catch (const Error& error) {
+        m_host.SetBusy(false);
+        m_host.ShowError(QString(Str::Oops) + error.Description());
+        return;
+    }
+    // A document already in the list keeps its place there; a new one goes to the top.
+    QStringList recent = m_host.RecentFiles();
+    if (!recent.contains(m_path, Qt::CaseInsensitive))
+        recent.prepend(m_path);
+    m_host.SetRecentFiles(recent);
+    m_recent->clear();
+    m_recent->addItems(recent);
+    m_recent->setCurrentIndex(int(recent.indexOf(m_path)));
+
+    const CrcState crc = DocumentCrcState(*m_document);
+    const ResText crcText = crc == CrcState::Passed   ? Str::CrcPassed
+                            : crc == CrcState::Failed ? Str::CrcFailed
+                                                      : Str::CrcMissing;
+    m_crc->setText(crc == CrcState::Passed ? "CRC \u2713" : crc == CrcState::Failed ? "CRC \u2717" : "CRC ?");
+    m_crc->setToolTip(crcText);
+    m_noteButton->setEnabled(IsOwnDocument(*m_document));
+    RefreshTree(&*m_document);
+    m_host.SetBusy(false);
+    ShowView(View::Tree);
+    if (m_tree->topLevelItemCount() > 0 && m_tree->topLevelItem(0)) {
+        int shown = 0;
+        for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+            ++shown;
+        if (shown >= MostTreeNodes)
+            m_host.ShowInformation(Str::TooManyTags);
+    }
+}
+
+void XmlBrowserWindow::RefreshTree(const XmlNode* select)
+{
+    m_filling = true;
+    m_tree->clear();
+    QTreeWidgetItem* chosen = nullptr;
+    if (m_document) {
+        const TreeRows tree = ListTree(*m_document);
+        std::vector<QTreeWidgetItem*> open;
+        for (const TreeRow& row : tree.Rows) {
+            open.resize(size_t(row.Level));
+            auto* item = open.empty() ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(open.back());
+            item->setText(0, NodeLabel(*row.Node));
+            item->setData(0, NodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(row.Node)));
+            item->setToolTip(0, CommentOf(*row.Node));
+            open.push_back(item);
+            if (row.Node == select)
+                chosen = item;
+        }
+        if (QTreeWidgetItem* root = m_tree->topLevelItem(0))
+            root->setExpanded(true);
+    }
+    if (!chosen)
+        chosen = m_tree->topLevelItem(0);
+    if (chosen) {
+        for (QTreeWidgetItem* up = chosen->parent(); up; up = up->parent())
+            up->setExpanded(true);
+    }
+    m_filling = false;
+    m_tree->setCurrentItem(chosen);
+    if (chosen)
+        m_tree->scrollToItem(chosen);
+    NodeSelected();
+    ShowDocStatus();
+}
+
+void XmlBrowserWindow::ShowDocStatus()
+{
+    if (!m_document) {
+        m_status->clear();
+        return;
+    }
+    int count = 0;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        ++count;
+    m_status->setText(
+        ResTextSub(Str::DocumentStatus, QString::number(count), FileSizeText(Markup(*m_document).size())));
+    m_save->setEnabled(true);
+}
+
+XmlBrowserWindow::DataKind XmlBrowserWindow::DataKindOf(const XmlNode& node)
+{
+    if (HasGraphData(node, ParentOf(&node)))
+        return DataKind::Graph;
+    if (IsEmbeddedFileName(node.Name))
+        return DataKind::Text;
+    if (IsResultListName(node.Name))
+        return DataKind::List;
+    if (TextStateOf(node) == TextState::Single && node.Text.size() > LongestLineValue)
+        return DataKind::Text;
+    return DataKind::None;
+}
+
+void XmlBrowserWindow::NodeSelected()
+{
+    if (m_filling)
+        return;
+    const QTreeWidgetItem* item = m_tree->currentItem();
+    const XmlNode* node = NodeOf(item);
+    m_noteMode = false;
+    if (!node) {
+        m_edit->clear();
+        for (QWidget* control : std::initializer_list<QWidget*>{m_edit, m_kill, m_flip, m_expand})
+            control->setEnabled(false);
+        m_dataKind = DataKind::None;
+        m_dataView->setVisible(false);
+        return;
+    }
+    const TextState state = TextStateOf(*node);
+    const bool editable = item->parent() && (state == TextState::None || state == TextState::Single);
+    m_edit->setText(state == TextState::Single ? node->Text : QString());
+    m_edit->setEnabled(editable);
+    m_kill->setEnabled(editable);
+    m_expand->setEnabled(item->childCount() > 0);
+
+    m_attributes->clear();
+    if (item->parent() && !IsTyped(*node))
+        for (const auto& [name, value] : node->Attributes)
+            m_attributes->addItem(name + '=' + value);
+    m_flip->setEnabled(m_attributes->count() > 0);
+    if (m_attributes->count() == 0)
+        m_attributes->hide();
+    else if (m_attributes->isVisible())
+        AttributeChosen(0);
+
+    const QString label = NodeLabel(*node);
+    Hint(ResTextSub(Str::TagsIn, QString::number(CountBelow(item)), label.left(label.indexOf('>') + 1)));
+    m_tree->setToolTip(CommentOf(*node));
+
+    m_dataKind = DataKindOf(*node);
+    if (m_dataKind == DataKind::Text && state == TextState::Single)
+        m_edit->setEnabled(false);
+    const ResText tip = m_dataKind == DataKind::Graph  ? Str::GraphViewTip
+                        : m_dataKind == DataKind::List ? Str::ListViewTip
+                                                       : Str::TextViewTip;
+    m_dataView->setToolTip(tip);
+    m_dataView->setVisible(m_dataKind != DataKind::None);
+}
+
+void XmlBrowserWindow::ShowView(View view)
+{
+    if (view == View::Data && m_dataKind == DataKind::None && !m_noteMode)
+        view = View::Tree;
+    m_view = view;
+    m_graph->Clear();
+    const bool tree = view == View::Tree;
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_find, m_save, findChild<QToolButton*>("FindOK"),
+                                         findChild<QToolButton*>("NextOK"), findChild<QToolButton*>("PrevOK")})
+        control->setEnabled(tree && (control != m_save || m_document));
+    m_treeView->setDown(tree);
+    m_xmlView->setDown(view == View::Xml);
+    m_dataView->setDown(view == View::Data);
+    if (tree) {
+        m_noteMode = false;
+        m_views->setCurrentWidget(m_tree);
+        if (m_document)
+            NodeSelected();
+        m_tree->setFocus();
+        return;
+    }
+    m_edit->setEnabled(false);
+    m_kill->setEnabled(false);
+    if (view == View::Xml) {
+        const XmlNode* node = Selected();
+        m_xml->setPlainText(node ? Markup(*node) : QString());
+        m_views->setCurrentWidget(m_xml);
+        return;
+    }
+    FillDataView();
+}
+
+void XmlBrowserWindow::FillDataView()
+{
+    XmlNode* node = Selected();
+    if (m_noteMode || (!node && m_document)) {
+        m_filling = true;
+        m_note->setReadOnly(false);
+        m_note->setPlainText(DocumentNote(*m_document));
+        m_filling = false;
+        m_views->setCurrentWidget(m_note);
+        m_note->setFocus();
+        return;
+    }
+    if (!node)
+        return;
+    switch (m_dataKind) {
+    case DataKind::Graph:
+        m_views->setCurrentWidget(m_graph);
+        m_graph->Show(ReadScan(*node, ParentOf(node)));
+        break;
+    case DataKind::List: {
+        m_list = ListOfResults(*node);
+        m_listView->clear();
+        QStringList headings{"#"};
+        for (const ResultColumn& column : m_list.Columns)
+            headings << column.Heading;
+        m_listView->setHeaderLabels(headings);
+        for (size_t c = 0; c < m_list.Columns.size(); ++c)
+            m_listView->setColumnHidden(int(c) + 1, m_list.Columns[c].Hidden);
+        for (size_t r = 0; r < m_list.Rows.size(); ++r) {
+            auto* line = new QTreeWidgetItem(m_listView, QStringList{QString::number(r + 1)} + m_list.Rows[r]);
+            for (size_t c = 0; c < m_list.Columns.size(); ++c)
+                if (m_list.Columns[c].RightAligned)
+                    line->setTextAlignment(int(c) + 1, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        for (int c = 0; c < m_listView->columnCount(); ++c)
+            m_listView->resizeColumnToContents(c);
+        m_views->setCurrentWidget(m_listView);
+        break;
+    }
+    case DataKind::Text:
+        if (IsTyped(*node)) {
+            ShowEmbeddedFile(*node);
+            break;
+        }
+        m_filling = true;
+        m_note->setReadOnly(TextStateOf(*node) != TextState::Single);
+        m_note->setPlainText(node->Text);
+        m_filling = false;
+        m_views->setCurrentWidget(m_note);
+        break;
+    case DataKind::None:
+        break;
+    }
+}
+
+/// An embedded file shows as text when it is one; any other is written, under its own name alone, into a folder
+/// that the user chooses. It is never started.
+void XmlBrowserWindow::ShowEmbeddedFile(const XmlNode& node)
+{
+    const QByteArray bytes = EmbeddedBytes(node);
+    const QString text = AsText(bytes);
+    if (!text.isEmpty() || bytes.isEmpty()) {
+        m_filling = true;
+        m_note->setReadOnly(true);
+        m_note->setPlainText(text);
+        m_filling = false;
+        m_views->setCurrentWidget(m_note);
+        return;
+    }
+    const QString name = EmbeddedFileName(node);
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, ResTextSub(Str::SelectExportFolder, name), m_fileFolder.isEmpty() ? m_host.DialogFolder() : m_fileFolder);
+    if (!folder.isEmpty()) {
+        try {
+            m_fileFolder = folder;
+            Hint(ResTextSub(Str::FileSaved, ExportEmbedded(node, folder)));
+        } catch (const Error& error) {
+            m_host.ShowError(QString(Str::Oops) + error.Description());
+        }
+    }
+    ShowView(View::Tree);
+}
+
+void XmlBrowserWindow::NoteChanged()
+{
+    if (m_filling || m_note->isReadOnly() || !m_document)
+        return;
+    // Each change goes into the document at once, so that nothing typed is lost however the window is left.
+    const QString text = m_note->toPlainText().trimmed();
+    if (m_noteMode) {
+        SetDocumentNote(*m_document, text);
+    } else if (XmlNode* node = Selected(); node && SetNodeValue(*node, text)) {
+        if (QTreeWidgetItem* item = m_tree->currentItem())
+            item->setText(0, NodeLabel(*node));
+    }
+    Changed();
+}
+
+void XmlBrowserWindow::ShowNote()
+{
+    if (!m_document)
+        return;
+    if (m_noteMode && m_view == View::Data) {
+        ShowView(View::Tree);
+        return;
+    }
+    const bool hadNote = DocumentNote(*m_document).size() > 0 || m_document->Find("Document_Note");
+    if (!hadNote) {
+        SetDocumentNote(*m_document, {});
+        RefreshTree(m_document->Find("Document_Note"));
+        Changed();
+    } else {
+        RefreshTree(m_document->Find("Document_Note"));
+    }
+    m_noteMode = true;
+    ShowView(View::Data);
+}
+
+void XmlBrowserWindow::CommitEdit()
+{
+    XmlNode* node = Selected();
+    if (!node || !m_edit->isEnabled())
+        return;
+    const QString text = m_edit->text().trimmed();
+    if (text.contains('<') || text.contains('>')) {
+        Hint(Str::NoAngleBrackets, true);
+        return;
+    }
+    if (m_attributes->isVisible()) {
+        const int index = m_attributes->currentIndex();
+        if (index < 0 || index >= qsizetype(node->Attributes.size()))
+            return;
+        node->Attributes[size_t(index)].Value = text;
+        m_attributes->setItemText(index, node->Attributes[size_t(index)].Name + '=' + text);
+    } else if (!SetNodeValue(*node, text)) {
+        return;
+    }
+    m_tree->currentItem()->setText(0, NodeLabel(*node));
+    Changed();
+    if (!m_attributes->isVisible())
+        m_tree->setFocus();
+}
+
+void XmlBrowserWindow::AttributeChosen(int index)
+{
+    const XmlNode* node = Selected();
+    if (!node || index < 0 || index >= qsizetype(node->Attributes.size()))
+        return;
+    m_attributes->setCurrentIndex(index);
+    m_edit->setText(node->Attributes[size_t(index)].Value); // from the element, not from its label
+}
+
+void XmlBrowserWindow::ToggleAttributes()
+{
+    m_attributes->setVisible(!m_attributes->isVisible());
+    if (!m_attributes->isVisible()) {
+        NodeSelected();
+        return;
+    }
+    AttributeChosen(0);
+    m_edit->setEnabled(true);
+}
+
+void XmlBrowserWindow::DeleteSelected()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    XmlNode* node = Selected();
+    XmlNode* parent = NodeOf(item ? item->parent() : nullptr);
+    if (!node || !parent)
+        return;
+    const bool ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    if (ctrl && item->childCount() > 0) {
+        TrimSelected();
+        return;
+    }
+    if (!m_host.ConfirmDelete(ResTextSub(Str::DeleteProceed, item->text(0))))
+        return;
+    // The next element takes the selection, or else the one before, or the parent.
+    QTreeWidgetItem* up = item->parent();
+    const int at = up->indexOfChild(item);
+    const QTreeWidgetItem* next = at + 1 < up->childCount() ? up->child(at + 1) : at > 0 ? up->child(at - 1) : up;
+    const XmlNode* select = NodeOf(next);
+    QApplication::clipboard()->setText(CutBranch(*parent, *node));
+    Hint(Str::DataCopied);
+    RefreshTree(select);
+    Changed();
+}
+
+void XmlBrowserWindow::TrimSelected()
+{
+    XmlNode* node = Selected();
+    if (!node || m_tree->currentItem()->childCount() == 0)
+        return;
+    m_host.SetBusy(true);
+    const int removed = TrimEmptyTags(*node);
+    RefreshTree(node);
+    m_host.SetBusy(false);
+    Hint(ResTextSub(Str::TagsTrimmed, QString::number(removed)), true);
+    if (removed > 0)
+        Changed();
+}
+
+void XmlBrowserWindow::CopySelected()
+{
+    if (const XmlNode* node = Selected()) {
+        QApplication::clipboard()->setText(Markup(*node));
+        Hint(Str::DataCopied);
+    }
+}
+
+void XmlBrowserWindow::PasteBefore()
+{
+    XmlNode* node = Selected();
+    XmlNode* parent = ParentOf(node);
+    if (!node || !parent)
+        return;
+    try {
+        const XmlNode& pasted = PasteBranch(*parent, node, QApplication::clipboard()->text());
+        RefreshTree(&pasted);
+        Changed();
+    } catch (const Error&) {
+        Hint(Str::InvalidClipboard, true);
+    }
+}
+
+void XmlBrowserWindow::RenameSelected()
+{
+    XmlNode* node = Selected();
+    if (!node || !ParentOf(node) || IsTyped(*node))
+        return;
+    bool ok = false;
+    const QString name =
+        QInputDialog::getText(this, Str::BrowserTitle, Str::NewTagName, QLineEdit::Normal, node->Name, &ok).trimmed();
+    if (!ok || name.isEmpty() || name == node->Name || !RenameNode(*node, name))
+        return;
+    m_tree->currentItem()->setText(0, NodeLabel(*node));
+    Changed();
+}
+
+void XmlBrowserWindow::AddImage()
+{
+    const QString filter = QString(Str::AllImageFiles) + " (*.wmf *.bmp *.gif *.jpg)";
+    const QString path = QFileDialog::getOpenFileName(
+        this, Str::SelectInsertFile, m_imageFolder.isEmpty() ? QFileInfo(m_path).path() : m_imageFolder, filter);
+    if (path.isEmpty())
+        return;
+    m_imageFolder = QFileInfo(path).path();
+    const qint64 size = SafeFileLen(path);
+    if (size > LargeImageBytes && m_host.Ask(ResTextSub(Str::LargeImage, FileSizeText(size)), false) != HostAnswer::Yes)
+        return;
+    try {
+        const QByteArray bytes = ReadBytes(path);
+        if (bytes.isEmpty())
+            throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::CantFind, path));
+        Insert(EmbeddedImage(path, bytes));
+    } catch (const Error& error) {
+        m_host.ShowError(QString(Str::Oops) + error.Description());
+    }
+}
+
+void XmlBrowserWindow::AddFile()
+{
+    const QString path = QFileDialog::getOpenFileName(this, Str::SelectInsertFile,
+                                                      m_fileFolder.isEmpty() ? QFileInfo(m_path).path() : m_fileFolder,
+                                                      QString(Str::AllFiles) + " (*)");
+    if (path.isEmpty())
+        return;
+    m_fileFolder = QFileInfo(path).path();
+    try {
+        const QByteArray bytes = ReadBytes(path);
+        if (bytes.isEmpty())
+            throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::CantFind, path));
+        Insert(EmbeddedFile(path, bytes));
+    } catch (const Error& error) {
+        m_host.ShowError(QString(Str::Oops) + error.Description());
+    }
+}
+
+void XmlBrowserWindow::Insert(XmlNode element)
+{
+    XmlNode* node = Selected();
+    XmlNode* parent = ParentOf(node);
+    if (!node || !parent || !m_document)
+        return;
+    if (!m_document->Attr("xmlns:dt"))
+        m_document->SetAttr("xmlns:dt", "urn:schemas-microsoft-com:datatypes");
+    const XmlNode& added = *parent->Children.insert(
+        std::ranges::find_if(parent->Children, [node](const XmlNode& each) { return &each == node; }),
+        std::move(element));
+    RefreshTree(&added);
+    Changed();
+}
+
+void XmlBrowserWindow::ExpandAll()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    if (!item || item->childCount() == 0)
+        return;
+    const bool expand = !item->isExpanded();
+    std::function<void(QTreeWidgetItem*)> apply = [&](QTreeWidgetItem* each) {
+        each->setExpanded(expand);
+        for (int i = 0; i < each->childCount(); ++i)
+            apply(each->child(i));
+    };
+    apply(item);
+}
+
+void XmlBrowserWindow::StepToBranch(bool forward)
+{
+    std::vector<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        items.push_back(*it);
+    const auto at = std::ranges::find(items, m_tree->currentItem());
+    if (at == items.end())
+        return;
+    auto has = [](const QTreeWidgetItem* item) { return item->childCount() > 0; };
+    QTreeWidgetItem* target = nullptr;
+    if (forward) {
+        const auto found = std::find_if(std::next(at), items.end(), has);
+        target = found == items.end() ? nullptr : *found;
+    } else {
+        const auto found = std::find_if(std::make_reverse_iterator(at), items.rend(), has);
+        target = found == items.rend() ? nullptr : *found;
+    }
+    if (target) {
+        m_tree->setCurrentItem(target); // the selection, and with it every later edit, follows
+        m_tree->scrollToItem(target);
+    }
+}
+
+void XmlBrowserWindow::Find()
+{
+    const QString text = m_find->text().trimmed();
+    if (text.isEmpty() || !m_document) {
+        QApplication::beep();
+        m_find->setFocus();
+        return;
+    }
+    std::vector<QTreeWidgetItem*> items;
+    std::vector<TreeRow> rows;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        items.push_back(*it);
+        rows.push_back({NodeOf(*it), nullptr, 0});
+    }
+    const auto start = std::ranges::find(items, m_tree->currentItem());
+    const int found = FindRow(rows, int(start - items.begin()), text);
+    if (found < 0) {
+        Hint(Str::EndOfSearch, true);
+        return;
+    }
+    m_tree->setCurrentItem(items[size_t(found)]);
+    m_tree->scrollToItem(items[size_t(found)]);
+}
+
+QString XmlBrowserWindow::TreeText() const
+{
+    QString text = windowTitle() + "\r\n";
+    if (const QTreeWidgetItem* root = m_tree->topLevelItem(0)) {
+        text += root->text(0) + "\r\n";
+        if (root->isExpanded())
+            WriteTreeLines(text, root, 0);
+    }
+    return text;
+}
+
+void XmlBrowserWindow::CopyView()
+{
+    QClipboard& clipboard = *QApplication::clipboard();
+    if (m_views->currentWidget() == m_listView) {
+        clipboard.setText(ResultListText(Selected() ? Selected()->Name : QString(), m_list));
+        Hint(Str::ListCopied);
+    } else if (m_views->currentWidget() == m_graph) {
+        if (m_graph->HasCurve()) {
+            clipboard.setText(m_graph->CurveText());
+            Hint(Str::DataCopied);
+        } else {
+            clipboard.setImage(m_graph->HasPicture() ? m_graph->Picture() : m_graph->Image());
+            Hint(Str::ImageCopied, true);
+        }
+    } else if (m_views->currentWidget() == m_tree) {
+        clipboard.setText(TreeText());
+        Hint(Str::ListCopied);
+    } else if (const XmlNode* node = Selected()) {
+        clipboard.setText(Markup(*node));
+        Hint(Str::DataCopied);
+    }
+}
+
+void XmlBrowserWindow::ViewOriginal()
+{
+    if (m_path.isEmpty() || !FileExists(m_path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(m_path)))
+        m_host.ShowInformation(ResTextSub(Str::CantFind, m_path));
+}
+
+bool XmlBrowserWindow::Save()
+{
+    if (!m_document)
+        return false;
+    const QString path =
+        QFileDialog::getSaveFileName(this, Str::EnterNameToSave, m_path.isEmpty() ? m_host.DialogFolder() : m_path,
+                                     QString(Str::XmlDocumentFiles) + " (*.xml *.xrdml *.xrd)");
+    return !path.isEmpty() && SaveAs(path);
+}
+
+bool XmlBrowserWindow::SaveAs(const QString& path)
+{
+    try {
+        m_host.SetBusy(true);
+        SaveXmlDocument(path, *m_document, m_host.NowText());
+        m_host.SetBusy(false);
+    } catch (const Error& error) {
+        m_host.SetBusy(false);
+        const QString why = error.Description().trimmed();
+        m_host.ShowError(ResTextSub(Str::UnableToSave, why.isEmpty() ? "???" : why));
+        return false;
+    }
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_modified = false;
+    m_host.Saved(m_path);
+    RefreshTree(Selected()); // the stamp and the checksum are new
+    m_crc->setText(IsOwnDocument(*m_document) ? "CRC \u2713" : "CRC ?");
+    m_crc->setToolTip(IsOwnDocument(*m_document) ? Str::CrcPassed : Str::CrcMissing);
+    return true;
+}
+
+void XmlBrowserWindow::closeEvent(QCloseEvent* event)
+{
+    if (!CanLeaveDocument()) {
+        event->ignore();
+        return;
+    }
+    m_host.StorePlace(*this);
+    event->accept();
+}
+
+void XmlBrowserWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier && m_tree->currentItem())
+        m_menu->popup(m_tree->viewport()->mapToGlobal(m_tree->visualItemRect(m_tree->currentItem()).center()));
+    else if (!m_host.HostKey(*this, event->key(), event->modifiers()))
+        QWidget::keyReleaseEvent(event);
+}
+
+bool XmlBrowserWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tree && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && m_kill->isEnabled()) {
+            DeleteSelected();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kelo

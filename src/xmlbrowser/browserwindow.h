@@ -1,0 +1,134 @@
+#pragma once
+
+// The browser window: the tree of a document, the value and attributes of the selected element, the document's XML
+// text, and the data views of the selected element. What differs between the programs that show it is its host's.
+
+#include "xmlbrowser/document.h"
+#include "xmlbrowser/host.h"
+#include "xmlbrowser/resultlists.h"
+
+#include <QStyle>
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kelo {
+
+class ScanGraph;
+
+class XmlBrowserWindow : public QWidget {
+public:
+    enum class View { Tree = 2, Xml = 3, Data = 4 };
+    enum class DataKind { None = 0, Graph = 5, List = 6, Text = 7 };
+
+    explicit XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent = nullptr);
+    ~XmlBrowserWindow() override;
+
+    /// Opens a document in place of the current one, after asking to save a modified one. False when it stays.
+    bool OpenDocument(const QString& path);
+    /// Selects the first element of that name, below the first element whose text or "id" is `under` when given.
+    bool SelectElement(const QString& name, const QString& under = {});
+    /// Asks to save a modified document: false when the user cancels, or the save fails.
+    bool CanLeaveDocument();
+
+    const XmlNode* Document() const;
+    const XmlNode* SelectedNode() const;
+    bool Modified() const { return m_modified; }
+    QString Path() const { return m_path; }
+    View CurrentView() const { return m_view; }
+    void ShowView(View view);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QToolButton* Button(const char* name, QStyle::StandardPixmap icon, const QString& tip,
+                        void (XmlBrowserWindow::*click)());
+    void BuildMenu();
+
+    void ChooseDocument();
+    bool Save();
+    bool SaveAs(const QString& path);
+    void Load(const QString& path);
+    void RefreshTree(const XmlNode* select);
+    void NodeSelected();
+    void ShowDocStatus();
+    void Hint(const QString& text, bool beep = false);
+    void Changed();
+
+    XmlNode* Selected();
+    XmlNode* ParentOf(const XmlNode* node);
+    QTreeWidgetItem* ItemOf(const XmlNode* node);
+    DataKind DataKindOf(const XmlNode& node);
+
+    void CommitEdit();
+    void AttributeChosen(int index);
+    void ToggleAttributes();
+    void DeleteSelected();
+    void TrimSelected();
+    void CopySelected();
+    void PasteBefore();
+    void RenameSelected();
+    void AddImage();
+    void AddFile();
+    void Insert(XmlNode element);
+    void ExpandAll();
+    void StepToBranch(bool forward);
+    void Find();
+    void CopyView();
+    void ViewOriginal();
+    void ShowNote();
+    void NoteChanged();
+    void FillDataView();
+    void ShowEmbeddedFile(const XmlNode& node);
+    QString TreeText() const;
+
+    XmlBrowserHost& m_host;
+    std::optional<XmlNode> m_document;
+    QString m_path;
+    bool m_modified = false;
+    bool m_noteMode = false;
+    bool m_filling = false;
+    View m_view = View::Tree;
+    DataKind m_dataKind = DataKind::None;
+    ResultList m_list;
+    QString m_imageFolder;
+    QString m_fileFolder;
+
+    QTreeWidget* m_tree;
+    QPlainTextEdit* m_xml;
+    ScanGraph* m_graph;
+    QTreeWidget* m_listView;
+    QPlainTextEdit* m_note;
+    QStackedWidget* m_views;
+    QLineEdit* m_edit;
+    QLineEdit* m_find;
+    QComboBox* m_recent;
+    QComboBox* m_attributes;
+    QToolButton* m_kill;
+    QToolButton* m_flip;
+    QToolButton* m_expand;
+    QToolButton* m_save;
+    QToolButton* m_noteButton;
+    QLabel* m_crc;
+    QToolButton* m_treeView;
+    QToolButton* m_xmlView;
+    QToolButton* m_dataView;
+    QLabel* m_status;
+    QLabel* m_hint;
+    QMenu* m_menu;
+};
+
+} // namespace kelo

@@ -1,0 +1,49 @@
+#pragma once
+
+// What the browser window asks of the program that shows it. The browser's own program answers with dialogs and a
+// settings file of its own, the main program with its status line, its questions and its lists.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kelo {
+
+enum class HostAnswer { Yes, No, Cancel };
+
+class XmlBrowserHost {
+public:
+    virtual ~XmlBrowserHost() = default;
+
+    /// A short message of a command, with a beep when asked.
+    virtual void Hint(const QString& text, bool beep) = 0;
+    virtual void SetBusy(bool busy) = 0;
+    virtual void ShowError(const QString& text) = 0;
+    virtual void ShowInformation(const QString& text) = 0;
+    /// Yes, No and Cancel, or with `cancel` false only Yes and No.
+    virtual HostAnswer Ask(const QString& text, bool cancel) = 0;
+    /// Asks before a deletion; may skip the question, as a held Ctrl key does.
+    virtual bool ConfirmDelete(const QString& what) = 0;
+
+    /// Where the file dialogs start when they remember no folder of their own.
+    virtual QString DialogFolder() = 0;
+    /// The recent documents, the newest first.
+    virtual QStringList RecentFiles() = 0;
+    virtual void SetRecentFiles(const QStringList& files) = 0;
+    virtual void RestorePlace(QWidget& window) = 0;
+    virtual void StorePlace(const QWidget& window) = 0;
+    /// A key that the window leaves; true when the host used it.
+    virtual bool HostKey(QWidget& window, int key, Qt::KeyboardModifiers modifiers) = 0;
+    virtual bool HasHelp() const = 0;
+    virtual void ShowHelp() = 0;
+
+    /// After a document was saved.
+    virtual void Saved(const QString& path) = 0;
+    /// The text of the header stamp, the present date and time.
+    virtual QString NowText() = 0;
+    /// An angle of the graph's read-out.
+    virtual QString AngleText(double angle) = 0;
+};
+
+} // namespace kelo

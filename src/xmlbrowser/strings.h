@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/restext.h"
+
+namespace kelo::Str {
+
+constexpr ResText BrowserTitle{59006, "QLV XML File Browser"};
+constexpr ResText CrcMissing{59007, "QLV-CRC (Checksum) Missing"};
+constexpr ResText CrcPassed{59008, "QLV-CRC (Checksum) Passed"};
+constexpr ResText CrcFailed{59009, "QLV-CRC (Checksum) Failed"};
+constexpr ResText TooManyTags{59010, "Too Many Tags in XML File!"};
+constexpr ResText Oops{30001, "Oops: "};
+constexpr ResText Reading{40059, "Reading [%1]"};
+constexpr ResText SaveModified{59011, "Save the Modified XML Document?"};
+constexpr ResText DeleteProceed{30145, "Delete %1 - Proceed?"};
+constexpr ResText DataCopied{809, "Data Copied to Clipboard"};
+constexpr ResText ListCopied{606, "List Copied to Clipboard"};
+constexpr ResText ImageCopied{40361, "Image Copied to Clipboard"};
+constexpr ResText InvalidClipboard{821, "Invalid Clipboard Content!"};
+constexpr ResText TagsTrimmed{59012, "%1 Empty Tag(s) Eliminated."};
+constexpr ResText TagsIn{59013, "%1 Tag(s) in %2"};
+constexpr ResText DocumentStatus{59014, "%1 Tags in %2 File  "};
+constexpr ResText EndOfSearch{59015, "End of Node Tree Search!"};
+constexpr ResText NoAngleBrackets{59016, "Character '<' and '>' Not Allowed in Node Value"};
+constexpr ResText NewTagName{59017, "Please Enter New Tag Name (Space, '<', '>' not Allowed)"};
+constexpr ResText SelectInsertFile{59018, "Select a file to insert as an XML tag"};
+constexpr ResText LargeImage{59045, "Note: this image file is quite large (%1) for the XML file.\nYou should consider other file types or use less colors in the image."};
+constexpr ResText CantFind{30146, "Can't Find [%1]"};
+constexpr ResText UnableToSave{30133, "Unable to Save - %1"};
+constexpr ResText EnterNameToSave{30147, "Enter File Name to Save"};
+constexpr ResText SelectFileToRead{40010, "Select a File to Read or Browse"};
+constexpr ResText XmlDocumentFiles{59019, "XML Document Files"};
+constexpr ResText AllImageFiles{59020, "All Image Files"};
+constexpr ResText AllFiles{40075, "All Files"};
+constexpr ResText SelectExportFolder{59021, "Select the Folder for [%1]"};
+constexpr ResText FileSaved{59022, "File Saved [%1]"};
+
+constexpr ResText OpenTip{59023, "Select Another XML File"};
+constexpr ResText SaveTip{59024, "Save Content to XML File"};
+constexpr ResText CopyTip{59025, "Copy Current View to Clipboard"};
+constexpr ResText FindTip{59026, "Find Text or Tag in XML Document (F3=Find Next)"};
+constexpr ResText ViewFileTip{59027, "View Original File in Web Browser"};
+constexpr ResText ExpandTip{59028, "Expand or Collapse All Subnodes of Selected Node"};
+constexpr ResText DeleteTip{59029, "Delete the Selected Node or Tag"};
+constexpr ResText AttributesTip{59030, "Show or Hide List of Attributes"};
+constexpr ResText NoteTip{59031, "View/Edit Document Note"};
+constexpr ResText CloseTip{435, "Close This Dialog"};
+constexpr ResText ValueTip{59032, "Enter New Node Value if Desired"};
+
+constexpr ResText GraphViewTip{59033, "Select Data View (F4)"};
+constexpr ResText ListViewTip{59034, "Select List View (F4)"};
+constexpr ResText TextViewTip{59035, "Select Text View (F4)"};
+
+constexpr ResText CutItem{59036, "&Cut"};
+constexpr ResText Copy{908, "&Copy"};
+constexpr ResText PasteButton{48202, "&Paste"};
+constexpr ResText Rename{926, "&Rename"};
+constexpr ResText AddFileItem{59037, "Add &File..."};
+constexpr ResText AddImageItem{59038, "Add &Image..."};
+constexpr ResText ExpandItem{59039, "&Expand"};
+constexpr ResText CollapseItem{59040, "&Collapse"};
+constexpr ResText TrimItem{59041, "&Trim Tags"};
+constexpr ResText ViewGraphItem{59042, "View &Graph"};
+constexpr ResText ViewListItem{59043, "View &List"};
+constexpr ResText ViewTextItem{59044, "View &Text"};
+
+} // namespace kelo::Str
