@@ -148,4 +148,6 @@ constexpr ResText HtmlStructure{48052, "MinCryst/Zeolite Structure"};
 constexpr ResText AllStructure{48053, "All Structure"};
 constexpr ResText SiteHeading{7103, "Site"};
 constexpr ResText FillHeading{7104, "Fill"};
+constexpr ResText InvalidClipboard{821, "Invalid Clipboard Content!"};
+constexpr ResText Clipboard{801, "Clipboard"};
 } // namespace kelo::Str

@@ -120,13 +120,11 @@ void RememberStructureFile(const QString& path)
     RegWrite(RegSection, RegValue, QString::number(int(StructureFileKindOf(path))) + FolderPart(path));
 }
 
-bool OpenStructureFile(const QString& path, bool calculate)
+namespace {
+
+/// Commits a structure that was read, or says why it cannot; `path` names where it came from.
+bool CommitStructure(std::optional<StructureRead>& read, bool readable, const QString& path, bool calculate)
 {
-    const StructureFileKind kind = StructureFileKindOf(path);
-    ShowBusy(Status::Plain, ResTextSub(Str::Reading, path));
-    std::optional<StructureRead> read;
-    const bool readable = Guarded("csc", [&] { read = ReadByKind(kind, path, CurrentStructure.Header); });
-    ShowIdle();
     // What a user can complete may lack an item; without a user, the structure must be whole.
     const bool whole =
         read && read->Value.AtomCount() > 0 && (IsInteractive() || StructureErrorId(read->Value).Id == 0);
@@ -135,7 +133,6 @@ bool OpenStructureFile(const QString& path, bool calculate)
             ShowStatus(Status::Held, ResTextSub(Str::UnableToRead, path));
         return false;
     }
-    RememberStructureFile(path);
     read->Value.Header.GcsNumber = 0;
     read->Value.Header.IcsdCode = 0;
     CurrentStructure = std::move(read->Value);
@@ -149,6 +146,45 @@ bool OpenStructureFile(const QString& path, bool calculate)
     else if (calculate)
         CalcStructurePattern(CalcPurpose::Interactive);
     return true;
+}
+
+constexpr qsizetype ShortestClipStructure = 150;
+constexpr qsizetype LongestClipStructure = 51200;
+
+} // namespace
+
+bool OpenStructureFile(const QString& path, bool calculate)
+{
+    const StructureFileKind kind = StructureFileKindOf(path);
+    ShowBusy(Status::Plain, ResTextSub(Str::Reading, path));
+    std::optional<StructureRead> read;
+    const bool readable = Guarded("csc", [&] { read = ReadByKind(kind, path, CurrentStructure.Header); });
+    ShowIdle();
+    const bool committed = CommitStructure(read, readable, path, calculate);
+    if (committed)
+        RememberStructureFile(path);
+    return committed;
+}
+
+bool IsStructureClipText(const QString& text)
+{
+    return text.size() > ShortestClipStructure && text.size() < LongestClipStructure && text.startsWith("KELO:");
+}
+
+bool ReadClipboardStructure(const QString& text, bool calculate)
+{
+    if (!IsStructureClipText(text)) {
+        if (!text.isEmpty())
+            ShowStatus(Status::Logged, Str::InvalidClipboard);
+        return false;
+    }
+    std::optional<StructureRead> read;
+    const bool readable = Guarded("csc", [&] { read = ReadCsfText(text, CurrentStructure.Header); });
+    if (!readable || !read || read->Value.AtomCount() == 0) {
+        ShowStatus(Status::Held, Str::InvalidClipboard);
+        return false;
+    }
+    return CommitStructure(read, readable, Str::Clipboard, calculate);
 }
 
 bool SaveStructureFile(const QString& path)

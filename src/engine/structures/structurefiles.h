@@ -28,6 +28,13 @@ void RememberStructureFile(const QString& path);
 /// of the new structure is calculated at once.
 bool OpenStructureFile(const QString& path, bool calculate);
 
+/// Whether the clipboard holds a structure as the program copies one: a text of 151 to 51199 characters that
+/// begins with "KELO:".
+bool IsStructureClipText(const QString& text);
+
+/// Makes the structure on the clipboard the current one, as OpenStructureFile does with a file named "Clipboard".
+bool ReadClipboardStructure(const QString& text, bool calculate);
+
 /// Saves the current structure as a CIF or, for any other extension, as a structure exchange file. Says what went
 /// wrong; false then.
 bool SaveStructureFile(const QString& path);

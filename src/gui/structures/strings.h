@@ -136,5 +136,7 @@ constexpr ResText RatioTip{48224, "Ratio Scattering Values to Oxidation State"};
 constexpr ResText AddCurve{48225, "&Add"};
 constexpr ResText DeleteCurve{48226, "&Delete"};
 constexpr ResText ClearCurve{48227, "&Clear"};
-constexpr ResText NewCurvesButton{48228, "S.F..."};constexpr ResText PrintTip{48229, "L>Print the Structure or the List Shown | R>Setup Printer"};
+constexpr ResText NewCurvesButton{48228, "S.F..."};constexpr ResText PrintTip{48229, "L>Print the Structure or the List Shown | R>Setup Printer"};constexpr ResText FromClipboard{48230, "Pa&ste"};
+constexpr ResText FromClipboardTip{48231, "Read a CSF File from Clipboard"};
+constexpr ResText CopyStructureTip{48232, "Copy the Structure to the Clipboard"};
 } // namespace kelo::Str

@@ -1,5 +1,6 @@
 // The crystal structure window: the current structure on its pages, and the pattern calculated from it.
 
+#include "engine/core/clipboard.h"
 #include "engine/core/commands/later.h"
 #include "engine/core/commands/refdb.h"
 #include "engine/core/messages.h"
@@ -15,6 +16,7 @@
 #include "engine/services/view/listentries.h"
 #include "engine/services/work/workstate.h"
 #include "engine/simulation/structuresimulation.h"
+#include "engine/structures/files/csfwriter.h"
 #include "engine/structures/reflections/listviews.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurefiles.h"
@@ -160,6 +162,11 @@ Item xTrace::ButtonRow()
             .EnabledIf([] { return CurrentStructure.AtomCount() > 0; })
             .Tip(Str::PrintTip),
         Button("SaveOK", Str::Save, SaveStructure).EnabledIf([] { return CurrentStructure.AtomCount() > 0; }),
+        Button("ClipOK", Str::FromClipboard, [] { ReadClipboardStructure(ClipboardText(), true); })
+            .Tip(Str::FromClipboardTip),
+        Button("CopyOK", Str::Copy, [] { CopyCsf(CurrentStructure); })
+            .EnabledIf([] { return CurrentStructure.AtomCount() > 0; })
+            .Tip(Str::CopyStructureTip),
         Button("NewCSD(0)", Str::Compare, OpenClone).Tip(Str::CompareTip),
         Check("DoCalc", Str::InstantRecalc, StructSettings.InstantRecalc),
         Stretch{},

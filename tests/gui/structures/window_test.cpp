@@ -388,3 +388,30 @@ TEST_F(StructureWindow, PrintsTheStructureOrTheListShown)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, CopiesTheStructureAndReadsItBackFromTheClipboard)
+{
+    CurrentStructure = RockSalt();
+    CurrentStructure.Atoms[1].AtomicNumber = 11;
+    CurrentStructure.Atoms[2].AtomicNumber = 17;
+    CurrentStructure.Name = "Halite";
+    ShowWindow(WindowId::xTrace);
+    Click("CopyOK");
+    ASSERT_TRUE(QApplication::clipboard()->text().startsWith("KELO:"));
+    CurrentStructure = Silicon();
+    Click("ClipOK");
+    EXPECT_EQ(CurrentStructure.Name, "Halite");
+    EXPECT_EQ(CurrentStructure.AtomCount(), 2);
+    EXPECT_EQ(StructureFilePath, "Clipboard");
+    EXPECT_FALSE(StructurePattern.Lines.Empty()) << "calculated at once";
+
+    QApplication::clipboard()->setText("some other text");
+    Click("ClipOK");
+    EXPECT_EQ(CurrentStructure.Name, "Halite") << "what is no structure changes nothing";
+}
+
+} // namespace
+} // namespace kelo
