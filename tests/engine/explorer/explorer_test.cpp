@@ -1,3 +1,4 @@
+#include "engine/explorer/explorersettings.h"
 #include "engine/explorer/folderfiles.h"
 #include "engine/explorer/folderscan.h"
 #include "engine/explorer/thumbpage.h"
@@ -244,6 +245,20 @@ TEST(ThumbPage, ExchangesRowsAndColumnsOnALandscapePageAndLeavesNoGap)
     EXPECT_EQ(cells[3].Row, 1);
     EXPECT_EQ(cells[4].Page, 1);
     EXPECT_EQ(cells[4].Column, 0);
+}
+
+TEST(ExplorerSettings, KeepsThePlacesTheirChecksAndTheLastFolder)
+{
+    const ExplorerSettingsRec settings{{{"/data/xrd/", true}, {"/mnt/lab/", false}}, "/data/xrd/", ""};
+    const QByteArray text = ExplorerSettingsText(settings);
+    EXPECT_TRUE(text.startsWith("scan= 1 ")) << text.constData();
+    const ExplorerSettingsRec read = ParseExplorerSettings(text + "scan= 1 no folder\r\nother line\r\n");
+    ASSERT_EQ(read.Places.size(), 2u);
+    EXPECT_EQ(read.Places[0].Folder, "/data/xrd/");
+    EXPECT_TRUE(read.Places[0].Chosen);
+    EXPECT_EQ(read.Places[1].Folder, "/mnt/lab/");
+    EXPECT_FALSE(read.Places[1].Chosen);
+    EXPECT_EQ(read.LastFolder, "/data/xrd/");
 }
 
 } // namespace

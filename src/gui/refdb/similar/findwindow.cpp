@@ -21,6 +21,7 @@
 #include "engine/services/work/patternnotes.h"
 #include "engine/workspace/files/loader.h"
 #include "gui/kit/controls.h"
+#include "gui/kit/controls/thumbnailpicture.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/mainwindow/files/folderbox.h"
@@ -31,7 +32,6 @@
 
 #include <QDir>
 #include <QMouseEvent>
-#include <QPainter>
 
 namespace kelo {
 namespace {
@@ -56,22 +56,8 @@ public:
     }
 
 protected:
-    void ShowValue() override
-    {
-        if (const QString path = m_wanted(); path != m_path) {
-            m_path = path;
-            m_picture = path.isEmpty() ? QImage() : LoadThumbnail(path);
-            update();
-        }
-    }
-
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().base());
-        if (!m_picture.isNull())
-            painter.drawImage(QPoint(2, 2), m_picture);
-    }
+    void ShowValue() override { m_picture.Follow(m_wanted(), *this); }
+    void paintEvent(QPaintEvent*) override { m_picture.Paint(*this); }
 
 private:
     void Enlarge()
@@ -83,8 +69,7 @@ private:
     }
 
     std::function<QString()> m_wanted;
-    QString m_path;
-    QImage m_picture;
+    ThumbnailPicture m_picture;
 };
 
 /// The values of the peak-location box, as typed.
