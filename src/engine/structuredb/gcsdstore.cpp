@@ -286,6 +286,18 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     return result;
 }
 
+void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records, int mask)
+{
+    std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
+    for (const int record : records) {
+        if (record < 1 || record > CountOf(entries))
+            ThrowInvalid(gcsdPath);
+        GcsdEntry& entry = entries[std::size_t(record - 1)];
+        entry.Categories = mask;
+        RewriteEntry(gcsdPath, record, entry);
+    }
+}
+
 void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted)
 {
     std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);

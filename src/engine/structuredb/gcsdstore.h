@@ -60,6 +60,9 @@ void DeleteGcsd(const QString& gcsdPath);
 /// Marks a record deleted or present again. Throws Error.
 void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted);
 
+/// Gives the records the category mask `mask`. Throws Error; records written before it stay written.
+void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records, int mask);
+
 /// Gives the records, in the order listed, the numbers from `first` on; the structure files follow their numbers.
 /// Throws Error.
 void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int first);

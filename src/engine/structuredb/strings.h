@@ -16,4 +16,12 @@ constexpr ResText DatabaseCompacted{49251, "Database Compacted"};
 constexpr ResText UnableToMerge{49252, "Unable to Merge GCSD - %1"};
 constexpr ResText TooManyEntries{49253, "Too Many Entries!"};
 
+constexpr ResText CategoryTitle{59045, "Structure Categories (# = ID or #: ID, #=1-15)"};
+
+constexpr ResText Inorganics{2901, "Inorganics"};
+constexpr ResText Organics{2902, "Organics"};
+constexpr ResText Minerals{2903, "Minerals"};
+constexpr ResText Metallics{2904, "Metallics"};
+constexpr ResText Cements{2905, "Cements"};
+
 } // namespace kelo::Str

@@ -8,8 +8,8 @@ constexpr ResText StructureDatabaseTitle{59044, "Crystal Structure Database"};
 constexpr ResText PhaseId{3331, "Phase ID"};
 constexpr ResText ChemicalFormula{3332, "Chemical Formula"};
 constexpr ResText CsdNumber{40500, "CSD#"};
-constexpr ResText PearsonColumn{59006, "P.S."};
-constexpr ResText YearColumn{59007, "Year"};
+constexpr ResText PearsonColumn{59046, "P.S."};
+constexpr ResText YearColumn{59047, "Year"};
 constexpr ResText SpaceGroup{3342, "Space Group"};
 constexpr ResText LaueColumn{59008, "Laue"};
 constexpr ResText AlphaColumn{7011, "Alpha"};
@@ -66,5 +66,12 @@ constexpr ResText DeleteUserfile{40212, "&X"};
 constexpr ResText DeleteDatabaseTip{59041, "Delete the Current Structure Database"};
 constexpr ResText FlipList{59042, "<>"};
 constexpr ResText FlipListTip{59043, "Ctrl+Click: Show the List in the Main Window"};
+
+constexpr ResText StructureCategory{59048, "Structure Category"};
+constexpr ResText AllCategories{59049, "&All Categories"};
+constexpr ResText UndefinedCategory{30415, "(Undefined)"};
+constexpr ResText NoneInCategory{59050, "No Structure in Category '%1'"};
+constexpr ResText EditCategories{59051, "Ca&tegories"};
+constexpr ResText EditCategoriesTip{59052, "Show the Categories (Right Click: Edit Them)"};
 
 } // namespace kelo::Str

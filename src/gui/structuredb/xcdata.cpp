@@ -19,6 +19,7 @@
 #include "engine/refdb/cardtests.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/services/files/textreports.h"
+#include "engine/structuredb/categories.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/referencepatterns.h"
@@ -321,13 +322,20 @@ private:
     void CreateUserfile();
     void OpenRow(int row);
     void FillFindMenu(Menu& menu);
+    void FillCategoryMenu(Menu& menu);
+    ListContent CategoryContent();
+    void TickCategory(int row, bool ticked);
+    void EditCategoryFile();
     void DeleteDatabase();
     void Dock();
     void SaveListing();
     void Refresh();
 
     std::vector<DatabaseFile> m_files = DatabaseFiles();
+    std::vector<StructureCategory> m_categories = ReadCategories(CategoryFile());
+    int m_categoryBit = 0; // the category that the searches keep to; 0 for all
     TableView& m_list = ListView("pList", Content());
+    TableView& m_categoryList = ListView("cList", CategoryContent());
 };
 
 xCData::xCData() : ToolWindow(WindowId::xCData, Str::StructureDatabaseTitle, CDataPlace)
@@ -338,7 +346,8 @@ xCData::xCData() : ToolWindow(WindowId::xCData, Str::StructureDatabaseTitle, CDa
         MakeFolder(CSDStructFolder(CurrentGcsd()));
         m_files = DatabaseFiles();
     }
-    SetLayout(Column{FileRow(), EditRow(), Grow(m_list)});
+    m_categoryList.setVisible(false);
+    SetLayout(Column{FileRow(), EditRow(), Grow(Row{Grow(m_list), m_categoryList})});
     Sizable(1200, 460);
     Key("Ctrl+P", [this] { Refresh(); });
     ChooseDatabase(int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) - m_files.begin()));
@@ -348,7 +357,11 @@ ListContent xCData::Content()
 {
     return {.Fill = [] { return StructureTable(false); },
             .CurrentRow = [] { return Listed.Selected; },
-            .OnSelect = [](int row) { Listed.Selected = row; },
+            .OnSelect =
+                [this](int row) {
+                    Listed.Selected = row;
+                    m_categoryList.FillpList();
+                },
             .OnDoubleClick = [this](int row) { OpenRow(row); },
             .OnEnter = [this](int row) { OpenRow(row); },
             .OnHeaderClick =
@@ -463,7 +476,96 @@ Item xCData::EditRow()
             return DatabaseCount() > 0;
         }),
         Stretch{},
+        Button("EditOK", Str::EditCategories,
+               [this] {
+                   m_categoryList.setVisible(!m_categoryList.isVisible());
+                   m_categoryList.FillpList();
+               })
+            .OnRightClick([this] { EditCategoryFile(); })
+            .Tip(Str::EditCategoriesTip)
+            .EnabledIf([this] { return Editable(); }),
     });
+}
+
+ListContent xCData::CategoryContent()
+{
+    return {
+        .Fill =
+            [this] {
+                Table table{.Columns = {{Str::StructureCategory, Align::Left}}};
+                const CSDListEntry* item = SelectedEntry();
+                for (const StructureCategory& category : m_categories)
+                    table.AddRow({category.Name}).Checked =
+                        item && (item->Entry.Categories & (1 << (category.Id - 1))) != 0;
+                if (m_categories.empty())
+                    table.AddRow({GetResText(Str::UndefinedCategory)});
+                return table;
+            },
+        .OnCheck = [this](int row, bool ticked) { Handler([this, row, ticked] { TickCategory(row, ticked); }).Run(); }};
+}
+
+/// Stores the ticks in the selected structure's record or, with Ctrl, in those of every listed structure.
+void xCData::TickCategory(int row, bool ticked)
+{
+    const CSDListEntry* item = SelectedEntry();
+    if (!item || row < 1 || row > int(m_categories.size()) || !Editable())
+        return;
+    const int bit = 1 << (m_categories[std::size_t(row - 1)].Id - 1);
+    const int mask = ticked ? item->Entry.Categories | bit : item->Entry.Categories & ~bit;
+    const bool all = CtrlDown();
+    std::vector<int> records;
+    for (const CSDListEntry& listed : Listed.Entries)
+        if (all || listed.RecNo == item->RecNo)
+            records.push_back(listed.RecNo);
+    SetGcsdCategories(CurrentGcsd(), records, mask);
+    for (CSDListEntry& listed : Listed.Entries)
+        if (all || listed.RecNo == item->RecNo)
+            listed.Entry.Categories = mask;
+    m_categoryList.FillpList();
+}
+
+void xCData::EditCategoryFile()
+{
+    if (!FileExists(CategoryFile()))
+        WriteDefaultCategories(CategoryFile());
+    ViewFile(CategoryFile());
+    m_categories = ReadCategories(CategoryFile());
+    m_categoryList.FillpList();
+}
+
+/// A category lists the database's members of it; with Ctrl, it keeps only its members on the list, and the searches
+/// keep to it until "All Categories" is chosen.
+void xCData::FillCategoryMenu(Menu& menu)
+{
+    const auto keep = [this](int bit) {
+        if (bit == 0)
+            return;
+        m_categoryBit = bit;
+        std::erase_if(Listed.Entries, [bit](const CSDListEntry& item) { return (item.Entry.Categories & bit) == 0; });
+        Listed.Selected = HasEntries() ? 1 : 0;
+    };
+    menu.Add("optCats(0)", Str::AllCategories, [this] { m_categoryBit = 0; }).CheckedIf([this] {
+        return m_categoryBit == 0;
+    });
+    int index = 0;
+    for (const StructureCategory& category : m_categories) {
+        const int bit = 1 << (category.Id - 1);
+        const QString caption = "&" + QString::number(category.Id) + "  " + StripExt(category.Name);
+        auto& item = menu.Add(Indexed("optCats", ++index), caption, [this, bit, keep, name = category.Name] {
+            if (CtrlDown()) {
+                keep(bit);
+            } else {
+                ClearListed();
+                AppendFound([bit](const GcsdEntry& entry) { return (entry.Categories & bit) != 0; });
+                if (!HasEntries())
+                    ShowStatus(Status::Logged, ResTextSub(Str::NoneInCategory, name));
+            }
+            m_list.FillpList();
+            m_categoryList.FillpList();
+            Notify(Changed::Hits);
+        });
+        item.CheckedIf([this, bit] { return m_categoryBit == bit; });
+    }
 }
 
 Handler xCData::Changing(std::function<void()> change)
@@ -635,7 +737,9 @@ void xCData::FillFindMenu(Menu& menu)
     const auto search = [this](std::function<bool()> ask, std::function<bool(const GcsdEntry&)> test) {
         return [this, ask = std::move(ask), test = std::move(test)] {
             if (ask()) {
-                AppendFound(test);
+                AppendFound([this, &test](const GcsdEntry& entry) {
+                    return (m_categoryBit == 0 || (entry.Categories & m_categoryBit) != 0) && test(entry);
+                });
                 m_list.FillpList();
                 Notify(Changed::Hits);
             }
@@ -658,6 +762,7 @@ void xCData::FillFindMenu(Menu& menu)
         m_list.FillpList();
         Notify(Changed::Hits);
     });
+    FillCategoryMenu(menu.AddMenu("optFind(12)", Str::StructureCategory));
     menu.AddSeparator();
     menu.Add("optFind(6)", Str::CreatePdf, [this] { CreateUserfile(); }).EnabledIf([has] { return has; });
     menu.AddSeparator();

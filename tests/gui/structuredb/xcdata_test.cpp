@@ -3,6 +3,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
+#include "engine/structuredb/categories.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/scattering.h"
@@ -183,6 +184,33 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     Choose("optFind(14)");
     Settle();
     EXPECT_EQ(NumbersShown(), (QStringList{"1", "2", "3"}));
+
+    // Categories: the second structure is made a mineral, and the menu lists the minerals.
+    WriteDefaultCategories(CategoryFile());
+    DiscardWindows();
+    ShowWindow(WindowId::xCData);
+    Settle();
+    Click("EditOK");
+    Settle();
+    EXPECT_EQ(Find<TableView>("cList").Shown().RowCount(), 5);
+    ClickRow("pList", 2);
+    ClickRow("cList", 3);
+    Press("cList", "Space");
+    Settle();
+    EXPECT_EQ(ReadGcsdDirectory(CsdFile("few.csd"))[1].Categories, 4);
+    EXPECT_TRUE(Find<TableView>("cList").Shown().Rows[2].Checked.value_or(false));
+    Click("FindOK");
+    Choose("optCats(3)");
+    Settle();
+    EXPECT_EQ(NumbersShown(), QStringList{"2"});
+    Click("FindOK");
+    Choose("optCats(4)");
+    Settle();
+    EXPECT_EQ(Shown().RowCount(), 0);
+    EXPECT_EQ(User().LastStatus(), "No Structure in Category 'Metallics'");
+    Click("FindOK");
+    Choose("optFind(14)");
+    Settle();
 
     User().Held = Qt::ControlModifier;
     Click("FlipWH");

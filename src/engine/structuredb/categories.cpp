@@ -1,0 +1,68 @@
+#include "engine/structuredb/categories.h"
+
+#include "engine/core/settings/databasepaths.h"
+#include "engine/structuredb/strings.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/textfile.h"
+
+#include <cmath>
+
+namespace kelo {
+
+QString CategoryFile()
+{
+    return CsdFile("category.tab");
+}
+
+std::vector<StructureCategory> ReadCategories(const QString& path)
+{
+    std::vector<StructureCategory> categories;
+    if (!FileExists(path))
+        return categories;
+    QStringList lines;
+    try {
+        lines = ReadLines(path);
+    } catch (const Error&) {
+        return categories;
+    }
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        const double value = Val(line);
+        if (!std::isfinite(value))
+            continue;
+        const auto id = int(std::lround(value));
+        if (id < 1 || id > MostCategories)
+            continue;
+        qsizetype at = line.indexOf(u'=');
+        if (at < 0)
+            at = line.indexOf(u':');
+        if (at < 0)
+            at = line.indexOf(u' ');
+        const QString name = at < 0 ? QString() : line.mid(at + 1).trimmed();
+        if (!name.isEmpty())
+            categories.push_back({id, name});
+    }
+    return categories;
+}
+
+void WriteDefaultCategories(const QString& path)
+{
+    QStringList lines{GetResText(Str::CategoryTitle)};
+    int id = 0;
+    for (const ResText& name : {Str::Inorganics, Str::Organics, Str::Minerals, Str::Metallics, Str::Cements})
+        lines << QString::number(++id) + " = " + GetResText(name);
+    SaveLines(path, lines);
+}
+
+int CategoryMaskOf(const std::vector<int>& ids)
+{
+    int mask = 0;
+    for (const int id : ids)
+        if (id >= 1 && id <= MostCategories)
+            mask |= 1 << (id - 1);
+    return mask;
+}
+
+} // namespace kelo
