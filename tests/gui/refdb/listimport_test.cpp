@@ -1,11 +1,14 @@
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
+#include "engine/model/overlays.h"
 #include "engine/refdb/import/listdescription.h"
 #include "engine/refdb/import/listimport.h"
 #include "platform/error.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
+
+#include <QFile>
 
 namespace kelo {
 namespace {
@@ -26,6 +29,39 @@ TEST(ListImport, ReadsSetAfterSetByKeywordsAndColumns)
     EXPECT_THROW(ParseDILists(text, {}), Error);
     EXPECT_THROW(ParseDILists({"3.0 50 100 0 0", "2.0 50 1 0 0"}, {.Listing = "1"}), Error);
     EXPECT_THROW(ParseDILists({"3.0 50"}, {.Listing = "1"}), Error);
+}
+
+TEST(ListImport, AFaultInALaterSetKeepsTheSetsBeforeIt)
+{
+    const QStringList first{"d(A)", "3.0 50 1 0 0", "2.0 40 1 1 0", "END"};
+    const DIListDesc byKeyword{.MoreOK = true, .Listing = "d(A)", .ListEnd = "end"};
+    const DIListDesc skippingTwo{.MoreOK = true, .Listing = "d(A)", .ListSize = "n=", .ListEnd = "2"};
+    struct Case {
+        QStringList Text;
+        const DIListDesc& Description;
+        bool Fails;
+    };
+    const std::vector<Case> cases{
+        {first + QStringList{"d(A)", "2.5 50 100 0 0", "1.5 40 1 1 1"}, byKeyword, true}, // an index over 99
+        {QStringList{"n=2", "d(A)", "3.0 50 1 0 0", "2.0 40 1 1 0"}, skippingTwo, true},  // no lines left to skip
+        {QStringList{"n=2", "d(A)", "3.0 50 1 0 0", "2.0 40 1 1 0", "one", "two"}, skippingTwo, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<OverlayRec> sets;
+        if (c.Fails)
+            EXPECT_THROW(ReadDILists(c.Text, c.Description, sets), Error) << qPrintable(c.Text.join('|'));
+        else
+            ReadDILists(c.Text, c.Description, sets);
+        ASSERT_EQ(sets.size(), 1U) << qPrintable(c.Text.join('|'));
+        EXPECT_EQ(sets[0].Lines.size(), 2U);
+    }
+
+    // The file is reported, and its first set is overlaid.
+    const QString path = WriteScratch("two.lst", cases[0].Text.join('\n').toUtf8());
+    const int overlays = OverlayCount();
+    EXPECT_FALSE(ImportDIList(path, byKeyword));
+    EXPECT_EQ(OverlayCount(), overlays + 1);
+    EXPECT_EQ(User().LastMessage(), "Unable to Read [two.lst]");
 }
 
 TEST(ListImport, LinesOfOneSpacingMergeAndTheDescriptionFileHasItsSize)
@@ -64,6 +100,13 @@ TEST(ListImport, TheWindowImportsByCharacterPositionsAndKeepsTheDescription)
         Click("SaveOK");
         EXPECT_EQ(TextOf("fList"), "angles");
         Shoot("xDIList");
+
+        // The file button passes over a file that has gone.
+        QFile::rename(path, path + ".gone");
+        const qsizetype messages = User().Messages.size();
+        Click("ViewOne");
+        EXPECT_EQ(User().Messages.size(), messages);
+        QFile::rename(path + ".gone", path);
         Click("QuitOK");
     });
     ShowWindow(WindowId::xDIList);

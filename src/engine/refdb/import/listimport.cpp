@@ -118,8 +118,15 @@ public:
         OverlayRec set{.ScaleBase = FullScale};
         set.Lines = Normalised(ReadList(ReadHead(set.Name)), m_description.Cutoff);
         set.HasHKL = std::ranges::any_of(set.Lines, [](const LineRec& line) { return line.Hkl() != Miller{}; });
-        m_next += LinesAfterSet();
         return set.LineCount() > 1 ? std::optional(set) : std::nullopt;
+    }
+
+    /// Passes over the lines that the description says follow each set; the file must still hold them.
+    void SkipAfterSet()
+    {
+        m_next += LinesAfterSet();
+        if (m_next > m_text.size())
+            ThrowBadData();
     }
 
 private:
@@ -170,17 +177,26 @@ private:
 
 } // namespace
 
-std::vector<OverlayRec> ParseDILists(const QStringList& text, const DIListDesc& description)
+void ReadDILists(const QStringList& text, const DIListDesc& description, std::vector<OverlayRec>& sets)
 {
     if (description.Listing.trimmed().isEmpty() && description.Header.trimmed().isEmpty())
         ThrowBadData();
 
-    std::vector<OverlayRec> sets;
+    const std::size_t before = sets.size();
     SetReader reader(text, description);
-    while (const auto set = sets.empty() || description.MoreOK ? reader.Next() : std::nullopt)
+    while (const auto set = sets.size() == before || description.MoreOK ? reader.Next() : std::nullopt) {
         sets.push_back(*set);
-    if (sets.empty())
+        if (description.MoreOK)
+            reader.SkipAfterSet();
+    }
+    if (sets.size() == before)
         ThrowBadData();
+}
+
+std::vector<OverlayRec> ParseDILists(const QStringList& text, const DIListDesc& description)
+{
+    std::vector<OverlayRec> sets;
+    ReadDILists(text, description, sets);
     return sets;
 }
 
@@ -189,16 +205,16 @@ bool ImportDIList(const QString& path, const DIListDesc& description)
     const QString name = FilePart(path);
     std::vector<OverlayRec> sets;
     ShowBusy(Status::Logged, ResTextSub(Str::Reading, name));
-    const bool failed = ErrorOf([&] { sets = ParseDILists(ReadLines(path), description); }).has_value();
+    const bool failed = ErrorOf([&] { ReadDILists(ReadLines(path), description, sets); }).has_value();
     ShowIdle();
     if (failed)
         ShowMsg(ResTextSub(Str::UnableToRead, name), Msg::Information);
 
+    // The sets read before a fault are overlaid all the same; a set that the overlays have no room for is left out.
     for (OverlayRec& set : sets) {
         set.FileName = name;
         set.Name = set.Name.isEmpty() ? name : set.Name;
-        if (!AddOverlay(std::move(set)))
-            return false;
+        AddOverlay(std::move(set));
     }
     return !failed;
 }

@@ -134,7 +134,10 @@ Item xDIList::ButtonRow()
     };
     return Row{HelpButton(),
                Grow(Button("ViewOne", fileCaption, [this] { ImportAgain(); })
-                        .OnRightClick([this] { ViewListFile(); })
+                        .OnRightClick([this] {
+                            if (FileExists(m_listFile))
+                                ViewListFile();
+                        })
                         .Tip(Str::ReuseFileTip)
                         .EnabledIf([this] { return !m_listFile.isEmpty(); })),
                Button("ViewOK", Str::Browse, view), Button("ViewAdd", Str::Add, add), CloseButton()};
@@ -198,10 +201,10 @@ void xDIList::ViewListFile() const
     ViewFileAt({.Path = m_listFile, .Kind = IsBinaryFile(m_listFile) ? ViewKind::Binary : ViewKind::LineListAid});
 }
 
-/// A description that has proved itself is kept.
+/// A description that has proved itself is kept. A file that has gone since it was chosen is passed over.
 void xDIList::ImportAgain()
 {
-    if (ImportDIList(m_listFile, DIDesc()) && !m_saved)
+    if (FileExists(m_listFile) && ImportDIList(m_listFile, DIDesc()) && !m_saved)
         m_saved = WriteDescription(m_descriptionFile, DIDesc());
 }
 
