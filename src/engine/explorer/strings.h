@@ -66,9 +66,9 @@ constexpr ResText ExplorerType58{5759, "*.bmp: Bitmap Image Files"};
 constexpr ResText ExplorerType59{5760, "*.jpg: JPEG Image Files"};
 constexpr ResText ExplorerType60{5761, "*.gif: GIF Image Files"};
 
-constexpr ResText NoFileTypeSelected{59046, "No File Type Selected!"};
-constexpr ResText ScanTotals{59047, "Scan Totals: %1 Files in %2 Folder(s)"};
-constexpr ResText TreeTotals{59048, "%1 Folder(s) with %2 Files"};
+constexpr ResText NoFileTypeSelected{59053, "No File Type Selected!"};
+constexpr ResText ScanTotals{59054, "Scan Totals: %1 Files in %2 Folder(s)"};
+constexpr ResText TreeTotals{59055, "%1 Folder(s) with %2 Files"};
 constexpr ResText NameInUse{1054, "File Already Exists with Given Name!"};
 constexpr ResText InvalidFilenameSpec{30142, "Invalid Filename Specification!"};
 constexpr ResText SearchingIndex{40134, "Searching [%1]"};
