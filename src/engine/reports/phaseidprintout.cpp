@@ -19,6 +19,7 @@
 #include "engine/searchmatch/peakassignment.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/resultfiles.h"
+#include "engine/surface/printer.h"
 #include "platform/files.h"
 
 namespace kelo {
@@ -77,10 +78,11 @@ bool PrintPhaseIdPrintout(PrinterDialog dialog)
     if (!PrinterSetup(dialog, Prefs.ReportOrientation))
         return false;
     const BusyCursor busy;
+    PrintJob job(CurrentPrinter());
     if (!PrintPhaseIDReport())
         return false;
     CloseWindow(WindowId::xCard);
-    return Guarded("prp", [] {
+    const bool printed = Guarded("prp", [] {
         if (ReportOptions.PrintCards)
             PrintCards();
         if (ReportOptions.HitListing)
@@ -88,6 +90,9 @@ bool PrintPhaseIdPrintout(PrinterDialog dialog)
         if (ReportOptions.PeakIdExtended || ReportOptions.PeakIdCompact)
             PrintPeakReports();
     });
+    // What was printed before a fault goes out all the same.
+    bool delivered = false;
+    return Guarded("prp", [&] { delivered = job.End(); }) && delivered && printed;
 }
 
 } // namespace kelo

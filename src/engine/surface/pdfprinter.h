@@ -24,6 +24,7 @@ public:
 protected:
     /// Answers false when the user withdraws the document.
     virtual bool Deliver(const QByteArray& document);
+    bool JoinsDocuments() const override { return true; }
 
 private:
     QPagedPaintDevice& OpenDevice(int copies) override;

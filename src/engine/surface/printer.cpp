@@ -33,6 +33,12 @@ QSizeF Printer::PageSize() const
 
 Surface& Printer::Page()
 {
+    if (Printing() && m_pageDue) {
+        m_pageDue = false;
+        m_device->setPageLayout(OrientedPaper());
+        NewPage();
+        BeginSurface();
+    }
     if (Printing())
         return *m_page;
 
@@ -44,9 +50,14 @@ Surface& Printer::Page()
         CloseDevice(false);
         throw Error(ErrorNumber::DeviceIO, ResTextSub(Str::CannotPrintTo, Name()));
     }
+    BeginSurface();
+    return *m_page;
+}
+
+void Printer::BeginSurface()
+{
     const QSizeF target = PageSize() * m_device->logicalDpiX() / TwipsPerInch * m_zoom / 100;
     m_page = std::make_unique<PainterSurface>(*m_painter, PageSize(), QRectF(QPointF(), target));
-    return *m_page;
 }
 
 void Printer::NewPage()
@@ -59,6 +70,11 @@ bool Printer::EndDoc()
 {
     if (!Printing())
         return true;
+    if (m_jobs > 0 && JoinsDocuments()) {
+        m_pageDue = true;
+        return true;
+    }
+    m_pageDue = false;
     const auto forgetTitle = qScopeGuard([this] { m_title.clear(); });
     const bool ended = EndPainting();
     const bool delivered = CloseDevice(ended);
@@ -67,8 +83,15 @@ bool Printer::EndDoc()
     return delivered;
 }
 
+bool Printer::EndJob()
+{
+    m_jobs = std::max(m_jobs - 1, 0);
+    return m_jobs > 0 || EndDoc();
+}
+
 void Printer::KillDoc()
 {
+    m_pageDue = false;
     if (!Printing())
         return;
     AbortDevice();
@@ -100,6 +123,27 @@ Printer* CurrentPrinter()
 void UsePrinter(std::unique_ptr<Printer> printer)
 {
     ThePrinter = std::move(printer);
+}
+
+PrintJob::PrintJob(Printer* printer) : m_printer(printer)
+{
+    if (m_printer)
+        m_printer->BeginJob();
+}
+
+PrintJob::~PrintJob()
+{
+    // A command that has not come to its end prints nothing of what it began.
+    if (m_printer) {
+        m_printer->KillDoc();
+        m_printer->EndJob();
+    }
+}
+
+bool PrintJob::End()
+{
+    Printer* printer = std::exchange(m_printer, nullptr);
+    return !printer || printer->EndJob();
 }
 
 } // namespace kelo

@@ -57,7 +57,15 @@ public:
     /// Drops the document, if there is one.
     void KillDoc();
 
+    /// Between these, what one command prints goes out as one document where the printer writes files: each document
+    /// that ends there begins a new page of it instead. EndJob prints it, as EndDoc does.
+    void BeginJob() { ++m_jobs; }
+    bool EndJob();
+
 protected:
+    /// Whether one document can hold what several print, pages of either orientation included.
+    virtual bool JoinsDocuments() const { return false; }
+
     virtual QPagedPaintDevice& OpenDevice(int copies) = 0;
     virtual void AbortDevice() {}
     /// The painter has left the device; `deliver` is false after an abort. Answers whether it was delivered.
@@ -66,11 +74,14 @@ protected:
 private:
     QPageLayout OrientedPaper() const;
     bool EndPainting();
+    void BeginSurface();
 
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     int m_copies = 1;
     int m_zoom = 100;
     QString m_title;
+    int m_jobs = 0;
+    bool m_pageDue = false; ///< The document of a job goes on with another one, on a page of its own.
     QPagedPaintDevice* m_device = nullptr;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<Surface> m_page;
@@ -79,5 +90,21 @@ private:
 /// The program's printer; null when there is none.
 Printer* CurrentPrinter();
 void UsePrinter(std::unique_ptr<Printer> printer);
+
+/// One print command: what it prints is one document on a printer that writes files. Unless End() is called, what it
+/// began is dropped.
+class PrintJob {
+public:
+    explicit PrintJob(Printer* printer);
+    ~PrintJob();
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+
+    /// Prints what the command has drawn. Answers as EndDoc does.
+    bool End();
+
+private:
+    Printer* m_printer;
+};
 
 } // namespace kelo

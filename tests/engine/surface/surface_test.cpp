@@ -2,6 +2,7 @@
 #include "engine/surface/paintersurface.h"
 #include "engine/surface/pdfprinter.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "support/sandbox.h"
 
 #include <QImage>
@@ -195,6 +196,30 @@ TEST(PdfPrinter, TurningThePaperPrintsTheDocumentUnderWay)
     EXPECT_GT(printer.Page().SurfaceWidth(), printer.Page().SurfaceHeight());
     printer.KillDoc();
     EXPECT_TRUE(BytesOf(Scratch("out-2.pdf")).isEmpty());
+}
+
+TEST(PdfPrinter, TheDocumentsOfOneJobAreOneFileWithTheirPagesInOrder)
+{
+    PdfPrinter printer(Scratch("job.pdf"));
+    PrintJob job(&printer);
+    printer.Page();
+    EXPECT_TRUE(printer.EndDoc());
+    printer.SetOrientation(QPageLayout::Landscape);
+    EXPECT_GT(printer.Page().SurfaceWidth(), printer.Page().SurfaceHeight());
+    printer.NewPage();
+    EXPECT_TRUE(printer.EndDoc());
+    EXPECT_FALSE(FileExists(Scratch("job.pdf")));
+    EXPECT_TRUE(job.End());
+    EXPECT_TRUE(BytesOf(Scratch("job.pdf")).contains("/Count 3"));
+    EXPECT_FALSE(FileExists(Scratch("job-2.pdf")));
+
+    {
+        const PrintJob dropped(&printer);
+        printer.Page();
+        printer.EndDoc();
+    }
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_FALSE(FileExists(Scratch("job-2.pdf")));
 }
 
 TEST(PdfPrinter, AFileThatCannotBeWrittenIsAnError)

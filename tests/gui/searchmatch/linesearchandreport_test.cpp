@@ -158,7 +158,9 @@ TEST_F(Identification, PrintingAddsWhatIsTickedAndSavesTheReport)
     EXPECT_EQ(printed, (QStringList{"Quartz", "Rutile"}));
     EXPECT_EQ(PhaseIdList.Count(), 3);
     EXPECT_TRUE(std::ranges::count(PeakList, 2, &PeakRec::LinePhase) > 0);
-    EXPECT_TRUE(FileExists(Scratch("out.pdf")));
+    // One command, one file: the report page, the hit listing and the peak report in it.
+    EXPECT_GE(BytesOf(Scratch("out.pdf")).count("/Type /Page\n"), 3);
+    EXPECT_FALSE(FileExists(Scratch("out-2.pdf")));
     EXPECT_FALSE(CompanionFile("rpt").isEmpty());
     EXPECT_EQ(User().Messages, QStringList());
 }
