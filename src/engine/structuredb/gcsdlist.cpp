@@ -2,6 +2,7 @@
 
 #include "engine/refdb/cardtests.h"
 #include "engine/structures/spacegroups.h"
+#include "platform/numberparse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +160,50 @@ std::vector<CSDListEntry> FindInGcsd(const std::vector<CSDListEntry>& list,
     for (const CSDListEntry& e : list)
         if (test(e.Entry))
             found.push_back(e);
+    return found;
+}
+
+namespace {
+
+bool StartsAWord(const QString& text, const QString& word)
+{
+    for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
+        const QChar before = at > 0 ? text[at - 1] : QChar(u' ');
+        if (!(before >= u'A' && before <= u'Z') && !(before >= u'a' && before <= u'z'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<CSDListEntry> RecallInGcsd(const QString& gcsdPath, const QString& text)
+{
+    const QString wanted = text.trimmed();
+    std::vector<CSDListEntry> found;
+    if (wanted.isEmpty())
+        return found;
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
+    if (IsNumericLine(wanted)) {
+        const auto number = std::lround(Val(wanted));
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].Number == number) {
+                const GcsdTexts texts = ReadGcsdTexts(gcsdPath, {entries[i]}).front();
+                found.push_back({int(i) + 1, entries[i], texts.PhaseId, texts.Formula});
+            }
+        return found;
+    }
+    const QStringList variants{wanted.left(1).toUpper() + wanted.mid(1), wanted.toLower(), wanted.toUpper()};
+    const std::vector<GcsdTexts> texts = ReadGcsdTexts(gcsdPath, entries);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const GcsdTexts& t = texts[i];
+        const bool hit = std::ranges::any_of(variants, [&t](const QString& word) {
+            return StartsAWord(t.PhaseId, word) || StartsAWord(t.Formula, word) || StartsAWord(t.Source, word) ||
+                   StartsAWord(t.Note, word);
+        });
+        if (hit)
+            found.push_back({int(i) + 1, entries[i], t.PhaseId, t.Formula});
+    }
     return found;
 }
 

@@ -52,6 +52,10 @@ CardChemistry CSDElementCodes(const GcsdEntry& entry);
 std::vector<CSDListEntry> FindInGcsd(const std::vector<CSDListEntry>& list,
                                      const std::function<bool(const GcsdEntry&)>& test);
 
+/// The structures of a number, when `text` is all digits; else those with a text (the phase ID, formula, source or
+/// note) in which a word begins with `text` capitalised, in lower case or in upper case. Throws Error on a damaged set.
+std::vector<CSDListEntry> RecallInGcsd(const QString& gcsdPath, const QString& text);
+
 /// The tests of the chemistry, stoichiometry and unit-cell filters of the reference patterns.
 bool CSDChemistryOK(const GcsdEntry& entry);
 bool CSDStoichiometryOK(const GcsdEntry& entry);

@@ -199,13 +199,8 @@ void LoadListed()
 
 /// Appends the structures of the current database that pass `test` and are not listed yet, up to the most that a list
 /// holds. Says so when none was new.
-void AppendFound(const std::function<bool(const GcsdEntry&)>& test)
+void AppendFound(std::vector<CSDListEntry> found)
 {
-    std::vector<CSDListEntry> found;
-    {
-        Progress progress(WorkingText(EscHint::Shown));
-        found = FindInGcsd(ListGcsd(CurrentGcsd()), test);
-    }
     const std::size_t before = Listed.Entries.size();
     for (CSDListEntry& item : found) {
         if (Listed.Entries.size() >= std::size_t(MostLoaded))
@@ -219,6 +214,26 @@ void AppendFound(const std::function<bool(const GcsdEntry&)>& test)
     }
     SortCSDList(Listed.Entries, Listed.SortKey);
     Listed.Selected = 1;
+}
+
+void AppendFound(const std::function<bool(const GcsdEntry&)>& test)
+{
+    const BusyCursor busy;
+    AppendFound(FindInGcsd(ListGcsd(CurrentGcsd()), test));
+}
+
+/// Appends the structures of a number or with a word; says so when there is none.
+void Recall(const QString& text)
+{
+    std::vector<CSDListEntry> found = RecallInGcsd(CurrentGcsd(), text);
+    if (found.empty()) {
+        const QString wanted = text.trimmed();
+        const QString label = IsNumericLine(wanted) ? CSDNumberLabel(CurrentGcsd(), int(std::lround(Val(wanted))))
+                                                    : wanted.left(1).toUpper() + wanted.mid(1);
+        ShowStatus(Status::Plain, ResTextSub(Str::NotFoundIn, label, CurrentGcsd()));
+        return;
+    }
+    AppendFound(std::move(found));
 }
 
 /// Makes the structure of a list entry the current structure, and shows it where the structure window is at hand.
@@ -746,6 +761,15 @@ void xCData::FillFindMenu(Menu& menu)
         };
     };
     const bool has = DatabaseCount() > 0;
+    menu.Add("optFind(0)", Str::Recall,
+             [this] {
+                 if (const std::optional<QString> text = InputText(GetResText(Str::RecallPrompt), {}, 64)) {
+                     Recall(*text);
+                     m_list.FillpList();
+                     Notify(Changed::Hits);
+                 }
+             })
+        .EnabledIf([has] { return has; });
     menu.Add("optFind(1)", Str::Chemistry,
              search([] { return Command::ShowChemFilter(ChemMode::Structures) && CheckChemFilter(IfBlank::Report); },
                     CSDChemistryOK))

@@ -77,5 +77,27 @@ TEST_F(GcsdList, FindsByElementsAndCell)
     RangeFilter = {};
 }
 
+TEST_F(GcsdList, RecallsByNumberOrByAWordOfAnyTextInAnyOfThreeCases)
+{
+    Structure salt = RockSalt();
+    salt.Cell.Lengths = {5.5F, 5.5F, 5.5F};
+    AddCSDPhase(m_path, salt, {"Sylvine", "K Cl", "NIST data", "from the Mineral collection"});
+    const std::vector<std::pair<QString, QStringList>> cases{
+        {"2", {"Halite"}},
+        {" 4 ", {"Sylvine"}},
+        {"99", {}},
+        {"silicon", {"silicon"}},      // as typed, after the capitalised form is not found
+        {"cl", {"Halite", "Sylvine"}}, // capitalised
+        {"mineral", {"Sylvine"}},      // in the note
+        {"rundum", {}},                // not where a word begins
+        {"al2", {"Corundum"}},         // capitalised
+        {"nist", {"Sylvine"}},         // in upper case, in the source
+        {"", {}},
+    };
+    for (const auto& [text, names] : cases)
+        EXPECT_EQ(Names(RecallInGcsd(m_path, text)), names) << text.toStdString();
+    EXPECT_EQ(RecallInGcsd(m_path, "Sylvine").front().RecNo, 4);
+}
+
 } // namespace
 } // namespace kelo

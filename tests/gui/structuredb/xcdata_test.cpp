@@ -180,6 +180,15 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     EXPECT_EQ(Shown().RowCount(), 0);
     EXPECT_FALSE(IsEnabled("KillOK"));
 
+    User().Texts = {"2", "n0", "2", "zz"};
+    for (int i = 0; i < 4; ++i) {
+        Click("FindOK");
+        Choose("optFind(0)");
+    }
+    Settle();
+    EXPECT_EQ(NumbersShown(), (QStringList{"1", "2"})) << "recalled by number and name, each once";
+    EXPECT_EQ(User().LastStatus(), "'Zz' not found in [" + CsdFile("few.csd") + "]");
+
     Click("FindOK");
     Choose("optFind(14)");
     Settle();
