@@ -16,7 +16,7 @@ constexpr ResText DatabaseCompacted{49251, "Database Compacted"};
 constexpr ResText UnableToMerge{49252, "Unable to Merge GCSD - %1"};
 constexpr ResText TooManyEntries{49253, "Too Many Entries!"};
 
-constexpr ResText CategoryTitle{59064, "Structure Categories (# = ID or #: ID, #=1-15)"};
+constexpr ResText CategoryTitle{49254, "Structure Categories (# = ID or #: ID, #=1-15)"};
 
 constexpr ResText Inorganics{2901, "Inorganics"};
 constexpr ResText Organics{2902, "Organics"};
