@@ -13,6 +13,7 @@
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -58,6 +59,28 @@ TEST(CopyWindow, CopiesTheCheckedFilesAsksOnceAndNeverDeletesTheLoadedPattern)
     const CopySource own{FileOrigin::PatternFolder, base + "sum", 7};
     EXPECT_FALSE(CopyToFolder(own, Scratch("data/")));
     EXPECT_EQ(BytesOf(Scratch("data/" + base + "sum")), "summary");
+}
+
+TEST(CopyWindow, AFileThatCannotBeCopiedIsReportedAndTheOthersAreStillCopied)
+{
+    WriteScratch("gone/p.pid", "peaks");
+    WriteScratch("gone/p.sum", "summary");
+    QFile::copy(WritePatternF(), Scratch("gone/p.dif"));
+    StartWithFile(Scratch("gone/p.dif"));
+    OpenOptions.CopyFolder = AddSlash(Scratch("gone-dest"));
+    QDir().mkpath(OpenOptions.CopyFolder);
+    InNextDialog([&] {
+        QFile::remove(Scratch("gone/p.pid")); // gone since the list was made
+        const std::size_t asked = User().Asked.size();
+        Click("CopyOK");
+        ASSERT_EQ(User().Asked.size(), asked + 1);
+        EXPECT_THAT(User().Asked.back().Text.toStdString(), testing::StartsWith("Unable to Copy - "));
+        EXPECT_EQ(User().Asked.back().Style, Msg::Critical);
+        EXPECT_TRUE(IsEnabled("CopyOK"));
+        EXPECT_EQ(BytesOf(Scratch("gone-dest/p.sum")), "summary");
+        Click("QuitOK");
+    });
+    ShowWindow(WindowId::xCopy);
 }
 
 TEST(CopyWindow, TheListsAreSplitWhereTheUserLeftTheBar)

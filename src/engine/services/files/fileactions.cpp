@@ -55,8 +55,13 @@ bool RenameFile(const QString& from, const QString& to)
 
 bool CopyDataFile(const QString& from, const QString& to)
 {
+    return CopyDataFile(from, to, Str::UnableToSave);
+}
+
+bool CopyDataFile(const QString& from, const QString& to, ResText failure)
+{
     if (const auto error = ErrorOf([&] { SaveBytes(to, ReadBytes(from)); })) {
-        FileErrMsg(Str::UnableToSave, *error);
+        FileErrMsg(failure, *error);
         return false;
     }
     if (QFile copy(FindFile(to)); copy.open(QIODevice::Append))

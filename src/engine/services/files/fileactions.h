@@ -2,6 +2,8 @@
 // and returns whether it succeeded.
 #pragma once
 
+#include "platform/restext.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,8 +22,9 @@ bool KillFile(const QString& path, Recycle recycle = Recycle::No);
 /// Never replaces another file.
 bool RenameFile(const QString& from, const QString& to);
 
-/// Replaces `to`, which keeps the date of `from`.
+/// Replaces `to`, which keeps the date of `from`. A failure is reported with `failure`, by default "Unable to Save".
 bool CopyDataFile(const QString& from, const QString& to);
+bool CopyDataFile(const QString& from, const QString& to, ResText failure);
 
 /// Runs `read` on the path of a file that exists. Whatever it throws for what the file holds is reported with
 /// InvalidFileMessage; a file that cannot be read at all goes to ErrorHandler under `tag`.

@@ -105,7 +105,7 @@ bool CopyToFolder(const CopySource& source, const QString& destination)
     }
     const BusyCursor busy;
     ShowWorking();
-    const bool copied = CopyDataFile(from, to);
+    const bool copied = CopyDataFile(from, to, Str::UnableToCopy);
     ShowIdle();
     if (copied) {
         WriteLog(GetResText(Str::Copy).remove(u'&') + SpInBrackets(from) + " ->" + SpInBrackets(to));
