@@ -20,6 +20,9 @@ public:
         : m_kind(std::move(kind)), m_names(PresetNames(m_kind.Extension)),
           m_subscription(Changed::Presets, [this] { m_names = PresetNames(m_kind.Extension); })
     {
+        for (const QString& name : m_names)
+            if (!m_kind.Chosen.isEmpty() && name.compare(BaseName(m_kind.Chosen), Qt::CaseInsensitive) == 0)
+                m_chosen = name;
     }
 
     QStringList Entries() const { return QStringList{m_kind.FirstEntry} + m_names; }

@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 namespace kelo {
 namespace {
 
@@ -119,6 +121,33 @@ TEST(ListImport, TheWindowImportsByCharacterPositionsAndKeepsTheDescription)
     EXPECT_EQ(saved.size(), 335);
     EXPECT_EQ(saved.first(8), QByteArray("G5\1\0\0\0\1\0", 8));
     EXPECT_EQ(ReadDescription(AllUsersDir + "angles.dff").value().FileExt, "*.txt");
+}
+
+TEST(ListImport, TheWindowStartsFromTheDefaultsOrFromTheDescriptionLastSaved)
+{
+    const auto openAnd = [](const std::function<void()>& work) {
+        InNextDialog([&] {
+            work();
+            Click("QuitOK");
+        });
+        ShowWindow(WindowId::xDIList);
+    };
+    // Without a saved description, what was typed is gone at the next opening.
+    openAnd([] { Type("Title", "Phase:"); });
+    openAnd([] {
+        EXPECT_EQ(TextOf("Title"), "");
+        EXPECT_EQ(TextOf("fList"), "Current Settings");
+        EXPECT_FALSE(IsEnabled("KillOK"));
+        Type("Title", "Phase:");
+        User().Texts = {"kept"};
+        Click("SaveOK");
+    });
+    // With one, the window opens with it chosen, and keeps what is in use.
+    openAnd([] {
+        EXPECT_EQ(TextOf("fList"), "kept");
+        EXPECT_EQ(TextOf("Title"), "Phase:");
+        EXPECT_TRUE(IsEnabled("KillOK"));
+    });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/model/openoptions.h"
 #include "engine/refdb/import/listimport.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/services/files/presets.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/presets.h"
 #include "gui/kit/windows/window.h"
@@ -29,6 +30,12 @@ DIListDesc& DIDesc()
     static DIListDesc description =
         ReadDescription(DataFileName(DefinitionFiles.LineList, "dff")).value_or(DIListDesc());
     return description;
+}
+
+/// The built-in description; the reserved bytes of a description file stay as they were read.
+void ResetDescription()
+{
+    DIDesc() = {.Reserved = DIDesc().Reserved};
 }
 
 NumberField& PositionBox(const QString& name, ListFieldPlace& place)
@@ -99,21 +106,35 @@ private:
     bool m_saved = false;
 };
 
+/// Whether the description last loaded or saved is still there.
+bool LastDescriptionExists()
+{
+    return !DefinitionFiles.LineList.isEmpty() &&
+           PresetNames("dff").contains(BaseName(DefinitionFiles.LineList), Qt::CaseInsensitive);
+}
+
 xDIList::xDIList() : Dialog(WindowId::xDIList, Str::ImportTitle, ImportPlace)
 {
+    // Without a saved description the window starts from the defaults; with one, from the last one in use.
+    if (PresetNames("dff").isEmpty())
+        ResetDescription();
+    else if (LastDescriptionExists())
+        m_descriptionFile = DataFileName(DefinitionFiles.LineList, "dff");
     SetLayout(Column{DescriptionRow(), KeywordGrid(), Rule(), ColumnGrid(), ButtonRow()});
 }
 
 Item xDIList::DescriptionRow()
 {
-    const PresetKind descriptions{"dff", Str::CurrentSettings, std::bind_front(&xDIList::Load, this),
-                                  std::bind_front(&xDIList::Save, this)};
+    const PresetKind descriptions{.Extension = "dff",
+                                  .FirstEntry = Str::CurrentSettings,
+                                  .Read = std::bind_front(&xDIList::Load, this),
+                                  .Write = std::bind_front(&xDIList::Save, this),
+                                  .Chosen = LastDescriptionExists() ? DefinitionFiles.LineList : QString()};
     auto& mask = TextBox("FileExt", {[this] { return m_typedMask.value_or(DIDesc().FileExt); },
                                      [this](const QString& text) { m_typedMask = text; }});
     connect(&mask, &QLineEdit::editingFinished, this, [this] { Handler([this] { TakeTypedMask(); }).Run(); });
     return Row{Grow(Presets("fList", descriptions, "SaveOK", "KillOK")),
-               Button("ResetOK", Str::Reset, [] { DIDesc() = {.Reserved = DIDesc().Reserved}; }), Str::FileTypeTip,
-               mask.MaxLength(5).Width(6)};
+               Button("ResetOK", Str::Reset, ResetDescription), Str::FileTypeTip, mask.MaxLength(5).Width(6)};
 }
 
 Item xDIList::ButtonRow()
