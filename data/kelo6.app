@@ -1,4 +1,4 @@
-&Calculator [gnome-calculator]
+&Calculator [xcalc]
 &Text Editor [gnome-text-editor]
 Te&rminal [x-terminal-emulator]
 &Spreadsheet [libreoffice --calc]

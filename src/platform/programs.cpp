@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace kelo {
 namespace {
@@ -20,6 +21,13 @@ ScopedLauncher::Launcher Launch = [](const QString& program, const QStringList& 
     return QProcess::startDetached(program, arguments);
 };
 
+QStringList CommandWords(const QString& commandLine)
+{
+    // The bare path of a program needs no quotes, even with blanks in it.
+    const QString trimmed = commandLine.trimmed();
+    return QFileInfo(trimmed).isFile() ? QStringList{trimmed} : QProcess::splitCommand(trimmed);
+}
+
 } // namespace
 
 void StartProgram(const QString& program, const QStringList& arguments)
@@ -30,10 +38,24 @@ void StartProgram(const QString& program, const QStringList& arguments)
 
 void StartCommandLine(const QString& commandLine, const QStringList& moreArguments)
 {
-    // The bare path of a program needs no quotes, even with blanks in it.
-    const QString trimmed = commandLine.trimmed();
-    const QStringList words = QFileInfo(trimmed).isFile() ? QStringList{trimmed} : QProcess::splitCommand(trimmed);
+    const QStringList words = CommandWords(commandLine);
     StartProgram(words.value(0), words.mid(1) + moreArguments);
+}
+
+QString ProgramOf(const QString& commandLine)
+{
+    return CommandWords(commandLine).value(0);
+}
+
+bool ProgramFound(const QString& commandLine)
+{
+    const QString program = ProgramOf(commandLine);
+    if (program.isEmpty())
+        return false;
+    const QFileInfo file(program);
+    if (program.contains(u'/') || file.isAbsolute())
+        return file.isFile() && file.isExecutable();
+    return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
 bool OpenWithDesktop(const QString& target)

@@ -14,6 +14,12 @@ void StartProgram(const QString& program, const QStringList& arguments = {});
 /// `moreArguments` follow as they are.
 void StartCommandLine(const QString& commandLine, const QStringList& moreArguments = {});
 
+/// Whether the program that a command line of StartCommandLine names is there to be started: a file that may be run,
+/// or a name found on the search path.
+bool ProgramFound(const QString& commandLine);
+/// The program of such a command line.
+QString ProgramOf(const QString& commandLine);
+
 /// Hands a URL, or the full path of a file or folder, to the desktop. False when that fails.
 bool OpenWithDesktop(const QString& target);
 

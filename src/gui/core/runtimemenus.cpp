@@ -1,6 +1,8 @@
 #include "gui/core/runtimemenus.h"
 
+#include "gui/core/strings.h"
 #include "gui/kit/controls/choices.h"
+#include "platform/programs.h"
 
 namespace kelo {
 
@@ -10,10 +12,14 @@ void AddMenuList(Menu& menu, MenuList list)
         int number = 0;
         for (const MenuListEntry& entry : ReadMenuList(list)) {
             ++number;
-            opening
-                .Add(Indexed(opening.objectName(), number), MenuListCaption(list, entry, number),
-                     [list, entry] { RunMenuListEntry(list, entry); })
-                .setStatusTip(entry.Target);
+            MenuItem& item = opening.Add(Indexed(opening.objectName(), number), MenuListCaption(list, entry, number),
+                                         [list, entry] { RunMenuListEntry(list, entry); });
+            item.setStatusTip(entry.Target);
+            // A program that is not installed says so while the item is highlighted.
+            if (list == MenuList::Programs && !ProgramFound(entry.Target)) {
+                item.setStatusTip(ResTextSub(Str::CantFind, ProgramOf(entry.Target)));
+                item.setToolTip(item.statusTip());
+            }
         }
         // An emptied list can still be edited, though a missing one has no file to edit.
         if (!MenuListExists(list))

@@ -68,6 +68,24 @@ TEST(Launch, FailuresAreReported)
     EXPECT_FALSE(RunMacroShell("tool"));
 }
 
+TEST(Launch, AProgramIsFoundOnThePathOrAsAFileThatMayBeRun)
+{
+    const QString script = Scratch("my tool");
+    SaveLines(script, {"#!/bin/sh"});
+    const QString plain = Scratch("plain");
+    SaveLines(plain, {"text"});
+    QFile(script).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+
+    const std::pair<QString, bool> cases[] = {
+        {"sh -c true", true}, {"no-such-tool-anywhere --calc", false},
+        {script, true},       {'"' + script + "\" -x", true},
+        {plain, false},       {"", false},
+    };
+    for (const auto& [commandLine, found] : cases)
+        EXPECT_EQ(ProgramFound(commandLine), found) << commandLine.toStdString();
+    EXPECT_EQ(ProgramOf("libreoffice --calc"), "libreoffice");
+}
+
 TEST(MenuLists, SkipWhatMakesNoSense)
 {
     using Entry = MenuListEntry;

@@ -232,18 +232,22 @@ TEST_F(RealFeedback, TheHistoryDropsDownAndCanBeCopied)
 
 TEST_F(RealFeedback, AListMenuShowsWhatItsItemStarts)
 {
-    SaveLines(ProgFileName("app"), {"&Tool [tool -x]"});
+    SaveLines(ProgFileName("app"), {"&Shell [sh -c true]", "&Tool [no-such-tool-anywhere -x]"});
     Menu& menu = *new Menu("Programs", "Programs", &Bench);
     AddMenuList(menu, MenuList::Programs);
     menu.popup({});
 
-    EXPECT_EQ(TextOf("Programs(1)"), "&Tool\t(1)");
-    EXPECT_EQ(TextOf("Programs(3)"), "&Edit [kelo6.app]...");
+    EXPECT_EQ(TextOf("Programs(1)"), "&Shell\t(1)");
+    EXPECT_EQ(TextOf("Programs(4)"), "&Edit [kelo6.app]...");
     menu.setActiveAction(&Find<QAction>("Programs(1)"));
-    EXPECT_EQ(TextOf("Ready"), "tool -x");
+    EXPECT_EQ(TextOf("Ready"), "sh -c true");
+    // One that is not installed says so before it is chosen.
+    menu.setActiveAction(&Find<QAction>("Programs(2)"));
+    EXPECT_EQ(TextOf("Ready"), "Can't Find [no-such-tool-anywhere]");
+    EXPECT_EQ(Find<QAction>("Programs(2)").toolTip(), "Can't Find [no-such-tool-anywhere]");
 
     Choose("Programs(1)");
-    EXPECT_EQ(User().Launched.value(0), (QStringList{"tool", "-x"}));
+    EXPECT_EQ(User().Launched.value(0), (QStringList{"sh", "-c", "true"}));
 }
 
 TEST_F(RealFeedback, AnEmptiedListMenuCanStillBeEdited)
