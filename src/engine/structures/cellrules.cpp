@@ -72,6 +72,14 @@ QStringList FillSystemList(bool withUnknown)
     return names;
 }
 
+QStringList ChoiceTexts(const std::vector<CellChoice>& choices)
+{
+    QStringList texts;
+    for (const CellChoice& choice : choices)
+        texts << choice.Text;
+    return texts;
+}
+
 std::vector<CellChoice> FillCentringList(CrystalSystem system)
 {
     const bool lowSymmetry = system >= Orthorhombic;

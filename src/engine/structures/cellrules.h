@@ -20,6 +20,9 @@ struct CellChoice {
     int Code = 0;
 };
 
+/// The texts of a list's items.
+QStringList ChoiceTexts(const std::vector<CellChoice>& choices);
+
 /// The centrings of a system. Codes: 1 primitive, 2 A, 3 B, 4 C, 5 I, 6 F.
 std::vector<CellChoice> FillCentringList(CrystalSystem system);
 

@@ -8,14 +8,6 @@ namespace kelo {
 
 namespace {
 
-QStringList Texts(const std::vector<CellChoice>& choices)
-{
-    QStringList texts;
-    for (const CellChoice& choice : choices)
-        texts << choice.Text;
-    return texts;
-}
-
 void Run(const std::function<void()>& changed)
 {
     CalcVolume(Cell);
@@ -70,7 +62,7 @@ ComboBox& SystemChoice(std::function<void()> changed)
 
 ComboBox& CentringChoice(std::function<void()> changed)
 {
-    return Choice("qList", [] { return Texts(FillCentringList(Cell.CrystalSystem)); },
+    return Choice("qList", [] { return ChoiceTexts(FillCentringList(Cell.CrystalSystem)); },
                   {[] {
                        const int count = int(FillCentringList(Cell.CrystalSystem).size());
                        return Cell.Centring >= 0 && Cell.Centring < count ? Cell.Centring : 0;
@@ -86,7 +78,7 @@ ComboBox& CentringChoice(std::function<void()> changed)
 
 ComboBox& SpaceGroupChoice(std::function<void()> changed)
 {
-    return Choice("sList", [] { return Texts(LoadSGList(Cell.CrystalSystem)); },
+    return Choice("sList", [] { return ChoiceTexts(LoadSGList(Cell.CrystalSystem)); },
                   {[] { return ShowCellSystem(Cell); },
                    [changed](int position) {
                        const std::vector<CellChoice> choices = LoadSGList(Cell.CrystalSystem);
@@ -99,6 +91,15 @@ ComboBox& SpaceGroupChoice(std::function<void()> changed)
                            Cell.Centring = PickSpaceGroup(Cell.CrystalSystem, entry);
                        Run(changed);
                    }});
+}
+
+TextField& ContentsBox(const QString& name, QString& field, std::function<void()> changed)
+{
+    return TextBox(name, {[&field] { return field; },
+                          [&field, changed](const QString& text) {
+                              field = text;
+                              changed();
+                          }});
 }
 
 CentringCode ChosenCentring()

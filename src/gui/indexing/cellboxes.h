@@ -14,6 +14,9 @@ ComboBox& SystemChoice(std::function<void()> changed = {});
 ComboBox& CentringChoice(std::function<void()> changed = {});
 ComboBox& SpaceGroupChoice(std::function<void()> changed = {});
 
+/// The box of one field of a cell window's formula and Z, which runs `changed` after each edit.
+TextField& ContentsBox(const QString& name, QString& field, std::function<void()> changed);
+
 /// The centring that the working cell's lists have chosen.
 CentringCode ChosenCentring();
 

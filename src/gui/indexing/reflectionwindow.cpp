@@ -62,19 +62,8 @@ public:
                 Column{SystemChoice(), Row{CentringChoice(), SpaceGroupChoice()}},
                 Column{Number("Cutoff(0)", Cell.TwoThetaLo).Range(0, 175).Decimals(4).Tip(Str::StartAngle),
                        Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 180).Decimals(4).Tip(Str::FinalAngle)}},
-            Row{TextBox("Formula", {[this] { return m_fields.Formula; },
-                                    [this](const QString& text) {
-                                        m_fields.Formula = text;
-                                        ShowDensity();
-                                    }})
-                    .Tip(Str::ChemicalFormula),
-                TextBox("Units", {[this] { return m_fields.Units; },
-                                  [this](const QString& text) {
-                                      m_fields.Units = text;
-                                      ShowDensity();
-                                  }})
-                    .Width(6)
-                    .Tip(Str::ZTip),
+            Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); }).Tip(Str::ChemicalFormula),
+                ContentsBox("Units", m_fields.Units, [this] { ShowDensity(); }).Width(6).Tip(Str::ZTip),
                 Str::DensityCalcLabel, Label("Density", [this] { return m_fields.Density; }).Framed(),
                 Label("CellVol", [] { return FormatNum(Cell.Volume, 1); }).Framed().Tip(Str::CellVolume),
                 Grow(TextBox("FileID", {[this] { return m_fileId; },

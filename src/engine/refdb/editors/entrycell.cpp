@@ -8,17 +8,6 @@
 #include "platform/numbertext.h"
 
 namespace kelo {
-namespace {
-
-QStringList TextsOf(const std::vector<CellChoice>& choices)
-{
-    QStringList texts;
-    for (const CellChoice& choice : choices)
-        texts << choice.Text;
-    return texts;
-}
-
-} // namespace
 
 EntryCell::EntryCell(CardSummary& summary) : m_summary(summary)
 {
@@ -48,7 +37,7 @@ void EntryCell::ChooseSystem(int choice)
 
 QStringList EntryCell::Centrings() const
 {
-    return TextsOf(FillCentringList(m_cell.CrystalSystem));
+    return ChoiceTexts(FillCentringList(m_cell.CrystalSystem));
 }
 
 int EntryCell::CentringChoice() const
@@ -100,7 +89,7 @@ void EntryCell::SetAngle(int axis, double angle)
 void EntryCell::ListSpaceGroups()
 {
     m_groups = LoadSGList(m_cell.CrystalSystem);
-    m_groupNames = TextsOf(m_groups);
+    m_groupNames = ChoiceTexts(m_groups);
 }
 
 /// As the boxes show them. Without an edge there is no cell, and so no angles.

@@ -141,20 +141,9 @@ private:
                 Check("cWeight(1)", Str::AngularWeighting, Bit(Cell.Weighting, WeightByAngle)),
                 Check("AllPeak", Str::UseAllPeaks, CalibSet.UseAllPeaks),
                 Check("GraftOK", Str::AutoGraft, Cell.AutoGraft)},
-            Row{TextBox("Formula", {[this] { return m_fields.Formula; },
-                                    [this](const QString& text) {
-                                        m_fields.Formula = text;
-                                        ShowDensity();
-                                    }})
-                    .Tip(Str::ChemicalFormula),
+            Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); }).Tip(Str::ChemicalFormula),
                 Str::UnitsLabel,
-                TextBox("Units", {[this] { return m_fields.Units; },
-                                  [this](const QString& text) {
-                                      m_fields.Units = text;
-                                      ShowDensity();
-                                  }})
-                    .Width(6)
-                    .Tip(Str::ZTip),
+                ContentsBox("Units", m_fields.Units, [this] { ShowDensity(); }).Width(6).Tip(Str::ZTip),
                 Label("Density", [this] { return m_fields.Density; }).Framed(), Str::VolumeLabel,
                 Label("CellVol", [] { return FormatNum(Cell.Volume, 2) + " A^3"; }).Framed()},
         };
