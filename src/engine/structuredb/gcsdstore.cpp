@@ -6,6 +6,7 @@
 #include "engine/structuredb/strings.h"
 #include "engine/structures/files/csfwriter.h"
 #include "platform/codec.h"
+#include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/fileerror.h"
 #include "platform/files.h"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr QByteArrayView Magic = "gcsd";
 constexpr int ShortNameLength = 64;
+constexpr int NoticeAt = 32;
+constexpr int NoticeLength = 400;
 constexpr std::array AllParts{GcsdPart::Directory, GcsdPart::Atoms, GcsdPart::Texts, GcsdPart::Keys};
 
 QString PartPath(const QString& gcsdPath, GcsdPart part)
@@ -162,6 +165,38 @@ std::optional<GcsdCounts> ReadGcsdCounts(const QString& gcsdPath)
     if (counts.RecordCount < 0 || SafeFileLen(path) < GcsdHeaderSize + qint64(counts.RecordCount) * GcsdEntrySize)
         return std::nullopt;
     return counts;
+}
+
+QString ReadGcsdNotice(const QString& gcsdPath)
+{
+    QByteArray head;
+    try {
+        head = ReadBytesAt(PartPath(gcsdPath, GcsdPart::Directory), 0, GcsdHeaderSize);
+    } catch (const Error&) {
+        return {};
+    }
+    if (head.size() < GcsdHeaderSize || !head.startsWith(Magic))
+        return {};
+    Codec c(head);
+    std::int16_t length = 0;
+    c.Seek(NoticeAt).I16(length);
+    return FromAnsi(
+        QByteArrayView(head).sliced(NoticeAt + 2, std::clamp<qsizetype>(length, 0, GcsdHeaderSize - NoticeAt - 2)));
+}
+
+void SaveGcsdNotice(const QString& gcsdPath, const QString& notice)
+{
+    if (!ReadGcsdCounts(gcsdPath))
+        ThrowInvalid(gcsdPath);
+    QByteArray text = ToAnsi(notice.trimmed()).left(NoticeLength);
+    Codec c;
+    auto length = std::int16_t(text.size());
+    text.resize(NoticeLength, '\0');
+    c.I16(length).Raw(text, NoticeLength);
+    QFile file(PartPath(gcsdPath, GcsdPart::Directory));
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(NoticeAt) || file.write(c.Bytes()) != c.Bytes().size() ||
+        !file.flush())
+        ThrowFileError(file, file.fileName());
 }
 
 void CreateGcsd(const QString& gcsdPath, int firstNumber)

@@ -17,6 +17,11 @@ struct GcsdCounts {
 /// Nothing when the directory part is no database's.
 std::optional<GcsdCounts> ReadGcsdCounts(const QString& gcsdPath);
 
+/// The notice of a database's header; empty when it has none or cannot be read.
+QString ReadGcsdNotice(const QString& gcsdPath);
+/// Writes the notice, trimmed and cut after 400 characters, into the header. Throws Error.
+void SaveGcsdNotice(const QString& gcsdPath, const QString& notice);
+
 /// Makes an empty database whose first structure takes `firstNumber`. Throws Error.
 void CreateGcsd(const QString& gcsdPath, int firstNumber);
 

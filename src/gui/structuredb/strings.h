@@ -77,4 +77,7 @@ constexpr ResText Recall{49298, "&Recall..."};
 constexpr ResText RecallPrompt{49299, "Enter CSD# or Phase ID or Chemical Formula or Name"};
 constexpr ResText NotFoundIn{49300, "'%1' not found in [%2]"};
 
+constexpr ResText CopyrightNotice{49301, "Copyright &Notice"};
+constexpr ResText HideNotice{49302, "Hide the Notice"};
+
 } // namespace kelo::Str

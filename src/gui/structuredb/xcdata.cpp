@@ -341,6 +341,8 @@ private:
     ListContent CategoryContent();
     void TickCategory(int row, bool ticked);
     void EditCategoryFile();
+    void FlipNotice();
+    void SaveNotice();
     void DeleteDatabase();
     void Dock();
     void SaveListing();
@@ -351,6 +353,14 @@ private:
     int m_categoryBit = 0; // the category that the searches keep to; 0 for all
     TableView& m_list = ListView("pList", Content());
     TableView& m_categoryList = ListView("cList", CategoryContent());
+    QString m_notice;
+    bool m_noticeChanged = false;
+    MemoField& m_noticeBox = Memo("txtWho", {[this] { return m_notice; },
+                                             [this](const QString& text) {
+                                                 m_notice = text;
+                                                 m_noticeChanged = true;
+                                             }});
+    PushButton& m_noticeButton = Button("NoteOK", Str::HideNotice, [this] { FlipNotice(); });
 };
 
 xCData::xCData() : ToolWindow(WindowId::xCData, Str::StructureDatabaseTitle, CDataPlace)
@@ -362,7 +372,11 @@ xCData::xCData() : ToolWindow(WindowId::xCData, Str::StructureDatabaseTitle, CDa
         m_files = DatabaseFiles();
     }
     m_categoryList.setVisible(false);
-    SetLayout(Column{FileRow(), EditRow(), Grow(Row{Grow(m_list), m_categoryList})});
+    m_noticeBox.EnabledIf([this] { return Editable(); });
+    m_noticeBox.setVisible(false);
+    m_noticeButton.setVisible(false);
+    SetLayout(
+        Column{FileRow(), EditRow(), Grow(Row{Grow(m_list), m_categoryList}), Row{m_noticeButton, Grow(m_noticeBox)}});
     Sizable(1200, 460);
     Key("Ctrl+P", [this] { Refresh(); });
     ChooseDatabase(int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) - m_files.begin()));
@@ -432,11 +446,13 @@ Item xCData::FileRow()
             .Tip(Str::EraseFromListTip)
             .EnabledIf(hasEntries),
         Button("PrntOK", Str::Print,
-               [] {
-                   PrintTable({.Title = GetResText(Str::StructureListing),
+               [this] {
+                   const auto at = std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name);
+                   PrintTable({.Title = at == m_files.end() ? FilePart(CurrentGcsd()) : at->Description,
                                .Tag = "pcs",
                                .Body = StructureTable(false),
-                               .Subtitle = FilePart(CurrentGcsd())});
+                               .Subtitle = GetResText(Str::StructureListing),
+                               .HeadBands = {}});
                })
             .EnabledIf(hasEntries),
         Button("SaveOK", Str::Save, [this] { SaveListing(); }).EnabledIf(hasEntries),
@@ -606,10 +622,13 @@ void xCData::Refresh()
 
 void xCData::ChooseDatabase(int position)
 {
+    SaveNotice();
     ClearListed();
     if (position >= 0 && position < int(m_files.size())) {
         const DatabaseFile& file = m_files[std::size_t(position)];
         RefDbPaths.GcsdFile = file.Name;
+        m_notice = ReadGcsdNotice(CurrentGcsd());
+        m_noticeChanged = false;
         const bool asked = ShiftDown() || CtrlDown() || AltDown();
         if (file.Count <= MostLoaded && (asked || file.Count <= MostListedOnChoice))
             LoadListed();
@@ -619,6 +638,7 @@ void xCData::ChooseDatabase(int position)
 
 void xCData::NewDatabase()
 {
+    SaveNotice();
     const std::optional<QString> name = AskDatabaseName({});
     if (!name)
         return;
@@ -632,6 +652,7 @@ void xCData::NewDatabase()
 
 void xCData::RenameDatabase()
 {
+    SaveNotice();
     const std::optional<QString> name = AskDatabaseName(FilePart(RefDbPaths.GcsdFile));
     if (!name)
         return;
@@ -698,6 +719,7 @@ void xCData::CompactDatabase()
 
 void xCData::MergeWith(const QString& other)
 {
+    SaveNotice();
     const std::optional<QString> name = AskDatabaseName({});
     if (!name)
         return;
@@ -790,7 +812,31 @@ void xCData::FillFindMenu(Menu& menu)
     menu.AddSeparator();
     menu.Add("optFind(6)", Str::CreatePdf, [this] { CreateUserfile(); }).EnabledIf([has] { return has; });
     menu.AddSeparator();
-    menu.Add("optFind(10)", Str::BrowseLogFile, [] { ViewFile(CSDPartPath(CurrentGcsd(), 0)); });
+    menu.Add("optFind(10)", Str::BrowseLogFile, [] { ViewFile(CSDPartPath(CurrentGcsd(), 0)); }).EnabledIf([] {
+        return FileExists(CSDPartPath(CurrentGcsd(), 0));
+    });
+    menu.Add("optFind(15)", Str::CopyrightNotice, [this] { FlipNotice(); }).CheckedIf([this] {
+        return m_noticeBox.isVisible();
+    });
+}
+
+/// Shows or hides the database's notice; a notice that was changed is stored when it is hidden.
+void xCData::FlipNotice()
+{
+    const bool show = !m_noticeBox.isVisible();
+    if (!show)
+        SaveNotice();
+    m_noticeBox.setVisible(show);
+    m_noticeButton.setVisible(show);
+}
+
+void xCData::SaveNotice()
+{
+    if (!m_noticeChanged)
+        return;
+    m_noticeChanged = false;
+    if (Editable())
+        SaveGcsdNotice(CurrentGcsd(), m_notice);
 }
 
 void xCData::DeleteDatabase()
@@ -800,6 +846,7 @@ void xCData::DeleteDatabase()
         return;
     if (count != 0 && (IsSpecialCSD(CurrentGcsd()) || !ConfirmDelete(CurrentGcsd())))
         return;
+    m_noticeChanged = false;
     DeleteGcsd(CurrentGcsd());
     RefDbPaths.GcsdFile = "user.csd";
     if (!FileExists(CurrentGcsd())) {

@@ -94,6 +94,23 @@ TEST_F(GcsdStore, ARenamedDatabaseTakesItsPartsAndFolderAlongButNeverOverwritesA
     EXPECT_TRUE(FileExists(CSDStructFolder(gone) + "GCS1_salt 0 - Na Cl.csf"));
 }
 
+TEST_F(GcsdStore, ANoticeIsKeptInTheHeaderUpToFourHundredCharacters)
+{
+    const QString path = Filled("noted.csd", 1, 2);
+    EXPECT_EQ(ReadGcsdNotice(path), "");
+    SaveGcsdNotice(path, "  Own structures, checked by hand  ");
+    EXPECT_EQ(ReadGcsdNotice(path), "Own structures, checked by hand");
+    const QString longer = QString(450, u'x');
+    SaveGcsdNotice(path, longer);
+    EXPECT_EQ(ReadGcsdNotice(path), longer.left(400));
+    SaveGcsdNotice(path, "short");
+    EXPECT_EQ(ReadGcsdNotice(path), "short") << "no rest of a longer notice";
+    EXPECT_EQ(Numbers(path), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ReadGcsdCounts(path)->LastNumber, 2);
+    EXPECT_EQ(ReadGcsdNotice(CsdFile("missing.csd")), "");
+    EXPECT_THROW(SaveGcsdNotice(CsdFile("missing.csd"), "x"), Error);
+}
+
 TEST_F(GcsdStore, AReplacedStructureKeepsItsPlaceAndNumberAndIsNoDuplicateOfItself)
 {
     const QString path = Filled("own.csd", 1, 3);

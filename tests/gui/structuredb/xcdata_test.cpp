@@ -221,6 +221,13 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     Choose("optFind(14)");
     Settle();
 
+    // The notice is stored in the database when it is hidden.
+    Click("FindOK");
+    Choose("optFind(15)");
+    Type("txtWho", "Made by hand");
+    Click("NoteOK");
+    EXPECT_EQ(ReadGcsdNotice(CsdFile("few.csd")), "Made by hand");
+
     User().Held = Qt::ControlModifier;
     Click("FlipWH");
     User().Held = {};
