@@ -64,7 +64,7 @@ struct Found {
     int Result = 0;
 };
 
-Found Search(CellRec control, const std::vector<ObsLine>& lines, double wavelength)
+Found Search(CellRec control, const std::vector<ObsLine>& lines, double wavelength, unsigned threads = 0)
 {
     control.TwoThetaLo = 0;
     control.TwoThetaHi = lines.back().DStar + 0.01F;
@@ -77,7 +77,7 @@ Found Search(CellRec control, const std::vector<ObsLine>& lines, double waveleng
             if (record.Fom < 100)
                 found.Cells.push_back(record);
         },
-        control, {.Choice = 1, .Trials = trials, .Observed = lines, .Wavelength = wavelength});
+        control, {.Choice = 1, .Trials = trials, .Observed = lines, .Wavelength = wavelength, .Threads = threads});
     return found;
 }
 
@@ -137,6 +137,20 @@ TEST(IndexCell, Triclinic)
     const Found found =
         Search(Control(CrystalSystem::Triclinic, LaueClass::Triclinic, IndexingDepth::Rapid), lines, 1.2368);
     EXPECT_TRUE(HasLattice(found, ConstantsOf(truth)));
+}
+
+TEST(IndexCell, TheSameCandidatesOnOneThreadAsOnAll)
+{
+    CellRec truth{.CrystalSystem = CrystalSystem::Monoclinic,
+                  .Lengths = {8.875F, 16.408F, 7.137F},
+                  .Angles = {90, 93.84F, 90},
+                  .LaueCode = LaueClass::MonoclinicB};
+    const std::vector<ObsLine> lines = LinesOf(truth, 20, CuKa1, 0.02);
+    const CellRec control = Control(CrystalSystem::Monoclinic, LaueClass::MonoclinicB, IndexingDepth::Routine);
+    const Found one = Search(control, lines, CuKa1, 1);
+    const Found all = Search(control, lines, CuKa1, 0);
+    ASSERT_FALSE(one.Cells.empty());
+    EXPECT_EQ(one.Cells, all.Cells);
 }
 
 TEST(IndexCell, StopsWhenTheCallbackAsks)
