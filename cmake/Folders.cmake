@@ -37,6 +37,7 @@ set(KELO_FOLDERS
     gui/fitting
     gui/quant
     gui/stress
+    gui/wholefit
     gui/simulation
     gui/indexing
     gui/structures

@@ -1,7 +1,9 @@
 // The current pattern and radiation as the data of a refinement.
 
 #include "engine/model/anodes.h"
+#include "engine/model/background.h"
 #include "engine/model/scans.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/services/files/companions.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/files.h"
@@ -74,6 +76,8 @@ WPFData CurrentWPFData()
     for (const Pattern& scan : OverlaidScans)
         data.Overlays.push_back(OnCurrentPoints(scan, data));
     data.Weights.assign(CurrentScan.Weights.begin(), CurrentScan.Weights.end());
+    if (HasBackground() && BackgroundCurve.Count() == CurrentScan.NumPoints())
+        data.FixedCurve.assign(BackgroundCurve.begin(), BackgroundCurve.end());
     if (CurrentWPFModel.Global.OptFileWeights)
         LoadPointWeights(data, CompanionFile(QStringLiteral("wgt")));
     return data;

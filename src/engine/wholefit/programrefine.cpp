@@ -8,11 +8,15 @@
 
 namespace kelo {
 
-const WPFResult& RefineCurrentModel(const WPFOptions& options)
+const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::function<void(const QString& line)>& cycle)
 {
     Progress progress(Str::WholePatternFitting);
     LastWPFResult = RefineWholePattern(CurrentWPFModel, CurrentWPFData(), options,
-                                       [&progress](const QString&, double share) { return progress.Update(share); });
+                                       [&progress, &cycle](const QString& line, double share) {
+                                           if (cycle && !line.isEmpty())
+                                               cycle(line);
+                                           return progress.Update(share);
+                                       });
     progress.End();
     if (LastWPFResult.End != WPFEnd::Stopped)
         CurrentWPFModel = LastWPFResult.Model;

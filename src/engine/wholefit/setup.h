@@ -9,6 +9,7 @@
 
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace kelo {
 
@@ -69,5 +70,27 @@ void InitProfileShape(WPFGlobalRec& global, float mixing, float skewness, ScanSp
 /// A new model for the pattern: its range, instrument terms, background and profile shape.
 WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, float mixing = 0.5F,
                          float skewness = 0);
+
+} // namespace kelo
+
+namespace kelo {
+
+/// The span of the current pattern.
+ScanSpan CurrentScanSpan();
+/// Background points of the current pattern between two angles, for the start values of the polynomial.
+std::vector<std::pair<double, double>> CurrentBackgroundSample(double from, double to);
+/// Re-initialises the background of the program's model for the current pattern.
+void InitCurrentBackground(bool locked);
+/// A new model for the current pattern, with the mixing and skewness of the simulation settings.
+WPFModel CurrentDefaultModel();
+
+} // namespace kelo
+
+namespace kelo {
+
+struct WPFSynthesis;
+
+/// Shows a calculated pattern over the current one, as derived patterns are shown, with the difference when asked.
+void ShowWholeFitPattern(const WPFSynthesis& pattern, bool difference);
 
 } // namespace kelo

@@ -5,6 +5,7 @@
 
 #include "engine/wholefit/wpfrun.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -28,6 +29,9 @@ std::optional<std::pair<WPFModel, int>> InstallParamState(const WPFResult& resul
 /// that supplied the cell take it back.
 CellRec RefinedCell(const WPFResult& result, int phase);
 
+/// The FWHM (degrees) of a phase's lines at a 2-theta by its FWHM polynomial.
+double PhaseFwhm(const WPFGlobalRec& global, const WPFPhaseRec& phase, double twoTheta);
+
 /// The highest round of a refined parameter of the model: the number of rounds of a refinement.
 int LastRoundOf(const WPFModel& model);
 
@@ -50,7 +54,9 @@ inline QString LastWPFControlFile;
 
 /// Refines CurrentWPFModel against the current pattern with the progress gauge, keeps the result in LastWPFResult
 /// and, unless it was stopped, the refined model in CurrentWPFModel; the closing message goes to the status line.
-const WPFResult& RefineCurrentModel(const WPFOptions& options = {});
+/// `cycle` receives the line of every iteration, with its R, as the refinement reaches it.
+const WPFResult& RefineCurrentModel(const WPFOptions& options = {},
+                                    const std::function<void(const QString& line)>& cycle = {});
 
 /// Weight fractions of the phases, the overlaid scans and the amorphous part from the scales of the model.
 /// `amorphArea` is the summed area of the amorphous profiles and `netCalcTotal` the net calculated counts.

@@ -215,10 +215,7 @@ void InitPhaseScale(WPFState& state, const PhaseWork& work)
         net = std::max(peak - ModelBackground(state, centre), 50.0);
     }
     const double share = data.Ka2Lines && !phase.Rec.NoKa2 ? Ka2ScaleShare : 1;
-    const WPFGlobalRec& g = state.Model.Global;
-    const double u = g.OptCaglioti ? std::tan(top * DegToRad / 2) : top * DegToRad;
-    const WPFPhaseRec& rec = phase.Rec;
-    const double fwhm = rec.FWHMParam[0].Value + rec.FWHMParam[1].Value * u + rec.FWHMParam[2].Value * u * u;
+    const double fwhm = PhaseFwhm(state.Model.Global, phase.Rec, top);
     SetParam(phase.Rec.PhaseParam[ScaleFactor], static_cast<float>(share * net * fwhm / intensity));
 }
 
@@ -389,6 +386,12 @@ void BuildPhaseLines(WPFState& state)
         if (phase.Rec.PhaseParam[ScaleFactor].Value == 0)
             InitPhaseScale(state, state.Phases.back());
     }
+}
+
+double PhaseFwhm(const WPFGlobalRec& global, const WPFPhaseRec& phase, double twoTheta)
+{
+    const double u = global.OptCaglioti ? std::tan(twoTheta * DegToRad / 2) : twoTheta * DegToRad;
+    return phase.FWHMParam[0].Value + phase.FWHMParam[1].Value * u + phase.FWHMParam[2].Value * u * u;
 }
 
 } // namespace kelo

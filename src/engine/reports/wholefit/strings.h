@@ -26,5 +26,10 @@ constexpr ResText WpfAgreement{49115, "R = %1, Rwp = %2, R(expected) = %3"};
 constexpr ResText WpfGoodness{49116, "Goodness of Fit = %1"};
 constexpr ResText WpfNotConverged{49117, "Shift above EPS x ESD"};
 constexpr ResText ProcLabel{834, "PROC: "};
+constexpr ResText Fwhm{1648, "FWHM"};
+constexpr ResText WpfIterations{59005, "Refinement Iterations"};
+constexpr ResText WpfConverged{59006, "Converged"};
+constexpr ResText WpfHalted{59007, "Halted"};
+constexpr ResText TwoThetaTitle{640, "Two-Theta"};
 
 } // namespace kelo::Str

@@ -1,0 +1,255 @@
+// The result graphs of a whole pattern refinement.
+
+#include "engine/reports/wholefit/wholefitgraphs.h"
+
+#include "engine/graphics/plot/backgrounds.h"
+#include "engine/model/colorref.h"
+#include "engine/model/colortables.h"
+#include "engine/model/scans.h"
+#include "engine/reports/wholefit/strings.h"
+#include "engine/wholefit/wholefit.h"
+#include "platform/numbertext.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kelo {
+namespace {
+
+constexpr double Tick = 90;        // twips
+constexpr double TextRow = 210;    // twips
+constexpr double PointRadius = 30; // twips
+constexpr int CurveSteps = 50;
+
+QColor InkOf(const Surface& surface)
+{
+    return surface.Kind() == Medium::Paper ? Qt::black : GraphForeColor();
+}
+
+QString Percent(double fraction, const char* mask)
+{
+    return Format(100 * fraction, mask) + "%";
+}
+
+void DrawAxes(Surface& surface, const QRectF& box, const Pen& pen)
+{
+    surface.PlotHLine(box.bottom(), box.left() - Tick, box.right(), pen);
+    surface.PlotVLine(box.left(), box.bottom() + Tick, box.top(), pen);
+}
+
+void DrawRHistory(Surface& surface, const QRectF& box, const WholeFitGraphData& data)
+{
+    const TextStyle text{.Color = InkOf(surface)};
+    DrawAxes(surface, box, Pen{text.Color});
+    const auto& h = data.RHistory;
+    QString caption = Str::WpfIterations;
+    if (h.size() > 1 && data.Converged)
+        caption += QStringLiteral("  -->  ") + QString(*data.Converged ? Str::WpfConverged : Str::WpfHalted);
+    surface.PlotTextCentered({box.center().x(), box.bottom() + 60}, caption, text);
+    if (h.empty()) {
+        surface.PlotTextOut({box.left() - 150, box.top() - 210}, "R=%", text);
+        return;
+    }
+    const int n = int(h.size());
+    const int span = std::max(n + 10, surface.Kind() == Medium::Screen ? 40 : 20);
+    const double sx = box.width() / (span - 1);
+    double rmax = 0;
+    for (const auto& [round, r] : h)
+        rmax = std::max(rmax, r);
+    if (rmax <= 0)
+        rmax = 1;
+    const double sy = (rmax <= 0.2 ? 0.7 : 0.85) * box.height() / rmax;
+    const auto at = [&](int k, double r) { return QPointF{box.left() + sx * k, box.bottom() - sy * r}; };
+    surface.PlotTextOut({box.left() - 150, box.top() - 210}, "R=" + Percent(h.front().second, "#0.0"), text);
+
+    // A mark at the first iteration of every round, with the round's first R.
+    double labelY = box.top() + TextRow;
+    int lastRound = h.front().first;
+    for (int k = 0; k < n; ++k) {
+        if (h[k].first <= lastRound)
+            continue;
+        lastRound = h[k].first;
+        const double x = at(k, 0).x();
+        surface.PlotVLine(x, box.bottom(), labelY, Pen{text.Color, 1, LineStyle::Dot});
+        surface.PlotTextOut({x - 135, labelY - 150}, QString::number(lastRound) + "=" + Percent(h[k].second, "#0.0"),
+                            text);
+        labelY += 180;
+    }
+    if (data.ExpectedR > 0 && data.ExpectedR < h.front().second) {
+        const double y = at(0, data.ExpectedR).y();
+        surface.PlotHLine(y, box.left(), at(n - 1, 0).x(), Pen{ToQColor(Colors::Blue)});
+        surface.PlotTextOut({box.left() + 60, y + 30}, "E=" + Percent(data.ExpectedR, "#0.0#"), text);
+    }
+    std::vector<QPointF> curve;
+    for (int k = 0; k < n; ++k)
+        curve.push_back(at(k, h[k].second));
+    const QColor red = ToQColor(Colors::LightRed);
+    surface.PlotPolyline(curve, Pen{red, 2});
+    for (const QPointF& point : curve)
+        surface.PlotCircle(point, PointRadius, Pen{red}, Fill{red});
+    const QPointF last = curve.back();
+    surface.PlotTextOut({last.x() + 60, std::min(last.y() - 150, box.bottom() - TextRow)},
+                        "R=" + Percent(h.back().second, "#0.0#"), text);
+}
+
+void DrawLegend(Surface& surface, const std::vector<WeightEntry>& entries, const TextStyle& text, double left,
+                double top)
+{
+    double y = top;
+    for (const WeightEntry& e : entries) {
+        surface.PlotRect(QRectF(left, y, 150, 150), Pen{text.Color}, Fill{e.Color});
+        surface.PlotTextOut({left + 195, y - 15}, e.Text + " = " + Percent(e.Fraction, "#0.0#"), text);
+        y += TextRow;
+    }
+}
+
+void DrawWeights(Surface& surface, const QRectF& box, bool pies, const WholeFitGraphData& data)
+{
+    const std::vector<WeightEntry> entries = WeightEntries(data.Model);
+    if (entries.empty())
+        return;
+    const TextStyle text{.Color = InkOf(surface)};
+    const Pen pen{text.Color};
+    double sum = 0, largest = 0;
+    for (const WeightEntry& e : entries) {
+        sum += std::abs(e.Fraction);
+        largest = std::max(largest, e.Fraction);
+    }
+    if (largest <= 0)
+        return;
+    if (pies) {
+        const QPointF centre{box.left() + 0.52 * box.width(), box.bottom() - 0.5 * box.height()};
+        const double r = 0.45 * std::min(box.height(), box.width() / 2);
+        double a = 0;
+        for (const WeightEntry& e : entries) {
+            const double b = std::min(2 * std::numbers::pi, a + 2 * std::numbers::pi * std::abs(e.Fraction) / sum);
+            std::vector<QPointF> wedge{centre};
+            const int steps = std::max(2, int(60 * (b - a)));
+            for (int s = 0; s <= steps; ++s) {
+                const double t = a + (b - a) * s / steps;
+                wedge.emplace_back(centre.x() + r * std::cos(t), centre.y() - r * std::sin(t));
+            }
+            surface.PlotPolygon(wedge, pen, Fill{e.Color});
+            a = b;
+        }
+    } else {
+        surface.PlotHLine(box.bottom(), box.left(), box.right(), pen);
+        const int n = int(entries.size());
+        const double gap = n > 1 ? 0.15 * box.width() / (n - 1) : 900;
+        const double left = box.left() + 0.3 * box.width();
+        const double width = std::max(60.0, (box.right() - gap - left - gap * (n - 1)) / n);
+        const double scale = (box.height() - TextRow) / largest;
+        double x = left;
+        for (const WeightEntry& e : entries) {
+            const double h = std::max(0.0, e.Fraction) * scale;
+            surface.PlotRect(QRectF(x, box.bottom() - h, width, h), pen, Fill{e.Color});
+            if (width > 300)
+                surface.PlotTextCentered({x + width / 2, box.bottom() - h - TextRow}, Format(100 * e.Fraction, "#0.0"),
+                                         text);
+            x += width + gap;
+        }
+    }
+    surface.PlotTextOut({box.right() - 450, box.bottom() + 60}, "Wt%", text);
+    DrawLegend(surface, entries, text, box.left() - 300, box.top() - 180);
+}
+
+void DrawFwhm(Surface& surface, const QRectF& box, const WPFModel& model)
+{
+    const TextStyle text{.Color = InkOf(surface)};
+    DrawAxes(surface, box, Pen{text.Color});
+    const WPFGlobalRec& g = model.Global;
+    surface.PlotTextCentered({box.center().x(), box.bottom() + 60}, Str::TwoThetaTitle, text);
+    surface.PlotTextOut({box.left() - 210, box.top() - 210}, Str::Fwhm, text);
+    if (g.To2T <= g.From2T)
+        return;
+    const double step = (g.To2T - g.From2T) / CurveSteps;
+    double lo = 99, hi = 0;
+    for (const WPFPhase& phase : model.Phases)
+        if (phase.Rec.Use != PhaseUse::Excluded)
+            for (int s = 0; s <= CurveSteps; ++s) {
+                const double f = PhaseFwhm(g, phase.Rec, g.From2T + s * step);
+                lo = std::min(lo, f);
+                hi = std::max(hi, f);
+            }
+    if (hi < lo)
+        return;
+    if (lo == hi)
+        lo = 0;
+    const double d = (hi - lo) / 8;
+    hi += 4 * d;
+    lo = std::max(0.0, lo - d);
+    if (hi <= lo)
+        hi = lo + 0.1;
+    const double sx = box.width() / (g.To2T - g.From2T);
+    const double sy = box.height() / (hi - lo);
+    surface.PlotTextOut({box.left() - 60, box.bottom() - 150}, Format(lo, "0.000"),
+                        text.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
+    surface.PlotTextOut({box.left() - 60, box.top()}, Format(hi, "0.000"),
+                        text.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
+    double legend = box.top() + 30;
+    for (const WPFPhase& phase : model.Phases) {
+        if (phase.Rec.Use == PhaseUse::Excluded)
+            continue;
+        const QColor color = ToQColor(ColorRef(phase.Rec.Pen));
+        std::vector<QPointF> curve;
+        for (int s = 0; s <= CurveSteps; ++s) {
+            const double t = g.From2T + s * step;
+            curve.emplace_back(box.left() + (t - g.From2T) * sx, box.bottom() - (PhaseFwhm(g, phase.Rec, t) - lo) * sy);
+        }
+        surface.PlotPolyline(curve, Pen{color, 2});
+        if (legend < box.bottom() - TextRow) {
+            surface.PlotLine({box.left() + 60, legend + 105}, {box.left() + 360, legend + 105}, Pen{color, 2});
+            surface.PlotTextOut({box.left() + 420, legend}, phase.Model.Name, text);
+        }
+        legend += TextRow;
+    }
+}
+
+} // namespace
+
+QRectF WholeFitGraphBox(QSizeF size)
+{
+    return QRectF(QPointF(900, 450), QPointF(size.width() - 300, size.height() - 360));
+}
+
+std::vector<WeightEntry> WeightEntries(const WPFModel& model)
+{
+    std::vector<WeightEntry> entries;
+    for (int i = model.LastPhase(); i >= 0; --i) {
+        const WPFPhaseRec& r = model.Phases[i].Rec;
+        if (r.Use == PhaseUse::Excluded || r.NoQuant || r.WtFraction == 0 ||
+            (r.IsStandard && !model.Global.StdOfMixture))
+            continue;
+        entries.push_back({model.Phases[i].Model.Name, r.WtFraction, ToQColor(ColorRef(r.Pen))});
+    }
+    if (model.Global.AmorphFraction != 0)
+        entries.push_back({Str::OthersAmorphous, model.Global.AmorphFraction, ToQColor(Colors::DarkGrey)});
+    for (int k = 0; k < model.OverlayPhases.Count(); ++k) {
+        const OverlayPhaseRec& o = model.OverlayPhases[k];
+        if (o.WtFraction > 0 && o.PatternScale.Flag && ScanCount() >= k + 2)
+            entries.push_back(
+                {QFileInfo(PatternRecs(k + 2).FileName).completeBaseName(), o.WtFraction, ToQColor(ColorRef(o.Pen))});
+    }
+    return entries;
+}
+
+void DrawWholeFitGraph(Surface& surface, const QRectF& box, WholeFitGraph graph, const WholeFitGraphData& data)
+{
+    switch (graph) {
+    case WholeFitGraph::RHistory:
+        DrawRHistory(surface, box, data);
+        break;
+    case WholeFitGraph::Pies:
+    case WholeFitGraph::Bars:
+        DrawWeights(surface, box, graph == WholeFitGraph::Pies, data);
+        break;
+    case WholeFitGraph::Fwhm:
+        DrawFwhm(surface, box, data.Model);
+        break;
+    }
+}
+
+} // namespace kelo

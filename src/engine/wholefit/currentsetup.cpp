@@ -1,0 +1,65 @@
+// The set-up rules applied to the current pattern and the program's model.
+
+#include "engine/core/changes.h"
+#include "engine/model/background.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/model/simsettings.h"
+#include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/background/backgroundsampling.h"
+#include "engine/processing/undocopy.h"
+#include "engine/wholefit/setup.h"
+#include "engine/wholefit/wholefit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+
+ScanSpan CurrentScanSpan()
+{
+    return {CurrentScan.StartAngle, CurrentScan.EndAngle};
+}
+
+std::vector<std::pair<double, double>> CurrentBackgroundSample(double from, double to)
+{
+    std::vector<std::pair<double, double>> sample;
+    if (CurrentScan.NumPoints() < 5 || to <= from)
+        return sample;
+    BackSetRec settings = BackSet; // the sampling leaves its threshold in it; the user's settings stay
+    for (const BackgroundPoint& point : FindBackgroundPoints(settings, CurrentScan, float(from), float(to)))
+        sample.emplace_back(point.TwoTheta, point.Counts);
+    return sample;
+}
+
+void InitCurrentBackground(bool locked)
+{
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    InitBackgroundModel(g, locked, CurrentScanSpan(), CurrentBackgroundSample(g.From2T, g.To2T));
+}
+
+WPFModel CurrentDefaultModel()
+{
+    const ScanSpan scan = CurrentScanSpan();
+    WPFModel start = NewWPFModel();
+    InitRange2T(start, scan, true);
+    const auto points = CurrentBackgroundSample(start.Global.From2T, start.Global.To2T);
+    const float mixing = SimSettings.Shape == ProfileShape::PearsonVII ? SimSettings.Exponent : SimSettings.Mixing;
+    return DefaultWPFModel(scan, HasBackground(), points, mixing, SimSettings.Skewness);
+}
+
+void ShowWholeFitPattern(const WPFSynthesis& pattern, bool difference)
+{
+    if (pattern.Calc.empty() || int(pattern.Calc.size()) != CurrentScan.NumPoints())
+        return;
+    constexpr double MaxCount = 268435455; // the largest count that a pattern holds
+    CountArray counts;
+    counts.reserve(pattern.Calc.size());
+    for (const double c : pattern.Calc)
+        counts.push_back(int(std::lround(std::clamp(c, 0.0, MaxCount))));
+    TurnOnOops(DerivedKind::Simulation, std::move(counts));
+    PlotState.DifferenceView = difference;
+    Notify(Changed::Scans | Changed::View);
+}
+
+} // namespace kelo

@@ -1,0 +1,145 @@
+// The Display tab of the fitting window: the refinement range, the excluded regions, the options of the refinement
+// and the result graph.
+
+#include "engine/core/changes.h"
+#include "engine/core/prompts.h"
+#include "engine/core/status.h"
+#include "engine/graphics/plot/backgrounds.h"
+#include "engine/model/plotstate.h"
+#include "engine/reports/wholefit/wholefitgraphs.h"
+#include "engine/wholefit/setup.h"
+#include "gui/kit/plotpane.h"
+#include "gui/wholefit/strings.h"
+#include "gui/wholefit/wholefitview.h"
+#include "platform/numbertext.h"
+
+namespace kelo {
+namespace {
+
+class ResultGraph : public PlotPane {
+public:
+    explicit ResultGraph(WholeFitView& view)
+        : PlotPane("PicBox", Changed::Fits | Changed::Appearance | Changed::Settings), m_view(view)
+    {
+    }
+
+protected:
+    void DrawPicture(Surface& surface) override
+    {
+        PaintGraphBack(surface, surface.Bounds());
+        const WholeFitGraphData data{CurrentWPFModel, m_view.RHistory, CurrentWPFModel.Global.ExpectedR,
+                                     m_view.Converged};
+        DrawWholeFitGraph(surface, WholeFitGraphBox(surface.Size()), WholeFitGraph(m_view.GraphMode), data);
+    }
+
+private:
+    WholeFitView& m_view;
+};
+
+Item RangeRow(WholeFitView& view)
+{
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    const auto angle = [&view](const QString& name, float& value) -> NumberField& {
+        return Number(name, {[&value] { return double(value); },
+                             [&value, &view](double v) {
+                                 value = float(v);
+                                 RestartRounds(view);
+                             }})
+            .Decimals(1)
+            .Range(0, 180);
+    };
+    auto& lo = angle(Indexed("txtAll", 1), g.From2T);
+    auto& hi = angle(Indexed("txtAll", 2), g.To2T).OnChange([] {
+        const ScanSpan scan = CurrentScanSpan();
+        if (RangeBeyondLineLists(CurrentWPFModel, scan))
+            ShowStatus(Status::Plain,
+                       ResTextSub(Str::LineListLimit, FormatNum(UpperLimit2T(CurrentWPFModel, scan), 1)));
+    });
+    auto& step = angle(Indexed("txtAll", 3), g.RangeStep).Range(0, 90);
+    auto& init = Button("Init2T", Str::InitRangeCaption, [&view] {
+                     InitRange2T(CurrentWPFModel, CurrentScanSpan(), true);
+                     ClampRange2T(CurrentWPFModel.Global, CurrentScanSpan());
+                     InitCurrentBackground(view.BackLocked);
+                     RestartRounds(view);
+                     Notify(Changed::Fits);
+                 }).Tip(Str::InitRangeTip);
+    return Tight(Row{Grow(lo), Grow(hi), Grow(step), init}, 2);
+}
+
+Item RegionRow(WholeFitView& view)
+{
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    const auto inUse = [] { return ExclRegionsInUse(CurrentWPFModel.Global); };
+    auto& list = Choice("xList",
+                        [inUse] {
+                            const QStringList items = ExclRegionItems(CurrentWPFModel.Global);
+                            return items.isEmpty() ? QStringList{QString(Str::WpfExcludedRegion)} : items;
+                        },
+                        {[&view, inUse] { return inUse() == 0 ? 0 : std::min(view.Region, inUse() - 1); },
+                         [&view](int k) { view.Region = k; }})
+                     .Tip(Str::RegionListTip)
+                     .EnabledIf([inUse] { return inUse() > 0; });
+    const auto refresh = [&view] { SynthesizeProfile(view); };
+    auto& ignore = IconToggle("cRegion", "filter",
+                              {[&view] { return view.IgnoreRegions; },
+                               [&view, refresh](bool on) {
+                                   view.IgnoreRegions = on;
+                                   refresh();
+                               }})
+                       .Tip(Str::IgnoreRegionsTip)
+                       .VisibleIf([inUse] { return inUse() > 0; });
+    auto& erase = IconButton("Erase2T", "erase", [&view, refresh, inUse] {
+                      EraseExclRegion(CurrentWPFModel.Global, std::min(view.Region, inUse() - 1));
+                      view.Region = std::max(0, inUse() - 1);
+                      refresh();
+                  }).VisibleIf([inUse] { return inUse() > 0; });
+    auto& input =
+        IconButton("Input2T", "view-zoom",
+                   [&g, &view, refresh] {
+                       const std::optional<QString> text = InputText(Str::EnterRegions, {}, 255);
+                       if (text && AddExcludedRegions(g, *text, CurrentScanSpan())) {
+                           view.Region = ExclRegionsInUse(g) - 1;
+                           refresh();
+                       }
+                   })
+            .OnRightClick([&g, &view, refresh] {
+                const double shift = PlotState.ZeroShift;
+                if (AddZoomRegion(g, PlotState.ViewFrom - shift, PlotState.ViewTo - shift, CurrentScanSpan())) {
+                    view.Region = ExclRegionsInUse(g) - 1;
+                    refresh();
+                } else {
+                    Beep();
+                }
+            })
+            .Tip(Str::InputRegionTip)
+            .EnabledIf([inUse] { return inUse() < ExclRegionCount; });
+    return Tight(Row{Grow(list), ignore, erase, input}, 2);
+}
+
+} // namespace
+
+Item DisplayPage(WholeFitView& view)
+{
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    auto& graph = *new ResultGraph(view);
+    Item options = Column{
+        Form{{Str::DisplayOption, Choice("dList", {Str::RHistoryGraph, Str::Pies, Str::Bars, Str::Fwhm},
+                                         {[&view] { return view.GraphMode; },
+                                          [&view, &graph](int k) {
+                                              view.GraphMode = k;
+                                              graph.Invalidate();
+                                          }})}},
+        Check(Indexed("oList", 0), Str::ToConvergence, g.OptToConvergence),
+        Check(Indexed("oList", 1), Str::DampShifts, g.OptDampShifts),
+        Check(Indexed("oList", 2), Str::WeightSqrt, g.OptWeightSqrt),
+        Check(Indexed("oList", 3), Str::Anomalous, g.OptAnomalous),
+        Check(Indexed("oList", 4), Str::BackgroundInR, view.BackgroundInR),
+        Check(Indexed("oList", 5), Str::ShowDifference, view.ShowDifference),
+        RangeRow(view),
+        RegionRow(view),
+        Stretch{},
+    };
+    return Split(Qt::Horizontal, Panel(Indexed("Frames", 1), options), Grow(graph));
+}
+
+} // namespace kelo

@@ -1,0 +1,53 @@
+// The Note tab of the fitting window: the notes of the set-up and the log of the last refinement; and the EPS tab:
+// the parameters with their values, ESDs and shifts.
+
+#include "engine/core/changes.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/wholefit/strings.h"
+#include "gui/wholefit/wholefitview.h"
+#include "platform/numbertext.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+Table ParameterTable()
+{
+    Table table{.Columns = {{Str::ParameterColumn, Align::Left},
+                            {Str::ValueColumn},
+                            {Str::EsdColumn},
+                            {Str::ShiftColumn},
+                            {Str::RoundColumn}}};
+    ParamNumbering numbering = NumberParams(CurrentWPFModel);
+    const int used = CountUsedPhases(CurrentWPFModel, false);
+    for (int i = 1; i <= numbering.NPT(); ++i) {
+        const ParamDescRec& desc = numbering.Desc[i];
+        const WPFParamRec& p = ParamOf(CurrentWPFModel, desc);
+        if (!p.Flag)
+            continue;
+        TableRow& row = table.AddRow({ParamLabel(CurrentWPFModel, desc, used), FormatNum(p.Value, 6),
+                                      p.Variance > 0 ? FormatNum(std::sqrt(p.Variance), 6) : QString(),
+                                      FormatNum(p.Value - p.Start, 6), QString::number(p.Round)});
+        row.Tip = ParamDescription(CurrentWPFModel, desc);
+    }
+    return table;
+}
+
+} // namespace
+
+Item NotePage(WholeFitView&)
+{
+    auto& notes = Memo(Indexed("txtAll", 6), CurrentWPFModel.Notes).Tip(Str::NoteTip);
+    auto& log = Memo(Indexed("txtAll", 7), {[] { return LastWPFResult.Log.join('\n'); }, [](const QString&) {}})
+                    .ReadOnly()
+                    .FixedPitch();
+    return Split(Qt::Vertical, notes, log);
+}
+
+Item EpsPage(WholeFitView&)
+{
+    return *new TableView("eList", {.Fill = ParameterTable, .Follows = Changed::Fits});
+}
+
+} // namespace kelo

@@ -1,0 +1,165 @@
+// The Phase tab of the fitting window: the list of phases and the parameters of the current one.
+
+#include "engine/core/changes.h"
+#include "engine/model/colorref.h"
+#include "engine/structures/cellrules.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/wholefit/strings.h"
+#include "gui/wholefit/wholefitview.h"
+#include "platform/numbertext.h"
+
+namespace kelo {
+namespace {
+
+constexpr std::array<const char*, 5> PhaseTermCaptions{"SF", "TF", "TS", "O1", "O2"};
+constexpr std::array<ResText, 5> PhaseTermTips{Str::WpfScaleTip, Str::WpfTFTip, Str::WpfTSTip, Str::WpfPOTip,
+                                               Str::WpfPOTip};
+
+Table PhaseTable()
+{
+    Table table{.Columns = {{Str::WpfPhase, Align::Left}, {Str::WtPercentCaption}}};
+    for (const WPFPhase& phase : CurrentWPFModel.Phases) {
+        TableRow& row = table.AddRow({phase.Model.Name + " - " + phase.Model.Formula,
+                                      phase.Rec.WtFraction > 0 ? Format(100 * phase.Rec.WtFraction, "0.00") : ""});
+        row.Swatch = ToQColor(ColorRef(phase.Rec.Pen));
+        row.Checked = phase.Rec.Use != PhaseUse::Excluded;
+    }
+    return table;
+}
+
+/// The free cell constants of a phase take the flag or the round of the first edge.
+void SetLatticeFlags(WPFPhase& phase, const std::function<void(WPFParamRec&)>& apply)
+{
+    const CellRec& cell = phase.Model.Cell;
+    const CellFields free = CellFieldsFor(cell.CrystalSystem, cell.SpaceGroup, cell);
+    for (int i = 0; i < 3; ++i) {
+        if (i == 0 || free.Edges[i].Enabled)
+            apply(phase.Rec.CellLengths[i]);
+        if (free.Angles[i].Enabled)
+            apply(phase.Rec.CellAngles[i]);
+    }
+}
+
+Item LatticeRow(WholeFitView& view)
+{
+    const auto has = [&view] { return view.Phase() != nullptr; };
+    auto& flag = Check("cABC", "LC",
+                       {[&view] { return view.Phase() && view.Phase()->Rec.CellLengths[0].Flag; },
+                        [&view](bool on) {
+                            if (WPFPhase* p = view.Phase())
+                                SetLatticeFlags(*p, [on](WPFParamRec& r) { r.Flag = on; });
+                        }})
+                     .Tip(Str::LatticeTip)
+                     .EnabledIf(has);
+    auto& round =
+        Number("rABC", {[&view] { return view.Phase() ? double(view.Phase()->Rec.CellLengths[0].Round) : 1.0; },
+                        [&view](double v) {
+                            if (WPFPhase* p = view.Phase())
+                                SetLatticeFlags(*p, [v](WPFParamRec& r) { r.Round = ToInt(v); });
+                            RestartRounds(view);
+                        }})
+            .Range(1, 9)
+            .Spin(1)
+            .Width(2)
+            .Tip(Str::RoundTip)
+            .EnabledIf(has);
+    std::vector<Item> cells{flag, round};
+    for (int i = 0; i < 6; ++i) {
+        const auto param = [&view, i]() -> WPFParamRec* {
+            WPFPhase* p = view.Phase();
+            return p ? (i < 3 ? &p->Rec.CellLengths[i] : &p->Rec.CellAngles[i - 3]) : nullptr;
+        };
+        cells.push_back(Grow(Number(Indexed("txtABC", i), {[param] { return param() ? double(param()->Value) : 0.0; },
+                                                           [param](double v) {
+                                                               if (WPFParamRec* p = param())
+                                                                   SetParam(*p, float(v));
+                                                           }})
+                                 .Decimals(i < 3 ? 5 : 3)
+                                 .Range(0, 180)
+                                 .EnabledIf([param] { return param() && param()->Flag; })));
+    }
+    return Tight(Row(cells), 2);
+}
+
+Item PhasePanel(WholeFitView& view)
+{
+    std::vector<Item> terms;
+    for (int k = 0; k < 5; ++k) {
+        const ParamFields fields = MakeParamFields(
+            view, "POC(" + QString::number(k) + ")", PhaseTermCaptions[k],
+            [&view, k]() -> WPFParamRec* { return view.Phase() ? &view.Phase()->Rec.PhaseParam[k] : nullptr; }, 5);
+        fields.Flag.Tip(PhaseTermTips[k]);
+        terms.push_back(ParamRow(fields));
+    }
+    for (int k = 0; k < 3; ++k) {
+        const ParamFields fields = MakeParamFields(
+            view, "UVW(" + QString::number(k) + ")",
+            [k] { return (CurrentWPFModel.Global.OptCaglioti ? "t" : "f") + QString::number(k); },
+            [&view, k]() -> WPFParamRec* { return view.Phase() ? &view.Phase()->Rec.FWHMParam[k] : nullptr; }, 5);
+        terms.push_back(ParamRow(fields));
+    }
+    const auto has = [&view] { return view.Phase() != nullptr; };
+    auto& use = Options("UseOK", {Str::ExcludePhase, Str::FixPhase, Str::RefinePhase},
+                        {[&view] { return view.Phase() ? int(view.Phase()->Rec.Use) : 0; },
+                         [&view](int k) {
+                             if (WPFPhase* p = view.Phase())
+                                 p->Rec.Use = PhaseUse(k);
+                             RestartRounds(view);
+                         }})
+                    .Across()
+                    .EnabledIf(has);
+    auto& rir = Number(Indexed("txtRIR", 0), {[&view] { return view.Phase() ? double(view.Phase()->Rec.RIR) : 0.0; },
+                                              [&view](double v) {
+                                                  if (WPFPhase* p = view.Phase())
+                                                      p->Rec.RIR = float(v);
+                                              }})
+                    .Decimals(2)
+                    .Range(0, 1000)
+                    .EnabledIf(has);
+    auto& weight = Label("WtPct", [&view] {
+                       const WPFPhase* p = view.Phase();
+                       if (!p || p->Rec.WtFraction <= 0)
+                           return QString();
+                       return Format(100 * p->Rec.WtFraction, "0.00") + " (" +
+                              Format(100 * std::sqrt(std::max(0.0F, p->Rec.WtVariance)), "0.00") + ")";
+                   }).Framed();
+    return Panel(Indexed("Frames", 0), Column{use, LatticeRow(view), Grid(2, terms),
+                                              Row{Str::RirCaption, rir, Str::WtPercentCaption, Grow(weight)}});
+}
+
+} // namespace
+
+Item PhasePage(WholeFitView& view)
+{
+    auto& list = *new TableView("pList", {
+                                             .Fill = PhaseTable,
+                                             .Follows = Changed::Fits,
+                                             .CurrentRow = [&view] { return view.CurPhase + 1; },
+                                             .OnSelect = [&view](int row) { view.CurPhase = row - 1; },
+                                             .OnDelete = [&view](const QList<int>&) { RemoveCurrentPhase(view); },
+                                             .OnCheck =
+                                                 [&view](int row, bool used) {
+                                                     view.CurPhase = row - 1;
+                                                     if (WPFPhase* p = view.Phase())
+                                                         p->Rec.Use = used ? PhaseUse::Refined : PhaseUse::Excluded;
+                                                     RestartRounds(view);
+                                                     Notify(Changed::Fits);
+                                                 },
+                                         });
+    auto& add = Button(Indexed("DoPhase", 1), "+",
+                       [&view] {
+                           if (CurrentStructure.AtomCount() > 0)
+                               AddPhase(view, CurrentStructure);
+                       })
+                    .Tip(Str::AddStructurePhase)
+                    .EnabledIf([] {
+                        return CurrentWPFModel.LastPhase() < MaxWPFPhases - 1 && CurrentStructure.AtomCount() > 0;
+                    });
+    auto& remove = Button(Indexed("DoPhase", 7), "-", [&view] { RemoveCurrentPhase(view); })
+                       .Tip(Str::RemoveDefinitionTip)
+                       .EnabledIf([&view] { return view.Phase() != nullptr; });
+    auto& drops = Label(Indexed("DoPhase", 0), "⇩").Tip(Str::AcceptDrops);
+    return Column{Grow(Row{Grow(list), Column{drops, add, remove, Stretch{}}}), PhasePanel(view)};
+}
+
+} // namespace kelo

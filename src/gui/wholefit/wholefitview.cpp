@@ -1,0 +1,272 @@
+// The work that the tabs of the fitting window share.
+
+#include "gui/wholefit/wholefitview.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/messages.h"
+#include "engine/core/status.h"
+#include "engine/model/colortables.h"
+#include "engine/structures/files/cifreader.h"
+#include "engine/structures/geometry/structuretext.h"
+#include "engine/structures/scattering.h"
+#include "engine/wholefit/controlfile.h"
+#include "engine/wholefit/setup.h"
+#include "gui/wholefit/strings.h"
+#include "platform/error.h"
+#include "platform/numbertext.h"
+
+#include <QFileInfo>
+
+namespace kelo {
+
+WPFPhase* WholeFitView::Phase()
+{
+    return CurPhase >= 0 && CurPhase <= CurrentWPFModel.LastPhase() ? &CurrentWPFModel.Phases[CurPhase] : nullptr;
+}
+
+WPFOptions WholeFitView::Options() const
+{
+    WPFOptions options;
+    options.IgnoreExcluded = IgnoreRegions;
+    options.BackgroundInR = BackgroundInR;
+    options.StartRound = StartRound;
+    return options;
+}
+
+void SynthesizeProfile(WholeFitView& view)
+{
+    if (CurrentWPFModel.Phases.empty() || LoadSGTables(true))
+        return;
+    const WPFSynthesis synthesis = SynthesizeWholePattern(CurrentWPFModel, CurrentWPFData(), view.Options());
+    CurrentWPFModel.Global.RFactor = float(synthesis.Agreement.R);
+    CurrentWPFModel.Global.ExpectedR = float(synthesis.Agreement.ExpectedR);
+    ShowWholeFitPattern(synthesis, view.ShowDifference);
+    Notify(Changed::Fits);
+}
+
+void RestartRounds(WholeFitView& view)
+{
+    view.StartRound = 1;
+}
+
+void RefineModel(WholeFitView& view, bool oneRound)
+{
+    if (CurrentWPFModel.Phases.empty() || LoadSGTables(true))
+        return;
+    const ScanSpan scan = CurrentScanSpan();
+    if (RangeBeyondLineLists(CurrentWPFModel, scan))
+        ShowStatus(Status::Plain, ResTextSub(Str::LineListLimit, FormatNum(UpperLimit2T(CurrentWPFModel, scan), 1)));
+    WPFOptions options = view.Options();
+    options.OneRound = oneRound;
+    if (view.StartRound == 1)
+        view.RHistory.clear();
+    const WPFResult& result = RefineCurrentModel(options, [&view](const QString& line) {
+        view.CycleLine = line;
+        Notify(Changed::Fits);
+    });
+    view.CycleLine.clear();
+    view.RHistory.insert(view.RHistory.end(), result.RHistory.begin(), result.RHistory.end());
+    view.Converged.reset();
+    if (result.End == WPFEnd::Converged || result.End == WPFEnd::Halted)
+        view.Converged = result.End == WPFEnd::Converged;
+    view.StartRound = oneRound && result.CurrentRound < LastRoundOf(CurrentWPFModel) + 1 ? result.CurrentRound : 1;
+    if (!oneRound || result.End != WPFEnd::Converged)
+        view.StartRound = oneRound && result.End != WPFEnd::Stopped ? std::min(result.CurrentRound, 9) : 1;
+    switch (result.End) {
+    case WPFEnd::NoParameters:
+    case WPFEnd::TooFewLines:
+    case WPFEnd::BadProfile:
+    case WPFEnd::BadLattice:
+    case WPFEnd::Failed:
+        ShowMsg(result.Message, Msg::Exclamation);
+        break;
+    default:
+        break;
+    }
+    if (result.End != WPFEnd::Failed)
+        ShowWholeFitPattern(result.Pattern, view.ShowDifference);
+    Notify(Changed::Fits);
+}
+
+namespace {
+
+bool CheckPriorPhase(WholeFitView& view, const QString& name, const QString& formula)
+{
+    for (int i = 0; i < view.CurPhase; ++i) {
+        const WPFModelRec& m = CurrentWPFModel.Phases[i].Model;
+        if (m.Name != name || m.Formula != formula)
+            continue;
+        if (AskYesNo(ResTextSub(Str::RemovePriorPhase, TitleHead(false, 0, name, formula))) == Answer::Yes) {
+            view.CurPhase = i;
+            RemoveCurrentPhase(view);
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool AddPhase(WholeFitView& view, const Structure& structure)
+{
+    WPFModel& model = CurrentWPFModel;
+    if (model.LastPhase() >= MaxWPFPhases - 1) {
+        ShowMsg(ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)), Msg::Exclamation);
+        return false;
+    }
+    Structure included = structure;
+    included.Atoms.RemoveIf([](const AtomRec& atom) { return atom.Excluded; });
+    if (included.Atoms.Empty()) {
+        ShowStatus(Status::Plain, Str::AllAtomsExcluded);
+        return false;
+    }
+    WPFPhase& phase = AddStructurePhase(model, included);
+    phase.Rec.Pen = int(DisplayColors.Overlays[model.LastPhase() + 1]);
+    view.CurPhase = model.LastPhase();
+    if (model.LastPhase() == 0)
+        model.Global.GlobalParam[Displacement].Flag = true;
+    InitRange2T(model, CurrentScanSpan(), false);
+    ShowStatus(Status::Plain, ResTextSub(Str::Adding, phase.Model.Name + " - " + phase.Model.Formula) + " " +
+                                  QString(Str::StructurePhase));
+    if (view.CurPhase > 0)
+        CheckPriorPhase(view, phase.Model.Name, phase.Model.Formula);
+    RestartRounds(view);
+    view.RHistory.clear();
+    Notify(Changed::Fits);
+    return true;
+}
+
+void RemoveCurrentPhase(WholeFitView& view)
+{
+    WPFModel& model = CurrentWPFModel;
+    if (!view.Phase())
+        return;
+    const WPFPhaseRec removed = model.Phases[view.CurPhase].Rec;
+    const int count = std::abs(removed.AtomCount);
+    // The atoms or lines of the phase leave the shared lists; the later phases' first indexes follow.
+    for (int k = 0; k < count; ++k) {
+        if (removed.AtomCount > 0) {
+            model.Atoms.Remove(removed.FirstAtom + 1);
+            model.AtomRefine.Remove(removed.FirstAtom + 1);
+        } else {
+            model.RefLines.Remove(removed.FirstAtom + 1);
+        }
+    }
+    model.Phases.erase(model.Phases.begin() + view.CurPhase);
+    for (int i = view.CurPhase; i <= model.LastPhase(); ++i) {
+        WPFPhaseRec& r = model.Phases[i].Rec;
+        if ((r.AtomCount > 0) == (removed.AtomCount > 0) && r.AtomCount != 0)
+            r.FirstAtom -= count;
+    }
+    view.CurPhase = std::min(view.CurPhase, model.LastPhase());
+    if (model.Phases.empty())
+        ResetModel(view);
+    view.RHistory.clear();
+    RestartRounds(view);
+    Notify(Changed::Fits);
+}
+
+bool AddCifPhases(WholeFitView& view, const QStringList& paths)
+{
+    bool added = false;
+    for (const QString& path : paths) {
+        if (QFileInfo(path).suffix().compare("cif", Qt::CaseInsensitive) != 0)
+            continue;
+        try {
+            StructureRead read = ReadCif(path, StructRec{});
+            if (read.Value.Name.isEmpty())
+                read.Value.Name = QFileInfo(path).completeBaseName();
+            added = AddPhase(view, read.Value) || added;
+        } catch (const Error& error) {
+            ShowMsg(error.Description(), Msg::Exclamation);
+        }
+    }
+    return added;
+}
+
+void ResetModel(WholeFitView& view)
+{
+    CurrentWPFModel = CurrentDefaultModel();
+    view.CurPhase = -1;
+    view.RHistory.clear();
+    view.Converged.reset();
+    view.ControlFile.clear();
+    view.Saved = CurrentWPFModel;
+    RestartRounds(view);
+}
+
+bool LoadControl(WholeFitView& view, const QString& path)
+{
+    QString fault;
+    const std::optional<ControlFile> file = LoadControlFile(path, fault);
+    if (!file) {
+        ShowMsg(fault, Msg::Exclamation);
+        return false;
+    }
+    CurrentWPFModel = file->Model;
+    InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
+    view.CurPhase = CurrentWPFModel.LastPhase() >= 0 ? 0 : -1;
+    view.ControlFile = path;
+    LastWPFControlFile = path;
+    view.Saved = CurrentWPFModel;
+    view.RHistory.clear();
+    view.Converged.reset();
+    RestartRounds(view);
+    ShowStatus(Status::Plain, ResTextSub(Str::ControlFileLoaded, QFileInfo(path).fileName()));
+    SynthesizeProfile(view);
+    return true;
+}
+
+bool SaveControl(WholeFitView& view, const QString& path)
+{
+    try {
+        SaveControlFile(path, {.Model = CurrentWPFModel, .Overlays = {}});
+    } catch (const Error& error) {
+        ShowMsg(error.Description());
+        return false;
+    }
+    view.ControlFile = path;
+    LastWPFControlFile = path;
+    view.Saved = CurrentWPFModel;
+    ShowStatus(Status::Plain, path);
+    return true;
+}
+
+ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals)
+{
+    const auto has = [param] { return param() != nullptr; };
+    auto& flag = Check(Indexed("c" + name, 0), std::move(caption),
+                       {[param] { return param() && param()->Flag; },
+                        [param](bool on) {
+                            if (WPFParamRec* p = param())
+                                p->Flag = on;
+                        }})
+                     .EnabledIf(has);
+    auto& value = Number(Indexed("t" + name, 0), {[param] { return param() ? double(param()->Value) : 0.0; },
+                                                  [param](double v) {
+                                                      if (WPFParamRec* p = param())
+                                                          SetParam(*p, float(v));
+                                                  }})
+                      .Decimals(decimals)
+                      .Range(-1e9, 1e9)
+                      .EnabledIf(has);
+    auto& round = Number(Indexed("r" + name, 0), {[param] { return param() ? double(param()->Round) : 1.0; },
+                                                  [param, &view](double v) {
+                                                      if (WPFParamRec* p = param())
+                                                          p->Round = ToInt(v);
+                                                      RestartRounds(view);
+                                                  }})
+                      .Range(1, 9)
+                      .Spin(1)
+                      .Width(2)
+                      .Tip(Str::RoundTip)
+                      .EnabledIf(has);
+    return {flag, value, round};
+}
+
+Item ParamRow(const ParamFields& fields)
+{
+    return Tight(Row{fields.Flag, Grow(fields.Value), fields.Round}, 2);
+}
+
+} // namespace kelo

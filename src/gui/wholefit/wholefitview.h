@@ -1,0 +1,72 @@
+// What the tabs of the fitting window share: the current phase, the choices that only the window keeps, and the
+// work that several tabs start. The model itself is CurrentWPFModel.
+#pragma once
+
+#include "engine/wholefit/wholefit.h"
+#include "gui/kit/controls.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace kelo {
+
+struct WholeFitView {
+    int CurPhase = -1;
+    int GraphMode = 0;  // R%, Pies, Bars, FWHM
+    int StartRound = 1; // the round that the next refinement begins with
+    int Region = 0;     // selected in the list of excluded regions, from 0
+    bool IgnoreRegions = false;
+    bool BackLocked = false;
+    bool ShowDifference = true;
+    bool BackgroundInR = false;
+    QString CycleLine;                            // of the running refinement
+    std::vector<std::pair<int, double>> RHistory; // round and R of the iterations since the rounds began
+    std::optional<bool> Converged;                // how the last refinement ended
+    WPFModel Saved;                               // as last loaded or saved
+    QString ControlFile;                          // its path; empty for none
+
+    WPFPhase* Phase();
+    bool Unsaved() const { return CurrentWPFModel.LastPhase() >= 0 && !(CurrentWPFModel == Saved); }
+    WPFOptions Options() const;
+};
+
+/// The calculated pattern of the model, shown over the pattern.
+void SynthesizeProfile(WholeFitView& view);
+/// Refines in the rounds from the start round; `oneRound` only the current one.
+void RefineModel(WholeFitView& view, bool oneRound);
+/// Back to the first round, for a change that makes the progress of the rounds invalid.
+void RestartRounds(WholeFitView& view);
+
+/// Adds a structure phase, unless all its atoms are excluded or the list is full; asks to remove an earlier phase of
+/// the same name and formula.
+bool AddPhase(WholeFitView& view, const Structure& structure);
+void RemoveCurrentPhase(WholeFitView& view);
+/// Adds the phases of the CIF files among `paths`; returns whether one was added.
+bool AddCifPhases(WholeFitView& view, const QStringList& paths);
+
+/// A fresh model for the current pattern.
+void ResetModel(WholeFitView& view);
+bool LoadControl(WholeFitView& view, const QString& path);
+bool SaveControl(WholeFitView& view, const QString& path);
+
+/// The controls of a refinable parameter: its refine flag, its value and its round. `param` answers null while
+/// there is no such parameter, which disables the three.
+struct ParamFields {
+    CheckBox& Flag;
+    NumberField& Value;
+    NumberField& Round;
+};
+using ParamRef = std::function<WPFParamRec*()>;
+ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals);
+/// The same, in a row: flag, value, round.
+Item ParamRow(const ParamFields& fields);
+
+/// The pages of the tabs.
+Item DisplayPage(WholeFitView& view);
+Item GlobalPage(WholeFitView& view);
+Item PhasePage(WholeFitView& view);
+Item NotePage(WholeFitView& view);
+Item EpsPage(WholeFitView& view);
+
+} // namespace kelo

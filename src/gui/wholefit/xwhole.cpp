@@ -1,0 +1,251 @@
+// The whole pattern fitting window: the command row, the five tabs of the set-up and its results, and the phases
+// that CIF files dropped on it bring.
+
+#include "engine/core/changes.h"
+#include "engine/core/messages.h"
+#include "engine/core/prompts.h"
+#include "engine/core/registration.h"
+#include "engine/core/viewfile.h"
+#include "engine/core/windows.h"
+#include "engine/model/scans.h"
+#include "engine/reports/wholefit/wholefitprint.h"
+#include "engine/reports/wholefit/wholefitreport.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/wholefit/initialvalues.h"
+#include "engine/wholefit/setup.h"
+#include "gui/kit/windows/window.h"
+#include "gui/wholefit/strings.h"
+#include "gui/wholefit/wholefitview.h"
+#include "platform/files.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace kelo {
+namespace {
+
+constexpr int Place = 71;
+
+bool CtrlHeld()
+{
+    return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+QStringList CifFilesOf(const QMimeData& data)
+{
+    QStringList files;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).suffix().compare("cif", Qt::CaseInsensitive) == 0)
+            files << url.toLocalFile();
+    return files;
+}
+
+bool HasRefinement()
+{
+    return !LastWPFResult.Pattern.Calc.empty();
+}
+
+class xWhole : public ToolWindow {
+public:
+    xWhole()
+        : ToolWindow(
+              WindowId::xWhole, [this] { return Title(); }, Place)
+    {
+        ResetModel(m_view);
+        setAcceptDrops(true);
+        auto& tabs = Tabs("Tabs", {{Str::DisplayTab, DisplayPage(m_view)},
+                                   {Str::GlobalTab, GlobalPage(m_view)},
+                                   {Str::PhaseTab, PhasePage(m_view)},
+                                   {Str::NoteTab, NotePage(m_view)},
+                                   {Str::EpsTab, EpsPage(m_view)}})
+                         .Remember(m_tab);
+        tabs.setTabToolTip(4, Str::EpsTabTip);
+        auto& body = Panel("Body", Column{Grow(tabs), StatusBar()});
+        Sizable(980, 620);
+        SetLayout(Column{CommandRow(body), Grow(body)});
+        Key("Ctrl+R", [this] { RefineModel(m_view, true); });
+    }
+
+protected:
+    bool QueryUnload(bool) override
+    {
+        if (!m_view.Unsaved())
+            return true;
+        switch (AskYesNo(Str::SaveBeforeClosing, Msg::YesNoCancel | Msg::Question)) {
+        case Answer::Yes:
+            return SaveAs(); // a failed save keeps the window and the work
+        case Answer::No:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (CurrentWPFModel.LastPhase() < MaxWPFPhases - 1 && !CifFilesOf(*event->mimeData()).isEmpty())
+            event->acceptProposedAction();
+    }
+
+    void dropEvent(QDropEvent* event) override
+    {
+        const QStringList files = CifFilesOf(*event->mimeData());
+        if (files.isEmpty())
+            return;
+        event->acceptProposedAction();
+        if (AddCifPhases(m_view, files))
+            SynthesizeProfile(m_view);
+    }
+
+private:
+    QString Title() const
+    {
+        QString title = Str::WholePatternFitting;
+        if (!m_view.ControlFile.isEmpty())
+            title += " - " + QFileInfo(m_view.ControlFile).fileName();
+        return m_view.Unsaved() ? title + " *" : title;
+    }
+
+    Item CommandRow(QWidget& body)
+    {
+        const auto hasPhase = [] { return CurrentWPFModel.LastPhase() >= 0; };
+        auto& calc =
+            Button(Indexed("DoWPF", 7), Str::CalcButton, [this] { SynthesizeProfile(m_view); }).EnabledIf(hasPhase);
+        auto& refine = Button(Indexed("DoWPF", 8), Str::Refine, [this] { RefineModel(m_view, CtrlHeld()); })
+                           .Tip(Str::RefineTip)
+                           .EnabledIf(hasPhase);
+        auto& round = Number(Indexed("txtAll", 0), m_view.StartRound).Range(1, 9).Width(2).Tip(Str::StartRoundTip);
+        auto& init = Button(Indexed("DoWPF", 10), QString(Str::Initialize) + "...").DropsDown([this](Menu& menu) {
+            FillInitMenu(menu);
+        });
+        auto& print = Button(Indexed("DoWPF", 11), QString(Str::Print) + "...")
+                          .DropsDown([](Menu& menu) {
+                              menu.Add(Indexed("optPrnt", 0), Str::PrintLattice,
+                                       [] { PrintWholeFitSummary(WholeFitSummary::LatticeConstants); });
+                              menu.Add(Indexed("optPrnt", 1), Str::PrintQuantitative,
+                                       [] { PrintWholeFitSummary(WholeFitSummary::Quantitative); })
+                                  .EnabledIf([] { return CountUsedPhases(LastWPFResult.Model, false) > 1; });
+                          })
+                          .EnabledIf(HasRefinement);
+        auto& report =
+            Button(Indexed("DoWPF", 12), QString(Str::Report) + "...")
+                .DropsDown([](Menu& menu) {
+                    menu.Add(Indexed("optList", 0), Str::CreateReport, [] {
+                        if (const auto path = AskFileName("*.rrp", Str::KindWholeFitReport, XmlChoice::Offered))
+                            SaveWholeFitReport(*path);
+                    });
+                    menu.Add(Indexed("optList", 1), Str::BrowseReport, [] { ViewFile(CompanionFile("rrp")); })
+                        .EnabledIf([] { return FileExists(CompanionFile("rrp")); });
+                })
+                .EnabledIf(HasRefinement);
+        auto& load = IconButton(Indexed("DoWPF", 1), "open", [this] {
+                         const bool reload = CtrlHeld() && !m_view.ControlFile.isEmpty();
+                         const std::optional<QString> path = reload ? std::optional(m_view.ControlFile)
+                                                                    : FileDialog({.FileName = CompanionFile("wpf"),
+                                                                                  .Extension = "*.wpf",
+                                                                                  .Filter = Str::ControlFileKind});
+                         if (path)
+                             LoadControl(m_view, *path);
+                     }).Tip(Str::LoadControlTip);
+        auto& save =
+            IconButton(Indexed("DoWPF", 2), "save", [this] { SaveAs(); }).Tip(Str::SaveControlTip).EnabledIf(hasPhase);
+        auto& structure = IconButton(Indexed("DoWPF", 5), "unit-cell", [] {
+                              ShowWindow(WindowId::xTrace);
+                          }).Tip(Str::StructureWindowTip);
+        return Tight(Row{CloseButton(Indexed("DoWPF", 0)), calc, refine, round, RollUpButton(body), init, print, report,
+                         Stretch{}, load, save, structure, HelpButton(Indexed("DoWPF", 4))});
+    }
+
+    void FillInitMenu(Menu& menu)
+    {
+        const auto hasPhase = [this] { return m_view.Phase() != nullptr; };
+        menu.Add(Indexed("optInit", 0), Str::AllParameters, [this] {
+            WPFModel& model = CurrentWPFModel;
+            for (int i = 0; i <= model.LastPhase(); ++i)
+                ResetPhase(model, i);
+            InitInstrumentTerms(model, model.Global.GlobalParam[Monochromator].Value);
+            InitCurrentBackground(m_view.BackLocked);
+            InitProfileShape(model.Global, model.Global.MixParam[0].Start, model.Global.SkewParam[0].Start,
+                             CurrentScanSpan());
+            Restarted();
+        });
+        menu.AddSeparator();
+        const std::array<std::pair<WPFInit, const char*>, 5> groups{
+            {{WPFInit::Lattice, "&Lattice Parameters"},
+             {WPFInit::Scales, "Overall &Scale Factors"},
+             {WPFInit::OverallB, "Overall Isotropic &B's"},
+             {WPFInit::Absorption, "&Absorption Parameters"},
+             {WPFInit::Orientation, "&Orientation Parameters"}}};
+        for (const auto& [group, caption] : groups)
+            menu.Add(Indexed("optInit", int(group)), caption,
+                     [this, group] {
+                         InitializeParams(CurrentWPFModel, group);
+                         Restarted();
+                     })
+                .EnabledIf(hasPhase);
+        menu.AddSeparator();
+        menu.Add(Indexed("optInit", 11), "Clear Refinement Dialog",
+                 [this] {
+                     if (AskProceed(Str::SaveBeforeClosing) || !m_view.Unsaved()) {
+                         ResetModel(m_view);
+                         Notify(Changed::Fits);
+                     }
+                 })
+            .EnabledIf(hasPhase);
+        menu.Add(Indexed("optInit", 12), "Clear Refinement &Notes", [] { CurrentWPFModel.Notes.clear(); })
+            .EnabledIf([] { return !CurrentWPFModel.Notes.isEmpty(); });
+        menu.Add(Indexed("optInit", 13), "Clear Refinement &Logs",
+                 [] {
+                     LastWPFResult.Log.clear();
+                     Notify(Changed::Fits);
+                 })
+            .EnabledIf([] { return !LastWPFResult.Log.isEmpty(); });
+    }
+
+    void Restarted()
+    {
+        RestartRounds(m_view);
+        m_view.RHistory.clear();
+        SynthesizeProfile(m_view);
+    }
+
+    bool SaveAs()
+    {
+        const std::optional<QString> path =
+            FileDialog({.Mode = FileDialogMode::Save,
+                        .FileName = m_view.ControlFile.isEmpty() ? CompanionFile("wpf") : m_view.ControlFile,
+                        .Extension = "*.wpf",
+                        .Filter = Str::ControlFileKind});
+        return path && SaveControl(m_view, *path);
+    }
+
+    Item StatusBar()
+    {
+        auto& cycle = Label(Indexed("HelloBar", 1), [this] {
+                          if (!m_view.CycleLine.isEmpty())
+                              return m_view.CycleLine;
+                          const WPFGlobalRec& g = CurrentWPFModel.Global;
+                          return g.RFactor > 0 ? QStringLiteral("R=%1%").arg(100 * g.RFactor, 0, 'f', 2) : QString();
+                      }).Framed();
+        auto& phases = Label(Indexed("HelloBar", 2), [] {
+                           return QStringLiteral("%1 / %2")
+                               .arg(CountUsedPhases(CurrentWPFModel, false))
+                               .arg(CountRefinedParams(CurrentWPFModel, 0));
+                       }).Framed();
+        auto& message = Label(Indexed("HelloBar", 3), [] { return LastWPFResult.Message; }).Framed();
+        return Tight(Row{Grow(cycle, 3), phases, Grow(message, 2)}, 2);
+    }
+
+    WholeFitView m_view;
+    int m_tab = 0;
+};
+
+const Registration registration{
+    [] { RegisterWindow(WindowId::xWhole, [] { return ScanCount() > 0 && OpenWindow<xWhole>(); }); }};
+
+} // namespace
+} // namespace kelo

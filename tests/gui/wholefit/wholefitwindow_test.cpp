@@ -1,0 +1,128 @@
+#include "engine/core/folders.h"
+#include "engine/core/windows.h"
+#include "engine/model/scans.h"
+#include "engine/processing/undocopy.h"
+#include "engine/wholefit/wholefit.h"
+#include "gui/kit/windows/window.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
+#include "support/shareddata.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// Drops files on the fitting window, as a drag from a file manager would.
+void DropFiles(const QStringList& paths)
+{
+    Window* window = FindWindow(WindowId::xWhole);
+    ASSERT_NE(window, nullptr);
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &drop);
+    Settle();
+}
+
+double WeightPercent(const QString& name)
+{
+    for (const WPFPhase& phase : CurrentWPFModel.Phases)
+        if (phase.Model.Name.startsWith(name))
+            return 100 * phase.Rec.WtFraction;
+    return -1;
+}
+
+TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+
+    // A 5-150 degree scan without a background curve: 5-120, order 3, c-1 and c-2 flagged, Caglioti's terms.
+    EXPECT_EQ(TextOf("txtAll(1)"), "5.0");
+    EXPECT_EQ(TextOf("txtAll(2)"), "120.0");
+    EXPECT_EQ(TextOf("tBack(0)"), "3");
+    EXPECT_TRUE(Find<QCheckBox>("cBack(1)").isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("cBack(2)").isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("Caglioti").isChecked());
+    EXPECT_FALSE(IsEnabled("DoWPF(8)")) << "nothing to refine without a phase";
+
+    // Typed regions: the pair narrower than a degree is dropped.
+    User().Texts = {"10 12 20 20.5 30 35"};
+    Click("Input2T");
+    auto& regions = Find<QComboBox>("xList");
+    ASSERT_EQ(regions.count(), 2);
+    EXPECT_EQ(regions.itemText(0), "01: 10.0_12.0");
+    EXPECT_EQ(regions.itemText(1), "02: 30.0_35.0");
+    Click("Erase2T");
+    Click("Erase2T");
+    EXPECT_EQ(regions.itemText(0), "Excluded Region");
+    EXPECT_FALSE(IsEnabled("xList"));
+
+    const QString cifs = SharedData("structures") + "/";
+    DropFiles({cifs + "corundum.cif", cifs + "zincite.cif", cifs + "fluorite.cif", cifs + "../README.md"});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 3U) << User().LastMessage().toStdString() << cifs.toStdString();
+    EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 3);
+    EXPECT_TRUE(IsEnabled("DoWPF(8)"));
+
+    Click("DoWPF(8)");
+    const WPFResult& result = LastWPFResult;
+    EXPECT_TRUE(result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) << result.Message.toStdString();
+    EXPECT_LT(result.Pattern.Agreement.R, 0.2);
+    EXPECT_GT(result.Iterations, 3);
+    // Weighed: corundum 55.12, zincite 15.25, fluorite 29.62 percent.
+    EXPECT_NEAR(WeightPercent("Corundum"), 55.12, 3);
+    EXPECT_NEAR(WeightPercent("Zincite"), 15.25, 2);
+    EXPECT_NEAR(WeightPercent("Fluorite"), 29.62, 3);
+    ClickRow("pList", 2);
+    EXPECT_TRUE(TextOf("WtPct").startsWith(QString::number(WeightPercent("Zincite"), 'f', 2)));
+    EXPECT_TRUE(TextOf("HelloBar(3)").contains("Fitting")) << TextOf("HelloBar(3)").toStdString();
+    EXPECT_TRUE(IsPending(DerivedKind::Simulation)) << "the calculated pattern is shown over the measured one";
+    Shoot("xWhole");
+
+    // The set-up goes to a control file and comes back with the same calculated pattern.
+    const double r = result.Pattern.Agreement.R;
+    const QString path = WorkFolder + "cpd-1e-test.wpf";
+    User().Files = {path};
+    Click("DoWPF(2)");
+    const WPFModel saved = CurrentWPFModel;
+    EXPECT_NE(TextOf("txtAll(2)"), "");
+    User().Files = {path};
+    Click("DoWPF(1)");
+    EXPECT_EQ(CurrentWPFModel.Phases.size(), 3U);
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value, saved.Phases[0].Rec.CellLengths[0].Value);
+    EXPECT_NEAR(CurrentWPFModel.Global.RFactor, r, 0.002);
+}
+
+TEST(xWhole, SaysWhenNothingIsFlagged)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    WPFModel& model = CurrentWPFModel;
+    ParamNumbering numbering = NumberParams(model);
+    for (int i = 1; i <= numbering.NPT(); ++i)
+        ParamOf(model, numbering.Desc[i]).Flag = false;
+    Click("DoWPF(8)");
+    EXPECT_EQ(User().LastMessage(), "There is no parameter to be refined!");
+}
+
+} // namespace
+} // namespace kelo
