@@ -43,15 +43,12 @@ Item BackgroundRow(WholeFitView& view)
                       .Width(2)
                       .Tip(Str::BackOrderTip)
                       .EnabledIf(poly);
-    auto& round = Number(Indexed("tBack", 1), {[&g] { return double(g.BackCoef[0].Round); },
-                                               [&g](double v) {
-                                                   for (WPFParamRec& p : g.BackCoef)
-                                                       p.Round = ToInt(v);
-                                               }})
-                      .Range(1, 9)
-                      .Spin(1)
-                      .Width(2)
-                      .Tip(Str::RoundTip)
+    auto& round = RoundField(
+                      Indexed("tBack", 1), [&g] { return g.BackCoef[0].Round; },
+                      [&g](int n) {
+                          for (WPFParamRec& p : g.BackCoef)
+                              p.Round = n;
+                      })
                       .EnabledIf(poly);
     // c0 takes a typed value only when it moves by more than 0.1.
     auto& c0 = Number(Indexed("tBack", 2), {[&g] { return double(g.BackCoef[0].Value); },

@@ -51,18 +51,14 @@ Item LatticeRow(WholeFitView& view)
                         }})
                      .Tip(Str::LatticeTip)
                      .EnabledIf(has);
-    auto& round =
-        Number("rABC", {[&view] { return view.Phase() ? double(view.Phase()->Rec.CellLengths[0].Round) : 1.0; },
-                        [&view](double v) {
-                            if (WPFPhase* p = view.Phase())
-                                SetLatticeFlags(*p, [v](WPFParamRec& r) { r.Round = ToInt(v); });
-                            RestartRounds(view);
-                        }})
-            .Range(1, 9)
-            .Spin(1)
-            .Width(2)
-            .Tip(Str::RoundTip)
-            .EnabledIf(has);
+    auto& round = RoundField(
+                      "rABC", [&view] { return view.Phase() ? view.Phase()->Rec.CellLengths[0].Round : 1; },
+                      [&view](int n) {
+                          if (WPFPhase* p = view.Phase())
+                              SetLatticeFlags(*p, [n](WPFParamRec& r) { r.Round = n; });
+                          RestartRounds(view);
+                      })
+                      .EnabledIf(has);
     std::vector<Item> cells{flag, round};
     for (int i = 0; i < 6; ++i) {
         const auto param = [&view, i]() -> WPFParamRec* {

@@ -232,6 +232,15 @@ bool SaveControl(WholeFitView& view, const QString& path)
     return true;
 }
 
+NumberField& RoundField(const QString& name, const std::function<int()>& get, const std::function<void(int)>& set)
+{
+    return Number(name, {[get] { return double(get()); }, [set](double v) { set(ToInt(v)); }})
+        .Range(1, 9)
+        .Spin(1)
+        .Width(2)
+        .Tip(Str::RoundTip);
+}
+
 ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals)
 {
     const auto has = [param] { return param() != nullptr; };
@@ -250,16 +259,13 @@ ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText ca
                       .Decimals(decimals)
                       .Range(-1e9, 1e9)
                       .EnabledIf(has);
-    auto& round = Number(Indexed("r" + name, 0), {[param] { return param() ? double(param()->Round) : 1.0; },
-                                                  [param, &view](double v) {
-                                                      if (WPFParamRec* p = param())
-                                                          p->Round = ToInt(v);
-                                                      RestartRounds(view);
-                                                  }})
-                      .Range(1, 9)
-                      .Spin(1)
-                      .Width(2)
-                      .Tip(Str::RoundTip)
+    auto& round = RoundField(
+                      Indexed("r" + name, 0), [param] { return param() ? param()->Round : 1; },
+                      [param, &view](int n) {
+                          if (WPFParamRec* p = param())
+                              p->Round = n;
+                          RestartRounds(view);
+                      })
                       .EnabledIf(has);
     return {flag, value, round};
 }

@@ -59,6 +59,8 @@ struct ParamFields {
 };
 using ParamRef = std::function<WPFParamRec*()>;
 ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals);
+/// The field of a round, 1 to 9.
+NumberField& RoundField(const QString& name, const std::function<int()>& get, const std::function<void(int)>& set);
 /// The same, in a row: flag, value, round.
 Item ParamRow(const ParamFields& fields);
 

@@ -67,7 +67,6 @@ public:
         auto& body = Panel("Body", Column{Grow(tabs), StatusBar()});
         Sizable(980, 620);
         SetLayout(Column{CommandRow(body), Grow(body)});
-        Key("Ctrl+R", [this] { RefineModel(m_view, true); });
     }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/wholefit/setup.h"
 #include "wpfmodels.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,38 @@ TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
     EXPECT_EQ(result.Log.back(), result.Message);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines.front().startsWith("Iteration 0 <-2> at Round 1, P=")) << lines.front().toStdString();
+}
+
+TEST_F(WholeFitRefinement, ASpikeInsideAnExcludedRegionChangesNoRefinedValue)
+{
+    const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
+    WPFData clean = test::PatternOf(truth, {});
+    test::AddNoise(clean);
+    WPFModel start = SiliconModel(5.433F, 0, 0);
+    WPFGlobalRec& g = start.Global;
+    for (int c = 0; c <= 2; ++c)
+        Flag(g.BackCoef[c], g.BackCoef[c].Value, 1);
+    Flag(g.GlobalParam[ZeroOffset], 0, 1);
+    start.Phases[0].Rec.PhaseParam[ScaleFactor].Flag = true;
+    Flag(start.Phases[0].Rec.CellLengths[0], 5.433F, 2);
+    ASSERT_TRUE(AddExcludedRegions(g, "40 44", {clean.Start, clean.End()}));
+    WPFData spiked = clean;
+    for (int k = 0; k < spiked.Points(); ++k)
+        if (spiked.TwoTheta(k) > 41.5 && spiked.TwoTheta(k) < 42.5)
+            spiked.Counts[k] += 50000;
+
+    const WPFResult plain = RefineWholePattern(start, clean, {});
+    const WPFResult spike = RefineWholePattern(start, spiked, {});
+    ASSERT_EQ(plain.Values.size(), spike.Values.size());
+    for (std::size_t i = 1; i < plain.Values.size(); ++i)
+        EXPECT_DOUBLE_EQ(plain.Values[i], spike.Values[i]) << i;
+    EXPECT_NEAR(spike.Model.Phases[0].Rec.CellLengths[0].Value, 5.43088, 2e-4);
+
+    // Ignored, the regions let the spike in.
+    WPFOptions ignoring;
+    ignoring.IgnoreExcluded = true;
+    const WPFResult seen = RefineWholePattern(start, spiked, ignoring);
+    EXPECT_NE(seen.Values[1], plain.Values[1]);
 }
 
 TEST_F(WholeFitRefinement, APhaseIncludedButNotRefinedKeepsItsWidthsAndLineIntensities)

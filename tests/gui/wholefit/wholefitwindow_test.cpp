@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTabWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -93,7 +94,13 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     EXPECT_TRUE(TextOf("WtPct").startsWith(QString::number(WeightPercent("Zincite"), 'f', 2)));
     EXPECT_TRUE(TextOf("HelloBar(3)").contains("Fitting")) << TextOf("HelloBar(3)").toStdString();
     EXPECT_TRUE(IsPending(DerivedKind::Simulation)) << "the calculated pattern is shown over the measured one";
-    Shoot("xWhole");
+    auto& tabs = Find<QTabWidget>("Tabs");
+    for (int tab = 0; tab < tabs.count(); ++tab) {
+        tabs.setCurrentIndex(tab);
+        Settle();
+        Shoot("xWhole-" + QString::number(tab + 1));
+    }
+    EXPECT_GT(Find<TableView>("eList").Shown().RowCount(), 10) << "the refined parameters with their ESDs";
 
     // The set-up goes to a control file and comes back with the same calculated pattern.
     const double r = result.Pattern.Agreement.R;
