@@ -47,9 +47,13 @@ TEST(ComparePeakLists, FiguresOfMeritAndMismatches)
     EXPECT_EQ(same.Fm, 0);
     EXPECT_EQ(same.N1 + same.N2, 0);
 
-    // A distance equal to the window does not match; one just inside it does.
-    EXPECT_EQ(Compare(Peaks({{30, 100}}), Peaks({{30.4, 100}})).N0, 0);
-    EXPECT_EQ(Compare(Peaks({{30, 100}}), Peaks({{30.39, 100}})).N0, 1);
+    // A distance equal to the window does not match; one just inside it does. Without that match too few peaks
+    // match, and a rejected candidate has no counts.
+    const auto twenty = Peaks({{20, 100}, {30, 100}});
+    const PeakComparison outside = Compare(twenty, Peaks({{20, 100}, {30.4, 100}}));
+    EXPECT_FALSE(outside.Similar);
+    EXPECT_EQ(outside.N0 + outside.N1 + outside.N2, 0);
+    EXPECT_EQ(Compare(twenty, Peaks({{20, 100}, {30.39, 100}})).N0, 2);
     // Ten peaks against one: rejected before any matching.
     std::vector<PeakPair> ten;
     for (int i = 0; i < 10; ++i)

@@ -77,10 +77,11 @@ PeakComparison CompareLists(std::span<const PeakPair> reference, std::span<const
         }
     }
 
+    // A candidate rejected here keeps counts of 0, as one listed for its keyword alone shows them.
     float fraction = float(n0) / float(shorter);
-    result.N0 = n0;
     if (fraction < rule.LeastFraction)
         return result;
+    result.N0 = n0;
     result.N1 = nA - n0;
     if (nA > 0) {
         const int lo = reference.front().Angle - RangeMargin;
