@@ -46,6 +46,7 @@ set(KELO_FOLDERS
     gui/explorer
     gui/preferences
     gui/macros
+    gui/xmlbrowser
 )
 
 # Folders of programs of their own that the main program shows too. Each includes only numlib and platform, and the
@@ -124,4 +125,9 @@ foreach(folder IN LISTS KELO_STANDALONE_FOLDERS)
     kelo_sources(sources src/${folder})
     add_library(${folder} STATIC ${sources})
     kelo_use_layer(${folder} gui)
+    # The main program's window of it, in gui/ under the same name.
+    string(REPLACE "/" "_" window gui/${folder})
+    if(TARGET ${window})
+        target_link_libraries(${window} PUBLIC ${folder})
+    endif()
 endforeach()

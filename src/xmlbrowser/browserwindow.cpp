@@ -66,7 +66,7 @@ QString AsText(const QByteArray& bytes)
 } // namespace
 
 XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_host(host), m_tree(new QTreeWidget), m_xml(new QPlainTextEdit),
+    : QWidget(parent, parent ? Qt::Widget : Qt::Window), m_host(host), m_tree(new QTreeWidget), m_xml(new QPlainTextEdit),
       m_graph(new ScanGraph), m_listView(new QTreeWidget), m_note(new QPlainTextEdit), m_views(new QStackedWidget),
       m_edit(new QLineEdit), m_find(new QLineEdit), m_recent(new QComboBox), m_attributes(new QComboBox),
       m_crc(new QLabel), m_status(new QLabel), m_hint(new QLabel), m_menu(new QMenu(this))
@@ -312,6 +312,30 @@ bool XmlBrowserWindow::OpenDocument(const QString& path)
         return false;
     Load(path);
     return m_path == path;
+}
+
+bool XmlBrowserWindow::SelectElement(const QString& name, const QString& under)
+{
+    if (!m_document)
+        return false;
+    const XmlNode* within = &*m_document;
+    if (!under.isEmpty()) {
+        const QString wanted = under.section('<', 0, 0).trimmed();
+        for (const XmlNode& child : m_document->Children)
+            if (IsElement(child) && (child.Attr("id") == wanted || child.Text.trimmed() == wanted)) {
+                within = &child;
+                break;
+            }
+    }
+    std::vector<const XmlNode*> found = within->Descendants(name);
+    if (found.empty() && within != &*m_document)
+        found = m_document->Descendants(name);
+    QTreeWidgetItem* item = found.empty() ? nullptr : ItemOf(found.front());
+    if (!item)
+        return false;
+    m_tree->setCurrentItem(item);
+    m_tree->scrollToItem(item);
+    return true;
 }
 
 void XmlBrowserWindow::ChooseDocument()
@@ -681,7 +705,7 @@ void XmlBrowserWindow::DeleteSelected()
         TrimSelected();
         return;
     }
-    if (!m_host.ConfirmDelete(ResTextSub(Str::DeleteProceed, item->text(0))))
+    if (!m_host.ConfirmDelete(item->text(0)))
         return;
     // The next element takes the selection, or else the one before, or the parent.
     QTreeWidgetItem* up = item->parent();

@@ -23,8 +23,8 @@ public:
     virtual void ShowInformation(const QString& text) = 0;
     /// Yes, No and Cancel, or with `cancel` false only Yes and No.
     virtual HostAnswer Ask(const QString& text, bool cancel) = 0;
-    /// Asks before a deletion; may skip the question, as a held Ctrl key does.
-    virtual bool ConfirmDelete(const QString& what) = 0;
+    /// Asks "Delete ... - Proceed?" of the element with that label; a held Ctrl key skips the question.
+    virtual bool ConfirmDelete(const QString& label) = 0;
 
     /// Where the file dialogs start when they remember no folder of their own.
     virtual QString DialogFolder() = 0;

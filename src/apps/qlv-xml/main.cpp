@@ -6,6 +6,7 @@
 #include "platform/textfile.h"
 #include "xmlbrowser/browserwindow.h"
 #include "xmlbrowser/document.h"
+#include "apps/qlv-xml/strings.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,0 +1,145 @@
+// The XML browser as a window of the main program: its messages go to the main program's status line and question
+// boxes, its place and recent documents to the main program's files, and the file viewers open it.
+
+#include "engine/core/activitylog.h"
+#include "engine/core/commands/later.h"
+#include "engine/core/folders.h"
+#include "engine/core/keystate.h"
+#include "engine/core/messages.h"
+#include "engine/core/registration.h"
+#include "engine/core/status.h"
+#include "engine/model/prefs.h"
+#include "gui/kit/windows/window.h"
+#include "gui/xmlbrowser/strings.h"
+#include "platform/dates.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/textfile.h"
+#include "xmlbrowser/browserwindow.h"
+
+#include <QBoxLayout>
+#include <QDateTime>
+#include <QLocale>
+
+#include <optional>
+
+namespace kelo {
+namespace {
+
+constexpr int BrowsePlace = 84;
+constexpr int MostRecentDocuments = 32;
+
+class MainProgramHost : public XmlBrowserHost {
+public:
+    void Hint(const QString& text, bool beep) override
+    {
+        ShowStatus(Status::Plain, text);
+        if (beep)
+            Beep();
+    }
+    void SetBusy(bool busy) override
+    {
+        if (busy)
+            m_busy.emplace();
+        else
+            m_busy.reset();
+    }
+    void ShowError(const QString& text) override { ShowMsg(text, Msg::Critical); }
+    void ShowInformation(const QString& text) override { ShowMsg(text, Msg::Information); }
+    HostAnswer Ask(const QString& text, bool cancel) override
+    {
+        if (!cancel)
+            return AskOkCancel(text) ? HostAnswer::Yes : HostAnswer::Cancel;
+        const Answer answer = AskYesNo(text, Msg::YesNoCancel | Msg::Question);
+        return answer == Answer::Yes ? HostAnswer::Yes : answer == Answer::No ? HostAnswer::No : HostAnswer::Cancel;
+    }
+    bool ConfirmDelete(const QString& label) override { return kelo::ConfirmDelete(label); }
+    QString DialogFolder() override { return WorkFolder; }
+    QStringList RecentFiles() override
+    {
+        const QString list = ProgFileName("xmf");
+        QStringList files;
+        for (const QString& line : FileExists(list) ? ReadLines(list) : QStringList())
+            if (!line.trimmed().isEmpty() && FileExists(line.trimmed()))
+                files << line.trimmed();
+        return files;
+    }
+    void SetRecentFiles(const QStringList& files) override
+    {
+        try {
+            SaveLines(ProgFileName("xmf"), files.mid(0, MostRecentDocuments));
+        } catch (const Error&) { // the list is a convenience; the next start simply lacks it
+        }
+    }
+    // The window that holds the browser keeps its place itself.
+    void RestorePlace(QWidget& /*window*/) override {}
+    void StorePlace(const QWidget& /*window*/) override {}
+    bool HostKey(QWidget& /*window*/, int /*key*/, Qt::KeyboardModifiers /*modifiers*/) override { return false; }
+    bool HasHelp() const override { return true; }
+    void ShowHelp() override { Command::OpenHelpTopic(100 + BrowsePlace); }
+    void Saved(const QString& path) override { WriteLog(ResTextSub(Str::AlterFileContent, path)); }
+    QString NowText() override
+    {
+        const QLocale locale = QLocale::system();
+        const QDateTime now = QDateTime::currentDateTime();
+        return locale.toString(now.date(), QLocale::ShortFormat) + ' ' + locale.toString(now.time(), QLocale::LongFormat);
+    }
+    QString AngleText(double angle) override { return Format(angle, "#0.000"); }
+
+private:
+    std::optional<BusyCursor> m_busy;
+};
+
+class xBrowse : public ToolWindow {
+public:
+    xBrowse() : ToolWindow(WindowId::xBrowse, Str::BrowserTitle, BrowsePlace), m_browser(new XmlBrowserWindow(m_host, this))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_browser);
+        Sizable(760, 560);
+    }
+
+    XmlBrowserWindow& Browser() { return *m_browser; }
+
+protected:
+    bool QueryUnload(bool /*accepted*/) override { return m_browser->CanLeaveDocument(); }
+
+private:
+    MainProgramHost m_host;
+    XmlBrowserWindow* m_browser;
+};
+
+xBrowse* OpenBrowser()
+{
+    if (!OpenWindow<xBrowse>())
+        return nullptr;
+    return FindWindow<xBrowse>();
+}
+
+void BrowseXmlFile(const QString& path)
+{
+    if (xBrowse* window = OpenBrowser())
+        window->Browser().OpenDocument(path);
+}
+
+/// A report: the document of the pattern, at the report's element under the pattern of that title.
+void BrowseXmlReport(const QString& path, const QString& element, const QString& title)
+{
+    xBrowse* window = OpenBrowser();
+    if (!window)
+        return;
+    XmlBrowserWindow& browser = window->Browser();
+    if (browser.Path() != path && !browser.OpenDocument(path))
+        return;
+    browser.SelectElement(element, title);
+}
+
+const Registration registration{[] {
+    RegisterWindow<xBrowse>(WindowId::xBrowse);
+    Command::BrowseXmlFile.Handle(BrowseXmlFile);
+    Command::BrowseXmlReport.Handle(BrowseXmlReport);
+}};
+
+} // namespace
+} // namespace kelo
