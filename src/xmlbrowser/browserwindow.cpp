@@ -13,10 +13,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +31,7 @@ namespace {
 constexpr int NodeRole = Qt::UserRole;
 constexpr qint64 LargeImageBytes = 65535;
 constexpr int LongestLineValue = 132;
+const QString XmlPatterns = "*.xml *.xrdml *.xrd";
 
 XmlNode* NodeOf(const QTreeWidgetItem* item)
 {
@@ -66,10 +65,10 @@ QString AsText(const QByteArray& bytes)
 } // namespace
 
 XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
-    : QWidget(parent, parent ? Qt::Widget : Qt::Window), m_host(host), m_tree(new QTreeWidget), m_xml(new QPlainTextEdit),
-      m_graph(new ScanGraph), m_listView(new QTreeWidget), m_note(new QPlainTextEdit), m_views(new QStackedWidget),
-      m_edit(new QLineEdit), m_find(new QLineEdit), m_recent(new QComboBox), m_attributes(new QComboBox),
-      m_crc(new QLabel), m_status(new QLabel), m_hint(new QLabel), m_menu(new QMenu(this))
+    : QWidget(parent, parent ? Qt::Widget : Qt::Window), m_host(host), m_tree(new QTreeWidget),
+      m_xml(new QPlainTextEdit), m_graph(new ScanGraph), m_listView(new QTreeWidget), m_note(new QPlainTextEdit),
+      m_views(new QStackedWidget), m_edit(new QLineEdit), m_find(new QLineEdit), m_recent(new QComboBox),
+      m_attributes(new QComboBox), m_crc(new QLabel), m_status(new QLabel), m_hint(new QLabel), m_menu(new QMenu(this))
 {
     setObjectName("xBrowse");
     setWindowTitle(Str::BrowserTitle);
@@ -340,11 +339,10 @@ bool XmlBrowserWindow::SelectElement(const QString& name, const QString& under)
 
 void XmlBrowserWindow::ChooseDocument()
 {
-    const QString start = m_path.isEmpty() ? m_host.DialogFolder() : m_path;
-    const QString path = QFileDialog::getOpenFileName(this, Str::SelectFileToRead, start,
-                                                      QString(Str::XmlDocumentFiles) + " (*.xml *.xrdml *.xrd)");
-    if (!path.isEmpty())
-        OpenDocument(path);
+    const auto path = m_host.ChooseFile(
+        {HostFileDialog::Mode::Open, Str::SelectFileToRead, DocumentFolder(), Str::XmlDocumentFiles, XmlPatterns});
+    if (path)
+        OpenDocument(*path);
 }
 
 void XmlBrowserWindow::Load(const QString& path)
@@ -600,12 +598,12 @@ void XmlBrowserWindow::ShowEmbeddedFile(const XmlNode& node)
         return;
     }
     const QString name = EmbeddedFileName(node);
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, ResTextSub(Str::SelectExportFolder, name), m_fileFolder.isEmpty() ? m_host.DialogFolder() : m_fileFolder);
-    if (!folder.isEmpty()) {
+    const auto folder = m_host.ChooseFile({HostFileDialog::Mode::Folder, ResTextSub(Str::SelectExportFolder, name),
+                                           m_fileFolder.isEmpty() ? m_host.DialogFolder() : m_fileFolder});
+    if (folder) {
         try {
-            m_fileFolder = folder;
-            Hint(ResTextSub(Str::FileSaved, ExportEmbedded(node, folder)));
+            m_fileFolder = *folder;
+            Hint(ResTextSub(Str::FileSaved, ExportEmbedded(node, *folder)));
         } catch (const Error& error) {
             m_host.ShowError(QString(Str::Oops) + error.Description());
         }
@@ -700,8 +698,7 @@ void XmlBrowserWindow::DeleteSelected()
     XmlNode* parent = NodeOf(item ? item->parent() : nullptr);
     if (!node || !parent)
         return;
-    const bool ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
-    if (ctrl && item->childCount() > 0) {
+    if (m_host.CtrlHeld() && item->childCount() > 0) {
         TrimSelected();
         return;
     }
@@ -760,10 +757,8 @@ void XmlBrowserWindow::RenameSelected()
     XmlNode* node = Selected();
     if (!node || !ParentOf(node) || IsTyped(*node))
         return;
-    bool ok = false;
-    const QString name =
-        QInputDialog::getText(this, Str::BrowserTitle, Str::NewTagName, QLineEdit::Normal, node->Name, &ok).trimmed();
-    if (!ok || name.isEmpty() || name == node->Name || !RenameNode(*node, name))
+    const QString name = m_host.AskText(Str::NewTagName, node->Name).value_or(QString()).trimmed();
+    if (name.isEmpty() || name == node->Name || !RenameNode(*node, name))
         return;
     m_tree->currentItem()->setText(0, NodeLabel(*node));
     Changed();
@@ -771,11 +766,12 @@ void XmlBrowserWindow::RenameSelected()
 
 void XmlBrowserWindow::AddImage()
 {
-    const QString filter = QString(Str::AllImageFiles) + " (*.wmf *.bmp *.gif *.jpg)";
-    const QString path = QFileDialog::getOpenFileName(
-        this, Str::SelectInsertFile, m_imageFolder.isEmpty() ? QFileInfo(m_path).path() : m_imageFolder, filter);
-    if (path.isEmpty())
+    const auto chosen = m_host.ChooseFile({HostFileDialog::Mode::Open, Str::SelectInsertFile,
+                                           m_imageFolder.isEmpty() ? DocumentFolder() : m_imageFolder,
+                                           Str::AllImageFiles, "*.wmf *.bmp *.gif *.jpg"});
+    if (!chosen)
         return;
+    const QString path = *chosen;
     m_imageFolder = QFileInfo(path).path();
     const qint64 size = SafeFileLen(path);
     if (size > LargeImageBytes && m_host.Ask(ResTextSub(Str::LargeImage, FileSizeText(size)), false) != HostAnswer::Yes)
@@ -792,11 +788,12 @@ void XmlBrowserWindow::AddImage()
 
 void XmlBrowserWindow::AddFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, Str::SelectInsertFile,
-                                                      m_fileFolder.isEmpty() ? QFileInfo(m_path).path() : m_fileFolder,
-                                                      QString(Str::AllFiles) + " (*)");
-    if (path.isEmpty())
+    const auto chosen =
+        m_host.ChooseFile({HostFileDialog::Mode::Open, Str::SelectInsertFile,
+                           m_fileFolder.isEmpty() ? DocumentFolder() : m_fileFolder, Str::AllFiles, "*"});
+    if (!chosen)
         return;
+    const QString path = *chosen;
     m_fileFolder = QFileInfo(path).path();
     try {
         const QByteArray bytes = ReadBytes(path);
@@ -928,10 +925,15 @@ bool XmlBrowserWindow::Save()
 {
     if (!m_document)
         return false;
-    const QString path =
-        QFileDialog::getSaveFileName(this, Str::EnterNameToSave, m_path.isEmpty() ? m_host.DialogFolder() : m_path,
-                                     QString(Str::XmlDocumentFiles) + " (*.xml *.xrdml *.xrd)");
-    return !path.isEmpty() && SaveAs(path);
+    const auto path =
+        m_host.ChooseFile({HostFileDialog::Mode::Save, Str::EnterNameToSave,
+                           m_path.isEmpty() ? m_host.DialogFolder() : m_path, Str::XmlDocumentFiles, XmlPatterns});
+    return path && SaveAs(*path);
+}
+
+QString XmlBrowserWindow::DocumentFolder()
+{
+    return m_path.isEmpty() ? m_host.DialogFolder() : QFileInfo(m_path).path();
 }
 
 bool XmlBrowserWindow::SaveAs(const QString& path)

@@ -61,6 +61,7 @@ private:
     void ChooseDocument();
     bool Save();
     bool SaveAs(const QString& path);
+    QString DocumentFolder();
     void Load(const QString& path);
     void RefreshTree(const XmlNode* select);
     void NodeSelected();

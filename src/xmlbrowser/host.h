@@ -6,11 +6,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 namespace kelo {
 
 enum class HostAnswer { Yes, No, Cancel };
+
+struct HostFileDialog {
+    enum class Mode { Open, Save, Folder };
+    Mode Kind = Mode::Open;
+    QString Title;
+    QString Start;    ///< A folder, or a path whose name is proposed.
+    QString Filter;   ///< The kind of file in words, such as "XML Document Files".
+    QString Patterns; ///< Such as "*.xml *.xrdml"; the first gives a saved file its extension.
+};
 
 class XmlBrowserHost {
 public:
@@ -23,9 +34,15 @@ public:
     virtual void ShowInformation(const QString& text) = 0;
     /// Yes, No and Cancel, or with `cancel` false only Yes and No.
     virtual HostAnswer Ask(const QString& text, bool cancel) = 0;
+    /// Whether the Ctrl key is held, which skips questions and turns a deletion of a branch into a trim.
+    virtual bool CtrlHeld() = 0;
     /// Asks "Delete ... - Proceed?" of the element with that label; a held Ctrl key skips the question.
     virtual bool ConfirmDelete(const QString& label) = 0;
 
+    /// The chosen path; none when the user cancelled.
+    virtual std::optional<QString> ChooseFile(const HostFileDialog& dialog) = 0;
+    /// A line of text; none when the user cancelled.
+    virtual std::optional<QString> AskText(const QString& prompt, const QString& proposal) = 0;
     /// Where the file dialogs start when they remember no folder of their own.
     virtual QString DialogFolder() = 0;
     /// The recent documents, the newest first.

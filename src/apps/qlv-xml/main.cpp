@@ -1,16 +1,18 @@
 // The XML browser as a program of its own: one document, named on the command line, in one window.
 
+#include "apps/qlv-xml/strings.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "xmlbrowser/browserwindow.h"
 #include "xmlbrowser/document.h"
-#include "apps/qlv-xml/strings.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
@@ -64,12 +66,40 @@ public:
                : answer == QMessageBox::No                             ? HostAnswer::No
                                                                        : HostAnswer::Cancel;
     }
-    bool ConfirmDelete(const QString& what) override
+    bool CtrlHeld() override { return QApplication::keyboardModifiers().testFlag(Qt::ControlModifier); }
+    bool ConfirmDelete(const QString& label) override
     {
-        if (QApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
+        if (CtrlHeld())
             return true;
-        return QMessageBox::question(QApplication::activeWindow(), Title(), what,
+        return QMessageBox::question(QApplication::activeWindow(), Title(), ResTextSub(Str::DeleteProceed, label),
                                      QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    }
+    std::optional<QString> ChooseFile(const HostFileDialog& dialog) override
+    {
+        QWidget* parent = QApplication::activeWindow();
+        const QString filter = dialog.Filter + " (" + dialog.Patterns + ')';
+        QString path;
+        switch (dialog.Kind) {
+        case HostFileDialog::Mode::Open:
+            path = QFileDialog::getOpenFileName(parent, dialog.Title, dialog.Start, filter);
+            break;
+        case HostFileDialog::Mode::Save:
+            path = QFileDialog::getSaveFileName(parent, dialog.Title, dialog.Start, filter);
+            if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+                path += dialog.Patterns.section(' ', 0, 0).mid(1);
+            break;
+        case HostFileDialog::Mode::Folder:
+            path = QFileDialog::getExistingDirectory(parent, dialog.Title, dialog.Start);
+            break;
+        }
+        return path.isEmpty() ? std::nullopt : std::optional(path);
+    }
+    std::optional<QString> AskText(const QString& prompt, const QString& proposal) override
+    {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(QApplication::activeWindow(), Title(), prompt, QLineEdit::Normal, proposal, &ok);
+        return ok ? std::optional(text) : std::nullopt;
     }
     QString DialogFolder() override { return QDir::homePath(); }
     QStringList RecentFiles() override { return m_files; }

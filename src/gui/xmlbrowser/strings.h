@@ -4,7 +4,7 @@
 
 namespace kelo::Str {
 
-constexpr ResText BrowserTitle{0, "QLV XML File Browser"};
-constexpr ResText AlterFileContent{0, "Alter File Content [%1]"};
+constexpr ResText BrowserTitle{59079, "QLV XML File Browser"};
+constexpr ResText AlterFileContent{40246, "Alter File Content [%1]"};
 
 } // namespace kelo::Str

@@ -6,6 +6,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
+#include "engine/core/prompts.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/model/prefs.h"
@@ -19,6 +20,7 @@
 
 #include <QBoxLayout>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <optional>
@@ -53,7 +55,28 @@ public:
         const Answer answer = AskYesNo(text, Msg::YesNoCancel | Msg::Question);
         return answer == Answer::Yes ? HostAnswer::Yes : answer == Answer::No ? HostAnswer::No : HostAnswer::Cancel;
     }
+    bool CtrlHeld() override { return CtrlDown(); }
     bool ConfirmDelete(const QString& label) override { return kelo::ConfirmDelete(label); }
+    std::optional<QString> ChooseFile(const HostFileDialog& dialog) override
+    {
+        FileDialogArgs args;
+        args.Mode = dialog.Kind == HostFileDialog::Mode::Save     ? FileDialogMode::Save
+                    : dialog.Kind == HostFileDialog::Mode::Folder ? FileDialogMode::Folder
+                                                                  : FileDialogMode::Open;
+        args.Title = dialog.Title;
+        const QFileInfo start(dialog.Start);
+        args.Folder = start.isDir() ? dialog.Start : start.path();
+        args.FileName = start.isDir() ? QString() : start.fileName();
+        if (args.Mode != FileDialogMode::Folder)
+            args.Filters = {dialog.Filter + " (" + dialog.Patterns + ')'};
+        args.Extension = dialog.Patterns.section(' ', 0, 0);
+        return FileDialog(args);
+    }
+    std::optional<QString> AskText(const QString& prompt, const QString& proposal) override
+    {
+        constexpr int LongestName = 64;
+        return InputText(prompt, proposal, LongestName);
+    }
     QString DialogFolder() override { return WorkFolder; }
     QStringList RecentFiles() override
     {
@@ -82,7 +105,8 @@ public:
     {
         const QLocale locale = QLocale::system();
         const QDateTime now = QDateTime::currentDateTime();
-        return locale.toString(now.date(), QLocale::ShortFormat) + ' ' + locale.toString(now.time(), QLocale::LongFormat);
+        return locale.toString(now.date(), QLocale::ShortFormat) + ' ' +
+               locale.toString(now.time(), QLocale::LongFormat);
     }
     QString AngleText(double angle) override { return Format(angle, "#0.000"); }
 
@@ -92,7 +116,8 @@ private:
 
 class xBrowse : public ToolWindow {
 public:
-    xBrowse() : ToolWindow(WindowId::xBrowse, Str::BrowserTitle, BrowsePlace), m_browser(new XmlBrowserWindow(m_host, this))
+    xBrowse()
+        : ToolWindow(WindowId::xBrowse, Str::BrowserTitle, BrowsePlace), m_browser(new XmlBrowserWindow(m_host, this))
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,176 @@
+#include "engine/core/commands/later.h"
+#include "engine/core/windows.h"
+#include "platform/xmlmarkup.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/sandbox.h"
+#include "xmlbrowser/browserwindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+XmlBrowserWindow& Browser()
+{
+    Settle();
+    return Find<XmlBrowserWindow>("xBrowse");
+}
+
+QTreeWidget& Tree()
+{
+    return Find<QTreeWidget>("NodeBox");
+}
+
+QString SelectedLabel()
+{
+    return Tree().currentItem() ? Tree().currentItem()->text(0) : QString();
+}
+
+const char* Report = "<?xml version='1.0'?>\r\n<QLV version=\"1.0\" CRC=\"0\">\r\n"
+                     "  <Document_Format>f</Document_Format>\r\n  <Document_Note>n</Document_Note>\r\n"
+                     "  <Pattern id=\"Quartz\">\r\n    <Branch><a>1</a><b>2</b><c x=\"1\">3</c><d/></Branch>\r\n"
+                     "    <Later>old</Later>\r\n    <Tail>t</Tail>\r\n  </Pattern>\r\n</QLV>\r\n";
+
+TEST(XmlBrowser, CutEditPasteAndSaveChangeOnlyThoseElements)
+{
+    const QString path = WriteScratch("report.xml", Report);
+    Command::BrowseXmlFile(path);
+    ASSERT_TRUE(FormOpen(WindowId::xBrowse));
+    EXPECT_EQ(Find<QWidget>("CrcState").toolTip(), "QLV-CRC (Checksum) Failed");
+
+    Type("txtFind", "<branch");
+    Click("FindOK");
+    EXPECT_EQ(SelectedLabel(), "<Branch>");
+    EXPECT_EQ(TextOf("Hint"), "4 Tag(s) in <Branch>");
+
+    User().Answers = {Answer::Ok};
+    Click("KillOK");
+    EXPECT_EQ(User().LastMessage(), "Delete <Branch> - Proceed?");
+    const QString cut = QApplication::clipboard()->text();
+    EXPECT_EQ(cut, "<Branch><a>1</a><b>2</b><c x=\"1\">3</c><d/></Branch>");
+    EXPECT_EQ(SelectedLabel(), "<Later> old"); // the element after it takes the selection
+
+    Type("txtEdit", "new");
+    Press("txtEdit", "Return");
+    EXPECT_EQ(SelectedLabel(), "<Later> new");
+    EXPECT_TRUE(Browser().Modified());
+
+    // Paste goes before the selected element, so the branch comes back where it was.
+    Browser().findChild<QMenu*>()->actions().at(2)->trigger();
+    EXPECT_EQ(SelectedLabel(), "<Branch>");
+
+    const QString saved = Scratch("saved.xml");
+    User().Files = {saved};
+    Click("SaveOK");
+    Settle();
+    ASSERT_FALSE(Browser().Modified());
+    const XmlNode before = ParseXml(BytesOf(path));
+    XmlNode after = ParseXml(BytesOf(saved));
+    EXPECT_EQ(CheckXmlCRC(after), CrcState::Passed);
+    ASSERT_TRUE(after.Find("Document_Last_Modified"));
+    EXPECT_EQ(std::next(std::ranges::find(after.Children, "Document_Last_Modified", &XmlNode::Name))->Name,
+              "Document_Note");
+    after.Remove("Document_Last_Modified");
+    after.RemoveAttr("CRC");
+    XmlNode expected = before;
+    expected.RemoveAttr("CRC");
+    expected.Find("Pattern")->Find("Later")->Text = "new";
+    EXPECT_EQ(Markup(after), Markup(expected));
+}
+
+TEST(XmlBrowser, AFailedOrCancelledSaveKeepsTheDocument)
+{
+    const QString path = WriteScratch("report.xml", Report);
+    Command::BrowseXmlFile(path);
+    Type("txtFind", "<tail");
+    Click("FindOK");
+    Type("txtEdit", "changed");
+    Press("txtEdit", "Return");
+
+    // Another document is asked for: Yes saves first, and a cancelled save keeps this one open and modified.
+    const QString other = WriteScratch("other.xml", "<r><x/></r>");
+    User().Answers = {Answer::Yes};
+    User().Files = {};
+    EXPECT_FALSE(Browser().OpenDocument(other));
+    EXPECT_EQ(Browser().Path(), path);
+    EXPECT_TRUE(Browser().Modified());
+
+    User().Answers = {Answer::Yes};
+    User().Files = {Scratch("no/such/folder/x.xml")};
+    EXPECT_FALSE(Browser().OpenDocument(other));
+    EXPECT_TRUE(User().Messages.filter("Unable to Save - ").size() == 1);
+    EXPECT_EQ(Browser().Path(), path);
+
+    User().Answers = {Answer::No};
+    EXPECT_TRUE(Browser().OpenDocument(other));
+    EXPECT_EQ(BytesOf(path), Report);
+}
+
+TEST(XmlBrowser, TrimsTheEmptyTagsOfABranch)
+{
+    const QString path = WriteScratch("t.xml", "<r><s><a/><b>x</b><c></c><d><![CDATA[only]]></d></s></r>");
+    Command::BrowseXmlFile(path);
+    Type("txtFind", "<s>");
+    Click("FindOK");
+    User().Held = Qt::ControlModifier;
+    Click("KillOK");
+    User().Held = {};
+    EXPECT_EQ(TextOf("Hint"), "2 Empty Tag(s) Eliminated.");
+    EXPECT_EQ(Markup(*Browser().Document()), "<r><s><b>x</b><d><![CDATA[only]]></d></s></r>");
+}
+
+TEST(XmlBrowser, ShowsTheFirstTagsOfAHugeDocumentAndSavesAll)
+{
+    QByteArray text = "<r>";
+    for (int i = 0; i < 40000; ++i)
+        text += "<p>" + QByteArray::number(i) + "</p>";
+    const QString path = WriteScratch("huge.xml", text + "</r>");
+    Command::BrowseXmlFile(path);
+    Settle();
+    EXPECT_TRUE(User().Messages.contains("Too Many Tags in XML File!"));
+    int shown = 0;
+    for (QTreeWidgetItemIterator it(&Tree()); *it; ++it)
+        ++shown;
+    EXPECT_EQ(shown, 32501);
+
+    Type("txtFind", "<p>");
+    Click("FindOK");
+    Type("txtEdit", "first");
+    Press("txtEdit", "Return");
+    const QString saved = Scratch("huge2.xml");
+    User().Files = {saved};
+    Click("SaveOK");
+    EXPECT_EQ(ParseXml(BytesOf(saved)).All("p").size(), 40000u);
+}
+
+TEST(XmlBrowser, ListsPeaksUnderTheirOwnHeadings)
+{
+    const QString path = WriteScratch("p.xml", "<QLV><Pattern id=\"x\"><PeakSearch>"
+                                               "<Peak p=\"1\" hkl=\"1 0 0\" d=\"4.26\"><Height>1234 (56.7%)</Height>"
+                                               "<Background>100</Background></Peak>"
+                                               "<Peak p=\"2\" d=\"3.34\"><Height>2176 (100.0%)</Height>"
+                                               "<Background>120</Background></Peak></PeakSearch></Pattern></QLV>");
+    Command::BrowseXmlReport(path, "PeakSearch", "x");
+    EXPECT_EQ(SelectedLabel(), "<PeakSearch>");
+    Click("DataView");
+    auto& list = Find<QTreeWidget>("ListBox");
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    QStringList headings;
+    for (int c = 0; c < list.columnCount(); ++c)
+        headings << list.headerItem()->text(c);
+    EXPECT_EQ(headings.mid(0, 7), QStringList({"#", "p", "(hkl)", "d   ", "Height", "% ", "BG"}));
+    const QTreeWidgetItem* second = list.topLevelItem(1);
+    EXPECT_EQ(second->text(2), " "); // no hkl: a blank, not the next value
+    EXPECT_EQ(second->text(3), "3.34");
+    EXPECT_EQ(second->text(4), "2176");
+    EXPECT_EQ(second->text(5), "100.0");
+    EXPECT_EQ(second->text(6), "120");
+    Shoot("xmlbrowser-list");
+}
+
+} // namespace
+} // namespace kelo
