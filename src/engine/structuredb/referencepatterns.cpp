@@ -14,6 +14,7 @@
 #include "numlib/cell/metric.h"
 
 #include <cmath>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -46,6 +47,20 @@ Structure ForCalculation(const GcsdRecord& record)
     return s;
 }
 
+/// The reference pattern of a stored structure; none when it has no lines.
+std::optional<ReferencePattern> PatternOfEntry(const QString& gcsdPath, const GcsdEntry& entry, CardId id)
+{
+    const Structure s = ForCalculation(ReadGcsdStructure(gcsdPath, entry));
+    CalcResult pattern;
+    if (SpaceGroupTable.Has(s.Cell.SpaceGroup) && s.AtomCount() > 0)
+        pattern =
+            CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup),
+                              {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex}, {.Purpose = CalcPurpose::Quiet});
+    if (!pattern.HasIntensity() || pattern.Lines.Empty())
+        return std::nullopt;
+    return PatternOfStructure(s, pattern, id, MostLines);
+}
+
 } // namespace
 
 bool ValidUserSet(int set)
@@ -76,22 +91,28 @@ ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& 
         const GcsdEntry& entry = entries[i];
         if (entry.Deleted)
             continue;
-        const Structure s = ForCalculation(ReadGcsdStructure(gcsdPath, entry));
-        CalcResult pattern;
-        if (SpaceGroupTable.Has(s.Cell.SpaceGroup) && s.AtomCount() > 0)
-            pattern = CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup),
-                                        {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex},
-                                        {.Purpose = CalcPurpose::Quiet});
-        if (!pattern.HasIntensity() || pattern.Lines.Empty()) {
+        const CardId id{set, byRecord ? int(i) + 1 : entry.Number, entry.Number};
+        const std::optional<ReferencePattern> pattern = PatternOfEntry(gcsdPath, entry, id);
+        if (!pattern) {
             ++result.Skipped;
             continue;
         }
-        const CardId id{set, byRecord ? int(i) + 1 : entry.Number, entry.Number};
-        cards.push_back(EncodeCard(PatternOfStructure(s, pattern, id, MostLines), int(cards.size()) + 1));
+        cards.push_back(EncodeCard(*pattern, int(cards.size()) + 1));
         ++result.Written;
     }
     WriteUserfile(name, cards);
     return result;
+}
+
+bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int db)
+{
+    CardId id = NextFreeId(db);
+    id.Flags = entry.Number;
+    const std::optional<ReferencePattern> pattern = PatternOfEntry(gcsdPath, entry, id);
+    if (!pattern || !WriteUserIndex(db, std::span(&*pattern, 1)))
+        return false;
+    ReportAdded(db, id);
+    return true;
 }
 
 } // namespace kelo

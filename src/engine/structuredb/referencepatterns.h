@@ -1,6 +1,8 @@
 // Reference patterns calculated from the structures of a database, as a user reference file that search/match reads.
 #pragma once
 
+#include "engine/structures/database/gcsd.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,5 +27,9 @@ bool ValidUserSet(int set);
 /// 9999. `proceed` is asked with the share done. Throws Error; the file is then as it was.
 ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& name, int set,
                                         const std::function<bool(double)>& proceed = {});
+
+/// Calculates the pattern of one stored structure as above and appends it to the user file `db` with the file's next
+/// number. False, and the file as it was, when it has no lines or cannot be written (which is reported).
+bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int db);
 
 } // namespace kelo

@@ -80,4 +80,6 @@ constexpr ResText NotFoundIn{49300, "'%1' not found in [%2]"};
 constexpr ResText CopyrightNotice{49301, "Copyright &Notice"};
 constexpr ResText HideNotice{49302, "Hide the Notice"};
 
+constexpr ResText AddToUserfile{49303, "Add to d-I &Userfile..."};
+
 } // namespace kelo::Str

@@ -17,6 +17,8 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/cardtests.h"
+#include "engine/refdb/databasetexts.h"
+#include "engine/refdb/editors/entrychecks.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structuredb/categories.h"
@@ -811,6 +813,19 @@ void xCData::FillFindMenu(Menu& menu)
     FillCategoryMenu(menu.AddMenu("optFind(12)", Str::StructureCategory));
     menu.AddSeparator();
     menu.Add("optFind(6)", Str::CreatePdf, [this] { CreateUserfile(); }).EnabledIf([has] { return has; });
+    Menu& userfiles = menu.AddMenu("optFind(7)", Str::AddToUserfile);
+    const std::vector<int> targets = UserFileTargets();
+    userfiles.EnabledIf([some = !targets.empty()] {
+        const CSDListEntry* selected = SelectedEntry();
+        return some && selected && !selected->Entry.Deleted;
+    });
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        userfiles.Add(Indexed("optUser", int(i)), DBDescription(DbDetail::Plain, targets[i]), [db = targets[i]] {
+            if (const CSDListEntry* item = SelectedEntry()) {
+                ReadListedStructure(*item);
+                AddStructureToUserfile(CurrentGcsd(), item->Entry, db);
+            }
+        });
     menu.AddSeparator();
     menu.Add("optFind(10)", Str::BrowseLogFile, [] { ViewFile(CSDPartPath(CurrentGcsd(), 0)); }).EnabledIf([] {
         return FileExists(CSDPartPath(CurrentGcsd(), 0));

@@ -206,6 +206,12 @@ TEST_F(GcsdStore, ItsStructuresBecomeAUserFileOfCalculatedPatterns)
     ASSERT_TRUE(db);
     EXPECT_EQ(RefDB[*db].Count, 2);
     EXPECT_EQ(FreeUserSet(), 98);
+
+    // One more, by itself: the file's next number; a structure without lines adds nothing.
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+    EXPECT_TRUE(AddStructureToUserfile(path, entries[0], *db));
+    EXPECT_FALSE(AddStructureToUserfile(path, entries[3], *FindDB("OWNCALC")));
+    EXPECT_EQ(RefDB[*FindDB("OWNCALC")].Count, 3);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
+#include "engine/refdb/editors/entrychecks.h"
 #include "engine/structuredb/categories.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/atomdata.h"
@@ -127,6 +128,13 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
     const auto db = FindDB("ownpatterns");
     ASSERT_TRUE(db);
     EXPECT_EQ(RefDB[*db].Count, 2);
+
+    // The highlighted structure goes into a chosen user file as well.
+    Click("FindOK");
+    Choose(QString("optUser(%1)").arg(UserFileChoice(*db)));
+    Settle();
+    EXPECT_EQ(RefDB[*FindDB("ownpatterns")].Count, 3);
+    EXPECT_EQ(CurrentStructure.Name, "Salt");
 }
 
 TEST_F(StructureDatabaseWindow, RenumbersInListOrderAndMergesIntoANewDatabase)
