@@ -27,9 +27,9 @@ constexpr ResText WpfGoodness{49116, "Goodness of Fit = %1"};
 constexpr ResText WpfNotConverged{49117, "Shift above EPS x ESD"};
 constexpr ResText ProcLabel{834, "PROC: "};
 constexpr ResText Fwhm{1648, "FWHM"};
-constexpr ResText WpfIterations{59079, "Refinement Iterations"};
-constexpr ResText WpfConverged{59080, "Converged"};
-constexpr ResText WpfHalted{59081, "Halted"};
+constexpr ResText WpfIterations{59119, "Refinement Iterations"};
+constexpr ResText WpfConverged{59120, "Converged"};
+constexpr ResText WpfHalted{59121, "Halted"};
 constexpr ResText TwoThetaTitle{640, "Two-Theta"};
 
 } // namespace kelo::Str
