@@ -82,4 +82,6 @@ constexpr ResText HideNotice{49302, "Hide the Notice"};
 
 constexpr ResText AddToUserfile{49303, "Add to d-I &Userfile..."};
 
+constexpr ResText Writing{3816, "Writing [%1]"};
+
 } // namespace kelo::Str

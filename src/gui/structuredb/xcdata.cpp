@@ -2,6 +2,7 @@
 // the chosen one, and what is done to them.
 
 #include "engine/core/changes.h"
+#include "engine/core/clipboard.h"
 #include "engine/core/commands/cardfilters.h"
 #include "engine/core/commands/chemfilter.h"
 #include "engine/core/folders.h"
@@ -27,7 +28,9 @@
 #include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/files/csdentrypoints.h"
+#include "engine/structures/files/csfwriter.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/structurefiles.h"
 #include "engine/structures/symmetry/laueclasses.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/lists/sidelists.h"
@@ -338,6 +341,7 @@ private:
     void MergeWith(const QString& other);
     void CreateUserfile();
     void OpenRow(int row);
+    void ExportListed();
     void FillFindMenu(Menu& menu);
     void FillCategoryMenu(Menu& menu);
     ListContent CategoryContent();
@@ -393,7 +397,13 @@ ListContent xCData::Content()
                     Listed.Selected = row;
                     m_categoryList.FillpList();
                 },
-            .OnDoubleClick = [this](int row) { OpenRow(row); },
+            .OnDoubleClick =
+                [this](int row) {
+                    if (CtrlDown())
+                        ExportListed();
+                    else
+                        OpenRow(row);
+                },
             .OnEnter = [this](int row) { OpenRow(row); },
             .OnHeaderClick =
                 [this](int column) {
@@ -402,6 +412,10 @@ ListContent xCData::Content()
                 },
             .OnKey =
                 [this](TableView&, const QKeyEvent& key) {
+                    if (key.matches(QKeySequence::Copy) && SelectedEntry()) {
+                        ClipText(SelectedEntry()->PhaseId.trimmed());
+                        return true;
+                    }
                     if (key.key() != Qt::Key_Delete || !HasEntries())
                         return false;
                     if (key.modifiers() == Qt::NoModifier)
@@ -758,6 +772,27 @@ void xCData::OpenRow(int row)
     Listed.Selected = row;
     if (const CSDListEntry* item = SelectedEntry())
         ReadListedStructure(*item);
+}
+
+/// Writes every listed structure as a structure file into the folder of the last one, until ESC.
+void xCData::ExportListed()
+{
+    const QString folder = LastStructureFolder();
+    QString written;
+    {
+        Progress progress(WorkingText(EscHint::Shown));
+        for (std::size_t i = 0; i < Listed.Entries.size() && progress.Update(qint64(i), qint64(Listed.Entries.size()));
+             ++i) {
+            const CSDListEntry& item = Listed.Entries[i];
+            GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), item.Entry);
+            record.Phase.Reference = record.Texts.Source;
+            written = CSDStructFileName(CSDNumberLabel(CurrentGcsd(), item.Entry.Number), record.Texts.PhaseId,
+                                        record.Texts.Formula);
+            WriteCsf(AddSlash(folder) + written, record.Phase);
+        }
+    }
+    if (!written.isEmpty())
+        ShowStatus(Status::Plain, ResTextSub(Str::Writing, written));
 }
 
 void xCData::SaveListing()

@@ -8,15 +8,20 @@
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/structurefiles.h"
 #include "engine/structures/support/teststructures.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QTest>
 #include <gmock/gmock.h>
 
 namespace kelo {
@@ -228,6 +233,20 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     Click("FindOK");
     Choose("optFind(14)");
     Settle();
+
+    // Ctrl and a double click write every listed structure as a structure file; Ctrl+C copies a phase ID.
+    auto& list = Find<TableView>("pList");
+    User().Held = Qt::ControlModifier;
+    const QModelIndex cell = list.model()->index(0, 1);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, list.visualRect(cell).center());
+    User().Held = {};
+    Settle();
+    for (const char* name : {"GCS1_n0 - Na Cl.csf", "GCS2_n1 - Na Cl.csf", "GCS3_n2 - Na Cl.csf"})
+        EXPECT_TRUE(FileExists(AddSlash(LastStructureFolder()) + name)) << name;
+    EXPECT_EQ(User().LastStatus(), "Writing [GCS3_n2 - Na Cl.csf]");
+    ClickRow("pList", 2);
+    Press("pList", "Ctrl+C");
+    EXPECT_EQ(QApplication::clipboard()->text(), "n1");
 
     // The notice is stored in the database when it is hidden.
     Click("FindOK");
