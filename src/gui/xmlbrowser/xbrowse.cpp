@@ -3,6 +3,7 @@
 
 #include "engine/core/activitylog.h"
 #include "engine/core/commands/later.h"
+#include "engine/core/datetext.h"
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
@@ -19,9 +20,7 @@
 #include "xmlbrowser/browserwindow.h"
 
 #include <QBoxLayout>
-#include <QDateTime>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <optional>
 
@@ -101,13 +100,7 @@ public:
     bool HasHelp() const override { return true; }
     void ShowHelp() override { Command::OpenHelpTopic(100 + BrowsePlace); }
     void Saved(const QString& path) override { WriteLog(ResTextSub(Str::AlterFileContent, path)); }
-    QString NowText() override
-    {
-        const QLocale locale = QLocale::system();
-        const QDateTime now = QDateTime::currentDateTime();
-        return locale.toString(now.date(), QLocale::ShortFormat) + ' ' +
-               locale.toString(now.time(), QLocale::LongFormat);
-    }
+    QString NowText() override { return SystemDateTimeText(); }
     QString AngleText(double angle) override { return Format(angle, "#0.000"); }
 
 private:
