@@ -86,6 +86,7 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     m_listView->setObjectName("ListBox");
     m_listView->setRootIsDecorated(false);
     m_listView->setUniformRowHeights(true);
+    m_listView->header()->setStretchLastSection(false);
     m_note->setObjectName("NoteBox");
     for (QWidget* view : std::initializer_list<QWidget*>{m_tree, m_xml, m_graph, m_listView, m_note})
         m_views->addWidget(view);
@@ -521,7 +522,7 @@ void XmlBrowserWindow::ShowView(View view)
     m_kill->setEnabled(false);
     if (view == View::Xml) {
         const XmlNode* node = Selected();
-        m_xml->setPlainText(node ? Markup(*node) : QString());
+        m_xml->setPlainText(node ? ReadableMarkup(*node) : QString());
         m_views->setCurrentWidget(m_xml);
         return;
     }

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -166,6 +168,21 @@ QString CommentOf(const XmlNode& node)
 {
     const auto comment = LastComment(node);
     return comment == node.Children.end() ? QString() : comment->Text;
+}
+
+QString ReadableMarkup(const XmlNode& node)
+{
+    const QString markup = Markup(node);
+    QXmlStreamReader reader(markup);
+    QString readable;
+    QXmlStreamWriter writer(&readable);
+    writer.setAutoFormatting(true);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartDocument() && !reader.isEndDocument())
+            writer.writeCurrentToken(reader);
+    }
+    return reader.hasError() ? markup : readable.trimmed();
 }
 
 TreeRows ListTree(XmlNode& root)

@@ -59,6 +59,8 @@ TextState TextStateOf(const XmlNode& node);
 QString NodeLabel(const XmlNode& node);
 /// The text of the element's last comment, empty without one.
 QString CommentOf(const XmlNode& node);
+/// The markup of an element with one element to a line, indented by depth, for reading.
+QString ReadableMarkup(const XmlNode& node);
 /// The elements in document order, at most MostTreeNodes of them.
 TreeRows ListTree(XmlNode& root);
 

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -80,6 +82,60 @@ TEST(XmlBrowser, CutEditPasteAndSaveChangeOnlyThoseElements)
     expected.RemoveAttr("CRC");
     expected.Find("Pattern")->Find("Later")->Text = "new";
     EXPECT_EQ(Markup(after), Markup(expected));
+    Shoot("xmlbrowser-tree");
+}
+
+TEST(XmlBrowser, ANoteIsKeptAsItIsTyped)
+{
+    const QString path = WriteScratch("report.xml", Report);
+    Command::BrowseXmlFile(path);
+    Click("NoteOK");
+    auto& note = Find<QPlainTextEdit>("NoteBox");
+    EXPECT_EQ(note.toPlainText(), "n");
+    note.setPlainText("a new note");
+    EXPECT_EQ(Browser().Document()->TextOf("Document_Note"), "a new note");
+    EXPECT_TRUE(Browser().Modified());
+
+    // Closing asks, and No leaves the file as it was.
+    User().Answers = {Answer::No};
+    CloseWindow(WindowId::xBrowse);
+    Settle();
+    EXPECT_EQ(User().LastMessage(), "Save the Modified XML Document?");
+    EXPECT_FALSE(FormOpen(WindowId::xBrowse));
+    EXPECT_EQ(BytesOf(path), Report);
+}
+
+TEST(XmlBrowser, DrawsAScanAndShowsTheXmlOfAnElement)
+{
+    QString values;
+    for (int i = 0; i < 200; ++i)
+        values += QString::number(100 + 900 * std::exp(-(i - 80) * (i - 80) / 30.0)) + ' ';
+    const QString path = WriteScratch(
+        "scan.xml", ("<QLV><Pattern id=\"x\"><ScanTrace><StartAngle>20</StartAngle><EndAngle>29.95</EndAngle>"
+                     "<AngleStep>0.05</AngleStep><Data type=\"Long\" n=\"200\"><y>" +
+                     values + "</y></Data></ScanTrace><!--a comment--></Pattern></QLV>")
+                        .toUtf8());
+    Command::BrowseXmlFile(path);
+    Type("txtFind", "<scantrace");
+    Click("FindOK");
+    Click("DataView");
+    EXPECT_EQ(Browser().CurrentView(), XmlBrowserWindow::View::Data);
+    Click("CopyOK");
+    const QStringList lines = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 200);
+    EXPECT_EQ(lines[1], "20.05\t100");
+    Shoot("xmlbrowser-graph");
+
+    Click("TreeView");
+    Click("FindOK"); // the search goes on from the selection, and never wraps
+    EXPECT_EQ(TextOf("Hint"), "End of Node Tree Search!");
+    ASSERT_TRUE(Browser().SelectElement("Pattern"));
+    Click("XmlView");
+    const QStringList xml = Find<QPlainTextEdit>("ViewBox").toPlainText().split('\n');
+    EXPECT_EQ(xml.value(0), "<Pattern id=\"x\">");
+    EXPECT_EQ(xml.value(1), "    <ScanTrace>");
+    EXPECT_EQ(xml.value(xml.size() - 2), "    <!--a comment-->");
+    Shoot("xmlbrowser-xml");
 }
 
 TEST(XmlBrowser, AFailedOrCancelledSaveKeepsTheDocument)
