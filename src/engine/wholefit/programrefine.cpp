@@ -18,8 +18,8 @@ const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::functi
                                            return progress.Update(share);
                                        });
     progress.End();
-    if (LastWPFResult.End != WPFEnd::Stopped)
-        CurrentWPFModel = LastWPFResult.Model;
+    // Stopped or failed, the model is that of the last accepted iteration.
+    CurrentWPFModel = LastWPFResult.Model;
     Notify(Changed::Fits); // the calculated pattern
     ShowStatus(Status::Logged, LastWPFResult.Message);
     return LastWPFResult;

@@ -53,7 +53,8 @@ inline WPFResult LastWPFResult;
 inline QString LastWPFControlFile;
 
 /// Refines CurrentWPFModel against the current pattern with the progress gauge, keeps the result in LastWPFResult
-/// and, unless it was stopped, the refined model in CurrentWPFModel; the closing message goes to the status line.
+/// and the refined model in CurrentWPFModel (after a stop, that of the last accepted iteration); the closing message
+/// goes to the status line.
 /// `cycle` receives the line of every iteration, with its R, as the refinement reaches it.
 const WPFResult& RefineCurrentModel(const WPFOptions& options = {},
                                     const std::function<void(const QString& line)>& cycle = {});

@@ -69,9 +69,10 @@ void RefineModel(WholeFitView& view, bool oneRound)
     view.Converged.reset();
     if (result.End == WPFEnd::Converged || result.End == WPFEnd::Halted)
         view.Converged = result.End == WPFEnd::Converged;
-    view.StartRound = oneRound && result.CurrentRound < LastRoundOf(CurrentWPFModel) + 1 ? result.CurrentRound : 1;
-    if (!oneRound || result.End != WPFEnd::Converged)
-        view.StartRound = oneRound && result.End != WPFEnd::Stopped ? std::min(result.CurrentRound, 9) : 1;
+    // One round per click goes on with the next round, until the last one has been refined.
+    const bool more = oneRound && result.End != WPFEnd::Stopped && result.CurrentRound > options.StartRound &&
+                      result.CurrentRound <= LastRoundOf(CurrentWPFModel);
+    view.StartRound = more ? result.CurrentRound : 1;
     switch (result.End) {
     case WPFEnd::NoParameters:
     case WPFEnd::TooFewLines:

@@ -131,5 +131,56 @@ TEST(xWhole, SaysWhenNothingIsFlagged)
     EXPECT_EQ(User().LastMessage(), "There is no parameter to be refined!");
 }
 
+TEST(xWhole, RefinesOneRoundPerCtrlClickAndKeepsTheLastAcceptedValuesOnStop)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+
+    Click("DoWPF(8)", Qt::ControlModifier);
+    ASSERT_FALSE(LastWPFResult.RHistory.empty());
+    for (const auto& [round, r] : LastWPFResult.RHistory)
+        EXPECT_EQ(round, 1);
+    EXPECT_EQ(TextOf("txtAll(0)"), "2") << "the next click goes on with round 2";
+    Click("DoWPF(8)", Qt::ControlModifier);
+    EXPECT_EQ(LastWPFResult.RHistory.back().first, 2);
+    EXPECT_EQ(TextOf("txtAll(0)"), "3");
+
+    // ESC during a run stops it; the model keeps what the last accepted iteration wrote back.
+    Type("txtAll(0)", "1");
+    const float scale = CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value;
+    User().EscapeAfterPolls = 6;
+    Click("DoWPF(8)");
+    EXPECT_EQ(LastWPFResult.End, WPFEnd::Stopped);
+    EXPECT_GT(LastWPFResult.Iterations, 0);
+    EXPECT_EQ(CurrentWPFModel, LastWPFResult.Model);
+    EXPECT_NE(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value, scale);
+    EXPECT_EQ(TextOf("txtAll(0)"), "1");
+}
+
+TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().endsWith(" *"));
+    User().Answers = {Answer::Cancel};
+    Click("DoWPF(0)");
+    EXPECT_NE(FindWindow(WindowId::xWhole), nullptr);
+    EXPECT_EQ(User().LastMessage(), "Save the current data to a refinement control file?");
+    // Yes, and then no file: the work is not lost.
+    User().Answers = {Answer::Yes};
+    User().Files.clear(); // the save dialog is cancelled
+    Click("DoWPF(0)");
+    ASSERT_NE(FindWindow(WindowId::xWhole), nullptr);
+    User().Answers = {Answer::No};
+    Click("DoWPF(0)");
+    Settle();
+    EXPECT_EQ(FindWindow(WindowId::xWhole), nullptr);
+}
+
 } // namespace
 } // namespace kelo
