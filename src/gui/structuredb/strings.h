@@ -84,4 +84,10 @@ constexpr ResText AddToUserfile{49303, "Add to d-I &Userfile..."};
 
 constexpr ResText Writing{3816, "Writing [%1]"};
 
+constexpr ResText UnknownSpaceGroup{7113, "Unknown Space Group"};
+constexpr ResText AtomListMissing{7114, "Atom List Missing"};
+constexpr ResText LatticeConstantsMissing{7080, "Lattice Constants Missing"};
+
+constexpr ResText SpecialGcsd{7127, "Special GCSD can not be modified!"};
+
 } // namespace kelo::Str

@@ -44,6 +44,8 @@
 #include "platform/text.h"
 
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 
 #include <algorithm>
 #include <cmath>
@@ -315,9 +317,47 @@ int AskUserSetNumber()
     }
 }
 
+/// Adds the structures of dropped files to the current database; what cannot be added is logged. Stops when the
+/// database is full.
+void AddStructureFiles(const QStringList& paths)
+{
+    const QString path = CurrentGcsd();
+    Progress progress(WorkingText(EscHint::Shown));
+    for (qsizetype i = 0; i < paths.size() && progress.Update(i, paths.size()); ++i) {
+        if (!OpenStructureFile(paths[i], false)) {
+            LogGcsdEvent(path, ResTextSub(Str::UnableToRead, paths[i]));
+            continue;
+        }
+        const Structure& s = CurrentStructure;
+        const float volume = s.Cell.Lengths[0] * s.Cell.Lengths[1] * s.Cell.Lengths[2];
+        if (s.Cell.SpaceGroup <= 0 || s.AtomCount() == 0 || volume <= 0) {
+            const ResText missing = s.Cell.SpaceGroup <= 0 ? Str::UnknownSpaceGroup
+                                    : s.AtomCount() == 0   ? Str::AtomListMissing
+                                                           : Str::LatticeConstantsMissing;
+            LogGcsdEvent(path, GetResText(missing) + SpInBrackets(paths[i]));
+            continue;
+        }
+        if (AddCSDPhase(path, s, {s.Name, s.Formula, s.Reference, s.Notes}).Outcome == GcsdAddOutcome::Full)
+            break;
+    }
+}
+
+QStringList LocalFilesIn(const QMimeData& data)
+{
+    QStringList paths;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
 class xCData : public ToolWindow {
 public:
     xCData();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     ListContent Content();
@@ -384,8 +424,23 @@ xCData::xCData() : ToolWindow(WindowId::xCData, Str::StructureDatabaseTitle, CDa
     SetLayout(
         Column{FileRow(), EditRow(), Grow(Row{Grow(m_list), m_categoryList}), Row{m_noticeButton, Grow(m_noticeBox)}});
     Sizable(1200, 460);
+    setAcceptDrops(true);
     Key("Ctrl+P", [this] { Refresh(); });
     ChooseDatabase(int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) - m_files.begin()));
+}
+
+void xCData::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (Editable() && !LocalFilesIn(*event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void xCData::dropEvent(QDropEvent* event)
+{
+    if (!Editable())
+        ShowMsg(GetResText(Str::SpecialGcsd), Msg::Exclamation);
+    else
+        Handler(Changing([paths = LocalFilesIn(*event->mimeData())] { AddStructureFiles(paths); })).Run();
 }
 
 ListContent xCData::Content()

@@ -7,6 +7,7 @@
 #include "engine/structuredb/categories.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/support/teststructures.h"
@@ -20,7 +21,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -247,6 +250,27 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     ClickRow("pList", 2);
     Press("pList", "Ctrl+C");
     EXPECT_EQ(QApplication::clipboard()->text(), "n1");
+
+    // Those files, dropped on a new database, become its structures; a file that is none is logged.
+    User().Texts = {"dropped", "1"};
+    Click("NewCSD");
+    QMimeData files;
+    QList<QUrl> urls;
+    for (const char* name : {"GCS1_n0 - Na Cl.csf", "GCS2_n1 - Na Cl.csf", "none.csf"})
+        urls << QUrl::fromLocalFile(AddSlash(LastStructureFolder()) + name);
+    files.setUrls(urls);
+    QDragEnterEvent enter({50, 50}, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QDropEvent drop({50, 50}, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QApplication::sendEvent(list.window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QApplication::sendEvent(list.window(), &drop);
+    Settle();
+    EXPECT_EQ(NumbersShown(), (QStringList{"1", "2"}));
+    EXPECT_THAT(ReadLines(CSDPartPath(CsdFile("dropped.csd"), 0)).last().toStdString(),
+                testing::HasSubstr("Unable to Read ["));
+    Pick("fList", CsdCountText("few.csd").Description); // back to the first
+    Settle();
+    ASSERT_EQ(RefDbPaths.GcsdFile, "few.csd");
 
     // The notice is stored in the database when it is hidden.
     Click("FindOK");
