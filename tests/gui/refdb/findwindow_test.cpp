@@ -42,6 +42,13 @@ TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)
     EXPECT_TRUE(IsEnabled("OverOK"));
     Click("OverOK");
     EXPECT_EQ(ScanCount(), 2);
+
+    // The folder button shows the search folder's files of the type searched.
+    Click("FlipFD");
+    auto& files = Find<TableView>("rList");
+    ASSERT_TRUE(files.isVisible());
+    ASSERT_EQ(files.Shown().RowCount(), 1);
+    EXPECT_EQ(files.Shown().Row(1).Cells.value(0), "copy.xy");
 }
 
 TEST(FindWindow, ClosingDuringASearchStopsItAndThePeakToleranceStartsFromTheWindow)

@@ -105,6 +105,7 @@ private:
     Item PeakBox();
     ListContent HitList();
     ListContent MismatchList();
+    ListContent FolderFiles();
 
     bool HasHits() const { return SimilarFiles.HasHits(); }
     const FindHit* Selected() const { return SimilarFiles.SelectedHit(); }
@@ -138,6 +139,8 @@ private:
     bool m_thumbnailUsable = false;
     TableView& m_hits = ListView("fList", HitList());
     TableView& m_misses = ListView("pList", MismatchList()).WithoutHeader();
+    TableView& m_files = ListView("rList", FolderFiles()).WithoutHeader();
+    FolderBox* m_folders = nullptr;
 };
 
 xFind::xFind() : ToolWindow(WindowId::xFind, Str::FindSimilarTitle, FindPlace)
@@ -153,9 +156,10 @@ xFind::xFind() : ToolWindow(WindowId::xFind, Str::FindSimilarTitle, FindPlace)
     for (const FileTypeRec& type : FileTypes)
         m_types << type.Description + " (" + type.Mask + ")";
 
-    auto& folders = *new FolderBox("dList", [this](const QString& folder) { ChooseFolder(folder); });
+    auto& folders = *(m_folders = new FolderBox("dList", [this](const QString& folder) { ChooseFolder(folder); }));
     folders.Show(FindSpec.Folder);
     folders.VisibleIf([this] { return m_foldersShown && m_mismatches.isEmpty(); });
+    m_files.VisibleIf([this] { return m_foldersShown && m_mismatches.isEmpty(); });
     m_misses.VisibleIf([this] { return !m_mismatches.isEmpty(); });
 
     auto& thumbnail = *new HitThumbnail([this] { return ShownThumbnail(); });
@@ -169,7 +173,7 @@ xFind::xFind() : ToolWindow(WindowId::xFind, Str::FindSimilarTitle, FindPlace)
         Buttons(),
         Row{Column{Settings(), Panel("PeakBox", PeakBox()).VisibleIf([this] { return m_peakBoxShown; })},
             Column{thumbnail, peakToNoise, Stretch{}}},
-        Grow(Row{Grow(m_hits, 3), Grow(Row{folders, m_misses}, 1)}),
+        Grow(Row{Grow(m_hits, 3), Grow(Row{folders, m_files, m_misses}, 1)}),
         Row{Str::SimilarityLabel, similarity, Grow(Label("HelloBar", [this] { return m_status; }))},
     });
     Sizable(1000, 520);
@@ -233,9 +237,14 @@ Item xFind::Settings()
     const Predicate listed = [] { return !FindSpec.Mask.isEmpty(); };
     auto& folderButton = Button("FlipFD", Str::FolderButton, [this] {
                              m_mismatches.clear();
+                             m_folders->Show(FindSpec.Folder);
                              m_foldersShown = !m_foldersShown;
+                             m_files.FillpList();
                          }).Tip(Str::ChooseFolderTip);
-    folderButton.OnRightClick([this] { ChooseFolder(PatternFolder()); });
+    folderButton.OnRightClick([this] {
+        ChooseFolder(PatternFolder());
+        m_folders->Show(FindSpec.Folder);
+    });
     const Bound<double> topHits{[] { return OpenOptions.FindTopHits; },
                                 [](double hits) { OpenOptions.FindTopHits = static_cast<int>(hits); }};
     return Grid{
@@ -318,6 +327,24 @@ ListContent xFind::MismatchList()
             .OnDoubleClick = [this](int) { m_mismatches.clear(); }};
 }
 
+/// The files of the search folder that are of the type searched; a double click shows one in the viewer.
+ListContent xFind::FolderFiles()
+{
+    const auto names = [] { return ListFiles(FindSpec.Folder, FileTypeMask(FindRequestFromSettings().FileType)); };
+    return {.Fill =
+                [names] {
+                    Table table{.Columns = {{QString(), Align::Left}}};
+                    for (const QString& name : names())
+                        table.AddRow({name});
+                    return table;
+                },
+            .OnDoubleClick =
+                [names](int row) {
+                    if (const QString name = names().value(row - 1); !name.isEmpty())
+                        ViewFile(FindSpec.Folder + name);
+                }};
+}
+
 FindRequest xFind::Request(FindScope scope)
 {
     FindRequest request = FindRequestFromSettings(scope);
@@ -378,6 +405,7 @@ void xFind::ChooseFileType(int position)
     m_mismatches.clear();
     m_status = Str::FindLegend;
     m_hits.FillpList();
+    m_files.FillpList();
 }
 
 void xFind::ChooseFolder(const QString& folder)
@@ -387,6 +415,7 @@ void xFind::ChooseFolder(const QString& folder)
     FindSpec.Folder = AddSlash(folder);
     if (!ListingFiles().contains(FindSpec.Mask, Qt::CaseInsensitive))
         FindSpec.Mask.clear();
+    m_files.FillpList();
 }
 
 void xFind::FlipMismatches(const QString& label)
