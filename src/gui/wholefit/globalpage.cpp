@@ -14,7 +14,7 @@ void BackgroundChanged(WholeFitView& view)
 {
     RestartRounds(view);
     InitCurrentBackground(view.BackLocked);
-    Notify(Changed::Fits);
+    SynthesizeProfile(view);
 }
 
 Item BackgroundRow(WholeFitView& view)

@@ -72,6 +72,7 @@ Item LatticeRow(WholeFitView& view)
                                                            }})
                                  .Decimals(i < 3 ? 5 : 3)
                                  .Range(0, 180)
+                                 .OnChange([&view] { SynthesizeProfile(view); })
                                  .EnabledIf([param] { return param() && param()->Flag; })));
     }
     return Tight(Row(cells), 2);

@@ -259,6 +259,7 @@ ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText ca
                                                   }})
                       .Decimals(decimals)
                       .Range(-1e9, 1e9)
+                      .OnChange([&view] { SynthesizeProfile(view); })
                       .EnabledIf(has);
     auto& round = RoundField(
                       Indexed("r" + name, 0), [param] { return param() ? param()->Round : 1; },
