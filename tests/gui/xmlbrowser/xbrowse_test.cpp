@@ -1,5 +1,6 @@
 #include "engine/core/commands/later.h"
 #include "engine/core/windows.h"
+#include "engine/xmlfiles/document.h"
 #include "platform/xmlmarkup.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -136,6 +137,28 @@ TEST(XmlBrowser, DrawsAScanAndShowsTheXmlOfAnElement)
     EXPECT_EQ(xml.value(1), "    <ScanTrace>");
     EXPECT_EQ(xml.value(xml.size() - 2), "    <!--a comment-->");
     Shoot("xmlbrowser-xml");
+}
+
+TEST(XmlBrowser, TheProgramAndTheBrowserPassEachOthersChecksum)
+{
+    const QString path = Scratch("own.xml");
+    ASSERT_TRUE(WriteIntoXml(path, [](XmlNode& root) { root.Add("Result", "1.5").SetAttr("unit", "deg"); }));
+    Command::BrowseXmlFile(path);
+    EXPECT_EQ(Find<QWidget>("CrcState").toolTip(), "QLV-CRC (Checksum) Passed");
+
+    Type("txtFind", "1.5");
+    Click("FindOK");
+    Type("txtEdit", "2.5");
+    Press("txtEdit", "Return");
+    User().Files = {path};
+    Click("SaveOK");
+    const std::optional<XmlNode> saved = OpenXmlDocument(path);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(CheckXmlCRC(*saved), CrcState::Passed);
+    EXPECT_EQ(saved->TextOf("Result"), "2.5");
+    // and the program goes on adding to it
+    EXPECT_TRUE(WriteIntoXml(path, [](XmlNode& root) { root.Add("More", "x"); }));
+    EXPECT_EQ(CheckXmlCRC(*OpenXmlDocument(path)), CrcState::Passed);
 }
 
 TEST(XmlBrowser, AFailedOrCancelledSaveKeepsTheDocument)
