@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
+#include "xmlbrowser/scan.h"
 #include "xmlbrowser/scangraph.h"
 #include "xmlbrowser/strings.h"
 #include "xmlbrowser/xmlhighlighter.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -78,6 +80,8 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     m_tree->setHeaderHidden(true);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
+    m_tree->viewport()->setAcceptDrops(true);
     m_xml->setObjectName("ViewBox");
     m_xml->setReadOnly(true);
     m_xml->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -976,8 +980,66 @@ void XmlBrowserWindow::keyReleaseEvent(QKeyEvent* event)
         QWidget::keyReleaseEvent(event);
 }
 
+/// The one local file of a drop: a document to open, or, below the root, a file to embed. Empty for any other.
+QString XmlBrowserWindow::DroppedFile(const QMimeData& data)
+{
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return {};
+    const QString path = urls.front().toLocalFile();
+    const QTreeWidgetItem* item = m_tree->currentItem();
+    if (!FileExists(path) || !(IsXmlFileName(path) || (item && item->parent())))
+        return {};
+    return path;
+}
+
+void XmlBrowserWindow::Drop(const QString& path)
+{
+    if (IsXmlFileName(path)) {
+        OpenDocument(path);
+        return;
+    }
+    try {
+        const QByteArray bytes = ReadBytes(path);
+        if (bytes.isEmpty())
+            throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::CantFind, path));
+        Insert(IsImageFileName(path) ? EmbeddedImage(path, bytes) : EmbeddedFile(path, bytes));
+    } catch (const Error& error) {
+        m_host.ShowError(QString(Str::Oops) + error.Description());
+    }
+}
+
 bool XmlBrowserWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_tree->viewport() && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (DroppedFile(*drag->mimeData()).isEmpty())
+            drag->ignore();
+        else
+            drag->acceptProposedAction();
+        return true;
+    }
+    if (watched == m_tree->viewport() && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString path = DroppedFile(*drop->mimeData());
+        if (!path.isEmpty()) {
+            drop->acceptProposedAction();
+            Drop(path);
+        }
+        return true;
+    }
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        // Typing on an editable element starts a new value, which Enter commits.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        if (typed.size() == 1 && typed[0] >= ' ' && typed[0] <= '~' && m_edit->isEnabled() &&
+            !m_attributes->isVisible() && (key->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier) {
+            m_edit->setText(typed);
+            m_edit->setFocus();
+            m_edit->setCursorPosition(1);
+            return true;
+        }
+    }
     if (watched == m_tree && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && m_kill->isEnabled()) {

@@ -15,6 +15,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QMenu;
 class QPlainTextEdit;
 class QStackedWidget;
@@ -85,6 +86,8 @@ private:
     void AddImage();
     void AddFile();
     void Insert(XmlNode element);
+    QString DroppedFile(const QMimeData& data);
+    void Drop(const QString& path);
     void ExpandAll();
     void StepToBranch(bool forward);
     void Find();

@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -159,6 +162,37 @@ TEST(XmlBrowser, TheProgramAndTheBrowserPassEachOthersChecksum)
     // and the program goes on adding to it
     EXPECT_TRUE(WriteIntoXml(path, [](XmlNode& root) { root.Add("More", "x"); }));
     EXPECT_EQ(CheckXmlCRC(*OpenXmlDocument(path)), CrcState::Passed);
+}
+
+TEST(XmlBrowser, EmbedsAFileAndWritesItBackIntoTheChosenFolderOnly)
+{
+    const QString path = WriteScratch("report.xml", Report);
+    const QByteArray bytes("\x00\x01program\xFF", 11);
+    const QString file = WriteScratch("tool.bin", bytes);
+    Command::BrowseXmlFile(path);
+    Type("txtFind", "<later");
+    Click("FindOK");
+    User().Files = {file};
+    Browser().findChild<QMenu*>()->actions().at(4)->trigger(); // Add File...
+    EXPECT_EQ(SelectedLabel(), "<File Name=tool.bin> ......");
+    EXPECT_EQ(Browser().SelectedNode()->Attr("dt:dt"), "bin.base64");
+
+    const QString folder = Scratch("out");
+    QDir().mkpath(folder);
+    User().Files = {folder};
+    Click("DataView");
+    EXPECT_EQ(BytesOf(folder + "/tool.bin"), bytes);
+    EXPECT_TRUE(User().Launched.empty());
+    EXPECT_EQ(Browser().CurrentView(), XmlBrowserWindow::View::Tree);
+
+    // Typing on an element starts its new value.
+    Type("txtFind", "<tail");
+    Click("FindOK");
+    QTest::keyClick(&Tree(), 'x');
+    auto& edit = Find<QLineEdit>("txtEdit");
+    QTest::keyClicks(&edit, "y");
+    Press("txtEdit", "Return");
+    EXPECT_EQ(SelectedLabel(), "<Tail> xy");
 }
 
 TEST(XmlBrowser, AFailedOrCancelledSaveKeepsTheDocument)
