@@ -101,6 +101,11 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
         Shoot("xWhole-" + QString::number(tab + 1));
     }
     EXPECT_GT(Find<TableView>("eList").Shown().RowCount(), 10) << "the refined parameters with their ESDs";
+    tabs.setCurrentIndex(0);
+    for (const char* graph : {"Pies", "Bars", "FWHM"}) {
+        Pick("dList", graph);
+        Shoot(QString("xWhole-") + graph);
+    }
 
     // The set-up goes to a control file and comes back with the same calculated pattern.
     const double r = result.Pattern.Agreement.R;
