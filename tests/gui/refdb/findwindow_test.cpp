@@ -79,6 +79,12 @@ TEST(FindWindow, ClosingDuringASearchStopsItAndThePeakToleranceStartsFromTheWind
 
     Click("OneDir");
     EXPECT_THAT(TextOf("HelloBar").toStdString(), testing::StartsWith("3 Similar Files among 3 Files in ["));
+
+    // The window rolls up to its buttons, and down again.
+    Click("FlipWH");
+    EXPECT_FALSE(Find("FindBody").isVisible());
+    Click("FlipWH");
+    EXPECT_TRUE(Find("FindBody").isVisible());
     Click("QuitOK");
     EXPECT_FALSE(FormOpen(WindowId::xFind));
 }

@@ -100,7 +100,7 @@ protected:
     void Unloaded() override { SimilarFiles = {}; }
 
 private:
-    Item Buttons();
+    Item Buttons(QWidget& body);
     Item Settings();
     Item PeakBox();
     ListContent HitList();
@@ -169,13 +169,15 @@ xFind::xFind() : ToolWindow(WindowId::xFind, Str::FindSimilarTitle, FindPlace)
 
     auto& similarity =
         Options("Similar", {Str::CloseMatch, Str::CloserMatch, Str::ClosestMatch}, OpenOptions.FindLevel).Across();
-    SetLayout(Column{
-        Buttons(),
-        Row{Column{Settings(), Panel("PeakBox", PeakBox()).VisibleIf([this] { return m_peakBoxShown; })},
-            Column{thumbnail, peakToNoise, Stretch{}}},
-        Grow(Row{Grow(m_hits, 3), Grow(Row{folders, m_files, m_misses}, 1)}),
-        Row{Str::SimilarityLabel, similarity, Grow(Label("HelloBar", [this] { return m_status; }))},
-    });
+    auto& body =
+        Panel("FindBody",
+              Column{
+                  Row{Column{Settings(), Panel("PeakBox", PeakBox()).VisibleIf([this] { return m_peakBoxShown; })},
+                      Column{thumbnail, peakToNoise, Stretch{}}},
+                  Grow(Row{Grow(m_hits, 3), Grow(Row{folders, m_files, m_misses}, 1)}),
+                  Row{Str::SimilarityLabel, similarity, Grow(Label("HelloBar", [this] { return m_status; }))},
+              });
+    SetLayout(Column{Buttons(body), Grow(body)});
     Sizable(1000, 520);
     Key("Ctrl+C", [] { CopySimilarFiles(SimilarFiles); });
     Key("Ctrl+P", [] { PrintSimilarFiles(SimilarFiles); });
@@ -183,7 +185,7 @@ xFind::xFind() : ToolWindow(WindowId::xFind, Str::FindSimilarTitle, FindPlace)
     On(Changed::Files, [this] { m_hits.FillpList(); });
 }
 
-Item xFind::Buttons()
+Item xFind::Buttons(QWidget& body)
 {
     const Predicate hasHits = [this] { return HasHits() && !m_running; };
     const Predicate canSearch = [this] { return m_thumbnailUsable && !m_running; };
@@ -222,6 +224,7 @@ Item xFind::Buttons()
         Button("FlipOK", Str::ThumbnailButton, [this] { m_thumbnailShown = !m_thumbnailShown; })
             .Tip(Str::ShowThumbnailTip)
             .CheckedIf([this] { return m_thumbnailShown; }),
+        RollUpButton(body),
         Stretch{},
         HelpButton(),
     });
