@@ -62,6 +62,10 @@ void Printer::BeginSurface()
 
 void Printer::NewPage()
 {
+    if (m_pageDue) { // the next document of a job begins on a page of its own already
+        Page();
+        return;
+    }
     if (Printing() && !m_device->newPage())
         throw Error(ErrorNumber::DeviceIO, ResTextSub(Str::CannotPrintTo, Name()));
 }

@@ -38,8 +38,13 @@ public:
     void SetCopies(int copies) { m_copies = copies; }
     void SetZoom(int percent) { m_zoom = percent; }
 
-    /// What the next document is, such as a report's title. It holds until that document ends.
-    void SetTitle(const QString& title) { m_title = title; }
+    /// What the next document is, such as a report's title. It holds until that document ends; in a job, the first
+    /// document names the whole.
+    void SetTitle(const QString& title)
+    {
+        if (m_jobs == 0 || !Printing())
+            m_title = title;
+    }
     const QString& Title() const { return m_title; }
 
     /// The paper and its unprintable margins, upright.

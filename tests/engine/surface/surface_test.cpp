@@ -202,15 +202,22 @@ TEST(PdfPrinter, TheDocumentsOfOneJobAreOneFileWithTheirPagesInOrder)
 {
     PdfPrinter printer(Scratch("job.pdf"));
     PrintJob job(&printer);
+    printer.SetTitle("First");
     printer.Page();
     EXPECT_TRUE(printer.EndDoc());
     printer.SetOrientation(QPageLayout::Landscape);
     EXPECT_GT(printer.Page().SurfaceWidth(), printer.Page().SurfaceHeight());
     printer.NewPage();
     EXPECT_TRUE(printer.EndDoc());
+    // A document that turns its first page itself gets no empty page before it, and the first one names the file.
+    printer.SetTitle("Second");
+    printer.NewPage();
+    printer.Page();
+    EXPECT_EQ(printer.Title(), "First");
+    EXPECT_TRUE(printer.EndDoc());
     EXPECT_FALSE(FileExists(Scratch("job.pdf")));
     EXPECT_TRUE(job.End());
-    EXPECT_TRUE(BytesOf(Scratch("job.pdf")).contains("/Count 3"));
+    EXPECT_TRUE(BytesOf(Scratch("job.pdf")).contains("/Count 4"));
     EXPECT_FALSE(FileExists(Scratch("job-2.pdf")));
 
     {
