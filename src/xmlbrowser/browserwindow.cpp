@@ -361,7 +361,8 @@ void XmlBrowserWindow::Load(const QString& path)
         m_modified = false;
     } catch (const Error& error) {
         m_host.SetBusy(false);
-        m_host.ShowError(QString(Str::Oops) + error.Description());
+        const bool parsing = error.Number() == ErrorNumber::BadFileFormat;
+        m_host.ShowError(parsing ? error.Description() : QString(Str::Oops) + error.Description());
         return;
     }
     // A document already in the list keeps its place there; a new one goes to the top.

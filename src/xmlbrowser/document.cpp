@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/safesave.h"
+#include "xmlbrowser/strings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,7 +72,19 @@ std::list<XmlNode>::iterator PlaceOf(XmlNode& parent, const XmlNode* child)
 
 XmlNode LoadXmlDocument(const QString& path)
 {
-    return ParseXml(ReadBytes(path), XmlKeep::Everything);
+    const QByteArray bytes = ReadBytes(path);
+    try {
+        return ParseXml(bytes, XmlKeep::Everything);
+    } catch (const Error& error) {
+        // Where the parser stopped, and the text of that line.
+        QXmlStreamReader reader(bytes);
+        while (!reader.atEnd() && !reader.hasError())
+            reader.readNext();
+        const qint64 line = reader.hasError() ? reader.lineNumber() : 0;
+        const QString source = line > 0 ? QString::fromUtf8(bytes.split('\n').value(line - 1)).trimmed() : QString();
+        throw Error(ErrorNumber::BadFileFormat,
+                    ResTextSub(Str::ParsingFailure, error.Description(), QString::number(line), source.left(200)));
+    }
 }
 
 bool IsOwnDocument(const XmlNode& root)

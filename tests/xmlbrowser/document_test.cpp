@@ -1,4 +1,5 @@
 #include "platform/error.h"
+#include "platform/safesave.h"
 #include "support/sandbox.h"
 #include "xmlbrowser/document.h"
 
@@ -169,6 +170,19 @@ TEST(XmlBrowserDocument, ShowsAtMostTheTreesLimitButSavesAll)
     SaveXmlDocument(path, root, "now");
     EXPECT_EQ(LoadXmlDocument(path).All("p").size(), 40000u);
     EXPECT_FALSE(ListTree(*root.Find("p")).Truncated);
+}
+
+TEST(XmlBrowserDocument, TellsWhereADocumentIsBroken)
+{
+    const QString path = Scratch("broken.xml");
+    SaveBytes(path, "<r>\n<a>1</a>\n<b>2</c>\n</r>");
+    try {
+        LoadXmlDocument(path);
+        ADD_FAILURE();
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.Description().startsWith("XML Parsing Failure: ")) << error.Description().toStdString();
+        EXPECT_TRUE(error.Description().endsWith("\nAt Line #3: <b>2</c>")) << error.Description().toStdString();
+    }
 }
 
 TEST(XmlBrowserDocument, KnowsItsFileNames)
