@@ -72,12 +72,24 @@ struct StructureList {
     std::vector<CSDListEntry> Entries;
     int SortKey = int(CSDSortCode::PhaseId);
     int Selected = 0; // the row, from 1; 0 with none
+    bool ShowYear = false;
 };
 StructureList Listed;
 
 QString CurrentGcsd()
 {
     return CSDPartPath(RefDbPaths.GcsdFile, 1);
+}
+
+/// A database built from the ICSD has the year of each structure, which may stand in place of the Pearson symbol.
+bool HasYears()
+{
+    return GcsdSourceOf(CurrentGcsd()) != GcsdSource::User;
+}
+
+bool YearShown()
+{
+    return Listed.ShowYear && HasYears();
 }
 
 bool HasEntries()
@@ -126,6 +138,13 @@ double AxisRatio(const GcsdEntry& e)
     }
 }
 
+/// An ICSD entry keeps its year after 1900 in the tens of its thermal code.
+QString YearText(const GcsdEntry& e)
+{
+    const int afterCentury = e.ThermalCode / 10;
+    return afterCentury > 0 ? QString::number(1900 + afterCentury) : QString();
+}
+
 Table StructureTable(bool docked)
 {
     using enum Align;
@@ -135,7 +154,7 @@ Table StructureTable(bool docked)
                 .Columns = {{first, Left},
                             {Str::ChemicalFormula, Left},
                             {Str::CsdNumber},
-                            {Str::PearsonColumn, Left},
+                            {YearShown() ? Str::YearColumn : Str::PearsonColumn, Left},
                             {Str::SpaceGroup, Left},
                             {Str::LaueColumn, Left},
                             {"a   "},
@@ -153,14 +172,14 @@ Table StructureTable(bool docked)
     for (const CSDListEntry& item : Listed.Entries) {
         const GcsdEntry& e = item.Entry;
         const SpaceGroupRec* group = GroupOf(e);
-        TableRow& row =
-            table.AddRow({item.PhaseId.trimmed(), item.Formula.trimmed(),
-                          e.Deleted ? GetResText(Str::DeletedMark) : QString::number(e.Number),
-                          PearsonSymbol(e.SpaceGroup, e.CellAtoms), SpaceGroupName(false, e.SpaceGroup),
-                          group ? LaueSymbol(group->LaueCode) : QString(), Fixed(e.Lengths[0], 3),
-                          Fixed(e.Lengths[1], 3), Fixed(e.Lengths[2], 3), Fixed(AxisRatio(e), 3), Fixed(e.Angles[0], 1),
-                          Fixed(e.Angles[1], 1), Fixed(e.Angles[2], 1), QString::number(e.FormulaUnits),
-                          QString::number(e.AtomCount), Fixed(e.Volume, 1), Fixed(e.Density, 3)});
+        TableRow& row = table.AddRow(
+            {item.PhaseId.trimmed(), item.Formula.trimmed(),
+             e.Deleted ? GetResText(Str::DeletedMark) : QString::number(e.Number),
+             YearShown() ? YearText(e) : PearsonSymbol(e.SpaceGroup, e.CellAtoms), SpaceGroupName(false, e.SpaceGroup),
+             group ? LaueSymbol(group->LaueCode) : QString(), Fixed(e.Lengths[0], 3), Fixed(e.Lengths[1], 3),
+             Fixed(e.Lengths[2], 3), Fixed(AxisRatio(e), 3), Fixed(e.Angles[0], 1), Fixed(e.Angles[1], 1),
+             Fixed(e.Angles[2], 1), QString::number(e.FormulaUnits), QString::number(e.AtomCount), Fixed(e.Volume, 1),
+             Fixed(e.Density, 3)});
         row.Key = item.RecNo;
         if (e.Deleted)
             row.CellColors[2] = deletedColor;
@@ -172,7 +191,10 @@ void SortListed(int column)
 {
     if (column < 0 || column >= int(ColumnSortCodes.size()))
         return;
-    const int code = int(ColumnSortCodes.at(std::size_t(column)));
+    CSDSortCode key = ColumnSortCodes.at(std::size_t(column));
+    if (key == CSDSortCode::PearsonSymbol && YearShown())
+        key = CSDSortCode::Year;
+    const int code = int(key);
     const int selectedRecord = SelectedEntry() ? SelectedEntry()->RecNo : 0;
     Listed.SortKey = code == Listed.SortKey ? -code : code;
     SortCSDList(Listed.Entries, Listed.SortKey);
@@ -462,8 +484,12 @@ ListContent xCData::Content()
             .OnEnter = [this](int row) { OpenRow(row); },
             .OnHeaderClick =
                 [this](int column) {
-                    SortListed(column);
+                    if (CtrlDown() && column == 3 && HasYears())
+                        Listed.ShowYear = !Listed.ShowYear;
+                    else
+                        SortListed(column);
                     m_list.FillpList();
+                    Notify(Changed::Hits);
                 },
             .OnKey =
                 [this](TableView&, const QKeyEvent& key) {
@@ -536,6 +562,14 @@ Item xCData::FileRow()
             .EnabledIf(hasEntries),
         Button("FindOK", Str::FindMenu).DropsDown([this](Menu& menu) { FillFindMenu(menu); }).Tip(Str::FindTip),
         HelpButton(),
+        Button("YearOK", Str::YearColumn,
+               [this] {
+                   Listed.ShowYear = !Listed.ShowYear;
+                   m_list.FillpList();
+                   Notify(Changed::Hits);
+               })
+            .CheckedIf([] { return YearShown(); })
+            .EnabledIf([] { return HasYears(); }),
         Button("FlipWH", Str::FlipList, [this] { Dock(); }).Tip(Str::FlipListTip).EnabledIf(hasEntries),
         Grow(Choice("fList", descriptions, chosen).Width(30, 14).Tip(Str::DatabaseFiles)),
         Button("fErase", Str::DeleteUserfile, [this] { DeleteDatabase(); })

@@ -289,5 +289,30 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     EXPECT_EQ(docked.RowCount(), 3);
 }
 
+TEST_F(StructureDatabaseWindow, ShowsAndSortsTheYearsOfADatabaseBuiltFromTheIcsd)
+{
+    {
+        GcsdWriter writer(CsdFile("converted.csd"), GcsdSource::IcsdText);
+        writer.Append(Salt(5.6F), {"NaCl", "Na Cl"}, 40001, 10 * 95 + 2);
+        writer.Append(Salt(5.5F), {"Salt", "Na Cl"}, 40002, 10 * 87);
+        writer.Close();
+    }
+    RefDbPaths.GcsdFile = "converted.csd";
+    ShowWindow(WindowId::xCData);
+    Settle();
+    EXPECT_TRUE(IsEnabled("YearOK"));
+    EXPECT_EQ(Shown().Columns[3].Caption, "P.S.");
+    Click("YearOK");
+    Settle();
+    EXPECT_EQ(Shown().Columns[3].Caption, "Year");
+    Q_EMIT Find<TableView>("pList").horizontalHeader()->sectionClicked(3);
+    Settle();
+    EXPECT_EQ(Shown().Columns[3].Caption, "Year");
+    EXPECT_EQ(Shown().Rows[0].Cells.value(3), "1987");
+    EXPECT_EQ(Shown().Rows[1].Cells.value(3), "1995");
+    Click("YearOK");
+    EXPECT_EQ(Shown().Columns[3].Caption, "P.S.");
+}
+
 } // namespace
 } // namespace kelo
