@@ -157,7 +157,7 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
 
     if (auto* help = findChild<QToolButton*>("HelpOK"))
         connect(help, &QToolButton::clicked, this, [this] { m_host.ShowHelp(); });
-    connect(findChild<QToolButton*>("ExitOK"), &QToolButton::clicked, this, &QWidget::close);
+    connect(findChild<QToolButton*>("ExitOK"), &QToolButton::clicked, this, [this] { window()->close(); });
     connect(findChild<QToolButton*>("NextOK"), &QToolButton::clicked, this, [this] { StepToBranch(true); });
     connect(findChild<QToolButton*>("PrevOK"), &QToolButton::clicked, this, [this] { StepToBranch(false); });
     connect(m_treeView, &QToolButton::clicked, this, [this] { ShowView(View::Tree); });

@@ -100,9 +100,13 @@ TEST(XmlBrowser, ANoteIsKeptAsItIsTyped)
     EXPECT_EQ(Browser().Document()->TextOf("Document_Note"), "a new note");
     EXPECT_TRUE(Browser().Modified());
 
-    // Closing asks, and No leaves the file as it was.
+    // Closing asks: Cancel keeps the window, and No leaves the file as it was.
+    User().Answers = {Answer::Cancel};
+    Click("ExitOK");
+    Settle();
+    EXPECT_TRUE(FormOpen(WindowId::xBrowse));
     User().Answers = {Answer::No};
-    CloseWindow(WindowId::xBrowse);
+    Click("ExitOK");
     Settle();
     EXPECT_EQ(User().LastMessage(), "Save the Modified XML Document?");
     EXPECT_FALSE(FormOpen(WindowId::xBrowse));
