@@ -110,8 +110,11 @@ TEST_F(OpenDialog, StaysOpenForAModifierKeyAndForTheArrows)
         User().Held = {};
         Click("OpenMenu");
         Choose("optLoad");
+        // The overlaid scan would be lost, which the first one asks about.
+        User().Answers = {Answer::Ok};
         Press("OpenList", "Up");
         Press("OpenList", "Up");
+        EXPECT_EQ(User().Messages.count("Current Work to be Erased - Proceed?"), 1);
         EXPECT_EQ(Loaded(), "albite.qlv");
         EXPECT_TRUE(FormOpen(WindowId::xOpen));
 
