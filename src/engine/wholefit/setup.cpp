@@ -7,6 +7,7 @@
 #include "platform/numbertext.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace kelo {
@@ -216,6 +217,25 @@ void InitProfileShape(WPFGlobalRec& g, float mixing, float skewness, ScanSpan sc
     if (g.To2T - g.From2T < 45)
         g.MixParam[1].Flag = false;
     g.OptCaglioti = scan.Last > 130;
+}
+
+void InitPhaseParams(WPFModel& model, int phase)
+{
+    WPFPhaseRec& r = model.Phases[phase].Rec;
+    constexpr std::array<int, 5> termRounds{1, 4, 4, 3, 3};
+    for (int k = 0; k < 5; ++k) {
+        r.PhaseParam[k].Round = termRounds[k];
+        r.PhaseParam[k].Flag = k == ScaleFactor;
+    }
+    for (int i = 0; i < 3; ++i) {
+        r.CellLengths[i].Round = 2;
+        r.CellAngles[i].Round = 2;
+        r.FWHMParam[i].Round = 2 + i;
+    }
+    r.FWHMParam[0].Flag = r.FWHMParam[1].Flag = true;
+    r.FWHMParam[2].Flag = model.Global.To2T - model.Global.From2T > 45;
+    if (phase == 0)
+        model.Global.GlobalParam[Displacement].Flag = true;
 }
 
 WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, float mixing, float skewness)

@@ -67,6 +67,11 @@ void InitInstrumentTerms(WPFModel& model, float monochromator);
 /// The mixing and skewness terms of a new model, and the Caglioti FWHM function for a scan that ends above 130.
 void InitProfileShape(WPFGlobalRec& global, float mixing, float skewness, ScanSpan scan);
 
+/// The refinement set-up of a phase that has just joined the model: its scale from the first round, its free cell
+/// constants from the second, f0 and f1 from the second and third, f2 from the fourth when the range is wider than 45
+/// degrees; the other phase terms not refined. The first phase also has the specimen displacement refined.
+void InitPhaseParams(WPFModel& model, int phase);
+
 /// A new model for the pattern: its range, instrument terms, background and profile shape.
 WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, float mixing = 0.5F,
                          float skewness = 0);

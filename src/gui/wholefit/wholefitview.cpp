@@ -124,9 +124,8 @@ bool AddPhase(WholeFitView& view, const Structure& structure)
     WPFPhase& phase = AddStructurePhase(model, included);
     phase.Rec.Pen = int(DisplayColors.Overlays[model.LastPhase() + 1]);
     view.CurPhase = model.LastPhase();
-    if (model.LastPhase() == 0)
-        model.Global.GlobalParam[Displacement].Flag = true;
     InitRange2T(model, CurrentScanSpan(), false);
+    InitPhaseParams(model, view.CurPhase);
     ShowStatus(Status::Plain, ResTextSub(Str::Adding, phase.Model.Name + " - " + phase.Model.Formula) + " " +
                                   QString(Str::StructurePhase));
     if (view.CurPhase > 0)

@@ -181,5 +181,37 @@ TEST(WholeFitSetup, StartBackgroundFitsTheSlopeOfThePoints)
     EXPECT_FALSE(FitStartBackground(g, {10, 90}, std::span(points).first(1)));
 }
 
+TEST(WholeFitSetup, ANewPhaseRefinesItsScaleCellAndWidthsInTheirRounds)
+{
+    for (const auto& [to, f2] : {std::pair{120.0F, true}, {40.0F, false}}) {
+        WPFModel model = NewWPFModel();
+        model.Global.From2T = 20;
+        model.Global.To2T = to;
+        for (int p = 0; p < 2; ++p) {
+            WPFPhase phase = NewWPFPhase();
+            for (WPFParamRec& term : phase.Rec.PhaseParam)
+                term.Flag = true;
+            model.Phases.push_back(phase);
+        }
+        InitPhaseParams(model, 1);
+        EXPECT_FALSE(model.Global.GlobalParam[Displacement].Flag) << "only the first phase flags SD";
+        InitPhaseParams(model, 0);
+        EXPECT_TRUE(model.Global.GlobalParam[Displacement].Flag);
+        const WPFPhaseRec& r = model.Phases[1].Rec;
+        EXPECT_TRUE(r.PhaseParam[ScaleFactor].Flag);
+        EXPECT_EQ(r.PhaseParam[ScaleFactor].Round, 1);
+        for (const int k : {OverallB, Thickness, MarchR1, MarchR2})
+            EXPECT_FALSE(r.PhaseParam[k].Flag) << k;
+        EXPECT_EQ(r.PhaseParam[OverallB].Round, 4);
+        EXPECT_EQ(r.PhaseParam[MarchR1].Round, 3);
+        EXPECT_EQ(r.CellLengths[0].Round, 2);
+        EXPECT_EQ(r.CellAngles[2].Round, 2);
+        EXPECT_TRUE(r.FWHMParam[0].Flag && r.FWHMParam[1].Flag);
+        EXPECT_EQ(r.FWHMParam[2].Flag, f2) << to;
+        EXPECT_EQ(r.FWHMParam[1].Round, 3);
+        EXPECT_EQ(r.FWHMParam[2].Round, 4);
+    }
+}
+
 } // namespace
 } // namespace kelo

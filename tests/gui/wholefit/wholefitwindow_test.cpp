@@ -136,13 +136,23 @@ TEST(xWhole, SaysWhenNothingIsFlagged)
     EXPECT_EQ(User().LastMessage(), "There is no parameter to be refined!");
 }
 
-TEST(xWhole, RefinesOneRoundPerCtrlClickAndKeepsTheLastAcceptedValuesOnStop)
+TEST(xWhole, KeepsTheLastAcceptedValuesOnStopAndRefinesOneRoundPerCtrlClick)
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+
+    // ESC during a run stops it; the model keeps what the last accepted iteration wrote back.
+    const float scale = CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value;
+    User().EscapeAfterPolls = 6;
+    Click("DoWPF(8)");
+    EXPECT_EQ(LastWPFResult.End, WPFEnd::Stopped);
+    EXPECT_GT(LastWPFResult.Iterations, 0);
+    EXPECT_EQ(CurrentWPFModel, LastWPFResult.Model);
+    EXPECT_NE(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value, scale);
+    EXPECT_EQ(TextOf("txtAll(0)"), "1");
 
     Click("DoWPF(8)", Qt::ControlModifier);
     ASSERT_FALSE(LastWPFResult.RHistory.empty());
@@ -152,17 +162,6 @@ TEST(xWhole, RefinesOneRoundPerCtrlClickAndKeepsTheLastAcceptedValuesOnStop)
     Click("DoWPF(8)", Qt::ControlModifier);
     EXPECT_EQ(LastWPFResult.RHistory.back().first, 2);
     EXPECT_EQ(TextOf("txtAll(0)"), "3");
-
-    // ESC during a run stops it; the model keeps what the last accepted iteration wrote back.
-    Type("txtAll(0)", "1");
-    const float scale = CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value;
-    User().EscapeAfterPolls = 6;
-    Click("DoWPF(8)");
-    EXPECT_EQ(LastWPFResult.End, WPFEnd::Stopped);
-    EXPECT_GT(LastWPFResult.Iterations, 0);
-    EXPECT_EQ(CurrentWPFModel, LastWPFResult.Model);
-    EXPECT_NE(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value, scale);
-    EXPECT_EQ(TextOf("txtAll(0)"), "1");
 }
 
 TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
