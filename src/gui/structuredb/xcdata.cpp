@@ -22,6 +22,7 @@
 #include "engine/refdb/editors/entrychecks.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/services/files/textreports.h"
+#include "engine/services/view/listentries.h"
 #include "engine/structuredb/categories.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
@@ -447,7 +448,11 @@ xCData::xCData() : ToolWindow(WindowId::xCData, Str::StructureDatabaseTitle, CDa
         Column{FileRow(), EditRow(), Grow(Row{Grow(m_list), m_categoryList}), Row{m_noticeButton, Grow(m_noticeBox)}});
     Sizable(1200, 460);
     setAcceptDrops(true);
-    Key("Ctrl+P", [this] { Refresh(); });
+    Key("Ctrl+G", ToggleResultOption);
+    Key("Menu", [this] {
+        if (auto* find = findChild<QPushButton*>("FindOK"))
+            find->click();
+    });
     ChooseDatabase(int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) - m_files.begin()));
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/windows.h"
+#include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
@@ -312,6 +313,11 @@ TEST_F(StructureDatabaseWindow, ShowsAndSortsTheYearsOfADatabaseBuiltFromTheIcsd
     EXPECT_EQ(Shown().Rows[1].Cells.value(3), "1995");
     Click("YearOK");
     EXPECT_EQ(Shown().Columns[3].Caption, "P.S.");
+
+    const bool grid = Prefs.ListGridLines;
+    Press("pList", "Ctrl+G");
+    EXPECT_NE(Prefs.ListGridLines, grid);
+    EXPECT_EQ(Find<TableView>("pList").showGrid(), Prefs.ListGridLines);
 }
 
 } // namespace
