@@ -473,7 +473,8 @@ void XmlBrowserWindow::NodeSelected()
     const TextState state = TextStateOf(*node);
     const bool editable = item->parent() && (state == TextState::None || state == TextState::Single);
     m_edit->setText(state == TextState::Single ? node->Text : QString());
-    m_edit->setEnabled(editable);
+    // An element that holds others takes no text of its own here, since its text would stand among them.
+    m_edit->setEnabled(editable && (state == TextState::Single || item->childCount() == 0));
     m_kill->setEnabled(editable);
     m_expand->setEnabled(item->childCount() > 0);
 
