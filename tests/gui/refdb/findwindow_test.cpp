@@ -51,6 +51,24 @@ TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)
     EXPECT_EQ(files.Shown().Row(1).Cells.value(0), "copy.xy");
 }
 
+TEST(FindWindow, AThumbnailWithoutPeaksIsInvalidForTheSearch)
+{
+    QByteArray flat;
+    for (int i = 0; i <= 2000; ++i)
+        flat += QByteArray::number(10 + i * 0.02, 'f', 2) + " 100\n";
+    WriteScratch("flat/flat.xy", flat);
+    WriteScratch("flat/other.xy", flat);
+    StartWithFile(Scratch("flat/flat.xy"));
+    FindSpec.Folder = Scratch("flat/");
+    OpenOptions.FindFileType = 0;
+    ShowWindow(WindowId::xFind);
+    EXPECT_EQ(TextOf("HelloBar"), "fm = Figure of Merit, n0 = # of Matching Peaks, n1/n2 = # of Mismatches");
+    ASSERT_TRUE(IsEnabled("OneDir"));
+    Click("OneDir");
+    EXPECT_EQ(TextOf("HelloBar"), "Invalid Thumbnail!");
+    EXPECT_EQ(Find<TableView>("fList").Shown().RowCount(), 0);
+}
+
 TEST(FindWindow, ClosingDuringASearchStopsItAndThePeakToleranceStartsFromTheWindow)
 {
     SKIP_WITHOUT_SHARED_DATA();

@@ -145,10 +145,9 @@ private:
 
 xFind::xFind() : ToolWindow(WindowId::xFind, Str::FindSimilarTitle, FindPlace)
 {
-    // The current pattern's thumbnail is the reference of every search: write it if it is not there.
-    if (!HasThumbnail(DefaultSaveName()))
-        WriteIconBmp(DefaultSaveName(), CurrentScan);
-    m_thumbnailUsable = ReadThumbPeaks(DefaultSaveName()).has_value();
+    // The current pattern's thumbnail is the reference of every search: write it if it is not there. Whether its
+    // peaks will do is the search's to say.
+    m_thumbnailUsable = HasThumbnail(DefaultSaveName()) || WriteIconBmp(DefaultSaveName(), CurrentScan);
     if (!m_thumbnailUsable)
         m_status = ResTextSub(Str::UnableToCreateThumbnail, ThumbFile(DefaultSaveName()));
     if (FindSpec.Folder.size() < 3 || ListFiles(FindSpec.Folder).isEmpty())
@@ -238,12 +237,15 @@ Item xFind::Settings()
         [this] { return std::max(int(ListingFiles().indexOf(FindSpec.Mask, 0)), 0); },
         [this](int position) { FindSpec.Mask = position > 0 ? ListingFiles().value(position) : QString(); }};
     const Predicate listed = [] { return !FindSpec.Mask.isEmpty(); };
-    auto& folderButton = Button("FlipFD", Str::FolderButton, [this] {
-                             m_mismatches.clear();
-                             m_folders->Show(FindSpec.Folder);
-                             m_foldersShown = !m_foldersShown;
-                             m_files.FillpList();
-                         }).Tip(Str::ChooseFolderTip);
+    auto& folderButton = Button("FlipFD", Str::FolderButton,
+                                [this] {
+                                    m_mismatches.clear();
+                                    m_folders->Show(FindSpec.Folder);
+                                    m_foldersShown = !m_foldersShown;
+                                    m_files.FillpList();
+                                })
+                             .Tip(Str::ChooseFolderTip)
+                             .EnabledIf([this] { return m_thumbnailUsable; });
     folderButton.OnRightClick([this] {
         ChooseFolder(PatternFolder());
         m_folders->Show(FindSpec.Folder);
@@ -251,7 +253,9 @@ Item xFind::Settings()
     const Bound<double> topHits{[] { return OpenOptions.FindTopHits; },
                                 [](double hits) { OpenOptions.FindTopHits = static_cast<int>(hits); }};
     return Grid{
-        {Choice("cList", m_types, type).EnabledIf([this] { return !m_running; }),
+        {Choice("cList", m_types, type).EnabledIf([this] { return !m_running; }).VisibleIf([this] {
+             return m_thumbnailUsable;
+         }),
          Choice(
              "vList",
              [this] {
@@ -260,7 +264,8 @@ Item xFind::Settings()
                      names << DriveCaption(root);
                  return names;
              },
-             m_drive),
+             m_drive)
+             .EnabledIf([this] { return m_thumbnailUsable; }),
          Row{folderButton, Grow(Label("FindFolder", [] { return FindSpec.Folder; }))}},
         {Choice(
              "qList", [this] { return ListingFiles(); }, listing)
