@@ -70,19 +70,7 @@ public:
     }
 
 protected:
-    bool QueryUnload(bool) override
-    {
-        if (!m_view.Unsaved())
-            return true;
-        switch (AskYesNo(Str::SaveBeforeClosing, Msg::YesNoCancel | Msg::Question)) {
-        case Answer::Yes:
-            return SaveAs(); // a failed save keeps the window and the work
-        case Answer::No:
-            return true;
-        default:
-            return false;
-        }
-    }
+    bool QueryUnload(bool) override { return MayDiscard(); }
 
     void dragEnterEvent(QDragEnterEvent* event) override
     {
@@ -147,7 +135,7 @@ private:
                                                                     : FileDialog({.FileName = CompanionFile("wpf"),
                                                                                   .Extension = "*.wpf",
                                                                                   .Filter = Str::ControlFileKind});
-                         if (path)
+                         if (path && MayDiscard())
                              LoadControl(m_view, *path);
                      }).Tip(Str::LoadControlTip);
         auto& save =
@@ -189,7 +177,7 @@ private:
         menu.AddSeparator();
         menu.Add(Indexed("optInit", 11), "Clear Refinement Dialog",
                  [this] {
-                     if (AskProceed(Str::SaveBeforeClosing) || !m_view.Unsaved()) {
+                     if (MayDiscard()) {
                          ResetModel(m_view);
                          Notify(Changed::Fits);
                      }
@@ -203,6 +191,21 @@ private:
                      Notify(Changed::Fits);
                  })
             .EnabledIf([] { return !LastWPFResult.Log.isEmpty(); });
+    }
+
+    /// Whether the set-up may go: it is saved, or the user saves it now or lets it go. A failed save keeps it.
+    bool MayDiscard()
+    {
+        if (!m_view.Unsaved())
+            return true;
+        switch (AskYesNo(Str::SaveBeforeClosing, Msg::YesNoCancel | Msg::Question)) {
+        case Answer::Yes:
+            return SaveAs();
+        case Answer::No:
+            return true;
+        default:
+            return false;
+        }
     }
 
     void Restarted()

@@ -1,4 +1,6 @@
+#include "engine/core/changes.h"
 #include "engine/core/folders.h"
+#include "engine/core/progress.h"
 #include "engine/core/windows.h"
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
@@ -146,7 +148,11 @@ TEST(xWhole, KeepsTheLastAcceptedValuesOnStopAndRefinesOneRoundPerCtrlClick)
 
     // ESC during a run stops it; the model keeps what the last accepted iteration wrote back.
     const float scale = CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value;
-    User().EscapeAfterPolls = 6;
+    int cycles = 0;
+    const Subscription stopper(Changed::Fits, [&cycles] {
+        if (ProgressRunning() && ++cycles == 4)
+            RequestStop(); // as ESC does
+    });
     Click("DoWPF(8)");
     EXPECT_EQ(LastWPFResult.End, WPFEnd::Stopped);
     EXPECT_GT(LastWPFResult.Iterations, 0);
@@ -180,6 +186,13 @@ TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
     User().Files.clear(); // the save dialog is cancelled
     Click("DoWPF(0)");
     ASSERT_NE(FindWindow(WindowId::xWhole), nullptr);
+    // Clearing the set-up asks the same; No lets it go.
+    User().Answers = {Answer::No};
+    Click("DoWPF(10)");
+    Choose("optInit(11)");
+    EXPECT_TRUE(CurrentWPFModel.Phases.empty());
+    EXPECT_FALSE(FindWindow(WindowId::xWhole)->windowTitle().endsWith(" *"));
+    DropFiles({SharedData("structures/zincite.cif")});
     User().Answers = {Answer::No};
     Click("DoWPF(0)");
     Settle();
