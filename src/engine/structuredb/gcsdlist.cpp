@@ -207,6 +207,35 @@ std::vector<CSDListEntry> RecallInGcsd(const QString& gcsdPath, const QString& t
     return found;
 }
 
+std::function<bool(const GcsdEntry&)> SimilarStructureTest(const Structure& structure)
+{
+    RangeFilter.Z = 0;
+    RangeFilter.CellTypes = 0;
+    RangeFilter.Centrings = 0;
+    RangeFilter.SGNumber = GroupNumberOf(structure.Cell.SpaceGroup);
+    RangeFilter.Atoms = structure.Header.CellAtoms;
+    RangeFilter.VolumeRange = {};
+    RangeFilter.CellRange = {};
+
+    const GcsdEntry own = MakeGcsdEntry(structure, 0, 0);
+    const auto elements = int(std::ranges::count_if(own.Elements, [](int z) { return z > 0; }));
+    const int m = std::clamp(elements - 1, 0, 4);
+    const int first = m * (m + 1) / 2;
+    const float z = std::max(structure.Header.FormulaUnits, 1.0F);
+    StoichFilter.Class = m;
+    for (int i = 0; i <= m; ++i)
+        StoichFilter.Amount[std::size_t(first + i)] = int(std::nearbyint(own.Amounts[std::size_t(i)] * 100 / z));
+
+    const auto ratio = [](const std::array<float, 3>& lengths) {
+        return lengths[0] > 0 ? double(lengths[2]) / lengths[0] : 0.0;
+    };
+    const double ownRatio = ratio(structure.Cell.Lengths);
+    return [ownRatio, ratio](const GcsdEntry& entry) {
+        return RangeFilterOK(CSDCellSummary(entry)) && CodeFilterOK(CSDElementCodes(entry)) &&
+               std::abs(ratio(entry.Lengths) - ownRatio) < 0.5;
+    };
+}
+
 bool CSDChemistryOK(const GcsdEntry& entry)
 {
     return ChemFilterOK(CSDElementCodes(entry));

@@ -56,6 +56,10 @@ std::vector<CSDListEntry> FindInGcsd(const std::vector<CSDListEntry>& list,
 /// note) in which a word begins with `text` capitalised, in lower case or in upper case. Throws Error on a damaged set.
 std::vector<CSDListEntry> RecallInGcsd(const QString& gcsdPath, const QString& text);
 
+/// The test of structures like `structure`: the unit-cell filter is set to its space group (and atoms per cell), the
+/// stoichiometry filter to its element counts per formula unit, and its c/a must be within 0.5.
+std::function<bool(const GcsdEntry&)> SimilarStructureTest(const Structure& structure);
+
 /// The tests of the chemistry, stoichiometry and unit-cell filters of the reference patterns.
 bool CSDChemistryOK(const GcsdEntry& entry);
 bool CSDStoichiometryOK(const GcsdEntry& entry);

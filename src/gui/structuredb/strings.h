@@ -90,4 +90,6 @@ constexpr ResText LatticeConstantsMissing{7080, "Lattice Constants Missing"};
 
 constexpr ResText SpecialGcsd{7127, "Special GCSD can not be modified!"};
 
+constexpr ResText SimilarStructures{49304, "&Similar Structures"};
+
 } // namespace kelo::Str

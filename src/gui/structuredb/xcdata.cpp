@@ -934,6 +934,13 @@ void xCData::FillFindMenu(Menu& menu)
     menu.Add("optFind(3)", Str::UnitCellData,
              search([] { return Command::ShowCardFilter(WindowId::xUnit, FilterMode::Structures); }, CSDCellOK))
         .EnabledIf([has] { return has; });
+    menu.Add("optFind(4)", Str::SimilarStructures,
+             [this] {
+                 AppendFound(SimilarStructureTest(CurrentStructure));
+                 m_list.FillpList();
+                 Notify(Changed::Hits);
+             })
+        .EnabledIf([has] { return has && FormOpen(WindowId::xTrace) && CurrentStructure.Header.CellAtoms > 0; });
     menu.Add("optFind(14)", Str::ListAllStructures, [this] {
         LoadListed();
         m_list.FillpList();

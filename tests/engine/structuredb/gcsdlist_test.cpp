@@ -99,5 +99,21 @@ TEST_F(GcsdList, RecallsByNumberOrByAWordOfAnyTextInAnyOfThreeCases)
     EXPECT_EQ(RecallInGcsd(m_path, "Sylvine").front().RecNo, 4);
 }
 
+TEST_F(GcsdList, FindsStructuresLikeAGivenOne)
+{
+    Structure salt = RockSalt();
+    salt.Header.FormulaUnits = 4;
+    salt.Atoms[1].AtomicNumber = 11;
+    salt.Atoms[2].AtomicNumber = 17;
+    salt.Cell.Lengths = {5.8F, 5.8F, 5.8F}; // another cell of the same kind
+    EXPECT_EQ(Names(FindInGcsd(ListGcsd(m_path), SimilarStructureTest(salt))), QStringList{"Halite"});
+    EXPECT_EQ(StoichFilter.Class, 1);
+    EXPECT_EQ(StoichFilter.ClassAmounts()[0], 100);
+
+    // A cell much longer in c is no like, whatever its chemistry.
+    salt.Cell.Lengths = {5.8F, 5.8F, 9.0F};
+    EXPECT_TRUE(FindInGcsd(ListGcsd(m_path), SimilarStructureTest(salt)).empty());
+}
+
 } // namespace
 } // namespace kelo
