@@ -3,6 +3,7 @@
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/similar/similarsearch.h"
+#include "engine/services/files/companions.h"
 #include "gui/kit/lists/tableview.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -82,6 +83,8 @@ TEST(FindWindow, ClosingDuringASearchStopsItAndThePeakToleranceStartsFromTheWind
     SMParams.TwoThetaWindow = 3; // 0.18 degrees
     ShowWindow(WindowId::xFind);
     EXPECT_EQ(TextOf("ErrWin"), "0.18");
+    EXPECT_EQ(Find("OneDir").window()->windowTitle(),
+              "Find Similar Pattern Files with Thumbnails - " + PatternCaption());
 
     // The user closes the window as soon as its caption says that the search runs: the search stops, the window
     // stays.
@@ -97,6 +100,7 @@ TEST(FindWindow, ClosingDuringASearchStopsItAndThePeakToleranceStartsFromTheWind
 
     Click("OneDir");
     EXPECT_THAT(TextOf("HelloBar").toStdString(), testing::StartsWith("3 Similar Files among 3 Files in ["));
+    EXPECT_EQ(window->windowTitle(), "Find Similar Pattern Files with Thumbnails - " + PatternCaption());
 
     // The window rolls up to its buttons, and down again.
     Click("FlipWH");

@@ -143,7 +143,15 @@ private:
     FolderBox* m_folders = nullptr;
 };
 
-xFind::xFind() : ToolWindow(WindowId::xFind, Str::FindSimilarTitle, FindPlace)
+/// The caption names the current pattern, or says how to stop a running search.
+QString FindCaption(bool running)
+{
+    return GetResText(Str::FindSimilarTitle) + (running ? GetResText(Str::EscToStop) : " - " + PatternCaption());
+}
+
+xFind::xFind()
+    : ToolWindow(
+          WindowId::xFind, [this] { return FindCaption(m_running); }, FindPlace)
 {
     // The current pattern's thumbnail is the reference of every search: write it if it is not there. Whether its
     // peaks will do is the search's to say.
@@ -380,11 +388,11 @@ void xFind::Search(FindScope scope)
     m_foldersShown = false;
     m_running = true;
     m_status = WorkingText(EscHint::Shown);
-    setWindowTitle(GetResText(Str::FindSimilarTitle) + GetResText(Str::EscToStop));
+    setWindowTitle(FindCaption(true));
     LetEventsRun();
     RunSimilarSearch(request);
     m_running = false;
-    setWindowTitle(GetResText(Str::FindSimilarTitle) + " - " + PatternCaption());
+    setWindowTitle(FindCaption(false));
     m_status = FindOutcomeText(SimilarFiles);
     m_hits.FillpList();
 }
