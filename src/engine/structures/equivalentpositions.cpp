@@ -277,4 +277,28 @@ int EntryOfRotations(const std::vector<SymOperator>& operators)
     return 0;
 }
 
+bool HoldsPosition(const std::vector<Point>& positions, const Point& xyz)
+{
+    return std::ranges::any_of(positions, [&](const Point& p) { return SamePosition(p, xyz); });
+}
+
+std::vector<Point> TranslationsLacking(const std::vector<SymOperator>& operators, int entry)
+{
+    constexpr std::array<std::array<int, 3>, 3> Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const auto translations = [&](const std::vector<SymOperator>& ops) {
+        std::vector<Point> found;
+        for (const SymOperator& op : ops)
+            if (op.Rows == Identity)
+                AddDistinct(found, Point{float(Wrapped(op.Shift[0])), float(Wrapped(op.Shift[1])),
+                                         float(Wrapped(op.Shift[2]))});
+        return found;
+    };
+    const std::vector<Point> own = translations(GroupOperators(entry));
+    std::vector<Point> lacking;
+    for (const Point& t : translations(operators))
+        if (std::ranges::none_of(own, [&](const Point& o) { return SamePosition(o, t); }))
+            lacking.push_back(t);
+    return lacking;
+}
+
 } // namespace kelo

@@ -27,6 +27,9 @@ std::vector<SymOperator> GroupOperators(int entry);
 /// For the operators of a file; those of the table's groups are counted by CountEquivPositions.
 std::vector<Point> EquivalentPositions(const std::vector<SymOperator>& group, int axisSetting, Point xyz);
 
+/// Whether one of the positions is the point, as EquivalentPositions tells them apart.
+bool HoldsPosition(const std::vector<Point>& positions, const Point& xyz);
+
 /// The number of EquivalentPositions.
 int SiteMultiplicity(const std::vector<SymOperator>& group, int axisSetting, Point xyz);
 
@@ -51,5 +54,9 @@ std::optional<ShiftedEntry> EntryOfShiftedOperators(const std::vector<SymOperato
 /// The first entry on standard axes whose rotations are those of the operators, translations and centrings aside:
 /// the group nearest to one that the table lacks, such as P-1 for C-1. 0 for none.
 int EntryOfRotations(const std::vector<SymOperator>& operators);
+
+/// The lattice translations among the operators (those without rotation, such as "1/2+x,1/2+y,z" of a C-centred
+/// cell) that the entry's operators lack, each once.
+std::vector<Point> TranslationsLacking(const std::vector<SymOperator>& operators, int entry);
 
 } // namespace kelo

@@ -6,6 +6,7 @@
 #include "engine/structures/atomcompletion.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/coordtext.h"
+#include "engine/structures/equivalentpositions.h"
 #include "engine/structures/hallsymbols.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
@@ -224,6 +225,41 @@ int NearestEntry(StructureReadState& state)
     return index;
 }
 
+/// For operators of a group that the table lacks only for its centring (C-1, say, found as P-1): every atom gets a
+/// copy at each lattice translation of the operators that the entry lacks, so that the entry describes the whole
+/// cell. Returns whether atoms were added.
+bool AddTranslatedAtoms(Structure& structure, const StructureReadState& state, int entry)
+{
+    if (EntryOfRotations(state.SymOperators) != entry)
+        return false;
+    const std::vector<Point> translations = TranslationsLacking(state.SymOperators, entry);
+    if (translations.empty())
+        return false;
+    const std::vector<SymOperator> group = GroupOperators(entry);
+    const std::vector<AtomRec> sites(structure.Atoms.Items().begin(), structure.Atoms.Items().end());
+    for (const AtomRec& site : sites) {
+        std::vector<Point> covered = EquivalentPositions(group, 0, site.Xyz);
+        for (const Point& t : translations) {
+            Point xyz{};
+            for (int i = 0; i < 3; ++i) {
+                const float v = site.Xyz[i] + t[i];
+                xyz[i] = v >= 1 ? v - 1 : v;
+            }
+            // A translation can take a site to one of its own equivalent positions (x, y, 0 to -x, -y, 0).
+            if (HoldsPosition(covered, xyz))
+                continue;
+            if (!AddAtom(structure))
+                return true;
+            AtomRec& atom = structure.Atoms.Last();
+            atom = site;
+            atom.Xyz = xyz;
+            const std::vector<Point> more = EquivalentPositions(group, 0, xyz);
+            covered.insert(covered.end(), more.begin(), more.end());
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QString MakeSGKey(const QString& symbol)
@@ -424,8 +460,9 @@ bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool c
         MsgNote(Str::LatticeNotAccordant);
     if (complete) {
         CheckThermalKind(structure);
+        const bool ownSites = state.OperatorsUnmatched && !AddTranslatedAtoms(structure, state, index);
         CompleteCellContents(structure, state.FormulaUnitsGiven,
-                             state.OperatorsUnmatched ? state.SymOperators : std::vector<SymOperator>{});
+                             ownSites ? state.SymOperators : std::vector<SymOperator>{});
     }
     state.SGNumberIn = SpaceGroupTable[index].GroupNumber;
     return true;

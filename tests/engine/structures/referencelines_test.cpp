@@ -121,7 +121,7 @@ TEST(ReferenceLines, StructuresGiveThePublishedLines)
     std::cout << agreeing << " of " << compared << " structures give the lines of their reference patterns\n";
     EXPECT_GE(compared, 15);
     // The others are read in settings that the space-group interpretation does not yet carry into the calculation.
-    EXPECT_GE(agreeing, 8);
+    EXPECT_GE(agreeing, 9);
 }
 
 } // namespace

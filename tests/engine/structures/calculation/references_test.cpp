@@ -98,8 +98,6 @@ std::vector<double> Profile(const std::vector<RefLine>& lines, const std::functi
 
 /// Files whose structure the reading does not give as published, so that their patterns cannot agree.
 const std::map<QString, const char*> NotAsPublished{
-    {"microcline.cif", "C-1 is not in the table, and the closest group P-1 lacks the centring"},
-    {"kaolinite.cif", "C1 is not in the table, and the closest group P1 lacks the centring"},
     {"gibbsite.cif", "the atom labelled H2 is read as oxygen"},
     {"clinochlore.cif", "deuterium is read as element 104"},
 };

@@ -1,4 +1,5 @@
 #include "engine/structures/atomlabels.h"
+#include "engine/structures/calculation/powder.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/equivalentpositions.h"
 #include "engine/structures/files/cifreader.h"
@@ -8,6 +9,7 @@
 #include "engine/structures/hallsymbols.h"
 #include "engine/structures/interpretation.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/symmetry/operators.h"
 #include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -97,6 +99,52 @@ TEST(CifReader, ReadsSiliconInEachFormOfItsGroup)
         EXPECT_EQ(s.Header.FormulaUnits, 1) << "a structure of one element keeps Z = 1";
     }
     EXPECT_TRUE(user.Messages.isEmpty()) << user.LastMessage().toStdString();
+}
+
+TEST(CifReader, KeepsTheCentringOfAGroupThatTheTableLacks)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const auto cif = [](const QString& group, const QString& operators, const QString& atoms) {
+        return "data_x\n_cell_length_a 8.6\n_cell_length_b 12.9\n_cell_length_c 7.2\n_cell_angle_alpha 90.5\n"
+               "_cell_angle_beta 116\n_cell_angle_gamma 88\n_symmetry_space_group_name_H-M '" +
+               group + "'\nloop_\n_space_group_symop_operation_xyz\n" + operators +
+               "\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+               "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n" +
+               atoms;
+    };
+    const QString centred = cif("C -1", "'x,y,z'\n'1/2+x,1/2+y,z'\n'-x,-y,-z'\n'1/2-x,1/2-y,-z'",
+                                "K1 K 0.28 0.0 0.14 0.02\nO1 O 0.0 0.14 0.99 0.01\n");
+    const QString whole = cif("P -1", "'x,y,z'\n'-x,-y,-z'",
+                              "K1 K 0.28 0.0 0.14 0.02\nO1 O 0.0 0.14 0.99 0.01\n"
+                              "K1 K 0.78 0.5 0.14 0.02\nO1 O 0.5 0.64 0.99 0.01\n");
+    StructRec options;
+    options.TwoThetaTo = 60;
+    options.MinIntensity = 0;
+    const Structure c = ReadCifText(centred, options).Value;
+    const Structure p = ReadCifText(whole, options).Value;
+    ASSERT_EQ(c.Cell.SpaceGroup, p.Cell.SpaceGroup);
+    // Every site also stands half a cell on along a and b, and the cell holds what it held.
+    ASSERT_EQ(c.AtomCount(), 4);
+    EXPECT_FLOAT_EQ(c.Atoms[3].Xyz[0], 0.78F);
+    EXPECT_FLOAT_EQ(c.Atoms[4].Xyz[1], 0.64F);
+    EXPECT_EQ(c.Atoms[1].Multiplicity, 2);
+    EXPECT_NEAR(c.Header.Density, p.Header.Density, 1e-4);
+    // So the centring forbids the reflections with h + k odd, and the others keep their intensities.
+    const SymmetryOps ops = ReadSymmetryOps(c.Cell.SpaceGroup);
+    const CalcResult fromCentred = CalcPowderPattern(c, ops, {1.5406, 0}, {.Purpose = CalcPurpose::Quiet});
+    const CalcResult fromWhole = CalcPowderPattern(p, ops, {1.5406, 0}, {.Purpose = CalcPurpose::Quiet});
+    ASSERT_GT(fromCentred.Reflections.Count(), 10);
+    float strongest = 0;
+    for (const CalcReflRec& refl : fromCentred.Reflections.Items())
+        strongest = std::max(strongest, refl.Intensity);
+    for (const CalcReflRec& refl : fromCentred.Reflections.Items())
+        if ((refl.H + refl.K) % 2 != 0) {
+            EXPECT_LT(refl.Intensity, 1e-6 * strongest) << refl.H << ' ' << refl.K << ' ' << refl.L;
+        }
+    ASSERT_EQ(fromCentred.Lines.Count(), fromWhole.Lines.Count());
+    for (int i = 1; i <= fromCentred.Lines.Count(); ++i)
+        EXPECT_NEAR(fromCentred.Lines[i].Intensity, fromWhole.Lines[i].Intensity, 1);
 }
 
 TEST(CifReader, TakesTheFileItemsAsTheyAreWritten)
@@ -277,12 +325,6 @@ TEST(CifReader, ReadsTheSharedStructures)
     }
 }
 
-/// The distinct positions that the file's own operators give the atom.
-int OrbitSize(const std::vector<SymOperator>& operators, Point xyz)
-{
-    return SiteMultiplicity(operators, 0, xyz);
-}
-
 TEST(CifReader, ReadsThePublicCollections)
 {
     const QString folder = "/usr/share/avogadro2/crystals";
@@ -323,13 +365,23 @@ TEST(CifReader, ReadsThePublicCollections)
             const bool group = s.Cell.SpaceGroup > 0 && !read.State.OperatorsUnmatched;
             sameGroup += !ops.empty() && group;
             lacking += read.State.OperatorsUnmatched;
-            sameAtoms += s.AtomCount() == rows;
-            bool multiplicities = !ops.empty() && s.AtomCount() == rows;
-            for (int i = 1; multiplicities && i <= s.AtomCount(); ++i)
-                multiplicities = s.Atoms[i].Multiplicity == OrbitSize(ops, sites[i - 1]);
+            // A centred group that the table lacks: the sites first, then their copies at the centring
+            // translations, under the site's label, which together fill its positions.
+            const bool centred = read.State.OperatorsUnmatched && s.AtomCount() > rows;
+            const bool allAtoms = s.AtomCount() == rows || centred;
+            sameAtoms += allAtoms;
+            bool multiplicities = !ops.empty() && allAtoms;
+            for (int i = 1; multiplicities && i <= rows; ++i) {
+                const std::vector<Point> orbit = EquivalentPositions(ops, 0, sites[i - 1]);
+                int filled = s.Atoms[i].Multiplicity;
+                for (int j = rows + 1; j <= s.AtomCount(); ++j)
+                    if (s.Atoms[j].Label == s.Atoms[i].Label && HoldsPosition(orbit, s.Atoms[j].Xyz))
+                        filled += s.Atoms[j].Multiplicity;
+                multiplicities = filled == int(orbit.size());
+            }
             sameMultiplicities += multiplicities;
-            if ((!ops.empty() && ((!group && !read.State.SGUnrecognised) || !multiplicities)) ||
-                s.AtomCount() != rows || s.Cell.SpaceGroup == 0)
+            if ((!ops.empty() && ((!group && !read.State.SGUnrecognised) || !multiplicities)) || !allAtoms ||
+                s.Cell.SpaceGroup == 0)
                 faults << path.mid(folder.size() + 1) + ": " + read.State.GroupAsRead + " [" + read.State.HallSymbol +
                               "] " + QString::number(ops.size()) + " operators, entry " +
                               QString::number(s.Cell.SpaceGroup);
