@@ -19,6 +19,7 @@
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -318,6 +319,17 @@ TEST_F(StructureDatabaseWindow, ShowsAndSortsTheYearsOfADatabaseBuiltFromTheIcsd
     Press("pList", "Ctrl+G");
     EXPECT_NE(Prefs.ListGridLines, grid);
     EXPECT_EQ(Find<TableView>("pList").showGrid(), Prefs.ListGridLines);
+}
+
+TEST_F(StructureDatabaseWindow, OpensFromTheMainWindowsMenu)
+{
+    StartMainWindow();
+    Choose("Options(12)");
+    Settle();
+    EXPECT_TRUE(FormOpen(WindowId::xCData));
+    Choose("Options(12)");
+    Settle();
+    EXPECT_TRUE(FormOpen(WindowId::xCData)) << "a second time brings it to the front";
 }
 
 } // namespace
