@@ -3,6 +3,7 @@
 #include "engine/model/overlays.h"
 #include "engine/refdb/import/listdescription.h"
 #include "engine/refdb/import/listimport.h"
+#include "engine/refdb/overlaystore.h"
 #include "platform/error.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -64,6 +65,13 @@ TEST(ListImport, AFaultInALaterSetKeepsTheSetsBeforeIt)
     EXPECT_FALSE(ImportDIList(path, byKeyword));
     EXPECT_EQ(OverlayCount(), overlays + 1);
     EXPECT_EQ(User().LastMessage(), "Unable to Read [two.lst]");
+
+    // With no room for another overlay the import has not succeeded.
+    const QString one = WriteScratch("one.lst", first.join('\n').toUtf8());
+    while (OverlayCount() < MaxOverlays)
+        ASSERT_TRUE(AddOverlay(*ParseDILists(first, byKeyword).begin()));
+    EXPECT_FALSE(ImportDIList(one, byKeyword));
+    EXPECT_EQ(User().LastMessage(), "List Full - Max 99 Overlays Allowed!");
 }
 
 TEST(ListImport, LinesOfOneSpacingMergeAndTheDescriptionFileHasItsSize)

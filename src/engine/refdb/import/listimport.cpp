@@ -210,13 +210,15 @@ bool ImportDIList(const QString& path, const DIListDesc& description)
     if (failed)
         ShowMsg(ResTextSub(Str::UnableToRead, name), Msg::Information);
 
-    // The sets read before a fault are overlaid all the same; a set that the overlays have no room for is left out.
+    // The sets read before a fault are overlaid all the same. A set that the overlays have no room for is left out,
+    // and the import has not succeeded.
+    bool allAdded = true;
     for (OverlayRec& set : sets) {
         set.FileName = name;
         set.Name = set.Name.isEmpty() ? name : set.Name;
-        AddOverlay(std::move(set));
+        allAdded = AddOverlay(std::move(set)) && allAdded;
     }
-    return !failed;
+    return allAdded && !failed;
 }
 
 } // namespace kelo

@@ -13,6 +13,7 @@ void ReadDILists(const QStringList& text, const DIListDesc& description, std::ve
 std::vector<OverlayRec> ParseDILists(const QStringList& text, const DIListDesc& description);
 
 /// Overlays the lists of a file. A file that cannot be read is reported; the sets read before the fault are added.
+/// False unless the file was read whole and every set was added.
 bool ImportDIList(const QString& path, const DIListDesc& description);
 
 } // namespace kelo
