@@ -278,6 +278,17 @@ bool ReadListedStructure(const CSDListEntry& item)
     return true;
 }
 
+/// Makes the current database, with its structure folder, when it is named by its name alone and is not there yet.
+bool MakeNamedDatabase()
+{
+    if (FilePart(RefDbPaths.GcsdFile) != RefDbPaths.GcsdFile || FileExists(CurrentGcsd()) ||
+        IsSpecialCSD(CurrentGcsd()))
+        return false;
+    CreateGcsd(CurrentGcsd(), 1);
+    MakeFolder(CSDStructFolder(CurrentGcsd()));
+    return true;
+}
+
 /// The databases of the structure-database folder, with their structure counts.
 struct DatabaseFile {
     QString Name;
@@ -435,11 +446,8 @@ private:
 xCData::xCData() : ToolWindow(WindowId::xCData, Str::StructureDatabaseTitle, CDataPlace)
 {
     Listed.SortKey = int(CSDSortCode::PhaseId);
-    if (!FileExists(CurrentGcsd())) {
-        CreateGcsd(CurrentGcsd(), 1);
-        MakeFolder(CSDStructFolder(CurrentGcsd()));
+    if (MakeNamedDatabase())
         m_files = DatabaseFiles();
-    }
     m_categoryList.setVisible(false);
     m_noticeBox.EnabledIf([this] { return Editable(); });
     m_noticeBox.setVisible(false);
@@ -787,6 +795,10 @@ void xCData::AddStructure(bool replace)
 
 void xCData::FlipDeleted()
 {
+    if (!Editable()) {
+        ShowMsg(GetResText(Str::SpecialGcsd), Msg::Exclamation);
+        return;
+    }
     if (const CSDListEntry* item = SelectedEntry())
         MarkGcsdDeleted(CurrentGcsd(), item->RecNo, !item->Entry.Deleted);
 }
@@ -1000,10 +1012,7 @@ void xCData::DeleteDatabase()
     m_noticeChanged = false;
     DeleteGcsd(CurrentGcsd());
     RefDbPaths.GcsdFile = "user.csd";
-    if (!FileExists(CurrentGcsd())) {
-        CreateGcsd(CurrentGcsd(), 1);
-        MakeFolder(CSDStructFolder(CurrentGcsd()));
-    }
+    MakeNamedDatabase();
     m_files = DatabaseFiles();
     ChooseDatabase(int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) - m_files.begin()));
 }
