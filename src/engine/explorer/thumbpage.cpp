@@ -14,17 +14,19 @@ ThumbPageGrid ThumbGrid(int perRowIndex, int perColumnIndex, bool landscape)
     return {a + 1, b + 2, std::max(8 - a, 6)};
 }
 
+ThumbCell CellOf(int placed, int entry, const ThumbPageGrid& grid)
+{
+    const int perPage = grid.Columns * grid.Rows;
+    const int onPage = placed % perPage;
+    return {entry, placed / perPage, onPage % grid.Columns, onPage / grid.Columns};
+}
+
 std::vector<ThumbCell> PlaceThumbnails(const std::vector<bool>& readable, const ThumbPageGrid& grid)
 {
     std::vector<ThumbCell> cells;
-    int placed = 0;
-    const int perPage = grid.Columns * grid.Rows;
     for (std::size_t entry = 0; entry < readable.size(); ++entry) {
-        if (!readable[entry])
-            continue;
-        const int onPage = placed % perPage;
-        cells.push_back({int(entry), placed / perPage, onPage % grid.Columns, onPage / grid.Columns});
-        ++placed;
+        if (readable[entry])
+            cells.push_back(CellOf(int(cells.size()), int(entry), grid));
     }
     return cells;
 }

@@ -21,6 +21,9 @@ struct ThumbCell {
     int Row = 0;
 };
 
+/// The cell of the one that is printed as number `placed` (from 0).
+ThumbCell CellOf(int placed, int entry, const ThumbPageGrid& grid);
+
 /// The printed ones fill the cells in order, row by row; one that cannot be read takes none.
 std::vector<ThumbCell> PlaceThumbnails(const std::vector<bool>& readable, const ThumbPageGrid& grid);
 

@@ -1,0 +1,132 @@
+// The thumbnails as printed pages: each pattern is read again and its curve drawn in a box of the page grid, with a
+// label line and, as the print options ask, its date, its peak-to-noise ratio and its printed note.
+
+#include "engine/core/commands/opendialog.h"
+#include "engine/explorer/thumbpage.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/prefs.h"
+#include "engine/model/printlayout.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/reports/page/reportpage.h"
+#include "engine/services/files/reportlines.h"
+#include "engine/services/files/thumbnails.h"
+#include "engine/services/work/patternnotes.h"
+#include "gui/explorer/thumbnails/strings.h"
+#include "numlib/plot/curve.h"
+#include "platform/numbertext.h"
+#include "platform/paths.h"
+#include "platform/restext.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace kelo {
+namespace {
+
+enum LabelBit { NameBit = 1, IdBit = 2, SettingsBit = 4, DateBit = 8, AxisBit = 16, NoteBit = 32, InsideBit = 64 };
+
+/// The name in brackets and the scan ID, whichever are wanted and fit.
+QString ThumbLabel(const ReportPage& page, const QString& path, const Pattern& scan, int& flags, double width)
+{
+    for (;;) {
+        QString text = flags & IdBit ? scan.Title.trimmed() : QString();
+        if (text.isEmpty() || flags & NameBit)
+            text = '[' + FilePart(path) + "] " + text;
+        if (page.TextWidth(text) <= width || !(flags & (IdBit | SettingsBit)))
+            return text.trimmed();
+        // What is dropped for one stays dropped for the rest of the run.
+        flags &= flags & SettingsBit ? ~SettingsBit : ~IdBit;
+    }
+}
+
+void PrintNote(const ReportPage& page, const QString& path, const QRectF& box, bool inside, double lineHeight)
+{
+    const std::optional<PatternNotesRec> notes = ReadNoteFile(SetFileExt(path, "not"));
+    const QString text = notes ? (OpenOptions.NotePart == 1 ? notes->Printed : notes->Private) : QString();
+    if (text.trimmed().isEmpty())
+        return;
+    const double width = std::clamp(box.width() * 2 / 3, 1500.0, box.width() - 60);
+    double y = box.top() + 15 + (inside ? lineHeight : 0);
+    const QStringList lines = page.WrapNote(text, width).mid(0, 16);
+    for (const QString& line : lines) {
+        if (y > box.bottom() - lineHeight - 15)
+            break;
+        if (line.trimmed().isEmpty()) {
+            y += lineHeight / 2;
+            continue;
+        }
+        page.PrintAt({box.left(), y, box.width() - 30, lineHeight}, line.trimmed(),
+                     {.Alignment = Align::Right, .Scale = 0.9});
+        y += lineHeight;
+    }
+}
+
+} // namespace
+
+void PrintThumbnails(const PatternSources& files, const std::vector<bool>& checked)
+{
+    const bool all = std::none_of(checked.begin(), checked.end(), [](bool on) { return on; });
+    const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
+    const ThumbPageGrid grid = ThumbGrid(OpenOptions.PageColsIndex, OpenOptions.PageRowsIndex, landscape);
+    const QString title = ResTextNum(Str::ThumbnailsInFolder, double(files.size())) +
+                          (files.empty() ? QString() : " [" + FolderPart(files.front().Path) + ']');
+    int flags = OpenOptions.PageIDFlags;
+    PrintReport({title, "nal"}, [&](ReportPage& page) {
+        const bool inside = flags & InsideBit;
+        const double gap = flags & AxisBit ? 210 : inside ? 30 : 120;
+        const double band = (inside ? 0 : 240) + (flags & AxisBit ? 150 : 0);
+        const QRectF area = page.Area();
+        const double top = area.top() + page.ReportLineHeight(ReportLine::Head);
+        const double cellW = (area.width() - (grid.Columns - 1) * gap) / grid.Columns;
+        const double cellH = (area.bottom() - top - band - (grid.Rows - 1) * band) / grid.Rows;
+        if (cellW < 2400)
+            flags &= ~AxisBit;
+        const double lineHeight = page.ReportLineHeight(ReportLine::Note);
+        int placed = 0;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            QCoreApplication::processEvents();
+            if (!all && !checked[i])
+                continue;
+            const PatternFile file = ReadPatternFile(files[i].Path);
+            if (!file)
+                continue; // no gap: the next one takes the cell
+            const ThumbCell cell = CellOf(placed, int(i), grid);
+            if (placed > 0 && cell.Column == 0 && cell.Row == 0)
+                page.NewPrintPage();
+            ++placed;
+            const Pattern& scan = file.Scans.front().Scan;
+            const QRectF box(area.left() + cell.Column * (cellW + gap),
+                             top + (inside ? 0 : 240) + cell.Row * (cellH + band), cellW, cellH);
+            page.Sheet().FrameRect(box, {.Color = PrintTextColor()});
+
+            const double labelY = inside ? box.top() + 15 : box.top() - lineHeight;
+            QString right;
+            if (OpenOptions.ShowPeakNoise)
+                right = ThumbnailPN(files[i].Path);
+            if (flags & DateBit)
+                right += (right.isEmpty() ? "" : ", ") + DateTimeText(QFileInfo(files[i].Path).lastModified());
+            const double rightWidth = right.isEmpty() ? 0 : page.TextWidth(right) + 60;
+            page.PrintAt({box.left() + 30, labelY, box.width() - 60 - rightWidth, lineHeight},
+                         ThumbLabel(page, files[i].Path, scan, flags, box.width() - 120 - rightWidth));
+            if (!right.isEmpty())
+                page.PrintAt({box.left(), labelY, box.width() - 30, lineHeight}, right, {.Alignment = Align::Right});
+            if (flags & NoteBit)
+                PrintNote(page, files[i].Path, box, inside, lineHeight);
+
+            const std::span<const int> counts(scan.Counts.data(), scan.Counts.size());
+            const std::vector<PlotPoint> points = CalcIcon(int(cellW), int(cellH), scan.MaxCount, counts);
+            std::vector<QPointF> curve;
+            for (const PlotPoint& point : points)
+                curve.emplace_back(box.left() + point.X, box.top() + point.Y);
+            page.Sheet().PlotPolyline(
+                curve, {.Color = PrintTextColor(), .Width = double(PrintLayout.PrintLineWidth[PrintPen::Scan])});
+            if (flags & AxisBit) {
+                page.PrintAt({box.left(), box.bottom(), box.width(), lineHeight}, FormatFixed(scan.StartAngle, 2));
+                page.PrintAt({box.left(), box.bottom(), box.width(), lineHeight}, FormatFixed(scan.EndAngle, 2),
+                             {.Alignment = Align::Right});
+            }
+        }
+    });
+}
+
+} // namespace kelo

@@ -1,0 +1,508 @@
+// The thumbnails of the listed pattern files, a page of them at a time: the user checks some and reads them, adds
+// them, runs the task macro over them, prints them, or writes their notes in the pads below the pictures.
+
+#include "engine/core/commands/largeview.h"
+#include "engine/core/commands/notepad.h"
+#include "engine/core/commands/opendialog.h"
+#include "engine/core/folders.h"
+#include "engine/core/keystate.h"
+#include "engine/core/messages.h"
+#include "engine/core/parameterfiles.h"
+#include "engine/core/registration.h"
+#include "engine/core/shell/launch.h"
+#include "engine/core/status.h"
+#include "engine/core/viewfile.h"
+#include "engine/model/openoptions.h"
+#include "engine/model/scans.h"
+#include "engine/patternio/datafolder.h"
+#include "engine/patternio/listing/lister.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/resultfiles.h"
+#include "engine/services/files/thumbnails.h"
+#include "engine/services/work/patternnotes.h"
+#include "engine/workspace/files/opencommands.h"
+#include "gui/explorer/thumbnails/strings.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/controls/thumbnailpicture.h"
+#include "gui/kit/windows/window.h"
+#include "platform/paths.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+
+namespace kelo {
+
+void PrintThumbnails(const PatternSources& files, const std::vector<bool>& checked);
+
+namespace {
+
+constexpr int ThumbPlace = 8;
+constexpr int PadHeight = 64; // pixels
+
+QString NotePath(const QString& pattern)
+{
+    return SetFileExt(pattern, "not");
+}
+
+QString& NotePartOf(PatternNotesRec& notes)
+{
+    return OpenOptions.NotePart == 1 ? notes.Printed : notes.Private;
+}
+
+/// One cell of the grid: the check box with the file name, the picture, the peak-to-noise text and the note pad.
+class ThumbCell : public QWidget {
+public:
+    std::function<void(int button, Qt::KeyboardModifiers)> Clicked;
+    std::function<void()> DoubleClicked;
+    std::function<void(bool)> Checked;
+    std::function<void()> PadEdited;
+
+    ThumbCell()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setSpacing(1);
+        m_check->setObjectName("ArrCHK");
+        m_picture->setObjectName("ArrBMP");
+        m_picture->setFixedSize(ThumbWidth + 4, ThumbHeight + 4);
+        m_picture->setToolTip(Str::ThumbReadTip);
+        m_pn->setObjectName("ArrPNR");
+        m_pn->setToolTip(Str::PeakToNoiseTip);
+        m_pad->setObjectName("ArrPAD");
+        m_pad->setToolTip(Str::Notepad);
+        m_pad->setFixedSize(ThumbWidth + 4, PadHeight);
+        layout->addWidget(m_check);
+        layout->addWidget(m_picture);
+        layout->addWidget(m_pn);
+        layout->addWidget(m_pad);
+        m_picture->installEventFilter(this);
+        connect(m_check, &QCheckBox::clicked, this, [this](bool on) { Checked(on); });
+        connect(m_pad, &QPlainTextEdit::textChanged, this, [this] {
+            if (!m_filling)
+                PadEdited();
+        });
+    }
+
+    void Show(const QString& path, bool checked, bool current, const QString& note)
+    {
+        const QScopedValueRollback filling(m_filling, true);
+        m_check->setText(FilePart(path));
+        m_check->setChecked(checked);
+        m_shown.Follow(path, *m_picture);
+        m_pn->setText(ThumbnailPN(path));
+        m_pn->setVisible(OpenOptions.ShowPeakNoise);
+        m_pad->setVisible(OpenOptions.ThumbNotes);
+        if (m_pad->toPlainText() != note)
+            m_pad->setPlainText(note);
+        setStyleSheet(current ? "ThumbCell { border: 2px solid palette(highlight); }" : QString());
+        m_frame = current;
+        update();
+    }
+
+    QString Pad() const { return m_pad->toPlainText(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_picture)
+            return false;
+        if (event->type() == QEvent::Paint) {
+            m_shown.Paint(*m_picture);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            Clicked(mouse->button() == Qt::RightButton ? 2 : 1, mouse->modifiers());
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            DoubleClicked();
+            return true;
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_frame)
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().highlight(), 2));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+
+private:
+    QCheckBox* m_check = new QCheckBox(this);
+    QWidget* m_picture = new QWidget(this);
+    QLabel* m_pn = new QLabel(this);
+    QPlainTextEdit* m_pad = new QPlainTextEdit(this);
+    ThumbnailPicture m_shown;
+    bool m_filling = false;
+    bool m_frame = false;
+};
+
+class xImage : public Dialog {
+public:
+    xImage(PatternSources files, int current);
+
+    OpenChoice Answer() const { return m_answer; }
+
+protected:
+    bool QueryUnload(bool) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Act(OpenAction action, bool fromDoubleClick = false);
+    void Browse(bool note);
+    void Print();
+    void Page(int rows);
+    void Arrange();
+    void Refill();
+    void MakeCurrent(int position);
+    void SavePad();
+    QString NoteOf(int position) const;
+    PatternSources Selection() const;
+    QString PathOf(int position) const { return m_files[std::size_t(position)].Path; }
+
+    PatternSources m_files;
+    std::vector<bool> m_checked;
+    int m_current = 0;
+    int m_first = 0; // the first shown
+    int m_columns = 1;
+    int m_rows = 1;
+    int m_dirtyPad = -1; // the position whose pad has unsaved edits
+    bool m_busy = false;
+    OpenChoice m_answer;
+    std::vector<ThumbCell*> m_cells;
+    QWidget* m_grid = new QWidget;
+    QScrollBar* m_scroll = new QScrollBar(Qt::Vertical);
+};
+
+xImage::xImage(PatternSources files, int current)
+    : Dialog(WindowId::xImage,
+             ResTextNum(Str::ThumbnailsInFolder, double(files.size())) + " [" +
+                 (files.empty() ? QString() : FolderPart(files.front().Path)) + "*.gip]",
+             ThumbPlace),
+      m_files(std::move(files)), m_checked(m_files.size(), false), m_current(std::max(current, 0))
+{
+    m_scroll->setObjectName("VScroll");
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this](int row) {
+        if (row * m_columns != m_first) {
+            SavePad();
+            m_first = row * m_columns;
+            Refill();
+        }
+    });
+
+    auto& browse = Button("CmdBttn(4)", Str::Browse, [this] { Browse(false); }).Tip(Str::BrowseChosenTip);
+    browse.OnRightClick([this] { Browse(!OpenOptions.ThumbNotes); });
+    auto& scroll = Button("CmdBttn(6)", Str::ScrollButton, [this] { Page(m_rows); });
+    scroll.OnRightClick([this] { Page(-m_rows); });
+    const Bound<int> notes{[] { return OpenOptions.ThumbNotes ? 1 : 0; },
+                           [this](int on) {
+                               SavePad();
+                               OpenOptions.ThumbNotes = on == 1;
+                               Arrange();
+                           }};
+    const Bound<int> part{[] { return OpenOptions.NotePart; },
+                          [this](int value) {
+                              SavePad();
+                              OpenOptions.NotePart = value;
+                              Refill();
+                          }};
+    auto& layout = Options("ToolBox(1)", {Str::ThumbnailsOnly, Str::ThumbnailsAndNotes}, notes).Across();
+    auto& notePart = Options("ToolBox(4)", {Str::PrivateNoteTip, Str::PrintedNoteTip}, part).Across();
+    notePart.EnabledIf([] { return OpenOptions.ThumbNotes; });
+    SetLayout(Column{
+        Tight(Row{
+            CloseButton("CmdBttn(0)"),
+            Button("CmdBttn(1)", Str::Read, [this] { Act(OpenAction::Load); }).Default(),
+            Button("CmdBttn(2)", Str::AddCurve, [this] { Act(OpenAction::Overlay); }),
+            Button("CmdBttn(3)", Str::Macro, [this] { Act(OpenAction::RunMacro); }).EnabledIf(CurMacroExists),
+            browse,
+            Button("CmdBttn(5)", Str::Print, [this] { Print(); }),
+            scroll,
+            Stretch{},
+        }),
+        Tight(Row{layout, notePart,
+                  Check("ToolBox(7)", Str::PeakToNoiseTip,
+                        Bound<bool>([] { return OpenOptions.ShowPeakNoise; },
+                                    [this](bool on) {
+                                        OpenOptions.ShowPeakNoise = on;
+                                        Refill();
+                                    })),
+                  Check("ToolBox(8)", Str::KeepOpenOnDblClick, OpenOptions.KeepOpen),
+                  Button("ToolBox(10)", Str::ReadPatternDialog, [this] { Act(OpenAction::ShowOpenDialog); }), Stretch{},
+                  HelpButton("ToolBox(11)")}),
+        Grow(Row{Grow(m_grid), m_scroll}),
+        Label("HelloBar",
+              [this] {
+                  if (m_files.empty())
+                      return QString();
+                  const QString name = FilePart(PathOf(m_current));
+                  return OpenOptions.ThumbNameShown ? " " + name : QString(" ...");
+              }),
+    });
+    Sizable(900, 620);
+    ShowStatus(Status::Logged, QString());
+}
+
+bool xImage::QueryUnload(bool)
+{
+    if (m_busy)
+        return false;
+    SavePad();
+    return true;
+}
+
+void xImage::resizeEvent(QResizeEvent* event)
+{
+    Dialog::resizeEvent(event);
+    Arrange();
+}
+
+void xImage::Arrange()
+{
+    const QSize cell(ThumbWidth + 16, ThumbHeight + 50 + (OpenOptions.ThumbNotes ? PadHeight : 0));
+    const int columns = std::max(1, m_grid->width() / cell.width());
+    const int rows = std::max(1, m_grid->height() / cell.height());
+    if (columns != m_columns || rows != m_rows || m_cells.empty()) {
+        SavePad();
+        m_columns = columns;
+        m_rows = rows;
+        qDeleteAll(m_cells);
+        m_cells.clear();
+        delete m_grid->layout();
+        auto* grid = new QGridLayout(m_grid);
+        grid->setContentsMargins(0, 0, 0, 0);
+        for (int i = 0; i < columns * rows; ++i) {
+            auto* view = new ThumbCell;
+            view->Clicked = [this, i](int button, Qt::KeyboardModifiers keys) {
+                const int position = m_first + i;
+                if (position >= int(m_files.size()))
+                    return;
+                MakeCurrent(position);
+                if (button == 2)
+                    Browse(!OpenOptions.ThumbNotes);
+                else if (keys == Qt::ControlModifier)
+                    if (const PatternFile file = ReadPatternFile(PathOf(position)); file)
+                        Command::ShowLargeView(file.Scans.front().Scan);
+            };
+            view->DoubleClicked = [this, i] {
+                if (m_first + i >= int(m_files.size()))
+                    return;
+                if (ShiftDown())
+                    return StartNewCopy(PathOf(m_first + i));
+                Act(OpenAction::Load, true);
+            };
+            view->Checked = [this, i](bool on) {
+                if (m_first + i < int(m_files.size()))
+                    m_checked[std::size_t(m_first + i)] = on;
+            };
+            view->PadEdited = [this, i] { m_dirtyPad = m_first + i; };
+            grid->addWidget(view, i / columns, i % columns, Qt::AlignLeft | Qt::AlignTop);
+            m_cells.push_back(view);
+        }
+        grid->setRowStretch(rows, 1);
+        grid->setColumnStretch(columns, 1);
+    }
+    const int totalRows = (int(m_files.size()) + m_columns - 1) / m_columns;
+    m_scroll->setRange(0, std::max(0, totalRows - m_rows));
+    m_scroll->setPageStep(m_rows);
+    m_first = std::clamp(m_current / m_columns - m_rows + 1, 0, m_scroll->maximum()) * m_columns;
+    m_first = std::min(m_first, m_current / m_columns * m_columns);
+    {
+        const QSignalBlocker quiet(m_scroll);
+        m_scroll->setValue(m_first / m_columns);
+    }
+    Refill();
+}
+
+QString xImage::NoteOf(int position) const
+{
+    std::optional<PatternNotesRec> notes = ReadNoteFile(NotePath(PathOf(position)));
+    return notes ? NotePartOf(*notes) : QString();
+}
+
+void xImage::Refill()
+{
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        const int position = m_first + int(i);
+        const bool shown = position < int(m_files.size());
+        m_cells[i]->setVisible(shown);
+        if (shown)
+            m_cells[i]->Show(PathOf(position), m_checked[std::size_t(position)], position == m_current,
+                             OpenOptions.ThumbNotes ? NoteOf(position) : QString());
+    }
+    RefreshControls(this);
+}
+
+void xImage::SavePad()
+{
+    const int position = std::exchange(m_dirtyPad, -1);
+    if (position < m_first || position >= m_first + int(m_cells.size()) || position >= int(m_files.size()))
+        return;
+    // Only the part that the pad shows changes; the pattern's other note stays as it is.
+    const QString path = NotePath(PathOf(position));
+    PatternNotesRec notes = ReadNoteFile(path).value_or(PatternNotesRec{});
+    NotePartOf(notes) = m_cells[std::size_t(position - m_first)]->Pad();
+    WriteNotes(path, notes);
+}
+
+void xImage::MakeCurrent(int position)
+{
+    position = std::clamp(position, 0, int(m_files.size()) - 1);
+    if (position == m_current)
+        return Beep();
+    m_current = position;
+    if (m_current < m_first || m_current >= m_first + m_columns * m_rows) {
+        SavePad();
+        m_scroll->setValue(m_current / m_columns - (m_current < m_first ? 0 : m_rows - 1));
+    }
+    Refill();
+}
+
+void xImage::Page(int rows)
+{
+    m_scroll->setValue(m_scroll->value() + rows);
+}
+
+void xImage::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (held != Qt::ShiftModifier && held != Qt::ControlModifier)
+        return Dialog::keyPressEvent(event);
+    const int page = (m_rows - 1) * m_columns;
+    int position = m_current;
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        position -= page;
+        break;
+    case Qt::Key_PageDown:
+        position += page;
+        break;
+    case Qt::Key_End:
+        position = int(m_files.size()) - 1;
+        break;
+    case Qt::Key_Home:
+        position = 0;
+        break;
+    case Qt::Key_Left:
+        --position;
+        break;
+    case Qt::Key_Right:
+        ++position;
+        break;
+    case Qt::Key_Up:
+        position -= m_columns;
+        break;
+    case Qt::Key_Down:
+        position += m_columns;
+        break;
+    default:
+        return Dialog::keyPressEvent(event);
+    }
+    MakeCurrent(position);
+}
+
+PatternSources xImage::Selection() const
+{
+    // The current one always belongs to it.
+    PatternSources chosen;
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        if (m_checked[i] || int(i) == m_current)
+            chosen.push_back(m_files[i]);
+    }
+    return chosen;
+}
+
+void xImage::Act(OpenAction action, bool fromDoubleClick)
+{
+    SavePad();
+    bool keep = ShiftDown() || CtrlDown() || AltDown();
+    if (fromDoubleClick) {
+        action = keep ? OpenAction::Overlay : OpenAction::Load;
+        keep = keep || OpenOptions.KeepOpen;
+    }
+    if (action != OpenAction::ShowOpenDialog && ScanCount() > 0 && keep &&
+        (action == OpenAction::Load || action == OpenAction::Overlay)) {
+        ReadXRDFile(Selection(), action == OpenAction::Load ? Placement::Replace : Placement::Overlay);
+        return;
+    }
+    m_answer = {action, action == OpenAction::ShowOpenDialog ? PatternSources{} : Selection()};
+    accept();
+}
+
+void xImage::Browse(bool note)
+{
+    if (m_files.empty())
+        return;
+    const QString path = PathOf(m_current);
+    if (note && ReadNoteFile(NotePath(path)))
+        Command::ShowNoteFile(NotePath(path));
+    else
+        ViewFile(path);
+}
+
+void xImage::Print()
+{
+    SavePad();
+    if (!ShowWindow(WindowId::xPage))
+        return;
+    const QScopedValueRollback busy(m_busy, true);
+    setEnabled(false);
+    PrintThumbnails(m_files, m_checked);
+    setEnabled(true);
+}
+
+OpenChoice ChooseThumbnails()
+{
+    PatternSources listed = Command::ListedPatterns();
+    if (listed.empty()) {
+        for (const ListedFile& file : ListPatternFiles(PatternFolder(), PatternDataFormat()).Files)
+            listed.push_back({file.Path(), file.TypeCode});
+    }
+    if (listed.empty()) {
+        ShowStatus(Status::Logged, Str::NoFileInDataFolder);
+        return {};
+    }
+    PatternSources withThumbs;
+    int current = 0;
+    for (const PatternSource& file : listed) {
+        if (!HasThumbnail(file.Path))
+            continue;
+        if (ScanCount() > 0 && SamePath(file.Path, CurrentScan.Path()))
+            current = int(withThumbs.size());
+        withThumbs.push_back(file);
+    }
+    if (withThumbs.empty()) {
+        ShowStatus(Status::Logged, Str::NoThumbnailInFolder);
+        return {};
+    }
+    ShowBusy(Status::Plain, Str::LoadingThumbnails);
+    xImage window(std::move(withThumbs), current);
+    ShowIdle();
+    window.Open();
+    return window.Answer();
+}
+
+const Registration registration{[] {
+    Command::ChooseThumbnails.Handle(ChooseThumbnails);
+    RegisterWindow(WindowId::xImage, [] {
+        const OpenChoice choice = ChooseThumbnails();
+        ActOnOpenChoice(choice);
+        return choice.What != OpenAction::None;
+    });
+}};
+
+} // namespace
+} // namespace kelo
