@@ -37,7 +37,9 @@
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/structuredb/databasefiles.h"
 #include "gui/structuredb/strings.h"
+#include "gui/structuredb/structurelist.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
@@ -57,324 +59,6 @@ namespace {
 constexpr int CDataPlace = 70;
 constexpr int MostDockedRows = 500;
 constexpr int MostListedOnChoice = 500;
-constexpr int MostLoaded = 9999;
-constexpr int MostStartNumber = 900000;
-
-/// The sort codes of the columns, in their order.
-constexpr std::array ColumnSortCodes{
-    CSDSortCode::PhaseId,    CSDSortCode::Formula,   CSDSortCode::Number, CSDSortCode::PearsonSymbol,
-    CSDSortCode::SpaceGroup, CSDSortCode::LaueClass, CSDSortCode::A,      CSDSortCode::B,
-    CSDSortCode::C,          CSDSortCode::AxisRatio, CSDSortCode::Alpha,  CSDSortCode::Beta,
-    CSDSortCode::Gamma,      CSDSortCode::Z,         CSDSortCode::Atoms,  CSDSortCode::Volume,
-    CSDSortCode::Density};
-
-/// The structures listed, which the window and the main window's side list show alike.
-struct StructureList {
-    std::vector<CSDListEntry> Entries;
-    int SortKey = int(CSDSortCode::PhaseId);
-    int Selected = 0; // the row, from 1; 0 with none
-    bool ShowYear = false;
-};
-StructureList Listed;
-
-QString CurrentGcsd()
-{
-    return CSDPartPath(RefDbPaths.GcsdFile, 1);
-}
-
-/// A database built from the ICSD has the year of each structure, which may stand in place of the Pearson symbol.
-bool HasYears()
-{
-    return GcsdSourceOf(CurrentGcsd()) != GcsdSource::User;
-}
-
-bool YearShown()
-{
-    return Listed.ShowYear && HasYears();
-}
-
-bool HasEntries()
-{
-    return !Listed.Entries.empty();
-}
-
-const CSDListEntry* SelectedEntry()
-{
-    return Listed.Selected >= 1 && Listed.Selected <= int(Listed.Entries.size())
-               ? &Listed.Entries[std::size_t(Listed.Selected - 1)]
-               : nullptr;
-}
-
-const SpaceGroupRec* GroupOf(const GcsdEntry& entry)
-{
-    return SpaceGroupTable.Has(entry.SpaceGroup) ? &SpaceGroupTable[entry.SpaceGroup] : nullptr;
-}
-
-QString Fixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
-
-/// c/a, or what stands for it in the lower systems.
-double AxisRatio(const GcsdEntry& e)
-{
-    const SpaceGroupRec* group = GroupOf(e);
-    const auto [a, b, c] = e.Lengths;
-    const auto ratio = [](float x, float y) { return y > 0 ? double(x) / y : 0.0; };
-    switch (group ? group->CrystalSystem : CrystalSystem::Cubic) {
-    case CrystalSystem::Orthorhombic:
-    case CrystalSystem::Triclinic:
-        return ratio(std::max({a, b, c}), std::min({a, b, c}));
-    case CrystalSystem::Monoclinic:
-        switch (int(group->LaueCode)) {
-        case 2:
-            return ratio(c, a);
-        case 3:
-            return ratio(b, a);
-        default:
-            return ratio(c, b);
-        }
-    default:
-        return ratio(c, a);
-    }
-}
-
-/// An ICSD entry keeps its year after 1900 in the tens of its thermal code.
-QString YearText(const GcsdEntry& e)
-{
-    const int afterCentury = e.ThermalCode / 10;
-    return afterCentury > 0 ? QString::number(1900 + afterCentury) : QString();
-}
-
-Table StructureTable(bool docked)
-{
-    using enum Align;
-    const auto count = QString::number(Listed.Entries.size());
-    const QString first = (docked ? QString(7, u' ') : QString()) + GetResText(Str::PhaseId) + " (" + count + ")";
-    Table table{.Title = GetResText(Str::StructureListing),
-                .Columns = {{first, Left},
-                            {Str::ChemicalFormula, Left},
-                            {Str::CsdNumber},
-                            {YearShown() ? Str::YearColumn : Str::PearsonColumn, Left},
-                            {Str::SpaceGroup, Left},
-                            {Str::LaueColumn, Left},
-                            {"a   "},
-                            {"b   "},
-                            {"c   "},
-                            {"c/b/a"},
-                            {Str::AlphaColumn},
-                            {Str::BetaColumn},
-                            {Str::GammaColumn},
-                            {"Z"},
-                            {Str::AtomsColumn},
-                            {Str::VolumeColumn},
-                            {Str::Density}}};
-    const QColor deletedColor(0, 0, 255); // light blue
-    for (const CSDListEntry& item : Listed.Entries) {
-        const GcsdEntry& e = item.Entry;
-        const SpaceGroupRec* group = GroupOf(e);
-        TableRow& row = table.AddRow(
-            {item.PhaseId.trimmed(), item.Formula.trimmed(),
-             e.Deleted ? GetResText(Str::DeletedMark) : QString::number(e.Number),
-             YearShown() ? YearText(e) : PearsonSymbol(e.SpaceGroup, e.CellAtoms), SpaceGroupName(false, e.SpaceGroup),
-             group ? LaueSymbol(group->LaueCode) : QString(), Fixed(e.Lengths[0], 3), Fixed(e.Lengths[1], 3),
-             Fixed(e.Lengths[2], 3), Fixed(AxisRatio(e), 3), Fixed(e.Angles[0], 1), Fixed(e.Angles[1], 1),
-             Fixed(e.Angles[2], 1), QString::number(e.FormulaUnits), QString::number(e.AtomCount), Fixed(e.Volume, 1),
-             Fixed(e.Density, 3)});
-        row.Key = item.RecNo;
-        if (e.Deleted)
-            row.CellColors[2] = deletedColor;
-    }
-    return table;
-}
-
-void SortListed(int column)
-{
-    if (column < 0 || column >= int(ColumnSortCodes.size()))
-        return;
-    CSDSortCode key = ColumnSortCodes.at(std::size_t(column));
-    if (key == CSDSortCode::PearsonSymbol && YearShown())
-        key = CSDSortCode::Year;
-    const int code = int(key);
-    const int selectedRecord = SelectedEntry() ? SelectedEntry()->RecNo : 0;
-    Listed.SortKey = code == Listed.SortKey ? -code : code;
-    SortCSDList(Listed.Entries, Listed.SortKey);
-    const auto at = std::ranges::find(Listed.Entries, selectedRecord, &CSDListEntry::RecNo);
-    Listed.Selected = at == Listed.Entries.end() ? 1 : int(at - Listed.Entries.begin()) + 1;
-}
-
-void ClearListed()
-{
-    Listed.Entries.clear();
-    Listed.Selected = 0;
-}
-
-/// Every structure of the current database, in the order of the last sort.
-void LoadListed()
-{
-    ClearListed();
-    const QString path = CurrentGcsd();
-    try {
-        Listed.Entries = ListGcsd(path);
-    } catch (const Error&) {
-        ShowMsg(ResTextSub(Str::UnableToRead, path), Msg::Information);
-        return;
-    }
-    const BusyCursor busy;
-    ShowStatus(Status::Plain, ResTextSub(Str::TabulatingStructures, QString::number(Listed.Entries.size())));
-    SortCSDList(Listed.Entries, Listed.SortKey);
-    Listed.Selected = HasEntries() ? 1 : 0;
-    ClearStatus();
-}
-
-/// Appends the structures of the current database that pass `test` and are not listed yet, up to the most that a list
-/// holds. Says so when none was new.
-void AppendFound(std::vector<CSDListEntry> found)
-{
-    const std::size_t before = Listed.Entries.size();
-    for (CSDListEntry& item : found) {
-        if (Listed.Entries.size() >= std::size_t(MostLoaded))
-            break;
-        if (std::ranges::find(Listed.Entries, item.RecNo, &CSDListEntry::RecNo) == Listed.Entries.end())
-            Listed.Entries.push_back(std::move(item));
-    }
-    if (Listed.Entries.size() == before) {
-        ShowStatus(Status::Plain, ResTextSub(Str::NoNewHits, CurrentGcsd()));
-        return;
-    }
-    SortCSDList(Listed.Entries, Listed.SortKey);
-    Listed.Selected = 1;
-}
-
-void AppendFound(const std::function<bool(const GcsdEntry&)>& test)
-{
-    const BusyCursor busy;
-    AppendFound(FindInGcsd(ListGcsd(CurrentGcsd()), test));
-}
-
-/// Appends the structures of a number or with a word; says so when there is none.
-void Recall(const QString& text)
-{
-    std::vector<CSDListEntry> found = RecallInGcsd(CurrentGcsd(), text);
-    if (found.empty()) {
-        const QString wanted = text.trimmed();
-        const QString label = IsNumericLine(wanted) ? CSDNumberLabel(CurrentGcsd(), int(std::lround(Val(wanted))))
-                                                    : wanted.left(1).toUpper() + wanted.mid(1);
-        ShowStatus(Status::Plain, ResTextSub(Str::NotFoundIn, label, CurrentGcsd()));
-        return;
-    }
-    AppendFound(std::move(found));
-}
-
-/// Makes the structure of a list entry the current structure, and shows it where the structure window is at hand.
-bool ReadListedStructure(const CSDListEntry& item)
-{
-    const GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), item.Entry);
-    CurrentStructure = record.Phase;
-    CurrentStructure.Reference = record.Texts.Source;
-    Notify(Changed::Structure);
-    if (HasWindow(WindowId::xTrace))
-        ShowWindow(WindowId::xTrace);
-    return true;
-}
-
-/// Makes the current database, with its structure folder, when it is named by its name alone and is not there yet.
-bool MakeNamedDatabase()
-{
-    if (FilePart(RefDbPaths.GcsdFile) != RefDbPaths.GcsdFile || FileExists(CurrentGcsd()) ||
-        IsSpecialCSD(CurrentGcsd()))
-        return false;
-    CreateGcsd(CurrentGcsd(), 1);
-    MakeFolder(CSDStructFolder(CurrentGcsd()));
-    return true;
-}
-
-/// The databases of the structure-database folder, with their structure counts.
-struct DatabaseFile {
-    QString Name;
-    QString Description;
-    int Count = 0;
-};
-
-std::vector<DatabaseFile> DatabaseFiles()
-{
-    std::vector<DatabaseFile> files;
-    const QStringList names = QDir(CsdFile({})).entryList({"*.csd"}, QDir::Files, QDir::Name);
-    for (const QString& name : names) {
-        const CsdCount count = CsdCountText(name);
-        if (count.Valid)
-            files.push_back({name, count.Description, count.Count});
-    }
-    return files;
-}
-
-/// The first number of a new database, or of a renumbering: the proposal when the question is cancelled.
-int AskStartNumber(int proposal)
-{
-    const std::optional<QString> answer = InputText(GetResText(Str::EnterStartNumber), QString::number(proposal), 7);
-    if (!answer)
-        return proposal;
-    return std::clamp(int(std::lround(Val(*answer))) - 1, 0, MostStartNumber) + 1;
-}
-
-/// A name, with the extension "csd", that neither a file of the folder nor a built-in database has. `current` is the
-/// proposal, and is no answer.
-std::optional<QString> AskDatabaseName(const QString& current)
-{
-    for (;;) {
-        const std::optional<QString> answer = InputText(GetResText(Str::EnterNewFilename), current, 64);
-        if (!answer)
-            return std::nullopt;
-        const QString name = SetFileExt(CheckFileName(*answer), "csd");
-        if (name.compare(FilePart(RefDbPaths.GcsdFile), Qt::CaseInsensitive) == 0)
-            return std::nullopt;
-        if (BaseName(name).isEmpty() || FileExists(CsdFile(name)) || IsSpecialCSD(name)) {
-            ShowMsg(GetResText(Str::FilenameRefused), Msg::Exclamation);
-            continue;
-        }
-        return name;
-    }
-}
-
-/// The set number of a new user file: the free one that is offered, or another valid one.
-int AskUserSetNumber()
-{
-    const int offered = FreeUserSet();
-    for (;;) {
-        const std::optional<QString> answer = InputText(GetResText(Str::EnterSetNumber), QString::number(offered), 2);
-        if (!answer)
-            return offered;
-        const int set = int(std::lround(Val(*answer)));
-        if (ValidUserSet(set))
-            return set;
-        ShowMsg(GetResText(Str::ValidSets), Msg::Information);
-    }
-}
-
-/// Adds the structures of dropped files to the current database; what cannot be added is logged. Stops when the
-/// database is full.
-void AddStructureFiles(const QStringList& paths)
-{
-    const QString path = CurrentGcsd();
-    Progress progress(WorkingText(EscHint::Shown));
-    for (qsizetype i = 0; i < paths.size() && progress.Update(i, paths.size()); ++i) {
-        if (!OpenStructureFile(paths[i], false)) {
-            LogGcsdEvent(path, ResTextSub(Str::UnableToRead, paths[i]));
-            continue;
-        }
-        const Structure& s = CurrentStructure;
-        const float volume = s.Cell.Lengths[0] * s.Cell.Lengths[1] * s.Cell.Lengths[2];
-        if (s.Cell.SpaceGroup <= 0 || s.AtomCount() == 0 || volume <= 0) {
-            const ResText missing = s.Cell.SpaceGroup <= 0 ? Str::UnknownSpaceGroup
-                                    : s.AtomCount() == 0   ? Str::AtomListMissing
-                                                           : Str::LatticeConstantsMissing;
-            LogGcsdEvent(path, GetResText(missing) + SpInBrackets(paths[i]));
-            continue;
-        }
-        if (AddCSDPhase(path, s, {s.Name, s.Formula, s.Reference, s.Notes}).Outcome == GcsdAddOutcome::Full)
-            break;
-    }
-}
 
 QStringList LocalFilesIn(const QMimeData& data)
 {
@@ -445,7 +129,7 @@ private:
 
 xCData::xCData() : ToolWindow(WindowId::xCData, Str::StructureDatabaseTitle, CDataPlace)
 {
-    Listed.SortKey = int(CSDSortCode::PhaseId);
+    Listing.SortKey = int(CSDSortCode::PhaseId);
     if (MakeNamedDatabase())
         m_files = DatabaseFiles();
     m_categoryList.setVisible(false);
@@ -481,10 +165,10 @@ void xCData::dropEvent(QDropEvent* event)
 ListContent xCData::Content()
 {
     return {.Fill = [] { return StructureTable(false); },
-            .CurrentRow = [] { return Listed.Selected; },
+            .CurrentRow = [] { return Listing.Selected; },
             .OnSelect =
                 [this](int row) {
-                    Listed.Selected = row;
+                    Listing.Selected = row;
                     m_categoryList.FillpList();
                 },
             .OnDoubleClick =
@@ -498,7 +182,7 @@ ListContent xCData::Content()
             .OnHeaderClick =
                 [this](int column) {
                     if (CtrlDown() && column == 3 && HasYears())
-                        Listed.ShowYear = !Listed.ShowYear;
+                        Listing.ShowYear = !Listing.ShowYear;
                     else
                         SortListed(column);
                     m_list.FillpList();
@@ -510,12 +194,12 @@ ListContent xCData::Content()
                         ClipText(SelectedEntry()->PhaseId.trimmed());
                         return true;
                     }
-                    if (key.key() != Qt::Key_Delete || !HasEntries())
+                    if (key.key() != Qt::Key_Delete || !HasListedStructures())
                         return false;
                     if (key.modifiers() == Qt::NoModifier)
                         Handler(Changing([this] { FlipDeleted(); })).Run();
                     else
-                        Erase(Listed.Selected);
+                        Erase(Listing.Selected);
                     return true;
                 }};
 }
@@ -534,7 +218,7 @@ bool xCData::CanAdd() const
 
 Item xCData::FileRow()
 {
-    const Predicate hasEntries = [] { return HasEntries(); };
+    const Predicate hasEntries = [] { return HasListedStructures(); };
     const Bound<int> chosen{[this] {
                                 return int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) -
                                            m_files.begin());
@@ -548,7 +232,7 @@ Item xCData::FileRow()
     };
     return Tight(Row{
         CloseButton("ExitOK"),
-        Button("KillOK", Str::Erase, [this] { Erase(Listed.Selected); })
+        Button("KillOK", Str::Erase, [this] { Erase(Listing.Selected); })
             .OnRightClick([this] {
                 ClearListed();
                 m_list.FillpList();
@@ -577,7 +261,7 @@ Item xCData::FileRow()
         HelpButton(),
         Button("YearOK", Str::YearColumn,
                [this] {
-                   Listed.ShowYear = !Listed.ShowYear;
+                   Listing.ShowYear = !Listing.ShowYear;
                    m_list.FillpList();
                    Notify(Changed::Hits);
                })
@@ -595,7 +279,7 @@ Item xCData::FileRow()
 
 Item xCData::EditRow()
 {
-    const Predicate canEdit = [this] { return Editable() && HasEntries(); };
+    const Predicate canEdit = [this] { return Editable() && HasListedStructures(); };
     const auto others = [this](Menu& menu) {
         for (const DatabaseFile& file : m_files) {
             if (file.Name != FilePart(CurrentGcsd()) && file.Count > 0 && file.Count < MostUserRecords)
@@ -663,11 +347,11 @@ void xCData::TickCategory(int row, bool ticked)
     const int mask = ticked ? item->Entry.Categories | bit : item->Entry.Categories & ~bit;
     const bool all = CtrlDown();
     std::vector<int> records;
-    for (const CSDListEntry& listed : Listed.Entries)
+    for (const CSDListEntry& listed : Listing.Entries)
         if (all || listed.RecNo == item->RecNo)
             records.push_back(listed.RecNo);
     SetGcsdCategories(CurrentGcsd(), records, mask);
-    for (CSDListEntry& listed : Listed.Entries)
+    for (CSDListEntry& listed : Listing.Entries)
         if (all || listed.RecNo == item->RecNo)
             listed.Entry.Categories = mask;
     m_categoryList.FillpList();
@@ -690,8 +374,8 @@ void xCData::FillCategoryMenu(Menu& menu)
         if (bit == 0)
             return;
         m_categoryBit = bit;
-        std::erase_if(Listed.Entries, [bit](const CSDListEntry& item) { return (item.Entry.Categories & bit) == 0; });
-        Listed.Selected = HasEntries() ? 1 : 0;
+        std::erase_if(Listing.Entries, [bit](const CSDListEntry& item) { return (item.Entry.Categories & bit) == 0; });
+        Listing.Selected = HasListedStructures() ? 1 : 0;
     };
     menu.Add("optCats(0)", Str::AllCategories, [this] { m_categoryBit = 0; }).CheckedIf([this] {
         return m_categoryBit == 0;
@@ -706,7 +390,7 @@ void xCData::FillCategoryMenu(Menu& menu)
             } else {
                 ClearListed();
                 AppendFound([bit](const GcsdEntry& entry) { return (entry.Categories & bit) != 0; });
-                if (!HasEntries())
+                if (!HasListedStructures())
                     ShowStatus(Status::Logged, ResTextSub(Str::NoneInCategory, name));
             }
             m_list.FillpList();
@@ -731,9 +415,9 @@ void xCData::Refresh()
     const int record = SelectedEntry() ? SelectedEntry()->RecNo : 0;
     m_files = DatabaseFiles();
     LoadListed();
-    const auto at = std::ranges::find(Listed.Entries, record, &CSDListEntry::RecNo);
-    if (at != Listed.Entries.end())
-        Listed.Selected = int(at - Listed.Entries.begin()) + 1;
+    const auto at = std::ranges::find(Listing.Entries, record, &CSDListEntry::RecNo);
+    if (at != Listing.Entries.end())
+        Listing.Selected = int(at - Listing.Entries.begin()) + 1;
     m_list.FillpList();
     Notify(Changed::Hits);
 }
@@ -748,7 +432,7 @@ void xCData::ChooseDatabase(int position)
         m_notice = ReadGcsdNotice(CurrentGcsd());
         m_noticeChanged = false;
         const bool asked = ShiftDown() || CtrlDown() || AltDown();
-        if (file.Count <= MostLoaded && (asked || file.Count <= MostListedOnChoice))
+        if (file.Count <= MostListedStructures && (asked || file.Count <= MostListedOnChoice))
             LoadListed();
     }
     m_list.FillpList();
@@ -805,11 +489,11 @@ void xCData::FlipDeleted()
 
 void xCData::Erase(int row)
 {
-    if (row < 1 || row > int(Listed.Entries.size()))
+    if (row < 1 || row > int(Listing.Entries.size()))
         return;
-    Listed.Entries.erase(Listed.Entries.begin() + (row - 1));
-    Listed.Selected = std::min(row, int(Listed.Entries.size()));
-    if (!HasEntries())
+    Listing.Entries.erase(Listing.Entries.begin() + (row - 1));
+    Listing.Selected = std::min(row, int(Listing.Entries.size()));
+    if (!HasListedStructures())
         HideSideList(SideList::Structures);
     m_list.FillpList();
     Notify(Changed::Hits);
@@ -819,7 +503,7 @@ void xCData::RenumberListed()
 {
     if (!AskOkCancel(GetResText(Str::ResequenceNumbers)))
         return;
-    const int base = Listed.Entries.front().Entry.Number;
+    const int base = Listing.Entries.front().Entry.Number;
     int proposal = 1;
     if (base >= 1000) {
         const auto lead = int(std::pow(10, std::floor(std::log10(base))));
@@ -827,8 +511,8 @@ void xCData::RenumberListed()
     }
     const int first = AskStartNumber(proposal);
     std::vector<int> records;
-    records.reserve(Listed.Entries.size());
-    for (const CSDListEntry& item : Listed.Entries)
+    records.reserve(Listing.Entries.size());
+    for (const CSDListEntry& item : Listing.Entries)
         records.push_back(item.RecNo);
     RenumberGcsd(CurrentGcsd(), records, first);
 }
@@ -875,7 +559,7 @@ void xCData::CreateUserfile()
 
 void xCData::OpenRow(int row)
 {
-    Listed.Selected = row;
+    Listing.Selected = row;
     if (const CSDListEntry* item = SelectedEntry())
         ReadListedStructure(*item);
 }
@@ -887,9 +571,9 @@ void xCData::ExportListed()
     QString written;
     {
         Progress progress(WorkingText(EscHint::Shown));
-        for (std::size_t i = 0; i < Listed.Entries.size() && progress.Update(qint64(i), qint64(Listed.Entries.size()));
-             ++i) {
-            const CSDListEntry& item = Listed.Entries[i];
+        for (std::size_t i = 0;
+             i < Listing.Entries.size() && progress.Update(qint64(i), qint64(Listing.Entries.size())); ++i) {
+            const CSDListEntry& item = Listing.Entries[i];
             GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), item.Entry);
             record.Phase.Reference = record.Texts.Source;
             written = CSDStructFileName(CSDNumberLabel(CurrentGcsd(), item.Entry.Number), record.Texts.PhaseId,
@@ -929,7 +613,7 @@ void xCData::FillFindMenu(Menu& menu)
     menu.Add("optFind(0)", Str::Recall,
              [this] {
                  if (const std::optional<QString> text = InputText(GetResText(Str::RecallPrompt), {}, 64)) {
-                     Recall(*text);
+                     RecallStructures(*text);
                      m_list.FillpList();
                      Notify(Changed::Hits);
                  }
@@ -1025,7 +709,7 @@ void xCData::Dock()
         adjustSize();
         return;
     }
-    if (Listed.Entries.size() > std::size_t(MostDockedRows)) {
+    if (Listing.Entries.size() > std::size_t(MostDockedRows)) {
         ShowStatus(Status::Plain, ResTextSub(Str::TooManyHits, QString::number(MostDockedRows)));
         return;
     }
@@ -1033,24 +717,7 @@ void xCData::Dock()
     ShowInSideList(SideList::Structures);
 }
 
-ListContent DockedContent()
-{
-    return {.Fill = [] { return StructureTable(true); },
-            .Follows = Changed::Hits,
-            .CurrentRow = [] { return Listed.Selected; },
-            .OnSelect = [](int row) { Listed.Selected = row; },
-            .OnDoubleClick =
-                [](int row) {
-                    Listed.Selected = row;
-                    if (const CSDListEntry* item = SelectedEntry())
-                        ReadListedStructure(*item);
-                }};
-}
-
-const Registration registration{[] {
-    RegisterWindow<xCData>(WindowId::xCData);
-    RegisterSideList(SideList::Structures, DockedContent);
-}};
+const Registration registration{[] { RegisterWindow<xCData>(WindowId::xCData); }};
 
 } // namespace
 } // namespace kelo

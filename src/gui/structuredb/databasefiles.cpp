@@ -1,0 +1,147 @@
+#include "gui/structuredb/databasefiles.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/clipboard.h"
+#include "engine/core/commands/cardfilters.h"
+#include "engine/core/commands/chemfilter.h"
+#include "engine/core/folders.h"
+#include "engine/core/keystate.h"
+#include "engine/core/messages.h"
+#include "engine/core/progress.h"
+#include "engine/core/prompts.h"
+#include "engine/core/registration.h"
+#include "engine/core/resultlists.h"
+#include "engine/core/settings/databasepaths.h"
+#include "engine/core/status.h"
+#include "engine/core/viewfile.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/structure.h"
+#include "engine/refdb/cardtests.h"
+#include "engine/refdb/databasetexts.h"
+#include "engine/refdb/editors/entrychecks.h"
+#include "engine/reports/page/tablereport.h"
+#include "engine/services/files/textreports.h"
+#include "engine/services/view/listentries.h"
+#include "engine/structuredb/categories.h"
+#include "engine/structuredb/gcsdlist.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/referencepatterns.h"
+#include "engine/structures/cellcontents.h"
+#include "engine/structures/files/csdentrypoints.h"
+#include "engine/structures/files/csfwriter.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/structurefiles.h"
+#include "engine/structures/symmetry/laueclasses.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/lists/sidelists.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
+#include "gui/structuredb/strings.h"
+#include "gui/structuredb/structurelist.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr int MostStartNumber = 900000;
+
+} // namespace
+
+bool MakeNamedDatabase()
+{
+    if (FilePart(RefDbPaths.GcsdFile) != RefDbPaths.GcsdFile || FileExists(CurrentGcsd()) ||
+        IsSpecialCSD(CurrentGcsd()))
+        return false;
+    CreateGcsd(CurrentGcsd(), 1);
+    MakeFolder(CSDStructFolder(CurrentGcsd()));
+    return true;
+}
+
+std::vector<DatabaseFile> DatabaseFiles()
+{
+    std::vector<DatabaseFile> files;
+    const QStringList names = QDir(CsdFile({})).entryList({"*.csd"}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const CsdCount count = CsdCountText(name);
+        if (count.Valid)
+            files.push_back({name, count.Description, count.Count});
+    }
+    return files;
+}
+
+int AskStartNumber(int proposal)
+{
+    const std::optional<QString> answer = InputText(GetResText(Str::EnterStartNumber), QString::number(proposal), 7);
+    if (!answer)
+        return proposal;
+    return std::clamp(int(std::lround(Val(*answer))) - 1, 0, MostStartNumber) + 1;
+}
+
+/// A name, with the extension "csd", that neither a file of the folder nor a built-in database has. `current` is the
+/// proposal, and is no answer.
+std::optional<QString> AskDatabaseName(const QString& current)
+{
+    for (;;) {
+        const std::optional<QString> answer = InputText(GetResText(Str::EnterNewFilename), current, 64);
+        if (!answer)
+            return std::nullopt;
+        const QString name = SetFileExt(CheckFileName(*answer), "csd");
+        if (name.compare(FilePart(RefDbPaths.GcsdFile), Qt::CaseInsensitive) == 0)
+            return std::nullopt;
+        if (BaseName(name).isEmpty() || FileExists(CsdFile(name)) || IsSpecialCSD(name)) {
+            ShowMsg(GetResText(Str::FilenameRefused), Msg::Exclamation);
+            continue;
+        }
+        return name;
+    }
+}
+
+int AskUserSetNumber()
+{
+    const int offered = FreeUserSet();
+    for (;;) {
+        const std::optional<QString> answer = InputText(GetResText(Str::EnterSetNumber), QString::number(offered), 2);
+        if (!answer)
+            return offered;
+        const int set = int(std::lround(Val(*answer)));
+        if (ValidUserSet(set))
+            return set;
+        ShowMsg(GetResText(Str::ValidSets), Msg::Information);
+    }
+}
+
+void AddStructureFiles(const QStringList& paths)
+{
+    const QString path = CurrentGcsd();
+    Progress progress(WorkingText(EscHint::Shown));
+    for (qsizetype i = 0; i < paths.size() && progress.Update(i, paths.size()); ++i) {
+        if (!OpenStructureFile(paths[i], false)) {
+            LogGcsdEvent(path, ResTextSub(Str::UnableToRead, paths[i]));
+            continue;
+        }
+        const Structure& s = CurrentStructure;
+        const float volume = s.Cell.Lengths[0] * s.Cell.Lengths[1] * s.Cell.Lengths[2];
+        if (s.Cell.SpaceGroup <= 0 || s.AtomCount() == 0 || volume <= 0) {
+            const ResText missing = s.Cell.SpaceGroup <= 0 ? Str::UnknownSpaceGroup
+                                    : s.AtomCount() == 0   ? Str::AtomListMissing
+                                                           : Str::LatticeConstantsMissing;
+            LogGcsdEvent(path, GetResText(missing) + SpInBrackets(paths[i]));
+            continue;
+        }
+        if (AddCSDPhase(path, s, {s.Name, s.Formula, s.Reference, s.Notes}).Outcome == GcsdAddOutcome::Full)
+            break;
+    }
+}
+
+} // namespace kelo

@@ -1,0 +1,35 @@
+// The databases of the structure-database folder, and what the structure database window asks about them.
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace kelo {
+
+/// A database of the structure-database folder, with its structure count.
+struct DatabaseFile {
+    QString Name;
+    QString Description;
+    int Count = 0;
+};
+
+std::vector<DatabaseFile> DatabaseFiles();
+
+/// Makes the current database, with its structure folder, when it is named by its name alone and is not there yet.
+bool MakeNamedDatabase();
+
+/// The first number of a new database, or of a renumbering: the proposal when the question is cancelled.
+int AskStartNumber(int proposal);
+/// A name, with the extension "csd", that neither a file of the folder nor a built-in database has. `current` is the
+/// proposal, and is no answer.
+std::optional<QString> AskDatabaseName(const QString& current);
+/// The set number of a new user file: the free one that is offered, or another valid one.
+int AskUserSetNumber();
+
+/// Adds the structures of dropped files to the current database; what cannot be added is logged. Stops when the
+/// database is full.
+void AddStructureFiles(const QStringList& paths);
+
+} // namespace kelo

@@ -1,0 +1,278 @@
+#include "gui/structuredb/structurelist.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/clipboard.h"
+#include "engine/core/commands/cardfilters.h"
+#include "engine/core/commands/chemfilter.h"
+#include "engine/core/folders.h"
+#include "engine/core/keystate.h"
+#include "engine/core/messages.h"
+#include "engine/core/progress.h"
+#include "engine/core/prompts.h"
+#include "engine/core/registration.h"
+#include "engine/core/resultlists.h"
+#include "engine/core/settings/databasepaths.h"
+#include "engine/core/status.h"
+#include "engine/core/viewfile.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/structure.h"
+#include "engine/refdb/cardtests.h"
+#include "engine/refdb/databasetexts.h"
+#include "engine/refdb/editors/entrychecks.h"
+#include "engine/reports/page/tablereport.h"
+#include "engine/services/files/textreports.h"
+#include "engine/services/view/listentries.h"
+#include "engine/structuredb/categories.h"
+#include "engine/structuredb/gcsdlist.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/referencepatterns.h"
+#include "engine/structures/cellcontents.h"
+#include "engine/structures/files/csdentrypoints.h"
+#include "engine/structures/files/csfwriter.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/structurefiles.h"
+#include "engine/structures/symmetry/laueclasses.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/lists/sidelists.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
+#include "gui/structuredb/strings.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+/// The sort codes of the columns, in their order.
+constexpr std::array ColumnSortCodes{
+    CSDSortCode::PhaseId,    CSDSortCode::Formula,   CSDSortCode::Number, CSDSortCode::PearsonSymbol,
+    CSDSortCode::SpaceGroup, CSDSortCode::LaueClass, CSDSortCode::A,      CSDSortCode::B,
+    CSDSortCode::C,          CSDSortCode::AxisRatio, CSDSortCode::Alpha,  CSDSortCode::Beta,
+    CSDSortCode::Gamma,      CSDSortCode::Z,         CSDSortCode::Atoms,  CSDSortCode::Volume,
+    CSDSortCode::Density};
+
+const SpaceGroupRec* GroupOf(const GcsdEntry& entry)
+{
+    return SpaceGroupTable.Has(entry.SpaceGroup) ? &SpaceGroupTable[entry.SpaceGroup] : nullptr;
+}
+
+QString Fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+/// c/a, or what stands for it in the lower systems.
+double AxisRatio(const GcsdEntry& e)
+{
+    const SpaceGroupRec* group = GroupOf(e);
+    const auto [a, b, c] = e.Lengths;
+    const auto ratio = [](float x, float y) { return y > 0 ? double(x) / y : 0.0; };
+    switch (group ? group->CrystalSystem : CrystalSystem::Cubic) {
+    case CrystalSystem::Orthorhombic:
+    case CrystalSystem::Triclinic:
+        return ratio(std::max({a, b, c}), std::min({a, b, c}));
+    case CrystalSystem::Monoclinic:
+        switch (int(group->LaueCode)) {
+        case 2:
+            return ratio(c, a);
+        case 3:
+            return ratio(b, a);
+        default:
+            return ratio(c, b);
+        }
+    default:
+        return ratio(c, a);
+    }
+}
+
+/// An ICSD entry keeps its year after 1900 in the tens of its thermal code.
+QString YearText(const GcsdEntry& e)
+{
+    const int afterCentury = e.ThermalCode / 10;
+    return afterCentury > 0 ? QString::number(1900 + afterCentury) : QString();
+}
+
+ListContent DockedContent()
+{
+    return {.Fill = [] { return StructureTable(true); },
+            .Follows = Changed::Hits,
+            .CurrentRow = [] { return Listing.Selected; },
+            .OnSelect = [](int row) { Listing.Selected = row; },
+            .OnDoubleClick =
+                [](int row) {
+                    Listing.Selected = row;
+                    if (const CSDListEntry* item = SelectedEntry())
+                        ReadListedStructure(*item);
+                }};
+}
+
+} // namespace
+
+QString CurrentGcsd()
+{
+    return CSDPartPath(RefDbPaths.GcsdFile, 1);
+}
+
+/// A database built from the ICSD has the year of each structure, which may stand in place of the Pearson symbol.
+bool HasYears()
+{
+    return GcsdSourceOf(CurrentGcsd()) != GcsdSource::User;
+}
+
+bool YearShown()
+{
+    return Listing.ShowYear && HasYears();
+}
+
+bool HasListedStructures()
+{
+    return !Listing.Entries.empty();
+}
+
+const CSDListEntry* SelectedEntry()
+{
+    return Listing.Selected >= 1 && Listing.Selected <= int(Listing.Entries.size())
+               ? &Listing.Entries[std::size_t(Listing.Selected - 1)]
+               : nullptr;
+}
+
+Table StructureTable(bool docked)
+{
+    using enum Align;
+    const auto count = QString::number(Listing.Entries.size());
+    const QString first = (docked ? QString(7, u' ') : QString()) + GetResText(Str::PhaseId) + " (" + count + ")";
+    Table table{.Title = GetResText(Str::StructureListing),
+                .Columns = {{first, Left},
+                            {Str::ChemicalFormula, Left},
+                            {Str::CsdNumber},
+                            {YearShown() ? Str::YearColumn : Str::PearsonColumn, Left},
+                            {Str::SpaceGroup, Left},
+                            {Str::LaueColumn, Left},
+                            {"a   "},
+                            {"b   "},
+                            {"c   "},
+                            {"c/b/a"},
+                            {Str::AlphaColumn},
+                            {Str::BetaColumn},
+                            {Str::GammaColumn},
+                            {"Z"},
+                            {Str::AtomsColumn},
+                            {Str::VolumeColumn},
+                            {Str::Density}}};
+    const QColor deletedColor(0, 0, 255); // light blue
+    for (const CSDListEntry& item : Listing.Entries) {
+        const GcsdEntry& e = item.Entry;
+        const SpaceGroupRec* group = GroupOf(e);
+        TableRow& row = table.AddRow(
+            {item.PhaseId.trimmed(), item.Formula.trimmed(),
+             e.Deleted ? GetResText(Str::DeletedMark) : QString::number(e.Number),
+             YearShown() ? YearText(e) : PearsonSymbol(e.SpaceGroup, e.CellAtoms), SpaceGroupName(false, e.SpaceGroup),
+             group ? LaueSymbol(group->LaueCode) : QString(), Fixed(e.Lengths[0], 3), Fixed(e.Lengths[1], 3),
+             Fixed(e.Lengths[2], 3), Fixed(AxisRatio(e), 3), Fixed(e.Angles[0], 1), Fixed(e.Angles[1], 1),
+             Fixed(e.Angles[2], 1), QString::number(e.FormulaUnits), QString::number(e.AtomCount), Fixed(e.Volume, 1),
+             Fixed(e.Density, 3)});
+        row.Key = item.RecNo;
+        if (e.Deleted)
+            row.CellColors[2] = deletedColor;
+    }
+    return table;
+}
+
+void SortListed(int column)
+{
+    if (column < 0 || column >= int(ColumnSortCodes.size()))
+        return;
+    CSDSortCode key = ColumnSortCodes.at(std::size_t(column));
+    if (key == CSDSortCode::PearsonSymbol && YearShown())
+        key = CSDSortCode::Year;
+    const int code = int(key);
+    const int selectedRecord = SelectedEntry() ? SelectedEntry()->RecNo : 0;
+    Listing.SortKey = code == Listing.SortKey ? -code : code;
+    SortCSDList(Listing.Entries, Listing.SortKey);
+    const auto at = std::ranges::find(Listing.Entries, selectedRecord, &CSDListEntry::RecNo);
+    Listing.Selected = at == Listing.Entries.end() ? 1 : int(at - Listing.Entries.begin()) + 1;
+}
+
+void ClearListed()
+{
+    Listing.Entries.clear();
+    Listing.Selected = 0;
+}
+
+void LoadListed()
+{
+    ClearListed();
+    const QString path = CurrentGcsd();
+    try {
+        Listing.Entries = ListGcsd(path);
+    } catch (const Error&) {
+        ShowMsg(ResTextSub(Str::UnableToRead, path), Msg::Information);
+        return;
+    }
+    const BusyCursor busy;
+    ShowStatus(Status::Plain, ResTextSub(Str::TabulatingStructures, QString::number(Listing.Entries.size())));
+    SortCSDList(Listing.Entries, Listing.SortKey);
+    Listing.Selected = HasListedStructures() ? 1 : 0;
+    ClearStatus();
+}
+
+void AppendFound(std::vector<CSDListEntry> found)
+{
+    const std::size_t before = Listing.Entries.size();
+    for (CSDListEntry& item : found) {
+        if (Listing.Entries.size() >= std::size_t(MostListedStructures))
+            break;
+        if (std::ranges::find(Listing.Entries, item.RecNo, &CSDListEntry::RecNo) == Listing.Entries.end())
+            Listing.Entries.push_back(std::move(item));
+    }
+    if (Listing.Entries.size() == before) {
+        ShowStatus(Status::Plain, ResTextSub(Str::NoNewHits, CurrentGcsd()));
+        return;
+    }
+    SortCSDList(Listing.Entries, Listing.SortKey);
+    Listing.Selected = 1;
+}
+
+void AppendFound(const std::function<bool(const GcsdEntry&)>& test)
+{
+    const BusyCursor busy;
+    AppendFound(FindInGcsd(ListGcsd(CurrentGcsd()), test));
+}
+
+void RecallStructures(const QString& text)
+{
+    std::vector<CSDListEntry> found = RecallInGcsd(CurrentGcsd(), text);
+    if (found.empty()) {
+        const QString wanted = text.trimmed();
+        const QString label = IsNumericLine(wanted) ? CSDNumberLabel(CurrentGcsd(), int(std::lround(Val(wanted))))
+                                                    : wanted.left(1).toUpper() + wanted.mid(1);
+        ShowStatus(Status::Plain, ResTextSub(Str::NotFoundIn, label, CurrentGcsd()));
+        return;
+    }
+    AppendFound(std::move(found));
+}
+
+bool ReadListedStructure(const CSDListEntry& item)
+{
+    const GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), item.Entry);
+    CurrentStructure = record.Phase;
+    CurrentStructure.Reference = record.Texts.Source;
+    Notify(Changed::Structure);
+    if (HasWindow(WindowId::xTrace))
+        ShowWindow(WindowId::xTrace);
+    return true;
+}
+
+const Registration registration{[] { RegisterSideList(SideList::Structures, DockedContent); }};
+
+} // namespace kelo

@@ -1,0 +1,48 @@
+// The structures that the structure database window lists, which the main window's side list can show as well.
+#pragma once
+
+#include "engine/core/table.h"
+#include "engine/structuredb/gcsdlist.h"
+
+#include <functional>
+#include <vector>
+
+namespace kelo {
+
+constexpr int MostListedStructures = 9999;
+
+/// The structures listed, which the window and the main window's side list show alike.
+struct StructureListing {
+    std::vector<CSDListEntry> Entries;
+    int SortKey = int(CSDSortCode::PhaseId);
+    int Selected = 0; // the row, from 1; 0 with none
+    bool ShowYear = false;
+};
+inline StructureListing Listing;
+
+/// The path of the current database.
+QString CurrentGcsd();
+/// Whether the current database was built from the ICSD, whose entries have years.
+bool HasYears();
+bool YearShown();
+bool HasListedStructures();
+/// Null when no row is selected.
+const CSDListEntry* SelectedEntry();
+
+/// The list in its columns; docked in the main window, the first caption stands back.
+Table StructureTable(bool docked);
+/// Sorts by a column, the other way round when it is sorted by it already; the selected structure stays selected.
+void SortListed(int column);
+void ClearListed();
+/// Every structure of the current database, in the order of the last sort.
+void LoadListed();
+/// Appends the structures that are not listed yet, up to the most that a list holds; says so when none was new.
+void AppendFound(std::vector<CSDListEntry> found);
+/// The same for the structures of the current database that pass `test`.
+void AppendFound(const std::function<bool(const GcsdEntry&)>& test);
+/// Appends the structures of a number or with a word; says so when there is none.
+void RecallStructures(const QString& text);
+/// Makes the structure of a list entry the current structure, and shows it where the structure window is at hand.
+bool ReadListedStructure(const CSDListEntry& item);
+
+} // namespace kelo
