@@ -28,6 +28,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace kelo {
 
 namespace {
@@ -103,14 +105,15 @@ private:
         const Form options{
             {Str::MaximumCell, Number("MaxCell", Cell.MaxCell).Range(5, 99).Decimals(0).Clamp()},
             {Str::FomCutoffLabel, Number("txtFom", Cell.FomCutoff).Range(5, 99).Decimals(0).Clamp()},
-            {Str::AngleLimit, Number("CutOff", Bound<double>([this] { return m_angleLimit; },
-                                                             [this](double v) {
-                                                                 m_angleLimit = float(v);
-                                                                 m_angleLimitTouched = true;
-                                                             }))
-                                  .Range(CurrentScan.StartAngle + 10, CurrentScan.EndAngle)
-                                  .Decimals(0)
-                                  .Clamp()},
+            {Str::AngleLimit,
+             Number("CutOff", Bound<double>([this] { return m_angleLimit; },
+                                            [this](double v) {
+                                                m_angleLimit = float(v);
+                                                m_angleLimitTouched = true;
+                                            }))
+                 .Range(CurrentScan.StartAngle + 10, std::max(CurrentScan.EndAngle, CurrentScan.StartAngle + 10))
+                 .Decimals(0)
+                 .Clamp()},
             {Str::ErrorWindow, Number("ErrWin", Bound<double>([] { return Cell.ErrWindow; },
                                                               [](double v) {
                                                                   Cell.ErrWindow = float(v);
