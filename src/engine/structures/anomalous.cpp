@@ -4,6 +4,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/model/anodes.h"
+#include "engine/model/elements.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/tablerecords.h"
 #include "platform/error.h"
@@ -53,6 +54,13 @@ void SetFromCurve(AtomRec& atom, const std::vector<AnomalousPoint>& curve, float
     atom.FDoublePrime = lo.FDoublePrime + (hi.FDoublePrime - lo.FDoublePrime) * t;
 }
 
+/// The element whose curve the atom takes: deuterium disperses as hydrogen does.
+int CurveElement(const AtomRec& atom)
+{
+    const int element = std::abs(atom.AtomicNumber);
+    return element == Deuterium ? 1 : std::clamp(element, 1, LastAnomalousElement);
+}
+
 } // namespace
 
 void ReadScatFactors(Structure& structure, float wavelength, int atom)
@@ -72,11 +80,11 @@ void ReadScatFactors(Structure& structure, float wavelength, int atom)
         Codec in(ReadBytes(path));
         for (int i = first; i <= last; ++i) {
             AtomRec& target = structure.Atoms[i];
-            const int element = std::clamp(std::abs(target.AtomicNumber), 1, LastAnomalousElement);
+            const int element = CurveElement(target);
             bool copied = false;
             for (int j = i - 1; j >= 1 && !copied; --j) {
                 const AtomRec& earlier = structure.Atoms[j];
-                if (std::clamp(std::abs(earlier.AtomicNumber), 1, LastAnomalousElement) == element) {
+                if (CurveElement(earlier) == element) {
                     target.FPrime = earlier.FPrime;
                     target.FDoublePrime = earlier.FDoublePrime;
                     copied = true;

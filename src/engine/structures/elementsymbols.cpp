@@ -26,7 +26,8 @@ QString NormalizeSymbol(QStringView text)
     if (text.isEmpty())
         throw Error(ErrorNumber::InvalidArgument, QStringLiteral("An atom without a label"));
     const QString start = text.left(2).toString().toUpper();
-    if (start == u"WA" || start == u"OH" || start == u"H2")
+    // Water and hydroxide groups count as oxygen; "H2" alone is the second hydrogen, not water.
+    if (start == u"WA" || start == u"OH" || (start == u"H2" && text.size() > 2 && text[2].toUpper() == u'O'))
         return QStringLiteral("O ");
     QChar first = text[0];
     if (first >= u'a' && first <= u'z')

@@ -1,3 +1,4 @@
+#include "engine/model/elements.h"
 #include "engine/structures/anomalous.h"
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/scattering.h"
@@ -5,6 +6,8 @@
 #include "support/engine/scriptedfeedback.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kelo {
 namespace {
@@ -16,11 +19,15 @@ TEST(ElementSymbols, ComeFromTheStartOfLabelsAndTypes)
     EXPECT_EQ(NormalizeSymbol(u"Oh1"), "O ");
     EXPECT_EQ(NormalizeSymbol(u"Wat3"), "O ");
     EXPECT_EQ(NormalizeSymbol(u"C"), "C ");
+    EXPECT_EQ(NormalizeSymbol(u"H2O1"), "O ");
+    EXPECT_EQ(NormalizeSymbol(u"H2"), "H ") << "the second hydrogen";
+    EXPECT_EQ(NormalizeSymbol(u"H21"), "H ");
     EXPECT_THROW(NormalizeSymbol(u""), Error);
 
     EXPECT_EQ(ElementFromLabel(u"Fe3+"), 26);
     EXPECT_EQ(ElementFromLabel(u"O2-"), 8);
     EXPECT_EQ(ElementFromLabel(u"Si1"), 14);
+    EXPECT_EQ(ElementFromLabel(u"H2"), 1);
     EXPECT_EQ(ElementFromLabel(u"Xx1"), 0) << "an unknown element is not hydrogen";
     EXPECT_EQ(ElementFromLabel(u""), 0);
 }
@@ -45,6 +52,7 @@ TEST(ScatteringFactors, TakeTheEntryOfTheNearestCharge)
     EXPECT_EQ(assigned(26, 4), std::pair(QStringLiteral("Fe+3"), 3)) << "the nearest charge, which the atom takes";
     EXPECT_EQ(assigned(26, 0).second, 0);
     EXPECT_EQ(assigned(8, -2), std::pair(QStringLiteral("O -2"), -2));
+    EXPECT_EQ(assigned(Deuterium, 0).first, QStringLiteral("D"));
 }
 
 TEST(AnomalousDispersion, FollowsTheWavelengthAndIsReadOncePerElement)
@@ -52,7 +60,7 @@ TEST(AnomalousDispersion, FollowsTheWavelengthAndIsReadOncePerElement)
     ScriptedFeedback& user = User();
     user.Messages.clear();
     Structure s;
-    for (int element : {26, 26, 8, 92}) {
+    for (int element : {26, 26, 8, 92, Deuterium, 1}) {
         AddAtom(s);
         s.Atoms.Last().AtomicNumber = element;
     }
@@ -64,6 +72,9 @@ TEST(AnomalousDispersion, FollowsTheWavelengthAndIsReadOncePerElement)
     EXPECT_EQ(s.Atoms[2].FPrime, s.Atoms[1].FPrime);
     EXPECT_NEAR(s.Atoms[3].FDoublePrime, 0.032, 0.01);
     EXPECT_GT(s.Atoms[4].FDoublePrime, 10);
+    // Deuterium disperses as hydrogen, not as the last element of the curves.
+    EXPECT_EQ(s.Atoms[5].FPrime, s.Atoms[6].FPrime);
+    EXPECT_LT(std::abs(s.Atoms[5].FPrime), 0.01);
 
     const float copperFPrime = s.Atoms[1].FPrime;
     ReadScatFactors(s, 0.70930F, 1); // molybdenum, atom 1 only

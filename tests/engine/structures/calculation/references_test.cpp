@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <numbers>
 
 namespace kelo {
@@ -96,12 +95,6 @@ std::vector<double> Profile(const std::vector<RefLine>& lines, const std::functi
     return y;
 }
 
-/// Files whose structure the reading does not give as published, so that their patterns cannot agree.
-const std::map<QString, const char*> NotAsPublished{
-    {"gibbsite.cif", "the atom labelled H2 is read as oxygen"},
-    {"clinochlore.cif", "deuterium is read as element 104"},
-};
-
 TEST(References, CalculatedLinesAgreeWithThePublishedPatterns)
 {
     SKIP_WITHOUT_SHARED_DATA();
@@ -110,10 +103,6 @@ TEST(References, CalculatedLinesAgreeWithThePublishedPatterns)
     const std::vector<Reference> refs = ReadReferences();
     int compared = 0;
     for (const QString& name : QDir(SharedData("structures")).entryList({"*.cif"}, QDir::Files, QDir::Name)) {
-        if (const auto known = NotAsPublished.find(name); known != NotAsPublished.end()) {
-            std::printf("%s left out: %s\n", qPrintable(name), known->second);
-            continue;
-        }
         StructRec settings;
         settings.AnomalousCorr = true;
         Structure s = ReadCif(SharedData("structures/" + name), settings).Value;
