@@ -230,6 +230,8 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
 
     const Predicate idle = [this] { return !m_scanning; };
     const Predicate hasFiles = [this] { return !m_scanning && !m_files.Files.empty(); };
+    m_types.WithoutHeader();
+    m_placeList.WithoutHeader();
     m_types.VisibleIf([this] { return !m_placesShown; }).EnabledIf(idle).Tip(Str::SelectTypesTip);
     m_placeList.VisibleIf([this] { return m_placesShown; });
     m_list.EnabledIf(idle);
@@ -334,12 +336,12 @@ ListContent xFolder::TypeList()
 {
     return {.Fill =
                 [this] {
-                    Table table{.Columns = {{QString(), Align::Left}, {QString(), Align::Right}}};
+                    Table table{.Columns = {{QString(), Align::Left}}};
                     for (int i = 0; i < m_rows.size(); ++i) {
                         const qint32 count = m_counts.size() > std::size_t(i) ? m_counts[std::size_t(i)] : 0;
-                        TableRow& row = table.AddRow({m_rows[i].section('\t', 0, 0) + "  " +
-                                                          m_rows[i].section('\t', 1).section('(', 0, 0).trimmed(),
-                                                      count > 0 ? QString::number(count) : QString()});
+                        const QString label = m_rows[i].section('\t', 1).section('(', 0, 0).trimmed();
+                        TableRow& row = table.AddRow({m_rows[i].section('\t', 0, 0) + "  " + label +
+                                                      (count > 0 ? " (" + QString::number(count) + ')' : QString())});
                         row.Checked = m_chosen[std::size_t(i)];
                         row.Bold = count > 0;
                     }
