@@ -11,6 +11,7 @@
 #include "support/sandbox.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -55,7 +56,25 @@ TEST(ExplorerWindow, ScansAPlaceOpensThreePatternsRenamesAndRebuildsTheTreeFromT
     OpenTreeFolder(folder);
     auto& list = Find<TableView>("dList");
     EXPECT_EQ(Names(list.Shown()), QStringList({"a.dif", "b.dif", "c.dif"}));
+    EXPECT_EQ(list.Shown().Row(1).Cells.value(3), "Pattern F"); // the scan title of the selected file
     Shoot("explorer");
+
+    // The first click on the date puts the newest first; the second reverses.
+    QFile newest(folder + "b.dif");
+    ASSERT_TRUE(newest.open(QIODevice::Append) &&
+                newest.setFileTime(QDateTime::currentDateTime().addDays(1), QFile::FileModificationTime));
+    newest.close();
+    OpenTreeFolder(folder + "sub/");
+    OpenTreeFolder(folder);
+    Q_EMIT list.horizontalHeader()->sectionClicked(2);
+    Settle();
+    EXPECT_EQ(Names(list.Shown()).value(0), "b.dif");
+    Q_EMIT list.horizontalHeader()->sectionClicked(2);
+    Settle();
+    EXPECT_EQ(Names(list.Shown()).value(2), "b.dif");
+    Q_EMIT list.horizontalHeader()->sectionClicked(0);
+    Settle();
+    EXPECT_EQ(Names(list.Shown()), QStringList({"a.dif", "b.dif", "c.dif"}));
 
     list.selectAll();
     Click("OpenOK");

@@ -178,6 +178,7 @@ private:
     void CopyFiles() const;
     void ShowCaption();
     QString SelectedPath() const;
+    void EnsureItemId(int row);
     std::optional<DateRange> Range() const;
 
     QStringList m_rows = BuiltInTypeRows();
@@ -405,12 +406,7 @@ ListContent xFolder::FileList()
                     if (row < 1 || std::size_t(row) > m_files.Files.size())
                         return;
                     m_selected = m_files.Files[std::size_t(row - 1)].Name;
-                    if (QString& id = m_ids[std::size_t(row - 1)]; id.isEmpty() && !m_readIds) {
-                        id = ReadScanID(m_folder + m_selected);
-                        if (id.isEmpty())
-                            id = LeadingText(m_folder + m_selected);
-                        m_list.FillpList();
-                    }
+                    EnsureItemId(row);
                 },
             .OnDoubleClick = [this](int) { OpenSelected(); },
             .OnDelete = [this](const QList<int>& rows) { DeleteRows(rows); },
@@ -506,18 +502,17 @@ void xFolder::ListFolder(const QString& folder)
     m_files = ListFolderFiles(folder, m_allFiles ? QString("*.*") : TypePattern(m_rows.value(OpenOptions.LastFileType)),
                               Range());
     m_ids.assign(m_files.Files.size(), QString());
-    if (m_readIds) {
-        for (std::size_t i = 0; i < m_files.Files.size(); ++i) {
-            const QString path = folder + m_files.Files[i].Name;
-            m_ids[i] = ReadScanID(path);
-            if (m_ids[i].isEmpty())
-                m_ids[i] = LeadingText(path);
-        }
-    }
     SortFiles();
+    if (m_readIds) {
+        for (int row = 1; row <= int(m_files.Files.size()); ++row)
+            EnsureItemId(row);
+    }
     m_selected = m_files.Files.empty() ? QString() : m_files.Files.front().Name;
     m_panel = ResTextNum(Str::FileCount, double(m_files.Files.size())) + ", " + FileSizeText(m_files.TotalBytes) +
               " [" + folder + ']';
+    m_list.FillpList();
+    if (!m_files.Files.empty())
+        EnsureItemId(1);
     m_list.FillpList();
     m_list.SelectRow(m_files.Files.empty() ? 0 : 1);
     if (m_files.Files.empty() && m_tree.Leaf() && !m_allFiles && AskYesNo(Str::OutdatedTree) == Answer::Yes)
@@ -562,6 +557,18 @@ void xFolder::SortFiles()
     }
     m_files = std::move(sorted);
     m_ids = std::move(ids);
+}
+
+void xFolder::EnsureItemId(int row)
+{
+    QString& id = m_ids.at(std::size_t(row - 1));
+    if (!id.isEmpty())
+        return;
+    const QString path = m_folder + m_files.Files.at(std::size_t(row - 1)).Name;
+    id = ReadScanID(path);
+    if (id.isEmpty())
+        id = LeadingText(path);
+    m_list.FillpList();
 }
 
 QString xFolder::SelectedPath() const
