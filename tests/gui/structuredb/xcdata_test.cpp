@@ -226,6 +226,7 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     Settle();
     EXPECT_EQ(ReadGcsdDirectory(CsdFile("few.csd"))[1].Categories, 4);
     EXPECT_TRUE(Find<TableView>("cList").Shown().Rows[2].Checked.value_or(false));
+    Shoot("xCData-categories");
     Click("FindOK");
     Choose("optCats(3)");
     Settle();
