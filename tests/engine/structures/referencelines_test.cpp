@@ -26,6 +26,9 @@ constexpr double DTolerance = 0.0005;     // angstrom
 constexpr double IntensityTolerance = 20; // of 1000 for the strongest
 constexpr double LeastCompared = 50;      // lines of 5 % or more
 constexpr double ShortestD = 0.85;        // angstrom: where the reference lists end
+// The reference lists make one line of reflections whose d lies within about 1.1e-4 d of the first line's, where the
+// calculation merges within 0.001 degree 2-theta only (about 1e-5 d at 60 degrees).
+constexpr double ReferenceMerge = 1.1e-4; // of d
 
 struct RefLine {
     double D = 0;
@@ -81,6 +84,9 @@ TEST(ReferenceLines, StructuresGiveThePublishedLines)
         CurrentStructure.Header.TwoThetaFrom = 1;
         CurrentStructure.Header.TwoThetaTo = float(2 * std::asin(Lambda() / (2 * ShortestD)) * 180 / M_PI) + 0.01F;
         CurrentStructure.Header.MinIntensity = 0.01F;
+        // The reference lists take each atom's isotropic B (from U equivalent) even where the file gives anisotropic
+        // values: zincite, whose U33 is a third of U11, has its 00l lines 5 to 30 % stronger with the anisotropic ones.
+        CurrentStructure.Header.ThermalMode = ThermalMode::BisoOnly;
         ASSERT_TRUE(OpenStructureFile(path, false));
         // The reference patterns were calculated with neutral atoms.
         for (AtomRec& atom : CurrentStructure.Atoms) {
@@ -89,6 +95,17 @@ TEST(ReferenceLines, StructuresGiveThePublishedLines)
         }
         ASSERT_EQ(CalcStructurePattern(CalcPurpose::Quiet), CalcOutcome::Calculated);
         const double percent = StructurePattern.Lines[0].D;
+        std::vector<RefLine> merged;
+        double opening = 0;
+        for (const LineRec& line : StructurePattern.Lines.Items()) {
+            const double intensity = line.Intensity * percent * 10;
+            if (opening > 0 && opening - line.D <= ReferenceMerge * opening) {
+                merged.back().Intensity += intensity;
+                continue;
+            }
+            opening = line.D;
+            merged.push_back({line.D, intensity});
+        }
         int bad = 0;
         QStringList faults;
         for (const RefLine& ref : found->second) {
@@ -96,11 +113,11 @@ TEST(ReferenceLines, StructuresGiveThePublishedLines)
                 continue;
             double nearest = 1;
             double intensity = 0;
-            for (const LineRec& line : StructurePattern.Lines) {
+            for (const RefLine& line : merged) {
                 const double gap = std::abs(line.D - ref.D);
                 if (gap < nearest) {
                     nearest = gap;
-                    intensity = line.Intensity * percent * 10;
+                    intensity = line.Intensity;
                 }
             }
             if (nearest > DTolerance || std::abs(intensity - ref.Intensity) > IntensityTolerance) {
@@ -120,8 +137,7 @@ TEST(ReferenceLines, StructuresGiveThePublishedLines)
     }
     std::cout << agreeing << " of " << compared << " structures give the lines of their reference patterns\n";
     EXPECT_GE(compared, 15);
-    // The others are read in settings that the space-group interpretation does not yet carry into the calculation.
-    EXPECT_GE(agreeing, 9);
+    EXPECT_EQ(agreeing, compared);
 }
 
 } // namespace
