@@ -9,10 +9,12 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
+#include "support/sandbox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,38 @@ TEST(ThumbnailWindow, SaysSoWhenTheFolderHasNoThumbnail)
     QFile::remove(ThumbFile(a)); // made when it was read
     Choose("FileOpen(1)");
     EXPECT_EQ(User().LastStatus(), "No Thumbnail Found in Data Folder!");
+}
+
+TEST(ThumbnailWindow, OpensOnAFolderOfTwoThousandThumbnailsAndPagesThroughThem)
+{
+    QDir().mkpath(WorkFolder + "many");
+    const QString first = WithThumbnail(WritePatternF("many/p0000.dif"));
+    const QByteArray pattern = BytesOf(first);
+    const QByteArray thumbnail = BytesOf(ThumbFile(first));
+    for (int i = 1; i < 2000; ++i) {
+        const QString path = WorkFolder + QString("many/p%1.dif").arg(i, 4, 10, QChar('0'));
+        for (const auto& [file, bytes] : {std::pair{path, pattern}, std::pair{ThumbFile(path), thumbnail}}) {
+            QFile copy(file);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size());
+        }
+    }
+    StartWithFile(first);
+    OpenOptions.ThumbNotes = false;
+    QElapsedTimer clock;
+    clock.start();
+    InNextDialog([&] {
+        EXPECT_LT(clock.elapsed(), 3000);
+        QWidget& window = ThumbnailWindow();
+        EXPECT_TRUE(window.windowTitle().startsWith("2000 Thumbnails in Folder"));
+        QElapsedTimer paging;
+        paging.start();
+        for (int page = 0; page < 20; ++page)
+            Click("CmdBttn(6)");
+        EXPECT_LT(paging.elapsed(), 3000);
+        EXPECT_NE(window.findChildren<QCheckBox*>("ArrCHK").value(0)->text(), "p0000.dif");
+        Click("CmdBttn(0)");
+    });
+    Choose("FileOpen(1)");
 }
 
 } // namespace
