@@ -1,6 +1,7 @@
 #include "engine/structuredb/gcsdstore.h"
 
 #include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/commonstrings.h"
 #include "engine/core/datetext.h"
 #include "engine/core/status.h"
 #include "engine/structuredb/strings.h"

@@ -7,7 +7,6 @@ namespace kelo::Str {
 constexpr ResText InvalidGcsd{49246, "Invalid GCSD File! [%1]"};
 constexpr ResText GcsdExists{49247, "File Already Exists with Given Name! [%1]"};
 constexpr ResText StructureAlreadyInDatabase{49248, "Structure Already in Database"};
-constexpr ResText Add{925, "&Add"};
 constexpr ResText Update{40515, "&Update"};
 constexpr ResText Deleted{3535, "Deleted"};
 constexpr ResText Undeleted{49249, "Undeleted"};
