@@ -5,7 +5,9 @@
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/work/patternnotes.h"
+#include "gui/explorer/thumbnails/thumbprint.h"
 #include "platform/paths.h"
+#include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -109,6 +111,32 @@ TEST(ThumbnailWindow, OpensOnAFolderOfTwoThousandThumbnailsAndPagesThroughThem)
         Click("CmdBttn(0)");
     });
     Choose("FileOpen(1)");
+}
+
+TEST(ThumbnailWindow, PrintsFourByNineOnAPortraitPageAndAnUnreadablePatternLeavesNoGap)
+{
+    QDir().mkpath(WorkFolder + "print");
+    const QByteArray pattern = BytesOf(WritePatternF("print/p00.dif"));
+    PatternSources files;
+    for (int i = 0; i < 36; ++i) {
+        const QString path = WorkFolder + QString("print/p%1.dif").arg(i, 2, 10, QChar('0'));
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(pattern) == pattern.size());
+        files.push_back({path});
+    }
+    files.insert(files.begin() + 5, {WriteScratch("print/broken.dif", "not a pattern")});
+    OpenOptions.PageColsIndex = 3;
+    OpenOptions.PageRowsIndex = 7;
+    Prefs.ReportOrientation = PageOrientation::Portrait;
+    {
+        ScopedPdfPrinter printer("thumbnails");
+        PrintThumbnails(files, std::vector<bool>(files.size(), false));
+        EXPECT_EQ(printer.Pages(), 1);
+    }
+    files.push_back(files.front());
+    ScopedPdfPrinter printer("thumbnails2");
+    PrintThumbnails(files, std::vector<bool>(files.size(), false));
+    EXPECT_EQ(printer.Pages(), 2);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The thumbnails as printed pages: each pattern is read again and its curve drawn in a box of the page grid, with a
 // label line and, as the print options ask, its date, its peak-to-noise ratio and its printed note.
 
-#include "engine/core/commands/opendialog.h"
+#include "gui/explorer/thumbnails/thumbprint.h"
+
 #include "engine/explorer/thumbpage.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/prefs.h"

@@ -23,6 +23,7 @@
 #include "engine/services/work/patternnotes.h"
 #include "engine/workspace/files/opencommands.h"
 #include "gui/explorer/thumbnails/strings.h"
+#include "gui/explorer/thumbnails/thumbprint.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/controls/thumbnailpicture.h"
 #include "gui/kit/windows/window.h"
@@ -39,9 +40,6 @@
 #include <QScrollBar>
 
 namespace kelo {
-
-void PrintThumbnails(const PatternSources& files, const std::vector<bool>& checked);
-
 namespace {
 
 constexpr int ThumbPlace = 8;
