@@ -76,6 +76,14 @@ TEST(ExplorerWindow, ScansAPlaceOpensThreePatternsRenamesAndRebuildsTheTreeFromT
     Settle();
     EXPECT_EQ(Names(list.Shown()), QStringList({"a.dif", "b.dif", "c.dif"}));
 
+    // The next folder that holds files, then none after it.
+    Click("NextOK(1)");
+    EXPECT_EQ(Find<QTreeWidget>("fList").currentItem()->data(0, Qt::UserRole).toString(), folder + "sub/");
+    Click("NextOK(1)");
+    EXPECT_EQ(User().LastStatus(), "Last Folder on List!");
+    Click("NextOK(0)");
+    EXPECT_EQ(Names(list.Shown()), QStringList({"a.dif", "b.dif", "c.dif"}));
+
     list.selectAll();
     Click("OpenOK");
     EXPECT_EQ(ScanCount(), 3);

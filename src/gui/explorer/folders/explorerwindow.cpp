@@ -47,6 +47,7 @@ namespace {
 
 constexpr int ExplorerPlace = 83;
 constexpr int KeyRole = Qt::UserRole;
+constexpr int HoldsFilesRole = Qt::UserRole + 1;
 
 QString CachePath()
 {
@@ -87,6 +88,7 @@ public:
             item->setText(0, folder.Text);
             item->setData(0, KeyRole, folder.Key);
             item->setToolTip(0, folder.Key);
+            item->setData(0, HoldsFilesRole, folder.HasFiles);
             QFont font = item->font(0);
             font.setBold(folder.HasFiles);
             item->setFont(0, font);
@@ -106,6 +108,26 @@ public:
             if ((*it)->data(0, KeyRole).toString() == key) {
                 setCurrentItem(*it);
                 scrollToItem(*it);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// Selects the next or the previous folder that holds files of the type; returns whether there is one.
+    bool Step(int direction)
+    {
+        std::vector<QTreeWidgetItem*> nodes;
+        int at = -1;
+        for (QTreeWidgetItemIterator it(this); *it; ++it) {
+            if (*it == currentItem())
+                at = int(nodes.size());
+            nodes.push_back(*it);
+        }
+        for (int i = at + direction; i >= 0 && i < int(nodes.size()); i += direction) {
+            if (nodes[std::size_t(i)]->data(0, HoldsFilesRole).toBool()) {
+                setCurrentItem(nodes[std::size_t(i)]);
+                scrollToItem(nodes[std::size_t(i)]);
                 return true;
             }
         }
@@ -174,6 +196,7 @@ private:
     void DeleteRows(const QList<int>& rows);
     void Rename(int row, const QString& typed);
     void FlipAllTypes();
+    void StepFolder(int direction);
     void AddFolder();
     void CopyFiles() const;
     void ShowCaption();
@@ -192,6 +215,7 @@ private:
     QString m_selected;
     QString m_browseProgram;
     QString m_treeTotals;
+    int m_treeFolders = 0;
     QString m_panel;
     int m_sortKey = 1; // 1 name, 3 size, 5 date, 6 ID; negative in reverse
     bool m_placesShown = false;
@@ -230,6 +254,7 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
     }
 
     const Predicate idle = [this] { return !m_scanning; };
+    const Predicate hasFolders = [this] { return !m_scanning && m_treeFolders > 1; };
     const Predicate hasFiles = [this] { return !m_scanning && !m_files.Files.empty(); };
     m_types.WithoutHeader();
     m_placeList.WithoutHeader();
@@ -259,6 +284,8 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
                 .Tip(Str::CopyTreeTip)
                 .EnabledIf([this] { return !m_scanning && m_tree.topLevelItemCount() > 0; }),
             Button("FLCopy", Str::Copy, [this] { CopyFiles(); }).Tip(Str::CopyFilesTip).EnabledIf(hasFiles),
+            Button("NextOK(0)", "<", [this] { StepFolder(-1); }).Tip(Str::NextFolderTip).EnabledIf(hasFolders),
+            Button("NextOK(1)", ">", [this] { StepFolder(1); }).Tip(Str::NextFolderTip).EnabledIf(hasFolders),
             open,
             Button("ViewOK", Str::Browse, [this] { BrowseSelected(); }).Tip(Str::BrowseFileTip).EnabledIf(hasFiles),
             Check("TrimOK", Str::DateButton,
@@ -302,6 +329,8 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
     });
     Sizable(1000, 640);
     Key("Del", [this] { DeleteRows(m_list.SelectedRows()); });
+    Key("F4", [this] { StepFolder(1); });
+    Key("F5", [this] { StepFolder(-1); });
     ShowCaption();
     LoadFolderTree();
     if (FolderExists(settings.LastFolder) && m_tree.Select(settings.LastFolder))
@@ -481,6 +510,7 @@ void xFolder::LoadFolderTree()
     const int type = OpenOptions.LastFileType;
     const CachedFolderTree tree = BuildFolderTree(ReadCache(), type, DriveRoots(), Range());
     m_tree.Show(tree);
+    m_treeFolders = tree.Folders;
     m_treeTotals = TreeTotalsText(tree.Folders, m_counts.size() > std::size_t(type) ? m_counts[std::size_t(type)] : 0,
                                   m_rows.value(type));
     if (!tree.Nodes.empty())
@@ -639,6 +669,14 @@ void xFolder::FlipAllTypes()
         m_chosen[i] = !any && int(i) < last;
     m_placesShown = false;
     m_types.FillpList();
+}
+
+void xFolder::StepFolder(int direction)
+{
+    if (m_scanning || m_treeFolders < 2)
+        return;
+    if (!m_tree.Step(direction))
+        ShowStatus(Status::Logged, direction > 0 ? Str::LastFolderOnList : Str::FirstFolderOnList);
 }
 
 void xFolder::AddFolder()

@@ -39,5 +39,8 @@ constexpr ResText AllFiles{40075, "All Files"};
 constexpr ResText ThumbButton{59078, "Thumbnail"};
 constexpr ResText NoFileTypeSelected{59053, "No File Type Selected!"};
 constexpr ResText SearchingIndex{40134, "Searching [%1]"};
+constexpr ResText NextFolderTip{59194, "Open Next (F4) or Previous (F5) Folder"};
+constexpr ResText LastFolderOnList{59195, "Last Folder on List!"};
+constexpr ResText FirstFolderOnList{59196, "First Folder on List!"};
 
 } // namespace kelo::Str
