@@ -143,23 +143,26 @@ QString LacTip()
     return PlotState.AnodeIndex == UserAnode ? Str::LacUserWavelength : Str::LacHeavyElements;
 }
 
-Item ContentsRow()
+Item ContentsForm()
 {
     const auto figure = [](const QString& name, LiveText text, ResText tip) -> LabelField& {
         return Label(name, std::move(text)).Framed().Tip(tip);
     };
     LabelField& density = figure(
         "txtDXC", [] { return FormatNum(S().Header.Density, 4); }, Str::DensityTip);
-    return Row{
-        figure(
-            "txtVol", [] { return FormatNum(S().Cell.Volume, 2); }, Str::CellVolume),
-        Number("txtZZZ", S().Header.FormulaUnits).Range(0.01, 999).Width(5).StoreOnLeaving().Tip(Str::ZTip),
-        density,
-        figure(
-            "txtPSL", [] { return PearsonSymbol(S().Cell.SpaceGroup, S().Header.CellAtoms); }, Str::PearsonSymbol),
-        figure(
-            "txtLAC", [] { return FormatNum(S().Header.MassAbsorption * S().Header.Density, 4); }, Str::LacMeaning)
-            .Tip(LacTip),
+    return Form{
+        {Str::CellVolume, figure(
+                              "txtVol", [] { return FormatNum(S().Cell.Volume, 2); }, Str::CellVolume)},
+        {Str::ZTip,
+         Number("txtZZZ", S().Header.FormulaUnits).Range(0.01, 999).Width(5).StoreOnLeaving().Tip(Str::ZTip)},
+        {Str::DensityTip, density},
+        {Str::PearsonSymbol,
+         figure(
+             "txtPSL", [] { return PearsonSymbol(S().Cell.SpaceGroup, S().Header.CellAtoms); }, Str::PearsonSymbol)},
+        {Str::LacMeaning,
+         figure(
+             "txtLAC", [] { return FormatNum(S().Header.MassAbsorption * S().Header.Density, 4); }, Str::LacMeaning)
+             .Tip(LacTip)},
     };
 }
 
@@ -175,7 +178,7 @@ Item PhasePage()
              {Str::SpaceGroup, SymmetryRow()}},
         Grid{{CellBox(0), CellBox(1), CellBox(2)}, {CellBox(3), CellBox(4), CellBox(5)}},
         SettingButtons(),
-        ContentsRow(),
+        ContentsForm(),
         Group(Str::LiteratureTitle, reference),
         Grow(Group(Str::Notepad, notes)),
     };

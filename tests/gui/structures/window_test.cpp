@@ -22,12 +22,24 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFormLayout>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
+
+/// The caption that a form shows beside the control; empty without one.
+QString CaptionOf(const QString& name)
+{
+    QWidget& field = Find(name);
+    for (const QFormLayout* form : field.window()->findChildren<QFormLayout*>())
+        if (const auto* label = qobject_cast<QLabel*>(form->labelForField(&field)))
+            return label->text();
+    return {};
+}
 
 class StructureWindow : public testing::Test {
 protected:
@@ -50,6 +62,11 @@ TEST_F(StructureWindow, CalculatesTheCurrentStructureAndListsItsLines)
     EXPECT_EQ(TextOf("txtABC(0)"), "5.6402");
     EXPECT_FALSE(IsEnabled("txtABC(1)")) << "a cubic cell has one edge";
     EXPECT_EQ(TextOf("txtDXC"), "2.1633");
+    EXPECT_EQ(CaptionOf("txtVol"), "Unit Cell Volume");
+    EXPECT_EQ(CaptionOf("txtZZZ"), "Z - Number of Formula Units in Unit Cell");
+    EXPECT_EQ(CaptionOf("txtDXC"), "Calculated Density (g/cm^3)");
+    EXPECT_EQ(CaptionOf("txtPSL"), "Pearson Symbol");
+    EXPECT_EQ(CaptionOf("txtLAC"), "Linear Absorption Coefficient (1/cm)");
     Shoot("xTrace-phase");
 
     Click("CalcOK");
