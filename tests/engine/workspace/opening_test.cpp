@@ -1,4 +1,5 @@
 #include "engine/core/commandline.h"
+#include "engine/core/commands/later.h"
 #include "engine/core/commands/startup.h"
 #include "engine/core/folders.h"
 #include "engine/model/anodes.h"
@@ -188,6 +189,30 @@ TEST(ReadDropFiles, OpensEachFileByItsKind)
     EXPECT_FALSE(ReadDropFile(bare, Placement::Overlay, UnknownFiles::Ignore));
     EXPECT_TRUE(ReadDropFile(bare, Placement::Overlay));
     EXPECT_EQ(LoadedNames(), QStringList({"b.qlv", "a.qlv", "no extension"}));
+}
+
+TEST(ReadDropFiles, AStructureFileOpensAsAStructureWhicheverWayItComes)
+{
+    LoadSilicon();
+    const QString pattern = CurrentScan.FileName;
+    const QString cif = WriteScratch("corundum.cif", "data_corundum\n_cell_length_a 4.76\n_cell_length_c 12.99\n"
+                                                     "_symmetry_space_group_name_H-M 'R -3 c'\nloop_\n"
+                                                     "_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                                                     "_atom_site_fract_z\nAl1 0 0 0.3522\nO1 0.3064 0 0.25\n");
+    QStringList read;
+    const ScopedHandler structures(Command::ReadStructureFile, [&](const QString& path) {
+        read << path;
+        return true;
+    });
+    for (const UnknownFiles unknown : {UnknownFiles::TryByContents, UnknownFiles::Ignore}) {
+        User().Messages.clear();
+        User().Answers = {Answer::No};
+        EXPECT_TRUE(ReadDropFile(cif, Placement::Replace, unknown));
+        EXPECT_EQ(User().Messages, QStringList()) << "no question whether to browse it";
+    }
+    EXPECT_EQ(read, QStringList({cif, cif}));
+    EXPECT_EQ(ScanCount(), 1);
+    EXPECT_EQ(CurrentScan.FileName, pattern);
 }
 
 TEST(ReadPatterns, LoadsTheFirstReadableChoiceAndOverlaysTheRest)

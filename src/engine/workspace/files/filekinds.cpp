@@ -43,6 +43,15 @@ bool OpenAsStructure(const QString& path)
     return IsTextDocFile(path) && Command::ReadStructureFile(path);
 }
 
+/// A CIF of atom sites and no powder data is a structure, not a pattern that failed.
+bool IsStructureCif(const QString& path)
+{
+    if (FileExt(path).toLower() != u"cif")
+        return false;
+    const QByteArray text = ReadBytes(path).toLower();
+    return text.contains("_atom_site_fract_") && !text.contains("_pd_");
+}
+
 /// Files that arrive together.
 class FileBatch {
 public:
@@ -74,6 +83,10 @@ private:
             path = PatternOfThumb(path);
         if (SafeFileLen(path) == 0)
             return false;
+        if (IsStructureCif(path)) {
+            m_opened |= OpenAsStructure(path);
+            return true;
+        }
         if (const std::optional<PatternFormat> format = FormatOf(path)) {
             OpenPattern({path, *format});
             return true;
