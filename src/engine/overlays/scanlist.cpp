@@ -36,7 +36,7 @@ std::span<Pattern> ScansOf(ScanScope scope)
 
 void StackFrom(int scan, double percent)
 {
-    const double fraction = std::clamp(percent / 100, -0.5, 2.0 * ScanCount());
+    const double fraction = std::clamp(percent / 100, -0.5, std::max(2.0 * ScanCount(), 0.0));
     const auto lift = [](int number, double counts) {
         PatternRecs(number).CountOffset = ClampToInt(counts, -MaxCountCap, MaxCountCap);
     };
