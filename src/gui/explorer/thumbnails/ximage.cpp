@@ -220,6 +220,9 @@ xImage::xImage(PatternSources files, int current)
     auto& layout = Options("ToolBox(1)", {Str::ThumbnailsOnly, Str::ThumbnailsAndNotes}, notes).Across();
     auto& notePart = Options("ToolBox(4)", {Str::PrivateNoteTip, Str::PrintedNoteTip}, part).Across();
     notePart.EnabledIf([] { return OpenOptions.ThumbNotes; });
+    // The grid is laid out for the room it is given, so its cells must not hold the window at its size.
+    m_grid->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_grid->setMinimumSize(ThumbWidth + 16, ThumbHeight + 50);
     SetLayout(Column{
         Tight(Row{
             CloseButton("CmdBttn(0)"),
@@ -231,16 +234,16 @@ xImage::xImage(PatternSources files, int current)
             scroll,
             Stretch{},
         }),
-        Tight(Row{layout, notePart,
-                  Check("ToolBox(7)", Str::PeakToNoiseTip,
+        Tight(Row{layout, notePart, Stretch{}, HelpButton("ToolBox(11)")}),
+        Tight(Row{Check("ToolBox(7)", Str::PeakToNoiseTip,
                         Bound<bool>([] { return OpenOptions.ShowPeakNoise; },
                                     [this](bool on) {
                                         OpenOptions.ShowPeakNoise = on;
                                         Refill();
                                     })),
                   Check("ToolBox(8)", Str::KeepOpenOnDblClick, OpenOptions.KeepOpen),
-                  Button("ToolBox(10)", Str::ReadPatternDialog, [this] { Act(OpenAction::ShowOpenDialog); }), Stretch{},
-                  HelpButton("ToolBox(11)")}),
+                  Button("ToolBox(10)", Str::ReadPatternDialog, [this] { Act(OpenAction::ShowOpenDialog); }),
+                  Stretch{}}),
         Grow(Row{Grow(m_grid), m_scroll}),
         Label("HelloBar",
               [this] {
