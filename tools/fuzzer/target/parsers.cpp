@@ -8,12 +8,16 @@
 #include "engine/core/registration.h"
 #include "engine/core/settings/displayfiles.h"
 #include "engine/core/settings/settingsfile.h"
+#include "engine/explorer/explorersettings.h"
+#include "engine/explorer/foldercache.h"
 #include "engine/macros/macrofile.h"
 #include "engine/model/globals.h"
 #include "engine/patternio/patternfile.h"
+#include "engine/quant/quantfile.h"
 #include "engine/refdb/index/cardindex.h"
 #include "engine/refdb/index/mineralindex.h"
 #include "engine/refdb/index/patterntable.h"
+#include "engine/refdb/similar/similarsearch.h"
 #include "engine/searchmatch/files/chemfilterfile.h"
 #include "engine/searchmatch/files/smpreset.h"
 #include "engine/services/asciidefs/asciideffile.h"
@@ -24,12 +28,17 @@
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/services/work/recentpatterns.h"
+#include "engine/stress/celldata.h"
+#include "engine/stress/latticefiles.h"
+#include "engine/stress/stressfiles.h"
+#include "engine/structuredb/categories.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/files/icsdtextreader.h"
 #include "engine/structures/files/pwdreader.h"
 #include "engine/structures/files/webpagereader.h"
 #include "engine/structures/files/xmlreader.h"
+#include "engine/wholefit/controlfile.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/loader.h"
 #include "engine/xmlfiles/document.h"
@@ -106,6 +115,16 @@ void ReadXml(const QString& path)
     LoadReport(path);
 }
 
+/// The explorer's cache, as its window reads it: the counts of every type and the tree of one.
+void ReadFolderCache(const QString& path)
+{
+    const QByteArray cache = ReadBytes(path);
+    CountCachedFiles(cache, 61);
+    for (const int type : {0, 1, 60})
+        BuildFolderTree(cache, type, {"/"}, DateRange{QDate(2000, 1, 1), QDate(2030, 1, 1)});
+    RenumberCache(cache, 1);
+}
+
 void ReadAsciiDefinition(const QString& path)
 {
     AsciiDefRec definition;
@@ -161,6 +180,19 @@ void Parse(const QString& extension, const QByteArray& content)
         {"gip", ReadThumbPeaks},
         {"mid", ReadMineralIndex},
         {"xml", ReadXml},
+        {"wpf",
+         [](const QString& path) {
+             QString fault;
+             LoadControlFile(path, fault);
+         }},
+        {"ucd", ReadCellDataFile},
+        {"sip", ReadStressPreset},
+        {"p6c", ReadLatticePreset},
+        {"wt", ReadQuantFile},
+        {"sff", ReadListingFile},
+        {"tab", ReadCategories},
+        {"xpx", ReadFolderCache},
+        {"fxp", [](const QString& path) { ParseExplorerSettings(ReadBytes(path)); }},
     };
     const QString path = InputBase() + '.' + extension;
     if (std::ranges::count(IndexExtensions, extension) > 0)
