@@ -1,6 +1,7 @@
 #include "engine/structuredb/gcsdlist.h"
 
 #include "engine/refdb/cardtests.h"
+#include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/spacegroups.h"
 #include "platform/numberparse.h"
 
@@ -13,27 +14,6 @@ namespace {
 int GroupNumberOf(int entry)
 {
     return SpaceGroupTable.Has(entry) ? SpaceGroupTable[entry].GroupNumber : 0;
-}
-
-/// The Laue classes in the order of the lists: triclinic, the monoclinic axes, ..., the hexagonal ones.
-int LaueSortCode(int entry)
-{
-    if (!SpaceGroupTable.Has(entry))
-        return 0;
-    switch (int code = int(SpaceGroupTable[entry].LaueCode)) {
-    case 1:
-        return 0;
-    case 16:
-        return 1;
-    case 13:
-        return 14;
-    case 14:
-        return 15;
-    case 15:
-        return 13;
-    default:
-        return code;
-    }
 }
 
 double SortValue(const GcsdEntry& e, CSDSortCode code)

@@ -304,9 +304,7 @@ StructureRead ReadCifText(const QString& text, const StructRec& options)
 
 StructureRead ReadCif(const QString& path, const StructRec& options)
 {
-    if (SafeFileLen(path) > LargestFile)
-        throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::FileTooLarge, path));
-    return ReadCifText(DecodeText(ReadBytes(path)), options);
+    return ReadCifText(StructureFileText(path, LargestFile), options);
 }
 
 } // namespace kelo

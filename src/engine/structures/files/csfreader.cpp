@@ -258,9 +258,7 @@ StructureRead ReadCsfText(const QString& text, const StructRec& options)
 
 StructureRead ReadCsf(const QString& path, const StructRec& options)
 {
-    if (SafeFileLen(path) > LargestFile)
-        throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::FileTooLarge, path));
-    return ReadCsfText(DecodeText(ReadBytes(path)), options);
+    return ReadCsfText(StructureFileText(path, LargestFile), options);
 }
 
 } // namespace kelo

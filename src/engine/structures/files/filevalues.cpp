@@ -1,7 +1,11 @@
 #include "engine/structures/files/filevalues.h"
 
 #include "engine/structures/coordtext.h"
+#include "engine/structures/strings.h"
 #include "platform/convert.h"
+#include "platform/encoding.h"
+#include "platform/error.h"
+#include "platform/files.h"
 #include "platform/numberparse.h"
 
 #include <cmath>
@@ -82,6 +86,13 @@ QString SplitFirstWord(QString& text)
     QString word = text.left(blank);
     text = text.mid(blank + 1).trimmed();
     return word;
+}
+
+QString StructureFileText(const QString& path, qint64 largest)
+{
+    if (SafeFileLen(path) > largest)
+        throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::FileTooLarge, path));
+    return DecodeText(ReadBytes(path));
 }
 
 } // namespace kelo

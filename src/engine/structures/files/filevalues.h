@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace kelo {
 
@@ -23,5 +24,8 @@ int ChargeFromSymbol(const QString& symbol);
 
 /// Takes the first word off `text`: the part before its first blank; the rest without leading blanks stays.
 QString SplitFirstWord(QString& text);
+
+/// The text of a structure file, decoded; throws Error "file too large" above `largest` bytes.
+QString StructureFileText(const QString& path, qint64 largest);
 
 } // namespace kelo

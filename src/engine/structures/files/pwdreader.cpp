@@ -172,9 +172,7 @@ StructureRead ReadPwdText(const QString& text, const StructRec& options)
 
 StructureRead ReadPwd(const QString& path, const StructRec& options)
 {
-    if (SafeFileLen(path) > LargestFile)
-        throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::FileTooLarge, path));
-    return ReadPwdText(DecodeText(ReadBytes(path)), options);
+    return ReadPwdText(StructureFileText(path, LargestFile), options);
 }
 
 } // namespace kelo
