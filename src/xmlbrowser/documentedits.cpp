@@ -1,0 +1,129 @@
+// The browser's edits of the document's branches: trimming, copying and pasting, renaming, and embedding images and
+// files.
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "xmlbrowser/browserwindow.h"
+#include "xmlbrowser/strings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+constexpr qint64 LargeImageBytes = 65535;
+
+} // namespace
+
+void XmlBrowserWindow::TrimSelected()
+{
+    XmlNode* node = Selected();
+    if (!node || m_tree->currentItem()->childCount() == 0)
+        return;
+    m_host.SetBusy(true);
+    const int removed = TrimEmptyTags(*node);
+    RefreshTree(node);
+    m_host.SetBusy(false);
+    Hint(ResTextSub(Str::TagsTrimmed, QString::number(removed)), true);
+    if (removed > 0)
+        Changed();
+}
+
+void XmlBrowserWindow::CopySelected()
+{
+    if (const XmlNode* node = Selected()) {
+        QApplication::clipboard()->setText(Markup(*node));
+        Hint(Str::DataCopied);
+    }
+}
+
+void XmlBrowserWindow::PasteBefore()
+{
+    XmlNode* node = Selected();
+    XmlNode* parent = ParentOf(node);
+    if (!node || !parent)
+        return;
+    try {
+        const XmlNode& pasted = PasteBranch(*parent, node, QApplication::clipboard()->text());
+        RefreshTree(&pasted);
+        Changed();
+    } catch (const Error&) {
+        Hint(Str::InvalidClipboard, true);
+    }
+}
+
+void XmlBrowserWindow::RenameSelected()
+{
+    XmlNode* node = Selected();
+    if (!node || !ParentOf(node) || IsTyped(*node))
+        return;
+    const QString name = m_host.AskText(Str::NewTagName, node->Name).value_or(QString()).trimmed();
+    if (name.isEmpty() || name == node->Name || !RenameNode(*node, name))
+        return;
+    m_tree->currentItem()->setText(0, NodeLabel(*node));
+    Changed();
+}
+
+void XmlBrowserWindow::AddImage()
+{
+    const auto chosen = m_host.ChooseFile({HostFileDialog::Mode::Open, Str::SelectInsertFile,
+                                           m_imageFolder.isEmpty() ? DocumentFolder() : m_imageFolder,
+                                           Str::AllImageFiles, "*.wmf *.bmp *.gif *.jpg"});
+    if (!chosen)
+        return;
+    const QString path = *chosen;
+    m_imageFolder = QFileInfo(path).path();
+    const qint64 size = SafeFileLen(path);
+    if (size > LargeImageBytes && m_host.Ask(ResTextSub(Str::LargeImage, FileSizeText(size)), false) != HostAnswer::Yes)
+        return;
+    try {
+        const QByteArray bytes = ReadBytes(path);
+        if (bytes.isEmpty())
+            throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::CantFind, path));
+        Insert(EmbeddedImage(path, bytes));
+    } catch (const Error& error) {
+        m_host.ShowError(QString(Str::Oops) + error.Description());
+    }
+}
+
+void XmlBrowserWindow::AddFile()
+{
+    const auto chosen =
+        m_host.ChooseFile({HostFileDialog::Mode::Open, Str::SelectInsertFile,
+                           m_fileFolder.isEmpty() ? DocumentFolder() : m_fileFolder, Str::AllFiles, "*"});
+    if (!chosen)
+        return;
+    const QString path = *chosen;
+    m_fileFolder = QFileInfo(path).path();
+    try {
+        const QByteArray bytes = ReadBytes(path);
+        if (bytes.isEmpty())
+            throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::CantFind, path));
+        Insert(EmbeddedFile(path, bytes));
+    } catch (const Error& error) {
+        m_host.ShowError(QString(Str::Oops) + error.Description());
+    }
+}
+
+void XmlBrowserWindow::Insert(XmlNode element)
+{
+    XmlNode* node = Selected();
+    XmlNode* parent = ParentOf(node);
+    if (!node || !parent || !m_document)
+        return;
+    if (!m_document->Attr("xmlns:dt"))
+        m_document->SetAttr("xmlns:dt", "urn:schemas-microsoft-com:datatypes");
+    const XmlNode& added = *parent->Children.insert(
+        std::ranges::find_if(parent->Children, [node](const XmlNode& each) { return &each == node; }),
+        std::move(element));
+    RefreshTree(&added);
+    Changed();
+}
+
+} // namespace kelo
