@@ -80,7 +80,11 @@ void ShowIteration(int group)
 FitOutcome RunPasses(int group, int variables)
 {
     const double expectedR = ExpectedR(variables);
-    FitOptions options{.Improved = [group] { ShowIteration(group); }, .StopRequested = EscPressed};
+    // Every pass keeps each profile near where this fit found it.
+    std::vector<float> anchors;
+    for (const FitProfileRec& profile : FitProfile)
+        anchors.push_back(profile.TwoTheta);
+    FitOptions options{.Improved = [group] { ShowIteration(group); }, .StopRequested = EscPressed, .Anchors = anchors};
     FitOutcome total;
     for (int pass = 0; pass < MostPasses; ++pass) {
         options.OneIteration = ShiftDown();
@@ -90,7 +94,7 @@ FitOutcome RunPasses(int group, int variables)
             FitSetup.RValue <= expectedR)
             break;
     }
-    if (total.Status == FitStatus::SolverFailed)
+    if (total.Status == FitStatus::SolverFailed && total.Iterations == 0)
         return total;
     if (!options.OneIteration)
         ScaleVariances(expectedR);
@@ -112,13 +116,9 @@ void MarkAmorphousProfiles()
 void ReportOutcome(const FitOutcome& outcome, const FitVariables& refined)
 {
     QString message = ResTextNum(Str::FittingHalted, outcome.Iterations);
-    if (outcome.Status == FitStatus::SolverFailed) {
-        message = Str::UnableToRefine;
-        Beep();
-    } else if (outcome.Iterations != 0) {
+    if (outcome.Iterations != 0)
         message += RValueText();
-    }
-    if (outcome.Status != FitStatus::SolverFailed && !outcome.Vanished.empty()) {
+    if (!outcome.Vanished.empty()) {
         // The profiles are numbered as the profile list shows them; the user finds them by their angles.
         QStringList angles;
         for (const int place : outcome.Vanished)

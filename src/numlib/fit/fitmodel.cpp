@@ -11,7 +11,8 @@ namespace kelo {
 namespace {
 
 constexpr double Unbounded = std::numeric_limits<double>::infinity();
-constexpr double PositionReach = 1.0;          // in widths
+constexpr double PositionReach = 1.0;          // in widths: a profile stays on its own peak
+constexpr double HeightReach = 2.0;            // of the range's largest count: the highest net height taken
 constexpr double VanishedHeight = 2;           // net counts, below which a profile counts for nothing
 constexpr std::size_t ParallelWork = 20000000; // points times columns, above which the normal equations use every core
 constexpr std::size_t ParallelReach = 200000;  // points that the profiles reach together, above which their slopes do
@@ -34,7 +35,8 @@ std::vector<double> WeightedSlopes(std::span<const ProfileValues> slopes, EsdInd
 
 } // namespace
 
-FitModel::FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data, unsigned threads)
+FitModel::FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data, unsigned threads,
+                   std::span<const float> anchors)
     : m_setup(setup), m_window(setup, data), m_stepSize(data.StepSize), m_basis(setup.RangeFrom, setup.RangeTo),
       m_threads(threads)
 {
@@ -43,8 +45,10 @@ FitModel::FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const 
     for (std::size_t place = 0; place < profiles.size(); ++place) {
         FitProfileRec& profile = profiles[place];
         profile.InRange = InFitRange(setup, profile);
-        if (profile.InRange)
-            m_members.push_back({&profile, static_cast<int>(place), ValuesOf(profile), {}});
+        if (profile.InRange) {
+            const double anchor = place < anchors.size() ? anchors[place] : profile.TwoTheta;
+            m_members.push_back({&profile, static_cast<int>(place), ValuesOf(profile), anchor, {}});
+        }
     }
 
     for (const Member& member : m_members) {
@@ -100,7 +104,7 @@ std::size_t FitModel::AddVariable(const Member& member, EsdIndex value)
     };
     switch (value) {
     case EsdHeight:
-        return add(1, Unbounded, Unbounded);
+        return add(1, m_setup.MaxCount > 0 ? HeightReach * m_setup.MaxCount : Unbounded, Unbounded);
     case EsdFwhm:
         return add(m_stepSize, 50, 5);
     case EsdShape:
@@ -108,11 +112,11 @@ std::size_t FitModel::AddVariable(const Member& member, EsdIndex value)
     case EsdSkewness:
         return add(-0.9, 0.9, 0.5);
     default: {
-        // A profile stays on its own peak: within a few of its starting widths, and within the range.
-        const double start = member.Fixed[EsdTwoTheta];
+        // A profile stays on its own peak: within a width of where the fit found it, however many passes the fit
+        // takes, and within the range.
         const double reach = PositionReach * std::max(member.Fixed[EsdFwhm], m_stepSize);
-        return add(std::max(start - reach, double(m_setup.RangeFrom)), std::min(start + reach, double(m_setup.RangeTo)),
-                   Unbounded);
+        return add(std::max(member.Anchor - reach, double(m_setup.RangeFrom)),
+                   std::min(member.Anchor + reach, double(m_setup.RangeTo)), Unbounded);
     }
     }
 }
@@ -155,10 +159,10 @@ std::vector<int> FitModel::Vanished(const Variables& variables) const
 {
     std::vector<int> vanished;
     for (const Member& member : m_members) {
-        // No height left, or a spike narrower than the scan can show.
-        const auto height = member.Variables[EsdHeight];
+        // No height left, one that the counts cannot carry, or a spike narrower than the scan can show.
+        const double height = ValuesAt(member, variables)[EsdHeight];
         const auto width = member.Variables[EsdFwhm];
-        if ((height && variables[*height] < VanishedHeight) ||
+        if (height < VanishedHeight || !SoundHeight(height) ||
             (width && variables[*width] <= m_variables[*width].Low * (1 + 1e-6)))
             vanished.push_back(member.Place);
     }
@@ -285,7 +289,7 @@ void FitModel::StoreProfile(const Member& member, const Variables& variables, st
     FitProfileRec& profile = *member.Record;
     const ProfileValues values = ValuesAt(member, variables);
     // Of a profile that has vanished or run away, the other values mean nothing.
-    const bool sound = values[EsdHeight] > 1 && values[EsdHeight] < 2.0 * m_setup.MaxCount;
+    const bool sound = SoundHeight(values[EsdHeight]);
     if (sound) {
         profile.TwoTheta = float(values[EsdTwoTheta]);
         profile.Fwhm = float(values[EsdFwhm]);
@@ -299,6 +303,11 @@ void FitModel::StoreProfile(const Member& member, const Variables& variables, st
         const auto variable = member.Variables[value];
         profile.Esd[value] = sound && variable && !variances.empty() ? float(variances[*variable]) : 0;
     }
+}
+
+bool FitModel::SoundHeight(double height) const
+{
+    return height > 1 && height < HeightReach * m_setup.MaxCount;
 }
 
 } // namespace kelo

@@ -23,8 +23,10 @@ class FitModel {
 public:
     using Variables = std::vector<double>;
 
-    /// `threads`: 0 for every core where the work is large, 1 for the calling thread alone.
-    FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data, unsigned threads = 0);
+    /// `threads`: 0 for every core where the work is large, 1 for the calling thread alone. `anchors`: the positions,
+    /// by place among the profiles, around which each may move; empty for their own.
+    FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data, unsigned threads = 0,
+             std::span<const float> anchors = {});
 
     const FitWindow& Window() const { return m_window; }
     Variables Start() const;
@@ -39,7 +41,8 @@ public:
     double Room(std::size_t variable, double value, double step) const;
     /// The variables after a step, kept within their bounds.
     Variables Moved(Variables variables, std::span<const double> step) const;
-    /// The profiles, by their place among those given, that have shrunk to nothing: no height, or the least width.
+    /// The profiles, by their place among those given, that have shrunk to nothing (no height, or the least width) or
+    /// run away (a height that the counts of the range cannot carry), and whose values the records do not take.
     std::vector<int> Vanished(const Variables& variables) const;
 
     /// Writes variables into the records, with their variances if there are any.
@@ -58,6 +61,7 @@ private:
         FitProfileRec* Record;
         int Place; // among the profiles given
         ProfileValues Fixed;
+        double Anchor;                                       // the position around which it may move
         std::array<std::optional<std::size_t>, 5> Variables; // by EsdIndex; none where the value is fixed
     };
 
@@ -76,6 +80,7 @@ private:
     ProfileCurve Curve(const Member& member, const Variables& variables) const;
     std::vector<Column> Jacobian(const Variables& variables) const;
     void StoreProfile(const Member& member, const Variables& variables, std::span<const double> variances) const;
+    bool SoundHeight(double height) const;
 
     FitSetupRec& m_setup;
     FitWindow m_window;

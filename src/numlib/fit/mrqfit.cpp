@@ -154,7 +154,7 @@ std::vector<double> Variances(Linearisation normal)
 
 FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data, const FitOptions& options)
 {
-    const FitModel model(setup, profiles, data, options.Threads);
+    const FitModel model(setup, profiles, data, options.Threads, options.Anchors);
     Trial best(model, model.Start());
     const double totalVariance = model.Window().TotalVariance();
     const auto rOf = [&](const Trial& trial) {
@@ -163,7 +163,6 @@ FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const F
     if (!std::isfinite(best.ChiSquare) || model.Window().Size() <= best.Variables.size())
         return {FitStatus::SolverFailed};
 
-    const BackCoefficients startBackground = setup.BackCoef;
     Linearisation normal = model.Linearise(best.Variables, best.Pattern);
 
     Damping damping;
@@ -175,8 +174,12 @@ FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const F
         }
         const auto step = BoundedStep(model, best.Variables, normal, damping.Value());
         if (!step) {
-            setup.BackCoef = startBackground;
-            return {FitStatus::SolverFailed, outcome.Iterations};
+            // The records keep the best fit reached, its profiles and background together, with no errors.
+            outcome.Status = FitStatus::SolverFailed;
+            model.Store(best.Variables);
+            setup.RValue = float(rOf(best));
+            outcome.Vanished = model.Vanished(best.Variables);
+            return outcome;
         }
         Trial trial(model, model.Moved(best.Variables, *step));
         if (trial.Beats(best)) {

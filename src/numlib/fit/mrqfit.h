@@ -23,10 +23,14 @@ struct FitOptions {
     std::function<void()> Improved{};      // called when the records have received a better fit
     std::function<bool()> StopRequested{}; // asked before each iteration
     unsigned Threads = 0;                  // 0 for every core where the pattern is large; the result is the same
+    // The positions, by place in the span, that each profile stays near through the passes of one fit; empty: the
+    // positions that the records hold.
+    std::span<const float> Anchors{};
 };
 
 /// Refines the flagged values of the profiles in the fit range, and the background terms. The records end with the
-/// best fit found and its RValue; Esd gets the variances that follow from counting statistics alone.
+/// best fit found and its RValue, also when the solver fails part of the way; Esd gets the variances that follow
+/// from counting statistics alone (none after a failure).
 FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data,
                   const FitOptions& options = {});
 

@@ -83,7 +83,7 @@ TEST(FitProfiles, SaysWhyItCannotFit)
     FitProfile[1].Fwhm = 0;
     FitProfile[1].Refine[RefineFwhm] = false;
     EXPECT_EQ(FitProfiles(), FitStatus::SolverFailed);
-    EXPECT_EQ(LastStatus(), "Unable to Refine Current Profiles.");
+    EXPECT_EQ(LastStatus(), "Fitting Halted at Iteration 0");
 
     for (int i = 0; i < 40; ++i)
         AddFitProfileAt(67);

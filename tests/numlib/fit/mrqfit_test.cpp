@@ -269,6 +269,33 @@ TEST(MRQFit, ReportsEachGainAndStopsWhenAsked)
     EXPECT_EQ(measurement.Fit(profiles, {.OneIteration = true}).Iterations, 1);
 }
 
+TEST(MRQFit, ProfilesStayNearWhereTheFitFoundThem)
+{
+    const std::vector truth{Profile(ProfileShape::PseudoVoigt, 68.5F, 20000, 0.1F, 0.5F)};
+    const auto fittedAt = [&](std::vector<float> anchors) {
+        Measurement measurement(truth, std::nullopt);
+        auto profiles = truth;
+        profiles[0].TwoTheta = 68.45F;
+        measurement.Fit(profiles, {.Anchors = anchors});
+        return profiles[0].TwoTheta;
+    };
+    EXPECT_NEAR(fittedAt({}), 68.5, 1e-3);
+    // A width from where the fit began, however far the record has moved since.
+    EXPECT_LE(fittedAt({68.3F}), 68.4 + 1e-4);
+}
+
+TEST(MRQFit, HeightsThatTheCountsCannotCarryAreReported)
+{
+    Measurement measurement(Pair, std::nullopt);
+    auto profiles = PairGuesses();
+    profiles[1].TopCounts = 3 * measurement.Setup.MaxCount;
+    profiles[1].Refine[RefineHeight] = false;
+    const FitOutcome outcome = measurement.Fit(profiles);
+    EXPECT_THAT(outcome.Vanished, testing::ElementsAre(1));
+    EXPECT_EQ(profiles[1].TopCounts, profiles[1].BackCounts + 1);
+    EXPECT_NEAR(profiles[0].TwoTheta, Pair[0].TwoTheta, 0.01);
+}
+
 TEST(MRQFit, SurvivesAnyInput)
 {
     const auto fit = [](auto spoil) {
