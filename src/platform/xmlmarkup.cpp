@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace kelo {
 namespace {
 
@@ -47,6 +49,10 @@ void AppendMarkup(QString& out, const XmlNode& node)
         out += "<?" + node.Text + "?>";
         return;
     }
+    if (node.Name == XmlNode::TextName) {
+        AppendEscaped(out, node.Text, Place::Text);
+        return;
+    }
     out += '<' + node.Name;
     for (const auto& [name, value] : node.Attributes) {
         out += ' ' + name + "=\"";
@@ -62,6 +68,13 @@ void AppendMarkup(QString& out, const XmlNode& node)
     for (const XmlNode& child : node.Children)
         AppendMarkup(out, child);
     out += "</" + node.Name + '>';
+}
+
+/// Whether text read now would follow something that the element's own text is written before.
+bool FollowsContent(const XmlNode& parent)
+{
+    return std::ranges::any_of(parent.Children,
+                               [](const XmlNode& child) { return child.Name != XmlNode::CommentName; });
 }
 
 } // namespace
@@ -91,6 +104,12 @@ XmlNode ParseXml(const QByteArray& bytes, XmlKeep keep)
             const QString data = reader.processingInstructionData().toString();
             const QString target = reader.processingInstructionTarget().toString();
             parent.Children.push_back({XmlNode::InstructionName, data.isEmpty() ? target : target + ' ' + data});
+        } else if (reader.isCharacters() && keep == XmlKeep::Everything && FollowsContent(parent)) {
+            // Text behind content stays behind it; the indentation between elements goes.
+            if (!parent.Children.empty() && parent.Children.back().Name == XmlNode::TextName)
+                parent.Children.back().Text += reader.text();
+            else if (!reader.isWhitespace())
+                parent.Children.push_back({XmlNode::TextName, reader.text().toString()});
         } else if (reader.isCharacters()) {
             parent.Text += reader.text();
         } else if (reader.isComment() && open.size() > 1) {

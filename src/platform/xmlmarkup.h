@@ -9,7 +9,7 @@ namespace kelo {
 /// What a parse keeps beside elements, text and comments.
 enum class XmlKeep {
     Content,   ///< CDATA sections join the text; processing instructions are dropped.
-    Everything ///< CDATA sections and processing instructions below the root become nodes of their own.
+    Everything ///< CDATA sections, processing instructions and the text behind them become nodes of their own.
 };
 
 /// The root element of a document. Throws Error for one that is not well formed, or that has a DOCTYPE: entities could

@@ -28,6 +28,9 @@ struct XmlNode {
     /// The names of nodes that hold a CDATA section, and a processing instruction ("target data").
     static constexpr const char* CDataName = "#cdata-section";
     static constexpr const char* InstructionName = "#processing-instruction";
+    /// The name of a node that holds text which follows an element, a CDATA section or an instruction, so that mixed
+    /// content is written back in its order.
+    static constexpr const char* TextName = "#text";
 
     std::optional<QString> Attr(const QString& name) const;
     /// Trims the value, and replaces an attribute of that name. Returns this element.

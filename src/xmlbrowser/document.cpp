@@ -35,9 +35,12 @@ bool HasElementChildren(const XmlNode& node)
     return std::ranges::any_of(node.Children, [](const XmlNode& child) { return IsElement(child); });
 }
 
-bool HasCData(const XmlNode& node)
+/// A CDATA section, or text behind other content: text that is not the element's own.
+bool HasInlineText(const XmlNode& node)
 {
-    return std::ranges::any_of(node.Children, [](const XmlNode& child) { return IsNodeOf(child, XmlNode::CDataName); });
+    return std::ranges::any_of(node.Children, [](const XmlNode& child) {
+        return IsNodeOf(child, XmlNode::CDataName) || IsNodeOf(child, XmlNode::TextName);
+    });
 }
 
 void AddRows(TreeRows& tree, XmlNode& node, XmlNode* parent, int level)
@@ -150,8 +153,8 @@ TextState TextStateOf(const XmlNode& node)
     if (IsTyped(node))
         return TextState::Typed;
     if (node.Text.isEmpty())
-        return HasCData(node) ? TextState::Mixed : TextState::None;
-    return HasElementChildren(node) || HasCData(node) ? TextState::Mixed : TextState::Single;
+        return HasInlineText(node) ? TextState::Mixed : TextState::None;
+    return HasElementChildren(node) || HasInlineText(node) ? TextState::Mixed : TextState::Single;
 }
 
 QString NodeLabel(const XmlNode& node)
@@ -246,7 +249,7 @@ int TrimEmptyTags(XmlNode& node)
         } else if (HasElementChildren(*child)) {
             removed += TrimEmptyTags(*child);
             ++child;
-        } else if (TextStateOf(*child) == TextState::None && !HasCData(*child)) {
+        } else if (TextStateOf(*child) == TextState::None && !HasInlineText(*child)) {
             child = node.Children.erase(child);
             ++removed;
         } else {

@@ -40,6 +40,17 @@ TEST(XmlBrowserDocument, KeepsWhatTheDocumentHoldsButItsIndentation)
                             "<?tool run?><g dt:dt=\"bin.base64\">AAE=</g></r>");
     EXPECT_EQ(Markup(Parse(Markup(root).toUtf8().constData())), Markup(root));
     EXPECT_THROW(Parse("<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>"), Error);
+
+    // Text among other content stays where it stands, and such an element is not edited as one text.
+    const char* mixed = "<r><m>t<i/>u &amp; v<![CDATA[w]]>x<?p q?>y<!--c-->z</m><n><!--c-->only</n></r>";
+    XmlNode again = Parse(mixed);
+    // A comment is the element's note, which is written behind its text.
+    EXPECT_EQ(Markup(again), "<r><m>t<i/>u &amp; v<![CDATA[w]]>x<?p q?>y<!--c-->z</m><n>only<!--c--></n></r>");
+    EXPECT_EQ(TextStateOf(Child(again, "m")), TextState::Mixed);
+    EXPECT_FALSE(SetNodeValue(Child(again, "m"), "x"));
+    EXPECT_EQ(Markup(Parse("<r><m><?p?>u</m></r>")), "<r><m><?p?>u</m></r>");
+    XmlNode instruction = Parse("<r><m><?p?>u</m></r>");
+    EXPECT_EQ(TrimEmptyTags(instruction), 0);
 }
 
 TEST(XmlBrowserDocument, StampsTheHeaderBeforeTheNote)
