@@ -40,4 +40,12 @@ constexpr ResText FomCutoffLabel{49222, "fm-Cutoff ="};
 constexpr ResText AngleLimit{49223, "Angle Limit ="};
 constexpr ResText PatternIndexingResults{49210, "Pattern Indexing Results"};
 
+// Reflection calculator
+constexpr ResText CellLabel{7106, "CELL: "};
+constexpr ResText VolumeLabel{3517, "Vol="};
+constexpr ResText LinesInRange{5002, "%1 Lines in Range (p - Line Multiplicity, m - Merged Reflections)"};
+constexpr ResText LinesLabel{3524, "%1 Lines"};
+constexpr ResText TwoTheta{1650, "2-Theta"};
+constexpr ResText ReflectionListing{843, "Reflection Listing"};
+
 } // namespace kelo::Str

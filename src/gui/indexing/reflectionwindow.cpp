@@ -1,29 +1,35 @@
 // The reflection calculator: the d-spacings, Miller indices, multiplicities and angles of a cell in a range of
 // 2-theta, and what can be made of them.
 
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
+#include "engine/core/commands/fitting.h"
 #include "engine/core/quantities/formats.h"
-#include "engine/core/quantities/linecells.h"
 #include "engine/core/registration.h"
+#include "engine/core/resultlists.h"
 #include "engine/core/status.h"
+#include "engine/indexing/calclist.h"
 #include "engine/indexing/reflectioncalc.h"
+#include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/refdb/cardcell.h"
 #include "engine/refdb/overlaystore.h"
-#include "engine/reports/page/tablereport.h"
+#include "engine/reports/page/reportpage.h"
 #include "engine/services/files/outputfiles.h"
-#include "engine/services/files/resultfiles.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/geometry/structurehelpers.h"
+#include "gui/indexing/calclistcontent.h"
 #include "gui/indexing/cellboxes.h"
 #include "gui/indexing/strings.h"
+#include "gui/kit/layout.h"
+#include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "numlib/cell/metric.h"
-#include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
 #include <QApplication>
@@ -33,58 +39,85 @@ namespace kelo {
 namespace {
 
 constexpr int Place = 26;
-constexpr int MostOverlayLines = 999;
 
 class xCalc : public ToolWindow {
 public:
     xCalc() : ToolWindow(WindowId::xCalc, Str::CalculateDSpacing, Place)
     {
+        HideSideList(SideList::Reflections);
         Cell.MaxLines = MaxCellLines;
         Cell.TwoThetaLo = std::max(Cell.TwoThetaLo, CurrentScan.StartAngle);
         if (Cell.TwoThetaHi > CurrentScan.EndAngle || Cell.TwoThetaLo + 5 > Cell.TwoThetaHi)
             Cell.TwoThetaHi = CurrentScan.EndAngle > Cell.TwoThetaLo ? CurrentScan.EndAngle : Cell.TwoThetaLo + 5;
+        const bool taken = LoadOverlayCell();
         m_fields = {CellFormula, FormatNum(CellUnits, 2), QString()};
-        m_list =
-            &ListView("pList", {.Fill = [this] { return LineTable(); }, .OnSelect = [this](int row) { Select(row); }});
+        m_list = &ListView("pList", CalcLinesContent());
         const auto recalc = [this] { Calculate(); };
+        auto& body =
+            Panel("Body",
+                  Column{
+                      Row{Column{Row{Stepped(0), Stepped(1), Stepped(2)}, Row{Stepped(3), Stepped(4), Stepped(5)}},
+                          Column{SystemChoice(), Row{CentringChoice(), SpaceGroupChoice()}},
+                          Column{Number("Cutoff(0)", Cell.TwoThetaLo).Range(0, 175).Decimals(4).Tip(Str::StartAngle),
+                                 Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 180).Decimals(4).Tip(Str::FinalAngle)}},
+                      Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); }).Tip(Str::ChemicalFormula),
+                          ContentsBox("Units", m_fields.Units, [this] { ShowDensity(); }).Width(6).Tip(Str::ZTip),
+                          Str::DensityCalcLabel, Label("Density", [this] { return m_fields.Density; }).Framed(),
+                          Label("CellVol", [] { return FormatNum(Cell.Volume, 1); }).Framed().Tip(Str::CellVolume),
+                          Grow(TextBox("FileID", {[] { return CalcList.FileId; },
+                                                  [](const QString& text) { CalcList.FileId = text; }})
+                                   .Tip(Str::FileIdTip))},
+                      Grow(*m_list),
+                      Label("HelloBar", [this] { return m_status; }),
+                  });
+        auto& flip = RollUpButton(body);
+        flip.Tip(Str::RollOrSendTip).OnRightClick([this] { SendListToMain(); }).OnChange([this] {
+            if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
+                SendListToMain();
+        });
         SetLayout(Column{
             Row{Button("DoQuit", Str::Close, [this] { close(); }),
-                Button("DoPrnt", Str::Print, [this] { Print(); }).EnabledIf(HasLines()),
-                Button("DoSave", Str::Save, [this] { SaveDIList(); }).EnabledIf(HasLines()),
-                Button("DoCopy", Str::Copy, [this] { CopyListToClipboard(LineTable()); }).EnabledIf(HasLines()),
-                Button("DoFile", Str::Export, [this] { Export(); }).EnabledIf(HasLines()),
+                Button("DoPrnt", Str::Print, [] { Print(false); })
+                    .OnRightClick([] { Print(true); })
+                    .Tip(Str::SetupPrinterTip)
+                    .EnabledIf(HasLines),
+                Button("DoSave", Str::Save, SaveDIList).EnabledIf(HasLines),
+                Button("DoCopy", Str::Copy, [] { CopyListToClipboard(CalcLineTable(), {.Note = CalcListTitle()}); })
+                    .EnabledIf(HasLines),
+                Button("DoFile", Str::Export, Export).EnabledIf(HasLines),
                 Button("DoOver", Str::Add, [this] { AddAsOverlay(); }).EnabledIf([this] {
-                    return !m_lines.empty() && !m_added;
+                    return HasLines() && !m_added;
                 }),
-                Button("DoCalc", Str::CalcButton, recalc).Default(), Stretch{},
-                Check("Collapse", Str::MergeReflections, Cell.MergeLines).OnChange(recalc)},
-            Row{Column{Row{Stepped(0), Stepped(1), Stepped(2)}, Row{Stepped(3), Stepped(4), Stepped(5)}},
-                Column{SystemChoice(), Row{CentringChoice(), SpaceGroupChoice()}},
-                Column{Number("Cutoff(0)", Cell.TwoThetaLo).Range(0, 175).Decimals(4).Tip(Str::StartAngle),
-                       Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 180).Decimals(4).Tip(Str::FinalAngle)}},
-            Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); }).Tip(Str::ChemicalFormula),
-                ContentsBox("Units", m_fields.Units, [this] { ShowDensity(); }).Width(6).Tip(Str::ZTip),
-                Str::DensityCalcLabel, Label("Density", [this] { return m_fields.Density; }).Framed(),
-                Label("CellVol", [] { return FormatNum(Cell.Volume, 1); }).Framed().Tip(Str::CellVolume),
-                Grow(TextBox("FileID", {[this] { return m_fileId; },
-                                        [this](const QString& text) {
-                                            m_fileId = text;
-                                            m_fileIdTyped = true;
-                                        }})
-                         .Tip(Str::FileIdTip))},
-            Grow(*m_list),
-            Label("HelloBar", [this] { return m_status; }),
+                Button("DoCalc", Str::CalcButton, recalc).Default(), flip,
+                Check("Collapse", Str::MergeReflections, Cell.MergeLines).OnChange(recalc), Stretch{}},
+            Grow(body),
         });
         Sizable(720, 560);
         m_resetCell = Cell;
         Key("Alt+Left", [this] { StepFocused(0); });
         Key("Alt+Right", [this] { StepFocused(0); });
+        if (taken)
+            Calculate();
+        else if (!CalcList.Lines.empty())
+            m_status = CalcLinesInRangeText();
     }
 
 private:
-    Predicate HasLines()
+    static bool HasLines() { return !CalcList.Lines.empty(); }
+
+    /// The cell of the selected reference overlay, whose caption becomes the file ID.
+    static bool LoadOverlayCell()
     {
-        return [this] { return !m_lines.empty(); };
+        if (!TakeOverlayCell())
+            return false;
+        if (std::ranges::any_of(Cell.Lengths, [](float edge) { return edge < 1; })) {
+            Cell.Lengths = {5, 5, 5};
+            CalcVolume(Cell);
+            return false;
+        }
+        CalcList.FileId = RefOverlayCaption(RefOverlay[OverlayIndex], false);
+        CalcList.FileBase = RefOverlayLabel(RefOverlay[OverlayIndex]);
+        return true;
     }
 
     void Calculate()
@@ -101,13 +134,13 @@ private:
             m_status = GetResText(Str::NoReflectionInRange);
             return;
         }
-        m_lines = std::move(lines);
+        CalcList.Lines = std::move(lines);
         m_added = false;
-        m_status = ResTextSub(Str::LinesInRange, QString::number(m_lines.size()));
-        if (!m_fileIdTyped || m_fileId.isEmpty())
-            m_fileId = CellLineText(Cell);
+        m_status = CalcLinesInRangeText();
+        if (CalcList.FileBase.isEmpty())
+            CalcList.FileId = CellLineText(Cell);
         ShowDensity();
-        LinesToRefl(m_lines);
+        LinesToRefl(CalcList.Lines);
         m_list->FillpList();
         Notify(Changed::Cell);
     }
@@ -160,67 +193,41 @@ private:
         }
     }
 
-    Table LineTable() const
-    {
-        Table table{.Title = m_fileId};
-        table.Columns.push_back({" #", Align::Left});
-        table.Columns.push_back({DUnitLabel(true)});
-        for (const QString& caption : HKLCaptions())
-            table.Columns.push_back({caption});
-        table.Columns.push_back({"p"});
-        table.Columns.push_back({GetResText(Str::TwoTheta)});
-        table.Columns.push_back({"m", Align::Centre});
-        int n = 0;
-        for (const LineRec& line : m_lines)
-            table.AddRow(
-                QStringList{QString::number(++n), FormatDSpacing(line.D)} + HKLCells(line.Hkl()) +
-                QStringList{QString::number(line.Intensity), Format2Theta(line.TwoTheta), line.Tag != 0 ? "m" : ""});
-        return table;
-    }
-
-    void Select(int row)
-    {
-        if (row >= 1 && row <= int(m_lines.size()))
-            Notify(Changed::Marks);
-    }
-
-    OverlayRec AsOverlay() const
-    {
-        OverlayRec overlay{.FileName = m_fileId.trimmed(), .Name = m_fileId.trimmed(), .Formula = CellFormula};
-        overlay.Lines.assign(m_lines.begin(),
-                             m_lines.begin() + std::min<std::ptrdiff_t>(std::ssize(m_lines), MostOverlayLines));
-        overlay.HasHKL = true;
-        overlay.ScaleBase = std::max(1, std::ranges::max_element(overlay.Lines, {}, &LineRec::Intensity)->Intensity);
-        if (!m_fileIdTyped)
-            overlay.Name = overlay.FileName = ResTextSub(Str::LinesLabel, QString::number(overlay.Lines.size()));
-        return overlay;
-    }
-
     void AddAsOverlay()
     {
-        if (AddOverlay(AsOverlay()))
+        if (AddOverlay(CalcOverlay()))
             m_added = true;
     }
 
-    void SaveDIList()
+    static void SaveDIList()
     {
-        if (const auto path = AskFileName("*.dsp", Str::CalculateDSpacing))
-            WriteDListFile(*path, AsOverlay(), m_lines);
+        if (const auto path = AskFileName(CalcListFile("dsp"), Str::DListTitle))
+            SaveCalcDIList(*path);
     }
 
-    void Export()
+    static void Export()
     {
-        if (const auto path = AskFileName("*.hkl", Str::CalculateDSpacing))
-            SaveListReport(*path, LineTable(), {.Note = CellLineText(Cell)});
+        if (const auto path = AskFileName(CalcListFile("hkl"), Str::ReflectionListing))
+            SaveCalcListing(*path);
     }
 
-    void Print() { PrintTable({.Title = GetResText(Str::CalculateDSpacing), .Tag = "clc", .Body = LineTable()}); }
+    static void Print(bool showDialog)
+    {
+        if (SetUpReportPrinter(showDialog))
+            PrintCalcLines();
+    }
+
+    /// The main window's side list takes the lines, and the window closes.
+    void SendListToMain()
+    {
+        if (!HasLines())
+            return;
+        ShowInSideList(SideList::Reflections);
+        close();
+    }
 
     TableView* m_list = nullptr;
-    std::vector<LineRec> m_lines;
     DensityFields m_fields;
-    QString m_fileId;
-    bool m_fileIdTyped = false;
     bool m_added = false;
     QString m_status;
     CellRec m_resetCell;
@@ -229,5 +236,18 @@ private:
 const Registration registration{[] { RegisterWindow<xCalc>(WindowId::xCalc); }};
 
 } // namespace
+
+ListContent CalcLinesContent()
+{
+    return {.Fill = CalcLineTable, .Follows = Changed::Cell | Changed::Wavelength, .OnSelect = [](int row) {
+                if (row >= 1 && row <= int(CalcList.Lines.size()))
+                    Command::IdenPeak(CalcList.Lines[std::size_t(row - 1)].TwoTheta);
+            }};
+}
+
+bool CalcLinesDocked()
+{
+    return ListMode == SideList::Reflections && CalibSet.ReflKind == ReflContent::CellLines && !CalcList.Lines.empty();
+}
 
 } // namespace kelo

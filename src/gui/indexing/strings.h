@@ -55,7 +55,9 @@ constexpr ResText CellVolume{5227, "Unit Cell Volume"};
 constexpr ResText FileIdTip{5010, "File ID for Saving the List"};
 constexpr ResText CalcButton{948, "&Calc"};
 constexpr ResText NoReflectionInRange{3203, "No Reflection in the Two-Theta Range!"};
-constexpr ResText LinesLabel{3524, "%1 Lines"};
-constexpr ResText TwoTheta{1650, "2-Theta"};
+constexpr ResText RollOrSendTip{1199, "L>Roll Window Up/Down | R>Send List to Top Window"};
+constexpr ResText SetupPrinterTip{555, "R>Setup Printer"};
+constexpr ResText DListTitle{40821, "d-Spacing & I% Listing"};
+constexpr ResText ReflectionListing{843, "Reflection Listing"};
 
 } // namespace kelo::Str

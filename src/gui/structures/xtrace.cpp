@@ -26,6 +26,7 @@
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/commands/identify.h"
 #include "engine/workspace/structures/cardstructure.h"
+#include "gui/indexing/calclistcontent.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -232,7 +233,8 @@ void AutoRecalc()
 
 const Registration registration{[] {
     RegisterWindow<xTrace>(WindowId::xTrace);
-    RegisterSideList(SideList::Reflections, StructureLinesContent);
+    RegisterSideList(SideList::Reflections,
+                     [] { return CalcLinesDocked() ? CalcLinesContent() : StructureLinesContent(); });
     Command::ShowCardStructure.Handle([] {
         const bool read = ReadCardStructure(CurrentCard);
         if (read)

@@ -1,3 +1,4 @@
+#include "engine/indexing/calclist.h"
 #include "engine/indexing/cellrun.h"
 #include "engine/indexing/hitfile.h"
 #include "engine/indexing/indexinghits.h"
@@ -9,12 +10,18 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/cellrefinement.h"
+#include "engine/services/files/resultfiles.h"
 #include "engine/structures/formula.h"
+#include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/linecontent.h"
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "support/engine/reportsheets.h"
+#include "support/sandbox.h"
 
 #include <gmock/gmock.h>
 
@@ -282,6 +289,93 @@ TEST(IndexingHits, SimilarCellsWithinThePercent)
     EXPECT_NEAR(RangeFilter.VolumeRange.Low, 0.8 * hit.Volume, 0.01);
     EXPECT_EQ(RangeFilter.CellTypes, 48);
     EXPECT_EQ(RangeFilter.Z, 0);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+/// Silicon's merged lines up to 100 degrees as the calculator's, under the cell text.
+void CalculateSilicon()
+{
+    UsePeaks({}, 20, 100);
+    Cell = Silicon(5.43088F);
+    Cell.TwoThetaLo = 20;
+    Cell.TwoThetaHi = 100;
+    Cell.MaxLines = MaxCellLines;
+    CalcList.Lines = GenerateReflections(CentringCode::Primitive, Cell);
+    CalcList.FileId = CellLineText(Cell);
+    CalcList.FileBase.clear();
+}
+
+TEST(ReflectionList, RowsOverlayAndFiles)
+{
+    CalculateSilicon();
+    const Table table = CalcLineTable();
+    ASSERT_EQ(table.RowCount(), int(CalcList.Lines.size()));
+    EXPECT_EQ(table.Row(1).Cells.first(), "  1");
+    EXPECT_THAT(table.Row(1).Cells.mid(table.Row(1).Cells.size() - 3), testing::ElementsAre("28.442", "8", ""));
+    EXPECT_EQ(table.Row(table.RowCount()).Cells.last(), "m");
+    // The cell text names the list; a typed name stands before the cell text.
+    EXPECT_EQ(CalcListTitle(), CellLineText(Cell));
+    EXPECT_EQ(CalcOverlay().FileName, QString("%1 Lines").arg(CalcList.Lines.size()));
+    EXPECT_EQ(CalcListFile("dsp"), "*.dsp");
+    CalcList.FileId = "Silicon";
+    EXPECT_EQ(CalcListTitle(), "Silicon (" + CellLineText(Cell) + ")");
+    EXPECT_EQ(CalcOverlay().FileName, "Silicon");
+    EXPECT_EQ(CalcOverlay().Lines[0].Intensity, 8);
+
+    // The listing as text and as XML; the d-I list as its own file and as XML, with the multiplicities.
+    const QString text = Scratch("si.hkl");
+    ASSERT_TRUE(SaveCalcListing(text));
+    const QByteArray listing = BytesOf(text);
+    EXPECT_TRUE(listing.contains("Lines in Range (p - Line Multiplicity, m - Merged Reflections)"));
+    EXPECT_TRUE(listing.contains("Silicon (CELL: "));
+    EXPECT_FALSE(listing.startsWith("<?xml"));
+    for (const QString name : {"si.xml", "list.xrdml"}) {
+        ASSERT_TRUE(SaveCalcListing(Scratch(name)));
+        const std::optional<XmlNode> root = OpenXmlDocument(Scratch(name));
+        ASSERT_TRUE(root);
+        const std::vector<XmlLineList> lists = ReadXmlLineLists(*root);
+        ASSERT_EQ(lists.size(), 1U);
+        EXPECT_EQ(lists[0].Lines.size(), CalcList.Lines.size());
+        EXPECT_TRUE(lists[0].Label.startsWith("Silicon (CELL: "));
+    }
+    ASSERT_TRUE(SaveCalcDIList(Scratch("si.dsp")));
+    const std::optional<OverlayRec> read = ReadDIFile(Scratch("si.dsp"));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->Lines.size(), CalcList.Lines.size());
+    EXPECT_EQ(read->Lines.back().Intensity * 8, read->Lines[0].Intensity * 32);
+    EXPECT_TRUE(BytesOf(Scratch("si.dsp")).contains("    32.0"));
+    EXPECT_EQ(read->Lines.back().Hkl(), CalcList.Lines.back().Hkl());
+}
+
+TEST(ReflectionList, OverlayTakesAtMost999Lines)
+{
+    CalculateSilicon();
+    CalcList.Lines.resize(1200, CalcList.Lines.back());
+    EXPECT_EQ(CalcOverlay().Lines.size(), 999U);
+    EXPECT_EQ(CalcOverlay().FileName, "999 Lines");
+}
+
+TEST(ReflectionList, PrintedInTwoBlocks)
+{
+    CalculateSilicon();
+    CalcList.Lines.resize(150, CalcList.Lines.back());
+    const Sheets sheets = RecordReport(DrawCalcLines);
+    ASSERT_GE(sheets.size(), 1U);
+    const QStringList texts = sheets.front().Texts();
+    // Both blocks have their captions, the merged mark is not printed, and the cell heads the page.
+    EXPECT_EQ(texts.count("p"), 2);
+    EXPECT_FALSE(texts.contains("m"));
+    EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& t) { return t.startsWith("CELL: "); }));
+    EXPECT_TRUE(texts.contains("150") || sheets.size() > 1);
+    const DrawnFigure* first = sheets.front().FindText("1");
+    const DrawnFigure* second = sheets.front().FindText("2");
+    ASSERT_TRUE(first && second);
+    EXPECT_NEAR(first->Points[0].x(), second->Points[0].x(), 1);
 }
 
 } // namespace

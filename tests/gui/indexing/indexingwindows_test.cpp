@@ -7,6 +7,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/structures/spacegroups.h"
+#include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "numlib/cell/reflections.h"
 #include "support/engine/gaussianscan.h"
@@ -90,6 +91,19 @@ TEST(ReflectionWindow, SiliconMergedWithItsDensity)
     Type("Formula", "Si");
     Type("Units", "8");
     EXPECT_NEAR(TextOf("Density").toDouble(), 2.329, 0.0005);
+    // A right click on the roll button sends the list to the main window's side list, and the window closes.
+    RightClick("FlipWH");
+    Settle();
+    EXPECT_EQ(ListMode, SideList::Reflections);
+    EXPECT_FALSE(FormOpen(WindowId::xCalc));
+    const Table side = SideListContent(SideList::Reflections).Fill();
+    ASSERT_EQ(side.RowCount(), last);
+    EXPECT_EQ(side.Row(last).Cells.last(), "m");
+    // Opening the window again takes the list back.
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    EXPECT_EQ(ListMode, SideList::None);
+    EXPECT_EQ(Shown("pList").RowCount(), last);
     DiscardWindows();
 }
 
