@@ -5,6 +5,8 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 
+#include <algorithm>
+
 namespace kelo {
 
 void SetParam(WPFParamRec& param, float value)
@@ -439,7 +441,12 @@ void XferWPFPhaseRec(Codec& c, WPFPhaseRec& r)
 
 void XferWPFAtomRec(Codec& c, WPFAtomRec& a)
 {
-    c.I16(a.SameSiteOf, a.Tie).F32(a.OffsetY, a.OffsetZ);
+    int siteMode = !a.Refinable ? 0 : a.SameSiteOf > 0 ? a.SameSiteOf : -1;
+    c.I16(siteMode, a.Tie).F32(a.OffsetY, a.OffsetZ);
+    if (c.Reading()) {
+        a.Refinable = siteMode != 0;
+        a.SameSiteOf = std::max(siteMode, 0);
+    }
     c.Text(a.BTieText, 16).Text(a.OccTieText, 16);
     XferParams(c, a.AtomParam);
 }

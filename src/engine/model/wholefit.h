@@ -233,6 +233,9 @@ struct WPFPhase {
 
 /// The refinement data of an atom. Stored as 128 bytes.
 struct WPFAtomRec {
+    /// Stored with SameSiteOf as one number: 0 an atom that is not refined (hydrogen, vacancy), -1 a refinable one,
+    /// k > 0 a refinable one on the site of atom k.
+    bool Refinable = true;
     int SameSiteOf = 0;       // the atom (of the phase) whose site this atom shares; 0 none
     std::array<int, 3> Tie{}; // TieX, TieY, TieZ: coordinate tie codes of the special position
     float OffsetY = 0;        // offsets of the tied y and z

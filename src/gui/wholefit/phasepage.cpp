@@ -19,8 +19,8 @@ Table PhaseTable()
 {
     Table table{.Columns = {{Str::WpfPhase, Align::Left}, {Str::WtPercentCaption}}};
     for (const WPFPhase& phase : CurrentWPFModel.Phases) {
-        TableRow& row = table.AddRow({phase.Model.Name + " - " + phase.Model.Formula,
-                                      phase.Rec.WtFraction > 0 ? Format(100 * phase.Rec.WtFraction, "0.00") : ""});
+        TableRow& row = table.AddRow(
+            {PhaseListText(phase), phase.Rec.WtFraction > 0 ? Format(100 * phase.Rec.WtFraction, "0.00") : ""});
         row.Swatch = ToQColor(ColorRef(phase.Rec.Pen));
         row.Checked = phase.Rec.Use != PhaseUse::Excluded;
     }

@@ -87,6 +87,7 @@ constexpr ResText FixPhase{59170, "Include but not Refined"};
 constexpr ResText RefinePhase{59171, "Include to be Refined"};
 constexpr ResText AllAtomsExcluded{59172, "Unable to Add - All Atoms Excluded!"};
 constexpr ResText StructurePhase{59173, "Structure Phase"};
+constexpr ResText StructurelessPhase{59197, "Structureless Phase"};
 constexpr ResText RemovePriorPhase{59174, "Remove Prior Phase [%1]?"};
 constexpr ResText MaxPhases{59175, "Maximum %1 Phases Allowed in Refinement!"};
 constexpr ResText LatticeTip{59176, "Lattice Constants (Unit Cell)"};

@@ -9,6 +9,7 @@
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/scattering.h"
+#include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/setup.h"
 #include "gui/wholefit/strings.h"
@@ -115,6 +116,8 @@ bool AddPhase(WholeFitView& view, const Structure& structure)
         ShowMsg(ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)), Msg::Exclamation);
         return false;
     }
+    if (LoadSGTables(true))
+        return false;
     Structure included = structure;
     included.Atoms.RemoveIf([](const AtomRec& atom) { return atom.Excluded; });
     if (included.Atoms.Empty()) {
@@ -122,12 +125,12 @@ bool AddPhase(WholeFitView& view, const Structure& structure)
         return false;
     }
     WPFPhase& phase = AddStructurePhase(model, included);
+    InitPhaseAtoms(model, model.LastPhase(), ReadSymmetryOps(included.Cell.SpaceGroup));
     phase.Rec.Pen = int(DisplayColors.Overlays[model.LastPhase() + 1]);
     view.CurPhase = model.LastPhase();
     InitRange2T(model, CurrentScanSpan(), false);
     InitPhaseParams(model, view.CurPhase);
-    ShowStatus(Status::Plain, ResTextSub(Str::Adding, phase.Model.Name + " - " + phase.Model.Formula) + " " +
-                                  QString(Str::StructurePhase));
+    ShowStatus(Status::Plain, ResTextSub(Str::Adding, PhaseListText(phase)) + " " + QString(Str::StructurePhase));
     if (view.CurPhase > 0)
         CheckPriorPhase(view, phase.Model.Name, phase.Model.Formula);
     RestartRounds(view);
@@ -182,6 +185,14 @@ bool AddCifPhases(WholeFitView& view, const QStringList& paths)
         }
     }
     return added;
+}
+
+QString PhaseListText(const WPFPhase& phase)
+{
+    const WPFModelRec& m = phase.Model;
+    if (phase.Rec.AtomCount >= 0)
+        return m.Name + " - " + m.Formula;
+    return "[" + m.CardNumber + "] " + m.Name + " (2T=" + FormatNum(m.MaxRef2T, 1) + ")";
 }
 
 void ResetModel(WholeFitView& view)

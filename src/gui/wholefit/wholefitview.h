@@ -45,6 +45,10 @@ void RemoveCurrentPhase(WholeFitView& view);
 /// Adds the phases of the CIF files among `paths`; returns whether one was added.
 bool AddCifPhases(WholeFitView& view, const QStringList& paths);
 
+/// The text of a phase in the phase list: "name - formula" of a structure phase, "[source] name (2T=..)" of a
+/// structureless one.
+QString PhaseListText(const WPFPhase& phase);
+
 /// A fresh model for the current pattern.
 void ResetModel(WholeFitView& view);
 bool LoadControl(WholeFitView& view, const QString& path);

@@ -5,16 +5,21 @@
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
 #include "engine/core/registration.h"
+#include "engine/core/status.h"
 #include "engine/core/viewfile.h"
 #include "engine/core/windows.h"
+#include "engine/model/colortables.h"
+#include "engine/model/pattern.h"
 #include "engine/model/scans.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/initialvalues.h"
 #include "engine/wholefit/setup.h"
 #include "gui/kit/windows/window.h"
+#include "gui/wholefit/indexhandover.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
 #include "platform/files.h"
@@ -29,6 +34,7 @@ namespace kelo {
 namespace {
 
 constexpr int Place = 71;
+constexpr int IndexCellColor = 12; // of the palette
 
 bool CtrlHeld()
 {
@@ -68,6 +74,34 @@ public:
         Sizable(980, 620);
         SetLayout(Column{CommandRow(body), Grow(body)});
     }
+
+    /// A new model of an indexed cell as its one phase, when the set-up may go.
+    bool TakeIndexCell(const CellRec& cell, const NumberedList<ReflRec>& refl, const IndexPeaks& peaks)
+    {
+        if (!MayDiscard())
+            return false;
+        const Pattern& scan = PatternRecs(1);
+        WPFModel model = CurrentDefaultModel();
+        WPFPhase* phase = AddIndexCellPhase(model, cell, refl, peaks, scan.Title, QFileInfo(scan.FileName).fileName());
+        if (!phase)
+            return false;
+        phase->Rec.Pen = int(DisplayColors.Palette.Entries[IndexCellColor]);
+        ResetModel(m_view);
+        CurrentWPFModel = std::move(model);
+        m_view.CurPhase = 0;
+        HandedCellId = CurrentWPFModel.Phases[0].Model.CardNumber;
+        InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
+        InitPhaseParams(CurrentWPFModel, 0);
+        InitInstrumentTerms(CurrentWPFModel, CurrentWPFModel.Global.GlobalParam[Monochromator].Value);
+        ShowStatus(Status::Plain, ResTextSub(Str::Adding, PhaseListText(CurrentWPFModel.Phases[0])) + " " +
+                                      QString(Str::StructurelessPhase));
+        Notify(Changed::Fits);
+        SynthesizeProfile(m_view);
+        return true;
+    }
+
+    /// The file name of the pattern whose indexed cell was handed over last.
+    static inline QString HandedCellId;
 
 protected:
     bool QueryUnload(bool) override { return MayDiscard(); }
@@ -250,4 +284,23 @@ const Registration registration{
     [] { RegisterWindow(WindowId::xWhole, [] { return ScanCount() > 0 && OpenWindow<xWhole>(); }); }};
 
 } // namespace
+
+bool LoadIndexCell(const CellRec& cell, const NumberedList<ReflRec>& refl, const IndexPeaks& peaks)
+{
+    if (!ShowWindow(WindowId::xWhole))
+        return false;
+    xWhole* window = FindWindow<xWhole>();
+    return window && window->TakeIndexCell(cell, refl, peaks);
+}
+
+std::optional<CellRec> RefinedIndexCell()
+{
+    const WPFModel& model = LastWPFResult.Model;
+    if (LastWPFResult.Iterations == 0 || xWhole::HandedCellId.isEmpty())
+        return std::nullopt;
+    for (int i = 0; i <= model.LastPhase(); ++i)
+        if (model.Phases[i].Rec.AtomCount < 0 && model.Phases[i].Model.CardNumber == xWhole::HandedCellId)
+            return RefinedCell(LastWPFResult, i);
+    return std::nullopt;
+}
 } // namespace kelo

@@ -2,10 +2,14 @@
 #include "engine/core/folders.h"
 #include "engine/core/progress.h"
 #include "engine/core/windows.h"
+#include "engine/model/peaks.h"
+#include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
 #include "engine/wholefit/wholefit.h"
+#include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/wholefit/indexhandover.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -19,6 +23,9 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace kelo {
 namespace {
@@ -121,6 +128,42 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     EXPECT_EQ(CurrentWPFModel.Phases.size(), 3U);
     EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value, saved.Phases[0].Rec.CellLengths[0].Value);
     EXPECT_NEAR(CurrentWPFModel.Global.RFactor, r, 0.002);
+}
+
+TEST(xWhole, TakesAnIndexedCellAndGivesItsRefinedCellBack)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    // The cell of LaB6, a little off, with its reflections matched to peaks at their places.
+    CellRec cell;
+    cell.CrystalSystem = CrystalSystem::Cubic;
+    cell.Lengths = {4.150F, 4.150F, 4.150F};
+    cell.Angles = {90, 90, 90};
+    const std::vector<std::array<int, 3>> hkls{{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 1, 0},
+                                               {2, 1, 1}, {2, 2, 0}, {3, 0, 0}, {3, 1, 0}, {3, 1, 1}};
+    PeakList.Clear();
+    NumberedList<ReflRec> refl;
+    for (const auto& hkl : hkls) {
+        const double d = 4.1569 / std::sqrt(hkl[0] * hkl[0] + hkl[1] * hkl[1] + hkl[2] * hkl[2]);
+        PeakRec& peak = PeakList.Add();
+        peak.TwoTheta = float(2 * std::asin(1.5406 / (2 * d)) * 180 / std::numbers::pi);
+        peak.Height = 5000;
+        peak.Background = 500;
+        refl.Add(ReflRec{.H = hkl[0], .K = hkl[1], .L = hkl[2], .PeakIndex = PeakList.Count()});
+    }
+    EXPECT_FALSE(RefinedIndexCell());
+    ASSERT_TRUE(LoadIndexCell(cell, refl, {PeakList, 0.2F, false}));
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    const WPFPhase& phase = CurrentWPFModel.Phases[0];
+    EXPECT_EQ(phase.Rec.AtomCount, -10);
+    EXPECT_EQ(CurrentWPFModel.RefLines[phase.Rec.FirstAtom + 1].RefI, 900);
+    EXPECT_TRUE(Find<TableView>("pList").Shown().Row(1).Cells[0].startsWith("[lab6_nist660_lab.xy] "));
+
+    Click("DoWPF(8)");
+    const std::optional<CellRec> refined = RefinedIndexCell();
+    ASSERT_TRUE(refined) << LastWPFResult.Message.toStdString();
+    EXPECT_NEAR(refined->Lengths[0], 4.1569, 0.004);
+    EXPECT_GT(refined->Esd[0], 0);
 }
 
 TEST(xWhole, SaysWhenNothingIsFlagged)

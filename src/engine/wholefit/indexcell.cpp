@@ -1,0 +1,68 @@
+#include "engine/wholefit/indexcell.h"
+
+#include "engine/structures/cellrules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kelo {
+
+namespace {
+
+constexpr int LeastLineIntensity = 10;
+constexpr int IndexCellScale = 1000; // full scale of the lines' intensities
+constexpr float NewPhaseFwhm = 0.1F; // degrees, until the first round finds it
+
+} // namespace
+
+WPFPhase* AddIndexCellPhase(WPFModel& model, const CellRec& cell, const NumberedList<ReflRec>& refl,
+                            const IndexPeaks& peaks, const QString& name, const QString& fileName)
+{
+    std::vector<PhaseRefLineRec> lines;
+    float last2T = 0;
+    for (int r = 1; r <= refl.Count() && static_cast<int>(lines.size()) < MaxIndexCellLines; ++r) {
+        const ReflRec& reflection = refl[r];
+        if (reflection.PeakIndex < 1 || reflection.PeakIndex > peaks.Peaks.Count())
+            continue;
+        if (reflection.H == 0 && reflection.K == 0 && reflection.L == 0)
+            continue;
+        const PeakRec& peak = peaks.Peaks[reflection.PeakIndex];
+        const double height = peaks.WithBackground ? peak.Height : peak.NetHeight();
+        const double intensity = std::clamp(std::round(height * peaks.Scale), double(LeastLineIntensity),
+                                            double(std::numeric_limits<std::int16_t>::max()));
+        PhaseRefLineRec line;
+        line.Hkl = {reflection.H, reflection.K, reflection.L};
+        line.RefI = static_cast<int>(intensity);
+        lines.push_back(line);
+        last2T = peak.TwoTheta;
+    }
+    if (lines.empty())
+        return nullptr;
+    WPFPhase phase = NewWPFPhase();
+    WPFPhaseRec& r = phase.Rec;
+    r.FirstAtom = model.RefLineCount();
+    r.AtomCount = -static_cast<int>(lines.size());
+    r.LineIntensityOn = true;
+    r.RIR = 0;
+    phase.Model.Cell = cell;
+    phase.Model.HasLattice = true;
+    phase.Model.IScale = IndexCellScale;
+    phase.Model.MaxRef2T = last2T;
+    phase.Model.Name = name;
+    phase.Model.CardNumber = fileName;
+    const CellFields free = CellFieldsFor(cell.CrystalSystem, cell.SpaceGroup, cell);
+    for (int i = 0; i < 3; ++i) {
+        SetParam(r.CellLengths[i], cell.Lengths[i]);
+        SetParam(r.CellAngles[i], cell.Angles[i] == 0 ? 90 : cell.Angles[i]);
+        r.CellLengths[i].Flag = i == 0 || free.Edges[i].Enabled;
+        r.CellAngles[i].Flag = free.Angles[i].Enabled;
+    }
+    SetParam(r.FWHMParam[0], NewPhaseFwhm);
+    for (const PhaseRefLineRec& line : lines)
+        model.RefLines.Add(line);
+    model.Phases.push_back(phase);
+    return &model.Phases.back();
+}
+
+} // namespace kelo

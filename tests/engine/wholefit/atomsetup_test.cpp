@@ -1,0 +1,203 @@
+#include "engine/model/globals.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
+#include "engine/wholefit/atomsetup.h"
+#include "engine/wholefit/controlfile.h"
+#include "engine/wholefit/indexcell.h"
+#include "engine/wholefit/wholefit.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// Rutile with a hydrogen and two atoms on one general site: Ti on 2a (all fixed), O on 4f (x, x, 0), H, then
+/// two atoms sharing a site.
+WPFModel RutileModel()
+{
+    EXPECT_FALSE(LoadSGTables(true));
+    Structure s = MakeStructure("P42/mnm (136)", {4.5937F, 4.5937F, 2.9587F, 90, 90, 90},
+                                {{"Ti", {0, 0, 0}, 0.4F},
+                                 {"O", {0.3048F, 0.3048F, 0}, 0.5F},
+                                 {"H", {0.1F, 0.2F, 0.3F}, 1},
+                                 {"Fe", {0.11F, 0.23F, 0.37F}, 0.6F},
+                                 {"Mn", {0.11F, 0.23F, 0.37F}, 0.6F}});
+    const std::array<int, 5> numbers{22, 8, 1, 26, 25};
+    const std::array<int, 5> charges{4, -2, 1, 3, 2};
+    for (int j = 1; j <= 5; ++j) {
+        s.Atoms[j].AtomicNumber = numbers[j - 1];
+        s.Atoms[j].Charge = charges[j - 1];
+    }
+    s.Atoms[4].Occupancy = s.Atoms[5].Occupancy = 0.5F;
+    WPFModel model = NewWPFModel();
+    AddStructurePhase(model, s);
+    InitPhaseAtoms(model, 0, ReadSymmetryOps(s.Cell.SpaceGroup));
+    return model;
+}
+
+TEST(WholeFitAtoms, NewAtomsGetTheTiesOfTheirSitesAndTheirPartners)
+{
+    const WPFModel model = RutileModel();
+    const auto& ti = PhaseAtomRefine(model, 0, 1);
+    const auto& o = PhaseAtomRefine(model, 0, 2);
+    EXPECT_TRUE(ti.Refinable);
+    EXPECT_EQ(ti.Tie, (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(ti.AtomParam[AtomX].Round, 0) << "a coordinate fixed by symmetry";
+    EXPECT_EQ(ti.AtomParam[AtomB].Round, 4);
+    EXPECT_EQ(o.Tie, (std::array<int, 3>{1, 1, 0})) << "y = x, z fixed";
+    EXPECT_FALSE(AtomParamEditable(model, 0, 2, AtomY));
+    EXPECT_TRUE(AtomParamEditable(model, 0, 2, AtomX));
+    EXPECT_FALSE(PhaseAtomRefine(model, 0, 3).Refinable) << "hydrogen";
+    EXPECT_FALSE(AtomParamEditable(model, 0, 3, AtomB));
+    EXPECT_EQ(PhaseAtomRefine(model, 0, 4).SameSiteOf, 0);
+    EXPECT_EQ(PhaseAtomRefine(model, 0, 5).SameSiteOf, 4);
+    EXPECT_FALSE(AtomParamEditable(model, 0, 5, AtomX)) << "follows its partner";
+    EXPECT_TRUE(AtomParamEditable(model, 0, 5, AtomOcc));
+}
+
+TEST(WholeFitAtoms, TypedValuesKeepTheirLimitsTiesAndPartners)
+{
+    WPFModel model = RutileModel();
+    const SymmetryOps ops = ReadSymmetryOps(model.Phases[0].Model.Cell.SpaceGroup);
+    const auto value = [&model](int atom, int kind) { return PhaseAtomRefine(model, 0, atom).AtomParam[kind].Value; };
+    EXPECT_FALSE(SetAtomValue(model, 0, 2, AtomX, 1.5, &ops));
+    EXPECT_FALSE(SetAtomValue(model, 0, 2, AtomB, -0.5, &ops));
+    EXPECT_FALSE(SetAtomValue(model, 0, 2, AtomOcc, 1.2, &ops));
+    EXPECT_FALSE(SetAtomValue(model, 0, 2, AtomX, 0.304805, &ops)) << "within 1e-5";
+    model.Global.OptNegB = true;
+    EXPECT_TRUE(SetAtomValue(model, 0, 2, AtomB, -0.5, &ops));
+
+    ASSERT_TRUE(SetAtomValue(model, 0, 2, AtomX, 0.31, &ops));
+    EXPECT_FLOAT_EQ(value(2, AtomY), 0.31F) << "y = x";
+    EXPECT_FLOAT_EQ(model.Atoms[2].Xyz[1], 0.31F);
+    EXPECT_EQ(PhaseAtomRefine(model, 0, 2).AtomParam[AtomY].Start, value(2, AtomY));
+
+    ASSERT_TRUE(SetAtomValue(model, 0, 4, AtomZ, 0.4, &ops));
+    EXPECT_FLOAT_EQ(model.Atoms[5].Xyz[2], 0.4F) << "the partner on the site";
+
+    // n5 = 1 - n4 follows n4; a longer equation than the stored form holds is refused, not cut.
+    SetAtomFlag(model, 0, 5, AtomOcc, true);
+    model.Phases[0].Rec.PhaseParam[OverallB].Flag = true;
+    SetAtomFlag(model, 0, 4, AtomOcc, true);
+    EXPECT_FALSE(model.Phases[0].Rec.PhaseParam[OverallB].Flag) << "atom n refined: overall B not";
+    ASSERT_TRUE(SetAtomEquation(model, 0, 5, AtomOcc, " n5=1-n4 "));
+    EXPECT_EQ(PhaseAtomRefine(model, 0, 5).OccTieText, "n5=1-n4");
+    EXPECT_FALSE(PhaseAtomRefine(model, 0, 5).AtomParam[AtomOcc].Flag) << "a constrained parameter is not refined";
+    ASSERT_TRUE(SetAtomValue(model, 0, 4, AtomOcc, 0.7, &ops));
+    EXPECT_NEAR(value(5, AtomOcc), 0.3, 1e-6);
+    EXPECT_FALSE(SetAtomEquation(model, 0, 5, AtomOcc, "n5=1-n4-0.5*n1+n2"));
+    EXPECT_EQ(PhaseAtomRefine(model, 0, 5).OccTieText, "n5=1-n4");
+}
+
+TEST(WholeFitAtoms, GroupButtonsToggleWhatMayBeRefinedAndSpinRounds)
+{
+    WPFModel model = RutileModel();
+    const auto flag = [&model](int atom, int kind) { return PhaseAtomRefine(model, 0, atom).AtomParam[kind].Flag; };
+    FlipAtomGroup(model, 0, AtomGroup::All, AtomIons::All);
+    EXPECT_FALSE(flag(1, AtomX)) << "fixed";
+    EXPECT_TRUE(flag(1, AtomB));
+    EXPECT_FALSE(flag(1, AtomOcc)) << "occupancy 1";
+    EXPECT_TRUE(flag(2, AtomX));
+    EXPECT_FALSE(flag(2, AtomY)) << "tied";
+    EXPECT_FALSE(flag(3, AtomB)) << "hydrogen";
+    EXPECT_TRUE(flag(4, AtomOcc));
+    EXPECT_FALSE(flag(5, AtomB)) << "a partner stays out of the groups";
+    FlipAtomGroup(model, 0, AtomGroup::All, AtomIons::All);
+    EXPECT_FALSE(flag(1, AtomB));
+    EXPECT_FALSE(flag(2, AtomX));
+
+    FlipAtomGroup(model, 0, AtomGroup::B, AtomIons::Anions);
+    EXPECT_TRUE(flag(2, AtomB));
+    EXPECT_FALSE(flag(1, AtomB));
+    FlipAtomGroup(model, 0, AtomGroup::B, AtomIons::Cations);
+    EXPECT_TRUE(flag(1, AtomB));
+    EXPECT_TRUE(flag(4, AtomB));
+
+    WPFAtomRec& ti = PhaseAtomRefine(model, 0, 1);
+    ti.AtomParam[AtomB].Round = 9;
+    SpinAtomRounds(model, 0, AtomGroup::All, 1);
+    EXPECT_EQ(ti.AtomParam[AtomB].Round, 1);
+    EXPECT_EQ(ti.AtomParam[AtomX].Round, 0) << "fixed coordinates keep theirs";
+    SpinAtomRounds(model, 0, AtomGroup::B, -1);
+    EXPECT_EQ(ti.AtomParam[AtomB].Round, 9);
+
+    EXPECT_TRUE(SetAtomRound(model, 0, 2, AtomX, 6));
+    EXPECT_EQ(PhaseAtomRefine(model, 0, 2).AtomParam[AtomY].Round, 6) << "y follows x";
+    EXPECT_FALSE(SetAtomRound(model, 0, 2, AtomX, 10));
+}
+
+TEST(WholeFitAtoms, RemovingHydrogensRenumbersPartnersAndEquations)
+{
+    WPFModel model = RutileModel();
+    // A second phase after it, whose atoms move down.
+    WPFModel second = RutileModel();
+    model.Phases.push_back(second.Phases[0]);
+    model.Phases[1].Rec.FirstAtom = 5;
+    for (int j = 1; j <= 5; ++j) {
+        model.Atoms.Add(second.Atoms[j]);
+        model.AtomRefine.Add(second.AtomRefine[j]);
+    }
+    ASSERT_TRUE(SetAtomEquation(model, 0, 5, AtomB, "b5=b4+0.1"));
+    EXPECT_EQ(RemoveHydrogens(model), 2);
+    EXPECT_EQ(model.Phases[0].Rec.AtomCount, 4);
+    EXPECT_EQ(model.Phases[1].Rec.FirstAtom, 4);
+    EXPECT_EQ(model.LastAtom(), 8);
+    EXPECT_EQ(PhaseAtomRefine(model, 0, 4).SameSiteOf, 3);
+    EXPECT_EQ(PhaseAtomRefine(model, 0, 4).BTieText, "b4=b3+0.1");
+    EXPECT_EQ(model.Atoms[model.Phases[1].Rec.FirstAtom + 3].AtomicNumber, 26);
+    EXPECT_EQ(RemoveHydrogens(model), 0);
+}
+
+TEST(WholeFitAtoms, TheSiteModeOfAControlFileKeepsUnrefinedAtomsAndPartners)
+{
+    WPFModel model = RutileModel();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rutile.wpf");
+    SaveControlFile(path, {.Model = model, .Overlays = {}});
+    QString fault;
+    const std::optional<ControlFile> read = LoadControlFile(path, fault);
+    ASSERT_TRUE(read) << fault.toStdString();
+    EXPECT_FALSE(PhaseAtomRefine(read->Model, 0, 3).Refinable);
+    EXPECT_TRUE(PhaseAtomRefine(read->Model, 0, 1).Refinable);
+    EXPECT_EQ(PhaseAtomRefine(read->Model, 0, 5).SameSiteOf, 4);
+}
+
+TEST(WholeFitIndexCell, MatchedReflectionsBecomeAtMost64LinesOfAtLeast10)
+{
+    NumberedList<PeakRec> peaks;
+    for (int k = 1; k <= 70; ++k) {
+        PeakRec& p = peaks.Add();
+        p.TwoTheta = 10.0F + k;
+        p.Height = k == 2 ? 103 : 1000 + k;
+        p.Background = 100;
+    }
+    NumberedList<ReflRec> refl;
+    refl.Add(ReflRec{.H = 0, .K = 0, .L = 0, .PeakIndex = 1});
+    refl.Add(ReflRec{.H = 1, .K = 0, .L = 0, .PeakIndex = 0});
+    for (int k = 1; k <= 70; ++k)
+        refl.Add(ReflRec{.H = k, .K = 1, .L = 0, .PeakIndex = k});
+    CellRec cell;
+    cell.CrystalSystem = CrystalSystem::Tetragonal;
+    cell.Lengths = {5, 5, 7};
+    cell.Angles = {90, 90, 90};
+    WPFModel model = NewWPFModel();
+    model.RefLines.Add({});
+    const WPFPhase* phase = AddIndexCellPhase(model, cell, refl, {peaks, 1.5F, false}, "quartz", "q.raw");
+    ASSERT_NE(phase, nullptr);
+    EXPECT_EQ(phase->Rec.AtomCount, -MaxIndexCellLines);
+    EXPECT_EQ(phase->Rec.FirstAtom, 1);
+    EXPECT_TRUE(phase->Rec.LineIntensityOn);
+    EXPECT_EQ(model.RefLineCount(), 1 + MaxIndexCellLines);
+    EXPECT_EQ(model.RefLines[2].Hkl, (std::array<int, 3>{1, 1, 0}));
+    EXPECT_EQ(model.RefLines[2].RefI, 1352) << "1.5 times the net height";
+    EXPECT_EQ(model.RefLines[3].RefI, 10) << "at least 10";
+    EXPECT_FLOAT_EQ(phase->Model.MaxRef2T, 10.0F + MaxIndexCellLines);
+    EXPECT_TRUE(phase->Rec.CellLengths[2].Flag);
+    EXPECT_FALSE(phase->Rec.CellLengths[1].Flag) << "b = a";
+    EXPECT_EQ(AddIndexCellPhase(model, cell, {}, {peaks, 1, false}, "", ""), nullptr);
+    EXPECT_EQ(model.LastPhase(), 0);
+}
+
+} // namespace
+} // namespace kelo
