@@ -277,8 +277,6 @@ Table HitTable(const IndexingState& state, bool colored)
     for (const char* caption :
          {" #", "fm", "fn", "P", "R", "C", "S.G.(#)", "a   ", "b   ", "c   ", "<a> ", "<b> ", "<c> ", "Vol. "})
         table.Columns.push_back({caption, QString(caption) == " #" ? Align::Left : Align::Right});
-    static const std::array<QColor, 7> SystemColors{Qt::darkRed,  Qt::darkRed,     Qt::darkGreen, Qt::darkBlue,
-                                                    Qt::darkCyan, Qt::darkMagenta, Qt::darkYellow};
     for (int i = 1; i <= state.Hits.Count(); ++i) {
         const CellRec& h = state.Hits[i];
         TableRow& row =
@@ -289,7 +287,7 @@ Table HitTable(const IndexingState& state, bool colored)
                           QString::number(h.Angles[0], 'f', 1), QString::number(h.Angles[1], 'f', 1),
                           QString::number(h.Angles[2], 'f', 1), QString::number(h.Volume, 'f', 1)});
         if (colored)
-            row.Color = SystemColors[std::size_t(std::clamp(int(h.CrystalSystem), 0, 6))];
+            row.Color = ToQColor(CellColors[std::size_t(std::clamp(int(h.CrystalSystem) - 1, 0, 5))]);
     }
     return table;
 }
@@ -376,17 +374,21 @@ bool SetFixedIndices(IndexingState& state, int row, Miller hkl)
     return true;
 }
 
+QString IndexingDepthText()
+{
+    static const std::array<ResText, 4> Depths{Str::RapidIndexing, Str::RoutineIndexing, Str::ExtensiveIndexing,
+                                               Str::ExhaustiveIndexing};
+    return GetResText(Depths[std::size_t(std::clamp(int(Cell.Depth), 0, 3))]);
+}
+
 QStringList IndexingReportLines(IndexingState& state, float angleLimit, bool detailed)
 {
     constexpr int BriefHits = 12;
-    static const std::array<ResText, 4> Depths{Str::RapidIndexing, Str::RoutineIndexing, Str::ExtensiveIndexing,
-                                               Str::ExhaustiveIndexing};
     QStringList lines{PeakSearchLine()};
-    lines << "PROC: " + GetResText(Depths[std::size_t(std::clamp(int(Cell.Depth), 0, 3))]) + ", " +
-                 GetResText(Str::ErrorWindow) + " " + FormatNum(Cell.ErrWindow, 2) + ", " +
-                 GetResText(Str::MaximumCell) + " " + QString::number(Cell.MaxCell) + ", " +
+    lines << "PROC: " + IndexingDepthText() + ", " + GetResText(Str::ErrorWindow) + " " + FormatNum(Cell.ErrWindow, 2) +
+                 ", " + GetResText(Str::MaximumCell) + " " + QString::number(Cell.MaxCell) + ", " +
                  GetResText(Str::FomCutoffLabel) + " " + QString::number(Cell.FomCutoff) + ", " +
-                 GetResText(Str::AngleLimit) + " " + FormatNum(angleLimit, 0);
+                 GetResText(Str::AngleLimit) + " " + QString::number(std::nearbyint(angleLimit));
     const Table hits = HitTable(state, false);
     const QStringList hitLines = TableLines(hits);
     const int shown = detailed ? state.Hits.Count() : std::min(state.Hits.Count(), BriefHits);

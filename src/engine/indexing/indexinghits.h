@@ -54,6 +54,12 @@ Table LineTable(const IndexingState& state);
 /// peaks; with `detailed` false only the first 12 hits, without their reflections. The selected hit is shown again.
 QStringList IndexingReportLines(IndexingState& state, float angleLimit, bool detailed);
 
+/// That report as a text file, or for an XML name as an XML document with the options, the peaks and the hits.
+bool SaveIndexingReport(const QString& path, IndexingState& state, float angleLimit, bool detailed);
+
+/// The caption of the working cell's depth of search, "Rapid Indexing" .. "Exhaustive Indexing".
+QString IndexingDepthText();
+
 /// Whether the peak of a row of the line list may carry fixed indices; for the rows of Refl in order.
 std::vector<bool> MarkableRows();
 

@@ -1,6 +1,7 @@
 // The hits of pattern indexing, and the state of a run.
 #pragma once
 
+#include "engine/model/colorref.h"
 #include "numlib/cell/cellrec.h"
 #include "numlib/indexing/indexcell.h"
 #include "numlib/sorts.h"
@@ -41,6 +42,12 @@ inline IndexingState Indexing;
 inline int IndexSGOption = 0;
 /// The angle limit of a macro's indexing step, degrees 2-theta; 0 for none.
 inline float MacroAngleLimit = 0;
+/// Whether the hit list shows each hit in the colour of its crystal system ("Apply Colors").
+inline bool HitColorOption = false;
+/// The colours of cubic (and rhombohedral), hexagonal, tetragonal, orthorhombic, monoclinic and triclinic hits.
+inline std::array<ColorRef, 6> CellColors{Colors::Red,  Colors::Green,   Colors::Blue,
+                                          Colors::Cyan, Colors::Magenta, Colors::Brown};
+
 /// The range of the edges of reference cells that are similar to a hit, percent.
 inline int SimilarCellPercent = 10;
 

@@ -225,7 +225,7 @@ QStringList AngleTexts()
 
 void AddLatticeXml(XmlNode& root, const QString& preset)
 {
-    XmlNode& pattern = XmlAddPattern(root, "Calculate Lattice", FilledRows());
+    XmlNode& pattern = XmlAddPattern(root, XmlSafeName("Calculate Lattice"), FilledRows());
     pattern.SetAttr("System", SystemName());
     if (!preset.isEmpty())
         pattern.Add("Preset", preset);

@@ -19,6 +19,7 @@
 #include "engine/services/files/textreports.h"
 #include "engine/structures/spacegroups.h"
 #include "gui/indexing/strings.h"
+#include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "numlib/maths/scalar.h"
@@ -35,8 +36,6 @@ namespace kelo {
 namespace {
 
 constexpr int Place = 62;
-
-bool ColorHits = false;
 
 /// The systems whose SystemOn is set, by their index among the six.
 std::vector<int> ChosenSystems()
@@ -97,11 +96,18 @@ private:
         const std::array<ResText, 6> systems{Str::Cubic,        Str::Hexagonal,  Str::Tetragonal,
                                              Str::Orthorhombic, Str::Monoclinic, Str::Triclinic};
         std::vector<Item> checks;
-        for (int i = 0; i < 6; ++i)
-            checks.push_back(
-                Check(Indexed("CellType", i), systems[std::size_t(i)], Cell.SystemOn[std::size_t(i)]).OnChange([] {
-                    IndexSGOption = 0;
-                }));
+        for (int i = 0; i < 6; ++i) {
+            const auto entry = std::size_t(i);
+            checks.push_back(Row{ColorChoice(Indexed("cLabel", i), {[entry] { return CellColors[entry]; },
+                                                                    [this, entry](ColorRef color) {
+                                                                        CellColors[entry] = color;
+                                                                        if (HasHits())
+                                                                            m_hitList->FillpList();
+                                                                    }}),
+                                 Check(Indexed("CellType", i), systems[entry], Cell.SystemOn[entry]).OnChange([] {
+                                     IndexSGOption = 0;
+                                 })});
+        }
         const Form options{
             {Str::MaximumCell, Number("MaxCell", Cell.MaxCell).Range(5, 99).Decimals(0).Clamp()},
             {Str::FomCutoffLabel, Number("txtFom", Cell.FomCutoff).Range(5, 99).Decimals(0).Clamp()},
@@ -135,7 +141,7 @@ private:
                     .Tip(Str::SimilarSpaceGroupsTip)
                     .VisibleIf([] { return SimilarEntries().size() >= 2; }),
                 Stretch{},
-                Check("ColorOK", Str::ApplyClassColors, ColorHits).OnChange([this] { m_hitList->FillpList(); }),
+                Check("ColorOK", Str::ApplyClassColors, HitColorOption).OnChange([this] { m_hitList->FillpList(); }),
                 Choice(
                     "fList", [this] { return m_fileEntries; }, FilePosition())
                     .EnabledIf([this] { return !m_fileSlots.empty() && Indexing.Run == IndexRunState::Idle; }),
@@ -170,7 +176,7 @@ private:
 
     ListContent HitContent()
     {
-        return {.Fill = [] { return HitTable(Indexing, ColorHits); },
+        return {.Fill = [] { return HitTable(Indexing, HitColorOption); },
                 .Follows = Changed::Cell,
                 .CurrentRow = [] { return Indexing.SelHit; },
                 .OnSelect = [](int row) { ShowIndexHit(Indexing, row); },
@@ -297,7 +303,7 @@ private:
     void Export()
     {
         if (const auto path = AskFileName("*.hkl", Str::PatternIndexingResults))
-            SaveReport(*path, Str::PatternIndexingResults, IndexingReportLines(Indexing, m_angleLimit, true));
+            SaveIndexingReport(*path, Indexing, m_angleLimit, true);
     }
 
     void Copy() const

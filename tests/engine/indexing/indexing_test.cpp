@@ -16,6 +16,7 @@
 #include "engine/structures/spacegroups.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/linecontent.h"
+#include "engine/xmlfiles/patterncontent.h"
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
 #include "platform/codec.h"
@@ -267,6 +268,39 @@ TEST(IndexingReport, EachHitWithItsReflections)
     const QStringList brief = IndexingReportLines(Indexing, 85, false);
     EXPECT_TRUE(brief.filter("2T(c)").isEmpty());
     EXPECT_EQ(Indexing.SelHit, 1);
+
+    // An XML name gets the document: the options, the peaks and each hit's cell.
+    CurrentScan.DwellTime = 2;
+    Cell.SystemOn = {false, true, true, false, false, false};
+    ASSERT_TRUE(SaveIndexingReport(Scratch("index.xml"), Indexing, 85, true));
+    EXPECT_FLOAT_EQ(CurrentScan.DwellTime, 2);
+    const std::optional<XmlNode> root = OpenXmlDocument(Scratch("index.xml"));
+    ASSERT_TRUE(root);
+    const XmlNode* pattern = XmlFindPatternNode(*root);
+    ASSERT_TRUE(pattern);
+    const XmlNode* indexing = pattern->Find("PatternIndexing");
+    ASSERT_TRUE(indexing);
+    EXPECT_EQ(indexing->Attr("N"), QString::number(Indexing.Hits.Count()));
+    EXPECT_EQ(indexing->Attr("type"), "Rapid Indexing");
+    EXPECT_FALSE(indexing->Attr("Data"));
+    EXPECT_EQ(indexing->Find("CellType")->Text, "Hexagonal, Tetragonal");
+    EXPECT_EQ(indexing->Find("AngleLimit")->Text, "85");
+    ASSERT_TRUE(indexing->Find("PeakSearch"));
+    EXPECT_EQ(indexing->Find("PeakSearch")->All("Peak").size(), 9U);
+    const std::vector<const XmlNode*> cells = indexing->All("UnitCell");
+    ASSERT_EQ(int(cells.size()), Indexing.Hits.Count());
+    EXPECT_EQ(cells[0]->Attr("System"), "Cubic");
+    EXPECT_EQ(cells[0]->Find("a")->Text, "5.640");
+    EXPECT_EQ(cells[0]->Find("Figure-Of-Merit")->Text, QString::number(Indexing.Hits[1].Fom));
+    EXPECT_EQ(cells[0]->Find("SpaceGroup")->Attr("SGCode"), QString::number(Indexing.Hits[1].SpaceGroup));
+    // With colours, a cubic hit takes the first colour of the table, which the user may change.
+    EXPECT_FALSE(HitTable(Indexing, false).Row(1).Color.isValid());
+    const ColorRef kept = std::exchange(CellColors[0], MakeRgb(10, 20, 30));
+    EXPECT_EQ(HitTable(Indexing, true).Row(1).Color, QColor(10, 20, 30));
+    CellColors[0] = kept;
+    // Any other name gets the text report.
+    ASSERT_TRUE(SaveIndexingReport(Scratch("index.hkl"), Indexing, 85, true));
+    EXPECT_TRUE(BytesOf(Scratch("index.hkl")).contains("PROC: Rapid Indexing"));
 }
 
 } // namespace

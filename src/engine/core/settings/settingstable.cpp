@@ -10,6 +10,7 @@
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
 #include "engine/model/globals.h"
+#include "engine/model/indexing.h"
 #include "engine/model/instrument.h"
 #include "engine/model/latticeset.h"
 #include "engine/model/macros.h"
@@ -411,6 +412,7 @@ std::vector<SettingsLine> MakeTable()
     /*  8 */ Bits(colors.GraphAxisColor), Bits(colors.GraphBackColor), Check(colors.GraphFade),
     /* 11 */ Check(colors.GraphFadeHorizontal), Bits(colors.GraphFadeColor1), Bits(colors.GraphFadeColor2),
     /* 14 */ Bits(colors.GraphTextColor)),
+    Numbers("CCLR", Check(HitColorOption), Each(CellColors, Bits)),
     SavedRangeLines("LOCK"),
     };
     // clang-format on

@@ -118,8 +118,7 @@ bool HasCellLines()
 const Registration registration{[] {
     AddPatternTask(Task::IndexPattern, IndexPattern);
     AddOutputTask({Task::FileIndexing, Task::FileIndexingXml}, OutputKind::Report, HasHits, [](const QString& path) {
-        return SaveReport(path, GetResText(Str::PatternIndexingResults),
-                          IndexingReportLines(Indexing, Indexing.AngleLimit, !SummaryOutput));
+        return SaveIndexingReport(path, Indexing, Indexing.AngleLimit, !SummaryOutput);
     });
     AddPatternTask(Task::RefineCell, RefineLatticeConstants);
     AddOutputTask({Task::FileCell, Task::FileCellXml}, OutputKind::Report, HasCellLines, [](const QString& path) {

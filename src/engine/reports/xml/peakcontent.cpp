@@ -166,18 +166,27 @@ bool HasNote(const XmlNode& list, ResText note)
 
 } // namespace
 
+int XmlPeakCount(PeakContent content)
+{
+    const PeakWriter writer(content);
+    return int(std::ranges::count_if(PeakList, [&](const PeakRec& peak) { return writer.Lists(peak); }));
+}
+
+void XmlAddPeaks(XmlNode& list, PeakContent content)
+{
+    const PeakWriter writer(content);
+    AddSearchParameters(list, content);
+    for (int number = 1, written = 0; number <= PeakList.Count(); ++number) {
+        if (writer.Lists(PeakList[number]))
+            writer.Write(list.Add("Peak").SetAttr("n", NumText(++written)), number);
+    }
+}
+
 bool XmlSavePeaks(const QString& path, PeakContent content)
 {
     return WriteIntoXml(path, [content](XmlNode& root) {
         const QStringList names{"PeakSearch", "Peak-ID-Extended", "Peak-ID-Compact", "PeakComparison"};
-        const PeakWriter writer(content);
-        const auto count = std::ranges::count_if(PeakList, [&](const PeakRec& peak) { return writer.Lists(peak); });
-        XmlNode& list = XmlAddPattern(root, names[int(content)], int(count));
-        AddSearchParameters(list, content);
-        for (int number = 1, written = 0; number <= PeakList.Count(); ++number) {
-            if (writer.Lists(PeakList[number]))
-                writer.Write(list.Add("Peak").SetAttr("n", NumText(++written)), number);
-        }
+        XmlAddPeaks(XmlAddPattern(root, names[int(content)], XmlPeakCount(content)), content);
     });
 }
 

@@ -10,6 +10,11 @@ enum class PeakContent { Search, IdExtended, IdCompact, Comparison };
 
 /// The extended identification has the lines that the peaks hold: matching them is left to the caller.
 bool XmlSavePeaks(const QString& path, PeakContent content);
+/// The peaks that a list of that kind holds.
+int XmlPeakCount(PeakContent content);
+/// The parameters of the peak search and the peaks, into the element of a list.
+void XmlAddPeaks(XmlNode& list, PeakContent content);
+
 bool XmlSavePeaksAsDIList(const QString& path);
 bool XmlSaveThetaCal(const QString& path);
 
