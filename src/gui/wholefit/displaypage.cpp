@@ -56,7 +56,7 @@ Item RangeRow(WholeFitView& view)
                        ResTextSub(Str::LineListLimit, FormatNum(UpperLimit2T(CurrentWPFModel, scan), 1)));
     });
     auto& step = angle(Indexed("txtAll", 3), g.RangeStep).Range(0, 90);
-    auto& init = Button("Init2T", Str::InitRangeCaption, [&view] {
+    auto& init = Button("Init2T", Str::RCaption, [&view] {
                      InitRange2T(CurrentWPFModel, CurrentScanSpan(), true);
                      ClampRange2T(CurrentWPFModel.Global, CurrentScanSpan());
                      InitCurrentBackground(view.BackLocked);

@@ -156,7 +156,14 @@ Item PhasePage(WholeFitView& view)
                        .Tip(Str::RemoveDefinitionTip)
                        .EnabledIf([&view] { return view.Phase() != nullptr; });
     auto& drops = Label(Indexed("DoPhase", 0), "⇩").Tip(Str::AcceptDrops);
-    return Column{Grow(Row{Grow(list), Column{drops, add, remove, Stretch{}}}), PhasePanel(view)};
+    const auto atomsShown = [&view] { return view.ShowAtoms && view.Phase() && view.Phase()->Rec.AtomCount > 0; };
+    auto& atoms = Button(Indexed("DoPhase", 5), "xyz", [&view] { view.ShowAtoms = !view.ShowAtoms; })
+                      .CheckedIf(atomsShown)
+                      .Tip(Str::ShowAtomsTip)
+                      .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.AtomCount > 0; });
+    auto& parameters = Panel("PhaseParams", PhasePanel(view)).VisibleIf([atomsShown] { return !atomsShown(); });
+    auto& atomTable = Panel(Indexed("Frames", 4), AtomPanel(view)).VisibleIf(atomsShown);
+    return Column{Grow(Row{Grow(list), Column{drops, add, atoms, remove, Stretch{}}}), parameters, Grow(atomTable)};
 }
 
 } // namespace kelo

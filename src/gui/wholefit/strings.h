@@ -63,7 +63,7 @@ constexpr ResText StartRoundTip{59149, "Starting Round Number of Refinement"};
 constexpr ResText PsfCaption{59150, "PSF:"};
 constexpr ResText CagliotiFwhm{59151, "Caglioti's FWHM Function"};
 
-constexpr ResText InitRangeCaption{59152, "&R"};
+constexpr ResText RCaption{59152, "&R"};
 constexpr ResText InitRangeTip{59153, "Initialize Fitting Two-Theta Range"};
 constexpr ResText RegionListTip{59154, "Two-Theta Region(s) Excluded from Refinement"};
 constexpr ResText InputRegionTip{59155, "L>Enter Excluded Regions | R>Take Zoom Window"};
@@ -99,5 +99,26 @@ constexpr ResText EsdColumn{59181, "ESD"};
 constexpr ResText RoundColumn{59182, "Round"};
 constexpr ResText ShiftColumn{59183, "Shift"};
 constexpr ResText NoteTip{40666, "Notepad (Ctrl+D for Date, Ctrl+F/R for File/Report Note)"};
+
+constexpr ResText WyckoffCount{59198, "Wyckoff = %1"};
+constexpr ResText ConstraintColumn{59199, "Constraint"};
+constexpr ResText AtomLabelColumn{59200, "Atom"};
+constexpr ResText StartingValue{59201, "Starting Value = %1"};
+constexpr ResText OccupancyTip{59202, "Site Occupancy (1=Full, 0=Vacant)"};
+constexpr ResText BEquationTip{59203, "Equation for Isotropic B Constraint"};
+constexpr ResText EquationTooLong{59204, "A constraint equation may have at most %1 characters!"};
+constexpr ResText XyzCaption{59205, "xy&z"};
+constexpr ResText BCaption{59206, "&B"};
+constexpr ResText AllAtomsTip{59207, "Check All (Ctrl: Cations, Shift: Anions)"};
+constexpr ResText XyzTip{59208, "Coordinates (Ctrl: Cations, Shift: Anions)"};
+constexpr ResText BTip{59209, "Isotropic B's (Ctrl: Cations, Shift: Anions)"};
+constexpr ResText SpinRoundsTip{59210, "L>Round Up | R>Round Down"};
+constexpr ResText RemoveHydrogensCaption{59211, "&H"};
+constexpr ResText RemoveHydrogensTip{59212, "Remove All &Hydrogen Atoms from Atom List"};
+constexpr ResText InitAtomsTip{59213, "Initialize All Atomic Parameters"};
+constexpr ResText ClearEquationsCaption{59214, "&E"};
+constexpr ResText ClearEquationsTip{59215, "Clear All Constraint Equations for N's & B's"};
+constexpr ResText NoHydrogen{59216, "There is no hydrogen on atom list."};
+constexpr ResText ShowAtomsTip{59217, "Show Atomic Controls (Ctrl: Convert to Structureless)"};
 
 } // namespace kelo::Str

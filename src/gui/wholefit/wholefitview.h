@@ -19,6 +19,7 @@ struct WholeFitView {
     bool IgnoreRegions = false;
     bool BackLocked = false;
     bool ShowDifference = true;
+    bool ShowAtoms = false; // the atom table of the phase page, in place of the phase's parameters
     bool BackgroundInR = false;
     QString CycleLine;                            // of the running refinement
     std::vector<std::pair<int, double>> RHistory; // round and R of the iterations since the rounds began
@@ -74,5 +75,7 @@ Item GlobalPage(WholeFitView& view);
 Item PhasePage(WholeFitView& view);
 Item NotePage(WholeFitView& view);
 Item EpsPage(WholeFitView& view);
+/// The atom table of the current structure phase, with its group buttons and commands.
+Item AtomPanel(WholeFitView& view);
 
 } // namespace kelo

@@ -19,8 +19,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -46,6 +49,33 @@ void DropFiles(const QStringList& paths)
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(window, &drop);
+    Settle();
+}
+
+/// Types into a cell of a list as the user does: a click on it, F2, the text and Enter.
+void EditCell(const QString& name, int row, int column, const QString& text)
+{
+    auto& list = Find<TableView>(name);
+    const QModelIndex cell = list.model()->index(row - 1, column);
+    list.scrollTo(cell);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
+    QTest::keyClick(&list, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << "no editor in row " << row << ", column " << column;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+}
+
+/// Clicks the check box of a row.
+void CheckRow(const QString& name, int row)
+{
+    auto& list = Find<TableView>(name);
+    const QModelIndex cell = list.model()->index(row - 1, 0);
+    list.scrollTo(cell);
+    const QRect box = list.visualRect(cell);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {box.left() + box.height() / 2, box.center().y()});
     Settle();
 }
 
@@ -164,6 +194,53 @@ TEST(xWhole, TakesAnIndexedCellAndGivesItsRefinedCellBack)
     ASSERT_TRUE(refined) << LastWPFResult.Message.toStdString();
     EXPECT_NEAR(refined->Lengths[0], 4.1569, 0.004);
     EXPECT_GT(refined->Esd[0], 0);
+}
+
+TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    const QString cifs = SharedData("structures") + "/";
+    DropFiles({cifs + "corundum.cif", cifs + "fluorite.cif", cifs + "zincite.cif"});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 3U);
+    auto& tabs = Find<QTabWidget>("Tabs");
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(2).center());
+    Settle();
+    EXPECT_FALSE(Find<QWidget>("aList").isVisible());
+    Click("DoPhase(5)");
+    ASSERT_TRUE(Find<QWidget>("aList").isVisible());
+    const Table& atoms = Find<TableView>("aList").Shown();
+    ASSERT_EQ(atoms.RowCount(), 10) << "x, y, z, B and n of Zn and O";
+    EXPECT_EQ(atoms.Row(1).Cells[0], "x1");
+    EXPECT_EQ(atoms.Row(1).Cells[1], "1/3");
+    EXPECT_EQ(atoms.Row(1).Cells[4], "0") << "fixed by symmetry";
+    EXPECT_TRUE(atoms.Row(1).Cells[5].startsWith("Wyckoff = 2"));
+    EXPECT_EQ(atoms.Row(8).Cells[0], "z2");
+    EXPECT_EQ(atoms.Row(8).Cells[4], "4") << "free";
+
+    const int n1 = 5, n2 = 10, value = 1, link = 5;
+    EditCell("aList", n1, value, "0.8");
+    CheckRow("aList", n1);
+    EXPECT_TRUE(Find<TableView>("aList").Shown().Row(n1).Checked.value_or(false));
+    User().Messages.clear();
+    EditCell("aList", n2, link, "n2=1-n1-0.5*n1+0.0");
+    EXPECT_EQ(User().LastMessage(), "A constraint equation may have at most 16 characters!");
+    EditCell("aList", n2, link, "n2=1-n1");
+    const auto occupancy = [](int atom) {
+        const WPFPhase& zincite = CurrentWPFModel.Phases[2];
+        return CurrentWPFModel.AtomRefine[zincite.Rec.FirstAtom + atom].AtomParam[4].Value;
+    };
+    EXPECT_FLOAT_EQ(occupancy(1), 0.8F);
+    EXPECT_NEAR(occupancy(2), 0.2, 1e-6);
+    EXPECT_EQ(Find<TableView>("aList").Shown().Row(n2).Cells[link], "n2=1-n1");
+
+    Click("DoWPF(8)");
+    ASSERT_TRUE(LastWPFResult.End == WPFEnd::Converged || LastWPFResult.End == WPFEnd::Halted)
+        << LastWPFResult.Message.toStdString();
+    EXPECT_NE(occupancy(1), 0.8F) << "n1 refined";
+    EXPECT_NEAR(occupancy(1) + occupancy(2), 1, 1e-5);
+    Shoot("xWhole-atoms");
 }
 
 TEST(xWhole, SaysWhenNothingIsFlagged)
