@@ -7,7 +7,6 @@
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/atomties.h"
-#include "gui/core/strings.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"

@@ -107,6 +107,7 @@ constexpr ResText StartingValue{59201, "Starting Value = %1"};
 constexpr ResText OccupancyTip{59202, "Site Occupancy (1=Full, 0=Vacant)"};
 constexpr ResText BEquationTip{59203, "Equation for Isotropic B Constraint"};
 constexpr ResText EquationTooLong{59204, "A constraint equation may have at most %1 characters!"};
+constexpr ResText All{580, "&All"};
 constexpr ResText XyzCaption{59205, "xy&z"};
 constexpr ResText BCaption{59206, "&B"};
 constexpr ResText AllAtomsTip{59207, "Check All (Ctrl: Cations, Shift: Anions)"};
