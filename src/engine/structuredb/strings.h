@@ -17,6 +17,19 @@ constexpr ResText TooManyEntries{49253, "Too Many Entries!"};
 
 constexpr ResText CategoryTitle{49254, "Structure Categories (# = ID or #: ID, #=1-15)"};
 
+constexpr ResText Primitive{3311, "Primitive"};
+constexpr ResText NoneChosen{1580, "None"};
+
+constexpr ResText KeloPrefix{831, "KELO: "};
+constexpr ResText DateLabel{832, "DATE: "};
+constexpr ResText NoteLabel{837, "NOTE: "};
+constexpr ResText FormulaTag{839, "FORM: "};
+constexpr ResText VolumeLabel{3517, "Vol="};
+constexpr ResText SpaceGroupTag{7105, "SGRP: "};
+constexpr ResText CellLabel{7106, "CELL: "};
+constexpr ResText AtomTag{7107, "ATOM: "};
+constexpr ResText StructureTypeListing{7085, "Structure Type Listing File"};
+
 constexpr ResText Inorganics{2901, "Inorganics"};
 constexpr ResText Organics{2902, "Organics"};
 constexpr ResText Minerals{2903, "Minerals"};

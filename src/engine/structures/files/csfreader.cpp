@@ -123,17 +123,17 @@ private:
         } else if (tag == u"SGRP: ") {
             SpaceGroupValue(value);
         } else if (tag == u"CELL: ") {
-            if (!CellValue(value, S().Cell.Lengths.data(), S().Cell.Angles.data()))
+            if (!CsfCellValue(value, S().Cell.Lengths.data(), S().Cell.Angles.data()))
                 ThrowBadLine(line);
         } else if (tag == u"C_SD: ") {
-            if (!CellValue(value, S().Cell.Esd.data(), S().Cell.Esd.data() + 3))
+            if (!CsfCellValue(value, S().Cell.Esd.data(), S().Cell.Esd.data() + 3))
                 ThrowBadLine(line);
         } else if (tag == u"ATOM: ") {
-            if (AddAtom(S()) && !AtomValue(false, value, S().Atoms.Last()))
+            if (AddAtom(S()) && !CsfAtomValue(false, value, S().Atoms.Last(), S().Header.ThermalKind))
                 ThrowBadLine(line);
         } else if (tag == u"A_SD: ") {
             const int atom = FindAtomByLabel(S(), value.left(4));
-            if (atom < 1 || !AtomValue(true, value, S().Atoms[atom]))
+            if (atom < 1 || !CsfAtomValue(true, value, S().Atoms[atom], S().Header.ThermalKind))
                 ThrowBadLine(line);
         }
     }
@@ -167,67 +167,6 @@ private:
                 S().Header.RIR = float(*rir);
     }
 
-    /// "a x b x c <alpha x beta x gamma>", the separators in either case.
-    static bool CellValue(const QString& value, float* lengths, float* angles)
-    {
-        const QString text = value.toLower();
-        qsizetype at = 0;
-        const std::array<QChar, 6> separators{u'x', u'x', u'<', u'x', u'x', u'>'};
-        for (int i = 0; i < 6; ++i) {
-            const qsizetype end = text.indexOf(separators[i], at);
-            if (end < 0)
-                return false;
-            const float number = float(Val(QStringView(text).mid(at, end - at)));
-            (i < 3 ? lengths[i] : angles[i - 3]) = number;
-            at = end + 1;
-        }
-        return true;
-    }
-
-    /// The columns of an "ATOM: " or "A_SD: " value, counted from 1 after the tag.
-    bool AtomValue(bool esd, const QString& value, AtomRec& atom)
-    {
-        const auto columns = [&](int first, int count) { return value.mid(first - 1, count); };
-        if (!esd) {
-            const QString type = columns(6, 4).trimmed();
-            atom.Charge = ChargeFromSymbol(type);
-            atom.Label = columns(1, 4).trimmed();
-            atom.AtomicNumber = ElementFromLabel(columns(6, 2));
-        }
-        (esd ? atom.OccEsd : atom.Occupancy) = ParseFraction(columns(15, 5));
-        const qsizetype x = value.toUpper().indexOf(QStringLiteral("X="));
-        const qsizetype p = x + 2;
-        if (x < 0 || p < 19)
-            return false;
-        for (int i = 0; i < 3; ++i)
-            (esd ? atom.XyzEsd : atom.Xyz)[i] = ParseFraction(value.mid(p + FieldWidth * i, FieldWidth));
-        ThermalKind& kind = S().Header.ThermalKind;
-        qsizetype tag = value.indexOf(QStringLiteral("B="));
-        if (tag < 0 && (tag = value.indexOf(QStringLiteral("b="))) >= 0)
-            kind = ThermalKind::Beta;
-        if (tag < 0 && (tag = value.indexOf(QStringLiteral("U="))) >= 0)
-            kind = ThermalKind::UAniso;
-        if (tag < 0)
-            return false;
-        const qsizetype first = tag + 2;
-        const float v = float(Val(value.mid(first, FieldWidth)));
-        if (value.size() >= first + FieldWidth + 2) {
-            std::array<float, 6>& target = esd ? atom.AnisoEsd : atom.Aniso;
-            for (int j = 0; j < 6; ++j)
-                target[j] = float(Val(value.mid(first + FieldWidth * j, FieldWidth)));
-            if (kind == ThermalKind::Biso)
-                kind = ThermalKind::BAniso;
-        } else if (v > 0) {
-            if (esd) {
-                atom.BisoEsd = v;
-            } else {
-                atom.Biso = v;
-                atom.BisoGiven = true;
-            }
-        }
-        return true;
-    }
-
     /// A name that is an anchor, "<A attributes>text": the attributes go to the notes.
     void StripNameAnchor()
     {
@@ -249,6 +188,64 @@ private:
 };
 
 } // namespace
+
+bool CsfCellValue(const QString& value, float* lengths, float* angles)
+{
+    const QString text = value.toLower();
+    qsizetype at = 0;
+    const std::array<QChar, 6> separators{u'x', u'x', u'<', u'x', u'x', u'>'};
+    for (int i = 0; i < 6; ++i) {
+        const qsizetype end = text.indexOf(separators[i], at);
+        if (end < 0)
+            return false;
+        const float number = float(Val(QStringView(text).mid(at, end - at)));
+        (i < 3 ? lengths[i] : angles[i - 3]) = number;
+        at = end + 1;
+    }
+    return true;
+}
+
+bool CsfAtomValue(bool esd, const QString& value, AtomRec& atom, ThermalKind& kind)
+{
+    const auto columns = [&](int first, int count) { return value.mid(first - 1, count); };
+    if (!esd) {
+        const QString type = columns(6, 4).trimmed();
+        atom.Charge = ChargeFromSymbol(type);
+        atom.Label = columns(1, 4).trimmed();
+        atom.AtomicNumber = ElementFromLabel(columns(6, 2));
+    }
+    (esd ? atom.OccEsd : atom.Occupancy) = ParseFraction(columns(15, 5));
+    const qsizetype x = value.toUpper().indexOf(QStringLiteral("X="));
+    const qsizetype p = x + 2;
+    if (x < 0 || p < 19)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        (esd ? atom.XyzEsd : atom.Xyz)[i] = ParseFraction(value.mid(p + FieldWidth * i, FieldWidth));
+    qsizetype tag = value.indexOf(QStringLiteral("B="));
+    if (tag < 0 && (tag = value.indexOf(QStringLiteral("b="))) >= 0)
+        kind = ThermalKind::Beta;
+    if (tag < 0 && (tag = value.indexOf(QStringLiteral("U="))) >= 0)
+        kind = ThermalKind::UAniso;
+    if (tag < 0)
+        return false;
+    const qsizetype first = tag + 2;
+    const float v = float(Val(value.mid(first, FieldWidth)));
+    if (value.size() >= first + FieldWidth + 2) {
+        std::array<float, 6>& target = esd ? atom.AnisoEsd : atom.Aniso;
+        for (int j = 0; j < 6; ++j)
+            target[j] = float(Val(value.mid(first + FieldWidth * j, FieldWidth)));
+        if (kind == ThermalKind::Biso)
+            kind = ThermalKind::BAniso;
+    } else if (v > 0) {
+        if (esd) {
+            atom.BisoEsd = v;
+        } else {
+            atom.Biso = v;
+            atom.BisoGiven = true;
+        }
+    }
+    return true;
+}
 
 StructureRead ReadCsfText(const QString& text, const StructRec& options)
 {

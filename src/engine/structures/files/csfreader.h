@@ -12,4 +12,11 @@ StructureRead ReadCsf(const QString& path, const StructRec& options);
 /// The same from the text of a file, such as that on the clipboard.
 StructureRead ReadCsfText(const QString& text, const StructRec& options);
 
+/// The value of a "CELL: " line, "a x b x c <alpha x beta x gamma>", the separators in either case.
+bool CsfCellValue(const QString& value, float* lengths, float* angles);
+
+/// The value of an "ATOM: " line, or with `esd` of an "A_SD: " line, in its columns counted from 1 after the tag.
+/// A "b=" or "U=" tag, and anisotropic values, set `kind`.
+bool CsfAtomValue(bool esd, const QString& value, AtomRec& atom, ThermalKind& kind);
+
 } // namespace kelo
