@@ -92,4 +92,35 @@ constexpr ResText SpecialGcsd{7127, "Special GCSD can not be modified!"};
 
 constexpr ResText SimilarStructures{49304, "&Similar Structures"};
 
+constexpr ResText SpecifySpaceGroupTitle{7009, "Specify Space Group or Structure Type"};
+constexpr ResText AddedSpaceGroup{7064, "Added S.G."};
+constexpr ResText StructureTypesSavedIn{7086, "Structure Types Saved in [%1]"};
+constexpr ResText StructureTypes{7087, "Structure Types"};
+constexpr ResText EraseCurrentStructure{7088, "Current Structure to be Erased - Proceed?"};
+constexpr ResText StructureTypeId{7089, "Structure Type ID"};
+constexpr ResText AddNewStructureType{59197, "Add New Structure Type"};
+constexpr ResText RemoveStructureType{59198, "Remove the Selected Structure Type"};
+constexpr ResText SearchBySymbolTip{59199, "Type the Beginning of a Space Group Symbol"};
+
+constexpr ResText AddNewSpaceGroup{7164, "Add New Space Group"};
+constexpr ResText CrystalSystemTip{41066, "Crystal System"};
+constexpr ResText LaueGroup{7162, "Laue Group"};
+constexpr ResText CentringGroup{40972, "Lattice Centering"};
+constexpr ResText CentricGroup{59200, "Centric S.G."};
+constexpr ResText ReflectionZones{59201, "Reflection Zones"};
+constexpr ResText ReflectionConditions{59202, "Reflection Conditions"};
+constexpr ResText SpaceGroupSymbol{59203, "Space Group Symbol"};
+constexpr ResText SpaceGroupNumber{59204, "Space Group Number"};
+constexpr ResText OptionalLabel{59205, "Optional Label/Tag"};
+constexpr ResText SymmetryOperators{59206, "Symmetry Operators"};
+constexpr ResText FilterListTip{40641, "Press Delete Key to Remove One from the List"};
+constexpr ResText UniqueC{7175, "c-unique"};
+constexpr ResText UniqueB{7176, "b-unique"};
+constexpr ResText UniqueA{7177, "a-unique"};
+constexpr ResText SeparateXyz{7178, "Please separate XYZ by commas!"};
+constexpr ResText InvalidOperator{7179, "Invalid Symmetry Operator!"};
+constexpr ResText OperatorExists{7180, "Symmetry Operator Already Exists!"};
+constexpr ResText InvalidGroupNumber{3926, "Invalid Space Group Number!"};
+constexpr ResText InvalidGroupSymbol{3927, "Invalid Space Group Symbol!"};
+
 } // namespace kelo::Str

@@ -1,5 +1,6 @@
 // The page of the structure's name, formula, reference and notes, its cell and space group, and what the cell holds.
 
+#include "engine/core/commands/spacegroups.h"
 #include "engine/core/messages.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
@@ -76,8 +77,13 @@ Item SymmetryRow()
                                                          : 0);
                                AutoRecalc();
                            });
+    const auto pick = [] {
+        if (Command::PickSpaceGroup() != SpaceGroupPick::None)
+            AutoRecalc();
+    };
     return Row{Choice("sList", FillSystemList(false), system).Tip(Str::CrystalSystemTip),
-               Grow(Choice("gList", groups, group).Tip(Str::SpaceGroup))};
+               Grow(Choice("gList", groups, group).Tip(Str::SpaceGroup)),
+               Button("SGPick", "...", pick).Tip(Str::SpecifySpaceGroupTitle)};
 }
 
 void AxisMenu(Menu& menu)

@@ -139,4 +139,6 @@ constexpr ResText ClearCurve{48227, "&Clear"};
 constexpr ResText NewCurvesButton{48228, "S.F..."};constexpr ResText PrintTip{48229, "L>Print the Structure or the List Shown | R>Setup Printer"};constexpr ResText FromClipboard{48230, "Pa&ste"};
 constexpr ResText FromClipboardTip{48231, "Read a CSF File from Clipboard"};
 constexpr ResText CopyStructureTip{48232, "Copy the Structure to the Clipboard"};
+constexpr ResText SpecifySpaceGroupTitle{7009, "Specify Space Group or Structure Type"};
+
 } // namespace kelo::Str
