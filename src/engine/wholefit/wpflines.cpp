@@ -5,6 +5,7 @@
 #include "engine/wholefit/wpfstate.h"
 #include "numlib/cell/laue.h"
 #include "numlib/cell/metric.h"
+#include "numlib/crystal/lorentz.h"
 #include "numlib/maths/scalar.h"
 #include "platform/error.h"
 
@@ -58,26 +59,15 @@ AreaCorrection CorrectArea(const WPFState& state, double twoTheta, double b, dou
         c.ByPos += -e * thickness * cosTheta / (s * s * f) * perDegree;
     }
     if (polarisation >= 0) {
-        const double x = twoTheta * DegToRad;
-        const double cos2 = std::cos(x) * std::cos(x);
-        const double q = 1 + polarisation * cos2;
-        double lorentz = s;
-        double lnLByPos = cosTheta / s * perDegree;
-        switch (state.Model.Global.LPKind) {
-        case LPGeometry::Diffractometer:
-            lorentz = s * std::sin(x);
-            lnLByPos += std::cos(x) / std::sin(x) * DegToRad;
-            break;
-        case LPGeometry::Guinier:
-            lorentz = s * std::abs(std::sin(2 * x));
-            lnLByPos += 2 * std::cos(2 * x) / std::sin(2 * x) * DegToRad;
-            break;
-        default:
-            break;
-        }
-        c.Factor *= q / lorentz;
-        c.ByP = cos2 / q;
-        c.ByPos += polarisation * -2 * std::cos(x) * std::sin(x) * DegToRad / q - lnLByPos;
+        LPTerms lp{.Kind = LorentzKind::SinTheta, .Polarisation = polarisation};
+        if (state.Model.Global.LPKind == LPGeometry::Diffractometer)
+            lp.Kind = LorentzKind::Diffractometer;
+        else if (state.Model.Global.LPKind == LPGeometry::Guinier)
+            lp.Kind = LorentzKind::Guinier;
+        LPSlopes slopes;
+        c.Factor *= LPFactor(lp, twoTheta, 0, &slopes);
+        c.ByP = slopes.ByPolarisation;
+        c.ByPos += slopes.ByTwoTheta;
     }
     return c;
 }

@@ -10,6 +10,7 @@
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/work/loadedscans.h"
+#include "numlib/crystal/lorentz.h"
 #include "numlib/maths/scalar.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
@@ -38,10 +39,10 @@ void MultiplyKeepingLargest(Pattern& scan, auto factorAt)
 
 float LPFactor(bool withCos, float twoTheta)
 {
-    const double theta = Scalar::Theta(twoTheta);
-    const double factor =
-        Scalar::Square(std::sin(theta)) * (withCos ? std::cos(theta) : 1) / (1 + Scalar::Square(std::cos(2 * theta)));
-    return factor == 0 ? 1 : float(factor);
+    // sin^2(theta) cos(theta) / (1 + cos^2(2 theta)) is half the reciprocal of the diffractometer's factor.
+    const double lp = LPFactor(LPTerms{}, twoTheta);
+    const double factor = 0.5 / lp / (withCos ? 1 : std::cos(Scalar::Theta(twoTheta)));
+    return factor == 0 || !std::isfinite(factor) ? 1 : float(factor);
 }
 
 float LPAFactor(float twoTheta, float tilt)

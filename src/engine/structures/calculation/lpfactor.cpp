@@ -1,16 +1,12 @@
 #include "engine/structures/calculation/lpfactor.h"
 
 #include "engine/structures/strings.h"
+#include "numlib/crystal/lorentz.h"
 #include "platform/numbertext.h"
-
-#include <cmath>
 
 namespace kelo {
 
 namespace {
-
-constexpr float Radian = 0.0174532942F;
-constexpr float HalfRadian = 0.0087266471F;
 
 enum Geometry { Omitted = 0, Diffractometer = 1, Guinier = 2, ImagePlate = 3 };
 
@@ -23,30 +19,12 @@ LpSettings LpSettingsOf(const StructRec& header, float beamInclination)
 
 float LPFactor(const LpSettings& lp, float twoTheta, float sinTheta)
 {
-    const float t = twoTheta * Radian;
-    const float s = sinTheta == 0 ? std::sin(twoTheta * HalfRadian) : sinTheta;
-    const float cosT = std::cos(t);
-    float p = 1 + lp.MonoCorrection * cosT * cosT;
-    switch (lp.Geometry) {
-    case Diffractometer:
-        p /= std::sin(t);
-        if (!lp.ThetaCompSlit)
-            p /= s;
-        break;
-    case Guinier: {
-        p /= s;
-        const float a = lp.BeamInclination * Radian;
-        if (a != 0)
-            p /= std::abs(std::sin(t) * std::cos(t + a));
-        else if (twoTheta != 90)
-            p /= std::abs(std::sin(2 * t));
-        break;
-    }
-    default:
-        p /= s;
-        break;
-    }
-    return p;
+    LPTerms terms{.Kind = LorentzKind::SinTheta, .Polarisation = lp.MonoCorrection};
+    if (lp.Geometry == Diffractometer)
+        terms.Kind = lp.ThetaCompSlit ? LorentzKind::SlitCompensated : LorentzKind::Diffractometer;
+    else if (lp.Geometry == Guinier)
+        terms = {LorentzKind::Guinier, lp.MonoCorrection, lp.BeamInclination};
+    return float(LPFactor(terms, twoTheta, sinTheta));
 }
 
 QString LPFormulaText(const LpSettings& lp)
