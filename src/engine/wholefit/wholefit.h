@@ -44,6 +44,20 @@ StructureLines CalculateStructureLines(const Structure& structure, double lambda
 /// from the second, its widths from the second and third; the atoms fixed.
 WPFPhase& AddStructurePhase(WPFModel& model, const Structure& structure);
 
+/// How the standard rounds refine. Over a pattern the zero offset and the specimen displacement shift the lines by
+/// terms (1 and cos theta) so nearly alike that refined together they trade against each other and the cell: one of
+/// them is refined.
+struct StandardRounds {
+    bool Displacement = false; // the specimen displacement in place of the zero offset
+    bool OverallB = false;     // the overall temperature factor of each phase, with the profile shape
+};
+
+/// A model of the structures in the standard rounds: scales, background and zero offset (or displacement) first;
+/// cells and the first width term; the other width terms and the March coefficients of the orientation vectors
+/// that a structure's header gives; then the profile shape (and the overall temperature factors). The background
+/// is a polynomial of the fourth order with the 1/(2-theta) term, in the diffractometer's geometry.
+WPFModel StandardRoundsModel(const WPFData& data, const std::vector<Structure>& structures, const StandardRounds& how);
+
 /// The current pattern with its radiation: K-alpha-2 lines while the counts still hold them.
 WPFData CurrentWPFData();
 

@@ -1,0 +1,109 @@
+// Refinements of measured patterns against the published structures of their phases.
+
+#include "engine/patternio/patternfile.h"
+#include "engine/structures/files/cifreader.h"
+#include "engine/structures/scattering.h"
+#include "engine/wholefit/wholefit.h"
+#include "support/shareddata.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+WPFData Measured(const QString& pattern, double lambda)
+{
+    const PatternFile file = ReadPatternFile(SharedData("patterns/" + pattern));
+    EXPECT_TRUE(file);
+    WPFData data;
+    if (!file)
+        return data;
+    const Pattern& scan = file.Scans.front().Scan;
+    data.Start = scan.StartAngle;
+    data.Step = scan.StepSize;
+    data.Counts.assign(scan.Counts.begin(), scan.Counts.end());
+    data.Lambda1 = lambda;
+    return data;
+}
+
+Structure Cif(const QString& name, std::array<int, 3> orientation = {})
+{
+    Structure structure = ReadCif(SharedData("structures/" + name + ".cif"), StructRec{}).Value;
+    structure.Header.OrientVector1 = orientation;
+    return structure;
+}
+
+/// The weighted profile R with the weights 1/y.
+double ProfileRwp(const WPFData& data, const WPFResult& result)
+{
+    double residual = 0, total = 0;
+    for (int k = 0; k < data.Points(); ++k) {
+        const double y = std::max(data.Counts[k], 1.0);
+        residual += std::pow(y - result.Pattern.Calc[k], 2) / y;
+        total += y;
+    }
+    return std::sqrt(residual / total);
+}
+
+class WholeFitMeasured : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_SHARED_DATA();
+        ASSERT_FALSE(LoadSGTables(true));
+    }
+};
+
+TEST_F(WholeFitMeasured, LanthanumHexaborideGivesItsCertifiedCellWithTheDisplacementOfItsSpecimen)
+{
+    // The lines of this pattern lie 0.03 to 0.08 degrees low. As a zero offset that shift would make the cell
+    // 0.001 Angstrom too small; it falls with cos(theta), as a displaced specimen's does.
+    const WPFData data = Measured("standards/lab6_nist660_lab.xy", 1.54056);
+    const WPFResult result =
+        RefineWholePattern(StandardRoundsModel(data, {Cif("lab6")}, {.Displacement = true}), data, {});
+    ASSERT_TRUE(result.Model.Phases.size() == 1) << qPrintable(result.Message);
+    EXPECT_NEAR(result.Model.Phases[0].Rec.CellLengths[0].Value, 4.1569, 0.0003);
+    EXPECT_NEAR(result.Model.Global.GlobalParam[Displacement].Value, -0.075, 0.01);
+    EXPECT_LT(ProfileRwp(data, result), 0.06);
+}
+
+TEST_F(WholeFitMeasured, AnglesiteGivesItsPublishedCell)
+{
+    const WPFData data = Measured("standards/pbso4.xy", 1.5405);
+    const WPFResult result = RefineWholePattern(StandardRoundsModel(data, {Cif("anglesite")}, {}), data, {});
+    ASSERT_TRUE(result.Model.Phases.size() == 1) << qPrintable(result.Message);
+    const WPFPhaseRec& r = result.Model.Phases[0].Rec;
+    // The CIF's setting takes the axes in the order c, a, b of the published cell.
+    EXPECT_NEAR(r.CellLengths[0].Value, 6.9600, 0.001);
+    EXPECT_NEAR(r.CellLengths[1].Value, 8.4803, 0.001);
+    EXPECT_NEAR(r.CellLengths[2].Value, 5.3986, 0.001);
+    EXPECT_LT(ProfileRwp(data, result), 0.12);
+}
+
+TEST_F(WholeFitMeasured, TheBruciteOfARoundRobinMixtureNeedsTheOrientationOfItsPlates)
+{
+    const WPFData data = Measured("iucr/cpd-2.xy", 1.54056);
+    const double weighed[] = {21.27, 19.94, 22.53, 36.26};
+    auto refine = [&](std::array<int, 3> plates) {
+        return RefineWholePattern(
+            StandardRoundsModel(data, {Cif("corundum"), Cif("zincite"), Cif("fluorite"), Cif("brucite", plates)},
+                                {.OverallB = true}),
+            data, {});
+    };
+    const WPFResult random = refine({});
+    const WPFResult oriented = refine({0, 0, 1});
+    ASSERT_EQ(oriented.Model.Phases.size(), 4U) << qPrintable(oriented.Message);
+    EXPECT_GT(ProfileRwp(data, random), 0.25);
+    EXPECT_LT(ProfileRwp(data, oriented), 0.13);
+    // Plates lying flat strengthen the basal lines: a March coefficient below 1.
+    const WPFParamRec& march = oriented.Model.Phases[3].Rec.PhaseParam[MarchR1];
+    EXPECT_GT(march.Variance, 0);
+    EXPECT_NEAR(march.Value, 0.65, 0.05);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(100 * oriented.Model.Phases[i].Rec.WtFraction, weighed[i], 2.0) << i;
+}
+
+} // namespace
+} // namespace kelo
