@@ -8,57 +8,36 @@
 #include "verb.h"
 
 #include <QFileInfo>
+#include <QMap>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
 namespace kelo {
 namespace {
 
-constexpr int BackgroundOrder = 4;
+struct Setup {
+    StandardRounds Rounds;
+    QMap<QString, std::array<int, 3>> Orientations; // by the CIF's name without extension
+    QString Set;                                    // of the cases' table; empty for all
+};
 
-void Refine(WPFParamRec& p, int round)
+/// The structures of the CIFs, with the orientation vectors of the setup.
+std::vector<Structure> ReadStructures(const QStringList& cifs, const Setup& setup)
 {
-    p.Flag = true;
-    p.Round = round;
-}
-
-/// The standard rounds: scales, background and zero first; cells and the first width term; the rest of the
-/// widths and, with --displacement, the displacement; then the profile shape, and with --b the overall temperature
-/// factors.
-WPFModel StandardModel(const WPFData& data, const QStringList& cifs, bool displacement, bool temperature)
-{
-    WPFModel model = NewWPFModel();
-    WPFGlobalRec& g = model.Global;
-    g.From2T = static_cast<float>(data.Start);
-    g.To2T = static_cast<float>(data.End());
-    g.BackOrder = BackgroundOrder;
-    g.LPKind = LPGeometry::Diffractometer;
-    std::vector<double> sorted = data.Counts;
-    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 5, sorted.end());
-    SetParam(g.BackCoef[0], static_cast<float>(sorted[sorted.size() / 5]));
-    for (int c = 0; c <= BackgroundOrder; ++c)
-        Refine(g.BackCoef[c], 1);
-    Refine(g.BackCoef[9], 1);
-    Refine(g.GlobalParam[ZeroOffset], 1);
-    if (displacement)
-        Refine(g.GlobalParam[Displacement], 3);
-    SetParam(g.MixParam[0], 0.5F);
-    Refine(g.MixParam[0], 4);
-    Refine(g.MixParam[1], 5);
-    SetParam(g.SkewParam[0], 0.01F);
-    Refine(g.SkewParam[0], 4);
-    Refine(g.SkewParam[1], 5);
+    std::vector<Structure> structures;
     for (const QString& cif : cifs) {
         StructureRead read = ReadCif(cif, StructRec{});
+        const QString name = QFileInfo(cif).completeBaseName();
         if (read.Value.Name.isEmpty())
-            read.Value.Name = QFileInfo(cif).completeBaseName();
-        WPFPhase& phase = AddStructurePhase(model, read.Value);
-        if (temperature)
-            Refine(phase.Rec.PhaseParam[OverallB], 4);
+            read.Value.Name = name;
+        if (const auto vector = setup.Orientations.find(name); vector != setup.Orientations.end())
+            read.Value.Header.OrientVector1 = *vector;
+        structures.push_back(std::move(read.Value));
     }
-    return model;
+    return structures;
 }
 
 /// The weighted profile R with the weights 1/y, over the fitted range.
@@ -76,30 +55,109 @@ double ProfileRwp(const WPFData& data, const WPFResult& result)
     return std::sqrt(residual / total);
 }
 
+/// Takes the options out of the arguments.
+Setup TakeSetup(QStringList& args)
+{
+    Setup setup;
+    setup.Rounds.Displacement = args.removeAll(QStringLiteral("--displacement")) > 0;
+    setup.Rounds.OverallB = args.removeAll(QStringLiteral("--b")) > 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--set")); at >= 0) {
+        setup.Set = args.value(at + 1);
+        args.remove(at, std::min<qsizetype>(2, args.size() - at));
+    }
+    while (true) {
+        const qsizetype at = args.indexOf(QStringLiteral("--orientation"));
+        if (at < 0)
+            break;
+        // NAME:H,K,L
+        const QStringList parts = args.value(at + 1).split(u':');
+        const QStringList hkl = parts.value(1).split(u',');
+        if (parts.size() != 2 || hkl.size() != 3)
+            throw Error(ErrorNumber::InvalidArgument, "--orientation takes NAME:H,K,L");
+        setup.Orientations[parts[0]] = {hkl[0].toInt(), hkl[1].toInt(), hkl[2].toInt()};
+        args.remove(at, 2);
+    }
+    return setup;
+}
+
+WPFResult RefineCurrent(const QStringList& cifs, const Setup& setup, double& ms)
+{
+    const WPFData data = CurrentWPFData();
+    const WPFModel model = StandardRoundsModel(data, ReadStructures(cifs, setup), setup.Rounds);
+    WPFResult result;
+    ms = Milliseconds([&] { result = RefineWholePattern(model, data, {}); });
+    return result;
+}
+
+/// The mixtures of the table (of its set `--set`) whose phases all have a CIF in the folder and add up to the whole:
+/// each case's weight fractions beside the weighed ones, and their RMS error.
+int RefineCases(const QString& table, const QString& folder, const Setup& setup)
+{
+    double squares = 0, worst = 0;
+    int count = 0;
+    QString worstAt;
+    ForEachCase(table, [&](const CaseField& field) {
+        const QStringList names = field("phases").split(u';', Qt::SkipEmptyParts);
+        const QStringList weighed = field("wt_pct").split(u';', Qt::SkipEmptyParts);
+        QStringList cifs;
+        double total = 0;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            cifs << folder + u'/' + names[i].toLower() + QStringLiteral(".cif");
+            total += weighed.value(i).toDouble();
+        }
+        if ((!setup.Set.isEmpty() && field("set") != setup.Set) || names.isEmpty() || names.size() != weighed.size() ||
+            std::abs(total - 100) > 1 ||
+            !std::ranges::all_of(cifs, [](const QString& cif) { return QFileInfo::exists(cif); }))
+            return;
+        double ms = 0;
+        const WPFResult result = RefineCurrent(cifs, setup, ms);
+        std::printf("%s", qPrintable(field("file")));
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const double found = 100 * result.Model.Phases[static_cast<std::size_t>(i)].Rec.WtFraction;
+            const double error = found - weighed[i].toDouble();
+            squares += error * error;
+            ++count;
+            if (std::abs(error) > std::abs(worst)) {
+                worst = error;
+                worstAt = names[i] + " in " + field("file");
+            }
+            std::printf("\t%s %.2f (%s)", qPrintable(names[i]), found, qPrintable(weighed[i]));
+        }
+        std::printf("\tRwp=%.2f%%\n", 100 * ProfileRwp(CurrentWPFData(), result));
+    });
+    std::printf("%d phases: %.2f wt%% RMS, at worst %+.2f (%s)\n", count, count > 0 ? std::sqrt(squares / count) : 0.0,
+                worst, qPrintable(worstAt));
+    return 0;
+}
+
 int Main(const QStringList& arguments)
 {
     QStringList args = arguments;
     const bool single = args.removeAll(QStringLiteral("--single")) > 0;
-    const bool displacement = args.removeAll(QStringLiteral("--displacement")) > 0;
-    const bool temperature = args.removeAll(QStringLiteral("--b")) > 0;
-    if (args.size() < 3)
+    const bool cases = args.removeAll(QStringLiteral("--cases")) > 0;
+    const Setup setup = TakeSetup(args);
+    if (args.size() < (cases ? 2 : 3))
         return 2;
     if (LoadSGTables(true))
         throw Error(ErrorNumber::FileNotFound, QStringLiteral("structure tables"));
+    if (cases)
+        return RefineCases(args[0], args[1], setup);
     LoadPattern(args[0]);
     SetRadiation(args[1].toDouble(), !single);
     const WPFData data = CurrentWPFData();
-    const WPFModel model = StandardModel(data, args.mid(2), displacement, temperature);
-    WPFResult result;
-    const double ms = Milliseconds([&] { result = RefineWholePattern(model, data, {}); });
+    double ms = 0;
+    const WPFResult result = RefineCurrent(args.mid(2), setup, ms);
     for (const WPFPhase& phase : result.Model.Phases) {
         const WPFPhaseRec& r = phase.Rec;
         auto esd = [](const WPFParamRec& p) { return p.Variance > 0 ? std::sqrt(p.Variance) : 0.0; };
-        std::printf("%-24s a=%.5f(%.5f) b=%.5f(%.5f) c=%.5f(%.5f) al=%.3f be=%.3f ga=%.3f  Wt%%=%.2f(%.2f)\n",
+        std::printf("%-24s a=%.5f(%.5f) b=%.5f(%.5f) c=%.5f(%.5f) al=%.3f be=%.3f ga=%.3f  Wt%%=%.2f(%.2f)",
                     qPrintable(phase.Model.Name), r.CellLengths[0].Value, esd(r.CellLengths[0]), r.CellLengths[1].Value,
                     esd(r.CellLengths[1]), r.CellLengths[2].Value, esd(r.CellLengths[2]), r.CellAngles[0].Value,
                     r.CellAngles[1].Value, r.CellAngles[2].Value, 100 * r.WtFraction,
                     100 * std::sqrt(std::max(0.0F, r.WtVariance)));
+        if (HasOrientationVector(phase.Model, MarchR1))
+            std::printf("  r1=%.4f(%.4f)", r.PhaseParam[MarchR1].Value, esd(r.PhaseParam[MarchR1]));
+        std::printf("\n");
     }
     const WPFGlobalRec& g = result.Model.Global;
     std::printf("zero=%.4f displacement=%.4f\n", g.GlobalParam[ZeroOffset].Value, g.GlobalParam[Displacement].Value);
@@ -108,7 +166,11 @@ int Main(const QStringList& arguments)
     return 0;
 }
 
-const Verb verb{"wpf", "PATTERN WAVELENGTH CIF... [--single] [--displacement] [--b]", Main};
+const Verb verb{
+    "wpf",
+    "PATTERN WAVELENGTH CIF... | --cases CASES.tsv CIF-FOLDER [--set SET]; [--single] [--displacement] [--b] "
+    "[--orientation NAME:H,K,L]...",
+    Main};
 
 } // namespace
 } // namespace kelo
