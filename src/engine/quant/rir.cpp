@@ -186,6 +186,19 @@ bool NormalisedCalc(QuantMode mode)
     return true;
 }
 
+/// The phase that kept a calculation from giving results: the standard, or the first that does not qualify or has no
+/// profile that counts.
+int PhaseWithoutResult(QuantMode mode)
+{
+    if (const int standard = FindInternalStandard(); standard > 0)
+        return standard;
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        if (!Qualifies(RefOverlay[p], mode) || !PhaseIntensity(p))
+            return p;
+    }
+    return QuantPhaseCount() > 0 ? 1 : 0;
+}
+
 /// Weight fractions that a calculation gave, and that no longer hold.
 void ForgetComputedWeights()
 {
@@ -316,7 +329,9 @@ bool CalculateQuant(QuantMode mode)
     if (!done) {
         if (mode == QuantMode::Weights)
             ForgetComputedWeights();
-        MsgNote(mode == QuantMode::Weights ? Str::NoWeightFractions : Str::NoRirs);
+        const int phase = PhaseWithoutResult(mode);
+        const QString name = RefOverlay.Has(phase) ? RefOverlay[phase].Name.trimmed() : QString();
+        MsgNote(ResTextSub(mode == QuantMode::Weights ? Str::NoWeightFractions : Str::NoRirs, name));
     }
     return done;
 }

@@ -106,7 +106,8 @@ TEST(Rir, ACalculationWithoutResultSaysSoAndLeavesNoOldWeights)
     FitProfile[3].RefIntensity = 0;
     User().Messages.clear();
     EXPECT_FALSE(CalculateQuant(QuantMode::Weights));
-    EXPECT_EQ(User().Messages.size(), 1);
+    ASSERT_EQ(User().Messages.size(), 1);
+    EXPECT_TRUE(User().Messages[0].contains("[Phase 3]")) << User().Messages[0].toStdString();
     EXPECT_EQ(Weights(), (std::vector<double>{0, 0, 0}));
 
     // A phase with an RIR below 0.01 keeps its value under an internal standard, and the others are computed.
