@@ -5,10 +5,16 @@
 
 #include "cases.h"
 #include "engine/core/folders.h"
+#include "engine/core/parameterfiles.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profiles.h"
+#include "engine/macros/runner.h"
+#include "engine/model/macros.h"
 #include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/quantsetup.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/quant/assay.h"
 #include "engine/quant/rir.h"
@@ -17,9 +23,11 @@
 #include "engine/searchmatch/files/smpreset.h"
 #include "engine/searchmatch/peakassignment.h"
 #include "engine/searchmatch/searchmatch.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/structures/atomdata.h"
 #include "platform/error.h"
 #include "platform/numberparse.h"
+#include "platform/textfile.h"
 #include "verb.h"
 
 #include <cmath>
@@ -27,6 +35,21 @@
 
 namespace kelo {
 namespace {
+
+/// The road of a task macro with no display: as the program reads the pattern, forgetting what was done to the one
+/// before, then a macro searches with the current settings, overlays the hits and assays.
+bool AssayByMacro()
+{
+    Pattern scan = CurrentScan;
+    scan.Anode = PlotState.AnodeIndex;
+    const bool doublet = Ka2Present;
+    InstallPattern(std::move(scan));
+    Ka2Present = doublet;
+    SaveLines(MacroFileName(1), {"[MACRO] Assay", "[DELAY] 0, 1, 0, 0", "[10100]", "[10104]", "[10120]", "[END]"});
+    MacroIndex = 1;
+    RunTaskMacro();
+    return std::ranges::any_of(RefOverlay, [](const OverlayRec& phase) { return phase.WtPct > 0; });
+}
 
 struct Worst {
     double Error = 0;
@@ -49,6 +72,8 @@ int QuantifyCases(const QStringList& arguments)
     }
     if (arguments.contains("--height"))
         QuantSetup.PeakMeasure = QuantMeasure::Height;
+    const bool macro = arguments.contains("--macro");
+    RefDbOptions.SMMainDb = database;
 
     double squares = 0;
     int phases = 0;
@@ -56,11 +81,16 @@ int QuantifyCases(const QStringList& arguments)
     ForEachCase(arguments[1], [&](const CaseField& field) {
         SMHits.Clear();
         RefOverlay.Clear();
-        DoSearchMatch(SMMode::Databases, database);
-        RunSearchMatch();
-        OverlayTaggedHits();
         EraseFits();
-        const bool done = RunRapidAssay({});
+        bool done = false;
+        if (macro) {
+            done = AssayByMacro();
+        } else {
+            DoSearchMatch(SMMode::Databases, database);
+            RunSearchMatch();
+            OverlayTaggedHits();
+            done = RunRapidAssay({});
+        }
 
         QStringList cells{field("file")};
         for (int p = 1; p <= QuantPhaseCount(); ++p) {
@@ -91,7 +121,7 @@ int QuantifyCases(const QStringList& arguments)
     return 0;
 }
 
-const Verb verb{"quant", "REFERENCES.tsv CASES.tsv", QuantifyCases};
+const Verb verb{"quant", "REFERENCES.tsv CASES.tsv [--brindley MICRONS] [--height] [--macro]", QuantifyCases};
 
 } // namespace
 } // namespace kelo

@@ -23,12 +23,14 @@ namespace {
 DerivedKind pendingKind = DerivedKind::Threshold;
 QString pendingDescription;
 bool undoRestoresKa2 = false;
-const WorkData resetPending{pendingKind, pendingDescription, undoRestoresKa2, LPState};
+bool undoIsMeasured = false;
+const WorkData resetPending{pendingKind, pendingDescription, undoRestoresKa2, undoIsMeasured, LPState};
 
 void KeepInCopy(CountArray counts)
 {
     UndoCounts = std::move(counts);
     undoRestoresKa2 = false;
+    undoIsMeasured = false;
 }
 
 void EnterStage(UndoStage stage)
@@ -74,6 +76,18 @@ void NoteKa2Stripped()
     Ka2Present = false;
     undoRestoresKa2 = true;
     Notify(Changed::Scans | Changed::Fits);
+}
+
+void NotePurged()
+{
+    undoIsMeasured = true;
+}
+
+std::optional<MeasuredCounts> CountsBeforePurge()
+{
+    if (!undoIsMeasured || UndoState != UndoStage::Applied || BackSet.PurgeState != Purge::Done)
+        return std::nullopt;
+    return MeasuredCounts{&UndoCounts, Ka2Present || undoRestoresKa2};
 }
 
 void EraseOops(bool restore)

@@ -4,6 +4,8 @@
 
 #include "engine/model/pattern.h"
 
+#include <optional>
+
 namespace kelo {
 
 /// Before an operation on WorkCounts. Without `refresh`, the copy of an earlier operation stays, so that one undo
@@ -15,6 +17,18 @@ void ReplaceCounts(CountArray counts);
 
 /// After an operation that took K-alpha-2 out of the counts: Ka2Present goes, and returns with an undo.
 void NoteKa2Stripped();
+
+/// After the background, or K-alpha-2, was taken out of the counts: the undo copy holds them as they were measured.
+void NotePurged();
+
+struct MeasuredCounts {
+    const CountArray* Counts = nullptr;
+    bool Ka2 = false; // they hold K-alpha-2
+};
+
+/// The counts from which the removal of the background or of K-alpha-2 made the current ones, while that removal
+/// is the operation in force; nothing after another operation or an undo.
+std::optional<MeasuredCounts> CountsBeforePurge();
 
 /// Discards the undo copy or the derived pattern; with `restore`, an applied operation is undone first.
 void EraseOops(bool restore = false);

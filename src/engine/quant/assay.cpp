@@ -10,6 +10,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/processing/undocopy.h"
 #include "engine/quant/calibration.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
@@ -31,6 +32,18 @@ bool ConfirmQuantData()
 
 const Registration registration{[] { Command::ConfirmQuantData.Handle(ConfirmQuantData); }};
 
+/// The fits weigh each point by its counting statistics and fit their own background and K-alpha-2, which the counts
+/// that the removal of the background left no longer carry: with them a trace keeps no peak whose area stands clear
+/// of its deviation. Such a pattern is swapped back to its counts as measured, as the undo button does, and fits made
+/// on the removed counts are fitted again. Returns whether it swapped.
+bool TakeMeasuredCounts()
+{
+    if (!CountsBeforePurge())
+        return false;
+    AcceptDerived();
+    return true;
+}
+
 } // namespace
 
 void FitPhaseLines()
@@ -49,8 +62,11 @@ bool RunRapidAssay(const QString& path)
         return false;
     if (QuantPhaseCount() == 0)
         return false;
+    const bool swapped = TakeMeasuredCounts();
     if (!HasFits())
         FitPhaseLines();
+    else if (swapped)
+        RefineQuantProfiles();
     PrepareQuantPhases();
     StoreSampleTotals();
     if (QuantSetup.ResultSource == QuantSource::Rir)

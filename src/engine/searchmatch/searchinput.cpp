@@ -5,6 +5,7 @@
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
+#include "engine/processing/undocopy.h"
 #include "engine/searchmatch/strings.h"
 
 #include <algorithm>
@@ -70,10 +71,19 @@ Answer AskRemoveBackground()
 
 Sm::Pattern SearchPattern()
 {
+    // The engine measures the noise and the background itself and knows K-alpha-2; a pattern that the removal of its
+    // background has left with few counts would give it too small a noise, so it searches the counts as measured.
+    if (const std::optional<MeasuredCounts> measured = CountsBeforePurge())
+        return SearchPattern(*measured->Counts, measured->Ka2);
     return SearchPattern(WorkCounts);
 }
 
 Sm::Pattern SearchPattern(std::span<const int> counts)
+{
+    return SearchPattern(counts, Ka2Present);
+}
+
+Sm::Pattern SearchPattern(std::span<const int> counts, bool ka2)
 {
     const int count = std::clamp(CurrentScan.NumPoints() > 0 ? CurrentScan.PointAt(SearchUpperTwoTheta()) + 1 : 0, 0,
                                  CurrentScan.NumPoints());
@@ -82,7 +92,7 @@ Sm::Pattern SearchPattern(std::span<const int> counts)
         Lambda()};
 
     const AnodeRec& anode = CurrentAnode();
-    if (Ka2Present && anode.KAlpha2 > anode.KAlpha1 && Lambda() >= anode.KAlpha1) {
+    if (ka2 && anode.KAlpha2 > anode.KAlpha1 && Lambda() >= anode.KAlpha1) {
         pattern.Wavelength = anode.KAlpha1;
         pattern.Wavelength2 = anode.KAlpha2;
     }

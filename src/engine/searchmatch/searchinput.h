@@ -25,11 +25,13 @@ void PickSMInput();
 /// Yes, No or Cancel. The search itself works with the background or without it.
 Answer AskRemoveBackground();
 
-/// The searchable part of the current pattern, at its shown angles.
+/// The searchable part of the current pattern, at its shown angles: its counts as measured, when the removal of the
+/// background made the current ones.
 Sm::Pattern SearchPattern();
 
-/// The same with other counts, one for each point of the current pattern.
+/// The same with other counts, one for each point of the current pattern, which hold K-alpha-2 as `ka2` says.
 Sm::Pattern SearchPattern(std::span<const int> counts);
+Sm::Pattern SearchPattern(std::span<const int> counts, bool ka2);
 
 Sm::Options SearchOptions(const SMParamsRec& params);
 

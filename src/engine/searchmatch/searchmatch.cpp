@@ -74,11 +74,11 @@ std::optional<Sm::Result> SearchRemaining(std::span<const Sm::Peak> peaks, const
 }
 
 /// Nothing when stopped.
-std::optional<std::vector<Candidate>> Search(SMMode mode, int mainDb, std::span<const int> counts)
+std::optional<std::vector<Candidate>> Search(SMMode mode, int mainDb, std::span<const int> residual)
 {
     const Progress progress(Str::SearchMatching);
     const std::unique_ptr<SearchCards> cards = CardsToSearch(mode, mainDb);
-    const Sm::Pattern pattern = SearchPattern(counts);
+    const Sm::Pattern pattern = residual.empty() ? SearchPattern() : SearchPattern(residual);
     const Sm::Options options = SearchOptions(SMParams);
     const auto result = cards ? Sm::FullSM(pattern, *cards, options, UpdateProgress) : std::nullopt;
     if (!result)
@@ -159,7 +159,7 @@ void DoSearchMatch(SMMode mode, int mainDb, std::span<const int> residual)
         return;
     Guarded("sm0", [&] {
         ApplySearchChemistry();
-        auto candidates = Search(mode, mainDb, residual.empty() ? WorkCounts : residual);
+        auto candidates = Search(mode, mainDb, residual);
         if (candidates && candidates->empty())
             ShowStatus(Status::Logged, Str::NoMatchFound);
         if (candidates)

@@ -8,12 +8,22 @@
 #include "engine/model/macros.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/searchmatch.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/quant/assay.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/index/patterntable.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/searchmatch/searchmatch.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/structures/atomdata.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/syntheticscan.h"
 #include "support/engine/taskmacros.h"
+#include "support/shareddata.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +92,49 @@ TEST(QuantTasks, AfterACalibrationTheMacroFilesItsReport)
     const QString xml = QString::fromUtf8(ReadBytes(WorkFolder + "mixture.xml"));
     EXPECT_TRUE(xml.contains("<ExternalPlot") && xml.contains("type=\"A+B*X\"")) << xml.left(400).toStdString();
     EXPECT_EQ(xml.count("<DataPoint "), 4);
+}
+
+/// The weight per cent of each phase by its name, after the overlays and profiles of the last pattern were dropped.
+std::map<QString, double> AssayOf(const QString& file, const std::function<void()>& road)
+{
+    SMHits.Clear();
+    RefOverlay.Clear();
+    EraseFits();
+    InstallPattern(ReadPatternFile(SharedData("patterns/iucr/" + file)).Scans.at(0).Scan);
+    road();
+    std::map<QString, double> weights;
+    for (const OverlayRec& phase : RefOverlay)
+        weights[phase.Name] = 100 * phase.WtPct;
+    return weights;
+}
+
+TEST(QuantTasks, AMacroThatSearchesOverlaysAndAssaysGetsTheWeightsOfItsTraces)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    LoadAtomData();
+    LoadPDFIndex();
+    RefDbOptions.SMMainDb = FindDB(StarterName).value();
+    // Its search removes the background and K-alpha-2 first, and the trace of corundum then lies in the noise.
+    for (const char* file : {"cpd-1a.xy", "cpd-1c.xy"}) {
+        SCOPED_TRACE(file);
+        const std::map<QString, double> direct = AssayOf(file, [] {
+            DoSearchMatch(SMMode::Databases, RefDbOptions.SMMainDb);
+            RunSearchMatch(SMRun::Macro);
+            OverlayTaggedHits();
+            RunRapidAssay({});
+        });
+        ASSERT_EQ(direct.size(), 3);
+        WriteMacro({"[10100]", "[10104]", "[10120]"});
+        MacroIndex = 1;
+        const std::map<QString, double> macro = AssayOf(file, RunTaskMacro);
+        EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
+        ASSERT_EQ(macro.size(), direct.size());
+        for (const auto& [name, weight] : direct) {
+            EXPECT_GT(weight, 0.5) << name.toStdString();
+            EXPECT_NEAR(macro.at(name), weight, 0.01) << name.toStdString();
+        }
+        EXPECT_TRUE(Ka2Present);
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/model/plotstate.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/processing/peaks/peakwindow.h"
+#include "engine/processing/undocopy.h"
 #include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/files/cardlistings.h"
 #include "engine/searchmatch/files/chemfilterfile.h"
@@ -24,15 +26,22 @@ namespace {
 
 const std::vector<Ingredient> Rock{{"Quartz", 9000}, {"Calcite", 4000}, {"Anatase", 600}};
 
-TEST_F(StarterSearch, TheDefaultsHighlightTheThreePhasesOfAMeasuredMixtureFirst)
+/// A measured mixture of corundum, zincite and fluorite, with its background and K-alpha-2.
+void LoadMixture()
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    CurrentScan = {};
     CurrentScan.StartAngle = 5;
     CurrentScan.StepSize = 0.02F;
     for (const QString& line : ReadLines(SharedData("patterns/iucr/cpd-1e.xy")))
         WorkCounts.push_back(qRound(LeadingNumbers(line).at(1)));
     CurrentScan.UpdateExtent();
     Ka2Present = true;
+}
+
+TEST_F(StarterSearch, TheDefaultsHighlightTheThreePhasesOfAMeasuredMixtureFirst)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    LoadMixture();
     const CountArray before = WorkCounts;
 
     const QStringList first = Search().mid(0, 5);
@@ -45,6 +54,36 @@ TEST_F(StarterSearch, TheDefaultsHighlightTheThreePhasesOfAMeasuredMixtureFirst)
     EXPECT_EQ(CheckedNames(), "");
     EXPECT_EQ(SMPendingCount(), 0);
     EXPECT_EQ(WorkCounts, before);
+}
+
+TEST_F(StarterSearch, AfterTheBackgroundIsRemovedItSearchesTheCountsAsMeasured)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    LoadMixture();
+    const CountArray measured = WorkCounts;
+    const QStringList before = Search();
+    const auto searched = [] {
+        const Sm::Pattern pattern = SearchPattern();
+        return std::pair{pattern.Counts.Values, pattern.Wavelength2 > 0};
+    };
+    const auto raw = searched();
+    ASSERT_TRUE(raw.second);
+
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    ASSERT_NE(WorkCounts, measured);
+    ASSERT_FALSE(Ka2Present);
+    EXPECT_EQ(searched(), raw);
+    EXPECT_EQ(Search(), before);
+
+    // Once another operation follows, or the removal is undone, the current counts are searched.
+    FlipOkOops();
+    EXPECT_EQ(WorkCounts, measured);
+    EXPECT_EQ(searched(), raw);
+    FlipOkOops();
+    SaveUndoCopy(true);
+    EXPECT_FALSE(searched().second);
+    EXPECT_NE(searched().first, raw.first);
 }
 
 TEST_F(StarterSearch, NoiseMatchesNothing)

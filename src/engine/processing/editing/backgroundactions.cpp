@@ -66,6 +66,7 @@ void Strip(CountArray& net)
 void ShowPurged(CountArray counts, Purge state)
 {
     ReplaceCounts(std::move(counts));
+    NotePurged();
     BackSet.PurgeState = state;
     ClearBackground();
 }
