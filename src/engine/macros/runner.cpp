@@ -24,11 +24,14 @@
 #include "engine/macros/strings.h"
 #include "engine/model/instrument.h"
 #include "engine/model/mainlayout.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/structure.h"
 #include "engine/patternio/datafolder.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/characterization.h"
 #include "engine/services/files/fileactions.h"
+#include "engine/structuredb/structurelists.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/files/loader.h"
 #include "platform/convert.h"
@@ -52,6 +55,7 @@ constexpr std::chrono::seconds LongestAttendedRun = 120s;
 constexpr int MostFilesWithThumbnails = 500;
 constexpr int MostReasonsShown = 10;
 constexpr int CardNumberLength = 7;
+constexpr int StructureNumberWidth = 5;
 
 /// MacroRunning cannot tell: it is 0 as soon as a run is cancelled, and while the user is asked a question.
 bool InsideRun = false;
@@ -131,6 +135,45 @@ void RunOnCardList(const QString& name)
     }
 }
 
+/// Returns whether the current structure database has the structure of that line, which is then the current one.
+bool NextStructureEntry(const QString& line, const StructureListHead& head)
+{
+    ClearPDF();
+    ClearPhaseList();
+    MacroRun.CardLine = line;
+    const int number = StructureListNumber(line, head);
+    const std::optional<GcsdRecord> record = ReadGcsdNumber(CSDPartPath(RefDbPaths.GcsdFile, 1), number);
+    if (record) {
+        CurrentStructure = record->Phase;
+        CurrentStructure.Reference = record->Texts.Source;
+        Notify(Changed::Structure);
+    } else {
+        LeaveUndone(ResTextSub(Str::CantFind, line.mid(head.Column, StructureNumberWidth).trimmed()));
+    }
+    MacroStepStatus(0);
+    return record.has_value();
+}
+
+void RunOnStructureList(const QString& name)
+{
+    MacroRun.CardList = FindFile(QDir(UserFolder).absoluteFilePath(ForwardSlashes(name)));
+    if (MacroRun.CardList.isEmpty())
+        return ShowMsg(ResTextSub(Str::CantFind, name));
+    const QStringList lines = ReadLines(MacroRun.CardList);
+    const std::optional<StructureListHead> head = FindStructureListHead(lines);
+    if (!head)
+        return;
+    for (const QString& line : lines.mid(head->Line + 1)) {
+        if (!MacroRunning)
+            return;
+        bool found = false;
+        if (!line.trimmed().isEmpty() && !Guarded("rcs", [&] { found = NextStructureEntry(line, *head); }))
+            return;
+        if (found)
+            RunTaskSteps();
+    }
+}
+
 void RunOnOwnChoice()
 {
     const auto [task, text] = MacroTask[MacroOptions.ReadStep];
@@ -145,6 +188,8 @@ void RunOnOwnChoice()
         return RunOnTypedNames();
     case Task::OverlayEachCard.Id:
         return RunOnCardList(text);
+    case Task::CalculateEachStructure.Id:
+        return RunOnStructureList(text);
     default:
         return RunTaskSteps();
     }
@@ -239,7 +284,7 @@ const Registration registration{[] {
 
     // These have done their work by the time that the steps run.
     for (const ResText task : {Task::ReadFilesOfToday, Task::ReadFilesSinceYesterday, Task::ReadListedFiles,
-                               Task::PromptForFiles, Task::OverlayEachCard})
+                               Task::PromptForFiles, Task::OverlayEachCard, Task::CalculateEachStructure})
         RegisterTask(task.Id, [](const QString&) { return true; });
 }};
 

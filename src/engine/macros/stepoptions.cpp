@@ -109,10 +109,13 @@ Parameter InternalStandard()
     return CalibrationParameters(CalibSet.SRMIndex, standards[CalibSet.SRMIndex].Name);
 }
 
-/// The outputs of a run over a list of cards are collected beside that list; with Ctrl held, wherever the user says.
+/// The outputs of a run over a list of cards or structures are collected beside that list; with Ctrl held, wherever the
+/// user says.
 QString OutputName(const QString& mask, const TaskMacroRec& macro)
 {
-    const auto list = std::ranges::find(macro.Steps, Task::OverlayEachCard.Id, &MacroTaskRec::TaskID);
+    const auto list = std::ranges::find_if(macro.Steps, [](const MacroTaskRec& step) {
+        return step.TaskID == Task::OverlayEachCard.Id || step.TaskID == Task::CalculateEachStructure.Id;
+    });
     if (list != macro.Steps.end())
         return SetFileExt(list->TaskLine, mask);
     const Parameter name = CtrlDown() ? AskName(Str::EnterNameToSave, mask) : std::nullopt;
@@ -151,6 +154,8 @@ Parameter AskParameter(const CatalogueRow& row, TaskMacroRec& macro)
         return AskCardNumber();
     case Task::OverlayEachCard.Id:
         return AskOutputName("*.who", Task::OverlayEachCard);
+    case Task::CalculateEachStructure.Id:
+        return AskOutputName("*.txt", Task::CalculateEachStructure);
     case Task::LineSearch.Id:
         return LineSearchParameters();
     case Task::RunProgram.Id:

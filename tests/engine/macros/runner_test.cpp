@@ -1,6 +1,9 @@
 #include "engine/core/closing.h"
 #include "engine/core/commandline.h"
+#include "engine/core/settings/databasepaths.h"
 #include "engine/core/shutdown.h"
+#include "engine/core/tasks.h"
+#include "engine/macros/captions/strings.h"
 #include "engine/macros/catalogue.h"
 #include "engine/macros/runner.h"
 #include "engine/macros/steps.h"
@@ -15,11 +18,15 @@
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/smoothing.h"
+#include "engine/model/structure.h"
 #include "engine/patternio/datafolder.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
 #include "engine/reports/characterization.h"
+#include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/workspace/files/filekinds.h"
 #include "platform/files.h"
@@ -189,6 +196,36 @@ TEST(MacroRunner, SimulatesEachCardOfAList)
 
     EXPECT_EQ(Written("*.dif").size(), 2);
     EXPECT_TRUE(User().LastMessage().contains("Can't Find [98-9999]")) << User().LastMessage();
+}
+
+TEST(MacroRunner, AListOfStructureNumbersMakesEachTheCurrentStructureInTurn)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ReadAtomData();
+    CreateGcsd(CsdFile("own.csd"), 1);
+    RefDbPaths.GcsdFile = "own.csd";
+    for (const char* name : {"first", "second", "third"})
+        AddCSDPhase(CsdFile("own.csd"), RockSalt(), {name, "Na Cl"});
+    SaveLines(UserFolder + "structures.txt", {"A listing", "Phase ID     GCSD#  Formula", "first            1  Na Cl",
+                                              "missing         42  ?", "", "third            3  Na Cl"});
+
+    // A step after the list sees the structure of each line that the database has.
+    QStringList seen;
+    const TaskHandler own = FindTask(Task::WholePatternFit.Id);
+    RegisterTask(Task::WholePatternFit.Id, [&seen](const QString&) {
+        seen << CurrentStructure.Name;
+        return true;
+    });
+    RunMacro({"[10140] structures.txt", "[10141] any"});
+    RegisterTask(Task::WholePatternFit.Id, own);
+
+    EXPECT_EQ(seen, (QStringList{"first", "third"}));
+    EXPECT_TRUE(User().LastMessage().contains("Can't Find [42]")) << User().LastMessage();
+
+    SaveLines(UserFolder + "structures.txt", {"no heading", "first 1"});
+    seen.clear();
+    RunMacro({"[10140] structures.txt", "[10141] any"});
+    EXPECT_TRUE(seen.isEmpty());
 }
 
 TEST(MacroRunner, APromptGoesOnUntilItIsCancelledAndASelectionOverridesIt)
