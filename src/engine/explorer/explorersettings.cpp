@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 namespace kelo {
 
 ExplorerSettingsRec ParseExplorerSettings(const QByteArray& text)
@@ -27,6 +29,15 @@ ExplorerSettingsRec ParseExplorerSettings(const QByteArray& text)
             settings.LastFolder = value;
         } else if (key == "view=") {
             settings.BrowseProgram = value;
+        } else if (key == "back=") {
+            bool ok = false;
+            const qint64 color = value.toLongLong(&ok);
+            if (ok && color >= std::numeric_limits<qint32>::min() && color <= std::numeric_limits<quint32>::max())
+                settings.ListBackColor = ColorRef(color);
+        } else if (key == "file=" && value.size() > 5 && value.contains('\t')) {
+            const int second = int(value.indexOf('\t', value.indexOf('\t') + 1));
+            settings.Types.push_back(second < 0 ? UserFileType{value, {}}
+                                                : UserFileType{value.left(second).trimmed(), value.mid(second + 1).trimmed()});
         }
     }
     return settings;
@@ -38,6 +49,15 @@ QByteArray ExplorerSettingsText(const ExplorerSettingsRec& settings)
     for (const ScanPlace& place : settings.Places)
         text += QString("scan= %1 %2 [%3]\r\n").arg(place.Chosen ? 1 : 0).arg(DriveCaption(place.Folder), place.Folder);
     text += "last=" + settings.LastFolder + "\r\n";
+    for (const UserFileType& type : settings.Types) {
+        text += "file=" + type.Row.section('(', 0, 0);
+        if (!type.Program.isEmpty())
+            text += '\t' + type.Program;
+        text += "\r\n";
+    }
+    // A number has a sign place and a blank after it; the theme's colours are negative.
+    const auto back = qint32(settings.ListBackColor);
+    text += QString("back=%1%2 \r\n").arg(back < 0 ? "" : " ").arg(back);
     text += "view=" + settings.BrowseProgram + "\r\n";
     return text.toUtf8();
 }

@@ -1,5 +1,8 @@
-// The explorer's own settings file, beside the program's settings: the places to scan and the last folder.
+// The explorer's own settings file, beside the program's settings: the places to scan, the user's own file types and
+// their programs, the file list's colour, the last folder and the browsing program.
 #pragma once
+
+#include "engine/model/colorref.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,16 +16,25 @@ struct ScanPlace {
     bool Chosen = false;
 };
 
+/// A file type that the user added to the built-in ones.
+struct UserFileType {
+    QString Row;     ///< "*.xyz", a Tab and the label, as the type list has it.
+    QString Program; ///< That opens its files; empty for the desktop's choice.
+};
+
 struct ExplorerSettingsRec {
     std::vector<ScanPlace> Places;
     QString LastFolder;
     QString BrowseProgram;
+    std::vector<UserFileType> Types;
+    ColorRef ListBackColor = SystemColor::WindowBackground;
 };
 
 /// Lines that it does not know, and places without a bracketed folder, are passed over.
 ExplorerSettingsRec ParseExplorerSettings(const QByteArray& text);
 
-/// Each place as "scan=", its check as a number, and its caption with the folder in brackets.
+/// Each place as "scan=", its check as a number, and its caption with the folder in brackets; each added type as
+/// "file=", its row up to any "(" and, when it has one, a Tab and its program.
 QByteArray ExplorerSettingsText(const ExplorerSettingsRec& settings);
 
 } // namespace kelo

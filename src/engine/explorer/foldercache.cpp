@@ -125,6 +125,29 @@ CachedFolderTree BuildFolderTree(const QByteArray& cache, int type, const QStrin
     return builder.m_tree;
 }
 
+CacheFind FindInCache(const QByteArray& cache, int type, const QString& text, qint64 from)
+{
+    const QString wanted = text.toLower();
+    QString folder;
+    bool found = false;
+    for (qint64 at = std::max<qint64>(from, 0); at < cache.size();) {
+        qint64 end = cache.indexOf('\n', at);
+        end = end < 0 ? cache.size() : end + 1;
+        QString line = QString::fromUtf8(cache.mid(at, end - at));
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (!line.startsWith('\t')) {
+            if (found)
+                return {folder, at};
+            folder = line;
+        } else if (!found && !folder.isEmpty() && FileLineType(line) == type && line.toLower().contains(wanted)) {
+            found = true;
+        }
+        at = end;
+    }
+    return {found ? folder : QString(), cache.size()};
+}
+
 QString TreeTotalsText(int folders, qint64 files, const QString& typeRow)
 {
     return QString(Str::TreeTotals).arg(folders).arg(QString::number(files) + " (" + typeRow.left(5).trimmed() + ')') +

@@ -46,6 +46,15 @@ CachedFolderTree BuildFolderTree(const QByteArray& cache, int type, const QStrin
 /// "2 Folder(s) with 2 (*.raw) Files", of the type's row.
 QString TreeTotalsText(int folders, qint64 files, const QString& typeRow);
 
+struct CacheFind {
+    QString Folder;   ///< That holds the file found; empty when none was.
+    qint64 Next = 0;  ///< Where the next search starts: the folder line after the hit, or the end.
+};
+
+/// The first folder, from byte `from` of the cache on, with a file of the type whose line holds `text` in any case.
+/// Each folder is found once a pass, as the next search starts after it.
+CacheFind FindInCache(const QByteArray& cache, int type, const QString& text, qint64 from);
+
 /// Without the lines of the removed type, and with the higher type numbers lowered by one.
 QByteArray RenumberCache(const QByteArray& cache, int removedType);
 

@@ -55,43 +55,6 @@ QString LeadingText(const QString& path)
     return QString::fromLatin1(head.left(end)).trimmed() + "...";
 }
 
-QString RenameFolderFile(const QString& folder, const QString& name, const QString& typed)
-{
-    const QString base = StripExt(typed.trimmed());
-    if (base.isEmpty() || base == StripExt(name))
-        return {};
-    const int dot = ExtDotPos(name);
-    const QString newName = dot < 0 ? base : base + name.mid(dot);
-    if (!FolderPart(newName).isEmpty() || HasWildcards(newName) || newName.startsWith('.')) {
-        ShowMsg(Str::InvalidFilenameSpec);
-        return {};
-    }
-    const QString from = folder + name;
-    const QString to = folder + newName;
-    // A name that differs only in letter case is the file itself where the disk ignores case.
-    const bool sameFile = SameText(newName, name);
-    if (QFileInfo::exists(to) && !(sameFile && QFileInfo(to) == QFileInfo(from))) {
-        ShowMsg(Str::NameInUse, Msg::Information);
-        return {};
-    }
-    const QString thumb = ThumbFile(from);
-    if (sameFile) {
-        // Through a free name, so that a disk that ignores case still takes the new spelling.
-        const QString between = folder + newName + ".renaming";
-        if (!RenameFile(from, between))
-            return {};
-        if (!RenameFile(between, to)) {
-            QFile::rename(between, from);
-            return {};
-        }
-    } else if (!RenameFile(from, to)) {
-        return {};
-    }
-    if (QFileInfo::exists(thumb) && thumb != ThumbFile(to))
-        QFile::rename(thumb, ThumbFile(to));
-    return newName;
-}
-
 bool TrashFolderFile(const QString& path)
 {
     return KillFile(path, Recycle::Always) && !QFileInfo::exists(path);

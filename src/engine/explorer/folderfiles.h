@@ -32,10 +32,6 @@ FolderFiles ListFolderFiles(const QString& folder, const QString& pattern,
 /// The printable characters at the start of the file, then "...".
 QString LeadingText(const QString& path);
 
-/// Gives the file, and its thumbnail, the name `typed` with the file's extension, even when only the letter case
-/// changes. Tells the user why not. Returns the new name, or empty.
-QString RenameFolderFile(const QString& folder, const QString& name, const QString& typed);
-
 /// To the desktop's trash. Returns whether the file is gone; a failure has been told.
 bool TrashFolderFile(const QString& path);
 

@@ -3,6 +3,7 @@
 #include "engine/explorer/folderscan.h"
 #include "engine/explorer/thumbpage.h"
 #include "engine/explorer/typelist.h"
+#include "engine/patternio/listing/filechanges.h"
 #include "platform/paths.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -212,15 +213,15 @@ TEST(FolderFiles, RenamesEvenInLetterCaseAndRefusesATakenName)
     WriteScratch("rename/a.gip", "thumb");
     WriteScratch("rename/c.raw", "c");
 
-    EXPECT_EQ(RenameFolderFile(folder, "a.raw", "b"), "b.raw");
+    EXPECT_EQ(RenameFileInFolder(folder, "a.raw", "b"), "b.raw");
     EXPECT_TRUE(QFileInfo::exists(folder + "b.raw"));
     EXPECT_TRUE(QFileInfo::exists(folder + "b.gip"));
     EXPECT_FALSE(QFileInfo::exists(folder + "a.raw"));
 
-    EXPECT_EQ(RenameFolderFile(folder, "b.raw", "B"), "B.raw");
+    EXPECT_EQ(RenameFileInFolder(folder, "b.raw", "B"), "B.raw");
     EXPECT_EQ(QDir(folder).entryList({"*.raw"}, QDir::Files, QDir::Name), QStringList({"B.raw", "c.raw"}));
 
-    EXPECT_EQ(RenameFolderFile(folder, "B.raw", "c"), "");
+    EXPECT_EQ(RenameFileInFolder(folder, "B.raw", "c"), "");
     EXPECT_EQ(User().LastMessage(), "File Already Exists with Given Name!");
     EXPECT_TRUE(QFileInfo::exists(folder + "B.raw"));
 }
@@ -259,6 +260,46 @@ TEST(ExplorerSettings, KeepsThePlacesTheirChecksAndTheLastFolder)
     EXPECT_EQ(read.Places[1].Folder, "/mnt/lab/");
     EXPECT_FALSE(read.Places[1].Chosen);
     EXPECT_EQ(read.LastFolder, "/data/xrd/");
+    EXPECT_EQ(read.ListBackColor, SystemColor::WindowBackground);
+    EXPECT_TRUE(read.Types.empty());
+}
+
+TEST(ExplorerSettings, KeepsTheUsersFileTypesTheirProgramsAndTheListColour)
+{
+    ExplorerSettingsRec settings;
+    settings.Types = {{"*.xyz\tLab Scans (old)", "/usr/bin/xyzview"}, {"*.ab \tNotes", ""}};
+    settings.ListBackColor = 0x80000018;
+    const QByteArray text = ExplorerSettingsText(settings);
+    // The label is stored up to its first parenthesis; a number has its sign place and a trailing blank.
+    EXPECT_TRUE(text.contains("file=*.xyz\tLab Scans \t/usr/bin/xyzview\r\nfile=*.ab \tNotes\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains("back=-2147483624 \r\n")) << text.constData();
+
+    const ExplorerSettingsRec read = ParseExplorerSettings(text + "file=*.q\r\nfile=*.qq\tQ\r\nback= 255 \r\n");
+    ASSERT_EQ(read.Types.size(), 3u);
+    EXPECT_EQ(read.Types[0].Row, "*.xyz\tLab Scans");
+    EXPECT_EQ(read.Types[0].Program, "/usr/bin/xyzview");
+    EXPECT_EQ(read.Types[1].Row, "*.ab \tNotes");
+    EXPECT_EQ(read.Types[1].Program, "");
+    EXPECT_EQ(read.Types[2].Row, "*.qq\tQ");
+    EXPECT_EQ(read.ListBackColor, 255u);
+    EXPECT_EQ(ParseExplorerSettings(text).ListBackColor, 0x80000018u);
+}
+
+TEST(FolderCache, FindsEachFolderOfAFileOnceAPass)
+{
+    const QByteArray cache = "/d/one/\r\n\t 9 Quartz1.raw\t01/02/2024\r\n\t 9 quartz2.raw\t01/02/2024\r\n"
+                             "/d/two/\r\n\t 2 quartz.dif\t01/02/2024\r\n"
+                             "/d/three/\r\n\t 9 QUARTZ.raw\t05/06/2024\r\n";
+    CacheFind hit = FindInCache(cache, 9, "quartz", 0);
+    EXPECT_EQ(hit.Folder, "/d/one/");
+    EXPECT_EQ(cache.mid(hit.Next, 8), "/d/two/\r");
+    hit = FindInCache(cache, 9, "Quartz", hit.Next);
+    EXPECT_EQ(hit.Folder, "/d/three/") << "the other type's folder is passed over";
+    EXPECT_EQ(hit.Next, cache.size());
+    EXPECT_EQ(FindInCache(cache, 9, "quartz", hit.Next).Folder, "");
+    // The date is part of the line.
+    EXPECT_EQ(FindInCache(cache, 9, "05/06", 0).Folder, "/d/three/");
+    EXPECT_EQ(FindInCache(cache, 9, "calcite", 0).Folder, "");
 }
 
 } // namespace

@@ -149,6 +149,11 @@ TEST(RenameListedFile, RefusesWhatWouldLoseOrMoveAFile)
     EXPECT_EQ(User().LastStatus(), "You can rename a file but not alter its extension here!");
     EXPECT_EQ(ReadScanID(Scratch("in/a.qlv")), "first");
     EXPECT_EQ(file.FileName, "a.qlv");
+
+    // A change of letter case alone renames the file on the disk too.
+    EXPECT_TRUE(RenameListedFile(file, "A"));
+    EXPECT_EQ(file.FileName, "A.qlv");
+    EXPECT_EQ(ListFiles(Scratch("in")), QStringList({"A.qlv", "taken.qlv"}));
 }
 
 TEST(PatternBrowser, DeletesAllButTheCurrentPattern)

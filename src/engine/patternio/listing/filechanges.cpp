@@ -15,6 +15,9 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace kelo {
 namespace {
 
@@ -34,10 +37,26 @@ bool IsBareName(const QString& name)
     return FolderPart(name).isEmpty() && !HasWildcards(name) && !name.startsWith('.');
 }
 
-void MoveThumbnail(const QString& from, const QString& to)
+/// Through a free name, so that a disk that ignores case still takes the new spelling.
+bool RenameCaseOnly(const QString& from, const QString& to)
+{
+    const QString between = to + ".renaming";
+    if (!RenameFile(from, between))
+        return false;
+    if (RenameFile(between, to))
+        return true;
+    QFile::rename(between, from);
+    return false;
+}
+
+void MoveThumbnail(const QString& from, const QString& to, bool caseOnly)
 {
     const QString thumbnail = FindFile(ThumbFile(from));
-    if (SafeFileLen(thumbnail) > 0 && KillFile(ThumbFile(to)))
+    if (SafeFileLen(thumbnail) <= 0 || thumbnail == ThumbFile(to))
+        return;
+    if (caseOnly)
+        RenameCaseOnly(thumbnail, ThumbFile(to));
+    else if (KillFile(ThumbFile(to)))
         RenameFile(thumbnail, ThumbFile(to));
 }
 
@@ -69,36 +88,42 @@ Outcome MakeThumbnail(const ListedFile& file)
 
 } // namespace
 
-bool RenameListedFile(ListedFile& file, const QString& typed)
+QString RenameFileInFolder(const QString& folder, const QString& name, const QString& typed)
 {
     const QString wanted = typed.trimmed();
-    const QString oldBase = StripExt(file.FileName);
     const QString newBase = StripExt(wanted);
-    if (newBase.isEmpty() || SameText(newBase, oldBase)) {
-        if (!wanted.isEmpty() && FileExt(wanted) != FileExt(file.FileName))
+    if (newBase.isEmpty() || newBase == StripExt(name)) {
+        if (!FileExt(wanted).isEmpty() && !SameText(FileExt(wanted), FileExt(name)))
             ShowStatus(Status::Plain, Str::ExtensionStays);
-        return false;
+        return {};
     }
-
-    const QString newName =
-        ExtDotPos(file.FileName) < 0 ? newBase : newBase + file.FileName.mid(ExtDotPos(file.FileName));
-    const QString oldPath = file.Path();
-    const QString newPath = file.FileFolder + newName;
+    const QString newName = ExtDotPos(name) < 0 ? newBase : newBase + name.mid(ExtDotPos(name));
     if (!IsBareName(newName)) {
         ShowMsg(Str::InvalidFilenameSpec);
-        return false;
+        return {};
     }
-    if (FileExists(newPath)) {
+    const QString from = folder + name;
+    const QString to = folder + newName;
+    // A name that differs only in letter case is the file itself where the disk ignores case; any other file of that
+    // name, in whatever case, is taken.
+    const bool caseOnly = SameText(newName, name);
+    if (const QString taken = FindFile(to); !taken.isEmpty() && !(caseOnly && QFileInfo(taken) == QFileInfo(from))) {
         ShowMsg(Str::NameInUse, Msg::Information);
-        return false;
+        return {};
     }
-    if (!RenameFile(oldPath, newPath))
-        return false;
+    if (!(caseOnly ? RenameCaseOnly(from, to) : RenameFile(from, to)))
+        return {};
+    MoveThumbnail(from, to, caseOnly);
+    UpdateRecentFile(from, [&](RecentFileRec& recent) { recent.FileName = newName; });
+    return newName;
+}
 
-    file.FileName = newName;
-    MoveThumbnail(oldPath, newPath);
-    UpdateRecentFile(oldPath, [&](RecentFileRec& recent) { recent.FileName = newName; });
-    return true;
+bool RenameListedFile(ListedFile& file, const QString& typed)
+{
+    const QString renamed = RenameFileInFolder(file.FileFolder, file.FileName, typed);
+    if (!renamed.isEmpty())
+        file.FileName = renamed;
+    return !renamed.isEmpty();
 }
 
 bool DeleteListedFile(const ListedFile& file)

@@ -10,7 +10,11 @@
 
 namespace kelo {
 
-/// Gives the file and its thumbnail the base name of `typed`. The extension stays.
+/// Gives the file of the folder (ending in "/") and its thumbnail the base name of `typed`, even when only the letter
+/// case changes; the extension stays. Tells the user why not. Returns the new name, or empty.
+QString RenameFileInFolder(const QString& folder, const QString& name, const QString& typed);
+
+/// `RenameFileInFolder` for a listed file, which takes the new name.
 bool RenameListedFile(ListedFile& file, const QString& typed);
 
 /// Asks first, and refuses the current pattern's file. Returns whether the file is gone.

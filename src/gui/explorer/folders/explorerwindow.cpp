@@ -17,6 +17,7 @@
 #include "engine/explorer/folderfiles.h"
 #include "engine/explorer/folderscan.h"
 #include "engine/explorer/typelist.h"
+#include "engine/patternio/listing/filechanges.h"
 #include "engine/model/openoptions.h"
 #include "engine/patternio/listing/drives.h"
 #include "engine/patternio/scanid.h"
@@ -653,7 +654,7 @@ void xFolder::Rename(int row, const QString& typed)
         ShowStatus(Status::Logged, ResTextSub(Str::MissingFile, m_folder + file.Name));
         return;
     }
-    if (const QString renamed = RenameFolderFile(m_folder, file.Name, typed); !renamed.isEmpty()) {
+    if (const QString renamed = RenameFileInFolder(m_folder, file.Name, typed); !renamed.isEmpty()) {
         file.Name = renamed;
         m_selected = renamed;
     }
