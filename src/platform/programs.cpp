@@ -2,7 +2,9 @@
 
 #include "platform/fileerror.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -61,6 +63,37 @@ bool ProgramFound(const QString& commandLine)
 bool OpenWithDesktop(const QString& target)
 {
     return !target.isEmpty() && !target.startsWith(u'-') && Launch(DesktopOpener, {target});
+}
+
+QString DesktopProgramFor(const QString& extension)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile("file." + extension, QMimeDatabase::MatchExtension);
+    if (extension.isEmpty() || !type.isValid() || type.isDefault())
+        return {};
+    QProcess query;
+    query.start("xdg-mime", {"query", "default", type.name()});
+    constexpr int QueryTimeout = 3000; // ms
+    if (!query.waitForFinished(QueryTimeout) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return {};
+    const QString entry = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+    const QString path =
+        entry.isEmpty() ? QString() : QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    // The first word of the entry's command; the rest are its field codes and options.
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'['))
+            inEntry = line == "[Desktop Entry]";
+        else if (inEntry && line.startsWith("Exec=")) {
+            const QString program = QProcess::splitCommand(line.mid(5)).value(0);
+            return program.isEmpty() || QFileInfo(program).isAbsolute() ? program
+                                                                        : QStandardPaths::findExecutable(program);
+        }
+    }
+    return {};
 }
 
 ScopedLauncher::ScopedLauncher(Launcher launcher) : m_previous(std::exchange(Launch, std::move(launcher))) {}

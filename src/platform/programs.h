@@ -23,6 +23,10 @@ QString ProgramOf(const QString& commandLine);
 /// Hands a URL, or the full path of a file or folder, to the desktop. False when that fails.
 bool OpenWithDesktop(const QString& target);
 
+/// The program that the desktop opens files of that extension ("jpg") with, or empty when it names none. It is asked
+/// through the freedesktop.org tools, so elsewhere there is none.
+QString DesktopProgramFor(const QString& extension);
+
 /// While it lives, programs go to `launcher` instead of the system; for tests.
 class ScopedLauncher {
 public:

@@ -36,8 +36,9 @@ ExplorerSettingsRec ParseExplorerSettings(const QByteArray& text)
                 settings.ListBackColor = ColorRef(color);
         } else if (key == "file=" && value.size() > 5 && value.contains('\t')) {
             const int second = int(value.indexOf('\t', value.indexOf('\t') + 1));
-            settings.Types.push_back(second < 0 ? UserFileType{value, {}}
-                                                : UserFileType{value.left(second).trimmed(), value.mid(second + 1).trimmed()});
+            settings.Types.push_back(second < 0
+                                         ? UserFileType{value, {}}
+                                         : UserFileType{value.left(second).trimmed(), value.mid(second + 1).trimmed()});
         }
     }
     return settings;

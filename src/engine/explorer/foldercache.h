@@ -47,8 +47,8 @@ CachedFolderTree BuildFolderTree(const QByteArray& cache, int type, const QStrin
 QString TreeTotalsText(int folders, qint64 files, const QString& typeRow);
 
 struct CacheFind {
-    QString Folder;   ///< That holds the file found; empty when none was.
-    qint64 Next = 0;  ///< Where the next search starts: the folder line after the hit, or the end.
+    QString Folder;  ///< That holds the file found; empty when none was.
+    qint64 Next = 0; ///< Where the next search starts: the folder line after the hit, or the end.
 };
 
 /// The first folder, from byte `from` of the cache on, with a file of the type whose line holds `text` in any case.

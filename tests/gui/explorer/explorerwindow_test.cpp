@@ -3,6 +3,7 @@
 #include "engine/model/openoptions.h"
 #include "engine/model/scans.h"
 #include "gui/kit/lists/tableview.h"
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
@@ -10,8 +11,10 @@
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
 
+#include <QCalendarWidget>
 #include <QDir>
 #include <QHeaderView>
+#include <QSplitter>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -26,6 +29,15 @@ void OpenTreeFolder(const QString& folder)
             tree.setCurrentItem(*it);
     }
     Settle();
+}
+
+/// The settings of an explorer that scans the folder for the *.dif files and shows them.
+void ScanOnlyDifFilesIn(const QString& folder)
+{
+    SaveBytes(ProgFileName("fxp"), ("scan= 1 Data [" + folder + "]\r\n").toUtf8());
+    RegWrite("User", "XPX", "\\001");
+    OpenOptions.LastFileType = 2;
+    OpenOptions.DateFilterOn = false;
 }
 
 QStringList Names(const Table& table)
@@ -45,11 +57,7 @@ TEST(ExplorerWindow, ScansAPlaceOpensThreePatternsRenamesAndRebuildsTheTreeFromT
     WritePatternF("xp/b.dif", 0.1);
     WritePatternF("xp/c.dif", 0.2);
     WritePatternF("xp/sub/d.dif", 0.3);
-    SaveBytes(ProgFileName("fxp"), ("scan= 1 Data [" + folder + "]\r\n").toUtf8());
-    RegWrite("User", "XPX", "\\001");
-    OpenOptions.LastFileType = 2;
-    OpenOptions.DateFilterOn = false;
-
+    ScanOnlyDifFilesIn(folder);
     ASSERT_TRUE(ShowWindow(WindowId::xFolder));
     Click("ScanOK");
     EXPECT_EQ(TextOf("HelloBar(1)"), "2 Folder(s) with 4 (*.dif) Files  ");
@@ -104,6 +112,171 @@ TEST(ExplorerWindow, ScansAPlaceOpensThreePatternsRenamesAndRebuildsTheTreeFromT
     ASSERT_TRUE(ShowWindow(WindowId::xFolder));
     EXPECT_EQ(TextOf("HelloBar(1)"), "2 Folder(s) with 4 (*.dif) Files  ");
     EXPECT_EQ(Find<QTreeWidget>("fList").currentItem()->data(0, Qt::UserRole).toString(), folder);
+}
+
+QString CurrentTreeFolder()
+{
+    const QTreeWidgetItem* item = Find<QTreeWidget>("fList").currentItem();
+    return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
+
+/// The rows of the type list without their counts.
+QStringList TypeRows()
+{
+    QStringList rows;
+    for (const TableRow& row : Find<TableView>("cList").Shown().Rows)
+        rows << row.Cells.value(0).section(" (", 0, 0);
+    return rows;
+}
+
+TEST(ExplorerWindow, AddsAFileTypeWithItsProgramKeepsItAndRemovesItFromTheCache)
+{
+    StartMainWindow();
+    const QString folder = WorkFolder + "own/";
+    QDir().mkpath(folder);
+    for (const char* name : {"one.xyz", "two.xyz", "a.dif"})
+        SaveBytes(folder + name, "x");
+    ScanOnlyDifFilesIn(folder);
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+
+    Click("AddOne");
+    EXPECT_EQ(User().LastStatus(), "File Extension and Type ID Required!");
+    Type("txtExt", "XYZ");
+    Type("txtTag", "Lab (old) Scans");
+    Click("AddOne");
+    EXPECT_EQ(TypeRows().value(61), "*.xyz  Lab _old_ Scans");
+    EXPECT_EQ(TextOf("txtTag"), "Lab _old_ Scans <kelo>");
+    Click("ScanOK");
+    EXPECT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 2 (*.xyz) Files  ");
+
+    // Its program opens its files; without one, the viewer shows them.
+    OpenTreeFolder(folder);
+    User().Files = {"/usr/bin/xyzview"};
+    RightClick("OpenOK");
+    EXPECT_EQ(TextOf("txtTag"), "Lab _old_ Scans </usr/bin/xyzview>");
+    Click("OpenOK");
+    ASSERT_FALSE(User().Launched.isEmpty());
+    EXPECT_EQ(User().Launched.back(), QStringList({"/usr/bin/xyzview", folder + "one.xyz"}));
+    // The program chosen last is kept.
+    User().Files = {"/no/such/program"};
+    RightClick("OpenOK");
+    User().Launched.clear();
+    CloseWindow(WindowId::xFolder);
+    const QByteArray settings = ReadBytes(ProgFileName("fxp"));
+    EXPECT_TRUE(settings.contains("file=*.xyz\tLab _old_ Scans\t/no/such/program\r\n")) << settings.constData();
+
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    EXPECT_EQ(TypeRows().value(61), "*.xyz  Lab _old_ Scans");
+    EXPECT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 2 (*.xyz) Files  ");
+    Press("cList", "Del");
+    EXPECT_EQ(TypeRows().size(), 61);
+    EXPECT_EQ(OpenOptions.LastFileType, 60);
+    EXPECT_FALSE(ReadBytes(ProgFileName("xpx")).contains("xyz")) << "its cached files went with it";
+    // A built-in type stays.
+    const int beeps = User().Beeps;
+    Press("cList", "Del");
+    EXPECT_EQ(User().Beeps, beeps + 1);
+    EXPECT_EQ(TypeRows().size(), 61);
+}
+
+TEST(ExplorerWindow, FindsAFileThroughTheCacheFolderByFolder)
+{
+    StartMainWindow();
+    const QString folder = WorkFolder + "find/";
+    QDir().mkpath(folder + "deep");
+    WritePatternF("find/quartz-1.dif");
+    WritePatternF("find/other.dif");
+    WritePatternF("find/deep/quartz-2.dif");
+    WritePatternF("find/deep/zzz.dif");
+    ScanOnlyDifFilesIn(folder);
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Click("ScanOK");
+
+    User().Texts = {"Quartz-2.raw"};
+    Click("FindOK");
+    EXPECT_EQ(CurrentTreeFolder(), folder + "deep/");
+    auto& list = Find<TableView>("dList");
+    EXPECT_EQ(list.SelectedRow(), 1);
+    EXPECT_EQ(User().LastStatus(), "Tip: Right-Click or Ctrl+Left-Click Find-Button or Press F3 to Find Next");
+
+    User().Texts = {"QUARTZ"};
+    Click("FindOK");
+    EXPECT_EQ(CurrentTreeFolder(), folder);
+    EXPECT_EQ(Names(list.Shown()).value(list.SelectedRow() - 1), "quartz-1.dif");
+    Press("fList", "F3");
+    EXPECT_EQ(CurrentTreeFolder(), folder + "deep/");
+    Press("fList", "F3");
+    EXPECT_EQ(User().LastStatus(), "End of Folder Tree Search!");
+    RightClick("FindOK");
+    EXPECT_EQ(CurrentTreeFolder(), folder) << "the next search starts from the top";
+
+    User().Texts = {"calcite"};
+    Click("FindOK");
+    EXPECT_EQ(User().LastStatus(), "[calcite] not Found in Folder Tree!");
+
+    // A folder that has gone leaves the tree.
+    QDir(folder + "deep").removeRecursively();
+    User().Messages.clear();
+    OpenTreeFolder(folder + "deep/");
+    EXPECT_EQ(User().LastMessage(), "[" + folder + "deep/] Not Accessible!");
+    EXPECT_NE(CurrentTreeFolder(), folder + "deep/");
+}
+
+TEST(ExplorerWindow, KeepsItsPanesColourAndDateRangeAndOffsetsASecondWindow)
+{
+    StartMainWindow();
+    OpenOptions.ExplorerPaneWidth = 500; // too small: the first size again
+    OpenOptions.ExplorerPaneHeight = 2000;
+    OpenOptions.DateFilterOn = false;
+    OpenOptions.DateRange = {QDate(2024, 3, 1), QDate()};
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    auto& columns = Find<QSplitter>("Border(0)");
+    auto& panes = Find<QSplitter>("Border(1)");
+    EXPECT_EQ(columns.sizes().value(0), 3000 / 15);
+    EXPECT_EQ(panes.sizes().value(0), 2000 / 15);
+    columns.setSizes({250, 600});
+    panes.setSizes({180, 300});
+    Settle();
+    const int width = columns.sizes().value(0);
+    const int height = panes.sizes().value(0);
+    EXPECT_NE(width, 200);
+    EXPECT_NE(height, 133);
+    Press("dList", "Ctrl+G");
+    EXPECT_TRUE(Find<TableView>("dList").showGrid());
+
+    // The list's colour, in the settings file.
+    const QColor before = Find<TableView>("dList").palette().color(QPalette::Base);
+    Click("HelloBar(2)");
+    EXPECT_NE(Find<TableView>("dList").palette().color(QPalette::Base), before);
+
+    // Switching the date filter on shows the two calendars; what they show when it closes is the range.
+    InNextDialog([] {
+        EXPECT_EQ(TextOf("Labels(0)").left(15), "Starting Date: ");
+        Find<QCalendarWidget>("cView(1)").setSelectedDate(QDate(2024, 3, 9));
+        EXPECT_TRUE(TextOf("Labels(1)").startsWith("Ending Date: "));
+        Press("cView(1)", "Esc");
+    });
+    Click("TrimOK");
+    EXPECT_TRUE(OpenOptions.DateFilterOn);
+    EXPECT_EQ(OpenOptions.DateRange[0], QDate(2024, 3, 1));
+    EXPECT_EQ(OpenOptions.DateRange[1], QDate(2024, 3, 9));
+    Click("TrimOK"); // off again, without the calendars
+    EXPECT_FALSE(OpenOptions.DateFilterOn);
+
+    const QPoint first = Find<QSplitter>("Border(0)").window()->pos();
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    EXPECT_EQ(Find<QSplitter>("Border(0)").window()->pos(), first + QPoint(20, 20));
+    // The window closed last writes the settings.
+    Find<QSplitter>("Border(0)").window()->close();
+    Settle();
+    CloseWindow(WindowId::xFolder);
+    EXPECT_EQ(OpenOptions.ExplorerPaneWidth, width * 15);
+    EXPECT_EQ(OpenOptions.ExplorerPaneHeight, height * 15);
+    EXPECT_TRUE(ReadBytes(ProgFileName("fxp")).contains("back=-2147483624 \r\n"));
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    EXPECT_EQ(Find<QSplitter>("Border(0)").sizes().value(0), width);
+    EXPECT_EQ(Find<QSplitter>("Border(1)").sizes().value(0), height);
+    EXPECT_NE(Find<TableView>("dList").palette().color(QPalette::Base), before);
 }
 
 } // namespace

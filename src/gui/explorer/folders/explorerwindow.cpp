@@ -1,6 +1,7 @@
 // The explorer of pattern files: a scan of chosen places for chosen file types writes the folder cache, from which
-// the folder tree of one type is built; a folder's files are listed, opened, browsed, renamed and deleted. Each
-// "Xplorer" command opens another one; they share the cache.
+// the folder tree of one type is built and a file is found by name; a folder's files are listed, opened (with the
+// program of their type, if the user gave it one), browsed, dragged, renamed and deleted. Each "Xplorer" command opens
+// another one; they share the cache.
 
 #include "engine/core/clipboard.h"
 #include "engine/core/datetext.h"
@@ -13,34 +14,44 @@
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/core/viewfile.h"
+#include "engine/core/windows.h"
 #include "engine/explorer/explorersettings.h"
 #include "engine/explorer/folderfiles.h"
 #include "engine/explorer/folderscan.h"
 #include "engine/explorer/typelist.h"
-#include "engine/patternio/listing/filechanges.h"
 #include "engine/model/openoptions.h"
 #include "engine/patternio/listing/drives.h"
+#include "engine/patternio/listing/filechanges.h"
 #include "engine/patternio/scanid.h"
 #include "engine/services/files/thumbnails.h"
+#include "engine/services/view/listentries.h"
+#include "engine/services/work/patternnotes.h"
+#include "engine/services/work/workstate.h"
+#include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/opencommands.h"
+#include "gui/explorer/folders/datepicker.h"
 #include "gui/explorer/folders/strings.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/controls/thumbnailpicture.h"
+#include "gui/kit/lists/filedrag.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "platform/dates.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/programs.h"
 #include "platform/registry.h"
 #include "platform/restext.h"
 #include "platform/safesave.h"
+#include "platform/text.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QProcess>
 #include <QScopedValueRollback>
+#include <QSplitter>
 #include <QTreeWidget>
 
 namespace kelo {
@@ -49,6 +60,15 @@ namespace {
 constexpr int ExplorerPlace = 83;
 constexpr int KeyRole = Qt::UserRole;
 constexpr int HoldsFilesRole = Qt::UserRole + 1;
+constexpr int PatternTypes = 22; // the first types of the list
+constexpr int PictureTypes = 3;  // the last built-in ones: bmp, jpg and gif
+constexpr int TwipsPerPixel = 15;
+constexpr int SecondWindowOffset = 20; // pixels right and down of the place of the first
+constexpr ColorRef InfoBackground = 0x80000018;
+
+// The columns of the left pane and the lists above the tree, in twips.
+constexpr int LeastPaneWidth = 900, MostPaneWidth = 6000, LeastListHeight = 495, LeastTreeHeight = 540;
+constexpr int FirstPaneSize = 3000;
 
 QString CachePath()
 {
@@ -76,6 +96,9 @@ public:
             if (!m_filling && node)
                 Edit([&] { m_open(node->data(0, KeyRole).toString()); });
         });
+        // With Ctrl, the whole branch below follows.
+        connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { FollowBranch(node, true); });
+        connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { FollowBranch(node, false); });
     }
 
     void Show(const CachedFolderTree& tree)
@@ -136,6 +159,13 @@ public:
     }
 
     QString CurrentKey() const { return currentItem() ? currentItem()->data(0, KeyRole).toString() : QString(); }
+
+    /// Of a folder that has gone.
+    void RemoveCurrent()
+    {
+        const QScopedValueRollback filling(m_filling, true);
+        delete currentItem();
+    }
     bool Leaf() const { return currentItem() && currentItem()->childCount() == 0; }
 
     /// Each node indented under its parent, for the clipboard.
@@ -153,6 +183,21 @@ public:
     }
 
 private:
+    void FollowBranch(QTreeWidgetItem* node, bool expand)
+    {
+        if (m_filling || !CtrlDown())
+            return;
+        const QScopedValueRollback filling(m_filling, true);
+        std::function<void(QTreeWidgetItem*)> follow = [&](QTreeWidgetItem* item) {
+            for (int i = 0; i < item->childCount(); ++i) {
+                item->child(i)->setExpanded(expand);
+                follow(item->child(i));
+            }
+        };
+        follow(node);
+        scrollToItem(node);
+    }
+
     std::function<void(const QString&)> m_open;
     bool m_filling = false;
 };
@@ -179,6 +224,7 @@ public:
     xFolder();
 
 protected:
+    void Loaded() override;
     bool QueryUnload(bool) override;
     void Unloaded() override;
 
@@ -189,23 +235,40 @@ private:
 
     void Scan();
     void LoadFolderTree();
-    void ListFolder(const QString& folder);
+    void OpenTreeFolder(const QString& folder);
+    void ListFolder(const QString& folder, const QString& select = {});
     void SortFiles();
     void SortBy(int column);
-    void OpenSelected();
+    void OpenSelected(bool useProgram);
+    void OpenWithProgram(const QString& program, const QString& path);
     void BrowseSelected();
+    void ChooseTypeProgram();
+    void ChooseBrowseProgram();
+    void ShowTypeFields();
+    void AddType();
+    void RemoveType();
+    void FindFile(bool ask);
+    void FindNextFile();
+    void FlipListColor();
+    void ShowListColor();
+    void SaveSplitters();
     void DeleteRows(const QList<int>& rows);
     void Rename(int row, const QString& typed);
     void FlipAllTypes();
+    void SwitchDateFilter(bool on);
     void StepFolder(int direction);
     void AddFolder();
     void CopyFiles() const;
     void ShowCaption();
     QString SelectedPath() const;
+    QStringList SelectedPaths() const;
+    bool SelectedFileExists();
     void EnsureItemId(int row);
     std::optional<DateRange> Range() const;
+    bool IsPickedType(int type) const { return type >= BuiltInTypes - PictureTypes; }
 
     QStringList m_rows = BuiltInTypeRows();
+    std::vector<QString> m_programs = std::vector<QString>(std::size_t(BuiltInTypes));
     std::vector<bool> m_chosen;
     std::vector<qint32> m_counts;
     QStringList m_places = DriveRoots();
@@ -218,26 +281,40 @@ private:
     QString m_treeTotals;
     int m_treeFolders = 0;
     QString m_panel;
+    QString m_typeExt;
+    QString m_typeLabel;
+    QString m_findText;
+    qint64 m_findPos = 0; // in the cache, where the next search starts
+    ColorRef m_backColor = SystemColor::WindowBackground;
     int m_sortKey = 1; // 1 name, 3 size, 5 date, 6 ID; negative in reverse
     bool m_placesShown = false;
     bool m_allFiles = false;
     bool m_readIds = false;
     bool m_showThumb = true;
     bool m_scanning = false;
-    CacheTreeView& m_tree = *new CacheTreeView([this](const QString& folder) { ListFolder(folder); });
+    bool m_skipAsked = false;
+    CacheTreeView& m_tree = *new CacheTreeView([this](const QString& folder) { OpenTreeFolder(folder); });
     TableView& m_types = ListView("cList", TypeList());
     TableView& m_placeList = ListView("sList", PlaceList());
     TableView& m_list = ListView("dList", FileList());
+    QSplitter* m_columns = nullptr;
+    QSplitter* m_panes = nullptr;
 };
 
 xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerPlace)
 {
-    const QString flags = RegRead("User", "XPX", "\\" + QString(22, '1'));
+    const ExplorerSettingsRec settings =
+        ParseExplorerSettings(QFileInfo::exists(SettingsPath()) ? ReadBytes(SettingsPath()) : QByteArray());
+    for (int type = BuiltInTypes - PictureTypes; type < BuiltInTypes; ++type)
+        m_programs[std::size_t(type)] = DesktopProgramFor(TypePattern(m_rows[type]).mid(2));
+    for (const UserFileType& type : settings.Types) {
+        m_rows << type.Row;
+        m_programs.push_back(type.Program);
+    }
+    const QString flags = RegRead("User", "XPX", "\\" + QString(PatternTypes, '1'));
     for (int i = 0; i < m_rows.size(); ++i)
         m_chosen.push_back(flags.mid(i + 1, 1) == "1");
     m_placeChosen.assign(std::size_t(m_places.size()), false);
-    const ExplorerSettingsRec settings =
-        ParseExplorerSettings(QFileInfo::exists(SettingsPath()) ? ReadBytes(SettingsPath()) : QByteArray());
     for (const ScanPlace& place : settings.Places) {
         if (!m_places.contains(place.Folder)) {
             m_places << place.Folder;
@@ -246,6 +323,7 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
         m_placeChosen[std::size_t(m_places.indexOf(place.Folder))] = place.Chosen;
     }
     m_browseProgram = settings.BrowseProgram;
+    m_backColor = settings.ListBackColor;
     m_counts = CountCachedFiles(ReadCache(), int(m_rows.size()));
     if (OpenOptions.LastFileType < 0 || OpenOptions.LastFileType >= m_rows.size())
         OpenOptions.LastFileType = 0;
@@ -253,6 +331,7 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
         if (!day.isValid())
             day = QDate::currentDate();
     }
+    ShowTypeFields();
 
     const Predicate idle = [this] { return !m_scanning; };
     const Predicate hasFolders = [this] { return !m_scanning && m_treeFolders > 1; };
@@ -265,11 +344,27 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
     m_tree.EnabledIf(idle);
     auto& thumb = *new ThumbBox([this] { return m_showThumb ? SelectedPath() : QString(); });
     thumb.VisibleIf([this] { return m_showThumb && HasThumbnail(SelectedPath()); });
-    auto& peakToNoise = Label("MaxPN", [this] { return ThumbnailPN(SelectedPath()); });
+    auto& peakToNoise = Label("MaxPN", [this] { return ThumbnailPN(SelectedPath()); }).Tip(Str::PeakToNoiseTip);
     peakToNoise.VisibleIf([this] { return m_showThumb && HasThumbnail(SelectedPath()); });
 
-    auto& open = Button("OpenOK", Str::OpenButton, [this] { OpenSelected(); }).Tip(Str::OpenFileTip);
+    auto& open = Button("OpenOK", Str::OpenButton, [this] {
+                     OpenSelected(true);
+                 }).OnRightClick([this] {
+                       ChooseTypeProgram();
+                   }).Tip(Str::OpenFileTip);
     open.EnabledIf(hasFiles);
+    auto& typeExt = TextBox("txtExt", m_typeExt).MaxLength(3).Width(4).Tip(Str::TypeExtensionTip).EnabledIf(idle);
+    typeExt.setFixedWidth(typeExt.minimumWidth());
+    auto& typeFields = Panel(
+        "TypeFields",
+        Tight(Row{
+            typeExt,
+            Grow(TextBox("txtTag", m_typeLabel).OnEnter([this] { AddType(); }).Tip(Str::TypeLabelTip).EnabledIf(idle)),
+            Button("AddOne", "+", [this] { AddType(); }).Tip(Str::AddTypeTip).EnabledIf(idle)}));
+    auto& colorPanel = Label("HelloBar(2)", "").OnClick([this] { FlipListColor(); }).Tip(Str::ListColorTip);
+    colorPanel.setFixedSize(18, 14);
+    colorPanel.setFrameShape(QFrame::Box);
+    colorPanel.setAutoFillBackground(true);
     SetLayout(Column{
         Tight(Row{
             Button("ScanOK", Str::ScanButton, [this] { Scan(); }).Tip(Str::ScanTypesTip).EnabledIf(idle),
@@ -281,6 +376,10 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
                 return m_placesShown;
             }),
             Button("FlipOK", Str::All, [this] { FlipAllTypes(); }).Tip(Str::FlipTypesTip).EnabledIf(idle),
+            Button("FindOK", Str::FindMenu, [this] { FindFile(true); })
+                .OnRightClick([this] { FindFile(false); })
+                .Tip(Str::FindFileTip)
+                .EnabledIf(idle),
             Button("TVCopy", Str::Copy, [this] { CopyListItems(m_tree.Lines()); })
                 .Tip(Str::CopyTreeTip)
                 .EnabledIf([this] { return !m_scanning && m_tree.topLevelItemCount() > 0; }),
@@ -288,13 +387,12 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
             Button("NextOK(0)", "<", [this] { StepFolder(-1); }).Tip(Str::NextFolderTip).EnabledIf(hasFolders),
             Button("NextOK(1)", ">", [this] { StepFolder(1); }).Tip(Str::NextFolderTip).EnabledIf(hasFolders),
             open,
-            Button("ViewOK", Str::Browse, [this] { BrowseSelected(); }).Tip(Str::BrowseFileTip).EnabledIf(hasFiles),
+            Button("ViewOK", Str::Browse, [this] { BrowseSelected(); })
+                .OnRightClick([this] { ChooseBrowseProgram(); })
+                .Tip(Str::BrowseFileTip)
+                .EnabledIf(hasFiles),
             Check("TrimOK", Str::DateButton,
-                  Bound<bool>([] { return OpenOptions.DateFilterOn; },
-                              [this](bool on) {
-                                  OpenOptions.DateFilterOn = on;
-                                  LoadFolderTree();
-                              }))
+                  Bound<bool>([] { return OpenOptions.DateFilterOn; }, [this](bool on) { SwitchDateFilter(on); }))
                 .Tip(Str::ImposeDateTip)
                 .EnabledIf(idle),
             Check("cFiles", Str::AllFiles,
@@ -318,24 +416,65 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
             HelpButton(),
             CloseButton("ExitOK").Tip(Str::CloseTip),
         }),
-        Grow(Row{Column{m_types, m_placeList, Grow(m_tree)},
-                 Grow(Column{Grow(m_list), Row{thumb, peakToNoise, Stretch{}}}, 2)}),
-        Row{Label("HelloBar(1)", [this] { return m_treeTotals; }),
+        Split(Qt::Horizontal, Split(Qt::Vertical, Column{m_types, m_placeList, typeFields}, m_tree),
+              Grow(Column{Grow(m_list), Row{thumb, peakToNoise, Stretch{}}}, 2)),
+        Row{Label("HelloBar(1)", [this] { return m_treeTotals; }), colorPanel,
             Grow(Label("HelloBar(3)",
                        [this] {
                            return !m_panel.isEmpty() || m_tree.topLevelItemCount() == 0 ? m_panel
                                                                                         : QString(Str::TreeTip);
                        })
+                     .OnClick([this] {
+                         // Skips the rest of the branch that the scan is in.
+                         if (m_scanning)
+                             m_skipAsked = true;
+                     })
                      .Tip([this] { return m_scanning ? QString(Str::SkipFolderTip) : QString(); }))},
     });
+    for (QSplitter* splitter : findChildren<QSplitter*>())
+        (splitter->orientation() == Qt::Horizontal ? m_columns : m_panes) = splitter;
+    m_columns->setObjectName("Border(0)");
+    m_panes->setObjectName("Border(1)");
+    // The left column keeps the width, and its lists the height, that the user gave them.
+    QWidget& column = *m_columns->widget(0);
+    column.setMinimumWidth(LeastPaneWidth / TwipsPerPixel);
+    column.setMaximumWidth(MostPaneWidth / TwipsPerPixel);
+    m_panes->widget(0)->setMinimumHeight(LeastListHeight / TwipsPerPixel);
+    m_panes->widget(1)->setMinimumHeight(LeastTreeHeight / TwipsPerPixel);
+    if (OpenOptions.ExplorerPaneWidth < 600)
+        OpenOptions.ExplorerPaneWidth = FirstPaneSize;
+    if (OpenOptions.ExplorerPaneHeight < LeastListHeight)
+        OpenOptions.ExplorerPaneHeight = FirstPaneSize;
+    connect(m_columns, &QSplitter::splitterMoved, this, [this] { SaveSplitters(); });
+    connect(m_panes, &QSplitter::splitterMoved, this, [this] { SaveSplitters(); });
+    ShowListColor();
     Sizable(1000, 640);
-    Key("Del", [this] { DeleteRows(m_list.SelectedRows()); });
+    Key("F3", [this] {
+        if (!m_findText.isEmpty() && !m_scanning)
+            FindNextFile();
+    });
     Key("F4", [this] { StepFolder(1); });
     Key("F5", [this] { StepFolder(-1); });
+    Key("Ctrl+G", ToggleResultOption);
     ShowCaption();
     LoadFolderTree();
     if (FolderExists(settings.LastFolder) && m_tree.Select(settings.LastFolder))
         ListFolder(settings.LastFolder);
+}
+
+void xFolder::Loaded()
+{
+    // Once the window has its size, the splitters can be placed.
+    const auto place = [](QSplitter& splitter, int first) {
+        const QList<int> sizes = splitter.sizes();
+        splitter.setSizes({first, std::max(sizes.value(0) + sizes.value(1) - first, 1)});
+    };
+    place(*m_columns, OpenOptions.ExplorerPaneWidth / TwipsPerPixel);
+    place(*m_panes, OpenOptions.ExplorerPaneHeight / TwipsPerPixel);
+    const auto explorers = std::ranges::count_if(
+        OpenWindows(), [](const Window* window) { return window->Id() == WindowId::xFolder && window->isVisible(); });
+    if (explorers > 1)
+        move(pos() + QPoint(SecondWindowOffset, SecondWindowOffset));
 }
 
 bool xFolder::QueryUnload(bool)
@@ -349,13 +488,17 @@ bool xFolder::QueryUnload(bool)
 
 void xFolder::Unloaded()
 {
+    SaveSplitters();
     QString flags = "\\";
     for (const bool chosen : m_chosen)
         flags += chosen ? '1' : '0';
     RegWrite("User", "XPX", flags);
-    ExplorerSettingsRec settings{.LastFolder = m_folder, .BrowseProgram = m_browseProgram};
+    ExplorerSettingsRec settings{
+        .LastFolder = m_folder, .BrowseProgram = m_browseProgram, .ListBackColor = m_backColor};
     for (int i = 0; i < m_places.size(); ++i)
         settings.Places.push_back({m_places[i], m_placeChosen[std::size_t(i)]});
+    for (int type = BuiltInTypes; type < m_rows.size(); ++type)
+        settings.Types.push_back({m_rows[type], m_programs[std::size_t(type)]});
     try {
         SaveBytes(SettingsPath(), ExplorerSettingsText(settings));
     } catch (const Error& error) {
@@ -384,9 +527,18 @@ ListContent xFolder::TypeList()
                     if (row - 1 == OpenOptions.LastFileType)
                         return;
                     OpenOptions.LastFileType = row - 1;
+                    ShowTypeFields();
                     LoadFolderTree();
+                    ShowStatus(Status::Logged, QString());
                 },
-            .OnCheck = [this](int row, bool checked) { m_chosen[std::size_t(row - 1)] = checked; }};
+            .OnCheck = [this](int row, bool checked) { m_chosen[std::size_t(row - 1)] = checked; },
+            .OnKey =
+                [this](TableView&, const QKeyEvent& key) {
+                    if (key.key() != Qt::Key_Delete)
+                        return false;
+                    RemoveType();
+                    return true;
+                }};
 }
 
 ListContent xFolder::PlaceList()
@@ -438,7 +590,8 @@ ListContent xFolder::FileList()
                     m_selected = m_files.Files[std::size_t(row - 1)].Name;
                     EnsureItemId(row);
                 },
-            .OnDoubleClick = [this](int) { OpenSelected(); },
+            .OnDoubleClick = [this](int) { OpenSelected(true); },
+            .OnDrag = [this](int) { DragFiles(m_list, SelectedPaths()); },
             .OnDelete = [this](const QList<int>& rows) { DeleteRows(rows); },
             .OnRightClick =
                 [this](int row, int) {
@@ -470,6 +623,7 @@ void xFolder::Scan()
             folders << m_places[i];
     }
     m_scanning = true;
+    m_skipAsked = false;
     m_files = {};
     m_ids.clear();
     m_tree.clear();
@@ -488,7 +642,7 @@ void xFolder::Scan()
                                   // The share of the folders met so far: the walk does not know how many lie ahead.
                                   return progress.Update(1.0 - 1.0 / (1.0 + double(totals.Folders++) / 200.0));
                               },
-                              {}};
+                              [this] { return std::exchange(m_skipAsked, false); }};
         totals = ScanForTypes(folders, mask, int(m_rows.size()), CachePath(), hooks);
         progress.End();
     }
@@ -525,7 +679,20 @@ std::optional<DateRange> xFolder::Range() const
     return DateRange{OpenOptions.DateRange[0], OpenOptions.DateRange[1]};
 }
 
-void xFolder::ListFolder(const QString& folder)
+void xFolder::OpenTreeFolder(const QString& folder)
+{
+    if (FolderExists(folder)) {
+        ShowStatus(Status::Logged, QString());
+        ListFolder(folder);
+        return;
+    }
+    ShowMsg(ResTextSub(Str::FolderNotAccessible, folder), Msg::Information);
+    m_tree.RemoveCurrent();
+    if (!m_tree.CurrentKey().isEmpty())
+        ListFolder(m_tree.CurrentKey());
+}
+
+void xFolder::ListFolder(const QString& folder, const QString& select)
 {
     if (folder.isEmpty())
         return;
@@ -538,14 +705,21 @@ void xFolder::ListFolder(const QString& folder)
         for (int row = 1; row <= int(m_files.Files.size()); ++row)
             EnsureItemId(row);
     }
-    m_selected = m_files.Files.empty() ? QString() : m_files.Files.front().Name;
+    // The first row whose name holds the text, else the first.
+    const auto named = std::ranges::find_if(m_files.Files, [&](const FolderFile& file) {
+        return !select.isEmpty() && file.Name.contains(select, Qt::CaseInsensitive);
+    });
+    const int row = m_files.Files.empty()          ? 0
+                    : named == m_files.Files.end() ? 1
+                                                   : int(named - m_files.Files.begin()) + 1;
+    m_selected = row > 0 ? m_files.Files[std::size_t(row - 1)].Name : QString();
     m_panel = ResTextNum(Str::FileCount, double(m_files.Files.size())) + ", " + FileSizeText(m_files.TotalBytes) +
               " [" + folder + ']';
     m_list.FillpList();
-    if (!m_files.Files.empty())
-        EnsureItemId(1);
+    if (row > 0)
+        EnsureItemId(row);
     m_list.FillpList();
-    m_list.SelectRow(m_files.Files.empty() ? 0 : 1);
+    m_list.SelectRow(row);
     if (m_files.Files.empty() && m_tree.Leaf() && !m_allFiles && AskYesNo(Str::OutdatedTree) == Answer::Yes)
         Scan();
 }
@@ -607,22 +781,221 @@ QString xFolder::SelectedPath() const
     return m_selected.isEmpty() || m_folder.isEmpty() ? QString() : m_folder + m_selected;
 }
 
-void xFolder::OpenSelected()
+QStringList xFolder::SelectedPaths() const
 {
-    PatternSources files;
+    QStringList paths;
     for (const int row : m_list.SelectedRows())
-        files.push_back({m_folder + m_files.Files.at(std::size_t(row - 1)).Name});
-    if (!files.empty())
-        ReadXRDFile(files, Placement::Replace);
+        paths << m_folder + m_files.Files.at(std::size_t(row - 1)).Name;
+    return paths;
+}
+
+bool xFolder::SelectedFileExists()
+{
+    if (SelectedPath().isEmpty())
+        return false;
+    if (FileExists(SelectedPath()))
+        return true;
+    m_panel = ResTextSub(Str::MissingFile, SelectedPath());
+    ShowStatus(Status::Logged, m_panel);
+    return false;
+}
+
+void xFolder::OpenSelected(bool useProgram)
+{
+    if (!SelectedFileExists())
+        return;
+    const QString path = SelectedPath();
+    const int type = m_allFiles ? TypeIndexOf(path, TypeMask(m_rows)) : OpenOptions.LastFileType;
+    const QString program = type >= 0 ? m_programs.at(std::size_t(type)) : QString();
+    if (useProgram && !program.isEmpty())
+        return OpenWithProgram(program, path);
+    if (type == 0) {
+        if (ConfirmErase())
+            ReadDropFile(path);
+    } else if (type > 0 && type < PatternTypes) {
+        const bool overlay = CtrlDown();
+        if (!overlay && !ConfirmErase())
+            return;
+        PatternSources files;
+        for (const QString& selected : SelectedPaths())
+            files.push_back({selected});
+        ReadXRDFile(files, overlay ? Placement::Overlay : Placement::Replace);
+    } else if (type >= PatternTypes && !IsPickedType(type)) {
+        if (!SameText(FileExt(path), "not"))
+            ReadDropFile(path);
+        else if (ReadNotes(path))
+            ShowWindow(WindowId::xNote);
+    } else {
+        BrowseSelected();
+    }
+}
+
+void xFolder::OpenWithProgram(const QString& program, const QString& path)
+{
+    if (const std::optional<Error> error = ErrorOf([&] { StartProgram(program, {path}); })) {
+        ShowStatus(Status::Logged, ErrDescText(*error) + SpInBrackets(program));
+        ViewFile(path);
+    }
 }
 
 void xFolder::BrowseSelected()
 {
-    if (SelectedPath().isEmpty())
+    if (!SelectedFileExists())
         return;
-    // The browser that the settings name gets the path as its one argument.
-    if (m_browseProgram.isEmpty() || !QProcess::startDetached(m_browseProgram, {SelectedPath()}))
+    if (m_browseProgram.isEmpty())
         ViewFile(SelectedPath());
+    else
+        OpenWithProgram(m_browseProgram, SelectedPath());
+}
+
+/// An empty choice takes the program away.
+QString ChooseProgram(const QString& program, const QString& title)
+{
+    const QString folder = FolderPart(program).isEmpty() ? AddSlash(QDir::currentPath()) : FolderPart(program);
+    return FileDialog({.Folder = folder, .FileName = FilePart(program), .Title = title}).value_or(QString());
+}
+
+void xFolder::ChooseTypeProgram()
+{
+    const int type = OpenOptions.LastFileType;
+    if (!IsPickedType(type))
+        return;
+    const QString extension = m_rows[type].left(5).trimmed();
+    QString& program = m_programs.at(std::size_t(type));
+    program = CtrlDown() ? DesktopProgramFor(extension.mid(2))
+                         : ChooseProgram(program, ResTextSub(Str::ChooseOpenProgram, extension));
+    ShowTypeFields();
+}
+
+void xFolder::ChooseBrowseProgram()
+{
+    m_browseProgram = ChooseProgram(m_browseProgram, Str::ChooseBrowseProgram);
+}
+
+void xFolder::ShowTypeFields()
+{
+    const int type = OpenOptions.LastFileType;
+    if (!IsPickedType(type) || type >= m_rows.size()) {
+        m_typeExt.clear();
+        m_typeLabel.clear();
+        return;
+    }
+    const QString& row = m_rows[type];
+    const QString& program = m_programs.at(std::size_t(type));
+    m_typeExt = row.mid(2).section('\t', 0, 0).trimmed();
+    m_typeLabel =
+        row.section('\t', 1).section('(', 0, 0).trimmed() + " <" + (program.isEmpty() ? "kelo" : program) + '>';
+}
+
+void xFolder::AddType()
+{
+    const QString extension = m_typeExt.trimmed();
+    QString label = m_typeLabel.trimmed();
+    if (extension.isEmpty() || label.isEmpty())
+        return ShowStatus(Status::Logged, Str::TypeFieldsRequired);
+    // What the fields show of a type's program is no part of its label; a parenthesis would end it.
+    if (const int program = int(label.indexOf('<')); program >= 0)
+        label = label.left(std::max(program - 1, 0)).trimmed();
+    for (const QChar bracket : {QChar('('), QChar(')')}) {
+        if (const int at = int(label.indexOf(bracket)); at >= 0)
+            label[at] = '_';
+    }
+    m_rows << "*." + extension.toLower().leftJustified(3, ' ') + '\t' + label;
+    m_programs.push_back(DesktopProgramFor(extension));
+    m_counts.resize(std::size_t(m_rows.size()), 0);
+    m_chosen.push_back(true);
+    OpenOptions.LastFileType = int(m_rows.size()) - 1;
+    m_types.FillpList();
+    ShowTypeFields();
+    LoadFolderTree();
+}
+
+void xFolder::RemoveType()
+{
+    const int type = OpenOptions.LastFileType;
+    if (type < BuiltInTypes)
+        return Beep();
+    const bool cached = std::any_of(m_counts.begin() + type, m_counts.end(), [](qint32 count) { return count > 0; });
+    m_rows.removeAt(type);
+    m_programs.erase(m_programs.begin() + type);
+    m_chosen.erase(m_chosen.begin() + type);
+    m_counts.erase(m_counts.begin() + type);
+    // The lines of the type go, and those of the types after it move down, so that no other type counts them.
+    if (cached)
+        Guarded("xpx", [&] { SaveBytes(CachePath(), RenumberCache(ReadCache(), type)); });
+    OpenOptions.LastFileType = std::min(type, int(m_rows.size()) - 1);
+    ShowStatus(Status::Logged, QString());
+    m_types.FillpList();
+    ShowTypeFields();
+    LoadFolderTree();
+}
+
+void xFolder::FindFile(bool ask)
+{
+    if (ask && !CtrlDown()) {
+        const std::optional<QString> typed = InputText(Str::EnterFilenameToFind, {}, 64);
+        if (!typed)
+            return;
+        m_findText = typed->section('.', 0, 0).trimmed();
+        m_findPos = 0;
+    }
+    if (!m_findText.isEmpty())
+        FindNextFile();
+}
+
+void xFolder::FindNextFile()
+{
+    if (!QFileInfo::exists(CachePath()))
+        return ShowStatus(Status::Logged, ResTextSub(Str::CantFind, m_findText));
+    const bool fromStart = m_findPos == 0;
+    const CacheFind hit = FindInCache(ReadCache(), OpenOptions.LastFileType, m_findText, m_findPos);
+    if (hit.Folder.isEmpty()) {
+        m_findPos = 0;
+        return ShowStatus(Status::Logged,
+                          fromStart ? ResTextSub(Str::NotFoundInTree, m_findText) : QString(Str::EndOfTreeSearch));
+    }
+    m_findPos = hit.Next;
+    m_tree.setFocus();
+    if (!m_tree.Select(hit.Folder))
+        return;
+    ListFolder(hit.Folder, m_findText);
+    if (!m_files.Files.empty())
+        ShowStatus(Status::Logged, Str::FindNextTip);
+    else if (!m_tree.Leaf() && AskYesNo(Str::OutdatedTree) == Answer::Yes)
+        Scan();
+}
+
+void xFolder::FlipListColor()
+{
+    m_backColor = m_backColor == SystemColor::WindowBackground ? InfoBackground : SystemColor::WindowBackground;
+    ShowListColor();
+}
+
+void xFolder::ShowListColor()
+{
+    // The theme's tool tip colour stands for the desktop's information colour.
+    const QColor color = m_backColor == InfoBackground ? palette().color(QPalette::ToolTipBase) : ToQColor(m_backColor);
+    for (QWidget* widget : {static_cast<QWidget*>(&m_list), findChild<QWidget*>("HelloBar(2)")}) {
+        QPalette colors = widget->palette();
+        colors.setColor(widget == &m_list ? QPalette::Base : QPalette::Window, color);
+        widget->setPalette(colors);
+    }
+}
+
+void xFolder::SaveSplitters()
+{
+    OpenOptions.ExplorerPaneWidth = m_columns->sizes().value(0) * TwipsPerPixel;
+    OpenOptions.ExplorerPaneHeight = m_panes->sizes().value(0) * TwipsPerPixel;
+}
+
+void xFolder::SwitchDateFilter(bool on)
+{
+    if (on == OpenOptions.DateFilterOn)
+        return;
+    if (on)
+        PickDateRange();
+    OpenOptions.DateFilterOn = on;
+    LoadFolderTree();
 }
 
 void xFolder::DeleteRows(const QList<int>& rows)
@@ -663,11 +1036,11 @@ void xFolder::Rename(int row, const QString& typed)
 
 void xFolder::FlipAllTypes()
 {
-    // With Ctrl, the pattern files only.
-    const int last = CtrlDown() ? 22 : int(m_chosen.size());
-    const bool any = std::any_of(m_chosen.begin(), m_chosen.end(), [](bool on) { return on; });
-    for (std::size_t i = 0; i < m_chosen.size(); ++i)
-        m_chosen[i] = !any && int(i) < last;
+    // The opposite of the first type's check, for all types or, with Ctrl, the pattern files only.
+    const std::size_t last = CtrlDown() ? std::size_t(PatternTypes) : m_chosen.size();
+    const bool on = !m_chosen.front();
+    for (std::size_t i = 0; i < last; ++i)
+        m_chosen[i] = on;
     m_placesShown = false;
     m_types.FillpList();
 }

@@ -42,5 +42,24 @@ constexpr ResText SearchingIndex{40134, "Searching [%1]"};
 constexpr ResText NextFolderTip{59194, "Open Next (F4) or Previous (F5) Folder"};
 constexpr ResText LastFolderOnList{59195, "Last Folder on List!"};
 constexpr ResText FirstFolderOnList{59196, "First Folder on List!"};
+constexpr ResText CantFind{30146, "Can't Find [%1]"};
+constexpr ResText FolderNotAccessible{40750, "[%1] Not Accessible!"};
+constexpr ResText EnterFilenameToFind{59197, "Enter Filename to Find"};
+constexpr ResText NotFoundInTree{59198, "[%1] not Found in Folder Tree!"};
+constexpr ResText EndOfTreeSearch{59199, "End of Folder Tree Search!"};
+constexpr ResText FindNextTip{59200, "Tip: Right-Click or Ctrl+Left-Click Find-Button or Press F3 to Find Next"};
+constexpr ResText FindFileTip{59201, "Find a File in Folder Tree"};
+constexpr ResText FindMenu{49287, "&Find"};
+constexpr ResText TypeFieldsRequired{59202, "File Extension and Type ID Required!"};
+constexpr ResText ChooseOpenProgram{59203, "Select Program Used to Open [%1]"};
+constexpr ResText ChooseBrowseProgram{59204, "Select Program Used to Browse All Files"};
+constexpr ResText TypeExtensionTip{59205, "File Extension (1 to 3 Characters)"};
+constexpr ResText TypeLabelTip{59206, "Label of File Type to Add"};
+constexpr ResText AddTypeTip{59207, "Add New File Type to Scan List"};
+constexpr ResText ListColorTip{59208, "Toggle Background Color of File List"};
+constexpr ResText PeakToNoiseTip{40776, "Maximum Peak to Noise Ratio"};
+constexpr ResText DatePickerTitle{59209, "Select Starting and Ending Dates to List Files"};
+constexpr ResText StartingDate{59210, "Starting Date"};
+constexpr ResText EndingDate{59211, "Ending Date"};
 
 } // namespace kelo::Str

@@ -10,6 +10,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/reportlines.h"
+#include "gui/kit/lists/filedrag.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/mainwindow/bars/barcontrols.h"
 #include "gui/mainwindow/files/folderbox.h"
@@ -19,12 +20,9 @@
 
 #include <QBoxLayout>
 #include <QDir>
-#include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QTimer>
-#include <QUrl>
 
 namespace kelo {
 namespace {
@@ -208,14 +206,10 @@ void FileList::Delete(int row)
 
 void FileList::DragSelection()
 {
-    QList<QUrl> files;
+    QStringList files;
     for (const int row : m_view->SelectedRows())
-        files << QUrl::fromLocalFile(PathOf(row));
-    auto* data = new QMimeData;
-    data->setUrls(files);
-    auto* drag = new QDrag(m_view);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
+        files << PathOf(row);
+    DragFiles(*m_view, files);
 }
 
 void FileList::FolderButtonClicked()
