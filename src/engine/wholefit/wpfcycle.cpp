@@ -411,6 +411,11 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
                     result.States.push_back(
                         {static_cast<int>(result.RHistory.size()), state.CurrentRound, state.Round, state.Value});
                 WriteBack(state, nullptr);
+                if (options.Accepted) {
+                    WPFSynthesis shown;
+                    Publish(state, shown, FullSynthesis(state));
+                    options.Accepted(state.Model, shown);
+                }
             }
             if (!done) {
                 if (accepted) {

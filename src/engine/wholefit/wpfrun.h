@@ -54,6 +54,8 @@ struct WPFData {
     double End() const { return TwoTheta(Points() - 1); }
 };
 
+struct WPFSynthesis;
+
 /// The options that the fitting window reads from its controls.
 struct WPFOptions {
     double Eps = 0.5;               // a parameter has converged when its last shift is at most Eps times its ESD
@@ -69,6 +71,9 @@ struct WPFOptions {
     int StartRound = 1;             // the round to begin with
     unsigned Threads = 0;           // 0 for every core
     StructureCalculator Structures; // for structure phases
+    /// Called after every accepted iteration with the model as it stands and its calculated pattern over all
+    /// points, for a window that shows the refinement as it goes. Each call costs a pass.
+    std::function<void(const WPFModel& model, const WPFSynthesis& pattern)> Accepted;
 };
 
 /// Progress of a refinement: a line of text and the share done; false asks it to stop.

@@ -135,6 +135,7 @@ Item DisplayPage(WholeFitView& view)
         Check(Indexed("oList", 3), Str::Anomalous, g.OptAnomalous),
         Check(Indexed("oList", 4), Str::BackgroundInR, view.BackgroundInR),
         Check(Indexed("oList", 5), Str::ShowDifference, view.ShowDifference),
+        Check(Indexed("oList", 6), Str::ProfileCorrelations, view.ProfileCorrelations).Notifies(Changed::Fits),
         RangeRow(view),
         RegionRow(view),
         Stretch{},

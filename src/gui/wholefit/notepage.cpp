@@ -2,6 +2,7 @@
 // the parameters with their values, ESDs and shifts.
 
 #include "engine/core/changes.h"
+#include "engine/wholefit/correlations.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
@@ -34,6 +35,17 @@ Table ParameterTable()
     return table;
 }
 
+Table CorrelationTable(const WholeFitView& view)
+{
+    Table table{.Columns = {{"p1", Align::Left}, {"p2", Align::Left}, {"cc"}}};
+    const WPFResult& result = LastWPFResult;
+    const int used = CountUsedPhases(result.Model, false);
+    for (const CorrelationPair& pair : ListedCorrelations(result, result.CorrelationCutoff, view.ProfileCorrelations))
+        table.AddRow({ParamLabel(result.Model, result.Numbering.Desc[pair.First], used),
+                      ParamLabel(result.Model, result.Numbering.Desc[pair.Second], used), Format(pair.R, "#0.00")});
+    return table;
+}
+
 } // namespace
 
 Item NotePage(WholeFitView&)
@@ -45,9 +57,13 @@ Item NotePage(WholeFitView&)
     return Split(Qt::Vertical, notes, log);
 }
 
-Item EpsPage(WholeFitView&)
+Item EpsPage(WholeFitView& view)
 {
-    return *new TableView("eList", {.Fill = ParameterTable, .Follows = Changed::Fits});
+    auto& parameters = *new TableView("eList", {.Fill = ParameterTable, .Follows = Changed::Fits});
+    auto& correlations =
+        *new TableView("vList", {.Fill = [&view] { return CorrelationTable(view); }, .Follows = Changed::Fits});
+    correlations.Tip(Str::CorrelationsTip);
+    return Split(Qt::Horizontal, Grow(parameters), correlations);
 }
 
 } // namespace kelo

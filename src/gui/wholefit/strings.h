@@ -121,5 +121,7 @@ constexpr ResText ClearEquationsCaption{59214, "&E"};
 constexpr ResText ClearEquationsTip{59215, "Clear All Constraint Equations for N's & B's"};
 constexpr ResText NoHydrogen{59216, "There is no hydrogen on atom list."};
 constexpr ResText ShowAtomsTip{59217, "Show Atomic Controls (Ctrl: Convert to Structureless)"};
+constexpr ResText ProfileCorrelations{59218, "Show Profile Correlations"};
+constexpr ResText CorrelationsTip{59219, "Correlations of the Refined Parameters"};
 
 } // namespace kelo::Str

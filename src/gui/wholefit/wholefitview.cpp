@@ -59,6 +59,10 @@ void RefineModel(WholeFitView& view, bool oneRound)
         ShowStatus(Status::Plain, ResTextSub(Str::LineListLimit, FormatNum(UpperLimit2T(CurrentWPFModel, scan), 1)));
     WPFOptions options = view.Options();
     options.OneRound = oneRound;
+    // The calculated pattern and the difference of every accepted iteration are shown as the refinement goes.
+    options.Accepted = [&view](const WPFModel&, const WPFSynthesis& pattern) {
+        ShowWholeFitPattern(pattern, view.ShowDifference);
+    };
     if (view.StartRound == 1)
         view.RHistory.clear();
     const WPFResult& result = RefineCurrentModel(options, [&view](const QString& line) {

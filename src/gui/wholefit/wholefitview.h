@@ -19,7 +19,8 @@ struct WholeFitView {
     bool IgnoreRegions = false;
     bool BackLocked = false;
     bool ShowDifference = true;
-    bool ShowAtoms = false; // the atom table of the phase page, in place of the phase's parameters
+    bool ProfileCorrelations = false; // "Show Profile Correlations"
+    bool ShowAtoms = false;           // the atom table of the phase page, in place of the phase's parameters
     bool BackgroundInR = false;
     QString CycleLine;                            // of the running refinement
     std::vector<std::pair<int, double>> RHistory; // round and R of the iterations since the rounds began

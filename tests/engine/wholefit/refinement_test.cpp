@@ -131,6 +131,17 @@ TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
     EXPECT_EQ(result.Log.back(), result.Message);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines.front().startsWith("Iteration 0 <-2> at Round 1, P=")) << lines.front().toStdString();
+
+    // A window that shows every accepted iteration gets its whole pattern, and the refinement goes as without.
+    std::vector<double> shown;
+    options.Accepted = [&shown, &data](const WPFModel&, const WPFSynthesis& pattern) {
+        EXPECT_EQ(pattern.Calc.size(), data.Counts.size());
+        shown.push_back(pattern.Agreement.R);
+    };
+    const WPFResult watched = RefineWholePattern(start, data, options);
+    EXPECT_EQ(watched.Model, result.Model);
+    EXPECT_EQ(shown.size(), result.RHistory.size());
+    EXPECT_GT(shown.front(), shown.back());
 }
 
 TEST_F(WholeFitRefinement, ASpikeInsideAnExcludedRegionChangesNoRefinedValue)

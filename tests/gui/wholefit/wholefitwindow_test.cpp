@@ -6,6 +6,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
+#include "engine/wholefit/correlations.h"
 #include "engine/wholefit/wholefit.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -120,8 +121,11 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 3);
     EXPECT_TRUE(IsEnabled("DoWPF(8)"));
 
+    int shownWhileRunning = 0;
+    const Subscription shown(Changed::Scans, [&shownWhileRunning] { shownWhileRunning += ProgressRunning() ? 1 : 0; });
     Click("DoWPF(8)");
     const WPFResult& result = LastWPFResult;
+    EXPECT_GE(shownWhileRunning, int(result.RHistory.size())) << "the calculated pattern of every accepted iteration";
     EXPECT_TRUE(result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) << result.Message.toStdString();
     EXPECT_LT(result.Pattern.Agreement.R, 0.2);
     EXPECT_GT(result.Iterations, 3);
@@ -140,6 +144,13 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
         Shoot("xWhole-" + QString::number(tab + 1));
     }
     EXPECT_GT(Find<TableView>("eList").Shown().RowCount(), 10) << "the refined parameters with their ESDs";
+    const auto listed = [](bool profile) {
+        return int(ListedCorrelations(LastWPFResult, LastWPFResult.CorrelationCutoff, profile).size());
+    };
+    EXPECT_EQ(Find<TableView>("vList").Shown().RowCount(), listed(false));
+    Click("oList(6)");
+    EXPECT_EQ(Find<TableView>("vList").Shown().RowCount(), listed(true));
+    EXPECT_GT(listed(true), listed(false)) << "the background terms correlate";
     tabs.setCurrentIndex(0);
     for (const char* graph : {"Pies", "Bars", "FWHM"}) {
         Pick("dList", graph);

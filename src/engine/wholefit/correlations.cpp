@@ -1,0 +1,45 @@
+#include "engine/wholefit/correlations.h"
+
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr double SmallestCutoff = 0.1;
+constexpr double DefaultCutoff = 0.7;
+
+} // namespace
+
+bool IsProfileParam(const ParamDescRec& desc)
+{
+    if (desc.Owner == 0)
+        return desc.Code < ParamCode::GlobalFirst || desc.Code >= ParamCode::MixFirst;
+    if (desc.Owner >= 1 && desc.Owner <= MaxWPFPhases)
+        return desc.Code >= ParamCode::CellAngleFirst + 2 && desc.Code < ParamCode::FWHMFirst + 3;
+    return false;
+}
+
+std::vector<CorrelationPair> ListedCorrelations(const WPFResult& result, double cutoff, bool profileToo)
+{
+    std::vector<CorrelationPair> pairs;
+    const int npt = result.Numbering.NPT();
+    const auto side = static_cast<std::size_t>(npt + 1);
+    if (result.Correlation.size() != side * side || result.Rounds.size() < side || result.Esd.size() < side)
+        return pairs;
+    if (cutoff < SmallestCutoff)
+        cutoff = DefaultCutoff;
+    const auto inRound = [&result](int k) { return result.Rounds[k] <= result.CurrentRound && result.Esd[k] > 0; };
+    for (int i = 1; i <= npt; ++i) {
+        if (!inRound(i) || (!profileToo && IsProfileParam(result.Numbering.Desc[i])))
+            continue;
+        for (int j = i + 1; j <= npt; ++j) {
+            const double r = result.Correlation[i * side + j];
+            if (inRound(j) && std::abs(r) > cutoff)
+                pairs.push_back({i, j, r});
+        }
+    }
+    return pairs;
+}
+
+} // namespace kelo

@@ -1,0 +1,26 @@
+// The pairs of refined parameters whose correlation the fitting window lists after a refinement.
+#pragma once
+
+#include "engine/wholefit/wpfrun.h"
+
+#include <vector>
+
+namespace kelo {
+
+/// Parameters First and Second (numbers 1..NPT of the result's numbering) and their correlation.
+struct CorrelationPair {
+    int First = 0;
+    int Second = 0;
+    double R = 0;
+};
+
+/// The profile terms: background coefficients, mixing, skewness and scan scales, and the gamma and FWHM terms of the
+/// phases. Their correlations are listed only on request.
+bool IsProfileParam(const ParamDescRec& desc);
+
+/// The pairs of parameters refined in the last round whose correlation exceeds the cutoff in magnitude (0.7 for a
+/// cutoff below 0.1), in the order of the numbering. Unless `profileToo`, a pair whose first parameter is a profile
+/// term is left out.
+std::vector<CorrelationPair> ListedCorrelations(const WPFResult& result, double cutoff, bool profileToo);
+
+} // namespace kelo
