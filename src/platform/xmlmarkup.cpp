@@ -121,6 +121,14 @@ XmlNode ParseXml(const QByteArray& bytes, XmlKeep keep)
     return std::move(document.Children.front());
 }
 
+bool XmlEndsEarly(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd())
+        reader.readNext();
+    return reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+}
+
 QString Markup(const XmlNode& node)
 {
     QString markup;

@@ -16,6 +16,9 @@ enum class XmlKeep {
 /// pull in other files, or grow without bounds.
 XmlNode ParseXml(const QByteArray& bytes, XmlKeep keep = XmlKeep::Content);
 
+/// Whether a document that ParseXml refuses is sound as far as it goes, and only ends too soon.
+bool XmlEndsEarly(const QByteArray& bytes);
+
 /// An element with all that it holds.
 QString Markup(const XmlNode& node);
 

@@ -23,6 +23,8 @@ QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat for
         return Str::NotAngles;
     case ReadFault::CountRange:
         return Str::CountsOutOfRange;
+    case ReadFault::Truncated:
+        return ResTextSub(Str::FileEndsEarly, FilePart(path));
     case ReadFault::OwnReport:
         return ResTextSub(Str::OwnReportNoPattern, FilePart(path));
     case ReadFault::Missing:

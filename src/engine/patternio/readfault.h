@@ -19,6 +19,7 @@ enum class ReadFault {
     NotAngles = 8,   ///< A spectrum, or time-of-flight data.
     OwnReport = 9,   ///< A report or d-I list that the program wrote, whose numbers are no pattern.
     CountRange = 10, ///< A count beyond what a pattern holds.
+    Truncated = 11,  ///< A file of a format with a signature that ends before its data do.
 };
 
 QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat format);

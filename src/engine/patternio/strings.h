@@ -27,6 +27,7 @@ constexpr ResText NotAngles{40057, "The data in the file are not measured agains
 constexpr ResText NoTypeFits{40058, "No known file type fits [%1] - Browse the file?"};
 constexpr ResText CountsOutOfRange{41336, "A count in the file lies beyond 2147483647, more than a pattern can hold!"};
 constexpr ResText OwnReportNoPattern{41337, "[%1] is a report or d-I list of this program, not a pattern"};
+constexpr ResText FileEndsEarly{59197, "[%1] ends before its data do: the file was cut short"};
 constexpr ResText Reading{40059, "Reading [%1]"};
 constexpr ResText Adding{40060, "Adding [%1]"};
 constexpr ResText UnreadableScanId{40061, "(Unable to Read Scan ID)"};

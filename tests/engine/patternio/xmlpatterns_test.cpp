@@ -1,6 +1,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/patternio/patternfile.h"
+#include "engine/patternio/readfault.h"
 #include "engine/xmlfiles/patterncontent.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -107,6 +108,25 @@ TEST(Xrdml, AnAxisMayListItsPositions)
         EXPECT_NEAR(stored.Scan.EndAngle, 11.5, 0.011);
         EXPECT_EQ(stored.Scan.NumPoints(), 4);
     }
+}
+
+TEST(Xrdml, AFileCutShortIsRefusedForThatAndOneNotWellFormedIsNot)
+{
+    const QByteArray whole = R"(<?xml version="1.0"?><xrdMeasurements><xrdMeasurement><scan><dataPoints>
+        <positions axis="2Theta"><startPosition>10</startPosition><endPosition>12</endPosition></positions>
+        <intensities>1 2 3</intensities></dataPoints></scan></xrdMeasurement></xrdMeasurements>)";
+    ASSERT_EQ(ReadPatternFile(WriteScratch("whole.xrdml", whole)).Scans.size(), 1U);
+
+    for (const qsizetype kept : {whole.size() - 1, whole.indexOf("<intensities>") + 16, qsizetype(200)}) {
+        const QString path = WriteScratch("cut.xrdml", whole.left(kept));
+        const PatternFile file = ReadPatternFile(path);
+        EXPECT_TRUE(file.Scans.empty());
+        EXPECT_EQ(file.Fault, ReadFault::Truncated) << kept;
+        EXPECT_THAT(ReadErrorMessage(file.Fault, path, file.Format).toStdString(), testing::HasSubstr("cut.xrdml"));
+    }
+    QByteArray crossed = whole;
+    crossed.replace("</scan>", "</scam>");
+    EXPECT_NE(ReadPatternFile(WriteScratch("crossed.xrdml", crossed)).Fault, ReadFault::Truncated);
 }
 
 } // namespace kelo

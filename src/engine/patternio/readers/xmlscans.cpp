@@ -3,6 +3,7 @@
 #include "engine/core/prompts.h"
 #include "engine/patternio/readers/textview.h"
 #include "engine/patternio/strings.h"
+#include "platform/error.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/xmlmarkup.h"
@@ -19,7 +20,14 @@ bool HeadHasTag(std::string_view bytes, std::string_view name)
 
 XmlNode ParseSource(const Source& source)
 {
-    return ParseXml(QByteArray::fromRawData(source.Bytes.data(), qsizetype(source.Bytes.size())));
+    const QByteArray bytes = QByteArray::fromRawData(source.Bytes.data(), qsizetype(source.Bytes.size()));
+    try {
+        return ParseXml(bytes);
+    } catch (const Error&) {
+        if (XmlEndsEarly(bytes))
+            throw Refusal{ReadFault::Truncated};
+        throw;
+    }
 }
 
 void ParseCountsText(const QString& text, std::vector<double>& values)
