@@ -2,6 +2,8 @@
 #include "engine/processing/filters/fourier.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/undocopy.h"
+#include "engine/services/files/reportlines.h"
+#include "engine/services/work/loadedscans.h"
 #include "platform/convert.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -53,6 +55,24 @@ TEST(Smoothing, DerivativesReachTheEdges)
     EXPECT_THAT(SmoothPattern({.SmoothMode = SmoothKind::FirstDerivative}, line), Each(14));
     EXPECT_THAT(SmoothPattern({.SmoothMode = SmoothKind::SecondDerivative, .InvertDerivative = true}, parabola),
                 Each(-2 * 9));
+}
+
+TEST(Smoothing, AnAcceptedDerivativeHasItsOwnLargestCount)
+{
+    for (const int slope : {5, 700}) {
+        Pattern line{{.StartAngle = 10, .StepSize = 0.02F}};
+        for (int i = 0; i < 200; ++i)
+            line.Counts.push_back(slope * i);
+        line.UpdateExtent();
+        InstallPattern(line);
+        SmoothSet = {.SmoothMode = SmoothKind::FirstDerivative};
+        DataSmooth(false);
+        AcceptDerived();
+        ASSERT_THAT(WorkCounts, Each(2 * slope));
+        EXPECT_EQ(CurrentScan.MaxCount, 2 * slope);
+        EXPECT_TRUE(ScanLine(CurrentScan).contains("I(max)=" + QString::number(2 * slope))) << ScanLine(CurrentScan);
+    }
+    SmoothSet = {};
 }
 
 TEST(Smoothing, IsOfferedAcceptedUndoneAndRedone)

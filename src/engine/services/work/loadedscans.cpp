@@ -211,10 +211,14 @@ bool MoveActiveScan(int target)
 
 void UpdateScanRange(Recount recount)
 {
-    if (recount == Recount::Yes)
-        CurrentScan.MaxCount = IntensityRange({0, CurrentScan.NumPoints() - 1}).Largest;
+    // The axis keeps some height over a flat or negative pattern, but the pattern's largest count is its own.
+    int axisTop = CurrentScan.MaxCount;
+    if (recount == Recount::Yes) {
+        axisTop = IntensityRange({0, CurrentScan.NumPoints() - 1}).Largest;
+        CurrentScan.MaxCount = WorkCounts.empty() ? 0 : std::ranges::max(WorkCounts);
+    }
     TakeRangeOfCurrentScan();
-    MaxCounts = ClampToInt(double(CurrentScan.MaxCount) + CurrentScan.CountOffset);
+    MaxCounts = ClampToInt(double(axisTop) + CurrentScan.CountOffset);
     std::ranges::for_each(OverlaidScans, WidenRangeFor);
 
     if (recount == Recount::Yes || (!PlotState.YLock && 1.2 * PlotState.ViewHi > MaxCounts))
