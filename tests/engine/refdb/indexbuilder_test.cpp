@@ -9,6 +9,7 @@
 #include "engine/refdb/sources/datafile.h"
 #include "engine/refdb/sources/relational.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/killedswap.h"
 #include "support/sandbox.h"
 
 #include <QSqlQuery>
@@ -92,6 +93,50 @@ TEST(IndexBuilder, LeavesTheOldIndexWorkingWhenStopped)
     EXPECT_EQ(IndexFolderContents(), before);
     EXPECT_TRUE(PDFReady());
     EXPECT_TRUE(ReadCardRecord({5, 586}));
+}
+
+TEST(IndexBuilder, TheIndexIsTheOldOrTheNewOneAfterAKillAtAnyStep)
+{
+    LoadPDFIndex();
+    ASSERT_TRUE(BuildIndex(PdfJob(SampleFile().join())).Done);
+    const auto indexFiles = [] {
+        auto files = IndexFolderContents();
+        files.removeIf([](const auto& file) { return file.key().startsWith('.'); });
+        return files;
+    };
+    const auto before = indexFiles();
+    const auto restore = [&] {
+        QDir(IndexFolder()).removeRecursively();
+        QDir().mkpath(IndexFolder());
+        for (const auto& [name, bytes] : before.asKeyValueRange())
+            SaveBytes(IndexFolder() + name, bytes);
+    };
+    // Fewer cards, so that subfiles lose their files as well as get new ones.
+    const QString newer = WriteScratch("newer.dat", (MineralCard("470001", "Otavite") + OrganicCard("080822")).join());
+    const auto build = [&] {
+        BuildIndex({IndexSource::PdfDataFile, newer, {Inorganics, Organics, Minerals, Cements}});
+    };
+    ASSERT_TRUE(RunKilledAtSwapStep(0, build));
+    LoadPDFIndex();
+    const auto after = indexFiles();
+    ASSERT_NE(after, before);
+    ASSERT_FALSE(ReadCardRecord({5, 586}));
+
+    bool finished = false;
+    int steps = 0;
+    for (int step = 1; !finished; ++step) {
+        restore();
+        finished = RunKilledAtSwapStep(step, build);
+        steps = step;
+        User().Messages.clear();
+        LoadPDFIndex();
+        const auto now = indexFiles();
+        EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
+        EXPECT_TRUE(ReadCardRecord({47, 1})) << step;
+        EXPECT_EQ(User().Messages, QStringList()) << step;
+        EXPECT_EQ(ReadCardRecord({5, 586}).has_value(), now == before) << step;
+    }
+    EXPECT_GT(steps, 10); // one for each file of the old set and of the new
 }
 
 TEST(IndexBuilder, NumbersCrystalDataApart)
