@@ -22,6 +22,7 @@ constexpr ResText NobodyToPrompt{41216, "Task [%1] can't Run in Batch Mode!"};
 constexpr ResText NoLinesOfStandard{41217, "No Lines of Standard [%1] in the Scan Range!"};
 constexpr ResText NoDatabaseForMacro{41218, "No Reference Database to Search!"};
 constexpr ResText NothingOverlaid{41219, "Nothing was Overlaid from [%1]"};
+constexpr ResText NoMatchInPattern{59198, "No Match Found in the Search of [%1]: its hit listings are not written"};
 constexpr ResText NotOneSeries{41220, "The Loaded Scans can't be Fitted as One Series!"};
 constexpr ResText PresetNotRead{40173, "Unable to Read [%1]"};
 constexpr ResText OutputIsInput{41221, "Output Would Replace the Pattern File [%1]"};

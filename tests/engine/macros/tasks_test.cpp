@@ -267,5 +267,23 @@ TEST(MacroTasksOnAList, TreatEveryPatternLikeTheFirst)
     }
 }
 
+TEST(MacroSearch, ThatFindsNothingSaysSoAndNamesThePattern)
+{
+    LoadPDFIndex();
+    Arguments = {.Silent = true, .RunMacro = true};
+    {
+        const QScopedValueRollback flat(CurrentScan, GaussianScan({}));
+        ExportScan(ScanExport::Dif, WorkFolder + "flat.dif");
+    }
+    ASSERT_TRUE(ReadDropFile(WorkFolder + "flat.dif"));
+    WriteMacro({"[10100]", "[10101] *.GSM", "[10102] *.PLF"});
+    MacroIndex = 1;
+    RunTaskMacro();
+    EXPECT_TRUE(SMHits.Empty());
+    EXPECT_FALSE(FileExists(WorkFolder + "flat.gsm"));
+    EXPECT_TRUE(User().Messages.join('\n').contains("No Match Found in the Search of [flat.dif]"))
+        << User().Messages.join('\n');
+}
+
 } // namespace
 } // namespace kelo

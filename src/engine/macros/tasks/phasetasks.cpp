@@ -54,11 +54,12 @@ bool RequireDatabase()
     return false;
 }
 
-/// A run over a list of cards keeps a list of those for which a search found nothing.
+/// A run over a list of cards keeps a list of those for which a search found nothing. Any other run says so, since
+/// the outputs of the search are then left out.
 void AppendListResult()
 {
     if (MacroRun.CardList.isEmpty())
-        return;
+        return LeaveUndone(ResTextSub(Str::NoMatchInPattern, CurrentScan.FileName));
     const QString path = SetFileExt(MacroRun.CardList, "lst");
     QStringList lines{MacroRun.CardLine};
     if (SafeFileLen(path) == 0)
