@@ -99,18 +99,7 @@ TEST(IndexBuilder, TheIndexIsTheOldOrTheNewOneAfterAKillAtAnyStep)
 {
     LoadPDFIndex();
     ASSERT_TRUE(BuildIndex(PdfJob(SampleFile().join())).Done);
-    const auto indexFiles = [] {
-        auto files = IndexFolderContents();
-        files.removeIf([](const auto& file) { return file.key().startsWith('.'); });
-        return files;
-    };
-    const auto before = indexFiles();
-    const auto restore = [&] {
-        QDir(IndexFolder()).removeRecursively();
-        QDir().mkpath(IndexFolder());
-        for (const auto& [name, bytes] : before.asKeyValueRange())
-            SaveBytes(IndexFolder() + name, bytes);
-    };
+    const auto before = IndexFolderFiles();
     // Fewer cards, so that subfiles lose their files as well as get new ones.
     const QString newer = WriteScratch("newer.dat", (MineralCard("470001", "Otavite") + OrganicCard("080822")).join());
     const auto build = [&] {
@@ -118,19 +107,19 @@ TEST(IndexBuilder, TheIndexIsTheOldOrTheNewOneAfterAKillAtAnyStep)
     };
     ASSERT_TRUE(RunKilledAtSwapStep(0, build));
     LoadPDFIndex();
-    const auto after = indexFiles();
+    const auto after = IndexFolderFiles();
     ASSERT_NE(after, before);
     ASSERT_FALSE(ReadCardRecord({5, 586}));
 
     bool finished = false;
     int steps = 0;
     for (int step = 1; !finished; ++step) {
-        restore();
+        RestoreIndexFolder(before);
         finished = RunKilledAtSwapStep(step, build);
         steps = step;
         User().Messages.clear();
         LoadPDFIndex();
-        const auto now = indexFiles();
+        const auto now = IndexFolderFiles();
         EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
         EXPECT_TRUE(ReadCardRecord({47, 1})) << step;
         EXPECT_EQ(User().Messages, QStringList()) << step;

@@ -4,6 +4,7 @@
 
 #include "engine/refdb/databases.h"
 #include "engine/refdb/userfiles/userentries.h"
+#include "platform/safesave.h"
 
 #include <QDir>
 
@@ -33,6 +34,23 @@ inline QMap<QString, QByteArray> IndexFolderContents()
         if (QFile file(info.filePath()); file.open(QIODevice::ReadOnly))
             files[info.fileName()] = file.readAll();
     return files;
+}
+
+/// The index folder's files without the hidden ones, which a killed save may leave.
+inline QMap<QString, QByteArray> IndexFolderFiles()
+{
+    auto files = IndexFolderContents();
+    files.removeIf([](const auto& file) { return file.key().startsWith('.'); });
+    return files;
+}
+
+/// Gives the index folder these files and no others.
+inline void RestoreIndexFolder(const QMap<QString, QByteArray>& files)
+{
+    QDir(IndexFolder()).removeRecursively();
+    QDir().mkpath(IndexFolder());
+    for (const auto& [name, bytes] : files.asKeyValueRange())
+        SaveBytes(IndexFolder() + name, bytes);
 }
 
 /// One record of a data file, from texts and the columns at which they begin.

@@ -96,18 +96,7 @@ TEST_F(Userfiles, AreRolledBackWhenAnyFileCannotBePutInPlace)
 
 TEST_F(Userfiles, AreTheOldSetOrTheNewOneAfterAKillAtAnyStepOfAnAddition)
 {
-    const auto indexFiles = [] {
-        auto files = IndexFolderContents();
-        files.removeIf([](const auto& file) { return file.key().startsWith('.'); });
-        return files;
-    };
-    const auto before = indexFiles();
-    const auto restore = [&] {
-        QDir(IndexFolder()).removeRecursively();
-        QDir().mkpath(IndexFolder());
-        for (const auto& [name, bytes] : before.asKeyValueRange())
-            SaveBytes(IndexFolder() + name, bytes);
-    };
+    const auto before = IndexFolderFiles();
     const auto addDelta = [] {
         ReferencePattern delta = SamplePattern("Delta");
         delta.Id = {0, 9};
@@ -115,16 +104,16 @@ TEST_F(Userfiles, AreTheOldSetOrTheNewOneAfterAKillAtAnyStepOfAnAddition)
     };
     ASSERT_TRUE(RunKilledAtSwapStep(0, addDelta));
     LoadPDFIndex();
-    const auto after = indexFiles();
+    const auto after = IndexFolderFiles();
     ASSERT_EQ(RefDB[0].Count, 4);
 
     bool finished = false;
     for (int step = 1; !finished; ++step) {
-        restore();
+        RestoreIndexFolder(before);
         finished = RunKilledAtSwapStep(step, addDelta);
         User().Messages.clear();
         LoadPDFIndex();
-        const auto now = indexFiles();
+        const auto now = IndexFolderFiles();
         EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
         EXPECT_EQ(RefDB[0].Count, now == after ? 4 : 3) << step;
         EXPECT_EQ(User().Messages, QStringList()) << step;
@@ -133,30 +122,22 @@ TEST_F(Userfiles, AreTheOldSetOrTheNewOneAfterAKillAtAnyStepOfAnAddition)
 
 TEST_F(Userfiles, AreTheOldSetOrTheNewOneAfterAKillAtAnyStepOfARename)
 {
-    const auto indexFiles = [] {
-        auto files = IndexFolderContents();
-        files.removeIf([](const auto& file) { return file.key().startsWith('.'); });
-        return files;
-    };
-    const auto before = indexFiles();
+    const auto before = IndexFolderFiles();
     const auto rename = [this] {
         User().Texts = {"Minerals"};
         List.Rename();
     };
     ASSERT_TRUE(RunKilledAtSwapStep(0, rename));
     LoadPDFIndex();
-    const auto after = indexFiles();
+    const auto after = IndexFolderFiles();
     ASSERT_NE(after, before);
 
     bool finished = false;
     for (int step = 1; !finished; ++step) {
-        QDir(IndexFolder()).removeRecursively();
-        QDir().mkpath(IndexFolder());
-        for (const auto& [name, bytes] : before.asKeyValueRange())
-            SaveBytes(IndexFolder() + name, bytes);
+        RestoreIndexFolder(before);
         finished = RunKilledAtSwapStep(step, rename);
         LoadPDFIndex();
-        const auto now = indexFiles();
+        const auto now = IndexFolderFiles();
         EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
     }
 }
