@@ -155,6 +155,8 @@ int Main(const QStringList& arguments)
                     esd(r.CellLengths[1]), r.CellLengths[2].Value, esd(r.CellLengths[2]), r.CellAngles[0].Value,
                     r.CellAngles[1].Value, r.CellAngles[2].Value, 100 * r.WtFraction,
                     100 * std::sqrt(std::max(0.0F, r.WtVariance)));
+        if (r.PhaseParam[OverallB].Flag)
+            std::printf("  B=%.3f(%.3f)", r.PhaseParam[OverallB].Value, esd(r.PhaseParam[OverallB]));
         if (HasOrientationVector(phase.Model, MarchR1))
             std::printf("  r1=%.4f(%.4f)", r.PhaseParam[MarchR1].Value, esd(r.PhaseParam[MarchR1]));
         std::printf("\n");
