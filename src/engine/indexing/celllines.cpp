@@ -5,10 +5,13 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linecells.h"
+#include "engine/core/quantities/overlaylines.h"
 #include "engine/indexing/reflectioncalc.h"
 #include "engine/indexing/strings.h"
+#include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/cellgraph.h"
+#include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -17,6 +20,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/formula.h"
+#include "numlib/cell/metric.h"
 #include "platform/numbertext.h"
 
 #include <cmath>
@@ -80,6 +84,36 @@ std::optional<int> AssignByHKL(Reassign reassign)
     return matched;
 }
 
+/// The indexed lines of the selected overlay's card at the positions of the working cell, when the line source asks for
+/// them and the card can serve. Returns whether Refl was made of them.
+bool TakeOverlayLines()
+{
+    if (CalibSet.LineSource == CellLineSource::AllReflections || !RefOverlay.Has(OverlayIndex))
+        return false;
+    const OverlayRec& overlay = RefOverlay[OverlayIndex];
+    Cell.Volume = 0;
+    CalcVolume(Cell);
+    if (!overlay.IsCard || !overlay.HasHKL || Cell.Volume < 5)
+        return false;
+    const double scale = 100.0 / std::max(overlay.ScaleBase, 1);
+    ReflList lines;
+    for (const LineRec& line : overlay.Lines) {
+        if (line.H == 0 && line.K == 0 && line.L == 0)
+            continue;
+        const float t = SinToTwoTheta(float(HalfLambda() * CalcDsp(Cell, line.H, line.K, line.L)));
+        if (t > Cell.TwoThetaLo && t < Cell.TwoThetaHi)
+            lines.Add({.TwoThetaCalc = t,
+                       .Strength = int(std::nearbyint(scale * LineIntensity(line))),
+                       .H = line.H,
+                       .K = line.K,
+                       .L = line.L});
+    }
+    Refl = std::move(lines);
+    CalibSet.ReflKind = ReflContent::CellLines;
+    CalibSet.MatchCount = 0;
+    return true;
+}
+
 float DOf(float twoTheta)
 {
     return twoTheta > 0 && twoTheta < 180 ? TwoThetaToD(twoTheta) : 0;
@@ -108,12 +142,14 @@ int CalcLines(Reassign reassign)
     const CentringCode centring = Cell.SpaceGroup > 0 || Cell.Centring < 0 || Cell.Centring >= int(centrings.size())
                                       ? CentringCode::Primitive
                                       : CentringCode(centrings[std::size_t(Cell.Centring)].Code);
-    Cell.MaxLines = MaxCellLines;
-    Cell.MergeLines = true;
-    std::vector<LineRec> lines = GenerateReflections(centring, Cell);
-    if (int(lines.size()) > MaxListedLines)
-        lines.resize(MaxListedLines);
-    LinesToRefl(lines);
+    if (!TakeOverlayLines()) {
+        Cell.MaxLines = MaxCellLines;
+        Cell.MergeLines = true;
+        std::vector<LineRec> lines = GenerateReflections(centring, Cell);
+        if (int(lines.size()) > MaxListedLines)
+            lines.resize(MaxListedLines);
+        LinesToRefl(lines);
+    }
     if (reassign == Reassign::All || Cell.AutoGraft)
         ClearPeakHKL();
     int matched = 0;

@@ -48,4 +48,22 @@ constexpr ResText LinesLabel{3524, "%1 Lines"};
 constexpr ResText TwoTheta{1650, "2-Theta"};
 constexpr ResText ReflectionListing{843, "Reflection Listing"};
 
+// Cell refinement report
+constexpr ResText CellTypeLabel{59198, "Cell Type ="};
+constexpr ResText InitialCellLabel{59199, "Initial Cell = "};
+constexpr ResText FormulaLabel{59200, "Chemical Formula ="};
+constexpr ResText Unknown{3167, "(Unknown)"};
+constexpr ResText LeastSquareWeighting{59201, "Least-Square Weighting"};
+constexpr ResText NoneChosen{1580, "None"};
+constexpr ResText DensityCalcLabel{3514, "Density(c)="};
+constexpr ResText ZeroOffset{1803, "Zero Offset"};
+constexpr ResText DisplacementLabel{49227, "Displacement"};
+constexpr ResText UseAllPeaks{5105, "Use All Peaks"};
+constexpr ResText TwoThetaRange{40824, "Two-Theta Range ="};
+constexpr ResText IntensityWeighting{49229, "Intensity Weighting = Sqrt(I%)"};
+constexpr ResText AngularWeighting{49230, "Angular Weighting = Sqrt(sin(theta))"};
+constexpr ResText OutlierRejection{1858, "Outlier Rejection at %1 sigmas"};
+constexpr ResText CorCalculated{5121, "2T(cor) = 2T(cal) + Zero Offset + Displacement"};
+constexpr ResText CorObserved{5122, "2T(cor) = 2T(obs) - Zero Offset - Displacement"};
+
 } // namespace kelo::Str

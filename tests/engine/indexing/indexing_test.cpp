@@ -1,4 +1,6 @@
 #include "engine/indexing/calclist.h"
+#include "engine/indexing/celllines.h"
+#include "engine/indexing/cellreport.h"
 #include "engine/indexing/cellrun.h"
 #include "engine/indexing/hitfile.h"
 #include "engine/indexing/indexinghits.h"
@@ -7,6 +9,8 @@
 #include "engine/model/anodes.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/cellgraph.h"
+#include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/cellrefinement.h"
@@ -410,6 +414,130 @@ TEST(ReflectionList, PrintedInTwoBlocks)
     const DrawnFigure* second = sheets.front().FindText("2");
     ASSERT_TRUE(first && second);
     EXPECT_NEAR(first->Points[0].x(), second->Points[0].x(), 1);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+/// The silicon peaks with one stray, refined from 5.43 with the zero offset, as the working cell.
+void RefinedSilicon()
+{
+    SiliconPeaks(0.15F);
+    Cell = Silicon(5.43F);
+    Cell.TwoThetaLo = 20;
+    Cell.TwoThetaHi = 140;
+    Cell.RefineZero = true;
+    InitialCell = Cell;
+    CalibSet.ErrorWindow = 0.3F;
+    CalibSet.LineSource = CellLineSource::AllReflections;
+    CellFormula.clear();
+    ASSERT_GE(CalcLines(Reassign::All), 10);
+    ASSERT_TRUE(RunCellRefinement(Cell, Refl, CalibSet).Refined);
+}
+
+TEST(CellReport, EightLinesTextAndXml)
+{
+    RefinedSilicon();
+    const QStringList lines = CellReportLines();
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_TRUE(lines[0].startsWith("Cell Type = Cubic, Fd-3m"));
+    EXPECT_TRUE(lines[1].startsWith("Initial Cell = 5.43"));
+    EXPECT_TRUE(lines[2].startsWith("Refined Cell = 5.430"));
+    EXPECT_TRUE(lines[3].contains("(Chemical Formula =(Unknown), Z="));
+    EXPECT_TRUE(lines[6].contains("(x) Outlier Rejection at ")) << lines[6].toStdString();
+
+    ASSERT_TRUE(SaveCellReport(Scratch("si.abc")));
+    const QByteArray text = BytesOf(Scratch("si.abc"));
+    EXPECT_TRUE(text.contains("Initial Cell = "));
+    EXPECT_TRUE(text.contains("2T(cal)"));
+    EXPECT_FALSE(text.startsWith("<?xml"));
+
+    ASSERT_TRUE(SaveCellReport(Scratch("si.xrdml")));
+    const std::optional<XmlNode> root = OpenXmlDocument(Scratch("si.xrdml"));
+    ASSERT_TRUE(root);
+    const XmlNode* refinement = XmlFindPatternNode(*root)->Find("CellRefinement");
+    ASSERT_TRUE(refinement);
+    EXPECT_EQ(refinement->Attr("N"), QString::number(Refl.Count()));
+    EXPECT_EQ(refinement->Find("PeakLocation")->Text, "Marked Peaks");
+    EXPECT_EQ(refinement->Find("IntensityWeighting")->Text, "Sqrt(I%)");
+    EXPECT_TRUE(refinement->Find("ZeroOffset")->Text.startsWith("0.05"));
+    EXPECT_FALSE(refinement->Find("Fit-ESD")->Text.isEmpty());
+    const XmlNode* cell = refinement->Find("UnitCell");
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->Attr("System"), "Cubic");
+    EXPECT_TRUE(cell->Find("SpaceGroup"));
+    EXPECT_TRUE(cell->Find("a")->Text.startsWith("5.430"));
+    EXPECT_FALSE(cell->Find("Formula"));
+    EXPECT_EQ(cell->Find("InitialCell")->Find("a")->Text, "5.43000");
+    const std::vector<const XmlNode*> reflections = refinement->All("Reflection");
+    ASSERT_EQ(int(reflections.size()), Refl.Count());
+    int outliers = 0;
+    for (const XmlNode* r : reflections)
+        outliers += r->Text == "Outlier" ? 1 : 0;
+    EXPECT_EQ(outliers, 1);
+    EXPECT_EQ(reflections[0]->Attr("hkl"), "1 1 1");
+    EXPECT_TRUE(reflections[0]->Find("Obsv-2T"));
+}
+
+TEST(CellReport, PrintOptions)
+{
+    RefinedSilicon();
+    const auto texts = [] {
+        QStringList all;
+        for (const RecordingSurface& sheet : RecordTable(CellReportPages()))
+            all += sheet.Texts();
+        return all;
+    };
+    CellPrintOption = CellPrintChoice::AllData;
+    EXPECT_TRUE(texts().contains("2T(cal)"));
+    CellPrintOption = CellPrintChoice::CellDataOnly;
+    const QStringList cellOnly = texts();
+    EXPECT_FALSE(cellOnly.contains("2T(cal)"));
+    EXPECT_TRUE(std::ranges::any_of(cellOnly, [](const QString& t) { return t.startsWith("Refined Cell = "); }));
+    // One page holds the first rows of a long listing only.
+    for (int i = 0; i < 200; ++i)
+        Refl.Add(Refl[1]);
+    CellPrintOption = CellPrintChoice::OnePage;
+    EXPECT_EQ(RecordTable(CellReportPages()).size(), 1U);
+    CellPrintOption = CellPrintChoice::AllData;
+    EXPECT_GT(RecordTable(CellReportPages()).size(), 1U);
+}
+
+TEST(CellLines, TakenFromTheSelectedCardsIndexedLines)
+{
+    SiliconPeaks(0);
+    Cell = Silicon(5.43088F);
+    Cell.TwoThetaLo = 20;
+    Cell.TwoThetaHi = 140;
+    OverlayRec card{.IsCard = true, .HasHKL = true, .ScaleBase = 1000};
+    card.Lines = {{.D = 3.1, .Intensity = 1000, .H = 1, .K = 1, .L = 1},
+                  {.D = 2.0, .Intensity = 500, .H = 0, .K = 0, .L = 0},
+                  {.D = 1.9, .Intensity = 550, .H = 2, .K = 2, .L = 0},
+                  {.D = 0.5, .Intensity = 10, .H = 9, .K = 9, .L = 9}};
+    RefOverlay.Clear();
+    RefOverlay.Add(card);
+    OverlayIndex = 1;
+    CalibSet.LineSource = CellLineSource::OverlayLines;
+    CalcLines(Reassign::All);
+    // The unindexed line and the one beyond the range are left out; the positions are those of the working cell.
+    ASSERT_EQ(Refl.Count(), 2);
+    EXPECT_EQ(Refl[2].Hkl(), (Miller{2, 2, 0}));
+    EXPECT_NEAR(Refl[1].TwoThetaCalc, 28.442, 0.0015);
+    EXPECT_EQ(Refl[2].Strength, 55);
+    EXPECT_GE(PeakHeader.IndexedPeaks, 2);
+    // A list without indices, or the other source, gives the cell's own reflections.
+    RefOverlay[1].HasHKL = false;
+    CalcLines(Reassign::All);
+    EXPECT_GT(Refl.Count(), 2);
+    RefOverlay[1].HasHKL = true;
+    CalibSet.LineSource = CellLineSource::AllReflections;
+    CalcLines(Reassign::All);
+    EXPECT_GT(Refl.Count(), 2);
+    RefOverlay.Clear();
+    OverlayIndex = 0;
 }
 
 } // namespace

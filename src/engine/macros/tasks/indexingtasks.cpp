@@ -3,6 +3,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/indexing/celllines.h"
+#include "engine/indexing/cellreport.h"
 #include "engine/indexing/cellrun.h"
 #include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
@@ -101,6 +102,7 @@ bool RefineLatticeConstants(const QString& text)
         MsgNote(Str::TooFewPeaksToRefine);
         return false;
     }
+    InitialCell = Cell;
     RunCellRefinement(Cell, Refl, CalibSet);
     return true;
 }
@@ -121,15 +123,9 @@ const Registration registration{[] {
         return SaveIndexingReport(path, Indexing, Indexing.AngleLimit, !SummaryOutput);
     });
     AddPatternTask(Task::RefineCell, RefineLatticeConstants);
-    AddOutputTask({Task::FileCell, Task::FileCellXml}, OutputKind::Report, HasCellLines, [](const QString& path) {
-        return SaveListReport(path, CellListing(), {.PeakSearchLine = true, .Note = RefinedCellText(Cell)});
-    });
-    AddPlainTask(Task::PrintCell, HasCellLines, [] {
-        PrintTable({.Title = CellListing().Title,
-                    .Tag = "abc",
-                    .Body = CellListing(),
-                    .FirstPageBand = {RefinedCellText(Cell)}});
-    });
+    AddOutputTask({Task::FileCell, Task::FileCellXml}, OutputKind::Report, HasCellLines,
+                  [](const QString& path) { return SaveCellReport(path); });
+    AddPlainTask(Task::PrintCell, HasCellLines, [] { PrintCellReport(); });
 }};
 
 } // namespace

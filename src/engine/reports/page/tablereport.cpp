@@ -148,7 +148,7 @@ void DrawTableReport(ReportPage& page, const TableReport& report, const std::fun
         const QRectF room = pages.PrintBody(printHead ? printHead(top) : pages.PrintHeadBands(top));
         if (pages.Finished() && report.ZoomPlot)
             PrintZoomOnReport(page, room);
-        if (pages.Finished() || EscPressed())
+        if (pages.Finished() || EscPressed() || report.FirstPageOnly)
             return;
     }
 }

@@ -36,6 +36,7 @@ struct TableReport {
     std::optional<int> RuledFromColumn = {}; ///< These columns have a line at their left.
     bool ZoomPlot = true;                    ///< Below the last row, if the user wants it.
     bool StampFolder = true;
+    bool FirstPageOnly = false; ///< The rows that do not fit on it are left out.
 };
 
 /// Returns whether it was printed. Esc ends it after the current page.

@@ -7,13 +7,14 @@
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/indexing/celllines.h"
+#include "engine/indexing/cellreport.h"
 #include "engine/indexing/cellrun.h"
 #include "engine/model/calibration.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/cardcell.h"
-#include "engine/reports/page/tablereport.h"
+#include "engine/reports/page/reportpage.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/textreports.h"
@@ -46,7 +47,7 @@ public:
         ClampCellRange();
         const bool taken = fromIndexing || TakeOverlayCell();
         m_fields = {CellFormula, FormatNum(CellUnits, 2), QString()};
-        m_initial = InitialCellText();
+        InitialCell = Cell;
         m_list = &ListView("pList", {.Fill = [] { return CellListing(); },
                                      .Follows = Changed::Cell | Changed::Peaks,
                                      .CurrentRow = [this] { return m_selected; },
@@ -65,9 +66,12 @@ public:
                 Label("Panel3", [] { return FitStatsTexts(CellFitStats())[2]; }).OnClick(ToggleCorMode),
                 Label("Panel4", [] { return FitStatsTexts(CellFitStats())[3]; }), Stretch{},
                 Button("ResetOK", "R", [this] { Reset(); })},
-            Row{Button("DoPrnt", Str::Print, [this] { Print(); }).EnabledIf(HasIndexed),
-                Button("DoSave", Str::Save, [this] { Save(); }).EnabledIf(HasIndexed),
-                Button("DoCopy", Str::Copy, [this] { Copy(); }).EnabledIf(HasIndexed), Stretch{},
+            Row{Button("DoPrnt", Str::Print, [] { Print(false); })
+                    .OnRightClick([] { Print(true); })
+                    .Tip(Str::SetupPrinterTip)
+                    .EnabledIf(HasIndexed),
+                Button("DoSave", Str::Save, Save).EnabledIf(HasIndexed),
+                Button("DoCopy", Str::Copy, Copy).EnabledIf(HasIndexed), Stretch{},
                 Button("DoCalc", Str::CalcButton, calc),
                 Button("Refine", Str::Refine, [this] { Refine(); }).Default().EnabledIf([] {
                     return PeakHeader.IndexedPeaks > MinPeaksToRefine(Cell.CrystalSystem);
@@ -85,6 +89,7 @@ private:
         return GetResText(Str::CellRefinementTitle) + " - " + GetResText(Str::PreciseLatticeConstants);
     }
     static bool HasIndexed() { return PeakHeader.IndexedPeaks != 0; }
+    static bool ChoosesSymmetry() { return CalibSet.LineSource == CellLineSource::AllReflections; }
 
     static void ToggleCorMode()
     {
@@ -108,7 +113,19 @@ private:
                      {Item(QString()), esds[0], esds[1], esds[2]},
                      {Item(QString("abg =")), CellBox(3, calc), CellBox(4, calc), CellBox(5, calc)},
                      {Item(QString()), esds[3], esds[4], esds[5]}},
-                Column{SystemChoice(calc), CentringChoice(calc), SpaceGroupChoice(calc)}},
+                Column{SystemChoice(calc).EnabledIf(ChoosesSymmetry), CentringChoice(calc).EnabledIf(ChoosesSymmetry),
+                       SpaceGroupChoice(calc).EnabledIf(ChoosesSymmetry)},
+                Column{Options("optList", {Str::AllPossibleReflections, Str::UsePdfLineList},
+                               Bound<int>([] { return int(CalibSet.LineSource); },
+                                          [this](int source) {
+                                              if (source == int(CalibSet.LineSource))
+                                                  return;
+                                              CalibSet.LineSource = CellLineSource(source);
+                                              Calculate(Reassign::Keep);
+                                          })),
+                       Options("optPrnt", {Str::PrintAllData, Str::OnePagePrintout, Str::PrintCellDataOnly},
+                               Bound<int>([] { return int(CellPrintOption); },
+                                          [](int choice) { CellPrintOption = CellPrintChoice(choice); }))}},
             Row{Str::TwoThetaRange, Number("Cutoff(0)", Cell.TwoThetaLo).Range(1, 175).Decimals(2),
                 Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 179).Decimals(2), Str::ErrorWindow,
                 Number("ErrWin", CalibSet.ErrorWindow).Range(0.05, 1).Decimals(2), Str::OutlierSigma,
@@ -210,56 +227,26 @@ private:
         Calculate(Reassign::Keep);
     }
 
-    QString InitialCellText() const
-    {
-        const CellFields f = CellFieldsFor(Cell.CrystalSystem, Cell.SpaceGroup, Cell);
-        return "Initial Cell = " + f.Edges[0].Text + " x " + f.Edges[1].Text + " x " + f.Edges[2].Text + " <" +
-               f.Angles[0].Text + " x " + f.Angles[1].Text + " x " + f.Angles[2].Text + ">";
-    }
-
-    QStringList HeaderLines() const
-    {
-        const QStringList systems = FillSystemList(false);
-        const std::array<QString, 4> panels = FitStatsTexts(CellFitStats());
-        return {
-            "Cell Type = " + systems.value(int(Cell.CrystalSystem)) + ", " + SpaceGroupName(false, Cell.SpaceGroup),
-            m_initial,
-            RefinedCellText(Cell),
-            "Vol= " + FormatNum(Cell.Volume, 2) + " A^3, Density(c)= " + m_fields.Density.trimmed(),
-            "Two-Theta Error Window = " + FormatNum(CalibSet.ErrorWindow, 3) + "(deg), Zero Offset = " +
-                FormatNum(Cell.ZeroOffset, 4) + "(deg), Displacement = " + FormatNum(Cell.Displacement, 5) + "(deg)",
-            panels[0] + ", " + panels[1] + ", " + panels[2] + ", " + panels[3],
-            CalibSet.UseAllPeaks ? "[" + GetResText(Str::UseAllPeaks) + "]"
-                                 : "Outlier Rejection at " + FormatNum(CalibSet.OutlierFactor, 2) + " sigmas",
-            GetResText(CalibSet.CorMode == AngleCorrection::Calculated ? Str::CorCalculated : Str::CorObserved) +
-                " (cal=Calculated, obs=Observed, cor=Corrected)",
-        };
-    }
-
-    void Save() const
+    static void Save()
     {
         if (const auto path = AskFileName("*.abc", Str::KindCellReport))
-            SaveListReport(*path, CellListing(), {.PeakSearchLine = true, .Note = HeaderLines().join("\r\n")});
+            SaveCellReport(*path);
     }
 
-    void Copy() const { CopyListToClipboard(CellListing(), {.Note = HeaderLines().join("\r\n")}); }
+    static void Copy() { CopyListToClipboard(CellListing(), {.Note = CellReportLines().join("\r\n")}); }
 
-    void Print() const
+    static void Print(bool showDialog)
     {
-        if (!PrintTable({.Title = GetResText(Str::KindCellReport),
-                         .Tag = "abc",
-                         .Body = CellListing(),
-                         .FirstPageBand = HeaderLines()}))
+        if (!SetUpReportPrinter(showDialog) || !PrintCellReport())
             return;
         // A printed report is saved beside the pattern as well, but an existing file is left as it is.
         if (const std::optional<QString> path = CompanionMissing("abc"))
-            SaveListReport(*path, CellListing(), {.PeakSearchLine = true, .Note = HeaderLines().join("\r\n")});
+            SaveCellReport(*path);
     }
 
     bool m_fromIndexing;
     TableView* m_list = nullptr;
     DensityFields m_fields;
-    QString m_initial;
     int m_selected = 0;
 };
 
