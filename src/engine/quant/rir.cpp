@@ -325,6 +325,7 @@ bool CalculateQuant(QuantMode mode)
     }
     const bool done = FindInternalStandard() > 0 ? InternalStdCalc(mode) : NormalisedCalc(mode);
     QuantSetup.ResultSource = QuantSource::Rir;
+    ResetSliceLabels();
     Notify(Changed::Overlays);
     if (!done) {
         if (mode == QuantMode::Weights)
@@ -334,6 +335,15 @@ bool CalculateQuant(QuantMode mode)
         MsgNote(ResTextSub(mode == QuantMode::Weights ? Str::NoWeightFractions : Str::NoRirs, name));
     }
     return done;
+}
+
+void ResetSliceLabels()
+{
+    for (int p = 0; p <= QuantPhaseCount(); ++p) {
+        PhaseCalRec& cal = QuantSetup.PhaseCal.at(std::size_t(p));
+        cal.LabelAngle = 0;
+        cal.LabelRadius = PhaseCalRec{}.LabelRadius;
+    }
 }
 
 std::vector<NormalisedShare> NormalisedShares()

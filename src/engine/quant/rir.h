@@ -62,6 +62,10 @@ struct NormalisedShare {
     double VolumeSd = 0;
 };
 
+/// The labels of the slices go back to the middle of their slices, at 1.25 pie radii: after a calculation, and when
+/// a weight fraction, a density or the internal standard changes.
+void ResetSliceLabels();
+
 /// Of phases 1 to QuantPhaseCount(), at p - 1.
 std::vector<NormalisedShare> NormalisedShares();
 

@@ -2,11 +2,14 @@
 // selected phase or the charts, and the profiles that belong to it.
 
 #include "engine/core/changes.h"
+#include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/registration.h"
+#include "engine/core/status.h"
 #include "engine/fitting/phasematch.h"
 #include "engine/fitting/profiles.h"
 #include "engine/graphics/quant/quantchart.h"
+#include "engine/model/colortables.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
@@ -64,11 +67,20 @@ bool WriteQuantPreset(const QString& path)
     return true;
 }
 
-/// The charts; a click on a slice, a bar or a legend row picks the colour of its phase, and one on the title its
-/// colour. The shapes are those that the last drawing kept.
+/// The entry of the slice colours and labels that the palette and the label spinners act on: the selected phase, or
+/// the rest with Ctrl held down when there is a rest.
+int SelectedSlot(int phase, bool ctrl = CtrlDown())
+{
+    return ctrl && OthersAndAmorphous().Any() ? 0 : phase;
+}
+
+/// The charts with the palette strip. A click on a colour of the strip gives it to the selected slice, or to the
+/// title with Shift held down or no phase selected; a click on a slice, a bar or a legend row picks the colour of
+/// its phase in the colour dialog, and one on the title its colour. The shapes are those that the last drawing kept.
 class ChartPane : public PlotPane {
 public:
-    ChartPane() : PlotPane("PicBox", Changed::Overlays | Changed::Fits | Changed::Settings)
+    explicit ChartPane(std::function<int()> phase)
+        : PlotPane("PicBox", Changed::Overlays | Changed::Fits | Changed::Settings), m_phase(std::move(phase))
     {
         setMinimumSize(360, 240);
     }
@@ -76,13 +88,29 @@ public:
 protected:
     void DrawPicture(Surface& surface) override
     {
+        if (QuantSetup.ShowPalette)
+            DrawPaletteStrip(surface, surface.Bounds());
         m_shapes = DrawQuantChart(surface, surface.Bounds());
+        m_palette =
+            QuantSetup.ShowPalette ? PaletteBoxes(surface.Bounds(), surface.Resolution()) : std::vector<QRectF>{};
         m_titleTop = surface.SurfaceHeight() - 600;
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         const QPointF at = ToTwips(event->position());
+        const auto box = std::ranges::find_if(m_palette, [&](const QRectF& each) { return each.contains(at); });
+        if (box != m_palette.end()) {
+            const ColorRef color = ColorPalette.at(std::size_t(box - m_palette.begin()));
+            const Qt::KeyboardModifiers keys = event->modifiers();
+            if (keys.testFlag(Qt::ShiftModifier) || m_phase() == 0)
+                QuantSetup.TitleColor = color;
+            else
+                QuantSetup.SliceColors.at(std::size_t(SelectedSlot(m_phase(), keys.testFlag(Qt::ControlModifier)))) =
+                    color;
+            Notify(Changed::Settings);
+            return;
+        }
         if (!QuantSetup.QuantTitle.trimmed().isEmpty() && at.y() > m_titleTop) {
             if (const auto color = ChooseColor(QuantSetup.TitleColor, this)) {
                 QuantSetup.TitleColor = *color;
@@ -104,7 +132,9 @@ protected:
     }
 
 private:
+    std::function<int()> m_phase;
     std::vector<ChartShape> m_shapes;
+    std::vector<QRectF> m_palette;
     double m_titleTop = 0;
 };
 
@@ -120,9 +150,7 @@ public:
         StoreSampleTotals();
         m_phase = QuantPhaseCount() > 0 ? 1 : 0;
         On(Changed::Overlays | Changed::Fits, [this] { Refresh(); });
-        auto* chart =
-            new PlotPane("PicBox", Follows, [](Surface& surface) { DrawQuantChart(surface, surface.Bounds()); });
-        chart->setMinimumSize(360, 240);
+        auto* chart = new ChartPane([this] { return m_phase; });
         auto& peaks = Panel("sPanel", Grow(PeakList())).VisibleIf([this] { return !m_showGraph; });
         auto& graph = Panel("gPanel", Column{Grow(chart), ChartOptions()}).VisibleIf([this] { return m_showGraph; });
         const Item right = Column{Grow(PhaseList()), EditRow(), Grow(peaks, 2), Grow(graph, 2)};
@@ -283,6 +311,8 @@ private:
                     Phase()->*field = float(typed / factor);
                     if (field == &OverlayRec::WtPct)
                         Phase()->WtVar = 0;
+                    if (field == &OverlayRec::WtPct || field == &OverlayRec::Density)
+                        ResetSliceLabels();
                     Notify(Changed::Overlays);
                 }};
     }
@@ -306,6 +336,7 @@ private:
                                            overlay.IntStd = false;
                                        Phase()->IntStd = on;
                                        StoreSampleTotals();
+                                       ResetSliceLabels();
                                        Notify(Changed::Overlays);
                                    }};
         auto& rir = Number("txtRIR", PhaseValue(&OverlayRec::RIR, 0.01)).Range(0, 998.99).Decimals(2).Width(6);
@@ -383,15 +414,57 @@ private:
                 Options("optPlot", {Str::Pies, Str::Bars}, QuantSetup.ChartKind).Across().Notifies(Changed::Settings),
                 Options("opt2D3D", {"2D", "3D"}, QuantSetup.Chart3D).Across().Notifies(Changed::Settings),
                 Stretch{}};
+        const Predicate pies3D = [] { return QuantSetup.ChartKind == QuantChart::Pies && QuantSetup.Chart3D; };
+        const Predicate solid = [] { return QuantSetup.Chart3D; };
         const Item looks =
-            Row{style("SpinTilt", QuantSetup.PieTilt, 0.5, 0.9, 2, 0.02).Tip(Str::TiltTip),
-                style("SpinThin", QuantSetup.Depth3D, 0.01, 0.2, 3, 0.01).Tip(Str::DepthTip),
-                style("SpinDark", QuantSetup.ShadeLevel, 0, 10, 0, 1),
+            Row{style("SpinTilt", QuantSetup.PieTilt, 0.5, 0.9, 2, 0.02).Tip(Str::TiltTip).EnabledIf(pies3D),
+                style("SpinThin", QuantSetup.Depth3D, 0.01, 0.2, 3, 0.01).Tip(Str::DepthTip).EnabledIf(solid),
+                style("SpinDark", QuantSetup.ShadeLevel, 0, 10, 0, 1).Tip(Str::ShadeTip).EnabledIf(solid),
+                LabelSpinners(),
                 style("txtGraph", QuantSetup.ScreenScale, 0.5, 1.5, 2, 0.05).Tip(Str::ScreenScaleTip),
                 style("txtScale", QuantSetup.ReportScale, 0.5, 1.5, 2, 0.05).Tip(Str::ReportScaleTip),
                 style("txtSize", QuantSetup.TitleSize, 6, 24, 0, 1).Tip(Str::FontSizeTip),
-                Grow(TextBox("txtTitle", QuantSetup.QuantTitle).Tip(Str::GraphTitleTip).Notifies(Changed::Settings))};
+                Grow(TextBox("txtTitle", QuantSetup.QuantTitle).Tip(Str::GraphTitleTip).Notifies(Changed::Settings)),
+                ColorChoice("cTitle", QuantSetup.TitleColor).Tip(Str::TitleColorTip).Notifies(Changed::Settings),
+                option("PalBox", Str::Palette, QuantSetup.ShowPalette)};
         return Tight(Column{kinds, looks}, 2);
+    }
+
+    /// The distance of the selected slice's label from the centre, in pie radii, and its turn from the middle of the
+    /// slice in degrees, which stays within the slice. They act on labelled pies with results.
+    Item LabelSpinners()
+    {
+        const auto cal = [this]() -> PhaseCalRec& {
+            return QuantSetup.PhaseCal.at(std::size_t(SelectedSlot(m_phase)));
+        };
+        const Predicate labels = [] {
+            return QuantSetup.ChartKind == QuantChart::Pies && QuantSetup.LabelPies &&
+                   (CanCalculate(QuantMode::Rirs) || CanCalculate(QuantMode::Weights));
+        };
+        const Bound<double> radius{[cal] { return double(cal().LabelRadius < 0.1F ? 1.25F : cal().LabelRadius); },
+                                   [cal](double typed) {
+                                       cal().LabelRadius = float(typed);
+                                       Notify(Changed::Settings);
+                                   }};
+        const Bound<double> turn{[cal] { return double(cal().LabelAngle); },
+                                 [this, cal](double typed) {
+                                     const double half = SliceHalfAngle(SelectedSlot(m_phase)).value_or(180);
+                                     cal().LabelAngle = int(std::lround(std::clamp(typed, -half, half)));
+                                     Notify(Changed::Settings);
+                                 }};
+        auto& distance = Number("SpinPies", radius).Range(0.1, 2).Decimals(2).Width(4).Tip(Str::LabelRadiusTip);
+        distance.OnSpin([cal, radius](int direction) {
+            const double now = cal().LabelRadius < 0.1F ? 1.25 : cal().LabelRadius;
+            const double next = now * (direction > 0 ? 1.02 : 0.98);
+            if (next < 0.1 || next > 2) {
+                Beep();
+                return;
+            }
+            radius.Set(next);
+        });
+        auto& rotation = Number("SpinName", turn).Range(-180, 180).Decimals(0).Width(4).Tip(Str::LabelAngleTip);
+        rotation.OnSpin([cal, turn](int direction) { turn.Set(cal().LabelAngle + direction); });
+        return Row{distance.EnabledIf(labels), rotation.EnabledIf(labels)};
     }
 
     Item BottomBar()

@@ -1,8 +1,11 @@
 #include "../../engine/quant/quantfixture.h"
 #include "engine/core/windows.h"
 #include "engine/graphics/quant/calibrationplot.h"
+#include "engine/model/colortables.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
+#include "engine/surface/twips.h"
+#include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "support/engine/scriptedfeedback.h"
@@ -39,6 +42,62 @@ TEST(xQuant, CalculatesTheWeightsOfThePhasesItLists)
     Click("GraphOK");
     EXPECT_EQ(TextOf("GraphOK"), "Hide &Graph");
     Shoot("xQuantGraph");
+}
+
+/// Releases the mouse over the shown chart at a place given in twips.
+void ClickChart(QPointF twips, Qt::KeyboardModifiers keys = {})
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* chart = dynamic_cast<PlotPane*>(widget);
+        if (!chart || chart->objectName() != "PicBox" || !chart->isVisible())
+            continue;
+        chart->Picture();
+        const QPointF at = ToPixels(twips.x() < 0 ? twips + QPointF(ToTwips(chart->width()), 0) : twips);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, keys);
+        QApplication::sendEvent(chart, &release);
+        Settle();
+        return;
+    }
+    ADD_FAILURE() << "no chart shown";
+}
+
+TEST(xQuant, ThePaletteStripColoursTheSelectedSliceAndTheLabelsMoveWithinTheirSlices)
+{
+    ThreePhases();
+    QuantSetup.ShowPalette = true;
+    QuantSetup.ChartKind = QuantChart::Pies;
+    QuantSetup.LabelPies = true;
+    ShowWindow(WindowId::xQuant);
+    Click("CalcWTP");
+    Click("GraphOK");
+    ClickRow("pList", 2);
+
+    // The first box of the strip, 330 twips from the top and 210 from the right, holds the palette's first colour.
+    const QPointF firstBox(-120, 360);
+    ClickChart(firstBox);
+    EXPECT_EQ(QuantSetup.SliceColors.at(2), ColorPalette.at(0));
+    ClickChart(firstBox, Qt::ShiftModifier);
+    EXPECT_EQ(QuantSetup.TitleColor, ColorPalette.at(0));
+
+    // The label of the second phase moves out by 2 %, and turns no further than the edge of its slice: 40 % of the
+    // pie, 72 degrees from its middle.
+    ASSERT_TRUE(IsEnabled("SpinPies"));
+    Find<NumberField>("SpinPies").stepBy(1);
+    EXPECT_FLOAT_EQ(QuantSetup.PhaseCal.at(2).LabelRadius, 1.25F * 1.02F);
+    Find<NumberField>("SpinName").stepBy(1);
+    EXPECT_EQ(QuantSetup.PhaseCal.at(2).LabelAngle, 1);
+    Type("SpinName", "170");
+    EXPECT_EQ(QuantSetup.PhaseCal.at(2).LabelAngle, 72);
+    Shoot("xQuantPalette");
+
+    // A calculation puts the labels back.
+    Click("CalcWTP");
+    EXPECT_EQ(QuantSetup.PhaseCal.at(2).LabelAngle, 0);
+    EXPECT_FLOAT_EQ(QuantSetup.PhaseCal.at(2).LabelRadius, 1.25F);
+
+    // Bars have no labels to move.
+    Click(Indexed("optPlot", 1));
+    EXPECT_FALSE(IsEnabled("SpinPies"));
 }
 
 TEST(xQuant, ShowingAValueDoesNotStoreItRounded)

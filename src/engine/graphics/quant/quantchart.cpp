@@ -2,6 +2,7 @@
 
 #include "engine/graphics/quant/strings.h"
 #include "engine/model/colorref.h"
+#include "engine/model/colortables.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/rir.h"
@@ -264,6 +265,44 @@ QString OthersLegendText(bool withValues)
             values << GetResText(KindCaption(kind)) + u'=' + ValueText(*slice);
     }
     return values.isEmpty() ? text : text + " <" + values.join(", ") + u'>';
+}
+
+std::vector<QRectF> PaletteBoxes(const QRectF& area, double dot)
+{
+    constexpr double Left = 210; // twips from the right edge
+    constexpr double Top = 330;
+    constexpr double Width = 180;
+    constexpr double LeastHeight = 60;
+    const double height = std::max(std::floor((area.height() - Top - dot) / double(ColorPalette.size())), LeastHeight);
+    std::vector<QRectF> boxes;
+    for (std::size_t i = 0; i < ColorPalette.size(); ++i) {
+        const QRectF box(area.right() - Left, area.top() + Top + double(i) * height, Width, height);
+        if (box.bottom() > area.bottom())
+            break;
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+void DrawPaletteStrip(Surface& surface, const QRectF& area)
+{
+    const std::vector<QRectF> boxes = PaletteBoxes(area, surface.Resolution());
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        surface.PlotRect(boxes[i], {}, {ToQColor(ColorPalette.at(i))});
+}
+
+std::optional<double> SliceHalfAngle(int entry)
+{
+    if (QuantSetup.ChartKind != QuantChart::Pies)
+        return std::nullopt;
+    std::optional<double> narrowest;
+    for (const Series& series : ChartedSeries()) {
+        const double circle = series.Total < FullCircle ? 100 : series.Total;
+        const auto slice = std::ranges::find(series.Slices, entry, &Slice::Entry);
+        if (slice != series.Slices.end() && 360 * slice->Value / circle > SmallestSlice)
+            narrowest = std::min(narrowest.value_or(360.0), 180 * slice->Value / circle);
+    }
+    return narrowest;
 }
 
 std::vector<ChartShape> DrawQuantChart(Surface& surface, const QRectF& area)

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace kelo {
@@ -29,6 +30,15 @@ QColor QuantSliceColor(int entry);
 QString PhaseLegendText(int phase, bool withValues);
 /// "Others + Amorphous <Wt%=50.0 (0.6), Wt(n)%=62.5 (1.3)>".
 QString OthersLegendText(bool withValues);
+
+/// The boxes of the palette strip at the right edge of `area`, one for each colour of ColorPalette from the top, as
+/// many as fit; `dot` is the surface's pixel.
+std::vector<QRectF> PaletteBoxes(const QRectF& area, double dot);
+void DrawPaletteStrip(Surface& surface, const QRectF& area);
+
+/// Half the angle of the entry's narrowest slice in the pies that the charts show, in degrees (0 the rest); nothing
+/// when no pie shows it.
+std::optional<double> SliceHalfAngle(int entry);
 
 /// Draws into `area`: on paper the charts alone, elsewhere with the legend above and the title below. Returns the
 /// shapes drawn, for the mouse.
