@@ -67,10 +67,10 @@ constexpr ResText ScreenScaleTip{47322, "Scale Factor of Graph on Screen"};
 constexpr ResText ReportScaleTip{47323, "Scale Factor of Graph on Report"};
 constexpr ResText FontSizeTip{47324, "Font Size (points):"};
 constexpr ResText Seek{47330, "Seek"};
-constexpr ResText Palette{59228, "Palette"};
+constexpr ResText Palette{59623, "Palette"};
 constexpr ResText TitleColorTip{40929, "Graph Title Color"};
-constexpr ResText ShadeTip{59229, "Shading of 3D Pies/Bars"};
-constexpr ResText LabelRadiusTip{59230, "Distance of the Pie Label from the Centre (Ctrl = Others + Amorphous)"};
-constexpr ResText LabelAngleTip{59231, "Turn of the Pie Label within its Slice (Ctrl = Others + Amorphous)"};
+constexpr ResText ShadeTip{59624, "Shading of 3D Pies/Bars"};
+constexpr ResText LabelRadiusTip{59625, "Distance of the Pie Label from the Centre (Ctrl = Others + Amorphous)"};
+constexpr ResText LabelAngleTip{59626, "Turn of the Pie Label within its Slice (Ctrl = Others + Amorphous)"};
 
 } // namespace kelo::Str
