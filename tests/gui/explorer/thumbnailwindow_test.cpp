@@ -1,4 +1,5 @@
 #include "engine/core/folders.h"
+#include "engine/core/windows.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/scans.h"
 #include "engine/patternio/patternfile.h"
@@ -7,6 +8,7 @@
 #include "engine/services/work/patternnotes.h"
 #include "gui/explorer/thumbnails/thumbprint.h"
 #include "platform/paths.h"
+#include "platform/safesave.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -69,6 +72,40 @@ TEST(ThumbnailWindow, ReadsTheCurrentAndTheCheckedPatternsAndSavesAnEditedPadWit
     EXPECT_EQ(notes->Printed, "new");
     EXPECT_EQ(notes->Private, "kept apart");
     EXPECT_TRUE(QFileInfo::exists(c));
+}
+
+TEST(ThumbnailWindow, ItsStatusBarNamesTheCurrentPatternAndOpensItsReports)
+{
+    QDir().mkpath(WorkFolder + "rep");
+    const QString a = WithThumbnail(WritePatternF("rep/a.dif"));
+    WithThumbnail(WritePatternF("rep/b.dif", 0.1));
+    SaveBytes(SetFileExt(a, "pid"), "Peak Search Report of a\r\n");
+    StartWithFile(a);
+    OpenOptions.ThumbNotes = false;
+    OpenOptions.ThumbNameShown = true;
+
+    InNextDialog([&] {
+        EXPECT_EQ(TextOf("HelloBar(1)"), " a.dif: Pattern F");
+        Shoot("thumbnails");
+        EXPECT_TRUE(IsEnabled("HelloBar(8)")) << "a has a peak search report";
+        EXPECT_FALSE(IsEnabled("HelloBar(9)"));
+        InNextDialog([] {
+            const QString text = Find<QPlainTextEdit>("ViewEdit").toPlainText();
+            EXPECT_TRUE(text.contains("Peak Search Report of a")) << text.toStdString();
+            FindWindow(WindowId::xView)->close();
+        });
+        Click("HelloBar(8)");
+        Click("HelloBar(1)");
+        EXPECT_EQ(TextOf("HelloBar(1)"), " ...");
+        Click("HelloBar(1)");
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+        QApplication::sendEvent(&ThumbnailWindow(), &right);
+        Settle();
+        EXPECT_EQ(TextOf("HelloBar(1)"), " b.dif: Pattern F");
+        EXPECT_FALSE(IsEnabled("HelloBar(8)"));
+        Click("CmdBttn(0)");
+    });
+    Choose("FileOpen(1)");
 }
 
 TEST(ThumbnailWindow, SaysSoWhenTheFolderHasNoThumbnail)

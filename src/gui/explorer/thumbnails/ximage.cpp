@@ -17,6 +17,7 @@
 #include "engine/patternio/datafolder.h"
 #include "engine/patternio/listing/lister.h"
 #include "engine/patternio/patternfile.h"
+#include "engine/patternio/scanid.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/thumbnails.h"
@@ -27,6 +28,7 @@
 #include "gui/kit/controls.h"
 #include "gui/kit/controls/thumbnailpicture.h"
 #include "gui/kit/windows/window.h"
+#include "gui/patternio/open/workpanels.h"
 #include "platform/paths.h"
 
 #include <QCheckBox>
@@ -166,9 +168,12 @@ private:
     void Arrange();
     void Refill();
     void MakeCurrent(int position);
+    void FollowCurrent();
+    QString CurrentText() const;
     void SavePad();
     QString NoteOf(int position) const;
     PatternSources Selection() const;
+    std::vector<Item> StatusPanels();
     QString PathOf(int position) const { return m_files[std::size_t(position)].Path; }
 
     PatternSources m_files;
@@ -179,6 +184,9 @@ private:
     int m_rows = 1;
     int m_dirtyPad = -1; // the position whose pad has unsaved edits
     bool m_busy = false;
+    QString m_shownPath; // of the current one, whose scan ID and saved results are known
+    QString m_shownId;
+    WorkParts m_parts;
     OpenChoice m_answer;
     std::vector<ThumbCell*> m_cells;
     QWidget* m_grid = new QWidget;
@@ -245,16 +253,44 @@ xImage::xImage(PatternSources files, int current)
                   Button("ToolBox(10)", Str::ReadPatternDialog, [this] { Act(OpenAction::ShowOpenDialog); }),
                   Stretch{}}),
         Grow(Row{Grow(m_grid), m_scroll}),
-        Label("HelloBar",
-              [this] {
-                  if (m_files.empty())
-                      return QString();
-                  const QString name = FilePart(PathOf(m_current));
-                  return OpenOptions.ThumbNameShown ? " " + name : QString(" ...");
-              }),
+        Tight(Row(StatusPanels())),
     });
     Sizable(900, 620);
     ShowStatus(Status::Logged, QString());
+}
+
+std::vector<Item> xImage::StatusPanels()
+{
+    auto& name = Label("HelloBar(1)", [this] { return CurrentText(); }).Framed().OnClick([] {
+        OpenOptions.ThumbNameShown = !OpenOptions.ThumbNameShown;
+    });
+    name.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    std::vector<Item> panels{Grow(name)};
+    for (const Item& panel : WorkPartPanels(2, m_parts, [this] {
+             return m_files.empty() ? WorkPanelPattern{} : WorkPanelPattern{PathOf(m_current), m_shownId};
+         }))
+        panels.push_back(panel);
+    return panels;
+}
+
+QString xImage::CurrentText() const
+{
+    if (m_files.empty())
+        return {};
+    if (!OpenOptions.ThumbNameShown)
+        return " ...";
+    const QString name = FilePart(PathOf(m_current));
+    return ' ' + (OpenOptions.ThumbNotes ? name : name + ": " + m_shownId);
+}
+
+void xImage::FollowCurrent()
+{
+    const QString path = m_files.empty() ? QString() : PathOf(m_current);
+    if (path == m_shownPath)
+        return;
+    m_shownPath = path;
+    m_shownId = path.isEmpty() ? QString() : ReadScanID(path);
+    m_parts = path.isEmpty() ? WorkParts() : ListWorkParts(path);
 }
 
 bool xImage::QueryUnload(bool)
@@ -344,6 +380,7 @@ void xImage::Refill()
             m_cells[i]->Show(PathOf(position), m_checked[std::size_t(position)], position == m_current,
                              OpenOptions.ThumbNotes ? NoteOf(position) : QString());
     }
+    FollowCurrent();
     RefreshControls(this);
 }
 

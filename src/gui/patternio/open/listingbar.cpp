@@ -5,11 +5,11 @@
 #include "engine/model/openoptions.h"
 #include "engine/patternio/listing/listingtable.h"
 #include "engine/patternio/listing/patternbrowser.h"
-#include "engine/workspace/files/workset.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/layout.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/patternio/open/strings.h"
+#include "gui/patternio/open/workpanels.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
@@ -40,11 +40,11 @@ ListingBar::ListingBar(const PatternBrowser& browser, TableView& list) : m_brows
     caption.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     std::vector<Item> panels{size, Grow(caption)};
-    for (const WorkPart part : AllWorkParts()) {
-        auto& panel = Label(Indexed("HelloBar", FirstPartPanel + int(part)), WorkKindCode(part)).Framed();
-        panel.Tip(WorkKindTip(part)).OnClick([this, part] { OpenPart(part); });
-        panels.emplace_back(panel.EnabledIf([this, part] { return m_parts.contains(part); }));
-    }
+    for (const Item& panel : WorkPartPanels(FirstPartPanel, m_parts, [this] {
+             const ListedFile* file = m_browser.Current();
+             return file ? WorkPanelPattern{file->Path(), file->ScanIdText} : WorkPanelPattern{};
+         }))
+        panels.push_back(panel);
     LayOut(*this, Tight(Row(panels)));
 }
 
@@ -62,20 +62,6 @@ QString ListingBar::SizeText() const
         total += file.FileSize;
     return FileSizeText(total) + (IsOnNetwork(m_browser.Folder()) ? QString() : FreeSpaceText(m_browser.Folder())) +
            ' ';
-}
-
-void ListingBar::OpenPart(WorkPart part) const
-{
-    const ListedFile file = *m_browser.Current();
-    ShowIdle();
-    if (part == WorkPart::SavedWork) {
-        const QString name = SetFileExt(file.FileName, WorkKindCode(part));
-        ReadSaveFile((FileExists(file.FileFolder + name) ? file.FileFolder : WorkFolder) + name);
-    } else if (part >= WorkPart::PeakReport) {
-        ViewReport(part, file.Path(), file.ScanIdText);
-    } else {
-        ShowStatus(Status::Plain, Str::NotBrowsableHere);
-    }
 }
 
 } // namespace kelo

@@ -19,7 +19,6 @@ public:
 
 private:
     QString SizeText() const;
-    void OpenPart(WorkPart part) const;
 
     const PatternBrowser& m_browser;
     WorkParts m_parts;
