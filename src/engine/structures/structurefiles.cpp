@@ -31,6 +31,8 @@ namespace {
 const QString RegSection = QStringLiteral("CSFile");
 const QString RegValue = QStringLiteral("Data");
 
+} // namespace
+
 std::optional<StructureRead> ReadByKind(StructureFileKind kind, const QString& path, const StructRec& options)
 {
     switch (kind) {
@@ -46,8 +48,6 @@ std::optional<StructureRead> ReadByKind(StructureFileKind kind, const QString& p
         return std::nullopt;
     }
 }
-
-} // namespace
 
 StructureFileKind StructureFileKindOf(const QString& path)
 {

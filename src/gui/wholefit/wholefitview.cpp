@@ -6,9 +6,10 @@
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/model/colortables.h"
-#include "engine/structures/files/cifreader.h"
+#include "engine/structures/files/csfreader.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/structurefiles.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/setup.h"
@@ -173,22 +174,34 @@ void RemoveCurrentPhase(WholeFitView& view)
     Notify(Changed::Fits);
 }
 
-bool AddCifPhases(WholeFitView& view, const QStringList& paths)
+bool AddStructureFiles(WholeFitView& view, const QStringList& paths)
 {
     bool added = false;
     for (const QString& path : paths) {
-        if (QFileInfo(path).suffix().compare("cif", Qt::CaseInsensitive) != 0)
-            continue;
+        if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1)
+            break;
         try {
-            StructureRead read = ReadCif(path, StructRec{});
-            if (read.Value.Name.isEmpty())
-                read.Value.Name = QFileInfo(path).completeBaseName();
-            added = AddPhase(view, read.Value) || added;
+            std::optional<StructureRead> read = ReadByKind(StructureFileKindOf(path), path, StructRec{});
+            if (!read)
+                continue;
+            if (read->Value.Name.isEmpty())
+                read->Value.Name = QFileInfo(path).completeBaseName();
+            added = AddPhase(view, read->Value) || added;
         } catch (const Error& error) {
             ShowMsg(error.Description(), Msg::Exclamation);
         }
     }
     return added;
+}
+
+bool AddStructureText(WholeFitView& view, const QString& text)
+{
+    try {
+        return AddPhase(view, ReadCsfText(text, StructRec{}).Value);
+    } catch (const Error& error) {
+        ShowMsg(error.Description(), Msg::Exclamation);
+        return false;
+    }
 }
 
 QString PhaseListText(const WPFPhase& phase)

@@ -44,8 +44,11 @@ void RestartRounds(WholeFitView& view);
 /// the same name and formula.
 bool AddPhase(WholeFitView& view, const Structure& structure);
 void RemoveCurrentPhase(WholeFitView& view);
-/// Adds the phases of the CIF files among `paths`; returns whether one was added.
-bool AddCifPhases(WholeFitView& view, const QStringList& paths);
+/// Adds the phases of the structure files among `paths`, in their order, until the list is full; returns whether one
+/// was added. A file that cannot be read says so, and the others are still read.
+bool AddStructureFiles(WholeFitView& view, const QStringList& paths);
+/// Adds the structure of the text of a structure exchange file.
+bool AddStructureText(WholeFitView& view, const QString& text);
 
 /// The text of a phase in the phase list: "name - formula" of a structure phase, "[source] name (2T=..)" of a
 /// structureless one.

@@ -18,11 +18,13 @@
 #include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/initialvalues.h"
 #include "engine/wholefit/setup.h"
+#include "gui/kit/dragtypes.h"
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/indexhandover.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -41,13 +43,22 @@ bool CtrlHeld()
     return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
-QStringList CifFilesOf(const QMimeData& data)
+/// The local files of a drop, when the first is a structure or text document: the shell's drop is judged by it.
+QStringList DroppedFiles(const QMimeData& data)
 {
     QStringList files;
     for (const QUrl& url : data.urls())
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).suffix().compare("cif", Qt::CaseInsensitive) == 0)
+        if (url.isLocalFile())
             files << url.toLocalFile();
-    return files;
+    return !files.isEmpty() && IsTextDocFile(files.front()) ? files : QStringList{};
+}
+
+/// A structure of another window is taken at any time, and says so when the list is full; files only while the
+/// list has room.
+bool CarriesPhase(const QMimeData& data)
+{
+    const bool room = CurrentWPFModel.LastPhase() < MaxWPFPhases - 1;
+    return data.hasFormat(DragType::Structure) || (room && !DroppedFiles(data).isEmpty());
 }
 
 bool HasRefinement()
@@ -108,17 +119,24 @@ protected:
 
     void dragEnterEvent(QDragEnterEvent* event) override
     {
-        if (CurrentWPFModel.LastPhase() < MaxWPFPhases - 1 && !CifFilesOf(*event->mimeData()).isEmpty())
+        if (CarriesPhase(*event->mimeData()))
             event->acceptProposedAction();
     }
 
     void dropEvent(QDropEvent* event) override
     {
-        const QStringList files = CifFilesOf(*event->mimeData());
-        if (files.isEmpty())
+        const QMimeData& data = *event->mimeData();
+        if (!CarriesPhase(data))
             return;
         event->acceptProposedAction();
-        if (AddCifPhases(m_view, files))
+        if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1) {
+            ShowStatus(Status::Plain, ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)));
+            return;
+        }
+        const bool added = data.hasFormat(DragType::Structure)
+                               ? AddStructureText(m_view, QString::fromUtf8(data.data(DragType::Structure)))
+                               : AddStructureFiles(m_view, DroppedFiles(data));
+        if (added)
             SynthesizeProfile(m_view);
     }
 

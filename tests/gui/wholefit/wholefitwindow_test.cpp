@@ -6,8 +6,11 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
+#include "engine/structures/files/cifreader.h"
+#include "engine/structures/files/csfwriter.h"
 #include "engine/wholefit/correlations.h"
 #include "engine/wholefit/wholefit.h"
+#include "gui/kit/dragtypes.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/indexhandover.h"
@@ -51,6 +54,21 @@ void DropFiles(const QStringList& paths)
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(window, &drop);
     Settle();
+}
+
+/// Sends a drag and, when it is accepted, the drop; answers whether the window took the drag.
+bool Drop(QMimeData& data)
+{
+    Window* window = FindWindow(WindowId::xWhole);
+    const QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &drop);
+    Settle();
+    return true;
 }
 
 /// Types into a cell of a list as the user does: a click on it, F2, the text and Enter.
@@ -252,6 +270,30 @@ TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
     EXPECT_NE(occupancy(1), 0.8F) << "n1 refined";
     EXPECT_NEAR(occupancy(1) + occupancy(2), 1, 1e-5);
     Shoot("xWhole-atoms");
+}
+
+TEST(xWhole, TakesStructuresDraggedFromTheProgramsWindowsAndStructureFilesFirst)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    const Structure zincite = ReadCif(SharedData("structures/zincite.cif"), StructRec{}).Value;
+    QMimeData structure;
+    structure.setData(DragType::Structure, CsfLines(zincite).join("\r\n").toUtf8());
+    ASSERT_TRUE(Drop(structure));
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.AtomCount, 2);
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Model.Cell.SpaceGroup, zincite.Cell.SpaceGroup);
+
+    // A file list is judged by its first file.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(SharedData("patterns/iucr/cpd-1e.xy")),
+                   QUrl::fromLocalFile(SharedData("structures/corundum.cif"))});
+    EXPECT_FALSE(Drop(files));
+    files.setUrls({QUrl::fromLocalFile(SharedData("structures/corundum.cif")),
+                   QUrl::fromLocalFile(SharedData("patterns/iucr/cpd-1e.xy"))});
+    EXPECT_TRUE(Drop(files));
+    EXPECT_EQ(CurrentWPFModel.Phases.size(), 2U);
 }
 
 TEST(xWhole, SaysWhenNothingIsFlagged)

@@ -1,0 +1,10 @@
+// The MIME types of what the program's windows drag to each other.
+#pragma once
+
+namespace kelo::DragType {
+
+/// A crystal structure, as the text of a structure exchange file (UTF-8): a structure of the structure window or an
+/// entry of a structure database.
+inline constexpr char Structure[] = "application/x-kelo-structure";
+
+} // namespace kelo::DragType
