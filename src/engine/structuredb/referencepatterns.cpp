@@ -1,8 +1,10 @@
 #include "engine/structuredb/referencepatterns.h"
 
 #include "engine/core/quantities/angles.h"
+#include "engine/core/settings/databasepaths.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/refdb/index/indexformat.h"
@@ -24,6 +26,16 @@ constexpr int MostPlainNumber = 9999;
 constexpr double LeastSpacing = 0.85; // angstrom, where the lines of a reference pattern end
 constexpr float FirstAngle = 2;       // degrees
 
+/// Without a range of its own, a calculation goes from 2 degrees to where d is 0.85 angstrom.
+void SetReferenceRange(StructRec& header)
+{
+    if (header.TwoThetaTo > header.TwoThetaFrom)
+        return;
+    const double sine = Lambda() / (2 * LeastSpacing);
+    header.TwoThetaFrom = FirstAngle;
+    header.TwoThetaTo = sine < 1 ? float(2 * std::asin(sine) * 180 / M_PI) : 150.0F;
+}
+
 /// A stored structure as the structure window would calculate it: its own figures, the window's settings.
 Structure ForCalculation(const GcsdRecord& record)
 {
@@ -36,11 +48,7 @@ Structure ForCalculation(const GcsdRecord& record)
     s.Header.Density = own.Density;
     s.Header.GcsNumber = own.GcsNumber;
     s.Header.IcsdCode = own.IcsdCode;
-    if (s.Header.TwoThetaTo <= s.Header.TwoThetaFrom) {
-        const double sine = Lambda() / (2 * LeastSpacing);
-        s.Header.TwoThetaFrom = FirstAngle;
-        s.Header.TwoThetaTo = sine < 1 ? float(2 * std::asin(sine) * 180 / M_PI) : 150.0F;
-    }
+    SetReferenceRange(s.Header);
     s.Reference = record.Texts.Source;
     CalcVolume(s.Cell);
     ReadScatFactors(s);
@@ -113,6 +121,18 @@ bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int
         return false;
     ReportAdded(db, id);
     return true;
+}
+
+IcsdConversionResult CreateIcsdReferenceFiles(const std::function<bool(double)>& proceed)
+{
+    IcsdConversion conversion;
+    conversion.IcsdPath = RefDbPaths.IcsdPath;
+    conversion.Folder = CsdFile({});
+    conversion.Source = {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex};
+    conversion.Settings = CurrentStructure.Header;
+    SetReferenceRange(conversion.Settings);
+    conversion.Proceed = proceed;
+    return BuildIcsdDatabases(conversion, true);
 }
 
 } // namespace kelo

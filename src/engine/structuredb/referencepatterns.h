@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/structures/database/gcsd.h"
+#include "engine/structures/database/icsdconversion.h"
 
 #include <QString>
 
@@ -31,5 +32,10 @@ ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& 
 /// Calculates the pattern of one stored structure as above and appends it to the user file `db` with the file's next
 /// number. False, and the file as it was, when it has no lines or cannot be written (which is reported).
 bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int db);
+
+/// Converts every entry of the current ICSD file into the compact sets "ICSD-ALL" and "ICSD-MIN" of the
+/// structure-database folder, and calculates their patterns into the user files of the same names, with the program's
+/// radiation and the structure window's calculation settings. Throws Error.
+IcsdConversionResult CreateIcsdReferenceFiles(const std::function<bool(double)>& proceed);
 
 } // namespace kelo

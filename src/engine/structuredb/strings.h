@@ -30,6 +30,8 @@ constexpr ResText CellLabel{7106, "CELL: "};
 constexpr ResText AtomTag{7107, "ATOM: "};
 constexpr ResText StructureTypeListing{7085, "Structure Type Listing File"};
 
+constexpr ResText Missing{30007, "Missing"};
+
 constexpr ResText Inorganics{2901, "Inorganics"};
 constexpr ResText Organics{2902, "Organics"};
 constexpr ResText Minerals{2903, "Minerals"};

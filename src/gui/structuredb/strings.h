@@ -123,4 +123,14 @@ constexpr ResText OperatorExists{7180, "Symmetry Operator Already Exists!"};
 constexpr ResText InvalidGroupNumber{3926, "Invalid Space Group Number!"};
 constexpr ResText InvalidGroupSymbol{3927, "Invalid Space Group Symbol!"};
 
+constexpr ResText FizDatabaseFile{7052, "FIZ Crystal Structure Database File"};
+constexpr ResText UnableToFind{7100, "Unable to Find [%1]"};
+constexpr ResText FindAutomatically{870, "Find it automatically"};
+constexpr ResText FindManually{871, "Find it manually"};
+constexpr ResText IcsdIndexTitle{2950, "Create PDF Index Files from FIZ ICSD for Retrieval and S/M in Kelo"};
+constexpr ResText Create{949, "&Create"};
+constexpr ResText AboutToCreate{2951, "You are about to create PDF subfiles [%1] && [%2]..."};
+constexpr ResText IcsdAll{2980, "ICSD-ALL"};
+constexpr ResText IcsdMin{2981, "ICSD-MIN"};
+
 } // namespace kelo::Str

@@ -5,6 +5,7 @@
 #include "engine/core/clipboard.h"
 #include "engine/core/commands/cardfilters.h"
 #include "engine/core/commands/chemfilter.h"
+#include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
@@ -30,6 +31,7 @@
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/files/csfwriter.h"
+#include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/symmetry/laueclasses.h"
@@ -38,6 +40,7 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/structuredb/databasefiles.h"
+#include "gui/structuredb/icsdchoice.h"
 #include "gui/structuredb/strings.h"
 #include "gui/structuredb/structurelist.h"
 #include "platform/error.h"
@@ -74,6 +77,11 @@ public:
     xCData();
 
 protected:
+    bool QueryUnload(bool) override
+    {
+        Guarded("cdm", [this] { m_icsd.Save(); });
+        return true;
+    }
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -112,7 +120,10 @@ private:
     void SaveListing();
     void Refresh();
 
+    void ChooseIcsd(int position);
+
     std::vector<DatabaseFile> m_files = DatabaseFiles();
+    IcsdChoice m_icsd;
     std::vector<StructureCategory> m_categories = ReadCategories(CategoryFile());
     int m_categoryBit = 0; // the category that the searches keep to; 0 for all
     TableView& m_list = ListView("pList", Content());
@@ -268,6 +279,17 @@ Item xCData::FileRow()
             .CheckedIf([] { return YearShown(); })
             .EnabledIf([] { return HasYears(); }),
         Button("FlipWH", Str::FlipList, [this] { Dock(); }).Tip(Str::FlipListTip).EnabledIf(hasEntries),
+        IconButton("AutoFind", "find", [this] { m_icsd.Search(*this); }).Tip(Str::FindAutomatically),
+        IconButton("FileOpen", "open",
+                   [this] {
+                       if (m_icsd.Browse())
+                           ChooseIcsd(m_icsd.Position());
+                   })
+            .Tip(Str::FindManually),
+        Grow(Choice("dList", [this] { return m_icsd.Entries(); },
+                    {[this] { return m_icsd.Position(); }, [this](int position) { ChooseIcsd(position); }})
+                 .Width(24, 10)
+                 .Tip(Str::FizDatabaseFile)),
         Grow(Choice("fList", descriptions, chosen).Width(30, 14).Tip(Str::DatabaseFiles)),
         Button("fErase", Str::DeleteUserfile, [this] { DeleteDatabase(); })
             .Tip(Str::DeleteDatabaseTip)
@@ -436,6 +458,15 @@ void xCData::ChooseDatabase(int position)
             LoadListed();
     }
     m_list.FillpList();
+}
+
+/// The chosen file becomes the ICSD of the program, which is opened to see that it is one; its database form asks for
+/// the password.
+void xCData::ChooseIcsd(int position)
+{
+    m_icsd.Choose(position);
+    if (OpenIcsdIndex(RefDbPaths.IcsdPath, 0, -1))
+        ClearStatus();
 }
 
 void xCData::NewDatabase()
