@@ -131,3 +131,5 @@ foreach(folder IN LISTS KELO_STANDALONE_FOLDERS)
         target_link_libraries(${window} PUBLIC ${folder})
     endif()
 endforeach()
+# The explorer's preview draws metafiles with the XML browser's player.
+target_link_libraries(gui_explorer PUBLIC xmlbrowser)

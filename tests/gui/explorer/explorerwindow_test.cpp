@@ -2,6 +2,8 @@
 #include "engine/core/windows.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/scans.h"
+#include "engine/surface/metafilesurface.h"
+#include "gui/explorer/folders/picturepreview.h"
 #include "gui/kit/lists/tableview.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QSplitter>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -277,6 +280,65 @@ TEST(ExplorerWindow, KeepsItsPanesColourAndDateRangeAndOffsetsASecondWindow)
     EXPECT_EQ(Find<QSplitter>("Border(0)").sizes().value(0), width);
     EXPECT_EQ(Find<QSplitter>("Border(1)").sizes().value(0), height);
     EXPECT_NE(Find<TableView>("dList").palette().color(QPalette::Base), before);
+}
+
+TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)
+{
+    StartMainWindow();
+    const QString folder = WorkFolder + "pictures/";
+    QDir().mkpath(folder);
+    QImage small(10, 8, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    ASSERT_TRUE(small.save(folder + "a.bmp"));
+    QImage wide(3000, 40, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    ASSERT_TRUE(wide.save(folder + "b.jpg"));
+    SaveBytes(folder + "c.wmf", MetafileSurface({1500, 750}).Bytes());
+    SaveBytes(folder + "d.gif", "no picture");
+    ScanOnlyDifFilesIn(folder);
+    RegWrite("User", "XPX", "\\" + QString(58, '0') + "1");
+    OpenOptions.LastFileType = 58;
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Click("ScanOK");
+    OpenTreeFolder(folder);
+    Click("cFiles"); // every file of the folder
+    auto& list = Find<TableView>("dList");
+    ASSERT_EQ(Names(list.Shown()), QStringList({"a.bmp", "b.jpg", "c.wmf", "d.gif"}));
+
+    auto& frame = Find<PicturePreview>("Frame1");
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.PictureSize(), QSize(10, 8)) << "at its own size";
+    EXPECT_EQ(list.Shown().Columns.at(3).Caption, "Image");
+    ClickRow("dList", 3);
+    EXPECT_EQ(frame.PictureSize(), QSize(100, 50)) << "a metafile at the size of its header";
+    ClickRow("dList", 2);
+    EXPECT_EQ(frame.PictureSize(), QSize(3000, 40));
+    QTest::mouseDClick(frame.viewport(), Qt::LeftButton);
+    EXPECT_EQ(frame.PictureSize().width(), frame.viewport()->width()) << "a double click fits it to the frame";
+    ClickRow("dList", 3);
+    Shoot("explorer-preview");
+    ClickRow("dList", 4);
+    EXPECT_TRUE(User().LastStatus().startsWith("Unable to View - ")) << User().LastStatus().toStdString();
+
+    // The slide show steps from the last row to the first; the keypad's + and - change its pace within limits.
+    Press("dList", "Num++");
+    EXPECT_FALSE(User().LastStatus().startsWith("Slide Show")) << "only while it runs";
+    Click("AutoOK");
+    for (const auto& [key, status] : {std::pair{"Num++", "0.75"}, {"Num++", "0.5"}, {"Num++", "0.25"}}) {
+        Press("dList", key);
+        EXPECT_EQ(User().LastStatus(), QString("Slide Show Interval = %1 Seconds").arg(status));
+    }
+    const int beeps = User().Beeps;
+    Press("dList", "Num++");
+    EXPECT_EQ(User().Beeps, beeps + 1);
+    QTest::qWait(400);
+    EXPECT_EQ(list.SelectedRow(), 1);
+    EXPECT_EQ(frame.PictureSize(), QSize(10, 8));
+    QTest::qWait(300);
+    EXPECT_EQ(list.SelectedRow(), 2);
+    Click("AutoOK");
+    QTest::qWait(300);
+    EXPECT_EQ(list.SelectedRow(), 2) << "stopped";
 }
 
 } // namespace

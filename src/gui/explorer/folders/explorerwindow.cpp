@@ -30,6 +30,7 @@
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/opencommands.h"
 #include "gui/explorer/folders/datepicker.h"
+#include "gui/explorer/folders/picturepreview.h"
 #include "gui/explorer/folders/strings.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/controls/thumbnailpicture.h"
@@ -52,6 +53,7 @@
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace kelo {
@@ -69,6 +71,12 @@ constexpr ColorRef InfoBackground = 0x80000018;
 // The columns of the left pane and the lists above the tree, in twips.
 constexpr int LeastPaneWidth = 900, MostPaneWidth = 6000, LeastListHeight = 495, LeastTreeHeight = 540;
 constexpr int FirstPaneSize = 3000;
+
+// The slide show's step, in milliseconds.
+constexpr int FirstSlideInterval = 1000, ShortestSlideInterval = 250, LongestSlideInterval = 10000;
+constexpr int FineSlideStep = 250, CoarseSlideStep = 1000;
+constexpr int PreviewMargin = 20; // pixels right of the frame
+constexpr int LeastPreviewSide = 60;
 
 QString CachePath()
 {
@@ -227,6 +235,7 @@ protected:
     void Loaded() override;
     bool QueryUnload(bool) override;
     void Unloaded() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ListContent TypeList();
@@ -237,6 +246,11 @@ private:
     void LoadFolderTree();
     void OpenTreeFolder(const QString& folder);
     void ListFolder(const QString& folder, const QString& select = {});
+    void RowClicked(int row);
+    void PlacePreview();
+    void StopSlides();
+    void NextSlide();
+    void ChangeSlideInterval(int direction);
     void SortFiles();
     void SortBy(int column);
     void OpenSelected(bool useProgram);
@@ -299,6 +313,8 @@ private:
     TableView& m_list = ListView("dList", FileList());
     QSplitter* m_columns = nullptr;
     QSplitter* m_panes = nullptr;
+    PicturePreview& m_preview = *new PicturePreview;
+    QTimer& m_slides = *new QTimer(this);
 };
 
 xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerPlace)
@@ -391,6 +407,16 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
                 .OnRightClick([this] { ChooseBrowseProgram(); })
                 .Tip(Str::BrowseFileTip)
                 .EnabledIf(hasFiles),
+            Button("AutoOK", Str::SlidesButton,
+                   [this] {
+                       if (m_slides.isActive())
+                           m_slides.stop();
+                       else
+                           m_slides.start();
+                   })
+                .Tip(Str::SlideShowTip)
+                .EnabledIf([this] { return !m_scanning && m_files.Files.size() > 1; })
+                .CheckedIf([this] { return m_slides.isActive(); }),
             Check("TrimOK", Str::DateButton,
                   Bound<bool>([] { return OpenOptions.DateFilterOn; }, [this](bool on) { SwitchDateFilter(on); }))
                 .Tip(Str::ImposeDateTip)
@@ -448,6 +474,12 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
     connect(m_columns, &QSplitter::splitterMoved, this, [this] { SaveSplitters(); });
     connect(m_panes, &QSplitter::splitterMoved, this, [this] { SaveSplitters(); });
     ShowListColor();
+    m_preview.setParent(&m_list);
+    m_list.installEventFilter(this);
+    m_list.viewport()->installEventFilter(this);
+    connect(m_list.horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlacePreview(); });
+    m_slides.setInterval(FirstSlideInterval);
+    connect(&m_slides, &QTimer::timeout, this, [this] { Handler([this] { NextSlide(); }).Run(); });
     Sizable(1000, 640);
     Key("F3", [this] {
         if (!m_findText.isEmpty() && !m_scanning)
@@ -456,6 +488,8 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
     Key("F4", [this] { StepFolder(1); });
     Key("F5", [this] { StepFolder(-1); });
     Key("Ctrl+G", ToggleResultOption);
+    Key("Num++", [this] { ChangeSlideInterval(-1); });
+    Key("Num+-", [this] { ChangeSlideInterval(1); });
     ShowCaption();
     LoadFolderTree();
     if (FolderExists(settings.LastFolder) && m_tree.Select(settings.LastFolder))
@@ -483,7 +517,18 @@ bool xFolder::QueryUnload(bool)
         RequestStop();
         return false;
     }
+    m_slides.stop();
     return true;
+}
+
+bool xFolder::eventFilter(QObject* watched, QEvent* event)
+{
+    // Any press on the list stops the slide show.
+    if (watched == m_list.viewport() && event->type() == QEvent::MouseButtonPress)
+        StopSlides();
+    else if (watched == &m_list && event->type() == QEvent::Resize)
+        PlacePreview();
+    return ToolWindow::eventFilter(watched, event);
 }
 
 void xFolder::Unloaded()
@@ -571,10 +616,11 @@ ListContent xFolder::FileList()
 {
     return {.Fill =
                 [this] {
-                    Table table{.Columns = {{Str::FileName, Align::Left, true},
-                                            {Str::SizeColumn, Align::Right},
-                                            {Str::Date, Align::Left},
-                                            {"ID", Align::Left}}};
+                    Table table{
+                        .Columns = {{Str::FileName, Align::Left, true},
+                                    {Str::SizeColumn, Align::Right},
+                                    {Str::Date, Align::Left},
+                                    {m_preview.isVisible() ? QString(Str::ImageColumn) : QString("ID"), Align::Left}}};
                     const QString format = DateFormat(false);
                     for (std::size_t i = 0; i < m_files.Files.size(); ++i) {
                         const FolderFile& file = m_files.Files[i];
@@ -583,13 +629,7 @@ ListContent xFolder::FileList()
                     return table;
                 },
             .MultiSelect = true,
-            .OnSelect =
-                [this](int row) {
-                    if (row < 1 || std::size_t(row) > m_files.Files.size())
-                        return;
-                    m_selected = m_files.Files[std::size_t(row - 1)].Name;
-                    EnsureItemId(row);
-                },
+            .OnSelect = [this](int row) { RowClicked(row); },
             .OnDoubleClick = [this](int) { OpenSelected(true); },
             .OnDrag = [this](int) { DragFiles(m_list, SelectedPaths()); },
             .OnDelete = [this](const QList<int>& rows) { DeleteRows(rows); },
@@ -697,6 +737,8 @@ void xFolder::ListFolder(const QString& folder, const QString& select)
     if (folder.isEmpty())
         return;
     m_folder = folder;
+    StopSlides();
+    m_preview.hide();
     m_files = ListFolderFiles(folder, m_allFiles ? QString("*.*") : TypePattern(m_rows.value(OpenOptions.LastFileType)),
                               Range());
     m_ids.assign(m_files.Files.size(), QString());
@@ -712,16 +754,79 @@ void xFolder::ListFolder(const QString& folder, const QString& select)
     const int row = m_files.Files.empty()          ? 0
                     : named == m_files.Files.end() ? 1
                                                    : int(named - m_files.Files.begin()) + 1;
-    m_selected = row > 0 ? m_files.Files[std::size_t(row - 1)].Name : QString();
     m_panel = ResTextNum(Str::FileCount, double(m_files.Files.size())) + ", " + FileSizeText(m_files.TotalBytes) +
               " [" + folder + ']';
     m_list.FillpList();
-    if (row > 0)
-        EnsureItemId(row);
-    m_list.FillpList();
     m_list.SelectRow(row);
+    RowClicked(row);
     if (m_files.Files.empty() && m_tree.Leaf() && !m_allFiles && AskYesNo(Str::OutdatedTree) == Answer::Yes)
         Scan();
+}
+
+void xFolder::RowClicked(int row)
+{
+    if (row < 1 || std::size_t(row) > m_files.Files.size()) {
+        m_selected.clear();
+        return;
+    }
+    m_selected = m_files.Files[std::size_t(row - 1)].Name;
+    const bool wasShown = m_preview.isVisible();
+    if (PicturePreview::IsPicture(m_selected)) {
+        m_preview.Show(m_folder + m_selected);
+        PlacePreview();
+    } else {
+        m_preview.hide();
+    }
+    EnsureItemId(row);
+    if (wasShown != m_preview.isVisible())
+        m_list.FillpList(); // the title of the last column
+}
+
+void xFolder::PlacePreview()
+{
+    if (!m_preview.isVisible())
+        return;
+    // Over the identification, or from the sizes on while the slide show runs, so that the names stay in sight.
+    const int column = m_slides.isActive() ? 1 : 3;
+    const QRect room = m_list.viewport()->geometry();
+    const int left = room.left() + m_list.columnViewportPosition(column) + 1;
+    const int width = std::max(room.right() - left - PreviewMargin, LeastPreviewSide);
+    const int height = std::max(room.bottom() - room.top(), LeastPreviewSide);
+    m_preview.setGeometry(left, room.top(), width, height);
+    m_preview.raise();
+}
+
+void xFolder::StopSlides()
+{
+    if (!m_slides.isActive())
+        return;
+    m_slides.stop();
+    PlacePreview();
+}
+
+void xFolder::NextSlide()
+{
+    const int count = int(m_files.Files.size());
+    if (count == 0)
+        return StopSlides();
+    const QList<int> selected = m_list.SelectedRows();
+    const int row = selected.isEmpty() || selected.back() >= count ? 1 : selected.back() + 1;
+    m_list.SelectRow(row);
+    RowClicked(row);
+}
+
+void xFolder::ChangeSlideInterval(int direction)
+{
+    if (!m_slides.isActive())
+        return;
+    const int now = m_slides.interval();
+    // Coarse steps above a second, fine ones below.
+    const int step = (direction < 0 ? now > CoarseSlideStep : now >= CoarseSlideStep) ? CoarseSlideStep : FineSlideStep;
+    const int wanted = now + direction * step;
+    if (wanted < ShortestSlideInterval || wanted > LongestSlideInterval)
+        return Beep();
+    m_slides.start(wanted);
+    ShowStatus(Status::Logged, ResTextNum(Str::SlideShowInterval, wanted / 1000.0));
 }
 
 void xFolder::SortBy(int column)
@@ -802,6 +907,7 @@ bool xFolder::SelectedFileExists()
 
 void xFolder::OpenSelected(bool useProgram)
 {
+    StopSlides();
     if (!SelectedFileExists())
         return;
     const QString path = SelectedPath();

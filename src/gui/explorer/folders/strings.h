@@ -61,5 +61,11 @@ constexpr ResText PeakToNoiseTip{40776, "Maximum Peak to Noise Ratio"};
 constexpr ResText DatePickerTitle{59242, "Select Starting and Ending Dates to List Files"};
 constexpr ResText StartingDate{59228, "Starting Date"};
 constexpr ResText EndingDate{59229, "Ending Date"};
+constexpr ResText ResizeImageTip{59627, "Double-Click to Resize Image"};
+constexpr ResText UnableToView{59628, "Unable to View - %1"};
+constexpr ResText ImageColumn{59629, "Image"};
+constexpr ResText SlideShowTip{59630, "Start or Stop Slide Show (+/- for Speed)"};
+constexpr ResText SlideShowInterval{59631, "Slide Show Interval = %1 Seconds"};
+constexpr ResText SlidesButton{59632, "Slides"};
 
 } // namespace kelo::Str

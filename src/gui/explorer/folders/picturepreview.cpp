@@ -1,0 +1,116 @@
+#include "gui/explorer/folders/picturepreview.h"
+
+#include "engine/core/status.h"
+#include "gui/explorer/folders/strings.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "xmlbrowser/metafileplayer.h"
+
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QtEndian>
+
+namespace kelo {
+namespace {
+
+constexpr qint64 LargePicture = 131071; // bytes; a busy cursor while it loads
+constexpr int ScreenDpi = 96;
+
+/// A placeable metafile at the size that its header gives, else a null image.
+QImage ReadMetafile(const QByteArray& bytes)
+{
+    constexpr int HeaderBytes = 16;
+    if (bytes.size() < HeaderBytes)
+        return {};
+    const auto word = [&](int at) { return int(qFromLittleEndian<qint16>(bytes.constData() + at)); };
+    const int inch = word(14);
+    const int width = inch > 0 ? std::abs(word(10) - word(6)) * ScreenDpi / inch : 0;
+    return width > 0 ? PlayMetafile(bytes, width) : QImage();
+}
+
+} // namespace
+
+PicturePreview::PicturePreview() : m_picture(new QLabel)
+{
+    setObjectName("Frame1");
+    m_picture->setObjectName("Image1");
+    setWidget(m_picture);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setBackgroundRole(QPalette::Dark);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Dark, QColor(128, 128, 128));
+    setPalette(grey);
+    hide();
+}
+
+bool PicturePreview::IsPicture(const QString& name)
+{
+    for (const char* extension : {".bmp", ".ico", ".wmf", ".jpg", ".gif"}) {
+        if (name.endsWith(extension, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+void PicturePreview::Show(const QString& path)
+{
+    std::optional<BusyCursor> busy;
+    if (SafeFileLen(path) > LargePicture)
+        busy.emplace();
+    QString error;
+    if (SameText(FileExt(path), "wmf")) {
+        m_image = ReadMetafile(SafeFileLen(path) > 0 ? ReadBytes(path) : QByteArray());
+        if (m_image.isNull())
+            error = FilePart(path);
+    } else {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        m_image = reader.read();
+        error = reader.errorString();
+    }
+    m_picture->setToolTip(Str::ResizeImageTip);
+    if (m_image.isNull())
+        ShowStatus(Status::Logged, ResTextSub(Str::UnableToView, error));
+    else
+        ShowStatus(Status::Logged, QString());
+    Fit();
+    show();
+}
+
+QSize PicturePreview::PictureSize() const
+{
+    return m_picture->size();
+}
+
+void PicturePreview::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_stretched = !m_stretched;
+    m_picture->setToolTip(QString());
+    Fit();
+    QScrollArea::mouseDoubleClickEvent(event);
+}
+
+void PicturePreview::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    Fit();
+}
+
+void PicturePreview::Fit()
+{
+    if (m_image.isNull()) {
+        m_picture->clear();
+        m_picture->resize(0, 0);
+        return;
+    }
+    // Scaled only when it is wider than the frame; a smaller picture keeps its own size.
+    const int room = viewport()->width();
+    const bool scaled = m_stretched && m_image.width() > room && room > 0;
+    const QImage shown = scaled ? m_image.scaledToWidth(room, Qt::SmoothTransformation) : m_image;
+    m_picture->setPixmap(QPixmap::fromImage(shown));
+    m_picture->resize(shown.size());
+}
+
+} // namespace kelo
