@@ -32,7 +32,31 @@ WPFOptions WholeFitView::Options() const
     options.IgnoreExcluded = IgnoreRegions;
     options.BackgroundInR = BackgroundInR;
     options.StartRound = StartRound;
+    options.Eps = Settings.Eps;
+    options.CorrelationCutoff = Settings.CorrelationCutoff;
     return options;
+}
+
+void WholeFitView::LoadSettings()
+{
+    Settings = LoadWPFSettings(CurrentWPFModel.Global);
+    ShowDifference = (Settings.DisplayFlags & WPFDisplay::DifferencePattern) != 0;
+    ProfileCorrelations = (Settings.DisplayFlags & WPFDisplay::ProfileCorrelations) != 0;
+    BackgroundInR = Settings.BackgroundInR;
+    BackLocked = Settings.BackLocked;
+    Saved = CurrentWPFModel;
+}
+
+void WholeFitView::SaveSettings()
+{
+    const auto bit = [this](int flag, bool on) {
+        Settings.DisplayFlags = on ? Settings.DisplayFlags | flag : Settings.DisplayFlags & ~flag;
+    };
+    bit(WPFDisplay::DifferencePattern, ShowDifference);
+    bit(WPFDisplay::ProfileCorrelations, ProfileCorrelations);
+    Settings.BackgroundInR = BackgroundInR;
+    Settings.BackLocked = BackLocked;
+    SaveWPFSettings(CurrentWPFModel.Global, Settings);
 }
 
 void SynthesizeProfile(WholeFitView& view)
@@ -214,7 +238,9 @@ QString PhaseListText(const WPFPhase& phase)
 
 void ResetModel(WholeFitView& view)
 {
+    const WPFGlobalRec options = CurrentWPFModel.Global;
     CurrentWPFModel = CurrentDefaultModel();
+    CopyWPFOptions(options, CurrentWPFModel.Global);
     view.CurPhase = -1;
     view.RHistory.clear();
     view.Converged.reset();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/wholefit/wholefit.h"
+#include "engine/wholefit/wpfsettings.h"
 #include "gui/kit/controls.h"
 
 #include <functional>
@@ -26,11 +27,16 @@ struct WholeFitView {
     std::vector<std::pair<int, double>> RHistory; // round and R of the iterations since the rounds began
     std::optional<bool> Converged;                // how the last refinement ended
     WPFModel Saved;                               // as last loaded or saved
+    WPFWindowOptions Settings;                    // the saved values that no control shows
     QString ControlFile;                          // its path; empty for none
 
     WPFPhase* Phase();
     bool Unsaved() const { return CurrentWPFModel.LastPhase() >= 0 && !(CurrentWPFModel == Saved); }
     WPFOptions Options() const;
+
+    /// The saved options, read at the window's load into the model and the window; and written at its close.
+    void LoadSettings();
+    void SaveSettings();
 };
 
 /// The calculated pattern of the model, shown over the pattern.

@@ -73,6 +73,7 @@ public:
               WindowId::xWhole, [this] { return Title(); }, Place)
     {
         ResetModel(m_view);
+        m_view.LoadSettings();
         setAcceptDrops(true);
         auto& tabs = Tabs("Tabs", {{Str::DisplayTab, DisplayPage(m_view)},
                                    {Str::GlobalTab, GlobalPage(m_view)},
@@ -93,6 +94,7 @@ public:
             return false;
         const Pattern& scan = PatternRecs(1);
         WPFModel model = CurrentDefaultModel();
+        CopyWPFOptions(CurrentWPFModel.Global, model.Global);
         WPFPhase* phase = AddIndexCellPhase(model, cell, refl, peaks, scan.Title, QFileInfo(scan.FileName).fileName());
         if (!phase)
             return false;
@@ -115,7 +117,13 @@ public:
     static inline QString HandedCellId;
 
 protected:
-    bool QueryUnload(bool) override { return MayDiscard(); }
+    bool QueryUnload(bool) override
+    {
+        if (!MayDiscard())
+            return false;
+        m_view.SaveSettings();
+        return true;
+    }
 
     void dragEnterEvent(QDragEnterEvent* event) override
     {

@@ -14,6 +14,7 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/indexhandover.h"
+#include "platform/registry.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -294,6 +295,30 @@ TEST(xWhole, TakesStructuresDraggedFromTheProgramsWindowsAndStructureFilesFirst)
                    QUrl::fromLocalFile(SharedData("patterns/iucr/cpd-1e.xy"))});
     EXPECT_TRUE(Drop(files));
     EXPECT_EQ(CurrentWPFModel.Phases.size(), 2U);
+}
+
+TEST(xWhole, KeepsItsOptionsFromOneOpeningToTheNext)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    EXPECT_FALSE(Find<QCheckBox>("oList(2)").isChecked());
+    Click("oList(2)"); // LS weighting in 1 / Sqr(I)
+    Click("oList(4)"); // background in R
+    Click("oList(5)"); // no difference pattern
+    Type("tBack(0)", "5");
+    Click("cLock(0)");
+    Click("DoWPF(0)");
+    ASSERT_EQ(FindWindow(WindowId::xWhole), nullptr);
+    EXPECT_EQ(RegRead("User", "BGR"), "1|5|1|1");
+    EXPECT_EQ(RegRead("User", "WGT"), "1");
+
+    ShowWindow(WindowId::xWhole);
+    EXPECT_TRUE(Find<QCheckBox>("oList(2)").isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("oList(4)").isChecked());
+    EXPECT_FALSE(Find<QCheckBox>("oList(5)").isChecked());
+    EXPECT_TRUE(CurrentWPFModel.Global.OptWeightSqrt);
+    EXPECT_EQ(TextOf("tBack(0)"), "5") << "a locked background keeps its order";
 }
 
 TEST(xWhole, SaysWhenNothingIsFlagged)

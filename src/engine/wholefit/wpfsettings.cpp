@@ -1,0 +1,116 @@
+#include "engine/wholefit/wpfsettings.h"
+
+#include "platform/numbertext.h"
+#include "platform/registry.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace kelo {
+
+namespace {
+
+const QString Section = QStringLiteral("User");
+
+/// The options of the global record that are saved as 0 or 1, with their keys and defaults.
+struct SavedFlag {
+    const char* Key;
+    bool WPFGlobalRec::*Field;
+    bool Default;
+};
+constexpr SavedFlag SavedFlags[] = {
+    {"WGT", &WPFGlobalRec::OptWeightSqrt, false},  {"WST", &WPFGlobalRec::OptWeightSin, false},
+    {"TOP", &WPFGlobalRec::OptCentroid, false},    {"NSF", &WPFGlobalRec::OptNegScale, false},
+    {"NTF", &WPFGlobalRec::OptNegB, true},         {"NOC", &WPFGlobalRec::OptNegOcc, true},
+    {"ADC", &WPFGlobalRec::OptAnomalous, true},    {"ISB", &WPFGlobalRec::OptIsoBOnly, false},
+    {"DPS", &WPFGlobalRec::OptDampShifts, false},  {"R2C", &WPFGlobalRec::OptToConvergence, true},
+    {"WIP", &WPFGlobalRec::OptFileWeights, false},
+};
+
+constexpr int InverseOrder1 = 9; // c-1 (entry 9) exists below this order
+constexpr int InverseOrder2 = 8; // c-2 (entry 8)
+
+bool ReadBool(const char* key, bool fallback)
+{
+    const QString text = RegRead(Section, key).trimmed();
+    if (text.isEmpty())
+        return fallback;
+    return text.compare("True", Qt::CaseInsensitive) == 0 || text.toInt() != 0;
+}
+
+void WriteBool(const char* key, bool value)
+{
+    RegWrite(Section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+} // namespace
+
+QString BackLockText(const WPFGlobalRec& global, bool locked)
+{
+    QStringList fields{QString::number(locked ? 1 : 0), QString::number(global.BackOrder)};
+    if (global.BackOrder < InverseOrder1)
+        fields << QString::number(global.BackCoef[9].Flag ? 1 : 0);
+    if (global.BackOrder < InverseOrder2)
+        fields << QString::number(global.BackCoef[8].Flag ? 1 : 0);
+    return fields.join('|');
+}
+
+bool ApplyBackLockText(const QString& text, WPFGlobalRec& global, bool& locked)
+{
+    const QStringList fields = text.split(QRegularExpression("[\\t ,|]"), Qt::SkipEmptyParts);
+    if (fields.isEmpty())
+        return false;
+    locked = fields[0].toInt() != 0;
+    if (!locked || fields.size() < 2)
+        return true;
+    global.BackOrder = std::clamp(fields[1].toInt(), 0, BackCoefCount - 1);
+    int next = 2;
+    if (global.BackOrder < InverseOrder1 && next < fields.size())
+        global.BackCoef[9].Flag = fields[next++].toInt() != 0;
+    if (global.BackOrder < InverseOrder2 && next < fields.size())
+        global.BackCoef[8].Flag = fields[next].toInt() != 0;
+    return true;
+}
+
+void CopyWPFOptions(const WPFGlobalRec& from, WPFGlobalRec& to)
+{
+    for (const SavedFlag& f : SavedFlags)
+        to.*f.Field = from.*f.Field;
+    to.LPKind = from.LPKind;
+}
+
+WPFWindowOptions LoadWPFSettings(WPFGlobalRec& global)
+{
+    WPFWindowOptions o;
+    o.DisplayFlags = RegReadInt(Section, "LID", WPFDisplay::Default);
+    for (const SavedFlag& f : SavedFlags)
+        global.*f.Field = ReadBool(f.Key, f.Default);
+    const int lp = RegReadInt(Section, "WLP", int(LPGeometry::Diffractometer));
+    global.LPKind = lp >= 0 && lp <= int(LPGeometry::FlatImagePlate) ? LPGeometry(lp) : LPGeometry::Diffractometer;
+    o.CorrelationCutoff = RegReadNumber(Section, "CRV", o.CorrelationCutoff);
+    o.Eps = RegReadNumber(Section, "EPS", o.Eps);
+    o.LatticeDrift = RegReadNumber(Section, "DLC", o.LatticeDrift);
+    o.AtomShift = RegReadNumber(Section, "XYZ", o.AtomShift);
+    o.BackgroundInR = ReadBool("RBG", false);
+    ApplyBackLockText(RegRead(Section, "BGR", "0"), global, o.BackLocked);
+    return o;
+}
+
+void SaveWPFSettings(const WPFGlobalRec& global, const WPFWindowOptions& o)
+{
+    RegWrite(Section, "LID", o.DisplayFlags);
+    for (const SavedFlag& f : SavedFlags)
+        RegWrite(Section, f.Key, global.*f.Field ? 1 : 0);
+    RegWrite(Section, "WLP", int(global.LPKind));
+    RegWrite(Section, "UVW", global.OptCaglioti ? 1 : 0);
+    RegWrite(Section, "CRV", FormatNum(o.CorrelationCutoff, 2));
+    RegWrite(Section, "EPS", FormatNum(o.Eps, 2));
+    RegWrite(Section, "DLC", FormatNum(o.LatticeDrift, 2));
+    RegWrite(Section, "XYZ", FormatNum(o.AtomShift, 2));
+    WriteBool("RBG", o.BackgroundInR);
+    RegWrite(Section, "BGR", BackLockText(global, o.BackLocked));
+}
+
+} // namespace kelo
