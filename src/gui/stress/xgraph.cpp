@@ -22,6 +22,7 @@
 #include "gui/kit/plotpane.h"
 #include "gui/kit/windows/window.h"
 #include "gui/stress/graphattributes.h"
+#include "gui/stress/splitlength.h"
 #include "gui/stress/strings.h"
 #include "gui/stress/typeover.h"
 #include "platform/numberparse.h"
@@ -118,6 +119,7 @@ public:
         split->addWidget(m_pane);
         split->setStretchFactor(1, 2);
         m_split = split;
+        KeepFirstLength(*split, KeptLength, 600, 9000);
         Sizable(900, 640);
         auto& body = Panel("Body", Column{Grow(*split), StatusBar()});
         SetLayout(Column{
@@ -128,6 +130,9 @@ public:
 
 private:
     static QString WindowTitle() { return ResTextNum(Str::GraphOfCellData, ShownCellPoints()); }
+
+    /// The height of the point list above the graph, or its width beside it.
+    static int& KeptLength() { return CellGraphSet.ListAboveGraph ? CellGraphSet.ListHeight : CellGraphSet.ListWidth; }
 
     ListContent PointList()
     {
@@ -244,6 +249,7 @@ private:
             Label("HelloBar(1)", [] { return GetResText(Str::DialogLayout) + "  "; }).Framed().OnClick([this] {
                 CellGraphSet.ListAboveGraph = !CellGraphSet.ListAboveGraph;
                 m_split->setOrientation(CellGraphSet.ListAboveGraph ? Qt::Vertical : Qt::Horizontal);
+                PlaceFirstLength(*m_split, KeptLength());
             });
         std::vector<Item> panels{layout};
         for (int i = 0; i < 3; ++i)

@@ -2,6 +2,7 @@
 
 #include "engine/core/commands/fitting.h"
 #include "engine/core/registration.h"
+#include "engine/fitting/fitlist.h"
 #include "engine/fitting/profiles.h"
 #include "engine/graphics/page/export.h"
 #include "engine/graphics/plot/backgrounds.h"
@@ -18,6 +19,7 @@
 #include "engine/stress/sizestrain.h"
 #include "engine/surface/twips.h"
 #include "gui/kit/controls.h"
+#include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "gui/kit/windows/window.h"
 #include "gui/stress/strings.h"
@@ -31,6 +33,19 @@ namespace {
 
 constexpr int Place = 27;
 constexpr double MarkRadius = 60; // twips
+
+/// Selects the row of a profile of the current pattern in the open window of fitted profiles. Returns whether it did.
+bool SelectInProfileList(int profile)
+{
+    Window* window = FindWindow(WindowId::xFWHM);
+    auto* list = window ? window->findChild<TableView*>("pList") : nullptr;
+    const std::vector<FitRow> rows = FitRows(FitListScope::AllFittedScans);
+    const auto found = std::ranges::find(rows, FitRow{1, profile});
+    if (!list || found == rows.end())
+        return false;
+    list->SelectRow(int(found - rows.begin()) + 1);
+    return true;
+}
 
 class SizePane : public PlotPane {
 public:
@@ -79,7 +94,7 @@ protected:
             return;
         if (event->button() == Qt::RightButton)
             Remove();
-        else
+        else if (!SelectInProfileList(*m_near))
             Command::IdenPeak(FitProfile[*m_near].TwoTheta);
     }
 

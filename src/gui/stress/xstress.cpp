@@ -25,8 +25,10 @@
 #include "gui/kit/plotpane.h"
 #include "gui/kit/presets.h"
 #include "gui/kit/windows/window.h"
+#include "gui/stress/splitlength.h"
 #include "gui/stress/strings.h"
 #include "gui/stress/typeover.h"
+#include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
 #include <QKeyEvent>
@@ -76,6 +78,8 @@ public:
             Row{CloseButton(), FitButtons(), OutputButtons(), Grow(presets), HelpButton(), RollUpButton(body)},
             Grow(body),
         });
+        KeepFirstLength(
+            *findChild<QSplitter*>(), []() -> int& { return StressSet.ListHeight; }, 900, 6000);
         On(Changed::Scans | Changed::Fits, [this] {
             if (m_scan > ScanCount())
                 m_scan = 1;
@@ -104,7 +108,13 @@ private:
     ListContent ScanList()
     {
         return {
-            .Fill = TiltScanTable,
+            .Fill =
+                [] {
+                    Table table = TiltScanTable();
+                    if (table.ColumnCount() > 0)
+                        table.Columns[0].Editable = true; // the psi angle
+                    return table;
+                },
             .Follows = Changed::Scans | Changed::Fits | Changed::Settings | Changed::Wavelength,
             .CurrentRow = [this] { return m_scan; },
             .OnSelect = [this](int row) { m_scan = row; },
@@ -114,8 +124,24 @@ private:
                     m_scan = row;
                     Notify(Changed::Scans);
                 },
+            .OnEdit = [this](int row, int, const QString& text) { EditPsi(row, text); },
             .OnKey = TypeInto("txtAngle"),
         };
+    }
+
+    /// A psi typed over a row's angle, taken as the psi box takes it.
+    void EditPsi(int row, const QString& text)
+    {
+        if (row < 1 || row > ScanCount() || text.trimmed().isEmpty())
+            return;
+        const std::optional<double> value = ParseNumber(text.trimmed());
+        m_scan = row;
+        if (!value || std::abs(*value) >= 90 || float(*value) == PatternRecs(row).Psi) {
+            Notify(Changed::Scans);
+            return;
+        }
+        PatternRecs(row).Psi = float(*value);
+        Notify(Changed::Scans);
     }
 
     void ClearScanFits()

@@ -6,10 +6,14 @@
 #include "engine/model/stress.h"
 #include "engine/stress/celldata.h"
 #include "engine/stress/stressfit.h"
+#include "engine/surface/twips.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
 #include "support/engine/tiltseries.h"
 #include "support/gui/driver.h"
 
 #include <QCheckBox>
+#include <QSplitter>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -34,9 +38,27 @@ TEST(xStress, ShowsTheStressOfTheTiltScansAndFollowsItsSettings)
     Press("pList", "7");
     EXPECT_EQ(TextOf("txtAngle"), "7");
 
+    // An angle typed over the row's own psi is taken when it lies within 90 degrees.
+    QAbstractItemModel& rows = *Find<TableView>("pList").model();
+    rows.setData(rows.index(2, 0), "20", Qt::EditRole);
+    EXPECT_FLOAT_EQ(PatternRecs(3).Psi, 20);
+    rows.setData(rows.index(2, 0), "95", Qt::EditRole);
+    EXPECT_FLOAT_EQ(PatternRecs(3).Psi, 20);
+    rows.setData(rows.index(2, 0), "30", Qt::EditRole);
+
     Click("LPACOK");
     EXPECT_TRUE(StressSet.LPACorrected);
     EXPECT_EQ(TextOf("LPACOK"), "*&LPA");
+    DiscardWindows();
+
+    // The list keeps the height that it had.
+    StressSet.ListHeight = 3000;
+    ShowWindow(WindowId::xStress);
+    Settle();
+    const auto* split = FindWindow(WindowId::xStress)->findChild<QSplitter*>();
+    ASSERT_TRUE(split);
+    EXPECT_NEAR(split->sizes().value(0), ToPixels(3000), 2);
+    DiscardWindows();
 }
 
 TEST(xSizeFit, ShowsSizeAndStrainOfTheProfiles)
