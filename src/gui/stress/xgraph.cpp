@@ -7,6 +7,7 @@
 #include "engine/graphics/page/export.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/model/cellgraph.h"
+#include "engine/model/reflections.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/stress/cellgraphplot.h"
 #include "engine/reports/stress/cellgraphreport.h"
@@ -109,8 +110,8 @@ public:
     {
         m_pane = new GraphPane([this](int row) { m_list->SelectRow(row); });
         m_list = new TableView("rList", PointList());
-        // A cell that no refinement has in hand now is not the current pattern's.
-        if (!FormOpen(WindowId::xCell))
+        // The current pattern's cell is the one that a refinement of it left, or that the open refinement has in hand.
+        if (!FormOpen(WindowId::xCell) && !CellRefined)
             CellData[0].Shown = false;
         ChooseCellDataSet(CellDataFile);
         auto* split = new QSplitter(CellGraphSet.ListAboveGraph ? Qt::Vertical : Qt::Horizontal);

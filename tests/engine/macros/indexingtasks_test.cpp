@@ -1,5 +1,7 @@
 #include "engine/core/commandline.h"
+#include "engine/core/folders.h"
 #include "engine/macros/runner.h"
+#include "engine/model/cellgraph.h"
 #include "engine/model/indexing.h"
 #include "engine/model/macros.h"
 #include "engine/model/reflections.h"
@@ -10,6 +12,7 @@
 #include "support/engine/taskmacros.h"
 #include "support/sandbox.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -42,7 +45,21 @@ TEST(IndexingTasks, IndexesAndRefinesSilicon)
     Cell = Indexing.Hits[1];
     RunSteps({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10091] " + cell});
     EXPECT_TRUE(ReadText(cell).contains("Refined Cell = 5.43")) << ReadText(cell).toStdString();
+    EXPECT_TRUE(ReadText(cell).contains("Initial Cell = 5.4")) << ReadText(cell).toStdString();
     EXPECT_EQ(CellFormula, "Si");
+
+    // The refined cell joins the collection that the step names, which is saved with its graph report.
+    CellData.Clear();
+    CellDataFile.clear();
+    RunSteps({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10092] lattice"});
+    EXPECT_EQ(CellDataFile, "lattice");
+    ASSERT_EQ(CellData.Count(), 1);
+    EXPECT_NEAR(CellData[1].Abc[0], 5.431, 0.005);
+    EXPECT_TRUE(QFileInfo::exists(UserFolder + "lattice.ucd"));
+    EXPECT_TRUE(QFileInfo::exists(UserFolder + "lattice.cdg"));
+    // A second run of the same pattern replaces its point.
+    RunSteps({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10092] lattice"});
+    EXPECT_EQ(CellData.Count(), 1);
 }
 
 } // namespace

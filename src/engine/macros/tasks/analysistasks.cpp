@@ -1,6 +1,7 @@
 // The tasks of residual stress, crystallite size and strain, lattice constants and the cell-data graph. Each computes
 // what its window would, without the window.
 
+#include "engine/core/folders.h"
 #include "engine/core/registration.h"
 #include "engine/fitting/scanfits.h"
 #include "engine/graphics/page/export.h"
@@ -22,6 +23,8 @@
 #include "engine/stress/stressfit.h"
 #include "engine/stress/tiltfits.h"
 #include "platform/numberparse.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -94,6 +97,19 @@ bool HasCellPoints()
     return CellData.Count() > 0 || CellData[0].Shown;
 }
 
+/// The current pattern's refined cell joins the collection that the step names (else the one named after the
+/// settings), which is read first when it exists; the collection is saved, with its report "*.cdg" beside it.
+bool SaveCellDataForGraphing(const QString& path)
+{
+    QString name = QFileInfo(path).completeBaseName();
+    if (name.isEmpty() || name.contains('*'))
+        name = QFileInfo(ProgFileName("ucd")).completeBaseName();
+    if (name != CellDataFile && QFileInfo::exists(CellDataPath(name)) && !ReadCellDataFile(CellDataPath(name)))
+        return false;
+    CellDataFile = name;
+    return SaveCellGraphReport(UserFolder + name + ".cdg") && SaveCellDataSet();
+}
+
 } // namespace
 
 const Registration registration{[] {
@@ -119,8 +135,7 @@ const Registration registration{[] {
     AddOutputTask({Task::FileLattice, Task::FileLatticeXml}, OutputKind::Report, LatticeFound, SaveLatticeReport);
     AddPlainTask(Task::PrintLattice, LatticeFound, [] { PrintLatticeReport(TaskPreset); });
 
-    AddOutputTask({Task::SaveCellData}, OutputKind::Result, HasCellPoints,
-                  [](const QString& path) { return SaveCellGraphReport(path) && SaveCellDataSet(); });
+    AddOutputTask({Task::SaveCellData}, OutputKind::Result, HasCellPoints, SaveCellDataForGraphing);
 }};
 
 } // namespace kelo

@@ -5,6 +5,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/calibration.h"
+#include "engine/model/cellgraph.h"
 #include "engine/model/colortables.h"
 #include "engine/model/globals.h"
 #include "engine/model/macros.h"
@@ -97,6 +98,7 @@ void ForgetResultsOfOldPattern()
     BackSet.AreaRatio = 0;
     BackSet.NetArea = 0;
     CellRefined = false;
+    CellData[0].Shown = false; // the refined cell of the pattern before
     SMState.SMEraseHits = true;
     if (SMParams.SMInputMode == SMFocus::TracePhases)
         SMParams.SMInputMode = SMFocus::MajorPhases;
