@@ -49,7 +49,7 @@ constexpr ResText TwoTheta{1650, "2-Theta"};
 constexpr ResText ReflectionListing{843, "Reflection Listing"};
 
 // Cell refinement report
-constexpr ResText CellTypeLabel{59198, "Cell Type ="};
+constexpr ResText CellTypeLabel{59633, "Cell Type ="};
 constexpr ResText InitialCellLabel{59199, "Initial Cell = "};
 constexpr ResText FormulaLabel{59200, "Chemical Formula ="};
 constexpr ResText Unknown{3167, "(Unknown)"};
