@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace kelo {
@@ -28,6 +29,73 @@ QStringList CommandWords(const QString& commandLine)
     // The bare path of a program needs no quotes, even with blanks in it.
     const QString trimmed = commandLine.trimmed();
     return QFileInfo(trimmed).isFile() ? QStringList{trimmed} : QProcess::splitCommand(trimmed);
+}
+
+/// The application folders of the desktop, the user's first.
+QStringList ApplicationFolders()
+{
+    return QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+}
+
+/// The desktop entries that a list of the desktop gives for a file type, in its order: "type=a.desktop;b.desktop;"
+/// in the group `group`.
+QStringList EntriesFor(const QString& listFile, const QString& group, const QString& mimeType)
+{
+    QFile file(listFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'['))
+            inGroup = line == u'[' + group + u']';
+        else if (inGroup && line.section(u'=', 0, 0).trimmed() == mimeType)
+            return line.section(u'=', 1).split(u';', Qt::SkipEmptyParts);
+    }
+    return {};
+}
+
+/// The command of a desktop entry without its placeholders for files and URLs; empty when it has none, is hidden,
+/// or is not an application.
+QString EntryCommand(const QString& entryName)
+{
+    if (entryName.contains(u'/'))
+        return {};
+    for (const QString& folder : ApplicationFolders()) {
+        QFile file(folder + u'/' + entryName);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        QString command;
+        bool inEntry = false;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (line.startsWith(u'['))
+                inEntry = line == u"[Desktop Entry]";
+            else if (inEntry && (line == u"Hidden=true" || line == u"NoDisplay=true" ||
+                                 (line.startsWith(u"Type=") && line != u"Type=Application")))
+                return {};
+            else if (inEntry && line.startsWith(u"Exec="))
+                command = line.mid(5);
+        }
+        static const QRegularExpression placeholders(QStringLiteral("\\s*%[fFuUdDnNickvm]"));
+        return command.remove(placeholders).trimmed();
+    }
+    return {};
+}
+
+/// The desktop entries of the applications for a file type: the user's choices, then the desktop's, then whatever
+/// application says it takes the type.
+QStringList DesktopEntriesFor(const QString& mimeType)
+{
+    QStringList lists{QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list"};
+    for (const QString& folder : ApplicationFolders())
+        lists << folder + "/mimeapps.list";
+    QStringList entries;
+    for (const QString& list : lists)
+        entries << EntriesFor(list, QStringLiteral("Default Applications"), mimeType);
+    for (const QString& folder : ApplicationFolders())
+        entries << EntriesFor(folder + "/mimeinfo.cache", QStringLiteral("MIME Cache"), mimeType);
+    return entries;
 }
 
 } // namespace
@@ -70,30 +138,26 @@ QString DesktopProgramFor(const QString& extension)
     const QMimeType type = QMimeDatabase().mimeTypeForFile("file." + extension, QMimeDatabase::MatchExtension);
     if (extension.isEmpty() || !type.isValid() || type.isDefault())
         return {};
-    QProcess query;
-    query.start("xdg-mime", {"query", "default", type.name()});
-    constexpr int QueryTimeout = 3000; // ms
-    if (!query.waitForFinished(QueryTimeout) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
-        return {};
-    const QString entry = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
-    const QString path =
-        entry.isEmpty() ? QString() : QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    // The first word of the entry's command; the rest are its field codes and options.
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'['))
-            inEntry = line == "[Desktop Entry]";
-        else if (inEntry && line.startsWith("Exec=")) {
-            const QString program = QProcess::splitCommand(line.mid(5)).value(0);
-            return program.isEmpty() || QFileInfo(program).isAbsolute() ? program
-                                                                        : QStandardPaths::findExecutable(program);
-        }
+    for (const QString& entry : DesktopEntriesFor(type.name())) {
+        const QString program = QProcess::splitCommand(EntryCommand(entry)).value(0);
+        const QString path =
+            program.isEmpty() || QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+        if (!path.isEmpty() && ProgramFound(path))
+            return path;
     }
     return {};
+}
+
+bool StartDesktopApplication(const QStringList& mimeTypes)
+{
+    for (const QString& type : mimeTypes) {
+        for (const QString& entry : DesktopEntriesFor(type)) {
+            const QStringList words = QProcess::splitCommand(EntryCommand(entry));
+            if (!words.isEmpty() && ProgramFound(words.first()))
+                return Launch(words.first(), words.mid(1));
+        }
+    }
+    return false;
 }
 
 ScopedLauncher::ScopedLauncher(Launcher launcher) : m_previous(std::exchange(Launch, std::move(launcher))) {}

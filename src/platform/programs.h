@@ -23,9 +23,12 @@ QString ProgramOf(const QString& commandLine);
 /// Hands a URL, or the full path of a file or folder, to the desktop. False when that fails.
 bool OpenWithDesktop(const QString& target);
 
-/// The program that the desktop opens files of that extension ("jpg") with, or empty when it names none. It is asked
-/// through the freedesktop.org tools, so elsewhere there is none.
+/// The program that the desktop opens files of that extension ("jpg") with, or empty when it names none. It is read
+/// from the desktop's lists of applications, so elsewhere there is none.
 QString DesktopProgramFor(const QString& extension);
+/// Starts the desktop's own application for the first of the file types (such as "text/plain") that has one, with
+/// no file. False when none is set up or it cannot be started.
+bool StartDesktopApplication(const QStringList& mimeTypes);
 
 /// While it lives, programs go to `launcher` instead of the system; for tests.
 class ScopedLauncher {

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
+#include "platform/programs.h"
 #include "xmlbrowser/scan.h"
 #include "xmlbrowser/scangraph.h"
 #include "xmlbrowser/strings.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int NodeRole = Qt::UserRole;
 constexpr int LongestLineValue = 132;
+constexpr auto StructureElement = "CrystalStructure"; // the element of a structure in the program's own documents
 const QString XmlPatterns = "*.xml *.xrdml *.xrd";
 
 XmlNode* NodeOf(const QTreeWidgetItem* item)
@@ -114,6 +116,9 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     top->addWidget(Button("ViewOK", QStyle::SP_FileDialogInfoView, Str::ViewFileTip, &XmlBrowserWindow::ViewOriginal));
     m_noteButton = Button("NoteOK", QStyle::SP_FileDialogDetailedView, Str::NoteTip, &XmlBrowserWindow::ShowNote);
     top->addWidget(m_noteButton);
+    QToolButton* word = Button("WordOK", QStyle::SP_FileIcon, Str::WordTip, &XmlBrowserWindow::StartWordProcessor);
+    word->setIcon(QIcon::fromTheme(QStringLiteral("accessories-text-editor"), word->icon()));
+    top->addWidget(word);
     if (m_host.HasHelp())
         top->addWidget(Button("HelpOK", QStyle::SP_DialogHelpButton, {}, nullptr));
     top->addWidget(Button("ExitOK", QStyle::SP_DialogCloseButton, Str::CloseTip, nullptr));
@@ -244,9 +249,10 @@ void XmlBrowserWindow::BuildMenu()
         expand->setEnabled(item && item->childCount() > 0 && !item->isExpanded());
         collapse->setEnabled(item && item->childCount() > 0 && item->isExpanded());
         trim->setEnabled(item && item->childCount() > 0);
-        const ResText caption = m_dataKind == DataKind::Graph  ? Str::ViewGraphItem
-                                : m_dataKind == DataKind::List ? Str::ViewListItem
-                                                               : Str::ViewTextItem;
+        const ResText caption = m_dataKind == DataKind::Graph   ? Str::ViewGraphItem
+                                : m_dataKind == DataKind::List  ? Str::ViewListItem
+                                : m_dataKind == DataKind::Atoms ? Str::ViewAtomsItem
+                                                                : Str::ViewTextItem;
         view->setText(caption);
         separator->setVisible(m_dataKind != DataKind::None);
         view->setVisible(m_dataKind != DataKind::None);
@@ -447,6 +453,8 @@ XmlBrowserWindow::DataKind XmlBrowserWindow::DataKindOf(const XmlNode& node)
         return DataKind::Graph;
     if (IsEmbeddedFileName(node.Name))
         return DataKind::Text;
+    if (m_host.ShowsAtoms() && node.Name == QLatin1String(StructureElement))
+        return DataKind::Atoms;
     if (IsResultListName(node.Name))
         return DataKind::List;
     if (TextStateOf(node) == TextState::Single && node.Text.size() > LongestLineValue)
@@ -494,9 +502,10 @@ void XmlBrowserWindow::NodeSelected()
     m_dataKind = DataKindOf(*node);
     if (m_dataKind == DataKind::Text && state == TextState::Single)
         m_edit->setEnabled(false);
-    const ResText tip = m_dataKind == DataKind::Graph  ? Str::GraphViewTip
-                        : m_dataKind == DataKind::List ? Str::ListViewTip
-                                                       : Str::TextViewTip;
+    const ResText tip = m_dataKind == DataKind::Graph   ? Str::GraphViewTip
+                        : m_dataKind == DataKind::List  ? Str::ListViewTip
+                        : m_dataKind == DataKind::Atoms ? Str::AtomViewTip
+                                                        : Str::TextViewTip;
     m_dataView->setToolTip(tip);
     m_dataView->setVisible(m_dataKind != DataKind::None);
 }
@@ -532,6 +541,13 @@ void XmlBrowserWindow::ShowView(View view)
         return;
     }
     FillDataView();
+}
+
+/// The desktop's word processor, or its text editor, with no document; nothing happens without one.
+void XmlBrowserWindow::StartWordProcessor()
+{
+    StartDesktopApplication({QStringLiteral("application/vnd.oasis.opendocument.text"), QStringLiteral("text/rtf"),
+                             QStringLiteral("text/plain")});
 }
 
 void XmlBrowserWindow::FillDataView()
@@ -583,6 +599,12 @@ void XmlBrowserWindow::FillDataView()
         m_note->setPlainText(node->Text);
         m_filling = false;
         m_views->setCurrentWidget(m_note);
+        break;
+    case DataKind::Atoms:
+        // The host's structure view shows the atoms; here the element stays readable beside it.
+        m_xml->setPlainText(ReadableMarkup(*node));
+        m_views->setCurrentWidget(m_xml);
+        m_host.ShowAtoms(*node, ParentOf(node), m_path);
         break;
     case DataKind::None:
         break;

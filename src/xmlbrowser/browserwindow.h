@@ -30,7 +30,7 @@ class ScanGraph;
 class XmlBrowserWindow : public QWidget {
 public:
     enum class View { Tree = 2, Xml = 3, Data = 4 };
-    enum class DataKind { None = 0, Graph = 5, List = 6, Text = 7 };
+    enum class DataKind { None = 0, Graph = 5, List = 6, Text = 7, Atoms = 8 };
 
     explicit XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent = nullptr);
     ~XmlBrowserWindow() override;
@@ -94,6 +94,7 @@ private:
     void CopyView();
     void ViewOriginal();
     void ShowNote();
+    void StartWordProcessor();
     void NoteChanged();
     void FillDataView();
     void ShowEmbeddedFile(const XmlNode& node);

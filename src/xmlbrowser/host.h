@@ -12,6 +12,8 @@ class QWidget;
 
 namespace kelo {
 
+struct XmlNode;
+
 enum class HostAnswer { Yes, No, Cancel };
 
 struct HostFileDialog {
@@ -54,6 +56,11 @@ public:
     virtual bool HostKey(QWidget& window, int key, Qt::KeyboardModifiers modifiers) = 0;
     virtual bool HasHelp() const = 0;
     virtual void ShowHelp() = 0;
+
+    /// Whether the host shows crystal structures, and shows the one that an element describes in its structure view;
+    /// `parent` is the element that holds it, `path` the document's file. The host says why when it cannot.
+    virtual bool ShowsAtoms() const = 0;
+    virtual void ShowAtoms(const XmlNode& structure, const XmlNode* parent, const QString& path) = 0;
 
     /// After a document was saved.
     virtual void Saved(const QString& path) = 0;

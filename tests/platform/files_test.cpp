@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -324,4 +325,50 @@ TEST(Programs, AFileNameStaysOneArgument)
     });
     StartCommandLine("\"/opt/my editor\" -n", {"a \"b\"; rm c"});
     EXPECT_EQ(started, (QStringList{"/opt/my editor", "-n", "a \"b\"; rm c"}));
+}
+
+TEST(Programs, TheDesktopsApplicationForAFileTypeStartsWithoutAFile)
+{
+    const QString data = Scratch("data"), config = Scratch("config");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME"), oldDirs = qgetenv("XDG_DATA_DIRS");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    qputenv("XDG_DATA_DIRS", Scratch("none").toUtf8());
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(data + "/applications/hidden.desktop", "[Desktop Entry]\nType=Application\nHidden=true\nExec=/bin/sh\n");
+    write(data + "/applications/gone.desktop", "[Desktop Entry]\nType=Application\nExec=/no/such/program %f\n");
+    write(data + "/applications/editor.desktop", "[Desktop Entry]\nType=Application\nExec=/bin/sh -e %U\n");
+    write(config + "/mimeapps.list", "[Added Associations]\ntext/plain=hidden.desktop;\n"
+                                     "[Default Applications]\napplication/x-other=editor.desktop;\n"
+                                     "text/plain=hidden.desktop;gone.desktop;\n");
+    write(data + "/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=../x.desktop;editor.desktop;\n");
+
+    QStringList started;
+    const ScopedLauncher launcher([&](const QString& program, const QStringList& arguments) {
+        started = QStringList{program} + arguments;
+        return true;
+    });
+    EXPECT_FALSE(StartDesktopApplication({"application/vnd.oasis.opendocument.text"}));
+    EXPECT_TRUE(StartDesktopApplication({"application/vnd.oasis.opendocument.text", "text/plain"}));
+    EXPECT_EQ(started, (QStringList{"/bin/sh", "-e"}));
+
+    // The program for an extension, through the file types that the system knows.
+    const auto restore = [](const char* name, const QByteArray& value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    restore("XDG_DATA_DIRS", oldDirs);
+    write(config + "/mimeapps.list", "[Default Applications]\ntext/plain=gone.desktop;editor.desktop;\n");
+    EXPECT_EQ(DesktopProgramFor("txt"), "/bin/sh");
+    EXPECT_EQ(DesktopProgramFor(""), "");
+    restore("XDG_DATA_HOME", oldData);
+    restore("XDG_CONFIG_HOME", oldConfig);
 }

@@ -139,6 +139,8 @@ public:
     bool HostKey(QWidget& /*window*/, int /*key*/, Qt::KeyboardModifiers /*modifiers*/) override { return false; }
     bool HasHelp() const override { return false; }
     void ShowHelp() override {}
+    bool ShowsAtoms() const override { return false; }
+    void ShowAtoms(const XmlNode& /*structure*/, const XmlNode* /*parent*/, const QString& /*path*/) override {}
     void Saved(const QString& /*path*/) override {}
     QString NowText() override
     {

@@ -166,6 +166,21 @@ bool OpenStructureFile(const QString& path, bool calculate)
     return committed;
 }
 
+bool OpenXmlStructure(const XmlNode& crystal, const QString& phaseId, const QString& source, bool calculate)
+{
+    // The reader takes a document whose phases hold their structures.
+    XmlNode document{.Name = QStringLiteral("QLV")};
+    XmlNode& phase = document.Add(QStringLiteral("Phase"));
+    if (!phaseId.isEmpty())
+        phase.SetAttr(QStringLiteral("id"), phaseId);
+    phase.Children.push_back(crystal);
+    phase.Children.back().Name = QStringLiteral("CrystalStructure");
+    std::optional<StructureRead> read;
+    const bool readable = Guarded(
+        "csc", [&] { read = ReadXmlStructure(document, FilePart(source), CurrentStructure.Header, phaseId, false); });
+    return CommitStructure(read, readable, source, calculate);
+}
+
 bool IsStructureClipText(const QString& text)
 {
     return text.size() > ShortestClipStructure && text.size() < LongestClipStructure && text.startsWith("KELO:");

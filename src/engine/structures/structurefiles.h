@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/structures/readstate.h"
+#include "platform/xmlnode.h"
 
 #include <QStringList>
 
@@ -35,6 +36,10 @@ void RememberStructureFile(const QString& path);
 /// lacks nothing; the structure that was there stays otherwise. Says what went wrong. With `calculate`, the pattern
 /// of the new structure is calculated at once.
 bool OpenStructureFile(const QString& path, bool calculate);
+
+/// The same with the structure element of a document that the program wrote ("CrystalStructure"), of the phase
+/// `phaseId`; `source` names the document.
+bool OpenXmlStructure(const XmlNode& crystal, const QString& phaseId, const QString& source, bool calculate);
 
 /// Whether the clipboard holds a structure as the program copies one: a text of 151 to 51199 characters that
 /// begins with "KELO:".

@@ -3,6 +3,7 @@
 
 #include "engine/core/activitylog.h"
 #include "engine/core/commands/later.h"
+#include "engine/core/commands/structureview.h"
 #include "engine/core/datetext.h"
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
@@ -11,6 +12,7 @@
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/model/prefs.h"
+#include "engine/structures/structurefiles.h"
 #include "gui/kit/windows/window.h"
 #include "gui/xmlbrowser/strings.h"
 #include "platform/dates.h"
@@ -99,6 +101,13 @@ public:
     bool HostKey(QWidget& /*window*/, int /*key*/, Qt::KeyboardModifiers /*modifiers*/) override { return false; }
     bool HasHelp() const override { return true; }
     void ShowHelp() override { Command::OpenHelpTopic(100 + BrowsePlace); }
+    bool ShowsAtoms() const override { return true; }
+    void ShowAtoms(const XmlNode& structure, const XmlNode* parent, const QString& path) override
+    {
+        const QString phase = parent ? parent->Attr(QStringLiteral("id")).value_or(QString()) : QString();
+        if (OpenXmlStructure(structure, phase, path, false))
+            Command::Show3DView(false);
+    }
     void Saved(const QString& path) override { WriteLog(ResTextSub(Str::AlterFileContent, path)); }
     QString NowText() override { return SystemDateTimeText(); }
     QString AngleText(double angle) override { return Format(angle, "#0.000"); }

@@ -1,5 +1,9 @@
 #include "engine/core/commands/later.h"
 #include "engine/core/windows.h"
+#include "engine/model/structure.h"
+#include "engine/structures/reflections/xmlsections.h"
+#include "engine/structures/structurefiles.h"
+#include "engine/structures/symmetry/operators.h"
 #include "engine/xmlfiles/document.h"
 #include "platform/xmlmarkup.h"
 #include "support/engine/scriptedfeedback.h"
@@ -287,6 +291,33 @@ TEST(XmlBrowser, ListsPeaksUnderTheirOwnHeadings)
     EXPECT_EQ(second->text(5), "100.0");
     EXPECT_EQ(second->text(6), "120");
     Shoot("xmlbrowser-list");
+}
+
+TEST(XmlBrowser, AStructureOfADocumentShowsInTheStructureView)
+{
+    const QString cif =
+        WriteScratch("halite.cif", "data_nacl\n_chemical_formula_sum 'Na Cl'\n_cell_length_a 5.64\n"
+                                   "_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n_atom_site_label\n"
+                                   "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                                   "Na1 0 0 0\nCl1 0.5 0.5 0.5\n");
+    ASSERT_TRUE(OpenStructureFile(cif, false));
+    XmlNode document{.Name = "QLV"};
+    XmlNode& phase = document.Add("Phase").SetAttr("id", "Halite");
+    XmlSaveStructure(phase, CurrentStructure, ReadSymmetryOps(CurrentStructure.Cell.SpaceGroup), {}, true);
+    const QString path = WriteScratch("halite.xml", Markup(document).toUtf8());
+    CurrentStructure = Structure{};
+
+    Command::BrowseXmlFile(path);
+    ASSERT_TRUE(Browser().SelectElement("CrystalStructure"));
+    EXPECT_EQ(Find<QWidget>("DataView").toolTip(), "Select Atom View (F4)");
+    Click("DataView");
+    Settle();
+    EXPECT_EQ(CurrentStructure.AtomCount(), 2);
+    EXPECT_NEAR(CurrentStructure.Cell.Lengths[0], 5.64, 1e-4);
+    const auto windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::ranges::any_of(
+        windows, [](const QWidget* w) { return w->isVisible() && w->windowTitle() == "3D View of the Structure"; }));
+    Shoot("xmlbrowser-atoms");
 }
 
 } // namespace
