@@ -50,8 +50,8 @@ constexpr ResText ValueTip{59106, "Enter New Node Value if Desired"};
 constexpr ResText GraphViewTip{59107, "Select Data View (F4)"};
 constexpr ResText ListViewTip{59108, "Select List View (F4)"};
 constexpr ResText TextViewTip{59109, "Select Text View (F4)"};
-constexpr ResText AtomViewTip{59197, "Select Atom View (F4)"};
-constexpr ResText WordTip{59199, "Open Wordpad Program"};
+constexpr ResText AtomViewTip{59634, "Select Atom View (F4)"};
+constexpr ResText WordTip{59635, "Open Wordpad Program"};
 
 constexpr ResText CutItem{59110, "&Cut"};
 constexpr ResText Copy{908, "&Copy"};
@@ -65,6 +65,6 @@ constexpr ResText TrimItem{59115, "&Trim Tags"};
 constexpr ResText ViewGraphItem{59116, "View &Graph"};
 constexpr ResText ViewListItem{59117, "View &List"};
 constexpr ResText ViewTextItem{59118, "View &Text"};
-constexpr ResText ViewAtomsItem{59198, "View &Atoms"};
+constexpr ResText ViewAtomsItem{59636, "View &Atoms"};
 
 } // namespace kelo::Str
