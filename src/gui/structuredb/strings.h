@@ -133,4 +133,16 @@ constexpr ResText AboutToCreate{2951, "You are about to create PDF subfiles [%1]
 constexpr ResText IcsdAll{2980, "ICSD-ALL"};
 constexpr ResText IcsdMin{2981, "ICSD-MIN"};
 
+constexpr ResText ColorByCategory{3041, "Color by Category..."};
+constexpr ResText ByCellType{40744, "Cell Type"};
+constexpr ResText ApplyClassColors{40745, "Apply Colors"};
+constexpr ResText LegendHexagonal{40746, "Hex/Trigonal"};
+constexpr ResText Cubic{3307, "Cubic"};
+constexpr ResText Tetragonal{3304, "Tetragonal"};
+constexpr ResText Orthorhombic{3303, "Orthorhombic"};
+constexpr ResText Monoclinic{3302, "Monoclinic"};
+constexpr ResText Triclinic{3301, "Triclinic"};
+constexpr ResText ScatterPlot{2000, "&X-Y Scatter-Plot..."};
+constexpr ResText IcsdAccess{7055, "FIZ-ICSD &Access..."};
+
 } // namespace kelo::Str

@@ -1,13 +1,16 @@
 #include "gui/structuredb/structurelist.h"
 
 #include "engine/core/changes.h"
+#include "engine/core/commands/hitlists.h"
 #include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
+#include "engine/model/colorref.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/rowcolors.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/symmetry/laueclasses.h"
@@ -152,10 +155,67 @@ Table StructureTable(bool docked)
              Fixed(e.Angles[2], 1), QString::number(e.FormulaUnits), QString::number(e.AtomCount), Fixed(e.Volume, 1),
              Fixed(e.Density, 3)});
         row.Key = item.RecNo;
+        if (const std::optional<ColorRef> color = StructureRowColor(e))
+            row.Color = ToQColor(*color);
         if (e.Deleted)
             row.CellColors[2] = deletedColor;
     }
     return table;
+}
+
+XYSource StructureXYSource(std::function<void(bool erase, int entry)> select)
+{
+    // By the columns of the list, from 1: the Pearson symbol marks the labels; names and numbers are not plotted.
+    constexpr int Pearson = 4;
+    constexpr int Group = 5;
+    constexpr int Laue = 6;
+    constexpr int FirstPlotted = Pearson;
+    const auto columns = [] {
+        const Table table = StructureTable(false);
+        std::vector<XYSource::Column> offered;
+        for (int number = FirstPlotted; number <= table.ColumnCount(); ++number)
+            offered.push_back(
+                {number == Pearson ? -number : number, table.Columns[std::size_t(number - 1)].Caption.trimmed()});
+        return offered;
+    };
+    const auto values = [](const Table& table, int number) {
+        std::vector<float> v(Listing.Entries.size());
+        for (std::size_t i = 0; number > 0 && i < v.size(); ++i) {
+            const GcsdEntry& e = Listing.Entries[i].Entry;
+            const SpaceGroupRec* group = GroupOf(e);
+            if (number == Pearson)
+                v[i] = PearsonPlotCode(e);
+            else if (number == Group)
+                v[i] = group ? float(group->GroupNumber) : 0;
+            else if (number == Laue)
+                v[i] = group ? float(int(group->LaueCode)) : 0;
+            else
+                v[i] = float(Val(table.Rows[i].Cells.value(number - 1)));
+        }
+        return v;
+    };
+    const auto points = [values](int x, int y) {
+        const Table table = StructureTable(false);
+        XYSource::Points p{values(table, x), values(table, y)};
+        const std::size_t n = Listing.Entries.size();
+        if (y > 0 || n > MostEdgePlotted)
+            return p;
+        p.Y.resize(3 * n);
+        p.X.resize(3 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t edge = 0; edge < 3; ++edge) {
+                p.Y[i + edge * n] = Listing.Entries[i].Entry.Lengths.at(edge);
+                p.X[i + edge * n] = p.X[i];
+            }
+        }
+        return p;
+    };
+    const auto pick = [select = std::move(select)](bool erase, int point) {
+        if (Listing.Entries.empty() || point < 1)
+            return;
+        select(erase, (point - 1) % int(Listing.Entries.size()) + 1);
+    };
+    return {columns, points, pick, XYSource::Structures};
 }
 
 void SortListed(int column)

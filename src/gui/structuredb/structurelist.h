@@ -1,6 +1,7 @@
 // The structures that the structure database window lists, which the main window's side list can show as well.
 #pragma once
 
+#include "engine/core/commands/hitlists.h"
 #include "engine/core/table.h"
 #include "engine/structuredb/gcsdlist.h"
 
@@ -31,6 +32,10 @@ const CSDListEntry* SelectedEntry();
 
 /// The list in its columns; docked in the main window, the first caption stands back.
 Table StructureTable(bool docked);
+/// The numeric columns of the list for the scatter plot; a picked point selects its entry, from 1, through `select`.
+XYSource StructureXYSource(std::function<void(bool erase, int entry)> select);
+/// The most structures whose cell edges are plotted as three points each.
+constexpr std::size_t MostEdgePlotted = 10000;
 /// Sorts by a column, the other way round when it is sorted by it already; the selected structure stays selected.
 void SortListed(int column);
 void ClearListed();

@@ -5,6 +5,7 @@
 #include "engine/core/clipboard.h"
 #include "engine/core/commands/cardfilters.h"
 #include "engine/core/commands/chemfilter.h"
+#include "engine/core/commands/hitlists.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
@@ -42,6 +43,7 @@
 #include "gui/structuredb/databasefiles.h"
 #include "gui/structuredb/icsdchoice.h"
 #include "gui/structuredb/strings.h"
+#include "gui/structuredb/structurelegend.h"
 #include "gui/structuredb/structurelist.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -109,6 +111,7 @@ private:
     void OpenRow(int row);
     void ExportListed();
     void FillFindMenu(Menu& menu);
+    void PlotColumns();
     void FillCategoryMenu(Menu& menu);
     ListContent CategoryContent();
     void TickCategory(int row, bool ticked);
@@ -661,6 +664,23 @@ void xCData::FillFindMenu(Menu& menu)
     menu.Add("optFind(3)", Str::UnitCellData,
              search([] { return Command::ShowCardFilter(WindowId::xUnit, FilterMode::Structures); }, CSDCellOK))
         .EnabledIf([has] { return has; });
+    menu.Add("optFind(14)", Str::ListAllStructures, [this] {
+        LoadListed();
+        m_list.FillpList();
+        Notify(Changed::Hits);
+    });
+    menu.Add("optFind(16)", Str::ColorByCategory, [this] {
+        QStringList names;
+        for (const StructureCategory& category : m_categories)
+            names << category.Name;
+        if (OpenStructureLegend(names) && HasListedStructures())
+            m_list.FillpList();
+    });
+    FillCategoryMenu(menu.AddMenu("optFind(12)", Str::StructureCategory));
+    menu.AddSeparator();
+    menu.Add("optFind(11)", Str::ScatterPlot, [this] { PlotColumns(); }).EnabledIf([] {
+        return HasListedStructures();
+    });
     menu.Add("optFind(4)", Str::SimilarStructures,
              [this] {
                  AppendFound(SimilarStructureTest(CurrentStructure));
@@ -668,12 +688,6 @@ void xCData::FillFindMenu(Menu& menu)
                  Notify(Changed::Hits);
              })
         .EnabledIf([has] { return has && FormOpen(WindowId::xTrace) && CurrentStructure.Header.CellAtoms > 0; });
-    menu.Add("optFind(14)", Str::ListAllStructures, [this] {
-        LoadListed();
-        m_list.FillpList();
-        Notify(Changed::Hits);
-    });
-    FillCategoryMenu(menu.AddMenu("optFind(12)", Str::StructureCategory));
     menu.AddSeparator();
     menu.Add("optFind(6)", Str::CreatePdf, [this] { CreateUserfile(); }).EnabledIf([has] { return has; });
     Menu& userfiles = menu.AddMenu("optFind(7)", Str::AddToUserfile);
@@ -689,6 +703,7 @@ void xCData::FillFindMenu(Menu& menu)
                 AddStructureToUserfile(CurrentGcsd(), item->Entry, db);
             }
         });
+    menu.Add("optFind(8)", Str::IcsdAccess, [] { ShowWindow(WindowId::xICSD); });
     menu.AddSeparator();
     menu.Add("optFind(10)", Str::BrowseLogFile, [] { ViewFile(CSDPartPath(CurrentGcsd(), 0)); }).EnabledIf([] {
         return FileExists(CSDPartPath(CurrentGcsd(), 0));
@@ -696,6 +711,20 @@ void xCData::FillFindMenu(Menu& menu)
     menu.Add("optFind(15)", Str::CopyrightNotice, [this] { FlipNotice(); }).CheckedIf([this] {
         return m_noticeBox.isVisible();
     });
+}
+
+/// Plots two columns of the list against each other; a picked point selects its structure, or erases it from the
+/// list.
+void xCData::PlotColumns()
+{
+    Command::ShowScatterPlot(StructureXYSource([this](bool erase, int entry) {
+        Listing.Selected = entry;
+        if (erase)
+            Erase(entry);
+        else
+            m_list.FillpList();
+        Notify(Changed::Hits);
+    }));
 }
 
 /// Shows or hides the database's notice; a notice that was changed is stored when it is hidden.

@@ -15,6 +15,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
 #include "engine/model/simsettings.h"
+#include "engine/model/structurecolors.h"
 
 #include <utility>
 
@@ -88,6 +89,7 @@ void DefaultsBeyondPages()
                   &MainLayoutRec::RangeWindowRolledUp);
     Restore(OpenOptions, &OpenOptionsRec::ExplorerPaneWidth, &OpenOptionsRec::ExplorerPaneHeight);
     CardClasses = {};
+    StructColors = {};
 }
 
 void DefaultsPrintPage()

@@ -29,6 +29,7 @@
 #include "engine/model/simsettings.h"
 #include "engine/model/smoothing.h"
 #include "engine/model/stress.h"
+#include "engine/model/structurecolors.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -181,7 +182,6 @@ std::vector<SettingsLine> MakeTable()
     auto& stress = StressSet;
     auto& graph = CellGraphSet;
     auto& colors = WindowColors;
-    const auto windowText = static_cast<std::int32_t>(SystemColor::WindowText);
 
     // The number before each row is the place of its first value in the line.
     // clang-format off
@@ -251,7 +251,8 @@ std::vector<SettingsLine> MakeTable()
     Numbers("PDF0",
     /*  1 */ Check(CardClasses.ColorHits), Choice(CardClasses.HitClassMode, ClassScheme::CrystalSystem),
     /*  3 */ Each(CardClasses.KindColors, Bits), Each(CardClasses.SystemColors, Bits), Flag(layout.FlipBoxOnTop)),
-    Numbers("CSDC", Kept(0), KeptTimes(16, windowText), KeptTimes(3, 0)),
+    Numbers("CSDC", Choice(StructColors.ColorBy, StructColoring::Category), Each(StructColors.CategoryColors, Bits),
+            Check(StructColors.Apply), KeptTimes(2, 0)),
     TextIf("NIST", paths.CrystalFile, FileExists),
     TextIf("PDF1", paths.PdfSource, IsPdfSource),
     FolderLine("PDF2", paths.IndexFolder, FolderHasFiles),

@@ -1,0 +1,9 @@
+#include "engine/model/structurecolors.h"
+
+#include "engine/model/globals.h"
+
+namespace kelo {
+
+const SettingsData resetStructColors{StructColors};
+
+} // namespace kelo

@@ -1,0 +1,129 @@
+#include "engine/core/commands/hitlists.h"
+#include "engine/core/settings/databasepaths.h"
+#include "engine/core/windows.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/searchmatch.h"
+#include "engine/model/structurecolors.h"
+#include "engine/structuredb/categories.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "engine/structures/atomdata.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
+#include "gui/structuredb/structurelist.h"
+#include "support/engine/scopedhandler.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+class StructureListLooks : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(LoadSGTables(true));
+        ASSERT_TRUE(LoadAtomData());
+        CreateGcsd(CsdFile("looks.csd"), 1);
+        Structure salt = RockSalt();
+        salt.Header.CellAtoms = 8;
+        AddCSDPhase(CsdFile("looks.csd"), salt, {"a salt", "Na Cl"});
+        AddCSDPhase(CsdFile("looks.csd"), Corundum(), {"b corundum", "Al2 O3"});
+        SetGcsdCategories(CsdFile("looks.csd"), {2}, 4 | 8); // categories 3 and 4
+        RefDbPaths.GcsdFile = "looks.csd";
+        ShowWindow(WindowId::xCData);
+        Settle();
+    }
+    void TearDown() override { DiscardWindows(); }
+
+    static const Table& Shown() { return Find<TableView>("pList").Shown(); }
+};
+
+TEST_F(StructureListLooks, RowsTakeTheColourOfTheirCellTypeOrFirstCategory)
+{
+    ASSERT_EQ(Shown().RowCount(), 2);
+    EXPECT_FALSE(Shown().Rows[0].Color.isValid()) << "not coloured until asked";
+
+    StructColors.Apply = true;
+    CardClasses.SystemColors[0] = Colors::Red;
+    CardClasses.SystemColors[1] = Colors::Green;
+    Find<TableView>("pList").FillpList();
+    EXPECT_EQ(Shown().Rows[0].Color, ToQColor(Colors::Red)) << "cubic";
+    EXPECT_EQ(Shown().Rows[1].Color, ToQColor(Colors::Green)) << "trigonal on hexagonal axes";
+
+    StructColors.ColorBy = StructColoring::Category;
+    StructColors.CategoryColors[3] = Colors::Magenta;
+    StructColors.CategoryColors[4] = Colors::Cyan;
+    Find<TableView>("pList").FillpList();
+    EXPECT_FALSE(Shown().Rows[0].Color.isValid()) << "no category";
+    EXPECT_EQ(Shown().Rows[1].Color, ToQColor(Colors::Magenta)) << "the lowest of its categories";
+}
+
+TEST_F(StructureListLooks, TheLegendChangesTheColouringAndResetsIt)
+{
+    WriteDefaultCategories(CategoryFile());
+    DiscardWindows();
+    ShowWindow(WindowId::xCData);
+    Settle();
+    InNextDialog([] {
+        EXPECT_EQ(Find<TableView>("sList").Shown().RowCount(), 6);
+        EXPECT_EQ(Find<TableView>("cList").Shown().RowCount(), 5);
+        EXPECT_EQ(Find<TableView>("cList").Shown().Rows[0].Cells[0], "Inorganics");
+        Click("optType(1)");
+        Click("ColorOK");
+        Shoot("xSClass");
+        Click("QuitOK");
+    });
+    Click("FindOK");
+    Choose("optFind(16)");
+    Settle();
+    EXPECT_TRUE(StructColors.Apply);
+    EXPECT_EQ(StructColors.ColorBy, StructColoring::Category);
+
+    CardClasses.SystemColors[0] = Colors::Red;
+    InNextDialog([] {
+        Click("cReset");
+        Click("QuitOK");
+    });
+    Click("FindOK");
+    Choose("optFind(16)");
+    Settle();
+    EXPECT_FALSE(StructColors.Apply);
+    EXPECT_EQ(CardClasses.SystemColors[0], SystemColor::WindowText) << "the window text, not the first default";
+}
+
+TEST_F(StructureListLooks, TheScatterPlotGetsColumnsEdgesAndPicks)
+{
+    std::optional<XYSource> plotted;
+    const ScopedHandler plot(Command::ShowScatterPlot, [&plotted](const XYSource& source) { plotted = source; });
+    Click("FindOK");
+    Choose("optFind(11)");
+    Settle();
+    ASSERT_TRUE(plotted);
+    const std::vector<XYSource::Column> columns = plotted->GetXYList();
+    ASSERT_EQ(columns.size(), 14U);
+    EXPECT_EQ(columns[0].Number, -4) << "the Pearson symbols label the points";
+    EXPECT_EQ(columns[3].Caption, "a");
+    EXPECT_EQ(columns[1].Caption, "Space Group");
+
+    // Space-group numbers against all three edges: a, then b, then c.
+    const XYSource::Points edges = plotted->GetXYData(5, 0);
+    EXPECT_EQ(edges.X, (std::vector<float>{225, 167, 225, 167, 225, 167}));
+    EXPECT_FLOAT_EQ(edges.Y[0], 5.6402F);
+    EXPECT_FLOAT_EQ(edges.Y[3], 4.7589F);
+    EXPECT_FLOAT_EQ(edges.Y[5], 12.991F);
+    const XYSource::Points pearson = plotted->GetXYData(4, 7);
+    EXPECT_EQ(pearson.X[0], 70000 + 5000 + 8) << "cubic, F, eight atoms";
+    EXPECT_FLOAT_EQ(pearson.Y[1], 4.759F) << "a as the list shows it";
+
+    plotted->SelectItem(false, 6);
+    EXPECT_EQ(Listing.Selected, 2) << "the c edge of the second structure";
+    plotted->SelectItem(true, 1);
+    Settle();
+    EXPECT_EQ(Shown().RowCount(), 1);
+    EXPECT_EQ(Shown().Rows[0].Cells[0], "b corundum");
+}
+
+} // namespace
+} // namespace kelo
