@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/safesave.h"
+#include "platform/volumes.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -280,6 +281,32 @@ TEST(ExplorerWindow, KeepsItsPanesColourAndDateRangeAndOffsetsASecondWindow)
     EXPECT_EQ(Find<QSplitter>("Border(0)").sizes().value(0), width);
     EXPECT_EQ(Find<QSplitter>("Border(1)").sizes().value(0), height);
     EXPECT_NE(Find<TableView>("dList").palette().color(QPalette::Base), before);
+}
+
+TEST(ExplorerWindow, ListsTheServersOfMountedSharesAndAddsAFolderOnce)
+{
+    StartMainWindow();
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Click("TreeOK");
+    auto& places = Find<TableView>("sList");
+    const int drives = int(places.Shown().Rows.size());
+    User().Messages.clear();
+    Click("AddLan");
+    const std::vector<NetworkShare> shares = MountedNetworkShares();
+    if (shares.empty())
+        EXPECT_EQ(User().LastMessage(), "Network Not Accessible!");
+    else
+        EXPECT_GT(int(places.Shown().Rows.size()), drives);
+    const int listed = int(places.Shown().Rows.size());
+
+    const QString folder = WorkFolder + "added";
+    QDir().mkpath(folder);
+    User().Files = {folder, folder + "/"};
+    Click("AddNet");
+    Click("AddNet");
+    ASSERT_EQ(int(places.Shown().Rows.size()), listed + 1);
+    EXPECT_TRUE(places.Shown().Rows.back().Cells.value(0).endsWith("[" + folder + "/]"));
+    EXPECT_EQ(places.Shown().Rows.back().Checked, std::optional(true));
 }
 
 TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)

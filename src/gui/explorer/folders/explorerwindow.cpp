@@ -46,6 +46,7 @@
 #include "platform/restext.h"
 #include "platform/safesave.h"
 #include "platform/text.h"
+#include "platform/volumes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -272,6 +273,7 @@ private:
     void SwitchDateFilter(bool on);
     void StepFolder(int direction);
     void AddFolder();
+    void ListServers();
     void CopyFiles() const;
     void ShowCaption();
     QString SelectedPath() const;
@@ -287,6 +289,9 @@ private:
     std::vector<qint32> m_counts;
     QStringList m_places = DriveRoots();
     std::vector<bool> m_placeChosen;
+    QStringList m_servers; // after the places in their list; the shares that they have mounted here are scanned
+    std::vector<bool> m_serverChosen;
+    QStringList m_serverComments;
     FolderFiles m_files;
     std::vector<QString> m_ids;
     QString m_folder;
@@ -388,6 +393,9 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
                 .Tip(Str::SelectPlacesTip)
                 .EnabledIf(idle)
                 .CheckedIf([this] { return m_placesShown; }),
+            Button("AddLan", Str::LanButton, [this] { ListServers(); }).Tip(Str::AddServersTip).VisibleIf([this] {
+                return m_placesShown;
+            }),
             Button("AddNet", "+", [this] { AddFolder(); }).Tip(Str::AddFolderTip).VisibleIf([this] {
                 return m_placesShown;
             }),
@@ -594,16 +602,24 @@ ListContent xFolder::PlaceList()
                     for (int i = 0; i < m_places.size(); ++i)
                         table.AddRow({DriveCaption(m_places[i]) + " [" + m_places[i] + ']'}).Checked =
                             m_placeChosen[std::size_t(i)];
+                    for (int i = 0; i < m_servers.size(); ++i)
+                        table.AddRow({m_servers[i] + m_serverComments[i]}).Checked = m_serverChosen[std::size_t(i)];
                     return table;
                 },
-            .OnCheck = [this](int row, bool checked) { m_placeChosen[std::size_t(row - 1)] = checked; },
+            .OnCheck =
+                [this](int row, bool checked) {
+                    if (row <= m_places.size())
+                        m_placeChosen[std::size_t(row - 1)] = checked;
+                    else
+                        m_serverChosen.at(std::size_t(row - 1 - m_places.size())) = checked;
+                },
             .OnKey =
                 [this](TableView& list, const QKeyEvent& key) {
                     const int row = list.SelectedRow();
                     if (key.key() != Qt::Key_Delete || row < 1)
                         return false;
-                    // The drives stay; a folder that the user added goes.
-                    if (DriveRoots().contains(m_places[row - 1]))
+                    // The drives and the servers stay; a folder that the user added goes.
+                    if (row > m_places.size() || DriveRoots().contains(m_places[row - 1]))
                         return Beep(), true;
                     m_places.removeAt(row - 1);
                     m_placeChosen.erase(m_placeChosen.begin() + row - 1);
@@ -658,6 +674,13 @@ void xFolder::Scan()
     if (NoTypeChosen(mask))
         return ShowStatus(Status::Logged, Str::NoFileTypeSelected);
     QStringList folders;
+    const std::vector<NetworkShare> shares = m_servers.isEmpty() ? std::vector<NetworkShare>() : MountedNetworkShares();
+    for (int i = 0; i < m_servers.size(); ++i) {
+        for (const NetworkShare& share : shares) {
+            if (m_serverChosen[std::size_t(i)] && SameText(share.Server, m_servers[i]))
+                folders << share.Folder;
+        }
+    }
     for (int i = 0; i < m_places.size(); ++i) {
         if (m_placeChosen[std::size_t(i)])
             folders << m_places[i];
@@ -1161,11 +1184,47 @@ void xFolder::StepFolder(int direction)
 
 void xFolder::AddFolder()
 {
-    if (const auto folder = FileDialog({.Mode = FileDialogMode::Folder, .Folder = m_folder})) {
-        m_places << AddSlash(*folder);
-        m_placeChosen.push_back(true);
-        m_placeList.FillpList();
+    const auto folder = FileDialog({.Mode = FileDialogMode::Folder, .Folder = m_folder, .Title = Str::AddFolderTip});
+    if (!folder ||
+        std::ranges::any_of(m_places, [&](const QString& place) { return SameText(place, AddSlash(*folder)); }))
+        return;
+    m_places << AddSlash(*folder);
+    m_placeChosen.push_back(true);
+    m_placeList.FillpList();
+    m_placeList.SelectRow(int(m_places.size()));
+}
+
+/// "lab (data, scans)": a comment of more than 16 characters ends at its first blank.
+QString ShortComment(const QString& comment)
+{
+    constexpr int LongComment = 16;
+    if (comment.size() <= LongComment || !comment.contains(' '))
+        return " (" + comment + ')';
+    return " (" + comment.section(' ', 0, 0) + "...)";
+}
+
+void xFolder::ListServers()
+{
+    m_servers.clear();
+    m_serverChosen.clear();
+    m_serverComments.clear();
+    // The computers whose folders are mounted here stand for the network: others cannot be scanned.
+    const std::vector<NetworkShare> shares = MountedNetworkShares();
+    for (const NetworkShare& share : shares) {
+        if (std::ranges::any_of(m_servers, [&](const QString& server) { return SameText(server, share.Server); }))
+            continue;
+        QStringList names;
+        for (const NetworkShare& other : shares) {
+            if (SameText(other.Server, share.Server))
+                names << other.Share;
+        }
+        m_servers << share.Server;
+        m_serverChosen.push_back(false);
+        m_serverComments << ShortComment(names.join(", "));
     }
+    m_placeList.FillpList();
+    if (m_servers.isEmpty())
+        ShowMsg(Str::NetworkNotAccessible, Msg::Information);
 }
 
 void xFolder::CopyFiles() const
