@@ -2,9 +2,12 @@
 
 #include "engine/core/quantities/formats.h"
 #include "engine/graphics/page/export.h"
+#include "engine/graphics/page/hardcopy.h"
 #include "engine/graphics/quant/calibrationplot.h"
 #include "engine/quant/calibration.h"
 #include "engine/quant/rir.h"
+#include "engine/reports/page/pageheads.h"
+#include "engine/reports/page/reportpage.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/reports/strings.h"
 #include "engine/services/files/textreports.h"
@@ -14,6 +17,8 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/xmlnode.h"
+
+#include <QScopedValueRollback>
 
 #include <array>
 #include <cmath>
@@ -201,14 +206,36 @@ bool SaveCalibrationReport(const QString& path, QuantSource method, int phase)
     return SaveReport(path, CalibrationTitle(method), body);
 }
 
-bool PrintCalibrationReport(QuantSource method, int phase)
+void DrawCalibrationReport(ReportPage& page, QuantSource method, int phase, bool withPattern)
 {
-    Calibrate(method, Reference(method, phase));
-    return PrintTable({.Title = CalibrationTitle(method),
-                       .Tag = "ecp",
-                       .Body = CalibrationTable(method, phase),
-                       .FirstPageBand = {CalibrationStatus(method, phase)},
-                       .ZoomPlot = false});
+    const std::vector<PhaseCalibration> phases = Calibrate(method, Reference(method, phase));
+    const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
+    double y = PrintGraphFrame(page, CalibrationTitle(method));
+    y = PrintHeaderLines(page, y, ThirdLabel::Procedure, file, NotePlace::QuantPlot);
+    y = PrintResultList(page, y, CalibrationTable(method, phase));
+    const double line = page.ReportLineHeight(ReportLine::Row);
+    page.PrintAt(page.Band(y + 60, line).adjusted(150, 0, 0, 0), CalibrationStatus(method, phase));
+    y += 600;
+    const QRectF& area = page.Area();
+    const double bottom = area.bottom() - 500;
+    const double graph = PageGraphHeight(y, bottom, line, withPattern);
+    if (graph <= LeastPageGraph)
+        return;
+    {
+        // The page has its own title.
+        const QScopedValueRollback title(QuantSetup.QuantTitle, QString());
+        DrawCalibrationPlot(page.Sheet(), QRectF(area.left() + 600, y, area.width() - 900, graph), method, phases,
+                            Reference(method, phase));
+    }
+    y += graph;
+    if (withPattern && bottom - y > LeastPageGraph)
+        SetGraphPage(page.Sheet(), QRectF(area.left(), y + line, area.width(), bottom - y - line));
+}
+
+bool PrintCalibrationReport(QuantSource method, int phase, bool withPattern)
+{
+    return PrintReport({CalibrationTitle(method), "ecp"},
+                       [&](ReportPage& page) { DrawCalibrationReport(page, method, phase, withPattern); });
 }
 
 bool SaveCalibrationGraph(const QString& path, QuantSource method, int phase)

@@ -6,6 +6,8 @@
 
 namespace kelo {
 
+class ReportPage;
+
 /// The phase whose calibration a report shows first: the first phase but the standard.
 int FirstCalibratedPhase(QuantSource method);
 
@@ -23,7 +25,9 @@ QString CalibrationStatus(QuantSource method, int phase);
 
 /// Each calibrates all phases anew, as the plot does, and then writes, prints or draws.
 bool SaveCalibrationReport(const QString& path, QuantSource method, int phase);
-bool PrintCalibrationReport(QuantSource method, int phase);
+/// The page has the mixtures, the coefficients and the plot; `withPattern`, the view of the current pattern below.
+bool PrintCalibrationReport(QuantSource method, int phase, bool withPattern);
+void DrawCalibrationReport(ReportPage& page, QuantSource method, int phase, bool withPattern);
 bool SaveCalibrationGraph(const QString& path, QuantSource method, int phase);
 bool CopyCalibrationGraph(QuantSource method, int phase);
 

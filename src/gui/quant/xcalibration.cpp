@@ -2,27 +2,34 @@
 // gives weights, and the plot of every phase's calibration with the sample read off it.
 
 #include "engine/core/changes.h"
+#include "engine/core/keystate.h"
 #include "engine/core/registration.h"
+#include "engine/graphics/page/printing.h"
 #include "engine/graphics/quant/calibrationplot.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
+#include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/calibration.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/reports/quantcalibration.h"
+#include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/view/plotimage.h"
 #include "engine/surface/surface.h"
+#include "engine/surface/twips.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "gui/kit/windows/window.h"
 #include "gui/quant/strings.h"
+#include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
 #include <QMouseEvent>
+#include <QSplitter>
 
 namespace kelo {
 namespace {
@@ -84,10 +91,26 @@ public:
         Recalibrate();
         On(Follows, [this] { Recalibrate(); });
         auto* plot = new CalibrationPane(*this);
-        SetLayout(Column{TopRow(), Grow(Split(Qt::Vertical, MixtureList(), Column{Grow(plot), PlotOptions()})),
-                         Row{Label("HelloBar", [this] { return StatusText(); }), Stretch{},
+        m_split = new QSplitter;
+        m_split->setChildrenCollapsible(false);
+        m_split->addWidget(&MixtureList());
+        auto* plotPanel = new QWidget;
+        LayOut(*plotPanel, Column{Grow(plot), PlotOptions()});
+        m_split->addWidget(plotPanel);
+        m_split->setStretchFactor(1, 2);
+        connect(m_split, &QSplitter::splitterMoved, this, [this] { KeepPaneSize(); });
+        auto& layout = Label("HelloBar(1)", [] { return GetResText(Str::DialogLayout) + "  "; })
+                           .Framed()
+                           .Tip(Str::ClickToToggle)
+                           .OnClick([this] {
+                               QuantSetup.ListAbovePlot = !QuantSetup.ListAbovePlot;
+                               ArrangePanes();
+                           });
+        SetLayout(Column{TopRow(), Grow(*m_split),
+                         Row{layout, Label("HelloBar", [this] { return StatusText(); }), Stretch{},
                              Label("Readout", [plot] { return plot->Readout(); })}});
         Sizable(760, 560);
+        ArrangePanes();
     }
 
 private:
@@ -117,9 +140,50 @@ private:
 
     void Changed() { Notify(Changed::Settings); }
 
+    QuantSplitters& PaneSizes() const
+    {
+        switch (m_method) {
+        case QuantSource::Internal:
+            return QuantSetup.InternalWindow;
+        case QuantSource::Spiking:
+            return QuantSetup.SpikingWindow;
+        default:
+            return QuantSetup.ExternalWindow;
+        }
+    }
+
+    /// The list above the plot at its kept height, or beside it at its kept width.
+    void ArrangePanes()
+    {
+        constexpr std::pair WidthLimits{600, 9000}; // twips
+        constexpr std::pair HeightLimits{600, 3000};
+        QuantSplitters& sizes = PaneSizes();
+        sizes.PaneWidth = std::clamp(sizes.PaneWidth, WidthLimits.first, WidthLimits.second);
+        sizes.ListHeight = std::clamp(sizes.ListHeight, HeightLimits.first, HeightLimits.second);
+        const bool stacked = QuantSetup.ListAbovePlot;
+        m_split->setOrientation(stacked ? Qt::Vertical : Qt::Horizontal);
+        const int list = ToInt(ToPixels(stacked ? sizes.ListHeight : sizes.PaneWidth));
+        const int whole = stacked ? m_split->height() : m_split->width();
+        m_split->setSizes({list, std::max(whole - list, list)});
+    }
+
+    void KeepPaneSize()
+    {
+        const int list = ToInt(ToTwips(m_split->sizes().value(0)));
+        (QuantSetup.ListAbovePlot ? PaneSizes().ListHeight : PaneSizes().PaneWidth) = list;
+    }
+
     Item TopRow()
     {
-        const auto print = [this] { PrintCalibrationReport(m_method, m_phase); };
+        // With Ctrl, the page shows the current pattern too; the report file follows if the user wants one.
+        const auto print = [this](PrinterDialog dialog) {
+            const bool withPattern = CtrlDown();
+            if (!PrinterSetup(dialog, Prefs.ReportOrientation) ||
+                !PrintCalibrationReport(m_method, m_phase, withPattern))
+                return;
+            if (const auto path = CompanionMissing(Traits(m_method).Extension))
+                SaveCalibrationReport(*path, m_method, m_phase);
+        };
         const auto copy = [this] { CopyCalibrationGraph(m_method, m_phase); };
         const auto save = [this] {
             if (const auto path = AskImageFile(ImageChoice::VectorOnly))
@@ -152,7 +216,11 @@ private:
         };
         const Bound<double> weight{[this] { return SelectedWeight() * 100; },
                                    [this](double typed) { SetSelectedWeight(typed / 100); }};
-        return Tight(Row{CloseButton(), Button("PrntOK", Str::PrintReport, print).EnabledIf(drawn),
+        return Tight(Row{CloseButton(),
+                         Button("PrntOK", Str::PrintReport, [print] { print(PrinterDialog::Skipped); })
+                             .OnRightClick([print] { print(PrinterDialog::Shown); })
+                             .Tip(Str::PrintSizeTip)
+                             .EnabledIf(drawn),
                          Button("CopyOK", Str::CopyGraph, copy).EnabledIf(drawn),
                          Button("SaveOK", Str::SaveGraph, save).EnabledIf(drawn),
                          Button("FileOK", Str::SaveReport, file), HelpButton(),
@@ -189,7 +257,14 @@ private:
         Changed();
     }
 
-    Table Mixtures() const { return CalibrationTable(m_method, m_phase); }
+    /// The weights of the rows can be typed over.
+    Table Mixtures() const
+    {
+        Table table = CalibrationTable(m_method, m_phase);
+        if (!table.Columns.empty())
+            table.Columns.front().Editable = true;
+        return table;
+    }
 
     TableView& MixtureList()
     {
@@ -202,6 +277,12 @@ private:
             if (RecordPhase() > 0 && row >= 1 && row - 1 <= LastMixture())
                 QuantSamples.at(row - 1).Use.at(RecordPhase() - 1) = checked;
             Changed();
+        };
+        content.OnEdit = [this](int row, int, const QString& text) {
+            if (text.trimmed().isEmpty() || row < 1 || row - 1 > LastMixture())
+                return;
+            m_row = row - 1;
+            SetSelectedWeight(Val(text) / 100);
         };
         content.OnDelete = [this](const QList<int>& rows) {
             for (auto row = rows.rbegin(); row != rows.rend(); ++row)
@@ -244,6 +325,7 @@ private:
     int m_phase = 0;
     int m_row = 0; // the selected mixture
     std::vector<PhaseCalibration> m_result;
+    QSplitter* m_split = nullptr;
 };
 
 CalibrationPane::CalibrationPane(const xCalibration& window) : PlotPane("PicBox", Follows), m_window(window)

@@ -148,6 +148,24 @@ TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
     EXPECT_TRUE(TextOf("Readout").startsWith("X=")) << TextOf("Readout").toStdString();
     EXPECT_FALSE(TextOf("Readout").contains(u'?')) << qPrintable(TextOf("Readout"));
 
+    // The weight of a mixture can be typed over its row's label; an empty one changes nothing.
+    EditCell("rList", 3, 0, "25");
+    EXPECT_FLOAT_EQ(QuantSamples[2].WtFrac[0], 0.25F);
+    EditCell("rList", 3, 0, " ");
+    EXPECT_FLOAT_EQ(QuantSamples[2].WtFrac[0], 0.25F);
+    EditCell("rList", 3, 0, "20");
+
+    // The list goes beside the plot and back above it.
+    auto* split = Find<TableView>("rList").parentWidget();
+    ASSERT_TRUE(split && split->inherits("QSplitter"));
+    const bool above = QuantSetup.ListAbovePlot;
+    Click("HelloBar(1)");
+    EXPECT_NE(QuantSetup.ListAbovePlot, above);
+    EXPECT_EQ(split->property("orientation").value<Qt::Orientation>(), above ? Qt::Horizontal : Qt::Vertical);
+    Shoot("xExternalBeside");
+    Click("HelloBar(1)");
+    EXPECT_EQ(QuantSetup.ListAbovePlot, above);
+
     // Leaving out a mixture refits the line.
     ClickRow("rList", 4);
     Type("txtWTP", "20");

@@ -72,22 +72,6 @@ bool Drop(QMimeData& data)
     return true;
 }
 
-/// Types into a cell of a list as the user does: a click on it, F2, the text and Enter.
-void EditCell(const QString& name, int row, int column, const QString& text)
-{
-    auto& list = Find<TableView>(name);
-    const QModelIndex cell = list.model()->index(row - 1, column);
-    list.scrollTo(cell);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
-    QTest::keyClick(&list, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_TRUE(editor) << "no editor in row " << row << ", column " << column;
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    Settle();
-}
-
 /// Clicks the check box of a row.
 void CheckRow(const QString& name, int row)
 {

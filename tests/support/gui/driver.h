@@ -28,6 +28,8 @@ void Type(const QString& name, const QString& text);
 /// Picks the entry with that text in a drop-down or plain list.
 void Pick(const QString& name, const QString& entry);
 void ClickRow(const QString& list, int row, Qt::MouseButton button = Qt::LeftButton);
+/// Types into a cell of a list as the user does: a click on it, F2, the text and Enter.
+void EditCell(const QString& name, int row, int column, const QString& text);
 /// Chooses a menu item.
 void Choose(const QString& name);
 /// Chooses a menu item with the mouse: a click on its menu in the bar of the newest window that has it, on each submenu

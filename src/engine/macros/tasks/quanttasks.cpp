@@ -50,7 +50,7 @@ bool SaveAssayGraph(const QString& path)
 void PrintAssay()
 {
     const QuantSource method = QuantSetup.ResultSource;
-    IsCalibration() ? PrintCalibrationReport(method, FirstCalibratedPhase(method)) : PrintQuantReport();
+    IsCalibration() ? PrintCalibrationReport(method, FirstCalibratedPhase(method), true) : PrintQuantReport();
 }
 
 const Registration registration{[] {

@@ -7,6 +7,9 @@
 #include "engine/services/files/companions.h"
 #include "engine/services/files/reportlines.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kelo {
 namespace {
 
@@ -53,6 +56,21 @@ std::optional<QRectF> PrintZoomOnReport(const ReportPage& page, QRectF room)
     const QRectF box = room.adjusted(0, TextInset, 0, 0);
     SetGraphPage(page.Sheet(), box);
     return box;
+}
+
+double PageGraphHeight(double& y, double bottom, double line, bool sharedWithPattern)
+{
+    constexpr double MostGraph = 4000;
+    if (sharedWithPattern) {
+        const double room = std::max(bottom - y, 0.0);
+        const double share = std::round(0.4 * (room - line));
+        return share > LeastPageGraph ? share : room;
+    }
+    y += 300;
+    double room = bottom - y;
+    if (room > 3000)
+        room -= 300;
+    return std::min(room, MostGraph);
 }
 
 double PrintGraphFrame(const ReportPage& page, const QString& title)

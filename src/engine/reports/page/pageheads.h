@@ -18,6 +18,13 @@ double PrintHeadBand(const ReportPage& page, double top, const QStringList& line
 /// Its axis is labelled below the room. Answers the box of the graph, if it was printed.
 std::optional<QRectF> PrintZoomOnReport(const ReportPage& page, QRectF room);
 
+/// The smallest graph that an analysis page prints, in twips.
+inline constexpr double LeastPageGraph = 1200;
+
+/// The height of the graph of an analysis under its list, from `y` down to `bottom`: 40 % of the room when the view
+/// of the pattern shares it, else the room up to 4000 twips, 300 lower. Without the pattern `y` moves down 300 first.
+double PageGraphHeight(double& y, double bottom, double line, bool sharedWithPattern);
+
 /// The large centred title of a page that shows a graph.
 double PrintGraphFrame(const ReportPage& page, const QString& title);
 

@@ -27,9 +27,6 @@
 namespace kelo {
 namespace {
 
-constexpr double LeastPlot = 1200; // twips
-constexpr double MostPlot = 4000;
-
 int HeightOf(const FitProfileRec& p)
 {
     return HasPeakOption(PeakOption::HeightWithBackground) ? p.TopCounts : p.NetHeight();
@@ -179,22 +176,12 @@ bool PrintSizeReport(const QString& title, bool withPattern, bool shareWithPatte
         page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), SizeSummaryText(fit));
         y += line + 500;
         const double bottom = page.Area().bottom() - 500;
-        double room = bottom - y;
-        if (shareWithPattern) {
-            if (const double share = std::round(0.4 * (room - line)); share > LeastPlot)
-                room = share;
-        } else {
-            y += 300;
-            room = bottom - y;
-            if (room > 3000)
-                room -= 300;
-            room = std::min(room, MostPlot);
-        }
-        if (room <= LeastPlot)
+        const double room = PageGraphHeight(y, bottom, line, shareWithPattern);
+        if (room <= LeastPageGraph)
             return;
         DrawSizePlot(page.Sheet(), QRectF(page.Area().left() + 900, y, page.Area().width() - 1500, room), fit);
         y += room;
-        if (withPattern && bottom - y > LeastPlot)
+        if (withPattern && bottom - y > LeastPageGraph)
             PrintZoomOnReport(page, QRectF(page.Area().left(), y + line, page.Area().width(), bottom - y - line));
     });
 }

@@ -28,8 +28,6 @@ namespace kelo {
 namespace {
 
 constexpr int ParabolicColumns = 5;
-constexpr double LeastPlot = 1200; // twips
-constexpr double MostPlot = 4000;
 
 /// With the decimals of the stress settings, which lists, reports and the page share.
 class StressDecimals {
@@ -246,19 +244,8 @@ bool PrintStressReport(const QString& preset, int shownPhi, bool largePlot)
         page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), result);
         y += line + 500;
         const double bottom = page.Area().bottom() - 500;
-        double h = bottom - y;
-        if (largePlot) {
-            h = std::max(h, 0.0);
-            if (const double share = std::round(0.4 * (h - line)); share > LeastPlot)
-                h = share;
-        } else {
-            y += 300;
-            h = bottom - y;
-            if (h > 3000)
-                h -= 300;
-            h = std::min(h, MostPlot);
-        }
-        if (h > LeastPlot) {
+        const double h = PageGraphHeight(y, bottom, line, largePlot);
+        if (h > LeastPageGraph) {
             const QRectF box(page.Area().left() + 900, y, page.Area().width() - 1500, h);
             DrawStressPlot(page.Sheet(), box, AnalyseStress(shownPhi),
                            PhiGroups().size() > 1 ? PhiCaption(shownPhi) : QString());
