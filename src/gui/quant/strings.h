@@ -68,7 +68,7 @@ constexpr ResText ReportScaleTip{47323, "Scale Factor of Graph on Report"};
 constexpr ResText FontSizeTip{47324, "Font Size (points):"};
 constexpr ResText Seek{47330, "Seek"};
 constexpr ResText DialogLayout{8043, "Dialog Layout"};
-constexpr ResText ClickToToggle{59634, "Click to Toggle"};
+constexpr ResText ClickToToggle{59731, "Click to Toggle"};
 constexpr ResText PrintSizeTip{49157, "R>Setup Printer, Ctrl=Include Pattern on Print"};
 constexpr ResText Palette{59623, "Palette"};
 constexpr ResText TitleColorTip{40929, "Graph Title Color"};
