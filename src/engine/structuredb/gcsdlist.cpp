@@ -1,9 +1,11 @@
 #include "engine/structuredb/gcsdlist.h"
 
+#include "engine/core/folders.h"
 #include "engine/refdb/cardtests.h"
 #include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/spacegroups.h"
 #include "platform/numberparse.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +58,8 @@ double SortValue(const GcsdEntry& e, CSDSortCode code)
 
 std::vector<CSDListEntry> ListGcsd(const QString& gcsdPath)
 {
+    // A compaction, renumbering or merge that was killed half-way is completed first, so that the parts fit.
+    FinishSavesIn(FolderPart(CSDPartPath(gcsdPath, int(GcsdPart::Directory))));
     std::vector<CSDListEntry> list;
     const std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
     list.reserve(entries.size());

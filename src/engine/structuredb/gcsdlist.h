@@ -16,7 +16,8 @@ struct CSDListEntry {
     QString Formula;
 };
 
-/// Every record with its phase ID and formula. Throws Error on a damaged set.
+/// Every record with its phase ID and formula, once a save of the set that was killed is completed. Throws Error on a
+/// damaged set.
 std::vector<CSDListEntry> ListGcsd(const QString& gcsdPath);
 
 /// The sort codes of the columns; stored with a window's choice, negative for descending.

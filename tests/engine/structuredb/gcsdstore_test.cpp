@@ -1,5 +1,6 @@
 #include "engine/core/settings/databasepaths.h"
 #include "engine/refdb/databases.h"
+#include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/spacegroups.h"
@@ -7,7 +8,9 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
+#include "support/killedswap.h"
 
+#include <QDir>
 #include <QFile>
 #include <gmock/gmock.h>
 
@@ -144,6 +147,42 @@ TEST_F(GcsdStore, CompactionDropsTheMarkedAndKeepsTheNumbers)
     MarkGcsdDeleted(path, 2, true);
     CompactGcsd(path);
     EXPECT_EQ(AddCSDPhase(path, Salt(6), {"new", "Na Cl"}).Number, 4);
+}
+
+TEST_F(GcsdStore, ACompactionKilledAtAnyStepLeavesTheOldSetOrTheNewOneOnceListed)
+{
+    const QString path = Filled("own.csd", 1, 3);
+    MarkGcsdDeleted(path, 2, true);
+    const auto parts = [&] {
+        std::vector<QByteArray> contents;
+        for (const int kind : {1, 2, 3, 4})
+            contents.push_back(QFileInfo::exists(CSDPartPath(path, kind)) ? ReadBytes(CSDPartPath(path, kind)) : "");
+        return contents;
+    };
+    const auto before = parts();
+    const auto restore = [&] {
+        for (const QString& file : QDir(RefDbPaths.CsdFolder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(RefDbPaths.CsdFolder + file);
+        for (int kind = 1; kind <= 4; ++kind)
+            SaveBytes(CSDPartPath(path, kind), before[size_t(kind - 1)]);
+    };
+    const auto compact = [&] { CompactGcsd(path); };
+    ASSERT_TRUE(RunKilledAtSwapStep(0, compact));
+    const auto after = parts();
+    ASSERT_NE(after, before);
+
+    bool finished = false;
+    int steps = 0;
+    for (int step = 1; !finished; ++step) {
+        restore();
+        finished = RunKilledAtSwapStep(step, compact);
+        steps = step;
+        const std::vector<CSDListEntry> listed = ListGcsd(path);
+        const auto now = parts();
+        EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
+        EXPECT_EQ(listed.size(), now == before ? 3U : 2U) << step;
+    }
+    EXPECT_GT(steps, 8); // two for each of the four parts at least
 }
 
 TEST_F(GcsdStore, MergingAppendsTheOtherWithNumbersThatGoOn)
