@@ -7,6 +7,7 @@
 #include "platform/textfile.h"
 #include "xmlbrowser/browserwindow.h"
 #include "xmlbrowser/document.h"
+#include "xmlbrowser/settingsfile.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -27,16 +28,10 @@ constexpr int MostRecentFiles = 32;
 class StandaloneHost : public XmlBrowserHost {
 public:
     StandaloneHost()
-        : m_settings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/qlv-xml.ini")
+        : m_settings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/qlv-xml.ini"),
+          m_stored(ParseBrowserSettings(FileExists(m_settings) ? ReadLines(m_settings) : QStringList())),
+          m_files(m_stored.Files)
     {
-        for (const QString& line : FileExists(m_settings) ? ReadLines(m_settings) : QStringList()) {
-            const QString key = line.left(4).toLower();
-            const QString value = line.mid(5).trimmed();
-            if (key == "form")
-                m_form = value.split(' ', Qt::SkipEmptyParts);
-            else if (key == "file" && FileExists(value))
-                m_files << value;
-        }
     }
 
     void Hint(const QString& text, bool beep) override
@@ -106,33 +101,18 @@ public:
     void SetRecentFiles(const QStringList& files) override { m_files = files.mid(0, MostRecentFiles); }
     void RestorePlace(QWidget& window) override
     {
-        if (m_form.size() < 5)
-            return;
-        if (m_form[0].toInt() == 2) {
+        if (m_stored.Maximized) {
             window.setWindowState(Qt::WindowMaximized);
-            return;
-        }
-        const QRect place(m_form[1].toInt(), m_form[2].toInt(), m_form[3].toInt(), m_form[4].toInt());
-        if (place.width() > 100 && place.height() > 100) {
-            window.resize(place.size());
-            window.move(place.topLeft());
+        } else if (m_stored.Place) {
+            window.resize(m_stored.Place->size());
+            window.move(m_stored.Place->topLeft());
         }
     }
     void StorePlace(const QWidget& window) override
     {
-        const int state = window.isMaximized() ? 2 : 0;
-        const QRect place = window.geometry();
-        QStringList lines{QString("form= %1  %2  %3  %4  %5 ")
-                              .arg(state)
-                              .arg(place.left())
-                              .arg(place.top())
-                              .arg(place.width())
-                              .arg(place.height())};
-        for (const QString& file : m_files)
-            lines << "file= " + file;
         try {
             QDir().mkpath(QFileInfo(m_settings).path());
-            SaveLines(m_settings, lines);
+            SaveLines(m_settings, BrowserSettingsLines(window.isMaximized(), window.geometry(), m_files));
         } catch (const Error&) { // a settings file that cannot be written costs only the next start's place
         }
     }
@@ -155,7 +135,7 @@ private:
     static QString Title() { return QApplication::applicationDisplayName(); }
 
     QString m_settings;
-    QStringList m_form;
+    BrowserSettings m_stored;
     QStringList m_files;
 };
 

@@ -1,0 +1,34 @@
+#include "support/sandbox.h"
+#include "xmlbrowser/settingsfile.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(BrowserSettings, ComeBackAndKeepOnlyWhatCanBeUsed)
+{
+    const QString kept = WriteScratch("kept.xml", "<a/>");
+    const QStringList lines = BrowserSettingsLines(false, {10, 20, 640, 480}, {kept, Scratch("gone.xml")});
+    const BrowserSettings read = ParseBrowserSettings(lines);
+    EXPECT_FALSE(read.Maximized);
+    EXPECT_EQ(read.Place, QRect(10, 20, 640, 480));
+    EXPECT_EQ(read.Files, QStringList{kept});
+
+    struct Case {
+        const char* Form;
+        bool Maximized;
+        bool Placed;
+    };
+    for (const auto& [form, maximized, placed] :
+         {Case{"form= 2  0  0  800  600 ", true, true}, Case{"FORM= 0 1 2 50 600", false, false},
+          Case{"form= 0 1 2", false, false}, Case{"form= x -99999999999 y 300 300", false, true},
+          Case{"form=", false, false}}) {
+        const BrowserSettings settings = ParseBrowserSettings({form});
+        EXPECT_EQ(settings.Maximized, maximized) << form;
+        EXPECT_EQ(settings.Place.has_value(), placed) << form;
+    }
+}
+
+} // namespace
+} // namespace kelo
