@@ -10,10 +10,12 @@
 #include "engine/core/settings/settingsfile.h"
 #include "engine/explorer/explorersettings.h"
 #include "engine/explorer/foldercache.h"
+#include "engine/indexing/hitfile.h"
 #include "engine/macros/macrofile.h"
 #include "engine/model/globals.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/quant/quantfile.h"
+#include "engine/refdb/import/listdescription.h"
 #include "engine/refdb/index/cardindex.h"
 #include "engine/refdb/index/mineralindex.h"
 #include "engine/refdb/index/patterntable.h"
@@ -32,12 +34,18 @@
 #include "engine/stress/latticefiles.h"
 #include "engine/stress/stressfiles.h"
 #include "engine/structuredb/categories.h"
+#include "engine/structuredb/gcsdlist.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/structuretypes.h"
+#include "engine/structures/database/gcsd.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/files/icsdtextreader.h"
 #include "engine/structures/files/pwdreader.h"
 #include "engine/structures/files/webpagereader.h"
 #include "engine/structures/files/xmlreader.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/loader.h"
@@ -45,10 +53,18 @@
 #include "engine/xmlfiles/linecontent.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/places.h"
 #include "platform/registry.h"
 #include "platform/safesave.h"
+#include "platform/textfile.h"
+#include "xmlbrowser/document.h"
+#include "xmlbrowser/metafileplayer.h"
+#include "xmlbrowser/resultlists.h"
+#include "xmlbrowser/scan.h"
+#include "xmlbrowser/settingsfile.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -91,6 +107,120 @@ void ReadStructure(const std::function<void()>& read)
     }
 }
 
+/// A small structure for the stores that the structure files fill.
+Structure SampleStructure()
+{
+    static const Structure salt = ReadCifText(R"(data_salt
+_cell_length_a 5.6402
+_cell_length_b 5.6402
+_cell_length_c 5.6402
+_cell_angle_alpha 90
+_cell_angle_beta 90
+_cell_angle_gamma 90
+_symmetry_space_group_name_H-M 'F m -3 m'
+loop_
+_atom_site_label
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+Na1 0 0 0
+Cl1 0.5 0.5 0.5
+)",
+                                              {})
+                                      .Value;
+    return salt;
+}
+
+/// The four parts of a structure database must fit each other too, so the input says which bits of one part of a
+/// sound set to flip.
+void ReadDamagedStructureDatabase(const QString& extension, const QByteArray& damage)
+{
+    const QString base = WorkFolder + "set.csd";
+    QDir(CSDStructFolder(base)).removeRecursively();
+    for (const int kind : {1, 2, 3, 4})
+        QFile::remove(CSDPartPath(base, kind, false));
+    CreateGcsd(base, 100);
+    Structure structure = SampleStructure();
+    AddCSDPhase(base, structure, {"salt", "Na Cl", "by hand", "a note"});
+    structure.Cell.Lengths[0] = 5.7F;
+    AddCSDPhase(base, structure, {"stretched salt", "Na Cl"});
+
+    const QString part = SetFileExt(base, extension);
+    QByteArray bytes = ReadBytes(part);
+    for (qsizetype i = 0; i < std::min(bytes.size(), damage.size()); ++i)
+        bytes[i] = char(bytes[i] ^ damage[i]);
+    SaveBytes(part, bytes.size() < damage.size() ? bytes + damage.mid(bytes.size()) : bytes);
+
+    (void)ReadGcsdCounts(base);
+    (void)ReadGcsdNotice(base);
+    std::vector<GcsdEntry> entries;
+    ReadStructure([&] { entries = ReadGcsdDirectory(base); });
+    for (const GcsdEntry& entry : entries)
+        ReadStructure([&] { ReadGcsdStructure(base, entry); });
+    ReadStructure([&] { ReadGcsdTexts(base, entries); });
+    ReadStructure([&] { ListGcsd(base); });
+    ReadStructure([&] { FindDuplicateCSD(base, structure, {"salt", "Na Cl"}); });
+}
+
+/// The user's space groups join the table, and each gives its operators.
+void ReadUserSpaceGroups(const QString& path)
+{
+    SaveBytes(UserSGFile("xyz"), ReadBytes(path));
+    SpaceGroupTable.Clear();
+    ReadSGTable();
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        if (SpaceGroupTable[entry].IsUserGroup()) {
+            SpaceGroupName(true, entry);
+            ReadStructure([entry] { ReadSymOps(entry); });
+        }
+    }
+    QFile::remove(UserSGFile("xyz"));
+    SpaceGroupTable.Clear();
+    ReadSGTable();
+}
+
+void ReadStructureTypeFile(const QString& path)
+{
+    Structure structure = SampleStructure();
+    for (const Structure& type : ReadStructureTypes(path)) {
+        StructureTypeItem(type);
+        ApplyStructureType(structure, type);
+    }
+}
+
+/// A slot of indexing hits beside the current pattern, taken into the work as the indexing window does.
+void ReadIndexingHits(const QString& path)
+{
+    SaveBytes(IndexHitFileName(0), ReadBytes(path));
+    if (const std::optional<IndexHitFile> file = ReadIndexHitFile(0)) {
+        IndexingState state;
+        CellRec options;
+        UseIndexHitFile(*file, state, options);
+    }
+    ListIndexHitFiles();
+}
+
+/// A document as the XML browser shows it: its tree, the graph or picture of every element, and its result lists.
+void BrowseXml(const QString& path)
+{
+    XmlNode root = LoadXmlDocument(path);
+    DocumentCrcState(root);
+    DocumentNote(root);
+    for (const TreeRow& row : ListTree(root).Rows) {
+        NodeLabel(*row.Node);
+        CommentOf(*row.Node);
+        if (HasGraphData(*row.Node, row.Parent)) {
+            const ScanData scan = ReadScan(*row.Node, row.Parent);
+            if (!scan.Picture.isEmpty() && scan.PictureType.compare("wmf", Qt::CaseInsensitive) == 0)
+                PlayMetafile(scan.Picture, 200);
+        }
+        if (IsResultListName(row.Node->Name))
+            ResultListText("list", ListOfResults(*row.Node));
+        if (IsEmbeddedFileName(row.Node->Name))
+            EmbeddedBytes(*row.Node);
+    }
+}
+
 /// Every input is a structure file too, of the kind its extension names.
 void ReadStructureFile(const QString& extension, const QString& path)
 {
@@ -113,6 +243,7 @@ void ReadXml(const QString& path)
         ReadXmlLineLists(*root);
     LoadPatternFile({path});
     LoadReport(path);
+    ReadStructure([&] { BrowseXml(path); });
 }
 
 /// The explorer's cache, as its window reads it: the counts of every type and the tree of one.
@@ -193,10 +324,18 @@ void Parse(const QString& extension, const QByteArray& content)
         {"tab", ReadCategories},
         {"xpx", ReadFolderCache},
         {"fxp", [](const QString& path) { ParseExplorerSettings(ReadBytes(path)); }},
+        {"xyz", ReadUserSpaceGroups},
+        {"typ", ReadStructureTypeFile},
+        {"is0", ReadIndexingHits},
+        {"dff", [](const QString& path) { ReadDescription(path); }},
+        {"qlvini", [](const QString& path) { ParseBrowserSettings(ReadLines(path)); }},
+        {"wmf", [](const QString& path) { PlayMetafile(ReadBytes(path), 200); }},
     };
     const QString path = InputBase() + '.' + extension;
     if (std::ranges::count(IndexExtensions, extension) > 0)
         return ReadDamagedIndex(path, content);
+    if (QStringList{"csd", "csa", "csc", "csb"}.contains(extension))
+        return ReadDamagedStructureDatabase(extension, content);
 
     SaveBytes(path, content);
     SaveBytes(ProgFileName(extension), content);
