@@ -1,9 +1,11 @@
 // The Global tab of the fitting window: the background model, the instrument terms and the profile shape.
 
 #include "engine/core/changes.h"
+#include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/setup.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
+#include "platform/numbertext.h"
 
 namespace kelo {
 namespace {
@@ -116,11 +118,70 @@ Item ProfileShape(WholeFitView& view)
                   Row{Check("Caglioti", Str::CagliotiFwhm, g.OptCaglioti), Stretch{}}, Grid(2, rows)};
 }
 
+constexpr std::array<const char*, AmorphParamsEach> AmorphCaptions{"T2", "HT", "FW", "SH", "SK"};
+constexpr std::array<ResText, AmorphParamsEach> AmorphTips{Str::TwoTheta, Str::Height, Str::Fwhm, Str::WpfSHTip,
+                                                           Str::WpfSKTip};
+
+float StartHeight()
+{
+    const WPFGlobalRec& g = CurrentWPFModel.Global;
+    return AmorphousHeightAt(g, CurrentWPFData(), AmorphStartCentre);
+}
+
+Item AmorphousRow(WholeFitView& view)
+{
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    const auto kindOf = [&g, &view] { return g.AmorphShape[static_cast<std::size_t>(view.CurAmorph)]; };
+    const auto on = [kindOf] { return kindOf() != AmorphKind::Off; };
+    auto& kind = Choice("qList", {Str::NoAmorphous, Str::AmorphousPearson, Str::AmorphousPseudoVoigt},
+                        {[kindOf] { return int(kindOf()); },
+                         [&g, &view, kindOf](int k) {
+                             if (AmorphKind(k) == kindOf())
+                                 return;
+                             SetAmorphKind(g, view.CurAmorph, AmorphKind(k), StartHeight());
+                             view.RHistory.clear();
+                             RestartRounds(view);
+                             SynthesizeProfile(view);
+                         }});
+    auto& hump = Number(Indexed("txtAPC", 2), {[&view] { return double(view.CurAmorph); },
+                                               [&view](double v) { view.CurAmorph = std::clamp(ToInt(v), 0, 9); }})
+                     .Range(0, AmorphProfileCount - 1)
+                     .Spin(1)
+                     .Width(2)
+                     .Tip(Str::AmorphNumberTip);
+    std::vector<Item> rows;
+    for (int j = 0; j < AmorphParamsEach; ++j) {
+        const ParamFields fields = MakeParamFields(
+            view, "Amorp(" + QString::number(j) + ")", AmorphCaptions[j],
+            [&g, &view, j, on]() -> WPFParamRec* {
+                return on() ? &g.AmorphParam[static_cast<std::size_t>(view.CurAmorph * AmorphParamsEach + j)] : nullptr;
+            },
+            4, [&g, &view, j](double v) { return ClampAmorphValue(g, CurrentWPFData(), view.CurAmorph, j, v); });
+        fields.Flag.Tip(AmorphTips[j]);
+        rows.push_back(ParamRow(fields));
+    }
+    auto& area = Label(Indexed("txtAPC", 0),
+                       [&g, &view] {
+                           const float a = g.AmorphSum[static_cast<std::size_t>(view.CurAmorph)];
+                           return a != 0 ? FormatNum(a, 0) : QString();
+                       })
+                     .Framed()
+                     .Tip(Str::AreaCounts);
+    auto& rir = Number(Indexed("txtAPC", 3), g.AmorphRIR).Range(0, 999).Decimals(2).Tip(Str::RirTip).EnabledIf(on);
+    auto& init = Button("ACInit", Str::RCaption, [&g, &view] {
+                     InitAllAmorphous(g, StartHeight());
+                     view.CurAmorph = 0;
+                     SynthesizeProfile(view);
+                 }).Tip(Str::ReinitializeTip);
+    return Column{Row{Grow(kind), QString("#"), hump, Str::RirCaption, rir, area, init}, Grid(3, rows)};
+}
+
 } // namespace
 
 Item GlobalPage(WholeFitView& view)
 {
-    return Column{BackgroundRow(view), Rule(), InstrumentTerms(view), Rule(), ProfileShape(view), Stretch{}};
+    return Column{BackgroundRow(view), Rule(), InstrumentTerms(view), Rule(),
+                  ProfileShape(view),  Rule(), AmorphousRow(view),    Stretch{}};
 }
 
 } // namespace kelo

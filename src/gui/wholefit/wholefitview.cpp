@@ -10,6 +10,7 @@
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/structurefiles.h"
+#include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/setup.h"
@@ -241,6 +242,9 @@ void ResetModel(WholeFitView& view)
     const WPFGlobalRec options = CurrentWPFModel.Global;
     CurrentWPFModel = CurrentDefaultModel();
     CopyWPFOptions(options, CurrentWPFModel.Global);
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    InitAllAmorphous(g, AmorphousHeightAt(g, CurrentWPFData(), AmorphStartCentre));
+    view.CurAmorph = 0;
     view.CurPhase = -1;
     view.RHistory.clear();
     view.Converged.reset();
@@ -295,7 +299,8 @@ NumberField& RoundField(const QString& name, const std::function<int()>& get, co
         .Tip(Str::RoundTip);
 }
 
-ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals)
+ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals,
+                            std::function<float(double)> limit)
 {
     const auto has = [param] { return param() != nullptr; };
     auto& flag = Check(Indexed("c" + name, 0), std::move(caption),
@@ -306,9 +311,11 @@ ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText ca
                         }})
                      .EnabledIf(has);
     auto& value = Number(Indexed("t" + name, 0), {[param] { return param() ? double(param()->Value) : 0.0; },
-                                                  [param](double v) {
-                                                      if (WPFParamRec* p = param())
-                                                          SetParam(*p, float(v));
+                                                  [param, limit](double v) {
+                                                      WPFParamRec* p = param();
+                                                      const float value = limit ? limit(v) : float(v);
+                                                      if (p && std::abs(value - p->Value) > 0.0001F)
+                                                          SetParam(*p, value);
                                                   }})
                       .Decimals(decimals)
                       .Range(-1e9, 1e9)

@@ -17,6 +17,7 @@ struct WholeFitView {
     int GraphMode = 0;  // R%, Pies, Bars, FWHM
     int StartRound = 1; // the round that the next refinement begins with
     int Region = 0;     // selected in the list of excluded regions, from 0
+    int CurAmorph = 0;  // the amorphous hump shown, 0..9
     bool IgnoreRegions = false;
     bool BackLocked = false;
     bool ShowDifference = true;
@@ -73,7 +74,9 @@ struct ParamFields {
     NumberField& Round;
 };
 using ParamRef = std::function<WPFParamRec*()>;
-ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals);
+/// `limit`, when given, brings a typed value into the parameter's limits before it is stored.
+ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals,
+                            std::function<float(double)> limit = {});
 /// The field of a round, 1 to 9.
 NumberField& RoundField(const QString& name, const std::function<int()>& get, const std::function<void(int)>& set);
 /// The same, in a row: flag, value, round.

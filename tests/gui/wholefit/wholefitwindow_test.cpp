@@ -305,6 +305,27 @@ TEST(xWhole, KeepsItsOptionsFromOneOpeningToTheNext)
     EXPECT_EQ(TextOf("tBack(0)"), "5") << "a locked background keeps its order";
 }
 
+TEST(xWhole, AnAmorphousHumpStartsFromThePatternAndKeepsItsLimits)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    EXPECT_FALSE(IsEnabled("tAmorp(2)(0)")) << "no kind";
+    Type("txtAPC(2)", "3");
+    Pick("qList", "Amorphous Profile = pseudo-Voigt");
+    const WPFGlobalRec& g = CurrentWPFModel.Global;
+    EXPECT_EQ(g.AmorphShape[3], AmorphKind::PseudoVoigt);
+    ASSERT_TRUE(IsEnabled("tAmorp(2)(0)"));
+    EXPECT_EQ(TextOf("tAmorp(0)(0)"), "22.0");
+    EXPECT_GE(g.AmorphParam[16].Value, 10) << "the height of the pattern there";
+    EXPECT_TRUE(Find<QCheckBox>("cAmorp(3)(0)").isChecked());
+    Type("tAmorp(3)(0)", "1.7");
+    EXPECT_FLOAT_EQ(g.AmorphParam[18].Value, 1) << "a Lorentzian fraction at most 1";
+    Type("txtAPC(2)", "0");
+    EXPECT_FALSE(IsEnabled("tAmorp(2)(0)")) << "hump 0 has no kind";
+    Shoot("xWhole-amorphous");
+}
+
 TEST(xWhole, SaysWhenNothingIsFlagged)
 {
     SKIP_WITHOUT_SHARED_DATA();
