@@ -123,16 +123,16 @@ constexpr ResText NoHydrogen{59619, "There is no hydrogen on atom list."};
 constexpr ResText ShowAtomsTip{59620, "Show Atomic Controls (Ctrl: Convert to Structureless)"};
 constexpr ResText ProfileCorrelations{59621, "Show Profile Correlations"};
 constexpr ResText CorrelationsTip{59622, "Correlations of the Refined Parameters"};
-constexpr ResText NoAmorphous{59633, "No Amorphous Profile"};
-constexpr ResText AmorphousPearson{59634, "Amorphous Profile = Pearson-VII"};
-constexpr ResText AmorphousPseudoVoigt{59635, "Amorphous Profile = pseudo-Voigt"};
-constexpr ResText AmorphNumberTip{59636, "Amorphous Profile # from 0 to 9"};
+constexpr ResText NoAmorphous{61700, "No Amorphous Profile"};
+constexpr ResText AmorphousPearson{61701, "Amorphous Profile = Pearson-VII"};
+constexpr ResText AmorphousPseudoVoigt{61702, "Amorphous Profile = pseudo-Voigt"};
+constexpr ResText AmorphNumberTip{61703, "Amorphous Profile # from 0 to 9"};
 constexpr ResText TwoTheta{1650, "2-Theta"};
 constexpr ResText Height{1661, "Height"};
 constexpr ResText WpfSHTip{41309, "Exponent/Lorentzian"};
 constexpr ResText WpfSKTip{41310, "Skewness/Asymmetry"};
 constexpr ResText AreaCounts{757, "Area(Counts)"};
 constexpr ResText RirTip{45108, "Reference Intensity Ratio (I/Ic)"};
-constexpr ResText ReinitializeTip{59637, "Re-initialize Parameters"};
+constexpr ResText ReinitializeTip{61704, "Re-initialize Parameters"};
 
 } // namespace kelo::Str
