@@ -17,12 +17,15 @@
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/status.h"
 #include "engine/core/viewfile.h"
+#include "engine/graphics/page/printing.h"
+#include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/cardtests.h"
 #include "engine/refdb/databasetexts.h"
 #include "engine/refdb/editors/entrychecks.h"
 #include "engine/reports/page/tablereport.h"
+#include "engine/reports/structurereport.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/view/listentries.h"
 #include "engine/structuredb/categories.h"
@@ -36,6 +39,7 @@
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/symmetry/laueclasses.h"
+#include "engine/surface/printer.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
@@ -112,6 +116,7 @@ private:
     void ExportListed();
     void FillFindMenu(Menu& menu);
     void PlotColumns();
+    void PrintAllStructures();
     void FillCategoryMenu(Menu& menu);
     ListContent CategoryContent();
     void TickCategory(int row, bool ticked);
@@ -255,6 +260,8 @@ Item xCData::FileRow()
             .EnabledIf(hasEntries),
         Button("PrntOK", Str::Print,
                [this] {
+                   if (CtrlDown())
+                       return PrintAllStructures();
                    const auto at = std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name);
                    PrintTable({.Title = at == m_files.end() ? FilePart(CurrentGcsd()) : at->Description,
                                .Tag = "pcs",
@@ -711,6 +718,28 @@ void xCData::FillFindMenu(Menu& menu)
     menu.Add("optFind(15)", Str::CopyrightNotice, [this] { FlipNotice(); }).CheckedIf([this] {
         return m_noticeBox.isVisible();
     });
+}
+
+/// Prints the full data of every listed structure, one after another in one job, until ESC.
+void xCData::PrintAllStructures()
+{
+    constexpr std::size_t ManyStructures = 10;
+    QString question = GetResText(Str::PrintAllListed);
+    if (Listing.Entries.size() >= ManyStructures)
+        question += '\n' + GetResText(Str::QuiteAFewPages);
+    if (!AskOkCancel(question) || !PrinterSetup(PrinterDialog::Skipped, Prefs.ReportOrientation))
+        return;
+    PrintJob job(CurrentPrinter());
+    EscFlush();
+    for (std::size_t i = 0; i < Listing.Entries.size() && !EscPressed(); ++i) {
+        Listing.Selected = int(i) + 1;
+        m_list.FillpList();
+        const CSDListEntry& item = Listing.Entries[i];
+        if (!Guarded("pcs", [&item] { ReadListedStructure(item); }))
+            continue;
+        PrintStructure(CurrentStructure);
+    }
+    Guarded("pcs", [&job] { job.End(); });
 }
 
 /// Plots two columns of the list against each other; a picked point selects its structure, or erases it from the

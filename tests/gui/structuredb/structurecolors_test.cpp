@@ -10,6 +10,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "gui/structuredb/structurelist.h"
+#include "support/engine/reportsheets.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -123,6 +124,21 @@ TEST_F(StructureListLooks, TheScatterPlotGetsColumnsEdgesAndPicks)
     Settle();
     EXPECT_EQ(Shown().RowCount(), 1);
     EXPECT_EQ(Shown().Rows[0].Cells[0], "b corundum");
+}
+
+TEST_F(StructureListLooks, CtrlPrintPrintsEveryListedStructureInOneJob)
+{
+    User().Held = Qt::ControlModifier;
+    User().Answers = {Answer::Cancel};
+    Click("PrntOK", Qt::ControlModifier);
+    EXPECT_EQ(User().LastMessage(), "Print full structure data of all listed phases...");
+
+    const ScopedPdfPrinter printer("all");
+    User().Answers = {Answer::Ok};
+    Click("PrntOK", Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(printer.Pages(), 2) << "a page for each structure";
+    EXPECT_EQ(CurrentStructure.Name, "b corundum") << "the last one read";
 }
 
 } // namespace
