@@ -145,7 +145,7 @@ constexpr ResText Triclinic{3301, "Triclinic"};
 constexpr ResText ScatterPlot{2000, "&X-Y Scatter-Plot..."};
 constexpr ResText IcsdAccess{7055, "FIZ-ICSD &Access..."};
 
-constexpr ResText PrintAllListed{59637, "Print full structure data of all listed phases..."};
+constexpr ResText PrintAllListed{61705, "Print full structure data of all listed phases..."};
 constexpr ResText QuiteAFewPages{40229, "This print job will take quite a few pages - Proceed?"};
 
 } // namespace kelo::Str
