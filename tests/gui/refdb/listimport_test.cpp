@@ -34,6 +34,22 @@ TEST(ListImport, ReadsSetAfterSetByKeywordsAndColumns)
     EXPECT_THROW(ParseDILists({"3.0 50"}, {.Listing = "1"}), Error);
 }
 
+TEST(ListImport, ShortLinesAndTakenColumns)
+{
+    // A line is short without its trailing blanks, and is then not counted among the lines that the list states.
+    const auto sized =
+        ParseDILists({"n=2", "d(A)", "3.0 50 1 0 0", "7      ", "2.0 40 1 1 0"}, {.Listing = "d(A)", .ListSize = "n="});
+    ASSERT_EQ(sized.size(), 1U);
+    ASSERT_EQ(sized[0].Lines.size(), 2U);
+    EXPECT_FLOAT_EQ(sized[0].Lines[1].D, 2.0F);
+
+    // Two fields in one column: the intensity wins over the indices, which then read 0.
+    const auto shared = ParseDILists({"d(A)", "3.0 50 1 0 0", "2.0 40 1 1 0"}, {.Indices = {2, 4}, .Listing = "d(A)"});
+    ASSERT_EQ(shared.size(), 1U);
+    EXPECT_EQ(shared[0].Lines.at(0).Intensity, 5000);
+    EXPECT_FALSE(shared[0].HasHKL);
+}
+
 TEST(ListImport, AFaultInALaterSetKeepsTheSetsBeforeIt)
 {
     const QStringList first{"d(A)", "3.0 50 1 0 0", "2.0 40 1 1 0", "END"};

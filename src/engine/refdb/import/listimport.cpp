@@ -64,20 +64,48 @@ struct ForeignLine {
     std::array<int, 3> Hkl{};
 };
 
+/// In column mode the items are taken from the left: each column is the angle, the intensity or the first of the
+/// indices, in that order of precedence, and the indices take the two columns after theirs too. A field whose column
+/// another field took reads 0.
+std::vector<double> ColumnFields(const QString& text, const DIListDesc& description)
+{
+    std::vector<double> fields(5); // the angle, the intensity, h, k, l
+    int expected = 1 + int(description.INTOK) + int(description.HKLOK);
+    QString rest = text.trimmed();
+    for (int column = 1; expected > 0 && !rest.isEmpty(); ++column) {
+        const double item = NextListVal(rest);
+        if (column == description.Angles.Position) {
+            fields[0] = item;
+        } else if (description.INTOK && column == description.Intensity.Position) {
+            fields[1] = item;
+        } else if (description.HKLOK && column == description.Indices.Position) {
+            fields[2] = item;
+            fields[3] = rest.isEmpty() ? 0 : NextListVal(rest);
+            fields[4] = rest.isEmpty() ? 0 : NextListVal(rest);
+            column += 2;
+        } else {
+            continue;
+        }
+        --expected;
+    }
+    return fields;
+}
+
 ForeignLine ParseLine(const QString& text, const DIListDesc& description)
 {
-    QList<double> items;
-    for (QString rest = text.trimmed(); description.CColumn && !rest.isEmpty();)
-        items << NextListVal(rest);
-    const auto value = [&](ListFieldPlace place, int fieldsOn = 0) {
-        return description.CColumn ? items.value(place.Position - 1 + fieldsOn) : Val(Cut(text, place, fieldsOn));
-    };
-
-    ForeignLine line{.D = description.Dsp2TH ? TwoThetaToD(value(description.Angles)) : value(description.Angles)};
+    std::vector<double> fields;
+    if (description.CColumn) {
+        fields = ColumnFields(text, description);
+    } else {
+        fields = {Val(Cut(text, description.Angles)), Val(Cut(text, description.Intensity))};
+        for (int axis = 0; axis < 3; ++axis)
+            fields.push_back(Val(Cut(text, description.Indices, axis)));
+    }
+    ForeignLine line{.D = description.Dsp2TH ? TwoThetaToD(fields[0]) : fields[0]};
     if (description.INTOK)
-        line.Intensity = value(description.Intensity);
+        line.Intensity = fields[1];
     for (int axis = 0; description.HKLOK && axis < 3; ++axis) {
-        line.Hkl[axis] = ToInt(value(description.Indices, axis));
+        line.Hkl[axis] = ToInt(fields[std::size_t(2 + axis)]);
         if (std::abs(line.Hkl[axis]) > LargestIndex)
             ThrowBadData();
     }
@@ -158,8 +186,11 @@ private:
     {
         std::vector<ForeignLine> lines;
         for (int examined = 0; examined < limit && m_next < m_text.size();) {
-            const QString& text = m_text[m_next++];
-            if (text.trimmed().isEmpty() || text.size() < ShortestLine || HasKeyword(text, m_description.Header))
+            // Trailing blanks do not count towards the length of a line; leading ones do, and stay for the fields.
+            QString text = m_text[m_next++];
+            while (!text.isEmpty() && text.back().isSpace())
+                text.chop(1);
+            if (text.size() < ShortestLine || HasKeyword(text, m_description.Header))
                 continue;
             if (LinesAfterSet() == 0 && HasKeyword(text, m_description.ListEnd))
                 break;
