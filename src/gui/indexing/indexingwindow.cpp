@@ -18,6 +18,7 @@
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structures/spacegroups.h"
+#include "gui/indexing/fittinghandover.h"
 #include "gui/indexing/strings.h"
 #include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
@@ -68,7 +69,9 @@ public:
                     .OnRightClick([] { AskSimilarPercent(); })
                     .Tip(Str::FindSimilarTip)
                     .EnabledIf(Idle([] { return Indexing.Hits.Has(Indexing.SelHit); })),
-                Button("DoWPF", "&WPF").Tip("Whole Pattern Fitting of Selected Cell").EnabledIf([] { return false; }),
+                Button("DoWPF", "&WPF", [this] { FitSelected(); }).Tip(Str::WholePatternFittingTip).EnabledIf(Idle([] {
+                    return Indexing.Hits.Has(Indexing.SelHit) && HasWindow(WindowId::xWhole);
+                })),
                 Button("CellOK", Str::Refine, [] { RefineSelected(); }).Tip(Str::RefineCellTip).EnabledIf(Idle([] {
                     return Indexing.Hits.Has(Indexing.SelHit) && HasWindow(WindowId::xCell);
                 })),
@@ -81,6 +84,7 @@ public:
         });
         On(Changed::Peaks,
            [this] { m_angleLimitTouched ? void() : void(m_angleLimit = ProposedAngleLimit(m_counted)); });
+        On(Changed::Fits, [this] { UpdateCell(); });
     }
 
 private:
@@ -281,6 +285,35 @@ private:
         }
     }
 
+    /// The selected hit goes to whole pattern fitting, with its reflections that are matched to the peaks.
+    void FitSelected()
+    {
+        if (!Indexing.Hits.Has(Indexing.SelHit))
+            return;
+        ShowIndexHit(Indexing, Indexing.SelHit);
+        Cell = Indexing.Hits[Indexing.SelHit];
+        m_fittedHit = 0;
+        m_refined.reset();
+        if (HandCellToFitting(Cell)) {
+            m_fittedHit = Indexing.SelHit;
+            NewlyRefinedCell(m_refined); // what an earlier fitting refined is not this hit's
+        }
+    }
+
+    /// The hit that was handed to whole pattern fitting takes the cell that a refinement there made of it.
+    void UpdateCell()
+    {
+        if (!Indexing.Hits.Has(m_fittedHit))
+            return;
+        const std::optional<CellRec> refined = NewlyRefinedCell(m_refined);
+        if (!refined)
+            return;
+        TakeRefinedConstants(Indexing.Hits[m_fittedHit], *refined);
+        if (m_fittedHit == Indexing.SelHit)
+            ShowIndexHit(Indexing, m_fittedHit);
+        m_hitList->FillpList();
+    }
+
     static void RefineSelected()
     {
         if (!Indexing.Hits.Has(Indexing.SelHit))
@@ -392,6 +425,8 @@ private:
     int m_counted = 0;
     int m_similar = 0;
     int m_lineRow = 0;
+    int m_fittedHit = 0; // handed to whole pattern fitting
+    std::optional<CellRec> m_refined;
     QString m_fixedText;
     std::vector<int> m_groups{0};
     std::vector<int> m_fileSlots;

@@ -12,6 +12,8 @@
 #include "numlib/cell/reflections.h"
 #include "support/engine/gaussianscan.h"
 #include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
+#include "support/shareddata.h"
 
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -164,6 +166,43 @@ TEST(CellWindow, MarksTheStrayPeak)
     for (const TableRow& row : listing.Rows)
         marked += row.Cells.last() == "x" ? 1 : 0;
     EXPECT_EQ(marked, 1);
+    DiscardWindows();
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(CellWindow, WholePatternFittingRefinesTheCellAndHandsItBack)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    // Peaks at the places of lanthanum hexaboride's first lines, and its cell a little off.
+    PeakList.Clear();
+    CellRec truth{.Lengths = {4.1569F, 4.1569F, 4.1569F}, .MergeLines = true};
+    const std::vector<LineRec> lines = CalcHKL(truth, {.HighDStar = 1 / 1.2, .MaxIndex = 10});
+    for (std::size_t i = 0; i < 10 && i < lines.size(); ++i)
+        PeakList.Add({.TwoTheta = SinToTwoTheta(HalfLambda() / lines[i].D), .Height = 5000, .Background = 500});
+    Cell = {.Lengths = {4.15F, 4.15F, 4.15F}, .TwoThetaLo = 15, .TwoThetaHi = 80};
+    CalibSet.ErrorWindow = 0.3F;
+    CalibSet.LineSource = CellLineSource::AllReflections;
+    CalibSet.ReflKind = ReflContent::CellLines;
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    Click("DoCalc");
+    Settle();
+    ASSERT_GE(PeakHeader.IndexedPeaks, 8);
+    ASSERT_TRUE(IsEnabled("DoWPF"));
+    Click("DoWPF");
+    Settle();
+    ASSERT_TRUE(FormOpen(WindowId::xWhole));
+    Click("DoWPF(8)");
+    Settle();
+    EXPECT_NEAR(Cell.Lengths[0], 4.1569, 0.004);
+    EXPECT_GT(Cell.Esd[0], 0);
+    EXPECT_GE(PeakHeader.IndexedPeaks, 8);
     DiscardWindows();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/processing/calibration/cellrefinement.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/services/files/companions.h"
@@ -22,6 +23,7 @@
 #include "engine/structures/formula.h"
 #include "engine/structures/spacegroups.h"
 #include "gui/indexing/cellboxes.h"
+#include "gui/indexing/fittinghandover.h"
 #include "gui/indexing/refinement/strings.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -73,12 +75,13 @@ public:
                 Button("DoSave", Str::Save, Save).EnabledIf(HasIndexed),
                 Button("DoCopy", Str::Copy, Copy).EnabledIf(HasIndexed), Stretch{},
                 Button("DoCalc", Str::CalcButton, calc),
-                Button("Refine", Str::Refine, [this] { Refine(); }).Default().EnabledIf([] {
-                    return PeakHeader.IndexedPeaks > MinPeaksToRefine(Cell.CrystalSystem);
+                Button("DoWPF", "&WPF", [this] { HandToFitting(); }).Tip(Str::WholePatternFittingTip).EnabledIf([this] {
+                    return !m_fromIndexing && CanRefine() && HasWindow(WindowId::xWhole);
                 }),
-                CloseButton()},
+                Button("Refine", Str::Refine, [this] { Refine(); }).Default().EnabledIf(CanRefine), CloseButton()},
         });
         Sizable(760, 600);
+        On(Changed::Fits, [this] { UpdateCell(); });
         if (taken)
             Calculate(Reassign::Keep);
     }
@@ -89,6 +92,33 @@ private:
         return GetResText(Str::CellRefinementTitle) + " - " + GetResText(Str::PreciseLatticeConstants);
     }
     static bool HasIndexed() { return PeakHeader.IndexedPeaks != 0; }
+    static bool CanRefine() { return PeakHeader.IndexedPeaks > MinPeaksToRefine(Cell.CrystalSystem); }
+
+    /// The working cell goes to whole pattern fitting, with its lines that are matched to the peaks.
+    void HandToFitting()
+    {
+        m_handed = false;
+        m_refined.reset();
+        if (HandCellToFitting(Cell)) {
+            m_handed = true;
+            NewlyRefinedCell(m_refined); // what an earlier fitting refined is not this cell
+        }
+    }
+
+    /// The working cell takes what a refinement in whole pattern fitting made of it, and its lines are matched anew.
+    void UpdateCell()
+    {
+        if (!m_handed)
+            return;
+        const std::optional<CellRec> refined = NewlyRefinedCell(m_refined);
+        if (!refined)
+            return;
+        TakeRefinedConstants(Cell, *refined);
+        PeakHeader.IndexedPeaks = CalibratePeakList(Cell, Refl);
+        ShowDensity();
+        Notify(Changed::Cell | Changed::Peaks);
+    }
+
     static bool ChoosesSymmetry() { return CalibSet.LineSource == CellLineSource::AllReflections; }
 
     static void ToggleCorMode()
@@ -115,17 +145,18 @@ private:
                      {Item(QString()), esds[3], esds[4], esds[5]}},
                 Column{SystemChoice(calc).EnabledIf(ChoosesSymmetry), CentringChoice(calc).EnabledIf(ChoosesSymmetry),
                        SpaceGroupChoice(calc).EnabledIf(ChoosesSymmetry)},
-                Column{Options("optList", {Str::AllPossibleReflections, Str::UsePdfLineList},
+                Column{Group{QString(), Options("optList", {Str::AllPossibleReflections, Str::UsePdfLineList},
                                Bound<int>([] { return int(CalibSet.LineSource); },
                                           [this](int source) {
                                               if (source == int(CalibSet.LineSource))
                                                   return;
                                               CalibSet.LineSource = CellLineSource(source);
                                               Calculate(Reassign::Keep);
-                                          })),
-                       Options("optPrnt", {Str::PrintAllData, Str::OnePagePrintout, Str::PrintCellDataOnly},
-                               Bound<int>([] { return int(CellPrintOption); },
-                                          [](int choice) { CellPrintOption = CellPrintChoice(choice); }))}},
+                                          }))},
+                       Group{QString(), Options("optPrnt", {Str::PrintAllData, Str::OnePagePrintout,
+                                                            Str::PrintCellDataOnly},
+                                                Bound<int>([] { return int(CellPrintOption); },
+                                                           [](int choice) { CellPrintOption = CellPrintChoice(choice); }))}}},
             Row{Str::TwoThetaRange, Number("Cutoff(0)", Cell.TwoThetaLo).Range(1, 175).Decimals(2),
                 Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 179).Decimals(2), Str::ErrorWindow,
                 Number("ErrWin", CalibSet.ErrorWindow).Range(0.05, 1).Decimals(2), Str::OutlierSigma,
@@ -163,6 +194,7 @@ private:
                 ContentsBox("Units", m_fields.Units, [this] { ShowDensity(); }).Width(6).Tip(Str::ZTip),
                 Label("Density", [this] { return m_fields.Density; }).Framed(), Str::VolumeLabel,
                 Label("CellVol", [] { return FormatNum(Cell.Volume, 2) + " A^3"; }).Framed()},
+            Stretch{},
         };
     }
 
@@ -248,6 +280,8 @@ private:
     TableView* m_list = nullptr;
     DensityFields m_fields;
     int m_selected = 0;
+    bool m_handed = false; // the cell went to whole pattern fitting
+    std::optional<CellRec> m_refined;
 };
 
 bool OpenCellRefinement()
