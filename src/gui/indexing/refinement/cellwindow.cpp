@@ -146,17 +146,17 @@ private:
                 Column{SystemChoice(calc).EnabledIf(ChoosesSymmetry), CentringChoice(calc).EnabledIf(ChoosesSymmetry),
                        SpaceGroupChoice(calc).EnabledIf(ChoosesSymmetry)},
                 Column{Group{QString(), Options("optList", {Str::AllPossibleReflections, Str::UsePdfLineList},
-                               Bound<int>([] { return int(CalibSet.LineSource); },
-                                          [this](int source) {
-                                              if (source == int(CalibSet.LineSource))
-                                                  return;
-                                              CalibSet.LineSource = CellLineSource(source);
-                                              Calculate(Reassign::Keep);
-                                          }))},
-                       Group{QString(), Options("optPrnt", {Str::PrintAllData, Str::OnePagePrintout,
-                                                            Str::PrintCellDataOnly},
-                                                Bound<int>([] { return int(CellPrintOption); },
-                                                           [](int choice) { CellPrintOption = CellPrintChoice(choice); }))}}},
+                                                Bound<int>([] { return int(CalibSet.LineSource); },
+                                                           [this](int source) {
+                                                               if (source == int(CalibSet.LineSource))
+                                                                   return;
+                                                               CalibSet.LineSource = CellLineSource(source);
+                                                               Calculate(Reassign::Keep);
+                                                           }))},
+                       Group{QString(),
+                             Options("optPrnt", {Str::PrintAllData, Str::OnePagePrintout, Str::PrintCellDataOnly},
+                                     Bound<int>([] { return int(CellPrintOption); },
+                                                [](int choice) { CellPrintOption = CellPrintChoice(choice); }))}}},
             Row{Str::TwoThetaRange, Number("Cutoff(0)", Cell.TwoThetaLo).Range(1, 175).Decimals(2),
                 Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 179).Decimals(2), Str::ErrorWindow,
                 Number("ErrWin", CalibSet.ErrorWindow).Range(0.05, 1).Decimals(2), Str::OutlierSigma,
