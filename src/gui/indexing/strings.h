@@ -28,7 +28,7 @@ constexpr ResText SimilarSpaceGroupsTip{49239, "Other Space Groups Similar to Se
 constexpr ResText LineSearchGo{40652, "&Go"};
 constexpr ResText Refine{941, "&Refine"};
 constexpr ResText RefineCellTip{49240, "Refine the Unit Cell..."};
-constexpr ResText WholePatternFittingTip{61705, "Whole Pattern Fitting of Selected Cell"};
+constexpr ResText WholePatternFittingTip{61745, "Whole Pattern Fitting of Selected Cell"};
 constexpr ResText SaveHitsTip{49241, "Save Current Indexing Hits"};
 constexpr ResText DeleteHitFileTip{49242, "Delete the Chosen Hit File"};
 constexpr ResText ApplyClassColors{40745, "Apply Colors"};

@@ -23,7 +23,7 @@ constexpr ResText PrintAllData{59203, "Print All Data"};
 constexpr ResText OnePagePrintout{59204, "One Page Printout"};
 constexpr ResText PrintCellDataOnly{59205, "Print Cell Data Only"};
 constexpr ResText SetupPrinterTip{555, "R>Setup Printer"};
-constexpr ResText WholePatternFittingTip{61705, "Whole Pattern Fitting of Selected Cell"};
+constexpr ResText WholePatternFittingTip{61745, "Whole Pattern Fitting of Selected Cell"};
 constexpr ResText TrimLinesTip{868, "Erase reflections not associated with peaks"};
 constexpr ResText ReassignTip{49232, "Reassign peak to reflection above or below"};
 constexpr ResText EsdTag{45212, "(esd)"};
