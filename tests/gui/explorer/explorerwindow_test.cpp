@@ -247,6 +247,8 @@ TEST(ExplorerWindow, KeepsItsPanesColourAndDateRangeAndOffsetsASecondWindow)
     EXPECT_NE(height, 133);
     Press("dList", "Ctrl+G");
     EXPECT_TRUE(Find<TableView>("dList").showGrid());
+    Press("dList", "Ctrl+G");
+    EXPECT_FALSE(Find<TableView>("dList").showGrid());
 
     // The list's colour, in the settings file.
     const QColor before = Find<TableView>("dList").palette().color(QPalette::Base);

@@ -176,5 +176,55 @@ TEST(ThumbnailWindow, PrintsFourByNineOnAPortraitPageAndAnUnreadablePatternLeave
     EXPECT_EQ(printer.Pages(), 2);
 }
 
+TEST(ThumbnailWindow, PrintsATwoThetaAxisWithTicksAndLabelsUnderWideCells)
+{
+    QDir().mkpath(WorkFolder + "axis");
+    const QString path = WritePatternF("axis/a.dif");
+    const Pattern scan = ReadPatternFile(path).Scans.front().Scan;
+    Prefs.ReportOrientation = PageOrientation::Portrait;
+    OpenOptions.PageIDFlags = 1 | 4 | 16; // name, scan settings, axis
+    OpenOptions.PageRowsIndex = 0;
+    const auto labelsBelowTheBox = [&](int perRow) {
+        OpenOptions.PageColsIndex = perRow - 1;
+        const Sheets sheets = RecordReport([&](ReportPage& page) { DrawThumbnailPages(page, {{path}}, {false}); });
+        const std::vector<DrawnFigure> boxes = sheets.front().Figures(Figure::Rect);
+        EXPECT_FALSE(boxes.empty());
+        const double bottom = boxes.empty() ? 0 : boxes.back().Bounds.bottom();
+        std::vector<std::pair<double, double>> labels; // x, value
+        QStringList all;
+        for (const DrawnFigure& text : sheets.front().Figures(Figure::Text)) {
+            all << text.Text;
+            bool number = false;
+            const double value = text.Text.toDouble(&number);
+            if (number && text.Points.front().y() > bottom)
+                labels.emplace_back(text.Points.front().x(), value);
+        }
+        return std::pair{labels, all.join('|')};
+    };
+
+    const auto [labels, texts] = labelsBelowTheBox(2);
+    ASSERT_GE(labels.size(), 3u) << texts.toStdString();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_GE(labels[i].second, scan.StartAngle);
+        EXPECT_LE(labels[i].second, scan.EndAngle);
+        if (i > 0) {
+            EXPECT_GT(labels[i].first, labels[i - 1].first);
+            EXPECT_GT(labels[i].second, labels[i - 1].second);
+        }
+    }
+    EXPECT_TRUE(texts.contains("[a.dif] <")) << "the scan settings fit a wide cell: " << texts.toStdString();
+
+    // Four to a portrait row are too narrow for either.
+    const auto [none, narrow] = labelsBelowTheBox(4);
+    EXPECT_TRUE(none.empty()) << narrow.toStdString();
+    EXPECT_FALSE(narrow.contains("<"));
+
+    OpenOptions.PageColsIndex = 1;
+    OpenOptions.PageRowsIndex = 5;
+    ScopedPdfPrinter printer("thumbnail-axes");
+    PrintThumbnails(PatternSources(8, {path}), std::vector<bool>(8, false));
+    EXPECT_EQ(printer.Pages(), 1);
+}
+
 } // namespace
 } // namespace kelo

@@ -1,9 +1,11 @@
 // The thumbnails as printed pages: each pattern is read again and its curve drawn in a box of the page grid, with a
-// label line and, as the print options ask, its date, its peak-to-noise ratio and its printed note.
+// label line and, as the print options ask, its scan settings, date, peak-to-noise ratio, printed note and 2-theta
+// axis.
 
 #include "gui/explorer/thumbnails/thumbprint.h"
 
 #include "engine/explorer/thumbpage.h"
+#include "engine/graphics/axes/axisticks.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/prefs.h"
 #include "engine/model/printlayout.h"
@@ -12,6 +14,7 @@
 #include "engine/services/files/reportlines.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/work/patternnotes.h"
+#include "engine/surface/typeface.h"
 #include "gui/explorer/thumbnails/strings.h"
 #include "numlib/plot/curve.h"
 #include "platform/numbertext.h"
@@ -26,11 +29,21 @@ namespace {
 
 enum LabelBit { NameBit = 1, IdBit = 2, SettingsBit = 4, DateBit = 8, AxisBit = 16, NoteBit = 32, InsideBit = 64 };
 
-/// The name in brackets and the scan ID, whichever are wanted and fit.
+// Twips.
+constexpr double LeastSettingsWidth = 3000, LeastAxisWidth = 2400;
+constexpr double MajorTick = 60, MinorTick = 30;
+constexpr double AxisPoints = 6;
+constexpr int ManyRows = 5; // more, and the axis labels are smaller
+
+/// The name in brackets, the scan ID and the scan settings in angle brackets, whichever are wanted and fit.
 QString ThumbLabel(const ReportPage& page, const QString& path, const Pattern& scan, int& flags, double width)
 {
     for (;;) {
         QString text = flags & IdBit ? scan.Title.trimmed() : QString();
+        if (flags & SettingsBit) {
+            const QString settings = ScanLine(scan, {.Label = false, .Date = false});
+            text += (text.isEmpty() ? "<" : ", <") + settings + '>';
+        }
         if (text.isEmpty() || flags & NameBit)
             text = '[' + FilePart(path) + "] " + text;
         if (page.TextWidth(text) <= width || !(flags & (IdBit | SettingsBit)))
@@ -62,72 +75,108 @@ void PrintNote(const ReportPage& page, const QString& path, const QRectF& box, b
     }
 }
 
+/// Ticks up from the bottom of the box, and the labels of the major ones below it, as many as have room.
+void PrintAngleAxis(const ReportPage& page, const QRectF& box, const Pattern& scan, double scale)
+{
+    const double from = scan.StartAngle;
+    const double to = scan.EndAngle;
+    if (!(to > from))
+        return;
+    const double twipsPerDegree = box.width() / (to - from);
+    const Font font{.Points = AxisPoints * scale};
+    std::vector<AxisTick> ticks = XTickSteps(XUnit::TwoTheta, from, to);
+    ThinLabels(ticks, twipsPerDegree, font);
+    const Pen pen{.Color = PrintTextColor()};
+    const double height = PlotTextHeight(font) * 1.2;
+    for (const AxisTick& tick : ticks) {
+        if (tick.Value < from || tick.Value > to)
+            continue;
+        const double x = box.left() + (tick.Value - from) * twipsPerDegree;
+        page.Sheet().PlotLine({x, box.bottom()}, {x, box.bottom() - (tick.Major ? MajorTick : MinorTick)}, pen);
+        if (!tick.Label.isEmpty()) {
+            const double width = PlotTextWidth(tick.Label, font) + 30;
+            page.PrintAt({x - width / 2, box.bottom() + 15, width, height}, tick.Label,
+                         {.Alignment = Align::Centre, .Scale = font.Points / page.Face.Points});
+        }
+    }
+}
+
 } // namespace
 
 void PrintThumbnails(const PatternSources& files, const std::vector<bool>& checked)
 {
+    const QString title = ResTextNum(Str::ThumbnailsInFolder, double(files.size())) +
+                          (files.empty() ? QString() : " [" + FolderPart(files.front().Path) + ']');
+    PrintReport({title, "nal"}, [&](ReportPage& page) { DrawThumbnailPages(page, files, checked); });
+}
+
+void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std::vector<bool>& checked)
+{
     const bool all = std::none_of(checked.begin(), checked.end(), [](bool on) { return on; });
     const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
     const ThumbPageGrid grid = ThumbGrid(OpenOptions.PageColsIndex, OpenOptions.PageRowsIndex, landscape);
-    const QString title = ResTextNum(Str::ThumbnailsInFolder, double(files.size())) +
-                          (files.empty() ? QString() : " [" + FolderPart(files.front().Path) + ']');
     int flags = OpenOptions.PageIDFlags;
-    PrintReport({title, "nal"}, [&](ReportPage& page) {
-        const bool inside = flags & InsideBit;
-        const double gap = flags & AxisBit ? 210 : inside ? 30 : 120;
-        const double band = (inside ? 0 : 240) + (flags & AxisBit ? 150 : 0);
-        const QRectF area = page.Area();
-        const double top = area.top() + page.ReportLineHeight(ReportLine::Head);
-        const double cellW = (area.width() - (grid.Columns - 1) * gap) / grid.Columns;
-        const double cellH = (area.bottom() - top - band - (grid.Rows - 1) * band) / grid.Rows;
-        if (cellW < 2400)
-            flags &= ~AxisBit;
-        const double lineHeight = page.ReportLineHeight(ReportLine::Note);
-        int placed = 0;
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            QCoreApplication::processEvents();
-            if (!all && !checked[i])
-                continue;
-            const PatternFile file = ReadPatternFile(files[i].Path);
-            if (!file)
-                continue; // no gap: the next one takes the cell
-            const ThumbCell cell = CellOf(placed, int(i), grid);
-            if (placed > 0 && cell.Column == 0 && cell.Row == 0)
-                page.NewPrintPage();
-            ++placed;
-            const Pattern& scan = file.Scans.front().Scan;
-            const QRectF box(area.left() + cell.Column * (cellW + gap),
-                             top + (inside ? 0 : 240) + cell.Row * (cellH + band), cellW, cellH);
-            page.Sheet().FrameRect(box, {.Color = PrintTextColor()});
+    const QRectF area = page.Area();
+    const double top = area.top() + page.ReportLineHeight(ReportLine::Head);
+    // The smaller the cells, the smaller the letters.
+    page.Face.Points = grid.FontSize;
+    const bool inside = flags & InsideBit;
+    const double gap = flags & AxisBit ? 210 : inside ? 30 : 120;
+    const double cellW = (area.width() - (grid.Columns - 1) * gap) / grid.Columns;
+    if (cellW < LeastSettingsWidth)
+        flags &= ~SettingsBit;
+    if (cellW < LeastAxisWidth)
+        flags &= ~AxisBit;
+    const double axisScale = grid.Rows > ManyRows ? 0.83 : 1;
+    const double band = (inside ? 0 : 240) + (flags & AxisBit ? std::round(axisScale * (inside ? 250 : 150)) : 0);
+    const double cellH = (area.bottom() - top - band - (grid.Rows - 1) * band) / grid.Rows;
+    const double lineHeight = page.ReportLineHeight(ReportLine::Note);
+    int placed = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        QCoreApplication::processEvents();
+        if (!all && !checked[i])
+            continue;
+        const PatternFile file = ReadPatternFile(files[i].Path);
+        if (!file)
+            continue; // no gap: the next one takes the cell
+        const ThumbCell cell = CellOf(placed, int(i), grid);
+        if (placed > 0 && cell.Column == 0 && cell.Row == 0)
+            page.NewPrintPage();
+        ++placed;
+        const Pattern& scan = file.Scans.front().Scan;
+        const QRectF box(area.left() + cell.Column * (cellW + gap),
+                         top + (inside ? 0 : 240) + cell.Row * (cellH + band), cellW, cellH);
+        page.Sheet().FrameRect(box, {.Color = PrintTextColor()});
 
-            const double labelY = inside ? box.top() + 15 : box.top() - lineHeight;
-            QString right;
-            if (OpenOptions.ShowPeakNoise)
-                right = ThumbnailPN(files[i].Path);
-            if (flags & DateBit)
-                right += (right.isEmpty() ? "" : ", ") + DateTimeText(QFileInfo(files[i].Path).lastModified());
-            const double rightWidth = right.isEmpty() ? 0 : page.TextWidth(right) + 60;
-            page.PrintAt({box.left() + 30, labelY, box.width() - 60 - rightWidth, lineHeight},
-                         ThumbLabel(page, files[i].Path, scan, flags, box.width() - 120 - rightWidth));
-            if (!right.isEmpty())
-                page.PrintAt({box.left(), labelY, box.width() - 30, lineHeight}, right, {.Alignment = Align::Right});
-            if (flags & NoteBit)
-                PrintNote(page, files[i].Path, box, inside, lineHeight);
+        const double labelY = inside ? box.top() + 15 : box.top() - lineHeight;
+        // The peak-to-noise ratio goes on the label line where the box has letters inside, else into its corner.
+        const bool ratioOnLabel = inside || flags & NoteBit;
+        QString right;
+        if (OpenOptions.ShowPeakNoise && ratioOnLabel)
+            right = ThumbnailPN(files[i].Path);
+        else if (OpenOptions.ShowPeakNoise)
+            page.PrintAt({box.left(), box.top() + 15, box.width() - 30, lineHeight}, ThumbnailPN(files[i].Path),
+                         {.Alignment = Align::Right});
+        if (flags & DateBit)
+            right += (right.isEmpty() ? "" : ", ") + DateTimeText(QFileInfo(files[i].Path).lastModified());
+        const double rightWidth = right.isEmpty() ? 0 : page.TextWidth(right) + 60;
+        page.PrintAt({box.left() + 30, labelY, box.width() - 60 - rightWidth, lineHeight},
+                     ThumbLabel(page, files[i].Path, scan, flags, box.width() - 120 - rightWidth));
+        if (!right.isEmpty())
+            page.PrintAt({box.left(), labelY, box.width() - 30, lineHeight}, right, {.Alignment = Align::Right});
+        if (flags & NoteBit)
+            PrintNote(page, files[i].Path, box, inside, lineHeight);
 
-            const std::span<const int> counts(scan.Counts.data(), scan.Counts.size());
-            const std::vector<PlotPoint> points = CalcIcon(int(cellW), int(cellH), scan.MaxCount, counts);
-            std::vector<QPointF> curve;
-            for (const PlotPoint& point : points)
-                curve.emplace_back(box.left() + point.X, box.top() + point.Y);
-            page.Sheet().PlotPolyline(
-                curve, {.Color = PrintTextColor(), .Width = double(PrintLayout.PrintLineWidth[PrintPen::Scan])});
-            if (flags & AxisBit) {
-                page.PrintAt({box.left(), box.bottom(), box.width(), lineHeight}, FormatFixed(scan.StartAngle, 2));
-                page.PrintAt({box.left(), box.bottom(), box.width(), lineHeight}, FormatFixed(scan.EndAngle, 2),
-                             {.Alignment = Align::Right});
-            }
-        }
-    });
+        const std::span<const int> counts(scan.Counts.data(), scan.Counts.size());
+        const std::vector<PlotPoint> points = CalcIcon(int(cellW), int(cellH), scan.MaxCount, counts);
+        std::vector<QPointF> curve;
+        for (const PlotPoint& point : points)
+            curve.emplace_back(box.left() + point.X, box.top() + point.Y);
+        page.Sheet().PlotPolyline(
+            curve, {.Color = PrintTextColor(), .Width = double(PrintLayout.PrintLineWidth[PrintPen::Scan])});
+        if (flags & AxisBit)
+            PrintAngleAxis(page, box, scan, axisScale);
+    }
 }
 
 } // namespace kelo
