@@ -64,9 +64,13 @@ public:
         SetLayout(Column{
             Tabs("Tabs", {{"&Parameters", ParametersPage(calc)}, {"&Reflections", ReflectionsPage()}}),
             Row{Label("Panel1", [] { return FitStatsTexts(CellFitStats())[0]; }),
-                Label("Panel2", [] { return FitStatsTexts(CellFitStats())[1]; }).OnClick(ToggleCorMode),
-                Label("Panel3", [] { return FitStatsTexts(CellFitStats())[2]; }).OnClick(ToggleCorMode),
-                Label("Panel4", [] { return FitStatsTexts(CellFitStats())[3]; }), Stretch{},
+                Label("Panel2", [] { return FitStatsTexts(CellFitStats())[1]; })
+                    .OnClick(ToggleCorMode)
+                    .Tip(Str::ToggleCorTip),
+                Label("Panel3", [] { return FitStatsTexts(CellFitStats())[2]; })
+                    .OnClick(ToggleCorMode)
+                    .Tip(Str::ToggleCorTip),
+                Label("Panel4", [] { return FitStatsTexts(CellFitStats())[3]; }).Tip(Str::SmithSnyderTip), Stretch{},
                 Button("ResetOK", "R", [this] { Reset(); })},
             Row{Button("DoPrnt", Str::Print, [] { Print(false); })
                     .OnRightClick([] { Print(true); })
@@ -126,6 +130,14 @@ private:
         CalibSet.CorMode =
             CalibSet.CorMode == AngleCorrection::Calculated ? AngleCorrection::Observed : AngleCorrection::Calculated;
         Notify(Changed::Cell);
+        ShowCorHint();
+    }
+
+    /// The formula of the corrected column, and how to switch it.
+    static void ShowCorHint()
+    {
+        const ResText formula = CalibSet.CorMode == AngleCorrection::Calculated ? Str::CorCalculated : Str::CorObserved;
+        ShowStatus(Status::Plain, GetResText(formula) + " <" + GetResText(Str::ClickCorToToggle) + ">");
     }
 
     static QString EsdText(int slot)
