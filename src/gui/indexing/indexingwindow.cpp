@@ -17,6 +17,7 @@
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/textreports.h"
+#include "engine/services/view/listentries.h"
 #include "engine/structures/spacegroups.h"
 #include "gui/indexing/fittinghandover.h"
 #include "gui/indexing/strings.h"
@@ -84,6 +85,7 @@ public:
         });
         On(Changed::Peaks,
            [this] { m_angleLimitTouched ? void() : void(m_angleLimit = ProposedAngleLimit(m_counted)); });
+        Key("Ctrl+G", ToggleResultOption);
         On(Changed::Fits, [this] { UpdateCell(); });
     }
 

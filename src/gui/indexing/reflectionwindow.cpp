@@ -19,6 +19,7 @@
 #include "engine/reports/page/reportpage.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/textreports.h"
+#include "engine/services/view/listentries.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/geometry/structurehelpers.h"
@@ -94,6 +95,7 @@ public:
         });
         Sizable(720, 560);
         m_resetCell = Cell;
+        Key("Ctrl+G", ToggleResultOption);
         Key("Alt+Left", [this] { StepFocused(0); });
         Key("Alt+Right", [this] { StepFocused(0); });
         if (taken)

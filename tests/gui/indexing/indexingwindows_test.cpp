@@ -9,6 +9,7 @@
 #include "engine/structures/spacegroups.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
+#include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
 #include "support/engine/gaussianscan.h"
 #include "support/gui/driver.h"
@@ -175,17 +176,50 @@ TEST(CellWindow, MarksTheStrayPeak)
 namespace kelo {
 namespace {
 
-TEST(CellWindow, WholePatternFittingRefinesTheCellAndHandsItBack)
+/// Lanthanum hexaboride's pattern with peaks at the places of its first lines; the working cell a little off.
+void LanthanumHexaboride()
 {
-    SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
-    // Peaks at the places of lanthanum hexaboride's first lines, and its cell a little off.
     PeakList.Clear();
     CellRec truth{.Lengths = {4.1569F, 4.1569F, 4.1569F}, .MergeLines = true};
     const std::vector<LineRec> lines = CalcHKL(truth, {.HighDStar = 1 / 1.2, .MaxIndex = 10});
     for (std::size_t i = 0; i < 10 && i < lines.size(); ++i)
         PeakList.Add({.TwoTheta = SinToTwoTheta(HalfLambda() / lines[i].D), .Height = 5000, .Background = 500});
     Cell = {.Lengths = {4.15F, 4.15F, 4.15F}, .TwoThetaLo = 15, .TwoThetaHi = 80};
+}
+
+TEST(IndexingWindow, WholePatternFittingRefinesTheHitAndHandsItBack)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    LanthanumHexaboride();
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    CellRec hit = Cell;
+    hit.Fom = 50;
+    CalcVolume(hit);
+    Indexing.Hits.Add(hit);
+    Indexing.Hits.Add(hit);
+    Find<TableView>("pList").FillpList();
+    ClickRow("pList", 2);
+    Settle();
+    ASSERT_EQ(Indexing.SelHit, 2);
+    Click("DoWPF");
+    Settle();
+    ASSERT_TRUE(FormOpen(WindowId::xWhole));
+    Click("DoWPF(8)");
+    Settle();
+    // The hit that went takes the refined cell; the other stays.
+    EXPECT_NEAR(Indexing.Hits[2].Lengths[0], 4.1569, 0.004);
+    EXPECT_GT(Indexing.Hits[2].Esd[0], 0);
+    EXPECT_EQ(Indexing.Hits[2].Fom, 50);
+    EXPECT_FLOAT_EQ(Indexing.Hits[1].Lengths[0], 4.15F);
+    DiscardWindows();
+}
+
+TEST(CellWindow, WholePatternFittingRefinesTheCellAndHandsItBack)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    LanthanumHexaboride();
     CalibSet.ErrorWindow = 0.3F;
     CalibSet.LineSource = CellLineSource::AllReflections;
     CalibSet.ReflKind = ReflContent::CellLines;

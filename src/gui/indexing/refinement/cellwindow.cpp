@@ -19,6 +19,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/textreports.h"
+#include "engine/services/view/listentries.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/spacegroups.h"
@@ -85,6 +86,7 @@ public:
                 Button("Refine", Str::Refine, [this] { Refine(); }).Default().EnabledIf(CanRefine), CloseButton()},
         });
         Sizable(760, 600);
+        Key("Ctrl+G", ToggleResultOption);
         On(Changed::Fits, [this] { UpdateCell(); });
         if (taken)
             Calculate(Reassign::Keep);
