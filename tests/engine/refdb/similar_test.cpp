@@ -4,6 +4,7 @@
 #include "engine/refdb/similar/peaksimilarity.h"
 #include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/files/thumbnails.h"
+#include "platform/error.h"
 #include "support/engine/syntheticscan.h"
 #include "support/sandbox.h"
 
@@ -123,6 +124,39 @@ TEST(FindSimilarFiles, FindsACopyInASubfolderBuildsThumbnailsAndSkipsItself)
     request.Scope = FindScope::Folder;
     EXPECT_TRUE(FindSimilarFiles(loaded, request, {}).Hits.empty());
     EXPECT_FALSE(FindSimilarFiles(Scratch("tree/none.xy"), request, {}).ReferenceUsable);
+}
+
+TEST(FindSimilarFiles, HooksBuildTheThumbnailsAndSeeTheHitsGrowAndAFaultEndsOnlyItsFolder)
+{
+    const Pattern scan = DoubletScan(15, 60, Quartz);
+    const QByteArray quartz = XyText(scan);
+    const QString loaded = WriteScratch("walk/sample.xy", quartz);
+    WriteScratch("walk/a/one.xy", quartz);
+    WriteScratch("walk/b/bad.xy", quartz);
+    WriteScratch("walk/c/two.xy", quartz);
+    ASSERT_TRUE(WriteIconBmp(loaded, scan));
+
+    QStringList built;
+    std::vector<int> counts;
+    FindHooks hooks{.Hits = [&](const std::vector<FindHit>& hits) { counts.push_back(int(hits.size())); },
+                    .BuildThumbnail =
+                        [&](const QString& path, PatternFormat type) {
+                            built << QFileInfo(path).fileName();
+                            if (path.endsWith("bad.xy"))
+                                throw Error(ErrorNumber::BadFileFormat, "damaged");
+                            return BuildThumbnail(path, type);
+                        }};
+    QStringList statuses;
+    const FindRequest request{
+        .Scope = FindScope::Volume, .Folder = Scratch("walk"), .FileType = PatternFormat::XYColumns};
+    const FindResult result = FindSimilarFiles(
+        loaded, request, [&](const QString& status) { return statuses << status, true; }, hooks);
+    EXPECT_THAT(built, testing::UnorderedElementsAre("one.xy", "bad.xy", "two.xy"));
+    EXPECT_EQ(counts, (std::vector<int>{1, 2}));
+    ASSERT_EQ(result.Hits.size(), 2U);
+    EXPECT_EQ(result.FoldersChecked, 4);
+    EXPECT_EQ(statuses.filter("Oops: ").size(), 1) << statuses.join('\n').toStdString();
+    EXPECT_EQ(statuses.filter("Searching [").size(), 4);
 }
 
 TEST(FindSimilarFiles, AListingFileNamesFilesOfItsOwnFolderOnly)

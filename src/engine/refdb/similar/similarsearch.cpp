@@ -1,5 +1,6 @@
 #include "engine/refdb/similar/similarsearch.h"
 
+#include "engine/core/errorhandler.h"
 #include "engine/core/keystate.h"
 #include "engine/core/status.h"
 #include "engine/model/openoptions.h"
@@ -99,7 +100,8 @@ std::vector<PeakPair> UsablePeaks(const ThumbTrailer& trailer)
 
 class Search {
 public:
-    Search(const FindRequest& request, const FindProgress& progress) : m_request(request), m_progress(progress)
+    Search(const FindRequest& request, const FindProgress& progress, const FindHooks& hooks)
+        : m_request(request), m_progress(progress), m_hooks(hooks)
     {
         m_clock.start();
     }
@@ -171,17 +173,16 @@ private:
                 candidate.Thumbnail = thumb->filePath();
                 continue;
             }
-            if (!m_result.ThumbnailsBuilt || !Say(GetResText(Str::MakingThumbnail) + candidate.Name))
+            if (!m_result.ThumbnailsBuilt || m_result.Stopped)
                 continue;
             const QString path = candidate.Folder + candidate.Name;
-            const PatternFile file = ReadPatternFile(path, m_request.FileType);
-            if (!file)
-                continue;
             if (const auto old = ThumbnailOf(files, candidate.Name))
-                QFile::remove(old->filePath());
-            if (WriteIconBmp(path, file.Scans.front().Scan))
+                QFile::remove(old->filePath()); // not valid, and perhaps of another letter case
+            const ThumbBuild built = m_hooks.BuildThumbnail ? m_hooks.BuildThumbnail(path, m_request.FileType)
+                                                            : BuildThumbnail(path, m_request.FileType);
+            if (built == ThumbBuild::Written)
                 candidate.Thumbnail = ThumbFile(path);
-            else
+            else if (built == ThumbBuild::NotWritten)
                 m_result.ThumbnailsBuilt = false;
         }
     }
@@ -209,26 +210,15 @@ private:
                    {});
     }
 
+    /// A fault ends the folder's scan, and says so; a walk goes on with the next folder.
     void ScanFolder(const QString& folder, bool listed)
     {
         if (!Say(ResTextSub(Str::SearchingIndex, folder), true))
             return;
-        m_folder = folder;
-        const FolderFiles files = FilesOf(folder);
-        std::vector<Candidate> candidates = Candidates(folder, listed, files);
-        std::erase_if(candidates, [&](const Candidate& c) { return IsReference(c.Folder + c.Name); });
-        FindThumbnails(candidates, files);
-        Compare(candidates);
-        for (Candidate& candidate : candidates) {
-            if (m_result.Stopped || CountOf(m_result.Hits) >= MostFindHits)
-                break;
-            ++m_result.FilesChecked;
-            if (!candidate.Trailer)
-                continue;
-            if (candidate.Comparison.Similar)
-                AddHit(candidate, false);
-            else if (candidate.KeywordTaken)
-                AddHit(candidate, true);
+        try {
+            ScanFiles(folder, listed);
+        } catch (const Error& error) {
+            Say(OopsText(error.Description()), true);
         }
         ++m_result.FoldersChecked;
 
@@ -243,6 +233,27 @@ private:
             if (QStorageInfo(sub.absoluteFilePath()).device() != m_device)
                 continue;
             ScanFolder(WithSeparator(sub.absoluteFilePath()), false);
+        }
+    }
+
+    void ScanFiles(const QString& folder, bool listed)
+    {
+        m_folder = folder;
+        const FolderFiles files = FilesOf(folder);
+        std::vector<Candidate> candidates = Candidates(folder, listed, files);
+        std::erase_if(candidates, [&](const Candidate& c) { return IsReference(c.Folder + c.Name); });
+        FindThumbnails(candidates, files);
+        Compare(candidates);
+        for (Candidate& candidate : candidates) {
+            if (m_result.Stopped || CountOf(m_result.Hits) >= MostFindHits)
+                break;
+            ++m_result.FilesChecked;
+            if (candidate.Trailer && candidate.Comparison.Similar)
+                AddHit(candidate, false);
+            else if (candidate.Trailer && candidate.KeywordTaken)
+                AddHit(candidate, true);
+            else
+                Say(candidate.Folder + candidate.Name);
         }
     }
 
@@ -269,12 +280,15 @@ private:
             if (CountOf(m_result.Hits) > top)
                 m_result.Hits.resize(static_cast<std::size_t>(top));
         }
+        if (m_hooks.Hits)
+            m_hooks.Hits(m_result.Hits);
     }
 
     void FinishHits() { SortFindHits(m_result.Hits, FindSortKey::Fm, false); }
 
     const FindRequest& m_request;
     const FindProgress& m_progress;
+    const FindHooks& m_hooks;
     FindResult m_result;
     std::vector<PeakPair> m_reference;
     QString m_referencePath;
@@ -303,9 +317,19 @@ qint64 SortValue(const FindHit& hit, FindSortKey key)
 
 } // namespace
 
-FindResult FindSimilarFiles(const QString& reference, const FindRequest& request, const FindProgress& progress)
+FindResult FindSimilarFiles(const QString& reference, const FindRequest& request, const FindProgress& progress,
+                            const FindHooks& hooks)
 {
-    return Search(request, progress).Run(reference);
+    return Search(request, progress, hooks).Run(reference);
+}
+
+ThumbBuild BuildThumbnail(const QString& path, PatternFormat type)
+{
+    ShowBusy(Status::Transient, GetResText(Str::MakingThumbnail) + FilePart(path));
+    const PatternFile file = ReadPatternFile(path, type);
+    if (!file)
+        return ThumbBuild::Unreadable;
+    return WriteIconBmp(path, file.Scans.front().Scan) ? ThumbBuild::Written : ThumbBuild::NotWritten;
 }
 
 std::vector<ListingLine> ReadListingFile(const QString& path)
@@ -394,14 +418,19 @@ void RunSimilarSearch(const FindRequest& request)
 {
     EscFlush();
     const BusyCursor busy;
+    KeepSimilarSearch(request, FindSimilarFiles(DefaultSaveName(), request, [](const QString& where) {
+                          ShowStatus(Status::Transient, where);
+                          return !EscPressed() && !SimilarFiles.StopWanted;
+                      }));
+}
+
+void KeepSimilarSearch(const FindRequest& request, FindResult result)
+{
     SimilarFiles.Scope = request.Scope;
     SimilarFiles.Folder = request.Folder;
     SimilarFiles.SortKey = FindSortKey::Fm;
     SimilarFiles.Descending = false;
-    SimilarFiles.Result = FindSimilarFiles(DefaultSaveName(), request, [](const QString& where) {
-        ShowStatus(Status::Transient, where);
-        return !EscPressed() && !SimilarFiles.StopWanted;
-    });
+    SimilarFiles.Result = std::move(result);
     SimilarFiles.StopWanted = false;
     SimilarFiles.Selected = SimilarFiles.HasHits() ? 1 : 0;
     ShowIdle();

@@ -49,12 +49,28 @@ struct FindResult {
     bool ThumbnailsBuilt = true; // false once a thumbnail could not be written
 };
 
-/// What the search says while it runs, as a status text; false stops it. Called on the calling thread only.
+/// What the search says while it runs, as a status text: the folder, or a file that it passes over, at most every
+/// 0.2 s, and a fault that ends a folder's scan. False stops it. Called on the calling thread only.
 using FindProgress = std::function<bool(const QString& status)>;
 
+enum class ThumbBuild { Written, Unreadable, NotWritten };
+
+/// What a search that runs on a thread of its own needs of the program's thread. Each may be empty.
+struct FindHooks {
+    /// The hits so far, in their order, after each hit taken.
+    std::function<void(const std::vector<FindHit>& hits)> Hits;
+    /// Reads a pattern file, with the program's settings, and writes its thumbnail. Empty: done on this thread.
+    std::function<ThumbBuild(const QString& path, PatternFormat type)> BuildThumbnail;
+};
+
 /// Compares every file of the request with the thumbnail peaks of `reference`, a pattern file. Files without a valid
-/// thumbnail get one first. The volume is walked depth first, without following links or leaving it.
-FindResult FindSimilarFiles(const QString& reference, const FindRequest& request, const FindProgress& progress);
+/// thumbnail get one first. The volume is walked depth first, without following links or leaving it. Without a
+/// thumbnail builder among the hooks it reads the program's settings, and then must run on the program's thread.
+FindResult FindSimilarFiles(const QString& reference, const FindRequest& request, const FindProgress& progress,
+                            const FindHooks& hooks = {});
+
+/// Reads a pattern file and writes its thumbnail, in place of one that is not valid; on the program's thread.
+ThumbBuild BuildThumbnail(const QString& path, PatternFormat type);
 
 /// The file names of a listing file's lines, and their keywords: one name a line, then a tab and the keyword. Names
 /// that would leave the listing's folder are dropped.
@@ -92,6 +108,9 @@ FindRequest FindRequestFromSettings(FindScope scope = FindScope::Folder);
 /// Searches as the request says, from the current pattern, and keeps the result in SimilarFiles with the best hit
 /// selected. Shows its progress with ESC, or StopWanted, to stop.
 void RunSimilarSearch(const FindRequest& request);
+
+/// Keeps a finished search in SimilarFiles, sorted by fm with the best hit selected.
+void KeepSimilarSearch(const FindRequest& request, FindResult result);
 
 /// The text of the window's status panel after a search.
 QString FindOutcomeText(const FindSession& session);
