@@ -3,8 +3,11 @@
 #include "engine/core/messages.h"
 #include "engine/explorer/strings.h"
 #include "engine/explorer/typelist.h"
+#include "engine/patternio/filenames.h"
+#include "engine/patternio/patternfile.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/thumbnails.h"
+#include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -53,6 +56,58 @@ QString LeadingText(const QString& path)
     while (end < head.size() && head[end] >= 32 && head[end] <= 126)
         ++end;
     return QString::fromLatin1(head.left(end)).trimmed() + "...";
+}
+
+namespace {
+
+constexpr int FirstLineLength = 80;
+
+/// Up to five lines: "FORM:" gives the formula, and "NAME:" adds the name.
+QString StructureFileID(const QStringList& lines)
+{
+    QString text = "csf";
+    for (const QString& line : lines.mid(0, 5)) {
+        if (line.startsWith("FORM:"))
+            text = line.mid(6).trimmed();
+        else if (line.startsWith("NAME:"))
+            return text + " (" + line.mid(6).trimmed() + ')';
+    }
+    return text;
+}
+
+/// The title of the second line, and the text after its 40th character in parentheses.
+QString PwdFileID(const QStringList& lines)
+{
+    const QString line = lines.value(1);
+    const QString more = line.mid(40, 39).trimmed();
+    return line.left(40).trimmed() + (more.isEmpty() ? QString() : " (" + more + ')');
+}
+
+} // namespace
+
+QString FileID(const QString& path, int type)
+{
+    const QString extension = path.right(3).toLower();
+    const bool patternType = type >= 0 && type < PatternTypes;
+    static const QStringList notPatterns{"txt", "asc", "dat", "sav", "csf", "pwd"};
+    if (patternType && !notPatterns.contains(extension)) {
+        const std::optional<ScanSummary> summary =
+            ReadScanSummary(path, FileTypeFromExt(path).value_or(PatternFormat::All));
+        return summary ? summary->Header.Title.trimmed() : LeadingText(path);
+    }
+    if (IsBinaryFile(path))
+        return LeadingText(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (int i = 0; i < 5 && !file.atEnd(); ++i)
+        lines << DecodeText(file.readLine()).remove('\r').remove('\n');
+    if (patternType && extension == "csf")
+        return StructureFileID(lines);
+    if (patternType && extension == "pwd")
+        return PwdFileID(lines);
+    return lines.value(0).left(FirstLineLength);
 }
 
 bool TrashFolderFile(const QString& path)

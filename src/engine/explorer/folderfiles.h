@@ -32,6 +32,11 @@ FolderFiles ListFolderFiles(const QString& folder, const QString& pattern,
 /// The printable characters at the start of the file, then "...".
 QString LeadingText(const QString& path);
 
+/// What the list shows of a file of the type (its place in the type list, -1 for none): a pattern's scan title (or,
+/// where its reader fails, its leading text), a structure file's formula and name, a text file's first line, or the
+/// leading text of any other binary file.
+QString FileID(const QString& path, int type);
+
 /// To the desktop's trash. Returns whether the file is gone; a failure has been told.
 bool TrashFolderFile(const QString& path);
 

@@ -9,6 +9,8 @@
 namespace kelo {
 
 constexpr int BuiltInTypes = 61;
+constexpr int PatternTypes = 22; ///< The first types of the list are those of pattern files.
+constexpr int PictureTypes = 3;  ///< The last built-in ones: bmp, jpg and gif.
 
 /// "*.raw", a Tab and the label; a two-letter extension is padded: "*.sd ".
 QStringList BuiltInTypeRows();

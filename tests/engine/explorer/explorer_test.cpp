@@ -205,6 +205,29 @@ TEST(FolderFiles, ReadsTheLeadingText)
     EXPECT_EQ(LeadingText(Scratch("none.bin")), "...");
 }
 
+TEST(FolderFiles, IdentifiesEachKindOfFile)
+{
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        int Type;
+        const char* Id;
+    } files[] = {
+        {"broken.raw", QByteArray("RAW? not a pattern") + char(0) + "rest", 9, "RAW? not a pattern..."},
+        {"quartz.csf", "CELL: 4.9 4.9 5.4\r\nFORM: Si O2\r\nNAME: Quartz\r\nFORM: later\r\n", 15, "Si O2 (Quartz)"},
+        {"bare.csf", "CELL: 1 1 1\r\n", 15, "csf"},
+        {"calcite.pwd", "PWD\r\n" + QByteArray("Calcite").leftJustified(40, ' ') + "from the lab   \r\n", 16,
+         "Calcite (from the lab)"},
+        {"notes.txt", "First line of the notes\r\nsecond\r\n", 20, "First line of the notes"},
+        {"data.bin", QByteArray("BIN") + QByteArray(300, char(1)), 4, "BIN..."},
+        {"report.pid", QByteArray(100, 'x') + "\r\n", 24,
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+        {"text.csf", "FORM: Ca\r\n", 40, "FORM: Ca"}, // of no structure type: its first line
+    };
+    for (const auto& file : files)
+        EXPECT_EQ(FileID(WriteScratch(QString("id/") + file.Name, file.Bytes), file.Type), file.Id) << file.Name;
+}
+
 TEST(FolderFiles, RenamesEvenInLetterCaseAndRefusesATakenName)
 {
     const QString folder = AddSlash(Scratch("rename"));

@@ -22,7 +22,6 @@
 #include "engine/model/openoptions.h"
 #include "engine/patternio/listing/drives.h"
 #include "engine/patternio/listing/filechanges.h"
-#include "engine/patternio/scanid.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/view/listentries.h"
 #include "engine/services/work/patternnotes.h"
@@ -63,8 +62,6 @@ namespace {
 constexpr int ExplorerPlace = 83;
 constexpr int KeyRole = Qt::UserRole;
 constexpr int HoldsFilesRole = Qt::UserRole + 1;
-constexpr int PatternTypes = 22; // the first types of the list
-constexpr int PictureTypes = 3;  // the last built-in ones: bmp, jpg and gif
 constexpr int TwipsPerPixel = 15;
 constexpr int SecondWindowOffset = 20; // pixels right and down of the place of the first
 constexpr ColorRef InfoBackground = 0x80000018;
@@ -433,7 +430,7 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
                   Bound<bool>([this] { return m_allFiles; },
                               [this](bool on) {
                                   m_allFiles = on;
-                                  ListFolder(m_tree.CurrentKey());
+                                  ListFolder(m_tree.CurrentKey(), m_findText);
                               }))
                 .Tip(Str::ListAllFiles)
                 .EnabledIf(idle),
@@ -441,7 +438,7 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
                   Bound<bool>([this] { return m_readIds; },
                               [this](bool on) {
                                   m_readIds = on;
-                                  ListFolder(m_tree.CurrentKey());
+                                  ListFolder(m_tree.CurrentKey(), m_findText);
                               }))
                 .Tip(Str::ListFileIds)
                 .EnabledIf(idle),
@@ -779,6 +776,10 @@ void xFolder::ListFolder(const QString& folder, const QString& select)
                                                    : int(named - m_files.Files.begin()) + 1;
     m_panel = ResTextNum(Str::FileCount, double(m_files.Files.size())) + ", " + FileSizeText(m_files.TotalBytes) +
               " [" + folder + ']';
+    // Several rows only of pattern files, which open as one and its overlays.
+    const int type = OpenOptions.LastFileType;
+    m_list.setSelectionMode(!m_allFiles && type > 0 && type < PatternTypes ? QAbstractItemView::ExtendedSelection
+                                                                           : QAbstractItemView::SingleSelection);
     m_list.FillpList();
     m_list.SelectRow(row);
     RowClicked(row);
@@ -898,9 +899,7 @@ void xFolder::EnsureItemId(int row)
     if (!id.isEmpty())
         return;
     const QString path = m_folder + m_files.Files.at(std::size_t(row - 1)).Name;
-    id = ReadScanID(path);
-    if (id.isEmpty())
-        id = LeadingText(path);
+    id = FileID(path, m_allFiles ? TypeIndexOf(path, TypeMask(m_rows)) : OpenOptions.LastFileType);
     m_list.FillpList();
 }
 
