@@ -4,12 +4,14 @@
 #include "engine/core/progress.h"
 #include "engine/core/prompts.h"
 #include "engine/core/settings/databasepaths.h"
+#include "engine/core/status.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/structurefiles.h"
+#include "engine/workspace/structures/cardstructure.h"
 #include "gui/structuredb/strings.h"
 #include "gui/structuredb/structurelist.h"
 #include "platform/files.h"
@@ -26,6 +28,23 @@ namespace kelo {
 namespace {
 
 constexpr int MostStartNumber = 900000;
+
+/// Adds the current structure, just read from `source`, to the current database; a structure without a group, atoms
+/// or cell is logged instead. False when the database is full.
+bool AddReadStructure(const QString& source)
+{
+    const QString path = CurrentGcsd();
+    const Structure& s = CurrentStructure;
+    const float volume = s.Cell.Lengths[0] * s.Cell.Lengths[1] * s.Cell.Lengths[2];
+    if (s.Cell.SpaceGroup <= 0 || s.AtomCount() == 0 || volume <= 0) {
+        const ResText missing = s.Cell.SpaceGroup <= 0 ? Str::UnknownSpaceGroup
+                                : s.AtomCount() == 0   ? Str::AtomListMissing
+                                                       : Str::LatticeConstantsMissing;
+        LogGcsdEvent(path, GetResText(missing) + SpInBrackets(source));
+        return true;
+    }
+    return AddCSDPhase(path, s, {s.Name, s.Formula, s.Reference, s.Notes}).Outcome != GcsdAddOutcome::Full;
+}
 
 } // namespace
 
@@ -101,18 +120,20 @@ void AddStructureFiles(const QStringList& paths)
             LogGcsdEvent(path, ResTextSub(Str::UnableToRead, paths[i]));
             continue;
         }
-        const Structure& s = CurrentStructure;
-        const float volume = s.Cell.Lengths[0] * s.Cell.Lengths[1] * s.Cell.Lengths[2];
-        if (s.Cell.SpaceGroup <= 0 || s.AtomCount() == 0 || volume <= 0) {
-            const ResText missing = s.Cell.SpaceGroup <= 0 ? Str::UnknownSpaceGroup
-                                    : s.AtomCount() == 0   ? Str::AtomListMissing
-                                                           : Str::LatticeConstantsMissing;
-            LogGcsdEvent(path, GetResText(missing) + SpInBrackets(paths[i]));
-            continue;
-        }
-        if (AddCSDPhase(path, s, {s.Name, s.Formula, s.Reference, s.Notes}).Outcome == GcsdAddOutcome::Full)
+        if (!AddReadStructure(paths[i]))
             break;
     }
+}
+
+void AddCardStructure(const CardEntry& card)
+{
+    const QString label = "CSD#=" + QString::number(card.Id.Flags);
+    ShowStatus(Status::Transient, ResTextSub(Str::Reading, "CSD#" + QString::number(card.Id.Flags)));
+    if (!ReadCardStructure(card))
+        LogGcsdEvent(CurrentGcsd(), ResTextSub(Str::UnableToRead, label));
+    else
+        AddReadStructure(label);
+    ClearStatus();
 }
 
 } // namespace kelo

@@ -1,6 +1,8 @@
 // The databases of the structure-database folder, and what the structure database window asks about them.
 #pragma once
 
+#include "engine/model/cards.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -31,5 +33,9 @@ int AskUserSetNumber();
 /// Adds the structures of dropped files to the current database; what cannot be added is logged. Stops when the
 /// database is full.
 void AddStructureFiles(const QStringList& paths);
+
+/// Adds the structure of a reference card that was calculated from a structure database; a card whose structure
+/// cannot be read is logged.
+void AddCardStructure(const CardEntry& card);
 
 } // namespace kelo

@@ -148,4 +148,6 @@ constexpr ResText IcsdAccess{7055, "FIZ-ICSD &Access..."};
 constexpr ResText PrintAllListed{61705, "Print full structure data of all listed phases..."};
 constexpr ResText QuiteAFewPages{40229, "This print job will take quite a few pages - Proceed?"};
 
+constexpr ResText Reading{30139, "Reading [%1]"};
+
 } // namespace kelo::Str

@@ -1,6 +1,7 @@
 // The manager of the user's structure databases: the databases of the structure-database folder, the structures of
 // the chosen one, and what is done to them.
 
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
 #include "engine/core/clipboard.h"
 #include "engine/core/commands/cardfilters.h"
@@ -18,6 +19,7 @@
 #include "engine/core/status.h"
 #include "engine/core/viewfile.h"
 #include "engine/graphics/page/printing.h"
+#include "engine/model/cards.h"
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
@@ -41,6 +43,7 @@
 #include "engine/structures/symmetry/laueclasses.h"
 #include "engine/surface/printer.h"
 #include "gui/kit/controls.h"
+#include "gui/kit/dragtypes.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -54,8 +57,10 @@
 #include "platform/numberparse.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/textfile.h"
 
 #include <QDir>
+#include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
 
@@ -115,6 +120,7 @@ private:
     void OpenRow(int row);
     void ExportListed();
     void FillFindMenu(Menu& menu);
+    void DragRow(int row);
     void PlotColumns();
     void PrintAllStructures();
     void FillCategoryMenu(Menu& menu);
@@ -167,18 +173,47 @@ xCData::xCData() : ToolWindow(WindowId::xCData, Str::StructureDatabaseTitle, CDa
     ChooseDatabase(int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) - m_files.begin()));
 }
 
+/// A reference card dragged from a list of another window, whose pattern was calculated from a stored structure.
+bool IsStructureCard(const QMimeData& data)
+{
+    return data.hasText() && data.text() == PDFNumText(CurrentCard.Id) && CurrentCard.Id.HasStructure();
+}
+
 void xCData::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (Editable() && !LocalFilesIn(*event->mimeData()).isEmpty())
+    const QMimeData& data = *event->mimeData();
+    if (Editable() && (IsStructureCard(data) || !LocalFilesIn(data).isEmpty()))
         event->acceptProposedAction();
 }
 
 void xCData::dropEvent(QDropEvent* event)
 {
+    const QMimeData& data = *event->mimeData();
     if (!Editable())
         ShowMsg(GetResText(Str::SpecialGcsd), Msg::Exclamation);
+    else if (IsStructureCard(data))
+        Handler(Changing([card = CurrentCard] { AddCardStructure(card); })).Run();
     else
-        Handler(Changing([paths = LocalFilesIn(*event->mimeData())] { AddStructureFiles(paths); })).Run();
+        Handler(Changing([paths = LocalFilesIn(data)] { AddStructureFiles(paths); })).Run();
+}
+
+/// A listed structure is dragged out as the text of its structure exchange file.
+void xCData::DragRow(int row)
+{
+    if (row < 1 || row > int(Listing.Entries.size()))
+        return;
+    QString text;
+    if (!Guarded("csc", [&] {
+            GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), Listing.Entries[std::size_t(row - 1)].Entry);
+            record.Phase.Reference = record.Texts.Source;
+            text = JoinLines(CsfLines(record.Phase));
+        }))
+        return;
+    auto* data = new QMimeData;
+    data->setData(DragType::Structure, text.toUtf8());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
 }
 
 ListContent xCData::Content()
@@ -198,6 +233,7 @@ ListContent xCData::Content()
                         OpenRow(row);
                 },
             .OnEnter = [this](int row) { OpenRow(row); },
+            .OnDrag = [this](int row) { DragRow(row); },
             .OnHeaderClick =
                 [this](int column) {
                     if (CtrlDown() && column == 3 && HasYears())

@@ -1,7 +1,11 @@
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/windows.h"
+#include "engine/model/cards.h"
 #include "engine/model/refdatabases.h"
+#include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
+#include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/scattering.h"
 #include "platform/files.h"
@@ -10,6 +14,9 @@
 #include "support/engine/smallicsd.h"
 #include "support/gui/driver.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -57,6 +64,31 @@ TEST_F(IcsdWindow, AFileChosenByHandIsKeptAndItsReferencePatternsAreBuilt)
     ASSERT_TRUE(all);
     EXPECT_EQ(RefDB[*all].Count, 2);
     EXPECT_EQ(ReadLines(CsdFile("icsd.fiz")), QStringList{small.IcsdPath});
+
+    // A card of those patterns dropped on the structure database window adds its structure.
+    CreateGcsd(CsdFile("mine.csd"), 1);
+    RefDbPaths.GcsdFile = "mine.csd";
+    ShowWindow(WindowId::xCData);
+    Settle();
+    CurrentCard = {.Id = {60, 1}, .Db = "ICSD-ALL"};
+    ASSERT_TRUE(ReadCard(CurrentCard));
+    ASSERT_TRUE(CurrentCard.Id.HasStructure());
+    QMimeData card;
+    card.setText(PDFNumText(CurrentCard.Id));
+    QWidget& window = *Find<TableView>("pList").window();
+    QDragEnterEvent enter({50, 50}, Qt::CopyAction, &card, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop({50, 50}, Qt::CopyAction, &card, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &drop);
+    Settle();
+    ASSERT_EQ(Find<TableView>("pList").Shown().RowCount(), 1);
+    EXPECT_EQ(Find<TableView>("pList").Shown().Rows[0].Cells[1], "Na Cl");
+
+    card.setText("99-0001");
+    QDragEnterEvent other({50, 50}, Qt::CopyAction, &card, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &other);
+    EXPECT_FALSE(other.isAccepted()) << "only a card with a structure";
 }
 
 TEST_F(IcsdWindow, ASearchThatFindsNothingSaysSo)

@@ -49,7 +49,11 @@ bool ReadCardStructure(const CardEntry& card)
 {
     if (!card.Id.HasStructure())
         return false;
-    const QString path = StructureFileForSet(card.Id.Set);
+    // The structure database of the card's own file, as the ICSD's calculated patterns have, else that of its set.
+    QString path =
+        card.Db.isEmpty() ? QString() : AddSlash(RefDbPaths.CsdFolder) + BaseName(FilePart(card.Db)) + ".csd";
+    if (!FileExists(path))
+        path = StructureFileForSet(card.Id.Set);
     if (path.isEmpty())
         return false;
     std::optional<GcsdRecord> record;
