@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numeric>
+#include <optional>
 #include <ranges>
 #include <span>
 #include <vector>
@@ -398,6 +400,42 @@ void KeepLattice(std::vector<LatticeFit>& kept, const LatticeFit& fit)
     kept.push_back(fit);
 }
 
+/// The lattices of many searches, each the best of those of its reduced cell, in the order in which they were first
+/// found: as KeepLattice keeps them, but each new one is compared only with those of about its first length, so that
+/// joining the lattices of a large search takes no longer than the search.
+class DistinctLattices {
+public:
+    void Keep(LatticeFit fit)
+    {
+        const double a = fit.Reduced[0];
+        if (!std::isfinite(a))
+            return;
+        const double reach = SameCell * a * (1 + 1e-9);
+        std::optional<std::size_t> first;
+        for (auto it = m_byLength.lower_bound(a - reach); it != m_byLength.end() && it->first <= a + reach; ++it)
+            if ((!first || it->second < *first) && SameReducedCell(m_fits[it->second].Reduced, fit.Reduced, SameCell))
+                first = it->second;
+        if (!first) {
+            m_byLength.emplace(a, m_fits.size());
+            m_fits.push_back(std::move(fit));
+            return;
+        }
+        LatticeFit& other = m_fits[*first];
+        if (fit.Score <= other.Score)
+            return;
+        const auto [from, to] = m_byLength.equal_range(other.Reduced[0]);
+        m_byLength.erase(std::find_if(from, to, [&](const auto& entry) { return entry.second == *first; }));
+        m_byLength.emplace(a, *first);
+        other = std::move(fit);
+    }
+
+    std::vector<LatticeFit> Take() { return std::move(m_fits); }
+
+private:
+    std::vector<LatticeFit> m_fits;
+    std::multimap<double, std::size_t> m_byLength;
+};
+
 /// Adds a candidate unless a better one of the same lattice is there; replaces a worse one.
 void Keep(std::vector<Candidate>& kept, Candidate candidate)
 {
@@ -614,10 +652,11 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
         [&](double) { return proceed(); });
     if (!finished)
         return std::nullopt;
-    std::vector<LatticeFit> kept;
-    for (const std::vector<LatticeFit>& some : found)
-        for (const LatticeFit& fit : some)
-            KeepLattice(kept, fit);
+    DistinctLattices distinct;
+    for (std::vector<LatticeFit>& some : found)
+        for (LatticeFit& fit : some)
+            distinct.Keep(std::move(fit));
+    std::vector<LatticeFit> kept = distinct.Take();
     std::ranges::stable_sort(kept, [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
     if (kept.size() > MostLattices)
         kept.resize(MostLattices);
