@@ -110,6 +110,7 @@ private:
     /// The cell of the selected reference overlay, whose caption becomes the file ID.
     static bool LoadOverlayCell()
     {
+        CalcList.FileBase.clear();
         if (!TakeOverlayCell())
             return false;
         if (std::ranges::any_of(Cell.Lengths, [](float edge) { return edge < 1; })) {

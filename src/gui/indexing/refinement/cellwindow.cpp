@@ -63,7 +63,12 @@ public:
                                          }});
         const auto calc = [this] { Calculate(Reassign::All); };
         SetLayout(Column{
-            Tabs("Tabs", {{"&Parameters", ParametersPage(calc)}, {"&Reflections", ReflectionsPage()}}),
+            Tabs("Tabs", {{"&Parameters", ParametersPage(calc)}, {"&Reflections", ReflectionsPage()}})
+                .Remember({[this] { return m_page; },
+                           [this](int page) {
+                               m_page = page;
+                               page == 1 ? ShowCorHint() : ShowIdle();
+                           }}),
             Row{Label("Panel1", [] { return FitStatsTexts(CellFitStats())[0]; }),
                 Label("Panel2", [] { return FitStatsTexts(CellFitStats())[1]; })
                     .OnClick(ToggleCorMode)
@@ -294,6 +299,7 @@ private:
     TableView* m_list = nullptr;
     DensityFields m_fields;
     int m_selected = 0;
+    int m_page = 0;
     bool m_handed = false; // the cell went to whole pattern fitting
     std::optional<CellRec> m_refined;
 };
