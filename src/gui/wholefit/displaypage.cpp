@@ -27,9 +27,11 @@ protected:
     void DrawPicture(Surface& surface) override
     {
         PaintGraphBack(surface, surface.Bounds());
-        const WholeFitGraphData data{CurrentWPFModel, m_view.RHistory, CurrentWPFModel.Global.ExpectedR,
-                                     m_view.Converged};
-        DrawWholeFitGraph(surface, WholeFitGraphBox(surface.Size()), WholeFitGraph(m_view.GraphMode), data);
+        WholeFitGraphData data{CurrentWPFModel, m_view.RHistory, CurrentWPFModel.Global.ExpectedR, m_view.Converged};
+        // The lettering grows with the window's text.
+        data.TextScale = std::max(1.0, font().pointSizeF() / Font{}.Points);
+        DrawWholeFitGraph(surface, WholeFitGraphBox(surface.Size(), data.TextScale), WholeFitGraph(m_view.GraphMode),
+                          data);
     }
 
 private:

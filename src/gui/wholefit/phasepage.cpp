@@ -132,7 +132,14 @@ Item PhasePage(WholeFitView& view)
                                              .Fill = PhaseTable,
                                              .Follows = Changed::Fits,
                                              .CurrentRow = [&view] { return view.CurPhase + 1; },
-                                             .OnSelect = [&view](int row) { view.CurPhase = row - 1; },
+                                             .OnSelect =
+                                                 [&view](int row) {
+                                                     // The atom table and the graphs follow the current phase.
+                                                     if (view.CurPhase != row - 1) {
+                                                         view.CurPhase = row - 1;
+                                                         Notify(Changed::Fits);
+                                                     }
+                                                 },
                                              .OnDelete = [&view](const QList<int>&) { RemoveCurrentPhase(view); },
                                              .OnCheck =
                                                  [&view](int row, bool used) {

@@ -216,11 +216,12 @@ TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
     StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     const QString cifs = SharedData("structures") + "/";
-    DropFiles({cifs + "corundum.cif", cifs + "fluorite.cif", cifs + "zincite.cif"});
+    DropFiles({cifs + "corundum.cif", cifs + "zincite.cif", cifs + "fluorite.cif"});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 3U);
     auto& tabs = Find<QTabWidget>("Tabs");
     QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(2).center());
     Settle();
+    ClickRow("pList", 2);
     EXPECT_FALSE(Find<QWidget>("aList").isVisible());
     Click("DoPhase(5)");
     ASSERT_TRUE(Find<QWidget>("aList").isVisible());
@@ -242,7 +243,7 @@ TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
     EXPECT_EQ(User().LastMessage(), "A constraint equation may have at most 16 characters!");
     EditCell("aList", n2, link, "n2=1-n1");
     const auto occupancy = [](int atom) {
-        const WPFPhase& zincite = CurrentWPFModel.Phases[2];
+        const WPFPhase& zincite = CurrentWPFModel.Phases[1];
         return CurrentWPFModel.AtomRefine[zincite.Rec.FirstAtom + atom].AtomParam[4].Value;
     };
     EXPECT_FLOAT_EQ(occupancy(1), 0.8F);

@@ -29,6 +29,14 @@ QColor InkOf(const Surface& surface)
     return surface.Kind() == Medium::Paper ? Qt::black : GraphForeColor();
 }
 
+/// The lettering of the graphs, at the size that the screen's or the page's text has.
+TextStyle TextOf(const Surface& surface, const WholeFitGraphData& data)
+{
+    TextStyle text{.Color = InkOf(surface)};
+    text.Face.Points *= data.TextScale;
+    return text;
+}
+
 QString Percent(double fraction, const char* mask)
 {
     return Format(100 * fraction, mask) + "%";
@@ -42,15 +50,16 @@ void DrawAxes(Surface& surface, const QRectF& box, const Pen& pen)
 
 void DrawRHistory(Surface& surface, const QRectF& box, const WholeFitGraphData& data)
 {
-    const TextStyle text{.Color = InkOf(surface)};
+    const TextStyle text = TextOf(surface, data);
+    const double em = data.TextScale; // distances from text grow with it
     DrawAxes(surface, box, Pen{text.Color});
     const auto& h = data.RHistory;
     QString caption = Str::WpfIterations;
     if (h.size() > 1 && data.Converged)
         caption += QStringLiteral("  -->  ") + QString(*data.Converged ? Str::WpfConverged : Str::WpfHalted);
-    surface.PlotTextCentered({box.center().x(), box.bottom() + 60}, caption, text);
+    surface.PlotTextCentered({box.center().x(), box.bottom() + 60 * em}, caption, text);
     if (h.empty()) {
-        surface.PlotTextOut({box.left() - 150, box.top() - 210}, "R=%", text);
+        surface.PlotTextOut({box.left() - 150 * em, box.top() - 210 * em}, "R=%", text);
         return;
     }
     const int n = int(h.size());
@@ -63,10 +72,10 @@ void DrawRHistory(Surface& surface, const QRectF& box, const WholeFitGraphData& 
         rmax = 1;
     const double sy = (rmax <= 0.2 ? 0.7 : 0.85) * box.height() / rmax;
     const auto at = [&](int k, double r) { return QPointF{box.left() + sx * k, box.bottom() - sy * r}; };
-    surface.PlotTextOut({box.left() - 150, box.top() - 210}, "R=" + Percent(h.front().second, "#0.0"), text);
+    surface.PlotTextOut({box.left() - 150 * em, box.top() - 210 * em}, "R=" + Percent(h.front().second, "#0.0"), text);
 
     // A mark at the first iteration of every round, with the round's first R.
-    double labelY = box.top() + TextRow;
+    double labelY = box.top() + TextRow * em;
     int lastRound = h.front().first;
     for (int k = 0; k < n; ++k) {
         if (h[k].first <= lastRound)
@@ -74,14 +83,14 @@ void DrawRHistory(Surface& surface, const QRectF& box, const WholeFitGraphData& 
         lastRound = h[k].first;
         const double x = at(k, 0).x();
         surface.PlotVLine(x, box.bottom(), labelY, Pen{text.Color, 1, LineStyle::Dot});
-        surface.PlotTextOut({x - 135, labelY - 150}, QString::number(lastRound) + "=" + Percent(h[k].second, "#0.0"),
-                            text);
-        labelY += 180;
+        surface.PlotTextOut({x - 135 * em, labelY - 150 * em},
+                            QString::number(lastRound) + "=" + Percent(h[k].second, "#0.0"), text);
+        labelY += 180 * em;
     }
     if (data.ExpectedR > 0 && data.ExpectedR < h.front().second) {
         const double y = at(0, data.ExpectedR).y();
         surface.PlotHLine(y, box.left(), at(n - 1, 0).x(), Pen{ToQColor(Colors::Blue)});
-        surface.PlotTextOut({box.left() + 60, y + 30}, "E=" + Percent(data.ExpectedR, "#0.0#"), text);
+        surface.PlotTextOut({box.left() + 60 * em, y + 30 * em}, "E=" + Percent(data.ExpectedR, "#0.0#"), text);
     }
     std::vector<QPointF> curve;
     for (int k = 0; k < n; ++k)
@@ -91,18 +100,18 @@ void DrawRHistory(Surface& surface, const QRectF& box, const WholeFitGraphData& 
     for (const QPointF& point : curve)
         surface.PlotCircle(point, PointRadius, Pen{red}, Fill{red});
     const QPointF last = curve.back();
-    surface.PlotTextOut({last.x() + 60, std::min(last.y() - 150, box.bottom() - TextRow)},
+    surface.PlotTextOut({last.x() + 60 * em, std::min(last.y() - 150 * em, box.bottom() - TextRow * em)},
                         "R=" + Percent(h.back().second, "#0.0#"), text);
 }
 
 void DrawLegend(Surface& surface, const std::vector<WeightEntry>& entries, const TextStyle& text, double left,
-                double top)
+                double top, double em)
 {
     double y = top;
     for (const WeightEntry& e : entries) {
-        surface.PlotRect(QRectF(left, y, 150, 150), Pen{text.Color}, Fill{e.Color});
-        surface.PlotTextOut({left + 195, y - 15}, e.Text + " = " + Percent(e.Fraction, "#0.0#"), text);
-        y += TextRow;
+        surface.PlotRect(QRectF(left, y, 150 * em, 150 * em), Pen{text.Color}, Fill{e.Color});
+        surface.PlotTextOut({left + 195 * em, y - 15 * em}, e.Text + " = " + Percent(e.Fraction, "#0.0#"), text);
+        y += TextRow * em;
     }
 }
 
@@ -111,7 +120,8 @@ void DrawWeights(Surface& surface, const QRectF& box, bool pies, const WholeFitG
     const std::vector<WeightEntry> entries = WeightEntries(data.Model);
     if (entries.empty())
         return;
-    const TextStyle text{.Color = InkOf(surface)};
+    const TextStyle text = TextOf(surface, data);
+    const double em = data.TextScale;
     const Pen pen{text.Color};
     double sum = 0, largest = 0;
     for (const WeightEntry& e : entries) {
@@ -141,28 +151,30 @@ void DrawWeights(Surface& surface, const QRectF& box, bool pies, const WholeFitG
         const double gap = n > 1 ? 0.15 * box.width() / (n - 1) : 900;
         const double left = box.left() + 0.3 * box.width();
         const double width = std::max(60.0, (box.right() - gap - left - gap * (n - 1)) / n);
-        const double scale = (box.height() - TextRow) / largest;
+        const double scale = (box.height() - TextRow * em) / largest;
         double x = left;
         for (const WeightEntry& e : entries) {
             const double h = std::max(0.0, e.Fraction) * scale;
             surface.PlotRect(QRectF(x, box.bottom() - h, width, h), pen, Fill{e.Color});
-            if (width > 300)
-                surface.PlotTextCentered({x + width / 2, box.bottom() - h - TextRow}, Format(100 * e.Fraction, "#0.0"),
-                                         text);
+            if (width > 300 * em)
+                surface.PlotTextCentered({x + width / 2, box.bottom() - h - TextRow * em},
+                                         Format(100 * e.Fraction, "#0.0"), text);
             x += width + gap;
         }
     }
-    surface.PlotTextOut({box.right() - 450, box.bottom() + 60}, "Wt%", text);
-    DrawLegend(surface, entries, text, box.left() - 300, box.top() - 180);
+    surface.PlotTextOut({box.right() - 450 * em, box.bottom() + 60 * em}, "Wt%", text);
+    DrawLegend(surface, entries, text, box.left() - 300 * em, box.top() - 180 * em, em);
 }
 
-void DrawFwhm(Surface& surface, const QRectF& box, const WPFModel& model)
+void DrawFwhm(Surface& surface, const QRectF& box, const WholeFitGraphData& data)
 {
-    const TextStyle text{.Color = InkOf(surface)};
+    const WPFModel& model = data.Model;
+    const TextStyle text = TextOf(surface, data);
+    const double em = data.TextScale;
     DrawAxes(surface, box, Pen{text.Color});
     const WPFGlobalRec& g = model.Global;
-    surface.PlotTextCentered({box.center().x(), box.bottom() + 60}, Str::TwoThetaTitle, text);
-    surface.PlotTextOut({box.left() - 210, box.top() - 210}, Str::Fwhm, text);
+    surface.PlotTextCentered({box.center().x(), box.bottom() + 60 * em}, Str::TwoThetaTitle, text);
+    surface.PlotTextOut({box.left() - 210 * em, box.top() - 210 * em}, Str::Fwhm, text);
     if (g.To2T <= g.From2T)
         return;
     const double step = (g.To2T - g.From2T) / CurveSteps;
@@ -185,11 +197,11 @@ void DrawFwhm(Surface& surface, const QRectF& box, const WPFModel& model)
         hi = lo + 0.1;
     const double sx = box.width() / (g.To2T - g.From2T);
     const double sy = box.height() / (hi - lo);
-    surface.PlotTextOut({box.left() - 60, box.bottom() - 150}, Format(lo, "0.000"),
+    surface.PlotTextOut({box.left() - 60 * em, box.bottom() - 150 * em}, Format(lo, "0.000"),
                         text.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
-    surface.PlotTextOut({box.left() - 60, box.top()}, Format(hi, "0.000"),
+    surface.PlotTextOut({box.left() - 60 * em, box.top()}, Format(hi, "0.000"),
                         text.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
-    double legend = box.top() + 30;
+    double legend = box.top() + 30 * em;
     for (const WPFPhase& phase : model.Phases) {
         if (phase.Rec.Use == PhaseUse::Excluded)
             continue;
@@ -200,19 +212,21 @@ void DrawFwhm(Surface& surface, const QRectF& box, const WPFModel& model)
             curve.emplace_back(box.left() + (t - g.From2T) * sx, box.bottom() - (PhaseFwhm(g, phase.Rec, t) - lo) * sy);
         }
         surface.PlotPolyline(curve, Pen{color, 2});
-        if (legend < box.bottom() - TextRow) {
-            surface.PlotLine({box.left() + 60, legend + 105}, {box.left() + 360, legend + 105}, Pen{color, 2});
-            surface.PlotTextOut({box.left() + 420, legend}, phase.Model.Name, text);
+        if (legend < box.bottom() - TextRow * em) {
+            surface.PlotLine({box.left() + 60 * em, legend + 105 * em}, {box.left() + 360 * em, legend + 105 * em},
+                             Pen{color, 2});
+            surface.PlotTextOut({box.left() + 420 * em, legend}, phase.Model.Name, text);
         }
-        legend += TextRow;
+        legend += TextRow * em;
     }
 }
 
 } // namespace
 
-QRectF WholeFitGraphBox(QSizeF size)
+QRectF WholeFitGraphBox(QSizeF size, double textScale)
 {
-    return QRectF(QPointF(900, 450), QPointF(size.width() - 300, size.height() - 360));
+    return QRectF(QPointF(900 * textScale, 450 * textScale),
+                  QPointF(size.width() - 300 * textScale, size.height() - 360 * textScale));
 }
 
 std::vector<WeightEntry> WeightEntries(const WPFModel& model)
@@ -247,7 +261,7 @@ void DrawWholeFitGraph(Surface& surface, const QRectF& box, WholeFitGraph graph,
         DrawWeights(surface, box, graph == WholeFitGraph::Pies, data);
         break;
     case WholeFitGraph::Fwhm:
-        DrawFwhm(surface, box, data.Model);
+        DrawFwhm(surface, box, data);
         break;
     }
 }

@@ -21,10 +21,12 @@ struct WholeFitGraphData {
     double ExpectedR = 0; // fraction
     /// How the last refinement ended; nothing while none has ended.
     std::optional<bool> Converged;
+    /// The size of the lettering against its usual 9 points: that of the screen's text in a window.
+    double TextScale = 1;
 };
 
-/// The frame of a graph in a pane of that size.
-QRectF WholeFitGraphBox(QSizeF size);
+/// The frame of a graph in a pane of that size, with room for lettering of that scale.
+QRectF WholeFitGraphBox(QSizeF size, double textScale = 1);
 
 void DrawWholeFitGraph(Surface& surface, const QRectF& box, WholeFitGraph graph, const WholeFitGraphData& data);
 

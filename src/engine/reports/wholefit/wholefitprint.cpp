@@ -1,7 +1,10 @@
 #include "engine/reports/wholefit/wholefitprint.h"
 
+#include "engine/reports/page/pageheads.h"
+#include "engine/reports/page/reportpage.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/reports/wholefit/strings.h"
+#include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/numbertext.h"
 
@@ -55,12 +58,34 @@ Table WholeFitSummaryTable(const WPFResult& result, WholeFitSummary kind)
     return table;
 }
 
+void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSummary kind)
+{
+    constexpr double LeastGraph = 1500; // twips
+    constexpr double MostGraph = 5000;
+    constexpr double GraphGap = 600;
+    const Table table = WholeFitSummaryTable(result, kind);
+    double y = PrintGraphFrame(page, Str::KindWholeFitReport);
+    y = PrintResultList(page, y, table);
+    page.Sheet().PlotTextOut({page.Area().left(), y + 120}, result.Message, {});
+    y += GraphGap + 300;
+    const double height = std::min(page.Area().bottom() - 500 - y, MostGraph);
+    if (height <= LeastGraph)
+        return;
+    // The weight fractions beside the quantitative results, the R of the iterations beside the cells.
+    const std::optional<bool> converged = result.End == WPFEnd::Converged || result.End == WPFEnd::Halted
+                                              ? std::optional<bool>(result.End == WPFEnd::Converged)
+                                              : std::nullopt;
+    const WholeFitGraphData data{result.Model, result.RHistory, result.Pattern.Agreement.ExpectedR, converged};
+    const QRectF area(page.Area().left(), y, page.Area().width(), height);
+    const QRectF box = WholeFitGraphBox(area.size()).translated(area.topLeft());
+    DrawWholeFitGraph(page.Sheet(), box,
+                      kind == WholeFitSummary::Quantitative ? WholeFitGraph::Pies : WholeFitGraph::RHistory, data);
+}
+
 bool PrintWholeFitSummary(WholeFitSummary kind)
 {
-    TableReport report{
-        .Title = Str::KindWholeFitReport, .Tag = "wpf", .Body = WholeFitSummaryTable(LastWPFResult, kind)};
-    report.Remarks.push_back({LastWPFResult.Message});
-    return PrintTable(report);
+    return PrintReport({Str::KindWholeFitReport, "wpf"},
+                       [kind](ReportPage& page) { DrawWholeFitSummary(page, LastWPFResult, kind); });
 }
 
 } // namespace kelo
