@@ -1,8 +1,10 @@
 #include "gui/kit/icons.h"
 
+#include "engine/services/view/treetexts.h"
 #include "platform/places.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QIconEngine>
 #include <QPainter>
@@ -72,6 +74,15 @@ QIcon SwatchIcon(const QColor& color)
     patch.fill(color.darker());
     QPainter(&patch).fillRect(patch.rect().adjusted(1, 1, -1, -1), color);
     return patch;
+}
+
+QIcon DriveIcon(const QString& root)
+{
+    constexpr std::array IconOfKind{"hard-disk", "removable-drive", "network", "disc"};
+    const QString home = QDir::homePath();
+    if (root == home || root == home + '/')
+        return Icon("home");
+    return Icon(IconOfKind.at(std::size_t(DriveKindOf(root))));
 }
 
 } // namespace kelo

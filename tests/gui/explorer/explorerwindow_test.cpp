@@ -1,3 +1,4 @@
+#include "engine/core/clipboard.h"
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/model/openoptions.h"
@@ -17,6 +18,7 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
@@ -87,6 +89,11 @@ TEST(ExplorerWindow, ScansAPlaceOpensThreePatternsRenamesAndRebuildsTheTreeFromT
     Q_EMIT list.horizontalHeader()->sectionClicked(0);
     Settle();
     EXPECT_EQ(Names(list.Shown()), QStringList({"a.dif", "b.dif", "c.dif"}));
+
+    Click("TVCopy");
+    const QStringList tree = ClipboardText().split(QRegularExpression("\r?\n"));
+    EXPECT_EQ(tree.value(0), "2 Folder(s) with 4 (*.dif) Files");
+    EXPECT_TRUE(ClipboardText().trimmed().endsWith("  - sub")) << ClipboardText().toStdString();
 
     // The next folder that holds files, then none after it.
     Click("NextOK(1)");

@@ -28,11 +28,13 @@
 #include "engine/services/work/workstate.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/opencommands.h"
+#include "gui/core/inputgate.h"
 #include "gui/explorer/folders/datepicker.h"
 #include "gui/explorer/folders/picturepreview.h"
 #include "gui/explorer/folders/strings.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/controls/thumbnailpicture.h"
+#include "gui/kit/icons.h"
 #include "gui/kit/lists/filedrag.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -116,6 +118,7 @@ public:
             auto* item =
                 folder.Parent < 0 ? new QTreeWidgetItem(this) : new QTreeWidgetItem(items[std::size_t(folder.Parent)]);
             item->setText(0, folder.Text);
+            item->setIcon(0, folder.Parent < 0 ? DriveIcon(folder.Key) : Icon("folder"));
             item->setData(0, KeyRole, folder.Key);
             item->setToolTip(0, folder.Key);
             item->setData(0, HoldsFilesRole, folder.HasFiles);
@@ -174,12 +177,12 @@ public:
     }
     bool Leaf() const { return currentItem() && currentItem()->childCount() == 0; }
 
-    /// Each node indented under its parent, for the clipboard.
+    /// Each root, and each node under it as "- " and its text indented by its depth, for the clipboard.
     QStringList Lines() const
     {
         QStringList lines;
         std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* item, int depth) {
-            lines << QString(depth * 2, ' ') + item->text(0);
+            lines << (depth == 0 ? item->text(0) : QString(depth * 2, ' ') + "- " + item->text(0));
             for (int i = 0; i < item->childCount(); ++i)
                 add(item->child(i), depth + 1);
         };
@@ -379,6 +382,17 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
             typeExt,
             Grow(TextBox("txtTag", m_typeLabel).OnEnter([this] { AddType(); }).Tip(Str::TypeLabelTip).EnabledIf(idle)),
             Button("AddOne", "+", [this] { AddType(); }).Tip(Str::AddTypeTip).EnabledIf(idle)}));
+    auto& skipPanel =
+        Label(
+            "HelloBar(3)",
+            [this] { return !m_panel.isEmpty() || m_tree.topLevelItemCount() == 0 ? m_panel : QString(Str::TreeTip); })
+            .OnClick([this] {
+                // Skips the rest of the branch that the scan is in.
+                if (m_scanning)
+                    m_skipAsked = true;
+            })
+            .Tip([this] { return m_scanning ? QString(Str::SkipFolderTip) : QString(); });
+    KeepUsableWhileBusy(skipPanel);
     auto& colorPanel = Label("HelloBar(2)", "").OnClick([this] { FlipListColor(); }).Tip(Str::ListColorTip);
     colorPanel.setFixedSize(18, 14);
     colorPanel.setFrameShape(QFrame::Box);
@@ -400,10 +414,10 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
             Button("FindOK", Str::FindMenu, [this] { FindFile(true); })
                 .OnRightClick([this] { FindFile(false); })
                 .Tip(Str::FindFileTip)
-                .EnabledIf(idle),
-            Button("TVCopy", Str::Copy, [this] { CopyListItems(m_tree.Lines()); })
+                .EnabledIf(hasFolders),
+            Button("TVCopy", Str::Copy, [this] { CopyListItems(QStringList{m_treeTotals.trimmed()} + m_tree.Lines()); })
                 .Tip(Str::CopyTreeTip)
-                .EnabledIf([this] { return !m_scanning && m_tree.topLevelItemCount() > 0; }),
+                .EnabledIf(hasFolders),
             Button("FLCopy", Str::Copy, [this] { CopyFiles(); }).Tip(Str::CopyFilesTip).EnabledIf(hasFiles),
             Button("NextOK(0)", "<", [this] { StepFolder(-1); }).Tip(Str::NextFolderTip).EnabledIf(hasFolders),
             Button("NextOK(1)", ">", [this] { StepFolder(1); }).Tip(Str::NextFolderTip).EnabledIf(hasFolders),
@@ -449,18 +463,7 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
         }),
         Split(Qt::Horizontal, Split(Qt::Vertical, Column{m_types, m_placeList, typeFields}, m_tree),
               Grow(Column{Grow(m_list), Row{thumb, peakToNoise, Stretch{}}}, 2)),
-        Row{Label("HelloBar(1)", [this] { return m_treeTotals; }), colorPanel,
-            Grow(Label("HelloBar(3)",
-                       [this] {
-                           return !m_panel.isEmpty() || m_tree.topLevelItemCount() == 0 ? m_panel
-                                                                                        : QString(Str::TreeTip);
-                       })
-                     .OnClick([this] {
-                         // Skips the rest of the branch that the scan is in.
-                         if (m_scanning)
-                             m_skipAsked = true;
-                     })
-                     .Tip([this] { return m_scanning ? QString(Str::SkipFolderTip) : QString(); }))},
+        Row{Label("HelloBar(1)", [this] { return m_treeTotals; }), colorPanel, Grow(skipPanel)},
     });
     for (QSplitter* splitter : findChildren<QSplitter*>())
         (splitter->orientation() == Qt::Horizontal ? m_columns : m_panes) = splitter;

@@ -29,12 +29,17 @@ QString FolderOf(const Node& node)
     return node.data(0, Qt::UserRole).toString();
 }
 
-Node* AddNode(Node& parent, const QString& text, const QString& icon, const QString& folder = {})
+Node* AddNode(Node& parent, const QString& text, const QIcon& icon, const QString& folder = {})
 {
     auto* node = new Node(&parent, {text});
-    node->setIcon(0, Icon(icon));
+    node->setIcon(0, icon);
     node->setData(0, Qt::UserRole, folder);
     return node;
+}
+
+Node* AddNode(Node& parent, const QString& text, const QString& icon, const QString& folder = {})
+{
+    return AddNode(parent, text, Icon(icon), folder);
 }
 
 Node* AddSubfolder(Node& parent, const QString& name, const QString& icon = "folder")
@@ -44,9 +49,7 @@ Node* AddSubfolder(Node& parent, const QString& name, const QString& icon = "fol
 
 Node* AddDrive(Node& parent, const QString& root)
 {
-    constexpr std::array IconOfKind{"hard-disk", "removable-drive", "network", "disc"};
-    const bool isHome = root == AddSlash(QDir::homePath());
-    return AddNode(parent, DriveCaption(root), isHome ? "home" : IconOfKind.at(std::size_t(DriveKindOf(root))), root);
+    return AddNode(parent, DriveCaption(root), DriveIcon(root), root);
 }
 
 /// The names of the folders that lead from `root` down to `folder`.
