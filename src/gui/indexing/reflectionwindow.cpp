@@ -3,6 +3,7 @@
 
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
+#include "engine/core/commands/cards.h"
 #include "engine/core/commands/fitting.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/registration.h"
@@ -11,6 +12,7 @@
 #include "engine/indexing/calclist.h"
 #include "engine/indexing/reflectioncalc.h"
 #include "engine/model/calibration.h"
+#include "engine/model/cards.h"
 #include "engine/model/overlays.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -102,6 +104,17 @@ public:
             Calculate();
         else if (!CalcList.Lines.empty())
             m_status = CalcLinesInRangeText();
+    }
+
+    /// Takes the cell of an entry of the card list, when it has one, and calculates its reflections.
+    void PDFHitCell(int entry)
+    {
+        CellRec cell = Cell;
+        if (!PhaseIdList.Has(entry) || !CardToCell(PhaseIdList[entry], cell))
+            return;
+        Cell = cell;
+        m_fields = {CellFormula, FormatNum(CellUnits, 2), QString()};
+        Calculate();
     }
 
 private:
@@ -236,7 +249,13 @@ private:
     CellRec m_resetCell;
 };
 
-const Registration registration{[] { RegisterWindow<xCalc>(WindowId::xCalc); }};
+const Registration registration{[] {
+    RegisterWindow<xCalc>(WindowId::xCalc);
+    Command::TakeCardCell.Handle([](int entry) {
+        if (xCalc* calculator = FindWindow<xCalc>())
+            calculator->PDFHitCell(entry);
+    });
+}};
 
 } // namespace
 

@@ -1,11 +1,15 @@
+#include "engine/core/commands/cards.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/core/windows.h"
+#include "engine/indexing/calclist.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
+#include "engine/model/cards.h"
 #include "engine/model/indexing.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/structures/formula.h"
 #include "engine/structures/spacegroups.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
@@ -107,6 +111,24 @@ TEST(ReflectionWindow, SiliconMergedWithItsDensity)
     Settle();
     EXPECT_EQ(ListMode, SideList::None);
     EXPECT_EQ(Shown("pList").RowCount(), last);
+
+    // An entry of the card list that the user picks gives its cell, and one without a cell changes nothing.
+    PhaseIdList.Clear();
+    CardEntry& card = PhaseIdList.Add();
+    card.Formula = "Na Cl";
+    card.Summary.System = CardSystem::Cubic;
+    card.Summary.Edge = {5.6402F, 5.6402F, 5.6402F};
+    card.Summary.Angle = {90, 90, 90};
+    PhaseIdList.Add();
+    Command::TakeCardCell(1);
+    Settle();
+    EXPECT_FLOAT_EQ(Cell.Lengths[0], 5.6402F);
+    EXPECT_EQ(CellFormula, "Na Cl");
+    EXPECT_EQ(Shown("pList").Row(1).Cells.first().trimmed(), "1");
+    EXPECT_NEAR(CalcList.Lines.front().TwoTheta, 27.37, 0.01);
+    Command::TakeCardCell(2);
+    EXPECT_FLOAT_EQ(Cell.Lengths[0], 5.6402F);
+    PhaseIdList.Clear();
     DiscardWindows();
 }
 

@@ -17,5 +17,7 @@ inline Query<bool, const CardEntry&> PrintPDFCard{"PrintPDFCard"};
 /// Draws the card's lines over the pattern, until another card's replace them or ClearHitLines removes them.
 inline Action<const CardEntry&> CalcRefLines{"CalcRefLines"};
 inline Action<> ClearHitLines{"ClearHitLines"};
+/// The reflection calculator, while it is open, takes the cell of that entry of the card list and calculates.
+inline Action<int> TakeCardCell{"TakeCardCell"};
 
 } // namespace kelo::Command

@@ -1,6 +1,7 @@
 #include "gui/refdb/retrieval/cardlistcontent.h"
 
 #include "engine/core/clipboard.h"
+#include "engine/core/commands/cards.h"
 #include "engine/core/registration.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/refdatabases.h"
@@ -35,7 +36,11 @@ ListContent CardListContent(CardListPlace place)
             .Follows = Changed::Hits | Changed::Appearance,
             .CurrentRow = [] { return PhaseIdIndex; },
             .MultiSelect = true,
-            .OnSelect = SelectHit,
+            .OnSelect =
+                [](int entry) {
+                    SelectHit(entry);
+                    Command::TakeCardCell(entry);
+                },
             .OnDoubleClick = OpenCardEntry,
             .OnDrag = DragListedCard,
             .OnDelete = [](const QList<int>& rows) { EraseListedCards(rows); },
