@@ -235,4 +235,16 @@ bool CSDCellOK(const GcsdEntry& entry)
     return RangeFilterOK(CSDCellSummary(entry));
 }
 
+bool SameStructureContent(const Structure& a, const Structure& b)
+{
+    const auto atom = [](const AtomRec& x) {
+        return std::tie(x.AtomicNumber, x.Charge, x.Occupancy, x.Biso, x.BisoGiven, x.Xyz, x.Aniso, x.Label,
+                        x.Excluded);
+    };
+    return a.Name == b.Name && a.Formula == b.Formula && a.Cell.SpaceGroup == b.Cell.SpaceGroup &&
+           a.Cell.Lengths == b.Cell.Lengths && a.Cell.Angles == b.Cell.Angles &&
+           std::ranges::equal(a.Atoms.Items(), b.Atoms.Items(),
+                              [&atom](const AtomRec& x, const AtomRec& y) { return atom(x) == atom(y); });
+}
+
 } // namespace kelo

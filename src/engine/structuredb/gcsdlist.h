@@ -61,6 +61,14 @@ std::vector<CSDListEntry> RecallInGcsd(const QString& gcsdPath, const QString& t
 /// stoichiometry filter to its element counts per formula unit, and its c/a must be within 0.5.
 std::function<bool(const GcsdEntry&)> SimilarStructureTest(const Structure& structure);
 
+/// The structure that the list made the current one last. The structure window asks before it replaces one that differs
+/// from it, which the user has edited or read from elsewhere.
+inline Structure LastListedStructure;
+
+/// Whether two structures have the same name, formula, cell, group and atoms; what a calculation derives from them
+/// (multiplicities, scattering factors, dispersion, cell contents) does not count.
+bool SameStructureContent(const Structure& a, const Structure& b);
+
 /// The tests of the chemistry, stoichiometry and unit-cell filters of the reference patterns.
 bool CSDChemistryOK(const GcsdEntry& entry);
 bool CSDStoichiometryOK(const GcsdEntry& entry);

@@ -297,6 +297,7 @@ bool ReadListedStructure(const CSDListEntry& item)
     const GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), item.Entry);
     CurrentStructure = record.Phase;
     CurrentStructure.Reference = record.Texts.Source;
+    LastListedStructure = CurrentStructure;
     Notify(Changed::Structure);
     if (HasWindow(WindowId::xTrace))
         ShowWindow(WindowId::xTrace);

@@ -7,6 +7,7 @@
 #include "engine/core/commands/cardfilters.h"
 #include "engine/core/commands/chemfilter.h"
 #include "engine/core/commands/hitlists.h"
+#include "engine/core/commands/structureview.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
@@ -637,7 +638,8 @@ void xCData::CreateUserfile()
 void xCData::OpenRow(int row)
 {
     Listing.Selected = row;
-    if (const CSDListEntry* item = SelectedEntry())
+    const CSDListEntry* item = SelectedEntry();
+    if (item && (!Command::MayReplaceStructure.Handled() || Command::MayReplaceStructure()))
         ReadListedStructure(*item);
 }
 

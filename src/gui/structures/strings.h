@@ -141,4 +141,6 @@ constexpr ResText FromClipboardTip{48231, "Read a CSF File from Clipboard"};
 constexpr ResText CopyStructureTip{48232, "Copy the Structure to the Clipboard"};
 constexpr ResText SpecifySpaceGroupTitle{7009, "Specify Space Group or Structure Type"};
 
+constexpr ResText EraseCurrentStructure{7088, "Current Structure to be Erased - Proceed?"};
+
 } // namespace kelo::Str

@@ -3,6 +3,7 @@
 #include "engine/core/clipboard.h"
 #include "engine/core/commands/later.h"
 #include "engine/core/commands/refdb.h"
+#include "engine/core/commands/structureview.h"
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
 #include "engine/core/registration.h"
@@ -16,6 +17,7 @@
 #include "engine/services/view/listentries.h"
 #include "engine/services/work/workstate.h"
 #include "engine/simulation/structuresimulation.h"
+#include "engine/structuredb/gcsdlist.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/reflections/listviews.h"
 #include "engine/structures/structureedits.h"
@@ -240,6 +242,11 @@ const Registration registration{[] {
         if (read)
             ShowWindow(WindowId::xTrace);
         return read;
+    });
+    Command::MayReplaceStructure.Handle([] {
+        return !FormOpen(WindowId::xTrace) || CurrentStructure.AtomCount() == 0 ||
+               SameStructureContent(CurrentStructure, LastListedStructure) ||
+               AskOkCancel(GetResText(Str::EraseCurrentStructure));
     });
     Command::ReadStructureFile.Handle([](const QString& path) {
         const bool read = OpenStructureFile(path, true);

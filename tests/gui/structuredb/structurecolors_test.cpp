@@ -126,6 +126,35 @@ TEST_F(StructureListLooks, TheScatterPlotGetsColumnsEdgesAndPicks)
     EXPECT_EQ(Shown().Rows[0].Cells[0], "b corundum");
 }
 
+TEST_F(StructureListLooks, TheStructureWindowAsksBeforeAnEditedStructureIsReplaced)
+{
+    CurrentStructure = {};
+    DiscardWindows();
+    ShowWindow(WindowId::xTrace);
+    ShowWindow(WindowId::xCData); // the newer, whose list "pList" is
+
+    Settle();
+    ClickRow("pList", 1);
+    Press("pList", "Return");
+    EXPECT_EQ(CurrentStructure.Name, "a salt");
+    EXPECT_TRUE(User().Asked.empty()) << "nothing of its own to lose";
+
+    ClickRow("pList", 2);
+    Press("pList", "Return");
+    EXPECT_EQ(CurrentStructure.Name, "b corundum") << "as the list gave it";
+    EXPECT_TRUE(User().Asked.empty());
+
+    CurrentStructure.Atoms[1].Xyz[2] = 0.36F;
+    User().Answers = {Answer::Cancel};
+    ClickRow("pList", 1);
+    Press("pList", "Return");
+    EXPECT_EQ(User().LastMessage(), "Current Structure to be Erased - Proceed?");
+    EXPECT_EQ(CurrentStructure.Name, "b corundum");
+    User().Answers = {Answer::Ok};
+    Press("pList", "Return");
+    EXPECT_EQ(CurrentStructure.Name, "a salt");
+}
+
 TEST_F(StructureListLooks, CtrlPrintPrintsEveryListedStructureInOneJob)
 {
     User().Held = Qt::ControlModifier;

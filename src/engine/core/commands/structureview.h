@@ -9,5 +9,9 @@ namespace Command {
 /// browser instead.
 inline Action<bool> Show3DView{"Show3DView"};
 
+/// Whether the structure shown may be replaced by another; the structure window asks the user when it shows one that
+/// was edited.
+inline Query<bool> MayReplaceStructure{"MayReplaceStructure"};
+
 } // namespace Command
 } // namespace kelo
