@@ -62,60 +62,6 @@ bool SamePositions(const std::vector<Point>& a, const std::vector<Point>& b)
     return true;
 }
 
-/// The text of one coordinate: signed terms of x, y, z and numbers or fractions.
-bool ParseRow(QString text, std::array<int, 3>& rotation, double& shift)
-{
-    text.remove(u' ');
-    text = text.toLower();
-    if (text.isEmpty())
-        return false;
-    int i = 0;
-    bool any = false;
-    while (i < text.size()) {
-        double sign = 1;
-        if (text[i] == u'+' || text[i] == u'-') {
-            sign = text[i] == u'-' ? -1 : 1;
-            ++i;
-        }
-        if (i >= text.size())
-            return false;
-        const QChar c = text[i];
-        if (c == u'x' || c == u'y' || c == u'z') {
-            rotation[c.unicode() - u'x'] += int(sign);
-            ++i;
-        } else if (c.isDigit() || c == u'.') {
-            const int start = i;
-            while (i < text.size() && (text[i].isDigit() || text[i] == u'.'))
-                ++i;
-            bool ok = false;
-            double value = text.mid(start, i - start).toDouble(&ok);
-            if (!ok)
-                return false;
-            if (i < text.size() && text[i] == u'/') {
-                const int denStart = ++i;
-                while (i < text.size() && text[i].isDigit())
-                    ++i;
-                const double den = text.mid(denStart, i - denStart).toDouble(&ok);
-                if (!ok || den == 0)
-                    return false;
-                value /= den;
-            }
-            if (i < text.size() && (text[i] == u'x' || text[i] == u'y' || text[i] == u'z')) {
-                if (value != std::round(value))
-                    return false;
-                rotation[text[i].unicode() - u'x'] += int(sign * value);
-                ++i;
-            } else {
-                shift += sign * value;
-            }
-        } else {
-            return false;
-        }
-        any = true;
-    }
-    return any;
-}
-
 constexpr int ShiftSteps = 24;
 
 using Rotation = std::array<std::array<int, 3>, 3>;
@@ -201,15 +147,16 @@ std::optional<SymOperator> ParseSymOperator(QStringView text)
     if (cleaned.size() >= 2 && (cleaned.front() == u'\'' || cleaned.front() == u'"') &&
         cleaned.back() == cleaned.front())
         cleaned = cleaned.mid(1, cleaned.size() - 2);
-    const QStringList parts = cleaned.split(u',');
+    const QStringList parts = cleaned.toLower().split(u',');
     if (parts.size() != 3)
         return std::nullopt;
     SymOperator op;
     for (int r = 0; r < 3; ++r) {
-        double shift = 0;
-        if (!ParseRow(parts[r], op.Rows[r], shift))
+        const std::optional<SymOpComponent> component = ParseSymOpComponent(parts[r]);
+        if (!component)
             return std::nullopt;
-        op.Shift[r] = Wrapped(shift);
+        op.Rows[r] = component->Coefficients;
+        op.Shift[r] = component->Denominator > 0 ? Wrapped(double(component->Numerator) / component->Denominator) : 0;
     }
     return op;
 }

@@ -135,10 +135,15 @@ TEST(SpaceGroupInterpretation, TakesTheGroupOfTheOperators)
     ASSERT_GT(entry, 0);
     EXPECT_EQ(SpaceGroupTable[entry].GroupNumber, 14);
     EXPECT_EQ(SpaceGroupTable[entry].LaueCode, LaueClass::MonoclinicB);
-    EXPECT_EQ(EntryOfOperators(ops({"x,y,z", "-x+0.1,y+1/2,-z+1/2"})), 0);
-    EXPECT_FALSE(ParseSymOperator(u"x,y").has_value());
-    EXPECT_FALSE(ParseSymOperator(u"x,y,w").has_value());
-    EXPECT_TRUE(ParseSymOperator(u"'1/2+X, -Y, Z'").has_value());
+    EXPECT_EQ(EntryOfOperators(ops({"x,y,z", "-x+1/10,y+1/2,-z+1/2"})), 0);
+    for (const char16_t* refused : {u"x,y", u"x,y,w", u"x+0.5,y,z", u"x/,y,z", u"x+1,y,z", u"x+x,y,z"})
+        EXPECT_FALSE(ParseSymOperator(refused).has_value()) << QString::fromUtf16(refused).toStdString();
+    const std::optional<SymOperator> quoted = ParseSymOperator(u"'1/2+X, -Y, z-5/12'");
+    ASSERT_TRUE(quoted.has_value());
+    EXPECT_EQ(quoted->Rows, (std::array<std::array<int, 3>, 3>{{{1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}));
+    EXPECT_DOUBLE_EQ(quoted->Shift[0], 0.5);
+    EXPECT_DOUBLE_EQ(quoted->Shift[1], 0);
+    EXPECT_DOUBLE_EQ(quoted->Shift[2], 7.0 / 12);
 }
 
 TEST(HallSymbols, GiveTheOperatorsOfTheirGroup)

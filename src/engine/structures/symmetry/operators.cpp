@@ -156,24 +156,23 @@ QString CentringText(const SymmetryOps& ops, const QString& pad, bool fractions)
     return result;
 }
 
-bool ParseSymOp(const QString& text, bool allowNegative, SymOpRow& row)
+std::optional<SymOpComponent> ParseSymOpComponent(const QString& text)
 {
-    // Terms in x, y and z, and at most one translation: a whole number over a whole number, or a decimal.
+    // Terms in x, y and z, and at most one translation: a whole number over a whole number.
     static const QRegularExpression form(
         R"(^([+-]?[xyz])([+-][xyz])*(([+-])(\d+)(/(\d+))?)?$|^(([+-]?)(\d+)(/(\d+))?)([+-][xyz])+$)");
     QString compact = text;
     compact.remove(' ');
     if (!form.match(compact).hasMatch())
-        return false;
+        return std::nullopt;
 
-    SymOpRow parsed;
-    int* coefficient[] = {&parsed.Cx, &parsed.Cy, &parsed.Cz};
+    SymOpComponent parsed;
     static const QRegularExpression term(R"(([+-]?)([xyz]))");
     for (auto it = term.globalMatch(compact); it.hasNext();) {
         const auto match = it.next();
-        int& c = *coefficient[match.captured(2)[0].unicode() - 'x'];
+        int& c = parsed.Coefficients.at(std::size_t(match.captured(2)[0].unicode() - 'x'));
         if (c != 0)
-            return false; // x+x
+            return std::nullopt; // x+x
         c = match.captured(1) == "-" ? -1 : 1;
     }
 
@@ -183,18 +182,34 @@ bool ParseSymOp(const QString& text, bool allowNegative, SymOpRow& row)
         const int numerator = match.captured(2).toInt();
         const int denominator = match.captured(4).isEmpty() ? 1 : match.captured(4).toInt();
         if (numerator < 1 || numerator >= denominator || denominator > 255)
-            return false;
-        const bool negative = match.captured(1) == "-";
-        if (negative && allowNegative) {
+            return std::nullopt;
+        parsed.Numerator = match.captured(1) == "-" ? -numerator : numerator;
+        parsed.Denominator = denominator;
+    }
+    return parsed;
+}
+
+bool ParseSymOp(const QString& text, bool allowNegative, SymOpRow& row)
+{
+    const std::optional<SymOpComponent> parsed = ParseSymOpComponent(text);
+    if (!parsed)
+        return false;
+    SymOpRow result;
+    result.Cx = parsed->Coefficients[0];
+    result.Cy = parsed->Coefficients[1];
+    result.Cz = parsed->Coefficients[2];
+    if (parsed->Denominator > 0) {
+        const int numerator = std::abs(parsed->Numerator);
+        if (parsed->Numerator < 0 && allowNegative) {
             if (numerator + NegativeTranslation > 255)
                 return false;
-            parsed.TransNum = numerator + NegativeTranslation;
+            result.TransNum = numerator + NegativeTranslation;
         } else {
-            parsed.TransNum = numerator;
+            result.TransNum = numerator;
         }
-        parsed.TransDen = denominator;
+        result.TransDen = parsed->Denominator;
     }
-    row = parsed;
+    row = result;
     return true;
 }
 

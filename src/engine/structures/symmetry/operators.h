@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kelo {
@@ -56,9 +57,21 @@ QString SettingSuffix(int axisSetting);
 /// The centring translations as " (0,1/2,1/2), (1/2,0,1/2)"; empty for a primitive lattice.
 QString CentringText(const SymmetryOps& ops, const QString& pad, bool fractions);
 
-/// Parses one operator component, such as "-x+1/2", into `row`. With `allowNegative`, "x-1/4" gives -1/4; without,
-/// the sign of a translation is not read. Whole numerators and denominators are read ("x+5/12"); a component with any
-/// other character, or a translation that is not a proper fraction, is refused. False leaves `row` as it was.
+/// One operator component, such as "-x+1/2": the coefficients of x, y and z, and the translation Numerator /
+/// Denominator, its sign on the numerator (0 / 0 for none).
+struct SymOpComponent {
+    std::array<int, 3> Coefficients{};
+    int Numerator = 0;
+    int Denominator = 0;
+};
+
+/// The one reader of operator texts. Whole numerators and denominators are read ("x+5/12"); a component with any
+/// other character (capitals, decimals such as "x+0.5", a bare "x/"), a repeated axis, or a translation that is not a
+/// proper fraction, is refused.
+std::optional<SymOpComponent> ParseSymOpComponent(const QString& text);
+
+/// Parses one operator component, as ParseSymOpComponent reads it, into `row`. With `allowNegative`, "x-1/4" gives
+/// -1/4; without, the sign of a translation is not read. False leaves `row` as it was.
 bool ParseSymOp(const QString& text, bool allowNegative, SymOpRow& row);
 
 /// Applies x', y', z' (three component texts) to every atom, without bringing them back into the cell.
