@@ -1,7 +1,11 @@
-#include "engine/structures/files/ciftokens.h"
+#include "platform/cif.h"
 
-#include "engine/structures/strings.h"
 #include "platform/error.h"
+#include "platform/numberparse.h"
+#include "platform/strings.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kelo {
 
@@ -138,6 +142,11 @@ private:
     int m_line = 1;
 };
 
+QString DataName(const QString& word)
+{
+    return word.toLower().replace(u'.', u'_');
+}
+
 class Parser {
 public:
     explicit Parser(const QString& text) : m_tokens(text) {}
@@ -188,7 +197,7 @@ private:
             item.Text += next->Value.Text; // an uncertainty written apart from its value
             next = m_tokens.Next();
         }
-        block.Entries.push_back({.Name = name.Value.Text.toLower(), .Value = item});
+        block.Entries.push_back({.Name = DataName(name.Value.Text), .Value = item});
         return next;
     }
 
@@ -198,7 +207,7 @@ private:
         CifLoopTable loop;
         std::optional<Token> token = m_tokens.Next();
         while (token && token->Kind == TokenKind::Name) {
-            loop.Names.push_back(token->Value.Text.toLower());
+            loop.Names.push_back(DataName(token->Value.Text));
             token = m_tokens.Next();
         }
         if (loop.Names.isEmpty())
@@ -239,9 +248,53 @@ std::optional<CifItemValue> CifDataBlock::Item(const QString& name) const
     return std::nullopt;
 }
 
+std::vector<CifItemValue> CifDataBlock::Values(const QString& name) const
+{
+    for (const CifBlockEntry& entry : Entries) {
+        if (entry.Loop < 0) {
+            if (entry.Name == name)
+                return {entry.Value};
+            continue;
+        }
+        const CifLoopTable& loop = Loops[entry.Loop];
+        if (const int column = loop.Column(name); column >= 0) {
+            std::vector<CifItemValue> values;
+            values.reserve(loop.Rows.size());
+            for (const std::vector<CifItemValue>& row : loop.Rows)
+                values.push_back(row[column]);
+            return values;
+        }
+    }
+    return {};
+}
+
+std::vector<CifItemValue> CifDataBlock::First(std::initializer_list<const char*> names) const
+{
+    for (const char* name : names) {
+        std::vector<CifItemValue> values = Values(QString::fromLatin1(name));
+        if (!std::ranges::all_of(values, &CifItemValue::IsMissing))
+            return values;
+    }
+    return {};
+}
+
 std::vector<CifDataBlock> ParseCifFile(const QString& text)
 {
     return Parser(text).Run();
+}
+
+double CifUncertainty(QStringView number)
+{
+    const qsizetype open = number.indexOf(u'(');
+    const qsizetype close = number.indexOf(u')', open + 1);
+    if (open < 1 || close < open + 2)
+        return 0;
+    const QStringView inside = number.mid(open + 1, close - open - 1);
+    const qsizetype point = number.indexOf(u'.');
+    const double digits = Val(inside);
+    if (inside.contains(u'.') || point < 0 || point > open)
+        return digits;
+    return digits / std::pow(10.0, double(open - point - 1));
 }
 
 } // namespace kelo

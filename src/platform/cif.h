@@ -1,10 +1,11 @@
-// The data blocks of a CIF 1.1 file: its items and its loops, from a tokenizer that knows quotes, text fields,
-// comments and reserved words.
+// The data blocks of a Crystallographic Information File (CIF 1.1): its items and its loops, from a tokenizer that
+// knows quotes, text fields, comments and reserved words. Structure files and powder patterns are read through it.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -18,8 +19,9 @@ struct CifItemValue {
     bool IsMissing() const { return !Quoted && (Text == u"?" || Text == u"."); }
 };
 
+/// Data names are kept in lower case, with "_" for the dot of the newer files' names ("_cell.length_a").
 struct CifLoopTable {
-    QStringList Names; // in lower case
+    QStringList Names;
     std::vector<std::vector<CifItemValue>> Rows;
     int UnfilledLine = 0; // of a loop whose last row lacks values, which are left out
 
@@ -29,7 +31,7 @@ struct CifLoopTable {
 
 /// One data name and its value, or one loop, in the order of the file.
 struct CifBlockEntry {
-    QString Name; // in lower case; empty for a loop
+    QString Name; // empty for a loop
     CifItemValue Value;
     int Loop = -1; // index into CifDataBlock::Loops
 };
@@ -41,9 +43,19 @@ struct CifDataBlock {
 
     /// The value of an item outside loops, or of the single row of a loop; none when the file lacks it or gives "?".
     std::optional<CifItemValue> Item(const QString& name) const;
+
+    /// The values of the first item of that name: its one value, or its column of a loop; empty when none is there.
+    std::vector<CifItemValue> Values(const QString& name) const;
+
+    /// The Values of the first of these items that has one other than "." or "?"; none otherwise.
+    std::vector<CifItemValue> First(std::initializer_list<const char*> names) const;
 };
 
 /// Throws Error for a text field or quote that does not end, an item without a value, and a file without a data block.
 std::vector<CifDataBlock> ParseCifFile(const QString& text);
+
+/// The uncertainty of a number such as "5.4309(2)", 0.0002, in the units of its last digit unless it has a decimal
+/// point of its own ("5.43(0.02)"); 0 when it has none.
+double CifUncertainty(QStringView number);
 
 } // namespace kelo

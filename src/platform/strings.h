@@ -14,5 +14,11 @@ constexpr ResText ErrorPastEnd{40005, "The file ends too early"};
 constexpr ResText ErrorBadFileFormat{40006, "Invalid file format"};
 constexpr ResText ErrorOtherFolder{41989, "Files saved together must lie in one folder [%1]"};
 constexpr ResText ErrorNotAPlainFile{41990, "Not a regular file, so a save leaves it as it is [%1]"};
+constexpr ResText CifUnendedTextField{41926, "Text Field without End from Line %1"};
+constexpr ResText CifUnendedQuote{41927, "Quoted Text without End in Line %1"};
+constexpr ResText CifNoDataBlock{41928, "No Data Block in the CIF File"};
+constexpr ResText CifItemOutsideBlock{41929, "Data Item before the First Data Block in Line %1"};
+constexpr ResText CifItemWithoutValue{41930, "Data Item without Value in Line %1"};
+constexpr ResText CifEmptyLoop{41931, "Loop without Data Names in Line %1"};
 
 } // namespace kelo::Str

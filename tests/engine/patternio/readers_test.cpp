@@ -158,6 +158,25 @@ TEST(Readers, RealFilesGiveTheirKnownValues)
     }
 }
 
+TEST(Readers, PowderCifsOfEitherStyleOfNames)
+{
+    // The newer names with a dot, a title in quotes, a text field, a missing count and the wavelength of another block.
+    const QByteArray cif = "data_global\n_diffrn_radiation.wavelength 1.78897\n_publ_section_title\n;\nA;B\n;\n"
+                           "data_scan\n_pd_block_id 'Quartz  sample'\n_pd_meas.2theta_range_min 10\n"
+                           "_pd_meas.2theta_range_inc 0.5\nloop_\n_pd_meas.intensity_total\n100(10) 400(20) ? 16(4)\n";
+    const PatternFile file = ReadPatternFile(WriteScratch("quartz.cif", cif));
+    ASSERT_TRUE(file) << int(file.Fault);
+    EXPECT_EQ(file.Format, Cif);
+    const Pattern& scan = file.Scans.at(0).Scan;
+    EXPECT_EQ(scan.Title, "Quartz sample");
+    EXPECT_FLOAT_EQ(scan.StartAngle, 10);
+    EXPECT_FLOAT_EQ(scan.EndAngle, 11.5);
+    EXPECT_THAT(scan.Counts, ElementsAre(100, 400, 400, 16));
+    EXPECT_NEAR(file.Scans[0].Wavelength, 1.78897, 1e-6);
+
+    EXPECT_FALSE(ReadPatternFile(WriteScratch("cut.cif", cif.left(cif.indexOf("sample'")))));
+}
+
 TEST(Readers, PackedNumbersAreDecoded)
 {
     EXPECT_THAT(UnpackOrdinates("0 A0K%Tl", 9), ElementsAre(10, 12, 12, 12, 9));

@@ -1,49 +1,57 @@
 // Powder CIF files: each data block with a loop of intensities is one scan.
 
-#include "engine/patternio/readers/cifsyntax.h"
 #include "engine/patternio/readers/readers.h"
-#include "engine/patternio/readers/textview.h"
+#include "platform/cif.h"
 #include "platform/convert.h"
+#include "platform/encoding.h"
+#include "platform/numberparse.h"
+
+#include <algorithm>
 
 namespace kelo {
 namespace {
 
-using Values = CifBlock::Values;
+using Values = std::vector<CifItemValue>;
 
 bool Matches(std::string_view bytes)
 {
     return bytes.find("_pd_") != bytes.npos && bytes.find("data_") != bytes.npos;
 }
 
-double FirstNumber(const Values& values)
+double Number(const CifItemValue& value)
 {
-    return values.empty() ? 0 : NumberIn(values[0]);
+    return Val(value.Text);
 }
 
-void ReadIntensities(const CifBlock& block, const Values& intensities, RawScan& scan)
+double FirstNumber(const Values& values)
 {
-    const Values& weights = block.First({"_pd_proc_ls_weight"});
+    return values.empty() ? 0 : Number(values[0]);
+}
+
+void ReadIntensities(const CifDataBlock& block, const Values& intensities, RawScan& scan)
+{
+    const Values weights = block.First({"_pd_proc_ls_weight"});
     for (size_t i = 0; i < intensities.size(); ++i) {
-        const bool missing = IsCifNull(intensities[i]) && i > 0;
-        scan.Values.push_back(missing ? scan.Values.back() : NumberIn(intensities[i]));
-        const double uncertainty = CifUncertainty(intensities[i]);
+        const bool missing = intensities[i].IsMissing() && i > 0;
+        scan.Values.push_back(missing ? scan.Values.back() : Number(intensities[i]));
+        const double uncertainty = CifUncertainty(intensities[i].Text);
         if (weights.size() == intensities.size())
-            scan.Weights.push_back(NumberIn(weights[i]));
+            scan.Weights.push_back(Number(weights[i]));
         else if (uncertainty > 0)
             scan.Weights.push_back(1 / (uncertainty * uncertainty));
     }
 }
 
-void ReadAngles(const CifBlock& block, RawScan& scan)
+void ReadAngles(const CifDataBlock& block, RawScan& scan)
 {
     for (const char* name : {"_pd_meas_2theta_scan", "_pd_proc_2theta_corrected"}) {
-        if (const Values& listed = block.First({name}); listed.size() == scan.Values.size()) {
+        if (const Values listed = block.First({name}); listed.size() == scan.Values.size()) {
             std::vector<double> angles(listed.size());
-            std::ranges::transform(listed, angles.begin(), NumberIn);
+            std::ranges::transform(listed, angles.begin(), Number);
             return scan.PlaceAt(angles);
         }
     }
-    const Values& start = block.First({"_pd_meas_2theta_range_min", "_pd_proc_2theta_range_min"});
+    const Values start = block.First({"_pd_meas_2theta_range_min", "_pd_proc_2theta_range_min"});
     if (start.empty())
         throw Refusal{ReadFault::NotAngles};
     scan.Start = FirstNumber(start);
@@ -53,20 +61,21 @@ void ReadAngles(const CifBlock& block, RawScan& scan)
 }
 
 /// The block's own value of an item, or else that of any other block.
-std::string_view Anywhere(const char* name, const CifBlock& own, const std::vector<CifBlock>& blocks)
+QString Anywhere(const char* name, const CifDataBlock& own, const std::vector<CifDataBlock>& blocks)
 {
-    const auto other =
-        std::ranges::find_if(blocks, [name](const CifBlock& block) { return !block.First({name}).empty(); });
-    const Values& values = (own.First({name}).empty() && other != blocks.end() ? *other : own).First({name});
-    return values.empty() ? "" : values[0];
+    Values values = own.First({name});
+    for (auto other = blocks.begin(); values.empty() && other != blocks.end(); ++other)
+        values = other->First({name});
+    return values.empty() ? QString() : values[0].Text.trimmed();
 }
 
 RawScans Read(const Source& source)
 {
     RawScans scans;
-    const std::vector<CifBlock> blocks = ParseCif(source.Bytes);
-    for (const CifBlock& block : blocks) {
-        const Values& intensities =
+    const std::vector<CifDataBlock> blocks =
+        ParseCifFile(DecodeText(QByteArrayView(source.Bytes.data(), qsizetype(source.Bytes.size()))));
+    for (const CifDataBlock& block : blocks) {
+        const Values intensities =
             block.First({"_pd_meas_counts_total", "_pd_meas_intensity_total", "_pd_proc_intensity_total",
                          "_pd_proc_intensity_net", "_pd_calc_intensity_total"});
         if (intensities.size() < 2)
@@ -75,12 +84,12 @@ RawScans Read(const Source& source)
         ReadIntensities(block, intensities, scan);
         ReadAngles(block, scan);
 
-        const Values& id = block.First({"_pd_block_id"});
-        scan.Header.Title = Decoded(id.empty() ? block.Name : id[0]).simplified();
+        const Values id = block.First({"_pd_block_id"});
+        scan.Header.Title = (id.empty() ? block.Name : id[0].Text).simplified();
         if (const double time = FirstNumber(block.First({"_pd_meas_step_count_time"})); time > 0)
             scan.Header.DwellTime = ToFloat(time);
-        scan.Wavelength = NumberIn(Anywhere("_diffrn_radiation_wavelength", block, blocks));
-        scan.AnodeName = Decoded(Anywhere("_diffrn_source_target", block, blocks));
+        scan.Wavelength = Val(Anywhere("_diffrn_radiation_wavelength", block, blocks));
+        scan.AnodeName = Anywhere("_diffrn_source_target", block, blocks);
     }
     return scans;
 }

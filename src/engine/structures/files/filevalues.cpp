@@ -2,33 +2,14 @@
 
 #include "engine/structures/coordtext.h"
 #include "engine/structures/strings.h"
+#include "platform/cif.h"
 #include "platform/convert.h"
 #include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
 
-#include <cmath>
-
 namespace kelo {
-
-namespace {
-
-/// The uncertainty of "1.234(5)": 0.005.
-float EsdOf(const QString& word, qsizetype open)
-{
-    const qsizetype close = word.indexOf(u')', open + 1);
-    if (close < open + 2)
-        return 0;
-    const QString inside = word.mid(open + 1, close - open - 1);
-    float esd = float(Val(inside));
-    const qsizetype dot = word.indexOf(u'.');
-    if (!inside.contains(u'.') && dot >= 0 && dot < open)
-        esd = float(esd / std::pow(10.0, double(open - dot - 1)));
-    return esd;
-}
-
-} // namespace
 
 EsdValue ParseEsdValue(QString& text)
 {
@@ -44,8 +25,7 @@ EsdValue ParseEsdValue(QString& text)
     EsdValue result;
     const qsizetype open = word.indexOf(u'(');
     result.Value = ParseFraction(open >= 0 ? word.left(open) : word);
-    if (open >= 1)
-        result.Esd = EsdOf(word, open);
+    result.Esd = float(CifUncertainty(word));
     return result;
 }
 

@@ -3,13 +3,13 @@
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/equivalentpositions.h"
 #include "engine/structures/files/cifreader.h"
-#include "engine/structures/files/ciftokens.h"
 #include "engine/structures/files/filevalues.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/hallsymbols.h"
 #include "engine/structures/interpretation.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/symmetry/operators.h"
+#include "platform/cif.h"
 #include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -33,8 +33,12 @@ QString ToText(const SymOperator& op)
         for (int j = 0; j < 3; ++j)
             if (op.Rows[i][j] != 0)
                 row += QString(op.Rows[i][j] < 0 ? "-" : row.isEmpty() ? "" : "+") + QChar(u'x' + j);
-        if (op.Shift[i] != 0)
-            row += "+" + QString::number(op.Shift[i]);
+        if (op.Shift[i] != 0) {
+            int denominator = 2;
+            while (std::abs(op.Shift[i] * denominator - std::round(op.Shift[i] * denominator)) > 1e-9)
+                ++denominator;
+            row += QString("+%1/%2").arg(std::lround(op.Shift[i] * denominator)).arg(denominator);
+        }
         rows << row;
     }
     return rows.join(',');

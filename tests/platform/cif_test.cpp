@@ -1,0 +1,78 @@
+#include "platform/cif.h"
+#include "platform/error.h"
+
+#include <gtest/gtest.h>
+
+using namespace kelo;
+
+namespace {
+
+TEST(Cif, BlocksHoldItemsAndLoopsUnderEitherStyleOfName)
+{
+    const std::vector<CifDataBlock> blocks = ParseCifFile("# a comment\n"
+                                                          "data_first\n"
+                                                          "_Cell.Length_A 5.4307(2)\n"
+                                                          "_cell_length_b 5.43 (3)\n"
+                                                          "_title 'it''s ok' # a quote inside\n"
+                                                          "_note\n;\n  two\nlines\n;\n"
+                                                          "loop_\n_pd_meas.2theta_scan _pd_meas_counts_total\n"
+                                                          "10 ? 10.5 400 11 '?'\n"
+                                                          "data_second\n_unknown ?\n_empty .\n_given 1\n");
+    ASSERT_EQ(blocks.size(), 2U);
+    const CifDataBlock& first = blocks[0];
+    EXPECT_EQ(first.Name, "first");
+    ASSERT_TRUE(first.Item("_cell_length_a").has_value());
+    EXPECT_EQ(first.Item("_cell_length_a")->Text, "5.4307(2)");
+    EXPECT_EQ(first.Item("_cell_length_b")->Text, "5.43(3)"); // the uncertainty written apart is joined on
+    EXPECT_EQ(first.Item("_title")->Text, "it''s ok");
+    EXPECT_EQ(first.Item("_note")->Text, "two\nlines");
+
+    const std::vector<CifItemValue> angles = first.Values("_pd_meas_2theta_scan");
+    ASSERT_EQ(angles.size(), 3U);
+    EXPECT_EQ(angles[2].Text, "11");
+    const std::vector<CifItemValue> counts = first.First({"_pd_meas_intensity_total", "_pd_meas_counts_total"});
+    ASSERT_EQ(counts.size(), 3U);
+    EXPECT_TRUE(counts[0].IsMissing());
+    EXPECT_FALSE(counts[2].IsMissing()) << "a quoted ? is a text";
+
+    const CifDataBlock& second = blocks[1];
+    EXPECT_FALSE(second.Item("_unknown").has_value());
+    EXPECT_TRUE(second.First({"_unknown", "_empty"}).empty());
+    ASSERT_EQ(second.First({"_unknown", "_given"}).size(), 1U);
+    EXPECT_TRUE(second.Values("_cell_length_a").empty());
+}
+
+TEST(Cif, MalformedFilesAreRefusedWithTheirLine)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"data_x\n_a\n;\nno end\n", "Text Field without End from Line 3"},
+        {"data_x\n\n_a 'no end\n", "Quoted Text without End in Line 3"},
+        {"_a 5\n", "before the First Data Block in Line 1"},
+        {"just text\n", "No Data Block"},
+        {"data_x\n_a\n", "without Value in Line 2"},
+        {"data_x\nloop_\n1 2\n", "Loop without Data Names in Line 2"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            ParseCifFile(text);
+            ADD_FAILURE() << text;
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.Description().contains(message)) << error.Description().toStdString();
+        }
+    }
+    const std::vector<CifDataBlock> unfilled = ParseCifFile("data_x\nloop_\n_a _b\n1 2 3\n");
+    EXPECT_EQ(unfilled[0].Loops[0].Rows.size(), 1U);
+    EXPECT_EQ(unfilled[0].Loops[0].UnfilledLine, 2);
+}
+
+TEST(Cif, UncertaintiesAreInUnitsOfTheLastDigit)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"5.4309(2)", 0.0002}, {"123(11)", 11}, {"1.5(12)", 1.2}, {"5.43(0.02)", 0.02},
+        {"5.43", 0},           {"(3)", 0},      {"7()", 0},
+    };
+    for (const auto& [text, uncertainty] : cases)
+        EXPECT_DOUBLE_EQ(CifUncertainty(QString(text)), uncertainty) << text;
+}
+
+} // namespace
