@@ -37,6 +37,8 @@ private:
     void Permute(int code);
     void CopyBack();
     void Transform();
+    /// After the atoms moved: their multiplicities in the clone's group, and no marks of an older comparison.
+    void Moved();
     void Changed();
 
     Structure m_clone = CurrentStructure;
@@ -135,13 +137,7 @@ void xAtoms::Permute(int code)
 {
     SwapSetting(m_clone, code, true);
     m_clone.Cell.AxisSetting = 0;
-    if (SpaceGroupTable.Has(m_clone.Cell.SpaceGroup)) {
-        const SymmetryOps ops = ReadSymmetryOps(m_clone.Cell.SpaceGroup);
-        for (AtomRec& atom : m_clone.Atoms)
-            atom.Multiplicity = CountEquivPositions(ops, atom.Xyz);
-    }
-    m_marks.clear();
-    Changed();
+    Moved();
 }
 
 void xAtoms::Transform()
@@ -149,6 +145,11 @@ void xAtoms::Transform()
     const std::optional<std::array<QString, 3>> components = AskTransformation();
     if (!components || !TransformAtoms(*components, m_clone))
         return;
+    Moved();
+}
+
+void xAtoms::Moved()
+{
     if (SpaceGroupTable.Has(m_clone.Cell.SpaceGroup)) {
         const SymmetryOps ops = ReadSymmetryOps(m_clone.Cell.SpaceGroup);
         for (AtomRec& atom : m_clone.Atoms)
