@@ -60,7 +60,7 @@ public:
             Panel("Body",
                   Column{
                       Row{Column{Row{Stepped(0), Stepped(1), Stepped(2)}, Row{Stepped(3), Stepped(4), Stepped(5)}},
-                          Column{SystemChoice(), Row{CentringChoice(), SpaceGroupChoice()}},
+                          Column{SystemChoice([this] { m_resetCell = Cell; }), Row{CentringChoice(), SpaceGroupChoice()}},
                           Column{Number("Cutoff(0)", Cell.TwoThetaLo).Range(0, 175).Decimals(4).Tip(Str::StartAngle),
                                  Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 180).Decimals(4).Tip(Str::FinalAngle)}},
                       Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); }).Tip(Str::ChemicalFormula),
@@ -167,7 +167,7 @@ private:
         return CellBox(box).OnSpin([this, box](int direction) { Step(box, direction); });
     }
 
-    /// The box that has the focus is set back to its value when the window opened.
+    /// The box that has the focus is set back to its value when the crystal system was last chosen.
     void StepFocused(int direction)
     {
         const QWidget* focus = QApplication::focusWidget();
@@ -176,7 +176,8 @@ private:
             Step(name.mid(5, 1).toInt() + (name.startsWith("Cabg(") ? 3 : 0), direction);
     }
 
-    /// Steps a constant up or down by 0.005 angstrom or 0.05 degree, or back (0) to its value when the window opened.
+    /// Steps a constant up or down by 0.005 angstrom or 0.05 degree, or back (0) to its value when the crystal system
+    /// was last chosen.
     void Step(int box, int direction)
     {
         constexpr float EdgeStep = 0.005F;
