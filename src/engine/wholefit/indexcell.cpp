@@ -39,18 +39,24 @@ WPFPhase* AddIndexCellPhase(WPFModel& model, const CellRec& cell, const Numbered
     }
     if (lines.empty())
         return nullptr;
-    WPFPhase phase = NewWPFPhase();
-    WPFPhaseRec& r = phase.Rec;
-    r.FirstAtom = model.RefLineCount();
-    r.AtomCount = -static_cast<int>(lines.size());
-    r.LineIntensityOn = true;
-    r.RIR = 0;
-    phase.Model.Cell = cell;
-    phase.Model.HasLattice = true;
+    WPFPhase& phase = AddStructurelessPhase(model, cell, lines);
+    phase.Rec.LineIntensityOn = true;
+    phase.Rec.RIR = 0;
     phase.Model.IScale = IndexCellScale;
     phase.Model.MaxRef2T = last2T;
     phase.Model.Name = name;
     phase.Model.CardNumber = fileName;
+    return &phase;
+}
+
+WPFPhase& AddStructurelessPhase(WPFModel& model, const CellRec& cell, const std::vector<PhaseRefLineRec>& lines)
+{
+    WPFPhase phase = NewWPFPhase();
+    WPFPhaseRec& r = phase.Rec;
+    r.FirstAtom = model.RefLineCount();
+    r.AtomCount = -static_cast<int>(lines.size());
+    phase.Model.Cell = cell;
+    phase.Model.HasLattice = true;
     const CellFields free = CellFieldsFor(cell.CrystalSystem, cell.SpaceGroup, cell);
     for (int i = 0; i < 3; ++i) {
         SetParam(r.CellLengths[i], cell.Lengths[i]);
@@ -62,7 +68,7 @@ WPFPhase* AddIndexCellPhase(WPFModel& model, const CellRec& cell, const Numbered
     for (const PhaseRefLineRec& line : lines)
         model.RefLines.Add(line);
     model.Phases.push_back(phase);
-    return &model.Phases.back();
+    return model.Phases.back();
 }
 
 } // namespace kelo

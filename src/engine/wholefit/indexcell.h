@@ -8,6 +8,10 @@
 
 namespace kelo {
 
+/// Adds a structureless phase of the cell and the lines: its free cell constants refined (the first edge always), a
+/// start FWHM, the lines appended to the model's reference lines.
+WPFPhase& AddStructurelessPhase(WPFModel& model, const CellRec& cell, const std::vector<PhaseRefLineRec>& lines);
+
 /// The most lines of the phase of an indexed cell.
 constexpr int MaxIndexCellLines = 64;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/model/colorref.h"
+#include "engine/model/overlays.h"
 #include "engine/structures/cellrules.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/wholefit/strings.h"
@@ -159,6 +160,14 @@ Item PhasePage(WholeFitView& view)
                     .EnabledIf([] {
                         return CurrentWPFModel.LastPhase() < MaxWPFPhases - 1 && CurrentStructure.AtomCount() > 0;
                     });
+    auto& addOverlay =
+        Button(Indexed("DoPhase", 2), "+d",
+               [&view] {
+                   if (AddOverlayAsPhase(view))
+                       SynthesizeProfile(view);
+               })
+            .Tip(Str::AddStructurelessPhase)
+            .EnabledIf([] { return CurrentWPFModel.LastPhase() < MaxWPFPhases - 1 && RefOverlay.Has(OverlayIndex); });
     auto& remove = Button(Indexed("DoPhase", 7), "-", [&view] { RemoveCurrentPhase(view); })
                        .Tip(Str::RemoveDefinitionTip)
                        .EnabledIf([&view] { return view.Phase() != nullptr; });
@@ -170,7 +179,8 @@ Item PhasePage(WholeFitView& view)
                       .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.AtomCount > 0; });
     auto& parameters = Panel("PhaseParams", PhasePanel(view)).VisibleIf([atomsShown] { return !atomsShown(); });
     auto& atomTable = Panel(Indexed("Frames", 4), AtomPanel(view)).VisibleIf(atomsShown);
-    return Column{Grow(Row{Grow(list), Column{drops, add, atoms, remove, Stretch{}}}), parameters, Grow(atomTable)};
+    return Column{Grow(Row{Grow(list), Column{drops, add, addOverlay, atoms, remove, Stretch{}}}), parameters,
+                  Grow(atomTable)};
 }
 
 } // namespace kelo

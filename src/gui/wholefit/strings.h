@@ -134,5 +134,9 @@ constexpr ResText WpfSKTip{41310, "Skewness/Asymmetry"};
 constexpr ResText AreaCounts{757, "Area(Counts)"};
 constexpr ResText RirTip{45108, "Reference Intensity Ratio (I/Ic)"};
 constexpr ResText ReinitializeTip{61704, "Re-initialize Parameters"};
+constexpr ResText AddStructurelessPhase{61749, "Add a structureless phase to the list"};
+constexpr ResText AlreadyOnList{3102, "PDF %1 Already on List!"};
+constexpr ResText MissingHkl{61750, "[%1] Not Added Due to Missing HKL's in d-I List!"};
+constexpr ResText MissingCell{61751, "[%1] Not Added Due to Missing Cell Parameters!"};
 
 } // namespace kelo::Str

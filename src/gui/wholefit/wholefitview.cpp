@@ -2,10 +2,12 @@
 
 #include "gui/wholefit/wholefitview.h"
 
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/model/colortables.h"
+#include "engine/refdb/cardcell.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/scattering.h"
@@ -13,6 +15,7 @@
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
+#include "engine/wholefit/overlayphase.h"
 #include "engine/wholefit/setup.h"
 #include "gui/wholefit/strings.h"
 #include "platform/error.h"
@@ -163,6 +166,48 @@ bool AddPhase(WholeFitView& view, const Structure& structure)
     ShowStatus(Status::Plain, ResTextSub(Str::Adding, PhaseListText(phase)) + " " + QString(Str::StructurePhase));
     if (view.CurPhase > 0)
         CheckPriorPhase(view, phase.Model.Name, phase.Model.Formula);
+    RestartRounds(view);
+    view.RHistory.clear();
+    Notify(Changed::Fits);
+    return true;
+}
+
+void StatusNote(const QString& text)
+{
+    ShowStatus(Status::Plain, text);
+    QString& notes = CurrentWPFModel.Notes;
+    if (!notes.isEmpty() && !notes.endsWith('\n'))
+        notes += '\n';
+    notes += text + '\n';
+}
+
+bool AddOverlayAsPhase(WholeFitView& view)
+{
+    WPFModel& model = CurrentWPFModel;
+    if (!RefOverlay.Has(OverlayIndex) || model.LastPhase() >= MaxWPFPhases - 1)
+        return false;
+    const OverlayRec& overlay = RefOverlay[OverlayIndex];
+    const QString card = overlay.IsCard ? PDFNumText(overlay.Id) : overlay.FileName;
+    const QString shown = overlay.IsCard ? FormatPDFNum(overlay.Id) : overlay.FileName;
+    if (PhaseOfCard(model, card) >= 0) {
+        StatusNote(ResTextSub(Str::AlreadyOnList, shown));
+        return false;
+    }
+    CellRec cell;
+    if (overlay.HasHKL && !OverlayToCell(OverlayIndex, cell)) {
+        StatusNote(ResTextSub(Str::MissingCell, shown));
+        return false;
+    }
+    WPFPhase* phase = overlay.HasHKL ? AddOverlayPhase(model, overlay, cell, CurrentScanSpan().Last, card) : nullptr;
+    if (!phase) {
+        StatusNote(ResTextSub(Str::MissingHkl, shown));
+        return false;
+    }
+    view.CurPhase = model.LastPhase();
+    InitRange2T(model, CurrentScanSpan(), false);
+    InitPhaseParams(model, view.CurPhase);
+    StatusNote(ResTextSub(Str::Adding, PhaseListText(model.Phases[view.CurPhase])) + " " +
+               QString(Str::StructurelessPhase));
     RestartRounds(view);
     view.RHistory.clear();
     Notify(Changed::Fits);

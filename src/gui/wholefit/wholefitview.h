@@ -51,6 +51,11 @@ void RestartRounds(WholeFitView& view);
 /// the same name and formula.
 bool AddPhase(WholeFitView& view, const Structure& structure);
 void RemoveCurrentPhase(WholeFitView& view);
+/// Adds the selected reference overlay as a structureless phase, unless it lacks indexed lines or a cell or is one
+/// already.
+bool AddOverlayAsPhase(WholeFitView& view);
+/// A note on the status line and in the notes of the set-up.
+void StatusNote(const QString& text);
 /// Adds the phases of the structure files among `paths`, in their order, until the list is full; returns whether one
 /// was added. A file that cannot be read says so, and the others are still read.
 bool AddStructureFiles(WholeFitView& view, const QStringList& paths);

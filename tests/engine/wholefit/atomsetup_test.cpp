@@ -4,6 +4,7 @@
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/indexcell.h"
+#include "engine/wholefit/overlayphase.h"
 #include "engine/wholefit/wholefit.h"
 
 #include <QTemporaryDir>
@@ -196,6 +197,37 @@ TEST(WholeFitIndexCell, MatchedReflectionsBecomeAtMost64LinesOfAtLeast10)
     EXPECT_TRUE(phase->Rec.CellLengths[2].Flag);
     EXPECT_FALSE(phase->Rec.CellLengths[1].Flag) << "b = a";
     EXPECT_EQ(AddIndexCellPhase(model, cell, {}, {peaks, 1, false}, "", ""), nullptr);
+    EXPECT_EQ(model.LastPhase(), 0);
+}
+
+TEST(WholeFitIndexCell, AnOverlayGivesItsIndexedLinesUpTo2DegreesBeyondTheScan)
+{
+    OverlayRec overlay;
+    overlay.Name = " Quartz ";
+    overlay.Formula = "Si O2 ";
+    overlay.ScaleBase = 999;
+    overlay.RIR = 3.4F;
+    overlay.Lines = {{.D = 4.26F, .TwoTheta = 20.86F, .Intensity = 22, .H = 1},
+                     {.D = 3.34F, .TwoTheta = 26.64F, .Intensity = 100, .H = 0, .K = 0, .L = 0},
+                     {.D = 1.82F, .TwoTheta = 50.14F, .Intensity = 14, .H = 1, .K = 1, .L = 2},
+                     {.D = 1.54F, .TwoTheta = 59.96F, .Intensity = 9, .H = 2, .K = 1, .L = 1}};
+    CellRec cell;
+    cell.CrystalSystem = CrystalSystem::Hexagonal;
+    cell.Lengths = {4.913F, 4.913F, 5.405F};
+    cell.Angles = {90, 90, 120};
+    WPFModel model = NewWPFModel();
+    const WPFPhase* phase = AddOverlayPhase(model, overlay, cell, 57.5, "PDF#46-1045");
+    ASSERT_NE(phase, nullptr);
+    EXPECT_EQ(phase->Rec.AtomCount, -2) << "000 and the line beyond 59.5 degrees are left out";
+    EXPECT_FLOAT_EQ(phase->Model.MaxRef2T, 50.14F);
+    EXPECT_EQ(phase->Model.Name, "Quartz");
+    EXPECT_EQ(phase->Model.Formula, "Si O2");
+    EXPECT_EQ(phase->Model.IScale, 999);
+    EXPECT_EQ(phase->Rec.RIRErrPct, 5);
+    EXPECT_EQ(model.RefLines[2].Hkl, (std::array<int, 3>{1, 1, 2}));
+    EXPECT_EQ(PhaseOfCard(model, "PDF#46-1045"), 0);
+    EXPECT_EQ(PhaseOfCard(model, "PDF#46-1046"), -1);
+    EXPECT_EQ(AddOverlayPhase(model, overlay, cell, 10, "PDF#46-1045"), nullptr) << "no line below 12 degrees";
     EXPECT_EQ(model.LastPhase(), 0);
 }
 

@@ -2,6 +2,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/progress.h"
 #include "engine/core/windows.h"
+#include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -325,6 +326,23 @@ TEST(xWhole, AnAmorphousHumpStartsFromThePatternAndKeepsItsLimits)
     Type("txtAPC(2)", "0");
     EXPECT_FALSE(IsEnabled("tAmorp(2)(0)")) << "hump 0 has no kind";
     Shoot("xWhole-amorphous");
+}
+
+TEST(xWhole, RefusesAnOverlayWithoutIndexedLines)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    EXPECT_FALSE(IsEnabled("DoPhase(2)")) << "no overlay selected";
+    OverlayRec& overlay = RefOverlay.Add();
+    overlay.FileName = "quartz.dif";
+    overlay.Lines = {{.D = 4.26F, .TwoTheta = 20.86F, .Intensity = 22}};
+    OverlayIndex = 1;
+    Notify(Changed::Overlays);
+    Click("DoPhase(2)");
+    EXPECT_TRUE(CurrentWPFModel.Phases.empty());
+    EXPECT_TRUE(CurrentWPFModel.Notes.contains("[quartz.dif] Not Added Due to Missing HKL's in d-I List!"))
+        << CurrentWPFModel.Notes.toStdString();
 }
 
 TEST(xWhole, SaysWhenNothingIsFlagged)

@@ -1,0 +1,50 @@
+#include "engine/wholefit/overlayphase.h"
+
+#include "engine/wholefit/indexcell.h"
+
+namespace kelo {
+
+namespace {
+
+constexpr int OverlayRIRError = 5; // percent
+
+} // namespace
+
+WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const CellRec& cell, double scanEnd,
+                          const QString& cardNumber)
+{
+    std::vector<PhaseRefLineRec> lines;
+    float last2T = 0;
+    for (const LineRec& line : overlay.Lines) {
+        if ((line.H == 0 && line.K == 0 && line.L == 0) || line.TwoTheta >= scanEnd + OverlayLinesBeyondScan)
+            continue;
+        PhaseRefLineRec ref;
+        ref.Hkl = {line.H, line.K, line.L};
+        ref.RefI = line.Intensity;
+        ref.RefI2 = line.AltIntensity;
+        lines.push_back(ref);
+        last2T = line.TwoTheta;
+    }
+    if (lines.empty())
+        return nullptr;
+    WPFPhase& phase = AddStructurelessPhase(model, cell, lines);
+    phase.Rec.RIRErrPct = OverlayRIRError;
+    phase.Rec.RIR = overlay.RIR;
+    phase.Rec.Pen = static_cast<int>(overlay.Color);
+    phase.Model.IScale = overlay.ScaleBase;
+    phase.Model.MaxRef2T = last2T;
+    phase.Model.Name = overlay.Name.trimmed();
+    phase.Model.Formula = overlay.Formula.trimmed();
+    phase.Model.CardNumber = cardNumber;
+    return &phase;
+}
+
+int PhaseOfCard(const WPFModel& model, const QString& cardNumber)
+{
+    for (int i = 0; i <= model.LastPhase(); ++i)
+        if (!cardNumber.isEmpty() && model.Phases[i].Model.CardNumber == cardNumber)
+            return i;
+    return -1;
+}
+
+} // namespace kelo

@@ -1,0 +1,21 @@
+// A reference overlay with indexed lines and a cell joins the fitting as a structureless phase.
+#pragma once
+
+#include "engine/model/overlays.h"
+#include "engine/model/wholefit.h"
+
+namespace kelo {
+
+/// The lines of an overlay beyond the end of the scan by more than this are left out.
+constexpr double OverlayLinesBeyondScan = 2; // degrees
+
+/// Adds the overlay as a structureless phase of `cell`: its lines with an index other than 000 below the end of the
+/// scan plus OverlayLinesBeyondScan, with their intensities; its name, formula, colour, RIR and intensity scale, and
+/// `cardNumber`. Null, adding nothing, when no line qualifies.
+WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const CellRec& cell, double scanEnd,
+                          const QString& cardNumber);
+
+/// The phase of the model that came from that card, or -1.
+int PhaseOfCard(const WPFModel& model, const QString& cardNumber);
+
+} // namespace kelo
