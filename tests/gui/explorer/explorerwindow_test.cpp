@@ -256,6 +256,14 @@ TEST(ExplorerWindow, KeepsItsPanesColourAndDateRangeAndOffsetsASecondWindow)
     EXPECT_TRUE(Find<TableView>("dList").showGrid());
     Press("dList", "Ctrl+G");
     EXPECT_FALSE(Find<TableView>("dList").showGrid());
+    // Rolled up, only the buttons show.
+    const int tall = columns.window()->height();
+    Click("FlipWH");
+    EXPECT_FALSE(columns.isVisible());
+    EXPECT_LT(columns.window()->height(), tall);
+    Click("FlipWH");
+    EXPECT_TRUE(columns.isVisible());
+    EXPECT_EQ(columns.window()->height(), tall);
 
     // The list's colour, in the settings file.
     const QColor before = Find<TableView>("dList").palette().color(QPalette::Base);

@@ -397,6 +397,11 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
     colorPanel.setFixedSize(18, 14);
     colorPanel.setFrameShape(QFrame::Box);
     colorPanel.setAutoFillBackground(true);
+    // All below the buttons, which rolling the window up hides.
+    auto& body = Panel(
+        "Body", Column{Split(Qt::Horizontal, Split(Qt::Vertical, Column{m_types, m_placeList, typeFields}, m_tree),
+                             Grow(Column{Grow(m_list), Row{thumb, peakToNoise, Stretch{}}}, 2)),
+                       Row{Label("HelloBar(1)", [this] { return m_treeTotals; }), colorPanel, Grow(skipPanel)}});
     SetLayout(Column{
         Tight(Row{
             Button("ScanOK", Str::ScanButton, [this] { Scan(); }).Tip(Str::ScanTypesTip).EnabledIf(idle),
@@ -460,10 +465,9 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
             Stretch{},
             HelpButton(),
             CloseButton("ExitOK").Tip(Str::CloseTip),
+            RollUpButton(body),
         }),
-        Split(Qt::Horizontal, Split(Qt::Vertical, Column{m_types, m_placeList, typeFields}, m_tree),
-              Grow(Column{Grow(m_list), Row{thumb, peakToNoise, Stretch{}}}, 2)),
-        Row{Label("HelloBar(1)", [this] { return m_treeTotals; }), colorPanel, Grow(skipPanel)},
+        Grow(body),
     });
     for (QSplitter* splitter : findChildren<QSplitter*>())
         (splitter->orientation() == Qt::Horizontal ? m_columns : m_panes) = splitter;
