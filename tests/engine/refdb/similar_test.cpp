@@ -136,22 +136,26 @@ TEST(FindSimilarFiles, HooksBuildTheThumbnailsAndSeeTheHitsGrowAndAFaultEndsOnly
     WriteScratch("walk/c/two.xy", quartz);
     ASSERT_TRUE(WriteIconBmp(loaded, scan));
 
-    QStringList built;
+    int calls = 0;
+    bool thrown = false;
     std::vector<int> counts;
     FindHooks hooks{.Hits = [&](const std::vector<FindHit>& hits) { counts.push_back(int(hits.size())); },
-                    .BuildThumbnail =
-                        [&](const QString& path, PatternFormat type) {
-                            built << QFileInfo(path).fileName();
-                            if (path.endsWith("bad.xy"))
+                    .OnProgramThread =
+                        [&](const std::function<void()>& work) {
+                            ++calls;
+                            work();
+                            if (!thrown && HasThumbnail(Scratch("walk/b/bad.xy"))) {
+                                thrown = true;
                                 throw Error(ErrorNumber::BadFileFormat, "damaged");
-                            return BuildThumbnail(path, type);
+                            }
                         }};
     QStringList statuses;
     const FindRequest request{
         .Scope = FindScope::Volume, .Folder = Scratch("walk"), .FileType = PatternFormat::XYColumns};
     const FindResult result = FindSimilarFiles(
         loaded, request, [&](const QString& status) { return statuses << status, true; }, hooks);
-    EXPECT_THAT(built, testing::UnorderedElementsAre("one.xy", "bad.xy", "two.xy"));
+    EXPECT_GE(calls, 3 + 2); // the thumbnails, and the scan IDs of the hits
+    EXPECT_TRUE(HasThumbnail(Scratch("walk/c/two.xy")));
     EXPECT_EQ(counts, (std::vector<int>{1, 2}));
     ASSERT_EQ(result.Hits.size(), 2U);
     EXPECT_EQ(result.FoldersChecked, 4);

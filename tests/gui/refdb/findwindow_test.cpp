@@ -10,12 +10,28 @@
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QWidget>
 #include <gmock/gmock.h>
 
 namespace kelo {
 namespace {
+
+/// Clicks a search button, and waits for the search, which runs on a thread of its own, to end.
+void Search(const QString& button)
+{
+    Click(button);
+    QElapsedTimer clock;
+    clock.start();
+    while (!IsEnabled(button) && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Settle();
+    ASSERT_TRUE(IsEnabled(button)) << "the search has not ended";
+}
 
 TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)
 {
@@ -30,17 +46,35 @@ TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)
     ShowWindow(WindowId::xFind);
     EXPECT_FALSE(IsEnabled("OverOK"));
 
-    Click("OneDir");
+    Search("OneDir");
     EXPECT_THAT(TextOf("HelloBar").toStdString(), testing::StartsWith("0 Similar Files among 1 Files in ["));
 
     FindSpec.Folder = Scratch("find/Sub/");
-    Click("OneDir");
+    Search("OneDir");
     EXPECT_THAT(TextOf("HelloBar").toStdString(), testing::StartsWith("1 Similar Files among 1 Files in ["));
     const Table& rows = Find<TableView>("fList").Shown();
     ASSERT_EQ(rows.RowCount(), 1);
     EXPECT_EQ(rows.Row(1).Cells.value(1), "copy.xy");
     EXPECT_EQ(rows.Row(1).Cells.value(4), "0.0");
     EXPECT_TRUE(IsEnabled("OverOK"));
+
+    // The P/N of the thumbnail shows only when the option asks for it.
+    OpenOptions.ShowPeakNoise = true;
+    Settle();
+    EXPECT_TRUE(Find("MaxPN").isVisible());
+    OpenOptions.ShowPeakNoise = false;
+    Click("FlipOK");
+    Click("FlipOK");
+    EXPECT_FALSE(Find("MaxPN").isVisible());
+
+    // A click on the hit's thumbnail builds it anew and shows the pattern enlarged.
+    const QString thumbnail = Scratch("find/Sub/copy.gip");
+    ASSERT_TRUE(QFile::exists(thumbnail));
+    QFile(thumbnail).resize(100);
+    InNextDialog([] { QApplication::activeModalWidget()->close(); });
+    Click("Image1");
+    EXPECT_GT(QFileInfo(thumbnail).size(), 1000);
+
     Click("OverOK");
     EXPECT_EQ(ScanCount(), 2);
 
@@ -65,7 +99,7 @@ TEST(FindWindow, AThumbnailWithoutPeaksIsInvalidForTheSearch)
     ShowWindow(WindowId::xFind);
     EXPECT_EQ(TextOf("HelloBar"), "fm = Figure of Merit, n0 = # of Matching Peaks, n1/n2 = # of Mismatches");
     ASSERT_TRUE(IsEnabled("OneDir"));
-    Click("OneDir");
+    Search("OneDir");
     EXPECT_EQ(TextOf("HelloBar"), "Invalid Thumbnail!");
     EXPECT_EQ(Find<TableView>("fList").Shown().RowCount(), 0);
 }
@@ -93,12 +127,12 @@ TEST(FindWindow, ClosingDuringASearchStopsItAndThePeakToleranceStartsFromTheWind
         if (title.endsWith("(ESC to Stop)"))
             window->close();
     });
-    Click("OneDir");
+    Search("OneDir");
     QObject::disconnect(closing);
     EXPECT_TRUE(FormOpen(WindowId::xFind));
     EXPECT_THAT(TextOf("HelloBar").toStdString(), testing::StartsWith("0 Similar Files among 0 Files in ["));
 
-    Click("OneDir");
+    Search("OneDir");
     EXPECT_THAT(TextOf("HelloBar").toStdString(), testing::StartsWith("3 Similar Files among 3 Files in ["));
     EXPECT_EQ(window->windowTitle(), "Find Similar Pattern Files with Thumbnails - " + PatternCaption());
 

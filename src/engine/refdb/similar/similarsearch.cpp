@@ -124,6 +124,16 @@ public:
     }
 
 private:
+    template <typename Work>
+    auto OnProgramThread(Work work) const
+    {
+        if (!m_hooks.OnProgramThread)
+            return work();
+        decltype(work()) result{};
+        m_hooks.OnProgramThread([&] { result = work(); });
+        return result;
+    }
+
     bool Say(const QString& status, bool always = false)
     {
         if (always || m_clock.elapsed() >= StatusInterval) {
@@ -149,7 +159,7 @@ private:
                     {WithSeparator(file.absolutePath()), file.fileName(), line.Keyword, keyword, {}, {}, {}});
             }
         } else {
-            const QString mask = FileTypeMask(m_request.FileType);
+            const QString mask = OnProgramThread([this] { return FileTypeMask(m_request.FileType); });
             QStringList names;
             for (const QFileInfo& file : files)
                 if (MatchesMask(file.fileName(), mask))
@@ -178,8 +188,7 @@ private:
             const QString path = candidate.Folder + candidate.Name;
             if (const auto old = ThumbnailOf(files, candidate.Name))
                 QFile::remove(old->filePath()); // not valid, and perhaps of another letter case
-            const ThumbBuild built = m_hooks.BuildThumbnail ? m_hooks.BuildThumbnail(path, m_request.FileType)
-                                                            : BuildThumbnail(path, m_request.FileType);
+            const ThumbBuild built = OnProgramThread([&] { return BuildThumbnail(path, m_request.FileType); });
             if (built == ThumbBuild::Written)
                 candidate.Thumbnail = ThumbFile(path);
             else if (built == ThumbBuild::NotWritten)
@@ -271,7 +280,7 @@ private:
         hit.Folder = candidate.Folder;
         hit.FileName = candidate.Name;
         hit.Stamp = FileDateTime(hit.Path());
-        hit.ScanId = ReadScanID(hit.Path(), hit.Code);
+        hit.ScanId = OnProgramThread([&] { return ReadScanID(hit.Path(), hit.Code); });
         if (hit.ScanId.startsWith(QChar(27)))
             hit.ScanId = " ";
         m_result.Hits.push_back(std::move(hit));

@@ -59,13 +59,14 @@ enum class ThumbBuild { Written, Unreadable, NotWritten };
 struct FindHooks {
     /// The hits so far, in their order, after each hit taken.
     std::function<void(const std::vector<FindHit>& hits)> Hits;
-    /// Reads a pattern file, with the program's settings, and writes its thumbnail. Empty: done on this thread.
-    std::function<ThumbBuild(const QString& path, PatternFormat type)> BuildThumbnail;
+    /// Runs the work, which reads the program's settings, on the program's thread and waits for it. Empty: the
+    /// work runs where it stands.
+    std::function<void(const std::function<void()>& work)> OnProgramThread;
 };
 
 /// Compares every file of the request with the thumbnail peaks of `reference`, a pattern file. Files without a valid
-/// thumbnail get one first. The volume is walked depth first, without following links or leaving it. Without a
-/// thumbnail builder among the hooks it reads the program's settings, and then must run on the program's thread.
+/// thumbnail get one first. The volume is walked depth first, without following links or leaving it. What reads the
+/// program's settings (building thumbnails, scan IDs, the file type's mask) goes through OnProgramThread.
 FindResult FindSimilarFiles(const QString& reference, const FindRequest& request, const FindProgress& progress,
                             const FindHooks& hooks = {});
 

@@ -29,9 +29,15 @@
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QThread>
+
+#include <atomic>
+#include <exception>
 
 namespace kelo {
 namespace {
@@ -64,8 +70,12 @@ private:
     {
         if (m_wanted().isEmpty())
             return;
-        if (const PatternFile file = ReadPatternFile(m_wanted()); file)
+        // Its thumbnail is made anew on the way.
+        if (const PatternFile file = ReadPatternFile(m_wanted()); file) {
+            WriteIconBmp(m_wanted(), file.Scans.front().Scan);
             Command::ShowLargeView(file.Scans.front().Scan);
+            RefreshControls(window());
+        }
     }
 
     std::function<QString()> m_wanted;
@@ -89,12 +99,13 @@ PeakBoxValues StartingPeakBox()
 class xFind : public ToolWindow {
 public:
     xFind();
+    ~xFind() override;
 
 protected:
-    /// A search that runs is asked to stop, and the window stays until it has.
+    /// A search that runs is asked to stop, and the window stays with the hits found so far.
     bool QueryUnload(bool) override
     {
-        SimilarFiles.StopWanted = m_running;
+        m_stop = m_running;
         return !m_running;
     }
     void Unloaded() override { SimilarFiles = {}; }
@@ -114,6 +125,9 @@ private:
 
     FindRequest Request(FindScope scope);
     void Search(FindScope scope);
+    FindResult SearchOnThread(const QString& reference, const FindRequest& request);
+    void FinishSearch(const FindRequest& request, FindResult result);
+    void ShowPartialHits(std::vector<FindHit> hits, int count);
     void SortBy(int column);
     void Select(int row);
     void ChooseFileType(int position);
@@ -132,9 +146,11 @@ private:
     QStringList m_types;
     int m_drive = std::max(NearestRoot(m_roots, PatternFolder()), 0);
     bool m_running = false;
+    int m_hitCount = -1; // while a search runs, the hits it has found; the list shows the best of them
+    std::atomic<bool> m_stop = false;
+    QThread* m_search = nullptr;
     bool m_peakBoxShown = false;
     bool m_thumbnailShown = true;
-    bool m_showPeakToNoise = true; // the P/N of the thumbnail shown
     bool m_foldersShown = false;
     bool m_thumbnailUsable = false;
     TableView& m_hits = ListView("fList", HitList());
@@ -172,7 +188,7 @@ xFind::xFind()
     auto& thumbnail = *new HitThumbnail([this] { return ShownThumbnail(); });
     thumbnail.VisibleIf([this] { return m_thumbnailShown; });
     auto& peakToNoise = Label("MaxPN", [this] { return ThumbnailPN(ShownThumbnail()); }).Tip(Str::PeakToNoiseTip);
-    peakToNoise.VisibleIf([this] { return m_thumbnailShown && m_showPeakToNoise; });
+    peakToNoise.VisibleIf([this] { return m_thumbnailShown && OpenOptions.ShowPeakNoise && !m_running; });
 
     auto& similarity =
         Options("Similar", {Str::CloseMatch, Str::CloserMatch, Str::ClosestMatch}, OpenOptions.FindLevel).Across();
@@ -301,7 +317,15 @@ Item xFind::PeakBox()
 
 ListContent xFind::HitList()
 {
-    return {.Fill = [] { return SimilarFilesTable(SimilarFiles); },
+    return {.Fill =
+                [this] {
+                    Table table = SimilarFilesTable(SimilarFiles);
+                    // While a search runs the list has the best hits, and the title counts all.
+                    if (m_hitCount >= 0 && !table.Columns.empty())
+                        table.Columns.front().Caption.replace(AddParen(NumText(table.RowCount())),
+                                                              AddParen(NumText(m_hitCount)));
+                    return table;
+                },
             .CurrentRow = [] { return SimilarFiles.Selected; },
             .OnSelect = [this](int row) { Select(row); },
             .OnDoubleClick = [this](int) { Overlay(); },
@@ -374,12 +398,14 @@ FindRequest xFind::Request(FindScope scope)
                                                     static_cast<int>(std::lround(m_peaks.Intensities[i]))});
         if (m_peaks.PeakToNoise[1] > m_peaks.PeakToNoise[0]) {
             request.Criteria.PeakToNoise = std::array{float(m_peaks.PeakToNoise[0]), float(m_peaks.PeakToNoise[1])};
-            m_showPeakToNoise = true;
+            OpenOptions.ShowPeakNoise = true;
         }
     }
     return request;
 }
 
+/// The search runs on a thread of its own, and the window shows the hits as they come: the nine best, and their
+/// count. What reads the program's settings is done here, on the program's thread.
 void xFind::Search(FindScope scope)
 {
     const FindRequest request = Request(scope);
@@ -387,14 +413,91 @@ void xFind::Search(FindScope scope)
     m_mismatches.clear();
     m_foldersShown = false;
     m_running = true;
+    m_stop = false;
+    SimilarFiles.Result = {};
+    SimilarFiles.Selected = 0;
     m_status = WorkingText(EscHint::Shown);
     setWindowTitle(FindCaption(true));
-    LetEventsRun();
-    RunSimilarSearch(request);
+    m_hits.FillpList();
+    const QString reference = DefaultSaveName();
+    m_search = QThread::create([this, reference, request] {
+        FindResult result = SearchOnThread(reference, request);
+        QMetaObject::invokeMethod(
+            this, [this, request, found = std::move(result)]() mutable { FinishSearch(request, std::move(found)); },
+            Qt::QueuedConnection);
+    });
+    m_search->start();
+}
+
+FindResult xFind::SearchOnThread(const QString& reference, const FindRequest& request)
+{
+    const FindProgress progress = [this](const QString& status) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, status] {
+                m_status = status;
+                RefreshControls(this);
+            },
+            Qt::QueuedConnection);
+        return !m_stop;
+    };
+    constexpr std::size_t Shown = 9;
+    FindHooks hooks{.Hits =
+                        [this, Shown](const std::vector<FindHit>& hits) {
+                            std::vector<FindHit> best(hits.begin(),
+                                                      hits.begin() + std::ptrdiff_t(std::min(hits.size(), Shown)));
+                            QMetaObject::invokeMethod(
+                                this, [this, best, count = int(hits.size())] { ShowPartialHits(best, count); },
+                                Qt::QueuedConnection);
+                        },
+                    .OnProgramThread =
+                        [this](const std::function<void()>& work) {
+                            std::exception_ptr fault;
+                            QMetaObject::invokeMethod(
+                                this,
+                                [&] {
+                                    try {
+                                        work();
+                                    } catch (...) {
+                                        fault = std::current_exception();
+                                    }
+                                },
+                                Qt::BlockingQueuedConnection);
+                            if (fault)
+                                std::rethrow_exception(fault);
+                        }};
+    return FindSimilarFiles(reference, request, progress, hooks);
+}
+
+void xFind::ShowPartialHits(std::vector<FindHit> hits, int count)
+{
+    if (!m_running)
+        return;
+    SimilarFiles.Result.Hits = std::move(hits);
+    m_hitCount = count;
+    m_hits.FillpList();
+}
+
+void xFind::FinishSearch(const FindRequest& request, FindResult result)
+{
+    m_search->wait();
+    delete std::exchange(m_search, nullptr);
+    KeepSimilarSearch(request, std::move(result));
     m_running = false;
+    m_hitCount = -1;
     setWindowTitle(FindCaption(false));
     m_status = FindOutcomeText(SimilarFiles);
     m_hits.FillpList();
+    RefreshControls(this);
+}
+
+xFind::~xFind()
+{
+    // The thread may be waiting for this one.
+    m_stop = true;
+    while (m_search && !m_search->wait(10))
+        QCoreApplication::processEvents();
+    delete m_search;
 }
 
 void xFind::SortBy(int column)
