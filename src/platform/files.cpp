@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -104,6 +105,17 @@ QStringList ListFiles(const QString& folder, const QString& masks)
 QStringList ListFolders(const QString& folder)
 {
     return Entries(folder, QDir::Dirs | QDir::NoDotAndDotDot, [](const QString&) { return true; });
+}
+
+bool CopyToTrash(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || file.size() == 0)
+        return false;
+    // Beside the file, so that the trash of its own volume takes the copy.
+    const QTemporaryDir folder(file.absolutePath() + "/.kelo-trash-XXXXXX");
+    const QString copy = folder.filePath(file.fileName());
+    return folder.isValid() && QFile::copy(path, copy) && QFile::moveToTrash(copy);
 }
 
 bool MakeFolder(const QString& path)

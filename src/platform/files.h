@@ -34,6 +34,10 @@ QStringList ListFolders(const QString& folder);
 /// Creates a folder with those above it. True when this call created it.
 bool MakeFolder(const QString& path);
 
+/// Puts a copy of a file that is not empty into the desktop's trash under its own name, so that a save which then
+/// replaces it leaves the old content there. False when there is nothing to keep, or no trash takes it.
+bool CopyToTrash(const QString& path);
+
 /// Kilobytes free to the user on the volume that holds `path`; 0 when unknown.
 qint64 DiskFreeKB(const QString& path);
 

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int NodeRole = Qt::UserRole;
 constexpr int LongestLineValue = 132;
+constexpr std::size_t LeastGaugeStep = 10;            // rows between the gauge's steps: from about 1,800 rows on
 constexpr auto StructureElement = "CrystalStructure"; // the element of a structure in the program's own documents
 const QString XmlPatterns = "*.xml *.xrdml *.xrd";
 
@@ -71,7 +73,8 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     : QWidget(parent, parent ? Qt::Widget : Qt::Window), m_host(host), m_tree(new QTreeWidget),
       m_xml(new QPlainTextEdit), m_graph(new ScanGraph), m_listView(new QTreeWidget), m_note(new QPlainTextEdit),
       m_views(new QStackedWidget), m_edit(new QLineEdit), m_find(new QLineEdit), m_recent(new QComboBox),
-      m_attributes(new QComboBox), m_crc(new QLabel), m_status(new QLabel), m_hint(new QLabel), m_menu(new QMenu(this))
+      m_attributes(new QComboBox), m_crc(new QLabel), m_status(new QLabel), m_hint(new QLabel),
+      m_gauge(new QProgressBar), m_menu(new QMenu(this))
 {
     setObjectName("xBrowse");
     setWindowTitle(Str::BrowserTitle);
@@ -151,6 +154,10 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     for (QWidget* panel : std::initializer_list<QWidget*>{m_crc, m_treeView, m_xmlView, m_dataView, m_status})
         bar->addWidget(panel);
     bar->addWidget(m_hint, 1);
+    m_gauge->setObjectName("GaugeBox");
+    m_gauge->setMaximumWidth(160);
+    m_gauge->hide();
+    bar->addWidget(m_gauge);
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(top);
@@ -302,6 +309,12 @@ void XmlBrowserWindow::Changed()
 
 bool XmlBrowserWindow::CanLeaveDocument()
 {
+    // A close during the building of the tree ends the build, which keeps what it has shown, and not the window.
+    if (m_building) {
+        m_stopBuild = true;
+        m_gauge->hide();
+        return false;
+    }
     if (!m_document || !m_modified)
         return true;
     switch (m_host.Ask(Str::SaveModified, true)) {
@@ -405,8 +418,21 @@ void XmlBrowserWindow::RefreshTree(const XmlNode* select)
     QTreeWidgetItem* chosen = nullptr;
     if (m_document) {
         const TreeRows tree = ListTree(*m_document);
+        // A large tree shows its progress about 200 times, and lets the events run once, so that a close can end it.
+        const std::size_t step = tree.Rows.size() / 200 + 1;
+        m_building = step >= LeastGaugeStep;
+        m_stopBuild = false;
+        m_gauge->setRange(0, int(tree.Rows.size()));
+        m_gauge->setVisible(m_building);
         std::vector<QTreeWidgetItem*> open;
-        for (const TreeRow& row : tree.Rows) {
+        for (std::size_t i = 0; i < tree.Rows.size() && !m_stopBuild; ++i) {
+            const TreeRow& row = tree.Rows[i];
+            if (m_building && i > 0 && i % step == 0) {
+                m_gauge->setValue(int(i));
+                m_gauge->setFormat(QString::number(100.0 * double(i) / double(tree.Rows.size()), 'f', 1) + '%');
+                if (i == step)
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
             open.resize(size_t(row.Level));
             auto* item = open.empty() ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(open.back());
             item->setText(0, NodeLabel(*row.Node));
@@ -416,6 +442,8 @@ void XmlBrowserWindow::RefreshTree(const XmlNode* select)
             if (row.Node == select)
                 chosen = item;
         }
+        m_building = false;
+        m_gauge->hide();
         if (QTreeWidgetItem* root = m_tree->topLevelItem(0))
             root->setExpanded(true);
     }
@@ -863,6 +891,9 @@ bool XmlBrowserWindow::SaveAs(const QString& path)
 {
     try {
         m_host.SetBusy(true);
+        // The old file stays in its place until the new one replaces it; a copy of it goes to the trash.
+        if (m_host.TrashesReplacedFiles())
+            CopyToTrash(path);
         SaveXmlDocument(path, *m_document, m_host.NowText());
         m_host.SetBusy(false);
     } catch (const Error& error) {

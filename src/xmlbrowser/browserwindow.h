@@ -18,6 +18,7 @@ class QLineEdit;
 class QMimeData;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
@@ -133,7 +134,10 @@ private:
     QToolButton* m_dataView;
     QLabel* m_status;
     QLabel* m_hint;
+    QProgressBar* m_gauge;
     QMenu* m_menu;
+    bool m_building = false;  // the tree is being built, and lets events run once
+    bool m_stopBuild = false; // a close was asked for during the build, which ends it
 };
 
 } // namespace kelo

@@ -62,6 +62,8 @@ public:
     virtual bool ShowsAtoms() const = 0;
     virtual void ShowAtoms(const XmlNode& structure, const XmlNode* parent, const QString& path) = 0;
 
+    /// Whether a save sends the file that it replaces to the trash.
+    virtual bool TrashesReplacedFiles() const = 0;
     /// After a document was saved.
     virtual void Saved(const QString& path) = 0;
     /// The text of the header stamp, the present date and time.

@@ -121,6 +121,7 @@ public:
     void ShowHelp() override {}
     bool ShowsAtoms() const override { return false; }
     void ShowAtoms(const XmlNode& /*structure*/, const XmlNode* /*parent*/, const QString& /*path*/) override {}
+    bool TrashesReplacedFiles() const override { return true; }
     void Saved(const QString& /*path*/) override {}
     QString NowText() override
     {

@@ -108,6 +108,7 @@ public:
         if (OpenXmlStructure(structure, phase, path, false))
             Command::Show3DView(false);
     }
+    bool TrashesReplacedFiles() const override { return Prefs.UseRecycleBin; }
     void Saved(const QString& path) override { WriteLog(ResTextSub(Str::AlterFileContent, path)); }
     QString NowText() override { return SystemDateTimeText(); }
     QString AngleText(double angle) override { return Format(angle, "#0.000"); }

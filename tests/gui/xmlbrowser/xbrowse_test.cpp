@@ -1,5 +1,6 @@
 #include "engine/core/commands/later.h"
 #include "engine/core/windows.h"
+#include "engine/model/prefs.h"
 #include "engine/model/structure.h"
 #include "engine/structures/reflections/xmlsections.h"
 #include "engine/structures/structurefiles.h"
@@ -13,10 +14,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -229,6 +232,22 @@ TEST(XmlBrowser, AFailedOrCancelledSaveKeepsTheDocument)
     User().Answers = {Answer::No};
     EXPECT_TRUE(Browser().OpenDocument(other));
     EXPECT_EQ(BytesOf(path), Report);
+
+    // A save over a file leaves a copy of the old one in the trash, as the options ask.
+    const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files/";
+    for (const bool trash : {false, true}) {
+        Prefs.UseRecycleBin = trash;
+        QFile::remove(trashed + "report.xml");
+        Command::BrowseXmlFile(path);
+        const QByteArray before = BytesOf(path);
+        User().Files = {path};
+        Click("SaveOK");
+        EXPECT_EQ(QFileInfo::exists(trashed + "report.xml"), trash);
+        if (trash) {
+            EXPECT_EQ(BytesOf(trashed + "report.xml"), before);
+        }
+    }
+    EXPECT_TRUE(QDir(QFileInfo(path).path()).entryList({".kelo-trash-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 TEST(XmlBrowser, TrimsTheEmptyTagsOfABranch)
@@ -266,6 +285,33 @@ TEST(XmlBrowser, ShowsTheFirstTagsOfAHugeDocumentAndSavesAll)
     User().Files = {saved};
     Click("SaveOK");
     EXPECT_EQ(ParseXml(BytesOf(saved)).All("p").size(), 40000u);
+}
+
+TEST(XmlBrowser, AClosingDuringTheBuildOfALargeTreeEndsTheBuildAndNotTheWindow)
+{
+    QByteArray text = "<r>";
+    for (int i = 0; i < 5000; ++i)
+        text += "<p>" + QByteArray::number(i) + "</p>";
+    const QString path = WriteScratch("large.xml", text + "</r>");
+    Command::BrowseXmlFile(WriteScratch("small.xml", "<r><a/></r>"));
+    XmlBrowserWindow& browser = Browser();
+    QCoreApplication::postEvent(browser.window(), new QCloseEvent);
+    EXPECT_TRUE(browser.OpenDocument(path));
+    Settle();
+    ASSERT_TRUE(FormOpen(WindowId::xBrowse));
+    int shown = 0;
+    for (QTreeWidgetItemIterator it(&Tree()); *it; ++it)
+        ++shown;
+    EXPECT_GT(shown, 1);
+    EXPECT_LT(shown, 5001);
+    EXPECT_FALSE(Find<QWidget>("GaugeBox").isVisible());
+
+    Browser().OpenDocument(WriteScratch("small2.xml", "<r><a/></r>"));
+    Browser().OpenDocument(path); // with nothing to stop it, the whole tree
+    shown = 0;
+    for (QTreeWidgetItemIterator it(&Tree()); *it; ++it)
+        ++shown;
+    EXPECT_EQ(shown, 5001);
 }
 
 TEST(XmlBrowser, ListsPeaksUnderTheirOwnHeadings)
