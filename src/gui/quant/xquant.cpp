@@ -8,6 +8,7 @@
 #include "engine/core/status.h"
 #include "engine/fitting/phasematch.h"
 #include "engine/fitting/profiles.h"
+#include "engine/graphics/page/pagemetrics.h"
 #include "engine/graphics/quant/quantchart.h"
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
@@ -24,6 +25,7 @@
 #include "engine/structures/formula.h"
 #include "engine/structures/massabsorption.h"
 #include "engine/surface/surface.h"
+#include "engine/surface/twips.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
@@ -423,11 +425,28 @@ private:
                 LabelSpinners(),
                 style("txtGraph", QuantSetup.ScreenScale, 0.5, 1.5, 2, 0.05).Tip(Str::ScreenScaleTip),
                 style("txtScale", QuantSetup.ReportScale, 0.5, 1.5, 2, 0.05).Tip(Str::ReportScaleTip),
+                Number("txtShift", ReportMargin())
+                    .Range(-2.54, 2.54)
+                    .Decimals(2)
+                    .Width(5)
+                    .StoreOnLeaving()
+                    .Tip(Str::MarginTip),
                 style("txtSize", QuantSetup.TitleSize, 6, 24, 0, 1).Tip(Str::FontSizeTip),
                 Grow(TextBox("txtTitle", QuantSetup.QuantTitle).Tip(Str::GraphTitleTip).Notifies(Changed::Settings)),
                 ColorChoice("cTitle", QuantSetup.TitleColor).Tip(Str::TitleColorTip).Notifies(Changed::Settings),
                 option("PalBox", Str::Palette, QuantSetup.ShowPalette)};
         return Tight(Column{kinds, looks}, 2);
+    }
+
+    /// The extra space above and below the charts on the printed report, in inches or centimetres; at most an inch.
+    static Bound<double> ReportMargin()
+    {
+        return {[] { return double(QuantSetup.GraphMargin) / TwipsPerUnit(); },
+                [](double typed) {
+                    const int twips = int(std::lround(typed * TwipsPerUnit()));
+                    if (std::abs(twips) <= TwipsPerInch)
+                        QuantSetup.GraphMargin = twips;
+                }};
     }
 
     /// The distance of the selected slice's label from the centre, in pie radii, and its turn from the middle of the

@@ -1,5 +1,6 @@
 #include "../../engine/quant/quantfixture.h"
 #include "engine/core/windows.h"
+#include "engine/graphics/page/pagemetrics.h"
 #include "engine/graphics/quant/calibrationplot.h"
 #include "engine/model/colortables.h"
 #include "engine/model/overlays.h"
@@ -94,6 +95,12 @@ TEST(xQuant, ThePaletteStripColoursTheSelectedSliceAndTheLabelsMoveWithinTheirSl
     Click("CalcWTP");
     EXPECT_EQ(QuantSetup.PhaseCal.at(2).LabelAngle, 0);
     EXPECT_FLOAT_EQ(QuantSetup.PhaseCal.at(2).LabelRadius, 1.25F);
+
+    // The margin of the printed charts is typed in page units, and stays within an inch.
+    Type("txtShift", "0.5");
+    EXPECT_EQ(QuantSetup.GraphMargin, TwipsPerUnit() / 2);
+    Type("txtShift", "3");
+    EXPECT_EQ(QuantSetup.GraphMargin, TwipsPerUnit() / 2);
 
     // Bars have no labels to move.
     Click(Indexed("optPlot", 1));
