@@ -144,4 +144,5 @@ constexpr ResText SiteHeading{7103, "Site"};
 constexpr ResText FillHeading{7104, "Fill"};
 constexpr ResText InvalidClipboard{821, "Invalid Clipboard Content!"};
 constexpr ResText Clipboard{801, "Clipboard"};
+constexpr ResText StructureToBeErased{7196, "Current Structure to be Erased - Proceed?"};
 } // namespace kelo::Str

@@ -1,6 +1,7 @@
 #include "engine/structures/structureedits.h"
 
 #include "engine/core/changes.h"
+#include "engine/core/messages.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
 #include "engine/structures/atomgrid.h"
@@ -8,10 +9,21 @@
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/strings.h"
 #include "engine/structures/structuresettings.h"
 #include "numlib/cell/metric.h"
 
 namespace kelo {
+
+bool StructureNotLocked(bool force)
+{
+    return !StructureLocked || CurrentStructure.AtomCount() == 0 || force;
+}
+
+bool MayReplaceStructure()
+{
+    return StructureNotLocked() || AskYesNo(Str::StructureToBeErased, Msg::OkCancel | Msg::Question) == Answer::Ok;
+}
 
 void StructureChanged(Structure& structure)
 {

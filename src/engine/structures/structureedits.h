@@ -7,6 +7,16 @@
 
 namespace kelo {
 
+/// The structure window's lock: set by every edit of the structure shown, cleared when another one is shown. While it
+/// is set, other windows do not replace the structure unasked.
+inline bool StructureLocked = false;
+
+/// Whether another window may put its structure in: the lock is off, the structure has no atoms, or `force`.
+bool StructureNotLocked(bool force = false);
+
+/// Whether the structure shown may be replaced; asks "Current Structure to be Erased - Proceed?" while it is locked.
+bool MayReplaceStructure();
+
 /// The volume, the cell contents, the header's figures and a formula that was not typed, after any change; then
 /// Changed::Structure.
 void StructureChanged(Structure& structure);

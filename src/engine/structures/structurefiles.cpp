@@ -136,6 +136,7 @@ bool CommitStructure(std::optional<StructureRead>& read, bool readable, const QS
     read->Value.Header.GcsNumber = 0;
     read->Value.Header.IcsdCode = 0;
     CurrentStructure = std::move(read->Value);
+    StructureLocked = false;
     StructureFilePath = path;
     StepResetCell = CurrentStructure.Cell;
     ClearStructurePattern();
@@ -193,6 +194,8 @@ bool ReadClipboardStructure(const QString& text, bool calculate)
             ShowStatus(Status::Logged, Str::InvalidClipboard);
         return false;
     }
+    if (!MayReplaceStructure())
+        return false;
     std::optional<StructureRead> read;
     const bool readable = Guarded("csc", [&] { read = ReadCsfText(text, CurrentStructure.Header); });
     if (!readable || !read || read->Value.AtomCount() == 0) {

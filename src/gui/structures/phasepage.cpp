@@ -32,6 +32,8 @@ Bound<QString> TextOf(QString Structure::*field)
     return {[field] { return S().*field; },
             [field](const QString& text) {
                 S().*field = text;
+                if (!text.trimmed().isEmpty())
+                    StructureLocked = true;
                 Notify(Changed::Structure);
             }};
 }
@@ -49,6 +51,7 @@ NumberField& CellBox(int index)
     auto& box = Number(name, {value,
                               [index](double typed) {
                                   TypeCellValue(S(), index, NumText(typed));
+                                  StructureLocked = true;
                                   AutoRecalc();
                               }})
                     .Decimals(index < 3 ? CellEdgeDecimals : CellAngleDecimals)

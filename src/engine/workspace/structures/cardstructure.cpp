@@ -79,6 +79,7 @@ bool ReadCardStructure(const CardEntry& card)
     structure.Reference = record->Texts.Source;
     structure.Notes = record->Texts.Note;
     CurrentStructure = std::move(structure);
+    StructureLocked = false;
     StructureFilePath.clear();
     StepResetCell = CurrentStructure.Cell;
     FormulaFromAtoms = false;
