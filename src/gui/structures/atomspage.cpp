@@ -1,20 +1,29 @@
 // The page of the atoms: one row an atom, edited in place; every edit goes to the structure at once.
 
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
 #include "engine/core/keystate.h"
 #include "engine/core/status.h"
+#include "engine/services/files/textreports.h"
 #include "engine/structures/anisotropic.h"
 #include "engine/structures/atomgrid.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/symmetry/operators.h"
+#include "engine/structures/symmetry/positions.h"
+#include "engine/structures/symmetry/wyckoff.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/structures/newcurve.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/paste.h"
 #include "gui/structures/strings.h"
 #include "gui/structures/transform.h"
+#include "platform/files.h"
 #include "platform/restext.h"
+#include "platform/textfile.h"
+
+#include <QKeyEvent>
 
 namespace kelo {
 namespace {
@@ -28,8 +37,86 @@ int CurrentAtom = 0; // the row of the selected atom; 0 for none
 
 void Edited()
 {
+    StructureLocked = true;
     StructureChanged(S());
     AutoRecalc();
+}
+
+/// The list of the positions equivalent to the selected atom: shown or not, and its order.
+struct RelatedList {
+    bool Shown = false;
+    int SortColumn = 0; // 0 the running number, 1 to 3 x, y and z
+    bool Descending = false;
+};
+RelatedList Related;
+constexpr int RelatedListWidth = 210; // pixels: the number and three coordinates
+
+bool OperatorsLoaded()
+{
+    return SymOps.Entry == S().Cell.SpaceGroup || LoadSymOps(S());
+}
+
+/// The list shows the atom's equivalent positions in the order asked: by the hidden sort keys of the positions.
+Table RelatedTable()
+{
+    Table shown;
+    if (!Related.Shown || !S().Atoms.Has(CurrentAtom) || !OperatorsLoaded())
+        return shown;
+    const AtomRec& atom = S().Atoms[CurrentAtom];
+    const Table all = PositionTable(SymOps, atom.Xyz, true);
+    shown.Columns = {
+        {" ", Align::Left}, {atom.Label.trimmed(), Align::Right}, {" y", Align::Right}, {" z", Align::Right}};
+    std::vector<TableRow> rows = all.Rows;
+    const int key = Related.SortColumn == 0 ? 1 : 2 * Related.SortColumn + 1; // "ns", "xs", "ys" or "zs"
+    std::ranges::stable_sort(rows, [key](const TableRow& a, const TableRow& b) { return a.Cells[key] < b.Cells[key]; });
+    if (Related.Descending)
+        std::ranges::reverse(rows);
+    for (const TableRow& row : rows)
+        shown.AddRow({row.Cells[0], row.Cells[2], row.Cells[4], row.Cells[6]});
+    return shown;
+}
+
+void ShowRelatedAtoms(bool shown)
+{
+    Related = {.Shown = shown};
+    Notify(Changed::Structure);
+}
+
+/// The Wyckoff positions of the structure's group in its setting; none without the site file or the operators.
+std::vector<WyckoffSite> StructureSites()
+{
+    const QString path = FindProgFile("xyz");
+    if (path.isEmpty() || !FileExists(path) || !OperatorsLoaded())
+        return {};
+    std::vector<WyckoffSite> sites;
+    Guarded("wyc", [&] { sites = GroupSites(ReadLines(path), SymOps); });
+    return sites;
+}
+
+void SiteMenu(Menu& menu, int row)
+{
+    const std::vector<WyckoffSite> sites = StructureSites();
+    if (!sites.empty()) {
+        menu.Add("optSite(0)", Str::PossibleSites, {}).EnabledIf([] { return false; });
+        menu.AddSeparator();
+        const QStringList captions = SiteCaptions(sites);
+        for (size_t i = 0; i < sites.size(); ++i)
+            menu.Add(Indexed("optSite", int(i) + 2), captions[qsizetype(i)], [row, triple = sites[i].Triple] {
+                if (PutAtomOnSite(S(), SymOps, row, triple))
+                    Edited();
+            });
+        menu.AddSeparator();
+    }
+    menu.Add(Indexed("optSite", int(sites.size()) + 3), Str::RelatedAtoms, [] { ShowRelatedAtoms(!Related.Shown); })
+        .EnabledIf([row] { return S().Atoms.Has(row) && S().Atoms[row].Multiplicity > 1; });
+    menu.AddSeparator();
+    const auto toggle = [row](bool one) {
+        ToggleExcluded(S(), row, one);
+        Edited();
+    };
+    menu.Add("optExclude(0)", S().Atoms[row].Excluded ? Str::IncludeAtom : Str::ExcludeAtom,
+             [toggle] { toggle(true); });
+    menu.Add("optExclude(1)", Str::IncludeAll, [toggle] { toggle(false); });
 }
 
 void Insert(InsertMode mode)
@@ -83,36 +170,41 @@ void ChooseThermalKind(int kind)
     Edited();
 }
 
-ListContent AtomListContent()
+ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
 {
     ListContent content;
     content.Fill = [] { return AtomGridTable(S(), false); };
     content.Follows = Changed::Structure;
     content.CurrentRow = [] { return CurrentAtom; };
     content.MultiSelect = true;
-    content.OnSelect = [](int row) { CurrentAtom = row; };
+    content.OnSelect = [](int row) {
+        CurrentAtom = row;
+        if (Related.Shown)
+            Notify(Changed::Structure);
+    };
+    // A double click on the site cell excludes the atom from the calculation, or includes it again.
+    content.OnDoubleClick = [view](int row) {
+        if (*view && (*view)->currentIndex().column() == SiteColumn && S().Atoms.Has(row)) {
+            ToggleExcluded(S(), row, true);
+            Edited();
+        }
+    };
     content.OnEdit = [](int row, int column, const QString& text) {
         if (TypeAtomCell(S(), SymOps, row, column, text))
             Edited();
     };
     content.OnDelete = Remove;
-    content.OnRightClick = [](int row, int column) {
+    content.OnRightClick = [view](int row, int column) {
         if (!S().Atoms.Has(row) || column < SiteColumn)
             return;
         CurrentAtom = row;
+        if (Related.Shown)
+            Notify(Changed::Structure);
         if (column == SiteColumn) {
-            PopUpMenu(nullptr, [row](Menu& menu) {
-                const auto toggle = [row](bool one) {
-                    ToggleExcluded(S(), row, one);
-                    Edited();
-                };
-                menu.Add("optSite(0)", S().Atoms[row].Excluded ? Str::IncludeAtom : Str::ExcludeAtom,
-                         [toggle] { toggle(true); });
-                menu.Add("optSite(1)", Str::IncludeAll, [toggle] { toggle(false); });
-            });
+            PopUpMenu(*view, [row](Menu& menu) { SiteMenu(menu, row); });
             return;
         }
-        PopUpMenu(nullptr, [row, column](Menu& menu) {
+        PopUpMenu(*view, [row, column](Menu& menu) {
             static const char* const captions[] = {"0.0 or 1.0 (&0)",   "1/2 = 0.5 (&1)",    "1/3 = 0.3333 (&2)",
                                                    "2/3 = 0.6666 (&3)", "1/4 = 0.25 (&4)",   "3/4 = 0.75 (&5)",
                                                    "1/8 = 0.125 (&6)",  "3/8 = 0.375 (&7)",  "5/8 = 0.625 (&8)",
@@ -144,7 +236,29 @@ Item AtomsPage()
     QStringList kinds;
     for (const ThermalKind kind : {ThermalKind::Biso, ThermalKind::Beta, ThermalKind::BAniso, ThermalKind::UAniso})
         kinds << ThermalLabel(kind);
-    TableView& atoms = ListView("AtomList", AtomListContent());
+    auto view = std::make_shared<TableView*>();
+    TableView& atoms = ListView("AtomList", AtomListContent(view));
+    *view = &atoms;
+    ListContent related{.Fill = RelatedTable, .Follows = Changed::Structure};
+    related.OnDoubleClick = [](int) { ShowRelatedAtoms(false); };
+    related.OnHeaderClick = [](int column) {
+        if (column == Related.SortColumn) {
+            Related.Descending = !Related.Descending;
+        } else {
+            Related.SortColumn = column;
+            Related.Descending = false;
+        }
+        Notify(Changed::Structure);
+    };
+    related.OnKey = [](TableView&, const QKeyEvent& key) {
+        if (!key.matches(QKeySequence::Copy))
+            return false;
+        CopyListToClipboard(RelatedTable());
+        return true;
+    };
+    TableView& relatedList = ListView("nList", related);
+    relatedList.VisibleIf([] { return Related.Shown; });
+    relatedList.setMaximumWidth(RelatedListWidth);
     const auto selected = [&atoms] {
         QList<int> rows = atoms.SelectedRows();
         if (rows.isEmpty() && CurrentAtom > 0)
@@ -154,7 +268,7 @@ Item AtomsPage()
     const auto hasAtom = [] { return S().Atoms.Has(CurrentAtom); };
     return Column{
         Label("TabBox(2)", AtomsCaption),
-        Grow(atoms),
+        Grow(Row{Grow(atoms), relatedList}),
         Row{Button("AddOne", Str::InsertAtom, [] { Insert(InsertMode::AfterCurrent); }).Tip(Str::InsertAtomTip),
             Button("Append", Str::AppendAtom, [] { Insert(InsertMode::AtEnd); }),
             Button("Remove", Str::RemoveAtom, [selected] { Remove(selected()); })
