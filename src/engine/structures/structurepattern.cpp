@@ -99,6 +99,7 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     CalcOptions options;
     options.Purpose = purpose;
     options.BeamInclination = StructSettings.BeamAngle;
+    options.IndividualRefl = IndividualReflections;
     std::optional<Progress> progress;
     if (interactive) {
         progress.emplace(Str::CalculatingReflections);
@@ -180,6 +181,25 @@ OverlayRec StructureOverlay(const Structure& structure, const CalcResult& result
         overlay.Lines.push_back(scaled);
     }
     return overlay;
+}
+
+bool CanScaleListedTo(const CalcResult& result, bool lines, int row)
+{
+    if (lines)
+        return result.Lines.Has(row) && result.Lines[row].Intensity >= 100; // 1 % on the lines' scale of 10000
+    const ReflectionList& r = result.Reflections;
+    const int strongest = r[0].Multiplicity;
+    return r.Has(row) && r.Has(strongest) && r[row].Intensity >= 0.01F * r[strongest].Intensity;
+}
+
+void ScaleListedTo(CalcResult& result, bool lines, int row, float percent)
+{
+    if (!CanScaleListedTo(result, lines, row) || percent <= 0)
+        return;
+    if (lines)
+        result.Lines[0].D = percent / float(result.Lines[row].Intensity);
+    else
+        result.Reflections[0].Intensity = percent / result.Reflections[row].Intensity;
 }
 
 void ClearStructurePattern()

@@ -43,6 +43,17 @@ QString StructureLabel(const StructRec& header, const QString& separator, bool n
 /// The merged lines as a reference overlay, at most 999 of them, on a scale of 10000.
 OverlayRec StructureOverlay(const Structure& structure, const CalcResult& result);
 
+/// Every equivalent reflection and its Friedel mate listed alone: the structure window's switch, off whenever the
+/// window opens.
+inline bool IndividualReflections = false;
+
+/// Whether reflection (or, with `lines`, line) `row` is strong enough to scale the listed intensities to: 1 % of
+/// the strongest.
+bool CanScaleListedTo(const CalcResult& result, bool lines, int row);
+
+/// Scales the listed intensities so that reflection (or line) `row` shows `percent`; the calculated ones stay.
+void ScaleListedTo(CalcResult& result, bool lines, int row, float percent);
+
 /// Empties the result and the sticks.
 void ClearStructurePattern();
 

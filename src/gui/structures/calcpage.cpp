@@ -3,6 +3,8 @@
 
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
+#include "engine/structures/structureedits.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
@@ -116,13 +118,23 @@ Item CalcPage()
                 "txtISF", H().ScaleFactor, [](double v) { return v > 0; }, Str::WpfScaleTip),
             Stretch{}},
         IncrementRow(),
+        Row{Check("IRCheck", Str::IndividualHkl, IndividualReflections)
+                .Notifies(Changed::Structure)
+                .OnChange(AutoRecalc),
+            Stretch{}},
         Row{Check("FNCheck", Str::ShowFractions, H().ShowFractions).Notifies(Changed::Structure),
             Check("PHCheck", Str::PhaseColumns, H().PrintPhase),
             Number("txtPND", H().PhaseDecimals).Range(0, 5).Width(2).Tip(Str::PhaseDecimalsTip), Stretch{}},
         Row{Check("SDCheck", Str::PrintEsd, H().PrintEsd), Check("P1Check", Str::FirstPageOnly, H().FirstPageOnly),
             Check("ShowLpC", Str::PrintLpColumn, H().PrintLp), Stretch{},
             Button("InitOK", Str::DefaultDefinitionTip, ResetOptions)},
-        Stretch{},
+        Grow(Group(Str::EditorialNote, Memo("txtEdit", {[] { return CurrentStructure.Editorial; },
+                                                        [](const QString& text) {
+                                                            // Only what the user types counts as an edit.
+                                                            CurrentStructure.Editorial = text;
+                                                            StructureLocked = true;
+                                                            Notify(Changed::Structure);
+                                                        }}))),
     };
 }
 

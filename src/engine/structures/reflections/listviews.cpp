@@ -5,6 +5,7 @@
 #include "engine/core/quantities/linecells.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/strings.h"
+#include "numlib/cell/laue.h"
 #include "platform/numbertext.h"
 
 #include <numbers>
@@ -131,6 +132,18 @@ Table ReflectionTable(const ReflectionList& reflections, const ReflTableOptions&
         if (options.ShowLpColumn)
             cells << Format(r.Lp, "#0.00");
         t.AddRow(cells).Bold = IsTopLine(percent);
+    }
+    return t;
+}
+
+Table LaueEquivalentTable(LaueClass laue, Miller hkl, bool friedelApart)
+{
+    Table t;
+    t.Columns = {{"h k l", Align::Right}};
+    for (const Miller& related : LaueRelated(laue, hkl)) {
+        t.AddRow({HKLText(related)});
+        if (!friedelApart)
+            t.AddRow({HKLText(FriedelMate(related))});
     }
     return t;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/table.h"
 #include "engine/model/calcpattern.h"
+#include "numlib/cell/cellrec.h"
 
 #include <QString>
 
@@ -34,5 +35,9 @@ Table ReflectionTable(const ReflectionList& reflections, const ReflTableOptions&
 
 /// " #", h k l, 2-theta, d, I%, theta, 1/(2d), 2pi/d and the merged count; whole pattern fitting adds the source.
 Table LineTable(const MergedLineList& lines, bool fitting, bool thetaCompSlit);
+
+/// The reflections equivalent to `hkl` in the Laue class, one "h k l" column; each followed by its Friedel mate
+/// unless `friedelApart` (anomalous scattering in a group without a centre of symmetry).
+Table LaueEquivalentTable(LaueClass laue, Miller hkl, bool friedelApart);
 
 } // namespace kelo
