@@ -13,6 +13,10 @@ bool CanStepFast();
 /// Steps the value of the field of `window` that has the focus, and recalculates; a beep when it cannot.
 void FastStep(const QWidget& window, StepKey key);
 
+/// Shift, Ctrl or Alt with the mouse wheel over `window` steps its focused field as Alt with the arrows does, when
+/// that field can be stepped now; the wheel is left alone otherwise.
+void StepWithWheel(QWidget& window);
+
 /// Goes back to the cell as the structure was shown (StepResetCell), and recalculates.
 void RestoreCell();
 
