@@ -67,4 +67,15 @@ constexpr ResText UnableToCopy{49177, "Unable to Copy - %1"};
 constexpr ResText SameFileText{49178, "[%1] is the file itself"};
 constexpr ResText UnableToDelete{866, "Unable to Delete [%1] - File in Use or Read-Only!"};
 
+constexpr ResText XmlDocument{874, "XML Document"};
+constexpr ResText KindOwnStructure{40489, "QLV Kelo Crystal Structure"};
+constexpr ResText KindCif{40488, "IUCr Crystallographic Info"};
+constexpr ResText KindCellContent{40490, "Kelo Unit Cell Content"};
+constexpr ResText KindReflections{40037, "Reflection Listing"};
+constexpr ResText KindDList{143, "d-I Listing File"};
+constexpr ResText KindBonds{40486, "Bond Distance and Angle"};
+constexpr ResText ReflectionsHeader{48006, "%1 Reflections in %2 degs >= %3 (m = multiplicity):"};
+constexpr ResText LinesHeader{48007, "%1 Merged Lines in %2 degs >= %3 (m = merged line):"};
+constexpr ResText BondsHeader{48008, "Bond Distances and Angles of Near Coordination:"};
+
 } // namespace kelo::Str

@@ -48,6 +48,11 @@ const Table& BondDistances()
     return Bonds.Distances;
 }
 
+const BondTables& BondLists()
+{
+    return Bonds;
+}
+
 Item BondsPage()
 {
     const auto angles = [] { return H().BondAngles; };

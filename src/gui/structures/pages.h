@@ -3,6 +3,7 @@
 // The pages of the structure window. Each control shows the current structure and changes it at once.
 
 #include "engine/core/table.h"
+#include "engine/structures/geometry/bonds.h"
 #include "gui/kit/controls.h"
 
 namespace kelo {
@@ -13,8 +14,9 @@ Item ReflectionsPage();
 Item LinesPage();
 Item BondsPage();
 
-/// The distance list of the last bond search.
+/// The distance list of the last bond search, and with it the angles.
 const Table& BondDistances();
+const BondTables& BondLists();
 Item CalcPage();
 
 /// Recalculates the pattern when instant recalculation is on and a pattern has been calculated.

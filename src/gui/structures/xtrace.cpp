@@ -28,6 +28,7 @@
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/commands/identify.h"
 #include "engine/workspace/structures/cardstructure.h"
+#include "engine/workspace/structures/structureexport.h"
 #include "gui/indexing/calclistcontent.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
@@ -71,19 +72,52 @@ void ReadStructure()
                         .Title = Str::ReadStructureTitle,
                         .Filters = StructureFileFilters(),
                         .FilterIndex = int(kind) - 1};
-    if (const std::optional<QString> path = FileDialog(args))
+    if (const std::optional<QString> path = FileDialog(args); path && MayReplaceStructure())
         OpenStructureFile(*path, true);
 }
 
-void SaveStructure()
+/// The entry of the save dialog chosen last, from 1, for the structure pages, the list pages and the bond page.
+std::array<int, 3> SaveIndex{2, 2, 2};
+
+int& SaveIndexOf(StructurePage page)
 {
-    FileDialogArgs args{.Mode = FileDialogMode::Save,
-                        .Folder = LastStructureFolder(),
-                        .FileName = BaseName(StructureFilePath.isEmpty() ? SimulationName() : StructureFilePath),
-                        .Extension = "*.cif",
-                        .Filters = {MakeFilter(Str::KindCif, "*.cif"), MakeFilter(Str::KindOwnStructure, "*.csf")}};
-    if (const std::optional<QString> path = FileDialog(args))
-        SaveStructureFile(*path);
+    if (page == StructurePage::Reflections || page == StructurePage::Lines)
+        return SaveIndex[1];
+    return page == StructurePage::Bonds ? SaveIndex[2] : SaveIndex[0];
+}
+
+/// What the page can save: the structure, the reflections, the lines or the bonds.
+bool CanSave(StructurePage page)
+{
+    switch (page) {
+    case StructurePage::Reflections:
+        return !StructurePattern.Reflections.Empty();
+    case StructurePage::Lines:
+        return !StructurePattern.Lines.Empty();
+    case StructurePage::Bonds:
+        return BondDistances().RowCount() > 0;
+    default:
+        return CurrentStructure.AtomCount() > 0;
+    }
+}
+
+/// The save dialog of the page shown, with the kinds of file that it can write.
+void SaveStructure(StructurePage page)
+{
+    int& index = SaveIndexOf(page);
+    const QStringList filters = StructureSaveFilters(page);
+    index = std::clamp(index, 1, int(filters.size()));
+    const FileChoice choice = ChooseFiles({.Mode = FileDialogMode::Save,
+                                           .Folder = LastStructureFolder(),
+                                           .FileName = SimulationName(),
+                                           .Extension = StructureSaveMask(page, index),
+                                           .Filters = filters,
+                                           .FilterIndex = index - 1});
+    if (choice.Paths.isEmpty())
+        return;
+    index = choice.FilterIndex + 1;
+    if (!SaveStructurePage(choice.Paths.front(), page, index, BondLists()))
+        Beep();
 }
 
 void Calculate()
@@ -134,6 +168,7 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
 {
     LoadStructSettings();
     LoadRecentNumbers();
+    IndividualReflections = false;
     auto& tabs = Tabs("Tabs", {{Str::PhaseTab, PhasePage()},
                                {Str::AtomsTab, AtomsPage()},
                                {Str::ReflectionsTab, ReflectionsPage()},
@@ -150,6 +185,7 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
         Key(down, [this] { FastStep(*this, StepKey::Down); });
     for (const char* side : {"Alt+Left", "Alt+Right"})
         Key(side, RestoreCell);
+    StepWithWheel(*this);
     StepResetCell = CurrentStructure.Cell;
     if (CurrentStructure.Cell.SpaceGroup > 0 && SymOps.Entry != CurrentStructure.Cell.SpaceGroup)
         LoadSymOps(CurrentStructure);
@@ -164,7 +200,9 @@ Item xTrace::ButtonRow()
             .OnRightClick([this] { Print(true); })
             .EnabledIf([] { return CurrentStructure.AtomCount() > 0; })
             .Tip(Str::PrintTip),
-        Button("SaveOK", Str::Save, SaveStructure).EnabledIf([] { return CurrentStructure.AtomCount() > 0; }),
+        Button("SaveOK", Str::Save, [this] { SaveStructure(StructurePage(m_page)); }).EnabledIf([this] {
+            return CanSave(StructurePage(m_page));
+        }),
         Button("ClipOK", Str::FromClipboard, [] { ReadClipboardStructure(ClipboardText(), true); })
             .Tip(Str::FromClipboardTip),
         Button("CopyOK", Str::Copy, [] { CopyCsf(CurrentStructure); })
@@ -172,6 +210,7 @@ Item xTrace::ButtonRow()
             .Tip(Str::CopyStructureTip),
         Button("NewCSD(0)", Str::Compare, OpenClone).Tip(Str::CompareTip),
         Check("DoCalc", Str::InstantRecalc, StructSettings.InstantRecalc),
+        IconToggle("Locked", "lock-intensities", StructureLocked).Tip(Str::LockTip),
         Stretch{},
         Button("Profile", Str::ProfileButton, SimulateProfile).EnabledIf(HasLines).Tip(Str::ProfileTip),
         Button("NewScan", Str::NewScanButton, NewPattern).EnabledIf(HasLines).Tip(Str::NewScanTip),
@@ -238,7 +277,7 @@ const Registration registration{[] {
     RegisterSideList(SideList::Reflections,
                      [] { return CalcLinesDocked() ? CalcLinesContent() : StructureLinesContent(); });
     Command::ShowCardStructure.Handle([] {
-        const bool read = ReadCardStructure(CurrentCard);
+        const bool read = StructureNotLocked() && ReadCardStructure(CurrentCard);
         if (read)
             ShowWindow(WindowId::xTrace);
         return read;

@@ -9,6 +9,7 @@
 #include "engine/structures/atomdata.h"
 #include "engine/structures/atompaste.h"
 #include "engine/structures/scatteringcurves.h"
+#include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
@@ -16,16 +17,20 @@
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
 #include "support/engine/reportsheets.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -48,6 +53,7 @@ protected:
         ASSERT_FALSE(LoadSGTables(true));
         ASSERT_TRUE(LoadAtomData());
         ClearStructurePattern();
+        StructureLocked = false;
     }
     void TearDown() override { DiscardWindows(); }
 };
@@ -253,6 +259,20 @@ TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
     Press("txtABC(0)", "Alt+Left");
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.4309F);
     EXPECT_FLOAT_EQ(StructurePattern.Lines[1].TwoTheta, first);
+
+    // The wheel with a modifier steps the focused field; without one it steps nothing.
+    QWidget& edge = Find("txtABC(0)");
+    const auto turn = [&edge](int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(edge.width() / 2.0, edge.height() / 2.0);
+        QWheelEvent wheel(at, edge.mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&edge, &wheel);
+        Settle();
+    };
+    turn(-120, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.4289F);
+    EXPECT_GT(StructurePattern.Lines[1].TwoTheta, first);
+    turn(120, Qt::NoModifier);
+    EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.4289F);
 }
 
 } // namespace
@@ -428,6 +448,150 @@ TEST_F(StructureWindow, CopiesTheStructureAndReadsItBackFromTheClipboard)
     QApplication::clipboard()->setText("some other text");
     Click("ClipOK");
     EXPECT_EQ(CurrentStructure.Name, "Halite") << "what is no structure changes nothing";
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+/// Right-clicks a cell of the atom grid, which opens its menu.
+void RightClickCell(int row, int column)
+{
+    auto& view = Find<TableView>("AtomList");
+    const QRect cell = view.visualRect(view.model()->index(row - 1, column));
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, cell.center());
+    Settle();
+}
+
+QAction& MenuAction(const QString& name)
+{
+    return Find<QAction>(name);
+}
+
+TEST_F(StructureWindow, TheSiteMenuPutsAnAtomOnAWyckoffPositionAndListsItsRelatedAtoms)
+{
+    CurrentStructure = RockSalt();
+    CurrentStructure.Atoms[2].Xyz = {0.31F, 0.17F, 0.06F};
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    ClickRow("AtomList", 2);
+    RightClickCell(2, 3);
+    QAction& header = MenuAction("optSite(0)");
+    EXPECT_EQ(header.text(), "Possible Sites:");
+    EXPECT_FALSE(header.isEnabled());
+    // Fm-3m: 4a, 4b, 8c, 24d, 24e, 32f ...; the sixth site is 32f (x,x,x).
+    QAction& f = MenuAction("optSite(7)");
+    EXPECT_EQ(f.text(), "32&f  (x,x,x)");
+    f.trigger();
+    Settle();
+    EXPECT_EQ(CurrentStructure.Atoms[2].Xyz, (FracXyz{0.31F, 0.31F, 0.31F}));
+    EXPECT_EQ(CurrentStructure.Atoms[2].Multiplicity, 32);
+    EXPECT_TRUE(StructureLocked) << "an edit locks the structure against other windows";
+
+    RightClickCell(2, 3);
+    MenuAction("optSite(15)").trigger(); // "&Related Atoms", after the twelve sites and the separators
+    Settle();
+    auto& related = Find<TableView>("nList");
+    ASSERT_TRUE(related.isVisible());
+    ASSERT_EQ(related.Shown().RowCount(), 32);
+    EXPECT_EQ(related.Shown().Columns[1].Caption, "Cl");
+    EXPECT_EQ(related.Shown().Row(1).Cells[1], "0.31");
+    // A click on the x column sorts by x, a second one the other way round.
+    related.horizontalHeader()->sectionClicked(1);
+    Settle();
+    const Table ascending = related.Shown();
+    related.horizontalHeader()->sectionClicked(1);
+    Settle();
+    const Table descending = related.Shown();
+    EXPECT_LE(ascending.Row(1).Cells[1].toFloat(), ascending.Row(32).Cells[1].toFloat());
+    EXPECT_EQ(descending.Row(1).Cells, ascending.Row(32).Cells);
+    Shoot("xTrace-related");
+    QTest::mouseDClick(related.viewport(), Qt::LeftButton, {},
+                       related.visualRect(related.model()->index(0, 0)).center());
+    Settle();
+    EXPECT_FALSE(related.isVisible()) << "a double click hides the list";
+}
+
+TEST_F(StructureWindow, ADoubleClickOnTheSiteExcludesTheAtom)
+{
+    CurrentStructure = RockSalt();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    auto& view = Find<TableView>("AtomList");
+    const QRect cell = view.visualRect(view.model()->index(0, 3));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    Settle();
+    EXPECT_TRUE(CurrentStructure.Atoms[1].Excluded);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    Settle();
+    EXPECT_FALSE(CurrentStructure.Atoms[1].Excluded);
+}
+
+TEST_F(StructureWindow, AnEditedStructureIsReplacedOnlyWhenTheUserAgrees)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Click("CopyOK");
+    Type("txtName", "My halite");
+    EXPECT_TRUE(StructureLocked);
+    EXPECT_TRUE(Find<QAbstractButton>("Locked").isChecked());
+    User().Answers = {Answer::Cancel};
+    Click("ClipOK");
+    EXPECT_EQ(CurrentStructure.Name, "My halite") << "cancelled: the edited structure stays";
+    EXPECT_EQ(User().LastMessage(), "Current Structure to be Erased - Proceed?");
+    User().Answers = {Answer::Ok};
+    Click("ClipOK");
+    EXPECT_NE(CurrentStructure.Name, "My halite");
+    EXPECT_FALSE(StructureLocked) << "the structure shown now is not edited";
+    const int messages = int(User().Messages.size());
+    Click("ClipOK");
+    EXPECT_EQ(int(User().Messages.size()), messages) << "an unlocked structure is replaced unasked";
+}
+
+TEST_F(StructureWindow, RescalesTheListedIntensitiesAndListsLaueEquivalents)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    auto& list = Find<TableView>("pList");
+    ASSERT_GT(list.Shown().RowCount(), 3);
+    EXPECT_FALSE(IsEnabled("LaueOK"));
+    // The 220 reflection of rock salt.
+    int row = 0;
+    for (int i = 1; i <= StructurePattern.Reflections.Count(); ++i)
+        if (StructurePattern.Reflections[i].Hkl() == Miller{2, 2, 0})
+            row = i;
+    ASSERT_GT(row, 0);
+    ClickRow("pList", row);
+    ASSERT_TRUE(IsEnabled("LaueOK"));
+    Click("LaueOK");
+    const Table& equivalents = Find<TableView>("mList").Shown();
+    EXPECT_EQ(equivalents.RowCount(), 12) << "six reflections and their Friedel mates";
+    User().Texts = {"80"};
+    Click("DoImax(0)");
+    const int strongest = StructurePattern.Reflections[0].Multiplicity;
+    const float scale = StructurePattern.Reflections[0].Intensity;
+    EXPECT_NEAR(StructurePattern.Reflections[row].Intensity * scale, 80, 0.01);
+    EXPECT_GT(StructurePattern.Reflections[strongest].Intensity * scale, 100) << "200 is stronger than 220";
+    Shoot("xTrace-laue");
+
+    // A weak reflection is refused and changes nothing.
+    int weak = 0;
+    for (int i = 1; i <= StructurePattern.Reflections.Count(); ++i)
+        if (StructurePattern.Reflections[i].Intensity < 0.01F * StructurePattern.Reflections[strongest].Intensity)
+            weak = i;
+    if (weak > 0) {
+        ClickRow("pList", weak);
+        Click("DoImax(0)");
+        EXPECT_EQ(StructurePattern.Reflections[0].Intensity, scale);
+        EXPECT_EQ(User().LastStatus(), "Intensity of Specified Reflection Too Low!");
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/reportlines.h"
+#include "engine/services/files/textreports.h"
+#include "engine/structures/calcsettingstext.h"
 #include "engine/structures/coordtext.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/geometry/cellmatrix.h"
@@ -63,6 +65,25 @@ QStringList CellContentsLines(const Structure& structure)
         lines << PositionLine(++number, structure.Atoms[site.Atom], site.Xyz, FracToCart(matrix, site.Xyz),
                               structure.Header.ShowFractions);
     lines << QString() << Str::CartesianNote;
+    return lines;
+}
+
+QStringList StructureListLines(const Structure& structure, bool calcLine, const QString& caption,
+                               const std::vector<const Table*>& tables)
+{
+    QStringList lines{QString(Str::FormulaTag) + structure.Formula};
+    lines << TagLines(Str::NameTag, structure.Name, IsotropicTextWidth)
+          << TagLines(Str::FileLabel, structure.Reference, IsotropicTextWidth)
+          << TagLines(Str::NoteLabel, structure.Notes, IsotropicTextWidth);
+    lines << SpaceGroupLine(structure) << StructSummaryText(structure, structure.AtomCount());
+    if (calcLine)
+        lines << CalcSettingsText(structure.Header, true);
+    lines << QString() << caption << QString();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (i > 0)
+            lines << QString();
+        lines << TableLines(*tables[i]);
+    }
     return lines;
 }
 

@@ -69,7 +69,9 @@ QString TermText(const SiteTerm& term)
 {
     if (term.Var.isNull())
         return CoordText(float(Wrapped(term.Const)), true);
-    QString text = term.Coef == 1 ? QString() : term.Coef == -1 ? QStringLiteral("-") : QString::number(term.Coef) + "*";
+    QString text = term.Coef == 1    ? QString()
+                   : term.Coef == -1 ? QStringLiteral("-")
+                                     : QString::number(term.Coef) + "*";
     text += term.Var;
     const double k = Wrapped(term.Const);
     if (k != 0)

@@ -68,6 +68,16 @@ inline Structure RockSalt()
                          {{"Na", {0, 0, 0}}, {"Cl", {0.5F, 0.5F, 0.5F}}});
 }
 
+/// Rock salt with the elements of its atoms known, named "Halite".
+inline Structure Halite()
+{
+    Structure s = RockSalt();
+    s.Atoms[1].AtomicNumber = 11;
+    s.Atoms[2].AtomicNumber = 17;
+    s.Name = "Halite";
+    return s;
+}
+
 inline Structure Corundum()
 {
     return MakeStructure("R-3c (167) <hex. obverse>", {4.7589F, 4.7589F, 12.991F, 90, 90, 120},

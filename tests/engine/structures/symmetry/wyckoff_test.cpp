@@ -21,7 +21,10 @@ protected:
         ASSERT_GT(lines.size(), 230);
     }
 
-    std::vector<WyckoffSite> Sites(const QString& group) const { return GroupSites(lines, ReadSymmetryOps(EntryNamed(group))); }
+    std::vector<WyckoffSite> Sites(const QString& group) const
+    {
+        return GroupSites(lines, ReadSymmetryOps(EntryNamed(group)));
+    }
 
     QStringList lines;
 };
@@ -91,7 +94,8 @@ TEST_F(Wyckoff, EverySiteOfEveryEntryGivesItsMultiplicity)
         const SpaceGroupRec& group = SpaceGroupTable[entry];
         const std::vector<WyckoffSite> sites = GroupSites(lines, ReadSymmetryOps(entry));
         const bool rhombohedral = (group.GroupNumber == 146 || group.GroupNumber == 148 || group.GroupNumber >= 155) &&
-                                  group.GroupNumber <= 167 && CellDescriptionOf(entry) == RhombohedralCell::Rhombohedral;
+                                  group.GroupNumber <= 167 &&
+                                  CellDescriptionOf(entry) == RhombohedralCell::Rhombohedral;
         if (sites.empty()) {
             ++without;
             if (!rhombohedral)

@@ -1,0 +1,89 @@
+#include "engine/structures/atomdata.h"
+#include "engine/structures/files/cifreader.h"
+#include "engine/structures/files/csfreader.h"
+#include "engine/structures/geometry/bonds.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/structurepattern.h"
+#include "engine/structures/support/teststructures.h"
+#include "engine/structures/symmetry/operators.h"
+#include "engine/workspace/structures/structureexport.h"
+#include "engine/xmlfiles/document.h"
+#include "platform/files.h"
+#include "platform/textfile.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+class StructureExport : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(LoadSGTables(true));
+        ASSERT_TRUE(LoadAtomData());
+        CurrentStructure = Halite();
+        CurrentStructure.Formula = "Na Cl";
+        ASSERT_TRUE(LoadSymOps(CurrentStructure));
+        ASSERT_EQ(CalcStructurePattern(CalcPurpose::Quiet), CalcOutcome::Calculated);
+    }
+};
+
+TEST_F(StructureExport, EveryKindOfEveryPageIsWritten)
+{
+    EXPECT_EQ(StructureSaveFilters(StructurePage::Phase).size(), 5);
+    EXPECT_EQ(StructureSaveFilters(StructurePage::Lines).size(), 4);
+    EXPECT_EQ(StructureSaveFilters(StructurePage::Bonds).size(), 2);
+    const BondTables bonds = ListBonds(CurrentStructure, CalcBonds(CurrentStructure, SymOps, 0, {}), true);
+    ASSERT_GT(bonds.Distances.RowCount(), 0);
+
+    const struct {
+        StructurePage page;
+        int index;
+        const char* name;
+        const char* holds; // a text the file must hold
+    } cases[] = {
+        {StructurePage::Phase, 1, "phase.xml", "CrystalStructure"},
+        {StructurePage::Atoms, 2, "salt.csf", "NAME: Halite"},
+        {StructurePage::Phase, 3, "salt.cif", "_cell_length_a"},
+        {StructurePage::Phase, 4, "salt.ucc", "Cl"},
+        {StructurePage::Reflections, 1, "refl.xml", "Reflections"},
+        {StructurePage::Reflections, 2, "salt.hkl", "Reflections in"},
+        {StructurePage::Lines, 1, "lines.xml", "MergedLines"},
+        {StructurePage::Lines, 2, "lines.hkl", "Merged Lines in"},
+        {StructurePage::Lines, 3, "salt.dsp", "Halite"},
+        {StructurePage::Reflections, 4, "salt.aid", "2.8"},
+        {StructurePage::Bonds, 1, "bonds.xml", "BondDistances"},
+        {StructurePage::Bonds, 2, "salt.dis", "2.820"},
+    };
+    for (const auto& c : cases) {
+        const QString path = Scratch(c.name);
+        ASSERT_TRUE(SaveStructurePage(path, c.page, c.index, bonds)) << c.name;
+        EXPECT_TRUE(QString::fromLatin1(BytesOf(path)).contains(c.holds)) << c.name;
+    }
+    // The listings begin with the structure.
+    EXPECT_TRUE(QString::fromLatin1(BytesOf(Scratch("salt.hkl"))).contains("FORM: Na Cl"));
+    // The structure files read back.
+    const StructureRead csf = ReadCsf(Scratch("salt.csf"), CurrentStructure.Header);
+    EXPECT_EQ(csf.Value.AtomCount(), 2);
+    const StructureRead cif = ReadCif(Scratch("salt.cif"), CurrentStructure.Header);
+    EXPECT_FLOAT_EQ(cif.Value.Cell.Lengths[0], 5.6402F);
+    // With the unit-cell content, the XML holds every atom of the cell; without it, only the asymmetric unit.
+    ASSERT_TRUE(SaveStructurePage(Scratch("cell.xml"), StructurePage::Phase, 5, bonds));
+    EXPECT_GT(BytesOf(Scratch("cell.xml")).size(), BytesOf(Scratch("phase.xml")).size());
+}
+
+TEST_F(StructureExport, WhatIsNotThereIsNotWritten)
+{
+    ClearStructurePattern();
+    EXPECT_FALSE(SaveStructurePage(Scratch("none.hkl"), StructurePage::Reflections, 2, {}));
+    EXPECT_FALSE(SaveStructurePage(Scratch("none.dsp"), StructurePage::Lines, 3, {}));
+    EXPECT_FALSE(SaveStructurePage(Scratch("none.dis"), StructurePage::Bonds, 2, {}));
+    EXPECT_FALSE(FileExists(Scratch("none.hkl")));
+    CurrentStructure = {};
+    EXPECT_FALSE(SaveStructurePage(Scratch("none.csf"), StructurePage::Phase, 2, {}));
+}
+
+} // namespace
+} // namespace kelo
