@@ -159,11 +159,11 @@ constexpr ResText IntensityTooLow{7380, "Intensity of Specified Reflection Too L
 constexpr ResText AskIntensityPercent{7378, "Enter I% of %1 to Scale All Intensities"};
 constexpr ResText PossibleSites{6951, "Possible Sites:"};
 constexpr ResText RelatedAtoms{6952, "&Related Atoms"};
-constexpr ResText LockTip{59636, "Depress to Prevent Phase Change by Other Dialogs"};
+constexpr ResText LockTip{48235, "Depress to Prevent Phase Change by Other Dialogs"};
 constexpr ResText RescaleTip{7379, "Rescale All Intensities to the Highlighted Reflection"};
 constexpr ResText PercentScale{40820, "I%"};
-constexpr ResText LaueButton{59637, "&Laue"};
-constexpr ResText LaueTip{59638, "Laue-Equivalent Reflections of the Highlighted Reflection"};
-constexpr ResText IndividualHkl{59634, "Show Individual HKL's (No Laue Multiplicity)"};
-constexpr ResText EditorialNote{59635, "Editorial Note"};
+constexpr ResText LaueButton{48236, "&Laue"};
+constexpr ResText LaueTip{48237, "Laue-Equivalent Reflections of the Highlighted Reflection"};
+constexpr ResText IndividualHkl{48233, "Show Individual HKL's (No Laue Multiplicity)"};
+constexpr ResText EditorialNote{48234, "Editorial Note"};
 } // namespace kelo::Str
