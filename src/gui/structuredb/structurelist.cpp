@@ -13,6 +13,7 @@
 #include "engine/structuredb/rowcolors.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/structureedits.h"
 #include "engine/structures/symmetry/laueclasses.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/structuredb/strings.h"
@@ -298,6 +299,7 @@ bool ReadListedStructure(const CSDListEntry& item)
     CurrentStructure = record.Phase;
     CurrentStructure.Reference = record.Texts.Source;
     LastListedStructure = CurrentStructure;
+    StructureLocked = false;
     Notify(Changed::Structure);
     if (HasWindow(WindowId::xTrace))
         ShowWindow(WindowId::xTrace);

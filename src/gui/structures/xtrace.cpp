@@ -283,8 +283,9 @@ const Registration registration{[] {
         return read;
     });
     Command::MayReplaceStructure.Handle([] {
+        // A locked structure is asked for even when it is the one the list gave.
         return !FormOpen(WindowId::xTrace) || CurrentStructure.AtomCount() == 0 ||
-               SameStructureContent(CurrentStructure, LastListedStructure) ||
+               (StructureNotLocked() && SameStructureContent(CurrentStructure, LastListedStructure)) ||
                AskOkCancel(GetResText(Str::EraseCurrentStructure));
     });
     Command::ReadStructureFile.Handle([](const QString& path) {
