@@ -38,7 +38,11 @@ bool ReadStressPreset(const QString& path)
         int profiles = 0;
         c.Tag(Tag).Record(stress).Tag(Tag);
         XferFitSetup(c, setup, profiles);
+        // What the loaded scans have been through is theirs, not the preset's: corrected, fitted, and shown as tilt
+        // scans.
         stress.LPACorrected = StressSet.LPACorrected;
+        stress.StressFitted = StressSet.StressFitted;
+        stress.TiltScanView = StressSet.TiltScanView;
         StressSet = stress;
         FitSetup = setup;
         Notify(Changed::Settings);

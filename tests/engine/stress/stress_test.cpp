@@ -170,13 +170,15 @@ TEST(TiltFits, LpaCorrectionKeepsTheLargestCountAndChangesAllOrNothing)
     EXPECT_EQ(CorrectionTilt(-20, 50), -20);
 }
 
-TEST(StressFiles, PresetHasItsSizeAndKeepsTheCorrectionState)
+TEST(StressFiles, PresetHasItsSizeAndKeepsTheStateOfTheScans)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("set.sip");
     StressSet.Title = QString(90, 'x');
     StressSet.YoungsModulus = 210;
     StressSet.LPACorrected = true;
+    StressSet.StressFitted = true;
+    StressSet.TiltScanView = true;
     ASSERT_TRUE(WriteStressPreset(path));
     EXPECT_EQ(ReadBytes(path).size(), 1328);
     EXPECT_EQ(ReadBytes(path).left(2), "R5");
@@ -185,7 +187,11 @@ TEST(StressFiles, PresetHasItsSizeAndKeepsTheCorrectionState)
     ASSERT_TRUE(ReadStressPreset(path));
     EXPECT_EQ(StressSet.Title, QString(80, 'x'));
     EXPECT_FLOAT_EQ(StressSet.YoungsModulus, 210);
+    // The state of the loaded scans stays as it is.
     EXPECT_FALSE(StressSet.LPACorrected);
+    EXPECT_FALSE(StressSet.StressFitted);
+    EXPECT_FALSE(StressSet.TiltScanView);
+    EXPECT_NE(ReadBytes(path).at(2), 0); // but the file has them as they were
 
     QByteArray damaged = ReadBytes(path);
     damaged[154] = 'X';
