@@ -517,6 +517,8 @@ void xFolder::Loaded()
     };
     place(*m_columns, OpenOptions.ExplorerPaneWidth / TwipsPerPixel);
     place(*m_panes, OpenOptions.ExplorerPaneHeight / TwipsPerPixel);
+    // The current type in sight, once the list has its height.
+    QTimer::singleShot(0, this, [this] { m_types.SelectRow(OpenOptions.LastFileType + 1); });
     const auto explorers = std::ranges::count_if(
         OpenWindows(), [](const Window* window) { return window->Id() == WindowId::xFolder && window->isVisible(); });
     if (explorers > 1)
@@ -1041,6 +1043,7 @@ void xFolder::AddType()
     m_chosen.push_back(true);
     OpenOptions.LastFileType = int(m_rows.size()) - 1;
     m_types.FillpList();
+    m_types.SelectRow(OpenOptions.LastFileType + 1);
     ShowTypeFields();
     LoadFolderTree();
 }
