@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/commands/hitlists.h"
+#include "engine/core/commands/structureview.h"
 #include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
@@ -81,13 +82,8 @@ ListContent DockedContent()
     return {.Fill = [] { return StructureTable(true); },
             .Follows = Changed::Hits,
             .CurrentRow = [] { return Listing.Selected; },
-            .OnSelect = [](int row) { Listing.Selected = row; },
-            .OnDoubleClick =
-                [](int row) {
-                    Listing.Selected = row;
-                    if (const CSDListEntry* item = SelectedEntry())
-                        ReadListedStructure(*item);
-                }};
+            .OnSelect = ShowListedStructure,
+            .OnDoubleClick = OpenListedStructure};
 }
 
 } // namespace
@@ -293,7 +289,7 @@ void RecallStructures(const QString& text)
     AppendFound(std::move(found));
 }
 
-bool ReadListedStructure(const CSDListEntry& item)
+bool ReadListedStructure(const CSDListEntry& item, bool bringUp)
 {
     const GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), item.Entry);
     CurrentStructure = record.Phase;
@@ -301,9 +297,26 @@ bool ReadListedStructure(const CSDListEntry& item)
     LastListedStructure = CurrentStructure;
     StructureLocked = false;
     Notify(Changed::Structure);
-    if (HasWindow(WindowId::xTrace))
+    if (bringUp && HasWindow(WindowId::xTrace))
         ShowWindow(WindowId::xTrace);
     return true;
+}
+
+void ShowListedStructure(int row)
+{
+    Listing.Selected = row;
+    const CSDListEntry* item = SelectedEntry();
+    if (item && FormOpen(WindowId::xTrace) &&
+        (CurrentStructure.AtomCount() == 0 || SameStructureContent(CurrentStructure, LastListedStructure)))
+        ReadListedStructure(*item, false);
+}
+
+void OpenListedStructure(int row)
+{
+    Listing.Selected = row;
+    const CSDListEntry* item = SelectedEntry();
+    if (item && (!Command::MayReplaceStructure.Handled() || Command::MayReplaceStructure()))
+        ReadListedStructure(*item);
 }
 
 const Registration registration{[] { RegisterSideList(SideList::Structures, DockedContent); }};

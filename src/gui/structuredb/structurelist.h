@@ -47,7 +47,13 @@ void AppendFound(std::vector<CSDListEntry> found);
 void AppendFound(const std::function<bool(const GcsdEntry&)>& test);
 /// Appends the structures of a number or with a word; says so when there is none.
 void RecallStructures(const QString& text);
-/// Makes the structure of a list entry the current structure, and shows it where the structure window is at hand.
-bool ReadListedStructure(const CSDListEntry& item);
+/// Makes the structure of a list entry the current structure, and, with `bringUp`, brings up the structure window
+/// where the program has one.
+bool ReadListedStructure(const CSDListEntry& item, bool bringUp = true);
+/// A click on a row: the open structure window shows its structure, unless it shows one that the user edited or read
+/// from elsewhere.
+void ShowListedStructure(int row);
+/// Enter or a double click on a row: its structure becomes the current one, when the structure window agrees.
+void OpenListedStructure(int row);
 
 } // namespace kelo

@@ -7,7 +7,6 @@
 #include "engine/core/commands/cardfilters.h"
 #include "engine/core/commands/chemfilter.h"
 #include "engine/core/commands/hitlists.h"
-#include "engine/core/commands/structureview.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
@@ -223,7 +222,7 @@ ListContent xCData::Content()
             .CurrentRow = [] { return Listing.Selected; },
             .OnSelect =
                 [this](int row) {
-                    Listing.Selected = row;
+                    ShowListedStructure(row);
                     m_categoryList.FillpList();
                 },
             .OnDoubleClick =
@@ -637,10 +636,7 @@ void xCData::CreateUserfile()
 
 void xCData::OpenRow(int row)
 {
-    Listing.Selected = row;
-    const CSDListEntry* item = SelectedEntry();
-    if (item && (!Command::MayReplaceStructure.Handled() || Command::MayReplaceStructure()))
-        ReadListedStructure(*item);
+    OpenListedStructure(row);
 }
 
 /// Writes every listed structure as a structure file into the folder of the last one, until ESC.

@@ -140,13 +140,13 @@ TEST_F(StructureListLooks, TheStructureWindowAsksBeforeAnEditedStructureIsReplac
     EXPECT_TRUE(User().Asked.empty()) << "nothing of its own to lose";
 
     ClickRow("pList", 2);
-    Press("pList", "Return");
-    EXPECT_EQ(CurrentStructure.Name, "b corundum") << "as the list gave it";
+    EXPECT_EQ(CurrentStructure.Name, "b corundum") << "a click shows it in the open structure window";
     EXPECT_TRUE(User().Asked.empty());
 
     CurrentStructure.Atoms[1].Xyz[2] = 0.36F;
-    User().Answers = {Answer::Cancel};
     ClickRow("pList", 1);
+    EXPECT_EQ(CurrentStructure.Name, "b corundum") << "a click leaves an edited structure";
+    User().Answers = {Answer::Cancel};
     Press("pList", "Return");
     EXPECT_EQ(User().LastMessage(), "Current Structure to be Erased - Proceed?");
     EXPECT_EQ(CurrentStructure.Name, "b corundum");
