@@ -9,10 +9,12 @@
 #include "engine/fitting/phasematch.h"
 #include "engine/fitting/profiles.h"
 #include "engine/graphics/page/pagemetrics.h"
+#include "engine/graphics/page/printing.h"
 #include "engine/graphics/quant/quantchart.h"
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
+#include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/march.h"
 #include "engine/quant/quantfile.h"
@@ -20,6 +22,7 @@
 #include "engine/refdb/cardreader.h"
 #include "engine/reports/quantreport.h"
 #include "engine/searchmatch/peakassignment.h"
+#include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/view/plotimage.h"
 #include "engine/structures/formula.h"
@@ -31,6 +34,7 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "gui/kit/presets.h"
+#include "gui/kit/strings.h"
 #include "gui/kit/windows/window.h"
 #include "gui/quant/strings.h"
 #include "platform/numbertext.h"
@@ -67,6 +71,15 @@ bool WriteQuantPreset(const QString& path)
 {
     SaveQuantFile(path);
     return true;
+}
+
+/// Prints the report, and files it too if the user wants a report with each printout and it has none yet.
+void PrintAndFile(PrinterDialog dialog)
+{
+    if (!PrinterSetup(dialog, Prefs.ReportOrientation) || !PrintQuantReport())
+        return;
+    if (const auto path = CompanionMissing("rir"))
+        SaveQuantReport(*path);
 }
 
 /// The entry of the slice colours and labels that the palette and the label spinners act on: the selected phase, or
@@ -221,7 +234,10 @@ private:
         return Column{Button(Indexed("CopyOK", 0), Str::CopyGraph, [] { CopyQuantGraph(); }).EnabledIf(ready),
                       Button(Indexed("CopyOK", 1), Str::SaveGraph, saveGraph).EnabledIf(ready),
                       Button("FileOK", Str::SaveReport, saveReport).EnabledIf(ready),
-                      Button("PrntOK", Str::PrintReport, [] { PrintQuantReport(); }).EnabledIf(ready),
+                      Button("PrntOK", Str::PrintReport, [] { PrintAndFile(PrinterDialog::Skipped); })
+                          .OnRightClick([] { PrintAndFile(PrinterDialog::Shown); })
+                          .Tip(Str::SetupPrinterTip)
+                          .EnabledIf(ready),
                       Check("PrintPlot", Str::PrintGraph, QuantSetup.PrintGraph),
                       Check("PrintPeak", Str::PrintPeaks, QuantSetup.PrintPeaks),
                       Check("PrintGrid", Str::PrintLines, QuantSetup.PrintLines),
