@@ -46,21 +46,29 @@ bool Varies(std::span<const double> values)
     return low != values.end() && *low != *high;
 }
 
-double WeightedR(std::span<const StressPoint> points)
-{
-    std::vector<double> x;
-    std::vector<double> y;
-    std::vector<double> w;
-    for (const StressPoint& point : points) {
-        if (point.Used) {
-            x.push_back(point.X);
-            y.push_back(point.Y);
-            w.push_back(1 / point.Variance);
+/// The points that the fit uses, each weighted by its inverse variance.
+struct UsedPoints {
+    std::vector<double> X;
+    std::vector<double> Y;
+    std::vector<double> W;
+
+    explicit UsedPoints(std::span<const StressPoint> points)
+    {
+        for (const StressPoint& point : points) {
+            if (point.Used) {
+                X.push_back(point.X);
+                Y.push_back(point.Y);
+                W.push_back(1 / point.Variance);
+            }
         }
     }
-    if (x.size() <= 2 || !Varies(x) || !Varies(y))
+};
+
+double WeightedR(const UsedPoints& used)
+{
+    if (used.X.size() <= 2 || !Varies(used.X) || !Varies(used.Y))
         return 1;
-    return WeightedCorrelation(x, y, w);
+    return WeightedCorrelation(used.X, used.Y, used.W);
 }
 
 } // namespace
@@ -218,16 +226,10 @@ std::vector<StressPoint> StressPoints(int phiGroup, const D0Reference& d0, const
 StressLine FitStressLine(std::span<const StressPoint> points)
 {
     StressLine line;
-    std::vector<double> x;
-    std::vector<double> y;
-    std::vector<double> w;
-    for (const StressPoint& point : points) {
-        if (point.Used) {
-            x.push_back(point.X);
-            y.push_back(point.Y);
-            w.push_back(1 / point.Variance);
-        }
-    }
+    const UsedPoints used(points);
+    const std::vector<double>& x = used.X;
+    const std::vector<double>& y = used.Y;
+    const std::vector<double>& w = used.W;
     line.Points = int(x.size());
     std::optional<PolynomialFit> fit;
     const bool withIntercept = StressSet.FitModel == StressModel::WithIntercept && line.Points > 1;
@@ -245,7 +247,7 @@ StressLine FitStressLine(std::span<const StressPoint> points)
     line.B = fit->Coefficients[1];
     line.SA = std::sqrt(fit->Variance(0, 0));
     line.SB = std::sqrt(fit->Variance(1, 1));
-    line.R = WeightedR(points);
+    line.R = WeightedR(used);
     if (intercept)
         line.AText = "A=" + Format(line.A, "#0.000%") + " (" + Format(line.SA, "#0.000%") + ")";
     line.BText = "B=" + Format(line.B, "#0.000%") + " (" + Format(line.SB, "#0.000%") + ")";
