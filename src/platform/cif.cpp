@@ -154,29 +154,30 @@ public:
     std::vector<CifDataBlock> Run()
     {
         std::optional<Token> token = m_tokens.Next();
-        while (token) {
-            switch (token->Kind) {
-            case TokenKind::Data:
-                m_blocks.push_back({.Name = token->Value.Text.mid(5)});
-                token = m_tokens.Next();
-                break;
-            case TokenKind::Name:
-                token = ItemValue(*token);
-                break;
-            case TokenKind::Loop:
-                token = Loop(token->Line);
-                break;
-            default:
-                token = m_tokens.Next(); // save frames and stray values
-                break;
-            }
-        }
+        while (token)
+            token = Take(*token); // NOLINT(bugprone-unchecked-optional-access): the condition tests it
         if (m_blocks.empty())
             throw Error(ErrorNumber::BadFileFormat, Str::CifNoDataBlock);
         return std::move(m_blocks);
     }
 
 private:
+    /// Takes in what begins with the token; returns the token after it.
+    std::optional<Token> Take(const Token& token)
+    {
+        switch (token.Kind) {
+        case TokenKind::Data:
+            m_blocks.push_back({.Name = token.Value.Text.mid(5)});
+            return m_tokens.Next();
+        case TokenKind::Name:
+            return ItemValue(token);
+        case TokenKind::Loop:
+            return Loop(token.Line);
+        default:
+            return m_tokens.Next(); // save frames and stray values
+        }
+    }
+
     CifDataBlock& Block(int line)
     {
         if (m_blocks.empty())

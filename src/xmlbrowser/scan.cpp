@@ -3,8 +3,11 @@
 #include "platform/numberparse.h"
 #include "xmlbrowser/document.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace kelo {

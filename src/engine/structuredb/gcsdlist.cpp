@@ -208,7 +208,8 @@ std::function<bool(const GcsdEntry&)> SimilarStructureTest(const Structure& stru
     const float z = std::max(structure.Header.FormulaUnits, 1.0F);
     StoichFilter.Class = m;
     for (int i = 0; i <= m; ++i)
-        StoichFilter.Amount[std::size_t(first + i)] = int(std::nearbyint(own.Amounts[std::size_t(i)] * 100 / z));
+        StoichFilter.Amount[std::size_t(first) + std::size_t(i)] =
+            int(std::nearbyint(own.Amounts[std::size_t(i)] * 100 / z));
 
     const auto ratio = [](const std::array<float, 3>& lengths) {
         return lengths[0] > 0 ? double(lengths[2]) / lengths[0] : 0.0;

@@ -4,6 +4,8 @@
 #include "engine/structures/symmetry/operators.h"
 #include "numlib/cell/axisswap.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <map>
 #include <set>

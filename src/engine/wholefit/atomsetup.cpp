@@ -212,7 +212,7 @@ void ApplyAtomConstraints(WPFModel& model, int phase)
 {
     const WPFPhaseRec& rec = model.Phases[phase].Rec;
     const PhaseTies ties = PhaseTies::Of(model, rec);
-    const auto n = static_cast<std::size_t>(ties.AtomCount + 1);
+    const std::size_t n = std::size_t(ties.AtomCount) + 1;
     std::vector<std::array<double, 3>> xyz(n);
     std::vector<double> b(n), occ(n);
     for (int j = 1; j <= ties.AtomCount; ++j) {

@@ -68,19 +68,22 @@ Item RangeRow(WholeFitView& view)
     return Tight(Row{Grow(lo), Grow(hi), Grow(step), init}, 2);
 }
 
+int RegionsInUse()
+{
+    return ExclRegionsInUse(CurrentWPFModel.Global);
+}
+
 Item RegionRow(WholeFitView& view)
 {
-    WPFGlobalRec& g = CurrentWPFModel.Global;
-    const auto inUse = [] { return ExclRegionsInUse(CurrentWPFModel.Global); };
     auto& list = Choice("xList",
-                        [inUse] {
+                        [] {
                             const QStringList items = ExclRegionItems(CurrentWPFModel.Global);
                             return items.isEmpty() ? QStringList{QString(Str::WpfExcludedRegion)} : items;
                         },
-                        {[&view, inUse] { return inUse() == 0 ? 0 : std::min(view.Region, inUse() - 1); },
+                        {[&view] { return RegionsInUse() == 0 ? 0 : std::min(view.Region, RegionsInUse() - 1); },
                          [&view](int k) { view.Region = k; }})
                      .Tip(Str::RegionListTip)
-                     .EnabledIf([inUse] { return inUse() > 0; });
+                     .EnabledIf([] { return RegionsInUse() > 0; });
     const auto refresh = [&view] { SynthesizeProfile(view); };
     auto& ignore = IconToggle("cRegion", "filter",
                               {[&view] { return view.IgnoreRegions; },
@@ -89,32 +92,32 @@ Item RegionRow(WholeFitView& view)
                                    refresh();
                                }})
                        .Tip(Str::IgnoreRegionsTip)
-                       .VisibleIf([inUse] { return inUse() > 0; });
-    auto& erase = IconButton("Erase2T", "erase", [&view, refresh, inUse] {
-                      EraseExclRegion(CurrentWPFModel.Global, std::min(view.Region, inUse() - 1));
-                      view.Region = std::max(0, inUse() - 1);
+                       .VisibleIf([] { return RegionsInUse() > 0; });
+    auto& erase = IconButton("Erase2T", "erase", [&view, refresh] {
+                      EraseExclRegion(CurrentWPFModel.Global, std::min(view.Region, RegionsInUse() - 1));
+                      view.Region = std::max(0, RegionsInUse() - 1);
                       refresh();
-                  }).VisibleIf([inUse] { return inUse() > 0; });
-    auto& input =
-        IconButton("Input2T", "view-zoom",
-                   [&g, &view, refresh] {
-                       const std::optional<QString> text = InputText(Str::EnterRegions, {}, 255);
-                       if (text && AddExcludedRegions(g, *text, CurrentScanSpan())) {
-                           view.Region = ExclRegionsInUse(g) - 1;
-                           refresh();
-                       }
-                   })
-            .OnRightClick([&g, &view, refresh] {
-                const double shift = PlotState.ZeroShift;
-                if (AddZoomRegion(g, PlotState.ViewFrom - shift, PlotState.ViewTo - shift, CurrentScanSpan())) {
-                    view.Region = ExclRegionsInUse(g) - 1;
-                    refresh();
-                } else {
-                    Beep();
-                }
-            })
-            .Tip(Str::InputRegionTip)
-            .EnabledIf([inUse] { return inUse() < ExclRegionCount; });
+                  }).VisibleIf([] { return RegionsInUse() > 0; });
+    auto& input = IconButton("Input2T", "view-zoom",
+                             [&view, refresh] {
+                                 const std::optional<QString> text = InputText(Str::EnterRegions, {}, 255);
+                                 if (text && AddExcludedRegions(CurrentWPFModel.Global, *text, CurrentScanSpan())) {
+                                     view.Region = RegionsInUse() - 1;
+                                     refresh();
+                                 }
+                             })
+                      .OnRightClick([&view, refresh] {
+                          const double shift = PlotState.ZeroShift;
+                          if (AddZoomRegion(CurrentWPFModel.Global, PlotState.ViewFrom - shift,
+                                            PlotState.ViewTo - shift, CurrentScanSpan())) {
+                              view.Region = RegionsInUse() - 1;
+                              refresh();
+                          } else {
+                              Beep();
+                          }
+                      })
+                      .Tip(Str::InputRegionTip)
+                      .EnabledIf([] { return RegionsInUse() < ExclRegionCount; });
     return Tight(Row{Grow(list), ignore, erase, input}, 2);
 }
 

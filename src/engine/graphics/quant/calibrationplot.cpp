@@ -8,6 +8,8 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <QPolygonF>
+
 #include <cmath>
 
 namespace kelo {
