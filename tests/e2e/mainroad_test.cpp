@@ -20,7 +20,10 @@
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
+#include <QApplication>
 #include <QProcess>
+#include <QTest>
+#include <QTreeWidget>
 #include <gmock/gmock.h>
 
 namespace kelo {
@@ -188,6 +191,40 @@ private:
     WindowFeedback m_screen;
 };
 
+QString SelectedNodeLabel()
+{
+    const QTreeWidgetItem* item = Find<QTreeWidget>("NodeBox").currentItem();
+    return item ? item->text(0) : QString();
+}
+
+/// The report that the program wrote, in its XML browser: its checksum, the tree and the list of the peaks.
+void BrowseTheReport()
+{
+    InNextDialog([] { TypeFileName(Scratch("report.xml")); });
+    InNextDialog([] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    ClickMenuItem("ViewItem(11)");
+    ASSERT_TRUE(FormOpen(WindowId::xBrowse));
+    EXPECT_EQ(Find<QWidget>("CrcState").toolTip(), "QLV-CRC (Checksum) Passed");
+    Type("txtFind", "<Peak-ID-Compact");
+    Click("FindOK");
+    Click("DataView");
+    const auto& list = Find<QTreeWidget>("ListBox");
+    EXPECT_GT(list.topLevelItemCount(), 20);
+    QStringList headings;
+    for (int c = 0; c < list.columnCount(); ++c)
+        headings << list.headerItem()->text(c);
+    EXPECT_EQ(headings.join(' ').trimmed(), "# d Angle Height Delta-2T");
+    Shoot("road-browser-list");
+    Click("TreeView");
+    for (const QString& phase : ThreePhases) {
+        Type("txtFind", "<Delta-2T id=\"" + phase);
+        Click("FindOK");
+        EXPECT_THAT(SelectedNodeLabel().toStdString(), HasSubstr(phase.toStdString()));
+    }
+    Press("NodeBox", "F4");
+    CloseWindow(WindowId::xBrowse);
+}
+
 class MainRoad : public testing::Test {
     OnScreen m_user;
     FeedbackScope m_installed{m_user};
@@ -202,6 +239,16 @@ TEST_F(MainRoad, OnAMeasuredPattern)
 {
     SKIP_WITHOUT_SHARED_DATA();
     Identify(SharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns);
+}
+
+TEST_F(MainRoad, TheXmlBrowserShowsTheReportOfAnIdentification)
+{
+    StartWith(Work::Nothing);
+    ASSERT_NO_FATAL_FAILURE(Open(ShippedFile("demo/04-three-phases.qlv"), PatternFormat::QlvAscii));
+    RemoveBackgroundAndFindPeaks();
+    SearchAndAccept();
+    Report();
+    BrowseTheReport();
 }
 
 TEST_F(MainRoad, TheSearchButtonNamesThePhasesOfTheDemonstrationPatterns)
