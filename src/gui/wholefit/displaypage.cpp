@@ -7,6 +7,8 @@
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/model/plotstate.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
+#include "engine/stress/sizestrain.h"
+#include "engine/structures/scattering.h"
 #include "engine/wholefit/setup.h"
 #include "gui/kit/plotpane.h"
 #include "gui/wholefit/strings.h"
@@ -30,6 +32,9 @@ protected:
         WholeFitGraphData data{CurrentWPFModel, m_view.RHistory, CurrentWPFModel.Global.ExpectedR, m_view.Converged};
         // The lettering grows with the window's text.
         data.TextScale = std::max(1.0, font().pointSizeF() / Font{}.Points);
+        if (WholeFitGraph(m_view.GraphMode) == WholeFitGraph::Fwhm && !LoadSGTables(true))
+            for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i)
+                data.LegendNotes.push_back(PhaseSizeStrainText(m_view, i));
         DrawWholeFitGraph(surface, WholeFitGraphBox(surface.Size(), data.TextScale), WholeFitGraph(m_view.GraphMode),
                           data);
     }
@@ -141,6 +146,12 @@ Item DisplayPage(WholeFitView& view)
         Check(Indexed("oList", 4), Str::BackgroundInR, view.BackgroundInR),
         Check(Indexed("oList", 5), Str::ShowDifference, view.ShowDifference),
         Check(Indexed("oList", 6), Str::ProfileCorrelations, view.ProfileCorrelations).Notifies(Changed::Fits),
+        Form{{Str::SizeAnalysis, Choice("cSize", SizeFitModeNames(),
+                                        {[&view] { return int(view.SizeMode); },
+                                         [&view, &graph](int k) {
+                                             view.SizeMode = SizeStrainMode(k);
+                                             graph.Invalidate();
+                                         }})}},
         RangeRow(view),
         RegionRow(view),
         Stretch{},

@@ -91,7 +91,7 @@ Item InstrumentTerms(WholeFitView& view)
     return Grid(2, rows);
 }
 
-Item ProfileShape(WholeFitView& view)
+Item ProfileShapeRows(WholeFitView& view)
 {
     WPFGlobalRec& g = CurrentWPFModel.Global;
     std::vector<Item> rows;
@@ -180,8 +180,8 @@ Item AmorphousRow(WholeFitView& view)
 
 Item GlobalPage(WholeFitView& view)
 {
-    return Column{BackgroundRow(view), Rule(), InstrumentTerms(view), Rule(),
-                  ProfileShape(view),  Rule(), AmorphousRow(view),    Stretch{}};
+    return Column{BackgroundRow(view),    Rule(), InstrumentTerms(view), Rule(),
+                  ProfileShapeRows(view), Rule(), AmorphousRow(view),    Stretch{}};
 }
 
 } // namespace kelo

@@ -1,9 +1,11 @@
 // The Phase tab of the fitting window: the list of phases and the parameters of the current one.
 
 #include "engine/core/changes.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/model/colorref.h"
 #include "engine/model/overlays.h"
 #include "engine/structures/cellrules.h"
+#include "engine/structures/scattering.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
@@ -125,6 +127,24 @@ Item PhasePanel(WholeFitView& view)
                                               Row{Str::RirCaption, rir, Str::WtPercentCaption, Grow(weight)}});
 }
 
+/// The reflections of the current phase, the strongest at 100.
+Table ReflectionTable(WholeFitView& view)
+{
+    Table table{.Columns = {{"hkl", Align::Left}, {"2-Theta"}, {"d"}, {"I%"}, {Str::Fwhm}}};
+    if (!view.ShowReflections || !view.Phase() || LoadSGTables(true))
+        return table;
+    const std::vector<PhaseReflection> lines =
+        PhaseReflections(CurrentWPFModel, CurrentWPFData(), view.Options(), view.CurPhase);
+    double strongest = 0;
+    for (const PhaseReflection& line : lines)
+        strongest = std::max(strongest, line.Intensity);
+    for (const PhaseReflection& line : lines)
+        table.AddRow({MillerText({line.Hkl[0], line.Hkl[1], line.Hkl[2]}), Format(line.TwoTheta, "0.000"),
+                      Format(line.D, "0.00000"), strongest > 0 ? Format(100 * line.Intensity / strongest, "0.0") : "",
+                      Format(line.Fwhm, "0.0000")});
+    return table;
+}
+
 } // namespace
 
 Item PhasePage(WholeFitView& view)
@@ -177,10 +197,24 @@ Item PhasePage(WholeFitView& view)
                       .CheckedIf(atomsShown)
                       .Tip(Str::ShowAtomsTip)
                       .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.AtomCount > 0; });
-    auto& parameters = Panel("PhaseParams", PhasePanel(view)).VisibleIf([atomsShown] { return !atomsShown(); });
+    auto& listing = Button(Indexed("DoPhase", 4), "hkl",
+                           [&view] {
+                               view.ShowReflections = !view.ShowReflections;
+                               Notify(Changed::Fits);
+                           })
+                        .CheckedIf([&view] { return view.ShowReflections && view.Phase(); })
+                        .Tip(Str::ReflectionListingTip)
+                        .EnabledIf([&view] { return view.Phase() != nullptr; });
+    const auto reflectionsShown = [&view, atomsShown] { return view.ShowReflections && view.Phase() && !atomsShown(); };
+    auto& reflections =
+        *new TableView("uList", {.Fill = [&view] { return ReflectionTable(view); }, .Follows = Changed::Fits});
+    reflections.VisibleIf(reflectionsShown);
+    auto& parameters = Panel("PhaseParams", PhasePanel(view)).VisibleIf([atomsShown, reflectionsShown] {
+        return !atomsShown() && !reflectionsShown();
+    });
     auto& atomTable = Panel(Indexed("Frames", 4), AtomPanel(view)).VisibleIf(atomsShown);
-    return Column{Grow(Row{Grow(list), Column{drops, add, addOverlay, atoms, remove, Stretch{}}}), parameters,
-                  Grow(atomTable)};
+    return Column{Grow(Row{Grow(list), Column{drops, add, addOverlay, atoms, listing, remove, Stretch{}}}), parameters,
+                  Grow(atomTable), Grow(reflections)};
 }
 
 } // namespace kelo

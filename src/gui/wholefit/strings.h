@@ -138,5 +138,7 @@ constexpr ResText AddStructurelessPhase{61749, "Add a structureless phase to the
 constexpr ResText AlreadyOnList{3102, "PDF %1 Already on List!"};
 constexpr ResText MissingHkl{61750, "[%1] Not Added Due to Missing HKL's in d-I List!"};
 constexpr ResText MissingCell{61751, "[%1] Not Added Due to Missing Cell Parameters!"};
+constexpr ResText SizeAnalysis{61752, "Size/Strain"};
+constexpr ResText ReflectionListingTip{61753, "Show or Hide Reflection Listing"};
 
 } // namespace kelo::Str

@@ -5,8 +5,12 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linewidth.h"
 #include "engine/core/status.h"
 #include "engine/model/colortables.h"
+#include "engine/model/fits.h"
+#include "engine/model/prefs.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/geometry/structuretext.h"
@@ -170,6 +174,20 @@ bool AddPhase(WholeFitView& view, const Structure& structure)
     view.RHistory.clear();
     Notify(Changed::Fits);
     return true;
+}
+
+QString PhaseSizeStrainText(const WholeFitView& view, int phase)
+{
+    const WPFData data = CurrentWPFData();
+    const SizeStrainSetup setup{.Mode = view.SizeMode,
+                                .Lambda = data.Lambda1,
+                                .ScherrerK = Prefs.ScherrerK,
+                                .Exponent = FitSetup.FwhmExponent,
+                                .Nanometre = Prefs.SizeUnit == LengthUnit::Nanometre,
+                                .InstrumentFwhm = [](double t) { return double(InstrumentFWHM(float(t))); }};
+    const std::vector<PhaseReflection> lines = PhaseReflections(CurrentWPFModel, data, view.Options(), phase);
+    return SizeStrainText(FitPhaseSizeStrain(lines, CurrentWPFModel.Global, setup), view.SizeMode, setup.Nanometre,
+                          SizeUnitCaption());
 }
 
 void StatusNote(const QString& text)

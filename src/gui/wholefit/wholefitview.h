@@ -2,6 +2,7 @@
 // work that several tabs start. The model itself is CurrentWPFModel.
 #pragma once
 
+#include "engine/wholefit/sizestrain.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfsettings.h"
 #include "gui/kit/controls.h"
@@ -22,7 +23,11 @@ struct WholeFitView {
     bool BackLocked = false;
     bool ShowDifference = true;
     bool ProfileCorrelations = false; // "Show Profile Correlations"
-    bool ShowAtoms = false;           // the atom table of the phase page, in place of the phase's parameters
+    bool ShowAtoms = false;
+    bool ShowReflections = false; // the reflection listing of the phase page
+    SizeStrainMode SizeMode =
+        SizeStrainMode::SizeOnly; // of the crystallite sizes in the FWHM graph           // the atom table of the phase
+                                  // page, in place of the phase's parameters
     bool BackgroundInR = false;
     QString CycleLine;                            // of the running refinement
     std::vector<std::pair<int, double>> RHistory; // round and R of the iterations since the rounds began
@@ -86,6 +91,9 @@ ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText ca
 NumberField& RoundField(const QString& name, const std::function<int()>& get, const std::function<void(int)>& set);
 /// The same, in a row: flag, value, round.
 Item ParamRow(const ParamFields& fields);
+
+/// The crystallite size and strain of a phase from its refined widths, as the settings of size analysis ask.
+QString PhaseSizeStrainText(const WholeFitView& view, int phase);
 
 /// The pages of the tabs.
 Item DisplayPage(WholeFitView& view);

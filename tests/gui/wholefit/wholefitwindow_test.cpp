@@ -257,6 +257,18 @@ TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
     EXPECT_NE(occupancy(1), 0.8F) << "n1 refined";
     EXPECT_NEAR(occupancy(1) + occupancy(2), 1, 1e-5);
     Shoot("xWhole-atoms");
+
+    // The reflections of zincite in place of its atoms.
+    Click("DoPhase(4)");
+    EXPECT_FALSE(Find<QWidget>("uList").isVisible()) << "the atoms still show";
+    Click("DoPhase(5)");
+    ASSERT_TRUE(Find<QWidget>("uList").isVisible());
+    const Table& reflections = Find<TableView>("uList").Shown();
+    ASSERT_GT(reflections.RowCount(), 10);
+    EXPECT_EQ(reflections.Row(1).Cells[0], "(100)");
+    EXPECT_NEAR(reflections.Row(1).Cells[1].toDouble(), 31.77, 0.1);
+    EXPECT_NEAR(reflections.Row(1).Cells[2].toDouble(), 2.814, 0.01);
+    Shoot("xWhole-reflections");
 }
 
 TEST(xWhole, TakesStructuresDraggedFromTheProgramsWindowsAndStructureFilesFirst)

@@ -202,7 +202,8 @@ void DrawFwhm(Surface& surface, const QRectF& box, const WholeFitGraphData& data
     surface.PlotTextOut({box.left() - 60 * em, box.top()}, Format(hi, "0.000"),
                         text.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
     double legend = box.top() + 30 * em;
-    for (const WPFPhase& phase : model.Phases) {
+    for (int i = 0; i <= model.LastPhase(); ++i) {
+        const WPFPhase& phase = model.Phases[i];
         if (phase.Rec.Use == PhaseUse::Excluded)
             continue;
         const QColor color = ToQColor(ColorRef(phase.Rec.Pen));
@@ -215,7 +216,9 @@ void DrawFwhm(Surface& surface, const QRectF& box, const WholeFitGraphData& data
         if (legend < box.bottom() - TextRow * em) {
             surface.PlotLine({box.left() + 60 * em, legend + 105 * em}, {box.left() + 360 * em, legend + 105 * em},
                              Pen{color, 2});
-            surface.PlotTextOut({box.left() + 420 * em, legend}, phase.Model.Name, text);
+            const QString note = i < int(data.LegendNotes.size()) ? data.LegendNotes[i] : QString();
+            surface.PlotTextOut({box.left() + 420 * em, legend},
+                                note.isEmpty() ? phase.Model.Name : phase.Model.Name + " [" + note + "]", text);
         }
         legend += TextRow * em;
     }

@@ -23,6 +23,8 @@ struct WholeFitGraphData {
     std::optional<bool> Converged;
     /// The size of the lettering against its usual 9 points: that of the screen's text in a window.
     double TextScale = 1;
+    /// By phase: a note after its name in the legend of the FWHM graph, such as its crystallite size.
+    std::vector<QString> LegendNotes = {};
 };
 
 /// The frame of a graph in a pane of that size, with room for lettering of that scale.

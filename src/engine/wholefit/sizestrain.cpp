@@ -1,0 +1,161 @@
+#include "engine/wholefit/sizestrain.h"
+
+#include "engine/wholefit/wholefit.h"
+#include "engine/wholefit/wpfstate.h"
+#include "platform/numbertext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kelo {
+
+namespace {
+
+constexpr double StrongShare = 0.05; // of the strongest line
+constexpr double LineGap = 2;        // degrees between the lines used
+constexpr double LargestSize = 1000; // angstrom; a larger size or ESD is not told
+
+double WidthVariance(const WPFGlobalRec& g, const WPFPhaseRec& r, double twoTheta)
+{
+    const double x = g.OptCaglioti ? std::tan(twoTheta * std::numbers::pi / 360) : twoTheta * std::numbers::pi / 180;
+    const double v =
+        r.FWHMParam[0].Variance + r.FWHMParam[1].Variance * x * x + r.FWHMParam[2].Variance * x * x * x * x;
+    return std::max(0.0, v);
+}
+
+int RoundHalfEven(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
+
+} // namespace
+
+std::vector<PhaseReflection> PhaseReflections(const WPFModel& model, const WPFData& data, const WPFOptions& options,
+                                              int phase)
+{
+    std::vector<PhaseReflection> out;
+    if (phase < 0 || phase > model.LastPhase() || model.Phases[phase].Rec.Use == PhaseUse::Excluded)
+        return out;
+    WPFState state(model, data, options, {});
+    SetRange(state);
+    SetupAbsorptionTable(state);
+    BuildPhaseLines(state);
+    const WPFGlobalRec& g = model.Global;
+    const WPFPhaseRec& rec = model.Phases[phase].Rec;
+    for (const PhaseWork& work : state.Phases) {
+        if (work.Index != phase)
+            continue;
+        for (const WPFLineRec& line : work.Lines) {
+            if (line.TwoTheta < data.Start || line.TwoTheta > data.End())
+                continue;
+            out.push_back({line.Hkl, line.Mult, line.TwoTheta, line.InvD > 0 ? 1 / line.InvD : 0, line.CorrI,
+                           PhaseFwhm(g, rec, line.TwoTheta), WidthVariance(g, rec, line.TwoTheta)});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const PhaseReflection& a, const PhaseReflection& b) { return a.TwoTheta < b.TwoTheta; });
+    return out;
+}
+
+SizeStrainResult FitPhaseSizeStrain(const std::vector<PhaseReflection>& lines, const WPFGlobalRec& g,
+                                    const SizeStrainSetup& setup)
+{
+    double strongest = 0;
+    for (const PhaseReflection& line : lines)
+        strongest = std::max(strongest, line.Intensity);
+    const double threshold = StrongShare * strongest;
+    const double p = setup.Exponent >= 1 && setup.Exponent <= 3 ? setup.Exponent : 2;
+    double sw = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, last = 0;
+    int n = 0;
+    for (const PhaseReflection& line : lines) {
+        const double t = line.TwoTheta;
+        if (t <= last || t <= g.From2T || t >= g.To2T || line.Intensity <= threshold)
+            continue;
+        const double fi = setup.InstrumentFwhm ? setup.InstrumentFwhm(t) : 0;
+        if (line.Fwhm <= fi)
+            continue;
+        last = t + LineGap;
+        const double theta = t * std::numbers::pi / 360;
+        const double beta = std::pow(std::pow(line.Fwhm, p) - std::pow(fi, p), 1 / p);
+        const double x = 4 * std::sin(theta);
+        const double y = beta * std::numbers::pi / 180 * std::cos(theta);
+        const double w = line.FwhmVariance != 0 ? (beta / y) * (beta / y) / line.FwhmVariance : 1;
+        sxx += w * x * x, syy += w * y * y, sxy += w * x * y, sx += w * x, sy += w * y, sw += w;
+        ++n;
+    }
+    SizeStrainResult out;
+    if (sw <= 0)
+        return out;
+    double a = 0, b = 0, sa = 0, sb = 0;
+    const bool weighted = n != sw; // all weights 1: no variance was known, and no deviations follow
+    const double d = sw * sxx - sx * sx;
+    if (d != 0 && n > 2) {
+        const double dy = sw * syy - sy * sy;
+        if (dy != 0)
+            out.Correlation = (sw * sxy - sx * sy) / std::sqrt(std::abs(d * dy));
+    }
+    switch (setup.Mode) {
+    case SizeStrainMode::SizeOnly:
+        a = sy / sw;
+        sa = weighted ? std::sqrt(1 / sw) : 0;
+        break;
+    case SizeStrainMode::StrainOnly:
+        b = sxx != 0 ? sxy / sxx : 0;
+        sb = weighted && sxx != 0 ? std::sqrt(1 / sxx) : 0;
+        break;
+    case SizeStrainMode::SizeAndStrain:
+        if (d > 0) {
+            a = (sxx * sy - sx * sxy) / d;
+            b = (sw * sxy - sx * sy) / d;
+            sa = weighted ? std::sqrt(sxx / d) : 0;
+            sb = weighted ? std::sqrt(sw / d) : 0;
+        }
+        break;
+    }
+    if (b != 0) {
+        out.Strain = 100 * b;
+        out.StrainEsd = 100 * sb;
+    }
+    if (a != 0) {
+        double size = setup.ScherrerK * setup.Lambda / a;
+        double esd = weighted ? size * sa / a : 0;
+        if (size > LargestSize)
+            size = 0;
+        if (esd > LargestSize)
+            esd = 0;
+        if (setup.Nanometre)
+            size /= 10, esd /= 10;
+        out.Size = RoundHalfEven(size);
+        out.SizeEsd = RoundHalfEven(esd);
+        if (esd > 0 && out.SizeEsd == 0)
+            out.SizeEsd = 1;
+    }
+    return out;
+}
+
+QString SizeStrainText(const SizeStrainResult& r, SizeStrainMode mode, bool nanometre, const QString& unit)
+{
+    QString s;
+    if (mode != SizeStrainMode::StrainOnly) {
+        QString size = r.Size != 0 ? QString::number(r.Size) : QString(nanometre ? ">100" : ">1000");
+        if (r.SizeEsd < std::abs(r.Size))
+            size += " (" + QString::number(r.SizeEsd) + ")";
+        else if (r.Size > 0)
+            size += " (?)";
+        s = "XS" + unit + "=" + size;
+    }
+    if (mode != SizeStrainMode::SizeOnly) {
+        QString strain = Format(r.Strain, "#0.000");
+        if (std::abs(r.Strain) > r.StrainEsd)
+            strain += " (" + Format(r.StrainEsd, "#0.000") + ")";
+        else if (r.Strain > 0)
+            strain += " (?)";
+        s += (s.isEmpty() ? "" : ", ") + QString("ST(%)=") + strain;
+    }
+    if (r.Correlation != 0)
+        s += ", LC=" + FormatNum(r.Correlation, 3);
+    return s;
+}
+
+} // namespace kelo

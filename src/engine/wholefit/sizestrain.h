@@ -1,0 +1,55 @@
+// The reflections of a phase as the fitting computes them, and the crystallite size and micro-strain that their
+// refined widths give by a weighted Williamson-Hall line: the pure breadth times cos(theta) against 4 sin(theta).
+#pragma once
+
+#include "engine/wholefit/wpfrun.h"
+#include "numlib/fit/fitrecords.h"
+
+#include <functional>
+#include <vector>
+
+namespace kelo {
+
+/// A reflection of a phase: its index and multiplicity, 2-theta before the instrument corrections, d, the corrected
+/// intensity and the FWHM that the phase's width model gives there.
+struct PhaseReflection {
+    std::array<int, 3> Hkl{};
+    int Mult = 0;
+    double TwoTheta = 0; // degrees
+    double D = 0;        // angstrom
+    double Intensity = 0;
+    double Fwhm = 0; // degrees
+    double FwhmVariance = 0;
+};
+
+/// The reflections of phase `phase` of the model over the pattern's span, by rising 2-theta. Empty for a phase that
+/// is excluded or has no lines.
+std::vector<PhaseReflection> PhaseReflections(const WPFModel& model, const WPFData& data, const WPFOptions& options,
+                                              int phase);
+
+struct SizeStrainResult {
+    int Size = 0;      // in the unit asked for; 0 when too large to tell
+    int SizeEsd = 0;   // 0 unknown
+    double Strain = 0; // percent
+    double StrainEsd = 0;
+    double Correlation = 0; // of the points of the line
+};
+
+struct SizeStrainSetup {
+    SizeStrainMode Mode = SizeStrainMode::SizeOnly;
+    double Lambda = 1.540562; // angstrom
+    double ScherrerK = 0.9;
+    double Exponent = 2;                                   // of the breadth deconvolution; outside 1 to 3 it is 2
+    bool Nanometre = false;                                // sizes in nm, else angstrom
+    std::function<double(double twoTheta)> InstrumentFwhm; // degrees
+};
+
+/// The line through the strong reflections (above 5 % of the strongest, more than 2 degrees apart, within the
+/// refinement range, broader than the instrument), weighted by the variances of their widths.
+SizeStrainResult FitPhaseSizeStrain(const std::vector<PhaseReflection>& lines, const WPFGlobalRec& global,
+                                    const SizeStrainSetup& setup);
+
+/// "XS(Å)=250 (12), ST(%)=0.120 (0.010), LC=0.987" as the mode asks; `unit` is "(Å)" or "(nm)".
+QString SizeStrainText(const SizeStrainResult& result, SizeStrainMode mode, bool nanometre, const QString& unit);
+
+} // namespace kelo
