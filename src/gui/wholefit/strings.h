@@ -134,11 +134,11 @@ constexpr ResText WpfSKTip{41310, "Skewness/Asymmetry"};
 constexpr ResText AreaCounts{757, "Area(Counts)"};
 constexpr ResText RirTip{45108, "Reference Intensity Ratio (I/Ic)"};
 constexpr ResText ReinitializeTip{61704, "Re-initialize Parameters"};
-constexpr ResText AddStructurelessPhase{61749, "Add a structureless phase to the list"};
+constexpr ResText AddStructurelessPhase{64300, "Add a structureless phase to the list"};
 constexpr ResText AlreadyOnList{3102, "PDF %1 Already on List!"};
-constexpr ResText MissingHkl{61750, "[%1] Not Added Due to Missing HKL's in d-I List!"};
-constexpr ResText MissingCell{61751, "[%1] Not Added Due to Missing Cell Parameters!"};
-constexpr ResText SizeAnalysis{61752, "Size/Strain"};
-constexpr ResText ReflectionListingTip{61753, "Show or Hide Reflection Listing"};
+constexpr ResText MissingHkl{64301, "[%1] Not Added Due to Missing HKL's in d-I List!"};
+constexpr ResText MissingCell{64302, "[%1] Not Added Due to Missing Cell Parameters!"};
+constexpr ResText SizeAnalysis{64303, "Size/Strain"};
+constexpr ResText ReflectionListingTip{64304, "Show or Hide Reflection Listing"};
 
 } // namespace kelo::Str
