@@ -98,7 +98,8 @@ void NormaliseRir(int reference)
         RefOverlay[p].RIR /= rir;
 }
 
-bool InternalStdCalc(QuantMode mode)
+/// `without` gets the phases other than the standard that the calculation left as they were.
+bool InternalStdCalc(QuantMode mode, QStringList& without)
 {
     const int n = QuantPhaseCount();
     Intensities table(n + 1);
@@ -140,6 +141,9 @@ bool InternalStdCalc(QuantMode mode)
     pass();
     for (int i = 0; i < BrindleyPasses && BrindleyCorrect(n, table, mode); ++i)
         pass();
+    for (int p = 1; p <= n; ++p)
+        if (p != standard && table[p].I <= 0)
+            without << RefOverlay[p].Name.trimmed();
     return true;
 }
 
@@ -323,7 +327,8 @@ bool CalculateQuant(QuantMode mode)
         MsgNote(Str::UnableToRefine);
         return false;
     }
-    const bool done = FindInternalStandard() > 0 ? InternalStdCalc(mode) : NormalisedCalc(mode);
+    QStringList without;
+    const bool done = FindInternalStandard() > 0 ? InternalStdCalc(mode, without) : NormalisedCalc(mode);
     QuantSetup.ResultSource = QuantSource::Rir;
     ResetSliceLabels();
     Notify(Changed::Overlays);
@@ -333,6 +338,9 @@ bool CalculateQuant(QuantMode mode)
         const int phase = PhaseWithoutResult(mode);
         const QString name = RefOverlay.Has(phase) ? RefOverlay[phase].Name.trimmed() : QString();
         MsgNote(ResTextSub(mode == QuantMode::Weights ? Str::NoWeightFractions : Str::NoRirs, name));
+    } else if (mode == QuantMode::Weights && !without.isEmpty()) {
+        // They keep the weights that they had.
+        MsgNote(ResTextSub(Str::NoWeightFractionOf, without.join(", ")));
     }
     return done;
 }

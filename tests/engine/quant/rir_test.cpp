@@ -117,9 +117,13 @@ TEST(Rir, ACalculationWithoutResultSaysSoAndLeavesNoOldWeights)
     RefOverlay[3].RIR = 0.005F;
     RefOverlay[3].WtPct = 0.33F;
     EXPECT_TRUE(CanCalculate(QuantMode::Weights));
+    User().Messages.clear();
     ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
     EXPECT_NEAR(Weights()[0], 10.0, Percent);
     EXPECT_FLOAT_EQ(RefOverlay[3].WtPct, 0.33F);
+    ASSERT_EQ(User().Messages.size(), 1);
+    EXPECT_TRUE(User().Messages[0].startsWith("No new weight fraction of [Phase 3]"))
+        << User().Messages[0].toStdString();
 }
 
 TEST(Rir, OnePhaseOrOneProfileCannotBeCalculated)
