@@ -32,6 +32,21 @@ QStringList BuiltInTypeRows()
     return rows;
 }
 
+QString UserTypeRow(const QString& extension, const QString& label)
+{
+    QString name = label.trimmed();
+    // A parenthesis would end the label where the list shows the type's count.
+    if (const int program = int(name.indexOf('<')); program >= 0)
+        name = name.left(std::max(program - 1, 0)).trimmed();
+    for (const QChar bracket : {QChar('('), QChar(')')}) {
+        if (const int at = int(name.indexOf(bracket)); at >= 0)
+            name[at] = '_';
+    }
+    if (extension.trimmed().isEmpty() || name.isEmpty())
+        return {};
+    return "*." + extension.trimmed().toLower().leftJustified(3, ' ') + '\t' + name;
+}
+
 QString TypePattern(const QString& row)
 {
     return row.left(5).trimmed();

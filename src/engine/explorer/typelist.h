@@ -15,6 +15,10 @@ constexpr int PictureTypes = 3;  ///< The last built-in ones: bmp, jpg and gif.
 /// "*.raw", a Tab and the label; a two-letter extension is padded: "*.sd ".
 QStringList BuiltInTypeRows();
 
+/// The row of a type that the user adds: "*.xyz", a Tab and the label, with "_" for the first "(" and the first ")"
+/// and without the " <program>" that the fields of a type show after it. Empty without an extension or a label.
+QString UserTypeRow(const QString& extension, const QString& label);
+
 /// The pattern of a row: "*.raw", "*.sd".
 QString TypePattern(const QString& row);
 

@@ -64,6 +64,28 @@ TEST(TypeMask, ListsTheChosenTypesAndFindsAFilesType)
     EXPECT_EQ(TypeIndexOf("a.v(0", mask), -1);
 }
 
+TEST(TypeMask, AUserTypeHasItsLabelWithoutParenthesesOrProgram)
+{
+    const struct {
+        const char* Extension;
+        const char* Label;
+        const char* Row;
+    } types[] = {
+        {"XYZ", "Lab (old) Scans", "*.xyz\tLab _old_ Scans"},
+        {"q", " Quick <kelo>", "*.q  \tQuick"},
+        {"ab", "Two (a) (b)", "*.ab \tTwo _a_ (b)"},
+        {"ext", "", ""},
+        {" ", "Label", ""},
+        {"x", "<program>", ""},
+    };
+    for (const auto& type : types)
+        EXPECT_EQ(UserTypeRow(type.Extension, type.Label), type.Row) << type.Label;
+    // Its mask has its place in the list.
+    QStringList rows = BuiltInTypeRows();
+    rows << UserTypeRow("x", "Mine");
+    EXPECT_EQ(TypeIndexOf("/d/a.x", TypeMask(rows)), 61);
+}
+
 TEST(FolderScan, CountsAndCachesTheChosenTypesAndRebuildsTheTreeFromTheCache)
 {
     const QString root = SampleFolders();

@@ -29,6 +29,7 @@
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/opencommands.h"
 #include "gui/core/inputgate.h"
+#include "gui/explorer/folders/cachetree.h"
 #include "gui/explorer/folders/datepicker.h"
 #include "gui/explorer/folders/picturepreview.h"
 #include "gui/explorer/folders/strings.h"
@@ -62,8 +63,6 @@ namespace kelo {
 namespace {
 
 constexpr int ExplorerPlace = 83;
-constexpr int KeyRole = Qt::UserRole;
-constexpr int HoldsFilesRole = Qt::UserRole + 1;
 constexpr int TwipsPerPixel = 15;
 constexpr int SecondWindowOffset = 20; // pixels right and down of the place of the first
 constexpr ColorRef InfoBackground = 0x80000018;
@@ -92,124 +91,6 @@ QByteArray ReadCache()
 {
     return QFileInfo::exists(CachePath()) ? ReadBytes(CachePath()) : QByteArray();
 }
-
-/// The folder tree of the current type, from the cache; choosing a folder lists it.
-class CacheTreeView : public ControlOf<CacheTreeView, QTreeWidget> {
-public:
-    explicit CacheTreeView(std::function<void(const QString&)> open) : ControlOf("fList"), m_open(std::move(open))
-    {
-        setHeaderHidden(true);
-        setUniformRowHeights(true);
-        connect(this, &QTreeWidget::currentItemChanged, this, [this](const QTreeWidgetItem* node) {
-            if (!m_filling && node)
-                Edit([&] { m_open(node->data(0, KeyRole).toString()); });
-        });
-        // With Ctrl, the whole branch below follows.
-        connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { FollowBranch(node, true); });
-        connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { FollowBranch(node, false); });
-    }
-
-    void Show(const CachedFolderTree& tree)
-    {
-        const QScopedValueRollback filling(m_filling, true);
-        clear();
-        std::vector<QTreeWidgetItem*> items;
-        for (const CachedFolder& folder : tree.Nodes) {
-            auto* item =
-                folder.Parent < 0 ? new QTreeWidgetItem(this) : new QTreeWidgetItem(items[std::size_t(folder.Parent)]);
-            item->setText(0, folder.Text);
-            item->setIcon(0, folder.Parent < 0 ? DriveIcon(folder.Key) : Icon("folder"));
-            item->setData(0, KeyRole, folder.Key);
-            item->setToolTip(0, folder.Key);
-            item->setData(0, HoldsFilesRole, folder.HasFiles);
-            QFont font = item->font(0);
-            font.setBold(folder.HasFiles);
-            item->setFont(0, font);
-            items.push_back(item);
-        }
-        if (!items.empty()) {
-            setCurrentItem(items.front());
-            if (tree.Roots == 1)
-                items.front()->setExpanded(true);
-        }
-    }
-
-    /// Returns whether the tree has that folder.
-    bool Select(const QString& key)
-    {
-        for (QTreeWidgetItemIterator it(this); *it; ++it) {
-            if ((*it)->data(0, KeyRole).toString() == key) {
-                setCurrentItem(*it);
-                scrollToItem(*it);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    /// Selects the next or the previous folder that holds files of the type; returns whether there is one.
-    bool Step(int direction)
-    {
-        std::vector<QTreeWidgetItem*> nodes;
-        int at = -1;
-        for (QTreeWidgetItemIterator it(this); *it; ++it) {
-            if (*it == currentItem())
-                at = int(nodes.size());
-            nodes.push_back(*it);
-        }
-        for (int i = at + direction; i >= 0 && i < int(nodes.size()); i += direction) {
-            if (nodes[std::size_t(i)]->data(0, HoldsFilesRole).toBool()) {
-                setCurrentItem(nodes[std::size_t(i)]);
-                scrollToItem(nodes[std::size_t(i)]);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    QString CurrentKey() const { return currentItem() ? currentItem()->data(0, KeyRole).toString() : QString(); }
-
-    /// Of a folder that has gone.
-    void RemoveCurrent()
-    {
-        const QScopedValueRollback filling(m_filling, true);
-        delete currentItem();
-    }
-    bool Leaf() const { return currentItem() && currentItem()->childCount() == 0; }
-
-    /// Each root, and each node under it as "- " and its text indented by its depth, for the clipboard.
-    QStringList Lines() const
-    {
-        QStringList lines;
-        std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* item, int depth) {
-            lines << (depth == 0 ? item->text(0) : QString(depth * 2, ' ') + "- " + item->text(0));
-            for (int i = 0; i < item->childCount(); ++i)
-                add(item->child(i), depth + 1);
-        };
-        for (int i = 0; i < topLevelItemCount(); ++i)
-            add(topLevelItem(i), 0);
-        return lines;
-    }
-
-private:
-    void FollowBranch(QTreeWidgetItem* node, bool expand)
-    {
-        if (m_filling || !CtrlDown())
-            return;
-        const QScopedValueRollback filling(m_filling, true);
-        std::function<void(QTreeWidgetItem*)> follow = [&](QTreeWidgetItem* item) {
-            for (int i = 0; i < item->childCount(); ++i) {
-                item->child(i)->setExpanded(expand);
-                follow(item->child(i));
-            }
-        };
-        follow(node);
-        scrollToItem(node);
-    }
-
-    std::function<void(const QString&)> m_open;
-    bool m_filling = false;
-};
 
 /// The stored thumbnail of the selected pattern.
 class ThumbBox : public ControlOf<ThumbBox, QWidget> {
@@ -1026,19 +907,11 @@ void xFolder::ShowTypeFields()
 
 void xFolder::AddType()
 {
-    const QString extension = m_typeExt.trimmed();
-    QString label = m_typeLabel.trimmed();
-    if (extension.isEmpty() || label.isEmpty())
+    const QString row = UserTypeRow(m_typeExt, m_typeLabel);
+    if (row.isEmpty())
         return ShowStatus(Status::Logged, Str::TypeFieldsRequired);
-    // What the fields show of a type's program is no part of its label; a parenthesis would end it.
-    if (const int program = int(label.indexOf('<')); program >= 0)
-        label = label.left(std::max(program - 1, 0)).trimmed();
-    for (const QChar bracket : {QChar('('), QChar(')')}) {
-        if (const int at = int(label.indexOf(bracket)); at >= 0)
-            label[at] = '_';
-    }
-    m_rows << "*." + extension.toLower().leftJustified(3, ' ') + '\t' + label;
-    m_programs.push_back(DesktopProgramFor(extension));
+    m_rows << row;
+    m_programs.push_back(DesktopProgramFor(m_typeExt.trimmed()));
     m_counts.resize(std::size_t(m_rows.size()), 0);
     m_chosen.push_back(true);
     OpenOptions.LastFileType = int(m_rows.size()) - 1;
