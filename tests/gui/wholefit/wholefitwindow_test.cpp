@@ -16,6 +16,7 @@
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/indexhandover.h"
 #include "platform/registry.h"
+#include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -159,6 +160,14 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     for (const char* graph : {"Pies", "Bars", "FWHM"}) {
         Pick("dList", graph);
         Shoot(QString("xWhole-") + graph);
+    }
+
+    // The summary of the weight fractions, with its graph, to a PDF file.
+    {
+        const ScopedPdfPrinter printer("wholefit-quantitative");
+        Click("DoWPF(11)");
+        Choose("optPrnt(1)");
+        EXPECT_EQ(printer.Pages(), 1);
     }
 
     // The set-up goes to a control file and comes back with the same calculated pattern.
