@@ -40,6 +40,12 @@ bool ReadBool(const char* key, bool fallback)
     return text.compare("True", Qt::CaseInsensitive) == 0 || text.toInt() != 0;
 }
 
+/// The numbers of a saved lock, between tabs, blanks, commas or bars.
+QStringList LockFields(const QString& text)
+{
+    return text.split(QRegularExpression("[\\t ,|]"), Qt::SkipEmptyParts);
+}
+
 void WriteBool(const char* key, bool value)
 {
     RegWrite(Section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
@@ -59,7 +65,7 @@ QString BackLockText(const WPFGlobalRec& global, bool locked)
 
 bool ApplyBackLockText(const QString& text, WPFGlobalRec& global, bool& locked)
 {
-    const QStringList fields = text.split(QRegularExpression("[\\t ,|]"), Qt::SkipEmptyParts);
+    const QStringList fields = LockFields(text);
     if (fields.isEmpty())
         return false;
     locked = fields[0].toInt() != 0;
@@ -71,6 +77,80 @@ bool ApplyBackLockText(const QString& text, WPFGlobalRec& global, bool& locked)
         global.BackCoef[9].Flag = fields[next++].toInt() != 0;
     if (global.BackOrder < InverseOrder2 && next < fields.size())
         global.BackCoef[8].Flag = fields[next].toInt() != 0;
+    return true;
+}
+
+LockStore TakeLockStore(const WPFModel& model, int phase)
+{
+    LockStore store{};
+    const WPFGlobalRec& g = model.Global;
+    store[Lock::Mix0] = g.MixParam[0].Flag;
+    store[Lock::Skew0] = g.SkewParam[0].Flag;
+    store[Lock::Mix1] = g.MixParam[1].Flag;
+    store[Lock::Skew1] = g.SkewParam[1].Flag;
+    for (int k = 0; k < RefinableGlobals; ++k)
+        store[Lock::Instrument + k] = g.GlobalParam[k].Flag;
+    store[Lock::Cylinder] = g.SampleShape[0];
+    store[Lock::Sphere] = g.SampleShape[1];
+    store[Lock::Weights] = g.OptFileWeights;
+    if (phase >= 0 && phase <= model.LastPhase()) {
+        const WPFPhaseRec& r = model.Phases[phase].Rec;
+        for (int k = 0; k < 3; ++k)
+            store[Lock::Fwhm + k] = r.FWHMParam[k].Flag;
+        for (int k = 0; k < 5; ++k)
+            store[Lock::Phase + k] = r.PhaseParam[k].Flag;
+        store[Lock::Lattice] = r.CellLengths[0].Flag;
+    }
+    return store;
+}
+
+void ApplyPhaseLock(WPFModel& model, int phase, const LockStore& store)
+{
+    WPFPhaseRec& r = model.Phases[phase].Rec;
+    for (int k = 0; k < 3; ++k)
+        r.FWHMParam[k].Flag = store[Lock::Fwhm + k];
+    for (int k = 0; k < 5; ++k)
+        r.PhaseParam[k].Flag = store[Lock::Phase + k];
+    // Only the constants that the cell leaves free follow the lattice's flag.
+    for (int k = 0; k < 3; ++k) {
+        r.CellLengths[k].Flag = r.CellLengths[k].Flag && store[Lock::Lattice];
+        r.CellAngles[k].Flag = r.CellAngles[k].Flag && store[Lock::Lattice];
+    }
+    if (phase == 0) {
+        model.Global.GlobalParam[Displacement].Flag = store[Lock::Instrument + Displacement];
+        model.Global.GlobalParam[Ka2Broadening].Flag = store[Lock::Instrument + Ka2Broadening];
+    }
+}
+
+void ApplyShapeLock(WPFGlobalRec& g, const LockStore& store)
+{
+    if (g.ShapeChoice != WPFShape::Gaussian) {
+        g.MixParam[0].Flag = store[Lock::Mix0];
+        g.MixParam[1].Flag = store[Lock::Mix1];
+    }
+    g.SkewParam[0].Flag = store[Lock::Skew0];
+    g.SkewParam[1].Flag = store[Lock::Skew1];
+}
+
+QString PhaseLockText(bool locked, WPFShape shape, const LockStore* store)
+{
+    QStringList fields{QString::number(locked ? 1 : 0), QString::number(int(shape))};
+    if (store)
+        for (const bool on : *store)
+            fields << QString::number(on ? 1 : 0);
+    return fields.join('|');
+}
+
+bool ApplyPhaseLockText(const QString& text, bool& locked, WPFShape& shape, LockStore& store)
+{
+    const QStringList fields = LockFields(text);
+    if (fields.isEmpty())
+        return false;
+    locked = fields[0].toInt() != 0;
+    if (fields.size() > 1)
+        shape = WPFShape(std::clamp(fields[1].toInt(), 0, int(WPFShape::Gaussian)));
+    for (int k = 0; k < int(store.size()) && k + 2 < fields.size(); ++k)
+        store[static_cast<std::size_t>(k)] = fields[k + 2].toInt() != 0;
     return true;
 }
 
@@ -95,6 +175,10 @@ WPFWindowOptions LoadWPFSettings(WPFGlobalRec& global)
     o.AtomShift = RegReadNumber(Section, "XYZ", o.AtomShift);
     o.BackgroundInR = ReadBool("RBG", false);
     ApplyBackLockText(RegRead(Section, "BGR", "0"), global, o.BackLocked);
+    WPFShape shape = global.ShapeChoice;
+    ApplyPhaseLockText(RegRead(Section, "PSF", "0"), o.PhaseLocked, shape, o.Locked);
+    if (o.PhaseLocked)
+        global.ShapeChoice = shape;
     return o;
 }
 
@@ -111,6 +195,7 @@ void SaveWPFSettings(const WPFGlobalRec& global, const WPFWindowOptions& o)
     RegWrite(Section, "XYZ", FormatNum(o.AtomShift, 2));
     WriteBool("RBG", o.BackgroundInR);
     RegWrite(Section, "BGR", BackLockText(global, o.BackLocked));
+    RegWrite(Section, "PSF", PhaseLockText(o.PhaseLocked, global.ShapeChoice, &o.Locked));
 }
 
 } // namespace kelo

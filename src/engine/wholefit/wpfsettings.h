@@ -4,7 +4,28 @@
 
 #include "engine/model/wholefit.h"
 
+#include <array>
+
 namespace kelo {
+
+/// The refine flags of a locked phase model, in the order of the saved text: f0 f1 f2, p0 s0 p1 s1, SF TF TS O1 O2,
+/// the eight instrument terms, the lattice, the cylindrical and spherical absorption and the external weights.
+using LockStore = std::array<bool, 24>;
+namespace Lock {
+constexpr int Fwhm = 0, Mix0 = 3, Skew0 = 4, Mix1 = 5, Skew1 = 6, Phase = 7, Instrument = 12, Lattice = 20,
+              Cylinder = 21, Sphere = 22, Weights = 23;
+}
+
+/// The flags of the phase (none without one) and of the global record, as the lock takes them.
+LockStore TakeLockStore(const WPFModel& model, int phase);
+/// A phase that joins a locked model takes its flags from the store: its widths, terms and free cell constants; the
+/// first phase also the displacement and the K-alpha-2 width term.
+void ApplyPhaseLock(WPFModel& model, int phase, const LockStore& store);
+/// The profile shape of a locked model: p0 and p1 while the shape has them, s0 and s1.
+void ApplyShapeLock(WPFGlobalRec& global, const LockStore& store);
+/// "1|1|..." the lock, the shape function and, with a store, its flags; and back. False for an empty text.
+QString PhaseLockText(bool locked, WPFShape shape, const LockStore* store);
+bool ApplyPhaseLockText(const QString& text, bool& locked, WPFShape& shape, LockStore& store);
 
 /// The window's own saved values.
 struct WPFWindowOptions {
@@ -15,6 +36,8 @@ struct WPFWindowOptions {
     double AtomShift = 0.3;                 // "XYZ": angstrom
     bool BackgroundInR = false;             // "RBG"
     bool BackLocked = false;                // "BGR", with the order and the inverse terms' flags
+    bool PhaseLocked = false;               // "PSF", with the shape function and the flags of the store
+    LockStore Locked{};
 
     bool operator==(const WPFWindowOptions&) const = default;
 };

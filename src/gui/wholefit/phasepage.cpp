@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/quantities/formats.h"
+#include "engine/core/status.h"
 #include "engine/model/colorref.h"
 #include "engine/model/overlays.h"
 #include "engine/structures/cellrules.h"
@@ -192,6 +193,16 @@ Item PhasePage(WholeFitView& view)
                        .Tip(Str::RemoveDefinitionTip)
                        .EnabledIf([&view] { return view.Phase() != nullptr; });
     auto& drops = Label(Indexed("DoPhase", 0), "⇩").Tip(Str::AcceptDrops);
+    auto& lock = IconToggle(Indexed("cLock", 1), "lock-angles",
+                            {[&view] { return view.Settings.PhaseLocked; },
+                             [&view](bool on) {
+                                 view.Settings.PhaseLocked = on;
+                                 if (on)
+                                     view.Settings.Locked = TakeLockStore(CurrentWPFModel, view.CurPhase);
+                                 else
+                                     ShowStatus(Status::Plain, QString());
+                             }})
+                     .Tip(Str::PhaseLockTip);
     const auto atomsShown = [&view] { return view.ShowAtoms && view.Phase() && view.Phase()->Rec.AtomCount > 0; };
     auto& atoms = Button(Indexed("DoPhase", 5), "xyz", [&view] { view.ShowAtoms = !view.ShowAtoms; })
                       .CheckedIf(atomsShown)
@@ -213,8 +224,8 @@ Item PhasePage(WholeFitView& view)
         return !atomsShown() && !reflectionsShown();
     });
     auto& atomTable = Panel(Indexed("Frames", 4), AtomPanel(view)).VisibleIf(atomsShown);
-    return Column{Grow(Row{Grow(list), Column{drops, add, addOverlay, atoms, listing, remove, Stretch{}}}), parameters,
-                  Grow(atomTable), Grow(reflections)};
+    return Column{Grow(Row{Grow(list), Column{drops, add, addOverlay, atoms, listing, remove, Stretch{}, lock}}),
+                  parameters, Grow(atomTable), Grow(reflections)};
 }
 
 } // namespace kelo

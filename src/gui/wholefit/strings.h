@@ -140,5 +140,6 @@ constexpr ResText MissingHkl{64301, "[%1] Not Added Due to Missing HKL's in d-I 
 constexpr ResText MissingCell{64302, "[%1] Not Added Due to Missing Cell Parameters!"};
 constexpr ResText SizeAnalysis{64303, "Size/Strain"};
 constexpr ResText ReflectionListingTip{64304, "Show or Hide Reflection Listing"};
+constexpr ResText PhaseLockTip{64305, "Depress to Lock in Phase Refinement Model"};
 
 } // namespace kelo::Str

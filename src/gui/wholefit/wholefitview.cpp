@@ -166,7 +166,7 @@ bool AddPhase(WholeFitView& view, const Structure& structure)
     phase.Rec.Pen = int(DisplayColors.Overlays[model.LastPhase() + 1]);
     view.CurPhase = model.LastPhase();
     InitRange2T(model, CurrentScanSpan(), false);
-    InitPhaseParams(model, view.CurPhase);
+    SetUpNewPhase(view, view.CurPhase);
     ShowStatus(Status::Plain, ResTextSub(Str::Adding, PhaseListText(phase)) + " " + QString(Str::StructurePhase));
     if (view.CurPhase > 0)
         CheckPriorPhase(view, phase.Model.Name, phase.Model.Formula);
@@ -188,6 +188,13 @@ QString PhaseSizeStrainText(const WholeFitView& view, int phase)
     const std::vector<PhaseReflection> lines = PhaseReflections(CurrentWPFModel, data, view.Options(), phase);
     return SizeStrainText(FitPhaseSizeStrain(lines, CurrentWPFModel.Global, setup), view.SizeMode, setup.Nanometre,
                           SizeUnitCaption());
+}
+
+void SetUpNewPhase(WholeFitView& view, int phase)
+{
+    InitPhaseParams(CurrentWPFModel, phase);
+    if (view.Settings.PhaseLocked)
+        ApplyPhaseLock(CurrentWPFModel, phase, view.Settings.Locked);
 }
 
 void StatusNote(const QString& text)
@@ -223,7 +230,7 @@ bool AddOverlayAsPhase(WholeFitView& view)
     }
     view.CurPhase = model.LastPhase();
     InitRange2T(model, CurrentScanSpan(), false);
-    InitPhaseParams(model, view.CurPhase);
+    SetUpNewPhase(view, view.CurPhase);
     StatusNote(ResTextSub(Str::Adding, PhaseListText(model.Phases[view.CurPhase])) + " " +
                QString(Str::StructurelessPhase));
     RestartRounds(view);
@@ -307,6 +314,8 @@ void ResetModel(WholeFitView& view)
     CopyWPFOptions(options, CurrentWPFModel.Global);
     WPFGlobalRec& g = CurrentWPFModel.Global;
     InitAllAmorphous(g, AmorphousHeightAt(g, CurrentWPFData(), AmorphStartCentre));
+    if (view.Settings.PhaseLocked)
+        ApplyShapeLock(g, view.Settings.Locked);
     view.CurAmorph = 0;
     view.CurPhase = -1;
     view.RHistory.clear();

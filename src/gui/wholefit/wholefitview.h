@@ -59,6 +59,9 @@ void RemoveCurrentPhase(WholeFitView& view);
 /// Adds the selected reference overlay as a structureless phase, unless it lacks indexed lines or a cell or is one
 /// already.
 bool AddOverlayAsPhase(WholeFitView& view);
+/// The refinement set-up of a phase that has just joined: the defaults, or the flags of a locked phase model.
+void SetUpNewPhase(WholeFitView& view, int phase);
+
 /// A note on the status line and in the notes of the set-up.
 void StatusNote(const QString& text);
 /// Adds the phases of the structure files among `paths`, in their order, until the list is full; returns whether one

@@ -104,7 +104,7 @@ public:
         m_view.CurPhase = 0;
         HandedCellId = CurrentWPFModel.Phases[0].Model.CardNumber;
         InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
-        InitPhaseParams(CurrentWPFModel, 0);
+        SetUpNewPhase(m_view, 0);
         InitInstrumentTerms(CurrentWPFModel, CurrentWPFModel.Global.GlobalParam[Monochromator].Value);
         ShowStatus(Status::Plain, ResTextSub(Str::Adding, PhaseListText(CurrentWPFModel.Phases[0])) + " " +
                                       QString(Str::StructurelessPhase));
@@ -218,6 +218,8 @@ private:
             InitCurrentBackground(m_view.BackLocked);
             InitProfileShape(model.Global, model.Global.MixParam[0].Start, model.Global.SkewParam[0].Start,
                              CurrentScanSpan());
+            if (m_view.Settings.PhaseLocked)
+                ApplyShapeLock(model.Global, m_view.Settings.Locked);
             Restarted();
         });
         menu.AddSeparator();

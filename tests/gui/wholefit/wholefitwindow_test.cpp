@@ -366,6 +366,25 @@ TEST(xWhole, RefusesAnOverlayWithoutIndexedLines)
         << CurrentWPFModel.Notes.toStdString();
 }
 
+TEST(xWhole, ALockedPhaseModelGivesTheNextPhaseItsFlags)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    ASSERT_TRUE(Find<QCheckBox>("cUVW(1)(0)").isChecked());
+    Click("cUVW(1)(0)");
+    Click("cLock(1)");
+    DropFiles({SharedData("structures/zincite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    EXPECT_FALSE(CurrentWPFModel.Phases[1].Rec.FWHMParam[1].Flag) << "as locked, not the default";
+    EXPECT_TRUE(CurrentWPFModel.Phases[1].Rec.FWHMParam[0].Flag);
+    User().Answers = {Answer::No};
+    Click("DoWPF(0)");
+    ASSERT_EQ(FindWindow(WindowId::xWhole), nullptr);
+    EXPECT_TRUE(RegRead("User", "PSF").startsWith("1|1|1|0|")) << RegRead("User", "PSF").toStdString();
+}
+
 TEST(xWhole, SaysWhenNothingIsFlagged)
 {
     SKIP_WITHOUT_SHARED_DATA();

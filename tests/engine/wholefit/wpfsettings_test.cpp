@@ -1,0 +1,73 @@
+#include "engine/wholefit/setup.h"
+#include "engine/wholefit/wpfsettings.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(WholeFitLocks, ALockedPhaseModelGivesANewPhaseItsFlags)
+{
+    WPFModel model = NewWPFModel();
+    model.Phases.push_back(NewWPFPhase());
+    WPFPhaseRec& first = model.Phases[0].Rec;
+    for (WPFParamRec& p : first.FWHMParam)
+        p.Flag = false;
+    for (WPFParamRec& p : first.PhaseParam)
+        p.Flag = false;
+    first.FWHMParam[0].Flag = first.PhaseParam[ScaleFactor].Flag = true;
+    first.CellLengths[0].Flag = false;
+    for (WPFParamRec& p : model.Global.GlobalParam)
+        p.Flag = false;
+    model.Global.MixParam[0].Flag = model.Global.SkewParam[1].Flag = false;
+    model.Global.MixParam[1].Flag = model.Global.SkewParam[0].Flag = true;
+    const LockStore store = TakeLockStore(model, 0);
+    for (int k = 0; k < int(store.size()); ++k)
+        EXPECT_EQ(store[k], k == Lock::Fwhm || k == Lock::Phase || k == Lock::Mix1 || k == Lock::Skew0) << k;
+
+    // Saved and read back with the shape function.
+    bool locked = false;
+    WPFShape shape = WPFShape::PseudoVoigt;
+    LockStore read{};
+    ASSERT_TRUE(ApplyPhaseLockText(PhaseLockText(true, WPFShape::PearsonVII, &store), locked, shape, read));
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(shape, WPFShape::PearsonVII);
+    EXPECT_EQ(read, store);
+    EXPECT_EQ(PhaseLockText(false, WPFShape::Gaussian, nullptr), "0|2");
+
+    WPFModel next = NewWPFModel();
+    next.Phases.push_back(NewWPFPhase());
+    next.Global.To2T = 100;
+    InitPhaseParams(next, 0);
+    next.Phases[0].Rec.CellLengths[0].Flag = true;
+    ApplyPhaseLock(next, 0, store);
+    const WPFPhaseRec& r = next.Phases[0].Rec;
+    EXPECT_TRUE(r.FWHMParam[0].Flag);
+    EXPECT_FALSE(r.FWHMParam[1].Flag) << "the defaults would flag it";
+    EXPECT_FALSE(r.CellLengths[0].Flag);
+    EXPECT_FALSE(next.Global.GlobalParam[Displacement].Flag) << "the first phase's displacement follows the lock";
+    ApplyShapeLock(next.Global, store);
+    EXPECT_FALSE(next.Global.MixParam[0].Flag);
+    EXPECT_TRUE(next.Global.MixParam[1].Flag);
+}
+
+TEST(WholeFitLocks, TheBackgroundLockKeepsItsOrderAndInverseTerms)
+{
+    WPFGlobalRec g;
+    g.BackOrder = 3;
+    g.BackCoef[9].Flag = true;
+    EXPECT_EQ(BackLockText(g, true), "1|3|1|0");
+    g.BackOrder = 8;
+    EXPECT_EQ(BackLockText(g, false), "0|8|1");
+    WPFGlobalRec read;
+    bool locked = false;
+    ASSERT_TRUE(ApplyBackLockText("1|5|0|1", read, locked));
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(read.BackOrder, 5);
+    EXPECT_FALSE(read.BackCoef[9].Flag);
+    EXPECT_TRUE(read.BackCoef[8].Flag);
+    EXPECT_FALSE(ApplyBackLockText("", read, locked));
+}
+
+} // namespace
+} // namespace kelo
