@@ -238,6 +238,7 @@ TEST(ExplorerWindow, KeepsItsPanesColourAndDateRangeAndOffsetsASecondWindow)
     StartMainWindow();
     OpenOptions.ExplorerPaneWidth = 500; // too small: the first size again
     OpenOptions.ExplorerPaneHeight = 2000;
+    OpenOptions.NameWidth = 600; // too narrow: 1500 twips
     OpenOptions.DateFilterOn = false;
     OpenOptions.DateRange = {QDate(2024, 3, 1), QDate()};
     ASSERT_TRUE(ShowWindow(WindowId::xFolder));
@@ -245,6 +246,8 @@ TEST(ExplorerWindow, KeepsItsPanesColourAndDateRangeAndOffsetsASecondWindow)
     auto& panes = Find<QSplitter>("Border(1)");
     EXPECT_EQ(columns.sizes().value(0), 3000 / 15);
     EXPECT_EQ(panes.sizes().value(0), 2000 / 15);
+    auto& list = Find<TableView>("dList");
+    EXPECT_EQ(list.columnWidth(0), 100);
     columns.setSizes({250, 600});
     panes.setSizes({180, 300});
     Settle();
@@ -287,11 +290,13 @@ TEST(ExplorerWindow, KeepsItsPanesColourAndDateRangeAndOffsetsASecondWindow)
     const QPoint first = Find<QSplitter>("Border(0)").window()->pos();
     ASSERT_TRUE(ShowWindow(WindowId::xFolder));
     EXPECT_EQ(Find<QSplitter>("Border(0)").window()->pos(), first + QPoint(20, 20));
+    list.horizontalHeader()->resizeSection(0, 150);
     // The window closed last writes the settings.
     Find<QSplitter>("Border(0)").window()->close();
     Settle();
     CloseWindow(WindowId::xFolder);
     EXPECT_EQ(OpenOptions.ExplorerPaneWidth, width * 15);
+    EXPECT_EQ(OpenOptions.NameWidth, 150 * 15);
     EXPECT_EQ(OpenOptions.ExplorerPaneHeight, height * 15);
     EXPECT_TRUE(ReadBytes(ProgFileName("fxp")).contains("back=-2147483624 \r\n"));
     ASSERT_TRUE(ShowWindow(WindowId::xFolder));

@@ -26,6 +26,7 @@
 #include "engine/services/view/listentries.h"
 #include "engine/services/work/patternnotes.h"
 #include "engine/services/work/workstate.h"
+#include "engine/surface/twips.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/opencommands.h"
 #include "gui/core/inputgate.h"
@@ -39,6 +40,7 @@
 #include "gui/kit/lists/filedrag.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "platform/convert.h"
 #include "platform/dates.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
@@ -63,13 +65,13 @@ namespace kelo {
 namespace {
 
 constexpr int ExplorerPlace = 83;
-constexpr int TwipsPerPixel = 15;
 constexpr int SecondWindowOffset = 20; // pixels right and down of the place of the first
 constexpr ColorRef InfoBackground = 0x80000018;
 
 // The columns of the left pane and the lists above the tree, in twips.
 constexpr int LeastPaneWidth = 900, MostPaneWidth = 6000, LeastListHeight = 495, LeastTreeHeight = 540;
 constexpr int FirstPaneSize = 3000;
+constexpr int LeastNameWidth = 900, FirstNameWidth = 1500;
 
 // The slide show's step, in milliseconds.
 constexpr int FirstSlideInterval = 1000, ShortestSlideInterval = 250, LongestSlideInterval = 10000;
@@ -128,6 +130,7 @@ private:
     void LoadFolderTree();
     void OpenTreeFolder(const QString& folder);
     void ListFolder(const QString& folder, const QString& select = {});
+    void FillFileList();
     void RowClicked(int row);
     void PlacePreview();
     void StopSlides();
@@ -356,14 +359,22 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
     m_panes->setObjectName("Border(1)");
     // The left column keeps the width, and its lists the height, that the user gave them.
     QWidget& column = *m_columns->widget(0);
-    column.setMinimumWidth(LeastPaneWidth / TwipsPerPixel);
-    column.setMaximumWidth(MostPaneWidth / TwipsPerPixel);
-    m_panes->widget(0)->setMinimumHeight(LeastListHeight / TwipsPerPixel);
-    m_panes->widget(1)->setMinimumHeight(LeastTreeHeight / TwipsPerPixel);
+    column.setMinimumWidth(ToInt(ToPixels(LeastPaneWidth)));
+    column.setMaximumWidth(ToInt(ToPixels(MostPaneWidth)));
+    m_panes->widget(0)->setMinimumHeight(ToInt(ToPixels(LeastListHeight)));
+    m_panes->widget(1)->setMinimumHeight(ToInt(ToPixels(LeastTreeHeight)));
     if (OpenOptions.ExplorerPaneWidth < 600)
         OpenOptions.ExplorerPaneWidth = FirstPaneSize;
     if (OpenOptions.ExplorerPaneHeight < LeastListHeight)
         OpenOptions.ExplorerPaneHeight = FirstPaneSize;
+    // The file names keep the width that the user gave them, in this explorer and the next.
+    if (OpenOptions.NameWidth < LeastNameWidth)
+        OpenOptions.NameWidth = FirstNameWidth;
+    m_list.KeepColumnWidths();
+    connect(m_list.horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column == 0 && m_list.horizontalHeader()->underMouse())
+            OpenOptions.NameWidth = ToInt(ToTwips(width));
+    });
     connect(m_columns, &QSplitter::splitterMoved, this, [this] { SaveSplitters(); });
     connect(m_panes, &QSplitter::splitterMoved, this, [this] { SaveSplitters(); });
     ShowListColor();
@@ -396,10 +407,13 @@ void xFolder::Loaded()
         const QList<int> sizes = splitter.sizes();
         splitter.setSizes({first, std::max(sizes.value(0) + sizes.value(1) - first, 1)});
     };
-    place(*m_columns, OpenOptions.ExplorerPaneWidth / TwipsPerPixel);
-    place(*m_panes, OpenOptions.ExplorerPaneHeight / TwipsPerPixel);
+    place(*m_columns, ToInt(ToPixels(OpenOptions.ExplorerPaneWidth)));
+    place(*m_panes, ToInt(ToPixels(OpenOptions.ExplorerPaneHeight)));
     // The current type in sight, once the list has its height.
-    QTimer::singleShot(0, this, [this] { m_types.SelectRow(OpenOptions.LastFileType + 1); });
+    QTimer::singleShot(0, this, [this] {
+        m_types.SelectRow(OpenOptions.LastFileType + 1);
+        m_list.setColumnWidth(0, ToInt(ToPixels(OpenOptions.NameWidth)));
+    });
     const auto explorers = std::ranges::count_if(
         OpenWindows(), [](const Window* window) { return window->Id() == WindowId::xFolder && window->isVisible(); });
     if (explorers > 1)
@@ -577,7 +591,7 @@ void xFolder::Scan()
     m_files = {};
     m_ids.clear();
     m_tree.clear();
-    m_list.FillpList();
+    FillFileList();
     QElapsedTimer shown;
     shown.start();
     ScanTotals totals;
@@ -611,7 +625,7 @@ void xFolder::LoadFolderTree()
     m_files = {};
     m_ids.clear();
     m_folder.clear();
-    m_list.FillpList();
+    FillFileList();
     const int type = OpenOptions.LastFileType;
     const CachedFolderTree tree = BuildFolderTree(ReadCache(), type, DriveRoots(), Range());
     m_tree.Show(tree);
@@ -670,11 +684,17 @@ void xFolder::ListFolder(const QString& folder, const QString& select)
     const int type = OpenOptions.LastFileType;
     m_list.setSelectionMode(!m_allFiles && type > 0 && type < PatternTypes ? QAbstractItemView::ExtendedSelection
                                                                            : QAbstractItemView::SingleSelection);
-    m_list.FillpList();
+    FillFileList();
     m_list.SelectRow(row);
     RowClicked(row);
     if (m_files.Files.empty() && m_tree.Leaf() && !m_allFiles && AskYesNo(Str::OutdatedTree) == Answer::Yes)
         Scan();
+}
+
+void xFolder::FillFileList()
+{
+    m_list.FillpList();
+    m_list.setColumnWidth(0, ToInt(ToPixels(OpenOptions.NameWidth)));
 }
 
 void xFolder::RowClicked(int row)
@@ -693,7 +713,7 @@ void xFolder::RowClicked(int row)
     }
     EnsureItemId(row);
     if (wasShown != m_preview.isVisible())
-        m_list.FillpList(); // the title of the last column
+        FillFileList(); // the title of the last column
 }
 
 void xFolder::PlacePreview()
@@ -748,7 +768,7 @@ void xFolder::SortBy(int column)
     const int key = std::array{1, 3, 5, 6}.at(std::size_t(std::clamp(column, 0, 3)));
     m_sortKey = key == std::abs(m_sortKey) ? -m_sortKey : key;
     SortFiles();
-    m_list.FillpList();
+    FillFileList();
 }
 
 void xFolder::SortFiles()
@@ -790,7 +810,7 @@ void xFolder::EnsureItemId(int row)
         return;
     const QString path = m_folder + m_files.Files.at(std::size_t(row - 1)).Name;
     id = FileID(path, m_allFiles ? TypeIndexOf(path, TypeMask(m_rows)) : OpenOptions.LastFileType);
-    m_list.FillpList();
+    FillFileList();
 }
 
 QString xFolder::SelectedPath() const
@@ -995,8 +1015,9 @@ void xFolder::ShowListColor()
 
 void xFolder::SaveSplitters()
 {
-    OpenOptions.ExplorerPaneWidth = m_columns->sizes().value(0) * TwipsPerPixel;
-    OpenOptions.ExplorerPaneHeight = m_panes->sizes().value(0) * TwipsPerPixel;
+    OpenOptions.NameWidth = ToInt(ToTwips(m_list.columnWidth(0)));
+    OpenOptions.ExplorerPaneWidth = ToInt(ToTwips(m_columns->sizes().value(0)));
+    OpenOptions.ExplorerPaneHeight = ToInt(ToTwips(m_panes->sizes().value(0)));
 }
 
 void xFolder::SwitchDateFilter(bool on)
@@ -1024,7 +1045,7 @@ void xFolder::DeleteRows(const QList<int>& rows)
         m_files.Files.erase(m_files.Files.begin() + row - 1);
         m_ids.erase(m_ids.begin() + row - 1);
     }
-    m_list.FillpList();
+    FillFileList();
     const int count = int(m_files.Files.size());
     m_list.SelectRow(std::min(sorted.back(), count));
     m_selected = count > 0 ? m_files.Files.at(std::size_t(std::min(sorted.back(), count) - 1)).Name : QString();
@@ -1042,7 +1063,7 @@ void xFolder::Rename(int row, const QString& typed)
         file.Name = renamed;
         m_selected = renamed;
     }
-    m_list.FillpList();
+    FillFileList();
 }
 
 void xFolder::FlipAllTypes()
