@@ -278,7 +278,7 @@ private:
         constexpr int MostPercent = 50;
         while (const std::optional<QString> answer =
                    InputText(Str::SimilarPercentPrompt, QString::number(SimilarCellPercent), 8)) {
-            const double percent = Val(*answer);
+            const double percent = Val(*answer); // NOLINT(bugprone-unchecked-optional-access): the condition tests it
             if (percent >= 1 && percent <= MostPercent) {
                 SimilarCellPercent = Scalar::Nearest(percent);
                 return;

@@ -166,7 +166,8 @@ std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZ
         for (int r = 0; r < n; ++r) {
             right[std::size_t(r)] += weight * row[std::size_t(r)] * observed;
             for (int c = 0; c < n; ++c)
-                normal[std::size_t(r * n + c)] += weight * row[std::size_t(r)] * row[std::size_t(c)];
+                normal[std::size_t(r) * std::size_t(n) + std::size_t(c)] +=
+                    weight * row[std::size_t(r)] * row[std::size_t(c)];
         }
         ++used;
     }
@@ -405,7 +406,7 @@ void KeepLattice(std::vector<LatticeFit>& kept, const LatticeFit& fit)
 /// joining the lattices of a large search takes no longer than the search.
 class DistinctLattices {
 public:
-    void Keep(LatticeFit fit)
+    void Keep(const LatticeFit& fit)
     {
         const double a = fit.Reduced[0];
         if (!std::isfinite(a))
@@ -417,7 +418,7 @@ public:
                 first = it->second;
         if (!first) {
             m_byLength.emplace(a, m_fits.size());
-            m_fits.push_back(std::move(fit));
+            m_fits.push_back(fit);
             return;
         }
         LatticeFit& other = m_fits[*first];
@@ -426,7 +427,7 @@ public:
         const auto [from, to] = m_byLength.equal_range(other.Reduced[0]);
         m_byLength.erase(std::find_if(from, to, [&](const auto& entry) { return entry.second == *first; }));
         m_byLength.emplace(a, *first);
-        other = std::move(fit);
+        other = fit;
     }
 
     std::vector<LatticeFit> Take() { return std::move(m_fits); }
@@ -479,7 +480,8 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
     std::array<double, 6> right{};
     const auto solve = [&] {
         for (int i = 0; i < p; ++i) {
-            FormRow(s.System, TrialOf(s, base[std::size_t(i)], chosen[std::size_t(i)]), &matrix[std::size_t(i * p)]);
+            FormRow(s.System, TrialOf(s, base[std::size_t(i)], chosen[std::size_t(i)]),
+                    &matrix[std::size_t(i) * std::size_t(p)]);
             right[std::size_t(i)] = s.Q[std::size_t(base[std::size_t(i)])];
         }
         if (!SolveSmall(p, matrix.data(), right.data()))
@@ -565,9 +567,9 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
     const auto solve = [&] {
         for (int i = 0; i < 3; ++i) {
             const Miller m = TrialOf(s, base[std::size_t(i)], chosen[std::size_t(i)]);
-            matrix[std::size_t(3 * i)] = m.H * m.H;
-            matrix[std::size_t(3 * i + 1)] = m.K * m.K;
-            matrix[std::size_t(3 * i + 2)] = m.L * m.L;
+            matrix[3 * std::size_t(i)] = m.H * m.H;
+            matrix[3 * std::size_t(i) + 1] = m.K * m.K;
+            matrix[3 * std::size_t(i) + 2] = m.L * m.L;
             right[std::size_t(i)] = s.Q[std::size_t(base[std::size_t(i)])];
         }
         if (SolveSmall(3, matrix.data(), right.data()) && right[0] > 0 && right[1] > 0 && right[2] > 0)
@@ -653,9 +655,9 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     if (!finished)
         return std::nullopt;
     DistinctLattices distinct;
-    for (std::vector<LatticeFit>& some : found)
-        for (LatticeFit& fit : some)
-            distinct.Keep(std::move(fit));
+    for (const std::vector<LatticeFit>& some : found)
+        for (const LatticeFit& fit : some)
+            distinct.Keep(fit);
     std::vector<LatticeFit> kept = distinct.Take();
     std::ranges::stable_sort(kept, [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
     if (kept.size() > MostLattices)

@@ -105,7 +105,7 @@ ForeignLine ParseLine(const QString& text, const DIListDesc& description)
     if (description.INTOK)
         line.Intensity = fields[1];
     for (int axis = 0; description.HKLOK && axis < 3; ++axis) {
-        line.Hkl[axis] = ToInt(fields[std::size_t(2 + axis)]);
+        line.Hkl[axis] = ToInt(fields[2 + std::size_t(axis)]);
         if (std::abs(line.Hkl[axis]) > LargestIndex)
             ThrowBadData();
     }
@@ -216,7 +216,7 @@ void ReadDILists(const QStringList& text, const DIListDesc& description, std::ve
     const std::size_t before = sets.size();
     SetReader reader(text, description);
     while (const auto set = sets.size() == before || description.MoreOK ? reader.Next() : std::nullopt) {
-        sets.push_back(*set);
+        sets.push_back(*set); // NOLINT(bugprone-unchecked-optional-access): the condition tests it
         if (description.MoreOK)
             reader.SkipAfterSet();
     }
