@@ -26,7 +26,7 @@ std::optional<ColorRef> StructureRowColor(const GcsdEntry& entry)
     if (StructColors.ColorBy == StructColoring::Category) {
         for (int bit = 0; bit < CategoryCount; ++bit)
             if ((entry.Categories & (1 << bit)) != 0)
-                return StructColors.CategoryColors.at(std::size_t(bit + 1));
+                return StructColors.CategoryColors.at(std::size_t(bit) + 1);
         return std::nullopt;
     }
     if (!SpaceGroupTable.Has(entry.SpaceGroup))

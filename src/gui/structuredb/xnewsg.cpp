@@ -21,7 +21,6 @@ namespace {
 
 constexpr int NewGroupPlace = 74;
 constexpr int MostOperators = 48;
-constexpr int ZoneCount = 12;
 
 /// The new x, y and z of an operator.
 QStringList OperatorParts(const SymOpRec& op)

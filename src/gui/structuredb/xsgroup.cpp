@@ -58,6 +58,7 @@ public:
             return texts;
         };
         m_search.setVisible(false);
+        m_search.setPlaceholderText(AddParen("S.G."));
         SetLayout(Column{
             Row{Grow(Choice("cList", systems, systemChoice).Tip(Str::CrystalSystemTip)),
                 Button("AddSG", "...", [this] { AddGroup(); }).Tip(Str::AddNewSpaceGroup)},
