@@ -246,7 +246,7 @@ void ReadXml(const QString& path)
     ReadStructure([&] { BrowseXml(path); });
 }
 
-/// The explorer's cache, as its window reads it: the counts of every type and the tree of one.
+/// The explorer's cache, as its window reads it: the counts of every type, the tree of one and a search.
 void ReadFolderCache(const QString& path)
 {
     const QByteArray cache = ReadBytes(path);
@@ -254,6 +254,10 @@ void ReadFolderCache(const QString& path)
     for (const int type : {0, 1, 60})
         BuildFolderTree(cache, type, {"/"}, DateRange{QDate(2000, 1, 1), QDate(2030, 1, 1)});
     RenumberCache(cache, 1);
+    // A search from the start and on from each folder that it finds, as the find key steps through the cache.
+    for (CacheFind hit = FindInCache(cache, 1, "a", 0); !hit.Folder.isEmpty();
+         hit = FindInCache(cache, 1, "a", hit.Next)) {
+    }
 }
 
 void ReadAsciiDefinition(const QString& path)
