@@ -39,6 +39,18 @@ WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const Cell
     return &phase;
 }
 
+void FillScanPhases(WPFModel& model, const std::vector<OverlaidScanLook>& scans)
+{
+    model.OverlayPhases.clear();
+    for (const OverlaidScanLook& scan : scans) {
+        OverlayPhaseRec& o = model.OverlayPhases.emplace_back();
+        o.Pen = scan.Pen;
+        SetParam(o.PatternScale, scan.Scale);
+        o.PatternScale.Round = 1;
+        o.PatternScale.Flag = false;
+    }
+}
+
 int PhaseOfCard(const WPFModel& model, const QString& cardNumber)
 {
     for (int i = 0; i <= model.LastPhase(); ++i)

@@ -1,4 +1,5 @@
-// A reference overlay with indexed lines and a cell joins the fitting as a structureless phase.
+// A reference overlay with indexed lines and a cell joins the fitting as a structureless phase; the overlaid scans
+// take part as components of their own.
 #pragma once
 
 #include "engine/model/overlays.h"
@@ -14,6 +15,16 @@ constexpr double OverlayLinesBeyondScan = 2; // degrees
 /// `cardNumber`. Null, adding nothing, when no line qualifies.
 WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const CellRec& cell, double scanEnd,
                           const QString& cardNumber);
+
+/// An overlaid scan as the fit sees it: its display scale and colour.
+struct OverlaidScanLook {
+    float Scale = 1;
+    int Pen = 0;
+};
+
+/// The overlaid scans as components, entry k for scan k + 2: none included yet, each scale from the scan's display
+/// scale, refined from the first round, and the scan's colour.
+void FillScanPhases(WPFModel& model, const std::vector<OverlaidScanLook>& scans);
 
 /// The phase of the model that came from that card, or -1.
 int PhaseOfCard(const WPFModel& model, const QString& cardNumber);

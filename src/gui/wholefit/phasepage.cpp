@@ -5,6 +5,8 @@
 #include "engine/core/status.h"
 #include "engine/model/colorref.h"
 #include "engine/model/overlays.h"
+#include "engine/model/scans.h"
+#include "engine/services/files/companions.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/scattering.h"
 #include "gui/kit/lists/tableview.h"
@@ -146,6 +148,69 @@ Table ReflectionTable(WholeFitView& view)
     return table;
 }
 
+/// The overlaid scans as components: the scan, whether it takes part, its scale, RIR and weight.
+Item ScanRow(WholeFitView& view)
+{
+    const auto scan = [&view]() -> OverlayPhaseRec* {
+        List<OverlayPhaseRec>& scans = CurrentWPFModel.OverlayPhases;
+        return view.CurScan >= 0 && view.CurScan < scans.Count() ? &scans[view.CurScan] : nullptr;
+    };
+    const auto included = [scan] { return scan() && scan()->PatternScale.Flag; };
+    auto& list = Choice("sList",
+                        [] {
+                            QStringList captions;
+                            for (int s = 2; s <= ScanCount(); ++s)
+                                captions << PatternCaption(s);
+                            return captions;
+                        },
+                        {[&view] { return view.CurScan; }, [&view](int k) { view.CurScan = k; }})
+                     .Tip(Str::ScanOverlayList)
+                     .EnabledIf([] { return ScanCount() > 1; });
+    auto& use = Check("cScan", "PS",
+                      {[included] { return included(); },
+                       [&view, scan](bool on) {
+                           if (OverlayPhaseRec* s = scan(); s && s->PatternScale.Flag != on) {
+                               s->PatternScale.Flag = on;
+                               RestartRounds(view);
+                               SynthesizeProfile(view);
+                           }
+                       }})
+                    .Tip(Str::IncludeScanTip)
+                    .EnabledIf([scan] { return scan() != nullptr; });
+    auto& scale = Number(Indexed("txtOSF", 0), {[scan] { return scan() ? double(scan()->PatternScale.Value) : 0.0; },
+                                                [&view, scan](double v) {
+                                                    OverlayPhaseRec* s = scan();
+                                                    if (!s)
+                                                        return;
+                                                    SetParam(s->PatternScale, float(v));
+                                                    PatternRecs(view.CurScan + 2).ScanScale = float(v);
+                                                    Notify(Changed::Scans);
+                                                    if (s->PatternScale.Flag)
+                                                        SynthesizeProfile(view);
+                                                }})
+                      .Decimals(4)
+                      .Range(0, 1e6)
+                      .Tip(Str::WpfScaleTip)
+                      .EnabledIf(included);
+    auto& rir = Number(Indexed("txtOSF", 1), {[scan] { return scan() ? double(scan()->RIR) : 0.0; },
+                                              [scan](double v) {
+                                                  if (OverlayPhaseRec* s = scan())
+                                                      s->RIR = float(v);
+                                              }})
+                    .Decimals(3)
+                    .Range(0, 1000)
+                    .Tip(Str::RirTip)
+                    .EnabledIf(included);
+    auto& weight = Label(Indexed("txtOSF", 2),
+                         [scan] {
+                             const OverlayPhaseRec* s = scan();
+                             return s && s->WtFraction > 0 ? Format(100 * s->WtFraction, "0.00") + "%" : QString();
+                         })
+                       .Framed()
+                       .Tip(Str::ScanWeightTip);
+    return Tight(Row{Grow(list), use, scale, Str::RirCaption, rir, weight}, 2);
+}
+
 } // namespace
 
 Item PhasePage(WholeFitView& view)
@@ -225,7 +290,7 @@ Item PhasePage(WholeFitView& view)
     });
     auto& atomTable = Panel(Indexed("Frames", 4), AtomPanel(view)).VisibleIf(atomsShown);
     return Column{Grow(Row{Grow(list), Column{drops, add, addOverlay, atoms, listing, remove, Stretch{}, lock}}),
-                  parameters, Grow(atomTable), Grow(reflections)};
+                  ScanRow(view), parameters, Grow(atomTable), Grow(reflections)};
 }
 
 } // namespace kelo

@@ -141,5 +141,8 @@ constexpr ResText MissingCell{64302, "[%1] Not Added Due to Missing Cell Paramet
 constexpr ResText SizeAnalysis{64303, "Size/Strain"};
 constexpr ResText ReflectionListingTip{64304, "Show or Hide Reflection Listing"};
 constexpr ResText PhaseLockTip{64305, "Depress to Lock in Phase Refinement Model"};
+constexpr ResText ScanOverlayList{40609, "Scan Overlay List"};
+constexpr ResText IncludeScanTip{64306, "Check to Include Scan Pattern in Refinement"};
+constexpr ResText ScanWeightTip{64307, "Weight% in Sample After Mixture"};
 
 } // namespace kelo::Str

@@ -11,6 +11,7 @@
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
 #include "engine/model/prefs.h"
+#include "engine/model/scans.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/geometry/structuretext.h"
@@ -67,9 +68,16 @@ void WholeFitView::SaveSettings()
     SaveWPFSettings(CurrentWPFModel.Global, Settings);
 }
 
+bool HasComponents()
+{
+    const WPFModel& model = CurrentWPFModel;
+    return !model.Phases.empty() ||
+           std::ranges::any_of(model.OverlayPhases, [](const OverlayPhaseRec& scan) { return scan.PatternScale.Flag; });
+}
+
 void SynthesizeProfile(WholeFitView& view)
 {
-    if (CurrentWPFModel.Phases.empty() || LoadSGTables(true))
+    if (!HasComponents() || LoadSGTables(true))
         return;
     const WPFSynthesis synthesis = SynthesizeWholePattern(CurrentWPFModel, CurrentWPFData(), view.Options());
     CurrentWPFModel.Global.RFactor = float(synthesis.Agreement.R);
@@ -85,7 +93,7 @@ void RestartRounds(WholeFitView& view)
 
 void RefineModel(WholeFitView& view, bool oneRound)
 {
-    if (CurrentWPFModel.Phases.empty() || LoadSGTables(true))
+    if (!HasComponents() || LoadSGTables(true))
         return;
     const ScanSpan scan = CurrentScanSpan();
     if (RangeBeyondLineLists(CurrentWPFModel, scan))
@@ -195,6 +203,15 @@ void SetUpNewPhase(WholeFitView& view, int phase)
     InitPhaseParams(CurrentWPFModel, phase);
     if (view.Settings.PhaseLocked)
         ApplyPhaseLock(CurrentWPFModel, phase, view.Settings.Locked);
+}
+
+void FillScans(WholeFitView& view)
+{
+    std::vector<OverlaidScanLook> scans;
+    for (const Pattern& scan : OverlaidScans)
+        scans.push_back({scan.ScanScale, int(scan.LineColor)});
+    FillScanPhases(CurrentWPFModel, scans);
+    view.CurScan = 0;
 }
 
 void StatusNote(const QString& text)
@@ -312,6 +329,7 @@ void ResetModel(WholeFitView& view)
     const WPFGlobalRec options = CurrentWPFModel.Global;
     CurrentWPFModel = CurrentDefaultModel();
     CopyWPFOptions(options, CurrentWPFModel.Global);
+    FillScans(view);
     WPFGlobalRec& g = CurrentWPFModel.Global;
     InitAllAmorphous(g, AmorphousHeightAt(g, CurrentWPFData(), AmorphStartCentre));
     if (view.Settings.PhaseLocked)
@@ -335,6 +353,8 @@ bool LoadControl(WholeFitView& view, const QString& path)
     }
     CurrentWPFModel = file->Model;
     InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
+    if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
+        FillScans(view);
     view.CurPhase = CurrentWPFModel.LastPhase() >= 0 ? 0 : -1;
     view.ControlFile = path;
     LastWPFControlFile = path;

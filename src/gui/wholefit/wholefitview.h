@@ -19,6 +19,7 @@ struct WholeFitView {
     int StartRound = 1; // the round that the next refinement begins with
     int Region = 0;     // selected in the list of excluded regions, from 0
     int CurAmorph = 0;  // the amorphous hump shown, 0..9
+    int CurScan = 0;    // the overlaid scan shown, from 0 for scan 2
     bool IgnoreRegions = false;
     bool BackLocked = false;
     bool ShowDifference = true;
@@ -45,6 +46,9 @@ struct WholeFitView {
     void SaveSettings();
 };
 
+/// Whether the model has something to calculate: a phase, or an overlaid scan that takes part.
+bool HasComponents();
+
 /// The calculated pattern of the model, shown over the pattern.
 void SynthesizeProfile(WholeFitView& view);
 /// Refines in the rounds from the start round; `oneRound` only the current one.
@@ -61,6 +65,9 @@ void RemoveCurrentPhase(WholeFitView& view);
 bool AddOverlayAsPhase(WholeFitView& view);
 /// The refinement set-up of a phase that has just joined: the defaults, or the flags of a locked phase model.
 void SetUpNewPhase(WholeFitView& view, int phase);
+
+/// The overlaid scans as components of the fit again, after their list changed.
+void FillScans(WholeFitView& view);
 
 /// A note on the status line and in the notes of the set-up.
 void StatusNote(const QString& text);

@@ -75,6 +75,11 @@ public:
         ResetModel(m_view);
         m_view.LoadSettings();
         setAcceptDrops(true);
+        // A new list of overlaid scans gives a new list of scan components.
+        On(Changed::Scans, [this] {
+            if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
+                FillScans(m_view);
+        });
         auto& tabs = Tabs("Tabs", {{Str::DisplayTab, DisplayPage(m_view)},
                                    {Str::GlobalTab, GlobalPage(m_view)},
                                    {Str::PhaseTab, PhasePage(m_view)},
@@ -160,11 +165,12 @@ private:
     Item CommandRow(QWidget& body)
     {
         const auto hasPhase = [] { return CurrentWPFModel.LastPhase() >= 0; };
-        auto& calc =
-            Button(Indexed("DoWPF", 7), Str::CalcButton, [this] { SynthesizeProfile(m_view); }).EnabledIf(hasPhase);
+        auto& calc = Button(Indexed("DoWPF", 7), Str::CalcButton, [this] {
+                         SynthesizeProfile(m_view);
+                     }).EnabledIf(HasComponents);
         auto& refine = Button(Indexed("DoWPF", 8), Str::Refine, [this] { RefineModel(m_view, CtrlHeld()); })
                            .Tip(Str::RefineTip)
-                           .EnabledIf(hasPhase);
+                           .EnabledIf(HasComponents);
         auto& round = Number(Indexed("txtAll", 0), m_view.StartRound).Range(1, 9).Width(2).Tip(Str::StartRoundTip);
         auto& init = Button(Indexed("DoWPF", 10), QString(Str::Initialize) + "...").DropsDown([this](Menu& menu) {
             FillInitMenu(menu);

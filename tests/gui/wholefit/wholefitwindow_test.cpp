@@ -7,6 +7,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/wholefit/correlations.h"
@@ -383,6 +384,28 @@ TEST(xWhole, ALockedPhaseModelGivesTheNextPhaseItsFlags)
     Click("DoWPF(0)");
     ASSERT_EQ(FindWindow(WindowId::xWhole), nullptr);
     EXPECT_TRUE(RegRead("User", "PSF").startsWith("1|1|1|0|")) << RegRead("User", "PSF").toStdString();
+}
+
+TEST(xWhole, AnOverlaidScanTakesPartWithItsOwnScale)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    EXPECT_FALSE(IsEnabled("cScan"));
+    AddOverlaidScan(CurrentScan);
+    Notify(Changed::Scans);
+    Settle();
+    ASSERT_EQ(CurrentWPFModel.OverlayPhases.Count(), 1);
+    ASSERT_TRUE(IsEnabled("cScan"));
+    EXPECT_FALSE(IsEnabled("txtOSF(0)")) << "not included";
+    Click("cScan");
+    ASSERT_TRUE(CurrentWPFModel.OverlayPhases[0].PatternScale.Flag);
+    Type("txtOSF(0)", "0.5");
+    EXPECT_FLOAT_EQ(PatternRecs(2).ScanScale, 0.5F) << "the overlay is drawn at that scale";
+    Click("DoWPF(8)");
+    ASSERT_TRUE(LastWPFResult.End == WPFEnd::Converged || LastWPFResult.End == WPFEnd::Halted)
+        << LastWPFResult.Message.toStdString();
+    EXPECT_NEAR(CurrentWPFModel.OverlayPhases[0].PatternScale.Value, 1, 0.05) << "the pattern is itself";
 }
 
 TEST(xWhole, SaysWhenNothingIsFlagged)
