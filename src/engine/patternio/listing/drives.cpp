@@ -3,6 +3,7 @@
 #include "engine/services/view/treetexts.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/volumes.h"
 
 #include <QDir>
 #include <QStorageInfo>
@@ -44,7 +45,13 @@ int NearestRoot(const QStringList& roots, const QString& folder)
 
 QString DriveCaption(const QString& root)
 {
-    return root == AddSlash(QDir::homePath()) ? QDir::homePath() : DriveText(root);
+    if (root == AddSlash(QDir::homePath()))
+        return QDir::homePath();
+    for (const NetworkShare& share : MountedNetworkShares()) {
+        if (share.Folder == root)
+            return share.Server + " [" + share.Share + ']';
+    }
+    return DriveText(root);
 }
 
 } // namespace kelo

@@ -11,7 +11,7 @@ QStringList DriveRoots();
 /// The index of the one among `roots` that is nearest above `folder`; -1 when none is.
 int NearestRoot(const QStringList& roots, const QString& folder);
 
-/// The home folder goes by its path, and a volume by its label or kind.
+/// The home folder goes by its path, a mounted share by its server and share, and a volume by its label or kind.
 QString DriveCaption(const QString& root);
 
 } // namespace kelo

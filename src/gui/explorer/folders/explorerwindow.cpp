@@ -627,7 +627,11 @@ void xFolder::LoadFolderTree()
     m_folder.clear();
     FillFileList();
     const int type = OpenOptions.LastFileType;
-    const CachedFolderTree tree = BuildFolderTree(ReadCache(), type, DriveRoots(), Range());
+    // A mounted share is a root of its own, as a drive is.
+    QStringList roots = DriveRoots();
+    for (const NetworkShare& share : MountedNetworkShares())
+        roots << share.Folder;
+    const CachedFolderTree tree = BuildFolderTree(ReadCache(), type, roots, Range());
     m_tree.Show(tree);
     m_treeFolders = tree.Folders;
     m_treeTotals = TreeTotalsText(tree.Folders, m_counts.size() > std::size_t(type) ? m_counts[std::size_t(type)] : 0,
