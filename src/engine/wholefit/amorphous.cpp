@@ -19,11 +19,6 @@ constexpr float WidestFwhm = 30;        // degrees
 constexpr float MostSkew = 0.9F;
 constexpr double DegToRadian = 0.017453292519943295;
 
-WPFParamRec& Param(WPFGlobalRec& g, int p, int kind)
-{
-    return g.AmorphParam[static_cast<std::size_t>(p * AmorphParamsEach + kind)];
-}
-
 double BackgroundAt(const WPFGlobalRec& g, const WPFData& data, int point)
 {
     if (!g.BackPoly)
@@ -37,6 +32,11 @@ double BackgroundAt(const WPFGlobalRec& g, const WPFData& data, int point)
 }
 
 } // namespace
+
+WPFParamRec& AmorphParam(WPFGlobalRec& global, int p, int kind)
+{
+    return global.AmorphParam[static_cast<std::size_t>(p) * AmorphParamsEach + static_cast<std::size_t>(kind)];
+}
 
 float AmorphousHeightAt(const WPFGlobalRec& g, const WPFData& data, double t2)
 {
@@ -60,8 +60,8 @@ void InitAmorphousPeak(WPFGlobalRec& g, int p, float height)
     const std::array<float, AmorphParamsEach> start{
         AmorphStartCentre, height, StartFwhm, kind == AmorphKind::PseudoVoigt ? StartLorentzian : StartExponent, 0};
     for (int j = 0; j < AmorphParamsEach; ++j) {
-        SetParam(Param(g, p, j), start[static_cast<std::size_t>(j)]);
-        Param(g, p, j).Flag = kind != AmorphKind::Off;
+        SetParam(AmorphParam(g, p, j), start[static_cast<std::size_t>(j)]);
+        AmorphParam(g, p, j).Flag = kind != AmorphKind::Off;
     }
 }
 
@@ -69,7 +69,7 @@ void InitAllAmorphous(WPFGlobalRec& g, float height)
 {
     for (int p = 0; p < AmorphProfileCount; ++p) {
         for (int j = 0; j < AmorphParamsEach; ++j)
-            Param(g, p, j).Round = j <= AmorphHeight ? 1 : 2;
+            AmorphParam(g, p, j).Round = j <= AmorphHeight ? 1 : 2;
         InitAmorphousPeak(g, p, height);
     }
 }
@@ -81,7 +81,7 @@ void SetAmorphKind(WPFGlobalRec& g, int p, AmorphKind kind, float height)
     g.AmorphShape[static_cast<std::size_t>(p)] = kind;
     if (kind == AmorphKind::Off) {
         for (int j = 0; j < AmorphParamsEach; ++j)
-            Param(g, p, j).Flag = false;
+            AmorphParam(g, p, j).Flag = false;
         return;
     }
     InitAmorphousPeak(g, p, height);

@@ -11,6 +11,9 @@ enum AmorphParamKind { AmorphCentre = 0, AmorphHeight = 1, AmorphFwhm = 2, Amorp
 
 constexpr float AmorphStartCentre = 22; // degrees 2-theta
 
+/// Parameter `kind` of hump p.
+WPFParamRec& AmorphParam(WPFGlobalRec& global, int p, int kind);
+
 /// The start height of a hump centred at `t2`: the lowest count within half a degree less the background there, at
 /// least 10; a tenth of the largest count for a centre outside the pattern.
 float AmorphousHeightAt(const WPFGlobalRec& global, const WPFData& data, double t2);

@@ -23,8 +23,8 @@ Item BackgroundRow(WholeFitView& view)
 {
     WPFGlobalRec& g = CurrentWPFModel.Global;
     auto& model = Options("optBG", {Str::FixedBg, Str::PolynomialBg},
-                          {[&g] { return g.BackPoly ? 1 : 0; },
-                           [&g, &view](int k) {
+                          {[] { return g.BackPoly ? 1 : 0; },
+                           [&view](int k) {
                                if ((k == 1) != g.BackPoly) {
                                    g.BackPoly = k == 1;
                                    BackgroundChanged(view);
@@ -32,9 +32,9 @@ Item BackgroundRow(WholeFitView& view)
                            }})
                       .Across()
                       .Tip(Str::BackFunctionTip);
-    const auto poly = [&g] { return g.BackPoly; };
-    auto& order = Number(Indexed("tBack", 0), {[&g] { return double(g.BackOrder); },
-                                               [&g, &view](double v) {
+    const auto poly = [] { return g.BackPoly; };
+    auto& order = Number(Indexed("tBack", 0), {[] { return double(g.BackOrder); },
+                                               [&view](double v) {
                                                    if (ToInt(v) != g.BackOrder) {
                                                        g.BackOrder = ToInt(v);
                                                        BackgroundChanged(view);
@@ -46,15 +46,15 @@ Item BackgroundRow(WholeFitView& view)
                       .Tip(Str::BackOrderTip)
                       .EnabledIf(poly);
     auto& round = RoundField(
-                      Indexed("tBack", 1), [&g] { return g.BackCoef[0].Round; },
-                      [&g](int n) {
+                      Indexed("tBack", 1), [] { return g.BackCoef[0].Round; },
+                      [](int n) {
                           for (WPFParamRec& p : g.BackCoef)
                               p.Round = n;
                       })
                       .EnabledIf(poly);
     // c0 takes a typed value only when it moves by more than 0.1.
-    auto& c0 = Number(Indexed("tBack", 2), {[&g] { return double(g.BackCoef[0].Value); },
-                                            [&g](double v) {
+    auto& c0 = Number(Indexed("tBack", 2), {[] { return double(g.BackCoef[0].Value); },
+                                            [](double v) {
                                                 if (std::abs(v - g.BackCoef[0].Value) > 0.1)
                                                     SetParam(g.BackCoef[0], float(v));
                                             }})
@@ -63,12 +63,12 @@ Item BackgroundRow(WholeFitView& view)
                    .StoreOnLeaving()
                    .Tip(Str::BackFormula)
                    .EnabledIf(poly);
-    const auto flag = [&g](int box, int entry, ResText caption) -> CheckBox& {
+    const auto flag = [](int box, int entry, ResText caption) -> CheckBox& {
         return Check(Indexed("cBack", box), caption,
-                     {[&g, entry] { return (entry == 0 || HasInverseTerm(g, entry)) && g.BackCoef[entry].Flag; },
-                      [&g, entry](bool on) { SetBackgroundFlag(g, entry, on); }})
+                     {[entry] { return (entry == 0 || HasInverseTerm(g, entry)) && g.BackCoef[entry].Flag; },
+                      [entry](bool on) { SetBackgroundFlag(g, entry, on); }})
             .Tip(Str::BackFormula)
-            .EnabledIf([&g, entry] { return g.BackPoly && (entry == 0 || HasInverseTerm(g, entry)); });
+            .EnabledIf([entry] { return g.BackPoly && (entry == 0 || HasInverseTerm(g, entry)); });
     };
     auto& lock = IconToggle(Indexed("cLock", 0), "lock-angles", view.BackLocked).Tip(Str::BackLockTip);
     return Row{
@@ -107,8 +107,8 @@ Item ProfileShapeRows(WholeFitView& view)
         rows.push_back(
             global("SKW(" + QString::number(i) + ")", i == 0 ? "s0" : "s1", g.SkewParam[i], Str::WpfSkewTip));
     auto& shape = Options("optPSF", {Str::PearsonVII, Str::WpfPseudoVoigt, Str::WpfGaussian},
-                          {[&g] { return int(g.ShapeChoice); },
-                           [&g, &view](int k) {
+                          {[] { return int(g.ShapeChoice); },
+                           [&view](int k) {
                                g.ShapeChoice = WPFShape(k);
                                RestartRounds(view);
                            }})
@@ -131,11 +131,11 @@ float StartHeight()
 Item AmorphousRow(WholeFitView& view)
 {
     WPFGlobalRec& g = CurrentWPFModel.Global;
-    const auto kindOf = [&g, &view] { return g.AmorphShape[static_cast<std::size_t>(view.CurAmorph)]; };
+    const auto kindOf = [&view] { return g.AmorphShape[static_cast<std::size_t>(view.CurAmorph)]; };
     const auto on = [kindOf] { return kindOf() != AmorphKind::Off; };
     auto& kind = Choice("qList", {Str::NoAmorphous, Str::AmorphousPearson, Str::AmorphousPseudoVoigt},
                         {[kindOf] { return int(kindOf()); },
-                         [&g, &view, kindOf](int k) {
+                         [&view, kindOf](int k) {
                              if (AmorphKind(k) == kindOf())
                                  return;
                              SetAmorphKind(g, view.CurAmorph, AmorphKind(k), StartHeight());
@@ -153,22 +153,20 @@ Item AmorphousRow(WholeFitView& view)
     for (int j = 0; j < AmorphParamsEach; ++j) {
         const ParamFields fields = MakeParamFields(
             view, "Amorp(" + QString::number(j) + ")", AmorphCaptions[j],
-            [&g, &view, j, on]() -> WPFParamRec* {
-                return on() ? &g.AmorphParam[static_cast<std::size_t>(view.CurAmorph * AmorphParamsEach + j)] : nullptr;
-            },
-            4, [&g, &view, j](double v) { return ClampAmorphValue(g, CurrentWPFData(), view.CurAmorph, j, v); });
+            [&view, j, on]() -> WPFParamRec* { return on() ? &AmorphParam(g, view.CurAmorph, j) : nullptr; }, 4,
+            [&view, j](double v) { return ClampAmorphValue(g, CurrentWPFData(), view.CurAmorph, j, v); });
         fields.Flag.Tip(AmorphTips[j]);
         rows.push_back(ParamRow(fields));
     }
     auto& area = Label(Indexed("txtAPC", 0),
-                       [&g, &view] {
+                       [&view] {
                            const float a = g.AmorphSum[static_cast<std::size_t>(view.CurAmorph)];
                            return a != 0 ? FormatNum(a, 0) : QString();
                        })
                      .Framed()
                      .Tip(Str::AreaCounts);
     auto& rir = Number(Indexed("txtAPC", 3), g.AmorphRIR).Range(0, 999).Decimals(2).Tip(Str::RirTip).EnabledIf(on);
-    auto& init = Button("ACInit", Str::RCaption, [&g, &view] {
+    auto& init = Button("ACInit", Str::RCaption, [&view] {
                      InitAllAmorphous(g, StartHeight());
                      view.CurAmorph = 0;
                      SynthesizeProfile(view);
