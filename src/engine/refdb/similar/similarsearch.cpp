@@ -272,8 +272,8 @@ private:
         if (top > 0 && keywordOnly && CountOf(m_result.Hits) >= top)
             return;
         FindHit hit;
-        hit.Code =
-            candidate.Trailer->FormatCode == PatternFormat::All ? m_request.FileType : candidate.Trailer->FormatCode;
+        const PatternFormat code = candidate.Trailer ? candidate.Trailer->FormatCode : PatternFormat::All;
+        hit.Code = code == PatternFormat::All ? m_request.FileType : code;
         hit.Comparison = candidate.Comparison;
         if (keywordOnly)
             hit.Comparison.Fm = KeywordOnlyFm;

@@ -330,7 +330,7 @@ ListContent xFind::HitList()
             .OnSelect = [this](int row) { Select(row); },
             .OnDoubleClick = [this](int) { Overlay(); },
             .OnRightClick =
-                [this](int row, int) {
+                [](int row, int) {
                     if (SimilarFiles.Result.Hits.size() >= std::size_t(std::max(row, 1)) && row > 0)
                         ViewFile(SimilarFiles.Result.Hits[std::size_t(row - 1)].Path());
                 },
