@@ -51,8 +51,9 @@ void CacheTreeView::Show(const CachedFolderTree& tree)
     }
 }
 
-bool CacheTreeView::Select(const QString& key)
+bool CacheTreeView::Select(const QString& key, bool open)
 {
+    const QScopedValueRollback filling(m_filling, m_filling || !open);
     for (QTreeWidgetItemIterator it(this); *it; ++it) {
         if ((*it)->data(0, KeyRole).toString() == key) {
             setCurrentItem(*it);

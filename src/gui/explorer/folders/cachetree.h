@@ -17,8 +17,8 @@ public:
 
     /// Its first node is chosen; a single root is opened.
     void Show(const CachedFolderTree& tree);
-    /// Returns whether the tree has that folder.
-    bool Select(const QString& key);
+    /// Returns whether the tree has that folder; choosing it lists it unless `open` says not to.
+    bool Select(const QString& key, bool open = true);
     /// Selects the next or the previous folder that holds files of the type; returns whether there is one.
     bool Step(int direction);
     /// Of a folder that has gone.

@@ -163,7 +163,7 @@ private:
     QString SelectedPath() const;
     QStringList SelectedPaths() const;
     bool SelectedFileExists();
-    void EnsureItemId(int row);
+    void EnsureItemId(int row, bool show = true);
     std::optional<DateRange> Range() const;
     bool IsPickedType(int type) const { return type >= BuiltInTypes - PictureTypes; }
 
@@ -396,7 +396,7 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
     Key("Num+-", [this] { ChangeSlideInterval(1); });
     ShowCaption();
     LoadFolderTree();
-    if (FolderExists(settings.LastFolder) && m_tree.Select(settings.LastFolder))
+    if (FolderExists(settings.LastFolder) && m_tree.Select(settings.LastFolder, false))
         ListFolder(settings.LastFolder);
 }
 
@@ -586,6 +586,7 @@ void xFolder::Scan()
         if (m_placeChosen[std::size_t(i)])
             folders << m_places[i];
     }
+    folders.removeDuplicates(); // a mounted share may also be a drive
     m_scanning = true;
     m_skipAsked = false;
     m_files = {};
@@ -670,11 +671,11 @@ void xFolder::ListFolder(const QString& folder, const QString& select)
     m_files = ListFolderFiles(folder, m_allFiles ? QString("*.*") : TypePattern(m_rows.value(OpenOptions.LastFileType)),
                               Range());
     m_ids.assign(m_files.Files.size(), QString());
-    SortFiles();
     if (m_readIds) {
         for (int row = 1; row <= int(m_files.Files.size()); ++row)
-            EnsureItemId(row);
+            EnsureItemId(row, false);
     }
+    SortFiles(); // by the identifications too
     // The first row whose name holds the text, else the first.
     const auto named = std::ranges::find_if(m_files.Files, [&](const FolderFile& file) {
         return !select.isEmpty() && file.Name.contains(select, Qt::CaseInsensitive);
@@ -709,13 +710,14 @@ void xFolder::RowClicked(int row)
     }
     m_selected = m_files.Files[std::size_t(row - 1)].Name;
     const bool wasShown = m_preview.isVisible();
+    // A picture is shown, and any other file identified.
     if (PicturePreview::IsPicture(m_selected)) {
         m_preview.Show(m_folder + m_selected);
         PlacePreview();
     } else {
         m_preview.hide();
+        EnsureItemId(row);
     }
-    EnsureItemId(row);
     if (wasShown != m_preview.isVisible())
         FillFileList(); // the title of the last column
 }
@@ -807,14 +809,15 @@ void xFolder::SortFiles()
     m_ids = std::move(ids);
 }
 
-void xFolder::EnsureItemId(int row)
+void xFolder::EnsureItemId(int row, bool show)
 {
     QString& id = m_ids.at(std::size_t(row - 1));
     if (!id.isEmpty())
         return;
     const QString path = m_folder + m_files.Files.at(std::size_t(row - 1)).Name;
     id = FileID(path, m_allFiles ? TypeIndexOf(path, TypeMask(m_rows)) : OpenOptions.LastFileType);
-    FillFileList();
+    if (show)
+        FillFileList();
 }
 
 QString xFolder::SelectedPath() const
@@ -991,7 +994,7 @@ void xFolder::FindNextFile()
     }
     m_findPos = hit.Next;
     m_tree.setFocus();
-    if (!m_tree.Select(hit.Folder))
+    if (!m_tree.Select(hit.Folder, false))
         return;
     ListFolder(hit.Folder, m_findText);
     if (!m_files.Files.empty())
