@@ -422,16 +422,16 @@ private:
                 .Width(4)
                 .Notifies(Changed::Settings);
         };
-        const Item kinds =
-            Row{option("ShowWTP", Str::WeightPercent, QuantSetup.ShowWtPct),
-                option("ShowWTN", Str::NormalisedWeight, QuantSetup.ShowWtNorm),
-                option("ShowVOL", Str::NormalisedVolume, QuantSetup.ShowVolPct),
-                option("SliceID", Str::LabelPies, QuantSetup.LabelPies),
-                option("NamePie", Str::NamePies, QuantSetup.NamePies),
-                option("ShortID", Str::ShortLegends, QuantSetup.ShortLegends),
-                Options("optPlot", {Str::Pies, Str::Bars}, QuantSetup.ChartKind).Across().Notifies(Changed::Settings),
-                Options("opt2D3D", {"2D", "3D"}, QuantSetup.Chart3D).Across().Notifies(Changed::Settings),
-                Stretch{}};
+        const Item kinds = Row{
+            option("ShowWTP", Str::WeightPercent, QuantSetup.ShowWtPct),
+            option("ShowWTN", Str::NormalisedWeight, QuantSetup.ShowWtNorm),
+            option("ShowVOL", Str::NormalisedVolume, QuantSetup.ShowVolPct),
+            option("SliceID", Str::LabelPies, QuantSetup.LabelPies),
+            option("NamePie", Str::NamePies, QuantSetup.NamePies),
+            Check("ShortID", Str::Labels, QuantSetup.ShortLegends).Tip(Str::ShortLegends).Notifies(Changed::Settings),
+            Options("optPlot", {Str::Pies, Str::Bars}, QuantSetup.ChartKind).Across().Notifies(Changed::Settings),
+            Options("opt2D3D", {"2D", "3D"}, QuantSetup.Chart3D).Across().Notifies(Changed::Settings),
+            Stretch{}};
         const Predicate pies3D = [] { return QuantSetup.ChartKind == QuantChart::Pies && QuantSetup.Chart3D; };
         const Predicate solid = [] { return QuantSetup.Chart3D; };
         const Item looks =
