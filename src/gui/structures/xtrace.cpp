@@ -1,5 +1,6 @@
 // The crystal structure window: the current structure on its pages, and the pattern calculated from it.
 
+#include "engine/core/changes.h"
 #include "engine/core/clipboard.h"
 #include "engine/core/commands/later.h"
 #include "engine/core/commands/refdb.h"
@@ -18,6 +19,7 @@
 #include "engine/services/work/workstate.h"
 #include "engine/simulation/structuresimulation.h"
 #include "engine/structuredb/gcsdlist.h"
+#include "engine/structures/anomalous.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/reflections/listviews.h"
 #include "engine/structures/structureedits.h"
@@ -272,7 +274,18 @@ void AutoRecalc()
         CalcStructurePattern(CalcPurpose::Step);
 }
 
+/// f' and f'' of the atoms follow the anode, whether the window is open or not.
+void FollowWavelength()
+{
+    if (CurrentStructure.AtomCount() == 0)
+        return;
+    ReadScatFactors(CurrentStructure);
+    Notify(Changed::Structure);
+    AutoRecalc();
+}
+
 const Registration registration{[] {
+    static const Subscription wavelength{Changed::Wavelength, FollowWavelength};
     RegisterWindow<xTrace>(WindowId::xTrace);
     RegisterSideList(SideList::Reflections,
                      [] { return CalcLinesDocked() ? CalcLinesContent() : StructureLinesContent(); });

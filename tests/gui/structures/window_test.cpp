@@ -1,8 +1,10 @@
 #include "engine/core/commands/later.h"
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
+#include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -592,6 +594,27 @@ TEST_F(StructureWindow, RescalesTheListedIntensitiesAndListsLaueEquivalents)
         EXPECT_EQ(StructurePattern.Reflections[0].Intensity, scale);
         EXPECT_EQ(User().LastStatus(), "Intensity of Specified Reflection Too Low!");
     }
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, TheAnomalousDispersionFollowsTheAnode)
+{
+    CurrentStructure = Halite();
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = FindAnode("Cu");
+    Notify(Changed::Wavelength);
+    const float copper = CurrentStructure.Atoms[2].FPrime;
+    EXPECT_GT(copper, 0.2F) << "Cl at Cu K-alpha";
+    PlotState.AnodeIndex = FindAnode("Mo");
+    Notify(Changed::Wavelength);
+    EXPECT_LT(CurrentStructure.Atoms[2].FPrime, copper / 2) << "and far less at Mo K-alpha";
+    PlotState.AnodeIndex = anode;
+    Notify(Changed::Wavelength);
 }
 
 } // namespace
