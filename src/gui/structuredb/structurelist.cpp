@@ -15,7 +15,9 @@
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/structures/symmetry/laueclasses.h"
+#include "engine/structures/symmetry/operators.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/structuredb/strings.h"
 #include "platform/error.h"
@@ -296,7 +298,10 @@ bool ReadListedStructure(const CSDListEntry& item, bool bringUp)
     CurrentStructure.Reference = record.Texts.Source;
     LastListedStructure = CurrentStructure;
     StructureLocked = false;
-    Notify(Changed::Structure);
+    // The figures that follow from the structure: its volume, cell contents and density, and no pattern yet.
+    ClearStructurePattern();
+    LoadSymOps(CurrentStructure);
+    StructureChanged(CurrentStructure);
     if (bringUp && HasWindow(WindowId::xTrace))
         ShowWindow(WindowId::xTrace);
     return true;
@@ -306,7 +311,7 @@ void ShowListedStructure(int row)
 {
     Listing.Selected = row;
     const CSDListEntry* item = SelectedEntry();
-    if (item && FormOpen(WindowId::xTrace) &&
+    if (item && FormOpen(WindowId::xTrace) && StructureNotLocked() &&
         (CurrentStructure.AtomCount() == 0 || SameStructureContent(CurrentStructure, LastListedStructure)))
         ReadListedStructure(*item, false);
 }

@@ -52,6 +52,7 @@
 #include "gui/structuredb/strings.h"
 #include "gui/structuredb/structurelegend.h"
 #include "gui/structuredb/structurelist.h"
+#include "gui/structures/hitlist.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
@@ -324,7 +325,10 @@ Item xCData::FileRow()
                })
             .CheckedIf([] { return YearShown(); })
             .EnabledIf([] { return HasYears(); }),
-        Button("FlipWH", Str::FlipList, [this] { Dock(); }).Tip(Str::FlipListTip).EnabledIf(hasEntries),
+        Button("FlipWH", Str::FlipList, [this] { Dock(); })
+            .OnRightClick([] { FlipHitList(!HitListShown()); })
+            .Tip(Str::FlipListTip)
+            .EnabledIf(hasEntries),
         IconButton("AutoFind", "find", [this] { m_icsd.Search(*this); }).Tip(Str::FindAutomatically),
         IconButton("FileOpen", "open",
                    [this] {
@@ -840,7 +844,24 @@ void xCData::Dock()
     ShowInSideList(SideList::Structures);
 }
 
-const Registration registration{[] { RegisterWindow<xCData>(WindowId::xCData); }};
+/// The list at the side of the structure window: the same rows, a click opens the structure there.
+ListContent StructureHitList()
+{
+    ListContent content;
+    content.Fill = [] { return StructureTable(false); };
+    content.Follows = Changed::Hits;
+    content.OnSelect = ShowListedStructure;
+    content.OnHeaderClick = [](int column) {
+        SortListed(column);
+        Notify(Changed::Hits);
+    };
+    return content;
+}
+
+const Registration registration{[] {
+    RegisterWindow<xCData>(WindowId::xCData);
+    SetStructureHitList(StructureHitList());
+}};
 
 } // namespace
 } // namespace kelo

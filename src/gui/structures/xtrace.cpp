@@ -37,6 +37,7 @@
 #include "gui/kit/windows/window.h"
 #include "gui/structures/clone.h"
 #include "gui/structures/faststeps.h"
+#include "gui/structures/hitlist.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
 #include "platform/paths.h"
@@ -152,6 +153,37 @@ void NewPattern()
     SimulateProfile();
 }
 
+/// The structure database's list beside the pages.
+struct HitListState {
+    ListContent Content;
+    bool Shown = false;
+    int WideWidth = 0; // pixels; kept while the program runs
+    int NarrowWidth = 0;
+};
+HitListState HitList;
+
+constexpr int LeastListWidth = 300;   // pixels the list adds at least to the narrow window
+constexpr int DefaultListWidth = 420; // and at first
+
+ListContent HitListContent()
+{
+    ListContent content;
+    content.Fill = [] { return HitList.Content.Fill ? HitList.Content.Fill() : Table{}; };
+    content.Follows = Changed::Hits | Changed::Structure;
+    content.OnSelect = [](int row) {
+        if (HitList.Content.OnSelect)
+            HitList.Content.OnSelect(row);
+    };
+    content.OnHeaderClick = [](int column) {
+        if (HitList.Content.OnHeaderClick)
+            HitList.Content.OnHeaderClick(column);
+    };
+    content.OnKey = [](TableView& list, const QKeyEvent& key) {
+        return HitList.Content.OnKey && HitList.Content.OnKey(list, key);
+    };
+    return content;
+}
+
 class xTrace : public ToolWindow {
 public:
     xTrace();
@@ -178,7 +210,9 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
                                {Str::BondsTab, BondsPage()},
                                {Str::CalcButton, CalcPage()}})
                      .Remember(m_page);
-    SetLayout(Column{Grow(tabs), ButtonRow()});
+    TableView& hits = ListView("uList", HitListContent());
+    hits.VisibleIf([] { return HitList.Shown; });
+    SetLayout(Column{Grow(Row{Grow(tabs), hits}), ButtonRow()});
     Sizable(620, 560);
     Key("Ctrl+G", [] { ToggleResultOption(); });
     for (const char* up : {"Alt+Up", "Alt++"})
@@ -267,6 +301,48 @@ ListContent StructureLinesContent()
 }
 
 } // namespace
+
+void SetStructureHitList(ListContent content)
+{
+    HitList.Content = std::move(content);
+}
+
+bool HitListShown()
+{
+    return HitList.Shown;
+}
+
+void FlipHitList(bool show)
+{
+    Window* window = FindWindow(WindowId::xTrace);
+    if (show) {
+        if (!window) {
+            ShowWindow(WindowId::xTrace);
+            window = FindWindow(WindowId::xTrace);
+        }
+        if (!window)
+            return;
+        window->showNormal();
+        if (!HitList.Shown)
+            HitList.NarrowWidth = window->width();
+        if (HitList.WideWidth < HitList.NarrowWidth + LeastListWidth)
+            HitList.WideWidth = HitList.NarrowWidth + DefaultListWidth;
+        HitList.Shown = true;
+        window->resize(HitList.WideWidth, window->height());
+        Notify(Changed::Hits);
+        if (CurrentStructure.AtomCount() == 0 && HitList.Content.OnSelect)
+            HitList.Content.OnSelect(1);
+        return;
+    }
+    if (HitList.Shown && window) {
+        window->showNormal();
+        HitList.WideWidth = window->width();
+        HitList.Shown = false;
+        window->resize(HitList.NarrowWidth > 0 ? HitList.NarrowWidth : window->width(), window->height());
+        Notify(Changed::Hits);
+    }
+    HitList.Shown = false;
+}
 
 void AutoRecalc()
 {

@@ -10,6 +10,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "gui/structuredb/structurelist.h"
+#include "gui/structures/hitlist.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
@@ -168,6 +169,38 @@ TEST_F(StructureListLooks, CtrlPrintPrintsEveryListedStructureInOneJob)
     Settle();
     EXPECT_EQ(printer.Pages(), 2) << "a page for each structure";
     EXPECT_EQ(CurrentStructure.Name, "b corundum") << "the last one read";
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureListLooks, TheStructureWindowShowsTheListAtItsSide)
+{
+    CurrentStructure = {};
+    ShowWindow(WindowId::xTrace);
+    ShowWindow(WindowId::xCData);
+    Settle();
+    RightClick("FlipWH");
+    ASSERT_TRUE(HitListShown());
+    auto& hits = Find<TableView>("uList");
+    EXPECT_TRUE(hits.isVisible());
+    EXPECT_EQ(hits.Shown().RowCount(), 2);
+    EXPECT_EQ(CurrentStructure.Name, "a salt") << "an empty window shows the first structure listed";
+    const int wide = hits.window()->width();
+    Shoot("xTrace-hitlist");
+    ClickRow("uList", 2);
+    EXPECT_EQ(CurrentStructure.Name, "b corundum");
+    FlipHitList(false);
+    Settle();
+    EXPECT_FALSE(hits.isVisible());
+    EXPECT_LT(hits.window()->width(), wide) << "the window narrows again";
+    FlipHitList(true);
+    Settle();
+    EXPECT_EQ(hits.window()->width(), wide) << "and takes the wide width it had";
+    FlipHitList(false);
 }
 
 } // namespace
