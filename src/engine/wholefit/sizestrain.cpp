@@ -42,15 +42,20 @@ std::vector<PhaseReflection> PhaseReflections(const WPFModel& model, const WPFDa
     SetupAbsorptionTable(state);
     BuildPhaseLines(state);
     const WPFGlobalRec& g = model.Global;
-    const WPFPhaseRec& rec = model.Phases[phase].Rec;
+    // The groups of individual widths as the lines made them.
+    const WPFPhaseRec& rec = state.Model.Phases[phase].Rec;
+    const bool individual = rec.WidthMode && rec.IFWCount > 0;
     for (const PhaseWork& work : state.Phases) {
         if (work.Index != phase)
             continue;
-        for (const WPFLineRec& line : work.Lines) {
+        for (int j = 0; j < static_cast<int>(work.Lines.size()); ++j) {
+            const WPFLineRec& line = work.Lines[j];
             if (line.TwoTheta < data.Start || line.TwoTheta > data.End())
                 continue;
+            const WPFParamRec* own = individual ? &rec.IFW[FindFWSlot(rec, j + 1)] : nullptr;
             out.push_back({line.Hkl, line.Mult, line.TwoTheta, line.InvD > 0 ? 1 / line.InvD : 0, line.CorrI,
-                           PhaseFwhm(g, rec, line.TwoTheta), WidthVariance(g, rec, line.TwoTheta)});
+                           own ? own->Value : PhaseFwhm(g, rec, line.TwoTheta),
+                           own ? std::max(0.0F, own->Variance) : WidthVariance(g, rec, line.TwoTheta)});
         }
     }
     std::stable_sort(out.begin(), out.end(),

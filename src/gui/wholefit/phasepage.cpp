@@ -84,6 +84,55 @@ Item LatticeRow(WholeFitView& view)
     return Tight(Row(cells), 2);
 }
 
+/// The switches of the current phase: internal standard, individual widths and intensities, no K-alpha-2, no
+/// weight fraction; and the Brindley correction of all.
+Item PhaseSwitches(WholeFitView& view)
+{
+    const auto phaseFlag = [&view](const QString& name, LiveText caption, ResText tip, bool WPFPhaseRec::*field,
+                                   const std::function<void(WPFPhase&, bool)>& after) -> CheckBox& {
+        return Check(name, std::move(caption),
+                     {[&view, field] { return view.Phase() && view.Phase()->Rec.*field; },
+                      [&view, field, after](bool on) {
+                          WPFPhase* p = view.Phase();
+                          if (!p || p->Rec.*field == on)
+                              return;
+                          p->Rec.*field = on;
+                          if (after)
+                              after(*p, on);
+                          RestartRounds(view);
+                          SynthesizeProfile(view);
+                      }})
+            .Tip(tip)
+            .EnabledIf([&view] { return view.Phase() != nullptr; });
+    };
+    auto& standard = phaseFlag(Indexed("cMisc", 2), Str::InternalStandard, Str::InternalStandardTip,
+                               &WPFPhaseRec::IsStandard, [](WPFPhase& p, bool on) {
+                                   // At most one phase is the standard.
+                                   if (on)
+                                       for (WPFPhase& other : CurrentWPFModel.Phases)
+                                           other.Rec.IsStandard = &other == &p;
+                               });
+    auto& widths = phaseFlag(Indexed("cMisc", 6), Str::IndividualFwhmCaption, Str::IndividualFwhmTip,
+                             &WPFPhaseRec::WidthMode, [](WPFPhase& p, bool on) {
+                                 // The groups of lines are formed again at the next calculation.
+                                 if (on)
+                                     p.Rec.IFWCount = 0;
+                             });
+    auto& ka2 = phaseFlag(Indexed("cMisc", 7), Str::NoKa2Caption, Str::NoKa2Tip, &WPFPhaseRec::NoKa2, {});
+    auto& noWeight = phaseFlag(Indexed("cMisc", 8), Str::NoWtCaption, Str::NoWtTip, &WPFPhaseRec::NoQuant, {});
+    auto& intensities = phaseFlag(Indexed("cMisc", 9), "I%", Str::IndividualITip, &WPFPhaseRec::LineIntensityOn,
+                                  [](WPFPhase& p, bool on) {
+                                      if (on)
+                                          p.Rec.PhaseParam[OverallB].Flag = false;
+                                  })
+                            .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.AtomCount < 0; });
+    auto& brindley =
+        Check(Indexed("cMisc", 3), Str::BrindleyCorrection, CurrentWPFModel.Global.Brindley).OnChange([&view] {
+            SynthesizeProfile(view);
+        });
+    return Tight(Row{standard, widths, ka2, noWeight, intensities, Stretch{}, brindley}, 2);
+}
+
 Item PhasePanel(WholeFitView& view)
 {
     std::vector<Item> terms;
@@ -99,6 +148,13 @@ Item PhasePanel(WholeFitView& view)
             view, "UVW(" + QString::number(k) + ")",
             [k] { return (CurrentWPFModel.Global.OptCaglioti ? "t" : "f") + QString::number(k); },
             [&view, k]() -> WPFParamRec* { return view.Phase() ? &view.Phase()->Rec.FWHMParam[k] : nullptr; }, 5);
+        // Individual widths take the place of f1 and f2; f0 starts them.
+        if (k > 0) {
+            const auto polynomial = [&view] { return view.Phase() && !view.Phase()->Rec.WidthMode; };
+            fields.Flag.EnabledIf(polynomial);
+            fields.Value.EnabledIf(polynomial);
+            fields.Round.EnabledIf(polynomial);
+        }
         terms.push_back(ParamRow(fields));
     }
     const auto has = [&view] { return view.Phase() != nullptr; };
@@ -126,8 +182,9 @@ Item PhasePanel(WholeFitView& view)
                        return Format(100 * p->Rec.WtFraction, "0.00") + " (" +
                               Format(100 * std::sqrt(std::max(0.0F, p->Rec.WtVariance)), "0.00") + ")";
                    }).Framed();
-    return Panel(Indexed("Frames", 0), Column{use, LatticeRow(view), Grid(2, terms),
-                                              Row{Str::RirCaption, rir, Str::WtPercentCaption, Grow(weight)}});
+    return Panel(Indexed("Frames", 0),
+                 Column{use, LatticeRow(view), Grid(2, terms),
+                        Row{Str::RirCaption, rir, Str::WtPercentCaption, Grow(weight)}, PhaseSwitches(view)});
 }
 
 /// The reflections of the current phase, the strongest at 100.

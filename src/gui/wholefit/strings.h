@@ -144,5 +144,15 @@ constexpr ResText PhaseLockTip{64305, "Depress to Lock in Phase Refinement Model
 constexpr ResText ScanOverlayList{40609, "Scan Overlay List"};
 constexpr ResText IncludeScanTip{64306, "Check to Include Scan Pattern in Refinement"};
 constexpr ResText ScanWeightTip{64307, "Weight% in Sample After Mixture"};
+constexpr ResText InternalStandard{8005, "Internal Standard"};
+constexpr ResText InternalStandardTip{64308, "Check to Enter Wt% for Internal Standard"};
+constexpr ResText BrindleyCorrection{8009, "Brindley Correction"};
+constexpr ResText IndividualFwhmCaption{64309, "FWHM's"};
+constexpr ResText IndividualFwhmTip{64310, "Depress to Refine Individual FWHM's in This Phase"};
+constexpr ResText NoKa2Caption{64311, "No Ka2"};
+constexpr ResText NoKa2Tip{64312, "Depress to Exclude K-alpha2 Peaks from This Phase"};
+constexpr ResText NoWtCaption{64313, "No Wt%"};
+constexpr ResText NoWtTip{64314, "Check to Exclude This Phase from Wt% Calculation"};
+constexpr ResText IndividualITip{64315, "Depress to Refine Individual I%'s in This Phase"};
 
 } // namespace kelo::Str

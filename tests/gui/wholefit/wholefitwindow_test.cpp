@@ -408,6 +408,28 @@ TEST(xWhole, AnOverlaidScanTakesPartWithItsOwnScale)
     EXPECT_NEAR(CurrentWPFModel.OverlayPhases[0].PatternScale.Value, 1, 0.05) << "the pattern is itself";
 }
 
+TEST(xWhole, APhaseRefinesTheWidthsOfItsLinesOneByOne)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/fluorite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    ASSERT_TRUE(IsEnabled("cUVW(1)(0)"));
+    Click("cMisc(6)");
+    EXPECT_TRUE(CurrentWPFModel.Phases[0].Rec.WidthMode);
+    EXPECT_FALSE(IsEnabled("cUVW(1)(0)")) << "the individual widths take the place of f1";
+    Click("DoWPF(8)");
+    const WPFPhaseRec& r = CurrentWPFModel.Phases[0].Rec;
+    ASSERT_TRUE(r.WidthMode) << "at most 32 lines";
+    ASSERT_GT(r.IFWCount, 5);
+    int refined = 0;
+    for (int k = 0; k < r.IFWCount; ++k)
+        refined += r.IFW[k].Variance > 0 ? 1 : 0;
+    EXPECT_GT(refined, 3) << "the widths of the strong lines are refined";
+    EXPECT_GT(Find<TableView>("eList").Shown().RowCount(), r.IFWCount);
+}
+
 TEST(xWhole, SaysWhenNothingIsFlagged)
 {
     SKIP_WITHOUT_SHARED_DATA();
