@@ -142,17 +142,17 @@ constexpr ResText SizeAnalysis{64303, "Size/Strain"};
 constexpr ResText ReflectionListingTip{64304, "Show or Hide Reflection Listing"};
 constexpr ResText PhaseLockTip{64305, "Depress to Lock in Phase Refinement Model"};
 constexpr ResText ScanOverlayList{40609, "Scan Overlay List"};
-constexpr ResText IncludeScanTip{64306, "Check to Include Scan Pattern in Refinement"};
-constexpr ResText ScanWeightTip{64307, "Weight% in Sample After Mixture"};
+constexpr ResText IncludeScanTip{68100, "Check to Include Scan Pattern in Refinement"};
+constexpr ResText ScanWeightTip{68101, "Weight% in Sample After Mixture"};
 constexpr ResText InternalStandard{8005, "Internal Standard"};
-constexpr ResText InternalStandardTip{64308, "Check to Enter Wt% for Internal Standard"};
+constexpr ResText InternalStandardTip{68102, "Check to Enter Wt% for Internal Standard"};
 constexpr ResText BrindleyCorrection{8009, "Brindley Correction"};
-constexpr ResText IndividualFwhmCaption{64309, "FWHM's"};
-constexpr ResText IndividualFwhmTip{64310, "Depress to Refine Individual FWHM's in This Phase"};
-constexpr ResText NoKa2Caption{64311, "No Ka2"};
-constexpr ResText NoKa2Tip{64312, "Depress to Exclude K-alpha2 Peaks from This Phase"};
-constexpr ResText NoWtCaption{64313, "No Wt%"};
-constexpr ResText NoWtTip{64314, "Check to Exclude This Phase from Wt% Calculation"};
-constexpr ResText IndividualITip{64315, "Depress to Refine Individual I%'s in This Phase"};
+constexpr ResText IndividualFwhmCaption{68103, "FWHM's"};
+constexpr ResText IndividualFwhmTip{68104, "Depress to Refine Individual FWHM's in This Phase"};
+constexpr ResText NoKa2Caption{68105, "No Ka2"};
+constexpr ResText NoKa2Tip{68106, "Depress to Exclude K-alpha2 Peaks from This Phase"};
+constexpr ResText NoWtCaption{68107, "No Wt%"};
+constexpr ResText NoWtTip{68108, "Check to Exclude This Phase from Wt% Calculation"};
+constexpr ResText IndividualITip{68109, "Depress to Refine Individual I%'s in This Phase"};
 
 } // namespace kelo::Str
