@@ -388,6 +388,13 @@ TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)
     Click("AutoOK");
     QTest::qWait(300);
     EXPECT_EQ(list.SelectedRow(), 2) << "stopped";
+    // Delete sends the chosen file to the trash; the row after it is chosen and shown.
+    ClickRow("dList", 1);
+    User().Answers = {Answer::Ok};
+    Press("dList", "Del");
+    EXPECT_FALSE(QFileInfo::exists(folder + "a.bmp"));
+    EXPECT_EQ(Names(list.Shown()), QStringList({"b.jpg", "c.wmf", "d.gif"}));
+    EXPECT_EQ(frame.PictureSize().width(), frame.viewport()->width()) << "still fitted, as the last one was";
 }
 
 } // namespace

@@ -1055,7 +1055,7 @@ void xFolder::DeleteRows(const QList<int>& rows)
     FillFileList();
     const int count = int(m_files.Files.size());
     m_list.SelectRow(std::min(sorted.back(), count));
-    m_selected = count > 0 ? m_files.Files.at(std::size_t(std::min(sorted.back(), count) - 1)).Name : QString();
+    RowClicked(std::min(sorted.back(), count));
     m_panel = ResTextNum(Str::FileCount, count) + ", " + FileSizeText(m_files.TotalBytes) + " [" + m_folder + ']';
 }
 
