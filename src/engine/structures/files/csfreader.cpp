@@ -222,10 +222,14 @@ bool CsfAtomValue(bool esd, const QString& value, AtomRec& atom, ThermalKind& ki
     for (int i = 0; i < 3; ++i)
         (esd ? atom.XyzEsd : atom.Xyz)[i] = ParseFraction(value.mid(p + FieldWidth * i, FieldWidth));
     qsizetype tag = value.indexOf(QStringLiteral("B="));
-    if (tag < 0 && (tag = value.indexOf(QStringLiteral("b="))) >= 0)
-        kind = ThermalKind::Beta;
-    if (tag < 0 && (tag = value.indexOf(QStringLiteral("U="))) >= 0)
-        kind = ThermalKind::UAniso;
+    for (const auto& [key, other] :
+         {std::pair{QStringLiteral("b="), ThermalKind::Beta}, {QStringLiteral("U="), ThermalKind::UAniso}}) {
+        if (tag >= 0)
+            break;
+        tag = value.indexOf(key);
+        if (tag >= 0)
+            kind = other;
+    }
     if (tag < 0)
         return false;
     const qsizetype first = tag + 2;
