@@ -265,7 +265,9 @@ Item ScanRow(WholeFitView& view)
                          })
                        .Framed()
                        .Tip(Str::ScanWeightTip);
-    return Tight(Row{Grow(list), use, scale, Str::RirCaption, rir, weight}, 2);
+    return Panel("ScanRow", Tight(Row{Grow(list), use, scale, Str::RirCaption, rir, weight}, 2)).VisibleIf([] {
+        return ScanCount() > 1;
+    });
 }
 
 } // namespace

@@ -154,5 +154,6 @@ constexpr ResText NoKa2Tip{68106, "Depress to Exclude K-alpha2 Peaks from This P
 constexpr ResText NoWtCaption{68107, "No Wt%"};
 constexpr ResText NoWtTip{68108, "Check to Exclude This Phase from Wt% Calculation"};
 constexpr ResText IndividualITip{68109, "Depress to Refine Individual I%'s in This Phase"};
+constexpr ResText AddToPatternOverlay{68110, "&Add to Pattern Overlay"};
 
 } // namespace kelo::Str

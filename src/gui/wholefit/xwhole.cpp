@@ -18,6 +18,7 @@
 #include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/initialvalues.h"
 #include "engine/wholefit/setup.h"
+#include "engine/workspace/scans/scanoverlays.h"
 #include "gui/kit/dragtypes.h"
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/indexhandover.h"
@@ -186,13 +187,16 @@ private:
                           .EnabledIf(HasRefinement);
         auto& report =
             Button(Indexed("DoWPF", 12), QString(Str::Report) + "...")
-                .DropsDown([](Menu& menu) {
+                .DropsDown([this](Menu& menu) {
                     menu.Add(Indexed("optList", 0), Str::CreateReport, [] {
                         if (const auto path = AskFileName("*.rrp", Str::KindWholeFitReport, XmlChoice::Offered))
                             SaveWholeFitReport(*path);
                     });
                     menu.Add(Indexed("optList", 1), Str::BrowseReport, [] { ViewFile(CompanionFile("rrp")); })
                         .EnabledIf([] { return FileExists(CompanionFile("rrp")); });
+                    menu.AddSeparator();
+                    menu.Add(Indexed("optList", 7), Str::AddToPatternOverlay, [this] { AddFitOverlay(); })
+                        .EnabledIf([] { return int(LastWPFResult.Pattern.Calc.size()) == CurrentScan.NumPoints(); });
                 })
                 .EnabledIf(HasRefinement);
         auto& load = IconButton(Indexed("DoWPF", 1), "open", [this] {
@@ -259,6 +263,26 @@ private:
                      Notify(Changed::Fits);
                  })
             .EnabledIf([] { return !LastWPFResult.Log.isEmpty(); });
+    }
+
+    /// The calculated pattern less its background over the fitted range, as an overlaid scan in the colour and with
+    /// the name of the current phase.
+    void AddFitOverlay()
+    {
+        const WPFSynthesis& fit = LastWPFResult.Pattern;
+        const WPFGlobalRec& g = LastWPFResult.Model.Global;
+        const int points = CurrentScan.NumPoints();
+        if (int(fit.Calc.size()) != points || int(fit.Background.size()) != points)
+            return;
+        CountArray counts(points, 0);
+        for (int j = 0; j < points; ++j) {
+            const double angle = CurrentScan.AngleAt(j);
+            if (angle >= g.From2T && angle <= g.To2T)
+                counts[j] = ToInt(fit.Calc[j] - fit.Background[j]);
+        }
+        const WPFPhase* phase = m_view.Phase();
+        CloneDerived(counts, phase ? std::optional(ColorRef(phase->Rec.Pen)) : std::nullopt,
+                     phase ? PhaseListText(*phase) : QString(Str::WholePatternFitting));
     }
 
     /// Whether the set-up may go: it is saved, or the user saves it now or lets it go. A failed save keeps it.

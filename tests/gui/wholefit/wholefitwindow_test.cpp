@@ -268,6 +268,16 @@ TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
     EXPECT_NEAR(occupancy(1) + occupancy(2), 1, 1e-5);
     Shoot("xWhole-atoms");
 
+    // The calculated pattern less its background as an overlaid scan, in zincite's colour.
+    ASSERT_EQ(ScanCount(), 1);
+    Click("DoWPF(12)");
+    Choose("optList(7)");
+    ASSERT_EQ(ScanCount(), 2);
+    const Pattern& fit = PatternRecs(2);
+    EXPECT_EQ(fit.LineColor, ColorRef(CurrentWPFModel.Phases[1].Rec.Pen));
+    EXPECT_GT(*std::max_element(fit.Counts.begin(), fit.Counts.end()), 1000);
+    EXPECT_EQ(fit.Counts.back(), 0) << "beyond the fitted range";
+
     // The reflections of zincite in place of its atoms.
     Click("DoPhase(4)");
     EXPECT_FALSE(Find<QWidget>("uList").isVisible()) << "the atoms still show";
