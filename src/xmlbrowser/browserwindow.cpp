@@ -581,7 +581,7 @@ void XmlBrowserWindow::StartWordProcessor()
 void XmlBrowserWindow::FillDataView()
 {
     XmlNode* node = Selected();
-    if (m_noteMode || (!node && m_document)) {
+    if ((m_noteMode || !node) && m_document) {
         m_filling = true;
         m_note->setReadOnly(false);
         m_note->setPlainText(DocumentNote(*m_document));
@@ -889,6 +889,8 @@ QString XmlBrowserWindow::DocumentFolder()
 
 bool XmlBrowserWindow::SaveAs(const QString& path)
 {
+    if (!m_document)
+        return false;
     try {
         m_host.SetBusy(true);
         // The old file stays in its place until the new one replaces it; a copy of it goes to the trash.

@@ -105,7 +105,8 @@ private:
     {
         if (!m_near || !FitProfile.Has(*m_near))
             return;
-        const int profile = *std::exchange(m_near, std::nullopt);
+        const int profile = *m_near;
+        m_near.reset();
         Handler([profile] {
             EraseFit(profile);
             if (!HasFits())

@@ -31,6 +31,7 @@
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace kelo {
