@@ -68,6 +68,7 @@ constexpr ResText ReportScaleTip{47323, "Scale Factor of Graph on Report"};
 constexpr ResText FontSizeTip{47324, "Font Size (points):"};
 constexpr ResText Seek{47330, "Seek"};
 constexpr ResText Labels{64308, "Labels"};
+constexpr ResText SetupPrinterTip{555, "R>Setup Printer"};
 constexpr ResText MarginTip{61752, "Extra Vertical Margin of Graph on Report"};
 constexpr ResText DialogLayout{8043, "Dialog Layout"};
 constexpr ResText ClickToToggle{59731, "Click to Toggle"};

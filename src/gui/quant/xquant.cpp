@@ -34,7 +34,6 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "gui/kit/presets.h"
-#include "gui/kit/strings.h"
 #include "gui/kit/windows/window.h"
 #include "gui/quant/strings.h"
 #include "platform/numbertext.h"
