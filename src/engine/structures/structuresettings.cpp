@@ -167,8 +167,10 @@ void RememberRecallNumber(RecallBox box, const QString& text)
     if (number.isEmpty())
         return;
     QStringList& list = StructSettings.RecentNumbers[static_cast<int>(box)];
-    list.removeAll(number);
+    list.removeIf([&number](const QString& entry) { return entry.compare(number, Qt::CaseInsensitive) == 0; });
     list.prepend(number);
+    while (list.size() > RecentNumbersKept)
+        list.removeLast();
 }
 
 } // namespace kelo

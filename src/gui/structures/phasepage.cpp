@@ -4,16 +4,21 @@
 #include "engine/core/messages.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/refdatabases.h"
 #include "engine/structures/axissettings.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/cellrules.h"
+#include "engine/structures/database/gcsd.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
+#include "engine/structures/structuresettings.h"
+#include "engine/workspace/structures/cardstructure.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
+#include "platform/files.h"
 #include "platform/numbertext.h"
 
 namespace kelo {
@@ -152,6 +157,29 @@ QString LacTip()
     return PlotState.AnodeIndex == UserAnode ? Str::LacUserWavelength : Str::LacHeavyElements;
 }
 
+/// The boxes that recall a structure by its number in the structure database or in the ICSD, with the numbers
+/// recalled last.
+Item RecallRow()
+{
+    constexpr qint64 SmallestIcsd = 1048576; // bytes: anything shorter is no ICSD database
+    const auto box = [](bool fiz) -> EditableCombo& {
+        auto typed = std::make_shared<QString>();
+        const auto list = [fiz] { return StructSettings.RecentNumbers.at(fiz ? 1 : 0); };
+        return TextChoice(Indexed("txtCSD", fiz ? 1 : 0), list,
+                          {[typed] { return *typed; }, [typed](const QString& text) { *typed = text; }})
+            .OnEnter([fiz, typed] {
+                if (RecallByNumber(fiz, typed->section(u' ', 0, 0), MayReplaceStructure))
+                    *typed = StructSettings.RecentNumbers.at(fiz ? 1 : 0).value(0);
+            })
+            .Tip(fiz ? Str::RecallByFiz : Str::RecallByGcs);
+    };
+    return Row{
+        Item(Str::RecallByGcs),
+        Grow(box(false).EnabledIf([] { return IsInteractive() && FileExists(CSDPartPath(RefDbPaths.GcsdFile, 1)); })),
+        Item(Str::RecallByFiz),
+        Grow(box(true).EnabledIf([] { return IsInteractive() && SafeFileLen(RefDbPaths.IcsdPath) >= SmallestIcsd; }))};
+}
+
 Item ContentsForm()
 {
     const auto figure = [](const QString& name, LiveText text, ResText tip) -> LabelField& {
@@ -187,6 +215,7 @@ Item PhasePage()
              {Str::SpaceGroup, SymmetryRow()}},
         Grid{{CellBox(0), CellBox(1), CellBox(2)}, {CellBox(3), CellBox(4), CellBox(5)}},
         SettingButtons(),
+        RecallRow(),
         ContentsForm(),
         Group(Str::LiteratureTitle, reference),
         Grow(Group(Str::Notepad, notes)),

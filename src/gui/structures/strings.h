@@ -166,4 +166,6 @@ constexpr ResText LaueButton{48236, "&Laue"};
 constexpr ResText LaueTip{48237, "Laue-Equivalent Reflections of the Highlighted Reflection"};
 constexpr ResText IndividualHkl{48233, "Show Individual HKL's (No Laue Multiplicity)"};
 constexpr ResText EditorialNote{48234, "Editorial Note"};
+constexpr ResText RecallByGcs{48238, "Recall Structure by GCS#"};
+constexpr ResText RecallByFiz{48239, "Recall Structure by FIZ#"};
 } // namespace kelo::Str

@@ -1,10 +1,13 @@
+#include "engine/model/overlays.h"
 #include "engine/model/refdatabases.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/structurepattern.h"
+#include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/workspace/structures/cardstructure.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,53 @@ TEST(CardStructure, IsReadFromTheStructureDatabaseOfItsSet)
     EXPECT_EQ(CurrentStructure.AtomCount(), 2);
     EXPECT_GT(StructurePattern.Lines.Count(), 3);
     RefDB.Remove(db);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(CardStructure, StructuresAreRecalledByNumberOrName)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    RefDbPaths.CsdFolder = Scratch() + "/";
+    RefDbPaths.GcsdFile = "recall.csd";
+    {
+        GcsdWriter writer(Scratch("recall.csd"), GcsdSource::User);
+        writer.Append(Halite(), {.PhaseId = "Halite", .Formula = "Na Cl"}, 7);
+        Structure silicon = Silicon();
+        silicon.Atoms[1].AtomicNumber = 14;
+        writer.Append(silicon, {.PhaseId = "Silicon", .Formula = "Si"}, 9);
+        writer.Close();
+    }
+    CurrentStructure = {};
+    EXPECT_FALSE(RecallFromCsd(8, 0, {}));
+    EXPECT_EQ(CurrentStructure.AtomCount(), 0) << "nothing found, nothing changed";
+    EXPECT_FALSE(RecallFromCsd(7, 0, "Si")) << "number 7 is not silicon";
+    ASSERT_TRUE(RecallFromCsd(9, 0, "si"));
+    EXPECT_EQ(CurrentStructure.Name, "Silicon");
+    EXPECT_FALSE(StructurePattern.Lines.Empty()) << "calculated at once";
+
+    // The window's box: the number heads its list with the structure's short title, and may be refused.
+    StructSettings.RecentNumbers = {};
+    EXPECT_FALSE(RecallByNumber(false, "7 <Halite>", [] { return false; }));
+    EXPECT_EQ(CurrentStructure.Name, "Silicon");
+    ASSERT_TRUE(RecallByNumber(false, "7", [] { return true; }));
+    EXPECT_EQ(CurrentStructure.Name, "Halite");
+    EXPECT_EQ(StructSettings.RecentNumbers[0].value(0), "7 <Halite - Na Cl>");
+    EXPECT_FALSE(RecallByNumber(false, "-3", [] { return true; }));
+    EXPECT_FALSE(RecallByNumber(false, "12", [] { return true; }));
+    EXPECT_EQ(User().LastStatus(), "GCSD #12 Invalid or not in Index Files.");
+
+    // What a macro recalls is calculated and overlaid.
+    const int overlays = OverlayCount();
+    ASSERT_TRUE(RecallCsdStructure("Silicon"));
+    EXPECT_EQ(CurrentStructure.Name, "Silicon");
+    EXPECT_EQ(OverlayCount(), overlays + 1);
+    EXPECT_FALSE(RecallCsdStructure("Quartz"));
 }
 
 } // namespace

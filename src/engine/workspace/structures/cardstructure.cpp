@@ -1,18 +1,28 @@
 #include "engine/workspace/structures/cardstructure.h"
 
+#include "engine/core/commands/refdb.h"
 #include "engine/core/errorhandler.h"
+#include "engine/core/messages.h"
 #include "engine/core/status.h"
+#include "engine/core/windows.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
+#include "engine/structuredb/gcsdlist.h"
 #include "engine/structures/database/gcsd.h"
+#include "engine/structures/geometry/structuretext.h"
+#include "engine/structures/icsd/icsdentry.h"
 #include "engine/structures/sitesteps.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/operators.h"
+#include "engine/workspace/strings.h"
 #include "platform/files.h"
+#include "platform/numberparse.h"
 #include "platform/paths.h"
+#include "platform/restext.h"
+#include "platform/text.h"
 
 namespace kelo {
 
@@ -29,6 +39,9 @@ bool ServesSet(const RefDBRec& db, int set)
         return db.Kind == DbKind::UserFile && db.Set == set;
     return IsKind25To28(db.Kind);
 }
+
+/// Shows a structure of a structure database: with the window's options, unlocked, and not calculated yet.
+void ShowDatabaseStructure(GcsdRecord record);
 
 } // namespace
 
@@ -66,7 +79,16 @@ bool ReadCardStructure(const CardEntry& card)
     });
     if (!read || !record)
         return false;
-    Structure structure = std::move(record->Phase);
+    ShowDatabaseStructure(std::move(*record));
+    CalcStructurePattern(CalcPurpose::Interactive);
+    return true;
+}
+
+namespace {
+
+void ShowDatabaseStructure(GcsdRecord record)
+{
+    Structure structure = std::move(record.Phase);
     // The options of the calculation stay those of the window.
     StructRec header = CurrentStructure.Header;
     header.ThermalKind = structure.Header.ThermalKind;
@@ -74,10 +96,71 @@ bool ReadCardStructure(const CardEntry& card)
     header.IcsdCode = structure.Header.IcsdCode;
     header.GcsNumber = structure.Header.GcsNumber;
     structure.Header = header;
-    structure.Name = record->Texts.PhaseId;
-    structure.Formula = record->Texts.Formula;
-    structure.Reference = record->Texts.Source;
-    structure.Notes = record->Texts.Note;
+    structure.Name = record.Texts.PhaseId;
+    structure.Formula = record.Texts.Formula;
+    structure.Reference = record.Texts.Source;
+    structure.Notes = record.Texts.Note;
+    CurrentStructure = std::move(structure);
+    StructureLocked = false;
+    StructureFilePath.clear();
+    StepResetCell = CurrentStructure.Cell;
+    FormulaFromAtoms = false;
+    ClearStructurePattern();
+    LoadSymOps(CurrentStructure);
+    StructureChanged(CurrentStructure);
+}
+
+/// The first entry of the database with the number (and, with a text, whose name or formula begins with it).
+std::optional<GcsdRecord> FindInDatabase(const QString& path, int number, const QString& text)
+{
+    std::optional<GcsdRecord> record;
+    Guarded("crc", [&] {
+        const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+        for (const GcsdEntry& entry : entries) {
+            if (entry.Deleted || entry.Number != number)
+                continue;
+            GcsdRecord found = ReadGcsdStructure(path, entry);
+            if (!text.isEmpty() && !found.Texts.PhaseId.startsWith(text, Qt::CaseInsensitive) &&
+                !found.Texts.Formula.startsWith(text, Qt::CaseInsensitive))
+                continue;
+            record = std::move(found);
+            return;
+        }
+    });
+    return record;
+}
+
+QString CurrentDatabasePath()
+{
+    return CSDPartPath(RefDbPaths.GcsdFile, 1);
+}
+
+} // namespace
+
+bool RecallFromCsd(int number, int set, const QString& text)
+{
+    const QString path = set == 0 ? CurrentDatabasePath() : StructureFileForSet(set);
+    if (path.isEmpty() || !FileExists(path))
+        return false;
+    std::optional<GcsdRecord> record = FindInDatabase(path, number, text.trimmed());
+    if (!record)
+        return false;
+    ShowDatabaseStructure(std::move(*record));
+    CalcStructurePattern(CalcPurpose::Interactive);
+    return true;
+}
+
+bool ReadIcsdStructure(int code)
+{
+    if (RefDbPaths.IcsdPath.isEmpty() || !FileExists(RefDbPaths.IcsdPath))
+        return false;
+    std::optional<IcsdEntry> entry;
+    if (!Guarded("csc", [&] { entry = ReadIcsdEntry(RefDbPaths.IcsdPath, code, -1, CurrentStructure.Header); }) ||
+        !entry || entry->Read.Value.AtomCount() == 0 || (!entry->Complete && !IsInteractive()))
+        return false;
+    Structure structure = std::move(entry->Read.Value);
+    structure.Header.IcsdCode = code;
+    structure.Header.GcsNumber = 0;
     CurrentStructure = std::move(structure);
     StructureLocked = false;
     StructureFilePath.clear();
@@ -87,7 +170,47 @@ bool ReadCardStructure(const CardEntry& card)
     LoadSymOps(CurrentStructure);
     StructureChanged(CurrentStructure);
     CalcStructurePattern(CalcPurpose::Interactive);
+    return entry->Complete;
+}
+
+bool RecallCsdStructure(const QString& id)
+{
+    const QString path = CurrentDatabasePath();
+    if (!FileExists(path))
+        return false;
+    std::vector<CSDListEntry> found;
+    if (!Guarded("crc", [&] { found = RecallInGcsd(path, id); }) || found.empty())
+        return false;
+    std::optional<GcsdRecord> record;
+    if (!Guarded("crc", [&] { record = ReadGcsdStructure(path, found.front().Entry); }) || !record)
+        return false;
+    ShowWindow(WindowId::xTrace);
+    ShowDatabaseStructure(std::move(*record));
+    if (CalcStructurePattern(CalcPurpose::Quiet) != CalcOutcome::Calculated)
+        return false;
+    Command::AddOverlay(StructureOverlay(CurrentStructure, StructurePattern));
     return true;
+}
+
+bool RecallByNumber(bool fiz, const QString& typed, const std::function<bool()>& mayReplace)
+{
+    const auto number = int(std::lround(Val(typed)));
+    if (number <= 0) {
+        ShowStatus(Status::Logged, ResTextNum(Str::GcsdNotInIndex, number));
+        return false;
+    }
+    if (!mayReplace())
+        return false;
+    bool found = false;
+    if (fiz)
+        found = ReadIcsdStructure(number) || RecallFromCsd(number, FirstIcsdSet, {});
+    else if (!(found = RecallFromCsd(number, 0, {})))
+        ShowStatus(Status::Logged, ResTextNum(Str::GcsdNotInIndex, number));
+    if (found)
+        RememberRecallNumber(fiz ? RecallBox::Fiz : RecallBox::Gcs,
+                             QString::number(number) +
+                                 SpInAngles(TitleHead(false, 0, CurrentStructure.Name, CurrentStructure.Formula)));
+    return found;
 }
 
 } // namespace kelo

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kelo {
 
 /// The structure database that holds the entries of a card's set: that of the first database of the program's own
@@ -15,5 +17,24 @@ QString StructureFileForSet(int set);
 /// Makes the structure of the card the current one and calculates it; false, with the structure as it was, when the
 /// card has none or its database lacks it.
 bool ReadCardStructure(const CardEntry& card);
+
+/// The structure of number `number` in the structure database for `set` (0: the current one), whose name or formula
+/// begins with `text` when one is given, as the current structure, calculated. False, with the structure as it was,
+/// when the database lacks it.
+bool RecallFromCsd(int number, int set, const QString& text);
+
+/// The ICSD entry of collection code `code` as the current structure, calculated; false when the ICSD lacks it or,
+/// outside interactive use, when the entry has an error.
+bool ReadIcsdStructure(int code);
+
+/// A structure of the current structure database by its number or phase identifier, calculated and overlaid on the
+/// pattern: what a macro recalls. False when it is not found or gives no pattern.
+bool RecallCsdStructure(const QString& id);
+
+/// The recall of the number typed in a box of the structure window: the GCS number in the current structure
+/// database, or the FIZ number in the ICSD and then in the compact database of the ICSD's set. Says when the number
+/// is no number or, for a GCS number, not found; the number and the structure's short title then head the box's list.
+/// `mayReplace` is asked before the structure shown is replaced.
+bool RecallByNumber(bool fiz, const QString& typed, const std::function<bool()>& mayReplace);
 
 } // namespace kelo
