@@ -7,6 +7,7 @@
 #include "engine/core/commands/cardfilters.h"
 #include "engine/core/commands/chemfilter.h"
 #include "engine/core/commands/hitlists.h"
+#include "engine/core/commands/later.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
@@ -858,8 +859,27 @@ ListContent StructureHitList()
     return content;
 }
 
+/// The structures of the selected cards of the retrieval list go to the current structure database, through the
+/// structure window as a drop of those cards would.
+void AddCardsToDatabase(const QList<int>& rows)
+{
+    if (IsSpecialCSD(CurrentGcsd())) {
+        ShowMsg(GetResText(Str::SpecialGcsd), Msg::Exclamation);
+        return;
+    }
+    if (!FormOpen(WindowId::xCData))
+        ShowWindow(WindowId::xCData);
+    Progress progress(WorkingText(EscHint::Shown));
+    for (qsizetype i = 0; i < rows.size() && progress.Update(i, rows.size()); ++i)
+        if (PhaseIdList.Has(rows[i]) && PhaseIdList[rows[i]].Id.HasStructure())
+            AddCardStructure(PhaseIdList[rows[i]]);
+    progress.End();
+    Notify(Changed::Hits);
+}
+
 const Registration registration{[] {
     RegisterWindow<xCData>(WindowId::xCData);
+    Command::AddCardsToStructureFile.Handle(AddCardsToDatabase);
     SetStructureHitList(StructureHitList());
 }};
 

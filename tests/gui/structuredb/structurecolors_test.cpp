@@ -1,12 +1,16 @@
 #include "engine/core/commands/hitlists.h"
+#include "engine/core/commands/later.h"
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/windows.h"
+#include "engine/model/cards.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
 #include "engine/model/structurecolors.h"
 #include "engine/structuredb/categories.h"
+#include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/database/gcsd.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "gui/structuredb/structurelist.h"
@@ -201,6 +205,37 @@ TEST_F(StructureListLooks, TheStructureWindowShowsTheListAtItsSide)
     Settle();
     EXPECT_EQ(hits.window()->width(), wide) << "and takes the wide width it had";
     FlipHitList(false);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureListLooks, TheStructuresOfListedCardsAreAdded)
+{
+    // The calculated patterns of set 95 come from the structures of their own structure database.
+    const int db = RefDBCount();
+    RefDB.push_back({.Name = "ownpatterns", .Kind = DbKind::OwnPatterns, .Set = 95, .Count = 1});
+    {
+        GcsdWriter writer(CsdFile("ownpatterns.csd"), GcsdSource::User);
+        writer.Append(Halite(), {.PhaseId = "Halite", .Formula = "Na Cl"}, 7);
+        writer.Close();
+    }
+    PhaseIdList.Clear();
+    CardEntry card;
+    card.Id = {95, 12, 7};
+    PhaseIdList.Add(card);
+    CardEntry without;
+    without.Id = {1, 1, 0};
+    PhaseIdList.Add(without);
+    const std::size_t before = ListGcsd(CurrentGcsd()).size();
+    ASSERT_TRUE(Command::AddCardsToStructureFile.Handled());
+    Command::AddCardsToStructureFile({1, 2});
+    EXPECT_EQ(ListGcsd(CurrentGcsd()).size(), before + 1) << "the card without a structure adds nothing";
+    PhaseIdList.Clear();
+    RefDB.Remove(db);
 }
 
 } // namespace

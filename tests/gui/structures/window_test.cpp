@@ -582,6 +582,11 @@ TEST_F(StructureWindow, RescalesTheListedIntensitiesAndListsLaueEquivalents)
     EXPECT_NEAR(StructurePattern.Reflections[row].Intensity * scale, 80, 0.01);
     EXPECT_GT(StructurePattern.Reflections[strongest].Intensity * scale, 100) << "200 is stronger than 220";
     Shoot("xTrace-laue");
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    Shoot("xTrace-calc");
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
 
     // A weak reflection is refused and changes nothing.
     int weak = 0;

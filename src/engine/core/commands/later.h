@@ -18,8 +18,8 @@ inline Action<const QString&> BrowseXmlFile{"BrowseXmlFile"};
 /// The crystal structure of the current card, which is an entry of a structure database. Answers whether it opened.
 inline Query<bool> ShowCardStructure{"ShowCardStructure"};
 
-/// Hands the listed cards that have a structure to the structure database manager.
-inline Action<> AddCardsToStructureFile{"AddCardsToStructureFile"};
+/// Adds the structures of the listed cards of these rows (of PhaseIdList, from 1) to the current structure database.
+inline Action<QList<int>> AddCardsToStructureFile{"AddCardsToStructureFile"};
 /// Asks whether the quantitative analysis is to go on with data that its method does not assume.
 inline Query<bool> ConfirmQuantData{"ConfirmQuantData"};
 

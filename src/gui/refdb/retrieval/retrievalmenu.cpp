@@ -72,9 +72,11 @@ void xICDD::FillMenu(Menu& menu)
     menu.Add("pdfSAll", Str::SelectAll + AddParen("Ctrl+A"), [this] { SelectAll(); }).EnabledIf(CanSelectAll);
     menu.Add("XYPlot", Str::ScatterPlot, [] { Command::ShowScatterPlot(CardXYSource()); }).EnabledIf(CanPlotColumns);
     FillUserfileMenu(menu.AddMenu("Userfile", Str::AddToUserfile));
-    menu.Add("Add2GCSD", Str::AddToStructureFile, Command::AddCardsToStructureFile).EnabledIf([] {
-        return !PhaseIdList.Empty() && SearchContext == CardListOwner::None && LinkedDbLevel() > 0;
-    });
+    menu.Add("Add2GCSD", Str::AddToStructureFile, [this] { Command::AddCardsToStructureFile(m_list.SelectedRows()); })
+        .EnabledIf([] {
+            return Command::AddCardsToStructureFile.Handled() && !PhaseIdList.Empty() &&
+                   SearchContext == CardListOwner::None && LinkedDbLevel() > 0;
+        });
     menu.AddSeparator();
 
     const QString nameList = NameListFile();
