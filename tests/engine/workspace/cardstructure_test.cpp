@@ -1,5 +1,6 @@
 #include "engine/model/overlays.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/scans.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/scattering.h"
@@ -90,6 +91,28 @@ TEST(CardStructure, StructuresAreRecalledByNumberOrName)
     EXPECT_EQ(CurrentStructure.Name, "Silicon");
     EXPECT_EQ(OverlayCount(), overlays + 1);
     EXPECT_FALSE(RecallCsdStructure("Quartz"));
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(CardStructure, PatternsNamedAfterAnIcsdEntryGiveItsCode)
+{
+    const struct {
+        const char* name;
+        int code;
+    } cases[] = {
+        {"Icsd_00012a.raw", 12},  {"fiz4711.xy", 4711}, {"FIZ 33.raw", 33},       {"fizz.raw", 0},
+        {"sample-icsd12.raw", 0}, {"fiz.raw", 0},       {"C:/data/icsd9.raw", 9}, {"icsd0.raw", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IcsdCodeOfPatternName(c.name), c.code) << c.name;
+    // A pattern that names no entry compares with nothing.
+    CurrentScan.FileName = "quartz.raw";
+    EXPECT_FALSE(CompareIcsdPattern());
 }
 
 } // namespace

@@ -6,12 +6,17 @@
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/scans.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
+#include "engine/services/view/visiblepoints.h"
+#include "engine/services/work/workstate.h"
+#include "engine/simulation/structuresimulation.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/icsd/icsdentry.h"
+#include "engine/structures/icsd/icsdlog.h"
 #include "engine/structures/sitesteps.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
@@ -150,6 +155,13 @@ bool RecallFromCsd(int number, int set, const QString& text)
     return true;
 }
 
+namespace {
+
+/// The read state of the ICSD entry read last, which the conversion log reports.
+StructureReadState LastIcsdState;
+
+} // namespace
+
 bool ReadIcsdStructure(int code)
 {
     if (RefDbPaths.IcsdPath.isEmpty() || !FileExists(RefDbPaths.IcsdPath))
@@ -158,6 +170,7 @@ bool ReadIcsdStructure(int code)
     if (!Guarded("csc", [&] { entry = ReadIcsdEntry(RefDbPaths.IcsdPath, code, -1, CurrentStructure.Header); }) ||
         !entry || entry->Read.Value.AtomCount() == 0 || (!entry->Complete && !IsInteractive()))
         return false;
+    LastIcsdState = entry->Read.State;
     Structure structure = std::move(entry->Read.Value);
     structure.Header.IcsdCode = code;
     structure.Header.GcsNumber = 0;
@@ -171,6 +184,43 @@ bool ReadIcsdStructure(int code)
     StructureChanged(CurrentStructure);
     CalcStructurePattern(CalcPurpose::Interactive);
     return entry->Complete;
+}
+
+int IcsdCodeOfPatternName(const QString& fileName)
+{
+    const QString name = BaseName(FilePart(fileName));
+    if (!name.startsWith("fiz", Qt::CaseInsensitive) && !name.startsWith("icsd", Qt::CaseInsensitive))
+        return 0;
+    const qsizetype digit = std::ranges::find_if(name, [](QChar c) { return c.isDigit(); }) - name.begin();
+    if (digit >= name.size())
+        return 0;
+    const double value = Val(QStringView(name).mid(digit));
+    return value > 0 && value < double(std::numeric_limits<int>::max()) ? int(std::nearbyint(value)) : 0;
+}
+
+bool CompareIcsdPattern()
+{
+    const int code = IcsdCodeOfPatternName(CurrentScan.FileName);
+    if (code <= 0)
+        return false;
+    ShowWindow(WindowId::xTrace);
+    CurrentStructure.Header.ProfileOnLines = false;
+    if (!ReadIcsdStructure(code) || StructurePattern.Lines.Empty())
+        return false;
+    if (!SimulateFromStructure(BaseName(CurrentScan.FileName), CurrentStructure.Name,
+                               CurrentStructure.Header.ScaleFactor))
+        return false;
+    // The agreement over the whole pattern; with few points it is not worth a figure.
+    constexpr int FewPoints = 100;
+    IcsdAgreement agreement;
+    if (const std::optional<PointInterval> points =
+            PointRange(CurrentScan, CurrentScan.StartAngle, CurrentScan.EndAngle)) {
+        agreement.EnoughPoints = points->Count() > FewPoints;
+        if (const std::optional<Agreement> r = agreement.EnoughPoints ? CalcRFactor(*points) : std::nullopt)
+            agreement.Factors = std::pair<double, double>(100.0 * r->R, 100.0 * r->Expected);
+    }
+    LogIcsdEntry(code, Str::CalculateRFactor, 0, LastIcsdState, CurrentStructure.Header, agreement);
+    return true;
 }
 
 bool RecallCsdStructure(const QString& id)

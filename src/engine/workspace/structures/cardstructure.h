@@ -27,6 +27,14 @@ bool RecallFromCsd(int number, int set, const QString& text);
 /// outside interactive use, when the entry has an error.
 bool ReadIcsdStructure(int code);
 
+/// The ICSD collection code of a pattern file named after its entry: a name (without folder and extension) that
+/// begins with "fiz" or "icsd" in any case, and the number from its first digit on; 0 for none.
+int IcsdCodeOfPatternName(const QString& fileName);
+
+/// The ICSD entry of the current pattern's file name, calculated and simulated over the pattern, and the agreement
+/// R% of the two in the ICSD conversion log. False when the name gives no code or the entry no pattern.
+bool CompareIcsdPattern();
+
 /// A structure of the current structure database by its number or phase identifier, calculated and overlaid on the
 /// pattern: what a macro recalls. False when it is not found or gives no pattern.
 bool RecallCsdStructure(const QString& id);
