@@ -24,7 +24,7 @@ std::vector<CorrelationPair> ListedCorrelations(const WPFResult& result, double 
 {
     std::vector<CorrelationPair> pairs;
     const int npt = result.Numbering.NPT();
-    const auto side = static_cast<std::size_t>(npt + 1);
+    const std::size_t side = static_cast<std::size_t>(npt) + 1;
     if (result.Correlation.size() != side * side || result.Rounds.size() < side || result.Esd.size() < side)
         return pairs;
     if (cutoff < SmallestCutoff)

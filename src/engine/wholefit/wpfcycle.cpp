@@ -152,10 +152,12 @@ std::vector<double> ExpandCovariance(const WPFState& state, const std::vector<do
 {
     const int npt = state.NPT();
     const auto n = state.Active.size();
-    std::vector<double> c(static_cast<std::size_t>((npt + 1) * (npt + 1)), 0);
+    const std::size_t side = static_cast<std::size_t>(npt) + 1;
+    std::vector<double> c(side * side, 0);
     for (std::size_t a = 0; a < n; ++a)
         for (std::size_t b = 0; b < n; ++b)
-            c[static_cast<std::size_t>(state.Active[a] * (npt + 1) + state.Active[b])] = inverse[a * n + b] * g;
+            c[static_cast<std::size_t>(state.Active[a]) * side + static_cast<std::size_t>(state.Active[b])] =
+                inverse[a * n + b] * g;
     return c;
 }
 
@@ -228,7 +230,7 @@ void FinalPass(WPFState& state, NormalSums& sums, WPFResult& result)
     result.GoodnessOfFit = g;
     const std::vector<double> c = ExpandCovariance(state, inverse, g);
     const int npt = state.NPT();
-    const auto side = static_cast<std::size_t>(npt + 1);
+    const std::size_t side = static_cast<std::size_t>(npt) + 1;
     result.Esd.assign(side, 0);
     result.Correlation.assign(side * side, 0);
     for (int k = 1; k <= npt; ++k)
@@ -382,7 +384,7 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
                 break;
             }
             Damp(work, level, damped, shifts);
-            solveWork.assign(static_cast<std::size_t>(4 * n), 0);
+            solveWork.assign(4 * static_cast<std::size_t>(n), 0);
             QStringList shiftLines;
             bool ok = SolveNormals(n, damped, shifts, solveWork) && TrialValues(state, it, shifts, trial, &shiftLines);
             result.Log << shiftLines;

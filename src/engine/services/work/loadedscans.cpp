@@ -251,7 +251,8 @@ bool TakeFileAnode(Pattern& scan, float wavelength)
         return false;
     if (!IsAnode(scan.Anode)) {
         if (instrumentAnode) {
-            std::tie(scan.Anode, AnodeTable[UserAnode]) = *std::exchange(instrumentAnode, std::nullopt);
+            std::tie(scan.Anode, AnodeTable[UserAnode]) = *instrumentAnode;
+            instrumentAnode.reset();
             return scan.Anode != PlotState.AnodeIndex || AnodeTable[UserAnode].KAlpha1 != user.KAlpha1;
         }
         return false;

@@ -343,7 +343,7 @@ void xImage::Arrange()
             };
             view->Checked = [this, i](bool on) {
                 if (m_first + i < int(m_files.size()))
-                    m_checked[std::size_t(m_first + i)] = on;
+                    m_checked[std::size_t(m_first) + std::size_t(i)] = on;
             };
             view->PadEdited = [this, i] { m_dirtyPad = m_first + i; };
             grid->addWidget(view, i / columns, i % columns, Qt::AlignLeft | Qt::AlignTop);
