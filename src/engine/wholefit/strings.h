@@ -22,5 +22,11 @@ constexpr ResText FitDiverged{49121, "R is 100% or more: no ESDs"};
 constexpr ResText InvalidOrObsolete{30135, "[%1] is invalid or obsolete!"};
 constexpr ResText InvalidControlFile{49122, "Invalid Control File [%1]"};
 constexpr ResText MissingFile{3134, "Missing File [%1]"};
+constexpr ResText PhaseAbsorbed{69400, "[%1] appears to be absorbed into the background - Check Background or Amorphous Model!"};
+constexpr ResText ProfilesTooDiffuse{69401, "Peak Profiles Too Diffuse in [%1] - Parameter f1, f2 should not be refined!"};
+constexpr ResText ScaleVanishes{69402, "Overall Scale Factor (SF) Vanishes In:"};
+constexpr ResText LatticeDrifts{69403, "Lattice Constant (LC) Drifts More Than %1 In:"};
+constexpr ResText TemperatureTooHigh{69404, "Overall Temperature Factor (TF) Too High - Verify Slit Option!"};
+constexpr ResText TemperatureTooLow{69405, "Overall Temperature Factor (TF) Too Low - Verify Slit Option!"};
 
 } // namespace kelo::Str

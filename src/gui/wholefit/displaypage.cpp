@@ -146,6 +146,12 @@ Item DisplayPage(WholeFitView& view)
         Check(Indexed("oList", 4), Str::BackgroundInR, view.BackgroundInR),
         Check(Indexed("oList", 5), Str::ShowDifference, view.ShowDifference),
         Check(Indexed("oList", 6), Str::ProfileCorrelations, view.ProfileCorrelations).Notifies(Changed::Fits),
+        Check(Indexed("oList", 7), Str::WarningMessages,
+              {[&view] { return (view.Settings.DisplayFlags & WPFDisplay::WarningMessages) != 0; },
+               [&view](bool on) {
+                   view.Settings.DisplayFlags = on ? view.Settings.DisplayFlags | WPFDisplay::WarningMessages
+                                                   : view.Settings.DisplayFlags & ~WPFDisplay::WarningMessages;
+               }}),
         Form{{Str::SizeAnalysis, Choice("cSize", SizeFitModeNames(),
                                         {[&view] { return int(view.SizeMode); },
                                          [&view, &graph](int k) {

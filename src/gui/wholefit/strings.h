@@ -155,5 +155,6 @@ constexpr ResText NoWtCaption{68107, "No Wt%"};
 constexpr ResText NoWtTip{68108, "Check to Exclude This Phase from Wt% Calculation"};
 constexpr ResText IndividualITip{68109, "Depress to Refine Individual I%'s in This Phase"};
 constexpr ResText AddToPatternOverlay{68110, "&Add to Pattern Overlay"};
+constexpr ResText WarningMessages{69406, "Show Warning Messages"};
 
 } // namespace kelo::Str

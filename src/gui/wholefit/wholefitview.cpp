@@ -21,6 +21,7 @@
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/overlayphase.h"
+#include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/setup.h"
 #include "gui/wholefit/strings.h"
 #include "platform/error.h"
@@ -132,6 +133,15 @@ void RefineModel(WholeFitView& view, bool oneRound)
     }
     if (result.End != WPFEnd::Failed)
         ShowWholeFitPattern(result.Pattern, view.ShowDifference);
+    // A run that got under way is judged for the signs of an unsound model.
+    if (result.Iterations > 0) {
+        const QString warning = RefineWarnings(CurrentWPFModel, view.Settings.LatticeDrift / 100, false);
+        if (!warning.isEmpty()) {
+            StatusNote(QString(warning).replace("\r\n", " ").replace('\r', ' '));
+            if (view.Settings.DisplayFlags & WPFDisplay::WarningMessages)
+                ShowMsg(QString(warning).replace("\r\n", "\n").replace('\r', '\n'), Msg::Exclamation);
+        }
+    }
     Notify(Changed::Fits);
 }
 

@@ -1,3 +1,4 @@
+#include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wpfsettings.h"
 
@@ -67,6 +68,47 @@ TEST(WholeFitLocks, TheBackgroundLockKeepsItsOrderAndInverseTerms)
     EXPECT_FALSE(read.BackCoef[9].Flag);
     EXPECT_TRUE(read.BackCoef[8].Flag);
     EXPECT_FALSE(ApplyBackLockText("", read, locked));
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(WholeFitWarnings, AnUnsoundModelIsToldOnceWithAllItsSigns)
+{
+    WPFModel model = NewWPFModel();
+    model.Global.From2T = 10;
+    model.Global.To2T = 100;
+    for (const char* name : {"Quartz", "Calcite"}) {
+        WPFPhase phase = NewWPFPhase();
+        phase.Model.Name = name;
+        phase.Model.Formula = "X";
+        phase.Model.MaxLine2T = 30;
+        SetParam(phase.Rec.PhaseParam[ScaleFactor], 2);
+        SetParam(phase.Rec.CellLengths[0], 5);
+        SetParam(phase.Rec.FWHMParam[0], 0.1F);
+        model.Phases.push_back(phase);
+    }
+    EXPECT_EQ(RefineWarnings(model, 0.01, false), "") << "all is well";
+
+    model.Phases[0].Rec.PhaseParam[ScaleFactor].Value = 0.005F;
+    model.Phases[1].Rec.CellLengths[0].Value = 5.1F; // 2 %
+    model.Phases[1].Rec.PhaseParam[OverallB].Value = -4.5F;
+    model.Phases[1].Rec.FWHMParam[0].Value = 3.5F;
+    const QString text = RefineWarnings(model, 0.01, false);
+    const QStringList parts = text.split("\r\n\r\n");
+    ASSERT_EQ(parts.size(), 4) << text.toStdString();
+    EXPECT_EQ(parts[0],
+              "[Calcite - X] appears to be absorbed into the background - Check Background or Amorphous Model!");
+    EXPECT_EQ(parts[1], "Overall Scale Factor (SF) Vanishes In:\r\nQuartz - X");
+    EXPECT_EQ(parts[2], "Lattice Constant (LC) Drifts More Than 1.0% In:\r\nCalcite - X");
+    EXPECT_EQ(parts[3], "Overall Temperature Factor (TF) Too Low - Verify Slit Option!");
+    EXPECT_FALSE(RefineWarnings(model, 0.05, true).contains("Drifts")) << "within 5 %";
+
+    model.Phases[1].Rec.FWHMParam[0].Value = 6;
+    EXPECT_TRUE(RefineWarnings(model, 0.01, false).contains("Peak Profiles Too Diffuse in [Calcite - X]"));
 }
 
 } // namespace
