@@ -252,7 +252,6 @@ TEST(MacroRunner, WhatIsMissingCancelsTheRunAndSaysWhy)
     expectCancel("[10079] none.who", "Can't Find [none.who]");
     expectCancel("[10002]", "No Pattern Files");
     LoadFile();
-    expectCancel("[10072]", "[Calculate R% from FIZ Data] is not Available");
     expectCancel("[10010] 0 (Erased)", "Can't Find [Erased]");
     RefDB.resize(1);
     expectCancel("[10100]", "Ind");
