@@ -2,6 +2,7 @@
 // and the result graph.
 
 #include "engine/core/changes.h"
+#include "engine/core/progress.h"
 #include "engine/core/prompts.h"
 #include "engine/core/status.h"
 #include "engine/graphics/plot/backgrounds.h"
@@ -9,11 +10,15 @@
 #include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/stress/sizestrain.h"
 #include "engine/structures/scattering.h"
+#include "engine/surface/twips.h"
 #include "engine/wholefit/setup.h"
+#include "gui/kit/controls/bound.h"
 #include "gui/kit/plotpane.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
 #include "platform/numbertext.h"
+
+#include <QMouseEvent>
 
 namespace kelo {
 namespace {
@@ -37,6 +42,42 @@ protected:
                 data.LegendNotes.push_back(PhaseSizeStrainText(m_view, i));
         DrawWholeFitGraph(surface, WholeFitGraphBox(surface.Size(), data.TextScale), WholeFitGraph(m_view.GraphMode),
                           data);
+    }
+
+    /// A double click refines, or stops the refinement that runs.
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        if (ProgressRunning())
+            RequestStop();
+        else
+            Handler([this] { RefineModel(m_view, false); }).Run();
+    }
+
+    /// Ctrl and a click on the R graph put back the model of that iteration.
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || event->modifiers() != Qt::ControlModifier || ProgressRunning() ||
+            WholeFitGraph(m_view.GraphMode) != WholeFitGraph::RHistory)
+            return;
+        const double scale = std::max(1.0, font().pointSizeF() / Font{}.Points);
+        const QRectF box = WholeFitGraphBox(ToTwips(QSizeF(size())), scale);
+        const int count = int(m_view.RHistory.size());
+        const std::optional<int> picked =
+            RHistoryIterationAt(box, count, Medium::Screen, ToTwips(event->position().x()));
+        // The history can begin with rounds refined before the last run, whose states that run does not keep.
+        const int earlier = count - int(LastWPFResult.RHistory.size());
+        if (!picked || *picked <= earlier)
+            return;
+        Handler([this, iteration = *picked - earlier] {
+            const auto state = InstallParamState(LastWPFResult, CurrentWPFData(), m_view.Options(), iteration);
+            if (!state)
+                return;
+            CurrentWPFModel = state->first;
+            m_view.StartRound = state->second;
+            SynthesizeProfile(m_view);
+        }).Run();
     }
 
 private:

@@ -7,9 +7,11 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
+#include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfwriter.h"
+#include "engine/surface/twips.h"
 #include "engine/wholefit/correlations.h"
 #include "engine/wholefit/wholefit.h"
 #include "gui/kit/dragtypes.h"
@@ -438,6 +440,39 @@ TEST(xWhole, APhaseRefinesTheWidthsOfItsLinesOneByOne)
         refined += r.IFW[k].Variance > 0 ? 1 : 0;
     EXPECT_GT(refined, 3) << "the widths of the strong lines are refined";
     EXPECT_GT(Find<TableView>("eList").Shown().RowCount(), r.IFWCount);
+}
+
+TEST(xWhole, TheRGraphRefinesOnADoubleClickAndPutsBackAnIterationOnCtrlClick)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
+    auto& graph = Find<QWidget>("PicBox");
+    ASSERT_TRUE(graph.isVisible());
+    QTest::mouseDClick(&graph, Qt::LeftButton, {}, graph.rect().center());
+    Settle();
+    const WPFResult& result = LastWPFResult;
+    ASSERT_GT(result.States.size(), 3U) << "a double click refined";
+
+    const double scale = std::max(1.0, graph.font().pointSizeF() / Font{}.Points);
+    const QRectF box = WholeFitGraphBox(ToTwips(QSizeF(graph.size())), scale);
+    const int count = int(result.RHistory.size());
+    // The pixel of the second iteration's point.
+    double x = 0;
+    for (int px = 0; px < graph.width(); ++px)
+        if (RHistoryIterationAt(box, count, Medium::Screen, ToTwips(px)) == 2) {
+            x = px;
+            break;
+        }
+    ASSERT_GT(x, 0);
+    const auto second = InstallParamState(result, CurrentWPFData(), {}, 2);
+    ASSERT_TRUE(second);
+    QTest::mouseClick(&graph, Qt::LeftButton, Qt::ControlModifier, QPoint(int(x), graph.height() / 2));
+    Settle();
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value,
+              second->first.Phases[0].Rec.PhaseParam[ScaleFactor].Value);
+    EXPECT_EQ(TextOf("txtAll(0)"), QString::number(second->second)) << "the round of that iteration";
 }
 
 TEST(xWhole, SaysWhenNothingIsFlagged)

@@ -37,6 +37,13 @@ TextStyle TextOf(const Surface& surface, const WholeFitGraphData& data)
     return text;
 }
 
+/// The distance between the points of two iterations in the R graph: room for ten more, at least 40 on the screen.
+double IterationStep(const QRectF& box, int count, Medium medium)
+{
+    const int span = std::max(count + 10, medium == Medium::Screen ? 40 : 20);
+    return box.width() / (span - 1);
+}
+
 QString Percent(double fraction, const char* mask)
 {
     return Format(100 * fraction, mask) + "%";
@@ -63,8 +70,7 @@ void DrawRHistory(Surface& surface, const QRectF& box, const WholeFitGraphData& 
         return;
     }
     const int n = int(h.size());
-    const int span = std::max(n + 10, surface.Kind() == Medium::Screen ? 40 : 20);
-    const double sx = box.width() / (span - 1);
+    const double sx = IterationStep(box, n, surface.Kind());
     double rmax = 0;
     for (const auto& [round, r] : h)
         rmax = std::max(rmax, r);
@@ -225,6 +231,12 @@ void DrawFwhm(Surface& surface, const QRectF& box, const WholeFitGraphData& data
 }
 
 } // namespace
+
+std::optional<int> RHistoryIterationAt(const QRectF& box, int count, Medium medium, double x)
+{
+    const int k = static_cast<int>(std::lround((x - box.left()) / IterationStep(box, count, medium)));
+    return k >= 0 && k < count ? std::optional(k + 1) : std::nullopt;
+}
 
 QRectF WholeFitGraphBox(QSizeF size, double textScale)
 {

@@ -30,6 +30,10 @@ struct WholeFitGraphData {
 /// The frame of a graph in a pane of that size, with room for lettering of that scale.
 QRectF WholeFitGraphBox(QSizeF size, double textScale = 1);
 
+/// The accepted iteration, from 1, whose point of the R graph lies nearest to `x` (twips) in the frame `box` of a
+/// graph of `count` iterations; nothing beside the points.
+std::optional<int> RHistoryIterationAt(const QRectF& box, int count, Medium medium, double x);
+
 void DrawWholeFitGraph(Surface& surface, const QRectF& box, WholeFitGraph graph, const WholeFitGraphData& data);
 
 /// An entry of the weight-fraction graphs: the text, the fraction and the colour, last phase first, then the
