@@ -23,6 +23,7 @@
 #include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
+#include "gui/kit/splitlength.h"
 #include "gui/kit/windows/window.h"
 #include "gui/quant/strings.h"
 #include "platform/numberparse.h"
@@ -162,9 +163,7 @@ private:
         sizes.ListHeight = std::clamp(sizes.ListHeight, HeightLimits.first, HeightLimits.second);
         const bool stacked = QuantSetup.ListAbovePlot;
         m_split->setOrientation(stacked ? Qt::Vertical : Qt::Horizontal);
-        const int list = ToInt(ToPixels(stacked ? sizes.ListHeight : sizes.PaneWidth));
-        const int whole = stacked ? m_split->height() : m_split->width();
-        m_split->setSizes({list, std::max(whole - list, list)});
+        PlaceFirstLength(*m_split, stacked ? sizes.ListHeight : sizes.PaneWidth);
     }
 
     void KeepPaneSize()
@@ -304,19 +303,21 @@ private:
             items.push_back(check("HairOK", Str::HideCrosshair, QuantSetup.HideCross));
             items.push_back(check("HideOK", Str::HideDots, QuantSetup.HideDots));
         }
-        if (m_method == QuantSource::External) {
-            items.push_back(check("ZeroOK", Str::ThroughOrigin, QuantSetup.ExtZero));
-            items.push_back(
-                Options("optFit", {"A+B*X", "A+B*X+C*X^2"}, QuantSetup.ExtParabolic).Across().OnChange([this] {
-                    Changed();
-                }));
-            items.push_back(Grow(
-                TextBox("AxisID", QuantSetup.ExtAxisCaption).Tip(Str::XAxisCaption).OnChange([this] { Changed(); })));
-        }
         if (m_method == QuantSource::Internal)
             items.push_back(check("Origin", Str::WithIntercept, QuantSetup.IntLine));
+        if (m_method != QuantSource::External) {
+            items.push_back(Stretch{});
+            return Tight(Row(items), 2);
+        }
+        // The curve's options get a line of their own, so that the caption of the axis keeps room beside the list.
+        items.push_back(check("ZeroOK", Str::ThroughOrigin, QuantSetup.ExtZero));
         items.push_back(Stretch{});
-        return Tight(Row(items), 2);
+        const Item curve = Row{
+            Options("optFit", {"A+B*X", "A+B*X+C*X^2"}, QuantSetup.ExtParabolic).Across().OnChange([this] {
+                Changed();
+            }),
+            Grow(TextBox("AxisID", QuantSetup.ExtAxisCaption).Tip(Str::XAxisCaption).OnChange([this] { Changed(); }))};
+        return Tight(Column{Row(items), curve}, 2);
     }
 
     QString StatusText() const { return CalibrationStatus(m_method, m_phase); }

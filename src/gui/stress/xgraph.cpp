@@ -23,7 +23,7 @@
 #include "gui/kit/plotpane.h"
 #include "gui/kit/windows/window.h"
 #include "gui/stress/graphattributes.h"
-#include "gui/stress/splitlength.h"
+#include "gui/kit/splitlength.h"
 #include "gui/stress/strings.h"
 #include "gui/stress/typeover.h"
 #include "platform/numberparse.h"

@@ -1,4 +1,4 @@
-#include "gui/stress/splitlength.h"
+#include "gui/kit/splitlength.h"
 
 #include "engine/surface/twips.h"
 #include "platform/convert.h"
