@@ -88,6 +88,22 @@ int SelectedSlot(int phase, bool ctrl = CtrlDown())
     return ctrl && OthersAndAmorphous().Any() ? 0 : phase;
 }
 
+/// Arrows that give a chart setting `next(now, direction)`, held within its limits. At the limit that they head for
+/// they beep and change nothing.
+template <class Value>
+std::function<void(int)> Steps(Value& value, double lowest, double highest, double (*next)(double, int))
+{
+    return [&value, lowest, highest, next](int direction) {
+        const double now = value;
+        const double wanted = next(now, direction);
+        if (std::abs(now - (wanted > now ? highest : lowest)) < 1e-6) {
+            Beep();
+            return;
+        }
+        value = Value(std::clamp(wanted, lowest, highest));
+    };
+}
+
 /// The charts with the palette strip. A click on a colour of the strip gives it to the selected slice, or to the
 /// title with Shift held down or no phase selected; a click on a slice, a bar or a legend row picks the colour of
 /// its phase in the colour dialog, and one on the title its colour. The shapes are those that the last drawing kept.
@@ -377,33 +393,32 @@ private:
                                  .Tip(Str::VectorTip)
                                  .EnabledIf(phase));
         }
-        return Row{Grow(TextBox("txtCHM", formula).Tip(Str::ChemicalFormula).EnabledIf(phase)),
-                   QString("RIR="),
-                   rir.Tip(Str::RirTip).EnabledIf(phase),
-                   QString("Dx="),
-                   density.Tip(Str::DensityTip).EnabledIf(phase),
-                   QString("MAC="),
-                   mac.Tip(Str::MacMeaning).EnabledIf(phase),
-                   QString("Wt%="),
-                   weight.EnabledIf(phase),
-                   QString("HKL="),
-                   vector[0],
-                   vector[1],
-                   vector[2],
-                   march.Tip(Str::MarchTip).EnabledIf(phase),
-                   Button("SeekOK", Str::Seek,
-                          [this] {
-                              SeekMarchCoefficient(m_phase);
-                              Notify(Changed::Overlays);
-                          })
-                       .OnRightClick([this] {
-                           if (HasPhase())
-                               Phase()->MarchCoef = 1;
-                           Notify(Changed::Overlays);
-                       })
-                       .Tip(Str::SeekTip)
-                       .EnabledIf(phase),
-                   Check("Internal", Str::InternalStandard, internal).EnabledIf(phase)};
+        // A click on the caption of the vector gives it the Miller indices of the selected peak.
+        auto& vectorCaption = Label("Labels(6)", "HKL=").Tip(Str::TakePeakHklTip).OnClick([this] {
+            if (!HasPhase() || !FitProfile.Has(m_peak))
+                return;
+            const FitProfileRec& peak = FitProfile[m_peak];
+            Phase()->MarchHKL = {peak.H, peak.K, peak.L};
+            Notify(Changed::Overlays);
+        });
+        return Column{Row{Grow(TextBox("txtCHM", formula).Tip(Str::ChemicalFormula).EnabledIf(phase)), QString("RIR="),
+                          rir.Tip(Str::RirTip).EnabledIf(phase), QString("Dx="),
+                          density.Tip(Str::DensityTip).EnabledIf(phase), QString("MAC="),
+                          mac.Tip(Str::MacMeaning).EnabledIf(phase), QString("Wt%="), weight.EnabledIf(phase)},
+                      Row{vectorCaption, vector[0], vector[1], vector[2], march.Tip(Str::MarchTip).EnabledIf(phase),
+                          Button("SeekOK", Str::Seek,
+                                 [this] {
+                                     SeekMarchCoefficient(m_phase);
+                                     Notify(Changed::Overlays);
+                                 })
+                              .OnRightClick([this] {
+                                  if (HasPhase())
+                                      Phase()->MarchCoef = 1;
+                                  Notify(Changed::Overlays);
+                              })
+                              .Tip(Str::SeekTip)
+                              .EnabledIf(phase),
+                          Check("Internal", Str::InternalStandard, internal).EnabledIf(phase), Stretch{}}};
     }
 
     Item ChartOptions()
@@ -411,13 +426,12 @@ private:
         const auto option = [](const QString& name, ResText caption, bool& value) -> Item {
             return Check(name, caption, value).Notifies(Changed::Settings);
         };
-        const auto style = [](const QString& name, auto& value, double lowest, double highest, int decimals,
-                              double step) -> NumberField& {
+        const auto style = [](const QString& name, auto& value, double lowest, double highest,
+                              int decimals) -> NumberField& {
             return Number(name, value)
                 .Range(lowest, highest)
                 .Clamp()
                 .Decimals(decimals)
-                .Spin(step)
                 .Width(4)
                 .Notifies(Changed::Settings);
         };
@@ -433,24 +447,36 @@ private:
             Stretch{}};
         const Predicate pies3D = [] { return QuantSetup.ChartKind == QuantChart::Pies && QuantSetup.Chart3D; };
         const Predicate solid = [] { return QuantSetup.Chart3D; };
+        // The up arrows flatten the pies, thin the solids and lighten their sides, by factors for the first two.
+        auto& tilt = style("SpinTilt", QuantSetup.PieTilt, 0.5, 0.9, 2)
+                         .OnSpin(Steps(QuantSetup.PieTilt, 0.5, 0.9,
+                                       [](double now, int direction) { return now * (direction > 0 ? 0.98 : 1.02); }));
+        auto& depth = style("SpinThin", QuantSetup.Depth3D, 0.01, 0.2, 3)
+                          .OnSpin(Steps(QuantSetup.Depth3D, 0.01, 0.2,
+                                        [](double now, int direction) { return now * (direction > 0 ? 0.9 : 1.1); }));
+        auto& shade =
+            style("SpinDark", QuantSetup.ShadeLevel, 0, 10, 0)
+                .OnSpin(Steps(QuantSetup.ShadeLevel, 0, 10, [](double now, int direction) { return now - direction; }));
         const Item looks =
-            Row{style("SpinTilt", QuantSetup.PieTilt, 0.5, 0.9, 2, 0.02).Tip(Str::TiltTip).EnabledIf(pies3D),
-                style("SpinThin", QuantSetup.Depth3D, 0.01, 0.2, 3, 0.01).Tip(Str::DepthTip).EnabledIf(solid),
-                style("SpinDark", QuantSetup.ShadeLevel, 0, 10, 0, 1).Tip(Str::ShadeTip).EnabledIf(solid),
+            Row{tilt.Tip(Str::TiltTip).EnabledIf(pies3D),
+                depth.Tip(Str::DepthTip).EnabledIf(solid),
+                shade.Tip(Str::ShadeTip).EnabledIf(solid),
                 LabelSpinners(),
-                style("txtGraph", QuantSetup.ScreenScale, 0.5, 1.5, 2, 0.05).Tip(Str::ScreenScaleTip),
-                style("txtScale", QuantSetup.ReportScale, 0.5, 1.5, 2, 0.05).Tip(Str::ReportScaleTip),
+                style("txtGraph", QuantSetup.ScreenScale, 0.5, 1.5, 2).Spin(0.05).Tip(Str::ScreenScaleTip),
+                style("txtScale", QuantSetup.ReportScale, 0.5, 1.5, 2).Tip(Str::ReportScaleTip),
                 Number("txtShift", ReportMargin())
                     .Range(-2.54, 2.54)
                     .Decimals(2)
                     .Width(5)
                     .StoreOnLeaving()
                     .Tip(Str::MarginTip),
-                style("txtSize", QuantSetup.TitleSize, 6, 24, 0, 1).Tip(Str::FontSizeTip),
-                Grow(TextBox("txtTitle", QuantSetup.QuantTitle).Tip(Str::GraphTitleTip).Notifies(Changed::Settings)),
-                ColorChoice("cTitle", QuantSetup.TitleColor).Tip(Str::TitleColorTip).Notifies(Changed::Settings),
-                option("PalBox", Str::Palette, QuantSetup.ShowPalette)};
-        return Tight(Column{kinds, looks}, 2);
+                style("txtSize", QuantSetup.TitleSize, 6, 24, 0).Tip(Str::FontSizeTip),
+                option("PalBox", Str::Palette, QuantSetup.ShowPalette),
+                Stretch{}};
+        const Item title =
+            Row{Grow(TextBox("txtTitle", QuantSetup.QuantTitle).Tip(Str::GraphTitleTip).Notifies(Changed::Settings)),
+                ColorChoice("cTitle", QuantSetup.TitleColor).Tip(Str::TitleColorTip).Notifies(Changed::Settings)};
+        return Tight(Column{kinds, looks, title}, 2);
     }
 
     /// The extra space above and below the charts on the printed report, in inches or centimetres; at most an inch.

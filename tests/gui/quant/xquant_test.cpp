@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QSplitter>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -107,6 +108,59 @@ TEST(xQuant, ThePaletteStripColoursTheSelectedSliceAndTheLabelsMoveWithinTheirSl
     EXPECT_FALSE(IsEnabled("SpinPies"));
 }
 
+TEST(xQuant, TheArrowsOfTheSolidChartsStepByFactorsAndBeepAtTheirLimits)
+{
+    ThreePhases();
+    QuantSetup.ChartKind = QuantChart::Pies;
+    QuantSetup.Chart3D = true;
+    QuantSetup.PieTilt = 0.7F;
+    QuantSetup.Depth3D = 0.1F;
+    QuantSetup.ShadeLevel = 5;
+    ShowWindow(WindowId::xQuant);
+    Click("GraphOK");
+    auto& tilt = Find<NumberField>("SpinTilt");
+    auto& depth = Find<NumberField>("SpinThin");
+    auto& shade = Find<NumberField>("SpinDark");
+    tilt.stepBy(1);
+    EXPECT_FLOAT_EQ(QuantSetup.PieTilt, 0.7F * 0.98F);
+    tilt.stepBy(-1);
+    EXPECT_FLOAT_EQ(QuantSetup.PieTilt, 0.7F * 0.98F * 1.02F);
+    depth.stepBy(-1);
+    EXPECT_FLOAT_EQ(QuantSetup.Depth3D, 0.11F);
+    depth.stepBy(1);
+    EXPECT_FLOAT_EQ(QuantSetup.Depth3D, 0.11F * 0.9F);
+    shade.stepBy(-1);
+    EXPECT_EQ(QuantSetup.ShadeLevel, 6);
+    shade.stepBy(1);
+    EXPECT_EQ(QuantSetup.ShadeLevel, 5);
+
+    // A step past a limit stops there; one more beeps and changes nothing.
+    QuantSetup.PieTilt = 0.89F;
+    tilt.stepBy(-1);
+    EXPECT_FLOAT_EQ(QuantSetup.PieTilt, 0.9F);
+    const int beeps = User().Beeps;
+    tilt.stepBy(-1);
+    EXPECT_FLOAT_EQ(QuantSetup.PieTilt, 0.9F);
+    QuantSetup.ShadeLevel = 0;
+    shade.stepBy(1);
+    EXPECT_EQ(QuantSetup.ShadeLevel, 0);
+    EXPECT_EQ(User().Beeps, beeps + 2);
+}
+
+TEST(xQuant, TheCaptionOfTheOrientationVectorTakesTheIndicesOfTheSelectedPeak)
+{
+    ThreePhases();
+    FitProfile[1].H = 1;
+    FitProfile[1].K = 0;
+    FitProfile[1].L = 4;
+    ShowWindow(WindowId::xQuant);
+    Click("Labels(6)"); // no peak selected
+    EXPECT_EQ(RefOverlay[1].MarchHKL, (std::array{0, 0, 0}));
+    ClickRow("sList", 1);
+    Click("Labels(6)");
+    EXPECT_EQ(RefOverlay[1].MarchHKL, (std::array{1, 0, 4}));
+}
+
 TEST(xQuant, ShowingAValueDoesNotStoreItRounded)
 {
     ThreePhases();
@@ -172,6 +226,17 @@ TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
     Shoot("xExternalBeside");
     Click("HelloBar(1)");
     EXPECT_EQ(QuantSetup.ListAbovePlot, above);
+
+    // Opened anew, the list has the length that it was left at.
+    QuantSetup.ListAbovePlot = false;
+    QuantSetup.ExternalWindow.PaneWidth = 3000;
+    DiscardWindows();
+    ShowWindow(WindowId::xExternal);
+    Settle();
+    auto* beside = qobject_cast<QSplitter*>(Find<TableView>("rList").parentWidget());
+    ASSERT_NE(beside, nullptr);
+    EXPECT_NEAR(beside->sizes().value(0), ToPixels(3000), 1);
+    QuantSetup.ListAbovePlot = above;
 
     // Leaving out a mixture refits the line.
     ClickRow("rList", 4);
