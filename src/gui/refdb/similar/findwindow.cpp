@@ -214,7 +214,8 @@ Item xFind::Buttons(QWidget& body)
     const Predicate canSearch = [this] { return m_thumbnailUsable && !m_running; };
     auto& print = Button("PrntOK", Str::Print, [] { PrintSimilarFiles(SimilarFiles); }).Tip(Str::PrintHitListTip);
     print.OnRightClick([] { PrintSimilarFiles(SimilarFiles, PrinterDialog::Shown); });
-    return Tight(Row{
+    // Two rows: the searches and what the window shows, then what can be done with the hits.
+    const Item searches = Row{
         CloseButton("QuitOK"),
         Button("OneDir", Str::SearchOneFolder, [this] { Search(FindScope::Folder); })
             .Tip([] { return GetResText(Str::SearchOneFolder) + " [" + FindSpec.Folder + "]"; })
@@ -222,6 +223,17 @@ Item xFind::Buttons(QWidget& body)
         Button("OneDrv", Str::SearchOneDrive, [this] { Search(FindScope::Volume); })
             .Tip([this] { return GetResText(Str::SearchOneDrive) + " [" + m_roots.value(m_drive) + "]"; })
             .EnabledIf(canSearch),
+        Button("PeakOK", Str::FindByPeaks, [this] { m_peakBoxShown = !m_peakBoxShown; }).CheckedIf([this] {
+            return m_peakBoxShown;
+        }),
+        Button("FlipOK", Str::ThumbnailButton, [this] { m_thumbnailShown = !m_thumbnailShown; })
+            .Tip(Str::ShowThumbnailTip)
+            .CheckedIf([this] { return m_thumbnailShown; }),
+        Stretch{},
+        RollUpButton(body),
+        HelpButton(),
+    };
+    const Item hits = Row{
         Button("OverOK", Str::Overlay, [this] { Overlay(); }).Tip(Str::OverlayHighlighted).EnabledIf(hasHits),
         Button("Browse", Str::Browse, [this] { ViewFile(SelectedPath()); })
             .Tip(Str::BrowseListingTip)
@@ -241,16 +253,9 @@ Item xFind::Buttons(QWidget& body)
         Button("FlipN2", "n2", [this] { FlipMismatches("n2"); }).Tip(Str::UnmatchedPeaksTip).EnabledIf([this] {
             return Selected() && Selected()->Comparison.N2 > 0;
         }),
-        Button("PeakOK", Str::FindByPeaks, [this] { m_peakBoxShown = !m_peakBoxShown; }).CheckedIf([this] {
-            return m_peakBoxShown;
-        }),
-        Button("FlipOK", Str::ThumbnailButton, [this] { m_thumbnailShown = !m_thumbnailShown; })
-            .Tip(Str::ShowThumbnailTip)
-            .CheckedIf([this] { return m_thumbnailShown; }),
-        RollUpButton(body),
         Stretch{},
-        HelpButton(),
-    });
+    };
+    return Tight(Column{searches, hits});
 }
 
 Item xFind::Settings()
@@ -277,7 +282,7 @@ Item xFind::Settings()
     const Bound<double> topHits{[] { return OpenOptions.FindTopHits; },
                                 [](double hits) { OpenOptions.FindTopHits = static_cast<int>(hits); }};
     return Grid{
-        {Choice("cList", m_types, type).EnabledIf([this] { return !m_running; }).VisibleIf([this] {
+        {Choice("cList", m_types, type).Width(32, 16).EnabledIf([this] { return !m_running; }).VisibleIf([this] {
              return m_thumbnailUsable;
          }),
          Choice(
@@ -289,10 +294,12 @@ Item xFind::Settings()
                  return names;
              },
              m_drive)
+             .Width(24, 12)
              .EnabledIf([this] { return m_thumbnailUsable; }),
          Row{folderButton, Grow(Label("FindFolder", [] { return FindSpec.Folder; }))}},
         {Choice(
              "qList", [this] { return ListingFiles(); }, listing)
+             .Width(32, 12)
              .Tip(Str::ListingFileTip),
          Button("ViewOK", Str::BrowseListing, [] { ViewFile(FindSpec.Folder + FindSpec.Mask); }).EnabledIf(listed),
          TextBox("txtKey", FindSpec.Text).Tip(Str::KeywordTip).EnabledIf(listed)},
