@@ -102,7 +102,7 @@ CrcState DocumentCrcState(const XmlNode& root)
 
 void StampHeader(XmlNode& root, const QString& now)
 {
-    const QString stamp = HeaderNames[6];
+    const QString& stamp = HeaderNames[6];
     XmlNode* element = root.Find(stamp);
     if (!element) {
         auto place = std::ranges::find(root.Children, HeaderNames[7], &XmlNode::Name);
@@ -244,12 +244,10 @@ int TrimEmptyTags(XmlNode& node)
 {
     int removed = 0;
     for (auto child = node.Children.begin(); child != node.Children.end();) {
-        if (!IsElement(*child)) {
-            ++child;
-        } else if (HasElementChildren(*child)) {
+        if (IsElement(*child) && HasElementChildren(*child)) {
             removed += TrimEmptyTags(*child);
             ++child;
-        } else if (TextStateOf(*child) == TextState::None && !HasInlineText(*child)) {
+        } else if (IsElement(*child) && TextStateOf(*child) == TextState::None && !HasInlineText(*child)) {
             child = node.Children.erase(child);
             ++removed;
         } else {
@@ -339,8 +337,8 @@ QByteArray EmbeddedBytes(const XmlNode& node)
 QString EmbeddedFileName(const XmlNode& node)
 {
     QString name = node.Attr("Name").value_or(QString());
-    if (name.isEmpty() && node.Attr("type"))
-        name = node.Attr("id").value_or("picture") + '.' + *node.Attr("type");
+    if (const std::optional<QString> type = node.Attr("type"); name.isEmpty() && type)
+        name = node.Attr("id").value_or("picture") + '.' + *type;
     // Only the last part of a path counts, whichever separator it uses.
     name = name.section('/', -1).section('\\', -1).trimmed();
     return name == "." || name == ".." ? QString() : name;

@@ -77,7 +77,7 @@ void XmlBrowserWindow::AddImage()
                                            Str::AllImageFiles, "*.wmf *.bmp *.gif *.jpg"});
     if (!chosen)
         return;
-    const QString path = *chosen;
+    const QString& path = *chosen;
     m_imageFolder = QFileInfo(path).path();
     const qint64 size = SafeFileLen(path);
     if (size > LargeImageBytes && m_host.Ask(ResTextSub(Str::LargeImage, FileSizeText(size)), false) != HostAnswer::Yes)
@@ -99,7 +99,7 @@ void XmlBrowserWindow::AddFile()
                            m_fileFolder.isEmpty() ? DocumentFolder() : m_fileFolder, Str::AllFiles, "*"});
     if (!chosen)
         return;
-    const QString path = *chosen;
+    const QString& path = *chosen;
     m_fileFolder = QFileInfo(path).path();
     try {
         const QByteArray bytes = ReadBytes(path);
