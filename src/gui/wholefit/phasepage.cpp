@@ -9,6 +9,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/scattering.h"
+#include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
@@ -182,9 +183,18 @@ Item PhasePanel(WholeFitView& view)
                        return Format(100 * p->Rec.WtFraction, "0.00") + " (" +
                               Format(100 * std::sqrt(std::max(0.0F, p->Rec.WtVariance)), "0.00") + ")";
                    }).Framed();
+    // The colour of the phase in the graphs, the list and the plot.
+    auto& pen = ColorChoice("PenBox", {[&view] { return view.Phase() ? ColorRef(view.Phase()->Rec.Pen) : ColorRef(0); },
+                                       [&view](ColorRef color) {
+                                           if (WPFPhase* p = view.Phase())
+                                               p->Rec.Pen = int(color);
+                                           Notify(Changed::Fits);
+                                       }})
+                    .Tip(Str::PhaseColourTip)
+                    .EnabledIf(has);
     return Panel(Indexed("Frames", 0),
                  Column{use, LatticeRow(view), Grid(2, terms),
-                        Row{Str::RirCaption, rir, Str::WtPercentCaption, Grow(weight)}, PhaseSwitches(view)});
+                        Row{Str::RirCaption, rir, Str::WtPercentCaption, Grow(weight), pen}, PhaseSwitches(view)});
 }
 
 /// The reflections of the current phase, the strongest at 100.
