@@ -9,6 +9,10 @@
 namespace kelo {
 
 Item PhasePage();
+
+/// The number shown in the recall box of the structure database (GCS) or the ICSD (FIZ), and its recall.
+void ShowRecallNumber(bool fiz, const QString& number);
+bool RecallTypedNumber(bool fiz);
 Item AtomsPage();
 Item ReflectionsPage();
 Item LinesPage();

@@ -157,20 +157,20 @@ QString LacTip()
     return PlotState.AnodeIndex == UserAnode ? Str::LacUserWavelength : Str::LacHeavyElements;
 }
 
+/// What the two recall boxes hold: the GCS number and the FIZ number.
+std::array<QString, 2> RecallTyped;
+
 /// The boxes that recall a structure by its number in the structure database or in the ICSD, with the numbers
 /// recalled last.
 Item RecallRow()
 {
     constexpr qint64 SmallestIcsd = 1048576; // bytes: anything shorter is no ICSD database
     const auto box = [](bool fiz) -> EditableCombo& {
-        auto typed = std::make_shared<QString>();
+        QString& typed = RecallTyped.at(fiz ? 1 : 0);
         const auto list = [fiz] { return StructSettings.RecentNumbers.at(fiz ? 1 : 0); };
         return TextChoice(Indexed("txtCSD", fiz ? 1 : 0), list,
-                          {[typed] { return *typed; }, [typed](const QString& text) { *typed = text; }})
-            .OnEnter([fiz, typed] {
-                if (RecallByNumber(fiz, typed->section(u' ', 0, 0), MayReplaceStructure))
-                    *typed = StructSettings.RecentNumbers.at(fiz ? 1 : 0).value(0);
-            })
+                          {[&typed] { return typed; }, [&typed](const QString& text) { typed = text; }})
+            .OnEnter([fiz] { RecallTypedNumber(fiz); })
             .Tip(fiz ? Str::RecallByFiz : Str::RecallByGcs);
     };
     return Row{
@@ -204,6 +204,20 @@ Item ContentsForm()
 }
 
 } // namespace
+
+void ShowRecallNumber(bool fiz, const QString& number)
+{
+    RecallTyped.at(fiz ? 1 : 0) = number;
+}
+
+bool RecallTypedNumber(bool fiz)
+{
+    QString& typed = RecallTyped.at(fiz ? 1 : 0);
+    if (!RecallByNumber(fiz, typed.section(u' ', 0, 0), MayReplaceStructure))
+        return false;
+    typed = StructSettings.RecentNumbers.at(fiz ? 1 : 0).value(0);
+    return true;
+}
 
 Item PhasePage()
 {

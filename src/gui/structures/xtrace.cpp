@@ -10,6 +10,7 @@
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/model/calibration.h"
+#include "engine/model/overlays.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/reports/page/reportpage.h"
@@ -360,8 +361,26 @@ void FollowWavelength()
     AutoRecalc();
 }
 
+/// A pattern named after an ICSD entry shows its number in the window's ICSD box and, where nothing would be lost,
+/// opens that entry.
+void FollowPatternName()
+{
+    static QString lastName;
+    if (CurrentScan.FileName == lastName)
+        return;
+    lastName = CurrentScan.FileName;
+    const int code = IcsdCodeOfPatternName(CurrentScan.FileName);
+    if (code <= 0 || !FormOpen(WindowId::xTrace))
+        return;
+    ShowRecallNumber(true, QString::number(code));
+    Notify(Changed::Structure);
+    if ((CurrentStructure.AtomCount() == 0 || OverlayCount() == 0) && IsInteractive())
+        RecallTypedNumber(true);
+}
+
 const Registration registration{[] {
     static const Subscription wavelength{Changed::Wavelength, FollowWavelength};
+    static const Subscription patterns{Changed::Scans, FollowPatternName};
     RegisterWindow<xTrace>(WindowId::xTrace);
     RegisterSideList(SideList::Reflections,
                      [] { return CalcLinesDocked() ? CalcLinesContent() : StructureLinesContent(); });

@@ -624,3 +624,24 @@ TEST_F(StructureWindow, TheAnomalousDispersionFollowsTheAnode)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, APatternNamedAfterAnIcsdEntryShowsItsNumber)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    CurrentScan.FileName = "fiz.raw";
+    Notify(Changed::Scans);
+    EXPECT_EQ(TextOf("txtCSD(1)"), "");
+    CurrentScan.FileName = "icsd12345.raw";
+    Notify(Changed::Scans);
+    EXPECT_EQ(TextOf("txtCSD(1)"), "12345");
+    EXPECT_EQ(CurrentStructure.Name, "Halite") << "without an ICSD the structure stays";
+    CurrentScan.FileName.clear();
+    Notify(Changed::Scans);
+}
+
+} // namespace
+} // namespace kelo
