@@ -5,6 +5,7 @@
 #include "engine/core/keystate.h"
 #include "engine/core/registration.h"
 #include "engine/graphics/page/printing.h"
+#include "engine/graphics/plot/backgrounds.h"
 #include "engine/graphics/quant/calibrationplot.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
@@ -337,6 +338,7 @@ CalibrationPane::CalibrationPane(const xCalibration& window) : PlotPane("PicBox"
 
 void CalibrationPane::DrawPicture(Surface& surface)
 {
+    PaintGraphBack(surface, surface.Bounds());
     m_frame =
         DrawCalibrationPlot(surface, surface.Bounds(), m_window.m_method, m_window.m_result, m_window.Reference());
 }

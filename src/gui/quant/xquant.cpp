@@ -10,6 +10,7 @@
 #include "engine/fitting/profiles.h"
 #include "engine/graphics/page/pagemetrics.h"
 #include "engine/graphics/page/printing.h"
+#include "engine/graphics/plot/backgrounds.h"
 #include "engine/graphics/quant/quantchart.h"
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
@@ -118,6 +119,7 @@ public:
 protected:
     void DrawPicture(Surface& surface) override
     {
+        PaintGraphBack(surface, surface.Bounds());
         if (QuantSetup.ShowPalette)
             DrawPaletteStrip(surface, surface.Bounds());
         m_shapes = DrawQuantChart(surface, surface.Bounds());

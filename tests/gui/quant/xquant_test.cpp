@@ -63,6 +63,33 @@ void ClickChart(QPointF twips, Qt::KeyboardModifiers keys = {})
     ADD_FAILURE() << "no chart shown";
 }
 
+/// The picture of the plot that is shown; there should be one.
+QImage ShownPlot()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* plot = dynamic_cast<PlotPane*>(widget);
+        if (plot && plot->objectName() == "PicBox" && plot->isVisible())
+            return plot->Picture();
+    }
+    ADD_FAILURE() << "no plot shown";
+    return {};
+}
+
+TEST(xQuant, TheChartsAndTheCalibrationPlotsAreDrawnOnTheBackgroundOfGraphs)
+{
+    ThreePhases();
+    const WindowColorSet saved = WindowColors;
+    WindowColors.GraphFade = false;
+    WindowColors.GraphBackColor = MakeRgb(10, 200, 30);
+    ShowWindow(WindowId::xQuant);
+    Click("GraphOK");
+    EXPECT_EQ(ShownPlot().pixelColor(1, 1), QColor(10, 200, 30));
+    DiscardWindows();
+    ShowWindow(WindowId::xExternal);
+    EXPECT_EQ(ShownPlot().pixelColor(1, 1), QColor(10, 200, 30));
+    WindowColors = saved;
+}
+
 TEST(xQuant, ThePaletteStripColoursTheSelectedSliceAndTheLabelsMoveWithinTheirSlices)
 {
     ThreePhases();
