@@ -1,5 +1,6 @@
 // Phase identification from end to end, by the keys and buttons that an analyst would press.
 
+#include "e2e/roadsteps.h"
 #include "e2e/startwith.h"
 #include "engine/core/errorhandler.h"
 #include "engine/model/overlays.h"
@@ -33,11 +34,6 @@ using testing::HasSubstr;
 
 const QStringList ThreePhases{"Corundum", "Fluorite", "Zincite"};
 
-void PressInMainWindow(const QString& keys)
-{
-    Press("ZoomPane", keys);
-}
-
 QStringList OverlaidPhases()
 {
     QStringList names;
@@ -45,40 +41,6 @@ QStringList OverlaidPhases()
         names << overlay.Name;
     names.sort();
     return names;
-}
-
-QByteArray TextOfPdf(const QString& path)
-{
-    QProcess converter;
-    converter.start("pdftotext", {path, "-"});
-    EXPECT_TRUE(converter.waitForFinished());
-    return converter.readAllStandardOutput();
-}
-
-void Open(const QString& original, PatternFormat format)
-{
-    VisitFolderOf({WriteScratch("specimens/" + QFileInfo(original).fileName(), BytesOf(original)), format});
-    InNextDialog([] {
-        ClickRow("OpenList", 1);
-        Click("OpenNew");
-    });
-    PressInMainWindow("Ctrl+O");
-    ASSERT_EQ(ScanCount(), 1);
-}
-
-void RemoveBackgroundAndFindPeaks()
-{
-    const int floor = std::ranges::min(WorkCounts);
-    PressInMainWindow("F4");
-    Click("BGApply");
-    Click("BGRemove");
-    CloseWindow(WindowId::xBack);
-    EXPECT_LT(std::ranges::min(WorkCounts), floor);
-
-    PressInMainWindow("F2");
-    Click("SrchOK");
-    CloseWindow(WindowId::xPeak);
-    EXPECT_GT(PeakList.Count(), 20);
 }
 
 void SearchAndAccept()
@@ -96,18 +58,6 @@ void LookAtCard()
     ASSERT_TRUE(FormOpen(WindowId::xCard));
     EXPECT_THAT(FindWindow(WindowId::xCard)->windowTitle().toStdString(), HasSubstr("99-"));
     Press("Tabs", "Esc");
-}
-
-/// Answers the question that the next key or click asks with the button of that answer.
-void AnswerNext(Answer answer)
-{
-    InNextDialog([answer] { Click(Indexed("cButton", int(answer))); });
-}
-
-/// Types the path into the file dialog that the next key or click opens.
-void ChooseNextFile(const QString& path)
-{
-    InNextDialog([path] { TypeFileName(path); });
 }
 
 void Report()
@@ -166,31 +116,6 @@ void Identify(const QString& file, PatternFormat format)
     EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
 }
 
-/// Messages, questions and file dialogs in the program's own windows, for the test to answer with keys and clicks.
-/// Long work lets events run by the script rather than by the clock, so that no click lands in the middle of it.
-class OnScreen : public Feedback {
-public:
-    Answer Ask(const Message& message) override { return m_screen.Ask(message); }
-    void ShowNote(const QString& text) override { m_screen.ShowNote(text); }
-    void CloseNote() override { m_screen.CloseNote(); }
-    std::optional<QString> AskText(const TextRequest& request) override { return m_screen.AskText(request); }
-    std::optional<int> AskChoice(const ChoiceRequest& request) override { return m_screen.AskChoice(request); }
-    FileChoice ChooseFiles(const FileDialogArgs& args) override { return m_screen.ChooseFiles(args); }
-
-    void Announce(const QString& text) override { User().Announce(text); }
-    void Progressed(double fraction) override { User().Progressed(fraction); }
-    void ShowBusyCursor(bool on) override { User().ShowBusyCursor(on); }
-    void Beep() override { User().Beep(); }
-    void LetEventsRun(std::chrono::milliseconds duration) override { User().LetEventsRun(duration); }
-    bool TakePress(Qt::Key key) override { return User().TakePress(key); }
-    void ForgetPress(Qt::Key key) override { User().ForgetPress(key); }
-    Qt::KeyboardModifiers Modifiers() const override { return QApplication::keyboardModifiers(); }
-    QImage Screenshot() override { return User().Screenshot(); }
-
-private:
-    WindowFeedback m_screen;
-};
-
 QString SelectedNodeLabel()
 {
     const QTreeWidgetItem* item = Find<QTreeWidget>("NodeBox").currentItem();
@@ -225,10 +150,7 @@ void BrowseTheReport()
     CloseWindow(WindowId::xBrowse);
 }
 
-class MainRoad : public testing::Test {
-    OnScreen m_user;
-    FeedbackScope m_installed{m_user};
-};
+class MainRoad : public OnScreenTest {};
 
 TEST_F(MainRoad, OnADemonstrationPattern)
 {

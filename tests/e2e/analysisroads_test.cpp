@@ -1,0 +1,82 @@
+// The analyses from end to end on measured patterns, by the keys and buttons that an analyst would press.
+
+#include "e2e/roadsteps.h"
+#include "e2e/startwith.h"
+#include "engine/core/windows.h"
+#include "engine/model/indexing.h"
+#include "engine/model/peaks.h"
+#include "engine/model/reflections.h"
+#include "engine/surface/pdfprinter.h"
+#include "engine/surface/printer.h"
+#include "support/gui/driver.h"
+#include "support/sandbox.h"
+#include "support/shareddata.h"
+
+#include <QCheckBox>
+#include <QRegularExpression>
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+using testing::HasSubstr;
+
+class AnalysisRoad : public OnScreenTest {};
+
+TEST_F(AnalysisRoad, PeaksThenIndexingThenCellRefinementWithItsReport)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWith(Work::Nothing);
+    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/standards/lab6_nist660_lab.xy"), PatternFormat::XYColumns));
+    // The background goes, and K-alpha-2 with it, so that only the lines of K-alpha-1 are indexed.
+    PressInMainWindow("F4");
+    Click("BGApply");
+    if (!Find<QCheckBox>("BGNoka2").isChecked())
+        Click("BGNoka2");
+    Click("BGRemove");
+    CloseWindow(WindowId::xBack);
+    // Lines of one percent of the strongest and more: the scan's weaker bumps are noise.
+    PressInMainWindow("F2");
+    Type("PeakCutoff", "1");
+    Click("SrchOK");
+    CloseWindow(WindowId::xPeak);
+    ASSERT_GT(PeakList.Count(), 15);
+
+    PressInMainWindow("Ctrl+Shift+F6");
+    ASSERT_TRUE(FormOpen(WindowId::xSHKL));
+    // The analyst knows the standard to be cubic.
+    for (QCheckBox* system : FindWindow(WindowId::xSHKL)->findChildren<QCheckBox*>(QRegularExpression("^CellType")))
+        if (system->isChecked() != (system->text() == "Cubic"))
+            Click(system->objectName());
+    Click("IndexOK");
+    Settle();
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    const CellRec& first = Indexing.Hits[1];
+    EXPECT_EQ(first.CrystalSystem, CrystalSystem::Cubic);
+    EXPECT_NEAR(first.Lengths[0], 4.157, 0.005);
+    Shoot("road-indexing");
+
+    // Refinement of a hit is a dialog of its own, over the indexing window.
+    ClickRow("pList", 1);
+    InNextDialog([] {
+        if (!Find<QCheckBox>("ZeroOff").isChecked())
+            Click("ZeroOff");
+        Click("Refine");
+        Settle();
+        // The summits that the search finds, and a zero offset for this specimen's displacement.
+        EXPECT_NEAR(Cell.Lengths[0], 4.1569, 0.002);
+        Shoot("road-cell");
+        ChooseNextFile(Scratch("lab6.abc"));
+        Click("DoSave");
+        UsePrinter(std::make_unique<PdfPrinter>(Scratch("lab6.pdf")));
+        Click("DoPrnt");
+        Settle();
+        Click("QuitOK");
+    });
+    Click("CellOK");
+    for (const QByteArray& text : {BytesOf(Scratch("lab6.abc")), TextOfPdf(Scratch("lab6.pdf"))})
+        EXPECT_THAT(text.toStdString(), HasSubstr("4.15"));
+}
+
+} // namespace
+} // namespace kelo

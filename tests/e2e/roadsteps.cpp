@@ -1,0 +1,63 @@
+#include "e2e/roadsteps.h"
+
+#include "engine/core/windows.h"
+#include "engine/model/peaks.h"
+#include "engine/model/scans.h"
+#include "support/gui/driver.h"
+#include "support/sandbox.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace kelo {
+
+void PressInMainWindow(const QString& keys)
+{
+    Press("ZoomPane", keys);
+}
+
+QByteArray TextOfPdf(const QString& path)
+{
+    QProcess converter;
+    converter.start("pdftotext", {path, "-"});
+    EXPECT_TRUE(converter.waitForFinished());
+    return converter.readAllStandardOutput();
+}
+
+void Open(const QString& original, PatternFormat format)
+{
+    VisitFolderOf({WriteScratch("specimens/" + QFileInfo(original).fileName(), BytesOf(original)), format});
+    InNextDialog([] {
+        ClickRow("OpenList", 1);
+        Click("OpenNew");
+    });
+    PressInMainWindow("Ctrl+O");
+    ASSERT_EQ(ScanCount(), 1);
+}
+
+void AnswerNext(Answer answer)
+{
+    InNextDialog([answer] { Click(Indexed("cButton", int(answer))); });
+}
+
+void ChooseNextFile(const QString& path)
+{
+    InNextDialog([path] { TypeFileName(path); });
+}
+
+void RemoveBackgroundAndFindPeaks()
+{
+    const int floor = std::ranges::min(WorkCounts);
+    PressInMainWindow("F4");
+    Click("BGApply");
+    Click("BGRemove");
+    CloseWindow(WindowId::xBack);
+    EXPECT_LT(std::ranges::min(WorkCounts), floor);
+
+    PressInMainWindow("F2");
+    Click("SrchOK");
+    CloseWindow(WindowId::xPeak);
+    EXPECT_GT(PeakList.Count(), 20);
+}
+
+} // namespace kelo
