@@ -4,6 +4,7 @@
 #include "e2e/startwith.h"
 #include "engine/core/windows.h"
 #include "engine/model/indexing.h"
+#include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/surface/pdfprinter.h"
@@ -15,6 +16,8 @@
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <gmock/gmock.h>
+
+#include <map>
 
 namespace kelo {
 namespace {
@@ -76,6 +79,35 @@ TEST_F(AnalysisRoad, PeaksThenIndexingThenCellRefinementWithItsReport)
     Click("CellOK");
     for (const QByteArray& text : {BytesOf(Scratch("lab6.abc")), TextOfPdf(Scratch("lab6.pdf"))})
         EXPECT_THAT(text.toStdString(), HasSubstr("4.15"));
+}
+
+TEST_F(AnalysisRoad, IdentificationThenQuantificationWithItsReport)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWith(Work::Nothing);
+    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns));
+    RemoveBackgroundAndFindPeaks();
+    SearchAndAccept();
+    ASSERT_EQ(RefOverlay.Count(), 3);
+
+    PressInMainWindow("F3");
+    Click("PFitAll");
+    CloseWindow(WindowId::xPFit);
+    PressInMainWindow("Ctrl+Shift+F7");
+    ASSERT_TRUE(FormOpen(WindowId::xQuant));
+    Click("CalcWTP");
+    // Weighed: corundum 55.12, fluorite 29.62 and zincite 15.25 percent.
+    std::map<QString, double> weights;
+    for (const OverlayRec& phase : RefOverlay)
+        weights[phase.Name] = 100 * phase.WtPct;
+    EXPECT_NEAR(weights["Corundum"], 55.12, 5);
+    EXPECT_NEAR(weights["Fluorite"], 29.62, 5);
+    EXPECT_NEAR(weights["Zincite"], 15.25, 5);
+    Shoot("road-quant");
+
+    ChooseNextFile(Scratch("cpd-1e.rir"));
+    Click("FileOK");
+    EXPECT_THAT(BytesOf(Scratch("cpd-1e.rir")).toStdString(), AllOf(HasSubstr("Corundum"), HasSubstr("Zincite")));
 }
 
 } // namespace

@@ -43,15 +43,6 @@ QStringList OverlaidPhases()
     return names;
 }
 
-void SearchAndAccept()
-{
-    InNextDialog([] {
-        Press("pList", SMHits.Count() > 1 ? "Ctrl+4" : "Space");
-        Press("pList", "Esc");
-    });
-    Click("rTools(19)");
-}
-
 void LookAtCard()
 {
     PressInMainWindow("Ctrl+\\");

@@ -3,6 +3,7 @@
 #include "engine/core/windows.h"
 #include "engine/model/peaks.h"
 #include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 
@@ -58,6 +59,15 @@ void RemoveBackgroundAndFindPeaks()
     Click("SrchOK");
     CloseWindow(WindowId::xPeak);
     EXPECT_GT(PeakList.Count(), 20);
+}
+
+void SearchAndAccept()
+{
+    InNextDialog([] {
+        Press("pList", SMHits.Count() > 1 ? "Ctrl+4" : "Space");
+        Press("pList", "Esc");
+    });
+    Click("rTools(19)");
 }
 
 } // namespace kelo

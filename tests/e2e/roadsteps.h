@@ -18,6 +18,8 @@ QByteArray TextOfPdf(const QString& path);
 void Open(const QString& original, PatternFormat format);
 /// Removes the background by its window, and finds the peaks by theirs.
 void RemoveBackgroundAndFindPeaks();
+/// Searches, and accepts the hits that the search checked.
+void SearchAndAccept();
 /// Answers the question that the next key or click asks with the button of that answer.
 void AnswerNext(Answer answer);
 /// Types the path into the file dialog that the next key or click opens.
