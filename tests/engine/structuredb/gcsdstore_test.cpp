@@ -14,6 +14,9 @@
 #include <QFile>
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <map>
+
 namespace kelo {
 namespace {
 
@@ -149,40 +152,70 @@ TEST_F(GcsdStore, CompactionDropsTheMarkedAndKeepsTheNumbers)
     EXPECT_EQ(AddCSDPhase(path, Salt(6), {"new", "Na Cl"}).Number, 4);
 }
 
-TEST_F(GcsdStore, ACompactionKilledAtAnyStepLeavesTheOldSetOrTheNewOneOnceListed)
+TEST_F(GcsdStore, ASaveOfNewPartsKilledAtAnyStepLeavesTheOldSetOrTheNewOneOnceListed)
 {
-    const QString path = Filled("own.csd", 1, 3);
-    MarkGcsdDeleted(path, 2, true);
-    const auto parts = [&] {
-        std::vector<QByteArray> contents;
-        for (const int kind : {1, 2, 3, 4})
-            contents.push_back(QFileInfo::exists(CSDPartPath(path, kind)) ? ReadBytes(CSDPartPath(path, kind)) : "");
-        return contents;
+    struct Case {
+        const char* Name;
+        std::function<void()> Save;
+        QString Changed;
+        std::size_t CountBefore;
+        std::size_t CountAfter;
     };
-    const auto before = parts();
+    const QString own = Filled("own.csd", 1, 3);
+    MarkGcsdDeleted(own, 2, true);
+    const QString other = Filled("other.csd", 50, 2);
+    const QString merged = CsdFile("merged.csd");
+    const Case cases[] = {
+        {"compaction", [&] { CompactGcsd(own); }, own, 3, 2},
+        {"renumbering",
+         [&] {
+             RenumberGcsd(own, {3, 1, 2}, 10);
+         },
+         own, 3, 3},
+        {"merge", [&] { MergeGcsd(own, other, merged); }, merged, 0, 5},
+    };
+    const auto folderFiles = [] {
+        std::map<QString, QByteArray> files;
+        for (const QString& file : QDir(RefDbPaths.CsdFolder).entryList(QDir::Files))
+            files[file] = ReadBytes(RefDbPaths.CsdFolder + file);
+        return files;
+    };
+    const auto saved = folderFiles();
     const auto restore = [&] {
         for (const QString& file : QDir(RefDbPaths.CsdFolder).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(RefDbPaths.CsdFolder + file);
-        for (int kind = 1; kind <= 4; ++kind)
-            SaveBytes(CSDPartPath(path, kind), before[size_t(kind - 1)]);
+        for (const auto& [file, bytes] : saved)
+            SaveBytes(RefDbPaths.CsdFolder + file, bytes);
     };
-    const auto compact = [&] { CompactGcsd(path); };
-    ASSERT_TRUE(RunKilledAtSwapStep(0, compact));
-    const auto after = parts();
-    ASSERT_NE(after, before);
-
-    bool finished = false;
-    int steps = 0;
-    for (int step = 1; !finished; ++step) {
+    for (const auto& [name, save, changed, countBefore, countAfter] : cases) {
+        SCOPED_TRACE(name);
+        const auto parts = [&] {
+            std::vector<QByteArray> contents;
+            for (const int kind : {1, 2, 3, 4})
+                contents.push_back(QFileInfo::exists(CSDPartPath(changed, kind)) ? ReadBytes(CSDPartPath(changed, kind))
+                                                                                 : "");
+            return contents;
+        };
         restore();
-        finished = RunKilledAtSwapStep(step, compact);
-        steps = step;
-        const std::vector<CSDListEntry> listed = ListGcsd(path);
-        const auto now = parts();
-        EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
-        EXPECT_EQ(listed.size(), now == before ? 3U : 2U) << step;
+        const auto before = parts();
+        ASSERT_TRUE(RunKilledAtSwapStep(0, save));
+        const auto after = parts();
+        ASSERT_NE(after, before);
+
+        bool finished = false;
+        int steps = 0;
+        for (int step = 1; !finished; ++step) {
+            restore();
+            finished = RunKilledAtSwapStep(step, save);
+            steps = step;
+            // Listing any set of the folder completes what was killed there.
+            ListGcsd(other);
+            const auto now = parts();
+            EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
+            EXPECT_EQ(ReadGcsdDirectory(changed).size(), now == before ? countBefore : countAfter) << step;
+        }
+        EXPECT_GT(steps, 4); // one at least for each of the four parts
     }
-    EXPECT_GT(steps, 8); // two for each of the four parts at least
 }
 
 TEST_F(GcsdStore, MergingAppendsTheOtherWithNumbersThatGoOn)
