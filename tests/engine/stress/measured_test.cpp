@@ -71,7 +71,8 @@ float ZeroOffsetOfStandard()
 {
     double sum = 0;
     int lines = 0;
-    for (const float d : ReadStandards().at(1).Spacings) {
+    const std::vector<Standard> standards = ReadStandards(); // outlives the loop, as a temporary would not
+    for (const float d : standards.at(1).Spacings) {
         const float angle = SinToTwoTheta(HalfLambda() / d);
         for (const FitProfileRec& profile : FitProfile) {
             if (std::abs(profile.TwoTheta - angle) < 0.3) {
