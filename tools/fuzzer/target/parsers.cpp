@@ -13,6 +13,7 @@
 #include "engine/indexing/hitfile.h"
 #include "engine/macros/macrofile.h"
 #include "engine/model/globals.h"
+#include "engine/model/refdatabases.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/quant/quantfile.h"
 #include "engine/refdb/import/listdescription.h"
@@ -20,6 +21,7 @@
 #include "engine/refdb/index/mineralindex.h"
 #include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/similar/similarsearch.h"
+#include "engine/searchmatch/files/cardlistings.h"
 #include "engine/searchmatch/files/chemfilterfile.h"
 #include "engine/searchmatch/files/smpreset.h"
 #include "engine/services/asciidefs/asciideffile.h"
@@ -332,6 +334,12 @@ void Parse(const QString& extension, const QByteArray& content)
         {"typ", ReadStructureTypeFile},
         {"is0", ReadIndexingHits},
         {"dff", [](const QString& path) { ReadDescription(path); }},
+        {"tag", [](const QString&) { ReadExclusions(); }},
+        {"hit",
+         [](const QString& path) {
+             SaveBytes(HitListingFile(RefDbPaths.HitListName), ReadBytes(path));
+             ReadHitFrequencies();
+         }},
         {"qlvini", [](const QString& path) { ParseBrowserSettings(ReadLines(path)); }},
         {"wmf", [](const QString& path) { PlayMetafile(ReadBytes(path), 200); }},
     };
