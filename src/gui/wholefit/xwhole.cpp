@@ -22,6 +22,7 @@
 #include "gui/kit/dragtypes.h"
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/indexhandover.h"
+#include "gui/wholefit/phasehandover.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
 #include "platform/files.h"
@@ -115,6 +116,19 @@ public:
         ShowStatus(Status::Plain, ResTextSub(Str::Adding, PhaseListText(CurrentWPFModel.Phases[0])) + " " +
                                       QString(Str::StructurelessPhase));
         Notify(Changed::Fits);
+        SynthesizeProfile(m_view);
+        return true;
+    }
+
+    /// A structure of another window as a new phase.
+    bool TakeStructure(const Structure& structure)
+    {
+        if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1) {
+            ShowStatus(Status::Plain, ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)));
+            return false;
+        }
+        if (!AddPhase(m_view, structure))
+            return false;
         SynthesizeProfile(m_view);
         return true;
     }
@@ -349,6 +363,12 @@ bool LoadIndexCell(const CellRec& cell, const NumberedList<ReflRec>& refl, const
         return false;
     xWhole* window = FindWindow<xWhole>();
     return window && window->TakeIndexCell(cell, refl, peaks);
+}
+
+bool AddFitPhase(const Structure& structure)
+{
+    xWhole* window = FindWindow<xWhole>();
+    return window && window->TakeStructure(structure);
 }
 
 std::optional<CellRec> RefinedIndexCell()
