@@ -149,5 +149,6 @@ constexpr ResText PrintAllListed{61705, "Print full structure data of all listed
 constexpr ResText QuiteAFewPages{40229, "This print job will take quite a few pages - Proceed?"};
 
 constexpr ResText Reading{30139, "Reading [%1]"};
+constexpr ResText WholePatternFitting{49118, "Whole Pattern Fitting"};
 
 } // namespace kelo::Str

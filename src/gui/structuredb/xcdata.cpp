@@ -54,6 +54,7 @@
 #include "gui/structuredb/structurelegend.h"
 #include "gui/structuredb/structurelist.h"
 #include "gui/structures/hitlist.h"
+#include "gui/wholefit/phasehandover.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
@@ -120,6 +121,7 @@ private:
     void MergeWith(const QString& other);
     void CreateUserfile();
     void OpenRow(int row);
+    void SendToFit();
     void ExportListed();
     void FillFindMenu(Menu& menu);
     void DragRow(int row);
@@ -381,6 +383,10 @@ Item xCData::EditRow()
         Button("CreatePDF", Str::CreatePdf, [this] { CreateUserfile(); }).Tip(Str::CreatePdfTip).EnabledIf([this] {
             return DatabaseCount() > 0;
         }),
+        IconButton("WPFAdd", "fit-profiles", [this] { SendToFit(); })
+            .Tip(Str::WholePatternFitting)
+            .VisibleIf([] { return FormOpen(WindowId::xWhole); })
+            .EnabledIf([] { return SelectedEntry() != nullptr; }),
         Stretch{},
         Button("EditOK", Str::EditCategories,
                [this] {
@@ -637,6 +643,20 @@ void xCData::CreateUserfile()
     }
     ClearStatus();
     MsgNote(ResTextSub(Str::UserfileCreated, *name + ".xid"));
+}
+
+/// The selected structure joins whole pattern fitting as a new phase; the structure window keeps its own.
+void xCData::SendToFit()
+{
+    const CSDListEntry* item = SelectedEntry();
+    if (!item || !FormOpen(WindowId::xWhole))
+        return;
+    const BusyCursor busy;
+    Guarded("cdm", [item] {
+        GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), item->Entry);
+        record.Phase.Reference = record.Texts.Source;
+        AddFitPhase(record.Phase);
+    });
 }
 
 void xCData::OpenRow(int row)

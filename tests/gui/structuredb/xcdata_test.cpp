@@ -12,8 +12,10 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/wholefit/wholefit.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -320,6 +322,36 @@ TEST_F(StructureDatabaseWindow, ShowsAndSortsTheYearsOfADatabaseBuiltFromTheIcsd
     Press("pList", "Ctrl+G");
     EXPECT_NE(Prefs.ListGridLines, grid);
     EXPECT_EQ(Find<TableView>("pList").showGrid(), Prefs.ListGridLines);
+}
+
+TEST_F(StructureDatabaseWindow, SendsTheSelectedStructureToWholePatternFittingAsANewPhase)
+{
+    StartWithPatternF();
+    CreateGcsd(CsdFile("fit.csd"), 1);
+    AddCSDPhase(CsdFile("fit.csd"), Salt(5.6402F), {"Halite", "Na Cl"});
+    AddCSDPhase(CsdFile("fit.csd"), Salt(5.5F), {"Pressed", "Na Cl"});
+    RefDbPaths.GcsdFile = "fit.csd";
+    CurrentStructure = {};
+    ShowWindow(WindowId::xWhole);
+    ShowWindow(WindowId::xCData); // the newest, whose controls the driver finds
+    Settle();
+    ASSERT_TRUE(FormOpen(WindowId::xWhole));
+    auto& send = Find<QWidget>("WPFAdd");
+    EXPECT_TRUE(send.isVisibleTo(send.window()));
+    const int before = CurrentWPFModel.LastPhase();
+    ClickRow("pList", 2);
+    Click("WPFAdd");
+    Settle();
+    ASSERT_EQ(CurrentWPFModel.LastPhase(), before + 1);
+    EXPECT_EQ(CurrentWPFModel.Phases[CurrentWPFModel.LastPhase()].Model.Name, "Pressed");
+    EXPECT_FALSE(FormOpen(WindowId::xTrace)) << "the structure window stays closed";
+    EXPECT_EQ(CurrentStructure.AtomCount(), 0) << "the structure window's structure is its own";
+
+    User().Answers = {Answer::No}; // the set-up is not saved
+    FindWindow(WindowId::xWhole)->close();
+    Settle();
+    ASSERT_FALSE(FormOpen(WindowId::xWhole));
+    EXPECT_FALSE(send.isVisibleTo(send.window())) << "shown only while whole pattern fitting is open";
 }
 
 TEST_F(StructureDatabaseWindow, OpensFromTheMainWindowsMenu)
