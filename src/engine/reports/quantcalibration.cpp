@@ -1,5 +1,6 @@
 #include "engine/reports/quantcalibration.h"
 
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/graphics/page/export.h"
 #include "engine/graphics/page/hardcopy.h"
@@ -162,10 +163,20 @@ QString CalibrationTitle(QuantSource method)
     }
 }
 
-/// The element of the method's report, the points of the list and the plot.
+/// The element of the method's report: what it was calculated from, its result with the plot when there is one,
+/// and a point for each row of the list.
 bool XmlSaveCalibration(const QString& path, QuantSource method, int phase)
 {
     constexpr std::array Elements{"InternalPlot", "ExternalPlot", "SpikingPlot"};
+    const int s = MethodStandard(method);
+    const int k = RecordPhase(method, phase);
+    const std::vector<PhaseCalibration> result = Calibrate(method, Reference(method, phase));
+    const PhaseCalibration* own = k > 0 ? &result.at(std::size_t(k - 1)) : nullptr;
+    // The result and the plot: the external standard's curve, the internal standard's slope, or the added phase's
+    // points.
+    const bool drawn = own && (method == QuantSource::External   ? own->HasCurve
+                               : method == QuantSource::Internal ? QuantSetup.PhaseCal.at(std::size_t(k)).IntSlope != 0
+                                                                 : own->LargestX > 0 && own->LargestY > 0);
     return WriteIntoXml(path, [&](XmlNode& root) {
         XmlNode& plot = XmlAddPattern(root, Elements.at(std::size_t(method) - 1), 1);
         if (method == QuantSource::External)
@@ -177,19 +188,49 @@ bool XmlSaveCalibration(const QString& path, QuantSource method, int phase)
         plot.Add("Note",
                  GetResText(Str::CalculationUsing) + u' ' +
                      GetResText(QuantSetup.PeakMeasure == QuantMeasure::Area ? Str::PeakArea : Str::PeakHeight));
-        if (phase > 0 && method != QuantSource::Spiking)
-            plot.Add("Phase", CalibrationLegend(method, phase));
-        plot.Add("Note", CalibrationStatus(method, phase));
-        GraphToXml(plot, Picture(method, phase));
+        const QString status = CalibrationStatus(method, phase);
+        if (method == QuantSource::External) {
+            if (phase > 0)
+                plot.Add("Phase", CalibrationLegend(method, phase));
+            if (drawn)
+                for (const QString& coefficient : status.split("  "))
+                    plot.Add(coefficient.left(1), coefficient);
+        } else if (method == QuantSource::Internal) {
+            if (s > 0)
+                plot.Add(XmlSafeName(Str::InternalStandard), RefOverlayCaption(RefOverlay[s], true));
+            if (phase > 0)
+                plot.Add("Phase", CalibrationLegend(method, phase));
+            if (drawn)
+                plot.Add("Note", status);
+        } else {
+            if (s > 0)
+                plot.Add(XmlSafeName(Str::SpikingPhase), RefOverlayCaption(RefOverlay[s], true));
+            plot.Add(XmlSafeName(Str::ReferencePhase), phase > 0 ? RefOverlayCaption(RefOverlay[phase], true) : "");
+            if (drawn)
+                plot.Add("ws", status.section('=', 1)).SetAttr("id", Str::OriginalContent);
+        }
+        if (drawn)
+            GraphToXml(plot, Picture(method, phase));
+
+        // The columns of the list, by the names of their elements; those that have no caption of their own.
         const Table table = CalibrationTable(method, phase);
+        const std::vector<QString> names =
+            method == QuantSource::External   ? std::vector<QString>{"x", XmlSafeName(table.Columns.at(1).Caption)}
+            : method == QuantSource::Internal ? std::vector<QString>{"w1", "w2", "a1", "a2", "y"}
+                                              : std::vector<QString>{"ws", "ir", "a1", "a2"};
         for (int i = 1; i <= table.RowCount(); ++i) {
             const TableRow& row = table.Row(i);
             XmlNode& point =
                 plot.Add("DataPoint", row.Checked.value_or(false) ? QString() : QStringLiteral("Excluded"));
             point.SetAttr("n", QString::number(i));
-            for (int c = 0; c < table.ColumnCount(); ++c)
-                point.Add(c == 0 ? "x" : QString("y%1").arg(c), row.Cells.value(c).trimmed())
-                    .SetAttr("id", table.Columns[std::size_t(c)].Caption.trimmed());
+            for (std::size_t c = 0; c < names.size(); ++c) {
+                XmlNode& cell = point.Add(names[c], row.Cells.value(qsizetype(c)).trimmed());
+                if (c == 0)
+                    cell.SetAttr("id", CalibrationXCaption(method));
+                else if (method != QuantSource::External)
+                    cell.SetAttr("id", table.Columns[c].Caption.trimmed());
+            }
+            point.Add(XmlSafeName(Str::FileName), row.Cells.value(qsizetype(names.size())).trimmed());
         }
     });
 }

@@ -118,6 +118,8 @@ constexpr ResText SpikingPlotTitle{8051, "Spiking Plot - I(s)/I(?) vs Wt% of Pha
 constexpr ResText SlopeOfPlot{8044, "Slope of Calibrated Plot = "};
 constexpr ResText OriginalContent{8052, "Wt% of Phase(s) in the Original Mixture"};
 constexpr ResText InternalStandard{8005, "Internal Standard"};
+constexpr ResText SpikingPhase{8073, "Spiking Phase"};
+constexpr ResText ReferencePhase{8074, "Reference Phase"};
 constexpr ResText NoneChosen{1580, "None"};
 constexpr ResText OthersAmorphous{47308, "Others + Amorphous"};
 constexpr ResText NewQuantAnalysis{8011, "New Quantitative Analysis"};

@@ -3,9 +3,12 @@
 #include "engine/reports/quantcalibration.h"
 #include "engine/reports/quantreport.h"
 #include "engine/services/work/loadedscans.h"
+#include "platform/files.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/reportsheets.h"
+#include "support/sandbox.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -72,6 +75,50 @@ TEST(QuantReport, TheCalibrationPageHasItsPlotAndOnRequestThePattern)
         lines = drawn;
     }
     EXPECT_EQ(QuantSetup.QuantTitle, "Plot title");
+}
+
+TEST(QuantReport, TheCalibrationXmlNamesTheValuesOfEachMethod)
+{
+    const auto xml = [](QuantSource method, int phase) {
+        const QString path = Scratch("calibration.xml");
+        QFile::remove(path);
+        EXPECT_TRUE(SaveCalibrationReport(path, method, phase));
+        return QString::fromUtf8(ReadBytes(path));
+    };
+
+    // External: the coefficients, and each mixture's weight, intensity and file.
+    RefOverlay.Clear();
+    RefOverlay.Add({.Name = "Phase"});
+    QuantSamples.clear();
+    AddMixtures({{0, 3000}, {0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}});
+    QuantSetup.ExtZero = true;
+    QuantSetup.ExtAxisCaption = "Wt%";
+    QuantSetup.PeakMeasure = QuantMeasure::Area;
+    QString text = xml(QuantSource::External, 1);
+    EXPECT_TRUE(text.contains("<B>B=10000 (120)</B>")) << qPrintable(text);
+    EXPECT_EQ(text.count("<DataPoint "), 4);
+    EXPECT_TRUE(text.contains("<x id=\"Wt%\">10.0</x>")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("<Area>1000 (31)</Area>")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("<FileName>m1000.xy</FileName>")) << qPrintable(text);
+
+    // Standard addition: the phase added, the reference, the result and the ratios.
+    RefOverlay.Clear();
+    RefOverlay.Add({.Name = "Added", .IntStd = true});
+    RefOverlay.Add({.Name = "Other"});
+    QuantSamples.clear();
+    for (const auto& [added, counts] : {std::pair{0.0F, 1000}, {0.1F, 2000}}) {
+        QuantSampleRec& mixture = QuantSamples.emplace_back();
+        mixture.Use = {true, true};
+        mixture.WtFrac[0] = added;
+        mixture.Meas[0] = {counts, 1000};
+        mixture.MeasVar[0] = {float(counts), 1000};
+        mixture.PatternFile = QString("s%1.xy").arg(counts);
+    }
+    text = xml(QuantSource::Spiking, 2);
+    EXPECT_TRUE(text.contains("<SpikingPhase>") && text.contains("<ReferencePhase>")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("<ws id=\"Wt% of Phase(s) in the Original Mixture\">10.0")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("<ir id=\"I(s)/I(?)\">2.000")) << qPrintable(text);
+    EXPECT_EQ(text.count("<DataPoint "), 2);
 }
 
 } // namespace
