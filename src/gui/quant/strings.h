@@ -31,6 +31,8 @@ constexpr ResText RirTip{45108, "Reference Intensity Ratio (I/Ic)"};
 constexpr ResText DensityTip{45109, "Calculated Density (g/cm^3)"};
 constexpr ResText MacMeaning{8016, "Mass Absorption Coefficient (cm^2/g)"};
 constexpr ResText VectorTip{45110, "Preferred Orientation Vector (HKL)"};
+constexpr ResText SymbolsTip{680, "Symbols For Data Points"};
+constexpr ResText CopyPlotTip{9022, "L>Copy Plot | R>Copy List"};
 constexpr ResText TakePeakHklTip{69407, "Click to Select the Highlighted Peak"};
 constexpr ResText MarchTip{45111, "Orientation Coefficient for March Function (1.0 = Random)"};
 constexpr ResText ReferenceITip{45112, "Reference I% Value on d-I List"};

@@ -17,6 +17,7 @@
 #include "engine/reports/quantcalibration.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/services/files/textreports.h"
 #include "engine/services/view/plotimage.h"
 #include "engine/surface/surface.h"
 #include "engine/surface/twips.h"
@@ -194,7 +195,7 @@ private:
             if (const auto path = AskFileName(mask, Str::QuantPlot))
                 SaveCalibrationReport(*path, m_method, m_phase);
         };
-        const Predicate drawn = [this] { return std::ranges::any_of(m_result, &PhaseCalibration::HasCurve); };
+        const Predicate drawn = [this] { return HasOutput(); };
         const Bound<int> phase{[this] { return int(Phases().indexOf(m_phase)); },
                                [this](int position) {
                                    m_phase = Phases().value(position);
@@ -216,22 +217,26 @@ private:
         };
         const Bound<double> weight{[this] { return SelectedWeight() * 100; },
                                    [this](double typed) { SetSelectedWeight(typed / 100); }};
-        return Tight(Row{CloseButton(),
-                         Button("PrntOK", Str::PrintReport, [print] { print(PrinterDialog::Skipped); })
-                             .OnRightClick([print] { print(PrinterDialog::Shown); })
-                             .Tip(Str::PrintSizeTip)
-                             .EnabledIf(drawn),
-                         Button("CopyOK", Str::CopyGraph, copy).EnabledIf(drawn),
-                         Button("SaveOK", Str::SaveGraph, save).EnabledIf(drawn),
-                         Button("FileOK", Str::SaveReport, file), HelpButton(),
-                         Number("txtWTP", weight)
-                             .Range(0, m_method == QuantSource::External ? 1e6 : 100)
-                             .Decimals(3)
-                             .Width(7)
-                             .EnabledIf([this] { return RecordPhase() > 0; }),
-                         Choice("gList", symbols, marker).EnabledIf([this] { return RecordPhase() > 0; }),
-                         Grow(Choice("pList", captions, phase).EnabledIf([this] { return !Phases().isEmpty(); }))},
-                     2);
+        return Tight(
+            Row{CloseButton(),
+                Button("PrntOK", Str::PrintReport, [print] { print(PrinterDialog::Skipped); })
+                    .OnRightClick([print] { print(PrinterDialog::Shown); })
+                    .Tip(Str::PrintSizeTip)
+                    .EnabledIf(drawn),
+                Button("CopyOK", Str::CopyGraph, copy)
+                    .OnRightClick([this] { CopyListToClipboard(CalibrationTable(m_method, m_phase)); })
+                    .Tip(Str::CopyPlotTip)
+                    .EnabledIf(drawn),
+                Button("SaveOK", Str::SaveGraph, save).EnabledIf(drawn),
+                Button("FileOK", Str::SaveReport, file).EnabledIf(drawn), HelpButton(),
+                Number("txtWTP", weight)
+                    .Range(0, m_method == QuantSource::External ? 1e6 : 100)
+                    .Decimals(3)
+                    .Width(7)
+                    .EnabledIf([this] { return RecordPhase() > 0; }),
+                Choice("gList", symbols, marker).Tip(Str::SymbolsTip).EnabledIf([this] { return RecordPhase() > 0; }),
+                Grow(Choice("pList", captions, phase).EnabledIf([this] { return !Phases().isEmpty(); }))},
+            2);
     }
 
     /// The weight of the current phase in the selected mixture; in standard addition, of the phase added.
@@ -301,8 +306,13 @@ private:
         };
         std::vector<Item> items;
         if (m_method != QuantSource::Spiking) {
-            items.push_back(check("HairOK", Str::HideCrosshair, QuantSetup.HideCross));
-            items.push_back(check("HideOK", Str::HideDots, QuantSetup.HideDots));
+            // They hide parts of a drawn curve.
+            const Predicate drawn = [this] { return HasOutput(); };
+            items.push_back(Check("HairOK", Str::HideCrosshair, QuantSetup.HideCross)
+                                .OnChange([this] { Changed(); })
+                                .EnabledIf(drawn));
+            items.push_back(
+                Check("HideOK", Str::HideDots, QuantSetup.HideDots).OnChange([this] { Changed(); }).EnabledIf(drawn));
         }
         if (m_method == QuantSource::Internal)
             items.push_back(check("Origin", Str::WithIntercept, QuantSetup.IntLine));
@@ -322,6 +332,23 @@ private:
     }
 
     QString StatusText() const { return CalibrationStatus(m_method, m_phase); }
+
+    /// Whether there is something to print, copy or file: a curve that was drawn or, in standard addition, a
+    /// mixture with intensities of both phases.
+    bool HasOutput() const
+    {
+        if (m_method != QuantSource::Spiking)
+            return std::ranges::any_of(m_result, &PhaseCalibration::HasCurve);
+        const int s = Standard();
+        const int m = int(QuantSetup.PeakMeasure);
+        for (int r = 0; s > 0 && r <= LastMixture(); ++r) {
+            const QuantSampleRec& sample = QuantSamples.at(r);
+            const bool reference = m_phase == 0 || sample.Meas.at(m).at(m_phase - 1) > 0;
+            if (sample.Meas.at(m).at(s - 1) > 0 && sample.MeasVar.at(m).at(s - 1) > 0 && reference)
+                return true;
+        }
+        return false;
+    }
 
     QuantSource m_method;
     int m_phase = 0;

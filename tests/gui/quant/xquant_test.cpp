@@ -13,6 +13,7 @@
 #include "support/gui/driver.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <gtest/gtest.h>
@@ -222,6 +223,10 @@ TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
     EXPECT_EQ(QuantSetup.ResultSource, QuantSource::External);
     Shoot("xExternal");
 
+    // The right button copies the list.
+    RightClick("CopyOK");
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("m2000.xy"));
+
     // The mouse reads the values off the axes.
     for (QWidget* widget : QApplication::allWidgets()) {
         auto* plot = dynamic_cast<PlotPane*>(widget);
@@ -292,7 +297,9 @@ TEST(xCalibration, WindowsWithoutPhasesOrStandardShowNothingToCalibrate)
                 ClickRow("rList", 2);
                 Type("txtWTP", "12.5");
             }
-            EXPECT_FALSE(IsEnabled("PrntOK")) << phases; // nothing to plot without intensities
+            // Nothing to plot, print or file without intensities.
+            for (const char* output : {"PrntOK", "CopyOK", "FileOK"})
+                EXPECT_FALSE(IsEnabled(output)) << phases << output;
         }
         ShowWindow(WindowId::xQuant);
         EXPECT_FALSE(IsEnabled("CalcWTP"));
