@@ -129,6 +129,7 @@ void xPaste::Paste()
     }
     ConvertAtomsAniso(s, false, 0, s.Header.ThermalKind);
     ReadScatFactors(s);
+    StructureLocked = true; // pasted atoms are the user's edit
     StructureChanged(s);
 }
 
