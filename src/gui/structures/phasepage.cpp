@@ -1,8 +1,14 @@
 // The page of the structure's name, formula, reference and notes, its cell and space group, and what the cell holds.
 
+#include "engine/core/clipboard.h"
 #include "engine/core/commands/spacegroups.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/keystate.h"
 #include "engine/core/messages.h"
+#include "engine/core/status.h"
+#include "engine/core/windows.h"
 #include "engine/model/anodes.h"
+#include "engine/model/cards.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
 #include "engine/structures/axissettings.h"
@@ -10,16 +16,19 @@
 #include "engine/structures/cellmass.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/database/gcsd.h"
+#include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
+#include "engine/structures/symmetry/operators.h"
 #include "engine/workspace/structures/cardstructure.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
+#include "platform/text.h"
 
 namespace kelo {
 namespace {
@@ -131,6 +140,63 @@ void OtherOrigin()
         ClearStructurePattern();
 }
 
+/// The lattice constants on the clipboard, as a text such as "a=5.43 b=5.43 c=5.43".
+bool TakeClipboardCell()
+{
+    const QString text = ClipboardText().trimmed();
+    switch (CellFromText(text, S().Cell)) {
+    case CellTextResult::Read:
+        return true;
+    case CellTextResult::Empty:
+        return false;
+    case CellTextResult::InvalidContent:
+        ShowStatus(Status::Logged, Str::InvalidClipboard);
+        return false;
+    case CellTextResult::InvalidConstants:
+        ShowStatus(Status::Logged, QString(Str::InvalidLatticeConstants) + InBrackets(text));
+        return false;
+    }
+    return false;
+}
+
+/// The cell, space group and elements of the card selected in the retrieval, with its name and formula unless a
+/// modifier key is held.
+bool TakeCardStructure()
+{
+    const CardEntry& card = PhaseIdList[PhaseIdIndex];
+    const int atoms = S().AtomCount();
+    bool taken = false;
+    if (!Guarded("stc", [&] { taken = StructureFromCard(S(), card.Summary, card.Chemistry); }) || !taken) {
+        ShowStatus(Status::Logged, Str::InvalidCellType);
+        return false;
+    }
+    if (S().AtomCount() == atoms)
+        ChooseSpaceGroup(S(), S().Cell.SpaceGroup);
+    if (!ModKeyDown()) {
+        S().Name = card.Name.trimmed();
+        S().Formula = card.Formula.trimmed();
+        S().Reference.clear();
+        S().Notes.clear();
+    }
+    return true;
+}
+
+/// Takes a structure from the selected card of the retrieval or, with the right button, without a selected card or
+/// without the retrieval, the lattice constants from the clipboard.
+void Take(bool right)
+{
+    if (!MayReplaceStructure())
+        return;
+    const bool fromCard = !right && FormOpen(WindowId::xICDD) && PhaseIdList.Has(PhaseIdIndex);
+    if (!(fromCard ? TakeCardStructure() : TakeClipboardCell()))
+        return;
+    StructureLocked = true;
+    if (SymOps.Entry != S().Cell.SpaceGroup)
+        LoadSymOps(S());
+    StructureChanged(S());
+    AutoRecalc();
+}
+
 Item SettingButtons()
 {
     // The menus drop down from their buttons, which exist only once made.
@@ -144,10 +210,12 @@ Item SettingButtons()
                       .Tip(Str::HexagonalTip)
                       .EnabledIf([] { return HasRhombohedralCells(S()); });
     *cellButton = &cells;
-    return Row{swap, cells,
-               Button("Flip2nd", Str::OriginButton, OtherOrigin)
-                   .EnabledIf([] { return HasSecondOrigin(S().Cell.SpaceGroup); })
-                   .Tip(Str::OriginTip)};
+    return Row{
+        swap, cells,
+        Button("Flip2nd", Str::OriginButton, OtherOrigin)
+            .EnabledIf([] { return HasSecondOrigin(S().Cell.SpaceGroup); })
+            .Tip(Str::OriginTip),
+        Button("TakeOK", Str::TakeButton, [] { Take(false); }).OnRightClick([] { Take(true); }).Tip(Str::TakeTip)};
 }
 
 QString LacTip()

@@ -168,4 +168,9 @@ constexpr ResText IndividualHkl{48233, "Show Individual HKL's (No Laue Multiplic
 constexpr ResText EditorialNote{48234, "Editorial Note"};
 constexpr ResText RecallByGcs{48238, "Recall Structure by GCS#"};
 constexpr ResText RecallByFiz{48239, "Recall Structure by FIZ#"};
+constexpr ResText InvalidClipboard{821, "Invalid Clipboard Content!"};
+constexpr ResText InvalidLatticeConstants{7262, "Invalid Lattice Constants"};
+constexpr ResText InvalidCellType{48240, "Invalid Cell Type!"};
+constexpr ResText TakeButton{48241, "&Take"};
+constexpr ResText TakeTip{48242, "L>Take the Cell, Space Group and Elements of the Selected Card | R>Lattice Constants from Clipboard"};
 } // namespace kelo::Str

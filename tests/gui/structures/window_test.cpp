@@ -645,3 +645,25 @@ TEST_F(StructureWindow, APatternNamedAfterAnIcsdEntryShowsItsNumber)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, TakesTheLatticeConstantsFromTheClipboard)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    QApplication::clipboard()->setText("a = 5.7001(3)");
+    RightClick("TakeOK");
+    EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.7001F);
+    EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[2], 5.7001F) << "cubic: c follows a";
+    EXPECT_TRUE(StructureLocked);
+    User().Answers = {Answer::Ok};
+    QApplication::clipboard()->setText("no cell here");
+    RightClick("TakeOK");
+    EXPECT_EQ(User().LastMessage(), "Current Structure to be Erased - Proceed?") << "the lock asks first";
+    EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.7001F) << "a text without constants changes nothing";
+}
+
+} // namespace
+} // namespace kelo

@@ -1,6 +1,9 @@
 #include "engine/structures/geometry/structuretext.h"
 
+#include "engine/model/elements.h"
 #include "engine/structures/coordtext.h"
+#include "engine/structures/database/icsdconversion.h"
+#include "engine/structures/elementsymbols.h"
 #include "engine/structures/files/filevalues.h"
 #include "engine/structures/interpretation.h"
 #include "engine/structures/scattering.h"
@@ -233,6 +236,37 @@ void ClampRange2T(float& from, float& to, float first, float last)
         from = first;
         to = last;
     }
+}
+
+bool StructureFromCard(Structure& structure, const CardSummary& summary, const CardChemistry& chemistry)
+{
+    const CellRec kept = structure.Cell;
+    for (int i = 0; i < 3; ++i) {
+        structure.Cell.Lengths.at(size_t(i)) = summary.Edge.at(size_t(i));
+        structure.Cell.Angles.at(size_t(i)) = summary.Angle.at(size_t(i));
+    }
+    StructureReadState state;
+    state.SGSymbolIn = QString::fromLatin1(summary.SGSymbol.data(), qsizetype(summary.SGSymbol.size())).trimmed();
+    state.SGNumberIn = summary.SGNumber;
+    if (!InterpretSpaceGroup(structure, state, false, false)) {
+        structure.Cell = kept;
+        return false;
+    }
+    if (structure.AtomCount() == 0) {
+        for (const std::int16_t element : chemistry.Elements) {
+            if (element <= 1 || element > ElementEntries || !AddAtom(structure))
+                continue;
+            AtomRec& atom = structure.Atoms[structure.AtomCount()];
+            atom.AtomicNumber = element;
+            atom.Label = Element[element].Symbol.left(2);
+            atom.Charge = DefaultOxidationState(element);
+            atom.Xyz = {0, 0, 0};
+            AssignScatFactors(atom);
+        }
+    }
+    if (summary.Z > 0)
+        structure.Header.FormulaUnits = summary.Z;
+    return true;
 }
 
 } // namespace kelo

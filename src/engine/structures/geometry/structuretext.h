@@ -2,6 +2,7 @@
 // space-group symbol, one line of a fixed-column structure list, titles, sign padding and scattering-factor names.
 #pragma once
 
+#include "engine/model/cards.h"
 #include "engine/model/structure.h"
 
 #include <QString>
@@ -17,6 +18,11 @@ CellTextResult CellFromText(const QString& text, CellRec& cell);
 /// Sets the structure's space group from a symbol; false (nothing changed) for a text too short or too long, or
 /// `unknown` set for a symbol of no group.
 bool SpaceGroupFromText(const QString& text, Structure& structure, bool& unknown);
+
+/// The cell and space group of a reference card and, for a structure without atoms, one atom at the origin for each
+/// of its elements (hydrogen aside) with its usual charge; Z is the card's. False, with the cell as it was, when the
+/// card's group is none that the table has ("Invalid Cell Type!").
+bool StructureFromCard(Structure& structure, const CardSummary& summary, const CardChemistry& chemistry);
 
 /// The structure of one line of a fixed-column structure list: name, group, Z, cell, texts and up to 999 atoms.
 struct StructureRecordLine {

@@ -1,4 +1,6 @@
+#include "engine/structures/atomdata.h"
 #include "engine/structures/geometry/structuretext.h"
+#include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,46 @@ TEST(StructureText, ASpaceGroupByItsSymbol)
     EXPECT_TRUE(unknown);
     ASSERT_TRUE(SpaceGroupFromText("P 1 21/c 1", s, unknown));
     EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 14);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(StructureFromCard, TakesTheCellGroupAndElementsOfACard)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    CardSummary summary;
+    summary.Edge = {5.6402F, 5.6402F, 5.6402F};
+    summary.Angle = {90, 90, 90};
+    summary.SGSymbol = {'F', 'm', '-', '3', 'm', ' ', ' ', ' '};
+    summary.SGNumber = 225;
+    summary.Z = 4;
+    CardChemistry chemistry;
+    chemistry.Elements = {17, 11, 1, 0, 0, 0}; // hydrogen is left out
+
+    Structure s;
+    ASSERT_TRUE(StructureFromCard(s, summary, chemistry));
+    EXPECT_EQ(s.Cell.SpaceGroup, EntryNamed("Fm-3m (225)"));
+    EXPECT_FLOAT_EQ(s.Cell.Lengths[2], 5.6402F);
+    EXPECT_EQ(s.Header.FormulaUnits, 4);
+    ASSERT_EQ(s.AtomCount(), 2);
+    EXPECT_EQ(s.Atoms[1].Label.trimmed(), "Cl");
+    EXPECT_EQ(s.Atoms[1].Charge, -1);
+    EXPECT_EQ(s.Atoms[2].Charge, 1);
+    EXPECT_GT(s.Atoms[2].ScatIndex, 0);
+
+    // A structure with atoms keeps them; a card of no known group changes nothing.
+    ASSERT_TRUE(StructureFromCard(s, summary, {}));
+    EXPECT_EQ(s.AtomCount(), 2);
+    summary.SGSymbol = {'Q', 'q', ' ', ' ', ' ', ' ', ' ', ' '};
+    summary.SGNumber = 0;
+    summary.Edge = {7, 7, 7};
+    EXPECT_FALSE(StructureFromCard(s, summary, chemistry));
+    EXPECT_FLOAT_EQ(s.Cell.Lengths[0], 5.6402F);
 }
 
 } // namespace
