@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
@@ -352,6 +353,17 @@ TEST_F(StructureDatabaseWindow, SendsTheSelectedStructureToWholePatternFittingAs
     Settle();
     ASSERT_FALSE(FormOpen(WindowId::xWhole));
     EXPECT_FALSE(send.isVisibleTo(send.window())) << "shown only while whole pattern fitting is open";
+}
+
+TEST_F(StructureDatabaseWindow, OffersNoIcsdFileUntilOneIsChosenOrFound)
+{
+    DatabasePaths();
+    EXPECT_EQ(RefDbPaths.IcsdPath, "") << "no ICSD is installed here";
+    ShowWindow(WindowId::xCData);
+    Settle();
+    const auto& files = Find<QComboBox>("dList");
+    for (int i = 0; i < files.count(); ++i)
+        EXPECT_FALSE(files.itemText(i).endsWith("<Missing>")) << files.itemText(i).toStdString();
 }
 
 TEST_F(StructureDatabaseWindow, OpensFromTheMainWindowsMenu)

@@ -15,7 +15,7 @@ namespace {
 
 const SettingsData resetDatabasePaths{DatabasePaths};
 
-/// In the folder that the administrator has named.
+/// In the folder that the administrator has named; none until the user chooses one, or the search finds one.
 QString InstalledIcsd()
 {
     const QString folder = MachineValue("ICSD");
@@ -23,7 +23,7 @@ QString InstalledIcsd()
         for (const char* name : {"icsd.mde", "icsd.mdb"})
             if (QString path = FindFile(AddSlash(folder) + name); !path.isEmpty())
                 return path;
-    return R"(c:\icsd\icsd.new)";
+    return {};
 }
 
 /// An index file begins with the path of its database, so that a new project finds what another has indexed.
