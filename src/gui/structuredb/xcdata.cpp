@@ -102,6 +102,7 @@ protected:
 private:
     ListContent Content();
     Item FileRow();
+    Item DatabaseRow();
     Item EditRow();
     /// A handler that changes the database, and then lists it anew.
     Handler Changing(std::function<void()> change);
@@ -165,8 +166,8 @@ xCData::xCData() : ToolWindow(WindowId::xCData, Str::StructureDatabaseTitle, CDa
     m_noticeBox.EnabledIf([this] { return Editable(); });
     m_noticeBox.setVisible(false);
     m_noticeButton.setVisible(false);
-    SetLayout(
-        Column{FileRow(), EditRow(), Grow(Row{Grow(m_list), m_categoryList}), Row{m_noticeButton, Grow(m_noticeBox)}});
+    SetLayout(Column{FileRow(), DatabaseRow(), EditRow(), Grow(Row{Grow(m_list), m_categoryList}),
+                     Row{m_noticeButton, Grow(m_noticeBox)}});
     Sizable(1200, 460);
     setAcceptDrops(true);
     Key("Ctrl+G", ToggleResultOption);
@@ -278,17 +279,6 @@ bool xCData::CanAdd() const
 Item xCData::FileRow()
 {
     const Predicate hasEntries = [] { return HasListedStructures(); };
-    const Bound<int> chosen{[this] {
-                                return int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) -
-                                           m_files.begin());
-                            },
-                            [this](int position) { ChooseDatabase(position); }};
-    const auto descriptions = [this] {
-        QStringList texts;
-        for (const DatabaseFile& file : m_files)
-            texts << file.Description;
-        return texts;
-    };
     return Tight(Row{
         CloseButton("ExitOK"),
         Button("KillOK", Str::Erase, [this] { Erase(Listing.Selected); })
@@ -343,6 +333,24 @@ Item xCData::FileRow()
                     {[this] { return m_icsd.Position(); }, [this](int position) { ChooseIcsd(position); }})
                  .Width(24, 10)
                  .Tip(Str::FizDatabaseFile)),
+    });
+}
+
+/// The database chosen, and what is done to it as a whole.
+Item xCData::DatabaseRow()
+{
+    const Bound<int> chosen{[this] {
+                                return int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) -
+                                           m_files.begin());
+                            },
+                            [this](int position) { ChooseDatabase(position); }};
+    const auto descriptions = [this] {
+        QStringList texts;
+        for (const DatabaseFile& file : m_files)
+            texts << file.Description;
+        return texts;
+    };
+    return Tight(Row{
         Grow(Choice("fList", descriptions, chosen).Width(30, 14).Tip(Str::DatabaseFiles)),
         Button("fErase", Str::DeleteUserfile, [this] { DeleteDatabase(); })
             .Tip(Str::DeleteDatabaseTip)
