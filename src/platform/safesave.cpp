@@ -29,9 +29,9 @@ namespace {
 /// The file that a save replaces. An existing file keeps the spelling of its extension, so that no SAMPLE.pks grows
 /// beside SAMPLE.PKS. A link is followed to the file that it names; what is not a plain file (a device, a pipe, a
 /// folder, a link to nothing) is never replaced.
-QString TargetOf(const QString& path)
+QString TargetOf(const QString& path, Spelling spelling = Spelling::AsOnDisk)
 {
-    const QString existing = HasWildcards(FilePart(path)) ? QString() : FindFile(path);
+    const QString existing = HasWildcards(FilePart(path)) || spelling == Spelling::AsGiven ? QString() : FindFile(path);
     const QString target =
         !existing.isEmpty() && BaseName(existing) == BaseName(path) ? existing : ForwardSlashes(path);
     const QFileInfo info(target);
@@ -254,9 +254,9 @@ FileLock::~FileLock()
 
 /// The new bytes go to a short name of the program's own beside the target, so that a name near the longest allowed
 /// can still be replaced, and take the target's place once they are all on the disk.
-void SaveBytes(const QString& path, QByteArrayView bytes)
+void SaveBytes(const QString& path, QByteArrayView bytes, Spelling spelling)
 {
-    const QString target = TargetOf(path);
+    const QString target = TargetOf(path, spelling);
     const QFileInfo old(target);
     if (old.isFile() && !old.isWritable())
         ThrowWriteError(QFile(target), path);

@@ -10,9 +10,13 @@
 
 namespace kelo {
 
+/// The name of a saved file where one of the same name in other letters is there already: that one's, or as given by a
+/// caller that has made sure there is none (which spares a look through a large folder).
+enum class Spelling { AsOnDisk, AsGiven };
+
 /// Writes beside the file, then replaces it. A link is followed to a plain file; anything else that is not a plain
 /// file is refused.
-void SaveBytes(const QString& path, QByteArrayView bytes);
+void SaveBytes(const QString& path, QByteArrayView bytes, Spelling spelling = Spelling::AsOnDisk);
 
 /// Adds to the end of a file, which is created when missing.
 void AppendBytes(const QString& path, QByteArrayView bytes);

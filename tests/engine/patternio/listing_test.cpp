@@ -131,6 +131,22 @@ TEST(FindFiles, GoesThroughSubfoldersOnceAndIgnoresUnreadableIds)
     EXPECT_FALSE(FileExists(Scratch("b.gip")));
 }
 
+TEST(MakeThumbnails, KeepsTheExtensionOfAThumbnailThatIsThereAndNamesANewOneAsTheRest)
+{
+    WriteTitledScan("t/a.qlv", "first");
+    WriteTitledScan("t/b.qlv", "second");
+    WriteScratch("t/a.GIP", "old and too short");
+    const FileListing listed = ListPatternFiles(AddSlash(Scratch("t")), All);
+    ASSERT_EQ(listed.Count(), 2);
+    int made = 0;
+    MakeThumbnails(listed.Files, Thumbnails::Missing, [&](int) { ++made; });
+    EXPECT_EQ(made, 2) << "a thumbnail too short to be one is made anew";
+    EXPECT_EQ(ListFiles(Scratch("t"), "*.gip"), QStringList({"a.GIP", "b.gip"}));
+    EXPECT_TRUE(HasThumbnail(Scratch("t/a.qlv")));
+    MakeThumbnails(listed.Files, Thumbnails::Missing, [&](int) { ++made; });
+    EXPECT_EQ(made, 2) << "both are there now";
+}
+
 TEST(RenameListedFile, RefusesWhatWouldLoseOrMoveAFile)
 {
     WriteTitledScan("in/a.qlv", "first");

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -380,14 +381,23 @@ TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)
     const int beeps = User().Beeps;
     Press("dList", "Num++");
     EXPECT_EQ(User().Beeps, beeps + 1);
-    QTest::qWait(400);
+    // Its steps, one by one rather than at the pace of a busy machine.
+    QTimer* slides = nullptr;
+    for (QTimer* timer : list.window()->findChildren<QTimer*>()) {
+        if (timer->isActive() && timer->interval() == 250)
+            slides = timer;
+    }
+    ASSERT_NE(slides, nullptr);
+    slides->setInterval(3600000);
+    Q_EMIT slides->timeout({});
+    Settle();
     EXPECT_EQ(list.SelectedRow(), 1);
     EXPECT_EQ(frame.PictureSize(), QSize(10, 8));
-    QTest::qWait(300);
+    Q_EMIT slides->timeout({});
+    Settle();
     EXPECT_EQ(list.SelectedRow(), 2);
     Click("AutoOK");
-    QTest::qWait(300);
-    EXPECT_EQ(list.SelectedRow(), 2) << "stopped";
+    EXPECT_FALSE(slides->isActive()) << "stopped";
     // Delete sends the chosen file to the trash; the row after it is chosen and shown.
     ClickRow("dList", 1);
     User().Answers = {Answer::Ok};

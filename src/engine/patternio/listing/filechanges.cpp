@@ -17,6 +17,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 namespace kelo {
 namespace {
@@ -71,14 +73,14 @@ bool HasRoomForThumbnails(std::span<const ListedFile> files)
 
 enum class Outcome { Made, Unreadable, Unwritable };
 
-Outcome MakeThumbnail(const ListedFile& file)
+Outcome MakeThumbnail(const ListedFile& file, Spelling spelling)
 {
     const QString name = FilePart(ThumbFile(file.FileName));
     ShowBusy(Status::Plain, GetResText(Str::MakingThumbnail) + name);
     const PatternFile read = ReadListedFile(file);
     if (!read)
         return Outcome::Unreadable;
-    if (!WriteIconBmp(file.Path(), read.Scans.front().Scan)) {
+    if (!WriteIconBmp(file.Path(), read.Scans.front().Scan, spelling)) {
         ShowStatus(Status::Logged, ResTextSub(Str::UnableToCreateThumbnail, name));
         return Outcome::Unwritable;
     }
@@ -157,10 +159,20 @@ void MakeThumbnails(std::span<const ListedFile> files, Thumbnails which, const s
     if (files.empty() || !HasRoomForThumbnails(files))
         return;
     EscFlush();
+    // The thumbnails that each folder has, in any letters, looked up once: a save that had to find them would read the
+    // whole folder again after each file that it writes there.
+    QHash<QString, QSet<QString>> thumbnails;
     for (std::size_t i = 0; i < files.size() && !EscPressed(); ++i) {
-        if (which == Thumbnails::Missing && HasThumbnail(files[i].Path()))
+        const QString folder = files[i].FileFolder;
+        if (!thumbnails.contains(folder)) {
+            QSet<QString>& names = thumbnails[folder];
+            for (const QString& name : ListFiles(folder, "*.gip"))
+                names.insert(name.toCaseFolded());
+        }
+        const bool taken = thumbnails[folder].contains(FilePart(ThumbFile(files[i].FileName)).toCaseFolded());
+        if (which == Thumbnails::Missing && taken && HasThumbnail(files[i].Path()))
             continue;
-        const Outcome outcome = MakeThumbnail(files[i]);
+        const Outcome outcome = MakeThumbnail(files[i], taken ? Spelling::AsOnDisk : Spelling::AsGiven);
         if (outcome == Outcome::Unwritable)
             return;
         if (outcome == Outcome::Made && made)

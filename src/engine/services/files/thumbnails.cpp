@@ -62,10 +62,10 @@ QString ThumbnailPN(const QString& path)
     return "P/N=" + (ratio > 0 ? FormatNum(ratio, 1) : "?");
 }
 
-bool WriteIconBmp(const QString& path, const Pattern& scan)
+bool WriteIconBmp(const QString& path, const Pattern& scan, Spelling spelling)
 {
     return !path.startsWith(ShippedFolder()) && CanWriteFile(ThumbFile(path)) &&
-           !ErrorOf([&] { SaveBytes(ThumbFile(path), EncodeThumbnail(scan.Counts, TrailerOf(scan))); });
+           !ErrorOf([&] { SaveBytes(ThumbFile(path), EncodeThumbnail(scan.Counts, TrailerOf(scan)), spelling); });
 }
 
 bool WriteThumbnail(ThumbRefresh refresh)

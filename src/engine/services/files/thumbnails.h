@@ -3,6 +3,7 @@
 
 #include "engine/model/pattern.h"
 #include "engine/services/formats/thumbfile.h"
+#include "platform/safesave.h"
 
 #include <QString>
 
@@ -26,7 +27,8 @@ std::optional<ThumbTrailer> ReadThumbPeaks(const QString& path);
 QString ThumbnailPN(const QString& path);
 
 /// Searches the scan's peaks and writes its thumbnail. A failure is only returned: data folders are often read-only.
-bool WriteIconBmp(const QString& path, const Pattern& scan);
+/// `spelling` is that of the saved file.
+bool WriteIconBmp(const QString& path, const Pattern& scan, Spelling spelling = Spelling::AsOnDisk);
 
 enum class ThumbRefresh { IfOutdated, Always };
 
