@@ -45,6 +45,19 @@ bool ServesSet(const RefDBRec& db, int set)
     return IsKind25To28(db.Kind);
 }
 
+/// Makes a structure from elsewhere the current one: unlocked, of no file, with its formula as given and no pattern.
+void MakeCurrent(Structure structure)
+{
+    CurrentStructure = std::move(structure);
+    StructureLocked = false;
+    StructureFilePath.clear();
+    StepResetCell = CurrentStructure.Cell;
+    FormulaFromAtoms = false;
+    ClearStructurePattern();
+    LoadSymOps(CurrentStructure);
+    StructureChanged(CurrentStructure);
+}
+
 /// Shows a structure of a structure database: with the window's options, unlocked, and not calculated yet.
 void ShowDatabaseStructure(GcsdRecord record);
 
@@ -105,14 +118,7 @@ void ShowDatabaseStructure(GcsdRecord record)
     structure.Formula = record.Texts.Formula;
     structure.Reference = record.Texts.Source;
     structure.Notes = record.Texts.Note;
-    CurrentStructure = std::move(structure);
-    StructureLocked = false;
-    StructureFilePath.clear();
-    StepResetCell = CurrentStructure.Cell;
-    FormulaFromAtoms = false;
-    ClearStructurePattern();
-    LoadSymOps(CurrentStructure);
-    StructureChanged(CurrentStructure);
+    MakeCurrent(std::move(structure));
 }
 
 /// The first entry of the database with the number (and, with a text, whose name or formula begins with it).
@@ -174,14 +180,7 @@ bool ReadIcsdStructure(int code)
     Structure structure = std::move(entry->Read.Value);
     structure.Header.IcsdCode = code;
     structure.Header.GcsNumber = 0;
-    CurrentStructure = std::move(structure);
-    StructureLocked = false;
-    StructureFilePath.clear();
-    StepResetCell = CurrentStructure.Cell;
-    FormulaFromAtoms = false;
-    ClearStructurePattern();
-    LoadSymOps(CurrentStructure);
-    StructureChanged(CurrentStructure);
+    MakeCurrent(std::move(structure));
     CalcStructurePattern(CalcPurpose::Interactive);
     return entry->Complete;
 }
