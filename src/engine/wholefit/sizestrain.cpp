@@ -1,5 +1,8 @@
 #include "engine/wholefit/sizestrain.h"
 
+#include "engine/core/quantities/linewidth.h"
+#include "engine/model/fits.h"
+#include "engine/model/prefs.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
 #include "platform/numbertext.h"
@@ -61,6 +64,16 @@ std::vector<PhaseReflection> PhaseReflections(const WPFModel& model, const WPFDa
     std::stable_sort(out.begin(), out.end(),
                      [](const PhaseReflection& a, const PhaseReflection& b) { return a.TwoTheta < b.TwoTheta; });
     return out;
+}
+
+SizeStrainSetup ProgramSizeStrainSetup(SizeStrainMode mode, double lambda)
+{
+    return {.Mode = mode,
+            .Lambda = lambda,
+            .ScherrerK = Prefs.ScherrerK,
+            .Exponent = FitSetup.FwhmExponent,
+            .Nanometre = Prefs.SizeUnit == LengthUnit::Nanometre,
+            .InstrumentFwhm = [](double t) { return double(InstrumentFWHM(float(t))); }};
 }
 
 SizeStrainResult FitPhaseSizeStrain(const std::vector<PhaseReflection>& lines, const WPFGlobalRec& g,

@@ -44,6 +44,9 @@ struct SizeStrainSetup {
     std::function<double(double twoTheta)> InstrumentFwhm; // degrees
 };
 
+/// The program's settings of size analysis: its Scherrer constant, breadth exponent, size unit and instrument curve.
+SizeStrainSetup ProgramSizeStrainSetup(SizeStrainMode mode, double lambda);
+
 /// The line through the strong reflections (above 5 % of the strongest, more than 2 degrees apart, within the
 /// refinement range, broader than the instrument), weighted by the variances of their widths.
 SizeStrainResult FitPhaseSizeStrain(const std::vector<PhaseReflection>& lines, const WPFGlobalRec& global,

@@ -174,6 +174,7 @@ WPFWindowOptions LoadWPFSettings(WPFGlobalRec& global)
     o.LatticeDrift = RegReadNumber(Section, "DLC", o.LatticeDrift);
     o.AtomShift = RegReadNumber(Section, "XYZ", o.AtomShift);
     o.BackgroundInR = ReadBool("RBG", false);
+    o.ReportParts = RegReadInt(Section, "WRO", o.ReportParts);
     ApplyBackLockText(RegRead(Section, "BGR", "0"), global, o.BackLocked);
     WPFShape shape = global.ShapeChoice;
     ApplyPhaseLockText(RegRead(Section, "PSF", "0"), o.PhaseLocked, shape, o.Locked);
@@ -194,6 +195,7 @@ void SaveWPFSettings(const WPFGlobalRec& global, const WPFWindowOptions& o)
     RegWrite(Section, "DLC", FormatNum(o.LatticeDrift, 2));
     RegWrite(Section, "XYZ", FormatNum(o.AtomShift, 2));
     WriteBool("RBG", o.BackgroundInR);
+    RegWrite(Section, "WRO", o.ReportParts);
     RegWrite(Section, "BGR", BackLockText(global, o.BackLocked));
     RegWrite(Section, "PSF", PhaseLockText(o.PhaseLocked, global.ShapeChoice, &o.Locked));
 }

@@ -36,6 +36,7 @@ struct WPFWindowOptions {
     double AtomShift = 0.3;                 // "XYZ": angstrom
     bool BackgroundInR = false;             // "RBG"
     bool BackLocked = false;                // "BGR", with the order and the inverse terms' flags
+    int ReportParts = 40;                   // "WRO": the sections of the report, lattice constants and weights
     bool PhaseLocked = false;               // "PSF", with the shape function and the flags of the store
     LockStore Locked{};
 

@@ -8,11 +8,13 @@
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/model/plotstate.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
+#include "engine/reports/wholefit/wholefitsections.h"
 #include "engine/stress/sizestrain.h"
 #include "engine/structures/scattering.h"
 #include "engine/surface/twips.h"
 #include "engine/wholefit/setup.h"
 #include "gui/kit/controls/bound.h"
+#include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
@@ -167,6 +169,39 @@ Item RegionRow(WholeFitView& view)
     return Tight(Row{Grow(list), ignore, erase, input}, 2);
 }
 
+/// The sections of the report: one row each, ticked when it is written.
+Item OutputOptions(WholeFitView& view)
+{
+    auto& list = *new TableView("rList", {.Fill =
+                                              [&view] {
+                                                  Table table{.Columns = {{Str::OutputOptions, Align::Left}}};
+                                                  const QStringList names = WPFReportPartNames();
+                                                  for (int bit = 0; bit < names.size(); ++bit)
+                                                      table.AddRow({names[bit]}).Checked =
+                                                          (view.Settings.ReportParts & (1 << bit)) != 0;
+                                                  return table;
+                                              },
+                                          .Follows = Changed::Fits,
+                                          .OnCheck =
+                                              [&view](int row, bool on) {
+                                                  const int bit = 1 << (row - 1);
+                                                  int& parts = view.Settings.ReportParts;
+                                                  parts = on ? parts | bit : parts & ~bit;
+                                                  WPFReportParts = parts;
+                                                  Notify(Changed::Fits);
+                                              }});
+    auto& close = Button(Indexed("rListOK", 0), "×", [&view] { view.ShowOutputs = false; }).Tip(Str::HideOutputOptions);
+    auto& all = Button(Indexed("rListOK", 1), "±", [&view] {
+                    int& parts = view.Settings.ReportParts;
+                    parts = parts == WPFReportPart::All ? 0 : int(WPFReportPart::All);
+                    WPFReportParts = parts;
+                    Notify(Changed::Fits);
+                }).Tip(Str::ToggleAllOptions);
+    return Panel("OutputOptions", Column{Row{Stretch{}, all, close}, Grow(list)}).VisibleIf([&view] {
+        return view.ShowOutputs;
+    });
+}
+
 } // namespace
 
 Item DisplayPage(WholeFitView& view)
@@ -203,7 +238,8 @@ Item DisplayPage(WholeFitView& view)
         RegionRow(view),
         Stretch{},
     };
-    return Split(Qt::Horizontal, Panel(Indexed("Frames", 1), options), Grow(graph));
+    auto& optionsPanel = Panel(Indexed("Frames", 1), options).VisibleIf([&view] { return !view.ShowOutputs; });
+    return Split(Qt::Horizontal, Column{optionsPanel, Grow(OutputOptions(view))}, Grow(graph));
 }
 
 } // namespace kelo

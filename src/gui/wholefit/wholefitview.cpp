@@ -6,13 +6,12 @@
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
 #include "engine/core/quantities/formats.h"
-#include "engine/core/quantities/linewidth.h"
 #include "engine/core/status.h"
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
-#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/cardcell.h"
+#include "engine/reports/wholefit/wholefitsections.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/scattering.h"
@@ -54,6 +53,7 @@ void WholeFitView::LoadSettings()
     ProfileCorrelations = (Settings.DisplayFlags & WPFDisplay::ProfileCorrelations) != 0;
     BackgroundInR = Settings.BackgroundInR;
     BackLocked = Settings.BackLocked;
+    WPFReportParts = Settings.ReportParts;
     Saved = CurrentWPFModel;
 }
 
@@ -197,12 +197,7 @@ bool AddPhase(WholeFitView& view, const Structure& structure)
 QString PhaseSizeStrainText(const WholeFitView& view, int phase)
 {
     const WPFData data = CurrentWPFData();
-    const SizeStrainSetup setup{.Mode = view.SizeMode,
-                                .Lambda = data.Lambda1,
-                                .ScherrerK = Prefs.ScherrerK,
-                                .Exponent = FitSetup.FwhmExponent,
-                                .Nanometre = Prefs.SizeUnit == LengthUnit::Nanometre,
-                                .InstrumentFwhm = [](double t) { return double(InstrumentFWHM(float(t))); }};
+    const SizeStrainSetup setup = ProgramSizeStrainSetup(view.SizeMode, data.Lambda1);
     const std::vector<PhaseReflection> lines = PhaseReflections(CurrentWPFModel, data, view.Options(), phase);
     return SizeStrainText(FitPhaseSizeStrain(lines, CurrentWPFModel.Global, setup), view.SizeMode, setup.Nanometre,
                           SizeUnitCaption());

@@ -25,7 +25,9 @@ struct WholeFitView {
     bool ShowDifference = true;
     bool ProfileCorrelations = false; // "Show Profile Correlations"
     bool ShowAtoms = false;
-    bool ShowReflections = false; // the reflection listing of the phase page
+    bool ShowReflections = false;
+    bool ShowOutputs = false; // the report's output options in place of the refinement options // the reflection
+                              // listing of the phase page
     SizeStrainMode SizeMode =
         SizeStrainMode::SizeOnly; // of the crystallite sizes in the FWHM graph           // the atom table of the phase
                                   // page, in place of the phase's parameters

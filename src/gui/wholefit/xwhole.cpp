@@ -209,6 +209,12 @@ private:
                     menu.Add(Indexed("optList", 1), Str::BrowseReport, [] { ViewFile(CompanionFile("rrp")); })
                         .EnabledIf([] { return FileExists(CompanionFile("rrp")); });
                     menu.AddSeparator();
+                    menu.Add(Indexed("optList", 3),
+                             m_view.ShowOutputs ? Str::HideOutputOptions : Str::ShowOutputOptions, [this] {
+                                 m_view.ShowOutputs = !m_view.ShowOutputs;
+                                 m_tab = 0; // the options pane is on the first page
+                             });
+                    menu.AddSeparator();
                     menu.Add(Indexed("optList", 7), Str::AddToPatternOverlay, [this] { AddFitOverlay(); })
                         .EnabledIf([] { return int(LastWPFResult.Pattern.Calc.size()) == CurrentScan.NumPoints(); });
                 })

@@ -1,6 +1,7 @@
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/reports/wholefit/wholefitprint.h"
+#include "engine/reports/wholefit/wholefitreport.h"
 #include "support/engine/reportsheets.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,40 @@ TEST(WholeFitPrint, TheGraphsLetteringGrowsWithTheWindowsText)
     EXPECT_DOUBLE_EQ(larger, 1.5 * points);
     EXPECT_DOUBLE_EQ(largerAt.x(), 1.5 * at.x()) << "the frame leaves room for the larger lettering";
     EXPECT_DOUBLE_EQ(largerAt.y(), 1.5 * at.y());
+}
+
+TEST(WholeFitPrint, TheReportHoldsTheSectionsThatTheOutputOptionsChoose)
+{
+    WPFResult result = Mixture();
+    result.Model.Notes = "Sample 7\n";
+    const auto has = [&result](int parts, const QString& start, const WPFData* data = nullptr) {
+        const QStringList lines = WholeFitReportLines(result, {}, parts, data);
+        return std::ranges::any_of(lines, [&start](const QString& line) { return line.trimmed().startsWith(start); });
+    };
+    EXPECT_TRUE(has(WPFReportPart::Lattice, "Lattice Constants"));
+    EXPECT_FALSE(has(WPFReportPart::Quantitative, "Lattice Constants"));
+    EXPECT_TRUE(has(WPFReportPart::Quantitative, "Zincite")) << "the weights";
+    EXPECT_TRUE(has(WPFReportPart::Notes, "Sample 7"));
+    EXPECT_FALSE(has(WPFReportPart::Lattice, "Sample 7"));
+    EXPECT_TRUE(WholeFitReportLines(result, {}, WPFReportPart::Lattice).contains(QString()));
+    EXPECT_FALSE(WholeFitReportLines(result, {}, WPFReportPart::Lattice | WPFReportPart::Compact).contains(QString()));
+
+    // The data points of the fitted range.
+    WPFData data;
+    data.Start = 10;
+    data.Step = 1;
+    data.Counts = {5, 6, 7, 8};
+    result.Model.Global.From2T = 11;
+    result.Model.Global.To2T = 12;
+    result.Pattern.Calc = {4, 4, 4, 4};
+    const QStringList lines = WholeFitReportLines(result, {}, WPFReportPart::DataPoints, &data);
+    const qsizetype at = lines.indexOf("Individual Data Points:");
+    ASSERT_GE(at, 0) << lines.join('\n').toStdString();
+    ASSERT_GE(lines.size(), at + 3);
+    EXPECT_EQ(lines[at + 1].simplified(), "11.000 6 4 2");
+    EXPECT_EQ(lines[at + 2].simplified(), "12.000 7 4 3");
+    EXPECT_EQ(WPFReportPartNames().size(), 16);
+    EXPECT_EQ(WPFReportPartNames()[13], "Size & Strain Analysis");
 }
 
 } // namespace

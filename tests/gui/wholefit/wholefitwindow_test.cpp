@@ -165,6 +165,25 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
         Shoot(QString("xWhole-") + graph);
     }
 
+    // The report holds the sections that its output options choose: lattice constants and weights at first.
+    Click("DoWPF(12)");
+    Choose("optList(3)");
+    ASSERT_TRUE(Find<QWidget>("rList").isVisible());
+    const Table& outputs = Find<TableView>("rList").Shown();
+    ASSERT_EQ(outputs.RowCount(), 16);
+    EXPECT_TRUE(outputs.Row(4).Checked.value_or(false)) << outputs.Row(4).Cells[0].toStdString();
+    EXPECT_FALSE(outputs.Row(7).Checked.value_or(true));
+    CheckRow("rList", 7); // "Reflection Listing"
+    Shoot("xWhole-outputs");
+    const QString report = WorkFolder + "cpd-1e-test.rrp";
+    User().Files = {report};
+    Click("DoWPF(12)");
+    Choose("optList(0)");
+    const QString text = QString::fromUtf8(BytesOf(report));
+    EXPECT_TRUE(text.contains("Reflection Listing:")) << text.left(2000).toStdString();
+    EXPECT_TRUE(text.contains("Lattice Constants"));
+    EXPECT_FALSE(text.contains("Atoms:")) << "not chosen";
+
     // The summary of the weight fractions, with its graph, to a PDF file.
     {
         const ScopedPdfPrinter printer("wholefit-quantitative");

@@ -32,4 +32,21 @@ constexpr ResText WpfConverged{59120, "Converged"};
 constexpr ResText WpfHalted{59121, "Halted"};
 constexpr ResText TwoThetaTitle{640, "Two-Theta"};
 
+constexpr ResText OutCompact{7330, "&Compact Formatting"};
+constexpr ResText OutAtoms{7331, "&Atomic Parameters"};
+constexpr ResText OutDistances{7332, "Interatomic &Distances"};
+constexpr ResText OutLattice{7333, "&Lattice Constants"};
+constexpr ResText OutReference{7334, "&Literature Reference"};
+constexpr ResText OutQuantitative{7335, "&Quantitative Results"};
+constexpr ResText OutReflections{7336, "&Reflection Listing"};
+constexpr ResText OutMergedLines{7337, "&Merged Line Listing"};
+constexpr ResText OutFitLines{7338, "&WPF Line Listing"};
+constexpr ResText OutScattering{7339, "Scattering &Factors"};
+constexpr ResText OutSymmetry{7340, "Symmetry &Operators"};
+constexpr ResText OutCorrelations{7341, "&Correlation Matrix"};
+constexpr ResText OutProfile{7342, "&Profile Parameters"};
+constexpr ResText OutSizeStrain{7343, "&Size && Strain Analysis"};
+constexpr ResText OutDataPoints{7344, "Individual Data Points"};
+constexpr ResText OutNotes{7345, "Comments on Notepad"};
+
 } // namespace kelo::Str

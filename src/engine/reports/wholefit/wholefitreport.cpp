@@ -67,7 +67,7 @@ void Controls(QStringList& body, const WPFResult& result)
     body << QString();
 }
 
-void GlobalParameters(QStringList& body, const WPFResult& result, int used)
+void GlobalParameters(QStringList& body, const WPFResult& result, int used, int parts)
 {
     const WPFModel& model = result.Model;
     const WPFGlobalRec& g = model.Global;
@@ -86,23 +86,23 @@ void GlobalParameters(QStringList& body, const WPFResult& result, int used)
     body << Indent + QString(Str::WpfProfileShape) + QStringLiteral(": ") + ShapeName(g.ShapeChoice);
     if (used == 0)
         return;
-    for (int c = 0; c < 2; ++c) {
+    for (int c = 0; c < 2 && (parts & WPFReportPart::Profile); ++c) {
         if (g.ShapeChoice != WPFShape::Gaussian)
             body << Indent + ParamLine(model, {0, ParamCode::MixFirst + c}, used);
     }
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < 2 && (parts & WPFReportPart::Profile); ++c)
         body << Indent + ParamLine(model, {0, ParamCode::SkewFirst + c}, used);
     for (int c = 0; c < 7; ++c)
         body << Indent + ParamLine(model, {0, ParamCode::GlobalFirst + c}, used);
 }
 
-void PhaseSection(QStringList& body, const WPFResult& result, int p, int used)
+void PhaseSection(QStringList& body, const WPFResult& result, int p, int used, int parts)
 {
     const WPFModel& model = result.Model;
     const WPFPhase& phase = model.Phases[p];
     const WPFPhaseRec& r = phase.Rec;
     body << QString() << QStringLiteral("%1 #%2: %3").arg(QString(Str::WpfPhase)).arg(p + 1).arg(PhaseTitle(phase));
-    if (!phase.Model.Reference.isEmpty())
+    if (!phase.Model.Reference.isEmpty() && (parts & WPFReportPart::Reference))
         body << Indent + QStringLiteral("Ref: ") + phase.Model.Reference;
     QStringList cell;
     const char* names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
@@ -110,16 +110,17 @@ void PhaseSection(QStringList& body, const WPFResult& result, int p, int used)
         const WPFParamRec& e = i < 3 ? r.CellLengths[i] : r.CellAngles[i - 3];
         cell << QStringLiteral("%1=%2(%3)").arg(QString::fromLatin1(names[i]), FormatAuto(e.Value), EsdOf(e));
     }
-    body << Indent + QString(Str::WpfLatticeConstants) + QStringLiteral(": ") + cell.join(' ');
+    if (parts & WPFReportPart::Lattice)
+        body << Indent + QString(Str::WpfLatticeConstants) + QStringLiteral(": ") + cell.join(' ');
     for (int c = 0; c < 5; ++c)
         body << Indent + ParamLine(model, {p + 1, c, p}, used);
-    if (!r.WidthMode)
+    if ((parts & WPFReportPart::Profile) && !r.WidthMode)
         for (int c = 0; c < 3; ++c)
             body << Indent + ParamLine(model, {p + 1, ParamCode::FWHMFirst + c, p}, used);
-    else
+    else if (parts & WPFReportPart::Profile)
         for (int j = 0; j < r.IFWCount; ++j)
             body << Indent + ParamLine(model, {p + 1, ParamCode::IFWFirst + j, p}, used);
-    if (r.AtomCount <= 0)
+    if (r.AtomCount <= 0 || !(parts & WPFReportPart::Atoms))
         return;
     body << Indent + QString(Str::WpfAtoms) + QStringLiteral(":");
     for (int j = 1; j <= r.AtomCount; ++j) {
@@ -290,20 +291,31 @@ void AddWholeFitXml(XmlNode& root, const WPFResult& result, const QString& contr
 
 } // namespace
 
-QStringList WholeFitReportLines(const WPFResult& result, const QString& controlFile)
+QStringList WholeFitReportLines(const WPFResult& result, const QString& controlFile, int parts, const WPFData* data)
 {
     QStringList body;
     if (!controlFile.isEmpty())
         body << QString(Str::ProcLabel) + QStringLiteral("[") + controlFile + QStringLiteral("]");
     const int used = CountUsedPhases(result.Model, false);
     Controls(body, result);
-    GlobalParameters(body, result, used);
+    GlobalParameters(body, result, used, parts);
     for (int p = 0; p < result.Model.Phases.Count(); ++p)
-        if (result.Model.Phases[p].Rec.Use != PhaseUse::Excluded)
-            PhaseSection(body, result, p, used);
-    Quantitative(body, result);
-    Correlations(body, result, used, result.CorrelationCutoff);
+        if (result.Model.Phases[p].Rec.Use != PhaseUse::Excluded) {
+            PhaseSection(body, result, p, used, parts);
+            if (data)
+                body << PhaseExtraSections(result, *data, p, parts);
+        }
+    if (parts & WPFReportPart::Quantitative)
+        Quantitative(body, result);
+    if (parts & WPFReportPart::Correlations)
+        Correlations(body, result, used, result.CorrelationCutoff);
     Summary(body, result);
+    if ((parts & WPFReportPart::Notes) && !result.Model.Notes.trimmed().isEmpty())
+        body << QString() << result.Model.Notes.trimmed().split('\n');
+    if (data && (parts & WPFReportPart::DataPoints))
+        body << QString() << DataPointLines(result, *data);
+    if (parts & WPFReportPart::Compact)
+        body.removeAll(QString());
     return body;
 }
 
@@ -311,7 +323,9 @@ bool SaveWholeFitReport(const QString& path)
 {
     if (IsXmlFile(path))
         return WriteIntoXml(path, [](XmlNode& root) { AddWholeFitXml(root, LastWPFResult, LastWPFControlFile); });
-    return SaveReport(path, Str::KindWholeFitReport, WholeFitReportLines(LastWPFResult, LastWPFControlFile));
+    const WPFData data = CurrentWPFData();
+    return SaveReport(path, Str::KindWholeFitReport,
+                      WholeFitReportLines(LastWPFResult, LastWPFControlFile, WPFReportParts, &data));
 }
 
 } // namespace kelo
