@@ -2,6 +2,9 @@
 #include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitreport.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
+#include "engine/wholefit/wholefit.h"
 #include "support/engine/reportsheets.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +94,32 @@ TEST(WholeFitPrint, TheReportHoldsTheSectionsThatTheOutputOptionsChoose)
     EXPECT_EQ(lines[at + 2].simplified(), "12.000 7 4 3");
     EXPECT_EQ(WPFReportPartNames().size(), 16);
     EXPECT_EQ(WPFReportPartNames()[13], "Size & Strain Analysis");
+}
+
+TEST(WholeFitPrint, TheStructureSectionsOfTheReport)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    WPFResult result;
+    AddStructurePhase(result.Model, RockSalt());
+    result.Model.Global.From2T = 20;
+    result.Model.Global.To2T = 100;
+    SetParam(result.Model.Phases[0].Rec.PhaseParam[ScaleFactor], 1);
+    WPFData data;
+    data.Start = 20;
+    data.Counts.assign(4001, 10);
+    const int parts = WPFReportPart::Distances | WPFReportPart::SymmetryOperators | WPFReportPart::ScatteringFactors |
+                      WPFReportPart::Reflections | WPFReportPart::MergedLines;
+    const QStringList lines = WholeFitReportLines(result, {}, parts, &data);
+    const auto after = [&lines](const QString& heading) {
+        const qsizetype at = lines.indexOf("    " + heading);
+        return at >= 0 && at + 1 < lines.size() ? lines[at + 1].trimmed() : QString();
+    };
+    EXPECT_TRUE(after("Interatomic Distances:").startsWith("From")) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression("^\\s+Na .* Cl .* 2\\.8201")).size(), 6) << "the six neighbours";
+    EXPECT_EQ(lines.filter(QRegularExpression("^\\s+\\d\\d: ")).size(), 24) << "the operators of Fm-3m";
+    EXPECT_TRUE(after("Scattering Factors:").startsWith("Na") || after("Scattering Factors:").startsWith("Cl"));
+    EXPECT_TRUE(after("Reflection Listing:").startsWith("(111)")) << after("Reflection Listing:").toStdString();
+    EXPECT_TRUE(after("Merged Line Listing:").startsWith("(111)"));
 }
 
 } // namespace

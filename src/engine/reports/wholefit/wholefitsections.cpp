@@ -46,7 +46,7 @@ QString Heading(ResText text)
 void Indented(QStringList& body, const QStringList& lines)
 {
     for (const QString& line : lines)
-        body << Indent + line;
+        body << Indent + Indent + line;
 }
 
 QString LineText(const PhaseReflection& r, double intensity, int decimals)
