@@ -43,7 +43,10 @@ bool AddReadStructure(const QString& source)
         LogGcsdEvent(path, GetResText(missing) + SpInBrackets(source));
         return true;
     }
-    return AddCSDPhase(path, s, {s.Name, s.Formula, s.Reference, s.Notes}).Outcome != GcsdAddOutcome::Full;
+    if (AddCSDPhase(path, s, {s.Name, s.Formula, s.Reference, s.Notes}).Outcome != GcsdAddOutcome::Full)
+        return true;
+    ShowMsg(ResTextSub(Str::GcsdFull, path), Msg::Exclamation);
+    return false;
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 namespace kelo::Str {
 
-constexpr ResText StructureDatabaseTitle{49255, "Crystal Structure Database"};
+constexpr ResText StructureDatabaseManager{72918, "Crystal Structure Database Manager"};
+constexpr ResText HitsSortedOn{3330, "%1 Hits Sorted on %2"};
+constexpr ResText PhaseIdRequired{72919, "Phase ID required to add a structure!"};
+constexpr ResText GcsdFull{3725, "Unable to Add - [%1] is Full!"};
 constexpr ResText PhaseId{3331, "Phase ID"};
 constexpr ResText ChemicalFormula{3332, "Chemical Formula"};
 constexpr ResText CsdNumber{40500, "CSD#"};

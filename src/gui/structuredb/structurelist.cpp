@@ -22,6 +22,7 @@
 #include "gui/structuredb/strings.h"
 #include "platform/error.h"
 #include "platform/numberparse.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -118,29 +119,38 @@ const CSDListEntry* SelectedEntry()
                : nullptr;
 }
 
-Table StructureTable(bool docked)
+namespace {
+
+/// The columns of the list, headed by `first`.
+std::vector<TableColumn> StructureColumns(const QString& first)
 {
     using enum Align;
+    return {{first, Left},
+            {Str::ChemicalFormula, Left},
+            {Str::CsdNumber},
+            {YearShown() ? Str::YearColumn : Str::PearsonColumn, Left},
+            {Str::SpaceGroup, Left},
+            {Str::LaueColumn, Left},
+            {"a   "},
+            {"b   "},
+            {"c   "},
+            {"c/b/a"},
+            {Str::AlphaColumn},
+            {Str::BetaColumn},
+            {Str::GammaColumn},
+            {"Z"},
+            {Str::AtomsColumn},
+            {Str::VolumeColumn},
+            {Str::Density}};
+}
+
+} // namespace
+
+Table StructureTable(bool docked)
+{
     const auto count = QString::number(Listing.Entries.size());
     const QString first = (docked ? QString(7, u' ') : QString()) + GetResText(Str::PhaseId) + " (" + count + ")";
-    Table table{.Title = GetResText(Str::StructureListing),
-                .Columns = {{first, Left},
-                            {Str::ChemicalFormula, Left},
-                            {Str::CsdNumber},
-                            {YearShown() ? Str::YearColumn : Str::PearsonColumn, Left},
-                            {Str::SpaceGroup, Left},
-                            {Str::LaueColumn, Left},
-                            {"a   "},
-                            {"b   "},
-                            {"c   "},
-                            {"c/b/a"},
-                            {Str::AlphaColumn},
-                            {Str::BetaColumn},
-                            {Str::GammaColumn},
-                            {"Z"},
-                            {Str::AtomsColumn},
-                            {Str::VolumeColumn},
-                            {Str::Density}}};
+    Table table{.Title = GetResText(Str::StructureListing), .Columns = StructureColumns(first)};
     const QColor deletedColor(0, 0, 255); // light blue
     for (const CSDListEntry& item : Listing.Entries) {
         const GcsdEntry& e = item.Entry;
@@ -225,11 +235,20 @@ void SortListed(int column)
     if (key == CSDSortCode::PearsonSymbol && YearShown())
         key = CSDSortCode::Year;
     const int code = int(key);
+    Listing.SortCaption = column == 0 ? QString() : StructureColumns({}).at(std::size_t(column)).Caption.trimmed();
     const int selectedRecord = SelectedEntry() ? SelectedEntry()->RecNo : 0;
     Listing.SortKey = code == Listing.SortKey ? -code : code;
     SortCSDList(Listing.Entries, Listing.SortKey);
     const auto at = std::ranges::find(Listing.Entries, selectedRecord, &CSDListEntry::RecNo);
     Listing.Selected = at == Listing.Entries.end() ? 1 : int(at - Listing.Entries.begin()) + 1;
+}
+
+QString ListingCaption()
+{
+    const QString sorted = Listing.SortCaption.isEmpty() ? GetResText(Str::PhaseId) : Listing.SortCaption;
+    return GetResText(Str::StructureDatabaseManager) + SpInBrackets(FilePart(RefDbPaths.GcsdFile)) + " " +
+           ResTextSub(Str::HitsSortedOn, QString::number(Listing.Entries.size()), sorted) +
+           (Listing.SortKey < 0 ? "^" : "");
 }
 
 void ClearListed()

@@ -16,7 +16,8 @@ constexpr int MostListedStructures = 9999;
 struct StructureListing {
     std::vector<CSDListEntry> Entries;
     int SortKey = int(CSDSortCode::PhaseId);
-    int Selected = 0; // the row, from 1; 0 with none
+    QString SortCaption; // of the column sorted by; empty for the phase ID
+    int Selected = 0;    // the row, from 1; 0 with none
     bool ShowYear = false;
 };
 inline StructureListing Listing;
@@ -36,6 +37,8 @@ Table StructureTable(bool docked);
 XYSource StructureXYSource(std::function<void(bool erase, int entry)> select);
 /// The most structures whose cell edges are plotted as three points each.
 constexpr std::size_t MostEdgePlotted = 10000;
+/// The caption of the database window: the database, the structures listed and the column sorted by.
+QString ListingCaption();
 /// Sorts by a column, the other way round when it is sorted by it already; the selected structure stays selected.
 void SortListed(int column);
 void ClearListed();

@@ -157,9 +157,12 @@ private:
     PushButton& m_noticeButton = Button("NoteOK", Str::HideNotice, [this] { FlipNotice(); });
 };
 
-xCData::xCData() : ToolWindow(WindowId::xCData, Str::StructureDatabaseTitle, CDataPlace)
+xCData::xCData()
+    : ToolWindow(
+          WindowId::xCData, [] { return ListingCaption(); }, CDataPlace)
 {
     Listing.SortKey = int(CSDSortCode::PhaseId);
+    Listing.SortCaption.clear();
     if (MakeNamedDatabase())
         m_files = DatabaseFiles();
     m_categoryList.setVisible(false);
@@ -567,10 +570,21 @@ void xCData::AddStructure(bool replace)
     if (replace && SelectedEntry())
         record = SelectedEntry()->RecNo;
     const GcsdAddResult result = AddCSDPhase(CurrentGcsd(), s, {s.Name, s.Formula, s.Reference, s.Notes}, record);
-    if (result.Outcome == GcsdAddOutcome::Duplicate)
+    switch (result.Outcome) {
+    case GcsdAddOutcome::Duplicate:
         ShowStatus(Status::Plain, GetResText(Str::StructureAlreadyInDatabase));
-    else if (result.Outcome == GcsdAddOutcome::Added || result.Outcome == GcsdAddOutcome::Replaced)
+        break;
+    case GcsdAddOutcome::NoPhaseId:
+        ShowMsg(GetResText(Str::PhaseIdRequired), Msg::Exclamation);
+        break;
+    case GcsdAddOutcome::Full:
+        ShowMsg(ResTextSub(Str::GcsdFull, CurrentGcsd()), Msg::Exclamation);
+        break;
+    case GcsdAddOutcome::Added:
+    case GcsdAddOutcome::Replaced:
         ShowStatus(Status::Plain, CSDNumberLabel(CurrentGcsd(), result.Number));
+        break;
+    }
 }
 
 void xCData::FlipDeleted()

@@ -355,6 +355,36 @@ TEST_F(StructureDatabaseWindow, SendsTheSelectedStructureToWholePatternFittingAs
     EXPECT_FALSE(send.isVisibleTo(send.window())) << "shown only while whole pattern fitting is open";
 }
 
+TEST_F(StructureDatabaseWindow, ItsCaptionNamesTheDatabaseTheCountAndTheSortAndAPhaseIdIsAskedFor)
+{
+    CreateGcsd(CsdFile("named.csd"), 1);
+    AddCSDPhase(CsdFile("named.csd"), Salt(5.0F), {"one", "Na Cl"});
+    AddCSDPhase(CsdFile("named.csd"), Salt(5.1F), {"two", "Na Cl"});
+    RefDbPaths.GcsdFile = "named.csd";
+    CurrentStructure = Salt(6.0F); // without name and formula
+    CurrentStructure.Name.clear();
+    CurrentStructure.Formula.clear();
+    ShowWindow(WindowId::xCData);
+    Settle();
+    const Window& window = *FindWindow(WindowId::xCData);
+    EXPECT_EQ(window.windowTitle(), "Crystal Structure Database Manager [named.csd] 2 Hits Sorted on Phase ID");
+    auto& header = *Find<TableView>("pList").horizontalHeader();
+    Q_EMIT header.sectionClicked(4);
+    Settle();
+    EXPECT_EQ(window.windowTitle(), "Crystal Structure Database Manager [named.csd] 2 Hits Sorted on Space Group");
+    Q_EMIT header.sectionClicked(4);
+    ClickRow("pList", 1);
+    Click("KillOK");
+    Settle();
+    EXPECT_EQ(window.windowTitle(), "Crystal Structure Database Manager [named.csd] 1 Hits Sorted on Space Group^");
+
+    // A structure without name and formula is refused with a message.
+    Click("AddOne");
+    Settle();
+    EXPECT_EQ(User().LastMessage(), "Phase ID required to add a structure!");
+    EXPECT_EQ(ReadGcsdCounts(CsdFile("named.csd"))->RecordCount, 2);
+}
+
 TEST_F(StructureDatabaseWindow, OffersNoIcsdFileUntilOneIsChosenOrFound)
 {
     DatabasePaths();
