@@ -8,9 +8,12 @@
 #include "engine/structures/axissettings.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellmass.h"
+#include "engine/structures/sitesteps.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
+#include "engine/structures/symmetry/operators.h"
 #include "numlib/cell/metric.h"
 
 namespace kelo {
@@ -37,6 +40,17 @@ void StructureChanged(Structure& structure)
         FormulaFromAtoms = !structure.Formula.isEmpty();
     }
     Notify(Changed::Structure);
+}
+
+void ShowNewStructure(Structure structure, const QString& path)
+{
+    CurrentStructure = std::move(structure);
+    StructureLocked = false;
+    StructureFilePath = path;
+    StepResetCell = CurrentStructure.Cell;
+    ClearStructurePattern();
+    LoadSymOps(CurrentStructure);
+    StructureChanged(CurrentStructure);
 }
 
 CellFields StructureCellFields(const Structure& structure)

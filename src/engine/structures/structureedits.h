@@ -21,6 +21,10 @@ bool MayReplaceStructure();
 /// Changed::Structure.
 void StructureChanged(Structure& structure);
 
+/// Shows another structure: it becomes the current one, unlocked, from `path` (empty for none), with the cell that
+/// the steps return to, no calculated pattern and its operators loaded; then StructureChanged.
+void ShowNewStructure(Structure structure, const QString& path);
+
 /// How the cell boxes show the structure's cell.
 CellFields StructureCellFields(const Structure& structure);
 

@@ -135,13 +135,7 @@ bool CommitStructure(std::optional<StructureRead>& read, bool readable, const QS
     }
     read->Value.Header.GcsNumber = 0;
     read->Value.Header.IcsdCode = 0;
-    CurrentStructure = std::move(read->Value);
-    StructureLocked = false;
-    StructureFilePath = path;
-    StepResetCell = CurrentStructure.Cell;
-    ClearStructurePattern();
-    LoadSymOps(CurrentStructure);
-    StructureChanged(CurrentStructure);
+    ShowNewStructure(std::move(read->Value), path);
     if (const ResText missing = StructureErrorId(CurrentStructure); missing.Id != 0)
         ShowStatus(Status::Logged, missing);
     else if (calculate)

@@ -48,14 +48,8 @@ bool ServesSet(const RefDBRec& db, int set)
 /// Makes a structure from elsewhere the current one: unlocked, of no file, with its formula as given and no pattern.
 void MakeCurrent(Structure structure)
 {
-    CurrentStructure = std::move(structure);
-    StructureLocked = false;
-    StructureFilePath.clear();
-    StepResetCell = CurrentStructure.Cell;
     FormulaFromAtoms = false;
-    ClearStructurePattern();
-    LoadSymOps(CurrentStructure);
-    StructureChanged(CurrentStructure);
+    ShowNewStructure(std::move(structure), {});
 }
 
 /// Shows a structure of a structure database: with the window's options, unlocked, and not calculated yet.
