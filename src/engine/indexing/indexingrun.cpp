@@ -87,7 +87,11 @@ struct Run {
         static constexpr std::array<std::array<float, 3>, 5> Shapes{
             {{1, 1, 1}, {1, 1, 0.25F}, {0.25F, 0.25F, 1}, {0.25F, 1, 1}, {1, 0.25F, 1}}};
         const auto& shape = Shapes[std::size_t(prototype)];
+        // A search that stops at its best cell leaves that cell in the control record: each prototype starts afresh.
+        const CrystalSystem system = Control.CrystalSystem;
         Control.Lengths = {shape[0] == 1 ? m : q, shape[1] == 1 ? m : q, shape[2] == 1 ? m : q};
+        Control.Angles = {90, system == CrystalSystem::Monoclinic ? 100.0F : 90.0F,
+                          system == CrystalSystem::Hexagonal ? 120.0F : 90.0F};
         std::vector<Miller> trials;
         for (const LineRec& line : LinesOf(Control, 0, State.InvDMax, TrialIndex, TrialLines))
             trials.push_back(line.Hkl());
@@ -123,8 +127,6 @@ struct Run {
             const CrystalSystem system = Control.CrystalSystem;
             SetSpaceGroup(Control, g);
             Control.CrystalSystem = system;
-            Control.Angles = {90, system == CrystalSystem::Monoclinic ? 100.0F : 90.0F,
-                              system == CrystalSystem::Hexagonal ? 120.0F : 90.0F};
             if (RunIndexCell(Prototype::Even) != 0 || State.Run != IndexRunState::Running)
                 return;
             if (int(Control.Depth) > 1) {
