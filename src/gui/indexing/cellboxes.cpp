@@ -64,6 +64,9 @@ ComboBox& CentringChoice(std::function<void()> changed)
 {
     return Choice("qList", [] { return ChoiceTexts(FillCentringList(Cell.CrystalSystem)); },
                   {[] {
+                       // A space group brings its own centring, whoever chose it.
+                       if (Cell.SpaceGroup > 0)
+                           return PickSpaceGroup(Cell.CrystalSystem, Cell.SpaceGroup);
                        const int count = int(FillCentringList(Cell.CrystalSystem).size());
                        return Cell.Centring >= 0 && Cell.Centring < count ? Cell.Centring : 0;
                    },

@@ -65,6 +65,26 @@ TEST(IndexingWindow, FindsTheFaceCentredCellAndShowsItsLines)
     DiscardWindows();
 }
 
+TEST(ReflectionWindow, ACellThatComesWithItsSpaceGroupShowsTheGroupsCentring)
+{
+    LoadSilicon();
+    ReadSGTable();
+    int faceCentred = 0;
+    for (int g = 1; g <= SpaceGroupCount() && faceCentred == 0; ++g)
+        if (SpaceGroupName(false, g).startsWith("Fm-3m"))
+            faceCentred = g;
+    ASSERT_GT(faceCentred, 0);
+    Cell = {};
+    Cell.CrystalSystem = CrystalSystem::Cubic;
+    SetSpaceGroup(Cell, faceCentred);
+    Cell.CrystalSystem = CrystalSystem::Cubic;
+    Cell.Centring = 0;
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    EXPECT_TRUE(TextOf("sList").startsWith("Fm-3m")) << TextOf("sList").toStdString();
+    EXPECT_EQ(TextOf("qList"), "F-Center");
+}
+
 TEST(ReflectionWindow, SiliconMergedWithItsDensity)
 {
     LoadSilicon();
