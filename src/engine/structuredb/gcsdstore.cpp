@@ -3,6 +3,7 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/commonstrings.h"
 #include "engine/core/datetext.h"
+#include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/structuredb/strings.h"
 #include "engine/structures/files/csfwriter.h"
@@ -383,6 +384,18 @@ void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int 
         QFile::rename(to + ".part", to);
     }
     LogGcsdEvent(gcsdPath, "!!! " + ResTextSub(Str::RenumberedFrom, QString::number(first)));
+}
+
+bool GcsdDiskTooFull(const QString& gcsdPath, int factor)
+{
+    constexpr qint64 spareKB = 100;
+    qint64 sizeKB = 0;
+    for (const QString& part : PartPaths(gcsdPath))
+        sizeKB += SafeFileLen(part) / 1024;
+    if (DiskFreeKB(FolderPart(gcsdPath)) >= factor * sizeKB + spareKB)
+        return false;
+    ShowMsg(GetResText(Str::InsufficientDiskSpace), Msg::Exclamation);
+    return true;
 }
 
 int CompactGcsd(const QString& gcsdPath)

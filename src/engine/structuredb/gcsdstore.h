@@ -72,6 +72,9 @@ void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records,
 /// Throws Error.
 void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int first);
 
+/// Whether the drive of the database lacks `factor` times the size of its parts and 100 KB, which it then says.
+bool GcsdDiskTooFull(const QString& gcsdPath, int factor);
+
 /// Copies every record that is not marked deleted into new parts, and swaps them in all together. Numbers stay;
 /// the structure files of the dropped records get the extension "del". Returns the records kept. Throws Error.
 int CompactGcsd(const QString& gcsdPath);

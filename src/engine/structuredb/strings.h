@@ -14,6 +14,7 @@ constexpr ResText RenumberedFrom{49250, "Renumber CSD# = %1"};
 constexpr ResText DatabaseCompacted{49251, "Database Compacted"};
 constexpr ResText UnableToMerge{49252, "Unable to Merge GCSD - %1"};
 constexpr ResText TooManyEntries{49253, "Too Many Entries!"};
+constexpr ResText InsufficientDiskSpace{30237, "Insufficient Disk Space to Proceed!"};
 
 constexpr ResText CategoryTitle{49254, "Structure Categories (# = ID or #: ID, #=1-15)"};
 

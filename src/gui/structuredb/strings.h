@@ -6,6 +6,7 @@ namespace kelo::Str {
 
 constexpr ResText StructureDatabaseManager{72918, "Crystal Structure Database Manager"};
 constexpr ResText HitsSortedOn{3330, "%1 Hits Sorted on %2"};
+constexpr ResText MergeWithOneOf{73920, "[%1] with one of followings:"};
 constexpr ResText PhaseIdRequired{72919, "Phase ID required to add a structure!"};
 constexpr ResText GcsdFull{3725, "Unable to Add - [%1] is Full!"};
 constexpr ResText PhaseId{3331, "Phase ID"};

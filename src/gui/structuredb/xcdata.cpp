@@ -367,10 +367,17 @@ Item xCData::EditRow()
 {
     const Predicate canEdit = [this] { return Editable() && HasListedStructures(); };
     const auto others = [this](Menu& menu) {
-        for (const DatabaseFile& file : m_files) {
+        std::vector<const DatabaseFile*> mergeable;
+        for (const DatabaseFile& file : m_files)
             if (file.Name != FilePart(CurrentGcsd()) && file.Count > 0 && file.Count < MostUserRecords)
-                menu.Add("optGCSD", file.Description, Changing([this, name = file.Name] { MergeWith(name); }));
-        }
+                mergeable.push_back(&file);
+        if (mergeable.empty())
+            return;
+        menu.Add("MergeL0", ResTextSub(Str::MergeWithOneOf, CurrentGcsd()), {}).EnabledIf([] { return false; });
+        menu.AddSeparator();
+        for (std::size_t i = 0; i < mergeable.size(); ++i)
+            menu.Add(Indexed("optGCSD", int(i)), "&" + QString::number(i + 1) + "  " + mergeable[i]->Description,
+                     Changing([this, name = mergeable[i]->Name] { MergeWith(name); }));
     };
     return Tight(Row{
         Button("AddOne", Str::Add, Changing([this] { AddStructure(false); })).Tip(Str::AddTip).EnabledIf([this] {
@@ -629,7 +636,7 @@ void xCData::RenumberListed()
 
 void xCData::CompactDatabase()
 {
-    if (AskOkCancel(ResTextSub(Str::CompactProceed, FilePart(CurrentGcsd()))))
+    if (AskOkCancel(ResTextSub(Str::CompactProceed, FilePart(CurrentGcsd()))) && !GcsdDiskTooFull(CurrentGcsd(), 1))
         CompactGcsd(CurrentGcsd());
 }
 
@@ -638,6 +645,12 @@ void xCData::MergeWith(const QString& other)
     SaveNotice();
     const std::optional<QString> name = AskDatabaseName({});
     if (!name)
+        return;
+    // The records of the database with the higher last number are copied, which needs room for twice its size.
+    const std::optional<GcsdCounts> own = ReadGcsdCounts(CurrentGcsd());
+    const std::optional<GcsdCounts> theirs = ReadGcsdCounts(CsdFile(other));
+    const bool theirsAppended = own && theirs && theirs->LastNumber > own->LastNumber;
+    if (GcsdDiskTooFull(theirsAppended ? CsdFile(other) : CurrentGcsd(), 2))
         return;
     MergeGcsd(CurrentGcsd(), CsdFile(other), CsdFile(*name));
     RefDbPaths.GcsdFile = *name;

@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/killedswap.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace kelo {
@@ -230,6 +232,15 @@ TEST_F(GcsdStore, MergingAppendsTheOtherWithNumbersThatGoOn)
     EXPECT_EQ(numbers.back(), 200);
     EXPECT_EQ(ReadGcsdCounts(merged)->LastNumber, 200);
     EXPECT_THROW(MergeGcsd(large, small, merged), Error); // the target exists
+}
+
+TEST_F(GcsdStore, CopyingTheDatabaseNeedsRoomForItsPartsOnItsDrive)
+{
+    const QString path = Filled("room.csd", 1, 2);
+    EXPECT_FALSE(GcsdDiskTooFull(path, 2));
+    EXPECT_TRUE(User().Messages.isEmpty());
+    EXPECT_TRUE(GcsdDiskTooFull(path, std::numeric_limits<int>::max()));
+    EXPECT_EQ(User().LastMessage(), "Insufficient Disk Space to Proceed!");
 }
 
 TEST_F(GcsdStore, RenumberingFollowsTheListAndMovesTheStructureFiles)

@@ -179,7 +179,13 @@ TEST_F(StructureDatabaseWindow, RenumbersInListOrderAndMergesIntoANewDatabase)
 
     User().Texts = {"both"};
     Click("cMerge");
-    Choose("optGCSD");
+    EXPECT_EQ(Find<QAction>("MergeL0").text(), "[" + CsdFile("first.csd") + "] with one of followings:");
+    EXPECT_FALSE(Find<QAction>("MergeL0").isEnabled());
+    int second = 0;
+    while (!Find<QAction>(QString("optGCSD(%1)").arg(second)).text().contains("second.csd"))
+        ++second;
+    EXPECT_TRUE(Find<QAction>(QString("optGCSD(%1)").arg(second)).text().startsWith(QString("&%1  ").arg(second + 1)));
+    Choose(QString("optGCSD(%1)").arg(second));
     Settle();
     EXPECT_EQ(RefDbPaths.GcsdFile, "both.csd");
     EXPECT_EQ(Shown().RowCount(), 6);
