@@ -3,6 +3,7 @@
 #include "gui/kit/lists/listwindow.h"
 #include "support/gui/driver.h"
 
+#include <QLabel>
 #include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -81,6 +82,18 @@ public:
 
 private:
     int m_chosen = 0;
+};
+
+/// A folder whose name is longer than the window need be.
+class FolderWindow : public ToolWindow {
+public:
+    static constexpr const char* Folder = "/home/someone/measurements/2026/december/the long series/sample ten/";
+
+    FolderWindow() : ToolWindow(WindowId::None, "Folder", TestPlace)
+    {
+        SetLayout(Column{Row{Button("Pick", "Pick", [] {}), Grow(Label("Path", QString(Folder)).Elided())}});
+        Sizable(200, 60);
+    }
 };
 
 /// A sizable window whose first size is too small for its texts, which may still be cut when it is made narrower.
@@ -259,6 +272,24 @@ TEST_F(Kit, ANarrowDropDownListShowsItsLongestEntryWhole)
     EXPECT_GT(box.view()->width(), longest);
     box.hidePopup();
     box.setStyle(nullptr);
+}
+
+TEST_F(Kit, AnElidedLabelLetsTheWindowBeNarrowerThanItsTextAndShowsTheTextWholeInItsTip)
+{
+    OpenWindow<FolderWindow>();
+    auto& label = Find<QLabel>("Path");
+    QWidget& window = *label.window();
+    const int whole = label.fontMetrics().horizontalAdvance(FolderWindow::Folder);
+    EXPECT_LT(window.minimumSizeHint().width(), whole);
+    window.resize(window.minimumSizeHint().width(), window.height());
+    Settle();
+    EXPECT_NE(label.text(), FolderWindow::Folder);
+    EXPECT_TRUE(label.text().startsWith("/ho") && label.text().endsWith("n/")) << qPrintable(label.text());
+    EXPECT_EQ(label.toolTip(), FolderWindow::Folder);
+    window.resize(whole + 200, window.height());
+    Settle();
+    EXPECT_EQ(label.text(), FolderWindow::Folder);
+    EXPECT_TRUE(label.toolTip().isEmpty());
 }
 
 TEST_F(Kit, AWindowThatCanBeSizedSaysSoOnTheStatusLineAndADialogLeavesTheIdleHint)

@@ -84,6 +84,7 @@ TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)
     ASSERT_TRUE(files.isVisible());
     ASSERT_EQ(files.Shown().RowCount(), 1);
     EXPECT_EQ(files.Shown().Row(1).Cells.value(0), "copy.xy");
+    Shoot("xFind");
 }
 
 TEST(FindWindow, AThumbnailWithoutPeaksIsInvalidForTheSearch)

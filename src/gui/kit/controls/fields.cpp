@@ -246,6 +246,55 @@ LabelField& LabelField::Wrapped()
     return *this;
 }
 
+LabelField& LabelField::Elided()
+{
+    m_elided = true;
+    return *this;
+}
+
+QSize LabelField::sizeHint() const
+{
+    QSize size = QLabel::sizeHint();
+    if (m_elided)
+        size.setWidth(fontMetrics().horizontalAdvance(m_whole) + 2 * (margin() + frameWidth()) + 2);
+    return size;
+}
+
+QSize LabelField::minimumSizeHint() const
+{
+    QSize size = QLabel::minimumSizeHint();
+    if (m_elided)
+        size.setWidth(std::min(sizeHint().width(), 12 * fontMetrics().averageCharWidth()));
+    return size;
+}
+
+void LabelField::ShowValue()
+{
+    if (!m_elided)
+        return setText(m_text.Get());
+    if (const QString text = m_text.Get(); text != m_whole) {
+        m_whole = text;
+        updateGeometry();
+    }
+    ShowElided();
+}
+
+void LabelField::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (m_elided)
+        ShowElided();
+}
+
+void LabelField::ShowElided()
+{
+    const int room = contentsRect().width() - 2;
+    const QString shown = fontMetrics().elidedText(m_whole, Qt::ElideMiddle, room);
+    if (shown != text())
+        setText(shown);
+    setToolTip(shown == m_whole ? QString() : m_whole);
+}
+
 void LabelField::mousePressEvent(QMouseEvent* event)
 {
     (event->button() == Qt::RightButton ? m_onRightClick : m_onClick).Run();

@@ -114,17 +114,28 @@ public:
     /// Gives it the sunken frame of a read-out.
     LabelField& Framed();
     LabelField& Wrapped();
+    /// Lets a narrow window take it below the width of its text, which then loses its middle and shows whole in
+    /// the tip. A label made so has no tip of its own.
+    LabelField& Elided();
     LabelField& OnClick(Handler handler) { return With(m_onClick, std::move(handler)); }
     LabelField& OnRightClick(Handler handler) { return With(m_onRightClick, std::move(handler)); }
     LabelField& OnDoubleClick(Handler handler) { return With(m_onDoubleClick, std::move(handler)); }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
-    void ShowValue() override { setText(m_text.Get()); }
+    void ShowValue() override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void ShowElided();
+
     LiveText m_text;
+    QString m_whole; // the text, when it is elided
+    bool m_elided = false;
     Handler m_onClick;
     Handler m_onRightClick;
     Handler m_onDoubleClick;

@@ -198,7 +198,7 @@ xFind::xFind()
                   Row{Column{Settings(), Panel("PeakBox", PeakBox()).VisibleIf([this] { return m_peakBoxShown; })},
                       Column{thumbnail, peakToNoise, Stretch{}}},
                   Grow(Row{Grow(m_hits, 3), Grow(Row{folders, m_files, m_misses}, 1)}),
-                  Row{Str::SimilarityLabel, similarity, Grow(Label("HelloBar", [this] { return m_status; }))},
+                  Row{Str::SimilarityLabel, similarity, Grow(Label("HelloBar", [this] { return m_status; }).Elided())},
               });
     SetLayout(Column{Buttons(body), Grow(body)});
     Sizable(1000, 520);
@@ -296,7 +296,7 @@ Item xFind::Settings()
              m_drive)
              .Width(24, 12)
              .EnabledIf([this] { return m_thumbnailUsable; }),
-         Row{folderButton, Grow(Label("FindFolder", [] { return FindSpec.Folder; }))}},
+         Row{folderButton, Grow(Label("FindFolder", [] { return FindSpec.Folder; }).Elided())}},
         {Choice(
              "qList", [this] { return ListingFiles(); }, listing)
              .Width(32, 12)
