@@ -205,6 +205,22 @@ const WPFParamRec& ParamOf(const WPFModel& model, const ParamDescRec& desc)
     throw Error(ErrorNumber::IndexOutOfRange, QStringLiteral("parameter %1, %2").arg(desc.Owner).arg(desc.Code));
 }
 
+bool IsLineIntensity(const ParamDescRec& desc)
+{
+    return IsPhaseOwner(desc.Owner) && desc.Code >= ParamCode::LineFirst;
+}
+
+const PhaseRefLineRec& RefLineOf(const WPFModel& model, const ParamDescRec& desc)
+{
+    const WPFPhaseRec& phase = model.Phases[desc.Owner - 1].Rec;
+    return model.RefLines[phase.FirstAtom + desc.Code - ParamCode::LineFirst + 1];
+}
+
+PhaseRefLineRec& RefLineOf(WPFModel& model, const ParamDescRec& desc)
+{
+    return const_cast<PhaseRefLineRec&>(RefLineOf(std::as_const(model), desc));
+}
+
 int CountUsedPhases(const WPFModel& model, bool skipStandard)
 {
     int count = 0;

@@ -341,9 +341,13 @@ struct ParamNumbering {
 };
 ParamNumbering NumberParams(WPFModel& model);
 
-/// The record of a parameter.
+/// The record of a parameter, for any but the individual intensity of a reference line.
 WPFParamRec& ParamOf(WPFModel& model, const ParamDescRec& desc);
 const WPFParamRec& ParamOf(const WPFModel& model, const ParamDescRec& desc);
+/// Whether a parameter is the individual intensity of a phase's reference line, which its line holds.
+bool IsLineIntensity(const ParamDescRec& desc);
+PhaseRefLineRec& RefLineOf(WPFModel& model, const ParamDescRec& desc);
+const PhaseRefLineRec& RefLineOf(const WPFModel& model, const ParamDescRec& desc);
 
 /// The short label ("ZO", "SF(2)", "x12", "c-1") and the long description of a parameter. With more than one
 /// phase in use, labels of phase and atom parameters carry the phase number.

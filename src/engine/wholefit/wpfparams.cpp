@@ -522,10 +522,8 @@ void WriteBack(WPFState& state, const std::vector<double>* covariance)
         const bool phaseOwner = d.Owner >= 1 && d.Owner <= MaxWPFPhases;
         if (phaseOwner && d.Code >= ParamCode::CellLengthFirst && d.Code < ParamCode::FWHMFirst)
             continue; // below, from the metric
-        if (phaseOwner && d.Code >= ParamCode::LineFirst) {
-            WPFPhase& phase = model.Phases[d.Owner - 1];
-            const int m = d.Code - ParamCode::LineFirst + 1;
-            PhaseRefLineRec& line = model.RefLines[phase.Rec.FirstAtom + m];
+        if (IsLineIntensity(d)) {
+            PhaseRefLineRec& line = RefLineOf(model, d);
             line.RefinedI = static_cast<float>(state.Value[k]);
             if (covariance != nullptr && variance(k) > 0) {
                 line.RefinedIEsd = static_cast<float>(std::sqrt(variance(k)));

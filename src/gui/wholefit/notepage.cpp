@@ -24,6 +24,14 @@ Table ParameterTable()
     const int used = CountUsedPhases(CurrentWPFModel, false);
     for (int i = 1; i <= numbering.NPT(); ++i) {
         const ParamDescRec& desc = numbering.Desc[i];
+        if (IsLineIntensity(desc)) {
+            const PhaseRefLineRec& line = RefLineOf(CurrentWPFModel, desc);
+            TableRow& row =
+                table.AddRow({ParamLabel(CurrentWPFModel, desc, used), FormatNum(line.RefinedI, 6),
+                              line.RefinedIEsd > 0 ? FormatNum(line.RefinedIEsd, 6) : QString(), QString(), QString()});
+            row.Tip = ParamDescription(CurrentWPFModel, desc);
+            continue;
+        }
         const WPFParamRec& p = ParamOf(CurrentWPFModel, desc);
         if (!p.Flag)
             continue;
