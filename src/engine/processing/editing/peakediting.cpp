@@ -177,11 +177,12 @@ bool AddPickedPeak(Qt::KeyboardModifiers modifiers, int counts, float angle)
     if (!Guarded("npi",
                  [&] { peak = modifiers == Qt::ControlModifier ? ExactPeak(counts, angle) : MeasuredPeak(angle); }))
         return false;
+    const PeakRec& found = *peak; // NOLINT(bugprone-unchecked-optional-access): Guarded ran to its end
     // A measured top may be that of a listed peak, which would then stand in the list twice.
-    if (NearAListedPeak(peak->TwoTheta)) // NOLINT(bugprone-unchecked-optional-access): Guarded ran to its end
+    if (NearAListedPeak(found.TwoTheta))
         return Refused();
-    PeakHeader.PeakPick = PlaceFor(peak->TwoTheta);
-    PeakList.Insert(PeakHeader.PeakPick, *peak);
+    PeakHeader.PeakPick = PlaceFor(found.TwoTheta);
+    PeakList.Insert(PeakHeader.PeakPick, found);
     Notify(Changed::Peaks);
     return true;
 }

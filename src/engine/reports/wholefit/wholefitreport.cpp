@@ -155,7 +155,7 @@ void Quantitative(QStringList& body, const WPFResult& result)
 void Correlations(QStringList& body, const WPFResult& result, int used, double cutoff)
 {
     const int npt = result.Numbering.NPT();
-    const auto side = static_cast<std::size_t>(npt + 1);
+    const std::size_t side = static_cast<std::size_t>(npt) + 1;
     if (result.Correlation.size() != side * side)
         return;
     QStringList pairs;
