@@ -56,23 +56,23 @@ public:
         m_fields = {CellFormula, FormatNum(CellUnits, 2), QString()};
         m_list = &ListView("pList", CalcLinesContent());
         const auto recalc = [this] { Calculate(); };
-        auto& body =
-            Panel("Body",
-                  Column{
-                      Row{Column{Row{Stepped(0), Stepped(1), Stepped(2)}, Row{Stepped(3), Stepped(4), Stepped(5)}},
-                          Column{SystemChoice([this] { m_resetCell = Cell; }), Row{CentringChoice(), SpaceGroupChoice()}},
-                          Column{Number("Cutoff(0)", Cell.TwoThetaLo).Range(0, 175).Decimals(4).Tip(Str::StartAngle),
-                                 Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 180).Decimals(4).Tip(Str::FinalAngle)}},
-                      Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); }).Tip(Str::ChemicalFormula),
-                          ContentsBox("Units", m_fields.Units, [this] { ShowDensity(); }).Width(6).Tip(Str::ZTip),
-                          Str::DensityCalcLabel, Label("Density", [this] { return m_fields.Density; }).Framed(),
-                          Label("CellVol", [] { return FormatNum(Cell.Volume, 1); }).Framed().Tip(Str::CellVolume),
-                          Grow(TextBox("FileID", {[] { return CalcList.FileId; },
-                                                  [](const QString& text) { CalcList.FileId = text; }})
-                                   .Tip(Str::FileIdTip))},
-                      Grow(*m_list),
-                      Label("HelloBar", [this] { return m_status; }),
-                  });
+        auto& body = Panel(
+            "Body",
+            Column{
+                Row{Column{Row{Stepped(0), Stepped(1), Stepped(2)}, Row{Stepped(3), Stepped(4), Stepped(5)}},
+                    Column{SystemChoice([this] { m_resetCell = Cell; }), Row{CentringChoice(), SpaceGroupChoice()}},
+                    Column{Number("Cutoff(0)", Cell.TwoThetaLo).Range(0, 175).Decimals(4).Tip(Str::StartAngle),
+                           Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 180).Decimals(4).Tip(Str::FinalAngle)}},
+                Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); }).Tip(Str::ChemicalFormula),
+                    ContentsBox("Units", m_fields.Units, [this] { ShowDensity(); }).Width(6).Tip(Str::ZTip),
+                    Str::DensityCalcLabel, Label("Density", [this] { return m_fields.Density; }).Framed(),
+                    Label("CellVol", [] { return FormatNum(Cell.Volume, 1); }).Framed().Tip(Str::CellVolume),
+                    Grow(TextBox("FileID",
+                                 {[] { return CalcList.FileId; }, [](const QString& text) { CalcList.FileId = text; }})
+                             .Tip(Str::FileIdTip))},
+                Grow(*m_list),
+                Label("HelloBar", [this] { return m_status; }),
+            });
         auto& flip = RollUpButton(body);
         flip.Tip(Str::RollOrSendTip).OnRightClick([this] { SendListToMain(); }).OnChange([this] {
             if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
