@@ -5,9 +5,11 @@
 #include "engine/model/colortables.h"
 #include "engine/reports/page/graphmarks.h"
 #include "engine/reports/page/reportpage.h"
+#include "engine/surface/typeface.h"
 #include "numlib/maths/scalar.h"
 #include "platform/numbertext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -73,7 +75,10 @@ void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit)
     const Pen pen{ink};
     surface.PlotVLine(box.left(), box.top(), box.bottom() + Tick, pen);
     surface.PlotHLine(box.bottom(), box.left() - Tick, box.right(), pen);
-    surface.PlotTextCentered({box.left(), box.top() - 270}, "FW(S)*Cos(Theta)", text);
+    // Over the axis, unless that would push it off the left edge.
+    const QString caption = "FW(S)*Cos(Theta)";
+    const double captionWidth = TextBounds({}, caption, text).width();
+    surface.PlotTextOut({std::max(Tick, box.left() - captionWidth / 2), box.top() - 270}, caption, text);
     surface.PlotTextCentered({box.center().x(), box.bottom() + Tick}, "Sin(Theta)", text);
     if (!fit.HasPoints())
         return;

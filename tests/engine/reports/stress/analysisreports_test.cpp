@@ -7,6 +7,7 @@
 #include "engine/reports/stress/cellgraphplot.h"
 #include "engine/reports/stress/cellgraphreport.h"
 #include "engine/reports/stress/latticereport.h"
+#include "engine/reports/stress/sizeplot.h"
 #include "engine/reports/stress/sizereport.h"
 #include "engine/reports/stress/stressplot.h"
 #include "engine/reports/stress/stressreport.h"
@@ -92,6 +93,18 @@ void LoadBroadened()
         FitProfile.Add(
             {.TwoTheta = twoTheta, .TopCounts = 10100, .BackCounts = 100, .Fwhm = fwhm, .Esd = {0, 0, 1e-6F}});
     FitProfile.Add({.TwoTheta = 70, .TopCounts = 10100, .BackCounts = 100, .Fwhm = 0.09F, .Esd = {0, 0, 1e-6F}});
+}
+
+TEST(SizePlot, ItsCaptionsStayOnTheSurface)
+{
+    LoadBroadened();
+    RecordingSurface surface({6000, 4000}, Medium::Screen);
+    DrawSizePlot(surface, SizePlotBox(surface.Size()), FitSizeStrain());
+    for (const QString caption : {"FW(S)*Cos(Theta)", "Sin(Theta)"}) {
+        const DrawnFigure* text = surface.FindText(caption);
+        ASSERT_NE(text, nullptr) << caption.toStdString();
+        EXPECT_TRUE(surface.Bounds().contains(text->Bounds)) << caption.toStdString();
+    }
 }
 
 TEST(SizeReport, TextAndXmlMarkThePointsLeftOut)
