@@ -10,10 +10,12 @@
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/files/csdentrypoints.h"
+#include "engine/structures/files/icsdtextreader.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/workspace/structures/cardstructure.h"
 #include "gui/structuredb/strings.h"
 #include "gui/structuredb/structurelist.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/paths.h"
@@ -29,12 +31,11 @@ namespace {
 
 constexpr int MostStartNumber = 900000;
 
-/// Adds the current structure, just read from `source`, to the current database; a structure without a group, atoms
-/// or cell is logged instead. False when the database is full.
-bool AddReadStructure(const QString& source)
+/// Adds a structure just read from `source` to the current database; a structure without a group, atoms or cell is
+/// logged instead. False when the database is full.
+bool AddReadStructure(const Structure& s, const QString& source)
 {
     const QString path = CurrentGcsd();
-    const Structure& s = CurrentStructure;
     const float volume = s.Cell.Lengths[0] * s.Cell.Lengths[1] * s.Cell.Lengths[2];
     if (s.Cell.SpaceGroup <= 0 || s.AtomCount() == 0 || volume <= 0) {
         const ResText missing = s.Cell.SpaceGroup <= 0 ? Str::UnknownSpaceGroup
@@ -47,6 +48,30 @@ bool AddReadStructure(const QString& source)
         return true;
     ShowMsg(ResTextSub(Str::GcsdFull, path), Msg::Exclamation);
     return false;
+}
+
+/// Every entry of an ICSD text file in turn; one that cannot be read is logged and ends the file. False when the
+/// database is full.
+bool AddIcsdTextFile(const QString& file)
+{
+    IcsdTextState state;
+    IcsdTextMode mode = IcsdTextMode::First;
+    do {
+        std::optional<StructureRead> read;
+        try {
+            read = ReadIcsdText(file, CurrentStructure.Header, mode, state);
+        } catch (const Error&) {
+            read.reset();
+        }
+        if (!read) {
+            LogGcsdEvent(CurrentGcsd(), ResTextSub(Str::UnableToRead, file));
+            return true;
+        }
+        if (!AddReadStructure(read->Value, file))
+            return false;
+        mode = IcsdTextMode::Next;
+    } while (state.MoreToRead);
+    return true;
 }
 
 } // namespace
@@ -119,11 +144,16 @@ void AddStructureFiles(const QStringList& paths)
     const QString path = CurrentGcsd();
     Progress progress(WorkingText(EscHint::Shown));
     for (qsizetype i = 0; i < paths.size() && progress.Update(i, paths.size()); ++i) {
+        if (StructureFileKindOf(paths[i]) == StructureFileKind::IcsdText) {
+            if (!AddIcsdTextFile(paths[i]))
+                break;
+            continue;
+        }
         if (!OpenStructureFile(paths[i], false)) {
             LogGcsdEvent(path, ResTextSub(Str::UnableToRead, paths[i]));
             continue;
         }
-        if (!AddReadStructure(paths[i]))
+        if (!AddReadStructure(CurrentStructure, paths[i]))
             break;
     }
 }
@@ -135,7 +165,7 @@ void AddCardStructure(const CardEntry& card)
     if (!ReadCardStructure(card))
         LogGcsdEvent(CurrentGcsd(), ResTextSub(Str::UnableToRead, label));
     else
-        AddReadStructure(label);
+        AddReadStructure(CurrentStructure, label);
     ClearStatus();
 }
 

@@ -1,3 +1,4 @@
+#include "engine/core/folders.h"
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/windows.h"
 #include "engine/model/prefs.h"
@@ -18,7 +19,9 @@
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/safesave.h"
 #include "platform/textfile.h"
+#include "support/engine/icsdwebtext.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -389,6 +392,30 @@ TEST_F(StructureDatabaseWindow, ItsCaptionNamesTheDatabaseTheCountAndTheSortAndA
     Settle();
     EXPECT_EQ(User().LastMessage(), "Phase ID required to add a structure!");
     EXPECT_EQ(ReadGcsdCounts(CsdFile("named.csd"))->RecordCount, 2);
+}
+
+TEST_F(StructureDatabaseWindow, AnIcsdTextFileDroppedOnTheListAddsEachOfItsEntries)
+{
+    CreateGcsd(CsdFile("textdrop.csd"), 1);
+    RefDbPaths.GcsdFile = "textdrop.csd";
+    const QString file = WorkFolder + "three.txt";
+    SaveBytes(file, (WebEntry("Halite", "Na Cl") + '\n' + WebEntry("Sylvite", "K Cl") + '\n' +
+                     WebEntry("Villiaumite", "Na F"))
+                        .toLatin1());
+    ShowWindow(WindowId::xCData);
+    Settle();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(file)});
+    QWidget* window = Find<TableView>("pList").window();
+    QDragEnterEvent enter({50, 50}, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QDropEvent drop({50, 50}, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QApplication::sendEvent(window, &drop);
+    Settle();
+    EXPECT_TRUE(User().ChoiceRequests.empty()) << "no entry is asked for";
+    ASSERT_EQ(NumbersShown(), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(Shown().Rows[2].Cells.value(0), "Villiaumite");
 }
 
 TEST_F(StructureDatabaseWindow, OffersNoIcsdFileUntilOneIsChosenOrFound)

@@ -1,38 +1,13 @@
 #include "engine/structures/files/icsdtextreader.h"
 #include "engine/structures/spacegroups.h"
 #include "platform/error.h"
+#include "support/engine/icsdwebtext.h"
 #include "support/engine/scriptedfeedback.h"
 
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
-
-/// A line with texts set at their columns, counted from 1.
-QString At(std::initializer_list<std::pair<int, QString>> parts)
-{
-    QString line;
-    for (const auto& [column, text] : parts) {
-        line = line.leftJustified(column - 1 + int(text.size()), u' ');
-        line.replace(column - 1, text.size(), text);
-    }
-    return line;
-}
-
-QString WebEntry(const QString& name, const QString& formula, bool withStructure = true)
-{
-    QStringList lines{At({{1, "*data for ICSD #1"}, {13, "entry"}}), At({{1, "MIN NAME"}, {13, name}})};
-    if (withStructure)
-        lines << At({{1, "STRUCTURE"}, {13, formula}});
-    lines << At({{1, "TITLE"}, {13, "A study"}}) << At({{13, "continued"}})
-          << At({{1, "UNIT CELL"}, {13, "5.64(1) 5.64(1) 5.64(1) 90. 90. 90."}}) << At({{1, "Z"}, {13, "4"}})
-          << At({{1, "SPACE GROUP"}, {13, "F m -3 m"}}) << At({{1, "R VALUE"}, {13, "0.02"}})
-          << At({{1, "ATOM  #  OX SITE  X  Y  Z  SOF  ITF(B)"}, {13, "header"}})
-          << At({{1, "Na"}, {5, "1"}, {9, "+1"}, {21, "0"}, {33, "0"}, {45, "0"}, {60, "1."}, {80, "1.2"}})
-          << At({{1, "Cl"}, {5, "1"}, {9, "-1"}, {21, "0.5"}, {33, "0.5"}, {45, "0.5"}, {60, "1."}, {80, "1.1"}})
-          << "*end for ICSD #1";
-    return lines.join('\n');
-}
 
 TEST(IcsdText, WebTextEntriesAreChosenOrReadInTurn)
 {
