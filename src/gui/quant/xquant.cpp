@@ -35,11 +35,13 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "gui/kit/presets.h"
+#include "gui/kit/splitlength.h"
 #include "gui/kit/windows/window.h"
 #include "gui/quant/strings.h"
 #include "platform/numbertext.h"
 
 #include <QMouseEvent>
+#include <QSplitter>
 
 #include <cmath>
 
@@ -185,8 +187,31 @@ public:
         auto* chart = new ChartPane([this] { return m_phase; });
         auto& peaks = Panel("sPanel", Grow(PeakList())).VisibleIf([this] { return !m_showGraph; });
         auto& graph = Panel("gPanel", Column{Grow(chart), ChartOptions()}).VisibleIf([this] { return m_showGraph; });
-        const Item right = Column{Grow(PhaseList()), EditRow(), Grow(peaks, 2), Grow(graph, 2)};
-        SetLayout(Column{TopRow(), Grow(Row{SidePanel(), Grow(right, 3)}), BottomBar()});
+
+        // The side panel and the phase list keep the width and height that the user drags them to.
+        auto* lower = new QWidget;
+        LayOut(*lower, Column{EditRow(), Grow(peaks), Grow(graph)});
+        auto* right = new QSplitter(Qt::Vertical);
+        right->setChildrenCollapsible(false);
+        TableView& phases = PhaseList();
+        phases.setMinimumHeight(8 * phases.fontMetrics().lineSpacing()); // a heading, four rows and a scroll bar
+        right->addWidget(&phases);
+        right->addWidget(lower);
+        right->setStretchFactor(1, 1);
+        auto* side = new QWidget;
+        LayOut(*side, SidePanel());
+        auto* panes = new QSplitter(Qt::Horizontal);
+        panes->setChildrenCollapsible(false);
+        panes->addWidget(side);
+        panes->addWidget(right);
+        panes->setStretchFactor(1, 1);
+        KeepFirstLength(
+            *panes, []() -> int& { return QuantSetup.QuantWindow.PaneWidth; }, 900, 2100);
+        KeepFirstLength(
+            *right, []() -> int& { return QuantSetup.QuantWindow.ListHeight; }, 750, 12000);
+
+        auto& body = Panel("QuantBody", Column{Grow(panes), BottomBar()});
+        SetLayout(Column{TopRow(body), Grow(body)});
         Sizable(1180, 660);
     }
 
@@ -210,7 +235,7 @@ private:
         Notify(Changed::Overlays);
     }
 
-    Item TopRow()
+    Item TopRow(QWidget& body)
     {
         const Presets presets("fList", {QuantFileExtension, GetResText(Str::NewQuantAnalysis), ReadQuantPreset,
                                         WriteQuantPreset, NewAnalysis});
@@ -230,6 +255,7 @@ private:
                          Button("CalcDXM", Str::CalcDensity, [this] { CalcPhaseDensity(); }).EnabledIf([this] {
                              return HasPhase();
                          }),
+                         RollUpButton(body),
                          Button(
                              "GraphOK", [this] { return GetResText(m_showGraph ? Str::HideGraph : Str::ShowGraph); },
                              [this] { m_showGraph = !m_showGraph; }),

@@ -189,6 +189,27 @@ TEST(xQuant, TheCaptionOfTheOrientationVectorTakesTheIndicesOfTheSelectedPeak)
     EXPECT_EQ(RefOverlay[1].MarchHKL, (std::array{1, 0, 4}));
 }
 
+TEST(xQuant, ThePhaseListKeepsTheHeightThatItWasDraggedTo)
+{
+    ThreePhases();
+    QuantSetup.QuantWindow = {.PaneWidth = 2100, .ListHeight = 3000};
+    ShowWindow(WindowId::xQuant);
+    Settle();
+    auto& phases = Find<TableView>("pList");
+    EXPECT_NEAR(phases.height(), ToPixels(3000), 1);
+    auto* split = qobject_cast<QSplitter*>(phases.parentWidget());
+    ASSERT_NE(split, nullptr);
+    const int whole = split->sizes().value(0) + split->sizes().value(1);
+    split->setSizes({250, whole - 250});
+    Q_EMIT split->splitterMoved(250, 1);
+    EXPECT_NEAR(QuantSetup.QuantWindow.ListHeight, ToTwips(250), 1);
+
+    DiscardWindows();
+    ShowWindow(WindowId::xQuant);
+    Settle();
+    EXPECT_NEAR(Find<TableView>("pList").height(), 250, 1);
+}
+
 TEST(xQuant, ShowingAValueDoesNotStoreItRounded)
 {
     ThreePhases();
