@@ -313,6 +313,24 @@ void SpinAtomRounds(WPFModel& model, int phase, AtomGroup group, int delta)
     }
 }
 
+Structure RefinedPhaseStructure(const WPFModel& model, int phase)
+{
+    const WPFPhase& p = model.Phases[phase];
+    Structure s;
+    s.Header = p.Model.Header;
+    s.Cell = p.Model.Cell;
+    for (int i = 0; i < 3; ++i) {
+        s.Cell.Lengths[i] = p.Rec.CellLengths[i].Value;
+        s.Cell.Angles[i] = p.Rec.CellAngles[i].Value;
+    }
+    for (int j = 1; j <= p.Rec.AtomCount; ++j)
+        s.Atoms.Add(model.Atoms[p.Rec.FirstAtom + j]);
+    s.Name = p.Model.Name;
+    s.Formula = p.Model.Formula;
+    s.Reference = p.Model.Reference;
+    return s;
+}
+
 int RemoveHydrogens(WPFModel& model)
 {
     int removed = 0;

@@ -69,6 +69,9 @@ void SpinAtomRounds(WPFModel& model, int phase, AtomGroup group, int delta);
 /// The values that the ties and equations of the phase give, written into its atoms and their records.
 void ApplyAtomConstraints(WPFModel& model, int phase);
 
+/// The structure of a phase with its cell constants and atoms as they stand in the model.
+Structure RefinedPhaseStructure(const WPFModel& model, int phase);
+
 /// Takes out the atoms of every structure phase whose atomic number is 1 or less (hydrogens and vacancies), with
 /// their records; the partners on shared sites and the atom numbers of the equations follow the new numbering. The
 /// number of atoms taken out.

@@ -161,5 +161,6 @@ constexpr ResText OutputOptions{73918, "Output Options"};
 constexpr ResText ShowOutputOptions{7325, "&Show Output Options"};
 constexpr ResText HideOutputOptions{7326, "&Hide Output Options"};
 constexpr ResText ToggleAllOptions{73919, "Toggle All Options"};
+constexpr ResText ViewElectronDensity{7347, "&View Electron Density..."};
 
 } // namespace kelo::Str

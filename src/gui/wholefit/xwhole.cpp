@@ -15,6 +15,8 @@
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/wholefit/atomsetup.h"
+#include "engine/wholefit/edeninput.h"
 #include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/initialvalues.h"
 #include "engine/wholefit/setup.h"
@@ -217,6 +219,14 @@ private:
                     menu.AddSeparator();
                     menu.Add(Indexed("optList", 7), Str::AddToPatternOverlay, [this] { AddFitOverlay(); })
                         .EnabledIf([] { return int(LastWPFResult.Pattern.Calc.size()) == CurrentScan.NumPoints(); });
+                    menu.Add(Indexed("optList", 8), Str::ViewElectronDensity,
+                             [this] {
+                                 const WPFPhase* phase = m_view.Phase();
+                                 const Structure structure = RefinedPhaseStructure(CurrentWPFModel, m_view.CurPhase);
+                                 ShowStatus(Status::Logged,
+                                            WriteEdenInput(structure, PhaseListText(*phase), CurrentWPFData().Lambda1));
+                             })
+                        .EnabledIf([this] { return m_view.Phase() && m_view.Phase()->Rec.AtomCount > 0; });
                 })
                 .EnabledIf(HasRefinement);
         auto& load = IconButton(Indexed("DoWPF", 1), "open", [this] {

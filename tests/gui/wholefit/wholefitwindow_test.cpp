@@ -4,6 +4,7 @@
 #include "engine/core/windows.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
@@ -18,6 +19,7 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/indexhandover.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
@@ -288,6 +290,12 @@ TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
     EXPECT_NE(occupancy(1), 0.8F) << "n1 refined";
     EXPECT_NEAR(occupancy(1) + occupancy(2), 1, 1e-5);
     Shoot("xWhole-atoms");
+
+    // The input of an electron-density program for zincite.
+    Click("DoWPF(12)");
+    Choose("optList(8)");
+    const QString eden = AddSlash(RefDbPaths.CsdFolder) + CheckFileName("Zincite - Zn O") + ".fin";
+    EXPECT_TRUE(QString::fromLatin1(BytesOf(eden)).startsWith("titl Zincite - Zn O")) << eden.toStdString();
 
     // The calculated pattern less its background as an overlaid scan, in zincite's colour.
     ASSERT_EQ(ScanCount(), 1);

@@ -8,6 +8,7 @@
 #include "engine/services/files/textreports.h"
 #include "engine/structures/geometry/bonds.h"
 #include "engine/structures/symmetry/operators.h"
+#include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/sizestrain.h"
 #include "platform/numbertext.h"
 #include "platform/restext.h"
@@ -20,23 +21,6 @@ namespace {
 
 const QString Indent = QStringLiteral("    ");
 constexpr double MergeWindow = 0.005; // degrees: reflections closer than this are one line
-
-/// The structure of a phase with its refined cell and atoms.
-Structure PhaseStructureOf(const WPFModel& model, const WPFPhase& phase)
-{
-    Structure s;
-    s.Header = phase.Model.Header;
-    s.Cell = phase.Model.Cell;
-    for (int i = 0; i < 3; ++i) {
-        s.Cell.Lengths[i] = phase.Rec.CellLengths[i].Value;
-        s.Cell.Angles[i] = phase.Rec.CellAngles[i].Value;
-    }
-    for (int j = 1; j <= phase.Rec.AtomCount; ++j)
-        s.Atoms.Add(model.Atoms[phase.Rec.FirstAtom + j]);
-    s.Name = phase.Model.Name;
-    s.Formula = phase.Model.Formula;
-    return s;
-}
 
 QString Heading(ResText text)
 {
@@ -68,7 +52,7 @@ QStringList PhaseExtraSections(const WPFResult& result, const WPFData& data, int
     const bool needsOps = structure && (parts & (WPFReportPart::Distances | WPFReportPart::SymmetryOperators));
     const SymmetryOps ops = needsOps ? ReadSymmetryOps(phase.Model.Cell.SpaceGroup) : SymmetryOps{};
     if (structure && (parts & WPFReportPart::Distances)) {
-        const Structure s = PhaseStructureOf(model, phase);
+        const Structure s = RefinedPhaseStructure(model, p);
         const BondTables bonds = ListBonds(s, CalcBonds(s, ops), false);
         body << Indent + Heading(Str::OutDistances);
         Indented(body, TableLines(bonds.Distances));
