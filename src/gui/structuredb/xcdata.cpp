@@ -804,7 +804,9 @@ void xCData::FillFindMenu(Menu& menu)
                 AddStructureToUserfile(CurrentGcsd(), item->Entry, db);
             }
         });
-    menu.Add("optFind(8)", Str::IcsdAccess, [] { ShowWindow(WindowId::xICSD); });
+    menu.Add("optFind(8)", Str::IcsdAccess, [] { ShowWindow(WindowId::xICSD); }).EnabledIf([] {
+        return FileExists(RefDbPaths.IcsdPath);
+    });
     menu.AddSeparator();
     menu.Add("optFind(10)", Str::BrowseLogFile, [] { ViewFile(CSDPartPath(CurrentGcsd(), 0)); }).EnabledIf([] {
         return FileExists(CSDPartPath(CurrentGcsd(), 0));

@@ -427,6 +427,8 @@ TEST_F(StructureDatabaseWindow, OffersNoIcsdFileUntilOneIsChosenOrFound)
     const auto& files = Find<QComboBox>("dList");
     for (int i = 0; i < files.count(); ++i)
         EXPECT_FALSE(files.itemText(i).endsWith("<Missing>")) << files.itemText(i).toStdString();
+    Click("FindOK");
+    EXPECT_FALSE(Find<QAction>("optFind(8)").isEnabled()) << "no ICSD to convert";
 }
 
 TEST_F(StructureDatabaseWindow, OpensFromTheMainWindowsMenu)
