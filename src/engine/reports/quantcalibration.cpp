@@ -94,7 +94,9 @@ Table CalibrationTable(QuantSource method, int phase)
                          {Str::FileName, Align::Left}};
     const int weighed = method == QuantSource::Spiking ? s : phase;
     const int m = int(QuantSetup.PeakMeasure);
-    for (int r = 0; k > 0 && r <= LastMixture(); ++r) {
+    // Standard addition lists nothing until a phase is marked as the one added.
+    const bool listed = k > 0 && (method != QuantSource::Spiking || s > 0);
+    for (int r = 0; listed && r <= LastMixture(); ++r) {
         const QuantSampleRec& sample = QuantSamples.at(r);
         const double ix = phase > 0 ? sample.Meas.at(m).at(phase - 1) : 1;
         const double vx = phase > 0 ? sample.MeasVar.at(m).at(phase - 1) : 0;

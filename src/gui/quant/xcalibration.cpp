@@ -134,6 +134,9 @@ private:
 
     int FirstPhase() const { return Phases().value(0); }
 
+    /// Whether the list has mixtures to show: standard addition needs the phase that was added.
+    bool HasMixtures() const { return RecordPhase() > 0 && (m_method != QuantSource::Spiking || Standard() > 0); }
+
     void Recalibrate()
     {
         if (!Phases().contains(m_phase))
@@ -233,8 +236,8 @@ private:
                     .Range(0, m_method == QuantSource::External ? 1e6 : 100)
                     .Decimals(3)
                     .Width(7)
-                    .EnabledIf([this] { return RecordPhase() > 0; }),
-                Choice("gList", symbols, marker).Tip(Str::SymbolsTip).EnabledIf([this] { return RecordPhase() > 0; }),
+                    .EnabledIf([this] { return HasMixtures(); }),
+                Choice("gList", symbols, marker).Tip(Str::SymbolsTip).EnabledIf([this] { return HasMixtures(); }),
                 Grow(Choice("pList", captions, phase).EnabledIf([this] { return !Phases().isEmpty(); }))},
             2);
     }

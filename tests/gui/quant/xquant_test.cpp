@@ -313,8 +313,12 @@ TEST(xCalibration, WindowsWithoutPhasesOrStandardShowNothingToCalibrate)
         QuantSamples.resize(2);
         for (const WindowId window : {WindowId::xExternal, WindowId::xInternal, WindowId::xSpiking}) {
             ShowWindow(window);
-            EXPECT_EQ(IsEnabled("txtWTP"), phases > 0);
-            if (phases > 0) {
+            // Standard addition has nothing to list without the phase added.
+            const bool listed = phases > 0 && window != WindowId::xSpiking;
+            EXPECT_EQ(IsEnabled("txtWTP"), listed);
+            EXPECT_EQ(IsEnabled("gList"), listed);
+            EXPECT_EQ(Find<TableView>("rList").Shown().RowCount() > 0, listed);
+            if (listed) {
                 ClickRow("rList", 2);
                 Type("txtWTP", "12.5");
             }
