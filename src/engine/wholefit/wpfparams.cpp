@@ -298,14 +298,12 @@ bool TrialValues(const WPFState& state, int iteration, std::span<const double> s
             case 8:
                 if (damp)
                     ClampShift(v, 0.001, old);
-                if (c == 5 && (system == CrystalSystem::Cubic || system == CrystalSystem::Rhombohedral)) {
+                if ((c == 5 && (system == CrystalSystem::Cubic || system == CrystalSystem::Rhombohedral)) ||
+                    (c == 8 && system == CrystalSystem::Rhombohedral)) {
                     trial[i + 1] = v;
                     trial[i + 2] = v;
                 } else if (c == 5 && (system == CrystalSystem::Hexagonal || system == CrystalSystem::Tetragonal)) {
                     trial[i + 1] = v;
-                } else if (c == 8 && system == CrystalSystem::Rhombohedral) {
-                    trial[i + 1] = v;
-                    trial[i + 2] = v;
                 }
                 break;
             case 6:
@@ -499,11 +497,17 @@ void ApplyTies(WPFModel& model, const WPFPhaseRec& phase, const PhaseTies& ties)
     }
 }
 
+/// The place of the variance of parameter k in the covariance square of NPT+1 sides.
+std::size_t VarianceAt(int npt, int k)
+{
+    return static_cast<std::size_t>(k) * (static_cast<std::size_t>(npt) + 2);
+}
+
 void SetEntry(WPFParamRec& entry, double value, const std::vector<double>* covariance, int npt, int k)
 {
     entry.Value = static_cast<float>(value);
     if (covariance != nullptr)
-        entry.Variance = static_cast<float>((*covariance)[static_cast<std::size_t>(k * (npt + 1) + k)]);
+        entry.Variance = static_cast<float>((*covariance)[VarianceAt(npt, k)]);
 }
 
 } // namespace
@@ -512,9 +516,7 @@ void WriteBack(WPFState& state, const std::vector<double>* covariance)
 {
     WPFModel& model = state.Model;
     const int npt = state.NPT();
-    auto variance = [&](int k) {
-        return covariance != nullptr ? (*covariance)[static_cast<std::size_t>(k * (npt + 1) + k)] : 0.0;
-    };
+    auto variance = [&](int k) { return covariance != nullptr ? (*covariance)[VarianceAt(npt, k)] : 0.0; };
     for (int k = 1; k <= npt; ++k) {
         if (!state.IsActive(k))
             continue;

@@ -428,17 +428,17 @@ bool BuildNormals(WPFState& state, const std::vector<double>& p, NormalSums* sum
     state.Background.assign(data.Points(), 0);
     for (int i = 0; i < data.Points(); ++i)
         state.Calc[i] = data.Counts[i];
-    const std::size_t visits = static_cast<std::size_t>((state.Last - state.First) / state.Stride + 1);
+    const std::size_t visits = static_cast<std::size_t>((state.Last - state.First) / state.Stride) + 1;
     const std::size_t batches = BatchCount(visits, PointBatch);
     // Each batch sums into its own equations; they are added in batch order, so every run gives the same sums.
     std::vector<NormalSums> parts(sums != nullptr ? batches : 0);
     std::vector<std::vector<double>> derivs(sums != nullptr ? batches : 0);
     std::vector<std::vector<double>> scratch(sums != nullptr ? batches : 0);
     for (std::size_t b = 0; b < parts.size(); ++b) {
-        parts[b].Matrix.assign(static_cast<std::size_t>(n * n), 0);
+        parts[b].Matrix.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0);
         parts[b].Rhs.assign(static_cast<std::size_t>(n), 0);
-        derivs[b].assign(static_cast<std::size_t>(npt + 1), 0);
-        scratch[b].assign(static_cast<std::size_t>(2 * n), 0);
+        derivs[b].assign(static_cast<std::size_t>(npt) + 1, 0);
+        scratch[b].assign(2 * static_cast<std::size_t>(n), 0);
     }
     const bool done = InParallel(
         visits, PointBatch, state.Options.Threads,
@@ -474,7 +474,7 @@ bool BuildNormals(WPFState& state, const std::vector<double>& p, NormalSums* sum
         return false;
     }
     if (sums != nullptr) {
-        sums->Matrix.assign(static_cast<std::size_t>(n * n), 0);
+        sums->Matrix.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0);
         sums->Rhs.assign(static_cast<std::size_t>(n), 0);
         sums->S1 = sums->S2 = 0;
         for (const NormalSums& part : parts) {
@@ -494,7 +494,7 @@ bool BuildNormals(WPFState& state, const std::vector<double>& p, NormalSums* sum
 
 double PointDerivatives(const WPFState& state, const std::vector<double>& p, int i, std::vector<double>& d)
 {
-    d.assign(static_cast<std::size_t>(state.NPT() + 1), 0);
+    d.assign(static_cast<std::size_t>(state.NPT()) + 1, 0);
     return EvaluatePoint(state, p, i, d.data()).Calc;
 }
 

@@ -105,7 +105,7 @@ std::optional<int> FormulaAtomsMissing(const QString& formula, const Structure& 
     const PerElement<float> amounts = ParseFormula(formula);
     double total = 0;
     double missing = 0;
-    for (int z = 2; z <= 103 && z < amounts.Count(); ++z) {
+    for (int z = 2; z <= 103; ++z) {
         if (amounts[z] <= 0.1F)
             continue;
         total += z * double(amounts[z]);
