@@ -308,8 +308,13 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
                 .Tip(Str::CopyTreeTip)
                 .EnabledIf(hasFolders),
             Button("FLCopy", Str::Copy, [this] { CopyFiles(); }).Tip(Str::CopyFilesTip).EnabledIf(hasFiles),
-            Button("NextOK(0)", "<", [this] { StepFolder(-1); }).Tip(Str::NextFolderTip).EnabledIf(hasFolders),
-            Button("NextOK(1)", ">", [this] { StepFolder(1); }).Tip(Str::NextFolderTip).EnabledIf(hasFolders),
+            Tight(Row{IconButton("NextOK(0)", "scroll-left", [this] { StepFolder(-1); })
+                          .Tip(Str::NextFolderTip)
+                          .EnabledIf(hasFolders),
+                      IconButton("NextOK(1)", "scroll-right", [this] { StepFolder(1); })
+                          .Tip(Str::NextFolderTip)
+                          .EnabledIf(hasFolders)},
+                  0),
             open,
             Button("ViewOK", Str::Browse, [this] { BrowseSelected(); })
                 .OnRightClick([this] { ChooseBrowseProgram(); })
