@@ -111,8 +111,7 @@ Item CalcPage()
             Value(
                 "txtTHN", H().Thinness, [](double v) { return v >= 0 && v < 10; }, Str::SpecimenThinness)},
         Row{Switch("POCheck", Str::WpfPOTip, H().OrientationCorr), Stretch{}},
-        OrientationRow(1),
-        OrientationRow(2),
+        Row{OrientationRow(1), OrientationRow(2)},
         Row{Check("DTCheck", Str::ProfileOnLines, H().ProfileOnLines),
             Value(
                 "txtISF", H().ScaleFactor, [](double v) { return v > 0; }, Str::WpfScaleTip),

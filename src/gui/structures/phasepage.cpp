@@ -299,8 +299,7 @@ Item PhasePage()
         SettingButtons(),
         RecallRow(),
         ContentsForm(),
-        Group(Str::LiteratureTitle, reference),
-        Grow(Group(Str::Notepad, notes)),
+        Grow(Row{Grow(Group(Str::LiteratureTitle, reference)), Grow(Group(Str::Notepad, notes))}),
     };
 }
 

@@ -231,7 +231,9 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
 
 Item xTrace::ButtonRow()
 {
-    return Row{
+    // Two rows, so that the window fits a small screen at a large font: the structure and its files, then the
+    // calculation and what is done with its lines.
+    const Item files = Row{
         Button("ReadOK(0)", Str::Read, ReadStructure).Tip(Str::ReadStructureTip),
         Button("PrntOK", Str::Print, [this] { Print(false); })
             .OnRightClick([this] { Print(true); })
@@ -246,6 +248,11 @@ Item xTrace::ButtonRow()
             .EnabledIf([] { return CurrentStructure.AtomCount() > 0; })
             .Tip(Str::CopyStructureTip),
         Button("NewCSD(0)", Str::Compare, OpenClone).Tip(Str::CompareTip),
+        Stretch{},
+        HelpButton(),
+        CloseButton("ExitOK"),
+    };
+    const Item calculation = Row{
         Check("DoCalc", Str::InstantRecalc, StructSettings.InstantRecalc),
         IconToggle("Locked", "lock-intensities", StructureLocked).Tip(Str::LockTip),
         Stretch{},
@@ -260,9 +267,8 @@ Item xTrace::ButtonRow()
             .EnabledIf(HasLines)
             .Tip(Str::AddToUserFileTip),
         Button("CalcOK", Str::CalcButton, Calculate).Default().Tip(Str::SimulationFromStructure),
-        HelpButton(),
-        CloseButton("ExitOK"),
     };
+    return Column{files, calculation};
 }
 
 /// A list page prints its list under the structure's head lines; the other pages print the structure.
