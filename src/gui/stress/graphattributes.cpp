@@ -102,8 +102,8 @@ public:
     xGraphs() : Dialog(WindowId::xGraphs, Str::GraphAttributes, Place)
     {
         CellGraphRec& g = CellGraphSet;
-        const Bound<ColorRef> titleColor([&g] { return g.TitleColor; },
-                                         [&g](ColorRef c) {
+        const Bound<ColorRef> titleColor([] { return g.TitleColor; },
+                                         [](ColorRef c) {
                                              g.TitleColor = c;
                                              Redraw();
                                          });

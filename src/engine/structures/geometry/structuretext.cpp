@@ -84,9 +84,7 @@ CellTextResult CellFromText(const QString& text, CellRec& cell)
                 break;
             if (v.Value <= 1)
                 continue;
-            if (k < 3 && values[std::size_t(k)].Value == 0)
-                values[std::size_t(k)] = v;
-            else if (k >= 3 && angles == 0 && values[std::size_t(k)].Value == 0)
+            if ((k < 3 || angles == 0) && values[std::size_t(k)].Value == 0)
                 values[std::size_t(k)] = v;
             ++k;
         }
