@@ -5,6 +5,7 @@
 #include "engine/refdb/overlaystore.h"
 #include "engine/workspace/files/filekinds.h"
 #include "gui/kit/controls/bound.h"
+#include "gui/kit/lists/filedrag.h"
 #include "gui/mainwindow/framestate.h"
 
 #include <QDropEvent>
@@ -48,9 +49,11 @@ void TakeDrop(QDropEvent& event, QWidget& receiver, Placement placement)
 {
     if (!DropsCard(event) && !DropsFiles(event))
         return;
-    const Handler open = DropsCard(event)
-                             ? Handler([card = CurrentCard] { LoadOverlayCard(card); })
-                             : Handler([files = FilesOf(event), placement] { ReadDropFiles(files, placement); });
+    Handler open = OpenerOfDrop(event);
+    if (DropsCard(event))
+        open = Handler([card = CurrentCard] { LoadOverlayCard(card); });
+    else if (!open)
+        open = Handler([files = FilesOf(event), placement] { ReadDropFiles(files, placement); });
     // Never a move, whatever the keys say: the source would delete its files.
     event.setDropAction(Qt::CopyAction);
     event.accept();

@@ -17,6 +17,8 @@
 
 #include <QCalendarWidget>
 #include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -124,6 +126,42 @@ TEST(ExplorerWindow, ScansAPlaceOpensThreePatternsRenamesAndRebuildsTheTreeFromT
     ASSERT_TRUE(ShowWindow(WindowId::xFolder));
     EXPECT_EQ(TextOf("HelloBar(1)"), "2 Folder(s) with 4 (*.dif) Files  ");
     EXPECT_EQ(Find<QTreeWidget>("fList").currentItem()->data(0, Qt::UserRole).toString(), folder);
+}
+
+TEST(ExplorerWindow, OpensFilesDraggedOntoThePlotAsItsOpenButtonDoes)
+{
+    const QString folder = WorkFolder + "drag/";
+    QDir().mkpath(folder);
+    WritePatternF("drag/a.dif");
+    WritePatternF("drag/b.dif", 0.1);
+    StartWithFile(WritePatternF("current.dif", 0.2));
+    ScanOnlyDifFilesIn(folder);
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Click("ScanOK");
+    OpenTreeFolder(folder);
+    auto& list = Find<TableView>("dList");
+    list.selectAll();
+
+    // As any dropped files they would join the current pattern as overlays; the explorer's pattern files replace it.
+    QTimer::singleShot(0, [&] {
+        auto* drag = list.findChild<QDrag*>();
+        ASSERT_NE(drag, nullptr);
+        QDragEnterEvent enter({50, 20}, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
+        QDropEvent release({50, 20}, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&Find("FullPane"), &enter);
+        QCoreApplication::sendEvent(&Find("FullPane"), &release);
+        QDrag::cancel();
+    });
+    const QPoint row = list.visualRect(list.model()->index(0, 0)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, row, list.viewport()->mapToGlobal(row), Qt::LeftButton, Qt::LeftButton,
+                      {});
+    QApplication::sendEvent(list.viewport(), &press);
+    const QPoint away = row + QPoint(0, 200);
+    QMouseEvent move(QEvent::MouseMove, away, list.viewport()->mapToGlobal(away), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(list.viewport(), &move);
+    Settle();
+    EXPECT_EQ(ScanCount(), 2);
+    EXPECT_TRUE(CurrentScan.Path().endsWith("a.dif")) << CurrentScan.Path().toStdString();
 }
 
 QString CurrentTreeFolder()

@@ -56,6 +56,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTimer>
@@ -553,7 +554,14 @@ ListContent xFolder::FileList()
             .MultiSelect = true,
             .OnSelect = [this](int row) { RowClicked(row); },
             .OnDoubleClick = [this](int) { OpenSelected(true); },
-            .OnDrag = [this](int) { DragFiles(m_list, SelectedPaths()); },
+            // Dropped on the main window, they open as the open button opens them, though never by a program.
+            .OnDrag =
+                [this](int) {
+                    DragFiles(m_list, SelectedPaths(), [window = QPointer(this)] {
+                        if (window)
+                            window->OpenSelected(false);
+                    });
+                },
             .OnDelete = [this](const QList<int>& rows) { DeleteRows(rows); },
             .OnRightClick =
                 [this](int row, int) {
