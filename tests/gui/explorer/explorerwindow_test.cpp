@@ -74,6 +74,10 @@ TEST(ExplorerWindow, ScansAPlaceOpensThreePatternsRenamesAndRebuildsTheTreeFromT
     auto& list = Find<TableView>("dList");
     EXPECT_EQ(Names(list.Shown()), QStringList({"a.dif", "b.dif", "c.dif"}));
     EXPECT_EQ(list.Shown().Row(1).Cells.value(3), "Pattern F"); // the scan title of the selected file
+    for (const int column : {1, 2}) {
+        const QString shown = list.Shown().Row(1).Cells.value(column);
+        EXPECT_GE(list.columnWidth(column), list.fontMetrics().horizontalAdvance(shown)) << shown.toStdString();
+    }
     Shoot("explorer");
 
     // The first click on the date puts the newest first; the second reverses.

@@ -376,7 +376,6 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
     // The file names keep the width that the user gave them, in this explorer and the next.
     if (OpenOptions.NameWidth < LeastNameWidth)
         OpenOptions.NameWidth = FirstNameWidth;
-    m_list.KeepColumnWidths();
     connect(m_list.horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (column == 0 && m_list.horizontalHeader()->underMouse())
             OpenOptions.NameWidth = ToInt(ToTwips(width));
@@ -711,7 +710,9 @@ void xFolder::ListFolder(const QString& folder, const QString& select)
 
 void xFolder::FillFileList()
 {
+    // The other columns fit what they show, which an empty folder does not tell.
     m_list.FillpList();
+    m_list.Shown();
     m_list.setColumnWidth(0, ToInt(ToPixels(OpenOptions.NameWidth)));
 }
 
