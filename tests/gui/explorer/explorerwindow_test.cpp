@@ -321,6 +321,7 @@ TEST(ExplorerWindow, KeepsItsPanesColourAndDateRangeAndOffsetsASecondWindow)
         EXPECT_EQ(TextOf("Labels(0)").left(15), "Starting Date: ");
         Find<QCalendarWidget>("cView(1)").setSelectedDate(QDate(2024, 3, 9));
         EXPECT_TRUE(TextOf("Labels(1)").startsWith("Ending Date: "));
+        Shoot("explorer-dates");
         Press("cView(1)", "Esc");
     });
     Click("TrimOK");
