@@ -45,7 +45,7 @@ public:
         const Structure& s = CurrentStructure;
         if (!SpaceGroupTable.Has(s.Cell.SpaceGroup))
             return;
-        Guarded("c3d", [this, &s] {
+        Guarded("c3d", [this] {
             const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
             m_model = MakeBallStickModel(s, ViewSites(s, ops, ReadRadiiText()));
         });
