@@ -149,14 +149,12 @@ std::optional<Exact> HallOperator(const QString& text, int position, int previou
             t[k] += vectors[letter][k];
     }
     if (axis.isNull()) {
-        if (position == 0)
+        if (position == 0 || order == 1)
             axis = u'z';
         else if (position == 1 && order == 2)
             axis = previousOrder == 2 || previousOrder == 4 ? QChar(u'x') : QChar(u'\'');
         else if (position == 2 && order == 3)
             axis = u'*';
-        else if (order == 1)
-            axis = u'z';
         else
             return std::nullopt;
     }

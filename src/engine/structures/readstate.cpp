@@ -3,6 +3,8 @@
 #include "engine/structures/strings.h"
 #include "platform/error.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace kelo {

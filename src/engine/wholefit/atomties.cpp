@@ -142,7 +142,7 @@ PhaseTies PhaseTies::Of(const WPFModel& model, const WPFPhaseRec& phase)
 {
     PhaseTies ties;
     ties.AtomCount = std::max(phase.AtomCount, 0);
-    ties.Refine.resize(static_cast<std::size_t>(ties.AtomCount + 1));
+    ties.Refine.resize(static_cast<std::size_t>(ties.AtomCount) + 1);
     ties.BForm.resize(ties.Refine.size());
     ties.OccForm.resize(ties.Refine.size());
     for (int a = 1; a <= ties.AtomCount; ++a) {
@@ -219,10 +219,10 @@ void PhaseTies::Apply(std::vector<std::array<double, 3>>& xyz, std::vector<doubl
             xyz[a] = xyz[site];
     }
     for (int a = 1; a <= AtomCount; ++a) {
-        if (BForm[a])
-            b[a] = BForm[a]->Value(b);
-        if (OccForm[a])
-            occ[a] = OccForm[a]->Value(occ);
+        if (const auto& form = BForm[a])
+            b[a] = form->Value(b);
+        if (const auto& form = OccForm[a])
+            occ[a] = form->Value(occ);
     }
 }
 
@@ -250,8 +250,8 @@ std::vector<PhaseTies::Follower> PhaseTies::Followers(int atom, int kind, const 
     const auto& forms = kind == 3 ? BForm : OccForm;
     const auto& values = kind == 3 ? b : occ;
     for (int m = 1; m <= AtomCount; ++m)
-        if (forms[m]) {
-            const double slope = forms[m]->Slope(values, atom);
+        if (const auto& form = forms[m]) {
+            const double slope = form->Slope(values, atom);
             if (slope != 0)
                 out.push_back({m, kind, slope});
         }

@@ -27,7 +27,9 @@ bool SolveNormals(int n, std::span<double> a, std::span<double> b, std::span<dou
     std::span<double> pivots = work.subspan(un, un);
     std::span<double> rows = work.subspan(2 * un, un);
     std::span<double> columns = work.subspan(3 * un, un);
-    auto at = [&a, n](int i, int j) -> double& { return a[static_cast<std::size_t>(i * n + j)]; };
+    auto at = [&a, n](int i, int j) -> double& {
+        return a[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j)];
+    };
     for (int i = 0; i < n; ++i) {
         if (at(i, i) == 0)
             at(i, i) = ZeroDiagonal;
