@@ -244,10 +244,9 @@ bool RecallByNumber(bool fiz, const QString& typed, const std::function<bool()>&
     }
     if (!mayReplace())
         return false;
-    bool found = false;
-    if (fiz)
-        found = ReadIcsdStructure(number) || RecallFromCsd(number, FirstIcsdSet, {});
-    else if (!(found = RecallFromCsd(number, 0, {})))
+    const bool found =
+        fiz ? ReadIcsdStructure(number) || RecallFromCsd(number, FirstIcsdSet, {}) : RecallFromCsd(number, 0, {});
+    if (!fiz && !found)
         ShowStatus(Status::Logged, ResTextNum(Str::GcsdNotInIndex, number));
     if (found)
         RememberRecallNumber(fiz ? RecallBox::Fiz : RecallBox::Gcs,
