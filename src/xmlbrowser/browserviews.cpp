@@ -1,0 +1,276 @@
+// The views of the XML browser: the data of an element as a graph, a list, a text or its atoms, the note, and
+// what the copy and view buttons hand on.
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/programs.h"
+#include "xmlbrowser/browserwindow.h"
+#include "xmlbrowser/scan.h"
+#include "xmlbrowser/scangraph.h"
+#include "xmlbrowser/strings.h"
+#include "xmlbrowser/xmlhighlighter.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+namespace kelo {
+namespace {
+
+constexpr int LongestLineValue = 132;
+constexpr auto StructureElement = "CrystalStructure"; // the element of a structure in the program's own documents
+
+void WriteTreeLines(QString& text, const QTreeWidgetItem* item, int level)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        const QTreeWidgetItem* child = item->child(i);
+        text += QString(2 * level, ' ') + "- " + child->text(0) + "\r\n";
+        if (child->isExpanded())
+            WriteTreeLines(text, child, level + 1);
+    }
+}
+
+/// The value of the text view, whatever the form of its lines.
+QString AsText(const QByteArray& bytes)
+{
+    return bytes.contains('\0') ? QString() : QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+XmlBrowserWindow::DataKind XmlBrowserWindow::DataKindOf(const XmlNode& node)
+{
+    if (HasGraphData(node, ParentOf(&node)))
+        return DataKind::Graph;
+    if (IsEmbeddedFileName(node.Name))
+        return DataKind::Text;
+    if (m_host.ShowsAtoms() && node.Name == QLatin1String(StructureElement))
+        return DataKind::Atoms;
+    if (IsResultListName(node.Name))
+        return DataKind::List;
+    if (TextStateOf(node) == TextState::Single && node.Text.size() > LongestLineValue)
+        return DataKind::Text;
+    return DataKind::None;
+}
+
+void XmlBrowserWindow::ShowView(View view)
+{
+    if (view == View::Data && m_dataKind == DataKind::None && !m_noteMode)
+        view = View::Tree;
+    m_view = view;
+    m_graph->Clear();
+    const bool tree = view == View::Tree;
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_find, m_save, findChild<QToolButton*>("FindOK"),
+                                         findChild<QToolButton*>("NextOK"), findChild<QToolButton*>("PrevOK")})
+        control->setEnabled(tree && (control != m_save || m_document));
+    m_treeView->setDown(tree);
+    m_xmlView->setDown(view == View::Xml);
+    m_dataView->setDown(view == View::Data);
+    if (tree) {
+        m_noteMode = false;
+        m_views->setCurrentWidget(m_tree);
+        if (m_document)
+            NodeSelected();
+        m_tree->setFocus();
+        return;
+    }
+    m_edit->setEnabled(false);
+    m_kill->setEnabled(false);
+    if (view == View::Xml) {
+        const XmlNode* node = Selected();
+        m_xml->setPlainText(node ? ReadableMarkup(*node) : QString());
+        m_views->setCurrentWidget(m_xml);
+        return;
+    }
+    FillDataView();
+}
+
+/// The desktop's word processor, or its text editor, with no document; nothing happens without one.
+void XmlBrowserWindow::StartWordProcessor()
+{
+    StartDesktopApplication({QStringLiteral("application/vnd.oasis.opendocument.text"), QStringLiteral("text/rtf"),
+                             QStringLiteral("text/plain")});
+}
+
+void XmlBrowserWindow::FillDataView()
+{
+    XmlNode* node = Selected();
+    if ((m_noteMode || !node) && m_document) {
+        m_filling = true;
+        m_note->setReadOnly(false);
+        m_note->setPlainText(DocumentNote(*m_document));
+        m_filling = false;
+        m_views->setCurrentWidget(m_note);
+        m_note->setFocus();
+        return;
+    }
+    if (!node)
+        return;
+    switch (m_dataKind) {
+    case DataKind::Graph:
+        m_views->setCurrentWidget(m_graph);
+        m_graph->Show(ReadScan(*node, ParentOf(node)));
+        break;
+    case DataKind::List: {
+        m_list = ListOfResults(*node);
+        m_listView->clear();
+        QStringList headings{"#"};
+        for (const ResultColumn& column : m_list.Columns)
+            headings << column.Heading;
+        m_listView->setHeaderLabels(headings);
+        for (size_t c = 0; c < m_list.Columns.size(); ++c)
+            m_listView->setColumnHidden(int(c) + 1, m_list.Columns[c].Hidden);
+        for (size_t r = 0; r < m_list.Rows.size(); ++r) {
+            auto* line = new QTreeWidgetItem(m_listView, QStringList{QString::number(r + 1)} + m_list.Rows[r]);
+            for (size_t c = 0; c < m_list.Columns.size(); ++c)
+                if (m_list.Columns[c].RightAligned)
+                    line->setTextAlignment(int(c) + 1, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        for (int c = 0; c < m_listView->columnCount(); ++c)
+            m_listView->resizeColumnToContents(c);
+        m_views->setCurrentWidget(m_listView);
+        break;
+    }
+    case DataKind::Text:
+        if (IsTyped(*node)) {
+            ShowEmbeddedFile(*node);
+            break;
+        }
+        m_filling = true;
+        m_note->setReadOnly(TextStateOf(*node) != TextState::Single);
+        m_note->setPlainText(node->Text);
+        m_filling = false;
+        m_views->setCurrentWidget(m_note);
+        break;
+    case DataKind::Atoms:
+        // The host's structure view shows the atoms; here the element stays readable beside it.
+        m_xml->setPlainText(ReadableMarkup(*node));
+        m_views->setCurrentWidget(m_xml);
+        m_host.ShowAtoms(*node, ParentOf(node), m_path);
+        break;
+    case DataKind::None:
+        break;
+    }
+}
+
+/// An embedded file shows as text when it is one; any other is written, under its own name alone, into a folder
+/// that the user chooses. It is never started.
+void XmlBrowserWindow::ShowEmbeddedFile(const XmlNode& node)
+{
+    const QByteArray bytes = EmbeddedBytes(node);
+    const QString text = AsText(bytes);
+    if (!text.isEmpty() || bytes.isEmpty()) {
+        m_filling = true;
+        m_note->setReadOnly(true);
+        m_note->setPlainText(text);
+        m_filling = false;
+        m_views->setCurrentWidget(m_note);
+        return;
+    }
+    const QString name = EmbeddedFileName(node);
+    const auto folder = m_host.ChooseFile({HostFileDialog::Mode::Folder, ResTextSub(Str::SelectExportFolder, name),
+                                           m_fileFolder.isEmpty() ? m_host.DialogFolder() : m_fileFolder});
+    if (folder) {
+        try {
+            m_fileFolder = *folder;
+            Hint(ResTextSub(Str::FileSaved, ExportEmbedded(node, *folder)));
+        } catch (const Error& error) {
+            m_host.ShowError(QString(Str::Oops) + error.Description());
+        }
+    }
+    ShowView(View::Tree);
+}
+
+void XmlBrowserWindow::NoteChanged()
+{
+    if (m_filling || m_note->isReadOnly() || !m_document)
+        return;
+    // Each change goes into the document at once, so that nothing typed is lost however the window is left.
+    const QString text = m_note->toPlainText().trimmed();
+    if (m_noteMode) {
+        SetDocumentNote(*m_document, text);
+    } else if (XmlNode* node = Selected(); node && SetNodeValue(*node, text)) {
+        if (QTreeWidgetItem* item = m_tree->currentItem())
+            item->setText(0, NodeLabel(*node));
+    }
+    Changed();
+}
+
+void XmlBrowserWindow::ShowNote()
+{
+    if (!m_document)
+        return;
+    if (m_noteMode && m_view == View::Data) {
+        ShowView(View::Tree);
+        return;
+    }
+    const bool hadNote = DocumentNote(*m_document).size() > 0 || m_document->Find("Document_Note");
+    if (!hadNote) {
+        SetDocumentNote(*m_document, {});
+        RefreshTree(m_document->Find("Document_Note"));
+        Changed();
+    } else {
+        RefreshTree(m_document->Find("Document_Note"));
+    }
+    m_noteMode = true;
+    ShowView(View::Data);
+}
+
+QString XmlBrowserWindow::TreeText() const
+{
+    QString text = windowTitle() + "\r\n";
+    if (const QTreeWidgetItem* root = m_tree->topLevelItem(0)) {
+        text += root->text(0) + "\r\n";
+        if (root->isExpanded())
+            WriteTreeLines(text, root, 0);
+    }
+    return text;
+}
+
+void XmlBrowserWindow::CopyView()
+{
+    QClipboard& clipboard = *QApplication::clipboard();
+    if (m_views->currentWidget() == m_listView) {
+        clipboard.setText(ResultListText(Selected() ? Selected()->Name : QString(), m_list));
+        Hint(Str::ListCopied);
+    } else if (m_views->currentWidget() == m_graph) {
+        if (m_graph->HasCurve()) {
+            clipboard.setText(m_graph->CurveText());
+            Hint(Str::DataCopied);
+        } else {
+            clipboard.setImage(m_graph->HasPicture() ? m_graph->Picture() : m_graph->Image());
+            Hint(Str::ImageCopied, true);
+        }
+    } else if (m_views->currentWidget() == m_tree) {
+        clipboard.setText(TreeText());
+        Hint(Str::ListCopied);
+    } else if (const XmlNode* node = Selected()) {
+        clipboard.setText(Markup(*node));
+        Hint(Str::DataCopied);
+    }
+}
+
+void XmlBrowserWindow::ViewOriginal()
+{
+    if (m_path.isEmpty() || !FileExists(m_path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(m_path)))
+        m_host.ShowInformation(ResTextSub(Str::CantFind, m_path));
+}
+
+} // namespace kelo
