@@ -56,8 +56,8 @@ std::vector<PhaseReflection> PhaseReflections(const WPFModel& model, const WPFDa
             if (line.TwoTheta < data.Start || line.TwoTheta > data.End())
                 continue;
             const WPFParamRec* own = individual ? &rec.IFW[FindFWSlot(rec, j + 1)] : nullptr;
-            out.push_back({line.Hkl, line.Mult, line.TwoTheta, line.InvD > 0 ? 1 / line.InvD : 0, line.CorrI,
-                           own ? own->Value : PhaseFwhm(g, rec, line.TwoTheta),
+            out.push_back({j + 1, line.Hkl, line.Mult, line.TwoTheta, line.InvD > 0 ? 1 / line.InvD : 0, line.RawI,
+                           line.CorrI, own ? own->Value : PhaseFwhm(g, rec, line.TwoTheta),
                            own ? std::max(0.0F, own->Variance) : WidthVariance(g, rec, line.TwoTheta)});
         }
     }

@@ -10,13 +10,16 @@
 
 namespace kelo {
 
-/// A reflection of a phase: its index and multiplicity, 2-theta before the instrument corrections, d, the corrected
-/// intensity and the FWHM that the phase's width model gives there.
+/// A reflection of a phase: its number among the phase's lines (from 1; the reference line of a structureless phase),
+/// index and multiplicity, 2-theta before the instrument corrections, d, the intensity before and after its
+/// corrections and the FWHM that the phase's width model gives there.
 struct PhaseReflection {
+    int Line = 0;
     std::array<int, 3> Hkl{};
     int Mult = 0;
     double TwoTheta = 0; // degrees
     double D = 0;        // angstrom
+    double RawI = 0;
     double Intensity = 0;
     double Fwhm = 0; // degrees
     double FwhmVariance = 0;

@@ -125,15 +125,23 @@ void FinishLines(WPFState& state, PhaseWork& work)
                                     ? state.Model.Global.GlobalParam[Monochromator].Value
                                     : -1;
     double strongest = 0;
-    for (WPFLineRec& line : work.Lines) {
+    int strongLine = 0;
+    for (int j = 0; j < static_cast<int>(work.Lines.size()); ++j) {
+        WPFLineRec& line = work.Lines[j];
         const AreaCorrection c = CorrectArea(state, line.TwoTheta, rec.PhaseParam[OverallB].Value,
                                              rec.PhaseParam[Thickness].Value, polarisation);
         line.CorrI = line.RawI * c.Factor;
         if (line.CorrI > strongest) {
             strongest = line.CorrI;
+            strongLine = j + 1;
             phase.Model.MaxLineI = static_cast<float>(line.CorrI);
             phase.Model.MaxLine2T = static_cast<float>(line.TwoTheta);
         }
+    }
+    // The strongest reference line carries the phase's scale: its own intensity is never refined.
+    if (!structure && strongLine > 0) {
+        phase.Model.StrongLine = strongLine;
+        state.Model.RefLines[rec.FirstAtom + strongLine].FixedI = true;
     }
     work.Related.clear();
     if (HasOrientationVector(phase.Model, MarchR1) || HasOrientationVector(phase.Model, MarchR2))

@@ -1,0 +1,117 @@
+#include "engine/core/quantities/formats.h"
+#include "engine/wholefit/linelisting.h"
+#include "engine/wholefit/wholefit.h"
+#include "wpfmodels.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// A cubic structureless phase with individual intensities and widths: (221) and (300) fall on one angle and share a
+/// width; (110) is the strongest line.
+struct ListedPhase {
+    WPFModel Model = NewWPFModel();
+    WPFData Data;
+
+    ListedPhase()
+    {
+        Model.Global.From2T = 20;
+        Model.Global.To2T = 100;
+        test::AddCellPhase(Model, CrystalSystem::Cubic, 4, 4,
+                           {{{1, 0, 0}, 50}, {{1, 1, 0}, 100}, {{1, 1, 1}, 30}, {{2, 2, 1}, 20}, {{3, 0, 0}, 10}});
+        WPFPhaseRec& rec = Model.Phases[0].Rec;
+        SetParam(rec.PhaseParam[ScaleFactor], 10);
+        rec.LineIntensityOn = true;
+        rec.WidthMode = true;
+        Data.Start = 20;
+        Data.Counts.assign(4001, 10);
+        SynthesizeWholePattern(Model, Data, {}); // sets the strongest line and the groups of widths
+    }
+
+    PhaseListing List() const { return ListPhaseReflections(Model, Data, {}, 0); }
+
+    /// The row of line `line`.
+    static const QStringList& Row(const PhaseListing& listing, int line)
+    {
+        const auto at = std::ranges::find(listing.Lines, line);
+        EXPECT_NE(at, listing.Lines.end());
+        return listing.List.Rows.at(std::size_t(at - listing.Lines.begin())).Cells;
+    }
+};
+
+TEST(WholeFitLineListing, HoldsAndReleasesTheIntensitiesOfLinesButNotTheStrongest)
+{
+    ListedPhase fit;
+    const WPFPhase& phase = fit.Model.Phases[0];
+    ASSERT_EQ(phase.Model.StrongLine, 2);
+    PhaseListing listing = fit.List();
+    ASSERT_EQ(listing.List.RowCount(), 5);
+    EXPECT_TRUE(listing.IntensityHolds);
+    const int i = listing.IntensityColumn;
+    EXPECT_EQ(listing.List.Columns.at(std::size_t(listing.WidthColumn)).Caption, "FWHM");
+    EXPECT_EQ(listing.WidthColumn, i + 4) << "the ESD, I(r) and the difference lie between";
+    EXPECT_TRUE(ListedPhase::Row(listing, 2)[i].startsWith("*")) << "the strongest line is held";
+    EXPECT_EQ(ListedPhase::Row(listing, 2)[i], "*" + FormatCounts(100));
+    EXPECT_FALSE(ListedPhase::Row(listing, 1)[i].startsWith("*"));
+
+    EXPECT_FALSE(ToggleIntensityHold(fit.Model, 0, 2));
+    EXPECT_TRUE(fit.Model.RefLines[2].FixedI);
+
+    ASSERT_TRUE(ToggleIntensityHold(fit.Model, 0, 1));
+    EXPECT_TRUE(fit.Model.RefLines[1].FixedI);
+    EXPECT_TRUE(ListedPhase::Row(fit.List(), 1)[i].startsWith("*"));
+    ASSERT_TRUE(ToggleIntensityHold(fit.Model, 0, 1));
+    EXPECT_FALSE(fit.Model.RefLines[1].FixedI);
+    EXPECT_FLOAT_EQ(fit.Model.RefLines[1].RefinedI, phase.Model.MaxLineI / 100) << "released without an intensity";
+
+    fit.Model.RefLines[3].RefinedI = 7;
+    ToggleIntensityHold(fit.Model, 0, 3);
+    ToggleIntensityHold(fit.Model, 0, 3);
+    EXPECT_FLOAT_EQ(fit.Model.RefLines[3].RefinedI, 7) << "a refined intensity stays";
+
+    fit.Model.Phases[0].Rec.LineIntensityOn = false;
+    EXPECT_FALSE(ToggleIntensityHold(fit.Model, 0, 1));
+    EXPECT_FALSE(fit.List().IntensityHolds);
+    EXPECT_FALSE(ListedPhase::Row(fit.List(), 2)[i].startsWith("*")) << "no markers without individual intensities";
+}
+
+TEST(WholeFitLineListing, LinesOnOneAngleShareTheirWidthAndATypedWidthKeepsItsLimits)
+{
+    ListedPhase fit;
+    fit.Model.Global.MaxFWHM = 2;
+    const WPFPhaseRec& rec = fit.Model.Phases[0].Rec;
+    ASSERT_EQ(rec.IFWCount, 4) << "(221) and (300) in one group";
+    EXPECT_EQ(FindFWSlot(rec, 4), FindFWSlot(rec, 5));
+    const int w = fit.List().WidthColumn;
+
+    ASSERT_TRUE(ToggleWidthHold(fit.Model, 0, 4));
+    const bool held = rec.IFW[FindFWSlot(rec, 4)].Flag;
+    PhaseListing listing = fit.List();
+    EXPECT_EQ(ListedPhase::Row(listing, 4)[w].startsWith("*"), held);
+    EXPECT_EQ(ListedPhase::Row(listing, 5)[w].startsWith("*"), held);
+    ToggleWidthHold(fit.Model, 0, 4);
+    EXPECT_NE(rec.IFW[FindFWSlot(rec, 4)].Flag, held);
+
+    const struct {
+        const char* Typed;
+        float Stored;
+    } cases[] = {{"0.25", 0.25F}, {"0.001", 0.1F}, {"12", 2}, {"*0.3", 0.1F}, {"0.4 deg", 0.4F}};
+    for (const auto& c : cases) {
+        fit.Model.Phases[0].Rec.IFW[FindFWSlot(rec, 5)].Variance = 0.01F;
+        EXPECT_FLOAT_EQ(StoreTypedWidth(fit.Model, 0, 5, c.Typed, 0.02).value_or(-1), c.Stored) << c.Typed;
+        EXPECT_EQ(rec.IFW[FindFWSlot(rec, 5)].Variance, 0);
+    }
+    listing = fit.List();
+    const QString shown = ListedPhase::Row(listing, 4)[w];
+    EXPECT_EQ(shown, ListedPhase::Row(listing, 5)[w]) << "both lines of the group show the typed width";
+    EXPECT_EQ(shown.mid(shown.startsWith("*") ? 1 : 0), FormatFWHM(0.4F));
+
+    fit.Model.Phases[0].Rec.WidthMode = false;
+    EXPECT_FALSE(ToggleWidthHold(fit.Model, 0, 4));
+    EXPECT_FALSE(StoreTypedWidth(fit.Model, 0, 4, "0.3", 0.02));
+    EXPECT_EQ(fit.List().WidthColumn, -1);
+}
+
+} // namespace
+} // namespace kelo
