@@ -23,6 +23,8 @@ import xraylib
 from cctbx import sgtbx
 from cctbx.eltbx import tiny_pse, xray_scattering
 
+from rhombohedral import rhombohedral_sites, site_line
+
 OUTPUT = Path(__file__).resolve().parents[2] / "data" / "tables"
 
 
@@ -152,7 +154,7 @@ def wyckoff_sites(info):
 def wyckoff_lines():
     """Per space-group number its sites in the standard setting, from a to the general position; then the other
     symbols of monoclinic and other settings, marked with the table's symbol in brackets (orthorhombic axes are
-    permuted by the program itself)."""
+    permuted by the program itself); last the rhombohedral groups on rhombohedral axes, marked "[R-3m:R]"."""
     yield "Wyckoff positions of the space groups: number, sites from column 6, [symbol] of a setting"
     for number in range(1, 231):
         yield f"{number:<5}" + " ".join(wyckoff_sites(sgtbx.space_group_info(number=number)))
@@ -167,6 +169,12 @@ def wyckoff_lines():
         done.add((group.number, symbol))
         sites = wyckoff_sites(sgtbx.space_group_info(symbol="Hall: " + group.hall))
         yield f"{group.number:<5}" + " ".join(sites) + f" [{symbol}]"
+    # Rhombohedral axes, from the obverse hexagonal sites and checked against the group's own operators.
+    for group in gemmi.spacegroup_table_itb():
+        if group.ext == "R":
+            hexagonal = wyckoff_sites(sgtbx.space_group_info(number=group.number))
+            operators = [op.triplet() for op in group.operations()]
+            yield site_line(group.number, rhombohedral_sites(hexagonal, operators), short_symbol(group))
 
 
 def scattering_species():

@@ -235,7 +235,10 @@ std::vector<WyckoffSite> GroupSites(const QStringList& lines, const SymmetryOps&
     if (!SpaceGroupTable.Has(ops.Entry))
         return {};
     const SpaceGroupRec& group = SpaceGroupTable[ops.Entry];
-    const std::vector<WyckoffSite> listed = ParseSiteLine(SiteLineOf(lines, group.GroupNumber, group.Symbol));
+    // A rhombohedral group has its own line for rhombohedral axes; its plain line has hexagonal ones.
+    const QString key =
+        group.CrystalSystem == CrystalSystem::Rhombohedral ? group.Symbol + QStringLiteral(":R") : group.Symbol;
+    const std::vector<WyckoffSite> listed = ParseSiteLine(SiteLineOf(lines, group.GroupNumber, key));
     if (listed.empty())
         return {};
     // The file lists the standard axes and, of groups with two origins, the second one.

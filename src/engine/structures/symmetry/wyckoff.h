@@ -34,8 +34,8 @@ QString PermuteSiteTriple(const QString& triple, int axisSetting);
 
 /// The sites of the entry's group in the entry's own axes and origin: the file's sites, permuted for an orthorhombic
 /// setting and moved to the entry's origin where that is the other one, each of which gives its multiplicity with the
-/// entry's operators. Empty when the file has no line of the group or its sites do not fit the entry (a rhombohedral
-/// group on rhombohedral axes).
+/// entry's operators. A rhombohedral group on rhombohedral axes takes the line marked with its symbol and ":R".
+/// Empty when the file has no line of the group or its sites do not fit the entry.
 std::vector<WyckoffSite> GroupSites(const QStringList& lines, const SymmetryOps& ops);
 
 /// The menu captions, the letters aligned: "4&a  (0,0,0)", "16&e  (x,x,x)".

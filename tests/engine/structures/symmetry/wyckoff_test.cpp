@@ -86,27 +86,50 @@ TEST(WyckoffLines, PermutationsRenameTheAxes)
 
 TEST_F(Wyckoff, EverySiteOfEveryEntryGivesItsMultiplicity)
 {
-    // The sites offered fit by construction; what counts is that every entry but those of rhombohedral axes gets
-    // them all, whatever its axes or origin.
-    int without = 0;
+    // The sites offered fit by construction; what counts is that every entry gets them all, whatever its axes or
+    // origin, and each as many as the group on its standard axes has.
+    const auto plainCount = [this](int number) {
+        return ParseSiteLine(SiteLineOf(lines, number, QStringLiteral("-"))).size();
+    };
     QStringList missing;
     for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
         const SpaceGroupRec& group = SpaceGroupTable[entry];
         const std::vector<WyckoffSite> sites = GroupSites(lines, ReadSymmetryOps(entry));
-        const bool rhombohedral = (group.GroupNumber == 146 || group.GroupNumber == 148 || group.GroupNumber >= 155) &&
-                                  group.GroupNumber <= 167 &&
-                                  CellDescriptionOf(entry) == RhombohedralCell::Rhombohedral;
         if (sites.empty()) {
-            ++without;
-            if (!rhombohedral)
-                missing << SpaceGroupName(true, entry);
+            missing << SpaceGroupName(true, entry);
             continue;
         }
+        EXPECT_EQ(sites.size(), plainCount(group.GroupNumber)) << qPrintable(SpaceGroupName(true, entry));
         EXPECT_EQ(sites.back().Multiplicity.toInt(), group.GeneralMultiplicity) << entry;
         EXPECT_EQ(sites.back().Triple, "(x,y,z)") << entry;
     }
     EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(", "));
-    EXPECT_EQ(without, 7); // the seven rhombohedral groups on rhombohedral axes
+}
+
+TEST_F(Wyckoff, RhombohedralAxesHaveTheHexagonalSitesWithAThirdOfTheirMultiplicity)
+{
+    // Corundum, R-3c: Al on 12c (0,0,z) and O on 18e (x,0,1/4) of the hexagonal cell.
+    const std::vector<WyckoffSite> hexagonal = Sites("R-3c (167) <hex. obverse>");
+    const std::vector<WyckoffSite> rhombohedral = Sites("R-3c (167) <rhombohedral>");
+    ASSERT_EQ(rhombohedral.size(), hexagonal.size());
+    for (size_t i = 0; i < hexagonal.size(); ++i) {
+        EXPECT_EQ(rhombohedral[i].Letter, hexagonal[i].Letter);
+        EXPECT_EQ(3 * rhombohedral[i].Multiplicity.toInt(), hexagonal[i].Multiplicity.toInt());
+    }
+    EXPECT_EQ(rhombohedral[2], (WyckoffSite{"4", 'c', "(x,x,x)"}));
+    EXPECT_EQ(rhombohedral[4].Multiplicity, "6");
+    EXPECT_EQ(rhombohedral[4].Letter, u'e');
+
+    // Put on the sites, the atoms of corundum on rhombohedral axes have the multiplicities of its formula, Al2O3.
+    Structure s = MakeStructure("R-3c (167) <rhombohedral>", {5.1284F, 5.1284F, 5.1284F, 55.287F, 55.287F, 55.287F},
+                                {{"Al", {0.3F, 0.2F, 0.1F}}, {"O", {0.3F, 0.2F, 0.1F}}});
+    const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
+    EXPECT_EQ(s.Atoms[1].Multiplicity, 12);
+    EXPECT_TRUE(PutAtomOnSite(s, ops, 1, rhombohedral[2].Triple));
+    EXPECT_TRUE(PutAtomOnSite(s, ops, 2, rhombohedral[4].Triple));
+    EXPECT_EQ(s.Atoms[1].Multiplicity, 4);
+    EXPECT_EQ(s.Atoms[2].Multiplicity, 6);
+    EXPECT_EQ(s.Atoms[1].Xyz, (FracXyz{0.3F, 0.3F, 0.3F}));
 }
 
 TEST_F(Wyckoff, OriginsAndSettingsMoveTheSites)
