@@ -13,12 +13,14 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDrag>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QShortcut>
@@ -31,13 +33,10 @@ namespace kelo {
 namespace {
 
 constexpr int NodeRole = Qt::UserRole;
+constexpr int DragThreshold = 6; // pixels, or 90 twips, that the mouse moves with its button held before a drag
+const QString NodeMimeType = "application/x-kelo-browser-node";
 constexpr std::size_t LeastGaugeStep = 10; // rows between the gauge's steps: from about 1,800 rows on
 const QString XmlPatterns = "*.xml *.xrdml *.xrd";
-
-XmlNode* NodeOf(const QTreeWidgetItem* item)
-{
-    return item ? reinterpret_cast<XmlNode*>(item->data(0, NodeRole).value<quintptr>()) : nullptr;
-}
 
 int CountBelow(const QTreeWidgetItem* item)
 {
@@ -190,6 +189,11 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
 }
 
 XmlBrowserWindow::~XmlBrowserWindow() = default;
+
+XmlNode* XmlBrowserWindow::NodeOf(const QTreeWidgetItem* item)
+{
+    return item ? reinterpret_cast<XmlNode*>(item->data(0, NodeRole).value<quintptr>()) : nullptr;
+}
 
 QToolButton* XmlBrowserWindow::Button(const char* name, QStyle::StandardPixmap icon, const QString& tip,
                                       void (XmlBrowserWindow::*click)())
@@ -723,9 +727,38 @@ void XmlBrowserWindow::Drop(const QString& path)
 
 bool XmlBrowserWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        m_dragAnchor.reset();
+        if (mouse->button() == Qt::LeftButton)
+            m_dragAnchor = mouse->position().toPoint();
+    }
+    if (watched == m_tree->viewport() && event->type() == QEvent::MouseMove && m_dragAnchor) {
+        // A node dragged far enough is taken up: the one where the button went down, which is selected first.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint moved = mouse->position().toPoint() - *m_dragAnchor;
+        if (!(mouse->buttons() & Qt::LeftButton)) {
+            m_dragAnchor.reset();
+        } else if (std::abs(moved.x()) > DragThreshold || std::abs(moved.y()) > DragThreshold) {
+            QTreeWidgetItem* item = m_tree->itemAt(*m_dragAnchor);
+            m_dragAnchor.reset();
+            if (item)
+                m_tree->setCurrentItem(item);
+            if (item && item->parent()) {
+                auto* drag = new QDrag(m_tree);
+                auto* data = new QMimeData;
+                data->setData(NodeMimeType, "node");
+                drag->setMimeData(data);
+                drag->exec(Qt::MoveAction);
+            }
+            return true;
+        }
+    }
     if (watched == m_tree->viewport() && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (DroppedFile(*drag->mimeData()).isEmpty())
+        if (drag->mimeData()->hasFormat(NodeMimeType))
+            drag->acceptProposedAction();
+        else if (DroppedFile(*drag->mimeData()).isEmpty())
             drag->ignore();
         else
             drag->acceptProposedAction();
@@ -733,6 +766,11 @@ bool XmlBrowserWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_tree->viewport() && event->type() == QEvent::Drop) {
         auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->mimeData()->hasFormat(NodeMimeType)) {
+            drop->acceptProposedAction();
+            DropNode(m_tree->itemAt(drop->position().toPoint()));
+            return true;
+        }
         const QString path = DroppedFile(*drop->mimeData());
         if (!path.isEmpty()) {
             drop->acceptProposedAction();

@@ -71,6 +71,7 @@ private:
     void Hint(const QString& text, bool beep = false);
     void Changed();
 
+    static XmlNode* NodeOf(const QTreeWidgetItem* item);
     XmlNode* Selected();
     XmlNode* ParentOf(const XmlNode* node);
     QTreeWidgetItem* ItemOf(const XmlNode* node);
@@ -84,6 +85,7 @@ private:
     void CopySelected();
     void PasteBefore();
     void RenameSelected();
+    void DropNode(QTreeWidgetItem* target);
     void AddImage();
     void AddFile();
     void Insert(XmlNode element);
@@ -112,6 +114,7 @@ private:
     ResultList m_list;
     QString m_imageFolder;
     QString m_fileFolder;
+    std::optional<QPoint> m_dragAnchor; // where the left button went down in the tree
 
     QTreeWidget* m_tree;
     QPlainTextEdit* m_xml;

@@ -240,6 +240,16 @@ XmlNode& PasteBranch(XmlNode& parent, const XmlNode* before, const QString& mark
     return *parent.Children.insert(before ? PlaceOf(parent, before) : parent.Children.end(), std::move(branch));
 }
 
+bool MoveBefore(XmlNode& parent, const XmlNode& moved, const XmlNode& before)
+{
+    const auto from = PlaceOf(parent, &moved);
+    const auto to = PlaceOf(parent, &before);
+    if (from == parent.Children.end() || to == parent.Children.end() || from == to || std::next(from) == to)
+        return false;
+    parent.Children.splice(to, parent.Children, from); // the moved element stays where it is in memory
+    return true;
+}
+
 int TrimEmptyTags(XmlNode& node)
 {
     int removed = 0;
@@ -273,12 +283,11 @@ bool IsXmlName(const QString& name)
     return pattern.match(name).hasMatch() && !name.startsWith("xml", Qt::CaseInsensitive);
 }
 
-bool RenameNode(XmlNode& node, const QString& name)
+void RenameNode(XmlNode& node, const QString& name)
 {
     if (!IsXmlName(name))
-        return false;
+        throw Error(ErrorNumber::InvalidArgument, ResTextSub(Str::InvalidTagName, name));
     node.Name = name;
-    return true;
 }
 
 void SetNodeComment(XmlNode& node, const QString& text)

@@ -73,14 +73,17 @@ QString CutBranch(XmlNode& parent, const XmlNode& child);
 /// Parses the markup of one element and inserts it before `before` (at the end when null). Throws Error for markup
 /// that is not one well formed element.
 XmlNode& PasteBranch(XmlNode& parent, const XmlNode* before, const QString& markup);
+/// Moves a child of the parent before another of its children. False, and nothing changes, when it stands just before
+/// it already, or when either is not the parent's.
+bool MoveBefore(XmlNode& parent, const XmlNode& moved, const XmlNode& before);
 /// Removes the empty elements below the node in one pass, depth first: an element emptied by it stays. Returns how
 /// many went. An element that holds a CDATA section is not empty.
 int TrimEmptyTags(XmlNode& node);
 
 /// Replaces the text of an element that has none or one. Returns false for mixed or typed content.
 bool SetNodeValue(XmlNode& node, const QString& text);
-/// Renames an element. Returns false for a name that XML does not allow.
-bool RenameNode(XmlNode& node, const QString& name);
+/// Renames an element. Throws Error for a name that XML does not allow.
+void RenameNode(XmlNode& node, const QString& name);
 bool IsXmlName(const QString& name);
 /// Sets, or with an empty text keeps, the comment of an element.
 void SetNodeComment(XmlNode& node, const QString& text);

@@ -64,9 +64,45 @@ void XmlBrowserWindow::RenameSelected()
     if (!node || !ParentOf(node) || IsTyped(*node))
         return;
     const QString name = m_host.AskText(Str::NewTagName, node->Name).value_or(QString()).trimmed();
-    if (name.isEmpty() || name == node->Name || !RenameNode(*node, name))
+    if (name.isEmpty() || name == node->Name)
         return;
+    try {
+        RenameNode(*node, name);
+    } catch (const Error& error) {
+        const QString why = error.Description().trimmed();
+        m_host.ShowInformation(ResTextSub(Str::UnableToRename, why.isEmpty() ? "???" : why));
+        return;
+    }
     m_tree->currentItem()->setText(0, NodeLabel(*node));
+    Changed();
+}
+
+/// A node dropped on a sibling moves before it. The root stays, and so do the leaves directly below it, which are the
+/// document's header.
+void XmlBrowserWindow::DropNode(QTreeWidgetItem* target)
+{
+    QTreeWidgetItem* dragged = m_tree->currentItem();
+    if (!target || !target->parent() || (!target->parent()->parent() && target->childCount() == 0)) {
+        m_host.Beep();
+        return;
+    }
+    Hint({}, true);
+    if (!dragged || target == dragged)
+        return;
+    if (target->parent() != dragged->parent()) {
+        Hint(Str::SiblingsOnly, true);
+        return;
+    }
+    // After the move the tree shows, at the target's place, the node that stands there now.
+    int place = 0;
+    for (QTreeWidgetItemIterator it(m_tree); *it && *it != target; ++it)
+        ++place;
+    if (!MoveBefore(*NodeOf(target->parent()), *NodeOf(dragged), *NodeOf(target))) {
+        m_host.Beep();
+        return;
+    }
+    const TreeRows rows = ListTree(*m_document);
+    RefreshTree(place < std::ssize(rows.Rows) ? rows.Rows[size_t(place)].Node : nullptr);
     Changed();
 }
 

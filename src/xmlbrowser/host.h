@@ -31,6 +31,7 @@ public:
 
     /// A short message of a command, with a beep when asked.
     virtual void Hint(const QString& text, bool beep) = 0;
+    virtual void Beep() = 0;
     virtual void SetBusy(bool busy) = 0;
     virtual void ShowError(const QString& text) = 0;
     virtual void ShowInformation(const QString& text) = 0;

@@ -99,6 +99,22 @@ TEST(XmlBrowserDocument, CutEditAndPasteChangeOnlyThoseElements)
     EXPECT_THROW(PasteBranch(root, nullptr, "no markup"), Error);
 }
 
+TEST(XmlBrowserDocument, MovesAnElementBeforeASibling)
+{
+    XmlNode root = Parse("<r><a>1</a><b/><!--c--><c x=\"1\"><d/></c></r>");
+    auto child = [&root](int i) -> XmlNode& { return *std::next(root.Children.begin(), i); };
+    const XmlNode* c = &child(3);
+    EXPECT_TRUE(MoveBefore(root, *c, child(0))); // the last goes first
+    EXPECT_EQ(Markup(root), "<r><c x=\"1\"><d/></c><a>1</a><b/><!--c--></r>");
+    EXPECT_EQ(&child(0), c);                            // the same element, not a copy
+    EXPECT_FALSE(MoveBefore(root, child(1), child(2))); // a stands just before b already
+    EXPECT_FALSE(MoveBefore(root, child(1), child(1)));
+    EXPECT_FALSE(MoveBefore(root, *child(0).Find("d"), child(1))); // not a child of the root
+    EXPECT_EQ(Markup(root), "<r><c x=\"1\"><d/></c><a>1</a><b/><!--c--></r>");
+    EXPECT_TRUE(MoveBefore(root, child(0), child(2)));
+    EXPECT_EQ(Markup(root), "<r><a>1</a><c x=\"1\"><d/></c><b/><!--c--></r>");
+}
+
 TEST(XmlBrowserDocument, FindsTagsAndTextsAfterTheStart)
 {
     XmlNode root = Parse("<r><Peak hkl=\"1 0 0\">12.5</Peak><Peak>7</Peak><Note>peak</Note></r>");
@@ -129,9 +145,10 @@ TEST(XmlBrowserDocument, EditsReadTheTreeNotTheLabels)
     EXPECT_FALSE(SetNodeValue(Child(root, "m"), "x"));
     EXPECT_FALSE(SetNodeValue(Child(root, "g"), "x"));
     EXPECT_EQ(NodeLabel(Child(root, "g")), "<g> ......");
-    EXPECT_FALSE(RenameNode(a, "1bad"));
-    EXPECT_FALSE(RenameNode(a, "a b"));
-    EXPECT_TRUE(RenameNode(a, "Better_Name"));
+    EXPECT_THROW(RenameNode(a, "1bad"), Error);
+    EXPECT_THROW(RenameNode(a, "a b"), Error);
+    EXPECT_EQ(a.Name, "a");
+    RenameNode(a, "Better_Name");
     SetNodeComment(*root.Find("Better_Name"), "why -- so");
     EXPECT_EQ(CommentOf(*root.Find("Better_Name")), "why - - so");
     SetDocumentNote(root, "my note");

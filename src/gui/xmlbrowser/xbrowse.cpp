@@ -40,6 +40,7 @@ public:
         if (beep)
             Beep();
     }
+    void Beep() override { kelo::Beep(); }
     void SetBusy(bool busy) override
     {
         if (busy)

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTest>
@@ -41,6 +42,31 @@ QTreeWidget& Tree()
 QString SelectedLabel()
 {
     return Tree().currentItem() ? Tree().currentItem()->text(0) : QString();
+}
+
+QTreeWidgetItem* ItemLabelled(const QString& label)
+{
+    for (QTreeWidgetItemIterator it(&Tree()); *it; ++it)
+        if ((*it)->text(0) == label)
+            return *it;
+    ADD_FAILURE() << label.toStdString();
+    return nullptr;
+}
+
+/// Drags the node of that label onto the other, as the tree's own drag does: the dragged node is the selected one.
+void DragOnto(const QString& dragged, const QString& target)
+{
+    Tree().expandAll();
+    Tree().setCurrentItem(ItemLabelled(dragged));
+    QMimeData data;
+    data.setData("application/x-kelo-browser-node", "node");
+    const QPoint place = target.isEmpty() ? QPoint(5, Tree().viewport()->height() - 2)
+                                          : Tree().visualItemRect(ItemLabelled(target)).center();
+    QDragEnterEvent enter(place, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree().viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(place, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree().viewport(), &drop);
 }
 
 const char* Report = "<?xml version='1.0'?>\r\n<QLV version=\"1.0\" CRC=\"0\">\r\n"
@@ -94,6 +120,63 @@ TEST(XmlBrowser, CutEditPasteAndSaveChangeOnlyThoseElements)
     expected.Find("Pattern")->Find("Later")->Text = "new";
     EXPECT_EQ(Markup(after), Markup(expected));
     Shoot("xmlbrowser-tree");
+}
+
+TEST(XmlBrowser, ANodeDroppedOnASiblingMovesBeforeIt)
+{
+    const QString path = WriteScratch("report.xml", Report);
+    Command::BrowseXmlFile(path);
+    DragOnto("<c x=1> 3", "<a> 1");          // the third of its siblings goes first
+    EXPECT_EQ(SelectedLabel(), "<c x=1> 3"); // it stands where the target stood
+    EXPECT_TRUE(Browser().Modified());
+    DragOnto("<Tail> t", "<Branch>");
+    EXPECT_EQ(SelectedLabel(), "<Tail> t");
+
+    // Refused: a node of another parent, a leaf of the root (the header), the root, its own place, nowhere.
+    const QString moved = Markup(*Browser().Document());
+    User().Beeps = 0;
+    DragOnto("<a> 1", "<Later> old");
+    EXPECT_EQ(TextOf("Hint"), "Node shuffling is allowed only for sibling nodes!");
+    EXPECT_EQ(User().Beeps, 2); // the hint is cleared with one beep, and the refusal has its own
+    for (const auto& [dragged, target] :
+         std::vector<std::pair<QString, QString>>{{"<Document_Note> n", "<Document_Format> f"},
+                                                  {"<Pattern id=\"Quartz\">", "<QLV version=1.0 CRC=0>"},
+                                                  {"<Tail> t", "<Branch>"},
+                                                  {"<Later> old", ""}}) {
+        User().Beeps = 0;
+        DragOnto(dragged, target);
+        EXPECT_GE(User().Beeps, 1) << dragged.toStdString();
+        EXPECT_EQ(Markup(*Browser().Document()), moved) << dragged.toStdString();
+    }
+
+    const QString saved = Scratch("moved.xml");
+    User().Files = {saved};
+    Click("SaveOK");
+    XmlNode after = ParseXml(BytesOf(saved));
+    const XmlNode* pattern = after.Find("Pattern");
+    ASSERT_TRUE(pattern);
+    QStringList order;
+    for (const XmlNode& child : pattern->Children)
+        order << child.Name;
+    EXPECT_EQ(order, QStringList({"Tail", "Branch", "Later"}));
+    EXPECT_EQ(Markup(*pattern->Find("Branch")), "<Branch><c x=\"1\">3</c><a>1</a><b>2</b><d/></Branch>");
+    EXPECT_EQ(CheckXmlCRC(after), CrcState::Passed);
+}
+
+TEST(XmlBrowser, ARenameToANameThatXmlRefusesSaysSo)
+{
+    Command::BrowseXmlFile(WriteScratch("report.xml", Report));
+    Type("txtFind", "<later");
+    Click("FindOK");
+    QAction* rename = Browser().findChild<QMenu*>()->actions().at(3);
+    User().Texts = {"Two Words"};
+    rename->trigger();
+    EXPECT_EQ(User().LastMessage(), "Unable to Rename: Not a Valid Tag Name [Two Words]");
+    EXPECT_FALSE(Browser().Modified());
+    User().Texts = {" Sooner "};
+    rename->trigger();
+    EXPECT_EQ(SelectedLabel(), "<Sooner> old");
+    EXPECT_TRUE(Browser().Modified());
 }
 
 TEST(XmlBrowser, ANoteIsKeptAsItIsTyped)

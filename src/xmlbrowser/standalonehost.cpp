@@ -1,0 +1,201 @@
+#include "xmlbrowser/standalonehost.h"
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
+#include "platform/textfile.h"
+#include "xmlbrowser/document.h"
+#include "xmlbrowser/strings.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+namespace kelo {
+namespace {
+
+constexpr int MostRecentFiles = 32;
+
+QString Title()
+{
+    return QApplication::applicationDisplayName();
+}
+
+} // namespace
+
+StandaloneHost::StandaloneHost()
+    : m_settings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/qlv-xml.ini"),
+      m_stored(ParseBrowserSettings(FileExists(m_settings) ? ReadLines(m_settings) : QStringList())),
+      m_files(m_stored.Files)
+{
+}
+
+void StandaloneHost::Hint(const QString& /*text*/, bool beep)
+{
+    // The window shows the text in its own status bar.
+    if (beep)
+        Beep();
+}
+
+void StandaloneHost::Beep()
+{
+    QApplication::beep();
+}
+
+void StandaloneHost::SetBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void StandaloneHost::ShowError(const QString& text)
+{
+    QMessageBox::critical(QApplication::activeWindow(), Title(), text);
+}
+
+void StandaloneHost::ShowInformation(const QString& text)
+{
+    QMessageBox::information(QApplication::activeWindow(), Title(), text);
+}
+
+HostAnswer StandaloneHost::Ask(const QString& text, bool cancel)
+{
+    const auto buttons =
+        cancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Ok | QMessageBox::Cancel;
+    const auto answer = QMessageBox::question(QApplication::activeWindow(), Title(), text, buttons);
+    return answer == QMessageBox::Yes || answer == QMessageBox::Ok ? HostAnswer::Yes
+           : answer == QMessageBox::No                             ? HostAnswer::No
+                                                                   : HostAnswer::Cancel;
+}
+
+bool StandaloneHost::CtrlHeld()
+{
+    return QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool StandaloneHost::ConfirmDelete(const QString& label)
+{
+    if (CtrlHeld())
+        return true;
+    return QMessageBox::question(QApplication::activeWindow(), Title(), ResTextSub(Str::DeleteProceed, label),
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+std::optional<QString> StandaloneHost::ChooseFile(const HostFileDialog& dialog)
+{
+    QWidget* parent = QApplication::activeWindow();
+    const QString filter = dialog.Filter + " (" + dialog.Patterns + ')';
+    QString path;
+    switch (dialog.Kind) {
+    case HostFileDialog::Mode::Open:
+        path = QFileDialog::getOpenFileName(parent, dialog.Title, dialog.Start, filter);
+        break;
+    case HostFileDialog::Mode::Save:
+        path = QFileDialog::getSaveFileName(parent, dialog.Title, dialog.Start, filter);
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += dialog.Patterns.section(' ', 0, 0).mid(1);
+        break;
+    case HostFileDialog::Mode::Folder:
+        path = QFileDialog::getExistingDirectory(parent, dialog.Title, dialog.Start);
+        break;
+    }
+    return path.isEmpty() ? std::nullopt : std::optional(path);
+}
+
+std::optional<QString> StandaloneHost::AskText(const QString& prompt, const QString& proposal)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), Title(), prompt, QLineEdit::Normal, proposal, &ok);
+    return ok ? std::optional(text) : std::nullopt;
+}
+
+QString StandaloneHost::DialogFolder()
+{
+    return QDir::homePath();
+}
+
+QStringList StandaloneHost::RecentFiles()
+{
+    return m_files;
+}
+
+void StandaloneHost::SetRecentFiles(const QStringList& files)
+{
+    m_files = files.mid(0, MostRecentFiles);
+}
+
+void StandaloneHost::RestorePlace(QWidget& window)
+{
+    if (m_stored.Maximized) {
+        window.setWindowState(Qt::WindowMaximized);
+    } else if (m_stored.Place) {
+        window.resize(m_stored.Place->size());
+        window.move(m_stored.Place->topLeft());
+    }
+}
+
+void StandaloneHost::StorePlace(const QWidget& window)
+{
+    try {
+        QDir().mkpath(QFileInfo(m_settings).path());
+        SaveLines(m_settings, BrowserSettingsLines(window.isMaximized(), window.geometry(), m_files));
+    } catch (const Error&) { // a settings file that cannot be written costs only the next start's place
+    }
+}
+
+bool StandaloneHost::HostKey(QWidget& /*window*/, int /*key*/, Qt::KeyboardModifiers /*modifiers*/)
+{
+    return false;
+}
+
+bool StandaloneHost::HasHelp() const
+{
+    return false;
+}
+
+void StandaloneHost::ShowHelp() {}
+
+bool StandaloneHost::ShowsAtoms() const
+{
+    return false;
+}
+
+void StandaloneHost::ShowAtoms(const XmlNode& /*structure*/, const XmlNode* /*parent*/, const QString& /*path*/) {}
+
+bool StandaloneHost::TrashesReplacedFiles() const
+{
+    return true;
+}
+
+void StandaloneHost::Saved(const QString& /*path*/) {}
+
+QString StandaloneHost::NowText()
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    return locale.toString(now.date(), QLocale::ShortFormat) + ' ' + locale.toString(now.time(), QLocale::LongFormat);
+}
+
+QString StandaloneHost::AngleText(double angle)
+{
+    return Format(angle, "#0.0##");
+}
+
+QString CommandLineDocument(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return {};
+    // Quotes around a path go; an apostrophe that is part of the name stays.
+    const QString path = QString(arguments[1]).remove('"');
+    return FileExists(path) && IsXmlFileName(path) ? path : QString();
+}
+
+} // namespace kelo
