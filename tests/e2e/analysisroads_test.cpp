@@ -9,12 +9,14 @@
 #include "engine/model/reflections.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/surface/printer.h"
+#include "gui/kit/lists/tableview.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
 #include <QCheckBox>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <gmock/gmock.h>
 
 #include <map>
@@ -108,6 +110,47 @@ TEST_F(AnalysisRoad, IdentificationThenQuantificationWithItsReport)
     ChooseNextFile(Scratch("cpd-1e.rir"));
     Click("FileOK");
     EXPECT_THAT(BytesOf(Scratch("cpd-1e.rir")).toStdString(), AllOf(HasSubstr("Corundum"), HasSubstr("Zincite")));
+}
+
+TEST_F(AnalysisRoad, WholePatternFittingFromThreeCifsToWeightFractionsAndTheirSummary)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWith(Work::Nothing);
+    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns));
+    PressInMainWindow("Ctrl+Shift+F11");
+    ASSERT_TRUE(FormOpen(WindowId::xWhole));
+    const QString cifs = SharedData("structures") + "/";
+    ASSERT_NO_FATAL_FAILURE(
+        DropFiles(WindowId::xWhole, {cifs + "corundum.cif", cifs + "zincite.cif", cifs + "fluorite.cif"}));
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    auto& phases = Find<TableView>("pList");
+    ASSERT_EQ(phases.Shown().RowCount(), 3);
+
+    Click("DoWPF(8)");
+    Settle();
+    EXPECT_THAT(TextOf("HelloBar(3)").toStdString(), HasSubstr("Fitting"));
+    // The weight percentages of the list, as the analyst reads them. Weighed: 55.12, 15.25 and 29.62.
+    std::map<QString, double> weights;
+    for (int row = 1; row <= phases.Shown().RowCount(); ++row) {
+        const TableRow& phase = phases.Shown().Row(row);
+        weights[phase.Cells[0].section(QRegularExpression("[ ,]"), 0, 0)] = phase.Cells[1].toDouble();
+    }
+    EXPECT_NEAR(weights["Corundum"], 55.12, 2);
+    EXPECT_NEAR(weights["Zincite"], 15.25, 2);
+    EXPECT_NEAR(weights["Fluorite"], 29.62, 2);
+    Shoot("road-wholefit");
+
+    const QString summary = Scratch("cpd-1e-weights.pdf");
+    UsePrinter(std::make_unique<PdfPrinter>(summary));
+    Click("DoWPF(11)");
+    Choose("optPrnt(1)");
+    Settle();
+    const std::string text = TextOfPdf(summary).toStdString();
+    for (const auto& [name, percent] : weights) {
+        EXPECT_THAT(text, HasSubstr(name.toStdString()));
+        EXPECT_THAT(text, HasSubstr(QString::number(percent, 'f', 1).toStdString())) << name.toStdString();
+    }
+    ShootPdf(summary, "road-wholefit-summary");
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QProcess>
+#include <QUrl>
 
 namespace kelo {
 
@@ -23,6 +26,31 @@ QByteArray TextOfPdf(const QString& path)
     converter.start("pdftotext", {path, "-"});
     EXPECT_TRUE(converter.waitForFinished());
     return converter.readAllStandardOutput();
+}
+
+void ShootPdf(const QString& path, const QString& name)
+{
+    if (const QString folder = qEnvironmentVariable("KELO_SHOTS"); !folder.isEmpty()) {
+        EXPECT_EQ(QProcess::execute("pdftoppm", {"-png", "-r", "72", "-singlefile", path, folder + '/' + name}), 0);
+    }
+}
+
+void DropFiles(WindowId window, const QStringList& paths)
+{
+    QWidget* target = FindWindow(window);
+    ASSERT_NE(target, nullptr);
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    Settle();
 }
 
 void Open(const QString& original, PatternFormat format)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/feedback.h"
+#include "engine/core/windows.h"
 #include "engine/patternio/datafolder.h"
 #include "gui/core/windowfeedback.h"
 #include "support/engine/scriptedfeedback.h"
@@ -14,6 +15,10 @@ namespace kelo {
 void PressInMainWindow(const QString& keys);
 /// The text of a printed PDF file.
 QByteArray TextOfPdf(const QString& path);
+/// Saves a picture of the first page of a printed PDF file, if KELO_SHOTS names a folder for it.
+void ShootPdf(const QString& path, const QString& name);
+/// Drops files on an open window, as a drag from a file manager does.
+void DropFiles(WindowId window, const QStringList& paths);
 /// Opens a copy of the pattern file by the open dialog, as the only pattern.
 void Open(const QString& original, PatternFormat format);
 /// Removes the background by its window, and finds the peaks by theirs.
