@@ -3,6 +3,7 @@
 #include "e2e/roadsteps.h"
 #include "e2e/startwith.h"
 #include "engine/core/windows.h"
+#include "engine/model/fits.h"
 #include "engine/model/indexing.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
@@ -19,7 +20,9 @@
 #include <QTabWidget>
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <map>
+#include <numbers>
 
 namespace kelo {
 namespace {
@@ -28,12 +31,10 @@ using testing::HasSubstr;
 
 class AnalysisRoad : public OnScreenTest {};
 
-TEST_F(AnalysisRoad, PeaksThenIndexingThenCellRefinementWithItsReport)
+/// The lines of a standard's pattern of K-alpha-1, on their own.
+void FindTheLinesOfTheStandard()
 {
-    SKIP_WITHOUT_SHARED_DATA();
-    StartWith(Work::Nothing);
-    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/standards/lab6_nist660_lab.xy"), PatternFormat::XYColumns));
-    // The background goes, and K-alpha-2 with it, so that only the lines of K-alpha-1 are indexed.
+    // The background goes, and K-alpha-2 with it.
     PressInMainWindow("F4");
     Click("BGApply");
     if (!Find<QCheckBox>("BGNoka2").isChecked())
@@ -45,6 +46,14 @@ TEST_F(AnalysisRoad, PeaksThenIndexingThenCellRefinementWithItsReport)
     Type("PeakCutoff", "1");
     Click("SrchOK");
     CloseWindow(WindowId::xPeak);
+}
+
+TEST_F(AnalysisRoad, PeaksThenIndexingThenCellRefinementWithItsReport)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWith(Work::Nothing);
+    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/standards/lab6_nist660_lab.xy"), PatternFormat::XYColumns));
+    FindTheLinesOfTheStandard();
     ASSERT_GT(PeakList.Count(), 15);
 
     PressInMainWindow("Ctrl+Shift+F6");
@@ -151,6 +160,77 @@ TEST_F(AnalysisRoad, WholePatternFittingFromThreeCifsToWeightFractionsAndTheirSu
         EXPECT_THAT(text, HasSubstr(QString::number(percent, 'f', 1).toStdString())) << name.toStdString();
     }
     ShootPdf(summary, "road-wholefit-summary");
+}
+
+/// The lines of LaB6 for Cu K-alpha-1 as its card gives them: 2-theta and the indices, for a = 4.1569.
+std::vector<std::pair<double, std::array<int, 3>>> LanthanumHexaborideLines()
+{
+    std::vector<std::pair<double, std::array<int, 3>>> lines;
+    for (const std::array<int, 3>& hkl : std::initializer_list<std::array<int, 3>>{
+             {1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 2, 0}, {3, 0, 0}, {3, 1, 0}}) {
+        const double d = 4.1569 / std::sqrt(hkl[0] * hkl[0] + hkl[1] * hkl[1] + hkl[2] * hkl[2]);
+        lines.emplace_back(2 * std::asin(1.54056 / (2 * d)) * 180 / std::numbers::pi, hkl);
+    }
+    return lines;
+}
+
+TEST_F(AnalysisRoad, LatticeConstantsFromFittedProfiles)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWith(Work::Nothing);
+    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/standards/lab6_nist660_lab.xy"), PatternFormat::XYColumns));
+    FindTheLinesOfTheStandard();
+    PressInMainWindow("F3");
+    Click("PFitAll");
+    CloseWindow(WindowId::xPFit);
+    ASSERT_GT(FitProfile.Count(), 5);
+
+    // The analyst reads the angle of each row and types the indices of the line of the card that lies there.
+    PressInMainWindow("Ctrl+Shift+F2");
+    ASSERT_TRUE(FormOpen(WindowId::xLattice));
+    Pick("cList", "Cubic");
+    int indexed = 0;
+    for (int row = 0; row < 6; ++row) {
+        const double twoTheta = TextOf(Indexed("txtFit", row)).toDouble();
+        for (const auto& [line, hkl] : LanthanumHexaborideLines()) {
+            if (std::abs(twoTheta - line) > 0.1)
+                continue;
+            Type(Indexed("txtHHH", row), QString::number(hkl[0]));
+            Type(Indexed("txtKKK", row), QString::number(hkl[1]));
+            Type(Indexed("txtLLL", row), QString::number(hkl[2]));
+            ++indexed;
+        }
+    }
+    Shoot("road-lattice");
+    ASSERT_GE(indexed, 4);
+    // No zero correction: this specimen's displacement moves its first lines by some 0.08 degree, so the mean of
+    // the lines below 50 degrees lies some 0.2 percent above the certified 4.1569.
+    EXPECT_NEAR(TextOf("txtABC(0)").section('(', 0, 0).toDouble(), 4.1569, 0.01) << TextOf("txtABC(0)").toStdString();
+}
+
+TEST_F(AnalysisRoad, SizeAndStrainFromFittedProfiles)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWith(Work::Nothing);
+    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/dara/TiO2-40_ZnO-60_8min.xy"), PatternFormat::XYColumns));
+    RemoveBackgroundAndFindPeaks();
+    PressInMainWindow("F3");
+    Click("PFitAll");
+    CloseWindow(WindowId::xPFit);
+    ClickMenuItem("DoItem(4)");
+    ASSERT_TRUE(FormOpen(WindowId::xSizeFit));
+    Shoot("road-sizestrain");
+    const QRegularExpression size(R"(^XS\(Å\) = (\d+) \((\d+)\))");
+    const QRegularExpressionMatch crystallites = size.match(TextOf("HelloBar(1)"));
+    ASSERT_TRUE(crystallites.hasMatch()) << TextOf("HelloBar(1)").toStdString();
+    // Crystallites of tens of nanometres, as the breadth of the lines of these synthesized oxides shows, known to
+    // some percent.
+    const int angstrom = crystallites.captured(1).toInt();
+    EXPECT_GT(angstrom, 100);
+    EXPECT_LT(angstrom, 1000);
+    EXPECT_LT(crystallites.captured(2).toInt(), angstrom / 10);
+    EXPECT_TRUE(QRegularExpression(R"(^Strain\(%\) = -?\d\.\d+ \()").match(TextOf("HelloBar(2)")).hasMatch())
+        << TextOf("HelloBar(2)").toStdString();
 }
 
 } // namespace
