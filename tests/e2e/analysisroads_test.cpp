@@ -101,9 +101,7 @@ TEST_F(AnalysisRoad, IdentificationThenQuantificationWithItsReport)
     SearchAndAccept();
     ASSERT_EQ(RefOverlay.Count(), 3);
 
-    PressInMainWindow("F3");
-    Click("PFitAll");
-    CloseWindow(WindowId::xPFit);
+    FitTheProfiles();
     PressInMainWindow("Ctrl+Shift+F7");
     ASSERT_TRUE(FormOpen(WindowId::xQuant));
     Click("CalcWTP");
@@ -180,9 +178,7 @@ TEST_F(AnalysisRoad, LatticeConstantsFromFittedProfiles)
     StartWith(Work::Nothing);
     ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/standards/lab6_nist660_lab.xy"), PatternFormat::XYColumns));
     FindTheLinesOfTheStandard();
-    PressInMainWindow("F3");
-    Click("PFitAll");
-    CloseWindow(WindowId::xPFit);
+    FitTheProfiles();
     ASSERT_GT(FitProfile.Count(), 5);
 
     // The analyst reads the angle of each row and types the indices of the line of the card that lies there.
@@ -214,9 +210,7 @@ TEST_F(AnalysisRoad, SizeAndStrainFromFittedProfiles)
     StartWith(Work::Nothing);
     ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/dara/TiO2-40_ZnO-60_8min.xy"), PatternFormat::XYColumns));
     RemoveBackgroundAndFindPeaks();
-    PressInMainWindow("F3");
-    Click("PFitAll");
-    CloseWindow(WindowId::xPFit);
+    FitTheProfiles();
     ClickMenuItem("DoItem(4)");
     ASSERT_TRUE(FormOpen(WindowId::xSizeFit));
     Shoot("road-sizestrain");

@@ -89,6 +89,13 @@ void RemoveBackgroundAndFindPeaks()
     EXPECT_GT(PeakList.Count(), 20);
 }
 
+void FitTheProfiles()
+{
+    PressInMainWindow("F3");
+    Click("PFitAll");
+    CloseWindow(WindowId::xPFit);
+}
+
 void SearchAndAccept()
 {
     InNextDialog([] {

@@ -23,6 +23,8 @@ void DropFiles(WindowId window, const QStringList& paths);
 void Open(const QString& original, PatternFormat format);
 /// Removes the background by its window, and finds the peaks by theirs.
 void RemoveBackgroundAndFindPeaks();
+/// Fits the profiles of all peaks by their window.
+void FitTheProfiles();
 /// Searches, and accepts the hits that the search checked.
 void SearchAndAccept();
 /// Answers the question that the next key or click asks with the button of that answer.
