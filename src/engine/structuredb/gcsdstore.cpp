@@ -236,9 +236,14 @@ void DeleteGcsd(const QString& gcsdPath)
     }
 }
 
+bool IsIcsdPath(const QString& gcsdPath)
+{
+    return gcsdPath.contains("icsd", Qt::CaseInsensitive);
+}
+
 QString CSDNumberLabel(const QString& gcsdPath, int number)
 {
-    return (gcsdPath.contains("icsd", Qt::CaseInsensitive) ? "FIZ" : "GCS") + QString::number(number);
+    return (IsIcsdPath(gcsdPath) ? "FIZ" : "GCS") + QString::number(number);
 }
 
 QString CSDStructFolder(const QString& gcsdPath)

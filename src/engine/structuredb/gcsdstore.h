@@ -25,7 +25,9 @@ void SaveGcsdNotice(const QString& gcsdPath, const QString& notice);
 /// Makes an empty database whose first structure takes `firstNumber`. Throws Error.
 void CreateGcsd(const QString& gcsdPath, int firstNumber);
 
-/// "FIZ" and the number in a set built from the ICSD, whose path holds "icsd"; else "GCS" and the number.
+/// Whether a set was built from the ICSD, as its path says by holding "icsd" in any case.
+bool IsIcsdPath(const QString& gcsdPath);
+/// "FIZ" and the number in a set built from the ICSD; else "GCS" and the number.
 QString CSDNumberLabel(const QString& gcsdPath, int number);
 /// The folder of a database's structure files: its path without the extension, as a folder.
 QString CSDStructFolder(const QString& gcsdPath);

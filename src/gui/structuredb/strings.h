@@ -54,7 +54,6 @@ constexpr ResText CompactTip{49281, "Remove the Structures Marked Deleted"};
 constexpr ResText Merge{49282, "&Merge"};
 constexpr ResText MergeTip{49283, "Merge with Another Database into a New One"};
 constexpr ResText CreatePdf{49284, "Create &PDF..."};
-constexpr ResText CreatePdfTip{49285, "Calculate the Patterns of All Structures into a New PDF Userfile"};
 constexpr ResText EraseFromListTip{49286, "Remove the Selected Structure from the List (Right Click: All)"};
 
 constexpr ResText FindMenu{49287, "&Find"};

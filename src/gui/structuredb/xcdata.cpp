@@ -76,6 +76,8 @@ namespace {
 constexpr int CDataPlace = 70;
 constexpr int MostDockedRows = 500;
 constexpr int MostListedOnChoice = 500;
+constexpr int MostListedWhole = 16;       // structures of a database that is listed rather than searched
+constexpr std::size_t FewestPlotted = 10; // listed structures that make a scatter plot
 
 QStringList LocalFilesIn(const QMimeData& data)
 {
@@ -397,9 +399,6 @@ Item xCData::EditRow()
         }),
         Button("cMerge", Str::Merge).DropsDown(others).Tip(Str::MergeTip).EnabledIf([this] {
             return Editable() && DatabaseCount() > 0 && DatabaseCount() < MostUserRecords;
-        }),
-        Button("CreatePDF", Str::CreatePdf, [this] { CreateUserfile(); }).Tip(Str::CreatePdfTip).EnabledIf([this] {
-            return DatabaseCount() > 0;
         }),
         IconButton("WPFAdd", "fit-profiles", [this] { SendToFit(); })
             .Tip(Str::WholePatternFitting)
@@ -731,6 +730,8 @@ void xCData::SaveListing()
         SaveListReport(*path, StructureTable(false));
 }
 
+/// The Find menu, made anew each time that it drops down. A database of few structures is listed whole: its searches
+/// stay off, and no user file is made of it.
 void xCData::FillFindMenu(Menu& menu)
 {
     const auto search = [this](std::function<bool()> ask, std::function<bool(const GcsdEntry&)> test) {
@@ -744,7 +745,9 @@ void xCData::FillFindMenu(Menu& menu)
             }
         };
     };
-    const bool has = DatabaseCount() > 0;
+    const Predicate searchable = [this] {
+        return DatabaseCount() > MostListedWhole && int(Listing.Entries.size()) < MostListedStructures;
+    };
     menu.Add("optFind(0)", Str::Recall,
              [this] {
                  if (const std::optional<QString> text = InputText(GetResText(Str::RecallPrompt), {}, 64)) {
@@ -753,23 +756,25 @@ void xCData::FillFindMenu(Menu& menu)
                      Notify(Changed::Hits);
                  }
              })
-        .EnabledIf([has] { return has; });
+        .EnabledIf(searchable);
     menu.Add("optFind(1)", Str::Chemistry,
              search([] { return Command::ShowChemFilter(ChemMode::Structures) && CheckChemFilter(IfBlank::Report); },
                     CSDChemistryOK))
-        .EnabledIf([has] { return has; });
+        .EnabledIf(searchable);
     menu.Add(
             "optFind(2)", Str::Stoichiometry,
             search([] { return Command::ShowCardFilter(WindowId::xForm, FilterMode::Structures); }, CSDStoichiometryOK))
-        .EnabledIf([has] { return has; });
+        .EnabledIf(searchable);
     menu.Add("optFind(3)", Str::UnitCellData,
              search([] { return Command::ShowCardFilter(WindowId::xUnit, FilterMode::Structures); }, CSDCellOK))
-        .EnabledIf([has] { return has; });
-    menu.Add("optFind(14)", Str::ListAllStructures, [this] {
-        LoadListed();
-        m_list.FillpList();
-        Notify(Changed::Hits);
-    });
+        .EnabledIf(searchable);
+    menu.Add("optFind(14)", Str::ListAllStructures,
+             [this] {
+                 LoadListed();
+                 m_list.FillpList();
+                 Notify(Changed::Hits);
+             })
+        .EnabledIf([this] { return DatabaseCount() > 0 && DatabaseCount() <= MostListedStructures; });
     menu.Add("optFind(16)", Str::ColorByCategory, [this] {
         QStringList names;
         for (const StructureCategory& category : m_categories)
@@ -780,7 +785,7 @@ void xCData::FillFindMenu(Menu& menu)
     FillCategoryMenu(menu.AddMenu("optFind(12)", Str::StructureCategory));
     menu.AddSeparator();
     menu.Add("optFind(11)", Str::ScatterPlot, [this] { PlotColumns(); }).EnabledIf([] {
-        return HasListedStructures();
+        return Listing.Entries.size() >= FewestPlotted;
     });
     menu.Add("optFind(4)", Str::SimilarStructures,
              [this] {
@@ -788,24 +793,31 @@ void xCData::FillFindMenu(Menu& menu)
                  m_list.FillpList();
                  Notify(Changed::Hits);
              })
-        .EnabledIf([has] { return has && FormOpen(WindowId::xTrace) && CurrentStructure.Header.CellAtoms > 0; });
+        .EnabledIf([searchable] {
+            return searchable() && FormOpen(WindowId::xTrace) && CurrentStructure.Header.CellAtoms > 0;
+        });
     menu.AddSeparator();
-    menu.Add("optFind(6)", Str::CreatePdf, [this] { CreateUserfile(); }).EnabledIf([has] { return has; });
+    menu.Add("optFind(6)", Str::CreatePdf, [this] { CreateUserfile(); }).EnabledIf([this] {
+        return !IndexingBusy && DatabaseCount() > MostListedWhole && !IsIcsdPath(CurrentGcsd());
+    });
     Menu& userfiles = menu.AddMenu("optFind(7)", Str::AddToUserfile);
     const std::vector<int> targets = UserFileTargets();
     userfiles.EnabledIf([some = !targets.empty()] {
         const CSDListEntry* selected = SelectedEntry();
-        return some && selected && !selected->Entry.Deleted;
+        return !IndexingBusy && some && selected && !selected->Entry.Deleted;
     });
     for (std::size_t i = 0; i < targets.size(); ++i)
-        userfiles.Add(Indexed("optUser", int(i)), DBDescription(DbDetail::Plain, targets[i]), [db = targets[i]] {
-            if (const CSDListEntry* item = SelectedEntry()) {
-                ReadListedStructure(*item);
-                AddStructureToUserfile(CurrentGcsd(), item->Entry, db);
-            }
-        });
+        userfiles
+            .Add(Indexed("optUser", int(i)), DBDescription(DbDetail::Plain, targets[i]),
+                 [db = targets[i]] {
+                     if (const CSDListEntry* item = SelectedEntry()) {
+                         ReadListedStructure(*item);
+                         AddStructureToUserfile(CurrentGcsd(), item->Entry, db);
+                     }
+                 })
+            .EnabledIf([db = targets[i]] { return RefDB[db].Count < MostUserRecords; });
     menu.Add("optFind(8)", Str::IcsdAccess, [] { ShowWindow(WindowId::xICSD); }).EnabledIf([] {
-        return FileExists(RefDbPaths.IcsdPath);
+        return !IndexingBusy && FileExists(RefDbPaths.IcsdPath);
     });
     menu.AddSeparator();
     menu.Add("optFind(10)", Str::BrowseLogFile, [] { ViewFile(CSDPartPath(CurrentGcsd(), 0)); }).EnabledIf([] {

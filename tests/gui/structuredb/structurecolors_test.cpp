@@ -9,6 +9,7 @@
 #include "engine/structuredb/categories.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/support/saltdatabase.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/scattering.h"
@@ -104,6 +105,11 @@ TEST_F(StructureListLooks, TheScatterPlotGetsColumnsEdgesAndPicks)
     std::optional<XYSource> plotted;
     const ScopedHandler plot(Command::ShowScatterPlot, [&plotted](const XYSource& source) { plotted = source; });
     Click("FindOK");
+    EXPECT_FALSE(Find<QAction>("optFind(11)").isEnabled()) << "two structures make no plot";
+    WriteSaltDatabase(CsdFile("looks.csd"), 8); // listed after the first two
+    Click("FindOK");
+    Choose("optFind(14)");
+    Click("FindOK");
     Choose("optFind(11)");
     Settle();
     ASSERT_TRUE(plotted);
@@ -113,21 +119,26 @@ TEST_F(StructureListLooks, TheScatterPlotGetsColumnsEdgesAndPicks)
     EXPECT_EQ(columns[3].Caption, "a");
     EXPECT_EQ(columns[1].Caption, "Space Group");
 
-    // Space-group numbers against all three edges: a, then b, then c.
+    // Space-group numbers against all three edges: a, then b, then c, each of the ten structures.
+    constexpr std::size_t Listed = 10;
     const XYSource::Points edges = plotted->GetXYData(5, 0);
-    EXPECT_EQ(edges.X, (std::vector<float>{225, 167, 225, 167, 225, 167}));
+    ASSERT_EQ(edges.X.size(), 3 * Listed);
+    for (std::size_t edge = 0; edge < 3; ++edge) {
+        EXPECT_EQ(edges.X[edge * Listed], 225);
+        EXPECT_EQ(edges.X[edge * Listed + 1], 167);
+    }
     EXPECT_FLOAT_EQ(edges.Y[0], 5.6402F);
-    EXPECT_FLOAT_EQ(edges.Y[3], 4.7589F);
-    EXPECT_FLOAT_EQ(edges.Y[5], 12.991F);
+    EXPECT_FLOAT_EQ(edges.Y[Listed + 1], 4.7589F);
+    EXPECT_FLOAT_EQ(edges.Y[2 * Listed + 1], 12.991F);
     const XYSource::Points pearson = plotted->GetXYData(4, 7);
     EXPECT_EQ(pearson.X[0], 70000 + 5000 + 8) << "cubic, F, eight atoms";
     EXPECT_FLOAT_EQ(pearson.Y[1], 4.759F) << "a as the list shows it";
 
-    plotted->SelectItem(false, 6);
+    plotted->SelectItem(false, 2 * Listed + 2);
     EXPECT_EQ(Listing.Selected, 2) << "the c edge of the second structure";
     plotted->SelectItem(true, 1);
     Settle();
-    EXPECT_EQ(Shown().RowCount(), 1);
+    EXPECT_EQ(Shown().RowCount(), int(Listed) - 1);
     EXPECT_EQ(Shown().Rows[0].Cells[0], "b corundum");
 }
 

@@ -8,6 +8,7 @@
 #include "engine/refdb/editors/entrychecks.h"
 #include "engine/structuredb/categories.h"
 #include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/support/saltdatabase.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/scattering.h"
@@ -17,6 +18,7 @@
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/structuredb/structurelist.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
@@ -77,7 +79,7 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
     ShowWindow(WindowId::xCData);
     Settle();
     EXPECT_TRUE(FileExists(CsdFile("user.csd"))) << "the default database is made at the first start";
-    EXPECT_FALSE(IsEnabled("KillOK") || IsEnabled("FlipOK") || IsEnabled("PackOK") || IsEnabled("CreatePDF"));
+    EXPECT_FALSE(IsEnabled("KillOK") || IsEnabled("FlipOK") || IsEnabled("PackOK"));
 
     User().Texts = {"own", "1000"};
     Click("NewCSD");
@@ -135,21 +137,32 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
     EXPECT_EQ(CurrentStructure.Header.GcsNumber, 1001);
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.5F);
 
+    // A user file is made of a database of more than 16 structures.
+    Click("FindOK");
+    EXPECT_FALSE(Find<QAction>("optFind(6)").isEnabled()) << "two structures are too few";
+    WriteSaltDatabase(path, 15);
+    DiscardWindows();
+    ShowWindow(WindowId::xCData);
+    Settle();
+    ASSERT_EQ(Shown().RowCount(), 17);
     User().Answers = {Answer::Ok};
     User().Texts = {"ownpatterns", "42", "95"};
-    Click("CreatePDF");
+    Click("FindOK");
+    Choose("optFind(6)");
     Settle();
     EXPECT_EQ(User().LastMessage(), "PDF Userfile [ownpatterns.xid] Created!");
     EXPECT_TRUE(User().Messages.contains("Valid SET #'s are 0, or 90 to 99!"));
     const auto db = FindDB("ownpatterns");
     ASSERT_TRUE(db);
-    EXPECT_EQ(RefDB[*db].Count, 2);
+    EXPECT_EQ(RefDB[*db].Count, 17);
 
     // The highlighted structure goes into a chosen user file as well.
+    ClickRow("pList", 2);
+    ASSERT_EQ(SelectedEntry()->PhaseId, "Salt");
     Click("FindOK");
     Choose(QString("optUser(%1)").arg(UserFileChoice(*db)));
     Settle();
-    EXPECT_EQ(RefDB[*FindDB("ownpatterns")].Count, 3);
+    EXPECT_EQ(RefDB[*FindDB("ownpatterns")].Count, 18);
     EXPECT_EQ(CurrentStructure.Name, "Salt");
 }
 
@@ -209,15 +222,6 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     RightClick("KillOK");
     EXPECT_EQ(Shown().RowCount(), 0);
     EXPECT_FALSE(IsEnabled("KillOK"));
-
-    User().Texts = {"2", "n0", "2", "zz"};
-    for (int i = 0; i < 4; ++i) {
-        Click("FindOK");
-        Choose("optFind(0)");
-    }
-    Settle();
-    EXPECT_EQ(NumbersShown(), (QStringList{"1", "2"})) << "recalled by number and name, each once";
-    EXPECT_EQ(User().LastStatus(), "'Zz' not found in [" + CsdFile("few.csd") + "]");
 
     Click("FindOK");
     Choose("optFind(14)");
@@ -302,6 +306,24 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     const Table docked = SideListContent(SideList::Structures).Fill();
     EXPECT_EQ(docked.Columns[0].Caption, "       Phase ID (3)");
     EXPECT_EQ(docked.RowCount(), 3);
+}
+
+TEST_F(StructureDatabaseWindow, RecallsByNumberOrNameOnlyWhatIsNotListedYet)
+{
+    const QString path = WriteSaltDatabase(CsdFile("recall.csd"), 16);
+    AddCSDPhase(path, Salt(6.0F), {"Halite", "Na Cl"});
+    RefDbPaths.GcsdFile = "recall.csd";
+    ShowWindow(WindowId::xCData);
+    Settle();
+    RightClick("KillOK");
+    User().Texts = {"2", "halite", "2", "zz"};
+    for (int i = 0; i < 4; ++i) {
+        Click("FindOK");
+        Choose("optFind(0)");
+    }
+    Settle();
+    EXPECT_EQ(NumbersShown(), (QStringList{"17", "2"})) << "recalled by number and name, each once";
+    EXPECT_EQ(User().LastStatus(), "'Zz' not found in [" + path + "]");
 }
 
 TEST_F(StructureDatabaseWindow, ShowsAndSortsTheYearsOfADatabaseBuiltFromTheIcsd)

@@ -1,0 +1,151 @@
+#include "engine/core/folders.h"
+#include "engine/core/settings/databasepaths.h"
+#include "engine/core/windows.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/structure.h"
+#include "engine/refdb/editors/entrychecks.h"
+#include "engine/structuredb/support/saltdatabase.h"
+#include "engine/structures/atomdata.h"
+#include "gui/structuredb/structurelist.h"
+#include "platform/files.h"
+#include "support/gui/driver.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScopeGuard>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// What the Find menu offers: the searches (items 0 to 3), a user file made of the database, the whole database
+/// listed, and the scatter plot of the list.
+struct Offered {
+    bool Searches = false;
+    bool CreatePdf = false;
+    bool ListAll = false;
+    bool Plot = false;
+
+    bool operator==(const Offered&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Offered& o)
+{
+    return out << "searches " << o.Searches << ", create " << o.CreatePdf << ", list all " << o.ListAll << ", plot "
+               << o.Plot;
+}
+
+/// An item, or a submenu.
+bool Enabled(const QString& item)
+{
+    QObject& control = FindControl(item);
+    if (auto* submenu = qobject_cast<QMenu*>(&control))
+        return submenu->isEnabled();
+    return Find<QAction>(item).isEnabled();
+}
+
+Offered OfferedNow()
+{
+    Click("FindOK");
+    const bool searches = Enabled("optFind(0)");
+    for (const char* item : {"optFind(1)", "optFind(2)", "optFind(3)"})
+        EXPECT_EQ(Enabled(item), searches) << item;
+    return {searches, Enabled("optFind(6)"), Enabled("optFind(14)"), Enabled("optFind(11)")};
+}
+
+class FindMenu : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(LoadSGTables(true));
+        ASSERT_TRUE(LoadAtomData());
+    }
+    void TearDown() override { DiscardWindows(); }
+
+    /// The window over a database of `size` salts, of which `listed` stay on the list; -1 keeps what the window lists.
+    static void Open(const QString& name, int size, int listed = -1)
+    {
+        DiscardWindows();
+        if (!FileExists(CsdFile(name)))
+            WriteSaltDatabase(CsdFile(name), size);
+        RefDbPaths.GcsdFile = name;
+        ShowWindow(WindowId::xCData);
+        Settle();
+        if (listed >= 0)
+            Listing.Entries.resize(std::size_t(listed));
+    }
+};
+
+TEST_F(FindMenu, SearchesADatabaseOfMoreThanSixteenStructuresAndPlotsTenListed)
+{
+    struct Case {
+        const char* Name;
+        int Size;
+        int Listed;
+        Offered Expected;
+    };
+    const Case cases[] = {
+        {"empty.csd", 0, -1, {false, false, false, false}},  {"one.csd", 1, -1, {false, false, true, false}},
+        {"sixteen.csd", 16, -1, {false, false, true, true}}, {"seventeen.csd", 17, -1, {true, true, true, true}},
+        {"seventeen.csd", 17, 10, {true, true, true, true}}, {"seventeen.csd", 17, 9, {true, true, true, false}},
+        {"seventeen.csd", 17, 0, {true, true, true, false}}, {"oldicsd.csd", 17, -1, {true, false, true, true}},
+        {"full.csd", 9999, -1, {true, true, true, false}}, // too many to list when chosen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1, %2 listed").arg(c.Name).arg(c.Listed).toStdString());
+        Open(c.Name, c.Size, c.Listed);
+        EXPECT_EQ(OfferedNow(), c.Expected);
+    }
+
+    // The whole of the full database listed: no search can add to it.
+    Open("full.csd", 9999);
+    Click("FindOK");
+    Choose("optFind(14)");
+    Settle();
+    ASSERT_EQ(Listing.Entries.size(), 9999U);
+    EXPECT_EQ(OfferedNow(), (Offered{false, true, true, true}));
+}
+
+TEST_F(FindMenu, LooksForSimilarStructuresOfTheStructureWindowsStructure)
+{
+    Open("seventeen.csd", 17);
+    Click("FindOK");
+    EXPECT_FALSE(Enabled("optFind(4)")) << "the structure window is closed";
+    CurrentStructure = RockSalt();
+    ShowWindow(WindowId::xTrace);
+    ShowWindow(WindowId::xCData); // the newer, whose button the driver clicks
+    Settle();
+    CurrentStructure.Header.CellAtoms = 8;
+    Click("FindOK");
+    EXPECT_TRUE(Enabled("optFind(4)"));
+    CurrentStructure.Header.CellAtoms = 0;
+    Click("FindOK");
+    EXPECT_FALSE(Enabled("optFind(4)")) << "no atoms per cell";
+
+    Open("sixteen.csd", 16);
+    ShowWindow(WindowId::xTrace);
+    ShowWindow(WindowId::xCData);
+    Settle();
+    CurrentStructure.Header.CellAtoms = 8;
+    Click("FindOK");
+    EXPECT_FALSE(Enabled("optFind(4)")) << "sixteen structures are listed, not searched";
+}
+
+TEST_F(FindMenu, WritesNoUserFileWhileTheIndexBuilderRuns)
+{
+    Open("seventeen.csd", 17);
+    ClickRow("pList", 1);
+    Click("FindOK");
+    EXPECT_TRUE(Enabled("optFind(6)"));
+    const bool userfiles = !UserFileTargets().empty();
+    EXPECT_EQ(Enabled("optFind(7)"), userfiles);
+    IndexingBusy = true;
+    const auto idle = qScopeGuard([] { IndexingBusy = false; });
+    Click("FindOK");
+    EXPECT_FALSE(Enabled("optFind(6)"));
+    EXPECT_FALSE(Enabled("optFind(7)"));
+    EXPECT_TRUE(Enabled("optFind(14)")) << "listing reads no reference file";
+}
+
+} // namespace
+} // namespace kelo
