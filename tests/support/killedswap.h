@@ -2,6 +2,10 @@
 
 #include "platform/safesave.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
 #include <csignal>
 #include <functional>
 #include <sys/wait.h>
@@ -27,6 +31,33 @@ inline bool RunKilledAtSwapStep(int step, const std::function<void()>& work)
     int status = 0;
     waitpid(child, &status, 0);
     return child > 0 && WIFEXITED(status);
+}
+
+/// Every file of a folder, hidden ones too, with its contents.
+inline QMap<QString, QByteArray> FolderContents(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        if (QFile file(info.filePath()); file.open(QIODevice::ReadOnly))
+            files[info.fileName()] = file.readAll();
+    return files;
+}
+
+/// A folder's files without the hidden ones, which a killed save may leave.
+inline QMap<QString, QByteArray> FolderFiles(const QString& folder)
+{
+    auto files = FolderContents(folder);
+    files.removeIf([](const auto& file) { return file.key().startsWith('.'); });
+    return files;
+}
+
+/// Gives a folder these files and no others.
+inline void RestoreFolder(const QString& folder, const QMap<QString, QByteArray>& files)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const auto& [name, bytes] : files.asKeyValueRange())
+        SaveBytes(folder + name, bytes);
 }
 
 } // namespace kelo

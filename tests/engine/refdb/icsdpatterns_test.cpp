@@ -6,6 +6,8 @@
 #include "engine/structures/scattering.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
+#include "samplecards.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/engine/smallicsd.h"
 #include "support/sandbox.h"
 
@@ -51,6 +53,41 @@ TEST(IcsdPatterns, ASmallIcsdGivesBothSetsAndCardsThatCanBeRetrieved)
     EXPECT_TRUE(ReadText(DBFileName(*all, "fid")).contains(c.IcsdPath));
     EXPECT_EQ(IcsdPatternId(9999).Set, 61);
     EXPECT_EQ(IcsdPatternId(9999).Number, 1);
+}
+
+TEST(IcsdPatterns, BothFilesAreTheOldOrTheNewOnesAfterAKillAtAnyStep)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    const IcsdConversion c = SmallIcsdConversion();
+    IcsdConversion first = c;
+    first.Proceed = [entries = 0](double) mutable { return entries++ < 1; }; // sodium chloride only, no mineral
+    BuildIcsdDatabases(first, true);
+    CloseIcsd();
+    const auto before = IndexFolderFiles();
+    const auto sets = FolderFiles(c.Folder);
+    const auto build = [&c] { BuildIcsdDatabases(c, true); };
+    ASSERT_TRUE(RunKilledAtSwapStep(0, build));
+    const auto after = IndexFolderFiles();
+    ASSERT_NE(after, before);
+
+    bool finished = false;
+    for (int step = 1; !finished; ++step) {
+        RestoreIndexFolder(before);
+        RestoreFolder(c.Folder, sets);
+        finished = RunKilledAtSwapStep(step, build);
+        User().Messages.clear();
+        LoadPDFIndex();
+        const auto now = IndexFolderFiles();
+        EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
+        EXPECT_EQ(User().Messages, QStringList()) << step;
+        const std::optional<int> all = FindDB("ICSD-ALL");
+        const std::optional<int> minerals = FindDB("ICSD-MIN");
+        ASSERT_TRUE(all) << step;
+        EXPECT_EQ(RefDB[*all].Count, now == after ? 2 : 1) << step;
+        EXPECT_EQ(minerals ? RefDB[*minerals].Count : 0, now == after ? 1 : 0) << step;
+        CardEntry salt{.Id = {60, 1}, .Db = "ICSD-ALL"};
+        EXPECT_TRUE(ReadCard(salt) && ReadPattern(salt)) << step;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/refdb/databases.h"
 #include "engine/refdb/userfiles/userentries.h"
 #include "platform/safesave.h"
+#include "support/killedswap.h"
 
 #include <QDir>
 
@@ -29,28 +30,19 @@ inline void AddThreeCards()
 /// Every file of the index folder, hidden ones too, with its contents.
 inline QMap<QString, QByteArray> IndexFolderContents()
 {
-    QMap<QString, QByteArray> files;
-    for (const QFileInfo& info : QDir(IndexFolder()).entryInfoList(QDir::Files | QDir::Hidden))
-        if (QFile file(info.filePath()); file.open(QIODevice::ReadOnly))
-            files[info.fileName()] = file.readAll();
-    return files;
+    return FolderContents(IndexFolder());
 }
 
 /// The index folder's files without the hidden ones, which a killed save may leave.
 inline QMap<QString, QByteArray> IndexFolderFiles()
 {
-    auto files = IndexFolderContents();
-    files.removeIf([](const auto& file) { return file.key().startsWith('.'); });
-    return files;
+    return FolderFiles(IndexFolder());
 }
 
 /// Gives the index folder these files and no others.
 inline void RestoreIndexFolder(const QMap<QString, QByteArray>& files)
 {
-    QDir(IndexFolder()).removeRecursively();
-    QDir().mkpath(IndexFolder());
-    for (const auto& [name, bytes] : files.asKeyValueRange())
-        SaveBytes(IndexFolder() + name, bytes);
+    RestoreFolder(IndexFolder(), files);
 }
 
 /// One record of a data file, from texts and the columns at which they begin.

@@ -57,7 +57,7 @@ IcsdConversion SmallIcsdConversion()
     Command::AskCredentials.Handle([](const QString&) { return std::optional<Credentials>(Credentials{{}, "x"}); });
     IcsdConversion c;
     c.IcsdPath = WriteSmallIcsd();
-    c.Folder = Scratch("csd/");
+    c.Folder = Scratch("csd") + '/';
     MakeFolder(c.Folder);
     c.Settings.TwoThetaTo = 90;
     c.Source = {1.5405929, 0};

@@ -130,11 +130,9 @@ QByteArray CalculationText(const IcsdConversion& c)
 }
 
 /// One user file of calculated patterns, with the calculation, the source and, of the minerals, their names.
-void WriteIcsdDatabase(const QString& name, const std::vector<ReferencePattern>& patterns, bool minerals,
-                       const QByteArray& calculation, const QByteArray& source)
+void AddIcsdDatabase(FileSwap& swap, const QString& name, const std::vector<ReferencePattern>& patterns, bool minerals,
+                     const QByteArray& calculation, const QByteArray& source)
 {
-    MakeFolder(IndexFolder());
-    FileSwap swap;
     IndexWriter writer(swap, IndexFolder() + name, DbKind::UserFile);
     MineralIndexWriter names;
     for (const ReferencePattern& pattern : patterns) {
@@ -146,6 +144,16 @@ void WriteIcsdDatabase(const QString& name, const std::vector<ReferencePattern>&
     writer.AddCompanion("xrd", calculation);
     writer.AddCompanion("fid", source);
     writer.Finish();
+}
+
+/// Both user files, swapped together: the mineral file's numbers are those of the full one.
+void WriteIcsdDatabases(const std::vector<ReferencePattern>& all, const std::vector<ReferencePattern>& minerals,
+                        const QByteArray& calculation, const QByteArray& source)
+{
+    MakeFolder(IndexFolder());
+    FileSwap swap;
+    AddIcsdDatabase(swap, IcsdAllName({}), all, false, calculation, source);
+    AddIcsdDatabase(swap, IcsdMinName({}), minerals, true, calculation, source);
     swap.Commit();
 }
 
@@ -175,8 +183,7 @@ IcsdConversionResult BuildIcsdDatabases(IcsdConversion conversion, bool lines)
     if (lines) {
         const QByteArray calculation = CalculationText(conversion);
         const QByteArray source = (FileDateShort(conversion.IcsdPath) + '\t' + conversion.IcsdPath).toLatin1();
-        WriteIcsdDatabase(IcsdAllName({}), all, false, calculation, source);
-        WriteIcsdDatabase(IcsdMinName({}), minerals, true, calculation, source);
+        WriteIcsdDatabases(all, minerals, calculation, source);
         LoadPDFIndex();
     }
     return result;

@@ -1,10 +1,12 @@
 #include "engine/core/commands/refdb.h"
+#include "engine/core/folders.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/database/icsdconversion.h"
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/scattering.h"
 #include "platform/files.h"
 #include "support/engine/smallicsd.h"
+#include "support/killedswap.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,40 @@ TEST(IcsdConversion, BuildsBothSetsAndHandsOnTheirPatterns)
     EXPECT_TRUE(BuildCompactDatabases(c).Stopped);
     CloseIcsd();
     EXPECT_TRUE(ReadGcsdDirectory(c.Folder + "ICSD-ALL.csd").empty());
+}
+
+TEST(IcsdConversion, BothSetsAreTheOldOrTheNewOnesAfterAKillAtAnyStep)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    const IcsdConversion c = SmallIcsdConversion();
+    IcsdConversion first = c;
+    first.Proceed = [entries = 0](double) mutable { return entries++ < 1; }; // sodium chloride only, no mineral
+    BuildCompactDatabases(first);
+    CloseIcsd();
+    const auto before = FolderFiles(c.Folder);
+    const auto build = [&c] { BuildCompactDatabases(c); };
+    ASSERT_TRUE(RunKilledAtSwapStep(0, build));
+    const auto after = FolderFiles(c.Folder);
+    ASSERT_NE(after, before);
+
+    bool finished = false;
+    int steps = 0;
+    for (int step = 1; !finished; ++step) {
+        RestoreFolder(c.Folder, before);
+        finished = RunKilledAtSwapStep(step, build);
+        steps = step;
+        FinishSavesIn(c.Folder);
+        const auto now = FolderFiles(c.Folder);
+        EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
+        const std::size_t structures = now == after ? 2 : 1;
+        EXPECT_EQ(ReadGcsdDirectory(c.Folder + "ICSD-ALL.csd").size(), structures) << step;
+        EXPECT_EQ(ReadGcsdDirectory(c.Folder + "ICSD-MIN.csd").size(), structures - 1) << step;
+        EXPECT_EQ(ReadGcsdStructure(c.Folder + "ICSD-ALL.csd", ReadGcsdDirectory(c.Folder + "ICSD-ALL.csd")[0])
+                      .Phase.Header.IcsdCode,
+                  99)
+            << step;
+    }
+    EXPECT_GT(steps, 16); // two for each of the eight parts at least
 }
 
 } // namespace
