@@ -8,6 +8,7 @@
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/parameterfiles.h"
+#include "engine/core/settings/databasepaths.h"
 #include "engine/core/settings/displayfiles.h"
 #include "engine/core/settings/settingsfile.h"
 #include "engine/core/shutdown.h"
@@ -78,6 +79,8 @@ void LoadSettings()
     FinishSavesIn(UserFolder);
     FinishSavesIn(AllUsersDir);
     ReadSettings();
+    // The structure databases' parts are swapped together; the settings say where they lie.
+    FinishSavesIn(CsdFile({}));
     StartupStep(6);
     ReadDisplayFiles();
     if (FileListHistory.Count() <= 1)

@@ -2,6 +2,7 @@
 #include "engine/core/commands/startup.h"
 #include "engine/core/folders.h"
 #include "engine/core/parameterfiles.h"
+#include "engine/core/settings/databasepaths.h"
 #include "engine/core/settings/settingsfile.h"
 #include "engine/core/windows.h"
 #include "engine/model/macros.h"
@@ -14,6 +15,7 @@
 #include "platform/textfile.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/killedswap.h"
 #include "support/sandbox.h"
 
 #include <QTest>
@@ -33,6 +35,33 @@ TEST(StartUp, LoadsTheSettingsAndLeavesNoBanner)
     EXPECT_EQ(Prefs.SiteName, "Clay Lab");
     EXPECT_FALSE(FormOpen(WindowId::xBanner) || User().Busy);
     EXPECT_EQ(User().Messages, QStringList());
+}
+
+TEST(StartUp, CompletesAKilledSaveOfAStructureDatabase)
+{
+    WriteSettings();
+    DatabasePaths();
+    MakeFolder(CsdFile({}));
+    ASSERT_NE(CsdFile({}), UserFolder); // whose saves are completed anyway
+    ASSERT_NE(CsdFile({}), AllUsersDir);
+    const QStringList parts{CsdFile("SETS.csd"), CsdFile("SETS.csa")};
+    for (const QString& part : parts)
+        SaveBytes(part, "old");
+    // Killed when the first part is new and the second still old.
+    ASSERT_FALSE(RunKilledAtSwapStep(4, [&parts] {
+        FileSwap swap;
+        for (const QString& part : parts)
+            swap.Add(part, "new");
+        swap.Commit();
+    }));
+    ASSERT_EQ(BytesOf(parts[0]), "new");
+    ASSERT_EQ(BytesOf(parts[1]), "old");
+
+    EXPECT_TRUE(StartUp());
+
+    EXPECT_EQ(BytesOf(parts[0]), "new");
+    EXPECT_EQ(BytesOf(parts[1]), "new");
+    EXPECT_EQ(QDir(CsdFile({})).entryList({".kelo-*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(StartUp, AfterAStartThatDiedNothingIsReloadedOnce)
