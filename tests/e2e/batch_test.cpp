@@ -99,6 +99,21 @@ TEST(BatchMode, APatternCutShortIsNamedAndWorkedOnButTheRunFails)
     EXPECT_TRUE(FileExists(Scratch("long.pid")));
 }
 
+TEST(BatchMode, ASearchThatFindsNothingFailsAndNamesThePattern)
+{
+    QByteArray text;
+    for (int i = 0; i < 1500; ++i)
+        text += QByteArray::number(10 + i * 0.02, 'f', 2) + " 100\n";
+    const QString flat = WriteScratch("flat.xy", text);
+    WriteMacro({"[10100] Current Settings", "[10101] *.GSM"});
+
+    const Ending ending = RunKelo({flat, "/s", "/m=1"});
+
+    EXPECT_EQ(ending.Status, 1);
+    EXPECT_TRUE(ending.Errors.contains("No Match Found in the Search of [flat.xy]")) << ending.Errors;
+    EXPECT_FALSE(FileExists(Scratch("flat.gsm")));
+}
+
 TEST(BatchMode, AMacroThatCannotRunFailsWithoutWaiting)
 {
     for (const QStringList& steps : {QStringList(), QStringList("[10018]"), QStringList("[10140] list.txt")}) {

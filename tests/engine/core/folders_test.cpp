@@ -1,8 +1,10 @@
 #include "engine/core/commandline.h"
+#include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "platform/places.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,24 @@ TEST(Folders, AProjectIdCannotLeaveTheProfile)
         EXPECT_FALSE(SetupFolders(id)) << id;
         EXPECT_EQ(UserFolder, ProfileFolder());
     }
+}
+
+TEST(Folders, AJournalNamingAFileElsewhereIsRemovedAndLogged)
+{
+    const QString outside = WriteScratch("outside/precious", "keep");
+    const QString journal = WriteScratch("shared/.kelo-swap-far", "forward\n" + outside.toUtf8().toBase64() + "  \n");
+    QFile::remove(ErrLogPath());
+
+    FinishSavesIn(Scratch("shared"));
+
+    EXPECT_EQ(ReadText(outside), "keep");
+    EXPECT_FALSE(QFile::exists(journal));
+    const QStringList log = ReadLines(ErrLogPath());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains("swp A journal of an unfinished save named files outside its folder, and was removed "
+                                "undone [" +
+                                journal + ']'))
+        << log[0].toStdString();
 }
 
 TEST(CommandLine, SwitchesAreWholeArguments)

@@ -23,6 +23,7 @@ namespace {
 
 using enum PatternFormat;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 
 class Bytes {
 public:
@@ -276,6 +277,26 @@ TEST(Readers, NoOtherReaderTakesWhatTheColumnReaderRefused)
         EXPECT_EQ(ReadPatternFile(path).Fault, fault) << name;
         const PatternFile other = TryOtherFormats(path, {XYColumns});
         EXPECT_FALSE(other) << name << " read as " << int(other.Format);
+    }
+}
+
+TEST(Readers, CountsThatFixedColumnsWouldCutAreReadWholeOrNotAtAll)
+{
+    // The counts line up from 10 degrees on; below, each begins a column earlier, where fixed columns would cut its
+    // first digit off.
+    QByteArray text;
+    std::vector<int> counts;
+    for (int i = 0; i < 400; ++i) {
+        counts.push_back(123456 + i * 37);
+        text += QByteArray::number(5 + i * 0.02, 'f', 3) + "   " + QByteArray::number(counts.back()) + '\n';
+    }
+    const QString path = WriteScratch("shifted.xy", text);
+    const PatternFile file = ReadPatternFile(path);
+    ASSERT_TRUE(file) << int(file.Fault);
+    EXPECT_THAT(file.Scans.at(0).Scan.Counts, ElementsAreArray(counts));
+    const PatternFile other = TryOtherFormats(path, {XYColumns});
+    if (other) {
+        EXPECT_THAT(other.Scans.at(0).Scan.Counts, ElementsAreArray(counts)) << "read as " << int(other.Format);
     }
 }
 

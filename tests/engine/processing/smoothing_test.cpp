@@ -53,24 +53,27 @@ TEST(Smoothing, DerivativesReachTheEdges)
         parabola.push_back(i * i);
     }
     EXPECT_THAT(SmoothPattern({.SmoothMode = SmoothKind::FirstDerivative}, line), Each(14));
+    EXPECT_THAT(SmoothPattern({.SmoothMode = SmoothKind::FirstDerivative, .InvertDerivative = true}, line), Each(-14));
     EXPECT_THAT(SmoothPattern({.SmoothMode = SmoothKind::SecondDerivative, .InvertDerivative = true}, parabola),
                 Each(-2 * 9));
 }
 
 TEST(Smoothing, AnAcceptedDerivativeHasItsOwnLargestCount)
 {
-    for (const int slope : {5, 700}) {
+    // A falling line inverted rises again: every point is 2c either way.
+    for (const auto& [slope, inverted] : {std::pair(5, false), std::pair(700, false), std::pair(-5, true)}) {
         Pattern line{{.StartAngle = 10, .StepSize = 0.02F}};
         for (int i = 0; i < 200; ++i)
-            line.Counts.push_back(slope * i);
+            line.Counts.push_back(slope * i + (slope < 0 ? 2000 : 0));
         line.UpdateExtent();
         InstallPattern(line);
-        SmoothSet = {.SmoothMode = SmoothKind::FirstDerivative};
+        SmoothSet = {.SmoothMode = SmoothKind::FirstDerivative, .InvertDerivative = inverted};
         DataSmooth(false);
         AcceptDerived();
-        ASSERT_THAT(WorkCounts, Each(2 * slope));
-        EXPECT_EQ(CurrentScan.MaxCount, 2 * slope);
-        EXPECT_TRUE(ScanLine(CurrentScan).contains("I(max)=" + QString::number(2 * slope))) << ScanLine(CurrentScan);
+        const int each = 2 * std::abs(slope);
+        ASSERT_THAT(WorkCounts, Each(each)) << slope;
+        EXPECT_EQ(CurrentScan.MaxCount, each);
+        EXPECT_TRUE(ScanLine(CurrentScan).contains("I(max)=" + QString::number(each))) << ScanLine(CurrentScan);
     }
     SmoothSet = {};
 }

@@ -95,6 +95,31 @@ TEST(DisplayFiles, ADamagedOneChangesNothingAndSparesTheOthers)
     }
 }
 
+TEST(DisplayFiles, ADamagedPaletteIsKeptBesideAndNamed)
+{
+    AnodeTable[UserAnode].KAlpha1 = 0.4f;
+    FormPlaces[7].Width = 900;
+    WriteDisplayFiles();
+    const QString palette = ProgFileName("pal");
+    const QByteArray sound = BytesOf(palette);
+    for (const QByteArray& bytes : {sound.chopped(1), QByteArray(sound).replace(0, 2, "X6")}) {
+        SaveBytes(palette, bytes);
+        QFile::remove(palette + ".bad");
+        User().Messages.clear();
+        Restart();
+        ASSERT_EQ(User().Messages.size(), 1);
+        EXPECT_TRUE(User().LastMessage().contains(palette + ']')) << User().LastMessage().toStdString();
+        EXPECT_TRUE(User().LastMessage().contains(palette + ".bad")) << User().LastMessage().toStdString();
+        EXPECT_NE(FormPlaces[7].Width, 900);
+        EXPECT_EQ(AnodeTable[UserAnode].KAlpha1, 0.4f); // the display file was sound
+        // At the end the defaults take the palette's place; the damaged one stays beside.
+        WriteDisplayFiles();
+        EXPECT_EQ(BytesOf(palette + ".bad"), bytes);
+        FormPlaces[7].Width = 900;
+        WriteDisplayFiles();
+    }
+}
+
 /// The bytes of each file, with "-" for one that is missing.
 QList<QByteArray> BytesOfAll(const QStringList& paths)
 {
