@@ -171,9 +171,10 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
         if (path != m_path && !OpenDocument(path))
             m_recent->setCurrentIndex(0);
     });
-    m_graph->ReadOut = [this](double angle, double value) {
-        m_hint->setText(m_host.AngleText(angle) + "  " + NumText(std::round(value)));
-    };
+    m_graph->ReadOut = [this](const QString& text) { Hint(text); };
+    m_graph->Refused = [this] { m_host.Beep(); };
+    m_graph->AxisAngle = [this](double angle) { return m_host.AxisAngleText(angle); };
+    m_graph->CursorAngle = [this](double angle) { return m_host.AngleText(angle); };
     const std::pair<Qt::Key, std::function<void()>> keys[] = {
         {Qt::Key_F3, [this] { Find(); }},
         {Qt::Key_F4, [this] { ShowView(m_view == View::Tree ? View::Xml : View::Tree); }},

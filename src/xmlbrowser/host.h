@@ -69,8 +69,9 @@ public:
     virtual void Saved(const QString& path) = 0;
     /// The text of the header stamp, the present date and time.
     virtual QString NowText() = 0;
-    /// An angle of the graph's read-out.
+    /// An angle of the graph's read-out, and one under its axis.
     virtual QString AngleText(double angle) = 0;
+    virtual QString AxisAngleText(double angle) = 0;
 };
 
 } // namespace kelo

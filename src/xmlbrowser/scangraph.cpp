@@ -2,6 +2,7 @@
 
 #include "platform/numbertext.h"
 #include "xmlbrowser/metafileplayer.h"
+#include "xmlbrowser/strings.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,22 +13,36 @@
 namespace kelo {
 namespace {
 
-/// About five steps of 1, 2 or 5 times a power of ten across the range.
-double TickStep(double range)
+// The graph is laid out in twips, 15 to a logical pixel.
+constexpr double TwipsPerPixel = 15;
+constexpr double Tick = 60;
+constexpr double LeastTop = 270;
+constexpr double LeastBottom = 270;
+constexpr double LeastLeft = 240;
+constexpr double LeastRight = 300;
+constexpr double TextGap = 30;
+constexpr double ValueGap = 30;   // between the highest value and the top of the frame
+constexpr double ClickReach = 90; // a right click moves less than this far
+constexpr int LeastBandSteps = 20;
+
+QString AngleDefault(double angle)
 {
-    if (range <= 0)
-        return 1;
-    const double rough = range / 5;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (const double factor : {1.0, 2.0, 5.0})
-        if (factor * power >= rough)
-            return factor * power;
-    return 10 * power;
+    return Format(angle, "#0.0##");
+}
+
+double ToTwips(double pixels)
+{
+    return pixels * TwipsPerPixel;
+}
+
+double ToPixels(double twips)
+{
+    return twips / TwipsPerPixel;
 }
 
 } // namespace
 
-ScanGraph::ScanGraph(QWidget* parent) : QWidget(parent)
+ScanGraph::ScanGraph(QWidget* parent) : QWidget(parent), AxisAngle(AngleDefault), CursorAngle(AngleDefault)
 {
     setMouseTracking(true);
     setBackgroundRole(QPalette::Base);
@@ -42,6 +57,7 @@ void ScanGraph::Show(ScanData scan)
         m_picture = m_scan.PictureType == "wmf" ? PlayMetafile(m_scan.Picture)
                                                 : QImage::fromData(m_scan.Picture); // in memory only
     }
+    m_dragState = 0;
     FullScale();
     update();
 }
@@ -55,33 +71,54 @@ void ScanGraph::FullScale()
 {
     const auto [low, high] = std::ranges::minmax(m_scan.Values.empty() ? std::vector<double>{0} : m_scan.Values);
     m_yMax = std::max(high, 1.0);
-    m_yFloor = std::max(2 * low, 20.0);
+    m_yMaxFloor = std::max(2 * low, 20.0);
+    m_yMaxFull = m_yMax;
     m_xMin = m_scan.StartAngle;
     m_xMax = m_scan.EndAngle;
-    if (m_xMax <= m_xMin) { // without a range, the points are numbered
-        m_xMin = 0;
-        m_xMax = std::max<double>(1, double(m_scan.Values.size()) - 1);
+}
+
+ScanGraph::Frame ScanGraph::Layout() const
+{
+    Frame frame;
+    if (m_yMax == 0 || m_scan.Values.size() < 3 || !m_picture.isNull())
+        return frame;
+    const QFontMetricsF metrics(font());
+    const double text = ToTwips(metrics.height());
+    const bool showsAngles = m_xMin != m_xMax;
+    frame.Top = std::max(LeastTop, 2 * TextGap + text);
+    frame.Bottom = ToTwips(height()) - std::max(LeastBottom, Tick + text + TextGap);
+    frame.Left =
+        std::max(LeastLeft, showsAngles ? ToTwips(metrics.horizontalAdvance(AxisAngle(m_xMin))) / 2 + TextGap : 0);
+    frame.Right =
+        ToTwips(width()) -
+        std::max(LeastRight, showsAngles ? ToTwips(metrics.horizontalAdvance(AxisAngle(m_xMax))) / 2 + TextGap : 0);
+    const int lastValue = int(m_scan.Values.size()) - 1;
+    if (m_scan.AngleStep > 0) {
+        frame.First = std::clamp(int(std::floor((m_xMin - m_scan.StartAngle) / m_scan.AngleStep + 0.1)), 0, lastValue);
+        frame.Last = std::clamp(int(std::floor((m_xMax - m_scan.StartAngle) / m_scan.AngleStep + 0.1)), 0, lastValue);
+    } else {
+        frame.Last = lastValue;
     }
+    const int points = frame.Last - frame.First;
+    if (points <= 0 || frame.Right <= frame.Left || frame.Bottom <= frame.Top)
+        return {};
+    frame.XScale = (frame.Right - frame.Left) / points;
+    frame.YScale = (frame.Bottom - frame.Top - ValueGap) / m_yMax;
+    frame.Bottom -= TwipsPerPixel;
+    if (showsAngles)
+        frame.XScale = (frame.Right - frame.Left) / (m_xMax - m_xMin);
+    return frame;
 }
 
-double ScanGraph::AngleAt(double x) const
+bool ScanGraph::Live(const Frame& frame) const
 {
-    const QRectF frame = Frame();
-    return m_xMin + (x - frame.left()) / frame.width() * (m_xMax - m_xMin);
+    return m_scan.AngleStep > 0 && frame.XScale > 0 && frame.YScale > 0;
 }
 
-double ScanGraph::ValueAt(double y) const
+QPointF ScanGraph::PlaceOf(double angle, double value)
 {
-    const QRectF frame = Frame();
-    return (frame.bottom() - y) / frame.height() * m_yMax;
-}
-
-QRectF ScanGraph::Frame() const
-{
-    const QFontMetrics metrics(font());
-    const double left = metrics.horizontalAdvance("0000000") + 8;
-    return QRectF(left, metrics.height(), std::max(20.0, width() - left - 16),
-                  std::max(20.0, height() - 3.0 * metrics.height()));
+    const Frame frame = Layout();
+    return {ToPixels(frame.Left + (angle - m_xMin) * frame.XScale), ToPixels(frame.Bottom - value * frame.YScale)};
 }
 
 QString ScanGraph::CurveText() const
@@ -108,85 +145,155 @@ void ScanGraph::paintEvent(QPaintEvent* /*event*/)
         painter.drawImage(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), m_picture);
         return;
     }
-    if (m_scan.Values.size() < 2)
+    const Frame frame = Layout();
+    if (frame.YScale <= 0)
         return;
-    const QRectF frame = Frame();
-    const QFontMetrics metrics(font());
-    painter.setPen(palette().color(QPalette::Text));
-    painter.drawRect(frame);
-
-    const double xStep = TickStep(m_xMax - m_xMin);
-    for (double x = std::ceil(m_xMin / xStep) * xStep; x <= m_xMax + xStep * 1e-6; x += xStep) {
-        const double px = frame.left() + (x - m_xMin) / (m_xMax - m_xMin) * frame.width();
-        painter.drawLine(QPointF(px, frame.bottom()), QPointF(px, frame.bottom() + 4));
-        const QString label = NumText(std::round(x / xStep * 1e6) / 1e6 * xStep);
-        painter.drawText(QPointF(px - metrics.horizontalAdvance(label) / 2.0, frame.bottom() + metrics.height() + 2),
-                         label);
+    const QFontMetricsF metrics(font());
+    const double axis = frame.Bottom + TwipsPerPixel;
+    const double mid = std::trunc((frame.Right + frame.Left) / 2);
+    auto line = [&painter](double x1, double y1, double x2, double y2) {
+        painter.drawLine(QPointF(ToPixels(x1), ToPixels(y1)), QPointF(ToPixels(x2), ToPixels(y2)));
+    };
+    auto centred = [&](double x, const QString& text) {
+        painter.drawText(
+            QPointF(ToPixels(x) - metrics.horizontalAdvance(text) / 2, ToPixels(axis + Tick) + metrics.ascent()), text);
+    };
+    painter.setPen(palette().color(QPalette::ButtonText));
+    line(frame.Left - Tick, axis, frame.Right + Tick, axis);
+    line(frame.Left, frame.Top, frame.Left, axis + Tick);
+    line(frame.Right, axis, frame.Right, axis + Tick);
+    line(frame.Left, frame.Top, frame.Left - Tick, frame.Top);
+    line(mid, axis, mid, axis + Tick);
+    painter.drawText(QPointF(ToPixels(TextGap), ToPixels(TextGap) + metrics.ascent()), "I(max)=" + NumText(m_yMax));
+    if (m_xMin != m_xMax) {
+        centred(frame.Left, AxisAngle(m_xMin));
+        centred(frame.Right, AxisAngle(m_xMax));
+        centred(mid, AxisAngle((m_xMax + m_xMin) / 2));
     }
-    const double yStep = TickStep(m_yMax);
-    for (double y = 0; y <= m_yMax + yStep * 1e-6; y += yStep) {
-        const double py = frame.bottom() - y / m_yMax * frame.height();
-        painter.drawLine(QPointF(frame.left() - 4, py), QPointF(frame.left(), py));
-        const QString label = NumText(y);
-        painter.drawText(QPointF(frame.left() - 6 - metrics.horizontalAdvance(label), py + metrics.ascent() / 2.0),
-                         label);
-    }
 
-    painter.setClipRect(frame);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 0));
-    const bool angles = m_scan.AngleStep != 0;
+    // The points at equal distances across the frame; a value above the top is drawn at the top.
+    const double perPoint = (frame.Right - frame.Left) / (frame.Last - frame.First);
     QPolygonF curve;
-    curve.reserve(qsizetype(m_scan.Values.size()));
-    for (size_t i = 0; i < m_scan.Values.size(); ++i) {
-        const double x = angles ? m_scan.StartAngle + double(i) * m_scan.AngleStep : double(i);
-        curve << QPointF(frame.left() + (x - m_xMin) / (m_xMax - m_xMin) * frame.width(),
-                         frame.bottom() - m_scan.Values[i] / m_yMax * frame.height());
+    curve.reserve(frame.Last - frame.First + 1);
+    for (int i = frame.First; i <= frame.Last; ++i) {
+        const double value = std::min(m_scan.Values[size_t(i)], m_yMax);
+        curve << QPointF(ToPixels(frame.Left + perPoint * (i - frame.First)),
+                         ToPixels(frame.Bottom - value * frame.YScale));
     }
+    painter.setPen(QPen(QColor(0, 0, 255), 0));
     painter.drawPolyline(curve);
-    if (m_anchor) {
-        painter.setPen(QPen(palette().color(QPalette::Text), 0, Qt::DotLine));
-        painter.drawRect(QRectF(*m_anchor, m_drag).normalized());
+
+    if (m_dragState == -1) { // the band's lower edge lies on the axis
+        painter.setPen(QPen(QColor(192, 192, 192), 0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(QPointF(ToPixels(m_anchor.x()), ToPixels(m_anchor.y() + TwipsPerPixel)),
+                                QPointF(ToPixels(m_drag.x()), ToPixels(m_drag.y())))
+                             .normalized());
     }
+}
+
+void ScanGraph::Refuse()
+{
+    if (Refused)
+        Refused();
+}
+
+void ScanGraph::ShowCursor(QPointF twips, const Frame& frame)
+{
+    const double x = twips.x();
+    const double y = twips.y();
+    QString text = x < frame.Left || x > frame.Right ? QString("X=?")
+                                                     : "X=" + CursorAngle((x - frame.Left) / frame.XScale + m_xMin);
+    text += y < frame.Top || y > frame.Bottom ? QString(", Y=?")
+                                              : ", Y=" + NumText(std::floor((frame.Bottom - y) / frame.YScale));
+    if (m_xMin > m_scan.StartAngle || m_xMax < m_scan.EndAngle || m_yMax < m_yMaxFull)
+        text += Str::PanHint;
+    if (ReadOut)
+        ReadOut(text);
 }
 
 void ScanGraph::mousePressEvent(QMouseEvent* event)
 {
-    if (!HasCurve())
+    const Frame frame = Layout();
+    if (!Live(frame) || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton))
         return;
-    if (event->button() == Qt::RightButton) { // back to the whole pattern
-        FullScale();
-        update();
-    } else if (event->button() == Qt::LeftButton) {
-        m_anchor = m_drag = event->position();
-    }
+    const QPointF at(ToTwips(event->position().x()), ToTwips(event->position().y()));
+    m_dragState = event->button() == Qt::LeftButton ? 1 : 2;
+    m_anchor = {std::clamp(std::round(at.x()), frame.Left, frame.Right),
+                m_dragState == 2 ? std::round(at.y()) : frame.Bottom};
+    m_drag = m_anchor;
 }
 
 void ScanGraph::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!HasCurve())
+    const Frame frame = Layout();
+    if (!Live(frame))
         return;
-    if (ReadOut && Frame().contains(event->position()))
-        ReadOut(AngleAt(event->position().x()), ValueAt(event->position().y()));
-    if (m_anchor) {
-        m_drag = event->position();
+    const QPointF at(ToTwips(event->position().x()), ToTwips(event->position().y()));
+    const double x = std::clamp(std::round(at.x()), frame.Left, frame.Right);
+    const double y = std::clamp(std::round(at.y()), frame.Top, frame.Bottom);
+    if ((event->buttons() & Qt::LeftButton) && (m_dragState == 1 || m_dragState == -1)) {
+        m_drag = {x, y};
+        m_dragState = -1;
         update();
+    } else if ((event->buttons() & Qt::RightButton) && m_dragState == 2) {
+        // Sideways the view moves along the angles, keeping its width; downwards the top rises and the curve shrinks.
+        const double width = m_xMax - m_xMin;
+        const double shift = (m_drag.x() - x) / frame.XScale;
+        bool changed = false;
+        if (m_xMin > m_scan.StartAngle && x > m_drag.x()) {
+            m_xMin = std::max(m_xMin + shift, m_scan.StartAngle);
+            m_xMax = m_xMin + width;
+            m_drag.setX(x);
+            changed = true;
+        } else if (m_xMax < m_scan.EndAngle && x < m_drag.x()) {
+            m_xMax = std::min(m_xMax + shift, m_scan.EndAngle);
+            m_xMin = m_xMax - width;
+            m_drag.setX(x);
+            changed = true;
+        }
+        const double factor = 2 * (y - m_drag.y()) / frame.Bottom + 1;
+        if ((factor > 1 && m_yMax < m_yMaxFull) || (factor < 1 && m_yMax > m_yMaxFloor)) {
+            m_yMax = std::max(1.0, std::floor(factor * m_yMax)); // a top of 0 would leave nothing to draw or drag
+            m_drag.setY(y);
+            changed = true;
+        }
+        if (changed)
+            update();
+        else
+            Refuse();
+    } else {
+        ShowCursor(at, frame);
     }
 }
 
 void ScanGraph::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_anchor)
-        return;
-    const QRectF band = QRectF(*m_anchor, event->position()).normalized();
-    m_anchor.reset();
-    if (band.width() > 4 && band.height() > 4) { // a band zooms into its angles and up to its top
-        const double from = AngleAt(band.left());
-        const double to = AngleAt(band.right());
-        m_yMax = std::max(ValueAt(band.top()), m_yFloor);
-        m_xMin = from;
-        m_xMax = to;
+    const Frame frame = Layout();
+    if (m_dragState == -1 && Live(frame)) {
+        // A band of at least 20 steps, reaching above the lowest top, zooms to its steps and its top.
+        double from = (m_anchor.x() - frame.Left) / frame.XScale + m_xMin;
+        double to = (m_drag.x() - frame.Left) / frame.XScale + m_xMin;
+        if (from > to)
+            std::swap(from, to);
+        const double top = (frame.Bottom - m_drag.y()) / frame.YScale;
+        const double step = m_scan.AngleStep;
+        if (from + double(float(LeastBandSteps * step)) < to && top > m_yMaxFloor) {
+            m_xMin = std::floor(from / step + 0.1) * step;
+            m_xMax = std::floor(to / step + 0.1) * step;
+            m_yMax = std::floor(top);
+        } else {
+            Refuse();
+        }
+        update();
+    } else if (event->button() == Qt::RightButton && m_dragState == 2) {
+        const QPointF at(ToTwips(event->position().x()), ToTwips(event->position().y()));
+        if (std::abs(at.x() - m_anchor.x()) < ClickReach && std::abs(at.y() - m_anchor.y()) < ClickReach) {
+            FullScale();
+            update();
+        }
     }
-    update();
+    m_dragState = 0;
 }
 
 } // namespace kelo

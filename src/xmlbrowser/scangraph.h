@@ -1,6 +1,7 @@
 #pragma once
 
-// The graph view: a pattern's values over its angles, or an embedded picture.
+// The graph view: a pattern's values over its angles, or an embedded picture. A left drag zooms into a band of angles
+// and up to its top, a right drag pans along the angles and stretches the values, a right click shows everything again.
 
 #include "xmlbrowser/scan.h"
 
@@ -25,8 +26,20 @@ public:
     /// The graph as it is drawn.
     QImage Image();
 
-    /// Told the angle and value under the mouse.
-    std::function<void(double angle, double value)> ReadOut;
+    /// The shown range of angles and the top of the values.
+    double XMin() const { return m_xMin; }
+    double XMax() const { return m_xMax; }
+    double YMax() const { return m_yMax; }
+    /// Where an angle and a value lie in the widget, in pixels.
+    QPointF PlaceOf(double angle, double value);
+
+    /// Told the read-out under the mouse.
+    std::function<void(const QString& text)> ReadOut;
+    /// Told that the mouse asked for what cannot be done.
+    std::function<void()> Refused;
+    /// The angles under the axis, and those of the read-out.
+    std::function<QString(double angle)> AxisAngle;
+    std::function<QString(double angle)> CursorAngle;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,19 +48,31 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    /// The plot's frame in twips, and its scales, for the present size and range.
+    struct Frame {
+        double Left = 0, Right = 0, Top = 0, Bottom = 0; ///< Bottom is the zero line, a pixel above the axis.
+        double XScale = 0;                               ///< Twips per angle unit (per point without angles).
+        double YScale = 0;                               ///< Twips per count.
+        int First = 0, Last = 0;                         ///< The points shown.
+    };
+
     void FullScale();
-    QRectF Frame() const;
-    double AngleAt(double x) const;
-    double ValueAt(double y) const;
+    Frame Layout() const;
+    bool Live(const Frame& frame) const;
+    void ShowCursor(QPointF twips, const Frame& frame);
+    void Refuse();
 
     ScanData m_scan;
     QImage m_picture;
     double m_xMin = 0;
-    double m_xMax = 1;
-    double m_yMax = 1;
-    double m_yFloor = 20;
-    std::optional<QPointF> m_anchor;
-    QPointF m_drag;
+    double m_xMax = 0;
+    double m_yMax = 0;
+    double m_yMaxFull = 0;
+    double m_yMaxFloor = 20;
+    /// 0 idle, 1 or 2 while the left or right button is down, -1 while a band is drawn.
+    int m_dragState = 0;
+    QPointF m_anchor; // twips
+    QPointF m_drag;   // twips
 };
 
 } // namespace kelo

@@ -189,6 +189,11 @@ QString StandaloneHost::AngleText(double angle)
     return Format(angle, "#0.0##");
 }
 
+QString StandaloneHost::AxisAngleText(double angle)
+{
+    return Format(angle, "#0.0##");
+}
+
 QString CommandLineDocument(const QStringList& arguments)
 {
     if (arguments.size() < 2)

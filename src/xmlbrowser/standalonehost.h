@@ -36,6 +36,7 @@ public:
     void Saved(const QString& path) override;
     QString NowText() override;
     QString AngleText(double angle) override;
+    QString AxisAngleText(double angle) override;
 
     /// The settings file, in the user's configuration folder.
     QString SettingsPath() const { return m_settings; }

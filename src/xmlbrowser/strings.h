@@ -25,6 +25,7 @@ constexpr ResText NoAngleBrackets{59089, "Character '<' and '>' Not Allowed in N
 constexpr ResText UnableToRename{73921, "Unable to Rename: %1"};
 constexpr ResText InvalidTagName{73922, "Not a Valid Tag Name [%1]"};
 constexpr ResText SiblingsOnly{73923, "Node shuffling is allowed only for sibling nodes!"};
+constexpr ResText PanHint{73924, " (Right-Drag to Pan, Right-Click to Unzoom)"};
 constexpr ResText NewTagName{59090, "Please Enter New Tag Name (Space, '<', '>' not Allowed)"};
 constexpr ResText SelectInsertFile{59091, "Select a file to insert as an XML tag"};
 constexpr ResText LargeImage{59092, "Note: this image file is quite large (%1) for the XML file.\nYou should consider other file types or use less colors in the image."};

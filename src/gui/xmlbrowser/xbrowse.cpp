@@ -9,6 +9,7 @@
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/model/prefs.h"
@@ -112,7 +113,8 @@ public:
     bool TrashesReplacedFiles() const override { return Prefs.UseRecycleBin; }
     void Saved(const QString& path) override { WriteLog(ResTextSub(Str::AlterFileContent, path)); }
     QString NowText() override { return SystemDateTimeText(); }
-    QString AngleText(double angle) override { return Format(angle, "#0.000"); }
+    QString AngleText(double angle) override { return Format2Theta(float(angle)); }
+    QString AxisAngleText(double angle) override { return Format(angle, "#0.0###"); }
 
 private:
     std::optional<BusyCursor> m_busy;
