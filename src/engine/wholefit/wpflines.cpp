@@ -138,11 +138,8 @@ void FinishLines(WPFState& state, PhaseWork& work)
             phase.Model.MaxLine2T = static_cast<float>(line.TwoTheta);
         }
     }
-    // The strongest reference line carries the phase's scale: its own intensity is never refined.
-    if (!structure && strongLine > 0) {
+    if (!structure)
         phase.Model.StrongLine = strongLine;
-        state.Model.RefLines[rec.FirstAtom + strongLine].FixedI = true;
-    }
     work.Related.clear();
     if (HasOrientationVector(phase.Model, MarchR1) || HasOrientationVector(phase.Model, MarchR2))
         for (const WPFLineRec& line : work.Lines)

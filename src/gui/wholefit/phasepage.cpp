@@ -131,7 +131,15 @@ Item PhaseSwitches(WholeFitView& view)
         Check(Indexed("cMisc", 3), Str::BrindleyCorrection, CurrentWPFModel.Global.Brindley).OnChange([&view] {
             SynthesizeProfile(view);
         });
-    return Tight(Row{standard, widths, ka2, noWeight, intensities, Stretch{}, brindley}, 2);
+    // The largest width that an individual FWHM may take.
+    auto& maxWidth = Number(Indexed("txtAll", 8), CurrentWPFModel.Global.MaxFWHM)
+                         .Range(0.1, 9)
+                         .Decimals(1)
+                         .Width(4)
+                         .StoreOnLeaving()
+                         .Tip(Str::MaxFwhmTip)
+                         .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.WidthMode; });
+    return Tight(Row{standard, widths, maxWidth, ka2, noWeight, intensities, Stretch{}, brindley}, 2);
 }
 
 Item PhasePanel(WholeFitView& view)
@@ -195,24 +203,6 @@ Item PhasePanel(WholeFitView& view)
     return Panel(Indexed("Frames", 0),
                  Column{use, LatticeRow(view), Grid(2, terms),
                         Row{Str::RirCaption, rir, Str::WtPercentCaption, Grow(weight), pen}, PhaseSwitches(view)});
-}
-
-/// The reflections of the current phase, the strongest at 100.
-Table ReflectionTable(WholeFitView& view)
-{
-    Table table{.Columns = {{"hkl", Align::Left}, {"2-Theta"}, {"d"}, {"I%"}, {Str::Fwhm}}};
-    if (!view.ShowReflections || !view.Phase() || LoadSGTables(true))
-        return table;
-    const std::vector<PhaseReflection> lines =
-        PhaseReflections(CurrentWPFModel, CurrentWPFData(), view.Options(), view.CurPhase);
-    double strongest = 0;
-    for (const PhaseReflection& line : lines)
-        strongest = std::max(strongest, line.Intensity);
-    for (const PhaseReflection& line : lines)
-        table.AddRow({MillerText({line.Hkl[0], line.Hkl[1], line.Hkl[2]}), Format(line.TwoTheta, "0.000"),
-                      Format(line.D, "0.00000"), strongest > 0 ? Format(100 * line.Intensity / strongest, "0.0") : "",
-                      Format(line.Fwhm, "0.0000")});
-    return table;
 }
 
 /// The overlaid scans as components: the scan, whether it takes part, its scale, RIR and weight.
@@ -351,9 +341,7 @@ Item PhasePage(WholeFitView& view)
                         .Tip(Str::ReflectionListingTip)
                         .EnabledIf([&view] { return view.Phase() != nullptr; });
     const auto reflectionsShown = [&view, atomsShown] { return view.ShowReflections && view.Phase() && !atomsShown(); };
-    auto& reflections =
-        *new TableView("uList", {.Fill = [&view] { return ReflectionTable(view); }, .Follows = Changed::Fits});
-    reflections.VisibleIf(reflectionsShown);
+    Item reflections = ReflectionListing(view, reflectionsShown);
     auto& parameters = Panel("PhaseParams", PhasePanel(view)).VisibleIf([atomsShown, reflectionsShown] {
         return !atomsShown() && !reflectionsShown();
     });

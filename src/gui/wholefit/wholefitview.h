@@ -113,6 +113,8 @@ Item GlobalPage(WholeFitView& view);
 Item PhasePage(WholeFitView& view);
 Item NotePage(WholeFitView& view);
 Item EpsPage(WholeFitView& view);
+/// The reflection listing of the current phase while `shown` answers true, with its holds and typed widths.
+Item ReflectionListing(WholeFitView& view, const std::function<bool()>& shown);
 /// The atom table of the current structure phase, with its group buttons and commands.
 Item AtomPanel(WholeFitView& view);
 

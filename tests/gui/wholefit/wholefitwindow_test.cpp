@@ -1,6 +1,8 @@
 #include "engine/core/changes.h"
 #include "engine/core/folders.h"
 #include "engine/core/progress.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linecells.h"
 #include "engine/core/windows.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
@@ -29,8 +31,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTabBar>
@@ -96,6 +100,58 @@ double WeightPercent(const QString& name)
         if (phase.Model.Name.startsWith(name))
             return 100 * phase.Rec.WtFraction;
     return -1;
+}
+
+/// Double-clicks a cell of a list, as the mouse does.
+void DoubleClickCell(const QString& name, int row, int column)
+{
+    auto& list = Find<TableView>(name);
+    const QModelIndex cell = list.model()->index(row - 1, column);
+    list.scrollTo(cell);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
+    Settle();
+}
+
+/// Clicks the heading of a column of a list.
+void ClickHeading(const QString& name, int column)
+{
+    auto& list = Find<TableView>(name);
+    QHeaderView& header = *list.horizontalHeader();
+    list.scrollTo(list.model()->index(0, column));
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                      {header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2});
+    Settle();
+}
+
+/// The cells of column `column` of a list.
+QStringList ColumnOf(const QString& name, int column)
+{
+    QStringList cells;
+    for (const TableRow& row : Find<TableView>(name).Shown().Rows)
+        cells << row.Cells.value(column);
+    return cells;
+}
+
+/// The cell of LaB6, a little off, with ten reflections matched to peaks at their places, as indexing hands it over.
+bool HandOverLab6Cell()
+{
+    CellRec cell;
+    cell.CrystalSystem = CrystalSystem::Cubic;
+    cell.Lengths = {4.150F, 4.150F, 4.150F};
+    cell.Angles = {90, 90, 90};
+    const std::vector<std::array<int, 3>> hkls{{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 1, 0},
+                                               {2, 1, 1}, {2, 2, 0}, {3, 0, 0}, {3, 1, 0}, {3, 1, 1}};
+    PeakList.Clear();
+    NumberedList<ReflRec> refl;
+    for (const auto& hkl : hkls) {
+        const double d = 4.1569 / std::sqrt(hkl[0] * hkl[0] + hkl[1] * hkl[1] + hkl[2] * hkl[2]);
+        PeakRec& peak = PeakList.Add();
+        peak.TwoTheta = float(2 * std::asin(1.5406 / (2 * d)) * 180 / std::numbers::pi);
+        peak.Height = 5000;
+        peak.Background = 500;
+        refl.Add(ReflRec{.H = hkl[0], .K = hkl[1], .L = hkl[2], .PeakIndex = PeakList.Count()});
+    }
+    return LoadIndexCell(cell, refl, {PeakList, 0.2F, false});
 }
 
 TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
@@ -212,25 +268,8 @@ TEST(xWhole, TakesAnIndexedCellAndGivesItsRefinedCellBack)
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
-    // The cell of LaB6, a little off, with its reflections matched to peaks at their places.
-    CellRec cell;
-    cell.CrystalSystem = CrystalSystem::Cubic;
-    cell.Lengths = {4.150F, 4.150F, 4.150F};
-    cell.Angles = {90, 90, 90};
-    const std::vector<std::array<int, 3>> hkls{{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 1, 0},
-                                               {2, 1, 1}, {2, 2, 0}, {3, 0, 0}, {3, 1, 0}, {3, 1, 1}};
-    PeakList.Clear();
-    NumberedList<ReflRec> refl;
-    for (const auto& hkl : hkls) {
-        const double d = 4.1569 / std::sqrt(hkl[0] * hkl[0] + hkl[1] * hkl[1] + hkl[2] * hkl[2]);
-        PeakRec& peak = PeakList.Add();
-        peak.TwoTheta = float(2 * std::asin(1.5406 / (2 * d)) * 180 / std::numbers::pi);
-        peak.Height = 5000;
-        peak.Background = 500;
-        refl.Add(ReflRec{.H = hkl[0], .K = hkl[1], .L = hkl[2], .PeakIndex = PeakList.Count()});
-    }
     EXPECT_FALSE(RefinedIndexCell());
-    ASSERT_TRUE(LoadIndexCell(cell, refl, {PeakList, 0.2F, false}));
+    ASSERT_TRUE(HandOverLab6Cell());
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     const WPFPhase& phase = CurrentWPFModel.Phases[0];
     EXPECT_EQ(phase.Rec.AtomCount, -10);
@@ -314,9 +353,11 @@ TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
     ASSERT_TRUE(Find<QWidget>("uList").isVisible());
     const Table& reflections = Find<TableView>("uList").Shown();
     ASSERT_GT(reflections.RowCount(), 10);
-    EXPECT_EQ(reflections.Row(1).Cells[0], "(100)");
-    EXPECT_NEAR(reflections.Row(1).Cells[1].toDouble(), 31.77, 0.1);
-    EXPECT_NEAR(reflections.Row(1).Cells[2].toDouble(), 2.814, 0.01);
+    const QStringList hkl = HKLCells({1, 0, 0});
+    const QStringList first = reflections.Row(1).Cells;
+    EXPECT_EQ(first.mid(1, hkl.size()), hkl);
+    EXPECT_NEAR(first[1 + hkl.size()].toDouble(), 31.77, 0.1);
+    EXPECT_NEAR(first[2 + hkl.size()].toDouble(), 2.814, 0.01);
     Shoot("xWhole-reflections");
 }
 
@@ -445,6 +486,83 @@ TEST(xWhole, AnOverlaidScanTakesPartWithItsOwnScale)
     ASSERT_TRUE(LastWPFResult.End == WPFEnd::Converged || LastWPFResult.End == WPFEnd::Halted)
         << LastWPFResult.Message.toStdString();
     EXPECT_NEAR(CurrentWPFModel.OverlayPhases[0].PatternScale.Value, 1, 0.05) << "the pattern is itself";
+}
+
+TEST(xWhole, TheReflectionListingHoldsLinesAndTakesATypedWidth)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    ASSERT_TRUE(HandOverLab6Cell());
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Click("cMisc(6)"); // individual widths
+    Type("txtAll(8)", "1.5");
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Global.MaxFWHM, 1.5F);
+    Click("DoWPF(7)"); // the lines and their groups of widths
+    Click("DoPhase(4)");
+    const WPFPhase& phase = CurrentWPFModel.Phases[0];
+    ASSERT_TRUE(phase.Rec.LineIntensityOn);
+    ASSERT_GT(phase.Model.StrongLine, 0);
+    const Table& shown = Find<TableView>("uList").Shown();
+    ASSERT_EQ(shown.RowCount(), 10);
+    // " #", the index columns, 2-theta, d, I, its ESD, I(r) and the difference, then the FWHM and its ESD.
+    int intensity = 0;
+    while (intensity < shown.ColumnCount() && !shown.Columns[std::size_t(intensity)].Caption.startsWith("I("))
+        ++intensity;
+    const int width = intensity + 4;
+    ASSERT_LT(width, shown.ColumnCount());
+    ASSERT_EQ(shown.Columns[std::size_t(width)].Caption, "FWHM");
+
+    // Reflection k lies on line k of the phase; the strongest one cannot be held.
+    const int strong = phase.Model.StrongLine;
+    const int other = strong == 1 ? 2 : 1;
+    const QString strongCell = ColumnOf("uList", intensity)[strong - 1];
+    DoubleClickCell("uList", strong, intensity);
+    EXPECT_EQ(ColumnOf("uList", intensity)[strong - 1], strongCell);
+    ClickRow("uList", other);
+    EXPECT_EQ(User().LastStatus(), "DblClick to Toggle Refinement Flag (*)");
+    const PhaseRefLineRec& line = CurrentWPFModel.RefLines[phase.Rec.FirstAtom + other];
+    const bool heldBefore = line.FixedI;
+    DoubleClickCell("uList", other, intensity + 1); // the cell after the intensity belongs to it
+    EXPECT_NE(line.FixedI, heldBefore);
+    EXPECT_EQ(ColumnOf("uList", intensity)[other - 1].startsWith("*"), line.FixedI);
+    DoubleClickCell("uList", other, 2); // an index cell: nothing
+    EXPECT_NE(line.FixedI, heldBefore);
+
+    // The width of a line: held by a double click, typed into the box that its heading opens.
+    const WPFParamRec& entry = phase.Rec.IFW[FindFWSlot(phase.Rec, other)];
+    const bool widthHeld = entry.Flag;
+    DoubleClickCell("uList", other, width);
+    EXPECT_NE(entry.Flag, widthHeld);
+    EXPECT_EQ(ColumnOf("uList", width)[other - 1].startsWith("*"), entry.Flag);
+    ClickRow("uList", other);
+    ClickHeading("uList", 1); // another heading opens nothing
+    EXPECT_FALSE(Find<QLineEdit>("EditBox").isVisible());
+    const double rBefore = CurrentWPFModel.Global.RFactor;
+    CurrentWPFModel.Phases[0].Rec.IFW[FindFWSlot(phase.Rec, other)].Variance = 0.0004F;
+    const float widthBefore = entry.Value;
+    ClickHeading("uList", width);
+    auto& box = Find<QLineEdit>("EditBox");
+    ASSERT_TRUE(box.isVisible());
+    EXPECT_LE(box.geometry().right(), Find<TableView>("uList").width());
+    QTest::keyClick(&box, Qt::Key_Return); // left unchanged: nothing stored
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(entry.Value, widthBefore);
+    EXPECT_FLOAT_EQ(entry.Variance, 0.0004F);
+    ClickHeading("uList", width);
+    ASSERT_TRUE(box.isVisible());
+    box.selectAll();
+    QTest::keyClicks(&box, "12");
+    QTest::keyClick(&box, Qt::Key_Return);
+    Settle();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_FLOAT_EQ(entry.Value, 1.5F) << "no wider than the largest individual width";
+    EXPECT_EQ(entry.Variance, 0);
+    EXPECT_NE(CurrentWPFModel.Global.RFactor, rBefore) << "the profile follows the width";
+    EXPECT_EQ(ColumnOf("uList", width)[other - 1].mid(entry.Flag ? 1 : 0), FormatFWHM(1.5F));
+
+    // Ctrl+C copies the listing with the phase's title.
+    Press("uList", "Ctrl+C");
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(Find<TableView>("pList").Shown().Row(1).Cells[0]));
 }
 
 TEST(xWhole, APhaseRefinesTheWidthsOfItsLinesOneByOne)
