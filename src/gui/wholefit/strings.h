@@ -162,7 +162,7 @@ constexpr ResText ShowOutputOptions{7325, "&Show Output Options"};
 constexpr ResText HideOutputOptions{7326, "&Hide Output Options"};
 constexpr ResText ToggleAllOptions{73919, "Toggle All Options"};
 constexpr ResText ViewElectronDensity{7347, "&View Electron Density..."};
-constexpr ResText DblClickToggle{73921, "DblClick to Toggle Refinement Flag (*)"};
-constexpr ResText MaxFwhmTip{73922, "Maximum FWHM for Individual Peaks"};
+constexpr ResText DblClickToggle{73925, "DblClick to Toggle Refinement Flag (*)"};
+constexpr ResText MaxFwhmTip{73926, "Maximum FWHM for Individual Peaks"};
 
 } // namespace kelo::Str
