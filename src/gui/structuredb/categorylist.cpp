@@ -1,0 +1,62 @@
+// The categories beside the structure database window's list, ticked for the selected structure.
+
+#include "engine/core/keystate.h"
+#include "engine/core/viewfile.h"
+#include "engine/structuredb/categories.h"
+#include "engine/structuredb/gcsdlist.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/structuredb/strings.h"
+#include "gui/structuredb/structurelist.h"
+#include "gui/structuredb/xcdata.h"
+#include "platform/files.h"
+
+namespace kelo {
+
+ListContent xCData::CategoryContent()
+{
+    return {
+        .Fill =
+            [this] {
+                Table table{.Columns = {{Str::StructureCategory, Align::Left}}};
+                const CSDListEntry* item = SelectedEntry();
+                for (const StructureCategory& category : m_categories)
+                    table.AddRow({category.Name}).Checked =
+                        item && (item->Entry.Categories & (1 << (category.Id - 1))) != 0;
+                if (m_categories.empty())
+                    table.AddRow({GetResText(Str::UndefinedCategory)});
+                return table;
+            },
+        .OnCheck = [this](int row, bool ticked) { Handler([this, row, ticked] { TickCategory(row, ticked); }).Run(); }};
+}
+
+/// Stores the ticks in the selected structure's record or, with Ctrl, in those of every listed structure.
+void xCData::TickCategory(int row, bool ticked)
+{
+    const CSDListEntry* item = SelectedEntry();
+    if (!item || row < 1 || row > int(m_categories.size()) || !Editable())
+        return;
+    const int bit = 1 << (m_categories[std::size_t(row - 1)].Id - 1);
+    const int mask = ticked ? item->Entry.Categories | bit : item->Entry.Categories & ~bit;
+    const bool all = CtrlDown();
+    std::vector<int> records;
+    for (const CSDListEntry& listed : Listing.Entries)
+        if (all || listed.RecNo == item->RecNo)
+            records.push_back(listed.RecNo);
+    SetGcsdCategories(CurrentGcsd(), records, mask);
+    for (CSDListEntry& listed : Listing.Entries)
+        if (all || listed.RecNo == item->RecNo)
+            listed.Entry.Categories = mask;
+    m_categoryList.FillpList();
+}
+
+void xCData::EditCategoryFile()
+{
+    if (!FileExists(CategoryFile()))
+        WriteDefaultCategories(CategoryFile());
+    ViewFile(CategoryFile());
+    m_categories = ReadCategories(CategoryFile());
+    m_categoryList.FillpList();
+}
+
+} // namespace kelo

@@ -1,0 +1,159 @@
+// What the structure database window does to the database as a whole and to its structures: new, renamed and deleted
+// databases, structures added, replaced, marked deleted and renumbered, compaction, merging and the notice.
+
+#include "engine/core/messages.h"
+#include "engine/core/settings/databasepaths.h"
+#include "engine/core/status.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/structure.h"
+#include "engine/structuredb/gcsdlist.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "gui/structuredb/databasefiles.h"
+#include "gui/structuredb/strings.h"
+#include "gui/structuredb/structurelist.h"
+#include "gui/structuredb/xcdata.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+
+void xCData::NewDatabase()
+{
+    SaveNotice();
+    const std::optional<QString> name = AskDatabaseName({});
+    if (!name)
+        return;
+    const int first = AskStartNumber(1000);
+    CreateGcsd(CsdFile(*name), first);
+    MakeFolder(CSDStructFolder(CsdFile(*name)));
+    RefDbPaths.GcsdFile = *name;
+    m_files = DatabaseFiles();
+    ChooseDatabase(int(std::ranges::find(m_files, *name, &DatabaseFile::Name) - m_files.begin()));
+}
+
+void xCData::RenameDatabase()
+{
+    SaveNotice();
+    const std::optional<QString> name = AskDatabaseName(FilePart(RefDbPaths.GcsdFile));
+    if (!name)
+        return;
+    RenameGcsd(CurrentGcsd(), CsdFile(*name));
+    RefDbPaths.GcsdFile = *name;
+    m_files = DatabaseFiles();
+    ChooseDatabase(int(std::ranges::find(m_files, *name, &DatabaseFile::Name) - m_files.begin()));
+}
+
+void xCData::DeleteDatabase()
+{
+    const int count = DatabaseCount();
+    if (count < 0 || (m_files.size() == 1 && count == 0))
+        return;
+    if (count != 0 && (IsSpecialCSD(CurrentGcsd()) || !ConfirmDelete(CurrentGcsd())))
+        return;
+    m_noticeChanged = false;
+    DeleteGcsd(CurrentGcsd());
+    RefDbPaths.GcsdFile = "user.csd";
+    MakeNamedDatabase();
+    m_files = DatabaseFiles();
+    ChooseDatabase(int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) - m_files.begin()));
+}
+
+void xCData::AddStructure(bool replace)
+{
+    const Structure& s = CurrentStructure;
+    std::optional<int> record;
+    if (replace && SelectedEntry())
+        record = SelectedEntry()->RecNo;
+    const GcsdAddResult result = AddCSDPhase(CurrentGcsd(), s, {s.Name, s.Formula, s.Reference, s.Notes}, record);
+    switch (result.Outcome) {
+    case GcsdAddOutcome::Duplicate:
+        ShowStatus(Status::Plain, GetResText(Str::StructureAlreadyInDatabase));
+        break;
+    case GcsdAddOutcome::NoPhaseId:
+        ShowMsg(GetResText(Str::PhaseIdRequired), Msg::Exclamation);
+        break;
+    case GcsdAddOutcome::Full:
+        ShowMsg(ResTextSub(Str::GcsdFull, CurrentGcsd()), Msg::Exclamation);
+        break;
+    case GcsdAddOutcome::Added:
+    case GcsdAddOutcome::Replaced:
+        ShowStatus(Status::Plain, CSDNumberLabel(CurrentGcsd(), result.Number));
+        break;
+    }
+}
+
+void xCData::FlipDeleted()
+{
+    if (!Editable()) {
+        ShowMsg(GetResText(Str::SpecialGcsd), Msg::Exclamation);
+        return;
+    }
+    if (const CSDListEntry* item = SelectedEntry())
+        MarkGcsdDeleted(CurrentGcsd(), item->RecNo, !item->Entry.Deleted);
+}
+
+void xCData::RenumberListed()
+{
+    if (!AskOkCancel(GetResText(Str::ResequenceNumbers)))
+        return;
+    const int base = Listing.Entries.front().Entry.Number;
+    int proposal = 1;
+    if (base >= 1000) {
+        const auto lead = int(std::pow(10, std::floor(std::log10(base))));
+        proposal = base / lead * lead;
+    }
+    const int first = AskStartNumber(proposal);
+    std::vector<int> records;
+    records.reserve(Listing.Entries.size());
+    for (const CSDListEntry& item : Listing.Entries)
+        records.push_back(item.RecNo);
+    RenumberGcsd(CurrentGcsd(), records, first);
+}
+
+void xCData::CompactDatabase()
+{
+    if (AskOkCancel(ResTextSub(Str::CompactProceed, FilePart(CurrentGcsd()))) && !GcsdDiskTooFull(CurrentGcsd(), 1))
+        CompactGcsd(CurrentGcsd());
+}
+
+void xCData::MergeWith(const QString& other)
+{
+    SaveNotice();
+    const std::optional<QString> name = AskDatabaseName({});
+    if (!name)
+        return;
+    // The records of the database with the higher last number are copied, which needs room for twice its size.
+    const std::optional<GcsdCounts> own = ReadGcsdCounts(CurrentGcsd());
+    const std::optional<GcsdCounts> theirs = ReadGcsdCounts(CsdFile(other));
+    const bool theirsAppended = own && theirs && theirs->LastNumber > own->LastNumber;
+    if (GcsdDiskTooFull(theirsAppended ? CsdFile(other) : CurrentGcsd(), 2))
+        return;
+    MergeGcsd(CurrentGcsd(), CsdFile(other), CsdFile(*name));
+    RefDbPaths.GcsdFile = *name;
+    m_files = DatabaseFiles();
+    ChooseDatabase(int(std::ranges::find(m_files, *name, &DatabaseFile::Name) - m_files.begin()));
+}
+
+/// Shows or hides the database's notice; a notice that was changed is stored when it is hidden.
+void xCData::FlipNotice()
+{
+    const bool show = !m_noticeBox.isVisible();
+    if (!show)
+        SaveNotice();
+    m_noticeBox.setVisible(show);
+    m_noticeButton.setVisible(show);
+}
+
+void xCData::SaveNotice()
+{
+    if (!m_noticeChanged)
+        return;
+    m_noticeChanged = false;
+    if (Editable())
+        SaveGcsdNotice(CurrentGcsd(), m_notice);
+}
+
+} // namespace kelo

@@ -1,0 +1,78 @@
+// Structures dragged out of the structure database window's list, and structure files and cards dropped on it.
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/messages.h"
+#include "engine/model/cards.h"
+#include "engine/model/structure.h"
+#include "engine/structuredb/gcsdlist.h"
+#include "engine/structures/files/csfwriter.h"
+#include "gui/kit/dragtypes.h"
+#include "gui/structuredb/databasefiles.h"
+#include "gui/structuredb/strings.h"
+#include "gui/structuredb/structurelist.h"
+#include "gui/structuredb/xcdata.h"
+#include "platform/textfile.h"
+
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace kelo {
+namespace {
+
+QStringList LocalFilesIn(const QMimeData& data)
+{
+    QStringList paths;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+/// A reference card dragged from a list of another window, whose pattern was calculated from a stored structure.
+bool IsStructureCard(const QMimeData& data)
+{
+    return data.hasText() && data.text() == PDFNumText(CurrentCard.Id) && CurrentCard.Id.HasStructure();
+}
+
+} // namespace
+
+void xCData::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData& data = *event->mimeData();
+    if (Editable() && (IsStructureCard(data) || !LocalFilesIn(data).isEmpty()))
+        event->acceptProposedAction();
+}
+
+void xCData::dropEvent(QDropEvent* event)
+{
+    const QMimeData& data = *event->mimeData();
+    if (!Editable())
+        ShowMsg(GetResText(Str::SpecialGcsd), Msg::Exclamation);
+    else if (IsStructureCard(data))
+        Handler(Changing([card = CurrentCard] { AddCardStructure(card); })).Run();
+    else
+        Handler(Changing([paths = LocalFilesIn(data)] { AddStructureFiles(paths); })).Run();
+}
+
+/// A listed structure is dragged out as the text of its structure exchange file.
+void xCData::DragRow(int row)
+{
+    if (row < 1 || row > int(Listing.Entries.size()))
+        return;
+    QString text;
+    if (!Guarded("csc", [&] {
+            GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), Listing.Entries[std::size_t(row - 1)].Entry);
+            record.Phase.Reference = record.Texts.Source;
+            text = JoinLines(CsfLines(record.Phase));
+        }))
+        return;
+    auto* data = new QMimeData;
+    data->setData(DragType::Structure, text.toUtf8());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
+}
+
+} // namespace kelo

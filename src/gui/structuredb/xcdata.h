@@ -1,0 +1,103 @@
+// The manager of the user's structure databases: the databases of the structure-database folder, the structures of
+// the chosen one, and what is done to them. Its frame and rows, its edits of the database, its list, its categories,
+// its Find menu and its drag and drop each have a file of their own.
+#pragma once
+
+#include "engine/core/errorhandler.h"
+#include "engine/structuredb/categories.h"
+#include "engine/structures/database/gcsd.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
+#include "gui/structuredb/databasefiles.h"
+#include "gui/structuredb/icsdchoice.h"
+#include "gui/structuredb/structurelist.h"
+
+#include <functional>
+#include <vector>
+
+namespace kelo {
+
+class xCData : public ToolWindow {
+public:
+    xCData();
+
+protected:
+    bool QueryUnload(bool) override
+    {
+        Guarded("cdm", [this] { m_icsd.Save(); });
+        return true;
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // The frame and its rows.
+    Item FileRow();
+    Item DatabaseRow();
+    Item EditRow();
+    /// A handler that changes the database, and then lists it anew.
+    Handler Changing(std::function<void()> change);
+    /// Reads the folder and the current database anew, keeping the selected record where it can.
+    void Refresh();
+    void ChooseDatabase(int position);
+    void ChooseIcsd(int position);
+    void SendToFit();
+
+    bool Editable() const { return !IsSpecialCSD(CurrentGcsd()); }
+    /// The structures of the chosen database; -1 when none is chosen.
+    int DatabaseCount() const;
+    bool CanAdd() const;
+
+    // What is done to the database.
+    void NewDatabase();
+    void RenameDatabase();
+    void DeleteDatabase();
+    void AddStructure(bool replace);
+    void FlipDeleted();
+    void RenumberListed();
+    void CompactDatabase();
+    void MergeWith(const QString& other);
+    void FlipNotice();
+    void SaveNotice();
+
+    // The list.
+    ListContent Content();
+    void Erase(int row);
+    void OpenRow(int row);
+    void ExportListed();
+    void SaveListing();
+    void PrintAllStructures();
+    void Dock();
+
+    // The categories beside the list.
+    ListContent CategoryContent();
+    void TickCategory(int row, bool ticked);
+    void EditCategoryFile();
+
+    // The Find menu.
+    void FillFindMenu(Menu& menu);
+    void FillCategoryMenu(Menu& menu);
+    void CreateUserfile();
+    void PlotColumns();
+
+    // Drag and drop.
+    void DragRow(int row);
+
+    std::vector<DatabaseFile> m_files = DatabaseFiles();
+    IcsdChoice m_icsd;
+    std::vector<StructureCategory> m_categories = ReadCategories(CategoryFile());
+    int m_categoryBit = 0; // the category that the searches keep to; 0 for all
+    TableView& m_list = ListView("pList", Content());
+    TableView& m_categoryList = ListView("cList", CategoryContent());
+    QString m_notice;
+    bool m_noticeChanged = false;
+    MemoField& m_noticeBox = Memo("txtWho", {[this] { return m_notice; },
+                                             [this](const QString& text) {
+                                                 m_notice = text;
+                                                 m_noticeChanged = true;
+                                             }});
+    PushButton& m_noticeButton;
+};
+
+} // namespace kelo
