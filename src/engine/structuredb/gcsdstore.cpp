@@ -4,8 +4,10 @@
 #include "engine/core/commonstrings.h"
 #include "engine/core/datetext.h"
 #include "engine/core/messages.h"
+#include "engine/core/settings/databasepaths.h"
 #include "engine/core/status.h"
 #include "engine/structuredb/strings.h"
+#include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/files/csfwriter.h"
 #include "platform/codec.h"
 #include "platform/encoding.h"
@@ -234,6 +236,21 @@ void DeleteGcsd(const QString& gcsdPath)
         if (part.exists() && !part.remove())
             ThrowFileError(part, part.fileName());
     }
+}
+
+QStringList OtherGcsdFiles(const QString& gcsdPath)
+{
+    const QString current = QDir::cleanPath(CSDPartPath(gcsdPath, 1));
+    QStringList others;
+    const QDir folder(CsdFile({}));
+    for (const QString& name : folder.entryList({"*.csd"}, QDir::Files, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        if (path.compare(current, Qt::CaseInsensitive) == 0)
+            continue;
+        if (const CsdCount count = CsdCountText(path); count.Valid && count.Count > 0)
+            others << path;
+    }
+    return others;
 }
 
 bool IsIcsdPath(const QString& gcsdPath)

@@ -4,6 +4,8 @@
 
 #include "engine/structures/database/gcsd.h"
 
+#include <QStringList>
+
 #include <optional>
 #include <vector>
 
@@ -24,6 +26,10 @@ void SaveGcsdNotice(const QString& gcsdPath, const QString& notice);
 
 /// Makes an empty database whose first structure takes `firstNumber`. Throws Error.
 void CreateGcsd(const QString& gcsdPath, int firstNumber);
+
+/// The databases of the structure-database folder but `gcsdPath`, by full path and name, that hold structures: where a
+/// structure recalled by its number from outside the database window is looked for when the current database lacks it.
+QStringList OtherGcsdFiles(const QString& gcsdPath);
 
 /// Whether a set was built from the ICSD, as its path says by holding "icsd" in any case.
 bool IsIcsdPath(const QString& gcsdPath);

@@ -29,9 +29,7 @@ void xCData::NewDatabase()
     const int first = AskStartNumber(1000);
     CreateGcsd(CsdFile(*name), first);
     MakeFolder(CSDStructFolder(CsdFile(*name)));
-    RefDbPaths.GcsdFile = *name;
-    m_files = DatabaseFiles();
-    ChooseDatabase(int(std::ranges::find(m_files, *name, &DatabaseFile::Name) - m_files.begin()));
+    ChooseNamed(*name);
 }
 
 void xCData::RenameDatabase()
@@ -41,9 +39,7 @@ void xCData::RenameDatabase()
     if (!name)
         return;
     RenameGcsd(CurrentGcsd(), CsdFile(*name));
-    RefDbPaths.GcsdFile = *name;
-    m_files = DatabaseFiles();
-    ChooseDatabase(int(std::ranges::find(m_files, *name, &DatabaseFile::Name) - m_files.begin()));
+    ChooseNamed(*name);
 }
 
 void xCData::DeleteDatabase()
@@ -57,8 +53,7 @@ void xCData::DeleteDatabase()
     DeleteGcsd(CurrentGcsd());
     RefDbPaths.GcsdFile = "user.csd";
     MakeNamedDatabase();
-    m_files = DatabaseFiles();
-    ChooseDatabase(int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) - m_files.begin()));
+    ChooseNamed(RefDbPaths.GcsdFile);
 }
 
 void xCData::AddStructure(bool replace)
@@ -132,9 +127,7 @@ void xCData::MergeWith(const QString& other)
     if (GcsdDiskTooFull(theirsAppended ? CsdFile(other) : CurrentGcsd(), 2))
         return;
     MergeGcsd(CurrentGcsd(), CsdFile(other), CsdFile(*name));
-    RefDbPaths.GcsdFile = *name;
-    m_files = DatabaseFiles();
-    ChooseDatabase(int(std::ranges::find(m_files, *name, &DatabaseFile::Name) - m_files.begin()));
+    ChooseNamed(*name);
 }
 
 /// Shows or hides the database's notice; a notice that was changed is stored when it is hidden.
@@ -152,8 +145,8 @@ void xCData::SaveNotice()
     if (!m_noticeChanged)
         return;
     m_noticeChanged = false;
-    if (Editable())
-        SaveGcsdNotice(CurrentGcsd(), m_notice);
+    if (!m_database.isEmpty() && !IsSpecialCSD(m_database))
+        SaveGcsdNotice(m_database, m_notice);
 }
 
 } // namespace kelo

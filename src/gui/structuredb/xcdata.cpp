@@ -64,13 +64,30 @@ xCData::xCData()
         if (auto* find = findChild<QPushButton*>("FindOK"))
             find->click();
     });
-    ChooseDatabase(int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) - m_files.begin()));
+    ChooseDatabase(CurrentPosition());
+    // A structure recalled from outside may make another database current.
+    On(Changed::Databases, [this] {
+        if (CurrentGcsd() != m_database)
+            ChooseNamed(RefDbPaths.GcsdFile);
+    });
+}
+
+const DatabaseFile* xCData::CurrentFile() const
+{
+    const auto at = std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name);
+    return at == m_files.end() ? nullptr : &*at;
+}
+
+int xCData::CurrentPosition() const
+{
+    const DatabaseFile* file = CurrentFile();
+    return file ? int(file - m_files.data()) : -1;
 }
 
 int xCData::DatabaseCount() const
 {
-    const auto at = std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name);
-    return at == m_files.end() ? -1 : at->Count;
+    const DatabaseFile* file = CurrentFile();
+    return file ? file->Count : -1;
 }
 
 bool xCData::CanAdd() const
@@ -95,8 +112,8 @@ Item xCData::FileRow()
                [this] {
                    if (CtrlDown())
                        return PrintAllStructures();
-                   const auto at = std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name);
-                   PrintTable({.Title = at == m_files.end() ? FilePart(CurrentGcsd()) : at->Description,
+                   const DatabaseFile* file = CurrentFile();
+                   PrintTable({.Title = file ? file->Description : FilePart(CurrentGcsd()),
                                .Tag = "pcs",
                                .Body = StructureTable(false),
                                .Subtitle = GetResText(Str::StructureListing),
@@ -106,9 +123,8 @@ Item xCData::FileRow()
         Button("SaveOK", Str::Save, [this] { SaveListing(); }).EnabledIf(hasEntries),
         Button("CopyOK", Str::Copy,
                [this] {
-                   const auto at = std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name);
-                   CopyListToClipboard(StructureTable(false),
-                                       {.Note = at == m_files.end() ? QString() : at->Description});
+                   const DatabaseFile* file = CurrentFile();
+                   CopyListToClipboard(StructureTable(false), {.Note = file ? file->Description : QString()});
                })
             .EnabledIf(hasEntries),
         Button("FindOK", Str::FindMenu).DropsDown([this](Menu& menu) { FillFindMenu(menu); }).Tip(Str::FindTip),
@@ -142,11 +158,7 @@ Item xCData::FileRow()
 /// The database chosen, and what is done to it as a whole.
 Item xCData::DatabaseRow()
 {
-    const Bound<int> chosen{[this] {
-                                return int(std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name) -
-                                           m_files.begin());
-                            },
-                            [this](int position) { ChooseDatabase(position); }};
+    const Bound<int> chosen{[this] { return CurrentPosition(); }, [this](int position) { ChooseDatabase(position); }};
     const auto descriptions = [this] {
         QStringList texts;
         for (const DatabaseFile& file : m_files)
@@ -242,13 +254,21 @@ void xCData::ChooseDatabase(int position)
     if (position >= 0 && position < int(m_files.size())) {
         const DatabaseFile& file = m_files[std::size_t(position)];
         RefDbPaths.GcsdFile = file.Name;
-        m_notice = ReadGcsdNotice(CurrentGcsd());
-        m_noticeChanged = false;
         const bool asked = ShiftDown() || CtrlDown() || AltDown();
         if (file.Count <= MostListedStructures && (asked || file.Count <= MostListedOnChoice))
             LoadListed();
     }
+    m_database = CurrentGcsd();
+    m_notice = ReadGcsdNotice(m_database);
+    m_noticeChanged = false;
     m_list.FillpList();
+}
+
+void xCData::ChooseNamed(const QString& name)
+{
+    RefDbPaths.GcsdFile = name;
+    m_files = DatabaseFiles();
+    ChooseDatabase(CurrentPosition());
 }
 
 /// The chosen file becomes the ICSD of the program, which is opened to see that it is one; its database form asks for

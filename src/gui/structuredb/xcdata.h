@@ -41,6 +41,11 @@ private:
     /// Reads the folder and the current database anew, keeping the selected record where it can.
     void Refresh();
     void ChooseDatabase(int position);
+    /// Makes the database of that name current, with the folder read anew.
+    void ChooseNamed(const QString& name);
+    /// The current database among those of the folder; null, and -1, when it is not one of them.
+    const DatabaseFile* CurrentFile() const;
+    int CurrentPosition() const;
     void ChooseIcsd(int position);
     void SendToFit();
 
@@ -85,6 +90,7 @@ private:
     void DragRow(int row);
 
     std::vector<DatabaseFile> m_files = DatabaseFiles();
+    QString m_database; // the path of the database whose structures and notice are shown
     IcsdChoice m_icsd;
     std::vector<StructureCategory> m_categories = ReadCategories(CategoryFile());
     int m_categoryBit = 0; // the category that the searches keep to; 0 for all

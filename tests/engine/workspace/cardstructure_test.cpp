@@ -85,6 +85,21 @@ TEST(CardStructure, StructuresAreRecalledByNumberOrName)
     EXPECT_FALSE(RecallByNumber(false, "12", [] { return true; }));
     EXPECT_EQ(User().LastStatus(), "GCSD #12 Invalid or not in Index Files.");
 
+    // A number that the current database lacks is found in another of the folder, which becomes the current one.
+    {
+        GcsdWriter writer(Scratch("other.csd"), GcsdSource::User);
+        Structure corundum = Corundum();
+        writer.Append(corundum, {.PhaseId = "Corundum", .Formula = "Al2 O3"}, 12);
+        writer.Close();
+    }
+    ASSERT_TRUE(RecallFromCsd(12, 0, {}));
+    EXPECT_EQ(CurrentStructure.Name, "Corundum");
+    EXPECT_EQ(RefDbPaths.GcsdFile, "other.csd");
+    EXPECT_FALSE(RecallFromCsd(13, 0, {}));
+    EXPECT_EQ(RefDbPaths.GcsdFile, "other.csd") << "none has it: the current database stays";
+    EXPECT_EQ(CurrentStructure.Name, "Corundum");
+    RefDbPaths.GcsdFile = "recall.csd";
+
     // What a macro recalls is calculated and overlaid.
     const int overlays = OverlayCount();
     ASSERT_TRUE(RecallCsdStructure("Silicon"));

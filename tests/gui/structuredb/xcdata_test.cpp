@@ -15,6 +15,7 @@
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/wholefit.h"
+#include "engine/workspace/structures/cardstructure.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -324,6 +325,27 @@ TEST_F(StructureDatabaseWindow, RecallsByNumberOrNameOnlyWhatIsNotListedYet)
     Settle();
     EXPECT_EQ(NumbersShown(), (QStringList{"17", "2"})) << "recalled by number and name, each once";
     EXPECT_EQ(User().LastStatus(), "'Zz' not found in [" + path + "]");
+}
+
+TEST_F(StructureDatabaseWindow, FollowsARecallFromOutsideIntoAnotherDatabase)
+{
+    WriteSaltDatabase(CsdFile("first.csd"), 2);
+    CreateGcsd(CsdFile("second.csd"), 50);
+    AddCSDPhase(CsdFile("second.csd"), Salt(6.0F), {"Halite", "Na Cl"});
+    RefDbPaths.GcsdFile = "first.csd";
+    ShowWindow(WindowId::xCData);
+    Settle();
+    Click("FindOK");
+    Choose("optFind(15)");
+    Type("txtWho", "Of the first");
+
+    ASSERT_TRUE(RecallFromCsd(50, 0, {})) << "as the structure window recalls a number";
+    Settle();
+    EXPECT_EQ(RefDbPaths.GcsdFile, "second.csd");
+    EXPECT_EQ(NumbersShown(), QStringList{"50"});
+    EXPECT_THAT(TextOf("fList").toStdString(), testing::StartsWith("second.csd <1 Structures @"));
+    EXPECT_EQ(ReadGcsdNotice(CsdFile("first.csd")), "Of the first") << "the changed notice stays with its database";
+    EXPECT_EQ(ReadGcsdNotice(CsdFile("second.csd")), "");
 }
 
 TEST_F(StructureDatabaseWindow, ShowsAndSortsTheYearsOfADatabaseBuiltFromTheIcsd)

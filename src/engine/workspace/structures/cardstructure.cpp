@@ -1,5 +1,6 @@
 #include "engine/workspace/structures/cardstructure.h"
 
+#include "engine/core/changes.h"
 #include "engine/core/commands/refdb.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/messages.h"
@@ -13,6 +14,7 @@
 #include "engine/services/work/workstate.h"
 #include "engine/simulation/structuresimulation.h"
 #include "engine/structuredb/gcsdlist.h"
+#include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/icsd/icsdentry.h"
@@ -140,6 +142,22 @@ QString CurrentDatabasePath()
     return CSDPartPath(RefDbPaths.GcsdFile, 1);
 }
 
+constexpr int MostSoughtNumber = 9'999'999; // the highest number looked for in the other databases
+
+/// The first of the other databases of the folder that has the number becomes the current database.
+std::optional<GcsdRecord> FindInOtherDatabases(const QString& path, int number, const QString& text)
+{
+    for (const QString& other : OtherGcsdFiles(path)) {
+        std::optional<GcsdRecord> record = FindInDatabase(other, number, text);
+        if (record) {
+            RefDbPaths.GcsdFile = FilePart(other);
+            Notify(Changed::Databases);
+            return record;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool RecallFromCsd(int number, int set, const QString& text)
@@ -148,6 +166,8 @@ bool RecallFromCsd(int number, int set, const QString& text)
     if (path.isEmpty() || !FileExists(path))
         return false;
     std::optional<GcsdRecord> record = FindInDatabase(path, number, text.trimmed());
+    if (!record && set == 0 && number > 0 && number <= MostSoughtNumber)
+        record = FindInOtherDatabases(path, number, text.trimmed());
     if (!record)
         return false;
     ShowDatabaseStructure(std::move(*record));

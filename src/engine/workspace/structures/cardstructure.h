@@ -19,8 +19,9 @@ QString StructureFileForSet(int set);
 bool ReadCardStructure(const CardEntry& card);
 
 /// The structure of number `number` in the structure database for `set` (0: the current one), whose name or formula
-/// begins with `text` when one is given, as the current structure, calculated. False, with the structure as it was,
-/// when the database lacks it.
+/// begins with `text` when one is given, as the current structure, calculated. A number that the current database
+/// lacks is looked for in the other databases of the folder, and the first that has it becomes the current database.
+/// False, with the structure and the current database as they were, when none has it.
 bool RecallFromCsd(int number, int set, const QString& text);
 
 /// The ICSD entry of collection code `code` as the current structure, calculated; false when the ICSD lacks it or,
