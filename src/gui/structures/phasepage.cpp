@@ -1,16 +1,20 @@
 // The page of the structure's name, formula, reference and notes, its cell and space group, and what the cell holds.
 
+#include "engine/core/changes.h"
 #include "engine/core/clipboard.h"
 #include "engine/core/commands/spacegroups.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
+#include "engine/core/progress.h"
+#include "engine/core/settings/databasepaths.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/cards.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
+#include "engine/simulation/icsdcheck.h"
 #include "engine/structures/axissettings.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellmass.h"
@@ -29,6 +33,8 @@
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
+
+#include <QKeyEvent>
 
 namespace kelo {
 namespace {
@@ -248,6 +254,47 @@ Item RecallRow()
         Grow(box(true).EnabledIf([] { return IsInteractive() && SafeFileLen(RefDbPaths.IcsdPath) >= SmallestIcsd; }))};
 }
 
+/// Checks the calculated ICSD patterns against the entries they came from, with the structure's settings; only
+/// the conversion log is written. Without such patterns it only beeps.
+void CheckIcsdPatternsNow()
+{
+    if (!HasIcsdPatterns())
+        return Beep();
+    Guarded("i2j", [] {
+        IcsdConversion check;
+        check.IcsdPath = RefDbPaths.IcsdPath;
+        check.Folder = CsdFile({});
+        check.Source = {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex};
+        check.Settings = S().Header;
+        Progress progress(WorkingText(EscHint::Shown));
+        check.Proceed = [&progress](double share) { return progress.Update(share); };
+        CheckIcsdPatterns(check);
+    });
+    ClearStatus();
+    Notify(Changed::Structure);
+}
+
+/// Enter on the Z field, when it holds the word "pdf" or "wqv" in place of a number, starts that check.
+class IcsdCheckKey : public QObject {
+public:
+    explicit IcsdCheckKey(NumberField& field) : QObject(&field), m_field(field) { field.installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QString typed = m_field.Editor().text().trimmed().toLower();
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || (typed != u"pdf" && typed != u"wqv"))
+            return false;
+        CheckIcsdPatternsNow();
+        return true;
+    }
+
+private:
+    NumberField& m_field;
+};
+
 Item ContentsForm()
 {
     const auto figure = [](const QString& name, LiveText text, ResText tip) -> LabelField& {
@@ -255,11 +302,13 @@ Item ContentsForm()
     };
     LabelField& density = figure(
         "txtDXC", [] { return FormatNum(S().Header.Density, 4); }, Str::DensityTip);
+    NumberField& formulaUnits =
+        Number("txtZZZ", S().Header.FormulaUnits).Range(0.01, 999).Width(5).StoreOnLeaving().Tip(Str::ZTip);
+    new IcsdCheckKey(formulaUnits);
     return Form{
         {Str::CellVolume, figure(
                               "txtVol", [] { return FormatNum(S().Cell.Volume, 2); }, Str::CellVolume)},
-        {Str::ZTip,
-         Number("txtZZZ", S().Header.FormulaUnits).Range(0.01, 999).Width(5).StoreOnLeaving().Tip(Str::ZTip)},
+        {Str::ZTip, formulaUnits},
         {Str::DensityTip, density},
         {Str::PearsonSymbol,
          figure(

@@ -8,18 +8,24 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/atompaste.h"
+#include "engine/structures/icsd/icsdaccess.h"
+#include "engine/structures/icsd/icsdlog.h"
 #include "engine/structures/scatteringcurves.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
+#include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
+#include "platform/textfile.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/smallicsd.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
@@ -137,6 +143,38 @@ void TypeInCell(const QString& list, int row, int column, const QString& text)
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     Settle();
+}
+
+TEST_F(StructureWindow, TheWordPdfInTheZFieldChecksTheIcsdPatterns)
+{
+    ShowWindow(WindowId::xTrace);
+    const auto enter = [](const char* word) {
+        auto& field = Find<NumberField>("txtZZZ");
+        field.setFocus();
+        QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&field, word);
+        QTest::keyClick(&field, Qt::Key_Return);
+        Settle();
+    };
+    User().Beeps = 0;
+    enter("pdf");
+    EXPECT_EQ(User().Beeps, 1); // no calculated patterns to check
+
+    const IcsdConversion c = SmallIcsdConversion();
+    RefDbPaths.CsdFolder = c.Folder;
+    RefDbPaths.IcsdPath = c.IcsdPath;
+    BuildIcsdDatabases(c, true);
+    CloseIcsd();
+    QFile::remove(IcsdLogPath());
+    User().Beeps = 0;
+    const float z = CurrentStructure.Header.FormulaUnits;
+    for (const char* word : {"PDF", "wqv"}) {
+        enter(word);
+        CloseIcsd();
+        EXPECT_EQ(ReadText(IcsdLogPath()).count("<R%>"), 2) << word;
+    }
+    EXPECT_EQ(User().Beeps, 0);
+    EXPECT_EQ(CurrentStructure.Header.FormulaUnits, z);
 }
 
 TEST_F(StructureWindow, RockSaltByKeystrokes)

@@ -67,18 +67,29 @@ std::optional<Agreement> CalcRFactor(PointInterval points)
 {
     if (UndoState != UndoStage::Pending || UndoCounts.size() != WorkCounts.size())
         return {};
-    const double leastWeight = std::sqrt(std::max(CurrentScan.MaxCount, 0)) / 5;
+    const auto part = [&points](const CountArray& counts) {
+        if (points.First < 0 || std::size_t(points.Last) >= counts.size())
+            return std::span<const int>();
+        return std::span<const int>(counts).subspan(std::size_t(points.First), std::size_t(points.Count()));
+    };
+    return WeightedAgreement(part(WorkCounts), part(UndoCounts), part(BackgroundCurve), CurrentScan.MaxCount);
+}
+
+std::optional<Agreement> WeightedAgreement(std::span<const int> observed, std::span<const int> calculated,
+                                           std::span<const int> background, int largest)
+{
+    const double leastWeight = std::sqrt(std::max(largest, 0)) / 5;
     double misfit = 0;
     double signal = 0;
     int used = 0;
-    for (int i = points.First; i <= points.Last; ++i) {
-        const double observed = std::max(WorkCounts[i], 1);
-        const double background = BackgroundCurve[i] == 0 ? 1 : BackgroundCurve[i];
-        if (observed <= background + 3 * std::sqrt(observed))
+    for (std::size_t i = 0; i < observed.size() && i < calculated.size(); ++i) {
+        const double y = std::max(observed[i], 1);
+        const double base = i >= background.size() || background[i] == 0 ? 1 : background[i];
+        if (y <= base + 3 * std::sqrt(y))
             continue;
-        const double variance = std::max(observed, leastWeight);
-        misfit += std::pow(observed - UndoCounts[i], 2) / variance;
-        signal += std::pow(observed - background, 2) / variance;
+        const double variance = std::max(y, leastWeight);
+        misfit += std::pow(y - calculated[i], 2) / variance;
+        signal += std::pow(y - base, 2) / variance;
         ++used;
     }
     if (signal == 0)

@@ -5,6 +5,7 @@
 #include "engine/services/view/visiblepoints.h"
 
 #include <optional>
+#include <span>
 
 namespace kelo {
 
@@ -31,6 +32,11 @@ struct Agreement {
 
 /// How well the pending derived pattern agrees with the current one, over the points that stand out of the background.
 std::optional<Agreement> CalcRFactor(PointInterval points);
+
+/// How well `calculated` agrees with `observed` over the points of `observed` that stand out of `background` (0 there
+/// counts as 1); none when no point does.
+std::optional<Agreement> WeightedAgreement(std::span<const int> observed, std::span<const int> calculated,
+                                           std::span<const int> background, int largest);
 
 struct StatusPanel {
     QString Text;

@@ -1,0 +1,122 @@
+#include "engine/simulation/icsdcheck.h"
+
+#include "engine/model/refdatabases.h"
+#include "engine/refdb/builder/icsdpatterns.h"
+#include "engine/refdb/cardreader.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/services/work/workstate.h"
+#include "engine/simulation/overlayphases.h"
+#include "engine/simulation/simulator.h"
+#include "engine/simulation/strings.h"
+#include "engine/structures/atomlabels.h"
+#include "engine/structures/icsd/icsdentry.h"
+#include "engine/structures/icsd/icsdlog.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/structurepattern.h"
+#include "engine/structures/symmetry/operators.h"
+#include "numlib/simulate/scaling.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <map>
+
+namespace kelo {
+
+namespace {
+
+constexpr float GridStep = 0.02F;
+constexpr float GridStart = 0.5F;
+constexpr int FullScale = 100000;
+constexpr int FewestPoints = 100; // for an agreement worth logging
+
+/// The calculated patterns of the ICSD that the reference databases hold, by collection code.
+std::map<int, CardEntry> IcsdPatternCards()
+{
+    std::map<int, CardEntry> cards;
+    const std::optional<int> db = FindDB(IcsdAllName({}));
+    if (!db)
+        return cards;
+    for (int k = 0; k < RefDB[*db].Count; ++k) {
+        CardEntry card{.Id = IcsdPatternId(k), .Db = RefDB[*db].Name};
+        if (ReadCard(card, IfAbsent::Silent) && card.Id.Flags > 0)
+            cards.emplace(card.Id.Flags, card);
+    }
+    return cards;
+}
+
+/// A line list as the counts of a pattern on the grid, the strongest line at full scale.
+CountArray Simulated(const OverlayRec& lines, int points)
+{
+    const float end = GridStart + GridStep * float(points - 1);
+    Simulator simulator({GridStart, GridStep, points, FullScale}, 0);
+    simulator.AddPhase(PhaseOfOverlay(lines, GridStart, end));
+    ScalePowder(simulator.Curve(), FullScale, 1);
+    return simulator.Counts();
+}
+
+IcsdAgreement AgreementOf(const CardEntry& card, const Structure& structure, const CalcResult& calculated, int points)
+{
+    const CountArray reference = Simulated(OverlayOfCard(card), points);
+    const CountArray again = Simulated(StructureOverlay(structure, calculated), points);
+    IcsdAgreement agreement{.EnoughPoints = points > FewestPoints};
+    if (const std::optional<Agreement> a = WeightedAgreement(reference, again, {}, FullScale))
+        agreement.Factors = std::pair(100.0 * a->R, 100.0 * a->Expected);
+    return agreement;
+}
+
+} // namespace
+
+bool HasIcsdPatterns()
+{
+    return FindDB(IcsdAllName({})).has_value();
+}
+
+IcsdCheckResult CheckIcsdPatterns(const IcsdConversion& c)
+{
+    IcsdCheckResult result;
+    const std::vector<IcsdCode> codes = IcsdEntryList(c.IcsdPath);
+    result.Entries = int(codes.size());
+    const std::map<int, CardEntry> cards = IcsdPatternCards();
+    const int points = int(std::floor((c.Settings.TwoThetaTo - GridStart) / GridStep)) + 1;
+
+    QFile::remove(IcsdLogPath());
+    LogIcsdEntry(0, Str::CompareFizCalculation, 0, {}, {});
+    std::size_t i = 0;
+    for (; i < codes.size(); ++i) {
+        const auto card = cards.find(codes[i].Code);
+        if (card == cards.end())
+            continue;
+        if (c.Proceed && !c.Proceed(double(i) / double(codes.size()))) {
+            result.Stopped = true;
+            break;
+        }
+        const std::optional<IcsdEntry> entry = ReadIcsdEntry(c.IcsdPath, codes[i].Code, codes[i].Entry, c.Settings);
+        if (!entry || !entry->Complete) {
+            ++result.Unreadable;
+            if (entry)
+                LogIcsdEntry(codes[i].Code, StructureErrorId(entry->Read.Value), 0, entry->Read.State, {});
+            continue;
+        }
+        Structure s = entry->Read.Value;
+        s.Header.IcsdCode = codes[i].Code;
+        if (!SpaceGroupTable.Has(s.Cell.SpaceGroup)) {
+            ++result.Unreadable;
+            continue;
+        }
+        const CalcResult pattern =
+            CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), c.Source, {.Purpose = CalcPurpose::Quiet});
+        if (!pattern.HasIntensity()) {
+            ++result.Unreadable;
+            continue;
+        }
+        LogIcsdEntry(codes[i].Code, Str::CalculateRFactor, 0, entry->Read.State, s.Header,
+                     AgreementOf(card->second, s, pattern, points));
+        ++result.Compared;
+    }
+    LogIcsdEntry(-int(i), Str::CompareFizCalculation, 0, {}, {});
+    return result;
+}
+
+} // namespace kelo

@@ -1,0 +1,88 @@
+#include "engine/model/refdatabases.h"
+#include "engine/refdb/builder/icsdpatterns.h"
+#include "engine/refdb/databases.h"
+#include "engine/simulation/icsdcheck.h"
+#include "engine/structures/icsd/icsdaccess.h"
+#include "engine/structures/icsd/icsdlog.h"
+#include "engine/structures/scattering.h"
+#include "platform/textfile.h"
+#include "support/engine/smallicsd.h"
+#include "support/killedswap.h"
+#include "support/sandbox.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// The logged agreement of each entry, by collection code.
+std::map<int, double> LoggedAgreements()
+{
+    std::map<int, double> found;
+    const QRegularExpression line(R"(FIZ=\s*(\d+).*<R%>\s*(\S+))");
+    for (const QString& text : ReadLines(IcsdLogPath()))
+        if (const auto match = line.match(text); match.hasMatch())
+            found[match.captured(1).toInt()] = match.captured(2).toDouble();
+    return found;
+}
+
+TEST(IcsdCheck, ComparesEachCalculatedPatternAndWritesOnlyItsLog)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    IcsdConversion c = SmallIcsdConversion();
+    RefDbPaths.CsdFolder = c.Folder;
+    EXPECT_FALSE(HasIcsdPatterns());
+    BuildIcsdDatabases(c, true);
+    CloseIcsd();
+    ASSERT_TRUE(HasIcsdPatterns());
+    const auto index = FolderFiles(IndexFolder());
+    auto sets = FolderFiles(c.Folder);
+    sets.remove("ICSD-ALL.log");
+
+    // Unchanged entries agree with their patterns; one whose atoms moved since does not.
+    IcsdCheckResult r = CheckIcsdPatterns(c);
+    CloseIcsd();
+    EXPECT_EQ(r.Entries, 3);
+    EXPECT_EQ(r.Compared, 2);
+    const std::map<int, double> same = LoggedAgreements();
+    ASSERT_EQ(same.size(), 2u);
+    for (const auto& [code, percent] : same)
+        EXPECT_LT(percent, 5) << code;
+    const QStringList log = ReadLines(IcsdLogPath());
+    EXPECT_TRUE(log.join('\n').contains("Compare PDF Calculation of FIZ Data"));
+    EXPECT_TRUE(log.join('\n').contains("Total Number of Structures = 3")) << log.join('\n').toStdString();
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "changed");
+        db.setDatabaseName(c.IcsdPath);
+        ASSERT_TRUE(db.open());
+        EXPECT_TRUE(QSqlQuery(db).exec("UPDATE P_RECORD SET X_TEXT = '1/4', Y_TEXT = '1/4', Z_TEXT = '1/4' "
+                                       "WHERE IDNUM = 8 AND ATOM_SYMBOL = 'Cl'"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("changed");
+    r = CheckIcsdPatterns(c);
+    CloseIcsd();
+    EXPECT_EQ(r.Compared, 2);
+    const std::map<int, double> changed = LoggedAgreements();
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_GT(changed.at(99), 20);
+    EXPECT_LT(changed.at(60000), 5);
+
+    auto setsAfter = FolderFiles(c.Folder);
+    setsAfter.remove("ICSD-ALL.log");
+    EXPECT_EQ(FolderFiles(IndexFolder()), index);
+    EXPECT_EQ(setsAfter, sets);
+
+    // A stop ends the run with what was compared.
+    c.Proceed = [](double) { return false; };
+    EXPECT_TRUE(CheckIcsdPatterns(c).Stopped);
+    CloseIcsd();
+    EXPECT_TRUE(LoggedAgreements().empty());
+}
+
+} // namespace
+} // namespace kelo
