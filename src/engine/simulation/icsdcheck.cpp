@@ -12,14 +12,14 @@
 #include "engine/structures/atomlabels.h"
 #include "engine/structures/icsd/icsdentry.h"
 #include "engine/structures/icsd/icsdlog.h"
-#include "engine/structures/spacegroups.h"
 #include "engine/structures/structurepattern.h"
-#include "engine/structures/symmetry/operators.h"
 #include "numlib/simulate/scaling.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 namespace kelo {
@@ -81,41 +81,35 @@ IcsdCheckResult CheckIcsdPatterns(const IcsdConversion& c)
     const std::map<int, CardEntry> cards = IcsdPatternCards();
     const int points = int(std::floor((c.Settings.TwoThetaTo - GridStart) / GridStep)) + 1;
 
+    std::vector<IcsdCode> withPatterns;
+    std::ranges::copy_if(codes, std::back_inserter(withPatterns),
+                         [&cards](const IcsdCode& code) { return cards.contains(code.Code); });
+
     QFile::remove(IcsdLogPath());
     LogIcsdEntry(0, Str::CompareFizCalculation, 0, {}, {});
-    std::size_t i = 0;
-    for (; i < codes.size(); ++i) {
-        const auto card = cards.find(codes[i].Code);
-        if (card == cards.end())
-            continue;
-        if (c.Proceed && !c.Proceed(double(i) / double(codes.size()))) {
-            result.Stopped = true;
-            break;
-        }
-        const std::optional<IcsdEntry> entry = ReadIcsdEntry(c.IcsdPath, codes[i].Code, codes[i].Entry, c.Settings);
-        if (!entry || !entry->Complete) {
-            ++result.Unreadable;
-            if (entry)
-                LogIcsdEntry(codes[i].Code, StructureErrorId(entry->Read.Value), 0, entry->Read.State, {});
-            continue;
-        }
-        Structure s = entry->Read.Value;
-        s.Header.IcsdCode = codes[i].Code;
-        if (!SpaceGroupTable.Has(s.Cell.SpaceGroup)) {
-            ++result.Unreadable;
-            continue;
-        }
-        const CalcResult pattern =
-            CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), c.Source, {.Purpose = CalcPurpose::Quiet});
-        if (!pattern.HasIntensity()) {
-            ++result.Unreadable;
-            continue;
-        }
-        LogIcsdEntry(codes[i].Code, Str::CalculateRFactor, 0, entry->Read.State, s.Header,
-                     AgreementOf(card->second, s, pattern, points));
-        ++result.Compared;
-    }
-    LogIcsdEntry(-int(i), Str::CompareFizCalculation, 0, {}, {});
+    int reached = 0;
+    result.Stopped =
+        ForEachIcsdEntry(c, withPatterns, [&](const IcsdCode& code, const std::optional<IcsdEntry>& entry) {
+            ++reached;
+            if (!entry || !entry->Complete) {
+                ++result.Unreadable;
+                if (entry)
+                    LogIcsdEntry(code.Code, StructureErrorId(entry->Read.Value), 0, entry->Read.State, {});
+                return true;
+            }
+            Structure s = entry->Read.Value;
+            s.Header.IcsdCode = code.Code;
+            const CalcResult pattern = CalcEntryPattern(s, c.Source);
+            if (!pattern.HasIntensity()) {
+                ++result.Unreadable;
+                return true;
+            }
+            LogIcsdEntry(code.Code, Str::CalculateRFactor, 0, entry->Read.State, s.Header,
+                         AgreementOf(cards.at(code.Code), s, pattern, points));
+            ++result.Compared;
+            return true;
+        });
+    LogIcsdEntry(-(result.Stopped ? reached : result.Entries), Str::CompareFizCalculation, 0, {}, {});
     return result;
 }
 

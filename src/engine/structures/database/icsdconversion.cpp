@@ -126,6 +126,25 @@ std::vector<IcsdCode> IcsdEntryList(const QString& icsdPath)
     return codes;
 }
 
+bool ForEachIcsdEntry(const IcsdConversion& c, const std::vector<IcsdCode>& codes,
+                      const std::function<bool(const IcsdCode&, const std::optional<IcsdEntry>&)>& take)
+{
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (c.Proceed && !c.Proceed(double(i) / double(codes.size())))
+            return true;
+        if (!take(codes[i], ReadIcsdEntry(c.IcsdPath, codes[i].Code, codes[i].Entry, c.Settings)))
+            return true;
+    }
+    return false;
+}
+
+CalcResult CalcEntryPattern(const Structure& s, const Radiation& source)
+{
+    if (!SpaceGroupTable.Has(s.Cell.SpaceGroup))
+        return {};
+    return CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), source, {.Purpose = CalcPurpose::Quiet});
+}
+
 IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
 {
     IcsdConversionResult result;
@@ -139,46 +158,34 @@ IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
     {
         GcsdWriter all(StagedParts(swap, allPath), source);
         GcsdWriter minerals(StagedParts(swap, minPath), source);
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            if (c.Proceed && !c.Proceed(double(i) / double(codes.size()))) {
-                result.Stopped = true;
-                break;
-            }
-            const std::optional<IcsdEntry> entry = ReadIcsdEntry(c.IcsdPath, codes[i].Code, codes[i].Entry, c.Settings);
+        result.Stopped = ForEachIcsdEntry(c, codes, [&](const IcsdCode& code, const std::optional<IcsdEntry>& entry) {
             if (!entry || !entry->Complete) {
                 ++result.Unreadable;
-                continue;
+                return true;
             }
             Structure s = entry->Read.Value;
-            s.Header.IcsdCode = codes[i].Code;
+            s.Header.IcsdCode = code.Code;
             const int thermalCode = int(s.Header.ThermalKind) + (entry->EntryYear > 0 ? 10 * entry->EntryYear : 0);
             const GcsdTexts texts{s.Name, s.Formula, s.Reference, s.Notes};
-            all.Append(s, texts, codes[i].Code, thermalCode);
+            all.Append(s, texts, code.Code, thermalCode);
             ++result.Read;
             const bool mineral = s.Header.MineralEntry;
             if (mineral) {
-                minerals.Append(s, texts, codes[i].Code, thermalCode);
+                minerals.Append(s, texts, code.Code, thermalCode);
                 ++result.Minerals;
             }
-            if (c.Converted) {
-                if (c.DefaultOxStates && !IsMetallicStructure(s, false) && AssignDefaultOxStates(s))
-                    LogIcsdEntry(codes[i].Code, Str::DefaultOxidationStates, 0, entry->Read.State, s.Header);
-                const std::optional<int> missing = FormulaAtomsMissing(entry->EntryFormula, s);
-                if (missing)
-                    LogIcsdEntry(codes[i].Code, Str::FormulaAtomMissing, *missing, entry->Read.State, s.Header);
-                CalcResult pattern;
-                bool calculated = false;
-                if (SpaceGroupTable.Has(s.Cell.SpaceGroup) && !(missing && *missing > MostMissingPercent)) {
-                    pattern = CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), c.Source,
-                                                {.Purpose = CalcPurpose::Quiet});
-                    calculated = pattern.HasIntensity();
-                }
-                if (!c.Converted({codes[i].Code, &s, calculated ? &pattern : nullptr, mineral, missing.has_value()})) {
-                    result.Stopped = true;
-                    break;
-                }
-            }
-        }
+            if (!c.Converted)
+                return true;
+            if (c.DefaultOxStates && !IsMetallicStructure(s, false) && AssignDefaultOxStates(s))
+                LogIcsdEntry(code.Code, Str::DefaultOxidationStates, 0, entry->Read.State, s.Header);
+            const std::optional<int> missing = FormulaAtomsMissing(entry->EntryFormula, s);
+            if (missing)
+                LogIcsdEntry(code.Code, Str::FormulaAtomMissing, *missing, entry->Read.State, s.Header);
+            const CalcResult pattern =
+                missing && *missing > MostMissingPercent ? CalcResult() : CalcEntryPattern(s, c.Source);
+            return c.Converted(
+                {code.Code, &s, pattern.HasIntensity() ? &pattern : nullptr, mineral, missing.has_value()});
+        });
         all.Close();
         minerals.Close();
     }

@@ -48,6 +48,16 @@ struct IcsdConversionResult {
     bool Stopped = false;
 };
 
+struct IcsdEntry;
+
+/// Reads the entries in turn while `conversion.Proceed` lets it go on, and hands each to `take` as it was read: none
+/// when there was nothing to read. `take` returns false to stop. Returns whether the run was stopped.
+bool ForEachIcsdEntry(const IcsdConversion& conversion, const std::vector<IcsdCode>& codes,
+                      const std::function<bool(const IcsdCode&, const std::optional<IcsdEntry>&)>& take);
+
+/// The pattern of a structure read from the ICSD, quietly; one without intensities when it cannot be calculated.
+CalcResult CalcEntryPattern(const Structure& structure, const Radiation& source);
+
 /// The usual oxidation state of an element: +1 for the alkali metals, copper, silver and gold, -2 for oxygen and so on;
 /// 0 for the others.
 int DefaultOxidationState(int atomicNumber);
