@@ -20,4 +20,9 @@ void DragCard(const CardEntry& card, const QString& source)
     drag->exec(Qt::CopyAction);
 }
 
+bool IsCardDrag(const QMimeData& data)
+{
+    return data.hasText() && data.text() == PDFNumText(CurrentCard.Id);
+}
+
 } // namespace kelo

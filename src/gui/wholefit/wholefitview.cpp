@@ -11,6 +11,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/cardcell.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/reports/wholefit/wholefitsections.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/geometry/structuretext.h"
@@ -20,8 +21,10 @@
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/overlayphase.h"
+#include "engine/wholefit/phasefiles.h"
 #include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/setup.h"
+#include "engine/workspace/structures/cardstructure.h"
 #include "gui/wholefit/strings.h"
 #include "platform/error.h"
 #include "platform/numbertext.h"
@@ -295,20 +298,41 @@ bool AddStructureFiles(WholeFitView& view, const QStringList& paths)
 {
     bool added = false;
     for (const QString& path : paths) {
-        if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1)
-            break;
         try {
-            std::optional<StructureRead> read = ReadByKind(StructureFileKindOf(path), path, StructRec{});
-            if (!read)
-                continue;
-            if (read->Value.Name.isEmpty())
-                read->Value.Name = QFileInfo(path).completeBaseName();
-            added = AddPhase(view, read->Value) || added;
+            for (const Structure& structure : ReadPhaseStructures(path)) {
+                if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1)
+                    return added;
+                added = AddPhase(view, structure) || added;
+            }
         } catch (const Error& error) {
             ShowMsg(error.Description(), Msg::Exclamation);
         }
+        if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1)
+            break;
     }
     return added;
+}
+
+bool AddCardPhase(WholeFitView& view, const CardEntry& card)
+{
+    if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1) {
+        StatusNote(ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)));
+        return false;
+    }
+    // A card calculated from a stored structure brings the structure; any other its indexed lines.
+    if (card.Id.HasStructure())
+        return ReadCardStructure(card) && AddPhase(view, CurrentStructure);
+    if (PhaseOfCard(CurrentWPFModel, PDFNumText(card.Id)) >= 0) {
+        StatusNote(ResTextSub(Str::AlreadyOnList, FormatPDFNum(card.Id)));
+        return false;
+    }
+    int overlay = FindOverlay(card);
+    if (overlay == 0 && LoadOverlayCard(card))
+        overlay = OverlayIndex;
+    if (overlay == 0)
+        return false;
+    OverlayIndex = overlay;
+    return AddOverlayAsPhase(view);
 }
 
 bool AddStructureText(WholeFitView& view, const QString& text)

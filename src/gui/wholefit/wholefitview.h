@@ -2,6 +2,7 @@
 // work that several tabs start. The model itself is CurrentWPFModel.
 #pragma once
 
+#include "engine/model/cards.h"
 #include "engine/wholefit/sizestrain.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfsettings.h"
@@ -73,9 +74,12 @@ void FillScans(WholeFitView& view);
 
 /// A note on the status line and in the notes of the set-up.
 void StatusNote(const QString& text);
-/// Adds the phases of the structure files among `paths`, in their order, until the list is full; returns whether one
-/// was added. A file that cannot be read says so, and the others are still read.
+/// Adds the phases of every structure of the structure files among `paths`, in their order, until the list is full;
+/// returns whether one was added. A file that cannot be read says so, and the others are still read.
 bool AddStructureFiles(WholeFitView& view, const QStringList& paths);
+/// Adds the phase of a reference card dragged from a card list: the structure of a card calculated from a
+/// structure database, or else the card's indexed lines as a structureless phase.
+bool AddCardPhase(WholeFitView& view, const CardEntry& card);
 /// Adds the structure of the text of a structure exchange file.
 bool AddStructureText(WholeFitView& view, const QString& text);
 

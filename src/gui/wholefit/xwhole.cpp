@@ -23,6 +23,7 @@
 #include "engine/workspace/scans/scanoverlays.h"
 #include "gui/kit/dragtypes.h"
 #include "gui/kit/windows/window.h"
+#include "gui/refdb/carddrag.h"
 #include "gui/wholefit/indexhandover.h"
 #include "gui/wholefit/phasehandover.h"
 #include "gui/wholefit/strings.h"
@@ -62,7 +63,7 @@ QStringList DroppedFiles(const QMimeData& data)
 bool CarriesPhase(const QMimeData& data)
 {
     const bool room = CurrentWPFModel.LastPhase() < MaxWPFPhases - 1;
-    return data.hasFormat(DragType::Structure) || (room && !DroppedFiles(data).isEmpty());
+    return data.hasFormat(DragType::Structure) || IsCardDrag(data) || (room && !DroppedFiles(data).isEmpty());
 }
 
 bool HasRefinement()
@@ -160,14 +161,20 @@ protected:
             return;
         event->acceptProposedAction();
         if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1) {
-            ShowStatus(Status::Plain, ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)));
+            StatusNote(ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)));
             return;
         }
-        const bool added = data.hasFormat(DragType::Structure)
-                               ? AddStructureText(m_view, QString::fromUtf8(data.data(DragType::Structure)))
-                               : AddStructureFiles(m_view, DroppedFiles(data));
-        if (added)
-            SynthesizeProfile(m_view);
+        Handler([this, &data] {
+            bool added = false;
+            if (data.hasFormat(DragType::Structure))
+                added = AddStructureText(m_view, QString::fromUtf8(data.data(DragType::Structure)));
+            else if (IsCardDrag(data))
+                added = AddCardPhase(m_view, CurrentCard);
+            else
+                added = AddStructureFiles(m_view, DroppedFiles(data));
+            if (added)
+                SynthesizeProfile(m_view);
+        }).Run();
     }
 
 private:

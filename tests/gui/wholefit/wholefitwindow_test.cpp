@@ -1,3 +1,4 @@
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
 #include "engine/core/folders.h"
 #include "engine/core/progress.h"
@@ -10,6 +11,8 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
+#include "engine/refdb/cardreader.h"
+#include "engine/refdb/databases.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/structures/files/cifreader.h"
@@ -21,12 +24,14 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/indexhandover.h"
+#include "gui/wholefit/strings.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
+#include "support/sandbox.h"
 #include "support/shareddata.h"
 
 #include <QApplication>
@@ -383,6 +388,45 @@ TEST(xWhole, TakesStructuresDraggedFromTheProgramsWindowsAndStructureFilesFirst)
                    QUrl::fromLocalFile(SharedData("patterns/iucr/cpd-1e.xy"))});
     EXPECT_TRUE(Drop(files));
     EXPECT_EQ(CurrentWPFModel.Phases.size(), 2U);
+}
+
+TEST(xWhole, TakesEveryStructureOfADroppedFileAndCardsFromCardLists)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    // Three files, of which the second holds two structures: four phases in their order.
+    const QString cifs = SharedData("structures") + "/";
+    const QString two = WriteScratch("two.cif", BytesOf(cifs + "zincite.cif") + "\n" + BytesOf(cifs + "fluorite.cif"));
+    DropFiles({cifs + "corundum.cif", two, cifs + "periclase.cif"});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 4U) << User().LastMessage().toStdString();
+    QStringList names;
+    for (const WPFPhase& phase : CurrentWPFModel.Phases)
+        names << phase.Model.Formula;
+    EXPECT_EQ(names.join("|").remove(' '), "Al2O3|ZnO|CaF2|MgO");
+
+    // A reference card dragged from a card list: its indexed lines and cell as a structureless phase.
+    LoadPDFIndex();
+    CardEntry card{.Id = {99, 2425}};
+    ASSERT_TRUE(ReadCard(card));
+    ASSERT_TRUE(card.Name.contains("Fluorite")) << card.Name.toStdString();
+    CurrentCard = card;
+    QMimeData dragged;
+    dragged.setText(PDFNumText(card.Id));
+    ASSERT_TRUE(Drop(dragged));
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 5U) << CurrentWPFModel.Notes.toStdString();
+    const WPFPhase& phase = CurrentWPFModel.Phases[4];
+    EXPECT_LT(phase.Rec.AtomCount, 0);
+    EXPECT_NEAR(phase.Rec.CellLengths[0].Value, 5.4631, 1e-3);
+    EXPECT_EQ(RefOverlay.Count(), 1) << "the card became an overlay";
+    ASSERT_TRUE(Drop(dragged));
+    EXPECT_EQ(CurrentWPFModel.Phases.size(), 5U);
+    EXPECT_TRUE(CurrentWPFModel.Notes.contains(ResTextSub(Str::AlreadyOnList, FormatPDFNum(card.Id))))
+        << CurrentWPFModel.Notes.toStdString();
+    // Another text is no card.
+    QMimeData text;
+    text.setText("99-9999");
+    EXPECT_FALSE(Drop(text));
 }
 
 TEST(xWhole, KeepsItsOptionsFromOneOpeningToTheNext)

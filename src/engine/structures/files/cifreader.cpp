@@ -13,6 +13,8 @@
 #include "platform/files.h"
 #include "platform/numberparse.h"
 
+#include <algorithm>
+
 namespace kelo {
 
 namespace {
@@ -32,18 +34,29 @@ const std::array<QStringList, 6> ComponentNames{{
     {"u_23", "u23", "b_23", "b23", "beta_23"},
 }};
 
+/// Whether a block lists atoms with their fractional coordinates.
+bool HasAtomLoop(const CifDataBlock& block)
+{
+    return std::ranges::any_of(block.Loops, [](const CifLoopTable& loop) {
+        return loop.Column("_atom_site_fract_x") >= 0 && !loop.Rows.empty();
+    });
+}
+
 const QStringList OperatorNames{"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"};
 
 class CifStructureReader {
 public:
     explicit CifStructureReader(const StructRec& options) : m_read(StartStructureRead(options)) {}
 
-    StructureRead Run(const std::vector<CifDataBlock>& blocks)
+    /// Reads from block `first` on; `first` moves past the block that held the atoms.
+    StructureRead Run(const std::vector<CifDataBlock>& blocks, std::size_t& first)
     {
-        for (const CifDataBlock& block : blocks) {
-            ReadBlock(block);
-            if (m_read.Value.AtomCount() > 0)
+        for (; first < blocks.size(); ++first) {
+            ReadBlock(blocks[first]);
+            if (m_read.Value.AtomCount() > 0) {
+                ++first;
                 break;
+            }
         }
         if (m_read.Value.AtomCount() == 0)
             throw Error(ErrorNumber::BadFileFormat, Str::AtomListMissing);
@@ -299,7 +312,20 @@ private:
 
 StructureRead ReadCifText(const QString& text, const StructRec& options)
 {
-    return CifStructureReader(options).Run(ParseCifFile(text));
+    std::size_t first = 0;
+    return CifStructureReader(options).Run(ParseCifFile(text), first);
+}
+
+std::vector<StructureRead> ReadCifStructures(const QString& path, const StructRec& options)
+{
+    const std::vector<CifDataBlock> blocks = ParseCifFile(StructureFileText(path, LargestFile));
+    std::vector<StructureRead> out;
+    std::size_t first = 0;
+    out.push_back(CifStructureReader(options).Run(blocks, first));
+    // Each further structure takes the publication items of the blocks between it and the one before.
+    while (std::any_of(blocks.begin() + std::ptrdiff_t(first), blocks.end(), HasAtomLoop))
+        out.push_back(CifStructureReader(options).Run(blocks, first));
+    return out;
 }
 
 StructureRead ReadCif(const QString& path, const StructRec& options)

@@ -1,0 +1,17 @@
+// The structures of a file that is dropped on the fitting window, each of which becomes a phase.
+#pragma once
+
+#include "engine/model/structure.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kelo {
+
+/// Every structure of a structure file, in its order: each data block with atoms of a CIF file, each entry of an
+/// ICSD text export, the one structure of another kind; none for a kind without a reader. A structure without a name
+/// takes that of the file. Throws Error with a message for a file that cannot be read.
+std::vector<Structure> ReadPhaseStructures(const QString& path);
+
+} // namespace kelo
