@@ -11,6 +11,7 @@ constexpr ResText BondListing{7096, "Bond Distance and Angle"};
 constexpr ResText BondTag{7109, "Bond: "};
 constexpr ResText AbnormalDistance{7111, "* Abnormal Distance"};
 constexpr ResText EsdTag{45212, "(esd)"};
+constexpr ResText ListCopied{606, "List Copied to Clipboard"};
 constexpr ResText AtomLabelCaption{49193, "Label"};
 constexpr ResText AtomTypeCaption{49194, "Type"};
 constexpr ResText MultiplicityCaption{49195, "Mult."};

@@ -1,23 +1,46 @@
 #include "engine/reports/structurereport.h"
 
+#include "engine/core/clipboard.h"
+#include "engine/core/keystate.h"
+#include "engine/model/prefs.h"
+#include "engine/reports/page/pageheads.h"
 #include "engine/reports/strings.h"
-#include "engine/services/files/textreports.h"
+#include "engine/structures/atomcolumns.h"
+#include "engine/structures/atomgrid.h"
 #include "engine/structures/calcsettingstext.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellrules.h"
-#include "engine/structures/coordtext.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/surface/typeface.h"
+#include "platform/convert.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
+
+#include <cmath>
 
 namespace kelo {
 
 namespace {
 
-constexpr int OccupancyWidth = 5;
+constexpr int OccupancyCharacters = 5;
+constexpr int IsotropicGridColumns = 9;
+constexpr double WidthPadding = 120; // beside the sample texts of the label, site and occupancy columns
+constexpr double NumberPadding = 90; // beside that of the number columns
+constexpr double IsotropicScale = 1.2;
+constexpr double LeastScale = 0.9;
+constexpr double IsotropicGap = 150;
+constexpr double AnisotropicGap = 90;
+constexpr double CoordinateGap = 90;  // between the occupancy and the coordinates, and before B
+constexpr double RightTextRoom = 180; // around the text at the right of a head line
+constexpr double RightTextRule = 90;  // from the rule to that text
+constexpr double BlockGap = 90;       // below the reference and below the notes
+constexpr double FrameBelowRows = 30; // where the report leaves room for another below it
+constexpr double NextReportGap = 120;
+constexpr double ShadowOffset = 60;
+constexpr QColor ShadowColor{128, 128, 128};
 
 bool HasEsd(const Structure& s, const AtomRec& a)
 {
@@ -26,115 +49,376 @@ bool HasEsd(const Structure& s, const AtomRec& a)
                                  std::ranges::any_of(a.AnisoEsd, positive));
 }
 
+bool HasAnisoCells(const Structure& s, const AtomRec& atom)
+{
+    return AtomGridColumns(s.Header) > IsotropicGridColumns && atom.Aniso[0] != 0;
+}
+
 QString EsdCell(float esd, int decimals)
 {
     return esd > 0 ? FormatNum(esd, decimals) : BlankCell;
 }
 
-/// One row of an atom, or of its uncertainties.
-QStringList AtomCells(const Structure& s, int number, const AtomRec& atom, bool esd)
+/// The printed row of an atom from its row in the grid: the occupancy cut to five characters, and B named with its
+/// uncertainty where anisotropic values may stand beside it.
+QStringList AtomCells(const Structure& s, const AtomRec& atom, QStringList grid)
 {
-    const bool fractions = s.Header.ShowFractions;
-    const bool anisotropicKind = s.Header.ThermalKind != ThermalKind::Biso;
-    const bool anisotropic = anisotropicKind && atom.Aniso[0] != 0;
-    ReadSFTable();
-    const QString type = ScatFactorTable.Has(atom.ScatIndex) ? ScatFactorTable[atom.ScatIndex].Species : QString();
-    QStringList cells;
-    if (!esd) {
-        cells << QString::number(number) << atom.Label.trimmed() << type.trimmed()
-              << QString::number(std::abs(atom.Multiplicity))
-              << CoordText(atom.Occupancy, fractions).left(OccupancyWidth);
-        for (const float v : atom.Xyz)
-            cells << CoordText(v, fractions);
-        if (anisotropic) {
-            for (const float v : atom.Aniso)
-                cells << FormatNum(v, 5);
-        } else {
-            QString b = FormatNum(std::abs(atom.Biso), 5);
-            if (anisotropicKind)
-                b = ThermalLabel(ThermalKind::Biso) + QStringLiteral(" = ") + b;
-            if (atom.BisoEsd > 0 && s.Header.PrintEsd)
-                b += Paren(FormatNum(atom.BisoEsd, 3));
-            cells << b;
-        }
-        return cells;
-    }
-    cells << BlankCell << Str::EsdTag << BlankCell << BlankCell << EsdCell(atom.OccEsd, 3);
+    for (QString& cell : grid)
+        cell = cell.trimmed();
+    grid[OccupancyColumn] = grid[OccupancyColumn].left(OccupancyCharacters);
+    QString& b = grid[BisoColumn];
+    if (s.Header.ThermalKind != ThermalKind::Biso)
+        b = ThermalLabel(ThermalKind::Biso) + QStringLiteral(" = ") + b;
+    if (atom.BisoEsd > 0 && s.Header.PrintEsd)
+        b += Paren(FormatNum(atom.BisoEsd, 3));
+    return grid;
+}
+
+/// The row of its uncertainties, in the columns of the values.
+QStringList EsdCells(const Structure& s, const AtomRec& atom)
+{
+    QStringList cells{BlankCell, Str::EsdTag, BlankCell, BlankCell, EsdCell(atom.OccEsd, 3)};
     for (const float e : atom.XyzEsd)
         cells << EsdCell(e, 5);
-    if (anisotropic)
+    cells << BlankCell;
+    if (HasAnisoCells(s, atom))
         for (const float e : atom.AnisoEsd)
             cells << EsdCell(e, 5);
     return cells;
 }
 
+bool IsEsdRow(const TableRow& row)
+{
+    return row.Cells.value(0).trimmed().isEmpty();
+}
+
+/// The text of a head line at the right, after a rule; answers where the text at the left must end.
+double PrintRightText(const ReportPage& page, const QRectF& line, const QString& text, double leftGap)
+{
+    if (text.isEmpty())
+        return line.right() - 2 * TextInset;
+    const double width = page.TextWidth(text);
+    const double rule = line.right() - width - RightTextRoom;
+    page.Sheet().PlotVLine(rule, line.top(), line.bottom(), page.FramePen());
+    page.PrintAt({rule + RightTextRule, line.top(), width + RightTextRule, line.height()}, text);
+    return rule - leftGap;
+}
+
+/// What stands above a table of the structure: two head lines and, on the first page, the reference and the notes.
+class StructureHead {
+public:
+    StructureHead(const ReportPage& page, const Structure& structure) : m_page(page), m_structure(structure)
+    {
+        const double width = page.Area().width() - 2 * TextInset;
+        if (!structure.Reference.isEmpty())
+            m_reference = WrapText(structure.Reference, page.Face, width);
+        if (!structure.Notes.isEmpty())
+            m_notes = WrapText(structure.Notes, page.Face, width);
+    }
+
+    /// The room that the reference and the notes take below the head lines, while they are still to be printed.
+    double TextsHeight() const { return BlockHeight(m_reference) + BlockHeight(m_notes); }
+
+    /// Prints the head lines below the title bar at `y1` and then, once, the reference and the notes. Returns the
+    /// row below them.
+    double Print(double y1)
+    {
+        const Structure& s = m_structure;
+        const CellRec& cell = s.Cell;
+        const double h0 = m_page.ReportLineHeight(ReportLine::Head);
+        const QRectF first = m_page.Band(y1, h0);
+        const QRectF second = first.translated(0, h0);
+        const double left = m_page.Area().left() + TextInset;
+        const Pen pen = m_page.FramePen();
+
+        const QString group =
+            SpaceGroupTable.Has(cell.SpaceGroup)
+                ? SpaceGroupName(false, cell.SpaceGroup) +
+                      SpInBrackets(QStringLiteral("M=") +
+                                   QString::number(SpaceGroupTable[cell.SpaceGroup].GeneralMultiplicity))
+                : SpaceGroupName(false, 0);
+        const QString system = FillSystemList(false).value(int(cell.CrystalSystem));
+        double end = PrintRightText(m_page, first, system + QStringLiteral(": ") + group, 2 * TextInset);
+        m_page.PrintAt({left, first.top(), end - left, h0}, s.Formula);
+
+        const QString pearson =
+            s.Header.CellAtoms != 0 ? PearsonSymbol(cell.SpaceGroup, s.Header.CellAtoms) : QString();
+        end = PrintRightText(m_page, second, pearson, TextInset);
+        m_page.PrintAt({left, second.top(), end - left, h0},
+                       StructSummaryText(s, 0) + QStringLiteral(", ") + CrystalDataText(s, false));
+
+        const double right = m_page.Area().right();
+        m_page.Sheet().PlotHLine(first.top(), m_page.Area().left(), right, pen);
+        m_page.Sheet().PlotHLine(second.top(), m_page.Area().left(), right, pen);
+        m_page.Sheet().PlotHLine(second.bottom(), m_page.Area().left(), right, pen);
+        double y = PrintBlock(second.bottom(), m_reference, false);
+        y = PrintBlock(y, m_notes, true);
+        m_reference.clear();
+        m_notes.clear();
+        return y;
+    }
+
+private:
+    double Pitch() const { return m_page.ReportLineHeight(ReportLine::Note); }
+
+    double BlockHeight(const QStringList& lines) const
+    {
+        return lines.isEmpty() ? 0 : CountOf(lines) * Pitch() + BlockGap;
+    }
+
+    double PrintBlock(double top, const QStringList& lines, bool ruled) const
+    {
+        if (lines.isEmpty())
+            return top;
+        if (ruled)
+            m_page.Sheet().PlotHLine(top, m_page.Area().left(), m_page.Area().right(), m_page.FramePen());
+        m_page.PrintTextLines(lines, Inset(m_page.Band(top + BlockGap / 2, Pitch())));
+        return top + BlockHeight(lines);
+    }
+
+    const ReportPage& m_page;
+    const Structure& m_structure;
+    QStringList m_reference;
+    QStringList m_notes;
+};
+
+/// The pages of the atom table.
+class AtomPages {
+public:
+    AtomPages(ReportPage& page, const Structure& structure, StructureSeries& series)
+        : m_page(page), m_structure(structure), m_series(series), m_table(AtomTable(structure)),
+          m_head(page, structure), m_titles(AtomGridTable(structure, false).Columns)
+    {
+    }
+
+    void Print()
+    {
+        if (m_series.PageUsed && m_series.ContinueY == 0)
+            m_page.NewPrintPage();
+        m_series.PageUsed = true;
+        for (;;) {
+            if (!PrintPage())
+                continue; // it did not fit below the report before it
+            if (m_next >= m_table.RowCount())
+                break;
+            if (EscPressed()) {
+                m_series.Stopped = true;
+                m_series.ContinueY = 0;
+                break;
+            }
+            m_page.NewPrintPage();
+            m_series.ContinueY = 0;
+        }
+    }
+
+private:
+    /// False when the report had to move to a new page first.
+    bool PrintPage()
+    {
+        const QRectF area = m_page.Area();
+        const double top = m_series.ContinueY != 0 ? m_series.ContinueY : area.top();
+        const double h0 = m_page.ReportLineHeight(ReportLine::Head);
+        const double h = m_page.ReportLineHeight(ReportLine::Row);
+        const double y1 = top + m_page.ReportLineHeight(ReportLine::Title);
+        const double bandTop = y1 + 2 * h0 + m_head.TextsHeight();
+        const double firstRow = bandTop + h;
+        int n = std::max(FloorToInt((area.bottom() - firstRow) / h + 0.1), 1);
+        double bottom = firstRow + n * h;
+        const int remaining = m_table.RowCount() - m_next;
+        const bool last = remaining <= n;
+        if (last) {
+            n = remaining + 1;
+            if (!m_series.Last) {
+                --n;
+                bottom = firstRow + n * h + FrameBelowRows;
+            }
+        } else if (m_series.ContinueY != 0) {
+            m_series.ContinueY = 0;
+            m_page.NewPrintPage();
+            return false;
+        }
+        const double numberRight = area.left() + m_page.NumColumnWidth(m_structure.AtomCount());
+        const QRectF report(QPointF(area.left(), top), QPointF(area.right(), bottom));
+        PrintFrame(report, bandTop, firstRow, numberRight, n);
+        PrintTitleBar(m_page, Str::CrystalStructureTitle, m_structure.Name, top);
+        m_head.Print(y1);
+
+        m_widths = AtomTableColumns(m_page, AtomGridColumns(m_structure.Header) > IsotropicGridColumns, numberRight,
+                                    area.right());
+        m_numberRight = numberRight;
+        PrintTitles(m_page.Band(bandTop, h));
+        QRectF line = m_page.Band(firstRow, h);
+        const int capacity = last ? remaining : n;
+        for (int count = 0; count < capacity && m_next < m_table.RowCount(); ++m_next) {
+            const TableRow& row = m_table.Rows[std::size_t(m_next)];
+            const bool withEsd = m_next + 1 < m_table.RowCount() && IsEsdRow(m_table.Rows[std::size_t(m_next) + 1]);
+            // An atom and its uncertainties stay together, unless they take a page of their own.
+            if (!IsEsdRow(row) && withEsd && count + 2 > capacity && count > 0)
+                break;
+            PrintRow(line, row);
+            line.translate(0, h);
+            ++count;
+        }
+        const double rowsEnd = line.top();
+        if (last) {
+            const bool room = !m_series.Last && area.bottom() - rowsEnd > firstRow - top;
+            m_series.ContinueY = room ? rowsEnd + ReportLineGap(ReportLine::Note) + NextReportGap : 0;
+        }
+        return true;
+    }
+
+    void PrintFrame(const QRectF& report, double bandTop, double firstRow, double numberRight, int rows) const
+    {
+        Surface& sheet = m_page.Sheet();
+        const Pen pen = m_page.FramePen();
+        if (Prefs.PaintHeader && (!m_series.Last || m_series.ContinueY != 0)) {
+            sheet.FillRect(report.translated(ShadowOffset, ShadowOffset), ShadowColor);
+            sheet.FillRect(report, Qt::white);
+        }
+        const QRectF band(QPointF(report.left(), bandTop), QPointF(report.right(), firstRow));
+        m_page.Shade(band);
+        m_page.Shade({QPointF(report.left(), firstRow), QPointF(numberRight, report.bottom())});
+        sheet.FrameRect(report, pen);
+        sheet.PlotHLine(bandTop, report.left(), report.right(), pen);
+        sheet.PlotHLine(firstRow, report.left(), report.right(), pen);
+        sheet.PlotVLine(numberRight, bandTop, report.bottom(), pen);
+        const double h = band.height();
+        for (int i = 1; i < rows; ++i)
+            if (const double y = firstRow + i * h; y < report.bottom() - 1)
+                m_page.PrintRule(y, report.left(), report.right());
+    }
+
+    /// Prints a cell at x and moves x on; false when it would end beyond the right edge.
+    bool PrintCell(double& x, double width, const QRectF& line, const QString& text, bool signedCell = false) const
+    {
+        if (x + width > line.right())
+            return false;
+        const double shift = signedCell && text.startsWith(u'-') ? m_widths.Minus : 0;
+        m_page.PrintAt({x - shift, line.top(), width, line.height()}, text);
+        x += width;
+        return true;
+    }
+
+    QRectF NumberCell(const QRectF& line) const
+    {
+        return {line.left(), line.top(), m_numberRight - line.left(), line.height()};
+    }
+
+    /// The columns after the coordinates: B, or the six anisotropic values.
+    std::vector<int> ValueColumns(bool anisotropic) const
+    {
+        if (!anisotropic)
+            return {BisoColumn};
+        std::vector<int> columns;
+        for (int c = FirstAnisoColumn; c < AtomColumnCount; ++c)
+            columns.push_back(c);
+        return columns;
+    }
+
+    void PrintTitles(const QRectF& line) const
+    {
+        const auto title = [this](int column) { return m_titles.at(std::size_t(column)).Caption.trimmed(); };
+        m_page.PrintAt(NumberCell(line), QStringLiteral("#"), {.Alignment = Align::Centre});
+        double x = m_numberRight + m_widths.Gap;
+        PrintCell(x, m_widths.Label, line, title(LabelColumn));
+        PrintCell(x, m_widths.Label, line, title(SpeciesColumn));
+        PrintCell(x, m_widths.Multiplicity, line, title(SiteColumn));
+        PrintCell(x, m_widths.Occupancy, line, title(OccupancyColumn));
+        x += CoordinateGap; // the titles of the numbers stand a little right of their digits
+        std::vector<int> columns{FirstCoordinateColumn, FirstCoordinateColumn + 1, FirstCoordinateColumn + 2};
+        for (const int c : ValueColumns(CountOf(m_titles) > IsotropicGridColumns))
+            columns.push_back(c);
+        for (const int c : columns)
+            if (!PrintCell(x, m_widths.Number, line, title(c)))
+                break;
+    }
+
+    void PrintRow(const QRectF& line, const TableRow& row) const
+    {
+        const AtomRec& atom = m_structure.Atoms[row.Key];
+        const QStringList& cells = row.Cells;
+        const bool esd = IsEsdRow(row);
+        if (!esd)
+            m_page.PrintAt(NumberCell(line), cells[0], {.Alignment = Align::Centre});
+        double x = m_numberRight + m_widths.Gap;
+        PrintCell(x, m_widths.Label, line, cells[LabelColumn]);
+        PrintCell(x, m_widths.Label, line, cells[SpeciesColumn]);
+        PrintCell(x, m_widths.Multiplicity, line, cells[SiteColumn]);
+        PrintCell(x, m_widths.Occupancy, line, cells[OccupancyColumn]);
+        for (int c = FirstCoordinateColumn; c < BisoColumn; ++c)
+            PrintCell(x, m_widths.Number, line, cells[c], true);
+        x += CoordinateGap;
+        for (const int c : ValueColumns(HasAnisoCells(m_structure, atom)))
+            if (!PrintCell(x, c == BisoColumn && !esd ? std::max(m_widths.Number, line.right() - x) : m_widths.Number,
+                           line, cells.value(c), true))
+                break;
+    }
+
+    ReportPage& m_page;
+    const Structure& m_structure;
+    StructureSeries& m_series;
+    const Table m_table;
+    StructureHead m_head;
+    const std::vector<TableColumn> m_titles;
+    AtomColumnWidths m_widths;
+    double m_numberRight = 0;
+    int m_next = 0; // the row of the table that comes next
+};
+
 } // namespace
 
-Table AtomTable(const Structure& structure, TableUse use)
+Table AtomTable(const Structure& structure)
 {
-    Table table{.Title = Str::CrystalStructureTitle};
-    table.Columns = {{use == TableUse::Page ? QStringLiteral("#") : QStringLiteral(" #")},
-                     {Str::AtomLabelCaption, Align::Left},
-                     {Str::AtomTypeCaption, Align::Left},
-                     {Str::MultiplicityCaption},
-                     {Str::OccupancyCaption},
-                     {QStringLiteral("x")},
-                     {QStringLiteral("y")},
-                     {QStringLiteral("z")}};
-    if (structure.Header.ThermalKind == ThermalKind::Biso) {
-        table.Columns.push_back({QStringLiteral("B")});
-    } else {
-        const QString letter = structure.Header.ThermalKind == ThermalKind::Beta     ? QStringLiteral("b")
-                               : structure.Header.ThermalKind == ThermalKind::UAniso ? QStringLiteral("U")
-                                                                                     : QStringLiteral("B");
-        for (const char* ij : {"11", "22", "33", "12", "13", "23"})
-            table.Columns.push_back({letter + QLatin1StringView(ij)});
-    }
+    const Table grid = AtomGridTable(structure, false);
+    Table table{.Title = Str::CrystalStructureTitle, .Columns = grid.Columns};
     for (int i = 1; i <= structure.AtomCount(); ++i) {
         const AtomRec& atom = structure.Atoms[i];
-        table.AddRow(AtomCells(structure, i, atom, false)).Key = i;
+        table.AddRow(AtomCells(structure, atom, grid.Rows[std::size_t(i) - 1].Cells)).Key = i;
         if (HasEsd(structure, atom))
-            table.AddRow(AtomCells(structure, i, atom, true)).Key = i;
+            table.AddRow(EsdCells(structure, atom)).Key = i;
     }
     return table;
 }
 
-/// The two head lines of group and cell.
-QList<QStringList> StructureHeadBands(const Structure& structure)
+AtomColumnWidths AtomTableColumns(const ReportPage& page, bool anisotropic, double numberRight, double right)
 {
-    const CellRec& cell = structure.Cell;
-    const QString system = FillSystemList(false).value(int(cell.CrystalSystem));
-    const QString group = SpaceGroupTable.Has(cell.SpaceGroup)
-                              ? SpaceGroupName(false, cell.SpaceGroup) +
-                                    SpInBrackets(QStringLiteral("M=") +
-                                                 QString::number(SpaceGroupTable[cell.SpaceGroup].GeneralMultiplicity))
-                              : SpaceGroupName(false, 0);
-    QStringList first{structure.Formula, system + QStringLiteral(": ") + group};
-    QStringList second{StructSummaryText(structure, 0) + QStringLiteral(", ") + CrystalDataText(structure, false)};
-    if (structure.Header.CellAtoms != 0)
-        second << PearsonSymbol(cell.SpaceGroup, structure.Header.CellAtoms);
-    return {first, second};
+    AtomColumnWidths w{.Gap = IsotropicGap,
+                       .Label = page.TextWidth(QStringLiteral("Mg99")) + WidthPadding,
+                       .Multiplicity = page.TextWidth(QStringLiteral("192")) + WidthPadding,
+                       .Occupancy = page.TextWidth(QStringLiteral("0.000")) + WidthPadding,
+                       .Number = page.TextWidth(QStringLiteral("-0.00000")) + NumberPadding,
+                       .Minus = page.TextWidth(QStringLiteral("-"))};
+    double scale = IsotropicScale;
+    if (anisotropic) {
+        w.Gap = AnisotropicGap;
+        const double room = right - (numberRight + w.Gap);
+        const auto fitting = [&](int numbers) {
+            return room / (2 * w.Label + w.Multiplicity + w.Occupancy + numbers * w.Number + IsotropicGap);
+        };
+        scale = std::min(fitting(9), IsotropicScale);
+        if (scale < LeastScale) {
+            scale = fitting(8);
+            if (scale < LeastScale)
+                scale = 1;
+        }
+    }
+    for (double* width : {&w.Label, &w.Multiplicity, &w.Occupancy, &w.Number})
+        *width = std::round(*width * scale);
+    return w;
 }
 
-TableReport StructurePages(const Structure& structure)
+void DrawStructureReport(ReportPage& page, const Structure& structure, StructureSeries& series)
 {
-    QStringList texts;
-    if (!structure.Reference.isEmpty())
-        texts << structure.Reference;
-    if (!structure.Notes.isEmpty())
-        texts << structure.Notes.split(u'\n');
-    return {.Title = Str::CrystalStructureTitle,
-            .Tag = "pcs",
-            .Body = AtomTable(structure, TableUse::Page),
-            .Subtitle = structure.Name,
-            .HeadBands = StructureHeadBands(structure),
-            .FirstPageBand = texts,
-            .ZoomPlot = false};
+    AtomPages(page, structure, series).Print();
 }
 
 bool PrintStructure(const Structure& structure)
 {
-    return PrintTable(StructurePages(structure));
+    return PrintReport({Str::CrystalStructureTitle, "pcs", structure.AtomCount()}, [&](ReportPage& page) {
+        StructureSeries one;
+        EscFlush();
+        DrawStructureReport(page, structure, one);
+    });
 }
 
 TableReport StructureListPages(const Structure& structure, const Table& list, StructureList kind,
@@ -151,19 +435,58 @@ TableReport StructureListPages(const Structure& structure, const Table& list, St
     } else {
         right = CalcSettingsText(structure.Header, false);
     }
-    QList<QStringList> bands = StructureHeadBands(structure);
-    bands.push_back({heading, right});
     return {.Title = kind == StructureList::Bonds ? QString(Str::BondListing) : QString(Str::ReflectionListing),
             .Tag = "pcs",
             .Body = list,
             .Subtitle = structure.Name,
-            .HeadBands = bands,
-            .ZoomPlot = false};
+            .HeadBands = {{heading, right}},
+            .ZoomPlot = false,
+            .StampFolder = true,
+            .FirstPageOnly = structure.Header.FirstPageOnly};
+}
+
+bool PrintStructureLists(const Structure& structure, const std::vector<TableReport>& lists)
+{
+    if (lists.empty())
+        return false;
+    int rows = 0;
+    for (const TableReport& list : lists)
+        rows += list.FirstPageOnly ? 0 : list.Body.RowCount();
+    return PrintReport({lists.front().Title, "pcs", rows}, [&](ReportPage& page) {
+        for (const TableReport& list : lists) {
+            if (&list != &lists.front())
+                page.NewPrintPage();
+            StructureHead head(page, structure);
+            const QStringList& heading = list.HeadBands.value(0);
+            DrawTableReport(page, list, [&](double top) {
+                const double y = head.Print(top);
+                const double h0 = page.ReportLineHeight(ReportLine::Head);
+                const QRectF line = page.Band(y, h0);
+                const double end = PrintRightText(page, line, heading.value(1), TextInset);
+                const double left = page.Area().left() + TextInset;
+                page.PrintAt({left, y, end - left, h0}, heading.value(0));
+                return line.bottom();
+            });
+        }
+    });
 }
 
 void CopyAtomTable(const Structure& structure, const QString& header)
 {
-    CopyListToClipboard(AtomTable(structure), {.Pattern = PatternLines::Without, .Note = header, .FirstColumn = 1});
+    const Table grid = AtomGridTable(structure, false);
+    const int columns = AtomGridColumns(structure.Header) - 1;
+    const auto joined = [columns](const auto& cell) {
+        QStringList cells;
+        for (int c = 1; c <= columns; ++c)
+            cells << cell(c);
+        return cells.join(u'\t');
+    };
+    QString text = header + QStringLiteral("\r\n");
+    text += joined([&grid](int c) { return grid.Columns[std::size_t(c)].Caption.trimmed(); }) + QStringLiteral("\r\n");
+    for (const TableRow& row : grid.Rows)
+        text += joined([&row](int c) { return row.Cells.value(c).trimmed(); }) + QStringLiteral("\r\n");
+    text.chop(1);
+    ClipText(Str::ListCopied, text);
 }
 
 } // namespace kelo

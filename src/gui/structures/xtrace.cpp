@@ -278,7 +278,10 @@ void xTrace::Print(bool showDialog) const
         return;
     const StructRec& h = CurrentStructure.Header;
     const auto list = [](const Table& table, StructureList kind, ResText caption) {
-        PrintTable(StructureListPages(CurrentStructure, table, kind, caption));
+        std::vector<TableReport> lists{StructureListPages(CurrentStructure, table, kind, caption)};
+        if (kind == StructureList::Bonds && BondLists().Angles.RowCount() > 0)
+            lists.push_back(StructureListPages(CurrentStructure, BondLists().Angles, kind, caption));
+        PrintStructureLists(CurrentStructure, lists);
     };
     if (m_page == ReflectionsTab && !StructurePattern.Reflections.Empty())
         list(ReflectionTable(

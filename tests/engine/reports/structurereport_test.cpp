@@ -2,10 +2,14 @@
 #include "engine/reports/structurereport.h"
 #include "engine/structures/calcsettingstext.h"
 #include "engine/structures/files/cifreader.h"
+#include "engine/structures/spacegroups.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
 
 namespace kelo {
 namespace {
@@ -14,61 +18,313 @@ Structure Rutile(bool printEsd)
 {
     StructRec options;
     options.PrintEsd = printEsd;
-    return ReadCifText("data_r\n_chemical_formula_sum 'Ti O2'\n_cell_length_a 4.5937(2)\n_cell_length_c 2.9587\n"
-                       "_symmetry_space_group_name_H-M 'P 42/m n m'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
-                       "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_B_iso_or_equiv\nTi1 0 0 0 0.4(1)\n"
-                       "O1 0.30479(8) 0.30479(8) 0 0.5\n",
-                       options)
-        .Value;
+    Structure s =
+        ReadCifText("data_r\n_chemical_formula_sum 'Ti O2'\n_cell_length_a 4.5937(2)\n_cell_length_c 2.9587\n"
+                    "_symmetry_space_group_name_H-M 'P 42/m n m'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                    "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_B_iso_or_equiv\nTi1 0 0 0 0.4(1)\n"
+                    "O1 0.30479(8) 0.30479(8) 0 0.5\n",
+                    options)
+            .Value;
+    s.Name = "Rutile";
+    return s;
 }
 
-TEST(StructureReport, TabulatesTheAtomsWithTheirUncertainties)
+/// Rutile with `copies` further oxygen atoms, each with uncertainties of its coordinates.
+Structure ManyAtoms(int copies, bool printEsd)
+{
+    Structure s = Rutile(printEsd);
+    for (int i = 0; i < copies; ++i) {
+        AtomRec atom = s.Atoms[2];
+        atom.Label = "O" + QString::number(i + 2);
+        atom.Xyz = {0.01F * float(i % 50), -0.125F, 0.25F};
+        atom.XyzEsd = {0.0002F, 0.0003F, 0};
+        s.Atoms.Add(atom);
+    }
+    return s;
+}
+
+/// The texts of a sheet line by line from the top, each line from the left.
+QList<QStringList> LinesOf(const RecordingSurface& sheet)
+{
+    std::map<long, std::map<double, QString>> lines;
+    for (const DrawnFigure& text : sheet.Figures(Figure::Text))
+        lines[std::lround(text.Points.front().y() / 10)][text.Points.front().x()] = text.Text;
+    QList<QStringList> result;
+    for (const auto& [y, line] : lines) {
+        QStringList texts;
+        for (const auto& [x, text] : line)
+            texts << text;
+        result << texts;
+    }
+    return result;
+}
+
+double LeftOf(const RecordingSurface& sheet, const QString& text)
+{
+    const DrawnFigure* figure = sheet.FindText(text);
+    return figure ? figure->Points.front().x() : -1;
+}
+
+int RowsOf(const Sheets& sheets, const QString& text)
+{
+    int count = 0;
+    for (const RecordingSurface& sheet : sheets)
+        count += int(sheet.Texts().count(text));
+    return count;
+}
+
+TEST(StructureReport, TabulatesTheAtomsAsTheGridShowsThemWithTheirUncertainties)
 {
     const Table plain = AtomTable(Rutile(false));
     ASSERT_EQ(plain.RowCount(), 2);
     EXPECT_EQ(plain.ColumnCount(), 9);
-    EXPECT_EQ(plain.Rows[1].Cells.mid(1, 7), (QStringList{"O1", "O", "4", "1", "0.30479", "0.30479", "0"}));
+    EXPECT_EQ(plain.Rows[1].Cells.mid(1, 8), (QStringList{"O1", "O", "4", "1", "0.30479", "0.30479", "0", "0.5"}));
 
     const Table withEsd = AtomTable(Rutile(true));
     ASSERT_EQ(withEsd.RowCount(), 4) << "each atom with an uncertainty has a row of them";
-    EXPECT_EQ(withEsd.Rows[0].Cells.last(), "0.4(0.1)");
+    EXPECT_EQ(withEsd.Rows[0].Cells[8], "0.4(0.1)");
     EXPECT_EQ(withEsd.Rows[3].Cells[1], "(esd)");
     EXPECT_EQ(withEsd.Rows[3].Cells[5], "0.00008");
 
-    ScriptedFeedback& user = User();
-    user.Messages.clear();
-    CopyAtomTable(Rutile(false), "Rutile");
-    const QString text = ClipboardText();
-    EXPECT_TRUE(text.contains("Rutile"));
-    EXPECT_TRUE(text.contains("O1\tO\t4\t1\t0.30479\t0.30479\t0\t0.5")) << text.toStdString();
+    Structure aniso = Rutile(false);
+    aniso.Header.ThermalKind = ThermalKind::UAniso;
+    aniso.Atoms[2].Aniso = {0.01F, 0.01F, 0.02F, 0, 0, 0};
+    const Table both = AtomTable(aniso);
+    EXPECT_EQ(both.Rows[0].Cells[8], "Biso = 0.4") << "an isotropic atom names its B";
+    EXPECT_EQ(both.Rows[1].Cells[9], "0.01");
 }
 
-TEST(StructureReport, IsPrinted)
+TEST(StructureReport, PrintsItsSectionsInOrder)
 {
-    ScriptedFeedback& user = User();
-    user.Messages.clear();
-    const TableReport report = StructurePages(Rutile(true));
-    EXPECT_EQ(report.HeadBands.size(), 2);
-    EXPECT_EQ(report.HeadBands[0].value(1), "Tetragonal: P42/mnm (136) [M=16]");
-    EXPECT_TRUE(report.HeadBands[1].value(0).startsWith("CELL: 4.5937 x 4.5937 x 2.9587 <90.0 x 90.0 x 90.0>"));
-    const Sheets sheets = RecordTable(report);
-    ASSERT_EQ(sheets.size(), 1);
-    const QStringList texts = sheets.front().Texts();
-    EXPECT_TRUE(texts.contains("(esd)"));
-    EXPECT_TRUE(texts.contains("Ti1"));
+    Structure s = Rutile(true);
+    s.Reference = "A. Author, J. Test 1 (2000) 1";
+    s.Notes = "Grown from the melt";
+    const Sheets sheets = RecordReport([&s](ReportPage& page) {
+        StructureSeries one;
+        DrawStructureReport(page, s, one);
+    });
+    ASSERT_EQ(sheets.size(), 1U);
+    const QList<QStringList> lines = LinesOf(sheets.front());
+    ASSERT_GE(lines.size(), 11);
+    EXPECT_EQ(lines[0], (QStringList{"Rutile", "Crystal Structure"}));
+    EXPECT_EQ(lines[1], (QStringList{s.Formula, "Tetragonal: P42/mnm (136) [M=16]"}));
+    ASSERT_EQ(lines[2].size(), 2);
+    EXPECT_TRUE(lines[2][0].startsWith("CELL: 4.5937 x 4.5937 x 2.9587 <90.0 x 90.0 x 90.0>")) << lines[2][0];
+    EXPECT_EQ(lines[2][1], "tP6");
+    EXPECT_EQ(lines[3], QStringList{s.Reference});
+    EXPECT_EQ(lines[4], QStringList{s.Notes});
+    EXPECT_EQ(lines[5], (QStringList{"#", "ID", "S.F.", "Site", "Fill", "x", "y", "z", "Biso"}));
+    EXPECT_EQ(lines[6], (QStringList{"1", "Ti1", "Ti", "2", "1", "0", "0", "0", "0.4(0.1)"}));
+    EXPECT_EQ(lines[7], (QStringList{"(esd)"}));
+    EXPECT_EQ(lines[8], (QStringList{"2", "O1", "O", "4", "1", "0.30479", "0.30479", "0", "0.5"}));
+    EXPECT_EQ(lines[9], (QStringList{"(esd)", "0.00008", "0.00008"}));
+    // Then only the page stamp.
+    for (qsizetype i = 10; i < lines.size(); ++i)
+        EXPECT_FALSE(lines[i].contains("Ti1") || lines[i].contains("(esd)")) << i;
+
+    // Without the cell contents, no Pearson symbol; without texts, the titles follow the head lines.
+    s.Header.CellAtoms = 0;
+    s.Reference.clear();
+    s.Notes.clear();
+    const Sheets bare = RecordReport([&s](ReportPage& page) {
+        StructureSeries one;
+        DrawStructureReport(page, s, one);
+    });
+    const QList<QStringList> bareLines = LinesOf(bare.front());
+    EXPECT_EQ(bareLines[2].size(), 1);
+    EXPECT_EQ(bareLines[3].value(0), "#");
 }
 
-TEST(StructureReport, PrintsTheListsUnderTheirHeadings)
+TEST(StructureReport, ColumnsHaveTheWidthsOfTheirSampleTexts)
 {
-    const Structure rutile = Rutile(false);
+    const Structure s = Rutile(false);
+    Sheets sheets;
+    AtomColumnWidths iso;
+    AtomColumnWidths aniso;
+    AtomColumnWidths narrow;
+    double numberRight = 0;
+    sheets = RecordReport([&](ReportPage& page) {
+        numberRight = page.Area().left() + page.NumColumnWidth(2);
+        const auto scaled = [&](const QString& sample, double padding, double scale) {
+            return std::round((page.TextWidth(sample) + padding) * scale);
+        };
+        iso = AtomTableColumns(page, false, numberRight, page.Area().right());
+        EXPECT_EQ(iso.Gap, 150);
+        EXPECT_EQ(iso.Label, scaled("Mg99", 120, 1.2));
+        EXPECT_EQ(iso.Multiplicity, scaled("192", 120, 1.2));
+        EXPECT_EQ(iso.Occupancy, scaled("0.000", 120, 1.2));
+        EXPECT_EQ(iso.Number, scaled("-0.00000", 90, 1.2));
+        EXPECT_EQ(iso.Minus, page.TextWidth("-"));
+
+        // Anisotropic columns share the page: at most 1.2 times the samples, and never below 0.9 with nine numbers
+        // and then eight; past that they keep their size.
+        const double unscaledTotal = 2 * (page.TextWidth("Mg99") + 120) + page.TextWidth("192") + 120 +
+                                     page.TextWidth("0.000") + 120 + 9 * (page.TextWidth("-0.00000") + 90) + 150;
+        aniso = AtomTableColumns(page, true, numberRight, numberRight + 90 + 2 * unscaledTotal);
+        EXPECT_EQ(aniso.Gap, 90);
+        EXPECT_EQ(aniso.Number, scaled("-0.00000", 90, 1.2));
+        const AtomColumnWidths fitted = AtomTableColumns(page, true, numberRight, numberRight + 90 + unscaledTotal);
+        EXPECT_EQ(fitted.Number, scaled("-0.00000", 90, 1.0));
+        narrow = AtomTableColumns(page, true, numberRight, numberRight + 90 + 0.5 * unscaledTotal);
+        EXPECT_EQ(narrow.Label, scaled("Mg99", 120, 1.0));
+
+        StructureSeries one;
+        DrawStructureReport(page, s, one);
+    });
+    // Label, type, site and occupancy one after the other; a gap; the titles of the coordinates and of B. In the
+    // rows the gap stands before B, so that the titles stand a little right of the digits.
+    const RecordingSurface& sheet = sheets.front();
+    const double x0 = numberRight + iso.Gap;
+    EXPECT_NEAR(LeftOf(sheet, "ID"), x0, 1);
+    EXPECT_NEAR(LeftOf(sheet, "S.F."), x0 + iso.Label, 1);
+    EXPECT_NEAR(LeftOf(sheet, "Site"), x0 + 2 * iso.Label, 1);
+    EXPECT_NEAR(LeftOf(sheet, "Fill"), x0 + 2 * iso.Label + iso.Multiplicity, 1);
+    const double xAt = x0 + 2 * iso.Label + iso.Multiplicity + iso.Occupancy + 90;
+    EXPECT_NEAR(LeftOf(sheet, "x"), xAt, 1);
+    EXPECT_NEAR(LeftOf(sheet, "z"), xAt + 2 * iso.Number, 1);
+    EXPECT_NEAR(LeftOf(sheet, "Biso"), xAt + 3 * iso.Number, 1);
+    EXPECT_NEAR(LeftOf(sheet, "0.30479"), xAt - 90, 1);
+    EXPECT_NEAR(LeftOf(sheet, "0.5"), xAt + 3 * iso.Number, 1);
+}
+
+TEST(StructureReport, NegativeNumbersStandAMinusFurtherLeft)
+{
+    Structure s = ManyAtoms(1, false); // O2 at y = -0.125
+    s.Header.ShowFractions = false;
+    AtomColumnWidths widths;
+    const Sheets sheets = RecordReport([&](ReportPage& page) {
+        widths = AtomTableColumns(page, false, 0, 1);
+        StructureSeries one;
+        DrawStructureReport(page, s, one);
+    });
+    // O1's x stands in the column before.
+    EXPECT_NEAR(LeftOf(sheets.front(), "-0.125"), LeftOf(sheets.front(), "0.30479") + widths.Number - widths.Minus, 1);
+}
+
+TEST(StructureReport, AnAtomKeepsItsUncertaintiesOnItsPage)
+{
+    const auto print = [](const Structure& s) {
+        return RecordReport([&s](ReportPage& page) {
+            StructureSeries one;
+            DrawStructureReport(page, s, one);
+        });
+    };
+    const Sheets plain = print(ManyAtoms(28, false));
+    EXPECT_EQ(plain.size(), 1U) << "thirty atoms without uncertainties take a row each";
+    EXPECT_EQ(RowsOf(plain, "(esd)"), 0);
+
+    const Structure many = ManyAtoms(80, true);
+    const Sheets sheets = print(many);
+    ASSERT_GE(sheets.size(), 2U);
+    EXPECT_EQ(RowsOf(sheets, "(esd)"), many.AtomCount());
+    for (int i = 3; i <= many.AtomCount(); ++i)
+        EXPECT_EQ(RowsOf(sheets, many.Atoms[i].Label), 1) << i;
+    for (const RecordingSurface& sheet : sheets) {
+        const QList<QStringList> lines = LinesOf(sheet);
+        // Below the column titles the first row is an atom, and the last one its uncertainties.
+        const auto titles = std::ranges::find_if(lines, [](const QStringList& l) { return l.value(1) == "ID"; });
+        ASSERT_NE(titles, lines.end());
+        EXPECT_NE((titles + 1)->value(0), "(esd)");
+        EXPECT_TRUE(sheet.FindText("Rutile") && sheet.FindText("Tetragonal: P42/mnm (136) [M=16]"))
+            << "every page has the head";
+        const auto lastEsd = std::ranges::find_if(lines.rbegin(), lines.rend(),
+                                                  [](const QStringList& l) { return l.value(0) == "(esd)"; });
+        ASSERT_NE(lastEsd, lines.rend());
+        EXPECT_TRUE(lastEsd == lines.rbegin() || !(lastEsd - 1)->value(1).startsWith("O"))
+            << "no atom after the last uncertainties of a page";
+    }
+}
+
+TEST(StructureReport, TheReferenceAndNotesStandOnTheFirstPageOnly)
+{
+    Structure s = ManyAtoms(120, false);
+    s.Reference = "A. Author, J. Test 1 (2000) 1";
+    const Sheets sheets = RecordReport([&s](ReportPage& page) {
+        StructureSeries one;
+        DrawStructureReport(page, s, one);
+    });
+    ASSERT_GE(sheets.size(), 2U);
+    EXPECT_TRUE(sheets[0].FindText(s.Reference));
+    EXPECT_FALSE(sheets[1].FindText(s.Reference));
+    EXPECT_TRUE(sheets[1].FindText("Crystal Structure"));
+}
+
+TEST(StructureReport, AReportThatIsNotTheLastLeavesRoomForTheNext)
+{
+    const Structure small = Rutile(false);
+    const Sheets sheets = RecordReport([&small](ReportPage& page) {
+        StructureSeries series{.Last = false};
+        DrawStructureReport(page, small, series);
+        EXPECT_GT(series.ContinueY, page.Area().top());
+        const double below = series.ContinueY;
+        series.Last = true;
+        DrawStructureReport(page, small, series);
+        EXPECT_EQ(series.ContinueY, 0);
+        EXPECT_GT(below, 0);
+    });
+    ASSERT_EQ(sheets.size(), 1U) << "two small structures share a page";
+    EXPECT_EQ(RowsOf(sheets, "Crystal Structure"), 2);
+
+    const Structure large = ManyAtoms(40, false);
+    const Sheets two = RecordReport([&](ReportPage& page) {
+        StructureSeries series{.Last = false};
+        DrawStructureReport(page, large, series);
+        series.Last = true;
+        DrawStructureReport(page, large, series);
+    });
+    EXPECT_EQ(two.size(), 2U) << "one that does not fit below begins a page of its own";
+    EXPECT_EQ(two[1].Texts().count("Crystal Structure"), 1);
+}
+
+TEST(StructureReport, PrintsTheListsUnderTheStructuresHead)
+{
+    Structure rutile = Rutile(false);
     Table bonds{.Title = "Bonds", .Columns = {{" #"}, {"d"}}};
     bonds.AddRow({"1", "1.95"});
     const TableReport report = StructureListPages(rutile, bonds, StructureList::Bonds, "Bond Distances");
-    ASSERT_EQ(report.HeadBands.size(), 3);
-    EXPECT_EQ(report.HeadBands[2], (QStringList{"Bond Distances (Bond: 0.0/3.0/0.25/10.0%)", "* Abnormal Distance"}));
+    EXPECT_EQ(report.HeadBands.value(0),
+              (QStringList{"Bond Distances (Bond: 0.0/3.0/0.25/10.0%)", "* Abnormal Distance"}));
     const TableReport lines = StructureListPages(rutile, bonds, StructureList::Lines, "Lines");
-    EXPECT_EQ(lines.HeadBands[2].value(1), "[Diffractometer LP] [Biso] [F'+F'']");
-    EXPECT_EQ(RecordTable(report).size(), 1);
+    EXPECT_EQ(lines.HeadBands.value(0).value(1), "[Diffractometer LP] [Biso] [F'+F'']");
+
+    // A long list on its first page only, printed without asking.
+    Table reflections{.Title = "Reflections", .Columns = {{" #"}, {"d"}}};
+    for (int i = 1; i <= 2000; ++i)
+        reflections.AddRow({QString::number(i), "1.0"});
+    rutile.Header.FirstPageOnly = true;
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const ScopedPdfPrinter pdf("structurelist");
+    EXPECT_TRUE(PrintStructureLists(
+        rutile, {StructureListPages(rutile, reflections, StructureList::Reflections, "Reflections")}));
+    EXPECT_EQ(pdf.Pages(), 1);
+    EXPECT_TRUE(user.Messages.isEmpty()) << qPrintable(user.Messages.join(", "));
+    const QByteArray bytes = BytesOf(pdf.Path);
+    EXPECT_GT(bytes.size(), 1000);
+}
+
+TEST(StructureReport, PrintsItsPages)
+{
+    Structure s = ManyAtoms(80, true);
+    s.Reference = "A. Author, J. Test 1 (2000) 1";
+    s.Notes = "Grown from the melt\nA second line of notes";
+    s.Header.CellAtoms = 6;
+    const ScopedPdfPrinter pdf("structurereport");
+    ASSERT_TRUE(PrintStructure(s));
+    EXPECT_GE(pdf.Pages(), 2);
+}
+
+TEST(StructureReport, CopiesTheGridWithTabs)
+{
+    CopyAtomTable(ManyAtoms(1, false), "Rutile");
+    const QString text = ClipboardText();
+    EXPECT_TRUE(text.endsWith(u'\r') && !text.endsWith(u'\n'));
+    const QStringList lines = text.split("\r\n");
+    ASSERT_EQ(lines.size(), 5) << "the header, the titles and three atoms";
+    EXPECT_EQ(lines[0], "Rutile");
+    EXPECT_EQ(lines[1], "ID\tS.F.\tSite\tFill\tx\ty\tz\tBiso");
+    EXPECT_EQ(lines[3], "O1\tO\t4\t1\t0.30479\t0.30479\t0\t0.5");
+    EXPECT_EQ(lines[4].split(u'\t').size(), 8);
 }
 
 TEST(CalcSettingsText, NamesTheOptionsThatApply)

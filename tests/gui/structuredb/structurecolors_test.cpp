@@ -182,7 +182,7 @@ TEST_F(StructureListLooks, CtrlPrintPrintsEveryListedStructureInOneJob)
     User().Answers = {Answer::Ok};
     Click("PrntOK", Qt::ControlModifier);
     Settle();
-    EXPECT_EQ(printer.Pages(), 2) << "a page for each structure";
+    EXPECT_EQ(printer.Pages(), 1) << "the second structure follows the first on its page";
     EXPECT_EQ(CurrentStructure.Name, "b corundum") << "the last one read";
 }
 

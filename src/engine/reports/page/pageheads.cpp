@@ -23,7 +23,12 @@ constexpr double GraphTitleBar = 30;
 
 double PrintTitleBar(const ReportPage& page, const QString& title, const QString& subtitle)
 {
-    const QRectF bar = page.Band(page.Area().top(), page.ReportLineHeight(ReportLine::Title));
+    return PrintTitleBar(page, title, subtitle, page.Area().top());
+}
+
+double PrintTitleBar(const ReportPage& page, const QString& title, const QString& subtitle, double top)
+{
+    const QRectF bar = page.Band(top, page.ReportLineHeight(ReportLine::Title));
     QRectF titleBox = bar;
     titleBox.setLeft(std::max(bar.right() - page.TextWidth(title, true) - 2 * TitlePadding, bar.left()));
 

@@ -10,6 +10,8 @@ namespace kelo {
 
 /// At the top of the area: the subtitle, and the title in a box at the right.
 double PrintTitleBar(const ReportPage& page, const QString& title, const QString& subtitle);
+/// The same from `top` down, for a report that begins below another one on its page.
+double PrintTitleBar(const ReportPage& page, const QString& title, const QString& subtitle, double top);
 
 /// Lines of parameters and then of a note, over a line across the page.
 double PrintHeadBand(const ReportPage& page, double top, const QStringList& lines, const QStringList& note = {});

@@ -134,8 +134,9 @@ QList<QStringList> PeakHeadBands()
 
 bool PrintTable(const TableReport& report)
 {
-    return PrintReport({report.Title, report.Tag, report.Body.RowCount() - CountOf(report.RowLabels)},
-                       [&](ReportPage& page) { DrawTableReport(page, report); });
+    // One page needs no question, however long the table.
+    const int rows = report.FirstPageOnly ? 0 : report.Body.RowCount() - CountOf(report.RowLabels);
+    return PrintReport({report.Title, report.Tag, rows}, [&](ReportPage& page) { DrawTableReport(page, report); });
 }
 
 void DrawTableReport(ReportPage& page, const TableReport& report, const std::function<double(double)>& printHead)
