@@ -21,7 +21,6 @@
 #include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/structurefiles.h"
-#include "engine/surface/printer.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/structuredb/strings.h"
@@ -130,7 +129,8 @@ void xCData::SaveListing()
         SaveListReport(*path, StructureTable(false));
 }
 
-/// Prints the full data of every listed structure, one after another in one job, until ESC.
+/// Prints the full data of every listed structure in one report, each below the one before where its page has room,
+/// until ESC.
 void xCData::PrintAllStructures()
 {
     constexpr std::size_t ManyStructures = 10;
@@ -139,17 +139,19 @@ void xCData::PrintAllStructures()
         question += '\n' + GetResText(Str::QuiteAFewPages);
     if (!AskOkCancel(question) || !PrinterSetup(PrinterDialog::Skipped, Prefs.ReportOrientation))
         return;
-    PrintJob job(CurrentPrinter());
     EscFlush();
-    for (std::size_t i = 0; i < Listing.Entries.size() && !EscPressed(); ++i) {
-        Listing.Selected = int(i) + 1;
-        m_list.FillpList();
-        const CSDListEntry& item = Listing.Entries[i];
-        if (!Guarded("pcs", [&item] { ReadListedStructure(item); }))
-            continue;
-        PrintStructure(CurrentStructure);
-    }
-    Guarded("pcs", [&job] { job.End(); });
+    PrintReport({Str::CrystalStructureTitle, "pcs"}, [this](ReportPage& page) {
+        StructureSeries series;
+        for (std::size_t i = 0; i < Listing.Entries.size() && !series.Stopped && !EscPressed(); ++i) {
+            Listing.Selected = int(i) + 1;
+            m_list.FillpList();
+            const CSDListEntry& item = Listing.Entries[i];
+            if (!Guarded("pcs", [&item] { ReadListedStructure(item); }))
+                continue;
+            series.Last = i + 1 == Listing.Entries.size();
+            DrawStructureReport(page, CurrentStructure, series);
+        }
+    });
 }
 
 /// With Ctrl, the list goes to the main window's side list in place of this window; else the list is hidden or shown.
