@@ -72,6 +72,20 @@ xCData::xCData()
     });
 }
 
+/// The selected structure is the one that the structure window shows, read from this database and not marked deleted.
+bool xCData::CanReplaceSelected() const
+{
+    const CSDListEntry* item = SelectedEntry();
+    return item && !item->Entry.Deleted && item->Entry.Number == CurrentStructure.Header.GcsNumber;
+}
+
+/// The whole database is listed, in an order other than that of rising numbers.
+bool xCData::CanRenumber() const
+{
+    return Editable() && HasListedStructures() && Listing.SortKey != int(CSDSortCode::Number) &&
+           (!CurrentFile() || int(Listing.Entries.size()) == DatabaseCount());
+}
+
 const DatabaseFile* xCData::CurrentFile() const
 {
     const auto at = std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name);
@@ -92,8 +106,8 @@ int xCData::DatabaseCount() const
 
 bool xCData::CanAdd() const
 {
-    return Editable() && CurrentStructure.Cell.SpaceGroup > 0 && CurrentStructure.AtomCount() > 0 &&
-           DatabaseCount() >= 0 && DatabaseCount() < MostUserRecords;
+    return Editable() && FormOpen(WindowId::xTrace) && CurrentStructure.Cell.SpaceGroup > 0 &&
+           CurrentStructure.AtomCount() > 0 && DatabaseCount() >= 0 && DatabaseCount() < MostUserRecords;
 }
 
 Item xCData::FileRow()
@@ -196,14 +210,14 @@ Item xCData::EditRow()
             return CanAdd();
         }),
         Button("Update", Str::Update, Changing([this] { AddStructure(true); })).Tip(Str::UpdateTip).EnabledIf([this] {
-            return CanAdd() && SelectedEntry();
+            return CanAdd() && CanReplaceSelected();
         }),
         Button("FlipOK", Str::MarkDeleted, Changing([this] { FlipDeleted(); }))
             .Tip(Str::MarkDeletedTip)
             .EnabledIf(canEdit),
-        Button("GCSNum", Str::Renumber, Changing([this] { RenumberListed(); }))
-            .Tip(Str::RenumberTip)
-            .EnabledIf(canEdit),
+        Button("GCSNum", Str::Renumber, Changing([this] { RenumberListed(); })).Tip(Str::RenumberTip).EnabledIf([this] {
+            return CanRenumber();
+        }),
         Button("PackOK", Str::Compact, Changing([this] { CompactDatabase(); })).Tip(Str::CompactTip).EnabledIf([this] {
             return Editable() && DatabaseCount() > 0;
         }),

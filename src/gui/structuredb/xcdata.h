@@ -52,7 +52,10 @@ private:
     bool Editable() const { return !IsSpecialCSD(CurrentGcsd()); }
     /// The structures of the chosen database; -1 when none is chosen.
     int DatabaseCount() const;
+    /// The structure window's structure can be added.
     bool CanAdd() const;
+    bool CanReplaceSelected() const;
+    bool CanRenumber() const;
 
     // What is done to the database.
     void NewDatabase();

@@ -1,3 +1,4 @@
+#include "engine/core/changes.h"
 #include "engine/core/folders.h"
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/windows.h"
@@ -80,6 +81,11 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
     ShowWindow(WindowId::xCData);
     Settle();
     EXPECT_TRUE(FileExists(CsdFile("user.csd"))) << "the default database is made at the first start";
+    EXPECT_FALSE(IsEnabled("AddOne")) << "the structure window is closed";
+    DiscardWindows();
+    ShowWindow(WindowId::xTrace);
+    ShowWindow(WindowId::xCData); // the newer, whose controls the driver finds
+    Settle();
     EXPECT_FALSE(IsEnabled("KillOK") || IsEnabled("FlipOK") || IsEnabled("PackOK"));
 
     User().Texts = {"own", "1000"};
@@ -138,6 +144,21 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
     EXPECT_EQ(CurrentStructure.Header.GcsNumber, 1001);
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.5F);
 
+    // Update replaces the selected structure only with that structure, read from the list and not marked deleted.
+    Settle();
+    EXPECT_TRUE(IsEnabled("Update"));
+    Press("pList", "Del");
+    Settle();
+    EXPECT_FALSE(IsEnabled("Update")) << "marked deleted";
+    Press("pList", "Del");
+    Settle();
+    EXPECT_TRUE(IsEnabled("Update"));
+    CurrentStructure = Salt(5.3F);
+    Notify(Changed::Structure);
+    Settle();
+    EXPECT_FALSE(IsEnabled("Update")) << "a structure from elsewhere";
+    EXPECT_TRUE(IsEnabled("AddOne"));
+
     // A user file is made of a database of more than 16 structures.
     Click("FindOK");
     EXPECT_FALSE(Find<QAction>("optFind(6)").isEnabled()) << "two structures are too few";
@@ -183,9 +204,20 @@ TEST_F(StructureDatabaseWindow, RenumbersInListOrderAndMergesIntoANewDatabase)
     // Sorted by number, descending, then renumbered from 10 in that order.
     QHeaderView& header = *Find<TableView>("pList").horizontalHeader();
     Q_EMIT header.sectionClicked(2);
+    Settle();
+    EXPECT_FALSE(IsEnabled("GCSNum")) << "in the order of the numbers";
     Q_EMIT header.sectionClicked(2);
     Settle();
     EXPECT_EQ(NumbersShown(), (QStringList{"3", "2", "1"}));
+    ClickRow("pList", 3);
+    Click("KillOK");
+    Settle();
+    EXPECT_FALSE(IsEnabled("GCSNum")) << "not the whole database listed";
+    Click("FindOK");
+    Choose("optFind(14)");
+    Settle();
+    EXPECT_EQ(NumbersShown(), (QStringList{"3", "2", "1"})) << "listed whole, in the same order";
+    EXPECT_TRUE(IsEnabled("GCSNum"));
     User().Answers = {Answer::Ok};
     User().Texts = {"10"};
     Click("GCSNum");
@@ -417,6 +449,7 @@ TEST_F(StructureDatabaseWindow, ItsCaptionNamesTheDatabaseTheCountAndTheSortAndA
     CurrentStructure = Salt(6.0F); // without name and formula
     CurrentStructure.Name.clear();
     CurrentStructure.Formula.clear();
+    ShowWindow(WindowId::xTrace);
     ShowWindow(WindowId::xCData);
     Settle();
     const Window& window = *FindWindow(WindowId::xCData);
