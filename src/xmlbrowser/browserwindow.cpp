@@ -81,6 +81,7 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     m_edit->setObjectName("txtEdit");
     m_edit->setToolTip(Str::ValueTip);
     m_find->setObjectName("txtFind");
+    m_find->setToolTip(Str::FindTextTip);
     m_recent->setObjectName("fList");
     m_recent->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_recent->setMinimumContentsLength(20);
@@ -112,8 +113,8 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     m_expand =
         Button("OpenOK", QStyle::SP_ToolBarVerticalExtensionButton, Str::ExpandTip, &XmlBrowserWindow::ExpandAll);
     second->addWidget(m_expand);
-    second->addWidget(Button("NextOK", QStyle::SP_ArrowDown, {}, nullptr));
-    second->addWidget(Button("PrevOK", QStyle::SP_ArrowUp, {}, nullptr));
+    second->addWidget(Button("NextOK", QStyle::SP_ArrowDown, Str::StepTip, nullptr));
+    second->addWidget(Button("PrevOK", QStyle::SP_ArrowUp, Str::StepTip, nullptr));
     m_kill = Button("KillOK", QStyle::SP_TrashIcon, Str::DeleteTip, &XmlBrowserWindow::DeleteSelected);
     second->addWidget(m_kill);
     m_flip = Button("FlipOK", QStyle::SP_FileDialogListView, Str::AttributesTip, &XmlBrowserWindow::ToggleAttributes);
@@ -148,8 +149,17 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     if (auto* help = findChild<QToolButton*>("HelpOK"))
         connect(help, &QToolButton::clicked, this, [this] { m_host.ShowHelp(); });
     connect(findChild<QToolButton*>("ExitOK"), &QToolButton::clicked, this, [this] { window()->close(); });
-    connect(findChild<QToolButton*>("NextOK"), &QToolButton::clicked, this, [this] { StepToBranch(true); });
-    connect(findChild<QToolButton*>("PrevOK"), &QToolButton::clicked, this, [this] { StepToBranch(false); });
+    // The arrows step through the branches once the root is open; the first press opens it.
+    connect(findChild<QToolButton*>("NextOK"), &QToolButton::clicked, this, [this] {
+        if (QTreeWidgetItem* root = m_tree->topLevelItem(0); root && !root->isExpanded())
+            root->setExpanded(true);
+        else
+            StepToBranch(true);
+    });
+    connect(findChild<QToolButton*>("PrevOK"), &QToolButton::clicked, this, [this] {
+        if (const QTreeWidgetItem* root = m_tree->topLevelItem(0); root && root->isExpanded())
+            StepToBranch(false);
+    });
     connect(m_treeView, &QToolButton::clicked, this, [this] { ShowView(View::Tree); });
     connect(m_xmlView, &QToolButton::clicked, this, [this] { ShowView(View::Xml); });
     connect(m_dataView, &QToolButton::clicked, this, [this] { ShowView(View::Data); });
@@ -601,6 +611,8 @@ void XmlBrowserWindow::StepToBranch(bool forward)
         return;
     auto has = [](const QTreeWidgetItem* item) { return item->childCount() > 0; };
     QTreeWidgetItem* target = nullptr;
+    if (!forward)
+        (*at)->setExpanded(false); // a step back closes the branch that it leaves
     if (forward) {
         const auto found = std::find_if(std::next(at), items.end(), has);
         target = found == items.end() ? nullptr : *found;
@@ -610,6 +622,7 @@ void XmlBrowserWindow::StepToBranch(bool forward)
     }
     if (target) {
         m_tree->setCurrentItem(target); // the selection, and with it every later edit, follows
+        target->setExpanded(true);
         m_tree->scrollToItem(target);
     }
 }

@@ -43,6 +43,8 @@ constexpr ResText FileSaved{59096, "File Saved [%1]"};
 constexpr ResText OpenTip{59097, "Select Another XML File"};
 constexpr ResText SaveTip{59098, "Save Content to XML File"};
 constexpr ResText CopyTip{59099, "Copy Current View to Clipboard"};
+constexpr ResText StepTip{73927, "Select Next(F5) or Previous(F6) Node"};
+constexpr ResText FindTextTip{73928, "Enter Text or <Tag Name> to Find"};
 constexpr ResText FindTip{59100, "Find Text or Tag in XML Document (F3=Find Next)"};
 constexpr ResText ViewFileTip{59101, "View Original File in Web Browser"};
 constexpr ResText ExpandTip{59102, "Expand or Collapse All Subnodes of Selected Node"};

@@ -2,6 +2,7 @@
 #include "platform/safesave.h"
 #include "support/sandbox.h"
 #include "xmlbrowser/document.h"
+#include "xmlbrowser/standalonehost.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -219,6 +220,17 @@ TEST(XmlBrowserDocument, KnowsItsFileNames)
         EXPECT_TRUE(IsXmlFileName(name)) << name;
     for (const char* name : {"a.xmlx", "xml", "a.txt"})
         EXPECT_FALSE(IsXmlFileName(name)) << name;
+
+    // The program's command line: quotes around a path go, an apostrophe in its name stays.
+    const QString path = Scratch("o'brien's scan.xml");
+    SaveBytes(path, "<r/>");
+    EXPECT_EQ(CommandLineDocument({"QLV-XML", path}), path);
+    EXPECT_EQ(CommandLineDocument({"QLV-XML", '"' + path + '"'}), path);
+    SaveBytes(Scratch("obriens scan.xml"), "<r/>");
+    EXPECT_EQ(CommandLineDocument({"QLV-XML", Scratch("obriens scan.xml").replace("obriens", "o'briens")}), "");
+    SaveBytes(Scratch("notes.txt"), "x");
+    EXPECT_EQ(CommandLineDocument({"QLV-XML", Scratch("notes.txt")}), "");
+    EXPECT_EQ(CommandLineDocument({"QLV-XML"}), "");
 }
 
 } // namespace kelo

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -331,6 +333,113 @@ TEST(XmlBrowser, AFailedOrCancelledSaveKeepsTheDocument)
         }
     }
     EXPECT_TRUE(QDir(QFileInfo(path).path()).entryList({".kelo-trash-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+TEST(XmlBrowser, F5AndF6StepThroughTheBranchesAndTheEditsFollow)
+{
+    Command::BrowseXmlFile(WriteScratch("report.xml", Report));
+    EXPECT_EQ(SelectedLabel(), "<QLV version=1.0 CRC=0>");
+    Press("NodeBox", "F5");
+    EXPECT_EQ(SelectedLabel(), "<Pattern id=\"Quartz\">"); // past the header's leaves
+    Press("NodeBox", "F5");
+    EXPECT_EQ(SelectedLabel(), "<Branch>");
+    EXPECT_TRUE(Tree().currentItem()->isExpanded());
+    EXPECT_EQ(TextOf("Hint"), "4 Tag(s) in <Branch>"); // the display follows the selection
+    Press("NodeBox", "F5");
+    EXPECT_EQ(SelectedLabel(), "<Branch>"); // the last branch: it stays
+
+    // Back from a leaf: the previous branch; back from that, its own branch is closed.
+    Tree().setCurrentItem(ItemLabelled("<Tail> t"));
+    Press("NodeBox", "F6");
+    EXPECT_EQ(SelectedLabel(), "<Branch>");
+    Press("NodeBox", "F6");
+    EXPECT_EQ(SelectedLabel(), "<Pattern id=\"Quartz\">");
+    EXPECT_FALSE(ItemLabelled("<Branch>")->isExpanded());
+    Press("NodeBox", "F6");
+    Press("NodeBox", "F6");
+    EXPECT_EQ(SelectedLabel(), "<QLV version=1.0 CRC=0>"); // nothing before the root: it stays, closed
+    EXPECT_FALSE(Tree().topLevelItem(0)->isExpanded());
+
+    // The arrows: the first opens the root, then they step.
+    Click("PrevOK");
+    EXPECT_FALSE(Tree().topLevelItem(0)->isExpanded());
+    Click("NextOK");
+    EXPECT_TRUE(Tree().topLevelItem(0)->isExpanded());
+    EXPECT_EQ(SelectedLabel(), "<QLV version=1.0 CRC=0>");
+    Click("NextOK");
+    Click("NextOK");
+    EXPECT_EQ(SelectedLabel(), "<Branch>");
+
+    // An edit after the steps changes the element that they reached.
+    Tree().setCurrentItem(Tree().topLevelItem(0));
+    Press("NodeBox", "F5");
+    Click("FlipOK");
+    EXPECT_EQ(TextOf("txtEdit"), "Quartz");
+    Type("txtEdit", "Calcite");
+    Press("txtEdit", "Return");
+    EXPECT_EQ(Browser().Document()->Find("Pattern")->Attr("id"), "Calcite");
+    EXPECT_EQ(Browser().Document()->Attr("version"), "1.0");
+}
+
+TEST(XmlBrowser, AClosingWhoseSaveFailsKeepsTheWindowAndTheChanges)
+{
+    const QString path = WriteScratch("report.xml", Report);
+    Command::BrowseXmlFile(path);
+    Type("txtFind", "<tail");
+    Click("FindOK");
+    Type("txtEdit", "changed");
+    Press("txtEdit", "Return");
+
+    User().Answers = {Answer::Yes};
+    User().Files = {Scratch("no/such/folder/x.xml")};
+    Click("ExitOK");
+    Settle();
+    EXPECT_TRUE(User().Messages.filter("Unable to Save - ").size() == 1) << User().Messages.join('|').toStdString();
+    ASSERT_TRUE(FormOpen(WindowId::xBrowse));
+    EXPECT_TRUE(Browser().Modified());
+    EXPECT_EQ(SelectedLabel(), "<Tail> changed");
+
+    User().Answers = {Answer::Yes}; // a cancelled save dialog, too
+    User().Files = {};
+    Click("ExitOK");
+    Settle();
+    ASSERT_TRUE(FormOpen(WindowId::xBrowse));
+    EXPECT_TRUE(Browser().Modified());
+    EXPECT_EQ(BytesOf(path), Report);
+
+    User().Answers = {Answer::Yes}; // and a save that works closes it
+    User().Files = {path};
+    Click("ExitOK");
+    Settle();
+    EXPECT_FALSE(FormOpen(WindowId::xBrowse));
+    EXPECT_EQ(ParseXml(BytesOf(path)).Find("Pattern")->TextOf("Tail"), "changed");
+}
+
+TEST(XmlBrowser, PathsKeepTheirApostrophes)
+{
+    const QString path = WriteScratch("o'brien's.xml", Report);
+    Command::BrowseXmlFile(path);
+    EXPECT_EQ(Browser().Path(), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(Find<QComboBox>("fList").currentText(), Browser().Path());
+
+    // A file of such a name dropped on an element is embedded under its name.
+    const QString file = WriteScratch("it's.txt", "a note");
+    Tree().setCurrentItem(ItemLabelled("<Later> old"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const QPoint place = Tree().visualItemRect(Tree().currentItem()).center();
+    QDragEnterEvent enter(place, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree().viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(place, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree().viewport(), &drop);
+    EXPECT_EQ(SelectedLabel(), "<File Name=it's.txt> ......");
+
+    const QString saved = Scratch("l'autre.xml");
+    User().Files = {saved};
+    Click("SaveOK");
+    EXPECT_EQ(Browser().Path(), QFileInfo(saved).absoluteFilePath());
+    EXPECT_EQ(ParseXml(BytesOf(saved)).Find("Pattern")->Find("File")->Attr("Name"), "it's.txt");
 }
 
 TEST(XmlBrowser, TrimsTheEmptyTagsOfABranch)
