@@ -26,6 +26,7 @@
 #include "gui/structuredb/strings.h"
 #include "gui/structuredb/structurelist.h"
 #include "gui/structuredb/xcdata.h"
+#include "gui/structures/hitlist.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -154,10 +155,11 @@ void xCData::PrintAllStructures()
     });
 }
 
-/// With Ctrl, the list goes to the main window's side list in place of this window; else the list is hidden or shown.
-void xCData::Dock()
+/// With Ctrl, the list goes to the main window's side list in place of this window, and with the right button to the
+/// side of the structure window; a click without Ctrl hides or shows it.
+void xCData::Dock(bool besideStructure)
 {
-    if (!CtrlDown()) {
+    if (!besideStructure && !CtrlDown()) {
         m_list.setVisible(!m_list.isVisible());
         adjustSize();
         return;
@@ -167,7 +169,10 @@ void xCData::Dock()
         return;
     }
     close();
-    ShowInSideList(SideList::Structures);
+    if (besideStructure)
+        FlipHitList(true);
+    else
+        ShowInSideList(SideList::Structures);
 }
 
 } // namespace kelo

@@ -151,8 +151,8 @@ Item xCData::FileRow()
                })
             .CheckedIf([] { return YearShown(); })
             .EnabledIf([] { return HasYears(); }),
-        Button("FlipWH", Str::FlipList, [this] { Dock(); })
-            .OnRightClick([] { FlipHitList(!HitListShown()); })
+        Button("FlipWH", Str::FlipList, [this] { Dock(false); })
+            .OnRightClick([this] { Dock(true); })
             .Tip(Str::FlipListTip)
             .EnabledIf(hasEntries),
         IconButton("AutoFind", "find", [this] { m_icsd.Search(*this); }).Tip(Str::FindAutomatically),

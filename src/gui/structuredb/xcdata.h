@@ -76,7 +76,7 @@ private:
     void ExportListed();
     void SaveListing();
     void PrintAllStructures();
-    void Dock();
+    void Dock(bool besideStructure);
 
     // The categories beside the list.
     ListContent CategoryContent();

@@ -200,6 +200,7 @@ TEST_F(StructureListLooks, TheStructureWindowShowsTheListAtItsSide)
     Settle();
     RightClick("FlipWH");
     ASSERT_TRUE(HitListShown());
+    EXPECT_FALSE(FormOpen(WindowId::xCData)) << "the list moves to the structure window";
     auto& hits = Find<TableView>("uList");
     EXPECT_TRUE(hits.isVisible());
     EXPECT_EQ(hits.Shown().RowCount(), 2);
