@@ -55,6 +55,23 @@ QTreeWidgetItem* ItemLabelled(const QString& label)
     return nullptr;
 }
 
+const char* Report = "<?xml version='1.0'?>\r\n<QLV version=\"1.0\" CRC=\"0\">\r\n"
+                     "  <Document_Format>f</Document_Format>\r\n  <Document_Note>n</Document_Note>\r\n"
+                     "  <Pattern id=\"Quartz\">\r\n    <Branch><a>1</a><b>2</b><c x=\"1\">3</c><d/></Branch>\r\n"
+                     "    <Later>old</Later>\r\n    <Tail>t</Tail>\r\n  </Pattern>\r\n</QLV>\r\n";
+
+/// Opens the report, and gives its last element the text "changed". Returns the report's path.
+QString OpenReportWithANewTail()
+{
+    const QString path = WriteScratch("report.xml", Report);
+    Command::BrowseXmlFile(path);
+    Type("txtFind", "<tail");
+    Click("FindOK");
+    Type("txtEdit", "changed");
+    Press("txtEdit", "Return");
+    return path;
+}
+
 /// Drags the node of that label onto the other, as the tree's own drag does: the dragged node is the selected one.
 void DragOnto(const QString& dragged, const QString& target)
 {
@@ -70,11 +87,6 @@ void DragOnto(const QString& dragged, const QString& target)
     QDropEvent drop(place, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Tree().viewport(), &drop);
 }
-
-const char* Report = "<?xml version='1.0'?>\r\n<QLV version=\"1.0\" CRC=\"0\">\r\n"
-                     "  <Document_Format>f</Document_Format>\r\n  <Document_Note>n</Document_Note>\r\n"
-                     "  <Pattern id=\"Quartz\">\r\n    <Branch><a>1</a><b>2</b><c x=\"1\">3</c><d/></Branch>\r\n"
-                     "    <Later>old</Later>\r\n    <Tail>t</Tail>\r\n  </Pattern>\r\n</QLV>\r\n";
 
 TEST(XmlBrowser, CutEditPasteAndSaveChangeOnlyThoseElements)
 {
@@ -293,12 +305,7 @@ TEST(XmlBrowser, EmbedsAFileAndWritesItBackIntoTheChosenFolderOnly)
 
 TEST(XmlBrowser, AFailedOrCancelledSaveKeepsTheDocument)
 {
-    const QString path = WriteScratch("report.xml", Report);
-    Command::BrowseXmlFile(path);
-    Type("txtFind", "<tail");
-    Click("FindOK");
-    Type("txtEdit", "changed");
-    Press("txtEdit", "Return");
+    const QString path = OpenReportWithANewTail();
 
     // Another document is asked for: Yes saves first, and a cancelled save keeps this one open and modified.
     const QString other = WriteScratch("other.xml", "<r><x/></r>");
@@ -383,12 +390,7 @@ TEST(XmlBrowser, F5AndF6StepThroughTheBranchesAndTheEditsFollow)
 
 TEST(XmlBrowser, AClosingWhoseSaveFailsKeepsTheWindowAndTheChanges)
 {
-    const QString path = WriteScratch("report.xml", Report);
-    Command::BrowseXmlFile(path);
-    Type("txtFind", "<tail");
-    Click("FindOK");
-    Type("txtEdit", "changed");
-    Press("txtEdit", "Return");
+    const QString path = OpenReportWithANewTail();
 
     User().Answers = {Answer::Yes};
     User().Files = {Scratch("no/such/folder/x.xml")};
