@@ -123,7 +123,11 @@ bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int
     return true;
 }
 
-IcsdConversionResult CreateIcsdReferenceFiles(const std::function<bool(double)>& proceed)
+namespace {
+
+/// The conversion of the current ICSD file into the structure-database folder, with the program's radiation and the
+/// structure window's calculation settings.
+IcsdConversion CurrentIcsdConversion(const std::function<bool(double)>& proceed)
 {
     IcsdConversion conversion;
     conversion.IcsdPath = RefDbPaths.IcsdPath;
@@ -132,7 +136,19 @@ IcsdConversionResult CreateIcsdReferenceFiles(const std::function<bool(double)>&
     conversion.Settings = CurrentStructure.Header;
     SetReferenceRange(conversion.Settings);
     conversion.Proceed = proceed;
-    return BuildIcsdDatabases(conversion, true);
+    return conversion;
+}
+
+} // namespace
+
+IcsdConversionResult CreateIcsdReferenceFiles(const std::function<bool(double)>& proceed)
+{
+    return BuildIcsdDatabases(CurrentIcsdConversion(proceed), true);
+}
+
+IcsdConversionResult CreateIcsdStructureSets(const std::function<bool(double)>& proceed)
+{
+    return BuildIcsdDatabases(CurrentIcsdConversion(proceed), false);
 }
 
 } // namespace kelo

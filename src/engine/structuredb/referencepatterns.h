@@ -37,5 +37,7 @@ bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int
 /// structure-database folder, and calculates their patterns into the user files of the same names, with the program's
 /// radiation and the structure window's calculation settings. Throws Error.
 IcsdConversionResult CreateIcsdReferenceFiles(const std::function<bool(double)>& proceed);
+/// The same conversion into the compact sets alone, without their patterns. Throws Error.
+IcsdConversionResult CreateIcsdStructureSets(const std::function<bool(double)>& proceed);
 
 } // namespace kelo

@@ -36,6 +36,18 @@ namespace {
 constexpr int MostListedWhole = 16;       // structures of a database that is listed rather than searched
 constexpr std::size_t FewestPlotted = 10; // listed structures that make a scatter plot
 
+/// The structures of the ICSD become the sets "ICSD-ALL" and "ICSD-MIN" of the structure-database folder.
+void ConvertIcsd()
+{
+    if (!AskOkCancel(GetResText(Str::TakesAWhile)))
+        return;
+    {
+        Progress progress(WorkingText(EscHint::Shown));
+        CreateIcsdStructureSets([&progress](double share) { return progress.Update(share); });
+    }
+    ClearStatus();
+}
+
 } // namespace
 
 /// The Find menu, made anew each time that it drops down. A database of few structures is listed whole: its searches
@@ -124,7 +136,7 @@ void xCData::FillFindMenu(Menu& menu)
                      }
                  })
             .EnabledIf([db = targets[i]] { return RefDB[db].Count < MostUserRecords; });
-    menu.Add("optFind(8)", Str::IcsdAccess, [] { ShowWindow(WindowId::xICSD); }).EnabledIf([] {
+    menu.Add("optFind(8)", Str::IcsdAccess, Changing(ConvertIcsd)).EnabledIf([] {
         return !IndexingBusy && FileExists(RefDbPaths.IcsdPath);
     });
     menu.AddSeparator();

@@ -3,14 +3,20 @@
 #include "engine/core/windows.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
+#include "engine/refdb/databases.h"
 #include "engine/refdb/editors/entrychecks.h"
+#include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/support/saltdatabase.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/icsd/icsdaccess.h"
 #include "gui/structuredb/structurelist.h"
 #include "platform/files.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/smallicsd.h"
 #include "support/gui/driver.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
@@ -145,6 +151,34 @@ TEST_F(FindMenu, WritesNoUserFileWhileTheIndexBuilderRuns)
     EXPECT_FALSE(Enabled("optFind(6)"));
     EXPECT_FALSE(Enabled("optFind(7)"));
     EXPECT_TRUE(Enabled("optFind(14)")) << "listing reads no reference file";
+}
+
+TEST_F(FindMenu, ConvertsTheIcsdIntoStructureDatabasesOfItsOwn)
+{
+    const IcsdConversion small = SmallIcsdConversion(); // its database opens with any password
+    RefDbPaths.IcsdPath = small.IcsdPath;
+    const auto closed = qScopeGuard([] { CloseIcsd(); });
+    Open("seventeen.csd", 17);
+    User().Answers = {Answer::Cancel};
+    Click("FindOK");
+    Choose("optFind(8)");
+    Settle();
+    EXPECT_FALSE(FileExists(CsdFile("ICSD-ALL.csd")));
+
+    User().Answers = {Answer::Ok};
+    Click("FindOK");
+    Choose("optFind(8)");
+    Settle();
+    ASSERT_TRUE(FileExists(CsdFile("ICSD-ALL.csd")));
+    EXPECT_EQ(ReadGcsdCounts(CsdFile("ICSD-ALL.csd"))->RecordCount, 2) << "the entry without atoms is left out";
+    EXPECT_EQ(ReadGcsdCounts(CsdFile("ICSD-MIN.csd"))->RecordCount, 1) << "the mineral";
+    EXPECT_FALSE(FindDB("ICSD-ALL")) << "no reference patterns";
+    EXPECT_EQ(RefDbPaths.GcsdFile, "seventeen.csd");
+    const auto& files = Find<QComboBox>("fList");
+    QStringList texts;
+    for (int i = 0; i < files.count(); ++i)
+        texts << files.itemText(i);
+    EXPECT_TRUE(texts.filter("ICSD-ALL.csd <2 Structures").size() == 1) << texts.join('|').toStdString();
 }
 
 } // namespace
