@@ -299,11 +299,16 @@ void AppendFound(const std::function<bool(const GcsdEntry&)>& test)
 
 void RecallStructures(const QString& text)
 {
+    const QString wanted = text.trimmed();
+    const bool byNumber = IsNumericLine(wanted);
+    const int number = byNumber ? int(std::lround(Val(wanted))) : 0;
+    if (number > 0 && std::ranges::any_of(Listing.Entries,
+                                          [number](const CSDListEntry& item) { return item.Entry.Number == number; }))
+        return; // listed already: nothing to say
     std::vector<CSDListEntry> found = RecallInGcsd(CurrentGcsd(), text);
     if (found.empty()) {
-        const QString wanted = text.trimmed();
-        const QString label = IsNumericLine(wanted) ? CSDNumberLabel(CurrentGcsd(), int(std::lround(Val(wanted))))
-                                                    : wanted.left(1).toUpper() + wanted.mid(1);
+        const QString label =
+            byNumber ? CSDNumberLabel(CurrentGcsd(), number) : wanted.left(1).toUpper() + wanted.mid(1);
         ShowStatus(Status::Plain, ResTextSub(Str::NotFoundIn, label, CurrentGcsd()));
         return;
     }

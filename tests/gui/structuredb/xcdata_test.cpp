@@ -357,6 +357,17 @@ TEST_F(StructureDatabaseWindow, RecallsByNumberOrNameOnlyWhatIsNotListedYet)
     Settle();
     EXPECT_EQ(NumbersShown(), (QStringList{"17", "2"})) << "recalled by number and name, each once";
     EXPECT_EQ(User().LastStatus(), "'Zz' not found in [" + path + "]");
+    EXPECT_TRUE(User().Statuses.filter("No New Hits").isEmpty()) << "a number listed already is recalled silently";
+
+    User().Texts = {"salt 1"};
+    Click("FindOK");
+    Choose("optFind(0)");
+    Settle();
+    EXPECT_EQ(Shown().RowCount(), 10) << "salt 1 and 10 to 16, where a word begins; 2 and 17 stay";
+    User().Texts = {"Salt 1"};
+    Click("FindOK");
+    Choose("optFind(0)");
+    EXPECT_EQ(User().LastStatus(), "No New Hits Found in Subfile [" + path + "]");
 }
 
 TEST_F(StructureDatabaseWindow, FollowsARecallFromOutsideIntoAnotherDatabase)
