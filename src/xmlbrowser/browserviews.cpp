@@ -80,6 +80,7 @@ void XmlBrowserWindow::ShowView(View view)
          std::initializer_list<QWidget*>{m_find, m_save, findChild<QToolButton*>("FindOK"),
                                          findChild<QToolButton*>("NextOK"), findChild<QToolButton*>("PrevOK")})
         control->setEnabled(tree && (control != m_save || m_document));
+    findChild<QToolButton*>("CopyOK")->setEnabled(m_document.has_value());
     m_treeView->setDown(tree);
     m_xmlView->setDown(view == View::Xml);
     m_dataView->setDown(view == View::Data);
@@ -91,15 +92,25 @@ void XmlBrowserWindow::ShowView(View view)
         m_tree->setFocus();
         return;
     }
-    m_edit->setEnabled(false);
-    m_kill->setEnabled(false);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_edit, m_kill, m_expand, m_flip})
+        control->setEnabled(false);
+    m_attributes->hide();
     if (view == View::Xml) {
-        const XmlNode* node = Selected();
+        const XmlNode* node = ElementOfSelection();
         m_xml->setPlainText(node ? ReadableMarkup(*node) : QString());
         m_views->setCurrentWidget(m_xml);
         return;
     }
     FillDataView();
+}
+
+/// What the XML view and its copy show: the selected element, or for a leaf the element that holds it.
+const XmlNode* XmlBrowserWindow::ElementOfSelection()
+{
+    const QTreeWidgetItem* item = m_tree->currentItem();
+    if (item && item->parent() && item->childCount() == 0)
+        item = item->parent();
+    return NodeOf(item);
 }
 
 /// The desktop's word processor, or its text editor, with no document; nothing happens without one.
@@ -146,6 +157,7 @@ void XmlBrowserWindow::FillDataView()
         for (int c = 0; c < m_listView->columnCount(); ++c)
             m_listView->resizeColumnToContents(c);
         m_views->setCurrentWidget(m_listView);
+        findChild<QToolButton*>("CopyOK")->setEnabled(!m_list.Rows.empty()); // an empty list has nothing to copy
         break;
     }
     case DataKind::Text:
@@ -261,7 +273,7 @@ void XmlBrowserWindow::CopyView()
     } else if (m_views->currentWidget() == m_tree) {
         clipboard.setText(TreeText());
         Hint(Str::ListCopied);
-    } else if (const XmlNode* node = Selected()) {
+    } else if (const XmlNode* node = ElementOfSelection()) {
         clipboard.setText(Markup(*node));
         Hint(Str::DataCopied);
     }

@@ -56,6 +56,9 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
       m_gauge(new QProgressBar), m_menu(new QMenu(this))
 {
     setObjectName("xBrowse");
+    m_rootIcon = style()->standardIcon(QStyle::SP_DriveHDIcon);
+    m_branchIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    m_leafIcon = style()->standardIcon(QStyle::SP_FileIcon);
     setWindowTitle(Str::BrowserTitle);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -164,10 +167,25 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     connect(m_xmlView, &QToolButton::clicked, this, [this] { ShowView(View::Xml); });
     connect(m_dataView, &QToolButton::clicked, this, [this] { ShowView(View::Data); });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { NodeSelected(); });
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (m_dataKind != DataKind::None)
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](const QTreeWidgetItem* item) {
+        if (item && item->childCount() == 0 && m_dataKind != DataKind::None)
             ShowView(View::Data);
     });
+    // Opening or closing a node by hand selects it; with Ctrl its whole branch opens or closes.
+    const auto expanded = [this](QTreeWidgetItem* item, bool open) {
+        if (m_filling || m_expanding)
+            return;
+        // The view opens the branches above a node that it is to show, which selects none of them.
+        for (const QTreeWidgetItem* up = m_tree->currentItem(); open && up; up = up->parent())
+            if (up->parent() == item)
+                return;
+        if (m_host.CtrlHeld())
+            ExpandBranch(item, open);
+        if (m_tree->currentItem() != item)
+            m_tree->setCurrentItem(item);
+    };
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [expanded](QTreeWidgetItem* item) { expanded(item, true); });
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, [expanded](QTreeWidgetItem* item) { expanded(item, false); });
     connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& place) {
         if (m_tree->currentItem())
             m_menu->popup(m_tree->viewport()->mapToGlobal(place));
@@ -433,6 +451,9 @@ void XmlBrowserWindow::RefreshTree(const XmlNode* select)
             item->setText(0, NodeLabel(*row.Node));
             item->setData(0, NodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(row.Node)));
             item->setToolTip(0, CommentOf(*row.Node));
+            if (!open.empty() && open.size() > 1)
+                open.back()->setIcon(0, m_branchIcon); // the parent holds an element
+            item->setIcon(0, open.empty() ? m_rootIcon : m_leafIcon);
             open.push_back(item);
             if (row.Node == select)
                 chosen = item;
@@ -467,6 +488,8 @@ void XmlBrowserWindow::ShowDocStatus()
         ++count;
     m_status->setText(
         ResTextSub(Str::DocumentStatus, QString::number(count), FileSizeText(Markup(*m_document).size())));
+    const QString caption = QString(Str::BrowserTitle) + " [" + m_path + ']';
+    setWindowTitle(caption); // which the window that holds the browser shows
     m_save->setEnabled(true);
 }
 
@@ -496,7 +519,7 @@ void XmlBrowserWindow::NodeSelected()
     m_attributes->clear();
     if (item->parent() && !IsTyped(*node))
         for (const auto& [name, value] : node->Attributes)
-            m_attributes->addItem(name + '=' + value);
+            m_attributes->addItem(AttributeEntry(name, value));
     m_flip->setEnabled(m_attributes->count() > 0);
     if (m_attributes->count() == 0)
         m_attributes->hide();
@@ -533,7 +556,7 @@ void XmlBrowserWindow::CommitEdit()
         if (index < 0 || index >= qsizetype(node->Attributes.size()))
             return;
         node->Attributes[size_t(index)].Value = text;
-        m_attributes->setItemText(index, node->Attributes[size_t(index)].Name + '=' + text);
+        m_attributes->setItemText(index, AttributeEntry(node->Attributes[size_t(index)].Name, text));
     } else if (!SetNodeValue(*node, text)) {
         return;
     }
@@ -592,13 +615,23 @@ void XmlBrowserWindow::ExpandAll()
     QTreeWidgetItem* item = m_tree->currentItem();
     if (!item || item->childCount() == 0)
         return;
-    const bool expand = !item->isExpanded();
+    ExpandBranch(item, !item->isExpanded());
+    m_tree->scrollToItem(item);
+}
+
+/// Opens or closes a node and all below it, without selecting any of them.
+void XmlBrowserWindow::ExpandBranch(QTreeWidgetItem* item, bool open)
+{
+    const bool outer = !m_expanding;
+    m_expanding = true;
     std::function<void(QTreeWidgetItem*)> apply = [&](QTreeWidgetItem* each) {
-        each->setExpanded(expand);
+        each->setExpanded(open);
         for (int i = 0; i < each->childCount(); ++i)
             apply(each->child(i));
     };
     apply(item);
+    if (outer)
+        m_expanding = false;
 }
 
 void XmlBrowserWindow::StepToBranch(bool forward)

@@ -7,6 +7,7 @@
 #include "xmlbrowser/host.h"
 #include "xmlbrowser/resultlists.h"
 
+#include <QIcon>
 #include <QStyle>
 #include <QWidget>
 
@@ -73,6 +74,7 @@ private:
 
     static XmlNode* NodeOf(const QTreeWidgetItem* item);
     XmlNode* Selected();
+    const XmlNode* ElementOfSelection();
     XmlNode* ParentOf(const XmlNode* node);
     QTreeWidgetItem* ItemOf(const XmlNode* node);
     DataKind DataKindOf(const XmlNode& node);
@@ -92,6 +94,7 @@ private:
     QString DroppedFile(const QMimeData& data);
     void Drop(const QString& path);
     void ExpandAll();
+    void ExpandBranch(QTreeWidgetItem* item, bool open);
     void StepToBranch(bool forward);
     void Find();
     void CopyView();
@@ -139,6 +142,10 @@ private:
     QLabel* m_hint;
     QProgressBar* m_gauge;
     QMenu* m_menu;
+    bool m_expanding = false; // a whole branch is opened or closed, which selects nothing
+    QIcon m_rootIcon;
+    QIcon m_branchIcon;
+    QIcon m_leafIcon;
     bool m_building = false;  // the tree is being built, and lets events run once
     bool m_stopBuild = false; // a close was asked for during the build, which ends it
 };

@@ -157,14 +157,19 @@ TextState TextStateOf(const XmlNode& node)
     return HasElementChildren(node) || HasInlineText(node) ? TextState::Mixed : TextState::Single;
 }
 
+QString AttributeEntry(const QString& name, const QString& value)
+{
+    const bool quoted = value.contains(' ') || name == "id";
+    return name + '=' + (quoted ? '"' + value + '"' : value);
+}
+
 QString NodeLabel(const XmlNode& node)
 {
     QString label = '<' + node.Name;
     for (const auto& [name, value] : node.Attributes) {
         if (name == TypeAttribute)
             continue;
-        const bool quoted = value.contains(' ') || name == "id";
-        label += ' ' + name + '=' + (quoted ? '"' + value + '"' : value);
+        label += ' ' + AttributeEntry(name, value);
     }
     label += '>';
     switch (TextStateOf(node)) {

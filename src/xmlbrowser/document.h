@@ -55,6 +55,9 @@ bool IsXmlFileName(const QString& path);
 bool IsElement(const XmlNode& node);
 bool IsTyped(const XmlNode& node);
 TextState TextStateOf(const XmlNode& node);
+/// An attribute as the tree's label and the attribute list show it: name=value, the value in double quotes when it
+/// holds a blank or the attribute is "id".
+QString AttributeEntry(const QString& name, const QString& value);
 /// The tree's label: "<Name attr=value attr=\"with blank\">" and the text, " ......" for a typed value.
 QString NodeLabel(const XmlNode& node);
 /// The text of the element's last comment, empty without one.

@@ -123,7 +123,10 @@ private:
 class xBrowse : public ToolWindow {
 public:
     xBrowse()
-        : ToolWindow(WindowId::xBrowse, Str::BrowserTitle, BrowsePlace), m_browser(new XmlBrowserWindow(m_host, this))
+        : ToolWindow(
+              WindowId::xBrowse, [this] { return m_browser ? m_browser->windowTitle() : QString(Str::BrowserTitle); },
+              BrowsePlace),
+          m_browser(new XmlBrowserWindow(m_host, this))
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +141,7 @@ protected:
 
 private:
     MainProgramHost m_host;
-    XmlBrowserWindow* m_browser;
+    XmlBrowserWindow* m_browser = nullptr; // the title names its document
 };
 
 xBrowse* OpenBrowser()

@@ -388,6 +388,43 @@ TEST(XmlBrowser, F5AndF6StepThroughTheBranchesAndTheEditsFollow)
     EXPECT_EQ(Browser().Document()->Attr("version"), "1.0");
 }
 
+TEST(XmlBrowser, OpeningANodeSelectsItAndTheXmlViewShowsTheElementThatHoldsALeaf)
+{
+    const QString path = WriteScratch("report.xml", QByteArray(Report).replace("<Tail>", "<Tail unit=\"two words\">"));
+    Command::BrowseXmlFile(path);
+    EXPECT_EQ(Browser().window()->windowTitle(), "QLV XML File Browser [" + Browser().Path() + ']');
+    QTreeWidgetItem* pattern = ItemLabelled("<Pattern id=\"Quartz\">");
+    pattern->setExpanded(false);
+    pattern->setExpanded(true); // as a click on its arrow does
+    EXPECT_EQ(SelectedLabel(), "<Pattern id=\"Quartz\">");
+    EXPECT_FALSE(ItemLabelled("<Branch>")->isExpanded());
+    pattern->setExpanded(false);
+    User().Held = Qt::ControlModifier; // with Ctrl, the whole branch
+    pattern->setExpanded(true);
+    User().Held = {};
+    EXPECT_TRUE(ItemLabelled("<Branch>")->isExpanded());
+
+    // A leaf shows in the element that holds it; a branch shows itself.
+    Tree().setCurrentItem(ItemLabelled("<b> 2"));
+    Click("XmlView");
+    EXPECT_TRUE(TextOf("ViewBox").startsWith("<Branch>")) << TextOf("ViewBox").toStdString();
+    Click("TreeView");
+    Tree().setCurrentItem(ItemLabelled("<Branch>"));
+    Click("XmlView");
+    EXPECT_TRUE(TextOf("ViewBox").startsWith("<Branch>"));
+    Click("TreeView");
+
+    // The attribute list shows a value with a blank in quotes, and the element keeps it without them.
+    Tree().setCurrentItem(ItemLabelled("<Tail unit=\"two words\"> t"));
+    Click("FlipOK");
+    EXPECT_EQ(Find<QComboBox>("pList").currentText(), "unit=\"two words\"");
+    EXPECT_EQ(TextOf("txtEdit"), "two words");
+    Type("txtEdit", "three small words");
+    Press("txtEdit", "Return");
+    EXPECT_EQ(Find<QComboBox>("pList").currentText(), "unit=\"three small words\"");
+    EXPECT_EQ(Browser().Document()->Find("Pattern")->Find("Tail")->Attr("unit"), "three small words");
+}
+
 TEST(XmlBrowser, AClosingWhoseSaveFailsKeepsTheWindowAndTheChanges)
 {
     const QString path = OpenReportWithANewTail();
