@@ -14,6 +14,7 @@
 #include "engine/graphics/page/printing.h"
 #include "engine/model/prefs.h"
 #include "engine/model/structure.h"
+#include "engine/reports/page/tablereport.h"
 #include "engine/reports/structurereport.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structuredb/gcsdlist.h"
@@ -128,6 +129,19 @@ void xCData::SaveListing()
                                                     .Title = GetResText(Str::StructureListing)});
     if (path)
         SaveListReport(*path, StructureTable(false));
+}
+
+/// Prints the list, after the printer's dialog with `setUp`.
+void xCData::PrintListing(bool setUp)
+{
+    if (!SetUpReportPrinter(setUp))
+        return;
+    const DatabaseFile* file = CurrentFile();
+    PrintTable({.Title = file ? file->Description : FilePart(CurrentGcsd()),
+                .Tag = "pcs",
+                .Body = StructureTable(false),
+                .Subtitle = GetResText(Str::StructureListing),
+                .HeadBands = {}});
 }
 
 /// Prints the full data of every listed structure in one report, each below the one before where its page has room,

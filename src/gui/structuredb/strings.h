@@ -5,6 +5,7 @@
 namespace kelo::Str {
 
 constexpr ResText CrystalStructureTitle{845, "Crystal Structure"};
+constexpr ResText SetupPrinterTip{555, "R>Setup Printer"};
 constexpr ResText StructureDatabaseManager{72918, "Crystal Structure Database Manager"};
 constexpr ResText HitsSortedOn{3330, "%1 Hits Sorted on %2"};
 constexpr ResText MergeWithOneOf{73920, "[%1] with one of followings:"};

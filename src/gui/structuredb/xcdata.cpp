@@ -15,7 +15,6 @@
 #include "engine/model/cards.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
-#include "engine/reports/page/tablereport.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/view/listentries.h"
 #include "engine/structuredb/gcsdlist.h"
@@ -125,14 +124,12 @@ Item xCData::FileRow()
         Button("PrntOK", Str::Print,
                [this] {
                    if (CtrlDown())
-                       return PrintAllStructures();
-                   const DatabaseFile* file = CurrentFile();
-                   PrintTable({.Title = file ? file->Description : FilePart(CurrentGcsd()),
-                               .Tag = "pcs",
-                               .Body = StructureTable(false),
-                               .Subtitle = GetResText(Str::StructureListing),
-                               .HeadBands = {}});
+                       PrintAllStructures();
+                   else
+                       PrintListing(false);
                })
+            .OnRightClick([this] { PrintListing(true); })
+            .Tip(Str::SetupPrinterTip)
             .EnabledIf(hasEntries),
         Button("SaveOK", Str::Save, [this] { SaveListing(); }).EnabledIf(hasEntries),
         Button("CopyOK", Str::Copy,

@@ -75,6 +75,7 @@ private:
     void OpenRow(int row);
     void ExportListed();
     void SaveListing();
+    void PrintListing(bool setUp);
     void PrintAllStructures();
     void Dock(bool besideStructure);
 

@@ -1,5 +1,6 @@
 #include "engine/core/commands/hitlists.h"
 #include "engine/core/commands/later.h"
+#include "engine/core/commands/printer.h"
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/windows.h"
 #include "engine/model/cards.h"
@@ -169,6 +170,28 @@ TEST_F(StructureListLooks, TheStructureWindowAsksBeforeAnEditedStructureIsReplac
     User().Answers = {Answer::Ok};
     Press("pList", "Return");
     EXPECT_EQ(CurrentStructure.Name, "a salt");
+}
+
+TEST_F(StructureListLooks, PrintPrintsTheListAndARightClickSetsUpThePrinterFirst)
+{
+    const ScopedPdfPrinter printer("list");
+    bool confirmed = false;
+    int asked = 0;
+    const ScopedHandler dialog(Command::ShowPrinterDialog, [&](PageOrientation&) {
+        ++asked;
+        return confirmed;
+    });
+    RightClick("PrntOK");
+    Settle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(printer.Pages(), 0) << "the dialog was cancelled";
+    confirmed = true;
+    RightClick("PrntOK");
+    Settle();
+    EXPECT_EQ(printer.Pages(), 1);
+    Click("PrntOK");
+    Settle();
+    EXPECT_EQ(asked, 2) << "a click prints without the dialog";
 }
 
 TEST_F(StructureListLooks, CtrlPrintPrintsEveryListedStructureInOneJob)
