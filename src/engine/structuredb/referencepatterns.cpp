@@ -26,16 +26,6 @@ constexpr int MostPlainNumber = 9999;
 constexpr double LeastSpacing = 0.85; // angstrom, where the lines of a reference pattern end
 constexpr float FirstAngle = 2;       // degrees
 
-/// Without a range of its own, a calculation goes from 2 degrees to where d is 0.85 angstrom.
-void SetReferenceRange(StructRec& header)
-{
-    if (header.TwoThetaTo > header.TwoThetaFrom)
-        return;
-    const double sine = Lambda() / (2 * LeastSpacing);
-    header.TwoThetaFrom = FirstAngle;
-    header.TwoThetaTo = sine < 1 ? float(2 * std::asin(sine) * 180 / M_PI) : 150.0F;
-}
-
 /// A stored structure as the structure window would calculate it: its own figures, the window's settings.
 Structure ForCalculation(const GcsdRecord& record)
 {
@@ -123,32 +113,13 @@ bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int
     return true;
 }
 
-namespace {
-
-/// The conversion of the current ICSD file into the structure-database folder, with the program's radiation and the
-/// structure window's calculation settings.
-IcsdConversion CurrentIcsdConversion(const std::function<bool(double)>& proceed)
+void SetReferenceRange(StructRec& header)
 {
-    IcsdConversion conversion;
-    conversion.IcsdPath = RefDbPaths.IcsdPath;
-    conversion.Folder = CsdFile({});
-    conversion.Source = {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex};
-    conversion.Settings = CurrentStructure.Header;
-    SetReferenceRange(conversion.Settings);
-    conversion.Proceed = proceed;
-    return conversion;
-}
-
-} // namespace
-
-IcsdConversionResult CreateIcsdReferenceFiles(const std::function<bool(double)>& proceed)
-{
-    return BuildIcsdDatabases(CurrentIcsdConversion(proceed), true);
-}
-
-IcsdConversionResult CreateIcsdStructureSets(const std::function<bool(double)>& proceed)
-{
-    return BuildIcsdDatabases(CurrentIcsdConversion(proceed), false);
+    if (header.TwoThetaTo > header.TwoThetaFrom)
+        return;
+    const double sine = Lambda() / (2 * LeastSpacing);
+    header.TwoThetaFrom = FirstAngle;
+    header.TwoThetaTo = sine < 1 ? float(2 * std::asin(sine) * 180 / M_PI) : 150.0F;
 }
 
 } // namespace kelo

@@ -33,11 +33,7 @@ ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& 
 /// number. False, and the file as it was, when it has no lines or cannot be written (which is reported).
 bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int db);
 
-/// Converts every entry of the current ICSD file into the compact sets "ICSD-ALL" and "ICSD-MIN" of the
-/// structure-database folder, and calculates their patterns into the user files of the same names, with the program's
-/// radiation and the structure window's calculation settings. Throws Error.
-IcsdConversionResult CreateIcsdReferenceFiles(const std::function<bool(double)>& proceed);
-/// The same conversion into the compact sets alone, without their patterns. Throws Error.
-IcsdConversionResult CreateIcsdStructureSets(const std::function<bool(double)>& proceed);
+/// Without a range of its own, a calculation goes from 2 degrees to where d is 0.85 angstrom.
+void SetReferenceRange(StructRec& header);
 
 } // namespace kelo

@@ -80,4 +80,19 @@ constexpr ResText CalculateRFactor{10072, "Calculate R% from FIZ Data"};
 constexpr ResText GcsdNotInIndex{3227, "GCSD #%1 Invalid or not in Index Files."};
 constexpr ResText BondsHeader{48008, "Bond Distances and Angles of Near Coordination:"};
 
+// Converting the ICSD
+constexpr ResText CreatingGcsd{7056, "Creating GCSD files [%1] && [%2],"};
+constexpr ResText FastRetrievals{7057, "to enable fast retrievals from ICSD in Kelo..."};
+constexpr ResText TakesAWhile{7076, "This process will take a while - proceed?"};
+constexpr ResText OverwriteExisting{30154, "Overwrite Existing File [%1]"};
+constexpr ResText AlsoCreatePatterns{7058, "Do you also want to create their PDF d/I list files for S/M?"};
+constexpr ResText CalcParametersUsed{7059, "Note: Current 'Calc' parameters will be used for PDF creation."};
+constexpr ResText AssignOxidationStates{7417, "Do you want to assign default oxidation states to neutral atoms in a "
+                                              "structure phase? (elemental compounds and alloy phases will be "
+                                              "excluded)"};
+constexpr ResText MissingFile{3134, "Missing File [%1]"};
+constexpr ResText NoDiskSpace{2922, "Insufficient Disk Space to Create the Index Files!"};
+constexpr ResText CompareFizCalculation{7139, "Compare PDF Calculation of FIZ Data"};
+constexpr ResText IcsdIndexTitle{2950, "Create PDF Index Files from FIZ ICSD for Retrieval and S/M in Kelo"};
+
 } // namespace kelo::Str

@@ -5,6 +5,7 @@
 #include "engine/core/commands/cardfilters.h"
 #include "engine/core/commands/chemfilter.h"
 #include "engine/core/commands/hitlists.h"
+#include "engine/core/errorhandler.h"
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
@@ -22,6 +23,7 @@
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/referencepatterns.h"
+#include "engine/workspace/structures/icsdbuild.h"
 #include "gui/structuredb/databasefiles.h"
 #include "gui/structuredb/strings.h"
 #include "gui/structuredb/structurelegend.h"
@@ -35,18 +37,6 @@ namespace {
 
 constexpr int MostListedWhole = 16;       // structures of a database that is listed rather than searched
 constexpr std::size_t FewestPlotted = 10; // listed structures that make a scatter plot
-
-/// The structures of the ICSD become the sets "ICSD-ALL" and "ICSD-MIN" of the structure-database folder.
-void ConvertIcsd()
-{
-    if (!AskOkCancel(GetResText(Str::TakesAWhile)))
-        return;
-    {
-        Progress progress(WorkingText(EscHint::Shown));
-        CreateIcsdStructureSets([&progress](double share) { return progress.Update(share); });
-    }
-    ClearStatus();
-}
 
 } // namespace
 
@@ -136,7 +126,7 @@ void xCData::FillFindMenu(Menu& menu)
                      }
                  })
             .EnabledIf([db = targets[i]] { return RefDB[db].Count < MostUserRecords; });
-    menu.Add("optFind(8)", Str::IcsdAccess, Changing(ConvertIcsd)).EnabledIf([] {
+    menu.Add("optFind(8)", Str::IcsdAccess, Changing([this] { BuildCompactSets(); })).EnabledIf([] {
         return !IndexingBusy && FileExists(RefDbPaths.IcsdPath);
     });
     menu.AddSeparator();
@@ -146,6 +136,18 @@ void xCData::FillFindMenu(Menu& menu)
     menu.Add("optFind(15)", Str::CopyrightNotice, [this] { FlipNotice(); }).CheckedIf([this] {
         return m_noticeBox.isVisible();
     });
+}
+
+/// The compact sets of the ICSD, built into the folder of the databases while the window waits.
+void xCData::BuildCompactSets()
+{
+    setEnabled(false);
+    Guarded("i2j", [] {
+        Progress progress(WorkingText(EscHint::Shown));
+        BuildCSDFromICSD(IcsdBuild::CompactSets, [&progress](double share) { return progress.Update(share); });
+    });
+    setEnabled(true);
+    ClearStatus();
 }
 
 /// A category lists the database's members of it; with Ctrl, it keeps only its members on the list, and the searches

@@ -68,6 +68,7 @@ private:
     void MergeWith(const QString& other);
     void FlipNotice();
     void SaveNotice();
+    void BuildCompactSets();
 
     // The list.
     ListContent Content();

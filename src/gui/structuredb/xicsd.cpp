@@ -8,7 +8,7 @@
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/model/refdatabases.h"
-#include "engine/structuredb/referencepatterns.h"
+#include "engine/workspace/structures/icsdbuild.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/windows/window.h"
 #include "gui/structuredb/icsdchoice.h"
@@ -59,10 +59,10 @@ private:
             return;
         Guarded("icf", [this] { m_choice.Save(); });
         close();
-        {
+        Guarded("i2j", [] {
             Progress progress(WorkingText(EscHint::Shown));
-            CreateIcsdReferenceFiles([&progress](double share) { return progress.Update(share); });
-        }
+            BuildCSDFromICSD(IcsdBuild::ReferenceFiles, [&progress](double share) { return progress.Update(share); });
+        });
         ClearStatus();
         Notify(Changed::Settings);
     }

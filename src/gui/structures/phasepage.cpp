@@ -7,7 +7,6 @@
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
-#include "engine/core/settings/databasepaths.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
@@ -28,6 +27,7 @@
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/workspace/structures/cardstructure.h"
+#include "engine/workspace/structures/icsdbuild.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
 #include "platform/files.h"
@@ -261,14 +261,8 @@ void CheckIcsdPatternsNow()
     if (!HasIcsdPatterns())
         return Beep();
     Guarded("i2j", [] {
-        IcsdConversion check;
-        check.IcsdPath = RefDbPaths.IcsdPath;
-        check.Folder = CsdFile({});
-        check.Source = {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex};
-        check.Settings = S().Header;
         Progress progress(WorkingText(EscHint::Shown));
-        check.Proceed = [&progress](double share) { return progress.Update(share); };
-        CheckIcsdPatterns(check);
+        BuildCSDFromICSD(IcsdBuild::Check, [&progress](double share) { return progress.Update(share); });
     });
     ClearStatus();
     Notify(Changed::Structure);

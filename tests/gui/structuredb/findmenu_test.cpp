@@ -165,10 +165,11 @@ TEST_F(FindMenu, ConvertsTheIcsdIntoStructureDatabasesOfItsOwn)
     Settle();
     EXPECT_FALSE(FileExists(CsdFile("ICSD-ALL.csd")));
 
-    User().Answers = {Answer::Ok};
+    User().Answers = {Answer::Ok, Answer::No}; // without reference patterns
     Click("FindOK");
     Choose("optFind(8)");
     Settle();
+    EXPECT_TRUE(User().Messages.filter("Do you also want to create their PDF d/I list files for S/M?").size() == 1);
     ASSERT_TRUE(FileExists(CsdFile("ICSD-ALL.csd")));
     EXPECT_EQ(ReadGcsdCounts(CsdFile("ICSD-ALL.csd"))->RecordCount, 2) << "the entry without atoms is left out";
     EXPECT_EQ(ReadGcsdCounts(CsdFile("ICSD-MIN.csd"))->RecordCount, 1) << "the mineral";

@@ -55,17 +55,19 @@ TEST_F(IcsdWindow, AFileChosenByHandIsKeptAndItsReferencePatternsAreBuilt)
     EXPECT_FALSE(FindDB("ICSD-ALL"));
     EXPECT_TRUE(FormOpen(WindowId::xICSD)) << "a refusal leaves the window";
 
-    User().Answers = {Answer::Ok};
+    User().Answers = {Answer::Ok, Answer::No};
     Click("CalcOK");
     Settle();
     EXPECT_FALSE(FormOpen(WindowId::xICSD));
-    EXPECT_TRUE(FileExists(CsdFile("ICSD-ALL.csd")));
+    EXPECT_TRUE(User().Messages.contains("Do you want to assign default oxidation states to neutral atoms in a "
+                                         "structure phase? (elemental compounds and alloy phases will be excluded)"));
+    EXPECT_FALSE(FileExists(CsdFile("ICSD-ALL.csd"))) << "only the reference files are made";
     const std::optional<int> all = FindDB("ICSD-ALL");
     ASSERT_TRUE(all);
     EXPECT_EQ(RefDB[*all].Count, 2);
     EXPECT_EQ(ReadLines(CsdFile("icsd.fiz")), QStringList{small.IcsdPath});
 
-    // A card of those patterns dropped on the structure database window adds its structure.
+    // A card of those patterns dropped on the structure database window adds its structure, read from the ICSD.
     CreateGcsd(CsdFile("mine.csd"), 1);
     RefDbPaths.GcsdFile = "mine.csd";
     ShowWindow(WindowId::xCData);

@@ -44,6 +44,8 @@ QString WriteSmallIcsd()
                  "INSERT INTO P_RECORD VALUES (7, 'O', 1, -2, '1/2', '1/2', '1/2', 'I', NULL, 'B', '0.4')",
                  "INSERT INTO P_RECORD VALUES (8, 'Na', 1, 1, '0', '0', '0', 'I', NULL, 'B', '1.2')",
                  "INSERT INTO P_RECORD VALUES (8, 'Cl', 1, -1, '1/2', '1/2', '1/2', 'I', NULL, 'B', '1.1')",
+                 "CREATE TABLE PAD (B BLOB)", // as long as the smallest real database
+                 "INSERT INTO PAD VALUES (zeroblob(1100000))",
              })
             EXPECT_TRUE(q.exec(statement)) << statement;
         db.close();

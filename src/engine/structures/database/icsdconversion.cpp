@@ -156,8 +156,12 @@ IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
 
     FileSwap swap;
     {
-        GcsdWriter all(StagedParts(swap, allPath), source);
-        GcsdWriter minerals(StagedParts(swap, minPath), source);
+        std::optional<GcsdWriter> all;
+        std::optional<GcsdWriter> minerals;
+        if (c.CompactSets) {
+            all.emplace(StagedParts(swap, allPath), source);
+            minerals.emplace(StagedParts(swap, minPath), source);
+        }
         result.Stopped = ForEachIcsdEntry(c, codes, [&](const IcsdCode& code, const std::optional<IcsdEntry>& entry) {
             if (!entry || !entry->Complete) {
                 ++result.Unreadable;
@@ -167,12 +171,13 @@ IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
             s.Header.IcsdCode = code.Code;
             const int thermalCode = int(s.Header.ThermalKind) + (entry->EntryYear > 0 ? 10 * entry->EntryYear : 0);
             const GcsdTexts texts{s.Name, s.Formula, s.Reference, s.Notes};
-            all.Append(s, texts, code.Code, thermalCode);
             ++result.Read;
             const bool mineral = s.Header.MineralEntry;
-            if (mineral) {
-                minerals.Append(s, texts, code.Code, thermalCode);
-                ++result.Minerals;
+            result.Minerals += mineral ? 1 : 0;
+            if (all) {
+                all->Append(s, texts, code.Code, thermalCode);
+                if (mineral)
+                    minerals->Append(s, texts, code.Code, thermalCode);
             }
             if (!c.Converted)
                 return true;
@@ -186,8 +191,10 @@ IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
             return c.Converted(
                 {code.Code, &s, pattern.HasIntensity() ? &pattern : nullptr, mineral, missing.has_value()});
         });
-        all.Close();
-        minerals.Close();
+        if (all) {
+            all->Close();
+            minerals->Close();
+        }
     }
     swap.Commit();
     return result;

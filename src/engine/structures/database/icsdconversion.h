@@ -38,6 +38,7 @@ struct IcsdConversion {
     std::function<bool(double)> Proceed;                  // asked once per entry; false stops with what is done
     std::function<bool(const ConvertedEntry&)> Converted; // for the d-I lists; false stops
     bool DefaultOxStates = false; // neutral atoms of non-metallic structures take their usual charge first
+    bool CompactSets = true;      // false: the entries are only read and calculated, and no set is touched
 };
 
 struct IcsdConversionResult {
@@ -70,7 +71,7 @@ bool AssignDefaultOxStates(Structure& structure);
 std::optional<int> FormulaAtomsMissing(const QString& formula, const Structure& structure);
 
 /// Builds both sets beside the old ones and puts them in place only when the run ends, stopped or not, so that a run
-/// that fails leaves the old sets. Throws Error.
+/// that fails leaves the old sets; without `CompactSets` only hands the entries on. Throws Error.
 IcsdConversionResult BuildCompactDatabases(const IcsdConversion& conversion);
 
 } // namespace kelo

@@ -37,6 +37,7 @@ namespace {
 
 constexpr int FirstIcsdSet = 60;
 constexpr int LastUserIcsdSet = 69;
+constexpr int LastIcsdSet = 89;
 
 bool ServesSet(const RefDBRec& db, int set)
 {
@@ -76,6 +77,9 @@ bool ReadCardStructure(const CardEntry& card)
 {
     if (!card.Id.HasStructure())
         return false;
+    // The ICSD's sets come from the ICSD itself where it can be read.
+    if (card.Id.Set >= FirstIcsdSet && card.Id.Set <= LastIcsdSet && ReadIcsdStructure(card.Id.Flags))
+        return true;
     // The structure database of the card's own file, as the ICSD's calculated patterns have, else that of its set.
     QString path =
         card.Db.isEmpty() ? QString() : AddSlash(RefDbPaths.CsdFolder) + BaseName(FilePart(card.Db)) + ".csd";

@@ -14,8 +14,9 @@ namespace kelo {
 /// folder; empty for none.
 QString StructureFileForSet(int set);
 
-/// Makes the structure of the card the current one and calculates it; false, with the structure as it was, when the
-/// card has none or its database lacks it.
+/// Makes the structure of the card the current one and calculates it: for a set of the ICSD, from the ICSD when it
+/// has the entry, else from the structure database of its set. False, with the structure as it was, when the card has
+/// none or neither holds it.
 bool ReadCardStructure(const CardEntry& card);
 
 /// The structure of number `number` in the structure database for `set` (0: the current one), whose name or formula

@@ -1,0 +1,135 @@
+#include "engine/workspace/structures/icsdbuild.h"
+
+#include "engine/core/changes.h"
+#include "engine/core/closing.h"
+#include "engine/core/messages.h"
+#include "engine/core/settings/databasepaths.h"
+#include "engine/core/shutdown.h"
+#include "engine/model/anodes.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/structure.h"
+#include "engine/refdb/builder/icsdpatterns.h"
+#include "engine/simulation/icsdcheck.h"
+#include "engine/structuredb/referencepatterns.h"
+#include "engine/structures/database/gcsd.h"
+#include "engine/structures/icsd/icsdlog.h"
+#include "engine/workspace/strings.h"
+#include "platform/files.h"
+
+#include <QFile>
+
+namespace kelo {
+
+namespace {
+
+constexpr qint64 ShortestIcsd = 1048575; // bytes: a shorter file is taken for a missing one
+constexpr qint64 SetsMB = 90;            // of room for the compact sets
+constexpr qint64 PatternsMB = 120;       // and for the reference files
+
+/// The questions before a build; false when one is not answered with going on. `patterns` tells whether the
+/// reference files are made too.
+bool AskBeforeBuilding(IcsdBuild mode, IcsdConversion& c, bool& patterns, qint64& neededMB)
+{
+    patterns = mode == IcsdBuild::ReferenceFiles;
+    if (mode == IcsdBuild::CompactSets) {
+        const QString sets = c.Folder + IcsdAllName(".csd");
+        if (FileExists(sets) && !ReadGcsdDirectory(sets).empty() &&
+            AskYesNo(ResTextSub(Str::OverwriteExisting, sets), Msg::OkCancel | Msg::Question | Msg::SecondIsDefault) !=
+                Answer::Ok)
+            return false;
+        neededMB = SetsMB;
+        const Answer alsoPatterns =
+            AskYesNo(GetResText(Str::AlsoCreatePatterns) + '\n' + GetResText(Str::CalcParametersUsed),
+                     Msg::YesNoCancel | Msg::Question);
+        if (alsoPatterns == Answer::Cancel)
+            return false;
+        patterns = alsoPatterns == Answer::Yes;
+    }
+    if (patterns) {
+        c.DefaultOxStates = AskYesNo(Str::AssignOxidationStates) == Answer::Yes;
+        neededMB += PatternsMB;
+    }
+    return true;
+}
+
+/// The calculation settings of the reference files that the ICSD window makes.
+void SetReferenceFileSettings(StructRec& h)
+{
+    h.SlitCorr = false;
+    h.ThermalMode = ThermalMode::AsRead;
+    h.TwoThetaFrom = 0;
+    h.TwoThetaTo = 90;
+    h.AbsorptionCorr = false;
+    h.MinIntensity = 0.05F;
+    h.AnomalousCorr = true;
+}
+
+ResText RunTitle(IcsdBuild mode)
+{
+    switch (mode) {
+    case IcsdBuild::CompactSets:
+        return Str::CreatingGcsd;
+    case IcsdBuild::Check:
+        return Str::CompareFizCalculation;
+    case IcsdBuild::ReferenceFiles:
+        break;
+    }
+    return Str::IcsdIndexTitle;
+}
+
+} // namespace
+
+bool BuildCSDFromICSD(IcsdBuild mode, const std::function<bool(double)>& proceed)
+{
+    if (mode == IcsdBuild::CompactSets &&
+        !AskOkCancel(ResTextSub(Str::CreatingGcsd, IcsdAllName({}), IcsdMinName({})) + '\n' +
+                     GetResText(Str::FastRetrievals) + "\n\n" + GetResText(Str::TakesAWhile)))
+        return false;
+    const QString icsd = RefDbPaths.IcsdPath;
+    if (SafeFileLen(icsd) < ShortestIcsd) {
+        ShowMsg(ResTextSub(Str::MissingFile, icsd));
+        return false;
+    }
+
+    IcsdConversion c;
+    c.IcsdPath = icsd;
+    c.Folder = CsdFile({});
+    c.Source = {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex};
+    c.Proceed = proceed;
+    c.CompactSets = mode == IcsdBuild::CompactSets;
+    if (mode == IcsdBuild::Check) {
+        c.Settings = CurrentStructure.Header;
+        CheckIcsdPatterns(c);
+        return true;
+    }
+
+    bool patterns = false;
+    qint64 neededMB = 0;
+    if (!AskBeforeBuilding(mode, c, patterns, neededMB))
+        return false;
+    if (DiskFreeKB(c.Folder) / 1024 < neededMB) {
+        ShowMsg(Str::NoDiskSpace);
+        return false;
+    }
+    if (mode == IcsdBuild::ReferenceFiles) {
+        SetReferenceFileSettings(CurrentStructure.Header);
+        Notify(Changed::Structure);
+    }
+    c.Settings = CurrentStructure.Header;
+    SetReferenceRange(c.Settings);
+
+    const ResText title = RunTitle(mode);
+    QFile::remove(IcsdLogPath());
+    LogIcsdEntry(0, title, 0, {}, {});
+    AskShutdown();
+    const IcsdConversionResult result = BuildIcsdDatabases(c, patterns);
+    LogIcsdEntry(-(result.Stopped ? result.Read + result.Unreadable : result.Entries), title, 0, {}, {});
+    if (!result.Stopped && ShutdownMode != Shutdown::None)
+        Command::QuitProgram();
+    else
+        CancelShutdown();
+    return true;
+}
+
+} // namespace kelo

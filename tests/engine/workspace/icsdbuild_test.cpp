@@ -1,0 +1,134 @@
+#include "engine/core/settings/databasepaths.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/structure.h"
+#include "engine/refdb/databases.h"
+#include "engine/structures/database/gcsd.h"
+#include "engine/structures/icsd/icsdaccess.h"
+#include "engine/structures/icsd/icsdlog.h"
+#include "engine/structures/scattering.h"
+#include "engine/workspace/structures/icsdbuild.h"
+#include "platform/files.h"
+#include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/smallicsd.h"
+#include "support/killedswap.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+class IcsdBuilds : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(LoadSGTables(true));
+        const IcsdConversion small = SmallIcsdConversion();
+        RefDbPaths.IcsdPath = small.IcsdPath;
+        RefDbPaths.CsdFolder = small.Folder;
+        LoadPDFIndex();
+    }
+    void TearDown() override { CloseIcsd(); }
+
+    static bool Build(IcsdBuild mode, std::deque<Answer> answers)
+    {
+        User().Answers = std::move(answers);
+        User().Messages.clear();
+        const bool ran = BuildCSDFromICSD(mode, {});
+        CloseIcsd();
+        return ran;
+    }
+
+    static std::size_t Structures(const QString& set) { return ReadGcsdDirectory(CsdFile(set)).size(); }
+};
+
+const QString CreatingQuestion =
+    "Creating GCSD files [ICSD-ALL] && [ICSD-MIN],\nto enable fast retrievals from ICSD in "
+    "Kelo...\n\nThis process will take a while - proceed?";
+const QString PatternsQuestion = "Do you also want to create their PDF d/I list files for S/M?\nNote: Current 'Calc' "
+                                 "parameters will be used for PDF creation.";
+// Asked before every long run; unanswered, they are declined.
+const QStringList ShutdownQuestions{"Do you want to shut down the computer after this operation is finished?",
+                                    "Do you want to log off the computer after this operation is finished?"};
+const QString OxidationQuestion = "Do you want to assign default oxidation states to neutral atoms in a structure "
+                                  "phase? (elemental compounds and alloy phases will be excluded)";
+
+TEST_F(IcsdBuilds, TheCompactSetsAfterTheirQuestions)
+{
+    const auto before = FolderFiles(CsdFile({}));
+    EXPECT_FALSE(Build(IcsdBuild::CompactSets, {Answer::Cancel}));
+    EXPECT_EQ(User().Messages, QStringList{CreatingQuestion});
+    EXPECT_FALSE(Build(IcsdBuild::CompactSets, {Answer::Ok, Answer::Cancel}));
+    EXPECT_EQ(User().Messages, (QStringList{CreatingQuestion, PatternsQuestion}));
+    EXPECT_EQ(FolderFiles(CsdFile({})), before) << "a refusal changes nothing";
+
+    // Without patterns: the sets alone, and a log of the run.
+    EXPECT_TRUE(Build(IcsdBuild::CompactSets, {Answer::Ok, Answer::No}));
+    EXPECT_EQ(User().Messages, (QStringList{CreatingQuestion, PatternsQuestion} + ShutdownQuestions));
+    EXPECT_EQ(Structures("ICSD-ALL.csd"), 2u);
+    EXPECT_EQ(Structures("ICSD-MIN.csd"), 1u);
+    EXPECT_FALSE(FindDB("ICSD-ALL"));
+    const QString log = ReadText(IcsdLogPath());
+    EXPECT_TRUE(log.contains("Creating GCSD files [ICSD-ALL] && [ICSD-MIN],")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Total Number of Structures = 3")) << log.toStdString();
+
+    // Sets that hold structures are replaced only when the user agrees; with patterns the charges are asked for.
+    const auto built = FolderFiles(CsdFile({}));
+    const QString overwrite = "Overwrite Existing File [" + CsdFile("ICSD-ALL.csd") + ']';
+    EXPECT_FALSE(Build(IcsdBuild::CompactSets, {Answer::Ok, Answer::Cancel}));
+    EXPECT_EQ(User().Messages, (QStringList{CreatingQuestion, overwrite}));
+    EXPECT_EQ(User().Asked.back().Style, Msg::OkCancel | Msg::Question | Msg::SecondIsDefault);
+    EXPECT_EQ(FolderFiles(CsdFile({})), built);
+    EXPECT_TRUE(Build(IcsdBuild::CompactSets, {Answer::Ok, Answer::Ok, Answer::Yes, Answer::No}));
+    EXPECT_EQ(User().Messages,
+              (QStringList{CreatingQuestion, overwrite, PatternsQuestion, OxidationQuestion} + ShutdownQuestions));
+    EXPECT_EQ(Structures("ICSD-ALL.csd"), 2u);
+    const std::optional<int> all = FindDB("ICSD-ALL");
+    ASSERT_TRUE(all);
+    EXPECT_EQ(RefDB[*all].Count, 2);
+}
+
+TEST_F(IcsdBuilds, TheReferenceFilesAloneWithTheirOwnSettings)
+{
+    CurrentStructure.Header.TwoThetaTo = 60;
+    CurrentStructure.Header.MinIntensity = 3;
+    CurrentStructure.Header.AnomalousCorr = false;
+    CurrentStructure.Header.SlitCorr = true;
+    EXPECT_TRUE(Build(IcsdBuild::ReferenceFiles, {Answer::Yes}));
+    EXPECT_EQ(User().Messages, QStringList{OxidationQuestion} + ShutdownQuestions);
+    EXPECT_FALSE(FileExists(CsdFile("ICSD-ALL.csd"))) << "no compact set is touched";
+    EXPECT_EQ(CurrentStructure.Header.TwoThetaTo, 90);
+    EXPECT_EQ(CurrentStructure.Header.TwoThetaFrom, 0);
+    EXPECT_EQ(CurrentStructure.Header.MinIntensity, 0.05F);
+    EXPECT_TRUE(CurrentStructure.Header.AnomalousCorr);
+    EXPECT_FALSE(CurrentStructure.Header.SlitCorr);
+    const std::optional<int> minerals = FindDB("ICSD-MIN");
+    ASSERT_TRUE(minerals);
+    EXPECT_EQ(RefDB[*minerals].Count, 1);
+    EXPECT_TRUE(ReadText(DBFileName(*minerals, "xrd")).contains("2T=0-90(deg), I(cutoff)=0.05%"))
+        << ReadText(DBFileName(*minerals, "xrd")).toStdString();
+    EXPECT_TRUE(ReadText(IcsdLogPath()).contains("Create PDF Index Files from FIZ ICSD for Retrieval and S/M in Kelo"));
+
+    // The check reads and compares, and writes only its log.
+    const auto index = FolderFiles(IndexFolder());
+    EXPECT_TRUE(Build(IcsdBuild::Check, {}));
+    EXPECT_EQ(User().Messages, QStringList());
+    EXPECT_EQ(ReadText(IcsdLogPath()).count("<R%>"), 2);
+    EXPECT_EQ(FolderFiles(IndexFolder()), index);
+    EXPECT_FALSE(FileExists(CsdFile("ICSD-ALL.csd")));
+}
+
+TEST_F(IcsdBuilds, AnIcsdShorterThanTheSmallestIsMissing)
+{
+    for (const qint64 length : {1048574, 1048575}) {
+        const QString path = WriteScratch("short.fiz", QByteArray(length, 'x'));
+        RefDbPaths.IcsdPath = path;
+        EXPECT_FALSE(Build(IcsdBuild::CompactSets, {Answer::Ok, Answer::Cancel}));
+        const QString next = length < 1048575 ? "Missing File [" + path + ']' : PatternsQuestion;
+        EXPECT_EQ(User().Messages, (QStringList{CreatingQuestion, next})) << length;
+    }
+}
+
+} // namespace
+} // namespace kelo
