@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -35,6 +36,7 @@ namespace {
 constexpr int NodeRole = Qt::UserRole;
 constexpr int DragThreshold = 6; // pixels, or 90 twips, that the mouse moves with its button held before a drag
 const QString NodeMimeType = "application/x-kelo-browser-node";
+constexpr int LongestSelectedText = 32;    // a field's text that is selected when the field takes the focus
 constexpr std::size_t LeastGaugeStep = 10; // rows between the gauge's steps: from about 1,800 rows on
 const QString XmlPatterns = "*.xml *.xrdml *.xrd";
 
@@ -66,6 +68,8 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     m_tree->setHeaderHidden(true);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree->installEventFilter(this);
+    m_edit->installEventFilter(this);
+    m_find->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
     m_tree->viewport()->setAcceptDrops(true);
     m_xml->setObjectName("ViewBox");
@@ -774,6 +778,20 @@ void XmlBrowserWindow::Drop(const QString& path)
 
 bool XmlBrowserWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_edit || watched == m_find) && event->type() == QEvent::FocusIn && !m_carrying) {
+        // A short text is selected whole, to be typed over, and the field takes the colour of a tip.
+        auto* field = static_cast<QLineEdit*>(watched);
+        if (field->text().size() <= LongestSelectedText || field == m_find) {
+            QPalette colours = field->palette();
+            colours.setColor(QPalette::Base, palette().color(QPalette::ToolTipBase));
+            colours.setColor(QPalette::Text, palette().color(QPalette::ToolTipText));
+            field->setPalette(colours);
+        }
+        if (field->text().size() <= LongestSelectedText)
+            QTimer::singleShot(0, field, &QLineEdit::selectAll);
+    }
+    if ((watched == m_edit || watched == m_find) && event->type() == QEvent::FocusOut)
+        static_cast<QWidget*>(watched)->setPalette(QPalette());
     if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         m_dragAnchor.reset();
@@ -832,7 +850,9 @@ bool XmlBrowserWindow::eventFilter(QObject* watched, QEvent* event)
         if (typed.size() == 1 && typed[0] >= ' ' && typed[0] <= '~' && m_edit->isEnabled() &&
             !m_attributes->isVisible() && (key->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier) {
             m_edit->setText(typed);
+            m_carrying = true; // the typed character stays unselected, so that the next one follows it
             m_edit->setFocus();
+            m_carrying = false;
             m_edit->setCursorPosition(1);
             return true;
         }

@@ -142,6 +142,7 @@ private:
     QLabel* m_hint;
     QProgressBar* m_gauge;
     QMenu* m_menu;
+    bool m_carrying = false;  // a key typed in the tree goes on into the value field
     bool m_expanding = false; // a whole branch is opened or closed, which selects nothing
     QIcon m_rootIcon;
     QIcon m_branchIcon;

@@ -298,9 +298,32 @@ TEST(XmlBrowser, EmbedsAFileAndWritesItBackIntoTheChosenFolderOnly)
     Click("FindOK");
     QTest::keyClick(&Tree(), 'x');
     auto& edit = Find<QLineEdit>("txtEdit");
+    Settle();
+    EXPECT_FALSE(edit.hasSelectedText()); // the next key follows the first
     QTest::keyClicks(&edit, "y");
     Press("txtEdit", "Return");
     EXPECT_EQ(SelectedLabel(), "<Tail> xy");
+}
+
+TEST(XmlBrowser, AFieldThatTakesTheFocusSelectsAShortText)
+{
+    Command::BrowseXmlFile(WriteScratch("report.xml", Report));
+    auto& find = Find<QLineEdit>("txtFind");
+    find.setText("<later");
+    find.setFocus();
+    Settle();
+    EXPECT_EQ(find.selectedText(), "<later");
+    EXPECT_EQ(find.palette().color(QPalette::Base), find.window()->palette().color(QPalette::ToolTipBase));
+    Press("txtFind", "Return");
+    auto& edit = Find<QLineEdit>("txtEdit");
+    edit.setFocus();
+    Settle();
+    EXPECT_EQ(edit.selectedText(), "old");
+    find.setText(QString(40, 'x'));
+    find.setFocus();
+    Settle();
+    EXPECT_FALSE(find.hasSelectedText()); // a long text is not
+    EXPECT_NE(edit.palette().color(QPalette::Base), edit.window()->palette().color(QPalette::ToolTipBase));
 }
 
 TEST(XmlBrowser, AFailedOrCancelledSaveKeepsTheDocument)
