@@ -50,12 +50,14 @@ void xCData::TickCategory(int row, bool ticked)
     m_categoryList.FillpList();
 }
 
+/// Opens the category file for editing, and reads it anew.
 void xCData::EditCategoryFile()
 {
     if (!FileExists(CategoryFile()))
         WriteDefaultCategories(CategoryFile());
     ViewFile(CategoryFile());
     m_categories = ReadCategories(CategoryFile());
+    m_categoryBit = 0; // the categories may have moved: the searches keep to none
     m_categoryList.FillpList();
 }
 

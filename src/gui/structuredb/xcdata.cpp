@@ -85,6 +85,13 @@ bool xCData::CanRenumber() const
            (!CurrentFile() || int(Listing.Entries.size()) == DatabaseCount());
 }
 
+bool xCData::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && HitListShown())
+        FlipHitList(false);
+    return ToolWindow::event(event);
+}
+
 const DatabaseFile* xCData::CurrentFile() const
 {
     const auto at = std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name);

@@ -28,6 +28,8 @@ protected:
         Guarded("cdm", [this] { m_icsd.Save(); });
         return true;
     }
+    /// Brought to the front, the window takes its list back from the structure window's side.
+    bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

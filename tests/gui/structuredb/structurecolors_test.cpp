@@ -22,6 +22,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -239,7 +240,12 @@ TEST_F(StructureListLooks, TheStructureWindowShowsTheListAtItsSide)
     FlipHitList(true);
     Settle();
     EXPECT_EQ(hits.window()->width(), wide) << "and takes the wide width it had";
-    FlipHitList(false);
+
+    ShowWindow(WindowId::xCData);
+    Settle();
+    QEvent activated(QEvent::WindowActivate);
+    QApplication::sendEvent(FindWindow(WindowId::xCData), &activated);
+    EXPECT_FALSE(HitListShown()) << "the database window takes its list back";
 }
 
 } // namespace
