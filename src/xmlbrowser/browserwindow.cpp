@@ -717,7 +717,10 @@ bool XmlBrowserWindow::SaveAs(const QString& path)
     } catch (const Error& error) {
         m_host.SetBusy(false);
         const QString why = error.Description().trimmed();
-        m_host.ShowError(ResTextSub(Str::UnableToSave, why.isEmpty() ? "???" : why));
+        QString text = ResTextSub(Str::UnableToSave, why.isEmpty() ? "???" : why);
+        if (error.Number() == ErrorNumber::PathAccess)
+            text += '\r' + QString(Str::NotAllowedToSave);
+        m_host.ShowError(text);
         return false;
     }
     m_path = QFileInfo(path).absoluteFilePath();

@@ -32,6 +32,7 @@ constexpr ResText LargeImage{59092, "Note: this image file is quite large (%1) f
 constexpr ResText DeleteProceed{30145, "Delete %1 - Proceed?"};
 constexpr ResText CantFind{30146, "Can't Find [%1]"};
 constexpr ResText UnableToSave{30133, "Unable to Save - %1"};
+constexpr ResText NotAllowedToSave{30239, "You are not allowed to save in that folder!"};
 constexpr ResText EnterNameToSave{30147, "Enter File Name to Save"};
 constexpr ResText SelectFileToRead{40010, "Select a File to Read or Browse"};
 constexpr ResText XmlDocumentFiles{59093, "XML Document Files"};
