@@ -1,6 +1,7 @@
 // The refinement of the program's model against the current pattern, with the progress gauge.
 
 #include "engine/core/changes.h"
+#include "engine/core/messages.h"
 #include "engine/core/progress.h"
 #include "engine/core/status.h"
 #include "engine/wholefit/strings.h"
@@ -20,8 +21,16 @@ const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::functi
     progress.End();
     // Stopped or failed, the model is that of the last accepted iteration.
     CurrentWPFModel = LastWPFResult.Model;
+    for (const QString& warning : LastWPFResult.Warnings)
+        if (options.DisplayFlags & WPFDisplay::WarningMessages)
+            ShowMsg(warning, Msg::Exclamation);
+        else
+            ShowStatus(Status::Logged, warning);
     Notify(Changed::Fits); // the calculated pattern
     ShowStatus(Status::Logged, LastWPFResult.Message);
+    // A refinement that leaves no ESDs says so, not only in the status line.
+    if (LastWPFResult.End == WPFEnd::SingularMatrix || LastWPFResult.End == WPFEnd::Diverged)
+        ShowMsg(LastWPFResult.Message, Msg::Information);
     return LastWPFResult;
 }
 

@@ -11,15 +11,15 @@
 
 namespace kelo {
 
-namespace {
-
-constexpr double MicrometresPerRadiusCm = 20000; // a diameter in micrometres over this is a radius in cm
-constexpr double OverlayBasis = 1000;            // full scale of an overlaid scan's intensities
-
 bool IsQuantPhase(const WPFPhaseRec& phase)
 {
     return phase.Use != PhaseUse::Excluded && !phase.NoQuant;
 }
+
+namespace {
+
+constexpr double MicrometresPerRadiusCm = 20000; // a diameter in micrometres over this is a radius in cm
+constexpr double OverlayBasis = 1000;            // full scale of an overlaid scan's intensities
 
 struct Amount {
     double Value = 0;
@@ -297,6 +297,24 @@ private:
 void CalcWeightPercent(WPFModel& model, double amorphArea, double netCalcTotal, bool rirMode)
 {
     Fractions(model, amorphArea, netCalcTotal, rirMode).Run();
+}
+
+SpecimenDensity SpecimenDensityLac(const WPFModel& model)
+{
+    double invDensity = 0, massAbsorption = 0;
+    for (const WPFPhase& phase : model.Phases) {
+        const float rho = phase.Model.Header.Density;
+        if (!IsQuantPhase(phase.Rec) || rho == 0)
+            continue;
+        const double w = phase.Rec.WtFraction != 0 ? phase.Rec.WtFraction : 1;
+        invDensity += w / rho;
+        massAbsorption += w * phase.Model.Header.MassAbsorption;
+    }
+    SpecimenDensity s;
+    s.Density = invDensity != 0 ? 1 / invDensity : 0;
+    s.Lac = invDensity != 0 ? massAbsorption * s.Density : massAbsorption;
+    s.Valid = s.Lac > 0;
+    return s;
 }
 
 } // namespace kelo

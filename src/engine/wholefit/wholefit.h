@@ -77,4 +77,16 @@ const WPFResult& RefineCurrentModel(const WPFOptions& options = {},
 /// `amorphArea` is the summed area of the amorphous profiles and `netCalcTotal` the net calculated counts.
 void CalcWeightPercent(WPFModel& model, double amorphArea, double netCalcTotal, bool rirMode = false);
 
+/// Whether a phase counts in the weight fractions: in use and not left out of them.
+bool IsQuantPhase(const WPFPhaseRec& phase);
+
+/// The density (g/cm^3) and linear absorption coefficient (1/cm) of the specimen from the weight fractions of the
+/// phases that count and the densities and mass absorption coefficients of their structures.
+struct SpecimenDensity {
+    double Density = 0;
+    double Lac = 0;
+    bool Valid = false; // the coefficient is positive
+};
+SpecimenDensity SpecimenDensityLac(const WPFModel& model);
+
 } // namespace kelo

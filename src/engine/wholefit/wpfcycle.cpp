@@ -1,11 +1,13 @@
 // The refinement cycle: rounds of damped least-squares iterations, each accepted or rejected on the weighted
 // agreement factor, then a final undamped pass for the ESDs.
 
+#include "engine/wholefit/refineoptions.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
 #include "numlib/wholefit/gaussjordan.h"
 #include "platform/error.h"
+#include "platform/numbertext.h"
 #include "platform/restext.h"
 
 #include <algorithm>
@@ -37,8 +39,10 @@ double AmorphousArea(const WPFState& state)
 {
     if (AmorphousPoints(state.Model) == 0)
         return 0;
+    // The polynomial alone: without the profiles and without the phases, which the bare state does not build.
     WPFModel plain = state.Model;
     plain.Global.AmorphShape = {};
+    plain.Phases.clear();
     WPFState bare(plain, state.Data, state.Options, {});
     bare.Used = false;
     bare.Numbering = NumberParams(bare.Model);
@@ -59,10 +63,14 @@ WPFAgreement FullSynthesis(WPFState& state)
 {
     const int stride = state.Stride;
     state.Stride = 1;
+    const WPFGlobalRec& g = state.Model.Global;
+    state.Log << GetResText(Str::SynthesizingProfile) + " <" + FormatNum(g.From2T, 2) + "-" + FormatNum(g.To2T, 2) +
+                     "> (" + ResTextSub(Str::DataPoints, QString::number(state.Last - state.First + 1)) + ")";
     if (state.Used)
         PrepareLineTerms(state, state.Value);
     BuildNormals(state, state.Value, nullptr);
     const WPFAgreement agreement = AgreementFactor(state);
+    state.Log << ResTextSub(Str::ComputingAgreement, Format(agreement.R, u"#0.0#%"));
     state.Stride = stride;
     return agreement;
 }
@@ -139,9 +147,12 @@ WPFEnd EndOf(TermStatus status)
 /// One pass at the values `p`: the weighted agreement factor, or none when the terms could not be made.
 std::optional<double> Pass(WPFState& state, const std::vector<double>& p, NormalSums& sums, TermStatus& status)
 {
+    if (state.Used)
+        state.Log << GetResText(Str::ComputingReflections);
     status = state.Used ? PrepareLineTerms(state, p) : TermStatus::Ok;
     if (status != TermStatus::Ok)
         return std::nullopt;
+    state.Log << GetResText(Str::ComputingGradient);
     if (!BuildNormals(state, p, &sums))
         return std::nullopt;
     return std::sqrt(sums.S1 / (sums.S2 == 0 ? 1 : sums.S2));
@@ -378,16 +389,17 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
             const QString line = ResTextSub(Str::IterationAtRound, QString::number(it), QString::number(level),
                                             QString::number(state.CurrentRound)) +
                                  QStringLiteral(", P=%1, R=%2%").arg(n).arg(r * 100, 0, 'f', 2);
-            result.Log << line;
+            state.Log << line;
             if (progress && !progress(line, 0)) {
                 state.Stopped = true;
                 break;
             }
             Damp(work, level, damped, shifts);
             solveWork.assign(4 * static_cast<std::size_t>(n), 0);
+            state.Log << GetResText(Str::ComputingShifts);
             QStringList shiftLines;
             bool ok = SolveNormals(n, damped, shifts, solveWork) && TrialValues(state, it, shifts, trial, &shiftLines);
-            result.Log << shiftLines;
+            state.Log << shiftLines;
             double trialR = RejectedR;
             if (ok) {
                 TermStatus status;
@@ -461,12 +473,17 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
     }
     if (result.Message.isEmpty())
         result.Message = EndText(result.End, result.Iterations);
-    result.Log << result.Message;
     result.CorrelationCutoff = options.CorrelationCutoff;
+    result.Eps = options.Eps;
+    result.IgnoredExcluded = options.IgnoreExcluded;
+    result.Options = WPFOptionStatesOf(model.Global, options, data.Ka2Lines);
     if (result.End != WPFEnd::Failed)
         Publish(state, result.Pattern, FullSynthesis(state));
     result.Pattern.Agreement.Rwp = r;
     result.Model = state.Model;
+    state.Log << result.Message;
+    result.Log = state.Log;
+    result.Warnings = state.Warnings;
     result.Numbering = state.Numbering;
     result.Rounds = state.Round;
     result.Values = state.Value;

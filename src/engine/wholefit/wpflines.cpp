@@ -190,6 +190,9 @@ double ModelBackground(const WPFState& state, int point)
     return std::max(0.0, BGYCDV(g.BackOrder, x, twoTheta * DegToRad, coef, slopes));
 }
 
+/// The least net peak count that a new phase's scale is taken from.
+constexpr double LeastNet = 50;
+
 /// The scale at which the strongest line of a new phase reaches the observed peak there.
 void InitPhaseScale(WPFState& state, const PhaseWork& work)
 {
@@ -207,7 +210,17 @@ void InitPhaseScale(WPFState& state, const PhaseWork& work)
         const int from = std::max(0, centre - reach);
         const int to = std::min(data.Points() - 1, centre + reach);
         const double peak = *std::max_element(data.Counts.begin() + from, data.Counts.begin() + to + 1);
-        net = std::max(peak - ModelBackground(state, centre), 50.0);
+        const double background = ModelBackground(state, centre);
+        net = peak - background;
+        // No peak above the noise of the background where the phase has its strongest line.
+        const bool found = background + 6 * std::sqrt(std::max(peak, 0.0)) <= peak && net >= LeastNet;
+        net = std::max(net, LeastNet);
+        if (!found && phase.Rec.Use != PhaseUse::Excluded) {
+            const QString title =
+                phase.Model.Formula.isEmpty() ? phase.Model.Name : phase.Model.Name + " - " + phase.Model.Formula;
+            state.Warnings << ResTextSub(Str::NoMatch, title);
+            state.Log << state.Warnings.back();
+        }
     }
     const double share = data.Ka2Lines && !phase.Rec.NoKa2 ? Ka2ScaleShare : 1;
     const double fwhm = PhaseFwhm(state.Model.Global, phase.Rec, top);

@@ -514,6 +514,7 @@ void SetEntry(WPFParamRec& entry, double value, const std::vector<double>* covar
 
 void WriteBack(WPFState& state, const std::vector<double>* covariance)
 {
+    state.Log << GetResText(Str::UpdatingParameters);
     WPFModel& model = state.Model;
     const int npt = state.NPT();
     auto variance = [&](int k) { return covariance != nullptr ? (*covariance)[VarianceAt(npt, k)] : 0.0; };

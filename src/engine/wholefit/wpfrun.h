@@ -56,6 +56,10 @@ struct WPFData {
 
 struct WPFSynthesis;
 
+/// The refinement options as the fitting window lists them, from "K-alpha2 Peak Present" to "Instrument FWHM Curve".
+constexpr int WPFOptionCount = 24;
+using WPFOptionStates = std::array<bool, WPFOptionCount>;
+
 /// The options that the fitting window reads from its controls.
 struct WPFOptions {
     double Eps = 0.5;               // a parameter has converged when its last shift is at most Eps times its ESD
@@ -64,10 +68,15 @@ struct WPFOptions {
     /// while R is below 100 %, starts the count again.
     double SmallRChange = 0.0005;
     double LargeRChange = 0.01;
-    bool ShowShifts = false;        // "Show Parameter Shift%": track the largest shifts, halve large late ones
-    bool OneRound = false;          // refine the current round only (Ctrl held)
-    bool IgnoreExcluded = false;    // "Depress to Ignore the Excluded Regions"
-    bool BackgroundInR = false;     // "Include Background in R%"
+    bool ShowShifts = false;      // "Show Parameter Shift%": track the largest shifts, halve large late ones
+    bool OneRound = false;        // refine the current round only (Ctrl held)
+    bool IgnoreExcluded = false;  // "Depress to Ignore the Excluded Regions"
+    bool BackgroundInR = false;   // "Include Background in R%"
+    bool ThetaSlit = false;       // "Theta Compensating Slit"
+    bool InstrumentCurve = false; // "Instrument FWHM Curve"
+    bool InitBackground = false;  // "Initialize BG for New Data"
+    bool InitScale = false;       // "Initialize SF for New Data"
+    int DisplayFlags = WPFDisplay::Default;
     int StartRound = 1;             // the round to begin with
     unsigned Threads = 0;           // 0 for every core
     StructureCalculator Structures; // for structure phases
@@ -126,6 +135,9 @@ struct WPFResult {
     std::vector<double> Esd;                      // 1..NPT, 0 for a parameter that was not refined
     std::vector<double> Correlation;              // NPT+1 by NPT+1, row by row; 0 for parameters that were not refined
     double CorrelationCutoff = 0.7;               // the reports list the correlations above it
+    double Eps = 0.5;                             // the convergence limit it ran with
+    WPFOptionStates Options{};                    // the refinement options it ran with
+    bool IgnoredExcluded = false;                 // it fitted the excluded regions too
     double GoodnessOfFit = 0;                     // chi^2 per degree of freedom
     std::vector<std::pair<int, double>> RHistory; // round and R of every accepted iteration
     std::vector<WPFParamState> States;            // of every accepted iteration, when NPT is above 10
@@ -134,7 +146,8 @@ struct WPFResult {
     WPFEnd End = WPFEnd::Halted;
     std::vector<ParamDescRec> Unconverged; // shift above Eps ESDs in the final pass
     QString Message;
-    QStringList Log; // the refinement log: a line for every iteration, then the closing message
+    QStringList Warnings; // "[name] doesn't seem to match data ...": a new phase whose strongest line has no peak
+    QStringList Log;      // the refinement log: a line for every iteration, then the closing message
 };
 
 } // namespace kelo

@@ -93,6 +93,8 @@ struct WPFState {
     int FitTo = 0;
     int Stride = 1;
     bool Stopped = false;
+    QStringList Warnings; // for the user: a new phase whose strongest line has no peak
+    QStringList Log;      // the refinement log: what it computes, a line for every iteration, the closing message
     std::optional<AbsTable> Absorption; // of a cylindrical or spherical specimen, 1/transmission by 2-theta
 
     WPFState(const WPFModel& model, const WPFData& data, const WPFOptions& options, WPFProgress progress);

@@ -47,8 +47,10 @@ TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
     const QStringList report = ReadLines(WorkFolder + "silicon.rrp");
     ASSERT_FALSE(report.isEmpty());
     EXPECT_EQ(report.filter("PROC: [").size(), 1U);
-    EXPECT_EQ(report.filter("Lattice Constants: a=5.43").size(), 1U) << report.join('\n').toStdString();
-    EXPECT_EQ(report.filter(QRegularExpression("^Fitting (Converged|Halted) at Iteration \\d+$")).size(), 1U);
+    EXPECT_EQ(report.filter(QRegularExpression("^    \\[x\\] a  = 5\\.43")).size(), 1U)
+        << report.join('\n').toStdString();
+    EXPECT_EQ(report.filter(QRegularExpression("^Fitting (Converged|Halted) at Iteration \\d+, Round \\d+: R=")).size(),
+              1U);
     const QString xml = ReadText(WorkFolder + "silicon.xml");
     EXPECT_TRUE(xml.contains("WPF-Report")) << xml.left(400).toStdString();
     for (const char* element : {"<WholePatternFittingControls>", "<GlobalRefinementParameters>", "<UnitCell>",

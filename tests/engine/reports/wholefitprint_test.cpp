@@ -7,6 +7,7 @@
 #include "engine/wholefit/wholefit.h"
 #include "support/engine/reportsheets.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -65,33 +66,38 @@ TEST(WholeFitPrint, TheGraphsLetteringGrowsWithTheWindowsText)
 TEST(WholeFitPrint, TheReportHoldsTheSectionsThatTheOutputOptionsChoose)
 {
     WPFResult result = Mixture();
-    result.Model.Notes = "Sample 7\n";
+    result.Model.Phases[1].Model.Note = "Sample 7";
     const auto has = [&result](int parts, const QString& start, const WPFData* data = nullptr) {
         const QStringList lines = WholeFitReportLines(result, {}, parts, data);
         return std::ranges::any_of(lines, [&start](const QString& line) { return line.trimmed().startsWith(start); });
     };
-    EXPECT_TRUE(has(WPFReportPart::Lattice, "Lattice Constants"));
-    EXPECT_FALSE(has(WPFReportPart::Quantitative, "Lattice Constants"));
+    EXPECT_TRUE(has(WPFReportPart::Lattice, "[ ] a  = 4.76"));
+    EXPECT_FALSE(has(WPFReportPart::Quantitative, "[ ] a  = 4.76"));
     EXPECT_TRUE(has(WPFReportPart::Quantitative, "Zincite")) << "the weights";
-    EXPECT_TRUE(has(WPFReportPart::Notes, "Sample 7"));
-    EXPECT_FALSE(has(WPFReportPart::Lattice, "Sample 7"));
+    EXPECT_TRUE(has(WPFReportPart::Notes, "NOTE: Sample 7"));
+    EXPECT_FALSE(has(WPFReportPart::Lattice, "NOTE: Sample 7"));
     EXPECT_TRUE(WholeFitReportLines(result, {}, WPFReportPart::Lattice).contains(QString()));
-    EXPECT_FALSE(WholeFitReportLines(result, {}, WPFReportPart::Lattice | WPFReportPart::Compact).contains(QString()));
+    // Compact formatting keeps only the empty lines around the headings.
+    const QStringList compact = WholeFitReportLines(result, {}, WPFReportPart::Lattice | WPFReportPart::Compact);
+    EXPECT_LT(compact.count(QString()), WholeFitReportLines(result, {}, WPFReportPart::Lattice).count(QString()));
+    EXPECT_FALSE(compact.join('\n').contains("[ ] ZO")) << "only refined instrument terms";
 
-    // The data points of the fitted range.
+    // The data points of the fitted range, with the background of the refinement.
     WPFData data;
     data.Start = 10;
-    data.Step = 1;
-    data.Counts = {5, 6, 7, 8};
+    data.Step = 0.5;
+    data.Counts = {5, 6, 7, 8, 9, 10};
     result.Model.Global.From2T = 11;
     result.Model.Global.To2T = 12;
-    result.Pattern.Calc = {4, 4, 4, 4};
+    result.Pattern.Calc = {4, 4, 4, 4, 4, 4};
+    result.Pattern.Background = {1, 1, 2, 2, 3, 3};
     const QStringList lines = WholeFitReportLines(result, {}, WPFReportPart::DataPoints, &data);
     const qsizetype at = lines.indexOf("Individual Data Points:");
     ASSERT_GE(at, 0) << lines.join('\n').toStdString();
-    ASSERT_GE(lines.size(), at + 3);
-    EXPECT_EQ(lines[at + 1].simplified(), "11.000 6 4 2");
-    EXPECT_EQ(lines[at + 2].simplified(), "12.000 7 4 3");
+    ASSERT_GE(lines.size(), at + 5);
+    EXPECT_EQ(lines[at + 1].simplified(), "#: 2-ThetaI(obs) I(cal) I(dif) I(bkg)") << "the angle column is 7 wide";
+    EXPECT_EQ(lines[at + 2].simplified(), "3: 11.0 7 4 3 2") << "the angle with the decimals of the step";
+    EXPECT_EQ(lines[at + 4].simplified(), "5: 12.0 9 4 5 3");
     EXPECT_EQ(WPFReportPartNames().size(), 16);
     EXPECT_EQ(WPFReportPartNames()[13], "Size & Strain Analysis");
 }
@@ -107,19 +113,29 @@ TEST(WholeFitPrint, TheStructureSectionsOfTheReport)
     WPFData data;
     data.Start = 20;
     data.Counts.assign(4001, 10);
-    const int parts = WPFReportPart::Distances | WPFReportPart::SymmetryOperators | WPFReportPart::ScatteringFactors |
-                      WPFReportPart::Reflections | WPFReportPart::MergedLines;
+    const int parts = WPFReportPart::Atoms | WPFReportPart::Distances | WPFReportPart::SymmetryOperators |
+                      WPFReportPart::ScatteringFactors | WPFReportPart::Reflections | WPFReportPart::MergedLines;
     const QStringList lines = WholeFitReportLines(result, {}, parts, &data);
+    const QString text = lines.join('\n');
     const auto after = [&lines](const QString& heading) {
-        const qsizetype at = lines.indexOf("    " + heading);
-        return at >= 0 && at + 1 < lines.size() ? lines[at + 1].trimmed() : QString();
+        const qsizetype at = lines.indexOf(heading);
+        return at >= 0 && at + 2 < lines.size() ? lines[at + 2].trimmed() : QString();
     };
-    EXPECT_TRUE(after("Interatomic Distances:").startsWith("From")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("    2 Asymmetry Atoms in Unit Cell: General Site Multiplicity [M] = 192"))
+        << text.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression("^    \\[ \\] x1 =")).size(), 1) << "a line per atom parameter";
+    EXPECT_TRUE(after("    Bond Distances and Angles of Near Coordination:").startsWith("From")) << text.toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression("^\\s+Na .* Cl .* 2\\.8201")).size(), 6) << "the six neighbours";
-    EXPECT_EQ(lines.filter(QRegularExpression("^\\s+\\d\\d: ")).size(), 24) << "the operators of Fm-3m";
-    EXPECT_TRUE(after("Scattering Factors:").startsWith("Na") || after("Scattering Factors:").startsWith("Cl"));
-    EXPECT_TRUE(after("Reflection Listing:").startsWith("(111)")) << after("Reflection Listing:").toStdString();
-    EXPECT_TRUE(after("Merged Line Listing:").startsWith("(111)"));
+    EXPECT_TRUE(text.contains("    Symmetry Operators [M=192]: (0,1/2,1/2), (1/2,0,1/2), (1/2,1/2,0)"));
+    EXPECT_EQ(lines.filter(QRegularExpression("^\\s+\\d\\d: ")).size(), 12) << "the 24 operators of Fm-3m, two a line";
+    EXPECT_TRUE(lines.contains("Atomic Scattering Values at 0.05 Intervals of Sin(Theta)/Lambda:"));
+    EXPECT_EQ(lines.filter(QRegularExpression("^    (Na|Cl)  : F'=")).size(), 2) << "each type once";
+    EXPECT_TRUE(after("    11 Reflections in 20.0-100.0 degs >= 0.01% (m = multiplicity):").startsWith("(hkl)"));
+    EXPECT_TRUE(after("    10 Merged Lines in 20.0-100.0 degs >= 0.01% (m = merged line):").startsWith("(hkl)"));
+    EXPECT_FALSE(text.contains("\nAll Phases: ")) << "one phase whose lines are listed";
+    EXPECT_TRUE(WholeFitReportLines(result, {}, WPFReportPart::FitLines, &data)
+                    .join('\n')
+                    .contains("All Phases: 10 Merged Lines in 20.0-100.0 degs"));
 }
 
 } // namespace

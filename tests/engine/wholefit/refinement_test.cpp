@@ -5,8 +5,10 @@
 #include "engine/wholefit/setup.h"
 #include "wpfmodels.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -162,18 +164,88 @@ TEST_F(WholeFitRefinement, ASpikeInsideAnExcludedRegionChangesNoRefinedValue)
         if (spiked.TwoTheta(k) > 41.5 && spiked.TwoTheta(k) < 42.5)
             spiked.Counts[k] += 50000;
 
-    const WPFResult plain = RefineWholePattern(start, clean, {});
-    const WPFResult spike = RefineWholePattern(start, spiked, {});
-    ASSERT_EQ(plain.Values.size(), spike.Values.size());
-    for (std::size_t i = 1; i < plain.Values.size(); ++i)
-        EXPECT_DOUBLE_EQ(plain.Values[i], spike.Values[i]) << i;
-    EXPECT_NEAR(spike.Model.Phases[0].Rec.CellLengths[0].Value, 5.43088, 2e-4);
+    // With the weights of the counts, and with external weights, which the spike's points carry too.
+    for (const bool external : {false, true}) {
+        SCOPED_TRACE(external ? "external weights" : "weights of the counts");
+        start.Global.OptFileWeights = external;
+        for (WPFData* data : {&clean, &spiked}) {
+            data->Weights.clear();
+            if (external)
+                for (double y : data->Counts)
+                    data->Weights.push_back(1 / std::max(y, 1.0));
+        }
+        const WPFResult plain = RefineWholePattern(start, clean, {});
+        const WPFResult spike = RefineWholePattern(start, spiked, {});
+        ASSERT_EQ(plain.Values.size(), spike.Values.size());
+        for (std::size_t i = 1; i < plain.Values.size(); ++i) {
+            EXPECT_DOUBLE_EQ(plain.Values[i], spike.Values[i]) << i;
+            EXPECT_DOUBLE_EQ(plain.Esd[i], spike.Esd[i]) << "the ESDs leave the region out too: " << i;
+        }
+        EXPECT_GT(spike.Esd[1], 0);
+        EXPECT_DOUBLE_EQ(plain.Pattern.Agreement.R, spike.Pattern.Agreement.R) << "and so does R";
+        EXPECT_DOUBLE_EQ(plain.Pattern.Agreement.Rwp, spike.Pattern.Agreement.Rwp);
+        EXPECT_NEAR(spike.Model.Phases[0].Rec.CellLengths[0].Value, 5.43088, 2e-4);
 
-    // Ignored, the regions let the spike in.
-    WPFOptions ignoring;
-    ignoring.IgnoreExcluded = true;
-    const WPFResult seen = RefineWholePattern(start, spiked, ignoring);
-    EXPECT_NE(seen.Values[1], plain.Values[1]);
+        // Ignored, the regions let the spike in.
+        WPFOptions ignoring;
+        ignoring.IgnoreExcluded = true;
+        const WPFResult seen = RefineWholePattern(start, spiked, ignoring);
+        EXPECT_NE(seen.Values[1], plain.Values[1]);
+        EXPECT_NE(seen.Pattern.Agreement.R, plain.Pattern.Agreement.R);
+    }
+}
+
+TEST_F(WholeFitRefinement, AFinalMatrixThatIsSingularEndsWithAMessageAndNoESDs)
+{
+    const WPFModel truth = SiliconModel(5.43088F, 0, 3e6F);
+    WPFData data = test::PatternOf(truth, {});
+    test::AddNoise(data);
+
+    // Two amorphous profiles of one place, width and shape: their heights trade one for the other without end.
+    WPFModel twins = SiliconModel(5.43088F, 0, 3e6F);
+    for (int a = 0; a < 2; ++a) {
+        twins.Global.AmorphShape[a] = AmorphKind::PseudoVoigt;
+        const std::array<float, AmorphParamsEach> values{25, 50, 6, 0.5F, 0};
+        for (int c = 0; c < AmorphParamsEach; ++c)
+            SetParam(twins.Global.AmorphParam[AmorphParamsEach * a + c], values[c]);
+        Flag(twins.Global.AmorphParam[AmorphParamsEach * a + 1], 50, 1);
+    }
+    Flag(twins.Phases[0].Rec.PhaseParam[ScaleFactor], 3e6F, 1);
+    const WPFResult singular = RefineWholePattern(twins, data, {});
+    EXPECT_EQ(singular.End, WPFEnd::SingularMatrix) << singular.Message.toStdString();
+    EXPECT_FALSE(singular.Message.isEmpty());
+    EXPECT_EQ(singular.Log.back(), singular.Message);
+    EXPECT_EQ(singular.Model.Phases[0].Rec.PhaseParam[ScaleFactor].Variance, 0) << "no ESDs";
+    EXPECT_EQ(singular.Model.Global.AmorphParam[1].Variance, 0);
+    EXPECT_TRUE(std::ranges::all_of(singular.Esd, [](double e) { return e == 0; }));
+    EXPECT_GT(singular.Iterations, 0) << "the damped steps were taken";
+}
+
+TEST_F(WholeFitRefinement, TheLogSaysWhatIsComputedAndANewPhaseWithoutAPeakIsReported)
+{
+    const WPFModel truth = SiliconModel(5.43088F, 0, 3e6F);
+    WPFData data = test::PatternOf(truth, {});
+    test::AddNoise(data);
+    WPFModel start = SiliconModel(5.43088F, 0, 0); // a new phase: its scale from its strongest line
+    start.Phases[0].Model.Name = "Silicon";
+    start.Phases[0].Rec.PhaseParam[ScaleFactor].Flag = true;
+    const WPFResult result = RefineWholePattern(start, data, {});
+    EXPECT_TRUE(result.Warnings.isEmpty()) << result.Warnings.join('\n').toStdString();
+    for (const char* line :
+         {"Computing Reflection Data...", "Computing Parameter Gradient...", "Computing Parameter Shifts...",
+          "Updating Parameters and Display...", "Synthesizing Profile <20.0-100.0> (4001 Data Points)"})
+        EXPECT_TRUE(result.Log.contains(line)) << line << "\n" << result.Log.join('\n').toStdString();
+    EXPECT_FALSE(result.Log.filter(QRegularExpression("^Computing Agreement R-Factor = \\d+\\.\\d\\d?%$")).isEmpty());
+    EXPECT_EQ(result.Log.back(), result.Message);
+
+    // A cell that puts the strongest line where the pattern has none.
+    WPFModel wrong = SiliconModel(6.2F, 0, 0);
+    wrong.Phases[0].Model.Name = "Silicon";
+    wrong.Phases[0].Rec.PhaseParam[ScaleFactor].Flag = true;
+    const WPFResult unmatched = RefineWholePattern(wrong, data, {});
+    ASSERT_EQ(unmatched.Warnings.size(), 1);
+    EXPECT_EQ(unmatched.Warnings[0], "[Silicon] doesn't seem to match data - check lattice constants or wavelength!");
+    EXPECT_TRUE(unmatched.Log.contains(unmatched.Warnings[0]));
 }
 
 TEST_F(WholeFitRefinement, APhaseIncludedButNotRefinedKeepsItsWidthsAndLineIntensities)

@@ -243,9 +243,9 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     Click("DoWPF(12)");
     Choose("optList(0)");
     const QString text = QString::fromUtf8(BytesOf(report));
-    EXPECT_TRUE(text.contains("Reflection Listing:")) << text.left(2000).toStdString();
-    EXPECT_TRUE(text.contains("Lattice Constants"));
-    EXPECT_FALSE(text.contains("Atoms:")) << "not chosen";
+    EXPECT_TRUE(text.contains("(m = multiplicity):")) << text.left(2000).toStdString();
+    EXPECT_TRUE(text.contains("Unit Cell Volume = ")) << "the lattice constants";
+    EXPECT_FALSE(text.contains("Asymmetry Atoms in Unit Cell:")) << "not chosen";
 
     // The summary of the weight fractions, with its graph, to a PDF file.
     {

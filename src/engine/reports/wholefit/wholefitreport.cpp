@@ -1,13 +1,27 @@
 #include "engine/reports/wholefit/wholefitreport.h"
 
+#include "engine/core/quantities/formats.h"
+#include "engine/graphics/page/export.h"
+#include "engine/model/fits.h"
+#include "engine/model/scans.h"
+#include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/strings.h"
+#include "engine/reports/wholefit/wholefitgraphs.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/services/files/textreports.h"
+#include "engine/stress/sizestrain.h"
+#include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/atomties.h"
+#include "engine/wholefit/refineoptions.h"
+#include "engine/wholefit/setup.h"
+#include "engine/wholefit/sizestrain.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/patterncontent.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "platform/xmlnode.h"
 
 #include <cmath>
@@ -16,36 +30,8 @@ namespace kelo {
 
 namespace {
 
-const QString Indent = QStringLiteral("    ");
-
-QString EsdOf(const WPFParamRec& p)
-{
-    if (p.Variance < 0)
-        return QStringLiteral("?");
-    return p.Variance > 0 ? FormatAuto(std::sqrt(p.Variance)) : QStringLiteral("esd");
-}
-
-/// "ZO = -0.0123 (0.0004) [Zero Offset of Goniometer - 2Theta]", a "*" after the label of a refined parameter.
-QString ParamLine(const WPFModel& model, const ParamDescRec& desc, int usedPhases)
-{
-    const WPFParamRec& p = ParamOf(model, desc);
-    return QStringLiteral("%1%2 = %3 (%4) [%5]")
-        .arg(ParamLabel(model, desc, usedPhases), p.Flag ? QStringLiteral("*") : QString(), FormatAuto(p.Value),
-             EsdOf(p), ParamDescription(model, desc));
-}
-
-QString ShapeName(WPFShape shape)
-{
-    switch (shape) {
-    case WPFShape::PearsonVII:
-        return Str::PearsonVII;
-    case WPFShape::Gaussian:
-        return Str::WpfGaussian;
-    case WPFShape::PseudoVoigt:
-        break;
-    }
-    return Str::WpfPseudoVoigt;
-}
+const QString CrLf = QStringLiteral("\r\n");
+const QString& Indent = ReportIndent;
 
 QString PhaseTitle(const WPFPhase& phase)
 {
@@ -53,136 +39,217 @@ QString PhaseTitle(const WPFPhase& phase)
                                          : phase.Model.Name + QStringLiteral(" - ") + phase.Model.Formula;
 }
 
-void Controls(QStringList& body, const WPFResult& result)
+QString SectionHeading(ResText text)
 {
-    const WPFGlobalRec& g = result.Model.Global;
-    body << Str::WpfControls;
-    body << Indent + ResTextSub(Str::WpfFitRange, FormatNum(g.From2T, 2), FormatNum(g.To2T, 2)) +
-                QStringLiteral("(deg)");
-    for (int k = 0; k < ExclRegionCount && g.ExclRegion[k].From != g.ExclRegion[k].To; ++k)
-        body << Indent + QStringLiteral("%1 %2: %3_%4(deg)")
-                             .arg(QString(Str::WpfExcludedRegion))
-                             .arg(k + 1, 2, 10, QChar('0'))
-                             .arg(FormatNum(g.ExclRegion[k].From, 1), FormatNum(g.ExclRegion[k].To, 1));
-    body << QString();
+    return CrLf + GetResText(text) + CrLf;
 }
 
-void GlobalParameters(QStringList& body, const WPFResult& result, int used, int parts)
+QString GeometryName(LPGeometry geometry)
+{
+    switch (geometry) {
+    case LPGeometry::None:
+        return Str::OmitLp;
+    case LPGeometry::Guinier:
+        return Str::GuinierLp;
+    case LPGeometry::FlatImagePlate:
+        return Str::ImagePlateLp;
+    case LPGeometry::Diffractometer:
+        break;
+    }
+    return Str::DiffractometerLp;
+}
+
+/// The controls, the global parameters and the phases' sections.
+QString ControlsText(const WPFResult& result)
+{
+    const WPFGlobalRec& g = result.Model.Global;
+    QString s = SectionHeading(Str::FittingControls);
+    s += CrLf + Indent + FitRangeText(g) + "(deg)";
+    if (!result.IgnoredExcluded)
+        for (const QString& region : ExclRegionItems(g))
+            s += CrLf + Indent + Str::ExcludedRegion + " " + region + "(deg)";
+    s += CrLf + Indent + Str::GeometryTip + ": " + GeometryName(g.LPKind);
+    s += CrLf + Indent + WavelengthText() + CrLf;
+    QStringList options;
+    int widest = 0;
+    for (int i = 0; i < 14; ++i) {
+        options << RefineOptionText(result.Options, i);
+        widest = std::max(widest, WideLen(options.back()));
+    }
+    for (int i = 0; i < 14; ++i) {
+        if (i % 2 == 0)
+            s += CrLf;
+        s += Indent + AlignText(options[i], widest);
+    }
+    s += CrLf;
+    if (g.OptFileWeights)
+        s += CrLf + Indent + CheckText(true) + Str::ExternalWeights;
+    return s;
+}
+
+QString GlobalText(const WPFResult& result, const ReportStyle& style)
 {
     const WPFModel& model = result.Model;
     const WPFGlobalRec& g = model.Global;
-    body << Str::WpfGlobalParams;
-    body << Indent + QString(Str::BackgroundCurve) + QStringLiteral(": ") +
-                (g.BackPoly ? ResTextSub(Str::WpfPolynomialOrder, QString::number(g.BackOrder))
-                            : QString(Str::FixedBackground));
-    if (g.BackPoly)
+    const QString sep = style.Separator();
+    QString s = SectionHeading(Str::GlobalParameters);
+    s += CrLf + Indent + Str::BackgroundCurve + ": " + BackgroundName(g);
+    const bool profile = style.Has(WPFReportPart::Profile);
+    if (profile && g.BackPoly) {
+        QStringList coefs;
         for (int c = 0; c < BackCoefCount; ++c)
             if (g.BackCoef[c].Flag)
-                body << Indent + ParamLine(model, {0, c}, used);
-    for (int a = 0; a < AmorphProfileCount; ++a)
-        if (g.AmorphShape[a] != AmorphKind::Off)
+                coefs << ParamLine(model, {0, c}, 0) + " ";
+        for (qsizetype k = 0; k < coefs.size(); k += 2)
+            s += CrLf + Indent + coefs[k] + (k + 1 < coefs.size() ? coefs[k + 1] : QString());
+    }
+    if (profile)
+        for (int a = 0; a < AmorphProfileCount; ++a) {
+            if (g.AmorphShape[a] == AmorphKind::Off)
+                continue;
+            const QString name =
+                g.AmorphShape[a] == AmorphKind::PearsonVII ? Str::AmorphousPearson : Str::AmorphousPseudoVoigt;
+            s += sep + CrLf + Indent + name + " - " + Str::AmorphousArea + " " + AmorphousAreaText(result, a);
             for (int c = 0; c < AmorphParamsEach; ++c)
-                body << Indent + ParamLine(model, {ParamCode::AmorphOwnerFirst + a, c}, used);
-    body << Indent + QString(Str::WpfProfileShape) + QStringLiteral(": ") + ShapeName(g.ShapeChoice);
-    if (used == 0)
-        return;
-    for (int c = 0; c < 2 && (parts & WPFReportPart::Profile); ++c) {
-        if (g.ShapeChoice != WPFShape::Gaussian)
-            body << Indent + ParamLine(model, {0, ParamCode::MixFirst + c}, used);
-    }
-    for (int c = 0; c < 2 && (parts & WPFReportPart::Profile); ++c)
-        body << Indent + ParamLine(model, {0, ParamCode::SkewFirst + c}, used);
-    for (int c = 0; c < 7; ++c)
-        body << Indent + ParamLine(model, {0, ParamCode::GlobalFirst + c}, used);
-}
-
-void PhaseSection(QStringList& body, const WPFResult& result, int p, int used, int parts)
-{
-    const WPFModel& model = result.Model;
-    const WPFPhase& phase = model.Phases[p];
-    const WPFPhaseRec& r = phase.Rec;
-    body << QString() << QStringLiteral("%1 #%2: %3").arg(QString(Str::WpfPhase)).arg(p + 1).arg(PhaseTitle(phase));
-    if (!phase.Model.Reference.isEmpty() && (parts & WPFReportPart::Reference))
-        body << Indent + QStringLiteral("Ref: ") + phase.Model.Reference;
-    QStringList cell;
-    const char* names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
-    for (int i = 0; i < 6; ++i) {
-        const WPFParamRec& e = i < 3 ? r.CellLengths[i] : r.CellAngles[i - 3];
-        cell << QStringLiteral("%1=%2(%3)").arg(QString::fromLatin1(names[i]), FormatAuto(e.Value), EsdOf(e));
-    }
-    if (parts & WPFReportPart::Lattice)
-        body << Indent + QString(Str::WpfLatticeConstants) + QStringLiteral(": ") + cell.join(' ');
-    for (int c = 0; c < 5; ++c)
-        body << Indent + ParamLine(model, {p + 1, c, p}, used);
-    if ((parts & WPFReportPart::Profile) && !r.WidthMode)
-        for (int c = 0; c < 3; ++c)
-            body << Indent + ParamLine(model, {p + 1, ParamCode::FWHMFirst + c, p}, used);
-    else if (parts & WPFReportPart::Profile)
-        for (int j = 0; j < r.IFWCount; ++j)
-            body << Indent + ParamLine(model, {p + 1, ParamCode::IFWFirst + j, p}, used);
-    if (r.AtomCount <= 0 || !(parts & WPFReportPart::Atoms))
-        return;
-    body << Indent + QString(Str::WpfAtoms) + QStringLiteral(":");
-    for (int j = 1; j <= r.AtomCount; ++j) {
-        const AtomRec& atom = model.Atoms[r.FirstAtom + j];
-        const WPFAtomRec& refine = model.AtomRefine[r.FirstAtom + j];
-        QStringList values;
-        for (int c = 0; c < AtomParamsEach; ++c) {
-            const WPFParamRec& e = refine.AtomParam[c];
-            values << QStringLiteral("%1%2=%3(%4)")
-                          .arg(ParamLabel(model, {-j, c, p}, 1), e.Flag ? QStringLiteral("*") : QString(),
-                               FormatAuto(e.Value), EsdOf(e));
+                s += CrLf + Indent + ParamLine(model, {ParamCode::AmorphOwnerFirst + a, c}, -1);
         }
-        body << Indent + Indent + atom.Label.leftJustified(5) + values.join(' ');
+    s += sep + CrLf + Indent + ProfileShapeText(g.ShapeChoice);
+    if (profile) {
+        if (g.ShapeChoice != WPFShape::Gaussian)
+            for (int c = 0; c < 2; ++c)
+                s += CrLf + Indent + ParamLine(model, {0, ParamCode::MixFirst + c}, -1);
+        for (int c = 0; c < 2; ++c)
+            s += CrLf + Indent + ParamLine(model, {0, ParamCode::SkewFirst + c}, -1);
     }
+    s += sep;
+    for (int c = 0; c < 7; ++c)
+        if (!style.Compact() || g.GlobalParam[c].Flag)
+            s += CrLf + Indent + ParamLine(model, {0, ParamCode::GlobalFirst + c}, -1);
+    s += sep;
+    static const char* captions[] = {"AC", "AS"};
+    for (int k = 0; k < 2; ++k)
+        if (!style.Compact() || (g.SampleShape[k] && g.SampleRadius[k] > 0))
+            s += CrLf + Indent + CheckText(g.SampleShape[k]) + captions[k] + " = " + NumText(g.SampleRadius[k]) +
+                 SpInBrackets(k == 0 ? Str::CylinderTip : Str::SphereTip);
+    return s;
 }
 
-void Quantitative(QStringList& body, const WPFResult& result)
+QString ScanPatternsText(const WPFResult& result, std::span<const WPFReportScan> scans, const ReportStyle& style)
 {
     const WPFModel& model = result.Model;
-    if (CountUsedPhases(model, false) + model.OverlayPhases.Count() < 2)
-        return;
-    body << QString() << Str::WpfQuantitative;
-    for (const WPFPhase& phase : model.Phases)
-        if (phase.Rec.Use != PhaseUse::Excluded && !phase.Rec.NoQuant)
-            body << Indent + PhaseTitle(phase).leftJustified(32, '.') + QStringLiteral(" Wt%=") +
-                        PercentText(phase.Rec.WtFraction, std::sqrt(std::max(0.0F, phase.Rec.WtVariance)));
-    if (model.Global.AmorphFraction != 0)
-        body << Indent + QString(Str::OthersAmorphous).leftJustified(32, '.') + QStringLiteral(" Wt%=") +
-                    PercentText(model.Global.AmorphFraction, std::sqrt(std::max(0.0F, model.Global.AmorphVariance)));
+    QString s;
+    for (int k = 0; k < model.OverlayPhases.Count(); ++k) {
+        const OverlayPhaseRec& o = model.OverlayPhases[k];
+        if (!o.PatternScale.Flag)
+            continue;
+        const WPFReportScan scan = k < static_cast<int>(scans.size()) ? scans[k] : WPFReportScan{};
+        s += CrLf + Str::ScanPattern + " #" + QString::number(k + 1) + ": " + scan.Title;
+        s += CrLf + Indent + ResTextSub(Str::ScanZeroOffset, FormatAuto(scan.Shift));
+        s += style.Separator() + CrLf + Indent +
+             ParamLine(o.PatternScale, 0, ParamCaption(model, {0, ParamCode::ScanFirst + k}), {}) + " " + Str::ScaleTip;
+    }
+    return s;
 }
 
-void Correlations(QStringList& body, const WPFResult& result, int used, double cutoff)
+QString CorrelationsText(const WPFResult& result, const ReportStyle& style)
 {
     const int npt = result.Numbering.NPT();
     const std::size_t side = static_cast<std::size_t>(npt) + 1;
     if (result.Correlation.size() != side * side)
-        return;
+        return {};
+    const int used = CountUsedPhases(result.Model, false);
     QStringList pairs;
     for (int i = 1; i <= npt; ++i)
         for (int j = i + 1; j <= npt; ++j) {
             const double r = result.Correlation[i * side + j];
-            if (std::abs(r) > cutoff)
-                pairs << QStringLiteral("%1 x %2 = %3")
-                             .arg(ParamLabel(result.Model, result.Numbering.Desc[i], used),
-                                  ParamLabel(result.Model, result.Numbering.Desc[j], used), FormatFixed(r, 2));
+            if (std::abs(r) > result.CorrelationCutoff)
+                pairs << CorrelationPairText(ParamLabel(result.Model, result.Numbering.Desc[i], used),
+                                             ParamLabel(result.Model, result.Numbering.Desc[j], used),
+                                             FormatFixed(r, 3));
         }
     if (pairs.isEmpty())
-        return;
-    body << QString() << QString(Str::WpfCorrelations) + QStringLiteral(":");
-    for (const QString& pair : pairs)
-        body << Indent + pair;
+        return {};
+    QString s = CrLf + StripAmpersand(GetResText(Str::OutCorrelations)) + ":" + style.Separator();
+    for (qsizetype k = 0; k < pairs.size(); ++k)
+        s += (k % 2 == 0 ? CrLf + Indent + pairs[k] : "|" + pairs[k]);
+    return s;
 }
 
-void Summary(QStringList& body, const WPFResult& result)
+QString QuantitativeText(const WPFResult& result, std::span<const WPFReportScan> scans)
 {
-    const WPFAgreement& a = result.Pattern.Agreement;
-    body << QString()
-         << ResTextSub(Str::WpfAgreement, PercentText(a.R, 0), PercentText(a.Rwp, 0), PercentText(a.ExpectedR, 0));
-    body << ResTextSub(Str::WpfGoodness, FormatAuto(result.GoodnessOfFit));
-    for (const ParamDescRec& d : result.Unconverged)
-        body << Indent + QString(Str::WpfNotConverged) + QStringLiteral(": ") + ParamLabel(result.Model, d, 1);
-    body << result.Message;
+    const WPFModel& model = result.Model;
+    int scanCount = 0;
+    for (const OverlayPhaseRec& o : model.OverlayPhases)
+        scanCount += o.PatternScale.Flag ? 1 : 0;
+    if (CountUsedPhases(model, false) + scanCount < 2)
+        return {};
+    QString s = SectionHeading(Str::QuantitativeAnalysis);
+    for (int p = 0; p < model.Phases.Count(); ++p)
+        if (IsQuantPhase(model.Phases[p].Rec))
+            s += CrLf + Indent + DotLabel(PhaseTitle(model.Phases[p])) + "Wt%=" + WeightPercentText(model, p, true);
+    for (int k = 0; k < model.OverlayPhases.Count(); ++k) {
+        const OverlayPhaseRec& o = model.OverlayPhases[k];
+        if (o.PatternScale.Flag && o.RIR > 0)
+            s += CrLf + Indent + DotLabel(k < static_cast<int>(scans.size()) ? scans[k].Title : QString()) +
+                 "Wt%=" + WeightPercentText(model, -(k + 2), true);
+    }
+    if (model.Global.AmorphFraction != 0)
+        s += CrLf + Indent + DotLabel(Str::OthersAmorphous) + "Wt%=" + WeightPercentText(model, -1, true);
+    if (model.Global.Brindley)
+        s += CrLf + Indent + "* " + Str::BrindleySize;
+    const SpecimenDensity d = SpecimenDensityLac(model);
+    s += CrLf + Indent + SpecimenDensityText(d.Density, d.Lac);
+    return s;
+}
+
+QString SizeStrainSectionText(const WPFResult& result, const WPFData& data)
+{
+    const WPFModel& model = result.Model;
+    const SizeStrainSetup setup = ProgramSizeStrainSetup(FitSetup.SizeFitMode, data.Lambda1);
+    QString s =
+        CrLf + Str::SizeStrainSection + ": [FW(I)=" + SizeFitModeNames().value(int(FitSetup.SizeFitMode)) + "]" + CrLf;
+    for (int p = 0; p < model.Phases.Count(); ++p) {
+        if (model.Phases[p].Rec.Use == PhaseUse::Excluded)
+            continue;
+        const SizeStrainResult fit = FitPhaseSizeStrain(PhaseReflections(model, data, {}, p), model.Global, setup);
+        s += CrLf + Indent + DotLabel(PhaseTitle(model.Phases[p])) +
+             SizeStrainText(fit, setup.Mode, setup.Nanometre, SizeUnitCaption());
+    }
+    return s;
+}
+
+QString DataPointsText(const WPFResult& result, const WPFData& data)
+{
+    const WPFGlobalRec& g = result.Model.Global;
+    const bool weights = (g.OptFileWeights || (!data.Weights.empty() && data.Weights[0] < 0)) &&
+                         !data.Weights.empty() && data.Weights[0] > 0;
+    const int first = std::max(0, static_cast<int>(std::ceil((g.From2T - data.Start) / data.Step - 1e-6)));
+    const int last =
+        std::min(data.Points() - 1, static_cast<int>(std::floor((g.To2T - data.Start) / data.Step + 1e-6)));
+    const int n = static_cast<int>(QString::number(last + 1).size());
+    int a = std::min(8, static_cast<int>(NumText(data.Step).size()) + 2);
+    const QString angleMask = "#0." + QString(std::max(0, a - 4), '0');
+    a = std::max(a, 7);
+    double largest = 0;
+    for (double c : data.Counts)
+        largest = std::max(largest, c);
+    const int c = std::max(7, static_cast<int>(NumText(std::round(largest)).size()) + 2);
+    QString s = CrLf + Str::OutDataPoints + ":" + CrLf;
+    s += Indent + PadEnd("#", n) + ": " + PadEnd(Str::TwoTheta, a) + PadEnd(Str::ObservedColumn, c) +
+         PadEnd(Str::CalculatedColumn, c) + PadEnd(Str::DifferenceColumn, c) + PadEnd(Str::BackgroundColumn, c) +
+         (weights ? PadEnd(Str::WeightColumn, 10) : QString()) + CrLf;
+    const std::vector<double>& calc = result.Pattern.Calc;
+    const std::vector<double>& back = result.Pattern.Background;
+    for (int i = first; i <= last; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        const double yc = k < calc.size() ? calc[k] : 0;
+        const double y = data.Counts[k];
+        s += Indent + PadEnd(QString::number(i + 1), n) + ": " + PadEnd(Format(data.TwoTheta(i), angleMask), a) +
+             PadEnd(NumText(std::round(y)), c) + PadEnd(NumText(std::round(yc)), c) +
+             PadEnd(NumText(std::round(y - yc)), c) + PadEnd(NumText(std::round(k < back.size() ? back[k] : 0)), c) +
+             (weights && k < data.Weights.size() ? PadEnd(Format(data.Weights[k], u"0.00E+"), 10) : QString()) + CrLf;
+    }
+    return s;
 }
 
 /// A refinable parameter as an element named by its caption: its value with its ESD, and its description.
@@ -235,97 +302,262 @@ void XmlPhase(XmlNode& report, const WPFModel& model, const PhaseTies& ties, int
     }
 }
 
-void AddWholeFitXml(XmlNode& root, const WPFResult& result, const QString& controlFile)
+/// The pairs above the cut-off as "CC" elements, and the convergence limit.
+void XmlCorrelation(XmlNode& report, const WPFResult& result)
 {
-    const WPFModel& model = result.Model;
-    const WPFGlobalRec& g = model.Global;
-    XmlNode& report = XmlAddPattern(root, QStringLiteral("WPF-Report"), 0);
-    if (!controlFile.isEmpty())
-        report.Add("Preset", controlFile);
-    report.Add("Title", model.Title.isEmpty() ? QString(Str::KindWholeFitReport) : model.Title);
-    if (!model.Notes.isEmpty())
-        report.Add("Comment", model.Notes);
-    XmlNode& controls = report.Add("WholePatternFittingControls");
-    controls.Add("StartAngle", FormatNum(g.From2T, 2)).SetAttr("unit", "Two-Theta");
-    controls.Add("EndAngle", FormatNum(g.To2T, 2)).SetAttr("unit", "Two-Theta");
-    for (int k = 0; k < ExclRegionCount && g.ExclRegion[k].From != g.ExclRegion[k].To; ++k)
-        controls.Add("ExcludedRegion",
-                     FormatNum(g.ExclRegion[k].From, 1) + QStringLiteral("_") + FormatNum(g.ExclRegion[k].To, 1));
-    controls.Add("Note", result.Message);
-    controls.Add("R", FormatAuto(result.Pattern.Agreement.R));
-    controls.Add("Rwp", FormatAuto(result.Pattern.Agreement.Rwp));
-    controls.Add("GoodnessOfFit", FormatAuto(result.GoodnessOfFit));
-    XmlNode& global = report.Add("GlobalRefinementParameters");
-    const bool used = CountUsedPhases(model, false) > 0;
-    if (used)
-        for (int c = 0; c < 7; ++c)
-            XmlParam(global, model, {0, ParamCode::GlobalFirst + c});
-    XmlNode& background = global.Add("BackgroundCurve");
-    background.SetAttr("type", g.BackPoly ? ResTextSub(Str::WpfPolynomialOrder, QString::number(g.BackOrder))
-                                          : QString(Str::FixedBackground));
-    if (g.BackPoly)
-        for (int c = 0; c < BackCoefCount; ++c)
-            if (g.BackCoef[c].Flag)
-                XmlParam(background, model, {0, c});
-    XmlNode& shape = global.Add("ProfileParameters");
-    shape.SetAttr("type", ShapeName(g.ShapeChoice));
-    if (used)
-        for (int c : {ParamCode::MixFirst, ParamCode::MixFirst + 1, ParamCode::SkewFirst, ParamCode::SkewFirst + 1})
-            XmlParam(shape, model, {0, c});
-    for (int p = 0; p < model.Phases.Count(); ++p)
-        if (model.Phases[p].Rec.Use != PhaseUse::Excluded)
-            XmlPhase(report, model, PhaseTies::Of(model, model.Phases[p].Rec), p);
-    if (CountUsedPhases(model, false) + model.OverlayPhases.Count() > 1) {
-        XmlNode& quant = report.Add("QuantitativeAnalysis");
-        for (const WPFPhase& phase : model.Phases)
-            if (phase.Rec.Use != PhaseUse::Excluded && !phase.Rec.NoQuant)
-                quant
-                    .Add("WeightPercent",
-                         PercentText(phase.Rec.WtFraction, std::sqrt(std::max(0.0F, phase.Rec.WtVariance))))
-                    .SetAttr("id", PhaseTitle(phase));
-        if (g.AmorphFraction != 0)
-            quant.Add("WeightPercent", PercentText(g.AmorphFraction, std::sqrt(std::max(0.0F, g.AmorphVariance))))
-                .SetAttr("id", Str::OthersAmorphous);
+    const int npt = result.Numbering.NPT();
+    const std::size_t side = static_cast<std::size_t>(npt) + 1;
+    if (result.Correlation.size() != side * side)
+        return;
+    const int used = CountUsedPhases(result.Model, false);
+    XmlNode* node = nullptr;
+    for (int i = 1; i <= npt; ++i)
+        for (int j = i + 1; j <= npt; ++j) {
+            const double r = result.Correlation[i * side + j];
+            if (std::abs(r) <= result.CorrelationCutoff)
+                continue;
+            if (!node)
+                node = &report.Add("CorrelationCoefficients").SetAttr("id", "CC");
+            node->Add("CC", FormatFixed(r, 3))
+                .SetAttr("A", ParamLabel(result.Model, result.Numbering.Desc[i], used))
+                .SetAttr("B", ParamLabel(result.Model, result.Numbering.Desc[j], used));
+        }
+}
+
+/// A graph on a page of 6000 by 4000 twips, in its plot box.
+Drawing GraphPage(WholeFitGraph kind, const WPFResult& result)
+{
+    return [kind, &result](Surface& surface) {
+        constexpr double Width = 6000, Height = 4000;
+        const std::optional<bool> converged = result.End == WPFEnd::Converged || result.End == WPFEnd::Halted
+                                                  ? std::optional<bool>(result.End == WPFEnd::Converged)
+                                                  : std::nullopt;
+        const WholeFitGraphData data{result.Model, result.RHistory, result.Pattern.Agreement.ExpectedR, converged};
+        DrawWholeFitGraph(surface, QRectF(QPointF(300, 300), QPointF(Width - 150, Height - 510)), kind, data);
+    };
+}
+
+void XmlWeightPercent(XmlNode& parent, const QString& text, const QString& id)
+{
+    const qsizetype bracket = text.indexOf('[');
+    XmlNode& node = parent.Add("WeightPercent", (bracket >= 0 ? text.left(bracket) : text).trimmed());
+    node.SetAttr("id", id);
+    if (bracket < 0)
+        return;
+    const QString tags = text.mid(bracket);
+    for (const auto& [tag, name] : {std::pair{QStringLiteral("rir="), "RIR"}, std::pair{QStringLiteral("PS="), "PS"}}) {
+        const qsizetype at = tags.indexOf(tag);
+        if (at >= 0)
+            node.SetAttr(name, tags.mid(at + tag.size(), tags.indexOf(']', at) - at - tag.size()));
     }
 }
 
 } // namespace
 
-QStringList WholeFitReportLines(const WPFResult& result, const QString& controlFile, int parts, const WPFData* data)
+QString WPFReportTitle(const WPFModel& model, const QString& patternTitle)
 {
-    QStringList body;
+    const QString title = model.Title.trimmed();
+    return title.isEmpty() || title == patternTitle.trimmed() ? QString(Str::ReportTitle) : title;
+}
+
+void AddWholeFitXml(XmlNode& root, const WPFResult& result, const QString& controlFile, int parts,
+                    std::span<const WPFReportScan> scans, const QString& patternTitle)
+{
+    const ReportStyle style{parts};
+    const WPFModel& model = result.Model;
+    const WPFGlobalRec& g = model.Global;
+    XmlNode& report = XmlAddPattern(root, QStringLiteral("WPF-Report"), 0);
     if (!controlFile.isEmpty())
-        body << QString(Str::ProcLabel) + QStringLiteral("[") + controlFile + QStringLiteral("]");
-    const int used = CountUsedPhases(result.Model, false);
-    Controls(body, result);
-    GlobalParameters(body, result, used, parts);
-    for (int p = 0; p < result.Model.Phases.Count(); ++p)
-        if (result.Model.Phases[p].Rec.Use != PhaseUse::Excluded) {
-            PhaseSection(body, result, p, used, parts);
-            if (data)
-                body << PhaseExtraSections(result, *data, p, parts);
+        report.Add("Preset", controlFile);
+    report.Add("Title", WPFReportTitle(model, patternTitle));
+    if (!model.Notes.trimmed().isEmpty())
+        report.Add("Comment", model.Notes.trimmed());
+    if (style.Has(WPFReportPart::DataPoints))
+        GraphToXml(report, HardCopyPicture(), QStringLiteral("FittedTrace"));
+    if (result.Iterations != 0)
+        GraphToXml(report, GraphPage(WholeFitGraph::RHistory, result), QStringLiteral("R%-Plot"));
+
+    XmlNode& controls = report.Add("WholePatternFittingControls");
+    controls.Add("Geometry", GeometryName(g.LPKind));
+    controls.Add("StartAngle", FormatNum(g.From2T, 2)).SetAttr("unit", Str::TwoThetaTitle);
+    controls.Add("EndAngle", FormatNum(g.To2T, 2)).SetAttr("unit", Str::TwoThetaTitle);
+    if (!result.IgnoredExcluded)
+        for (const QString& region : ExclRegionItems(g))
+            controls.Add("ExcludedRegion", region);
+    const QStringList options = WPFOptionTexts();
+    for (int k = 0; k < WPFOptionCount; ++k)
+        if (k <= 12 || k >= WPFOptionCount - 2)
+            controls.Add("Option", YesNoText(result.Options[static_cast<std::size_t>(k)])).SetAttr("id", options[k]);
+    if (g.OptFileWeights)
+        controls.Add("Note", Str::ExternalWeights);
+    controls.Add("Note", RefinementSummaryText(result, false));
+    for (const auto& [line, id] :
+         {std::pair{StatusRText(result), Str::WeightedResidual}, std::pair{StatusEText(result), Str::ExpectedResidual},
+          std::pair{StatusPText(result), Str::RefinedParamCount}}) {
+        const std::size_t before = controls.Children.size();
+        XmlAddValue(controls, line);
+        if (controls.Children.size() > before)
+            controls.Children.back().SetAttr("id", id);
+    }
+    controls.Add("EPS", NumText(result.Eps)).SetAttr("id", Str::EpsTip);
+    controls.Add("rd", Str::RoundTip);
+
+    XmlNode& global = report.Add("GlobalRefinementParameters");
+    for (int c = 0; c < 7; ++c)
+        if (!style.Compact() || g.GlobalParam[c].Flag)
+            XmlParam(global, model, {0, ParamCode::GlobalFirst + c});
+    static const char* captions[] = {"AC", "AS"};
+    for (int k = 0; k < 2; ++k)
+        if (g.SampleShape[k] && g.SampleRadius[k] > 0)
+            global.Add(captions[k], NumText(g.SampleRadius[k]))
+                .SetAttr("id", k == 0 ? Str::CylinderTip : Str::SphereTip);
+    XmlNode& background = global.Add("BackgroundCurve");
+    background.SetAttr("type", BackgroundName(g));
+    if (style.Has(WPFReportPart::Profile) && g.BackPoly)
+        for (int c = 0; c < BackCoefCount; ++c)
+            if (g.BackCoef[c].Flag)
+                XmlParam(background, model, {0, c}, ParamCaption(model, {0, c}));
+    if (style.Has(WPFReportPart::Profile))
+        for (int a = 0; a < AmorphProfileCount; ++a) {
+            if (g.AmorphShape[a] == AmorphKind::Off)
+                continue;
+            const XmlAttribute name = SplitNameValue(
+                g.AmorphShape[a] == AmorphKind::PearsonVII ? Str::AmorphousPearson : Str::AmorphousPseudoVoigt);
+            XmlNode& profile = global.Add(XmlSafeName(name.Name));
+            profile.SetAttr("type", name.Value);
+            for (int c = 0; c < AmorphParamsEach; ++c)
+                XmlParam(profile, model, {ParamCode::AmorphOwnerFirst + a, c},
+                         ParamCaption(model, {ParamCode::AmorphOwnerFirst + a, c}));
+            profile.Add("Area", AmorphousAreaText(result, a)).SetAttr("id", Str::AmorphousArea);
         }
-    if (parts & WPFReportPart::Quantitative)
-        Quantitative(body, result);
-    if (parts & WPFReportPart::Correlations)
-        Correlations(body, result, used, result.CorrelationCutoff);
-    Summary(body, result);
-    if ((parts & WPFReportPart::Notes) && !result.Model.Notes.trimmed().isEmpty())
-        body << QString() << result.Model.Notes.trimmed().split('\n');
-    if (data && (parts & WPFReportPart::DataPoints))
-        body << QString() << DataPointLines(result, *data);
-    if (parts & WPFReportPart::Compact)
-        body.removeAll(QString());
-    return body;
+    XmlNode& shape = global.Add("ProfileParameters");
+    shape.SetAttr("type", ShapeName(g.ShapeChoice)).SetAttr("id", Str::ShapeForAllPhases);
+    if (style.Has(WPFReportPart::Profile)) {
+        if (g.ShapeChoice != WPFShape::Gaussian)
+            for (int c : {ParamCode::MixFirst, ParamCode::MixFirst + 1})
+                XmlParam(shape, model, {0, c});
+        for (int c : {ParamCode::SkewFirst, ParamCode::SkewFirst + 1})
+            XmlParam(shape, model, {0, c});
+    }
+    for (int p = 0; p < model.Phases.Count(); ++p)
+        if (model.Phases[p].Rec.Use != PhaseUse::Excluded)
+            XmlPhase(report, model, PhaseTies::Of(model, model.Phases[p].Rec), p);
+    int taking = 0;
+    for (int k = 0; k < model.OverlayPhases.Count(); ++k) {
+        const OverlayPhaseRec& o = model.OverlayPhases[k];
+        if (!o.PatternScale.Flag)
+            continue;
+        ++taking;
+        const WPFReportScan scan = k < static_cast<int>(scans.size()) ? scans[k] : WPFReportScan{};
+        XmlNode& node = report.Add("ScanPattern");
+        node.SetAttr("id", scan.Title);
+        node.Add("FileName", scan.FileName);
+        node.Add("x-Offset", FormatAuto(scan.Shift)).SetAttr("unit", Str::TwoThetaTitle);
+        XmlParam(node, model, {0, ParamCode::ScanFirst + k}, ParamCaption(model, {0, ParamCode::ScanFirst + k}));
+        node.Children.back().SetAttr("id", Str::ScaleTip);
+    }
+    if (style.Has(WPFReportPart::Correlations))
+        XmlCorrelation(report, result);
+    if (style.Has(WPFReportPart::Quantitative) && CountUsedPhases(model, false) + taking > 1) {
+        XmlNode& quant = report.Add("QuantitativeAnalysis");
+        const SpecimenDensity d = SpecimenDensityLac(model);
+        quant.Add("Specimen-LAC", FormatNum(d.Lac, 1)).SetAttr("unit", "1/cm");
+        quant.Add("Specimen-DXC", FormatNum(d.Density, 4)).SetAttr("unit", "g/cm^3");
+        if (g.Brindley)
+            quant.Add("PS", Str::BrindleySize).SetAttr("unit", Str::Microns);
+        for (int p = 0; p < model.Phases.Count(); ++p)
+            if (IsQuantPhase(model.Phases[p].Rec))
+                XmlWeightPercent(quant, WeightPercentText(model, p, true), PhaseTitle(model.Phases[p]));
+        for (int k = 0; k < model.OverlayPhases.Count(); ++k)
+            if (model.OverlayPhases[k].RIR > 0 && model.OverlayPhases[k].PatternScale.Flag)
+                XmlWeightPercent(quant, WeightPercentText(model, -(k + 2), true),
+                                 k < static_cast<int>(scans.size()) ? scans[k].Title : QString());
+        if (g.AmorphFraction != 0)
+            XmlWeightPercent(quant, WeightPercentText(model, -1, false), Str::OthersAmorphous);
+        GraphToXml(quant, GraphPage(WholeFitGraph::Bars, result));
+    }
+}
+
+QString AmorphousAreaText(const WPFResult& result, int profile)
+{
+    const double area = result.Model.Global.AmorphSum[profile];
+    const double total = result.Pattern.Agreement.NetCalcTotal + area;
+    return FormatNum(area, 0) + Paren(total > 0 ? Format(area / total, u"#0.0%") : QStringLiteral("0%"));
+}
+
+QString WholeFitReportText(const WPFResult& result, const QString& controlFile, int parts, const WPFData* data,
+                           std::span<const WPFReportScan> scans)
+{
+    const ReportStyle style{parts};
+    const WPFModel& model = result.Model;
+    QString s;
+    if (!controlFile.isEmpty())
+        s += QString(Str::ProcLabel) + InBrackets(controlFile);
+    s += ControlsText(result);
+    s += GlobalText(result, style);
+    if (style.Has(WPFReportPart::ScatteringFactors) && model.LastAtom() > 0)
+        s += ScatteringValuesText(model, style);
+    const bool ka2 = result.Options[0];
+    for (int p = 0; p < model.Phases.Count(); ++p) {
+        if (model.Phases[p].Rec.Use == PhaseUse::Excluded)
+            continue;
+        s += PhaseSectionText(model, p, style, ka2);
+        if (model.Phases[p].Rec.AtomCount > 0) {
+            const Structure structure = RefinedPhaseStructure(model, p);
+            if (style.Has(WPFReportPart::Atoms))
+                s += AtomTableText(model, p, style);
+            if (style.Has(WPFReportPart::SymmetryOperators))
+                s += SymmetryOperatorsText(structure, style);
+            if (style.Has(WPFReportPart::Distances))
+                s += BondsText(structure, style);
+        }
+        if (data)
+            s += PhaseLinesText(result, *data, p, style);
+    }
+    s += ScanPatternsText(result, scans, style);
+    const bool listed = style.Has(WPFReportPart::Reflections) || style.Has(WPFReportPart::MergedLines);
+    if (data && style.Has(WPFReportPart::FitLines) && (CountUsedPhases(model, false) > 1 || !listed))
+        s += AllPhaseLinesText(result, *data, style);
+    if (style.Has(WPFReportPart::Correlations))
+        s += CorrelationsText(result, style);
+    if (style.Has(WPFReportPart::Quantitative))
+        s += QuantitativeText(result, scans);
+    if (data && style.Has(WPFReportPart::SizeStrain) && CountUsedPhases(model, false) > 0)
+        s += SizeStrainSectionText(result, *data);
+    if (data && style.Has(WPFReportPart::DataPoints))
+        s += DataPointsText(result, *data);
+    s += CrLf + RefinementSummaryText(result, true);
+    return s;
+}
+
+QStringList WholeFitReportLines(const WPFResult& result, const QString& controlFile, int parts, const WPFData* data,
+                                std::span<const WPFReportScan> scans)
+{
+    QStringList lines = WholeFitReportText(result, controlFile, parts, data, scans).split(CrLf);
+    if (!lines.isEmpty() && lines.front().isEmpty() && controlFile.isEmpty())
+        lines.removeFirst();
+    return lines;
+}
+
+std::vector<WPFReportScan> CurrentReportScans()
+{
+    std::vector<WPFReportScan> scans;
+    for (const Pattern& scan : OverlaidScans)
+        scans.push_back({scan.Title.trimmed(), scan.FileName.trimmed(), scan.ScanShift});
+    return scans;
 }
 
 bool SaveWholeFitReport(const QString& path)
 {
     if (IsXmlFile(path))
-        return WriteIntoXml(path, [](XmlNode& root) { AddWholeFitXml(root, LastWPFResult, LastWPFControlFile); });
+        return WriteIntoXml(path, [](XmlNode& root) {
+            AddWholeFitXml(root, LastWPFResult, LastWPFControlFile, WPFReportParts, CurrentReportScans(),
+                           PatternTitle());
+        });
     const WPFData data = CurrentWPFData();
+    const std::vector<WPFReportScan> scans = CurrentReportScans();
     return SaveReport(path, Str::KindWholeFitReport,
-                      WholeFitReportLines(LastWPFResult, LastWPFControlFile, WPFReportParts, &data));
+                      WholeFitReportLines(LastWPFResult, LastWPFControlFile, WPFReportParts, &data, scans));
 }
 
 } // namespace kelo

@@ -1,114 +1,134 @@
 #include "engine/reports/wholefit/wholefitsections.h"
 
 #include "engine/core/quantities/formats.h"
-#include "engine/core/quantities/linewidth.h"
 #include "engine/model/fits.h"
-#include "engine/model/prefs.h"
+#include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/strings.h"
 #include "engine/services/files/textreports.h"
+#include "engine/structures/cellcontents.h"
+#include "engine/structures/coordtext.h"
+#include "engine/structures/files/csfwriter.h"
 #include "engine/structures/geometry/bonds.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/wholefit/atomsetup.h"
+#include "engine/wholefit/atomties.h"
 #include "engine/wholefit/sizestrain.h"
+#include "numlib/cell/metric.h"
 #include "platform/numbertext.h"
 #include "platform/restext.h"
+#include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
 
 namespace {
 
-const QString Indent = QStringLiteral("    ");
+const QString CrLf = QStringLiteral("\r\n");
 constexpr double MergeWindow = 0.005; // degrees: reflections closer than this are one line
+constexpr int OperatorColumns = 29;
+constexpr int ConstraintColumns = 16;
+constexpr int MostLines = 32500; // the merged lines of all phases stop before a phase that would pass it
 
-QString Heading(ResText text)
+QString LineText(const PhaseReflection& r, double intensity, int mult)
 {
-    return StripAmpersand(GetResText(text)) + ":";
-}
-
-void Indented(QStringList& body, const QStringList& lines)
-{
-    for (const QString& line : lines)
-        body << Indent + Indent + line;
-}
-
-QString LineText(const PhaseReflection& r, double intensity, int decimals)
-{
-    return QStringLiteral("%1 %2 %3 %4")
+    return QStringLiteral("%1 %2 %3 %4 %5")
         .arg(MillerText({r.Hkl[0], r.Hkl[1], r.Hkl[2]}).leftJustified(12),
              Format(r.TwoTheta, "0.000").rightJustified(9), Format(r.D, "0.00000").rightJustified(9),
-             FormatNum(intensity, decimals).rightJustified(10));
+             FormatNum(intensity, 1).rightJustified(10), QString::number(mult).rightJustified(4));
+}
+
+QString LinesHeader()
+{
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(QStringLiteral("(hkl)").leftJustified(12), QString(Str::TwoTheta).rightJustified(9),
+             QStringLiteral("d(A)").rightJustified(9), QStringLiteral("I%").rightJustified(10),
+             QStringLiteral("m").rightJustified(4));
+}
+
+struct MergedLine {
+    PhaseReflection Line;
+    int Count = 1;
+};
+
+/// Reflections within MergeWindow of a line's first one are one line; the lines by rising 2-theta.
+std::vector<MergedLine> Merge(std::vector<PhaseReflection> reflections)
+{
+    std::ranges::sort(reflections, {}, &PhaseReflection::TwoTheta);
+    std::vector<MergedLine> lines;
+    for (const PhaseReflection& r : reflections) {
+        if (!lines.empty() && r.TwoTheta - lines.back().Line.TwoTheta < MergeWindow) {
+            lines.back().Line.Intensity += r.Intensity;
+            ++lines.back().Count;
+        } else {
+            lines.push_back({r});
+        }
+    }
+    return lines;
+}
+
+QString MergedTable(const std::vector<MergedLine>& lines, const QString& indent)
+{
+    double strongest = 0;
+    for (const MergedLine& l : lines)
+        strongest = std::max(strongest, l.Line.Intensity);
+    QString s = indent + LinesHeader() + CrLf;
+    for (const MergedLine& l : lines)
+        s += indent + LineText(l.Line, strongest > 0 ? 100 * l.Line.Intensity / strongest : 0, l.Count) + CrLf;
+    return s;
+}
+
+QString RangeText(const WPFGlobalRec& g)
+{
+    return FormatNum(g.From2T, 2) + "-" + FormatNum(g.To2T, 2);
+}
+
+/// The reflections of phase p inside the fitted range.
+std::vector<PhaseReflection> FittedReflections(const WPFResult& result, const WPFData& data, int p, double scale)
+{
+    const WPFGlobalRec& g = result.Model.Global;
+    std::vector<PhaseReflection> kept;
+    for (PhaseReflection r : PhaseReflections(result.Model, data, {}, p)) {
+        if (r.TwoTheta > g.To2T)
+            break;
+        if (r.TwoTheta < g.From2T)
+            continue;
+        r.Intensity *= scale;
+        kept.push_back(r);
+    }
+    return kept;
+}
+
+QString SystemName(CrystalSystem system)
+{
+    static constexpr ResText names[] = {Str::Cubic,        Str::Rhombohedral, Str::Hexagonal, Str::Tetragonal,
+                                        Str::Orthorhombic, Str::Monoclinic,   Str::Triclinic};
+    const int k = static_cast<int>(system);
+    return k >= 0 && k < 7 ? GetResText(names[k]) : QString();
+}
+
+QString TagLines(const QString& tag, const QString& text)
+{
+    QString flat = tag + text;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral("  ")).replace('\n', QStringLiteral("  "));
+    QString s;
+    QString line;
+    for (const QString& word : flat.split(' ')) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > 75) {
+            s += CrLf + ReportIndent + line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        s += CrLf + ReportIndent + line;
+    return s;
 }
 
 } // namespace
-
-QStringList PhaseExtraSections(const WPFResult& result, const WPFData& data, int p, int parts)
-{
-    QStringList body;
-    const WPFModel& model = result.Model;
-    const WPFPhase& phase = model.Phases[p];
-    const bool structure = phase.Rec.AtomCount > 0;
-    const bool needsOps = structure && (parts & (WPFReportPart::Distances | WPFReportPart::SymmetryOperators));
-    const SymmetryOps ops = needsOps ? ReadSymmetryOps(phase.Model.Cell.SpaceGroup) : SymmetryOps{};
-    if (structure && (parts & WPFReportPart::Distances)) {
-        const Structure s = RefinedPhaseStructure(model, p);
-        const BondTables bonds = ListBonds(s, CalcBonds(s, ops), false);
-        body << Indent + Heading(Str::OutDistances);
-        Indented(body, TableLines(bonds.Distances));
-    }
-    if (structure && (parts & WPFReportPart::ScatteringFactors)) {
-        body << Indent + Heading(Str::OutScattering);
-        for (int j = 1; j <= phase.Rec.AtomCount; ++j) {
-            const AtomRec& atom = model.Atoms[phase.Rec.FirstAtom + j];
-            body << Indent + Indent +
-                        QStringLiteral("%1 f'=%2 f''=%3")
-                            .arg(atom.Label.leftJustified(5), FormatNum(atom.FPrime, 3),
-                                 FormatNum(atom.FDoublePrime, 3));
-        }
-    }
-    if (structure && (parts & WPFReportPart::SymmetryOperators)) {
-        body << Indent + Heading(Str::OutSymmetry);
-        for (const QString& op : SymOpLines(ops))
-            body << Indent + Indent + op;
-    }
-    const bool lines = parts & (WPFReportPart::Reflections | WPFReportPart::MergedLines | WPFReportPart::FitLines |
-                                WPFReportPart::SizeStrain);
-    if (!lines)
-        return body;
-    const std::vector<PhaseReflection> reflections = PhaseReflections(model, data, {}, p);
-    double strongest = 0;
-    for (const PhaseReflection& r : reflections)
-        strongest = std::max(strongest, r.Intensity);
-    const double toPercent = strongest > 0 ? 100 / strongest : 0;
-    if (parts & WPFReportPart::Reflections) {
-        body << Indent + Heading(Str::OutReflections);
-        for (const PhaseReflection& r : reflections)
-            body << Indent + Indent + LineText(r, r.Intensity * toPercent, 1);
-    }
-    if (parts & WPFReportPart::MergedLines) {
-        body << Indent + Heading(Str::OutMergedLines);
-        for (std::size_t k = 0; k < reflections.size();) {
-            PhaseReflection merged = reflections[k];
-            std::size_t next = k + 1;
-            for (; next < reflections.size() && reflections[next].TwoTheta - merged.TwoTheta < MergeWindow; ++next)
-                merged.Intensity += reflections[next].Intensity;
-            body << Indent + Indent + LineText(merged, merged.Intensity * toPercent, 1);
-            k = next;
-        }
-    }
-    if (parts & WPFReportPart::FitLines) {
-        body << Indent + Heading(Str::OutFitLines);
-        for (const PhaseReflection& r : reflections)
-            body << Indent + Indent + LineText(r, r.Intensity, 1) + " " + Format(r.Fwhm, "0.0000").rightJustified(8);
-    }
-    if (parts & WPFReportPart::SizeStrain) {
-        const SizeStrainSetup setup = ProgramSizeStrainSetup(FitSetup.SizeFitMode, data.Lambda1);
-        body << Indent + SizeStrainText(FitPhaseSizeStrain(reflections, model.Global, setup), setup.Mode,
-                                        setup.Nanometre, SizeUnitCaption());
-    }
-    return body;
-}
 
 QStringList WPFReportPartNames()
 {
@@ -121,22 +141,248 @@ QStringList WPFReportPartNames()
     return names;
 }
 
-QStringList DataPointLines(const WPFResult& result, const WPFData& data)
+QString CellVolumeText(const Structure& structure)
 {
-    QStringList body{Heading(Str::OutDataPoints)};
-    const WPFGlobalRec& g = result.Model.Global;
-    const std::vector<double>& calc = result.Pattern.Calc;
-    for (int k = 0; k < data.Points() && k < static_cast<int>(calc.size()); ++k) {
-        const double t = data.TwoTheta(k);
-        if (t < g.From2T || t > g.To2T)
-            continue;
-        const double observed = data.Counts[static_cast<std::size_t>(k)];
-        body << Indent + QStringLiteral("%1 %2 %3 %4")
-                             .arg(Format(t, "0.000").rightJustified(8), Format(observed, "0").rightJustified(9),
-                                  Format(calc[k], "0").rightJustified(9),
-                                  Format(observed - calc[k], "0").rightJustified(9));
+    CellRec cell = structure.Cell;
+    CalcVolume(cell);
+    return QString(Str::CellVolume) + " = " + FormatNum(cell.Volume, 1) + " (A^3)";
+}
+
+QString CellDensityText(const Structure& structure)
+{
+    const StructRec& h = structure.Header;
+    return CellVolumeText(structure) + ", Dx = " + FormatNum(h.Density, 4) + " (g/cm^3), " + QString(Str::Lac) + " = " +
+           FormatNum(h.MassAbsorption * h.Density, 1) + " (1/cm)";
+}
+
+QString PhaseSpaceGroupLine(const Structure& structure)
+{
+    QString s = SystemName(structure.Cell.CrystalSystem) + ": " + SpaceGroupName(true, structure.Cell.SpaceGroup) +
+                ", Z=" + NumText(structure.Header.FormulaUnits);
+    if (structure.Header.CellAtoms != 0)
+        s += ", " + PearsonSymbol(structure.Cell.SpaceGroup, structure.Header.CellAtoms);
+    return s;
+}
+
+QString PhaseSectionText(const WPFModel& model, int p, const ReportStyle& style, bool ka2Lines)
+{
+    const WPFPhase& phase = model.Phases[p];
+    const WPFPhaseRec& r = phase.Rec;
+    const QString sep = style.Separator();
+    const QString& in = ReportIndent;
+    QString s = CrLf + ResTextSub(Str::PhaseNumber, QString::number(p + 1)) + " " +
+                (r.Use == PhaseUse::Fixed ? QStringLiteral("[I]") : QStringLiteral("[R]")) + ": ";
+    if (!style.Compact())
+        s += phase.Model.Name + CrLf + CrLf + in + Str::FormulaLabel + " " + phase.Model.Formula;
+    else
+        s += phase.Model.Formula.isEmpty() ? phase.Model.Name : phase.Model.Name + " - " + phase.Model.Formula;
+    if (style.Has(WPFReportPart::Reference) && !phase.Model.Reference.trimmed().isEmpty())
+        s += TagLines(QStringLiteral("Ref: "), phase.Model.Reference);
+    if (style.Has(WPFReportPart::Notes) && !phase.Model.Note.trimmed().isEmpty())
+        s += TagLines(QStringLiteral("NOTE: "), phase.Model.Note);
+    const Structure structure = RefinedPhaseStructure(model, p);
+    if (style.Has(WPFReportPart::Lattice)) {
+        s += CrLf + in + PhaseSpaceGroupLine(structure) + SpInBrackets(phase.Model.CardNumber) + sep;
+        if (!style.Compact()) {
+            static const char* lengths[] = {"a", "b", "c"};
+            static const char* angles[] = {"Alpha", "Beta", "Gamma"};
+            for (int k = 0; k < 3; ++k)
+                s += CrLf + in + ParamLine(r.CellLengths[k], 5, AlignText(lengths[k], 3), {}) + " " +
+                     ParamLine(r.CellAngles[k], 4, AlignText(angles[k], 6), {});
+            s += sep + CrLf + in + CellDensityText(structure);
+        } else {
+            s += CrLf + in + StructSummaryText(structure, 0);
+        }
     }
-    return body;
+    s += CrLf;
+    for (int c : {ScaleFactor, OverallB, Thickness})
+        if (!style.Compact() || r.PhaseParam[c].Flag)
+            s += CrLf + in + ParamLine(model, {p + 1, c, p}, -1);
+    for (int c : {MarchR1, MarchR2})
+        if (r.PhaseParam[c].Value != 1.0F && HasOrientationVector(phase.Model, c)) {
+            const auto& v = c == MarchR1 ? phase.Model.Header.OrientVector1 : phase.Model.Header.OrientVector2;
+            s += CrLf + in + ParamLine(model, {p + 1, c, p}, -1) + " " + MillerText({v[0], v[1], v[2]});
+        }
+    if (style.Has(WPFReportPart::Profile)) {
+        s += sep;
+        if (r.WidthMode) {
+            s += CrLf + in + CheckText(true) + Str::IndividualFwhms;
+            if (r.LineIntensityOn)
+                s += CrLf + in + CheckText(true) + Str::IndividualIntensities;
+        } else {
+            for (int c = 0; c < 3; ++c)
+                s += CrLf + in + ParamLine(model, {p + 1, ParamCode::FWHMFirst + c, p}, -1);
+            if (r.LineIntensityOn)
+                s += sep + CrLf + in + CheckText(true) + Str::IndividualIntensities;
+        }
+    }
+    if (ka2Lines && r.NoKa2)
+        s += CrLf + in + CheckText(true) + Str::ExcludeKa2;
+    return s;
+}
+
+QString AtomTableText(const WPFModel& model, int p, const ReportStyle& style)
+{
+    const WPFPhaseRec& r = model.Phases[p].Rec;
+    const Structure structure = RefinedPhaseStructure(model, p);
+    const SymmetryOps ops = ReadSymmetryOps(std::max(1, structure.Cell.SpaceGroup));
+    const PhaseTies ties = PhaseTies::Of(model, r);
+    const int w = r.AtomCount < 10 ? 3 : r.AtomCount < 100 ? 4 : 5;
+    const QString& in = ReportIndent;
+    QString s;
+    if (!style.Compact())
+        s = CrLf + in + ResTextSub(Str::AsymmetryAtoms, QString::number(r.AtomCount)) + " " +
+            ResTextSub(Str::GeneralMultiplicity, QString::number(ops.GeneralMultiplicity));
+    else
+        s = CrLf + in + " #   ID    S.F.  " + AlignText(Str::SiteHeading, 4) +
+            "  x        y        z        B        " + Str::FillWall;
+    const bool scattering = ScatFactorTable.Count() > 0;
+    for (int j = 1; j <= r.AtomCount; ++j) {
+        const AtomRec& atom = model.Atoms[r.FirstAtom + j];
+        const WPFAtomRec& refine = model.AtomRefine[r.FirstAtom + j];
+        const QString type = scattering && atom.ScatIndex >= 0 && atom.ScatIndex < ScatFactorTable.Count()
+                                 ? ScatFactorTable[atom.ScatIndex].Species
+                                 : QString();
+        s += style.Separator();
+        if (style.Compact()) {
+            s += CrLf + in + Format(j, "000: ") + AlignText(atom.Label, 4) + "  " +
+                 (scattering ? AlignText(type, 4) : QStringLiteral("    ")) + "  " +
+                 PadEnd(QString::number(atom.Multiplicity), 4);
+            for (int k = 0; k < AtomParamsEach; ++k) {
+                const float v = refine.AtomParam[k].Value;
+                s += " " + AlignText(k == 3 ? FormatAuto(v) : CoordText(v, structure.Header.ShowFractions), -8);
+            }
+            continue;
+        }
+        for (int k = 0; k < AtomParamsEach; ++k) {
+            const WPFParamRec& e = refine.AtomParam[k];
+            static const char* labels[] = {"x", "y", "z", "B", "n"};
+            const QString label = QString::fromLatin1(labels[k]) + QString::number(j);
+            const QString value = k == 3 ? FormatAuto(e.Value) : CoordText(e.Value, structure.Header.ShowFractions);
+            const bool tied = k > 0 && k < 3 && !ties.TieText(j, k).isEmpty();
+            const int round = e.Flag || tied ? e.Round : 0;
+            const QString constraint = k == 0   ? ResTextSub(Str::WyckoffCount, QString::number(atom.Multiplicity))
+                                       : k < 3  ? ties.TieText(j, k)
+                                       : k == 3 ? refine.BTieText.trimmed()
+                                                : refine.OccTieText.trimmed();
+            s += CrLf + in + CheckText(e.Flag) + AlignText(label, w) + "=" + AlignText(value, -9) +
+                 ReportEsdText(e.Variance, 9, 0) + " [" + QString::number(round) + "]" + " [" +
+                 PadEnd(constraint, ConstraintColumns) + "]" + " " + atom.Label +
+                 (scattering && !type.isEmpty() ? " <" + type + ">" : QString());
+        }
+    }
+    return s;
+}
+
+QString SymmetryOperatorsText(const Structure& structure, const ReportStyle& style)
+{
+    const SymmetryOps ops = ReadSymmetryOps(std::max(1, structure.Cell.SpaceGroup));
+    QString s = CrLf + ReportIndent + StripAmpersand(GetResText(Str::OutSymmetry)) +
+                " [M=" + QString::number(ops.GeneralMultiplicity) + "]:" + CentringText(ops, QString(), true) +
+                style.Separator();
+    const std::vector<QString> lines = SymOpLines(ops);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k % 2 == 0)
+            s += CrLf;
+        s += ReportIndent + PadEnd(lines[k], OperatorColumns);
+    }
+    return s;
+}
+
+QString BondsText(const Structure& structure, const ReportStyle& style)
+{
+    const SymmetryOps ops = ReadSymmetryOps(std::max(1, structure.Cell.SpaceGroup));
+    const std::vector<BondRec> bonds = CalcBonds(structure, ops);
+    if (bonds.empty())
+        return {};
+    const QStringList table = TableLines(ListBonds(structure, bonds, false).Distances);
+    QString s = CrLf + ReportIndent + Str::BondsHeader + style.Separator();
+    for (const QString& line : table)
+        s += CrLf + ReportIndent + line;
+    return s;
+}
+
+QString PhaseLinesText(const WPFResult& result, const WPFData& data, int p, const ReportStyle& style)
+{
+    if (!style.Has(WPFReportPart::Reflections) && !style.Has(WPFReportPart::MergedLines))
+        return {};
+    const std::vector<PhaseReflection> kept = FittedReflections(result, data, p, 1);
+    const QString range = RangeText(result.Model.Global);
+    const QString cutoff = FormatNum(result.Model.Phases[p].Model.Header.MinIntensity, 2) + "%";
+    QString s;
+    if (style.Has(WPFReportPart::Reflections)) {
+        s += CrLf + ReportIndent + ResTextSub(Str::ReflectionsHeading, QString::number(kept.size()), range, cutoff) +
+             style.Separator();
+        double strongest = 0;
+        for (const PhaseReflection& r : kept)
+            strongest = std::max(strongest, r.Intensity);
+        s += CrLf + ReportIndent + LinesHeader();
+        for (const PhaseReflection& r : kept)
+            s += CrLf + ReportIndent + LineText(r, strongest > 0 ? 100 * r.Intensity / strongest : 0, r.Mult);
+    }
+    if (style.Has(WPFReportPart::MergedLines)) {
+        const std::vector<MergedLine> merged = Merge(kept);
+        s += CrLf + ReportIndent + ResTextSub(Str::MergedHeading, QString::number(merged.size()), range, cutoff) +
+             style.Separator() + CrLf;
+        s += MergedTable(merged, ReportIndent).chopped(2);
+    }
+    return s;
+}
+
+QString AllPhaseLinesText(const WPFResult& result, const WPFData& data, const ReportStyle& style)
+{
+    std::vector<PhaseReflection> all;
+    for (int p = 0; p < result.Model.Phases.Count(); ++p) {
+        const WPFPhase& phase = result.Model.Phases[p];
+        if (phase.Rec.Use == PhaseUse::Excluded)
+            continue;
+        const std::vector<PhaseReflection> kept =
+            FittedReflections(result, data, p, phase.Rec.PhaseParam[ScaleFactor].Value);
+        if (all.size() + kept.size() > MostLines)
+            break;
+        all.insert(all.end(), kept.begin(), kept.end());
+    }
+    const std::vector<MergedLine> merged = Merge(all);
+    const QString s = CrLf +
+                      ResTextSub(Str::AllMergedHeading, QString::number(merged.size()), RangeText(result.Model.Global),
+                                 QStringLiteral("0%")) +
+                      style.Separator() + CrLf;
+    return s + MergedTable(merged, ReportIndent).chopped(2);
+}
+
+QString ScatValueMask(double value)
+{
+    return value < 10 ? QStringLiteral("0.000") : value < 100 ? QStringLiteral("#0.00") : DecimalMask(1);
+}
+
+QString ScatteringValuesText(const WPFModel& model, const ReportStyle& style)
+{
+    QString s = CrLf + Str::ScatteringHeading + CrLf;
+    std::vector<int> types;
+    for (int a = 1; a <= model.LastAtom(); ++a) {
+        const AtomRec& atom = model.Atoms[a];
+        if (std::ranges::find(types, atom.ScatIndex) != types.end())
+            continue;
+        types.push_back(atom.ScatIndex);
+        const bool known = atom.ScatIndex >= 0 && atom.ScatIndex < ScatFactorTable.Count();
+        const QString name = known ? ScatFactorTable[atom.ScatIndex].Species : atom.Label;
+        s += CrLf + ReportIndent + AlignText(name, 4) + ": F'=" + FormatNum(atom.FPrime, 4) +
+             ", F\"=" + FormatNum(atom.FDoublePrime, 4) + style.Separator() + CrLf + ReportIndent;
+        if (!known) {
+            s += CrLf;
+            continue;
+        }
+        const auto& f = ScatFactorTable[atom.ScatIndex].F;
+        for (std::size_t k = 0; k < f.size(); ++k) {
+            if (k % 10 != 0)
+                s += ", ";
+            else if (k > 0)
+                s += CrLf + ReportIndent;
+            s += Format(f[k], ScatValueMask(f[k]));
+        }
+        s += CrLf;
+    }
+    return s;
 }
 
 } // namespace kelo

@@ -1,5 +1,6 @@
-// The sections of the whole-fit report that the output options add: distances, reflections, merged and fitted lines,
-// scattering factors, symmetry operators, size and strain, the data points and the notes.
+// The phase sections of the text report of a whole pattern refinement: each phase's header, cell, parameters,
+// atoms, symmetry operators, bonds, reflections and merged lines, the merged lines of all phases, and the
+// scattering values of the atoms.
 #pragma once
 
 #include "engine/wholefit/wpfrun.h"
@@ -8,7 +9,7 @@
 
 namespace kelo {
 
-/// The sections of the text report, by the bits of the fitting window's output options.
+/// The sections of the text report, by the bits of the fitting window's report options.
 namespace WPFReportPart {
 enum : int {
     Compact = 1,
@@ -33,18 +34,53 @@ enum : int {
 };
 } // namespace WPFReportPart
 
-/// The sections that the reports hold: the fitting window's output options; until it has been opened, the parameters,
-/// cells, atoms, weights and correlations.
+/// The sections that the reports hold: the fitting window's report options; until it has been opened, the
+/// parameters, cells, atoms, weights and correlations.
 inline int WPFReportParts = WPFReportPart::Standard;
 
 /// The names of the sections, by bit: "Compact Formatting", "Atomic Parameters", ...
 QStringList WPFReportPartNames();
 
-/// The sections of phase `p` that the parts ask for, among distances, reflections, merged and fitted lines,
-/// scattering factors, symmetry operators and size and strain; `data` is the pattern of the refinement.
-QStringList PhaseExtraSections(const WPFResult& result, const WPFData& data, int p, int parts);
+/// How the report writes: its report options and the separator that they give.
+struct ReportStyle {
+    int Parts = WPFReportPart::Standard;
+    bool Has(int part) const { return (Parts & part) != 0; }
+    bool Compact() const { return Has(WPFReportPart::Compact); }
+    /// An empty line where the report sets one apart, except in compact formatting.
+    QString Separator() const { return Compact() ? QString() : QStringLiteral("\r\n"); }
+};
 
-/// The observed, calculated and difference counts of every point of the fitted range.
-QStringList DataPointLines(const WPFResult& result, const WPFData& data);
+/// The report's indent.
+inline const QString ReportIndent = QStringLiteral("    ");
+
+/// The header, cell, parameter and profile block of phase `p`; `pattern` tells whether the pattern has K-alpha-2
+/// lines. Text with CR LF line ends, the last line left open.
+QString PhaseSectionText(const WPFModel& model, int p, const ReportStyle& style, bool ka2Lines);
+
+/// "Unit Cell Volume = 160.2 (A^3)" and with ", Dx = ... (g/cm^3), LAC = ... (1/cm)".
+QString CellVolumeText(const Structure& structure);
+QString CellDensityText(const Structure& structure);
+
+/// "Cubic: F m -3 m, Z=4, cF8".
+QString PhaseSpaceGroupLine(const Structure& structure);
+
+/// The atom table of a structure phase.
+QString AtomTableText(const WPFModel& model, int p, const ReportStyle& style);
+
+/// The symmetry operators and the bonds of a structure phase's structure.
+QString SymmetryOperatorsText(const Structure& structure, const ReportStyle& style);
+QString BondsText(const Structure& structure, const ReportStyle& style);
+
+/// The reflections and merged lines of phase `p` inside the fitted range, as the report options ask.
+QString PhaseLinesText(const WPFResult& result, const WPFData& data, int p, const ReportStyle& style);
+
+/// The merged lines of all phases in use.
+QString AllPhaseLinesText(const WPFResult& result, const WPFData& data, const ReportStyle& style);
+
+/// The scattering values of every scattering type of the atoms, each once.
+QString ScatteringValuesText(const WPFModel& model, const ReportStyle& style);
+
+/// The number mask of a scattering value: "0.000" below 10, "#0.00" below 100, else "#0.0".
+QString ScatValueMask(double value);
 
 } // namespace kelo

@@ -1,0 +1,198 @@
+#include "engine/reports/wholefit/reporttexts.h"
+
+#include "engine/core/quantities/formats.h"
+#include "engine/reports/wholefit/strings.h"
+#include "engine/wholefit/refineoptions.h"
+#include "engine/wholefit/wholefit.h"
+#include "platform/numbertext.h"
+#include "platform/restext.h"
+#include "platform/text.h"
+
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+constexpr int CaptionColumns = 3;
+
+QString ValueText(double value, int decimals)
+{
+    return decimals > 0 ? FormatNum(value, decimals) : FormatAuto(value);
+}
+
+} // namespace
+
+QString CheckText(bool flag)
+{
+    return flag ? QStringLiteral("[x] ") : QStringLiteral("[ ] ");
+}
+
+QString ReportEsdText(double variance, int width, int decimals)
+{
+    const QString esd =
+        variance < 0 ? QStringLiteral("?") : ValueText(std::sqrt(variance), decimals > 0 ? decimals + 1 : 0);
+    return Paren(AlignText(esd, width - 1));
+}
+
+QString ParamLine(const WPFParamRec& p, int decimals, const QString& caption, const QString& description)
+{
+    const QString label = caption.size() < CaptionColumns ? AlignText(caption, CaptionColumns) : caption;
+    const int width = label.size() > CaptionColumns ? 8 : 9;
+    QString s = CheckText(p.Flag) + label + "=" + AlignText(ValueText(p.Value, decimals), -width);
+    s += ReportEsdText(p.Variance, width, decimals) + " [" + QString::number(p.Round) + "]";
+    if (decimals < 0)
+        s += " " + description;
+    return s;
+}
+
+QString ParamCaption(const WPFModel& model, const ParamDescRec& desc)
+{
+    // The window shows one amorphous profile and one scan at a time: their boxes carry no number.
+    const QString label = ParamLabel(model, desc, 1);
+    const bool numbered =
+        desc.Owner >= ParamCode::AmorphOwnerFirst || (desc.Owner == 0 && desc.Code >= ParamCode::ScanFirst);
+    return numbered ? label.section('(', 0, 0) : label;
+}
+
+QString ParamTip(const WPFModel& model, const ParamDescRec& desc)
+{
+    const QString tip = ParamDescription(model, desc);
+    if (desc.Owner < ParamCode::AmorphOwnerFirst)
+        return tip;
+    // "Amorphous Peak (Height)": the box's own tip is the part in parentheses.
+    const qsizetype open = tip.indexOf('(');
+    return open >= 0 && tip.endsWith(')') ? tip.mid(open + 1).chopped(1) : tip;
+}
+
+QString ParamLine(const WPFModel& model, const ParamDescRec& desc, int decimals)
+{
+    return ParamLine(ParamOf(model, desc), decimals, ParamCaption(model, desc), ParamTip(model, desc));
+}
+
+QString DotLabel(const QString& text, int width)
+{
+    QString s(width, '.');
+    const QString head = text.left(width - 3) + ' ';
+    s.replace(0, head.size(), head);
+    return s + ' ';
+}
+
+QString FitRangeText(const WPFGlobalRec& global)
+{
+    return QString(Str::RangeOfFit) + " " + FormatNum(global.From2T, 2) + " - " + FormatNum(global.To2T, 2);
+}
+
+QString RefineOptionText(const WPFOptionStates& states, int i)
+{
+    static const QStringList texts = WPFOptionTexts();
+    const int k = i < 12 ? i : WPFOptionCount - 14 + i;
+    return CheckText(states[static_cast<std::size_t>(k)]) + texts[k];
+}
+
+QString ShapeName(WPFShape shape)
+{
+    switch (shape) {
+    case WPFShape::PearsonVII:
+        return Str::PearsonVII;
+    case WPFShape::Gaussian:
+        return Str::GaussianShape;
+    case WPFShape::PseudoVoigt:
+        break;
+    }
+    return Str::PseudoVoigt;
+}
+
+QString ProfileShapeText(WPFShape shape)
+{
+    return QString(Str::ShapeForAllPhases) + ": " + ShapeName(shape);
+}
+
+QString BackgroundName(const WPFGlobalRec& global)
+{
+    static constexpr ResText names[] = {Str::LevelBackground,  Str::LinearBackground,  Str::ParabolicBackground,
+                                        Str::CubicBackground,  Str::QuarticBackground, Str::Order5Background,
+                                        Str::Order6Background, Str::Order7Background,  Str::Order8Background,
+                                        Str::Order9Background};
+    if (!global.BackPoly)
+        return Str::FixedBackground;
+    return names[std::clamp(global.BackOrder, 0, 9)];
+}
+
+QString StatusRText(const WPFResult& result)
+{
+    return "R=" + Format(result.Pattern.Agreement.R, u"#0.0#%");
+}
+
+QString StatusEText(const WPFResult& result)
+{
+    return "E=" + Format(result.Pattern.Agreement.ExpectedR, u"#0.0#%");
+}
+
+QString StatusPText(const WPFResult& result)
+{
+    return "P=" + QString::number(CountRefinedParams(result.Model, 0));
+}
+
+QString RefinementSummaryText(const WPFResult& result, bool withStatus)
+{
+    const ResText end = result.End == WPFEnd::Converged ? Str::FittingConverged : Str::FittingHalted;
+    QString s = ResTextSub(end, QString::number(result.Iterations)) + ", " +
+                ResTextSub(Str::Round, QString::number(result.CurrentRound));
+    if (withStatus)
+        s += ": " + StatusRText(result) + " (" + StatusEText(result) + ", " + StatusPText(result) +
+             ", EPS=" + NumText(result.Eps) + ")";
+    return s;
+}
+
+QString CorrelationPairText(const QString& first, const QString& second, const QString& coefficient)
+{
+    return AlignText(first, 7) + "- " + AlignText(second, 7) + "= " + AlignText(coefficient, -7);
+}
+
+QString SpecimenDensityText(double density, double lac)
+{
+    return ResTextSub(Str::SpecimenDensity, FormatNum(density, 4), FormatNum(lac, 1));
+}
+
+QString WeightPercentText(const WPFModel& model, int index, bool tags)
+{
+    double w = 0, v = 0;
+    const WPFPhaseRec* phase = nullptr;
+    if (index <= -2) {
+        const OverlayPhaseRec& scan = model.OverlayPhases[-index - 2];
+        w = scan.WtFraction;
+        v = scan.WtVariance;
+    } else if (index == -1) {
+        w = model.Global.AmorphFraction;
+        v = model.Global.AmorphVariance;
+    } else {
+        phase = &model.Phases[index].Rec;
+        w = phase->WtFraction;
+        v = phase->IsStandard ? 0 : phase->WtVariance;
+    }
+    QString t = FormatPercent(static_cast<float>(w));
+    if (w > 0 && v > 0) {
+        const double s = std::sqrt(v);
+        t += s < 0.1 && s < w ? " (" + FormatPercent(static_cast<float>(s)) + ")" : QStringLiteral("(?)");
+    } else if (phase && phase->IsStandard) {
+        t += QStringLiteral(" (Std)");
+    } else if (tags) {
+        t += QStringLiteral(" (0.0)");
+    }
+    if (!tags)
+        return t;
+    if (phase) {
+        t += " [rir=" + Format(phase->RIR, u"#0.00") + "(" + QString::number(phase->RIRErrPct) + "%)]";
+        if (model.Global.Brindley) {
+            const float size =
+                model.Global.GlobalParticleSize != 0 ? model.Global.GlobalParticleSize : phase->ParticleSize;
+            t += "[*PS=" + FormatNum(size, 2) + "]";
+        }
+    } else if (index <= -2) {
+        t += " [rir=" + Format(model.OverlayPhases[-index - 2].RIR, u"#0.00") + "(0%)]";
+    }
+    return t;
+}
+
+} // namespace kelo

@@ -1,0 +1,66 @@
+// The small texts that the refinement log and the reports of a whole pattern refinement share: the check mark of
+// a refine flag, a parameter with its ESD and round, a dotted label, the refinement options, the profile shape and
+// the closing summary.
+#pragma once
+
+#include "engine/wholefit/wpfrun.h"
+
+#include <QString>
+
+namespace kelo {
+
+/// "[x] " for a set flag, else "[ ] ".
+QString CheckText(bool flag);
+
+/// The ESD of a variance in parentheses, padded to width - 1: with decimals + 1 decimals when `decimals` is
+/// positive, else as many as its size wants; "?" for a negative variance.
+QString ReportEsdText(double variance, int width, int decimals);
+
+/// "[x]ZO = 0.01234  (0.00021 ) [2] Zero Offset of Goniometer - 2Theta": the mark, the caption padded to three
+/// columns, the value in a sign column, the ESD and the round; the description only for negative `decimals`.
+QString ParamLine(const WPFParamRec& p, int decimals, const QString& caption, const QString& description);
+
+/// The caption and description of a parameter as its check box in the fitting window has them.
+QString ParamCaption(const WPFModel& model, const ParamDescRec& desc);
+QString ParamTip(const WPFModel& model, const ParamDescRec& desc);
+
+/// ParamLine of a parameter of the model, with its own caption and description.
+QString ParamLine(const WPFModel& model, const ParamDescRec& desc, int decimals);
+
+/// The text and one blank over a row of `width` dots, then a blank: width + 1 characters.
+QString DotLabel(const QString& text, int width = 35);
+
+/// "Two-Theta Range of Fit = 20 - 100".
+QString FitRangeText(const WPFGlobalRec& global);
+
+/// Place `i` (0..13) of the refinement options with its mark: the first twelve, then the last two of the list.
+QString RefineOptionText(const WPFOptionStates& states, int i);
+
+/// "Profile Shape Function for All Phases: pseudo-Voigt".
+QString ProfileShapeText(WPFShape shape);
+
+/// "pseudo-Voigt", "Pearson-VII" or "Gaussian".
+QString ShapeName(WPFShape shape);
+
+/// The name of the background: "Level Background" to "9th-Order Polynomial", or "Fixed Background".
+QString BackgroundName(const WPFGlobalRec& global);
+
+/// "Fitting Converged at Iteration 7, Round 3", with the status "R=12.3%  (E=8.1%  , P=12  , EPS=0.5)".
+QString RefinementSummaryText(const WPFResult& result, bool withStatus);
+
+/// The status values of a refinement: "R=12.3%", "E=8.1%" and "P=12".
+QString StatusRText(const WPFResult& result);
+QString StatusEText(const WPFResult& result);
+QString StatusPText(const WPFResult& result);
+
+/// "SF     - TF     =  0.812": a correlated pair and its coefficient.
+QString CorrelationPairText(const QString& first, const QString& second, const QString& coefficient);
+
+/// "Density of Specimen = 3.9870 (g/cm^3), LAC of Specimen = 125.3 (1/cm)".
+QString SpecimenDensityText(double density, double lac);
+
+/// The weight fraction of a phase (index 0 or more), of the amorphous part (-1) or of overlaid scan -2 - index with
+/// its ESD; `tags` adds " *PS=" and the particle size where the Brindley correction applies.
+QString WeightPercentText(const WPFModel& model, int index, bool tags);
+
+} // namespace kelo

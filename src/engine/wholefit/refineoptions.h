@@ -1,0 +1,15 @@
+// The refinement options of a refinement as one list, in the order in which the fitting window shows them and the
+// reports print them.
+#pragma once
+
+#include "engine/wholefit/wpfrun.h"
+
+namespace kelo {
+
+/// The texts of the options, "K-alpha2 Peak Present" to "Instrument FWHM Curve".
+QStringList WPFOptionTexts();
+
+/// Their states: those of the global record, of the window's options and whether the pattern has K-alpha-2 lines.
+WPFOptionStates WPFOptionStatesOf(const WPFGlobalRec& global, const WPFOptions& options, bool ka2Lines);
+
+} // namespace kelo

@@ -1,0 +1,207 @@
+#include "engine/reports/wholefit/reporttexts.h"
+#include "engine/reports/wholefit/wholefitreport.h"
+#include "engine/wholefit/wholefit.h"
+#include "platform/xmlnode.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// A refinement of two phases and an overlaid scan with the features that the report writes lines for.
+WPFResult Refined()
+{
+    WPFResult result;
+    WPFModel& model = result.Model;
+    WPFGlobalRec& g = model.Global;
+    g.From2T = 20;
+    g.To2T = 80;
+    g.ExclRegion[0] = {30, 31};
+    g.OptFileWeights = true;
+    g.BackPoly = true;
+    g.BackOrder = 3;
+    g.BackCoef[1].Flag = true;
+    g.Brindley = true;
+    g.GlobalParam[ZeroOffset] = {true, 2, 0.01234F, 0, 0.00021F * 0.00021F};
+    for (const auto& [name, fraction] : {std::pair{"Corundum", 0.6F}, std::pair{"Zincite", 0.4F}}) {
+        WPFPhase phase = NewWPFPhase();
+        phase.Model.Name = name;
+        phase.Model.Header.Density = 4;
+        phase.Model.Header.MassAbsorption = 30;
+        phase.Rec.WtFraction = fraction;
+        phase.Rec.WtVariance = 0.0001F;
+        phase.Rec.RIR = 1;
+        phase.Rec.ParticleSize = 5;
+        model.Phases.push_back(phase);
+    }
+    OverlayPhaseRec scan;
+    scan.PatternScale = {true, 1, 1.5F, 1, 0};
+    model.OverlayPhases.push_back(scan);
+    result.Options[0] = true; // K-alpha-2 lines
+    result.Options[22] = true;
+    result.Iterations = 3;
+    result.CurrentRound = 2;
+    result.End = WPFEnd::Converged;
+    result.Pattern.Agreement.R = 0.12;
+    result.Pattern.Agreement.ExpectedR = 0.08;
+    return result;
+}
+
+TEST(WholeFitReport, TheLinesOfTheFrame)
+{
+    const WPFResult result = Refined();
+    const std::vector<WPFReportScan> scans{{"Quartz scan", "quartz.raw", 0.05}};
+    const int parts = WPFReportPart::Quantitative | WPFReportPart::Profile;
+    const QStringList lines = WholeFitReportLines(result, "mix", parts, nullptr, scans);
+    const QString text = lines.join('\n');
+    for (const char* line : {
+             "PROC: [mix]",
+             "Whole Pattern Fitting Controls:",
+             "    Two-Theta Range of Fit = 20.0 - 80.0(deg)",
+             "    Excluded Region 01: 30.0_31.0(deg)",
+             "    Powder Diffraction Geometry: Diffractometer LP",
+             "    [x] Use External Weighting for Individual Data Points",
+             "Global Refinement Parameters:",
+             "    Background Curve: 3rd-Order Polynomial",
+             "    Profile Shape Function for All Phases: pseudo-Voigt",
+             "    [x] ZO = 0.01234 (0.00021 ) [2] Zero Offset of Goniometer - 2Theta",
+             "    [ ] AC = 0 [Absorption Correction for Cylindrical Specimen]",
+             "Phase 1 [R]: Corundum",
+             "Scan Pattern #1: Quartz scan",
+             "    Two-Theta Zero Offset = 0.05 (deg)",
+             "    [x] PS = 1.5     (0.0     ) [1] Overall Intensity Scale Factor",
+             "Quantitative Analysis:",
+             "    Corundum .......................... Wt%=60.0 (1.0) [rir=1.00(0%)][*PS=5.0]",
+             "    * Particle Size for Brindley Correction",
+             "    Density of Specimen = 4.0 (g/cm^3), LAC of Specimen = 120.0 (1/cm)",
+             "Fitting Converged at Iteration 3, Round 2: R=12.0% (E=8.0%, P=7, EPS=0.5)",
+         })
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains("    [x] K-alpha2 Peak Present")) << "the options, two a line";
+    EXPECT_TRUE(text.contains("[x] Include Background in R%")) << "place 12 is the last but one of the list";
+    EXPECT_EQ(lines.filter(QRegularExpression("^    \\[.\\] ")).filter("Refine to Convergence").size(), 1);
+    EXPECT_TRUE(lines.filter(QRegularExpression("^    \\[x\\] c1 =")).size() == 1) << "the refined coefficient";
+    EXPECT_FALSE(text.contains("Goodness")) << "no line that the report does not have";
+
+    // Ignored excluded regions, a fixed background and no control file.
+    WPFResult plain = result;
+    plain.IgnoredExcluded = true;
+    plain.Model.Global.BackPoly = false;
+    const QStringList other = WholeFitReportLines(plain, {}, parts, nullptr, scans);
+    EXPECT_FALSE(other.join('\n').contains("Excluded Region"));
+    EXPECT_FALSE(other.join('\n').contains("PROC: "));
+    EXPECT_TRUE(other.contains("    Background Curve: Fixed Background"));
+    EXPECT_TRUE(other.filter(QRegularExpression("^    \\[x\\] c1 =")).isEmpty());
+}
+
+TEST(WholeFitReport, TheTextsOfTheParameters)
+{
+    WPFParamRec p{true, 2, 0.01234F, 0, -1};
+    EXPECT_EQ(ParamLine(p, -1, "ZO", "Zero"), "[x] ZO = 0.01234 (?       ) [2] Zero") << "a negative variance";
+    EXPECT_EQ(ParamLine(p, 5, "a", "x"), "[x] a  = 0.01234 (?       ) [2]") << "no description for decimals above 0";
+    EXPECT_EQ(ParamLine({false, 1, -2.5F, 0, 0.0004F}, 3, "Alpha", {}), "[ ] Alpha=-2.5    (0.02   ) [1]");
+    EXPECT_EQ(DotLabel("Corundum").size(), 36);
+    EXPECT_EQ(DotLabel(QString(50, 'x')).size(), 36);
+    EXPECT_TRUE(DotLabel(QString(50, 'x')).endsWith(QString(32, QChar(0x78)) + " .. "))
+        << "the text cut to 32 characters";
+    WPFOptionStates states{};
+    states[22] = true;
+    EXPECT_EQ(RefineOptionText(states, 12), "[x] Include Background in R%");
+    EXPECT_EQ(RefineOptionText(states, 13), "[ ] Instrument FWHM Curve");
+    EXPECT_EQ(RefineOptionText(states, 11), "[ ] Refine to Convergence");
+    EXPECT_EQ(SpecimenDensityText(3.98701, 125.34),
+              "Density of Specimen = 3.987 (g/cm^3), LAC of Specimen = 125.3 (1/cm)");
+    EXPECT_EQ(CorrelationPairText("SF", "TF", "0.812"), "SF     - TF     =  0.812 ");
+}
+
+TEST(WholeFitReport, TheElementsOfTheXmlReport)
+{
+    WPFResult result = Refined();
+    result.RHistory = {{1, 0.3}, {2, 0.12}};
+    // Two refined parameters correlated by 0.9: the zero offset and the first phase's scale.
+    result.Numbering = NumberParams(result.Model);
+    const int npt = result.Numbering.NPT();
+    const std::size_t side = static_cast<std::size_t>(npt) + 1;
+    result.Correlation.assign(side * side, 0);
+    result.Correlation[1 * side + 2] = 0.9;
+    const std::vector<WPFReportScan> scans{{"Quartz scan", "quartz.raw", 0.05}};
+    XmlNode root;
+    const int parts = WPFReportPart::Quantitative | WPFReportPart::Correlations;
+    AddWholeFitXml(root, result, "mix", parts, scans, "Quartz scan");
+    XmlNode* pattern = root.Find("Pattern");
+    ASSERT_NE(pattern, nullptr);
+    XmlNode* report = pattern->Find("WPF-Report");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->Find("Preset")->Text, "mix");
+    EXPECT_EQ(report->Find("Title")->Text, "Whole Pattern Fitting and Rietveld Refinement") << "not the pattern's";
+    EXPECT_EQ(report->Find("Graph", {"id", "R%-Plot"})->Attr("type"), "wmf");
+    EXPECT_EQ(report->Find("Graph", {"id", "FittedTrace"}), nullptr) << "only with the data points";
+
+    XmlNode* controls = report->Find("WholePatternFittingControls");
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(controls->Find("Geometry")->Text, "Diffractometer LP");
+    EXPECT_EQ(controls->Find("StartAngle")->Attr("unit"), "Two-Theta");
+    EXPECT_EQ(controls->Find("ExcludedRegion")->Text, "01: 30.0_31.0");
+    QStringList options;
+    for (const XmlNode& child : controls->Children)
+        if (child.Name == "Option")
+            options << child.Attr("id").value_or(QString()) + "=" + child.Text;
+    ASSERT_EQ(options.size(), 15) << "options 0 to 12 and the last two";
+    EXPECT_EQ(options.front(), "K-alpha2 Peak Present=Yes");
+    EXPECT_EQ(options[12], "Damp Parameter Shifts=No");
+    EXPECT_EQ(options[13], "Include Background in R%=Yes");
+    EXPECT_EQ(options[14], "Instrument FWHM Curve=No");
+    QStringList notes;
+    for (const XmlNode& child : controls->Children)
+        if (child.Name == "Note")
+            notes << child.Text;
+    EXPECT_EQ(notes, QStringList({"Use External Weighting for Individual Data Points",
+                                  "Fitting Converged at Iteration 3, Round 2"}));
+    EXPECT_EQ(controls->Find("R")->Text, "12.0%");
+    EXPECT_EQ(controls->Find("R")->Attr("id"), "Weighted Residual Error of Refinement");
+    EXPECT_EQ(controls->Find("E")->Attr("id"), "Expected Residual Error of Refinement");
+    EXPECT_EQ(controls->Find("P")->Attr("id"), "Total Number of Refined Parameters");
+    EXPECT_EQ(controls->Find("EPS")->Attr("id"), "EPS Value for Refinement Convergence");
+    EXPECT_EQ(controls->Find("rd")->Text, "Round Assignment of Parameter in Refinement");
+    EXPECT_EQ(controls->Find("Rwp"), nullptr);
+    EXPECT_EQ(controls->Find("GoodnessOfFit"), nullptr);
+
+    XmlNode* global = report->Find("GlobalRefinementParameters");
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->Find("BackgroundCurve")->Attr("type"), "3rd-Order Polynomial");
+    EXPECT_EQ(global->Find("BackgroundCurve")->Children.size(), 0U) << "coefficients with the profile parameters";
+    EXPECT_EQ(global->Find("ProfileParameters")->Attr("id"), "Profile Shape Function for All Phases");
+    XmlNode* scan = report->Find("ScanPattern", {"id", "Quartz scan"});
+    ASSERT_NE(scan, nullptr);
+    EXPECT_EQ(scan->Find("FileName")->Text, "quartz.raw");
+    EXPECT_EQ(scan->Find("x-Offset")->Text, "0.05");
+    EXPECT_EQ(scan->Find("PS")->Attr("id"), "Overall Intensity Scale Factor");
+
+    XmlNode* cc = report->Find("CorrelationCoefficients");
+    ASSERT_NE(cc, nullptr);
+    ASSERT_EQ(cc->Children.size(), 1U);
+    EXPECT_EQ(cc->Children.front().Text, "0.900");
+
+    XmlNode* quant = report->Find("QuantitativeAnalysis");
+    ASSERT_NE(quant, nullptr);
+    EXPECT_EQ(quant->Find("Specimen-LAC")->Text, "120.0");
+    EXPECT_EQ(quant->Find("Specimen-DXC")->Attr("unit"), "g/cm^3");
+    EXPECT_EQ(quant->Find("PS")->Text, "Particle Size for Brindley Correction");
+    XmlNode* corundum = quant->Find("WeightPercent", {"id", "Corundum"});
+    ASSERT_NE(corundum, nullptr);
+    EXPECT_EQ(corundum->Text, "60.0 (1.0)");
+    EXPECT_EQ(corundum->Attr("RIR"), "1.00(0%)");
+    EXPECT_EQ(corundum->Attr("PS"), "5.0");
+    EXPECT_NE(quant->Find("Graph"), nullptr) << "the weight fractions' chart";
+
+    // A second report of the pattern replaces the first.
+    AddWholeFitXml(root, result, {}, 0, scans, {});
+    int reports = 0;
+    for (const XmlNode& child : root.Find("Pattern")->Children)
+        reports += child.Name == "WPF-Report" ? 1 : 0;
+    EXPECT_EQ(reports, 1);
+}
+
+} // namespace
+} // namespace kelo
