@@ -28,41 +28,41 @@ constexpr ResText ScaleVanishes{69402, "Overall Scale Factor (SF) Vanishes In:"}
 constexpr ResText LatticeDrifts{69403, "Lattice Constant (LC) Drifts More Than %1 In:"};
 constexpr ResText TemperatureTooHigh{69404, "Overall Temperature Factor (TF) Too High - Verify Slit Option!"};
 constexpr ResText TemperatureTooLow{69405, "Overall Temperature Factor (TF) Too Low - Verify Slit Option!"};
-constexpr ResText SynthesizingProfile{73954, "Synthesizing Profile"};
+constexpr ResText SynthesizingProfile{73948, "Synthesizing Profile"};
 constexpr ResText DataPoints{1198, "%1 Data Points"};
-constexpr ResText ComputingAgreement{73955, "Computing Agreement R-Factor = %1"};
+constexpr ResText ComputingAgreement{73949, "Computing Agreement R-Factor = %1"};
 constexpr ResText ComputingReflections{7445, "Computing Reflection Data..."};
 constexpr ResText ComputingGradient{7446, "Computing Parameter Gradient..."};
 constexpr ResText ComputingShifts{7447, "Computing Parameter Shifts..."};
 constexpr ResText UpdatingParameters{7449, "Updating Parameters and Display..."};
-constexpr ResText NoMatch{73956, "[%1] doesn't seem to match data - check lattice constants or wavelength!"};
+constexpr ResText NoMatch{73950, "[%1] doesn't seem to match data - check lattice constants or wavelength!"};
 constexpr ResText StepSizeTip{7353, "Tip: You can speed up refinement by changing the scan stepsize to %1?"};
 constexpr ResText HighBackgroundTip{7425, "Tip: high background pattern could be difficult to fit. Fixed background model or CPS data is recommended."};
 
 // The refinement options, in the order of the fitting window's list.
-constexpr ResText Ka2Present{73940, "K-alpha2 Peak Present"};
+constexpr ResText Ka2Present{73951, "K-alpha2 Peak Present"};
 constexpr ResText ThetaSlit{48016, "Theta Compensating Slit"};
 constexpr ResText WeightSqrt{59163, "LS Weighting in 1 / Sqr(I)"};
-constexpr ResText WeightSin{73941, "LS Weighting in Sin(Theta)"};
-constexpr ResText PeakCentroid{73942, "Reflection at Peak Centroid"};
-constexpr ResText NegativeScale{73943, "Allow Negative Scale Factor"};
-constexpr ResText NegativeB{73944, "Allow Negative Isotropic B"};
-constexpr ResText NegativeOccupancy{73945, "Allow Negative Occupancy"};
+constexpr ResText WeightSin{73952, "LS Weighting in Sin(Theta)"};
+constexpr ResText PeakCentroid{73953, "Reflection at Peak Centroid"};
+constexpr ResText NegativeScale{73954, "Allow Negative Scale Factor"};
+constexpr ResText NegativeB{73955, "Allow Negative Isotropic B"};
+constexpr ResText NegativeOccupancy{73956, "Allow Negative Occupancy"};
 constexpr ResText Anomalous{59164, "Apply Anomalous Scattering"};
-constexpr ResText IsotropicBOnly{73946, "Use Isotropic B Value Only"};
+constexpr ResText IsotropicBOnly{73957, "Use Isotropic B Value Only"};
 constexpr ResText CagliotiFwhm{59151, "Caglioti's FWHM Function"};
 constexpr ResText ToConvergence{59161, "Refine to Convergence"};
 constexpr ResText DampShifts{59162, "Damp Parameter Shifts"};
-constexpr ResText ShowMarkers{73947, "Show Reflection Markers"};
-constexpr ResText ShowBackground{73948, "Show Background Curve"};
-constexpr ResText ShowAmorphous{73949, "Show Amorphous Profiles"};
+constexpr ResText ShowMarkers{73958, "Show Reflection Markers"};
+constexpr ResText ShowBackground{73959, "Show Background Curve"};
+constexpr ResText ShowAmorphous{73960, "Show Amorphous Profiles"};
 constexpr ResText ShowDifference{59165, "Show Difference Pattern"};
-constexpr ResText ShowShifts{73950, "Show Parameter Shift%"};
+constexpr ResText ShowShifts{73961, "Show Parameter Shift%"};
 constexpr ResText ProfileCorrelations{59621, "Show Profile Correlations"};
 constexpr ResText WarningMessages{69406, "Show Warning Messages"};
-constexpr ResText InitBackground{73951, "Initialize BG for New Data"};
-constexpr ResText InitScale{73952, "Initialize SF for New Data"};
+constexpr ResText InitBackground{73962, "Initialize BG for New Data"};
+constexpr ResText InitScale{73963, "Initialize SF for New Data"};
 constexpr ResText BackgroundInR{59166, "Include Background in R%"};
-constexpr ResText InstrumentCurve{73953, "Instrument FWHM Curve"};
+constexpr ResText InstrumentCurve{73964, "Instrument FWHM Curve"};
 
 } // namespace kelo::Str
