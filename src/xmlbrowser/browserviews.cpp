@@ -34,6 +34,7 @@ namespace kelo {
 namespace {
 
 constexpr int LongestLineValue = 132;
+constexpr int IndexColumnWidth = 40;                  // pixels, or 600 twips
 constexpr auto StructureElement = "CrystalStructure"; // the element of a structure in the program's own documents
 
 void WriteTreeLines(QString& text, const QTreeWidgetItem* item, int level)
@@ -154,8 +155,14 @@ void XmlBrowserWindow::FillDataView()
                 if (m_list.Columns[c].RightAligned)
                     line->setTextAlignment(int(c) + 1, Qt::AlignRight | Qt::AlignVCenter);
         }
-        for (int c = 0; c < m_listView->columnCount(); ++c)
-            m_listView->resizeColumnToContents(c);
+        // The columns fit their texts, but for those of the indices h, k and l, which keep their narrow width.
+        for (int c = 0; c < m_listView->columnCount(); ++c) {
+            const QString heading = m_listView->headerItem()->text(c).trimmed();
+            if (heading == "h" || heading == "k" || heading == "l")
+                m_listView->setColumnWidth(c, IndexColumnWidth);
+            else
+                m_listView->resizeColumnToContents(c);
+        }
         m_views->setCurrentWidget(m_listView);
         findChild<QToolButton*>("CopyOK")->setEnabled(!m_list.Rows.empty()); // an empty list has nothing to copy
         break;
@@ -260,7 +267,7 @@ void XmlBrowserWindow::CopyView()
 {
     QClipboard& clipboard = *QApplication::clipboard();
     if (m_views->currentWidget() == m_listView) {
-        clipboard.setText(ResultListText(Selected() ? Selected()->Name : QString(), m_list));
+        clipboard.setText(ResultListText(Selected() ? ResultListTitle(Selected()->Name) : QString(), m_list));
         Hint(Str::ListCopied);
     } else if (m_views->currentWidget() == m_graph) {
         if (m_graph->HasCurve()) {

@@ -240,6 +240,12 @@ bool IsResultListName(const QString& name)
     return KindOf(name) != nullptr;
 }
 
+QString ResultListTitle(const QString& name)
+{
+    const ListKind* kind = KindOf(name);
+    return kind ? QString(kind->Caption) : name;
+}
+
 bool IsEmbeddedFileName(const QString& name)
 {
     return name == "File";

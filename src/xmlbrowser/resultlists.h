@@ -25,6 +25,8 @@ struct ResultList {
 /// True for the element names that hold a result table, and for an embedded file, which shows as text.
 bool IsResultListName(const QString& name);
 bool IsEmbeddedFileName(const QString& name);
+/// The name of a result table in words, such as "Peak Search" for "PeakSearch".
+QString ResultListTitle(const QString& name);
 
 /// The list of a result table element; no columns for an element that holds none.
 ResultList ListOfResults(const XmlNode& list);

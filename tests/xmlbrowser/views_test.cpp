@@ -74,6 +74,7 @@ TEST(XmlBrowserLists, PlacesEachValueUnderItsOwnHeading)
     EXPECT_EQ(list.Rows[1], QStringList({"2", " ", "3.34", "2176", " ", "120", "e"}));
     EXPECT_TRUE(list.Columns.back().Hidden);
     EXPECT_EQ(ResultListText("Peaks", list).split("\r\n").at(1), "p\t(hkl)\td   \tHeight\t% \tBG");
+    EXPECT_EQ(ResultListTitle("PeakSearch"), "Peak Search");
 }
 
 TEST(XmlBrowserLists, BuildsEachKindOfTable)

@@ -590,6 +590,8 @@ TEST(XmlBrowser, ListsPeaksUnderTheirOwnHeadings)
     EXPECT_EQ(second->text(4), "2176");
     EXPECT_EQ(second->text(5), "100.0");
     EXPECT_EQ(second->text(6), "120");
+    Click("CopyOK");
+    EXPECT_EQ(QApplication::clipboard()->text().section("\r\n", 0, 0), "Peak Search");
     Shoot("xmlbrowser-list");
 }
 
