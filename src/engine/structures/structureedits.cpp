@@ -4,10 +4,12 @@
 #include "engine/core/messages.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
+#include "engine/structures/atomcompletion.h"
 #include "engine/structures/atomgrid.h"
 #include "engine/structures/axissettings.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellmass.h"
+#include "engine/structures/elementsymbols.h"
 #include "engine/structures/sitesteps.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
@@ -122,6 +124,50 @@ void ChooseCrystalSystem(Structure& structure, CrystalSystem system)
     structure.Cell.CrystalSystem = system;
     structure.Cell.SpaceGroup = 0;
     StructureChanged(structure);
+}
+
+bool NeutralizeMetals(Structure& structure)
+{
+    StructureReadState state;
+    return NeutraliseCharges(structure, state, true);
+}
+
+bool NeutralizeAllAtoms(Structure& structure)
+{
+    bool changed = false;
+    for (AtomRec& atom : structure.Atoms.Items()) {
+        if (atom.Charge == 0)
+            continue;
+        atom.Charge = 0;
+        AssignScatFactors(atom);
+        changed = true;
+    }
+    return changed;
+}
+
+bool ResetBisoToDefault(Structure& structure)
+{
+    const bool everyAtom = structure.Header.ThermalKind == ThermalKind::Biso;
+    bool changed = false;
+    for (AtomRec& atom : structure.Atoms.Items()) {
+        if (!everyAtom && atom.Aniso[0] != 0)
+            continue;
+        changed |= atom.BisoGiven || atom.Biso != structure.Header.DefaultB;
+        atom.Biso = structure.Header.DefaultB;
+        atom.BisoGiven = false;
+    }
+    return changed;
+}
+
+bool RemoveHydrogenAtoms(Structure& structure)
+{
+    return structure.Atoms.RemoveIf([](const AtomRec& atom) { return atom.AtomicNumber <= 1; }) > 0;
+}
+
+void MakeFormulaFromAtoms(Structure& structure)
+{
+    structure.Formula = CellFormulaText(structure);
+    FormulaFromAtoms = !structure.Formula.isEmpty();
 }
 
 } // namespace kelo

@@ -47,4 +47,21 @@ bool FlipOrigin(Structure& structure, bool moveAtoms);
 /// Gives the structure a crystal system without a space group yet.
 void ChooseCrystalSystem(Structure& structure, CrystalSystem system);
 
+// The bulk edits of the atom list; each answers whether it changed anything.
+
+/// Makes the atoms of a structure without anions neutral, with the scattering factors of neutral atoms.
+bool NeutralizeMetals(Structure& structure);
+
+/// Makes every atom neutral, with the scattering factor of the neutral atom.
+bool NeutralizeAllAtoms(Structure& structure);
+
+/// Gives every atom without anisotropic values (every atom, when the structure has none) the default B.
+bool ResetBisoToDefault(Structure& structure);
+
+/// Removes the hydrogen atoms, and those whose element is not known; the others keep their order.
+bool RemoveHydrogenAtoms(Structure& structure);
+
+/// The formula from the cell contents; it then follows the atoms.
+void MakeFormulaFromAtoms(Structure& structure);
+
 } // namespace kelo

@@ -111,7 +111,7 @@ Table ListRadii()
 {
     ReadRadiiBin();
     Table t;
-    t.Columns = {{"", Align::Left}, {"", Align::Right}, {"", Align::Right}};
+    t.Columns = {{"ID", Align::Left}, {"R(G)", Align::Right}, {"R(U)", Align::Right}};
     for (int i = 1; i <= RadiiTable.Count(); ++i)
         t.AddRow({RadiiTable[i].Key.leftJustified(4), Format(RadiiTable[i].StdRadius, "0.00"), UserRadiusText(i)});
     return t;

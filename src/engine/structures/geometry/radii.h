@@ -30,7 +30,7 @@ void SetUserRadius(int species, float radius);
 /// " " without a user radius, else the radius as "0.00".
 QString UserRadiusText(int species);
 
-/// Key, standard radius and user radius of every species.
+/// Key ("ID"), standard radius ("R(G)") and user radius ("R(U)") of every species, in the order of the table.
 Table ListRadii();
 
 /// The radii of the 3D view by atomic number 0 to 103: of a neutral atom, and of an ion.

@@ -1,0 +1,86 @@
+#include "engine/structures/elementsymbols.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/structureedits.h"
+#include "engine/structures/structuresettings.h"
+#include "engine/structures/support/teststructures.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+Structure Charged(Structure s, const std::vector<std::pair<int, int>>& elementsAndCharges)
+{
+    for (int i = 1; i <= s.AtomCount(); ++i) {
+        AtomRec& atom = s.Atoms[i];
+        std::tie(atom.AtomicNumber, atom.Charge) = elementsAndCharges.at(std::size_t(i) - 1);
+        AssignScatFactors(atom);
+    }
+    return s;
+}
+
+QString SpeciesOf(const AtomRec& atom)
+{
+    return ScatFactorTable[atom.ScatIndex].Species.trimmed();
+}
+
+TEST(AtomListEdits, NeutralizeTheAtomsOfMetalsOrOfAll)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    Structure salt = Charged(RockSalt(), {{11, 1}, {17, -1}});
+    ASSERT_EQ(SpeciesOf(salt.Atoms[2]), "Cl-1");
+    EXPECT_FALSE(NeutralizeMetals(salt)) << "chlorine forms anions";
+    EXPECT_EQ(salt.Atoms[1].Charge, 1);
+    EXPECT_TRUE(NeutralizeAllAtoms(salt));
+    EXPECT_EQ(salt.Atoms[2].Charge, 0);
+    EXPECT_EQ(SpeciesOf(salt.Atoms[2]), "Cl");
+    EXPECT_FALSE(NeutralizeAllAtoms(salt));
+
+    Structure alloy = Charged(RockSalt(), {{29, 2}, {79, 1}});
+    EXPECT_TRUE(NeutralizeMetals(alloy));
+    EXPECT_EQ(alloy.Atoms[1].Charge, 0);
+    EXPECT_EQ(SpeciesOf(alloy.Atoms[1]), "Cu");
+}
+
+TEST(AtomListEdits, ResetTheIsotropicBsAndRemoveHydrogen)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    Structure s = Charged(RockSalt(), {{11, 0}, {1, 0}});
+    s.Atoms.Add(s.Atoms[1]);
+    s.Atoms[3].Label = "Na2";
+    s.Header.DefaultB = 0.7F;
+    for (AtomRec& atom : s.Atoms.Items())
+        atom.Biso = 1.5F;
+    s.Header.ThermalKind = ThermalKind::UAniso;
+    s.Atoms[3].Aniso = {0.01F, 0.01F, 0.01F, 0, 0, 0};
+    EXPECT_TRUE(ResetBisoToDefault(s));
+    EXPECT_FALSE(s.Atoms[1].BisoGiven);
+    EXPECT_EQ(s.Atoms[1].Biso, 0.7F);
+    EXPECT_EQ(s.Atoms[3].Biso, 1.5F) << "an atom with anisotropic values keeps its B";
+    s.Header.ThermalKind = ThermalKind::Biso;
+    EXPECT_TRUE(ResetBisoToDefault(s));
+    EXPECT_EQ(s.Atoms[3].Biso, 0.7F);
+    EXPECT_FALSE(ResetBisoToDefault(s));
+
+    EXPECT_TRUE(RemoveHydrogenAtoms(s));
+    ASSERT_EQ(s.AtomCount(), 2);
+    EXPECT_EQ(s.Atoms[1].Label, "Na");
+    EXPECT_EQ(s.Atoms[2].Label, "Na2");
+    EXPECT_FALSE(RemoveHydrogenAtoms(s));
+}
+
+TEST(AtomListEdits, MakeTheFormulaFromTheAtoms)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    Structure salt = Charged(RockSalt(), {{11, 0}, {17, 0}});
+    salt.Formula = "typed";
+    StructureChanged(salt);
+    ASSERT_EQ(salt.Formula, "typed");
+    MakeFormulaFromAtoms(salt);
+    EXPECT_TRUE(salt.Formula.contains("Na") && salt.Formula.contains("Cl")) << qPrintable(salt.Formula);
+    EXPECT_TRUE(FormulaFromAtoms) << "the formula now follows the atoms";
+    FormulaFromAtoms = false;
+}
+
+} // namespace
+} // namespace kelo
