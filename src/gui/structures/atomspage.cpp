@@ -6,7 +6,9 @@
 #include "engine/core/status.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structures/anisotropic.h"
+#include "engine/structures/atomcompletion.h"
 #include "engine/structures/atomgrid.h"
+#include "engine/structures/database/icsdconversion.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
@@ -170,6 +172,65 @@ void ChooseThermalKind(int kind)
     Edited();
 }
 
+/// Runs a bulk edit of the atoms; says `nothing` on the status line when it changed nothing.
+void EditAtoms(const std::function<bool(Structure&)>& edit, std::optional<ResText> nothing = {})
+{
+    if (edit(S())) {
+        CurrentAtom = std::min(CurrentAtom, S().AtomCount());
+        Edited();
+    } else if (nothing) {
+        ShowStatus(Status::Logged, *nothing);
+    }
+}
+
+/// The options of the temperature factors, and the edits of the whole atom list.
+void ThermalOptionsMenu(Menu& menu)
+{
+    StructRec& h = S().Header;
+    const auto hasAtoms = [] { return S().AtomCount() > 0; };
+    const auto betas = [] { return S().Header.ThermalKind == ThermalKind::Beta; };
+    const ResText modes[] = {Str::TfAsRead, Str::TfBisoOnly, Str::TfDefaultB};
+    for (int mode = 0; mode < 3; ++mode)
+        menu.Add(Indexed("optBeta", mode), modes[mode],
+                 [mode] {
+                     if (S().Header.ThermalMode == ThermalMode(mode))
+                         return;
+                     S().Header.ThermalMode = ThermalMode(mode);
+                     if (S().Header.ThermalKind != ThermalKind::Biso)
+                         AutoRecalc();
+                 })
+            .CheckedIf([mode] { return S().Header.ThermalMode == ThermalMode(mode); });
+    menu.AddSeparator();
+    menu.AddCheck("optBeta(4)", Str::BetaCrossFactor, h.BetaFactor2).EnabledIf(betas).OnChange(AutoRecalc);
+    menu.AddCheck("optBeta(5)", Str::UpdateBetasOnCell, h.UpdateBetas).EnabledIf(betas);
+    menu.AddCheck("optBeta(6)", Str::ValidateMetalOxidation, h.AnionFreeOption).OnChange([] {
+        if (S().Header.AnionFreeOption)
+            EditAtoms(NeutralizeMetals);
+    });
+    menu.AddSeparator();
+    menu.Add("optBeta(8)", Str::AssignOxidationStates,
+             [] {
+                 if (IsMetallicStructure(S(), true))
+                     ShowStatus(Status::Logged, Str::AnionsNotPresent);
+                 else
+                     EditAtoms(AssignDefaultOxStates);
+             })
+        .EnabledIf(hasAtoms);
+    menu.Add("optBeta(9)", Str::NeutralizeAll, [] { EditAtoms(NeutralizeAllAtoms); }).EnabledIf(hasAtoms);
+    menu.Add("optBeta(10)", Str::ResetBiso, [] { EditAtoms(ResetBisoToDefault); }).EnabledIf(hasAtoms);
+    menu.Add("optBeta(11)", Str::RemoveHydrogen, [] { EditAtoms(RemoveHydrogenAtoms, Str::NoHydrogen); })
+        .EnabledIf(hasAtoms);
+    menu.Add("optBeta(12)", Str::MakeFormula,
+             [] {
+                 MakeFormulaFromAtoms(S());
+                 Notify(Changed::Structure);
+             })
+        .EnabledIf(hasAtoms);
+    menu.Add("optBeta(13)", Str::ListRelatedAtoms, [] { ShowRelatedAtoms(!Related.Shown); }).EnabledIf([] {
+        return S().AtomCount() > 0 && (!S().Atoms.Has(CurrentAtom) || S().Atoms[CurrentAtom].Multiplicity > 1);
+    });
+}
+
 ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
 {
     ListContent content;
@@ -286,7 +347,7 @@ Item AtomsPage()
             Button("NewXYZ", Str::TransformButton, TransformCoordinates)
                 .EnabledIf([] { return S().AtomCount() > 0; })
                 .Tip(Str::TransformTitle),
-            Stretch{},
+            Stretch{}, Button("DoBeta", Str::OptionsMenu).DropsDown(ThermalOptionsMenu).Tip(Str::AtomOptionsTip),
             Choice("tList", kinds, {[] { return int(S().Header.ThermalKind); }, ChooseThermalKind})
                 .Tip(Str::ThermalKindTip)},
     };

@@ -1,8 +1,11 @@
 // The page of the bond distances and angles of near coordination.
 
+#include "engine/core/errorhandler.h"
 #include "engine/core/progress.h"
 #include "engine/structures/geometry/bonds.h"
+#include "engine/structures/geometry/radii.h"
 #include "engine/structures/symmetry/operators.h"
+#include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
@@ -31,6 +34,45 @@ void CalculateBonds()
     Notify(Changed::Structure);
 }
 
+/// The table of the radii that the bond check uses: shown or not, its entry chosen, and whether the user's radii
+/// changed since they were saved.
+struct RadiusTable {
+    bool Shown = false;
+    int Entry = 1;
+    bool Edited = false;
+};
+RadiusTable Radii;
+
+void ShowRadius(int entry)
+{
+    Radii.Entry = entry;
+}
+
+double ChosenRadius()
+{
+    return RadiiTable.Has(Radii.Entry) ? RadiiTable[Radii.Entry].Radius() : 0;
+}
+
+void TypeRadius(double radius)
+{
+    if (!Radii.Shown || !RadiiTable.Has(Radii.Entry))
+        return;
+    const float before = RadiiTable[Radii.Entry].UserRadius;
+    SetUserRadius(Radii.Entry, float(radius));
+    if (RadiiTable[Radii.Entry].UserRadius != before) {
+        Radii.Edited = true;
+        Notify(Changed::Structure);
+    }
+}
+
+void FlipRadiusTable()
+{
+    if (!Radii.Shown && RadiiTable.Count() == 0)
+        ReadRadiiBin();
+    Radii.Shown = !Radii.Shown;
+    Notify(Changed::Structure);
+}
+
 NumberField& Limit(int index, double highest, ResText tip)
 {
     return Number(Indexed("txtDIS", index), H().BondLimits.at(std::size_t(index)))
@@ -53,25 +95,45 @@ const BondTables& BondLists()
     return Bonds;
 }
 
+void SaveEditedRadii()
+{
+    if (Radii.Edited && Guarded("rad", WriteRadiiFile))
+        Radii.Edited = false;
+}
+
 Item BondsPage()
 {
     const auto angles = [] { return H().BondAngles; };
     TableView& distances = ListView("dList", {.Fill = [] { return Bonds.Distances; }, .Follows = Changed::Structure});
     TableView& angleList = ListView("rList", {.Fill = [] { return Bonds.Angles; }, .Follows = Changed::Structure});
     angleList.VisibleIf(angles);
+    ListContent radii{.Fill = ListRadii, .Follows = Changed::Structure};
+    radii.CurrentRow = [] { return Radii.Entry; };
+    radii.OnSelect = ShowRadius;
+    TableView& radiusList = ListView("oList", radii);
+    radiusList.VisibleIf([] { return Radii.Shown; });
     return Column{
         Label("TabBox(5)",
               [] {
                   return (H().BondCount > 0 ? QString::number(H().BondCount) + " " : QString()) +
                          QString(Str::BondsHeader);
               }),
-        Grow(Split(Qt::Vertical, distances, angleList)),
+        Grow(Row{Grow(Split(Qt::Vertical, distances, angleList)), radiusList}),
         Row{Button("BondOK", Str::BondsButton, CalculateBonds).Tip(Str::BondsTip),
             Check("DPCheck", Str::PyramidPairing, H().PyramidPairing),
             Check("DACheck", Str::IonicOnly, H().IonicBondsOnly),
             Check("BACheck", Str::BondAnglesSwitch, H().BondAngles).Notifies(Changed::Structure), Stretch{}},
         Row{Limit(0, 10, Str::MinDistanceTip), Limit(1, 10, Str::MaxDistanceTip), Limit(2, 0.5, Str::DeltaDTip),
-            Limit(3, 50, Str::AbnormalTip), Stretch{}},
+            Limit(3, 50, Str::AbnormalTip), Stretch{},
+            Button("rTable", Str::RadiusTableButton, FlipRadiusTable)
+                .CheckedIf([] { return Radii.Shown; })
+                .Tip(Str::RadiusTableTip),
+            Number("txtRad", {ChosenRadius, TypeRadius})
+                .Range(-1, 4)
+                .Decimals(2)
+                .Width(5)
+                .EnabledIf([] { return Radii.Shown; })
+                .Tip(Str::NewRadiusTip)},
     };
 }
 

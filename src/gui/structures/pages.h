@@ -21,6 +21,8 @@ Item BondsPage();
 /// The distance list of the last bond search, and with it the angles.
 const Table& BondDistances();
 const BondTables& BondLists();
+/// Writes the user's radii when they were changed in the radius table.
+void SaveEditedRadii();
 Item CalcPage();
 
 /// Recalculates the pattern when instant recalculation is on and a pattern has been calculated.

@@ -19,8 +19,10 @@
 #include "engine/structures/cellmass.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/database/gcsd.h"
+#include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/reflections/merging.h"
+#include "engine/structures/reflections/xmlsections.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
@@ -311,6 +313,15 @@ Item ContentsForm()
          figure(
              "txtLAC", [] { return FormatNum(S().Header.MassAbsorption * S().Header.Density, 4); }, Str::LacMeaning)
              .Tip(LacTip)},
+        {Str::NetCharge, figure(
+                             "txtNet", [] { return SignedNumText(NetCharge(S()), 1); }, Str::NetChargeTip)
+                             .OnDoubleClick([] {
+                                 if (!NeutralizeAllAtoms(S()))
+                                     return;
+                                 StructureLocked = true;
+                                 StructureChanged(S());
+                                 AutoRecalc();
+                             })},
     };
 }
 

@@ -11,6 +11,8 @@
 #include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/atompaste.h"
+#include "engine/structures/elementsymbols.h"
+#include "engine/structures/geometry/radii.h"
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/icsd/icsdlog.h"
 #include "engine/structures/scatteringcurves.h"
@@ -701,6 +703,101 @@ TEST_F(StructureWindow, TakesTheLatticeConstantsFromTheClipboard)
     RightClick("TakeOK");
     EXPECT_EQ(User().LastMessage(), "Current Structure to be Erased - Proceed?") << "the lock asks first";
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.7001F) << "a text without constants changes nothing";
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, TheOptionsMenuEditsTheWholeAtomList)
+{
+    CurrentStructure = RockSalt();
+    for (const auto& [atom, element, charge] : {std::tuple{1, 11, 1}, {2, 17, -1}}) {
+        CurrentStructure.Atoms[atom].AtomicNumber = element;
+        CurrentStructure.Atoms[atom].Charge = charge;
+        AssignScatFactors(CurrentStructure.Atoms[atom]);
+    }
+    AtomRec hydrogen = CurrentStructure.Atoms[1];
+    hydrogen.AtomicNumber = 1;
+    hydrogen.Label = "H1";
+    CurrentStructure.Atoms.Add(hydrogen);
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    const auto choose = [](int item) {
+        Click("DoBeta");
+        Settle();
+        QAction& action = MenuAction(Indexed("optBeta", item));
+        EXPECT_TRUE(action.isEnabled()) << item;
+        action.trigger();
+        Settle();
+    };
+
+    Click("DoBeta");
+    Settle();
+    EXPECT_TRUE(MenuAction("optBeta(0)").isChecked());
+    EXPECT_FALSE(MenuAction("optBeta(4)").isEnabled()) << "the factor 2 of b(i,j) needs b(i,j)";
+    choose(2);
+    EXPECT_EQ(CurrentStructure.Header.ThermalMode, ThermalMode::DefaultB);
+
+    choose(11);
+    ASSERT_EQ(CurrentStructure.AtomCount(), 2) << "the hydrogen is gone";
+    EXPECT_TRUE(StructureLocked);
+    choose(11);
+    EXPECT_EQ(User().LastStatus(), "There is no hydrogen on atom list.");
+
+    choose(9);
+    EXPECT_EQ(CurrentStructure.Atoms[2].Charge, 0);
+    choose(8);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Charge, 1);
+    EXPECT_EQ(CurrentStructure.Atoms[2].Charge, -1);
+    choose(12);
+    EXPECT_TRUE(CurrentStructure.Formula.contains("Na")) << qPrintable(CurrentStructure.Formula);
+
+    // The net charge of the cell, and a double click on it that neutralizes every atom.
+    CurrentStructure.Atoms[2].Charge = 0;
+    Notify(Changed::Structure);
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    Settle();
+    EXPECT_EQ(TextOf("txtNet"), "+4.0");
+    QTest::mouseDClick(&Find("txtNet"), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(CurrentStructure.Atoms[1].Charge, 0);
+    EXPECT_EQ(TextOf("txtNet"), "0.0");
+}
+
+TEST_F(StructureWindow, TheRadiusTableTakesTheUsersRadii)
+{
+    CurrentStructure = RockSalt();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(4);
+    Settle();
+    auto& radii = Find<TableView>("oList");
+    EXPECT_FALSE(radii.isVisible());
+    EXPECT_FALSE(IsEnabled("txtRad"));
+    Click("rTable");
+    Settle();
+    ASSERT_TRUE(radii.isVisible());
+    ASSERT_GT(radii.Shown().RowCount(), 10);
+    EXPECT_EQ(radii.Shown().Columns[1].Caption, "R(G)");
+    ClickRow("oList", 3);
+    const QString standard = radii.Shown().Row(3).Cells[1];
+    EXPECT_EQ(TextOf("txtRad").toDouble(), standard.toDouble());
+    Shoot("xTrace-radii");
+    Type("txtRad", "1.23");
+    Settle();
+    EXPECT_EQ(radii.Shown().Row(3).Cells[2], "1.23");
+    Type("txtRad", standard);
+    Settle();
+    EXPECT_EQ(radii.Shown().Row(3).Cells[2].trimmed(), "") << "the standard radius clears the user's";
+    Type("txtRad", "1.5");
+    Settle();
+    Click("ExitOK");
+    Settle();
+    EXPECT_TRUE(FileExists(ProgFileName("rad"))) << "saved when the window closed";
+    SetUserRadius(3, 0);
 }
 
 } // namespace
