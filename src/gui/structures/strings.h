@@ -188,10 +188,10 @@ constexpr ResText ListRelatedAtoms{7412, "&List Symmetry-Related Atoms in Unit C
 constexpr ResText AnionsNotPresent{7416, "Anion(s) not Present in Atom List"};
 constexpr ResText NoHydrogen{7310, "There is no hydrogen on atom list."};
 constexpr ResText OptionsMenu{260, "&Options"};
-constexpr ResText AtomOptionsTip{73929, "Menu Options for Temperature Factors, etc."};
-constexpr ResText RadiusTableButton{73930, "R&adii"};
+constexpr ResText AtomOptionsTip{74011, "Menu Options for Temperature Factors, etc."};
+constexpr ResText RadiusTableButton{74012, "R&adii"};
 constexpr ResText RadiusTableTip{6923, "Show or Hide Radius Table"};
 constexpr ResText NewRadiusTip{6924, "Enter new radius if desired"};
-constexpr ResText NetChargeTip{73931, "Net Charge in Unit Cell (DblClick to Neutralize All Atoms)"};
-constexpr ResText NetCharge{73932, "Net Charge"};
+constexpr ResText NetChargeTip{74013, "Net Charge in Unit Cell (DblClick to Neutralize All Atoms)"};
+constexpr ResText NetCharge{74014, "Net Charge"};
 } // namespace kelo::Str
