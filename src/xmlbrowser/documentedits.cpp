@@ -19,6 +19,17 @@ namespace {
 
 constexpr qint64 LargeImageBytes = 65535;
 
+/// An entry of the picture dialog for each kind: "*.wmf: Windows Metafiles" offers "Windows Metafiles (*.wmf)".
+QStringList PictureFilters()
+{
+    QStringList filters;
+    for (const ResText kind : {Str::ExplorerType57, Str::ExplorerType58, Str::ExplorerType59, Str::ExplorerType60}) {
+        const QString text = kind;
+        filters << text.section(' ', 1) + " (" + text.left(5) + ')';
+    }
+    return filters;
+}
+
 } // namespace
 
 void XmlBrowserWindow::TrimSelected()
@@ -110,7 +121,7 @@ void XmlBrowserWindow::AddImage()
 {
     const auto chosen = m_host.ChooseFile({HostFileDialog::Mode::Open, Str::SelectInsertFile,
                                            m_imageFolder.isEmpty() ? DocumentFolder() : m_imageFolder,
-                                           Str::AllImageFiles, "*.wmf *.bmp *.gif *.jpg"});
+                                           Str::AllImageFiles, "*.wmf *.bmp *.gif *.jpg", PictureFilters()});
     if (!chosen)
         return;
     const QString& path = *chosen;

@@ -23,6 +23,7 @@ struct HostFileDialog {
     QString Start;    ///< A folder, or a path whose name is proposed.
     QString Filter;   ///< The kind of file in words, such as "XML Document Files".
     QString Patterns; ///< Such as "*.xml *.xrdml"; the first gives a saved file its extension.
+    QStringList More; ///< Further whole entries, such as "Bitmap Image Files (*.bmp)".
 };
 
 class XmlBrowserHost {

@@ -91,7 +91,8 @@ bool StandaloneHost::ConfirmDelete(const QString& label)
 std::optional<QString> StandaloneHost::ChooseFile(const HostFileDialog& dialog)
 {
     QWidget* parent = QApplication::activeWindow();
-    const QString filter = dialog.Filter + " (" + dialog.Patterns + ')';
+    const QString filter = QStringList(dialog.Filter + " (" + dialog.Patterns + ')').join(";;") +
+                           (dialog.More.isEmpty() ? QString() : ";;" + dialog.More.join(";;"));
     QString path;
     switch (dialog.Kind) {
     case HostFileDialog::Mode::Open:

@@ -71,7 +71,7 @@ public:
         args.Folder = start.isDir() ? dialog.Start : start.path();
         args.FileName = start.isDir() ? QString() : start.fileName();
         if (args.Mode != FileDialogMode::Folder)
-            args.Filters = {dialog.Filter + " (" + dialog.Patterns + ')'};
+            args.Filters = QStringList{dialog.Filter + " (" + dialog.Patterns + ')'} + dialog.More;
         args.Extension = dialog.Patterns.section(' ', 0, 0);
         return FileDialog(args);
     }

@@ -382,7 +382,7 @@ std::vector<Report> Reports()
              LastWPFResult = result;
              return SaveWholeFitReport(path);
          },
-         {}},
+         {GraphView}},
         {"graph",
          [](const QString& path) {
              Silicon();
