@@ -130,7 +130,7 @@ void FittedSilicon()
 struct Report {
     QString Name;
     std::function<bool(const QString& path)> Write;
-    std::set<QString> Views; ///< The tool tips of the data views that its elements offer.
+    std::set<QString> Views; ///< The tool tips of data views that its elements offer at least; each shown is checked.
 };
 
 const QString GraphView = "Select Data View (F4)";
@@ -408,7 +408,8 @@ std::vector<Report> Reports()
 }
 
 /// Selects each node in turn, and shows the data view of each that offers one: a list with lines, or a graph with a
-/// curve or a picture. Pictures of the first view of each kind go to KELO_SHOTS. Returns the kinds shown.
+/// curve or a picture. Pictures of the first view of each kind go to KELO_SHOTS. Returns the kinds shown, so that a
+/// writer that adds to its document breaks no expectation, while whatever it adds is shown.
 std::set<QString> WalkViews(XmlBrowserWindow& browser, const QString& shot)
 {
     auto& tree = *browser.findChild<QTreeWidget*>("NodeBox");
@@ -486,7 +487,7 @@ TEST(XmlBrowserReports, EveryDocumentOfTheProgramShowsInBothPrograms)
         std::set<QString> views = report.Views;
         if (LoadXmlDocument(path).Descendants("CrystalStructure").size() > 0)
             views.insert(AtomView);
-        EXPECT_EQ(WalkViews(kelo, "kelo-" + report.Name), views);
+        EXPECT_TRUE(std::ranges::includes(WalkViews(kelo, "kelo-" + report.Name), views));
         CloseWindow(WindowId::xBrowse);
 
         ScriptedStandaloneHost host;
@@ -494,7 +495,7 @@ TEST(XmlBrowserReports, EveryDocumentOfTheProgramShowsInBothPrograms)
         own.show();
         ASSERT_TRUE(own.OpenDocument(path));
         ExpectWholeTree(own, path);
-        EXPECT_EQ(WalkViews(own, "qlv-xml-" + report.Name), report.Views);
+        EXPECT_TRUE(std::ranges::includes(WalkViews(own, "qlv-xml-" + report.Name), report.Views));
         EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('|').toStdString();
         FreshStart();
     }
