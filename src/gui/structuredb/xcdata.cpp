@@ -51,6 +51,7 @@ xCData::xCData()
     if (MakeNamedDatabase())
         m_files = DatabaseFiles();
     m_categoryList.setVisible(false);
+    m_categoryList.EnabledIf([this] { return Editable() && !m_categories.empty(); });
     m_noticeBox.EnabledIf([this] { return Editable(); });
     m_noticeBox.setVisible(false);
     m_noticeButton.setVisible(false);

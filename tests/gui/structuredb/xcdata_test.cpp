@@ -391,6 +391,28 @@ TEST_F(StructureDatabaseWindow, FollowsARecallFromOutsideIntoAnotherDatabase)
     EXPECT_EQ(ReadGcsdNotice(CsdFile("second.csd")), "");
 }
 
+TEST_F(StructureDatabaseWindow, ABuiltInDatabaseCannotBeChanged)
+{
+    WriteSaltDatabase(CsdFile("qlv-minerals.csd"), 3);
+    WriteSaltDatabase(CsdFile("other.csd"), 2);
+    WriteDefaultCategories(CategoryFile());
+    CurrentStructure = Salt(5.6F);
+    RefDbPaths.GcsdFile = "qlv-minerals.csd";
+    ShowWindow(WindowId::xTrace);
+    ShowWindow(WindowId::xCData);
+    Settle();
+    const QStringList changing{"Rename", "AddOne", "fErase", "PackOK", "cMerge", "EditOK", "FlipOK", "GCSNum", "cList"};
+    ASSERT_EQ(Shown().RowCount(), 3);
+    for (const QString& name : changing)
+        EXPECT_FALSE(IsEnabled(name)) << name.toStdString();
+
+    Pick("fList", CsdCountText("other.csd").Description);
+    Settle();
+    ASSERT_EQ(RefDbPaths.GcsdFile, "other.csd");
+    for (const QString& name : changing)
+        EXPECT_TRUE(IsEnabled(name)) << name.toStdString();
+}
+
 TEST_F(StructureDatabaseWindow, ShowsAndSortsTheYearsOfADatabaseBuiltFromTheIcsd)
 {
     {
