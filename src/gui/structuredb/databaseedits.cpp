@@ -110,7 +110,8 @@ void xCData::RenumberListed()
 
 void xCData::CompactDatabase()
 {
-    if (AskOkCancel(ResTextSub(Str::CompactProceed, FilePart(CurrentGcsd()))) && !GcsdDiskTooFull(CurrentGcsd(), 1))
+    // The drive is seen to have room for the copy before anything is asked.
+    if (!GcsdDiskTooFull(CurrentGcsd(), 1) && AskOkCancel(ResTextSub(Str::CompactProceed, FilePart(CurrentGcsd()))))
         CompactGcsd(CurrentGcsd());
 }
 
