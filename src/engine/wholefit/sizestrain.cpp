@@ -152,25 +152,33 @@ SizeStrainResult FitPhaseSizeStrain(const std::vector<PhaseReflection>& lines, c
     return out;
 }
 
+QString CrystalliteText(const SizeStrainResult& r, bool nanometre)
+{
+    QString size = r.Size != 0 ? QString::number(r.Size) : QString(nanometre ? ">100" : ">1000");
+    if (r.SizeEsd < std::abs(r.Size))
+        size += " (" + QString::number(r.SizeEsd) + ")";
+    else if (r.Size > 0)
+        size += " (?)";
+    return size;
+}
+
+QString StrainText(const SizeStrainResult& r)
+{
+    QString strain = Format(r.Strain, "#0.000");
+    if (std::abs(r.Strain) > r.StrainEsd)
+        strain += " (" + Format(r.StrainEsd, "#0.000") + ")";
+    else if (r.Strain > 0)
+        strain += " (?)";
+    return strain;
+}
+
 QString SizeStrainText(const SizeStrainResult& r, SizeStrainMode mode, bool nanometre, const QString& unit)
 {
     QString s;
-    if (mode != SizeStrainMode::StrainOnly) {
-        QString size = r.Size != 0 ? QString::number(r.Size) : QString(nanometre ? ">100" : ">1000");
-        if (r.SizeEsd < std::abs(r.Size))
-            size += " (" + QString::number(r.SizeEsd) + ")";
-        else if (r.Size > 0)
-            size += " (?)";
-        s = "XS" + unit + "=" + size;
-    }
-    if (mode != SizeStrainMode::SizeOnly) {
-        QString strain = Format(r.Strain, "#0.000");
-        if (std::abs(r.Strain) > r.StrainEsd)
-            strain += " (" + Format(r.StrainEsd, "#0.000") + ")";
-        else if (r.Strain > 0)
-            strain += " (?)";
-        s += (s.isEmpty() ? "" : ", ") + QString("ST(%)=") + strain;
-    }
+    if (mode != SizeStrainMode::StrainOnly)
+        s = "XS" + unit + "=" + CrystalliteText(r, nanometre);
+    if (mode != SizeStrainMode::SizeOnly)
+        s += (s.isEmpty() ? "" : ", ") + QString("ST(%)=") + StrainText(r);
     if (r.Correlation != 0)
         s += ", LC=" + FormatNum(r.Correlation, 3);
     return s;

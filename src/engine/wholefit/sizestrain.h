@@ -55,6 +55,11 @@ SizeStrainSetup ProgramSizeStrainSetup(SizeStrainMode mode, double lambda);
 SizeStrainResult FitPhaseSizeStrain(const std::vector<PhaseReflection>& lines, const WPFGlobalRec& global,
                                     const SizeStrainSetup& setup);
 
+/// "250 (12)": the crystallite size with its ESD, ">1000" (">100" in nm) when too large to tell.
+QString CrystalliteText(const SizeStrainResult& result, bool nanometre);
+/// "0.120 (0.010)": the strain in percent with its ESD.
+QString StrainText(const SizeStrainResult& result);
+
 /// "XS(Å)=250 (12), ST(%)=0.120 (0.010), LC=0.987" as the mode asks; `unit` is "(Å)" or "(nm)".
 QString SizeStrainText(const SizeStrainResult& result, SizeStrainMode mode, bool nanometre, const QString& unit);
 

@@ -59,7 +59,7 @@ TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
     EXPECT_EQ(printer.Pages(), 1) << "each summary is one page, and the file holds the last";
     const Table lattice = WholeFitSummaryTable(LastWPFResult, WholeFitSummary::LatticeConstants);
     ASSERT_EQ(lattice.RowCount(), 1);
-    EXPECT_TRUE(lattice.Row(1).Cells[1].startsWith("5.43")) << lattice.Row(1).Cells[1].toStdString();
+    EXPECT_TRUE(lattice.Row(1).Cells[2].startsWith("5.43")) << lattice.Row(1).Cells[2].toStdString();
 }
 
 TEST(WholeFitTasks, AMissingControlFileLeavesTheStepUndone)

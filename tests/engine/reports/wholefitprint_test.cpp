@@ -30,18 +30,68 @@ WPFResult Mixture()
     return result;
 }
 
-TEST(WholeFitPrint, TheSummaryHasItsTableMessageAndGraph)
+TEST(WholeFitPrint, TheSummaryHasItsHeadTablesNoteAndGraphs)
 {
-    const WPFResult result = Mixture();
-    const Sheets quant =
-        RecordReport([&](ReportPage& page) { DrawWholeFitSummary(page, result, WholeFitSummary::Quantitative); });
-    ASSERT_EQ(quant.size(), 1U);
-    const QStringList texts = quant[0].Texts();
-    EXPECT_TRUE(texts.contains("Fitting Converged at Iteration 3")) << texts.join('|').toStdString();
-    EXPECT_TRUE(texts.contains("Zincite = 40.0%")) << "the legend of the weight fractions";
-    const Sheets cells =
-        RecordReport([&](ReportPage& page) { DrawWholeFitSummary(page, result, WholeFitSummary::LatticeConstants); });
-    EXPECT_TRUE(cells[0].Texts().contains("R=12.0%")) << cells[0].Texts().join('|').toStdString();
+    WPFResult result = Mixture();
+    result.Iterations = 3;
+    result.Options[0] = true; // K-alpha-2 lines
+    result.Model.Global.GlobalParam[ZeroOffset] = {true, 1, 0.0123F, 0, 0.0004F * 0.0004F};
+    const auto texts = [&result](WholeFitSummary kind) {
+        const Sheets sheets = RecordReport([&](ReportPage& page) { DrawWholeFitSummary(page, result, kind); });
+        EXPECT_EQ(sheets.size(), 1U);
+        return sheets.empty() ? QStringList() : sheets[0].Texts();
+    };
+    const QStringList quant = texts(WholeFitSummary::Quantitative);
+    const QString all = quant.join('|');
+    EXPECT_TRUE(quant.contains("[WPF Control File]")) << all.toStdString();
+    EXPECT_TRUE(quant.contains("K-alpha2 Peak Present")) << "the ticked options";
+    EXPECT_FALSE(quant.contains("Theta Compensating Slit"));
+    EXPECT_TRUE(quant.contains("ZO = 0.0123(0.0004)")) << "a correction that is set";
+    EXPECT_FALSE(quant.join('|').contains("SD = ")) << "one that is 0 and not refined";
+    EXPECT_TRUE(all.contains("Profile Shape Function for All Phases: pseudo-Voigt, Polynomial(0), "));
+    EXPECT_TRUE(quant.contains("2 Phase(s)"));
+    EXPECT_TRUE(quant.contains("Wt%"));
+    EXPECT_TRUE(quant.contains("From")) << "no orientation vector";
+    EXPECT_FALSE(quant.contains("PS*"));
+    EXPECT_TRUE(all.contains("NOTE: Fitting Converged at Iteration 3, Round 1: R=")) << all.toStdString();
+    EXPECT_TRUE(quant.contains("R=12.0%")) << "the R of the iterations";
+
+    const QStringList cells = texts(WholeFitSummary::LatticeConstants);
+    EXPECT_TRUE(cells.contains("Alpha"));
+    EXPECT_FALSE(cells.contains("Wt%"));
+    EXPECT_TRUE(cells.contains("4.76000"));
+    const QStringList both = texts(WholeFitSummary::CellsAndWeights);
+    EXPECT_TRUE(both.contains("Alpha") && both.contains("Wt%")) << "the cells, then the weights";
+    const QStringList sizes = texts(WholeFitSummary::SizeStrain);
+    EXPECT_TRUE(sizes.contains("Strain(%)")) << sizes.join('|').toStdString();
+    EXPECT_TRUE(sizes.contains("Space Group"));
+
+    // The Brindley correction adds its columns and says what the mark means.
+    result.Model.Global.Brindley = true;
+    const QStringList brindley = texts(WholeFitSummary::Quantitative);
+    EXPECT_TRUE(brindley.contains("PS*"));
+    EXPECT_TRUE(brindley.contains("LAC"));
+    EXPECT_TRUE(brindley.join('|').contains(", *Particle Size for Brindley Correction"));
+    EXPECT_EQ(WholeFitSummaryCaption(WholeFitSummary::CellsAndWeights), "&Unit Cell and Weight%");
+    EXPECT_EQ(WholeFitSummaryCaption(WholeFitSummary::SizeStrain), "&Size && Strain Analysis");
+}
+
+TEST(WholeFitPrint, TheOptionsColumnShowsAtMostFiveWhenMoreAreTicked)
+{
+    const auto shown = [](std::initializer_list<int> ticked) {
+        WPFOptionStates states{};
+        for (int k : ticked)
+            states[static_cast<std::size_t>(k)] = true;
+        states[20] = true; // beyond the first eleven: never printed
+        return PrintedOptions(states);
+    };
+    EXPECT_EQ(shown({0, 1, 2}), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(shown({0, 1, 2, 3, 4, 5}), (std::vector<int>{0, 1, 2, 3, 4})) << "5 to 7 go first";
+    EXPECT_EQ(shown({0, 1, 2, 3, 4, 8}), (std::vector<int>{0, 1, 3, 4, 8})) << "then 2 while more than five";
+    EXPECT_EQ(shown({0, 1, 2, 3, 4, 5, 6, 7}), (std::vector<int>{0, 1, 2, 3, 4})) << "5 to 7 go together";
+    EXPECT_EQ(shown({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), (std::vector<int>{0, 1, 4, 8, 9}));
+    EXPECT_EQ(ParamLineText({true, 1, 0.0123F, 0, 0.0004F * 0.0004F}, "ZO"), "ZO = 0.0123(0.0004)");
+    EXPECT_EQ(ParamLineText({false, 1, 0, 0, 0}, "SD"), "SD = 0.0");
 }
 
 TEST(WholeFitPrint, TheGraphsLetteringGrowsWithTheWindowsText)

@@ -44,6 +44,7 @@ const Registration registration{[] {
                  [] { PrintWholeFitSummary(WholeFitSummary::LatticeConstants); });
     AddPlainTask(Task::PrintWholeFitWeights, HasRefinement,
                  [] { PrintWholeFitSummary(WholeFitSummary::Quantitative); });
+    AddPlainTask(Task::PrintWholeFitSizes, HasRefinement, [] { PrintWholeFitSummary(WholeFitSummary::SizeStrain); });
 }};
 
 } // namespace

@@ -108,6 +108,21 @@ QString ProfileShapeText(WPFShape shape)
     return QString(Str::ShapeForAllPhases) + ": " + ShapeName(shape);
 }
 
+QString GeometryText(LPGeometry geometry)
+{
+    switch (geometry) {
+    case LPGeometry::None:
+        return Str::OmitLp;
+    case LPGeometry::Guinier:
+        return Str::GuinierLp;
+    case LPGeometry::FlatImagePlate:
+        return Str::ImagePlateLp;
+    case LPGeometry::Diffractometer:
+        break;
+    }
+    return Str::DiffractometerLp;
+}
+
 QString BackgroundName(const WPFGlobalRec& global)
 {
     static constexpr ResText names[] = {Str::LevelBackground,  Str::LinearBackground,  Str::ParabolicBackground,

@@ -42,6 +42,9 @@ QString ProfileShapeText(WPFShape shape);
 /// "pseudo-Voigt", "Pearson-VII" or "Gaussian".
 QString ShapeName(WPFShape shape);
 
+/// "Diffractometer LP": the powder diffraction geometry.
+QString GeometryText(LPGeometry geometry);
+
 /// The name of the background: "Level Background" to "9th-Order Polynomial", or "Fixed Background".
 QString BackgroundName(const WPFGlobalRec& global);
 

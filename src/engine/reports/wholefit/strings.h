@@ -116,5 +116,17 @@ constexpr ResText RoundTip{59148, "Round Assignment of Parameter in Refinement"}
 constexpr ResText Microns{8054, "microns"};
 constexpr ResText FittingConverged{7244, "Fitting Converged at Iteration %1"};
 constexpr ResText FittingHalted{6047, "Fitting Halted at Iteration %1"};
+constexpr ResText PhaseCount{73965, "%1 Phase(s)"};
+constexpr ResText SpaceGroup{3342, "Space Group"};
+constexpr ResText From{7032, "From"};
+constexpr ResText StrainPercent{49134, "Strain(%)"};
+constexpr ResText NoneChosen{1580, "None"};
+constexpr ResText NoteLabel{837, "NOTE: "};
+constexpr ResText IndexingCell{73966, "Pattern Indexing Cell"};
+constexpr ResText ControlFileName{73967, "WPF Control File"};
+constexpr ResText FixedBg{59138, "Fixed-BG"};
+constexpr ResText PolynomialBg{59139, "Polynomial"};
+constexpr ResText CellsAndWeights{73968, "&Unit Cell and Weight%"};
+constexpr ResText PrintEsdTip{73969, "Print ESD Values on Lattice Constant Report"};
 
 } // namespace kelo::Str

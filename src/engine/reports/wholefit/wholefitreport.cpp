@@ -44,21 +44,6 @@ QString SectionHeading(ResText text)
     return CrLf + GetResText(text) + CrLf;
 }
 
-QString GeometryName(LPGeometry geometry)
-{
-    switch (geometry) {
-    case LPGeometry::None:
-        return Str::OmitLp;
-    case LPGeometry::Guinier:
-        return Str::GuinierLp;
-    case LPGeometry::FlatImagePlate:
-        return Str::ImagePlateLp;
-    case LPGeometry::Diffractometer:
-        break;
-    }
-    return Str::DiffractometerLp;
-}
-
 /// The controls, the global parameters and the phases' sections.
 QString ControlsText(const WPFResult& result)
 {
@@ -68,7 +53,7 @@ QString ControlsText(const WPFResult& result)
     if (!result.IgnoredExcluded)
         for (const QString& region : ExclRegionItems(g))
             s += CrLf + Indent + Str::ExcludedRegion + " " + region + "(deg)";
-    s += CrLf + Indent + Str::GeometryTip + ": " + GeometryName(g.LPKind);
+    s += CrLf + Indent + Str::GeometryTip + ": " + GeometryText(g.LPKind);
     s += CrLf + Indent + WavelengthText() + CrLf;
     QStringList options;
     int widest = 0;
@@ -378,7 +363,7 @@ void AddWholeFitXml(XmlNode& root, const WPFResult& result, const QString& contr
         GraphToXml(report, GraphPage(WholeFitGraph::RHistory, result), QStringLiteral("R%-Plot"));
 
     XmlNode& controls = report.Add("WholePatternFittingControls");
-    controls.Add("Geometry", GeometryName(g.LPKind));
+    controls.Add("Geometry", GeometryText(g.LPKind));
     controls.Add("StartAngle", FormatNum(g.From2T, 2)).SetAttr("unit", Str::TwoThetaTitle);
     controls.Add("EndAngle", FormatNum(g.To2T, 2)).SetAttr("unit", Str::TwoThetaTitle);
     if (!result.IgnoredExcluded)
