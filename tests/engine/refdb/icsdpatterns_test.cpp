@@ -55,6 +55,20 @@ TEST(IcsdPatterns, ASmallIcsdGivesBothSetsAndCardsThatCanBeRetrieved)
     EXPECT_EQ(IcsdPatternId(9999).Number, 1);
 }
 
+/// The index folder's files, without the time of the calculation that the settings texts carry.
+QMap<QString, QByteArray> UntimedIndexFiles()
+{
+    auto files = IndexFolderFiles();
+    for (auto [name, bytes] : files.asKeyValueRange()) {
+        if (!name.endsWith(".xrd"))
+            continue;
+        QByteArrayList lines = bytes.split('\n');
+        lines.removeIf([](const QByteArray& line) { return line.startsWith("DATE: "); });
+        bytes = lines.join('\n');
+    }
+    return files;
+}
+
 TEST(IcsdPatterns, BothFilesAreTheOldOrTheNewOnesAfterAKillAtAnyStep)
 {
     ASSERT_FALSE(LoadSGTables(true));
@@ -63,21 +77,22 @@ TEST(IcsdPatterns, BothFilesAreTheOldOrTheNewOnesAfterAKillAtAnyStep)
     first.Proceed = [entries = 0](double) mutable { return entries++ < 1; }; // sodium chloride only, no mineral
     BuildIcsdDatabases(first, true);
     CloseIcsd();
-    const auto before = IndexFolderFiles();
+    const auto files = IndexFolderFiles();
+    const auto before = UntimedIndexFiles();
     const auto sets = FolderFiles(c.Folder);
     const auto build = [&c] { BuildIcsdDatabases(c, true); };
     ASSERT_TRUE(RunKilledAtSwapStep(0, build));
-    const auto after = IndexFolderFiles();
+    const auto after = UntimedIndexFiles();
     ASSERT_NE(after, before);
 
     bool finished = false;
     for (int step = 1; !finished; ++step) {
-        RestoreIndexFolder(before);
+        RestoreIndexFolder(files);
         RestoreFolder(c.Folder, sets);
         finished = RunKilledAtSwapStep(step, build);
         User().Messages.clear();
         LoadPDFIndex();
-        const auto now = IndexFolderFiles();
+        const auto now = UntimedIndexFiles();
         EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
         EXPECT_EQ(User().Messages, QStringList()) << step;
         const std::optional<int> all = FindDB("ICSD-ALL");
