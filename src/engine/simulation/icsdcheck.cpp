@@ -76,7 +76,7 @@ bool HasIcsdPatterns()
 IcsdCheckResult CheckIcsdPatterns(const IcsdConversion& c)
 {
     IcsdCheckResult result;
-    const std::vector<IcsdCode> codes = IcsdEntryList(c.IcsdPath);
+    const std::vector<IcsdCode> codes = c.Entries.empty() ? IcsdEntryList(c.IcsdPath) : c.Entries;
     result.Entries = int(codes.size());
     const std::map<int, CardEntry> cards = IcsdPatternCards();
     const int points = int(std::floor((c.Settings.TwoThetaTo - GridStart) / GridStep)) + 1;

@@ -92,7 +92,6 @@ constexpr ResText AssignOxidationStates{7417, "Do you want to assign default oxi
                                               "excluded)"};
 constexpr ResText MissingFile{3134, "Missing File [%1]"};
 constexpr ResText NoDiskSpace{2922, "Insufficient Disk Space to Create the Index Files!"};
-constexpr ResText CompareFizCalculation{7139, "Compare PDF Calculation of FIZ Data"};
 constexpr ResText IcsdIndexTitle{2950, "Create PDF Index Files from FIZ ICSD for Retrieval and S/M in Kelo"};
 
 } // namespace kelo::Str

@@ -113,21 +113,31 @@ TEST_F(IcsdBuilds, TheReferenceFilesAloneWithTheirOwnSettings)
     // The check reads and compares, and writes only its log.
     const auto index = FolderFiles(IndexFolder());
     EXPECT_TRUE(Build(IcsdBuild::Check, {}));
-    EXPECT_EQ(User().Messages, QStringList());
+    EXPECT_EQ(User().Messages, ShutdownQuestions);
     EXPECT_EQ(ReadText(IcsdLogPath()).count("<R%>"), 2);
     EXPECT_EQ(FolderFiles(IndexFolder()), index);
     EXPECT_FALSE(FileExists(CsdFile("ICSD-ALL.csd")));
 }
 
-TEST_F(IcsdBuilds, AnIcsdShorterThanTheSmallestIsMissing)
+TEST_F(IcsdBuilds, AnEntryFileShorterThanTheSmallestOrWithoutItsIndexEndsTheRun)
 {
+    WriteScratch("text/index/index.col", QByteArray::fromHex("0500000000000000")); // in the folder below
     for (const qint64 length : {1048574, 1048575}) {
-        const QString path = WriteScratch("short.fiz", QByteArray(length, 'x'));
+        const QString path = WriteScratch("text/icsd.dat", QByteArray(length, ' '));
         RefDbPaths.IcsdPath = path;
+        WriteScratch("text/index/index.rel", QByteArray(4, 0));
         EXPECT_FALSE(Build(IcsdBuild::CompactSets, {Answer::Ok, Answer::Cancel}));
         const QString next = length < 1048575 ? "Missing File [" + path + ']' : PatternsQuestion;
         EXPECT_EQ(User().Messages, (QStringList{CreatingQuestion, next})) << length;
+
+        QFile::remove(Scratch("text/index/index.rel"));
+        EXPECT_FALSE(Build(IcsdBuild::ReferenceFiles, {Answer::Yes}));
+        EXPECT_EQ(User().Messages.size(), length < 1048575 ? 1 : 0) << "no question";
+        if (length == 1048575) {
+            EXPECT_EQ(User().LastStatus(), "Missing Index File [index.rel]");
+        }
     }
+    EXPECT_FALSE(FindDB("ICSD-ALL"));
 }
 
 } // namespace

@@ -148,7 +148,7 @@ CalcResult CalcEntryPattern(const Structure& s, const Radiation& source)
 IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
 {
     IcsdConversionResult result;
-    const std::vector<IcsdCode> codes = IcsdEntryList(c.IcsdPath);
+    const std::vector<IcsdCode> codes = c.Entries.empty() ? IcsdEntryList(c.IcsdPath) : c.Entries;
     result.Entries = int(codes.size());
     const GcsdSource source = IsIcsdDatabase(c.IcsdPath) ? GcsdSource::IcsdDatabase : GcsdSource::IcsdText;
     const QString allPath = c.Folder + IcsdAllName(".csd");

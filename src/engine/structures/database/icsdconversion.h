@@ -18,7 +18,8 @@ struct IcsdCode {
     int Entry = 0; // the IDNUM of the database form, the entry number of the index files
 };
 
-/// All entries, by rising collection code. Throws Error when the ICSD cannot be read.
+/// All entries, by rising collection code. Throws Error when the ICSD cannot be read; none when the index files of
+/// its entry file are missing, which is said.
 std::vector<IcsdCode> IcsdEntryList(const QString& icsdPath);
 
 /// One structure as the conversion has read and calculated it.
@@ -37,8 +38,9 @@ struct IcsdConversion {
     StructRec Settings;                                   // of the calculation
     std::function<bool(double)> Proceed;                  // asked once per entry; false stops with what is done
     std::function<bool(const ConvertedEntry&)> Converted; // for the d-I lists; false stops
-    bool DefaultOxStates = false; // neutral atoms of non-metallic structures take their usual charge first
-    bool CompactSets = true;      // false: the entries are only read and calculated, and no set is touched
+    bool DefaultOxStates = false;  // neutral atoms of non-metallic structures take their usual charge first
+    bool CompactSets = true;       // false: the entries are only read and calculated, and no set is touched
+    std::vector<IcsdCode> Entries; // as IcsdEntryList gives them, when they have been read already
 };
 
 struct IcsdConversionResult {

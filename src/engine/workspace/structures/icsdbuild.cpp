@@ -13,6 +13,7 @@
 #include "engine/simulation/icsdcheck.h"
 #include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/database/gcsd.h"
+#include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/icsd/icsdlog.h"
 #include "engine/workspace/strings.h"
 #include "platform/files.h"
@@ -65,17 +66,10 @@ void SetReferenceFileSettings(StructRec& h)
     h.AnomalousCorr = true;
 }
 
+/// The first and last lines of a build's log.
 ResText RunTitle(IcsdBuild mode)
 {
-    switch (mode) {
-    case IcsdBuild::CompactSets:
-        return Str::CreatingGcsd;
-    case IcsdBuild::Check:
-        return Str::CompareFizCalculation;
-    case IcsdBuild::ReferenceFiles:
-        break;
-    }
-    return Str::IcsdIndexTitle;
+    return mode == IcsdBuild::CompactSets ? Str::CreatingGcsd : Str::IcsdIndexTitle;
 }
 
 } // namespace
@@ -98,34 +92,40 @@ bool BuildCSDFromICSD(IcsdBuild mode, const std::function<bool(double)>& proceed
     c.Source = {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex};
     c.Proceed = proceed;
     c.CompactSets = mode == IcsdBuild::CompactSets;
-    if (mode == IcsdBuild::Check) {
-        c.Settings = CurrentStructure.Header;
-        CheckIcsdPatterns(c);
-        return true;
-    }
+    c.Entries = IcsdEntryList(icsd);
+    if (c.Entries.empty() && !IsIcsdDatabase(icsd))
+        return false; // its index files are missing, which has been said
 
     bool patterns = false;
-    qint64 neededMB = 0;
-    if (!AskBeforeBuilding(mode, c, patterns, neededMB))
-        return false;
-    if (DiskFreeKB(c.Folder) / 1024 < neededMB) {
-        ShowMsg(Str::NoDiskSpace);
-        return false;
+    if (mode != IcsdBuild::Check) {
+        qint64 neededMB = 0;
+        if (!AskBeforeBuilding(mode, c, patterns, neededMB))
+            return false;
+        if (DiskFreeKB(c.Folder) / 1024 < neededMB) {
+            ShowMsg(Str::NoDiskSpace);
+            return false;
+        }
     }
     if (mode == IcsdBuild::ReferenceFiles) {
         SetReferenceFileSettings(CurrentStructure.Header);
         Notify(Changed::Structure);
     }
     c.Settings = CurrentStructure.Header;
-    SetReferenceRange(c.Settings);
 
-    const ResText title = RunTitle(mode);
-    QFile::remove(IcsdLogPath());
-    LogIcsdEntry(0, title, 0, {}, {});
     AskShutdown();
-    const IcsdConversionResult result = BuildIcsdDatabases(c, patterns);
-    LogIcsdEntry(-(result.Stopped ? result.Read + result.Unreadable : result.Entries), title, 0, {}, {});
-    if (!result.Stopped && ShutdownMode != Shutdown::None)
+    bool stopped = false;
+    if (mode == IcsdBuild::Check) {
+        stopped = CheckIcsdPatterns(c).Stopped;
+    } else {
+        SetReferenceRange(c.Settings);
+        const ResText title = RunTitle(mode);
+        QFile::remove(IcsdLogPath());
+        LogIcsdEntry(0, title, 0, {}, {});
+        const IcsdConversionResult result = BuildIcsdDatabases(c, patterns);
+        stopped = result.Stopped;
+        LogIcsdEntry(-(stopped ? result.Read + result.Unreadable : result.Entries), title, 0, {}, {});
+    }
+    if (!stopped && ShutdownMode != Shutdown::None)
         Command::QuitProgram();
     else
         CancelShutdown();
