@@ -126,6 +126,33 @@ void ChooseCrystalSystem(Structure& structure, CrystalSystem system)
     StructureChanged(structure);
 }
 
+bool TypeCellEsd(Structure& structure, int index, double esd)
+{
+    constexpr double MostCellEsd = 0.1;
+    if (index < 0 || index > 5)
+        return false;
+    const float value = esd >= 0 && esd <= MostCellEsd ? float(esd) : 0;
+    std::array<float, 8>& stored = structure.Cell.Esd;
+    if (stored.at(std::size_t(index)) == value)
+        return false;
+    const CrystalSystem system = structure.Cell.CrystalSystem;
+    const bool oneEdge = system == CrystalSystem::Cubic || system == CrystalSystem::Rhombohedral;
+    if (index < 3 && oneEdge) {
+        stored[1] = stored[2] = value;
+    } else if (index == 0 && (system == CrystalSystem::Hexagonal || system == CrystalSystem::Tetragonal)) {
+        stored[1] = value;
+    } else if (index == 3 && system == CrystalSystem::Rhombohedral) {
+        stored[4] = stored[5] = value;
+    }
+    stored.at(std::size_t(index)) = value;
+    return true;
+}
+
+void ClearCellEsds(Structure& structure)
+{
+    std::fill_n(structure.Cell.Esd.begin(), 6, 0.0F);
+}
+
 bool NeutralizeMetals(Structure& structure)
 {
     StructureReadState state;

@@ -47,6 +47,13 @@ bool FlipOrigin(Structure& structure, bool moveAtoms);
 /// Gives the structure a crystal system without a space group yet.
 void ChooseCrystalSystem(Structure& structure, CrystalSystem system);
 
+/// Takes a typed ESD of an edge (0 to 2) or an angle (3 to 5); one outside 0 to 0.1 counts as 0. The edges or angles
+/// that the crystal system ties to this one take it too. False when it was already stored.
+bool TypeCellEsd(Structure& structure, int index, double esd);
+
+/// The ESDs of the six cell constants become 0.
+void ClearCellEsds(Structure& structure);
+
 // The bulk edits of the atom list; each answers whether it changed anything.
 
 /// Makes the atoms of a structure without anions neutral, with the scattering factors of neutral atoms.

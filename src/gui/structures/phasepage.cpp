@@ -33,6 +33,7 @@
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
 #include "platform/files.h"
+#include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
@@ -84,6 +85,49 @@ NumberField& CellBox(int index)
     return box.EnabledIf([shown] { return shown().Enabled; }).Tip(tips.at(index));
 }
 
+/// What the user typed into the ESD fields, so that a text on its way to a number stays as typed.
+std::array<QString, 6> EsdTyped;
+
+bool HasCellEsds()
+{
+    return std::any_of(S().Cell.Esd.begin(), S().Cell.Esd.begin() + 6, [](float esd) { return esd > 0; });
+}
+
+QString EsdText(float esd, int decimals)
+{
+    return esd > 0 ? FormatNum(esd, decimals) : QString(Str::EsdTag);
+}
+
+/// The ESD of an edge (0 to 2) or an angle (3 to 5).
+TextField& EsdBox(int index)
+{
+    static const std::array<ResText, 6> names{Str::AAxis,       Str::BAxis,      Str::CAxis,
+                                              Str::AlphaColumn, Str::BetaColumn, Str::GammaColumn};
+    const auto shown = [index] {
+        const float esd = S().Cell.Esd.at(std::size_t(index));
+        const QString& typed = EsdTyped.at(std::size_t(index));
+        const double value = Val(typed);
+        if (!typed.isEmpty() && float(value >= 0 && value <= 0.1 ? value : 0) == esd)
+            return typed;
+        return EsdText(esd, index < 3 ? CellEdgeDecimals + 1 : CellAngleDecimals + 1);
+    };
+    const auto typed = [index](const QString& text) {
+        EsdTyped.at(std::size_t(index)) = text;
+        if (TypeCellEsd(S(), index, Val(text))) {
+            StructureLocked = true;
+            Notify(Changed::Structure);
+        }
+    };
+    TextField& box = TextBox(Indexed("AllESD", index), {shown, typed});
+    box.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // as wide as the value beside it
+    return box.Width(8)
+        .EnabledIf([index] {
+            const CellFields fields = StructureCellFields(S());
+            return (index < 3 ? fields.Edges.at(index) : fields.Angles.at(index - 3)).Enabled;
+        })
+        .Tip(ResTextSub(Str::EsdOfAxis, GetResText(names.at(std::size_t(index)))));
+}
+
 Item SymmetryRow()
 {
     const Bound<int> system([] { return int(S().Cell.CrystalSystem); },
@@ -108,6 +152,12 @@ Item SymmetryRow()
     };
     return Row{Choice("sList", FillSystemList(false), system).Tip(Str::CrystalSystemTip),
                Grow(Choice("gList", groups, group).Tip(Str::SpaceGroup)),
+               Label("Centric", "-1")
+                   .EnabledIf([] {
+                       return SpaceGroupTable.Has(S().Cell.SpaceGroup) &&
+                              SpaceGroupTable[S().Cell.SpaceGroup].CentricFlag;
+                   })
+                   .Tip(Str::CentricTip),
                Button("SGPick", "...", pick).Tip(Str::SpecifySpaceGroupTitle)};
 }
 
@@ -223,6 +273,14 @@ Item SettingButtons()
         Button("Flip2nd", Str::OriginButton, OtherOrigin)
             .EnabledIf([] { return HasSecondOrigin(S().Cell.SpaceGroup); })
             .Tip(Str::OriginTip),
+        Button("NoESD", Str::ClearEsdsButton,
+               [] {
+                   ClearCellEsds(S());
+                   EsdTyped = {};
+                   Notify(Changed::Structure);
+               })
+            .EnabledIf(HasCellEsds)
+            .Tip(Str::ClearEsdsTip),
         Button("TakeOK", Str::TakeButton, [] { Take(false); }).OnRightClick([] { Take(true); }).Tip(Str::TakeTip)};
 }
 
@@ -304,6 +362,9 @@ Item ContentsForm()
     return Form{
         {Str::CellVolume, figure(
                               "txtVol", [] { return FormatNum(S().Cell.Volume, 2); }, Str::CellVolume)},
+        {Str::VolumeEsd,
+         figure(
+             "AllESD(6)", [] { return EsdText(HasCellEsds() ? CellVolumeEsd(S().Cell) : 0, 2); }, Str::VolumeEsd)},
         {Str::ZTip, formulaUnits},
         {Str::DensityTip, density},
         {Str::PearsonSymbol,
@@ -349,7 +410,8 @@ Item PhasePage()
         Form{{Str::PhaseId, TextBox("txtName", TextOf(&Structure::Name))},
              {Str::ChemicalFormula, TextBox("txtForm", TextOf(&Structure::Formula))},
              {Str::SpaceGroup, SymmetryRow()}},
-        Grid{{CellBox(0), CellBox(1), CellBox(2)}, {CellBox(3), CellBox(4), CellBox(5)}},
+        Grid{{CellBox(0), EsdBox(0), CellBox(1), EsdBox(1), CellBox(2), EsdBox(2)},
+             {CellBox(3), EsdBox(3), CellBox(4), EsdBox(4), CellBox(5), EsdBox(5)}},
         SettingButtons(),
         RecallRow(),
         ContentsForm(),

@@ -194,4 +194,10 @@ constexpr ResText RadiusTableTip{6923, "Show or Hide Radius Table"};
 constexpr ResText NewRadiusTip{6924, "Enter new radius if desired"};
 constexpr ResText NetChargeTip{74013, "Net Charge in Unit Cell (DblClick to Neutralize All Atoms)"};
 constexpr ResText NetCharge{74014, "Net Charge"};
+constexpr ResText EsdTag{45212, "(esd)"};
+constexpr ResText ClearEsdsButton{74015, "No &ESD"};
+constexpr ResText ClearEsdsTip{74016, "Clear All ESD Values"};
+constexpr ResText CentricTip{74017, "Centrosymmetric Space Group"};
+constexpr ResText EsdOfAxis{74018, "ESD of %1"};
+constexpr ResText VolumeEsd{74019, "ESD of the Cell Volume"};
 } // namespace kelo::Str

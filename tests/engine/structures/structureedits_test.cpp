@@ -84,3 +84,46 @@ TEST(AtomListEdits, MakeTheFormulaFromTheAtoms)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(CellEsds, FollowTheTiesOfTheCrystalSystem)
+{
+    struct Case {
+        CrystalSystem System;
+        int Index;
+        std::array<float, 6> Expected;
+    };
+    const Case cases[] = {
+        {CrystalSystem::Cubic, 0, {0.002F, 0.002F, 0.002F, 0, 0, 0}},
+        {CrystalSystem::Tetragonal, 0, {0.002F, 0.002F, 0, 0, 0, 0}},
+        {CrystalSystem::Tetragonal, 2, {0, 0, 0.002F, 0, 0, 0}},
+        {CrystalSystem::Rhombohedral, 3, {0, 0, 0, 0.002F, 0.002F, 0.002F}},
+        {CrystalSystem::Monoclinic, 4, {0, 0, 0, 0, 0.002F, 0}},
+    };
+    for (const Case& c : cases) {
+        Structure s;
+        s.Cell.CrystalSystem = c.System;
+        EXPECT_TRUE(TypeCellEsd(s, c.Index, 0.002));
+        EXPECT_EQ((std::array<float, 6>{s.Cell.Esd[0], s.Cell.Esd[1], s.Cell.Esd[2], s.Cell.Esd[3], s.Cell.Esd[4],
+                                        s.Cell.Esd[5]}),
+                  c.Expected)
+            << int(c.System) << " " << c.Index;
+        EXPECT_FALSE(TypeCellEsd(s, c.Index, 0.002)) << "the same value again changes nothing";
+    }
+    Structure s;
+    s.Cell.CrystalSystem = CrystalSystem::Triclinic;
+    EXPECT_TRUE(TypeCellEsd(s, 1, 0.1));
+    EXPECT_EQ(s.Cell.Esd[1], 0.1F);
+    EXPECT_TRUE(TypeCellEsd(s, 1, 0.15));
+    EXPECT_EQ(s.Cell.Esd[1], 0) << "more than 0.1 is no ESD";
+    TypeCellEsd(s, 5, 0.01);
+    s.Cell.Esd[6] = 0.5F; // the zero offset's is not the cell's
+    ClearCellEsds(s);
+    EXPECT_EQ(s.Cell.Esd[5], 0);
+    EXPECT_EQ(s.Cell.Esd[6], 0.5F);
+}
+
+} // namespace
+} // namespace kelo

@@ -802,3 +802,31 @@ TEST_F(StructureWindow, TheRadiusTableTakesTheUsersRadii)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, TheCellEsdsFollowTheCrystalSystemAndClearTogether)
+{
+    CurrentStructure = RockSalt();
+    ShowWindow(WindowId::xTrace);
+    Settle();
+    EXPECT_TRUE(IsEnabled("Centric")) << "Fm-3m is centrosymmetric";
+    EXPECT_EQ(TextOf("AllESD(0)"), "(esd)");
+    EXPECT_FALSE(IsEnabled("NoESD"));
+    EXPECT_FALSE(IsEnabled("AllESD(1)")) << "the cubic b follows a";
+    Type("AllESD(0)", "0.0002");
+    Settle();
+    EXPECT_EQ(CurrentStructure.Cell.Esd[2], 0.0002F);
+    EXPECT_EQ(TextOf("AllESD(2)"), "0.0002");
+    EXPECT_NE(TextOf("AllESD(6)"), "(esd)") << "the volume has an ESD now";
+    Shoot("xTrace-esd");
+    Click("NoESD");
+    Settle();
+    EXPECT_EQ(CurrentStructure.Cell.Esd[0], 0);
+    EXPECT_EQ(TextOf("AllESD(0)"), "(esd)");
+    EXPECT_EQ(TextOf("AllESD(6)"), "(esd)");
+}
+
+} // namespace
+} // namespace kelo
