@@ -15,6 +15,7 @@
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
+#include "numlib/indexing/reducedcell.h"
 #include "numlib/maths/scalar.h"
 
 #include <cmath>
@@ -319,6 +320,25 @@ void SortHits(IndexingState& state, CellOrder order)
         SortRecHKL(order, state.Hits.Items());
 }
 
+namespace {
+
+/// Whether two cells, of any systems, describe one lattice as far as the lines up to the angle limit can tell.
+bool OneLattice(const IndexingState& state, const CellRec& x, const CellRec& y)
+{
+    const std::optional<CellConstants> a = LatticeOf(x);
+    const std::optional<CellConstants> b = LatticeOf(y);
+    if (!a || !b)
+        return false;
+    // The relative error of 1/d that the error window allows at the angle limit, cot(theta) d(theta): lattices that
+    // agree within it give the same lines.
+    const double sine = std::min(1.0, double(state.InvDMax) * HalfLambda());
+    const double cosine = std::sqrt(1 - sine * sine);
+    const double tolerance = sine > 0 ? x.ErrWindow / 2 * Scalar::Radian * cosine / sine : 0;
+    return SameReducedCell(*a, *b, tolerance, tolerance);
+}
+
+} // namespace
+
 void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
 {
     const int cutoff = w.FomCutoff;
@@ -335,7 +355,11 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
     w.LineCount = int(lines.size());
     CalcVolume(w);
     CalcFMM(w, lines, WithoutZero(state.Observed, w.ZeroOffset));
-    if (w.Fom <= cutoff) {
+    // A lattice keeps one description, that of the highest symmetry in which it was found.
+    const bool higher = std::ranges::any_of(state.Hits, [&](const CellRec& hit) {
+        return hit.CrystalSystem < w.CrystalSystem && OneLattice(state, hit, w);
+    });
+    if (w.Fom <= cutoff && !higher) {
         const int f = w.Fom;
         CellFigureOfMerit(w, lines);
         w.FN = std::min(w.FN, HighestFN);
@@ -358,8 +382,12 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
             else
                 store = false;
         }
-        if (store)
+        if (store) {
+            state.Hits.RemoveIf(
+                [&](const CellRec& hit) { return hit.CrystalSystem > w.CrystalSystem && OneLattice(state, hit, w); });
+            state.SelHit = std::min(state.SelHit, state.Hits.Count());
             SortHits(state, state.SortKey);
+        }
     }
     if (keepControl)
         w = control;

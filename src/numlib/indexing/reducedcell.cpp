@@ -1,5 +1,6 @@
 #include "numlib/indexing/reducedcell.h"
 
+#include "numlib/cell/axisswap.h"
 #include "numlib/maths/scalar.h"
 
 #include <algorithm>
@@ -126,7 +127,49 @@ bool SameLattice(const CellConstants& a, const CellConstants& b, double toleranc
     return x && y && SameReducedCell(*x, *y, tolerance);
 }
 
-bool SameReducedCell(const CellConstants& xc, const CellConstants& yc, double tolerance)
+std::optional<CellConstants> PrimitiveCell(const CellConstants& cell, int centring)
+{
+    // The primitive translations in thirds, sixths or halves of the conventional ones, as rows of a, b and c.
+    using Rows = std::array<Vector, 3>;
+    constexpr double H = 0.5;
+    constexpr double T = 1.0 / 3;
+    static constexpr std::array<Rows, 9> Translations{{
+        {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+        {{{1, 0, 0}, {0, 1, 0}, {0, H, H}}},            // A
+        {{{1, 0, 0}, {0, 1, 0}, {H, 0, H}}},            // B
+        {{{1, 0, 0}, {H, H, 0}, {0, 0, 1}}},            // C
+        {{{0, H, H}, {H, 0, H}, {H, H, 0}}},            // F
+        {{{1, 0, 0}, {0, 1, 0}, {H, H, H}}},            // I
+        {{{2 * T, T, T}, {-T, T, T}, {-T, -2 * T, T}}}, // R obverse
+        {{{T, 2 * T, T}, {-2 * T, -T, T}, {T, -T, T}}}, // R reverse
+        {{{T, T, T}, {1, 0, 0}, {0, 1, 0}}},            // h + k + l = 3n
+    }};
+    const std::optional<Basis> basis = Cartesian(cell);
+    if (!basis)
+        return std::nullopt;
+    if (centring < 1 || centring >= int(Translations.size()))
+        return cell;
+    const Rows& rows = Translations[std::size_t(centring)];
+    Basis primitive{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            primitive[i] = Plus(primitive[i], (*basis)[j], rows[i][j]);
+    return ConstantsOf(primitive);
+}
+
+std::optional<CellConstants> LatticeOf(const CellRec& cell)
+{
+    CellRec standard = cell;
+    SwapABC(standard); // the centring is that of the standard setting
+    const auto& e = standard.Lengths;
+    const auto angle = [](float a) { return a == 0 ? 90.0 : double(a); };
+    const CellConstants constants{
+        e[0], e[1], e[2], angle(standard.Angles[0]), angle(standard.Angles[1]), angle(standard.Angles[2])};
+    const std::optional<CellConstants> primitive = PrimitiveCell(constants, standard.ReflConditions[0]);
+    return primitive ? ReducedCell(*primitive) : std::nullopt;
+}
+
+bool SameReducedCell(const CellConstants& xc, const CellConstants& yc, double tolerance, double cosines)
 {
     const CellConstants* x = &xc;
     const CellConstants* y = &yc;
@@ -147,7 +190,7 @@ bool SameReducedCell(const CellConstants& xc, const CellConstants& yc, double to
     std::ranges::sort(cx);
     std::ranges::sort(cy);
     for (int i = 0; i < 3; ++i)
-        if (std::abs(cx[i] - cy[i]) > 0.03)
+        if (std::abs(cx[i] - cy[i]) > cosines)
             return false;
     return true;
 }

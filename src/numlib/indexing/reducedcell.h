@@ -2,6 +2,8 @@
 
 // Reduced cells: one choice of axes for a lattice, so that two cells of it can be compared.
 
+#include "numlib/cell/cellrec.h"
+
 #include <array>
 #include <optional>
 
@@ -14,11 +16,20 @@ using CellConstants = std::array<double, 6>;
 /// acute or all obtuse. None when the constants make no cell.
 std::optional<CellConstants> ReducedCell(const CellConstants& cell);
 
-/// Whether two reduced cells are the same, within a relative tolerance of the edges and the volume.
-bool SameReducedCell(const CellConstants& x, const CellConstants& y, double tolerance);
+/// Whether two reduced cells are the same, within a relative tolerance of the edges and the volume, and with cosines of
+/// their angles within `cosines`.
+bool SameReducedCell(const CellConstants& x, const CellConstants& y, double tolerance, double cosines = 0.03);
 
 /// Whether two cells have the same reduced cell, within a relative tolerance of the edges and the volume.
 bool SameLattice(const CellConstants& a, const CellConstants& b, double tolerance);
+
+/// A primitive cell of the lattice of a cell with a centring, by the code of its lattice condition: 1 A, 2 B, 3 C,
+/// 4 F, 5 I, 6 and 7 R obverse and reverse on hexagonal axes, 8 h + k + l = 3n. The cell itself for every other code.
+std::optional<CellConstants> PrimitiveCell(const CellConstants& cell, int centring);
+
+/// The reduced primitive cell of the lattice of a cell in any setting of its space group, by which cells of different
+/// systems or centrings are compared.
+std::optional<CellConstants> LatticeOf(const CellRec& cell);
 
 /// In cubic angstrom; 0 for no cell.
 double CellVolume(const CellConstants& cell);

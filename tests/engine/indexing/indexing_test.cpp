@@ -14,6 +14,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/cellrefinement.h"
+#include "engine/refdb/cardcell.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/geometry/structurehelpers.h"
@@ -23,6 +24,7 @@
 #include "engine/xmlfiles/patterncontent.h"
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
+#include "numlib/indexing/reducedcell.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "support/engine/reportsheets.h"
@@ -74,6 +76,84 @@ TEST(IndexingRun, CubicFaceCentredCellFirst)
     EXPECT_NEAR(first.Lengths[0], 5.640, 0.0015);
     // A convincing first hit becomes the working cell.
     EXPECT_NEAR(Cell.Lengths[0], first.Lengths[0], 1e-6);
+}
+
+/// The lines of a cubic P cell up to `limit`, shifted by `zero` degrees, as peaks of a pattern from 15 degrees.
+void CubicPeaks(float a, float zero, float limit)
+{
+    std::vector<float> angles;
+    for (int n = 1; n < 40; ++n) {
+        if (n == 7 || n == 15 || n == 23 || n == 28 || n == 31)
+            continue; // no sum of three squares
+        const float angle = SinToTwoTheta(HalfLambda() * std::sqrt(float(n)) / a) + zero;
+        if (angle < limit)
+            angles.push_back(angle);
+    }
+    UsePeaks(angles, 15, 140);
+}
+
+TEST(IndexingRun, ALatticeIsDescribedInItsHighestSymmetry)
+{
+    // Cubic P, as LaB6 is, eight lines a little low: its lattice is also rhombohedral on hexagonal axes, and
+    // tetragonal with c = a, and those descriptions have more reflections that meet the same lines.
+    CubicPeaks(4.1569F, -0.08F, 68);
+    for (const IndexingDepth depth : {IndexingDepth::Rapid, IndexingDepth::Routine, IndexingDepth::Extensive}) {
+        Indexing = {};
+        CellRec cell;
+        cell.Depth = depth;
+        ASSERT_EQ(RunIndexing(Indexing, {.Cell = cell, .AngleLimit = 68}), IndexingOutcome::NewHits);
+        const CellRec& first = Indexing.Hits[1];
+        EXPECT_EQ(first.CrystalSystem, CrystalSystem::Cubic);
+        EXPECT_NEAR(first.Lengths[0], 4.1569, 0.001);
+        EXPECT_NEAR(first.ZeroOffset, -0.08, 0.01);
+        const CellConstants lattice = *LatticeOf(first);
+        for (const CellRec& hit : Indexing.Hits) {
+            if (hit.CrystalSystem != CrystalSystem::Cubic) {
+                EXPECT_FALSE(SameLattice(*LatticeOf(hit), lattice, 0.002))
+                    << SpaceGroupName(false, hit.SpaceGroup).toStdString() << " " << hit.Lengths[0] << " "
+                    << hit.Lengths[2];
+            }
+        }
+    }
+}
+
+TEST(IndexingHits, ALowerSymmetryDescriptionGivesWayToAHigherOne)
+{
+    CubicPeaks(4.155F, 0, 70);
+    Indexing = {};
+    Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
+    Indexing.InvDMax = float(ReciprocalD(70));
+    const auto candidate = [](const char* group, std::array<float, 3> edges) {
+        CellRec cell;
+        SetSpaceGroup(cell, EntryNamed(group));
+        cell.Lengths = edges;
+        cell.Angles = {90, 90, cell.CrystalSystem == CrystalSystem::Hexagonal ? 120.0F : 90.0F};
+        CalcVolume(cell);
+        return cell;
+    };
+    const CellRec cubic = candidate("P432 (207)", {4.155F, 4.155F, 4.155F});
+    const CellRec rhombohedral = candidate("R32 (155) <hex. obverse>", {5.876F, 5.876F, 7.196F});
+    const CellRec tetragonal = candidate("P422 (89)", {4.153F, 4.153F, 4.157F});
+    const CellRec other = candidate("P422 (89)", {4.155F, 4.155F, 2.938F});
+    const auto groups = [] {
+        std::vector<int> all;
+        for (const CellRec& hit : Indexing.Hits)
+            all.push_back(hit.SpaceGroup);
+        std::ranges::sort(all);
+        return all;
+    };
+    // Stored as they come, with every figure of merit at 0; the rhombohedral and the first tetragonal cell give way.
+    for (CellRec cell : {rhombohedral, tetragonal, other, cubic}) {
+        cell.Fom = 0;
+        SaveCell(Indexing, cell, false);
+    }
+    EXPECT_EQ(groups(), (std::vector<int>{other.SpaceGroup, cubic.SpaceGroup}));
+    // Once the cubic cell is there, they are not stored.
+    for (CellRec cell : {rhombohedral, tetragonal}) {
+        cell.Fom = 0;
+        SaveCell(Indexing, cell, false);
+    }
+    EXPECT_EQ(groups(), (std::vector<int>{other.SpaceGroup, cubic.SpaceGroup}));
 }
 
 TEST(IndexingRun, TooFewPeaksSearchNothing)

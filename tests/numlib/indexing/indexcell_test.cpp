@@ -183,5 +183,42 @@ TEST(ReducedCell, SameLatticeInOtherAxes)
     EXPECT_FALSE(SameLattice(cell, {8.875, 16.408, 7.2, 90, 93.84, 90}, 0.001));
 }
 
+TEST(ReducedCell, CentredCellsByTheirPrimitiveLattices)
+{
+    const double a = 4.157;
+    const CellConstants cubic{a, a, a, 90, 90, 90};
+    // Cubic P on hexagonal axes, obverse and reverse: a' = a sqrt 2, c' = a sqrt 3.
+    const CellRec obverse{.CrystalSystem = CrystalSystem::Hexagonal,
+                          .Lengths = {float(a * std::sqrt(2)), float(a * std::sqrt(2)), float(a * std::sqrt(3))},
+                          .Angles = {90, 90, 120},
+                          .ReflConditions = {6}};
+    CellRec reverse = obverse;
+    reverse.ReflConditions[0] = 7;
+    for (const CellRec& cell : {obverse, reverse}) {
+        const std::optional<CellConstants> lattice = LatticeOf(cell);
+        ASSERT_TRUE(lattice);
+        EXPECT_TRUE(SameReducedCell(*lattice, cubic, 1e-5, 1e-5));
+    }
+    // Without its centring, the same cell is a lattice three times the size.
+    CellRec primitive = obverse;
+    primitive.ReflConditions[0] = 0;
+    EXPECT_NEAR(CellVolume(*LatticeOf(primitive)), 3 * CellVolume(cubic), 1e-3);
+
+    // Cubic F and I are the rhombohedral lattices of 60 and 109.47 degrees.
+    const CellRec faces{.Lengths = {5.64F, 5.64F, 5.64F}, .ReflConditions = {4}};
+    const double r = 5.64 / std::sqrt(2);
+    EXPECT_TRUE(SameLattice(*LatticeOf(faces), {r, r, r, 60, 60, 60}, 1e-5));
+    const CellRec body{.Lengths = {5.64F, 5.64F, 5.64F}, .ReflConditions = {5}};
+    const double s = 5.64 * std::sqrt(3) / 2;
+    const double angle = std::acos(-1.0 / 3) * 180 / std::numbers::pi;
+    EXPECT_TRUE(SameLattice(*LatticeOf(body), {s, s, s, angle, angle, angle}, 1e-5));
+    // A C-centred cell in the setting with the centring on A.
+    const CellRec centred{.CrystalSystem = CrystalSystem::Orthorhombic, .Lengths = {5, 6, 7}, .ReflConditions = {3}};
+    CellRec turned = centred;
+    turned.Lengths = {6, 7, 5};
+    turned.AxisSetting = 2; // (c, a, b) of it is the standard setting
+    EXPECT_TRUE(SameReducedCell(*LatticeOf(centred), *LatticeOf(turned), 1e-6, 1e-6));
+}
+
 } // namespace
 } // namespace kelo

@@ -1,0 +1,89 @@
+// Indexing a measured standard: LaB6, whose cubic P lattice is also rhombohedral on hexagonal axes and tetragonal with
+// c = a, and whose lines lie 0.03 to 0.09 degree low, as those of a displaced specimen do.
+
+#include "engine/indexing/indexinghits.h"
+#include "engine/indexing/indexingrun.h"
+#include "engine/model/peaks.h"
+#include "engine/model/scans.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/peaks/peaklist.h"
+#include "engine/services/work/loadedscans.h"
+#include "engine/structures/spacegroups.h"
+#include "numlib/indexing/reducedcell.h"
+#include "support/shareddata.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+constexpr float LaB6 = 4.1569F; // angstrom
+
+/// The pattern without its background and K-alpha-2, and its peaks of a percent or more.
+void FindPeaksOfLaB6()
+{
+    const PatternFile file = ReadPatternFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    ASSERT_TRUE(file);
+    InstallPattern(file.Scans.front().Scan);
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    PeakHeader.Cutoff = 1;
+    PeakFind(false);
+}
+
+/// The rank of the first cubic hit with the cell of LaB6, 0 for none; no hit of another system may have its lattice.
+int RankOfCubicCell()
+{
+    int rank = 0;
+    for (int i = 1; i <= Indexing.Hits.Count(); ++i) {
+        const CellRec& hit = Indexing.Hits[i];
+        const bool lattice = SameLattice(*LatticeOf(hit), {LaB6, LaB6, LaB6, 90, 90, 90}, 0.002);
+        if (hit.CrystalSystem != CrystalSystem::Cubic)
+            EXPECT_FALSE(lattice) << "hit " << i << ": " << SpaceGroupName(false, hit.SpaceGroup).toStdString();
+        else if (lattice && rank == 0)
+            rank = i;
+    }
+    return rank;
+}
+
+TEST(MeasuredIndexing, LanthanumHexaborideIsCubic)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    FindPeaksOfLaB6();
+    int counted = 0;
+    const float limit = ProposedAngleLimit(counted);
+    ASSERT_NEAR(limit, 68.2, 0.1); // ten peaks, two of them faint and none of LaB6's lines
+
+    // The default options: cubic, hexagonal and tetragonal, at Rapid depth.
+    Indexing = {};
+    RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = limit});
+    const int rank = RankOfCubicCell();
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, 5);
+    // Over the whole pattern the two faint peaks weigh less, and the cubic cell comes first.
+    Indexing = {};
+    RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = CurrentScan.EndAngle});
+    EXPECT_EQ(RankOfCubicCell(), 1);
+
+    // Its eight lines alone, at every depth: their shift is taken for a zero offset.
+    std::vector<PeakRec> strong;
+    for (const PeakRec& peak : PeakList)
+        if (peak.TwoTheta < limit && peak.NetHeight() > CurrentScan.MaxCount / 20)
+            strong.push_back(peak);
+    ASSERT_EQ(strong.size(), 8U);
+    PeakList.Assign(strong);
+    for (const IndexingDepth depth : {IndexingDepth::Rapid, IndexingDepth::Routine, IndexingDepth::Extensive}) {
+        Indexing = {};
+        CellRec options;
+        options.Depth = depth;
+        RunIndexing(Indexing, {.Cell = options, .AngleLimit = limit});
+        ASSERT_EQ(RankOfCubicCell(), 1) << "depth " << int(depth);
+        EXPECT_NEAR(Indexing.Hits[1].Lengths[0], LaB6, 0.003);
+        EXPECT_LT(Indexing.Hits[1].ZeroOffset, -0.03);
+        EXPECT_GT(Indexing.Hits[1].ZeroOffset, -0.12);
+    }
+}
+
+} // namespace
+} // namespace kelo
