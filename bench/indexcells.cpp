@@ -27,12 +27,13 @@ namespace kelo {
 namespace {
 
 constexpr int DeWolffLines = 20;
+constexpr double SynchrotronWindow = 0.05; // degrees 2-theta per angstrom of wavelength
 
 struct BenchOptions {
     int Depth = 1;
     int MaxCell = 25;
     int Lines = 20;     // the angle limit lies just above this peak
-    float Window = 0;   // 0: 0.3 degree for copper and longer wavelengths, else 0.1
+    float Window = 0;   // 0: 0.3 degree for copper and longer wavelengths, else 0.05 degree per angstrom
     QString PeakFolder; // where the peak lists that were used are written as d-spacings
     float Sigmas = 0;   // of the peak search; 0 for the default
     float Cutoff = 0;   // percent of the largest area; 0 for the default
@@ -202,7 +203,9 @@ int IndexCases(const QStringList& arguments)
         run.Cell.Depth = IndexingDepth(std::clamp(options.Depth, 0, 3));
         run.Cell.MaxCell = options.MaxCell;
         run.Cell.FomCutoff = 60;
-        run.Cell.ErrWindow = options.Window > 0 ? options.Window : wavelength > 1.5 ? 0.3F : 0.1F;
+        run.Cell.ErrWindow = options.Window > 0 ? options.Window
+                             : wavelength > 1.5 ? 0.3F
+                                                : float(SynchrotronWindow * wavelength);
         CalibSet.ErrorWindow = run.Cell.ErrWindow;
         // Just above the peak that makes the lines of the run as many as asked for.
         int lines = 0;

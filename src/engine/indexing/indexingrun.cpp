@@ -329,11 +329,11 @@ bool OneLattice(const IndexingState& state, const CellRec& x, const CellRec& y)
     const std::optional<CellConstants> b = LatticeOf(y);
     if (!a || !b)
         return false;
-    // The relative error of 1/d that the error window allows at the angle limit, cot(theta) d(theta): lattices that
-    // agree within it give the same lines.
+    // The relative error of 1/d that the error window allows at the angle limit, cot(theta) d(theta). Two cells that
+    // both index the lines within the window may differ by twice that.
     const double sine = std::min(1.0, double(state.InvDMax) * HalfLambda());
     const double cosine = std::sqrt(1 - sine * sine);
-    const double tolerance = sine > 0 ? x.ErrWindow / 2 * Scalar::Radian * cosine / sine : 0;
+    const double tolerance = sine > 0 ? x.ErrWindow * Scalar::Radian * cosine / sine : 0;
     return SameReducedCell(*a, *b, tolerance, tolerance);
 }
 
@@ -354,7 +354,7 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
     const std::vector<LineRec> lines = LinesOf(w, state.InvDMin, state.InvDMax, EvaluationIndex, EvaluationLines);
     w.LineCount = int(lines.size());
     CalcVolume(w);
-    CalcFMM(w, lines, WithoutZero(state.Observed, w.ZeroOffset));
+    CalcFMM(w, lines, WithoutZero(state.Observed, w.ZeroOffset), Lambda());
     // A lattice keeps one description, that of the highest symmetry in which it was found.
     const bool higher = std::ranges::any_of(state.Hits, [&](const CellRec& hit) {
         return hit.CrystalSystem < w.CrystalSystem && OneLattice(state, hit, w);

@@ -1,6 +1,7 @@
 #include "numlib/indexing/indexcell.h"
 #include "numlib/maths/scalar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -8,10 +9,9 @@ namespace kelo {
 
 namespace {
 
-constexpr double DegreesPerDStar = 114.6; // turns the error window into a tolerance of 1/d
-constexpr int MissedLine = 100;           // a reflection without an observed line
-constexpr int WrongFixedIndices = 10000;  // also an observed line with fixed indices left unexplained
-constexpr int FirstMatch = 20000;         // per unit of 1/d off
+constexpr int MissedLine = 100;          // a reflection without an observed line
+constexpr int WrongFixedIndices = 10000; // also an observed line with fixed indices left unexplained
+constexpr int FirstMatch = 20000;        // per unit of 1/d off
 constexpr int RepeatMatch = 30000;
 
 } // namespace
@@ -34,7 +34,17 @@ int UnknownsOf(CrystalSystem system)
     }
 }
 
-void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed)
+double DStarWindow(double errWindow, double dStar, double wavelength)
+{
+    // 1/d = 2 sin(theta) / lambda, so d(1/d) = cos(theta) / lambda d(2 theta).
+    const double window = errWindow * Scalar::Radian;
+    if (wavelength <= 0)
+        return window / 2;
+    const double sine = std::min(1.0, dStar * wavelength / 2);
+    return window * std::sqrt(1 - sine * sine) / wavelength;
+}
+
+void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength)
 {
     const auto calculated = std::ssize(lines);
     const auto count = std::ssize(observed);
@@ -42,7 +52,6 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
         cell.Fom = MissedLine;
         return;
     }
-    const double window = cell.ErrWindow / DegreesPerDStar;
     std::vector<bool> matched(observed.size(), false);
     long long penalty = 0;
     cell.Unmatched = 0;
@@ -52,6 +61,7 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
         if (line.D <= 0)
             continue;
         const double x = 1 / double(line.D);
+        const double window = DStarWindow(cell.ErrWindow, x, wavelength);
         double best = window;
         std::ptrdiff_t found = -1;
         for (auto j = start; j < count; ++j) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <ranges>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace kelo {
@@ -24,9 +25,8 @@ namespace {
 using Scalar::Radian;
 using Scalar::Square;
 
-constexpr double DegreesPerDStar = 114.6; // as in CalcFMM
-constexpr double ShortestEdge = 2.0;      // angstrom
-constexpr int EvaluationIndex = 10;       // the largest Miller index of the lines that fm compares
+constexpr double ShortestEdge = 2.0; // angstrom
+constexpr int EvaluationIndex = 10;  // the largest Miller index of the lines that fm compares
 constexpr int EvaluationCount = 100;
 constexpr int MostReported = 20;    // candidates per call
 constexpr double LargestZero = 0.5; // degrees 2-theta
@@ -58,8 +58,7 @@ struct Search {
     std::vector<std::vector<int>> Bases; // the observed lines that take trial indices
     std::vector<std::size_t> Used;       // the observed lines that the search takes, without the faintest
     std::vector<double> Q;               // of those lines
-    std::vector<double> Tolerance;       // of Q
-    double Window = 0;                   // of 1/d
+    std::vector<double> Tolerance;       // of Q: the error window at each line
     int AllowedMisses = 1;
 
     const ObsLine& Line(std::size_t i) const { return Request.Observed[Used[i]]; }
@@ -143,20 +142,25 @@ struct Fit {
     double Zero = 0;
 };
 
-/// Least squares of the form, and of the zero offset, against the lines that it indexes.
-std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZero)
+/// Least squares of the form, and of the zero offset, against the lines that it indexes. None when more than `allowed`
+/// lines lie outside `widen` times their window.
+std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZero, int allowed)
 {
     const int n = s.Unknowns + (withZero ? 1 : 0);
     std::array<double, 49> normal{};
     std::array<double, 7> right{};
     std::array<double, 7> row{};
     int used = 0;
+    int misses = 0;
     for (std::size_t i = 0; i < s.Q.size(); ++i) {
         const double q = CorrectedQ(s, i, fit.Zero);
         const std::optional<Miller> m =
             s.Line(i).Fixed ? std::optional(s.Line(i).FixedHkl) : fit.Form.Nearest(q, widen * s.Tolerance[i]);
-        if (!m || std::abs(fit.Form.Q(*m) - q) > widen * s.Tolerance[i])
+        if (!m || std::abs(fit.Form.Q(*m) - q) > widen * s.Tolerance[i]) {
+            if (++misses > allowed)
+                return std::nullopt;
             continue;
+        }
         FormRow(s.System, *m, row.data());
         if (withZero)
             row[std::size_t(s.Unknowns)] = ZeroSlope(s, i);
@@ -271,7 +275,9 @@ std::vector<ObsLine> CorrectedLines(const Search& s, double zero)
 double Score(const Search& s, const CellRec& cell, const QuadraticForm& form, double zero)
 {
     const double lastQ = CorrectedQ(s, s.Q.size() - 1, zero);
-    const std::vector<LineRec> lines = EvaluationLines(s, cell, 99, 20000, std::sqrt(lastQ) + s.Window);
+    const double lastDStar = std::sqrt(lastQ);
+    const std::vector<LineRec> lines =
+        EvaluationLines(s, cell, 99, 20000, lastDStar + s.Tolerance.back() / (2 * lastDStar));
     std::vector<double> calc;
     for (const LineRec& line : lines)
         calc.push_back(1 / Square(double(line.D)));
@@ -303,28 +309,27 @@ double Score(const Search& s, const CellRec& cell, const QuadraticForm& form, do
 /// Refines a solution of the base lines, and keeps it when it indexes enough lines.
 std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, std::span<const int> base)
 {
-    // Wide at first, since the errors of the base lines grow along the pattern, and a zero offset adds its own.
-    constexpr std::array<double, 3> Widening{2.0, 1.5, 1.2};
+    // Wide at first, since the errors of the base lines grow along the pattern, and a zero offset adds its own. A
+    // solution that misses more lines than the search allows is dropped before it is refined, and a refined one that
+    // misses more than the result may is dropped at once.
+    constexpr std::array<double, 4> Widening{2.0, 1.5, 1.2, 1.0};
+    const int allowed = s.AllowedMisses + int(s.Q.size()) / 10;
     if (Misses(s, start, Widening[0], s.AllowedMisses, base) > s.AllowedMisses)
         return std::nullopt;
     Fit fit{start, 0};
     const bool seekZero = s.Request.Wavelength > 0 && int(s.Q.size()) >= s.Unknowns + 4;
     for (const double widen : Widening) {
-        const std::optional<Fit> next = RefineForm(s, fit, widen, false);
+        // The zero offset only once the form stands.
+        std::optional<Fit> next =
+            seekZero && widen < Widening[0] ? RefineForm(s, fit, widen, true, allowed) : std::nullopt;
+        if (!next)
+            next = RefineForm(s, fit, widen, false, allowed);
         if (!next)
             return std::nullopt;
         fit = *next;
-        if (seekZero)
-            if (const std::optional<Fit> zeroFit = RefineForm(s, fit, widen, true))
-                fit = *zeroFit;
     }
-    if (seekZero)
-        for (int round = 0; round < 2; ++round)
-            if (const std::optional<Fit> next = RefineForm(s, fit, 1.0, true))
-                fit = *next;
 
     // Lines indexed, and their errors; the reflections up to the last line go by the volume.
-    const int allowed = s.AllowedMisses + int(s.Q.size()) / 10;
     int indexed = 0;
     double errors = 0;
     for (std::size_t i = 0; i < s.Q.size(); ++i) {
@@ -371,7 +376,7 @@ std::optional<Candidate> Evaluate(const Search& s, const LatticeFit& lattice)
     if (score <= 0)
         return std::nullopt;
     const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount, s.Control.TwoThetaHi);
-    CalcFMM(cell, lines, CorrectedLines(s, fit.Zero));
+    CalcFMM(cell, lines, CorrectedLines(s, fit.Zero), s.Request.Wavelength);
     return Candidate{cell, score, lattice.Reduced};
 }
 
@@ -389,6 +394,42 @@ bool Seen(const std::vector<LatticeFit>& found, const QuadraticForm& form)
     });
 }
 
+/// The solutions of base lines that were tried already. One whose square terms lie in the same cells of a grid of a
+/// percent as those of an earlier one, and whose terms all agree with its terms within a percent of the largest, would
+/// be refined to the same lattice, and is not tried again.
+class TriedForms {
+public:
+    /// Whether a form like this one was tried; if not, it is now.
+    bool Repeat(const QuadraticForm& form)
+    {
+        constexpr double Near = 0.01;
+        const FormTerms& t = form.Terms;
+        const double reach = Near * std::max({t[0], t[1], t[2]});
+        const double step = std::log1p(Near);
+        const Key key{static_cast<long long>(std::floor(std::log(t[0]) / step)),
+                      static_cast<long long>(std::floor(std::log(t[1]) / step)),
+                      static_cast<long long>(std::floor(std::log(t[2]) / step))};
+        std::vector<FormTerms>& cell = m_cells[key];
+        for (const FormTerms& other : cell)
+            if (std::ranges::all_of(std::views::iota(0, 6), [&](int j) {
+                    return std::abs(other[std::size_t(j)] - t[std::size_t(j)]) <= reach;
+                }))
+                return true;
+        cell.push_back(t);
+        return false;
+    }
+
+private:
+    using Key = std::array<long long, 3>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const
+        {
+            return std::hash<long long>()(k[0] * 1000003LL ^ k[1] * 7919LL ^ k[2]);
+        }
+    };
+    std::unordered_map<Key, std::vector<FormTerms>, KeyHash> m_cells;
+};
+
 /// Adds a lattice unless a better fit of it is there; replaces a worse one.
 void KeepLattice(std::vector<LatticeFit>& kept, const LatticeFit& fit)
 {
@@ -402,39 +443,57 @@ void KeepLattice(std::vector<LatticeFit>& kept, const LatticeFit& fit)
 }
 
 /// The lattices of many searches, each the best of those of its reduced cell, in the order in which they were first
-/// found: as KeepLattice keeps them, but each new one is compared only with those of about its first length, so that
+/// found: as KeepLattice keeps them, but each new one is compared only with those of about its three edges, so that
 /// joining the lattices of a large search takes no longer than the search.
 class DistinctLattices {
 public:
     void Keep(const LatticeFit& fit)
     {
-        const double a = fit.Reduced[0];
-        if (!std::isfinite(a))
+        if (!std::ranges::all_of(std::views::iota(0, 3), [&](int i) { return fit.Reduced[std::size_t(i)] > 0; }))
             return;
-        const double reach = SameCell * a * (1 + 1e-9);
+        const Cell cell = CellOf(fit);
         std::optional<std::size_t> first;
-        for (auto it = m_byLength.lower_bound(a - reach); it != m_byLength.end() && it->first <= a + reach; ++it)
-            if ((!first || it->second < *first) && SameReducedCell(m_fits[it->second].Reduced, fit.Reduced, SameCell))
-                first = it->second;
+        for (long long i = -1; i <= 1; ++i)
+            for (long long j = -1; j <= 1; ++j)
+                for (long long k = -1; k <= 1; ++k) {
+                    const auto bucket = m_cells.find({cell[0] + i, cell[1] + j, cell[2] + k});
+                    if (bucket == m_cells.end())
+                        continue;
+                    for (const std::size_t at : bucket->second)
+                        if ((!first || at < *first) && SameReducedCell(m_fits[at].Reduced, fit.Reduced, SameCell))
+                            first = at;
+                }
         if (!first) {
-            m_byLength.emplace(a, m_fits.size());
+            m_cells[cell].push_back(m_fits.size());
             m_fits.push_back(fit);
             return;
         }
         LatticeFit& other = m_fits[*first];
         if (fit.Score <= other.Score)
             return;
-        const auto [from, to] = m_byLength.equal_range(other.Reduced[0]);
-        m_byLength.erase(std::find_if(from, to, [&](const auto& entry) { return entry.second == *first; }));
-        m_byLength.emplace(a, *first);
+        std::vector<std::size_t>& old = m_cells[CellOf(other)];
+        old.erase(std::ranges::find(old, *first));
+        m_cells[cell].push_back(*first);
         other = fit;
     }
 
     std::vector<LatticeFit> Take() { return std::move(m_fits); }
 
 private:
+    /// The edges on a logarithmic grid whose steps are a little longer than the tolerance of SameReducedCell, so
+    /// that two cells that it takes for one lie in neighbouring cells of the grid.
+    using Cell = std::array<long long, 3>;
+    static Cell CellOf(const LatticeFit& fit)
+    {
+        const double step = std::log1p(SameCell) * 1.01;
+        Cell cell{};
+        for (std::size_t i = 0; i < 3; ++i)
+            cell[i] = static_cast<long long>(std::floor(std::log(fit.Reduced[i]) / step));
+        return cell;
+    }
+
     std::vector<LatticeFit> m_fits;
-    std::multimap<double, std::size_t> m_byLength;
+    std::map<Cell, std::vector<std::size_t>> m_cells;
 };
 
 /// Adds a candidate unless a better one of the same lattice is there; replaces a worse one.
@@ -478,6 +537,7 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
     chosen[0] = first;
     std::array<double, 36> matrix{};
     std::array<double, 6> right{};
+    TriedForms solutions;
     const auto solve = [&] {
         for (int i = 0; i < p; ++i) {
             FormRow(s.System, TrialOf(s, base[std::size_t(i)], chosen[std::size_t(i)]),
@@ -488,9 +548,7 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
             return;
         const std::optional<QuadraticForm> form =
             MakeForm(ExpandForm(s.System, right.data()), ShortestEdge, s.Control.MaxCell);
-        if (!form)
-            return;
-        if (Seen(found, *form))
+        if (!form || solutions.Repeat(*form) || Seen(found, *form))
             return;
         if (std::optional<LatticeFit> fit = Develop(s, *form, base))
             KeepLattice(found, *fit);
@@ -530,6 +588,7 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
         double Tolerance = 0;
     };
     std::vector<Vote> votes;
+    TriedForms solutions;
     const auto scan = [&](const std::array<double, 3>& abc) {
         votes.clear();
         const int lines = std::min(int(s.Q.size()), ScannedLines);
@@ -558,7 +617,7 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
             const std::array<double, 4> unknowns{abc[0], abc[1], abc[2], votes[i].E};
             const std::optional<QuadraticForm> form =
                 MakeForm(ExpandForm(s.System, unknowns.data()), ShortestEdge, s.Control.MaxCell);
-            if (!form || Seen(found, *form))
+            if (!form || solutions.Repeat(*form) || Seen(found, *form))
                 continue;
             if (std::optional<LatticeFit> fit = Develop(s, *form, base))
                 KeepLattice(found, *fit);
@@ -689,7 +748,6 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     s.Width = Widths[std::size_t(std::clamp(int(control.Depth), 0, 3))];
     const int trials = TrialCount(control, request.Trials.size());
     s.Trials.assign(request.Trials.begin(), request.Trials.begin() + trials);
-    s.Window = control.ErrWindow / DegreesPerDStar;
     // Lines of a percent or less of the strongest are more often noise than reflections: the search leaves them out,
     // and only the figure of merit counts them.
     for (std::size_t i = 0; i < request.Observed.size(); ++i) {
@@ -698,7 +756,7 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
             continue;
         s.Used.push_back(i);
         s.Q.push_back(line.DStarSq);
-        s.Tolerance.push_back(2 * line.DStar * s.Window);
+        s.Tolerance.push_back(2 * line.DStar * DStarWindow(control.ErrWindow, line.DStar, request.Wavelength));
     }
     s.AllowedMisses = s.Width >= 2 ? 2 : 1;
     if (int(s.Q.size()) < s.Unknowns + 1) {

@@ -72,7 +72,7 @@ struct IndexRequest {
     int Choice = 0;
     std::span<const Miller> Trials;    // indices of the prototype's reflections, by falling d
     std::span<const ObsLine> Observed; // at least one
-    double Wavelength = 0;             // angstrom; 0 where no zero offset is to be sought
+    double Wavelength = 0;             // angstrom; 0 where the angles are unknown and no zero offset is to be sought
     unsigned Threads = 0;              // 0 for every core
     IndexCache* Cache = nullptr;       // none: every call searches afresh
 };
@@ -84,10 +84,14 @@ struct IndexRequest {
 /// callback stops the search. Returns 0 after a normal end and 1 after a stop.
 int IndexCell(const std::function<void()>& callback, CellRec& control, const IndexRequest& request);
 
+/// The reach in 1/d of a line that may lie `errWindow` degrees 2-theta off, at `dStar`: the window in radians times
+/// cos(theta) / lambda. Without a wavelength, half the window in radians.
+double DStarWindow(double errWindow, double dStar, double wavelength);
+
 /// The figure of merit fm of a cell whose `lines` (by falling d, as CalcHKL gives them) are compared with the
-/// observed ones within ErrWindow / 114.6 in 1/d: a penalty for every line that does not match and for every
+/// observed ones within the DStarWindow of ErrWindow: a penalty for every line that does not match and for every
 /// observed line without a reflection, per calculated line. Sets Fom, Unmatched and Unindexed.
-void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed);
+void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength);
 
 /// The number of unknowns of the quadratic form of a crystal system: 1 cubic to 6 triclinic.
 int UnknownsOf(CrystalSystem system);

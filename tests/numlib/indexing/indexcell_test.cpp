@@ -170,6 +170,25 @@ TEST(IndexCell, StopsWhenTheCallbackAsks)
     EXPECT_EQ(calls, 1);
 }
 
+TEST(CalcFMM, MatchesWithinTheErrorWindowInTwoTheta)
+{
+    // A line 0.25 degree off lies within a window of 0.3 degree, one 0.35 degree off does not, at low and high angles.
+    struct Case {
+        double TwoTheta;
+        double Off;
+        bool Matched;
+    };
+    for (const Case c : {Case{20, 0.25, true}, {20, 0.35, false}, {130, 0.25, true}, {130, 0.35, false}}) {
+        const double dStar = 2 * std::sin(c.TwoTheta * std::numbers::pi / 360) / CuKa1;
+        const std::vector<LineRec> lines{{.D = float(1 / dStar), .H = 1}};
+        const std::vector<ObsLine> observed{Observed(c.TwoTheta + c.Off, CuKa1)};
+        CellRec cell{.ErrWindow = 0.3F};
+        CalcFMM(cell, lines, observed, CuKa1);
+        EXPECT_EQ(cell.Unmatched == 0, c.Matched) << c.TwoTheta << " " << c.Off;
+        EXPECT_EQ(cell.Unindexed == 0, c.Matched) << c.TwoTheta << " " << c.Off;
+    }
+}
+
 TEST(ReducedCell, SameLatticeInOtherAxes)
 {
     // A monoclinic cell, and the same lattice with a' = a + c.
