@@ -14,6 +14,7 @@
 #include "support/killedswap.h"
 #include "support/sandbox.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -72,6 +73,7 @@ TEST_F(IcsdBuilds, TheCompactSetsAfterTheirQuestions)
     const QString log = ReadText(IcsdLogPath());
     EXPECT_TRUE(log.contains("Creating GCSD files [ICSD-ALL] && [ICSD-MIN],")) << log.toStdString();
     EXPECT_TRUE(log.contains("Total Number of Structures = 3")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QRegularExpression(R"(FIZ=\s*500\s.*<.+>)"))) << "the entry without atoms, with why";
 
     // Sets that hold structures are replaced only when the user agrees; with patterns the charges are asked for.
     const auto built = FolderFiles(CsdFile({}));

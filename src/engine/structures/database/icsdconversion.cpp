@@ -1,6 +1,7 @@
 #include "engine/structures/database/icsdconversion.h"
 
 #include "engine/structures/atomcompletion.h"
+#include "engine/structures/atomlabels.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/formula.h"
@@ -165,6 +166,8 @@ IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
         result.Stopped = ForEachIcsdEntry(c, codes, [&](const IcsdCode& code, const std::optional<IcsdEntry>& entry) {
             if (!entry || !entry->Complete) {
                 ++result.Unreadable;
+                if (entry)
+                    LogIcsdEntry(code.Code, StructureErrorId(entry->Read.Value), 0, entry->Read.State, {});
                 return true;
             }
             Structure s = entry->Read.Value;

@@ -10,6 +10,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/builder/icsdpatterns.h"
+#include "engine/refdb/databases.h"
 #include "engine/simulation/icsdcheck.h"
 #include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/database/gcsd.h"
@@ -19,6 +20,7 @@
 #include "platform/files.h"
 
 #include <QFile>
+#include <QStorageInfo>
 
 namespace kelo {
 
@@ -101,7 +103,11 @@ bool BuildCSDFromICSD(IcsdBuild mode, const std::function<bool(double)>& proceed
         qint64 neededMB = 0;
         if (!AskBeforeBuilding(mode, c, patterns, neededMB))
             return false;
-        if (DiskFreeKB(c.Folder) / 1024 < neededMB) {
+        // The reference files may lie on another disk, whose room then counts too.
+        qint64 freeKB = DiskFreeKB(c.Folder);
+        if (patterns && QStorageInfo(IndexFolder()).rootPath() != QStorageInfo(c.Folder).rootPath())
+            freeKB += DiskFreeKB(IndexFolder());
+        if (freeKB / 1024 < neededMB) {
             ShowMsg(Str::NoDiskSpace);
             return false;
         }
