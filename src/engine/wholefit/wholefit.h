@@ -77,6 +77,9 @@ const WPFResult& RefineCurrentModel(const WPFOptions& options = {},
 /// `amorphArea` is the summed area of the amorphous profiles and `netCalcTotal` the net calculated counts.
 void CalcWeightPercent(WPFModel& model, double amorphArea, double netCalcTotal, bool rirMode = false);
 
+/// The background of the model at a point of the pattern: its polynomial, or the fixed curve.
+double ModelBackground(const WPFGlobalRec& global, const WPFData& data, int point);
+
 /// Whether a phase counts in the weight fractions: in use and not left out of them.
 bool IsQuantPhase(const WPFPhaseRec& phase);
 

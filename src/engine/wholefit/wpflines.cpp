@@ -178,16 +178,7 @@ StructureCalculator Calculator(const WPFState& state)
 
 double ModelBackground(const WPFState& state, int point)
 {
-    const WPFGlobalRec& g = state.Model.Global;
-    if (!g.BackPoly)
-        return state.Data.FixedCurve.empty() ? 0 : state.Data.FixedCurve[point];
-    std::array<double, BackCoefCount> coef{};
-    std::array<double, BackCoefCount> slopes{};
-    for (int c = 0; c < BackCoefCount; ++c)
-        coef[c] = g.BackCoef[c].Value;
-    const double twoTheta = state.Data.TwoTheta(point);
-    const double x = 2 * (twoTheta - state.Data.Start) / (state.Data.End() - state.Data.Start) - 1;
-    return std::max(0.0, BGYCDV(g.BackOrder, x, twoTheta * DegToRad, coef, slopes));
+    return ModelBackground(state.Model.Global, state.Data, point);
 }
 
 /// The least net peak count that a new phase's scale is taken from.
@@ -400,6 +391,19 @@ double PhaseFwhm(const WPFGlobalRec& global, const WPFPhaseRec& phase, double tw
 {
     const double u = global.OptCaglioti ? std::tan(twoTheta * DegToRad / 2) : twoTheta * DegToRad;
     return phase.FWHMParam[0].Value + phase.FWHMParam[1].Value * u + phase.FWHMParam[2].Value * u * u;
+}
+
+double ModelBackground(const WPFGlobalRec& g, const WPFData& data, int point)
+{
+    if (!g.BackPoly)
+        return data.FixedCurve.empty() ? 0 : data.FixedCurve[static_cast<std::size_t>(point)];
+    std::array<double, BackCoefCount> coef{};
+    std::array<double, BackCoefCount> slopes{};
+    for (int c = 0; c < BackCoefCount; ++c)
+        coef[c] = g.BackCoef[c].Value;
+    const double twoTheta = data.TwoTheta(point);
+    const double x = 2 * (twoTheta - data.Start) / (data.End() - data.Start) - 1;
+    return std::max(0.0, BGYCDV(g.BackOrder, x, twoTheta * DegToRad, coef, slopes));
 }
 
 } // namespace kelo

@@ -2,6 +2,7 @@
 
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/setup.h"
 #include "wpfmodels.h"
 
@@ -323,6 +324,39 @@ TEST_F(WholeFitRefinement, PhasesOfEqualFormulaWeightAtScalesTwoToOneMakeTwoThir
     model.Global.StdOfMixture = false;
     SynthesizeWholePattern(model, data, {});
     EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 0.4 / 0.8, 1e-6);
+}
+
+TEST(WholeFitTips, ACoarserStepAndAHighBackground)
+{
+    WPFModel model = NewWPFModel();
+    model.Global.From2T = 10;
+    model.Global.To2T = 100;
+    WPFData data;
+    data.Start = 10;
+    data.Step = 0.01;
+    data.Counts.assign(9001, 100);
+    // A multiple of the step near 0.02 degree, for a range longer than 4001 steps and a polynomial background.
+    ASSERT_TRUE(SuggestedStep(model.Global, data));
+    EXPECT_DOUBLE_EQ(*SuggestedStep(model.Global, data), 0.02);
+    data.Step = 0.007;
+    EXPECT_NEAR(*SuggestedStep(model.Global, data), 0.021, 1e-12) << "three steps";
+    data.Step = 0.02;
+    EXPECT_FALSE(SuggestedStep(model.Global, data)) << "not finer";
+    data.Step = 0.01;
+    model.Global.To2T = 40;
+    EXPECT_FALSE(SuggestedStep(model.Global, data)) << "a short range";
+    model.Global.To2T = 100;
+    model.Global.BackPoly = false;
+    EXPECT_FALSE(SuggestedStep(model.Global, data)) << "a fixed background";
+
+    model.Global.BackPoly = true;
+    model.Global.BackOrder = 0;
+    SetParam(model.Global.BackCoef[0], 1999);
+    EXPECT_FALSE(HighBackground(model, data));
+    SetParam(model.Global.BackCoef[0], 2001);
+    EXPECT_TRUE(HighBackground(model, data));
+    model.Global.BackPoly = false;
+    EXPECT_FALSE(HighBackground(model, data)) << "only the polynomial";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/wholefit/controlfile.h"
+#include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/wholefit.h"
 
 namespace kelo {
@@ -28,7 +29,11 @@ bool WholePatternFit(const QString& preset)
         CurrentWPFModel = std::move(file->Model);
         LastWPFControlFile = path;
     }
+    // A macro runs on without questions: the tips go to the refinement log.
+    QStringList tips;
+    OfferRefinementTips(false, tips);
     const WPFEnd end = RefineCurrentModel().End;
+    LastWPFResult.Log = tips + LastWPFResult.Log;
     return end == WPFEnd::Converged || end == WPFEnd::Halted;
 }
 
