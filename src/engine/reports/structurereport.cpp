@@ -87,6 +87,21 @@ QStringList EsdCells(const Structure& s, const AtomRec& atom)
     return cells;
 }
 
+QString TitleOf(const QString& title)
+{
+    return title.isEmpty() ? QString(Str::CrystalStructureTitle) : title;
+}
+
+/// The notes, and the editorial text after them.
+QString NoteOf(const Structure& structure)
+{
+    QStringList parts;
+    for (const QString& part : {structure.Notes.trimmed(), structure.Editorial.trimmed()})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral(", "));
+}
+
 bool IsEsdRow(const TableRow& row)
 {
     return row.Cells.value(0).trimmed().isEmpty();
@@ -104,6 +119,17 @@ double PrintRightText(const ReportPage& page, const QRectF& line, const QString&
     return rule - leftGap;
 }
 
+/// The heading of a list at `top`, with its text at the right after a rule. Returns the row below it.
+double PrintListHeading(const ReportPage& page, const QStringList& heading, double top)
+{
+    const double h0 = page.ReportLineHeight(ReportLine::Head);
+    const QRectF line = page.Band(top, h0);
+    const double end = PrintRightText(page, line, heading.value(1), TextInset);
+    const double left = page.Area().left() + TextInset;
+    page.PrintAt({left, top, end - left, h0}, heading.value(0));
+    return line.bottom();
+}
+
 /// What stands above a table of the structure: two head lines and, on the first page, the reference and the notes.
 class StructureHead {
 public:
@@ -112,8 +138,8 @@ public:
         const double width = page.Area().width() - 2 * TextInset;
         if (!structure.Reference.isEmpty())
             m_reference = WrapText(structure.Reference, page.Face, width);
-        if (!structure.Notes.isEmpty())
-            m_notes = WrapText(structure.Notes, page.Face, width);
+        if (const QString note = NoteOf(structure); !note.isEmpty())
+            m_notes = WrapText(note, page.Face, width);
     }
 
     /// The room that the reference and the notes take below the head lines, while they are still to be printed.
@@ -185,9 +211,9 @@ private:
 /// The pages of the atom table.
 class AtomPages {
 public:
-    AtomPages(ReportPage& page, const Structure& structure, StructureSeries& series)
-        : m_page(page), m_structure(structure), m_series(series), m_table(AtomTable(structure)),
-          m_head(page, structure), m_titles(AtomGridTable(structure, false).Columns)
+    AtomPages(ReportPage& page, const Structure& structure, StructureSeries& series, const QString& title)
+        : m_page(page), m_structure(structure), m_series(series), m_title(TitleOf(title)),
+          m_table(AtomTable(structure)), m_head(page, structure), m_titles(AtomGridTable(structure, false).Columns)
     {
     }
 
@@ -240,7 +266,7 @@ private:
         const double numberRight = area.left() + m_page.NumColumnWidth(m_structure.AtomCount());
         const QRectF report(QPointF(area.left(), top), QPointF(area.right(), bottom));
         PrintFrame(report, bandTop, firstRow, numberRight, n);
-        PrintTitleBar(m_page, Str::CrystalStructureTitle, m_structure.Name, top);
+        PrintTitleBar(m_page, m_title, m_structure.Name, top);
         m_head.Print(y1);
 
         m_widths = AtomTableColumns(m_page, AtomGridColumns(m_structure.Header) > IsotropicGridColumns, numberRight,
@@ -289,14 +315,19 @@ private:
     }
 
     /// Prints a cell at x and moves x on; false when it would end beyond the right edge.
-    bool PrintCell(double& x, double width, const QRectF& line, const QString& text, bool signedCell = false) const
+    bool PrintCell(double& x, double width, const QRectF& line, const QString& text, double shift = 0) const
     {
         if (x + width > line.right())
             return false;
-        const double shift = signedCell && text.startsWith(u'-') ? m_widths.Minus : 0;
         m_page.PrintAt({x - shift, line.top(), width, line.height()}, text);
         x += width;
         return true;
+    }
+
+    /// A number whose minus stands left of the column, so that its digits line up with those of the others.
+    bool PrintSignedCell(double& x, double width, const QRectF& line, const QString& text) const
+    {
+        return PrintCell(x, width, line, text, text.startsWith(u'-') ? m_widths.Minus : 0);
     }
 
     QRectF NumberCell(const QRectF& line) const
@@ -346,17 +377,19 @@ private:
         PrintCell(x, m_widths.Multiplicity, line, cells[SiteColumn]);
         PrintCell(x, m_widths.Occupancy, line, cells[OccupancyColumn]);
         for (int c = FirstCoordinateColumn; c < BisoColumn; ++c)
-            PrintCell(x, m_widths.Number, line, cells[c], true);
+            PrintSignedCell(x, m_widths.Number, line, cells[c]);
         x += CoordinateGap;
         for (const int c : ValueColumns(HasAnisoCells(m_structure, atom)))
-            if (!PrintCell(x, c == BisoColumn && !esd ? std::max(m_widths.Number, line.right() - x) : m_widths.Number,
-                           line, cells.value(c), true))
+            if (!PrintSignedCell(
+                    x, c == BisoColumn && !esd ? std::max(m_widths.Number, line.right() - x) : m_widths.Number, line,
+                    cells.value(c)))
                 break;
     }
 
     ReportPage& m_page;
     const Structure& m_structure;
     StructureSeries& m_series;
+    const QString m_title;
     const Table m_table;
     StructureHead m_head;
     const std::vector<TableColumn> m_titles;
@@ -407,22 +440,22 @@ AtomColumnWidths AtomTableColumns(const ReportPage& page, bool anisotropic, doub
     return w;
 }
 
-void DrawStructureReport(ReportPage& page, const Structure& structure, StructureSeries& series)
+void DrawStructureReport(ReportPage& page, const Structure& structure, StructureSeries& series, const QString& title)
 {
-    AtomPages(page, structure, series).Print();
+    AtomPages(page, structure, series, title).Print();
 }
 
-bool PrintStructure(const Structure& structure)
+bool PrintStructure(const Structure& structure, const QString& title)
 {
     return PrintReport({Str::CrystalStructureTitle, "pcs", structure.AtomCount()}, [&](ReportPage& page) {
         StructureSeries one;
         EscFlush();
-        DrawStructureReport(page, structure, one);
+        DrawStructureReport(page, structure, one, title);
     });
 }
 
 TableReport StructureListPages(const Structure& structure, const Table& list, StructureList kind,
-                               const QString& caption)
+                               const QString& caption, const QString& title)
 {
     QString heading = caption;
     QString right;
@@ -435,7 +468,7 @@ TableReport StructureListPages(const Structure& structure, const Table& list, St
     } else {
         right = CalcSettingsText(structure.Header, false);
     }
-    return {.Title = kind == StructureList::Bonds ? QString(Str::BondListing) : QString(Str::ReflectionListing),
+    return {.Title = TitleOf(title),
             .Tag = "pcs",
             .Body = list,
             .Subtitle = structure.Name,
@@ -445,30 +478,26 @@ TableReport StructureListPages(const Structure& structure, const Table& list, St
             .FirstPageOnly = structure.Header.FirstPageOnly};
 }
 
-bool PrintStructureLists(const Structure& structure, const std::vector<TableReport>& lists)
+void DrawStructureLists(ReportPage& page, const Structure& structure, const std::vector<TableReport>& lists)
+{
+    for (const TableReport& list : lists) {
+        if (&list != &lists.front())
+            page.NewPrintPage();
+        StructureHead head(page, structure);
+        const QStringList& heading = list.HeadBands.value(0);
+        DrawTableReport(page, list, [&](double top) { return PrintListHeading(page, heading, head.Print(top)); });
+    }
+}
+
+bool PrintStructureLists(const Structure& structure, StructureList kind, const std::vector<TableReport>& lists)
 {
     if (lists.empty())
         return false;
     int rows = 0;
     for (const TableReport& list : lists)
         rows += list.FirstPageOnly ? 0 : list.Body.RowCount();
-    return PrintReport({lists.front().Title, "pcs", rows}, [&](ReportPage& page) {
-        for (const TableReport& list : lists) {
-            if (&list != &lists.front())
-                page.NewPrintPage();
-            StructureHead head(page, structure);
-            const QStringList& heading = list.HeadBands.value(0);
-            DrawTableReport(page, list, [&](double top) {
-                const double y = head.Print(top);
-                const double h0 = page.ReportLineHeight(ReportLine::Head);
-                const QRectF line = page.Band(y, h0);
-                const double end = PrintRightText(page, line, heading.value(1), TextInset);
-                const double left = page.Area().left() + TextInset;
-                page.PrintAt({left, y, end - left, h0}, heading.value(0));
-                return line.bottom();
-            });
-        }
-    });
+    const QString job = kind == StructureList::Bonds ? QString(Str::BondListing) : QString(Str::ReflectionListing);
+    return PrintReport({job, "pcs", rows}, [&](ReportPage& page) { DrawStructureLists(page, structure, lists); });
 }
 
 void CopyAtomTable(const Structure& structure, const QString& header)

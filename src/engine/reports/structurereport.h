@@ -34,23 +34,30 @@ struct AtomColumnWidths {
 /// anisotropic columns.
 AtomColumnWidths AtomTableColumns(const ReportPage& page, bool anisotropic, double numberRight, double right);
 
-/// The pages of the structure: the title bar, the head lines of formula, group, cell and Pearson symbol, the
-/// reference and the notes on the first page, and the atom table; each page is stamped when the next begins. Esc
+/// The pages of the structure: the title bar with its name and `title` (the label that the structure window shows,
+/// else "Crystal Structure"), the head lines of formula, group, cell and Pearson symbol, the reference and the notes
+/// with the editorial text on the first page, and the atom table; each page is stamped when the next begins. Esc
 /// ends it after the current page.
-void DrawStructureReport(ReportPage& page, const Structure& structure, StructureSeries& series);
+void DrawStructureReport(ReportPage& page, const Structure& structure, StructureSeries& series,
+                         const QString& title = {});
 
 /// Returns whether it was printed.
-bool PrintStructure(const Structure& structure);
+bool PrintStructure(const Structure& structure, const QString& title = {});
 
 /// The lists of the structure window that print with the structure's head lines.
 enum class StructureList { Reflections, Lines, Bonds };
 
-/// The pages of one of those lists, under a heading of `caption` with the calculation options or the bond limits.
+/// The pages of one of those lists, under a heading of `caption` with the calculation options or the bond limits;
+/// the title bar as that of the structure.
 TableReport StructureListPages(const Structure& structure, const Table& list, StructureList kind,
-                               const QString& caption);
+                               const QString& caption, const QString& title = {});
 
-/// Prints the lists one after the other, each from a new page. Returns whether they were printed.
-bool PrintStructureLists(const Structure& structure, const std::vector<TableReport>& lists);
+/// The lists one after the other under the structure's head lines and their headings, each from a new page; the
+/// reference and the notes stand on the first page of each.
+void DrawStructureLists(ReportPage& page, const Structure& structure, const std::vector<TableReport>& lists);
+
+/// Prints them. Returns whether they were printed.
+bool PrintStructureLists(const Structure& structure, StructureList kind, const std::vector<TableReport>& lists);
 
 /// `header`, then the atom grid's titles and rows, their cells joined by tabs and each line ending in CR LF but the
 /// last, which ends in CR.

@@ -22,6 +22,7 @@
 #include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/structurefiles.h"
+#include "engine/structures/structurepattern.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/structuredb/strings.h"
@@ -164,7 +165,7 @@ void xCData::PrintAllStructures()
             if (!Guarded("pcs", [&item] { ReadListedStructure(item); }))
                 continue;
             series.Last = i + 1 == Listing.Entries.size();
-            DrawStructureReport(page, CurrentStructure, series);
+            DrawStructureReport(page, CurrentStructure, series, StructureLabel(CurrentStructure.Header, "#", false));
         }
     });
 }

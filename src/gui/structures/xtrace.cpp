@@ -277,11 +277,13 @@ void xTrace::Print(bool showDialog) const
     if (!SetUpReportPrinter(showDialog))
         return;
     const StructRec& h = CurrentStructure.Header;
-    const auto list = [](const Table& table, StructureList kind, ResText caption) {
-        std::vector<TableReport> lists{StructureListPages(CurrentStructure, table, kind, caption)};
+    // The title bar has the label that the caption shows.
+    const QString title = StructureLabel(h, "#", false);
+    const auto list = [&title](const Table& table, StructureList kind, ResText caption) {
+        std::vector<TableReport> lists{StructureListPages(CurrentStructure, table, kind, caption, title)};
         if (kind == StructureList::Bonds && BondLists().Angles.RowCount() > 0)
-            lists.push_back(StructureListPages(CurrentStructure, BondLists().Angles, kind, caption));
-        PrintStructureLists(CurrentStructure, lists);
+            lists.push_back(StructureListPages(CurrentStructure, BondLists().Angles, kind, caption, title));
+        PrintStructureLists(CurrentStructure, kind, lists);
     };
     if (m_page == ReflectionsTab && !StructurePattern.Reflections.Empty())
         list(ReflectionTable(
@@ -293,7 +295,7 @@ void xTrace::Print(bool showDialog) const
     else if (m_page == BondsTab && BondDistances().RowCount() > 0)
         list(BondDistances(), StructureList::Bonds, Str::BondsTab);
     else
-        PrintStructure(CurrentStructure);
+        PrintStructure(CurrentStructure, title);
 }
 
 void xTrace::Unloaded()

@@ -99,20 +99,21 @@ TEST(StructureReport, PrintsItsSectionsInOrder)
     Structure s = Rutile(true);
     s.Reference = "A. Author, J. Test 1 (2000) 1";
     s.Notes = "Grown from the melt";
+    s.Editorial = "checked";
     const Sheets sheets = RecordReport([&s](ReportPage& page) {
         StructureSeries one;
-        DrawStructureReport(page, s, one);
+        DrawStructureReport(page, s, one, "GCS#12");
     });
     ASSERT_EQ(sheets.size(), 1U);
     const QList<QStringList> lines = LinesOf(sheets.front());
     ASSERT_GE(lines.size(), 11);
-    EXPECT_EQ(lines[0], (QStringList{"Rutile", "Crystal Structure"}));
+    EXPECT_EQ(lines[0], (QStringList{"Rutile", "GCS#12"}));
     EXPECT_EQ(lines[1], (QStringList{s.Formula, "Tetragonal: P42/mnm (136) [M=16]"}));
     ASSERT_EQ(lines[2].size(), 2);
     EXPECT_TRUE(lines[2][0].startsWith("CELL: 4.5937 x 4.5937 x 2.9587 <90.0 x 90.0 x 90.0>")) << lines[2][0];
     EXPECT_EQ(lines[2][1], "tP6");
     EXPECT_EQ(lines[3], QStringList{s.Reference});
-    EXPECT_EQ(lines[4], QStringList{s.Notes});
+    EXPECT_EQ(lines[4], QStringList{"Grown from the melt, checked"}) << "the notes with the editorial text";
     EXPECT_EQ(lines[5], (QStringList{"#", "ID", "S.F.", "Site", "Fill", "x", "y", "z", "Biso"}));
     EXPECT_EQ(lines[6], (QStringList{"1", "Ti1", "Ti", "2", "1", "0", "0", "0", "0.4(0.1)"}));
     EXPECT_EQ(lines[7], (QStringList{"(esd)"}));
@@ -126,11 +127,13 @@ TEST(StructureReport, PrintsItsSectionsInOrder)
     s.Header.CellAtoms = 0;
     s.Reference.clear();
     s.Notes.clear();
+    s.Editorial.clear();
     const Sheets bare = RecordReport([&s](ReportPage& page) {
         StructureSeries one;
         DrawStructureReport(page, s, one);
     });
     const QList<QStringList> bareLines = LinesOf(bare.front());
+    EXPECT_EQ(bareLines[0].value(1), "Crystal Structure") << "without a label";
     EXPECT_EQ(bareLines[2].size(), 1);
     EXPECT_EQ(bareLines[3].value(0), "#");
 }
@@ -284,8 +287,19 @@ TEST(StructureReport, PrintsTheListsUnderTheStructuresHead)
     const TableReport report = StructureListPages(rutile, bonds, StructureList::Bonds, "Bond Distances");
     EXPECT_EQ(report.HeadBands.value(0),
               (QStringList{"Bond Distances (Bond: 0.0/3.0/0.25/10.0%)", "* Abnormal Distance"}));
-    const TableReport lines = StructureListPages(rutile, bonds, StructureList::Lines, "Lines");
+    const TableReport lines = StructureListPages(rutile, bonds, StructureList::Lines, "Lines", "FIZ#9");
     EXPECT_EQ(lines.HeadBands.value(0).value(1), "[Diffractometer LP] [Biso] [F'+F'']");
+    rutile.Reference = "A. Author, J. Test 1 (2000) 1";
+    const Sheets sheets = RecordReport([&](ReportPage& page) { DrawStructureLists(page, rutile, {report, lines}); });
+    ASSERT_EQ(sheets.size(), 2U) << "each list from a new page";
+    const QList<QStringList> bondPage = LinesOf(sheets[0]);
+    EXPECT_EQ(bondPage[0], (QStringList{"Rutile", "Crystal Structure"}));
+    EXPECT_EQ(bondPage[1], (QStringList{rutile.Formula, "Tetragonal: P42/mnm (136) [M=16]"}));
+    EXPECT_EQ(bondPage[3], QStringList{rutile.Reference});
+    EXPECT_EQ(bondPage[4], report.HeadBands[0]);
+    EXPECT_EQ(bondPage[5], (QStringList{"#", "d"}));
+    EXPECT_EQ(bondPage[6], (QStringList{"1", "1.95"}));
+    EXPECT_EQ(LinesOf(sheets[1])[0], (QStringList{"Rutile", "FIZ#9"}));
 
     // A long list on its first page only, printed without asking.
     Table reflections{.Title = "Reflections", .Columns = {{" #"}, {"d"}}};
@@ -295,8 +309,9 @@ TEST(StructureReport, PrintsTheListsUnderTheStructuresHead)
     ScriptedFeedback& user = User();
     user.Messages.clear();
     const ScopedPdfPrinter pdf("structurelist");
-    EXPECT_TRUE(PrintStructureLists(
-        rutile, {StructureListPages(rutile, reflections, StructureList::Reflections, "Reflections")}));
+    EXPECT_TRUE(
+        PrintStructureLists(rutile, StructureList::Reflections,
+                            {StructureListPages(rutile, reflections, StructureList::Reflections, "Reflections")}));
     EXPECT_EQ(pdf.Pages(), 1);
     EXPECT_TRUE(user.Messages.isEmpty()) << qPrintable(user.Messages.join(", "));
     const QByteArray bytes = BytesOf(pdf.Path);
