@@ -7,6 +7,7 @@
 #include "engine/core/status.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/model/plotstate.h"
+#include "engine/processing/undocopy.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/reports/wholefit/wholefitsections.h"
 #include "engine/stress/sizestrain.h"
@@ -202,11 +203,64 @@ Item OutputOptions(WholeFitView& view)
     });
 }
 
+/// The options of the refinement and of the display, by their place in the list: the refinement's own in the model,
+/// the display's in the window's saved flags.
+Item OptionList(WholeFitView& view)
+{
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    const auto refresh = [&view] { SynthesizeProfile(view); };
+    const auto option = [](int item, ResText caption, bool& field) -> CheckBox& {
+        return Check(Indexed("oList", item), caption, field);
+    };
+    const auto flag = [&view](int item, ResText caption, int bit) -> CheckBox& {
+        return Check(Indexed("oList", item), caption,
+                     {[&view, bit] { return (view.Settings.DisplayFlags & bit) != 0; },
+                      [&view, bit](bool on) {
+                          view.Settings.DisplayFlags =
+                              on ? view.Settings.DisplayFlags | bit : view.Settings.DisplayFlags & ~bit;
+                      }});
+    };
+    std::vector<Item> items{
+        option(2, Str::WeightSqrt, g.OptWeightSqrt),
+        option(3, Str::WeightSin, g.OptWeightSin),
+        option(4, Str::PeakCentroid, g.OptCentroid).OnChange(refresh),
+        option(5, Str::NegativeScale, g.OptNegScale),
+        option(6, Str::NegativeB, g.OptNegB),
+        option(7, Str::NegativeOccupancy, g.OptNegOcc),
+        // The individual widths are formed again with the new scattering factors.
+        option(8, Str::Anomalous, g.OptAnomalous).OnChange([&view] {
+            for (WPFPhase& phase : CurrentWPFModel.Phases)
+                phase.Rec.IFWCount = 0;
+            SynthesizeProfile(view);
+        }),
+        option(9, Str::IsotropicBOnly, g.OptIsoBOnly).Notifies(Changed::Fits),
+        option(10, Str::CagliotiFwhm, g.OptCaglioti).OnChange([&view] {
+            RestartRounds(view);
+            SynthesizeProfile(view);
+        }),
+        option(11, Str::ToConvergence, g.OptToConvergence),
+        option(12, Str::DampShifts, g.OptDampShifts),
+        Check(Indexed("oList", 16), Str::ShowDifference,
+              {[&view] { return view.ShowDifference; },
+               [&view](bool on) {
+                   view.ShowDifference = on;
+                   if (PlotState.DifferenceView != on && IsPending(DerivedKind::Simulation)) {
+                       PlotState.DifferenceView = on;
+                       Notify(Changed::View);
+                   }
+               }}),
+        flag(17, Str::ShowParameterShifts, WPFDisplay::ParameterShift),
+        Check(Indexed("oList", 18), Str::ProfileCorrelations, view.ProfileCorrelations).Notifies(Changed::Fits),
+        flag(19, Str::WarningMessages, WPFDisplay::WarningMessages),
+        Check(Indexed("oList", 22), Str::BackgroundInR, view.BackgroundInR),
+    };
+    return Grid(2, items);
+}
+
 } // namespace
 
 Item DisplayPage(WholeFitView& view)
 {
-    WPFGlobalRec& g = CurrentWPFModel.Global;
     auto& graph = *new ResultGraph(view);
     Item options = Column{
         Form{{Str::DisplayOption, Choice("dList", {Str::RHistoryGraph, Str::Pies, Str::Bars, Str::Fwhm},
@@ -215,19 +269,7 @@ Item DisplayPage(WholeFitView& view)
                                               view.GraphMode = k;
                                               graph.Invalidate();
                                           }})}},
-        Check(Indexed("oList", 0), Str::ToConvergence, g.OptToConvergence),
-        Check(Indexed("oList", 1), Str::DampShifts, g.OptDampShifts),
-        Check(Indexed("oList", 2), Str::WeightSqrt, g.OptWeightSqrt),
-        Check(Indexed("oList", 3), Str::Anomalous, g.OptAnomalous),
-        Check(Indexed("oList", 4), Str::BackgroundInR, view.BackgroundInR),
-        Check(Indexed("oList", 5), Str::ShowDifference, view.ShowDifference),
-        Check(Indexed("oList", 6), Str::ProfileCorrelations, view.ProfileCorrelations).Notifies(Changed::Fits),
-        Check(Indexed("oList", 7), Str::WarningMessages,
-              {[&view] { return (view.Settings.DisplayFlags & WPFDisplay::WarningMessages) != 0; },
-               [&view](bool on) {
-                   view.Settings.DisplayFlags = on ? view.Settings.DisplayFlags | WPFDisplay::WarningMessages
-                                                   : view.Settings.DisplayFlags & ~WPFDisplay::WarningMessages;
-               }}),
+        OptionList(view),
         Form{{Str::SizeAnalysis, Choice("cSize", SizeFitModeNames(),
                                         {[&view] { return int(view.SizeMode); },
                                          [&view, &graph](int k) {

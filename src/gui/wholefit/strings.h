@@ -162,6 +162,18 @@ constexpr ResText ShowOutputOptions{7325, "&Show Output Options"};
 constexpr ResText HideOutputOptions{7326, "&Hide Output Options"};
 constexpr ResText ToggleAllOptions{73919, "Toggle All Options"};
 constexpr ResText ViewElectronDensity{7347, "&View Electron Density..."};
+constexpr ResText AddToUserfile{246, "Add to d-I &Userfile..."};
+constexpr ResText WeightSin{73927, "LS Weighting in Sin(Theta)"};
+constexpr ResText PeakCentroid{73928, "Reflection at Peak Centroid"};
+constexpr ResText NegativeScale{73929, "Allow Negative Scale Factor"};
+constexpr ResText NegativeB{73930, "Allow Negative Isotropic B"};
+constexpr ResText NegativeOccupancy{73931, "Allow Negative Occupancy"};
+constexpr ResText IsotropicBOnly{73932, "Use Isotropic B Value Only"};
+constexpr ResText ShowParameterShifts{73933, "Show Parameter Shift%"};
+constexpr ResText CorrelationCutoffTip{73934, "Cutoff Value to List Correlation Coefficients"};
+constexpr ResText EpsTip{73935, "EPS Value for Refinement Convergence"};
+constexpr ResText LatticeDriftTip{73936, "Warning Threshold(%) of Lattice Constant Drifting"};
+constexpr ResText AtomShiftTip{73937, "Warning Threshold(Å) of Atom Displacement"};
 constexpr ResText DblClickToggle{73925, "DblClick to Toggle Refinement Flag (*)"};
 constexpr ResText MaxFwhmTip{73926, "Maximum FWHM for Individual Peaks"};
 

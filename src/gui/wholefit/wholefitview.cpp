@@ -46,6 +46,7 @@ WPFOptions WholeFitView::Options() const
     options.StartRound = StartRound;
     options.Eps = Settings.Eps;
     options.CorrelationCutoff = Settings.CorrelationCutoff;
+    options.ShowShifts = (Settings.DisplayFlags & WPFDisplay::ParameterShift) != 0;
     return options;
 }
 

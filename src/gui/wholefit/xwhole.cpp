@@ -11,15 +11,19 @@
 #include "engine/model/colortables.h"
 #include "engine/model/pattern.h"
 #include "engine/model/scans.h"
+#include "engine/refdb/userfiles/userentries.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/structures/scattering.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/edeninput.h"
 #include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/initialvalues.h"
+#include "engine/wholefit/phaseentry.h"
 #include "engine/wholefit/setup.h"
+#include "engine/workspace/commands/identify.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "gui/kit/dragtypes.h"
 #include "gui/kit/windows/window.h"
@@ -230,10 +234,15 @@ private:
                              [this] {
                                  const WPFPhase* phase = m_view.Phase();
                                  const Structure structure = RefinedPhaseStructure(CurrentWPFModel, m_view.CurPhase);
-                                 ShowStatus(Status::Logged,
-                                            WriteEdenInput(structure, PhaseListText(*phase), CurrentWPFData().Lambda1));
+                                 const QString path =
+                                     WriteEdenInput(structure, PhaseListText(*phase), CurrentWPFData().Lambda1);
+                                 ShowStatus(Status::Plain, path);
+                                 ViewFile(path);
                              })
                         .EnabledIf([this] { return m_view.Phase() && m_view.Phase()->Rec.AtomCount > 0; });
+                    menu.AddSeparator();
+                    menu.Add(Indexed("optList", 10), Str::AddToUserfile, [this] { AddPhaseToUserFile(); })
+                        .EnabledIf([this] { return m_view.Phase() != nullptr && Command::EditUserEntry.Enabled(); });
                 })
                 .EnabledIf(HasRefinement);
         auto& load = IconButton(Indexed("DoWPF", 1), "open", [this] {
@@ -320,6 +329,18 @@ private:
         const WPFPhase* phase = m_view.Phase();
         CloneDerived(counts, phase ? std::optional(ColorRef(phase->Rec.Pen)) : std::nullopt,
                      phase ? PhaseListText(*phase) : QString(Str::WholePatternFitting));
+    }
+
+    /// The calculated lines of the current phase over the fitting range as a new entry of the user file, which the
+    /// user sees and may change before it is written.
+    void AddPhaseToUserFile()
+    {
+        if (!m_view.Phase() || LoadSGTables(true))
+            return;
+        const ReferencePattern entry =
+            PhaseUserEntry(CurrentWPFModel, CurrentWPFData(), m_view.Options(), m_view.CurPhase, CurrentWPFModel.Notes);
+        ShowStatus(Status::Plain, QString());
+        Command::EditUserEntry(entry, AddToTargetFile);
     }
 
     /// Whether the set-up may go: it is saved, or the user saves it now or lets it go. A failed save keeps it.

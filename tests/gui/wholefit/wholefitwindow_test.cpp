@@ -39,6 +39,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
@@ -219,7 +220,7 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
         return int(ListedCorrelations(LastWPFResult, LastWPFResult.CorrelationCutoff, profile).size());
     };
     EXPECT_EQ(Find<TableView>("vList").Shown().RowCount(), listed(false));
-    Click("oList(6)");
+    Click("oList(18)");
     EXPECT_EQ(Find<TableView>("vList").Shown().RowCount(), listed(true));
     EXPECT_GT(listed(true), listed(false)) << "the background terms correlate";
     tabs.setCurrentIndex(0);
@@ -335,11 +336,19 @@ TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
     EXPECT_NEAR(occupancy(1) + occupancy(2), 1, 1e-5);
     Shoot("xWhole-atoms");
 
-    // The input of an electron-density program for zincite.
+    // The input of an electron-density program for zincite, shown in the file viewer.
+    const QString eden = AddSlash(RefDbPaths.CsdFolder) + CheckFileName("Zincite - Zn O") + ".fin";
+    bool viewed = false;
+    InNextDialog([&] {
+        ASSERT_TRUE(FormOpen(WindowId::xView));
+        viewed = FindWindow(WindowId::xView)->windowTitle().contains(QFileInfo(eden).fileName());
+        Shoot("xView-eden");
+        FindWindow(WindowId::xView)->close();
+    });
     Click("DoWPF(12)");
     Choose("optList(8)");
-    const QString eden = AddSlash(RefDbPaths.CsdFolder) + CheckFileName("Zincite - Zn O") + ".fin";
     EXPECT_TRUE(QString::fromLatin1(BytesOf(eden)).startsWith("titl Zincite - Zn O")) << eden.toStdString();
+    EXPECT_TRUE(viewed) << "the file shows in the viewer";
 
     // The calculated pattern less its background as an overlaid scan, in zincite's colour.
     ASSERT_EQ(ScanCount(), 1);
@@ -435,20 +444,37 @@ TEST(xWhole, KeepsItsOptionsFromOneOpeningToTheNext)
     StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     EXPECT_FALSE(Find<QCheckBox>("oList(2)").isChecked());
-    Click("oList(2)"); // LS weighting in 1 / Sqr(I)
-    Click("oList(4)"); // background in R
-    Click("oList(5)"); // no difference pattern
+    Click("oList(2)");  // LS weighting in 1 / Sqr(I)
+    Click("oList(22)"); // background in R
+    Click("oList(16)"); // no difference pattern
+    Click("oList(5)");  // negative scale factors
+    Click("oList(17)"); // no parameter shifts
+    EXPECT_TRUE(CurrentWPFModel.Global.OptNegScale);
+    // The thresholds keep their ranges: a number beyond gives way to the default.
+    Find<QTabWidget>("Tabs").setCurrentIndex(4);
+    Type("txtEPS(2)", "12");
+    EXPECT_EQ(TextOf("txtEPS(2)"), "1.0");
+    Type("txtEPS(2)", "2.5");
+    Type("txtEPS(1)", "0.25");
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
     Type("tBack(0)", "5");
     Click("cLock(0)");
     Click("DoWPF(0)");
     ASSERT_EQ(FindWindow(WindowId::xWhole), nullptr);
     EXPECT_EQ(RegRead("User", "BGR"), "1|5|1|1");
     EXPECT_EQ(RegRead("User", "WGT"), "1");
+    EXPECT_EQ(RegRead("User", "NSF"), "1");
+    EXPECT_EQ(RegRead("User", "DLC"), "2.5");
+    EXPECT_EQ(RegRead("User", "EPS"), "0.25");
+    EXPECT_EQ(RegReadInt("User", "LID", 0) & WPFDisplay::ParameterShift, 0);
 
     ShowWindow(WindowId::xWhole);
     EXPECT_TRUE(Find<QCheckBox>("oList(2)").isChecked());
-    EXPECT_TRUE(Find<QCheckBox>("oList(4)").isChecked());
-    EXPECT_FALSE(Find<QCheckBox>("oList(5)").isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("oList(22)").isChecked());
+    EXPECT_FALSE(Find<QCheckBox>("oList(16)").isChecked());
+    EXPECT_FALSE(Find<QCheckBox>("oList(17)").isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("oList(5)").isChecked());
+    EXPECT_EQ(TextOf("txtEPS(2)"), "2.5");
     EXPECT_TRUE(CurrentWPFModel.Global.OptWeightSqrt);
     EXPECT_EQ(TextOf("tBack(0)"), "5") << "a locked background keeps its order";
 }
@@ -629,6 +655,21 @@ TEST(xWhole, APhaseRefinesTheWidthsOfItsLinesOneByOne)
         refined += r.IFW[k].Variance > 0 ? 1 : 0;
     EXPECT_GT(refined, 3) << "the widths of the strong lines are refined";
     EXPECT_GT(Find<TableView>("eList").Shown().RowCount(), r.IFWCount);
+
+    // The refined phase as a new entry of the user file, seen in the entry editor first.
+    LoadPDFIndex();
+    CurrentWPFModel.Notes = "cpd-1e ";
+    const double a = r.CellLengths[0].Value;
+    InNextDialog([a] {
+        EXPECT_TRUE(TextOf("UserPID").startsWith("Fluorite"));
+        EXPECT_EQ(TextOf("UserCHM").remove(' '), "CaF2");
+        EXPECT_NEAR(TextOf("cABC(0)").toDouble(), a, 2e-4) << "the refined cell";
+        Shoot("xFile-fitted");
+        Click("UserOK");
+    });
+    Click("DoWPF(12)");
+    Choose("optList(10)");
+    EXPECT_TRUE(User().Statuses.filter(" Added to ").size() == 1) << User().Statuses.join('|').toStdString();
 }
 
 TEST(xWhole, TheRGraphRefinesOnADoubleClickAndPutsBackAnIterationOnCtrlClick)

@@ -27,12 +27,12 @@ void PrepareEntryCell(CardSummary& summary)
         CellToSummary(cell, summary);
 }
 
+} // namespace
+
 bool AddToTargetFile(const ReferencePattern& entry)
 {
     return AutoAdd(RefDB.Has(CurrentUserDB) && IsLocalPDF(CurrentUserDB) ? CurrentUserDB : 0, entry);
 }
-
-} // namespace
 
 void RunIdentifyItem(const std::function<void()>& item)
 {

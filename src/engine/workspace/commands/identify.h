@@ -1,6 +1,8 @@
 #pragma once
 // The Identify menu.
 
+#include "engine/refdb/index/referencepattern.h"
+
 #include <functional>
 
 namespace kelo {
@@ -15,6 +17,9 @@ enum class EntryEditing { InDialog, None };
 
 /// Adds the peak list, for which it searches if need be, to the current user file. Returns whether it did.
 bool AddPeaksToUserFile(EntryEditing editing);
+
+/// Adds an entry to the user file that takes new entries: the current user file when it is a local one.
+bool AddToTargetFile(const ReferencePattern& entry);
 
 /// The lines calculated from the current structure, as a calculated pattern of the user file that takes new entries.
 bool AddStructureToUserFile();
