@@ -249,7 +249,7 @@ Item OptionList(WholeFitView& view)
                        Notify(Changed::View);
                    }
                }}),
-        flag(17, Str::ShowParameterShifts, WPFDisplay::ParameterShift),
+        flag(17, Str::ShowShifts, WPFDisplay::ParameterShift),
         Check(Indexed("oList", 18), Str::ProfileCorrelations, view.ProfileCorrelations).Notifies(Changed::Fits),
         flag(19, Str::WarningMessages, WPFDisplay::WarningMessages),
         Check(Indexed("oList", 22), Str::BackgroundInR, view.BackgroundInR),

@@ -169,7 +169,7 @@ constexpr ResText NegativeScale{73954, "Allow Negative Scale Factor"};
 constexpr ResText NegativeB{73955, "Allow Negative Isotropic B"};
 constexpr ResText NegativeOccupancy{73956, "Allow Negative Occupancy"};
 constexpr ResText IsotropicBOnly{73957, "Use Isotropic B Value Only"};
-constexpr ResText ShowParameterShifts{73961, "Show Parameter Shift%"};
+constexpr ResText ShowShifts{73961, "Show Parameter Shift%"};
 constexpr ResText CorrelationCutoffTip{74020, "Cutoff Value to List Correlation Coefficients"};
 constexpr ResText EpsTip{7297, "EPS Value for Refinement Convergence"};
 constexpr ResText LatticeDriftTip{74021, "Warning Threshold(%) of Lattice Constant Drifting"};
