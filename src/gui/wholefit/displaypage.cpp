@@ -257,6 +257,34 @@ Item OptionList(WholeFitView& view)
     return Grid(2, items);
 }
 
+/// The refinement's thresholds: a number outside its range gives way to the default on leaving.
+Item ThresholdRow(WholeFitView& view)
+{
+    struct Threshold {
+        double& Value;
+        double Low, High, Default;
+        ResText Tip;
+    };
+    WPFWindowOptions& o = view.Settings;
+    const std::array<Threshold, 4> fields{{{o.CorrelationCutoff, 0.1, 1.0, 0.7, Str::CorrelationCutoffTip},
+                                           {o.Eps, 0.1, 2.0, 0.5, Str::EpsTip},
+                                           {o.LatticeDrift, 0.1, 9.0, 1.0, Str::LatticeDriftTip},
+                                           {o.AtomShift, 0.1, 1.0, 0.3, Str::AtomShiftTip}}};
+    std::vector<Item> items;
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const Threshold& t = fields[std::size_t(i)];
+        auto& field =
+            Number(Indexed("txtEPS", i), {[&value = t.Value] { return value; },
+                                          [t](double v) { t.Value = v >= t.Low && v <= t.High ? v : t.Default; }})
+                .Mask("#0.0#")
+                .StoreOnLeaving()
+                .Width(5)
+                .Tip(t.Tip);
+        items.push_back(Grow(field));
+    }
+    return Tight(Row(items), 2);
+}
+
 } // namespace
 
 Item DisplayPage(WholeFitView& view)
@@ -270,6 +298,7 @@ Item DisplayPage(WholeFitView& view)
                                               graph.Invalidate();
                                           }})}},
         OptionList(view),
+        ThresholdRow(view),
         Form{{Str::SizeAnalysis, Choice("cSize", SizeFitModeNames(),
                                         {[&view] { return int(view.SizeMode); },
                                          [&view, &graph](int k) {

@@ -26,7 +26,8 @@ namespace {
 /// The box over the heading in which a width is typed. Enter or leaving it closes it; only a changed text is stored.
 class WidthBox : public QLineEdit {
 public:
-    WidthBox(QWidget& parent, std::function<void(const QString&)> store) : QLineEdit(&parent), m_store(std::move(store))
+    WidthBox(TableView& list, std::function<void(const QString&)> store)
+        : QLineEdit(&list), m_list(list), m_store(std::move(store))
     {
         setObjectName("EditBox");
         hide();
@@ -41,9 +42,8 @@ public:
     void Open(int x, const QString& text)
     {
         const int width = fontMetrics().horizontalAdvance(QStringLiteral("00.00000")) + 2 * fontMetrics().height();
-        const int height = parentWidget()->findChild<QHeaderView*>()->height();
-        resize(width, std::max(height, fontMetrics().height() + 4));
-        move(std::max(0, std::min(x, parentWidget()->width() - width)), 1);
+        resize(width, std::max(m_list.horizontalHeader()->height(), fontMetrics().height() + 4));
+        move(std::max(0, std::min(x, m_list.width() - width)), 0);
         setText(text);
         show();
         raise();
@@ -70,6 +70,7 @@ private:
             Handler([this] { m_store(text()); }).Run();
     }
 
+    TableView& m_list;
     std::function<void(const QString&)> m_store;
     State m_state = Finished;
 };

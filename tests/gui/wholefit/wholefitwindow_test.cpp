@@ -449,14 +449,13 @@ TEST(xWhole, KeepsItsOptionsFromOneOpeningToTheNext)
     Click("oList(16)"); // no difference pattern
     Click("oList(5)");  // negative scale factors
     Click("oList(17)"); // no parameter shifts
+    Shoot("xWhole-options");
     EXPECT_TRUE(CurrentWPFModel.Global.OptNegScale);
     // The thresholds keep their ranges: a number beyond gives way to the default.
-    Find<QTabWidget>("Tabs").setCurrentIndex(4);
     Type("txtEPS(2)", "12");
     EXPECT_EQ(TextOf("txtEPS(2)"), "1.0");
     Type("txtEPS(2)", "2.5");
     Type("txtEPS(1)", "0.25");
-    Find<QTabWidget>("Tabs").setCurrentIndex(0);
     Type("tBack(0)", "5");
     Click("cLock(0)");
     Click("DoWPF(0)");
@@ -614,6 +613,7 @@ TEST(xWhole, TheReflectionListingHoldsLinesAndTakesATypedWidth)
     auto& box = Find<QLineEdit>("EditBox");
     ASSERT_TRUE(box.isVisible());
     EXPECT_LE(box.geometry().right(), Find<TableView>("uList").width());
+    EXPECT_LE(box.height(), 2 * Find<TableView>("uList").horizontalHeader()->height()) << "over the heading";
     QTest::keyClick(&box, Qt::Key_Return); // left unchanged: nothing stored
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(entry.Value, widthBefore);
@@ -622,6 +622,7 @@ TEST(xWhole, TheReflectionListingHoldsLinesAndTakesATypedWidth)
     ASSERT_TRUE(box.isVisible());
     box.selectAll();
     QTest::keyClicks(&box, "12");
+    Shoot("xWhole-widthbox");
     QTest::keyClick(&box, Qt::Key_Return);
     Settle();
     EXPECT_FALSE(box.isVisible());
