@@ -824,12 +824,10 @@ bool XmlBrowserWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_tree->viewport() && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (drag->mimeData()->hasFormat(NodeMimeType))
+        if (drag->mimeData()->hasFormat(NodeMimeType) || !DroppedFile(*drag->mimeData()).isEmpty())
             drag->acceptProposedAction();
-        else if (DroppedFile(*drag->mimeData()).isEmpty())
-            drag->ignore();
         else
-            drag->acceptProposedAction();
+            drag->ignore();
         return true;
     }
     if (watched == m_tree->viewport() && event->type() == QEvent::Drop) {

@@ -108,7 +108,7 @@ void XmlBrowserWindow::DropNode(QTreeWidgetItem* target)
     int place = 0;
     for (QTreeWidgetItemIterator it(m_tree); *it && *it != target; ++it)
         ++place;
-    if (!MoveBefore(*NodeOf(target->parent()), *NodeOf(dragged), *NodeOf(target))) {
+    if (!m_document || !MoveBefore(*NodeOf(target->parent()), *NodeOf(dragged), *NodeOf(target))) {
         m_host.Beep();
         return;
     }
