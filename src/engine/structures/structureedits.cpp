@@ -10,6 +10,8 @@
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/elementsymbols.h"
+#include "engine/structures/geometry/cellmatrix.h"
+#include "engine/structures/geometry/splitatoms.h"
 #include "engine/structures/sitesteps.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
@@ -62,6 +64,8 @@ CellFields StructureCellFields(const Structure& structure)
 
 void TypeCellValue(Structure& structure, int index, const QString& text)
 {
+    CalcVolume(structure.Cell);
+    const std::array<float, 3> oldRecipSq = structure.Cell.RecipSq;
     CellFields fields = StructureCellFields(structure);
     if (index < 3) {
         fields.Edges.at(index).Text = text;
@@ -69,6 +73,11 @@ void TypeCellValue(Structure& structure, int index, const QString& text)
     } else {
         fields.Angles.at(index - 3).Text = text;
         CheckCellAngles(structure.Cell.CrystalSystem, index - 3, fields, structure.Cell);
+    }
+    if (structure.Header.ThermalKind == ThermalKind::Beta && structure.Header.UpdateBetas) {
+        CalcVolume(structure.Cell);
+        if (structure.Cell.RecipSq != oldRecipSq && std::ranges::all_of(oldRecipSq, [](float s) { return s > 0; }))
+            RescaleBetaIJ(oldRecipSq, structure.Cell, structure.Atoms.Items());
     }
     StructureChanged(structure);
 }
@@ -195,6 +204,46 @@ void MakeFormulaFromAtoms(Structure& structure)
 {
     structure.Formula = CellFormulaText(structure);
     FormulaFromAtoms = !structure.Formula.isEmpty();
+}
+
+namespace {
+
+/// Scales the values that `values` gives of every atom by ten, up or down, unless that would make them useless.
+template <typename Values>
+bool ShiftDecimal(Structure& structure, bool up, Values values)
+{
+    constexpr float Largest = 1000;
+    constexpr float Smallest = 0.00001F;
+    float most = 0;
+    for (AtomRec& atom : structure.Atoms.Items())
+        for (const float v : values(atom))
+            most = std::max(most, std::abs(v));
+    const float factor = up ? 10.0F : 0.1F;
+    if (most == 0 || most * factor > Largest || most * factor < Smallest)
+        return false;
+    for (AtomRec& atom : structure.Atoms.Items())
+        for (float& v : values(atom))
+            v *= factor;
+    return true;
+}
+
+} // namespace
+
+bool ShiftCoordDecimal(Structure& structure, bool up)
+{
+    return ShiftDecimal(structure, up, [](AtomRec& atom) -> std::span<float> { return atom.Xyz; });
+}
+
+bool ShiftAnisoDecimal(Structure& structure, bool up)
+{
+    if (!ShiftDecimal(structure, up, [](AtomRec& atom) -> std::span<float> { return atom.Aniso; }))
+        return false;
+    for (AtomRec& atom : structure.Atoms.Items())
+        if (atom.Aniso[0] != 0) {
+            atom.Biso = EquivalentBiso(structure.Cell, structure.Header, atom.Aniso);
+            atom.BisoGiven = true;
+        }
+    return true;
 }
 
 } // namespace kelo

@@ -28,7 +28,8 @@ void ShowNewStructure(Structure structure, const QString& path);
 /// How the cell boxes show the structure's cell.
 CellFields StructureCellFields(const Structure& structure);
 
-/// Takes a typed edge (0 to 2) or angle (3 to 5); a text that is no valid value leaves the cell as it was.
+/// Takes a typed edge (0 to 2) or angle (3 to 5); a text that is no valid value leaves the cell as it was. With
+/// b(i,j) that are to follow the cell, they are rescaled to the new one.
 void TypeCellValue(Structure& structure, int index, const QString& text);
 
 /// Gives the structure a space group of the table, and its crystal system; the atoms take their multiplicities in it.
@@ -70,5 +71,12 @@ bool RemoveHydrogenAtoms(Structure& structure);
 
 /// The formula from the cell contents; it then follows the atoms.
 void MakeFormulaFromAtoms(Structure& structure);
+
+/// Multiplies (`up`) or divides every coordinate by 10, for coordinates typed with the decimal point in the wrong
+/// place. False when there is none but 0, or when a coordinate would pass 1000 or all would fall below 0.00001.
+bool ShiftCoordDecimal(Structure& structure, bool up);
+
+/// The same for the anisotropic values, each B(iso) derived from its atom's values again.
+bool ShiftAnisoDecimal(Structure& structure, bool up);
 
 } // namespace kelo

@@ -3,12 +3,14 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
+#include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structures/anisotropic.h"
 #include "engine/structures/atomcompletion.h"
 #include "engine/structures/atomgrid.h"
 #include "engine/structures/database/icsdconversion.h"
+#include "engine/structures/geometry/splitatoms.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
@@ -231,6 +233,42 @@ void ThermalOptionsMenu(Menu& menu)
     });
 }
 
+void MergeSites()
+{
+    const bool near = AskYesNo(Str::MergeNearSplit) == Answer::Yes;
+    if (MergeSameSites(S(), near)) {
+        CurrentAtom = 1;
+        Edited();
+    }
+}
+
+/// The buttons that shift the decimal point of the coordinates or of the anisotropic values.
+Item DecimalShifts()
+{
+    const auto kind = [] { return ThermalLabel(S().Header.ThermalKind); };
+    const auto shift = [](bool aniso, bool up) {
+        return [aniso, up] {
+            if ((aniso ? ShiftAnisoDecimal : ShiftCoordDecimal)(S(), up))
+                Edited();
+            else
+                Beep();
+        };
+    };
+    const auto hasAtoms = [] { return S().AtomCount() > 0; };
+    const auto hasAniso = [] { return S().AtomCount() > 0 && S().Header.ThermalKind != ThermalKind::Biso; };
+    const auto anisoTip = [kind] { return ResTextSub(Str::ShiftAnisoTip, kind()); };
+    return Row{Button("SpinXYZ(1)", Str::XyzTimesTen, shift(false, true)).EnabledIf(hasAtoms).Tip(Str::ShiftXyzTip),
+               Button("SpinXYZ(0)", Str::XyzByTen, shift(false, false)).EnabledIf(hasAtoms).Tip(Str::ShiftXyzTip),
+               Button(
+                   "SpinBij(1)", [kind] { return ResTextSub(Str::AnisoTimesTen, kind()); }, shift(true, true))
+                   .EnabledIf(hasAniso)
+                   .Tip(anisoTip),
+               Button(
+                   "SpinBij(0)", [kind] { return ResTextSub(Str::AnisoByTen, kind()); }, shift(true, false))
+                   .EnabledIf(hasAniso)
+                   .Tip(anisoTip)};
+}
+
 ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
 {
     ListContent content;
@@ -335,8 +373,8 @@ Item AtomsPage()
             Button("Remove", Str::RemoveAtom, [selected] { Remove(selected()); })
                 .EnabledIf(hasAtom)
                 .Tip(Str::RemoveAtomTip),
-            Button("SpinOrd(0)", Str::MoveUp, [] { Move(-1); }).EnabledIf(hasAtom),
-            Button("SpinOrd(1)", Str::MoveDown, [] { Move(1); }).EnabledIf(hasAtom),
+            Button("SpinOrd(0)", Str::MoveUp, [] { Move(-1); }).EnabledIf(hasAtom).Tip(Str::MoveAtomTip),
+            Button("SpinOrd(1)", Str::MoveDown, [] { Move(1); }).EnabledIf(hasAtom).Tip(Str::MoveAtomTip),
             Button("Paste", Str::PasteAtomsButton, OpenPasteWindow).Tip(Str::PasteTitle),
             Button("NewSF", Str::NewCurvesButton,
                    [] {
@@ -350,6 +388,10 @@ Item AtomsPage()
             Stretch{}, Button("DoBeta", Str::OptionsMenu).DropsDown(ThermalOptionsMenu).Tip(Str::AtomOptionsTip),
             Choice("tList", kinds, {[] { return int(S().Header.ThermalKind); }, ChooseThermalKind})
                 .Tip(Str::ThermalKindTip)},
+        Row{Button("SameOK", Str::MergeSitesButton, MergeSites)
+                .EnabledIf([] { return S().AtomCount() > 1; })
+                .Tip(Str::MergeSitesTip),
+            DecimalShifts(), Stretch{}},
     };
 }
 

@@ -200,4 +200,14 @@ constexpr ResText ClearEsdsTip{74016, "Clear All ESD Values"};
 constexpr ResText CentricTip{74017, "Centrosymmetric Space Group"};
 constexpr ResText EsdOfAxis{74018, "ESD of %1"};
 constexpr ResText VolumeEsd{74019, "ESD of the Cell Volume"};
+constexpr ResText MergeSitesButton{74020, "&Merge Sites"};
+constexpr ResText MergeSitesTip{74021, "Merge the Atoms that Share a Site"};
+constexpr ResText MergeNearSplit{74022, "Do you also want to merge near-split atoms?"};
+constexpr ResText MoveAtomTip{74023, "Move the selected atom up or down on the list"};
+constexpr ResText ShiftXyzTip{74024, "Shift Decimal Point Up/Down in (x,y,z)"};
+constexpr ResText ShiftAnisoTip{74025, "Shift Decimal Point Up/Down in %1"};
+constexpr ResText XyzTimesTen{74026, "xyz x10"};
+constexpr ResText XyzByTen{74027, "xyz /10"};
+constexpr ResText AnisoTimesTen{74028, "%1 x10"};
+constexpr ResText AnisoByTen{74029, "%1 /10"};
 } // namespace kelo::Str

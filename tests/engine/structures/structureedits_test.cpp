@@ -127,3 +127,49 @@ TEST(CellEsds, FollowTheTiesOfTheCrystalSystem)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(AtomListEdits, ShiftTheDecimalPointOfCoordinatesAndAnisotropicValues)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    Structure empty;
+    EXPECT_FALSE(ShiftCoordDecimal(empty, false));
+    Structure s = RockSalt();
+    s.Atoms[1].Xyz = {0, 0, 0};
+    s.Atoms[2].Xyz = {1.25F, 2.5F, 3.75F}; // typed without the decimal point's first place
+    EXPECT_TRUE(ShiftCoordDecimal(s, false));
+    EXPECT_FLOAT_EQ(s.Atoms[2].Xyz[1], 0.25F);
+    EXPECT_TRUE(ShiftCoordDecimal(s, true));
+    EXPECT_FLOAT_EQ(s.Atoms[2].Xyz[2], 3.75F);
+    s.Atoms[2].Xyz = {0, 0, 900};
+    EXPECT_FALSE(ShiftCoordDecimal(s, true)) << "past 1000";
+    EXPECT_EQ(s.Atoms[2].Xyz[2], 900);
+
+    EXPECT_FALSE(ShiftAnisoDecimal(s, true)) << "no anisotropic values";
+    s.Header.ThermalKind = ThermalKind::UAniso;
+    s.Atoms[2].Aniso = {0.1F, 0.1F, 0.1F, 0, 0, 0};
+    EXPECT_TRUE(ShiftAnisoDecimal(s, false));
+    EXPECT_FLOAT_EQ(s.Atoms[2].Aniso[0], 0.01F);
+    EXPECT_NEAR(s.Atoms[2].Biso, 0.7896F, 1e-3) << "B = 8 pi^2 U";
+    EXPECT_TRUE(s.Atoms[2].BisoGiven);
+}
+
+TEST(AtomListEdits, BetasFollowTheCellWhenAsked)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    Structure s = RockSalt();
+    s.Header.ThermalKind = ThermalKind::Beta;
+    s.Atoms[1].Aniso = {0.004F, 0.004F, 0.004F, 0, 0, 0};
+    s.Header.UpdateBetas = false;
+    TypeCellValue(s, 0, "5.0");
+    EXPECT_FLOAT_EQ(s.Atoms[1].Aniso[0], 0.004F);
+    s.Header.UpdateBetas = true;
+    TypeCellValue(s, 0, "10.0");
+    EXPECT_NEAR(s.Atoms[1].Aniso[0], 0.001F, 1e-6) << "b(i,j) go with 1/a^2";
+    EXPECT_EQ(s.Atoms[2].Aniso[0], 0) << "an isotropic atom stays so";
+}
+
+} // namespace
+} // namespace kelo

@@ -830,3 +830,30 @@ TEST_F(StructureWindow, TheCellEsdsFollowTheCrystalSystemAndClearTogether)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, MergesAtomsOfOneSiteAndShiftsTheDecimalPoint)
+{
+    CurrentStructure = RockSalt();
+    CurrentStructure.Atoms[2].Xyz = {1.25F, 2.5F, 3.75F};
+    CurrentStructure.Atoms.Add(CurrentStructure.Atoms[1]);
+    CurrentStructure.Atoms[3].Occupancy = 0.5F;
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    EXPECT_FALSE(IsEnabled("SpinBij(1)")) << "no anisotropic values to shift";
+    Click("SpinXYZ(0)");
+    Settle();
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[1], 0.25F);
+    Shoot("xTrace-atom-buttons");
+    User().Answers = {Answer::No};
+    Click("SameOK");
+    Settle();
+    EXPECT_EQ(User().LastMessage(), "Do you also want to merge near-split atoms?");
+    EXPECT_EQ(CurrentStructure.AtomCount(), 2) << "the two atoms at the origin are one";
+}
+
+} // namespace
+} // namespace kelo
