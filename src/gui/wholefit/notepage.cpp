@@ -56,6 +56,11 @@ Table CorrelationTable(const WholeFitView& view)
 
 } // namespace
 
+bool HasCorrelations(const WholeFitView& view)
+{
+    return CorrelationTable(view).RowCount() > 0;
+}
+
 Item NotePage(WholeFitView&)
 {
     auto& notes = Memo(Indexed("txtAll", 6), CurrentWPFModel.Notes).Tip(Str::NoteTip);
@@ -70,7 +75,7 @@ Item EpsPage(WholeFitView& view)
     auto& parameters = *new TableView("eList", {.Fill = ParameterTable, .Follows = Changed::Fits});
     auto& correlations =
         *new TableView("vList", {.Fill = [&view] { return CorrelationTable(view); }, .Follows = Changed::Fits});
-    correlations.Tip(Str::CorrelationsTip);
+    correlations.Tip(Str::CorrelationsTip).VisibleIf([&view] { return view.ShowCorrelations; });
     return Split(Qt::Horizontal, Grow(parameters), correlations);
 }
 

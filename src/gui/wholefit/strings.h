@@ -174,6 +174,8 @@ constexpr ResText CorrelationCutoffTip{74020, "Cutoff Value to List Correlation 
 constexpr ResText EpsTip{7297, "EPS Value for Refinement Convergence"};
 constexpr ResText LatticeDriftTip{74021, "Warning Threshold(%) of Lattice Constant Drifting"};
 constexpr ResText AtomShiftTip{74022, "Warning Threshold(Å) of Atom Displacement"};
+constexpr ResText ShowCorrelationTable{74023, "&Show Correlation Table"};
+constexpr ResText HideCorrelationTable{74024, "&Hide Correlation Table"};
 constexpr ResText DblClickToggle{73925, "DblClick to Toggle Refinement Flag (*)"};
 constexpr ResText MaxFwhmTip{73926, "Maximum FWHM for Individual Peaks"};
 

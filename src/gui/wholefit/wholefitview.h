@@ -27,8 +27,9 @@ struct WholeFitView {
     bool ProfileCorrelations = false; // "Show Profile Correlations"
     bool ShowAtoms = false;
     bool ShowReflections = false;
-    bool ShowOutputs = false; // the report's output options in place of the refinement options // the reflection
-                              // listing of the phase page
+    bool ShowCorrelations = true; // the correlation table of the EPS tab
+    bool ShowOutputs = false;     // the report's output options in place of the refinement options // the reflection
+                                  // listing of the phase page
     SizeStrainMode SizeMode =
         SizeStrainMode::SizeOnly; // of the crystallite sizes in the FWHM graph           // the atom table of the phase
                                   // page, in place of the phase's parameters
@@ -111,6 +112,8 @@ Item ParamRow(const ParamFields& fields);
 /// The crystallite size and strain of a phase from its refined widths, as the settings of size analysis ask.
 QString PhaseSizeStrainText(const WholeFitView& view, int phase);
 
+/// Whether the correlation table has rows to show.
+bool HasCorrelations(const WholeFitView& view);
 /// The pages of the tabs.
 Item DisplayPage(WholeFitView& view);
 Item GlobalPage(WholeFitView& view);

@@ -228,6 +228,15 @@ private:
                                  m_tab = 0; // the options pane is on the first page
                              });
                     menu.AddSeparator();
+                    menu.Add(Indexed("optList", 5),
+                             m_view.ShowCorrelations ? Str::HideCorrelationTable : Str::ShowCorrelationTable,
+                             [this] {
+                                 m_view.ShowCorrelations = !m_view.ShowCorrelations;
+                                 if (m_view.ShowCorrelations)
+                                     m_tab = 4; // the table is on the EPS tab
+                             })
+                        .EnabledIf([this] { return HasCorrelations(m_view); });
+                    menu.AddSeparator();
                     menu.Add(Indexed("optList", 7), Str::AddToPatternOverlay, [this] { AddFitOverlay(); })
                         .EnabledIf([] { return int(LastWPFResult.Pattern.Calc.size()) == CurrentScan.NumPoints(); });
                     menu.Add(Indexed("optList", 8), Str::ViewElectronDensity,

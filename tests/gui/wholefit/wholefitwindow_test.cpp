@@ -223,6 +223,15 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     Click("oList(18)");
     EXPECT_EQ(Find<TableView>("vList").Shown().RowCount(), listed(true));
     EXPECT_GT(listed(true), listed(false)) << "the background terms correlate";
+    // The report menu hides the correlation table and shows it again on its tab.
+    tabs.setCurrentIndex(0);
+    Click("DoWPF(12)");
+    Choose("optList(5)");
+    EXPECT_FALSE(Find<QWidget>("vList").isVisibleTo(&tabs));
+    Click("DoWPF(12)");
+    Choose("optList(5)");
+    EXPECT_EQ(tabs.currentIndex(), 4);
+    EXPECT_TRUE(Find<QWidget>("vList").isVisible());
     tabs.setCurrentIndex(0);
     for (const char* graph : {"Pies", "Bars", "FWHM"}) {
         Pick("dList", graph);
