@@ -21,6 +21,7 @@
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/geometry/structuretext.h"
+#include "engine/structures/interpretation.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/reflections/xmlsections.h"
 #include "engine/structures/spacegroups.h"
@@ -128,6 +129,23 @@ TextField& EsdBox(int index)
         .Tip(ResTextSub(Str::EsdOfAxis, GetResText(names.at(std::size_t(index)))));
 }
 
+/// Takes the text on the clipboard as a space-group symbol.
+void PasteSpaceGroup()
+{
+    constexpr qsizetype LongestSymbol = 19;
+    const QString text = ClipboardText().trimmed();
+    if (text.size() <= 1 || text.size() > LongestSymbol)
+        return Beep();
+    const int entry = FindSGRecord(MakeSGKey(text), 0);
+    if (entry == 0) {
+        ShowStatus(Status::Logged, QString(Str::UnknownSpaceGroup) + SpInBrackets(text));
+        return;
+    }
+    ChooseSpaceGroup(S(), entry);
+    StructureLocked = true;
+    AutoRecalc();
+}
+
 Item SymmetryRow()
 {
     const Bound<int> system([] { return int(S().Cell.CrystalSystem); },
@@ -158,7 +176,7 @@ Item SymmetryRow()
                               SpaceGroupTable[S().Cell.SpaceGroup].CentricFlag;
                    })
                    .Tip(Str::CentricTip),
-               Button("SGPick", "...", pick).Tip(Str::SpecifySpaceGroupTitle)};
+               Button("SGPick", "...", pick).OnRightClick(PasteSpaceGroup).Tip(Str::SpaceGroupPickTip)};
 }
 
 void AxisMenu(Menu& menu)

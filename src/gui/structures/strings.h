@@ -151,7 +151,6 @@ constexpr ResText PrintTip{48229, "L>Print the Structure or the List Shown | R>S
 constexpr ResText FromClipboard{48230, "Pa&ste"};
 constexpr ResText FromClipboardTip{48231, "Read a CSF File from Clipboard"};
 constexpr ResText CopyStructureTip{48232, "Copy the Structure to the Clipboard"};
-constexpr ResText SpecifySpaceGroupTitle{7009, "Specify Space Group or Structure Type"};
 
 constexpr ResText EraseCurrentStructure{7088, "Current Structure to be Erased - Proceed?"};
 
@@ -210,4 +209,6 @@ constexpr ResText XyzTimesTen{74129, "xyz x10"};
 constexpr ResText XyzByTen{74130, "xyz /10"};
 constexpr ResText AnisoTimesTen{74131, "%1 x10"};
 constexpr ResText AnisoByTen{74132, "%1 /10"};
+constexpr ResText UnknownSpaceGroup{7113, "Unknown Space Group"};
+constexpr ResText SpaceGroupPickTip{74133, "L>Specify Space Group or Structure Type | R>Paste from Clipboard"};
 } // namespace kelo::Str

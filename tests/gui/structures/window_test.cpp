@@ -857,3 +857,25 @@ TEST_F(StructureWindow, MergesAtomsOfOneSiteAndShiftsTheDecimalPoint)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, ARightClickOnTheSpaceGroupButtonTakesTheSymbolOnTheClipboard)
+{
+    CurrentStructure = RockSalt();
+    ShowWindow(WindowId::xTrace);
+    Settle();
+    QGuiApplication::clipboard()->setText("P 42/m n m");
+    RightClick("SGPick");
+    Settle();
+    EXPECT_EQ(SpaceGroupName(false, CurrentStructure.Cell.SpaceGroup), "P42/mnm (136)");
+    QGuiApplication::clipboard()->setText("Q 9 9 9");
+    RightClick("SGPick");
+    Settle();
+    EXPECT_EQ(User().LastStatus(), "Unknown Space Group [Q 9 9 9]");
+    EXPECT_EQ(SpaceGroupName(false, CurrentStructure.Cell.SpaceGroup), "P42/mnm (136)");
+}
+
+} // namespace
+} // namespace kelo
