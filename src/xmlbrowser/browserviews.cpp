@@ -80,8 +80,9 @@ void XmlBrowserWindow::ShowView(View view)
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_find, m_save, findChild<QToolButton*>("FindOK"),
                                          findChild<QToolButton*>("NextOK"), findChild<QToolButton*>("PrevOK")})
-        control->setEnabled(tree && (control != m_save || m_document));
+        control->setEnabled(tree && m_document); // none of them has anything to do without a document
     findChild<QToolButton*>("CopyOK")->setEnabled(m_document.has_value());
+    findChild<QToolButton*>("ViewOK")->setEnabled(m_document.has_value());
     m_treeView->setDown(tree);
     m_xmlView->setDown(view == View::Xml);
     m_dataView->setDown(view == View::Data);

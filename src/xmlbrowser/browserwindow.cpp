@@ -105,6 +105,7 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     top->addWidget(Button("CopyOK", QStyle::SP_FileDialogContentsView, Str::CopyTip, &XmlBrowserWindow::CopyView));
     top->addWidget(Button("ViewOK", QStyle::SP_FileDialogInfoView, Str::ViewFileTip, &XmlBrowserWindow::ViewOriginal));
     m_noteButton = Button("NoteOK", QStyle::SP_FileDialogDetailedView, Str::NoteTip, &XmlBrowserWindow::ShowNote);
+    m_noteButton->setEnabled(false); // until a document of the program is open
     top->addWidget(m_noteButton);
     QToolButton* word = Button("WordOK", QStyle::SP_FileIcon, Str::WordTip, &XmlBrowserWindow::StartWordProcessor);
     word->setIcon(QIcon::fromTheme(QStringLiteral("accessories-text-editor"), word->icon()));
@@ -219,6 +220,7 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     m_recent->addItems(m_host.RecentFiles());
     m_host.RestorePlace(*this);
     ShowView(View::Tree);
+    NodeSelected(); // with no document, nothing to act on
 }
 
 XmlBrowserWindow::~XmlBrowserWindow() = default;
