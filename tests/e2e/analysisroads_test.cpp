@@ -8,6 +8,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
+#include "engine/model/scans.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/surface/printer.h"
 #include "gui/kit/lists/tableview.h"
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -225,6 +227,67 @@ TEST_F(AnalysisRoad, SizeAndStrainFromFittedProfiles)
     EXPECT_LT(crystallites.captured(2).toInt(), angstrom / 10);
     EXPECT_TRUE(QRegularExpression(R"(^Strain\(%\) = -?\d\.\d+ \()").match(TextOf("HelloBar(2)")).hasMatch())
         << TextOf("HelloBar(2)").toStdString();
+}
+
+/// The measured pattern with its axis moved as a strain of `strain` moves the line at `twoTheta`, in the scratch
+/// folder.
+QString WriteStrainedCopy(const QString& original, const QString& name, double twoTheta, double strain)
+{
+    const double theta = twoTheta / 2 * std::numbers::pi / 180;
+    const double shift = 2 * (std::asin(std::sin(theta) / (1 + strain)) - theta) * 180 / std::numbers::pi;
+    QByteArray lines;
+    for (const QByteArray& line : BytesOf(original).split('\n')) {
+        const QList<QByteArray> columns = line.simplified().split(' ');
+        if (columns.size() == 2)
+            lines += QByteArray::number(columns[0].toDouble() + shift, 'f', 5) + ' ' + columns[1] + '\n';
+    }
+    return WriteScratch("specimens/" + name, lines);
+}
+
+TEST_F(AnalysisRoad, ResidualStressFromTheFittedProfilesOfTiltScans)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    // Four tilts of a specimen under a compressive stress, as the strain of its first line shows: the measured
+    // profile of LaB6, moved as a strain of -0.2 percent times sin²(psi) moves it.
+    const std::array<double, 4> psis{0, 20, 35, 45};
+    constexpr double Slope = -0.002;
+    StartWith(Work::Nothing);
+    QStringList tilts;
+    for (std::size_t k = 0; k < psis.size(); ++k) {
+        const double sine = std::sin(psis[k] * std::numbers::pi / 180);
+        tilts << WriteStrainedCopy(SharedData("patterns/standards/lab6_nist660_lab.xy"),
+                                   QString("tilt-%1.xy").arg(k + 1), 21.36, Slope * sine * sine);
+    }
+    VisitFolderOf({tilts[0], PatternFormat::XYColumns});
+    InNextDialog([] {
+        Press("OpenList", "Ctrl+A");
+        Click("OpenNew");
+    });
+    PressInMainWindow("Ctrl+O");
+    ASSERT_EQ(ScanCount(), 4);
+    // The scans stay as measured, K-alpha-2 and all, so that the profiles of every tilt are fitted alike.
+    PressInMainWindow("F2");
+    Type("PeakCutoff", "1");
+    Click("SrchOK");
+    CloseWindow(WindowId::xPeak);
+    FitTheProfiles();
+
+    PressInMainWindow("Ctrl+Shift+F3");
+    ASSERT_TRUE(FormOpen(WindowId::xStress));
+    for (int row = 1; row <= ScanCount(); ++row) {
+        ClickRow("pList", row);
+        const int tilt = PatternRecs(row).FileName.section('-', 1).section('.', 0, 0).toInt();
+        Type("txtAngle", QString::number(psis.at(tilt - 1)));
+    }
+    Click("FitAll");
+    Settle();
+    Shoot("road-stress");
+    // The elastic constants of the window: E = 30,000 ksi and Poisson's ratio 0.3.
+    const double stress = -Slope * 30000 / 1.3;
+    const QRegularExpressionMatch shown =
+        QRegularExpression(R"(^Compressive Stress = (\d+\.\d+))").match(TextOf("HelloBar(4)"));
+    ASSERT_TRUE(shown.hasMatch()) << TextOf("HelloBar(4)").toStdString();
+    EXPECT_NEAR(shown.captured(1).toDouble(), stress, 0.05 * stress) << TextOf("HelloBar(4)").toStdString();
 }
 
 } // namespace
