@@ -7,8 +7,12 @@
 #include "engine/model/indexing.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
+#include "engine/model/structure.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/surface/printer.h"
 #include "gui/kit/lists/tableview.h"
@@ -288,6 +292,59 @@ TEST_F(AnalysisRoad, ResidualStressFromTheFittedProfilesOfTiltScans)
         QRegularExpression(R"(^Compressive Stress = (\d+\.\d+))").match(TextOf("HelloBar(4)"));
     ASSERT_TRUE(shown.hasMatch()) << TextOf("HelloBar(4)").toStdString();
     EXPECT_NEAR(shown.captured(1).toDouble(), stress, 0.05 * stress) << TextOf("HelloBar(4)").toStdString();
+}
+
+TEST_F(AnalysisRoad, AStructureFromACifBecomesAUserReferenceThatTheSearchFinds)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWith(Work::Nothing);
+    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/iucr/zircon.xy"), PatternFormat::XYColumns));
+    RemoveBackgroundAndFindPeaks();
+
+    PressInMainWindow("Ctrl+Shift+F8");
+    ASSERT_TRUE(FormOpen(WindowId::xTrace));
+    ChooseNextFile(SharedData("structures/zircon.cif"));
+    Click("ReadOK(0)");
+    ASSERT_EQ(CurrentStructure.Name, "Zircon");
+    Click("CalcOK");
+    ASSERT_FALSE(StructurePattern.Lines.Empty());
+    Click("OverOK");
+    Shoot("road-structure-lines");
+    // The calculated lines lie on the measured peaks.
+    int matched = 0;
+    for (const PeakRec& peak : PeakList)
+        for (const auto& line : StructurePattern.Lines)
+            matched += std::abs(line.TwoTheta - peak.TwoTheta) < 0.1F ? 1 : 0;
+    EXPECT_GT(matched, PeakList.Count() / 2);
+
+    const int db = RefDB.Has(CurrentUserDB) ? CurrentUserDB : 0;
+    const int cards = RefDB[db].Count;
+    Click("AddUser");
+    ASSERT_EQ(RefDB[db].Count, cards + 1);
+    CloseWindow(WindowId::xTrace);
+
+    // The search covers the user file and the starter database.
+    InNextDialog([] {
+        const Table databases = Find<TableView>("smList").Shown();
+        ASSERT_EQ(databases.RowCount(), 2);
+        for (int row = 1; row <= databases.RowCount(); ++row)
+            if (!databases.Row(row).Checked.value_or(true))
+                TickRow("smList", row);
+        Shoot("road-structure-search");
+        InNextDialog([] {
+            Shoot("road-structure-hits");
+            Press("pList", "Esc");
+        });
+        Click("SrchOK");
+    });
+    PressInMainWindow("F7");
+    // The user's entry is among the first hits, beside the starter's cards of zircon.
+    ASSERT_GE(SMHits.Count(), 2);
+    const auto own = std::ranges::find_if(SMHits, [](const CardEntry& hit) { return hit.Db == "USERFILE"; });
+    ASSERT_NE(own, SMHits.end());
+    EXPECT_EQ(own->Name, "Zircon");
+    EXPECT_LT(own - SMHits.begin(), 3);
+    EXPECT_EQ(SMHits[1].Name, "Zircon");
 }
 
 } // namespace

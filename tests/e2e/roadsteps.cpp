@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QProcess>
+#include <QTest>
 #include <QUrl>
 
 namespace kelo {
@@ -87,6 +88,16 @@ void RemoveBackgroundAndFindPeaks()
     Click("SrchOK");
     CloseWindow(WindowId::xPeak);
     EXPECT_GT(PeakList.Count(), 20);
+}
+
+void TickRow(const QString& list, int row)
+{
+    auto& view = Find<TableView>(list);
+    const QModelIndex cell = view.model()->index(row - 1, 0);
+    view.scrollTo(cell);
+    const QRect box = view.visualRect(cell);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, {box.left() + box.height() / 2, box.center().y()});
+    Settle();
 }
 
 void FitTheProfiles()

@@ -23,6 +23,8 @@ void DropFiles(WindowId window, const QStringList& paths);
 void Open(const QString& original, PatternFormat format);
 /// Removes the background by its window, and finds the peaks by theirs.
 void RemoveBackgroundAndFindPeaks();
+/// Clicks the check box of a row of a list, from 1.
+void TickRow(const QString& list, int row);
 /// Fits the profiles of all peaks by their window.
 void FitTheProfiles();
 /// Searches, and accepts the hits that the search checked.
