@@ -347,5 +347,53 @@ TEST_F(AnalysisRoad, AStructureFromACifBecomesAUserReferenceThatTheSearchFinds)
     EXPECT_EQ(SMHits[1].Name, "Zircon");
 }
 
+/// Reads a structure file in the structure window, as its Read button does.
+void ReadStructureFile(const QString& path)
+{
+    if (!FormOpen(WindowId::xTrace))
+        PressInMainWindow("Ctrl+Shift+F8");
+    ChooseNextFile(path);
+    Click("ReadOK(0)");
+}
+
+TEST_F(AnalysisRoad, TheStructureDatabaseFromAddingStructuresToFindingOneAgain)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWith(Work::Nothing);
+    // The structure windows work beside a pattern: the three phases of this mixture.
+    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns));
+    const QStringList names{"Corundum", "Fluorite", "Zincite"};
+    for (const QString& name : names) {
+        ReadStructureFile(SharedData("structures/" + name.toLower() + ".cif"));
+        ASSERT_TRUE(CurrentStructure.Name.startsWith(name)) << CurrentStructure.Name.toStdString();
+        if (!FormOpen(WindowId::xCData))
+            PressInMainWindow("Ctrl+Shift+F9");
+        ASSERT_TRUE(FormOpen(WindowId::xCData));
+        Click("AddOne");
+    }
+    auto& list = Find<TableView>("pList");
+    ASSERT_EQ(list.Shown().RowCount(), 3);
+    Shoot("road-structuredb");
+
+    // The list is emptied, and the zincite is recalled by its name, and made the current structure once more.
+    CloseWindow(WindowId::xTrace);
+    CurrentStructure = {};
+    RightClick("KillOK");
+    ASSERT_EQ(list.Shown().RowCount(), 0);
+    InNextDialog([] {
+        Type("txtInput", "Zincite");
+        Click("InputOK");
+    });
+    Click("FindOK");
+    Choose("optFind(0)");
+    ASSERT_EQ(list.Shown().RowCount(), 1);
+    EXPECT_EQ(list.Shown().Row(1).Cells[0], "Zincite");
+    ClickRow("pList", 1);
+    Press("pList", "Return");
+    EXPECT_EQ(CurrentStructure.Name, "Zincite");
+    EXPECT_NEAR(CurrentStructure.Cell.Lengths[2], 5.2, 0.01);
+    EXPECT_EQ(CurrentStructure.AtomCount(), 2);
+}
+
 } // namespace
 } // namespace kelo
