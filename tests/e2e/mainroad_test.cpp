@@ -14,6 +14,7 @@
 #include "gui/core/startup.h"
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/controls/choices.h"
+#include "gui/kit/lists/tableview.h"
 #include "platform/places.h"
 #include "support/engine/freshstart.h"
 #include "support/engine/scriptedfeedback.h"
@@ -22,9 +23,11 @@
 #include "support/shareddata.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gmock/gmock.h>
 
 namespace kelo {
@@ -183,6 +186,60 @@ TEST_F(MainRoad, TheSearchButtonNamesThePhasesOfTheDemonstrationPatterns)
         SearchAndAccept();
         EXPECT_EQ(OverlaidPhases().join(' '), phases.join(' ')) << name;
     }
+}
+
+TEST_F(MainRoad, TheExplorerFindsThreeMeasuredPatternsAndOpensThem)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWith(Work::Nothing);
+    // Raw files of three makers' instruments.
+    const QString folder = Scratch("measured");
+    const QStringList files{"diffracat_raw.raw", "diffracplus_single.raw", "rint2000.raw"};
+    for (const QString& name : files)
+        WriteScratch("measured/" + name, BytesOf(SharedData("formats/" + name)));
+
+    PressInMainWindow("Ctrl+X");
+    ASSERT_TRUE(FormOpen(WindowId::xFolder));
+    // The kind of file to look for, and the one folder to look in.
+    const Table types = Find<TableView>("cList").Shown();
+    for (int row = 1; row <= types.RowCount(); ++row) {
+        if (types.Row(row).Cells.join(' ').startsWith("*.raw")) {
+            if (!types.Row(row).Checked.value_or(false))
+                TickRow("cList", row);
+            ClickRow("cList", row);
+        }
+    }
+    Click("TreeOK");
+    ChooseNextFile(folder);
+    Click("AddNet");
+    Shoot("road-explorer-places");
+    Click("TreeOK");
+    Click("ScanOK");
+    EXPECT_THAT(TextOf("HelloBar(1)").toStdString(), HasSubstr("with 3 (*.raw) Files"));
+
+    // A click on the folder in the tree lists its files; all three are chosen and opened.
+    auto& tree = Find<QTreeWidget>("fList");
+    QTreeWidgetItem* place = nullptr;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == folder + '/')
+            place = *it;
+    ASSERT_NE(place, nullptr);
+    tree.scrollToItem(place);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(place).center());
+    Settle();
+    ASSERT_EQ(Find<TableView>("dList").Shown().RowCount(), 3);
+    Shoot("road-explorer");
+    ClickRow("dList", 1);
+    Press("dList", "Ctrl+A");
+    Click("OpenOK");
+    ASSERT_EQ(ScanCount(), 3);
+    QStringList opened;
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        opened << QFileInfo(PatternRecs(scan).FileName).fileName();
+        EXPECT_GT(PatternRecs(scan).NumPoints(), 100) << opened.back().toStdString();
+    }
+    opened.sort();
+    EXPECT_EQ(opened, files);
 }
 
 } // namespace
