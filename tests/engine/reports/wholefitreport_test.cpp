@@ -195,6 +195,33 @@ TEST(WholeFitReport, TheElementsOfTheXmlReport)
     EXPECT_EQ(corundum->Attr("PS"), "5.0");
     EXPECT_NE(quant->Find("Graph"), nullptr) << "the weight fractions' chart";
 
+    // The scattering values of the atoms' types, each once, and the sizes and strains of the phases.
+    AtomRec atom;
+    atom.Label = "Si1";
+    atom.ScatIndex = -1;
+    atom.FPrime = 0.25F;
+    result.Model.Atoms.Add(atom);
+    result.Model.Atoms.Add(atom);
+    WPFData data;
+    data.Start = 20;
+    data.Counts.assign(3001, 10);
+    XmlNode other;
+    AddWholeFitXml(other, result, {}, WPFReportPart::ScatteringFactors | WPFReportPart::SizeStrain, scans, {}, &data);
+    XmlNode* second = other.Find("Pattern")->Find("WPF-Report");
+    ASSERT_NE(second, nullptr);
+    XmlNode* asf = second->Find("ASF");
+    ASSERT_NE(asf, nullptr);
+    EXPECT_EQ(asf->Attr("id"), "Atomic Scattering Values at 0.05 Intervals of Sin(Theta)/Lambda:");
+    ASSERT_EQ(asf->Children.size(), 1U) << "one type";
+    EXPECT_EQ(asf->Children.front().Attr("f1"), "0.25");
+    XmlNode* sizes = second->Find("SizeStrain");
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_EQ(sizes->Find("Deconvolution")->Attr("x"), "x in FW(S)^x = FWHM^x - FW(I)^x");
+    EXPECT_NE(sizes->Find("Graph"), nullptr) << "the FWHM graph";
+    EXPECT_NE(sizes->Find("Phase", {"id", "Zincite"}), nullptr);
+    EXPECT_EQ(report->Find("ASF"), nullptr) << "only when asked for";
+    EXPECT_EQ(report->Find("SizeStrain"), nullptr);
+
     // A second report of the pattern replaces the first.
     AddWholeFitXml(root, result, {}, 0, scans, {});
     int reports = 0;

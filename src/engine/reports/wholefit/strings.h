@@ -128,5 +128,9 @@ constexpr ResText FixedBg{59138, "Fixed-BG"};
 constexpr ResText PolynomialBg{59139, "Polynomial"};
 constexpr ResText CellsAndWeights{73968, "&Unit Cell and Weight%"};
 constexpr ResText PrintEsdTip{73969, "Print ESD Values on Lattice Constant Report"};
+constexpr ResText ConstantFwhmCurve{30120, "Constant FWHM"};
+constexpr ResText DeconvolutionTip{6084, "x in FW(S)^x = FWHM^x - FW(I)^x"};
+constexpr ResText AngstromUnit{6577, "Angstrom"};
+constexpr ResText Nanometer{6578, "Nanometer"};
 
 } // namespace kelo::Str

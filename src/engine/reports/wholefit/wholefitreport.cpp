@@ -1,6 +1,7 @@
 #include "engine/reports/wholefit/wholefitreport.h"
 
 #include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linewidth.h"
 #include "engine/graphics/page/export.h"
 #include "engine/model/fits.h"
 #include "engine/model/scans.h"
@@ -11,6 +12,7 @@
 #include "engine/services/files/reportlines.h"
 #include "engine/services/files/textreports.h"
 #include "engine/stress/sizestrain.h"
+#include "engine/structures/scattering.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/atomties.h"
 #include "engine/wholefit/refineoptions.h"
@@ -309,6 +311,29 @@ void XmlCorrelation(XmlNode& report, const WPFResult& result)
         }
 }
 
+/// The scattering values of each scattering type of the atoms, once.
+void XmlScattering(XmlNode& report, const WPFModel& model)
+{
+    XmlNode& asf = report.Add("ASF");
+    asf.SetAttr("id", Str::ScatteringHeading);
+    std::vector<int> types;
+    for (int a = 1; a <= model.LastAtom(); ++a) {
+        const AtomRec& atom = model.Atoms[a];
+        if (std::ranges::find(types, atom.ScatIndex) != types.end())
+            continue;
+        types.push_back(atom.ScatIndex);
+        const bool known = atom.ScatIndex >= 0 && atom.ScatIndex < ScatFactorTable.Count();
+        QStringList values;
+        if (known)
+            for (const float f : ScatFactorTable[atom.ScatIndex].F)
+                values << Format(f, ScatValueMask(f));
+        asf.Add("Atom", values.join(", "))
+            .SetAttr("id", known ? ScatFactorTable[atom.ScatIndex].Species : atom.Label)
+            .SetAttr("f1", FormatNum(atom.FPrime, 4))
+            .SetAttr("f2", FormatNum(atom.FDoublePrime, 4));
+    }
+}
+
 /// A graph on a page of 6000 by 4000 twips, in its plot box.
 Drawing GraphPage(WholeFitGraph kind, const WPFResult& result)
 {
@@ -337,6 +362,35 @@ void XmlWeightPercent(XmlNode& parent, const QString& text, const QString& id)
     }
 }
 
+/// The crystallite sizes and strains of the phases, with the instrument's widths and the FWHM graph.
+void XmlSizeStrain(XmlNode& report, const WPFResult& result, const WPFData& data)
+{
+    const WPFModel& model = result.Model;
+    const SizeStrainSetup setup = ProgramSizeStrainSetup(FitSetup.SizeFitMode, data.Lambda1);
+    XmlNode& node = report.Add("SizeStrain");
+    node.SetAttr("type", SizeFitModeNames().value(int(FitSetup.SizeFitMode)));
+    if (FwhmCurveIndex > 0 && InstrumentProfiles.Has(FwhmCurveIndex))
+        node.Add("FWHMCurve", InstrumentProfiles[FwhmCurveIndex].ProfileName);
+    else
+        node.Add(XmlSafeName(Str::ConstantFwhmCurve), FormatNum(ConstantFWHM, 3)).SetAttr("unit", Str::TwoThetaTitle);
+    node.Add("Deconvolution", FormatNum(setup.Exponent, 3)).SetAttr("x", Str::DeconvolutionTip);
+    GraphToXml(node, GraphPage(WholeFitGraph::Fwhm, result));
+    for (int p = 0; p < model.Phases.Count(); ++p) {
+        if (model.Phases[p].Rec.Use == PhaseUse::Excluded)
+            continue;
+        const SizeStrainResult fit = FitPhaseSizeStrain(PhaseReflections(model, data, {}, p), model.Global, setup);
+        XmlNode& phase = node.Add("Phase");
+        phase.SetAttr("id", PhaseTitle(model.Phases[p]));
+        if (setup.Mode != SizeStrainMode::StrainOnly)
+            phase.Add("Crystallite", CrystalliteText(fit, setup.Nanometre))
+                .SetAttr("unit", setup.Nanometre ? Str::Nanometer : Str::AngstromUnit);
+        if (setup.Mode != SizeStrainMode::SizeOnly)
+            phase.Add("Strain", StrainText(fit)).SetAttr("unit", "%");
+        if (fit.Correlation != 0)
+            phase.Add("LinearCorrelationCoefficient", FormatNum(fit.Correlation, 3));
+    }
+}
+
 } // namespace
 
 QString WPFReportTitle(const WPFModel& model, const QString& patternTitle)
@@ -346,7 +400,7 @@ QString WPFReportTitle(const WPFModel& model, const QString& patternTitle)
 }
 
 void AddWholeFitXml(XmlNode& root, const WPFResult& result, const QString& controlFile, int parts,
-                    std::span<const WPFReportScan> scans, const QString& patternTitle)
+                    std::span<const WPFReportScan> scans, const QString& patternTitle, const WPFData* data)
 {
     const ReportStyle style{parts};
     const WPFModel& model = result.Model;
@@ -424,6 +478,8 @@ void AddWholeFitXml(XmlNode& root, const WPFResult& result, const QString& contr
         for (int c : {ParamCode::SkewFirst, ParamCode::SkewFirst + 1})
             XmlParam(shape, model, {0, c});
     }
+    if (style.Has(WPFReportPart::ScatteringFactors) && model.LastAtom() > 0)
+        XmlScattering(report, model);
     for (int p = 0; p < model.Phases.Count(); ++p)
         if (model.Phases[p].Rec.Use != PhaseUse::Excluded)
             XmlPhase(report, model, PhaseTies::Of(model, model.Phases[p].Rec), p);
@@ -461,6 +517,8 @@ void AddWholeFitXml(XmlNode& root, const WPFResult& result, const QString& contr
             XmlWeightPercent(quant, WeightPercentText(model, -1, false), Str::OthersAmorphous);
         GraphToXml(quant, GraphPage(WholeFitGraph::Bars, result));
     }
+    if (data && style.Has(WPFReportPart::SizeStrain) && CountUsedPhases(model, false) > 0)
+        XmlSizeStrain(report, result, *data);
 }
 
 QString AmorphousAreaText(const WPFResult& result, int profile)
@@ -536,8 +594,9 @@ bool SaveWholeFitReport(const QString& path)
 {
     if (IsXmlFile(path))
         return WriteIntoXml(path, [](XmlNode& root) {
+            const WPFData data = CurrentWPFData();
             AddWholeFitXml(root, LastWPFResult, LastWPFControlFile, WPFReportParts, CurrentReportScans(),
-                           PatternTitle());
+                           PatternTitle(), &data);
         });
     const WPFData data = CurrentWPFData();
     const std::vector<WPFReportScan> scans = CurrentReportScans();
