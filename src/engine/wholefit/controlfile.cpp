@@ -1,10 +1,13 @@
 #include "engine/wholefit/controlfile.h"
 
+#include "engine/core/messages.h"
 #include "engine/model/cellcodec.h"
+#include "engine/services/files/companions.h"
 #include "engine/wholefit/strings.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/safesave.h"
+#include "platform/text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -208,6 +211,35 @@ std::optional<ControlFile> LoadControlFile(const QString& path, QString& fault)
         return std::nullopt;
     }
     return ReadControlFile(f.readAll(), QFileInfo(path).fileName(), fault);
+}
+
+QString WPFTitle(const QString& controlFile)
+{
+    const QString name = QFileInfo(controlFile).fileName();
+    return name.isEmpty() ? GetResText(Str::ReportTitle) : GetResText(Str::ReportTitle) + " " + InBrackets(name);
+}
+
+QString ControlFileDialogTitle()
+{
+    return Str::ExistingControlFiles;
+}
+
+QString ControlFileFilter()
+{
+    return GetResText(Str::ExistingControlFiles) + " (*.wpf)|*.wpf";
+}
+
+bool AskSaveOverlays(int shownOverlays)
+{
+    return shownOverlays >= 1 && shownOverlays <= MaxWPFPhases && AskYesNo(Str::SaveOverlaysQuestion) == Answer::Yes;
+}
+
+std::optional<QString> OfferPatternControlFile()
+{
+    const QString path = CompanionFile(QStringLiteral("wpf"));
+    if (path.isEmpty() || AskYesNo(ResTextSub(Str::LoadExistingControl, QFileInfo(path).fileName())) != Answer::Yes)
+        return std::nullopt;
+    return path;
 }
 
 } // namespace kelo

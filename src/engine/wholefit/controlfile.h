@@ -33,4 +33,18 @@ void SaveControlFile(const QString& path, const ControlFile& file);
 /// Reads a file; nothing, with the reason in `fault`, when it is missing or fails.
 std::optional<ControlFile> LoadControlFile(const QString& path, QString& fault);
 
+/// The fitting window's caption: "Whole Pattern Fitting and Rietveld Refinement", and the file part of the control
+/// file in use in square brackets.
+QString WPFTitle(const QString& controlFile);
+
+/// The title and filter of the dialog that opens a control file.
+QString ControlFileDialogTitle();
+QString ControlFileFilter();
+
+/// Whether the reference overlays that are shown go into a saved control file: a question when 1 to 16 are shown.
+bool AskSaveOverlays(int shownOverlays);
+
+/// The control file of the current pattern, when there is one and the user wants to load it.
+std::optional<QString> OfferPatternControlFile();
+
 } // namespace kelo

@@ -38,6 +38,10 @@ constexpr ResText UpdatingParameters{7449, "Updating Parameters and Display..."}
 constexpr ResText NoMatch{73950, "[%1] doesn't seem to match data - check lattice constants or wavelength!"};
 constexpr ResText StepSizeTip{7353, "Tip: You can speed up refinement by changing the scan stepsize to %1?"};
 constexpr ResText HighBackgroundTip{7425, "Tip: high background pattern could be difficult to fit. Fixed background model or CPS data is recommended."};
+constexpr ResText ReportTitle{7200, "Whole Pattern Fitting and Rietveld Refinement"};
+constexpr ResText ExistingControlFiles{74020, "Existing Refinement Control Files"};
+constexpr ResText SaveOverlaysQuestion{74021, "Do you want to save the PDF overlays in the control file?"};
+constexpr ResText LoadExistingControl{74022, "Do you want to load an existing refinement control [%1]?"};
 
 // The refinement options, in the order of the fitting window's list.
 constexpr ResText Ka2Present{73951, "K-alpha2 Peak Present"};

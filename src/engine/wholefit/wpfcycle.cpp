@@ -90,7 +90,7 @@ void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement)
     }
     state.Model.Global.RFactor = static_cast<float>(agreement.R);
     state.Model.Global.ExpectedR = static_cast<float>(agreement.ExpectedR);
-    CalcWeightPercent(state.Model, AmorphousArea(state), agreement.NetCalcTotal);
+    CalcWeightPercent(state.Model, AmorphousArea(state), agreement.NetCalcTotal, state.Options.RirFromWeights);
 }
 
 void Prepare(WPFState& state)

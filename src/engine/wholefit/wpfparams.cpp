@@ -1,10 +1,13 @@
 // The flat parameter vector of a refinement: gathering it from the model, bounding trial values, and writing
 // refined values, variances and cells back into the model.
 
+#include "engine/structures/geometry/structuretext.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wpfstate.h"
 #include "numlib/maths/scalar.h"
 #include "platform/error.h"
+#include "platform/numbertext.h"
+#include "platform/text.h"
 
 #include <cmath>
 
@@ -198,6 +201,18 @@ bool TrialValues(const WPFState& state, int iteration, std::span<const double> s
     // The largest relative shift of the iteration: slot 0 the global parameters, slot p + 1 the used phase p.
     std::vector<std::pair<int, int>> tracks(state.Phases.size() + 1, {0, 0});
     const WPFGlobalRec& g = state.Model.Global;
+    if (state.Options.LogValues && shifts != nullptr) {
+        // The values and shifts of the active parameters but the background coefficients.
+        const int used = CountUsedPhases(state.Model, false);
+        for (std::size_t j = 0; j < state.Active.size(); ++j) {
+            const int i = state.Active[j];
+            const ParamDescRec& d = state.Numbering.Desc[i];
+            if (d.Owner == 0 && d.Code < ParamCode::GlobalFirst)
+                continue;
+            *shifts << QStringLiteral("    ") + PadEnd(ParamLabel(state.Model, d, used), 7) + "= " +
+                           PadLeft(FormatAuto(state.Value[i]), 10) + " <" + SignPad(FormatAuto(shift[j])) + ">";
+        }
+    }
     trial = state.Value;
     for (std::size_t j = 0; j < state.Active.size(); ++j)
         trial[state.Active[j]] += shift[j];

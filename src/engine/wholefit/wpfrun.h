@@ -69,6 +69,8 @@ struct WPFOptions {
     double SmallRChange = 0.0005;
     double LargeRChange = 0.01;
     bool ShowShifts = false;      // "Show Parameter Shift%": track the largest shifts, halve large late ones
+    bool LogValues = false;       // log the value and shift of every refined parameter in each iteration
+    bool RirFromWeights = false;  // the weights of the phases and scans are known: their RIRs are computed
     bool OneRound = false;        // refine the current round only (Ctrl held)
     bool IgnoreExcluded = false;  // "Depress to Ignore the Excluded Regions"
     bool BackgroundInR = false;   // "Include Background in R%"

@@ -1,8 +1,12 @@
+#include "engine/core/folders.h"
 #include "engine/model/cellcodec.h"
+#include "engine/model/scans.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/controlfile.h"
 #include "platform/codec.h"
+#include "support/engine/scriptedfeedback.h"
 #include "wpfmodels.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +191,40 @@ TEST_F(WholeFitControlFile, AFileOfTheEarlierLayoutIsConvertedFieldByField)
     EXPECT_EQ(back->Model.Atoms, file.Model.Atoms);
     EXPECT_EQ(back->Model.Notes, "two atoms");
     EXPECT_TRUE(back->Overlays.empty());
+}
+
+TEST(WholeFitControlFileQuestions, TheTitleTheDialogAndTheQuestionsOfTheWindow)
+{
+    EXPECT_EQ(WPFTitle({}), "Whole Pattern Fitting and Rietveld Refinement");
+    EXPECT_EQ(WPFTitle("/data/mix/quartz.wpf"), "Whole Pattern Fitting and Rietveld Refinement [quartz.wpf]");
+    EXPECT_EQ(ControlFileDialogTitle(), "Existing Refinement Control Files");
+    EXPECT_EQ(ControlFileFilter(), "Existing Refinement Control Files (*.wpf)|*.wpf");
+
+    User().Answers = {Answer::Yes};
+    EXPECT_FALSE(AskSaveOverlays(0)) << "no overlay: no question";
+    EXPECT_FALSE(AskSaveOverlays(17));
+    EXPECT_TRUE(User().Messages.isEmpty());
+    EXPECT_TRUE(AskSaveOverlays(3));
+    EXPECT_EQ(User().Messages.back(), "Do you want to save the PDF overlays in the control file?");
+
+    // The pattern's own control file is offered when it exists.
+    Pattern scan;
+    scan.FileName = WorkFolder + "quartz.xy";
+    scan.StartAngle = 20;
+    scan.StepSize = 0.02F;
+    scan.Counts.assign(100, 10);
+    scan.UpdateExtent();
+    InstallPattern(scan);
+    const qsizetype asked = User().Messages.size();
+    EXPECT_FALSE(OfferPatternControlFile());
+    EXPECT_EQ(User().Messages.size(), asked) << "none there";
+    SaveControlFile(WorkFolder + "quartz.wpf", {.Model = NewWPFModel(), .Overlays = {}});
+    User().Answers = {Answer::No, Answer::Yes};
+    EXPECT_FALSE(OfferPatternControlFile());
+    EXPECT_EQ(User().Messages.back(), "Do you want to load an existing refinement control [quartz.wpf]?");
+    const std::optional<QString> offered = OfferPatternControlFile();
+    ASSERT_TRUE(offered);
+    EXPECT_TRUE(offered->endsWith("quartz.wpf"));
 }
 
 } // namespace

@@ -230,8 +230,17 @@ TEST_F(WholeFitRefinement, TheLogSaysWhatIsComputedAndANewPhaseWithoutAPeakIsRep
     WPFModel start = SiliconModel(5.43088F, 0, 0); // a new phase: its scale from its strongest line
     start.Phases[0].Model.Name = "Silicon";
     start.Phases[0].Rec.PhaseParam[ScaleFactor].Flag = true;
-    const WPFResult result = RefineWholePattern(start, data, {});
+    start.Phases[0].Rec.PhaseParam[ScaleFactor].Round = 1;
+    Flag(start.Global.BackCoef[0], start.Global.BackCoef[0].Value, 1);
+    WPFOptions logging;
+    logging.LogValues = true;
+    const WPFResult result = RefineWholePattern(start, data, logging);
     EXPECT_TRUE(result.Warnings.isEmpty()) << result.Warnings.join('\n').toStdString();
+    // The value and shift of every refined parameter but the background's, in each iteration.
+    EXPECT_FALSE(result.Log.filter(QRegularExpression("^    SF     = +\\d[\\d.E+]* <[ -]\\d")).isEmpty())
+        << result.Log.join('\n').toStdString();
+    EXPECT_TRUE(result.Log.filter(QRegularExpression("^    c0 ")).isEmpty());
+    EXPECT_TRUE(RefineWholePattern(start, data, {}).Log.filter(QRegularExpression("^    SF     = ")).isEmpty());
     for (const char* line :
          {"Computing Reflection Data...", "Computing Parameter Gradient...", "Computing Parameter Shifts...",
           "Updating Parameters and Display...", "Synthesizing Profile <20.0-100.0> (4001 Data Points)"})
