@@ -39,9 +39,9 @@ constexpr ResText NoMatch{73950, "[%1] doesn't seem to match data - check lattic
 constexpr ResText StepSizeTip{7353, "Tip: You can speed up refinement by changing the scan stepsize to %1?"};
 constexpr ResText HighBackgroundTip{7425, "Tip: high background pattern could be difficult to fit. Fixed background model or CPS data is recommended."};
 constexpr ResText ReportTitle{7200, "Whole Pattern Fitting and Rietveld Refinement"};
-constexpr ResText ExistingControlFiles{74023, "Existing Refinement Control Files"};
-constexpr ResText SaveOverlaysQuestion{74024, "Do you want to save the PDF overlays in the control file?"};
-constexpr ResText LoadExistingControl{74025, "Do you want to load an existing refinement control [%1]?"};
+constexpr ResText ExistingControlFiles{78501, "Existing Refinement Control Files"};
+constexpr ResText SaveOverlaysQuestion{78502, "Do you want to save the PDF overlays in the control file?"};
+constexpr ResText LoadExistingControl{78503, "Do you want to load an existing refinement control [%1]?"};
 
 // The refinement options, in the order of the fitting window's list.
 constexpr ResText Ka2Present{73951, "K-alpha2 Peak Present"};
