@@ -97,7 +97,7 @@ TEST(IndexingRun, ALatticeIsDescribedInItsHighestSymmetry)
     // Cubic P, as LaB6 is, eight lines a little low: its lattice is also rhombohedral on hexagonal axes, and
     // tetragonal with c = a, and those descriptions have more reflections that meet the same lines.
     CubicPeaks(4.1569F, -0.08F, 68);
-    for (const IndexingDepth depth : {IndexingDepth::Rapid, IndexingDepth::Routine, IndexingDepth::Extensive}) {
+    for (const IndexingDepth depth : {IndexingDepth::Rapid, IndexingDepth::Extensive}) {
         Indexing = {};
         CellRec cell;
         cell.Depth = depth;

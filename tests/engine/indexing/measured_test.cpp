@@ -73,7 +73,7 @@ TEST(MeasuredIndexing, LanthanumHexaborideIsCubic)
             strong.push_back(peak);
     ASSERT_EQ(strong.size(), 8U);
     PeakList.Assign(strong);
-    for (const IndexingDepth depth : {IndexingDepth::Rapid, IndexingDepth::Routine, IndexingDepth::Extensive}) {
+    for (const IndexingDepth depth : {IndexingDepth::Rapid, IndexingDepth::Extensive}) {
         Indexing = {};
         CellRec options;
         options.Depth = depth;

@@ -144,8 +144,10 @@ TEST(Measured, SizeAndStrainOfLanthanumHexaboride)
     BuildFWHMCurve(WidthSource::Profiles);
     InstrumentProfiles.push_back(InstrumentProfiles[0]);
     FwhmCurveIndex = InstrumentProfiles.Count() - 1;
-    // Widths that add, as Lorentzian ones do: quadrature (x = 2) turns the scatter of the widths about their own curve
-    // into a broadening of its own, and leaves a strain of -0.023(3) %.
+    // Widths that add, as Lorentzian ones do. In quadrature (x = 2) the strain comes out at -0.023(3) %: the curve, a
+    // parabola in 2-theta fitted with the rejection of widths beyond two standard deviations of it, leaves out the
+    // lines at 21 and 30 degrees, whose widths lie 0.010 and 0.005 degree above it; quadrature makes those broadenings
+    // of 0.045 and 0.030 degree with small ESDs at the lowest sin(theta), while the lines below the curve drop out.
     FitSetup.FwhmExponent = 1;
     CalibSet.OutlierFactor = 2;
     const SizeStrainFit own = FitSizeStrain();
