@@ -12,6 +12,7 @@
 #include "platform/textfile.h"
 #include "support/sandbox.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -42,10 +43,10 @@ TEST(WholeFitBatch, AMacroRefinesEachPatternOfAListAndFilesItsReports)
     EXPECT_EQ(ending.Status, 0) << ending.Errors.toStdString();
     for (const char* name : {"si-a", "si-b"}) {
         const QStringList report = ReadLines(WorkFolder + name + ".rrp");
-        EXPECT_EQ(report.filter("Lattice Constants: a=5.43").size(), 1) << name;
+        EXPECT_EQ(report.filter(QRegularExpression("^    \\[x\\] a  = 5\\.43")).size(), 1) << name;
         EXPECT_TRUE(ReadText(WorkFolder + name + ".xml").contains("WPF-Report")) << name;
     }
-    EXPECT_EQ(ReadLines(WorkFolder + "si-b.rrp").filter("ZO* = 0.03").size(), 1)
+    EXPECT_EQ(ReadLines(WorkFolder + "si-b.rrp").filter(QRegularExpression("^    \\[x\\] ZO = 0\\.03")).size(), 1)
         << ReadLines(WorkFolder + "si-b.rrp").join('\n').toStdString();
 }
 
