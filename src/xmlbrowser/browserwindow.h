@@ -116,6 +116,7 @@ private:
     DataKind m_dataKind = DataKind::None;
     ResultList m_list;
     QString m_imageFolder;
+    int m_imageFilter = 0; // the picture dialog's entry of its last use
     QString m_fileFolder;
     std::optional<QPoint> m_dragAnchor; // where the left button went down in the tree
 

@@ -119,9 +119,9 @@ void XmlBrowserWindow::DropNode(QTreeWidgetItem* target)
 
 void XmlBrowserWindow::AddImage()
 {
-    const auto chosen = m_host.ChooseFile({HostFileDialog::Mode::Open, Str::SelectInsertFile,
-                                           m_imageFolder.isEmpty() ? DocumentFolder() : m_imageFolder,
-                                           Str::AllImageFiles, "*.wmf *.bmp *.gif *.jpg", PictureFilters()});
+    const auto chosen = m_host.ChooseFile(
+        {HostFileDialog::Mode::Open, Str::SelectInsertFile, m_imageFolder.isEmpty() ? DocumentFolder() : m_imageFolder,
+         Str::AllImageFiles, "*.wmf *.bmp *.gif *.jpg", PictureFilters(), m_imageFilter, &m_imageFilter});
     if (!chosen)
         return;
     const QString& path = *chosen;

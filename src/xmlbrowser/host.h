@@ -20,10 +20,12 @@ struct HostFileDialog {
     enum class Mode { Open, Save, Folder };
     Mode Kind = Mode::Open;
     QString Title;
-    QString Start;    ///< A folder, or a path whose name is proposed.
-    QString Filter;   ///< The kind of file in words, such as "XML Document Files".
-    QString Patterns; ///< Such as "*.xml *.xrdml"; the first gives a saved file its extension.
-    QStringList More; ///< Further whole entries, such as "Bitmap Image Files (*.bmp)".
+    QString Start;               ///< A folder, or a path whose name is proposed.
+    QString Filter;              ///< The kind of file in words, such as "XML Document Files".
+    QString Patterns;            ///< Such as "*.xml *.xrdml"; the first gives a saved file its extension.
+    QStringList More;            ///< Further whole entries, such as "Bitmap Image Files (*.bmp)".
+    int FilterIndex = 0;         ///< The entry chosen at first, counted from 0.
+    int* ChosenFilter = nullptr; ///< Where the entry that the user chose goes, when it is wanted.
 };
 
 class XmlBrowserHost {

@@ -91,13 +91,17 @@ bool StandaloneHost::ConfirmDelete(const QString& label)
 std::optional<QString> StandaloneHost::ChooseFile(const HostFileDialog& dialog)
 {
     QWidget* parent = QApplication::activeWindow();
-    const QString filter = QStringList(dialog.Filter + " (" + dialog.Patterns + ')').join(";;") +
-                           (dialog.More.isEmpty() ? QString() : ";;" + dialog.More.join(";;"));
+    const QStringList filters = QStringList{dialog.Filter + " (" + dialog.Patterns + ')'} + dialog.More;
+    const QString filter = filters.join(";;");
     QString path;
     switch (dialog.Kind) {
-    case HostFileDialog::Mode::Open:
-        path = QFileDialog::getOpenFileName(parent, dialog.Title, dialog.Start, filter);
+    case HostFileDialog::Mode::Open: {
+        QString chosen = filters.value(dialog.FilterIndex);
+        path = QFileDialog::getOpenFileName(parent, dialog.Title, dialog.Start, filter, &chosen);
+        if (dialog.ChosenFilter && !path.isEmpty())
+            *dialog.ChosenFilter = std::max<int>(0, int(filters.indexOf(chosen)));
         break;
+    }
     case HostFileDialog::Mode::Save:
         path = QFileDialog::getSaveFileName(parent, dialog.Title, dialog.Start, filter);
         if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())

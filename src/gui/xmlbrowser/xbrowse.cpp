@@ -73,7 +73,15 @@ public:
         if (args.Mode != FileDialogMode::Folder)
             args.Filters = QStringList{dialog.Filter + " (" + dialog.Patterns + ')'} + dialog.More;
         args.Extension = dialog.Patterns.section(' ', 0, 0);
-        return FileDialog(args);
+        args.FilterIndex = dialog.FilterIndex;
+        if (args.Mode != FileDialogMode::Open)
+            return FileDialog(args);
+        const FileChoice choice = ChooseFiles(args);
+        if (choice.Paths.isEmpty())
+            return std::nullopt;
+        if (dialog.ChosenFilter)
+            *dialog.ChosenFilter = choice.FilterIndex;
+        return choice.Paths.front();
     }
     std::optional<QString> AskText(const QString& prompt, const QString& proposal) override
     {

@@ -6,6 +6,7 @@
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/xmlfiles/document.h"
+#include "platform/files.h"
 #include "platform/xmlmarkup.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -324,6 +325,30 @@ TEST(XmlBrowser, AFieldThatTakesTheFocusSelectsAShortText)
     Settle();
     EXPECT_FALSE(find.hasSelectedText()); // a long text is not
     EXPECT_NE(edit.palette().color(QPalette::Base), edit.window()->palette().color(QPalette::ToolTipBase));
+}
+
+TEST(XmlBrowser, ThePictureDialogOffersEachKindAndReopensWhereItWasLeft)
+{
+    Command::BrowseXmlFile(WriteScratch("report.xml", Report));
+    Type("txtFind", "<later");
+    Click("FindOK");
+    QImage dot(2, 2, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    MakeFolder(Scratch("pictures"));
+    const QString picture = Scratch("pictures/dot.bmp");
+    ASSERT_TRUE(dot.save(picture));
+    QAction* addImage = Browser().findChild<QMenu*>()->actions().at(5);
+    User().Files = {picture};
+    addImage->trigger();
+    EXPECT_EQ(SelectedLabel(), "<Graph type=bmp id=\"dot\"> ......");
+    User().Files = {};
+    addImage->trigger();
+    ASSERT_EQ(User().FileRequests.size(), 2u);
+    EXPECT_EQ(User().FileRequests[0].Filters,
+              QStringList({"All Image Files (*.wmf *.bmp *.gif *.jpg)", "Windows Metafiles (*.wmf)",
+                           "Bitmap Image Files (*.bmp)", "JPEG Image Files (*.jpg)", "GIF Image Files (*.gif)"}));
+    EXPECT_EQ(QFileInfo(User().FileRequests[1].Folder).canonicalFilePath(),
+              QFileInfo(Scratch("pictures")).canonicalFilePath());
 }
 
 TEST(XmlBrowser, AFailedOrCancelledSaveKeepsTheDocument)
