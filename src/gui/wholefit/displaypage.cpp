@@ -69,17 +69,11 @@ protected:
         const int count = int(m_view.RHistory.size());
         const std::optional<int> picked =
             RHistoryIterationAt(box, count, Medium::Screen, ToTwips(event->position().x()));
-        // The history can begin with rounds refined before the last run, whose states that run does not keep.
-        const int earlier = count - int(LastWPFResult.RHistory.size());
-        if (!picked || *picked <= earlier)
+        if (!picked)
             return;
-        Handler([this, iteration = *picked - earlier] {
-            const auto state = InstallParamState(LastWPFResult, CurrentWPFData(), m_view.Options(), iteration);
-            if (!state)
-                return;
-            CurrentWPFModel = state->first;
-            m_view.StartRound = state->second;
-            SynthesizeProfile(m_view);
+        Handler([this, iteration = *picked] {
+            if (m_view.PutBackIteration(iteration))
+                SynthesizeProfile(m_view);
         }).Run();
     }
 

@@ -139,7 +139,7 @@ Item AmorphousRow(WholeFitView& view)
                              if (AmorphKind(k) == kindOf())
                                  return;
                              SetAmorphKind(g, view.CurAmorph, AmorphKind(k), StartHeight());
-                             view.RHistory.clear();
+                             view.ClearHistory();
                              RestartRounds(view);
                              SynthesizeProfile(view);
                          }});

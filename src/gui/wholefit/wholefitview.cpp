@@ -21,6 +21,7 @@
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/overlayphase.h"
+#include "engine/wholefit/paramstatefile.h"
 #include "engine/wholefit/phasefiles.h"
 #include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/setup.h"
@@ -36,6 +37,30 @@ namespace kelo {
 WPFPhase* WholeFitView::Phase()
 {
     return CurPhase >= 0 && CurPhase <= CurrentWPFModel.LastPhase() ? &CurrentWPFModel.Phases[CurPhase] : nullptr;
+}
+
+void WholeFitView::ClearHistory()
+{
+    RHistory.clear();
+    RemoveParamStates();
+}
+
+bool WholeFitView::PutBackIteration(int iteration)
+{
+    WPFModel model = CurrentWPFModel;
+    const ParamNumbering numbering = NumberParams(model);
+    const auto stored = ReadParamState(ParamStatePath(), iteration, model, numbering);
+    if (!stored)
+        return false;
+    WPFResult from;
+    from.Model = stored->second;
+    from.States = {stored->first};
+    const auto state = InstallParamState(from, CurrentWPFData(), Options(), iteration);
+    if (!state)
+        return false;
+    CurrentWPFModel = state->first;
+    StartRound = state->second;
+    return true;
 }
 
 WPFOptions WholeFitView::Options() const
@@ -110,12 +135,18 @@ void RefineModel(WholeFitView& view, bool oneRound)
         ShowWholeFitPattern(pattern, view.ShowDifference);
     };
     if (view.StartRound == 1)
-        view.RHistory.clear();
+        view.ClearHistory();
     const WPFResult& result = RefineCurrentModel(options, [&view](const QString& line) {
         view.CycleLine = line;
         Notify(Changed::Fits);
     });
     view.CycleLine.clear();
+    // The states of the accepted steps join those of the earlier runs since the history began.
+    const int earlier = int(view.RHistory.size());
+    for (WPFParamState state : result.States) {
+        state.Iteration += earlier;
+        AppendParamState(ParamStatePath(), state, result.Model, result.Numbering);
+    }
     view.RHistory.insert(view.RHistory.end(), result.RHistory.begin(), result.RHistory.end());
     view.Converged.reset();
     if (result.End == WPFEnd::Converged || result.End == WPFEnd::Halted)
@@ -193,7 +224,7 @@ bool AddPhase(WholeFitView& view, const Structure& structure)
     if (view.CurPhase > 0)
         CheckPriorPhase(view, phase.Model.Name, phase.Model.Formula);
     RestartRounds(view);
-    view.RHistory.clear();
+    view.ClearHistory();
     Notify(Changed::Fits);
     return true;
 }
@@ -260,7 +291,7 @@ bool AddOverlayAsPhase(WholeFitView& view)
     StatusNote(ResTextSub(Str::Adding, PhaseListText(model.Phases[view.CurPhase])) + " " +
                QString(Str::StructurelessPhase));
     RestartRounds(view);
-    view.RHistory.clear();
+    view.ClearHistory();
     Notify(Changed::Fits);
     return true;
 }
@@ -290,7 +321,7 @@ void RemoveCurrentPhase(WholeFitView& view)
     view.CurPhase = std::min(view.CurPhase, model.LastPhase());
     if (model.Phases.empty())
         ResetModel(view);
-    view.RHistory.clear();
+    view.ClearHistory();
     RestartRounds(view);
     Notify(Changed::Fits);
 }
@@ -366,7 +397,7 @@ void ResetModel(WholeFitView& view)
         ApplyShapeLock(g, view.Settings.Locked);
     view.CurAmorph = 0;
     view.CurPhase = -1;
-    view.RHistory.clear();
+    view.ClearHistory();
     view.Converged.reset();
     view.ControlFile.clear();
     view.Saved = CurrentWPFModel;
@@ -389,7 +420,7 @@ bool LoadControl(WholeFitView& view, const QString& path)
     view.ControlFile = path;
     LastWPFControlFile = path;
     view.Saved = CurrentWPFModel;
-    view.RHistory.clear();
+    view.ClearHistory();
     view.Converged.reset();
     RestartRounds(view);
     ShowStatus(Status::Plain, ResTextSub(Str::ControlFileLoaded, QFileInfo(path).fileName()));

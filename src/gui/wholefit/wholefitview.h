@@ -42,6 +42,10 @@ struct WholeFitView {
     QString ControlFile;                          // its path; empty for none
 
     WPFPhase* Phase();
+    /// The iteration history begins again, and with it the file of the parameter states.
+    void ClearHistory();
+    /// Puts back the parameters of iteration `iteration` (from 1) of the history, with the round it was in.
+    bool PutBackIteration(int iteration);
     bool Unsaved() const { return CurrentWPFModel.LastPhase() >= 0 && !(CurrentWPFModel == Saved); }
     WPFOptions Options() const;
 

@@ -370,7 +370,7 @@ private:
     void Restarted()
     {
         RestartRounds(m_view);
-        m_view.RHistory.clear();
+        m_view.ClearHistory();
         SynthesizeProfile(m_view);
     }
 

@@ -25,6 +25,7 @@
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/indexhandover.h"
 #include "gui/wholefit/strings.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "support/engine/reportsheets.h"
@@ -713,6 +714,13 @@ TEST(xWhole, TheRGraphRefinesOnADoubleClickAndPutsBackAnIterationOnCtrlClick)
     EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value,
               second->first.Phases[0].Rec.PhaseParam[ScaleFactor].Value);
     EXPECT_EQ(TextOf("txtAll(0)"), QString::number(second->second)) << "the round of that iteration";
+
+    // The states are kept in their file until the history begins again.
+    const QString states = AddSlash(RefDbPaths.CsdFolder) + "kelo6.rvs";
+    EXPECT_GT(BytesOf(states).size(), qsizetype(result.States.size()) * 100);
+    Click("DoWPF(10)");
+    Choose("optInit(0)"); // all parameters
+    EXPECT_FALSE(FileExists(states));
 }
 
 TEST(xWhole, SaysWhenNothingIsFlagged)

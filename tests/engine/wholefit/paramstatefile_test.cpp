@@ -1,0 +1,75 @@
+#include "engine/model/refdatabases.h"
+#include "engine/wholefit/paramstatefile.h"
+#include "platform/files.h"
+#include "support/sandbox.h"
+#include "wpfmodels.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// A model of one structure phase whose x and B refine, and states of its parameters at two iterations.
+struct StatedModel {
+    WPFModel Model = NewWPFModel();
+    ParamNumbering Numbering;
+
+    StatedModel()
+    {
+        test::AddTestStructure(Model, 5.43F, 0.1F, 0.5F);
+        Model.Global.BackCoef[0].Flag = true;
+        Model.AtomRefine[1].AtomParam[0].Flag = true;
+        Model.AtomRefine[1].AtomParam[3].Flag = true;
+        Numbering = NumberParams(Model);
+    }
+
+    WPFParamState State(int iteration, double shift) const
+    {
+        WPFParamState s{.Iteration = iteration, .Round = 2};
+        for (int k = 0; k <= Numbering.NPT(); ++k) {
+            s.Rounds.push_back(k % 3 + 1);
+            s.Values.push_back(k + shift);
+        }
+        return s;
+    }
+};
+
+TEST(WholeFitParamStates, TheFileGivesBackTheStateOfTheIterationAskedFor)
+{
+    RefDbPaths.CsdFolder = Scratch();
+    StatedModel m;
+    ASSERT_EQ(m.Model.Phases[0].Rec.StructParamCount, 2);
+    const QString path = ParamStatePath();
+    EXPECT_TRUE(path.endsWith("/kelo6.rvs"));
+    EXPECT_FALSE(ReadParamState(path, 1, m.Model, m.Numbering)) << "no file";
+    AppendParamState(path, m.State(1, 0.25), m.Model, m.Numbering);
+    m.Model.Atoms[1].Xyz[0] = 0.125F; // the atom as it stood at the second step
+    AppendParamState(path, m.State(2, 0.5), m.Model, m.Numbering);
+
+    // Each record: 6 bytes, the two array images, the phase's parameter count and descriptors, its atom.
+    const qint64 arrays = 2 * (10 + 2LL * (m.Numbering.NPT() + 1)) + 2LL * (m.Numbering.NPT() + 1);
+    EXPECT_EQ(BytesOf(path).size(), 2 * (6 + arrays + 2 + 2 * 4 + 112 + 5 * 16));
+
+    const auto second = ReadParamState(path, 2, m.Model, m.Numbering);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->first.Round, 2);
+    EXPECT_EQ(second->first.Rounds, m.State(2, 0.5).Rounds);
+    EXPECT_EQ(second->first.Values, m.State(2, 0.5).Values) << "quarters and halves keep exactly";
+    EXPECT_FLOAT_EQ(second->second.Atoms[1].Xyz[0], 0.125F);
+    const auto first = ReadParamState(path, 1, m.Model, m.Numbering);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->first.Values[1], 1.25);
+    EXPECT_FALSE(ReadParamState(path, 3, m.Model, m.Numbering));
+
+    // Written for another numbering: not put back.
+    WPFModel other = m.Model;
+    other.AtomRefine[1].AtomParam[3].Flag = false;
+    const ParamNumbering fewer = NumberParams(other);
+    EXPECT_FALSE(ReadParamState(path, 2, other, fewer));
+
+    RemoveParamStates();
+    EXPECT_FALSE(FileExists(path));
+}
+
+} // namespace
+} // namespace kelo
