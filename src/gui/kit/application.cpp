@@ -5,7 +5,10 @@
 #include "gui/kit/icons.h"
 #include "gui/kit/strayinput.h"
 
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 #include <vector>
 
@@ -25,12 +28,42 @@ void HushOffscreenRemarks()
         });
 }
 
+/// The program's one style. On a dark palette the plain style outlines a tick box or an option button in a shade
+/// barely apart from the list or page behind it, so that an unticked box cannot be seen: there the outline is drawn
+/// again in the colour of the text, half seen.
+class ProgramStyle : public QProxyStyle {
+public:
+    ProgramStyle() : QProxyStyle("Fusion") {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        const bool dark = option->palette.base().color().lightness() < 128;
+        if (!dark || (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton))
+            return;
+        constexpr int EnabledAlpha = 130, DisabledAlpha = 70;
+        QColor outline = option->palette.text().color();
+        outline.setAlpha(option->state & State_Enabled ? EnabledAlpha : DisabledAlpha);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, element == PE_IndicatorRadioButton);
+        painter->setPen(outline);
+        painter->setBrush(Qt::NoBrush);
+        const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (element == PE_IndicatorRadioButton)
+            painter->drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+        else
+            painter->drawRect(box);
+        painter->restore();
+    }
+};
+
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     HushOffscreenRemarks();
-    setStyle("Fusion");
+    setStyle(new ProgramStyle);
     setWindowIcon(Icon("kelo"));
     RunRegistrations();
 }

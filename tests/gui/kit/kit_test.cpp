@@ -4,7 +4,9 @@
 #include "support/gui/driver.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -423,6 +425,32 @@ TEST_F(Kit, AKeyHeldOrADoubleClickThatClosesAQuestionDoesNotGoOnInTheWindowBelow
     SendMouse(button, QEvent::MouseButtonPress, time + 2000);
     SendMouse(button, QEvent::MouseButtonRelease, time + 2060);
     EXPECT_EQ(runs, 3);
+}
+
+TEST_F(Kit, AnUntickedBoxAndAnOptionButtonStandOutOfADarkList)
+{
+    const QColor base(30, 30, 32);
+    QPalette dark;
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    for (const auto element : {QStyle::PE_IndicatorCheckBox, QStyle::PE_IndicatorRadioButton}) {
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(base);
+        QStyleOptionButton option;
+        option.rect = QRect(3, 3, 13, 13);
+        option.palette = dark;
+        option.state = QStyle::State_Enabled | QStyle::State_Off;
+        QPainter painter(&image);
+        QApplication::style()->drawPrimitive(element, &option, &painter, nullptr);
+        painter.end();
+        int brightest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                brightest = std::max(brightest, qGray(image.pixel(x, y)));
+        }
+        EXPECT_GT(brightest - qGray(base.rgb()), 60) << "element " << element;
+    }
 }
 
 } // namespace kelo
