@@ -1,10 +1,13 @@
 // The Global tab of the fitting window: the background model, the instrument terms and the profile shape.
 
 #include "engine/core/changes.h"
+#include "engine/core/status.h"
+#include "engine/services/files/companions.h"
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/setup.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
+#include "platform/files.h"
 #include "platform/numbertext.h"
 
 namespace kelo {
@@ -174,12 +177,62 @@ Item AmorphousRow(WholeFitView& view)
     return Column{Row{Grow(kind), QString("#"), hump, Str::RirCaption, rir, area, init}, Grid(3, rows)};
 }
 
+/// The corrections for a cylindrical or a spherical specimen, at most one of them, with their radii; and the
+/// external weights of the points, while the pattern has a weight file.
+Item SpecimenRow(WholeFitView& view)
+{
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    const auto absorption = [&view](int k, const char* caption, ResText tip) -> CheckBox& {
+        return Check(Indexed("cFilm", k), caption,
+                     {[k] { return g.SampleShape[std::size_t(k)]; },
+                      [&view, k](bool on) {
+                          if (on)
+                              g.SampleShape[std::size_t(1 - k)] = false;
+                          if (g.SampleShape[std::size_t(k)] == on)
+                              return;
+                          g.SampleShape[std::size_t(k)] = on;
+                          ShowStatus(Status::Plain, QString());
+                          // The scales start again from the pattern under the new correction.
+                          if (g.SampleRadius[std::size_t(k)] > 0 && view.Phase()) {
+                              RestartRounds(view);
+                              for (WPFPhase& phase : CurrentWPFModel.Phases)
+                                  SetParam(phase.Rec.PhaseParam[ScaleFactor], 0);
+                              SynthesizeProfile(view);
+                          }
+                      }})
+            .Tip(tip);
+    };
+    const auto radius = [](int k) -> NumberField& {
+        return Number(Indexed("tFilm", k), g.SampleRadius[std::size_t(k)])
+            .Range(0, 1)
+            .Mask("#0.0#")
+            .Width(5)
+            .Tip(Str::RadiusTip);
+    };
+    auto& weights = Check("cWght", Str::ExtWeighting,
+                          {[] { return g.OptFileWeights; },
+                           [&view](bool on) {
+                               if (on != g.OptFileWeights) {
+                                   g.OptFileWeights = on;
+                                   SynthesizeProfile(view);
+                               }
+                           }})
+                        .Tip(Str::ExternalWeights)
+                        .EnabledIf([] { return FileExists(CompanionFile(QStringLiteral("wgt"))); });
+    return Row{absorption(0, "AC", Str::CylinderTip),
+               radius(0),
+               absorption(1, "AS", Str::SphereTip),
+               radius(1),
+               Stretch{},
+               weights};
+}
+
 } // namespace
 
 Item GlobalPage(WholeFitView& view)
 {
-    return Column{BackgroundRow(view),    Rule(), InstrumentTerms(view), Rule(),
-                  ProfileShapeRows(view), Rule(), AmorphousRow(view),    Stretch{}};
+    return Column{BackgroundRow(view), Rule(), InstrumentTerms(view), Rule(),   ProfileShapeRows(view), Rule(),
+                  AmorphousRow(view),  Rule(), SpecimenRow(view),     Stretch{}};
 }
 
 } // namespace kelo

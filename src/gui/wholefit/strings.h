@@ -176,6 +176,11 @@ constexpr ResText LatticeDriftTip{74021, "Warning Threshold(%) of Lattice Consta
 constexpr ResText AtomShiftTip{74022, "Warning Threshold(Å) of Atom Displacement"};
 constexpr ResText ShowCorrelationTable{74023, "&Show Correlation Table"};
 constexpr ResText HideCorrelationTable{74024, "&Hide Correlation Table"};
+constexpr ResText CylinderTip{73931, "Absorption Correction for Cylindrical Specimen"};
+constexpr ResText SphereTip{73932, "Absorption Correction for Spherical Specimen"};
+constexpr ResText ExternalWeights{73930, "Use External Weighting for Individual Data Points"};
+constexpr ResText ExtWeighting{78504, "Ext.Weighting"};
+constexpr ResText RadiusTip{78505, "Effective Radius (mm) - Not Refinable"};
 constexpr ResText DblClickToggle{73925, "DblClick to Toggle Refinement Flag (*)"};
 constexpr ResText MaxFwhmTip{73926, "Maximum FWHM for Individual Peaks"};
 

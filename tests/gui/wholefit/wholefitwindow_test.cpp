@@ -488,6 +488,32 @@ TEST(xWhole, KeepsItsOptionsFromOneOpeningToTheNext)
     EXPECT_EQ(TextOf("tBack(0)"), "5") << "a locked background keeps its order";
 }
 
+TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/zincite.cif")});
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    const WPFGlobalRec& g = CurrentWPFModel.Global;
+    EXPECT_FALSE(IsEnabled("cWght")) << "no weight file beside the pattern";
+    Type("tFilm(0)", "2");
+    EXPECT_EQ(g.SampleRadius[0], 0) << "at most 1 mm";
+    Type("tFilm(0)", "0.5");
+    EXPECT_FLOAT_EQ(g.SampleRadius[0], 0.5F);
+    const float scale = CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value;
+    Click("cFilm(0)");
+    EXPECT_TRUE(g.SampleShape[0]);
+    const float corrected = CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value;
+    EXPECT_GT(corrected, 0) << "estimated again";
+    EXPECT_NE(corrected, scale);
+    Click("cFilm(1)");
+    EXPECT_TRUE(g.SampleShape[1]);
+    EXPECT_FALSE(g.SampleShape[0]) << "one correction at a time";
+    EXPECT_FALSE(Find<QCheckBox>("cFilm(0)").isChecked());
+    Shoot("xWhole-specimen");
+}
+
 TEST(xWhole, AnAmorphousHumpStartsFromThePatternAndKeepsItsLimits)
 {
     SKIP_WITHOUT_SHARED_DATA();
