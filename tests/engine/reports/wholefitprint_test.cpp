@@ -5,6 +5,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/wholefit.h"
+#include "platform/xmlnode.h"
 #include "support/engine/reportsheets.h"
 
 #include <QRegularExpression>
@@ -186,6 +187,18 @@ TEST(WholeFitPrint, TheStructureSectionsOfTheReport)
     EXPECT_TRUE(WholeFitReportLines(result, {}, WPFReportPart::FitLines, &data)
                     .join('\n')
                     .contains("All Phases: 10 Merged Lines in 20.0-100.0 degs"));
+
+    // The XML report lists them in the phase's element, and those of all phases in the report's.
+    XmlNode root;
+    AddWholeFitXml(root, result, {}, WPFReportPart::Reflections | WPFReportPart::MergedLines, {}, {}, &data);
+    XmlNode* phase = root.Find("Pattern")->Find("WPF-Report")->Find("Phase");
+    ASSERT_NE(phase, nullptr);
+    EXPECT_NE(phase->Find("Reflections"), nullptr);
+    EXPECT_NE(phase->Find("MergedLines"), nullptr);
+    EXPECT_EQ(root.Find("Pattern")->Find("WPF-Report")->Find("MergedLines"), nullptr) << "one phase";
+    XmlNode all;
+    AddWholeFitXml(all, result, {}, WPFReportPart::FitLines, {}, {}, &data);
+    EXPECT_NE(all.Find("Pattern")->Find("WPF-Report")->Find("MergedLines"), nullptr);
 }
 
 } // namespace

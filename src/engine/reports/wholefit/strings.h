@@ -5,16 +5,9 @@
 namespace kelo::Str {
 
 constexpr ResText KindWholeFitReport{40044, "WPF Refinement Report"};
-constexpr ResText WpfQuantitative{49103, "Quantitative Analysis:"};
-constexpr ResText WpfExcludedRegion{49106, "Excluded Region"};
 constexpr ResText BackgroundCurve{1921, "Background Curve"};
 constexpr ResText FixedBackground{1706, "Fixed Background"};
-constexpr ResText WpfPolynomialOrder{49107, "%1-Order Polynomial"};
 constexpr ResText PearsonVII{4507, "Pearson-VII"};
-constexpr ResText WpfPseudoVoigt{49109, "Pseudo-Voigt"};
-constexpr ResText WpfGaussian{49110, "Gaussian"};
-constexpr ResText WpfPhase{49111, "Phase"};
-constexpr ResText WpfLatticeConstants{49112, "Lattice Constants"};
 constexpr ResText OthersAmorphous{49114, "Others + Amorphous"};
 constexpr ResText ProcLabel{834, "PROC: "};
 constexpr ResText Fwhm{1648, "FWHM"};
@@ -127,7 +120,6 @@ constexpr ResText ControlFileName{73967, "WPF Control File"};
 constexpr ResText FixedBg{59138, "Fixed-BG"};
 constexpr ResText PolynomialBg{59139, "Polynomial"};
 constexpr ResText CellsAndWeights{73968, "&Unit Cell and Weight%"};
-constexpr ResText PrintEsdTip{73969, "Print ESD Values on Lattice Constant Report"};
 constexpr ResText ConstantFwhmCurve{30120, "Constant FWHM"};
 constexpr ResText DeconvolutionTip{6084, "x in FW(S)^x = FWHM^x - FW(I)^x"};
 constexpr ResText AngstromUnit{6577, "Angstrom"};

@@ -12,6 +12,8 @@
 #include "engine/services/files/reportlines.h"
 #include "engine/services/files/textreports.h"
 #include "engine/stress/sizestrain.h"
+#include "engine/structures/reflections/merging.h"
+#include "engine/structures/reflections/xmlsections.h"
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/atomties.h"
@@ -248,7 +250,7 @@ void XmlParam(XmlNode& parent, const WPFModel& model, const ParamDescRec& desc, 
         .SetAttr("rd", p.Flag ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
 
-void XmlPhase(XmlNode& report, const WPFModel& model, const PhaseTies& ties, int p)
+XmlNode& XmlPhase(XmlNode& report, const WPFModel& model, const PhaseTies& ties, int p)
 {
     const WPFPhase& phase = model.Phases[p];
     const WPFPhaseRec& r = phase.Rec;
@@ -269,7 +271,7 @@ void XmlPhase(XmlNode& report, const WPFModel& model, const PhaseTies& ties, int
         cell.Add(QString::fromLatin1(names[i]), ValueVarianceText(e.Value, e.Variance));
     }
     if (r.AtomCount <= 0)
-        return;
+        return node;
     XmlNode& atoms = node.Add("AsymmetryAtoms");
     atoms.SetAttr("N", QString::number(r.AtomCount));
     for (int j = 1; j <= r.AtomCount; ++j) {
@@ -287,6 +289,7 @@ void XmlPhase(XmlNode& report, const WPFModel& model, const PhaseTies& ties, int
                 value.SetAttr("tie", tie);
         }
     }
+    return node;
 }
 
 /// The pairs above the cut-off as "CC" elements, and the convergence limit.
@@ -309,6 +312,62 @@ void XmlCorrelation(XmlNode& report, const WPFResult& result)
                 .SetAttr("A", ParamLabel(result.Model, result.Numbering.Desc[i], used))
                 .SetAttr("B", ParamLabel(result.Model, result.Numbering.Desc[j], used));
         }
+}
+
+/// Reflections of the fit as the structure calculation lists them, and merged.
+ReflectionList AsReflectionList(const std::vector<PhaseReflection>& reflections)
+{
+    ReflectionList list;
+    for (const PhaseReflection& r : reflections) {
+        CalcReflRec c;
+        c.H = r.Hkl[0];
+        c.K = r.Hkl[1];
+        c.L = r.Hkl[2];
+        c.Multiplicity = r.Mult;
+        c.D = static_cast<float>(r.D);
+        c.TwoTheta = static_cast<float>(r.TwoTheta);
+        c.Intensity = static_cast<float>(r.Intensity);
+        c.F = static_cast<float>(r.Intensity);
+        list.Add(c);
+    }
+    return list;
+}
+
+MergedLineList MergedList(ReflectionList reflections, double lambda)
+{
+    MergedLineList lines;
+    MergeReflections({.Kind = 3, .MinIntensityPct = 0, .Wavelength = lambda}, reflections, lines);
+    return lines;
+}
+
+void XmlPhaseLines(XmlNode& phase, const WPFResult& result, const WPFData& data, int p, const ReportStyle& style)
+{
+    const Structure structure = RefinedPhaseStructure(result.Model, p);
+    const ReflectionList list = AsReflectionList(FittedReflections(result, data, p, 1));
+    const CalcSettingsInfo info{data.Lambda1, {}, LengthUnit::Angstrom};
+    if (style.Has(WPFReportPart::Reflections))
+        XmlSaveCalcPattern(phase, structure, list, false, {.Fitting = true}, info);
+    if (style.Has(WPFReportPart::MergedLines))
+        XmlSaveReflections(phase, structure, MergedList(list, data.Lambda1), false, true, info);
+}
+
+/// The merged lines of all phases in use, by falling d.
+void XmlAllPhaseLines(XmlNode& report, const WPFResult& result, const WPFData& data)
+{
+    std::vector<PhaseReflection> all;
+    for (int p = 0; p < result.Model.Phases.Count(); ++p) {
+        const WPFPhase& phase = result.Model.Phases[p];
+        if (phase.Rec.Use == PhaseUse::Excluded)
+            continue;
+        const std::vector<PhaseReflection> kept =
+            FittedReflections(result, data, p, phase.Rec.PhaseParam[ScaleFactor].Value);
+        if (all.size() + kept.size() > MostMergedReflections)
+            break;
+        all.insert(all.end(), kept.begin(), kept.end());
+    }
+    std::ranges::sort(all, std::greater{}, &PhaseReflection::D);
+    const CalcSettingsInfo info{data.Lambda1, {}, LengthUnit::Angstrom};
+    XmlSaveReflections(report, Structure{}, MergedList(AsReflectionList(all), data.Lambda1), false, true, info);
 }
 
 /// The scattering values of each scattering type of the atoms, once.
@@ -480,9 +539,14 @@ void AddWholeFitXml(XmlNode& root, const WPFResult& result, const QString& contr
     }
     if (style.Has(WPFReportPart::ScatteringFactors) && model.LastAtom() > 0)
         XmlScattering(report, model);
-    for (int p = 0; p < model.Phases.Count(); ++p)
-        if (model.Phases[p].Rec.Use != PhaseUse::Excluded)
-            XmlPhase(report, model, PhaseTies::Of(model, model.Phases[p].Rec), p);
+    const bool listed = style.Has(WPFReportPart::Reflections) || style.Has(WPFReportPart::MergedLines);
+    for (int p = 0; p < model.Phases.Count(); ++p) {
+        if (model.Phases[p].Rec.Use == PhaseUse::Excluded)
+            continue;
+        XmlNode& phase = XmlPhase(report, model, PhaseTies::Of(model, model.Phases[p].Rec), p);
+        if (data && listed)
+            XmlPhaseLines(phase, result, *data, p, style);
+    }
     int taking = 0;
     for (int k = 0; k < model.OverlayPhases.Count(); ++k) {
         const OverlayPhaseRec& o = model.OverlayPhases[k];
@@ -497,6 +561,8 @@ void AddWholeFitXml(XmlNode& root, const WPFResult& result, const QString& contr
         XmlParam(node, model, {0, ParamCode::ScanFirst + k}, ParamCaption(model, {0, ParamCode::ScanFirst + k}));
         node.Children.back().SetAttr("id", Str::ScaleTip);
     }
+    if (data && style.Has(WPFReportPart::FitLines) && (CountUsedPhases(model, false) > 1 || !listed))
+        XmlAllPhaseLines(report, result, *data);
     if (style.Has(WPFReportPart::Correlations))
         XmlCorrelation(report, result);
     if (style.Has(WPFReportPart::Quantitative) && CountUsedPhases(model, false) + taking > 1) {

@@ -31,7 +31,6 @@ const QString CrLf = QStringLiteral("\r\n");
 constexpr double MergeWindow = 0.005; // degrees: reflections closer than this are one line
 constexpr int OperatorColumns = 29;
 constexpr int ConstraintColumns = 16;
-constexpr int MostLines = 32500; // the merged lines of all phases stop before a phase that would pass it
 
 QString LineText(const PhaseReflection& r, double intensity, int mult)
 {
@@ -86,22 +85,6 @@ QString RangeText(const WPFGlobalRec& g)
     return FormatNum(g.From2T, 2) + "-" + FormatNum(g.To2T, 2);
 }
 
-/// The reflections of phase p inside the fitted range.
-std::vector<PhaseReflection> FittedReflections(const WPFResult& result, const WPFData& data, int p, double scale)
-{
-    const WPFGlobalRec& g = result.Model.Global;
-    std::vector<PhaseReflection> kept;
-    for (PhaseReflection r : PhaseReflections(result.Model, data, {}, p)) {
-        if (r.TwoTheta > g.To2T)
-            break;
-        if (r.TwoTheta < g.From2T)
-            continue;
-        r.Intensity *= scale;
-        kept.push_back(r);
-    }
-    return kept;
-}
-
 QString SystemName(CrystalSystem system)
 {
     static constexpr ResText names[] = {Str::Cubic,        Str::Rhombohedral, Str::Hexagonal, Str::Tetragonal,
@@ -129,6 +112,21 @@ QString TagLines(const QString& tag, const QString& text)
 }
 
 } // namespace
+
+std::vector<PhaseReflection> FittedReflections(const WPFResult& result, const WPFData& data, int p, double scale)
+{
+    const WPFGlobalRec& g = result.Model.Global;
+    std::vector<PhaseReflection> kept;
+    for (PhaseReflection r : PhaseReflections(result.Model, data, {}, p)) {
+        if (r.TwoTheta > g.To2T)
+            break;
+        if (r.TwoTheta < g.From2T)
+            continue;
+        r.Intensity *= scale;
+        kept.push_back(r);
+    }
+    return kept;
+}
 
 QStringList WPFReportPartNames()
 {
@@ -338,7 +336,7 @@ QString AllPhaseLinesText(const WPFResult& result, const WPFData& data, const Re
             continue;
         const std::vector<PhaseReflection> kept =
             FittedReflections(result, data, p, phase.Rec.PhaseParam[ScaleFactor].Value);
-        if (all.size() + kept.size() > MostLines)
+        if (all.size() + kept.size() > MostMergedReflections)
             break;
         all.insert(all.end(), kept.begin(), kept.end());
     }

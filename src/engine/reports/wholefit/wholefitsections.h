@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace kelo {
 
 /// The sections of the text report, by the bits of the fitting window's report options.
@@ -70,6 +72,14 @@ QString AtomTableText(const WPFModel& model, int p, const ReportStyle& style);
 /// The symmetry operators and the bonds of a structure phase's structure.
 QString SymmetryOperatorsText(const Structure& structure, const ReportStyle& style);
 QString BondsText(const Structure& structure, const ReportStyle& style);
+
+struct PhaseReflection;
+
+/// The merged lines of all phases stop before a phase whose reflections would take them past this.
+constexpr std::size_t MostMergedReflections = 32500;
+
+/// The reflections of phase `p` inside the fitted range, by rising 2-theta, their intensities times `scale`.
+std::vector<PhaseReflection> FittedReflections(const WPFResult& result, const WPFData& data, int p, double scale);
 
 /// The reflections and merged lines of phase `p` inside the fitted range, as the report options ask.
 QString PhaseLinesText(const WPFResult& result, const WPFData& data, int p, const ReportStyle& style);
