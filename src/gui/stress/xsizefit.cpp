@@ -129,10 +129,11 @@ public:
             profile.ProfileName = profile.ProfileName.trimmed();
         m_title = Str::SizeStrainTitle;
         Sizable(760, 520);
-        auto& body = Panel("Body", Column{Row{Stretch{}, CurveChoice()}, Grow(m_pane), StatusBar()});
+        // The graph's title shares the row of the instrument's curve, where it has room to be read.
+        auto& body = Panel("Body", Column{Row{Grow(TextBox("txtIDS", m_title).Tip(Str::GraphTitleTip)), CurveChoice()},
+                                          Grow(m_pane), StatusBar()});
         SetLayout(Column{
-            Row{CloseButton("ExitOK"), Buttons(), RollUpButton(body), Settings(),
-                Grow(TextBox("txtIDS", m_title).Tip(Str::GraphTitleTip))},
+            Row{CloseButton("ExitOK"), Buttons(), RollUpButton(body), Settings(), Stretch{}},
             Grow(body),
         });
     }

@@ -281,8 +281,9 @@ private:
                 Check("FlipDsp", Str::InvertStrain, StressSet.InvertY).Notifies(Changed::Settings),
                 Check("Markers", Str::LineMarker, FitSetup.LineOption).Notifies(Changed::View),
                 Check("PlotPsi", Str::PsiInZoom, StressSet.ZoomPsiLabels).Notifies(Changed::View),
-                Check("ShowPsi", Str::PsiLabels, StressSet.ShowPsiLabels).Notifies(Changed::Settings),
-                Str::TitleCaption, Grow(TextBox("txtName", StressSet.Title).MaxLength(80).Notifies(Changed::Settings))},
+                Check("ShowPsi", Str::PsiLabels, StressSet.ShowPsiLabels).Notifies(Changed::Settings), Stretch{}},
+            // The plot's title on a row of its own, wide enough to be read.
+            Row{Str::TitleCaption, Grow(TextBox("txtName", StressSet.Title).MaxLength(80).Notifies(Changed::Settings))},
         };
     }
 

@@ -281,22 +281,22 @@ TEST(ExplorerWindow, KeepsItsPanesColourAndDateRangeAndOffsetsASecondWindow)
     StartMainWindow();
     OpenOptions.ExplorerPaneWidth = 500; // too small: the first size again
     OpenOptions.ExplorerPaneHeight = 2000;
-    OpenOptions.NameWidth = 600; // too narrow: 1500 twips
+    OpenOptions.NameWidth = 600; // too narrow: 2400 twips
     OpenOptions.DateFilterOn = false;
     OpenOptions.DateRange = {QDate(2024, 3, 1), QDate()};
     ASSERT_TRUE(ShowWindow(WindowId::xFolder));
     auto& columns = Find<QSplitter>("Border(0)");
     auto& panes = Find<QSplitter>("Border(1)");
-    EXPECT_EQ(columns.sizes().value(0), 3000 / 15);
+    EXPECT_EQ(columns.sizes().value(0), 4500 / 15);
     EXPECT_EQ(panes.sizes().value(0), 2000 / 15);
     auto& list = Find<TableView>("dList");
-    EXPECT_EQ(list.columnWidth(0), 100);
+    EXPECT_EQ(list.columnWidth(0), 2400 / 15);
     columns.setSizes({250, 600});
     panes.setSizes({180, 300});
     Settle();
     const int width = columns.sizes().value(0);
     const int height = panes.sizes().value(0);
-    EXPECT_NE(width, 200);
+    EXPECT_NE(width, 300);
     EXPECT_NE(height, 133);
     Press("dList", "Ctrl+G");
     EXPECT_TRUE(Find<TableView>("dList").showGrid());

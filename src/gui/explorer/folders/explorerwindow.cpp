@@ -37,7 +37,8 @@ constexpr ColorRef InfoBackground = 0x80000018;
 // The columns of the left pane and the lists above the tree, in twips.
 constexpr int LeastPaneWidth = 900, MostPaneWidth = 6000, LeastListHeight = 495, LeastTreeHeight = 540;
 constexpr int FirstPaneSize = 3000;
-constexpr int LeastNameWidth = 900, FirstNameWidth = 1500;
+constexpr int FirstPaneWidth = 4500; // the captions of the types in full
+constexpr int LeastNameWidth = 900, FirstNameWidth = 2400;
 constexpr int FirstSlideInterval = 1000; // milliseconds between slides
 
 QString SettingsPath()
@@ -237,7 +238,7 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
     m_panes->widget(0)->setMinimumHeight(ToInt(ToPixels(LeastListHeight)));
     m_panes->widget(1)->setMinimumHeight(ToInt(ToPixels(LeastTreeHeight)));
     if (OpenOptions.ExplorerPaneWidth < 600)
-        OpenOptions.ExplorerPaneWidth = FirstPaneSize;
+        OpenOptions.ExplorerPaneWidth = FirstPaneWidth;
     if (OpenOptions.ExplorerPaneHeight < LeastListHeight)
         OpenOptions.ExplorerPaneHeight = FirstPaneSize;
     // The file names keep the width that the user gave them, in this explorer and the next.
