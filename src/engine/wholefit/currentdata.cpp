@@ -62,6 +62,12 @@ void LoadPointWeights(WPFData& data, const QString& path)
 
 } // namespace
 
+bool PatternHasKa2()
+{
+    const AnodeRec& anode = CurrentAnode();
+    return Ka2Present && anode.KAlpha2 > anode.KAlpha1;
+}
+
 WPFData CurrentWPFData()
 {
     WPFData data;
@@ -72,7 +78,7 @@ WPFData CurrentWPFData()
     data.Lambda1 = anode.KAlpha1;
     data.Lambda2 = anode.KAlpha2;
     data.Ka2Ratio = anode.Ratio > 0 ? anode.Ratio : 2;
-    data.Ka2Lines = Ka2Present && anode.KAlpha2 > anode.KAlpha1;
+    data.Ka2Lines = WPFKa2On && PatternHasKa2();
     for (const Pattern& scan : OverlaidScans)
         data.Overlays.push_back(OnCurrentPoints(scan, data));
     data.Weights.assign(CurrentScan.Weights.begin(), CurrentScan.Weights.end());

@@ -58,7 +58,14 @@ struct StandardRounds {
 /// is a polynomial of the fourth order with the 1/(2-theta) term, in the diffractometer's geometry.
 WPFModel StandardRoundsModel(const WPFData& data, const std::vector<Structure>& structures, const StandardRounds& how);
 
-/// The current pattern with its radiation: K-alpha-2 lines while the counts still hold them.
+/// "K-alpha2 Peak Present" of the fitting window: false when the user leaves the K-alpha-2 lines out of the fit.
+/// The window sets it again for every new pattern.
+inline bool WPFKa2On = true;
+
+/// Whether the current pattern can have K-alpha-2 lines: its counts still hold them, and the anode has them.
+bool PatternHasKa2();
+
+/// The current pattern with its radiation: K-alpha-2 lines while the pattern has them and WPFKa2On.
 WPFData CurrentWPFData();
 
 /// The last refinement of the program's model, which the reports and macro steps read.

@@ -14,6 +14,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/surface/twips.h"
 #include "engine/wholefit/setup.h"
+#include "engine/wholefit/wholefit.h"
 #include "gui/kit/controls/bound.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
@@ -214,7 +215,17 @@ Item OptionList(WholeFitView& view)
                               on ? view.Settings.DisplayFlags | bit : view.Settings.DisplayFlags & ~bit;
                       }});
     };
+    auto& ka2 = Check(Indexed("oList", 0), Str::Ka2Present,
+                      {[] { return WPFKa2On && PatternHasKa2(); },
+                       [&view](bool on) {
+                           WPFKa2On = on;
+                           if (!on)
+                               CurrentWPFModel.Global.GlobalParam[Ka2Broadening].Flag = false;
+                           SynthesizeProfile(view);
+                       }})
+                    .EnabledIf(PatternHasKa2);
     std::vector<Item> items{
+        ka2,
         option(2, Str::WeightSqrt, g.OptWeightSqrt),
         option(3, Str::WeightSin, g.OptWeightSin),
         option(4, Str::PeakCentroid, g.OptCentroid).OnChange(refresh),

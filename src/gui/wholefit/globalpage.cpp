@@ -86,7 +86,9 @@ Item InstrumentTerms(WholeFitView& view)
         const ParamFields fields = MakeParamFields(
             view, "Zero(" + QString::number(i) + ")", InstrumentCaptions[i],
             [i]() -> WPFParamRec* {
-                return CurrentWPFModel.LastPhase() >= 0 ? &CurrentWPFModel.Global.GlobalParam[i] : nullptr;
+                // The extra width of the K-alpha-2 lines only while they take part.
+                const bool shown = i != Ka2Broadening || (WPFKa2On && PatternHasKa2());
+                return CurrentWPFModel.LastPhase() >= 0 && shown ? &CurrentWPFModel.Global.GlobalParam[i] : nullptr;
             },
             4);
         rows.push_back(ParamRow(fields));

@@ -119,7 +119,10 @@ Item PhaseSwitches(WholeFitView& view)
                                  if (on)
                                      p.Rec.IFWCount = 0;
                              });
-    auto& ka2 = phaseFlag(Indexed("cMisc", 7), Str::NoKa2Caption, Str::NoKa2Tip, &WPFPhaseRec::NoKa2, {});
+    auto& ka2 =
+        phaseFlag(Indexed("cMisc", 7), Str::NoKa2Caption, Str::NoKa2Tip, &WPFPhaseRec::NoKa2, {}).EnabledIf([&view] {
+            return view.Phase() && WPFKa2On && PatternHasKa2();
+        });
     auto& noWeight = phaseFlag(Indexed("cMisc", 8), Str::NoWtCaption, Str::NoWtTip, &WPFPhaseRec::NoQuant, {});
     auto& intensities = phaseFlag(Indexed("cMisc", 9), "I%", Str::IndividualITip, &WPFPhaseRec::LineIntensityOn,
                                   [](WPFPhase& p, bool on) {

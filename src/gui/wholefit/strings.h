@@ -181,6 +181,7 @@ constexpr ResText SphereTip{73932, "Absorption Correction for Spherical Specimen
 constexpr ResText ExternalWeights{73930, "Use External Weighting for Individual Data Points"};
 constexpr ResText ExtWeighting{78504, "Ext.Weighting"};
 constexpr ResText RadiusTip{78505, "Effective Radius (mm) - Not Refinable"};
+constexpr ResText Ka2Present{73951, "K-alpha2 Peak Present"};
 constexpr ResText DblClickToggle{73925, "DblClick to Toggle Refinement Flag (*)"};
 constexpr ResText MaxFwhmTip{73926, "Maximum FWHM for Individual Peaks"};
 

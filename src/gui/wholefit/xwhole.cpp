@@ -85,9 +85,15 @@ public:
         m_view.LoadSettings();
         setAcceptDrops(true);
         // A new list of overlaid scans gives a new list of scan components.
+        WPFKa2On = true;
         On(Changed::Scans, [this] {
             if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
                 FillScans(m_view);
+            // A new pattern has its K-alpha-2 lines as its anode gives them.
+            if (CurrentScan.FileName != m_patternFile) {
+                m_patternFile = CurrentScan.FileName;
+                WPFKa2On = true;
+            }
         });
         auto& tabs = Tabs("Tabs", {{Str::DisplayTab, DisplayPage(m_view)},
                                    {Str::GlobalTab, GlobalPage(m_view)},
@@ -403,6 +409,7 @@ private:
 
     WholeFitView m_view;
     int m_tab = 0;
+    QString m_patternFile = CurrentScan.FileName;
 };
 
 const Registration registration{

@@ -488,6 +488,26 @@ TEST(xWhole, KeepsItsOptionsFromOneOpeningToTheNext)
     EXPECT_EQ(TextOf("tBack(0)"), "5") << "a locked background keeps its order";
 }
 
+TEST(xWhole, TheKAlpha2LinesCanBeLeftOutOfTheFit)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/zincite.cif")});
+    ASSERT_TRUE(IsEnabled("oList(0)")) << "a pattern of an anode with K-alpha-2";
+    EXPECT_TRUE(Find<QCheckBox>("oList(0)").isChecked());
+    EXPECT_TRUE(IsEnabled("cZero(5)(0)"));
+    const float r = CurrentWPFModel.Global.RFactor;
+    Click("oList(0)");
+    EXPECT_FALSE(CurrentWPFData().Ka2Lines);
+    EXPECT_NE(CurrentWPFModel.Global.RFactor, r) << "the profile without K-alpha-2";
+    EXPECT_FALSE(IsEnabled("cZero(5)(0)")) << "no width of lines that are left out";
+    EXPECT_FALSE(IsEnabled("cMisc(7)"));
+    Click("oList(0)");
+    EXPECT_TRUE(CurrentWPFData().Ka2Lines);
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Global.RFactor, r);
+}
+
 TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
 {
     SKIP_WITHOUT_SHARED_DATA();
