@@ -57,6 +57,8 @@ TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
                                 "<AsymmetryAtoms N=\"1\">", "<ZO id=\"Zero Offset of Goniometer - 2Theta\""})
         EXPECT_TRUE(xml.contains(element)) << element << '\n' << xml.toStdString();
     EXPECT_EQ(printer.Pages(), 1) << "each summary is one page, and the file holds the last";
+    EXPECT_TRUE(LastWPFResult.Log.contains("Print [Lattice Constants]")) << "the log notes the print commands";
+    EXPECT_TRUE(LastWPFResult.Log.contains("Print [Quantitative Results]"));
     const Table lattice = WholeFitSummaryTable(LastWPFResult, WholeFitSummary::LatticeConstants);
     ASSERT_EQ(lattice.RowCount(), 1);
     EXPECT_TRUE(lattice.Row(1).Cells[2].startsWith("5.43")) << lattice.Row(1).Cells[2].toStdString();

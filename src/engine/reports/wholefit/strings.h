@@ -124,5 +124,6 @@ constexpr ResText ConstantFwhmCurve{30120, "Constant FWHM"};
 constexpr ResText DeconvolutionTip{6084, "x in FW(S)^x = FWHM^x - FW(I)^x"};
 constexpr ResText AngstromUnit{6577, "Angstrom"};
 constexpr ResText Nanometer{6578, "Nanometer"};
+constexpr ResText Print{906, "&Print"};
 
 } // namespace kelo::Str

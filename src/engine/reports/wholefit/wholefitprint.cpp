@@ -373,6 +373,9 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
 
 bool PrintWholeFitSummary(WholeFitSummary kind)
 {
+    // The refinement log notes the command: "Print [Lattice Constants]".
+    LastWPFResult.Log << StripAmpersand(GetResText(Str::Print)) + " " +
+                             InBrackets(StripAmpersand(WholeFitSummaryCaption(kind)));
     const WPFData data = CurrentWPFData();
     const std::vector<WPFReportScan> scans = CurrentReportScans();
     const WholeFitPrintSource source{&data, scans, LastWPFControlFile, false, WPFPrintLatticeEsd};
