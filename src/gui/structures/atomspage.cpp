@@ -1,5 +1,6 @@
 // The page of the atoms: one row an atom, edited in place; every edit goes to the structure at once.
 
+#include "engine/core/commands/structureview.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
@@ -391,7 +392,11 @@ Item AtomsPage()
         Row{Button("SameOK", Str::MergeSitesButton, MergeSites)
                 .EnabledIf([] { return S().AtomCount() > 1; })
                 .Tip(Str::MergeSitesTip),
-            DecimalShifts(), Stretch{}},
+            DecimalShifts(),
+            Button("View3D", Str::View3DButton, [] { Command::Show3DView(CtrlDown()); })
+                .EnabledIf([] { return S().AtomCount() > 0; })
+                .Tip(Str::View3DTip),
+            Stretch{}},
     };
 }
 

@@ -21,7 +21,7 @@ StructRec& H()
 /// The bonds of the last search; they follow the structure only when asked again.
 BondTables Bonds;
 
-void CalculateBonds()
+void SearchBonds()
 {
     Structure& s = CurrentStructure;
     if (s.AtomCount() == 0 || (SymOps.Entry != s.Cell.SpaceGroup && !LoadSymOps(s)))
@@ -85,6 +85,17 @@ NumberField& Limit(int index, double highest, ResText tip)
 
 } // namespace
 
+void CalculateBonds()
+{
+    SearchBonds();
+}
+
+void ClearBonds()
+{
+    Bonds = {};
+    H().BondCount = 0;
+}
+
 const Table& BondDistances()
 {
     return Bonds.Distances;
@@ -119,7 +130,7 @@ Item BondsPage()
                          QString(Str::BondsHeader);
               }),
         Grow(Row{Grow(Split(Qt::Vertical, distances, angleList)), radiusList}),
-        Row{Button("BondOK", Str::BondsButton, CalculateBonds).Tip(Str::BondsTip),
+        Row{Button("BondOK", Str::BondsButton, SearchBonds).Tip(Str::BondsTip),
             Check("DPCheck", Str::PyramidPairing, H().PyramidPairing),
             Check("DACheck", Str::IonicOnly, H().IonicBondsOnly),
             Check("BACheck", Str::BondAnglesSwitch, H().BondAngles).Notifies(Changed::Structure), Stretch{}},

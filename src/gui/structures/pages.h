@@ -21,6 +21,10 @@ Item BondsPage();
 /// The distance list of the last bond search, and with it the angles.
 const Table& BondDistances();
 const BondTables& BondLists();
+/// Searches the bonds of the structure.
+void CalculateBonds();
+/// Forgets the bonds of the last search, as a window that opens does.
+void ClearBonds();
 /// Writes the user's radii when they were changed in the radius table.
 void SaveEditedRadii();
 Item CalcPage();

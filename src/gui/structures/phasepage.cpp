@@ -378,11 +378,11 @@ Item ContentsForm()
         Number("txtZZZ", S().Header.FormulaUnits).Range(0.01, 999).Width(5).StoreOnLeaving().Tip(Str::ZTip);
     new IcsdCheckKey(formulaUnits);
     return Form{
-        {Str::CellVolume, figure(
-                              "txtVol", [] { return FormatNum(S().Cell.Volume, 2); }, Str::CellVolume)},
-        {Str::VolumeEsd,
-         figure(
-             "AllESD(6)", [] { return EsdText(HasCellEsds() ? CellVolumeEsd(S().Cell) : 0, 2); }, Str::VolumeEsd)},
+        {Str::CellVolume,
+         Row{Grow(figure(
+                 "txtVol", [] { return FormatNum(S().Cell.Volume, 2); }, Str::CellVolume)),
+             figure(
+                 "AllESD(6)", [] { return EsdText(HasCellEsds() ? CellVolumeEsd(S().Cell) : 0, 2); }, Str::VolumeEsd)}},
         {Str::ZTip, formulaUnits},
         {Str::DensityTip, density},
         {Str::PearsonSymbol,

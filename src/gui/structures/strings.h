@@ -211,4 +211,9 @@ constexpr ResText AnisoTimesTen{74131, "%1 x10"};
 constexpr ResText AnisoByTen{74132, "%1 /10"};
 constexpr ResText UnknownSpaceGroup{7113, "Unknown Space Group"};
 constexpr ResText SpaceGroupPickTip{74133, "L>Specify Space Group or Structure Type | R>Paste from Clipboard"};
+constexpr ResText View3DButton{74134, "&3D"};
+constexpr ResText View3DTip{74135, "View 3D Crystal Structure (Ctrl: Web Browser)"};
+constexpr ResText Tab3DHint{74136, "DblClick to View 3D Crystal Structure"};
+constexpr ResText TabCalcHint{74137, "DblClick to Calculate Reflection Intensities"};
+constexpr ResText TabBondsHint{74138, "DblClick to Calculate Bond Distances"};
 } // namespace kelo::Str

@@ -44,6 +44,10 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#include <QHelpEvent>
+#include <QTabBar>
+#include <QToolTip>
+
 namespace kelo {
 namespace {
 
@@ -199,10 +203,65 @@ private:
     int m_page = PhaseTab;
 };
 
+namespace {
+
+/// What a double click on a tab does, and the hint that its tip gives of it: the 3D view on the atoms tab, the bond
+/// search on the bonds tab while there are no bonds, and the calculation on the others while there is no pattern.
+class TabShortcuts : public QObject {
+public:
+    explicit TabShortcuts(QTabWidget& tabs) : QObject(&tabs), m_tabs(tabs)
+    {
+        tabs.tabBar()->installEventFilter(this);
+        connect(&tabs, &QTabWidget::tabBarDoubleClicked, this, [](int tab) { Run(tab); });
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString hint = Hint(m_tabs.tabBar()->tabAt(help->pos()));
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, m_tabs.tabBar());
+        return true;
+    }
+
+private:
+    static QString Hint(int tab)
+    {
+        if (tab < 0 || CurrentStructure.AtomCount() == 0)
+            return {};
+        if (tab == AtomsTab)
+            return Str::Tab3DHint;
+        if (tab == BondsTab)
+            return BondDistances().RowCount() == 0 ? QString(Str::TabBondsHint) : QString();
+        return StructurePattern.Reflections.Empty() ? QString(Str::TabCalcHint) : QString();
+    }
+
+    static void Run(int tab)
+    {
+        if (CurrentStructure.AtomCount() == 0)
+            return;
+        if (tab == AtomsTab)
+            Command::Show3DView(false);
+        else if (tab == BondsTab && BondDistances().RowCount() == 0)
+            CalculateBonds();
+        else if (tab != BondsTab && StructurePattern.Reflections.Empty())
+            Calculate();
+    }
+
+    QTabWidget& m_tabs;
+};
+
+} // namespace
+
 xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
 {
     LoadStructSettings();
     LoadRecentNumbers();
+    ClearBonds();
     IndividualReflections = false;
     auto& tabs = Tabs("Tabs", {{Str::PhaseTab, PhasePage()},
                                {Str::AtomsTab, AtomsPage()},
@@ -211,6 +270,7 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
                                {Str::BondsTab, BondsPage()},
                                {Str::CalcButton, CalcPage()}})
                      .Remember(m_page);
+    new TabShortcuts(tabs);
     TableView& hits = ListView("uList", HitListContent());
     hits.VisibleIf([] { return HitList.Shown; });
     SetLayout(Column{Grow(Row{Grow(tabs), hits}), ButtonRow()});

@@ -38,6 +38,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -46,13 +47,31 @@
 namespace kelo {
 namespace {
 
-/// The caption that a form shows beside the control; empty without one.
+/// Whether the layout item is the widget or holds it, however deep.
+bool Holds(QLayoutItem* item, const QWidget& widget)
+{
+    if (!item)
+        return false;
+    if (item->widget() == &widget || (item->widget() && item->widget()->isAncestorOf(&widget)))
+        return true;
+    QLayout* layout = item->layout();
+    for (int i = 0; layout && i < layout->count(); ++i)
+        if (Holds(layout->itemAt(i), widget))
+            return true;
+    return false;
+}
+
+/// The caption that a form shows beside the control, or beside the row that holds it; empty without one.
 QString CaptionOf(const QString& name)
 {
     QWidget& field = Find(name);
     for (const QFormLayout* form : field.window()->findChildren<QFormLayout*>())
-        if (const auto* label = qobject_cast<QLabel*>(form->labelForField(&field)))
-            return label->text();
+        for (int row = 0; row < form->rowCount(); ++row) {
+            const QLayoutItem* caption = form->itemAt(row, QFormLayout::LabelRole);
+            if (Holds(form->itemAt(row, QFormLayout::FieldRole), field) && caption)
+                if (const auto* label = qobject_cast<QLabel*>(caption->widget()))
+                    return label->text();
+        }
     return {};
 }
 
@@ -875,6 +894,33 @@ TEST_F(StructureWindow, ARightClickOnTheSpaceGroupButtonTakesTheSymbolOnTheClipb
     Settle();
     EXPECT_EQ(User().LastStatus(), "Unknown Space Group [Q 9 9 9]");
     EXPECT_EQ(SpaceGroupName(false, CurrentStructure.Cell.SpaceGroup), "P42/mnm (136)");
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, ADoubleClickOnATabCalculatesWhatItShows)
+{
+    CurrentStructure = RockSalt();
+    CurrentStructure.Atoms[1].AtomicNumber = 11;
+    CurrentStructure.Atoms[2].AtomicNumber = 17;
+    ShowWindow(WindowId::xTrace);
+    auto& tabs = Find<QTabWidget>("Tabs");
+    Settle();
+    const auto doubleClick = [&tabs](int tab) {
+        QTest::mouseDClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(tab).center());
+        Settle();
+    };
+    ASSERT_TRUE(StructurePattern.Reflections.Empty());
+    doubleClick(2);
+    EXPECT_FALSE(StructurePattern.Reflections.Empty()) << "the reflections tab calculates the pattern";
+    ASSERT_EQ(Find<TableView>("dList").Shown().RowCount(), 0);
+    doubleClick(4);
+    EXPECT_GT(Find<TableView>("dList").Shown().RowCount(), 0) << "the bonds tab searches the bonds";
+    EXPECT_TRUE(IsEnabled("View3D"));
 }
 
 } // namespace
