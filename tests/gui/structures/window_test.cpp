@@ -904,9 +904,7 @@ namespace {
 
 TEST_F(StructureWindow, ADoubleClickOnATabCalculatesWhatItShows)
 {
-    CurrentStructure = RockSalt();
-    CurrentStructure.Atoms[1].AtomicNumber = 11;
-    CurrentStructure.Atoms[2].AtomicNumber = 17;
+    CurrentStructure = Halite();
     ShowWindow(WindowId::xTrace);
     auto& tabs = Find<QTabWidget>("Tabs");
     Settle();
