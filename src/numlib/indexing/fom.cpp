@@ -100,7 +100,7 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
             ++cell.Unindexed;
         }
     }
-    cell.Fom = calculated == 0 ? MissedLine : Scalar::Truncate(double(penalty / calculated));
+    cell.Fom = calculated == 0 ? MissedLine : Scalar::Truncate(double(penalty) / calculated);
 }
 
 } // namespace kelo

@@ -88,10 +88,11 @@ std::optional<PolynomialFit> FitWeightedPolynomial(std::span<const double> x, st
 
     PolynomialFit fit;
     fit.Coefficients.assign(static_cast<std::size_t>(terms), 0);
-    for (int p = 0; p < terms; ++p)
-        if (isFixed(p))
-            fit.Coefficients[static_cast<std::size_t>(p)] = *fixed[p];
-    fit.Covariance.assign(static_cast<std::size_t>(terms * terms), 0);
+    for (std::size_t p = 0; p < fixed.size() && p < fit.Coefficients.size(); ++p)
+        if (const std::optional<double>& value = fixed[p])
+            fit.Coefficients[p] = *value;
+    const auto side = static_cast<std::size_t>(terms); // of the covariance square
+    fit.Covariance.assign(side * side, 0);
     fit.Points = static_cast<int>(n);
     fit.FreeTerms = static_cast<int>(m);
 
@@ -165,7 +166,8 @@ std::optional<PolynomialFit> FitWeightedPolynomial(std::span<const double> x, st
                 double sum = 0;
                 for (std::size_t k = std::max(i, j); k < m; ++k)
                     sum += inverse[i][k] * inverse[j][k];
-                fit.Covariance[static_cast<std::size_t>(free[i] * terms + free[j])] = sum / (scale[i] * scale[j]);
+                fit.Covariance[static_cast<std::size_t>(free[i]) * side + static_cast<std::size_t>(free[j])] =
+                    sum / (scale[i] * scale[j]);
             }
         }
     }
