@@ -158,10 +158,12 @@ private:
         for (int slot = 0; slot < 6; ++slot)
             esds.push_back(Label(Indexed("ArrESD", slot), [slot] { return EsdText(slot); }).Framed().Tip(Str::EsdTip));
         return Column{
-            Row{Grid{{Item(QString("abc =")), CellBox(0, calc), CellBox(1, calc), CellBox(2, calc)},
-                     {Item(QString()), esds[0], esds[1], esds[2]},
-                     {Item(QString("abg =")), CellBox(3, calc), CellBox(4, calc), CellBox(5, calc)},
-                     {Item(QString()), esds[3], esds[4], esds[5]}},
+            // The cell keeps its rows' own heights beside the taller choices, rather than stretching its ESDs.
+            Row{Column{Grid{{Item(QString("abc =")), CellBox(0, calc), CellBox(1, calc), CellBox(2, calc)},
+                            {Item(QString()), esds[0], esds[1], esds[2]},
+                            {Item(QString("abg =")), CellBox(3, calc), CellBox(4, calc), CellBox(5, calc)},
+                            {Item(QString()), esds[3], esds[4], esds[5]}},
+                       Stretch{}},
                 Column{SystemChoice(calc).EnabledIf(ChoosesSymmetry), CentringChoice(calc).EnabledIf(ChoosesSymmetry),
                        SpaceGroupChoice(calc).EnabledIf(ChoosesSymmetry)},
                 Column{Group{QString(), Options("optList", {Str::AllPossibleReflections, Str::UsePdfLineList},
