@@ -31,6 +31,8 @@
 #include "gui/structures/hitlist.h"
 #include "platform/paths.h"
 
+#include <QLayout>
+
 #include <algorithm>
 
 namespace kelo {
@@ -175,10 +177,18 @@ void xCData::PrintAllStructures()
 void xCData::Dock(bool besideStructure)
 {
     if (!besideStructure && !CtrlDown()) {
-        m_list.setVisible(!m_list.isVisible());
-        adjustSize();
+        // The short window keeps its width and the rows of buttons; the tall one gets back its height.
+        const bool tall = !m_list.isVisible();
+        if (!tall)
+            m_tallHeight = height();
+        m_list.setVisible(tall);
+        m_categoryList.setVisible(tall && m_categoriesShown);
+        layout()->activate();
+        resize(width(), tall ? std::max(m_tallHeight, minimumSizeHint().height()) : minimumSizeHint().height());
         return;
     }
+    if (Listing.Entries.empty())
+        return;
     if (Listing.Entries.size() > std::size_t(MostDockedRows)) {
         ShowStatus(Status::Plain, ResTextSub(Str::TooManyHits, QString::number(MostDockedRows)));
         return;

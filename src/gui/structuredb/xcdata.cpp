@@ -158,8 +158,7 @@ Item xCData::FileRow()
             .EnabledIf([] { return HasYears(); }),
         Button("FlipWH", Str::FlipList, [this] { Dock(false); })
             .OnRightClick([this] { Dock(true); })
-            .Tip(Str::FlipListTip)
-            .EnabledIf(hasEntries),
+            .Tip(Str::FlipListTip),
         IconButton("AutoFind", "find", [this] { m_icsd.Search(*this); }).Tip(Str::FindAutomatically),
         IconButton("FileOpen", "open",
                    [this] {
@@ -236,7 +235,8 @@ Item xCData::EditRow()
         Stretch{},
         Button("EditOK", Str::EditCategories,
                [this] {
-                   m_categoryList.setVisible(!m_categoryList.isVisible());
+                   m_categoriesShown = !m_categoriesShown;
+                   m_categoryList.setVisible(m_categoriesShown && m_list.isVisible());
                    m_categoryList.FillpList();
                })
             .OnRightClick([this] { EditCategoryFile(); })

@@ -103,6 +103,8 @@ private:
     int m_categoryBit = 0; // the category that the searches keep to; 0 for all
     TableView& m_list = ListView("pList", Content());
     TableView& m_categoryList = ListView("cList", CategoryContent());
+    bool m_categoriesShown = false;
+    int m_tallHeight = 0; // the window's height before its list was hidden
     QString m_notice;
     bool m_noticeChanged = false;
     MemoField& m_noticeBox = Memo("txtWho", {[this] { return m_notice; },

@@ -341,6 +341,33 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     EXPECT_EQ(docked.RowCount(), 3);
 }
 
+TEST_F(StructureDatabaseWindow, TheListButtonFoldsTheWindowToItsButtonsAndBackEvenWithoutStructures)
+{
+    CreateGcsd(CsdFile("folded.csd"), 1);
+    RefDbPaths.GcsdFile = "folded.csd";
+    ShowWindow(WindowId::xCData);
+    Settle();
+    auto& list = Find<TableView>("pList");
+    QWidget* window = list.window();
+    window->resize(1000, 600);
+    Settle();
+    Click("FlipWH");
+    Settle();
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(window->width(), 1000);
+    EXPECT_LT(window->height(), 200);
+    Click("FlipWH");
+    Settle();
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_EQ(window->size(), QSize(1000, 600));
+    // Nothing to move to the main window.
+    User().Held = Qt::ControlModifier;
+    Click("FlipWH");
+    User().Held = {};
+    Settle();
+    EXPECT_TRUE(FormOpen(WindowId::xCData));
+}
+
 TEST_F(StructureDatabaseWindow, RecallsByNumberOrNameOnlyWhatIsNotListedYet)
 {
     const QString path = WriteSaltDatabase(CsdFile("recall.csd"), 16);
