@@ -100,7 +100,12 @@ public:
                                    {Str::PhaseTab, PhasePage(m_view)},
                                    {Str::NoteTab, NotePage(m_view)},
                                    {Str::EpsTab, EpsPage(m_view)}})
-                         .Remember(m_tab);
+                         .Remember({[this] { return m_tab; },
+                                    [this](int page) {
+                                        if (page != m_tab)
+                                            TabChosen(page);
+                                        m_tab = page;
+                                    }});
         tabs.setTabToolTip(4, Str::EpsTabTip);
         auto& body = Panel("Body", Column{Grow(tabs), StatusBar()});
         Sizable(980, 620);
@@ -356,6 +361,17 @@ private:
             PhaseUserEntry(CurrentWPFModel, CurrentWPFData(), m_view.Options(), m_view.CurPhase, CurrentWPFModel.Notes);
         ShowStatus(Status::Plain, QString());
         Command::EditUserEntry(entry, AddToTargetFile);
+    }
+
+    /// A locked model of the page's terms is said on the status line.
+    void TabChosen(int page)
+    {
+        QString warning;
+        if (page == 1 && m_view.BackLocked)
+            warning = Str::BackLockedWarning;
+        else if (page == 2 && m_view.Settings.PhaseLocked)
+            warning = Str::PhaseLockedWarning;
+        ShowStatus(Status::Plain, warning);
     }
 
     /// Whether the set-up may go: it is saved, or the user saves it now or lets it go. A failed save keeps it.

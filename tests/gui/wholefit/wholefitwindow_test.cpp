@@ -468,6 +468,10 @@ TEST(xWhole, KeepsItsOptionsFromOneOpeningToTheNext)
     Type("txtEPS(1)", "0.25");
     Type("tBack(0)", "5");
     Click("cLock(0)");
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    EXPECT_TRUE(User().Statuses.contains("Warning: Background Refinement Model is Locked."));
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
     Click("DoWPF(0)");
     ASSERT_EQ(FindWindow(WindowId::xWhole), nullptr);
     EXPECT_EQ(RegRead("User", "BGR"), "1|5|1|1");
