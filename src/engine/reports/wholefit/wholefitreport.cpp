@@ -354,17 +354,7 @@ void XmlPhaseLines(XmlNode& phase, const WPFResult& result, const WPFData& data,
 /// The merged lines of all phases in use, by falling d.
 void XmlAllPhaseLines(XmlNode& report, const WPFResult& result, const WPFData& data)
 {
-    std::vector<PhaseReflection> all;
-    for (int p = 0; p < result.Model.Phases.Count(); ++p) {
-        const WPFPhase& phase = result.Model.Phases[p];
-        if (phase.Rec.Use == PhaseUse::Excluded)
-            continue;
-        const std::vector<PhaseReflection> kept =
-            FittedReflections(result, data, p, phase.Rec.PhaseParam[ScaleFactor].Value);
-        if (all.size() + kept.size() > MostMergedReflections)
-            break;
-        all.insert(all.end(), kept.begin(), kept.end());
-    }
+    std::vector<PhaseReflection> all = AllPhaseReflections(result, data);
     std::ranges::sort(all, std::greater{}, &PhaseReflection::D);
     const CalcSettingsInfo info{data.Lambda1, {}, LengthUnit::Angstrom};
     XmlSaveReflections(report, Structure{}, MergedList(AsReflectionList(all), data.Lambda1), false, true, info);
@@ -375,12 +365,8 @@ void XmlScattering(XmlNode& report, const WPFModel& model)
 {
     XmlNode& asf = report.Add("ASF");
     asf.SetAttr("id", Str::ScatteringHeading);
-    std::vector<int> types;
-    for (int a = 1; a <= model.LastAtom(); ++a) {
-        const AtomRec& atom = model.Atoms[a];
-        if (std::ranges::find(types, atom.ScatIndex) != types.end())
-            continue;
-        types.push_back(atom.ScatIndex);
+    for (const AtomRec* type : ScatteringTypeAtoms(model)) {
+        const AtomRec& atom = *type;
         const bool known = atom.ScatIndex >= 0 && atom.ScatIndex < ScatFactorTable.Count();
         QStringList values;
         if (known)

@@ -327,7 +327,7 @@ QString PhaseLinesText(const WPFResult& result, const WPFData& data, int p, cons
     return s;
 }
 
-QString AllPhaseLinesText(const WPFResult& result, const WPFData& data, const ReportStyle& style)
+std::vector<PhaseReflection> AllPhaseReflections(const WPFResult& result, const WPFData& data)
 {
     std::vector<PhaseReflection> all;
     for (int p = 0; p < result.Model.Phases.Count(); ++p) {
@@ -340,12 +340,28 @@ QString AllPhaseLinesText(const WPFResult& result, const WPFData& data, const Re
             break;
         all.insert(all.end(), kept.begin(), kept.end());
     }
+    return all;
+}
+
+QString AllPhaseLinesText(const WPFResult& result, const WPFData& data, const ReportStyle& style)
+{
+    const std::vector<PhaseReflection> all = AllPhaseReflections(result, data);
     const std::vector<MergedLine> merged = Merge(all);
     const QString s = CrLf +
                       ResTextSub(Str::AllMergedHeading, QString::number(merged.size()), RangeText(result.Model.Global),
                                  QStringLiteral("0%")) +
                       style.Separator() + CrLf;
     return s + MergedTable(merged, ReportIndent).chopped(2);
+}
+
+std::vector<const AtomRec*> ScatteringTypeAtoms(const WPFModel& model)
+{
+    std::vector<const AtomRec*> atoms;
+    for (int a = 1; a <= model.LastAtom(); ++a)
+        if (std::ranges::none_of(atoms,
+                                 [&](const AtomRec* seen) { return seen->ScatIndex == model.Atoms[a].ScatIndex; }))
+            atoms.push_back(&model.Atoms[a]);
+    return atoms;
 }
 
 QString ScatValueMask(double value)
@@ -356,12 +372,8 @@ QString ScatValueMask(double value)
 QString ScatteringValuesText(const WPFModel& model, const ReportStyle& style)
 {
     QString s = CrLf + Str::ScatteringHeading + CrLf;
-    std::vector<int> types;
-    for (int a = 1; a <= model.LastAtom(); ++a) {
-        const AtomRec& atom = model.Atoms[a];
-        if (std::ranges::find(types, atom.ScatIndex) != types.end())
-            continue;
-        types.push_back(atom.ScatIndex);
+    for (const AtomRec* type : ScatteringTypeAtoms(model)) {
+        const AtomRec& atom = *type;
         const bool known = atom.ScatIndex >= 0 && atom.ScatIndex < ScatFactorTable.Count();
         const QString name = known ? ScatFactorTable[atom.ScatIndex].Species : atom.Label;
         s += CrLf + ReportIndent + AlignText(name, 4) + ": F'=" + FormatNum(atom.FPrime, 4) +

@@ -81,6 +81,10 @@ constexpr std::size_t MostMergedReflections = 32500;
 /// The reflections of phase `p` inside the fitted range, by rising 2-theta, their intensities times `scale`.
 std::vector<PhaseReflection> FittedReflections(const WPFResult& result, const WPFData& data, int p, double scale);
 
+/// The reflections of all phases in use inside the fitted range, their intensities times their scales; the phases
+/// from the one that would take them past MostMergedReflections are left out.
+std::vector<PhaseReflection> AllPhaseReflections(const WPFResult& result, const WPFData& data);
+
 /// The reflections and merged lines of phase `p` inside the fitted range, as the report options ask.
 QString PhaseLinesText(const WPFResult& result, const WPFData& data, int p, const ReportStyle& style);
 
@@ -89,6 +93,9 @@ QString AllPhaseLinesText(const WPFResult& result, const WPFData& data, const Re
 
 /// The scattering values of every scattering type of the atoms, each once.
 QString ScatteringValuesText(const WPFModel& model, const ReportStyle& style);
+
+/// The first atom of each scattering type among the atoms of all phases.
+std::vector<const AtomRec*> ScatteringTypeAtoms(const WPFModel& model);
 
 /// The number mask of a scattering value: "0.000" below 10, "#0.00" below 100, else "#0.0".
 QString ScatValueMask(double value);
