@@ -149,6 +149,10 @@ Item ReflectionListing(WholeFitView& view, const std::function<bool()>& shown)
                 return true;
             },
     });
+    // The intensity columns of a structureless phase: the refined and the reference intensity.
+    list.Tip([&view] {
+        return view.Phase() && view.Phase()->Rec.AtomCount < 0 ? QString(Str::FixedSlitColumnsTip) : QString();
+    });
     list.VisibleIf(shown);
     return list;
 }
