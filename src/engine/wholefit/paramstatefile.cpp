@@ -6,7 +6,9 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kelo {
 namespace {
@@ -98,6 +100,7 @@ void AppendParamState(const QString& path, const WPFParamState& state, const WPF
     WPFParamState copy = state;
     WPFModel atoms = model;
     XferState(out, copy, atoms, numbering);
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(out.Bytes()) != out.Bytes().size())
         throw Error(ErrorNumber::PathAccess, path);

@@ -13,6 +13,7 @@
 #include "gui/wholefit/wholefitview.h"
 #include "platform/numberparse.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -107,6 +108,11 @@ Item ReflectionListing(WholeFitView& view, const std::function<bool()>& shown)
         const int line = lineOf(list.SelectedRow());
         if (line > 0 && StoreTypedWidth(CurrentWPFModel, view.CurPhase, line, text, CurrentWPFData().Step))
             SynthesizeProfile(view);
+    });
+    // Leaving the list takes its hint off the status line.
+    QObject::connect(qApp, &QApplication::focusChanged, &list, [&list](QWidget* from, QWidget*) {
+        if (from == &list)
+            ShowStatus(Status::Plain, QString());
     });
     list.SetContent({
         .Fill = fill,

@@ -143,9 +143,14 @@ void RefineModel(WholeFitView& view, bool oneRound)
     view.CycleLine.clear();
     // The states of the accepted steps join those of the earlier runs since the history began.
     const int earlier = int(view.RHistory.size());
-    for (WPFParamState state : result.States) {
-        state.Iteration += earlier;
-        AppendParamState(ParamStatePath(), state, result.Model, result.Numbering);
+    try {
+        for (WPFParamState state : result.States) {
+            state.Iteration += earlier;
+            AppendParamState(ParamStatePath(), state, result.Model, result.Numbering);
+        }
+    } catch (const Error& error) {
+        // Without the file the iterations cannot be put back; the refinement itself stands.
+        ShowStatus(Status::Logged, error.Description());
     }
     view.RHistory.insert(view.RHistory.end(), result.RHistory.begin(), result.RHistory.end());
     view.Converged.reset();
