@@ -54,15 +54,20 @@ QString ShippedFolder()
     return ParentFolder(ProgramFolder()) + "share/kelo/";
 }
 
-QString TempFileName(const QString& ext)
+QString TempFolder()
 {
     static const QTemporaryDir folder(QDir::temp().filePath("kelo-XXXXXX"));
-    static std::atomic<int> lastNumber = 0;
     // The system clears out old temporary folders, even those of a program that is still running.
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     if (!folder.isValid() || (!QFile::exists(folder.path()) && !QDir().mkdir(folder.path(), ownerOnly)))
         ThrowFileNotFound(QDir::tempPath());
-    return folder.filePath(SetFileExt("kelo" + QString::number(++lastNumber), ext));
+    return folder.path();
+}
+
+QString TempFileName(const QString& ext)
+{
+    static std::atomic<int> lastNumber = 0;
+    return QDir(TempFolder()).filePath(SetFileExt("kelo" + QString::number(++lastNumber), ext));
 }
 
 QString LoginName()

@@ -25,6 +25,10 @@ inline QString ShippedFile(const QString& relativePath)
     return ShippedFolder() + relativePath;
 }
 
+/// The program's private temporary folder, which only its user may enter and which goes with all its files when
+/// the program ends.
+QString TempFolder();
+
 /// A name that no other call and no other running copy gets. It lies in a private folder, which goes
 /// with all its files when the program ends.
 QString TempFileName(const QString& ext = "tmp");

@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
+#include "platform/places.h"
 #include "platform/programs.h"
 #include "xmlbrowser/browserwindow.h"
 #include "xmlbrowser/scan.h"
@@ -190,8 +191,9 @@ void XmlBrowserWindow::FillDataView()
     }
 }
 
-/// An embedded file shows as text when it is one; any other is written, under its own name alone, into a folder
-/// that the user chooses. It is never started.
+/// An embedded file shows as text when it is one. Any other is written, when the user agrees, under its own name
+/// alone into the program's private temporary folder, and never started: its bytes come from the document, not from
+/// the user.
 void XmlBrowserWindow::ShowEmbeddedFile(const XmlNode& node)
 {
     const QByteArray bytes = EmbeddedBytes(node);
@@ -205,12 +207,9 @@ void XmlBrowserWindow::ShowEmbeddedFile(const XmlNode& node)
         return;
     }
     const QString name = EmbeddedFileName(node);
-    const auto folder = m_host.ChooseFile({HostFileDialog::Mode::Folder, ResTextSub(Str::SelectExportFolder, name),
-                                           m_fileFolder.isEmpty() ? m_host.DialogFolder() : m_fileFolder});
-    if (folder) {
+    if (!name.isEmpty() && m_host.Ask(ResTextSub(Str::WriteToTempFolder, name), false) == HostAnswer::Yes) {
         try {
-            m_fileFolder = *folder;
-            Hint(ResTextSub(Str::FileSaved, ExportEmbedded(node, *folder)));
+            Hint(ResTextSub(Str::FileSaved, ExportEmbedded(node, TempFolder())));
         } catch (const Error& error) {
             m_host.ShowError(QString(Str::Oops) + error.Description());
         }

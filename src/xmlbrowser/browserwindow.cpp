@@ -201,7 +201,7 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     connect(m_note, &QPlainTextEdit::textChanged, this, &XmlBrowserWindow::NoteChanged);
     connect(m_recent, &QComboBox::activated, this, [this](int index) {
         const QString path = m_recent->itemText(index);
-        if (path != m_path && !OpenDocument(path))
+        if (path != Path() && !OpenDocument(path))
             m_recent->setCurrentIndex(0);
     });
     m_graph->ReadOut = [this](const QString& text) { Hint(text); };
@@ -352,7 +352,7 @@ bool XmlBrowserWindow::OpenDocument(const QString& path)
     if (!CanLeaveDocument())
         return false;
     Load(path);
-    return m_path == path;
+    return m_document && m_path == QFileInfo(path).absoluteFilePath();
 }
 
 bool XmlBrowserWindow::SelectElement(const QString& name, const QString& under)
@@ -397,6 +397,16 @@ void XmlBrowserWindow::Load(const QString& path)
         m_path = QFileInfo(path).absoluteFilePath();
         m_modified = false;
     } catch (const Error& error) {
+        // The document that was open is left for good: the window stays with an empty tree, its commands off.
+        m_document.reset();
+        m_path = QFileInfo(path).absoluteFilePath();
+        m_modified = false;
+        m_crc->clear();
+        m_crc->setToolTip({});
+        m_noteButton->setEnabled(false);
+        m_recent->setCurrentIndex(-1);
+        RefreshTree(nullptr);
+        ShowView(View::Tree);
         m_host.SetBusy(false);
         const bool parsing = error.Number() == ErrorNumber::BadFileFormat;
         m_host.ShowError(parsing ? error.Description() : QString(Str::Oops) + error.Description());
@@ -487,6 +497,7 @@ void XmlBrowserWindow::ShowDocStatus()
 {
     if (!m_document) {
         m_status->clear();
+        setWindowTitle(Str::BrowserTitle);
         return;
     }
     int count = 0;

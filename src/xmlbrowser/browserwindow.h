@@ -47,7 +47,8 @@ public:
     const XmlNode* Document() const;
     const XmlNode* SelectedNode() const;
     bool Modified() const { return m_modified; }
-    QString Path() const { return m_path; }
+    /// The open document's file; empty when none is open.
+    QString Path() const { return m_document ? m_path : QString(); }
     View CurrentView() const { return m_view; }
     void ShowView(View view);
 

@@ -38,7 +38,7 @@ public:
     virtual void SetBusy(bool busy) = 0;
     virtual void ShowError(const QString& text) = 0;
     virtual void ShowInformation(const QString& text) = 0;
-    /// Yes, No and Cancel, or with `cancel` false only Yes and No.
+    /// Yes, No and Cancel, or with `cancel` false OK and Cancel, of which OK answers Yes.
     virtual HostAnswer Ask(const QString& text, bool cancel) = 0;
     /// Whether the Ctrl key is held, which skips questions and turns a deletion of a branch into a trim.
     virtual bool CtrlHeld() = 0;

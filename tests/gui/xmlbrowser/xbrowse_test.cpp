@@ -7,6 +7,7 @@
 #include "engine/structures/symmetry/operators.h"
 #include "engine/xmlfiles/document.h"
 #include "platform/files.h"
+#include "platform/places.h"
 #include "platform/xmlmarkup.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -273,7 +274,7 @@ TEST(XmlBrowser, TheProgramAndTheBrowserPassEachOthersChecksum)
     EXPECT_EQ(CheckXmlCRC(*OpenXmlDocument(path)), CrcState::Passed);
 }
 
-TEST(XmlBrowser, EmbedsAFileAndWritesItBackIntoTheChosenFolderOnly)
+TEST(XmlBrowser, EmbedsAFileAndWritesItBackOnlyIntoAPrivateFolderWhenAsked)
 {
     const QString path = WriteScratch("report.xml", Report);
     const QByteArray bytes("\x00\x01program\xFF", 11);
@@ -286,13 +287,21 @@ TEST(XmlBrowser, EmbedsAFileAndWritesItBackIntoTheChosenFolderOnly)
     EXPECT_EQ(SelectedLabel(), "<File Name=tool.bin> ......");
     EXPECT_EQ(Browser().SelectedNode()->Attr("dt:dt"), "bin.base64");
 
-    const QString folder = Scratch("out");
-    QDir().mkpath(folder);
-    User().Files = {folder};
+    // Opened, a file that is not text goes only with the user's leave into the program's private folder, and
+    // runs never.
+    const QString written = QDir(TempFolder()).filePath("tool.bin");
+    QFile::remove(written);
+    User().Answers = {Answer::Cancel};
     Click("DataView");
-    EXPECT_EQ(BytesOf(folder + "/tool.bin"), bytes);
+    EXPECT_FALSE(QFile::exists(written));
+    EXPECT_EQ(User().Asked.back().Text, "Write [tool.bin] into a Private Temporary Folder? The File Is Not Opened.");
+    User().Answers = {Answer::Ok};
+    Click("DataView");
+    EXPECT_EQ(BytesOf(written), bytes);
     EXPECT_TRUE(User().Launched.empty());
+    EXPECT_EQ(User().FileRequests.size(), 1U); // only that of Add File
     EXPECT_EQ(Browser().CurrentView(), XmlBrowserWindow::View::Tree);
+    EXPECT_EQ(QFile::permissions(TempFolder()) & (QFile::ReadOther | QFile::WriteGroup | QFile::ReadGroup), 0);
 
     // Typing on an element starts its new value.
     Type("txtFind", "<tail");
@@ -388,6 +397,25 @@ TEST(XmlBrowser, AFailedOrCancelledSaveKeepsTheDocument)
         }
     }
     EXPECT_TRUE(QDir(QFileInfo(path).path()).entryList({".kelo-trash-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+TEST(XmlBrowser, ADocumentThatFailsToLoadLeavesAnEmptyTree)
+{
+    const QString path = WriteScratch("report.xml", Report);
+    Command::BrowseXmlFile(path);
+    ASSERT_GT(Tree().topLevelItemCount(), 0);
+    const QString broken = WriteScratch("broken.xml", "<r><a>1</b></r>");
+    EXPECT_FALSE(Browser().OpenDocument(broken));
+    EXPECT_TRUE(User().Messages.filter("XML Parsing Failure: ").size() == 1);
+    EXPECT_EQ(Tree().topLevelItemCount(), 0);
+    EXPECT_EQ(Browser().Document(), nullptr);
+    EXPECT_TRUE(Browser().Path().isEmpty());
+    for (const char* name : {"SaveOK", "CopyOK", "FindOK", "ViewOK", "txtFind", "NoteOK"})
+        EXPECT_FALSE(Find<QWidget>(name).isEnabled()) << name;
+    EXPECT_EQ(Browser().windowTitle(), "QLV XML File Browser");
+    // The document that loaded before opens again.
+    EXPECT_TRUE(Browser().OpenDocument(path));
+    EXPECT_GT(Tree().topLevelItemCount(), 0);
 }
 
 TEST(XmlBrowser, F5AndF6StepThroughTheBranchesAndTheEditsFollow)
