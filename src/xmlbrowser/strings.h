@@ -42,7 +42,7 @@ constexpr ResText ExplorerType58{5759, "*.bmp: Bitmap Image Files"};
 constexpr ResText ExplorerType59{5760, "*.jpg: JPEG Image Files"};
 constexpr ResText ExplorerType60{5761, "*.gif: GIF Image Files"};
 constexpr ResText AllFiles{40075, "All Files"};
-constexpr ResText WriteToTempFolder{78504, "Write [%1] into a Private Temporary Folder? The File Is Not Opened."};
+constexpr ResText WriteToTempFolder{78508, "Write [%1] into a Private Temporary Folder? The File Is Not Opened."};
 constexpr ResText FileSaved{59096, "File Saved [%1]"};
 
 constexpr ResText OpenTip{59097, "Select Another XML File"};
