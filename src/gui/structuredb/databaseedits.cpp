@@ -64,8 +64,7 @@ void xCData::AddStructure(bool replace)
         record = SelectedEntry()->RecNo;
     const GcsdAddResult result = AddCSDPhase(CurrentGcsd(), s, {s.Name, s.Formula, s.Reference, s.Notes}, record);
     switch (result.Outcome) {
-    case GcsdAddOutcome::Duplicate:
-        ShowStatus(Status::Plain, GetResText(Str::StructureAlreadyInDatabase));
+    case GcsdAddOutcome::Duplicate: // said and logged as it was found
         break;
     case GcsdAddOutcome::NoPhaseId:
         ShowMsg(GetResText(Str::PhaseIdRequired), Msg::Exclamation);

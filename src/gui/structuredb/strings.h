@@ -24,7 +24,6 @@ constexpr ResText GammaColumn{7013, "Gamma"};
 constexpr ResText AtomsColumn{49259, "N.A."};
 constexpr ResText VolumeColumn{5228, "Volume"};
 constexpr ResText Density{3340, "Density"};
-constexpr ResText StructureAlreadyInDatabase{49248, "Structure Already in Database"};
 constexpr ResText Update{40515, "&Update"};
 constexpr ResText DeletedMark{49260, "[DEL]"};
 constexpr ResText TabulatingStructures{49261, "Tabulating %1 Structures"};

@@ -268,10 +268,12 @@ void LoadListed()
         return;
     }
     const BusyCursor busy;
+    // What the line said before, often the outcome of the change that has the list read again, comes back after.
+    const QString shown = StatusLine().Text;
     ShowStatus(Status::Plain, ResTextSub(Str::TabulatingStructures, QString::number(Listing.Entries.size())));
     SortCSDList(Listing.Entries, Listing.SortKey);
     Listing.Selected = HasListedStructures() ? 1 : 0;
-    ClearStatus();
+    ClearStatus(shown);
 }
 
 void AppendFound(std::vector<CSDListEntry> found)

@@ -1,6 +1,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/folders.h"
 #include "engine/core/settings/databasepaths.h"
+#include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
@@ -110,7 +111,8 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
     Settle();
     EXPECT_EQ(NumbersShown(), QStringList{"1000"});
     EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(),
-                testing::EndsWith("Structure Already in Database [NaCl][Na Cl]"));
+                testing::EndsWith("!!! Structure Already in Database [NaCl][Na Cl]"));
+    EXPECT_EQ(StatusLine().Text, "Structure Already in Database [NaCl][Na Cl]") << "after the list was read again";
 
     CurrentStructure = Salt(5.5F);
     CurrentStructure.Name = "Salt";
