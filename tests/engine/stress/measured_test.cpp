@@ -11,6 +11,7 @@
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/processing/calibration/standards.h"
@@ -153,6 +154,16 @@ TEST(Measured, SizeAndStrainOfLanthanumHexaboride)
     const SizeStrainFit own = FitSizeStrain();
     std::cout << own.SizeText.toStdString() << ", " << own.StrainText.toStdString() << "\n";
     EXPECT_LE(std::abs(own.Slope), own.SlopeEsd);
+
+    // In quadrature too, over the lines that the curve does represent.
+    FitSetup.FwhmExponent = 2;
+    for (const ReflRec& point : Refl.Items())
+        for (FitProfileRec& profile : FitProfile)
+            if (point.State != ReflState::Used && std::abs(profile.TwoTheta - point.TwoThetaCalc) < 0.01)
+                profile.Phase = -1; // of no phase that the fit takes
+    const SizeStrainFit represented = FitSizeStrain();
+    std::cout << represented.SizeText.toStdString() << ", " << represented.StrainText.toStdString() << "\n";
+    EXPECT_LE(std::abs(represented.Slope), represented.SlopeEsd);
 }
 
 } // namespace
