@@ -190,14 +190,14 @@ TEST(WholeFitPrint, TheStructureSectionsOfTheReport)
 
     // The XML report lists them in the phase's element, and those of all phases in the report's.
     XmlNode root;
-    AddWholeFitXml(root, result, {}, WPFReportPart::Reflections | WPFReportPart::MergedLines, {}, {}, &data);
+    XmlRefinementReport(root, result, {}, WPFReportPart::Reflections | WPFReportPart::MergedLines, {}, {}, &data);
     XmlNode* phase = root.Find("Pattern")->Find("WPF-Report")->Find("Phase");
     ASSERT_NE(phase, nullptr);
     EXPECT_NE(phase->Find("Reflections"), nullptr);
     EXPECT_NE(phase->Find("MergedLines"), nullptr);
     EXPECT_EQ(root.Find("Pattern")->Find("WPF-Report")->Find("MergedLines"), nullptr) << "one phase";
     XmlNode all;
-    AddWholeFitXml(all, result, {}, WPFReportPart::FitLines, {}, {}, &data);
+    XmlRefinementReport(all, result, {}, WPFReportPart::FitLines, {}, {}, &data);
     EXPECT_NE(all.Find("Pattern")->Find("WPF-Report")->Find("MergedLines"), nullptr);
 }
 

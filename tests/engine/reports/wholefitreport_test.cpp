@@ -128,7 +128,7 @@ TEST(WholeFitReport, TheElementsOfTheXmlReport)
     const std::vector<WPFReportScan> scans{{"Quartz scan", "quartz.raw", 0.05}};
     XmlNode root;
     const int parts = WPFReportPart::Quantitative | WPFReportPart::Correlations;
-    AddWholeFitXml(root, result, "mix", parts, scans, "Quartz scan");
+    XmlRefinementReport(root, result, "mix", parts, scans, "Quartz scan");
     XmlNode* pattern = root.Find("Pattern");
     ASSERT_NE(pattern, nullptr);
     XmlNode* report = pattern->Find("WPF-Report");
@@ -206,7 +206,7 @@ TEST(WholeFitReport, TheElementsOfTheXmlReport)
     data.Start = 20;
     data.Counts.assign(3001, 10);
     XmlNode other;
-    AddWholeFitXml(other, result, {}, WPFReportPart::ScatteringFactors | WPFReportPart::SizeStrain, scans, {}, &data);
+    XmlRefinementReport(other, result, {}, WPFReportPart::ScatteringFactors | WPFReportPart::SizeStrain, scans, {}, &data);
     XmlNode* second = other.Find("Pattern")->Find("WPF-Report");
     ASSERT_NE(second, nullptr);
     XmlNode* asf = second->Find("ASF");
@@ -223,7 +223,7 @@ TEST(WholeFitReport, TheElementsOfTheXmlReport)
     EXPECT_EQ(report->Find("SizeStrain"), nullptr);
 
     // A second report of the pattern replaces the first.
-    AddWholeFitXml(root, result, {}, 0, scans, {});
+    XmlRefinementReport(root, result, {}, 0, scans, {});
     int reports = 0;
     for (const XmlNode& child : root.Find("Pattern")->Children)
         reports += child.Name == "WPF-Report" ? 1 : 0;

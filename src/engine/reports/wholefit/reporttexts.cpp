@@ -170,6 +170,28 @@ QString SpecimenDensityText(double density, double lac)
     return ResTextSub(Str::SpecimenDensity, FormatNum(density, 4), FormatNum(lac, 1));
 }
 
+QString ParticleSizeText(const WPFModel& model, int phase)
+{
+    const float size =
+        model.Global.GlobalParticleSize != 0 ? model.Global.GlobalParticleSize : model.Phases[phase].Rec.ParticleSize;
+    return FormatNum(size, 2);
+}
+
+QString LACText(const WPFPhase& phase)
+{
+    return FormatNum(phase.Model.Header.MassAbsorption * phase.Model.Header.Density, 1);
+}
+
+QString OrientationHKLText(const std::array<int, 3>& hkl)
+{
+    return MillerText({hkl[0], hkl[1], hkl[2]});
+}
+
+QString LogMenuCommand(const QString& menu, const QString& item)
+{
+    return StripAmpersand(menu) + " " + InBrackets(StripAmpersand(item));
+}
+
 QString WeightPercentText(const WPFModel& model, int index, bool tags)
 {
     double w = 0, v = 0;
@@ -199,11 +221,8 @@ QString WeightPercentText(const WPFModel& model, int index, bool tags)
         return t;
     if (phase) {
         t += " [rir=" + Format(phase->RIR, u"#0.00") + "(" + QString::number(phase->RIRErrPct) + "%)]";
-        if (model.Global.Brindley) {
-            const float size =
-                model.Global.GlobalParticleSize != 0 ? model.Global.GlobalParticleSize : phase->ParticleSize;
-            t += "[*PS=" + FormatNum(size, 2) + "]";
-        }
+        if (model.Global.Brindley)
+            t += "[*PS=" + ParticleSizeText(model, index) + "]";
     } else if (index <= -2) {
         t += " [rir=" + Format(model.OverlayPhases[-index - 2].RIR, u"#0.00") + "(0%)]";
     }

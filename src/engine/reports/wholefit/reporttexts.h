@@ -62,6 +62,18 @@ QString CorrelationPairText(const QString& first, const QString& second, const Q
 /// "Density of Specimen = 3.9870 (g/cm^3), LAC of Specimen = 125.3 (1/cm)".
 QString SpecimenDensityText(double density, double lac);
 
+/// The particle size of a phase for the Brindley correction: the global one when it is set. Two decimals.
+QString ParticleSizeText(const WPFModel& model, int phase);
+
+/// The linear absorption coefficient of a phase (1/cm) from its structure's density and mass absorption.
+QString LACText(const WPFPhase& phase);
+
+/// "(0 0 1)": an orientation vector.
+QString OrientationHKLText(const std::array<int, 3>& hkl);
+
+/// "Print [Lattice Constants]": a menu command as the refinement log notes it.
+QString LogMenuCommand(const QString& menu, const QString& item);
+
 /// The weight fraction of a phase (index 0 or more), of the amorphous part (-1) or of overlaid scan -2 - index with
 /// its ESD; `tags` adds " *PS=" and the particle size where the Brindley correction applies.
 QString WeightPercentText(const WPFModel& model, int index, bool tags);

@@ -89,7 +89,7 @@ QString PhaseGroupText(const WPFPhase& phase, int k)
     if (!HasOrientationVector(phase.Model, k))
         return InAngles(Str::NoneChosen);
     const auto& h = k == MarchR1 ? phase.Model.Header.OrientVector1 : phase.Model.Header.OrientVector2;
-    return MillerText({h[0], h[1], h[2]}) + "=" + v;
+    return OrientationHKLText(h) + "=" + v;
 }
 
 void WeightTable(Table& table, const WPFResult& result, const WholeFitPrintSource& source)
@@ -136,11 +136,8 @@ void WeightTable(Table& table, const WPFResult& result, const WholeFitPrintSourc
         cells << WeightPercentText(model, p, false);
         const auto& used = result.Pattern.LinesUsed;
         cells << QString::number(p < static_cast<int>(used.size()) ? used[static_cast<std::size_t>(p)] : 0);
-        if (brindley) {
-            const float size =
-                model.Global.GlobalParticleSize != 0 ? model.Global.GlobalParticleSize : phase.Rec.ParticleSize;
-            cells << FormatNum(size, 2) << FormatNum(phase.Model.Header.MassAbsorption * phase.Model.Header.Density, 1);
-        }
+        if (brindley)
+            cells << ParticleSizeText(model, p) << LACText(phase);
         if (tf)
             cells << PhaseGroupText(phase, OverallB);
         if (ts)
@@ -374,8 +371,7 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
 bool PrintWholeFitSummary(WholeFitSummary kind)
 {
     // The refinement log notes the command: "Print [Lattice Constants]".
-    LastWPFResult.Log << StripAmpersand(GetResText(Str::Print)) + " " +
-                             InBrackets(StripAmpersand(WholeFitSummaryCaption(kind)));
+    LastWPFResult.Log << LogMenuCommand(Str::Print, WholeFitSummaryCaption(kind));
     const WPFData data = CurrentWPFData();
     const std::vector<WPFReportScan> scans = CurrentReportScans();
     const WholeFitPrintSource source{&data, scans, LastWPFControlFile, false, WPFPrintLatticeEsd};

@@ -140,7 +140,7 @@ QString ScanPatternsText(const WPFResult& result, std::span<const WPFReportScan>
     return s;
 }
 
-QString CorrelationsText(const WPFResult& result, const ReportStyle& style)
+QString WriteCorrelationTable(const WPFResult& result, const ReportStyle& style)
 {
     const int npt = result.Numbering.NPT();
     const std::size_t side = static_cast<std::size_t>(npt) + 1;
@@ -207,7 +207,7 @@ QString SizeStrainSectionText(const WPFResult& result, const WPFData& data)
     return s;
 }
 
-QString DataPointsText(const WPFResult& result, const WPFData& data)
+QString WriteDataPoints(const WPFResult& result, const WPFData& data)
 {
     const WPFGlobalRec& g = result.Model.Global;
     const bool weights = (g.OptFileWeights || (!data.Weights.empty() && data.Weights[0] < 0)) &&
@@ -444,8 +444,8 @@ QString WPFReportTitle(const WPFModel& model, const QString& patternTitle)
     return title.isEmpty() || title == patternTitle.trimmed() ? QString(Str::ReportTitle) : title;
 }
 
-void AddWholeFitXml(XmlNode& root, const WPFResult& result, const QString& controlFile, int parts,
-                    std::span<const WPFReportScan> scans, const QString& patternTitle, const WPFData* data)
+void XmlRefinementReport(XmlNode& root, const WPFResult& result, const QString& controlFile, int parts,
+                         std::span<const WPFReportScan> scans, const QString& patternTitle, const WPFData* data)
 {
     const ReportStyle style{parts};
     const WPFModel& model = result.Model;
@@ -591,20 +591,20 @@ QString WholeFitReportText(const WPFResult& result, const QString& controlFile, 
     s += ControlsText(result);
     s += GlobalText(result, style);
     if (style.Has(WPFReportPart::ScatteringFactors) && model.LastAtom() > 0)
-        s += ScatteringValuesText(model, style);
+        s += WriteScatteringValues(model, style);
     const bool ka2 = result.Options[0];
     for (int p = 0; p < model.Phases.Count(); ++p) {
         if (model.Phases[p].Rec.Use == PhaseUse::Excluded)
             continue;
-        s += PhaseSectionText(model, p, style, ka2);
+        s += WritePhaseSection(model, p, style, ka2);
         if (model.Phases[p].Rec.AtomCount > 0) {
             const Structure structure = RefinedPhaseStructure(model, p);
             if (style.Has(WPFReportPart::Atoms))
-                s += AtomTableText(model, p, style);
+                s += WriteAtomTable(model, p, style);
             if (style.Has(WPFReportPart::SymmetryOperators))
-                s += SymmetryOperatorsText(structure, style);
+                s += WriteSymmetryOperators(structure, style);
             if (style.Has(WPFReportPart::Distances))
-                s += BondsText(structure, style);
+                s += WriteBonds(structure, style);
         }
         if (data)
             s += PhaseLinesText(result, *data, p, style);
@@ -612,15 +612,15 @@ QString WholeFitReportText(const WPFResult& result, const QString& controlFile, 
     s += ScanPatternsText(result, scans, style);
     const bool listed = style.Has(WPFReportPart::Reflections) || style.Has(WPFReportPart::MergedLines);
     if (data && style.Has(WPFReportPart::FitLines) && (CountUsedPhases(model, false) > 1 || !listed))
-        s += AllPhaseLinesText(result, *data, style);
+        s += AllPhaseLines(result, *data, style);
     if (style.Has(WPFReportPart::Correlations))
-        s += CorrelationsText(result, style);
+        s += WriteCorrelationTable(result, style);
     if (style.Has(WPFReportPart::Quantitative))
         s += QuantitativeText(result, scans);
     if (data && style.Has(WPFReportPart::SizeStrain) && CountUsedPhases(model, false) > 0)
         s += SizeStrainSectionText(result, *data);
     if (data && style.Has(WPFReportPart::DataPoints))
-        s += DataPointsText(result, *data);
+        s += WriteDataPoints(result, *data);
     s += CrLf + RefinementSummaryText(result, true);
     return s;
 }
@@ -647,8 +647,8 @@ bool SaveWholeFitReport(const QString& path)
     if (IsXmlFile(path))
         return WriteIntoXml(path, [](XmlNode& root) {
             const WPFData data = CurrentWPFData();
-            AddWholeFitXml(root, LastWPFResult, LastWPFControlFile, WPFReportParts, CurrentReportScans(),
-                           PatternTitle(), &data);
+            XmlRefinementReport(root, LastWPFResult, LastWPFControlFile, WPFReportParts, CurrentReportScans(),
+                                PatternTitle(), &data);
         });
     const WPFData data = CurrentWPFData();
     const std::vector<WPFReportScan> scans = CurrentReportScans();

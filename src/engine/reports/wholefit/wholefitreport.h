@@ -42,8 +42,9 @@ QString WPFReportTitle(const WPFModel& model, const QString& patternTitle);
 class XmlNode;
 
 /// The report's element "WPF-Report" under the pattern's element of an XML document, with the sections of `parts`.
-void AddWholeFitXml(XmlNode& root, const WPFResult& result, const QString& controlFile, int parts,
-                    std::span<const WPFReportScan> scans, const QString& patternTitle, const WPFData* data = nullptr);
+void XmlRefinementReport(XmlNode& root, const WPFResult& result, const QString& controlFile, int parts,
+                         std::span<const WPFReportScan> scans, const QString& patternTitle,
+                         const WPFData* data = nullptr);
 
 /// Writes the report of the last refinement with the sections of WPFReportParts; an XML name gets its section of the
 /// XML document instead.

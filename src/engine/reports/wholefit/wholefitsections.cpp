@@ -162,7 +162,7 @@ QString PhaseSpaceGroupLine(const Structure& structure)
     return s;
 }
 
-QString PhaseSectionText(const WPFModel& model, int p, const ReportStyle& style, bool ka2Lines)
+QString WritePhaseSection(const WPFModel& model, int p, const ReportStyle& style, bool ka2Lines)
 {
     const WPFPhase& phase = model.Phases[p];
     const WPFPhaseRec& r = phase.Rec;
@@ -199,7 +199,7 @@ QString PhaseSectionText(const WPFModel& model, int p, const ReportStyle& style,
     for (int c : {MarchR1, MarchR2})
         if (r.PhaseParam[c].Value != 1.0F && HasOrientationVector(phase.Model, c)) {
             const auto& v = c == MarchR1 ? phase.Model.Header.OrientVector1 : phase.Model.Header.OrientVector2;
-            s += CrLf + in + ParamLine(model, {p + 1, c, p}, -1) + " " + MillerText({v[0], v[1], v[2]});
+            s += CrLf + in + ParamLine(model, {p + 1, c, p}, -1) + " " + OrientationHKLText(v);
         }
     if (style.Has(WPFReportPart::Profile)) {
         s += sep;
@@ -219,7 +219,7 @@ QString PhaseSectionText(const WPFModel& model, int p, const ReportStyle& style,
     return s;
 }
 
-QString AtomTableText(const WPFModel& model, int p, const ReportStyle& style)
+QString WriteAtomTable(const WPFModel& model, int p, const ReportStyle& style)
 {
     const WPFPhaseRec& r = model.Phases[p].Rec;
     const Structure structure = RefinedPhaseStructure(model, p);
@@ -272,7 +272,7 @@ QString AtomTableText(const WPFModel& model, int p, const ReportStyle& style)
     return s;
 }
 
-QString SymmetryOperatorsText(const Structure& structure, const ReportStyle& style)
+QString WriteSymmetryOperators(const Structure& structure, const ReportStyle& style)
 {
     const SymmetryOps ops = ReadSymmetryOps(std::max(1, structure.Cell.SpaceGroup));
     QString s = CrLf + ReportIndent + StripAmpersand(GetResText(Str::OutSymmetry)) +
@@ -287,7 +287,7 @@ QString SymmetryOperatorsText(const Structure& structure, const ReportStyle& sty
     return s;
 }
 
-QString BondsText(const Structure& structure, const ReportStyle& style)
+QString WriteBonds(const Structure& structure, const ReportStyle& style)
 {
     const SymmetryOps ops = ReadSymmetryOps(std::max(1, structure.Cell.SpaceGroup));
     const std::vector<BondRec> bonds = CalcBonds(structure, ops);
@@ -300,6 +300,30 @@ QString BondsText(const Structure& structure, const ReportStyle& style)
     return s;
 }
 
+QString WriteReflectionListing(const std::vector<PhaseReflection>& kept, const QString& range, const QString& cutoff,
+                               const ReportStyle& style)
+{
+    QString s = CrLf + ReportIndent + ResTextSub(Str::ReflectionsHeading, QString::number(kept.size()), range, cutoff) +
+                style.Separator();
+    double strongest = 0;
+    for (const PhaseReflection& r : kept)
+        strongest = std::max(strongest, r.Intensity);
+    s += CrLf + ReportIndent + LinesHeader();
+    for (const PhaseReflection& r : kept)
+        s += CrLf + ReportIndent + LineText(r, strongest > 0 ? 100 * r.Intensity / strongest : 0, r.Mult);
+    return s;
+}
+
+QString WriteMergedLines(const std::vector<PhaseReflection>& kept, ResText heading, const QString& range,
+                         const QString& cutoff, const ReportStyle& style)
+{
+    const std::vector<MergedLine> merged = Merge(kept);
+    const QString indent = heading.Id == Str::AllMergedHeading.Id ? QString() : ReportIndent;
+    const QString s =
+        CrLf + indent + ResTextSub(heading, QString::number(merged.size()), range, cutoff) + style.Separator() + CrLf;
+    return s + MergedTable(merged, ReportIndent).chopped(2);
+}
+
 QString PhaseLinesText(const WPFResult& result, const WPFData& data, int p, const ReportStyle& style)
 {
     if (!style.Has(WPFReportPart::Reflections) && !style.Has(WPFReportPart::MergedLines))
@@ -308,22 +332,10 @@ QString PhaseLinesText(const WPFResult& result, const WPFData& data, int p, cons
     const QString range = RangeText(result.Model.Global);
     const QString cutoff = FormatNum(result.Model.Phases[p].Model.Header.MinIntensity, 2) + "%";
     QString s;
-    if (style.Has(WPFReportPart::Reflections)) {
-        s += CrLf + ReportIndent + ResTextSub(Str::ReflectionsHeading, QString::number(kept.size()), range, cutoff) +
-             style.Separator();
-        double strongest = 0;
-        for (const PhaseReflection& r : kept)
-            strongest = std::max(strongest, r.Intensity);
-        s += CrLf + ReportIndent + LinesHeader();
-        for (const PhaseReflection& r : kept)
-            s += CrLf + ReportIndent + LineText(r, strongest > 0 ? 100 * r.Intensity / strongest : 0, r.Mult);
-    }
-    if (style.Has(WPFReportPart::MergedLines)) {
-        const std::vector<MergedLine> merged = Merge(kept);
-        s += CrLf + ReportIndent + ResTextSub(Str::MergedHeading, QString::number(merged.size()), range, cutoff) +
-             style.Separator() + CrLf;
-        s += MergedTable(merged, ReportIndent).chopped(2);
-    }
+    if (style.Has(WPFReportPart::Reflections))
+        s += WriteReflectionListing(kept, range, cutoff, style);
+    if (style.Has(WPFReportPart::MergedLines))
+        s += WriteMergedLines(kept, Str::MergedHeading, range, cutoff, style);
     return s;
 }
 
@@ -343,15 +355,10 @@ std::vector<PhaseReflection> AllPhaseReflections(const WPFResult& result, const 
     return all;
 }
 
-QString AllPhaseLinesText(const WPFResult& result, const WPFData& data, const ReportStyle& style)
+QString AllPhaseLines(const WPFResult& result, const WPFData& data, const ReportStyle& style)
 {
-    const std::vector<PhaseReflection> all = AllPhaseReflections(result, data);
-    const std::vector<MergedLine> merged = Merge(all);
-    const QString s = CrLf +
-                      ResTextSub(Str::AllMergedHeading, QString::number(merged.size()), RangeText(result.Model.Global),
-                                 QStringLiteral("0%")) +
-                      style.Separator() + CrLf;
-    return s + MergedTable(merged, ReportIndent).chopped(2);
+    return WriteMergedLines(AllPhaseReflections(result, data), Str::AllMergedHeading, RangeText(result.Model.Global),
+                            QStringLiteral("0%"), style);
 }
 
 std::vector<const AtomRec*> ScatteringTypeAtoms(const WPFModel& model)
@@ -369,7 +376,7 @@ QString ScatValueMask(double value)
     return value < 10 ? QStringLiteral("0.000") : value < 100 ? QStringLiteral("#0.00") : DecimalMask(1);
 }
 
-QString ScatteringValuesText(const WPFModel& model, const ReportStyle& style)
+QString WriteScatteringValues(const WPFModel& model, const ReportStyle& style)
 {
     QString s = CrLf + Str::ScatteringHeading + CrLf;
     for (const AtomRec* type : ScatteringTypeAtoms(model)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/wholefit/wpfrun.h"
+#include "platform/restext.h"
 
 #include <QStringList>
 
@@ -57,7 +58,7 @@ inline const QString ReportIndent = QStringLiteral("    ");
 
 /// The header, cell, parameter and profile block of phase `p`; `pattern` tells whether the pattern has K-alpha-2
 /// lines. Text with CR LF line ends, the last line left open.
-QString PhaseSectionText(const WPFModel& model, int p, const ReportStyle& style, bool ka2Lines);
+QString WritePhaseSection(const WPFModel& model, int p, const ReportStyle& style, bool ka2Lines);
 
 /// "Unit Cell Volume = 160.2 (A^3)" and with ", Dx = ... (g/cm^3), LAC = ... (1/cm)".
 QString CellVolumeText(const Structure& structure);
@@ -67,11 +68,11 @@ QString CellDensityText(const Structure& structure);
 QString PhaseSpaceGroupLine(const Structure& structure);
 
 /// The atom table of a structure phase.
-QString AtomTableText(const WPFModel& model, int p, const ReportStyle& style);
+QString WriteAtomTable(const WPFModel& model, int p, const ReportStyle& style);
 
 /// The symmetry operators and the bonds of a structure phase's structure.
-QString SymmetryOperatorsText(const Structure& structure, const ReportStyle& style);
-QString BondsText(const Structure& structure, const ReportStyle& style);
+QString WriteSymmetryOperators(const Structure& structure, const ReportStyle& style);
+QString WriteBonds(const Structure& structure, const ReportStyle& style);
 
 struct PhaseReflection;
 
@@ -85,14 +86,22 @@ std::vector<PhaseReflection> FittedReflections(const WPFResult& result, const WP
 /// from the one that would take them past MostMergedReflections are left out.
 std::vector<PhaseReflection> AllPhaseReflections(const WPFResult& result, const WPFData& data);
 
+/// The table of reflections under its heading "%1 Reflections in %2 degs >= %3 (m = multiplicity):".
+QString WriteReflectionListing(const std::vector<PhaseReflection>& kept, const QString& range, const QString& cutoff,
+                               const ReportStyle& style);
+
+/// The reflections merged into lines under `heading`: that of a phase, indented, or that of all phases.
+QString WriteMergedLines(const std::vector<PhaseReflection>& kept, ResText heading, const QString& range,
+                         const QString& cutoff, const ReportStyle& style);
+
 /// The reflections and merged lines of phase `p` inside the fitted range, as the report options ask.
 QString PhaseLinesText(const WPFResult& result, const WPFData& data, int p, const ReportStyle& style);
 
 /// The merged lines of all phases in use.
-QString AllPhaseLinesText(const WPFResult& result, const WPFData& data, const ReportStyle& style);
+QString AllPhaseLines(const WPFResult& result, const WPFData& data, const ReportStyle& style);
 
 /// The scattering values of every scattering type of the atoms, each once.
-QString ScatteringValuesText(const WPFModel& model, const ReportStyle& style);
+QString WriteScatteringValues(const WPFModel& model, const ReportStyle& style);
 
 /// The first atom of each scattering type among the atoms of all phases.
 std::vector<const AtomRec*> ScatteringTypeAtoms(const WPFModel& model);
