@@ -206,7 +206,8 @@ TEST(WholeFitReport, TheElementsOfTheXmlReport)
     data.Start = 20;
     data.Counts.assign(3001, 10);
     XmlNode other;
-    XmlRefinementReport(other, result, {}, WPFReportPart::ScatteringFactors | WPFReportPart::SizeStrain, scans, {}, &data);
+    XmlRefinementReport(other, result, {}, WPFReportPart::ScatteringFactors | WPFReportPart::SizeStrain, scans, {},
+                        &data);
     XmlNode* second = other.Find("Pattern")->Find("WPF-Report");
     ASSERT_NE(second, nullptr);
     XmlNode* asf = second->Find("ASF");
