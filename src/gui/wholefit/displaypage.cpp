@@ -13,6 +13,7 @@
 #include "engine/stress/sizestrain.h"
 #include "engine/structures/scattering.h"
 #include "engine/surface/twips.h"
+#include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "gui/kit/controls/bound.h"
@@ -239,7 +240,10 @@ Item OptionList(WholeFitView& view)
             SynthesizeProfile(view);
         }),
         option(9, Str::IsotropicBOnly, g.OptIsoBOnly).Notifies(Changed::Fits),
+        // The phases' width terms start again in the new function.
         option(10, Str::CagliotiFwhm, g.OptCaglioti).OnChange([&view] {
+            for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i)
+                InitPhaseProfile(CurrentWPFModel, i);
             RestartRounds(view);
             SynthesizeProfile(view);
         }),

@@ -22,6 +22,7 @@
 #include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/initialvalues.h"
 #include "engine/wholefit/phaseentry.h"
+#include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "engine/workspace/commands/identify.h"
 #include "engine/workspace/scans/scanoverlays.h"
@@ -299,6 +300,21 @@ private:
             Restarted();
         });
         menu.AddSeparator();
+        menu.Add(Indexed("optInit", 3), Str::InitInstrument,
+                 [this] {
+                     InitInstrumentTerms(CurrentWPFModel, CurrentWPFModel.Global.GlobalParam[Monochromator].Value);
+                     Restarted();
+                 })
+            .EnabledIf(hasPhase);
+        menu.Add(Indexed("optInit", 4), Str::OutProfile,
+                 [this] {
+                     WPFGlobalRec& g = CurrentWPFModel.Global;
+                     InitProfileShape(g, g.MixParam[0].Start, g.SkewParam[0].Start, CurrentScanSpan());
+                     for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i)
+                         InitPhaseProfile(CurrentWPFModel, i);
+                     Restarted();
+                 })
+            .EnabledIf(hasPhase);
         const std::array<std::pair<WPFInit, const char*>, 5> groups{
             {{WPFInit::Lattice, "&Lattice Parameters"},
              {WPFInit::Scales, "Overall &Scale Factors"},

@@ -1,5 +1,6 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/wholefit/linelisting.h"
+#include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/wholefit.h"
 #include "wpfmodels.h"
 
@@ -111,6 +112,26 @@ TEST(WholeFitLineListing, LinesOnOneAngleShareTheirWidthAndATypedWidthKeepsItsLi
     EXPECT_FALSE(ToggleWidthHold(fit.Model, 0, 4));
     EXPECT_FALSE(StoreTypedWidth(fit.Model, 0, 4, "0.3", 0.02));
     EXPECT_EQ(fit.List().WidthColumn, -1);
+}
+
+TEST(WholeFitLineListing, ThePhasesWidthsGoBackToTheirDefaults)
+{
+    ListedPhase fit;
+    WPFPhaseRec& rec = fit.Model.Phases[0].Rec;
+    SetParam(rec.FWHMParam[0], 0.3F);
+    SetParam(rec.FWHMParam[2], 0.01F);
+    rec.IFW[1].Value = 0.4F;
+    fit.Model.RefLines[3].RefinedI = 7;
+    fit.Model.RefLines[3].FixedI = true;
+    InitPhaseProfile(fit.Model, 0);
+    EXPECT_FLOAT_EQ(rec.FWHMParam[0].Value, 0.1F);
+    EXPECT_EQ(rec.FWHMParam[2].Value, 0);
+    EXPECT_TRUE(rec.FWHMParam[0].Flag && rec.FWHMParam[1].Flag);
+    EXPECT_FLOAT_EQ(rec.IFW[1].Value, 0.1F);
+    EXPECT_FALSE(rec.WidthMode || rec.LineIntensityOn);
+    EXPECT_EQ(rec.IFWCount, 0);
+    EXPECT_EQ(fit.Model.RefLines[3].RefinedI, 0);
+    EXPECT_FALSE(fit.Model.RefLines[3].FixedI);
 }
 
 } // namespace

@@ -731,6 +731,18 @@ TEST(xWhole, APhaseRefinesTheWidthsOfItsLinesOneByOne)
     Click("DoWPF(12)");
     Choose("optList(10)");
     EXPECT_TRUE(User().Statuses.filter(" Added to ").size() == 1) << User().Statuses.join('|').toStdString();
+
+    // The profile parameters start again: the individual widths go, the width terms are the defaults.
+    Click("DoWPF(10)");
+    Choose("optInit(4)");
+    EXPECT_FALSE(r.WidthMode);
+    EXPECT_FLOAT_EQ(r.FWHMParam[0].Value, 0.1F);
+    EXPECT_EQ(r.FWHMParam[2].Value, 0);
+    EXPECT_EQ(TextOf("txtAll(0)"), "1") << "the rounds start again";
+    SetParam(CurrentWPFModel.Global.GlobalParam[ZeroOffset], 0.05F);
+    Click("DoWPF(10)");
+    Choose("optInit(3)");
+    EXPECT_EQ(CurrentWPFModel.Global.GlobalParam[ZeroOffset].Value, 0);
 }
 
 TEST(xWhole, TheRGraphRefinesOnADoubleClickAndPutsBackAnIterationOnCtrlClick)
