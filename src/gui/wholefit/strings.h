@@ -184,7 +184,7 @@ constexpr ResText RadiusTip{78505, "Effective Radius (mm) - Not Refinable"};
 constexpr ResText Ka2Present{73951, "K-alpha2 Peak Present"};
 constexpr ResText PhaseLockedWarning{78506, "Warning: Phase Refinement Model is Locked."};
 constexpr ResText FixedSlitColumnsTip{78507, "I(f) = Refined Fixed-Slit I%, I(r) = Initial Reference I%"};
-constexpr ResText InitInstrument{78508, "&ZO, SD, AD, ST, MC, A2"};
+constexpr ResText InitInstrument{78509, "&ZO, SD, AD, ST, MC, A2"};
 constexpr ResText OutProfile{7342, "&Profile Parameters"};
 constexpr ResText DblClickToggle{73925, "DblClick to Toggle Refinement Flag (*)"};
 constexpr ResText MaxFwhmTip{73926, "Maximum FWHM for Individual Peaks"};
