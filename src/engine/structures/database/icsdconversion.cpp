@@ -182,7 +182,9 @@ IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
                 if (mineral)
                     minerals->Append(s, texts, code.Code, thermalCode);
             }
-            if (!c.Converted)
+            // An entry whose group the reader could only approximate keeps its place in the sets but gives no
+            // calculated pattern, which would be that of another group.
+            if (!c.Converted || entry->Read.State.SGUnrecognised)
                 return true;
             if (c.DefaultOxStates && !IsMetallicStructure(s, false) && AssignDefaultOxStates(s))
                 LogIcsdEntry(code.Code, Str::DefaultOxidationStates, 0, entry->Read.State, s.Header);

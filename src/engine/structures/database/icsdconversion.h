@@ -37,7 +37,8 @@ struct IcsdConversion {
     Radiation Source;
     StructRec Settings;                                   // of the calculation
     std::function<bool(double)> Proceed;                  // asked once per entry; false stops with what is done
-    std::function<bool(const ConvertedEntry&)> Converted; // for the d-I lists; false stops
+    std::function<bool(const ConvertedEntry&)> Converted; // for the d-I lists; false stops. Not asked of an entry
+                                                          // whose group was read as the nearest one of the table
     bool DefaultOxStates = false;  // neutral atoms of non-metallic structures take their usual charge first
     bool CompactSets = true;       // false: the entries are only read and calculated, and no set is touched
     std::vector<IcsdCode> Entries; // as IcsdEntryList gives them, when they have been read already

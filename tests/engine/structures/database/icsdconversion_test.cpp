@@ -9,6 +9,8 @@
 #include "support/killedswap.h"
 #include "support/sandbox.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -48,6 +50,39 @@ TEST(IcsdConversion, BuildsBothSetsAndHandsOnTheirPatterns)
     EXPECT_TRUE(BuildCompactDatabases(c).Stopped);
     CloseIcsd();
     EXPECT_TRUE(ReadGcsdDirectory(c.Folder + "ICSD-ALL.csd").empty());
+}
+
+TEST(IcsdConversion, AnEntryWhoseGroupWasReadAsTheNearestGetsNoPattern)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    IcsdConversion c = SmallIcsdConversion();
+    {
+        // Rock salt once more, in a special setting of its group that the table does not hold.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "special");
+        db.setDatabaseName(c.IcsdPath);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char* statement :
+             {"INSERT INTO ICSD SELECT 10, 700, MIN_NAME, MIN_ORIGIN, CHEM_NAME, STRUCT_FORM, 'F M -3 M S1', A_TEXT,"
+              " B_TEXT, C_TEXT, ALPHA_TEXT, BETA_TEXT, GAMMA_TEXT, R_VAL, YEAR, Z, AU_TITLE, AUTHORS_TEXT FROM ICSD"
+              " WHERE IDNUM = 8",
+              "INSERT INTO SPACE_GROUP VALUES ('F M -3 M S1', 'Fm-3ms1', 225)",
+              "INSERT INTO P_RECORD SELECT 10, ATOM_SYMBOL, ATOM_NUM, OX_STATE, X_TEXT, Y_TEXT, Z_TEXT, ATF_CODE,"
+              " SOF_TEXT, ITF_CODE, ITF_TEXT FROM P_RECORD WHERE IDNUM = 8"})
+            ASSERT_TRUE(q.exec(statement)) << statement;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("special");
+    std::vector<int> handed;
+    c.Converted = [&handed](const ConvertedEntry& e) {
+        handed.push_back(e.Code);
+        return true;
+    };
+    const IcsdConversionResult r = BuildCompactDatabases(c);
+    CloseIcsd();
+    EXPECT_EQ(r.Read, 3);
+    EXPECT_EQ(ReadGcsdDirectory(c.Folder + "ICSD-ALL.csd").size(), 3u);
+    EXPECT_EQ(handed, (std::vector<int>{99, 60000}));
 }
 
 TEST(IcsdConversion, BothSetsAreTheOldOrTheNewOnesAfterAKillAtAnyStep)
