@@ -39,7 +39,7 @@ QString AmorphousAreaText(const WPFResult& result, int profile);
 /// The title of the reports: the model's, unless it is empty or the pattern's; then the report's own.
 QString WPFReportTitle(const WPFModel& model, const QString& patternTitle);
 
-class XmlNode;
+struct XmlNode;
 
 /// The report's element "WPF-Report" under the pattern's element of an XML document, with the sections of `parts`.
 void XmlRefinementReport(XmlNode& root, const WPFResult& result, const QString& controlFile, int parts,
