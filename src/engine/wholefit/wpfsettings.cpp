@@ -173,6 +173,8 @@ WPFWindowOptions LoadWPFSettings(WPFGlobalRec& global)
     o.Eps = RegReadNumber(Section, "EPS", o.Eps);
     o.LatticeDrift = RegReadNumber(Section, "DLC", o.LatticeDrift);
     o.AtomShift = RegReadNumber(Section, "XYZ", o.AtomShift);
+    o.InitBackground = ReadBool("IBG", true);
+    o.InitScales = ReadBool("ISF", true);
     o.BackgroundInR = ReadBool("RBG", false);
     o.ReportParts = RegReadInt(Section, "WRO", o.ReportParts);
     ApplyBackLockText(RegRead(Section, "BGR", "0"), global, o.BackLocked);
@@ -194,6 +196,8 @@ void SaveWPFSettings(const WPFGlobalRec& global, const WPFWindowOptions& o)
     RegWrite(Section, "EPS", FormatNum(o.Eps, 2));
     RegWrite(Section, "DLC", FormatNum(o.LatticeDrift, 2));
     RegWrite(Section, "XYZ", FormatNum(o.AtomShift, 2));
+    WriteBool("IBG", o.InitBackground);
+    WriteBool("ISF", o.InitScales);
     WriteBool("RBG", o.BackgroundInR);
     RegWrite(Section, "WRO", o.ReportParts);
     RegWrite(Section, "BGR", BackLockText(global, o.BackLocked));

@@ -34,6 +34,8 @@ struct WPFWindowOptions {
     double Eps = 0.5;                       // "EPS": convergence, in ESDs
     double LatticeDrift = 1.0;              // "DLC": percent
     double AtomShift = 0.3;                 // "XYZ": angstrom
+    bool InitBackground = true;             // "IBG": the background starts again for a new pattern
+    bool InitScales = true;                 // "ISF": and the scale factors
     bool BackgroundInR = false;             // "RBG"
     bool BackLocked = false;                // "BGR", with the order and the inverse terms' flags
     int ReportParts = 40;                   // "WRO": the sections of the report, lattice constants and weights

@@ -261,6 +261,8 @@ Item OptionList(WholeFitView& view)
         flag(17, Str::ShowShifts, WPFDisplay::ParameterShift),
         Check(Indexed("oList", 18), Str::ProfileCorrelations, view.ProfileCorrelations).Notifies(Changed::Fits),
         flag(19, Str::WarningMessages, WPFDisplay::WarningMessages),
+        Check(Indexed("oList", 20), Str::InitBackground, view.Settings.InitBackground),
+        Check(Indexed("oList", 21), Str::InitScale, view.Settings.InitScales),
         Check(Indexed("oList", 22), Str::BackgroundInR, view.BackgroundInR),
     };
     return Grid(2, items);

@@ -186,6 +186,8 @@ constexpr ResText PhaseLockedWarning{78506, "Warning: Phase Refinement Model is 
 constexpr ResText FixedSlitColumnsTip{78507, "I(f) = Refined Fixed-Slit I%, I(r) = Initial Reference I%"};
 constexpr ResText InitInstrument{78509, "&ZO, SD, AD, ST, MC, A2"};
 constexpr ResText OutProfile{7342, "&Profile Parameters"};
+constexpr ResText InitBackground{73962, "Initialize BG for New Data"};
+constexpr ResText InitScale{73963, "Initialize SF for New Data"};
 constexpr ResText DblClickToggle{73925, "DblClick to Toggle Refinement Flag (*)"};
 constexpr ResText MaxFwhmTip{73926, "Maximum FWHM for Individual Peaks"};
 

@@ -90,10 +90,9 @@ public:
         On(Changed::Scans, [this] {
             if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
                 FillScans(m_view);
-            // A new pattern has its K-alpha-2 lines as its anode gives them.
             if (CurrentScan.FileName != m_patternFile) {
                 m_patternFile = CurrentScan.FileName;
-                WPFKa2On = true;
+                NewPattern();
             }
         });
         auto& tabs = Tabs("Tabs", {{Str::DisplayTab, DisplayPage(m_view)},
@@ -377,6 +376,25 @@ private:
             PhaseUserEntry(CurrentWPFModel, CurrentWPFData(), m_view.Options(), m_view.CurPhase, CurrentWPFModel.Notes);
         ShowStatus(Status::Plain, QString());
         Command::EditUserEntry(entry, AddToTargetFile);
+    }
+
+    /// A new pattern has its K-alpha-2 lines as its anode gives them, its weights only with a weight file, and, as
+    /// the options ask, a background and scale factors of its own.
+    void NewPattern()
+    {
+        WPFKa2On = true;
+        WPFGlobalRec& g = CurrentWPFModel.Global;
+        if (!FileExists(CompanionFile(QStringLiteral("wgt"))))
+            g.OptFileWeights = false;
+        if (m_view.Settings.InitBackground) {
+            for (WPFParamRec& c : g.BackCoef)
+                SetParam(c, 0);
+            InitCurrentBackground(m_view.BackLocked);
+        }
+        if (m_view.Settings.InitScales)
+            InitializeParams(CurrentWPFModel, WPFInit::Scales);
+        if (m_view.Settings.InitBackground || m_view.Settings.InitScales)
+            RestartRounds(m_view);
     }
 
     /// A locked model of the page's terms is said on the status line.

@@ -20,6 +20,7 @@
 #include "engine/surface/twips.h"
 #include "engine/wholefit/correlations.h"
 #include "engine/wholefit/wholefit.h"
+#include "engine/workspace/files/loader.h"
 #include "gui/kit/dragtypes.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -510,6 +511,36 @@ TEST(xWhole, TheKAlpha2LinesCanBeLeftOutOfTheFit)
     Click("oList(0)");
     EXPECT_TRUE(CurrentWPFData().Ka2Lines);
     EXPECT_FLOAT_EQ(CurrentWPFModel.Global.RFactor, r);
+}
+
+TEST(xWhole, ANewPatternGetsABackgroundAndScalesOfItsOwnAsTheOptionsAsk)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    ASSERT_TRUE(Find<QCheckBox>("oList(20)").isChecked());
+    ASSERT_TRUE(Find<QCheckBox>("oList(21)").isChecked());
+    Click("oList(0)"); // no K-alpha-2 for this pattern
+    const WPFModel before = CurrentWPFModel;
+    ASSERT_GT(before.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 0);
+
+    ASSERT_TRUE(LoadPatternFile({.Path = WritePatternF()}));
+    Settle();
+    EXPECT_TRUE(WPFKa2On) << "the new pattern's own K-alpha-2";
+    EXPECT_NE(CurrentWPFModel.Global.BackCoef[0].Value, before.Global.BackCoef[0].Value) << "the new background";
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 0) << "estimated at the next calculation";
+
+    // Without the options the next pattern keeps them.
+    Click("oList(20)");
+    Click("oList(21)");
+    Click("DoWPF(7)");
+    const WPFModel kept = CurrentWPFModel;
+    ASSERT_TRUE(LoadPatternFile({.Path = WritePatternF("g.dif", 0.1)}));
+    Settle();
+    EXPECT_EQ(CurrentWPFModel.Global.BackCoef[0].Value, kept.Global.BackCoef[0].Value);
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value,
+              kept.Phases[0].Rec.PhaseParam[ScaleFactor].Value);
 }
 
 TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
