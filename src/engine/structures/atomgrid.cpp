@@ -86,6 +86,19 @@ bool TypeLabel(AtomRec& atom, const QString& text)
 
 } // namespace
 
+float* ParameterEsd(AtomRec& atom, int column)
+{
+    if (column == OccupancyColumn)
+        return &atom.OccEsd;
+    if (column >= FirstCoordinateColumn && column < BisoColumn)
+        return &atom.XyzEsd.at(std::size_t(column - FirstCoordinateColumn));
+    if (column == BisoColumn)
+        return &atom.BisoEsd;
+    if (column >= FirstAnisoColumn && column < AtomColumnCount)
+        return &atom.AnisoEsd.at(std::size_t(column - FirstAnisoColumn));
+    return nullptr;
+}
+
 int AtomGridColumns(const StructRec& header)
 {
     return header.ThermalKind == ThermalKind::Biso ? IsotropicColumns : AtomColumnCount;

@@ -8,6 +8,10 @@
 
 namespace kelo {
 
+/// The ESD of the parameter of a grid column: occupancy, x, y, z, B and the six anisotropic values; null for the
+/// columns of the atom's identity and site.
+float* ParameterEsd(AtomRec& atom, int column);
+
 /// Nine columns for isotropic atoms, fifteen with anisotropic values.
 int AtomGridColumns(const StructRec& header);
 

@@ -366,6 +366,27 @@ Item AtomsPage()
         return rows;
     };
     const auto hasAtom = [] { return S().Atoms.Has(CurrentAtom); };
+    // The ESD of the value selected in the grid.
+    const auto selectedEsd = [view]() -> float* {
+        const int column = *view ? (*view)->currentIndex().column() : -1;
+        return S().Atoms.Has(CurrentAtom) ? ParameterEsd(S().Atoms[CurrentAtom], column) : nullptr;
+    };
+    TextField& esd = EsdField(
+        "txtESD",
+        [selectedEsd] {
+            const float* e = selectedEsd();
+            return e ? *e : 0.0F;
+        },
+        [selectedEsd](double value) {
+            float* e = selectedEsd();
+            if (!e || value < 0 || float(value) == *e)
+                return;
+            *e = float(value);
+            StructureLocked = true;
+            Notify(Changed::Structure);
+        },
+        5);
+    esd.Width(8).EnabledIf([selectedEsd] { return selectedEsd() != nullptr; }).Tip(Str::SelectedEsdTip);
     return Column{
         Label("TabBox(2)", AtomsCaption),
         Grow(Row{Grow(atoms), relatedList}),
@@ -396,7 +417,7 @@ Item AtomsPage()
             Button("View3D", Str::View3DButton, [] { Command::Show3DView(CtrlDown()); })
                 .EnabledIf([] { return S().AtomCount() > 0; })
                 .Tip(Str::View3DTip),
-            Stretch{}},
+            Stretch{}, esd},
     };
 }
 

@@ -10,6 +10,13 @@ namespace kelo {
 
 Item PhasePage();
 
+/// "(esd)" for an ESD of 0, else the ESD.
+QString EsdText(float esd, int decimals);
+/// A box for an ESD: `stored` gives it, `take` takes a typed value. What was typed stays as typed while the ESD is
+/// the one that it gave.
+TextField& EsdField(const QString& name, const std::function<float()>& stored, const std::function<void(double)>& take,
+                    int decimals);
+
 /// The number shown in the recall box of the structure database (GCS) or the ICSD (FIZ), and its recall.
 void ShowRecallNumber(bool fiz, const QString& number);
 bool RecallTypedNumber(bool fiz);

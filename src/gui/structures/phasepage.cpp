@@ -86,17 +86,9 @@ NumberField& CellBox(int index)
     return box.EnabledIf([shown] { return shown().Enabled; }).Tip(tips.at(index));
 }
 
-/// What the user typed into the ESD fields, so that a text on its way to a number stays as typed.
-std::array<QString, 6> EsdTyped;
-
 bool HasCellEsds()
 {
     return std::any_of(S().Cell.Esd.begin(), S().Cell.Esd.begin() + 6, [](float esd) { return esd > 0; });
-}
-
-QString EsdText(float esd, int decimals)
-{
-    return esd > 0 ? FormatNum(esd, decimals) : QString(Str::EsdTag);
 }
 
 /// The ESD of an edge (0 to 2) or an angle (3 to 5).
@@ -104,22 +96,15 @@ TextField& EsdBox(int index)
 {
     static const std::array<ResText, 6> names{Str::AAxis,       Str::BAxis,      Str::CAxis,
                                               Str::AlphaColumn, Str::BetaColumn, Str::GammaColumn};
-    const auto shown = [index] {
-        const float esd = S().Cell.Esd.at(std::size_t(index));
-        const QString& typed = EsdTyped.at(std::size_t(index));
-        const double value = Val(typed);
-        if (!typed.isEmpty() && float(value >= 0 && value <= 0.1 ? value : 0) == esd)
-            return typed;
-        return EsdText(esd, index < 3 ? CellEdgeDecimals + 1 : CellAngleDecimals + 1);
-    };
-    const auto typed = [index](const QString& text) {
-        EsdTyped.at(std::size_t(index)) = text;
-        if (TypeCellEsd(S(), index, Val(text))) {
+    const auto stored = [index] { return S().Cell.Esd.at(std::size_t(index)); };
+    const auto take = [index](double esd) {
+        if (TypeCellEsd(S(), index, esd)) {
             StructureLocked = true;
             Notify(Changed::Structure);
         }
     };
-    TextField& box = TextBox(Indexed("AllESD", index), {shown, typed});
+    TextField& box =
+        EsdField(Indexed("AllESD", index), stored, take, index < 3 ? CellEdgeDecimals + 1 : CellAngleDecimals + 1);
     box.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // as wide as the value beside it
     return box.Width(8)
         .EnabledIf([index] {
@@ -294,7 +279,6 @@ Item SettingButtons()
         Button("NoESD", Str::ClearEsdsButton,
                [] {
                    ClearCellEsds(S());
-                   EsdTyped = {};
                    Notify(Changed::Structure);
                })
             .EnabledIf(HasCellEsds)
@@ -405,6 +389,30 @@ Item ContentsForm()
 }
 
 } // namespace
+
+QString EsdText(float esd, int decimals)
+{
+    return esd > 0 ? FormatNum(esd, decimals) : QString(Str::EsdTag);
+}
+
+TextField& EsdField(const QString& name, const std::function<float()>& stored, const std::function<void(double)>& take,
+                    int decimals)
+{
+    struct Typed {
+        QString Text;
+        float Stored = 0; // what the text gave
+    };
+    auto typed = std::make_shared<Typed>();
+    const auto shown = [typed, stored, decimals] {
+        const float esd = stored();
+        return !typed->Text.isEmpty() && esd == typed->Stored ? typed->Text : EsdText(esd, decimals);
+    };
+    const auto set = [typed, stored, take](const QString& text) {
+        take(Val(text));
+        *typed = {text, stored()};
+    };
+    return TextBox(name, {shown, set});
+}
 
 void ShowRecallNumber(bool fiz, const QString& number)
 {

@@ -216,4 +216,5 @@ constexpr ResText View3DTip{74135, "View 3D Crystal Structure (Ctrl: Web Browser
 constexpr ResText Tab3DHint{74136, "DblClick to View 3D Crystal Structure"};
 constexpr ResText TabCalcHint{74137, "DblClick to Calculate Reflection Intensities"};
 constexpr ResText TabBondsHint{74138, "DblClick to Calculate Bond Distances"};
+constexpr ResText SelectedEsdTip{74139, "ESD Value of Selected Atomic Parameter"};
 } // namespace kelo::Str

@@ -923,3 +923,38 @@ TEST_F(StructureWindow, ADoubleClickOnATabCalculatesWhatItShows)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST_F(StructureWindow, TheEsdBoxHoldsTheUncertaintyOfTheSelectedValue)
+{
+    CurrentStructure = Halite();
+    CurrentStructure.Atoms[2].XyzEsd = {0.0002F, 0, 0};
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    auto& view = Find<TableView>("AtomList");
+    const auto select = [&view](int row, int column) {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                          view.visualRect(view.model()->index(row - 1, column)).center());
+        Settle();
+    };
+    select(2, 1);
+    EXPECT_FALSE(IsEnabled("txtESD")) << "a label has no ESD";
+    select(2, 5);
+    EXPECT_TRUE(IsEnabled("txtESD"));
+    EXPECT_EQ(TextOf("txtESD"), "0.0002");
+    select(2, 6);
+    EXPECT_EQ(TextOf("txtESD"), "(esd)");
+    Type("txtESD", "0.0003");
+    Settle();
+    EXPECT_EQ(CurrentStructure.Atoms[2].XyzEsd[1], 0.0003F);
+    select(2, 8);
+    Type("txtESD", "0.05");
+    Settle();
+    EXPECT_EQ(CurrentStructure.Atoms[2].BisoEsd, 0.05F);
+}
+
+} // namespace
+} // namespace kelo
