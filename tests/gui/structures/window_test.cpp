@@ -531,6 +531,14 @@ QAction& MenuAction(const QString& name)
     return Find<QAction>(name);
 }
 
+/// Opens the structure window at a tab.
+void ShowStructureTab(int tab)
+{
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(tab);
+    Settle();
+}
+
 TEST_F(StructureWindow, TheSiteMenuPutsAnAtomOnAWyckoffPositionAndListsItsRelatedAtoms)
 {
     CurrentStructure = RockSalt();
@@ -742,9 +750,7 @@ TEST_F(StructureWindow, TheOptionsMenuEditsTheWholeAtomList)
     hydrogen.AtomicNumber = 1;
     hydrogen.Label = "H1";
     CurrentStructure.Atoms.Add(hydrogen);
-    ShowWindow(WindowId::xTrace);
-    Find<QTabWidget>("Tabs").setCurrentIndex(1);
-    Settle();
+    ShowStructureTab(1);
     const auto choose = [](int item) {
         Click("DoBeta");
         Settle();
@@ -790,9 +796,7 @@ TEST_F(StructureWindow, TheOptionsMenuEditsTheWholeAtomList)
 TEST_F(StructureWindow, TheRadiusTableTakesTheUsersRadii)
 {
     CurrentStructure = RockSalt();
-    ShowWindow(WindowId::xTrace);
-    Find<QTabWidget>("Tabs").setCurrentIndex(4);
-    Settle();
+    ShowStructureTab(4);
     auto& radii = Find<TableView>("oList");
     EXPECT_FALSE(radii.isVisible());
     EXPECT_FALSE(IsEnabled("txtRad"));
@@ -859,9 +863,7 @@ TEST_F(StructureWindow, MergesAtomsOfOneSiteAndShiftsTheDecimalPoint)
     CurrentStructure.Atoms[2].Xyz = {1.25F, 2.5F, 3.75F};
     CurrentStructure.Atoms.Add(CurrentStructure.Atoms[1]);
     CurrentStructure.Atoms[3].Occupancy = 0.5F;
-    ShowWindow(WindowId::xTrace);
-    Find<QTabWidget>("Tabs").setCurrentIndex(1);
-    Settle();
+    ShowStructureTab(1);
     EXPECT_FALSE(IsEnabled("SpinBij(1)")) << "no anisotropic values to shift";
     Click("SpinXYZ(0)");
     Settle();
@@ -931,9 +933,7 @@ TEST_F(StructureWindow, TheEsdBoxHoldsTheUncertaintyOfTheSelectedValue)
 {
     CurrentStructure = Halite();
     CurrentStructure.Atoms[2].XyzEsd = {0.0002F, 0, 0};
-    ShowWindow(WindowId::xTrace);
-    Find<QTabWidget>("Tabs").setCurrentIndex(1);
-    Settle();
+    ShowStructureTab(1);
     auto& view = Find<TableView>("AtomList");
     const auto select = [&view](int row, int column) {
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
