@@ -280,6 +280,21 @@ void LogGcsdEvent(const QString& gcsdPath, const QString& text)
                 {QDateTime::currentDateTime().toString(DateFormat(true)) + " - " + text});
 }
 
+void AnnounceGcsdEvent(const QString& gcsdPath, const QString& text)
+{
+    ShowStatus(Status::Logged, text);
+    LogGcsdEvent(gcsdPath, "!!! " + text);
+}
+
+QString AddedStructureLabel(const StructRec& header, const QString& file)
+{
+    if (header.GcsNumber != 0)
+        return {};
+    if (header.IcsdCode != 0)
+        return "FIZ#" + QString::number(header.IcsdCode);
+    return FilePart(file);
+}
+
 std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& structure, const GcsdTexts& texts,
                                     std::optional<int> except)
 {
@@ -302,7 +317,7 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
 }
 
 GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, GcsdTexts texts,
-                          std::optional<int> replace)
+                          std::optional<int> replace, const QString& label)
 {
     texts.Formula = PlainText(texts.Formula);
     if (texts.PhaseId.trimmed().isEmpty())
@@ -317,12 +332,12 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
 
     // A structure is compared with the others, never with the record that it replaces.
     if (const auto same = FindDuplicateCSD(gcsdPath, structure, texts, replace)) {
-        const QString text =
-            GetResText(Str::StructureAlreadyInDatabase) + SpInBrackets(texts.PhaseId) + InBrackets(texts.Formula);
-        ShowStatus(Status::Logged, text);
-        LogGcsdEvent(gcsdPath, "!!! " + text);
+        AnnounceGcsdEvent(gcsdPath, GetResText(Str::StructureAlreadyInDatabase) + SpInBrackets(texts.PhaseId) +
+                                        InBrackets(texts.Formula));
         return {GcsdAddOutcome::Duplicate, *same};
     }
+    if (!label.isEmpty() && !texts.Note.contains(label))
+        texts.Note += SpInBrackets(label);
 
     GcsdWriter writer(gcsdPath, GcsdSource::User);
     GcsdAddResult result;
@@ -335,11 +350,12 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     }
     writer.Close();
 
-    const QString label = CSDNumberLabel(gcsdPath, result.Number);
-    QString event =
-        GetResText(replace ? Str::Update : Str::Add).remove(u'&') + SpInBrackets(label) + " " + texts.PhaseId;
+    QString event = GetResText(replace ? Str::Update : Str::Add).remove(u'&') +
+                    SpInBrackets(CSDNumberLabel(gcsdPath, result.Number)) + " " + texts.PhaseId;
     if (texts.Formula != texts.PhaseId)
         event += SpInBrackets(texts.Formula);
+    if (!label.isEmpty())
+        event += InBrackets(label);
     LogGcsdEvent(gcsdPath, event);
     SaveStructFile(gcsdPath, result.Number, structure, texts);
     return result;
@@ -405,7 +421,7 @@ void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int 
         QFile::remove(to);
         QFile::rename(to + ".part", to);
     }
-    LogGcsdEvent(gcsdPath, "!!! " + ResTextSub(Str::RenumberedFrom, QString::number(first)));
+    AnnounceGcsdEvent(gcsdPath, ResTextSub(Str::RenumberedFrom, QString::number(first)));
 }
 
 bool GcsdDiskTooFull(const QString& gcsdPath, int factor)
@@ -442,9 +458,7 @@ int CompactGcsd(const QString& gcsdPath)
                 QFile::remove(retired);
                 QFile::rename(file, retired);
             }
-    const QString text = GetResText(Str::DatabaseCompacted);
-    ShowStatus(Status::Logged, text);
-    LogGcsdEvent(gcsdPath, "!!! " + text);
+    AnnounceGcsdEvent(gcsdPath, GetResText(Str::DatabaseCompacted));
     return CountOf(kept);
 }
 

@@ -42,6 +42,9 @@ QString CSDStructFileName(const QString& label, const QString& phaseId, const QS
 
 /// Appends "date - text" to the database's log.
 void LogGcsdEvent(const QString& gcsdPath, const QString& text);
+/// Shows the text on the status line and logs it with "!!! " in front: a structure that was not added, or what was
+/// done to the database as a whole.
+void AnnounceGcsdEvent(const QString& gcsdPath, const QString& text);
 
 /// The record of a structure already in the database: equal key, name and formula (in the same case), atom count,
 /// displacement kind, and each atom's species, multiplicity and position. `except` is a record not to compare.
@@ -58,9 +61,14 @@ struct GcsdAddResult {
 
 /// Adds a structure, or writes it in place of record `replace`, with its structure file beside the database. The
 /// texts are the phase ID, the formula (made plain), the source and the note; an empty phase ID takes the formula.
-/// Throws Error.
+/// `label` names where a structure of no database of the program came from, "FIZ#" and its ICSD number or its file:
+/// the note gets it in brackets unless it holds it, and so does the log. Throws Error.
 GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, GcsdTexts texts,
-                          std::optional<int> replace = std::nullopt);
+                          std::optional<int> replace = std::nullopt, const QString& label = {});
+
+/// The label of a structure for AddCSDPhase: none for one of the program's database, else "FIZ#" and its ICSD number,
+/// else the name of the file that it was read from.
+QString AddedStructureLabel(const StructRec& header, const QString& file);
 
 /// Gives the four parts the base name of `newPath`, and the structure folder too unless one of the new name is there.
 /// Throws Error before anything moves when a part of the new name exists; parts moved before a later fault keep

@@ -8,6 +8,7 @@
 #include "engine/model/structure.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
+#include "engine/structures/structuresettings.h"
 #include "gui/structuredb/databasefiles.h"
 #include "gui/structuredb/strings.h"
 #include "gui/structuredb/structurelist.h"
@@ -62,7 +63,8 @@ void xCData::AddStructure(bool replace)
     std::optional<int> record;
     if (replace && SelectedEntry())
         record = SelectedEntry()->RecNo;
-    const GcsdAddResult result = AddCSDPhase(CurrentGcsd(), s, {s.Name, s.Formula, s.Reference, s.Notes}, record);
+    const GcsdAddResult result = AddCSDPhase(CurrentGcsd(), s, {s.Name, s.Formula, s.Reference, s.Notes}, record,
+                                             AddedStructureLabel(s.Header, StructureFilePath));
     switch (result.Outcome) {
     case GcsdAddOutcome::Duplicate: // said and logged as it was found
         break;

@@ -12,6 +12,7 @@
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/files/icsdtextreader.h"
 #include "engine/structures/structurefiles.h"
+#include "engine/structures/structuresettings.h"
 #include "engine/workspace/structures/cardstructure.h"
 #include "gui/structuredb/strings.h"
 #include "gui/structuredb/structurelist.h"
@@ -31,9 +32,9 @@ namespace {
 
 constexpr int MostStartNumber = 900000;
 
-/// Adds a structure just read from `source` to the current database; a structure without a group, atoms or cell is
-/// logged instead. False when the database is full.
-bool AddReadStructure(const Structure& s, const QString& source)
+/// Adds a structure just read from `source`, of the file `file`, to the current database; a structure without a group,
+/// atoms or cell is logged instead. False when the database is full.
+bool AddReadStructure(const Structure& s, const QString& source, const QString& file)
 {
     const QString path = CurrentGcsd();
     const float volume = s.Cell.Lengths[0] * s.Cell.Lengths[1] * s.Cell.Lengths[2];
@@ -41,10 +42,12 @@ bool AddReadStructure(const Structure& s, const QString& source)
         const ResText missing = s.Cell.SpaceGroup <= 0 ? Str::UnknownSpaceGroup
                                 : s.AtomCount() == 0   ? Str::AtomListMissing
                                                        : Str::LatticeConstantsMissing;
-        LogGcsdEvent(path, GetResText(missing) + SpInBrackets(source));
+        AnnounceGcsdEvent(path, GetResText(missing) + SpInBrackets(s.Name) + InBrackets(source));
         return true;
     }
-    if (AddCSDPhase(path, s, {s.Name, s.Formula, s.Reference, s.Notes}).Outcome != GcsdAddOutcome::Full)
+    const QString label = AddedStructureLabel(s.Header, file);
+    if (AddCSDPhase(path, s, {s.Name, s.Formula, s.Reference, s.Notes}, std::nullopt, label).Outcome !=
+        GcsdAddOutcome::Full)
         return true;
     ShowMsg(ResTextSub(Str::GcsdFull, path), Msg::Exclamation);
     return false;
@@ -64,10 +67,10 @@ bool AddIcsdTextFile(const QString& file)
             read.reset();
         }
         if (!read) {
-            LogGcsdEvent(CurrentGcsd(), ResTextSub(Str::UnableToRead, file));
+            AnnounceGcsdEvent(CurrentGcsd(), ResTextSub(Str::UnableToRead, file));
             return true;
         }
-        if (!AddReadStructure(read->Value, file))
+        if (!AddReadStructure(read->Value, file, file))
             return false;
         mode = IcsdTextMode::Next;
     } while (state.MoreToRead);
@@ -142,6 +145,11 @@ int AskUserSetNumber()
 void AddStructureFiles(const QStringList& paths)
 {
     const QString path = CurrentGcsd();
+    if (paths.isEmpty())
+        return;
+    // The folder of the files is the one to read structure files from next, and the log says where they came from.
+    RememberStructureFile(paths[0]);
+    LogGcsdEvent(path, "!!@" + SpInAngles(FolderPart(paths[0])));
     Progress progress(WorkingText(EscHint::Shown));
     for (qsizetype i = 0; i < paths.size() && progress.Update(i, paths.size()); ++i) {
         if (StructureFileKindOf(paths[i]) == StructureFileKind::IcsdText) {
@@ -150,10 +158,10 @@ void AddStructureFiles(const QStringList& paths)
             continue;
         }
         if (!OpenStructureFile(paths[i], false)) {
-            LogGcsdEvent(path, ResTextSub(Str::UnableToRead, paths[i]));
+            AnnounceGcsdEvent(path, ResTextSub(Str::UnableToRead, paths[i]));
             continue;
         }
-        if (!AddReadStructure(CurrentStructure, paths[i]))
+        if (!AddReadStructure(CurrentStructure, paths[i], paths[i]))
             break;
     }
 }
@@ -163,9 +171,9 @@ void AddCardStructure(const CardEntry& card)
     const QString label = "CSD#=" + QString::number(card.Id.Flags);
     ShowStatus(Status::Transient, ResTextSub(Str::Reading, "CSD#" + QString::number(card.Id.Flags)));
     if (!ReadCardStructure(card))
-        LogGcsdEvent(CurrentGcsd(), ResTextSub(Str::UnableToRead, label));
+        AnnounceGcsdEvent(CurrentGcsd(), ResTextSub(Str::UnableToRead, label));
     else
-        AddReadStructure(CurrentStructure, label);
+        AddReadStructure(CurrentStructure, label, StructureFilePath);
     ClearStatus();
 }
 

@@ -71,6 +71,23 @@ TEST_F(GcsdStore, AddsAStructureWithItsFileAndRefusesItAgain)
     EXPECT_EQ(ReadGcsdCounts(path)->RecordCount, 1);
     // Another case of the name is another structure.
     EXPECT_EQ(AddCSDPhase(path, Salt(), {"nacl (rock salt)", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+
+    // Where a structure came from is noted once, and logged.
+    AddCSDPhase(path, Salt(5), {"From a file", "Na Cl", "", "checked"}, std::nullopt, "salt.cif");
+    AddCSDPhase(path, Salt(5.1F), {"Noted", "Na Cl", "", "as in [salt.cif]"}, std::nullopt, "salt.cif");
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+    ASSERT_EQ(entries.size(), 4U);
+    EXPECT_EQ(ReadGcsdStructure(path, entries[2]).Texts.Note, "checked [salt.cif]");
+    EXPECT_EQ(ReadGcsdStructure(path, entries[3]).Texts.Note, "as in [salt.cif]");
+    EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(),
+                testing::EndsWith("Add [GCS1003] Noted [Na Cl][salt.cif]"));
+
+    StructRec header;
+    EXPECT_EQ(AddedStructureLabel(header, "/x/y/quartz.cif"), "quartz.cif");
+    header.IcsdCode = 9876;
+    EXPECT_EQ(AddedStructureLabel(header, "/x/y/quartz.cif"), "FIZ#9876");
+    header.GcsNumber = 12;
+    EXPECT_EQ(AddedStructureLabel(header, "/x/y/quartz.cif"), "");
 }
 
 TEST_F(GcsdStore, ARenamedDatabaseTakesItsPartsAndFolderAlongButNeverOverwritesAndADeletedOneLeavesItsLog)

@@ -13,6 +13,7 @@
 #include "engine/structuredb/support/saltdatabase.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/files/csdentrypoints.h"
+#include "engine/structures/files/csfwriter.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/support/teststructures.h"
@@ -555,6 +556,34 @@ TEST_F(StructureDatabaseWindow, AnIcsdTextFileDroppedOnTheListAddsEachOfItsEntri
     EXPECT_TRUE(User().ChoiceRequests.empty()) << "no entry is asked for";
     ASSERT_EQ(NumbersShown(), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(Shown().Rows[2].Cells.value(0), "Villiaumite");
+}
+
+TEST_F(StructureDatabaseWindow, DroppedFilesAreLoggedWithTheirFolderAndWhatCouldNotBeRead)
+{
+    CreateGcsd(CsdFile("filedrop.csd"), 1);
+    RefDbPaths.GcsdFile = "filedrop.csd";
+    const QString folder = WorkFolder + "drop/";
+    MakeFolder(folder);
+    WriteCsf(folder + "salt.csf", Salt(5.6402F));
+    SaveBytes(folder + "broken.cif", "data_x\n");
+    ShowWindow(WindowId::xCData);
+    Settle();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(folder + "salt.csf"), QUrl::fromLocalFile(folder + "broken.cif")});
+    QWidget* window = Find<TableView>("pList").window();
+    QDragEnterEvent enter({50, 50}, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QDropEvent drop({50, 50}, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &enter);
+    QApplication::sendEvent(window, &drop);
+    Settle();
+    const QStringList log = ReadLines(CSDPartPath(CsdFile("filedrop.csd"), 0));
+    ASSERT_EQ(NumbersShown(), QStringList{"1"});
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_THAT(log[0].toStdString(), testing::EndsWith(" - !!@ <" + folder.toStdString() + ">"));
+    EXPECT_THAT(log[1].toStdString(), testing::EndsWith("Add [GCS1] NaCl [Na Cl][salt.csf]"));
+    EXPECT_THAT(log[2].toStdString(),
+                testing::EndsWith(" - !!! Unable to Read [" + (folder + "broken.cif").toStdString() + "]"));
+    EXPECT_EQ(LastStructureFolder(), folder);
 }
 
 TEST_F(StructureDatabaseWindow, OffersNoIcsdFileUntilOneIsChosenOrFound)
