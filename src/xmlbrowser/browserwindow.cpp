@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QShortcut>
@@ -136,6 +137,9 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     m_xmlView = Button("XmlView", QStyle::SP_FileIcon, {}, nullptr);
     m_dataView = Button("DataView", QStyle::SP_FileDialogDetailedView, {}, nullptr);
     m_status->setObjectName("DocStatus");
+    // The checksum and the document's size keep their whole texts; a long hint gives way.
+    m_crc->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_hint->setObjectName("Hint");
     m_hint->setMinimumWidth(100);
     m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -236,6 +240,16 @@ QToolButton* XmlBrowserWindow::Button(const char* name, QStyle::StandardPixmap i
     auto* button = new QToolButton;
     button->setObjectName(name);
     button->setIcon(style()->standardIcon(icon));
+    if (icon == QStyle::SP_DialogCloseButton || icon == QStyle::SP_ToolBarVerticalExtensionButton) {
+        // Black strokes alone: they take the colour of the buttons' text, so that a dark desktop shows them too.
+        const int side = style()->pixelMetric(QStyle::PM_ToolBarIconSize);
+        QPixmap strokes = button->icon().pixmap(QSize(side, side));
+        QPainter painter(&strokes);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(strokes.rect(), palette().color(QPalette::ButtonText));
+        painter.end();
+        button->setIcon(strokes);
+    }
     button->setToolTip(tip);
     button->setAutoRaise(true);
     if (click)

@@ -23,6 +23,7 @@ constexpr double LeastRight = 300;
 constexpr double TextGap = 30;
 constexpr double ValueGap = 30;   // between the highest value and the top of the frame
 constexpr double ClickReach = 90; // a right click moves less than this far
+constexpr int DarkGround = 128;   // a ground of less lightness is dark
 constexpr int LeastBandSteps = 20;
 
 QString AngleDefault(double angle)
@@ -180,7 +181,9 @@ void ScanGraph::paintEvent(QPaintEvent* /*event*/)
         curve << QPointF(ToPixels(frame.Left + perPoint * (i - frame.First)),
                          ToPixels(frame.Bottom - value * frame.YScale));
     }
-    painter.setPen(QPen(QColor(0, 0, 255), 0));
+    // Pure blue, which a dark desktop lightens so that the curve stands out from its ground.
+    const bool dark = palette().color(backgroundRole()).lightness() < DarkGround;
+    painter.setPen(QPen(dark ? QColor(96, 160, 255) : QColor(0, 0, 255), 0));
     painter.drawPolyline(curve);
 
     if (m_dragState == -1) { // the band's lower edge lies on the axis
