@@ -207,14 +207,17 @@ void XmlBrowserWindow::ShowEmbeddedFile(const XmlNode& node)
         return;
     }
     const QString name = EmbeddedFileName(node);
+    QString written;
     if (!name.isEmpty() && m_host.Ask(ResTextSub(Str::WriteToTempFolder, name), false) == HostAnswer::Yes) {
         try {
-            Hint(ResTextSub(Str::FileSaved, ExportEmbedded(node, TempFolder())));
+            written = ExportEmbedded(node, TempFolder());
         } catch (const Error& error) {
             m_host.ShowError(QString(Str::Oops) + error.Description());
         }
     }
     ShowView(View::Tree);
+    if (!written.isEmpty()) // after the tree's own hint of the element, which it replaces
+        Hint(ResTextSub(Str::FileSaved, written));
 }
 
 void XmlBrowserWindow::NoteChanged()

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -298,6 +299,7 @@ TEST(XmlBrowser, EmbedsAFileAndWritesItBackOnlyIntoAPrivateFolderWhenAsked)
     User().Answers = {Answer::Ok};
     Click("DataView");
     EXPECT_EQ(BytesOf(written), bytes);
+    EXPECT_EQ(Find<QLabel>("Hint").text(), "File Saved [" + written + ']');
     EXPECT_TRUE(User().Launched.empty());
     EXPECT_EQ(User().FileRequests.size(), 1U); // only that of Add File
     EXPECT_EQ(Browser().CurrentView(), XmlBrowserWindow::View::Tree);
