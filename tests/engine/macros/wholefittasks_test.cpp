@@ -46,7 +46,7 @@ TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
 
     const QStringList report = ReadLines(WorkFolder + "silicon.rrp");
     ASSERT_FALSE(report.isEmpty());
-    EXPECT_EQ(report.filter("PROC: [").size(), 1U);
+    EXPECT_TRUE(report.contains("PROC: [si.wpf]")) << "the control file by its name";
     EXPECT_EQ(report.filter(QRegularExpression("^    \\[x\\] a  = 5\\.43")).size(), 1U)
         << report.join('\n').toStdString();
     EXPECT_EQ(report.filter(QRegularExpression("^Fitting (Converged|Halted) at Iteration \\d+, Round \\d+: R=")).size(),

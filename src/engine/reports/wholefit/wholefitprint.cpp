@@ -19,6 +19,8 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace kelo {
@@ -303,7 +305,7 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
     const double lh = page.ReportLineHeight(ReportLine::Row);
     const QRectF area = page.Area();
     double y = PrintGraphFrame(page, WPFReportTitle(model, PatternTitle()));
-    const QString name = !source.ControlFile.isEmpty() ? source.ControlFile
+    const QString name = !source.ControlFile.isEmpty() ? QFileInfo(source.ControlFile).fileName()
                          : source.IndexingCell         ? QString(Str::IndexingCell)
                                                        : QString(Str::ControlFileName);
     y = PrintHeaderLines(page, y, ThirdLabel::Procedure, InBrackets(name), NotePlace::QuantReport);

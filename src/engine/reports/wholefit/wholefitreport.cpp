@@ -28,6 +28,8 @@
 #include "platform/text.h"
 #include "platform/xmlnode.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace kelo {
@@ -452,7 +454,7 @@ void XmlRefinementReport(XmlNode& root, const WPFResult& result, const QString& 
     const WPFGlobalRec& g = model.Global;
     XmlNode& report = XmlAddPattern(root, QStringLiteral("WPF-Report"), 0);
     if (!controlFile.isEmpty())
-        report.Add("Preset", controlFile);
+        report.Add("Preset", QFileInfo(controlFile).fileName());
     report.Add("Title", WPFReportTitle(model, patternTitle));
     if (!model.Notes.trimmed().isEmpty())
         report.Add("Comment", model.Notes.trimmed());
@@ -587,7 +589,7 @@ QString WholeFitReportText(const WPFResult& result, const QString& controlFile, 
     const WPFModel& model = result.Model;
     QString s;
     if (!controlFile.isEmpty())
-        s += QString(Str::ProcLabel) + InBrackets(controlFile);
+        s += QString(Str::ProcLabel) + InBrackets(QFileInfo(controlFile).fileName());
     s += ControlsText(result);
     s += GlobalText(result, style);
     if (style.Has(WPFReportPart::ScatteringFactors) && model.LastAtom() > 0)
