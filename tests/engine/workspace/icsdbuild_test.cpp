@@ -134,10 +134,9 @@ TEST_F(IcsdBuilds, AnEntryFileShorterThanTheSmallestOrWithoutItsIndexEndsTheRun)
 
         QFile::remove(Scratch("text/index/index.rel"));
         EXPECT_FALSE(Build(IcsdBuild::ReferenceFiles, {Answer::Yes}));
-        EXPECT_EQ(User().Messages.size(), length < 1048575 ? 1 : 0) << "no question";
-        if (length == 1048575) {
-            EXPECT_EQ(User().LastStatus(), "Missing Index File [index.rel]");
-        }
+        EXPECT_EQ(User().Messages, QStringList(length < 1048575 ? "Missing File [" + path + ']'
+                                                                : QString("Missing Index File [index.rel]")))
+            << "no question";
     }
     EXPECT_FALSE(FindDB("ICSD-ALL"));
 }

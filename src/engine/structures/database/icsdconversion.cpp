@@ -1,5 +1,6 @@
 #include "engine/structures/database/icsdconversion.h"
 
+#include "engine/core/messages.h"
 #include "engine/structures/atomcompletion.h"
 #include "engine/structures/atomlabels.h"
 #include "engine/structures/database/gcsd.h"
@@ -42,11 +43,13 @@ std::vector<IcsdCode> DatabaseEntries(const QString& icsdPath)
 
 std::vector<IcsdCode> IndexEntries(const QString& icsdPath)
 {
+    if (const QString missing = MissingIcsdIndexFile(icsdPath); !missing.isEmpty()) {
+        ShowMsg(ResTextSub(Str::MissingIndexFile, missing));
+        return {};
+    }
     if (!OpenIcsdIndex(icsdPath, 0, -1))
         return {};
-    const QString folder = FolderPart(icsdPath);
-    const QString index = FileExists(folder + "index.col") ? folder + "index.col" : folder + "index/index.col";
-    Codec records(ReadBytes(index));
+    Codec records(ReadBytes(IcsdCodeIndexPath(icsdPath)));
     std::vector<IcsdCode> codes;
     while (records.Remaining() >= 8) {
         const qint32 code = records.Read<qint32>();

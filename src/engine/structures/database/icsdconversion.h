@@ -18,8 +18,8 @@ struct IcsdCode {
     int Entry = 0; // the IDNUM of the database form, the entry number of the index files
 };
 
-/// All entries, by rising collection code. Throws Error when the ICSD cannot be read; none when the index files of
-/// its entry file are missing, which is said.
+/// All entries, by rising collection code. Throws Error when the ICSD cannot be read; none when an index file of
+/// its entry file is missing, which a message names.
 std::vector<IcsdCode> IcsdEntryList(const QString& icsdPath);
 
 /// One structure as the conversion has read and calculated it.

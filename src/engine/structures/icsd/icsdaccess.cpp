@@ -77,6 +77,20 @@ bool IsIcsdDatabase(const QString& icsdPath)
     return extension == u".mde" || extension == u".mdb" || extension == u".sqlite";
 }
 
+QString MissingIcsdIndexFile(const QString& icsdPath)
+{
+    const QString folder = IndexFolder(icsdPath);
+    for (const char* name : {"index.col", "index.rel"})
+        if (!FileExists(folder + name))
+            return QLatin1StringView(name);
+    return {};
+}
+
+QString IcsdCodeIndexPath(const QString& icsdPath)
+{
+    return IndexFolder(icsdPath) + "index.col";
+}
+
 std::optional<qint64> OpenIcsdIndex(const QString& icsdPath, int code, int entry)
 {
     if (IsIcsdDatabase(icsdPath))
@@ -85,9 +99,8 @@ std::optional<qint64> OpenIcsdIndex(const QString& icsdPath, int code, int entry
     if (entry < 0) {
         if (SafeFileLen(icsdPath) < SmallestEntryFile)
             return ReportMissing(Str::MissingFile, icsdPath);
-        for (const char* name : {"index.col", "index.rel"})
-            if (!FileExists(folder + name))
-                return ReportMissing(Str::MissingIndexFile, QLatin1StringView(name));
+        if (const QString missing = MissingIcsdIndexFile(icsdPath); !missing.isEmpty())
+            return ReportMissing(Str::MissingIndexFile, missing);
         if (code < 1)
             return 0;
         ShowBusy(Status::Plain, Str::IcsdSearching);

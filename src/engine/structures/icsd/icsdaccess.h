@@ -18,6 +18,13 @@ bool IsIcsdDatabase(const QString& icsdPath);
 /// checks that the ICSD is there. None, with the reason on the status line, when it cannot be found.
 std::optional<qint64> OpenIcsdIndex(const QString& icsdPath, int code, int entry);
 
+/// The first of the file form's index files, "index.col" and "index.rel", that lies neither beside the entry file nor
+/// in its subfolder "index"; empty when both are there.
+QString MissingIcsdIndexFile(const QString& icsdPath);
+
+/// The file form's index of collection codes, "index.col".
+QString IcsdCodeIndexPath(const QString& icsdPath);
+
 /// Opens the database unless it is open; the password is asked from the user each time it is opened, and kept
 /// nowhere. Throws Error when it cannot be opened.
 void OpenIcsdDatabase(const QString& icsdPath);
