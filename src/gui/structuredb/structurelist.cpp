@@ -13,9 +13,11 @@
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/rowcolors.h"
 #include "engine/structures/cellcontents.h"
+#include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
+#include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/laueclasses.h"
 #include "engine/structures/symmetry/operators.h"
 #include "gui/kit/lists/sidelists.h"
@@ -319,9 +321,15 @@ void RecallStructures(const QString& text)
 
 bool ReadListedStructure(const CSDListEntry& item, bool bringUp)
 {
-    const GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), item.Entry);
+    const QString path = CurrentGcsd();
+    const GcsdRecord record = ReadGcsdStructure(path, item.Entry);
     CurrentStructure = record.Phase;
     CurrentStructure.Reference = record.Texts.Source;
+    // The editorial note of a structure of the user's own database lives in the structure file kept for it.
+    if (GcsdSourceOf(path) == GcsdSource::User)
+        CurrentStructure.Editorial =
+            EditorialFromCsf(CSDStructFolder(path), CSDNumberLabel(path, item.Entry.Number)).value_or(QString());
+    StructureFilePath.clear();
     LastListedStructure = CurrentStructure;
     StructureLocked = false;
     // The figures that follow from the structure: its volume, cell contents and density, and no pattern yet.

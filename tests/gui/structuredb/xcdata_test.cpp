@@ -117,6 +117,7 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
 
     CurrentStructure = Salt(5.5F);
     CurrentStructure.Name = "Salt";
+    CurrentStructure.Editorial = "Checked by hand";
     Click("AddOne");
     CurrentStructure = Salt(5.4F);
     CurrentStructure.Name = "Halite";
@@ -144,6 +145,7 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
     ClickRow("pList", 2);
     Press("pList", "Return");
     EXPECT_EQ(CurrentStructure.Name, "Salt");
+    EXPECT_EQ(CurrentStructure.Editorial, "Checked by hand") << "from its structure file";
     EXPECT_EQ(CurrentStructure.Header.GcsNumber, 1001);
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.5F);
 
