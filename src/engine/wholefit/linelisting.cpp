@@ -2,11 +2,15 @@
 
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linecells.h"
+#include "engine/structures/calculation/powder.h"
 #include "engine/structures/reflections/listviews.h"
+#include "engine/structures/symmetry/operators.h"
+#include "engine/wholefit/atomsetup.h"
 #include "platform/numberparse.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace kelo {
 namespace {
@@ -35,6 +39,22 @@ const PhaseRefLineRec* RefLine(const WPFModel& model, int phase, int line)
     return &model.RefLines[rec.FirstAtom + line];
 }
 
+/// |F| of the reflections of a structure phase at its refined cell and atoms, by their index and its Friedel mate.
+std::map<std::array<int, 3>, float> StructureFactors(const WPFModel& model, const WPFData& data, int phase)
+{
+    std::map<std::array<int, 3>, float> factors;
+    Structure structure = RefinedPhaseStructure(model, phase);
+    structure.Header.TwoThetaFrom = float(data.Start);
+    structure.Header.TwoThetaTo = float(data.End());
+    const CalcResult result = CalcPowderPattern(structure, ReadSymmetryOps(structure.Cell.SpaceGroup),
+                                                {data.Lambda1, 0}, {.Purpose = CalcPurpose::Quiet});
+    for (const CalcReflRec& r : result.Reflections) {
+        factors[{r.H, r.K, r.L}] = r.F;
+        factors.try_emplace({-r.H, -r.K, -r.L}, r.F);
+    }
+    return factors;
+}
+
 bool ValidPhase(const WPFModel& model, int phase)
 {
     return phase >= 0 && phase <= model.LastPhase();
@@ -56,6 +76,8 @@ PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, co
     const WPFPhase& p = model.Phases[phase];
     const bool structureless = p.Rec.AtomCount < 0;
     const std::vector<PhaseReflection> lines = PhaseReflections(model, data, options, phase);
+    const std::map<std::array<int, 3>, float> factors =
+        structureless || lines.empty() ? std::map<std::array<int, 3>, float>{} : StructureFactors(model, data, phase);
 
     double strongest = 0;
     for (const PhaseReflection& line : lines)
@@ -77,7 +99,8 @@ PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, co
             r.A = float(ref->RefI * corrected);
         } else if (!structureless) {
             r.Multiplicity = line.Mult;
-            r.F = line.Mult > 0 ? float(std::sqrt(std::max(0.0, line.RawI / line.Mult))) : 0;
+            const auto factor = factors.find(line.Hkl);
+            r.F = factor != factors.end() ? factor->second : 0;
         }
         list[0].F = std::max(list[0].F, r.F);
         list.Add(r);

@@ -383,6 +383,8 @@ TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
     EXPECT_EQ(first.mid(1, hkl.size()), hkl);
     EXPECT_NEAR(first[1 + hkl.size()].toDouble(), 31.77, 0.1);
     EXPECT_NEAR(first[2 + hkl.size()].toDouble(), 2.814, 0.01);
+    EXPECT_GT(first[4 + hkl.size()].toDouble(), 5) << "|F| of the refined structure";
+    EXPECT_EQ(first[5 + hkl.size()], "3");
     Shoot("xWhole-reflections");
 }
 
