@@ -569,7 +569,48 @@ void XmlBrowserWindow::NodeSelected()
                         : m_dataKind == DataKind::Atoms ? Str::AtomViewTip
                                                         : Str::TextViewTip;
     m_dataView->setToolTip(tip);
+    m_dataView->setIcon(DataKindIcon(m_dataKind));
     m_dataView->setVisible(m_dataKind != DataKind::None);
+}
+
+/// The picture of the data view's panel: a curve, a table, lines of text or linked atoms, in the colour of the
+/// buttons' text.
+QIcon XmlBrowserWindow::DataKindIcon(DataKind kind) const
+{
+    constexpr int Side = 16;
+    QPixmap picture(Side, Side);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::ButtonText), 1.2));
+    switch (kind) {
+    case DataKind::Graph:
+        painter.drawLine(2, 1, 2, 14);
+        painter.drawLine(2, 14, 15, 14);
+        painter.drawPolyline(QPolygon({{3, 12}, {6, 11}, {8, 3}, {10, 11}, {12, 9}, {14, 12}}));
+        break;
+    case DataKind::List:
+        painter.drawRect(1, 2, 13, 11);
+        for (const int y : {5, 8, 11})
+            painter.drawLine(1, y, 14, y);
+        painter.drawLine(5, 2, 5, 13);
+        break;
+    case DataKind::Text:
+        for (const auto& [y, end] : {std::pair{3, 14}, {6, 12}, {9, 14}, {12, 9}})
+            painter.drawLine(2, y, end, y);
+        break;
+    case DataKind::Atoms:
+        painter.drawLine(4, 11, 8, 4);
+        painter.drawLine(8, 4, 12, 11);
+        for (const QPoint& atom : {QPoint(4, 11), QPoint(8, 4), QPoint(12, 11)}) {
+            painter.setBrush(palette().color(QPalette::Button));
+            painter.drawEllipse(atom, 3, 3);
+        }
+        break;
+    case DataKind::None:
+        break;
+    }
+    return picture;
 }
 
 void XmlBrowserWindow::CommitEdit()

@@ -79,6 +79,7 @@ private:
     XmlNode* ParentOf(const XmlNode* node);
     QTreeWidgetItem* ItemOf(const XmlNode* node);
     DataKind DataKindOf(const XmlNode& node);
+    QIcon DataKindIcon(DataKind kind) const;
 
     void CommitEdit();
     void AttributeChosen(int index);
