@@ -1,12 +1,25 @@
 #include "xmlbrowser/settingsfile.h"
 
 #include "platform/files.h"
+#include "platform/numberparse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace kelo {
 namespace {
 
 constexpr int SmallestSide = 100;
 constexpr int MaximizedState = 2;
+constexpr int TwipsPerPixel = 15; // the place is kept in twips
+constexpr double FarthestPixel = 1e6;
+
+/// A number as a list of numbers in a file shows it: a blank, or the minus sign, before it and a blank after it.
+QString ListedNumber(int value)
+{
+    return (value < 0 ? "-" : " ") + QString::number(std::abs(value)) + ' ';
+}
 
 } // namespace
 
@@ -17,11 +30,14 @@ BrowserSettings ParseBrowserSettings(const QStringList& lines)
         const QString key = line.left(4).toLower();
         const QString value = line.mid(5).trimmed();
         if (key == "form") {
-            const QStringList form = value.split(' ', Qt::SkipEmptyParts);
-            if (form.size() < 5)
-                continue;
-            settings.Maximized = form[0].toInt() == MaximizedState;
-            const QRect place(form[1].toInt(), form[2].toInt(), form[3].toInt(), form[4].toInt());
+            QString numbers = value;
+            const int state = int(std::lround(NextListVal(numbers)));
+            settings.Maximized = state == MaximizedState;
+            int side[4] = {};
+            for (int& number : side)
+                number =
+                    int(std::lround(std::clamp(NextListVal(numbers) / TwipsPerPixel, -FarthestPixel, FarthestPixel)));
+            const QRect place(side[0], side[1], side[2], side[3]);
             settings.Place =
                 place.width() > SmallestSide && place.height() > SmallestSide ? std::optional(place) : std::nullopt;
         } else if (key == "file" && FileExists(value)) {
@@ -33,12 +49,10 @@ BrowserSettings ParseBrowserSettings(const QStringList& lines)
 
 QStringList BrowserSettingsLines(bool maximized, const QRect& place, const QStringList& files)
 {
-    QStringList lines{QString("form= %1  %2  %3  %4  %5 ")
-                          .arg(maximized ? MaximizedState : 0)
-                          .arg(place.left())
-                          .arg(place.top())
-                          .arg(place.width())
-                          .arg(place.height())};
+    QString form = "form=" + ListedNumber(maximized ? MaximizedState : 0);
+    for (const int number : {place.left(), place.top(), place.width(), place.height()})
+        form += ListedNumber(number * TwipsPerPixel);
+    QStringList lines{form};
     for (const QString& file : files)
         lines << "file= " + file;
     return lines;

@@ -10,6 +10,8 @@ TEST(BrowserSettings, ComeBackAndKeepOnlyWhatCanBeUsed)
 {
     const QString kept = WriteScratch("kept.xml", "<a/>");
     const QStringList lines = BrowserSettingsLines(false, {10, 20, 640, 480}, {kept, Scratch("gone.xml")});
+    EXPECT_EQ(lines.front(), "form= 0  150  300  9600  7200 "); // twips
+    EXPECT_EQ(BrowserSettingsLines(false, {-10, 20, 640, 480}, {}).front(), "form= 0 -150  300  9600  7200 ");
     const BrowserSettings read = ParseBrowserSettings(lines);
     EXPECT_FALSE(read.Maximized);
     EXPECT_EQ(read.Place, QRect(10, 20, 640, 480));
@@ -21,13 +23,14 @@ TEST(BrowserSettings, ComeBackAndKeepOnlyWhatCanBeUsed)
         bool Placed;
     };
     for (const auto& [form, maximized, placed] :
-         {Case{"form= 2  0  0  800  600 ", true, true}, Case{"FORM= 0 1 2 50 600", false, false},
-          Case{"form= 0 1 2", false, false}, Case{"form= x -99999999999 y 300 300", false, true},
-          Case{"form=", false, false}}) {
+         {Case{"form= 2  0  0  12000  9000 ", true, true}, Case{"FORM= 0 1 2 750 9000", false, false},
+          Case{"form= 0 1 2", false, false}, Case{"form= x -99999999999 y 4500 4500", false, true},
+          Case{"form= 1,15|30 11400  8400.5", false, true}, Case{"form=", false, false}}) {
         const BrowserSettings settings = ParseBrowserSettings({form});
         EXPECT_EQ(settings.Maximized, maximized) << form;
         EXPECT_EQ(settings.Place.has_value(), placed) << form;
     }
+    EXPECT_EQ(ParseBrowserSettings({"form= 1,15|30 11400  8400.5"}).Place, QRect(1, 2, 760, 560));
 }
 
 } // namespace
