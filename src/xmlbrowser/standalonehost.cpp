@@ -203,8 +203,10 @@ QString CommandLineDocument(const QStringList& arguments)
 {
     if (arguments.size() < 2)
         return {};
-    // Quotes around a path go; an apostrophe that is part of the name stays.
-    const QString path = QString(arguments[1]).remove('"');
+    // Quotes around a path go; a quote or an apostrophe that is part of the name stays.
+    QString path = arguments[1];
+    if (path.size() >= 2 && path.startsWith('"') && path.endsWith('"'))
+        path = path.mid(1, path.size() - 2);
     return FileExists(path) && IsXmlFileName(path) ? path : QString();
 }
 

@@ -221,13 +221,16 @@ TEST(XmlBrowserDocument, KnowsItsFileNames)
     for (const char* name : {"a.xmlx", "xml", "a.txt"})
         EXPECT_FALSE(IsXmlFileName(name)) << name;
 
-    // The program's command line: quotes around a path go, an apostrophe in its name stays.
+    // The program's command line: quotes around a path go, a quote or an apostrophe in its name stays.
     const QString path = Scratch("o'brien's scan.xml");
     SaveBytes(path, "<r/>");
     EXPECT_EQ(CommandLineDocument({"QLV-XML", path}), path);
     EXPECT_EQ(CommandLineDocument({"QLV-XML", '"' + path + '"'}), path);
     SaveBytes(Scratch("obriens scan.xml"), "<r/>");
     EXPECT_EQ(CommandLineDocument({"QLV-XML", Scratch("obriens scan.xml").replace("obriens", "o'briens")}), "");
+    const QString quoted = Scratch("the \"best\" scan.xml");
+    SaveBytes(quoted, "<r/>");
+    EXPECT_EQ(CommandLineDocument({"QLV-XML", quoted}), quoted);
     SaveBytes(Scratch("notes.txt"), "x");
     EXPECT_EQ(CommandLineDocument({"QLV-XML", Scratch("notes.txt")}), "");
     EXPECT_EQ(CommandLineDocument({"QLV-XML"}), "");
