@@ -13,6 +13,7 @@
 #include "engine/stress/sizestrain.h"
 #include "engine/structures/scattering.h"
 #include "engine/surface/twips.h"
+#include "engine/surface/typeface.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
@@ -27,6 +28,8 @@
 
 namespace kelo {
 namespace {
+
+constexpr double PhaseCaptionPoints = 12;
 
 class ResultGraph : public PlotPane {
 public:
@@ -47,6 +50,20 @@ protected:
                 data.LegendNotes.push_back(PhaseSizeStrainText(m_view, i));
         DrawWholeFitGraph(surface, WholeFitGraphBox(surface.Size(), data.TextScale), WholeFitGraph(m_view.GraphMode),
                           data);
+        // Before the first iteration the R graph says what the fit holds.
+        if (m_view.RHistory.empty() && WholeFitGraph(m_view.GraphMode) == WholeFitGraph::RHistory) {
+            const int n = ComponentCount();
+            const QString text =
+                n > 0 ? ResTextSub(Str::PhasesLoaded, QString::number(n)) : QString(Str::NoPhaseLoaded);
+            TextStyle caption{.Face = {.Points = PhaseCaptionPoints * data.TextScale, .Bold = true},
+                              .Color = n > 0 ? QColor(0, 128, 0) : QColor(128, 0, 0)};
+            const QRectF box = surface.Bounds();
+            // A narrow graph takes a smaller caption.
+            const double width = PlotTextWidth(text, caption.Face);
+            if (width > 0.9 * box.width())
+                caption.Face.Points *= 0.9 * box.width() / width;
+            surface.PlotTextCentered({box.center().x(), box.top() + box.height() / 3}, text, caption);
+        }
     }
 
     /// A double click refines, or stops the refinement that runs.

@@ -188,6 +188,9 @@ constexpr ResText InitInstrument{78509, "&ZO, SD, AD, ST, MC, A2"};
 constexpr ResText OutProfile{7342, "&Profile Parameters"};
 constexpr ResText InitBackground{73962, "Initialize BG for New Data"};
 constexpr ResText InitScale{73963, "Initialize SF for New Data"};
+constexpr ResText PhaseCount{73965, "%1 Phase(s)"};
+constexpr ResText PhasesLoaded{78510, "%1 Phase(s) Loaded"};
+constexpr ResText NoPhaseLoaded{78511, "No Phase Loaded"};
 constexpr ResText DblClickToggle{73925, "DblClick to Toggle Refinement Flag (*)"};
 constexpr ResText MaxFwhmTip{73926, "Maximum FWHM for Individual Peaks"};
 

@@ -98,6 +98,14 @@ void WholeFitView::SaveSettings()
     SaveWPFSettings(CurrentWPFModel.Global, Settings);
 }
 
+int ComponentCount()
+{
+    const WPFModel& model = CurrentWPFModel;
+    return model.LastPhase() + 1 + int(std::ranges::count_if(model.OverlayPhases, [](const OverlayPhaseRec& scan) {
+               return scan.PatternScale.Flag;
+           }));
+}
+
 bool HasComponents()
 {
     const WPFModel& model = CurrentWPFModel;

@@ -54,6 +54,8 @@ struct WholeFitView {
     void SaveSettings();
 };
 
+/// The phases and the overlaid scans whose scale is refined.
+int ComponentCount();
 /// Whether the model has something to calculate: a phase, or an overlaid scan that takes part.
 bool HasComponents();
 

@@ -449,12 +449,13 @@ private:
                           return g.RFactor > 0 ? QStringLiteral("R=%1%").arg(100 * g.RFactor, 0, 'f', 2) : QString();
                       }).Framed();
         auto& phases = Label(Indexed("HelloBar", 2), [] {
-                           return QStringLiteral("%1 / %2")
-                               .arg(CountUsedPhases(CurrentWPFModel, false))
-                               .arg(CountRefinedParams(CurrentWPFModel, 0));
+                           return ResTextSub(Str::PhaseCount, QString::number(ComponentCount()));
                        }).Framed();
-        auto& message = Label(Indexed("HelloBar", 3), [] { return LastWPFResult.Message; }).Framed();
-        return Tight(Row{Grow(cycle, 3), phases, Grow(message, 2)}, 2);
+        auto& parameters = Label(Indexed("HelloBar", 3), [] {
+                               return "P=" + QString::number(CountRefinedParams(CurrentWPFModel, 0));
+                           }).Framed();
+        auto& message = Label(Indexed("HelloBar", 4), [] { return LastWPFResult.Message; }).Framed();
+        return Tight(Row{Grow(cycle, 3), phases, parameters, Grow(message, 2)}, 2);
     }
 
     WholeFitView m_view;

@@ -550,7 +550,11 @@ TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
+    EXPECT_EQ(TextOf("HelloBar(2)"), "0 Phase(s)");
+    Shoot("xWhole-empty");
     DropFiles({SharedData("structures/zincite.cif")});
+    EXPECT_EQ(TextOf("HelloBar(2)"), "1 Phase(s)");
+    EXPECT_EQ(TextOf("HelloBar(3)"), "P=" + QString::number(CountRefinedParams(CurrentWPFModel, 0)));
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     const WPFGlobalRec& g = CurrentWPFModel.Global;
     EXPECT_FALSE(IsEnabled("cWght")) << "no weight file beside the pattern";
