@@ -271,21 +271,21 @@ void XmlBrowserWindow::CopyView()
     QClipboard& clipboard = *QApplication::clipboard();
     if (m_views->currentWidget() == m_listView) {
         clipboard.setText(ResultListText(Selected() ? ResultListTitle(Selected()->Name) : QString(), m_list));
-        Hint(Str::ListCopied);
+        Hint(Str::ListCopied, true);
     } else if (m_views->currentWidget() == m_graph) {
         if (m_graph->HasCurve()) {
             clipboard.setText(m_graph->CurveText());
-            Hint(Str::DataCopied);
+            Hint(Str::DataCopied, true);
         } else {
             clipboard.setImage(m_graph->HasPicture() ? m_graph->Picture() : m_graph->Image());
             Hint(Str::ImageCopied, true);
         }
     } else if (m_views->currentWidget() == m_tree) {
         clipboard.setText(TreeText());
-        Hint(Str::ListCopied);
+        Hint(Str::ListCopied, true);
     } else if (const XmlNode* node = ElementOfSelection()) {
         clipboard.setText(Markup(*node));
-        Hint(Str::DataCopied);
+        Hint(Str::DataCopied, true);
     }
 }
 

@@ -330,8 +330,8 @@ QTreeWidgetItem* XmlBrowserWindow::ItemOf(const XmlNode* node)
 
 void XmlBrowserWindow::Hint(const QString& text, bool beep)
 {
-    m_hint->setText(text);
-    m_host.Hint(text, beep);
+    m_hint->setText(text.trimmed());
+    m_host.Hint(text.trimmed(), beep);
 }
 
 void XmlBrowserWindow::Changed()
@@ -677,7 +677,7 @@ void XmlBrowserWindow::DeleteSelected()
     const QTreeWidgetItem* next = at + 1 < up->childCount() ? up->child(at + 1) : at > 0 ? up->child(at - 1) : up;
     const XmlNode* select = NodeOf(next);
     QApplication::clipboard()->setText(CutBranch(*parent, *node));
-    Hint(Str::DataCopied);
+    Hint(Str::DataCopied, true);
     RefreshTree(select);
     Changed();
 }

@@ -50,7 +50,7 @@ void XmlBrowserWindow::CopySelected()
 {
     if (const XmlNode* node = Selected()) {
         QApplication::clipboard()->setText(Markup(*node));
-        Hint(Str::DataCopied);
+        Hint(Str::DataCopied, true);
     }
 }
 

@@ -235,7 +235,9 @@ TEST(XmlBrowser, DrawsAScanAndShowsTheXmlOfAnElement)
     Click("FindOK");
     Click("DataView");
     EXPECT_EQ(Browser().CurrentView(), XmlBrowserWindow::View::Data);
+    const int beeps = User().Beeps;
     Click("CopyOK");
+    EXPECT_EQ(User().Beeps, beeps + 1); // as every copy does
     const QStringList lines = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 200);
     EXPECT_EQ(lines[1], "20.05\t100");
