@@ -209,7 +209,7 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     EXPECT_NEAR(WeightPercent("Fluorite"), 29.62, 3);
     ClickRow("pList", 2);
     EXPECT_TRUE(TextOf("WtPct").startsWith(QString::number(WeightPercent("Zincite"), 'f', 2)));
-    EXPECT_TRUE(TextOf("HelloBar(3)").contains("Fitting")) << TextOf("HelloBar(3)").toStdString();
+    EXPECT_TRUE(TextOf("HelloBar(4)").contains("Fitting")) << TextOf("HelloBar(4)").toStdString();
     EXPECT_TRUE(IsPending(DerivedKind::Simulation)) << "the calculated pattern is shown over the measured one";
     auto& tabs = Find<QTabWidget>("Tabs");
     for (int tab = 0; tab < tabs.count(); ++tab) {
