@@ -21,6 +21,8 @@
 #include "support/shareddata.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <gmock/gmock.h>
@@ -360,24 +362,28 @@ TEST_F(AnalysisRoad, TheStructureDatabaseFromAddingStructuresToFindingOneAgain)
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWith(Work::Nothing);
-    // The structure windows work beside a pattern: the three phases of this mixture.
+    // The structure windows work beside a pattern: one of a phase of zincite.
     ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns));
-    const QStringList names{"Corundum", "Fluorite", "Zincite"};
-    for (const QString& name : names) {
-        ReadStructureFile(SharedData("structures/" + name.toLower() + ".cif"));
-        ASSERT_TRUE(CurrentStructure.Name.startsWith(name)) << CurrentStructure.Name.toStdString();
-        if (!FormOpen(WindowId::xCData))
-            PressInMainWindow("Ctrl+Shift+F9");
-        ASSERT_TRUE(FormOpen(WindowId::xCData));
-        Click("AddOne");
-    }
+    ReadStructureFile(SharedData("structures/zincite.cif"));
+    ASSERT_EQ(CurrentStructure.Name, "Zincite");
+    PressInMainWindow("Ctrl+Shift+F9");
+    ASSERT_TRUE(FormOpen(WindowId::xCData));
+    Click("AddOne");
     auto& list = Find<TableView>("pList");
-    ASSERT_EQ(list.Shown().RowCount(), 3);
-    Shoot("road-structuredb");
-
-    // The list is emptied, and the zincite is recalled by its name, and made the current structure once more.
+    ASSERT_EQ(list.Shown().RowCount(), 1);
     CloseWindow(WindowId::xTrace);
     CurrentStructure = {};
+
+    // A folder of CIFs dropped on the list: the zincite is there already, each of the others is added.
+    QStringList cifs;
+    for (const QFileInfo& file : QDir(SharedData("structures")).entryInfoList({"*.cif"}, QDir::Files))
+        cifs << file.absoluteFilePath();
+    ASSERT_GT(cifs.size(), 20);
+    ASSERT_NO_FATAL_FAILURE(DropFiles(WindowId::xCData, cifs));
+    ASSERT_EQ(list.Shown().RowCount(), cifs.size());
+    Shoot("road-structuredb");
+
+    // The list is emptied, the zincite recalled by its name and made the current structure once more.
     RightClick("KillOK");
     ASSERT_EQ(list.Shown().RowCount(), 0);
     InNextDialog([] {
