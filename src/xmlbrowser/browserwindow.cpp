@@ -76,7 +76,7 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     m_xml->setObjectName("ViewBox");
     m_xml->setReadOnly(true);
     m_xml->setLineWrapMode(QPlainTextEdit::NoWrap);
-    new XmlHighlighter(m_xml->document());
+    new XmlHighlighter(m_xml->document(), IsDarkGround(m_xml->palette().color(QPalette::Base)));
     m_graph->setObjectName("ScanBox");
     m_listView->setObjectName("ListBox");
     m_listView->setRootIsDecorated(false);

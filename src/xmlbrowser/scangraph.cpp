@@ -3,6 +3,8 @@
 #include "platform/numbertext.h"
 #include "xmlbrowser/metafileplayer.h"
 #include "xmlbrowser/strings.h"
+#include "xmlbrowser/xmlhighlighter.h"
+#include "xmlbrowser/xmlhighlighter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,7 +25,6 @@ constexpr double LeastRight = 300;
 constexpr double TextGap = 30;
 constexpr double ValueGap = 30;   // between the highest value and the top of the frame
 constexpr double ClickReach = 90; // a right click moves less than this far
-constexpr int DarkGround = 128;   // a ground of less lightness is dark
 constexpr int LeastBandSteps = 20;
 
 QString AngleDefault(double angle)
@@ -182,7 +183,7 @@ void ScanGraph::paintEvent(QPaintEvent* /*event*/)
                          ToPixels(frame.Bottom - value * frame.YScale));
     }
     // Pure blue, which a dark desktop lightens so that the curve stands out from its ground.
-    const bool dark = palette().color(backgroundRole()).lightness() < DarkGround;
+    const bool dark = IsDarkGround(palette().color(backgroundRole()));
     painter.setPen(QPen(dark ? QColor(96, 160, 255) : QColor(0, 0, 255), 0));
     painter.drawPolyline(curve);
 

@@ -14,16 +14,17 @@ QTextCharFormat Colour(const QColor& colour, bool bold = false)
 
 } // namespace
 
-XmlHighlighter::XmlHighlighter(QTextDocument* document) : QSyntaxHighlighter(document)
+XmlHighlighter::XmlHighlighter(QTextDocument* document, bool dark) : QSyntaxHighlighter(document)
 {
+    const auto shade = [dark](QRgb light, QRgb onDark) { return QColor::fromRgb(dark ? onDark : light); };
     // Later rules paint over earlier ones.
     m_rules = {
-        {QRegularExpression(R"(</?[\w:.\-]+|/?>)"), Colour(QColor(0x80, 0x00, 0x00), true)},
-        {QRegularExpression(R"(\s[\w:.\-]+(?==))"), Colour(QColor(0xC0, 0x00, 0x00))},
-        {QRegularExpression(R"("[^"]*")"), Colour(QColor(0x00, 0x00, 0xC0))},
-        {QRegularExpression(R"(<\?.*?\?>)"), Colour(QColor(0x00, 0x80, 0x80))},
-        {QRegularExpression(R"(<!\[CDATA\[.*?\]\]>)"), Colour(QColor(0x80, 0x80, 0x80))},
-        {QRegularExpression(R"(<!--.*?-->)"), Colour(QColor(0x00, 0x80, 0x00))},
+        {QRegularExpression(R"(</?[\w:.\-]+|/?>)"), Colour(shade(0x800000, 0xFF8C8C), true)},
+        {QRegularExpression(R"(\s[\w:.\-]+(?==))"), Colour(shade(0xC00000, 0xFFB070))},
+        {QRegularExpression(R"("[^"]*")"), Colour(shade(0x0000C0, 0x8CC8FF))},
+        {QRegularExpression(R"(<\?.*?\?>)"), Colour(shade(0x008080, 0x60D8D8))},
+        {QRegularExpression(R"(<!\[CDATA\[.*?\]\]>)"), Colour(shade(0x808080, 0xB4B4B4))},
+        {QRegularExpression(R"(<!--.*?-->)"), Colour(shade(0x008000, 0x78D878))},
     };
 }
 
