@@ -4,7 +4,6 @@
 #include "xmlbrowser/metafileplayer.h"
 #include "xmlbrowser/strings.h"
 #include "xmlbrowser/xmlhighlighter.h"
-#include "xmlbrowser/xmlhighlighter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
