@@ -235,7 +235,13 @@ Item xCData::EditRow()
         Stretch{},
         Button("EditOK", Str::EditCategories,
                [this] {
-                   m_categoriesShown = !m_categoriesShown;
+                   // Without categories there is nothing to tick: the file that names them is opened first.
+                   if (m_categories.empty()) {
+                       EditCategoryFile();
+                       m_categoriesShown = true;
+                   } else {
+                       m_categoriesShown = !m_categoriesShown;
+                   }
                    m_categoryList.setVisible(m_categoriesShown && m_list.isVisible());
                    m_categoryList.FillpList();
                })

@@ -373,6 +373,23 @@ TEST_F(StructureDatabaseWindow, TheListButtonFoldsTheWindowToItsButtonsAndBackEv
     EXPECT_TRUE(FormOpen(WindowId::xCData));
 }
 
+TEST_F(StructureDatabaseWindow, TheCategoriesButtonOpensTheFileOfTheCategoriesWhileThereAreNone)
+{
+    QFile::remove(CategoryFile());
+    ShowWindow(WindowId::xCData);
+    Settle();
+    InNextDialog([] { Click("QuitOK"); }); // the viewer of the file
+    Click("EditOK");
+    Settle();
+    EXPECT_TRUE(FileExists(CategoryFile()));
+    auto& categories = Find<TableView>("cList");
+    EXPECT_TRUE(categories.isVisible());
+    EXPECT_EQ(categories.Shown().RowCount(), 5);
+    Click("EditOK");
+    Settle();
+    EXPECT_FALSE(categories.isVisible());
+}
+
 TEST_F(StructureDatabaseWindow, RecallsByNumberOrNameOnlyWhatIsNotListedYet)
 {
     const QString path = WriteSaltDatabase(CsdFile("recall.csd"), 16);
