@@ -14,7 +14,6 @@
 #include "engine/structures/scattering.h"
 #include "engine/surface/twips.h"
 #include "engine/surface/typeface.h"
-#include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "gui/kit/controls/bound.h"
@@ -257,13 +256,7 @@ Item OptionList(WholeFitView& view)
             SynthesizeProfile(view);
         }),
         option(9, Str::IsotropicBOnly, g.OptIsoBOnly).Notifies(Changed::Fits),
-        // The phases' width terms start again in the new function.
-        option(10, Str::CagliotiFwhm, g.OptCaglioti).OnChange([&view] {
-            for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i)
-                InitPhaseProfile(CurrentWPFModel, i);
-            RestartRounds(view);
-            SynthesizeProfile(view);
-        }),
+        option(10, Str::CagliotiFwhm, g.OptCaglioti).OnChange([&view] { WidthFunctionChanged(view); }),
         option(11, Str::ToConvergence, g.OptToConvergence),
         option(12, Str::DampShifts, g.OptDampShifts),
         Check(Indexed("oList", 16), Str::ShowDifference,

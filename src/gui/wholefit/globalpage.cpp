@@ -119,8 +119,11 @@ Item ProfileShapeRows(WholeFitView& view)
                            }})
                       .Across();
     auto& lp = Choice("cList", {Str::OmitLp, Str::DiffractometerLp, Str::GuinierLp, Str::ImagePlateLp}, g.LPKind);
-    return Column{Row{Str::PsfCaption, shape, Stretch{}, lp},
-                  Row{Check("Caglioti", Str::CagliotiFwhm, g.OptCaglioti), Stretch{}}, Grid(2, rows)};
+    return Column{
+        Row{Str::PsfCaption, shape, Stretch{}, lp},
+        Row{Check("Caglioti", Str::CagliotiFwhm, g.OptCaglioti).OnChange([&view] { WidthFunctionChanged(view); }),
+            Stretch{}},
+        Grid(2, rows)};
 }
 
 constexpr std::array<const char*, AmorphParamsEach> AmorphCaptions{"T2", "HT", "FW", "SH", "SK"};

@@ -23,6 +23,7 @@
 #include "engine/wholefit/overlayphase.h"
 #include "engine/wholefit/paramstatefile.h"
 #include "engine/wholefit/phasefiles.h"
+#include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/setup.h"
 #include "engine/workspace/structures/cardstructure.h"
@@ -122,6 +123,14 @@ void SynthesizeProfile(WholeFitView& view)
     CurrentWPFModel.Global.ExpectedR = float(synthesis.Agreement.ExpectedR);
     ShowWholeFitPattern(synthesis, view.ShowDifference);
     Notify(Changed::Fits);
+}
+
+void WidthFunctionChanged(WholeFitView& view)
+{
+    for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i)
+        InitPhaseProfile(CurrentWPFModel, i);
+    RestartRounds(view);
+    SynthesizeProfile(view);
 }
 
 void RestartRounds(WholeFitView& view)

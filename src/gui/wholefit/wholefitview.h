@@ -63,6 +63,8 @@ bool HasComponents();
 void SynthesizeProfile(WholeFitView& view);
 /// Refines in the rounds from the start round; `oneRound` only the current one.
 void RefineModel(WholeFitView& view, bool oneRound);
+/// After the choice of the FWHM function: the phases' width terms start again in it.
+void WidthFunctionChanged(WholeFitView& view);
 /// Back to the first round, for a change that makes the progress of the rounds invalid.
 void RestartRounds(WholeFitView& view);
 

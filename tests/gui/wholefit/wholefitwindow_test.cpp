@@ -557,6 +557,13 @@ TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
     EXPECT_EQ(TextOf("HelloBar(3)"), "P=" + QString::number(CountRefinedParams(CurrentWPFModel, 0)));
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     const WPFGlobalRec& g = CurrentWPFModel.Global;
+    // Another FWHM function starts the phase's widths again.
+    SetParam(CurrentWPFModel.Phases[0].Rec.FWHMParam[0], 0.3F);
+    const bool caglioti = g.OptCaglioti;
+    Click("Caglioti");
+    EXPECT_NE(g.OptCaglioti, caglioti);
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Phases[0].Rec.FWHMParam[0].Value, 0.1F);
+    EXPECT_EQ(Find<QCheckBox>("oList(10)").isChecked(), g.OptCaglioti) << "one option in two places";
     EXPECT_FALSE(IsEnabled("cWght")) << "no weight file beside the pattern";
     Type("tFilm(0)", "2");
     EXPECT_EQ(g.SampleRadius[0], 0) << "at most 1 mm";
