@@ -68,7 +68,7 @@ constexpr ResText NoNewHits{3219, "No New Hits Found in Subfile [%1]"};
 constexpr ResText DeleteUserfile{40212, "&X"};
 constexpr ResText DeleteDatabaseTip{49290, "Delete the Current Structure Database"};
 constexpr ResText FlipList{49291, "<>"};
-constexpr ResText FlipListTip{49292, "Ctrl+Click: Show the List in the Main Window"};
+constexpr ResText FlipListTip{49292, "Fold the Window to Its Buttons; Ctrl+Click: the List in the Main Window; Right Click: Beside the Structure Window"};
 
 constexpr ResText StructureCategory{49293, "Structure Category"};
 constexpr ResText AllCategories{49294, "&All Categories"};
