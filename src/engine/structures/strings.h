@@ -145,4 +145,10 @@ constexpr ResText FillHeading{7104, "Fill"};
 constexpr ResText InvalidClipboard{821, "Invalid Clipboard Content!"};
 constexpr ResText Clipboard{801, "Clipboard"};
 constexpr ResText StructureToBeErased{7196, "Current Structure to be Erased - Proceed?"};
+constexpr ResText DiffractionCone{6940, "Diffraction Cone"};
+constexpr ResText XRaySource{6941, "X-Ray Source"};
+constexpr ResText SampleLegend{6942, "Sample"};
+constexpr ResText DetectorLegend{6943, "Detector"};
+constexpr ResText XRayBeam{6944, "X-Ray Beam"};
+constexpr ResText ConeSideView{6945, "Side-View of Diffraction Cone"};
 } // namespace kelo::Str

@@ -3,12 +3,19 @@
 
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/structures/calculation/lpdiagram.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
+#include "engine/surface/twips.h"
+#include "gui/kit/plotpane.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
 #include "platform/numbertext.h"
+
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace kelo {
 namespace {
@@ -68,6 +75,129 @@ Item IncrementRow()
     return Row(items);
 }
 
+enum Geometry { Omitted = 0, Diffractometer = 1, Guinier = 2 };
+
+int GeometryOf()
+{
+    return H().GeometryKind < 0 || H().GeometryKind > 3 ? Diffractometer : H().GeometryKind;
+}
+
+/// The geometry panel: whether it is shown, the 2-theta that the cone diagram shows, and the setup chosen while the
+/// beam inclination is 0 and its sign cannot tell.
+bool GeometryShown = false;
+double DiagramAngle = 45;
+bool TransmissionChosen = false;
+
+bool PlotsShown()
+{
+    return GeometryShown && GeometryOf() != Omitted;
+}
+
+bool ReflectionSetup()
+{
+    return StructSettings.BeamAngle > 0 || (StructSettings.BeamAngle == 0 && !TransmissionChosen);
+}
+
+LpSettings CurrentLp()
+{
+    return LpSettingsOf(H(), StructSettings.BeamAngle);
+}
+
+Font PaneFont(const QWidget& pane)
+{
+    return {.Points = pane.font().pointSizeF()};
+}
+
+/// The factor over 2-theta, with a line under the mouse and the factor there read out below.
+class LpCurvePane : public PlotPane {
+public:
+    LpCurvePane() : PlotPane("PicLp(0)", Changed::Structure | Changed::Scans) { setMinimumSize(280, 110); }
+
+protected:
+    void DrawPicture(Surface& surface) override
+    {
+        const Pattern& pattern = PatternRecs(1);
+        m_frame = DrawLPCurve(surface, CurrentLp(), pattern.StartAngle, pattern.EndAngle, PaneFont(*this));
+    }
+    void DrawMarks(QPainter& painter) override
+    {
+        if (!m_tracking || !m_frame.Scaled())
+            return;
+        painter.setPen(palette().color(QPalette::Highlight));
+        const double x = ToPixels(m_frame.XAt(DiagramAngle));
+        painter.drawLine(QPointF(x, ToPixels(m_frame.Top)), QPointF(x, ToPixels(m_frame.Bottom)));
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!m_frame.Scaled())
+            return;
+        DiagramAngle = m_frame.TwoThetaAt(ToTwips(event->position().x()));
+        m_tracking = true;
+        update();
+        Notify(Changed::Marks);
+        RefreshControls(window());
+    }
+
+private:
+    LpCurveFrame m_frame;
+    bool m_tracking = false; // a line under the mouse once it has moved over the curve
+};
+
+class ConePane : public PlotPane {
+public:
+    ConePane() : PlotPane("PicLp(1)", Changed::Structure | Changed::Marks) { setMinimumSize(200, 110); }
+
+protected:
+    void DrawPicture(Surface& surface) override
+    {
+        DrawLPDiagram(surface, CurrentLp(), ReflectionSetup(), DiagramAngle, PaneFont(*this));
+    }
+};
+
+void ShowGeometry(bool show)
+{
+    GeometryShown = show;
+    if (show)
+        DiagramAngle = ReflectionSetup() && GeometryOf() == Guinier ? 135 : 45;
+    Notify(Changed::Structure);
+}
+
+Item GeometryPanel()
+{
+    const auto readout = [] { return LPReadout(CurrentLp(), DiagramAngle); };
+    return Panel("Frame3", Row{new LpCurvePane, new ConePane,
+                               Column{Label("Labels(10)", [readout] { return readout().Angle; }),
+                                      Label("Labels(11)", [readout] { return readout().Factor; }), Stretch{}}})
+        .VisibleIf(PlotsShown);
+}
+
+/// The setup of the camera and its beam inclination; the sign of the angle tells the setup.
+Item GuinierRow()
+{
+    const Bound<int> setup([] { return ReflectionSetup() ? 0 : 1; },
+                           [](int chosen) {
+                               if (chosen == (ReflectionSetup() ? 0 : 1))
+                                   return;
+                               TransmissionChosen = chosen == 1;
+                               StructSettings.BeamAngle = -StructSettings.BeamAngle;
+                               Notify(Changed::Structure);
+                           });
+    const Bound<double> angle([] { return std::abs(StructSettings.BeamAngle); },
+                              [](double value) {
+                                  if (value == std::abs(StructSettings.BeamAngle))
+                                      return;
+                                  StructSettings.BeamAngle = float(ReflectionSetup() ? value : -value);
+                                  Notify(Changed::Structure);
+                              });
+    return Panel("Frame4", Row{Options("Guinier", {Str::ReflectionSetup, Str::TransmissionSetup}, setup).Across(),
+                               Item(Str::BeamInclination),
+                               Number("txtAng", angle)
+                                   .Accept([](double v) { return v >= 0 && v <= 70; })
+                                   .StoreOnLeaving()
+                                   .Width(5)})
+        .VisibleIf([] { return GeometryOf() == Guinier; });
+}
+
 void ResetOptions()
 {
     ResetStructOptions(H(), false, PlotState.AnodeIndex != UserAnode);
@@ -81,23 +211,39 @@ void ResetOptions()
 Item CalcPage()
 {
     const QStringList geometries{Str::OmitLp, Str::DiffractometerLp, Str::GuinierLp, Str::ImagePlateLp};
-    const Bound<int> geometry([] { return H().GeometryKind < 0 || H().GeometryKind > 3 ? 1 : H().GeometryKind; },
-                              [](int kind) {
-                                  H().GeometryKind = kind;
-                                  Notify(Changed::Structure);
-                                  AutoRecalc();
-                              });
+    const Bound<int> geometry(GeometryOf, [](int kind) {
+        if (kind != Diffractometer)
+            H().SlitCorr = false;
+        if (kind == GeometryOf())
+            return;
+        H().GeometryKind = kind;
+        Notify(Changed::Structure);
+        AutoRecalc();
+    });
     const auto from = [](double v) { return v > 0 && v < H().TwoThetaTo - 5; };
     const auto to = [](double v) { return v >= H().TwoThetaFrom + 5 && v < 180; };
     const Item range =
         Row{Value("txt2TH(0)", H().TwoThetaFrom, from, Str::TwoThetaRangeTip).Decimals(2),
-            Value("txt2TH(1)", H().TwoThetaTo, to, Str::TwoThetaRangeTip).Decimals(2), Item(Str::MinimumIntensity),
+            Value("txt2TH(1)", H().TwoThetaTo, to, Str::TwoThetaRangeTip).Decimals(2),
+            Item(Str::MinimumIntensity),
             Value(
                 "txtCut", H().MinIntensity, [](double v) { return v >= 0 && v <= 5; }, Str::MinimumIntensity),
-            Stretch{}};
+            Stretch{},
+            Label("Labels(14)",
+                  [] {
+                      return GeometryOf() == Diffractometer ? QString(Str::DiffractometerNote)
+                             : GeometryOf() == 3            ? QString(Str::ImagePlateNote)
+                                                            : QString();
+                  })
+                .VisibleIf([] { return GeometryOf() != Guinier; }),
+            GuinierRow()};
     return Column{
-        Row{Choice("vList", geometries, geometry), Switch("VSCheck", Str::ThetaSlit, H().SlitCorr), Stretch{},
-            Item(Str::Polarization),
+        Row{Choice("vList", geometries, geometry),
+            IconToggle("FlipLp", "axis-scale", {[] { return GeometryShown; }, ShowGeometry})
+                .Tip(Str::GeometryPlotsTip)
+                .VisibleIf([] { return GeometryOf() != Omitted; }),
+            Switch("VSCheck", Str::ThetaSlit, H().SlitCorr).EnabledIf([] { return GeometryOf() == Diffractometer; }),
+            Stretch{}, Item(Str::Polarization),
             Value(
                 "txtMCP", H().Polarization, [](double v) { return v >= 0 && v <= 1; }, Str::PolarizationTip)},
         range,
@@ -127,13 +273,17 @@ Item CalcPage()
         Row{Check("SDCheck", Str::PrintEsd, H().PrintEsd), Check("P1Check", Str::FirstPageOnly, H().FirstPageOnly),
             Check("ShowLpC", Str::PrintLpColumn, H().PrintLp), Stretch{},
             Button("InitOK", Str::DefaultDefinitionTip, ResetOptions)},
-        Grow(Group(Str::EditorialNote, Memo("txtEdit", {[] { return CurrentStructure.Editorial; },
-                                                        [](const QString& text) {
-                                                            // Only what the user types counts as an edit.
-                                                            CurrentStructure.Editorial = text;
-                                                            StructureLocked = true;
-                                                            Notify(Changed::Structure);
-                                                        }}))),
+        // The plots take the room of the note while they are open, so that the window keeps its size.
+        Grow(GeometryPanel()),
+        Grow(Panel("EditNote", Group(Str::EditorialNote, Memo("txtEdit", {[] { return CurrentStructure.Editorial; },
+                                                                          [](const QString& text) {
+                                                                              // Only what the user types counts as an
+                                                                              // edit.
+                                                                              CurrentStructure.Editorial = text;
+                                                                              StructureLocked = true;
+                                                                              Notify(Changed::Structure);
+                                                                          }})))
+                 .VisibleIf([] { return !PlotsShown(); })),
     };
 }
 

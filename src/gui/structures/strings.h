@@ -217,4 +217,10 @@ constexpr ResText Tab3DHint{74136, "DblClick to View 3D Crystal Structure"};
 constexpr ResText TabCalcHint{74137, "DblClick to Calculate Reflection Intensities"};
 constexpr ResText TabBondsHint{74138, "DblClick to Calculate Bond Distances"};
 constexpr ResText SelectedEsdTip{74139, "ESD Value of Selected Atomic Parameter"};
+constexpr ResText BeamInclination{48300, "Beam-Inclination Angle:"};
+constexpr ResText ReflectionSetup{48301, "Reflection Setup"};
+constexpr ResText TransmissionSetup{48302, "Transmission Setup"};
+constexpr ResText GeometryPlotsTip{48303, "Show or Hide Geometry and LP Plots"};
+constexpr ResText DiffractometerNote{6946, "Bragg-Brentano Diffractometry and Debye-Scherrer Camera"};
+constexpr ResText ImagePlateNote{6947, "Integral Rings (i.e. Complete Diffraction Cones)"};
 } // namespace kelo::Str

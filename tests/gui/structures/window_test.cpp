@@ -956,5 +956,61 @@ TEST_F(StructureWindow, TheEsdBoxHoldsTheUncertaintyOfTheSelectedValue)
     EXPECT_EQ(CurrentStructure.Atoms[2].BisoEsd, 0.05F);
 }
 
+TEST_F(StructureWindow, TheGeometrySwitchesSetTheCameraAndShowTheLpPlots)
+{
+    CurrentStructure = Silicon();
+    CurrentStructure.Header.GeometryKind = 1;
+    CurrentStructure.Header.SlitCorr = true;
+    ShowWindow(WindowId::xTrace);
+    StructSettings.BeamAngle = 12;
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    EXPECT_EQ(TextOf("Labels(14)"), "Bragg-Brentano Diffractometry and Debye-Scherrer Camera");
+    EXPECT_TRUE(IsEnabled("VSCheck"));
+    EXPECT_FALSE(Find("Frame4").isVisible()) << "the camera's setup belongs to the camera alone";
+
+    Pick("vList", "Guinier Camera LP");
+    EXPECT_EQ(CurrentStructure.Header.GeometryKind, 2);
+    EXPECT_FALSE(CurrentStructure.Header.SlitCorr) << "only the diffractometer has the slit";
+    EXPECT_FALSE(IsEnabled("VSCheck"));
+    ASSERT_TRUE(Find("Frame4").isVisible());
+    EXPECT_FALSE(Find("Labels(14)").isVisible());
+    EXPECT_EQ(TextOf("txtAng"), "12");
+    Click("Guinier(1)");
+    EXPECT_EQ(StructSettings.BeamAngle, -12) << "the transmission setup turns the sign";
+    EXPECT_EQ(TextOf("txtAng"), "12");
+    Click("Guinier(1)");
+    EXPECT_EQ(StructSettings.BeamAngle, -12) << "the same setup again changes nothing";
+    Type("txtAng", "71");
+    EXPECT_EQ(StructSettings.BeamAngle, -12) << "beyond 70 degrees";
+    Type("txtAng", "20");
+    EXPECT_EQ(StructSettings.BeamAngle, -20) << "a typed angle takes the sign of the setup";
+    Click("Guinier(0)");
+    EXPECT_EQ(StructSettings.BeamAngle, 20);
+
+    EXPECT_FALSE(Find("Frame3").isVisible());
+    Click("FlipLp");
+    ASSERT_TRUE(Find("Frame3").isVisible());
+    QWidget& curve = Find("PicLp(0)");
+    QMouseEvent move(QEvent::MouseMove, QPointF(curve.width() / 2.0, curve.height() / 2.0),
+                     curve.mapToGlobal(QPointF(curve.width() / 2.0, curve.height() / 2.0)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&curve, &move);
+    Settle();
+    EXPECT_EQ(TextOf("Labels(10)"), "2T = 90.0") << "the middle of the curve";
+    EXPECT_TRUE(TextOf("Labels(11)").startsWith("LP = ")) << TextOf("Labels(11)").toStdString();
+    const QSize smallest = curve.window()->minimumSizeHint();
+    EXPECT_TRUE(smallest.width() <= 1280 && smallest.height() <= 720)
+        << "with the plots open the window still fits a small screen: " << smallest.width() << "x" << smallest.height();
+    Shoot("xTrace-geometry");
+
+    Pick("vList", "Flat ImagePlate LP");
+    EXPECT_EQ(TextOf("Labels(14)"), "Integral Rings (i.e. Complete Diffraction Cones)");
+    Shoot("xTrace-imageplate");
+    Pick("vList", "Omit LP Correction");
+    EXPECT_FALSE(Find("Frame3").isVisible()) << "without a geometry there is nothing to plot";
+    EXPECT_FALSE(Find("FlipLp").isVisible());
+}
+
 } // namespace
 } // namespace kelo
