@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace kelo {
 namespace {
 
@@ -419,6 +421,7 @@ void XmlBrowserWindow::Load(const QString& path)
         m_crc->setToolTip({});
         m_noteButton->setEnabled(false);
         m_recent->setCurrentIndex(-1);
+        m_host.SetRecentFiles(m_host.RecentFiles(), {});
         RefreshTree(nullptr);
         ShowView(View::Tree);
         m_host.SetBusy(false);
@@ -428,12 +431,15 @@ void XmlBrowserWindow::Load(const QString& path)
     }
     // A document already in the list keeps its place there; a new one goes to the top.
     QStringList recent = m_host.RecentFiles();
-    if (!recent.contains(m_path, Qt::CaseInsensitive))
-        recent.prepend(m_path);
-    m_host.SetRecentFiles(recent);
+    auto entry = std::ranges::find_if(
+        recent, [this](const QString& file) { return file.compare(m_path, Qt::CaseInsensitive) == 0; });
+    if (entry == recent.end())
+        entry = recent.insert(recent.begin(), m_path);
+    const auto current = int(entry - recent.begin());
+    m_host.SetRecentFiles(recent, recent[current]);
     m_recent->clear();
     m_recent->addItems(recent);
-    m_recent->setCurrentIndex(int(recent.indexOf(m_path)));
+    m_recent->setCurrentIndex(current);
 
     const CrcState crc = DocumentCrcState(*m_document);
     const ResText crcText = crc == CrcState::Passed   ? Str::CrcPassed
@@ -542,8 +548,7 @@ void XmlBrowserWindow::NodeSelected()
     const TextState state = TextStateOf(*node);
     const bool editable = item->parent() && (state == TextState::None || state == TextState::Single);
     m_edit->setText(state == TextState::Single ? node->Text : QString());
-    // An element that holds others takes no text of its own here, since its text would stand among them.
-    m_edit->setEnabled(editable && (state == TextState::Single || item->childCount() == 0));
+    m_edit->setEnabled(editable);
     m_kill->setEnabled(editable);
     m_expand->setEnabled(item->childCount() > 0);
 

@@ -152,9 +152,10 @@ TextState TextStateOf(const XmlNode& node)
 {
     if (IsTyped(node))
         return TextState::Typed;
+    // The element's own text stands before its children, so one text beside child elements is still one text.
     if (node.Text.isEmpty())
         return HasInlineText(node) ? TextState::Mixed : TextState::None;
-    return HasElementChildren(node) || HasInlineText(node) ? TextState::Mixed : TextState::Single;
+    return HasInlineText(node) ? TextState::Mixed : TextState::Single;
 }
 
 QString AttributeEntry(const QString& name, const QString& value)
@@ -275,10 +276,10 @@ int TrimEmptyTags(XmlNode& node)
 bool SetNodeValue(XmlNode& node, const QString& text)
 {
     const TextState state = TextStateOf(node);
-    if (state == TextState::Mixed || state == TextState::Typed ||
-        (state == TextState::None && HasElementChildren(node)))
+    if (state == TextState::Mixed || state == TextState::Typed)
         return false;
-    node.Text = text;
+    node.Text = text; // written before the children: the element's first child
+
     return true;
 }
 

@@ -83,7 +83,8 @@ bool MoveBefore(XmlNode& parent, const XmlNode& moved, const XmlNode& before);
 /// many went. An element that holds a CDATA section is not empty.
 int TrimEmptyTags(XmlNode& node);
 
-/// Replaces the text of an element that has none or one. Returns false for mixed or typed content.
+/// Replaces the text of an element that has none or one; a new text becomes the element's first child. Returns false
+/// for mixed or typed content.
 bool SetNodeValue(XmlNode& node, const QString& text);
 /// Renames an element. Throws Error for a name that XML does not allow.
 void RenameNode(XmlNode& node, const QString& name);

@@ -53,7 +53,8 @@ public:
     virtual QString DialogFolder() = 0;
     /// The recent documents, the newest first.
     virtual QStringList RecentFiles() = 0;
-    virtual void SetRecentFiles(const QStringList& files) = 0;
+    /// The list, and the entry of it that the window shows (empty when it shows none).
+    virtual void SetRecentFiles(const QStringList& files, const QString& current) = 0;
     virtual void RestorePlace(QWidget& window) = 0;
     virtual void StorePlace(const QWidget& window) = 0;
     /// A key that the window leaves; true when the host used it.

@@ -14,6 +14,7 @@ constexpr int SmallestSide = 100;
 constexpr int MaximizedState = 2;
 constexpr int TwipsPerPixel = 15; // the place is kept in twips
 constexpr double FarthestPixel = 1e6;
+constexpr int MostStoredFiles = 32;
 
 /// A number as a list of numbers in a file shows it: a blank, or the minus sign, before it and a blank after it.
 QString ListedNumber(int value)
@@ -47,14 +48,17 @@ BrowserSettings ParseBrowserSettings(const QStringList& lines)
     return settings;
 }
 
-QStringList BrowserSettingsLines(bool maximized, const QRect& place, const QStringList& files)
+QStringList BrowserSettingsLines(bool maximized, const QRect& place, const QStringList& files, const QString& current)
 {
     QString form = "form=" + ListedNumber(maximized ? MaximizedState : 0);
     for (const int number : {place.left(), place.top(), place.width(), place.height()})
         form += ListedNumber(number * TwipsPerPixel);
     QStringList lines{form};
-    for (const QString& file : files)
-        lines << "file= " + file;
+    if (!current.isEmpty())
+        lines << "file= " + current;
+    for (const QString& file : files.mid(0, MostStoredFiles - 1))
+        if (file != current)
+            lines << "file= " + file;
     return lines;
 }
 

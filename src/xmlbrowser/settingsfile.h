@@ -17,6 +17,7 @@ struct BrowserSettings {
 
 BrowserSettings ParseBrowserSettings(const QStringList& lines);
 
-QStringList BrowserSettingsLines(bool maximized, const QRect& place, const QStringList& files);
+/// The lines of the file: the document that the window shows comes first, then the others of the list's first 31.
+QStringList BrowserSettingsLines(bool maximized, const QRect& place, const QStringList& files, const QString& current);
 
 } // namespace kelo

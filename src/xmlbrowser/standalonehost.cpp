@@ -19,8 +19,6 @@
 namespace kelo {
 namespace {
 
-constexpr int MostRecentFiles = 32;
-
 QString Title()
 {
     return QApplication::applicationDisplayName();
@@ -132,9 +130,10 @@ QStringList StandaloneHost::RecentFiles()
     return m_files;
 }
 
-void StandaloneHost::SetRecentFiles(const QStringList& files)
+void StandaloneHost::SetRecentFiles(const QStringList& files, const QString& current)
 {
-    m_files = files.mid(0, MostRecentFiles);
+    m_files = files;
+    m_current = current;
 }
 
 void StandaloneHost::RestorePlace(QWidget& window)
@@ -151,7 +150,7 @@ void StandaloneHost::StorePlace(const QWidget& window)
 {
     try {
         QDir().mkpath(QFileInfo(m_settings).path());
-        SaveLines(m_settings, BrowserSettingsLines(window.isMaximized(), window.geometry(), m_files));
+        SaveLines(m_settings, BrowserSettingsLines(window.isMaximized(), window.geometry(), m_files, m_current));
     } catch (const Error&) { // a settings file that cannot be written costs only the next start's place
     }
 }

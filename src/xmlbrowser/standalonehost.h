@@ -24,7 +24,7 @@ public:
     std::optional<QString> AskText(const QString& prompt, const QString& proposal) override;
     QString DialogFolder() override;
     QStringList RecentFiles() override;
-    void SetRecentFiles(const QStringList& files) override;
+    void SetRecentFiles(const QStringList& files, const QString& current) override;
     void RestorePlace(QWidget& window) override;
     void StorePlace(const QWidget& window) override;
     bool HostKey(QWidget& window, int key, Qt::KeyboardModifiers modifiers) override;
@@ -45,6 +45,7 @@ private:
     QString m_settings;
     BrowserSettings m_stored;
     QStringList m_files;
+    QString m_current;
 };
 
 /// The document that a command line names: its first argument, without double quotes, when it is a file that the

@@ -143,7 +143,9 @@ TEST(XmlBrowserDocument, EditsReadTheTreeNotTheLabels)
     EXPECT_EQ(NodeLabel(a), "<a id=\"x y\" unit=mm> v > 1");
     EXPECT_EQ(a.Text, "v > 1");
     EXPECT_TRUE(SetNodeValue(a, "2 > 1"));
-    EXPECT_FALSE(SetNodeValue(Child(root, "m"), "x"));
+    EXPECT_EQ(TextStateOf(Child(root, "m")), TextState::Single); // one text before a child is one text
+    EXPECT_TRUE(SetNodeValue(Child(root, "m"), "s"));
+    EXPECT_EQ(NodeLabel(Child(root, "m")), "<m> s");
     EXPECT_FALSE(SetNodeValue(Child(root, "g"), "x"));
     EXPECT_EQ(NodeLabel(Child(root, "g")), "<g> ......");
     EXPECT_THROW(RenameNode(a, "1bad"), Error);
@@ -155,6 +157,23 @@ TEST(XmlBrowserDocument, EditsReadTheTreeNotTheLabels)
     SetDocumentNote(root, "my note");
     EXPECT_EQ(DocumentNote(root), "my note");
     EXPECT_EQ(Markup(ParseXml(XmlFileBytes(root), XmlKeep::Everything)), Markup(root));
+}
+
+TEST(XmlBrowserDocument, ANewTextOfAnElementWithChildrenBecomesItsFirstChild)
+{
+    XmlNode root = Parse("<r><p><!--c--><a>1</a><b/></p><q><a/></q></r>");
+    XmlNode& p = Child(root, "p");
+    EXPECT_EQ(TextStateOf(p), TextState::None);
+    EXPECT_TRUE(SetNodeValue(p, "top"));
+    EXPECT_EQ(NodeLabel(p), "<p> top");
+    EXPECT_TRUE(SetNodeValue(Child(root, "q"), "x"));
+    const QByteArray bytes = XmlFileBytes(root);
+    EXPECT_EQ(bytes, "<?xml version='1.0'?>\r\n<r><p>top<!--c--><a>1</a><b/></p><q>x<a/></q></r>\r\n");
+    XmlNode again = ParseXml(bytes, XmlKeep::Everything);
+    EXPECT_EQ(Child(again, "p").Text, "top");
+    EXPECT_EQ(TextStateOf(Child(again, "p")), TextState::Single); // and it stays editable
+    EXPECT_TRUE(SetNodeValue(Child(again, "p"), ""));             // clearing it takes the text away again
+    EXPECT_EQ(Markup(again), "<r><p><!--c--><a>1</a><b/></p><q>x<a/></q></r>");
 }
 
 TEST(XmlBrowserDocument, EmbeddedFilesGoIntoTheChosenFolderOnly)

@@ -98,7 +98,7 @@ public:
                 files << line.trimmed();
         return files;
     }
-    void SetRecentFiles(const QStringList& files) override
+    void SetRecentFiles(const QStringList& files, const QString& /*current*/) override
     {
         try {
             SaveLines(ProgFileName("xmf"), files.mid(0, MostRecentDocuments));

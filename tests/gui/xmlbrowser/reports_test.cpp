@@ -70,6 +70,7 @@
 #include "xmlbrowser/scangraph.h"
 #include "xmlbrowser/standalonehost.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -499,6 +500,32 @@ TEST(XmlBrowserReports, EveryDocumentOfTheProgramShowsInBothPrograms)
         EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('|').toStdString();
         FreshStart();
     }
+}
+
+TEST(XmlBrowserReports, TheProgramStoresTheDocumentItShowsFirstInItsRecentList)
+{
+    const QString first = WriteScratch("first.xml", "<r><a>1</a></r>");
+    const QString second = WriteScratch("second.xml", "<r><b>2</b></r>");
+    {
+        ScriptedStandaloneHost host;
+        XmlBrowserWindow own(host);
+        own.show();
+        ASSERT_TRUE(own.OpenDocument(first));
+        ASSERT_TRUE(own.OpenDocument(second));
+        ASSERT_TRUE(own.OpenDocument(first)); // it keeps its place in the list, below the second
+        EXPECT_EQ(own.findChild<QComboBox*>("fList")->currentIndex(), 1);
+        own.close();
+        const QList<QByteArray> lines = BytesOf(host.SettingsPath()).split('\n');
+        ASSERT_EQ(lines.size(), 4) << BytesOf(host.SettingsPath()).toStdString();
+        EXPECT_TRUE(lines[0].startsWith("form= 0 "));
+        EXPECT_EQ(lines[1], "file= " + first.toUtf8() + '\r');
+        EXPECT_EQ(lines[2], "file= " + second.toUtf8() + '\r');
+        EXPECT_EQ(lines[3], "");
+    }
+    ScriptedStandaloneHost again;
+    XmlBrowserWindow next(again);
+    EXPECT_EQ(next.findChild<QComboBox*>("fList")->currentText(), first);
+    FreshStart();
 }
 
 } // namespace

@@ -139,6 +139,29 @@ TEST(XmlBrowser, CutEditPasteAndSaveChangeOnlyThoseElements)
     Shoot("xmlbrowser-tree");
 }
 
+TEST(XmlBrowser, AValueTypedOnAnElementThatHoldsOthersBecomesItsFirstChild)
+{
+    const QString path = WriteScratch("report.xml", Report);
+    Command::BrowseXmlFile(path);
+    Type("txtFind", "<branch");
+    Click("FindOK");
+    ASSERT_EQ(SelectedLabel(), "<Branch>");
+    EXPECT_TRUE(Find<QLineEdit>("txtEdit").isEnabled());
+    Type("txtEdit", "top");
+    Press("txtEdit", "Return");
+    EXPECT_EQ(SelectedLabel(), "<Branch> top");
+    // The elements below it keep their own values.
+    Tree().setCurrentItem(ItemLabelled("<b> 2"));
+    Type("txtEdit", "two");
+    Press("txtEdit", "Return");
+
+    const QString saved = Scratch("saved.xml");
+    User().Files = {saved};
+    Click("SaveOK");
+    Settle();
+    EXPECT_TRUE(BytesOf(saved).contains("<Branch>top<a>1</a><b>two</b><c x=\"1\">3</c><d/></Branch>"));
+}
+
 TEST(XmlBrowser, ANodeDroppedOnASiblingMovesBeforeIt)
 {
     const QString path = WriteScratch("report.xml", Report);
