@@ -290,7 +290,8 @@ void ScanGraph::mouseReleaseEvent(QMouseEvent* event)
         }
         update();
     } else if (event->button() == Qt::RightButton && m_dragState == 2) {
-        const QPointF at(ToTwips(event->position().x()), ToTwips(event->position().y()));
+        // Rounded as the anchor is, so that the reach does not depend on where within a twip the press fell.
+        const QPointF at(std::round(ToTwips(event->position().x())), std::round(ToTwips(event->position().y())));
         if (std::abs(at.x() - m_anchor.x()) < ClickReach && std::abs(at.y() - m_anchor.y()) < ClickReach) {
             FullScale();
             update();

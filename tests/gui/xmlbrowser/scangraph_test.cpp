@@ -109,10 +109,17 @@ TEST_F(Graph, ARightDragPansToTheEndsKeepingTheWidthAndStretchesTheValues)
 TEST_F(Graph, ARightClickShowsEverythingAgain)
 {
     Band(20.0, 30.0, 600);
+    // 90 twips is not a click, wherever within a twip the press falls.
+    for (const double within : {0.0, 0.2, 0.4, 0.6, 0.8}) {
+        const QPointF at = graph.PlaceOf(25, 300) + QPointF(within, within) / 15;
+        Mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        Mouse(QEvent::MouseButtonRelease, at + QPointF(0, 6), Qt::RightButton, Qt::NoButton);
+        EXPECT_DOUBLE_EQ(graph.XMin(), 20.0) << within;
+        Mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        Mouse(QEvent::MouseButtonRelease, at + QPointF(-6, 0), Qt::RightButton, Qt::NoButton);
+        EXPECT_DOUBLE_EQ(graph.XMin(), 20.0) << within;
+    }
     const QPointF at = graph.PlaceOf(25, 300);
-    Mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    Mouse(QEvent::MouseButtonRelease, at + QPointF(0, 6), Qt::RightButton, Qt::NoButton); // 90 twips: not a click
-    EXPECT_DOUBLE_EQ(graph.XMin(), 20.0);
     Mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
     Mouse(QEvent::MouseButtonRelease, at + QPointF(5.9, 5.9), Qt::RightButton, Qt::NoButton);
     EXPECT_DOUBLE_EQ(graph.XMin(), 10.0);
