@@ -462,12 +462,14 @@ int CompactGcsd(const QString& gcsdPath)
     return CountOf(kept);
 }
 
-void MergeGcsd(const QString& first, const QString& second, const QString& target)
+namespace {
+
+void MergeInto(const QString& first, const QString& second, const QString& target)
 {
     GcsdCounts a = CountsOrThrow(first);
     GcsdCounts b = CountsOrThrow(second);
     if (a.RecordCount + b.RecordCount > MostUserRecords)
-        throw Error(ErrorNumber::InvalidArgument, ResTextSub(Str::UnableToMerge, Str::TooManyEntries));
+        throw Error(ErrorNumber::InvalidArgument, GetResText(Str::TooManyEntries));
     QString appended = first;
     QString copied = second;
     if (b.LastNumber > a.LastNumber) {
@@ -498,6 +500,17 @@ void MergeGcsd(const QString& first, const QString& second, const QString& targe
     FileSwap swap;
     WriteStaged(swap, target, records, std::max(last, b.LastNumber), GcsdSource::User);
     swap.Commit();
+}
+
+} // namespace
+
+void MergeGcsd(const QString& first, const QString& second, const QString& target)
+{
+    try {
+        MergeInto(first, second, target);
+    } catch (const Error& error) {
+        throw Error(error.Number(), ResTextSub(Str::UnableToMerge, error.Description()));
+    }
 }
 
 } // namespace kelo

@@ -96,7 +96,8 @@ bool GcsdDiskTooFull(const QString& gcsdPath, int factor);
 int CompactGcsd(const QString& gcsdPath);
 
 /// A new database of `target`: the one of the two with the lower last number, then the present records of the other
-/// with numbers that go on from there, never lower than their own. Throws Error, and then makes nothing.
+/// with numbers that go on from there, never lower than their own. Throws Error, "Unable to Merge GCSD - " and why,
+/// and then makes nothing.
 void MergeGcsd(const QString& first, const QString& second, const QString& target);
 
 } // namespace kelo

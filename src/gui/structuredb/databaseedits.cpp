@@ -13,6 +13,7 @@
 #include "gui/structuredb/strings.h"
 #include "gui/structuredb/structurelist.h"
 #include "gui/structuredb/xcdata.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -128,7 +129,12 @@ void xCData::MergeWith(const QString& other)
     const bool theirsAppended = own && theirs && theirs->LastNumber > own->LastNumber;
     if (GcsdDiskTooFull(theirsAppended ? CsdFile(other) : CurrentGcsd(), 2))
         return;
-    MergeGcsd(CurrentGcsd(), CsdFile(other), CsdFile(*name));
+    try {
+        MergeGcsd(CurrentGcsd(), CsdFile(other), CsdFile(*name));
+    } catch (const Error& error) {
+        ShowMsg(error.Description(), Msg::Information);
+        return;
+    }
     ChooseNamed(*name);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/support/saltdatabase.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/database/gcsd.h"
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/scattering.h"
@@ -244,6 +245,31 @@ TEST_F(StructureDatabaseWindow, RenumbersInListOrderAndMergesIntoANewDatabase)
     EXPECT_EQ(RefDbPaths.GcsdFile, "both.csd");
     EXPECT_EQ(Shown().RowCount(), 6);
     EXPECT_EQ(ReadGcsdCounts(CsdFile("both.csd"))->LastNumber, 14);
+}
+
+TEST_F(StructureDatabaseWindow, DatabasesOfMoreThan9999StructuresTogetherAreNotMerged)
+{
+    {
+        GcsdWriter writer(CsdFile("many.csd"), GcsdSource::User);
+        for (int i = 0; i < 5000; ++i)
+            writer.Append(Salt(5.0F + 0.0001F * float(i)), {QString("s%1").arg(i), "Na Cl", {}, {}});
+        writer.Close();
+    }
+    for (int kind = 1; kind <= 4; ++kind)
+        ASSERT_TRUE(QFile::copy(CSDPartPath(CsdFile("many.csd"), kind), CSDPartPath(CsdFile("more.csd"), kind)));
+    RefDbPaths.GcsdFile = "many.csd";
+    ShowWindow(WindowId::xCData);
+    Settle();
+    User().Texts = {"all"};
+    Click("cMerge");
+    int other = 0;
+    while (!Find<QAction>(QString("optGCSD(%1)").arg(other)).text().contains("more.csd"))
+        ++other;
+    Choose(QString("optGCSD(%1)").arg(other));
+    Settle();
+    EXPECT_EQ(User().LastMessage(), "Unable to Merge GCSD - Too Many Entries!");
+    EXPECT_FALSE(FileExists(CsdFile("all.csd")));
+    EXPECT_EQ(RefDbPaths.GcsdFile, "many.csd");
 }
 
 TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainWindow)
