@@ -6,8 +6,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
-#include <map>
+#include <optional>
 #include <set>
 
 namespace kelo {
@@ -67,6 +68,7 @@ bool SamePositions(const std::vector<Point>& a, const std::vector<Point>& b)
 constexpr int ShiftSteps = 24;
 
 using Rotation = std::array<std::array<int, 3>, 3>;
+constexpr Rotation Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
 std::set<Rotation> RotationsOf(const std::vector<SymOperator>& operators)
 {
@@ -82,20 +84,44 @@ double Fraction(double v)
     return std::abs(v);
 }
 
-/// Whether (I - R) s + t of the entry's operator of rotation R is a translation of one of the given operators.
-bool MatchesAfterShift(const std::multimap<Rotation, std::array<double, 3>>& entry,
-                       const std::vector<SymOperator>& operators, const std::array<double, 3>& s)
+/// A given operator with the translations of the entry's operators of its rotation.
+struct Counterparts {
+    const SymOperator* Given = nullptr;
+    std::vector<std::array<double, 3>> Translations;
+};
+
+/// The counterparts of each given operator in the entry, looked up once for all the shifts that are tried; none when
+/// an operator's rotation is not the entry's. The operators that a shift moves come first, as they decide soonest.
+std::optional<std::vector<Counterparts>> CounterpartsIn(const std::vector<SymOperator>& own,
+                                                        const std::vector<SymOperator>& operators)
 {
+    std::vector<Counterparts> all;
     for (const SymOperator& op : operators) {
+        Counterparts c{&op, {}};
+        for (const SymOperator& o : own)
+            if (o.Rows == op.Rows)
+                c.Translations.push_back(o.Shift);
+        if (c.Translations.empty())
+            return std::nullopt;
+        all.push_back(std::move(c));
+    }
+    std::ranges::stable_partition(all, [](const Counterparts& c) { return c.Given->Rows != Identity; });
+    return all;
+}
+
+/// Whether (I - R) s + t of the entry's operator of rotation R is a translation of one of the given operators.
+bool MatchesAfterShift(const std::vector<Counterparts>& counterparts, const std::array<double, 3>& s)
+{
+    for (const Counterparts& c : counterparts) {
+        const SymOperator& op = *c.Given;
         std::array<double, 3> moved{};
         for (int i = 0; i < 3; ++i)
             moved[i] = s[i] - (op.Rows[i][0] * s[0] + op.Rows[i][1] * s[1] + op.Rows[i][2] * s[2]);
-        const auto [first, last] = entry.equal_range(op.Rows);
-        bool found = false;
-        for (auto it = first; it != last && !found; ++it)
-            found = Fraction(moved[0] + it->second[0] - op.Shift[0]) < SameTolerance &&
-                    Fraction(moved[1] + it->second[1] - op.Shift[1]) < SameTolerance &&
-                    Fraction(moved[2] + it->second[2] - op.Shift[2]) < SameTolerance;
+        const bool found = std::ranges::any_of(c.Translations, [&](const std::array<double, 3>& t) {
+            return Fraction(moved[0] + t[0] - op.Shift[0]) < SameTolerance &&
+                   Fraction(moved[1] + t[1] - op.Shift[1]) < SameTolerance &&
+                   Fraction(moved[2] + t[2] - op.Shift[2]) < SameTolerance;
+        });
         if (!found)
             return false;
     }
@@ -200,15 +226,15 @@ std::optional<ShiftedEntry> EntryOfShiftedOperators(const std::vector<SymOperato
         const std::vector<SymOperator> own = GroupOperators(entry);
         if (RotationsOf(own) != rotations)
             continue;
-        std::multimap<Rotation, std::array<double, 3>> byRotation;
-        for (const SymOperator& op : own)
-            byRotation.emplace(op.Rows, op.Shift);
+        const std::optional<std::vector<Counterparts>> counterparts = CounterpartsIn(own, operators);
+        if (!counterparts)
+            continue;
         for (int i = 0; i < ShiftSteps; ++i)
             for (int j = 0; j < ShiftSteps; ++j)
                 for (int k = 0; k < ShiftSteps; ++k) {
                     const std::array<double, 3> s{double(i) / ShiftSteps, double(j) / ShiftSteps,
                                                   double(k) / ShiftSteps};
-                    if (MatchesAfterShift(byRotation, operators, s))
+                    if (MatchesAfterShift(*counterparts, s))
                         return ShiftedEntry{entry, {float(s[0]), float(s[1]), float(s[2])}};
                 }
     }
@@ -233,7 +259,6 @@ bool HoldsPosition(const std::vector<Point>& positions, const Point& xyz)
 
 std::vector<Point> TranslationsLacking(const std::vector<SymOperator>& operators, int entry)
 {
-    constexpr std::array<std::array<int, 3>, 3> Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     const auto translations = [&](const std::vector<SymOperator>& ops) {
         std::vector<Point> found;
         for (const SymOperator& op : ops)

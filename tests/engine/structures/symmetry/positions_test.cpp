@@ -1,10 +1,12 @@
 #include "engine/core/folders.h"
 #include "engine/structures/calculation/powder.h"
+#include "engine/structures/equivalentpositions.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/positions.h"
 #include "platform/textfile.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -26,6 +28,46 @@ TEST_F(Positions, AGeneralPointGivesTheGeneralMultiplicityInEveryEntry)
         ASSERT_EQ(positions[0], general);
     }
     EXPECT_EQ(CountEquivPositions(ReadSymmetryOps(EntryNamed("Fm-3m (225)")), general), 192);
+}
+
+TEST_F(Positions, OperatorsOfAnotherOriginFindTheirEntryAndItsShift)
+{
+    const auto parsed = [](const QStringList& texts) {
+        std::vector<SymOperator> ops;
+        for (const QString& text : texts)
+            ops.push_back(ParseSymOperator(text).value());
+        return ops;
+    };
+    // P-1 with its centre of symmetry at 1/4,1/4,1/4.
+    const std::optional<ShiftedEntry> p1bar = EntryOfShiftedOperators(parsed({"x,y,z", "-x+1/2,-y+1/2,-z+1/2"}));
+    ASSERT_TRUE(p1bar);
+    EXPECT_EQ(p1bar->Entry, EntryNamed("P-1 (2)"));
+    EXPECT_EQ(p1bar->Shift, (FracXyz{0.25F, 0.25F, 0.25F}));
+
+    // Fm-3m with its origin at 1/4,0,0; then with one translation wrong, which no shift mends.
+    QStringList fm3m;
+    static const char* const quarters[] = {"", "+1/4", "+1/2", "+3/4"};
+    for (const SymOperator& op : GroupOperators(EntryNamed("Fm-3m (225)"))) {
+        QStringList rows;
+        for (int r = 0; r < 3; ++r) {
+            QString row;
+            for (int c = 0; c < 3; ++c)
+                if (op.Rows[r][c] != 0)
+                    row += QString(op.Rows[r][c] < 0 ? "-" : "+") + "xyz"[c];
+            // t + (I - R) s with s = (1/4, 0, 0), in quarters
+            const int q = int(std::lround(op.Shift[r] * 4)) + (r == 0 ? 1 : 0) - op.Rows[r][0];
+            rows << row + quarters[((q % 4) + 4) % 4];
+        }
+        fm3m << rows.join(',');
+    }
+    ASSERT_EQ(fm3m.size(), 192);
+    const std::optional<ShiftedEntry> moved = EntryOfShiftedOperators(parsed(fm3m));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(SpaceGroupTable[moved->Entry].GroupNumber, 225);
+    EXPECT_EQ(moved->Shift, (FracXyz{0.25F, 0, 0}));
+    fm3m.back() =
+        fm3m.back().section(',', 0, 0).remove(QRegularExpression("[+]\\d/4")) + "+1/3," + fm3m.back().section(',', 1);
+    EXPECT_FALSE(EntryOfShiftedOperators(parsed(fm3m)));
 }
 
 TEST_F(Positions, SpecialPositionsAndWrapping)
