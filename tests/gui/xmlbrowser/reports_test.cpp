@@ -16,8 +16,10 @@
 #include "engine/indexing/reflectioncalc.h"
 #include "engine/model/calibration.h"
 #include "engine/model/cellgraph.h"
+#include "engine/model/colortables.h"
 #include "engine/model/indexing.h"
 #include "engine/model/latticeset.h"
+#include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/model/reflections.h"
 #include "engine/overlays/rangestatistics.h"
@@ -67,6 +69,7 @@
 #include "support/sandbox.h"
 #include "xmlbrowser/browserwindow.h"
 #include "xmlbrowser/document.h"
+#include "xmlbrowser/metafileplayer.h"
 #include "xmlbrowser/scangraph.h"
 #include "xmlbrowser/standalonehost.h"
 
@@ -132,6 +135,8 @@ struct Report {
     QString Name;
     std::function<bool(const QString& path)> Write;
     std::set<QString> Views; ///< The tool tips of data views that its elements offer at least; each shown is checked.
+    /// The colours that its pictures show, asked for once the report is written.
+    std::function<std::vector<QColor>()> Inks = [] { return std::vector<QColor>{}; };
 };
 
 const QString GraphView = "Select Data View (F4)";
@@ -375,6 +380,7 @@ std::vector<Report> Reports()
                  WPFPhase phase = NewWPFPhase();
                  phase.Model.Name = name;
                  phase.Rec.WtFraction = fraction;
+                 phase.Rec.Pen = int(DisplayColors.Overlays[result.Model.LastPhase() + 2]); // as a new phase has
                  result.Model.Phases.push_back(phase);
              }
              result.RHistory = {{1, 0.3}, {2, 0.12}};
@@ -383,7 +389,13 @@ std::vector<Report> Reports()
              LastWPFResult = result;
              return SaveWholeFitReport(path);
          },
-         {GraphView}},
+         {GraphView},
+         [] {
+             std::vector<QColor> pens;
+             for (const WPFPhase& phase : LastWPFResult.Model.Phases)
+                 pens.push_back(ToQColor(ColorRef(phase.Rec.Pen)));
+             return pens;
+         }},
         {"graph",
          [](const QString& path) {
              Silicon();
@@ -401,10 +413,17 @@ std::vector<Report> Reports()
          {ListView}},
         {"quantification",
          [](const QString& path) {
+             // A chart needs two phases, with their results.
              FittedSilicon();
+             RefOverlay[1].WtPct = 0.7F;
+             RefOverlay.Add(
+                 {.Name = "Corundum", .Formula = "Al2 O3", .Color = Colors::Red, .WtPct = 0.3F, .Density = 4});
              return SaveQuantReport(path);
          },
-         {ListView, GraphView}},
+         {ListView, GraphView},
+         [] {
+             return std::vector{ToQColor(RefOverlay[1].Color), ToQColor(Colors::Red)};
+         }},
     };
 }
 
@@ -453,6 +472,32 @@ std::set<QString> WalkViews(XmlBrowserWindow& browser, const QString& shot)
     return shown;
 }
 
+/// Each colour fills a part of a picture of the document, not a line's width.
+void ExpectInks(const QString& path, const std::vector<QColor>& inks)
+{
+    if (inks.empty())
+        return;
+    std::set<QString> distinct;
+    for (const QColor& ink : inks)
+        distinct.insert(ink.name());
+    EXPECT_EQ(distinct.size(), inks.size()); // each has its own
+    const XmlNode root = LoadXmlDocument(path);
+    const std::vector<const XmlNode*> graphs = root.Descendants("Graph");
+    ASSERT_FALSE(graphs.empty());
+    for (const QColor& ink : inks) {
+        int most = 0;
+        for (const XmlNode* graph : graphs) {
+            const QImage image = PlayMetafile(EmbeddedBytes(*graph)).convertToFormat(QImage::Format_RGB32);
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += QColor(image.pixel(x, y)) == ink ? 1 : 0;
+            most = std::max(most, count);
+        }
+        EXPECT_GT(most, 400) << ink.name().toStdString();
+    }
+}
+
 /// The tree has a node for each element of the document, in its order.
 void ExpectWholeTree(const XmlBrowserWindow& browser, const QString& path)
 {
@@ -476,6 +521,7 @@ TEST(XmlBrowserReports, EveryDocumentOfTheProgramShowsInBothPrograms)
         SCOPED_TRACE(report.Name.toStdString());
         const QString path = Scratch(report.Name + ".xml");
         ASSERT_TRUE(report.Write(path));
+        ExpectInks(path, report.Inks());
         if (const QString shots = qEnvironmentVariable("KELO_SHOTS"); !shots.isEmpty()) // to be opened by hand
             QFile::copy(path, QDir(shots).filePath(report.Name + ".xml"));
 
