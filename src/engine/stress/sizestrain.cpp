@@ -10,6 +10,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/processing/calibration/widthcurve.h"
 #include "engine/stress/strings.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/maths/weightedfit.h"
@@ -200,8 +201,13 @@ SizeStrainFit FitSizeStrain()
     SizeStrainFit fit;
     fit.FitPhase = SizeFitPhase();
     for (int profile = 1; profile <= FitCount(); ++profile) {
-        if (IsUsablePeak(profile, fit.FitPhase))
-            fit.Points.push_back(SizePointOf(profile));
+        if (!IsUsablePeak(profile, fit.FitPhase))
+            continue;
+        SizePoint point = SizePointOf(profile);
+        // The curve in use, measured on these very peaks, left this one out: its width has no known instrument share,
+        // and what lay above the curve would pass for broadening.
+        point.Used = !IsWidthCurveOutlier(FitProfile[profile].TwoTheta);
+        fit.Points.push_back(point);
     }
     SetRanges(fit);
     if (!fit.HasPoints())

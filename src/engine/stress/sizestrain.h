@@ -2,7 +2,8 @@
 
 // Crystallite size and strain from the widths of the fitted profiles. Without the instrument's width, the sample's
 // broadening FW(S) cos θ against sin θ is a line: its intercept gives the size by Scherrer's equation, a quarter of
-// its slope the strain. Points far from the line are rejected, and the line fitted again, until none is.
+// its slope the strain. Points far from the line are rejected, and the line fitted again, until none is. When the
+// instrument's curve was measured on the same peaks, those that it left out as outliers are not points of the fit.
 
 #include <QString>
 
@@ -15,7 +16,7 @@ struct SizePoint {
     double X = 0;        // sin θ
     double Y = 0;        // FW(S) cos θ, radians
     double Variance = 0; // of Y; 0 for a profile without variances
-    bool Used = false;   // a point of the fit: broadened, and not rejected
+    bool Used = false;   // a point of the fit: broadened, not rejected, and of a width that the curve in use stands for
 };
 
 struct SizeStrainFit {

@@ -141,29 +141,33 @@ TEST(Measured, SizeAndStrainOfLanthanumHexaboride)
     EXPECT_NEAR(whole.Size(), Prefs.ScherrerK * Lambda() / line->Coefficients[0], 1e-3);
     EXPECT_NEAR(whole.Slope, line->Coefficients[1], 1e-9);
 
-    // With its own width curve as the instrument's, no strain is left.
+    // With its own width curve as the instrument's, no strain is left. The curve, a parabola in 2-theta fitted with
+    // the rejection of widths beyond two standard deviations of it, leaves out the lines at 21, 30, 63 and 108
+    // degrees; at 21 and 30 degrees it lies 0.010 and 0.005 degree below their widths, which quadrature would make
+    // broadenings of 0.045 and 0.030 degree with small ESDs at the lowest sin(theta). Those lines are no points.
     BuildFWHMCurve(WidthSource::Profiles);
     InstrumentProfiles.push_back(InstrumentProfiles[0]);
     FwhmCurveIndex = InstrumentProfiles.Count() - 1;
-    // Widths that add, as Lorentzian ones do. In quadrature (x = 2) the strain comes out at -0.023(3) %: the curve, a
-    // parabola in 2-theta fitted with the rejection of widths beyond two standard deviations of it, leaves out the
-    // lines at 21 and 30 degrees, whose widths lie 0.010 and 0.005 degree above it; quadrature makes those broadenings
-    // of 0.045 and 0.030 degree with small ESDs at the lowest sin(theta), while the lines below the curve drop out.
-    FitSetup.FwhmExponent = 1;
     CalibSet.OutlierFactor = 2;
-    const SizeStrainFit own = FitSizeStrain();
-    std::cout << own.SizeText.toStdString() << ", " << own.StrainText.toStdString() << "\n";
-    EXPECT_LE(std::abs(own.Slope), own.SlopeEsd);
-
-    // In quadrature too, over the lines that the curve does represent.
-    FitSetup.FwhmExponent = 2;
+    int leftOut = 0;
     for (const ReflRec& point : Refl.Items())
-        for (FitProfileRec& profile : FitProfile)
-            if (point.State != ReflState::Used && std::abs(profile.TwoTheta - point.TwoThetaCalc) < 0.01)
-                profile.Phase = -1; // of no phase that the fit takes
-    const SizeStrainFit represented = FitSizeStrain();
-    std::cout << represented.SizeText.toStdString() << ", " << represented.StrainText.toStdString() << "\n";
-    EXPECT_LE(std::abs(represented.Slope), represented.SlopeEsd);
+        leftOut += point.State != ReflState::Used;
+    EXPECT_EQ(leftOut, 4);
+    for (const float exponent : {2.0F, 1.0F}) { // in quadrature, and for widths that add as Lorentzian ones do
+        FitSetup.FwhmExponent = exponent;
+        const SizeStrainFit own = FitSizeStrain();
+        std::cout << "x = " << exponent << ": " << own.SizeText.toStdString() << ", "
+                  << own.StrainText.toStdString() << "\n";
+        for (const SizePoint& point : own.Points) {
+            const float twoTheta = FitProfile[point.Profile].TwoTheta;
+            const bool leftOutByCurve = std::ranges::any_of(Refl.Items(), [&](const ReflRec& line) {
+                return line.State != ReflState::Used && line.TwoThetaCalc == twoTheta;
+            });
+            EXPECT_FALSE(leftOutByCurve && point.Used) << "at " << twoTheta;
+        }
+        EXPECT_LE(std::abs(own.Slope), own.SlopeEsd);
+    }
+    FitSetup.FwhmExponent = 2;
 }
 
 } // namespace

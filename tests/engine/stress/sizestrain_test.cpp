@@ -1,7 +1,9 @@
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
+#include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
+#include "engine/processing/calibration/widthcurve.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/stress/sizestrain.h"
 #include "support/engine/gaussianscan.h"
@@ -74,6 +76,48 @@ TEST(SizeStrain, OutliersAreRejectedAndNarrowPeaksLeftOut)
     EXPECT_FALSE(fit.Points[5].Used); // not broader than the instrument
     EXPECT_EQ(fit.Points[5].Y, 0);
     EXPECT_NEAR(fit.Size(), 500, 2);
+}
+
+TEST(SizeStrain, LinesThatTheirOwnWidthCurveLeftOutAreNoPoints)
+{
+    // A standard's widths scatter about its instrument curve; the one at 65 degrees lies far above it.
+    InstallPattern(GaussianScan({{30, 5000}}, 20, 130));
+    RefOverlay.Clear();
+    OverlayIndex = 0;
+    FitSetup.SizeFitMode = SizeStrainMode::SizeAndStrain;
+    FitSetup.FwhmExponent = 2;
+    FitProfile.Clear();
+    for (int i = 0; i < 10; ++i) {
+        const float width = i == 4 ? 0.13F : (i % 2 == 0 ? 0.102F : 0.098F);
+        FitProfile.Add({.TwoTheta = 25.0F + 10 * i, .TopCounts = 10100, .BackCounts = 100, .Fwhm = width});
+        FitProfile[i + 1].Esd[EsdFwhm] = 1e-6F;
+    }
+    BuildFWHMCurve(WidthSource::Profiles);
+    InstrumentProfiles.push_back(InstrumentProfiles[0]);
+    FwhmCurveIndex = InstrumentProfiles.Count() - 1;
+    CalibSet.OutlierFactor = 6; // the size-strain fit rejects nothing of its own
+
+    SizeStrainFit fit = FitSizeStrain();
+    ASSERT_EQ(fit.Points.size(), 10U);
+    EXPECT_GT(fit.Points[4].Y, 0);
+    EXPECT_FALSE(fit.Points[4].Used); // listed, but no point of the fit
+    const int fitted = fit.Fitted;
+    EXPECT_EQ(fitted, int(std::ranges::count_if(fit.Points, [](const SizePoint& p) { return p.Y > 0; })) - 1);
+
+    // A curve measured on another pattern, or another curve, stands for the instrument's share of every line.
+    const auto usedOnce = [&](auto change, auto restore) {
+        change();
+        fit = FitSizeStrain();
+        restore();
+        return fit.Points[4].Used && fit.Fitted == fitted + 1;
+    };
+    const QString standard = CalibStdName;
+    const InstrumentProfile curve = InstrumentProfiles[FwhmCurveIndex];
+    EXPECT_TRUE(usedOnce([] { CalibStdName = "other.xy"; }, [&] { CalibStdName = standard; }));
+    EXPECT_TRUE(usedOnce([] { InstrumentProfiles[FwhmCurveIndex].Coef[0] += 1e-4F; },
+                         [&] { InstrumentProfiles[FwhmCurveIndex] = curve; }));
+    EXPECT_FALSE(FitSizeStrain().Points[4].Used);
+    CalibSet.OutlierFactor = 2;
 }
 
 TEST(SizeStrain, NoUsableProfileLeavesNoResult)

@@ -10,9 +10,14 @@
 
 namespace kelo {
 
+float WidthCurveX(float twoTheta, bool tanTheta)
+{
+    return tanTheta ? float(std::tan(Scalar::Theta(twoTheta))) : twoTheta;
+}
+
 float ProfileWidthAt(const InstrumentProfile& profile, float twoTheta)
 {
-    return PolyValue(2, profile.TanTheta ? float(std::tan(Scalar::Theta(twoTheta))) : twoTheta, profile.Coef);
+    return PolyValue(2, WidthCurveX(twoTheta, profile.TanTheta), profile.Coef);
 }
 
 float InstrumentFWHM(float twoTheta, float floor)

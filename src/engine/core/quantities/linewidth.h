@@ -7,6 +7,9 @@
 
 namespace kelo {
 
+/// The variable of a width curve at a 2-theta: the angle itself, or tan(theta).
+float WidthCurveX(float twoTheta, bool tanTheta);
+
 /// The value of one width curve.
 float ProfileWidthAt(const InstrumentProfile& profile, float twoTheta);
 

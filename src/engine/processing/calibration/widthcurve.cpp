@@ -66,7 +66,7 @@ ReflList CollectPeakWidths(std::span<const PeakRec> peaks)
             continue;
         if (lines.Count() <= 2 || std::ranges::any_of(lines, isAtPeak))
             points.Add(
-                {.TwoThetaCalc = Prefs.FwhmTanAxis ? float(std::tan(Scalar::Theta(peak.TwoTheta))) : peak.TwoTheta,
+                {.TwoThetaCalc = WidthCurveX(peak.TwoTheta, Prefs.FwhmTanAxis),
                  .DeltaTwoTheta = width,
                  .Weight = variance > 0 ? 1 / variance : 1,
                  .State = ReflState::Used});
@@ -111,6 +111,19 @@ void BuildFWHMCurve(WidthSource source)
     CalibSet.MatchCount = -1;
     CalibStdName = CurrentScan.FileName;
     Notify(Changed::Calibration);
+}
+
+bool IsWidthCurveOutlier(float twoTheta)
+{
+    if (CalibSet.ReflKind != ReflContent::WidthCurve || Refl.Empty() || CalibStdName != CurrentScan.FileName ||
+        FwhmCurveIndex == 0 || !InstrumentProfiles.Has(FwhmCurveIndex) ||
+        InstrumentProfiles[FwhmCurveIndex].Coef != InstrumentProfiles[0].Coef ||
+        InstrumentProfiles[FwhmCurveIndex].TanTheta != InstrumentProfiles[0].TanTheta)
+        return false; // the curve in use was not measured on these peaks
+    const float x = WidthCurveX(twoTheta, InstrumentProfiles[0].TanTheta);
+    return std::ranges::any_of(Refl.Items(), [&](const ReflRec& point) {
+        return point.State != ReflState::Used && point.TwoThetaCalc == x;
+    });
 }
 
 bool CanBuildFWHMCurve()

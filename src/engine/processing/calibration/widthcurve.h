@@ -13,6 +13,10 @@ enum class WidthSource {
 /// DeltaTwoTheta; its element 0 gets the fit's standard deviation and the middle and the spread of the widths.
 void BuildFWHMCurve(WidthSource source);
 
+/// Whether the width curve in use was measured on this pattern and left out the width of its peak at `twoTheta` as
+/// lying too far from the curve: the curve does not stand for the instrument's share of that peak.
+bool IsWidthCurveOutlier(float twoTheta);
+
 bool CanBuildFWHMCurve();
 bool CanAnalyzeSizeStrain();
 
