@@ -156,12 +156,12 @@ TEST(Measured, SizeAndStrainOfLanthanumHexaboride)
     for (const float exponent : {2.0F, 1.0F}) { // in quadrature, and for widths that add as Lorentzian ones do
         FitSetup.FwhmExponent = exponent;
         const SizeStrainFit own = FitSizeStrain();
-        std::cout << "x = " << exponent << ": " << own.SizeText.toStdString() << ", "
-                  << own.StrainText.toStdString() << "\n";
+        std::cout << "x = " << exponent << ": " << own.SizeText.toStdString() << ", " << own.StrainText.toStdString()
+                  << "\n";
         for (const SizePoint& point : own.Points) {
             const float twoTheta = FitProfile[point.Profile].TwoTheta;
             const bool leftOutByCurve = std::ranges::any_of(Refl.Items(), [&](const ReflRec& line) {
-                return line.State != ReflState::Used && line.TwoThetaCalc == twoTheta;
+                return line.State != ReflState::Used && line.TwoThetaCalc == WidthCurveX(twoTheta, Prefs.FwhmTanAxis);
             });
             EXPECT_FALSE(leftOutByCurve && point.Used) << "at " << twoTheta;
         }

@@ -12,7 +12,6 @@
 #include "engine/processing/calibration/linematching.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/strings.h"
-#include "numlib/maths/scalar.h"
 #include "platform/convert.h"
 
 #include <ranges>
@@ -65,11 +64,10 @@ ReflList CollectPeakWidths(std::span<const PeakRec> peaks)
             std::sqrt(variance) > 0.2F * width)
             continue;
         if (lines.Count() <= 2 || std::ranges::any_of(lines, isAtPeak))
-            points.Add(
-                {.TwoThetaCalc = WidthCurveX(peak.TwoTheta, Prefs.FwhmTanAxis),
-                 .DeltaTwoTheta = width,
-                 .Weight = variance > 0 ? 1 / variance : 1,
-                 .State = ReflState::Used});
+            points.Add({.TwoThetaCalc = WidthCurveX(peak.TwoTheta, Prefs.FwhmTanAxis),
+                        .DeltaTwoTheta = width,
+                        .Weight = variance > 0 ? 1 / variance : 1,
+                        .State = ReflState::Used});
     }
     return points;
 }
@@ -121,9 +119,8 @@ bool IsWidthCurveOutlier(float twoTheta)
         InstrumentProfiles[FwhmCurveIndex].TanTheta != InstrumentProfiles[0].TanTheta)
         return false; // the curve in use was not measured on these peaks
     const float x = WidthCurveX(twoTheta, InstrumentProfiles[0].TanTheta);
-    return std::ranges::any_of(Refl.Items(), [&](const ReflRec& point) {
-        return point.State != ReflState::Used && point.TwoThetaCalc == x;
-    });
+    return std::ranges::any_of(
+        Refl.Items(), [&](const ReflRec& point) { return point.State != ReflState::Used && point.TwoThetaCalc == x; });
 }
 
 bool CanBuildFWHMCurve()
