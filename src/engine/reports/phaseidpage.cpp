@@ -170,8 +170,10 @@ void PrintPlot(const ReportPage& page, const QRectF& room)
 
 void DrawPhaseIDReport(ReportPage& page)
 {
-    if (!ReportOptions.PlotOnPage)
-        return DrawTableReport(page, PhaseTablePages(), [&](double top) { return PrintHead(page, top); });
+    if (!ReportOptions.PlotOnPage) {
+        DrawTableReport(page, PhaseTablePages(), [&](double top) { return PrintHead(page, top); });
+        return;
+    }
 
     const QRectF frame = page.Area().adjusted(0, 0, 0, -AxisRoom);
     const double top = PrintHead(page, PrintTitleBar(page, Str::PhaseIdReport, PatternCaption()));

@@ -41,6 +41,7 @@ constexpr double FrameBelowRows = 30; // where the report leaves room for anothe
 constexpr double NextReportGap = 120;
 constexpr double ShadowOffset = 60;
 constexpr QColor ShadowColor{128, 128, 128};
+constexpr int BondNumberRows = 99; // the bond lists' number column is as wide as for this many
 
 bool HasEsd(const Structure& s, const AtomRec& a)
 {
@@ -102,6 +103,26 @@ QString NoteOf(const Structure& structure)
     return parts.join(QStringLiteral(", "));
 }
 
+/// A report that shares its page with another stands on a white box with a grey shadow.
+void PrintShadow(const ReportPage& page, const QRectF& report)
+{
+    page.Sheet().FillRect(report.translated(ShadowOffset, ShadowOffset), ShadowColor);
+    page.Sheet().FillRect(report, Qt::white);
+}
+
+/// The frame of a structure report is drawn dashed.
+class DashedFrame {
+public:
+    explicit DashedFrame(ReportPage& page) : m_page(page), m_style(std::exchange(page.FrameStyle, LineStyle::Dash)) {}
+    ~DashedFrame() { m_page.FrameStyle = m_style; }
+    DashedFrame(const DashedFrame&) = delete;
+    DashedFrame& operator=(const DashedFrame&) = delete;
+
+private:
+    ReportPage& m_page;
+    LineStyle m_style;
+};
+
 bool IsEsdRow(const TableRow& row)
 {
     return row.Cells.value(0).trimmed().isEmpty();
@@ -111,7 +132,7 @@ bool IsEsdRow(const TableRow& row)
 double PrintRightText(const ReportPage& page, const QRectF& line, const QString& text, double leftGap)
 {
     if (text.isEmpty())
-        return line.right() - 2 * TextInset;
+        return line.right() - TextInset;
     const double width = page.TextWidth(text);
     const double rule = line.right() - width - RightTextRoom;
     page.Sheet().PlotVLine(rule, line.top(), line.bottom(), page.FramePen());
@@ -124,6 +145,7 @@ double PrintListHeading(const ReportPage& page, const QStringList& heading, doub
 {
     const double h0 = page.ReportLineHeight(ReportLine::Head);
     const QRectF line = page.Band(top, h0);
+    page.Sheet().PlotHLine(top, line.left(), line.right(), page.FramePen());
     const double end = PrintRightText(page, line, heading.value(1), TextInset);
     const double left = page.Area().left() + TextInset;
     page.PrintAt({left, top, end - left, h0}, heading.value(0));
@@ -297,10 +319,8 @@ private:
     {
         Surface& sheet = m_page.Sheet();
         const Pen pen = m_page.FramePen();
-        if (Prefs.PaintHeader && (!m_series.Last || m_series.ContinueY != 0)) {
-            sheet.FillRect(report.translated(ShadowOffset, ShadowOffset), ShadowColor);
-            sheet.FillRect(report, Qt::white);
-        }
+        if (Prefs.PaintHeader && (!m_series.Last || m_series.ContinueY != 0))
+            PrintShadow(m_page, report);
         const QRectF band(QPointF(report.left(), bandTop), QPointF(report.right(), firstRow));
         m_page.Shade(band);
         m_page.Shade({QPointF(report.left(), firstRow), QPointF(numberRight, report.bottom())});
@@ -442,6 +462,7 @@ AtomColumnWidths AtomTableColumns(const ReportPage& page, bool anisotropic, doub
 
 void DrawStructureReport(ReportPage& page, const Structure& structure, StructureSeries& series, const QString& title)
 {
+    const DashedFrame dashed(page);
     AtomPages(page, structure, series, title).Print();
 }
 
@@ -475,17 +496,45 @@ TableReport StructureListPages(const Structure& structure, const Table& list, St
             .HeadBands = {{heading, right}},
             .ZoomPlot = false,
             .StampFolder = true,
-            .FirstPageOnly = structure.Header.FirstPageOnly};
+            .FirstPageOnly = structure.Header.FirstPageOnly,
+            .NumberedFor = kind == StructureList::Bonds ? BondNumberRows : 0};
 }
 
 void DrawStructureLists(ReportPage& page, const Structure& structure, const std::vector<TableReport>& lists)
 {
+    const DashedFrame dashed(page);
+    const QRectF area = page.Area();
+    const double h0 = page.ReportLineHeight(ReportLine::Head);
+    const double h = page.ReportLineHeight(ReportLine::Row);
+    double continueY = 0;
     for (const TableReport& list : lists) {
-        if (&list != &lists.front())
-            page.NewPrintPage();
+        const bool last = &list == &lists.back();
         StructureHead head(page, structure);
+        // From the top of the report to its first row: the title bar, the head lines, the texts, the heading and
+        // the captions.
+        const double headPart = page.ReportLineHeight(ReportLine::Title) + 3 * h0 + head.TextsHeight() + h;
+        const int rows = list.Body.RowCount() + CountOf(list.Remarks);
+        // Below the report before only when it fits there whole.
+        if (continueY != 0 && FloorToInt((area.bottom() - continueY - headPart) / h + 0.1) < rows)
+            continueY = 0;
+        if (&list != &lists.front() && continueY == 0)
+            page.NewPrintPage();
+        if (Prefs.PaintHeader && (!last || continueY != 0)) {
+            // The report stands out from the page by a shadow.
+            const double top = continueY != 0 ? continueY : area.top();
+            const double firstRow = top + headPart;
+            const int fitting = std::max(FloorToInt((area.bottom() - firstRow) / h + 0.1), 1);
+            const double bottom =
+                !last && rows <= fitting ? firstRow + rows * h + FrameBelowRows : firstRow + fitting * h;
+            PrintShadow(page, QRectF(QPointF(area.left(), top), QPointF(area.right(), bottom)));
+        }
+        TableReport placed = list;
+        placed.Top = continueY;
+        placed.LeaveRoom = !last;
         const QStringList& heading = list.HeadBands.value(0);
-        DrawTableReport(page, list, [&](double top) { return PrintListHeading(page, heading, head.Print(top)); });
+        const double rowsEnd =
+            DrawTableReport(page, placed, [&](double top) { return PrintListHeading(page, heading, head.Print(top)); });
+        continueY = area.bottom() - rowsEnd > headPart ? rowsEnd + ReportLineGap(ReportLine::Note) + NextReportGap : 0;
     }
 }
 

@@ -62,7 +62,19 @@ double PlotTextHeight(const Font& font)
 QString ElidedText(const QString& text, const Font& font, double width)
 {
     const QFontMetricsF metrics(TwipFont(font));
-    return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const QString dots = QStringLiteral("...");
+    // The longest start that fits with the dots after it; at least the dots.
+    qsizetype fitting = 0;
+    for (qsizetype low = 1, high = text.size() - 1; low <= high;) {
+        const qsizetype length = (low + high) / 2;
+        if (metrics.horizontalAdvance(text.left(length) + dots) <= width)
+            fitting = std::exchange(low, length + 1);
+        else
+            high = length - 1;
+    }
+    return text.left(fitting) + dots;
 }
 
 QStringList WrapText(const QString& text, const Font& font, double width)

@@ -16,7 +16,7 @@ QFont TwipFont(const Font& font);
 double PlotTextWidth(const QString& text, const Font& font);
 double PlotTextHeight(const Font& font); // of one line
 
-/// The text, shortened with an ellipsis when it is wider than `width`.
+/// The text, cut and ended with "..." when it is wider than `width`; "..." alone when no character fits.
 QString ElidedText(const QString& text, const Font& font, double width);
 
 /// The lines of a text that is broken at its blanks to fit `width`. A word that is wider has a line of its own.

@@ -138,6 +138,29 @@ TEST(StructureReport, PrintsItsSectionsInOrder)
     EXPECT_EQ(bareLines[3].value(0), "#");
 }
 
+TEST(StructureReport, DrawsItsFrameDashedAndCutsALongFormulaWithDots)
+{
+    Structure s = Rutile(false);
+    s.Formula = QString("Ti O2 ").repeated(60).trimmed();
+    LineStyle after = LineStyle::Invisible;
+    const Sheets sheets = RecordReport([&](ReportPage& page) {
+        StructureSeries one;
+        DrawStructureReport(page, s, one);
+        after = page.FrameStyle;
+    });
+    EXPECT_EQ(after, LineStyle::Solid) << "the frames of other reports stay as they were";
+    const RecordingSurface& sheet = sheets.front();
+    const auto dashed = [](const DrawnFigure& f) { return f.Outline.Style == LineStyle::Dash; };
+    EXPECT_GE(std::ranges::count_if(sheet.Figures(Figure::Line), dashed), 6) << "the rules of the head and the table";
+    EXPECT_TRUE(std::ranges::any_of(sheet.Figures(Figure::Rect), dashed)) << "the outline";
+    const QList<QStringList> lines = LinesOf(sheet);
+    ASSERT_GE(lines.size(), 2);
+    const QString formula = lines[1].value(0);
+    EXPECT_TRUE(formula.endsWith("...") && formula.size() < s.Formula.size()) << formula;
+    EXPECT_TRUE(s.Formula.startsWith(formula.chopped(3))) << formula;
+    EXPECT_EQ(lines[1].value(1), "Tetragonal: P42/mnm (136) [M=16]") << "the group keeps its place";
+}
+
 TEST(StructureReport, ColumnsHaveTheWidthsOfTheirSampleTexts)
 {
     const Structure s = Rutile(false);
@@ -290,16 +313,75 @@ TEST(StructureReport, PrintsTheListsUnderTheStructuresHead)
     const TableReport lines = StructureListPages(rutile, bonds, StructureList::Lines, "Lines", "FIZ#9");
     EXPECT_EQ(lines.HeadBands.value(0).value(1), "[Diffractometer LP] [Biso] [F'+F'']");
     rutile.Reference = "A. Author, J. Test 1 (2000) 1";
-    const Sheets sheets = RecordReport([&](ReportPage& page) { DrawStructureLists(page, rutile, {report, lines}); });
-    ASSERT_EQ(sheets.size(), 2U) << "each list from a new page";
-    const QList<QStringList> bondPage = LinesOf(sheets[0]);
-    EXPECT_EQ(bondPage[0], (QStringList{"Rutile", "Crystal Structure"}));
-    EXPECT_EQ(bondPage[1], (QStringList{rutile.Formula, "Tetragonal: P42/mnm (136) [M=16]"}));
-    EXPECT_EQ(bondPage[3], QStringList{rutile.Reference});
-    EXPECT_EQ(bondPage[4], report.HeadBands[0]);
-    EXPECT_EQ(bondPage[5], (QStringList{"#", "d"}));
-    EXPECT_EQ(bondPage[6], (QStringList{"1", "1.95"}));
-    EXPECT_EQ(LinesOf(sheets[1])[0], (QStringList{"Rutile", "FIZ#9"}));
+    double numberRight[2] = {};
+    double headHeight = 0;
+    double gapBelow = 0;
+    const Sheets sheets = RecordReport([&](ReportPage& page) {
+        numberRight[0] = page.Area().left() + page.NumColumnWidth(99);
+        numberRight[1] = page.Area().left() + page.NumColumnWidth(1);
+        headHeight = page.ReportLineHeight(ReportLine::Head);
+        gapBelow = page.ReportLineHeight(ReportLine::Row);
+        DrawStructureLists(page, rutile, {report, lines});
+    });
+    ASSERT_EQ(sheets.size(), 1U) << "the second list follows below the first";
+    const RecordingSurface& sheet = sheets.front();
+    const QList<QStringList> page = LinesOf(sheet);
+    ASSERT_GE(page.size(), 14);
+    EXPECT_EQ(page[0], (QStringList{"Rutile", "Crystal Structure"}));
+    EXPECT_EQ(page[1], (QStringList{rutile.Formula, "Tetragonal: P42/mnm (136) [M=16]"}));
+    EXPECT_EQ(page[3], QStringList{rutile.Reference});
+    EXPECT_EQ(page[4], report.HeadBands[0]);
+    EXPECT_EQ(page[5], (QStringList{"#", "d"}));
+    EXPECT_EQ(page[6], (QStringList{"1", "1.95"}));
+    EXPECT_EQ(page[7], (QStringList{"Rutile", "FIZ#9"}));
+    EXPECT_EQ(page[10], QStringList{rutile.Reference}) << "each list has the texts on its first page";
+    EXPECT_EQ(page[11], lines.HeadBands[0]);
+    EXPECT_EQ(page[13], (QStringList{"1", "1.95"}));
+    const std::vector<DrawnFigure> texts = sheet.Figures(Figure::Text);
+    const auto firstRow = std::ranges::find(texts, QString("1.95"), &DrawnFigure::Text);
+    const auto nextTitle = std::ranges::find(texts, QString("FIZ#9"), &DrawnFigure::Text);
+    ASSERT_TRUE(firstRow != texts.end() && nextTitle != texts.end());
+    EXPECT_GT(nextTitle->Points[0].y() - firstRow->Points[0].y(), gapBelow + 120) << "no empty row between them";
+    EXPECT_LT(nextTitle->Points[0].y() - firstRow->Points[0].y(), 3 * gapBelow + 120);
+
+    // The first stands on a shadow that ends below its last row, the second, on the same page, too.
+    std::vector<double> shadowBottoms;
+    for (const DrawnFigure& f : sheet.Figures(Figure::Rect))
+        if (f.Inside.Visible() && f.Inside.Color == QColor(128, 128, 128))
+            shadowBottoms.push_back(f.Bounds.bottom());
+    ASSERT_EQ(shadowBottoms.size(), 2U);
+    EXPECT_GT(shadowBottoms[0], firstRow->Points[0].y());
+    EXPECT_LT(shadowBottoms[0], nextTitle->Points[0].y());
+
+    // The bond list numbers its rows in a column as wide as for 99; the others as for the rows they have.
+    const auto ruledAt = [&sheet](double x) {
+        return std::ranges::any_of(sheet.Figures(Figure::Line), [x](const DrawnFigure& f) {
+            return std::abs(f.Points[0].x() - x) < 1 && std::abs(f.Points[1].x() - x) < 1;
+        });
+    };
+    ASSERT_NE(numberRight[0], numberRight[1]);
+    EXPECT_TRUE(ruledAt(numberRight[0]));
+    EXPECT_TRUE(ruledAt(numberRight[1]));
+    // A rule above each heading, below the reference.
+    for (const QString& heading : {report.HeadBands[0][0], lines.HeadBands[0][0]}) {
+        const DrawnFigure* text = sheet.FindText(heading);
+        ASSERT_TRUE(text);
+        const double top = text->Points[0].y() - headHeight / 2;
+        EXPECT_TRUE(std::ranges::any_of(sheet.Figures(Figure::Line), [top](const DrawnFigure& f) {
+            return std::abs(f.Points[0].y() - f.Points[1].y()) < 1 && std::abs(f.Points[0].y() - top) < 30;
+        })) << qPrintable(heading);
+    }
+
+    // A list that does not fit below the one before begins a page of its own.
+    Table angles{.Title = "Angles", .Columns = {{" #"}, {"a"}}};
+    for (int i = 1; i <= 200; ++i)
+        angles.AddRow({QString::number(i), "109.5"});
+    const Sheets apart = RecordReport([&](ReportPage& p) {
+        DrawStructureLists(p, rutile, {report, StructureListPages(rutile, angles, StructureList::Bonds, "Angles")});
+    });
+    ASSERT_GE(apart.size(), 2U);
+    EXPECT_FALSE(apart[0].FindText("109.5"));
+    EXPECT_EQ(LinesOf(apart[1])[0], (QStringList{"Rutile", "Crystal Structure"}));
 
     // A long list on its first page only, printed without asking.
     Table reflections{.Title = "Reflections", .Columns = {{" #"}, {"d"}}};
@@ -324,9 +406,24 @@ TEST(StructureReport, PrintsItsPages)
     s.Reference = "A. Author, J. Test 1 (2000) 1";
     s.Notes = "Grown from the melt\nA second line of notes";
     s.Header.CellAtoms = 6;
-    const ScopedPdfPrinter pdf("structurereport");
-    ASSERT_TRUE(PrintStructure(s));
-    EXPECT_GE(pdf.Pages(), 2);
+    {
+        const ScopedPdfPrinter pdf("structurereport");
+        ASSERT_TRUE(PrintStructure(s));
+        EXPECT_GE(pdf.Pages(), 2);
+    }
+
+    // The bond distances with the angles below them.
+    Table distances{.Title = "Bonds", .Columns = {{" #"}, {"Atom"}, {"Atom"}, {"d"}}};
+    Table angles{.Title = "Angles", .Columns = {{" #"}, {"Atoms"}, {"Angle"}}};
+    for (int i = 1; i <= 12; ++i) {
+        distances.AddRow({QString::number(i), "Ti1", "O" + QString::number(i), "1.9" + QString::number(i % 10)});
+        angles.AddRow({QString::number(i), "O1-Ti1-O" + QString::number(i), "90.0"});
+    }
+    const ScopedPdfPrinter pdf("structurebonds");
+    ASSERT_TRUE(PrintStructureLists(s, StructureList::Bonds,
+                                    {StructureListPages(s, distances, StructureList::Bonds, "Bond Distances"),
+                                     StructureListPages(s, angles, StructureList::Bonds, "Bond Angles")}));
+    EXPECT_EQ(pdf.Pages(), 1);
 }
 
 TEST(StructureReport, CopiesTheGridWithTabs)

@@ -153,7 +153,7 @@ QStringList ReportPage::PrintNoteText(NotePlace place, double width) const
 
 Pen ReportPage::FramePen() const
 {
-    return {PrintTextColor(), FrameDots};
+    return {PrintTextColor(), FrameDots, FrameStyle};
 }
 
 void ReportPage::Shade(const QRectF& band) const

@@ -62,6 +62,8 @@ public:
     /// The pattern's note, if it is wanted in that place.
     QStringList PrintNoteText(NotePlace place, double width) const;
 
+    /// Of the frame and the rules across it, until a report sets another.
+    LineStyle FrameStyle = LineStyle::Solid;
     Pen FramePen() const;
     /// Shades a band, if heads are shaded.
     void Shade(const QRectF& band) const;

@@ -13,6 +13,7 @@ namespace kelo {
 namespace {
 
 constexpr double RemarkIndent = 240;
+constexpr double FrameBelowRows = 30; // where another report may follow
 
 bool HasNumberColumn(const Table& table)
 {
@@ -24,7 +25,8 @@ class TablePages {
 public:
     TablePages(ReportPage& page, const TableReport& report)
         : m_page(page), m_report(report), m_pitch(page.ReportLineHeight(ReportLine::Row)),
-          m_left(page.Area().left() + page.NumColumnWidth(report.Body.RowCount())),
+          m_left(page.Area().left() +
+                 page.NumColumnWidth(report.NumberedFor > 0 ? report.NumberedFor : report.Body.RowCount())),
           m_columns(page, report.Body, HasNumberColumn(report.Body) ? 1 : 0, m_left, page.Area().right(),
                     report.WidthLimits, report.RuledFromColumn)
     {
@@ -46,14 +48,18 @@ public:
         return top;
     }
 
-    /// Returns the room that is left.
-    QRectF PrintBody(double top)
+    /// Under the head of a report that begins at `reportTop`. Returns the room that is left.
+    QRectF PrintBody(double reportTop, double top)
     {
         const QRectF captions = m_page.Band(top, m_pitch);
         // However small the page, each takes a row: else the report would never end.
-        const int lines = std::max(FloorToInt((m_page.Area().bottom() - captions.bottom()) / m_pitch + 0.1), 1);
-        const double bottom = captions.bottom() + lines * m_pitch;
-        PrintFrame(captions, bottom);
+        int lines = std::max(FloorToInt((m_page.Area().bottom() - captions.bottom()) / m_pitch + 0.1), 1);
+        double bottom = captions.bottom() + lines * m_pitch;
+        if (const int left = RowsLeft(); m_report.LeaveRoom && left <= lines) {
+            lines = left;
+            bottom = captions.bottom() + lines * m_pitch + FrameBelowRows;
+        }
+        PrintFrame(reportTop, captions, bottom);
 
         QRectF line = captions.translated(0, m_pitch);
         double rowsEnd = line.top();
@@ -79,14 +85,16 @@ private:
         return line;
     }
 
-    void PrintFrame(const QRectF& captions, double bottom) const
+    int RowsLeft() const { return m_report.Body.RowCount() + CountOf(m_report.Remarks) - m_done; }
+
+    void PrintFrame(double top, const QRectF& captions, double bottom) const
     {
         Surface& sheet = m_page.Sheet();
         const Pen pen = m_page.FramePen();
         m_page.Shade(NumberCell(m_page.Band(captions.top(), bottom - captions.top())));
         m_page.Shade(captions);
         sheet.FrameRect(captions, pen);
-        sheet.FrameRect(m_page.Band(m_page.Area().top(), bottom - m_page.Area().top()), pen);
+        sheet.FrameRect(m_page.Band(top, bottom - top), pen);
         sheet.PlotVLine(m_left, captions.top(), bottom, pen);
         m_page.PrintAt(NumberCell(captions), "#", {.Alignment = Align::Centre, .Scale = m_columns.Scale()});
         m_columns.PrintCaptions(captions);
@@ -139,18 +147,19 @@ bool PrintTable(const TableReport& report)
     return PrintReport({report.Title, report.Tag, rows}, [&](ReportPage& page) { DrawTableReport(page, report); });
 }
 
-void DrawTableReport(ReportPage& page, const TableReport& report, const std::function<double(double)>& printHead)
+double DrawTableReport(ReportPage& page, const TableReport& report, const std::function<double(double)>& printHead)
 {
     if (!report.StampFolder)
         page.LeaveFolderUnstamped();
     TablePages pages(page, report);
-    for (EscFlush();; page.NewPrintPage()) {
-        const double top = PrintTitleBar(page, report.Title, report.Subtitle.value_or(PatternCaption()));
-        const QRectF room = pages.PrintBody(printHead ? printHead(top) : pages.PrintHeadBands(top));
+    double reportTop = report.Top > 0 ? report.Top : page.Area().top();
+    for (EscFlush();; page.NewPrintPage(), reportTop = page.Area().top()) {
+        const double top = PrintTitleBar(page, report.Title, report.Subtitle.value_or(PatternCaption()), reportTop);
+        const QRectF room = pages.PrintBody(reportTop, printHead ? printHead(top) : pages.PrintHeadBands(top));
         if (pages.Finished() && report.ZoomPlot)
             PrintZoomOnReport(page, room);
         if (pages.Finished() || EscPressed() || report.FirstPageOnly)
-            return;
+            return room.top();
     }
 }
 

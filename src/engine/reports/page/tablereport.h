@@ -37,15 +37,18 @@ struct TableReport {
     bool ZoomPlot = true;                    ///< Below the last row, if the user wants it.
     bool StampFolder = true;
     bool FirstPageOnly = false; ///< The rows that do not fit on it are left out.
+    int NumberedFor = 0;        ///< The number column is as wide as for this many rows; 0 for the rows it has.
+    double Top = 0;             ///< Where it begins, below an earlier report on the page; 0 for the page's top.
+    bool LeaveRoom = false;     ///< Its frame ends below its last row, so that another report may follow.
 };
 
 /// Returns whether it was printed. Esc ends it after the current page.
 bool PrintTable(const TableReport& report);
 
 /// The pages themselves. `printHead` stands in for the head bands: it is given the row below the title bar, and
-/// answers the row below what it has printed.
-void DrawTableReport(ReportPage& page, const TableReport& report,
-                     const std::function<double(double top)>& printHead = {});
+/// answers the row below what it has printed. Returns the row below the last one printed.
+double DrawTableReport(ReportPage& page, const TableReport& report,
+                       const std::function<double(double top)>& printHead = {});
 
 /// A plain table under the graph of an analysis, continued on further pages. Returns the row below it.
 double PrintResultList(ReportPage& page, double top, const Table& table);
