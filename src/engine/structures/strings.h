@@ -129,6 +129,7 @@ constexpr ResText NoReflectionInRange{3203, "No Reflection in the Two-Theta Rang
 constexpr ResText ZeroReflectionIntensity{48047, "Zero Reflection Intensity - Check Atom List!"};
 constexpr ResText InvalidTemperatureFactor{7079, "Invalid Temperature Factor"};
 constexpr ResText CalculatingReflections{48048, "Calculating Reflections"};
+constexpr ResText CalculatingIntensities{48304, "Calculating %1 Reflection Intensities"};
 constexpr ResText CalculationStopped{48049, "Calculation Stopped"};
 
 constexpr ResText Reading{30139, "Reading [%1]"};

@@ -100,15 +100,21 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     options.Purpose = purpose;
     options.BeamInclination = StructSettings.BeamAngle;
     options.IndividualRefl = IndividualReflections;
+    // The reflections are generated under one gauge and their intensities calculated under another that counts them.
     std::optional<Progress> progress;
+    std::optional<Progress> intensities;
     if (interactive) {
         progress.emplace(Str::CalculatingReflections);
-        options.Proceed = [&progress](double done) { return progress->Update(done); };
+        options.Counted = [&intensities](int count) {
+            intensities.emplace(ResTextSub(Str::CalculatingIntensities, QString::number(count)));
+        };
+        options.Proceed = [&](double done) { return intensities ? intensities->Update(done) : progress->Update(done); };
     }
     QElapsedTimer clock;
     clock.start();
     CalcResult result =
         CalcPowderPattern(structure, SymOps, {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex}, options);
+    intensities.reset();
     progress.reset();
     if (result.NoReflections)
         return refuse(CalcOutcome::NoReflections);

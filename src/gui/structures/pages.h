@@ -21,6 +21,8 @@ TextField& EsdField(const QString& name, const std::function<float()>& stored, c
 void ShowRecallNumber(bool fiz, const QString& number);
 bool RecallTypedNumber(bool fiz);
 Item AtomsPage();
+/// Hides the list of the selected atom's equivalent positions.
+void HideRelatedAtoms();
 Item ReflectionsPage();
 Item LinesPage();
 Item BondsPage();

@@ -223,4 +223,5 @@ constexpr ResText TransmissionSetup{48302, "Transmission Setup"};
 constexpr ResText GeometryPlotsTip{48303, "Show or Hide Geometry and LP Plots"};
 constexpr ResText DiffractometerNote{6946, "Bragg-Brentano Diffractometry and Debye-Scherrer Camera"};
 constexpr ResText ImagePlateNote{6947, "Integral Rings (i.e. Complete Diffraction Cones)"};
+constexpr ResText SymmetryAtomsDetected{6961, "Symmetry Atoms Detected: %1 = %2"};
 } // namespace kelo::Str

@@ -28,6 +28,7 @@
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/operators.h"
+#include "engine/structures/symmetry/positions.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/commands/identify.h"
 #include "engine/workspace/structures/cardstructure.h"
@@ -128,9 +129,21 @@ void SaveStructure(StructurePage page)
         Beep();
 }
 
+/// "#2(Na2)" of the atom numbered `atom`.
+QString AtomName(int atom)
+{
+    return "#" + QString::number(atom) + Paren(CurrentStructure.Atoms[atom].Label.trimmed());
+}
+
 void Calculate()
 {
-    CalcStructurePattern(CalcPurpose::Interactive);
+    if (CalcStructurePattern(CalcPurpose::Interactive) != CalcOutcome::Calculated)
+        return;
+    // An atom that is a symmetry copy of another is counted twice in the pattern.
+    HideRelatedAtoms();
+    BusyCursor busy;
+    for (const SymmetryCopy& copy : DetectSymmetryAtoms(CurrentStructure, SymOps))
+        ShowMsg(ResTextSub(Str::SymmetryAtomsDetected, AtomName(copy.First), AtomName(copy.Second)), Msg::Information);
 }
 
 void OverlayLines()

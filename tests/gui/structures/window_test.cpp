@@ -1012,5 +1012,26 @@ TEST_F(StructureWindow, TheGeometrySwitchesSetTheCameraAndShowTheLpPlots)
     EXPECT_FALSE(Find("FlipLp").isVisible());
 }
 
+TEST_F(StructureWindow, TheCalculationCountsItsReflectionsAndNamesSymmetryCopies)
+{
+    CurrentStructure = Halite();
+    AtomRec& copy = CurrentStructure.Atoms.Add(CurrentStructure.Atoms[1]);
+    copy.Xyz = {1, 0, 0};
+    copy.Label = "Na2 ";
+    ShowWindow(WindowId::xTrace);
+    User().Messages.clear();
+    User().Statuses.clear();
+    Click("CalcOK");
+    const QString gauge =
+        "Calculating " + QString::number(StructurePattern.Reflections.Count()) + " Reflection Intensities...";
+    EXPECT_TRUE(User().Statuses.contains(gauge)) << User().Statuses.join('|').toStdString();
+    EXPECT_EQ(User().Messages, QStringList{"Symmetry Atoms Detected: #1(Na) = #3(Na2)"});
+
+    CurrentStructure.Atoms.Resize(2);
+    User().Messages.clear();
+    Click("CalcOK");
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('|').toStdString();
+}
+
 } // namespace
 } // namespace kelo

@@ -521,6 +521,8 @@ CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops,
         return result;
     }
     ExpandReflections(standard, ops, lines, options, result.Reflections);
+    if (options.Counted)
+        options.Counted(result.Reflections.Count());
 
     const Setup su = MakeSetup(standard, ops, radiation, options, result);
     const std::size_t done = RunReflections(su, result.Reflections.Items(), result);

@@ -44,6 +44,8 @@ struct CalcOptions {
     unsigned Threads = 0; // 0 for every core
     /// Asked now and then with the share done; false stops the calculation, and the reflections done are kept.
     std::function<bool(double)> Proceed;
+    /// Told the number of reflections once they are known, before their intensities are calculated.
+    std::function<void(int)> Counted;
 };
 
 /// The derivative parameters of an atom.

@@ -187,6 +187,30 @@ Table PositionTable(const SymmetryOps& ops, const FracXyz& xyz, bool fractions)
     return t;
 }
 
+std::vector<SymmetryCopy> DetectSymmetryAtoms(const Structure& structure, const SymmetryOps& ops)
+{
+    std::vector<SymmetryCopy> copies;
+    const int count = structure.AtomCount();
+    for (int i = 1; i < count; ++i) {
+        const AtomRec& first = structure.Atoms[i];
+        std::vector<FracXyz> positions;
+        for (int j = i + 1; j <= count; ++j) {
+            const AtomRec& second = structure.Atoms[j];
+            if (second.AtomicNumber != first.AtomicNumber || second.Xyz == first.Xyz)
+                continue;
+            if (positions.empty())
+                positions = EquivPositions(ops, first.Xyz);
+            FracXyz xyz = second.Xyz;
+            WrapToCell(xyz);
+            for (const FracXyz& p : positions)
+                if (std::abs(p[0] - xyz[0]) <= 0.0005F && std::abs(p[1] - xyz[1]) <= 0.0005F &&
+                    std::abs(p[2] - xyz[2]) <= 0.0005F)
+                    copies.push_back({i, j});
+        }
+    }
+    return copies;
+}
+
 std::vector<CellSite> CellSites(const Structure& structure, const SymmetryOps& ops)
 {
     std::vector<CellSite> sites;

@@ -31,6 +31,15 @@ int CountEquivPositions(const SymmetryOps& ops, const FracXyz& xyz);
 /// five characters of the coordinate's text and the coordinate with four decimals.
 Table PositionTable(const SymmetryOps& ops, const FracXyz& xyz, bool fractions);
 
+/// Two atoms of one element of which the second, brought into the cell, lies within 0.0005 on a position equivalent
+/// to the first: a symmetry copy that the list should not hold. Atoms are numbered from 1; one pair for each
+/// equivalent position that matches. Atoms at exactly the same coordinates are not counted.
+struct SymmetryCopy {
+    int First = 0;
+    int Second = 0;
+};
+std::vector<SymmetryCopy> DetectSymmetryAtoms(const Structure& structure, const SymmetryOps& ops);
+
 /// One site of a unit-cell listing.
 struct CellSite {
     FracXyz Xyz{};

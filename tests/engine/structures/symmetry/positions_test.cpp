@@ -261,5 +261,27 @@ TEST(Supercells, OfAnisotropicStructuresGiveTheSamePattern)
     }
 }
 
+TEST_F(Positions, DetectsAtomsThatAreSymmetryCopiesOfOthers)
+{
+    Structure s = Halite();
+    const auto add = [&s](int element, FracXyz xyz) {
+        AtomRec& atom = s.Atoms.Add(s.Atoms[element == 11 ? 1 : 2]);
+        atom.Xyz = xyz;
+    };
+    add(11, {1, 0, 0});          // 3: a lattice translation of atom 1
+    add(17, {0.5F, 0.5F, 0.5F}); // 4: the very coordinates of atom 2, which are passed over
+    add(11, {0.5F, 0, 0.5F});    // 5: a centring translation of atom 1
+    add(11, {0.25F, 0.25F, 0.25F});
+    const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
+    std::vector<std::pair<int, int>> pairs;
+    for (const SymmetryCopy& copy : DetectSymmetryAtoms(s, ops))
+        pairs.emplace_back(copy.First, copy.Second);
+    EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{1, 3}, {1, 5}, {3, 5}}));
+
+    s.Atoms[2].Xyz = {0, 0, 0}; // Cl on Na's site: another element is never compared
+    s.Atoms.Resize(2);
+    EXPECT_TRUE(DetectSymmetryAtoms(s, ops).empty());
+}
+
 } // namespace
 } // namespace kelo
