@@ -4,6 +4,7 @@
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/setup.h"
+#include "engine/wholefit/strings.h"
 #include "wpfmodels.h"
 
 #include <QRegularExpression>
@@ -220,6 +221,31 @@ TEST_F(WholeFitRefinement, AFinalMatrixThatIsSingularEndsWithAMessageAndNoESDs)
     EXPECT_EQ(singular.Model.Global.AmorphParam[1].Variance, 0);
     EXPECT_TRUE(std::ranges::all_of(singular.Esd, [](double e) { return e == 0; }));
     EXPECT_GT(singular.Iterations, 0) << "the damped steps were taken";
+}
+
+TEST_F(WholeFitRefinement, AFitThatEndsWithRAtAHundredPercentOrMoreSaysSoAndLeavesNoESDs)
+{
+    // A pattern of a level background and noise alone, against silicon held at an absurd scale: the level converges,
+    // but the lines the pattern does not have keep R far above 100 %.
+    WPFData data;
+    data.Start = 20;
+    data.Step = 0.02;
+    data.Counts.assign(4001, 100);
+    test::AddNoise(data);
+
+    WPFModel model = SiliconModel(5.43088F, 0, 3e9F);
+    Flag(model.Global.BackCoef[0], 80, 1);
+    const WPFResult result = RefineWholePattern(model, data, {});
+    EXPECT_EQ(result.End, WPFEnd::Diverged) << result.Message.toStdString();
+    EXPECT_EQ(result.Message, QString(Str::FitDiverged));
+    EXPECT_EQ(result.Message, "R is 100% or more: no ESDs");
+    ASSERT_FALSE(result.Log.isEmpty());
+    EXPECT_EQ(result.Log.back(), result.Message);
+    EXPECT_GE(result.Pattern.Agreement.R, 1);
+    EXPECT_GT(result.Iterations, 0) << "the level was refined before the end";
+    EXPECT_NE(result.Model.Global.BackCoef[0].Value, 80) << "the accepted steps are kept";
+    EXPECT_EQ(result.Model.Global.BackCoef[0].Variance, 0) << "no ESDs";
+    EXPECT_TRUE(std::ranges::all_of(result.Esd, [](double e) { return e == 0; }));
 }
 
 TEST_F(WholeFitRefinement, TheLogSaysWhatIsComputedAndANewPhaseWithoutAPeakIsReported)
