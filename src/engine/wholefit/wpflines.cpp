@@ -61,7 +61,7 @@ AreaCorrection CorrectArea(const WPFState& state, double twoTheta, double b, dou
     if (polarisation >= 0) {
         LPTerms lp{.Kind = LorentzKind::SinTheta, .Polarisation = polarisation};
         if (state.Model.Global.LPKind == LPGeometry::Diffractometer)
-            lp.Kind = LorentzKind::Diffractometer;
+            lp.Kind = state.Options.ThetaSlit ? LorentzKind::SlitCompensated : LorentzKind::Diffractometer;
         else if (state.Model.Global.LPKind == LPGeometry::Guinier)
             lp.Kind = LorentzKind::Guinier;
         LPSlopes slopes;

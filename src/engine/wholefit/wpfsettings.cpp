@@ -176,6 +176,8 @@ WPFWindowOptions LoadWPFSettings(WPFGlobalRec& global)
     o.InitBackground = ReadBool("IBG", true);
     o.InitScales = ReadBool("ISF", true);
     o.BackgroundInR = ReadBool("RBG", false);
+    o.InstrumentCurve = ReadBool("IFC", false);
+    o.PrintEsd = ReadBool("ESD", false);
     o.ReportParts = RegReadInt(Section, "WRO", o.ReportParts);
     ApplyBackLockText(RegRead(Section, "BGR", "0"), global, o.BackLocked);
     WPFShape shape = global.ShapeChoice;
@@ -199,6 +201,8 @@ void SaveWPFSettings(const WPFGlobalRec& global, const WPFWindowOptions& o)
     WriteBool("IBG", o.InitBackground);
     WriteBool("ISF", o.InitScales);
     WriteBool("RBG", o.BackgroundInR);
+    WriteBool("IFC", o.InstrumentCurve);
+    WriteBool("ESD", o.PrintEsd);
     RegWrite(Section, "WRO", o.ReportParts);
     RegWrite(Section, "BGR", BackLockText(global, o.BackLocked));
     RegWrite(Section, "PSF", PhaseLockText(o.PhaseLocked, global.ShapeChoice, &o.Locked));

@@ -37,6 +37,8 @@ struct WPFWindowOptions {
     bool InitBackground = true;             // "IBG": the background starts again for a new pattern
     bool InitScales = true;                 // "ISF": and the scale factors
     bool BackgroundInR = false;             // "RBG"
+    bool InstrumentCurve = false;           // "IFC": the widths follow the instrument's FWHM curve
+    bool PrintEsd = false;                  // "ESD": the printed lattice constants have their ESDs
     bool BackLocked = false;                // "BGR", with the order and the inverse terms' flags
     int ReportParts = 40;                   // "WRO": the sections of the report, lattice constants and weights
     bool PhaseLocked = false;               // "PSF", with the shape function and the flags of the store

@@ -241,8 +241,17 @@ Item OptionList(WholeFitView& view)
                            SynthesizeProfile(view);
                        }})
                     .EnabledIf(PatternHasKa2);
+    // The slit is that of a diffractometer; the phases' scales and B's start again with it.
+    auto& slit = Check(Indexed("oList", 1), Str::ThetaSlit,
+                       {[&view] { return view.ThetaSlit; },
+                        [&view](bool on) {
+                            view.ThetaSlit = on;
+                            ResetScaleAndB(view);
+                        }})
+                     .EnabledIf([] { return CurrentWPFModel.Global.LPKind == LPGeometry::Diffractometer; });
     std::vector<Item> items{
         ka2,
+        slit,
         option(2, Str::WeightSqrt, g.OptWeightSqrt),
         option(3, Str::WeightSin, g.OptWeightSin),
         option(4, Str::PeakCentroid, g.OptCentroid).OnChange(refresh),
@@ -259,6 +268,9 @@ Item OptionList(WholeFitView& view)
         option(10, Str::CagliotiFwhm, g.OptCaglioti).OnChange([&view] { WidthFunctionChanged(view); }),
         option(11, Str::ToConvergence, g.OptToConvergence),
         option(12, Str::DampShifts, g.OptDampShifts),
+        flag(13, Str::ShowMarkers, WPFDisplay::ReflectionMarkers).Notifies(Changed::Fits),
+        flag(14, Str::ShowBackground, WPFDisplay::BackgroundCurve).Notifies(Changed::Fits),
+        flag(15, Str::ShowAmorphous, WPFDisplay::AmorphousProfiles).Notifies(Changed::Fits),
         Check(Indexed("oList", 16), Str::ShowDifference,
               {[&view] { return view.ShowDifference; },
                [&view](bool on) {
@@ -274,6 +286,7 @@ Item OptionList(WholeFitView& view)
         Check(Indexed("oList", 20), Str::InitBackground, view.Settings.InitBackground),
         Check(Indexed("oList", 21), Str::InitScale, view.Settings.InitScales),
         Check(Indexed("oList", 22), Str::BackgroundInR, view.BackgroundInR),
+        Check(Indexed("oList", 23), Str::InstrumentCurve, view.Settings.InstrumentCurve),
     };
     return Grid(2, items);
 }

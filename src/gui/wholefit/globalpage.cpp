@@ -118,7 +118,13 @@ Item ProfileShapeRows(WholeFitView& view)
                                RestartRounds(view);
                            }})
                       .Across();
-    auto& lp = Choice("cList", {Str::OmitLp, Str::DiffractometerLp, Str::GuinierLp, Str::ImagePlateLp}, g.LPKind);
+    // The slit opens with theta only on a diffractometer; the scales and B's start again in the new geometry.
+    auto& lp = Choice("cList", {Str::OmitLp, Str::DiffractometerLp, Str::GuinierLp, Str::ImagePlateLp}, g.LPKind)
+                   .OnChange([&view] {
+                       if (CurrentWPFModel.Global.LPKind != LPGeometry::Diffractometer)
+                           view.ThetaSlit = false;
+                       ResetScaleAndB(view);
+                   });
     return Column{
         Row{Str::PsfCaption, shape, Stretch{}, lp},
         Row{Check("Caglioti", Str::CagliotiFwhm, g.OptCaglioti).OnChange([&view] { WidthFunctionChanged(view); }),

@@ -76,7 +76,8 @@ Item EpsPage(WholeFitView& view)
     auto& correlations =
         *new TableView("vList", {.Fill = [&view] { return CorrelationTable(view); }, .Follows = Changed::Fits});
     correlations.Tip(Str::CorrelationsTip).VisibleIf([&view] { return view.ShowCorrelations; });
-    return Split(Qt::Horizontal, Grow(parameters), correlations);
+    auto& log = Check(Indexed("cMisc", 5), QString(), view.LogValues).Tip(Str::LogShiftsTip);
+    return Column{Grow(Split(Qt::Horizontal, Grow(parameters), correlations)), Row{Stretch{}, log}};
 }
 
 } // namespace kelo

@@ -6,6 +6,7 @@
 #include "engine/model/colorref.h"
 #include "engine/model/overlays.h"
 #include "engine/model/scans.h"
+#include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/services/files/companions.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/scattering.h"
@@ -142,7 +143,21 @@ Item PhaseSwitches(WholeFitView& view)
                          .StoreOnLeaving()
                          .Tip(Str::MaxFwhmTip)
                          .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.WidthMode; });
-    return Tight(Row{standard, widths, maxWidth, ka2, noWeight, intensities, Stretch{}, brindley}, 2);
+    auto& esd = Check(Indexed("cMisc", 4), QString(), WPFPrintLatticeEsd).Tip(Str::PrintEsdTip);
+    return Tight(Row{standard, widths, maxWidth, ka2, noWeight, intensities, Stretch{}, esd, brindley}, 2);
+}
+
+/// "Check to Calculate RIR's from Wt%'s": offered while the weights can give the RIRs, and clear while not.
+CheckBox& RirFromWeightsSwitch(WholeFitView& view)
+{
+    return Check(Indexed("cMisc", 10), QString(),
+                 {[&view] { return view.RirFromWeights && RirFromWeightsOffered(); },
+                  [&view](bool on) {
+                      view.RirFromWeights = on;
+                      SynthesizeProfile(view);
+                  }})
+        .Tip(Str::RirFromWeightsTip)
+        .EnabledIf(RirFromWeightsOffered);
 }
 
 Item PhasePanel(WholeFitView& view)
@@ -205,7 +220,8 @@ Item PhasePanel(WholeFitView& view)
                     .EnabledIf(has);
     return Panel(Indexed("Frames", 0),
                  Column{use, LatticeRow(view), Grid(2, terms),
-                        Row{Str::RirCaption, rir, Str::WtPercentCaption, Grow(weight), pen}, PhaseSwitches(view)});
+                        Row{Str::RirCaption, rir, RirFromWeightsSwitch(view), Str::WtPercentCaption, Grow(weight), pen},
+                        PhaseSwitches(view)});
 }
 
 /// The overlaid scans as components: the scan, whether it takes part, its scale, RIR and weight.

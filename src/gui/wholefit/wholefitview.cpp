@@ -9,9 +9,11 @@
 #include "engine/core/status.h"
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
+#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitsections.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/geometry/structuretext.h"
@@ -24,6 +26,7 @@
 #include "engine/wholefit/paramstatefile.h"
 #include "engine/wholefit/phasefiles.h"
 #include "engine/wholefit/phaseprofile.h"
+#include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/setup.h"
 #include "engine/workspace/structures/cardstructure.h"
@@ -73,6 +76,13 @@ WPFOptions WholeFitView::Options() const
     options.Eps = Settings.Eps;
     options.CorrelationCutoff = Settings.CorrelationCutoff;
     options.ShowShifts = (Settings.DisplayFlags & WPFDisplay::ParameterShift) != 0;
+    options.ThetaSlit = ThetaSlit;
+    options.InstrumentCurve = Settings.InstrumentCurve;
+    options.InitBackground = Settings.InitBackground;
+    options.InitScale = Settings.InitScales;
+    options.DisplayFlags = Settings.DisplayFlags;
+    options.LogValues = LogValues;
+    options.RirFromWeights = RirFromWeights && RirFromWeightsOffered();
     return options;
 }
 
@@ -84,6 +94,8 @@ void WholeFitView::LoadSettings()
     BackgroundInR = Settings.BackgroundInR;
     BackLocked = Settings.BackLocked;
     WPFReportParts = Settings.ReportParts;
+    WPFPrintLatticeEsd = Settings.PrintEsd;
+    ThetaSlit = Prefs.OverlayVariableSlit && CurrentWPFModel.Global.LPKind == LPGeometry::Diffractometer;
     Saved = CurrentWPFModel;
 }
 
@@ -96,6 +108,7 @@ void WholeFitView::SaveSettings()
     bit(WPFDisplay::ProfileCorrelations, ProfileCorrelations);
     Settings.BackgroundInR = BackgroundInR;
     Settings.BackLocked = BackLocked;
+    Settings.PrintEsd = WPFPrintLatticeEsd;
     SaveWPFSettings(CurrentWPFModel.Global, Settings);
 }
 
@@ -105,6 +118,19 @@ int ComponentCount()
     return model.LastPhase() + 1 + int(std::ranges::count_if(model.OverlayPhases, [](const OverlayPhaseRec& scan) {
                return scan.PatternScale.Flag;
            }));
+}
+
+bool RirFromWeightsOffered()
+{
+    const WPFModel& model = CurrentWPFModel;
+    const int used = CountUsedPhases(model, false);
+    if (used == 0)
+        return false;
+    if (std::ranges::any_of(model.OverlayPhases, [](const OverlayPhaseRec& scan) { return scan.PatternScale.Flag; }))
+        return true;
+    return used >= 2 && std::ranges::any_of(model.Phases, [](const WPFPhase& phase) {
+               return phase.Rec.Use != PhaseUse::Excluded && phase.Rec.AtomCount < 0;
+           });
 }
 
 bool HasComponents()
@@ -138,6 +164,15 @@ void RestartRounds(WholeFitView& view)
     view.StartRound = 1;
 }
 
+void ResetScaleAndB(WholeFitView& view)
+{
+    for (WPFPhase& phase : CurrentWPFModel.Phases)
+        for (const int k : {ScaleFactor, OverallB})
+            SetParam(phase.Rec.PhaseParam[std::size_t(k)], 0);
+    RestartRounds(view);
+    SynthesizeProfile(view);
+}
+
 void RefineModel(WholeFitView& view, bool oneRound)
 {
     if (!HasComponents() || LoadSGTables(true))
@@ -151,6 +186,10 @@ void RefineModel(WholeFitView& view, bool oneRound)
     options.Accepted = [&view](const WPFModel&, const WPFSynthesis& pattern) {
         ShowWholeFitPattern(pattern, view.ShowDifference);
     };
+    // The tips on the step and the background come first; a cancelled tip cancels the refinement.
+    QStringList tips;
+    if (!OfferRefinementTips(true, tips))
+        return;
     if (view.StartRound == 1)
         view.ClearHistory();
     const WPFResult& result = RefineCurrentModel(options, [&view](const QString& line) {

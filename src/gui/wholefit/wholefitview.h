@@ -34,7 +34,10 @@ struct WholeFitView {
         SizeStrainMode::SizeOnly; // of the crystallite sizes in the FWHM graph           // the atom table of the phase
                                   // page, in place of the phase's parameters
     bool BackgroundInR = false;
-    QString CycleLine;                            // of the running refinement
+    bool ThetaSlit = false;      // "Theta Compensating Slit": from the program's slit setting at the load
+    bool LogValues = false;      // the log has the values and shifts of every iteration
+    bool RirFromWeights = false; // the weights are known and the RIRs computed
+    QString CycleLine;           // of the running refinement
     std::vector<std::pair<int, double>> RHistory; // round and R of the iterations since the rounds began
     std::optional<bool> Converged;                // how the last refinement ended
     WPFModel Saved;                               // as last loaded or saved
@@ -56,6 +59,9 @@ struct WholeFitView {
 
 /// The phases and the overlaid scans whose scale is refined.
 int ComponentCount();
+/// Whether the RIRs can be computed from known weights: a phase takes part and an overlaid scan's scale is refined,
+/// or two phases take part and one of them has no structure.
+bool RirFromWeightsOffered();
 /// Whether the model has something to calculate: a phase, or an overlaid scan that takes part.
 bool HasComponents();
 
@@ -67,6 +73,8 @@ void RefineModel(WholeFitView& view, bool oneRound);
 void WidthFunctionChanged(WholeFitView& view);
 /// Back to the first round, for a change that makes the progress of the rounds invalid.
 void RestartRounds(WholeFitView& view);
+/// After a change of the slit or of the geometry: the scale factors and overall B's of the phases start again.
+void ResetScaleAndB(WholeFitView& view);
 
 /// Adds a structure phase, unless all its atoms are excluded or the list is full; asks to remove an earlier phase of
 /// the same name and formula.

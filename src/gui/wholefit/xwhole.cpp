@@ -214,15 +214,19 @@ private:
         auto& init = Button(Indexed("DoWPF", 10), QString(Str::Initialize) + "...").DropsDown([this](Menu& menu) {
             FillInitMenu(menu);
         });
-        auto& print = Button(Indexed("DoWPF", 11), QString(Str::Print) + "...")
-                          .DropsDown([](Menu& menu) {
-                              menu.Add(Indexed("optPrnt", 0), Str::PrintLattice,
-                                       [] { PrintWholeFitSummary(WholeFitSummary::LatticeConstants); });
-                              menu.Add(Indexed("optPrnt", 1), Str::PrintQuantitative,
-                                       [] { PrintWholeFitSummary(WholeFitSummary::Quantitative); })
-                                  .EnabledIf([] { return CountUsedPhases(LastWPFResult.Model, false) > 1; });
-                          })
-                          .EnabledIf(HasRefinement);
+        auto& print =
+            Button(Indexed("DoWPF", 11), QString(Str::Print) + "...")
+                .DropsDown([](Menu& menu) {
+                    // The weights are printed while more than one phase takes part.
+                    for (const WholeFitSummary kind : {WholeFitSummary::LatticeConstants, WholeFitSummary::Quantitative,
+                                                       WholeFitSummary::SizeStrain, WholeFitSummary::CellsAndWeights}) {
+                        auto& item = menu.Add(Indexed("optPrnt", int(kind)), WholeFitSummaryCaption(kind),
+                                              [kind] { PrintWholeFitSummary(kind); });
+                        if (kind == WholeFitSummary::Quantitative || kind == WholeFitSummary::CellsAndWeights)
+                            item.EnabledIf([] { return CountUsedPhases(LastWPFResult.Model, false) > 1; });
+                    }
+                })
+                .EnabledIf(HasRefinement);
         auto& report =
             Button(Indexed("DoWPF", 12), QString(Str::Report) + "...")
                 .DropsDown([this](Menu& menu) {

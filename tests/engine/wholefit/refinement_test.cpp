@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kelo {
 namespace {
@@ -359,6 +360,31 @@ TEST_F(WholeFitRefinement, PhasesOfEqualFormulaWeightAtScalesTwoToOneMakeTwoThir
     model.Global.StdOfMixture = false;
     SynthesizeWholePattern(model, data, {});
     EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 0.4 / 0.8, 1e-6);
+}
+
+TEST_F(WholeFitRefinement, AThetaCompensatingSlitScalesTheLinesBySinTheta)
+{
+    // With the slit opening with theta the Lorentz term loses its sin(theta): a line's net height is sin(theta)
+    // times that of a fixed slit, low lines losing most.
+    const WPFModel model = SiliconModel(5.43088F, 0, 2e6F);
+    WPFData data;
+    data.Start = 20;
+    data.Step = 0.02;
+    data.Counts.assign(4001, 0);
+    WPFModel fixed = model;
+    WPFModel variable = model;
+    WPFOptions slit;
+    slit.ThetaSlit = true;
+    const WPFSynthesis a = SynthesizeWholePattern(fixed, data, {});
+    const WPFSynthesis b = SynthesizeWholePattern(variable, data, slit);
+    for (const double top : {28.44, 47.30, 88.03}) {
+        const auto k = static_cast<std::size_t>(std::lround((top - data.Start) / data.Step));
+        const double ratio = (b.Calc[k] - b.Background[k]) / (a.Calc[k] - a.Background[k]);
+        EXPECT_NEAR(ratio, std::sin(top / 2 * std::numbers::pi / 180), 0.002) << top;
+    }
+    // Another geometry has no slit term to change.
+    fixed.Global.LPKind = variable.Global.LPKind = LPGeometry::Guinier;
+    EXPECT_EQ(SynthesizeWholePattern(fixed, data, {}).Calc, SynthesizeWholePattern(variable, data, slit).Calc);
 }
 
 TEST(WholeFitTips, ACoarserStepAndAHighBackground)

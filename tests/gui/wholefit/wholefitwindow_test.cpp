@@ -14,11 +14,13 @@
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
+#include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/surface/twips.h"
 #include "engine/wholefit/correlations.h"
+#include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/workspace/files/loader.h"
 #include "gui/kit/dragtypes.h"
@@ -45,6 +47,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -874,6 +877,96 @@ TEST(xWhole, KeepsTheLastAcceptedValuesOnStopAndRefinesOneRoundPerCtrlClick)
     Click("DoWPF(8)", Qt::ControlModifier);
     EXPECT_EQ(LastWPFResult.RHistory.back().first, 2);
     EXPECT_EQ(TextOf("txtAll(0)"), "3");
+}
+
+TEST(xWhole, TheOptionsOfTheListAndTheSwitchesGoIntoTheRefinement)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    const float scale = CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value;
+    ASSERT_TRUE(IsEnabled("oList(1)"));
+    // The slit opens with theta: the scale starts again from the pattern, larger for the weaker lines.
+    Click("oList(1)");
+    EXPECT_GT(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 1.5F * scale);
+    Click("oList(14)"); // the background curve
+    Click("oList(23)"); // the instrument's FWHM curve
+    Click("oList(20)"); // no new background for a new pattern
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Click("cMisc(5)"); // the values and shifts go to the log
+    EXPECT_FALSE(IsEnabled("cMisc(10)")) << "one phase and no scan give no RIRs";
+    Click("DoWPF(8)");
+    ASSERT_GT(LastWPFResult.Iterations, 0) << LastWPFResult.Message.toStdString();
+    const WPFOptionStates& states = LastWPFResult.Options;
+    EXPECT_TRUE(states[1]);
+    EXPECT_TRUE(states[14]);
+    EXPECT_TRUE(states[23]);
+    EXPECT_FALSE(states[20]);
+    EXPECT_TRUE(states[21]);
+    EXPECT_TRUE(LastWPFResult.Log.join('\n').contains(QRegularExpression(R"(\n    SF\s*= .+ <.+>)")))
+        << LastWPFResult.Log.join('\n').left(3000).toStdString();
+
+    // Another geometry has no such slit.
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Pick("cList", "Guinier Camera LP");
+    EXPECT_FALSE(Find<QCheckBox>("oList(1)").isChecked());
+    EXPECT_FALSE(IsEnabled("oList(1)"));
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    Shoot("xWhole-moreoptions");
+}
+
+TEST(xWhole, PrintsTheFourSummariesAndKeepsTheEsdSwitch)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    Click("DoWPF(8)");
+    ASSERT_FALSE(LastWPFResult.Pattern.Calc.empty()) << LastWPFResult.Message.toStdString();
+    Click("cMisc(4)"); // the ESDs under the lattice constants
+    EXPECT_TRUE(WPFPrintLatticeEsd);
+    Click("DoWPF(11)");
+    EXPECT_EQ(TextOf("optPrnt(2)"), "&Size && Strain Analysis");
+    EXPECT_EQ(TextOf("optPrnt(3)"), "&Unit Cell and Weight%");
+    EXPECT_FALSE(IsEnabled("optPrnt(1)")) << "one phase has no weights to print";
+    EXPECT_FALSE(IsEnabled("optPrnt(3)"));
+    for (const QString item : {"optPrnt(0)", "optPrnt(2)"}) {
+        const ScopedPdfPrinter printer("wholefit-" + item.mid(8, 1));
+        Click("DoWPF(11)");
+        Choose(item);
+        EXPECT_EQ(printer.Pages(), 1) << item.toStdString();
+    }
+    EXPECT_TRUE(LastWPFResult.Log.contains("Print [Size & Strain Analysis]"))
+        << LastWPFResult.Log.join('\n').right(500).toStdString();
+    User().Answers = {Answer::No};
+    Click("DoWPF(0)");
+    Settle();
+    EXPECT_EQ(RegRead("User", "ESD"), "True");
+    WPFPrintLatticeEsd = false;
+    ShowWindow(WindowId::xWhole);
+    EXPECT_TRUE(Find<QCheckBox>("cMisc(4)").isChecked());
+}
+
+TEST(xWhole, AHighBackgroundTipThatIsCancelledCancelsTheRefinement)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    ASSERT_TRUE(CurrentWPFModel.Global.BackPoly);
+    SetParam(CurrentWPFModel.Global.BackCoef[0], 5000);
+    ForgetRefinementTips(); // as another pattern would
+    LastWPFResult = {};
+    User().Answers = {Answer::Cancel};
+    Click("DoWPF(8)");
+    EXPECT_TRUE(User().LastMessage().startsWith("Tip: high background pattern")) << User().LastMessage().toStdString();
+    EXPECT_EQ(LastWPFResult.Iterations, 0) << "nothing refined";
+    // The tip is given once for a pattern.
+    User().Answers.clear();
+    Click("DoWPF(8)");
+    EXPECT_GT(LastWPFResult.Iterations, 0);
 }
 
 TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
