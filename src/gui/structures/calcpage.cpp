@@ -1,6 +1,7 @@
 // The options of the pattern calculation and of printing. A switch that changes the pattern recalculates it at once
 // when instant recalculation is on.
 
+#include "engine/core/status.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
@@ -271,8 +272,22 @@ Item CalcPage()
             Check("PHCheck", Str::PhaseColumns, H().PrintPhase),
             Number("txtPND", H().PhaseDecimals).Range(0, 5).Width(2).Tip(Str::PhaseDecimalsTip), Stretch{}},
         Row{Check("SDCheck", Str::PrintEsd, H().PrintEsd), Check("P1Check", Str::FirstPageOnly, H().FirstPageOnly),
-            Check("ShowLpC", Str::PrintLpColumn, H().PrintLp), Stretch{},
-            Button("InitOK", Str::DefaultDefinitionTip, ResetOptions)},
+            Check("ShowLpC", Str::PrintLpColumn, H().PrintLp),
+            Number("SpinBis", H().BisoDecimals)
+                .Range(1, 3)
+                .OnSpin([](int direction) {
+                    const int decimals = H().BisoDecimals + direction;
+                    if (decimals < 1 || decimals > 3) {
+                        Beep();
+                        return;
+                    }
+                    H().BisoDecimals = decimals;
+                    Notify(Changed::Structure);
+                })
+                .Width(1)
+                .Tip(Str::BisoDecimalsTip)
+                .Notifies(Changed::Structure),
+            Stretch{}, Button("InitOK", Str::DefaultDefinitionTip, ResetOptions)},
         // The plots take the room of the note while they are open, so that the window keeps its size.
         Grow(GeometryPanel()),
         Grow(Panel("EditNote", Group(Str::EditorialNote, Memo("txtEdit", {[] { return CurrentStructure.Editorial; },

@@ -224,4 +224,5 @@ constexpr ResText GeometryPlotsTip{48303, "Show or Hide Geometry and LP Plots"};
 constexpr ResText DiffractometerNote{6946, "Bragg-Brentano Diffractometry and Debye-Scherrer Camera"};
 constexpr ResText ImagePlateNote{6947, "Integral Rings (i.e. Complete Diffraction Cones)"};
 constexpr ResText SymmetryAtomsDetected{6961, "Symmetry Atoms Detected: %1 = %2"};
+constexpr ResText BisoDecimalsTip{48305, "More or Fewer Decimal Places to Print B(iso)"};
 } // namespace kelo::Str

@@ -1033,5 +1033,35 @@ TEST_F(StructureWindow, TheCalculationCountsItsReflectionsAndNamesSymmetryCopies
     EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('|').toStdString();
 }
 
+TEST_F(StructureWindow, TheArrowsOfTheBisoDecimalsStopAtOneAndThree)
+{
+    CurrentStructure = Halite();
+    CurrentStructure.Header.BisoDecimals = 2;
+    CurrentStructure.Atoms[1].Biso = 0.4567F;
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    User().Beeps = 0;
+    const auto listedB = [] {
+        const Table& atoms = Find<TableView>("AtomList").Shown();
+        for (size_t column = 0; column < atoms.Columns.size(); ++column)
+            if (atoms.Columns[column].Caption.trimmed() == "Biso")
+                return atoms.Row(1).Cells[column].trimmed();
+        return QString();
+    };
+    EXPECT_EQ(listedB(), "0.46");
+    Press("SpinBis", "Up");
+    EXPECT_EQ(CurrentStructure.Header.BisoDecimals, 3);
+    EXPECT_EQ(listedB(), "0.457") << "the atom list follows";
+    Press("SpinBis", "Up");
+    EXPECT_EQ(CurrentStructure.Header.BisoDecimals, 3);
+    EXPECT_EQ(User().Beeps, 1);
+    for (int i = 0; i < 3; ++i)
+        Press("SpinBis", "Down");
+    EXPECT_EQ(CurrentStructure.Header.BisoDecimals, 1);
+    EXPECT_EQ(User().Beeps, 2);
+    Shoot("xTrace-calc");
+}
+
 } // namespace
 } // namespace kelo
