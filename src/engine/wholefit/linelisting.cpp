@@ -67,7 +67,27 @@ QString Held(const QString& text, bool held)
 
 } // namespace
 
+CalcReflRec CalcReflOf(const PhaseReflection& line)
+{
+    CalcReflRec r;
+    r.H = line.Hkl[0];
+    r.K = line.Hkl[1];
+    r.L = line.Hkl[2];
+    r.D = float(line.D);
+    r.TwoTheta = float(line.TwoTheta);
+    r.Intensity = float(line.Intensity);
+    return r;
+}
+
 PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, const WPFOptions& options, int phase)
+{
+    if (!ValidPhase(model, phase))
+        return ListPhaseReflections(model, data, phase, {});
+    return ListPhaseReflections(model, data, phase, PhaseReflections(model, data, options, phase));
+}
+
+PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, int phase,
+                                  const std::vector<PhaseReflection>& lines)
 {
     PhaseListing out;
     out.IntensityColumn = 1 + int(HKLCaptions().size()) + 2;
@@ -75,7 +95,6 @@ PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, co
         return out;
     const WPFPhase& p = model.Phases[phase];
     const bool structureless = p.Rec.AtomCount < 0;
-    const std::vector<PhaseReflection> lines = PhaseReflections(model, data, options, phase);
     const std::map<std::array<int, 3>, float> factors =
         structureless || lines.empty() ? std::map<std::array<int, 3>, float>{} : StructureFactors(model, data, phase);
 
@@ -85,13 +104,7 @@ PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, co
     const double percent = strongest > 0 ? 100 / strongest : 0;
     ReflectionList list;
     for (const PhaseReflection& line : lines) {
-        CalcReflRec r;
-        r.H = line.Hkl[0];
-        r.K = line.Hkl[1];
-        r.L = line.Hkl[2];
-        r.D = float(line.D);
-        r.TwoTheta = float(line.TwoTheta);
-        r.Intensity = float(line.Intensity);
+        CalcReflRec r = CalcReflOf(line);
         if (const PhaseRefLineRec* ref = RefLine(model, phase, line.Line)) {
             // The ESD of the refined intensity and the reference intensity, in percent of the strongest line.
             const double corrected = line.RawI > 0 ? line.Intensity / line.RawI * percent : 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/table.h"
+#include "engine/model/calcpattern.h"
 #include "engine/wholefit/sizestrain.h"
 
 #include <optional>
@@ -19,10 +20,17 @@ struct PhaseListing {
     bool IntensityHolds = false; // the intensity cells show and take the hold markers
 };
 
+/// The index, d, 2-theta and intensity of a reflection of the fit as the structure calculation lists reflections.
+CalcReflRec CalcReflOf(const PhaseReflection& line);
+
 /// The reflections of phase `phase` over the pattern, strongest at 100: "#", the index columns, 2-theta, d and I,
 /// then |F| and m of a structure phase or the ESD, I(r) and the difference of a structureless one, and with
 /// individual widths the FWHM and its ESD. A held line intensity and a held width start with "*".
 PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, const WPFOptions& options, int phase);
+
+/// The same listing of `lines`, reflections of phase `phase` such as PhaseReflections gives, strongest at 100.
+PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, int phase,
+                                  const std::vector<PhaseReflection>& lines);
 
 /// Holds or releases the individual intensity of reference line `line` of a structureless phase that refines them;
 /// answers whether it changed. The strongest line stays held; a released line without a refined intensity starts

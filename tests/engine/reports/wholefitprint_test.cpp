@@ -2,8 +2,10 @@
 #include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitreport.h"
+#include "engine/services/files/textreports.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/wholefit/linelisting.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/xmlnode.h"
 #include "support/engine/reportsheets.h"
@@ -181,8 +183,21 @@ TEST(WholeFitPrint, TheStructureSectionsOfTheReport)
     EXPECT_EQ(lines.filter(QRegularExpression("^\\s+\\d\\d: ")).size(), 12) << "the 24 operators of Fm-3m, two a line";
     EXPECT_TRUE(lines.contains("Atomic Scattering Values at 0.05 Intervals of Sin(Theta)/Lambda:"));
     EXPECT_EQ(lines.filter(QRegularExpression("^    (Na|Cl)  : F'=")).size(), 2) << "each type once";
-    EXPECT_TRUE(after("    11 Reflections in 20.0-100.0 degs >= 0.01% (m = multiplicity):").startsWith("(hkl)"));
-    EXPECT_TRUE(after("    10 Merged Lines in 20.0-100.0 degs >= 0.01% (m = merged line):").startsWith("(hkl)"));
+    // The reflections in the columns and rows of the fitting window's listing of the phase.
+    const QStringList listing = TableLines(ListPhaseReflections(result.Model, data, {}, 0).List);
+    ASSERT_EQ(listing.size(), 12);
+    EXPECT_EQ(listing[0].simplified(), "( h k l ) 2-Theta d(Å) I(f) | F | m");
+    const qsizetype reflections = lines.indexOf("    11 Reflections in 20.0-100.0 degs >= 0.01% (m = multiplicity):");
+    ASSERT_GE(reflections, 0) << text.toStdString();
+    for (qsizetype k = 0; k < listing.size(); ++k)
+        EXPECT_EQ(lines.value(reflections + 2 + k), "    " + listing[k]) << k;
+    // The merged lines in the structure window's columns, with the number merged and the source of each.
+    const qsizetype merged = lines.indexOf("    10 Merged Lines in 20.0-100.0 degs >= 0.01% (m = merged line):");
+    ASSERT_GE(merged, 0);
+    EXPECT_EQ(lines.value(merged + 2).simplified(), "( h k l ) 2-Theta d(Å) I(f) Theta 1/(2d) 2pi/d m #");
+    EXPECT_EQ(lines.value(merged + 3).simplified(), "( 1 1 1) 27.366 3.2564 7.8 13.683 0.1535 1.9295 1");
+    EXPECT_TRUE(lines.value(merged + 12).simplified().startsWith("( 5 1 1) 90.411 1.0855 2.0 "));
+    EXPECT_TRUE(lines.value(merged + 12).simplified().endsWith(" 1 1")) << "(3 3 3) merged into it";
     EXPECT_FALSE(text.contains("\nAll Phases: ")) << "one phase whose lines are listed";
     EXPECT_TRUE(WholeFitReportLines(result, {}, WPFReportPart::FitLines, &data)
                     .join('\n')

@@ -316,32 +316,6 @@ void XmlCorrelation(XmlNode& report, const WPFResult& result)
         }
 }
 
-/// Reflections of the fit as the structure calculation lists them, and merged.
-ReflectionList AsReflectionList(const std::vector<PhaseReflection>& reflections)
-{
-    ReflectionList list;
-    for (const PhaseReflection& r : reflections) {
-        CalcReflRec c;
-        c.H = r.Hkl[0];
-        c.K = r.Hkl[1];
-        c.L = r.Hkl[2];
-        c.Multiplicity = r.Mult;
-        c.D = static_cast<float>(r.D);
-        c.TwoTheta = static_cast<float>(r.TwoTheta);
-        c.Intensity = static_cast<float>(r.Intensity);
-        c.F = static_cast<float>(r.Intensity);
-        list.Add(c);
-    }
-    return list;
-}
-
-MergedLineList MergedList(ReflectionList reflections, double lambda)
-{
-    MergedLineList lines;
-    MergeReflections({.Kind = 3, .MinIntensityPct = 0, .Wavelength = lambda}, reflections, lines);
-    return lines;
-}
-
 void XmlPhaseLines(XmlNode& phase, const WPFResult& result, const WPFData& data, int p, const ReportStyle& style)
 {
     const Structure structure = RefinedPhaseStructure(result.Model, p);

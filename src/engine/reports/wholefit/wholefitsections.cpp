@@ -9,11 +9,14 @@
 #include "engine/structures/coordtext.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/geometry/bonds.h"
+#include "engine/structures/reflections/listviews.h"
+#include "engine/structures/reflections/merging.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/atomties.h"
+#include "engine/wholefit/linelisting.h"
 #include "engine/wholefit/sizestrain.h"
 #include "numlib/cell/metric.h"
 #include "platform/numbertext.h"
@@ -28,57 +31,8 @@ namespace kelo {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-constexpr double MergeWindow = 0.005; // degrees: reflections closer than this are one line
 constexpr int OperatorColumns = 29;
 constexpr int ConstraintColumns = 16;
-
-QString LineText(const PhaseReflection& r, double intensity, int mult)
-{
-    return QStringLiteral("%1 %2 %3 %4 %5")
-        .arg(MillerText({r.Hkl[0], r.Hkl[1], r.Hkl[2]}).leftJustified(12),
-             Format(r.TwoTheta, "0.000").rightJustified(9), Format(r.D, "0.00000").rightJustified(9),
-             FormatNum(intensity, 1).rightJustified(10), QString::number(mult).rightJustified(4));
-}
-
-QString LinesHeader()
-{
-    return QStringLiteral("%1 %2 %3 %4 %5")
-        .arg(QStringLiteral("(hkl)").leftJustified(12), QString(Str::TwoTheta).rightJustified(9),
-             QStringLiteral("d(A)").rightJustified(9), QStringLiteral("I%").rightJustified(10),
-             QStringLiteral("m").rightJustified(4));
-}
-
-struct MergedLine {
-    PhaseReflection Line;
-    int Count = 1;
-};
-
-/// Reflections within MergeWindow of a line's first one are one line; the lines by rising 2-theta.
-std::vector<MergedLine> Merge(std::vector<PhaseReflection> reflections)
-{
-    std::ranges::sort(reflections, {}, &PhaseReflection::TwoTheta);
-    std::vector<MergedLine> lines;
-    for (const PhaseReflection& r : reflections) {
-        if (!lines.empty() && r.TwoTheta - lines.back().Line.TwoTheta < MergeWindow) {
-            lines.back().Line.Intensity += r.Intensity;
-            ++lines.back().Count;
-        } else {
-            lines.push_back({r});
-        }
-    }
-    return lines;
-}
-
-QString MergedTable(const std::vector<MergedLine>& lines, const QString& indent)
-{
-    double strongest = 0;
-    for (const MergedLine& l : lines)
-        strongest = std::max(strongest, l.Line.Intensity);
-    QString s = indent + LinesHeader() + CrLf;
-    for (const MergedLine& l : lines)
-        s += indent + LineText(l.Line, strongest > 0 ? 100 * l.Line.Intensity / strongest : 0, l.Count) + CrLf;
-    return s;
-}
 
 QString RangeText(const WPFGlobalRec& g)
 {
@@ -300,28 +254,45 @@ QString WriteBonds(const Structure& structure, const ReportStyle& style)
     return s;
 }
 
-QString WriteReflectionListing(const std::vector<PhaseReflection>& kept, const QString& range, const QString& cutoff,
+ReflectionList AsReflectionList(const std::vector<PhaseReflection>& reflections)
+{
+    ReflectionList list;
+    for (const PhaseReflection& r : reflections) {
+        CalcReflRec c = CalcReflOf(r);
+        c.Multiplicity = r.Mult;
+        c.F = static_cast<float>(r.Intensity);
+        list.Add(c);
+    }
+    return list;
+}
+
+MergedLineList MergedList(ReflectionList reflections, double lambda)
+{
+    MergedLineList lines;
+    MergeReflections({.Kind = 3, .MinIntensityPct = 0, .Wavelength = lambda}, reflections, lines);
+    return lines;
+}
+
+QString WriteReflectionListing(const WPFModel& model, const WPFData& data, int p,
+                               const std::vector<PhaseReflection>& kept, const QString& range, const QString& cutoff,
                                const ReportStyle& style)
 {
     QString s = CrLf + ReportIndent + ResTextSub(Str::ReflectionsHeading, QString::number(kept.size()), range, cutoff) +
                 style.Separator();
-    double strongest = 0;
-    for (const PhaseReflection& r : kept)
-        strongest = std::max(strongest, r.Intensity);
-    s += CrLf + ReportIndent + LinesHeader();
-    for (const PhaseReflection& r : kept)
-        s += CrLf + ReportIndent + LineText(r, strongest > 0 ? 100 * r.Intensity / strongest : 0, r.Mult);
+    for (const QString& line : TableLines(ListPhaseReflections(model, data, p, kept).List))
+        s += CrLf + ReportIndent + line;
     return s;
 }
 
-QString WriteMergedLines(const std::vector<PhaseReflection>& kept, ResText heading, const QString& range,
+QString WriteMergedLines(const std::vector<PhaseReflection>& kept, double lambda, ResText heading, const QString& range,
                          const QString& cutoff, const ReportStyle& style)
 {
-    const std::vector<MergedLine> merged = Merge(kept);
+    const MergedLineList merged = MergedList(AsReflectionList(kept), lambda);
     const QString indent = heading.Id == Str::AllMergedHeading.Id ? QString() : ReportIndent;
-    const QString s =
-        CrLf + indent + ResTextSub(heading, QString::number(merged.size()), range, cutoff) + style.Separator() + CrLf;
-    return s + MergedTable(merged, ReportIndent).chopped(2);
+    QString s = CrLf + indent + ResTextSub(heading, QString::number(merged.Count()), range, cutoff) + style.Separator();
+    for (const QString& line : TableLines(LineTable(merged, true, false)))
+        s += CrLf + ReportIndent + line;
+    return s;
 }
 
 QString PhaseLinesText(const WPFResult& result, const WPFData& data, int p, const ReportStyle& style)
@@ -333,9 +304,9 @@ QString PhaseLinesText(const WPFResult& result, const WPFData& data, int p, cons
     const QString cutoff = FormatNum(result.Model.Phases[p].Model.Header.MinIntensity, 2) + "%";
     QString s;
     if (style.Has(WPFReportPart::Reflections))
-        s += WriteReflectionListing(kept, range, cutoff, style);
+        s += WriteReflectionListing(result.Model, data, p, kept, range, cutoff, style);
     if (style.Has(WPFReportPart::MergedLines))
-        s += WriteMergedLines(kept, Str::MergedHeading, range, cutoff, style);
+        s += WriteMergedLines(kept, data.Lambda1, Str::MergedHeading, range, cutoff, style);
     return s;
 }
 
@@ -357,8 +328,8 @@ std::vector<PhaseReflection> AllPhaseReflections(const WPFResult& result, const 
 
 QString AllPhaseLines(const WPFResult& result, const WPFData& data, const ReportStyle& style)
 {
-    return WriteMergedLines(AllPhaseReflections(result, data), Str::AllMergedHeading, RangeText(result.Model.Global),
-                            QStringLiteral("0%"), style);
+    return WriteMergedLines(AllPhaseReflections(result, data), data.Lambda1, Str::AllMergedHeading,
+                            RangeText(result.Model.Global), QStringLiteral("0%"), style);
 }
 
 std::vector<const AtomRec*> ScatteringTypeAtoms(const WPFModel& model)

@@ -3,6 +3,7 @@
 // scattering values of the atoms.
 #pragma once
 
+#include "engine/model/calcpattern.h"
 #include "engine/wholefit/wpfrun.h"
 #include "platform/restext.h"
 
@@ -86,12 +87,21 @@ std::vector<PhaseReflection> FittedReflections(const WPFResult& result, const WP
 /// from the one that would take them past MostMergedReflections are left out.
 std::vector<PhaseReflection> AllPhaseReflections(const WPFResult& result, const WPFData& data);
 
-/// The table of reflections under its heading "%1 Reflections in %2 degs >= %3 (m = multiplicity):".
-QString WriteReflectionListing(const std::vector<PhaseReflection>& kept, const QString& range, const QString& cutoff,
+/// The reflections `kept` of phase `p` under the heading "%1 Reflections in %2 degs >= %3 (m = multiplicity):", in
+/// the columns of the fitting window's listing of the phase.
+QString WriteReflectionListing(const WPFModel& model, const WPFData& data, int p,
+                               const std::vector<PhaseReflection>& kept, const QString& range, const QString& cutoff,
                                const ReportStyle& style);
 
-/// The reflections merged into lines under `heading`: that of a phase, indented, or that of all phases.
-QString WriteMergedLines(const std::vector<PhaseReflection>& kept, ResText heading, const QString& range,
+/// Reflections of the fit as the structure calculation lists them.
+ReflectionList AsReflectionList(const std::vector<PhaseReflection>& reflections);
+
+/// The reflections merged into lines as whole pattern fitting merges them, none dropped.
+MergedLineList MergedList(ReflectionList reflections, double lambda);
+
+/// The reflections merged into lines under `heading`, that of a phase, indented, or that of all phases, in the
+/// columns of the structure window's merged lines with the source of each line.
+QString WriteMergedLines(const std::vector<PhaseReflection>& kept, double lambda, ResText heading, const QString& range,
                          const QString& cutoff, const ReportStyle& style);
 
 /// The reflections and merged lines of phase `p` inside the fitted range, as the report options ask.
