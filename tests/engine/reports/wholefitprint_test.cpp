@@ -51,7 +51,10 @@ TEST(WholeFitPrint, TheSummaryHasItsHeadTablesNoteAndGraphs)
     EXPECT_FALSE(quant.contains("Theta Compensating Slit"));
     EXPECT_TRUE(quant.contains("ZO = 0.0123(0.0004)")) << "a correction that is set";
     EXPECT_FALSE(quant.join('|').contains("SD = ")) << "one that is 0 and not refined";
-    EXPECT_TRUE(all.contains("Profile Shape Function for All Phases: pseudo-Voigt, Polynomial(0), "));
+    EXPECT_TRUE(all.contains("Profile Shape Function for All Phases: pseudo-Voigt, Polynomial(0), "
+                             "Lambda=1.54056Å (Cu/K-alpha1)"))
+        << "the short form of the wavelength";
+    EXPECT_FALSE(all.contains("Wavelength to Compute d-Spacing"));
     EXPECT_TRUE(quant.contains("2 Phase(s)"));
     EXPECT_TRUE(quant.contains("Wt%"));
     EXPECT_TRUE(quant.contains("From")) << "no orientation vector";

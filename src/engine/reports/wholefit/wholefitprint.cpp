@@ -314,7 +314,7 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
     const QString background =
         g.BackPoly ? QString(Str::PolynomialBg) + Paren(QString::number(g.BackOrder)) : QString(Str::FixedBg);
     page.PrintAt(QRectF(area.left(), y, area.width(), lh),
-                 ProfileShapeText(g.ShapeChoice) + ", " + background + ", " + WavelengthText());
+                 ProfileShapeText(g.ShapeChoice) + ", " + background + ", " + WavelengthText(true));
     page.PrintRule(y + lh, area.left(), area.right());
     y += lh + lh / 2;
 

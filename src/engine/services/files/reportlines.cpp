@@ -114,9 +114,9 @@ QString ZeroShiftLine()
     return Setting(Str::ZeroShift, ValueUnitText(PlotState.ZeroShift, 5));
 }
 
-QString WavelengthText()
+QString WavelengthText(bool shortLabel)
 {
-    return GetResText(Str::WavelengthForD) + " = " + WavelengthValue();
+    return (shortLabel ? GetResText(Str::LambdaLabel) : GetResText(Str::WavelengthForD) + " = ") + WavelengthValue();
 }
 
 QString ScanInfoLine()

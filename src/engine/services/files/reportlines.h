@@ -38,8 +38,8 @@ QString IntensityUnitNote();
 /// "2T(0)=0.0(deg)".
 QString ZeroShiftLine();
 
-/// "Wavelength to Compute d-Spacing = 1.54056Å (Cu/K-alpha1)".
-QString WavelengthText();
+/// "Wavelength to Compute d-Spacing = 1.54056Å (Cu/K-alpha1)", or with `shortLabel` "Lambda=1.54056Å (Cu/K-alpha1)".
+QString WavelengthText(bool shortLabel = false);
 
 /// Those three in a row.
 QString ScanInfoLine();

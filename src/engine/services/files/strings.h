@@ -59,6 +59,7 @@ constexpr ResText ParabolicFilter{1631, "Parabolic Filter"};
 constexpr ResText QuarticFilter{1632, "Quartic Filter"};
 constexpr ResText ZeroShift{1666, "2T(0)"};
 constexpr ResText WavelengthForD{1260, "Wavelength to Compute d-Spacing"};
+constexpr ResText LambdaLabel{3508, "Lambda="};
 constexpr ResText KAlpha1{1261, "K-alpha1"};
 constexpr ResText KAlpha2{1262, "K-alpha2"};
 constexpr ResText KAverage{1263, "K-average"};
