@@ -86,13 +86,12 @@ PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, co
     return ListPhaseReflections(model, data, phase, PhaseReflections(model, data, options, phase));
 }
 
-PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, int phase,
-                                  const std::vector<PhaseReflection>& lines)
+PhaseReflectionRows FittingReflectionRows(const WPFModel& model, const WPFData& data, int phase,
+                                          const std::vector<PhaseReflection>& lines)
 {
-    PhaseListing out;
-    out.IntensityColumn = 1 + int(HKLCaptions().size()) + 2;
+    PhaseReflectionRows rows;
     if (!ValidPhase(model, phase))
-        return out;
+        return rows;
     const WPFPhase& p = model.Phases[phase];
     const bool structureless = p.Rec.AtomCount < 0;
     const std::map<std::array<int, 3>, float> factors =
@@ -102,7 +101,7 @@ PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, in
     for (const PhaseReflection& line : lines)
         strongest = std::max(strongest, line.Intensity);
     const double percent = strongest > 0 ? 100 / strongest : 0;
-    ReflectionList list;
+    ReflectionList& list = rows.List;
     for (const PhaseReflection& line : lines) {
         CalcReflRec r = CalcReflOf(line);
         if (const PhaseRefLineRec* ref = RefLine(model, phase, line.Line)) {
@@ -117,18 +116,32 @@ PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, in
         }
         list[0].F = std::max(list[0].F, r.F);
         list.Add(r);
-        out.Lines.push_back(line.Line);
     }
     // Element 0 holds the factor to percent and the largest |F|, as the table reads them.
     list[0].Intensity = float(percent);
 
-    ReflTableOptions layout{.Fitting = structureless, .ShowPhaseColumns = false};
-    const bool widths = p.Rec.WidthMode && p.Rec.IFWCount > 0;
-    if (widths)
+    rows.Layout = {.Fitting = structureless, .ShowPhaseColumns = false};
+    if (p.Rec.WidthMode && p.Rec.IFWCount > 0)
         for (const PhaseReflection& line : lines)
-            layout.LineWidths.emplace_back(FormatFWHM(float(line.Fwhm)),
-                                           FormatFWHM(float(std::sqrt(std::max(0.0, line.FwhmVariance)))));
-    out.List = ReflectionTable(list, layout);
+            rows.Layout.LineWidths.emplace_back(FormatFWHM(float(line.Fwhm)),
+                                                FormatFWHM(float(std::sqrt(std::max(0.0, line.FwhmVariance)))));
+    return rows;
+}
+
+PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, int phase,
+                                  const std::vector<PhaseReflection>& lines)
+{
+    PhaseListing out;
+    out.IntensityColumn = 1 + int(HKLCaptions().size()) + 2;
+    if (!ValidPhase(model, phase))
+        return out;
+    const WPFPhase& p = model.Phases[phase];
+    const bool structureless = p.Rec.AtomCount < 0;
+    for (const PhaseReflection& line : lines)
+        out.Lines.push_back(line.Line);
+    const PhaseReflectionRows rows = FittingReflectionRows(model, data, phase, lines);
+    const bool widths = !rows.Layout.LineWidths.empty();
+    out.List = ReflectionTable(rows.List, rows.Layout);
     out.List.Title = p.Model.Name;
     out.IntensityHolds = structureless && p.Rec.LineIntensityOn;
     if (widths)

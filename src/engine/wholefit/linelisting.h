@@ -5,6 +5,7 @@
 
 #include "engine/core/table.h"
 #include "engine/model/calcpattern.h"
+#include "engine/structures/reflections/listviews.h"
 #include "engine/wholefit/sizestrain.h"
 
 #include <optional>
@@ -22,6 +23,17 @@ struct PhaseListing {
 
 /// The index, d, 2-theta and intensity of a reflection of the fit as the structure calculation lists reflections.
 CalcReflRec CalcReflOf(const PhaseReflection& line);
+
+/// The reflections of a fitting phase as the reflection tables take them, and the columns that they choose.
+struct PhaseReflectionRows {
+    ReflectionList List;
+    ReflTableOptions Layout;
+};
+
+/// `lines`, reflections of phase `phase` such as PhaseReflections gives, strongest at 100: |F| and m of a structure
+/// phase, or the ESD and reference intensity of a structureless one, and with individual widths the FWHM and its ESD.
+PhaseReflectionRows FittingReflectionRows(const WPFModel& model, const WPFData& data, int phase,
+                                          const std::vector<PhaseReflection>& lines);
 
 /// The reflections of phase `phase` over the pattern, strongest at 100: "#", the index columns, 2-theta, d and I,
 /// then |F| and m of a structure phase or the ESD, I(r) and the difference of a structureless one, and with

@@ -211,8 +211,16 @@ TEST(WholeFitPrint, TheStructureSectionsOfTheReport)
     XmlRefinementReport(root, result, {}, WPFReportPart::Reflections | WPFReportPart::MergedLines, {}, {}, &data);
     XmlNode* phase = root.Find("Pattern")->Find("WPF-Report")->Find("Phase");
     ASSERT_NE(phase, nullptr);
-    EXPECT_NE(phase->Find("Reflections"), nullptr);
+    ASSERT_NE(phase->Find("Reflections"), nullptr);
     EXPECT_NE(phase->Find("MergedLines"), nullptr);
+    // The same rows and columns as the listing: none excluded, the strongest at 100, |F| and m.
+    const std::vector<const XmlNode*> rows = phase->Find("Reflections")->All("Reflection");
+    ASSERT_EQ(rows.size(), 11U);
+    EXPECT_TRUE(std::ranges::all_of(rows, [](const XmlNode* r) { return r->Text.isEmpty(); })) << "none excluded";
+    EXPECT_EQ(rows[1]->Attr("hkl").value_or(QString()), "2 0 0");
+    EXPECT_EQ(rows[1]->TextOf("Intensity"), "100.0");
+    EXPECT_EQ(rows[1]->TextOf("F"), "85.5");
+    EXPECT_EQ(rows[1]->TextOf("Multiplicity"), "6");
     EXPECT_EQ(root.Find("Pattern")->Find("WPF-Report")->Find("MergedLines"), nullptr) << "one phase";
     XmlNode all;
     XmlRefinementReport(all, result, {}, WPFReportPart::FitLines, {}, {}, &data);

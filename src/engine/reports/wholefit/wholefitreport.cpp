@@ -17,6 +17,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/atomties.h"
+#include "engine/wholefit/linelisting.h"
 #include "engine/wholefit/refineoptions.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/sizestrain.h"
@@ -319,10 +320,13 @@ void XmlCorrelation(XmlNode& report, const WPFResult& result)
 void XmlPhaseLines(XmlNode& phase, const WPFResult& result, const WPFData& data, int p, const ReportStyle& style)
 {
     const Structure structure = RefinedPhaseStructure(result.Model, p);
-    const ReflectionList list = AsReflectionList(FittedReflections(result, data, p, 1));
+    const std::vector<PhaseReflection> kept = FittedReflections(result, data, p, 1);
+    const ReflectionList list = AsReflectionList(kept);
     const CalcSettingsInfo info{data.Lambda1, {}, LengthUnit::Angstrom};
-    if (style.Has(WPFReportPart::Reflections))
-        XmlSaveCalcPattern(phase, structure, list, false, {.Fitting = true}, info);
+    if (style.Has(WPFReportPart::Reflections)) {
+        const PhaseReflectionRows rows = FittingReflectionRows(result.Model, data, p, kept);
+        XmlSaveCalcPattern(phase, structure, rows.List, false, rows.Layout, info);
+    }
     if (style.Has(WPFReportPart::MergedLines))
         XmlSaveReflections(phase, structure, MergedList(list, data.Lambda1), false, true, info);
 }
