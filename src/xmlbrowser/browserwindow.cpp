@@ -1,21 +1,12 @@
 #include "xmlbrowser/browserwindow.h"
 
-#include "platform/error.h"
-#include "platform/files.h"
-#include "platform/numbertext.h"
-#include "xmlbrowser/scan.h"
 #include "xmlbrowser/scangraph.h"
 #include "xmlbrowser/strings.h"
 #include "xmlbrowser/xmlhighlighter.h"
 
 #include <QApplication>
-#include <QBoxLayout>
-#include <QClipboard>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDrag>
-#include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,9 +20,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
-
-#include <algorithm>
 
 namespace kelo {
 namespace {
@@ -41,7 +29,6 @@ constexpr int DragThreshold = 6; // pixels, or 90 twips, that the mouse moves wi
 const QString NodeMimeType = "application/x-kelo-browser-node";
 constexpr int LongestSelectedText = 32;    // a field's text that is selected when the field takes the focus
 constexpr std::size_t LeastGaugeStep = 10; // rows between the gauge's steps: from about 1,800 rows on
-const QString XmlPatterns = "*.xml *.xrdml *.xrd";
 
 int CountBelow(const QTreeWidgetItem* item)
 {
@@ -342,35 +329,6 @@ void XmlBrowserWindow::Changed()
     ShowDocStatus();
 }
 
-bool XmlBrowserWindow::CanLeaveDocument()
-{
-    // A close during the building of the tree ends the build, which keeps what it has shown, and not the window.
-    if (m_building) {
-        m_stopBuild = true;
-        m_gauge->hide();
-        return false;
-    }
-    if (!m_document || !m_modified)
-        return true;
-    switch (m_host.Ask(Str::SaveModified, true)) {
-    case HostAnswer::Cancel:
-        return false;
-    case HostAnswer::No:
-        return true;
-    case HostAnswer::Yes:
-        break;
-    }
-    return Save();
-}
-
-bool XmlBrowserWindow::OpenDocument(const QString& path)
-{
-    if (!CanLeaveDocument())
-        return false;
-    Load(path);
-    return m_document && m_path == QFileInfo(path).absoluteFilePath();
-}
-
 bool XmlBrowserWindow::SelectElement(const QString& name, const QString& under)
 {
     if (!m_document)
@@ -393,71 +351,6 @@ bool XmlBrowserWindow::SelectElement(const QString& name, const QString& under)
     m_tree->setCurrentItem(item);
     m_tree->scrollToItem(item);
     return true;
-}
-
-void XmlBrowserWindow::ChooseDocument()
-{
-    const auto path = m_host.ChooseFile(
-        {HostFileDialog::Mode::Open, Str::SelectFileToRead, DocumentFolder(), Str::XmlDocumentFiles, XmlPatterns});
-    if (path)
-        OpenDocument(*path);
-}
-
-void XmlBrowserWindow::Load(const QString& path)
-{
-    Hint(ResTextSub(Str::Reading, path));
-    m_host.SetBusy(true);
-    try {
-        XmlNode root = LoadXmlDocument(path);
-        m_document = std::move(root);
-        m_path = QFileInfo(path).absoluteFilePath();
-        m_modified = false;
-    } catch (const Error& error) {
-        // The document that was open is left for good: the window stays with an empty tree, its commands off.
-        m_document.reset();
-        m_path = QFileInfo(path).absoluteFilePath();
-        m_modified = false;
-        m_crc->clear();
-        m_crc->setToolTip({});
-        m_noteButton->setEnabled(false);
-        m_recent->setCurrentIndex(-1);
-        m_host.SetRecentFiles(m_host.RecentFiles(), {});
-        RefreshTree(nullptr);
-        ShowView(View::Tree);
-        m_host.SetBusy(false);
-        const bool parsing = error.Number() == ErrorNumber::BadFileFormat;
-        m_host.ShowError(parsing ? error.Description() : QString(Str::Oops) + error.Description());
-        return;
-    }
-    // A document already in the list keeps its place there; a new one goes to the top.
-    QStringList recent = m_host.RecentFiles();
-    auto entry = std::ranges::find_if(
-        recent, [this](const QString& file) { return file.compare(m_path, Qt::CaseInsensitive) == 0; });
-    if (entry == recent.end())
-        entry = recent.insert(recent.begin(), m_path);
-    const auto current = int(entry - recent.begin());
-    m_host.SetRecentFiles(recent, recent[current]);
-    m_recent->clear();
-    m_recent->addItems(recent);
-    m_recent->setCurrentIndex(current);
-
-    const CrcState crc = DocumentCrcState(*m_document);
-    const ResText crcText = crc == CrcState::Passed   ? Str::CrcPassed
-                            : crc == CrcState::Failed ? Str::CrcFailed
-                                                      : Str::CrcMissing;
-    m_crc->setText(crc == CrcState::Passed ? "CRC \u2713" : crc == CrcState::Failed ? "CRC \u2717" : "CRC ?");
-    m_crc->setToolTip(crcText);
-    m_noteButton->setEnabled(IsOwnDocument(*m_document));
-    RefreshTree(&*m_document);
-    m_host.SetBusy(false);
-    ShowView(View::Tree);
-    if (m_tree->topLevelItemCount() > 0 && m_tree->topLevelItem(0)) {
-        int shown = 0;
-        for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
-            ++shown;
-        if (shown >= MostTreeNodes)
-            m_host.ShowInformation(Str::TooManyTags);
-    }
 }
 
 void XmlBrowserWindow::RefreshTree(const XmlNode* select)
@@ -511,23 +404,6 @@ void XmlBrowserWindow::RefreshTree(const XmlNode* select)
         m_tree->scrollToItem(chosen);
     NodeSelected();
     ShowDocStatus();
-}
-
-void XmlBrowserWindow::ShowDocStatus()
-{
-    if (!m_document) {
-        m_status->clear();
-        setWindowTitle(Str::BrowserTitle);
-        return;
-    }
-    int count = 0;
-    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
-        ++count;
-    m_status->setText(
-        ResTextSub(Str::DocumentStatus, QString::number(count), FileSizeText(Markup(*m_document).size())));
-    const QString caption = QString(Str::BrowserTitle) + " [" + m_path + ']';
-    setWindowTitle(caption); // which the window that holds the browser shows
-    m_save->setEnabled(true);
 }
 
 void XmlBrowserWindow::NodeSelected()
@@ -761,95 +637,12 @@ void XmlBrowserWindow::Find()
     m_tree->scrollToItem(items[size_t(found)]);
 }
 
-bool XmlBrowserWindow::Save()
-{
-    if (!m_document)
-        return false;
-    const auto path =
-        m_host.ChooseFile({HostFileDialog::Mode::Save, Str::EnterNameToSave,
-                           m_path.isEmpty() ? m_host.DialogFolder() : m_path, Str::XmlDocumentFiles, XmlPatterns});
-    return path && SaveAs(*path);
-}
-
-QString XmlBrowserWindow::DocumentFolder()
-{
-    return m_path.isEmpty() ? m_host.DialogFolder() : QFileInfo(m_path).path();
-}
-
-bool XmlBrowserWindow::SaveAs(const QString& path)
-{
-    if (!m_document)
-        return false;
-    try {
-        m_host.SetBusy(true);
-        // The old file stays in its place until the new one replaces it; a copy of it goes to the trash.
-        if (m_host.TrashesReplacedFiles())
-            CopyToTrash(path);
-        SaveXmlDocument(path, *m_document, m_host.NowText());
-        m_host.SetBusy(false);
-    } catch (const Error& error) {
-        m_host.SetBusy(false);
-        const QString why = error.Description().trimmed();
-        QString text = ResTextSub(Str::UnableToSave, why.isEmpty() ? "???" : why);
-        if (error.Number() == ErrorNumber::PathAccess)
-            text += '\r' + QString(Str::NotAllowedToSave);
-        m_host.ShowError(text);
-        return false;
-    }
-    m_path = QFileInfo(path).absoluteFilePath();
-    m_modified = false;
-    m_host.Saved(m_path);
-    RefreshTree(Selected()); // the stamp and the checksum are new
-    m_crc->setText(IsOwnDocument(*m_document) ? "CRC \u2713" : "CRC ?");
-    m_crc->setToolTip(IsOwnDocument(*m_document) ? Str::CrcPassed : Str::CrcMissing);
-    return true;
-}
-
-void XmlBrowserWindow::closeEvent(QCloseEvent* event)
-{
-    if (!CanLeaveDocument()) {
-        event->ignore();
-        return;
-    }
-    m_host.StorePlace(*this);
-    event->accept();
-}
-
 void XmlBrowserWindow::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier && m_tree->currentItem())
         m_menu->popup(m_tree->viewport()->mapToGlobal(m_tree->visualItemRect(m_tree->currentItem()).center()));
     else if (!m_host.HostKey(*this, event->key(), event->modifiers()))
         QWidget::keyReleaseEvent(event);
-}
-
-/// The one local file of a drop: a document to open, or, below the root, a file to embed. Empty for any other.
-QString XmlBrowserWindow::DroppedFile(const QMimeData& data)
-{
-    const QList<QUrl> urls = data.urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile())
-        return {};
-    const QString path = urls.front().toLocalFile();
-    const QTreeWidgetItem* item = m_tree->currentItem();
-    if (!FileExists(path) || !(IsXmlFileName(path) || (item && item->parent())))
-        return {};
-    return path;
-}
-
-void XmlBrowserWindow::Drop(const QString& path)
-{
-    if (IsXmlFileName(path)) {
-        OpenDocument(path);
-        return;
-    }
-    try {
-        const QByteArray bytes = ReadBytes(path);
-        if (bytes.isEmpty())
-            throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::CantFind, path));
-        Insert(IsImageFileName(path) ? EmbeddedImage(path, bytes) : EmbeddedFile(path, bytes));
-    } catch (const Error& error) {
-        m_host.ShowError(QString(Str::Oops) + error.Description());
-    }
 }
 
 bool XmlBrowserWindow::eventFilter(QObject* watched, QEvent* event)
