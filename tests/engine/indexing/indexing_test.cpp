@@ -250,12 +250,6 @@ TEST(CellRun, TooFewPeaksLeaveTheCell)
     EXPECT_FALSE(CellRefined);
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST(ReflectionCalc, SiliconMerged)
 {
     CellRec cell = Silicon(5.43088F);
@@ -276,12 +270,6 @@ TEST(ReflectionCalc, SiliconMerged)
     EXPECT_EQ(cell.LineCount, int(lines.size()));
     EXPECT_NEAR(CalcDensity(FormulaElems("Si"), 8, cell.Volume), 2.329, 0.0005);
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 TEST(IndexHitFile, SizeAndRoundTrip)
 {
@@ -333,12 +321,6 @@ TEST(IndexHitFile, DamagedCountsAreRefused)
     EXPECT_THROW(in.Get(back), Error);
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST(IndexingReport, EachHitWithItsReflections)
 {
     UsePeaks({27.366F, 31.702F, 45.446F, 53.866F, 56.470F, 66.224F, 73.067F, 75.289F, 83.988F}, 20, 90);
@@ -387,12 +369,6 @@ TEST(IndexingReport, EachHitWithItsReflections)
     EXPECT_TRUE(BytesOf(Scratch("index.hkl")).contains("PROC: Rapid Indexing"));
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST(IndexingHits, SimilarCellsWithinThePercent)
 {
     CellRec hit{.CrystalSystem = CrystalSystem::Hexagonal, .Lengths = {10, 10, 20}, .Angles = {90, 90, 120}};
@@ -408,12 +384,6 @@ TEST(IndexingHits, SimilarCellsWithinThePercent)
     EXPECT_EQ(RangeFilter.CellTypes, 48);
     EXPECT_EQ(RangeFilter.Z, 0);
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 /// Silicon's merged lines up to 100 degrees as the calculator's, under the cell text.
 void CalculateSilicon()
@@ -495,12 +465,6 @@ TEST(ReflectionList, PrintedInTwoBlocks)
     ASSERT_TRUE(first && second);
     EXPECT_NEAR(first->Points[0].x(), second->Points[0].x(), 1);
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 /// The silicon peaks with one stray, refined from 5.43 with the zero offset, as the working cell.
 void RefinedSilicon()

@@ -89,12 +89,6 @@ TEST_F(AtomGrid, TheTableShowsTheAtoms)
     EXPECT_EQ(table.Row(2).Cells[FirstAnisoColumn], " ");
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(AtomGrid, FractionsOfTheMenuAndExcludedAtoms)
 {
     Structure salt = RockSalt();

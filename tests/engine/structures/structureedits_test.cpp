@@ -82,12 +82,6 @@ TEST(AtomListEdits, MakeTheFormulaFromTheAtoms)
     FormulaFromAtoms = false;
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST(CellEsds, FollowTheTiesOfTheCrystalSystem)
 {
     struct Case {
@@ -124,12 +118,6 @@ TEST(CellEsds, FollowTheTiesOfTheCrystalSystem)
     EXPECT_EQ(s.Cell.Esd[5], 0);
     EXPECT_EQ(s.Cell.Esd[6], 0.5F);
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 TEST(AtomListEdits, ShiftTheDecimalPointOfCoordinatesAndAnisotropicValues)
 {

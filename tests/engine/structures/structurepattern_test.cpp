@@ -100,12 +100,6 @@ TEST_F(StructurePatternTest, WhatCannotBeCalculatedSaysSoAndKeepsTheLastResult)
     EXPECT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::NoIntensity);
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 /// The merged lines as d and percent, to compare patterns of one structure in two descriptions.
 std::vector<std::pair<float, float>> LinesOf(const Structure& structure)
 {
@@ -174,12 +168,6 @@ TEST(LorentzPolarisation, OfTheDiffractometerAt90Degrees)
 {
     EXPECT_NEAR(LPFactor({.Geometry = 1}, 90), 1.41421, 1e-5);
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 TEST_F(StructurePatternTest, RockSaltWithAndWithoutAnomalousScattering)
 {

@@ -70,12 +70,6 @@ TEST(WholeFitLocks, TheBackgroundLockKeepsItsOrderAndInverseTerms)
     EXPECT_FALSE(ApplyBackLockText("", read, locked));
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST(WholeFitWarnings, AnUnsoundModelIsToldOnceWithAllItsSigns)
 {
     WPFModel model = NewWPFModel();

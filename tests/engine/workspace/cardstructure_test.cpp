@@ -46,12 +46,6 @@ TEST(CardStructure, IsReadFromTheStructureDatabaseOfItsSet)
     RefDB.Remove(db);
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST(CardStructure, StructuresAreRecalledByNumberOrName)
 {
     ASSERT_FALSE(LoadSGTables(true));
@@ -107,12 +101,6 @@ TEST(CardStructure, StructuresAreRecalledByNumberOrName)
     EXPECT_EQ(OverlayCount(), overlays + 1);
     EXPECT_FALSE(RecallCsdStructure("Quartz"));
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 TEST(CardStructure, PatternsNamedAfterAnIcsdEntryGiveItsCode)
 {

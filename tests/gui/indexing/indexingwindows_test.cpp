@@ -212,12 +212,6 @@ TEST(CellWindow, MarksTheStrayPeak)
     DiscardWindows();
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 /// Lanthanum hexaboride's pattern with peaks at the places of its first lines; the working cell a little off.
 void LanthanumHexaboride()
 {

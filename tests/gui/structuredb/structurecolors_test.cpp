@@ -210,12 +210,6 @@ TEST_F(StructureListLooks, CtrlPrintPrintsEveryListedStructureInOneJob)
     EXPECT_EQ(CurrentStructure.Name, "b corundum") << "the last one read";
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(StructureListLooks, TheStructureWindowShowsTheListAtItsSide)
 {
     CurrentStructure = {};
@@ -247,12 +241,6 @@ TEST_F(StructureListLooks, TheStructureWindowShowsTheListAtItsSide)
     QApplication::sendEvent(FindWindow(WindowId::xCData), &activated);
     EXPECT_FALSE(HitListShown()) << "the database window takes its list back";
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 TEST_F(StructureListLooks, TheStructuresOfListedCardsAreAdded)
 {

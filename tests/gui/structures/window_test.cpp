@@ -146,12 +146,6 @@ TEST_F(StructureWindow, SimulatesTheLinesAsANewPattern)
     EXPECT_EQ(ScanCount(), scans) << "over a loaded pattern the profile is its comparison curve";
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 void TypeInCell(const QString& list, int row, int column, const QString& text)
 {
     auto& view = Find<TableView>(list);
@@ -229,12 +223,6 @@ TEST_F(StructureWindow, RockSaltByKeystrokes)
     EXPECT_GT(StructurePattern.Lines.Count(), 5);
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(StructureWindow, TheCloneMarksWhatChanged)
 {
     CurrentStructure = RockSalt();
@@ -253,12 +241,6 @@ TEST_F(StructureWindow, TheCloneMarksWhatChanged)
     Click("CopyOK");
     EXPECT_EQ(CurrentStructure.Atoms[2].Xyz[0], 0.3F) << "the clone is the structure again";
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 constexpr char SiliconCif[] = R"(data_silicon
 _chemical_name_mineral 'Silicon'
@@ -302,12 +284,6 @@ TEST_F(StructureWindow, TheFirstMinute)
     Shoot("xTrace-silicon");
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
 {
     CurrentStructure = Silicon();
@@ -336,12 +312,6 @@ TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.4289F);
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(StructureWindow, PastesAnAtomList)
 {
     CurrentStructure = RockSalt();
@@ -367,12 +337,6 @@ TEST_F(StructureWindow, PastesAnAtomList)
     EXPECT_EQ(CurrentStructure.Cell.Lengths[0], 5.6402F) << "the cell stays";
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(StructureWindow, ListsTheBondsOfTheStructure)
 {
     CurrentStructure = RockSalt();
@@ -389,12 +353,6 @@ TEST_F(StructureWindow, ListsTheBondsOfTheStructure)
     Shoot("xTrace-bonds");
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(StructureWindow, SimulatesANewPatternWhenNoneIsLoaded)
 {
     StartMainWindow();
@@ -408,12 +366,6 @@ TEST_F(StructureWindow, SimulatesANewPatternWhenNoneIsLoaded)
     EXPECT_NEAR(CurrentScan.StartAngle, 26.4, 0.01) << "two degrees before the first line";
     EXPECT_GE(CurrentScan.EndAngle, 85);
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 TEST_F(StructureWindow, TransformsTheCoordinates)
 {
@@ -433,12 +385,6 @@ TEST_F(StructureWindow, TransformsTheCoordinates)
     EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[1], 0.6F);
     EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[2], 0.3F);
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 TEST_F(StructureWindow, AddsAScatteringCurve)
 {
@@ -460,12 +406,6 @@ TEST_F(StructureWindow, AddsAScatteringCurve)
     ASSERT_TRUE(DeleteScatteringCurve(species, CurrentStructure));
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(StructureWindow, PrintsTheStructureOrTheListShown)
 {
     CurrentStructure = RockSalt();
@@ -483,12 +423,6 @@ TEST_F(StructureWindow, PrintsTheStructureOrTheListShown)
     Click("PrntOK");
     EXPECT_EQ(printer.Pages(), 1);
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 TEST_F(StructureWindow, CopiesTheStructureAndReadsItBackFromTheClipboard)
 {
@@ -510,12 +444,6 @@ TEST_F(StructureWindow, CopiesTheStructureAndReadsItBackFromTheClipboard)
     Click("ClipOK");
     EXPECT_EQ(CurrentStructure.Name, "Halite") << "what is no structure changes nothing";
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 /// Right-clicks a cell of the atom grid, which opens its menu.
 void RightClickCell(int row, int column)
@@ -668,12 +596,6 @@ TEST_F(StructureWindow, RescalesTheListedIntensitiesAndListsLaueEquivalents)
     }
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(StructureWindow, TheAnomalousDispersionFollowsTheAnode)
 {
     CurrentStructure = Halite();
@@ -688,12 +610,6 @@ TEST_F(StructureWindow, TheAnomalousDispersionFollowsTheAnode)
     PlotState.AnodeIndex = anode;
     Notify(Changed::Wavelength);
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 TEST_F(StructureWindow, APatternNamedAfterAnIcsdEntryShowsItsNumber)
 {
@@ -710,12 +626,6 @@ TEST_F(StructureWindow, APatternNamedAfterAnIcsdEntryShowsItsNumber)
     Notify(Changed::Scans);
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(StructureWindow, TakesTheLatticeConstantsFromTheClipboard)
 {
     CurrentStructure = Halite();
@@ -731,12 +641,6 @@ TEST_F(StructureWindow, TakesTheLatticeConstantsFromTheClipboard)
     EXPECT_EQ(User().LastMessage(), "Current Structure to be Erased - Proceed?") << "the lock asks first";
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.7001F) << "a text without constants changes nothing";
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 TEST_F(StructureWindow, TheOptionsMenuEditsTheWholeAtomList)
 {
@@ -823,12 +727,6 @@ TEST_F(StructureWindow, TheRadiusTableTakesTheUsersRadii)
     SetUserRadius(3, 0);
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(StructureWindow, TheCellEsdsFollowTheCrystalSystemAndClearTogether)
 {
     CurrentStructure = RockSalt();
@@ -851,12 +749,6 @@ TEST_F(StructureWindow, TheCellEsdsFollowTheCrystalSystemAndClearTogether)
     EXPECT_EQ(TextOf("AllESD(6)"), "(esd)");
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(StructureWindow, MergesAtomsOfOneSiteAndShiftsTheDecimalPoint)
 {
     CurrentStructure = RockSalt();
@@ -876,12 +768,6 @@ TEST_F(StructureWindow, MergesAtomsOfOneSiteAndShiftsTheDecimalPoint)
     EXPECT_EQ(CurrentStructure.AtomCount(), 2) << "the two atoms at the origin are one";
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(StructureWindow, ARightClickOnTheSpaceGroupButtonTakesTheSymbolOnTheClipboard)
 {
     CurrentStructure = RockSalt();
@@ -897,12 +783,6 @@ TEST_F(StructureWindow, ARightClickOnTheSpaceGroupButtonTakesTheSymbolOnTheClipb
     EXPECT_EQ(User().LastStatus(), "Unknown Space Group [Q 9 9 9]");
     EXPECT_EQ(SpaceGroupName(false, CurrentStructure.Cell.SpaceGroup), "P42/mnm (136)");
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 TEST_F(StructureWindow, ADoubleClickOnATabCalculatesWhatItShows)
 {
@@ -922,12 +802,6 @@ TEST_F(StructureWindow, ADoubleClickOnATabCalculatesWhatItShows)
     EXPECT_GT(Find<TableView>("dList").Shown().RowCount(), 0) << "the bonds tab searches the bonds";
     EXPECT_TRUE(IsEnabled("View3D"));
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 TEST_F(StructureWindow, TheEsdBoxHoldsTheUncertaintyOfTheSelectedValue)
 {

@@ -207,12 +207,6 @@ TEST_F(Powder, DerivativesMatchDifferences)
         }
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(Powder, AllCoresGiveWhatOneGives)
 {
     // A cell large enough to be shared out.

@@ -119,12 +119,6 @@ TEST(IcsdConversion, BothSetsAreTheOldOrTheNewOnesAfterAKillAtAnyStep)
     EXPECT_GT(steps, 16); // two for each of the eight parts at least
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST(IcsdConversion, UsualChargesAndMissingFormulaAtoms)
 {
     EXPECT_EQ(DefaultOxidationState(29), 1); // copper is listed with +1 before the range of +3

@@ -60,12 +60,6 @@ TEST(StructureText, ASpaceGroupByItsSymbol)
     EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 14);
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST(StructureFromCard, TakesTheCellGroupAndElementsOfACard)
 {
     ASSERT_FALSE(LoadSGTables(true));

@@ -121,12 +121,6 @@ TEST_F(Sections, BondsReplaceTheirDistancesAndAddAngles)
     EXPECT_TRUE(distances.Find("Distance")->Attr("From"));
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST_F(Sections, TheStructureSectionIsReadBackWithItsDeviations)
 {
     ASSERT_TRUE(LoadAtomData());

@@ -203,12 +203,6 @@ TEST_F(Positions, SupercellsTurnAndScaleAnisotropicValues)
     EXPECT_EQ(mirrored, 4);
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST(WyckoffFile, ListsTheGeneralPositionOfEveryGroup)
 {
     ASSERT_FALSE(LoadSGTables(true));
@@ -226,12 +220,6 @@ TEST(WyckoffFile, ListsTheGeneralPositionOfEveryGroup)
         EXPECT_TRUE(general.endsWith("(x,y,z)")) << number;
     }
 }
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
 
 TEST(Supercells, OfAnisotropicStructuresGiveTheSamePattern)
 {
