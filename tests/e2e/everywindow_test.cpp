@@ -1,15 +1,24 @@
 #include "e2e/startwith.h"
+#include "engine/core/commands/spacegroups.h"
+#include "engine/core/helppages.h"
+#include "engine/core/viewfile.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/filters/fourier.h"
 #include "engine/processing/peaks/paints.h"
+#include "gui/stress/graphattributes.h"
+#include "gui/structuredb/newspacegroup.h"
+#include "gui/structuredb/structurelegend.h"
 #include "platform/files.h"
 #include "platform/places.h"
 #include "support/gui/driver.h"
+#include "support/sandbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -36,11 +45,45 @@ void ExpectLegible(const Window& window)
     }
 }
 
-void Inspect(const Window& window)
+bool IsHelpButton(const QAbstractButton& button)
+{
+    return StripAmpersand(button.text()) == StripAmpersand(Str::Help) ||
+           (button.text().isEmpty() && button.toolTip() == StripAmpersand(Str::Help));
+}
+
+/// F1 and every Help button of the window open the window's own page, and no other.
+void ExpectHelpOpens(Window& window)
+{
+    static const std::vector<HelpPage> pages = ReadHelpPages();
+    const int topic = window.HelpTopic();
+    if (topic == 0)
+        return;
+    const auto page = std::ranges::find(pages, topic, &HelpPage::Topic);
+    ASSERT_NE(page, pages.end()) << "no help page " << topic;
+    const auto expectPage = [&](const QString& how) {
+        Settle();
+        Window* help = FindWindow(WindowId::xHelp);
+        ASSERT_NE(help, nullptr) << how.toStdString() << " opens no help";
+        const auto* browser = help->findChild<QTextBrowser*>("Page");
+        EXPECT_EQ(browser->toPlainText().section('\n', 0, 0), page->Title) << how.toStdString();
+        help->reject();
+        Settle();
+    };
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_F1);
+    expectPage("F1");
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->window() == &window && button->isVisible() && button->isEnabled() && IsHelpButton(*button)) {
+            button->click();
+            expectPage(button->objectName());
+        }
+    }
+}
+
+void Inspect(Window& window)
 {
     SCOPED_TRACE(window.windowTitle().toStdString());
-    const int topic = window.HelpTopic();
-    EXPECT_TRUE(topic == 0 || FileExists(ShippedFile(QString("help/%1.md").arg(topic)))) << "no help page " << topic;
+    ExpectHelpOpens(window);
     EXPECT_EQ(window.minimumSizeHint().boundedTo(SmallestScreen), window.minimumSizeHint());
 
     const QString name = QString::number(int(window.Id())).rightJustified(2, '0') + '-' +
@@ -56,12 +99,19 @@ void Inspect(const Window& window)
     }
 }
 
+/// A modal window through which a step reaches another, and which the step closes itself.
+WindowId LeftToTheStep = WindowId::None;
+/// How many modal windows have been looked at.
+int ModalsInspected = 0;
+
 /// Answers each modal window after looking at it.
 void InspectEachModal(QTimer& modal)
 {
     modal.callOnTimeout([] {
-        if (auto* window = dynamic_cast<Window*>(QApplication::activeModalWidget())) {
+        if (auto* window = dynamic_cast<Window*>(QApplication::activeModalWidget());
+            window && (LeftToTheStep == WindowId::None || window->Id() != LeftToTheStep)) {
             Inspect(*window);
+            ++ModalsInspected;
             window->reject();
         }
     });
@@ -79,7 +129,7 @@ TEST(EveryWindow, HasItsHelpAndShowsItsTextsWhole)
             continue;
         StartWith(Work::Analyses);
         ShowWindow(id);
-        if (const Window* window = FindWindow(id))
+        if (Window* window = FindWindow(id))
             Inspect(*window);
     }
 }
@@ -105,9 +155,47 @@ TEST(EveryWindow, ThatAStepOpensShowsItsTextsWhole)
     for (const auto& [id, step] : steps) {
         StartWith(Work::Analyses);
         step();
-        const Window* window = FindWindow(id);
+        Window* window = FindWindow(id);
         ASSERT_NE(window, nullptr) << int(id);
         Inspect(*window);
+    }
+}
+
+TEST(EveryWindow, ThatAnotherWindowOpensShowsItsTextsWhole)
+{
+    QTimer modal;
+    InspectEachModal(modal);
+
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"listing filter",
+         [] {
+             LeftToTheStep = WindowId::xOpen;
+             InNextDialog([] {
+                 Click("OpenMisc");
+                 Click("OpenQuit");
+             });
+             ShowWindow(WindowId::xOpen);
+             LeftToTheStep = WindowId::None;
+         }},
+        {"viewer", [] { Command::ShowViewer({.Path = WriteScratch("notes.txt", "Corundum\r\nZincite\r\n")}); }},
+        {"graph attributes",
+         [] {
+             ShowWindow(WindowId::xGraph);
+             OpenGraphAttributes(FindWindow(WindowId::xGraph));
+         }},
+        {"space-group picker", [] { Command::PickSpaceGroup(); }},
+        {"new space group", [] { OpenNewSpaceGroup(1); }},
+        {"structure colours",
+         [] {
+             OpenStructureLegend({"Minerals", "Zeolites"});
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        StartWith(Work::Analyses);
+        const int before = ModalsInspected;
+        step();
+        EXPECT_EQ(ModalsInspected, before + 1);
     }
 }
 
