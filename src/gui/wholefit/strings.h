@@ -200,4 +200,32 @@ constexpr ResText NoPhaseLoaded{78511, "No Phase Loaded"};
 constexpr ResText DblClickToggle{73925, "DblClick to Toggle Refinement Flag (*)"};
 constexpr ResText MaxFwhmTip{73926, "Maximum FWHM for Individual Peaks"};
 
+constexpr ResText LoadExistingControl{78503, "Do you want to load an existing refinement control [%1]?"};
+constexpr ResText OverlaysIfNo{78515, "Current PDF overlays will be used for refinement if you choose No."};
+constexpr ResText PdfOverlays{6068, "PDF Overlays"};
+constexpr ResText MissingFile{3134, "Missing File [%1]"};
+constexpr ResText UnableToLoadStructure{78516, "Unable to Load Structure Data - Check Database Access!"};
+constexpr ResText DataOnCurrentTab{78517, "&Data on Current-Tab"};
+constexpr ResText ClearPopUpTips{78518, "&Clear All Pop-Up Tips"};
+constexpr ResText BrowseRefinementLogs{78519, "Browse Refinement Logs"};
+constexpr ResText CorrectWavelengthTip{78520, "Correct Wavelength Using Refined Lattice Constants"};
+constexpr ResText EnterTrueLattice{78521, "Enter 'True' Lattice Constant"};
+constexpr ResText CtrlClickToReset{78522, "[Ctrl+Click to Reset]"};
+constexpr ResText ToggleFullSize{78523, "Toggle Full Size View"};
+constexpr ResText ResizeListTip{434, "Right-Click to Resize This List"};
+constexpr ResText RangeTip{78524, "Two-Theta Range to Refine (DblClick to Take Zoom Window)"};
+constexpr ResText RangeStepTip{78525, "Increment of Two-Theta Limit per Refinement Round"};
+constexpr ResText AllPhasesTip{78526, "Depress to Apply Parameter Change to All Phases"};
+constexpr ResText AllPhasesWarning{78527, "Warning: this change has been made to all phases."};
+constexpr ResText StdInMixtureTip{78528, "Check if Wt% is given as percentage in mixture"};
+constexpr ResText WeightAddedTip{78529, "Weight% Added to Original Sample"};
+constexpr ResText RirUncertaintyTip{78530, "% Uncertainty in I/Ic Value"};
+constexpr ResText LineMarkerColourTip{78531, "Display Color of Line Markers"};
+constexpr ResText AbsorptionDisparity{78532, "Disparity in Absorption of Phases - Brindley Correction Advised!"};
+constexpr ResText VariableSlitColumnsTip{78533, "I(v) = Refined Variable-Slit I%, I(r) = Initial Reference I%"};
+constexpr ResText TotalShiftTip{78534, "Total Shift of Refined Parameter from Starting Value"};
+constexpr ResText OccEquationTip{78535, "Equation for Occupancy Constraint"};
+constexpr ResText EquivalentB{78536, "Equivalent Isotropic B of %1"};
+constexpr ResText ExceedPeaks{78537, "Warning: Phase Parameters Exceed Observable Peaks - Proceed with Refinement?"};
+
 } // namespace kelo::Str

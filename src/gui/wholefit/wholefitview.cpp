@@ -5,16 +5,20 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
+#include "engine/core/prompts.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/status.h"
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/cardcell.h"
+#include "engine/refdb/cardreader.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitsections.h"
+#include "engine/services/files/companions.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/scattering.h"
@@ -29,6 +33,7 @@
 #include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/setup.h"
+#include "engine/wholefit/startmodel.h"
 #include "engine/workspace/structures/cardstructure.h"
 #include "gui/wholefit/strings.h"
 #include "platform/error.h"
@@ -461,6 +466,7 @@ void ResetModel(WholeFitView& view)
     view.ClearHistory();
     view.Converged.reset();
     view.ControlFile.clear();
+    view.Loaded.clear();
     view.Saved = CurrentWPFModel;
     RestartRounds(view);
 }
@@ -479,29 +485,116 @@ bool LoadControl(WholeFitView& view, const QString& path)
         FillScans(view);
     view.CurPhase = CurrentWPFModel.LastPhase() >= 0 ? 0 : -1;
     view.ControlFile = path;
+    view.Loaded = path;
     LastWPFControlFile = path;
     view.Saved = CurrentWPFModel;
     view.ClearHistory();
     view.Converged.reset();
     RestartRounds(view);
+    // The overlays kept with the set-up come back only over a pattern that shows none.
+    if (OverlayCount() == 0)
+        for (const auto& [set, number] : file->Overlays) {
+            CardEntry card;
+            card.Id = {set, number};
+            if (ReadCard(card, IfAbsent::Silent))
+                AddCardOverlay(card);
+        }
     ShowStatus(Status::Plain, ResTextSub(Str::ControlFileLoaded, QFileInfo(path).fileName()));
     SynthesizeProfile(view);
     return true;
 }
 
-bool SaveControl(WholeFitView& view, const QString& path)
+bool SaveControl(WholeFitView& view, const QString& path, bool overlays)
 {
+    ControlFile file{.Model = CurrentWPFModel, .Overlays = {}};
+    if (overlays)
+        for (const OverlayRec& overlay : RefOverlay)
+            if (overlay.IsCard)
+                file.Overlays.emplace_back(overlay.Id.Set, overlay.Id.Number);
     try {
-        SaveControlFile(path, {.Model = CurrentWPFModel, .Overlays = {}});
+        SaveControlFile(path, file);
     } catch (const Error& error) {
         ShowMsg(error.Description());
         return false;
     }
     view.ControlFile = path;
+    view.Loaded = path;
     LastWPFControlFile = path;
     view.Saved = CurrentWPFModel;
     ShowStatus(Status::Plain, path);
     return true;
+}
+
+int ShownOverlayCount()
+{
+    return PlotState.SticksHidden ? 0 : int(std::ranges::count_if(RefOverlay, &OverlayRec::IsShown));
+}
+
+namespace {
+
+bool HasStructure(const OverlayRec& overlay)
+{
+    return overlay.IsCard && overlay.Id.HasStructure();
+}
+
+} // namespace
+
+bool TakeOverlayPhases(WholeFitView& view)
+{
+    const int selected = OverlayIndex;
+    // The structure window's own structure stays as it was.
+    const Structure shown = CurrentStructure;
+    bool added = false;
+    bool unreadable = false;
+    for (int i = 1; i <= OverlayCount() && CurrentWPFModel.LastPhase() < MaxWPFPhases - 1; ++i) {
+        const OverlayRec& overlay = RefOverlay[i];
+        if (!overlay.IsShown())
+            continue;
+        OverlayIndex = i;
+        ShowStatus(Status::Plain, ResTextSub(Str::Adding, OverlayPDFNum(overlay)));
+        if (HasStructure(overlay)) {
+            CardEntry card;
+            card.Id = overlay.Id;
+            card.Db = overlay.Db;
+            if (ReadCardStructure(card)) {
+                added = AddPhase(view, CurrentStructure) || added;
+                continue;
+            }
+            unreadable = true;
+        }
+        added = AddOverlayAsPhase(view) || added;
+    }
+    OverlayIndex = selected;
+    CurrentStructure = shown;
+    ShowStatus(Status::Plain, QString());
+    if (added) {
+        view.ControlFile.clear();
+        view.Loaded = Str::PdfOverlays;
+    }
+    if (unreadable) {
+        StatusNote(Str::UnableToLoadStructure);
+        ShowMsg(Str::UnableToLoadStructure, Msg::Exclamation);
+    }
+    return added;
+}
+
+void PickStartModel(WholeFitView& view)
+{
+    const QString file = CompanionFile(QStringLiteral("wpf"));
+    const ShownOverlays overlays{.Count = ShownOverlayCount(),
+                                 .Takeable = std::ranges::any_of(RefOverlay, [](const OverlayRec& o) {
+                                     return o.IsShown() && (HasStructure(o) || o.HasHKL);
+                                 })};
+    StartModel start = ChooseStartModel(overlays, !file.isEmpty());
+    if (start == StartModel::Ask)
+        start = AskYesNo(ResTextSub(Str::LoadExistingControl, QFileInfo(file).fileName()) + "\n" +
+                         QString(Str::OverlaysIfNo)) == Answer::Yes
+                    ? StartModel::ControlFile
+                    : StartModel::Overlays;
+    if (start == StartModel::Overlays && TakeOverlayPhases(view))
+        SynthesizeProfile(view);
+    else if (start == StartModel::ControlFile && CurrentWPFModel.LastPhase() < 0)
+        LoadControl(view, file);
 }
 
 NumberField& RoundField(const QString& name, const std::function<int()>& get, const std::function<void(int)>& set)

@@ -42,7 +42,8 @@ struct WholeFitView {
     std::optional<bool> Converged;                // how the last refinement ended
     WPFModel Saved;                               // as last loaded or saved
     WPFWindowOptions Settings;                    // the saved values that no control shows
-    QString ControlFile;                          // its path; empty for none
+    QString ControlFile;                          // its path, which Ctrl and the load button reload; empty for none
+    QString Loaded; // what the model was loaded from, for the caption: a control file's path or the overlays
 
     WPFPhase* Phase();
     /// The iteration history begins again, and with it the file of the parameter states.
@@ -106,8 +107,18 @@ QString PhaseListText(const WPFPhase& phase);
 
 /// A fresh model for the current pattern.
 void ResetModel(WholeFitView& view);
+/// Loads a control file; its reference overlays are shown again when none are.
 bool LoadControl(WholeFitView& view, const QString& path);
-bool SaveControl(WholeFitView& view, const QString& path);
+/// Saves the set-up, with the card overlays shown when `overlays` is set.
+bool SaveControl(WholeFitView& view, const QString& path, bool overlays);
+
+/// The reference overlays shown over the pattern: none while they are hidden.
+int ShownOverlayCount();
+/// The shown reference overlays as phases, in their order, until the list is full: the structure of a card that
+/// has one, else the overlay's indexed lines with its cell. A structure that cannot be read is said once.
+bool TakeOverlayPhases(WholeFitView& view);
+/// At the window's opening: the pattern's own control file or the shown overlays, asking when both are there.
+void PickStartModel(WholeFitView& view);
 
 /// The controls of a refinable parameter: its refine flag, its value and its round. `param` answers null while
 /// there is no such parameter, which disables the three.

@@ -2,6 +2,7 @@
 // that CIF files dropped on it bring.
 
 #include "engine/core/changes.h"
+#include "engine/core/folders.h"
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
 #include "engine/core/registration.h"
@@ -18,6 +19,7 @@
 #include "engine/services/files/outputfiles.h"
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/atomsetup.h"
+#include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/edeninput.h"
 #include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/initialvalues.h"
@@ -84,6 +86,9 @@ public:
     {
         ResetModel(m_view);
         m_view.LoadSettings();
+        // An indexing window hands over its cell itself.
+        if (!IndexCellPending)
+            PickStartModel(m_view);
         setAcceptDrops(true);
         // A new list of overlaid scans gives a new list of scan components.
         WPFKa2On = true;
@@ -153,6 +158,8 @@ public:
 
     /// The file name of the pattern whose indexed cell was handed over last.
     static inline QString HandedCellId;
+    /// While the window opens for a cell that indexing hands over.
+    static inline bool IndexCellPending = false;
 
 protected:
     bool QueryUnload(bool) override
@@ -195,9 +202,7 @@ protected:
 private:
     QString Title() const
     {
-        QString title = Str::WholePatternFitting;
-        if (!m_view.ControlFile.isEmpty())
-            title += " - " + QFileInfo(m_view.ControlFile).fileName();
+        const QString title = WPFTitle(m_view.Loaded);
         return m_view.Unsaved() ? title + " *" : title;
     }
 
@@ -270,14 +275,20 @@ private:
                 })
                 .EnabledIf(HasRefinement);
         auto& load = IconButton(Indexed("DoWPF", 1), "open", [this] {
-                         const bool reload = CtrlHeld() && !m_view.ControlFile.isEmpty();
-                         const std::optional<QString> path = reload ? std::optional(m_view.ControlFile)
-                                                                    : FileDialog({.FileName = CompanionFile("wpf"),
-                                                                                  .Extension = "*.wpf",
-                                                                                  .Filter = Str::ControlFileKind});
+                         if (CtrlHeld()) {
+                             Reload();
+                             return;
+                         }
+                         const std::optional<QString> path = FileDialog({.Folder = OutputFolder(),
+                                                                         .Extension = "*.wpf",
+                                                                         .Filter = ControlFileDialogTitle(),
+                                                                         .Title = ControlFileDialogTitle()});
                          if (path && MayDiscard())
                              LoadControl(m_view, *path);
-                     }).Tip(Str::LoadControlTip);
+                     }).Tip([this] {
+            return m_view.ControlFile.isEmpty() ? QString(Str::LoadControlTip)
+                                                : QString(Str::LoadControlTip) + "\n" + m_view.ControlFile;
+        });
         auto& save =
             IconButton(Indexed("DoWPF", 2), "save", [this] { SaveAs(); }).Tip(Str::SaveControlTip).EnabledIf(hasPhase);
         auto& structure = IconButton(Indexed("DoWPF", 5), "unit-cell", [] {
@@ -419,7 +430,7 @@ private:
             return true;
         switch (AskYesNo(Str::SaveBeforeClosing, Msg::YesNoCancel | Msg::Question)) {
         case Answer::Yes:
-            return SaveAs();
+            return SaveToPattern();
         case Answer::No:
             return true;
         default:
@@ -434,14 +445,40 @@ private:
         SynthesizeProfile(m_view);
     }
 
+    /// The user's save: the file that the user names, with the reference overlays if the user wants them.
     bool SaveAs()
     {
         const std::optional<QString> path =
             FileDialog({.Mode = FileDialogMode::Save,
-                        .FileName = m_view.ControlFile.isEmpty() ? CompanionFile("wpf") : m_view.ControlFile,
+                        .FileName = m_view.ControlFile.isEmpty() ? CompanionOutput("wpf") : m_view.ControlFile,
                         .Extension = "*.wpf",
                         .Filter = Str::ControlFileKind});
-        return path && SaveControl(m_view, *path);
+        return path && SaveControl(m_view, *path, AskSaveOverlays(ShownOverlayCount()));
+    }
+
+    /// The save before the set-up goes: the pattern's own control file with its overlays, else one of that name in
+    /// the user's folder. When neither can be written the window stays, with the work.
+    bool SaveToPattern()
+    {
+        const QString path = CompanionOutput("wpf");
+        return SaveControl(m_view, path, true) || SaveControl(m_view, UserFolder + QFileInfo(path).fileName(), true);
+    }
+
+    /// Loads the control file in use again; a file that has gone is said, and forgotten.
+    void Reload()
+    {
+        if (m_view.ControlFile.isEmpty())
+            return;
+        if (!FileExists(m_view.ControlFile)) {
+            const QString text = ResTextSub(Str::MissingFile, m_view.ControlFile);
+            ShowStatus(Status::Plain, text);
+            LastWPFResult.Log << text;
+            m_view.ControlFile.clear();
+            Notify(Changed::Fits);
+            return;
+        }
+        if (MayDiscard())
+            LoadControl(m_view, m_view.ControlFile);
     }
 
     Item StatusBar()
@@ -474,7 +511,10 @@ const Registration registration{
 
 bool LoadIndexCell(const CellRec& cell, const NumberedList<ReflRec>& refl, const IndexPeaks& peaks)
 {
-    if (!ShowWindow(WindowId::xWhole))
+    xWhole::IndexCellPending = true;
+    const bool shown = ShowWindow(WindowId::xWhole);
+    xWhole::IndexCellPending = false;
+    if (!shown)
         return false;
     xWhole* window = FindWindow<xWhole>();
     return window && window->TakeIndexCell(cell, refl, peaks);

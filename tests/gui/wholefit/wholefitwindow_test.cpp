@@ -13,15 +13,19 @@
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/reports/wholefit/wholefitprint.h"
+#include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/surface/twips.h"
+#include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/correlations.h"
 #include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/wholefit.h"
+#include "engine/workspace/clearing.h"
 #include "engine/workspace/files/loader.h"
 #include "gui/kit/dragtypes.h"
 #include "gui/kit/lists/tableview.h"
@@ -42,6 +46,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -969,6 +974,75 @@ TEST(xWhole, AHighBackgroundTipThatIsCancelledCancelsTheRefinement)
     EXPECT_GT(LastWPFResult.Iterations, 0);
 }
 
+TEST(xWhole, StartsFromThePatternsControlFileOrItsOverlaysAndKeepsTheOverlaysWithTheFile)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    LoadPDFIndex();
+    CardEntry fluorite{.Id = {99, 2425}};
+    ASSERT_TRUE(LoadOverlayCard(fluorite));
+    const QString file = CompanionOutput("wpf");
+    ASSERT_FALSE(FileExists(file));
+
+    // An overlay and no control file: the overlay is the phase, unasked.
+    ShowWindow(WindowId::xWhole);
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U) << CurrentWPFModel.Notes.toStdString();
+    EXPECT_TRUE(User().Asked.empty());
+    EXPECT_EQ(FindWindow(WindowId::xWhole)->windowTitle(),
+              "Whole Pattern Fitting and Rietveld Refinement [PDF Overlays] *");
+    // Saved with the overlay that the user wants kept.
+    User().Files = {file};
+    User().Answers = {Answer::Yes};
+    Click("DoWPF(2)");
+    EXPECT_EQ(User().LastMessage(), "Do you want to save the PDF overlays in the control file?");
+    EXPECT_EQ(FindWindow(WindowId::xWhole)->windowTitle(),
+              "Whole Pattern Fitting and Rietveld Refinement [cpd-1e.wpf]");
+    Click("DoWPF(0)");
+    ASSERT_EQ(FindWindow(WindowId::xWhole), nullptr);
+
+    // No overlay: the pattern's file is loaded unasked, and brings its overlay back.
+    ClearPDF();
+    ASSERT_EQ(OverlayCount(), 0);
+    User().Asked.clear();
+    ShowWindow(WindowId::xWhole);
+    EXPECT_TRUE(User().Asked.empty());
+    EXPECT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    EXPECT_EQ(OverlayCount(), 1);
+    Click("DoWPF(0)");
+
+    // Both: the user chooses. No takes the overlays, and closing saves them to the pattern's file unasked.
+    User().Answers = {Answer::No};
+    ShowWindow(WindowId::xWhole);
+    EXPECT_EQ(User().LastMessage(), "Do you want to load an existing refinement control [cpd-1e.wpf]?\n"
+                                    "Current PDF overlays will be used for refinement if you choose No.");
+    EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().contains("[PDF Overlays]"));
+    ASSERT_TRUE(QFile::remove(file));
+    User().Answers = {Answer::Yes};
+    User().FileRequests.clear();
+    Click("DoWPF(0)");
+    EXPECT_EQ(FindWindow(WindowId::xWhole), nullptr);
+    EXPECT_TRUE(User().FileRequests.empty());
+    QString fault;
+    const std::optional<ControlFile> saved = LoadControlFile(file, fault);
+    ASSERT_TRUE(saved) << fault.toStdString();
+    EXPECT_EQ(saved->Overlays.size(), 1U);
+
+    // Yes loads the file; the load button offers the control files of the output folder, and Ctrl reloads the file
+    // in use, or says that it has gone.
+    User().Answers = {Answer::Yes};
+    ShowWindow(WindowId::xWhole);
+    EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().contains("[cpd-1e.wpf]"));
+    User().Files.clear();
+    Click("DoWPF(1)");
+    ASSERT_FALSE(User().FileRequests.empty());
+    EXPECT_EQ(User().FileRequests.back().Title, "Existing Refinement Control Files");
+    EXPECT_EQ(User().FileRequests.back().Folder, OutputFolder());
+    ASSERT_TRUE(QFile::remove(file));
+    Click("DoWPF(1)", Qt::ControlModifier);
+    EXPECT_EQ(User().LastStatus(), "Missing File [" + file + "]");
+    EXPECT_TRUE(LastWPFResult.Log.contains("Missing File [" + file + "]"));
+}
+
 TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
 {
     SKIP_WITHOUT_SHARED_DATA();
@@ -980,11 +1054,17 @@ TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
     Click("DoWPF(0)");
     EXPECT_NE(FindWindow(WindowId::xWhole), nullptr);
     EXPECT_EQ(User().LastMessage(), "Save the current data to a refinement control file?");
-    // Yes, and then no file: the work is not lost.
+    // Yes, and neither the pattern's file nor its namesake in the user's folder can be written: the work is not
+    // lost.
+    const QString file = CompanionOutput("wpf");
+    ASSERT_TRUE(QDir().mkpath(file));
+    ASSERT_TRUE(QDir().mkpath(UserFolder + QFileInfo(file).fileName()));
     User().Answers = {Answer::Yes};
-    User().Files.clear(); // the save dialog is cancelled
     Click("DoWPF(0)");
     ASSERT_NE(FindWindow(WindowId::xWhole), nullptr);
+    EXPECT_TRUE(User().Messages.size() >= 2);
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    ASSERT_TRUE(QDir(UserFolder + QFileInfo(file).fileName()).removeRecursively());
     // Clearing the set-up asks the same; No lets it go.
     User().Answers = {Answer::No};
     Click("DoWPF(10)");
