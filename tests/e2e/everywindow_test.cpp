@@ -1,5 +1,4 @@
 #include "e2e/startwith.h"
-#include "engine/core/commands/spacegroups.h"
 #include "engine/core/helppages.h"
 #include "engine/core/viewfile.h"
 #include "engine/processing/calibration/calibration.h"
@@ -183,8 +182,16 @@ TEST(EveryWindow, ThatAnotherWindowOpensShowsItsTextsWhole)
              ShowWindow(WindowId::xGraph);
              OpenGraphAttributes(FindWindow(WindowId::xGraph));
          }},
-        {"space-group picker", [] { Command::PickSpaceGroup(); }},
-        {"new space group", [] { OpenNewSpaceGroup(1); }},
+        {"space-group picker",
+         [] {
+             ShowWindow(WindowId::xTrace);
+             Click("SGPick");
+         }},
+        {"new space group",
+         [] {
+             ShowWindow(WindowId::xTrace);
+             OpenNewSpaceGroup(225);
+         }},
         {"structure colours",
          [] {
              OpenStructureLegend({"Minerals", "Zeolites"});

@@ -6,6 +6,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/structuredb/icsdsearch.h"
 #include "engine/structures/database/icsdlocation.h"
+#include "gui/kit/controls/choices.h"
 #include "gui/structuredb/strings.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -30,6 +31,16 @@ int IcsdChoice::Position() const
         if (IcsdEntryPath(m_entries[i]).compare(RefDbPaths.IcsdPath, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+ComboBox& IcsdChoice::List(const QString& name, int characters, std::function<void(int)> choose) const
+{
+    constexpr int Fewest = 10; // characters that a narrow window leaves
+    auto& list = Choice(name, [this] { return m_entries; }, {[this] { return Position(); }, std::move(choose)})
+                     .Width(characters, Fewest)
+                     .Tip(Str::FizDatabaseFile);
+    list.setPlaceholderText(Str::FizDatabaseFile);
+    return list;
 }
 
 void IcsdChoice::Choose(int position)

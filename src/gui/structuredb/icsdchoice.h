@@ -4,15 +4,18 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace kelo {
+
+class ComboBox;
 
 class IcsdChoice {
 public:
     IcsdChoice();
 
-    const QStringList& Entries() const { return m_entries; }
     /// Of the current ICSD file; -1 when it is not listed.
     int Position() const;
     /// Makes the entry's file the current ICSD.
@@ -23,6 +26,10 @@ public:
     void Search(QWidget& window);
     /// Keeps the list for the next run. Throws Error.
     void Save() const;
+
+    /// The drop-down list of the known files, `characters` wide; `choose` takes the position picked. Empty, it says
+    /// what it is for.
+    ComboBox& List(const QString& name, int characters, std::function<void(int)> choose) const;
 
 private:
     QStringList m_entries;

@@ -166,10 +166,7 @@ Item xCData::FileRow()
                            ChooseIcsd(m_icsd.Position());
                    })
             .Tip(Str::FindManually),
-        Grow(Choice("dList", [this] { return m_icsd.Entries(); },
-                    {[this] { return m_icsd.Position(); }, [this](int position) { ChooseIcsd(position); }})
-                 .Width(24, 10)
-                 .Tip(Str::FizDatabaseFile)),
+        Grow(m_icsd.List("dList", 24, [this](int position) { ChooseIcsd(position); })),
     });
 }
 

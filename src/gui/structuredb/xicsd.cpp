@@ -24,8 +24,6 @@ class xICSD : public ToolWindow {
 public:
     xICSD() : ToolWindow(WindowId::xICSD, Str::IcsdIndexTitle, IcsdPlace)
     {
-        const Bound<int> chosen{[this] { return m_choice.Position(); },
-                                [this](int position) { m_choice.Choose(position); }};
         SetLayout(Tight(Row{
             CloseButton("ExitOK"),
             Button("CalcOK", Str::Create, [this] { Create(); }).EnabledIf([] {
@@ -33,10 +31,8 @@ public:
             }),
             IconButton("FindOK", "find", [this] { m_choice.Search(*this); }).Tip(Str::FindAutomatically),
             IconButton("ReadOK", "open", [this] { m_choice.Browse(); }).Tip(Str::FindManually),
-            Grow(Choice(
-                     "fList", [this] { return m_choice.Entries(); }, chosen)
-                     .Width(40, 20)
-                     .Tip(Str::FizDatabaseFile)),
+            // Wide enough for a path with its date, and for the window's title.
+            Grow(m_choice.List("fList", 64, [this](int position) { m_choice.Choose(position); })),
         }));
         ClearStatus();
     }
