@@ -26,6 +26,7 @@
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
+#include "engine/wholefit/optiondefaults.h"
 #include "engine/wholefit/overlayphase.h"
 #include "engine/wholefit/paramstatefile.h"
 #include "engine/wholefit/phasefiles.h"
@@ -115,6 +116,25 @@ void WholeFitView::SaveSettings()
     Settings.BackLocked = BackLocked;
     Settings.PrintEsd = WPFPrintLatticeEsd;
     SaveWPFSettings(CurrentWPFModel.Global, Settings);
+}
+
+void WholeFitView::ResetOptions()
+{
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    ResetWPFOptions(g, Settings);
+    ShowDifference = (Settings.DisplayFlags & WPFDisplay::DifferencePattern) != 0;
+    ProfileCorrelations = (Settings.DisplayFlags & WPFDisplay::ProfileCorrelations) != 0;
+    BackgroundInR = Settings.BackgroundInR;
+    WPFPrintLatticeEsd = Settings.PrintEsd;
+    GraphMode = 0;
+    SizeMode = SizeStrainMode::SizeOnly;
+    g.Brindley = false;
+    g.StdOfMixture = true;
+    g.MaxFWHM = 0;
+    ThetaSlit = Prefs.OverlayVariableSlit && g.LPKind == LPGeometry::Diffractometer;
+    WPFKa2On = true;
+    ClearHistory();
+    InitRange2T(CurrentWPFModel, CurrentScanSpan(), true);
 }
 
 int ComponentCount()

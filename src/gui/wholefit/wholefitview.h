@@ -56,6 +56,9 @@ struct WholeFitView {
     /// The saved options, read at the window's load into the model and the window; and written at its close.
     void LoadSettings();
     void SaveSettings();
+    /// The options of the refinement and the display back at their built-in values, and the choices that go with
+    /// them: the graph, the size analysis, the K-alpha-2 lines, the range.
+    void ResetOptions();
 };
 
 /// The phases and the overlaid scans whose scale is refined.

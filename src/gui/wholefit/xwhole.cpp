@@ -4,20 +4,26 @@
 #include "engine/core/changes.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
+#include "engine/core/progress.h"
 #include "engine/core/prompts.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/core/viewfile.h"
 #include "engine/core/windows.h"
+#include "engine/model/anodes.h"
 #include "engine/model/colortables.h"
 #include "engine/model/pattern.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/refdb/userfiles/userentries.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/structures/scattering.h"
+#include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/edeninput.h"
@@ -26,6 +32,7 @@
 #include "engine/wholefit/phaseentry.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
+#include "engine/wholefit/wavelengthcell.h"
 #include "engine/workspace/commands/identify.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "gui/kit/dragtypes.h"
@@ -36,8 +43,13 @@
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
 #include "platform/files.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/places.h"
+#include "platform/safesave.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -77,6 +89,42 @@ bool HasRefinement()
 {
     return !LastWPFResult.Pattern.Calc.empty();
 }
+
+/// The log of the refinement as one text.
+QString LogText()
+{
+    return LastWPFResult.Log.join("\r\n");
+}
+
+/// A log this long has the viewer's button on the Note tab; a shorter one is read there.
+constexpr int LongLog = 1024;
+constexpr int ViewableLog = 512;
+
+/// The log in the file viewer, from a file of its own.
+void ViewRefineLog()
+{
+    const QString text = LogText();
+    if (text.size() <= ViewableLog || ProgressRunning())
+        return;
+    const QString path = TempFileName("log");
+    SaveBytes(path, text.toUtf8());
+    ViewFile(path);
+}
+
+/// Keeps the tool tips of one window from showing.
+class TipBlocker : public QObject {
+public:
+    explicit TipBlocker(QWidget& window) : QObject(&window), m_window(window) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        const auto* widget = qobject_cast<QWidget*>(object);
+        return event->type() == QEvent::ToolTip && widget && widget->window() == &m_window;
+    }
+
+private:
+    QWidget& m_window;
+};
 
 class xWhole : public ToolWindow {
 public:
@@ -294,8 +342,18 @@ private:
         auto& structure = IconButton(Indexed("DoWPF", 5), "unit-cell", [] {
                               ShowWindow(WindowId::xTrace);
                           }).Tip(Str::StructureWindowTip);
+        // The log is offered in the viewer while the Note tab shows a long one.
+        auto& logs = IconButton(Indexed("DoWPF", 9), "history", [] { ViewRefineLog(); })
+                         .Tip(Str::BrowseRefinementLogs)
+                         .VisibleIf([this] { return m_tab == NoteTabPage && LogText().size() >= LongLog; });
+        auto& wavelength =
+            IconButton(Indexed("DoWPF", 13), "calibrate", [this] { WavelengthFromCell(); })
+                .Tip(Str::CorrectWavelengthTip)
+                .VisibleIf([this] {
+                    return PlotState.AnodeIndex == UserAnode && m_view.Phase() && CorrectsWavelength(*m_view.Phase());
+                });
         return Tight(Row{CloseButton(Indexed("DoWPF", 0)), calc, refine, round, RollUpButton(body), init, print, report,
-                         Stretch{}, load, save, structure, HelpButton(Indexed("DoWPF", 4))});
+                         Stretch{}, wavelength, logs, load, save, structure, HelpButton(Indexed("DoWPF", 4))});
     }
 
     void FillInitMenu(Menu& menu)
@@ -303,16 +361,13 @@ private:
         const auto hasPhase = [this] { return m_view.Phase() != nullptr; };
         menu.Add(Indexed("optInit", 0), Str::AllParameters, [this] {
             WPFModel& model = CurrentWPFModel;
+            m_view.ResetOptions();
+            InitGlobalModel();
             for (int i = 0; i <= model.LastPhase(); ++i)
                 ResetPhase(model, i);
-            InitInstrumentTerms(model, model.Global.GlobalParam[Monochromator].Value);
-            InitCurrentBackground(m_view.BackLocked);
-            InitProfileShape(model.Global, model.Global.MixParam[0].Start, model.Global.SkewParam[0].Start,
-                             CurrentScanSpan());
-            if (m_view.Settings.PhaseLocked)
-                ApplyShapeLock(model.Global, m_view.Settings.Locked);
             Restarted();
         });
+        menu.Add(Indexed("optInit", 1), Str::DataOnCurrentTab, [this] { InitCurrentTab(); });
         menu.AddSeparator();
         menu.Add(Indexed("optInit", 3), Str::InitInstrument,
                  [this] {
@@ -359,6 +414,72 @@ private:
                      Notify(Changed::Fits);
                  })
             .EnabledIf([] { return !LastWPFResult.Log.isEmpty(); });
+        menu.Add(Indexed("optInit", 14), Str::ClearPopUpTips, [this] { TipsOff(); }).EnabledIf([this] {
+            return m_tipsOff == nullptr;
+        });
+    }
+
+    /// The instrument terms, the background, the amorphous humps and the profile shape of the Global tab anew.
+    void InitGlobalModel()
+    {
+        WPFModel& model = CurrentWPFModel;
+        WPFGlobalRec& g = model.Global;
+        InitInstrumentTerms(model, g.GlobalParam[Monochromator].Value);
+        InitCurrentBackground(m_view.BackLocked);
+        g.AmorphShape.fill(AmorphKind{});
+        g.AmorphSum.fill(0);
+        InitAllAmorphous(g, AmorphousHeightAt(g, CurrentWPFData(), AmorphStartCentre));
+        InitProfileShape(g, g.MixParam[0].Start, g.SkewParam[0].Start, CurrentScanSpan());
+        if (m_view.Settings.PhaseLocked)
+            ApplyShapeLock(g, m_view.Settings.Locked);
+    }
+
+    /// What the tab on top shows starts again: the options of the Display tab, the global model of the Global tab,
+    /// the current phase of the Phase tab; the Note tab loses its notes and log.
+    void InitCurrentTab()
+    {
+        switch (m_tab) {
+        case DisplayTabPage:
+            m_view.ResetOptions();
+            break;
+        case GlobalTabPage:
+            InitGlobalModel();
+            break;
+        case PhaseTabPage:
+            if (m_view.Phase())
+                ResetPhase(CurrentWPFModel, m_view.CurPhase);
+            break;
+        case NoteTabPage:
+            CurrentWPFModel.Notes.clear();
+            LastWPFResult.Log.clear();
+            Notify(Changed::Fits);
+            return;
+        default:
+            break;
+        }
+        Restarted();
+    }
+
+    /// The window's tool tips are not shown again until it opens anew.
+    void TipsOff() { m_tipsOff = new TipBlocker(*this); }
+
+    /// The lattice constant that the user knows corrects the wavelength of the user's anode, and the cells of all
+    /// phases with it.
+    void WavelengthFromCell()
+    {
+        WPFPhase* phase = m_view.Phase();
+        if (!phase)
+            return;
+        const WPFParamRec& refined = phase->Rec.CellLengths[ComparedLatticeConstant(*phase)];
+        const std::optional<QString> typed = InputText(Str::EnterTrueLattice, FormatAuto(refined.Start), 16);
+        if (!typed)
+            return;
+        const std::optional<double> r = ScaleToTrueLattice(CurrentWPFModel, m_view.CurPhase, Val(*typed));
+        if (!r)
+            return;
+        SetUserWavelength(float(*r * AnodeTable[UserAnode].KAlpha));
+        SetAnode(UserAnode);
+        SynthesizeProfile(m_view);
     }
 
     /// The calculated pattern less its background over the fitted range, as an overlaid scan in the colour and with
@@ -499,8 +620,10 @@ private:
         return Tight(Row{Grow(cycle, 3), phases, parameters, Grow(message, 2)}, 2);
     }
 
+    static constexpr int DisplayTabPage = 0, GlobalTabPage = 1, PhaseTabPage = 2, NoteTabPage = 3;
     WholeFitView m_view;
     int m_tab = 0;
+    TipBlocker* m_tipsOff = nullptr; // while the tool tips are off
     QString m_patternFile = CurrentScan.FileName;
 };
 

@@ -5,11 +5,14 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linecells.h"
 #include "engine/core/windows.h"
+#include "engine/model/anodes.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
@@ -42,6 +45,7 @@
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -56,6 +60,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -1041,6 +1046,113 @@ TEST(xWhole, StartsFromThePatternsControlFileOrItsOverlaysAndKeepsTheOverlaysWit
     Click("DoWPF(1)", Qt::ControlModifier);
     EXPECT_EQ(User().LastStatus(), "Missing File [" + file + "]");
     EXPECT_TRUE(LastWPFResult.Log.contains("Missing File [" + file + "]"));
+}
+
+TEST(xWhole, TheInitializeMenuStartsTheTabOnTopAgainAndTurnsTheTipsOff)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    auto& tabs = Find<QTabWidget>("Tabs");
+
+    // The Display tab: its options and thresholds back at their built-in values.
+    tabs.setCurrentIndex(0);
+    Click("oList(2)");
+    Type("txtEPS(1)", "0.25");
+    Click("DoWPF(10)");
+    Choose("optInit(1)");
+    EXPECT_FALSE(Find<QCheckBox>("oList(2)").isChecked());
+    EXPECT_EQ(TextOf("txtEPS(1)"), "0.5");
+
+    // The Phase tab: the current phase's refined values give way to their starts.
+    WPFParamRec& a = CurrentWPFModel.Phases[0].Rec.CellLengths[0];
+    const float start = a.Start;
+    a.Value = start + 0.01F;
+    CurrentWPFModel.Notes = "a note";
+    LastWPFResult.Log = {"a line"};
+    tabs.setCurrentIndex(2);
+    Click("DoWPF(10)");
+    Choose("optInit(1)");
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value, start);
+    EXPECT_EQ(CurrentWPFModel.Notes, "a note");
+
+    // The Note tab: notes and log go, and no parameter changes.
+    a.Value = start + 0.01F;
+    tabs.setCurrentIndex(3);
+    Click("DoWPF(10)");
+    Choose("optInit(1)");
+    EXPECT_TRUE(CurrentWPFModel.Notes.isEmpty());
+    EXPECT_TRUE(LastWPFResult.Log.isEmpty());
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value, start + 0.01F);
+
+    // The tips are shown until they are turned off, and the item with them.
+    auto& refine = Find<QWidget>("DoWPF(8)");
+    const auto tipShown = [&refine] {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), refine.mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(&refine, &help);
+        return QToolTip::isVisible() && QToolTip::text() == refine.toolTip();
+    };
+    EXPECT_TRUE(tipShown());
+    Click("DoWPF(10)");
+    Choose("optInit(14)");
+    EXPECT_FALSE(tipShown());
+    Click("DoWPF(10)");
+    EXPECT_FALSE(QApplication::activePopupWidget()->findChild<QAction*>("optInit(14)")->isEnabled());
+    QApplication::activePopupWidget()->close();
+}
+
+TEST(xWhole, ALongLogIsOfferedInTheViewerFromTheNoteTab)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    auto& tabs = Find<QTabWidget>("Tabs");
+    tabs.setCurrentIndex(3);
+    LastWPFResult.Log = {QString(500, 'x')};
+    Notify(Changed::Fits);
+    EXPECT_FALSE(Find<QWidget>("DoWPF(9)").isVisible()) << "a short log is read on the tab";
+    LastWPFResult.Log << QString(600, 'y');
+    Notify(Changed::Fits);
+    EXPECT_TRUE(Find<QWidget>("DoWPF(9)").isVisible());
+    tabs.setCurrentIndex(0);
+    Settle();
+    EXPECT_FALSE(Find<QWidget>("DoWPF(9)").isVisible()) << "only beside the log";
+    tabs.setCurrentIndex(3);
+    Settle();
+    QString viewed;
+    InNextDialog([&viewed] {
+        viewed = QString::fromUtf8(BytesOf(FindWindow(WindowId::xView)->windowTitle().section(" [", 0, 0)));
+        Click("QuitOK");
+    });
+    Click("DoWPF(9)");
+    EXPECT_EQ(viewed, QString(500, 'x') + "\r\n" + QString(600, 'y'));
+}
+
+TEST(xWhole, AKnownLatticeConstantCorrectsTheWavelengthOfTheUsersAnode)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/fluorite.cif")});
+    WPFPhase& phase = CurrentWPFModel.Phases[0];
+    const float a = phase.Rec.CellLengths[0].Value;
+    phase.Rec.CellLengths[0].Variance = 1e-8F; // as a refinement leaves it
+    Notify(Changed::Fits);
+    EXPECT_FALSE(Find<QWidget>("DoWPF(13)").isVisible()) << "an anode of its own has its wavelength";
+    SetUserWavelength(1.5406F);
+    SetAnode(UserAnode);
+    Notify(Changed::Fits);
+    ASSERT_TRUE(Find<QWidget>("DoWPF(13)").isVisible());
+    User().Texts = {FormatAuto(2 * a)};
+    Click("DoWPF(13)");
+    EXPECT_EQ(User().TextRequests.back().Prompt, "Enter 'True' Lattice Constant");
+    EXPECT_EQ(User().TextRequests.back().Text, FormatAuto(a));
+    EXPECT_NEAR(AnodeTable[UserAnode].KAlpha, 2 * 1.5406, 1e-4);
+    EXPECT_NEAR(CurrentWPFModel.Phases[0].Rec.CellLengths[2].Value, 2 * a, 1e-4);
+    EXPECT_EQ(PlotState.AnodeIndex, UserAnode);
+    EXPECT_FALSE(Find<QWidget>("DoWPF(13)").isVisible()) << "once for a refinement";
 }
 
 TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
