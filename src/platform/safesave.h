@@ -82,7 +82,8 @@ private:
 /// program's own files that a killed save left, when they are older than this run and no running save holds them.
 [[nodiscard]] QStringList FinishFileSwaps(const QString& folder);
 
-/// Called before each step of a swap that changes a file, so that a test can stop the program there.
+/// Called before each step of a swap that changes a file, and before each write of a store that changes its files in
+/// place in an order that keeps them readable, so that a test can stop the program there.
 inline void (*SwapStepWatcher)() = nullptr;
 
 } // namespace kelo

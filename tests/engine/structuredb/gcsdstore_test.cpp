@@ -237,6 +237,58 @@ TEST_F(GcsdStore, ASaveOfNewPartsKilledAtAnyStepLeavesTheOldSetOrTheNewOneOnceLi
     }
 }
 
+TEST_F(GcsdStore, AnAddOrReplaceKilledAtAnyWriteLeavesTheOldRecordsOrTheNewAndASetThatTakesMore)
+{
+    const QString path = Filled("own.csd", 1, 3);
+    const auto saved = FolderContents(RefDbPaths.CsdFolder);
+    const auto phaseIds = [&] {
+        QStringList ids;
+        for (const GcsdEntry& entry : ReadGcsdDirectory(path)) {
+            const GcsdRecord record = ReadGcsdStructure(path, entry);
+            EXPECT_EQ(record.Phase.AtomCount(), 2);
+            ids << record.Texts.PhaseId;
+        }
+        return ids;
+    };
+    const QStringList before = phaseIds();
+    const struct {
+        const char* Name;
+        std::function<void()> Save;
+        QStringList After;
+    } cases[] = {
+        {"add",
+         [&] {
+             AddCSDPhase(path, Salt(6), {"added", "Na Cl", "", "new"});
+         },
+         before + QStringList{"added"}},
+        {"replace",
+         [&] {
+             AddCSDPhase(path, Salt(6.1F), {"replaced", "Na Cl"}, 2);
+         },
+         QStringList{before[0], "replaced", before[2]}},
+    };
+    for (const auto& [name, save, after] : cases) {
+        SCOPED_TRACE(name);
+        bool finished = false;
+        int steps = 0;
+        for (int step = 1; !finished; ++step) {
+            RestoreFolder(RefDbPaths.CsdFolder, saved);
+            finished = RunKilledAtSwapStep(step, save);
+            steps = step;
+            SCOPED_TRACE(step);
+            QStringList now;
+            ASSERT_NO_THROW(now = phaseIds());
+            EXPECT_TRUE(now == before || now == after) << now.join(", ").toStdString();
+            EXPECT_EQ(ReadGcsdCounts(path)->RecordCount, now.size());
+            EXPECT_NO_THROW(ListGcsd(path));
+            // The set goes on taking structures as though the killed save had never begun, or had ended.
+            ASSERT_EQ(AddCSDPhase(path, Salt(7), {"later", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+            EXPECT_EQ(phaseIds(), now + QStringList{"later"});
+        }
+        EXPECT_GT(steps, 6); // the blocks, the key, the record and the counts
+    }
+}
+
 TEST_F(GcsdStore, MergingAppendsTheOtherWithNumbersThatGoOn)
 {
     const QString small = Filled("small.csd", 1, 80);

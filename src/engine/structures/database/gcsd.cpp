@@ -10,6 +10,7 @@
 #include "platform/fileerror.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/safesave.h"
 
 #include <cmath>
 #include <map>
@@ -220,6 +221,7 @@ GcsdWriter::GcsdWriter(const QString& gcsdPath, GcsdSource source)
     std::array<QString, 4> parts;
     for (std::size_t i = 0; i < Parts.size(); ++i)
         parts[i] = CSDPartPath(gcsdPath, int(Parts[i]));
+    m_inPlace = true;
     Open(parts, source);
 }
 
@@ -230,6 +232,15 @@ GcsdWriter::GcsdWriter(const std::array<QString, 4>& parts, GcsdSource source)
 
 GcsdWriter::~GcsdWriter() = default;
 
+void GcsdWriter::Change(QFile& file, qint64 at, QByteArrayView bytes) const
+{
+    // Staged parts are no one's until a swap puts them in place, so only the writes to a set in use are steps that a
+    // kill may come between.
+    if (m_inPlace && SwapStepWatcher)
+        SwapStepWatcher();
+    Write(file, at, bytes);
+}
+
 void GcsdWriter::Open(const std::array<QString, 4>& parts, GcsdSource source)
 {
     m_source = source;
@@ -238,7 +249,7 @@ void GcsdWriter::Open(const std::array<QString, 4>& parts, GcsdSource source)
         if (!file->open(QIODevice::ReadWrite))
             ThrowFileError(*file, parts[i]);
         if (file->size() == 0)
-            Write(*file, 0, Header(0, source));
+            Change(*file, 0, Header(0, source));
         else if (file->size() < GcsdHeaderSize || Read(*file, 0, 4) != Magic)
             ThrowDamaged(parts[i]);
         m_parts[i] = std::move(file);
@@ -280,9 +291,9 @@ void GcsdWriter::ReplaceEntry(int record, const Structure& structure, const Gcsd
     e.Categories = previous.Categories;
     Put(e, structure, texts, record);
     // The old blocks stay in their parts with number 0 and ordinal 0 until the set is compacted.
-    Write(*m_parts[1], previous.AtomsAt - 1, Bytes<std::int32_t>(0));
+    Change(*m_parts[1], previous.AtomsAt - 1, Bytes<std::int32_t>(0));
     QFile& textPart = *m_parts[2];
-    Write(textPart, previous.TextsAt - 1, Bytes<std::int32_t>(0));
+    Change(textPart, previous.TextsAt - 1, Bytes<std::int32_t>(0));
     qint64 at = previous.TextsAt - 1 + 4;
     for (int text = 0; text < 4; ++text) {
         Codec length(Read(textPart, at, 2));
@@ -291,7 +302,7 @@ void GcsdWriter::ReplaceEntry(int record, const Structure& structure, const Gcsd
         at += 2;
         if (n > 0) {
             at += n + 1;
-            Write(textPart, at, Bytes<std::int32_t>(0));
+            Change(textPart, at, Bytes<std::int32_t>(0));
             at += 4;
         }
     }
@@ -321,7 +332,7 @@ int GcsdWriter::Put(GcsdEntry e, const Structure& structure, const GcsdTexts& te
         }
         slot = std::min(slot, TextMarkCount - 1);
         if (textAt + 1 > last + TextMarkSpan)
-            Write(textPart, TextMarksAt + 4 * slot, Bytes<std::int32_t>(std::int32_t(textAt + 1)));
+            Change(textPart, TextMarksAt + 4 * slot, Bytes<std::int32_t>(std::int32_t(textAt + 1)));
     }
     e.TextsAt = int(textAt + 1);
 
@@ -333,19 +344,19 @@ int GcsdWriter::Put(GcsdEntry e, const Structure& structure, const GcsdTexts& te
     QByteArray atomBytes = block.Bytes();
     for (const AtomRec& atom : structure.Atoms)
         atomBytes += AtomBytes(atom);
-    Write(atoms, atoms.size(), atomBytes);
-    Write(textPart, textAt, TextBlock(e.Number, record, texts));
+    Change(atoms, atoms.size(), atomBytes);
+    Change(textPart, textAt, TextBlock(e.Number, record, texts));
 
     const qint64 key = StructureKey(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms);
-    Write(keys, GcsdHeaderSize + qint64(record - 1) * 8, Bytes<std::int64_t>(key * 10000));
+    Change(keys, GcsdHeaderSize + qint64(record - 1) * 8, Bytes<std::int64_t>(key * 10000));
     Codec entry;
     entry.Put(e);
-    Write(directory, GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize, entry.Bytes());
+    Change(directory, GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize, entry.Bytes());
     if (!replaced) {
-        Write(keys, 4, Bytes<std::int32_t>(record));
-        Write(directory, 4, Bytes<std::int32_t>(record));
+        Change(keys, 4, Bytes<std::int32_t>(record));
+        Change(directory, 4, Bytes<std::int32_t>(record));
         m_lastNumber = std::max(m_lastNumber, e.Number);
-        Write(directory, 8, Bytes<std::int32_t>(m_lastNumber));
+        Change(directory, 8, Bytes<std::int32_t>(m_lastNumber));
         m_count = record;
     }
     return record;
@@ -354,7 +365,7 @@ int GcsdWriter::Put(GcsdEntry e, const Structure& structure, const GcsdTexts& te
 void GcsdWriter::SetLastNumber(int number)
 {
     m_lastNumber = number;
-    Write(*m_parts[0], 8, Bytes<std::int32_t>(number));
+    Change(*m_parts[0], 8, Bytes<std::int32_t>(number));
 }
 
 void GcsdWriter::Close()

@@ -110,11 +110,13 @@ public:
 private:
     void Open(const std::array<QString, 4>& parts, GcsdSource source);
     int Put(GcsdEntry entry, const Structure& structure, const GcsdTexts& texts, std::optional<int> replaced);
+    void Change(QFile& file, qint64 at, QByteArrayView bytes) const;
 
     std::array<std::unique_ptr<QFile>, 4> m_parts;
     GcsdSource m_source = GcsdSource::User;
     int m_count = 0;
     int m_lastNumber = 0;
+    bool m_inPlace = false; ///< writes to the parts of a set in use, not to staged ones
 };
 
 /// The directory of a set; empty when it has none. Throws Error on a damaged file.
