@@ -8,7 +8,9 @@
 #include "numlib/parallel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -650,6 +652,223 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
     }
 }
 
+/// One value of an unknown term that one observed line gives for one choice of its indices.
+struct Vote {
+    double Value = 0;
+    double Reach = 0; // the line's window, carried into the term
+    int Line = 0;
+};
+
+/// The values that several lines give alike, those that most lines back first, each once, at most `most` of them.
+/// A value that only one line gives is no evidence: the indices of any line can be made to fit it.
+std::vector<double> Backed(std::vector<Vote>& votes, std::size_t most)
+{
+    constexpr int LeastBacking = 2;
+    std::ranges::sort(votes, {}, &Vote::Value);
+    double widest = 0;
+    for (const Vote& v : votes)
+        widest = std::max(widest, v.Reach);
+    struct Value {
+        double At = 0;
+        double Reach = 0;
+        int Backing = 0;
+    };
+    std::vector<Value> values;
+    for (std::size_t i = 0; i < votes.size(); ++i) {
+        std::uint64_t lines = 0;
+        double sum = 0;
+        double weights = 0;
+        const auto take = [&](std::size_t j) {
+            if (std::abs(votes[j].Value - votes[i].Value) > votes[i].Reach + votes[j].Reach)
+                return;
+            lines |= std::uint64_t(1) << votes[j].Line;
+            const double w = 1 / Square(votes[j].Reach);
+            sum += w * votes[j].Value;
+            weights += w;
+        };
+        for (std::size_t j = i; j < votes.size() && votes[j].Value - votes[i].Value <= votes[i].Reach + widest; ++j)
+            take(j);
+        for (std::size_t j = i; j-- > 0 && votes[i].Value - votes[j].Value <= votes[i].Reach + widest;)
+            take(j);
+        const int backing = std::popcount(lines);
+        if (backing >= LeastBacking)
+            values.push_back({sum / weights, votes[i].Reach, backing});
+    }
+    std::ranges::stable_sort(values, [](const Value& x, const Value& y) {
+        return x.Backing != y.Backing ? x.Backing > y.Backing : x.Reach < y.Reach;
+    });
+    std::vector<double> kept;
+    std::vector<double> reaches;
+    for (const Value& v : values) {
+        if (kept.size() == most)
+            break;
+        bool near = false;
+        for (std::size_t k = 0; k < kept.size() && !near; ++k)
+            near = std::abs(kept[k] - v.At) <= v.Reach + reaches[k];
+        if (!near) {
+            kept.push_back(v.At);
+            reaches.push_back(v.Reach);
+        }
+    }
+    return kept;
+}
+
+/// The breadth of the zone search by depth: the low lines that may lie on the axes of the reciprocal cell, and the
+/// largest index of a line that votes for a term.
+constexpr std::array<int, 4> AxisLines{7, 9, 12, 15};
+constexpr std::array<int, 4> ZoneIndex{2, 3, 3, 4};
+constexpr std::size_t MostVoted = 8; // values of each term that are followed
+constexpr int VotingLines = 64;      // the first lines of the search, as many as a vote can tell apart
+
+int AxisLineCount(const Search& s)
+{
+    return std::min(AxisLines[std::size_t(std::clamp(int(s.Control.Depth), 0, 3))], int(s.Q.size()));
+}
+
+/// The triples of lines, each in rising order, that may lie on three reciprocal axes. One line may hold two axes
+/// whose lines coincide.
+std::vector<std::array<int, 3>> AxisTriples(const Search& s)
+{
+    const int pool = AxisLineCount(s);
+    std::vector<std::array<int, 3>> triples;
+    for (int i = 0; i < pool; ++i)
+        for (int j = i; j < pool; ++j)
+            for (int k = j; k < pool; ++k)
+                triples.push_back({i, j, k});
+    return triples;
+}
+
+/// Triclinic cells whose reciprocal axes a*, b* and c* are the lines of `axes`: the term D of hk from the lines of the
+/// zone of a* and b*, E of hl from those of a* and c*, and then F of kl from all lines. The axes need not be the
+/// shortest: any two of them make an angle of 30 to 150 degrees. The work grows with the cube of the number of axis
+/// lines and the cube of the largest index, not with a power of six.
+void EnumerateZones(const Search& s, const std::array<int, 3>& axes, std::vector<LatticeFit>& found)
+{
+    const double widest = 2 * std::cos(30 * Radian); // of a cross term, in units of the root of its square terms
+    const int most = ZoneIndex[std::size_t(std::clamp(int(s.Control.Depth), 0, 3))];
+    const int lines = std::min(int(s.Q.size()), VotingLines);
+    const double a = s.Q[std::size_t(axes[0])];
+    const double b = s.Q[std::size_t(axes[1])];
+    const double c = s.Q[std::size_t(axes[2])];
+    const auto isAxis = [&](int m) { return m == axes[0] || m == axes[1] || m == axes[2]; };
+    std::vector<Vote> votes;
+    // The cross term of a zone, from its lines u p + v q.
+    const auto zone = [&](double p, double q) {
+        votes.clear();
+        for (int m = 0; m < lines; ++m) {
+            if (isAxis(m))
+                continue;
+            for (int u = 1; u <= most; ++u)
+                for (int v = -most; v <= most; ++v) {
+                    if (v == 0)
+                        continue;
+                    const double uv = u * v;
+                    const double x = (s.Q[std::size_t(m)] - u * u * p - v * v * q) / uv;
+                    if (std::abs(x) <= widest * std::sqrt(p * q))
+                        votes.push_back({x, s.Tolerance[std::size_t(m)] / std::abs(uv), m});
+                }
+        }
+        return Backed(votes, MostVoted);
+    };
+    const std::vector<double> ds = zone(a, b);
+    if (ds.empty())
+        return;
+    const std::vector<double> es = zone(a, c);
+    TriedForms solutions;
+    for (const double d : ds)
+        for (const double e : es) {
+            votes.clear();
+            for (int m = 0; m < lines; ++m) {
+                if (isAxis(m))
+                    continue;
+                const double q = s.Q[std::size_t(m)];
+                for (int h = -most; h <= most; ++h)
+                    for (int k = 1; k <= most; ++k)
+                        for (int l = -most; l <= most; ++l) {
+                            if (l == 0)
+                                continue;
+                            const double kl = k * l;
+                            const double x = (q - h * h * a - k * k * b - l * l * c - h * k * d - h * l * e) / kl;
+                            if (std::abs(x) <= widest * std::sqrt(b * c))
+                                votes.push_back({x, s.Tolerance[std::size_t(m)] / std::abs(kl), m});
+                        }
+            }
+            for (const double f : Backed(votes, MostVoted)) {
+                const std::optional<QuadraticForm> form = MakeForm({a, b, c, d, e, f}, ShortestEdge, s.Control.MaxCell);
+                if (!form || solutions.Repeat(*form) || Seen(found, *form))
+                    continue;
+                if (std::optional<LatticeFit> fit = Develop(s, *form, {}))
+                    KeepLattice(found, *fit);
+            }
+        }
+}
+
+/// The pairs of lines, each in rising order, that may lie on the axes a* and c* of a monoclinic cell, the line of an
+/// axis being its first or its second order (where the first is absent): the third number tells which, by bit.
+std::vector<std::array<int, 3>> AxisPairs(const Search& s)
+{
+    const int pool = AxisLineCount(s);
+    std::vector<std::array<int, 3>> pairs;
+    for (int i = 0; i < pool; ++i)
+        for (int j = i; j < pool; ++j)
+            for (int orders = 0; orders < 4; ++orders)
+                if (i != j || orders != 2)
+                    pairs.push_back({i, j, orders});
+    return pairs;
+}
+
+/// Monoclinic cells with unique axis b whose axes a* and c* lie on the lines of `axes`: B from the lines of the zones
+/// with h or l zero, which need no oblique term, and then the term E of hl from all lines.
+void EnumerateMonoclinicZones(const Search& s, const std::array<int, 3>& axes, std::vector<LatticeFit>& found)
+{
+    const double widest = 2 * std::cos(30 * Radian);
+    const int most = ZoneIndex[std::size_t(std::clamp(int(s.Control.Depth), 0, 3))];
+    const int lines = std::min(int(s.Q.size()), VotingLines);
+    const double a = s.Q[std::size_t(axes[0])] / ((axes[2] & 1) != 0 ? 4 : 1);
+    const double c = s.Q[std::size_t(axes[1])] / ((axes[2] & 2) != 0 ? 4 : 1);
+    const auto isAxis = [&](int m) {
+        return (m == axes[0] && (axes[2] & 1) == 0) || (m == axes[1] && (axes[2] & 2) == 0);
+    };
+    std::vector<Vote> votes;
+    for (int m = 0; m < lines; ++m) {
+        if (isAxis(m))
+            continue;
+        for (int k = 1; k <= most; ++k)
+            for (int h = 0; h <= most; ++h)
+                for (int l = h == 0 ? -most : 0; l <= (h == 0 ? most : 0); ++l) {
+                    const double x = (s.Q[std::size_t(m)] - h * h * a - l * l * c) / (k * k);
+                    if (x > 0)
+                        votes.push_back({x, s.Tolerance[std::size_t(m)] / (k * k), m});
+                }
+    }
+    TriedForms solutions;
+    for (const double b : Backed(votes, MostVoted)) {
+        votes.clear();
+        for (int m = 0; m < lines; ++m) {
+            if (isAxis(m))
+                continue;
+            const double q = s.Q[std::size_t(m)];
+            for (int h = 1; h <= most; ++h)
+                for (int k = 0; k <= most; ++k)
+                    for (int l = -most; l <= most; ++l) {
+                        if (l == 0)
+                            continue;
+                        const double hl = h * l;
+                        const double x = (q - h * h * a - k * k * b - l * l * c) / hl;
+                        if (std::abs(x) <= widest * std::sqrt(a * c))
+                            votes.push_back({x, s.Tolerance[std::size_t(m)] / std::abs(hl), m});
+                    }
+        }
+        for (const double e : Backed(votes, MostVoted)) {
+            const std::optional<QuadraticForm> form = MakeForm({a, b, c, 0, e, 0}, ShortestEdge, s.Control.MaxCell);
+            if (!form || solutions.Repeat(*form) || Seen(found, *form))
+                continue;
+            if (std::optional<LatticeFit> fit = Develop(s, *form, {}))
+                KeepLattice(found, *fit);
+        }
+    }
+}
+
 /// The sets of `p` lines among the first p + width, each in rising order.
 std::vector<std::vector<int>> BaseSets(int p, int width, int lines)
 {
@@ -679,36 +898,57 @@ bool Better(const Candidate& x, const Candidate& y)
 }
 
 /// The lattices that explain the lines, best first, at most MostLattices of them. None when stopped.
-std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Search& so,
+std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Search& so, const Search& sz,
                                                       const std::function<bool()>& proceed)
 {
     constexpr std::size_t MostLattices = 300;
-    // Every pair of a set of base lines and the trial indices of its first line is one item.
+    // Every pair of a set of base lines and the trial indices of its first line is one item, and so is every triple of
+    // axis lines of the zone search.
+    enum class Kind { Assigned, Oblique, Zones };
     struct Item {
         int Base = 0;
         int First = 0;
-        bool Oblique = false;
+        Kind Of = Kind::Assigned;
     };
     std::vector<Item> items;
     for (int b = 0; b < int(s.Bases.size()); ++b)
         for (const int t : Choices(s, s.Bases[std::size_t(b)][0]))
-            items.push_back({b, t, false});
+            items.push_back({b, t, Kind::Assigned});
     // Monoclinic cells also from three lines of the upright zones.
     const std::vector<std::vector<int>> uprightBases = s.System == CrystalSystem::Monoclinic
-                                                           ? BaseSets(3, s.Width + 1, int(s.Q.size()))
+                                                           ? BaseSets(3, so.Width + 1, int(s.Q.size()))
                                                            : std::vector<std::vector<int>>{};
     for (int b = 0; b < int(uprightBases.size()); ++b)
         for (const int t : Choices(so, uprightBases[std::size_t(b)][0]))
-            items.push_back({b, t, true});
+            items.push_back({b, t, Kind::Oblique});
+    // Triclinic and monoclinic cells also from their zones.
+    const std::vector<std::array<int, 3>> triples = s.System == CrystalSystem::Triclinic ? AxisTriples(sz)
+                                                    : s.System == CrystalSystem::Monoclinic
+                                                        ? AxisPairs(sz)
+                                                        : std::vector<std::array<int, 3>>{};
+    for (int b = 0; b < int(triples.size()); ++b)
+        items.push_back({b, 0, Kind::Zones});
     std::vector<std::vector<LatticeFit>> found(items.size());
     const bool finished = InParallel(
         items.size(), 1, s.Request.Threads,
         [&](Batch batch) {
-            for (std::size_t i = batch.First; i < batch.End; ++i)
-                if (items[i].Oblique)
-                    EnumerateOblique(so, uprightBases[std::size_t(items[i].Base)], items[i].First, found[i]);
-                else
-                    Enumerate(s, s.Bases[std::size_t(items[i].Base)], items[i].First, found[i]);
+            for (std::size_t i = batch.First; i < batch.End; ++i) {
+                const Item& item = items[i];
+                switch (item.Of) {
+                case Kind::Assigned:
+                    Enumerate(s, s.Bases[std::size_t(item.Base)], item.First, found[i]);
+                    break;
+                case Kind::Oblique:
+                    EnumerateOblique(so, uprightBases[std::size_t(item.Base)], item.First, found[i]);
+                    break;
+                case Kind::Zones:
+                    if (s.System == CrystalSystem::Triclinic)
+                        EnumerateZones(sz, triples[std::size_t(item.Base)], found[i]);
+                    else
+                        EnumerateMonoclinicZones(sz, triples[std::size_t(item.Base)], found[i]);
+                    break;
+                }
+            }
         },
         [&](double) { return proceed(); });
     if (!finished)
@@ -745,8 +985,16 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     const CellRec prototype = control;
     Search s{.Control = prototype, .Request = request, .System = control.CrystalSystem};
     s.Unknowns = UnknownsOf(s.System);
-    s.Width = Widths[std::size_t(std::clamp(int(control.Depth), 0, 3))];
-    const int trials = TrialCount(control, request.Trials.size());
+    // Trial indices for all four or six unknowns at once take a power of the trials that no deeper search could wait
+    // for: below orthorhombic, a deeper search keeps them at the breadth of a routine one for monoclinic cells and of a
+    // rapid one for triclinic cells, and goes deeper in the zones.
+    CellRec breadth = control;
+    if (control.Depth > IndexingDepth::Routine && s.System == CrystalSystem::Monoclinic)
+        breadth.Depth = IndexingDepth::Routine;
+    if (control.Depth > IndexingDepth::Routine && s.System == CrystalSystem::Triclinic)
+        breadth.Depth = IndexingDepth::Rapid;
+    s.Width = Widths[std::size_t(std::clamp(int(breadth.Depth), 0, 3))];
+    const int trials = TrialCount(breadth, request.Trials.size());
     s.Trials.assign(request.Trials.begin(), request.Trials.begin() + trials);
     // Lines of a percent or less of the strongest are more often noise than reflections: the search leaves them out,
     // and only the figure of merit counts them.
@@ -758,17 +1006,19 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         s.Q.push_back(line.DStarSq);
         s.Tolerance.push_back(2 * line.DStar * DStarWindow(control.ErrWindow, line.DStar, request.Wavelength));
     }
-    s.AllowedMisses = s.Width >= 2 ? 2 : 1;
+    s.AllowedMisses = breadth.Depth >= IndexingDepth::Extensive ? 2 : 1;
     if (int(s.Q.size()) < s.Unknowns + 1) {
         control.Fom = IndexStageBusy;
         return 0;
     }
-    s.Bases = BaseSets(s.Unknowns, s.Width, int(s.Q.size()));
-
     // The oblique term of a monoclinic cell is sought over half as many trial reflections again.
     Search so = s;
     const int obliqueTrials = std::min(int(request.Trials.size()), trials + trials / 2);
     so.Trials.assign(request.Trials.begin(), request.Trials.begin() + obliqueTrials);
+    s.Bases = BaseSets(s.Unknowns, s.Width, int(s.Q.size()));
+    // The zones, and the figures of all lattices, allow as many spurious lines as the depth.
+    Search sz = s;
+    sz.AllowedMisses = control.Depth >= IndexingDepth::Extensive ? 2 : 1;
     const IndexCache::Key key{s.System,
                               control.Lengths,
                               control.Angles,
@@ -785,7 +1035,7 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         lattices = *cached;
     } else {
         std::optional<std::vector<LatticeFit>> searched =
-            SearchLattices(s, so, [&] { return !stopped(IndexStageBusy); });
+            SearchLattices(s, so, sz, [&] { return !stopped(IndexStageBusy); });
         if (!searched)
             return 1;
         lattices = std::move(*searched);
@@ -799,7 +1049,7 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         lattices.size(), 4, request.Threads,
         [&](Batch batch) {
             for (std::size_t i = batch.First; i < batch.End; ++i)
-                evaluated[i] = Evaluate(s, lattices[i]);
+                evaluated[i] = Evaluate(sz, lattices[i]);
         },
         [&](double) { return !stopped(IndexStageBusy); });
     if (!finished)

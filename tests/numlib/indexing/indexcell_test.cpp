@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -137,6 +138,48 @@ TEST(IndexCell, Triclinic)
     const Found found =
         Search(Control(CrystalSystem::Triclinic, LaueClass::Triclinic, IndexingDepth::Rapid), lines, 1.2368);
     EXPECT_TRUE(HasLattice(found, ConstantsOf(truth)));
+}
+
+TEST(IndexCell, LowSymmetryAtEveryDepthWithASpuriousLineAndAZeroOffset)
+{
+    // A triclinic cell whose first line holds two axes and whose shortest reciprocal axis gives no line, and a
+    // monoclinic one. Each depth must find them, in a time that does not grow with a power of the depth.
+    struct Case {
+        CellRec Truth;
+        int Dropped; // a line left out, or -1
+    };
+    const Case cases[]{
+        {{.CrystalSystem = CrystalSystem::Triclinic,
+          .Lengths = {7.1001F, 10.537F, 10.953F},
+          .Angles = {88.082F, 72.087F, 82.205F},
+          .LaueCode = LaueClass::Triclinic},
+         3},
+        {{.CrystalSystem = CrystalSystem::Triclinic,
+          .Lengths = {6.214F, 8.093F, 9.377F},
+          .Angles = {101.3F, 95.7F, 108.2F},
+          .LaueCode = LaueClass::Triclinic},
+         -1},
+        {{.CrystalSystem = CrystalSystem::Monoclinic,
+          .Lengths = {6.8264F, 18.838F, 10.406F},
+          .Angles = {90, 106.47F, 90},
+          .LaueCode = LaueClass::MonoclinicB},
+         -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<ObsLine> lines = LinesOf(c.Truth, 21, CuKa1, 0.03);
+        if (c.Dropped >= 0)
+            lines.erase(lines.begin() + c.Dropped);
+        lines.insert(lines.begin() + 5, Observed((lines[4].TwoTheta + lines[5].TwoTheta) / 2, CuKa1));
+        lines.resize(20);
+        for (const IndexingDepth depth :
+             {IndexingDepth::Rapid, IndexingDepth::Routine, IndexingDepth::Extensive, IndexingDepth::Exhaustive}) {
+            const auto start = std::chrono::steady_clock::now();
+            const Found found = Search(Control(c.Truth.CrystalSystem, c.Truth.LaueCode, depth), lines, CuKa1);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            EXPECT_TRUE(HasLattice(found, ConstantsOf(c.Truth))) << c.Truth.Lengths[0] << " at depth " << int(depth);
+            EXPECT_LT(seconds, 5) << c.Truth.Lengths[0] << " at depth " << int(depth);
+        }
+    }
 }
 
 TEST(IndexCell, TheSameCandidatesOnOneThreadAsOnAll)
