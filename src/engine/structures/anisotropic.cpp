@@ -81,6 +81,21 @@ void ConvertAtomsAniso(Structure& structure, bool store, int atom, ThermalKind t
     }
 }
 
+bool ChangeThermalKind(Structure& structure, ThermalKind kind, bool convert)
+{
+    const ThermalKind old = structure.Header.ThermalKind;
+    if (kind == old)
+        return false;
+    if (old != ThermalKind::Biso && kind != ThermalKind::Biso) {
+        // Without conversion the numbers are read in the new kind, which must then be the structure's.
+        if (!convert)
+            structure.Header.ThermalKind = kind;
+        ConvertAtomsAniso(structure, convert, 0, kind);
+    }
+    structure.Header.ThermalKind = kind;
+    return true;
+}
+
 void RelabelThermalKind(Structure& structure, ThermalKind kind)
 {
     AppendNote(structure, InBrackets(KindChangeText(structure.Header.ThermalKind, kind)));

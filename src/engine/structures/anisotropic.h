@@ -26,6 +26,11 @@ AnisoValues ConvertAniso(const Structure& structure, const AtomRec& atom, Therma
 /// the values become those of `target`. ThermalKind is not changed.
 void ConvertAtomsAniso(Structure& structure, bool store, int atom, ThermalKind target);
 
+/// The structure takes another kind of anisotropic values. Between two anisotropic kinds each anisotropic atom's Biso
+/// becomes its B-equivalent: with `convert` its values are converted into the new kind, otherwise they stay as typed
+/// and are read in the new kind. False when the kind is the structure's already.
+bool ChangeThermalKind(Structure& structure, ThermalKind kind, bool convert);
+
 /// Gives the values another kind without converting them, and says so in the notes.
 void RelabelThermalKind(Structure& structure, ThermalKind kind);
 

@@ -284,4 +284,66 @@ int MoveAtom(Structure& structure, int row, int direction)
     return other;
 }
 
+namespace {
+
+/// The two-character symbol of an entry's species: "Fe", "O ".
+QString EntrySymbol(int entry)
+{
+    return ScatFactorTable.Has(entry) ? ScatFactorTable[entry].Species.left(2).leftJustified(2) : QString();
+}
+
+std::vector<int> EntriesOf(const QString& symbol)
+{
+    std::vector<int> entries;
+    for (int entry = 0; entry < ScatFactorTable.Count(); ++entry)
+        if (EntrySymbol(entry) == symbol)
+            entries.push_back(entry);
+    return entries;
+}
+
+} // namespace
+
+std::vector<int> SpeciesChoices(const AtomRec& atom)
+{
+    std::vector<int> entries;
+    if (const QString label = atom.Label.trimmed(); !label.isEmpty())
+        entries = EntriesOf(NormalizeSymbol(label));
+    if (entries.empty() && ScatFactorTable.Has(atom.ScatIndex))
+        entries = EntriesOf(EntrySymbol(atom.ScatIndex));
+    return entries;
+}
+
+bool ChooseSpecies(Structure& structure, int row, int entry, bool oneAtomOnly)
+{
+    if (!structure.Atoms.Has(row) || !ScatFactorTable.Has(entry) || structure.Atoms[row].ScatIndex == entry)
+        return false;
+    const int old = structure.Atoms[row].ScatIndex;
+    const int charge = ScatCharge(ScatFactorTable[entry].Species);
+    for (int i = 1; i <= structure.AtomCount(); ++i) {
+        AtomRec& atom = structure.Atoms[i];
+        if (i == row || (!oneAtomOnly && atom.ScatIndex == old)) {
+            atom.ScatIndex = entry;
+            atom.Charge = charge;
+        }
+    }
+    return true;
+}
+
+bool TypeAnomalous(Structure& structure, int row, bool second, float value)
+{
+    constexpr float Unchanged = 0.001F;
+    if (!structure.Atoms.Has(row))
+        return false;
+    const AtomRec& atom = structure.Atoms[row];
+    const int element = std::abs(atom.AtomicNumber);
+    const float half = float(element) / 2;
+    const float stored = second ? atom.FDoublePrime : atom.FPrime;
+    if ((second ? value < 0 || value >= half : std::abs(value) >= half) || std::abs(value - stored) <= Unchanged)
+        return false;
+    for (AtomRec& other : structure.Atoms)
+        if (std::abs(other.AtomicNumber) == element)
+            (second ? other.FDoublePrime : other.FPrime) = value;
+    return true;
+}
+
 } // namespace kelo

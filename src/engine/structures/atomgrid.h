@@ -6,6 +6,8 @@
 #include "engine/structures/atomcolumns.h"
 #include "engine/structures/symmetry/operators.h"
 
+#include <vector>
+
 namespace kelo {
 
 /// The ESD of the parameter of a grid column: occupancy, x, y, z, B and the six anisotropic values; null for the
@@ -52,6 +54,19 @@ int InsertAtom(Structure& structure, const SymmetryOps& ops, int currentRow, Ins
 /// Removes the atoms `first` to `last` (in either order) and keeps the first of them in the clipboard. Returns the
 /// row to select, 0 when none is left.
 int RemoveAtoms(Structure& structure, int first, int last);
+
+/// The scattering-factor entries that the atom may take, in the order of the table: those of the element that its
+/// label begins with or, when the table has none, of its own entry's element.
+std::vector<int> SpeciesChoices(const AtomRec& atom);
+
+/// Gives atom `row` the scattering-factor entry `entry` and its charge; unless `oneAtomOnly`, so does every other atom
+/// that had the old entry of this one. False when nothing changed.
+bool ChooseSpecies(Structure& structure, int row, int entry, bool oneAtomOnly);
+
+/// Takes a typed Delta-f' (`second` false) or Delta-f'' of the element of atom `row`, which every atom of that element
+/// takes: refused when its magnitude (for Delta-f'', the value itself, which may not be negative) reaches half the
+/// atomic number, or when it differs from the atom's by 0.001 or less. False when refused.
+bool TypeAnomalous(Structure& structure, int row, bool second, float value);
 
 /// Exchanges the atom with the one below (+1) or above (-1); the row that it moved to, or 0 at the end of the list.
 int MoveAtom(Structure& structure, int row, int direction);

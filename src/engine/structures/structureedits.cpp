@@ -20,6 +20,8 @@
 #include "engine/structures/symmetry/operators.h"
 #include "numlib/cell/metric.h"
 
+#include <functional>
+
 namespace kelo {
 
 bool StructureNotLocked(bool force)
@@ -62,24 +64,81 @@ CellFields StructureCellFields(const Structure& structure)
     return CellFieldsFor(structure.Cell.CrystalSystem, structure.Cell.SpaceGroup, structure.Cell);
 }
 
-void TypeCellValue(Structure& structure, int index, const QString& text)
+namespace {
+
+/// Changes the cell constants; b(i,j) that are to follow the cell are rescaled to the new one.
+void ChangeCell(Structure& structure, const std::function<void(CellRec&)>& change)
 {
     CalcVolume(structure.Cell);
     const std::array<float, 3> oldRecipSq = structure.Cell.RecipSq;
-    CellFields fields = StructureCellFields(structure);
-    if (index < 3) {
-        fields.Edges.at(index).Text = text;
-        CheckCellABC(structure.Cell.CrystalSystem, index, fields, structure.Cell);
-    } else {
-        fields.Angles.at(index - 3).Text = text;
-        CheckCellAngles(structure.Cell.CrystalSystem, index - 3, fields, structure.Cell);
-    }
+    change(structure.Cell);
     if (structure.Header.ThermalKind == ThermalKind::Beta && structure.Header.UpdateBetas) {
         CalcVolume(structure.Cell);
         if (structure.Cell.RecipSq != oldRecipSq && std::ranges::all_of(oldRecipSq, [](float s) { return s > 0; }))
             RescaleBetaIJ(oldRecipSq, structure.Cell, structure.Atoms.Items());
     }
     StructureChanged(structure);
+}
+
+} // namespace
+
+void TypeCellValue(Structure& structure, int index, const QString& text)
+{
+    CellFields fields = StructureCellFields(structure);
+    ChangeCell(structure, [&](CellRec& cell) {
+        if (index < 3) {
+            fields.Edges.at(index).Text = text;
+            CheckCellABC(cell.CrystalSystem, index, fields, cell);
+        } else {
+            fields.Angles.at(index - 3).Text = text;
+            CheckCellAngles(cell.CrystalSystem, index - 3, fields, cell);
+        }
+    });
+}
+
+bool RestoreCellConstants(Structure& structure, const CellRec& shown)
+{
+    if (shown.Lengths == structure.Cell.Lengths && shown.Angles == structure.Cell.Angles)
+        return false;
+    ChangeCell(structure, [&shown](CellRec& cell) {
+        cell.Lengths = shown.Lengths;
+        cell.Angles = shown.Angles;
+    });
+    return true;
+}
+
+Structure EmptiedStructure(const Structure& structure)
+{
+    Structure empty = structure;
+    empty.Atoms.Clear();
+    empty.Name.clear();
+    empty.Formula.clear();
+    empty.Reference.clear();
+    empty.Notes.clear();
+    empty.Editorial.clear();
+    StructRec& h = empty.Header;
+    h.GcsNumber = 0;
+    h.IcsdCode = 0;
+    h.Density = 0;
+    h.FormulaUnits = 1;
+    h.RIR = 0;
+    h.OverallB = 0;
+    h.ScaleFactor = 1;
+    h.OrientVector1 = {};
+    h.OrientVector2 = {};
+    h.OrientationCorr = false;
+    h.OrientCoeff1 = 1;
+    h.OrientCoeff2 = 1;
+    return empty;
+}
+
+void ClearStructureTexts(Structure& structure)
+{
+    structure.Name.clear();
+    structure.Formula.clear();
+    structure.Reference.clear();
+    structure.Notes.clear();
+    structure.Editorial.clear();
 }
 
 void ChooseSpaceGroup(Structure& structure, int entry)

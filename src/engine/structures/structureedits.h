@@ -32,6 +32,17 @@ CellFields StructureCellFields(const Structure& structure);
 /// b(i,j) that are to follow the cell, they are rescaled to the new one.
 void TypeCellValue(Structure& structure, int index, const QString& text);
 
+/// Gives the cell the edges and angles of `shown`, as Alt with Left or Right goes back to the cell that was shown;
+/// b(i,j) that are to follow the cell are rescaled as for a typed value. False when the cell has them already.
+bool RestoreCellConstants(Structure& structure, const CellRec& shown);
+
+/// A new structure in the place of this one: no atoms, texts or database numbers, Z 1, no density, no overall B,
+/// scale 1 and no preferred orientation. The cell, the space group and the calculation options stay.
+Structure EmptiedStructure(const Structure& structure);
+
+/// Empties the phase ID, the formula, the reference, the notes and the editorial text.
+void ClearStructureTexts(Structure& structure);
+
 /// Gives the structure a space group of the table, and its crystal system; the atoms take their multiplicities in it.
 void ChooseSpaceGroup(Structure& structure, int entry);
 

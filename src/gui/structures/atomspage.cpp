@@ -12,6 +12,7 @@
 #include "engine/structures/atomgrid.h"
 #include "engine/structures/database/icsdconversion.h"
 #include "engine/structures/geometry/splitatoms.h"
+#include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
@@ -19,15 +20,19 @@
 #include "engine/structures/symmetry/positions.h"
 #include "engine/structures/symmetry/wyckoff.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/structures/faststeps.h"
 #include "gui/structures/newcurve.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/paste.h"
 #include "gui/structures/strings.h"
 #include "gui/structures/transform.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/restext.h"
+#include "platform/text.h"
 #include "platform/textfile.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 
 namespace kelo {
@@ -39,6 +44,7 @@ Structure& S()
 }
 
 int CurrentAtom = 0; // the row of the selected atom; 0 for none
+QString LastNumber;  // the number of the numeric cell that was left last, which the C or L key copies
 
 void Edited()
 {
@@ -167,12 +173,131 @@ void TransformCoordinates()
 
 void ChooseThermalKind(int kind)
 {
-    if (ThermalKind(kind) == S().Header.ThermalKind)
+    // With a modifier key held the values are converted; without, they stay as typed and are read in the new kind.
+    if (ChangeThermalKind(S(), ThermalKind(kind), ModKeyDown()))
+        Edited();
+}
+
+/// What the status line says of the cell entered: how to exclude or include the atom on its site, that Alt with the
+/// arrows steps its value, or that C and L copy the number of the cell left last.
+void EnterCell(const QModelIndex& entered, const QModelIndex& left)
+{
+    if (left.isValid() && left.column() >= OccupancyColumn && S().Atoms.Has(left.row() + 1))
+        LastNumber = AtomGridTable(S(), false).Row(left.row() + 1).Cells.value(left.column()).trimmed();
+    const int row = entered.row() + 1;
+    const int column = entered.column();
+    if (!entered.isValid() || !S().Atoms.Has(row))
         return;
-    // Without a modifier the numbers stay as typed and are read in the new kind.
-    S().Header.ThermalKind = ThermalKind(kind);
-    ConvertAtomsAniso(S(), false, 0, ThermalKind(kind));
-    Edited();
+    if (column == SiteColumn)
+        ShowStatus(Status::Plain, S().Atoms[row].Excluded ? Str::IncludeSiteHint : Str::ExcludeSiteHint);
+    else if (column >= OccupancyColumn && CanStepAtomParam(row, column))
+        ShowStatus(Status::Plain, Str::FastSimulationHint);
+    else if (column >= OccupancyColumn && !LastNumber.isEmpty())
+        ShowStatus(Status::Plain, Str::CopyLastNumberTip);
+    else
+        ClearStatus();
+}
+
+/// C or L in a numeric cell puts the number of the cell left last into it.
+bool CopyLastNumber(const TableView& grid, const QKeyEvent& key)
+{
+    const QModelIndex cell = grid.currentIndex();
+    const int row = cell.row() + 1;
+    if ((key.key() != Qt::Key_C && key.key() != Qt::Key_L) ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0 ||
+        cell.column() < OccupancyColumn || !S().Atoms.Has(row))
+        return false;
+    if (!LastNumber.isEmpty() && TypeAtomCell(S(), SymOps, row, cell.column(), LastNumber))
+        Edited();
+    return true;
+}
+
+/// The scattering-factor entries that the selected atom may take.
+std::vector<int> SelectedSpecies()
+{
+    return S().Atoms.Has(CurrentAtom) ? SpeciesChoices(S().Atoms[CurrentAtom]) : std::vector<int>{};
+}
+
+/// The scattering factor of the selected atom, and of the atoms that share it unless Ctrl is held. Tab gets it the
+/// focus from the grid, the arrows choose, and Enter gives the focus back.
+ComboBox& SpeciesList(TableView& grid)
+{
+    const Bound<int> position(
+        [] {
+            const std::vector<int> entries = SelectedSpecies();
+            const auto found =
+                std::ranges::find(entries, S().Atoms.Has(CurrentAtom) ? S().Atoms[CurrentAtom].ScatIndex : -1);
+            return found == entries.end() ? -1 : int(found - entries.begin());
+        },
+        [](int chosen) {
+            const std::vector<int> entries = SelectedSpecies();
+            if (chosen >= 0 && chosen < int(entries.size()) &&
+                ChooseSpecies(S(), CurrentAtom, entries.at(size_t(chosen)), CtrlDown()))
+                Edited();
+        });
+    ComboBox& list = Choice(
+                         "SpeciesList",
+                         [] {
+                             QStringList names;
+                             for (const int entry : SelectedSpecies())
+                                 names << ScatEntryText(entry);
+                             return names;
+                         },
+                         position)
+                         .Width(10, 6)
+                         .EnabledIf([] { return S().Atoms.Has(CurrentAtom); })
+                         .Tip(Str::SpeciesTip);
+    class FocusKeys : public QObject {
+    public:
+        FocusKeys(TableView& grid, QComboBox& list) : QObject(&list), m_grid(grid), m_list(list)
+        {
+            grid.installEventFilter(this);
+            list.installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (watched == &m_grid && key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier &&
+                m_list.isVisible() && m_list.isEnabled()) {
+                m_list.setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (watched == &m_list && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                m_grid.setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            return false;
+        }
+
+    private:
+        TableView& m_grid;
+        QComboBox& m_list;
+    };
+    new FocusKeys(grid, list);
+    return list;
+}
+
+/// Delta-f' or Delta-f'' of the selected atom's element, which all its atoms share.
+NumberField& AnomalousField(bool second)
+{
+    const Bound<double> value(
+        [second] {
+            if (!S().Atoms.Has(CurrentAtom))
+                return 0.0;
+            const AtomRec& atom = S().Atoms[CurrentAtom];
+            return double(second ? atom.FDoublePrime : atom.FPrime);
+        },
+        [second](double typed) {
+            if (TypeAnomalous(S(), CurrentAtom, second, float(typed)))
+                Notify(Changed::Structure);
+        });
+    return Number(second ? "txtFP2" : "txtFP1", value)
+        .Format([](double v) { return FormatNum(v, 3); })
+        .Width(6)
+        .EnabledIf([] { return S().Atoms.Has(CurrentAtom); })
+        .Tip(second ? Str::DeltaF2Tip : Str::DeltaF1Tip);
 }
 
 /// Runs a bulk edit of the atoms; says `nothing` on the status line when it changed nothing.
@@ -294,6 +419,7 @@ ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
             Edited();
     };
     content.OnDelete = Remove;
+    content.OnKey = CopyLastNumber;
     content.OnRightClick = [view](int row, int column) {
         if (!S().Atoms.Has(row) || column < SiteColumn)
             return;
@@ -323,10 +449,11 @@ ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
 
 QString AtomsCaption()
 {
-    QString caption = ResTextSub(Str::AtomsHeader, QString::number(S().AtomCount()));
+    QString caption = S().AtomCount() > 0 ? InBrackets(QString::number(CurrentAtom)) + " " : QString();
+    caption += ResTextSub(Str::AtomsHeader, QString::number(S().AtomCount()));
     if (SpaceGroupTable.Has(S().Cell.SpaceGroup))
         caption += " [M=" + QString::number(SpaceGroupTable[S().Cell.SpaceGroup].GeneralMultiplicity) + "]";
-    return caption;
+    return caption + " " + Paren(Str::GridKeysHint);
 }
 
 } // namespace
@@ -345,6 +472,7 @@ Item AtomsPage()
     auto view = std::make_shared<TableView*>();
     TableView& atoms = ListView("AtomList", AtomListContent(view));
     *view = &atoms;
+    QObject::connect(atoms.selectionModel(), &QItemSelectionModel::currentChanged, &atoms, EnterCell);
     ListContent related{.Fill = RelatedTable, .Follows = Changed::Structure};
     related.OnDoubleClick = [](int) { ShowRelatedAtoms(false); };
     related.OnHeaderClick = [](int column) {
@@ -415,7 +543,7 @@ Item AtomsPage()
                 .Tip(Str::TransformTitle),
             Stretch{}, Button("DoBeta", Str::OptionsMenu).DropsDown(ThermalOptionsMenu).Tip(Str::AtomOptionsTip),
             Choice("tList", kinds, {[] { return int(S().Header.ThermalKind); }, ChooseThermalKind})
-                .Tip(Str::ThermalKindTip)},
+                .Tip(QString(Str::ThermalKindTip) + " " + Paren(Str::HoldCtrlToConvert))},
         Row{Button("SameOK", Str::MergeSitesButton, MergeSites)
                 .EnabledIf([] { return S().AtomCount() > 1; })
                 .Tip(Str::MergeSitesTip),
@@ -423,7 +551,7 @@ Item AtomsPage()
             Button("View3D", Str::View3DButton, [] { Command::Show3DView(CtrlDown()); })
                 .EnabledIf([] { return S().AtomCount() > 0; })
                 .Tip(Str::View3DTip),
-            Stretch{}, esd},
+            Stretch{}, SpeciesList(atoms), AnomalousField(false), AnomalousField(true), esd},
     };
 }
 

@@ -58,25 +58,25 @@ bool StepMarch(int which, StepKey key)
     return true;
 }
 
+/// The ties of the atom's site; none while the operators of another group are loaded.
+SiteTies TiesOf(const AtomRec& atom)
+{
+    const Structure& s = CurrentStructure;
+    return SymOps.Entry == s.Cell.SpaceGroup ? SiteConstraints(SymOps, s.Cell.CrystalSystem, atom)
+                                             : SiteTies{.X = 1, .Y = 2, .Z = 3};
+}
+
 bool StepAtom(const QWidget& window, StepKey key)
 {
     auto* grid = window.findChild<TableView*>("AtomList");
     if (!grid || !grid->currentIndex().isValid())
         return false;
-    Structure& s = CurrentStructure;
     const int row = grid->currentIndex().row() + 1;
     const int column = grid->currentIndex().column();
-    if (!s.Atoms.Has(row) || column < OccupancyColumn || column > BisoColumn)
+    if (!CanStepAtomParam(row, column))
         return false;
-    if (column == BisoColumn && s.Header.ThermalKind != ThermalKind::Biso)
-        return false;
-    const SiteTies ties = SymOps.Entry == s.Cell.SpaceGroup
-                              ? SiteConstraints(SymOps, s.Cell.CrystalSystem, s.Atoms[row])
-                              : SiteTies{.X = 1, .Y = 2, .Z = 3};
-    const int axis = column - FirstCoordinateColumn;
-    if ((axis == 0 && ties.X == 0) || (axis == 1 && ties.Y == 0) || (axis == 2 && ties.Z == 0))
-        return false;
-    if (!StepAtomParameter(s, row, column, key, StructSettings.Steps, ties))
+    Structure& s = CurrentStructure;
+    if (!StepAtomParameter(s, row, column, key, StructSettings.Steps, TiesOf(s.Atoms[row])))
         return false;
     StructureChanged(s);
     return true;
@@ -127,6 +127,18 @@ bool CanStepFast()
     return !StructurePattern.Lines.Empty() && StructurePattern.Seconds < FastCalcSeconds;
 }
 
+bool CanStepAtomParam(int row, int column)
+{
+    const Structure& s = CurrentStructure;
+    if (!CanStepFast() || !s.Atoms.Has(row) || column < OccupancyColumn || column > BisoColumn)
+        return false;
+    if (column == BisoColumn)
+        return s.Header.ThermalKind == ThermalKind::Biso;
+    const SiteTies ties = TiesOf(s.Atoms[row]);
+    const int axis = column - FirstCoordinateColumn;
+    return !((axis == 0 && ties.X == 0) || (axis == 1 && ties.Y == 0) || (axis == 2 && ties.Z == 0));
+}
+
 void FastStep(const QWidget& window, StepKey key)
 {
     if (StepBusy)
@@ -153,12 +165,7 @@ void FastStep(const QWidget& window, StepKey key)
 
 void RestoreCell()
 {
-    if (StepResetCell.Lengths == CurrentStructure.Cell.Lengths && StepResetCell.Angles == CurrentStructure.Cell.Angles)
-        return;
-    CurrentStructure.Cell.Lengths = StepResetCell.Lengths;
-    CurrentStructure.Cell.Angles = StepResetCell.Angles;
-    StructureChanged(CurrentStructure);
-    if (!StructurePattern.Lines.Empty())
+    if (RestoreCellConstants(CurrentStructure, StepResetCell) && !StructurePattern.Lines.Empty())
         CalcStructurePattern(CalcPurpose::Step);
 }
 

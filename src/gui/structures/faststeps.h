@@ -10,6 +10,10 @@ namespace kelo {
 constexpr double FastCalcSeconds = 0.2;
 bool CanStepFast();
 
+/// Whether Alt with the arrows steps the value of that cell of the atom grid now: the occupancy, a coordinate that
+/// the atom's site leaves free, or B while the structure has no anisotropic values.
+bool CanStepAtomParam(int row, int column);
+
 /// Steps the value of the field of `window` that has the focus, and recalculates; a beep when it cannot.
 void FastStep(const QWidget& window, StepKey key);
 

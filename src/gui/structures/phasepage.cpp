@@ -29,6 +29,7 @@
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/operators.h"
+#include "engine/surface/style.h"
 #include "engine/workspace/structures/cardstructure.h"
 #include "engine/workspace/structures/icsdbuild.h"
 #include "gui/structures/pages.h"
@@ -114,6 +115,43 @@ TextField& EsdBox(int index)
         .Tip(ResTextSub(Str::EsdOfAxis, GetResText(names.at(std::size_t(index)))));
 }
 
+/// A read-out whose text takes a colour that tells something of its value; NoColor leaves it in the window's own.
+class TintedLabel : public LabelField {
+public:
+    TintedLabel(const QString& name, LiveText text, std::function<ColorRef()> color)
+        : LabelField(name, std::move(text)), m_color(std::move(color))
+    {
+    }
+
+protected:
+    void ShowValue() override
+    {
+        LabelField::ShowValue();
+        const ColorRef color = m_color();
+        if (color == m_shown)
+            return;
+        m_shown = color;
+        QPalette colors;
+        if (color != NoColor)
+            colors.setColor(QPalette::WindowText, Legible(ToQColor(color)));
+        setPalette(colors);
+    }
+
+private:
+    std::function<ColorRef()> m_color;
+    ColorRef m_shown = NoColor;
+};
+
+LabelField& Tinted(const QString& name, LiveText text, std::function<ColorRef()> color)
+{
+    return *new TintedLabel(name, std::move(text), std::move(color));
+}
+
+bool IsCentric()
+{
+    return SpaceGroupTable.Has(S().Cell.SpaceGroup) && SpaceGroupTable[S().Cell.SpaceGroup].CentricFlag;
+}
+
 /// Takes the text on the clipboard as a space-group symbol.
 void PasteSpaceGroup()
 {
@@ -130,6 +168,41 @@ void PasteSpaceGroup()
     StructureLocked = true;
     AutoRecalc();
 }
+
+/// Ctrl+C on the space-group list copies the group's name and its operators, Ctrl+V takes the clipboard's symbol.
+class SpaceGroupKeys : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            CopyGroup();
+            return true;
+        }
+        if (key->matches(QKeySequence::Paste)) {
+            PasteSpaceGroup();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static void CopyGroup()
+    {
+        const int entry = S().Cell.SpaceGroup;
+        if (!SpaceGroupTable.Has(entry))
+            return Beep();
+        QStringList lines{SpaceGroupName(true, entry)};
+        if (SymOps.Entry == entry || LoadSymOps(S()))
+            for (const QString& line : SymOpLines(SymOps))
+                lines << line;
+        CopyListItems(lines);
+    }
+};
 
 Item SymmetryRow()
 {
@@ -153,13 +226,11 @@ Item SymmetryRow()
         if (Command::PickSpaceGroup() != SpaceGroupPick::None)
             AutoRecalc();
     };
-    return Row{Choice("sList", FillSystemList(false), system).Tip(Str::CrystalSystemTip),
-               Grow(Choice("gList", groups, group).Tip(Str::SpaceGroup)),
-               Label("Centric", "-1")
-                   .EnabledIf([] {
-                       return SpaceGroupTable.Has(S().Cell.SpaceGroup) &&
-                              SpaceGroupTable[S().Cell.SpaceGroup].CentricFlag;
-                   })
+    ComboBox& groupList = Choice("gList", groups, group).Tip(Str::SpaceGroup);
+    groupList.installEventFilter(new SpaceGroupKeys(&groupList));
+    return Row{Choice("sList", FillSystemList(false), system).Tip(Str::CrystalSystemTip), Grow(groupList),
+               Tinted("Centric", "-1", [] { return IsCentric() ? Colors::LightMagenta : Colors::DarkGrey; })
+                   .EnabledIf(IsCentric)
                    .Tip(Str::CentricTip),
                Button("SGPick", "...", pick).OnRightClick(PasteSpaceGroup).Tip(Str::SpaceGroupPickTip)};
 }
@@ -356,8 +427,18 @@ Item ContentsForm()
     const auto figure = [](const QString& name, LiveText text, ResText tip) -> LabelField& {
         return Label(name, std::move(text)).Framed().Tip(tip);
     };
-    LabelField& density = figure(
-        "txtDXC", [] { return FormatNum(S().Header.Density, 4); }, Str::DensityTip);
+    LabelField& density =
+        Tinted(
+            "txtDXC", [] { return FormatNum(S().Header.Density, 4); },
+            [] {
+                const CellContents contents = CalcCellContents(S(), PlotState.AnodeIndex, StructSettings.ExtrapolateMac,
+                                                               RefDbOptions.PearsonHydrogens);
+                return contents.Density > 0 && ImplausibleDensity(contents.Density, contents.HeaviestElement)
+                           ? Colors::LightBlue
+                           : NoColor;
+            })
+            .Framed()
+            .Tip(Str::DensityTip);
     NumberField& formulaUnits =
         Number("txtZZZ", S().Header.FormulaUnits).Range(0.01, 999).Width(5).StoreOnLeaving().Tip(Str::ZTip);
     new IcsdCheckKey(formulaUnits);
@@ -369,15 +450,28 @@ Item ContentsForm()
                  "AllESD(6)", [] { return EsdText(HasCellEsds() ? CellVolumeEsd(S().Cell) : 0, 2); }, Str::VolumeEsd)}},
         {Str::ZTip, formulaUnits},
         {Str::DensityTip, density},
-        {Str::PearsonSymbol,
-         figure(
-             "txtPSL", [] { return PearsonSymbol(S().Cell.SpaceGroup, S().Header.CellAtoms); }, Str::PearsonSymbol)},
+        {Str::PearsonSymbol, Row{Grow(figure(
+                                     "txtPSL", [] { return PearsonSymbol(S().Cell.SpaceGroup, S().Header.CellAtoms); },
+                                     Str::PearsonSymbol)),
+                                 Button("PSLH", "H",
+                                        [] {
+                                            RefDbOptions.PearsonHydrogens = !RefDbOptions.PearsonHydrogens;
+                                            StructureChanged(S());
+                                        })
+                                     .CheckedIf([] { return RefDbOptions.PearsonHydrogens; })
+                                     .Tip(Str::PearsonHydrogensTip)}},
         {Str::LacMeaning,
          figure(
              "txtLAC", [] { return FormatNum(S().Header.MassAbsorption * S().Header.Density, 4); }, Str::LacMeaning)
              .Tip(LacTip)},
-        {Str::NetCharge, figure(
-                             "txtNet", [] { return SignedNumText(NetCharge(S()), 1); }, Str::NetChargeTip)
+        {Str::NetCharge, Tinted(
+                             "txtNet", [] { return SignedNumText(NetCharge(S()), 1); },
+                             [] {
+                                 const float charge = NetCharge(S());
+                                 return charge < 0 ? Colors::LightRed : charge > 0 ? Colors::LightBlue : NoColor;
+                             })
+                             .Framed()
+                             .Tip(Str::NetChargeTip)
                              .OnDoubleClick([] {
                                  if (!NeutralizeAllAtoms(S()))
                                      return;

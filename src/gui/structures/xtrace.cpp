@@ -5,10 +5,12 @@
 #include "engine/core/commands/later.h"
 #include "engine/core/commands/refdb.h"
 #include "engine/core/commands/structureview.h"
+#include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
+#include "engine/core/viewfile.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/reflections.h"
@@ -22,6 +24,7 @@
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structures/anomalous.h"
 #include "engine/structures/files/csfwriter.h"
+#include "engine/structures/files/recentstructures.h"
 #include "engine/structures/reflections/listviews.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurefiles.h"
@@ -42,10 +45,13 @@
 #include "gui/structures/hitlist.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
+#include "gui/wholefit/phasehandover.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QToolTip>
 
@@ -73,6 +79,18 @@ QString SimulationName()
     return label.isEmpty() ? QStringLiteral("structure") : BaseName(label);
 }
 
+/// The structure files read last, newest first, as the list beside the read button shows them.
+QStringList RecentFiles;
+
+/// Reads a structure file that the user chose, and puts it at the top of the recent files.
+bool ReadChosenFile(const QString& path)
+{
+    const bool read = OpenStructureFile(path, true);
+    if (read)
+        RecentFiles = RecentStructureFiles(path);
+    return read;
+}
+
 /// The open dialog, in the folder and with the kind of the file read last.
 void ReadStructure()
 {
@@ -82,7 +100,74 @@ void ReadStructure()
                         .Filters = StructureFileFilters(),
                         .FilterIndex = int(kind) - 1};
     if (const std::optional<QString> path = FileDialog(args); path && MayReplaceStructure())
-        OpenStructureFile(*path, true);
+        ReadChosenFile(*path);
+}
+
+/// A file picked from the recent files; one that has gone is named on the status line.
+void ReadRecentFile(int position)
+{
+    if (position < 0 || position >= RecentFiles.size())
+        return;
+    const QString path = RecentFiles.at(position);
+    if (!FileExists(path))
+        ShowStatus(Status::Logged, ResTextSub(Str::MissingFile, path));
+    else if (MayReplaceStructure())
+        ReadChosenFile(path);
+}
+
+/// The window from the start: a new structure without atoms, after asking when it has some. With Ctrl only the name,
+/// formula, reference and notes are emptied.
+void ClearDialog()
+{
+    if (CtrlDown()) {
+        ClearStructureTexts(CurrentStructure);
+        Notify(Changed::Structure);
+        return;
+    }
+    if (CurrentStructure.AtomCount() > 0 && !AskProceed(Str::ClearDialog))
+        return;
+    ClearBonds();
+    ShowNewStructure(EmptiedStructure(CurrentStructure), {});
+}
+
+/// The structure can be calculated: it has a space group and atoms, and no macro holds the program.
+bool CanCalculate()
+{
+    return CurrentStructure.Cell.SpaceGroup > 0 && CurrentStructure.AtomCount() > 0 && IsInteractive();
+}
+
+/// The list of the recent files: a pick reads one, the entry under the mouse shows its whole path on the status line,
+/// and Ctrl+C copies the list.
+ComboBox& RecentFileList()
+{
+    auto& list = Choice("cList",
+                        [] {
+                            QStringList names;
+                            for (const QString& path : RecentFiles)
+                                names << FilePart(path);
+                            return names;
+                        },
+                        {[] { return -1; }, ReadRecentFile})
+                     .Width(14, 6)
+                     .EnabledIf([] { return IsInteractive() && !RecentFiles.isEmpty(); })
+                     .Tip(Str::RecentStructureFiles);
+    QObject::connect(&list, &QComboBox::highlighted, &list, [](int position) {
+        if (position >= 0 && position < RecentFiles.size())
+            ShowStatus(Status::Transient, RecentFiles.at(position));
+    });
+    class CopyKey : public QObject {
+    public:
+        using QObject::QObject;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+                return false;
+            CopyListItems(RecentFiles);
+            return true;
+        }
+    };
+    list.installEventFilter(new CopyKey(&list));
+    return list;
 }
 
 /// The entry of the save dialog chosen last, from 1, for the structure pages, the list pages and the bond page.
@@ -274,6 +359,7 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
 {
     LoadStructSettings();
     LoadRecentNumbers();
+    RecentFiles = RecentStructureFiles({});
     ClearBonds();
     IndividualReflections = false;
     auto& tabs = Tabs("Tabs", {{Str::PhaseTab, PhasePage()},
@@ -308,6 +394,10 @@ Item xTrace::ButtonRow()
     // calculation and what is done with its lines.
     const Item files = Row{
         Button("ReadOK(0)", Str::Read, ReadStructure).Tip(Str::ReadStructureTip),
+        RecentFileList(),
+        Button("ViewOK", Str::Browse, [] { ViewFile(StructureFilePath); })
+            .EnabledIf([] { return IsInteractive() && !StructureFilePath.isEmpty() && FileExists(StructureFilePath); })
+            .Tip(Str::BrowseStructureFile),
         Button("PrntOK", Str::Print, [this] { Print(false); })
             .OnRightClick([this] { Print(true); })
             .EnabledIf([] { return CurrentStructure.AtomCount() > 0; })
@@ -320,6 +410,7 @@ Item xTrace::ButtonRow()
         Button("CopyOK", Str::Copy, [] { CopyCsf(CurrentStructure); })
             .EnabledIf([] { return CurrentStructure.AtomCount() > 0; })
             .Tip(Str::CopyStructureTip),
+        Button("DataOK", Str::ClearDialogButton, ClearDialog).EnabledIf(IsInteractive).Tip(Str::ClearDialogTip),
         Button("NewCSD(0)", Str::Compare, OpenClone).Tip(Str::CompareTip),
         Stretch{},
         HelpButton(),
@@ -339,7 +430,17 @@ Item xTrace::ButtonRow()
                })
             .EnabledIf(HasLines)
             .Tip(Str::AddToUserFileTip),
-        Button("CalcOK", Str::CalcButton, Calculate).Default().Tip(Str::SimulationFromStructure),
+        IconButton("WPFAdd", "fit-profiles",
+                   [] {
+                       if (CurrentStructure.AtomCount() > 0 && FormOpen(WindowId::xWhole))
+                           AddFitPhase(CurrentStructure);
+                   })
+            .VisibleIf([this] { return CanCalculate() && FormOpen(WindowId::xWhole) && m_page == PhaseTab; })
+            .Tip(Str::AddToWpf),
+        Button("CalcOK", Str::CalcButton, Calculate)
+            .Default()
+            .EnabledIf(CanCalculate)
+            .Tip(Str::SimulationFromStructure),
     };
     return Column{files, calculation};
 }
@@ -482,7 +583,7 @@ const Registration registration{[] {
                AskOkCancel(GetResText(Str::EraseCurrentStructure));
     });
     Command::ReadStructureFile.Handle([](const QString& path) {
-        const bool read = OpenStructureFile(path, true);
+        const bool read = ReadChosenFile(path);
         if (read)
             ShowWindow(WindowId::xTrace);
         return read;

@@ -41,6 +41,33 @@ TEST(AnisoConversion, GoesBetweenBetaBAndU)
     EXPECT_EQ(ConvertAniso(s, s.Atoms[1], ThermalKind::BAniso).BEquivalent, -s.Header.DefaultB);
 }
 
+TEST(AnisoConversion, AnotherKindConvertsTheValuesOnlyWhenAsked)
+{
+    const auto withU = [] {
+        Structure s = WithCell(5, 10);
+        s.Header.ThermalKind = ThermalKind::UAniso;
+        s.Atoms[1].Aniso = {0.01F, 0.01F, 0.01F, 0, 0, 0};
+        return s;
+    };
+    Structure kept = withU();
+    EXPECT_FALSE(ChangeThermalKind(kept, ThermalKind::UAniso, true));
+    EXPECT_TRUE(ChangeThermalKind(kept, ThermalKind::BAniso, false));
+    EXPECT_EQ(kept.Header.ThermalKind, ThermalKind::BAniso);
+    EXPECT_FLOAT_EQ(kept.Atoms[1].Aniso[0], 0.01F) << "the numbers stay as typed";
+    EXPECT_NEAR(kept.Atoms[1].Biso, 0.01, 1e-6) << "and are read as B(i,j)";
+
+    Structure converted = withU();
+    EXPECT_TRUE(ChangeThermalKind(converted, ThermalKind::BAniso, true));
+    EXPECT_NEAR(converted.Atoms[1].Aniso[0], 0.7895685, 1e-5) << "B = 8 pi^2 U";
+    EXPECT_NEAR(converted.Atoms[1].Biso, 0.7895685, 1e-5);
+
+    Structure isotropic = withU();
+    isotropic.Atoms[1].Biso = 3;
+    EXPECT_TRUE(ChangeThermalKind(isotropic, ThermalKind::Biso, true));
+    EXPECT_EQ(isotropic.Atoms[1].Aniso[0], 0.01F) << "the values stay for another anisotropic kind";
+    EXPECT_EQ(isotropic.Atoms[1].Biso, 3);
+}
+
 TEST(AnisoConversion, RelabelsValuesOfTheWrongSize)
 {
     const auto checked = [](ThermalKind kind, std::vector<std::array<float, 3>> diagonals) {

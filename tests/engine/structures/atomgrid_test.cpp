@@ -1,5 +1,6 @@
 #include "engine/structures/atomdata.h"
 #include "engine/structures/atomgrid.h"
+#include "engine/structures/elementsymbols.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 
@@ -107,6 +108,67 @@ TEST_F(AtomGrid, FractionsOfTheMenuAndExcludedAtoms)
     ToggleExcluded(salt, 1, true);
     ToggleExcluded(salt, 1, false);
     EXPECT_FALSE(salt.Atoms[1].Excluded || salt.Atoms[2].Excluded);
+}
+
+TEST_F(AtomGrid, TheSpeciesOfAnAtomAndOfItsLikes)
+{
+    Structure s = RockSalt();
+    s.Atoms.Clear();
+    for (const char* label : {"Fe1", "Fe2", "O1"}) {
+        AddAtom(s);
+        s.Atoms.Last().Label = label;
+        s.Atoms.Last().AtomicNumber = ElementFromLabel(QString(label));
+        AssignScatFactors(s.Atoms.Last());
+    }
+    const std::vector<int> iron = SpeciesChoices(s.Atoms[1]);
+    ASSERT_GE(iron.size(), 3U) << "Fe, Fe+2 and Fe+3";
+    for (const int entry : iron)
+        EXPECT_TRUE(ScatFactorTable[entry].Species.startsWith("Fe"));
+    const auto ferric =
+        std::ranges::find_if(iron, [](int e) { return ScatFactorTable[e].Species.trimmed() == "Fe+3"; });
+    ASSERT_NE(ferric, iron.end());
+
+    EXPECT_TRUE(ChooseSpecies(s, 1, *ferric, true));
+    EXPECT_EQ(s.Atoms[1].ScatIndex, *ferric);
+    EXPECT_EQ(s.Atoms[1].Charge, 3);
+    EXPECT_NE(s.Atoms[2].ScatIndex, *ferric) << "one atom only";
+    EXPECT_FALSE(ChooseSpecies(s, 1, *ferric, false));
+
+    const int neutral = s.Atoms[2].ScatIndex;
+    const auto ferrous =
+        std::ranges::find_if(iron, [](int e) { return ScatFactorTable[e].Species.trimmed() == "Fe+2"; });
+    ASSERT_NE(ferrous, iron.end());
+    s.Atoms[3].ScatIndex = neutral; // an atom of another element with that entry follows too
+    EXPECT_TRUE(ChooseSpecies(s, 2, *ferrous, false));
+    EXPECT_EQ(s.Atoms[3].ScatIndex, *ferrous);
+    EXPECT_EQ(s.Atoms[1].ScatIndex, *ferric) << "an atom of another entry keeps it";
+
+    AtomRec unnamed = s.Atoms[1];
+    unnamed.Label.clear();
+    EXPECT_EQ(SpeciesChoices(unnamed), iron) << "by the element of its own entry";
+}
+
+TEST_F(AtomGrid, AnomalousValuesBelongToTheElement)
+{
+    Structure s = RockSalt();
+    AddAtom(s);
+    s.Atoms[3] = s.Atoms[1];
+    s.Atoms[1].AtomicNumber = 26;
+    s.Atoms[3].AtomicNumber = -26; // highlighted
+    s.Atoms[2].AtomicNumber = 17;
+    struct Case {
+        bool Second;
+        float Value;
+        bool Taken;
+    };
+    for (const Case c : {Case{true, 12.9F, true}, Case{true, 13, false}, Case{true, -0.1F, false},
+                         Case{false, -12.9F, true}, Case{false, 13, false}, Case{false, -12.9005F, false}}) {
+        const float before = c.Second ? s.Atoms[1].FDoublePrime : s.Atoms[1].FPrime;
+        EXPECT_EQ(TypeAnomalous(s, 1, c.Second, c.Value), c.Taken) << c.Second << " " << c.Value;
+        const float after = c.Second ? s.Atoms[3].FDoublePrime : s.Atoms[3].FPrime;
+        EXPECT_EQ(after, c.Taken ? c.Value : before) << "every atom of the element";
+    }
+    EXPECT_NE(s.Atoms[2].FDoublePrime, 12.9F) << "chlorine keeps its own";
 }
 
 } // namespace

@@ -159,5 +159,63 @@ TEST(AtomListEdits, BetasFollowTheCellWhenAsked)
     EXPECT_EQ(s.Atoms[2].Aniso[0], 0) << "an isotropic atom stays so";
 }
 
+TEST(AtomListEdits, RestoringTheShownCellTakesTheBetasBack)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    Structure s = RockSalt();
+    s.Header.ThermalKind = ThermalKind::Beta;
+    s.Header.UpdateBetas = true;
+    s.Atoms[1].Aniso = {0.004F, 0.004F, 0.004F, 0, 0, 0};
+    const CellRec shown = s.Cell;
+    EXPECT_FALSE(RestoreCellConstants(s, shown)) << "the cell is the one shown";
+    TypeCellValue(s, 0, "6.0");
+    ASSERT_NE(s.Atoms[1].Aniso[0], 0.004F);
+    EXPECT_TRUE(RestoreCellConstants(s, shown));
+    EXPECT_EQ(s.Cell.Lengths, shown.Lengths);
+    EXPECT_NEAR(s.Atoms[1].Aniso[0], 0.004F, 1e-7) << "the b(i,j) go back with the cell";
+    EXPECT_NEAR(s.Cell.Volume, 179.43F, 0.01F);
+}
+
+TEST(AtomListEdits, AnEmptiedStructureKeepsItsCellAndOptions)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    Structure s = RockSalt();
+    s.Name = "Halite";
+    s.Formula = "NaCl";
+    s.Reference = "Somewhere";
+    s.Notes = "a note";
+    s.Editorial = "edited";
+    s.Header.IcsdCode = 1234;
+    s.Header.GcsNumber = 56;
+    s.Header.FormulaUnits = 4;
+    s.Header.Density = 2.16F;
+    s.Header.OverallB = 0.3F;
+    s.Header.ScaleFactor = 2;
+    s.Header.OrientationCorr = true;
+    s.Header.OrientVector1 = {0, 0, 1};
+    s.Header.OrientCoeff1 = 0.8F;
+    s.Header.TwoThetaTo = 120;
+    const Structure empty = EmptiedStructure(s);
+    EXPECT_EQ(empty.AtomCount(), 0);
+    EXPECT_TRUE(empty.Name.isEmpty() && empty.Formula.isEmpty() && empty.Reference.isEmpty() && empty.Notes.isEmpty() &&
+                empty.Editorial.isEmpty());
+    EXPECT_EQ(empty.Header.IcsdCode, 0);
+    EXPECT_EQ(empty.Header.GcsNumber, 0);
+    EXPECT_EQ(empty.Header.FormulaUnits, 1);
+    EXPECT_EQ(empty.Header.Density, 0);
+    EXPECT_EQ(empty.Header.OverallB, 0);
+    EXPECT_EQ(empty.Header.ScaleFactor, 1);
+    EXPECT_FALSE(empty.Header.OrientationCorr);
+    EXPECT_EQ(empty.Header.OrientVector1, (std::array<int, 3>{}));
+    EXPECT_EQ(empty.Header.OrientCoeff1, 1);
+    EXPECT_EQ(empty.Header.TwoThetaTo, 120) << "a calculation option";
+    EXPECT_EQ(empty.Cell, s.Cell);
+
+    ClearStructureTexts(s);
+    EXPECT_TRUE(s.Name.isEmpty() && s.Formula.isEmpty() && s.Reference.isEmpty() && s.Notes.isEmpty() &&
+                s.Editorial.isEmpty());
+    EXPECT_EQ(s.AtomCount(), 2) << "only the texts go";
+}
+
 } // namespace
 } // namespace kelo
