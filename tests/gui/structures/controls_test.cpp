@@ -18,6 +18,7 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
+#include "structurewindowtest.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -35,20 +36,12 @@
 namespace kelo {
 namespace {
 
-class StructureControls : public testing::Test {
+class StructureControls : public StructureWindow {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(LoadSGTables(true));
-        ASSERT_TRUE(LoadAtomData());
-        ClearStructurePattern();
-        StructureLocked = false;
-        User().Held = {};
-    }
     void TearDown() override
     {
         User().Held = {};
-        DiscardWindows();
+        StructureWindow::TearDown();
     }
 };
 

@@ -25,6 +25,7 @@
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
+#include "structurewindowtest.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/smallicsd.h"
@@ -74,18 +75,6 @@ QString CaptionOf(const QString& name)
         }
     return {};
 }
-
-class StructureWindow : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(LoadSGTables(true));
-        ASSERT_TRUE(LoadAtomData());
-        ClearStructurePattern();
-        StructureLocked = false;
-    }
-    void TearDown() override { DiscardWindows(); }
-};
 
 TEST_F(StructureWindow, CalculatesTheCurrentStructureAndListsItsLines)
 {
