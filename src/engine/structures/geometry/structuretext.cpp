@@ -223,7 +223,7 @@ QString ScatEntryText(int index)
     if (!ScatFactorTable.Has(index))
         return {};
     const ScatFactorRec& f = ScatFactorTable[index];
-    return f.Species.trimmed() + " " + AddParen(f.Source.trimmed());
+    return f.Species.trimmed() + AddParen(f.Source.trimmed());
 }
 
 void ClampRange2T(float& from, float& to, float first, float last)
