@@ -260,6 +260,24 @@ TEST_F(Kit, ASizableWindowFirstOpensLargeEnoughForItsTexts)
     EXPECT_LT(OpenWindows()[0]->minimumSizeHint().width(), OpenWindows()[0]->width());
 }
 
+TEST_F(Kit, ASizableWindowFirstOpensInProportionToALargeFont)
+{
+    const QFont usual = QApplication::font();
+    for (const double scale : {1.0, 1.5}) {
+        QFont font = usual;
+        font.setPointSizeF(usual.pointSizeF() * scale);
+        QApplication::setFont(font);
+        QSize opened;
+        InNextDialog([&opened] {
+            opened = OpenWindows().back()->size();
+            Click("No");
+        });
+        OpenWindow<Notes>();
+        EXPECT_EQ(opened, QSize(200, 120) * scale) << scale;
+    }
+    QApplication::setFont(usual);
+}
+
 TEST_F(Kit, ANarrowDropDownListShowsItsLongestEntryWhole)
 {
     OpenWindow<ChoiceWindow>();

@@ -23,6 +23,13 @@ constexpr int FirstWindowTopic = 100;
 std::vector<Window*> Windows;
 std::map<WindowId, std::function<bool()>> Openers;
 
+/// First sizes are chosen for the usual font of 9 points; a larger font asks for room in proportion.
+QSize ForFont(QSize size, const QFont& font)
+{
+    constexpr double UsualPoints = 9;
+    return (QSizeF(size) * std::max(1.0, font.pointSizeF() / UsualPoints)).toSize();
+}
+
 /// A window opened from a dialog must belong to that dialog, or it could not be used until the dialog closes.
 QWidget* Owner()
 {
@@ -106,7 +113,7 @@ void Window::Load()
     Windows.push_back(this);
     RefreshControls(this);
     if (m_firstSize.isValid())
-        resize(m_firstSize.expandedTo(sizeHint()));
+        resize(ForFont(m_firstSize, font()).expandedTo(sizeHint()));
     else if (layout())
         layout()->setSizeConstraint(QLayout::SetFixedSize);
     if (layout())
