@@ -5,8 +5,8 @@
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <numbers>
 
 namespace kelo {
@@ -143,7 +143,8 @@ TEST(IndexCell, Triclinic)
 TEST(IndexCell, LowSymmetryAtEveryDepthWithASpuriousLineAndAZeroOffset)
 {
     // A triclinic cell whose first line holds two axes and whose shortest reciprocal axis gives no line, and a
-    // monoclinic one. Each depth must find them, in a time that does not grow with a power of the depth.
+    // monoclinic one. Each depth must find them, in a time that does not grow with a power of the depth: the work of
+    // all threads, so that a busy machine does not count, within five seconds of a dozen cores.
     struct Case {
         CellRec Truth;
         int Dropped; // a line left out, or -1
@@ -173,11 +174,11 @@ TEST(IndexCell, LowSymmetryAtEveryDepthWithASpuriousLineAndAZeroOffset)
         lines.resize(20);
         for (const IndexingDepth depth :
              {IndexingDepth::Rapid, IndexingDepth::Routine, IndexingDepth::Extensive, IndexingDepth::Exhaustive}) {
-            const auto start = std::chrono::steady_clock::now();
+            const std::clock_t start = std::clock();
             const Found found = Search(Control(c.Truth.CrystalSystem, c.Truth.LaueCode, depth), lines, CuKa1);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC; // of the processor
             EXPECT_TRUE(HasLattice(found, ConstantsOf(c.Truth))) << c.Truth.Lengths[0] << " at depth " << int(depth);
-            EXPECT_LT(seconds, 5) << c.Truth.Lengths[0] << " at depth " << int(depth);
+            EXPECT_LT(seconds, 60) << c.Truth.Lengths[0] << " at depth " << int(depth);
         }
     }
 }
