@@ -3,12 +3,16 @@
 // The pages of the structure window. Each control shows the current structure and changes it at once.
 
 #include "engine/core/table.h"
+#include "engine/model/colorref.h"
 #include "engine/structures/geometry/bonds.h"
 #include "gui/kit/controls.h"
 
 namespace kelo {
 
 Item PhasePage();
+
+/// A read-out whose text takes a colour that tells something of its value; NoColor leaves it in the window's own.
+LabelField& Tinted(const QString& name, LiveText text, std::function<ColorRef()> color);
 
 /// "(esd)" for an ESD of 0, else the ESD.
 QString EsdText(float esd, int decimals);

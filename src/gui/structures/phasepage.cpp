@@ -115,38 +115,6 @@ TextField& EsdBox(int index)
         .Tip(ResTextSub(Str::EsdOfAxis, GetResText(names.at(std::size_t(index)))));
 }
 
-/// A read-out whose text takes a colour that tells something of its value; NoColor leaves it in the window's own.
-class TintedLabel : public LabelField {
-public:
-    TintedLabel(const QString& name, LiveText text, std::function<ColorRef()> color)
-        : LabelField(name, std::move(text)), m_color(std::move(color))
-    {
-    }
-
-protected:
-    void ShowValue() override
-    {
-        LabelField::ShowValue();
-        const ColorRef color = m_color();
-        if (color == m_shown)
-            return;
-        m_shown = color;
-        QPalette colors;
-        if (color != NoColor)
-            colors.setColor(QPalette::WindowText, Legible(ToQColor(color)));
-        setPalette(colors);
-    }
-
-private:
-    std::function<ColorRef()> m_color;
-    ColorRef m_shown = NoColor;
-};
-
-LabelField& Tinted(const QString& name, LiveText text, std::function<ColorRef()> color)
-{
-    return *new TintedLabel(name, std::move(text), std::move(color));
-}
-
 bool IsCentric()
 {
     return SpaceGroupTable.Has(S().Cell.SpaceGroup) && SpaceGroupTable[S().Cell.SpaceGroup].CentricFlag;
@@ -482,7 +450,39 @@ Item ContentsForm()
     };
 }
 
+/// A read-out whose text takes a colour that tells something of its value; NoColor leaves it in the window's own.
+class TintedLabel : public LabelField {
+public:
+    TintedLabel(const QString& name, LiveText text, std::function<ColorRef()> color)
+        : LabelField(name, std::move(text)), m_color(std::move(color))
+    {
+    }
+
+protected:
+    void ShowValue() override
+    {
+        LabelField::ShowValue();
+        const ColorRef color = m_color();
+        if (color == m_shown)
+            return;
+        m_shown = color;
+        QPalette colors;
+        if (color != NoColor)
+            colors.setColor(QPalette::WindowText, Legible(ToQColor(color)));
+        setPalette(colors);
+    }
+
+private:
+    std::function<ColorRef()> m_color;
+    ColorRef m_shown = NoColor;
+};
+
 } // namespace
+
+LabelField& Tinted(const QString& name, LiveText text, std::function<ColorRef()> color)
+{
+    return *new TintedLabel(name, std::move(text), std::move(color));
+}
 
 QString EsdText(float esd, int decimals)
 {

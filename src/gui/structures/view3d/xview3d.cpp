@@ -1,4 +1,4 @@
-// The current structure in 3D: balls and sticks that the mouse and the arrow keys turn.
+// A structure in 3D, the current one or a clone of it: balls and sticks that the mouse and the arrow keys turn.
 
 #include "engine/core/commands/structureview.h"
 #include "engine/core/errorhandler.h"
@@ -15,6 +15,7 @@
 #include "gui/kit/plotpane.h"
 #include "gui/kit/windows/window.h"
 #include "gui/structures/strings.h"
+#include "gui/structures/view3d/view3d.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -29,7 +30,8 @@ constexpr double DegreesPerPixel = 0.5;
 
 class BallStickPane : public PlotPane {
 public:
-    BallStickPane() : PlotPane("Pic3D", Changed::Structure)
+    /// Shows `frozen`, or the current structure without one.
+    explicit BallStickPane(const Structure* frozen) : PlotPane("Pic3D", Changed::Structure), m_frozen(frozen)
     {
         setMinimumSize(240, 200);
         setFocusPolicy(Qt::StrongFocus);
@@ -42,10 +44,10 @@ public:
     void Rebuild()
     {
         m_model = {};
-        const Structure& s = CurrentStructure;
+        const Structure& s = m_frozen ? *m_frozen : CurrentStructure;
         if (!SpaceGroupTable.Has(s.Cell.SpaceGroup))
             return;
-        Guarded("c3d", [this] {
+        Guarded("c3d", [this, &s] {
             const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
             m_model = MakeBallStickModel(s, ViewSites(s, ops, ReadRadiiText()));
         });
@@ -93,6 +95,7 @@ private:
         }
     }
 
+    const Structure* m_frozen;
     BallStickModel m_model;
     ViewTurn m_turn;
     QPointF m_last;
@@ -100,15 +103,19 @@ private:
 
 class xView3D : public ToolWindow {
 public:
-    xView3D() : ToolWindow(WindowId::None, Str::View3DTitle, NoPlace)
+    /// A view of `frozen` stays as it is; one of the current structure follows it.
+    explicit xView3D(std::optional<Structure> frozen = {})
+        : ToolWindow(WindowId::None, Str::View3DTitle, NoPlace), m_frozen(std::move(frozen)),
+          m_pane(new BallStickPane(m_frozen ? &*m_frozen : nullptr))
     {
         auto& hint = Label("Hint", QString(Str::View3DHint));
         SetLayout(Column{Grow(*m_pane), Row{hint, Stretch{}, CloseButton()}});
         Sizable(520, 460);
-        On(Changed::Structure, [this] {
-            m_pane->Rebuild();
-            m_pane->Invalidate();
-        });
+        if (!m_frozen)
+            On(Changed::Structure, [this] {
+                m_pane->Rebuild();
+                m_pane->Invalidate();
+            });
         Key("Left", [this] { m_pane->TurnBy(-KeyStep, 0); });
         Key("Right", [this] { m_pane->TurnBy(KeyStep, 0); });
         Key("Up", [this] { m_pane->TurnBy(0, KeyStep); });
@@ -116,16 +123,25 @@ public:
     }
 
 private:
-    BallStickPane* m_pane = new BallStickPane;
+    std::optional<Structure> m_frozen;
+    BallStickPane* m_pane;
 };
+
+/// Writes the page of the structure; empty when it has no group to show it in.
+QString WritePage(const Structure& s, const QString& title)
+{
+    if (!SpaceGroupTable.Has(s.Cell.SpaceGroup)) {
+        MsgNote(Str::NothingToView);
+        return {};
+    }
+    QString page;
+    Guarded("c3d", [&] { page = Write3DPage(s, ReadSymmetryOps(s.Cell.SpaceGroup), 0, title); });
+    return page;
+}
 
 void Show3DView(bool inBrowser)
 {
-    const Structure& s = CurrentStructure;
-    if (!SpaceGroupTable.Has(s.Cell.SpaceGroup))
-        return MsgNote(Str::NothingToView);
-    QString page;
-    Guarded("c3d", [&] { page = Write3DPage(s, ReadSymmetryOps(s.Cell.SpaceGroup), 0, s.Name); });
+    const QString page = WritePage(CurrentStructure, CurrentStructure.Name);
     if (page.isEmpty())
         return;
     if (inBrowser)
@@ -137,4 +153,16 @@ void Show3DView(bool inBrowser)
 const Registration registration{[] { Command::Show3DView.Handle(Show3DView); }};
 
 } // namespace
+
+void ShowFrozenIn3D(const Structure& structure, const QString& title, bool inBrowser)
+{
+    const QString page = WritePage(structure, title);
+    if (page.isEmpty())
+        return;
+    if (inBrowser)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    else
+        (new xView3D(structure))->Open();
+}
+
 } // namespace kelo

@@ -1,0 +1,143 @@
+#include "engine/core/windows.h"
+#include "engine/structures/support/teststructures.h"
+#include "engine/structures/symmetry/operators.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
+#include "gui/structures/pages.h"
+#include "structurewindowtest.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+using StructureClone = StructureWindow;
+
+/// Opens a clone of the current structure from the structure window; the newest window is then the clone.
+Window& OpenCloneWindow()
+{
+    ShowWindow(WindowId::xTrace);
+    Click("NewCSD(0)");
+    Window* clone = OpenWindows().back();
+    EXPECT_EQ(clone->findChild<QWidget*>("SpotOK") != nullptr, true);
+    return *clone;
+}
+
+QStringList TabTitles(const Window& window)
+{
+    const auto* tabs = window.findChild<QTabWidget*>("Tabs");
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    return titles;
+}
+
+TEST_F(StructureClone, ShowsWhatTheStructureWindowShowsOnItsTabs)
+{
+    CurrentStructure = Halite();
+    CurrentStructure.Header.IcsdCode = 1234;
+    CurrentStructure.Reference = "A journal";
+    CurrentStructure.Cell.Esd[0] = 0.0002F;
+    StructureChanged(CurrentStructure);
+    Window& clone = OpenCloneWindow();
+    EXPECT_EQ(TabTitles(clone), (QStringList{"&Phase", "&Atoms"})) << "nothing calculated";
+    EXPECT_EQ(clone.findChild<QTabWidget*>("Tabs")->currentIndex(), 1);
+    EXPECT_EQ(clone.windowTitle(), "Crystal Structure [FIZ#1234]");
+    EXPECT_EQ(TextOf("txtName"), "Halite");
+    EXPECT_EQ(TextOf("txtABC(0)"), "5.6402");
+    EXPECT_FALSE(IsEnabled("txtABC(1)")) << "a cubic cell has one edge";
+    EXPECT_EQ(TextOf("txtESD(0)"), "0.0002");
+    EXPECT_EQ(TextOf("txtESD(1)"), "(esd)");
+    EXPECT_EQ(TextOf("txtPSL"), "cF8");
+    EXPECT_EQ(TextOf("txtVol"), "179.43");
+    EXPECT_EQ(Find<QPlainTextEdit>("txtHome").toPlainText(), "A journal");
+    EXPECT_TRUE(IsEnabled("Centric"));
+    auto& group = Find<QComboBox>("gList");
+    EXPECT_TRUE(group.currentText().startsWith("Fm-3m"));
+    EXPECT_TRUE(group.itemText(1).startsWith("01:")) << "the operators";
+    EXPECT_EQ(TextOf("TabBox(2)"), "2 Asymmetry Atoms in Unit Cell: General Site Multiplicity [M] = 192");
+    EXPECT_EQ(Find("SwapOK").toolTip(), "Cell Transformation");
+    EXPECT_EQ(Find("SpotOK").toolTip(), "Highlight Atomic Parameters of Different Values");
+    EXPECT_EQ(Find("FlipWW").toolTip(), "Snap Dialog Width to the Content of Current Tab");
+    EXPECT_EQ(Find("ExitOK").toolTip(), "Close This Dialog");
+    clone.findChild<QTabWidget*>("Tabs")->setCurrentIndex(0);
+    Shoot("xAtoms-phase");
+
+    CurrentStructure.Name = "Changed";
+    Window& second = OpenCloneWindow();
+    EXPECT_NE(&second, &clone);
+    EXPECT_EQ(TextOf("txtName"), "Changed") << "each clone is taken when it opens";
+    EXPECT_EQ(clone.findChild<QLabel*>("txtName")->text(), "Halite");
+}
+
+TEST_F(StructureClone, KeepsTheCalculatedListsAndBonds)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    CalculateBonds();
+    ASSERT_GT(BondDistances().RowCount(), 0);
+    Window& clone = OpenCloneWindow();
+    EXPECT_EQ(TabTitles(clone), (QStringList{"&Phase", "&Atoms", "&Reflections", "&Lines", "&Bonds"}));
+    EXPECT_EQ(Find<TableView>("qList").Shown().RowCount(), StructurePattern.Lines.Count());
+    EXPECT_EQ(Find<TableView>("dList").Shown().RowCount(), BondDistances().RowCount());
+    const int lines = StructurePattern.Lines.Count();
+    CurrentStructure.Cell.Lengths = {6, 6, 6};
+    Click("CalcOK"); // in the structure window, which has a button of that name too
+    EXPECT_EQ(clone.findChild<TableView*>("qList")->Shown().RowCount(), lines) << "the clone keeps its own";
+}
+
+TEST_F(StructureClone, SnapsItsWidthToTheTabAndBack)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    Window& clone = OpenCloneWindow();
+    clone.findChild<QTabWidget*>("Tabs")->setCurrentIndex(2);
+    Settle();
+    auto& reflections = Find<TableView>("pList");
+    Click("FlipWW");
+    const int snapped = clone.width();
+    EXPECT_EQ(reflections.width(), reflections.WidthOfColumns()) << "as wide as its columns";
+    Click("FlipWW");
+    EXPECT_EQ(clone.width(), std::max(442, clone.minimumSizeHint().width())) << "and back";
+    Click("FlipWW");
+    EXPECT_EQ(clone.width(), snapped);
+
+    const QRect screen = clone.screen()->availableGeometry();
+    clone.move(screen.right() - 100, clone.y());
+    Click("FlipWW"); // back to the plain width
+    Click("FlipWW");
+    EXPECT_LE(clone.x() + clone.width(), screen.right()) << "moved left to stay on the screen";
+
+    Click("FlipWH");
+    EXPECT_FALSE(clone.findChild<QTabWidget*>("Tabs")->isVisible()) << "rolled up to its buttons";
+    Click("FlipWH");
+    EXPECT_TRUE(clone.findChild<QTabWidget*>("Tabs")->isVisible());
+}
+
+TEST_F(StructureClone, ItsOwn3DViewLeavesTheStructureWindowAlone)
+{
+    CurrentStructure = Halite();
+    LoadSymOps(CurrentStructure);
+    OpenCloneWindow();
+    CurrentStructure = Silicon();
+    LoadSymOps(CurrentStructure);
+    const Structure before = CurrentStructure;
+    const int entry = SymOps.Entry;
+    const size_t windows = OpenWindows().size();
+    Click("View3D");
+    EXPECT_EQ(OpenWindows().size(), windows + 1) << "a view of the clone";
+    EXPECT_EQ(CurrentStructure, before);
+    EXPECT_EQ(SymOps.Entry, entry);
+}
+
+} // namespace
+} // namespace kelo
