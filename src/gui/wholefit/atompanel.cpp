@@ -106,12 +106,21 @@ Table AtomTable(WholeFitView& view)
             row.Key = atom;
             if (!editable)
                 row.Color = QColor(128, 128, 128);
+            // The row's tip speaks of its value, its meaning, its equation and its shift.
+            QStringList tips;
             if (param.Flag)
-                row.Tip = ResTextSub(Str::StartingValue, ValueText(kind, param.Start));
-            else if (kind == AtomOcc)
-                row.Tip = Str::OccupancyTip;
+                tips << ResTextSub(Str::StartingValue, ValueText(kind, param.Start));
+            if (editable && aniso)
+                tips << ResTextSub(Str::EquivalentB, ThermalLabels[thermal]);
+            else if (editable && kind == AtomOcc)
+                tips << Str::OccupancyTip;
+            if (kind == AtomOcc)
+                tips << Str::OccEquationTip;
             else if (kind == AtomB)
-                row.Tip = Str::BEquationTip;
+                tips << Str::BEquationTip;
+            if (param.Value != param.Start)
+                tips << Str::TotalShiftTip;
+            row.Tip = tips.join('\n');
         }
     }
     return table;

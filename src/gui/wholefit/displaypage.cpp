@@ -17,6 +17,7 @@
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "gui/kit/controls/bound.h"
+#include "gui/kit/controls/events.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "gui/wholefit/strings.h"
@@ -29,6 +30,34 @@ namespace kelo {
 namespace {
 
 constexpr double PhaseCaptionPoints = 12;
+constexpr double ResetHintX = 1200, ResetHintY = 15; // twips from the graph's corner
+constexpr double SmallestZoomRange = 20;             // degrees that a zoom window must span to be the range
+
+/// The 2-theta range of the zoom pane as the range to refine, when it lies within the pattern and the lines of the
+/// structureless phases and spans 20 degrees; the background starts again for it.
+void TakeZoomRange(WholeFitView& view)
+{
+    const ScanSpan scan = CurrentScanSpan();
+    const double shift = PlotState.ZeroShift;
+    const double from = PlotState.ViewFrom - shift, to = PlotState.ViewTo - shift;
+    if (from < scan.First || to > UpperLimit2T(CurrentWPFModel, scan) || to - from < SmallestZoomRange)
+        return;
+    CurrentWPFModel.Global.From2T = float(from);
+    CurrentWPFModel.Global.To2T = float(to);
+    InitCurrentBackground(view.BackLocked);
+    RestartRounds(view);
+    Notify(Changed::Fits);
+}
+
+/// Runs `action` when the field is double-clicked.
+void OnDoubleClick(NumberField& field, const std::function<void()>& action)
+{
+    WatchEvents(field.Editor(), QEvent::MouseButtonDblClick, [action](QEvent&) {
+        action();
+        Notify(Changed::Fits);
+        return true;
+    });
+}
 
 class ResultGraph : public PlotPane {
 public:
@@ -63,6 +92,16 @@ protected:
                 caption.Face.Points *= 0.9 * box.width() / width;
             surface.PlotTextCentered({box.center().x(), box.top() + box.height() / 3}, text, caption);
         }
+        // An iteration of the history can be put back while no refinement runs.
+        if (CanPickIteration())
+            surface.PlotTextOut({ResetHintX, ResetHintY}, Str::CtrlClickToReset,
+                                {.Face = {.Points = Font{}.Points * data.TextScale}, .Color = QColor(128, 128, 128)});
+    }
+
+    bool CanPickIteration() const
+    {
+        return !m_view.RHistory.empty() && !ProgressRunning() &&
+               WholeFitGraph(m_view.GraphMode) == WholeFitGraph::RHistory;
     }
 
     /// A double click refines, or stops the refinement that runs.
@@ -79,8 +118,7 @@ protected:
     /// Ctrl and a click on the R graph put back the model of that iteration.
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton || event->modifiers() != Qt::ControlModifier || ProgressRunning() ||
-            WholeFitGraph(m_view.GraphMode) != WholeFitGraph::RHistory)
+        if (event->button() != Qt::LeftButton || event->modifiers() != Qt::ControlModifier || !CanPickIteration())
             return;
         const double scale = std::max(1.0, font().pointSizeF() / Font{}.Points);
         const QRectF box = WholeFitGraphBox(ToTwips(QSizeF(size())), scale);
@@ -111,14 +149,17 @@ Item RangeRow(WholeFitView& view)
             .Decimals(1)
             .Range(0, 180);
     };
-    auto& lo = angle(Indexed("txtAll", 1), g.From2T);
-    auto& hi = angle(Indexed("txtAll", 2), g.To2T).OnChange([] {
+    auto& lo = angle(Indexed("txtAll", 1), g.From2T).Tip(Str::RangeTip);
+    auto& hi = angle(Indexed("txtAll", 2), g.To2T).Tip(Str::RangeTip).OnChange([] {
         const ScanSpan scan = CurrentScanSpan();
         if (RangeBeyondLineLists(CurrentWPFModel, scan))
             ShowStatus(Status::Plain,
                        ResTextSub(Str::LineListLimit, FormatNum(UpperLimit2T(CurrentWPFModel, scan), 1)));
     });
-    auto& step = angle(Indexed("txtAll", 3), g.RangeStep).Range(0, 90);
+    auto& step = angle(Indexed("txtAll", 3), g.RangeStep).Range(0, 90).Tip(Str::RangeStepTip);
+    for (NumberField* field : {&lo, &hi})
+        OnDoubleClick(*field, [&view] { TakeZoomRange(view); });
+    OnDoubleClick(step, [&g] { g.RangeStep = 0; });
     auto& init = Button("Init2T", Str::RCaption, [&view] {
                      InitRange2T(CurrentWPFModel, CurrentScanSpan(), true);
                      ClampRange2T(CurrentWPFModel.Global, CurrentScanSpan());
@@ -314,6 +355,7 @@ Item ThresholdRow(WholeFitView& view)
                 .StoreOnLeaving()
                 .Width(5)
                 .Tip(t.Tip);
+        OnDoubleClick(field, [t] { t.Value = t.Default; });
         items.push_back(Grow(field));
     }
     return Tight(Row(items), 2);
@@ -324,27 +366,52 @@ Item ThresholdRow(WholeFitView& view)
 Item DisplayPage(WholeFitView& view)
 {
     auto& graph = *new ResultGraph(view);
+    const auto normal = [&view] { return !view.ListsEnlarged; };
+    auto& optionList = Panel("OptionPane", OptionList(view)).Tip(ResizeListHint(view));
+    WatchEvents(optionList, QEvent::ContextMenu, [&view](QEvent&) {
+        ToggleListSize(view);
+        return true;
+    });
     Item options = Column{
-        Form{{Str::DisplayOption, Choice("dList", {Str::RHistoryGraph, Str::Pies, Str::Bars, Str::Fwhm},
-                                         {[&view] { return view.GraphMode; },
-                                          [&view, &graph](int k) {
-                                              view.GraphMode = k;
-                                              graph.Invalidate();
-                                          }})}},
-        OptionList(view),
-        ThresholdRow(view),
-        Form{{Str::SizeAnalysis, Choice("cSize", SizeFitModeNames(),
-                                        {[&view] { return int(view.SizeMode); },
-                                         [&view, &graph](int k) {
-                                             view.SizeMode = SizeStrainMode(k);
-                                             graph.Invalidate();
-                                         }})}},
-        RangeRow(view),
-        RegionRow(view),
+        Panel("DisplayRow",
+              Form{{Str::DisplayOption, Choice("dList", {Str::RHistoryGraph, Str::Pies, Str::Bars, Str::Fwhm},
+                                               {[&view] { return view.GraphMode; },
+                                                [&view, &graph](int k) {
+                                                    view.GraphMode = k;
+                                                    graph.Invalidate();
+                                                    // Weights of phases that absorb very differently want
+                                                    // the correction.
+                                                    const auto kind = WholeFitGraph(k);
+                                                    if ((kind == WholeFitGraph::Pies || kind == WholeFitGraph::Bars) &&
+                                                        !CurrentWPFModel.Global.Brindley)
+                                                        CheckAbsorptionSpread();
+                                                }})}})
+            .VisibleIf(normal),
+        Grow(optionList),
+        Panel("SettingRows", Column{ThresholdRow(view),
+                                    Form{{Str::SizeAnalysis, Choice("cSize", SizeFitModeNames(),
+                                                                    {[&view] { return int(view.SizeMode); },
+                                                                     [&view, &graph](int k) {
+                                                                         view.SizeMode = SizeStrainMode(k);
+                                                                         graph.Invalidate();
+                                                                     }})}},
+                                    RangeRow(view), RegionRow(view)})
+            .VisibleIf(normal),
         Stretch{},
     };
     auto& optionsPanel = Panel(Indexed("Frames", 1), options).VisibleIf([&view] { return !view.ShowOutputs; });
-    return Split(Qt::Horizontal, Column{optionsPanel, Grow(OutputOptions(view))}, Grow(graph));
+    auto& left = Panel("SetupPane", Column{optionsPanel, Grow(OutputOptions(view))}).VisibleIf([&view] {
+        return !view.GraphFullSize;
+    });
+    // The graph takes the whole tab, or gives the options their place again.
+    auto& fullSize = IconToggle("FlipBox", "maximise",
+                                {[&view] { return view.GraphFullSize; },
+                                 [&view, &graph](bool on) {
+                                     view.GraphFullSize = on;
+                                     graph.Invalidate();
+                                 }})
+                         .Tip(Str::ToggleFullSize);
+    return Split(Qt::Horizontal, left, Grow(Column{Tight(Row{Stretch{}, fullSize}), Grow(graph)}));
 }
 
 } // namespace kelo

@@ -73,9 +73,16 @@ Item NotePage(WholeFitView&)
 Item EpsPage(WholeFitView& view)
 {
     auto& parameters = *new TableView("eList", {.Fill = ParameterTable, .Follows = Changed::Fits});
-    auto& correlations =
-        *new TableView("vList", {.Fill = [&view] { return CorrelationTable(view); }, .Follows = Changed::Fits});
-    correlations.Tip(Str::CorrelationsTip).VisibleIf([&view] { return view.ShowCorrelations; });
+    parameters.VisibleIf([&view] { return !(view.ListsEnlarged && view.ShowCorrelations); });
+    auto& correlations = *new TableView("vList", {.Fill = [&view] { return CorrelationTable(view); },
+                                                  .Follows = Changed::Fits,
+                                                  .OnRightClick = [&view](int, int) { ToggleListSize(view); }});
+    correlations
+        .Tip([&view] {
+            const QString hint = ResizeListHint(view).Get();
+            return hint.isEmpty() ? QString(Str::CorrelationsTip) : QString(Str::CorrelationsTip) + "\n" + hint;
+        })
+        .VisibleIf([&view] { return view.ShowCorrelations; });
     auto& log = Check(Indexed("cMisc", 5), QString(), view.LogValues).Tip(Str::LogShiftsTip);
     return Column{Grow(Split(Qt::Horizontal, Grow(parameters), correlations)), Row{Stretch{}, log}};
 }

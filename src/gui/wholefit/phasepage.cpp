@@ -48,6 +48,20 @@ void SetLatticeFlags(WPFPhase& phase, const std::function<void(WPFParamRec&)>& a
     }
 }
 
+/// While the all-phases switch is down, a flag or round that the current phase has just taken goes to the other
+/// phases too, and the status line says so.
+void ToAllPhases(WholeFitView& view, const std::function<void(const WPFPhase& from, WPFPhase& to)>& copy)
+{
+    const WPFPhase* current = view.Phase();
+    if (!current || !view.AllPhases)
+        return;
+    for (WPFPhase& phase : CurrentWPFModel.Phases)
+        if (&phase != current)
+            copy(*current, phase);
+    if (CurrentWPFModel.LastPhase() > 0)
+        ShowStatus(Status::Plain, Str::AllPhasesWarning);
+}
+
 Item LatticeRow(WholeFitView& view)
 {
     const auto has = [&view] { return view.Phase() != nullptr; };
@@ -56,6 +70,9 @@ Item LatticeRow(WholeFitView& view)
                         [&view](bool on) {
                             if (WPFPhase* p = view.Phase())
                                 SetLatticeFlags(*p, [on](WPFParamRec& r) { r.Flag = on; });
+                            ToAllPhases(view, [on](const WPFPhase&, WPFPhase& to) {
+                                SetLatticeFlags(to, [on](WPFParamRec& r) { r.Flag = on; });
+                            });
                         }})
                      .Tip(Str::LatticeTip)
                      .EnabledIf(has);
@@ -64,6 +81,9 @@ Item LatticeRow(WholeFitView& view)
                       [&view](int n) {
                           if (WPFPhase* p = view.Phase())
                               SetLatticeFlags(*p, [n](WPFParamRec& r) { r.Round = n; });
+                          ToAllPhases(view, [n](const WPFPhase&, WPFPhase& to) {
+                              SetLatticeFlags(to, [n](WPFParamRec& r) { r.Round = n; });
+                          });
                           RestartRounds(view);
                       })
                       .EnabledIf(has);
@@ -168,6 +188,20 @@ Item PhasePanel(WholeFitView& view)
             view, "POC(" + QString::number(k) + ")", PhaseTermCaptions[k],
             [&view, k]() -> WPFParamRec* { return view.Phase() ? &view.Phase()->Rec.PhaseParam[k] : nullptr; }, 5);
         fields.Flag.Tip(PhaseTermTips[k]);
+        // The orientation of a phase is its own; its round is not.
+        if (k < MarchR1)
+            fields.Flag.OnChange([&view, k] {
+                ToAllPhases(view, [k](const WPFPhase& from, WPFPhase& to) {
+                    to.Rec.PhaseParam[k].Flag = from.Rec.PhaseParam[k].Flag;
+                });
+            });
+        else
+            fields.Flag.OnChange([] { ShowStatus(Status::Plain, QString()); });
+        fields.Round.OnChange([&view, k] {
+            ToAllPhases(view, [k](const WPFPhase& from, WPFPhase& to) {
+                to.Rec.PhaseParam[k].Round = from.Rec.PhaseParam[k].Round;
+            });
+        });
         terms.push_back(ParamRow(fields));
     }
     for (int k = 0; k < 3; ++k) {
@@ -175,6 +209,16 @@ Item PhasePanel(WholeFitView& view)
             view, "UVW(" + QString::number(k) + ")",
             [k] { return (CurrentWPFModel.Global.OptCaglioti ? "t" : "f") + QString::number(k); },
             [&view, k]() -> WPFParamRec* { return view.Phase() ? &view.Phase()->Rec.FWHMParam[k] : nullptr; }, 5);
+        fields.Flag.OnChange([&view, k] {
+            ToAllPhases(view, [k](const WPFPhase& from, WPFPhase& to) {
+                to.Rec.FWHMParam[k].Flag = from.Rec.FWHMParam[k].Flag;
+            });
+        });
+        fields.Round.OnChange([&view, k] {
+            ToAllPhases(view, [k](const WPFPhase& from, WPFPhase& to) {
+                to.Rec.FWHMParam[k].Round = from.Rec.FWHMParam[k].Round;
+            });
+        });
         // Individual widths take the place of f1 and f2; f0 starts them.
         if (k > 0) {
             const auto polynomial = [&view] { return view.Phase() && !view.Phase()->Rec.WidthMode; };
@@ -202,13 +246,54 @@ Item PhasePanel(WholeFitView& view)
                     .Decimals(2)
                     .Range(0, 1000)
                     .EnabledIf(has);
-    auto& weight = Label("WtPct", [&view] {
-                       const WPFPhase* p = view.Phase();
-                       if (!p || p->Rec.WtFraction <= 0)
-                           return QString();
-                       return Format(100 * p->Rec.WtFraction, "0.00") + " (" +
-                              Format(100 * std::sqrt(std::max(0.0F, p->Rec.WtVariance)), "0.00") + ")";
-                   }).Framed();
+    auto& uncertainty =
+        Number(Indexed("txtRIR", 2), {[&view] { return view.Phase() ? double(view.Phase()->Rec.RIRErrPct) : 0.0; },
+                                      [&view](double v) {
+                                          WPFPhase* p = view.Phase();
+                                          if (p && ToInt(v) != p->Rec.RIRErrPct) {
+                                              p->Rec.RIRErrPct = ToInt(v);
+                                              SynthesizeProfile(view);
+                                          }
+                                      }})
+            .Range(0, 10)
+            .Decimals(0)
+            .Width(3)
+            .Tip(Str::RirUncertaintyTip)
+            .EnabledIf(has);
+    // A weight is entered for the internal standard, or for every phase while the RIRs come from the weights.
+    const auto weightKnown = [&view] {
+        return view.Phase() && (view.Phase()->Rec.IsStandard || (view.RirFromWeights && RirFromWeightsOffered()));
+    };
+    auto& weight =
+        Number(Indexed("txtRIR", 4), {[&view] { return view.Phase() ? 100.0 * view.Phase()->Rec.WtFraction : 0.0; },
+                                      [&view](double percent) {
+                                          WPFPhase* p = view.Phase();
+                                          const double v = percent / 100;
+                                          if (!p || std::abs(v - p->Rec.WtFraction) <= 0.0001)
+                                              return;
+                                          p->Rec.WtFraction = float(v);
+                                          p->Rec.WtVariance = 0;
+                                          SynthesizeProfile(view);
+                                      }})
+            .Accept([](double percent) { return percent > 0 && percent < 100; })
+            .Format([&view](double percent) {
+                const WPFPhase* p = view.Phase();
+                if (!p || p->Rec.WtFraction <= 0)
+                    return QString();
+                // A computed weight shows its deviation.
+                return p->Rec.WtVariance > 0
+                           ? Format(percent, "0.00") + " (" + Format(100 * std::sqrt(p->Rec.WtVariance), "0.00") + ")"
+                           : Format(percent, "0.00");
+            })
+            .Tip([] {
+                return CurrentWPFModel.Global.StdOfMixture ? QString(Str::ScanWeightTip) : QString(Str::WeightAddedTip);
+            })
+            .EnabledIf(weightKnown);
+    // The standard's weight is its share of the mixture, or what was added to the sample.
+    auto& mixture = Check(Indexed("cMisc", 1), QString(), CurrentWPFModel.Global.StdOfMixture)
+                        .Tip(Str::StdInMixtureTip)
+                        .OnChange([&view] { SynthesizeProfile(view); })
+                        .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.IsStandard; });
     // The colour of the phase in the graphs, the list and the plot.
     auto& pen = ColorChoice("PenBox", {[&view] { return view.Phase() ? ColorRef(view.Phase()->Rec.Pen) : ColorRef(0); },
                                        [&view](ColorRef color) {
@@ -216,11 +301,12 @@ Item PhasePanel(WholeFitView& view)
                                                p->Rec.Pen = int(color);
                                            Notify(Changed::Fits);
                                        }})
-                    .Tip(Str::PhaseColourTip)
+                    .Tip(Str::LineMarkerColourTip)
                     .EnabledIf(has);
     return Panel(Indexed("Frames", 0),
                  Column{use, LatticeRow(view), Grid(2, terms),
-                        Row{Str::RirCaption, rir, RirFromWeightsSwitch(view), Str::WtPercentCaption, Grow(weight), pen},
+                        Row{Str::RirCaption, rir, QStringLiteral("±"), uncertainty, QStringLiteral("%"),
+                            RirFromWeightsSwitch(view), Str::WtPercentCaption, Grow(weight), mixture, pen},
                         PhaseSwitches(view)});
 }
 
@@ -336,6 +422,7 @@ Item PhasePage(WholeFitView& view)
                        .Tip(Str::RemoveDefinitionTip)
                        .EnabledIf([&view] { return view.Phase() != nullptr; });
     auto& drops = Label(Indexed("DoPhase", 0), "⇩").Tip(Str::AcceptDrops);
+    auto& allPhases = IconToggle(Indexed("cMisc", 0), "view-stack", view.AllPhases).Tip(Str::AllPhasesTip);
     auto& lock = IconToggle(Indexed("cLock", 1), "lock-angles",
                             {[&view] { return view.Settings.PhaseLocked; },
                              [&view](bool on) {
@@ -365,8 +452,9 @@ Item PhasePage(WholeFitView& view)
         return !atomsShown() && !reflectionsShown();
     });
     auto& atomTable = Panel(Indexed("Frames", 4), AtomPanel(view)).VisibleIf(atomsShown);
-    return Column{Grow(Row{Grow(list), Column{drops, add, addOverlay, atoms, listing, remove, Stretch{}, lock}}),
-                  ScanRow(view), parameters, Grow(atomTable), Grow(reflections)};
+    return Column{
+        Grow(Row{Grow(list), Column{drops, add, addOverlay, atoms, listing, remove, Stretch{}, allPhases, lock}}),
+        ScanRow(view), parameters, Grow(atomTable), Grow(reflections)};
 }
 
 } // namespace kelo

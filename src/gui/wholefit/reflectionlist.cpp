@@ -157,7 +157,9 @@ Item ReflectionListing(WholeFitView& view, const std::function<bool()>& shown)
     });
     // The intensity columns of a structureless phase: the refined and the reference intensity.
     list.Tip([&view] {
-        return view.Phase() && view.Phase()->Rec.AtomCount < 0 ? QString(Str::FixedSlitColumnsTip) : QString();
+        if (!view.Phase() || view.Phase()->Rec.AtomCount >= 0)
+            return QString();
+        return QString(view.ThetaSlit ? Str::VariableSlitColumnsTip : Str::FixedSlitColumnsTip);
     });
     list.VisibleIf(shown);
     return list;

@@ -154,7 +154,6 @@ constexpr ResText NoWtTip{68108, "Check to Exclude This Phase from Wt% Calculati
 constexpr ResText IndividualITip{68109, "Depress to Refine Individual I%'s in This Phase"};
 constexpr ResText AddToPatternOverlay{68110, "&Add to Pattern Overlay"};
 constexpr ResText WarningMessages{69406, "Show Warning Messages"};
-constexpr ResText PhaseColourTip{72917, "Colour of the Phase"};
 constexpr ResText OutputOptions{73918, "Output Options"};
 constexpr ResText ShowOutputOptions{7325, "&Show Output Options"};
 constexpr ResText HideOutputOptions{7326, "&Hide Output Options"};

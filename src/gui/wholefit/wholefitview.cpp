@@ -29,6 +29,7 @@
 #include "engine/wholefit/optiondefaults.h"
 #include "engine/wholefit/overlayphase.h"
 #include "engine/wholefit/paramstatefile.h"
+#include "engine/wholefit/peakcount.h"
 #include "engine/wholefit/phasefiles.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/refinetips.h"
@@ -116,6 +117,20 @@ void WholeFitView::SaveSettings()
     Settings.BackLocked = BackLocked;
     Settings.PrintEsd = WPFPrintLatticeEsd;
     SaveWPFSettings(CurrentWPFModel.Global, Settings);
+}
+
+void CheckAbsorptionSpread()
+{
+    double largest = 1, smallest = 1e6;
+    for (const WPFPhase& phase : CurrentWPFModel.Phases) {
+        const double lac = phase.Model.Header.MassAbsorption * phase.Model.Header.Density;
+        if (phase.Rec.Use == PhaseUse::Excluded || lac == 0)
+            continue;
+        largest = std::max(largest, lac);
+        smallest = std::min(smallest, lac);
+    }
+    if (largest / smallest > LargestAbsorptionSpread)
+        StatusNote(Str::AbsorptionDisparity);
 }
 
 void WholeFitView::ResetOptions()
@@ -211,6 +226,12 @@ void RefineModel(WholeFitView& view, bool oneRound)
     options.Accepted = [&view](const WPFModel&, const WPFSynthesis& pattern) {
         ShowWholeFitPattern(pattern, view.ShowDifference);
     };
+    // More phase parameters than peaks are asked about, and noted.
+    if (ParamsExceedPeaks(CurrentWPFModel, CurrentScan)) {
+        StatusNote(Str::ExceedPeaks);
+        if (AskYesNo(Str::ExceedPeaks, Msg::OkCancel | Msg::Exclamation | Msg::SecondIsDefault) != Answer::Ok)
+            return;
+    }
     // The tips on the step and the background come first; a cancelled tip cancels the refinement.
     QStringList tips;
     if (!OfferRefinementTips(true, tips))
@@ -615,6 +636,18 @@ void PickStartModel(WholeFitView& view)
         SynthesizeProfile(view);
     else if (start == StartModel::ControlFile && CurrentWPFModel.LastPhase() < 0)
         LoadControl(view, file);
+}
+
+void ToggleListSize(WholeFitView& view)
+{
+    view.ListsEnlarged = !view.ListsEnlarged;
+    view.ResizeHint = false;
+    Notify(Changed::Fits);
+}
+
+LiveText ResizeListHint(const WholeFitView& view)
+{
+    return [&view] { return view.ResizeHint ? QString(Str::ResizeListTip) : QString(); };
 }
 
 NumberField& RoundField(const QString& name, const std::function<int()>& get, const std::function<void(int)>& set)

@@ -22,6 +22,10 @@ struct WholeFitView {
     int CurAmorph = 0;  // the amorphous hump shown, 0..9
     int CurScan = 0;    // the overlaid scan shown, from 0 for scan 2
     bool IgnoreRegions = false;
+    bool AllPhases = true;      // flags and rounds of phase parameters go to every phase
+    bool ListsEnlarged = false; // the option and correlation lists take their whole panes
+    bool ResizeHint = true;     // their tip says how, until it has been done once
+    bool GraphFullSize = false; // the result graph takes the whole Display tab
     bool BackLocked = false;
     bool ShowDifference = true;
     bool ProfileCorrelations = false; // "Show Profile Correlations"
@@ -60,6 +64,11 @@ struct WholeFitView {
     /// them: the graph, the size analysis, the K-alpha-2 lines, the range.
     void ResetOptions();
 };
+
+/// Phases whose linear absorption differs by more than this ask for the Brindley correction.
+constexpr double LargestAbsorptionSpread = 5;
+/// Says so, on the status line and in the notes, when the Brindley correction is off.
+void CheckAbsorptionSpread();
 
 /// The phases and the overlaid scans whose scale is refined.
 int ComponentCount();
@@ -141,6 +150,10 @@ Item ParamRow(const ParamFields& fields);
 
 /// The crystallite size and strain of a phase from its refined widths, as the settings of size analysis ask.
 QString PhaseSizeStrainText(const WholeFitView& view, int phase);
+
+/// A right click on a list that can take its whole pane: it does, or gives it back.
+void ToggleListSize(WholeFitView& view);
+LiveText ResizeListHint(const WholeFitView& view);
 
 /// Whether the correlation table has rows to show.
 bool HasCorrelations(const WholeFitView& view);

@@ -362,6 +362,7 @@ private:
         menu.Add(Indexed("optInit", 0), Str::AllParameters, [this] {
             WPFModel& model = CurrentWPFModel;
             m_view.ResetOptions();
+            m_view.AllPhases = true;
             InitGlobalModel();
             for (int i = 0; i <= model.LastPhase(); ++i)
                 ResetPhase(model, i);

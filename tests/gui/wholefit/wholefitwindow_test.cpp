@@ -30,6 +30,7 @@
 #include "engine/wholefit/wholefit.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/files/loader.h"
+#include "gui/kit/controls/fields.h"
 #include "gui/kit/dragtypes.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -50,6 +51,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -221,7 +223,7 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     EXPECT_NEAR(WeightPercent("Zincite"), 15.25, 2);
     EXPECT_NEAR(WeightPercent("Fluorite"), 29.62, 3);
     ClickRow("pList", 2);
-    EXPECT_TRUE(TextOf("WtPct").startsWith(QString::number(WeightPercent("Zincite"), 'f', 2)));
+    EXPECT_TRUE(TextOf("txtRIR(4)").startsWith(QString::number(WeightPercent("Zincite"), 'f', 2)));
     EXPECT_TRUE(TextOf("HelloBar(4)").contains("Fitting")) << TextOf("HelloBar(4)").toStdString();
     EXPECT_TRUE(IsPending(DerivedKind::Simulation)) << "the calculated pattern is shown over the measured one";
     auto& tabs = Find<QTabWidget>("Tabs");
@@ -1153,6 +1155,145 @@ TEST(xWhole, AKnownLatticeConstantCorrectsTheWavelengthOfTheUsersAnode)
     EXPECT_NEAR(CurrentWPFModel.Phases[0].Rec.CellLengths[2].Value, 2 * a, 1e-4);
     EXPECT_EQ(PlotState.AnodeIndex, UserAnode);
     EXPECT_FALSE(Find<QWidget>("DoWPF(13)").isVisible()) << "once for a refinement";
+}
+
+TEST(xWhole, FlagsAndRoundsOfPhaseParametersGoToAllPhasesWhileTheSwitchIsDown)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    const QString cifs = SharedData("structures") + "/";
+    DropFiles({cifs + "corundum.cif", cifs + "zincite.cif"});
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    const auto& phases = CurrentWPFModel.Phases;
+    ASSERT_EQ(phases.size(), 2U);
+    ASSERT_TRUE(Find<QAbstractButton>("cMisc(0)").isChecked()) << "down when the window opens";
+    const bool tf = phases[0].Rec.PhaseParam[OverallB].Flag;
+    ASSERT_EQ(phases[1].Rec.PhaseParam[OverallB].Flag, tf);
+
+    Click("cPOC(1)(0)");
+    EXPECT_NE(phases[0].Rec.PhaseParam[OverallB].Flag, tf);
+    EXPECT_NE(phases[1].Rec.PhaseParam[OverallB].Flag, tf);
+    EXPECT_EQ(User().LastStatus(), "Warning: this change has been made to all phases.");
+    // The orientation is the phase's own, its round is not.
+    const bool o1 = phases[0].Rec.PhaseParam[MarchR1].Flag;
+    const qsizetype warned = User().Statuses.count("Warning: this change has been made to all phases.");
+    Click("cPOC(3)(0)");
+    EXPECT_EQ(phases[0].Rec.PhaseParam[MarchR1].Flag, o1);
+    EXPECT_NE(phases[1].Rec.PhaseParam[MarchR1].Flag, o1);
+    EXPECT_EQ(User().Statuses.count("Warning: this change has been made to all phases."), warned);
+    Type("rPOC(3)(0)", "3");
+    EXPECT_EQ(phases[0].Rec.PhaseParam[MarchR1].Round, 3);
+    EXPECT_EQ(phases[1].Rec.PhaseParam[MarchR1].Round, 3);
+    // Up, only the current phase changes.
+    Click("cMisc(0)");
+    const bool ts = phases[0].Rec.PhaseParam[Thickness].Flag;
+    Click("cPOC(2)(0)");
+    EXPECT_EQ(phases[0].Rec.PhaseParam[Thickness].Flag, ts);
+    EXPECT_NE(phases[1].Rec.PhaseParam[Thickness].Flag, ts);
+
+    // More phase parameters than the range has peaks: asked, and Cancel keeps the model from refining.
+    CurrentWPFModel.Global.From2T = 5;
+    CurrentWPFModel.Global.To2T = 20;
+    User().Answers = {Answer::Cancel};
+    LastWPFResult = {};
+    Click("DoWPF(8)");
+    EXPECT_TRUE(
+        User().Messages.contains("Warning: Phase Parameters Exceed Observable Peaks - Proceed with Refinement?"));
+    EXPECT_TRUE(CurrentWPFModel.Notes.contains("Exceed Observable Peaks"));
+    EXPECT_EQ(LastWPFResult.Iterations, 0);
+}
+
+TEST(xWhole, TheWeightOfTheStandardIsEnteredInTheMixtureOrAsAdded)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    const QString cifs = SharedData("structures") + "/";
+    DropFiles({cifs + "corundum.cif", cifs + "anglesite.cif"});
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    ClickRow("pList", 1);
+    EXPECT_FALSE(IsEnabled("txtRIR(4)")) << "known only for the standard";
+    EXPECT_FALSE(IsEnabled("cMisc(1)"));
+    Click("cMisc(2)");
+    ASSERT_TRUE(CurrentWPFModel.Phases[0].Rec.IsStandard);
+    ASSERT_TRUE(IsEnabled("txtRIR(4)"));
+    Type("txtRIR(4)", "20");
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Phases[0].Rec.WtFraction, 0.2F);
+    const float inMixture = CurrentWPFModel.Global.AmorphFraction;
+    // Added to the sample, the same 20 % stands for less of the mixture, and the rest is referred to the sample.
+    ASSERT_TRUE(IsEnabled("cMisc(1)"));
+    const bool mixture = CurrentWPFModel.Global.StdOfMixture;
+    Click("cMisc(1)");
+    EXPECT_NE(CurrentWPFModel.Global.StdOfMixture, mixture);
+    EXPECT_NE(CurrentWPFModel.Global.AmorphFraction, inMixture);
+    EXPECT_EQ(Find<QWidget>("txtRIR(4)").toolTip(), CurrentWPFModel.Global.StdOfMixture
+                                                        ? "Weight% in Sample After Mixture"
+                                                        : "Weight% Added to Original Sample");
+    // The uncertainty of the RIR, 0 to 10 %.
+    Type("txtRIR(2)", "5");
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.RIRErrPct, 5);
+    Type("txtRIR(2)", "40"); // 4, then 40 is refused
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.RIRErrPct, 4);
+
+    // Weights of phases that absorb so differently ask for the Brindley correction.
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    Pick("dList", "Pies");
+    EXPECT_EQ(User().LastStatus(), "Disparity in Absorption of Phases - Brindley Correction Advised!");
+    EXPECT_TRUE(CurrentWPFModel.Notes.contains("Brindley Correction Advised"));
+}
+
+TEST(xWhole, TheRangeAndTheThresholdsTakeTheirDefaultsOnADoubleClick)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    const auto doubleClick = [](const QString& name) {
+        QTest::mouseDClick(&Find<NumberField>(name).Editor(), Qt::LeftButton);
+        Settle();
+    };
+    Type("txtEPS(1)", "0.25");
+    doubleClick("txtEPS(1)");
+    EXPECT_EQ(TextOf("txtEPS(1)"), "0.5");
+    Type("txtAll(3)", "2");
+    doubleClick("txtAll(3)");
+    EXPECT_EQ(CurrentWPFModel.Global.RangeStep, 0);
+
+    // The zoom window, when it spans 20 degrees within the pattern.
+    PlotState.ZeroShift = 0;
+    PlotState.ViewFrom = 30;
+    PlotState.ViewTo = 49.9F;
+    doubleClick("txtAll(1)");
+    EXPECT_EQ(TextOf("txtAll(1)"), "5.0") << "too narrow";
+    PlotState.ViewTo = 60;
+    doubleClick("txtAll(2)");
+    EXPECT_EQ(TextOf("txtAll(1)"), "30.0");
+    EXPECT_EQ(TextOf("txtAll(2)"), "60.0");
+}
+
+TEST(xWhole, TheOptionListAndTheGraphTakeTheirWholePlaces)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    auto& pane = Find<QWidget>("OptionPane");
+    EXPECT_EQ(pane.toolTip(), "Right-Click to Resize This List");
+    ASSERT_TRUE(Find<QWidget>("SettingRows").isVisible());
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), pane.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&pane, &menu);
+    Settle();
+    EXPECT_FALSE(Find<QWidget>("SettingRows").isVisible());
+    EXPECT_TRUE(pane.toolTip().isEmpty()) << "the hint has done its work";
+    QApplication::sendEvent(&pane, &menu);
+    Settle();
+    EXPECT_TRUE(Find<QWidget>("SettingRows").isVisible());
+
+    const int width = Find<QWidget>("PicBox").width();
+    Click("FlipBox");
+    EXPECT_FALSE(Find<QWidget>("SetupPane").isVisible());
+    EXPECT_GT(Find<QWidget>("PicBox").width(), width);
+    Click("FlipBox");
+    EXPECT_TRUE(Find<QWidget>("SetupPane").isVisible());
 }
 
 TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
