@@ -177,6 +177,18 @@ bool HandOverLab6Cell()
     return LoadIndexCell(cell, refl, {PeakList, 0.2F, false});
 }
 
+/// The fitting window over the round-robin pattern, with the phases of those structure files, on its Phase tab.
+void OpenOnPhaseTab(const QStringList& structures)
+{
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    QStringList files;
+    for (const QString& name : structures)
+        files << SharedData("structures/" + name + ".cif");
+    DropFiles(files);
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+}
+
 TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
 {
     SKIP_WITHOUT_SHARED_DATA();
@@ -1160,11 +1172,7 @@ TEST(xWhole, AKnownLatticeConstantCorrectsTheWavelengthOfTheUsersAnode)
 TEST(xWhole, FlagsAndRoundsOfPhaseParametersGoToAllPhasesWhileTheSwitchIsDown)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
-    ShowWindow(WindowId::xWhole);
-    const QString cifs = SharedData("structures") + "/";
-    DropFiles({cifs + "corundum.cif", cifs + "zincite.cif"});
-    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    OpenOnPhaseTab({"corundum", "zincite"});
     const auto& phases = CurrentWPFModel.Phases;
     ASSERT_EQ(phases.size(), 2U);
     ASSERT_TRUE(Find<QAbstractButton>("cMisc(0)").isChecked()) << "down when the window opens";
@@ -1207,11 +1215,7 @@ TEST(xWhole, FlagsAndRoundsOfPhaseParametersGoToAllPhasesWhileTheSwitchIsDown)
 TEST(xWhole, TheWeightOfTheStandardIsEnteredInTheMixtureOrAsAdded)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
-    ShowWindow(WindowId::xWhole);
-    const QString cifs = SharedData("structures") + "/";
-    DropFiles({cifs + "corundum.cif", cifs + "anglesite.cif"});
-    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    OpenOnPhaseTab({"corundum", "anglesite"});
     ClickRow("pList", 1);
     EXPECT_FALSE(IsEnabled("txtRIR(4)")) << "known only for the standard";
     EXPECT_FALSE(IsEnabled("cMisc(1)"));
