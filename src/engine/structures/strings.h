@@ -152,4 +152,6 @@ constexpr ResText SampleLegend{6942, "Sample"};
 constexpr ResText DetectorLegend{6943, "Detector"};
 constexpr ResText XRayBeam{6944, "X-Ray Beam"};
 constexpr ResText ConeSideView{6945, "Side-View of Diffraction Cone"};
+constexpr ResText SinThetaOverLambda{7014, "Sin(Theta)/Lambda"};
+constexpr ResText TwoThetaIs{1664, "2T="};
 } // namespace kelo::Str

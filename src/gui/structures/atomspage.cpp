@@ -6,20 +6,29 @@
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
+#include "engine/model/anodes.h"
+#include "engine/model/colortables.h"
+#include "engine/model/scans.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structures/anisotropic.h"
 #include "engine/structures/atomcompletion.h"
 #include "engine/structures/atomgrid.h"
+#include "engine/structures/calculation/scatteringplot.h"
 #include "engine/structures/database/icsdconversion.h"
 #include "engine/structures/geometry/splitatoms.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/reflections/merging.h"
+#include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
+#include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/structures/symmetry/positions.h"
 #include "engine/structures/symmetry/wyckoff.h"
+#include "engine/surface/surface.h"
+#include "engine/surface/twips.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/kit/plotpane.h"
 #include "gui/structures/faststeps.h"
 #include "gui/structures/newcurve.h"
 #include "gui/structures/pages.h"
@@ -34,6 +43,7 @@
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace kelo {
 namespace {
@@ -447,6 +457,69 @@ ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
     return content;
 }
 
+/// The scattering-factor entry of the selected atom, if it has one.
+const ScatFactorRec* SelectedCurve()
+{
+    if (!S().Atoms.Has(CurrentAtom) || !ScatFactorTable.Has(S().Atoms[CurrentAtom].ScatIndex))
+        return nullptr;
+    return &ScatFactorTable[S().Atoms[CurrentAtom].ScatIndex];
+}
+
+/// The selected atom's scattering factor over sin(theta)/lambda, with the range of the pattern filled; the mouse
+/// reads the curve as 2-theta and electrons on the status line.
+class ScatteringPane : public PlotPane {
+public:
+    ScatteringPane() : PlotPane("PicBox", Changed::Structure | Changed::Scans | Changed::Wavelength)
+    {
+        setMinimumSize(280, 130);
+        setMouseTracking(true);
+    }
+
+protected:
+    void DrawPicture(Surface& surface) override
+    {
+        m_frame = {};
+        surface.FillRect(surface.Bounds(), ToQColor(WindowColors.GraphBackColor));
+        const ScatFactorRec* curve = SelectedCurve();
+        if (!curve)
+            return;
+        const bool measured = ScanCount() > 0;
+        const double from = measured ? PatternRecs(1).StartAngle : S().Header.TwoThetaFrom;
+        const double to = measured ? PatternRecs(1).EndAngle : S().Header.TwoThetaTo;
+        m_frame =
+            DrawScatteringCurve(surface, *curve, curve->Species, from, to, Lambda(), {.Points = font().pointSizeF()});
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (const QString readout = ScatteringReadout(m_frame, ToTwips(event->position()), Lambda());
+            !readout.isEmpty())
+            ShowStatus(Status::Transient, readout);
+    }
+
+private:
+    ScatteringPlotFrame m_frame;
+};
+
+/// The curve of the selected atom and its values, shown while the switch beside the grid is down.
+Item ScatteringPanel(TableView& grid)
+{
+    auto* pane = new ScatteringPane;
+    QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentChanged, pane, [pane] {
+        pane->Invalidate();
+        pane->update();
+    });
+    ListBox& values = ChoiceList("fList",
+                                 [] {
+                                     const ScatFactorRec* curve = SelectedCurve();
+                                     return curve ? ScatteringValueLines(*curve) : QStringList();
+                                 },
+                                 {[] { return -1; }, [](int) {}});
+    values.setMaximumWidth(values.fontMetrics().horizontalAdvance(QStringLiteral("0.00: 000.000")) * 3 / 2);
+    return Panel("sFrame", Row{Grow(*pane), Column{Grow(values.Tip(Str::CurveValues))}}).VisibleIf([] {
+        return StructSettings.ShowScatteringCurve && SelectedCurve();
+    });
+}
+
 QString AtomsCaption()
 {
     QString caption = S().AtomCount() > 0 ? InBrackets(QString::number(CurrentAtom)) + " " : QString();
@@ -524,6 +597,7 @@ Item AtomsPage()
     return Column{
         Label("TabBox(2)", AtomsCaption),
         Grow(Row{Grow(atoms), relatedList}),
+        ScatteringPanel(atoms),
         Row{Button("AddOne", Str::InsertAtom, [] { Insert(InsertMode::AfterCurrent); }).Tip(Str::InsertAtomTip),
             Button("Append", Str::AppendAtom, [] { Insert(InsertMode::AtEnd); }),
             Button("Remove", Str::RemoveAtom, [selected] { Remove(selected()); })
@@ -551,7 +625,12 @@ Item AtomsPage()
             Button("View3D", Str::View3DButton, [] { Command::Show3DView(CtrlDown()); })
                 .EnabledIf([] { return S().AtomCount() > 0; })
                 .Tip(Str::View3DTip),
-            Stretch{}, SpeciesList(atoms), AnomalousField(false), AnomalousField(true), esd},
+            Stretch{}, SpeciesList(atoms),
+            Button("cPicBox", "f0", [] { StructSettings.ShowScatteringCurve = !StructSettings.ShowScatteringCurve; })
+                .CheckedIf([] { return StructSettings.ShowScatteringCurve; })
+                .EnabledIf([] { return SelectedCurve() != nullptr; })
+                .Tip(Str::ScatteringCurveTip),
+            AnomalousField(false), AnomalousField(true), esd},
     };
 }
 

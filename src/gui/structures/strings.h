@@ -248,6 +248,4 @@ constexpr ResText DeltaF1Tip{86108, "Delta-F' of Anomalous Scattering"};
 constexpr ResText DeltaF2Tip{86109, "Delta-F'' of Anomalous Scattering"};
 constexpr ResText PearsonHydrogensTip{86110, "Depress to Include Hydrogens in Pearson-Symbol Calculation"};
 constexpr ResText ScatteringCurveTip{86111, "Depress to Show Scattering Curve Plot"};
-constexpr ResText SinThetaOverLambda{7014, "Sin(Theta)/Lambda"};
-constexpr ResText TwoThetaIs{1664, "2T="};
 } // namespace kelo::Str

@@ -18,6 +18,7 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "structurewindowtest.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -28,6 +29,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -275,6 +277,39 @@ TEST_F(StructureControls, DeltaFIsTypedForEveryAtomOfTheElement)
     Type("txtFP2", "6");
     EXPECT_EQ(CurrentStructure.Atoms[1].FDoublePrime, 3) << "half of Z = 11 is the limit";
     EXPECT_EQ(TextOf("txtFP2"), "3.0");
+}
+
+TEST_F(StructureControls, TheScatteringCurveOfTheSelectedAtomIsPlottedAndRead)
+{
+    const bool shown = StructSettings.ShowScatteringCurve;
+    StructSettings.ShowScatteringCurve = false;
+    CurrentStructure = Halite();
+    ShowTab(1);
+    ClickRow("AtomList", 1);
+    auto& panel = Find("sFrame");
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(Find("cPicBox").toolTip(), "Depress to Show Scattering Curve Plot");
+    Click("cPicBox");
+    EXPECT_TRUE(StructSettings.ShowScatteringCurve);
+    EXPECT_TRUE(panel.isVisible());
+    auto& values = Find<QListWidget>("fList");
+    ASSERT_EQ(values.count(), 29);
+    EXPECT_EQ(values.item(0)->text(),
+              "0.00: " + FormatNum(ScatFactorTable[CurrentStructure.Atoms[1].ScatIndex].F[0], 3));
+    ClickRow("AtomList", 2);
+    EXPECT_EQ(values.item(0)->text(),
+              "0.00: " + FormatNum(ScatFactorTable[CurrentStructure.Atoms[2].ScatIndex].F[0], 3))
+        << "the curve of the atom selected";
+
+    QWidget& plot = Find("PicBox");
+    plot.grab(); // draws it
+    QTest::mouseMove(&plot, QPoint(plot.width() / 2, plot.height() / 2));
+    Settle();
+    EXPECT_TRUE(User().LastStatus().startsWith("2T=")) << User().LastStatus().toStdString();
+    Shoot("xTrace-curve");
+    Click("cPicBox");
+    EXPECT_FALSE(panel.isVisible());
+    StructSettings.ShowScatteringCurve = shown;
 }
 
 TEST_F(StructureControls, CtrlConvertsTheAnisotropicValuesToAnotherKind)
