@@ -1,9 +1,15 @@
 #include "e2e/startwith.h"
 #include "engine/core/helppages.h"
+#include "engine/core/settings/databasepaths.h"
 #include "engine/core/viewfile.h"
+#include "engine/model/refdatabases.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/filters/fourier.h"
 #include "engine/processing/peaks/paints.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "engine/structures/atomdata.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
 #include "gui/stress/graphattributes.h"
 #include "gui/structuredb/newspacegroup.h"
 #include "gui/structuredb/structurelegend.h"
@@ -149,6 +155,22 @@ TEST(EveryWindow, ThatAStepOpensShowsItsTextsWhole)
          [] {
              AutoCalibrate();
              ShowWindow(WindowId::xCSRM);
+         }},
+        {WindowId::xCData,
+         [] {
+             ASSERT_FALSE(LoadSGTables(true));
+             ASSERT_TRUE(LoadAtomData());
+             CreateGcsd(CsdFile("shots.csd"), 1);
+             AddCSDPhase(CsdFile("shots.csd"), RockSalt(), {"Halite", "Na Cl"});
+             AddCSDPhase(CsdFile("shots.csd"), Corundum(), {"Corundum", "Al2 O3"});
+             RefDbPaths.GcsdFile = "shots.csd";
+             ShowWindow(WindowId::xCData);
+         }},
+        {WindowId::xQuant,
+         [] {
+             ShowWindow(WindowId::xQuant);
+             Click("CalcWTP");
+             Click("GraphOK");
          }},
     };
     for (const auto& [id, step] : steps) {
