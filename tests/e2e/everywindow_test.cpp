@@ -10,10 +10,12 @@
 #include "engine/structures/atomdata.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
+#include "gui/macros/xlist.h"
 #include "gui/stress/graphattributes.h"
 #include "gui/structuredb/newspacegroup.h"
 #include "gui/structuredb/structurelegend.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/places.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
@@ -198,6 +200,20 @@ TEST(EveryWindow, ThatAnotherWindowOpensShowsItsTextsWhole)
              ShowWindow(WindowId::xOpen);
              LeftToTheStep = WindowId::None;
          }},
+        {"entry editor",
+         [] {
+             LeftToTheStep = WindowId::xData;
+             InNextDialog([] {
+                 Type("DataCard", "99-2425");
+                 Press("DataCard", "Return");
+                 Click("DataEdit");
+                 // Without the question whether to keep the list.
+                 FindWindow(WindowId::xData)->QDialog::done(QDialog::Rejected);
+             });
+             ShowWindow(WindowId::xData);
+             LeftToTheStep = WindowId::None;
+         }},
+        {"removal of a project", [] { RemoveProjectFolder(AddSlash(Scratch())); }},
         {"viewer", [] { Command::ShowViewer({.Path = WriteScratch("notes.txt", "Corundum\r\nZincite\r\n")}); }},
         {"graph attributes",
          [] {
