@@ -13,6 +13,7 @@
 #include "engine/graphics/layers/scancurves.h"
 #include "engine/graphics/layers/scanpair.h"
 #include "engine/graphics/layers/standardline.h"
+#include "engine/graphics/layers/wholefitlayer.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/model/background.h"
 #include "engine/model/fits.h"
@@ -129,6 +130,8 @@ void DrawZoomLayers(Plot& plot)
             DrawMarks(plot);
         if (plot.Options.Sticks)
             DrawRefOverlays(plot, StickView::ZoomPane);
+        if (ShowsCurrentPattern(plot) && WholeFitLayerShown(false))
+            DrawWholeFitLayer(plot);
     }
     for (const QRectF& covered : plot.Options.Covered)
         plot.Labels.Reserve(covered);

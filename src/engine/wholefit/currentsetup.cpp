@@ -8,6 +8,7 @@
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/background/backgroundsampling.h"
 #include "engine/processing/undocopy.h"
+#include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 
@@ -58,6 +59,8 @@ void ShowWholeFitPattern(const WPFSynthesis& pattern, bool difference)
     for (const double c : pattern.Calc)
         counts.push_back(int(std::lround(std::clamp(c, 0.0, MaxCount))));
     TurnOnOops(DerivedKind::Simulation, std::move(counts));
+    ShownWholeFit = {pattern.Ticks, pattern.Global, CurrentScan.StartAngle, CurrentScan.StepSize,
+                     CurrentScan.NumPoints()};
     PlotState.DifferenceView = difference;
     Notify(Changed::Scans | Changed::View);
 }

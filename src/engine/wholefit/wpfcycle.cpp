@@ -91,6 +91,8 @@ void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement)
     state.Model.Global.RFactor = static_cast<float>(agreement.R);
     state.Model.Global.ExpectedR = static_cast<float>(agreement.ExpectedR);
     CalcWeightPercent(state.Model, AmorphousArea(state), agreement.NetCalcTotal, state.Options.RirFromWeights);
+    out.Ticks = PhaseTicks(state);
+    out.Global = state.Model.Global;
 }
 
 void Prepare(WPFState& state)

@@ -1,5 +1,6 @@
 // The reflection lines of the phases, their intensity corrections and the starting scale of a new phase.
 
+#include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
@@ -397,13 +398,7 @@ double ModelBackground(const WPFGlobalRec& g, const WPFData& data, int point)
 {
     if (!g.BackPoly)
         return data.FixedCurve.empty() ? 0 : data.FixedCurve[static_cast<std::size_t>(point)];
-    std::array<double, BackCoefCount> coef{};
-    std::array<double, BackCoefCount> slopes{};
-    for (int c = 0; c < BackCoefCount; ++c)
-        coef[c] = g.BackCoef[c].Value;
-    const double twoTheta = data.TwoTheta(point);
-    const double x = 2 * (twoTheta - data.Start) / (data.End() - data.Start) - 1;
-    return std::max(0.0, BGYCDV(g.BackOrder, x, twoTheta * DegToRad, coef, slopes));
+    return PolynomialBackgroundAt(g, data.Start, data.End(), data.TwoTheta(point));
 }
 
 } // namespace kelo

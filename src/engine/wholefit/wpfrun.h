@@ -98,12 +98,30 @@ struct WPFAgreement {
     double NetCalcTotal = 0;
 };
 
+/// The mark of a reflection over the pattern: it stands at the line's corrected position on the background with the
+/// amorphous profiles, and reaches up to the line's calculated peak. Reflections within 0.001 degree make one mark.
+struct WPFTick {
+    double TwoTheta = 0; // degrees, corrected
+    double Base = 0;     // counts
+    double Top = 0;      // counts
+    bool operator==(const WPFTick&) const = default;
+};
+
+/// The marks of the reflections of a phase in use, by rising 2-theta.
+struct WPFPhaseTicks {
+    int Phase = 0; // in the model
+    std::vector<WPFTick> Ticks;
+    bool operator==(const WPFPhaseTicks&) const = default;
+};
+
 /// A calculated pattern.
 struct WPFSynthesis {
     std::vector<double> Calc;       // per point; the observed counts outside the fitted range and in excluded regions
     std::vector<double> Background; // background and amorphous profiles
     std::vector<int> LinesUsed;     // per phase
     WPFAgreement Agreement;
+    std::vector<WPFPhaseTicks> Ticks; // of the phases in use
+    WPFGlobalRec Global;              // of the model it was calculated from: its background and amorphous profiles
 };
 
 /// How a refinement ended.

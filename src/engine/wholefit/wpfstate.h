@@ -149,4 +149,8 @@ WPFAgreement AgreementFactor(const WPFState& state);
 /// Chi^2 per degree of freedom of Calc.
 double GoodnessOfFit(const WPFState& state, int parameters);
 
+// Plot layers (fitlayers.cpp).
+/// The marks of the reflections of the phases at the line terms of the last pass.
+std::vector<WPFPhaseTicks> PhaseTicks(const WPFState& state);
+
 } // namespace kelo

@@ -2,6 +2,7 @@
 // that CIF files dropped on it bring.
 
 #include "engine/core/changes.h"
+#include "engine/core/commands/wholefit.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
@@ -209,6 +210,8 @@ public:
     /// While the window opens for a cell that indexing hands over.
     static inline bool IndexCellPending = false;
 
+    int DisplayFlags() const { return m_view.Settings.DisplayFlags; }
+
 protected:
     bool QueryUnload(bool) override
     {
@@ -217,6 +220,9 @@ protected:
         m_view.SaveSettings();
         return true;
     }
+
+    /// The main plot shows the fit's marks and curves only while the window is open.
+    void Unloaded() override { Notify(Changed::Fits); }
 
     void dragEnterEvent(QDragEnterEvent* event) override
     {
@@ -628,8 +634,13 @@ private:
     QString m_patternFile = CurrentScan.FileName;
 };
 
-const Registration registration{
-    [] { RegisterWindow(WindowId::xWhole, [] { return ScanCount() > 0 && OpenWindow<xWhole>(); }); }};
+const Registration registration{[] {
+    RegisterWindow(WindowId::xWhole, [] { return ScanCount() > 0 && OpenWindow<xWhole>(); });
+    Command::WPFDisplayFlags.Handle([] {
+        const xWhole* window = FindWindow<xWhole>();
+        return window ? window->DisplayFlags() : 0;
+    });
+}};
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "engine/core/commands/wholefit.h"
 #include "engine/graphics/handedit.h"
 #include "engine/graphics/layers/overlaysticks.h"
 #include "engine/graphics/layers/peakmarkers.h"
@@ -12,7 +13,9 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/stress.h"
+#include "engine/wholefit/fitlayers.h"
 #include "plotfixture.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 
 namespace kelo {
@@ -323,6 +326,61 @@ TEST_F(ZoomPane, AFitIsDrawnOverItsOwnRange)
     EXPECT_NEAR(sum.top(), RowOf(150), 0.01);
     EXPECT_NEAR(sum.bottom(), RowOf(100), 0.01);
     EXPECT_NEAR(OnlyCurve(ScreenColor(PlotColor::Difference)).Bounds.bottom(), 603 + 6 * 50, 0.01);
+}
+
+TEST_F(ZoomPane, TheWholeFitShowsEachLayerByItsOptionWhileItsWindowIsOpen)
+{
+    LoadFlatScan(100);
+    constexpr QColor PhasePen(7, 8, 9);
+    WPFPhase& phase = CurrentWPFModel.Phases.emplace_back(NewWPFPhase());
+    phase.Rec.Pen = int(MakeRgb(7, 8, 9));
+    ShownFit& fit = ShownWholeFit;
+    fit = {
+        .Ticks = {{0, {{14, 100, 600}, {20, 120, 400}, {40, 100, 900}}}}, .Start = 10, .Step = 0.02F, .Points = 1001};
+    fit.Global.BackOrder = 0;
+    SetParam(fit.Global.BackCoef[0], 50);
+    fit.Global.AmorphShape[2] = AmorphKind::PseudoVoigt;
+    for (const auto& [kind, value] : {std::pair{0, 25.0F}, {1, 150.0F}, {2, 1.0F}, {3, 0.5F}})
+        SetParam(fit.Global.AmorphParam[2 * AmorphParamsEach + kind], value);
+
+    int flags = 0; // the fitting window is closed
+    const ScopedHandler open(Command::WPFDisplayFlags, [&flags] { return flags; });
+    Draw();
+    EXPECT_TRUE(surface.Figures(Figure::Line, PhasePen).empty());
+
+    flags = WPFDisplay::Default;
+    Draw();
+    const auto ticks = surface.Figures(Figure::Line, PhasePen);
+    ASSERT_EQ(ticks.size(), 2U) << "the third lies beyond the view";
+    EXPECT_NEAR(ticks[0].Bounds.left(), 4000, 1e-6);
+    EXPECT_NEAR(ticks[0].Bounds.top(), RowOf(600), 1e-6);
+    EXPECT_NEAR(ticks[0].Bounds.bottom(), RowOf(100), 1e-6);
+    EXPECT_NEAR(ticks[1].Bounds.bottom(), RowOf(120), 1e-6);
+    EXPECT_TRUE(surface.Figures(Figure::Polyline, ScreenColor(PlotColor::BackgroundCurve)).empty());
+    EXPECT_TRUE(surface.Figures(Figure::Polyline, ScreenColor(PlotColor::PeakMarkers)).empty());
+
+    flags = WPFDisplay::BackgroundCurve | WPFDisplay::AmorphousProfiles;
+    Draw();
+    EXPECT_TRUE(surface.Figures(Figure::Line, PhasePen).empty());
+    const QRectF background = OnlyCurve(ScreenColor(PlotColor::BackgroundCurve)).Bounds;
+    EXPECT_NEAR(background.left(), 0, 1e-6);
+    EXPECT_NEAR(background.right(), 20000, 1e-6);
+    EXPECT_NEAR(background.top(), RowOf(50), 1e-6);
+    EXPECT_NEAR(background.bottom(), RowOf(50), 1e-6);
+    const QRectF hump = OnlyCurve(ScreenColor(PlotColor::PeakMarkers)).Bounds;
+    EXPECT_NEAR(hump.top(), RowOf(200), 1e-6) << "on the background";
+    EXPECT_NEAR(hump.bottom(), RowOf(50), 1e-6) << "down to where it rounds to nothing";
+    EXPECT_LT(hump.left(), 15000 - 2000);
+    EXPECT_GT(hump.right(), 15000 + 2000);
+
+    // Nothing of a fit for another pattern, nor the marks of a phase left out.
+    flags = WPFDisplay::Default | WPFDisplay::BackgroundCurve;
+    phase.Rec.Use = PhaseUse::Excluded;
+    Draw();
+    EXPECT_TRUE(surface.Figures(Figure::Line, PhasePen).empty());
+    fit.Points = 1000;
+    Draw();
+    EXPECT_TRUE(surface.Figures(Figure::Polyline, ScreenColor(PlotColor::BackgroundCurve)).empty());
 }
 
 TEST_F(ZoomPane, ATiltSeriesIsLabelledWithPsi)

@@ -1,0 +1,158 @@
+#include "engine/graphics/layers/wholefitlayer.h"
+
+#include "engine/core/commands/wholefit.h"
+#include "engine/graphics/plot/curves.h"
+#include "engine/model/background.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/wholefit/fitlayers.h"
+#include "numlib/maths/scalar.h"
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr int BackgroundSegments = 150; // of the view's width
+
+/// The fit shown was calculated for the points of the current pattern.
+bool FitsCurrentScan()
+{
+    const ShownFit& fit = ShownWholeFit;
+    return fit.Points > 0 && fit.Points == CurrentScan.NumPoints() && fit.Start == double(CurrentScan.StartAngle) &&
+           fit.Step == double(CurrentScan.StepSize);
+}
+
+bool PhaseShown(int phase)
+{
+    const WPFModel& model = CurrentWPFModel;
+    return phase >= 0 && phase <= model.LastPhase() && model.Phases[phase].Rec.Use != PhaseUse::Excluded;
+}
+
+/// A phase's own colour; on grey paper the one grey of the reference lines.
+QColor PhaseColor(const Plot& plot, int phase)
+{
+    if (plot.Ink.GreyScale())
+        return plot.Ink[PlotColor::ZoomBox];
+    return plot.Ink.Own(static_cast<ColorRef>(CurrentWPFModel.Phases[phase].Rec.Pen));
+}
+
+void DrawTicks(const Plot& plot)
+{
+    const PlotMap& map = plot.Map;
+    const ViewRange& view = map.View();
+    const double offset = plot.ScanYOffset(1);
+    for (const WPFPhaseTicks& phase : ShownWholeFit.Ticks) {
+        if (!PhaseShown(phase.Phase))
+            continue;
+        const Pen pen = plot.PenOf(PhaseColor(plot, phase.Phase), PrintPen::Marker, Prefs.StickWidth + 1);
+        for (const WPFTick& tick : phase.Ticks) {
+            const double angle = map.Shown(CurrentScan, tick.TwoTheta);
+            if (angle > view.ViewTo)
+                break;
+            const double top = tick.Top + offset;
+            if (angle < view.ViewFrom || top <= view.ViewLo)
+                continue;
+            const QPointF peak = map.MarkTop(angle, top);
+            plot.Target.PlotVLine(peak.x(), map.YOf(std::max<double>(tick.Base + offset, view.ViewLo)), peak.y(), pen);
+        }
+    }
+}
+
+/// The background that the amorphous profiles stand on at a point: the model's polynomial, or the pattern's curve.
+double BackgroundAtPoint(int point)
+{
+    const ShownFit& fit = ShownWholeFit;
+    if (fit.Global.BackPoly)
+        return PolynomialBackgroundAt(fit.Global, fit.Start, fit.Start + (fit.Points - 1) * fit.Step,
+                                      fit.Start + point * fit.Step);
+    return BackgroundCurve.Has(point) ? BackgroundCurve[point] : 0;
+}
+
+/// Profile `profile` from its centre outwards over the points in view, each side up to its first point that rounds
+/// to no count.
+void DrawAmorphousProfile(const Plot& plot, int profile, PointInterval points)
+{
+    const ShownFit& fit = ShownWholeFit;
+    const double centre = fit.Global.AmorphParam[profile * AmorphParamsEach].Value;
+    const int middle = std::clamp(Scalar::Truncate((centre - fit.Start) / fit.Step + 0.1), points.First, points.Last);
+    const auto reaches = [&](int point) {
+        return Scalar::Nearest(AmorphousProfileAt(fit.Global, profile, fit.Start + point * fit.Step)) != 0;
+    };
+    int last = middle;
+    while (last < points.Last && reaches(last))
+        ++last;
+    int first = middle;
+    while (first > points.First && reaches(first - 1))
+        --first;
+    if (first > points.First)
+        --first;
+    std::vector<double> counts;
+    counts.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int point = first; point <= last; ++point)
+        counts.push_back(Scalar::Nearest(AmorphousProfileAt(fit.Global, profile, fit.Start + point * fit.Step)) +
+                         BackgroundAtPoint(point));
+    CurveFrame frame = ScanFrame(plot, CurrentScan, first);
+    frame.Offset = plot.ScanYOffset(1);
+    plot.Target.PlotPolyline(ToCurve(plot, Calc2D(frame, counts)),
+                             plot.PenOf(plot.Ink[PlotColor::PeakMarkers], PrintPen::Scan));
+}
+
+void DrawAmorphousProfiles(const Plot& plot)
+{
+    const auto points = VisiblePoints(plot.Map, CurrentScan);
+    if (!points)
+        return;
+    const PointInterval inside{std::max(points->First, 0), std::min(points->Last, ShownWholeFit.Points - 1)};
+    if (inside.Count() < 1)
+        return;
+    for (int profile = 0; profile < AmorphProfileCount; ++profile)
+        if (ShownWholeFit.Global.AmorphShape[profile] != AmorphKind::Off)
+            DrawAmorphousProfile(plot, profile, inside);
+}
+
+void DrawBackgroundCurve(const Plot& plot)
+{
+    const ShownFit& fit = ShownWholeFit;
+    const ViewRange& view = plot.Map.View();
+    const double shift = plot.Map.Shown(CurrentScan, 0); // from a data angle to the axis
+    const double last = fit.Start + (fit.Points - 1) * fit.Step;
+    const double step = std::max<double>((view.ViewTo - view.ViewFrom) / BackgroundSegments, fit.Step);
+    const double offset = plot.ScanYOffset(1);
+    std::vector<PlotPoint> points;
+    for (double angle = view.ViewFrom; angle <= view.ViewTo + step / 2; angle += step) {
+        const double shown = std::min<double>(angle, view.ViewTo);
+        const double counts = Scalar::Nearest(PolynomialBackgroundAt(fit.Global, fit.Start, last, shown - shift));
+        points.push_back({plot.Map.XOf(shown), plot.Map.YOf(counts + offset)});
+    }
+    plot.Target.PlotPolyline(ToCurve(plot, points), plot.PenOf(plot.Ink[PlotColor::BackgroundCurve], PrintPen::Scan));
+}
+
+} // namespace
+
+bool WholeFitLayerShown(bool marksOnly)
+{
+    const int flags = Command::WPFDisplayFlags();
+    if (flags == 0 || !FitsCurrentScan())
+        return false;
+    const bool marks = ShownWholeFit.HasTicks() && (flags & WPFDisplay::ReflectionMarkers) != 0;
+    if (marksOnly)
+        return marks;
+    return marks || ShowsBackgroundCurve(ShownWholeFit.Global, flags) ||
+           ShowsAmorphousProfiles(ShownWholeFit.Global, flags);
+}
+
+void DrawWholeFitLayer(const Plot& plot)
+{
+    if (ScanOutsideView(plot.Map) || !FitsCurrentScan())
+        return;
+    const int flags = Command::WPFDisplayFlags();
+    if (ShownWholeFit.HasTicks() && (flags & WPFDisplay::ReflectionMarkers) != 0)
+        DrawTicks(plot);
+    if (ShowsAmorphousProfiles(ShownWholeFit.Global, flags))
+        DrawAmorphousProfiles(plot);
+    if (ShowsBackgroundCurve(ShownWholeFit.Global, flags))
+        DrawBackgroundCurve(plot);
+}
+
+} // namespace kelo

@@ -1,0 +1,107 @@
+// The marks and curves of a fit that the main plot draws over the pattern.
+
+#include "engine/wholefit/fitlayers.h"
+
+#include "engine/model/globals.h"
+#include "engine/wholefit/wholefit.h"
+#include "engine/wholefit/wpfstate.h"
+#include "numlib/maths/scalar.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+constexpr double CoincidentLines = 0.001; // degrees: reflections this close make one mark
+
+const WorkData resetShown{ShownWholeFit};
+
+/// The background with the amorphous profiles at a point of the state's pattern, under the marks.
+double BackgroundWithAmorphous(const WPFState& state, int point)
+{
+    const WPFGlobalRec& g = state.Model.Global;
+    double counts = ModelBackground(g, state.Data, point);
+    for (int a = 0; a < AmorphProfileCount; ++a)
+        counts += AmorphousProfileAt(g, a, state.Data.TwoTheta(point));
+    return counts;
+}
+
+} // namespace
+
+double PolynomialBackgroundAt(const WPFGlobalRec& global, double first, double last, double twoTheta)
+{
+    std::array<double, BackCoefCount> coef{};
+    std::array<double, BackCoefCount> slopes{};
+    for (int c = 0; c < BackCoefCount; ++c)
+        coef[c] = global.BackCoef[c].Value;
+    const double x = last > first ? 2 * (twoTheta - first) / (last - first) - 1 : 0;
+    return std::max(0.0, BGYCDV(global.BackOrder, x, twoTheta * Scalar::Radian, coef, slopes));
+}
+
+double AmorphousProfileAt(const WPFGlobalRec& global, int profile, double twoTheta)
+{
+    if (profile < 0 || profile >= AmorphProfileCount || global.AmorphShape[profile] == AmorphKind::Off)
+        return 0;
+    const ProfileShape shape =
+        global.AmorphShape[profile] == AmorphKind::PearsonVII ? ProfileShape::PearsonVII : ProfileShape::PseudoVoigt;
+    const auto param = [&](int k) { return double(global.AmorphParam[profile * AmorphParamsEach + k].Value); };
+    LineTermRec term;
+    MiscProfile(shape, param(1), param(2), param(3), param(4), term);
+    term.Position = param(0);
+    return CalcIYC(shape, false, twoTheta, 0, 0, term, nullptr);
+}
+
+bool ShowsBackgroundCurve(const WPFGlobalRec& global, int displayFlags)
+{
+    return global.BackPoly && (displayFlags & WPFDisplay::BackgroundCurve) != 0;
+}
+
+bool ShowsAmorphousProfiles(const WPFGlobalRec& global, int displayFlags)
+{
+    return (displayFlags & WPFDisplay::AmorphousProfiles) != 0 &&
+           std::ranges::any_of(global.AmorphShape, [](AmorphKind kind) { return kind != AmorphKind::Off; });
+}
+
+std::vector<WPFPhaseTicks> PhaseTicks(const WPFState& state)
+{
+    std::vector<WPFPhaseTicks> out;
+    if (!state.Used || state.Data.Points() == 0)
+        return out;
+    const WPFData& data = state.Data;
+    for (const PhaseWork& work : state.Phases) {
+        if (work.Terms.size() != work.Lines.size() || work.Order.size() != work.Terms.size())
+            continue;
+        WPFPhaseTicks phase{work.Index, {}};
+        for (std::size_t n = 0; n < work.Order.size(); ++n) {
+            const LineTermRec& first = work.Terms[static_cast<std::size_t>(work.Order[n])];
+            double height = first.Height;
+            for (const LineTermRec* at = &first; n + 1 < work.Order.size(); ++n) {
+                const LineTermRec& next = work.Terms[static_cast<std::size_t>(work.Order[n + 1])];
+                if (std::abs(next.RawTwoTheta - at->RawTwoTheta) > CoincidentLines)
+                    break;
+                height += next.Height;
+                at = &next;
+            }
+            if (first.Position < data.Start || first.Position > data.End())
+                continue;
+            const int point = Scalar::Nearest((first.Position - data.Start) / data.Step);
+            const double base = Scalar::Nearest(BackgroundWithAmorphous(state, point));
+            phase.Ticks.push_back({first.Position, base, base + Scalar::Nearest(height)});
+        }
+        out.push_back(std::move(phase));
+    }
+    return out;
+}
+
+bool ShownFit::HasTicks() const
+{
+    return std::ranges::any_of(Ticks, [](const WPFPhaseTicks& phase) { return !phase.Ticks.empty(); });
+}
+
+ShownFit ShownFitOf(const WPFSynthesis& pattern, const WPFData& data)
+{
+    return {pattern.Ticks, pattern.Global, data.Start, data.Step, data.Points()};
+}
+
+} // namespace kelo
