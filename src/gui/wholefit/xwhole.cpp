@@ -221,9 +221,6 @@ protected:
         return true;
     }
 
-    /// The main plot shows the fit's marks and curves only while the window is open.
-    void Unloaded() override { Notify(Changed::Fits); }
-
     void dragEnterEvent(QDragEnterEvent* event) override
     {
         if (CarriesPhase(*event->mimeData()))

@@ -91,8 +91,9 @@ const Registration registration{[] {
 
 } // namespace
 
+// The fit of the fitting window is shown while that window is open.
 ZoomPlot::ZoomPlot()
-    : ViewPane("wZoom", PlotChanges), m_fittings(new PlotFittings(*this)),
+    : ViewPane("wZoom", PlotChanges | Changed::Windows), m_fittings(new PlotFittings(*this)),
       m_toolChanges(PlotChanges | Changed::Tool | Changed::Layout, [this] { FollowTool(); }),
       m_plotChanges(Changed::Scans | Changed::View | Changed::Peaks, [this] { StopBlinking(); })
 {
