@@ -101,7 +101,7 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     word->setIcon(QIcon::fromTheme(QStringLiteral("accessories-text-editor"), word->icon()));
     top->addWidget(word);
     if (m_host.HasHelp())
-        top->addWidget(Button("HelpOK", QStyle::SP_DialogHelpButton, {}, nullptr));
+        top->addWidget(Button("HelpOK", QStyle::SP_DialogHelpButton, StripAmpersand(Str::Help), nullptr));
     top->addWidget(Button("ExitOK", QStyle::SP_DialogCloseButton, Str::CloseTip, nullptr));
 
     auto* second = new QHBoxLayout;

@@ -57,6 +57,7 @@ constexpr ResText DeleteTip{59103, "Delete the Selected Node or Tag"};
 constexpr ResText AttributesTip{59104, "Show or Hide List of Attributes"};
 constexpr ResText NoteTip{59105, "View/Edit Document Note"};
 constexpr ResText CloseTip{435, "Close This Dialog"};
+constexpr ResText Help{955, "&Help"};
 constexpr ResText ValueTip{59106, "Enter New Node Value if Desired"};
 
 constexpr ResText GraphViewTip{59107, "Select Data View (F4)"};
