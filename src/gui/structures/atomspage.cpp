@@ -421,6 +421,7 @@ ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
     content.OnDoubleClick = [view](int row) {
         if (*view && (*view)->currentIndex().column() == SiteColumn && S().Atoms.Has(row)) {
             ToggleExcluded(S(), row, true);
+            ShowStatus(Status::Plain, S().Atoms[row].Excluded ? Str::IncludeSiteHint : Str::ExcludeSiteHint);
             Edited();
         }
     };

@@ -512,6 +512,7 @@ TEST_F(StructureWindow, ADoubleClickOnTheSiteExcludesTheAtom)
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
     Settle();
     EXPECT_TRUE(CurrentStructure.Atoms[1].Excluded);
+    EXPECT_EQ(User().LastStatus(), "DblClick to Include in Calculation, Right-Click for Site Menu");
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
     Settle();
     EXPECT_FALSE(CurrentStructure.Atoms[1].Excluded);
