@@ -219,7 +219,7 @@ void InitProfileShape(WPFGlobalRec& g, float mixing, float skewness, ScanSpan sc
     g.OptCaglioti = scan.Last > 130;
 }
 
-void InitPhaseParams(WPFModel& model, int phase)
+void InitPhaseParams(WPFModel& model, int phase, bool followsCurve)
 {
     WPFPhaseRec& r = model.Phases[phase].Rec;
     constexpr std::array<int, 5> termRounds{1, 4, 4, 3, 3};
@@ -230,10 +230,10 @@ void InitPhaseParams(WPFModel& model, int phase)
     for (int i = 0; i < 3; ++i) {
         r.CellLengths[i].Round = 2;
         r.CellAngles[i].Round = 2;
-        r.FWHMParam[i].Round = 2 + i;
+        r.FWHMParam[i].Round = followsCurve ? std::min(2 + i, 3) : 2 + i;
     }
     r.FWHMParam[0].Flag = r.FWHMParam[1].Flag = true;
-    r.FWHMParam[2].Flag = model.Global.To2T - model.Global.From2T > 45;
+    r.FWHMParam[2].Flag = followsCurve || model.Global.To2T - model.Global.From2T > 45;
     if (phase == 0)
         model.Global.GlobalParam[Displacement].Flag = true;
 }

@@ -69,8 +69,9 @@ void InitProfileShape(WPFGlobalRec& global, float mixing, float skewness, ScanSp
 
 /// The refinement set-up of a phase that has just joined the model: its scale from the first round, its free cell
 /// constants from the second, f0 and f1 from the second and third, f2 from the fourth when the range is wider than 45
-/// degrees; the other phase terms not refined. The first phase also has the specimen displacement refined.
-void InitPhaseParams(WPFModel& model, int phase);
+/// degrees; the other phase terms not refined. The first phase also has the specimen displacement refined. Widths that
+/// follow the instrument's FWHM curve (`followsCurve`) refine f2 too, from the third round.
+void InitPhaseParams(WPFModel& model, int phase, bool followsCurve = false);
 
 /// A new model for the pattern: its range, instrument terms, background and profile shape.
 WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, float mixing = 0.5F,

@@ -14,6 +14,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/surface/twips.h"
 #include "engine/surface/typeface.h"
+#include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "gui/kit/controls/bound.h"
@@ -327,7 +328,10 @@ Item OptionList(WholeFitView& view)
         Check(Indexed("oList", 20), Str::InitBackground, view.Settings.InitBackground),
         Check(Indexed("oList", 21), Str::InitScale, view.Settings.InitScales),
         Check(Indexed("oList", 22), Str::BackgroundInR, view.BackgroundInR),
-        Check(Indexed("oList", 23), Str::InstrumentCurve, view.Settings.InstrumentCurve),
+        Check(Indexed("oList", 23), Str::InstrumentCurve, view.Settings.InstrumentCurve).OnChange([&view] {
+            SyncCagliotiOption(CurrentWPFModel.Global, FollowedWidthCurve(view.Settings.InstrumentCurve));
+            WidthFunctionChanged(view);
+        }),
     };
     return Grid(2, items);
 }

@@ -194,7 +194,7 @@ void SynthesizeProfile(WholeFitView& view)
 void WidthFunctionChanged(WholeFitView& view)
 {
     for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i)
-        InitPhaseProfile(CurrentWPFModel, i);
+        InitPhaseProfile(CurrentWPFModel, i, FollowedWidthCurve(view.Settings.InstrumentCurve));
     RestartRounds(view);
     SynthesizeProfile(view);
 }
@@ -347,7 +347,11 @@ QString PhaseSizeStrainText(const WholeFitView& view, int phase)
 
 void SetUpNewPhase(WholeFitView& view, int phase)
 {
-    InitPhaseParams(CurrentWPFModel, phase);
+    // The widths of a new phase start from the instrument's FWHM curve when they follow it.
+    const InstrumentProfile* curve = FollowedWidthCurve(view.Settings.InstrumentCurve);
+    if (curve)
+        InitPhaseProfile(CurrentWPFModel, phase, curve);
+    InitPhaseParams(CurrentWPFModel, phase, curve != nullptr);
     if (view.Settings.PhaseLocked)
         ApplyPhaseLock(CurrentWPFModel, phase, view.Settings.Locked);
 }

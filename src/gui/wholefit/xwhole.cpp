@@ -384,7 +384,7 @@ private:
                      WPFGlobalRec& g = CurrentWPFModel.Global;
                      InitProfileShape(g, g.MixParam[0].Start, g.SkewParam[0].Start, CurrentScanSpan());
                      for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i)
-                         InitPhaseProfile(CurrentWPFModel, i);
+                         InitPhaseProfile(CurrentWPFModel, i, FollowedWidthCurve(m_view.Settings.InstrumentCurve));
                      Restarted();
                  })
             .EnabledIf(hasPhase);

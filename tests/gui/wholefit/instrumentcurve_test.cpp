@@ -1,0 +1,51 @@
+#include "engine/core/quantities/linewidth.h"
+#include "engine/core/windows.h"
+#include "engine/structures/files/cifreader.h"
+#include "engine/wholefit/wholefit.h"
+#include "gui/wholefit/phasehandover.h"
+#include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
+#include "support/shareddata.h"
+
+#include <QCheckBox>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+Structure SharedStructure(const QString& name)
+{
+    return ReadCif(SharedData("structures/" + name + ".cif"), StructRec{}).Value;
+}
+
+TEST(xWhole, TheInstrumentCurveOptionStartsTheWidthsFromTheChosenCurve)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    FwhmCurveIndex = 1; // a curve in 2-theta
+    const InstrumentProfile& curve = InstrumentProfiles[1];
+    ASSERT_TRUE(AddFitPhase(SharedStructure("corundum")));
+    ASSERT_TRUE(Find<QCheckBox>("Caglioti").isChecked()) << "a scan to 150 degrees";
+    const auto width = [](int phase, double t) {
+        return PhaseFwhm(CurrentWPFModel.Global, CurrentWPFModel.Phases[phase].Rec, t);
+    };
+    EXPECT_NEAR(width(0, 60), 0.1, 1e-6);
+
+    Click("oList(23)");
+    EXPECT_FALSE(Find<QCheckBox>("Caglioti").isChecked()) << "the function takes the curve's form";
+    for (const double t : {20.0, 60.0, 110.0})
+        EXPECT_NEAR(width(0, t), ProfileWidthAt(curve, float(t)), 1e-5) << t;
+    EXPECT_TRUE(CurrentWPFModel.Phases[0].Rec.FWHMParam[2].Flag);
+
+    // A phase that joins now starts from the curve as well.
+    ASSERT_TRUE(AddFitPhase(SharedStructure("zincite")));
+    EXPECT_NEAR(width(1, 40), ProfileWidthAt(curve, 40), 1e-5);
+    EXPECT_EQ(CurrentWPFModel.Phases[1].Rec.FWHMParam[2].Round, 3);
+
+    Click("oList(23)");
+    EXPECT_NEAR(width(0, 60), 0.1, 1e-6) << "back to the default FWHM";
+}
+
+} // namespace
+} // namespace kelo
