@@ -31,6 +31,7 @@ namespace kelo {
 namespace {
 
 constexpr double PhaseCaptionPoints = 12;
+constexpr int GraphWidthInCharacters = 32;
 constexpr double ResetHintX = 1200, ResetHintY = 15; // twips from the graph's corner
 constexpr double SmallestZoomRange = 20;             // degrees that a zoom window must span to be the range
 
@@ -370,6 +371,8 @@ Item ThresholdRow(WholeFitView& view)
 Item DisplayPage(WholeFitView& view)
 {
     auto& graph = *new ResultGraph(view);
+    // Room for its axes and captions beside the options, at any size of text.
+    graph.setMinimumWidth(GraphWidthInCharacters * graph.fontMetrics().averageCharWidth());
     const auto normal = [&view] { return !view.ListsEnlarged; };
     auto& optionList = Panel("OptionPane", OptionList(view)).Tip(ResizeListHint(view));
     WatchEvents(optionList, QEvent::ContextMenu, [&view](QEvent&) {
@@ -391,7 +394,7 @@ Item DisplayPage(WholeFitView& view)
                                                         CheckAbsorptionSpread();
                                                 }})}})
             .VisibleIf(normal),
-        Grow(optionList),
+        optionList,
         Panel("SettingRows", Column{ThresholdRow(view),
                                     Form{{Str::SizeAnalysis, Choice("cSize", SizeFitModeNames(),
                                                                     {[&view] { return int(view.SizeMode); },

@@ -83,8 +83,9 @@ Item EpsPage(WholeFitView& view)
             return hint.isEmpty() ? QString(Str::CorrelationsTip) : QString(Str::CorrelationsTip) + "\n" + hint;
         })
         .VisibleIf([&view] { return view.ShowCorrelations; });
-    auto& log = Check(Indexed("cMisc", 5), QString(), view.LogValues).Tip(Str::LogShiftsTip);
-    return Column{Grow(Split(Qt::Horizontal, Grow(parameters), correlations)), Row{Stretch{}, log}};
+    // The text is the caption as it stands: its ampersand is no accelerator.
+    auto& log = Check(Indexed("cMisc", 5), QString(Str::LogShiftsTip).replace('&', "&&"), view.LogValues);
+    return Column{Grow(Split(Qt::Horizontal, Grow(parameters), correlations)), Row{log, Stretch{}}};
 }
 
 } // namespace kelo

@@ -163,8 +163,13 @@ Item PhaseSwitches(WholeFitView& view)
                          .StoreOnLeaving()
                          .Tip(Str::MaxFwhmTip)
                          .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.WidthMode; });
-    auto& esd = Check(Indexed("cMisc", 4), QString(), WPFPrintLatticeEsd).Tip(Str::PrintEsdTip);
-    return Tight(Row{standard, widths, maxWidth, ka2, noWeight, intensities, Stretch{}, esd, brindley}, 2);
+    // The standard's weight is its share of the mixture, or what was added to the sample.
+    auto& mixture = Check(Indexed("cMisc", 1), QString(), CurrentWPFModel.Global.StdOfMixture)
+                        .Tip(Str::StdInMixtureTip)
+                        .OnChange([&view] { SynthesizeProfile(view); })
+                        .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.IsStandard; });
+    return Tight(Row{standard, mixture, Divider(), widths, maxWidth, ka2, noWeight, intensities, Stretch{}, brindley},
+                 2);
 }
 
 /// "Check to Calculate RIR's from Wt%'s": offered while the weights can give the RIRs, and clear while not.
@@ -289,11 +294,6 @@ Item PhasePanel(WholeFitView& view)
                 return CurrentWPFModel.Global.StdOfMixture ? QString(Str::ScanWeightTip) : QString(Str::WeightAddedTip);
             })
             .EnabledIf(weightKnown);
-    // The standard's weight is its share of the mixture, or what was added to the sample.
-    auto& mixture = Check(Indexed("cMisc", 1), QString(), CurrentWPFModel.Global.StdOfMixture)
-                        .Tip(Str::StdInMixtureTip)
-                        .OnChange([&view] { SynthesizeProfile(view); })
-                        .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.IsStandard; });
     // The colour of the phase in the graphs, the list and the plot.
     auto& pen = ColorChoice("PenBox", {[&view] { return view.Phase() ? ColorRef(view.Phase()->Rec.Pen) : ColorRef(0); },
                                        [&view](ColorRef color) {
@@ -306,7 +306,7 @@ Item PhasePanel(WholeFitView& view)
     return Panel(Indexed("Frames", 0),
                  Column{use, LatticeRow(view), Grid(2, terms),
                         Row{Str::RirCaption, rir, QStringLiteral("±"), uncertainty, QStringLiteral("%"),
-                            RirFromWeightsSwitch(view), Str::WtPercentCaption, Grow(weight), mixture, pen},
+                            Str::WtPercentCaption, RirFromWeightsSwitch(view), Grow(weight), pen},
                         PhaseSwitches(view)});
 }
 
@@ -370,6 +370,8 @@ Item ScanRow(WholeFitView& view)
                          })
                        .Framed()
                        .Tip(Str::ScanWeightTip);
+    weight.setMinimumWidth(weight.fontMetrics().horizontalAdvance(QStringLiteral("100.00%")) +
+                           2 * weight.fontMetrics().averageCharWidth());
     return Panel("ScanRow", Tight(Row{Grow(list), use, scale, Str::RirCaption, rir, weight}, 2)).VisibleIf([] {
         return ScanCount() > 1;
     });

@@ -281,6 +281,9 @@ private:
                         if (kind == WholeFitSummary::Quantitative || kind == WholeFitSummary::CellsAndWeights)
                             item.EnabledIf([] { return CountUsedPhases(LastWPFResult.Model, false) > 1; });
                     }
+                    // The switch of the printed lattice constants, by their item.
+                    menu.AddSeparator();
+                    menu.AddCheck(Indexed("cMisc", 4), Str::PrintEsdTip, WPFPrintLatticeEsd);
                 })
                 .EnabledIf(HasRefinement);
         auto& report =

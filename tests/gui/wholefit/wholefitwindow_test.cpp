@@ -949,13 +949,13 @@ TEST(xWhole, PrintsTheFourSummariesAndKeepsTheEsdSwitch)
     DropFiles({SharedData("structures/corundum.cif")});
     Click("DoWPF(8)");
     ASSERT_FALSE(LastWPFResult.Pattern.Calc.empty()) << LastWPFResult.Message.toStdString();
-    Click("cMisc(4)"); // the ESDs under the lattice constants
-    EXPECT_TRUE(WPFPrintLatticeEsd);
     Click("DoWPF(11)");
     EXPECT_EQ(TextOf("optPrnt(2)"), "&Size && Strain Analysis");
     EXPECT_EQ(TextOf("optPrnt(3)"), "&Unit Cell and Weight%");
     EXPECT_FALSE(IsEnabled("optPrnt(1)")) << "one phase has no weights to print";
     EXPECT_FALSE(IsEnabled("optPrnt(3)"));
+    Choose("cMisc(4)"); // the ESDs under the lattice constants
+    EXPECT_TRUE(WPFPrintLatticeEsd);
     for (const QString item : {"optPrnt(0)", "optPrnt(2)"}) {
         const ScopedPdfPrinter printer("wholefit-" + item.mid(8, 1));
         Click("DoWPF(11)");
@@ -970,7 +970,7 @@ TEST(xWhole, PrintsTheFourSummariesAndKeepsTheEsdSwitch)
     EXPECT_EQ(RegRead("User", "ESD"), "True");
     WPFPrintLatticeEsd = false;
     ShowWindow(WindowId::xWhole);
-    EXPECT_TRUE(Find<QCheckBox>("cMisc(4)").isChecked());
+    EXPECT_TRUE(WPFPrintLatticeEsd);
 }
 
 TEST(xWhole, AHighBackgroundTipThatIsCancelledCancelsTheRefinement)
