@@ -111,6 +111,7 @@ xAtoms::xAtoms()
     tabs.setCurrentIndex(int(pages.size()) - 1);
     SetLayout(Column{Grow(tabs), ButtonRow(tabs)});
     Sizable(560, 420);
+    Key("Ctrl+Tab", [&tabs] { tabs.setCurrentIndex((tabs.currentIndex() + 1) % tabs.count()); });
 }
 
 Item xAtoms::PhasePage()

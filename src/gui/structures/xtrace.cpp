@@ -375,6 +375,7 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
     SetLayout(Column{Grow(Row{Grow(tabs), hits}), ButtonRow()});
     Sizable(620, 560);
     Key("Ctrl+G", [] { ToggleResultOption(); });
+    Key("Ctrl+Tab", [&tabs] { tabs.setCurrentIndex((tabs.currentIndex() + 1) % tabs.count()); });
     for (const char* up : {"Alt+Up", "Alt++"})
         Key(up, [this] { FastStep(*this, StepKey::Up); });
     for (const char* down : {"Alt+Down", "Alt+-"})

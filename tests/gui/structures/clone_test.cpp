@@ -49,6 +49,8 @@ TEST_F(StructureClone, ShowsWhatTheStructureWindowShowsOnItsTabs)
     Window& clone = OpenCloneWindow();
     EXPECT_EQ(TabTitles(clone), (QStringList{"&Phase", "&Atoms"})) << "nothing calculated";
     EXPECT_EQ(clone.findChild<QTabWidget*>("Tabs")->currentIndex(), 1);
+    Press("AtomList", "Ctrl+Tab");
+    EXPECT_EQ(clone.findChild<QTabWidget*>("Tabs")->currentIndex(), 0) << "after the last tab the first";
     EXPECT_EQ(clone.windowTitle(), "Crystal Structure [FIZ#1234]");
     EXPECT_EQ(TextOf("txtName"), "Halite");
     EXPECT_EQ(TextOf("txtABC(0)"), "5.6402");

@@ -190,6 +190,10 @@ TEST_F(StructureControls, TheGridTellsWhatACellDoesAndCopiesTheLastNumber)
     ShowTab(1);
     auto& grid = Find<TableView>("AtomList");
     EXPECT_TRUE(TextOf("TabBox(2)").endsWith("(space to clear a cell, arrows to navigate)"));
+    Press("AtomList", "Ctrl+Tab");
+    EXPECT_EQ(Find<QTabWidget>("Tabs").currentIndex(), 2) << "the next tab";
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
     grid.setFocus();
     grid.setCurrentIndex(grid.model()->index(0, 2));
     Arrow(grid, Qt::Key_Right);
