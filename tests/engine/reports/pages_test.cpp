@@ -61,14 +61,45 @@ TEST(ReportPages, ARemarkAfterAFullPageGetsAPageOfItsOwn)
     EXPECT_TRUE(sheets[1].FindText("Total") && sheets[1].FindText("Value"));
 }
 
+TEST(ReportPages, AWideTableKeepsItsColumnsAndCutsItsLongestWords)
+{
+    // As many columns as a list of structures has, on a portrait page, with a name that needs half of it.
+    Prefs.ReportOrientation = PageOrientation::Portrait;
+    const QString name = "Calcium aluminium iron silicate hydroxide hydrate, monoclinic polytype";
+    Table table{"Title", {{"Name", Align::Left}, {"Group", Align::Left}}, {}};
+    QStringList cells{name, "P 21/c"};
+    for (int column = 1; column <= 15; ++column) {
+        table.Columns.push_back({"Col" + QString::number(column), Align::Right});
+        cells << QString::number(1000 + column) + ".5";
+    }
+    table.AddRow(cells);
+    const Sheets sheets = RecordTable({.Title = "Test", .Body = table});
+    ASSERT_EQ(sheets.size(), 1U);
+    for (int column = 1; column <= 15; ++column) {
+        EXPECT_TRUE(sheets[0].FindText("Col" + QString::number(column))) << column;
+        EXPECT_TRUE(sheets[0].FindText(QString::number(1000 + column) + ".5")) << column;
+    }
+    EXPECT_TRUE(sheets[0].FindText("P 21/c")) << "a short word stays whole";
+    const QStringList cut = sheets[0].Texts().filter("Calcium");
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_LT(cut[0].size(), name.size());
+}
+
 TEST(ReportPages, TheFirstColumnThatDoesNotFitEndsTheTable)
 {
-    const QString wide(60, 'W');
-    Table table{"Title", {{"Kept"}, {"Wide"}, {"Narrow"}}, {}};
-    table.AddRow({"a", wide + wide, "c"});
+    // Numbers are never cut, and these are too many to fit however small.
+    Table table{"Title", {{"Kept"}}, {}};
+    QStringList cells{"a"};
+    for (int column = 1; column <= 30; ++column) {
+        table.Columns.push_back({"Number" + QString::number(column), Align::Right});
+        cells << "123456789.125";
+    }
+    table.AddRow(cells);
     const Sheets sheets = RecordTable({.Title = "Test", .Body = table});
-    EXPECT_TRUE(sheets[0].FindText("Kept") && sheets[0].FindText("a"));
-    EXPECT_FALSE(sheets[0].FindText("Wide") || sheets[0].FindText("Narrow") || sheets[0].FindText("c"));
+    EXPECT_TRUE(sheets[0].FindText("Kept") && sheets[0].FindText("a") && sheets[0].FindText("Number1"));
+    EXPECT_FALSE(sheets[0].FindText("Number30"));
+    const auto numbers = sheets[0].Texts().filter("Number").size();
+    EXPECT_EQ(sheets[0].Texts().count("123456789.125"), numbers) << "the head and the rows end alike";
 }
 
 TEST(ReportPages, ListsAndPhasesGoOnBeyondThePage)

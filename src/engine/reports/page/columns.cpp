@@ -7,6 +7,7 @@ namespace kelo {
 namespace {
 
 constexpr double LeastPadding = 60;   // on each side of a cell
+constexpr double TightPadding = 30;   // of a table that would not fit otherwise
 constexpr double MostSpareRoom = 420; // that a column takes beyond its needs
 constexpr double TextIndent = 150;    // between numbers and the words at their right
 constexpr double LeastTextWidth = 600;
@@ -20,7 +21,7 @@ bool HasTickBoxes(const Table& table)
 
 PageColumns::PageColumns(const ReportPage& page, const Table& table, int first, double left, double right,
                          const QMap<int, double>& widthLimits, std::optional<int> ruledFrom)
-    : m_page(page), m_table(table), m_ruledFrom(ruledFrom), m_left(left)
+    : m_page(page), m_table(table), m_ruledFrom(ruledFrom), m_left(left), m_padding(LeastPadding)
 {
     if (HasTickBoxes(table))
         left += page.ReportLineHeight(ReportLine::Note);
@@ -31,8 +32,11 @@ PageColumns::PageColumns(const ReportPage& page, const Table& table, int first, 
         m_scale -= TextScaleStep;
         spare = TakeColumns(first, right - left, widthLimits);
     }
+    if (!allTaken())
+        spare = SqueezeColumns(first, right - left, widthLimits);
     if (!allTaken()) {
         m_scale = 1;
+        m_padding = LeastPadding;
         spare = TakeColumns(first, right - left, widthLimits);
     }
 
@@ -53,7 +57,7 @@ double PageColumns::TakeColumns(int first, double room, const QMap<int, double>&
         const bool ruled = column > first && m_ruledFrom && column >= *m_ruledFrom;
         const double indent = isText && (afterNumbers || ruled) ? TextIndent : 0;
         const double needed = NeededWidth(column);
-        double width = std::min(needed, widthLimits.value(column, needed)) + 2 * LeastPadding + indent;
+        double width = std::min(needed, widthLimits.value(column, needed)) + 2 * m_padding + indent;
         // Words may be cut short, but never a number.
         if (isText && column == first && room >= LeastTextWidth)
             width = std::min(width, room);
@@ -63,6 +67,41 @@ double PageColumns::TakeColumns(int first, double room, const QMap<int, double>&
         room -= width;
     }
     return room;
+}
+
+double PageColumns::SqueezeColumns(int first, double room, const QMap<int, double>& widthLimits)
+{
+    m_scale = LeastTextScale;
+    m_padding = TightPadding;
+    const auto cutTo = [&](double width) {
+        QMap<int, double> limits = widthLimits;
+        for (int column = first; column < m_table.ColumnCount(); ++column) {
+            if (m_table.Columns[column].Alignment == Align::Left)
+                limits[column] = std::min(width, widthLimits.value(column, width));
+        }
+        return limits;
+    };
+    double longest = 0;
+    for (int column = first; column < m_table.ColumnCount(); ++column) {
+        if (m_table.Columns[column].Alignment == Align::Left)
+            longest = std::max(longest, NeededWidth(column));
+    }
+    const auto fits = [&](double width) {
+        TakeColumns(first, room, cutTo(width));
+        return first + CountOf(m_places) >= m_table.ColumnCount();
+    };
+    if (fits(longest))
+        return TakeColumns(first, room, cutTo(longest));
+    if (!fits(LeastTextWidth))
+        return TakeColumns(first, room, widthLimits);
+    // The longest cut that fits, to a twip.
+    double fitting = LeastTextWidth;
+    double tooLong = longest;
+    while (tooLong - fitting > 1) {
+        const double middle = (fitting + tooLong) / 2;
+        (fits(middle) ? fitting : tooLong) = middle;
+    }
+    return TakeColumns(first, room, cutTo(fitting));
 }
 
 void PageColumns::PrintCaptions(const QRectF& line) const
@@ -89,20 +128,26 @@ std::vector<double> PageColumns::EdgesFrom(int column) const
     return edges;
 }
 
-double PageColumns::NeededWidth(int column) const
+double PageColumns::NeededWidth(int column)
 {
+    if (m_measuredScale != m_scale) {
+        m_needed.clear();
+        m_measuredScale = m_scale;
+    }
+    if (const auto known = m_needed.find(column); known != m_needed.end())
+        return known->second;
     Font face = m_page.Face;
     face.Points *= m_scale;
     double width = PlotTextWidth(m_table.Columns[column].Caption.trimmed(), face);
     for (const TableRow& row : m_table.Rows)
         width = std::max(width, PlotTextWidth(row.Cells.value(column), face));
-    return width;
+    return m_needed[column] = width;
 }
 
 void PageColumns::PrintCell(const QRectF& line, const Place& place, const QString& text, const QColor& color) const
 {
     const QRectF cell(place.Left + place.Indent, line.top(), place.Width - place.Indent, line.height());
-    m_page.PrintAt(Inset(cell, LeastPadding), text, {m_table.Columns[place.Column].Alignment, color, false, m_scale});
+    m_page.PrintAt(Inset(cell, m_padding), text, {m_table.Columns[place.Column].Alignment, color, false, m_scale});
 }
 
 } // namespace kelo

@@ -1,10 +1,12 @@
 #pragma once
 
 // The columns of a Table on a page. Each is as wide as what it holds, and they share the room that is left. A table
-// that is a little too wide is printed smaller. Otherwise the first column that does not fit ends it, in the head and
-// in every row alike.
+// that is a little too wide is printed smaller; one that is wider still, smallest, closer together and with its
+// longest words cut short. Otherwise the first column that does not fit ends it, in the head and in every row alike.
 
 #include "engine/reports/page/reportpage.h"
+
+#include <map>
 
 namespace kelo {
 
@@ -33,7 +35,11 @@ private:
 
     /// Takes as many columns as fit into `room` at m_scale, and returns the room that is left.
     double TakeColumns(int first, double room, const QMap<int, double>& widthLimits);
-    double NeededWidth(int column) const;
+    /// Takes them all at the smallest scale and padding, the words of each column cut to the longest width at which
+    /// they fit; takes them as TakeColumns does when words cut to the least width leave no room.
+    double SqueezeColumns(int first, double room, const QMap<int, double>& widthLimits);
+    /// Of the widest text of the column at m_scale, measured once for each scale.
+    double NeededWidth(int column);
     void PrintCell(const QRectF& line, const Place& place, const QString& text, const QColor& color = {}) const;
 
     const ReportPage& m_page;
@@ -41,7 +47,10 @@ private:
     std::optional<int> m_ruledFrom;
     double m_left;
     double m_scale = 1;
+    double m_padding; // on each side of a cell
     std::vector<Place> m_places;
+    std::map<int, double> m_needed; // by column, at m_measuredScale
+    double m_measuredScale = 0;
 };
 
 } // namespace kelo
