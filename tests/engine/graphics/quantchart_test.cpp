@@ -41,6 +41,35 @@ TEST(QuantChart, TheRestIsOthersAndAmorphousFromTheResults)
     }
 }
 
+TEST(QuantChart, ACaptionStandsCloseBelowItsChartAtEveryScale)
+{
+    StandardResults();
+    QuantSetup.ShowWtPct = true;
+    QuantSetup.ShowWtNorm = QuantSetup.ShowVolPct = false;
+    QuantSetup.LabelPies = true;
+    for (const QuantChart kind : {QuantChart::Pies, QuantChart::Bars}) {
+        for (const bool tilted : {false, true}) {
+            for (const float scale : {0.5F, 1.0F, 1.5F}) {
+                QuantSetup.ChartKind = kind;
+                QuantSetup.Chart3D = tilted;
+                QuantSetup.ReportScale = scale;
+                RecordingSurface page({9000, 6000}, Medium::Paper);
+                DrawQuantChart(page, page.Bounds());
+                const DrawnFigure* caption = page.FindText("Wt%");
+                ASSERT_NE(caption, nullptr);
+                double chartBottom = 0;
+                for (const DrawnFigure& figure : page.Figures()) {
+                    if (&figure != caption)
+                        chartBottom = std::max(chartBottom, figure.Bounds.bottom());
+                }
+                const auto where = testing::Message() << int(kind) << ' ' << tilted << ' ' << scale;
+                EXPECT_GE(caption->Bounds.top(), chartBottom) << where;
+                EXPECT_LT(caption->Bounds.top(), chartBottom + 400) << where;
+            }
+        }
+    }
+}
+
 TEST(QuantChart, OnePhaseOrNoQuantityDrawsNoChart)
 {
     StandardResults();

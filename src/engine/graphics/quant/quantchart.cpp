@@ -22,6 +22,7 @@ constexpr double LegendTop = 60;
 constexpr double FullCircle = 99.8; // per cent: below it the rest has a slice of its own
 constexpr double SmallestSlice = 1; // degrees
 constexpr double PieStep = 0.02;    // radians between the points of a rim
+constexpr double CaptionGap = 60;   // twips between a chart and the caption below it
 
 struct Slice {
     int Entry = 0; // the phase, or 0 for the rest
@@ -124,13 +125,16 @@ QPointF OnRim(QPointF centre, double rx, double ry, double angle)
     return {centre.x() + rx * std::cos(angle), centre.y() - ry * std::sin(angle)};
 }
 
-void DrawPie(Surface& surface, const Series& series, QPointF centre, double radius, std::vector<ChartShape>& shapes)
+/// Returns where the chart's caption stands: close below the pie, and below its labels.
+double DrawPie(Surface& surface, const Series& series, QPointF centre, double radius, std::vector<ChartShape>& shapes)
 {
     const bool tilted = QuantSetup.Chart3D;
     const double tilt = tilted ? std::clamp(double(QuantSetup.PieTilt), 0.5, 0.9) : 1;
     const double thickness = tilted ? radius * std::clamp(double(QuantSetup.Depth3D), 0.01, 0.2) / tilt : 0;
     const double circle = series.Total < FullCircle ? 100 : series.Total;
     const TextStyle label{.Face = {.Points = 8}};
+    const double paperGap = surface.Kind() == Medium::Paper ? 300 : 0;
+    double captionTop = centre.y() + thickness + radius * tilt * 1.1 + paperGap;
     double start = 0;
     for (const Slice& slice : series.Slices) {
         const double degrees = 360 * slice.Value / circle;
@@ -169,12 +173,15 @@ void DrawPie(Surface& surface, const Series& series, QPointF centre, double radi
             const bool right = std::cos(angle) >= 0;
             surface.PlotTextOut(at, text,
                                 label.AnchoredAt((right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter));
+            captionTop = std::max(captionTop, at.y() + PlotTextHeight(label.Face) / 2 + CaptionGap);
         }
         start = end;
     }
+    return captionTop;
 }
 
-void DrawBars(Surface& surface, const Series& series, const QRectF& box, bool gaps, std::vector<ChartShape>& shapes)
+/// Returns where the chart's caption stands, below its base line.
+double DrawBars(Surface& surface, const Series& series, const QRectF& box, bool gaps, std::vector<ChartShape>& shapes)
 {
     const int slots = int(series.Slices.size());
     const double gap = gaps ? box.width() / slots / 5 : 0;
@@ -204,6 +211,7 @@ void DrawBars(Surface& surface, const Series& series, const QRectF& box, bool ga
         x += width + gap;
     }
     surface.PlotHLine(box.bottom(), box.left() - 120, box.right() + 120, {});
+    return box.bottom() + CaptionGap;
 }
 
 double DrawLegend(Surface& surface, QPointF at, bool withValues, std::vector<ChartShape>& shapes)
@@ -330,15 +338,16 @@ std::vector<ChartShape> DrawQuantChart(Surface& surface, const QRectF& area)
     const TextStyle caption{.Face = {.Points = 9, .Bold = paper}};
     for (std::size_t i = 0; i < charted.size(); ++i) {
         const QRectF cell(box.left() + double(i) * width, box.top(), width, box.height() - 300);
+        double captionTop = 0;
         if (QuantSetup.ChartKind == QuantChart::Pies) {
             const double radius = 0.9 * scale * std::min(cell.width() * 0.95, cell.height()) / 2 * 0.85;
-            DrawPie(surface, charted[i], cell.center(), radius, shapes);
+            captionTop = DrawPie(surface, charted[i], cell.center(), radius, shapes);
         } else {
             const QRectF bars(cell.left() + 0.05 * cell.width(), cell.top() + 300 + (1 - scale) * cell.height() / 2,
                               0.9 * cell.width(), scale * (cell.height() - 300));
-            DrawBars(surface, charted[i], bars, charted.size() == 1, shapes);
+            captionTop = DrawBars(surface, charted[i], bars, charted.size() == 1, shapes);
         }
-        surface.PlotTextCentered({cell.center().x(), cell.bottom() + 60}, KindCaption(charted[i].Kind), caption);
+        surface.PlotTextCentered({cell.center().x(), captionTop}, KindCaption(charted[i].Kind), caption);
     }
     return shapes;
 }
