@@ -9,6 +9,7 @@
 #include "engine/model/mainlayout.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
+#include "engine/services/work/loadedscans.h"
 #include "platform/convert.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ public:
     explicit SwappedInScan(int scan) : m_scan(scan)
     {
         Swap();
+        // K-alpha-2 is stripped from the current pattern alone: an overlaid scan holds it as it was read.
+        Ka2Present = ReadScansHoldKa2();
         // The series shares the background curve, but its scans may differ by a few points.
         BackgroundCurve.resize(WorkCounts.size(), m_background.empty() ? 0 : m_background.back());
     }
@@ -37,6 +40,7 @@ public:
     ~SwappedInScan()
     {
         Swap();
+        Ka2Present = m_ka2Present;
         BackgroundCurve = std::move(m_background);
         FitSetup = m_setup;
         FitProfile = std::move(m_profiles);
@@ -53,6 +57,7 @@ private:
     }
 
     int m_scan;
+    bool m_ka2Present = Ka2Present;
     CountArray m_background = BackgroundCurve;
     FitSetupRec m_setup = FitSetup;
     NumberedList<FitProfileRec> m_profiles = FitProfile;

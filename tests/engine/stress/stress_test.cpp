@@ -146,6 +146,51 @@ TEST(TiltFits, ParabolaFindsThePeakTopOfEveryScan)
     EXPECT_NEAR(StressSet.D0, TwoThetaToD(tops[0]), 1e-4); // the last d0 measured
 }
 
+/// A tilt scan as measured with copper K-alpha: the peak of TiltScan and its K-alpha-2 line.
+Pattern DoubletTiltScan(float psi, bool withKa2)
+{
+    const double d = TiltD0 * (1 - 0.002 * Scalar::Square(std::sin(psi * Scalar::Radian)));
+    const AnodeRec& copper = AnodeTable[0];
+    std::vector<Gaussian> lines{{SinToTwoTheta(copper.KAlpha1 / (2 * d)), 1000}};
+    if (withKa2)
+        lines.push_back({SinToTwoTheta(copper.KAlpha2 / (2 * d)), 1000 / copper.Ratio});
+    Pattern scan = GaussianScan(lines, 70, 90);
+    scan.Psi = psi;
+    return scan;
+}
+
+TEST(TiltFits, EveryScanIsFittedWithTheKAlpha2ThatItHolds)
+{
+    // K-alpha-2 stripped from the current pattern alone leaves the overlaid tilts with theirs.
+    const std::array<float, 4> psis{0, 20, 35, 45};
+    InstallPattern(DoubletTiltScan(psis[0], false));
+    for (std::size_t k = 1; k < psis.size(); ++k)
+        AddOverlaidScan(DoubletTiltScan(psis[k], true));
+    Ka2Present = false;
+    FitSetup.RangeFrom = 70;
+    FitSetup.RangeTo = 90;
+    FitSetup.BackTerms = 2;
+    const std::vector<FitProfileRec> start{{.ShapeKind = ProfileShape::PseudoVoigt,
+                                            .TwoTheta = AngleOfTop(),
+                                            .TopCounts = 1100,
+                                            .BackCounts = 100,
+                                            .Fwhm = 0.2F,
+                                            .Mixing = 0.5F,
+                                            .Refine = {true, true, true, false, true, false}}};
+    FitProfile.Assign(start);
+    StressSet.ParabolicFit = false;
+    StressSet.YoungsModulus = 210;
+    StressSet.PoissonsRatio = 0.3F;
+    StressSet.StressUnit = StressUnitKind::MPa;
+    FitTiltScans();
+    EXPECT_FALSE(Ka2Present) << "the current pattern keeps its state";
+    const StressAnalysis analysis = AnalyseStress(0);
+    ASSERT_EQ(analysis.Points.size(), 3U);
+    const QString& text = analysis.Line.StressText;
+    ASSERT_TRUE(text.startsWith("Compressive Stress = ")) << text.toStdString();
+    EXPECT_NEAR(text.section(' ', 3, 3).toDouble(), 323.08, 10) << text.toStdString();
+}
+
 TEST(TiltFits, LpaCorrectionKeepsTheLargestCountAndChangesAllOrNothing)
 {
     LoadTiltSeries({0, 30});

@@ -149,11 +149,16 @@ void InstallPattern(Pattern scan, ScanOrigin origin)
         WidenFiltersForStep(CurrentScan.StepSize);
 
     if (origin == ScanOrigin::New) {
-        Ka2Present = PlotState.AnodeIndex != UserAnode && Prefs.WaveLine != AnodeLine::KBeta;
+        Ka2Present = ReadScansHoldKa2();
         AddRecentFile(CurrentScan);
         LoadPatternNotes();
     }
     Notify(Changed::Scans | Changed::View | Changed::Background | (anodeChanges ? Changed::Wavelength : Changes{}));
+}
+
+bool ReadScansHoldKa2()
+{
+    return PlotState.AnodeIndex != UserAnode && Prefs.WaveLine != AnodeLine::KBeta;
 }
 
 void AddOverlaidScan(Pattern scan)

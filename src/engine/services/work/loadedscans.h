@@ -13,6 +13,8 @@ enum class ScanOrigin {
 
 /// Makes `scan` the current pattern, with negative counts as 0. Overlaid scans, peaks and overlays stay.
 void InstallPattern(Pattern scan, ScanOrigin origin = ScanOrigin::New);
+/// Whether a scan holds K-alpha-2 as it is read: the anode and the line in use make doublets.
+bool ReadScansHoldKa2();
 
 /// Overlays `scan` on the current pattern, stacked above the others by OpenOptions.OverlayOffset.
 void AddOverlaidScan(Pattern scan);
