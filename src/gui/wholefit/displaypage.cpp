@@ -334,7 +334,7 @@ Item OptionList(WholeFitView& view)
             WidthFunctionChanged(view);
         }),
     };
-    return Grid(2, items);
+    return Tight(Grid(2, items), 2);
 }
 
 /// The refinement's thresholds: a number outside its range gives way to the default on leaving.
