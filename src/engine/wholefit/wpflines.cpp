@@ -207,6 +207,18 @@ void InitPhaseScale(WPFState& state, const PhaseWork& work)
         // No peak above the noise of the background where the phase has its strongest line.
         const bool found = background + 6 * std::sqrt(std::max(peak, 0.0)) <= peak && net >= LeastNet;
         net = std::max(net, LeastNet);
+        // A weak phase cannot tell its temperature factor, nor the shape of its widths unless an instrument curve
+        // gives them.
+        const int strongest = Scalar::Nearest(largest);
+        const int weak = Scalar::Nearest(net);
+        if (weak < strongest / 10)
+            phase.Rec.PhaseParam[OverallB].Flag = false;
+        if (!state.Options.WidthsFollowCurve) {
+            if (weak < strongest / 10)
+                phase.Rec.FWHMParam[2].Flag = false;
+            if (weak < strongest / 20)
+                phase.Rec.FWHMParam[1].Flag = false;
+        }
         if (!found && phase.Rec.Use != PhaseUse::Excluded) {
             const QString title =
                 phase.Model.Formula.isEmpty() ? phase.Model.Name : phase.Model.Name + " - " + phase.Model.Formula;

@@ -76,8 +76,11 @@ struct WPFOptions {
     bool BackgroundInR = false;   // "Include Background in R%"
     bool ThetaSlit = false;       // "Theta Compensating Slit"
     bool InstrumentCurve = false; // "Instrument FWHM Curve"
-    bool InitBackground = false;  // "Initialize BG for New Data"
-    bool InitScale = false;       // "Initialize SF for New Data"
+    /// The widths follow an instrument curve: "Instrument FWHM Curve" with a curve other than the constant FWHM. A new
+    /// weak phase then keeps its width terms refined.
+    bool WidthsFollowCurve = false;
+    bool InitBackground = false; // "Initialize BG for New Data"
+    bool InitScale = false;      // "Initialize SF for New Data"
     int DisplayFlags = WPFDisplay::Default;
     int StartRound = 1;             // the round to begin with
     unsigned Threads = 0;           // 0 for every core

@@ -85,6 +85,7 @@ WPFOptions WholeFitView::Options() const
     options.ShowShifts = (Settings.DisplayFlags & WPFDisplay::ParameterShift) != 0;
     options.ThetaSlit = ThetaSlit;
     options.InstrumentCurve = Settings.InstrumentCurve;
+    options.WidthsFollowCurve = FollowedWidthCurve(Settings.InstrumentCurve) != nullptr;
     options.InitBackground = Settings.InitBackground;
     options.InitScale = Settings.InitScales;
     options.DisplayFlags = Settings.DisplayFlags;

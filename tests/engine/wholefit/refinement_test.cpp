@@ -285,6 +285,50 @@ TEST_F(WholeFitRefinement, TheLogSaysWhatIsComputedAndANewPhaseWithoutAPeakIsRep
     EXPECT_TRUE(unmatched.Log.contains(unmatched.Warnings[0]));
 }
 
+TEST(WholeFitInitialScale, AWeakNewPhaseRefinesNeitherItsTemperatureFactorNorTheShapeOfItsWidths)
+{
+    // A strong line at 31.6 degrees and a weak one at 17.7, over a level background.
+    const auto model = [](float weakScale) {
+        WPFModel m = NewWPFModel();
+        m.Global.From2T = 15;
+        m.Global.To2T = 60;
+        SetParam(m.Global.BackCoef[0], 20);
+        test::AddCellPhase(m, CrystalSystem::Cubic, 4, 4, {{{1, 1, 0}, 100}});
+        test::AddCellPhase(m, CrystalSystem::Cubic, 5, 5, {{{1, 0, 0}, 100}});
+        SetParam(m.Phases[0].Rec.PhaseParam[ScaleFactor], 1000);
+        SetParam(m.Phases[1].Rec.PhaseParam[ScaleFactor], weakScale);
+        return m;
+    };
+    struct Case {
+        float WeakScale;
+        bool Curve; // the widths follow an instrument curve
+        bool F1;    // still refined
+        bool F2;
+    };
+    for (const Case& c : {Case{200, false, true, true}, Case{1000.0F / 15, false, true, false},
+                          Case{1000.0F / 40, false, false, false}, Case{1000.0F / 40, true, true, true}}) {
+        WPFOptions options;
+        options.WidthsFollowCurve = c.Curve;
+        WPFData data = test::PatternOf(model(c.WeakScale), options, 15, 60);
+        WPFModel start = model(0);
+        SetParam(start.Phases[0].Rec.PhaseParam[ScaleFactor], 0);
+        for (WPFPhase& phase : start.Phases) {
+            phase.Rec.PhaseParam[OverallB].Flag = true;
+            for (WPFParamRec& term : phase.Rec.FWHMParam)
+                term.Flag = true;
+        }
+        SynthesizeWholePattern(start, data, options);
+        const WPFPhaseRec& strong = start.Phases[0].Rec;
+        EXPECT_TRUE(strong.PhaseParam[OverallB].Flag && strong.FWHMParam[1].Flag && strong.FWHMParam[2].Flag);
+        const WPFPhaseRec& weak = start.Phases[1].Rec;
+        EXPECT_GT(weak.PhaseParam[ScaleFactor].Value, 0);
+        EXPECT_EQ(weak.PhaseParam[OverallB].Flag, c.WeakScale > 100) << c.WeakScale;
+        EXPECT_TRUE(weak.FWHMParam[0].Flag);
+        EXPECT_EQ(weak.FWHMParam[1].Flag, c.F1) << c.WeakScale << " " << c.Curve;
+        EXPECT_EQ(weak.FWHMParam[2].Flag, c.F2) << c.WeakScale << " " << c.Curve;
+    }
+}
+
 TEST_F(WholeFitRefinement, APhaseIncludedButNotRefinedKeepsItsWidthsAndLineIntensities)
 {
     WPFModel model = SiliconModel(5.43088F, 0, 2e6F);
