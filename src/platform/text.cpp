@@ -29,11 +29,6 @@ QString TextBeforeParen(const QString& text)
     return text.left(text.indexOf(u'(')).trimmed();
 }
 
-QString TextAfterBlank(const QString& text)
-{
-    return text.mid(text.indexOf(u' ') + 1).trimmed();
-}
-
 int WideLen(QStringView text)
 {
     return static_cast<int>(text.size() + std::ranges::count_if(text, IsDoubleWidth));

@@ -56,9 +56,6 @@ QString CutAtNul(const QString& text);
 /// Up to the first "(", trimmed.
 QString TextBeforeParen(const QString& text);
 
-/// From the first blank on, trimmed; the whole text when it has no blank.
-QString TextAfterBlank(const QString& text);
-
 /// The columns that a text takes in a fixed-pitch font: East Asian characters take two.
 int WideLen(QStringView text);
 

@@ -19,11 +19,6 @@ QString MenuTextNoDots(QString caption)
     return caption;
 }
 
-QString FirstTabField(const QString& line)
-{
-    return line.section('\t', 0, 0).trimmed();
-}
-
 QString CutText(const QString& text, int length)
 {
     return text.size() <= length ? text : text.left(std::max(length - 2, 0)) + "...";

@@ -17,9 +17,6 @@ QString EraseQuestion(ResText what);
 /// The caption without a final "...".
 QString MenuTextNoDots(QString caption);
 
-/// The text before the first tab, trimmed.
-QString FirstTabField(const QString& line);
-
 /// A text longer than `length` is cut to two characters less, and ends in "...".
 QString CutText(const QString& text, int length);
 

@@ -43,12 +43,4 @@ void ClearHitLists()
     Notify(Changed::Hits);
 }
 
-void ClearResultLists()
-{
-    if (!PhaseIdList.Empty())
-        ClearPhaseList();
-    if (!SMHits.Empty())
-        ClearHitLists();
-}
-
 } // namespace kelo

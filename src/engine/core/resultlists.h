@@ -12,7 +12,5 @@ void HideSideList(SideList list);
 void ClearOverlays();
 void ClearPhaseList();
 void ClearHitLists();
-/// The phase list and the hits, each only if it has entries.
-void ClearResultLists();
 
 } // namespace kelo

@@ -61,11 +61,6 @@ QString DGlide(const QString& condition)
 
 } // namespace
 
-std::vector<LaueClass> LaueClassesOf(CrystalSystem system)
-{
-    return RulesOf(system).Classes;
-}
-
 QStringList LaueClassTexts(CrystalSystem system)
 {
     return RulesOf(system).ClassTexts;

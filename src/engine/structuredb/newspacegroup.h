@@ -11,8 +11,6 @@
 
 namespace kelo {
 
-/// The Laue classes of a system, in the order of its list.
-std::vector<LaueClass> LaueClassesOf(CrystalSystem system);
 QStringList LaueClassTexts(CrystalSystem system);
 
 /// The position of a Laue class in its system's list; 0 for a class that the system does not offer.

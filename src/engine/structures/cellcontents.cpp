@@ -101,42 +101,6 @@ QString CellFormulaText(Structure& structure)
     return text;
 }
 
-FreeCellParams FreeCellParamsOf(const CellRec& cell)
-{
-    FreeCellParams free;
-    switch (cell.CrystalSystem) {
-    case CrystalSystem::Rhombohedral:
-        free.Alpha = true;
-        break;
-    case CrystalSystem::Hexagonal:
-    case CrystalSystem::Tetragonal:
-        free.C = true;
-        break;
-    case CrystalSystem::Orthorhombic:
-        free.B = free.C = true;
-        break;
-    case CrystalSystem::Monoclinic:
-        free.B = free.C = true;
-        if (cell.SpaceGroup > 0 && SpaceGroupTable.Has(cell.SpaceGroup)) {
-            const LaueClass laue = SpaceGroupTable[cell.SpaceGroup].LaueCode;
-            free.Beta = laue == LaueClass::MonoclinicB;
-            free.Gamma = laue == LaueClass::MonoclinicC;
-            free.Alpha = !free.Beta && !free.Gamma;
-        } else {
-            free.Alpha = cell.Angles[0] != 90;
-            free.Beta = cell.Angles[1] != 90;
-            free.Gamma = cell.Angles[2] != 90;
-        }
-        break;
-    case CrystalSystem::Triclinic:
-        free = {true, true, true, true, true};
-        break;
-    default:
-        break;
-    }
-    return free;
-}
-
 QString JoinComma(const QString& list, const QString& item)
 {
     if (item.isEmpty())

@@ -20,16 +20,6 @@ PerElement<float> CountCellElements(const Structure& structure);
 /// Sets FormulaUnits to the common factor of the amounts, or to 1 when there is none or the cell holds one element.
 QString CellFormulaText(Structure& structure);
 
-/// Which of b, c, alpha, beta and gamma the crystal system leaves free; a always is.
-struct FreeCellParams {
-    bool B = false;
-    bool C = false;
-    bool Alpha = false;
-    bool Beta = false;
-    bool Gamma = false;
-};
-FreeCellParams FreeCellParamsOf(const CellRec& cell);
-
 /// "list, item", or either alone when the other is empty.
 QString JoinComma(const QString& list, const QString& item);
 

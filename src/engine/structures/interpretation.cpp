@@ -402,12 +402,6 @@ void TranslateAtoms(Structure& structure, Point shift)
     }
 }
 
-void SetDefaultCell(CellRec& cell)
-{
-    cell.Lengths = {5, 5, 5};
-    cell.Angles = {90, 90, 90};
-}
-
 bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool complete, bool preferOrigin2)
 {
     state.OriginalSGText = state.SGSymbolIn;

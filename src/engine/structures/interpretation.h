@@ -34,7 +34,4 @@ bool CellAccordsWith(CellRec& cell, int entry);
 /// Adds an origin shift to every atom, keeping the coordinates within -1 to 1.
 void TranslateAtoms(Structure& structure, Point shift);
 
-/// The cell that a failed read leaves: 5 angstrom and 90 degrees.
-void SetDefaultCell(CellRec& cell);
-
 } // namespace kelo

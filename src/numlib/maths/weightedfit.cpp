@@ -48,16 +48,6 @@ double PolynomialFit::Variance(int i, int j) const
     return Covariance[static_cast<std::size_t>(i) * size + static_cast<std::size_t>(j)];
 }
 
-double PolynomialFit::ValueVariance(double x) const
-{
-    const int size = static_cast<int>(Coefficients.size());
-    double variance = 0;
-    for (int i = 0; i < size; ++i)
-        for (int j = 0; j < size; ++j)
-            variance += Power(x, i) * Power(x, j) * Variance(i, j);
-    return variance;
-}
-
 double PolynomialFit::GoodnessOfFit() const
 {
     const int freedom = Points - FreeTerms;

@@ -20,8 +20,6 @@ struct PolynomialFit {
 
     double Value(double x) const;
     double Variance(int i, int j) const;
-    /// Of Value(x), from the covariance.
-    double ValueVariance(double x) const;
     /// WeightedSumSq / (Points - FreeTerms): the factor by which to scale the covariance when the weights are
     /// only relative; 0 without degrees of freedom.
     double GoodnessOfFit() const;

@@ -26,14 +26,4 @@ float ArcCos(float x)
     return std::acos(std::clamp(x, -1.0F, 1.0F));
 }
 
-float VectorAngle(float y, float x)
-{
-    return float(std::fmod(std::atan2(double(y), double(x)) / Scalar::Radian + 360, 360));
-}
-
-int InterpolateLong(double x, double x1, double x2, int y1, int y2)
-{
-    return ToInt(Interpolate(x, x1, x2, y1, y2));
-}
-
 } // namespace kelo

@@ -15,16 +15,10 @@ float Log10(float x);
 /// In radians. An argument beyond -1..1 counts as -1 or 1.
 float ArcCos(float x);
 
-/// The direction of the vector (x, y) in degrees, from 0 to below 360.
-float VectorAngle(float y, float x);
-
 /// The straight line through (x1, y1) and (x2, y2), at x.
 inline double Interpolate(double x, double x1, double x2, double y1, double y2)
 {
     return y1 + (y2 - y1) * (x - x1) / (x2 - x1);
 }
-
-/// The same, rounded. Throws Error when x1 equals x2.
-int InterpolateLong(double x, double x1, double x2, int y1, int y2);
 
 } // namespace kelo

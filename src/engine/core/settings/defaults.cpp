@@ -165,11 +165,6 @@ void DefaultsSM6R(SearchPages pages)
                 &R::TwoThetaMatching, &R::SolidSolutionRange, &R::MaxHits, &R::TwoThetaWindow, &R::AnalysisAfterSM);
 }
 
-void DefaultsSMVW()
-{
-    RestoreAllBut(SMState, &SMStateRec::SMRunRequest, &SMStateRec::SMEraseHits, &SMStateRec::SMSetupSplit);
-}
-
 void DefaultsPrintLayout(PrintPages pages)
 {
     const bool all = pages == PrintPages::All;

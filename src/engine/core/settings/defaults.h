@@ -9,7 +9,6 @@ void DefaultsPrefs(PrefsPage page);
 
 enum class SearchPages { All, General, Others };
 void DefaultsSM6R(SearchPages pages);
-void DefaultsSMVW();
 
 enum class PrintPages { All, Page, Margins, Items, Styles };
 /// Also empties the page's annotations, with PrintPages::All.

@@ -88,11 +88,6 @@ void LogLaunch(const QString& caption)
     WriteLog(Str::Launch, " -> " + caption);
 }
 
-void LogScanLine()
-{
-    WriteLog(ScanLine(CurrentScan));
-}
-
 void LogUndoState()
 {
     WriteLog(InBrackets(UndoState == UndoStage::None ? Str::RawPattern : Str::DerivedPattern));

@@ -20,9 +20,6 @@ QString LogStateText();
 /// A window was opened.
 void LogLaunch(const QString& caption);
 
-/// The current pattern's scan parameters.
-void LogScanLine();
-
 /// Whether the raw or a derived pattern is shown.
 void LogUndoState();
 

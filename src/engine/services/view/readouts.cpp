@@ -165,11 +165,6 @@ QString OffsetPercentText(int offset)
     return GetResText(Str::OffsetPercent) + " = " + (top > 0 ? NumText(std::floor(offset * 100.0 / top)) : "?");
 }
 
-QString PercentReadout(float fraction)
-{
-    return "I% = " + Format(fraction, fraction < 0.01f ? "#0.0##%" : fraction < 0.1f ? "#0.0#%" : "#0.0%");
-}
-
 void ShowOverlayShift(int overlay)
 {
     const OverlayRec& record = RefOverlay[overlay];

@@ -32,7 +32,6 @@ QString DRatioText(float factor);
 QString OverlayCellText(const OverlayRec& overlay);
 QString ScalingText(float factor);
 QString OffsetPercentText(int offset);
-QString PercentReadout(float fraction);
 
 // Reports on the status line.
 void ShowOverlayShift(int overlay);

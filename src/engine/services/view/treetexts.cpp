@@ -1,6 +1,5 @@
 #include "engine/services/view/treetexts.h"
 
-#include "engine/core/clipboard.h"
 #include "engine/services/view/strings.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -42,12 +41,6 @@ void AddTreeChildren(QStringList& lines, const QModelIndex& node, int level)
 
 } // namespace
 
-QString DriveRoot(const QString& path)
-{
-    const QString root = QStorageInfo(path).rootPath();
-    return root.isEmpty() ? root : AddSlash(root);
-}
-
 DriveKind DriveKindOf(const QString& path)
 {
     const QStorageInfo volume(path);
@@ -88,11 +81,6 @@ QString TreeText(const QString& title, const QAbstractItemModel& tree)
         AddTreeChildren(lines, top, 0);
     }
     return JoinLines(lines);
-}
-
-void CopyTreeText(const QString& title, const QAbstractItemModel& tree)
-{
-    ClipText(Str::ListCopied, TreeText(title, tree));
 }
 
 } // namespace kelo

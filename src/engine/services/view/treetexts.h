@@ -7,9 +7,6 @@ class QAbstractItemModel;
 
 namespace kelo {
 
-/// The folder at which the volume that holds `path` is mounted.
-QString DriveRoot(const QString& path);
-
 enum class DriveKind { Fixed, Removable, Remote, CdRom };
 
 /// Judged by the volume's file system and place.
@@ -24,6 +21,5 @@ QString ShortParenText(const QString& text);
 
 /// The title, and below it the tree's first node with all its descendants, indented.
 QString TreeText(const QString& title, const QAbstractItemModel& tree);
-void CopyTreeText(const QString& title, const QAbstractItemModel& tree);
 
 } // namespace kelo

@@ -274,12 +274,4 @@ void KeepChosenAnode()
     instrumentAnode.reset();
 }
 
-void ShowAnodeChoice(int anode)
-{
-    if (!IsAnode(anode) || ScanCount() == 0 || anode == PlotState.AnodeIndex)
-        return;
-    PlotState.AnodeIndex = anode;
-    Notify(Changed::Wavelength);
-}
-
 } // namespace kelo

@@ -45,7 +45,4 @@ bool TakeFileAnode(Pattern& scan, float wavelength);
 /// The user has chosen the anode in use: it is the instrument anode from now on.
 void KeepChosenAnode();
 
-/// Makes the anode of that index the current one, provided that there is one and a pattern is loaded.
-void ShowAnodeChoice(int anode);
-
 } // namespace kelo

@@ -442,14 +442,6 @@ float StructureDerivatives::DerivativeTerm(int reflection, const CalcReflRec& re
     return refl.A * Term(reflection, atom, kind, 0) + refl.B * Term(reflection, atom, kind, 1);
 }
 
-int RemapAxis(int code, int kind)
-{
-    static constexpr int Map[6][3] = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0}, {0, 2, 1}, {1, 0, 2}, {2, 1, 0}};
-    if (code < 1 || code > 5 || kind < 0 || kind > 2)
-        return kind;
-    return Map[code][kind];
-}
-
 float PhaseAngle(const CalcReflRec& refl)
 {
     if (refl.A == 0 && refl.B == 0)

@@ -64,9 +64,6 @@ struct StructureDerivatives {
     float DerivativeTerm(int reflection, const CalcReflRec& refl, int atom, DerivKind kind) const;
 };
 
-/// Where axis `kind` (0 x, 1 y, 2 z) of a structure in axis setting `code` lies in the standard axes.
-int RemapAxis(int code, int kind);
-
 struct CalcResult {
     ReflectionList Reflections; // element 0: the largest |F|, 100 / the largest intensity, the strongest one
     MergedLineList Lines;

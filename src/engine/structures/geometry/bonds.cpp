@@ -208,16 +208,4 @@ BondTables ListBonds(const Structure& structure, std::vector<BondRec> bonds, boo
     return t;
 }
 
-std::vector<float> DistancesFromAtom(const Structure& structure, const SymmetryOps& ops, int atom)
-{
-    std::vector<BondRec> bonds = CalcBonds(structure, ops, atom);
-    std::vector<float> shortest(std::size_t(structure.AtomCount()) + 1, 0);
-    for (const BondRec& bond : bonds) {
-        float& d = shortest[std::size_t(bond.NeighbourAtom)];
-        if (d == 0 || bond.Distance < d)
-            d = bond.Distance;
-    }
-    return shortest;
-}
-
 } // namespace kelo

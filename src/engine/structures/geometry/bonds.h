@@ -43,7 +43,4 @@ struct BondTables {
 };
 BondTables ListBonds(const Structure& structure, std::vector<BondRec> bonds, bool withAngles);
 
-/// For each atom of the structure, the shortest distance from `atom` (0 for none within 4 angstrom).
-std::vector<float> DistancesFromAtom(const Structure& structure, const SymmetryOps& ops, int atom);
-
 } // namespace kelo

@@ -1,7 +1,6 @@
 #include "engine/structures/geometry/structuretext.h"
 
 #include "engine/model/elements.h"
-#include "engine/structures/coordtext.h"
 #include "engine/structures/database/icsdconversion.h"
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/files/filevalues.h"
@@ -21,25 +20,7 @@ constexpr float ShortestEdge = 2;   // angstrom
 constexpr float LongestEdge = 1000; // angstrom, not included
 constexpr float SmallestAngle = 10; // degrees, neither included
 constexpr float LargestAngle = 170;
-constexpr int FirstAtomColumn = 343; // counted from 1
-constexpr int AtomFieldWidth = 42;
 constexpr float NarrowestRange = 5; // degrees
-
-/// The number at the start of a text; 0 when there is none.
-double LeadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    for (qsizetype n = t.size(); n > 0; --n)
-        if (const std::optional<double> value = ParseNumber(t.left(n)))
-            return *value;
-    return 0;
-}
-
-/// Characters `from` to `to` of a line, counted from 1, trimmed.
-QString Columns(const QString& line, int from, int to)
-{
-    return line.mid(from - 1, to - from + 1).trimmed();
-}
 
 } // namespace
 
@@ -152,46 +133,6 @@ bool SpaceGroupFromText(const QString& text, Structure& structure, bool& unknown
     return true;
 }
 
-std::optional<StructureRecordLine> ImportStructureRecord(const QString& line, const StructRec& options)
-{
-    StructureRecordLine r;
-    Structure& s = r.Value;
-    s.Header = options;
-    s.Name = Columns(line, 1, 32);
-    StructureReadState state;
-    state.SGSymbolIn = Columns(line, 51, 60);
-    state.SGNumberIn = int(std::nearbyint(LeadingNumber(Columns(line, 46, 48))));
-    s.Header.FormulaUnits = float(LeadingNumber(Columns(line, 64, 67)));
-    for (int i = 0; i < 3; ++i) {
-        s.Cell.Lengths[i] = float(LeadingNumber(Columns(line, 70 + 8 * i, 77 + 8 * i)));
-        s.Cell.Angles[i] = float(LeadingNumber(Columns(line, 95 + 9 * i, 103 + 9 * i)));
-    }
-    r.EntryName = Columns(line, 122, 145);
-    if (r.EntryName.isEmpty())
-        r.EntryName = s.Name;
-    r.Description = Columns(line, 230, 285);
-    if (r.Description.isEmpty())
-        r.Description = "?";
-    for (const auto& [from, to] : {std::pair(164, 229), std::pair(286, 323), std::pair(325, 342)})
-        if (const QString part = Columns(line, from, to); !part.isEmpty())
-            r.Description += ", " + part;
-    if (const QString part = Columns(line, 148, 163); !part.isEmpty())
-        r.Description += " " + AddParen(part);
-    for (qsizetype at = FirstAtomColumn - 1; at + AtomFieldWidth <= line.size() && s.AtomCount() < MaxAtoms;
-         at += AtomFieldWidth) {
-        const QString field = line.mid(at, AtomFieldWidth);
-        if (!AddAtom(s))
-            break;
-        AtomRec& atom = s.Atoms.Last();
-        atom.Label = field.left(8).trimmed().left(4);
-        atom.Xyz = {ParseFraction(field.mid(8, 7).trimmed()), ParseFraction(field.mid(15, 7).trimmed()),
-                    ParseFraction(field.mid(22, 7).trimmed())};
-    }
-    if (s.AtomCount() == 0 || !InterpretSpaceGroup(s, state, true, false))
-        return std::nullopt;
-    return r;
-}
-
 QString TitleHead(bool shorten, int shortenLength, const QString& name, const QString& second)
 {
     if (name.isEmpty())
@@ -210,12 +151,6 @@ QString TitleHead(bool shorten, int shortenLength, const QString& name, const QS
 QString SignPad(const QString& text)
 {
     return text.startsWith('-') ? text : ' ' + text;
-}
-
-QString AtomSpeciesText(const AtomRec& atom)
-{
-    return ScatFactorTable.Has(atom.ScatIndex) ? ScatFactorTable[atom.ScatIndex].Species.leftJustified(4, ' ', true)
-                                               : QString(4, ' ');
 }
 
 QString ScatEntryText(int index)

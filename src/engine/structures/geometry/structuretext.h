@@ -24,23 +24,12 @@ bool SpaceGroupFromText(const QString& text, Structure& structure, bool& unknown
 /// card's group is none that the table has ("Invalid Cell Type!").
 bool StructureFromCard(Structure& structure, const CardSummary& summary, const CardChemistry& chemistry);
 
-/// The structure of one line of a fixed-column structure list: name, group, Z, cell, texts and up to 999 atoms.
-struct StructureRecordLine {
-    Structure Value;
-    QString EntryName;
-    QString Description;
-};
-std::optional<StructureRecordLine> ImportStructureRecord(const QString& line, const StructRec& options);
-
 /// The head of a phase title: the name up to its first "," (or "-" before that), then " - " and `second`, unless
 /// `shorten` and the print setting cut titles.
 QString TitleHead(bool shorten, int shortenLength, const QString& name, const QString& second);
 
 /// A blank in front of a text that does not begin with "-", so that signed and unsigned numbers line up.
 QString SignPad(const QString& text);
-
-/// The four characters of the species of the atom's scattering factor.
-QString AtomSpeciesText(const AtomRec& atom);
 
 /// "Fe+3 (WK95)".
 QString ScatEntryText(int index);

@@ -24,7 +24,6 @@ struct SymmetryOps {
     int GeneralMultiplicity = 0;   // positions of the general position
 
     int LastOpIndex() const { return int(Ops.size()) - 1; }
-    int LastCentringIndex() const { return int(Centring.size()) - 1; }
 };
 
 /// The operators of the group that was loaded last for the current structure.
