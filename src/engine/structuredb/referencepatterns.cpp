@@ -119,7 +119,7 @@ void SetReferenceRange(StructRec& header)
         return;
     const double sine = Lambda() / (2 * LeastSpacing);
     header.TwoThetaFrom = FirstAngle;
-    header.TwoThetaTo = sine < 1 ? float(2 * std::asin(sine) * 180 / M_PI) : 150.0F;
+    header.TwoThetaTo = sine < 1 ? SinToTwoTheta(sine) : 150.0F;
 }
 
 } // namespace kelo

@@ -23,6 +23,12 @@ constexpr double Theta(double twoTheta)
     return twoTheta * Radian / 2;
 }
 
+/// The 2-theta in degrees whose theta has this sine; 180 for a sine that no angle has.
+inline double TwoThetaOfSine(double sine)
+{
+    return std::abs(sine) < 1 ? 2 * std::asin(sine) / Radian : 180;
+}
+
 inline int Truncate(double x)
 {
     return std::isnan(x) ? 0 : static_cast<int>(std::clamp<double>(x, -INT_MAX, INT_MAX));

@@ -2,6 +2,8 @@
 
 // Bragg's law in the units of the search: degrees 2-theta and Å.
 
+#include "numlib/maths/scalar.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -12,8 +14,7 @@ constexpr double ThetaPerDegree = std::numbers::pi / 360; // radians of theta in
 // 180 for a spacing that the wavelength cannot reach.
 inline double BraggAngle(double d, double wavelength)
 {
-    const double sine = wavelength / (2 * d);
-    return sine < 1 ? std::asin(sine) / ThetaPerDegree : 180;
+    return Scalar::TwoThetaOfSine(wavelength / (2 * d));
 }
 
 inline double BraggSpacing(double twoTheta, double wavelength)

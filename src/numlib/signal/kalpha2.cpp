@@ -29,8 +29,7 @@ double Stripped(std::span<const int> counts, std::size_t point, double source, d
 
 double CompanionAngle(double twoTheta, double wavelength, double otherWavelength)
 {
-    const double sine = std::sin(Theta(twoTheta)) * otherWavelength / wavelength;
-    return std::abs(sine) < 1 ? 2 * std::asin(sine) / Radian : 180;
+    return TwoThetaOfSine(std::sin(Theta(twoTheta)) * otherWavelength / wavelength);
 }
 
 std::size_t PurgeKa2(const Doublet& doublet, double startAngle, double stepSize, std::span<int> counts)

@@ -4,6 +4,7 @@
 #include "engine/model/calibration.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
+#include "numlib/maths/scalar.h"
 
 #include <cmath>
 #include <numbers>
@@ -22,7 +23,7 @@ float TwoThetaToD(double twoTheta)
 
 float SinToTwoTheta(double sine)
 {
-    return std::abs(sine) < 1 ? static_cast<float>(std::asin(sine) / ThetaRadians) : 180;
+    return static_cast<float>(Scalar::TwoThetaOfSine(sine));
 }
 
 float Corrected2Theta(double twoTheta, const AngleErrors& errors)

@@ -4,6 +4,7 @@
 #include "engine/model/asciidefs.h"
 #include "engine/model/prefs.h"
 #include "engine/patternio/readers/readers.h"
+#include "numlib/maths/scalar.h"
 #include "platform/convert.h"
 #include "platform/dates.h"
 #include "platform/encoding.h"
@@ -166,7 +167,7 @@ double ToTwoTheta(double x, AsciiUnit unit)
     const double sine = HalfLambda() * inverseD;
     if (std::abs(sine) > 1)
         throw Refusal{ReadFault::EndAngle};
-    return 2 * std::asin(sine) / Degree;
+    return Scalar::TwoThetaOfSine(sine);
 }
 
 /// The positions of evenly stepped points: from the header where it gives them, else from the angle column.
