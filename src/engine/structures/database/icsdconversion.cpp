@@ -33,7 +33,7 @@ std::vector<IcsdCode> DatabaseEntries(const QString& icsdPath)
     OpenIcsdDatabase(icsdPath);
     QSqlQuery query(QSqlDatabase::database(IcsdConnection, false));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT IDNUM, COLL_CODE FROM ICSD")))
+    if (!query.exec(QStringLiteral("Select IDNUM, COLL_CODE from ICSD")))
         throw Error(ErrorNumber::DeviceIO, icsdPath);
     std::vector<IcsdCode> codes;
     while (query.next())
