@@ -9,7 +9,7 @@
 #include "engine/simulation/overlayphases.h"
 #include "engine/simulation/simulator.h"
 #include "engine/simulation/strings.h"
-#include "engine/structures/atomlabels.h"
+#include "engine/structures/database/icsdconversion.h"
 #include "engine/structures/icsd/icsdentry.h"
 #include "engine/structures/icsd/icsdlog.h"
 #include "engine/structures/structurepattern.h"
@@ -91,14 +91,12 @@ IcsdCheckResult CheckIcsdPatterns(const IcsdConversion& c)
     result.Stopped =
         ForEachIcsdEntry(c, withPatterns, [&](const IcsdCode& code, const std::optional<IcsdEntry>& entry) {
             ++reached;
-            if (!entry || !entry->Complete) {
+            const std::optional<Structure> complete = CompleteEntryStructure(code, entry);
+            if (!complete) {
                 ++result.Unreadable;
-                if (entry)
-                    LogIcsdEntry(code.Code, StructureErrorId(entry->Read.Value), 0, entry->Read.State, {});
                 return true;
             }
-            Structure s = entry->Read.Value;
-            s.Header.IcsdCode = code.Code;
+            const Structure& s = *complete;
             const CalcResult pattern = CalcEntryPattern(s, c.Source);
             if (!pattern.HasIntensity()) {
                 ++result.Unreadable;

@@ -142,6 +142,18 @@ bool ForEachIcsdEntry(const IcsdConversion& c, const std::vector<IcsdCode>& code
     return false;
 }
 
+std::optional<Structure> CompleteEntryStructure(const IcsdCode& code, const std::optional<IcsdEntry>& entry)
+{
+    if (!entry || !entry->Complete) {
+        if (entry)
+            LogIcsdEntry(code.Code, StructureErrorId(entry->Read.Value), 0, entry->Read.State, {});
+        return std::nullopt;
+    }
+    Structure s = entry->Read.Value;
+    s.Header.IcsdCode = code.Code;
+    return s;
+}
+
 CalcResult CalcEntryPattern(const Structure& s, const Radiation& source)
 {
     if (!SpaceGroupTable.Has(s.Cell.SpaceGroup))
@@ -167,14 +179,12 @@ IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
             minerals.emplace(StagedParts(swap, minPath), source);
         }
         result.Stopped = ForEachIcsdEntry(c, codes, [&](const IcsdCode& code, const std::optional<IcsdEntry>& entry) {
-            if (!entry || !entry->Complete) {
+            std::optional<Structure> complete = CompleteEntryStructure(code, entry);
+            if (!complete) {
                 ++result.Unreadable;
-                if (entry)
-                    LogIcsdEntry(code.Code, StructureErrorId(entry->Read.Value), 0, entry->Read.State, {});
                 return true;
             }
-            Structure s = entry->Read.Value;
-            s.Header.IcsdCode = code.Code;
+            Structure& s = *complete;
             const int thermalCode = int(s.Header.ThermalKind) + (entry->EntryYear > 0 ? 10 * entry->EntryYear : 0);
             const GcsdTexts texts{s.Name, s.Formula, s.Reference, s.Notes};
             ++result.Read;

@@ -59,6 +59,10 @@ struct IcsdEntry;
 bool ForEachIcsdEntry(const IcsdConversion& conversion, const std::vector<IcsdCode>& codes,
                       const std::function<bool(const IcsdCode&, const std::optional<IcsdEntry>&)>& take);
 
+/// The structure of an entry that was read whole, with its collection code; none for any other, after logging an entry
+/// that was read in part.
+std::optional<Structure> CompleteEntryStructure(const IcsdCode& code, const std::optional<IcsdEntry>& entry);
+
 /// The pattern of a structure read from the ICSD, quietly; one without intensities when it cannot be calculated.
 CalcResult CalcEntryPattern(const Structure& structure, const Radiation& source);
 
