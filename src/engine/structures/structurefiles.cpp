@@ -10,7 +10,9 @@
 #include "engine/structures/files/cifwriter.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/files/csfwriter.h"
+#include "engine/structures/files/icsdtextreader.h"
 #include "engine/structures/files/pwdreader.h"
+#include "engine/structures/files/webpagereader.h"
 #include "engine/structures/files/xmlreader.h"
 #include "engine/structures/sitesteps.h"
 #include "engine/structures/strings.h"
@@ -44,6 +46,12 @@ std::optional<StructureRead> ReadByKind(StructureFileKind kind, const QString& p
         return ReadCif(path, options);
     case StructureFileKind::Csf:
         return ReadCsf(path, options);
+    case StructureFileKind::IcsdText: {
+        IcsdTextState state;
+        return ReadIcsdText(path, options, IcsdTextMode::Choose, state);
+    }
+    case StructureFileKind::Html:
+        return ReadWebPage(path, options);
     default:
         return std::nullopt;
     }
@@ -155,6 +163,8 @@ bool OpenStructureFile(const QString& path, bool calculate)
     std::optional<StructureRead> read;
     const bool readable = Guarded("csc", [&] { read = ReadByKind(kind, path, CurrentStructure.Header); });
     ShowIdle();
+    if (readable && !read && kind == StructureFileKind::IcsdText)
+        return false; // the user chose no entry
     const bool committed = CommitStructure(read, readable, path, calculate);
     if (committed)
         RememberStructureFile(path);

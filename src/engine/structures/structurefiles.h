@@ -17,8 +17,9 @@ enum class StructureFileKind { Other = 1, Xml = 2, Pwd = 3, Cif = 4, IcsdText = 
 /// By the extension of the path; any name ending in "tml" is HTML.
 StructureFileKind StructureFileKindOf(const QString& path);
 
-/// Reads a structure file of a kind that has a reader into a fresh structure; nothing for another kind. Throws
-/// Error with a message for a file that cannot be read.
+/// Reads a structure file of a kind that has a reader into a fresh structure; nothing for another kind, or when the
+/// user cancels the choice of an entry of a text file of several. Throws Error with a message for a file that cannot
+/// be read.
 std::optional<StructureRead> ReadByKind(StructureFileKind kind, const QString& path, const StructRec& options);
 
 /// "*.cif" and the like; all six masks for All, and "*.*" for any other kind.

@@ -46,5 +46,27 @@ TEST(StructureFiles, ASavedStructureReadsBack)
     }
 }
 
+TEST(StructureFiles, SavedWebPagesAndTextExportsOpenInTheStructureWindow)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    const QString page =
+        WriteScratch("sodalite.html",
+                     "<html><title>Database of Zeolites</title><p>Sodalite framework<p>Composition:<p>Si12 O24<p><p>"
+                     "Crystal Data:<p>cubic<p><p>I m -3 m (No. 229)<p><p>a = 8.9650 b = 8.9650 c = 8.9650 &Aring;<p>"
+                     "<p>alpha = 90 beta = 90 gamma = 90<p><p>Atom<p>Si1 Si 0.25 0 0.5<p>O1 O 0.1474 0.1474 0.4537"
+                     "<p><p>");
+    const QString text = WriteScratch("periclase.txt", "Periclase\nJournal 1\n4.2 4.2 4.2 90 90 90 F m -3 m\n"
+                                                       "label      x      y      z    occ   biso\n"
+                                                       "Mg1        0      0      0      1    0.3\n"
+                                                       "O1       0.5    0.5    0.5      1    0.4\n");
+    for (const auto& [path, atoms, edge] : {std::tuple{page, 2, 8.965F}, {text, 2, 4.2F}}) {
+        CurrentStructure = Silicon();
+        ASSERT_TRUE(OpenStructureFile(path, false)) << path.toStdString();
+        EXPECT_EQ(CurrentStructure.AtomCount(), atoms);
+        EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], edge);
+    }
+}
+
 } // namespace
 } // namespace kelo
