@@ -14,6 +14,7 @@
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/structuresettings.h"
+#include "engine/structures/symmetry/laueclasses.h"
 #include "numlib/cell/metric.h"
 #include "platform/convert.h"
 #include "platform/paths.h"
@@ -70,6 +71,8 @@ QString CalcOutcomeText(CalcOutcome outcome)
         return Str::ZeroReflectionIntensity;
     case CalcOutcome::Stopped:
         return Str::CalculationStopped;
+    case CalcOutcome::ParallelDirections:
+        return {};
     }
     return {};
 }
@@ -93,6 +96,8 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
                                                          RefDbOptions.PearsonHydrogens));
     if (const CalcOutcome fault = StructureCalcFault(structure); fault != CalcOutcome::Calculated)
         return refuse(fault);
+    if (interactive && structure.Header.OrientationCorr && OrientationsParallel(structure.Header))
+        return CalcOutcome::ParallelDirections;
     if (SymOps.Entry != structure.Cell.SpaceGroup && !LoadSymOps(structure))
         return refuse(CalcOutcome::NoSpaceGroup);
 

@@ -20,6 +20,7 @@ enum class CalcOutcome {
     NoReflections, // none in the 2-theta range
     NoIntensity,   // reflections, but every |F| is 0: atoms without scattering factors
     Stopped,
+    ParallelDirections, // both preferred-orientation directions given and parallel; the user was told
 };
 
 /// What the calculation would lack; Calculated when it can run.
@@ -27,10 +28,11 @@ CalcOutcome StructureCalcFault(const Structure& structure);
 
 /// Calculates the current structure's pattern with the program's radiation. A structure that cannot be calculated,
 /// or one without reflections, leaves the last result as it was; Step and Quiet show no gauge. On success the merged
-/// lines become the main window's calculated sticks. Then Changed::Structure.
+/// lines become the main window's calculated sticks. Then Changed::Structure. Interactive refuses a structure whose
+/// orientation correction has two parallel directions.
 CalcOutcome CalcStructurePattern(CalcPurpose purpose);
 
-/// The message of an outcome; empty for Calculated.
+/// The message of an outcome; empty for Calculated and for ParallelDirections, whose message is shown at once.
 QString CalcOutcomeText(CalcOutcome outcome);
 
 /// The merged lines as sticks of the main window, in tenths of a thousandth of the strongest.

@@ -9,6 +9,7 @@
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/operators.h"
+#include "support/engine/scriptedfeedback.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,21 @@ TEST_F(StructurePatternTest, WhatCannotBeCalculatedSaysSoAndKeepsTheLastResult)
         EXPECT_EQ(StructurePattern.Lines.Count(), lines);
         EXPECT_EQ(Refl.Count(), lines);
     }
+
+    // The calculate command refuses two parallel directions of preferred orientation, after saying so.
+    CurrentStructure = RockSalt();
+    StructRec& header = CurrentStructure.Header;
+    header.OrientationCorr = true;
+    header.OrientVector1 = {1, 1, 0};
+    header.OrientVector2 = {-2, -2, 0};
+    header.OrientCoeff1 = header.OrientCoeff2 = 0.8F;
+    User().Messages.clear();
+    EXPECT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::ParallelDirections);
+    ASSERT_EQ(User().Messages.size(), 1U);
+    EXPECT_EQ(StructurePattern.Lines.Count(), lines);
+    header.OrientVector2 = {0, 0, 1};
+    EXPECT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+    EXPECT_EQ(User().Messages.size(), 1U);
 
     CurrentStructure = RockSalt();
     for (AtomRec& atom : CurrentStructure.Atoms)
