@@ -12,19 +12,23 @@
 #include "engine/refdb/strings.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/thumbnails.h"
+#include "engine/services/view/treetexts.h"
 #include "numlib/parallel.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/places.h"
 #include "platform/textfile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +90,23 @@ std::optional<ThumbTrailer> ReadTrailer(const QString& thumb)
         return std::nullopt;
     try {
         return DecodeThumbTrailer(ReadBytes(thumb, MaxThumbBytes));
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+/// The same from a copy in a temporary file, made in one read.
+std::optional<ThumbTrailer> ReadBufferedTrailer(const QString& thumb)
+{
+    QFile file(thumb);
+    if (!ValidThumbSize(file.size()) || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    try {
+        QTemporaryFile copy(TempFolder() + "/thumbXXXXXX.gip");
+        const QByteArray bytes = file.read(MaxThumbBytes);
+        if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+            return std::nullopt;
+        return ReadTrailer(copy.fileName());
     } catch (const Error&) {
         return std::nullopt;
     }
@@ -202,14 +223,15 @@ private:
                QFileInfo(path).canonicalFilePath() == m_referencePath;
     }
 
-    void Compare(std::vector<Candidate>& candidates) const
+    void Compare(std::vector<Candidate>& candidates, bool buffered) const
     {
         InParallel(candidates.size(), CompareBatch, 0,
                    [&](Batch batch) {
                        for (std::size_t i = batch.First; i < batch.End; ++i) {
                            Candidate& candidate = candidates[i];
                            if (!candidate.Thumbnail.isEmpty())
-                               candidate.Trailer = ReadTrailer(candidate.Thumbnail);
+                               candidate.Trailer = buffered ? ReadBufferedTrailer(candidate.Thumbnail)
+                                                            : ReadTrailer(candidate.Thumbnail);
                            if (candidate.Trailer)
                                candidate.Comparison =
                                    ComparePeakLists(m_reference, UsablePeaks(*candidate.Trailer),
@@ -252,7 +274,7 @@ private:
         std::vector<Candidate> candidates = Candidates(folder, listed, files);
         std::erase_if(candidates, [&](const Candidate& c) { return IsReference(c.Folder + c.Name); });
         FindThumbnails(candidates, files);
-        Compare(candidates);
+        Compare(candidates, m_request.BufferNetwork && DriveKindOf(folder) == DriveKind::Remote);
         for (Candidate& candidate : candidates) {
             if (m_result.Stopped || CountOf(m_result.Hits) >= MostFindHits)
                 break;

@@ -38,6 +38,7 @@ struct FindRequest {
     int TopHits = 0;         // 0 for no limit
     PatternFormat FileType = PatternFormat::All;
     FindCriteria Criteria;
+    bool BufferNetwork = false; // the thumbnails of a network folder are copied whole into a temporary file first
 };
 
 struct FindResult {

@@ -150,6 +150,7 @@ private:
     std::atomic<bool> m_stop = false;
     QThread* m_search = nullptr;
     bool m_peakBoxShown = false;
+    bool m_buffer = false;
     bool m_thumbnailShown = true;
     bool m_foldersShown = false;
     bool m_thumbnailUsable = false;
@@ -306,6 +307,7 @@ Item xFind::Settings()
         {Check("AllHit", Str::AllKeywordTip, OpenOptions.FindAllKeyword),
          Form{{Str::TopHitsToList, Number("txtNum", topHits).Range(0, 9999).Mask("###0")}},
          Check("MissOK", Str::SaveMissesTip, OpenOptions.FindSaveMisses)},
+        {Check("Buffer", Str::BufferThumbnailsTip, m_buffer)},
     };
 }
 
@@ -395,6 +397,7 @@ ListContent xFind::FolderFiles()
 FindRequest xFind::Request(FindScope scope)
 {
     FindRequest request = FindRequestFromSettings(scope);
+    request.BufferNetwork = m_buffer;
     if (scope == FindScope::Volume)
         request.Folder = m_roots.value(m_drive, QDir::rootPath());
     if (m_peakBoxShown) {
