@@ -47,6 +47,7 @@ class xCalc : public ToolWindow {
 public:
     xCalc() : ToolWindow(WindowId::xCalc, Str::CalculateDSpacing, Place)
     {
+        LogsLaunch();
         HideSideList(SideList::Reflections);
         Cell.MaxLines = MaxCellLines;
         Cell.TwoThetaLo = std::max(Cell.TwoThetaLo, CurrentScan.StartAngle);

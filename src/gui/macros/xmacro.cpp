@@ -118,6 +118,7 @@ xMacro::xMacro()
     : ToolWindow(
           WindowId::xMacro, [this] { return Str::MacroEditorTitle + SpInBrackets(MacroName()); }, MacroPlace)
 {
+    LogsLaunch();
     if (!MacroRunning)
         PeakCharOptions = {};
     m_editor.LoadMacro(MacroIndex);

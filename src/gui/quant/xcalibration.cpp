@@ -85,6 +85,7 @@ public:
     explicit xCalibration(QuantSource method)
         : ToolWindow(Traits(method).Id, Traits(method).Title, Traits(method).Place), m_method(method)
     {
+        LogsLaunch();
         for (const WindowId other : {WindowId::xInternal, WindowId::xExternal, WindowId::xSpiking})
             if (other != Traits(method).Id)
                 CloseWindow(other);

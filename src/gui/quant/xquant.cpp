@@ -176,6 +176,7 @@ class xQuant : public ToolWindow {
 public:
     xQuant() : ToolWindow(WindowId::xQuant, Str::DefaultQuantTitle, Place)
     {
+        LogsLaunch();
         // Profiles that were given to phases keep them; otherwise each takes the nearest line of the phases.
         if (!AnyProfileAssigned())
             CollectOverlayLines();

@@ -101,6 +101,7 @@ class xGraphs : public Dialog {
 public:
     xGraphs() : Dialog(WindowId::xGraphs, Str::GraphAttributes, Place)
     {
+        LogsLaunch();
         CellGraphRec& g = CellGraphSet;
         const Bound<ColorRef> titleColor([] { return g.TitleColor; },
                                          [](ColorRef c) {

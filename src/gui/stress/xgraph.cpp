@@ -108,6 +108,7 @@ class xGraph : public ToolWindow {
 public:
     xGraph() : ToolWindow(WindowId::xGraph, WindowTitle, Place)
     {
+        LogsLaunch();
         m_pane = new GraphPane([this](int row) { m_list->SelectRow(row); });
         m_list = new TableView("rList", PointList());
         // The current pattern's cell is the one that a refinement of it left, or that the open refinement has in hand.

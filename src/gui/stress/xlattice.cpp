@@ -83,6 +83,7 @@ class xLattice : public ToolWindow {
 public:
     xLattice() : ToolWindow(WindowId::xLattice, Str::LatticeTitle, Place)
     {
+        LogsLaunch();
         if (LatticeSet.ErrWindow < 0.1F || LatticeSet.ErrWindow > 5)
             LatticeSet.ErrWindow = 1;
         if (LatticeSet.CellType < 0 || LatticeSet.CellType > 5)

@@ -123,6 +123,7 @@ class xSizeFit : public ToolWindow {
 public:
     xSizeFit() : ToolWindow(WindowId::xSizeFit, WindowTitle, Place), m_pane(*new SizePane)
     {
+        LogsLaunch();
         if (FitSetup.FwhmExponent < 1 || FitSetup.FwhmExponent > 3)
             FitSetup.FwhmExponent = 2;
         for (InstrumentProfile& profile : InstrumentProfiles)

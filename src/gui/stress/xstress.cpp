@@ -62,6 +62,7 @@ class xStress : public ToolWindow {
 public:
     xStress() : ToolWindow(WindowId::xStress, WindowTitle, Place), m_pane(*new StressPane([this] { return m_phi; }))
     {
+        LogsLaunch();
         StressSet.ListHeight = StressSet.ListHeight < 900 || StressSet.ListHeight > 6000 ? 1500 : StressSet.ListHeight;
         RepairSettings();
         FitSetup.BackCurveOption = false;

@@ -1,8 +1,12 @@
 #include "engine/core/status.h"
 #include "engine/model/formplaces.h"
+#include "engine/model/prefs.h"
+#include "engine/services/files/logfile.h"
 #include "gui/kit/lists/listwindow.h"
+#include "platform/textfile.h"
 #include "support/gui/driver.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QStyleFactory>
@@ -111,6 +115,16 @@ public:
         }
         SetLayout(Row(panels));
         Sizable(40, 20);
+    }
+};
+
+/// A window whose openings go into the activity log.
+class LoggedWindow : public ToolWindow {
+public:
+    LoggedWindow() : ToolWindow(WindowId::None, "Logged Window", NoPlace)
+    {
+        LogsLaunch();
+        SetLayout(Column{CloseButton()});
     }
 };
 
@@ -469,6 +483,22 @@ TEST_F(Kit, AnUntickedBoxAndAnOptionButtonStandOutOfADarkList)
         }
         EXPECT_GT(brightest - qGray(base.rgb()), 60) << "element " << element;
     }
+}
+
+TEST_F(Kit, AWindowThatLogsItsLaunchWritesItsCaptionEachTimeItOpens)
+{
+    Prefs.LogMode = LogKind::PerUser;
+    Prefs.LogNoTimeStamp = true;
+    QFile::remove(LogFileName());
+    OpenWindow<LoggedWindow>();
+    Click("QuitOK");
+    OpenWindow<StatusWindow>();
+    OpenWindows()[0]->close();
+    OpenWindow<LoggedWindow>();
+    EXPECT_EQ(ReadLines(LogFileName()), (QStringList{"Launch -> Logged Window", "Launch -> Logged Window"}));
+    QFile::remove(LogFileName());
+    Prefs.LogMode = LogKind::Off;
+    Prefs.LogNoTimeStamp = false;
 }
 
 } // namespace kelo

@@ -3,6 +3,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
+#include "engine/services/files/logfile.h"
 #include "gui/kit/application.h"
 #include "gui/kit/strings.h"
 #include "gui/kit/windows/windowplaces.h"
@@ -120,6 +121,8 @@ void Window::Load()
         layout()->activate();
     if (m_place != NoPlace)
         PlaceForm(*this, m_place, m_firstSize.isValid());
+    if (m_logsLaunch)
+        LogLaunch(windowTitle());
     Notify(Changed::Windows);
 
     const auto loaded = [this] {

@@ -36,6 +36,8 @@ protected:
     /// Lets the user size it, and gives its first size in pixels. Otherwise it is as large as its contents.
     void Sizable(int width, int height);
     void SetHelpTopic(int topic) { m_helpTopic = topic; }
+    /// Writes "Launch" and the window's caption to the activity log each time it opens.
+    void LogsLaunch() { m_logsLaunch = true; }
 
     /// Calls `listener` at each such notice while the window is open. Controls and lists need none: they follow by
     /// themselves.
@@ -79,6 +81,7 @@ private:
     QSize m_firstSize;
     int m_unrolledHeight = 0;
     bool m_escapeCloses = false;
+    bool m_logsLaunch = false;
     bool m_loaded = false;
     bool m_closing = false;
     std::unique_ptr<Title> m_title;

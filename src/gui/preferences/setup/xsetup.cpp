@@ -66,6 +66,7 @@ void ResetPage(PrefsPage page)
 
 xSetup::xSetup() : Dialog(WindowId::xSetup, ParamTitle(Str::UserPreferences, "*"), 52)
 {
+    LogsLaunch();
     ListSets();
     auto& pages = Tabs("Tabs", {{Str::DisplayTab, DisplayPage()},
                                 {Str::InstrumentTab, InstrumentPage()},

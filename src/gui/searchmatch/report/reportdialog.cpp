@@ -81,6 +81,7 @@ xReport::xReport(Of subject)
     : Dialog(WindowId::xReport, GetResText(Str::PhaseIdReport) + " - " + PatternCaption(), ReportPlace),
       m_phases(ListView("HitList", Phases()).Tip(Str::FilterListTip))
 {
+    LogsLaunch();
     auto& note = Memo("NoteBox", ReportNote).Tip(Str::NoteTip).OnChange(m_markChanged);
     AddNoteKeys(note);
     auto& print = Button("rPrint", Str::Print, [this] { PrintReport(PrinterDialog::Skipped); })
