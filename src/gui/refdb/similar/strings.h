@@ -26,7 +26,7 @@ constexpr ResText KeywordTip{45137, "Matching Keyword in XRD Listing File"};
 constexpr ResText AllKeywordTip{45138, "Check to List All Files with Matching Keyword"};
 constexpr ResText TopHitsToList{40662, "Top Hits to List"};
 constexpr ResText SaveMissesTip{45139, "Check to Save Mismatched Peaks in *.sfs File"};
-constexpr ResText BufferThumbnailsTip{78515, "Check to Buffer Thumbnails from Network Source"};
+constexpr ResText BufferThumbnailsTip{86112, "Check to Buffer Thumbnails from Network Source"};
 constexpr ResText OverlayHighlighted{45140, "Overlay Highlighted Pattern in Zoom Window"};
 constexpr ResText BrowseListingTip{40725, "Browse the Selected File"};
 constexpr ResText Notepad{40262, "Notepad"};
