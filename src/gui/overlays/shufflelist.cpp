@@ -23,10 +23,9 @@ ShuffleList::ShuffleList(WindowId id, ResText title, int place, ListContent cont
 void ShuffleList::Loaded()
 {
     constexpr int Narrowest = 900; // twips; anything less was never chosen
-    const QHeaderView& header = *List().horizontalHeader();
     for (int column = 0; column < CountOf(m_widths); ++column) {
         if (const int width = *m_widths[std::size_t(column)]; width >= Narrowest)
-            List().setColumnWidth(column, std::max(ToInt(ToPixels(width)), header.sectionSizeHint(column)));
+            List().SetColumnTwips(column, width);
     }
 }
 

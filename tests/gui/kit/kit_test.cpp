@@ -383,6 +383,17 @@ TEST_F(Kit, AListFollowsItsDataRollsUpAndDocks)
     EXPECT_TRUE(OpenWindows().empty());
 }
 
+TEST_F(Kit, AColumnKeepsItsWidthInTwipsButShowsItsHeadingWhole)
+{
+    OpenWindow<NameWindow>(m_names);
+    auto& list = Find<TableView>("pList");
+    list.SetColumnTwips(0, 3000);
+    EXPECT_EQ(list.columnWidth(0), 200);
+    list.SetColumnTwips(0, 30);
+    EXPECT_EQ(list.columnWidth(0), list.horizontalHeader()->sectionSizeHint(0));
+    EXPECT_GT(list.columnWidth(0), 2);
+}
+
 TEST_F(Kit, AListWhoseCurrentRowIsNotSelectedErasesNothing)
 {
     OpenWindow<NameWindow>(m_names);

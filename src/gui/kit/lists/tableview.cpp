@@ -1,6 +1,7 @@
 #include "gui/kit/lists/tableview.h"
 
 #include "engine/model/prefs.h"
+#include "engine/surface/twips.h"
 #include "gui/kit/lists/tablemodel.h"
 
 #include <QApplication>
@@ -150,6 +151,11 @@ int TableView::WidthOfColumns()
     for (int column = 0; column < m_model->columnCount(); ++column)
         width += std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column)) + ColumnPadding;
     return width;
+}
+
+void TableView::SetColumnTwips(int column, int twips)
+{
+    setColumnWidth(column, std::max(int(ToPixels(twips)), horizontalHeader()->sectionSizeHint(column)));
 }
 
 void TableView::StoreEdit(const QModelIndex& cell, const QVariant& value, int role)

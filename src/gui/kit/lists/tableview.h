@@ -31,6 +31,8 @@ public:
     TableView& KeepColumnWidths() { return With(m_keepWidths, true); }
     /// The width at which all columns show.
     int WidthOfColumns();
+    /// Gives a column the width that the user left it at, in twips, but never less than its heading needs.
+    void SetColumnTwips(int column, int twips);
 
 protected:
     void ShowValue() override;

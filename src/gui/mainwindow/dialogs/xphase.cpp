@@ -95,7 +95,7 @@ void xPhase::Loaded()
     m_rule = {next("3"), next("50")};
     m_toPeaks = next("1") != 0;
     for (int column = 0; const char* width : DefaultWidths)
-        List().setColumnWidth(column++, int(ToPixels(next(width))));
+        List().SetColumnTwips(column++, next(width));
     RefreshControls(this);
 }
 

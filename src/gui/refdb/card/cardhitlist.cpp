@@ -69,7 +69,7 @@ void RestoreColWidths(TableView& list)
 {
     list.Shown();
     for (int column = 0; const int* width : StoredWidths())
-        list.setColumnWidth(column++, ToInt(ToPixels(*width)));
+        list.SetColumnTwips(column++, *width);
 }
 
 void SaveColWidths(const TableView& list)
