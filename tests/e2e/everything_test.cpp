@@ -4,6 +4,8 @@
 #include "e2e/randomuser.h"
 #include "e2e/startwith.h"
 #include "engine/core/errorhandler.h"
+#include "engine/macros/catalogue.h"
+#include "engine/macros/macroeditor.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 
@@ -47,6 +49,23 @@ TEST_P(Everything, MenusAndButtonsOfTheMainWindow)
         if (position >= controls.size())
             break;
         m_user.Use(*controls[position]);
+        ExpectNoError();
+    }
+}
+
+// Each task of the macro editor's list as the editor adds it, with its main task before a sub-task, run as a macro.
+TEST_P(Everything, Tasks)
+{
+    const Catalogue rows = ListMacroTasks();
+    for (int index = 0; index < int(rows.size()); ++index) {
+        StartWith(GetParam());
+        m_user.Trace("task " + rows[size_t(index)].Text());
+        MacroEditor editor;
+        editor.LoadMacro(1);
+        Guarded("mac", [&] {
+            if (editor.AddTask(rows, index))
+                editor.Run();
+        });
         ExpectNoError();
     }
 }
