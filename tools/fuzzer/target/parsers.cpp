@@ -41,7 +41,9 @@
 #include "engine/structuredb/structuretypes.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/files/cifreader.h"
+#include "engine/structures/files/cifwriter.h"
 #include "engine/structures/files/csfreader.h"
+#include "engine/structures/files/csfwriter.h"
 #include "engine/structures/files/icsdtextreader.h"
 #include "engine/structures/files/pwdreader.h"
 #include "engine/structures/files/webpagereader.h"
@@ -49,6 +51,9 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/wholefit/controlfile.h"
+#include "engine/wholefit/paramstatefile.h"
+#include "engine/wholefit/wholefit.h"
+#include "engine/wholefit/wpfrun.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/loader.h"
 #include "engine/xmlfiles/document.h"
@@ -202,6 +207,31 @@ void ReadIndexingHits(const QString& path)
     ListIndexHitFiles();
 }
 
+/// A whole fit of the small structure with its first atom's x and B refined, as the states of its iterations follow.
+struct StatedModel {
+    WPFModel Model = NewWPFModel();
+    ParamNumbering Numbering;
+
+    StatedModel()
+    {
+        AddStructurePhase(Model, SampleStructure());
+        Model.Global.BackCoef[0].Flag = true;
+        if (Model.AtomRefine.Has(1)) {
+            Model.AtomRefine[1].AtomParam[0].Flag = true;
+            Model.AtomRefine[1].AtomParam[3].Flag = true;
+        }
+        Numbering = NumberParams(Model);
+    }
+};
+
+/// The states that the fitting window puts back, by iteration.
+void ReadParamStates(const QString& path)
+{
+    const StatedModel stated;
+    for (const int iteration : {1, 2, 3})
+        ReadStructure([&] { ReadParamState(path, iteration, stated.Model, stated.Numbering); });
+}
+
 /// A document as the XML browser shows it: its tree, the graph or picture of every element, and its result lists.
 void BrowseXml(const QString& path)
 {
@@ -323,6 +353,7 @@ void Parse(const QString& extension, const QByteArray& content)
              LoadControlFile(path, fault);
          }},
         {"ucd", ReadCellDataFile},
+        {"rvs", ReadParamStates},
         {"sip", ReadStressPreset},
         {"p6c", ReadLatticePreset},
         {"wt", ReadQuantFile},
@@ -370,6 +401,53 @@ void StartAfresh()
     InstallPattern(scan);
 }
 
+/// Sound files of the kinds that the engine's tests write outside their sandbox, made by the program's own writers
+/// from the settings of a fresh start, a few peaks and cells, and the small structure. Each begins with its extension.
+void WriteSeeds(const QString& folder)
+{
+    StartAfresh();
+    const QString base = WorkFolder + "seed.";
+    const auto keep = [&](const QString& extension, const QString& path) {
+        SaveBytes(folder + "/seed-written." + extension, extension.toLatin1() + '\n' + ReadBytes(path));
+    };
+    const auto write = [&](const QString& extension, const std::function<void(const QString&)>& writer) {
+        writer(base + extension);
+        keep(extension, base + extension);
+    };
+    write("sip", [](const QString& path) { WriteStressPreset(path); });
+    write("p6c", [](const QString& path) { WriteLatticePreset(path); });
+    write("ucd", WriteCellDataFile);
+    write("dff", [](const QString& path) { WriteDescription(path, {}); });
+    write("fxp", [](const QString& path) { SaveBytes(path, ExplorerSettingsText({})); });
+    write("qlvini", [](const QString& path) {
+        SaveLines(path, BrowserSettingsLines(false, {10, 20, 800, 600}, {"/a.xml", "/b.xml"}, "/b.xml"));
+    });
+    write("cif", [](const QString& path) { WriteCif(path, SampleStructure()); });
+    write("csf", [](const QString& path) { WriteCsf(path, SampleStructure()); });
+
+    IndexHitFile hits = MakeIndexHitFile("seed", {}, {}, 80);
+    for (const float angle : {26.6F, 36.5F, 39.4F, 50.1F})
+        hits.Peaks.Add(PeakRec{.TwoTheta = angle, .FWHM = 0.1F, .Height = 1000, .Area = 200});
+    CellRec cell;
+    cell.Lengths = {4.9F, 4.9F, 5.4F};
+    hits.Hits.Add(cell);
+    cell.CrystalSystem = CrystalSystem::Tetragonal;
+    hits.Hits.Add(cell);
+    SaveIndexHitFile(0, hits);
+    keep("is0", IndexHitFileName(0));
+
+    const StatedModel stated;
+    for (const int iteration : {1, 2}) {
+        WPFParamState state{.Iteration = iteration, .Round = 2};
+        for (int k = 0; k <= stated.Numbering.NPT(); ++k) {
+            state.Rounds.push_back(k % 3 + 1);
+            state.Values.push_back(k + 0.25 * iteration);
+        }
+        AppendParamState(base + "rvs", state, stated.Model, stated.Numbering);
+    }
+    keep("rvs", base + "rvs");
+}
+
 } // namespace
 } // namespace kelo
 
@@ -383,15 +461,22 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static kelo::BatchFeedback feedback;
     static const kelo::FeedbackScope installed(feedback);
     kelo::RunRegistrations();
+    if (const QString seeds = qEnvironmentVariable("KELO_FUZZ_SEEDS"); !seeds.isEmpty()) {
+        kelo::WriteSeeds(seeds);
+        std::exit(0);
+    }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const char* data, size_t size)
 {
+    // KELO_FUZZ_PARSER names one extension, and then each input is a whole file of that kind.
+    static const QByteArray only = qgetenv("KELO_FUZZ_PARSER");
     const QByteArray input(data, qsizetype(size));
-    const qsizetype lineEnd = input.indexOf('\n');
-    const QByteArray extension = input.left(lineEnd);
-    if (lineEnd < 1 || lineEnd > kelo::LongestExtension || !std::ranges::all_of(extension, isalnum))
+    const qsizetype lineEnd = only.isEmpty() ? input.indexOf('\n') : -1;
+    const QByteArray extension = only.isEmpty() ? input.left(lineEnd) : only;
+    if ((only.isEmpty() && lineEnd < 1) || extension.size() > kelo::LongestExtension ||
+        !std::ranges::all_of(extension, isalnum))
         return 0;
     kelo::StartAfresh();
     kelo::ErrorOf([&] { kelo::Parse(extension, input.mid(lineEnd + 1)); });
