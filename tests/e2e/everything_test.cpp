@@ -6,8 +6,13 @@
 #include "engine/core/errorhandler.h"
 #include "engine/macros/catalogue.h"
 #include "engine/macros/macroeditor.h"
+#include "gui/kit/windows/window.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
 
 namespace kelo {
 namespace {
@@ -22,6 +27,28 @@ protected:
         Settle();
         EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "") << "after " << m_user.LastSteps();
         QFile::remove(ErrLogPath());
+    }
+
+    /// The windows that only the folder that opens them knows, such as the clones of a structure, as they stand open.
+    void PlayWithWindowsOfItsOwn()
+    {
+        std::vector<QPointer<Window>> opened;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = dynamic_cast<Window*>(widget);
+                window && window->Id() == WindowId::None && window->isVisible() && !window->isModal())
+                opened.emplace_back(window);
+        for (const QPointer<Window>& window : opened) {
+            if (!window)
+                continue;
+            m_user.Trace("its own " + window->windowTitle());
+            for (int step = 0; step < StepsInAWindow && window && window->isVisible(); ++step) {
+                m_user.PlayWith(window.get(), 1);
+                ExpectNoError();
+            }
+            if (window)
+                window->close();
+            ExpectNoError();
+        }
     }
 
     RandomUser m_user{qEnvironmentVariableIntValue("KELO_SEED") * 3 + int(GetParam())};
@@ -85,6 +112,44 @@ TEST_P(Everything, Windows)
             m_user.PlayWith(FindWindow(id), 1);
             ExpectNoError();
         }
+        PlayWithWindowsOfItsOwn();
+        CloseWindow(id);
+        ExpectNoError();
+    }
+}
+
+// Each button of each window, pressed in turn on the window as the buttons before it have left it, and then the windows
+// that they opened of their own: none may fail, whatever the work holds.
+TEST_P(Everything, ButtonsOfEveryWindow)
+{
+    for (int number = 0; number < int(WindowId::None); ++number) {
+        const auto id = WindowId(number);
+        if (!HasWindow(id))
+            continue;
+        StartWith(GetParam());
+        m_user.Trace(QString("window %1").arg(number));
+        Guarded("win", [id] { ShowWindow(id); });
+        if (!FormOpen(id)) {
+            ExpectNoError();
+            continue;
+        }
+        QStringList buttons;
+        for (const QPointer<QObject>& control : UsableControls(*FindWindow(id)))
+            if (qobject_cast<QAbstractButton*>(control.get()) && control->objectName() != "QuitOK")
+                buttons << control->objectName();
+        buttons.removeDuplicates();
+        for (const QString& name : buttons) {
+            if (!FormOpen(id))
+                Guarded("win", [id] { ShowWindow(id); });
+            auto* button = FormOpen(id) ? FindWindow(id)->findChild<QAbstractButton*>(name) : nullptr;
+            if (!button || !button->isVisible() || !button->isEnabled())
+                continue;
+            m_user.Trace(FindWindow(id)->windowTitle().left(20) + ": " + name);
+            Guarded("usr", [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            Settle();
+            ExpectNoError();
+        }
+        PlayWithWindowsOfItsOwn();
         CloseWindow(id);
         ExpectNoError();
     }

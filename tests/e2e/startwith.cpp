@@ -7,6 +7,9 @@
 #include "engine/patternio/datafolder.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/structureedits.h"
+#include "engine/structures/support/teststructures.h"
 #include "engine/workspace/files/loader.h"
 #include "gui/core/startup.h"
 #include "platform/places.h"
@@ -35,6 +38,8 @@ void Analyse()
     }
     Command::PeakFind();
     Command::SetupFitPeaks();
+    ASSERT_FALSE(LoadSGTables(true));
+    ShowNewStructure(Corundum(), {});
 }
 
 } // namespace

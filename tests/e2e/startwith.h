@@ -5,7 +5,7 @@ namespace kelo {
 enum class Work {
     Nothing,
     Pattern,
-    Analyses, ///< Also overlaid scans, reference overlays, peaks and fitted profiles.
+    Analyses, ///< Also overlaid scans, reference overlays, peaks, fitted profiles and a crystal structure.
 };
 
 /// Ends whatever is running, and starts the program on a new profile with its main window and that work.
