@@ -652,6 +652,13 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
     }
 }
 
+/// The breadth of the zone search by depth: the low lines that may lie on the axes of the reciprocal cell, and the
+/// largest index of a line that votes for a term.
+constexpr std::array<int, 4> AxisLines{9, 12, 15, 18};
+constexpr std::array<int, 4> ZoneIndex{2, 3, 3, 3};
+constexpr std::size_t MostVoted = 8; // values of each term that are followed
+constexpr int VotingLines = 64;      // the first lines of the search, as many as a vote can tell apart
+
 /// One value of an unknown term that one observed line gives for one choice of its indices.
 struct Vote {
     double Value = 0;
@@ -659,66 +666,80 @@ struct Vote {
     int Line = 0;
 };
 
-/// The values that several lines give alike, those that most lines back first, each once, at most `most` of them.
-/// A value that only one line gives is no evidence: the indices of any line can be made to fit it.
-std::vector<double> Backed(std::vector<Vote>& votes, std::size_t most)
+/// The values that several lines give alike, each once, at most `most` of them, those first that more lines back than
+/// chance would. A vote backs the values within its reach; a value that only one line backs is no evidence, as the
+/// indices of any line can be made to fit it. Where many votes lie, as they do at the small values that many indices
+/// reach, lines meet by chance: the share of a wider window that their reaches cover tells how many would.
+std::vector<double> Backed(const std::vector<Vote>& votes, std::size_t most)
 {
     constexpr int LeastBacking = 2;
-    std::ranges::sort(votes, {}, &Vote::Value);
+    constexpr double Surroundings = 8; // half the wider window, in the widest reach
+    struct Edge {
+        double At = 0;
+        int Step = 0; // +1 where a reach begins, -1 where it ends
+        int Line = 0;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(2 * votes.size());
     double widest = 0;
-    for (const Vote& v : votes)
+    for (const Vote& v : votes) {
+        edges.push_back({v.Value - v.Reach, 1, v.Line});
+        edges.push_back({v.Value + v.Reach, -1, v.Line});
         widest = std::max(widest, v.Reach);
+    }
+    std::ranges::sort(edges, [](const Edge& x, const Edge& y) { return x.At != y.At ? x.At < y.At : x.Step > y.Step; });
+    // The values where most lines back: where a reach ends after the backing last grew.
     struct Value {
         double At = 0;
-        double Reach = 0;
-        int Backing = 0;
+        double Excess = 0; // lines that back it beyond those expected by chance
     };
     std::vector<Value> values;
-    for (std::size_t i = 0; i < votes.size(); ++i) {
-        std::uint64_t lines = 0;
-        double sum = 0;
-        double weights = 0;
-        const auto take = [&](std::size_t j) {
-            if (std::abs(votes[j].Value - votes[i].Value) > votes[i].Reach + votes[j].Reach)
-                return;
-            lines |= std::uint64_t(1) << votes[j].Line;
-            const double w = 1 / Square(votes[j].Reach);
-            sum += w * votes[j].Value;
-            weights += w;
-        };
-        for (std::size_t j = i; j < votes.size() && votes[j].Value - votes[i].Value <= votes[i].Reach + widest; ++j)
-            take(j);
-        for (std::size_t j = i; j-- > 0 && votes[i].Value - votes[j].Value <= votes[i].Reach + widest;)
-            take(j);
-        const int backing = std::popcount(lines);
-        if (backing >= LeastBacking)
-            values.push_back({sum / weights, votes[i].Reach, backing});
+    std::array<int, VotingLines> open{};
+    int backing = 0;
+    bool rising = false;
+    double from = 0;
+    for (const Edge& e : edges) {
+        int& count = open[std::size_t(e.Line)];
+        if (e.Step > 0) {
+            backing += count++ == 0 ? 1 : 0;
+            rising = true;
+            from = e.At;
+            continue;
+        }
+        if (rising && backing >= LeastBacking)
+            values.push_back({(from + e.At) / 2, double(backing)});
+        rising = false;
+        backing -= --count == 0 ? 1 : 0;
     }
-    std::ranges::stable_sort(values, [](const Value& x, const Value& y) {
-        return x.Backing != y.Backing ? x.Backing > y.Backing : x.Reach < y.Reach;
-    });
+    // The reaches of the votes by value, summed, so that the share of a window that they cover is at hand.
+    std::vector<std::pair<double, double>> byValue;
+    byValue.reserve(votes.size());
+    for (const Vote& v : votes)
+        byValue.push_back({v.Value, v.Reach});
+    std::ranges::sort(byValue);
+    std::vector<double> sums(byValue.size() + 1, 0.0);
+    for (std::size_t i = 0; i < byValue.size(); ++i)
+        sums[i + 1] = sums[i] + byValue[i].second;
+    const double around = Surroundings * widest;
+    for (Value& v : values) {
+        const auto below = [](const std::pair<double, double>& p, double x) { return p.first < x; };
+        const std::size_t first =
+            std::size_t(std::lower_bound(byValue.begin(), byValue.end(), v.At - around, below) - byValue.begin());
+        const std::size_t last =
+            std::size_t(std::lower_bound(byValue.begin(), byValue.end(), v.At + around, below) - byValue.begin());
+        // Each vote covers twice its reach of a window twice `around` wide.
+        v.Excess -= (sums[last] - sums[first]) / around;
+    }
+    std::ranges::stable_sort(values, [](const Value& x, const Value& y) { return x.Excess > y.Excess; });
     std::vector<double> kept;
-    std::vector<double> reaches;
     for (const Value& v : values) {
         if (kept.size() == most)
             break;
-        bool near = false;
-        for (std::size_t k = 0; k < kept.size() && !near; ++k)
-            near = std::abs(kept[k] - v.At) <= v.Reach + reaches[k];
-        if (!near) {
+        if (std::ranges::none_of(kept, [&](double k) { return std::abs(k - v.At) <= widest; }))
             kept.push_back(v.At);
-            reaches.push_back(v.Reach);
-        }
     }
     return kept;
 }
-
-/// The breadth of the zone search by depth: the low lines that may lie on the axes of the reciprocal cell, and the
-/// largest index of a line that votes for a term.
-constexpr std::array<int, 4> AxisLines{7, 9, 12, 15};
-constexpr std::array<int, 4> ZoneIndex{2, 3, 3, 4};
-constexpr std::size_t MostVoted = 8; // values of each term that are followed
-constexpr int VotingLines = 64;      // the first lines of the search, as many as a vote can tell apart
 
 int AxisLineCount(const Search& s)
 {
@@ -740,8 +761,9 @@ std::vector<std::array<int, 3>> AxisTriples(const Search& s)
 
 /// Triclinic cells whose reciprocal axes a*, b* and c* are the lines of `axes`: the term D of hk from the lines of the
 /// zone of a* and b*, E of hl from those of a* and c*, and then F of kl from all lines. The axes need not be the
-/// shortest: any two of them make an angle of 30 to 150 degrees. The work grows with the cube of the number of axis
-/// lines and the cube of the largest index, not with a power of six.
+/// shortest: any two of them make an angle of 30 to 150 degrees. Turning an axis round changes the signs of two of D,
+/// E and F, so that D and E are sought at 0 and above and only F of either sign. The work grows with the cube of the
+/// number of axis lines and the cube of the largest index, not with a power of six.
 void EnumerateZones(const Search& s, const std::array<int, 3>& axes, std::vector<LatticeFit>& found)
 {
     const double widest = 2 * std::cos(30 * Radian); // of a cross term, in units of the root of its square terms
@@ -764,8 +786,9 @@ void EnumerateZones(const Search& s, const std::array<int, 3>& axes, std::vector
                         continue;
                     const double uv = u * v;
                     const double x = (s.Q[std::size_t(m)] - u * u * p - v * v * q) / uv;
-                    if (std::abs(x) <= widest * std::sqrt(p * q))
-                        votes.push_back({x, s.Tolerance[std::size_t(m)] / std::abs(uv), m});
+                    const double reach = s.Tolerance[std::size_t(m)] / std::abs(uv);
+                    if (x >= -reach && x <= widest * std::sqrt(p * q))
+                        votes.push_back({x, reach, m});
                 }
         }
         return Backed(votes, MostVoted);
@@ -818,7 +841,8 @@ std::vector<std::array<int, 3>> AxisPairs(const Search& s)
 }
 
 /// Monoclinic cells with unique axis b whose axes a* and c* lie on the lines of `axes`: B from the lines of the zones
-/// with h or l zero, which need no oblique term, and then the term E of hl from all lines.
+/// with h or l zero, which need no oblique term, and then the term E of hl from all lines; E of the turned a* is -E,
+/// so that it is sought at 0 and above.
 void EnumerateMonoclinicZones(const Search& s, const std::array<int, 3>& axes, std::vector<LatticeFit>& found)
 {
     const double widest = 2 * std::cos(30 * Radian);
@@ -837,7 +861,7 @@ void EnumerateMonoclinicZones(const Search& s, const std::array<int, 3>& axes, s
             for (int h = 0; h <= most; ++h)
                 for (int l = h == 0 ? -most : 0; l <= (h == 0 ? most : 0); ++l) {
                     const double x = (s.Q[std::size_t(m)] - h * h * a - l * l * c) / (k * k);
-                    if (x > 0)
+                    if (x * Square(s.Control.MaxCell) >= 1)
                         votes.push_back({x, s.Tolerance[std::size_t(m)] / (k * k), m});
                 }
     }
@@ -855,8 +879,9 @@ void EnumerateMonoclinicZones(const Search& s, const std::array<int, 3>& axes, s
                             continue;
                         const double hl = h * l;
                         const double x = (q - h * h * a - k * k * b - l * l * c) / hl;
-                        if (std::abs(x) <= widest * std::sqrt(a * c))
-                            votes.push_back({x, s.Tolerance[std::size_t(m)] / std::abs(hl), m});
+                        const double reach = s.Tolerance[std::size_t(m)] / std::abs(hl);
+                        if (x >= -reach && x <= widest * std::sqrt(a * c))
+                            votes.push_back({x, reach, m});
                     }
         }
         for (const double e : Backed(votes, MostVoted)) {

@@ -142,12 +142,14 @@ TEST(IndexCell, Triclinic)
 
 TEST(IndexCell, LowSymmetryAtEveryDepthWithASpuriousLineAndAZeroOffset)
 {
-    // A triclinic cell whose first line holds two axes and whose shortest reciprocal axis gives no line, and a
-    // monoclinic one. Each depth must find them, in a time that does not grow with a power of the depth: the work of
-    // all threads, so that a busy machine does not count, within five seconds of a dozen cores.
+    // A triclinic cell whose first line holds two axes and whose shortest reciprocal axis gives no line, and two
+    // monoclinic ones, the second with many chance agreements of small values of B. Each depth must find them, in a
+    // time that does not grow with a power of the depth: the work of all threads, so that a busy machine does not
+    // count, within five seconds of a dozen cores.
     struct Case {
         CellRec Truth;
         int Dropped; // a line left out, or -1
+        int Spurious = 5;
     };
     const Case cases[]{
         {{.CrystalSystem = CrystalSystem::Triclinic,
@@ -165,12 +167,19 @@ TEST(IndexCell, LowSymmetryAtEveryDepthWithASpuriousLineAndAZeroOffset)
           .Angles = {90, 106.47F, 90},
           .LaueCode = LaueClass::MonoclinicB},
          -1},
+        {{.CrystalSystem = CrystalSystem::Monoclinic,
+          .Lengths = {9.1116F, 7.1634F, 16.5018F},
+          .Angles = {90, 111.02F, 90},
+          .LaueCode = LaueClass::MonoclinicB},
+         -1,
+         4},
     };
     for (const Case& c : cases) {
         std::vector<ObsLine> lines = LinesOf(c.Truth, 21, CuKa1, 0.03);
         if (c.Dropped >= 0)
             lines.erase(lines.begin() + c.Dropped);
-        lines.insert(lines.begin() + 5, Observed((lines[4].TwoTheta + lines[5].TwoTheta) / 2, CuKa1));
+        const auto at = lines.begin() + c.Spurious;
+        lines.insert(at, Observed(((at - 1)->TwoTheta + at->TwoTheta) / 2, CuKa1));
         lines.resize(20);
         for (const IndexingDepth depth :
              {IndexingDepth::Rapid, IndexingDepth::Routine, IndexingDepth::Extensive, IndexingDepth::Exhaustive}) {
