@@ -16,6 +16,8 @@
 #include "gui/wholefit/wholefitview.h"
 #include "platform/numbertext.h"
 
+#include <QGuiApplication>
+
 namespace kelo {
 namespace {
 
@@ -390,6 +392,9 @@ Item PhasePage(WholeFitView& view)
                                                      // The atom table and the graphs follow the current phase.
                                                      if (view.CurPhase != row - 1) {
                                                          view.CurPhase = row - 1;
+                                                         // Shown alone, the phase is calculated anew.
+                                                         if (view.SinglePhase)
+                                                             SynthesizeProfile(view);
                                                          Notify(Changed::Fits);
                                                      }
                                                  },
@@ -420,6 +425,12 @@ Item PhasePage(WholeFitView& view)
                })
             .Tip(Str::AddStructurelessPhase)
             .EnabledIf([] { return CurrentWPFModel.LastPhase() < MaxWPFPhases - 1 && RefOverlay.Has(OverlayIndex); });
+    const auto ctrl = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier); };
+    auto& useMode = Button(Indexed("DoPhase", 6), "&1", [&view, ctrl] { SetPhaseUseMode(view, true, ctrl()); })
+                        .OnRightClick([&view, ctrl] { SetPhaseUseMode(view, false, ctrl()); })
+                        .CheckedIf([&view] { return view.SinglePhase; })
+                        .Tip(Str::ShowOneTip)
+                        .EnabledIf([&view] { return view.Phase() != nullptr; });
     auto& remove = Button(Indexed("DoPhase", 7), "-", [&view] { RemoveCurrentPhase(view); })
                        .Tip(Str::RemoveDefinitionTip)
                        .EnabledIf([&view] { return view.Phase() != nullptr; });
@@ -454,9 +465,9 @@ Item PhasePage(WholeFitView& view)
         return !atomsShown() && !reflectionsShown();
     });
     auto& atomTable = Panel(Indexed("Frames", 4), AtomPanel(view)).VisibleIf(atomsShown);
-    return Column{
-        Grow(Row{Grow(list), Column{drops, add, addOverlay, atoms, listing, remove, Stretch{}, allPhases, lock}}),
-        ScanRow(view), parameters, Grow(atomTable), Grow(reflections)};
+    return Column{Grow(Row{Grow(list), Column{drops, add, addOverlay, atoms, listing, useMode, remove, Stretch{},
+                                              allPhases, lock}}),
+                  ScanRow(view), parameters, Grow(atomTable), Grow(reflections)};
 }
 
 } // namespace kelo

@@ -185,11 +185,39 @@ void SynthesizeProfile(WholeFitView& view)
 {
     if (!HasComponents() || LoadSGTables(true))
         return;
+    // One phase of several is calculated on a copy of the model, which the model does not take.
+    if (view.SinglePhase && CurrentWPFModel.LastPhase() > 0 && view.Phase()) {
+        WPFModel one = CurrentWPFModel;
+        for (int i = 0; i <= one.LastPhase(); ++i)
+            if (i != view.CurPhase)
+                one.Phases[i].Rec.Use = PhaseUse::Excluded;
+        for (OverlayPhaseRec& scan : one.OverlayPhases)
+            scan.PatternScale.Flag = false;
+        ShowWholeFitPattern(SynthesizeWholePattern(one, CurrentWPFData(), view.Options()), view.ShowDifference);
+        Notify(Changed::Fits);
+        return;
+    }
     const WPFSynthesis synthesis = SynthesizeWholePattern(CurrentWPFModel, CurrentWPFData(), view.Options());
     CurrentWPFModel.Global.RFactor = float(synthesis.Agreement.R);
     CurrentWPFModel.Global.ExpectedR = float(synthesis.Agreement.ExpectedR);
     ShowWholeFitPattern(synthesis, view.ShowDifference);
     Notify(Changed::Fits);
+}
+
+void SetPhaseUseMode(WholeFitView& view, bool one, bool refine)
+{
+    if (refine) {
+        for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i) {
+            WPFPhaseRec& r = CurrentWPFModel.Phases[i].Rec;
+            if (r.Use != PhaseUse::Excluded)
+                r.Use = !one || i == view.CurPhase ? PhaseUse::Refined : PhaseUse::Fixed;
+        }
+        RestartRounds(view);
+        Notify(Changed::Fits);
+        return;
+    }
+    view.SinglePhase = one;
+    SynthesizeProfile(view);
 }
 
 void WidthFunctionChanged(WholeFitView& view)
@@ -221,6 +249,7 @@ void RefineModel(WholeFitView& view, bool oneRound)
     const ScanSpan scan = CurrentScanSpan();
     if (RangeBeyondLineLists(CurrentWPFModel, scan))
         ShowStatus(Status::Plain, ResTextSub(Str::LineListLimit, FormatNum(UpperLimit2T(CurrentWPFModel, scan), 1)));
+    view.SinglePhase = false;
     WPFOptions options = view.Options();
     options.OneRound = oneRound;
     // The calculated pattern and the difference of every accepted iteration are shown as the refinement goes.
@@ -322,6 +351,7 @@ bool AddPhase(WholeFitView& view, const Structure& structure)
         ShowStatus(Status::Plain, Str::AllAtomsExcluded);
         return false;
     }
+    view.SinglePhase = false;
     WPFPhase& phase = AddStructurePhase(model, included);
     InitPhaseAtoms(model, model.LastPhase(), ReadSymmetryOps(included.Cell.SpaceGroup));
     phase.Rec.Pen = int(DisplayColors.Overlays[model.LastPhase() + 1]);
@@ -392,6 +422,7 @@ bool AddOverlayAsPhase(WholeFitView& view)
         StatusNote(ResTextSub(Str::MissingCell, shown));
         return false;
     }
+    view.SinglePhase = false;
     WPFPhase* phase = overlay.HasHKL ? AddOverlayPhase(model, overlay, cell, CurrentScanSpan().Last, card) : nullptr;
     if (!phase) {
         StatusNote(ResTextSub(Str::MissingHkl, shown));
@@ -509,6 +540,7 @@ void ResetModel(WholeFitView& view)
         ApplyShapeLock(g, view.Settings.Locked);
     view.CurAmorph = 0;
     view.CurPhase = -1;
+    view.SinglePhase = false;
     view.ClearHistory();
     view.Converged.reset();
     view.ControlFile.clear();

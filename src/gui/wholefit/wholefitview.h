@@ -26,6 +26,7 @@ struct WholeFitView {
     bool ListsEnlarged = false; // the option and correlation lists take their whole panes
     bool ResizeHint = true;     // their tip says how, until it has been done once
     bool GraphFullSize = false; // the result graph takes the whole Display tab
+    bool SinglePhase = false;   // only the current phase is calculated and shown
     bool BackLocked = false;
     bool ShowDifference = true;
     bool ProfileCorrelations = false; // "Show Profile Correlations"
@@ -78,8 +79,11 @@ bool RirFromWeightsOffered();
 /// Whether the model has something to calculate: a phase, or an overlaid scan that takes part.
 bool HasComponents();
 
-/// The calculated pattern of the model, shown over the pattern.
+/// The calculated pattern of the model, shown over the pattern; of the current phase alone while only it is shown.
 void SynthesizeProfile(WholeFitView& view);
+/// "L>Show One (Ctrl: Refine One) | R>Show All (Ctrl: Refine All)": `one` the current phase, else all. With Ctrl
+/// the phases that take part are refined, the current one or all, and the others held.
+void SetPhaseUseMode(WholeFitView& view, bool one, bool refine);
 /// Refines in the rounds from the start round; `oneRound` only the current one.
 void RefineModel(WholeFitView& view, bool oneRound);
 /// After the choice of the FWHM function: the phases' width terms start again in it.

@@ -26,6 +26,7 @@
 #include "engine/surface/twips.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/correlations.h"
+#include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/workspace/clearing.h"
@@ -1298,6 +1299,32 @@ TEST(xWhole, TheOptionListAndTheGraphTakeTheirWholePlaces)
     EXPECT_GT(Find<QWidget>("PicBox").width(), width);
     Click("FlipBox");
     EXPECT_TRUE(Find<QWidget>("SetupPane").isVisible());
+}
+
+TEST(xWhole, OnePhaseIsShownAloneOrRefinedAlone)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum", "zincite"});
+    ClickRow("pList", 1);
+    Click("DoWPF(7)");
+    ASSERT_EQ(ShownWholeFit.Ticks.size(), 2U);
+    const WPFModel before = CurrentWPFModel;
+    Click("DoPhase(6)");
+    EXPECT_EQ(ShownWholeFit.Ticks.size(), 1U) << "the current phase alone";
+    EXPECT_TRUE(CurrentWPFModel == before) << "the model is not changed by showing one phase";
+    ClickRow("pList", 2);
+    EXPECT_EQ(ShownWholeFit.Ticks.size(), 1U);
+    RightClick("DoPhase(6)");
+    EXPECT_EQ(ShownWholeFit.Ticks.size(), 2U);
+
+    // With Ctrl: the current phase refined, the other held; and all refined again.
+    Click("DoPhase(6)", Qt::ControlModifier);
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.Use, PhaseUse::Fixed);
+    EXPECT_EQ(CurrentWPFModel.Phases[1].Rec.Use, PhaseUse::Refined);
+    EXPECT_EQ(ShownWholeFit.Ticks.size(), 2U) << "both are still shown";
+    Click("DoPhase(6)"); // shown alone, then refined: both take part again
+    Click("DoWPF(8)");
+    EXPECT_EQ(ShownWholeFit.Ticks.size(), 2U);
 }
 
 TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
