@@ -226,6 +226,6 @@ constexpr ResText TotalShiftTip{78534, "Total Shift of Refined Parameter from St
 constexpr ResText OccEquationTip{78535, "Equation for Occupancy Constraint"};
 constexpr ResText EquivalentB{78536, "Equivalent Isotropic B of %1"};
 constexpr ResText ExceedPeaks{78537, "Warning: Phase Parameters Exceed Observable Peaks - Proceed with Refinement?"};
-constexpr ResText ShowOneTip{86112, "L>Show One (Ctrl: Refine One) | R>Show All (Ctrl: Refine All)"};
+constexpr ResText ShowOneTip{86113, "L>Show One (Ctrl: Refine One) | R>Show All (Ctrl: Refine All)"};
 
 } // namespace kelo::Str
