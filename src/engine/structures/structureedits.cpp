@@ -56,6 +56,7 @@ void ShowNewStructure(Structure structure, const QString& path)
     StepResetCell = CurrentStructure.Cell;
     ClearStructurePattern();
     LoadSymOps(CurrentStructure);
+    ++StructuresShown;
     StructureChanged(CurrentStructure);
 }
 

@@ -11,6 +11,9 @@ namespace kelo {
 /// is set, other windows do not replace the structure unasked.
 inline bool StructureLocked = false;
 
+/// Counts the structures shown anew, so that a view can tell another structure from an edit of the one it showed.
+inline int StructuresShown = 0;
+
 /// Whether another window may put its structure in: the lock is off, the structure has no atoms, or `force`.
 bool StructureNotLocked(bool force = false);
 
@@ -22,7 +25,7 @@ bool MayReplaceStructure();
 void StructureChanged(Structure& structure);
 
 /// Shows another structure: it becomes the current one, unlocked, from `path` (empty for none), with the cell that
-/// the steps return to, no calculated pattern and its operators loaded; then StructureChanged.
+/// the steps return to, no calculated pattern and its operators loaded, and counted; then StructureChanged.
 void ShowNewStructure(Structure structure, const QString& path);
 
 /// How the cell boxes show the structure's cell.

@@ -53,8 +53,20 @@ Structure& S()
     return CurrentStructure;
 }
 
-int CurrentAtom = 0; // the row of the selected atom; 0 for none
-QString LastNumber;  // the number of the numeric cell that was left last, which the C or L key copies
+int ChosenAtom = 0;     // the row of the atom chosen last; 0 for none
+int ChosenInShown = -1; // the count of structures shown when it was chosen
+QString LastNumber;     // the number of the numeric cell that was left last, which the C or L key copies
+
+/// The row of the selected atom, 0 for none. A structure that is shown anew, or one that lost the chosen atom, has
+/// its first atom selected, as the grid shows it.
+int& CurrentAtom()
+{
+    if (ChosenInShown != StructuresShown || !S().Atoms.Has(ChosenAtom)) {
+        ChosenAtom = S().AtomCount() > 0 ? 1 : 0;
+        ChosenInShown = StructuresShown;
+    }
+    return ChosenAtom;
+}
 
 void Edited()
 {
@@ -81,9 +93,9 @@ bool OperatorsLoaded()
 Table RelatedTable()
 {
     Table shown;
-    if (!Related.Shown || !S().Atoms.Has(CurrentAtom) || !OperatorsLoaded())
+    if (!Related.Shown || !S().Atoms.Has(CurrentAtom()) || !OperatorsLoaded())
         return shown;
-    const AtomRec& atom = S().Atoms[CurrentAtom];
+    const AtomRec& atom = S().Atoms[CurrentAtom()];
     const Table all = PositionTable(SymOps, atom.Xyz, true);
     shown.Columns = {
         {" ", Align::Left}, {atom.Label.trimmed(), Align::Right}, {" y", Align::Right}, {" z", Align::Right}};
@@ -146,8 +158,8 @@ void Insert(InsertMode mode)
         ShowStatus(Status::Logged, ResTextNum(Str::MaximumAtoms, MaxAtoms));
         return;
     }
-    if (const int row = InsertAtom(S(), SymOps, CurrentAtom, mode); row > 0) {
-        CurrentAtom = row;
+    if (const int row = InsertAtom(S(), SymOps, CurrentAtom(), mode); row > 0) {
+        CurrentAtom() = row;
         Edited();
     }
 }
@@ -156,14 +168,14 @@ void Remove(const QList<int>& rows)
 {
     if (rows.isEmpty())
         return;
-    CurrentAtom = RemoveAtoms(S(), rows.front(), rows.back());
+    CurrentAtom() = RemoveAtoms(S(), rows.front(), rows.back());
     Edited();
 }
 
 void Move(int direction)
 {
-    if (const int row = MoveAtom(S(), CurrentAtom, direction); row > 0) {
-        CurrentAtom = row;
+    if (const int row = MoveAtom(S(), CurrentAtom(), direction); row > 0) {
+        CurrentAtom() = row;
         Edited();
     } else {
         Beep();
@@ -225,7 +237,7 @@ bool CopyLastNumber(const TableView& grid, const QKeyEvent& key)
 /// The scattering-factor entries that the selected atom may take.
 std::vector<int> SelectedSpecies()
 {
-    return S().Atoms.Has(CurrentAtom) ? SpeciesChoices(S().Atoms[CurrentAtom]) : std::vector<int>{};
+    return S().Atoms.Has(CurrentAtom()) ? SpeciesChoices(S().Atoms[CurrentAtom()]) : std::vector<int>{};
 }
 
 /// The scattering factor of the selected atom, and of the atoms that share it unless Ctrl is held. Tab gets it the
@@ -236,13 +248,13 @@ ComboBox& SpeciesList(TableView& grid)
         [] {
             const std::vector<int> entries = SelectedSpecies();
             const auto found =
-                std::ranges::find(entries, S().Atoms.Has(CurrentAtom) ? S().Atoms[CurrentAtom].ScatIndex : -1);
+                std::ranges::find(entries, S().Atoms.Has(CurrentAtom()) ? S().Atoms[CurrentAtom()].ScatIndex : -1);
             return found == entries.end() ? -1 : int(found - entries.begin());
         },
         [](int chosen) {
             const std::vector<int> entries = SelectedSpecies();
             if (chosen >= 0 && chosen < int(entries.size()) &&
-                ChooseSpecies(S(), CurrentAtom, entries.at(size_t(chosen)), CtrlDown()))
+                ChooseSpecies(S(), CurrentAtom(), entries.at(size_t(chosen)), CtrlDown()))
                 Edited();
         });
     ComboBox& list = Choice(
@@ -255,7 +267,7 @@ ComboBox& SpeciesList(TableView& grid)
                          },
                          position)
                          .Width(10, 6)
-                         .EnabledIf([] { return S().Atoms.Has(CurrentAtom); })
+                         .EnabledIf([] { return S().Atoms.Has(CurrentAtom()); })
                          .Tip(Str::SpeciesTip);
     class FocusKeys : public QObject {
     public:
@@ -294,19 +306,19 @@ NumberField& AnomalousField(bool second)
 {
     const Bound<double> value(
         [second] {
-            if (!S().Atoms.Has(CurrentAtom))
+            if (!S().Atoms.Has(CurrentAtom()))
                 return 0.0;
-            const AtomRec& atom = S().Atoms[CurrentAtom];
+            const AtomRec& atom = S().Atoms[CurrentAtom()];
             return double(second ? atom.FDoublePrime : atom.FPrime);
         },
         [second](double typed) {
-            if (TypeAnomalous(S(), CurrentAtom, second, float(typed)))
+            if (TypeAnomalous(S(), CurrentAtom(), second, float(typed)))
                 Notify(Changed::Structure);
         });
     return Number(second ? "txtFP2" : "txtFP1", value)
         .Format([](double v) { return FormatNum(v, 3); })
         .Width(6)
-        .EnabledIf([] { return S().Atoms.Has(CurrentAtom); })
+        .EnabledIf([] { return S().Atoms.Has(CurrentAtom()); })
         .Tip(second ? Str::DeltaF2Tip : Str::DeltaF1Tip);
 }
 
@@ -314,7 +326,7 @@ NumberField& AnomalousField(bool second)
 void EditAtoms(const std::function<bool(Structure&)>& edit, std::optional<ResText> nothing = {})
 {
     if (edit(S())) {
-        CurrentAtom = std::min(CurrentAtom, S().AtomCount());
+        CurrentAtom() = std::min(CurrentAtom(), S().AtomCount());
         Edited();
     } else if (nothing) {
         ShowStatus(Status::Logged, *nothing);
@@ -365,7 +377,7 @@ void ThermalOptionsMenu(Menu& menu)
              })
         .EnabledIf(hasAtoms);
     menu.Add("optBeta(13)", Str::ListRelatedAtoms, [] { ShowRelatedAtoms(!Related.Shown); }).EnabledIf([] {
-        return S().AtomCount() > 0 && (!S().Atoms.Has(CurrentAtom) || S().Atoms[CurrentAtom].Multiplicity > 1);
+        return S().AtomCount() > 0 && (!S().Atoms.Has(CurrentAtom()) || S().Atoms[CurrentAtom()].Multiplicity > 1);
     });
 }
 
@@ -373,7 +385,7 @@ void MergeSites()
 {
     const bool near = AskYesNo(Str::MergeNearSplit) == Answer::Yes;
     if (MergeSameSites(S(), near)) {
-        CurrentAtom = 1;
+        CurrentAtom() = 1;
         Edited();
     }
 }
@@ -410,10 +422,10 @@ ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
     ListContent content;
     content.Fill = [] { return AtomGridTable(S(), false); };
     content.Follows = Changed::Structure;
-    content.CurrentRow = [] { return CurrentAtom; };
+    content.CurrentRow = [] { return CurrentAtom(); };
     content.MultiSelect = true;
     content.OnSelect = [](int row) {
-        CurrentAtom = row;
+        CurrentAtom() = row;
         if (Related.Shown)
             Notify(Changed::Structure);
     };
@@ -434,7 +446,7 @@ ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
     content.OnRightClick = [view](int row, int column) {
         if (!S().Atoms.Has(row) || column < SiteColumn)
             return;
-        CurrentAtom = row;
+        CurrentAtom() = row;
         if (Related.Shown)
             Notify(Changed::Structure);
         if (column == SiteColumn) {
@@ -461,9 +473,9 @@ ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
 /// The scattering-factor entry of the selected atom, if it has one.
 const ScatFactorRec* SelectedCurve()
 {
-    if (!S().Atoms.Has(CurrentAtom) || !ScatFactorTable.Has(S().Atoms[CurrentAtom].ScatIndex))
+    if (!S().Atoms.Has(CurrentAtom()) || !ScatFactorTable.Has(S().Atoms[CurrentAtom()].ScatIndex))
         return nullptr;
-    return &ScatFactorTable[S().Atoms[CurrentAtom].ScatIndex];
+    return &ScatFactorTable[S().Atoms[CurrentAtom()].ScatIndex];
 }
 
 /// The selected atom's scattering factor over sin(theta)/lambda, with the range of the pattern filled; the mouse
@@ -523,7 +535,7 @@ Item ScatteringPanel(TableView& grid)
 
 QString AtomsCaption()
 {
-    QString caption = S().AtomCount() > 0 ? InBrackets(QString::number(CurrentAtom)) + " " : QString();
+    QString caption = S().AtomCount() > 0 ? InBrackets(QString::number(CurrentAtom())) + " " : QString();
     caption += ResTextSub(Str::AtomsHeader, QString::number(S().AtomCount()));
     if (SpaceGroupTable.Has(S().Cell.SpaceGroup))
         caption += " [M=" + QString::number(SpaceGroupTable[S().Cell.SpaceGroup].GeneralMultiplicity) + "]";
@@ -569,15 +581,15 @@ Item AtomsPage()
     relatedList.setMaximumWidth(RelatedListWidth);
     const auto selected = [&atoms] {
         QList<int> rows = atoms.SelectedRows();
-        if (rows.isEmpty() && CurrentAtom > 0)
-            rows << CurrentAtom;
+        if (rows.isEmpty() && CurrentAtom() > 0)
+            rows << CurrentAtom();
         return rows;
     };
-    const auto hasAtom = [] { return S().Atoms.Has(CurrentAtom); };
+    const auto hasAtom = [] { return S().Atoms.Has(CurrentAtom()); };
     // The ESD of the value selected in the grid.
     const auto selectedEsd = [view]() -> float* {
         const int column = *view ? (*view)->currentIndex().column() : -1;
-        return S().Atoms.Has(CurrentAtom) ? ParameterEsd(S().Atoms[CurrentAtom], column) : nullptr;
+        return S().Atoms.Has(CurrentAtom()) ? ParameterEsd(S().Atoms[CurrentAtom()], column) : nullptr;
     };
     TextField& esd = EsdField(
         "txtESD",
@@ -609,7 +621,7 @@ Item AtomsPage()
             Button("Paste", Str::PasteAtomsButton, OpenPasteWindow).Tip(Str::PasteTitle),
             Button("NewSF", Str::NewCurvesButton,
                    [] {
-                       OpenNewCurves(S().Atoms.Has(CurrentAtom) ? S().Atoms[CurrentAtom].ScatIndex : 0);
+                       OpenNewCurves(S().Atoms.Has(CurrentAtom()) ? S().Atoms[CurrentAtom()].ScatIndex : 0);
                        Edited();
                    })
                 .Tip(Str::NewCurvesTitle),

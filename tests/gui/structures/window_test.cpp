@@ -539,6 +539,29 @@ TEST_F(StructureWindow, AnEditedStructureIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_EQ(int(User().Messages.size()), messages) << "an unlocked structure is replaced unasked";
 }
 
+TEST_F(StructureWindow, AStructureShownAnewHasItsFirstAtomSelected)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Click("Append");
+    ASSERT_EQ(CurrentStructure.AtomCount(), 3);
+    ASSERT_TRUE(TextOf("TabBox(2)").startsWith("[3] "));
+    // Read from a file, from a card or from a clone: the grid selects the first atom, and the buttons that act on the
+    // selected atom act on that one.
+    Structure corundum = Corundum();
+    corundum.Atoms.Add(corundum.Atoms[2]);
+    ShowNewStructure(corundum, {});
+    Settle();
+    EXPECT_TRUE(TextOf("TabBox(2)").startsWith("[1] ")) << TextOf("TabBox(2)").toStdString();
+    EXPECT_EQ(Find<TableView>("AtomList").currentIndex().row(), 0);
+    EXPECT_TRUE(IsEnabled("Remove"));
+    EXPECT_TRUE(IsEnabled("SpinOrd(1)"));
+    Click("Remove");
+    EXPECT_EQ(CurrentStructure.AtomCount(), 2);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Label, "O") << "the first atom went";
+}
+
 TEST_F(StructureWindow, RescalesTheListedIntensitiesAndListsLaueEquivalents)
 {
     CurrentStructure = Halite();
