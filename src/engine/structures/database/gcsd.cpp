@@ -180,9 +180,13 @@ bool IsSpecialCSD(const QString& gcsdPath)
 
 qint64 StructureKey(float volume, int spaceGroup, int atomCount, float cellAtoms)
 {
-    const auto v = qint64(std::min(double(volume), 99999.0));
-    const auto perCell = qint64(std::min(std::floor(double(cellAtoms)), 9000.0));
-    return v + qint64(spaceGroup) * 100000 + qint64(atomCount) * 100000000 + perCell * 100000000000;
+    // The entry of a damaged set may hold any number, even none: each term stays within the key, whose ten thousand
+    // times is stored.
+    const auto within = [](double value, double most) { return value > 0 ? std::min(value, most) : 0.0; };
+    const auto v = qint64(within(volume, 99999));
+    const auto perCell = qint64(within(std::floor(double(cellAtoms)), 9000));
+    return v + qint64(within(spaceGroup, 99999)) * 100000 + qint64(within(atomCount, 99999)) * 100000000 +
+           perCell * 100000000000;
 }
 
 GcsdEntry MakeGcsdEntry(const Structure& structure, int number, int thermalCode)
@@ -291,10 +295,10 @@ void GcsdWriter::ReplaceEntry(int record, const Structure& structure, const Gcsd
     e.Categories = previous.Categories;
     Put(e, structure, texts, record);
     // The old blocks stay in their parts with number 0 and ordinal 0 until the set is compacted.
-    Change(*m_parts[1], previous.AtomsAt - 1, Bytes<std::int32_t>(0));
+    Change(*m_parts[1], qint64(previous.AtomsAt) - 1, Bytes<std::int32_t>(0));
     QFile& textPart = *m_parts[2];
-    Change(textPart, previous.TextsAt - 1, Bytes<std::int32_t>(0));
-    qint64 at = previous.TextsAt - 1 + 4;
+    Change(textPart, qint64(previous.TextsAt) - 1, Bytes<std::int32_t>(0));
+    qint64 at = qint64(previous.TextsAt) - 1 + 4;
     for (int text = 0; text < 4; ++text) {
         Codec length(Read(textPart, at, 2));
         int n = 0;
@@ -414,7 +418,7 @@ GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry)
     Structure& s = r.Phase;
     const GcsdSource source = GcsdSourceOf(gcsdPath);
 
-    Codec head(ReadBytesAt(atomsPath, entry.AtomsAt - 1, 8));
+    Codec head(ReadBytesAt(atomsPath, qint64(entry.AtomsAt) - 1, 8));
     if (head.Remaining() < 8)
         ThrowDamaged(atomsPath);
     int number = 0;
@@ -423,14 +427,14 @@ GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry)
     head.I32(number).I16(kind, count);
     if ((number > 0 && number != entry.Number) || count < 0 || count > MaxAtoms)
         ThrowDamaged(atomsPath);
-    const QByteArray atomBytes = ReadBytesAt(atomsPath, entry.AtomsAt - 1 + 8, qint64(count) * GcsdAtomSize);
+    const QByteArray atomBytes = ReadBytesAt(atomsPath, qint64(entry.AtomsAt) - 1 + 8, qint64(count) * GcsdAtomSize);
     if (atomBytes.size() != qint64(count) * GcsdAtomSize)
         ThrowDamaged(atomsPath);
     for (int i = 0; i < count; ++i)
         s.Atoms.Add(AtomOf(atomBytes.mid(qsizetype(i) * GcsdAtomSize, GcsdAtomSize)));
     s.Header.ThermalKind = kind >= 0 && kind <= 3 ? ThermalKind(kind) : ThermalKind::Biso;
 
-    r.Texts = TextsOf(ReadBytesAt(textsPath, entry.TextsAt - 1, 4 + 4 * (2 + 32767 + 5)), entry, textsPath);
+    r.Texts = TextsOf(ReadBytesAt(textsPath, qint64(entry.TextsAt) - 1, 4 + 4 * (2 + 32767 + 5)), entry, textsPath);
 
     // The group brings the crystal system, without which the metric takes every angle as a right one.
     if (SpaceGroupTable.Has(entry.SpaceGroup))

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kelo {
 namespace {
 
@@ -28,6 +30,12 @@ TEST(GcsdNames, PartsAndBuiltInSets)
     EXPECT_FALSE(IsSpecialCSD("user.csd"));
     EXPECT_EQ(StructureKey(123456.7F, 225, 2, 9500.4F),
               99999 + 225 * 100000LL + 2 * 100000000LL + 9000 * 100000000000LL);
+    // What a damaged entry holds gives a key all the same, ten thousand times of which is stored.
+    EXPECT_EQ(StructureKey(-1, -5, -2, -7.8e10F), 0);
+    EXPECT_EQ(StructureKey(std::numeric_limits<float>::quiet_NaN(), 3, 1, std::numeric_limits<float>::infinity()),
+              3 * 100000LL + 100000000LL + 9000 * 100000000000LL);
+    EXPECT_LT(StructureKey(3e38F, std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 3e38F),
+              std::numeric_limits<qint64>::max() / 10000);
 }
 
 TEST_F(Gcsd, StructuresComeBackAsTheyWereAppended)
@@ -69,6 +77,15 @@ TEST_F(Gcsd, StructuresComeBackAsTheyWereAppended)
     GcsdEntry wrong = entries[1];
     wrong.Number = 7;
     EXPECT_THROW(ReadGcsdStructure(path, wrong), Error);
+    // Blocks that a damaged entry places at either end of the numbers.
+    for (const int at : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        GcsdEntry far = entries[1];
+        far.AtomsAt = at;
+        EXPECT_THROW(ReadGcsdStructure(path, far), Error);
+        far = entries[1];
+        far.TextsAt = at;
+        EXPECT_THROW(ReadGcsdStructure(path, far), Error);
+    }
 }
 
 TEST_F(Gcsd, SetsFromTheIcsdCarryTheSourceAndTheCollectionCode)
