@@ -1,4 +1,5 @@
 #include "e2e/startwith.h"
+#include "engine/core/commands/refdb.h"
 #include "engine/core/helppages.h"
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/viewfile.h"
@@ -230,6 +231,7 @@ TEST(EveryWindow, ThatAnotherWindowOpensShowsItsTextsWhole)
              ShowWindow(WindowId::xTrace);
              OpenNewSpaceGroup(225);
          }},
+        {"login", [] { Command::AskCredentials("ICSD"); }},
         {"structure colours",
          [] {
              OpenStructureLegend({"Minerals", "Zeolites"});
