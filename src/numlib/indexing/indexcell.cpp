@@ -720,15 +720,20 @@ std::vector<double> Backed(const std::vector<Vote>& votes, std::size_t most)
     std::vector<double> sums(byValue.size() + 1, 0.0);
     for (std::size_t i = 0; i < byValue.size(); ++i)
         sums[i + 1] = sums[i] + byValue[i].second;
+    // The window is cut where the votes end, at the bounds of the term.
     const double around = Surroundings * widest;
     for (Value& v : values) {
+        const double low = std::max(v.At - around, byValue.front().first);
+        const double high = std::min(v.At + around, byValue.back().first);
         const auto below = [](const std::pair<double, double>& p, double x) { return p.first < x; };
         const std::size_t first =
-            std::size_t(std::lower_bound(byValue.begin(), byValue.end(), v.At - around, below) - byValue.begin());
+            std::size_t(std::lower_bound(byValue.begin(), byValue.end(), low, below) - byValue.begin());
         const std::size_t last =
-            std::size_t(std::lower_bound(byValue.begin(), byValue.end(), v.At + around, below) - byValue.begin());
-        // Each vote covers twice its reach of a window twice `around` wide.
-        v.Excess -= (sums[last] - sums[first]) / around;
+            std::size_t(std::upper_bound(byValue.begin(), byValue.end(), high,
+                                         [](double x, const std::pair<double, double>& p) { return x < p.first; }) -
+                        byValue.begin());
+        // Each vote covers twice its reach of the window.
+        v.Excess -= 2 * (sums[last] - sums[first]) / std::max(high - low, widest);
     }
     std::ranges::stable_sort(values, [](const Value& x, const Value& y) { return x.Excess > y.Excess; });
     std::vector<double> kept;
