@@ -2,13 +2,16 @@
 
 #include "engine/core/changes.h"
 #include "engine/model/background.h"
+#include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/model/simsettings.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/background/backgroundsampling.h"
+#include "engine/processing/peaks/peaksearch.h"
 #include "engine/processing/undocopy.h"
 #include "engine/wholefit/fitlayers.h"
+#include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 
@@ -47,6 +50,21 @@ WPFModel CurrentDefaultModel()
     const auto points = CurrentBackgroundSample(start.Global.From2T, start.Global.To2T);
     const float mixing = SimSettings.Shape == ProfileShape::PearsonVII ? SimSettings.Exponent : SimSettings.Mixing;
     return DefaultWPFModel(scan, HasBackground(), points, mixing, SimSettings.Skewness);
+}
+
+std::vector<PeakWidth> CurrentSeedPeaks(const WPFModel& model)
+{
+    constexpr std::size_t MostSeedPeaks = 500;
+    std::vector<PeakWidth> peaks;
+    if (!WidthsToSeed(model) || CurrentScan.NumPoints() < 5)
+        return peaks;
+    PeakHeaderRec header = PeakHeader; // the search leaves its figures in it; the user's settings stay
+    for (const PeakRec& peak : PeakSearch(header, CurrentScan)) {
+        if (peaks.size() == MostSeedPeaks)
+            break;
+        peaks.push_back({peak.TwoTheta, peak.FWHM});
+    }
+    return peaks;
 }
 
 void ShowWholeFitPattern(const WPFSynthesis& pattern, bool difference)

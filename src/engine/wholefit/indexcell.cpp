@@ -1,6 +1,7 @@
 #include "engine/wholefit/indexcell.h"
 
 #include "engine/structures/cellrules.h"
+#include "engine/wholefit/phaseprofile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int LeastLineIntensity = 10;
 constexpr int IndexCellScale = 1000; // full scale of the lines' intensities
-constexpr float NewPhaseFwhm = 0.1F; // degrees, until the first round finds it
 
 } // namespace
 
@@ -64,7 +64,7 @@ WPFPhase& AddStructurelessPhase(WPFModel& model, const CellRec& cell, const std:
         r.CellLengths[i].Flag = i == 0 || free.Edges[i].Enabled;
         r.CellAngles[i].Flag = free.Angles[i].Enabled;
     }
-    SetParam(r.FWHMParam[0], NewPhaseFwhm);
+    SetParam(r.FWHMParam[0], DefaultPhaseFwhm);
     for (const PhaseRefLineRec& line : lines)
         model.RefLines.Add(line);
     model.Phases.push_back(phase);

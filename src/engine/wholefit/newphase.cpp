@@ -2,13 +2,13 @@
 
 #include "engine/model/globals.h"
 #include "engine/structures/cellrules.h"
+#include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/wholefit.h"
 
 namespace kelo {
 
 namespace {
 
-constexpr float NewPhaseFwhm = 0.1F; // degrees, until the first refinement round finds it
 const WorkData resetResult{LastWPFResult, LastWPFControlFile};
 
 void Refine(WPFParamRec& p, int round)
@@ -43,7 +43,7 @@ WPFPhase& AddStructurePhase(WPFModel& model, const Structure& structure)
     r.RIR = structure.Header.RIR;
     SetParam(r.PhaseParam[ScaleFactor], 0);
     Refine(r.PhaseParam[ScaleFactor], 1);
-    SetParam(r.FWHMParam[0], NewPhaseFwhm);
+    SetParam(r.FWHMParam[0], DefaultPhaseFwhm);
     Refine(r.FWHMParam[0], 2);
     Refine(r.FWHMParam[1], 3);
     Refine(r.FWHMParam[2], 3);

@@ -2,12 +2,17 @@
 
 #include "numlib/maths/scalar.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
 namespace {
 
-constexpr float DefaultFwhm = 0.1F; // degrees, as a new phase starts
+constexpr float DefaultFwhm = DefaultPhaseFwhm;
+constexpr double PeakReach = 1;      // degrees from a line within which its peak is looked for
+constexpr double DoubletWidth = 0.3; // degrees: a wider peak of a pattern with K-alpha-2 lines holds both
+constexpr double Ka1WidthShare = 0.65;
+constexpr double WidestSeed = 3; // degrees
 
 /// A curve in 2-theta gives its terms per degree; the phases' polynomial takes 2-theta in radians.
 float PerRadian(const InstrumentProfile& curve, int term)
@@ -56,6 +61,46 @@ void InitPhaseProfile(WPFModel& model, int phase, const InstrumentProfile* curve
             line.RefinedI = line.RefinedIEsd = 0;
             line.FixedI = false;
         }
+}
+
+bool HasStartWidths(const WPFPhaseRec& phase)
+{
+    const WPFParamRec& f0 = phase.FWHMParam[0];
+    return f0.Flag && f0.Variance == 0 && f0.Value == DefaultPhaseFwhm;
+}
+
+bool WidthsToSeed(const WPFModel& model)
+{
+    return model.Global.MaxFWHM == 0 ||
+           std::ranges::any_of(model.Phases, [](const WPFPhase& phase) { return HasStartWidths(phase.Rec); });
+}
+
+std::optional<double> NearestPeakFwhm(std::span<const PeakWidth> peaks, double twoTheta, bool ka2)
+{
+    double best = PeakReach;
+    std::optional<double> fwhm;
+    for (const PeakWidth& peak : peaks) {
+        if (peak.TwoTheta > twoTheta + best)
+            break;
+        if (const double distance = std::abs(peak.TwoTheta - twoTheta); distance < best) {
+            best = distance;
+            fwhm = peak.Fwhm;
+        }
+    }
+    if (fwhm && *fwhm > DoubletWidth && ka2)
+        *fwhm *= Ka1WidthShare;
+    if (!fwhm || *fwhm <= 0 || *fwhm >= WidestSeed)
+        return std::nullopt;
+    return fwhm;
+}
+
+float MaxFwhmFromPeaks(std::span<const PeakWidth> peaks)
+{
+    constexpr double Narrowest = 0.2; // degrees, before the factor
+    double widest = Narrowest;
+    for (const PeakWidth& peak : peaks)
+        widest = std::max(widest, peak.Fwhm);
+    return static_cast<float>(std::clamp(5 * widest, 1.0, 9.0));
 }
 
 bool SyncCagliotiOption(WPFGlobalRec& global, const InstrumentProfile* curve)

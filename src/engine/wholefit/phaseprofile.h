@@ -3,6 +3,10 @@
 
 #include "engine/model/instrument.h"
 #include "engine/model/wholefit.h"
+#include "engine/wholefit/wpfrun.h"
+
+#include <optional>
+#include <span>
 
 namespace kelo {
 
@@ -15,6 +19,22 @@ const InstrumentProfile* FollowedWidthCurve(bool follow);
 /// widths back to the default FWHM, none in use, and no individual intensities, those of its reference lines
 /// forgotten.
 void InitPhaseProfile(WPFModel& model, int phase, const InstrumentProfile* curve = nullptr);
+
+/// The FWHM of a phase that has just joined the model, degrees.
+constexpr float DefaultPhaseFwhm = 0.1F;
+
+/// Whether a phase's widths are still those it joined with: f0 refined, without an ESD yet, at the default FWHM.
+bool HasStartWidths(const WPFPhaseRec& phase);
+/// Whether peaks of the pattern would give the model anything: a phase with its start widths, or no upper limit of
+/// the individual widths.
+bool WidthsToSeed(const WPFModel& model);
+
+/// The FWHM of the peak nearest to `twoTheta`, within a degree of it; a width above 0.3 degree is taken for a doublet
+/// when the pattern has K-alpha-2 lines (`ka2`), of which K-alpha-1 has 0.65. None for a width outside 0 to 3 degrees.
+std::optional<double> NearestPeakFwhm(std::span<const PeakWidth> peaks, double twoTheta, bool ka2);
+
+/// The upper limit of the individual widths from the peaks: five times the widest, at least 1 and at most 9 degrees.
+float MaxFwhmFromPeaks(std::span<const PeakWidth> peaks);
 
 /// With a curve, the FWHM function of the phases takes its form: Caglioti's in tan(theta) for a curve in tan(theta),
 /// else the polynomial in 2-theta. Answers whether it changed.

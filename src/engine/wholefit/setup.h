@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/model/wholefit.h"
+#include "engine/wholefit/wpfrun.h"
 
 #include <QStringList>
 
@@ -89,6 +90,9 @@ std::vector<std::pair<double, double>> CurrentBackgroundSample(double from, doub
 void InitCurrentBackground(bool locked);
 /// A new model for the current pattern, with the mixing and skewness of the simulation settings.
 WPFModel CurrentDefaultModel();
+/// The peaks of the current pattern, up to 500, by the program's search settings, when the model has widths to take
+/// from them; none otherwise.
+std::vector<PeakWidth> CurrentSeedPeaks(const WPFModel& model);
 
 } // namespace kelo
 

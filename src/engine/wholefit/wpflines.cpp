@@ -1,6 +1,7 @@
 // The reflection lines of the phases, their intensity corrections and the starting scale of a new phase.
 
 #include "engine/wholefit/fitlayers.h"
+#include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
@@ -231,6 +232,27 @@ void InitPhaseScale(WPFState& state, const PhaseWork& work)
     SetParam(phase.Rec.PhaseParam[ScaleFactor], static_cast<float>(share * net * fwhm / intensity));
 }
 
+/// A phase that still has the widths it joined with takes f0 from the peak nearest its strongest line, and its
+/// individual widths from the peaks nearest theirs; its scale is then estimated again.
+void SeedPhaseWidths(WPFState& state, const PhaseWork& work)
+{
+    WPFPhase& phase = state.Model.Phases[work.Index];
+    WPFPhaseRec& rec = phase.Rec;
+    if (!HasStartWidths(rec))
+        return;
+    const std::vector<PeakWidth>& peaks = state.Options.SeedPeaks;
+    const bool ka2 = state.Data.Ka2Lines;
+    if (const auto fwhm = NearestPeakFwhm(peaks, phase.Model.MaxLine2T, ka2)) {
+        SetParam(rec.FWHMParam[0], static_cast<float>(*fwhm));
+        SetParam(rec.PhaseParam[ScaleFactor], 0);
+    }
+    if (static_cast<int>(work.Lines.size()) > IFWMax)
+        return;
+    for (int g = 0; g < rec.IFWCount; ++g)
+        if (const auto fwhm = NearestPeakFwhm(peaks, rec.IFW[g].Start, ka2))
+            rec.IFW[g].Value = static_cast<float>(*fwhm);
+}
+
 } // namespace
 
 namespace {
@@ -369,6 +391,9 @@ void SetupAbsorptionTable(WPFState& state)
 void BuildPhaseLines(WPFState& state)
 {
     state.Phases.clear();
+    const bool seeding = !state.Options.SeedPeaks.empty();
+    if (seeding && state.Model.Global.MaxFWHM == 0)
+        state.Model.Global.MaxFWHM = MaxFwhmFromPeaks(state.Options.SeedPeaks);
     for (int i = 0; i < state.Model.Phases.Count(); ++i) {
         WPFPhase& phase = state.Model.Phases[i];
         if (phase.Rec.Use == PhaseUse::Excluded)
@@ -395,6 +420,8 @@ void BuildPhaseLines(WPFState& state)
         }
         state.Phases.push_back(std::move(work));
         FinishLines(state, state.Phases.back());
+        if (seeding)
+            SeedPhaseWidths(state, state.Phases.back());
         if (phase.Rec.PhaseParam[ScaleFactor].Value == 0)
             InitPhaseScale(state, state.Phases.back());
     }

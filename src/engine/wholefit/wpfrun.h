@@ -56,6 +56,12 @@ struct WPFData {
 
 struct WPFSynthesis;
 
+/// A peak that a search found in the pattern: where it is and how wide.
+struct PeakWidth {
+    double TwoTheta = 0; // degrees
+    double Fwhm = 0;     // degrees
+};
+
 /// The refinement options as the fitting window lists them, from "K-alpha2 Peak Present" to "Instrument FWHM Curve".
 constexpr int WPFOptionCount = 24;
 using WPFOptionStates = std::array<bool, WPFOptionCount>;
@@ -79,6 +85,10 @@ struct WPFOptions {
     /// The widths follow an instrument curve: "Instrument FWHM Curve" with a curve other than the constant FWHM. A new
     /// weak phase then keeps its width terms refined.
     bool WidthsFollowCurve = false;
+    /// Peaks of the pattern, by rising 2-theta, from which a new phase takes its first width, and the model the upper
+    /// limit of the individual widths while it has none; empty for none. The fitting window gives them before it
+    /// refines, in the first round.
+    std::vector<PeakWidth> SeedPeaks;
     bool InitBackground = false; // "Initialize BG for New Data"
     bool InitScale = false;      // "Initialize SF for New Data"
     int DisplayFlags = WPFDisplay::Default;

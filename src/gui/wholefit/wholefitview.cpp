@@ -197,7 +197,11 @@ void SynthesizeProfile(WholeFitView& view)
         Notify(Changed::Fits);
         return;
     }
-    const WPFSynthesis synthesis = SynthesizeWholePattern(CurrentWPFModel, CurrentWPFData(), view.Options());
+    WPFOptions options = view.Options();
+    // In the first round a new phase takes its first width from the pattern's peaks.
+    if (view.StartRound == 1)
+        options.SeedPeaks = CurrentSeedPeaks(CurrentWPFModel);
+    const WPFSynthesis synthesis = SynthesizeWholePattern(CurrentWPFModel, CurrentWPFData(), options);
     CurrentWPFModel.Global.RFactor = float(synthesis.Agreement.R);
     CurrentWPFModel.Global.ExpectedR = float(synthesis.Agreement.ExpectedR);
     ShowWholeFitPattern(synthesis, view.ShowDifference);

@@ -2,6 +2,7 @@
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
+#include "wpfmodels.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,68 @@ TEST(WholeFitWidths, ACurveInTanThetaMakesTheFunctionCagliotis)
     InitPhaseProfile(model, 0, curve);
     EXPECT_NEAR(PhaseFwhm(model.Global, model.Phases[0].Rec, 90), 0.08, 1e-6) << "tan 45 degrees = 1";
     EXPECT_NEAR(PhaseFwhm(model.Global, model.Phases[0].Rec, 40), ProfileWidthAt(*curve, 40), 1e-6);
+}
+
+TEST(WholeFitWidths, ThePeakNearestALineWithinADegreeGivesItsWidth)
+{
+    const std::vector<PeakWidth> peaks{{20, 0.1}, {20.5, 0.2}, {30, 0.5}, {40, 3.5}, {45, 0}};
+    struct Case {
+        double TwoTheta;
+        bool Ka2;
+        std::optional<double> Fwhm;
+    };
+    for (const Case& c :
+         {Case{20.1, true, 0.1}, Case{20.4, true, 0.2}, Case{25, true, std::nullopt}, Case{30.9, false, 0.5},
+          Case{30, true, 0.325}, Case{39.5, false, std::nullopt}, Case{45, false, std::nullopt}}) {
+        const std::optional<double> fwhm = NearestPeakFwhm(peaks, c.TwoTheta, c.Ka2);
+        ASSERT_EQ(fwhm.has_value(), c.Fwhm.has_value()) << c.TwoTheta;
+        if (fwhm) {
+            EXPECT_NEAR(*fwhm, *c.Fwhm, 1e-12) << c.TwoTheta;
+        }
+    }
+    EXPECT_EQ(MaxFwhmFromPeaks(std::vector<PeakWidth>{{20, 0.1}}), 1) << "5 x 0.2 at least";
+    EXPECT_FLOAT_EQ(MaxFwhmFromPeaks(peaks), 9) << "at most 9";
+    EXPECT_FLOAT_EQ(MaxFwhmFromPeaks(std::vector<PeakWidth>{{20, 0.5}, {30, 0.3}}), 2.5F);
+}
+
+TEST(WholeFitWidths, ANewPhaseTakesItsFirstWidthFromThePeakAtItsStrongestLine)
+{
+    // A pattern of lines 0.25 degree wide, and a phase that has just joined with the default FWHM.
+    const auto model = [](float fwhm, float scale) {
+        WPFModel m = NewWPFModel();
+        test::AddCellPhase(m, CrystalSystem::Cubic, 4, 4, {{{1, 0, 0}, 30}, {{1, 1, 0}, 100}});
+        WPFPhaseRec& r = m.Phases[0].Rec;
+        SetParam(r.FWHMParam[0], fwhm);
+        r.FWHMParam[0].Flag = true;
+        SetParam(r.PhaseParam[ScaleFactor], scale);
+        return m;
+    };
+    WPFOptions options;
+    const WPFData data = test::PatternOf(model(0.25F, 500), options);
+    const double strongest = 2 * std::asin(1.540562 / (2 * 4 / std::sqrt(2.0))) * 180 / std::acos(-1.0);
+    options.SeedPeaks = {{strongest - 0.3, 0.4}, {strongest + 0.02, 0.25}, {strongest + 0.5, 0.6}};
+
+    WPFModel start = model(DefaultPhaseFwhm, 500);
+    ASSERT_TRUE(HasStartWidths(start.Phases[0].Rec));
+    ASSERT_TRUE(WidthsToSeed(start));
+    const WPFSynthesis synthesis = SynthesizeWholePattern(start, data, options);
+    const WPFPhaseRec& r = start.Phases[0].Rec;
+    EXPECT_FLOAT_EQ(r.FWHMParam[0].Value, 0.25F);
+    EXPECT_NEAR(r.PhaseParam[ScaleFactor].Value, 500, 50) << "its scale estimated again with that width";
+    EXPECT_FLOAT_EQ(start.Global.MaxFWHM, 3) << "five times the widest peak";
+    EXPECT_LT(synthesis.Agreement.R, 0.2);
+    EXPECT_FALSE(WidthsToSeed(start));
+
+    // A width of its own, or one refined already, stays.
+    for (WPFModel kept : {model(0.3F, 500), model(DefaultPhaseFwhm, 500)}) {
+        kept.Phases[0].Rec.FWHMParam[0].Variance = kept.Phases[0].Rec.FWHMParam[0].Value == 0.3F ? 0 : 1e-6F;
+        const float before = kept.Phases[0].Rec.FWHMParam[0].Value;
+        SynthesizeWholePattern(kept, data, options);
+        EXPECT_EQ(kept.Phases[0].Rec.FWHMParam[0].Value, before);
+    }
+    WPFModel unseeded = model(DefaultPhaseFwhm, 500);
+    SynthesizeWholePattern(unseeded, data, {});
+    EXPECT_EQ(unseeded.Phases[0].Rec.FWHMParam[0].Value, DefaultPhaseFwhm) << "without peaks";
 }
 
 } // namespace

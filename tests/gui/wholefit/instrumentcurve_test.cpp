@@ -1,6 +1,7 @@
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/windows.h"
 #include "engine/structures/files/cifreader.h"
+#include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/wholefit.h"
 #include "gui/wholefit/phasehandover.h"
 #include "support/gui/driver.h"
@@ -30,7 +31,8 @@ TEST(xWhole, TheInstrumentCurveOptionStartsTheWidthsFromTheChosenCurve)
     const auto width = [](int phase, double t) {
         return PhaseFwhm(CurrentWPFModel.Global, CurrentWPFModel.Phases[phase].Rec, t);
     };
-    EXPECT_NEAR(width(0, 60), 0.1, 1e-6);
+    const double seeded = width(0, 60);
+    EXPECT_NE(seeded, DefaultPhaseFwhm) << "the first width from the pattern's peaks";
 
     Click("oList(23)");
     EXPECT_FALSE(Find<QCheckBox>("Caglioti").isChecked()) << "the function takes the curve's form";
@@ -44,7 +46,7 @@ TEST(xWhole, TheInstrumentCurveOptionStartsTheWidthsFromTheChosenCurve)
     EXPECT_EQ(CurrentWPFModel.Phases[1].Rec.FWHMParam[2].Round, 3);
 
     Click("oList(23)");
-    EXPECT_NEAR(width(0, 60), 0.1, 1e-6) << "back to the default FWHM";
+    EXPECT_NEAR(width(0, 60), seeded, 1e-6) << "back to the default FWHM, which the peaks then seed again";
 }
 
 } // namespace

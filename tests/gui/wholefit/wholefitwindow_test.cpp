@@ -27,7 +27,9 @@
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/correlations.h"
 #include "engine/wholefit/fitlayers.h"
+#include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/refinetips.h"
+#include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/files/loader.h"
@@ -116,6 +118,16 @@ void CheckRow(const QString& name, int row)
     const QRect box = list.visualRect(cell);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {box.left() + box.height() / 2, box.center().y()});
     Settle();
+}
+
+/// The FWHM that phase `phase` takes from the pattern's peaks while its widths are those it joined with.
+float SeededWidth(int phase)
+{
+    WPFModel model = CurrentWPFModel;
+    model.Global.MaxFWHM = 0;
+    const auto fwhm =
+        NearestPeakFwhm(CurrentSeedPeaks(model), model.Phases[phase].Model.MaxLine2T, CurrentWPFData().Ka2Lines);
+    return fwhm ? float(*fwhm) : DefaultPhaseFwhm;
 }
 
 double WeightPercent(const QString& name)
@@ -590,7 +602,8 @@ TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
     const bool caglioti = g.OptCaglioti;
     Click("Caglioti");
     EXPECT_NE(g.OptCaglioti, caglioti);
-    EXPECT_FLOAT_EQ(CurrentWPFModel.Phases[0].Rec.FWHMParam[0].Value, 0.1F);
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Phases[0].Rec.FWHMParam[0].Value, SeededWidth(0)) << "from the peaks";
+    EXPECT_NE(SeededWidth(0), DefaultPhaseFwhm);
     EXPECT_EQ(Find<QCheckBox>("oList(10)").isChecked(), g.OptCaglioti) << "one option in two places";
     EXPECT_FALSE(IsEnabled("cWght")) << "no weight file beside the pattern";
     Type("tFilm(0)", "2");
@@ -808,7 +821,7 @@ TEST(xWhole, APhaseRefinesTheWidthsOfItsLinesOneByOne)
     Click("DoWPF(10)");
     Choose("optInit(4)");
     EXPECT_FALSE(r.WidthMode);
-    EXPECT_FLOAT_EQ(r.FWHMParam[0].Value, 0.1F);
+    EXPECT_FLOAT_EQ(r.FWHMParam[0].Value, SeededWidth(0)) << "the default, which the peaks then seed";
     EXPECT_EQ(r.FWHMParam[2].Value, 0);
     EXPECT_EQ(TextOf("txtAll(0)"), "1") << "the rounds start again";
     SetParam(CurrentWPFModel.Global.GlobalParam[ZeroOffset], 0.05F);
