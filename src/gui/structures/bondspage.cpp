@@ -112,6 +112,11 @@ void SaveEditedRadii()
         Radii.Edited = false;
 }
 
+QString BondsCaption(const StructRec& header)
+{
+    return (header.BondCount > 0 ? QString::number(header.BondCount) + " " : QString()) + QString(Str::BondsHeader);
+}
+
 Item BondsPage()
 {
     const auto angles = [] { return H().BondAngles; };
@@ -124,11 +129,7 @@ Item BondsPage()
     TableView& radiusList = ListView("oList", radii);
     radiusList.VisibleIf([] { return Radii.Shown; });
     return Column{
-        Label("TabBox(5)",
-              [] {
-                  return (H().BondCount > 0 ? QString::number(H().BondCount) + " " : QString()) +
-                         QString(Str::BondsHeader);
-              }),
+        Label("TabBox(5)", [] { return BondsCaption(H()); }),
         Grow(Row{Grow(Split(Qt::Vertical, distances, angleList)), radiusList}),
         Row{Button("BondOK", Str::BondsButton, SearchBonds).Tip(Str::BondsTip),
             Check("DPCheck", Str::PyramidPairing, H().PyramidPairing),

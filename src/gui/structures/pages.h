@@ -30,6 +30,8 @@ void HideRelatedAtoms();
 Item ReflectionsPage();
 Item LinesPage();
 Item BondsPage();
+/// The head of the bond page: the count of the bonds listed, if any, and what the page lists.
+QString BondsCaption(const StructRec& header);
 
 /// The distance list of the last bond search, and with it the angles.
 const Table& BondDistances();

@@ -197,7 +197,7 @@ Item xAtoms::BondsPage()
     TableView& angles = ListView("rList", {.Fill = [this] { return m_bonds.Angles; }});
     // The angles were listed with the distances when the structure window asked for them.
     angles.setVisible(m_clone.Header.BondAngles && m_bonds.Angles.RowCount() > 0);
-    return Column{Label("TabBox(5)", QString(Str::BondsHeader)), Grow(Split(Qt::Vertical, distances, angles))};
+    return Column{Label("TabBox(5)", BondsCaption(m_clone.Header)), Grow(Split(Qt::Vertical, distances, angles))};
 }
 
 Item xAtoms::ButtonRow(QWidget& body)

@@ -90,6 +90,9 @@ TEST_F(StructureClone, KeepsTheCalculatedListsAndBonds)
     EXPECT_EQ(TabTitles(clone), (QStringList{"&Phase", "&Atoms", "&Reflections", "&Lines", "&Bonds"}));
     EXPECT_EQ(Find<TableView>("qList").Shown().RowCount(), StructurePattern.Lines.Count());
     EXPECT_EQ(Find<TableView>("dList").Shown().RowCount(), BondDistances().RowCount());
+    const QString bondsHead = clone.findChild<QLabel*>("TabBox(5)")->text();
+    EXPECT_EQ(bondsHead, FindWindow(WindowId::xTrace)->findChild<QLabel*>("TabBox(5)")->text());
+    EXPECT_TRUE(bondsHead.startsWith(QString::number(CurrentStructure.Header.BondCount) + " ")) << "with the count";
     const int lines = StructurePattern.Lines.Count();
     CurrentStructure.Cell.Lengths = {6, 6, 6};
     Click("CalcOK"); // in the structure window, which has a button of that name too
