@@ -13,6 +13,7 @@
 #include "engine/structures/anisotropic.h"
 #include "engine/structures/atomcompletion.h"
 #include "engine/structures/atomgrid.h"
+#include "engine/structures/atomrounding.h"
 #include "engine/structures/calculation/scatteringplot.h"
 #include "engine/structures/database/icsdconversion.h"
 #include "engine/structures/geometry/splitatoms.h"
@@ -41,6 +42,7 @@
 #include "platform/text.h"
 #include "platform/textfile.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -417,6 +419,64 @@ Item DecimalShifts()
                    .Tip(anisoTip)};
 }
 
+AtomRounding LastRounding;
+int RoundedInShown = -1; // the count of structures shown at the last rounding
+
+/// Ctrl with a double click on a numeric cell rounds its column to one decimal fewer, in the current row or, from the
+/// first row, down to the end of the selection; with the right button it takes the last rounding of that column back.
+void RoundGridColumn(TableView& grid, bool undo)
+{
+    const int column = grid.currentIndex().column();
+    const int row = grid.currentIndex().row() + 1;
+    if (!S().Atoms.Has(row) || column <= SiteColumn)
+        return;
+    CurrentAtom() = row;
+    if (RoundedInShown != StructuresShown)
+        LastRounding = {};
+    const QList<int> selected = grid.SelectedRows();
+    const int last = row == 1 && !selected.isEmpty() ? std::max(1, selected.back()) : row;
+    bool changed = false;
+    if (undo) {
+        changed = UndoRounding(S(), SymOps, row, last, column, LastRounding);
+    } else {
+        const RoundingOutcome outcome = RoundOneDecimalFewer(S(), SymOps, row, last, column, LastRounding);
+        RoundedInShown = StructuresShown;
+        if (outcome.Refused)
+            Beep();
+        changed = outcome.Changed;
+    }
+    if (changed)
+        Edited();
+}
+
+/// The double clicks with Ctrl held, which the grid would otherwise take to edit the cell.
+class GridRoundingClicks : public QObject {
+public:
+    explicit GridRoundingClicks(TableView& grid) : QObject(&grid), m_grid(grid)
+    {
+        grid.viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return QObject::eventFilter(watched, event);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex cell = m_grid.indexAt(mouse->position().toPoint());
+        if (!mouse->modifiers().testFlag(Qt::ControlModifier) || !cell.isValid() || cell.column() <= SiteColumn)
+            return QObject::eventFilter(watched, event);
+        if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton) {
+            m_grid.setCurrentIndex(cell);
+            RoundGridColumn(m_grid, mouse->button() == Qt::RightButton);
+        }
+        return true;
+    }
+
+private:
+    TableView& m_grid;
+};
+
 ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
 {
     ListContent content;
@@ -442,9 +502,18 @@ ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
             Edited();
     };
     content.OnDelete = Remove;
-    content.OnKey = CopyLastNumber;
+    content.OnKey = [](TableView& grid, const QKeyEvent& key) {
+        // Ctrl+Z takes the last rounding back, as Ctrl with a right-button double click does.
+        if (key.key() == Qt::Key_Z && key.modifiers() == Qt::ControlModifier) {
+            RoundGridColumn(grid, true);
+            return true;
+        }
+        return CopyLastNumber(grid, key);
+    };
     content.OnRightClick = [view](int row, int column) {
-        if (!S().Atoms.Has(row) || column < SiteColumn)
+        // With Ctrl, Shift or Alt the right button rounds or takes a rounding back; it opens no menu.
+        if (!S().Atoms.Has(row) || column < SiteColumn ||
+            (QApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) != 0)
             return;
         CurrentAtom() = row;
         if (Related.Shown)
@@ -557,6 +626,7 @@ Item AtomsPage()
         kinds << ThermalLabel(kind);
     auto view = std::make_shared<TableView*>();
     TableView& atoms = ListView("AtomList", AtomListContent(view));
+    new GridRoundingClicks(atoms);
     *view = &atoms;
     QObject::connect(atoms.selectionModel(), &QItemSelectionModel::currentChanged, &atoms, EnterCell);
     ListContent related{.Fill = RelatedTable, .Follows = Changed::Structure};

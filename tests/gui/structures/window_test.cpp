@@ -9,6 +9,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/builder/icsdpatterns.h"
+#include "engine/structures/atomcolumns.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/atompaste.h"
 #include "engine/structures/elementsymbols.h"
@@ -39,6 +40,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -560,6 +562,48 @@ TEST_F(StructureWindow, AStructureShownAnewHasItsFirstAtomSelected)
     Click("Remove");
     EXPECT_EQ(CurrentStructure.AtomCount(), 2);
     EXPECT_EQ(CurrentStructure.Atoms[1].Label, "O") << "the first atom went";
+}
+
+TEST_F(StructureWindow, CtrlWithADoubleClickRoundsAColumnAndTheRightButtonTakesItBack)
+{
+    CurrentStructure = MakeStructure("P1 (1)", {5, 6, 7, 90, 90, 90},
+                                     {{"O", {0.1234F, 0.2F, 0.3F}, 0.5F}, {"O", {0.5678F, 0.25F, 0.3F}, 0.5F}});
+    CurrentStructure.Header.ShowFractions = false;
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    auto& grid = Find<TableView>("AtomList");
+    const auto click = [&grid](int row, int column, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
+        const QPoint at = grid.visualRect(grid.model()->index(row - 1, column)).center();
+        QTest::mouseDClick(grid.viewport(), button, keys, at);
+        Settle();
+    };
+    const auto x = [](int atom) { return CurrentStructure.Atoms[atom].Xyz[0]; };
+    click(2, FirstCoordinateColumn, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(x(2), 0.568F);
+    EXPECT_FLOAT_EQ(x(1), 0.1234F) << "the current row alone";
+    const auto editors = [&grid] {
+        int open = 0;
+        for (const QWidget* editor : grid.viewport()->findChildren<QLineEdit*>())
+            open += int(editor->isVisible());
+        return open;
+    };
+    EXPECT_EQ(editors(), 0) << "no editor opened";
+    click(2, FirstCoordinateColumn, Qt::RightButton, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(x(2), 0.5678F);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu with Ctrl";
+
+    // From the first row the rounding takes the selection down to its end; Ctrl+Z takes it back too.
+    grid.selectAll();
+    click(1, FirstCoordinateColumn, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(x(1), 0.123F);
+    EXPECT_FLOAT_EQ(x(2), 0.568F);
+    Press("AtomList", "Ctrl+Z");
+    EXPECT_FLOAT_EQ(x(1), 0.1234F);
+    EXPECT_FLOAT_EQ(x(2), 0.5678F);
+
+    click(2, FirstCoordinateColumn + 1, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[1], 0.25F) << "a plain double click does not round";
 }
 
 TEST_F(StructureWindow, RescalesTheListedIntensitiesAndListsLaueEquivalents)
