@@ -1,4 +1,6 @@
 #include "../quant/quantfixture.h"
+#include "engine/graphics/quant/quantchart.h"
+#include "engine/model/overlays.h"
 #include "engine/quant/rir.h"
 #include "engine/reports/quantcalibration.h"
 #include "engine/reports/quantreport.h"
@@ -36,6 +38,43 @@ TEST(QuantReport, ThePrintedPageHasTheRestFromTheResults)
         EXPECT_TRUE(sheets[0].FindText("<Internal Standard>"));
         EXPECT_TRUE(sheets[0].FindText("<None>")); // no orientation correction
     }
+}
+
+TEST(QuantReport, EachChartIsPrintedOnThePageWithTheTables)
+{
+    StandardCase();
+    const QuantSetupRec kept = QuantSetup;
+    QuantSetup.PrintGraph = QuantSetup.PrintPeaks = QuantSetup.PrintLines = true;
+    for (const auto& [chart, name] : {std::pair{QuantChart::Pies, "quant-pies"}, {QuantChart::Bars, "quant-bars"}}) {
+        SCOPED_TRACE(name);
+        QuantSetup.ChartKind = chart;
+        const Sheets sheets = RecordReport(DrawQuantReport);
+        ASSERT_FALSE(sheets.empty());
+        // The chart and every text lie within the page.
+        const QRectF sheet = sheets[0].Bounds();
+        const auto within = [&sheet](const QRectF& drawn) { // edges seen side-on have no width
+            return drawn.left() >= sheet.left() && drawn.right() <= sheet.right() && drawn.top() >= sheet.top() &&
+                   drawn.bottom() <= sheet.bottom();
+        };
+        for (const Figure kind : {Figure::Text, Figure::Polygon, Figure::Ellipse, Figure::Rect})
+            for (const DrawnFigure& figure : sheets[0].Figures(kind))
+                EXPECT_TRUE(within(figure.Bounds.normalized())) << int(kind) << ' ' << figure.Text.toStdString();
+        // Each phase's row begins with a patch of the phase's colour before its name.
+        std::vector<DrawnFigure> patches = sheets[0].Figures(Figure::Rect);
+        std::erase_if(patches, [](const DrawnFigure& patch) { return !patch.Inside.Visible(); });
+        for (int p = 1; p <= QuantPhaseCount(); ++p) {
+            const DrawnFigure* name = sheets[0].FindText(RefOverlay[p].Name);
+            ASSERT_NE(name, nullptr) << p;
+            EXPECT_TRUE(std::ranges::any_of(patches, [&](const DrawnFigure& patch) {
+                return patch.Inside.Color == QuantSliceColor(p) && patch.Bounds.right() <= name->Bounds.left() &&
+                       std::abs(patch.Bounds.center().y() - name->Bounds.center().y()) < name->Bounds.height();
+            })) << p;
+        }
+        const ScopedPdfPrinter printer(name);
+        ASSERT_TRUE(PrintQuantReport());
+        EXPECT_EQ(printer.Pages(), std::ssize(sheets));
+    }
+    QuantSetup = kept;
 }
 
 TEST(QuantReport, TheTextReportListsThePhasesAndTheirPeaks)

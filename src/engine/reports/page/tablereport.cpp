@@ -9,11 +9,14 @@
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 
+#include <algorithm>
+
 namespace kelo {
 namespace {
 
 constexpr double RemarkIndent = 240;
 constexpr double FrameBelowRows = 30; // where another report may follow
+constexpr double SwatchInset = 30;    // of a row's patch of colour, below the row's top
 
 bool HasNumberColumn(const Table& table)
 {
@@ -165,8 +168,12 @@ double DrawTableReport(ReportPage& page, const TableReport& report, const std::f
 
 double PrintResultList(ReportPage& page, double top, const Table& table)
 {
-    const PageColumns columns(page, table, 0, page.Area().left(), page.Area().right());
-    QRectF line = page.Band(top, page.ReportLineHeight(ReportLine::Row));
+    // Rows of a colour (the phases of a chart) have its patch before their first cell.
+    const double lineHeight = page.ReportLineHeight(ReportLine::Row);
+    const bool swatches = std::ranges::any_of(table.Rows, [](const TableRow& row) { return row.Swatch.isValid(); });
+    const double left = page.Area().left() + (swatches ? lineHeight : 0);
+    const PageColumns columns(page, table, 0, left, page.Area().right());
+    QRectF line = page.Band(top, lineHeight);
     line.translate(0, line.height());
     bool captioned = false;
     for (const TableRow& row : table.Rows) {
@@ -179,6 +186,9 @@ double PrintResultList(ReportPage& page, double top, const Table& table)
             columns.PrintCaptions(line);
             line.translate(0, line.height());
         }
+        if (row.Swatch.isValid())
+            page.Sheet().PlotRect({page.Area().left(), line.top() + SwatchInset, lineHeight - 75, lineHeight - 90},
+                                  {PrintTextColor()}, {row.Swatch});
         columns.PrintRow(line, row);
         line.translate(0, line.height());
     }
