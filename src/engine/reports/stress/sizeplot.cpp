@@ -93,14 +93,19 @@ void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit)
     surface.PlotHLine(high.y(), box.left() - Tick, box.left(), pen);
 
     const double radius = MarkerSizePercent();
-    for (const SizePoint& point : fit.Points) {
-        const QPointF at = map.At(point.X, point.Y);
-        const bool paper = surface.Kind() == Medium::Paper;
-        surface.PlotCircle(at, radius, pen,
-                           paper && !point.Used ? Fill::None()
-                                                : Fill{ToQColor(point.Used ? Colors::LightGreen : Colors::LightRed)});
-        if (point.Variance > 0)
-            DrawOutLine(surface, at, map.ScaleY() * std::sqrt(point.Variance), pen);
+    {
+        // Long error bars end at the frame, clear of the captions and of the text around the plot.
+        const ClipScope inFrame(surface, box.adjusted(-radius, -radius, radius, radius));
+        for (const SizePoint& point : fit.Points) {
+            const QPointF at = map.At(point.X, point.Y);
+            const bool paper = surface.Kind() == Medium::Paper;
+            surface.PlotCircle(at, radius, pen,
+                               paper && !point.Used
+                                   ? Fill::None()
+                                   : Fill{ToQColor(point.Used ? Colors::LightGreen : Colors::LightRed)});
+            if (point.Variance > 0)
+                DrawOutLine(surface, at, map.ScaleY() * std::sqrt(point.Variance), pen);
+        }
     }
     if (fit.HasLine())
         surface.PlotLine(map.At(fit.XMin, fit.Intercept + fit.Slope * fit.XMin),

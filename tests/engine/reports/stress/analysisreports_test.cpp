@@ -1,3 +1,4 @@
+#include "engine/graphics/plot/plot.h"
 #include "engine/model/cellgraph.h"
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
@@ -104,6 +105,23 @@ TEST(SizePlot, ItsCaptionsStayOnTheSurface)
         const DrawnFigure* text = surface.FindText(caption);
         ASSERT_NE(text, nullptr) << caption.toStdString();
         EXPECT_TRUE(surface.Bounds().contains(text->Bounds)) << caption.toStdString();
+    }
+}
+
+TEST(SizePlot, AnErrorBarLongerThanTheFrameEndsAtIt)
+{
+    LoadBroadened();
+    FitProfile[2].Esd[EsdFwhm] = 0.3F; // far more than the spread of the points
+    RecordingSurface surface({9000, 6000}, Medium::Paper);
+    const QRectF box = SizePlotBox(surface.Size());
+    DrawSizePlot(surface, box, FitSizeStrain());
+    const double reach = std::max(double(MarkerSizePercent()), 60.0) + 1; // the markers, and the ticks of the axes
+    for (const DrawnFigure& line : surface.Figures(Figure::Line)) {
+        const QRectF drawn = line.Bounds.normalized();
+        const double top = std::max(drawn.top(), line.Clip.top());
+        const double bottom = std::min(drawn.bottom(), line.Clip.bottom());
+        EXPECT_GE(top, box.top() - reach);
+        EXPECT_LE(bottom, box.bottom() + reach);
     }
 }
 
