@@ -17,6 +17,7 @@
 #include "engine/surface/typeface.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
+#include "platform/restext.h"
 #include "platform/text.h"
 
 #include <cmath>
@@ -478,7 +479,7 @@ bool PrintStructure(const Structure& structure, const QString& title)
 TableReport StructureListPages(const Structure& structure, const Table& list, StructureList kind,
                                const QString& caption, const QString& title)
 {
-    QString heading = caption;
+    QString heading = StripAmpersand(caption);
     QString right;
     if (kind == StructureList::Bonds) {
         QStringList limits;

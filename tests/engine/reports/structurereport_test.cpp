@@ -310,8 +310,9 @@ TEST(StructureReport, PrintsTheListsUnderTheStructuresHead)
     const TableReport report = StructureListPages(rutile, bonds, StructureList::Bonds, "Bond Distances");
     EXPECT_EQ(report.HeadBands.value(0),
               (QStringList{"Bond Distances (Bond: 0.0/3.0/0.25/10.0%)", "* Abnormal Distance"}));
-    const TableReport lines = StructureListPages(rutile, bonds, StructureList::Lines, "Lines", "FIZ#9");
-    EXPECT_EQ(lines.HeadBands.value(0).value(1), "[Diffractometer LP] [Biso] [F'+F'']");
+    // The window's tab text names the list, without the mark of its access key.
+    const TableReport lines = StructureListPages(rutile, bonds, StructureList::Lines, "&Lines", "FIZ#9");
+    EXPECT_EQ(lines.HeadBands.value(0), (QStringList{"Lines", "[Diffractometer LP] [Biso] [F'+F'']"}));
     rutile.Reference = "A. Author, J. Test 1 (2000) 1";
     double numberRight[2] = {};
     double headHeight = 0;
