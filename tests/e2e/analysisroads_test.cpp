@@ -98,6 +98,7 @@ TEST_F(AnalysisRoad, PeaksThenIndexingThenCellRefinementWithItsReport)
     Click("CellOK");
     for (const QByteArray& text : {BytesOf(Scratch("lab6.abc")), TextOfPdf(Scratch("lab6.pdf"))})
         EXPECT_THAT(text.toStdString(), HasSubstr("4.15"));
+    ShootPdf(Scratch("lab6.pdf"), "road-cell-report");
 }
 
 TEST_F(AnalysisRoad, IdentificationThenQuantificationWithItsReport)
@@ -125,6 +126,11 @@ TEST_F(AnalysisRoad, IdentificationThenQuantificationWithItsReport)
     ChooseNextFile(Scratch("cpd-1e.rir"));
     Click("FileOK");
     EXPECT_THAT(BytesOf(Scratch("cpd-1e.rir")).toStdString(), AllOf(HasSubstr("Corundum"), HasSubstr("Zincite")));
+    for (const char* option : {"PrintPlot", "PrintPeak", "PrintGrid"})
+        if (!Find<QCheckBox>(option).isChecked())
+            Click(option);
+    EXPECT_THAT(PrintByButton("PrntOK", "road-quant-report").toStdString(),
+                AllOf(HasSubstr("Corundum"), HasSubstr("Fluorite"), HasSubstr("Zincite")));
 }
 
 TEST_F(AnalysisRoad, WholePatternFittingFromThreeCifsToWeightFractionsAndTheirSummary)
@@ -210,6 +216,7 @@ TEST_F(AnalysisRoad, LatticeConstantsFromFittedProfiles)
     // No zero correction: this specimen's displacement moves its first lines by some 0.08 degree, so the mean of
     // the lines below 50 degrees lies some 0.2 percent above the certified 4.1569.
     EXPECT_NEAR(TextOf("txtABC(0)").section('(', 0, 0).toDouble(), 4.1569, 0.01) << TextOf("txtABC(0)").toStdString();
+    EXPECT_THAT(PrintByButton("PrntOK", "road-lattice-report").toStdString(), HasSubstr("4.1"));
 }
 
 TEST_F(AnalysisRoad, SizeAndStrainFromFittedProfiles)
@@ -233,6 +240,8 @@ TEST_F(AnalysisRoad, SizeAndStrainFromFittedProfiles)
     EXPECT_LT(crystallites.captured(2).toInt(), angstrom / 10);
     EXPECT_TRUE(QRegularExpression(R"(^Strain\(%\) = -?\d\.\d+ \()").match(TextOf("HelloBar(2)")).hasMatch())
         << TextOf("HelloBar(2)").toStdString();
+    EXPECT_THAT(PrintByButton("PrntOK", "road-sizestrain-report").toStdString(),
+                HasSubstr(crystallites.captured(1).toStdString()));
 }
 
 /// The measured pattern with its axis moved as a strain of `strain` moves the line at `twoTheta`, in the scratch
@@ -294,6 +303,8 @@ TEST_F(AnalysisRoad, ResidualStressFromTheFittedProfilesOfTiltScans)
         QRegularExpression(R"(^Compressive Stress = (\d+\.\d+))").match(TextOf("HelloBar(4)"));
     ASSERT_TRUE(shown.hasMatch()) << TextOf("HelloBar(4)").toStdString();
     EXPECT_NEAR(shown.captured(1).toDouble(), stress, 0.05 * stress) << TextOf("HelloBar(4)").toStdString();
+    EXPECT_THAT(PrintByButton("PrntOK", "road-stress-report").toStdString(),
+                HasSubstr(shown.captured(1).toStdString()));
 }
 
 TEST_F(AnalysisRoad, AStructureFromACifBecomesAUserReferenceThatTheSearchFinds)
@@ -312,6 +323,14 @@ TEST_F(AnalysisRoad, AStructureFromACifBecomesAUserReferenceThatTheSearchFinds)
     ASSERT_FALSE(StructurePattern.Lines.Empty());
     Click("OverOK");
     Shoot("road-structure-lines");
+    // The structure report with its atoms, then the list of the calculated lines.
+    auto& tabs = Find<QTabWidget>("Tabs");
+    tabs.setCurrentIndex(1);
+    EXPECT_THAT(PrintByButton("PrntOK", "road-structure-report").toStdString(),
+                AllOf(HasSubstr("Zircon"), HasSubstr("I41/amd")));
+    tabs.setCurrentIndex(3);
+    EXPECT_THAT(PrintByButton("PrntOK", "road-structure-lines-report").toStdString(), HasSubstr("Zircon"));
+    tabs.setCurrentIndex(0);
     // The calculated lines lie on the measured peaks.
     int matched = 0;
     for (const PeakRec& peak : PeakList)
@@ -382,6 +401,7 @@ TEST_F(AnalysisRoad, TheStructureDatabaseFromAddingStructuresToFindingOneAgain)
     ASSERT_NO_FATAL_FAILURE(DropFiles(WindowId::xCData, cifs));
     ASSERT_EQ(list.Shown().RowCount(), cifs.size());
     Shoot("road-structuredb");
+    EXPECT_THAT(PrintByButton("PrntOK", "road-structuredb-list").toStdString(), HasSubstr("Zincite"));
 
     // The list is emptied, the zincite recalled by its name and made the current structure once more.
     RightClick("KillOK");

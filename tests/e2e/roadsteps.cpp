@@ -4,10 +4,13 @@
 #include "engine/model/peaks.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
+#include "engine/surface/pdfprinter.h"
+#include "engine/surface/printer.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QProcess>
@@ -32,8 +35,23 @@ QByteArray TextOfPdf(const QString& path)
 void ShootPdf(const QString& path, const QString& name)
 {
     if (const QString folder = qEnvironmentVariable("KELO_SHOTS"); !folder.isEmpty()) {
-        EXPECT_EQ(QProcess::execute("pdftoppm", {"-png", "-r", "72", "-singlefile", path, folder + '/' + name}), 0);
+        QFile::remove(folder + '/' + name + ".pdf");
+        EXPECT_TRUE(QFile::copy(path, folder + '/' + name + ".pdf"));
+        EXPECT_EQ(QProcess::execute("pdftoppm", {"-png", "-r", "80", path, folder + '/' + name}), 0);
     }
+}
+
+QByteArray PrintByButton(const QString& button, const QString& name)
+{
+    const QString path = Scratch(name + ".pdf");
+    QFile::remove(path);
+    UsePrinter(std::make_unique<PdfPrinter>(path));
+    Click(button);
+    Settle();
+    UsePrinter(nullptr);
+    EXPECT_TRUE(QFileInfo::exists(path)) << name.toStdString();
+    ShootPdf(path, name);
+    return TextOfPdf(path);
 }
 
 void DropFiles(WindowId window, const QStringList& paths)

@@ -15,8 +15,10 @@ namespace kelo {
 void PressInMainWindow(const QString& keys);
 /// The text of a printed PDF file.
 QByteArray TextOfPdf(const QString& path);
-/// Saves a picture of the first page of a printed PDF file, if KELO_SHOTS names a folder for it.
+/// Keeps a copy of a printed PDF file and a picture of each of its pages, if KELO_SHOTS names a folder for them.
 void ShootPdf(const QString& path, const QString& name);
+/// Clicks the print button of the window in front with a PDF file for the printer, and returns the text printed.
+QByteArray PrintByButton(const QString& button, const QString& name);
 /// Drops files on an open window, as a drag from a file manager does.
 void DropFiles(WindowId window, const QStringList& paths);
 /// Opens a copy of the pattern file by the open dialog, as the only pattern.

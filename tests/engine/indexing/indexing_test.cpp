@@ -464,6 +464,10 @@ TEST(ReflectionList, PrintedInTwoBlocks)
     const DrawnFigure* second = sheets.front().FindText("2");
     ASSERT_TRUE(first && second);
     EXPECT_NEAR(first->Points[0].x(), second->Points[0].x(), 1);
+
+    const ScopedPdfPrinter printer("reflection-list");
+    ASSERT_TRUE(PrintCalcLines());
+    EXPECT_EQ(printer.Pages(), std::ssize(sheets));
 }
 
 /// The silicon peaks with one stray, refined from 5.43 with the zero offset, as the working cell.
