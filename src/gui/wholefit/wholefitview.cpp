@@ -628,6 +628,7 @@ bool TakeOverlayPhases(WholeFitView& view)
     const Structure shown = CurrentStructure;
     bool added = false;
     bool unreadable = false;
+    bool read = false;
     for (int i = 1; i <= OverlayCount() && CurrentWPFModel.LastPhase() < MaxWPFPhases - 1; ++i) {
         const OverlayRec& overlay = RefOverlay[i];
         if (!overlay.IsShown())
@@ -639,6 +640,7 @@ bool TakeOverlayPhases(WholeFitView& view)
             card.Id = overlay.Id;
             card.Db = overlay.Db;
             if (ReadCardStructure(card)) {
+                read = true;
                 added = AddPhase(view, CurrentStructure) || added;
                 continue;
             }
@@ -647,7 +649,10 @@ bool TakeOverlayPhases(WholeFitView& view)
         added = AddOverlayAsPhase(view) || added;
     }
     OverlayIndex = selected;
-    CurrentStructure = shown;
+    if (read) {
+        CurrentStructure = shown;
+        Notify(Changed::Structure);
+    }
     ShowStatus(Status::Plain, QString());
     if (added) {
         view.ControlFile.clear();
