@@ -1007,14 +1007,21 @@ TEST(xWhole, AHighBackgroundTipThatIsCancelledCancelsTheRefinement)
     EXPECT_GT(LastWPFResult.Iterations, 0);
 }
 
+/// The round-robin pattern from a copy in the sandbox, so that the files beside it are the test's own.
+void StartWithOwnCopy()
+{
+    StartWithFile(WriteScratch("cpd-1e.xy", BytesOf(SharedData("patterns/iucr/cpd-1e.xy"))));
+}
+
 TEST(xWhole, StartsFromThePatternsControlFileOrItsOverlaysAndKeepsTheOverlaysWithTheFile)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithOwnCopy();
     LoadPDFIndex();
     CardEntry fluorite{.Id = {99, 2425}};
     ASSERT_TRUE(LoadOverlayCard(fluorite));
     const QString file = CompanionOutput("wpf");
+    ASSERT_FALSE(file.startsWith(SharedData("patterns"))) << "the shared data stay as they are";
     ASSERT_FALSE(FileExists(file));
 
     // An overlay and no control file: the overlay is the phase, unasked.
@@ -1343,7 +1350,7 @@ TEST(xWhole, OnePhaseIsShownAloneOrRefinedAlone)
 TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithOwnCopy();
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().endsWith(" *"));
@@ -1354,6 +1361,7 @@ TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
     // Yes, and neither the pattern's file nor its namesake in the user's folder can be written: the work is not
     // lost.
     const QString file = CompanionOutput("wpf");
+    ASSERT_FALSE(file.startsWith(SharedData("patterns"))) << "the shared data stay as they are";
     ASSERT_TRUE(QDir().mkpath(file));
     ASSERT_TRUE(QDir().mkpath(UserFolder + QFileInfo(file).fileName()));
     User().Answers = {Answer::Yes};
