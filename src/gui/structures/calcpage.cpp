@@ -26,6 +26,34 @@ StructRec& H()
     return CurrentStructure.Header;
 }
 
+/// A double click on the field stores its fixed value, which the field then shows.
+class ResetOnDoubleClick : public QObject {
+public:
+    ResetOnDoubleClick(NumberField& field, std::function<void()> reset) : QObject(&field), m_reset(std::move(reset))
+    {
+        field.Editor().installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return QObject::eventFilter(watched, event);
+        m_reset();
+        Notify(Changed::Structure);
+        return true;
+    }
+
+private:
+    std::function<void()> m_reset;
+};
+
+NumberField& ResetBy(NumberField& field, std::function<void()> reset)
+{
+    new ResetOnDoubleClick(field, std::move(reset));
+    return field;
+}
+
 /// A field of the header with the usual three decimals, stored when it passes `accept` and left.
 NumberField& Value(const QString& name, float& field, std::function<bool(double)> accept, ResText tip)
 {
@@ -49,16 +77,20 @@ Item OrientationRow(int which)
     float& march = which == 1 ? H().OrientCoeff1 : H().OrientCoeff2;
     std::vector<Item> items;
     for (int i = 0; i < 3; ++i)
-        items.emplace_back(Number(Indexed(which == 1 ? "txtOV1" : "txtOV2", i), vector.at(size_t(i)))
-                               .Range(-19, 19)
-                               .Width(3)
-                               .StoreOnLeaving()
-                               .Tip(Str::OrientationVectorTip)
-                               .Notifies(Changed::Structure));
-    items.emplace_back(
+        items.emplace_back(ResetBy(Number(Indexed(which == 1 ? "txtOV1" : "txtOV2", i), vector.at(size_t(i)))
+                                       .Range(-19, 19)
+                                       .Width(3)
+                                       .StoreOnLeaving()
+                                       .Tip(Str::OrientationVectorTip)
+                                       .Notifies(Changed::Structure),
+                                   [&vector] {
+                                       vector = {0, 0, 0};
+                                   }));
+    items.emplace_back(ResetBy(
         Value(
             which == 1 ? "txtPC1" : "txtPC2", march, [](double v) { return std::abs(v - 1) <= 0.9; }, Str::MarchTip)
-            .OnChange(AutoRecalc));
+            .OnChange(AutoRecalc),
+        [&march] { march = 1; }));
     items.emplace_back(Stretch{});
     return Row(items);
 }
@@ -67,11 +99,9 @@ Item IncrementRow()
 {
     std::vector<Item> items{Item(Str::FastIncrements)};
     for (int i = 0; i < 5; ++i)
-        items.emplace_back(Number(Indexed("txtStep", i), StructSettings.Steps.at(size_t(i)))
-                               .Range(0.0001, 10)
-                               .Decimals(4)
-                               .Width(6)
-                               .StoreOnLeaving());
+        items.emplace_back(ResetBy(
+            Number(Indexed("txtStep", i), StructSettings.Steps.at(size_t(i))).Range(0.0001, 0.1).Decimals(4).Width(6),
+            [i] { StructSettings.Steps.at(size_t(i)) = DefaultStepIncrements.at(size_t(i)); }));
     items.emplace_back(Stretch{});
     return Row(items);
 }
@@ -224,8 +254,16 @@ Item CalcPage()
     const auto from = [](double v) { return v > 0 && v < H().TwoThetaTo - 5; };
     const auto to = [](double v) { return v >= H().TwoThetaFrom + 5 && v < 180; };
     const Item range =
-        Row{Value("txt2TH(0)", H().TwoThetaFrom, from, Str::TwoThetaRangeTip).Decimals(2),
-            Value("txt2TH(1)", H().TwoThetaTo, to, Str::TwoThetaRangeTip).Decimals(2),
+        Row{ResetBy(Value("txt2TH(0)", H().TwoThetaFrom, from, Str::TwoThetaRangeTip).Decimals(2),
+                    [] {
+                        if (ScanCount() > 0)
+                            H().TwoThetaFrom = float(PatternRecs(1).StartAngle);
+                    }),
+            ResetBy(Value("txt2TH(1)", H().TwoThetaTo, to, Str::TwoThetaRangeTip).Decimals(2),
+                    [] {
+                        if (ScanCount() > 0)
+                            H().TwoThetaTo = float(PatternRecs(1).EndAngle);
+                    }),
             Item(Str::MinimumIntensity),
             Value(
                 "txtCut", H().MinIntensity, [](double v) { return v >= 0 && v <= 5; }, Str::MinimumIntensity),
@@ -245,18 +283,21 @@ Item CalcPage()
                 .VisibleIf([] { return GeometryOf() != Omitted; }),
             Switch("VSCheck", Str::ThetaSlit, H().SlitCorr).EnabledIf([] { return GeometryOf() == Diffractometer; }),
             Stretch{}, Item(Str::Polarization),
-            Value(
-                "txtMCP", H().Polarization, [](double v) { return v >= 0 && v <= 1; }, Str::PolarizationTip)},
+            ResetBy(Value(
+                        "txtMCP", H().Polarization, [](double v) { return v >= 0 && v <= 1; }, Str::PolarizationTip),
+                    [] { H().Polarization = PlotState.AnodeIndex == UserAnode ? 0.0F : 1.0F; })},
         range,
         Row{Switch("ASCheck", Str::AnomalousScattering, H().AnomalousCorr), Stretch{},
             Value(
                 "txtDTF", H().DefaultB, [](double v) { return v >= 0 && v <= 10; }, Str::DefaultBTip)},
         Row{Switch("OTCheck", Str::OverallTemperature, H().OverallBOn), Stretch{},
-            Value(
-                "txtISB", H().OverallB, [](double v) { return v >= 0 && v <= 100; }, Str::OverallTemperature)},
+            ResetBy(Value(
+                        "txtISB", H().OverallB, [](double v) { return v >= 0 && v <= 100; }, Str::OverallTemperature),
+                    [] { H().OverallB = 0; })},
         Row{Switch("ABCheck", Str::FlatAbsorption, H().AbsorptionCorr), Stretch{}, Item(Str::SpecimenThinness),
-            Value(
-                "txtTHN", H().Thinness, [](double v) { return v >= 0 && v < 10; }, Str::SpecimenThinness)},
+            ResetBy(Value(
+                        "txtTHN", H().Thinness, [](double v) { return v >= 0 && v < 10; }, Str::SpecimenThinness),
+                    [] { H().Thinness = 0; })},
         Row{Switch("POCheck", Str::WpfPOTip, H().OrientationCorr), Stretch{}},
         Row{OrientationRow(1), OrientationRow(2)},
         Row{Check("DTCheck", Str::ProfileOnLines, H().ProfileOnLines),

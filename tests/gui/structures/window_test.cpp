@@ -21,10 +21,12 @@
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
+#include "gui/kit/controls/choices.h"
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "structurewindowtest.h"
 #include "support/engine/reportsheets.h"
@@ -962,6 +964,60 @@ TEST_F(StructureWindow, TheCalculationCountsItsReflectionsAndNamesSymmetryCopies
     User().Messages.clear();
     Click("CalcOK");
     EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('|').toStdString();
+}
+
+TEST_F(StructureWindow, ADoubleClickGivesACalculationFieldItsFixedValue)
+{
+    StartWithPatternF();
+    CurrentStructure = Halite();
+    StructRec& h = CurrentStructure.Header;
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    const auto doubleClick = [](const QString& name) {
+        QLineEdit& editor = Find<NumberField>(name).Editor();
+        QTest::mouseDClick(&editor, Qt::LeftButton, {}, editor.rect().center());
+        Settle();
+    };
+    h.TwoThetaFrom = 20;
+    h.TwoThetaTo = 70;
+    doubleClick("txt2TH(0)");
+    doubleClick("txt2TH(1)");
+    EXPECT_FLOAT_EQ(h.TwoThetaFrom, float(PatternRecs(1).StartAngle)) << "the range of the measured pattern";
+    EXPECT_FLOAT_EQ(h.TwoThetaTo, float(PatternRecs(1).EndAngle));
+    EXPECT_EQ(TextOf("txt2TH(1)"), FormatNum(PatternRecs(1).EndAngle, 2));
+
+    h.OverallB = 2.5F;
+    h.Thinness = 0.2F;
+    h.OrientCoeff2 = 1.4F;
+    h.OrientVector1 = {1, 0, 4};
+    doubleClick("txtISB");
+    doubleClick("txtTHN");
+    doubleClick("txtPC2");
+    doubleClick("txtOV1(1)");
+    EXPECT_EQ(h.OverallB, 0);
+    EXPECT_EQ(h.Thinness, 0);
+    EXPECT_EQ(h.OrientCoeff2, 1);
+    EXPECT_EQ(h.OrientVector1, (std::array<int, 3>{0, 0, 0})) << "the whole vector";
+    EXPECT_EQ(TextOf("txtOV1(2)"), "0");
+
+    h.Polarization = 0.8F;
+    doubleClick("txtMCP");
+    EXPECT_EQ(h.Polarization, 1);
+    PlotState.AnodeIndex = UserAnode;
+    doubleClick("txtMCP");
+    EXPECT_EQ(h.Polarization, 0) << "no monochromator is known for a wavelength of the user's";
+    PlotState.AnodeIndex = 0;
+
+    StructSettings.Steps = {0.01F, 0.05F, 0.002F, 0.01F, 0.1F};
+    for (int i = 0; i < 5; ++i)
+        doubleClick(Indexed("txtStep", i));
+    EXPECT_EQ(StructSettings.Steps, DefaultStepIncrements);
+    Type("txtStep(4)", "0.2");
+    EXPECT_EQ(StructSettings.Steps[4], DefaultStepIncrements[4]) << "an increment is at most 0.1";
+    Type("txtStep(4)", "0.08");
+    EXPECT_FLOAT_EQ(StructSettings.Steps[4], 0.08F);
+    StructSettings.Steps = DefaultStepIncrements;
 }
 
 TEST_F(StructureWindow, TheArrowsOfTheBisoDecimalsStopAtOneAndThree)
