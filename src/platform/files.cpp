@@ -91,10 +91,17 @@ QDateTime FileDateTime(const QString& path)
     return QFileInfo(FindFile(path)).lastModified();
 }
 
+bool IsWritable(const QString& path)
+{
+    const QFileInfo file(ForwardSlashes(path));
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return file.isWritable() && (file.permissions() & anyWrite) != 0;
+}
+
 bool CanWriteFile(const QString& path)
 {
     const QFileInfo file(ForwardSlashes(path));
-    return (!file.exists() || (file.isFile() && file.isWritable())) && QFileInfo(file.absolutePath()).isWritable();
+    return (!file.exists() || (file.isFile() && IsWritable(file.filePath()))) && IsWritable(file.absolutePath());
 }
 
 QStringList ListFiles(const QString& folder, const QString& masks)

@@ -24,6 +24,10 @@ qint64 SafeFileLen(const QString& path);
 /// When the file was last written; invalid for a missing file.
 QDateTime FileDateTime(const QString& path);
 
+/// Whether the file or folder can be written and is not marked read-only: a file or folder whose mode has no write
+/// bit at all is left alone even by a user whom the system would let write it.
+bool IsWritable(const QString& path);
+
 /// Whether the file can be replaced or, when it is missing, created.
 bool CanWriteFile(const QString& path);
 

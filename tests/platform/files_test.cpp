@@ -68,6 +68,24 @@ TEST(Files, AreFoundInAnyCaseAndByMask)
     EXPECT_TRUE(IsBinaryFile(path));
 }
 
+TEST(Files, AFolderMarkedReadOnlyTakesNoFilesWhoeverRunsTheProgram)
+{
+    const QString folder = Scratch("kept") + '/';
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = WriteScratch("kept/scan.xy", "1 2\n");
+    EXPECT_TRUE(CanWriteFile(file));
+    EXPECT_TRUE(CanWriteFile(folder + "new.gip"));
+
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_FALSE(IsWritable(file));
+    EXPECT_FALSE(CanWriteFile(file));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    EXPECT_FALSE(IsWritable(folder)) << "also for a user, such as root, whom the system lets write anywhere";
+    EXPECT_FALSE(CanWriteFile(folder + "new.gip"));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST(Files, AFolderThatIsYetToBeMadeHasFreeSpace)
 {
     EXPECT_GT(DiskFreeKB(Scratch("not/made/yet") + '/'), 0);

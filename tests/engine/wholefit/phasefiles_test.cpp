@@ -40,7 +40,9 @@ TEST(WholeFitPhaseFiles, EveryStructureOfAFileInItsOrder)
     EXPECT_EQ(salts[0].Name, "Halite");
     EXPECT_EQ(salts[1].Name, "Sylvite");
 
-    EXPECT_TRUE(ReadPhaseStructures(WriteScratch("notes.htm", "<p>none</p>")).empty());
+    EXPECT_THROW(ReadPhaseStructures(WriteScratch("notes.htm", "<p>none</p>")), Error)
+        << "a web page that holds no structure of a known collection is refused with a message";
+    EXPECT_TRUE(ReadPhaseStructures(WriteScratch("notes.doc", "none")).empty()) << "a file of no structure kind";
     EXPECT_THROW(ReadPhaseStructures(WriteScratch("empty.cif", "data_nothing\n_cell_length_a 4\n")), Error);
 }
 

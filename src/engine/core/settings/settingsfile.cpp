@@ -64,8 +64,7 @@ void WriteLastPattern()
 
 bool IsReadOnly(const QString& path)
 {
-    const QFileInfo file(path);
-    return file.exists() && !(file.isWritable() && file.permission(QFile::WriteOwner));
+    return FileExists(path) && !IsWritable(path);
 }
 
 } // namespace

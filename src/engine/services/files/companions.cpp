@@ -10,14 +10,12 @@
 #include "platform/text.h"
 #include "platform/volumes.h"
 
-#include <QFileInfo>
-
 namespace kelo {
 namespace {
 
 bool TakesOutput(const QString& folder)
 {
-    if (folder.startsWith(ShippedFolder()) || !QFileInfo(folder).isWritable())
+    if (folder.startsWith(ShippedFolder()) || !IsWritable(folder))
         return false;
     return !(Prefs.CopyNetworkFiles && IsOnNetwork(folder));
 }
