@@ -13,7 +13,6 @@
 #include "platform/textfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
