@@ -465,9 +465,10 @@ Item PhasePage(WholeFitView& view)
         return !atomsShown() && !reflectionsShown();
     });
     auto& atomTable = Panel(Indexed("Frames", 4), AtomPanel(view)).VisibleIf(atomsShown);
-    return Column{Grow(Row{Grow(list), Column{drops, add, addOverlay, atoms, listing, useMode, remove, Stretch{},
-                                              allPhases, lock}}),
-                  ScanRow(view), parameters, Grow(atomTable), Grow(reflections)};
+    // The commands two by two, so that the list needs little height at any size of text.
+    Item commands = Column{Tight(Grid(2, {add, addOverlay, atoms, listing, useMode, remove}), 2), Stretch{},
+                           Row{drops, allPhases, lock}};
+    return Column{Grow(Row{Grow(list), commands}), ScanRow(view), parameters, Grow(atomTable), Grow(reflections)};
 }
 
 } // namespace kelo
