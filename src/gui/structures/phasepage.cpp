@@ -429,9 +429,17 @@ Item ContentsForm()
                                      .CheckedIf([] { return RefDbOptions.PearsonHydrogens; })
                                      .Tip(Str::PearsonHydrogensTip)}},
         {Str::LacMeaning,
-         figure(
-             "txtLAC", [] { return FormatNum(S().Header.MassAbsorption * S().Header.Density, 4); }, Str::LacMeaning)
-             .Tip(LacTip)},
+         Row{Grow(figure(
+                      "txtLAC", [] { return FormatNum(S().Header.MassAbsorption * S().Header.Density, 4); },
+                      Str::LacMeaning)
+                      .Tip(LacTip)),
+             Button("ACCheck", "Bi",
+                    [] {
+                        StructSettings.ExtrapolateMac = !StructSettings.ExtrapolateMac;
+                        StructureChanged(S());
+                    })
+                 .CheckedIf([] { return StructSettings.ExtrapolateMac; })
+                 .Tip(Str::ExtrapolateMacTip)}},
         {Str::NetCharge, Tinted(
                              "txtNet", [] { return SignedNumText(NetCharge(S()), 1); },
                              [] {

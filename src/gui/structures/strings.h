@@ -248,4 +248,5 @@ constexpr ResText DeltaF1Tip{86108, "Delta-F' of Anomalous Scattering"};
 constexpr ResText DeltaF2Tip{86109, "Delta-F'' of Anomalous Scattering"};
 constexpr ResText PearsonHydrogensTip{86110, "Depress to Include Hydrogens in Pearson-Symbol Calculation"};
 constexpr ResText ScatteringCurveTip{86111, "Depress to Show Scattering Curve Plot"};
+constexpr ResText ExtrapolateMacTip{86114, "Extrapolate MAC of Elements of Atomic Numbers > 83 from Bi"};
 } // namespace kelo::Str

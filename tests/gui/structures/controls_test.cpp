@@ -390,6 +390,27 @@ TEST_F(StructureControls, AltLeftTakesTheBetasBackWithTheCell)
     EXPECT_NEAR(CurrentStructure.Atoms[1].Aniso[0], 0.004F, 1e-8) << "and back with it";
 }
 
+TEST_F(StructureControls, TheBiSwitchExtrapolatesTheAbsorptionOfHeavyElements)
+{
+    const bool option = StructSettings.ExtrapolateMac;
+    StructSettings.ExtrapolateMac = false;
+    CurrentStructure = MakeStructure("Fm-3m (225)", {5.47F, 5.47F, 5.47F, 90, 90, 90},
+                                     {{"U", {0, 0, 0}}, {"O", {0.25F, 0.25F, 0.25F}}});
+    CurrentStructure.Atoms[1].AtomicNumber = 92;
+    CurrentStructure.Atoms[2].AtomicNumber = 8;
+    StructureChanged(CurrentStructure);
+    ShowWindow(WindowId::xTrace);
+    EXPECT_EQ(CurrentStructure.Header.MassAbsorption, 0) << "no coefficient above bismuth";
+    EXPECT_EQ(Find("ACCheck").toolTip(), "Extrapolate MAC of Elements of Atomic Numbers > 83 from Bi");
+    Click("ACCheck");
+    EXPECT_TRUE(StructSettings.ExtrapolateMac);
+    EXPECT_GT(CurrentStructure.Header.MassAbsorption, 0);
+    EXPECT_GT(TextOf("txtLAC").toDouble(), 0);
+    Click("ACCheck");
+    EXPECT_EQ(TextOf("txtLAC").toDouble(), 0);
+    StructSettings.ExtrapolateMac = option;
+}
+
 TEST_F(StructureControls, TheHydrogenSwitchCountsHydrogenInThePearsonSymbol)
 {
     const bool option = RefDbOptions.PearsonHydrogens;
