@@ -7,6 +7,8 @@
 #include "engine/model/indexing.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/prefs.h"
+#include "engine/model/printlayout.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -402,6 +404,9 @@ TEST_F(AnalysisRoad, TheStructureDatabaseFromAddingStructuresToFindingOneAgain)
     ASSERT_EQ(list.Shown().RowCount(), cifs.size());
     Shoot("road-structuredb");
     EXPECT_THAT(PrintByButton("PrntOK", "road-structuredb-list").toStdString(), HasSubstr("Zincite"));
+    Prefs.ReportOrientation = PageOrientation::Landscape;
+    EXPECT_THAT(PrintByButton("PrntOK", "road-structuredb-list-landscape").toStdString(), HasSubstr("Zincite"));
+    Prefs.ReportOrientation = PageOrientation::Portrait;
 
     // The list is emptied, the zincite recalled by its name and made the current structure once more.
     RightClick("KillOK");

@@ -1,6 +1,8 @@
 #include "../quant/quantfixture.h"
 #include "engine/graphics/quant/quantchart.h"
 #include "engine/model/overlays.h"
+#include "engine/model/prefs.h"
+#include "engine/model/printlayout.h"
 #include "engine/quant/rir.h"
 #include "engine/reports/quantcalibration.h"
 #include "engine/reports/quantreport.h"
@@ -45,9 +47,14 @@ TEST(QuantReport, EachChartIsPrintedOnThePageWithTheTables)
     StandardCase();
     const QuantSetupRec kept = QuantSetup;
     QuantSetup.PrintGraph = QuantSetup.PrintPeaks = QuantSetup.PrintLines = true;
-    for (const auto& [chart, name] : {std::pair{QuantChart::Pies, "quant-pies"}, {QuantChart::Bars, "quant-bars"}}) {
+    const PageOrientation orientation = Prefs.ReportOrientation;
+    for (const auto& [chart, paper, name] :
+         {std::tuple{QuantChart::Pies, PageOrientation::Portrait, "quant-pies"},
+          {QuantChart::Bars, PageOrientation::Portrait, "quant-bars"},
+          {QuantChart::Pies, PageOrientation::Landscape, "quant-landscape"}}) {
         SCOPED_TRACE(name);
         QuantSetup.ChartKind = chart;
+        Prefs.ReportOrientation = paper;
         const Sheets sheets = RecordReport(DrawQuantReport);
         ASSERT_FALSE(sheets.empty());
         // The chart and every text lie within the page.
@@ -75,6 +82,7 @@ TEST(QuantReport, EachChartIsPrintedOnThePageWithTheTables)
         EXPECT_EQ(printer.Pages(), std::ssize(sheets));
     }
     QuantSetup = kept;
+    Prefs.ReportOrientation = orientation;
 }
 
 TEST(QuantReport, TheTextReportListsThePhasesAndTheirPeaks)
