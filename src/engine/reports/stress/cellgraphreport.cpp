@@ -77,20 +77,24 @@ bool SaveCellGraphReport(const QString& path)
     return SaveReport(path, CellGraphSet.Title, body, PatternLines::Without);
 }
 
+void DrawCellGraphReport(ReportPage& page, bool withList)
+{
+    double y = PrintGraphFrame(page, CellGraphSet.Title);
+    if (withList && CellData.Count() <= MostListedPoints)
+        y = PrintResultList(page, y, CellListTable());
+    y += 600;
+    const double height = std::min(page.Area().bottom() - 500 - y, MostGraph);
+    if (height <= LeastGraph)
+        return;
+    // The page carries the title; the graph has none of its own.
+    QScopedValueRollback<QString> untitled(CellGraphSet.Title, QString());
+    DrawCellGraph(page.Sheet(), QRectF(page.Area().left() + 150, y, page.Area().width() - 300, height), false);
+}
+
 bool PrintCellGraph(bool withList)
 {
-    return PrintReport({Str::CellDataGraphing, "cdp"}, [withList](ReportPage& page) {
-        double y = PrintGraphFrame(page, CellGraphSet.Title);
-        if (withList && CellData.Count() <= MostListedPoints)
-            y = PrintResultList(page, y, CellListTable());
-        y += 600;
-        const double height = std::min(page.Area().bottom() - 500 - y, MostGraph);
-        if (height <= LeastGraph)
-            return;
-        // The page carries the title; the graph has none of its own.
-        QScopedValueRollback<QString> untitled(CellGraphSet.Title, QString());
-        DrawCellGraph(page.Sheet(), QRectF(page.Area().left() + 150, y, page.Area().width() - 300, height), false);
-    });
+    return PrintReport({Str::CellDataGraphing, "cdp"},
+                       [withList](ReportPage& page) { DrawCellGraphReport(page, withList); });
 }
 
 void CopyCellList()

@@ -161,6 +161,30 @@ TEST(CellGraph, TicksOfAHugeXEndAndTheLegendShowsTheFit)
     EXPECT_GE(LegendHit(geometry, {geometry.Box.left() + 200, geometry.Box.top() + 150}), 0);
 }
 
+TEST(CellGraph, PrintsTheListAboveTheGraph)
+{
+    std::vector<CellDataRec> cells;
+    for (int day = 1; day <= 8; ++day) {
+        const float a = 4.15F + 0.002F * float(day);
+        cells.push_back({.Shown = true, .XValue = float(day), .Abc = {a, a, a}});
+    }
+    // The points are numbered from 0.
+    CellData.Assign(std::span(cells).subspan(1));
+    CellData[0] = cells[0];
+    CellGraphSet.Series[0].Plotted = true;
+    CellGraphSet.Series[0].FitKind = CellGraphFit::Linear;
+    GetXRange();
+    GetYRange();
+    const Sheets sheets = RecordReport([](ReportPage& page) { DrawCellGraphReport(page, true); });
+    ASSERT_EQ(sheets.size(), 1U);
+    for (const DrawnFigure& text : sheets[0].Figures(Figure::Text))
+        EXPECT_TRUE(sheets[0].Bounds().contains(text.Bounds)) << text.Text.toStdString();
+    EXPECT_TRUE(sheets[0].FindText("4.1520") && sheets[0].FindText("4.1660"));
+    const ScopedPdfPrinter printer("cell-graph");
+    ASSERT_TRUE(PrintCellGraph(true));
+    EXPECT_EQ(printer.Pages(), 1);
+}
+
 TEST(CellGraph, TickMasksFollowTheStep)
 {
     EXPECT_EQ(GraphTickFormat(0.5), "#0.0");
