@@ -332,6 +332,11 @@ TEST_F(AnalysisRoad, AStructureFromACifBecomesAUserReferenceThatTheSearchFinds)
                 AllOf(HasSubstr("Zircon"), HasSubstr("I41/amd")));
     tabs.setCurrentIndex(3);
     EXPECT_THAT(PrintByButton("PrntOK", "road-structure-lines-report").toStdString(), HasSubstr("Zircon"));
+    tabs.setCurrentIndex(4);
+    Click("BondOK");
+    Settle();
+    EXPECT_THAT(PrintByButton("PrntOK", "road-structure-bonds-report").toStdString(),
+                AllOf(HasSubstr("Zr"), HasSubstr("Abnormal Distance")));
     tabs.setCurrentIndex(0);
     // The calculated lines lie on the measured peaks.
     int matched = 0;
@@ -424,6 +429,15 @@ TEST_F(AnalysisRoad, TheStructureDatabaseFromAddingStructuresToFindingOneAgain)
     EXPECT_EQ(CurrentStructure.Name, "Zincite");
     EXPECT_NEAR(CurrentStructure.Cell.Lengths[2], 5.2, 0.01);
     EXPECT_EQ(CurrentStructure.AtomCount(), 2);
+
+    // A structure refined with its uncertainties prints a row of them under each atom.
+    ReadStructureFile(SharedData("structures/brownmillerite.cif"));
+    auto& tabs = Find<QTabWidget>("Tabs");
+    tabs.setCurrentIndex(5);
+    if (!Find<QCheckBox>("SDCheck").isChecked())
+        Click("SDCheck");
+    tabs.setCurrentIndex(1);
+    EXPECT_THAT(PrintByButton("PrntOK", "road-structure-esd-report").toStdString(), HasSubstr("(esd)"));
 }
 
 } // namespace
