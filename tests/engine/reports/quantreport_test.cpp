@@ -48,10 +48,9 @@ TEST(QuantReport, EachChartIsPrintedOnThePageWithTheTables)
     const QuantSetupRec kept = QuantSetup;
     QuantSetup.PrintGraph = QuantSetup.PrintPeaks = QuantSetup.PrintLines = true;
     const PageOrientation orientation = Prefs.ReportOrientation;
-    for (const auto& [chart, paper, name] :
-         {std::tuple{QuantChart::Pies, PageOrientation::Portrait, "quant-pies"},
-          {QuantChart::Bars, PageOrientation::Portrait, "quant-bars"},
-          {QuantChart::Pies, PageOrientation::Landscape, "quant-landscape"}}) {
+    for (const auto& [chart, paper, name] : {std::tuple{QuantChart::Pies, PageOrientation::Portrait, "quant-pies"},
+                                             {QuantChart::Bars, PageOrientation::Portrait, "quant-bars"},
+                                             {QuantChart::Pies, PageOrientation::Landscape, "quant-landscape"}}) {
         SCOPED_TRACE(name);
         QuantSetup.ChartKind = chart;
         Prefs.ReportOrientation = paper;
