@@ -43,6 +43,7 @@
 #include "platform/textfile.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -477,6 +478,85 @@ private:
     TableView& m_grid;
 };
 
+/// The menu of a cell: the sites of the atom on the site column, the common fractions on the numeric ones.
+void OpenCellMenu(TableView& grid, int row, int column, QPoint place)
+{
+    if (!S().Atoms.Has(row) || column < SiteColumn)
+        return;
+    CurrentAtom() = row;
+    if (Related.Shown)
+        Notify(Changed::Structure);
+    if (column == SiteColumn) {
+        PopUpMenu(
+            &grid, [row](Menu& menu) { SiteMenu(menu, row); }, place);
+        return;
+    }
+    PopUpMenu(
+        &grid,
+        [row, column](Menu& menu) {
+            static const char* const captions[] = {"0.0 or 1.0 (&0)",   "1/2 = 0.5 (&1)",    "1/3 = 0.3333 (&2)",
+                                                   "2/3 = 0.6666 (&3)", "1/4 = 0.25 (&4)",   "3/4 = 0.75 (&5)",
+                                                   "1/8 = 0.125 (&6)",  "3/8 = 0.375 (&7)",  "5/8 = 0.625 (&8)",
+                                                   "7/8 = 0.875 (&9)",  "1/6 = 0.1666 (&A)", "5/6 = 0.8333 (&B)"};
+            for (int index = 0; index < 12; ++index)
+                menu.Add(Indexed("optFraction", index), captions[index], [row, column, index] {
+                    if (PutFraction(S(), SymOps, row, column, index, CtrlDown()))
+                        Edited();
+                });
+            menu.Add(Indexed("optFraction", 12), "Ctrl = -#.#", {}).EnabledIf([] { return false; });
+        },
+        place);
+}
+
+/// The keys of the grid beside typing: Insert and Ctrl+A add an atom after the selected one or at the end, Ctrl+C
+/// keeps the selected atom in the atom clipboard and Ctrl+V inserts it, Ctrl+D, Ctrl+X and Ctrl+Y remove the selected
+/// atoms as Delete does, the menu key opens the cell's menu, and Ctrl+Z takes the last rounding back.
+bool AtomGridKey(TableView& grid, const QKeyEvent& key)
+{
+    const bool ctrl = key.modifiers() == Qt::ControlModifier;
+    const QModelIndex cell = grid.currentIndex();
+    const int row = cell.row() + 1;
+    switch (key.key()) {
+    case Qt::Key_Insert:
+        Insert(InsertMode::AfterCurrent);
+        return true;
+    case Qt::Key_Menu:
+        OpenCellMenu(grid, row, cell.column(), grid.viewport()->mapToGlobal(grid.visualRect(cell).center()));
+        return true;
+    default:
+        break;
+    }
+    if (!ctrl)
+        return CopyLastNumber(grid, key);
+    switch (key.key()) {
+    case Qt::Key_A:
+        Insert(InsertMode::AtEnd);
+        return true;
+    case Qt::Key_C:
+        if (S().Atoms.Has(row))
+            S().Atoms[0] = S().Atoms[row];
+        return true;
+    case Qt::Key_V:
+        if (S().Atoms[0].AtomicNumber != 0)
+            Insert(InsertMode::FromClipboard);
+        return true;
+    case Qt::Key_D:
+    case Qt::Key_X:
+    case Qt::Key_Y: {
+        QList<int> rows = grid.SelectedRows();
+        if (rows.isEmpty() && S().Atoms.Has(row))
+            rows << row;
+        Remove(rows);
+        return true;
+    }
+    case Qt::Key_Z:
+        RoundGridColumn(grid, true);
+        return true;
+    default:
+        return false;
+    }
+}
+
 ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
 {
     ListContent content;
@@ -502,38 +582,12 @@ ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
             Edited();
     };
     content.OnDelete = Remove;
-    content.OnKey = [](TableView& grid, const QKeyEvent& key) {
-        // Ctrl+Z takes the last rounding back, as Ctrl with a right-button double click does.
-        if (key.key() == Qt::Key_Z && key.modifiers() == Qt::ControlModifier) {
-            RoundGridColumn(grid, true);
-            return true;
-        }
-        return CopyLastNumber(grid, key);
-    };
+    content.OnKey = AtomGridKey;
     content.OnRightClick = [view](int row, int column) {
         // With Ctrl, Shift or Alt the right button rounds or takes a rounding back; it opens no menu.
-        if (!S().Atoms.Has(row) || column < SiteColumn ||
-            (QApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) != 0)
-            return;
-        CurrentAtom() = row;
-        if (Related.Shown)
-            Notify(Changed::Structure);
-        if (column == SiteColumn) {
-            PopUpMenu(*view, [row](Menu& menu) { SiteMenu(menu, row); });
-            return;
-        }
-        PopUpMenu(*view, [row, column](Menu& menu) {
-            static const char* const captions[] = {"0.0 or 1.0 (&0)",   "1/2 = 0.5 (&1)",    "1/3 = 0.3333 (&2)",
-                                                   "2/3 = 0.6666 (&3)", "1/4 = 0.25 (&4)",   "3/4 = 0.75 (&5)",
-                                                   "1/8 = 0.125 (&6)",  "3/8 = 0.375 (&7)",  "5/8 = 0.625 (&8)",
-                                                   "7/8 = 0.875 (&9)",  "1/6 = 0.1666 (&A)", "5/6 = 0.8333 (&B)"};
-            for (int index = 0; index < 12; ++index)
-                menu.Add(Indexed("optFraction", index), captions[index], [row, column, index] {
-                    if (PutFraction(S(), SymOps, row, column, index, CtrlDown()))
-                        Edited();
-                });
-            menu.Add(Indexed("optFraction", 12), "Ctrl = -#.#", {}).EnabledIf([] { return false; });
-        });
+        if (*view &&
+            (QApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == 0)
+            OpenCellMenu(**view, row, column, QCursor::pos());
     };
 
     return content;

@@ -3,6 +3,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/scans.h"
 #include "engine/structures/anisotropic.h"
+#include "engine/structures/atomcolumns.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/interpretation.h"
@@ -25,6 +26,7 @@
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -388,6 +390,44 @@ TEST_F(StructureControls, AltLeftTakesTheBetasBackWithTheCell)
     Press("txtABC(0)", "Alt+Left");
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.4309F);
     EXPECT_NEAR(CurrentStructure.Atoms[1].Aniso[0], 0.004F, 1e-8) << "and back with it";
+}
+
+TEST_F(StructureControls, TheGridKeysAddCopyAndRemoveAtoms)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    auto& grid = Find<TableView>("AtomList");
+    const auto labels = [] {
+        QStringList shown;
+        for (const AtomRec& atom : CurrentStructure.Atoms)
+            shown << atom.Label;
+        return shown.join(' ');
+    };
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    Press("AtomList", "Ctrl+C");
+    Press("AtomList", "Delete");
+    EXPECT_EQ(labels(), "Cl");
+    Press("AtomList", "Ctrl+V");
+    EXPECT_EQ(labels(), "Cl Na") << "the atom of the clipboard below the current one";
+    Press("AtomList", "Ctrl+A");
+    EXPECT_EQ(CurrentStructure.AtomCount(), 3) << "appended";
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    Press("AtomList", "Ins");
+    EXPECT_EQ(CurrentStructure.AtomCount(), 4);
+    EXPECT_EQ(CurrentStructure.Atoms[2].Xyz, (std::array<float, 3>{0, 0, 0})) << "inserted after the first";
+    for (const char* keys : {"Ctrl+D", "Ctrl+X", "Ctrl+Y"})
+        Press("AtomList", keys);
+    EXPECT_EQ(CurrentStructure.AtomCount(), 1);
+
+    grid.setCurrentIndex(grid.model()->index(0, FirstCoordinateColumn));
+    Press("AtomList", "Menu");
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "the menu key opens the cell's menu";
+    EXPECT_NE(menu->findChild<QAction*>("optFraction(1)"), nullptr);
+    menu->close();
+    Settle();
 }
 
 TEST_F(StructureControls, TheBiSwitchExtrapolatesTheAbsorptionOfHeavyElements)
