@@ -68,5 +68,6 @@ constexpr ResText InitBackground{73962, "Initialize BG for New Data"};
 constexpr ResText InitScale{73963, "Initialize SF for New Data"};
 constexpr ResText BackgroundInR{59166, "Include Background in R%"};
 constexpr ResText InstrumentCurve{73964, "Instrument FWHM Curve"};
+constexpr ResText InvalidOrientation{7311, "Invalid/Identical Orientation Vectors!"};
 
 } // namespace kelo::Str

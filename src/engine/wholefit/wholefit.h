@@ -15,8 +15,12 @@ namespace kelo {
 /// `model` receives the starting scales of new phases and the weight fractions.
 WPFSynthesis SynthesizeWholePattern(WPFModel& model, const WPFData& data, const WPFOptions& options);
 
+/// Whether a phase to be refined refines the March coefficients of two parallel orientation vectors.
+bool BadOrientationPair(const WPFModel& model);
+
 /// Refines the model in its rounds, from options.StartRound, until the shifts are small against their ESDs or the
-/// rounds end, and returns the refined model with the calculated pattern, the ESDs and the correlations.
+/// rounds end, and returns the refined model with the calculated pattern, the ESDs and the correlations. It does not
+/// start, and fails with the model as it was, for a bad orientation pair.
 WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const WPFOptions& options,
                              const WPFProgress& progress = {});
 

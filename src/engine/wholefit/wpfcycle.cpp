@@ -1,6 +1,7 @@
 // The refinement cycle: rounds of damped least-squares iterations, each accepted or rejected on the weighted
 // agreement factor, then a final undamped pass for the ESDs.
 
+#include "engine/structures/symmetry/laueclasses.h"
 #include "engine/wholefit/refineoptions.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
@@ -337,9 +338,27 @@ WPFSynthesis SynthesizeWholePattern(WPFModel& model, const WPFData& data, const 
     return out;
 }
 
+bool BadOrientationPair(const WPFModel& model)
+{
+    return std::ranges::any_of(model.Phases, [](const WPFPhase& phase) {
+        const WPFPhaseRec& r = phase.Rec;
+        return r.Use == PhaseUse::Refined && r.PhaseParam[MarchR1].Flag && r.PhaseParam[MarchR2].Flag &&
+               OrientationVectorsParallel(phase.Model.Header);
+    });
+}
+
 WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const WPFOptions& options,
                              const WPFProgress& progress)
 {
+    // Two parallel orientation vectors cannot both be refined: the refinement does not start.
+    if (BadOrientationPair(model)) {
+        WPFResult refused;
+        refused.Model = model;
+        refused.End = WPFEnd::Failed;
+        refused.Message = Str::InvalidOrientation;
+        refused.Log = {refused.Message};
+        return refused;
+    }
     WPFState state(model, data, options, progress);
     state.CurrentRound = std::max(1, options.StartRound);
     state.LastRound = std::max(LastRoundOf(model), state.CurrentRound);

@@ -285,6 +285,33 @@ TEST_F(WholeFitRefinement, TheLogSaysWhatIsComputedAndANewPhaseWithoutAPeakIsRep
     EXPECT_TRUE(unmatched.Log.contains(unmatched.Warnings[0]));
 }
 
+TEST(WholeFitStart, TwoParallelOrientationVectorsAreNotRefinedTogether)
+{
+    WPFModel model = NewWPFModel();
+    test::AddCellPhase(model, CrystalSystem::Cubic, 4, 4, {{{1, 0, 0}, 50}, {{1, 1, 0}, 100}, {{1, 1, 1}, 30}});
+    SetParam(model.Phases[0].Rec.PhaseParam[ScaleFactor], 1000);
+    const WPFData data = test::PatternOf(model, {});
+    WPFPhase& phase = model.Phases[0];
+    phase.Model.Header.OrientVector1 = {0, 0, 1};
+    phase.Model.Header.OrientVector2 = {0, 0, 2};
+    for (const int term : {MarchR1, MarchR2})
+        phase.Rec.PhaseParam[term].Flag = true;
+    SetParam(phase.Rec.PhaseParam[ScaleFactor], 800);
+
+    const WPFResult refused = RefineWholePattern(model, data, {});
+    EXPECT_EQ(refused.End, WPFEnd::Failed);
+    EXPECT_EQ(refused.Message, "Invalid/Identical Orientation Vectors!");
+    EXPECT_EQ(refused.Iterations, 0);
+    EXPECT_TRUE(refused.Model == model) << "nothing changed";
+
+    // One of them alone, or two that are not parallel, refine.
+    phase.Rec.PhaseParam[MarchR2].Flag = false;
+    EXPECT_NE(RefineWholePattern(model, data, {}).End, WPFEnd::Failed);
+    phase.Rec.PhaseParam[MarchR2].Flag = true;
+    phase.Model.Header.OrientVector2 = {1, 1, 0};
+    EXPECT_FALSE(BadOrientationPair(model));
+}
+
 TEST(WholeFitInitialScale, AWeakNewPhaseRefinesNeitherItsTemperatureFactorNorTheShapeOfItsWidths)
 {
     // A strong line at 31.6 degrees and a weak one at 17.7, over a level background.

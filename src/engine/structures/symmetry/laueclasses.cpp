@@ -112,14 +112,19 @@ std::array<MarchDirection, 2> MarchDirections(const StructRec& header)
     return {direction(header.OrientCoeff1, header.OrientVector1), direction(header.OrientCoeff2, header.OrientVector2)};
 }
 
-bool OrientationsParallel(const StructRec& header)
+bool OrientationVectorsParallel(const StructRec& header)
 {
     const auto& a = header.OrientVector1;
     const auto& b = header.OrientVector2;
     const auto zero = [](const std::array<int, 3>& v) { return v == std::array<int, 3>{}; };
     if (zero(a) || zero(b))
         return false;
-    if (a[0] * b[1] - a[1] * b[0] != 0 || a[0] * b[2] - a[2] * b[0] != 0 || a[1] * b[2] - a[2] * b[1] != 0)
+    return a[0] * b[1] - a[1] * b[0] == 0 && a[0] * b[2] - a[2] * b[0] == 0 && a[1] * b[2] - a[2] * b[1] == 0;
+}
+
+bool OrientationsParallel(const StructRec& header)
+{
+    if (!OrientationVectorsParallel(header))
         return false;
     ShowMsg(Str::InvalidOrientation, Msg::Information);
     return true;

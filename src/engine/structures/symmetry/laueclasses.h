@@ -40,6 +40,8 @@ float MarchCorrection(const CellRec& cell, const MarchDirection& first, const Ma
 std::array<MarchDirection, 2> MarchDirections(const StructRec& header);
 
 /// Whether both directions are given and parallel (then the calculation must not start).
+bool OrientationVectorsParallel(const StructRec& header);
+/// The same, saying so.
 bool OrientationsParallel(const StructRec& header);
 
 } // namespace kelo
