@@ -5,6 +5,7 @@
 #include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/files/companions.h"
 #include "gui/kit/lists/tableview.h"
+#include "support/engine/reportsheets.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
@@ -57,6 +58,11 @@ TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)
     EXPECT_EQ(rows.Row(1).Cells.value(1), "copy.xy");
     EXPECT_EQ(rows.Row(1).Cells.value(4), "0.0");
     EXPECT_TRUE(IsEnabled("OverOK"));
+    {
+        const ScopedPdfPrinter printer("similar-files");
+        Click("PrntOK");
+        EXPECT_EQ(printer.Pages(), 1);
+    }
 
     // The P/N of the thumbnail shows only when the option asks for it.
     OpenOptions.ShowPeakNoise = true;
