@@ -119,6 +119,9 @@ TEST(QuantReport, TheCalibrationPageHasItsPlotAndOnRequestThePattern)
             EXPECT_GT(drawn, lines); // the pattern's curve
         }
         lines = drawn;
+        const ScopedPdfPrinter printer(withPattern ? "quant-calibration-pattern" : "quant-calibration");
+        ASSERT_TRUE(PrintCalibrationReport(QuantSource::External, 1, withPattern));
+        EXPECT_EQ(printer.Pages(), 1);
     }
     EXPECT_EQ(QuantSetup.QuantTitle, "Plot title");
 }
