@@ -1,8 +1,8 @@
 #include "gui/explorer/viewer/viewedit.h"
 
 #include "engine/core/captions.h"
+#include "gui/kit/controls/fields.h"
 
-#include <QFontDatabase>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -23,7 +23,7 @@ QString WithPlainBreaks(QString text)
 ViewEdit::ViewEdit() : m_ruler(new QWidget(this))
 {
     setObjectName("ViewEdit");
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(FixedPitchFont());
     setLineWrapMode(NoWrap);
     setTabStopDistance(TabStop * QFontMetricsF(font()).horizontalAdvance('0'));
     setViewportMargins(0, fontMetrics().height(), 0, 0);
