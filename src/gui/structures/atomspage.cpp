@@ -44,8 +44,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 namespace kelo {
@@ -478,6 +480,41 @@ private:
     TableView& m_grid;
 };
 
+/// A structure file dropped on the grid is read, when the structure shown may be replaced.
+class AtomFileDrops : public QObject {
+public:
+    explicit AtomFileDrops(TableView& grid) : QObject(&grid)
+    {
+        grid.viewport()->setAcceptDrops(true);
+        grid.viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return QObject::eventFilter(watched, event);
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString path = FirstLocalFile(*drop->mimeData());
+        if (path.isEmpty())
+            return QObject::eventFilter(watched, event);
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop && MayReplaceStructure())
+            ReadChosenFile(path);
+        return true;
+    }
+
+private:
+    static QString FirstLocalFile(const QMimeData& data)
+    {
+        for (const QUrl& url : data.urls())
+            if (url.isLocalFile())
+                return url.toLocalFile();
+        return {};
+    }
+};
+
 /// The menu of a cell: the sites of the atom on the site column, the common fractions on the numeric ones.
 void OpenCellMenu(TableView& grid, int row, int column, QPoint place)
 {
@@ -681,6 +718,7 @@ Item AtomsPage()
     auto view = std::make_shared<TableView*>();
     TableView& atoms = ListView("AtomList", AtomListContent(view));
     new GridRoundingClicks(atoms);
+    new AtomFileDrops(atoms);
     *view = &atoms;
     QObject::connect(atoms.selectionModel(), &QItemSelectionModel::currentChanged, &atoms, EnterCell);
     ListContent related{.Fill = RelatedTable, .Follows = Changed::Structure};

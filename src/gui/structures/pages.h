@@ -11,6 +11,9 @@ namespace kelo {
 
 Item PhasePage();
 
+/// Reads a structure file into the window, calculates its pattern and puts the file first among the recent ones.
+bool ReadChosenFile(const QString& path);
+
 /// A read-out whose text takes a colour that tells something of its value; NoColor leaves it in the window's own.
 LabelField& Tinted(const QString& name, LiveText text, std::function<ColorRef()> color);
 

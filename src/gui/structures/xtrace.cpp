@@ -83,6 +83,8 @@ QString SimulationName()
 QStringList RecentFiles;
 
 /// Reads a structure file that the user chose, and puts it at the top of the recent files.
+} // namespace
+
 bool ReadChosenFile(const QString& path)
 {
     const bool read = OpenStructureFile(path, true);
@@ -90,6 +92,8 @@ bool ReadChosenFile(const QString& path)
         RecentFiles = RecentStructureFiles(path);
     return read;
 }
+
+namespace {
 
 /// The open dialog, in the folder and with the kind of the file read last.
 void ReadStructure()

@@ -39,10 +39,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -275,6 +277,32 @@ TEST_F(StructureWindow, TheFirstMinute)
     Click("AddUser");
     EXPECT_EQ(RefDB[db].Count, cards + 1);
     Shoot("xTrace-silicon");
+}
+
+TEST_F(StructureWindow, AStructureFileDroppedOnTheAtomGridIsRead)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    QWidget& grid = *Find<TableView>("AtomList").viewport();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(WriteScratch("silicon.cif", SiliconCif))});
+    const QPoint at = grid.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &drop);
+    Settle();
+    EXPECT_EQ(CurrentStructure.Name, "Silicon");
+    EXPECT_EQ(CurrentStructure.Atoms[1].Multiplicity, 8);
+
+    QMimeData text;
+    text.setText("Na 0 0 0");
+    QDragEnterEvent other(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &other);
+    EXPECT_FALSE(other.isAccepted()) << "only files";
 }
 
 TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
