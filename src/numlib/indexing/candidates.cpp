@@ -1,0 +1,180 @@
+#include "numlib/indexing/candidates.h"
+
+#include "numlib/cell/metric.h"
+#include "numlib/cell/reflections.h"
+#include "numlib/indexing/reducedcell.h"
+#include "numlib/maths/scalar.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <ranges>
+#include <tuple>
+
+namespace kelo::Ix {
+
+namespace {
+
+using Scalar::Radian;
+using Scalar::Square;
+
+constexpr int EvaluationIndex = 10; // the largest Miller index of the lines that fm compares
+constexpr int EvaluationCount = 100;
+
+CellConstants ConstantsOf(const CellRec& cell)
+{
+    return {cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1], cell.Angles[2]};
+}
+
+/// The cell in the control record's symmetry, reduced where the symmetry allows.
+CellRec CellOf(const Search& s, const Fit& fit)
+{
+    CellRec cell = s.Control;
+    for (int i = 0; i < 3; ++i) {
+        cell.Lengths[std::size_t(i)] = float(fit.Form.Edges[std::size_t(i)]);
+        cell.Angles[std::size_t(i)] = float(fit.Form.Angles[std::size_t(i)]);
+    }
+    cell.ZeroOffset = float(fit.Zero);
+    const bool anyCondition = std::ranges::any_of(s.Control.ReflConditions, [](int c) { return c != 0; });
+    if (s.System == CrystalSystem::Triclinic) {
+        if (const std::optional<CellConstants> reduced = ReducedCell(ConstantsOf(cell)))
+            for (std::size_t i = 0; i < 3; ++i) {
+                cell.Lengths[i] = float((*reduced)[i]);
+                cell.Angles[i] = float((*reduced)[3 + i]);
+            }
+    } else if (s.System == CrystalSystem::Monoclinic) {
+        // Only the centring and the glide planes are tied to the choice of a and c; 0k0 is not.
+        const bool free = s.Control.AxisSetting == 0 && std::ranges::all_of(std::views::iota(0, 11), [&](int i) {
+                              return s.Control.ReflConditions[std::size_t(i)] == 0;
+                          });
+        double a = cell.Lengths[0];
+        double c = cell.Lengths[2];
+        double beta = cell.Angles[1] * Radian;
+        if (free) {
+            // Gauss reduction of the mesh of a and c.
+            std::array<double, 2> u{a, 0};
+            std::array<double, 2> w{c * std::cos(beta), c * std::sin(beta)};
+            const auto dot = [](const std::array<double, 2>& x, const std::array<double, 2>& y) {
+                return x[0] * y[0] + x[1] * y[1];
+            };
+            for (int round = 0; round < 50; ++round) {
+                if (dot(w, w) < dot(u, u))
+                    std::swap(u, w);
+                const double m = std::nearbyint(dot(u, w) / dot(u, u));
+                if (m == 0)
+                    break;
+                w = {w[0] - m * u[0], w[1] - m * u[1]};
+            }
+            a = std::sqrt(dot(u, u));
+            c = std::sqrt(dot(w, w));
+            beta = std::acos(std::clamp(dot(u, w) / (a * c), -1.0, 1.0));
+        }
+        if (beta < std::numbers::pi / 2)
+            beta = std::numbers::pi - beta;
+        cell.Lengths[0] = float(a);
+        cell.Lengths[2] = float(c);
+        cell.Angles[1] = float(beta / Radian);
+    } else if (s.System == CrystalSystem::Orthorhombic && !anyCondition) {
+        std::ranges::sort(cell.Lengths);
+    }
+    CalcVolume(cell);
+    return cell;
+}
+
+/// The lines of a cell between the control record's limits of 1/d, as fm compares them.
+std::vector<LineRec> EvaluationLines(const Search& s, const CellRec& cell, int maxIndex, int maxLines, double high)
+{
+    CellRec copy = cell;
+    copy.CellValid = false;
+    copy.MergeLines = false;
+    return CalcHKL(copy,
+                   {.LowDStar = s.Control.TwoThetaLo, .HighDStar = high, .MaxIndex = maxIndex, .MaxLines = maxLines});
+}
+
+/// Observed lines as they lie without the cell's zero offset.
+std::vector<ObsLine> CorrectedLines(const Search& s, double zero)
+{
+    std::vector<ObsLine> lines(s.Request.Observed.begin(), s.Request.Observed.end());
+    if (zero == 0 || s.Request.Wavelength <= 0)
+        return lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i].DStarSq = float(CorrectedQ(s, lines[i], zero));
+        lines[i].DStar = std::sqrt(lines[i].DStarSq);
+    }
+    return lines;
+}
+
+/// de Wolff's figure M(N) over all observed lines, with the reflections that the symmetry allows, lowered by the
+/// share of lines left unindexed. Zero when too many are.
+double Score(const Search& s, const CellRec& cell, const QuadraticForm& form, double zero)
+{
+    const double lastQ = CorrectedQ(s, s.Q.size() - 1, zero);
+    const double lastDStar = std::sqrt(lastQ);
+    const std::vector<LineRec> lines =
+        EvaluationLines(s, cell, 99, 20000, lastDStar + s.Tolerance.back() / (2 * lastDStar));
+    std::vector<double> calc;
+    for (const LineRec& line : lines)
+        calc.push_back(1 / Square(double(line.D)));
+    std::ranges::sort(calc);
+    int indexed = 0;
+    double errors = 0;
+    for (std::size_t i = 0; i < s.Q.size(); ++i) {
+        const double q = CorrectedQ(s, i, zero);
+        const auto at = std::ranges::lower_bound(calc, q);
+        double best = s.Tolerance[i];
+        if (at != calc.end())
+            best = std::min(best, *at - q);
+        if (at != calc.begin())
+            best = std::min(best, q - *std::prev(at));
+        if (best < s.Tolerance[i]) {
+            ++indexed;
+            errors += best;
+        }
+    }
+    const int count = int(s.Q.size());
+    if (count - indexed > s.AllowedMisses + count / 10 || indexed == 0)
+        return 0;
+    const auto possible = std::ranges::upper_bound(calc, lastQ + 1e-12) - calc.begin();
+    const double mean = std::max(errors / indexed, 1e-6 * lastQ);
+    (void)form;
+    return lastQ / (2 * mean * double(std::max<std::ptrdiff_t>(possible, 1))) * Square(double(indexed) / count);
+}
+
+/// Whether the mesh of a and c of a monoclinic cell is reduced, with beta at most 120 degrees.
+bool ReducedMesh(const CellRec& cell)
+{
+    const double a = cell.Lengths[0];
+    const double c = cell.Lengths[2];
+    const double ac = std::abs(a * c * std::cos(cell.Angles[1] * Radian));
+    constexpr double Slack = 1.001;
+    return 2 * ac <= std::min(a * a, c * c) * Slack;
+}
+
+} // namespace
+
+/// The lattice as a cell of the control record's space group, when its reflections explain the lines.
+std::optional<Candidate> Evaluate(const Search& s, const LatticeFit& lattice)
+{
+    const Fit fit{lattice.Form, lattice.Zero};
+    CellRec cell = CellOf(s, fit);
+    // Other settings of the group hold the cell with reduced axes.
+    if (s.System == CrystalSystem::Monoclinic && !ReducedMesh(cell))
+        return std::nullopt;
+    const double score = Score(s, cell, fit.Form, fit.Zero);
+    if (score <= 0)
+        return std::nullopt;
+    const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount, s.Control.TwoThetaHi);
+    CalcFMM(cell, lines, CorrectedLines(s, fit.Zero), s.Request.Wavelength);
+    return Candidate{cell, score, lattice.Reduced};
+}
+
+bool Better(const Candidate& x, const Candidate& y)
+{
+    if (x.Score != y.Score)
+        return x.Score > y.Score;
+    return std::tie(x.Cell.Volume, x.Cell.Lengths, x.Cell.Angles) <
+           std::tie(y.Cell.Volume, y.Cell.Lengths, y.Cell.Angles);
+}
+
+} // namespace kelo::Ix

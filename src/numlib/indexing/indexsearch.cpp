@@ -1,0 +1,137 @@
+#include "numlib/indexing/indexsearch.h"
+
+#include "numlib/indexing/latticerefinement.h"
+#include "numlib/indexing/reducedcell.h"
+#include "numlib/maths/scalar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ranges>
+
+namespace kelo::Ix {
+
+using Scalar::Radian;
+using Scalar::Square;
+
+double CorrectedQ(const Search& s, const ObsLine& line, double zero)
+{
+    if (zero == 0 || s.Request.Wavelength <= 0 || line.TwoTheta <= 0)
+        return line.DStarSq;
+    return Square(2 * std::sin((line.TwoTheta - zero) * Radian / 2) / s.Request.Wavelength);
+}
+
+double CorrectedQ(const Search& s, std::size_t i, double zero)
+{
+    return CorrectedQ(s, s.Line(i), zero);
+}
+
+bool SolveSmall(int n, double* m, double* x)
+{
+    constexpr double Singular = 1e-14;
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < n; ++r)
+            if (std::abs(m[r * n + col]) > std::abs(m[pivot * n + col]))
+                pivot = r;
+        if (std::abs(m[pivot * n + col]) < Singular)
+            return false;
+        if (pivot != col) {
+            for (int c = 0; c < n; ++c)
+                std::swap(m[col * n + c], m[pivot * n + c]);
+            std::swap(x[col], x[pivot]);
+        }
+        for (int r = col + 1; r < n; ++r) {
+            const double f = m[r * n + col] / m[col * n + col];
+            for (int c = col; c < n; ++c)
+                m[r * n + c] -= f * m[col * n + c];
+            x[r] -= f * x[col];
+        }
+    }
+    for (int r = n - 1; r >= 0; --r) {
+        for (int c = r + 1; c < n; ++c)
+            x[r] -= m[r * n + c] * x[c];
+        x[r] /= m[r * n + r];
+    }
+    return true;
+}
+
+bool Seen(const std::vector<LatticeFit>& found, const QuadraticForm& form)
+{
+    constexpr double Near = 0.01;
+    const auto& t = form.Terms;
+    const double scale = Near * std::max({t[0], t[1], t[2]});
+    return std::ranges::any_of(found, [&](const LatticeFit& fit) {
+        for (std::size_t j = 0; j < 6; ++j)
+            if (std::abs(fit.Form.Terms[j] - t[j]) > scale)
+                return false;
+        return true;
+    });
+}
+
+bool TriedForms::Repeat(const QuadraticForm& form)
+{
+    constexpr double Near = 0.01;
+    const FormTerms& t = form.Terms;
+    const double reach = Near * std::max({t[0], t[1], t[2]});
+    const double step = std::log1p(Near);
+    const Key key{static_cast<long long>(std::floor(std::log(t[0]) / step)),
+                  static_cast<long long>(std::floor(std::log(t[1]) / step)),
+                  static_cast<long long>(std::floor(std::log(t[2]) / step))};
+    std::vector<FormTerms>& cell = m_cells[key];
+    for (const FormTerms& other : cell)
+        if (std::ranges::all_of(std::views::iota(0, 6),
+                                [&](int j) { return std::abs(other[std::size_t(j)] - t[std::size_t(j)]) <= reach; }))
+            return true;
+    cell.push_back(t);
+    return false;
+}
+
+void DistinctLattices::Keep(const LatticeFit& fit)
+{
+    if (!std::ranges::all_of(std::views::iota(0, 3), [&](int i) { return fit.Reduced[std::size_t(i)] > 0; }))
+        return;
+    const Cell cell = CellOf(fit);
+    std::optional<std::size_t> first;
+    for (long long i = -1; i <= 1; ++i)
+        for (long long j = -1; j <= 1; ++j)
+            for (long long k = -1; k <= 1; ++k) {
+                const auto bucket = m_cells.find({cell[0] + i, cell[1] + j, cell[2] + k});
+                if (bucket == m_cells.end())
+                    continue;
+                for (const std::size_t at : bucket->second)
+                    if ((!first || at < *first) && SameReducedCell(m_fits[at].Reduced, fit.Reduced, SameCell))
+                        first = at;
+            }
+    if (!first) {
+        m_cells[cell].push_back(m_fits.size());
+        m_fits.push_back(fit);
+        return;
+    }
+    LatticeFit& other = m_fits[*first];
+    if (fit.Score <= other.Score)
+        return;
+    std::vector<std::size_t>& old = m_cells[CellOf(other)];
+    old.erase(std::ranges::find(old, *first));
+    m_cells[cell].push_back(*first);
+    other = fit;
+}
+
+DistinctLattices::Cell DistinctLattices::CellOf(const LatticeFit& fit)
+{
+    const double step = std::log1p(SameCell) * 1.01;
+    Cell cell{};
+    for (std::size_t i = 0; i < 3; ++i)
+        cell[i] = static_cast<long long>(std::floor(std::log(fit.Reduced[i]) / step));
+    return cell;
+}
+
+void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::span<const int> base, TriedForms& tried,
+             std::vector<LatticeFit>& found)
+{
+    if (!form || tried.Repeat(*form) || Seen(found, *form))
+        return;
+    if (std::optional<LatticeFit> fit = Develop(s, *form, base))
+        KeepBest(found, *fit);
+}
+
+} // namespace kelo::Ix

@@ -1,0 +1,124 @@
+#pragma once
+
+// What the searches for a cell share: the lines that they take, the forms that they tried and the lattices that they
+// found.
+
+#include "numlib/cell/cellrec.h"
+#include "numlib/indexing/indexcell.h"
+#include "numlib/indexing/quadraticform.h"
+#include "numlib/indexing/reducedcell.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace kelo::Ix {
+
+constexpr double ShortestEdge = 2.0; // angstrom
+constexpr double LargestZero = 0.5;  // degrees 2-theta
+constexpr double SameCell = 0.003;   // relative, between reduced cells
+
+/// The depth of the control record as an index into the tables of breadth by depth.
+inline std::size_t DepthIndex(const CellRec& control)
+{
+    return std::size_t(std::clamp(int(control.Depth), 0, 3));
+}
+
+/// One search of one call: the control record, the lines that it takes with their windows, and its breadth.
+struct Search {
+    const CellRec& Control;
+    const IndexRequest& Request;
+    CrystalSystem System;
+    int Unknowns = 0;
+    int Width = 1;
+    std::vector<Miller> Trials;
+    std::vector<std::vector<int>> Bases; // the observed lines that take trial indices
+    std::vector<std::size_t> Used;       // the observed lines that the search takes, without the faintest
+    std::vector<double> Q;               // of those lines
+    std::vector<double> Tolerance;       // of Q: the error window at each line
+    int AllowedMisses = 1;
+
+    const ObsLine& Line(std::size_t i) const { return Request.Observed[Used[i]]; }
+};
+
+/// A quadratic form with the zero offset that goes with it.
+struct Fit {
+    QuadraticForm Form;
+    double Zero = 0;
+};
+
+/// Q of an observed line when the pattern's zero lies `zero` degrees off.
+double CorrectedQ(const Search& s, const ObsLine& line, double zero);
+
+/// The same of a line of the search.
+double CorrectedQ(const Search& s, std::size_t i, double zero);
+
+/// Solves a small system in place by Gaussian elimination with partial pivoting. False when it is singular.
+bool SolveSmall(int n, double* m, double* x);
+
+/// Whether a solution of the base lines lies near a lattice that was developed already.
+bool Seen(const std::vector<LatticeFit>& found, const QuadraticForm& form);
+
+/// The solutions of base lines that were tried already. One whose square terms lie in the same cells of a grid of a
+/// percent as those of an earlier one, and whose terms all agree with its terms within a percent of the largest, would
+/// be refined to the same lattice, and is not tried again.
+class TriedForms {
+public:
+    /// Whether a form like this one was tried; if not, it is now.
+    bool Repeat(const QuadraticForm& form);
+
+private:
+    using Key = std::array<long long, 3>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const
+        {
+            return std::hash<long long>()(k[0] * 1000003LL ^ k[1] * 7919LL ^ k[2]);
+        }
+    };
+    std::unordered_map<Key, std::vector<FormTerms>, KeyHash> m_cells;
+};
+
+/// Adds a lattice or a candidate unless a better one of the same reduced cell is there; replaces a worse one.
+template <class Found>
+void KeepBest(std::vector<Found>& kept, const Found& found)
+{
+    for (Found& other : kept)
+        if (SameReducedCell(other.Reduced, found.Reduced, SameCell)) {
+            if (found.Score > other.Score)
+                other = found;
+            return;
+        }
+    kept.push_back(found);
+}
+
+/// The lattices of many searches, each the best of those of its reduced cell, in the order in which they were first
+/// found: as KeepBest keeps them, but each new one is compared only with those of about its three edges, so that
+/// joining the lattices of a large search takes no longer than the search.
+class DistinctLattices {
+public:
+    void Keep(const LatticeFit& fit);
+
+    std::vector<LatticeFit> Take() { return std::move(m_fits); }
+
+private:
+    /// The edges on a logarithmic grid whose steps are a little longer than the tolerance of SameReducedCell, so
+    /// that two cells that it takes for one lie in neighbouring cells of the grid.
+    using Cell = std::array<long long, 3>;
+    static Cell CellOf(const LatticeFit& fit);
+
+    std::vector<LatticeFit> m_fits;
+    std::map<Cell, std::vector<std::size_t>> m_cells;
+};
+
+/// A new solution of the base lines, when no such form was tried and no such lattice found: refined, and kept when it
+/// indexes enough lines.
+void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::span<const int> base, TriedForms& tried,
+             std::vector<LatticeFit>& found);
+
+} // namespace kelo::Ix

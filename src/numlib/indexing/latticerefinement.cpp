@@ -1,0 +1,133 @@
+#include "numlib/indexing/latticerefinement.h"
+
+#include "numlib/indexing/reducedcell.h"
+#include "numlib/maths/scalar.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kelo::Ix {
+
+namespace {
+
+using Scalar::Radian;
+using Scalar::Square;
+
+/// dQ / d(2-theta in degrees) of an observed line.
+double ZeroSlope(const Search& s, std::size_t i)
+{
+    const ObsLine& line = s.Line(i);
+    const double theta = line.TwoTheta * Radian / 2;
+    return 2 * line.DStar * std::cos(theta) / s.Request.Wavelength * Radian;
+}
+
+/// The number of observed lines that the form cannot index, counted up to one more than `allowed`.
+int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed, std::span<const int> exact = {})
+{
+    int misses = 0;
+    for (std::size_t i = 0; i < s.Q.size(); ++i) {
+        // The lines that the form was solved from are met by it.
+        if (std::ranges::find(exact, int(i)) != exact.end())
+            continue;
+        if (!form.Nearest(s.Q[i], widen * s.Tolerance[i]) && ++misses > allowed)
+            break;
+    }
+    return misses;
+}
+
+/// Least squares of the form, and of the zero offset, against the lines that it indexes. None when more than `allowed`
+/// lines lie outside `widen` times their window.
+std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZero, int allowed)
+{
+    const int n = s.Unknowns + (withZero ? 1 : 0);
+    std::array<double, 49> normal{};
+    std::array<double, 7> right{};
+    std::array<double, 7> row{};
+    int used = 0;
+    int misses = 0;
+    for (std::size_t i = 0; i < s.Q.size(); ++i) {
+        const double q = CorrectedQ(s, i, fit.Zero);
+        const std::optional<Miller> m =
+            s.Line(i).Fixed ? std::optional(s.Line(i).FixedHkl) : fit.Form.Nearest(q, widen * s.Tolerance[i]);
+        if (!m || std::abs(fit.Form.Q(*m) - q) > widen * s.Tolerance[i]) {
+            if (++misses > allowed)
+                return std::nullopt;
+            continue;
+        }
+        FormRow(s.System, *m, row.data());
+        if (withZero)
+            row[std::size_t(s.Unknowns)] = ZeroSlope(s, i);
+        const double weight = 1 / Square(s.Tolerance[i]);
+        // The observation is Q of the uncorrected angle; the zero term carries the correction.
+        const double observed = CorrectedQ(s, i, 0);
+        for (int r = 0; r < n; ++r) {
+            right[std::size_t(r)] += weight * row[std::size_t(r)] * observed;
+            for (int c = 0; c < n; ++c)
+                normal[std::size_t(r) * std::size_t(n) + std::size_t(c)] +=
+                    weight * row[std::size_t(r)] * row[std::size_t(c)];
+        }
+        ++used;
+    }
+    if (used < n + 1 || !SolveSmall(n, normal.data(), right.data()))
+        return std::nullopt;
+    const std::optional<QuadraticForm> form =
+        MakeForm(ExpandForm(s.System, right.data()), ShortestEdge, s.Control.MaxCell);
+    if (!form)
+        return std::nullopt;
+    const double zero = withZero ? right[std::size_t(s.Unknowns)] : 0;
+    if (std::abs(zero) > LargestZero)
+        return std::nullopt;
+    return Fit{*form, zero};
+}
+
+} // namespace
+
+std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, std::span<const int> base)
+{
+    // Wide at first, since the errors of the base lines grow along the pattern, and a zero offset adds its own. A
+    // solution that misses more lines than the search allows is dropped before it is refined, and a refined one that
+    // misses more than the result may is dropped at once.
+    constexpr std::array<double, 4> Widening{2.0, 1.5, 1.2, 1.0};
+    const int allowed = s.AllowedMisses + int(s.Q.size()) / 10;
+    if (Misses(s, start, Widening[0], s.AllowedMisses, base) > s.AllowedMisses)
+        return std::nullopt;
+    Fit fit{start, 0};
+    const bool seekZero = s.Request.Wavelength > 0 && int(s.Q.size()) >= s.Unknowns + 4;
+    for (const double widen : Widening) {
+        // The zero offset only once the form stands.
+        std::optional<Fit> next =
+            seekZero && widen < Widening[0] ? RefineForm(s, fit, widen, true, allowed) : std::nullopt;
+        if (!next)
+            next = RefineForm(s, fit, widen, false, allowed);
+        if (!next)
+            return std::nullopt;
+        fit = *next;
+    }
+
+    // Lines indexed, and their errors; the reflections up to the last line go by the volume.
+    int indexed = 0;
+    double errors = 0;
+    for (std::size_t i = 0; i < s.Q.size(); ++i) {
+        double error = 0;
+        if (fit.Form.Nearest(CorrectedQ(s, i, fit.Zero), s.Tolerance[i], &error)) {
+            ++indexed;
+            errors += error;
+        }
+    }
+    if (int(s.Q.size()) - indexed > allowed)
+        return std::nullopt;
+    const auto& e = fit.Form.Edges;
+    const double lastDStar = std::sqrt(s.Q.back());
+    const double volume = e[0] * e[1] * e[2];
+    const double mean = std::max(errors / indexed, 1e-9);
+    const double score =
+        Square(double(indexed) / double(s.Q.size())) / (mean * volume * lastDStar * lastDStar * lastDStar);
+    const CellConstants constants{e[0], e[1], e[2], fit.Form.Angles[0], fit.Form.Angles[1], fit.Form.Angles[2]};
+    const std::optional<CellConstants> reduced = ReducedCell(constants);
+    if (!reduced)
+        return std::nullopt;
+    return LatticeFit{fit.Form, fit.Zero, score, *reduced};
+}
+
+} // namespace kelo::Ix
