@@ -1,3 +1,4 @@
+#include "engine/core/commands/wholefit.h"
 #include "engine/graphics/page/captions.h"
 #include "engine/graphics/page/export.h"
 #include "engine/graphics/page/itempicking.h"
@@ -8,8 +9,10 @@
 #include "engine/model/notes.h"
 #include "engine/model/prefs.h"
 #include "engine/surface/pdfprinter.h"
+#include "engine/wholefit/fitlayers.h"
 #include "engine/xmlfiles/document.h"
 #include "plotfixture.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
@@ -115,6 +118,35 @@ TEST_F(Page, OnlyAsManyPanelsAndRibbonsAreDrawnAsFit)
     const PageGeometry crowded = Draw(OnePlotRibbons);
     EXPECT_EQ(crowded.LegendEntries.size(), 25U);
     EXPECT_GE(crowded.Panes[1].Box().height(), 1440);
+}
+
+TEST_F(Page, WithoutReferenceOverlaysThePhasesOfTheFitHaveTheRibbons)
+{
+    int flags = 0; // the fitting window is closed
+    const ScopedHandler open(Command::WPFDisplayFlags, [&flags] { return flags; });
+    for (const auto& [name, weight, pen] : {std::tuple{"Corundum", 0.5512F, 1}, {"Zincite", 0.0F, 2}}) {
+        WPFPhase& phase = CurrentWPFModel.Phases.emplace_back(NewWPFPhase());
+        phase.Model.Name = name;
+        phase.Rec.WtFraction = weight;
+        phase.Rec.Pen = int(MakeRgb(pen, 8, 9));
+    }
+    ShownWholeFit = {.Ticks = {{0, {{14, 100, 600}, {20, 100, 350}}}, {1, {{25, 100, 200}}}},
+                     .Start = 10,
+                     .Step = CurrentScan.StepSize,
+                     .Points = CurrentScan.NumPoints()};
+    EXPECT_EQ(Draw(OnePlotRibbons).Layout, OnePlot) << "nothing for the ribbons";
+    PrintLayout.PrintColorMode = PrintColoring::Color;
+
+    flags = WPFDisplay::Default;
+    EXPECT_EQ(Draw(OnePlotRibbons).Layout, OnePlotRibbons);
+    EXPECT_TRUE(paper.FindText("Corundum Wt%=55.12"));
+    EXPECT_TRUE(paper.FindText("Zincite"));
+    // Each phase's marks in the pattern and in its ribbon, where the strongest is as high as the pattern's top.
+    const auto marks = paper.Figures(Figure::Line, QColor(1, 8, 9));
+    ASSERT_EQ(marks.size(), 4U);
+    EXPECT_NEAR(marks[3].Bounds.height() / marks[2].Bounds.height(), 250.0 / 500, 0.02);
+    EXPECT_EQ(paper.Figures(Figure::Line, QColor(2, 8, 9)).size(), 2U);
+    ExpectTextsApartAndInside(paper);
 }
 
 TEST_F(Page, BlackAndWhiteHasNoColour)

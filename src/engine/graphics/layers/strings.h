@@ -18,5 +18,6 @@ constexpr ResText Crystallite{760, "Crystallite"};
 constexpr ResText AgreementR{1188, "Agreement R%"};
 constexpr ResText TwoThetaIs{1664, "2T="};
 constexpr ResText VerticalScale{30232, "Vertical-Scale = %1(deg)"};
+constexpr ResText WtPctLabel{1667, "Wt%="};
 
 } // namespace kelo::Str

@@ -1,13 +1,17 @@
 #include "engine/graphics/layers/wholefitlayer.h"
 
 #include "engine/core/commands/wholefit.h"
+#include "engine/graphics/layers/strings.h"
 #include "engine/graphics/plot/curves.h"
 #include "engine/model/background.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/wholefit/fitlayers.h"
 #include "numlib/maths/scalar.h"
+#include "platform/numbertext.h"
+#include "platform/restext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -29,14 +33,6 @@ bool PhaseShown(int phase)
     return phase >= 0 && phase <= model.LastPhase() && model.Phases[phase].Rec.Use != PhaseUse::Excluded;
 }
 
-/// A phase's own colour; on grey paper the one grey of the reference lines.
-QColor PhaseColor(const Plot& plot, int phase)
-{
-    if (plot.Ink.GreyScale())
-        return plot.Ink[PlotColor::ZoomBox];
-    return plot.Ink.Own(static_cast<ColorRef>(CurrentWPFModel.Phases[phase].Rec.Pen));
-}
-
 void DrawTicks(const Plot& plot)
 {
     const PlotMap& map = plot.Map;
@@ -45,7 +41,7 @@ void DrawTicks(const Plot& plot)
     for (const WPFPhaseTicks& phase : ShownWholeFit.Ticks) {
         if (!PhaseShown(phase.Phase))
             continue;
-        const Pen pen = plot.PenOf(PhaseColor(plot, phase.Phase), PrintPen::Marker, Prefs.StickWidth + 1);
+        const Pen pen = plot.PenOf(WholeFitPhaseColor(plot, phase.Phase), PrintPen::Marker, Prefs.StickWidth + 1);
         for (const WPFTick& tick : phase.Ticks) {
             const double angle = map.Shown(CurrentScan, tick.TwoTheta);
             if (angle > view.ViewTo)
@@ -129,6 +125,58 @@ void DrawBackgroundCurve(const Plot& plot)
 }
 
 } // namespace
+
+QColor WholeFitPhaseColor(const Plot& plot, int phase)
+{
+    // On grey paper the one grey of the reference lines.
+    if (plot.Ink.GreyScale())
+        return plot.Ink[PlotColor::ZoomBox];
+    return plot.Ink.Own(static_cast<ColorRef>(CurrentWPFModel.Phases[phase].Rec.Pen));
+}
+
+std::vector<int> WholeFitRibbonPhases()
+{
+    std::vector<int> phases;
+    if (!WholeFitLayerShown(true))
+        return phases;
+    for (const WPFPhaseTicks& phase : ShownWholeFit.Ticks)
+        if (PhaseShown(phase.Phase) && !phase.Ticks.empty())
+            phases.push_back(phase.Phase);
+    return phases;
+}
+
+void DrawWholeFitRibbon(const Plot& plot, int phase)
+{
+    const auto found = std::ranges::find(ShownWholeFit.Ticks, phase, &WPFPhaseTicks::Phase);
+    if (found == ShownWholeFit.Ticks.end() || !PhaseShown(phase))
+        return;
+    double strongest = 0;
+    for (const WPFTick& tick : found->Ticks)
+        strongest = std::max(strongest, tick.Top - tick.Base);
+    if (strongest <= 0)
+        return;
+    const PlotMap& map = plot.Map;
+    const Pen pen = plot.PenOf(WholeFitPhaseColor(plot, phase), PrintPen::Marker, Prefs.StickWidth + 1);
+    for (const WPFTick& tick : found->Ticks) {
+        const double angle = map.Shown(CurrentScan, tick.TwoTheta);
+        if (!map.Holds(angle))
+            continue;
+        const double counts = (tick.Top - tick.Base) / strongest * CurrentScan.MaxCount;
+        const QPointF top = map.MarkTop(angle, counts);
+        plot.Target.PlotVLine(top.x(), plot.Box().bottom(), top.y(), pen);
+    }
+}
+
+QString WholeFitPhaseLabel(int phase)
+{
+    if (!PhaseShown(phase))
+        return {};
+    const WPFPhase& shown = CurrentWPFModel.Phases[phase];
+    const QString name = shown.Model.Name.trimmed();
+    if (shown.Rec.WtFraction <= 0)
+        return name;
+    return name + " " + GetResText(Str::WtPctLabel) + FormatNum(100 * double(shown.Rec.WtFraction), 2);
+}
 
 bool WholeFitLayerShown(bool marksOnly)
 {

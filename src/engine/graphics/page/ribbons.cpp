@@ -2,6 +2,7 @@
 
 #include "engine/graphics/axes/axisticks.h"
 #include "engine/graphics/layers/overlaysticks.h"
+#include "engine/graphics/layers/wholefitlayer.h"
 #include "engine/graphics/page/captions.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "platform/convert.h"
@@ -43,11 +44,34 @@ void DrawRibbon(GraphPage& page, int overlay, const QRectF& box)
     page.Geometry.LegendEntries[overlay] = box;
 }
 
+/// The ribbon of a phase of the fit, with its name and weight in its colour in a top corner.
+void DrawFitRibbon(GraphPage& page, int phase, const QRectF& box)
+{
+    Plot plot = page.PlotAt(box);
+    plot.Map = RibbonMap(box, PlotState.ViewFrom, PlotState.ViewTo);
+    page.DrawGround(plot, PrintLayout.PrintRibbonFade);
+    DrawWholeFitRibbon(plot, phase);
+    const QRectF inside = box.adjusted(60, 20, -60, 0);
+    const bool left = PrintLayout.AnnotateFlags[PrintItem::LeftAligned];
+    const TextStyle style{page.FontOf(PrintFont::OverlayID), WholeFitPhaseColor(plot, phase),
+                          left ? Qt::AlignLeft : Qt::AlignRight};
+    const QPointF at = left ? inside.topLeft() : inside.topRight();
+    const QString text = ElidedText(WholeFitPhaseLabel(phase), style.Face, inside.width());
+    if (!(PrintLayout.PrintRibbonFade && FadeAllowed(page.Target, page.Ink)))
+        page.Target.FillRect(TextBounds(at, text, style).adjusted(-15, 0, 15, 0) & box,
+                             page.Ink[PlotColor::PatternBackground]);
+    page.Target.PlotTextOut(at, text, style);
+    page.DrawFrame(plot);
+}
+
 } // namespace
 
 int CountRibbons()
 {
-    return std::min(static_cast<int>(std::ranges::count_if(RefOverlay, &OverlayRec::IsShown)), MostRibbons);
+    // Without reference overlays the phases of the fit have the ribbons.
+    const auto count = OverlayCount() != 0 ? std::ranges::count_if(RefOverlay, &OverlayRec::IsShown)
+                                           : std::ssize(WholeFitRibbonPhases());
+    return std::min(static_cast<int>(count), MostRibbons);
 }
 
 RibbonStack FitRibbons(const GraphPage& page, int room, int patternHeight)
@@ -68,6 +92,14 @@ RibbonStack FitRibbons(const GraphPage& page, int room, int patternHeight)
 void DrawLineRibbons(GraphPage& page, const RibbonStack& ribbons, double top)
 {
     QRectF box(page.Area().left(), top, page.Area().width(), ribbons.Height);
+    if (OverlayCount() == 0) {
+        const std::vector<int> phases = WholeFitRibbonPhases();
+        for (std::size_t k = 0; k < phases.size() && int(k) < ribbons.Count; ++k) {
+            DrawFitRibbon(page, phases[k], box);
+            box.translate(0, ribbons.Height + ribbons.Gap);
+        }
+        return;
+    }
     for (int overlay = 1, drawn = 0; overlay <= OverlayCount() && drawn < ribbons.Count; ++overlay) {
         if (!RefOverlay[overlay].IsShown())
             continue;

@@ -1,12 +1,13 @@
 #pragma once
 
-// The narrow panels under the pattern, each with the lines of one reference overlay.
+// The narrow panels under the pattern, each with the lines of one reference overlay, or, without them, the marks of
+// one phase of the fitting window.
 
 #include "engine/graphics/page/graphpage.h"
 
 namespace kelo {
 
-/// One for each overlay that is shown, but at most 32.
+/// One for each overlay that is shown, or without overlays for each phase of the fit shown, but at most 32.
 int CountRibbons();
 
 struct RibbonStack {
