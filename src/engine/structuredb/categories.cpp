@@ -56,13 +56,9 @@ void WriteDefaultCategories(const QString& path)
     SaveLines(path, lines);
 }
 
-int CategoryMaskOf(const std::vector<int>& ids)
+int CategoryBit(int id)
 {
-    int mask = 0;
-    for (const int id : ids)
-        if (id >= 1 && id <= MostCategories)
-            mask |= 1 << (id - 1);
-    return mask;
+    return id >= 1 && id <= MostCategories ? 1 << (id - 1) : 0;
 }
 
 } // namespace kelo

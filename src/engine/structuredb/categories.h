@@ -24,7 +24,7 @@ std::vector<StructureCategory> ReadCategories(const QString& path);
 /// Writes the title and the five categories of a new file. Throws Error.
 void WriteDefaultCategories(const QString& path);
 
-/// The mask of a record that belongs to the categories with these IDs.
-int CategoryMaskOf(const std::vector<int>& ids);
+/// The bit of the category with this ID in a record's mask; 0 for an ID that no category can have.
+int CategoryBit(int id);
 
 } // namespace kelo

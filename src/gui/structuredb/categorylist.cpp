@@ -22,7 +22,7 @@ ListContent xCData::CategoryContent()
                 const CSDListEntry* item = SelectedEntry();
                 for (const StructureCategory& category : m_categories)
                     table.AddRow({category.Name}).Checked =
-                        item && (item->Entry.Categories & (1 << (category.Id - 1))) != 0;
+                        item && (item->Entry.Categories & CategoryBit(category.Id)) != 0;
                 if (m_categories.empty())
                     table.AddRow({GetResText(Str::UndefinedCategory)});
                 return table;
@@ -36,7 +36,7 @@ void xCData::TickCategory(int row, bool ticked)
     const CSDListEntry* item = SelectedEntry();
     if (!item || row < 1 || row > int(m_categories.size()) || !Editable())
         return;
-    const int bit = 1 << (m_categories[std::size_t(row - 1)].Id - 1);
+    const int bit = CategoryBit(m_categories[std::size_t(row - 1)].Id);
     const int mask = ticked ? item->Entry.Categories | bit : item->Entry.Categories & ~bit;
     const bool all = CtrlDown();
     std::vector<int> records;

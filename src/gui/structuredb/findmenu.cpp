@@ -166,7 +166,7 @@ void xCData::FillCategoryMenu(Menu& menu)
     });
     int index = 0;
     for (const StructureCategory& category : m_categories) {
-        const int bit = 1 << (category.Id - 1);
+        const int bit = CategoryBit(category.Id);
         const QString caption = "&" + QString::number(category.Id) + "  " + StripExt(category.Name);
         auto& item = menu.Add(Indexed("optCats", ++index), caption, [this, bit, keep, name = category.Name] {
             if (CtrlDown()) {

@@ -30,7 +30,7 @@ TEST(StructureCategories, ReadsTheLinesThatNameACategoryOfOneToFifteen)
     EXPECT_EQ(defaults[0].Name, "Inorganics");
     EXPECT_EQ(defaults[4].Id, 5);
     EXPECT_EQ(ReadLines(path).first(), "Structure Categories (# = ID or #: ID, #=1-15)");
-    EXPECT_EQ(CategoryMaskOf({1, 3, 15, 16, 0}), 1 | 4 | (1 << 14));
+    EXPECT_EQ(CategoryBit(1) | CategoryBit(3) | CategoryBit(15) | CategoryBit(16) | CategoryBit(0), 1 | 4 | (1 << 14));
 }
 
 TEST(StructureCategories, AreStoredInTheRecordsGiven)
