@@ -28,7 +28,7 @@ QString SetName()
 
 QString Deviation(double value, double esd)
 {
-    return FormatNum(value, 4) + (esd > 0 ? " (" + FormatNum(esd, 5) + ")" : QString());
+    return ValueEsdText(value, esd, 4);
 }
 
 void AddCellXml(XmlNode& root)
