@@ -78,9 +78,4 @@ std::vector<Miller> LaueRelated(LaueClass laue, Miller hkl)
     return related;
 }
 
-int CalcMult(LaueClass laue, Miller hkl)
-{
-    return hkl == Miller{} ? 1 : 2 * static_cast<int>(LaueRelated(laue, hkl).size());
-}
-
 } // namespace kelo

@@ -12,9 +12,6 @@ namespace kelo {
 /// The distinct equivalents of a reflection, itself first, with one of each Friedel pair.
 std::vector<Miller> LaueRelated(LaueClass laue, Miller hkl);
 
-/// The multiplicity of a powder line: the number of its equivalents, Friedel mates included.
-int CalcMult(LaueClass laue, Miller hkl);
-
 constexpr Miller FriedelMate(Miller hkl)
 {
     return {-hkl.H, -hkl.K, -hkl.L};

@@ -16,6 +16,13 @@
 namespace kelo {
 namespace {
 
+std::vector<OverlayRec> ParseDILists(const QStringList& text, const DIListDesc& description)
+{
+    std::vector<OverlayRec> sets;
+    ReadDILists(text, description, sets);
+    return sets;
+}
+
 TEST(ListImport, ReadsSetAfterSetByKeywordsAndColumns)
 {
     const QStringList text{"Phase: First", "  D(A)  I  hkl", "1.5 20 2 0 0", "1.5 30 1 1 1",  "- Page 2 -",

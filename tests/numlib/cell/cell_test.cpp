@@ -89,7 +89,7 @@ TEST(CalcHKL, EveryClassCountsEachReflectionOnce)
         {LaueClass::HexagonalHigh, 24, 120},
     };
     for (const auto& [laue, order, gamma] : classes) {
-        EXPECT_EQ(CalcMult(laue, {5, 2, 1}), order);
+        EXPECT_EQ(2 * LaueRelated(laue, {5, 2, 1}).size(), std::size_t(order));
         CellRec cell = MakeCell(CrystalSystem::Triclinic, {5, 5, 5}, {90, 90, gamma}, laue);
         CalcVolume(cell);
         int inSphere = -1; // the origin is no reflection

@@ -224,13 +224,6 @@ void ReadDILists(const QStringList& text, const DIListDesc& description, std::ve
         ThrowBadData();
 }
 
-std::vector<OverlayRec> ParseDILists(const QStringList& text, const DIListDesc& description)
-{
-    std::vector<OverlayRec> sets;
-    ReadDILists(text, description, sets);
-    return sets;
-}
-
 bool ImportDIList(const QString& path, const DIListDesc& description)
 {
     const QString name = FilePart(path);

@@ -10,7 +10,6 @@ namespace kelo {
 /// Appends one overlay for each data set of two or more lines. Throws Error when there is none, or the text does not
 /// fit the description; the sets before the fault stay appended. Lines without intensities are all equally strong.
 void ReadDILists(const QStringList& text, const DIListDesc& description, std::vector<OverlayRec>& sets);
-std::vector<OverlayRec> ParseDILists(const QStringList& text, const DIListDesc& description);
 
 /// Overlays the lists of a file. A file that cannot be read is reported; the sets read before the fault are added.
 /// False unless the file was read whole and every set was added.

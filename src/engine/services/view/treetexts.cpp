@@ -67,12 +67,6 @@ QString DriveText(DriveKind kind, const QString& root, const QString& label)
     return names.value(0) + SpInBrackets(names.mid(1).join(u'/'));
 }
 
-QString ShortParenText(const QString& text)
-{
-    constexpr int longest = 16;
-    return AddParen(text.size() > longest && text.contains(u' ') ? text.section(u' ', 0, 0) + "..." : text);
-}
-
 QString TreeText(const QString& title, const QAbstractItemModel& tree)
 {
     QStringList lines{title};

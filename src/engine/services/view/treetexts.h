@@ -16,9 +16,6 @@ DriveKind DriveKindOf(const QString& path);
 QString DriveText(const QString& path);
 QString DriveText(DriveKind kind, const QString& root, const QString& label);
 
-/// " (text)". A text of more than 16 characters is cut to its first word.
-QString ShortParenText(const QString& text);
-
 /// The title, and below it the tree's first node with all its descendants, indented.
 QString TreeText(const QString& title, const QAbstractItemModel& tree);
 

@@ -130,7 +130,6 @@ TEST(TreeTexts, DrivesAndTrees)
 {
     EXPECT_EQ(DriveText(DriveKind::CdRom, "/media/cd", {}), "[/media/cd] CD-ROM Drive");
     EXPECT_EQ(DriveText(DriveKind::Remote, "//server/share/", "x"), "server [share]");
-    EXPECT_EQ(ShortParenText("Quartz from the river"), " (Quartz...)");
 
     QStandardItemModel tree;
     tree.appendRow(new QStandardItem("top"));
