@@ -85,7 +85,7 @@ CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops,
                              const CalcOptions& options);
 
 /// Only the structure factors and intensities of given reflections (h, k, l, multiplicity and d filled in), in the
-/// structure's own axes: what whole pattern fitting calls in each cycle.
+/// structure's own axes, by the same steps as the whole calculation.
 void CalcIntensities(const Structure& structure, const SymmetryOps& ops, const Radiation& radiation,
                      const CalcOptions& options, std::span<CalcReflRec> reflections, CalcResult& result);
 
