@@ -84,7 +84,7 @@ void DrawAmorphousProfile(const Plot& plot, int profile, PointInterval points)
     if (first > points.First)
         --first;
     std::vector<double> counts;
-    counts.reserve(static_cast<std::size_t>(last - first + 1));
+    counts.reserve(static_cast<std::size_t>(last - first) + 1);
     for (int point = first; point <= last; ++point)
         counts.push_back(Scalar::Nearest(AmorphousProfileAt(fit.Global, profile, fit.Start + point * fit.Step)) +
                          BackgroundAtPoint(point));
