@@ -11,6 +11,9 @@ namespace kelo::Sm {
 
 constexpr double ThetaPerDegree = std::numbers::pi / 360; // radians of theta in a degree of 2-theta
 
+/// Å; the search's tolerances are founded on patterns of copper radiation.
+constexpr double CopperWavelength = 1.5406;
+
 // 180 for a spacing that the wavelength cannot reach.
 inline double BraggAngle(double d, double wavelength)
 {

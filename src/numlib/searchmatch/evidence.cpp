@@ -16,8 +16,7 @@ constexpr double StrippingError = 0.06; // of what is taken away
 constexpr double BackgroundReach = 12;  // peak widths
 constexpr double LeastReach = 1.5;      // degrees, at the wavelength of copper
 constexpr double MostReach = 4;         // degrees
-constexpr double CopperWavelength = 1.5406;
-constexpr double HiddenInNoise = 3.5; // standard deviations
+constexpr double HiddenInNoise = 3.5;   // standard deviations
 constexpr double MajorThreshold = 4;
 
 double DetectionThreshold(Abundance sought)
