@@ -5,6 +5,7 @@
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "numlib/cell/axisswap.h"
+#include "numlib/maths/scalar.h"
 #include "platform/error.h"
 #include "platform/numbertext.h"
 #include "platform/restext.h"
@@ -114,11 +115,6 @@ std::array<float, 6> Rotated(const std::array<float, 6>& values, const Matrix3& 
     return Components(out);
 }
 
-int RoundHalfEven(double v)
-{
-    return int(std::nearbyint(v));
-}
-
 /// The leading number of a text, rounded: leading blanks skipped, 0 when there is none.
 int LeadingInteger(QStringView text)
 {
@@ -132,7 +128,7 @@ int LeadingInteger(QStringView text)
         ++end;
     bool ok = false;
     const double value = text.mid(i, end - i).toDouble(&ok);
-    return ok && std::abs(value) < 1e6 ? RoundHalfEven(value) : 0;
+    return ok && std::abs(value) < 1e6 ? Scalar::Nearest(value) : 0;
 }
 
 /// The position of the next "x", else ",", else " " at or after `start` (0-based); -1 for none.
