@@ -1,6 +1,7 @@
 #include "engine/structures/symmetry/laueclasses.h"
 
 #include "engine/core/messages.h"
+#include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "numlib/cell/laue.h"
 #include "platform/text.h"
@@ -61,7 +62,10 @@ QString LaueGroupText(const CellRec& cell)
     static const ResText systems[] = {Str::Cubic,        Str::Rhombohedral, Str::Hexagonal, Str::Tetragonal,
                                       Str::Orthorhombic, Str::Monoclinic,   Str::Triclinic};
     const int system = std::clamp(int(cell.CrystalSystem), 0, 6);
-    return InBracketsSp(systems[system]) + Str::LaueGroup + ": " + LaueSymbol(cell.LaueCode);
+    // The cell takes its group's Laue class only when a pattern is calculated.
+    const LaueClass laue =
+        SpaceGroupTable.Has(cell.SpaceGroup) ? SpaceGroupTable[cell.SpaceGroup].LaueCode : cell.LaueCode;
+    return InBracketsSp(systems[system]) + Str::LaueGroup + ": " + LaueSymbol(laue);
 }
 
 double ReciprocalLengthSq(const CellRec& cell, Miller m)

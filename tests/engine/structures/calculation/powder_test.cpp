@@ -117,6 +117,10 @@ TEST_F(Powder, CorundumWithMarchOnTheBasalPlane)
     const MarchDirection basal{0.8F, {0, 0, 1}};
     EXPECT_NEAR(MarchCorrection(s.Cell, basal, {}, {0, 0, 6}), 1.953, 0.001);
     EXPECT_NEAR(MarchCorrection(s.Cell, basal, {}, {1, 1, 0}), 0.716, 0.001);
+    // The Laue line follows the space group before any calculation has given the cell its class.
+    Structure si = Silicon();
+    si.Cell.LaueCode = LaueClass::None;
+    EXPECT_EQ(LaueGroupText(si.Cell), "[Cubic] Laue Group: m3m");
 
     s.Header.OrientationCorr = true;
     s.Header.OrientCoeff1 = 0.8F;
