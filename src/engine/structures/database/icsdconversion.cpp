@@ -209,7 +209,7 @@ IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
             return c.Converted(
                 {code.Code, &s, pattern.HasIntensity() ? &pattern : nullptr, mineral, missing.has_value()});
         });
-        if (all) {
+        if (all && minerals) {
             all->Close();
             minerals->Close();
         }
