@@ -87,9 +87,13 @@ xPaste::xPaste()
                 .Tip(Str::ResetTip),
             Choice("cList", PasteFieldNames(), field).Tip(Str::AssignTip),
             Number("txtNum(0)", start).Range(0, 999).Width(4).StoreOnLeaving(),
-            Number("txtNum(1)", width).Range(0, 999).Width(4).StoreOnLeaving().EnabledIf([this] {
-                return !m_countItems;
-            }),
+            Number("txtNum(1)", width)
+                .Range(0, 999)
+                .Width(4)
+                .StoreOnLeaving()
+                // An item of counted columns is as wide as it is.
+                .Format([this](double v) { return m_countItems ? QStringLiteral("---") : QString::number(int(v)); })
+                .EnabledIf([this] { return !m_countItems; }),
             Check("Column", Str::CountColumns, count).EnabledIf([this] { return !ForcesCountedItems(m_text); }),
             Stretch{}},
         Grow(*m_preview),

@@ -345,6 +345,7 @@ TEST_F(StructureWindow, PastesAnAtomList)
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     InNextDialog([] {
         Shoot("xPaste");
+        EXPECT_EQ(TextOf("txtNum(1)"), "---") << "no width for counted items";
         Click("ReadOK");
         Click("QuitOK");
     });
