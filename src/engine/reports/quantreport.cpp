@@ -221,15 +221,30 @@ Table QuantPageTable()
     return table;
 }
 
+namespace {
+
+/// The title, the head lines and the phases, which every page of the report begins with.
+double PrintQuantHead(ReportPage& page)
+{
+    const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
+    const double y = PrintGraphFrame(page, QuantReportTitle());
+    return PrintResultList(page, PrintHeaderLines(page, y, ThirdLabel::Procedure, file, NotePlace::QuantReport),
+                           QuantPageTable());
+}
+
+} // namespace
+
 void DrawQuantReport(ReportPage& page)
 {
     {
-        const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
-        double y = PrintGraphFrame(page, QuantReportTitle());
-        y = PrintHeaderLines(page, y, ThirdLabel::Procedure, file, NotePlace::QuantReport);
-        y = PrintResultList(page, y, QuantPageTable());
+        double y = PrintQuantHead(page);
         const double line = page.ReportLineHeight(ReportLine::Row);
         const QRectF& area = page.Area();
+        // A further page has the head again, without the note and the chart, and the peaks go on below it.
+        const auto nextPage = [&page, line] {
+            page.NewPrintPage();
+            return PrintQuantHead(page) + line;
+        };
         y += 60;
         page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), GetResText(Str::NoteLabel) + QuantNote());
         y += line + 60;
@@ -250,11 +265,9 @@ void DrawQuantReport(ReportPage& page)
                 row.Swatch = QuantSliceColor(p);
             if (peaks.Rows.empty())
                 continue;
-            if (y + 3 * line > area.bottom()) {
-                page.NewPrintPage();
-                y = page.Area().top();
-            }
-            y = PrintResultList(page, y, peaks) + 60;
+            if (y + 3 * line > area.bottom())
+                y = nextPage();
+            y = PrintResultList(page, y, peaks, nextPage) + 60;
             if (QuantSetup.PrintLines)
                 page.PrintRule(y, area.left(), area.right());
             y += 60;

@@ -84,6 +84,34 @@ TEST(QuantReport, EachChartIsPrintedOnThePageWithTheTables)
     Prefs.ReportOrientation = orientation;
 }
 
+TEST(QuantReport, AFurtherPageBeginsWithTheTitleAndThePhasesAndGoesOnWithThePeaks)
+{
+    StandardCase();
+    // Sixty more peaks of the first phase: its table runs over the first page.
+    for (int k = 1; k <= 60; ++k) {
+        FitProfileRec peak = FitProfile[1];
+        peak.TwoTheta = 30 + 0.5F * float(k);
+        FitProfile.Add(peak);
+        ++RefOverlay[1].FitLines;
+    }
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    const QuantSetupRec kept = QuantSetup;
+    QuantSetup.PrintGraph = QuantSetup.PrintPeaks = true;
+    const Sheets sheets = RecordReport(DrawQuantReport);
+    ASSERT_GE(sheets.size(), 2U);
+    for (const RecordingSurface& sheet : sheets)
+        for (const QString& text : {QuantReportTitle(), RefOverlay[3].Name, QString("2-Theta")})
+            EXPECT_TRUE(sheet.FindText(text)) << text.toStdString();
+    // The note and the chart stand on the first page alone; the first phase's last peaks on the next.
+    EXPECT_FALSE(std::ranges::any_of(sheets[1].Texts(), [](const QString& t) { return t.startsWith("NOTE: "); }));
+    EXPECT_FALSE(sheets[0].FindText("60.000 (?)"));
+    EXPECT_TRUE(sheets[1].FindText("60.000 (?)"));
+    const ScopedPdfPrinter printer("quant-pages");
+    ASSERT_TRUE(PrintQuantReport());
+    EXPECT_EQ(printer.Pages(), std::ssize(sheets));
+    QuantSetup = kept;
+}
+
 TEST(QuantReport, TheTextReportListsThePhasesAndTheirPeaks)
 {
     StandardCase();

@@ -166,7 +166,7 @@ double DrawTableReport(ReportPage& page, const TableReport& report, const std::f
     }
 }
 
-double PrintResultList(ReportPage& page, double top, const Table& table)
+double PrintResultList(ReportPage& page, double top, const Table& table, const std::function<double()>& nextPage)
 {
     // Rows of a colour (the phases of a chart) have its patch before their first cell.
     const double lineHeight = page.ReportLineHeight(ReportLine::Row);
@@ -178,8 +178,12 @@ double PrintResultList(ReportPage& page, double top, const Table& table)
     bool captioned = false;
     for (const TableRow& row : table.Rows) {
         if (line.bottom() + (captioned ? 0 : line.height()) > page.Area().bottom()) {
-            page.NewPrintPage();
-            line.moveTop(page.Area().top());
+            if (nextPage) {
+                line.moveTop(nextPage());
+            } else {
+                page.NewPrintPage();
+                line.moveTop(page.Area().top());
+            }
             captioned = false;
         }
         if (!std::exchange(captioned, true)) {

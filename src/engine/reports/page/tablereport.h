@@ -50,7 +50,8 @@ bool PrintTable(const TableReport& report);
 double DrawTableReport(ReportPage& page, const TableReport& report,
                        const std::function<double(double top)>& printHead = {});
 
-/// A plain table under the graph of an analysis, continued on further pages. Returns the row below it.
-double PrintResultList(ReportPage& page, double top, const Table& table);
+/// A plain table under the graph of an analysis, continued on further pages. Returns the row below it. `nextPage`,
+/// when given, begins each further page and returns where the table goes on; else it goes on at the page's top.
+double PrintResultList(ReportPage& page, double top, const Table& table, const std::function<double()>& nextPage = {});
 
 } // namespace kelo
