@@ -77,8 +77,8 @@ void ShowWholeFitPattern(const WPFSynthesis& pattern, bool difference)
     for (const double c : pattern.Calc)
         counts.push_back(int(std::lround(std::clamp(c, 0.0, MaxCount))));
     TurnOnOops(DerivedKind::Simulation, std::move(counts));
-    ShownWholeFit = {pattern.Ticks, pattern.Global, CurrentScan.StartAngle, CurrentScan.StepSize,
-                     CurrentScan.NumPoints()};
+    ShownWholeFit = {pattern.Ticks,        pattern.Global,          CurrentScan.StartAngle,
+                     CurrentScan.StepSize, CurrentScan.NumPoints(), CurrentWPFModel.Phases.Count()};
     PlotState.DifferenceView = difference;
     Notify(Changed::Scans | Changed::View);
 }

@@ -99,9 +99,4 @@ bool ShownFit::HasTicks() const
     return std::ranges::any_of(Ticks, [](const WPFPhaseTicks& phase) { return !phase.Ticks.empty(); });
 }
 
-ShownFit ShownFitOf(const WPFSynthesis& pattern, const WPFData& data)
-{
-    return {pattern.Ticks, pattern.Global, data.Start, data.Step, data.Points()};
-}
-
 } // namespace kelo

@@ -29,12 +29,10 @@ struct ShownFit {
     double Start = 0; // degrees 2-theta of the first point
     double Step = 0;
     int Points = 0;
+    int Phases = 0; // of the model; the marks belong to another model's phases once that changes
 
     bool HasTicks() const;
 };
-
-/// The layers of a calculated pattern of `data`.
-ShownFit ShownFitOf(const WPFSynthesis& pattern, const WPFData& data);
 
 /// Set with the calculated pattern that is shown over the current one.
 inline ShownFit ShownWholeFit;

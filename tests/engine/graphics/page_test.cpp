@@ -133,7 +133,8 @@ TEST_F(Page, WithoutReferenceOverlaysThePhasesOfTheFitHaveTheRibbons)
     ShownWholeFit = {.Ticks = {{0, {{14, 100, 600}, {20, 100, 350}}}, {1, {{25, 100, 200}}}},
                      .Start = 10,
                      .Step = CurrentScan.StepSize,
-                     .Points = CurrentScan.NumPoints()};
+                     .Points = CurrentScan.NumPoints(),
+                     .Phases = 2};
     EXPECT_EQ(Draw(OnePlotRibbons).Layout, OnePlot) << "nothing for the ribbons";
     PrintLayout.PrintColorMode = PrintColoring::Color;
 

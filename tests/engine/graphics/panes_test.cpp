@@ -335,8 +335,11 @@ TEST_F(ZoomPane, TheWholeFitShowsEachLayerByItsOptionWhileItsWindowIsOpen)
     WPFPhase& phase = CurrentWPFModel.Phases.emplace_back(NewWPFPhase());
     phase.Rec.Pen = int(MakeRgb(7, 8, 9));
     ShownFit& fit = ShownWholeFit;
-    fit = {
-        .Ticks = {{0, {{14, 100, 600}, {20, 120, 400}, {40, 100, 900}}}}, .Start = 10, .Step = 0.02F, .Points = 1001};
+    fit = {.Ticks = {{0, {{14, 100, 600}, {20, 120, 400}, {40, 100, 900}}}},
+           .Start = 10,
+           .Step = 0.02F,
+           .Points = 1001,
+           .Phases = 1};
     fit.Global.BackOrder = 0;
     SetParam(fit.Global.BackCoef[0], 50);
     fit.Global.AmorphShape[2] = AmorphKind::PseudoVoigt;
@@ -373,9 +376,13 @@ TEST_F(ZoomPane, TheWholeFitShowsEachLayerByItsOptionWhileItsWindowIsOpen)
     EXPECT_LT(hump.left(), 15000 - 2000);
     EXPECT_GT(hump.right(), 15000 + 2000);
 
-    // Nothing of a fit for another pattern, nor the marks of a phase left out.
+    // Nothing of a fit for another pattern, nor the marks of a phase left out or of a model whose phases changed.
     flags = WPFDisplay::Default | WPFDisplay::BackgroundCurve;
-    phase.Rec.Use = PhaseUse::Excluded;
+    CurrentWPFModel.Phases.push_back(NewWPFPhase());
+    Draw();
+    EXPECT_TRUE(surface.Figures(Figure::Line, PhasePen).empty());
+    CurrentWPFModel.Phases.pop_back();
+    CurrentWPFModel.Phases[0].Rec.Use = PhaseUse::Excluded;
     Draw();
     EXPECT_TRUE(surface.Figures(Figure::Line, PhasePen).empty());
     fit.Points = 1000;

@@ -30,7 +30,8 @@ bool FitsCurrentScan()
 bool PhaseShown(int phase)
 {
     const WPFModel& model = CurrentWPFModel;
-    return phase >= 0 && phase <= model.LastPhase() && model.Phases[phase].Rec.Use != PhaseUse::Excluded;
+    return ShownWholeFit.Phases == model.Phases.Count() && phase >= 0 && phase <= model.LastPhase() &&
+           model.Phases[phase].Rec.Use != PhaseUse::Excluded;
 }
 
 void DrawTicks(const Plot& plot)
