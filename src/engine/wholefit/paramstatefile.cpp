@@ -13,14 +13,16 @@
 namespace kelo {
 namespace {
 
-/// The image of an array from 0: its dimension count, element count and lower bound.
-int ArrayImage(Codec& c, int count)
+/// The image of an array from 0: its dimension count, element count and lower bound. A count that the rest of the
+/// file cannot hold, of elements of `elementBytes`, is damage.
+int ArrayImage(Codec& c, int count, int elementBytes)
 {
     int dimensions = 1;
     int lower = 0;
     c.I16(dimensions).I32(count, lower);
     if (dimensions != 1 || lower != 0 || count < 1)
         ThrowBadData();
+    c.CheckCount(count, elementBytes);
     return count;
 }
 
@@ -47,10 +49,10 @@ bool XferState(Codec& c, WPFParamState& state, WPFModel& model, const ParamNumbe
     c.I16(state.Iteration, state.Round, npt);
     if (npt < 0)
         ThrowBadData();
-    state.Rounds.resize(std::size_t(ArrayImage(c, npt + 1)));
+    state.Rounds.resize(std::size_t(ArrayImage(c, npt + 1, 2)));
     for (int& round : state.Rounds)
         c.I16(round);
-    state.Values.resize(std::size_t(ArrayImage(c, npt + 1)));
+    state.Values.resize(std::size_t(ArrayImage(c, npt + 1, 4)));
     for (double& value : state.Values) {
         float stored = float(value);
         c.F32(stored);
