@@ -1,6 +1,7 @@
 // Indexes patterns of known cells. For each case of a table laid out as the indexing data's truth.tsv, it prints the
-// rank of the first hit whose reduced cell is the published one (0 when none is), that hit's M(20), the first hit and
-// the seconds that the run took. A case without a peak list has its pattern searched for peaks first.
+// rank of the first hit whose reduced cell is the published one (0 when none is), that hit's M(20) and the count of the
+// first twenty lines that it leaves unindexed, the first hit and the seconds that the run took. A case without a peak
+// list has its pattern searched for peaks first.
 
 #include "cases.h"
 #include "engine/indexing/indexingrun.h"
@@ -11,6 +12,7 @@
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/reflections.h"
+#include "numlib/indexing/indexcell.h"
 #include "numlib/indexing/reducedcell.h"
 #include "platform/error.h"
 #include "platform/numberparse.h"
@@ -89,9 +91,11 @@ CellConstants ConstantsOf(const CellRec& cell)
     return {cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1], cell.Angles[2]};
 }
 
-/// de Wolff's M(20) of a cell over the first observed lines, without its zero offset.
-double DeWolff(const CellRec& cell)
+/// de Wolff's M(20) of a cell over the first observed lines, without its zero offset, from the lines that it indexes
+/// within the error window of the run; `unindexed` takes the count of the others, which the mean error leaves out.
+double DeWolff(const CellRec& cell, int& unindexed)
 {
+    unindexed = 0;
     const int n = std::min<int>(DeWolffLines, int(Indexing.Observed.size()));
     if (n == 0)
         return 0;
@@ -114,10 +118,16 @@ double DeWolff(const CellRec& cell)
         double best = 1;
         for (const double y : calc)
             best = std::min(best, std::abs(x - y));
+        const double dStar = std::sqrt(x);
+        if (best > 2 * dStar * DStarWindow(cell.ErrWindow, dStar, Lambda())) {
+            ++unindexed;
+            continue;
+        }
         errors += best;
     }
+    const int indexed = n - unindexed;
     const auto possible = std::ranges::upper_bound(calc, q.back() * (1 + 1e-9)) - calc.begin();
-    return possible == 0 || errors == 0 ? 0 : q.back() / (2 * errors / n * double(possible));
+    return possible == 0 || errors == 0 ? 0 : q.back() / (2 * errors / indexed * double(possible));
 }
 
 QString CellText(const CellRec& cell)
@@ -156,7 +166,7 @@ int IndexCases(const QStringList& arguments)
     if (rows.isEmpty())
         throw Error(ErrorNumber::InvalidArgument, "no cases in " + arguments[0]);
     const QStringList columns = rows[0].split(u'\t');
-    std::printf("case\trank\tM20\tfirst hit\tseconds\tlines\n");
+    std::printf("case\trank\tM20\tunindexed\tfirst hit\tseconds\tlines\n");
     int right = 0;
     int cases = 0;
     for (const QString& row : rows.mid(1)) {
@@ -222,16 +232,17 @@ int IndexCases(const QStringList& arguments)
         const double ms = Milliseconds([&] { RunIndexing(Indexing, run); });
         int rank = 0;
         double m20 = 0;
+        int unindexed = 0;
         for (int i = 1; i <= Indexing.Hits.Count() && rank == 0; ++i)
             if (SameLattice(ConstantsOf(Indexing.Hits[i]), truth, 0.01)) {
                 rank = i;
-                m20 = DeWolff(Indexing.Hits[i]);
+                m20 = DeWolff(Indexing.Hits[i], unindexed);
             }
         ++cases;
         right += rank >= 1 && rank <= 3 ? 1 : 0;
         const QString first = Indexing.Hits.Empty() ? QString("-") : CellText(Indexing.Hits[1]);
-        std::printf("%s\t%d\t%.1f\t%s\t%.2f\t%d\n", qPrintable(peaks.isEmpty() ? pattern : peaks), rank, m20,
-                    qPrintable(first), ms / 1000, int(Indexing.Observed.size()));
+        std::printf("%s\t%d\t%.1f\t%d\t%s\t%.2f\t%d\n", qPrintable(peaks.isEmpty() ? pattern : peaks), rank, m20,
+                    unindexed, qPrintable(first), ms / 1000, int(Indexing.Observed.size()));
         std::fflush(stdout);
     }
     std::printf("right among the first three: %d of %d\n", right, cases);
