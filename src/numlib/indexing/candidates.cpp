@@ -107,7 +107,7 @@ std::vector<ObsLine> CorrectedLines(const Search& s, double zero)
 
 /// de Wolff's figure M(N) over all observed lines, with the reflections that the symmetry allows, lowered by the
 /// share of lines left unindexed. Zero when too many are.
-double Score(const Search& s, const CellRec& cell, const QuadraticForm& form, double zero)
+double Score(const Search& s, const CellRec& cell, double zero)
 {
     const double lastQ = CorrectedQ(s, s.Q.size() - 1, zero);
     const double lastDStar = std::sqrt(lastQ);
@@ -137,7 +137,6 @@ double Score(const Search& s, const CellRec& cell, const QuadraticForm& form, do
         return 0;
     const auto possible = std::ranges::upper_bound(calc, lastQ + 1e-12) - calc.begin();
     const double mean = std::max(errors / indexed, 1e-6 * lastQ);
-    (void)form;
     return lastQ / (2 * mean * double(std::max<std::ptrdiff_t>(possible, 1))) * Square(double(indexed) / count);
 }
 
@@ -161,7 +160,7 @@ std::optional<Candidate> Evaluate(const Search& s, const LatticeFit& lattice)
     // Other settings of the group hold the cell with reduced axes.
     if (s.System == CrystalSystem::Monoclinic && !ReducedMesh(cell))
         return std::nullopt;
-    const double score = Score(s, cell, fit.Form, fit.Zero);
+    const double score = Score(s, cell, fit.Zero);
     if (score <= 0)
         return std::nullopt;
     const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount, s.Control.TwoThetaHi);

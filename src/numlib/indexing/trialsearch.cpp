@@ -88,11 +88,9 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
 
 void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, std::vector<LatticeFit>& found)
 {
-    constexpr int ScannedLines = 12;
-    const auto upright = [&](int t) {
-        const Miller m = TrialOf(s, base[0], t);
-        return t < 0 || m.H * m.L == 0;
-    };
+    constexpr int ScannedLines = 12; // the first lines, which vote for E
+    // Whether a trial lies in a zone without the oblique term; indices that the user fixed are taken as they stand.
+    const auto upright = [&](int t) { return t < 0 || s.Trials[std::size_t(t)].H * s.Trials[std::size_t(t)].L == 0; };
     if (!upright(first))
         return;
     std::array<int, 3> chosen{first, 0, 0};
@@ -150,10 +148,10 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
     for (int i = 0; i < 3; ++i)
         choices[std::size_t(i)] = Choices(s, base[std::size_t(i)]);
     for (const int t1 : choices[1]) {
-        if (t1 == first || !upright(t1) || (t1 >= 0 && TrialOf(s, base[1], t1).H * TrialOf(s, base[1], t1).L != 0))
+        if ((t1 >= 0 && t1 == first) || !upright(t1))
             continue;
         for (const int t2 : choices[2]) {
-            if (t2 == first || t2 == t1 || (t2 >= 0 && TrialOf(s, base[2], t2).H * TrialOf(s, base[2], t2).L != 0))
+            if ((t2 >= 0 && (t2 == first || t2 == t1)) || !upright(t2))
                 continue;
             chosen[1] = t1;
             chosen[2] = t2;

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace kelo::Ix {
 
 namespace {
 
-using Scalar::Radian;
 using Scalar::Square;
 
 /// The breadth of the zone search by depth: the low lines that may lie on the axes of the reciprocal cell, and the
@@ -20,6 +20,9 @@ constexpr std::array<int, 4> AxisLines{9, 12, 15, 18};
 constexpr std::array<int, 4> ZoneIndex{2, 3, 3, 3};
 constexpr std::size_t MostVoted = 8; // values of each term that are followed
 constexpr int VotingLines = 64;      // the first lines of the search, as many as a vote can tell apart
+/// The largest cross term, in units of the root of the product of its square terms: two reciprocal axes make an angle
+/// of 30 to 150 degrees, so that the term is at most 2 cos 30 degrees.
+constexpr double WidestCross = std::numbers::sqrt3;
 
 /// One value of an unknown term that one observed line gives for one choice of its indices.
 struct Vote {
@@ -133,7 +136,6 @@ std::vector<std::array<int, 3>> AxisTriples(const Search& s)
 /// number of axis lines and the cube of the largest index, not with a power of six.
 void EnumerateZones(const Search& s, const std::array<int, 3>& axes, std::vector<LatticeFit>& found)
 {
-    const double widest = 2 * std::cos(30 * Radian); // of a cross term, in units of the root of its square terms
     const int most = ZoneIndex[DepthIndex(s.Control)];
     const int lines = std::min(int(s.Q.size()), VotingLines);
     const double a = s.Q[std::size_t(axes[0])];
@@ -154,7 +156,7 @@ void EnumerateZones(const Search& s, const std::array<int, 3>& axes, std::vector
                     const double uv = u * v;
                     const double x = (s.Q[std::size_t(m)] - u * u * p - v * v * q) / uv;
                     const double reach = s.Tolerance[std::size_t(m)] / std::abs(uv);
-                    if (x >= -reach && x <= widest * std::sqrt(p * q))
+                    if (x >= -reach && x <= WidestCross * std::sqrt(p * q))
                         votes.push_back({x, reach, m});
                 }
         }
@@ -179,7 +181,7 @@ void EnumerateZones(const Search& s, const std::array<int, 3>& axes, std::vector
                                 continue;
                             const double kl = k * l;
                             const double x = (q - h * h * a - k * k * b - l * l * c - h * k * d - h * l * e) / kl;
-                            if (std::abs(x) <= widest * std::sqrt(b * c))
+                            if (std::abs(x) <= WidestCross * std::sqrt(b * c))
                                 votes.push_back({x, s.Tolerance[std::size_t(m)] / std::abs(kl), m});
                         }
             }
@@ -206,7 +208,6 @@ std::vector<std::array<int, 3>> AxisPairs(const Search& s)
 /// so that it is sought at 0 and above.
 void EnumerateMonoclinicZones(const Search& s, const std::array<int, 3>& axes, std::vector<LatticeFit>& found)
 {
-    const double widest = 2 * std::cos(30 * Radian);
     const int most = ZoneIndex[DepthIndex(s.Control)];
     const int lines = std::min(int(s.Q.size()), VotingLines);
     const double a = s.Q[std::size_t(axes[0])] / ((axes[2] & 1) != 0 ? 4 : 1);
@@ -222,6 +223,7 @@ void EnumerateMonoclinicZones(const Search& s, const std::array<int, 3>& axes, s
             for (int h = 0; h <= most; ++h)
                 for (int l = h == 0 ? -most : 0; l <= (h == 0 ? most : 0); ++l) {
                     const double x = (s.Q[std::size_t(m)] - h * h * a - l * l * c) / (k * k);
+                    // B is 1/b squared, and b at most MaxCell.
                     if (x * Square(s.Control.MaxCell) >= 1)
                         votes.push_back({x, s.Tolerance[std::size_t(m)] / (k * k), m});
                 }
@@ -241,7 +243,7 @@ void EnumerateMonoclinicZones(const Search& s, const std::array<int, 3>& axes, s
                         const double hl = h * l;
                         const double x = (q - h * h * a - k * k * b - l * l * c) / hl;
                         const double reach = s.Tolerance[std::size_t(m)] / std::abs(hl);
-                        if (x >= -reach && x <= widest * std::sqrt(a * c))
+                        if (x >= -reach && x <= WidestCross * std::sqrt(a * c))
                             votes.push_back({x, reach, m});
                     }
         }
