@@ -219,9 +219,10 @@ void EnumerateMonoclinicZones(const Search& s, const std::array<int, 3>& axes, s
     for (int m = 0; m < lines; ++m) {
         if (isAxis(m))
             continue;
+        // The lines 0kl and hk0, whose Q holds only square terms: each once, as l and -l give the same.
         for (int k = 1; k <= most; ++k)
             for (int h = 0; h <= most; ++h)
-                for (int l = h == 0 ? -most : 0; l <= (h == 0 ? most : 0); ++l) {
+                for (int l = 0; l <= (h == 0 ? most : 0); ++l) {
                     const double x = (s.Q[std::size_t(m)] - h * h * a - l * l * c) / (k * k);
                     // B is 1/b squared, and b at most MaxCell.
                     if (x * Square(s.Control.MaxCell) >= 1)
