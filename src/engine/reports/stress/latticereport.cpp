@@ -2,9 +2,11 @@
 
 #include "engine/core/quantities/formats.h"
 #include "engine/graphics/layers/fittedprofiles.h"
+#include "engine/graphics/page/hardcopy.h"
 #include "engine/graphics/plot/plotmap.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/page/tablereport.h"
@@ -41,30 +43,35 @@ void DrawLatticeSticks(Surface& sheet, const QRectF& box)
 
 } // namespace
 
+void DrawLatticeReport(ReportPage& page, const QString& preset)
+{
+    const QString system = LatticeSystemNames().value(LatticeSet.CellType);
+    double y = PrintGraphFrame(page, LatticeTitleText());
+    y = PrintHeaderLines(page, y, ThirdLabel::Procedure, preset.trimmed() + SpInBrackets(system),
+                         NotePlace::CellReport);
+    const double line = page.ReportLineHeight(ReportLine::Row);
+    if (const QString standard = IntStdLine(); !standard.isEmpty()) {
+        y += line / 3;
+        page.PrintAt(page.Band(y, line).adjusted(120, 0, 0, 0), standard);
+        y += line + line / 3;
+    }
+    y = PrintResultList(page, y, LatticeTable());
+    page.PrintRule(y, page.Area().left(), page.Area().right());
+    y += 480;
+    page.PrintAt(page.Band(y, line).adjusted(120, 0, 0, 0), LatticeMeansLine());
+    y += line;
+    if (page.Area().bottom() - y <= LeastGraph || ScanCount() == 0)
+        return;
+    // The pattern takes the rest of the page, from just below the means.
+    const QRectF graph(page.Area().left(), y + 300, page.Area().width(), page.Area().bottom() - y - 300);
+    SetGraphPage(page.Sheet(), graph);
+    if ((PeakHeader.LabelItems & LabelBits) == 0)
+        DrawLatticeSticks(page.Sheet(), graph);
+}
+
 bool PrintLatticeReport(const QString& preset)
 {
-    return PrintReport({LatticeTitleText(), "p6c"}, [&](ReportPage& page) {
-        const QString system = LatticeSystemNames().value(LatticeSet.CellType);
-        double y = PrintGraphFrame(page, LatticeTitleText());
-        y = PrintHeaderLines(page, y, ThirdLabel::Procedure, preset.trimmed() + SpInBrackets(system),
-                             NotePlace::CellReport);
-        const double line = page.ReportLineHeight(ReportLine::Row);
-        if (const QString standard = IntStdLine(); !standard.isEmpty()) {
-            y += line / 3;
-            page.PrintAt(page.Band(y, line).adjusted(120, 0, 0, 0), standard);
-            y += line + line / 3;
-        }
-        y = PrintResultList(page, y, LatticeTable());
-        page.PrintRule(y, page.Area().left(), page.Area().right());
-        y += 480;
-        page.PrintAt(page.Band(y, line).adjusted(120, 0, 0, 0), LatticeMeansLine());
-        y += line;
-        if (page.Area().bottom() - y <= LeastGraph)
-            return;
-        const QRectF room(page.Area().left(), y + 300, page.Area().width(), page.Area().bottom() - y - 300);
-        if (const auto graph = PrintZoomOnReport(page, room); graph && (PeakHeader.LabelItems & LabelBits) == 0)
-            DrawLatticeSticks(page.Sheet(), *graph);
-    });
+    return PrintReport({LatticeTitleText(), "p6c"}, [&](ReportPage& page) { DrawLatticeReport(page, preset); });
 }
 
 } // namespace kelo

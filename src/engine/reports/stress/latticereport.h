@@ -6,6 +6,9 @@
 
 namespace kelo {
 
+class ReportPage;
+
+void DrawLatticeReport(ReportPage& page, const QString& preset);
 bool PrintLatticeReport(const QString& preset);
 
 } // namespace kelo

@@ -219,8 +219,14 @@ TEST(LatticeReport, PrintsTheTableAndThePatternWithItsIndices)
     LatticeSet.CellType = 2;
     CollectLatticePeaks();
     RefineLattice();
-    Prefs.PrintZoomView = true;
     PeakHeader.LabelItems = 0;
+    // The pattern begins just below the means, whatever the table leaves of the page.
+    const Sheets sheets = RecordReport([](ReportPage& page) { DrawLatticeReport(page, "rutile"); });
+    ASSERT_EQ(sheets.size(), 1U);
+    const DrawnFigure* means = sheets[0].FindText(LatticeMeansLine());
+    const DrawnFigure* label = sheets[0].FindText("(110)");
+    ASSERT_TRUE(means && label);
+    EXPECT_LT(label->Bounds.top() - means->Bounds.bottom(), 1000);
     const ScopedPdfPrinter printer("lattice-report");
     ASSERT_TRUE(PrintLatticeReport("rutile"));
     EXPECT_EQ(printer.Pages(), 1);
