@@ -8,6 +8,8 @@
 #include <cmath>
 #include <ctime>
 #include <numbers>
+#include <thread>
+#include <utility>
 
 namespace kelo {
 namespace {
@@ -221,6 +223,54 @@ TEST(IndexCell, StopsWhenTheCallbackAsks)
                   control, {.Trials = trials, .Observed = lines}),
               1);
     EXPECT_EQ(calls, 1);
+}
+
+TEST(IndexCell, StopsPromptlyInsideTheZoneSearchAndCallsBackOnItsOwnThread)
+{
+    // A triclinic cell at Exhaustive depth, where most of the work lies in the zones of the reciprocal axes: asked to
+    // stop at the third report of progress, the search ends with a small share of the work of a whole run, having
+    // called back on the calling thread alone, with the stage first.
+    const CellRec truth{.CrystalSystem = CrystalSystem::Triclinic,
+                        .Lengths = {7.1001F, 10.537F, 10.953F},
+                        .Angles = {88.082F, 72.087F, 82.205F},
+                        .LaueCode = LaueClass::Triclinic};
+    const std::vector<ObsLine> lines = LinesOf(truth, 20, CuKa1, 0.02);
+    CellRec control = Control(CrystalSystem::Triclinic, LaueClass::Triclinic, IndexingDepth::Exhaustive);
+    control.TwoThetaLo = 0;
+    control.TwoThetaHi = lines.back().DStar + 0.01F;
+    const std::vector<Miller> trials = Trials(control, control.TwoThetaHi);
+    const auto run = [&](int stopAt, std::vector<int>& stages, bool& elsewhere) {
+        CellRec record = control;
+        record.Fom = 60;
+        const std::thread::id caller = std::this_thread::get_id();
+        int busy = 0;
+        const std::clock_t start = std::clock();
+        const int result = IndexCell(
+            [&] {
+                elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                stages.push_back(record.Fom);
+                if (record.Fom == IndexStageBusy && ++busy == stopAt)
+                    record.Fom = -1;
+            },
+            record, {.Choice = 1, .Trials = trials, .Observed = lines, .Wavelength = CuKa1});
+        return std::pair(result, double(std::clock() - start)); // processor time of all threads
+    };
+    std::vector<int> whole;
+    bool wholeElsewhere = false;
+    const auto [wholeResult, wholeTime] = run(0, whole, wholeElsewhere);
+    std::vector<int> stopped;
+    bool stoppedElsewhere = false;
+    const auto [stoppedResult, stoppedTime] = run(3, stopped, stoppedElsewhere);
+    EXPECT_EQ(wholeResult, 0);
+    EXPECT_EQ(stoppedResult, 1);
+    EXPECT_FALSE(wholeElsewhere);
+    EXPECT_FALSE(stoppedElsewhere);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(whole.front(), IndexStageBegin);
+    EXPECT_TRUE(std::ranges::any_of(whole, [](int fom) { return fom < IndexStageBusy; })); // the candidates
+    ASSERT_EQ(stopped.size(), 4U); // the stage and three reports of progress, no candidate after the stop
+    EXPECT_EQ(stopped.front(), IndexStageBegin);
+    EXPECT_LT(stoppedTime, wholeTime / 4) << stoppedTime << " of " << wholeTime;
 }
 
 TEST(CalcFMM, MatchesWithinTheErrorWindowInTwoTheta)
