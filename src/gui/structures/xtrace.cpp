@@ -299,7 +299,7 @@ protected:
     void Unloaded() override;
 
 private:
-    Item ButtonRow();
+    Item ButtonRow(QWidget& body);
     void Print(bool showDialog) const;
 
     int m_page = PhaseTab;
@@ -376,7 +376,8 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
     new TabShortcuts(tabs);
     TableView& hits = ListView("uList", HitListContent());
     hits.VisibleIf([] { return HitList.Shown; });
-    SetLayout(Column{Grow(Row{Grow(tabs), hits}), ButtonRow()});
+    PanelBox& body = Panel("TabFrame", Row{Grow(tabs), hits});
+    SetLayout(Column{Grow(body), ButtonRow(body)});
     Sizable(620, 560);
     Key("Ctrl+G", [] { ToggleResultOption(); });
     Key("Ctrl+Tab", [&tabs] { tabs.setCurrentIndex((tabs.currentIndex() + 1) % tabs.count()); });
@@ -393,7 +394,7 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
     StructureChanged(CurrentStructure);
 }
 
-Item xTrace::ButtonRow()
+Item xTrace::ButtonRow(QWidget& body)
 {
     // Two rows, so that the window fits a small screen at a large font: the structure and its files, then the
     // calculation and what is done with its lines.
@@ -418,6 +419,13 @@ Item xTrace::ButtonRow()
         Button("DataOK", Str::ClearDialogButton, ClearDialog).EnabledIf(IsInteractive).Tip(Str::ClearDialogTip),
         Button("NewCSD(0)", Str::Compare, OpenClone).Tip(Str::CompareTip),
         Stretch{},
+        // The right button shows the structure database's list beside the pages, when it has entries, or hides it.
+        RollUpButton(body).OnRightClick([] {
+            if (HitListShown())
+                FlipHitList(false);
+            else if (HitList.Content.Fill && HitList.Content.Fill().RowCount() > 0)
+                FlipHitList(true);
+        }),
         HelpButton(),
         CloseButton("ExitOK"),
     };

@@ -23,6 +23,7 @@
 #include "support/gui/driver.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -216,7 +217,11 @@ TEST_F(StructureListLooks, TheStructureWindowShowsTheListAtItsSide)
     ShowWindow(WindowId::xTrace);
     ShowWindow(WindowId::xCData);
     Settle();
-    RightClick("FlipWH");
+    // The database window's roll button; the structure window has one too.
+    QWidget* roll = FindWindow(WindowId::xCData)->findChild<QWidget*>("FlipWH");
+    ASSERT_NE(roll, nullptr);
+    QTest::mouseClick(roll, Qt::RightButton, {}, roll->rect().center());
+    Settle();
     ASSERT_TRUE(HitListShown());
     EXPECT_FALSE(FormOpen(WindowId::xCData)) << "the list moves to the structure window";
     auto& hits = Find<TableView>("uList");

@@ -18,6 +18,7 @@
 #include "engine/wholefit/wholefit.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/structures/hitlist.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "structurewindowtest.h"
@@ -428,6 +429,36 @@ TEST_F(StructureControls, TheGridKeysAddCopyAndRemoveAtoms)
     EXPECT_NE(menu->findChild<QAction*>("optFraction(1)"), nullptr);
     menu->close();
     Settle();
+}
+
+TEST_F(StructureControls, TheRollButtonRollsTheWindowAndItsRightClickShowsTheDatabaseList)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Window& window = *FindWindow(WindowId::xTrace);
+    Settle();
+    const int height = window.height();
+    Click("FlipWH");
+    EXPECT_FALSE(Find("Tabs").isVisible());
+    EXPECT_LT(window.height(), height / 2);
+    Click("FlipWH");
+    EXPECT_TRUE(Find("Tabs").isVisible());
+    EXPECT_EQ(window.height(), height);
+
+    SetStructureHitList({});
+    RightClick("FlipWH");
+    EXPECT_FALSE(HitListShown()) << "an empty list stays hidden";
+    SetStructureHitList({.Fill = [] {
+        Table entries;
+        entries.AddRow({"1", "Halite"});
+        return entries;
+    }});
+    RightClick("FlipWH");
+    EXPECT_TRUE(HitListShown());
+    EXPECT_TRUE(Find("uList").isVisible());
+    RightClick("FlipWH");
+    EXPECT_FALSE(HitListShown());
+    SetStructureHitList({});
 }
 
 TEST_F(StructureControls, TheBiSwitchExtrapolatesTheAbsorptionOfHeavyElements)
