@@ -50,6 +50,8 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QTabBar>
@@ -269,6 +271,9 @@ struct HitListState {
 };
 HitListState HitList;
 
+/// Whether the clipboard holds a structure as the copy command puts it there, from this program or another copy of it.
+bool ClipboardHoldsStructure = false;
+
 constexpr int LeastListWidth = 300;   // pixels the list adds at least to the narrow window
 constexpr int DefaultListWidth = 420; // and at first
 
@@ -388,6 +393,11 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
     for (const char* side : {"Alt+Left", "Alt+Right"})
         Key(side, RestoreCell);
     StepWithWheel(*this);
+    ClipboardHoldsStructure = IsStructureClipText(ClipboardText());
+    QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        ClipboardHoldsStructure = IsStructureClipText(ClipboardText());
+        RefreshControls(this);
+    });
     StepResetCell = CurrentStructure.Cell;
     if (CurrentStructure.Cell.SpaceGroup > 0 && SymOps.Entry != CurrentStructure.Cell.SpaceGroup)
         LoadSymOps(CurrentStructure);
@@ -411,7 +421,13 @@ Item xTrace::ButtonRow(QWidget& body)
         Button("SaveOK", Str::Save, [this] { SaveStructure(StructurePage(m_page)); }).EnabledIf([this] {
             return CanSave(StructurePage(m_page));
         }),
-        Button("ClipOK", Str::FromClipboard, [] { ReadClipboardStructure(ClipboardText(), true); })
+        Button("ClipOK", Str::FromClipboard,
+               [] {
+                   const QString text = ClipboardText();
+                   ClipboardHoldsStructure = IsStructureClipText(text);
+                   ReadClipboardStructure(text, true);
+               })
+            .EnabledIf([] { return ClipboardHoldsStructure; })
             .Tip(Str::FromClipboardTip),
         Button("CopyOK", Str::Copy, [] { CopyCsf(CurrentStructure); })
             .EnabledIf([] { return CurrentStructure.AtomCount() > 0; })

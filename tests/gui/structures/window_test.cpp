@@ -463,8 +463,11 @@ TEST_F(StructureWindow, CopiesTheStructureAndReadsItBackFromTheClipboard)
     EXPECT_FALSE(StructurePattern.Lines.Empty()) << "calculated at once";
 
     QApplication::clipboard()->setText("some other text");
-    Click("ClipOK");
-    EXPECT_EQ(CurrentStructure.Name, "Halite") << "what is no structure changes nothing";
+    Settle();
+    EXPECT_FALSE(IsEnabled("ClipOK")) << "nothing to read";
+    EXPECT_EQ(CurrentStructure.Name, "Halite");
+    Click("CopyOK");
+    EXPECT_TRUE(IsEnabled("ClipOK"));
 }
 
 /// Right-clicks a cell of the atom grid, which opens its menu.
