@@ -1,8 +1,9 @@
 #include "gui/explorer/viewer/viewedit.h"
 
 #include "engine/core/captions.h"
-#include "gui/kit/controls/fields.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -12,6 +13,14 @@ namespace {
 
 constexpr int RulerColumns = 255;
 constexpr int TabStop = 8;
+
+/// The desktop's font of fixed pitch, but no smaller than the program's own font, which the user may have enlarged.
+QFont ViewFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(std::max(font.pointSizeF(), QApplication::font().pointSizeF()));
+    return font;
+}
 
 QString WithPlainBreaks(QString text)
 {
@@ -23,7 +32,7 @@ QString WithPlainBreaks(QString text)
 ViewEdit::ViewEdit() : m_ruler(new QWidget(this))
 {
     setObjectName("ViewEdit");
-    setFont(FixedPitchFont());
+    setFont(ViewFont());
     setLineWrapMode(NoWrap);
     setTabStopDistance(TabStop * QFontMetricsF(font()).horizontalAdvance('0'));
     setViewportMargins(0, fontMetrics().height(), 0, 0);

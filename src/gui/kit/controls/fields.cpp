@@ -215,7 +215,7 @@ MemoField& MemoField::ReadOnly()
 
 MemoField& MemoField::FixedPitch()
 {
-    setFont(FixedPitchFont());
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setLineWrapMode(NoWrap);
     return *this;
 }
@@ -326,13 +326,6 @@ MemoField& Memo(const QString& name, Bound<QString> value)
 LabelField& Label(const QString& name, LiveText text)
 {
     return *new LabelField(name, std::move(text));
-}
-
-QFont FixedPitchFont()
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(std::max(font.pointSizeF(), QApplication::font().pointSizeF()));
-    return font;
 }
 
 } // namespace kelo

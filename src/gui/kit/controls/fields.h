@@ -147,7 +147,4 @@ TextField& TextBox(const QString& name, Bound<QString> value);
 MemoField& Memo(const QString& name, Bound<QString> value);
 LabelField& Label(const QString& name, LiveText text);
 
-/// The desktop's font of fixed pitch, but no smaller than the program's own font.
-QFont FixedPitchFont();
-
 } // namespace kelo
