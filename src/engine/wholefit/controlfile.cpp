@@ -2,10 +2,13 @@
 
 #include "engine/core/messages.h"
 #include "engine/model/cellcodec.h"
-#include "engine/services/files/companions.h"
+#include "engine/processing/background/backgroundcurve.h"
+#include "engine/services/formats/checks.h"
 #include "engine/wholefit/strings.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/safesave.h"
 #include "platform/text.h"
 
@@ -21,6 +24,7 @@ constexpr QByteArrayView EarlierTag = "N6";
 constexpr int AtomBytes = 108;
 constexpr int AtomRefineBytes = 128;
 constexpr int RefLineBytes = 20;
+constexpr int BackPointBytes = 32;
 constexpr int LargestIndex = 99;
 constexpr float LargestKa2Extra = 0.5F; // a larger K-alpha-2 width term in a file is taken as 0
 
@@ -87,6 +91,40 @@ void XferPhaseBlock(Codec& c, WPFPhase& phase, bool current, float to2T)
     m.CardNumber = CountedText(c, m.CardNumber);
 }
 
+/// The background settings, 56 bytes; `lastPoint` is the number of the last point.
+void XferBackSet(Codec& c, BackSetRec& b, int& lastPoint)
+{
+    int spare = 0;
+    c.I16(b.BackPick, b.PurgeState, b.SamplingWidth, b.AutoThreshold, b.StripKa2, lastPoint, spare, b.BackFunction);
+    c.F32(b.ThresholdSigma, b.DownShift, b.AreaRatio, b.RangeStart, b.RangeEnd, b.PolyCoef).I32(b.NetArea).Pad(4);
+}
+
+void XferBackPoint(Codec& c, BackgroundPoint& p)
+{
+    c.I32(p.FitCounts, p.Counts, p.MarkerX, p.MarkerY).F32(p.TwoTheta, p.Curvature, p.CurvatureStep, p.Slope);
+}
+
+/// The points, elements 0 to the last, after their settings; they must be as many as a pattern can have, in
+/// ascending 2-theta.
+PatternBackground ReadBackground(Codec& c)
+{
+    PatternBackground back;
+    int lastPoint = 0;
+    XferBackSet(c, back.Settings, lastPoint);
+    Require(c,
+            UpTo(lastPoint, MaxBackgroundPoints) && UpTo(back.Settings.BackFunction, BackgroundFunction::CubicSpline));
+    c.CheckCount(lastPoint + 1, BackPointBytes);
+    back.Points.Resize(lastPoint);
+    for (BackgroundPoint& point : back.Points.All())
+        XferBackPoint(c, point);
+    float previous = -1;
+    for (const BackgroundPoint& point : back.Points) {
+        Require(c, Finite(point.TwoTheta) && point.TwoTheta >= previous);
+        previous = point.TwoTheta;
+    }
+    return back;
+}
+
 /// The checks of a file read whole: lines with indices, and counts that point inside the lists.
 bool Plausible(const WPFModel& model)
 {
@@ -136,11 +174,19 @@ QByteArray WriteControlFile(const ControlFile& file)
     c.Write<std::int16_t>(file.Overlays.size());
     for (auto [set, number] : file.Overlays)
         c.I16(set, number);
-    c.Write<std::int16_t>(0); // no background section
+    c.Write<std::int16_t>(file.Background ? 1 : 0);
+    if (file.Background) {
+        PatternBackground back = *file.Background;
+        int lastPoint = back.Points.Count();
+        XferBackSet(c, back.Settings, lastPoint);
+        for (BackgroundPoint& point : back.Points.All())
+            XferBackPoint(c, point);
+    }
     return c.Bytes();
 }
 
-std::optional<ControlFile> ReadControlFile(const QByteArray& bytes, const QString& name, QString& fault)
+std::optional<ControlFile> ReadControlFile(const QByteArray& bytes, const QString& name, QString& fault,
+                                           bool withBackground)
 {
     Codec c(bytes);
     const bool current = c.TakeTag(CurrentTag);
@@ -186,7 +232,9 @@ std::optional<ControlFile> ReadControlFile(const QByteArray& bytes, const QStrin
             const int set = c.Read<std::int16_t>();
             file.Overlays.emplace_back(set, c.Read<std::int16_t>());
         }
-        // A background section that may follow belongs to the pattern whose file this is, and is not read here.
+        // A background that follows belongs to the pattern whose file this is.
+        if (CountAtEnd(c) == 1 && withBackground)
+            file.Background = ReadBackground(c);
     } catch (const Error&) {
         fault = ResTextSub(Str::InvalidControlFile, name);
         return std::nullopt;
@@ -203,14 +251,46 @@ void SaveControlFile(const QString& path, const ControlFile& file)
     SaveBytes(path, WriteControlFile(file));
 }
 
-std::optional<ControlFile> LoadControlFile(const QString& path, QString& fault)
+std::optional<ControlFile> LoadControlFile(const QString& path, QString& fault, bool withBackground)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         fault = ResTextSub(Str::MissingFile, path);
         return std::nullopt;
     }
-    return ReadControlFile(f.readAll(), QFileInfo(path).fileName(), fault);
+    return ReadControlFile(f.readAll(), QFileInfo(path).fileName(), fault, withBackground);
+}
+
+std::optional<PatternBackground> BackgroundToSave(const WPFGlobalRec& global)
+{
+    if (global.BackPoly || !HasBackground())
+        return std::nullopt;
+    return PatternBackground{.Settings = BackSet, .Points = BackgroundPoints};
+}
+
+std::vector<ControlFileEntry> ListControlFiles(const QString& patternBase, const QString& outputFolder,
+                                               const QString& userFolder)
+{
+    std::vector<ControlFileEntry> entries;
+    const QString own = patternBase + ".wpf";
+    QString ownFound;
+    if (!patternBase.isEmpty())
+        for (const QString& name : ListFiles(outputFolder, "*.wpf")) {
+            if (name.compare(own, Qt::CaseInsensitive) == 0)
+                ownFound = name;
+            else if (name.startsWith(patternBase, Qt::CaseInsensitive))
+                entries.push_back({.Text = name, .InOutput = true});
+        }
+    if (!entries.empty() && !ownFound.isEmpty())
+        entries.insert(entries.begin(), {.Text = ownFound, .InOutput = true});
+    for (const QString& name : ListFiles(userFolder, "*.wpf"))
+        entries.push_back({.Text = StripExt(name), .InOutput = false});
+    return entries;
+}
+
+QString ControlFilePath(const ControlFileEntry& entry, const QString& outputFolder, const QString& userFolder)
+{
+    return entry.InOutput ? AddSlash(outputFolder) + entry.Text : AddSlash(userFolder) + entry.Text + ".wpf";
 }
 
 QString WPFTitle(const QString& controlFile)
@@ -224,22 +304,9 @@ QString ControlFileDialogTitle()
     return Str::ExistingControlFiles;
 }
 
-QString ControlFileFilter()
-{
-    return GetResText(Str::ExistingControlFiles) + " (*.wpf)|*.wpf";
-}
-
 bool AskSaveOverlays(int shownOverlays)
 {
     return shownOverlays >= 1 && shownOverlays <= MaxWPFPhases && AskYesNo(Str::SaveOverlaysQuestion) == Answer::Yes;
-}
-
-std::optional<QString> OfferPatternControlFile()
-{
-    const QString path = CompanionFile(QStringLiteral("wpf"));
-    if (path.isEmpty() || AskYesNo(ResTextSub(Str::LoadExistingControl, QFileInfo(path).fileName())) != Answer::Yes)
-        return std::nullopt;
-    return path;
 }
 
 } // namespace kelo

@@ -1,7 +1,5 @@
 #include "engine/wholefit/startmodel.h"
 
-#include "engine/model/wholefit.h"
-
 namespace kelo {
 
 StartModel ChooseStartModel(const ShownOverlays& overlays, bool controlFileExists)
@@ -9,6 +7,24 @@ StartModel ChooseStartModel(const ShownOverlays& overlays, bool controlFileExist
     if (overlays.Count >= 1 && overlays.Count <= MaxWPFPhases && (overlays.Takeable || !controlFileExists))
         return controlFileExists ? StartModel::Ask : StartModel::Overlays;
     return controlFileExists ? StartModel::ControlFile : StartModel::Empty;
+}
+
+void TakeFitShape(WPFGlobalRec& global, ProfileShape fitShape)
+{
+    if (global.ShapeChoice != WPFShape::Gaussian)
+        global.ShapeChoice = fitShape == ProfileShape::PearsonVII ? WPFShape::PearsonVII : WPFShape::PseudoVoigt;
+}
+
+float DefaultShapeStart(WPFShape shape, float exponent, float mixing)
+{
+    switch (shape) {
+    case WPFShape::PearsonVII:
+        return exponent;
+    case WPFShape::PseudoVoigt:
+        return mixing;
+    default:
+        return 0;
+    }
 }
 
 } // namespace kelo

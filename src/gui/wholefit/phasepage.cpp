@@ -3,6 +3,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/status.h"
+#include "engine/core/windows.h"
 #include "engine/model/colorref.h"
 #include "engine/model/overlays.h"
 #include "engine/model/scans.h"
@@ -12,6 +13,7 @@
 #include "engine/structures/scattering.h"
 #include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
 #include "platform/numbertext.h"
@@ -408,14 +410,24 @@ Item PhasePage(WholeFitView& view)
                                                      Notify(Changed::Fits);
                                                  },
                                          });
+    // From the structure window while it is open, with Ctrl closing it; else the structure of the selected overlay.
     auto& add = Button(Indexed("DoPhase", 1), "+",
                        [&view] {
-                           if (CurrentStructure.AtomCount() > 0)
-                               AddPhase(view, CurrentStructure);
+                           bool added = false;
+                           if (FindWindow(WindowId::xTrace)) {
+                               added = AddPhase(view, CurrentStructure);
+                               if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
+                                   CloseWindow(WindowId::xTrace);
+                           } else {
+                               added = TakeOverlayPhases(view, false);
+                           }
+                           if (added)
+                               SynthesizeProfile(view);
                        })
                     .Tip(Str::AddStructurePhase)
                     .EnabledIf([] {
-                        return CurrentWPFModel.LastPhase() < MaxWPFPhases - 1 && CurrentStructure.AtomCount() > 0;
+                        return CurrentWPFModel.LastPhase() < MaxWPFPhases - 1 &&
+                               (FindWindow(WindowId::xTrace) || SelectedOverlayHasStructure());
                     });
     auto& addOverlay =
         Button(Indexed("DoPhase", 2), "+d",

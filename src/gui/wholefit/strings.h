@@ -226,6 +226,9 @@ constexpr ResText TotalShiftTip{78534, "Total Shift of Refined Parameter from St
 constexpr ResText OccEquationTip{78535, "Equation for Occupancy Constraint"};
 constexpr ResText EquivalentB{78536, "Equivalent Isotropic B of %1"};
 constexpr ResText ExceedPeaks{78537, "Warning: Phase Parameters Exceed Observable Peaks - Proceed with Refinement?"};
+constexpr ResText WorkToBeErased{616, "Current Work to be Erased - Proceed?"};
+constexpr ResText ControlFileName{73967, "WPF Control File"};
+constexpr ResText DeleteControlFile{86115, "Delete"};
 constexpr ResText ShowOneTip{86113, "L>Show One (Ctrl: Refine One) | R>Show All (Ctrl: Refine All)"};
 
 } // namespace kelo::Str

@@ -13,6 +13,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/overlaystore.h"
@@ -40,6 +41,7 @@
 #include "gui/wholefit/strings.h"
 #include "platform/error.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 
 #include <QFileInfo>
 
@@ -556,10 +558,22 @@ void ResetModel(WholeFitView& view)
 bool LoadControl(WholeFitView& view, const QString& path)
 {
     QString fault;
-    const std::optional<ControlFile> file = LoadControlFile(path, fault);
+    // Only the pattern's own file brings back the pattern's background.
+    const QString own = CompanionFile(QStringLiteral("wpf"));
+    const std::optional<ControlFile> file = LoadControlFile(path, fault, !own.isEmpty() && SamePath(path, own));
     if (!file) {
         ShowMsg(fault, Msg::Exclamation);
         return false;
+    }
+    if (file->Background) {
+        // What the session has done to the pattern stays as it is.
+        const BackSetRec now = BackSet;
+        BackSet = file->Background->Settings;
+        BackSet.PurgeState = now.PurgeState;
+        BackSet.BackPick = now.BackPick;
+        BackgroundPoints = file->Background->Points;
+        CalcBackgroundCurve();
+        Notify(Changed::Background);
     }
     CurrentWPFModel = file->Model;
     InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
@@ -569,7 +583,6 @@ bool LoadControl(WholeFitView& view, const QString& path)
     view.ControlFile = path;
     view.Loaded = path;
     LastWPFControlFile = path;
-    view.Saved = CurrentWPFModel;
     view.ClearHistory();
     view.Converged.reset();
     RestartRounds(view);
@@ -583,12 +596,16 @@ bool LoadControl(WholeFitView& view, const QString& path)
         }
     ShowStatus(Status::Plain, ResTextSub(Str::ControlFileLoaded, QFileInfo(path).fileName()));
     SynthesizeProfile(view);
+    // The figures of the synthesis are no change of the set-up.
+    view.Saved = CurrentWPFModel;
     return true;
 }
 
-bool SaveControl(WholeFitView& view, const QString& path, bool overlays)
+bool SaveControl(WholeFitView& view, const QString& path, bool overlays, bool patternBound)
 {
-    ControlFile file{.Model = CurrentWPFModel, .Overlays = {}};
+    ControlFile file{.Model = CurrentWPFModel,
+                     .Overlays = {},
+                     .Background = patternBound ? BackgroundToSave(CurrentWPFModel.Global) : std::nullopt};
     if (overlays)
         for (const OverlayRec& overlay : RefOverlay)
             if (overlay.IsCard)
@@ -621,7 +638,12 @@ bool HasStructure(const OverlayRec& overlay)
 
 } // namespace
 
-bool TakeOverlayPhases(WholeFitView& view)
+bool SelectedOverlayHasStructure()
+{
+    return RefOverlay.Has(OverlayIndex) && HasStructure(RefOverlay[OverlayIndex]);
+}
+
+bool TakeOverlayPhases(WholeFitView& view, bool all)
 {
     const int selected = OverlayIndex;
     // The structure window's own structure stays as it was.
@@ -629,9 +651,11 @@ bool TakeOverlayPhases(WholeFitView& view)
     bool added = false;
     bool unreadable = false;
     bool read = false;
-    for (int i = 1; i <= OverlayCount() && CurrentWPFModel.LastPhase() < MaxWPFPhases - 1; ++i) {
+    for (int i = all ? 1 : selected;
+         i <= (all ? OverlayCount() : selected) && RefOverlay.Has(i) && CurrentWPFModel.LastPhase() < MaxWPFPhases - 1;
+         ++i) {
         const OverlayRec& overlay = RefOverlay[i];
-        if (!overlay.IsShown())
+        if (all && !overlay.IsShown())
             continue;
         OverlayIndex = i;
         ShowStatus(Status::Plain, ResTextSub(Str::Adding, OverlayPDFNum(overlay)));
@@ -644,9 +668,11 @@ bool TakeOverlayPhases(WholeFitView& view)
                 added = AddPhase(view, CurrentStructure) || added;
                 continue;
             }
-            unreadable = true;
+            unreadable = all;
         }
-        added = AddOverlayAsPhase(view) || added;
+        // The phase menu takes the selected overlay's structure alone.
+        if (all)
+            added = AddOverlayAsPhase(view) || added;
     }
     OverlayIndex = selected;
     if (read) {
@@ -654,7 +680,7 @@ bool TakeOverlayPhases(WholeFitView& view)
         Notify(Changed::Structure);
     }
     ShowStatus(Status::Plain, QString());
-    if (added) {
+    if (added && all) {
         view.ControlFile.clear();
         view.Loaded = Str::PdfOverlays;
     }
@@ -678,7 +704,7 @@ void PickStartModel(WholeFitView& view)
                          QString(Str::OverlaysIfNo)) == Answer::Yes
                     ? StartModel::ControlFile
                     : StartModel::Overlays;
-    if (start == StartModel::Overlays && TakeOverlayPhases(view))
+    if (start == StartModel::Overlays && TakeOverlayPhases(view, true))
         SynthesizeProfile(view);
     else if (start == StartModel::ControlFile && CurrentWPFModel.LastPhase() < 0)
         LoadControl(view, file);

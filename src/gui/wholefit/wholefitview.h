@@ -125,14 +125,18 @@ QString PhaseListText(const WPFPhase& phase);
 void ResetModel(WholeFitView& view);
 /// Loads a control file; its reference overlays are shown again when none are.
 bool LoadControl(WholeFitView& view, const QString& path);
-/// Saves the set-up, with the card overlays shown when `overlays` is set.
-bool SaveControl(WholeFitView& view, const QString& path, bool overlays);
+/// Saves the set-up, with the card overlays shown when `overlays` is set. A file bound to the pattern keeps the
+/// pattern's background points too, while the background is the fixed curve through them.
+bool SaveControl(WholeFitView& view, const QString& path, bool overlays, bool patternBound);
 
 /// The reference overlays shown over the pattern: none while they are hidden.
 int ShownOverlayCount();
-/// The shown reference overlays as phases, in their order, until the list is full: the structure of a card that
-/// has one, else the overlay's indexed lines with its cell. A structure that cannot be read is said once.
-bool TakeOverlayPhases(WholeFitView& view);
+/// With `all`, the shown reference overlays as phases, in their order, until the list is full: the structure of a
+/// card that has one, else the overlay's indexed lines with its cell; a structure that cannot be read is said once.
+/// Without, the structure of the selected overlay's card alone.
+bool TakeOverlayPhases(WholeFitView& view, bool all);
+/// Whether the selected reference overlay's card has a structure.
+bool SelectedOverlayHasStructure();
 /// At the window's opening: the pattern's own control file or the shown overlays, asking when both are there.
 void PickStartModel(WholeFitView& view);
 

@@ -14,14 +14,17 @@
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/colortables.h"
+#include "engine/model/fits.h"
 #include "engine/model/pattern.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
+#include "engine/model/simsettings.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/refdb/userfiles/userentries.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/amorphous.h"
@@ -33,6 +36,7 @@
 #include "engine/wholefit/phaseentry.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
+#include "engine/wholefit/startmodel.h"
 #include "engine/wholefit/wavelengthcell.h"
 #include "engine/workspace/commands/identify.h"
 #include "engine/workspace/scans/scanoverlays.h"
@@ -135,6 +139,7 @@ public:
     {
         ResetModel(m_view);
         m_view.LoadSettings();
+        ListWPFiles();
         // An indexing window hands over its cell itself.
         if (!IndexCellPending)
             PickStartModel(m_view);
@@ -345,6 +350,26 @@ private:
         });
         auto& save =
             IconButton(Indexed("DoWPF", 2), "save", [this] { SaveAs(); }).Tip(Str::SaveControlTip).EnabledIf(hasPhase);
+        // The control files of the pattern and of the user; while there are none, what the set-up came from. The
+        // list gives way to the atom tools and the reflection listing of the Phase tab.
+        auto& files = Choice("fList",
+                             [this] {
+                                 QStringList texts;
+                                 for (const ControlFileEntry& entry : m_files)
+                                     texts << entry.Text;
+                                 return texts.isEmpty() ? QStringList{LoadedText()} : texts;
+                             },
+                             {[this] { return m_fileChosen; }, [this](int position) { ChooseControlFile(position); }})
+                          .EnabledIf([this] { return !m_files.empty(); })
+                          .VisibleIf([this] {
+                              const WPFPhase* phase = m_view.Phase();
+                              return m_tab != PhaseTabPage || !phase ||
+                                     !((m_view.ShowAtoms && phase->Rec.AtomCount > 0) || m_view.ShowReflections);
+                          });
+        files.setMinimumWidth(files.fontMetrics().averageCharWidth() * ShortestFileList);
+        auto& erase = IconButton(Indexed("DoWPF", 3), "erase", [this] { DeleteControlFile(); })
+                          .Tip(Str::DeleteControlFile)
+                          .EnabledIf([this] { return !m_files.empty(); });
         auto& structure = IconButton(Indexed("DoWPF", 5), "unit-cell", [] {
                               ShowWindow(WindowId::xTrace);
                           }).Tip(Str::StructureWindowTip);
@@ -359,7 +384,8 @@ private:
                     return PlotState.AnodeIndex == UserAnode && m_view.Phase() && CorrectsWavelength(*m_view.Phase());
                 });
         return Tight(Row{CloseButton(Indexed("DoWPF", 0)), calc, refine, round, RollUpButton(body), init, print, report,
-                         Stretch{}, wavelength, logs, load, save, structure, HelpButton(Indexed("DoWPF", 4))});
+                         Stretch{}, wavelength, logs, files, erase, load, save, structure,
+                         HelpButton(Indexed("DoWPF", 4))});
     }
 
     void FillInitMenu(Menu& menu)
@@ -436,7 +462,9 @@ private:
         g.AmorphShape.fill(AmorphKind{});
         g.AmorphSum.fill(0);
         InitAllAmorphous(g, AmorphousHeightAt(g, CurrentWPFData(), AmorphStartCentre));
-        InitProfileShape(g, g.MixParam[0].Start, g.SkewParam[0].Start, CurrentScanSpan());
+        TakeFitShape(g, FitSetup.NewShape);
+        InitProfileShape(g, DefaultShapeStart(g.ShapeChoice, SimSettings.Exponent, SimSettings.Mixing),
+                         SimSettings.Skewness, CurrentScanSpan());
         if (m_view.Settings.PhaseLocked)
             ApplyShapeLock(g, m_view.Settings.Locked);
     }
@@ -525,6 +553,7 @@ private:
     /// the options ask, a background and scale factors of its own.
     void NewPattern()
     {
+        ListWPFiles();
         WPFKa2On = true;
         WPFGlobalRec& g = CurrentWPFModel.Global;
         if (!FileExists(CompanionFile(QStringLiteral("wgt"))))
@@ -573,7 +602,9 @@ private:
         SynthesizeProfile(m_view);
     }
 
-    /// The user's save: the file that the user names, with the reference overlays if the user wants them.
+    /// The user's save: the file that the user names, with the reference overlays if the user wants them. A name
+    /// of the pattern's goes to the output folder, with the pattern's background, and else to the user's folder
+    /// when it cannot be written there.
     bool SaveAs()
     {
         const std::optional<QString> path =
@@ -581,15 +612,81 @@ private:
                         .FileName = m_view.ControlFile.isEmpty() ? CompanionOutput("wpf") : m_view.ControlFile,
                         .Extension = "*.wpf",
                         .Filter = Str::ControlFileKind});
-        return path && SaveControl(m_view, *path, AskSaveOverlays(ShownOverlayCount()));
+        if (!path)
+            return false;
+        const bool bound = BaseName(*path).contains(PatternBase(), Qt::CaseInsensitive);
+        const QString target = bound ? AddSlash(OutputFolder()) + FilePart(*path) : *path;
+        const bool overlays = AskSaveOverlays(ShownOverlayCount());
+        const bool saved = SaveControl(m_view, target, overlays, bound) ||
+                           (bound && SaveControl(m_view, UserFolder + FilePart(target), overlays, false));
+        if (!saved)
+            return false;
+        ListWPFiles(m_view.ControlFile);
+        // General control files are offered to the task macros.
+        if (!bound || !SamePath(m_view.ControlFile, target))
+            Notify(Changed::Presets);
+        return true;
     }
 
-    /// The save before the set-up goes: the pattern's own control file with its overlays, else one of that name in
-    /// the user's folder. When neither can be written the window stays, with the work.
+    /// The save before the set-up goes: the pattern's own control file with its overlays and background, else one
+    /// of that name in the user's folder. When neither can be written the window stays, with the work.
     bool SaveToPattern()
     {
         const QString path = CompanionOutput("wpf");
-        return SaveControl(m_view, path, true) || SaveControl(m_view, UserFolder + QFileInfo(path).fileName(), true);
+        return SaveControl(m_view, path, true, true) ||
+               SaveControl(m_view, UserFolder + QFileInfo(path).fileName(), true, false);
+    }
+
+    /// The base name of the pattern, which the names of its own control files begin with.
+    static QString PatternBase() { return StripExt(CompanionName("wpf")); }
+
+    /// Fills the list of control files anew, with `select` chosen when it is one of them, else the first.
+    void ListWPFiles(const QString& select = {})
+    {
+        m_files = ListControlFiles(PatternBase(), OutputFolder(), UserFolder);
+        m_fileChosen = 0;
+        for (std::size_t i = 0; i < m_files.size(); ++i)
+            if (!select.isEmpty() && SamePath(ControlFilePath(m_files[i], OutputFolder(), UserFolder), select))
+                m_fileChosen = int(i);
+    }
+
+    /// What the list shows while it has no files: what the set-up was loaded from.
+    QString LoadedText() const
+    {
+        return m_view.Loaded.isEmpty() ? QString(Str::ControlFileName)
+                                       : ResTextSub(Str::ControlFileLoaded, FilePart(m_view.Loaded));
+    }
+
+    /// Loads the file chosen in the list, when the work may be erased.
+    void ChooseControlFile(int position)
+    {
+        if (position < 0 || position >= int(m_files.size()))
+            return;
+        m_fileChosen = position;
+        if (m_view.Unsaved() && AskYesNo(Str::WorkToBeErased, Msg::OkCancel | Msg::Question) != Answer::Ok)
+            return;
+        const QString path = ControlFilePath(m_files[std::size_t(position)], OutputFolder(), UserFolder);
+        if (FileExists(path))
+            LoadControl(m_view, path);
+        else
+            ShowMsg(ResTextSub(Str::MissingFile, path));
+    }
+
+    /// Deletes the file chosen in the list, and forgets it when it is the one in use.
+    void DeleteControlFile()
+    {
+        if (m_files.empty())
+            return;
+        const auto chosen = std::size_t(m_fileChosen);
+        const QString path = ControlFilePath(m_files[chosen], OutputFolder(), UserFolder);
+        if (!ConfirmDelete(FilePart(path)) || !KillFile(path, Recycle::IfWanted))
+            return;
+        if (!m_view.ControlFile.isEmpty() && SamePath(m_view.ControlFile, path))
+            m_view.ControlFile.clear();
+        m_files.erase(m_files.begin() + std::ptrdiff_t(chosen));
+        m_fileChosen = std::min(m_fileChosen, std::max(int(m_files.size()) - 1, 0));
+        m_view.Loaded = m_view.ControlFile;
+        Notify(Changed::Presets);
     }
 
     /// Loads the control file in use again; a file that has gone is said, and forgotten.
@@ -628,7 +725,10 @@ private:
     }
 
     static constexpr int DisplayTabPage = 0, GlobalTabPage = 1, PhaseTabPage = 2, NoteTabPage = 3;
+    static constexpr int ShortestFileList = 8; // characters, when the window is narrow
     WholeFitView m_view;
+    std::vector<ControlFileEntry> m_files; // of the list
+    int m_fileChosen = 0;
     int m_tab = 0;
     TipBlocker* m_tipsOff = nullptr; // while the tool tips are off
     QString m_patternFile = CurrentScan.FileName;

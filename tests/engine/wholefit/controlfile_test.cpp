@@ -6,9 +6,12 @@
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/controlfile.h"
 #include "platform/codec.h"
+#include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
 #include "wpfmodels.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -193,12 +196,96 @@ TEST_F(WholeFitControlFile, AFileOfTheEarlierLayoutIsConvertedFieldByField)
     EXPECT_TRUE(back->Overlays.empty());
 }
 
+TEST_F(WholeFitControlFile, ThePatternsBackgroundPointsComeBackOnlyWhenAskedFor)
+{
+    ControlFile file = RockSaltSetup();
+    PatternBackground back;
+    back.Settings.SamplingWidth = 2;
+    back.Settings.BackFunction = BackgroundFunction::Parabolic;
+    back.Settings.DownShift = 0.5F;
+    back.Settings.PolyCoef = {120, -1.5F, 0.01F};
+    back.Settings.NetArea = 123456;
+    for (int i = 0; i < 5; ++i)
+        back.Points.Add({.TwoTheta = 10.0F + 20 * i,
+                         .Counts = 100 - 10 * i,
+                         .FitCounts = i == 2 ? -1 : 90,
+                         .MarkerX = 7,
+                         .MarkerY = 8,
+                         .Curvature = 0.5F,
+                         .CurvatureStep = -0.25F,
+                         .Slope = 3});
+    const QByteArray without = WriteControlFile(file);
+    file.Background = back;
+    const QByteArray bytes = WriteControlFile(file);
+    // A flag, the 56-byte settings and the points 0 to 5 of 32 bytes each.
+    EXPECT_EQ(bytes.size(), without.size() + 56 + 6 * 32);
+    EXPECT_EQ(bytes.mid(without.size() - 2, 2), QByteArray("\x01\x00", 2));
+
+    QString fault;
+    const std::optional<ControlFile> read = ReadControlFile(bytes, "salt.wpf", fault, true);
+    ASSERT_TRUE(read) << fault.toStdString();
+    ASSERT_TRUE(read->Background);
+    EXPECT_EQ(read->Background->Points, back.Points);
+    const BackSetRec& settings = read->Background->Settings;
+    EXPECT_EQ(settings.SamplingWidth, 2);
+    EXPECT_EQ(settings.BackFunction, BackgroundFunction::Parabolic);
+    EXPECT_EQ(settings.DownShift, 0.5F);
+    EXPECT_EQ(settings.PolyCoef, back.Settings.PolyCoef);
+    EXPECT_EQ(settings.NetArea, 123456);
+    EXPECT_EQ(read->Model, file.Model);
+    // Read for another pattern, or without one, the file gives its set-up alone.
+    const std::optional<ControlFile> other = ReadControlFile(bytes, "salt.wpf", fault);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->Background);
+    EXPECT_EQ(other->Model, file.Model);
+    const std::optional<ControlFile> none = ReadControlFile(without, "salt.wpf", fault, true);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->Background);
+
+    // A section cut short, with more points than a pattern has or out of order, makes the file invalid.
+    EXPECT_FALSE(ReadControlFile(bytes.left(bytes.size() - 10), "salt.wpf", fault, true));
+    EXPECT_EQ(fault, "Invalid Control File [salt.wpf]");
+    QByteArray many = bytes;
+    const qsizetype count = without.size() + 10; // the point count in the settings
+    many[count] = char(181);
+    EXPECT_FALSE(ReadControlFile(many, "salt.wpf", fault, true));
+    ControlFile disordered = file;
+    disordered.Background->Points[4].TwoTheta = 5;
+    EXPECT_FALSE(ReadControlFile(WriteControlFile(disordered), "salt.wpf", fault, true));
+}
+
+TEST(WholeFitControlFileList, ListsThePatternsFilesBesideItsOwnThenTheUsersFiles)
+{
+    const QString output = Scratch("out") + "/";
+    const QString user = Scratch("user") + "/";
+    ASSERT_TRUE(QDir().mkpath(output) && QDir().mkpath(user));
+    const auto touch = [](const QString& path) { SaveBytes(path, "x"); };
+    const auto texts = [](const std::vector<ControlFileEntry>& entries) {
+        QStringList list;
+        for (const ControlFileEntry& e : entries)
+            list << (e.InOutput ? "1:" : "0:") + e.Text;
+        return list;
+    };
+    touch(output + "quartz.wpf");
+    touch(output + "other.wpf");
+    touch(user + "General Setup.wpf");
+    touch(user + "notes.txt");
+    // The pattern's own file alone is not listed.
+    EXPECT_EQ(texts(ListControlFiles("quartz", output, user)), QStringList{"0:General Setup"});
+    touch(output + "quartz-b.wpf");
+    touch(output + "Quartz-a.wpf");
+    const std::vector<ControlFileEntry> entries = ListControlFiles("quartz", output, user);
+    EXPECT_EQ(texts(entries), (QStringList{"1:quartz.wpf", "1:Quartz-a.wpf", "1:quartz-b.wpf", "0:General Setup"}));
+    EXPECT_EQ(ControlFilePath(entries[1], output, user), output + "Quartz-a.wpf");
+    EXPECT_EQ(ControlFilePath(entries[3], output, user), user + "General Setup.wpf");
+    EXPECT_TRUE(ListControlFiles("none", Scratch("missing/"), Scratch("missing/")).empty());
+}
+
 TEST(WholeFitControlFileQuestions, TheTitleTheDialogAndTheQuestionsOfTheWindow)
 {
     EXPECT_EQ(WPFTitle({}), "Whole Pattern Fitting and Rietveld Refinement");
     EXPECT_EQ(WPFTitle("/data/mix/quartz.wpf"), "Whole Pattern Fitting and Rietveld Refinement [quartz.wpf]");
     EXPECT_EQ(ControlFileDialogTitle(), "Existing Refinement Control Files");
-    EXPECT_EQ(ControlFileFilter(), "Existing Refinement Control Files (*.wpf)|*.wpf");
 
     User().Answers = {Answer::Yes};
     EXPECT_FALSE(AskSaveOverlays(0)) << "no overlay: no question";
@@ -206,25 +293,6 @@ TEST(WholeFitControlFileQuestions, TheTitleTheDialogAndTheQuestionsOfTheWindow)
     EXPECT_TRUE(User().Messages.isEmpty());
     EXPECT_TRUE(AskSaveOverlays(3));
     EXPECT_EQ(User().Messages.back(), "Do you want to save the PDF overlays in the control file?");
-
-    // The pattern's own control file is offered when it exists.
-    Pattern scan;
-    scan.FileName = WorkFolder + "quartz.xy";
-    scan.StartAngle = 20;
-    scan.StepSize = 0.02F;
-    scan.Counts.assign(100, 10);
-    scan.UpdateExtent();
-    InstallPattern(scan);
-    const qsizetype asked = User().Messages.size();
-    EXPECT_FALSE(OfferPatternControlFile());
-    EXPECT_EQ(User().Messages.size(), asked) << "none there";
-    SaveControlFile(WorkFolder + "quartz.wpf", {.Model = NewWPFModel(), .Overlays = {}});
-    User().Answers = {Answer::No, Answer::Yes};
-    EXPECT_FALSE(OfferPatternControlFile());
-    EXPECT_EQ(User().Messages.back(), "Do you want to load an existing refinement control [quartz.wpf]?");
-    const std::optional<QString> offered = OfferPatternControlFile();
-    ASSERT_TRUE(offered);
-    EXPECT_TRUE(offered->endsWith("quartz.wpf"));
 }
 
 } // namespace

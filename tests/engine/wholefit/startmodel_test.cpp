@@ -30,5 +30,25 @@ TEST(WholeFitStartModel, AsksOnlyWhenOverlaysThatCanBePhasesMeetTheControlFile)
             << c.Overlays.Count << " overlays, takeable " << c.Overlays.Takeable << ", file " << c.File;
 }
 
+TEST(WholeFitStartModel, TheProfileFitsShapeFunctionReplacesAllButTheGaussian)
+{
+    struct Case {
+        WPFShape Model;
+        ProfileShape Fit;
+        WPFShape Expected;
+        float Start; // of the first shape term, from an exponent of 1.5 and a mixing of 0.5
+    };
+    for (const Case& c : {Case{WPFShape::PseudoVoigt, ProfileShape::PearsonVII, WPFShape::PearsonVII, 1.5F},
+                          Case{WPFShape::PearsonVII, ProfileShape::PseudoVoigt, WPFShape::PseudoVoigt, 0.5F},
+                          Case{WPFShape::PearsonVII, ProfileShape::PearsonVII, WPFShape::PearsonVII, 1.5F},
+                          Case{WPFShape::Gaussian, ProfileShape::PearsonVII, WPFShape::Gaussian, 0}}) {
+        WPFGlobalRec g;
+        g.ShapeChoice = c.Model;
+        TakeFitShape(g, c.Fit);
+        EXPECT_EQ(g.ShapeChoice, c.Expected) << int(c.Model) << " " << int(c.Fit);
+        EXPECT_EQ(DefaultShapeStart(g.ShapeChoice, 1.5F, 0.5F), c.Start);
+    }
+}
+
 } // namespace
 } // namespace kelo

@@ -6,12 +6,16 @@
 #include "engine/core/quantities/linecells.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
+#include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/model/simsettings.h"
+#include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/cardreader.h"
@@ -21,6 +25,7 @@
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/structures/database/gcsd.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/surface/twips.h"
@@ -42,6 +47,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/safesave.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -61,6 +67,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -1381,6 +1388,194 @@ TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
     Click("DoWPF(0)");
     Settle();
     EXPECT_EQ(FindWindow(WindowId::xWhole), nullptr);
+}
+
+/// Chooses an entry of a drop-down list with the mouse: a click opens it, a click on the entry picks it.
+void ClickEntry(const QString& name, const QString& entry)
+{
+    auto& combo = Find<QComboBox>(name);
+    const int position = combo.findText(entry);
+    ASSERT_GE(position, 0) << name << " has no entry " << entry.toStdString();
+    QTest::mouseClick(&combo, Qt::LeftButton, {}, combo.rect().center());
+    Settle();
+    QAbstractItemView& list = *combo.view();
+    ASSERT_TRUE(list.isVisible());
+    // A release this soon after the list opened would be taken for the end of the opening click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QRect row = list.visualRect(list.model()->index(position, 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+    Settle();
+}
+
+QStringList EntriesOf(const QString& name)
+{
+    auto& combo = Find<QComboBox>(name);
+    QStringList entries;
+    for (int i = 0; i < combo.count(); ++i)
+        entries << combo.itemText(i);
+    return entries;
+}
+
+TEST(xWhole, ListsTheControlFilesLoadsTheChosenOneAndDeletesIt)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithOwnCopy();
+    SaveBytes(UserFolder + "General.wpf", WriteControlFile({.Model = NewWPFModel(), .Overlays = {}}));
+    ShowWindow(WindowId::xWhole);
+    EXPECT_EQ(EntriesOf("fList"), QStringList{"General"}) << "the user's files without their extension";
+    ASSERT_TRUE(QFile::remove(UserFolder + "General.wpf"));
+    Click("DoWPF(0)");
+    ShowWindow(WindowId::xWhole);
+    EXPECT_EQ(EntriesOf("fList"), QStringList{"WPF Control File"});
+    EXPECT_FALSE(IsEnabled("fList"));
+    EXPECT_FALSE(IsEnabled("DoWPF(3)"));
+
+    // The pattern's background points go into its own file while the background is the fixed curve.
+    DropFiles({SharedData("structures/corundum.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    ASSERT_TRUE(ResampleBackground());
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Click("optBG(0)");
+    ASSERT_FALSE(CurrentWPFModel.Global.BackPoly);
+    const NumberedList<BackgroundPoint> points = BackgroundPoints;
+    ASSERT_GT(points.Count(), 3);
+    const QString own = CompanionOutput("wpf");
+    ASSERT_FALSE(own.startsWith(SharedData("patterns"))) << "the shared data stay as they are";
+    User().Files = {own};
+    Click("DoWPF(2)");
+    ASSERT_TRUE(FileExists(own));
+    // Alone, the pattern's own file is not listed: the list says what is loaded.
+    EXPECT_EQ(EntriesOf("fList"), QStringList{"[cpd-1e.wpf] Loaded"});
+    EXPECT_FALSE(IsEnabled("fList"));
+    // A name of the pattern's goes to the output folder, whatever folder the user gave; beside it the pattern's
+    // own file is listed first.
+    User().Files = {Scratch("elsewhere/cpd-1e-second.wpf")};
+    Click("DoWPF(2)");
+    const QString second = OutputFolder() + "cpd-1e-second.wpf";
+    ASSERT_TRUE(FileExists(second));
+    EXPECT_EQ(EntriesOf("fList"), (QStringList{"cpd-1e.wpf", "cpd-1e-second.wpf"}));
+    EXPECT_EQ(TextOf("fList"), "cpd-1e-second.wpf");
+    EXPECT_TRUE(IsEnabled("fList"));
+    EXPECT_TRUE(IsEnabled("DoWPF(3)"));
+
+    // Chosen from the list, the pattern's own file brings the points back; the other file leaves them alone.
+    ClearBackground();
+    ASSERT_EQ(BackgroundPoints.Count(), 0);
+    ClickEntry("fList", "cpd-1e.wpf");
+    EXPECT_EQ(BackgroundPoints, points);
+    EXPECT_GT(*std::ranges::max_element(BackgroundCurve), 0);
+    EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().endsWith("[cpd-1e.wpf]"));
+    ClearBackground();
+    ClickEntry("fList", "cpd-1e-second.wpf");
+    EXPECT_EQ(BackgroundPoints.Count(), 0);
+    EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().endsWith("[cpd-1e-second.wpf]"));
+
+    // Unsaved work is erased only when the user agrees.
+    DropFiles({SharedData("structures/zincite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    User().Answers = {Answer::Cancel};
+    ClickEntry("fList", "cpd-1e.wpf");
+    EXPECT_EQ(User().LastMessage(), "Current Work to be Erased - Proceed?");
+    EXPECT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    User().Answers = {Answer::Ok};
+    ClickEntry("fList", "cpd-1e-second.wpf");
+    EXPECT_EQ(CurrentWPFModel.Phases.size(), 1U);
+
+    // Deleting asks first; the file in use is forgotten, and the next entry takes the deleted one's place.
+    User().Answers = {Answer::Cancel};
+    Click("DoWPF(3)");
+    EXPECT_EQ(User().LastMessage(), "Delete [cpd-1e-second.wpf] - Proceed?");
+    EXPECT_TRUE(FileExists(second));
+    User().Answers = {Answer::Ok};
+    Click("DoWPF(3)");
+    EXPECT_FALSE(FileExists(second));
+    EXPECT_EQ(EntriesOf("fList"), QStringList{"cpd-1e.wpf"});
+    EXPECT_EQ(FindWindow(WindowId::xWhole)->windowTitle(), "Whole Pattern Fitting and Rietveld Refinement");
+    User().Held = Qt::ControlModifier; // unasked
+    Click("DoWPF(3)");
+    User().Held = {};
+    EXPECT_FALSE(FileExists(own));
+    EXPECT_EQ(EntriesOf("fList"), QStringList{"WPF Control File"});
+    EXPECT_FALSE(IsEnabled("fList"));
+    EXPECT_FALSE(IsEnabled("DoWPF(3)"));
+
+    // The list gives way to the atom controls of the Phase tab.
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    EXPECT_TRUE(Find<QWidget>("fList").isVisible());
+    Click("DoPhase(5)");
+    EXPECT_FALSE(Find<QWidget>("fList").isVisible());
+    Click("DoPhase(5)");
+    EXPECT_TRUE(Find<QWidget>("fList").isVisible());
+}
+
+TEST(xWhole, PlusTakesTheStructureWindowsStructureOrElseTheSelectedOverlays)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithOwnCopy();
+    // A set of the user's own patterns calculated from structures, and an overlay of one of its cards.
+    RefDbPaths.CsdFolder = Scratch() + "/";
+    const int db = RefDBCount();
+    RefDB.push_back({.Name = "ownpatterns", .Kind = DbKind::OwnPatterns, .Set = 95, .Count = 1});
+    const Structure corundum = ReadCif(SharedData("structures/corundum.cif"), StructRec{}).Value;
+    {
+        GcsdWriter writer(Scratch("ownpatterns.csd"), GcsdSource::User);
+        writer.Append(corundum, {.PhaseId = "Corundum", .Formula = "Al2 O3"}, 7);
+        writer.Close();
+    }
+    OverlayRec overlay;
+    overlay.IsCard = true;
+    overlay.Id = {95, 12, 7};
+    overlay.Db = "ownpatterns";
+    RefOverlay.Add(overlay);
+    OverlayIndex = RefOverlay.Count();
+    // Hidden, the overlays are not taken when the window opens.
+    PlotState.SticksHidden = true;
+    ShowWindow(WindowId::xWhole);
+    PlotState.SticksHidden = false;
+    ASSERT_TRUE(CurrentWPFModel.Phases.empty());
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    // The structure window is closed: the selected overlay's structure.
+    ASSERT_EQ(FindWindow(WindowId::xTrace), nullptr);
+    Click("DoPhase(1)");
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U) << User().LastMessage().toStdString();
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Model.Name, "Corundum");
+    EXPECT_GT(CurrentWPFModel.Phases[0].Rec.AtomCount, 0);
+    // Open, the structure window gives its own structure, and Ctrl closes it.
+    ShowWindow(WindowId::xTrace);
+    CurrentStructure = ReadCif(SharedData("structures/zincite.cif"), StructRec{}).Value;
+    ASSERT_NE(FindWindow(WindowId::xTrace), nullptr);
+    Click("DoPhase(1)", Qt::ControlModifier);
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    EXPECT_EQ(CurrentWPFModel.Phases[1].Model.Name, CurrentStructure.Name);
+    Settle();
+    EXPECT_EQ(FindWindow(WindowId::xTrace), nullptr);
+    RefDB.Remove(db);
+}
+
+TEST(xWhole, DataOnTheGlobalTabTakesTheProfileFitsShapeFunction)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithOwnCopy();
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    auto& tabs = Find<QTabWidget>("Tabs");
+    tabs.setCurrentIndex(1);
+    const ProfileShape fit = FitSetup.NewShape;
+    FitSetup.NewShape = ProfileShape::PearsonVII;
+    Click("DoWPF(10)");
+    Choose("optInit(1)");
+    EXPECT_EQ(CurrentWPFModel.Global.ShapeChoice, WPFShape::PearsonVII);
+    EXPECT_EQ(CurrentWPFModel.Global.MixParam[0].Value, SimSettings.Exponent);
+    EXPECT_TRUE(Find<QRadioButton>("optPSF(0)").isChecked());
+    // The Gaussian stays.
+    Click("optPSF(2)");
+    FitSetup.NewShape = ProfileShape::PseudoVoigt;
+    Click("DoWPF(10)");
+    Choose("optInit(1)");
+    EXPECT_EQ(CurrentWPFModel.Global.ShapeChoice, WPFShape::Gaussian);
+    FitSetup.NewShape = fit;
 }
 
 } // namespace
