@@ -203,11 +203,12 @@ void DrawLPDiagram(Surface& surface, const LpSettings& lp, bool reflectionSetup,
     const ConeDiagram cone = ConeDiagramPoints(lp, reflectionSetup, twoTheta, surface.Size(), surface.DotSize());
     const double x0 = cone.X0, y0 = cone.Y0, r = cone.Radius;
     const Pen ink{.Color = Ink()};
-    const Fill white{.Color = Palette(15)};
+    // White on a light desktop, and dark on a dark one, as the boxes to type in are.
+    const Fill paper{.Color = ToQColor(SystemColor::WindowBackground)};
     if (lp.Geometry < ImagePlate)
-        surface.PlotCircle({x0, y0}, r, ink, white);
+        surface.PlotCircle({x0, y0}, r, ink, paper);
     else
-        surface.PlotRect(QRectF(QPointF(x0 - r, y0 - r), QPointF(x0 + r, y0 + r)), ink, white);
+        surface.PlotRect(QRectF(QPointF(x0 - r, y0 - r), QPointF(x0 + r, y0 + r)), ink, paper);
     surface.PlotTextCentered({x0, y0 + r + 45}, Str::ConeSideView, {.Face = face, .Color = Ink()});
     const double line = 210 * TextScale(face);
     Text(surface, 60, 30, Str::DiffractionCone, face, 5);
