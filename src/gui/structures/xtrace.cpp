@@ -13,6 +13,7 @@
 #include "engine/core/viewfile.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
+#include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/reports/page/reportpage.h"
@@ -107,6 +108,24 @@ void ReadStructure()
                         .FilterIndex = int(kind) - 1};
     if (const std::optional<QString> path = FileDialog(args); path && MayReplaceStructure())
         ReadChosenFile(*path);
+}
+
+/// The open dialog in the folder of the structure database, for the program's own structure files.
+void ReadDatabaseStructure()
+{
+    FileDialogArgs args{.Folder = RefDbPaths.CsdFolder,
+                        .Title = Str::ReadStructureTitle,
+                        .Filters = StructureFileFilters(),
+                        .FilterIndex = int(StructureFileKind::Csf) - 1};
+    if (const std::optional<QString> path = FileDialog(args); path && MayReplaceStructure())
+        ReadChosenFile(*path);
+}
+
+/// "Read Crystal Structure Files" with the folder and the mask that the button's open dialog starts with.
+QString ReadTip(const QString& folder, StructureFileKind kind)
+{
+    const QString mask = StructureFileMask(kind == StructureFileKind::All ? StructureFileKind::Other : kind);
+    return QString(Str::ReadStructureTip) + " [" + (folder.isEmpty() ? QString() : AddSlash(folder)) + mask + "]";
 }
 
 /// A file picked from the recent files; one that has gone is named on the status line.
@@ -409,7 +428,12 @@ Item xTrace::ButtonRow(QWidget& body)
     // Two rows, so that the window fits a small screen at a large font: the structure and its files, then the
     // calculation and what is done with its lines.
     const Item files = Row{
-        Button("ReadOK(0)", Str::Read, ReadStructure).Tip(Str::ReadStructureTip),
+        Button("ReadOK(0)", Str::Read, ReadStructure).Tip([] {
+            return ReadTip(LastStructureFolder(), LastStructureKind());
+        }),
+        IconButton("ReadOK(1)", "folder", ReadDatabaseStructure).EnabledIf(IsInteractive).Tip([] {
+            return ReadTip(RefDbPaths.CsdFolder, StructureFileKind::Csf);
+        }),
         RecentFileList(),
         Button("ViewOK", Str::Browse, [] { ViewFile(StructureFilePath); })
             .EnabledIf([] { return IsInteractive() && !StructureFilePath.isEmpty() && FileExists(StructureFilePath); })

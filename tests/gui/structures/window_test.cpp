@@ -18,6 +18,7 @@
 #include "engine/structures/icsd/icsdlog.h"
 #include "engine/structures/scatteringcurves.h"
 #include "engine/structures/structureedits.h"
+#include "engine/structures/structurefiles.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
@@ -27,6 +28,7 @@
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 #include "platform/textfile.h"
 #include "structurewindowtest.h"
 #include "support/engine/reportsheets.h"
@@ -303,6 +305,23 @@ TEST_F(StructureWindow, AStructureFileDroppedOnTheAtomGridIsRead)
     QDragEnterEvent other(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&grid, &other);
     EXPECT_FALSE(other.isAccepted()) << "only files";
+}
+
+TEST_F(StructureWindow, TheSecondReadButtonOpensTheStructureDatabaseFolder)
+{
+    const QString folder = RefDbPaths.CsdFolder;
+    RefDbPaths.CsdFolder = Scratch();
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    EXPECT_EQ(Find("ReadOK(1)").toolTip(), "Read Crystal Structure Files [" + AddSlash(Scratch()) + "*.csf]");
+    EXPECT_TRUE(Find("ReadOK(0)").toolTip().startsWith("Read Crystal Structure Files ["));
+    User().Files = {WriteScratch("silicon.cif", SiliconCif)};
+    Click("ReadOK(1)");
+    ASSERT_FALSE(User().FileRequests.empty());
+    EXPECT_EQ(User().FileRequests.back().Folder, Scratch());
+    EXPECT_EQ(User().FileRequests.back().FilterIndex, int(StructureFileKind::Csf) - 1);
+    EXPECT_EQ(CurrentStructure.Name, "Silicon");
+    RefDbPaths.CsdFolder = folder;
 }
 
 TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
