@@ -748,6 +748,7 @@ Item AtomsPage()
         return rows;
     };
     const auto hasAtom = [] { return S().Atoms.Has(CurrentAtom()); };
+    const auto canMove = [] { return S().AtomCount() > 1 && S().Atoms.Has(CurrentAtom()); };
     // The ESD of the value selected in the grid.
     const auto selectedEsd = [view]() -> float* {
         const int column = *view ? (*view)->currentIndex().column() : -1;
@@ -778,8 +779,8 @@ Item AtomsPage()
             Button("Remove", Str::RemoveAtom, [selected] { Remove(selected()); })
                 .EnabledIf(hasAtom)
                 .Tip(Str::RemoveAtomTip),
-            Button("SpinOrd(0)", Str::MoveUp, [] { Move(-1); }).EnabledIf(hasAtom).Tip(Str::MoveAtomTip),
-            Button("SpinOrd(1)", Str::MoveDown, [] { Move(1); }).EnabledIf(hasAtom).Tip(Str::MoveAtomTip),
+            Button("SpinOrd(0)", Str::MoveUp, [] { Move(-1); }).EnabledIf(canMove).Tip(Str::MoveAtomTip),
+            Button("SpinOrd(1)", Str::MoveDown, [] { Move(1); }).EnabledIf(canMove).Tip(Str::MoveAtomTip),
             Button("Paste", Str::PasteAtomsButton, OpenPasteWindow).Tip(Str::PasteTitle),
             Button("NewSF", Str::NewCurvesButton,
                    [] {

@@ -418,9 +418,11 @@ TEST_F(StructureControls, TheGridKeysAddCopyAndRemoveAtoms)
     Press("AtomList", "Ins");
     EXPECT_EQ(CurrentStructure.AtomCount(), 4);
     EXPECT_EQ(CurrentStructure.Atoms[2].Xyz, (std::array<float, 3>{0, 0, 0})) << "inserted after the first";
+    EXPECT_TRUE(IsEnabled("SpinOrd(1)"));
     for (const char* keys : {"Ctrl+D", "Ctrl+X", "Ctrl+Y"})
         Press("AtomList", keys);
     EXPECT_EQ(CurrentStructure.AtomCount(), 1);
+    EXPECT_FALSE(IsEnabled("SpinOrd(0)")) << "one atom stays where it is";
 
     grid.setCurrentIndex(grid.model()->index(0, FirstCoordinateColumn));
     Press("AtomList", "Menu");
