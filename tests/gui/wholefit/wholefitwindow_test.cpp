@@ -1457,6 +1457,7 @@ TEST(xWhole, ListsTheControlFilesLoadsTheChosenOneAndDeletesIt)
     EXPECT_EQ(TextOf("fList"), "cpd-1e-second.wpf");
     EXPECT_TRUE(IsEnabled("fList"));
     EXPECT_TRUE(IsEnabled("DoWPF(3)"));
+    Shoot("wholefit-control-files");
 
     // Chosen from the list, the pattern's own file brings the points back; the other file leaves them alone.
     ClearBackground();
