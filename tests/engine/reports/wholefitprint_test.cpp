@@ -119,6 +119,74 @@ TEST(WholeFitPrint, TheGraphsLetteringGrowsWithTheWindowsText)
     EXPECT_DOUBLE_EQ(largerAt.y(), 1.5 * at.y());
 }
 
+/// Whether a polyline or line passes through a rectangle, tried at points a few twips apart.
+bool Crosses(const DrawnFigure& line, const QRectF& rect)
+{
+    for (std::size_t i = 1; i < line.Points.size(); ++i) {
+        const QPointF a = line.Points[i - 1], b = line.Points[i];
+        const int steps = 1 + int(QLineF(a, b).length() / 5);
+        for (int s = 0; s <= steps; ++s)
+            if (rect.contains(a + (b - a) * s / steps))
+                return true;
+    }
+    return false;
+}
+
+TEST(WholeFitPrint, TheGraphsLettersKeepClearOfEachOtherAndOfTheCurves)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, double>> history;
+        double expected;
+    };
+    const std::vector<Case> cases{
+        {"R hardly falls over four rounds",
+         {{1, 0.640}, {1, 0.635}, {2, 0.633}, {2, 0.632}, {3, 0.631}, {4, 0.6304}},
+         0.069},
+        {"a tiny expected R", {{1, 0.30}, {1, 0.25}, {2, 0.161}, {3, 0.115}, {4, 0.110}, {4, 0.1086}}, 0.0002},
+        {"the expected R above the last", {{1, 0.30}, {2, 0.161}, {3, 0.05}, {3, 0.04}}, 0.069},
+    };
+    WPFResult result = Mixture();
+    for (const Case& c : cases)
+        for (Medium medium : {Medium::Screen, Medium::Paper}) {
+            RecordingSurface surface({5000, 2600}, medium);
+            const WholeFitGraphData data{result.Model, c.history, c.expected, true};
+            DrawWholeFitGraph(surface, WholeFitGraphBox(surface.Size()), WholeFitGraph::RHistory, data);
+            const std::vector<DrawnFigure> texts = surface.Figures(Figure::Text);
+            ASSERT_GE(texts.size(), 5U) << c.what;
+            std::vector<DrawnFigure> lines = surface.Figures(Figure::Polyline);
+            for (const DrawnFigure& l : surface.Figures(Figure::Line))
+                lines.push_back(l);
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                const QRectF mine = texts[i].Bounds;
+                for (std::size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(mine.intersects(texts[j].Bounds))
+                        << c.what << ": " << texts[i].Text.toStdString() << " over " << texts[j].Text.toStdString();
+                for (const DrawnFigure& l : lines)
+                    EXPECT_FALSE(Crosses(l, mine)) << c.what << ": a line through " << texts[i].Text.toStdString();
+                for (const DrawnFigure& dot : surface.Figures(Figure::Ellipse))
+                    EXPECT_FALSE(mine.intersects(dot.Bounds))
+                        << c.what << ": a point under " << texts[i].Text.toStdString();
+            }
+        }
+
+    // The lowest FWHM is written beside the y axis, clear of the x axis that reaches out beyond it.
+    result.Model.Global.From2T = 10;
+    result.Model.Global.To2T = 120;
+    RecordingSurface surface({5000, 2600}, Medium::Paper);
+    DrawWholeFitGraph(surface, WholeFitGraphBox(surface.Size()), WholeFitGraph::Fwhm,
+                      {result.Model, result.RHistory, 0, true});
+    const QRectF box = WholeFitGraphBox(surface.Size());
+    int numbers = 0;
+    for (const DrawnFigure& t : surface.Figures(Figure::Text))
+        if (t.Bounds.right() < box.left()) {
+            ++numbers;
+            for (const DrawnFigure& l : surface.Figures(Figure::Line))
+                EXPECT_FALSE(Crosses(l, t.Bounds)) << t.Text.toStdString() << " touches an axis";
+        }
+    EXPECT_EQ(numbers, 2) << "the lowest and highest FWHM";
+}
+
 TEST(WholeFitPrint, TheReportHoldsTheSectionsThatTheOutputOptionsChoose)
 {
     WPFResult result = Mixture();

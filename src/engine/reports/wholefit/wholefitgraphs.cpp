@@ -7,6 +7,7 @@
 #include "engine/model/colortables.h"
 #include "engine/model/scans.h"
 #include "engine/reports/wholefit/strings.h"
+#include "engine/surface/typeface.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/numbertext.h"
 
@@ -76,27 +77,43 @@ void DrawRHistory(Surface& surface, const QRectF& box, const WholeFitGraphData& 
         rmax = std::max(rmax, r);
     if (rmax <= 0)
         rmax = 1;
-    const double sy = (rmax <= 0.2 ? 0.7 : 0.85) * box.height() / rmax;
-    const auto at = [&](int k, double r) { return QPointF{box.left() + sx * k, box.bottom() - sy * r}; };
     surface.PlotTextOut({box.left() - 150 * em, box.top() - 210 * em}, "R=" + Percent(h.front().second, "#0.0"), text);
 
-    // A mark at the first iteration of every round, with the round's first R.
-    double labelY = box.top() + TextRow * em;
-    int lastRound = h.front().first;
-    for (int k = 0; k < n; ++k) {
-        if (h[k].first <= lastRound)
-            continue;
-        lastRound = h[k].first;
-        const double x = at(k, 0).x();
-        surface.PlotVLine(x, box.bottom(), labelY, Pen{text.Color, 1, LineStyle::Dot});
-        surface.PlotTextOut({x - 135 * em, labelY - 150 * em},
-                            QString::number(lastRound) + "=" + Percent(h[k].second, "#0.0"), text);
-        labelY += 180 * em;
+    // The first iteration of every later round gets a dotted line with a label of the round's first R at its top,
+    // one row lower for each round; the curve keeps below these labels.
+    std::vector<int> roundStarts;
+    for (int k = 0, lastRound = h.front().first; k < n; ++k)
+        if (h[k].first > lastRound) {
+            lastRound = h[k].first;
+            roundStarts.push_back(k);
+        }
+    const double rowHeight = PlotTextHeight(text.Face);
+    const double roundRow = std::max(180 * em, rowHeight + 20 * em);
+    double sy = (rmax <= 0.2 ? 0.7 : 0.85) * box.height() / rmax;
+    if (!roundStarts.empty()) {
+        const double labelsEnd =
+            box.top() + (TextRow - 150) * em + roundRow * double(roundStarts.size() - 1) + rowHeight;
+        sy = std::min(sy, std::max(0.0, box.bottom() - labelsEnd - 150 * em) / rmax);
     }
+    const auto at = [&](int k, double r) { return QPointF{box.left() + sx * k, box.bottom() - sy * r}; };
+    double labelTop = box.top() + (TextRow - 150) * em;
+    for (int k : roundStarts) {
+        const double x = at(k, 0).x();
+        surface.PlotVLine(x, box.bottom(), labelTop, Pen{text.Color, 1, LineStyle::Dot});
+        surface.PlotTextOut({x + 45 * em, labelTop}, QString::number(h[k].first) + "=" + Percent(h[k].second, "#0.0"),
+                            text);
+        labelTop += roundRow;
+    }
+
+    // The expected R: a line up to the last iteration, its label beyond the line's end.
+    const double lastR = h.back().second;
+    const double xe = at(n - 1, 0).x();
+    double ye = box.bottom();
     if (data.ExpectedR > 0 && data.ExpectedR < h.front().second) {
         const double y = at(0, data.ExpectedR).y();
-        surface.PlotHLine(y, box.left(), at(n - 1, 0).x(), Pen{ToQColor(Colors::Blue)});
-        surface.PlotTextOut({box.left() + 60 * em, y + 30 * em}, "E=" + Percent(data.ExpectedR, "#0.0#"), text);
+        surface.PlotHLine(y, box.left(), xe, Pen{ToQColor(Colors::Blue)});
+        ye = lastR > data.ExpectedR ? std::min(y - 30 * em, box.bottom() - TextRow * em) : y - 300 * em;
+        surface.PlotTextOut({xe + 60 * em, ye}, "E=" + Percent(data.ExpectedR, "#0.0#"), text);
     }
     std::vector<QPointF> curve;
     for (int k = 0; k < n; ++k)
@@ -106,8 +123,9 @@ void DrawRHistory(Surface& surface, const QRectF& box, const WholeFitGraphData& 
     for (const QPointF& point : curve)
         surface.PlotCircle(point, PointRadius, Pen{red}, Fill{red});
     const QPointF last = curve.back();
-    surface.PlotTextOut({last.x() + 60 * em, std::min(last.y() - 150 * em, box.bottom() - TextRow * em)},
-                        "R=" + Percent(h.back().second, "#0.0#"), text);
+    const double lastTop = lastR > data.ExpectedR ? std::min(last.y() - 150 * em, ye - TextRow * em)
+                                                  : std::min(last.y() - 30 * em, box.bottom() - TextRow * em);
+    surface.PlotTextOut({last.x() + 60 * em, lastTop}, "R=" + Percent(lastR, "#0.0#"), text);
 }
 
 void DrawLegend(Surface& surface, const std::vector<WeightEntry>& entries, const TextStyle& text, double left,
@@ -203,8 +221,9 @@ void DrawFwhm(Surface& surface, const QRectF& box, const WholeFitGraphData& data
         hi = lo + 0.1;
     const double sx = box.width() / (g.To2T - g.From2T);
     const double sy = box.height() / (hi - lo);
-    surface.PlotTextOut({box.left() - 60 * em, box.bottom() - 150 * em}, Format(lo, "0.000"),
-                        text.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
+    // The lowest FWHM ends above the x axis, which reaches out beyond the y axis.
+    surface.PlotTextOut({box.left() - 60 * em, box.bottom() - 30 * em}, Format(lo, "0.000"),
+                        text.AnchoredAt(Qt::AlignRight | Qt::AlignBottom));
     surface.PlotTextOut({box.left() - 60 * em, box.top()}, Format(hi, "0.000"),
                         text.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
     double legend = box.top() + 30 * em;
