@@ -14,6 +14,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/overlaystore.h"
@@ -574,6 +575,9 @@ bool LoadControl(WholeFitView& view, const QString& path)
         BackgroundPoints = file->Background->Points;
         CalcBackgroundCurve();
         Notify(Changed::Background);
+    } else if (!file->Model.Global.BackPoly && !HasBackground()) {
+        // The fixed background of the set-up needs a curve under the pattern.
+        ResampleBackground();
     }
     CurrentWPFModel = file->Model;
     InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);

@@ -1437,13 +1437,24 @@ TEST(xWhole, ListsTheControlFilesLoadsTheChosenOneAndDeletesIt)
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     Click("optBG(0)");
     ASSERT_FALSE(CurrentWPFModel.Global.BackPoly);
-    const NumberedList<BackgroundPoint> points = BackgroundPoints;
-    ASSERT_GT(points.Count(), 3);
+    // A point moved by hand, which sampling would not give.
+    ASSERT_GT(BackgroundPoints.Count(), 3);
+    BackgroundPoints[2].Counts += 50;
+    FitBackgroundPoints();
+    CalcBackgroundCurve();
     const QString own = CompanionOutput("wpf");
     ASSERT_FALSE(own.startsWith(SharedData("patterns"))) << "the shared data stay as they are";
     User().Files = {own};
     Click("DoWPF(2)");
     ASSERT_TRUE(FileExists(own));
+    // The points as saved, less where they were last drawn, which every drawing changes.
+    const auto pointData = [] {
+        std::vector<std::array<float, 6>> data;
+        for (const BackgroundPoint& p : BackgroundPoints)
+            data.push_back({p.TwoTheta, float(p.Counts), float(p.FitCounts), p.Curvature, p.CurvatureStep, p.Slope});
+        return data;
+    };
+    const auto points = pointData();
     // Alone, the pattern's own file is not listed: the list says what is loaded.
     EXPECT_EQ(EntriesOf("fList"), QStringList{"[cpd-1e.wpf] Loaded"});
     EXPECT_FALSE(IsEnabled("fList"));
@@ -1459,16 +1470,18 @@ TEST(xWhole, ListsTheControlFilesLoadsTheChosenOneAndDeletesIt)
     EXPECT_TRUE(IsEnabled("DoWPF(3)"));
     Shoot("wholefit-control-files");
 
-    // Chosen from the list, the pattern's own file brings the points back; the other file leaves them alone.
+    // Chosen from the list, the pattern's own file brings the points back; the other file does not.
     ClearBackground();
     ASSERT_EQ(BackgroundPoints.Count(), 0);
     ClickEntry("fList", "cpd-1e.wpf");
-    EXPECT_EQ(BackgroundPoints, points);
+    EXPECT_EQ(pointData(), points);
     EXPECT_GT(*std::ranges::max_element(BackgroundCurve), 0);
     EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().endsWith("[cpd-1e.wpf]"));
     ClearBackground();
     ClickEntry("fList", "cpd-1e-second.wpf");
-    EXPECT_EQ(BackgroundPoints.Count(), 0);
+    // A fixed background needs a curve: the pattern is sampled afresh.
+    EXPECT_GT(BackgroundPoints.Count(), 3);
+    EXPECT_NE(pointData(), points);
     EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().endsWith("[cpd-1e-second.wpf]"));
 
     // Unsaved work is erased only when the user agrees.
