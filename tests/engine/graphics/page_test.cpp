@@ -1,6 +1,7 @@
 #include "engine/core/commands/wholefit.h"
 #include "engine/graphics/page/captions.h"
 #include "engine/graphics/page/export.h"
+#include "engine/graphics/page/hardcopy.h"
 #include "engine/graphics/page/itempicking.h"
 #include "engine/graphics/page/pageitems.h"
 #include "engine/graphics/page/pagemetrics.h"
@@ -399,6 +400,33 @@ TEST(PageItems, ATurnedTextIsPickedWhereItIsDrawn)
         EXPECT_TRUE(PointInAnnotation(label, surface.Size(), middle));
         EXPECT_FALSE(PointInAnnotation(label, surface.Size(), QPointF(4000, 4000) - middle));
     }
+}
+
+TEST_F(Page, TheZoomViewOnAReportPageKeepsItsCurveInsideItsBox)
+{
+    CurrentScan.Counts[500] = 3000; // a peak three times as high as the zoom pane shows
+    MaxCounts = 3000;
+    const QRectF box(1000, 6000, 10000, 4000);
+    const auto highestAndLowest = [&](int shownTop) {
+        PlotState.View() = {10, 30, 0, shownTop};
+        paper.Clear();
+        SetGraphPage(paper, box);
+        double high = box.bottom(), low = box.top();
+        for (const DrawnFigure& line : paper.Figures(Figure::Polyline))
+            for (const QPointF& p : line.Points) {
+                high = std::min(high, p.y());
+                low = std::max(low, p.y());
+            }
+        return std::pair{high, low};
+    };
+    const auto [peak, level] = highestAndLowest(1000);
+    EXPECT_GE(peak, box.top() + 0.01 * box.height()) << "the peak stays below the top of the box";
+    EXPECT_LE(peak, box.top() + 0.1 * box.height()) << "and the curve fills the box";
+    EXPECT_NEAR(box.bottom() - level, (box.bottom() - peak) / 6, 0.01 * box.height()) << "one scale for all counts";
+    // A view that shows more than the highest counts is kept.
+    const auto [lowPeak, lowLevel] = highestAndLowest(6000);
+    EXPECT_NEAR(box.bottom() - lowPeak, box.height() / 2, 0.01 * box.height());
+    EXPECT_NEAR(box.bottom() - lowLevel, box.height() / 12, 0.01 * box.height());
 }
 
 TEST(PageItems, NumberTagsTakeTheLowestFreeNumberOrRepeatTheLast)

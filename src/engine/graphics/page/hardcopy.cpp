@@ -3,6 +3,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/status.h"
 #include "engine/graphics/axes/rulers.h"
+#include "engine/graphics/layers/reflectionmarks.h"
 #include "engine/graphics/page/captions.h"
 #include "engine/graphics/page/layouts.h"
 #include "engine/graphics/page/pageaxes.h"
@@ -13,12 +14,16 @@
 #include "engine/graphics/page/stamp.h"
 #include "engine/graphics/panes.h"
 #include "engine/graphics/plot/backgrounds.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
+#include "engine/services/view/visiblepoints.h"
 #include "engine/surface/printer.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kelo {
 namespace {
@@ -69,6 +74,18 @@ bool PrintGraph(Printer& printer, const PageExtras& extras)
     const QTransform toFractions = QTransform::fromScale(1 / sheet.SurfaceWidth(), 1 / sheet.SurfaceHeight());
     AddSheetGraph({toFractions.mapRect(area), CurrentScan.FileName});
     return true;
+}
+
+constexpr double CurveClearance = 0.02; // of the box's height, between the highest counts and what lies above
+
+/// Where the curves of the zoom view may reach on a page: below the deviation band, if there is one.
+QRectF PageZoomCurveBox(const Plot& plot)
+{
+    QRectF room = plot.Box();
+    if (DeviationBandShown(plot.Map))
+        room.setTop(DeviationBandBox(plot).bottom());
+    room.setTop(room.top() + CurveClearance * room.height());
+    return room;
 }
 
 } // namespace
@@ -132,6 +149,31 @@ void SetGraphPage(Surface& page, const QRectF& box, const ProfileFilter& starred
 {
     const PageScale scale{.Y = std::sqrt(std::clamp(2 * box.height() / page.SurfaceHeight(), 0.0, 1.0))};
     Plot plot{page, ZoomPaneMap(box), PlotInk::Page(), {.Grid = false, .InfoBoxes = false}, scale};
+    // The page shows the zoom pane's angles, with the intensity axis raised where the highest counts in view would
+    // reach into the deviation band or out of the box.
+    if (plot.Map.Valid() && ScanCount() > 0) {
+        ViewRange view = PlotState.View();
+        const double highest = ScanPlotScale(1, ScanCount(), view.ViewFrom, view.ViewTo);
+        const double ceiling = PageZoomCurveBox(plot).top();
+        const auto fits = [&](int top) {
+            view.ViewHi = top;
+            return PlotMap(box, view, PlotState.IntensityScale, PlotState.ZeroShift).YOf(highest) >= ceiling;
+        };
+        const int shown = view.ViewHi;
+        if (shown > view.ViewLo && !fits(shown)) {
+            int low = shown, high = std::max(shown, 1);
+            for (int k = 0; k < 40 && !fits(high); ++k) {
+                low = high;
+                high = high > std::numeric_limits<int>::max() / 2 ? std::numeric_limits<int>::max() : 2 * high;
+            }
+            while (high - low > 1) {
+                const int middle = low + (high - low) / 2;
+                (fits(middle) ? high : low) = middle;
+            }
+            view.ViewHi = high;
+            plot.Map = PlotMap(box, view, PlotState.IntensityScale, PlotState.ZeroShift);
+        }
+    }
     DrawZoomLayers(plot);
     DrawProfileStars(plot, starred);
     DrawXAxis(plot, {.Title = true, .Line = true, .Small = true});
