@@ -19,7 +19,7 @@ void Refine(WPFParamRec& p, int round)
 
 } // namespace
 
-WPFPhase& AddStructurePhase(WPFModel& model, const Structure& structure)
+WPFPhase& AddStructurePhase(WPFModel& model, const Structure& structure, const QString& source)
 {
     WPFPhase phase = NewWPFPhase();
     WPFPhaseRec& r = phase.Rec;
@@ -29,6 +29,8 @@ WPFPhase& AddStructurePhase(WPFModel& model, const Structure& structure)
     phase.Model.Name = structure.Name;
     phase.Model.Formula = structure.Formula;
     phase.Model.Reference = structure.Reference;
+    phase.Model.Note = structure.Notes;
+    phase.Model.CardNumber = source;
     const CellFields free = CellFieldsFor(structure.Cell.CrystalSystem, structure.Cell.SpaceGroup, structure.Cell);
     for (int i = 0; i < 3; ++i) {
         SetParam(r.CellLengths[i], structure.Cell.Lengths[i]);

@@ -46,7 +46,7 @@ StructureLines CalculateStructureLines(const Structure& structure, double lambda
 
 /// Adds a structure phase with the set-up of a new phase: its scale from the first round, its free cell constants
 /// from the second, its widths from the second and third; the atoms fixed.
-WPFPhase& AddStructurePhase(WPFModel& model, const Structure& structure);
+WPFPhase& AddStructurePhase(WPFModel& model, const Structure& structure, const QString& source = {});
 
 /// How the standard rounds refine. Over a pattern the zero offset and the specimen displacement shift the lines by
 /// terms (1 and cos theta) so nearly alike that refined together they trade against each other and the cell: one of

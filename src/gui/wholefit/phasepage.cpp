@@ -11,6 +11,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/structuresettings.h"
 #include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -415,7 +416,7 @@ Item PhasePage(WholeFitView& view)
                        [&view] {
                            bool added = false;
                            if (FindWindow(WindowId::xTrace)) {
-                               added = AddPhase(view, CurrentStructure);
+                               added = AddPhase(view, CurrentStructure, StructureFilePath);
                                if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
                                    CloseWindow(WindowId::xTrace);
                            } else {

@@ -21,6 +21,7 @@
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitsections.h"
 #include "engine/services/files/companions.h"
+#include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/scattering.h"
@@ -343,7 +344,7 @@ bool CheckPriorPhase(WholeFitView& view, const QString& name, const QString& for
 
 } // namespace
 
-bool AddPhase(WholeFitView& view, const Structure& structure)
+bool AddPhase(WholeFitView& view, const Structure& structure, const QString& file)
 {
     WPFModel& model = CurrentWPFModel;
     if (model.LastPhase() >= MaxWPFPhases - 1) {
@@ -359,7 +360,7 @@ bool AddPhase(WholeFitView& view, const Structure& structure)
         return false;
     }
     view.SinglePhase = false;
-    WPFPhase& phase = AddStructurePhase(model, included);
+    WPFPhase& phase = AddStructurePhase(model, included, AddedStructureLabel(structure.Header, file));
     InitPhaseAtoms(model, model.LastPhase(), ReadSymmetryOps(included.Cell.SpaceGroup));
     phase.Rec.Pen = int(DisplayColors.Overlays[model.LastPhase() + 1]);
     view.CurPhase = model.LastPhase();
@@ -484,7 +485,7 @@ bool AddStructureFiles(WholeFitView& view, const QStringList& paths)
             for (const Structure& structure : ReadPhaseStructures(path)) {
                 if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1)
                     return added;
-                added = AddPhase(view, structure) || added;
+                added = AddPhase(view, structure, path) || added;
             }
         } catch (const Error& error) {
             ShowMsg(error.Description(), Msg::Exclamation);

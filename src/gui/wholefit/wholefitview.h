@@ -95,7 +95,7 @@ void ResetScaleAndB(WholeFitView& view);
 
 /// Adds a structure phase, unless all its atoms are excluded or the list is full; asks to remove an earlier phase of
 /// the same name and formula.
-bool AddPhase(WholeFitView& view, const Structure& structure);
+bool AddPhase(WholeFitView& view, const Structure& structure, const QString& file = {});
 void RemoveCurrentPhase(WholeFitView& view);
 /// Adds the selected reference overlay as a structureless phase, unless it lacks indexed lines or a cell or is one
 /// already.

@@ -473,6 +473,9 @@ TEST(xWhole, TakesEveryStructureOfADroppedFileAndCardsFromCardLists)
     for (const WPFPhase& phase : CurrentWPFModel.Phases)
         names << phase.Model.Formula;
     EXPECT_EQ(names.join("|").remove(' '), "Al2O3|ZnO|CaF2|MgO");
+    // Each keeps where it came from, which the printed summary gives as its source.
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Model.CardNumber, "corundum.cif");
+    EXPECT_EQ(CurrentWPFModel.Phases[2].Model.CardNumber, "two.cif");
 
     // A reference card dragged from a card list: its indexed lines and cell as a structureless phase.
     LoadPDFIndex();
