@@ -29,6 +29,7 @@
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
+#include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/optiondefaults.h"
 #include "engine/wholefit/overlayphase.h"
 #include "engine/wholefit/paramstatefile.h"
@@ -453,6 +454,7 @@ void RemoveCurrentPhase(WholeFitView& view)
     if (!view.Phase())
         return;
     const WPFPhaseRec removed = model.Phases[view.CurPhase].Rec;
+    const bool calculated = !ShownWholeFit.Ticks.empty();
     const int count = std::abs(removed.AtomCount);
     // The atoms or lines of the phase leave the shared lists; the later phases' first indexes follow.
     for (int k = 0; k < count; ++k) {
@@ -474,6 +476,9 @@ void RemoveCurrentPhase(WholeFitView& view)
         ResetModel(view);
     view.ClearHistory();
     RestartRounds(view);
+    // A pattern calculated before is calculated again without the phase.
+    if (calculated && !model.Phases.empty())
+        SynthesizeProfile(view);
     Notify(Changed::Fits);
 }
 

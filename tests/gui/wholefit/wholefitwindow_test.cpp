@@ -1357,6 +1357,18 @@ TEST(xWhole, OnePhaseIsShownAloneOrRefinedAlone)
     EXPECT_EQ(ShownWholeFit.Ticks.size(), 2U);
 }
 
+TEST(xWhole, RemovingAPhaseCalculatesThePatternAgainWithoutIt)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum", "zincite"});
+    Click("DoWPF(7)");
+    ASSERT_EQ(ShownWholeFit.Ticks.size(), 2U);
+    ClickRow("pList", 2);
+    Click("DoPhase(7)");
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    EXPECT_EQ(ShownWholeFit.Ticks.size(), 1U) << "the markers and the calculated pattern of the phase are gone";
+}
+
 TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
 {
     SKIP_WITHOUT_SHARED_DATA();
