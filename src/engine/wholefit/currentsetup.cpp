@@ -22,7 +22,7 @@ namespace kelo {
 
 ScanSpan CurrentScanSpan()
 {
-    return {CurrentScan.StartAngle, CurrentScan.EndAngle};
+    return {CurrentScan.StartAngle, CurrentScan.EndAngle, CurrentScan.StepSize};
 }
 
 std::vector<std::pair<double, double>> CurrentBackgroundSample(double from, double to)

@@ -2,12 +2,14 @@
 
 #include "engine/wholefit/setup.h"
 
+#include "numlib/maths/scalar.h"
 #include "numlib/maths/weightedfit.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace kelo {
@@ -20,6 +22,14 @@ constexpr double MinRegionWidth = 1;
 constexpr double MaxZoomRegion = 45;
 constexpr int InverseSquare = 8; // c-2
 constexpr int Inverse = 9;       // c-1
+constexpr double Rad = Scalar::Radian;
+
+/// The start, the middle and the end of the range, limited to the pattern first.
+std::array<double, 3> RangeAngles(WPFGlobalRec& g, ScanSpan scan)
+{
+    ClampRange2T(g, scan);
+    return {g.From2T, (double(g.From2T) + g.To2T) / 2, g.To2T};
+}
 
 } // namespace
 
@@ -246,6 +256,119 @@ WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, 
     ChooseBackgroundModel(model.Global, hasCurve, false, scan, points);
     InitProfileShape(model.Global, mixing, skewness, scan);
     return model;
+}
+
+float ShapeAt(double x, float p0, float p1)
+{
+    return p1 == 0 ? p0 : float(p0 + p1 * x * Rad);
+}
+
+float SkewAt(double x, float s0, float s1)
+{
+    return s1 == 0 ? s0 : float(s0 * std::exp(-s1 * (x * Rad) * (x * Rad)));
+}
+
+float FwhmAt(double x, float f0, float f1, float f2, bool caglioti)
+{
+    const double t = caglioti ? std::tan(x * Rad / 2) : x * Rad;
+    double w = f0;
+    if (f1 != 0)
+        w += f1 * t;
+    if (f2 != 0)
+        w += f2 * t * t;
+    return float(w);
+}
+
+bool ShapeOK(const WPFGlobalRec& g, double x, float p0, float p1)
+{
+    const float s = ShapeAt(x, p0, p1);
+    return g.ShapeChoice == WPFShape::PearsonVII ? s >= 0.5F && s <= 4.0F : s >= 0 && s <= 1;
+}
+
+bool SkewOK(double x, float s0, float s1)
+{
+    return std::abs(SkewAt(x, s0, s1)) <= 0.9F;
+}
+
+bool FwhmOK(const WPFGlobalRec& g, double x, const std::array<float, 3>& f, double step)
+{
+    const float w = FwhmAt(x, f[0], f[1], f[2], g.OptCaglioti);
+    return w <= 30 && w >= float(step);
+}
+
+bool MixValid(WPFGlobalRec& g, ScanSpan scan, int i, double v)
+{
+    const float p0 = i == 0 ? float(v) : g.MixParam[0].Value;
+    const float p1 = i == 0 ? g.MixParam[1].Value : float(v);
+    const auto angles = RangeAngles(g, scan);
+    return std::ranges::all_of(angles, [&](double x) { return ShapeOK(g, x, p0, p1); }) || (v == 0 && i > 0);
+}
+
+bool SkewValid(WPFGlobalRec& g, ScanSpan scan, int i, double v)
+{
+    const float s0 = i == 0 ? float(v) : g.SkewParam[0].Value;
+    const float s1 = i == 0 ? g.SkewParam[1].Value : float(v);
+    const auto angles = RangeAngles(g, scan);
+    return std::ranges::all_of(angles, [&](double x) { return SkewOK(x, s0, s1); });
+}
+
+bool UvwValid(WPFGlobalRec& g, ScanSpan scan, int i, const std::array<float, 3>& f)
+{
+    const auto angles = RangeAngles(g, scan);
+    return std::ranges::all_of(angles, [&](double x) { return FwhmOK(g, x, f, scan.Step); }) ||
+           (f[std::size_t(i)] == 0 && i > 0);
+}
+
+bool InstrumentTermValid(int term, double v)
+{
+    return term == Monochromator || term == Ka2Broadening ? v >= 0 && v <= 1 : std::abs(v) < 1;
+}
+
+bool PhaseTermValid(int term, double v, bool negativeB)
+{
+    if (term == MarchR1 || term == MarchR2)
+        return v >= 0.2 && v <= 5.0;
+    return v >= 0 || (term == OverallB && negativeB);
+}
+
+bool CellEdgeValid(double v)
+{
+    return v >= 1 && v < 1000;
+}
+
+bool CellAngleValid(double v)
+{
+    return std::abs(v - 90) <= 70;
+}
+
+void SetCellConstant(WPFPhase& phase, int index, float v)
+{
+    CellRec& cell = phase.Model.Cell;
+    const bool edge = index < 3;
+    const int i = edge ? index : index - 3;
+    auto& values = edge ? cell.Lengths : cell.Angles;
+    auto& params = edge ? phase.Rec.CellLengths : phase.Rec.CellAngles;
+    int last = i; // the tied constants run from i + 1 to last
+    if (i == 0) {
+        switch (cell.CrystalSystem) {
+        case CrystalSystem::Cubic:
+            last = edge ? 2 : 0;
+            break;
+        case CrystalSystem::Rhombohedral:
+            last = 2;
+            break;
+        case CrystalSystem::Hexagonal:
+        case CrystalSystem::Tetragonal:
+            last = edge ? 1 : 0;
+            break;
+        default:
+            break;
+        }
+    }
+    for (int k = i; k <= last; ++k) {
+        values[std::size_t(k)] = v;
+        SetParam(params[std::size_t(k)], v);
+    }
 }
 
 } // namespace kelo

@@ -18,6 +18,7 @@ namespace kelo {
 struct ScanSpan {
     double First = 0;
     double Last = 0;
+    double Step = 0;
 };
 
 /// The highest usable 2-theta: the end of the pattern, or just above the last reference line of a structureless
@@ -73,6 +74,38 @@ void InitProfileShape(WPFGlobalRec& global, float mixing, float skewness, ScanSp
 /// degrees; the other phase terms not refined. The first phase also has the specimen displacement refined. Widths that
 /// follow the instrument's FWHM curve (`followsCurve`) refine f2 too, from the third round.
 void InitPhaseParams(WPFModel& model, int phase, bool followsCurve = false);
+
+/// The profile functions of a 2-theta x (degrees): the exponent or Lorentzian fraction p0 + p1 x, the skewness
+/// s0 exp(-s1 x^2) (x in radians), and the FWHM f0 + f1 t + f2 t^2 with t = tan(x/2) for the Caglioti function and
+/// x in radians otherwise.
+float ShapeAt(double x, float p0, float p1);
+float SkewAt(double x, float s0, float s1);
+float FwhmAt(double x, float f0, float f1, float f2, bool caglioti);
+
+/// The limits of the profile functions at one angle: the shape 0.5..4 for Pearson VII and 0..1 for the others; the
+/// skewness at most 0.9 either way; the FWHM at most 30 degrees and at least a step of the pattern.
+bool ShapeOK(const WPFGlobalRec& global, double x, float p0, float p1);
+bool SkewOK(double x, float s0, float s1);
+bool FwhmOK(const WPFGlobalRec& global, double x, const std::array<float, 3>& f, double step);
+/// Whether the shape, skewness or FWHM terms with term i set to v (or the terms f) keep inside their limits at the
+/// start, the middle and the end of the range, which is first limited to the pattern. A zero slope (i > 0) of the
+/// shape or FWHM is always taken.
+bool MixValid(WPFGlobalRec& global, ScanSpan scan, int i, double v);
+bool SkewValid(WPFGlobalRec& global, ScanSpan scan, int i, double v);
+bool UvwValid(WPFGlobalRec& global, ScanSpan scan, int i, const std::array<float, 3>& f);
+
+/// A typed instrument term: MC and A2 0..1, the others below 1 in size.
+bool InstrumentTermValid(int term, double v);
+/// A typed phase term: the scale, B (negative too when allowed) and absorption not negative, the March
+/// coefficients 0.2..5.
+bool PhaseTermValid(int term, double v, bool negativeB);
+/// A typed cell edge (1 up to 1000 angstrom) or angle (20..160 degrees).
+bool CellEdgeValid(double v);
+bool CellAngleValid(double v);
+/// Stores a typed cell constant (0..2 the edges, 3..5 the angles) into the phase's cell and its parameter, with the
+/// constants that its crystal system ties to it: b and c follow a in a cubic or rhombohedral cell, b follows a in a
+/// hexagonal or tetragonal one, and beta and gamma follow alpha in a rhombohedral one.
+void SetCellConstant(WPFPhase& phase, int index, float v);
 
 /// A new model for the pattern: its range, instrument terms, background and profile shape.
 WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, float mixing = 0.5F,

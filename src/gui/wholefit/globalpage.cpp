@@ -91,6 +91,7 @@ Item InstrumentTerms(WholeFitView& view)
                 return CurrentWPFModel.LastPhase() >= 0 && shown ? &CurrentWPFModel.Global.GlobalParam[i] : nullptr;
             },
             4);
+        fields.Value.Accept([i](double v) { return InstrumentTermValid(i, v); });
         rows.push_back(ParamRow(fields));
     }
     return Grid(2, rows);
@@ -100,17 +101,21 @@ Item ProfileShapeRows(WholeFitView& view)
 {
     WPFGlobalRec& g = CurrentWPFModel.Global;
     std::vector<Item> rows;
-    const auto global = [&view](const QString& name, const char* caption, WPFParamRec& p, ResText tip) {
+    // Like the instrument terms, they take typing only while there is a phase.
+    const auto global = [&view](const QString& name, const char* caption, WPFParamRec& p, ResText tip,
+                                std::function<bool(double)> valid) {
         const ParamFields fields = MakeParamFields(
-            view, name, caption, [&p] { return &p; }, 4);
+            view, name, caption, [&p]() -> WPFParamRec* { return CurrentWPFModel.LastPhase() >= 0 ? &p : nullptr; }, 4);
         fields.Flag.Tip(tip);
+        fields.Value.Accept(std::move(valid));
         return ParamRow(fields);
     };
     for (int i = 0; i < 2; ++i)
-        rows.push_back(global("MIX(" + QString::number(i) + ")", i == 0 ? "p0" : "p1", g.MixParam[i], Str::WpfMixTip));
+        rows.push_back(global("MIX(" + QString::number(i) + ")", i == 0 ? "p0" : "p1", g.MixParam[i], Str::WpfMixTip,
+                              [&g, i](double v) { return MixValid(g, CurrentScanSpan(), i, v); }));
     for (int i = 0; i < 2; ++i)
-        rows.push_back(
-            global("SKW(" + QString::number(i) + ")", i == 0 ? "s0" : "s1", g.SkewParam[i], Str::WpfSkewTip));
+        rows.push_back(global("SKW(" + QString::number(i) + ")", i == 0 ? "s0" : "s1", g.SkewParam[i], Str::WpfSkewTip,
+                              [&g, i](double v) { return SkewValid(g, CurrentScanSpan(), i, v); }));
     auto& shape = Options("optPSF", {Str::PearsonVII, Str::WpfPseudoVoigt, Str::WpfGaussian},
                           {[] { return int(g.ShapeChoice); },
                            [&view](int k) {

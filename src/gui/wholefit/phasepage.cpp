@@ -12,6 +12,7 @@
 #include "engine/structures/cellrules.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/structuresettings.h"
+#include "engine/wholefit/setup.h"
 #include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -98,15 +99,25 @@ Item LatticeRow(WholeFitView& view)
             WPFPhase* p = view.Phase();
             return p ? (i < 3 ? &p->Rec.CellLengths[i] : &p->Rec.CellAngles[i - 3]) : nullptr;
         };
+        // A constant that the crystal system ties to another follows it and takes no typing of its own.
+        const auto free = [&view, i] {
+            const WPFPhase* p = view.Phase();
+            if (!p)
+                return false;
+            const CellRec& cell = p->Model.Cell;
+            const CellFields fields = CellFieldsFor(cell.CrystalSystem, cell.SpaceGroup, cell);
+            return i == 0 || (i < 3 ? fields.Edges[i].Enabled : fields.Angles[i - 3].Enabled);
+        };
         cells.push_back(Grow(Number(Indexed("txtABC", i), {[param] { return param() ? double(param()->Value) : 0.0; },
-                                                           [param](double v) {
-                                                               if (WPFParamRec* p = param())
-                                                                   SetParam(*p, float(v));
+                                                           [&view, i](double v) {
+                                                               if (WPFPhase* p = view.Phase())
+                                                                   SetCellConstant(*p, i, float(v));
                                                            }})
-                                 .Decimals(i < 3 ? 5 : 3)
-                                 .Range(0, 180)
+                                 .Decimals(i < 3 ? 5 : 4)
+                                 .Range(0, 1000)
+                                 .Accept(i < 3 ? CellEdgeValid : CellAngleValid)
                                  .OnChange([&view] { SynthesizeProfile(view); })
-                                 .EnabledIf([param] { return param() && param()->Flag; })));
+                                 .EnabledIf(free)));
     }
     return Tight(Row(cells), 2);
 }
@@ -198,6 +209,7 @@ Item PhasePanel(WholeFitView& view)
             view, "POC(" + QString::number(k) + ")", PhaseTermCaptions[k],
             [&view, k]() -> WPFParamRec* { return view.Phase() ? &view.Phase()->Rec.PhaseParam[k] : nullptr; }, 5);
         fields.Flag.Tip(PhaseTermTips[k]);
+        fields.Value.Accept([k](double v) { return PhaseTermValid(k, v, CurrentWPFModel.Global.OptNegB); });
         // The orientation of a phase is its own; its round is not.
         if (k < MarchR1)
             fields.Flag.OnChange([&view, k] {
@@ -227,6 +239,21 @@ Item PhasePanel(WholeFitView& view)
         fields.Round.OnChange([&view, k] {
             ToAllPhases(view, [k](const WPFPhase& from, WPFPhase& to) {
                 to.Rec.FWHMParam[k].Round = from.Rec.FWHMParam[k].Round;
+            });
+        });
+        // The width terms keep the FWHM inside its limits over the range; the all-phases switch gives the typed term to
+        // every phase.
+        fields.Value.Accept([&view, k](double v) {
+            const WPFPhase* p = view.Phase();
+            if (!p)
+                return false;
+            std::array<float, 3> w{p->Rec.FWHMParam[0].Value, p->Rec.FWHMParam[1].Value, p->Rec.FWHMParam[2].Value};
+            w[std::size_t(k)] = float(v);
+            return UvwValid(CurrentWPFModel.Global, CurrentScanSpan(), k, w);
+        });
+        fields.Value.OnChange([&view, k] {
+            ToAllPhases(view, [k](const WPFPhase& from, WPFPhase& to) {
+                SetParam(to.Rec.FWHMParam[k], from.Rec.FWHMParam[k].Value);
             });
         });
         // Individual widths take the place of f1 and f2; f0 starts them.

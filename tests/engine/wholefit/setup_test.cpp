@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace kelo {
@@ -211,6 +212,120 @@ TEST(WholeFitSetup, ANewPhaseRefinesItsScaleCellAndWidthsInTheirRounds)
         EXPECT_EQ(r.FWHMParam[1].Round, 3);
         EXPECT_EQ(r.FWHMParam[2].Round, 4);
     }
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(WholeFitLimits, ProfileFunctionsOfTheAngle)
+{
+    const double x = 60; // degrees
+    const double r = x * std::numbers::pi / 180;
+    EXPECT_FLOAT_EQ(ShapeAt(x, 0.5F, 0), 0.5F);
+    EXPECT_NEAR(ShapeAt(x, 0.5F, 0.2F), 0.5 + 0.2 * r, 1e-6);
+    EXPECT_NEAR(SkewAt(x, 0.3F, 2), 0.3 * std::exp(-2 * r * r), 1e-6);
+    EXPECT_NEAR(FwhmAt(x, 0.1F, 0.02F, 0.03F, false), 0.1 + 0.02 * r + 0.03 * r * r, 1e-6);
+    const double t = std::tan(r / 2);
+    EXPECT_NEAR(FwhmAt(x, 0.1F, 0.02F, 0.03F, true), 0.1 + 0.02 * t + 0.03 * t * t, 1e-6);
+}
+
+TEST(WholeFitLimits, ShapeAndSkewKeepInsideTheirLimitsOverTheRange)
+{
+    WPFGlobalRec g;
+    g.From2T = 10;
+    g.To2T = 100;
+    const ScanSpan scan{5, 140, 0.02};
+    struct Case {
+        WPFShape Shape;
+        int Term;
+        double Value;
+        bool Taken;
+    };
+    for (const Case& c : {Case{WPFShape::PearsonVII, 0, 4.5, false},
+                          {WPFShape::PearsonVII, 0, 4.0, true},
+                          {WPFShape::PearsonVII, 0, 0.49, false},
+                          {WPFShape::PseudoVoigt, 0, 1.0, true},
+                          {WPFShape::PseudoVoigt, 0, 1.01, false},
+                          {WPFShape::Gaussian, 0, -0.01, false},
+                          // p1 = 1 with p0 = 0.5 passes 1 above 29 degrees; a zero slope is always taken.
+                          {WPFShape::PseudoVoigt, 1, 1.0, false},
+                          {WPFShape::PseudoVoigt, 1, 0.0, true}}) {
+        g.ShapeChoice = c.Shape;
+        g.MixParam[0].Value = 0.5F;
+        g.MixParam[1].Value = 5; // out of limits, so that only a zero slope passes for term 1
+        if (c.Term == 0)
+            g.MixParam[1].Value = 0;
+        EXPECT_EQ(MixValid(g, scan, c.Term, c.Value), c.Taken) << int(c.Shape) << " p" << c.Term << "=" << c.Value;
+    }
+    g.SkewParam = {};
+    EXPECT_FALSE(SkewValid(g, scan, 0, 0.95));
+    EXPECT_TRUE(SkewValid(g, scan, 0, 0.9));
+    EXPECT_TRUE(SkewValid(g, scan, 0, -0.9));
+    g.SkewParam[0].Value = 2;
+    // s1 = 0 leaves s0 = 2 at every angle; there is no exception for zero.
+    EXPECT_FALSE(SkewValid(g, scan, 1, 0));
+    EXPECT_TRUE(SkewValid(g, scan, 1, 100));
+}
+
+TEST(WholeFitLimits, TheRangeIsLimitedToThePatternBeforeTheTest)
+{
+    WPFGlobalRec g;
+    g.ShapeChoice = WPFShape::PseudoVoigt;
+    g.From2T = 1;
+    g.To2T = 170;
+    g.MixParam[1].Value = 0;
+    EXPECT_TRUE(MixValid(g, {20, 80, 0.02}, 0, 0.5));
+    EXPECT_FLOAT_EQ(g.From2T, 20);
+    EXPECT_FLOAT_EQ(g.To2T, 80);
+}
+
+TEST(WholeFitLimits, WidthsBetweenAStepAnd30Degrees)
+{
+    WPFGlobalRec g;
+    g.From2T = 10;
+    g.To2T = 100;
+    const ScanSpan scan{5, 140, 0.02};
+    EXPECT_TRUE(UvwValid(g, scan, 0, {0.1F, 0, 0}));
+    EXPECT_FALSE(UvwValid(g, scan, 0, {0.01F, 0, 0})); // below a step
+    EXPECT_FALSE(UvwValid(g, scan, 0, {31, 0, 0}));
+    EXPECT_FALSE(UvwValid(g, scan, 1, {0.1F, -0.2F, 0})); // negative at 100 degrees
+    // f0 below a step fails anywhere, but a zero f2 is taken all the same.
+    EXPECT_FALSE(UvwValid(g, scan, 2, {0.001F, 0, 0.5F}));
+    EXPECT_TRUE(UvwValid(g, scan, 2, {0.001F, 0, 0}));
+    EXPECT_FALSE(UvwValid(g, scan, 0, {0, 0, 0})); // no zero exception for f0
+}
+
+TEST(WholeFitLimits, TypedTermsOfTheInstrumentThePhaseAndTheCell)
+{
+    EXPECT_FALSE(InstrumentTermValid(ZeroOffset, 1));
+    EXPECT_FALSE(InstrumentTermValid(ZeroOffset, -1));
+    EXPECT_TRUE(InstrumentTermValid(ZeroOffset, 0.999));
+    EXPECT_TRUE(InstrumentTermValid(ZeroOffset, -0.999));
+    EXPECT_TRUE(InstrumentTermValid(Monochromator, 0));
+    EXPECT_TRUE(InstrumentTermValid(Monochromator, 1));
+    EXPECT_FALSE(InstrumentTermValid(Monochromator, -0.1));
+    EXPECT_FALSE(InstrumentTermValid(Ka2Broadening, 1.5));
+
+    EXPECT_FALSE(PhaseTermValid(MarchR1, 0.19, false));
+    EXPECT_FALSE(PhaseTermValid(MarchR2, 5.01, false));
+    EXPECT_TRUE(PhaseTermValid(MarchR1, 0.2, false));
+    EXPECT_TRUE(PhaseTermValid(MarchR2, 5.0, false));
+    EXPECT_FALSE(PhaseTermValid(OverallB, -0.5, false));
+    EXPECT_TRUE(PhaseTermValid(OverallB, -0.5, true));
+    EXPECT_FALSE(PhaseTermValid(ScaleFactor, -0.5, true));
+    EXPECT_FALSE(PhaseTermValid(Thickness, -0.5, true));
+
+    EXPECT_FALSE(CellEdgeValid(0.99));
+    EXPECT_FALSE(CellEdgeValid(1000));
+    EXPECT_TRUE(CellEdgeValid(1));
+    EXPECT_TRUE(CellEdgeValid(999.99));
+    EXPECT_TRUE(CellAngleValid(20));
+    EXPECT_TRUE(CellAngleValid(160));
+    EXPECT_FALSE(CellAngleValid(160.01));
+    EXPECT_FALSE(CellAngleValid(19.99));
 }
 
 } // namespace

@@ -1609,3 +1609,70 @@ TEST(xWhole, DataOnTheGlobalTabTakesTheProfileFitsShapeFunction)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(xWhole, TypedParametersStayInsideTheirLimitsAndTiedCellConstantsFollow)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"fluorite", "zincite"});
+    const auto& phases = CurrentWPFModel.Phases;
+    ASSERT_EQ(phases.size(), 2U);
+    ClickRow("pList", 1);
+    ASSERT_EQ(phases[0].Model.Cell.CrystalSystem, CrystalSystem::Cubic);
+
+    // A cubic cell: b and c follow a, and their ESDs are cleared with it.
+    Type("txtABC(0)", "5.431");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(phases[0].Rec.CellLengths[std::size_t(i)].Value, 5.431F) << i;
+        EXPECT_FLOAT_EQ(phases[0].Model.Cell.Lengths[std::size_t(i)], 5.431F) << i;
+        EXPECT_EQ(phases[0].Rec.CellLengths[std::size_t(i)].Variance, 0) << i;
+    }
+    EXPECT_EQ(TextOf("txtABC(1)"), "5.431");
+    EXPECT_FALSE(IsEnabled("txtABC(1)"));
+    Type("txtABC(0)", "0.99");
+    EXPECT_FLOAT_EQ(phases[0].Rec.CellLengths[0].Value, 5.431F) << "0.99 is refused";
+    // The March coefficients 0.2..5 and B not below 0 unless allowed.
+    Type("tPOC(3)(0)", "5.01");
+    EXPECT_FLOAT_EQ(phases[0].Rec.PhaseParam[MarchR1].Value, 5) << "5.01 refused after 5.0";
+    CurrentWPFModel.Global.OptNegB = false;
+    Type("tPOC(1)(0)", "-0.5");
+    EXPECT_GE(phases[0].Rec.PhaseParam[OverallB].Value, 0);
+    CurrentWPFModel.Global.OptNegB = true;
+    Type("tPOC(1)(0)", "-0.5");
+    EXPECT_FLOAT_EQ(phases[0].Rec.PhaseParam[OverallB].Value, -0.5F);
+    // f0 of 40 degrees is too wide; f0 of 0.15 is taken.
+    Type("tUVW(0)(0)", "0.15");
+    EXPECT_FLOAT_EQ(phases[0].Rec.FWHMParam[0].Value, 0.15F);
+    Type("tUVW(0)(0)", "40");
+    EXPECT_FLOAT_EQ(phases[0].Rec.FWHMParam[0].Value, 4) << "40 refused after 4";
+
+    // A hexagonal cell: b follows a, c is its own.
+    ClickRow("pList", 2);
+    ASSERT_EQ(phases[1].Model.Cell.CrystalSystem, CrystalSystem::Hexagonal);
+    const float c = phases[1].Rec.CellLengths[2].Value;
+    Type("txtABC(0)", "3.25");
+    EXPECT_FLOAT_EQ(phases[1].Rec.CellLengths[1].Value, 3.25F);
+    EXPECT_FLOAT_EQ(phases[1].Rec.CellLengths[2].Value, c);
+    EXPECT_FLOAT_EQ(phases[0].Rec.CellLengths[0].Value, 5.431F) << "the other phase keeps its cell";
+
+    // The instrument terms: MC 0..1, the others below 1 in size; "1.5" keeps 1 and leaving shows it.
+    Type("tZero(4)(0)", "1.5");
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Global.GlobalParam[Monochromator].Value, 1);
+    EXPECT_EQ(TextOf("tZero(4)(0)"), "1.0");
+    Type("tZero(0)(0)", "1");
+    EXPECT_NE(CurrentWPFModel.Global.GlobalParam[ZeroOffset].Value, 1);
+    Type("tZero(0)(0)", "0.999");
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Global.GlobalParam[ZeroOffset].Value, 0.999F);
+    // The shape and skewness within their limits over the range.
+    CurrentWPFModel.Global.ShapeChoice = WPFShape::PseudoVoigt;
+    CurrentWPFModel.Global.MixParam[1].Value = 0;
+    Type("tMIX(0)(0)", "1.01");
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Global.MixParam[0].Value, 1) << "1.01 refused after 1.0";
+    Type("tSKW(0)(0)", "0.95");
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Global.SkewParam[0].Value, 0.9F) << "0.95 refused after 0.9";
+}
+
+} // namespace
+} // namespace kelo
