@@ -5,11 +5,14 @@
 #include "engine/model/prefs.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
+#include "numlib/maths/scalar.h"
+#include "numlib/maths/weightedfit.h"
 #include "platform/numbertext.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace kelo {
 
@@ -25,11 +28,6 @@ double WidthVariance(const WPFGlobalRec& g, const WPFPhaseRec& r, double twoThet
     const double v =
         r.FWHMParam[0].Variance + r.FWHMParam[1].Variance * x * x + r.FWHMParam[2].Variance * x * x * x * x;
     return std::max(0.0, v);
-}
-
-int RoundHalfEven(double v)
-{
-    return static_cast<int>(std::nearbyint(v));
 }
 
 } // namespace
@@ -84,8 +82,8 @@ SizeStrainResult FitPhaseSizeStrain(const std::vector<PhaseReflection>& lines, c
         strongest = std::max(strongest, line.Intensity);
     const double threshold = StrongShare * strongest;
     const double p = setup.Exponent >= 1 && setup.Exponent <= 3 ? setup.Exponent : 2;
-    double sw = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, last = 0;
-    int n = 0;
+    std::vector<double> xs, ys, ws;
+    double last = 0;
     for (const PhaseReflection& line : lines) {
         const double t = line.TwoTheta;
         if (t <= last || t <= g.From2T || t >= g.To2T || line.Intensity <= threshold)
@@ -94,42 +92,36 @@ SizeStrainResult FitPhaseSizeStrain(const std::vector<PhaseReflection>& lines, c
         if (line.Fwhm <= fi)
             continue;
         last = t + LineGap;
-        const double theta = t * std::numbers::pi / 360;
+        const double theta = Scalar::Theta(t);
         const double beta = std::pow(std::pow(line.Fwhm, p) - std::pow(fi, p), 1 / p);
         const double x = 4 * std::sin(theta);
-        const double y = beta * std::numbers::pi / 180 * std::cos(theta);
+        const double y = beta * Scalar::Radian * std::cos(theta);
         const double w = line.FwhmVariance != 0 ? (beta / y) * (beta / y) / line.FwhmVariance : 1;
-        sxx += w * x * x, syy += w * y * y, sxy += w * x * y, sx += w * x, sy += w * y, sw += w;
-        ++n;
+        xs.push_back(x);
+        ys.push_back(y);
+        ws.push_back(w);
     }
     SizeStrainResult out;
+    const double sw = std::accumulate(ws.begin(), ws.end(), 0.0);
     if (sw <= 0)
         return out;
+    if (xs.size() > 2)
+        out.Correlation = WeightedCorrelation(xs, ys, ws);
+    // With all weights 1 no variance was known, and no deviations follow.
+    const bool weighted = double(xs.size()) != sw;
+    const std::array<std::optional<double>, 2> throughOrigin{0.0, std::nullopt};
+    const std::optional<PolynomialFit> fit =
+        setup.Mode == SizeStrainMode::SizeOnly     ? FitWeightedPolynomial(xs, ys, ws, 0)
+        : setup.Mode == SizeStrainMode::StrainOnly ? FitWeightedPolynomial(xs, ys, ws, 1, throughOrigin)
+                                                   : FitWeightedPolynomial(xs, ys, ws, 1);
     double a = 0, b = 0, sa = 0, sb = 0;
-    const bool weighted = n != sw; // all weights 1: no variance was known, and no deviations follow
-    const double d = sw * sxx - sx * sx;
-    if (d != 0 && n > 2) {
-        const double dy = sw * syy - sy * sy;
-        if (dy != 0)
-            out.Correlation = (sw * sxy - sx * sy) / std::sqrt(std::abs(d * dy));
-    }
-    switch (setup.Mode) {
-    case SizeStrainMode::SizeOnly:
-        a = sy / sw;
-        sa = weighted ? std::sqrt(1 / sw) : 0;
-        break;
-    case SizeStrainMode::StrainOnly:
-        b = sxx != 0 ? sxy / sxx : 0;
-        sb = weighted && sxx != 0 ? std::sqrt(1 / sxx) : 0;
-        break;
-    case SizeStrainMode::SizeAndStrain:
-        if (d > 0) {
-            a = (sxx * sy - sx * sxy) / d;
-            b = (sw * sxy - sx * sy) / d;
-            sa = weighted ? std::sqrt(sxx / d) : 0;
-            sb = weighted ? std::sqrt(sw / d) : 0;
+    if (fit) {
+        a = fit->Coefficients[0];
+        sa = weighted ? std::sqrt(fit->Variance(0, 0)) : 0;
+        if (setup.Mode != SizeStrainMode::SizeOnly) {
+            b = fit->Coefficients[1];
+            sb = weighted ? std::sqrt(fit->Variance(1, 1)) : 0;
         }
-        break;
     }
     if (b != 0) {
         out.Strain = 100 * b;
@@ -144,8 +136,8 @@ SizeStrainResult FitPhaseSizeStrain(const std::vector<PhaseReflection>& lines, c
             esd = 0;
         if (setup.Nanometre)
             size /= 10, esd /= 10;
-        out.Size = RoundHalfEven(size);
-        out.SizeEsd = RoundHalfEven(esd);
+        out.Size = Scalar::Nearest(size);
+        out.SizeEsd = Scalar::Nearest(esd);
         if (esd > 0 && out.SizeEsd == 0)
             out.SizeEsd = 1;
     }

@@ -38,6 +38,18 @@ TEST(WholeFitSizeStrain, TheWilliamsonHallLineGivesSizeAndStrain)
     EXPECT_NEAR(both.Correlation, 1, 1e-6);
     EXPECT_EQ(SizeStrainText(both, setup.Mode, false, "(Å)"), "XS(Å)=500 (0), ST(%)=0.100 (0.000), LC=1.0");
 
+    // Widths with variances, and scattered a little, give deviations that cover the truth.
+    std::vector<PhaseReflection> scattered = lines;
+    for (std::size_t i = 0; i < scattered.size(); ++i) {
+        scattered[i].FwhmVariance = 1e-5 * double(i + 1);
+        scattered[i].Fwhm *= 1 + 0.03 * std::sin(double(i) * 1.7);
+    }
+    const SizeStrainResult weighted = FitPhaseSizeStrain(scattered, g, setup);
+    ASSERT_GT(weighted.SizeEsd, 0);
+    ASSERT_GT(weighted.StrainEsd, 0);
+    EXPECT_NEAR(weighted.Size, 500, 3 * weighted.SizeEsd);
+    EXPECT_NEAR(weighted.Strain, 0.1, 3 * weighted.StrainEsd);
+
     setup.Mode = SizeStrainMode::StrainOnly;
     const SizeStrainResult strain = FitPhaseSizeStrain(lines, g, setup);
     EXPECT_EQ(strain.Size, 0);
