@@ -26,13 +26,6 @@ constexpr double ScaleSearch = 0.3;   // degrees around the strongest line where
 
 } // namespace
 
-double SinToTwoThetaDeg(double sine)
-{
-    if (sine >= 1 || sine <= -1)
-        return 180;
-    return 2 * std::asin(sine) / DegToRad;
-}
-
 AreaCorrection CorrectArea(const WPFState& state, double twoTheta, double b, double thickness, double polarisation)
 {
     AreaCorrection c;
@@ -98,7 +91,7 @@ std::vector<WPFLineRec> CellPhaseLines(const WPFState& state, WPFPhase& phase)
         WPFLineRec line;
         line.Hkl = ref.Hkl;
         line.InvD = CalcDsp(cell, ref.Hkl[0], ref.Hkl[1], ref.Hkl[2]);
-        line.TwoTheta = SinToTwoThetaDeg(state.Lambda() / 2 * line.InvD);
+        line.TwoTheta = Scalar::TwoThetaOfSine(state.Lambda() / 2 * line.InvD);
         line.RawI = ref.RefinedI != 0 ? ref.RefinedI : ref.RefI;
         lines.push_back(line);
     }

@@ -210,7 +210,7 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
                                  metric[3] * t.Index[5] + metric[4] * t.Index[4] + metric[5] * t.Index[3];
                 if (!(q > 0))
                     return TermStatus::BadLattice;
-                const double raw = SinToTwoThetaDeg(std::sqrt(q) * data.Lambda1 / 2);
+                const double raw = Scalar::TwoThetaOfSine(std::sqrt(q) * data.Lambda1 / 2);
                 const double previous = first ? line.TwoTheta : t.RawTwoTheta;
                 if (std::abs(raw - previous) > LatticeJump)
                     return TermStatus::BadLattice;
@@ -290,7 +290,7 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
             if (work.Ka2) {
                 const double sine2 = ratio2 * std::sin(theta);
                 if (sine2 < 1) {
-                    const double raw2 = SinToTwoThetaDeg(sine2);
+                    const double raw2 = Scalar::TwoThetaOfSine(sine2);
                     t.Ka2TanRatio = std::tan(raw2 * DegToRad / 2) / t.TanTheta;
                     // Both lines of the doublet move with the instrument's corrections.
                     t.Ka2Raw = raw2;

@@ -115,7 +115,6 @@ struct AreaCorrection {
 };
 /// `polarisation` below 0 switches the Lorentz-polarisation factor off.
 AreaCorrection CorrectArea(const WPFState& state, double twoTheta, double b, double thickness, double polarisation);
-double SinToTwoThetaDeg(double sine);
 /// The absorption table of the specimen from its shape, radius and the phases' absorption.
 void SetupAbsorptionTable(WPFState& state);
 /// Builds the lines of every phase in use.
