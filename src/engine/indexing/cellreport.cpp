@@ -112,11 +112,8 @@ void AddCellXml(XmlNode& root)
         element.Add("IntensityWeighting", GetResText(Str::IntensityWeighting).section('=', 1).trimmed());
     if ((Cell.Weighting & WeightByAngle) != 0)
         element.Add("AngularWeighting", GetResText(Str::AngularWeighting).section('=', 1).trimmed());
-    const auto valueEsd = [](float value, float esd, int decimals) {
-        return FormatNum(value, decimals) + (esd > 0 ? AddParen(FormatNum(esd, decimals + 1)) : QString());
-    };
-    XmlSetAngle(element, "ZeroOffset", valueEsd(Cell.ZeroOffset, Cell.Esd[6], 4));
-    XmlSetAngle(element, "Displacement", valueEsd(Cell.Displacement, Cell.Esd[7], 5));
+    XmlSetAngle(element, "ZeroOffset", ValueEsdText(Cell.ZeroOffset, Cell.Esd[6], 4));
+    XmlSetAngle(element, "Displacement", ValueEsdText(Cell.Displacement, Cell.Esd[7], 5));
     const std::array<QString, 4> panels = FitStatsTexts(CellFitStats());
     const QStringList names{"Fit-ESD", "AverageDelta-2T", "AverageDelta-D"};
     for (int i = 0; i < 3; ++i) {
@@ -136,10 +133,10 @@ void AddCellXml(XmlNode& root)
         cell.Add("CellType", SymmetryText());
     const QStringList constants{"a", "b", "c", "Alpha", "Beta", "Gamma"};
     for (std::size_t i = 0; i < 3; ++i) {
-        cell.Add(constants[int(i)], valueEsd(Cell.Lengths.at(i), Cell.Esd.at(i), 5));
+        cell.Add(constants[int(i)], ValueEsdText(Cell.Lengths.at(i), Cell.Esd.at(i), 5));
     }
     for (std::size_t i = 0; i < 3; ++i)
-        cell.Add(constants[int(i) + 3], valueEsd(Cell.Angles.at(i), Cell.Esd.at(i + 3), 3));
+        cell.Add(constants[int(i) + 3], ValueEsdText(Cell.Angles.at(i), Cell.Esd.at(i + 3), 3));
     cell.Add("Volume", FormatNum(Cell.Volume, 2));
     if (!CellFormula.trimmed().isEmpty()) {
         cell.Add("Formula", CellFormula.trimmed());
