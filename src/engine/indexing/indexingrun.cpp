@@ -74,7 +74,8 @@ struct Run {
     IndexingState& State;
     const IndexOptions& Options;
     CellRec Control;
-    Progress Gauge{WorkingText()};
+    QString Title = WorkingText();
+    Progress Gauge{Title};
     int Planned = 1;
     int Done = 0;
     IndexCache Lattices; // the space groups of a system share them
@@ -241,7 +242,12 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         control.ReflConditions = {};
         control.LaueCode = LaueClass::None;
         const int before = state.Hits.Count();
-        Run run{.State = state, .Options = options, .Control = control};
+        // A search of triclinic cells alone takes long enough to say what it does.
+        const bool triclinicOnly = std::ranges::count(control.SystemOn, true) == 1 && control.SystemOn[std::size_t(5)];
+        Run run{.State = state,
+                .Options = options,
+                .Control = control,
+                .Title = triclinicOnly ? QString(Str::TriclinicIndexing) : WorkingText()};
         int planned = 0;
         for (int i = 0; i < 6; ++i)
             if (control.SystemOn[std::size_t(i)])

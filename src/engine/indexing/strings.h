@@ -8,6 +8,7 @@ namespace kelo::Str {
 constexpr ResText TooFewPeaksToIndex{5221, "Insufficient Number of Peaks to Index!"};
 constexpr ResText IndexingCancelled{49211, "Indexing Run Cancelled!"};
 constexpr ResText NoNewCell{49212, "No New Cell Found with Located Peaks or Current Parameters!"};
+constexpr ResText TriclinicIndexing{86116, "Triclinic Indexing"};
 
 // Hit list
 constexpr ResText IndexingTitle{49213, "Pattern Indexing"};

@@ -11,10 +11,12 @@
 #include "engine/model/cellgraph.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/refdb/cardcell.h"
+#include "engine/services/files/logfile.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/geometry/structurehelpers.h"
@@ -27,9 +29,11 @@
 #include "numlib/indexing/reducedcell.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/textfile.h"
 #include "support/engine/reportsheets.h"
 #include "support/sandbox.h"
 
+#include <QFile>
 #include <gmock/gmock.h>
 
 namespace kelo {
@@ -164,6 +168,23 @@ TEST(IndexingRun, TooFewPeaksSearchNothing)
     cell.SystemOn = {false, false, false, false, true, false};
     EXPECT_EQ(RunIndexing(Indexing, {.Cell = cell, .AngleLimit = 85}), IndexingOutcome::TooFewPeaks);
     EXPECT_TRUE(Indexing.Hits.Empty());
+}
+
+TEST(IndexingRun, ASearchOfTriclinicCellsAloneSaysSo)
+{
+    CubicPeaks(4.1569F, 0, 68);
+    Indexing = {};
+    CellRec cell;
+    cell.SystemOn = {false, false, false, false, false, true};
+    Prefs.LogMode = LogKind::PerUser;
+    Prefs.LogNoTimeStamp = true;
+    QFile::remove(LogFileName());
+    RunIndexing(Indexing, {.Cell = cell, .AngleLimit = 68});
+    EXPECT_TRUE(ReadLines(LogFileName()).contains("Triclinic Indexing..."))
+        << ReadLines(LogFileName()).join('|').toStdString();
+    QFile::remove(LogFileName());
+    Prefs.LogMode = LogKind::Off;
+    Prefs.LogNoTimeStamp = false;
 }
 
 TEST(IndexingHits, SameCellByEdgesAndSystem)
