@@ -98,12 +98,11 @@ PeakInput SearchablePeaks()
 /// The pattern that the lines would give with copper radiation, on which a search's tolerances are founded.
 PeakInput PeaksOfLines(std::span<const LineRec> lines)
 {
-    constexpr double Wavelength = 1.5406;
-    PeakInput input{{}, {1, 1}, Wavelength};
+    PeakInput input{{}, {1, 1}, Sm::CopperWavelength};
     for (const LineRec& line : lines) {
         if (line.D <= SmallestSearchD || line.Intensity <= 0)
             continue;
-        const double angle = Sm::BraggAngle(line.D, Wavelength);
+        const double angle = Sm::BraggAngle(line.D, Sm::CopperWavelength);
         const double width = Sm::Resolution{UsualWidth}.At(angle);
         const double height = line.Intensity / width;
         if (input.Peaks.empty() || std::abs(angle - input.Peaks.back().TwoTheta) > width / 2) {
