@@ -126,9 +126,9 @@ TEST(ReportPages, AnErrorBarShorterThanADotIsLeftOut)
     RecordingSurface surface({1000, 1000});
     DrawOutLine(surface, {500, 500}, 10, {});
     EXPECT_TRUE(surface.Figures().empty());
-    DrawOutLineX(surface, {500, 500}, 100, {});
+    DrawOutLine(surface, {500, 500}, 100, {});
     ASSERT_EQ(surface.Figures().size(), 3U);
-    EXPECT_EQ(surface.Figures()[2].Points, (std::vector<QPointF>{{600, 470}, {600, 530}}));
+    EXPECT_EQ(surface.Figures()[2].Points, (std::vector<QPointF>{{470, 600}, {530, 600}}));
 }
 
 TEST(ReportJobs, AskBeforeMoreThan200Rows)

@@ -4,7 +4,6 @@ namespace kelo {
 namespace {
 
 constexpr double CapReach = 30;
-constexpr double KeyDrop = 30;
 
 /// `along` is a unit vector.
 void DrawErrorBar(Surface& surface, QPointF centre, QPointF along, double half, const Pen& pen)
@@ -22,16 +21,6 @@ void DrawErrorBar(Surface& surface, QPointF centre, QPointF along, double half, 
 void DrawOutLine(Surface& surface, QPointF centre, double half, const Pen& pen)
 {
     DrawErrorBar(surface, centre, {0, 1}, half, pen);
-}
-
-void DrawOutLineX(Surface& surface, QPointF centre, double half, const Pen& pen)
-{
-    DrawErrorBar(surface, centre, {1, 0}, half, pen);
-}
-
-void PrintFilledBox(Surface& surface, QPointF at, double size, const QColor& border, const QColor& fill)
-{
-    surface.PlotRect({at.x(), at.y() + KeyDrop, size, size}, {border}, {fill});
 }
 
 } // namespace kelo
