@@ -28,6 +28,7 @@
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
+#include "engine/structures/symmetry/laueclasses.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/surface/style.h"
 #include "engine/workspace/structures/cardstructure.h"
@@ -194,7 +195,10 @@ Item SymmetryRow()
         if (Command::PickSpaceGroup() != SpaceGroupPick::None)
             AutoRecalc();
     };
-    ComboBox& groupList = Choice("gList", groups, group).Tip(Str::SpaceGroup);
+    // Its tip is the Laue line of the group.
+    ComboBox& groupList = Choice("gList", groups, group).Tip([] {
+        return SpaceGroupTable.Has(S().Cell.SpaceGroup) ? LaueGroupText(S().Cell) : QString(Str::SpaceGroup);
+    });
     groupList.installEventFilter(new SpaceGroupKeys(&groupList));
     return Row{Choice("sList", FillSystemList(false), system).Tip(Str::CrystalSystemTip), Grow(groupList),
                Tinted("Centric", "-1", [] { return IsCentric() ? Colors::LightMagenta : Colors::DarkGrey; })
