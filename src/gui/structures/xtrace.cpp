@@ -133,6 +133,7 @@ void ReadRecentFile(int position)
 {
     if (position < 0 || position >= RecentFiles.size())
         return;
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): reading the file reorders the list
     const QString path = RecentFiles.at(position);
     if (!FileExists(path))
         ShowStatus(Status::Logged, ResTextSub(Str::MissingFile, path));

@@ -161,7 +161,7 @@ Item RangeRow(WholeFitView& view)
     auto& step = angle(Indexed("txtAll", 3), g.RangeStep).Range(0, 90).Tip(Str::RangeStepTip);
     for (NumberField* field : {&lo, &hi})
         OnDoubleClick(*field, [&view] { TakeZoomRange(view); });
-    OnDoubleClick(step, [&g] { g.RangeStep = 0; });
+    OnDoubleClick(step, [] { CurrentWPFModel.Global.RangeStep = 0; });
     auto& init = Button("Init2T", Str::RCaption, [&view] {
                      InitRange2T(CurrentWPFModel, CurrentScanSpan(), true);
                      ClampRange2T(CurrentWPFModel.Global, CurrentScanSpan());

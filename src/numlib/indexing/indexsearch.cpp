@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ranges>
 
 namespace kelo::Ix {
@@ -91,7 +92,9 @@ void DistinctLattices::Keep(const LatticeFit& fit)
     if (!std::ranges::all_of(std::views::iota(0, 3), [&](int i) { return fit.Reduced[std::size_t(i)] > 0; }))
         return;
     const Cell cell = CellOf(fit);
-    std::optional<std::size_t> first;
+    // A plain index rather than an optional, which clang-tidy cannot follow through these nested loops.
+    constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+    std::size_t first = None;
     for (long long i = -1; i <= 1; ++i)
         for (long long j = -1; j <= 1; ++j)
             for (long long k = -1; k <= 1; ++k) {
@@ -99,20 +102,20 @@ void DistinctLattices::Keep(const LatticeFit& fit)
                 if (bucket == m_cells.end())
                     continue;
                 for (const std::size_t at : bucket->second)
-                    if ((!first || at < *first) && SameReducedCell(m_fits[at].Reduced, fit.Reduced, SameCell))
+                    if (at < first && SameReducedCell(m_fits[at].Reduced, fit.Reduced, SameCell))
                         first = at;
             }
-    if (!first) {
+    if (first == None) {
         m_cells[cell].push_back(m_fits.size());
         m_fits.push_back(fit);
         return;
     }
-    LatticeFit& other = m_fits[*first];
+    LatticeFit& other = m_fits[first];
     if (fit.Score <= other.Score)
         return;
     std::vector<std::size_t>& old = m_cells[CellOf(other)];
-    old.erase(std::ranges::find(old, *first));
-    m_cells[cell].push_back(*first);
+    old.erase(std::ranges::find(old, first));
+    m_cells[cell].push_back(first);
     other = fit;
 }
 
