@@ -51,16 +51,6 @@ void TakeZoomRange(WholeFitView& view)
     Notify(Changed::Fits);
 }
 
-/// Runs `action` when the field is double-clicked.
-void OnDoubleClick(NumberField& field, const std::function<void()>& action)
-{
-    WatchEvents(field.Editor(), QEvent::MouseButtonDblClick, [action](QEvent&) {
-        action();
-        Notify(Changed::Fits);
-        return true;
-    });
-}
-
 class ResultGraph : public PlotPane {
 public:
     explicit ResultGraph(WholeFitView& view)

@@ -282,6 +282,11 @@ Item PhasePanel(WholeFitView& view)
                                               }})
                     .Decimals(2)
                     .Range(0, 1000)
+                    // A change of a hundredth or less is no new RIR.
+                    .Accept([&view](double v) {
+                        const WPFPhase* p = view.Phase();
+                        return p && v > 0 && v < 999 && std::abs(v - p->Rec.RIR) > 0.01;
+                    })
                     .EnabledIf(has);
     auto& uncertainty =
         Number(Indexed("txtRIR", 2), {[&view] { return view.Phase() ? double(view.Phase()->Rec.RIRErrPct) : 0.0; },

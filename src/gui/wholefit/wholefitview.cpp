@@ -41,6 +41,7 @@
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/startmodel.h"
 #include "engine/workspace/structures/cardstructure.h"
+#include "gui/kit/controls/events.h"
 #include "gui/wholefit/strings.h"
 #include "platform/error.h"
 #include "platform/numbertext.h"
@@ -739,6 +740,15 @@ NumberField& RoundField(const QString& name, const std::function<int()>& get, co
         .Spin(1)
         .Width(2)
         .Tip(Str::RoundTip);
+}
+
+void OnDoubleClick(NumberField& field, const std::function<void()>& action)
+{
+    WatchEvents(field.Editor(), QEvent::MouseButtonDblClick, [action](QEvent&) {
+        action();
+        Notify(Changed::Fits);
+        return true;
+    });
 }
 
 ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals,

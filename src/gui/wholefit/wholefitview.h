@@ -148,6 +148,8 @@ struct ParamFields {
     NumberField& Round;
 };
 using ParamRef = std::function<WPFParamRec*()>;
+/// Runs `action` when the field is double-clicked.
+void OnDoubleClick(NumberField& field, const std::function<void()>& action);
 /// `limit`, when given, brings a typed value into the parameter's limits before it is stored.
 ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals,
                             std::function<float(double)> limit = {});

@@ -271,7 +271,13 @@ private:
         auto& refine = Button(Indexed("DoWPF", 8), Str::Refine, [this] { RefineModel(m_view, CtrlHeld()); })
                            .Tip(Str::RefineTip)
                            .EnabledIf(HasComponents);
-        auto& round = Number(Indexed("txtAll", 0), m_view.StartRound).Range(1, 9).Width(2).Tip(Str::StartRoundTip);
+        // Up to the last round in use.
+        auto& round = Number(Indexed("txtAll", 0), m_view.StartRound)
+                          .Range(1, 9)
+                          .Accept([](double v) { return ToInt(v) <= std::max(1, LastRoundOf(CurrentWPFModel)); })
+                          .Width(2)
+                          .Tip(Str::StartRoundTip);
+        OnDoubleClick(round, [this] { m_view.StartRound = 1; });
         auto& init = Button(Indexed("DoWPF", 10), QString(Str::Initialize) + "...").DropsDown([this](Menu& menu) {
             FillInitMenu(menu);
         });

@@ -1648,6 +1648,25 @@ TEST(xWhole, TypedParametersStayInsideTheirLimitsAndTiedCellConstantsFollow)
     Type("tUVW(0)(0)", "40");
     EXPECT_FLOAT_EQ(phases[0].Rec.FWHMParam[0].Value, 4) << "40 refused after 4";
 
+    // The RIR above 0 and below 999; a change of 0.01 or less is none.
+    Type("txtRIR(0)", "1000");
+    EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 100) << "1000 refused after 100";
+    Type("txtRIR(0)", "0");
+    EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 100);
+    Type("txtRIR(0)", "1");
+    Type("txtRIR(0)", "1.005");
+    EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 1);
+    // The starting round up to the last round in use; a double click gives 1.
+    const int last = LastRoundOf(CurrentWPFModel);
+    ASSERT_GT(last, 1);
+    Type("txtAll(0)", QString::number(last + 1));
+    EXPECT_EQ(TextOf("txtAll(0)"), "1");
+    Type("txtAll(0)", QString::number(last));
+    EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last));
+    QTest::mouseDClick(&Find<NumberField>("txtAll(0)").Editor(), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(TextOf("txtAll(0)"), "1");
+
     // A hexagonal cell: b follows a, c is its own.
     ClickRow("pList", 2);
     ASSERT_EQ(phases[1].Model.Cell.CrystalSystem, CrystalSystem::Hexagonal);
