@@ -195,6 +195,7 @@ std::optional<ControlFile> ReadControlFile(const QByteArray& bytes, const QStrin
         return std::nullopt;
     }
     ControlFile file;
+    file.EarlierLayout = !current;
     file.Model = NewWPFModel();
     WPFModel& model = file.Model;
     try {

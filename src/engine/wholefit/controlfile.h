@@ -29,6 +29,8 @@ struct ControlFile {
     std::vector<OverlayCard> Overlays;
     /// Written when there is one; read only from the file of the pattern itself.
     std::optional<PatternBackground> Background;
+    /// Read from a file of the earlier layout.
+    bool EarlierLayout = false;
 };
 
 QByteArray WriteControlFile(const ControlFile& file);

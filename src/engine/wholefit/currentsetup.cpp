@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/model/background.h"
+#include "engine/model/fits.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
@@ -10,10 +11,13 @@
 #include "engine/processing/background/backgroundsampling.h"
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/processing/undocopy.h"
+#include "engine/services/files/companions.h"
 #include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
+#include "engine/wholefit/startmodel.h"
 #include "engine/wholefit/wholefit.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,14 +46,24 @@ void InitCurrentBackground(bool locked)
     InitBackgroundModel(g, locked, CurrentScanSpan(), CurrentBackgroundSample(g.From2T, g.To2T));
 }
 
-WPFModel CurrentDefaultModel()
+WPFModel CurrentDefaultModel(WPFShape shape)
 {
     const ScanSpan scan = CurrentScanSpan();
     WPFModel start = NewWPFModel();
     InitRange2T(start, scan, true);
     const auto points = CurrentBackgroundSample(start.Global.From2T, start.Global.To2T);
-    const float mixing = SimSettings.Shape == ProfileShape::PearsonVII ? SimSettings.Exponent : SimSettings.Mixing;
-    return DefaultWPFModel(scan, HasBackground(), points, mixing, SimSettings.Skewness);
+    start.Global.ShapeChoice = shape;
+    TakeFitShape(start.Global, FitSetup.NewShape);
+    shape = start.Global.ShapeChoice;
+    const float first = DefaultShapeStart(shape, SimSettings.Exponent, SimSettings.Mixing);
+    return DefaultWPFModel(scan, HasBackground(), points, shape, first, SimSettings.Skewness);
+}
+
+void FitLoadedBackground(WPFGlobalRec& global, bool earlierLayout, const QString& path, bool locked)
+{
+    const bool bound = BaseName(path).contains(BaseName(CompanionName(QStringLiteral("wpf"))), Qt::CaseInsensitive);
+    FitLoadedBackground(global, earlierLayout, bound, locked, CurrentScanSpan(),
+                        CurrentBackgroundSample(global.From2T, global.To2T));
 }
 
 std::vector<PeakWidth> CurrentSeedPeaks(const WPFModel& model)

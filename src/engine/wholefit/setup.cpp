@@ -164,8 +164,7 @@ void InitBackgroundModel(WPFGlobalRec& g, bool locked, ScanSpan scan, Background
         g.BackCoef[0].Value = 1;
         FitStartBackground(g, scan, points);
     }
-    for (WPFParamRec& p : g.BackCoef)
-        SetParam(p, p.Value);
+    MarkBackgroundStart(g);
 }
 
 bool FitStartBackground(WPFGlobalRec& g, ScanSpan scan, BackgroundSample points)
@@ -186,6 +185,25 @@ bool FitStartBackground(WPFGlobalRec& g, ScanSpan scan, BackgroundSample points)
     for (int i = 0; i < BackCoefCount; ++i)
         g.BackCoef[i].Value = i <= order ? float(fit->Coefficients[i]) : 0.0F;
     return true;
+}
+
+void MarkBackgroundStart(WPFGlobalRec& g)
+{
+    for (WPFParamRec& p : g.BackCoef)
+        SetParam(p, p.Value);
+}
+
+void FitLoadedBackground(WPFGlobalRec& g, bool earlierLayout, bool forThisPattern, bool locked, ScanSpan scan,
+                         BackgroundSample points)
+{
+    if (!g.BackPoly)
+        return;
+    if (earlierLayout) {
+        InitBackgroundModel(g, locked, scan, points);
+    } else if (!forThisPattern) {
+        FitStartBackground(g, scan, points);
+        MarkBackgroundStart(g);
+    }
 }
 
 void SetBackgroundFlag(WPFGlobalRec& g, int entry, bool on)
@@ -248,9 +266,11 @@ void InitPhaseParams(WPFModel& model, int phase, bool followsCurve)
         model.Global.GlobalParam[Displacement].Flag = true;
 }
 
-WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, float mixing, float skewness)
+WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, WPFShape shape, float mixing,
+                         float skewness)
 {
     WPFModel model = NewWPFModel();
+    model.Global.ShapeChoice = shape;
     InitRange2T(model, scan, true);
     InitInstrumentTerms(model, model.Global.GlobalParam[Monochromator].Value);
     ChooseBackgroundModel(model.Global, hasCurve, false, scan, points);

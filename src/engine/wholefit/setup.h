@@ -59,6 +59,13 @@ void InitBackgroundModel(WPFGlobalRec& global, bool locked, ScanSpan scan, Backg
 /// Fits coefficients 0..order to the points of the range; the others become 0. False, changing nothing, when the
 /// points are too few.
 bool FitStartBackground(WPFGlobalRec& global, ScanSpan scan, BackgroundSample points);
+/// The coefficients as they stand become the start of a refinement: their start values, without variance.
+void MarkBackgroundStart(WPFGlobalRec& global);
+/// The polynomial background of a control file just read, for the current pattern: a file of the earlier layout has
+/// it re-initialised; a file of another pattern keeps its flags and takes start values fitted to this pattern. A
+/// file saved for this pattern, and a fixed background, stay as stored.
+void FitLoadedBackground(WPFGlobalRec& global, bool earlierLayout, bool forThisPattern, bool locked, ScanSpan scan,
+                         BackgroundSample points);
 /// The flag of c0 goes with those of c1..cn; c-1 (entry 9) and c-2 (entry 8) have their own.
 void SetBackgroundFlag(WPFGlobalRec& global, int entry, bool on);
 /// Whether the inverse term of an entry (8 or 9) exists at the model's order.
@@ -107,9 +114,9 @@ bool CellAngleValid(double v);
 /// hexagonal or tetragonal one, and beta and gamma follow alpha in a rhombohedral one.
 void SetCellConstant(WPFPhase& phase, int index, float v);
 
-/// A new model for the pattern: its range, instrument terms, background and profile shape.
-WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, float mixing = 0.5F,
-                         float skewness = 0);
+/// A new model for the pattern: its range, instrument terms, background and profile shape function with its terms.
+WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, WPFShape shape = WPFShape::PseudoVoigt,
+                         float mixing = 0.5F, float skewness = 0);
 
 } // namespace kelo
 
@@ -121,8 +128,12 @@ ScanSpan CurrentScanSpan();
 std::vector<std::pair<double, double>> CurrentBackgroundSample(double from, double to);
 /// Re-initialises the background of the program's model for the current pattern.
 void InitCurrentBackground(bool locked);
-/// A new model for the current pattern, with the mixing and skewness of the simulation settings.
-WPFModel CurrentDefaultModel();
+/// A new model for the current pattern. Its shape function is `shape` when that is the Gaussian, else the profile
+/// fitting's; the shape terms start from the simulation settings.
+WPFModel CurrentDefaultModel(WPFShape shape);
+/// The polynomial background of a control file at `path` just read, for the current pattern; a file whose name
+/// holds the pattern's name was saved for it.
+void FitLoadedBackground(WPFGlobalRec& global, bool earlierLayout, const QString& path, bool locked);
 /// The peaks of the current pattern, up to 500, by the program's search settings, when the model has widths to take
 /// from them; none otherwise.
 std::vector<PeakWidth> CurrentSeedPeaks(const WPFModel& model);

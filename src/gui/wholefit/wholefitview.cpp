@@ -545,7 +545,7 @@ QString PhaseListText(const WPFPhase& phase)
 void ResetModel(WholeFitView& view)
 {
     const WPFGlobalRec options = CurrentWPFModel.Global;
-    CurrentWPFModel = CurrentDefaultModel();
+    CurrentWPFModel = CurrentDefaultModel(options.ShapeChoice);
     CopyWPFOptions(options, CurrentWPFModel.Global);
     FillScans(view);
     WPFGlobalRec& g = CurrentWPFModel.Global;
@@ -588,6 +588,7 @@ bool LoadControl(WholeFitView& view, const QString& path)
     }
     CurrentWPFModel = file->Model;
     InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
+    FitLoadedBackground(CurrentWPFModel.Global, file->EarlierLayout, path, view.BackLocked);
     if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
         FillScans(view);
     view.CurPhase = CurrentWPFModel.LastPhase() >= 0 ? 0 : -1;

@@ -177,7 +177,7 @@ public:
         if (!MayDiscard())
             return false;
         const Pattern& scan = PatternRecs(1);
-        WPFModel model = CurrentDefaultModel();
+        WPFModel model = CurrentDefaultModel(CurrentWPFModel.Global.ShapeChoice);
         CopyWPFOptions(CurrentWPFModel.Global, model.Global);
         WPFPhase* phase = AddIndexCellPhase(model, cell, refl, peaks, scan.Title, QFileInfo(scan.FileName).fileName());
         if (!phase)

@@ -70,6 +70,7 @@ TEST_F(WholeFitControlFile, ASetupReadsBackAsWrittenAndGivesTheSameR)
     const std::optional<ControlFile> back = ReadControlFile(bytes, "salt.wpf", fault);
     ASSERT_TRUE(back) << fault.toStdString();
     EXPECT_EQ(back->Overlays, file.Overlays);
+    EXPECT_FALSE(back->EarlierLayout);
     EXPECT_EQ(back->Model.Global.LPKind, LPGeometry::None);
     EXPECT_EQ(back->Model, file.Model);
 
@@ -194,6 +195,7 @@ TEST_F(WholeFitControlFile, AFileOfTheEarlierLayoutIsConvertedFieldByField)
     EXPECT_EQ(back->Model.Atoms, file.Model.Atoms);
     EXPECT_EQ(back->Model.Notes, "two atoms");
     EXPECT_TRUE(back->Overlays.empty());
+    EXPECT_TRUE(back->EarlierLayout);
 }
 
 TEST_F(WholeFitControlFile, ThePatternsBackgroundPointsComeBackOnlyWhenAskedFor)

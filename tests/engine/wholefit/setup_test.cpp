@@ -182,6 +182,79 @@ TEST(WholeFitSetup, StartBackgroundFitsTheSlopeOfThePoints)
     EXPECT_FALSE(FitStartBackground(g, {10, 90}, std::span(points).first(1)));
 }
 
+TEST(WholeFitSetup, ALoadedPolynomialBackgroundIsFittedToThePatternItIsLoadedFor)
+{
+    // Stored for another pattern: order 2, c0 and c1 refined from round 3, c-1 off, stale values with variances.
+    WPFGlobalRec stored;
+    stored.From2T = 10;
+    stored.To2T = 90;
+    stored.BackPoly = true;
+    stored.BackOrder = 2;
+    for (int i = 0; i < 10; ++i)
+        stored.BackCoef[i] = {.Flag = i <= 1, .Round = 3, .Value = 7.0F * float(i + 1), .Start = 1, .Variance = 4};
+    std::vector<std::pair<double, double>> points;
+    for (double t = 10; t <= 90; t += 4)
+        points.emplace_back(t, 100 + 2 * t);
+    const ScanSpan scan{10, 90};
+
+    struct Case {
+        bool Earlier, Own, Poly;
+        const char* What;
+    };
+    for (const Case& c : {Case{false, false, true, "another pattern's file"},
+                          {true, false, true, "earlier layout"},
+                          {true, true, true, "earlier layout of the pattern's own file"},
+                          {false, true, true, "the pattern's own file"},
+                          {false, false, false, "fixed background"}}) {
+        WPFGlobalRec g = stored;
+        g.BackPoly = c.Poly;
+        FitLoadedBackground(g, c.Earlier, c.Own, false, scan, points);
+        if (!c.Poly || (c.Own && !c.Earlier)) {
+            for (int i = 0; i < 10; ++i) {
+                EXPECT_EQ(g.BackCoef[i].Value, stored.BackCoef[i].Value) << c.What << i;
+                EXPECT_EQ(g.BackCoef[i].Variance, 4) << c.What << i;
+            }
+            continue;
+        }
+        // The line 200 + 80 T of this pattern, as the start of the refinement.
+        EXPECT_NEAR(g.BackCoef[0].Value, 200, 1e-3) << c.What;
+        EXPECT_NEAR(g.BackCoef[1].Value, 80, 1e-3) << c.What;
+        for (int i = 0; i < 10; ++i) {
+            if (i > 2) {
+                EXPECT_EQ(g.BackCoef[i].Value, 0) << c.What << i;
+            }
+            EXPECT_EQ(g.BackCoef[i].Start, g.BackCoef[i].Value) << c.What << i;
+            EXPECT_EQ(g.BackCoef[i].Variance, 0) << c.What << i;
+        }
+        // A current file keeps its flags and rounds; an earlier one is re-initialised: c0..c2 and c-1 (range from 10)
+        // refined from round 1.
+        for (int i = 0; i < 10; ++i) {
+            const bool flag = c.Earlier ? i <= 2 || i == 9 : i <= 1;
+            EXPECT_EQ(g.BackCoef[i].Flag, flag) << c.What << i;
+            EXPECT_EQ(g.BackCoef[i].Round, c.Earlier ? 1 : 3) << c.What << i;
+        }
+    }
+
+    // Too few points of the pattern: the stored values stay, as start values.
+    WPFGlobalRec g = stored;
+    FitLoadedBackground(g, false, false, false, scan, std::span(points).first(1));
+    EXPECT_EQ(g.BackCoef[0].Value, 7);
+    EXPECT_EQ(g.BackCoef[0].Start, 7);
+}
+
+TEST(WholeFitSetup, ANewModelTakesTheShapeFunctionItIsGiven)
+{
+    const auto points = FlatBackground(200, 5, 140);
+    const WPFGlobalRec gauss = DefaultWPFModel(Scan5To140, false, points, WPFShape::Gaussian, 0.7F).Global;
+    EXPECT_EQ(gauss.ShapeChoice, WPFShape::Gaussian);
+    EXPECT_FALSE(gauss.MixParam[0].Flag);
+    EXPECT_EQ(gauss.MixParam[0].Value, 0);
+    const WPFGlobalRec pearson = DefaultWPFModel(Scan5To140, false, points, WPFShape::PearsonVII, 1.5F).Global;
+    EXPECT_EQ(pearson.ShapeChoice, WPFShape::PearsonVII);
+    EXPECT_TRUE(pearson.MixParam[0].Flag);
+    EXPECT_EQ(pearson.MixParam[0].Value, 1.5F);
+}
+
 TEST(WholeFitSetup, ANewPhaseRefinesItsScaleCellAndWidthsInTheirRounds)
 {
     for (const auto& [to, f2] : {std::pair{120.0F, true}, {40.0F, false}}) {

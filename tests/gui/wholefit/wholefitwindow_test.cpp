@@ -1607,6 +1607,73 @@ TEST(xWhole, DataOnTheGlobalTabTakesTheProfileFitsShapeFunction)
     FitSetup.NewShape = fit;
 }
 
+TEST(xWhole, OpensWithTheProfileFitsShapeFunctionUnlessItsOwnIsTheGaussian)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithOwnCopy();
+    const ProfileShape fit = FitSetup.NewShape;
+    // Each opening after the shape chosen at the one before: the Gaussian stays, the others follow the profile fit.
+    struct Case {
+        ProfileShape Fit;
+        WPFShape Opens;
+        const char* Choose;
+    };
+    for (const Case& c : {Case{ProfileShape::PearsonVII, WPFShape::PearsonVII, "optPSF(2)"},
+                          {ProfileShape::PseudoVoigt, WPFShape::Gaussian, "optPSF(1)"},
+                          {ProfileShape::PearsonVII, WPFShape::PearsonVII, "optPSF(0)"}}) {
+        FitSetup.NewShape = c.Fit;
+        ShowWindow(WindowId::xWhole);
+        const WPFGlobalRec& g = CurrentWPFModel.Global;
+        EXPECT_EQ(g.ShapeChoice, c.Opens) << c.Choose;
+        EXPECT_EQ(g.MixParam[0].Flag, c.Opens != WPFShape::Gaussian) << c.Choose;
+        if (c.Opens == WPFShape::PearsonVII) {
+            EXPECT_EQ(g.MixParam[0].Value, SimSettings.Exponent);
+        }
+        Find<QTabWidget>("Tabs").setCurrentIndex(1);
+        EXPECT_TRUE(Find<QRadioButton>(QStringLiteral("optPSF(%1)").arg(int(c.Opens))).isChecked());
+        Click(c.Choose);
+        Click("DoWPF(0)");
+        ASSERT_EQ(FindWindow(WindowId::xWhole), nullptr);
+    }
+    FitSetup.NewShape = fit;
+}
+
+TEST(xWhole, APolynomialBackgroundOfAnotherPatternsControlFileStartsFromThisPattern)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithOwnCopy();
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Click("optBG(1)");
+    ASSERT_TRUE(CurrentWPFModel.Global.BackPoly);
+    const float fitted = CurrentWPFModel.Global.BackCoef[0].Value;
+    ASSERT_GT(std::abs(fitted - 5000), 1);
+    Type("tBack(2)", "5000");
+    ASSERT_EQ(CurrentWPFModel.Global.BackCoef[0].Value, 5000);
+    const QString own = CompanionOutput("wpf");
+    ASSERT_FALSE(own.startsWith(SharedData("patterns"))) << "the shared data stay as they are";
+    User().Files = {own};
+    Click("DoWPF(2)");
+    User().Files = {UserFolder + "Other.wpf"};
+    Click("DoWPF(2)");
+    ASSERT_TRUE(FileExists(own));
+    ASSERT_TRUE(FileExists(UserFolder + "Other.wpf"));
+
+    // Another pattern's file: c0 is fitted to this pattern again and is where the refinement starts.
+    ClickEntry("fList", "Other");
+    const WPFParamRec& c0 = CurrentWPFModel.Global.BackCoef[0];
+    EXPECT_NEAR(c0.Value, fitted, 1e-3 * std::abs(fitted));
+    EXPECT_EQ(c0.Start, c0.Value);
+    EXPECT_TRUE(c0.Flag);
+    // The pattern's own file keeps what was stored.
+    User().Files = {own};
+    Click("DoWPF(1)");
+    EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().endsWith("[cpd-1e.wpf]"));
+    EXPECT_EQ(CurrentWPFModel.Global.BackCoef[0].Value, 5000);
+}
+
 } // namespace
 } // namespace kelo
 
