@@ -2,9 +2,11 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/status.h"
+#include "engine/model/simsettings.h"
 #include "engine/services/files/companions.h"
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/setup.h"
+#include "engine/wholefit/startmodel.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
 #include "platform/files.h"
@@ -92,6 +94,8 @@ Item InstrumentTerms(WholeFitView& view)
             },
             4);
         fields.Value.Accept([i](double v) { return InstrumentTermValid(i, v); });
+        if (i != Monochromator)
+            OnDoubleClickType(fields.Value, [] { return 0.0; });
         rows.push_back(ParamRow(fields));
     }
     return Grid(2, rows);
@@ -103,19 +107,26 @@ Item ProfileShapeRows(WholeFitView& view)
     std::vector<Item> rows;
     // Like the instrument terms, they take typing only while there is a phase.
     const auto global = [&view](const QString& name, const char* caption, WPFParamRec& p, ResText tip,
-                                std::function<bool(double)> valid) {
+                                std::function<bool(double)> valid, const std::function<double()>& start) {
         const ParamFields fields = MakeParamFields(
             view, name, caption, [&p]() -> WPFParamRec* { return CurrentWPFModel.LastPhase() >= 0 ? &p : nullptr; }, 4);
         fields.Flag.Tip(tip);
         fields.Value.Accept(std::move(valid));
+        OnDoubleClickType(fields.Value, start);
         return ParamRow(fields);
     };
     for (int i = 0; i < 2; ++i)
-        rows.push_back(global("MIX(" + QString::number(i) + ")", i == 0 ? "p0" : "p1", g.MixParam[i], Str::WpfMixTip,
-                              [&g, i](double v) { return MixValid(g, CurrentScanSpan(), i, v); }));
+        rows.push_back(global(
+            "MIX(" + QString::number(i) + ")", i == 0 ? "p0" : "p1", g.MixParam[i], Str::WpfMixTip,
+            [&g, i](double v) { return MixValid(g, CurrentScanSpan(), i, v); },
+            [&g, i] {
+                return i == 0 ? double(DefaultShapeStart(g.ShapeChoice, SimSettings.Exponent, SimSettings.Mixing))
+                              : 0.0;
+            }));
     for (int i = 0; i < 2; ++i)
-        rows.push_back(global("SKW(" + QString::number(i) + ")", i == 0 ? "s0" : "s1", g.SkewParam[i], Str::WpfSkewTip,
-                              [&g, i](double v) { return SkewValid(g, CurrentScanSpan(), i, v); }));
+        rows.push_back(global(
+            "SKW(" + QString::number(i) + ")", i == 0 ? "s0" : "s1", g.SkewParam[i], Str::WpfSkewTip,
+            [&g, i](double v) { return SkewValid(g, CurrentScanSpan(), i, v); }, [] { return 0.0; }));
     auto& shape = Options("optPSF", {Str::PearsonVII, Str::WpfPseudoVoigt, Str::WpfGaussian},
                           {[] { return int(g.ShapeChoice); },
                            [&view](int k) {

@@ -210,6 +210,9 @@ Item PhasePanel(WholeFitView& view)
             [&view, k]() -> WPFParamRec* { return view.Phase() ? &view.Phase()->Rec.PhaseParam[k] : nullptr; }, 5);
         fields.Flag.Tip(PhaseTermTips[k]);
         fields.Value.Accept([k](double v) { return PhaseTermValid(k, v, CurrentWPFModel.Global.OptNegB); });
+        // B and the absorption start at 0, the March coefficients at 1 (random orientation).
+        if (k != ScaleFactor)
+            OnDoubleClickType(fields.Value, [k] { return k >= MarchR1 ? 1.0 : 0.0; });
         // The orientation of a phase is its own; its round is not.
         if (k < MarchR1)
             fields.Flag.OnChange([&view, k] {
@@ -258,6 +261,7 @@ Item PhasePanel(WholeFitView& view)
         });
         // Individual widths take the place of f1 and f2; f0 starts them.
         if (k > 0) {
+            OnDoubleClickType(fields.Value, [] { return 0.0; });
             const auto polynomial = [&view] { return view.Phase() && !view.Phase()->Rec.WidthMode; };
             fields.Flag.EnabledIf(polynomial);
             fields.Value.EnabledIf(polynomial);

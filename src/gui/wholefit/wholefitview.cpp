@@ -752,6 +752,15 @@ void OnDoubleClick(NumberField& field, const std::function<void()>& action)
     });
 }
 
+void OnDoubleClickType(NumberField& field, const std::function<double()>& value)
+{
+    OnDoubleClick(field, [&field, value] {
+        QLineEdit& editor = field.Editor();
+        editor.selectAll();
+        editor.insert(FormatAuto(value()));
+    });
+}
+
 ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals,
                             std::function<float(double)> limit)
 {

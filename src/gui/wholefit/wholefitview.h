@@ -150,6 +150,8 @@ struct ParamFields {
 using ParamRef = std::function<WPFParamRec*()>;
 /// Runs `action` when the field is double-clicked.
 void OnDoubleClick(NumberField& field, const std::function<void()>& action);
+/// A double click writes the default into the field, which takes it as a typed number, within its limits.
+void OnDoubleClickType(NumberField& field, const std::function<double()>& value);
 /// `limit`, when given, brings a typed value into the parameter's limits before it is stored.
 ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals,
                             std::function<float(double)> limit = {});

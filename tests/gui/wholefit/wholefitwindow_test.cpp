@@ -1734,6 +1734,29 @@ TEST(xWhole, TypedParametersStayInsideTheirLimitsAndTiedCellConstantsFollow)
     Settle();
     EXPECT_EQ(TextOf("txtAll(0)"), "1");
 
+    // A double click writes the default, which is stored as typed.
+    const auto doubleClick = [](const QString& name) {
+        QTest::mouseDClick(&Find<NumberField>(name).Editor(), Qt::LeftButton);
+        Settle();
+    };
+    Type("tPOC(3)(0)", "2");
+    doubleClick("tPOC(3)(0)");
+    EXPECT_FLOAT_EQ(phases[0].Rec.PhaseParam[MarchR1].Value, 1);
+    EXPECT_EQ(phases[0].Rec.PhaseParam[MarchR1].Variance, 0);
+    doubleClick("tPOC(1)(0)");
+    EXPECT_FLOAT_EQ(phases[0].Rec.PhaseParam[OverallB].Value, 0);
+    Type("tZero(0)(0)", "0.1");
+    doubleClick("tZero(0)(0)");
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Global.GlobalParam[ZeroOffset].Value, 0);
+    Type("tSKW(0)(0)", "0.3");
+    doubleClick("tSKW(0)(0)");
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Global.SkewParam[0].Value, 0);
+    CurrentWPFModel.Global.ShapeChoice = WPFShape::PseudoVoigt;
+    CurrentWPFModel.Global.MixParam[1].Value = 0;
+    Type("tMIX(0)(0)", "0.8");
+    doubleClick("tMIX(0)(0)");
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Global.MixParam[0].Value, SimSettings.Mixing);
+
     // A hexagonal cell: b follows a, c is its own.
     ClickRow("pList", 2);
     ASSERT_EQ(phases[1].Model.Cell.CrystalSystem, CrystalSystem::Hexagonal);
