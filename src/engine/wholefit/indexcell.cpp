@@ -64,7 +64,7 @@ WPFPhase& AddStructurelessPhase(WPFModel& model, const CellRec& cell, const std:
         r.CellLengths[i].Flag = i == 0 || free.Edges[i].Enabled;
         r.CellAngles[i].Flag = free.Angles[i].Enabled;
     }
-    SetParam(r.FWHMParam[0], DefaultPhaseFwhm);
+    SetStartWidths(r);
     for (const PhaseRefLineRec& line : lines)
         model.RefLines.Add(line);
     model.Phases.push_back(phase);

@@ -45,7 +45,7 @@ WPFPhase& AddStructurePhase(WPFModel& model, const Structure& structure, const Q
     r.RIR = structure.Header.RIR;
     SetParam(r.PhaseParam[ScaleFactor], 0);
     Refine(r.PhaseParam[ScaleFactor], 1);
-    SetParam(r.FWHMParam[0], DefaultPhaseFwhm);
+    SetStartWidths(r);
     Refine(r.FWHMParam[0], 2);
     Refine(r.FWHMParam[1], 3);
     Refine(r.FWHMParam[2], 3);

@@ -8,7 +8,6 @@
 namespace kelo {
 namespace {
 
-constexpr float DefaultFwhm = DefaultPhaseFwhm;
 constexpr double PeakReach = 1;      // degrees from a line within which its peak is looked for
 constexpr double DoubletWidth = 0.3; // degrees: a wider peak of a pattern with K-alpha-2 lines holds both
 constexpr double Ka1WidthShare = 0.65;
@@ -21,7 +20,33 @@ float PerRadian(const InstrumentProfile& curve, int term)
     return static_cast<float>(curve.Coef[term] / std::pow(perDegree, term));
 }
 
+void StartIndividualWidths(WPFPhaseRec& phase)
+{
+    for (WPFParamRec& entry : phase.IFW) {
+        entry.Value = DefaultFWHM;
+        entry.Variance = 0;
+    }
+}
+
 } // namespace
+
+float DefaultFWHM = DefaultConstantFWHM;
+
+float DefaultFwhmFor(float constantFwhm, double step)
+{
+    return std::max(constantFwhm, static_cast<float>(3 * step));
+}
+
+void SetDefaultFWHM(double step)
+{
+    DefaultFWHM = DefaultFwhmFor(ConstantFWHM, step);
+}
+
+void SetStartWidths(WPFPhaseRec& phase)
+{
+    SetParam(phase.FWHMParam[0], DefaultFWHM);
+    StartIndividualWidths(phase);
+}
 
 const InstrumentProfile* FollowedWidthCurve(bool follow)
 {
@@ -43,15 +68,12 @@ void InitPhaseProfile(WPFModel& model, int phase, const InstrumentProfile* curve
             term.Flag = true;
             term.Round = i == 0 ? 2 : 3;
         } else {
-            SetParam(term, i == 0 ? DefaultFwhm : 0);
+            SetParam(term, i == 0 ? DefaultFWHM : 0);
             term.Flag = term.Flag || i < 2;
             term.Round = 2 + i;
         }
     }
-    for (WPFParamRec& entry : r.IFW) {
-        entry.Value = DefaultFwhm;
-        entry.Variance = 0;
-    }
+    StartIndividualWidths(r);
     r.WidthMode = false;
     r.IFWCount = 0;
     r.LineIntensityOn = false;
@@ -66,7 +88,7 @@ void InitPhaseProfile(WPFModel& model, int phase, const InstrumentProfile* curve
 bool HasStartWidths(const WPFPhaseRec& phase)
 {
     const WPFParamRec& f0 = phase.FWHMParam[0];
-    return f0.Flag && f0.Variance == 0 && f0.Value == DefaultPhaseFwhm;
+    return f0.Flag && f0.Variance == 0 && f0.Value == DefaultFWHM;
 }
 
 bool WidthsToSeed(const WPFModel& model)

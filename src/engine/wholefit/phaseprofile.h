@@ -14,16 +14,24 @@ namespace kelo {
 /// `follow` (the option "Instrument FWHM Curve") is on and that curve is not the constant FWHM; none otherwise.
 const InstrumentProfile* FollowedWidthCurve(bool follow);
 
-/// The width terms of phase `phase` back to the default FWHM (f0 only), with f0 and f1 refined from rounds 2 and 3;
+/// A new phase's widths at DefaultFWHM: f0 and its individual widths.
+void SetStartWidths(WPFPhaseRec& phase);
+
+/// The width terms of phase `phase` back to DefaultFWHM (f0 only), with f0 and f1 refined from rounds 2 and 3;
 /// or, with a `curve`, to its coefficients, each refined, f0 from round 2 and f1 and f2 from round 3. Its individual
-/// widths back to the default FWHM, none in use, and no individual intensities, those of its reference lines
+/// widths back to DefaultFWHM, none in use, and no individual intensities, those of its reference lines
 /// forgotten.
 void InitPhaseProfile(WPFModel& model, int phase, const InstrumentProfile* curve = nullptr);
 
-/// The FWHM of a phase that has just joined the model, degrees.
-constexpr float DefaultPhaseFwhm = 0.1F;
+/// The FWHM that the phases of a pattern start with, degrees: the program's constant FWHM `constantFwhm`, or three
+/// steps of the pattern when that is wider.
+float DefaultFwhmFor(float constantFwhm, double step);
+/// The FWHM that a phase joining the model starts with, degrees; follows the pattern through SetDefaultFWHM.
+extern float DefaultFWHM;
+/// DefaultFWHM for a pattern of steps `step` and the program's constant FWHM.
+void SetDefaultFWHM(double step);
 
-/// Whether a phase's widths are still those it joined with: f0 refined, without an ESD yet, at the default FWHM.
+/// Whether a phase's widths are still those it joined with: f0 refined, without an ESD yet, at DefaultFWHM.
 bool HasStartWidths(const WPFPhaseRec& phase);
 /// Whether peaks of the pattern would give the model anything: a phase with its start widths, or no upper limit of
 /// the individual widths.

@@ -358,6 +358,33 @@ Item ThresholdRow(WholeFitView& view)
 
 } // namespace
 
+/// The instrument's FWHM curves by name, the chosen one selected. Another choice gives new crystallite sizes; the
+/// phases' widths follow it when they follow the instrument's curve, else the graph shows the sizes it gives.
+Item WidthCurveList(WholeFitView& view, ResultGraph& graph)
+{
+    const auto names = [] {
+        QStringList list;
+        for (const InstrumentProfile& profile : InstrumentProfiles)
+            list << profile.ProfileName.trimmed();
+        return list;
+    };
+    return Choice("wList", names,
+                  {[] { return FwhmCurveIndex; },
+                   [&view, &graph](int k) {
+                       if (k == FwhmCurveIndex || !InstrumentProfiles.Has(k))
+                           return;
+                       FwhmCurveIndex = k;
+                       Notify(Changed::Calibration | Changed::Peaks);
+                       if (view.Settings.InstrumentCurve) {
+                           SyncCagliotiOption(CurrentWPFModel.Global, FollowedWidthCurve(true));
+                           WidthFunctionChanged(view);
+                       } else {
+                           graph.Invalidate();
+                       }
+                   }})
+        .Tip(Str::InstrumentCurve);
+}
+
 Item DisplayPage(WholeFitView& view)
 {
     auto& graph = *new ResultGraph(view);
@@ -385,15 +412,7 @@ Item DisplayPage(WholeFitView& view)
                                                 }})}})
             .VisibleIf(normal),
         optionList,
-        Panel("SettingRows", Column{ThresholdRow(view),
-                                    Form{{Str::SizeAnalysis, Choice("cSize", SizeFitModeNames(),
-                                                                    {[&view] { return int(view.SizeMode); },
-                                                                     [&view, &graph](int k) {
-                                                                         view.SizeMode = SizeStrainMode(k);
-                                                                         graph.Invalidate();
-                                                                     }})}},
-                                    RangeRow(view), RegionRow(view)})
-            .VisibleIf(normal),
+        Panel("SettingRows", Column{ThresholdRow(view), RangeRow(view), RegionRow(view)}).VisibleIf(normal),
         Stretch{},
     };
     auto& optionsPanel = Panel(Indexed("Frames", 1), options).VisibleIf([&view] { return !view.ShowOutputs; });
@@ -408,7 +427,16 @@ Item DisplayPage(WholeFitView& view)
                                      graph.Invalidate();
                                  }})
                          .Tip(Str::ToggleFullSize);
-    return Split(Qt::Horizontal, left, Grow(Column{Tight(Row{Stretch{}, fullSize}), Grow(graph)}));
+    auto& sizeMode = Choice("cSize", SizeFitModeNames(),
+                            {[&view] { return int(view.SizeMode); },
+                             [&view, &graph](int k) {
+                                 view.SizeMode = SizeStrainMode(k);
+                                 graph.Invalidate();
+                             }});
+    const Item curves = Grow(WidthCurveList(view, graph));
+    return Split(Qt::Horizontal, left,
+                 Grow(Column{Tight(Row{Stretch{}, fullSize}), Grow(graph),
+                             Tight(Row{curves, Form{{Str::SizeAnalysis, sizeMode}}})}));
 }
 
 } // namespace kelo

@@ -137,6 +137,7 @@ public:
         : ToolWindow(
               WindowId::xWhole, [this] { return Title(); }, Place)
     {
+        SetDefaultFWHM(CurrentScan.StepSize);
         ResetModel(m_view);
         m_view.LoadSettings();
         ListWPFiles();
@@ -559,6 +560,7 @@ private:
     /// the options ask, a background and scale factors of its own.
     void NewPattern()
     {
+        SetDefaultFWHM(CurrentScan.StepSize);
         ListWPFiles();
         WPFKa2On = true;
         WPFGlobalRec& g = CurrentWPFModel.Global;

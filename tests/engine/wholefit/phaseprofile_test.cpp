@@ -1,4 +1,5 @@
 #include "engine/core/quantities/linewidth.h"
+#include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
@@ -17,6 +18,55 @@ WPFModel NarrowModel()
     model.Global.To2T = 40;
     model.Phases.push_back(NewWPFPhase());
     return model;
+}
+
+TEST(WholeFitWidths, TheDefaultFwhmIsTheConstantOneOrThreeStepsOfThePatternWhenWider)
+{
+    struct Case {
+        float Constant;
+        double Step;
+        float Expected;
+    };
+    for (const Case c :
+         {Case{0.05F, 0.02, 0.06F}, Case{0.1F, 0.02, 0.1F}, Case{0.1F, 0.05, 0.15F}, Case{0.2F, 0.0, 0.2F}}) {
+        EXPECT_FLOAT_EQ(DefaultFwhmFor(c.Constant, c.Step), c.Expected) << c.Constant << " and a step of " << c.Step;
+    }
+
+    const float constant = ConstantFWHM;
+    ConstantFWHM = 0.05F;
+    SetDefaultFWHM(0.02);
+    ConstantFWHM = constant;
+    EXPECT_FLOAT_EQ(DefaultFWHM, 0.06F);
+
+    // New phases, of a structure or an indexed cell, and a phase whose widths start again, take it.
+    Structure s;
+    s.Cell.Lengths = {5.43F, 5.43F, 5.43F};
+    WPFModel model = NewWPFModel();
+    WPFPhaseRec& structurePhase = AddStructurePhase(model, s).Rec;
+    EXPECT_FLOAT_EQ(structurePhase.FWHMParam[0].Value, 0.06F);
+    EXPECT_FLOAT_EQ(structurePhase.IFW[0].Value, 0.06F);
+    EXPECT_FLOAT_EQ(structurePhase.IFW[IFWMax - 1].Value, 0.06F);
+    EXPECT_TRUE(HasStartWidths(structurePhase));
+    CellRec cell;
+    cell.Lengths = {4.9F, 4.9F, 5.4F};
+    cell.Angles = {90, 90, 120};
+    const WPFPhase* indexed = &AddStructurelessPhase(model, cell, {PhaseRefLineRec{}});
+    EXPECT_FLOAT_EQ(indexed->Rec.FWHMParam[0].Value, 0.06F);
+    EXPECT_FLOAT_EQ(indexed->Rec.IFW[5].Value, 0.06F);
+
+    WPFPhaseRec& restarted = model.Phases[0].Rec;
+    SetParam(restarted.FWHMParam[0], 0.3F);
+    restarted.IFW[3].Value = 0.3F;
+    InitPhaseProfile(model, 0);
+    EXPECT_FLOAT_EQ(restarted.FWHMParam[0].Value, 0.06F);
+    EXPECT_FLOAT_EQ(restarted.IFW[3].Value, 0.06F);
+
+    // A width at the constant FWHM is not a start width while three steps of the pattern are wider.
+    SetParam(restarted.FWHMParam[0], DefaultConstantFWHM);
+    EXPECT_FALSE(HasStartWidths(restarted));
+    SetDefaultFWHM(0.01);
+    EXPECT_FLOAT_EQ(DefaultFWHM, DefaultConstantFWHM);
+    EXPECT_TRUE(HasStartWidths(restarted));
 }
 
 TEST(WholeFitWidths, FollowTheChosenInstrumentCurveOnlyWhileTheOptionIsOn)
@@ -110,7 +160,7 @@ TEST(WholeFitWidths, ANewPhaseTakesItsFirstWidthFromThePeakAtItsStrongestLine)
     const double strongest = 2 * std::asin(1.540562 / (2 * 4 / std::sqrt(2.0))) * 180 / std::acos(-1.0);
     options.SeedPeaks = {{strongest - 0.3, 0.4}, {strongest + 0.02, 0.25}, {strongest + 0.5, 0.6}};
 
-    WPFModel start = model(DefaultPhaseFwhm, 500);
+    WPFModel start = model(DefaultFWHM, 500);
     ASSERT_TRUE(HasStartWidths(start.Phases[0].Rec));
     ASSERT_TRUE(WidthsToSeed(start));
     const WPFSynthesis synthesis = SynthesizeWholePattern(start, data, options);
@@ -122,15 +172,15 @@ TEST(WholeFitWidths, ANewPhaseTakesItsFirstWidthFromThePeakAtItsStrongestLine)
     EXPECT_FALSE(WidthsToSeed(start));
 
     // A width of its own, or one refined already, stays.
-    for (WPFModel kept : {model(0.3F, 500), model(DefaultPhaseFwhm, 500)}) {
+    for (WPFModel kept : {model(0.3F, 500), model(DefaultFWHM, 500)}) {
         kept.Phases[0].Rec.FWHMParam[0].Variance = kept.Phases[0].Rec.FWHMParam[0].Value == 0.3F ? 0 : 1e-6F;
         const float before = kept.Phases[0].Rec.FWHMParam[0].Value;
         SynthesizeWholePattern(kept, data, options);
         EXPECT_EQ(kept.Phases[0].Rec.FWHMParam[0].Value, before);
     }
-    WPFModel unseeded = model(DefaultPhaseFwhm, 500);
+    WPFModel unseeded = model(DefaultFWHM, 500);
     SynthesizeWholePattern(unseeded, data, {});
-    EXPECT_EQ(unseeded.Phases[0].Rec.FWHMParam[0].Value, DefaultPhaseFwhm) << "without peaks";
+    EXPECT_EQ(unseeded.Phases[0].Rec.FWHMParam[0].Value, DefaultFWHM) << "without peaks";
 }
 
 } // namespace

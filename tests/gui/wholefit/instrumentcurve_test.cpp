@@ -8,7 +8,11 @@
 #include "support/gui/mainwindow.h"
 #include "support/shareddata.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -17,6 +21,22 @@ namespace {
 Structure SharedStructure(const QString& name)
 {
     return ReadCif(SharedData("structures/" + name + ".cif"), StructRec{}).Value;
+}
+
+/// Opens the drop-down list with the mouse and clicks its entry `row`.
+void ClickEntry(const QString& name, int row)
+{
+    auto& combo = Find<QComboBox>(name);
+    QTest::mouseClick(&combo, Qt::LeftButton);
+    QAbstractItemView& view = *combo.view();
+    ASSERT_TRUE(view.isVisible()) << name << " shows its entries";
+    const QModelIndex entry = view.model()->index(row, 0);
+    ASSERT_TRUE(entry.isValid()) << name << " has no entry " << row;
+    view.scrollTo(entry);
+    // The list takes no release of the button that opened it.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(entry).center());
+    QApplication::processEvents();
 }
 
 TEST(xWhole, TheInstrumentCurveOptionStartsTheWidthsFromTheChosenCurve)
@@ -32,7 +52,7 @@ TEST(xWhole, TheInstrumentCurveOptionStartsTheWidthsFromTheChosenCurve)
         return PhaseFwhm(CurrentWPFModel.Global, CurrentWPFModel.Phases[phase].Rec, t);
     };
     const double seeded = width(0, 60);
-    EXPECT_NE(seeded, DefaultPhaseFwhm) << "the first width from the pattern's peaks";
+    EXPECT_NE(seeded, DefaultFWHM) << "the first width from the pattern's peaks";
 
     Click("oList(23)");
     EXPECT_FALSE(Find<QCheckBox>("Caglioti").isChecked()) << "the function takes the curve's form";
@@ -47,6 +67,40 @@ TEST(xWhole, TheInstrumentCurveOptionStartsTheWidthsFromTheChosenCurve)
 
     Click("oList(23)");
     EXPECT_NEAR(width(0, 60), seeded, 1e-6) << "back to the default FWHM, which the peaks then seed again";
+}
+
+TEST(xWhole, TheCurveListChoosesTheInstrumentCurveAndTheFollowingWidthsTakeIt)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    FwhmCurveIndex = 0;
+    ShowWindow(WindowId::xWhole);
+    auto& list = Find<QComboBox>("wList");
+    ASSERT_EQ(list.count(), InstrumentProfiles.Count());
+    EXPECT_EQ(list.itemText(1), InstrumentProfiles[1].ProfileName.trimmed());
+    EXPECT_EQ(list.currentIndex(), 0);
+    ASSERT_TRUE(AddFitPhase(SharedStructure("corundum")));
+    const auto width = [](double t) { return PhaseFwhm(CurrentWPFModel.Global, CurrentWPFModel.Phases[0].Rec, t); };
+    const double seeded = width(60);
+
+    // Without the option the widths stay as they are.
+    ClickEntry("wList", 2);
+    EXPECT_EQ(FwhmCurveIndex, 2);
+    EXPECT_EQ(list.currentIndex(), 2);
+    EXPECT_NEAR(width(60), seeded, 1e-6);
+
+    Click("oList(23)");
+    for (const double t : {20.0, 80.0})
+        EXPECT_NEAR(width(t), ProfileWidthAt(InstrumentProfiles[2], float(t)), 1e-5) << t;
+    ClickEntry("wList", 4);
+    EXPECT_EQ(FwhmCurveIndex, 4);
+    for (const double t : {20.0, 80.0})
+        EXPECT_NEAR(width(t), ProfileWidthAt(InstrumentProfiles[4], float(t)), 1e-5) << "the widths follow " << t;
+
+    // The constant FWHM leaves the curve: the phase starts again from the default FWHM.
+    ClickEntry("wList", 0);
+    EXPECT_EQ(FwhmCurveIndex, 0);
+    EXPECT_NEAR(width(60), seeded, 1e-6);
 }
 
 } // namespace

@@ -134,7 +134,7 @@ float SeededWidth(int phase)
     model.Global.MaxFWHM = 0;
     const auto fwhm =
         NearestPeakFwhm(CurrentSeedPeaks(model), model.Phases[phase].Model.MaxLine2T, CurrentWPFData().Ka2Lines);
-    return fwhm ? float(*fwhm) : DefaultPhaseFwhm;
+    return fwhm ? float(*fwhm) : DefaultFWHM;
 }
 
 double WeightPercent(const QString& name)
@@ -613,7 +613,7 @@ TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
     Click("Caglioti");
     EXPECT_NE(g.OptCaglioti, caglioti);
     EXPECT_FLOAT_EQ(CurrentWPFModel.Phases[0].Rec.FWHMParam[0].Value, SeededWidth(0)) << "from the peaks";
-    EXPECT_NE(SeededWidth(0), DefaultPhaseFwhm);
+    EXPECT_NE(SeededWidth(0), DefaultFWHM);
     EXPECT_EQ(Find<QCheckBox>("oList(10)").isChecked(), g.OptCaglioti) << "one option in two places";
     EXPECT_FALSE(IsEnabled("cWght")) << "no weight file beside the pattern";
     Type("tFilm(0)", "2");
