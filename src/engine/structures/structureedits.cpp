@@ -266,44 +266,4 @@ void MakeFormulaFromAtoms(Structure& structure)
     FormulaFromAtoms = !structure.Formula.isEmpty();
 }
 
-namespace {
-
-/// Scales the values that `values` gives of every atom by ten, up or down, unless that would make them useless.
-template <typename Values>
-bool ShiftDecimal(Structure& structure, bool up, Values values)
-{
-    constexpr float Largest = 1000;
-    constexpr float Smallest = 0.00001F;
-    float most = 0;
-    for (AtomRec& atom : structure.Atoms.Items())
-        for (const float v : values(atom))
-            most = std::max(most, std::abs(v));
-    const float factor = up ? 10.0F : 0.1F;
-    if (most == 0 || most * factor > Largest || most * factor < Smallest)
-        return false;
-    for (AtomRec& atom : structure.Atoms.Items())
-        for (float& v : values(atom))
-            v *= factor;
-    return true;
-}
-
-} // namespace
-
-bool ShiftCoordDecimal(Structure& structure, bool up)
-{
-    return ShiftDecimal(structure, up, [](AtomRec& atom) -> std::span<float> { return atom.Xyz; });
-}
-
-bool ShiftAnisoDecimal(Structure& structure, bool up)
-{
-    if (!ShiftDecimal(structure, up, [](AtomRec& atom) -> std::span<float> { return atom.Aniso; }))
-        return false;
-    for (AtomRec& atom : structure.Atoms.Items())
-        if (atom.Aniso[0] != 0) {
-            atom.Biso = EquivalentBiso(structure.Cell, structure.Header, atom.Aniso);
-            atom.BisoGiven = true;
-        }
-    return true;
-}
-
 } // namespace kelo

@@ -86,11 +86,4 @@ bool RemoveHydrogenAtoms(Structure& structure);
 /// The formula from the cell contents; it then follows the atoms.
 void MakeFormulaFromAtoms(Structure& structure);
 
-/// Multiplies (`up`) or divides every coordinate by 10, for coordinates typed with the decimal point in the wrong
-/// place. False when there is none but 0, or when a coordinate would pass 1000 or all would fall below 0.00001.
-bool ShiftCoordDecimal(Structure& structure, bool up);
-
-/// The same for the anisotropic values, each B(iso) derived from its atom's values again.
-bool ShiftAnisoDecimal(Structure& structure, bool up);
-
 } // namespace kelo

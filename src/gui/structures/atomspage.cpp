@@ -401,7 +401,9 @@ Item DecimalShifts()
     const auto kind = [] { return ThermalLabel(S().Header.ThermalKind); };
     const auto shift = [](bool aniso, bool up) {
         return [aniso, up] {
-            if ((aniso ? ShiftAnisoDecimal : ShiftCoordDecimal)(S(), up))
+            const int power = up ? 1 : -1;
+            if (aniso ? ScaleAnisoParams(S(), power)
+                      : ScaleCoordinates(S(), ReadSymmetryOps(S().Cell.SpaceGroup), power))
                 Edited();
             else
                 Beep();

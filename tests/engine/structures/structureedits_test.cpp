@@ -119,31 +119,6 @@ TEST(CellEsds, FollowTheTiesOfTheCrystalSystem)
     EXPECT_EQ(s.Cell.Esd[6], 0.5F);
 }
 
-TEST(AtomListEdits, ShiftTheDecimalPointOfCoordinatesAndAnisotropicValues)
-{
-    ASSERT_FALSE(LoadSGTables(true));
-    Structure empty;
-    EXPECT_FALSE(ShiftCoordDecimal(empty, false));
-    Structure s = RockSalt();
-    s.Atoms[1].Xyz = {0, 0, 0};
-    s.Atoms[2].Xyz = {1.25F, 2.5F, 3.75F}; // typed without the decimal point's first place
-    EXPECT_TRUE(ShiftCoordDecimal(s, false));
-    EXPECT_FLOAT_EQ(s.Atoms[2].Xyz[1], 0.25F);
-    EXPECT_TRUE(ShiftCoordDecimal(s, true));
-    EXPECT_FLOAT_EQ(s.Atoms[2].Xyz[2], 3.75F);
-    s.Atoms[2].Xyz = {0, 0, 900};
-    EXPECT_FALSE(ShiftCoordDecimal(s, true)) << "past 1000";
-    EXPECT_EQ(s.Atoms[2].Xyz[2], 900);
-
-    EXPECT_FALSE(ShiftAnisoDecimal(s, true)) << "no anisotropic values";
-    s.Header.ThermalKind = ThermalKind::UAniso;
-    s.Atoms[2].Aniso = {0.1F, 0.1F, 0.1F, 0, 0, 0};
-    EXPECT_TRUE(ShiftAnisoDecimal(s, false));
-    EXPECT_FLOAT_EQ(s.Atoms[2].Aniso[0], 0.01F);
-    EXPECT_NEAR(s.Atoms[2].Biso, 0.7896F, 1e-3) << "B = 8 pi^2 U";
-    EXPECT_TRUE(s.Atoms[2].BisoGiven);
-}
-
 TEST(AtomListEdits, BetasFollowTheCellWhenAsked)
 {
     ASSERT_FALSE(LoadSGTables(true));

@@ -344,6 +344,7 @@ bool ScaleAnisoParams(Structure& structure, int power)
         for (float& v : atom.Aniso)
             v *= f;
         atom.Biso = EquivalentBiso(structure.Cell, structure.Header, atom.Aniso);
+        atom.BisoGiven = true;
     }
     return true;
 }

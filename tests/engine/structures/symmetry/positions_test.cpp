@@ -128,6 +128,24 @@ TEST_F(Positions, TenfoldScalingIsRefusedAtTheLimits)
     s.Atoms[1].Xyz = {0.00005F, 0.5F, 0};
     EXPECT_FALSE(ScaleCoordinates(s, p1, -1));
     EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[0], 0.00005F);
+
+    // Coordinates typed without the decimal point's first place; a zero takes no part.
+    s.Atoms[1].Xyz = {0, 2.5F, 3.75F};
+    ASSERT_TRUE(ScaleCoordinates(s, p1, -1));
+    EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[1], 0.25F);
+
+    EXPECT_TRUE(ScaleAnisoParams(s, 1)) << "no anisotropic values: nothing to refuse";
+    s.Header.ThermalKind = ThermalKind::UAniso;
+    s.Cell.Lengths = {5, 5, 5};
+    s.Cell.Angles = {90, 90, 90};
+    s.Atoms[1].Aniso = {0.1F, 0.1F, 0.1F, 0, 0, 0};
+    ASSERT_TRUE(ScaleAnisoParams(s, -1));
+    EXPECT_FLOAT_EQ(s.Atoms[1].Aniso[0], 0.01F);
+    EXPECT_NEAR(s.Atoms[1].Biso, 0.7896F, 1e-3) << "B = 8 pi^2 U";
+    EXPECT_TRUE(s.Atoms[1].BisoGiven);
+    s.Atoms[1].Aniso = {5, 0.1F, 0.1F, 0, 0, 0};
+    EXPECT_FALSE(ScaleAnisoParams(s, 1)) << "a value would reach 10";
+    EXPECT_FLOAT_EQ(s.Atoms[1].Aniso[0], 5);
 }
 
 TEST(SupercellSize, ReadsTheTypedMultipliers)
