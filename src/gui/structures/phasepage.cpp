@@ -7,6 +7,7 @@
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
+#include "engine/core/prompts.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
@@ -30,6 +31,7 @@
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/laueclasses.h"
 #include "engine/structures/symmetry/operators.h"
+#include "engine/structures/symmetry/positions.h"
 #include "engine/surface/style.h"
 #include "engine/workspace/structures/cardstructure.h"
 #include "engine/workspace/structures/icsdbuild.h"
@@ -207,8 +209,29 @@ Item SymmetryRow()
                Button("SGPick", "...", pick).OnRightClick(PasteSpaceGroup).Tip(Str::SpaceGroupPickTip)};
 }
 
+/// Asks for the multipliers and puts the supercell of that many cells in place of the structure.
+void MakeSupercell()
+{
+    const std::optional<QString> typed = InputText(Str::EnterSupercellSize, "1x1x2", 8);
+    if (!typed)
+        return;
+    bool invalid = false;
+    const std::optional<SupercellSize> size = ParseSupercellSize(*typed, invalid);
+    if (invalid)
+        ShowStatus(Status::Plain, Str::InvalidUnits);
+    if (!size)
+        return;
+    QString note;
+    if (!BuildSupercell(S(), ReadSymmetryOps(S().Cell.SpaceGroup), *size, note, *typed))
+        ShowMsg(Str::SupercellIncomplete, Msg::Exclamation);
+    AppendNote(S(), note);
+    StructureChanged(S());
+    AutoRecalc();
+}
+
 void AxisMenu(Menu& menu)
 {
+    menu.Add(Indexed("optSwap", 0), Str::SupercellItem, MakeSupercell).EnabledIf([] { return S().AtomCount() > 0; });
     for (int code = 1; code <= 5; ++code)
         menu.Add(Indexed("optSwap", code), AxisOrderText(code), [code] {
             PermuteAxes(S(), code);

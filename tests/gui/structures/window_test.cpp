@@ -878,6 +878,30 @@ TEST_F(StructureWindow, MergesAtomsOfOneSiteAndShiftsTheDecimalPoint)
     EXPECT_EQ(CurrentStructure.AtomCount(), 2) << "the two atoms at the origin are one";
 }
 
+TEST_F(StructureWindow, TheAxisMenuPutsASupercellInPlaceOfTheStructure)
+{
+    CurrentStructure = RockSalt();
+    ShowStructureTab(0);
+    User().Texts = {"2x1x0"};
+    Click("DoSwap");
+    Choose("optSwap(0)");
+    EXPECT_EQ(User().LastStatus(), "Invalid Units (Max 99 in One Dimension)");
+    EXPECT_EQ(CurrentStructure.AtomCount(), 2) << "nothing changes";
+
+    User().Texts = {"2x1x1"};
+    Click("DoSwap");
+    Choose("optSwap(0)");
+    EXPECT_EQ(CurrentStructure.AtomCount(), 16) << "the eight atoms of the cell, twice";
+    EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, 1);
+    EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 2 * RockSalt().Cell.Lengths[0]);
+    EXPECT_TRUE(CurrentStructure.Notes.contains("<2x1x1> Supercell of <")) << CurrentStructure.Notes.toStdString();
+
+    CurrentStructure.Atoms.Clear();
+    StructureChanged(CurrentStructure);
+    Click("DoSwap");
+    EXPECT_FALSE(Find<QAction>("optSwap(0)").isEnabled()) << "no atoms, no supercell";
+}
+
 TEST_F(StructureWindow, ARightClickOnTheSpaceGroupButtonTakesTheSymbolOnTheClipboard)
 {
     CurrentStructure = RockSalt();
