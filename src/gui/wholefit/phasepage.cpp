@@ -171,6 +171,20 @@ Item PhaseSwitches(WholeFitView& view)
         Check(Indexed("cMisc", 3), Str::BrindleyCorrection, CurrentWPFModel.Global.Brindley).OnChange([&view] {
             SynthesizeProfile(view);
         });
+    // The particle size of all phases for the Brindley correction; 0 leaves it to each phase.
+    auto& size = Number(Indexed("txtAll", 4), {[] { return double(CurrentWPFModel.Global.GlobalParticleSize); },
+                                               [&view](double v) {
+                                                   WPFGlobalRec& g = CurrentWPFModel.Global;
+                                                   if (float(v) == g.GlobalParticleSize)
+                                                       return;
+                                                   g.GlobalParticleSize = float(v);
+                                                   if (view.Phase() && g.Brindley)
+                                                       SynthesizeProfile(view);
+                                               }})
+                     .Range(0, 50)
+                     .Decimals(2)
+                     .Width(4)
+                     .Tip(Str::ParticleSize);
     // The largest width that an individual FWHM may take.
     auto& maxWidth = Number(Indexed("txtAll", 8), CurrentWPFModel.Global.MaxFWHM)
                          .Range(0.1, 9)
@@ -184,8 +198,8 @@ Item PhaseSwitches(WholeFitView& view)
                         .Tip(Str::StdInMixtureTip)
                         .OnChange([&view] { SynthesizeProfile(view); })
                         .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.IsStandard; });
-    return Tight(Row{standard, mixture, Divider(), widths, maxWidth, ka2, noWeight, intensities, Stretch{}, brindley},
-                 2);
+    return Tight(
+        Row{standard, mixture, Divider(), widths, maxWidth, ka2, noWeight, intensities, Stretch{}, brindley, size}, 2);
 }
 
 /// "Check to Calculate RIR's from Wt%'s": offered while the weights can give the RIRs, and clear while not.
@@ -306,6 +320,22 @@ Item PhasePanel(WholeFitView& view)
             .Width(3)
             .Tip(Str::RirUncertaintyTip)
             .EnabledIf(has);
+    // The phase's own particle size for the Brindley correction.
+    auto& grain =
+        Number(Indexed("txtRIR", 3), {[&view] { return view.Phase() ? double(view.Phase()->Rec.ParticleSize) : 0.0; },
+                                      [&view](double v) {
+                                          WPFPhase* p = view.Phase();
+                                          if (!p || float(v) == p->Rec.ParticleSize)
+                                              return;
+                                          p->Rec.ParticleSize = float(v);
+                                          if (CurrentWPFModel.Global.Brindley)
+                                              SynthesizeProfile(view);
+                                      }})
+            .Range(0, 50)
+            .Decimals(2)
+            .Width(4)
+            .Tip(Str::ParticleSize)
+            .EnabledIf(has);
     // A weight is entered for the internal standard, or for every phase while the RIRs come from the weights.
     const auto weightKnown = [&view] {
         return view.Phase() && (view.Phase()->Rec.IsStandard || (view.RirFromWeights && RirFromWeightsOffered()));
@@ -346,7 +376,7 @@ Item PhasePanel(WholeFitView& view)
                     .EnabledIf(has);
     return Panel(Indexed("Frames", 0),
                  Column{use, LatticeRow(view), Grid(2, terms),
-                        Row{Str::RirCaption, rir, QStringLiteral("±"), uncertainty, QStringLiteral("%"),
+                        Row{Str::RirCaption, rir, QStringLiteral("±"), uncertainty, QStringLiteral("%"), grain,
                             Str::WtPercentCaption, RirFromWeightsSwitch(view), Grow(weight), pen},
                         PhaseSwitches(view)});
 }

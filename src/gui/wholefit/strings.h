@@ -145,6 +145,7 @@ constexpr ResText ScanWeightTip{68101, "Weight% in Sample After Mixture"};
 constexpr ResText InternalStandard{8005, "Internal Standard"};
 constexpr ResText InternalStandardTip{68102, "Check to Enter Wt% for Internal Standard"};
 constexpr ResText BrindleyCorrection{8009, "Brindley Correction"};
+constexpr ResText ParticleSize{8010, "Average Particle Size in Microns"};
 constexpr ResText IndividualFwhmCaption{68103, "FWHM's"};
 constexpr ResText IndividualFwhmTip{68104, "Depress to Refine Individual FWHM's in This Phase"};
 constexpr ResText NoKa2Caption{68105, "No Ka2"};

@@ -1757,6 +1757,14 @@ TEST(xWhole, TypedParametersStayInsideTheirLimitsAndTiedCellConstantsFollow)
     doubleClick("tMIX(0)(0)");
     EXPECT_FLOAT_EQ(CurrentWPFModel.Global.MixParam[0].Value, SimSettings.Mixing);
 
+    // The particle sizes of the Brindley correction, 0 to 50 micrometres, of all phases and of this one.
+    Type("txtAll(4)", "60");
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Global.GlobalParticleSize, 6) << "60 refused after 6";
+    Type("txtRIR(3)", "12.5");
+    EXPECT_FLOAT_EQ(phases[0].Rec.ParticleSize, 12.5F);
+    Type("txtRIR(3)", "51");
+    EXPECT_FLOAT_EQ(phases[0].Rec.ParticleSize, 5) << "51 refused after 5";
+
     // A hexagonal cell: b follows a, c is its own.
     ClickRow("pList", 2);
     ASSERT_EQ(phases[1].Model.Cell.CrystalSystem, CrystalSystem::Hexagonal);
