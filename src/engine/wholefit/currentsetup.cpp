@@ -59,6 +59,12 @@ WPFModel CurrentDefaultModel(WPFShape shape)
     return DefaultWPFModel(scan, HasBackground(), points, shape, first, SimSettings.Skewness);
 }
 
+void InitCurrentProfileShape(WPFGlobalRec& global)
+{
+    InitProfileShape(global, DefaultShapeStart(global.ShapeChoice, SimSettings.Exponent, SimSettings.Mixing),
+                     SimSettings.Skewness, CurrentScanSpan());
+}
+
 void FitLoadedBackground(WPFGlobalRec& global, bool earlierLayout, const QString& path, bool locked)
 {
     const bool bound = BaseName(path).contains(BaseName(CompanionName(QStringLiteral("wpf"))), Qt::CaseInsensitive);

@@ -131,6 +131,8 @@ void InitCurrentBackground(bool locked);
 /// A new model for the current pattern. Its shape function is `shape` when that is the Gaussian, else the profile
 /// fitting's; the shape terms start from the simulation settings.
 WPFModel CurrentDefaultModel(WPFShape shape);
+/// The shape and skewness terms for the model's shape function, from the simulation settings.
+void InitCurrentProfileShape(WPFGlobalRec& global);
 /// The polynomial background of a control file at `path` just read, for the current pattern; a file whose name
 /// holds the pattern's name was saved for it.
 void FitLoadedBackground(WPFGlobalRec& global, bool earlierLayout, const QString& path, bool locked);

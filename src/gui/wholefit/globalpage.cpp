@@ -130,8 +130,16 @@ Item ProfileShapeRows(WholeFitView& view)
     auto& shape = Options("optPSF", {Str::PearsonVII, Str::WpfPseudoVoigt, Str::WpfGaussian},
                           {[] { return int(g.ShapeChoice); },
                            [&view](int k) {
+                               if (WPFShape(k) == g.ShapeChoice)
+                                   return;
                                g.ShapeChoice = WPFShape(k);
+                               // The terms start again for the new function; the width function stays as set.
+                               const bool caglioti = g.OptCaglioti;
+                               InitCurrentProfileShape(g);
+                               g.OptCaglioti = caglioti;
+                               ShowStatus(Status::Plain, QString());
                                RestartRounds(view);
+                               SynthesizeProfile(view);
                            }})
                       .Across();
     // The slit opens with theta only on a diffractometer; the scales and B's start again in the new geometry.

@@ -18,7 +18,6 @@
 #include "engine/model/pattern.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
-#include "engine/model/simsettings.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/refdb/userfiles/userentries.h"
 #include "engine/reports/wholefit/wholefitprint.h"
@@ -470,8 +469,7 @@ private:
         g.AmorphSum.fill(0);
         InitAllAmorphous(g, AmorphousHeightAt(g, CurrentWPFData(), AmorphStartCentre));
         TakeFitShape(g, FitSetup.NewShape);
-        InitProfileShape(g, DefaultShapeStart(g.ShapeChoice, SimSettings.Exponent, SimSettings.Mixing),
-                         SimSettings.Skewness, CurrentScanSpan());
+        InitCurrentProfileShape(g);
         if (m_view.Settings.PhaseLocked)
             ApplyShapeLock(g, m_view.Settings.Locked);
     }

@@ -1638,14 +1638,20 @@ TEST(xWhole, OpensWithTheProfileFitsShapeFunctionUnlessItsOwnIsTheGaussian)
     FitSetup.NewShape = fit;
 }
 
-TEST(xWhole, APolynomialBackgroundOfAnotherPatternsControlFileStartsFromThisPattern)
+/// The window over the pattern with corundum as its phase, the Global tab on top.
+void OpenWithCorundumOnTheGlobalTab()
 {
-    SKIP_WITHOUT_SHARED_DATA();
     StartWithOwnCopy();
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
+}
+
+TEST(xWhole, APolynomialBackgroundOfAnotherPatternsControlFileStartsFromThisPattern)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ASSERT_NO_FATAL_FAILURE(OpenWithCorundumOnTheGlobalTab());
     Click("optBG(1)");
     ASSERT_TRUE(CurrentWPFModel.Global.BackPoly);
     const float fitted = CurrentWPFModel.Global.BackCoef[0].Value;
@@ -1789,6 +1795,35 @@ TEST(xWhole, TypedParametersStayInsideTheirLimitsAndTiedCellConstantsFollow)
     EXPECT_FLOAT_EQ(CurrentWPFModel.Global.MixParam[0].Value, 1) << "1.01 refused after 1.0";
     Type("tSKW(0)(0)", "0.95");
     EXPECT_FLOAT_EQ(CurrentWPFModel.Global.SkewParam[0].Value, 0.9F) << "0.95 refused after 0.9";
+}
+
+TEST(xWhole, AnotherShapeFunctionStartsTheShapeTermsAgain)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ASSERT_NO_FATAL_FAILURE(OpenWithCorundumOnTheGlobalTab());
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    const bool caglioti = !g.OptCaglioti;
+    g.OptCaglioti = caglioti;
+    Click("optPSF(0)");
+    Click("optPSF(1)");
+    ASSERT_EQ(g.ShapeChoice, WPFShape::PseudoVoigt);
+    SetParam(g.MixParam[0], 0.9F);
+    g.MixParam[0].Round = 7;
+    // The same choice again changes nothing.
+    Click("optPSF(1)");
+    EXPECT_EQ(g.MixParam[0].Value, 0.9F);
+    Click("optPSF(0)");
+    EXPECT_EQ(g.ShapeChoice, WPFShape::PearsonVII);
+    EXPECT_EQ(g.MixParam[0].Value, SimSettings.Exponent);
+    EXPECT_EQ(g.MixParam[0].Round, 3);
+    EXPECT_TRUE(g.MixParam[0].Flag);
+    EXPECT_NEAR(TextOf("tMIX(0)(0)").toDouble(), SimSettings.Exponent, 1e-4) << "the field shows the new start";
+    // The Gaussian has no shape terms to refine.
+    Click("optPSF(2)");
+    EXPECT_FALSE(g.MixParam[0].Flag);
+    EXPECT_FALSE(g.MixParam[1].Flag);
+    EXPECT_EQ(g.MixParam[0].Value, 0);
+    EXPECT_EQ(g.OptCaglioti, caglioti) << "the width function stays as it was set";
 }
 
 } // namespace
