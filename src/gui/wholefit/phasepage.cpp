@@ -12,6 +12,7 @@
 #include "engine/structures/cellrules.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/structuresettings.h"
+#include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
@@ -273,7 +274,10 @@ Item PhasePanel(WholeFitView& view)
                 SetParam(to.Rec.FWHMParam[k], from.Rec.FWHMParam[k].Value);
             });
         });
-        // Individual widths take the place of f1 and f2; f0 starts them.
+        // Individual widths take the place of f1 and f2; f0 starts them. A double click on f0 puts back the width a
+        // new phase starts with.
+        if (k == 0)
+            OnDoubleClickType(fields.Value, [] { return double(DefaultFWHM); });
         if (k > 0) {
             OnDoubleClickType(fields.Value, [] { return 0.0; });
             const auto polynomial = [&view] { return view.Phase() && !view.Phase()->Rec.WidthMode; };

@@ -1751,6 +1751,10 @@ TEST(xWhole, TypedParametersStayInsideTheirLimitsAndTiedCellConstantsFollow)
     EXPECT_EQ(phases[0].Rec.PhaseParam[MarchR1].Variance, 0);
     doubleClick("tPOC(1)(0)");
     EXPECT_FLOAT_EQ(phases[0].Rec.PhaseParam[OverallB].Value, 0);
+    Type("tUVW(0)(0)", "0.3");
+    doubleClick("tUVW(0)(0)");
+    EXPECT_FLOAT_EQ(phases[0].Rec.FWHMParam[0].Value, SeededWidth(0)) << "the default, which the peaks then seed";
+    EXPECT_NE(SeededWidth(0), 0.3F);
     Type("tZero(0)(0)", "0.1");
     doubleClick("tZero(0)(0)");
     EXPECT_FLOAT_EQ(CurrentWPFModel.Global.GlobalParam[ZeroOffset].Value, 0);
