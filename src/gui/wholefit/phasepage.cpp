@@ -378,8 +378,30 @@ Item PhasePanel(WholeFitView& view)
                                        }})
                     .Tip(Str::LineMarkerColourTip)
                     .EnabledIf(has);
+    // The h, k, l of the two preferred-orientation vectors, -9 to 19 each.
+    std::vector<Item> vectors;
+    for (int v = 0; v < 2; ++v)
+        for (int i = 0; i < 3; ++i) {
+            const auto axis = [&view, v]() -> std::array<int, 3>* {
+                WPFPhase* p = view.Phase();
+                if (!p)
+                    return nullptr;
+                return v == 0 ? &p->Model.Header.OrientVector1 : &p->Model.Header.OrientVector2;
+            };
+            vectors.push_back(Number(Indexed(v == 0 ? "txtOV1" : "txtOV2", i),
+                                     {[axis, i] { return axis() ? double((*axis())[std::size_t(i)]) : 0.0; },
+                                      [axis, i](double n) {
+                                          if (auto* a = axis())
+                                              (*a)[std::size_t(i)] = ToInt(n);
+                                      }})
+                                  .Accept([](double n) { return ToInt(n) > -10 && ToInt(n) < 20; })
+                                  .Decimals(0)
+                                  .Width(3)
+                                  .Tip(Str::OrientationVectorTip)
+                                  .EnabledIf(has));
+        }
     return Panel(Indexed("Frames", 0),
-                 Column{use, LatticeRow(view), Grid(2, terms),
+                 Column{use, LatticeRow(view), Grid(2, terms), Row(vectors),
                         Row{Str::RirCaption, rir, QStringLiteral("±"), uncertainty, QStringLiteral("%"), grain,
                             Str::WtPercentCaption, RirFromWeightsSwitch(view), Grow(weight), pen},
                         PhaseSwitches(view)});

@@ -220,6 +220,7 @@ constexpr ResText AllPhasesWarning{78527, "Warning: this change has been made to
 constexpr ResText StdInMixtureTip{78528, "Check if Wt% is given as percentage in mixture"};
 constexpr ResText WeightAddedTip{78529, "Weight% Added to Original Sample"};
 constexpr ResText RirUncertaintyTip{78530, "% Uncertainty in I/Ic Value"};
+constexpr ResText OrientationVectorTip{41339, "Preferred Orientation Vector (HKL)"};
 constexpr ResText LineMarkerColourTip{78531, "Display Color of Line Markers"};
 constexpr ResText AbsorptionDisparity{78532, "Disparity in Absorption of Phases - Brindley Correction Advised!"};
 constexpr ResText VariableSlitColumnsTip{78533, "I(v) = Refined Variable-Slit I%, I(r) = Initial Reference I%"};

@@ -1271,6 +1271,17 @@ TEST(xWhole, TheWeightOfTheStandardIsEnteredInTheMixtureOrAsAdded)
     Type("txtRIR(2)", "40"); // 4, then 40 is refused
     EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.RIRErrPct, 4);
 
+    // The orientation vectors take -9 to 19.
+    auto& ov1 = CurrentWPFModel.Phases[0].Model.Header.OrientVector1;
+    Type("txtOV1(2)", "19");
+    EXPECT_EQ(ov1[2], 19);
+    Type("txtOV1(2)", "20"); // 2, then 20 is refused
+    EXPECT_EQ(ov1[2], 2);
+    Type("txtOV1(2)", "-10"); // -1, then -10 is refused
+    EXPECT_EQ(ov1[2], -1);
+    Type("txtOV2(0)", "-9");
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Model.Header.OrientVector2[0], -9);
+
     // Weights of phases that absorb so differently ask for the Brindley correction.
     Find<QTabWidget>("Tabs").setCurrentIndex(0);
     Pick("dList", "Pies");
