@@ -401,7 +401,9 @@ Item PhasePanel(WholeFitView& view)
                                   .EnabledIf(has));
         }
     return Panel(Indexed("Frames", 0),
-                 Column{use, LatticeRow(view), Grid(2, terms), Row(vectors),
+                 Column{use, LatticeRow(view), Grid(2, terms),
+                        Row{QString(PhaseTermCaptions[MarchR1]), vectors[0], vectors[1], vectors[2],
+                            QString(PhaseTermCaptions[MarchR2]), vectors[3], vectors[4], vectors[5]},
                         Row{Str::RirCaption, rir, QStringLiteral("±"), uncertainty, QStringLiteral("%"), grain,
                             Str::WtPercentCaption, RirFromWeightsSwitch(view), Grow(weight), pen},
                         PhaseSwitches(view)});
