@@ -2,48 +2,28 @@
 
 #include "gui/wholefit/wholefitview.h"
 
-#include "engine/core/cardtexts/cardlabels.h"
-#include "engine/core/changes.h"
 #include "engine/core/messages.h"
-#include "engine/core/prompts.h"
-#include "engine/core/quantities/formats.h"
 #include "engine/core/status.h"
-#include "engine/model/colortables.h"
-#include "engine/model/fits.h"
-#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
-#include "engine/refdb/cardcell.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/wholefit/wholefitprint.h"
-#include "engine/reports/wholefit/wholefitsections.h"
 #include "engine/services/files/companions.h"
-#include "engine/structuredb/gcsdstore.h"
-#include "engine/structures/files/csfreader.h"
-#include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/scattering.h"
-#include "engine/structures/structurefiles.h"
 #include "engine/wholefit/amorphous.h"
-#include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
-#include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/optiondefaults.h"
-#include "engine/wholefit/overlayphase.h"
 #include "engine/wholefit/paramstatefile.h"
 #include "engine/wholefit/peakcount.h"
-#include "engine/wholefit/phasefiles.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/setup.h"
-#include "engine/wholefit/startmodel.h"
-#include "engine/workspace/structures/cardstructure.h"
 #include "gui/kit/controls/events.h"
 #include "gui/wholefit/strings.h"
-#include "platform/error.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 
@@ -327,221 +307,6 @@ void RefineModel(WholeFitView& view, bool oneRound)
     Notify(Changed::Fits);
 }
 
-namespace {
-
-bool CheckPriorPhase(WholeFitView& view, const QString& name, const QString& formula)
-{
-    for (int i = 0; i < view.CurPhase; ++i) {
-        const WPFModelRec& m = CurrentWPFModel.Phases[i].Model;
-        if (m.Name != name || m.Formula != formula)
-            continue;
-        if (AskYesNo(ResTextSub(Str::RemovePriorPhase, TitleHead(false, 0, name, formula))) == Answer::Yes) {
-            view.CurPhase = i;
-            RemoveCurrentPhase(view);
-        }
-        return true;
-    }
-    return false;
-}
-
-} // namespace
-
-bool AddPhase(WholeFitView& view, const Structure& structure, const QString& file)
-{
-    WPFModel& model = CurrentWPFModel;
-    if (model.LastPhase() >= MaxWPFPhases - 1) {
-        ShowMsg(ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)), Msg::Exclamation);
-        return false;
-    }
-    if (LoadSGTables(true))
-        return false;
-    Structure included = structure;
-    included.Atoms.RemoveIf([](const AtomRec& atom) { return atom.Excluded; });
-    if (included.Atoms.Empty()) {
-        ShowStatus(Status::Plain, Str::AllAtomsExcluded);
-        return false;
-    }
-    view.SinglePhase = false;
-    WPFPhase& phase = AddStructurePhase(model, included, AddedStructureLabel(structure.Header, file));
-    InitPhaseAtoms(model, model.LastPhase(), ReadSymmetryOps(included.Cell.SpaceGroup));
-    phase.Rec.Pen = int(DisplayColors.Overlays[model.LastPhase() + 1]);
-    view.CurPhase = model.LastPhase();
-    InitRange2T(model, CurrentScanSpan(), false);
-    SetUpNewPhase(view, view.CurPhase);
-    ShowStatus(Status::Plain, ResTextSub(Str::Adding, PhaseListText(phase)) + " " + QString(Str::StructurePhase));
-    if (view.CurPhase > 0)
-        CheckPriorPhase(view, phase.Model.Name, phase.Model.Formula);
-    RestartRounds(view);
-    view.ClearHistory();
-    Notify(Changed::Fits);
-    return true;
-}
-
-QString PhaseSizeStrainText(const WholeFitView& view, int phase)
-{
-    const WPFData data = CurrentWPFData();
-    const SizeStrainSetup setup = ProgramSizeStrainSetup(view.SizeMode, data.Lambda1);
-    const std::vector<PhaseReflection> lines = PhaseReflections(CurrentWPFModel, data, view.Options(), phase);
-    return SizeStrainText(FitPhaseSizeStrain(lines, CurrentWPFModel.Global, setup), view.SizeMode, setup.Nanometre,
-                          SizeUnitCaption());
-}
-
-void SetUpNewPhase(WholeFitView& view, int phase)
-{
-    // The widths of a new phase start from the instrument's FWHM curve when they follow it.
-    const InstrumentProfile* curve = FollowedWidthCurve(view.Settings.InstrumentCurve);
-    if (curve)
-        InitPhaseProfile(CurrentWPFModel, phase, curve);
-    InitPhaseParams(CurrentWPFModel, phase, curve != nullptr);
-    if (view.Settings.PhaseLocked)
-        ApplyPhaseLock(CurrentWPFModel, phase, view.Settings.Locked);
-}
-
-void FillScans(WholeFitView& view)
-{
-    std::vector<OverlaidScanLook> scans;
-    for (const Pattern& scan : OverlaidScans)
-        scans.push_back({scan.ScanScale, int(scan.LineColor)});
-    FillScanPhases(CurrentWPFModel, scans);
-    view.CurScan = 0;
-}
-
-void StatusNote(const QString& text)
-{
-    ShowStatus(Status::Plain, text);
-    QString& notes = CurrentWPFModel.Notes;
-    if (!notes.isEmpty() && !notes.endsWith('\n'))
-        notes += '\n';
-    notes += text + '\n';
-}
-
-bool AddOverlayAsPhase(WholeFitView& view)
-{
-    WPFModel& model = CurrentWPFModel;
-    if (!RefOverlay.Has(OverlayIndex) || model.LastPhase() >= MaxWPFPhases - 1)
-        return false;
-    const OverlayRec& overlay = RefOverlay[OverlayIndex];
-    const QString card = overlay.IsCard ? PDFNumText(overlay.Id) : overlay.FileName;
-    const QString shown = overlay.IsCard ? FormatPDFNum(overlay.Id) : overlay.FileName;
-    if (PhaseOfCard(model, card) >= 0) {
-        StatusNote(ResTextSub(Str::AlreadyOnList, shown));
-        return false;
-    }
-    CellRec cell;
-    if (overlay.HasHKL && !OverlayToCell(OverlayIndex, cell)) {
-        StatusNote(ResTextSub(Str::MissingCell, shown));
-        return false;
-    }
-    view.SinglePhase = false;
-    WPFPhase* phase = overlay.HasHKL ? AddOverlayPhase(model, overlay, cell, CurrentScanSpan().Last, card) : nullptr;
-    if (!phase) {
-        StatusNote(ResTextSub(Str::MissingHkl, shown));
-        return false;
-    }
-    view.CurPhase = model.LastPhase();
-    InitRange2T(model, CurrentScanSpan(), false);
-    SetUpNewPhase(view, view.CurPhase);
-    StatusNote(ResTextSub(Str::Adding, PhaseListText(model.Phases[view.CurPhase])) + " " +
-               QString(Str::StructurelessPhase));
-    RestartRounds(view);
-    view.ClearHistory();
-    Notify(Changed::Fits);
-    return true;
-}
-
-void RemoveCurrentPhase(WholeFitView& view)
-{
-    WPFModel& model = CurrentWPFModel;
-    if (!view.Phase())
-        return;
-    const WPFPhaseRec removed = model.Phases[view.CurPhase].Rec;
-    const bool calculated = !ShownWholeFit.Ticks.empty();
-    const int count = std::abs(removed.AtomCount);
-    // The atoms or lines of the phase leave the shared lists; the later phases' first indexes follow.
-    for (int k = 0; k < count; ++k) {
-        if (removed.AtomCount > 0) {
-            model.Atoms.Remove(removed.FirstAtom + 1);
-            model.AtomRefine.Remove(removed.FirstAtom + 1);
-        } else {
-            model.RefLines.Remove(removed.FirstAtom + 1);
-        }
-    }
-    model.Phases.erase(model.Phases.begin() + view.CurPhase);
-    for (int i = view.CurPhase; i <= model.LastPhase(); ++i) {
-        WPFPhaseRec& r = model.Phases[i].Rec;
-        if ((r.AtomCount > 0) == (removed.AtomCount > 0) && r.AtomCount != 0)
-            r.FirstAtom -= count;
-    }
-    view.CurPhase = std::min(view.CurPhase, model.LastPhase());
-    if (model.Phases.empty())
-        ResetModel(view);
-    view.ClearHistory();
-    RestartRounds(view);
-    // A pattern calculated before is calculated again without the phase.
-    if (calculated && !model.Phases.empty())
-        SynthesizeProfile(view);
-    Notify(Changed::Fits);
-}
-
-bool AddStructureFiles(WholeFitView& view, const QStringList& paths)
-{
-    bool added = false;
-    for (const QString& path : paths) {
-        try {
-            for (const Structure& structure : ReadPhaseStructures(path)) {
-                if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1)
-                    return added;
-                added = AddPhase(view, structure, path) || added;
-            }
-        } catch (const Error& error) {
-            ShowMsg(error.Description(), Msg::Exclamation);
-        }
-        if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1)
-            break;
-    }
-    return added;
-}
-
-bool AddCardPhase(WholeFitView& view, const CardEntry& card)
-{
-    if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1) {
-        StatusNote(ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)));
-        return false;
-    }
-    // A card calculated from a stored structure brings the structure; any other its indexed lines.
-    if (card.Id.HasStructure())
-        return ReadCardStructure(card) && AddPhase(view, CurrentStructure);
-    if (PhaseOfCard(CurrentWPFModel, PDFNumText(card.Id)) >= 0) {
-        StatusNote(ResTextSub(Str::AlreadyOnList, FormatPDFNum(card.Id)));
-        return false;
-    }
-    int overlay = FindOverlay(card);
-    if (overlay == 0 && LoadOverlayCard(card))
-        overlay = OverlayIndex;
-    if (overlay == 0)
-        return false;
-    OverlayIndex = overlay;
-    return AddOverlayAsPhase(view);
-}
-
-bool AddStructureText(WholeFitView& view, const QString& text)
-{
-    try {
-        return AddPhase(view, ReadCsfText(text, StructRec{}).Value);
-    } catch (const Error& error) {
-        ShowMsg(error.Description(), Msg::Exclamation);
-        return false;
-    }
-}
-
-QString PhaseListText(const WPFPhase& phase)
-{
-    const WPFModelRec& m = phase.Model;
-    if (phase.Rec.AtomCount >= 0)
-        return m.Name + " - " + m.Formula;
-    return "[" + m.CardNumber + "] " + m.Name + " (2T=" + FormatNum(m.MaxRef2T, 1) + ")";
-}
-
 void ResetModel(WholeFitView& view)
 {
     const WPFGlobalRec options = CurrentWPFModel.Global;
@@ -634,92 +399,6 @@ bool SaveControl(WholeFitView& view, const QString& path, bool overlays, bool pa
     view.Saved = CurrentWPFModel;
     ShowStatus(Status::Plain, path);
     return true;
-}
-
-int ShownOverlayCount()
-{
-    return PlotState.SticksHidden ? 0 : int(std::ranges::count_if(RefOverlay, &OverlayRec::IsShown));
-}
-
-namespace {
-
-bool HasStructure(const OverlayRec& overlay)
-{
-    return overlay.IsCard && overlay.Id.HasStructure();
-}
-
-} // namespace
-
-bool SelectedOverlayHasStructure()
-{
-    return RefOverlay.Has(OverlayIndex) && HasStructure(RefOverlay[OverlayIndex]);
-}
-
-bool TakeOverlayPhases(WholeFitView& view, bool all)
-{
-    const int selected = OverlayIndex;
-    // The structure window's own structure stays as it was.
-    const Structure shown = CurrentStructure;
-    bool added = false;
-    bool unreadable = false;
-    bool read = false;
-    for (int i = all ? 1 : selected;
-         i <= (all ? OverlayCount() : selected) && RefOverlay.Has(i) && CurrentWPFModel.LastPhase() < MaxWPFPhases - 1;
-         ++i) {
-        const OverlayRec& overlay = RefOverlay[i];
-        if (all && !overlay.IsShown())
-            continue;
-        OverlayIndex = i;
-        ShowStatus(Status::Plain, ResTextSub(Str::Adding, OverlayPDFNum(overlay)));
-        if (HasStructure(overlay)) {
-            CardEntry card;
-            card.Id = overlay.Id;
-            card.Db = overlay.Db;
-            if (ReadCardStructure(card)) {
-                read = true;
-                added = AddPhase(view, CurrentStructure) || added;
-                continue;
-            }
-            unreadable = all;
-        }
-        // The phase menu takes the selected overlay's structure alone.
-        if (all)
-            added = AddOverlayAsPhase(view) || added;
-    }
-    OverlayIndex = selected;
-    if (read) {
-        CurrentStructure = shown;
-        Notify(Changed::Structure);
-    }
-    ShowStatus(Status::Plain, QString());
-    if (added && all) {
-        view.ControlFile.clear();
-        view.Loaded = Str::PdfOverlays;
-    }
-    if (unreadable) {
-        StatusNote(Str::UnableToLoadStructure);
-        ShowMsg(Str::UnableToLoadStructure, Msg::Exclamation);
-    }
-    return added;
-}
-
-void PickStartModel(WholeFitView& view)
-{
-    const QString file = CompanionFile(QStringLiteral("wpf"));
-    const ShownOverlays overlays{.Count = ShownOverlayCount(),
-                                 .Takeable = std::ranges::any_of(RefOverlay, [](const OverlayRec& o) {
-                                     return o.IsShown() && (HasStructure(o) || o.HasHKL);
-                                 })};
-    StartModel start = ChooseStartModel(overlays, !file.isEmpty());
-    if (start == StartModel::Ask)
-        start = AskYesNo(ResTextSub(Str::LoadExistingControl, QFileInfo(file).fileName()) + "\n" +
-                         QString(Str::OverlaysIfNo)) == Answer::Yes
-                    ? StartModel::ControlFile
-                    : StartModel::Overlays;
-    if (start == StartModel::Overlays && TakeOverlayPhases(view, true))
-        SynthesizeProfile(view);
-    else if (start == StartModel::ControlFile && CurrentWPFModel.LastPhase() < 0)
-        LoadControl(view, file);
 }
 
 void ToggleListSize(WholeFitView& view)
