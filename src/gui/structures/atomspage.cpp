@@ -6,38 +6,31 @@
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
-#include "engine/model/anodes.h"
-#include "engine/model/colortables.h"
-#include "engine/model/scans.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structures/anisotropic.h"
 #include "engine/structures/atomcompletion.h"
 #include "engine/structures/atomgrid.h"
 #include "engine/structures/atomrounding.h"
-#include "engine/structures/calculation/scatteringplot.h"
 #include "engine/structures/database/icsdconversion.h"
 #include "engine/structures/geometry/splitatoms.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/reflections/merging.h"
-#include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/structures/symmetry/positions.h"
 #include "engine/structures/symmetry/wyckoff.h"
-#include "engine/surface/surface.h"
-#include "engine/surface/twips.h"
 #include "gui/kit/lists/tableview.h"
-#include "gui/kit/plotpane.h"
+#include "gui/structures/atomscattering.h"
 #include "gui/structures/faststeps.h"
 #include "gui/structures/newcurve.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/paste.h"
+#include "gui/structures/selectedatom.h"
 #include "gui/structures/strings.h"
 #include "gui/structures/transform.h"
 #include "platform/files.h"
-#include "platform/numbertext.h"
 #include "platform/restext.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
@@ -62,8 +55,8 @@ int ChosenAtom = 0;     // the row of the atom chosen last; 0 for none
 int ChosenInShown = -1; // the count of structures shown when it was chosen
 QString LastNumber;     // the number of the numeric cell that was left last, which the C or L key copies
 
-/// The row of the selected atom, 0 for none. A structure that is shown anew, or one that lost the chosen atom, has
-/// its first atom selected, as the grid shows it.
+} // namespace
+
 int& CurrentAtom()
 {
     if (ChosenInShown != StructuresShown || !S().Atoms.Has(ChosenAtom)) {
@@ -73,12 +66,14 @@ int& CurrentAtom()
     return ChosenAtom;
 }
 
-void Edited()
+void AtomsEdited()
 {
     StructureLocked = true;
     StructureChanged(S());
     AutoRecalc();
 }
+
+namespace {
 
 /// The list of the positions equivalent to the selected atom: shown or not, and its order.
 struct RelatedList {
@@ -141,7 +136,7 @@ void SiteMenu(Menu& menu, int row)
         for (size_t i = 0; i < sites.size(); ++i)
             menu.Add(Indexed("optSite", int(i) + 2), captions[qsizetype(i)], [row, triple = sites[i].Triple] {
                 if (PutAtomOnSite(S(), SymOps, row, triple))
-                    Edited();
+                    AtomsEdited();
             });
         menu.AddSeparator();
     }
@@ -150,7 +145,7 @@ void SiteMenu(Menu& menu, int row)
     menu.AddSeparator();
     const auto toggle = [row](bool one) {
         ToggleExcluded(S(), row, one);
-        Edited();
+        AtomsEdited();
     };
     menu.Add("optExclude(0)", S().Atoms[row].Excluded ? Str::IncludeAtom : Str::ExcludeAtom,
              [toggle] { toggle(true); });
@@ -165,7 +160,7 @@ void Insert(InsertMode mode)
     }
     if (const int row = InsertAtom(S(), SymOps, CurrentAtom(), mode); row > 0) {
         CurrentAtom() = row;
-        Edited();
+        AtomsEdited();
     }
 }
 
@@ -174,14 +169,14 @@ void Remove(const QList<int>& rows)
     if (rows.isEmpty())
         return;
     CurrentAtom() = RemoveAtoms(S(), rows.front(), rows.back());
-    Edited();
+    AtomsEdited();
 }
 
 void Move(int direction)
 {
     if (const int row = MoveAtom(S(), CurrentAtom(), direction); row > 0) {
         CurrentAtom() = row;
-        Edited();
+        AtomsEdited();
     } else {
         Beep();
     }
@@ -195,14 +190,14 @@ void TransformCoordinates()
     if (SymOps.Entry == S().Cell.SpaceGroup || LoadSymOps(S()))
         for (int atom = 1; atom <= S().AtomCount(); ++atom)
             UpdateMultiplicity(S(), SymOps, atom);
-    Edited();
+    AtomsEdited();
 }
 
 void ChooseThermalKind(int kind)
 {
     // With a modifier key held the values are converted; without, they stay as typed and are read in the new kind.
     if (ChangeThermalKind(S(), ThermalKind(kind), ModKeyDown()))
-        Edited();
+        AtomsEdited();
 }
 
 /// What the status line says of the cell entered: how to exclude or include the atom on its site, that Alt with the
@@ -235,96 +230,8 @@ bool CopyLastNumber(const TableView& grid, const QKeyEvent& key)
         cell.column() < OccupancyColumn || !S().Atoms.Has(row))
         return false;
     if (!LastNumber.isEmpty() && TypeAtomCell(S(), SymOps, row, cell.column(), LastNumber))
-        Edited();
+        AtomsEdited();
     return true;
-}
-
-/// The scattering-factor entries that the selected atom may take.
-std::vector<int> SelectedSpecies()
-{
-    return S().Atoms.Has(CurrentAtom()) ? SpeciesChoices(S().Atoms[CurrentAtom()]) : std::vector<int>{};
-}
-
-/// The scattering factor of the selected atom, and of the atoms that share it unless Ctrl is held. Tab gets it the
-/// focus from the grid, the arrows choose, and Enter gives the focus back.
-ComboBox& SpeciesList(TableView& grid)
-{
-    const Bound<int> position(
-        [] {
-            const std::vector<int> entries = SelectedSpecies();
-            const auto found =
-                std::ranges::find(entries, S().Atoms.Has(CurrentAtom()) ? S().Atoms[CurrentAtom()].ScatIndex : -1);
-            return found == entries.end() ? -1 : int(found - entries.begin());
-        },
-        [](int chosen) {
-            const std::vector<int> entries = SelectedSpecies();
-            if (chosen >= 0 && chosen < int(entries.size()) &&
-                ChooseSpecies(S(), CurrentAtom(), entries.at(size_t(chosen)), CtrlDown()))
-                Edited();
-        });
-    ComboBox& list = Choice(
-                         "SpeciesList",
-                         [] {
-                             QStringList names;
-                             for (const int entry : SelectedSpecies())
-                                 names << ScatEntryText(entry);
-                             return names;
-                         },
-                         position)
-                         .Width(10, 6)
-                         .EnabledIf([] { return S().Atoms.Has(CurrentAtom()); })
-                         .Tip(Str::SpeciesTip);
-    class FocusKeys : public QObject {
-    public:
-        FocusKeys(TableView& grid, QComboBox& list) : QObject(&list), m_grid(grid), m_list(list)
-        {
-            grid.installEventFilter(this);
-            list.installEventFilter(this);
-        }
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() != QEvent::KeyPress)
-                return false;
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (watched == &m_grid && key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier &&
-                m_list.isVisible() && m_list.isEnabled()) {
-                m_list.setFocus(Qt::TabFocusReason);
-                return true;
-            }
-            if (watched == &m_list && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-                m_grid.setFocus(Qt::TabFocusReason);
-                return true;
-            }
-            return false;
-        }
-
-    private:
-        TableView& m_grid;
-        QComboBox& m_list;
-    };
-    new FocusKeys(grid, list);
-    return list;
-}
-
-/// Delta-f' or Delta-f'' of the selected atom's element, which all its atoms share.
-NumberField& AnomalousField(bool second)
-{
-    const Bound<double> value(
-        [second] {
-            if (!S().Atoms.Has(CurrentAtom()))
-                return 0.0;
-            const AtomRec& atom = S().Atoms[CurrentAtom()];
-            return double(second ? atom.FDoublePrime : atom.FPrime);
-        },
-        [second](double typed) {
-            if (TypeAnomalous(S(), CurrentAtom(), second, float(typed)))
-                Notify(Changed::Structure);
-        });
-    return Number(second ? "txtFP2" : "txtFP1", value)
-        .Format([](double v) { return FormatNum(v, 3); })
-        .Width(6)
-        .EnabledIf([] { return S().Atoms.Has(CurrentAtom()); })
-        .Tip(second ? Str::DeltaF2Tip : Str::DeltaF1Tip);
 }
 
 /// Runs a bulk edit of the atoms; says `nothing` on the status line when it changed nothing.
@@ -332,7 +239,7 @@ void EditAtoms(const std::function<bool(Structure&)>& edit, std::optional<ResTex
 {
     if (edit(S())) {
         CurrentAtom() = std::min(CurrentAtom(), S().AtomCount());
-        Edited();
+        AtomsEdited();
     } else if (nothing) {
         ShowStatus(Status::Logged, *nothing);
     }
@@ -391,7 +298,7 @@ void MergeSites()
     const bool near = AskYesNo(Str::MergeNearSplit) == Answer::Yes;
     if (MergeSameSites(S(), near)) {
         CurrentAtom() = 1;
-        Edited();
+        AtomsEdited();
     }
 }
 
@@ -404,7 +311,7 @@ Item DecimalShifts()
             const int power = up ? 1 : -1;
             if (aniso ? ScaleAnisoParams(S(), power)
                       : ScaleCoordinates(S(), ReadSymmetryOps(S().Cell.SpaceGroup), power))
-                Edited();
+                AtomsEdited();
             else
                 Beep();
         };
@@ -451,7 +358,7 @@ void RoundGridColumn(TableView& grid, bool undo)
         changed = outcome.Changed;
     }
     if (changed)
-        Edited();
+        AtomsEdited();
 }
 
 /// The double clicks with Ctrl held, which the grid would otherwise take to edit the cell.
@@ -540,7 +447,7 @@ void OpenCellMenu(TableView& grid, int row, int column, QPoint place)
             for (int index = 0; index < 12; ++index)
                 menu.Add(Indexed("optFraction", index), captions[index], [row, column, index] {
                     if (PutFraction(S(), SymOps, row, column, index, CtrlDown()))
-                        Edited();
+                        AtomsEdited();
                 });
             menu.Add(Indexed("optFraction", 12), "Ctrl = -#.#", {}).EnabledIf([] { return false; });
         },
@@ -613,12 +520,12 @@ ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
         if (*view && (*view)->currentIndex().column() == SiteColumn && S().Atoms.Has(row)) {
             ToggleExcluded(S(), row, true);
             ShowStatus(Status::Plain, S().Atoms[row].Excluded ? Str::IncludeSiteHint : Str::ExcludeSiteHint);
-            Edited();
+            AtomsEdited();
         }
     };
     content.OnEdit = [](int row, int column, const QString& text) {
         if (TypeAtomCell(S(), SymOps, row, column, text))
-            Edited();
+            AtomsEdited();
     };
     content.OnDelete = Remove;
     content.OnKey = AtomGridKey;
@@ -630,69 +537,6 @@ ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
     };
 
     return content;
-}
-
-/// The scattering-factor entry of the selected atom, if it has one.
-const ScatFactorRec* SelectedCurve()
-{
-    if (!S().Atoms.Has(CurrentAtom()) || !ScatFactorTable.Has(S().Atoms[CurrentAtom()].ScatIndex))
-        return nullptr;
-    return &ScatFactorTable[S().Atoms[CurrentAtom()].ScatIndex];
-}
-
-/// The selected atom's scattering factor over sin(theta)/lambda, with the range of the pattern filled; the mouse
-/// reads the curve as 2-theta and electrons on the status line.
-class ScatteringPane : public PlotPane {
-public:
-    ScatteringPane() : PlotPane("PicBox", Changed::Structure | Changed::Scans | Changed::Wavelength)
-    {
-        setMinimumSize(280, 130);
-        setMouseTracking(true);
-    }
-
-protected:
-    void DrawPicture(Surface& surface) override
-    {
-        m_frame = {};
-        surface.FillRect(surface.Bounds(), ToQColor(WindowColors.GraphBackColor));
-        const ScatFactorRec* curve = SelectedCurve();
-        if (!curve)
-            return;
-        const bool measured = ScanCount() > 0;
-        const double from = measured ? PatternRecs(1).StartAngle : S().Header.TwoThetaFrom;
-        const double to = measured ? PatternRecs(1).EndAngle : S().Header.TwoThetaTo;
-        m_frame =
-            DrawScatteringCurve(surface, *curve, curve->Species, from, to, Lambda(), {.Points = font().pointSizeF()});
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        if (const QString readout = ScatteringReadout(m_frame, ToTwips(event->position()), Lambda());
-            !readout.isEmpty())
-            ShowStatus(Status::Transient, readout);
-    }
-
-private:
-    ScatteringPlotFrame m_frame;
-};
-
-/// The curve of the selected atom and its values, shown while the switch beside the grid is down.
-Item ScatteringPanel(TableView& grid)
-{
-    auto* pane = new ScatteringPane;
-    QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentChanged, pane, [pane] {
-        pane->Invalidate();
-        pane->update();
-    });
-    ListBox& values = ChoiceList("fList",
-                                 [] {
-                                     const ScatFactorRec* curve = SelectedCurve();
-                                     return curve ? ScatteringValueLines(*curve) : QStringList();
-                                 },
-                                 {[] { return -1; }, [](int) {}});
-    values.setMaximumWidth(values.fontMetrics().horizontalAdvance(QStringLiteral("0.00: 000.000")) * 3 / 2);
-    return Panel("sFrame", Row{Grow(*pane), Column{Grow(values.Tip(Str::CurveValues))}}).VisibleIf([] {
-        return StructSettings.ShowScatteringCurve && SelectedCurve();
-    });
 }
 
 QString AtomsCaption()
@@ -787,7 +631,7 @@ Item AtomsPage()
             Button("NewSF", Str::NewCurvesButton,
                    [] {
                        OpenNewCurves(S().Atoms.Has(CurrentAtom()) ? S().Atoms[CurrentAtom()].ScatIndex : 0);
-                       Edited();
+                       AtomsEdited();
                    })
                 .Tip(Str::NewCurvesTitle),
             Button("NewXYZ", Str::TransformButton, TransformCoordinates)
