@@ -1,7 +1,11 @@
 #include "engine/wholefit/atomsetup.h"
 
+#include "engine/structures/coordtext.h"
+#include "engine/structures/scattering.h"
 #include "engine/structures/symmetry/positions.h"
 #include "engine/wholefit/atomties.h"
+#include "engine/wholefit/strings.h"
+#include "platform/numbertext.h"
 
 #include <cmath>
 
@@ -12,6 +16,9 @@ namespace {
 constexpr int NewAtomRound = 4;
 constexpr float MaxB = 99;                 // square angstrom
 constexpr double SmallestValueMove = 1e-5; // a typed value closer than this to the stored one changes nothing
+constexpr double DoubtfulEsd = 9;          // an ESD of this many times its value says nothing
+constexpr std::array<const char*, AtomParamsEach> KindLetters{"x", "y", "z", "B", "n"};
+constexpr std::array<const char*, 4> ThermalLabels{"B", "b(i,j)", "B(i,j)", "U(i,j)"};
 
 /// The value of a free coordinate's tie code: 1 for x, 2 for y, 3 for z; 0 is fixed by symmetry.
 int FreeCode(int kind)
@@ -83,6 +90,21 @@ QString RenumberEquation(const QString& text, QChar letter, const std::vector<in
     return out;
 }
 
+/// The entries of an atom from its data, unflagged, in the rounds of a new atom: 4 for what may move, 0 for a
+/// coordinate fixed by symmetry and for an atom that is not refined.
+void StartAtomParams(const AtomRec& atom, WPFAtomRec& r)
+{
+    for (int c = 0; c < 3; ++c)
+        SetParam(r.AtomParam[c], atom.Xyz[c]);
+    SetParam(r.AtomParam[AtomB], atom.Biso);
+    SetParam(r.AtomParam[AtomOcc], atom.Occupancy);
+    for (int c = 0; c < AtomParamsEach; ++c) {
+        WPFParamRec& param = r.AtomParam[c];
+        param.Flag = false;
+        param.Round = r.Refinable && (c > AtomZ || r.Tie[c] != 0) ? NewAtomRound : 0;
+    }
+}
+
 } // namespace
 
 WPFAtomRec& PhaseAtomRefine(WPFModel& model, int phase, int atom)
@@ -104,29 +126,34 @@ void InitPhaseAtoms(WPFModel& model, int phase, const SymmetryOps& ops)
         r.Refinable = std::abs(atom.AtomicNumber) > 1;
         r.SameSiteOf = 0;
         atom.Biso = std::abs(atom.Biso);
-        for (int c = 0; c < 3; ++c)
-            SetParam(r.AtomParam[c], atom.Xyz[c]);
-        SetParam(r.AtomParam[AtomB], atom.Biso);
-        SetParam(r.AtomParam[AtomOcc], atom.Occupancy);
-        for (WPFParamRec& param : r.AtomParam) {
-            param.Flag = false;
-            param.Round = r.Refinable ? NewAtomRound : 0;
-        }
         r.BTieText.clear();
         r.OccTieText.clear();
         r.Tie = {FreeCode(AtomX), FreeCode(AtomY), FreeCode(AtomZ)};
         r.OffsetY = r.OffsetZ = 0;
-        if (!r.Refinable)
-            continue;
-        const SiteTies ties = SiteConstraints(ops, p.Model.Cell.CrystalSystem, atom);
-        r.Tie = {ties.X, ties.Y, ties.Z};
-        r.OffsetY = ties.OffY;
-        r.OffsetZ = ties.OffZ;
-        for (int c = 0; c < 3; ++c)
-            if (r.Tie[c] == 0)
-                r.AtomParam[c].Round = 0;
+        if (r.Refinable) {
+            const SiteTies ties = SiteConstraints(ops, p.Model.Cell.CrystalSystem, atom);
+            r.Tie = {ties.X, ties.Y, ties.Z};
+            r.OffsetY = ties.OffY;
+            r.OffsetZ = ties.OffZ;
+        }
+        StartAtomParams(atom, r);
     }
     FindSharedSites(model, phase);
+}
+
+void ResetAtomParams(WPFModel& model, int phase)
+{
+    for (int j = 1; j <= model.Phases[phase].Rec.AtomCount; ++j)
+        StartAtomParams(model.Atoms[Slot(model, phase, j)], model.AtomRefine[Slot(model, phase, j)]);
+}
+
+void ClearAtomEquations(WPFModel& model, int phase)
+{
+    for (int j = 1; j <= model.Phases[phase].Rec.AtomCount; ++j) {
+        WPFAtomRec& r = model.AtomRefine[Slot(model, phase, j)];
+        r.BTieText.clear();
+        r.OccTieText.clear();
+    }
 }
 
 void FindSharedSites(WPFModel& model, int phase)
@@ -202,10 +229,83 @@ bool SetAtomValue(WPFModel& model, int phase, int atom, int kind, double value, 
         for (int j = 1; j <= count; ++j)
             if (j == atom || PhaseAtomRefine(model, phase, j).SameSiteOf == atom) {
                 AtomRec& a = model.Atoms[Slot(model, phase, j)];
-                a.Multiplicity = CountEquivPositions(*ops, a.Xyz);
+                const int multiplicity = CountEquivPositions(*ops, a.Xyz);
+                // The x row's field shows the multiplicity, and a change of that field unflags the row.
+                if (multiplicity != a.Multiplicity && AtomParamEditable(model, phase, j, AtomX))
+                    PhaseAtomRefine(model, phase, j).AtomParam[AtomX].Flag = false;
+                a.Multiplicity = multiplicity;
             }
     }
     return true;
+}
+
+AtomRowText ConstraintText(const WPFModel& model, int phase, int atom, int kind, bool fractions)
+{
+    const WPFAtomRec& r = PhaseAtomRefine(model, phase, atom);
+    const AtomRec& a = model.Atoms[Slot(model, phase, atom)];
+    const WPFParamRec& param = r.AtomParam[kind];
+    AtomRowText row;
+    row.Editable = r.Refinable;
+    bool anisoMark = false;
+    bool showRound = false;
+    QString caption = KindLetters[std::size_t(kind)];
+    if (kind == AtomB && AnisotropicB(model, phase, atom)) {
+        caption = "t";
+        row.Value = ThermalLabels[std::size_t(std::clamp(int(model.Phases[phase].Model.Header.ThermalKind), 0, 3))];
+        row.Editable = false;
+    } else if (kind >= AtomB) {
+        row.Value = kind == AtomB ? FormatAuto(param.Value) : CoordText(param.Value, fractions);
+        row.LinkOn = true;
+        row.Link = (kind == AtomB ? r.BTieText : r.OccTieText).trimmed();
+        anisoMark = kind == AtomB && !a.IsIsotropic();
+        showRound = row.Editable;
+    } else {
+        row.Value = CoordText(param.Value, fractions);
+        if (row.Editable && !CoordinateFree(r, kind))
+            row.Editable = false;
+        if (r.Tie[std::size_t(kind)] != 0)
+            row.Link = SpecialPosText(r, kind, fractions);
+        showRound = row.Editable || r.Tie[std::size_t(kind)] != 0;
+        if (kind == AtomX)
+            row.Link = ResTextSub(Str::WyckoffCount, QString::number(a.Multiplicity));
+        // A partner follows the coordinates of the atom whose site it shares.
+        if (r.SameSiteOf > 0)
+            row.Editable = false;
+    }
+    row.Caption = caption + QString::number(atom) + (anisoMark ? "*" : "");
+    row.Label = a.Label.trimmed();
+    if (ScatFactorTable.Has(a.ScatIndex))
+        row.Label += " <" + ScatFactorTable[a.ScatIndex].Species.left(4) + ">";
+    row.Round = showRound ? QString::number(param.Round) : QStringLiteral("0");
+    return row;
+}
+
+QString EsdText(const WPFParamRec& param, bool* doubtful)
+{
+    const auto say = [doubtful](bool is, QString text) {
+        if (doubtful)
+            *doubtful = is;
+        return text;
+    };
+    if (param.Variance == 0)
+        return say(false, QStringLiteral("(esd)"));
+    const double esd = param.Variance > 0 ? std::sqrt(double(param.Variance)) : 0;
+    const double value = std::abs(double(param.Value));
+    if (param.Variance < 0 || (value != 0 && esd >= DoubtfulEsd * value))
+        return say(true, QStringLiteral(" ?"));
+    QString text = FormatAuto(esd);
+    if (text == "0.0")
+        text = QStringLiteral("0.000001");
+    return say(esd > value, text);
+}
+
+bool DisplacedTooFar(const WPFModel& model, int phase, int atom, int kind, double threshold)
+{
+    if (kind > AtomZ)
+        return false;
+    const WPFParamRec& p = PhaseAtomRefine(model, phase, atom).AtomParam[kind];
+    const float axis = model.Phases[phase].Rec.CellLengths[kind].Value;
+    return p.Variance > 0 && std::abs(double(p.Start) - p.Value) * axis > threshold;
 }
 
 void ApplyAtomConstraints(WPFModel& model, int phase)
@@ -249,6 +349,7 @@ bool SetAtomEquation(WPFModel& model, int phase, int atom, int kind, const QStri
     WPFAtomRec& r = PhaseAtomRefine(model, phase, atom);
     (kind == AtomB ? r.BTieText : r.OccTieText) = equation;
     r.AtomParam[kind].Flag = false;
+    ApplyAtomConstraints(model, phase);
     return true;
 }
 

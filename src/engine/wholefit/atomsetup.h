@@ -8,8 +8,10 @@
 
 namespace kelo {
 
-/// The longest constraint equation: the stored form keeps 16 characters.
+/// The longest constraint equation: the stored form keeps 16 characters. The field takes up to 32, and a longer
+/// equation than the stored form holds is refused rather than cut.
 constexpr int MaxEquationLength = 16;
+constexpr int EquationFieldLength = 32;
 
 /// The kinds of atom parameters, in the order of WPFAtomRec::AtomParam.
 enum AtomParamKind { AtomX = 0, AtomY = 1, AtomZ = 2, AtomB = 3, AtomOcc = 4 };
@@ -37,17 +39,39 @@ bool AnisotropicB(const WPFModel& model, int phase, int atom);
 /// shared site, a B is isotropic.
 bool AtomParamEditable(const WPFModel& model, int phase, int atom, int kind);
 
+/// What one row of the atom table shows of a parameter of an atom.
+struct AtomRowText {
+    QString Caption;       ///< "x1", "B3", "B3*" for an isotropic B of an anisotropic atom, "t3" for an anisotropic one
+    QString Value;         ///< a coordinate or an occupancy as a fraction where one fits, a B as a number, or "B(i,j)"
+    QString Round;         ///< "0" where the parameter has no round of its own
+    QString Link;          ///< the equation of a B or n, the tie of a y or z, "Wyckoff = m" for an x
+    QString Label;         ///< the atom's label and, with a table of scattering factors, "<Fe+3>"
+    bool Editable = false; ///< flag, value and round may be changed
+    bool LinkOn = false;   ///< a B or n row that is not anisotropic: its link is an equation and may be typed
+};
+
+/// The texts and states of the row of parameter `kind` of atom `atom` (1..AtomCount) of a structure phase.
+AtomRowText ConstraintText(const WPFModel& model, int phase, int atom, int kind, bool fractions);
+
+/// The text of the ESD of a refined entry: "(esd)" before any refinement, " ?" for a negative variance or an ESD of
+/// nine times the value or more; `doubtful` is set when the ESD exceeds the value.
+QString EsdText(const WPFParamRec& param, bool* doubtful = nullptr);
+
+/// Whether a refined coordinate moved from its start by more than `threshold` angstrom along its axis.
+bool DisplacedTooFar(const WPFModel& model, int phase, int atom, int kind, double threshold);
+
 /// Flags or unflags one parameter; flagging an atom's B or occupancy leaves the phase's overall B unrefined.
 void SetAtomFlag(WPFModel& model, int phase, int atom, int kind, bool on);
 
 /// Stores a typed value as value and start: false, storing nothing, when it lies outside its limits (|x| < 1; B at
 /// most 99 and not negative unless allowed; occupancy 0..1 unless negative ones are allowed) or moved by 1e-5 or
 /// less. The coordinates tied to it and those of the partners on its site follow, the equations of B and occupancy
-/// are evaluated again, and with `ops` a moved atom gets its new multiplicity.
+/// are evaluated again, and with `ops` a moved atom gets its new multiplicity: when that changes, its x is no longer
+/// refined, as after any change of the text of its constraint field.
 bool SetAtomValue(WPFModel& model, int phase, int atom, int kind, double value, const SymmetryOps* ops);
 
 /// Stores the equation of a B or an occupancy, trimmed, and leaves that parameter unrefined; false, storing
-/// nothing, when it is longer than MaxEquationLength.
+/// nothing, when it is longer than MaxEquationLength. The values that the equations give follow.
 bool SetAtomEquation(WPFModel& model, int phase, int atom, int kind, const QString& text);
 
 /// Stores a round of 1 to 9; the coordinates tied to an x or y take it too. False for another round.
@@ -65,6 +89,13 @@ void FlipAtomGroup(WPFModel& model, int phase, AtomGroup group, AtomIons ions);
 /// Moves the rounds of a group of every refinable atom by `delta`, from 9 round to 1 and back; coordinates fixed by
 /// symmetry keep theirs.
 void SpinAtomRounds(WPFModel& model, int phase, AtomGroup group, int delta);
+
+/// Empties the equations of B and occupancy of every atom of the phase.
+void ClearAtomEquations(WPFModel& model, int phase);
+
+/// The five refinement entries of every atom of the phase again from its atom data: unflagged, without ESDs, with
+/// the rounds of a new atom. Ties, partners and equations stay.
+void ResetAtomParams(WPFModel& model, int phase);
 
 /// The values that the ties and equations of the phase give, written into its atoms and their records.
 void ApplyAtomConstraints(WPFModel& model, int phase);

@@ -1,6 +1,6 @@
 #include "engine/wholefit/atomties.h"
 
-#include "platform/numbertext.h"
+#include "engine/structures/coordtext.h"
 
 #include <cmath>
 
@@ -258,23 +258,38 @@ std::vector<PhaseTies::Follower> PhaseTies::Followers(int atom, int kind, const 
     return out;
 }
 
-QString PhaseTies::TieText(int atom, int kind) const
+QString SpecialPosText(const WPFAtomRec& atom, int kind, bool fractions)
 {
-    if (atom < 1 || atom > AtomCount || kind < 1 || kind > 2)
-        return {};
-    const WPFAtomRec& r = Refine[atom];
-    const TieSlopes t = SlopesOf(r);
-    const double slope = kind == 1 ? t.YByX : t.ZByX != 0 ? t.ZByX : t.ZByY;
-    if (slope == 0)
-        return {};
-    const QString from = kind == 1 || t.ZByX != 0 ? QStringLiteral("x") : QStringLiteral("y");
-    const double offset = kind == 1 ? r.OffsetY : r.OffsetZ;
-    QString rhs = slope == 2 ? QStringLiteral("2") + from : from;
-    if (offset != 0)
-        rhs = FormatAuto(offset) + (slope < 0 ? QStringLiteral(" - ") : QStringLiteral(" + ")) + rhs;
-    else if (slope < 0)
-        rhs = QStringLiteral("-") + rhs;
-    return QStringLiteral("%1 = %2").arg(kind == 1 ? "y" : "z", rhs);
+    QString text;
+    float offset = 0;
+    if (kind == 1) {
+        offset = atom.OffsetY;
+        text = atom.Tie[1] == YPlusX    ? "y = x"
+               : atom.Tie[1] == YMinusX ? "y = -x"
+               : atom.Tie[1] == YTwoX   ? "y = 2x"
+                                        : "";
+    } else if (kind == 2) {
+        offset = atom.OffsetZ;
+        switch (atom.Tie[2]) {
+        case ZPlusX:
+            text = "z = x";
+            break;
+        case ZPlusY:
+            text = "z = y";
+            break;
+        case ZMinusX:
+            text = "z = -x";
+            break;
+        case ZMinusY:
+            text = "z = -y";
+            break;
+        default:
+            break;
+        }
+    }
+    if (!text.isEmpty() && offset != 0)
+        text += "+" + CoordText(offset, fractions);
+    return text;
 }
 
 } // namespace kelo

@@ -55,9 +55,11 @@ struct PhaseTies {
     };
     std::vector<Follower> Followers(int atom, int kind, const std::vector<double>& b,
                                     const std::vector<double>& occ) const;
-
-    /// "y = x", "z = 0.5 - x" and the like for a coordinate that follows another; empty for a free one.
-    QString TieText(int atom, int kind) const;
 };
+
+/// The tie of a y or z that follows another coordinate: "y = x", "y = -x", "y = 2x", "z = x", "z = y", "z = -x" or
+/// "z = -y", with "+" and the offset appended when there is one ("y = x+1/2", "z = -x+-1/4"); empty for any other
+/// coordinate or code.
+QString SpecialPosText(const WPFAtomRec& atom, int kind, bool fractions);
 
 } // namespace kelo

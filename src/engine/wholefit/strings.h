@@ -16,6 +16,7 @@ constexpr ResText InvalidProfileParams{7261, "Invalid Profile Parameters"};
 constexpr ResText InvalidLatticeConstants{7262, "Invalid Lattice Constants"};
 constexpr ResText CheckRefinementModel{7263, "Check Refinement Model or Reinitialize"};
 constexpr ResText NoParameterToRefine{49119, "There is no parameter to be refined!"};
+constexpr ResText WyckoffCount{59601, "Wyckoff = %1"};
 constexpr ResText IterationAtRound{7240, "Iteration %1 <%2> at Round %3"};
 constexpr ResText SingularFinalMatrix{49120, "The normal matrix of the refined parameters is singular: no ESDs"};
 constexpr ResText FitDiverged{49121, "R is 100% or more: no ESDs"};

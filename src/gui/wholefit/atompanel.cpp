@@ -19,7 +19,6 @@
 namespace kelo {
 namespace {
 
-constexpr std::array<const char*, AtomParamsEach> KindLetters{"x", "y", "z", "B", "n"};
 constexpr std::array<const char*, 4> ThermalLabels{"B", "b(i,j)", "B(i,j)", "U(i,j)"};
 
 enum AtomColumn { ParamColumn, ValueColumn, ShiftColumn, EsdColumn, RoundColumn, LinkColumn, LabelColumn };
@@ -41,28 +40,9 @@ const WPFPhase* StructurePhase(WholeFitView& view)
     return p && p->Rec.AtomCount > 0 ? p : nullptr;
 }
 
-QString ValueText(int kind, float value)
+QString ValueText(int kind, float value, bool fractions)
 {
-    return kind == AtomB ? FormatAuto(value) : CoordText(value, true);
-}
-
-/// The constraint column: the equation of B or n, the tie of y or z, the multiplicity for x.
-QString LinkText(const WPFModel& model, int phase, int atom, int kind, const PhaseTies& ties)
-{
-    const WPFAtomRec& r = PhaseAtomRefine(model, phase, atom);
-    switch (kind) {
-    case AtomB:
-        return AnisotropicB(model, phase, atom) ? QString() : r.BTieText;
-    case AtomOcc:
-        return r.OccTieText;
-    case AtomX:
-        return r.Refinable
-                   ? ResTextSub(Str::WyckoffCount,
-                                QString::number(model.Atoms[model.Phases[phase].Rec.FirstAtom + atom].Multiplicity))
-                   : QString();
-    default:
-        return ties.TieText(atom, kind);
-    }
+    return kind == AtomB ? FormatAuto(value) : CoordText(value, fractions);
 }
 
 Table AtomTable(WholeFitView& view)
@@ -79,45 +59,43 @@ Table AtomTable(WholeFitView& view)
         return table;
     const WPFModel& model = CurrentWPFModel;
     const int phase = view.CurPhase;
-    const PhaseTies ties = PhaseTies::Of(model, p->Rec);
-    const int thermal = std::clamp(int(p->Model.Header.ThermalKind), 0, 3);
+    const bool fractions = p->Model.Header.ShowFractions;
     for (int atom = 1; atom <= p->Rec.AtomCount; ++atom) {
         const WPFAtomRec& r = PhaseAtomRefine(model, phase, atom);
         const AtomRec& a = model.Atoms[p->Rec.FirstAtom + atom];
         for (int kind = 0; kind < AtomParamsEach; ++kind) {
             const WPFParamRec& param = r.AtomParam[kind];
-            const bool editable = AtomParamEditable(model, phase, atom, kind);
-            const bool aniso = kind == AtomB && AnisotropicB(model, phase, atom);
-            const bool tied = kind <= AtomZ && !CoordinateFree(r, kind);
-            const bool showRound = r.Refinable && (editable || (tied && r.Tie[kind] != 0));
-            const QString caption = QString(aniso ? "t" : KindLetters[kind]) + QString::number(atom) +
-                                    (kind == AtomB && !a.IsIsotropic() ? "*" : "");
+            const AtomRowText text = ConstraintText(model, phase, atom, kind, fractions);
+            bool doubtful = false;
+            const QString esd = EsdText(param, &doubtful);
             TableRow& row = table.AddRow({
-                caption,
-                aniso ? QString(ThermalLabels[thermal]) : ValueText(kind, param.Value),
+                text.Caption,
+                text.Value,
                 param.Value != param.Start ? FormatAuto(param.Value - param.Start)
                                            : "(" + QString(Str::ShiftColumn) + ")",
-                param.Variance > 0 ? FormatAuto(std::sqrt(param.Variance)) : QString(),
-                showRound ? QString::number(param.Round) : "0",
-                LinkText(model, phase, atom, kind, ties),
-                a.Label.trimmed(),
+                esd,
+                text.Round,
+                text.Link,
+                text.Label,
             });
             row.Checked = param.Flag;
             row.Key = atom;
-            if (!editable)
+            if (!text.Editable)
                 row.Color = QColor(128, 128, 128);
-            // The row's tip speaks of its value, its meaning, its equation and its shift.
+            if (doubtful)
+                row.CellColors[EsdColumn] = QColor(0, 0, 255);
+            if (text.Editable && DisplacedTooFar(model, phase, atom, kind, view.Settings.AtomShift))
+                row.CellColors[ShiftColumn] = QColor(0, 0, 255);
+            // The row's tip speaks of its value, its meaning and its equation.
             QStringList tips;
             if (param.Flag)
-                tips << ResTextSub(Str::StartingValue, ValueText(kind, param.Start));
-            if (editable && aniso)
-                tips << ResTextSub(Str::EquivalentB, ThermalLabels[thermal]);
-            else if (editable && kind == AtomOcc)
+                tips << ResTextSub(Str::StartingValue, ValueText(kind, param.Start, fractions));
+            if (text.Editable && kind == AtomB && !a.IsIsotropic())
+                tips << ResTextSub(Str::EquivalentB, ThermalLabels[std::clamp(int(p->Model.Header.ThermalKind), 0, 3)]);
+            else if (text.Editable && kind == AtomOcc)
                 tips << Str::OccupancyTip;
-            if (kind == AtomOcc)
-                tips << Str::OccEquationTip;
-            else if (kind == AtomB)
-                tips << Str::BEquationTip;
+            if (text.LinkOn)
+                tips << (kind == AtomOcc ? Str::OccEquationTip : Str::BEquationTip);
             if (param.Value != param.Start)
                 tips << Str::TotalShiftTip;
             row.Tip = tips.join('\n');
@@ -159,7 +137,6 @@ void EditAtom(WholeFitView& view, int row, int column, const QString& text)
             ShowMsg(ResTextSub(Str::EquationTooLong, QString::number(MaxEquationLength)), Msg::Exclamation);
             break;
         }
-        ApplyAtomConstraints(model, phase);
         ModelChanged(view);
         break;
     default:
@@ -220,23 +197,17 @@ Item AtomCommands(WholeFitView& view)
                           }
                           ModelChanged(view);
                       }).Tip(Str::RemoveHydrogensTip);
-    auto& init =
-        Button(Indexed("DoAtoms", 1), Str::RCaption, [&view] {
-            if (!StructurePhase(view) || LoadSGTables(true))
-                return;
-            WPFModel& model = CurrentWPFModel;
-            InitPhaseAtoms(model, view.CurPhase, ReadSymmetryOps(model.Phases[view.CurPhase].Model.Cell.SpaceGroup));
-            ModelChanged(view);
-        }).Tip(Str::InitAtomsTip);
+    auto& init = Button(Indexed("DoAtoms", 1), Str::RCaption, [&view] {
+                     if (!StructurePhase(view))
+                         return;
+                     ResetAtomParams(CurrentWPFModel, view.CurPhase);
+                     ModelChanged(view);
+                 }).Tip(Str::InitAtomsTip);
     auto& equations = Button(Indexed("DoAtoms", 2), Str::ClearEquationsCaption, [&view] {
                           const WPFPhase* p = StructurePhase(view);
                           if (!p)
                               return;
-                          for (int atom = 1; atom <= p->Rec.AtomCount; ++atom) {
-                              WPFAtomRec& r = PhaseAtomRefine(CurrentWPFModel, view.CurPhase, atom);
-                              r.BTieText.clear();
-                              r.OccTieText.clear();
-                          }
+                          ClearAtomEquations(CurrentWPFModel, view.CurPhase);
                           Notify(Changed::Fits);
                       }).Tip(Str::ClearEquationsTip);
     hydrogens.EnabledIf([] { return AnyStructurePhase(CurrentWPFModel); });

@@ -2,6 +2,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/atomsetup.h"
+#include "engine/wholefit/atomties.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/overlayphase.h"
@@ -126,6 +127,148 @@ TEST(WholeFitAtoms, GroupButtonsToggleWhatMayBeRefinedAndSpinRounds)
     EXPECT_TRUE(SetAtomRound(model, 0, 2, AtomX, 6));
     EXPECT_EQ(PhaseAtomRefine(model, 0, 2).AtomParam[AtomY].Round, 6) << "y follows x";
     EXPECT_FALSE(SetAtomRound(model, 0, 2, AtomX, 10));
+}
+
+TEST(WholeFitAtoms, EachRowShowsItsCaptionValueRoundAndConstraint)
+{
+    WPFModel model = RutileModel();
+    struct Case {
+        int Atom, Kind;
+        const char *Caption, *Value, *Round, *Link;
+        bool Editable, LinkOn;
+    };
+    const std::vector<Case> cases{
+        {1, AtomX, "x1", "0", "0", "Wyckoff = 2", false, false},     // fixed by symmetry
+        {1, AtomB, "B1", "0.4", "4", "", true, true},                //
+        {2, AtomX, "x2", "0.3048", "4", "Wyckoff = 4", true, false}, // free
+        {2, AtomY, "y2", "0.3048", "4", "y = x", false, false},      // tied: no own value, a round
+        {2, AtomZ, "z2", "0", "0", "", false, false},                // fixed
+        {2, AtomOcc, "n2", "1", "4", "", true, true},                //
+        {3, AtomB, "B3", "1.0", "0", "", false, true},               // hydrogen: not refined
+        {3, AtomX, "x3", "0.1", "0", "Wyckoff = 16", false, false},  //
+        {5, AtomX, "x5", "0.11", "4", "Wyckoff = 16", false, false}, // on the site of atom 4
+        {5, AtomOcc, "n5", "1/2", "4", "", true, true},              //
+    };
+    for (const Case& c : cases) {
+        const AtomRowText row = ConstraintText(model, 0, c.Atom, c.Kind, true);
+        SCOPED_TRACE(c.Caption);
+        EXPECT_EQ(row.Caption, c.Caption);
+        EXPECT_EQ(row.Value, c.Value);
+        EXPECT_EQ(row.Round, c.Round);
+        EXPECT_EQ(row.Link, c.Link);
+        EXPECT_EQ(row.Editable, c.Editable);
+        EXPECT_EQ(row.LinkOn, c.LinkOn);
+        EXPECT_TRUE(row.Label.startsWith(model.Atoms[c.Atom].Label.trimmed()));
+    }
+    EXPECT_EQ(ConstraintText(model, 0, 5, AtomOcc, false).Value, "0.5") << "without fractions";
+
+    // An anisotropic atom: its B is shown as the kind of its terms, unless only isotropic B's are used.
+    model.Phases[0].Model.Header.ThermalKind = ThermalKind::UAniso;
+    model.Atoms[2].Aniso[0] = 0.01F;
+    const AtomRowText aniso = ConstraintText(model, 0, 2, AtomB, true);
+    EXPECT_EQ(aniso.Caption, "t2");
+    EXPECT_EQ(aniso.Value, "U(i,j)");
+    EXPECT_FALSE(aniso.Editable);
+    EXPECT_FALSE(aniso.LinkOn);
+    model.Global.OptIsoBOnly = true;
+    const AtomRowText iso = ConstraintText(model, 0, 2, AtomB, true);
+    EXPECT_EQ(iso.Caption, "B2*");
+    EXPECT_TRUE(iso.Editable);
+    EXPECT_TRUE(iso.LinkOn);
+}
+
+TEST(WholeFitAtoms, TheTieOfASpecialPositionReadsAsItsCodeAndOffset)
+{
+    struct Case {
+        int Kind, Code;
+        float Offset;
+        const char* Text;
+    };
+    const std::vector<Case> cases{
+        {1, 1, 0, "y = x"},   {1, -1, 0.5F, "y = -x+1/2"},  {1, -2, 0, "y = 2x"},
+        {1, 2, 0.5F, ""},     {2, 1, -0.25F, "z = x+-1/4"}, {2, 2, 0, "z = y"},
+        {2, -1, 0, "z = -x"}, {2, -2, 0.75F, "z = -y+3/4"}, {2, 3, 0, ""},
+        {0, 1, 0.5F, ""},
+    };
+    for (const Case& c : cases) {
+        WPFAtomRec atom;
+        atom.Tie = {1, 2, 3};
+        atom.Tie[std::size_t(c.Kind)] = c.Code;
+        atom.OffsetY = atom.OffsetZ = c.Offset;
+        EXPECT_EQ(SpecialPosText(atom, c.Kind, true), c.Text) << c.Kind << " " << c.Code;
+    }
+    WPFAtomRec atom;
+    atom.Tie = {1, 1, 3};
+    atom.OffsetY = 0.5F;
+    EXPECT_EQ(SpecialPosText(atom, 1, false), "y = x+0.5");
+}
+
+TEST(WholeFitAtoms, EsdsAndDisplacementsAreJudgedAgainstTheirValues)
+{
+    struct Case {
+        float Value, Variance;
+        const char* Text;
+        bool Doubtful;
+    };
+    const std::vector<Case> cases{
+        {0.3F, 0, "(esd)", false},      {0.3F, -1, " ?", true},        {0.3F, 0.0004F, "0.02", false},
+        {0.01F, 0.0004F, "0.02", true}, {0.001F, 0.0004F, " ?", true}, {0, 0.0004F, "0.02", true},
+    };
+    for (const Case& c : cases) {
+        WPFParamRec p;
+        p.Value = c.Value;
+        p.Variance = c.Variance;
+        bool doubtful = !c.Doubtful;
+        EXPECT_EQ(EsdText(p, &doubtful), c.Text) << c.Value << " " << c.Variance;
+        EXPECT_EQ(doubtful, c.Doubtful) << c.Value << " " << c.Variance;
+    }
+
+    WPFModel model = RutileModel();
+    WPFParamRec& x = PhaseAtomRefine(model, 0, 2).AtomParam[AtomX];
+    x.Value = x.Start + 0.1F; // 0.46 angstrom along a
+    EXPECT_FALSE(DisplacedTooFar(model, 0, 2, AtomX, 0.3)) << "never refined";
+    x.Variance = 1e-6F;
+    EXPECT_TRUE(DisplacedTooFar(model, 0, 2, AtomX, 0.3));
+    EXPECT_FALSE(DisplacedTooFar(model, 0, 2, AtomX, 0.5));
+}
+
+TEST(WholeFitAtoms, InitializingStartsTheEntriesAgainAndKeepsTiesAndEquations)
+{
+    WPFModel model = RutileModel();
+    ASSERT_TRUE(SetAtomEquation(model, 0, 5, AtomOcc, "n5=1-n4"));
+    WPFAtomRec& o = PhaseAtomRefine(model, 0, 2);
+    o.AtomParam[AtomX].Flag = true;
+    o.AtomParam[AtomX].Round = 7;
+    o.AtomParam[AtomX].Variance = 1e-6F;
+    model.Atoms[2].Xyz = {0.31F, 0.31F, 0};
+    ResetAtomParams(model, 0);
+    EXPECT_FALSE(o.AtomParam[AtomX].Flag);
+    EXPECT_EQ(o.AtomParam[AtomX].Round, 4);
+    EXPECT_EQ(o.AtomParam[AtomZ].Round, 0) << "fixed";
+    EXPECT_EQ(o.AtomParam[AtomX].Variance, 0);
+    EXPECT_FLOAT_EQ(o.AtomParam[AtomX].Start, 0.31F);
+    EXPECT_EQ(o.Tie, (std::array<int, 3>{1, 1, 0}));
+    EXPECT_EQ(PhaseAtomRefine(model, 0, 5).OccTieText, "n5=1-n4");
+    EXPECT_EQ(PhaseAtomRefine(model, 0, 5).SameSiteOf, 4);
+    ClearAtomEquations(model, 0);
+    EXPECT_EQ(PhaseAtomRefine(model, 0, 5).OccTieText, "");
+}
+
+TEST(WholeFitAtoms, AnAtomMovedOntoAnotherSiteGetsItsMultiplicityAndItsXIsNoLongerRefined)
+{
+    WPFModel model = RutileModel();
+    const SymmetryOps ops = ReadSymmetryOps(model.Phases[0].Model.Cell.SpaceGroup);
+    SetAtomFlag(model, 0, 4, AtomX, true);
+    SetAtomFlag(model, 0, 4, AtomY, true);
+    ASSERT_EQ(model.Atoms[4].Multiplicity, 16);
+    ASSERT_TRUE(SetAtomValue(model, 0, 4, AtomY, 0.11, &ops)); // x = y: 8j
+    EXPECT_EQ(model.Atoms[4].Multiplicity, 8);
+    EXPECT_EQ(model.Atoms[5].Multiplicity, 8) << "its partner on the site";
+    EXPECT_FALSE(PhaseAtomRefine(model, 0, 4).AtomParam[AtomX].Flag);
+    EXPECT_TRUE(PhaseAtomRefine(model, 0, 4).AtomParam[AtomY].Flag);
+    SetAtomFlag(model, 0, 4, AtomX, true);
+    ASSERT_TRUE(SetAtomValue(model, 0, 4, AtomZ, 0.3, &ops));
+    EXPECT_TRUE(PhaseAtomRefine(model, 0, 4).AtomParam[AtomX].Flag) << "the same multiplicity";
 }
 
 TEST(WholeFitAtoms, RemovingHydrogensRenumbersPartnersAndEquations)

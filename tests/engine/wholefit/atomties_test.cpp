@@ -59,9 +59,9 @@ TEST(WholeFitTies, APartnerOnTheSameSiteKeepsItsSpecialPosition)
     ties.Apply(xyz, b, occ);
     EXPECT_EQ(xyz[1], (std::array<double, 3>{0.2, 0.2, 0.3}));
     EXPECT_EQ(xyz[2], xyz[1]);
-    EXPECT_EQ(ties.TieText(1, 1), "y = x");
-    EXPECT_EQ(ties.TieText(1, 2), "z = 0.5 - x");
-    EXPECT_EQ(ties.TieText(2, 1), "");
+    EXPECT_EQ(SpecialPosText(model.AtomRefine[1], 1, true), "y = x");
+    EXPECT_EQ(SpecialPosText(model.AtomRefine[1], 2, true), "z = -x+1/2");
+    EXPECT_EQ(SpecialPosText(model.AtomRefine[2], 1, true), "");
     // Refining x of atom 1 moves its y and z and all three of the partner's coordinates.
     const auto followers = ties.Followers(1, 0, b, occ);
     ASSERT_EQ(followers.size(), 6U);
@@ -122,7 +122,7 @@ TEST(WholeFitTies, RutileOxygenOnXX0RefinesBothCoordinatesTogether)
     EXPECT_EQ(oxygen.Xyz[1], oxygen.Xyz[0]);
     EXPECT_EQ(result.Model.AtomRefine[2].AtomParam[1].Value, oxygen.Xyz[0]);
     EXPECT_GT(result.Model.AtomRefine[2].AtomParam[0].Variance, 0);
-    EXPECT_EQ(PhaseTies::Of(result.Model, result.Model.Phases[0].Rec).TieText(2, 1), "y = x");
+    EXPECT_EQ(SpecialPosText(result.Model.AtomRefine[2], 1, true), "y = x");
 }
 
 } // namespace

@@ -198,6 +198,43 @@ TEST_F(WholeFitRefinement, ASpikeInsideAnExcludedRegionChangesNoRefinedValue)
     }
 }
 
+TEST_F(WholeFitRefinement, AnOccupancyEquationKeepsTwoAtomsOfOneSiteAtAFullSiteWhileTheyRefine)
+{
+    // Magnesium and iron share the metal site of a rock-salt oxide, 0.7 and 0.3 of it.
+    const auto model = [](float magnesium) {
+        WPFModel m = SiliconModel(4.25F, 0, 0);
+        m.Phases.clear();
+        m.Atoms = {};
+        m.AtomRefine = {};
+        Structure s =
+            MakeStructure("Fm-3m (225)", {4.25F, 4.25F, 4.25F, 90, 90, 90},
+                          {{"Mg", {0, 0, 0}, 0.5F}, {"Fe", {0, 0, 0}, 0.5F}, {"O", {0.5F, 0.5F, 0.5F}, 0.6F}});
+        s.Atoms[1].Occupancy = magnesium;
+        s.Atoms[2].Occupancy = 1 - magnesium;
+        AddStructurePhase(m, s, 3e6F);
+        m.AtomRefine[2].SameSiteOf = 1;
+        return m;
+    };
+    WPFData data = test::PatternOf(model(0.7F), {});
+    test::AddNoise(data);
+
+    WPFModel start = model(0.5F);
+    WPFPhaseRec& phase = start.Phases[0].Rec;
+    Flag(phase.PhaseParam[ScaleFactor], 2.5e6F, 1);
+    for (int c = 0; c <= 1; ++c)
+        Flag(start.Global.BackCoef[c], start.Global.BackCoef[c].Value, 1);
+    Flag(start.AtomRefine[1].AtomParam[4], 0.5F, 2);
+    start.AtomRefine[2].OccTieText = "n2=1-n1";
+    const WPFResult result = RefineWholePattern(start, data, {});
+    ASSERT_NE(result.End, WPFEnd::Stopped) << result.Message.toStdString();
+    const float n1 = result.Model.AtomRefine[1].AtomParam[4].Value;
+    const float n2 = result.Model.AtomRefine[2].AtomParam[4].Value;
+    EXPECT_NEAR(n1, 0.7, 0.02) << result.Message.toStdString();
+    EXPECT_NEAR(n1 + n2, 1, 1e-5);
+    EXPECT_FLOAT_EQ(result.Model.Atoms[2].Occupancy, n2) << "the atom takes its value";
+    EXPECT_GT(result.Model.AtomRefine[1].AtomParam[4].Variance, 0);
+}
+
 TEST_F(WholeFitRefinement, AFinalMatrixThatIsSingularEndsWithAMessageAndNoESDs)
 {
     const WPFModel truth = SiliconModel(5.43088F, 0, 3e6F);

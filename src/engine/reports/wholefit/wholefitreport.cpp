@@ -253,7 +253,7 @@ void XmlParam(XmlNode& parent, const WPFModel& model, const ParamDescRec& desc, 
         .SetAttr("rd", p.Flag ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
 
-XmlNode& XmlPhase(XmlNode& report, const WPFModel& model, const PhaseTies& ties, int p)
+XmlNode& XmlPhase(XmlNode& report, const WPFModel& model, int p)
 {
     const WPFPhase& phase = model.Phases[p];
     const WPFPhaseRec& r = phase.Rec;
@@ -287,7 +287,7 @@ XmlNode& XmlPhase(XmlNode& report, const WPFModel& model, const PhaseTies& ties,
             XmlNode& value = atom.Add(QString::fromLatin1(kinds[c]), ValueVarianceText(e.Value, e.Variance));
             const QString tie = c == 3   ? refine.BTieText.trimmed()
                                 : c == 4 ? refine.OccTieText.trimmed()
-                                         : ties.TieText(j, c);
+                                         : SpecialPosText(refine, c, phase.Model.Header.ShowFractions);
             if (!tie.isEmpty())
                 value.SetAttr("tie", tie);
         }
@@ -509,7 +509,7 @@ void XmlRefinementReport(XmlNode& root, const WPFResult& result, const QString& 
     for (int p = 0; p < model.Phases.Count(); ++p) {
         if (model.Phases[p].Rec.Use == PhaseUse::Excluded)
             continue;
-        XmlNode& phase = XmlPhase(report, model, PhaseTies::Of(model, model.Phases[p].Rec), p);
+        XmlNode& phase = XmlPhase(report, model, p);
         if (data && listed)
             XmlPhaseLines(phase, result, *data, p, style);
     }

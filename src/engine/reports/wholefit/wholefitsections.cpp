@@ -178,7 +178,6 @@ QString WriteAtomTable(const WPFModel& model, int p, const ReportStyle& style)
     const WPFPhaseRec& r = model.Phases[p].Rec;
     const Structure structure = RefinedPhaseStructure(model, p);
     const SymmetryOps ops = ReadSymmetryOps(std::max(1, structure.Cell.SpaceGroup));
-    const PhaseTies ties = PhaseTies::Of(model, r);
     const int w = r.AtomCount < 10 ? 3 : r.AtomCount < 100 ? 4 : 5;
     const QString& in = ReportIndent;
     QString s;
@@ -211,10 +210,11 @@ QString WriteAtomTable(const WPFModel& model, int p, const ReportStyle& style)
             static const char* labels[] = {"x", "y", "z", "B", "n"};
             const QString label = QString::fromLatin1(labels[k]) + QString::number(j);
             const QString value = k == 3 ? FormatAuto(e.Value) : CoordText(e.Value, structure.Header.ShowFractions);
-            const bool tied = k > 0 && k < 3 && !ties.TieText(j, k).isEmpty();
+            const QString tie = SpecialPosText(refine, k, structure.Header.ShowFractions);
+            const bool tied = !tie.isEmpty();
             const int round = e.Flag || tied ? e.Round : 0;
             const QString constraint = k == 0   ? ResTextSub(Str::WyckoffCount, QString::number(atom.Multiplicity))
-                                       : k < 3  ? ties.TieText(j, k)
+                                       : k < 3  ? tie
                                        : k == 3 ? refine.BTieText.trimmed()
                                                 : refine.OccTieText.trimmed();
             s += CrLf + in + CheckText(e.Flag) + AlignText(label, w) + "=" + AlignText(value, -9) +
