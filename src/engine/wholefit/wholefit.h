@@ -65,6 +65,8 @@ WPFModel StandardRoundsModel(const WPFData& data, const std::vector<Structure>& 
 /// "K-alpha2 Peak Present" of the fitting window: false when the user leaves the K-alpha-2 lines out of the fit.
 /// The window sets it again for every new pattern.
 inline bool WPFKa2On = true;
+/// The colour of the amorphous part in the weight graphs (RGB): white until the user chooses one.
+inline int WPFAmorphPen = 0xFFFFFF;
 
 /// Whether the current pattern can have K-alpha-2 lines: its counts still hold them, and the anode has them.
 bool PatternHasKa2();

@@ -360,6 +360,8 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
         return refused;
     }
     WPFState state(model, data, options, progress);
+    // The log of a refinement opens with the title of its graphs and report.
+    state.Log << QString() << "** " + model.Title + " **" << QString();
     state.CurrentRound = std::max(1, options.StartRound);
     state.LastRound = std::max(LastRoundOf(model), state.CurrentRound);
     const int startRound = state.CurrentRound;

@@ -1,5 +1,6 @@
 #include "engine/wholefit/wpfsettings.h"
 
+#include "engine/wholefit/wholefit.h"
 #include "platform/numbertext.h"
 #include "platform/registry.h"
 
@@ -179,6 +180,7 @@ WPFWindowOptions LoadWPFSettings(WPFGlobalRec& global)
     o.InstrumentCurve = ReadBool("IFC", false);
     o.PrintEsd = ReadBool("ESD", false);
     o.ReportParts = RegReadInt(Section, "WRO", o.ReportParts);
+    WPFAmorphPen = RegReadInt(Section, "WAC", WPFAmorphPen);
     ApplyBackLockText(RegRead(Section, "BGR", "0"), global, o.BackLocked);
     WPFShape shape = global.ShapeChoice;
     ApplyPhaseLockText(RegRead(Section, "PSF", "0"), o.PhaseLocked, shape, o.Locked);
@@ -204,6 +206,7 @@ void SaveWPFSettings(const WPFGlobalRec& global, const WPFWindowOptions& o)
     WriteBool("IFC", o.InstrumentCurve);
     WriteBool("ESD", o.PrintEsd);
     RegWrite(Section, "WRO", o.ReportParts);
+    RegWrite(Section, "WAC", WPFAmorphPen);
     RegWrite(Section, "BGR", BackLockText(global, o.BackLocked));
     RegWrite(Section, "PSF", PhaseLockText(o.PhaseLocked, global.ShapeChoice, &o.Locked));
 }

@@ -192,7 +192,11 @@ QString LogMenuCommand(const QString& menu, const QString& item)
     return StripAmpersand(menu) + " " + InBrackets(StripAmpersand(item));
 }
 
-QString WeightPercentText(const WPFModel& model, int index, bool tags)
+namespace {
+
+/// The weight fraction with its ESD; `ownVariance` takes a phase's ESD, `standard` marks the internal standard and
+/// `none` says " (0.0)" where there is no ESD.
+QString WeightWithEsd(const WPFModel& model, int index, bool ownVariance, bool standard, bool none)
 {
     double w = 0, v = 0;
     const WPFPhaseRec* phase = nullptr;
@@ -206,25 +210,50 @@ QString WeightPercentText(const WPFModel& model, int index, bool tags)
     } else {
         phase = &model.Phases[index].Rec;
         w = phase->WtFraction;
-        v = phase->IsStandard ? 0 : phase->WtVariance;
+        v = phase->IsStandard || !ownVariance ? 0 : phase->WtVariance;
     }
     QString t = FormatPercent(static_cast<float>(w));
     if (w > 0 && v > 0) {
         const double s = std::sqrt(v);
         t += s < 0.1 && s < w ? " (" + FormatPercent(static_cast<float>(s)) + ")" : QStringLiteral("(?)");
-    } else if (phase && phase->IsStandard) {
+    } else if (phase && phase->IsStandard && standard) {
         t += QStringLiteral(" (Std)");
-    } else if (tags) {
+    } else if (none) {
         t += QStringLiteral(" (0.0)");
     }
-    if (!tags)
-        return t;
-    if (phase) {
-        t += " [rir=" + Format(phase->RIR, u"#0.00") + "(" + QString::number(phase->RIRErrPct) + "%)]";
-        if (model.Global.Brindley)
+    return t;
+}
+
+/// " [rir=3.45(5%)]" of a phase, with "[*PS=..]" under the Brindley correction, or of an overlaid scan.
+QString RirMarks(const WPFModel& model, int index, bool particleSize)
+{
+    if (index >= 0) {
+        const WPFPhaseRec& phase = model.Phases[index].Rec;
+        QString t = " [rir=" + Format(phase.RIR, u"#0.00") + "(" + QString::number(phase.RIRErrPct) + "%)]";
+        if (particleSize && model.Global.Brindley)
             t += "[*PS=" + ParticleSizeText(model, index) + "]";
-    } else if (index <= -2) {
-        t += " [rir=" + Format(model.OverlayPhases[-index - 2].RIR, u"#0.00") + "(0%)]";
+        return t;
+    }
+    if (index <= -2)
+        return " [rir=" + Format(model.OverlayPhases[-index - 2].RIR, u"#0.00") + "(0%)]";
+    return {};
+}
+
+} // namespace
+
+QString WeightPercentText(const WPFModel& model, int index, bool tags)
+{
+    const QString t = WeightWithEsd(model, index, true, true, tags);
+    return tags ? t + RirMarks(model, index, true) : t;
+}
+
+QString ParamText(const WPFModel& model, int mode, int index)
+{
+    QString t = WeightWithEsd(model, index, mode != 0, mode >= 1, mode >= 2);
+    if (mode == 1 || mode == 2) {
+        const bool structureless = index >= 0 && model.Phases[index].Rec.AtomCount < 0;
+        if (index <= -2 || mode == 2 || structureless)
+            t += RirMarks(model, index, mode == 2);
     }
     return t;
 }

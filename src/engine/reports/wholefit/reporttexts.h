@@ -77,5 +77,8 @@ QString LogMenuCommand(const QString& menu, const QString& item);
 /// The weight fraction of a phase (index 0 or more), of the amorphous part (-1) or of overlaid scan -2 - index with
 /// its ESD; `tags` adds " *PS=" and the particle size where the Brindley correction applies.
 QString WeightPercentText(const WPFModel& model, int index, bool tags);
+/// The same in the forms of the window: mode 0 the value alone (a phase's without its ESD), 1 with the ESD, the
+/// standard's mark and the RIR of a structureless phase or a scan, 2 the full form of the report.
+QString ParamText(const WPFModel& model, int mode, int index);
 
 } // namespace kelo

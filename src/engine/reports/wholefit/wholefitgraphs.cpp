@@ -2,12 +2,16 @@
 
 #include "engine/reports/wholefit/wholefitgraphs.h"
 
+#include "engine/core/quantities/linewidth.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/model/colorref.h"
 #include "engine/model/colortables.h"
+#include "engine/model/instrument.h"
 #include "engine/model/scans.h"
+#include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/strings.h"
 #include "engine/surface/typeface.h"
+#include "engine/wholefit/sizestrain.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/numbertext.h"
 
@@ -20,9 +24,8 @@
 namespace kelo {
 namespace {
 
-constexpr double Tick = 90;        // twips
-constexpr double TextRow = 210;    // twips
-constexpr double PointRadius = 30; // twips
+constexpr double Tick = 90;     // twips
+constexpr double TextRow = 210; // twips
 constexpr int CurveSteps = 50;
 
 QColor InkOf(const Surface& surface)
@@ -111,30 +114,115 @@ void DrawRHistory(Surface& surface, const QRectF& box, const WholeFitGraphData& 
     double ye = box.bottom();
     if (data.ExpectedR > 0 && data.ExpectedR < h.front().second) {
         const double y = at(0, data.ExpectedR).y();
-        surface.PlotHLine(y, box.left(), xe, Pen{ToQColor(Colors::Blue)});
+        const bool light = WindowColors.GraphFade && WindowColors.GraphFadeColor2 != Colors::White;
+        surface.PlotHLine(y, box.left(), xe, Pen{ToQColor(light ? Colors::LightGreen : Colors::Green)});
         ye = lastR > data.ExpectedR ? std::min(y - 30 * em, box.bottom() - TextRow * em) : y - 300 * em;
         surface.PlotTextOut({xe + 60 * em, ye}, "E=" + Percent(data.ExpectedR, "#0.0#"), text);
     }
     std::vector<QPointF> curve;
     for (int k = 0; k < n; ++k)
         curve.push_back(at(k, h[k].second));
-    const QColor red = ToQColor(Colors::LightRed);
+    const QColor red = ToQColor(WindowColors.GraphFade ? Colors::LightMagenta : Colors::LightRed);
     surface.PlotPolyline(curve, Pen{red, 2});
+    // A pixel, or two while the points are few enough to stand apart.
+    const double radius = surface.DotSize() * (n - 1 <= 50 ? 2 : 1);
     for (const QPointF& point : curve)
-        surface.PlotCircle(point, PointRadius, Pen{red}, Fill{red});
+        surface.PlotCircle(point, radius, Pen{red}, Fill{red});
     const QPointF last = curve.back();
     const double lastTop = lastR > data.ExpectedR ? std::min(last.y() - 150 * em, ye - TextRow * em)
                                                   : std::min(last.y() - 30 * em, box.bottom() - TextRow * em);
     surface.PlotTextOut({last.x() + 60 * em, lastTop}, "R=" + Percent(lastR, "#0.0#"), text);
 }
 
-void DrawLegend(Surface& surface, const std::vector<WeightEntry>& entries, const TextStyle& text, double left,
-                double top, double em)
+constexpr double LegendBox = 150;  // twips: the colour box of a legend row
+constexpr double LegendText = 225; // twips from the area's edge
+constexpr double LegendColumn = 210;
+constexpr double SmallestSlice = 0.005; // of the weights: every entry gets a slice that shows
+constexpr double SliceOverlap = 0.01;   // radians
+constexpr double FullCircleSnap = 0.03; // radians
+constexpr double PieRim = 210;          // twips: the depth of the tilted pie's edge
+constexpr double ArcStep = 0.05;        // radians between the points of an arc
+constexpr double FwhmDot = 30;          // twips: the radius of an individual FWHM
+
+/// The points of an arc of the tilted ellipse from angle `a` to `b` (radians, anticlockwise from the right).
+std::vector<QPointF> EllipseArc(QPointF centre, double r, double a, double b)
 {
-    double y = top;
+    std::vector<QPointF> points;
+    const int steps = std::max(2, static_cast<int>(std::ceil((b - a) / ArcStep)));
+    for (int s = 0; s <= steps; ++s) {
+        const double t = a + (b - a) * s / steps;
+        points.emplace_back(centre.x() + r * std::cos(t), centre.y() - PieAspect * r * std::sin(t));
+    }
+    return points;
+}
+
+/// A legend row from the area's corner: the colour box and the entry's text.
+void DrawLegendRow(Surface& surface, const WeightEntry& e, const Pen& outline, const TextStyle& text, QPointF corner,
+                   double y, double em)
+{
+    surface.PlotRect(QRectF(corner.x() + 30 * em, y, LegendBox * em, LegendBox * em), outline, Fill{e.Color});
+    surface.PlotTextOut({corner.x() + LegendText * em, y - 15 * em}, e.Text, text);
+}
+
+void DrawPie(Surface& surface, const QRectF& box, const std::vector<WeightEntry>& entries, double sum,
+             const WholeFitGraphData& data, const Pen& outline, const TextStyle& text)
+{
+    const double em = data.TextScale;
+    const PieGeometry pie =
+        WholeFitPie(box, surface.Size(), surface.Kind() == Medium::Screen ? data.PieShift : QPointF());
+    const double r = pie.Radius;
+    const double perWeight = 2 * std::numbers::pi / sum;
+    double a = 0.00001, y = data.Corner.y() + 30 * em;
     for (const WeightEntry& e : entries) {
-        surface.PlotRect(QRectF(left, y, 150 * em, 150 * em), Pen{text.Color}, Fill{e.Color});
-        surface.PlotTextOut({left + 195 * em, y - 15 * em}, e.Text + " = " + Percent(e.Fraction, "#0.0#"), text);
+        const double w = std::max(e.Fraction, SmallestSlice);
+        double end = a + std::abs(w) * perWeight + SliceOverlap;
+        if (end > 2 * std::numbers::pi - FullCircleSnap)
+            end = 2 * std::numbers::pi;
+        if (entries.size() == 1 && end == 2 * std::numbers::pi) {
+            surface.PlotEllipse(QRectF(pie.Centre.x() - r, pie.Centre.y() - PieAspect * r, 2 * r, 2 * PieAspect * r),
+                                outline, Fill{e.Color});
+        } else {
+            std::vector<QPointF> slice{pie.Centre};
+            for (const QPointF& point : EllipseArc(pie.Centre, r, a, end))
+                slice.push_back(point);
+            surface.PlotPolygon(slice, outline, Fill{e.Color});
+        }
+        DrawLegendRow(surface, e, outline, text, data.Corner, y, em);
+        a = end - SliceOverlap;
+        y += TextRow * em;
+    }
+    const double label = PlotTextWidth("Wt%", text.Face);
+    surface.PlotTextOut({box.right() - label + 90 * em, box.bottom() + 60 * em}, "Wt%", text);
+    // The rim of the tilted pie.
+    const QPointF rim = pie.Centre + QPointF(0, PieRim * em);
+    surface.PlotPolyline(EllipseArc(rim, r, std::numbers::pi, 2 * std::numbers::pi), outline);
+    for (const double x : {pie.Centre.x() - r, pie.Centre.x() + r})
+        surface.PlotVLine(x, pie.Centre.y(), rim.y() + surface.DotSize(), outline);
+}
+
+void DrawBars(Surface& surface, const QRectF& box, const std::vector<WeightEntry>& entries, double largest,
+              const WholeFitGraphData& data, const Pen& outline, const TextStyle& text)
+{
+    const double em = data.TextScale;
+    surface.PlotHLine(box.bottom(), box.left(), box.right(), Pen{text.Color});
+    surface.PlotTextCentered({box.center().x(), box.bottom() + 60 * em}, "Wt%", text);
+    const int n = static_cast<int>(entries.size());
+    const double gap = n > 1 ? std::floor(std::round(0.15 * box.width()) / (n - 1)) : 900;
+    const double left = box.left() + gap, right = box.right() - gap;
+    const double width = std::floor(((right - left) - gap * (n - 1)) / n);
+    const int rows = std::min(n + 1, 8);
+    const double scale = (box.height() - 180 * em * rows) / largest;
+    double x = left, y = data.Corner.y() + 30 * em;
+    for (const WeightEntry& e : entries) {
+        const double top = std::round(box.bottom() - scale * e.Fraction);
+        surface.PlotRect(
+            QRectF(QPointF(x, std::min(top, box.bottom())), QPointF(x + width, std::max(top, box.bottom()))), outline,
+            Fill{e.Color});
+        DrawLegendRow(surface, e, outline, text, data.Corner, y, em);
+        if (width > 300 * em)
+            surface.PlotTextCentered({x + width / 2, std::min(top, box.bottom()) - 195 * em},
+                                     Percent(e.Fraction, "#0.0"), text);
+        x += width + gap;
         y += TextRow * em;
     }
 }
@@ -144,9 +232,6 @@ void DrawWeights(Surface& surface, const QRectF& box, bool pies, const WholeFitG
     const std::vector<WeightEntry> entries = WeightEntries(data.Model);
     if (entries.empty())
         return;
-    const TextStyle text = TextOf(surface, data);
-    const double em = data.TextScale;
-    const Pen pen{text.Color};
     double sum = 0, largest = 0;
     for (const WeightEntry& e : entries) {
         sum += std::abs(e.Fraction);
@@ -154,98 +239,112 @@ void DrawWeights(Surface& surface, const QRectF& box, bool pies, const WholeFitG
     }
     if (largest <= 0)
         return;
-    if (pies) {
-        const QPointF centre{box.left() + 0.52 * box.width(), box.bottom() - 0.5 * box.height()};
-        const double r = 0.45 * std::min(box.height(), box.width() / 2);
-        double a = 0;
-        for (const WeightEntry& e : entries) {
-            const double b = std::min(2 * std::numbers::pi, a + 2 * std::numbers::pi * std::abs(e.Fraction) / sum);
-            std::vector<QPointF> wedge{centre};
-            const int steps = std::max(2, int(60 * (b - a)));
-            for (int s = 0; s <= steps; ++s) {
-                const double t = a + (b - a) * s / steps;
-                wedge.emplace_back(centre.x() + r * std::cos(t), centre.y() - r * std::sin(t));
-            }
-            surface.PlotPolygon(wedge, pen, Fill{e.Color});
-            a = b;
-        }
-    } else {
-        surface.PlotHLine(box.bottom(), box.left(), box.right(), pen);
-        const int n = int(entries.size());
-        const double gap = n > 1 ? 0.15 * box.width() / (n - 1) : 900;
-        const double left = box.left() + 0.3 * box.width();
-        const double width = std::max(60.0, (box.right() - gap - left - gap * (n - 1)) / n);
-        const double scale = (box.height() - TextRow * em) / largest;
-        double x = left;
-        for (const WeightEntry& e : entries) {
-            const double h = std::max(0.0, e.Fraction) * scale;
-            surface.PlotRect(QRectF(x, box.bottom() - h, width, h), pen, Fill{e.Color});
-            if (width > 300 * em)
-                surface.PlotTextCentered({x + width / 2, box.bottom() - h - TextRow * em},
-                                         Format(100 * e.Fraction, "#0.0"), text);
-            x += width + gap;
-        }
+    const TextStyle text = TextOf(surface, data);
+    // On a faded ground the outlines are light grey.
+    const Pen outline{WindowColors.GraphFade && surface.Kind() != Medium::Paper ? ToQColor(Colors::LightGrey)
+                                                                                : text.Color};
+    if (pies)
+        DrawPie(surface, box, entries, sum, data, outline, text);
+    else
+        DrawBars(surface, box, entries, largest, data, outline, text);
+}
+
+/// The individual widths of a phase that has them, by rising 2-theta, as far as they are well determined: the
+/// 2-theta and the FWHM (degrees).
+std::vector<QPointF> IndividualFwhms(const WPFModel& model, const WPFData* data, int phase)
+{
+    std::vector<QPointF> points;
+    if (!data || !model.Phases[phase].Rec.WidthMode)
+        return points;
+    double last = -1;
+    for (const PhaseReflection& line : PhaseReflections(model, *data, {}, phase)) {
+        const double s = std::sqrt(std::max(0.0, line.FwhmVariance));
+        if (s >= 0.1 || s >= 5 * line.Fwhm || line.TwoTheta <= last)
+            continue;
+        last = line.TwoTheta;
+        points.emplace_back(line.TwoTheta, line.Fwhm);
     }
-    surface.PlotTextOut({box.right() - 450 * em, box.bottom() + 60 * em}, "Wt%", text);
-    DrawLegend(surface, entries, text, box.left() - 300 * em, box.top() - 180 * em, em);
+    return points;
+}
+
+bool WithIndividualFwhms(const WPFModel& model, const WPFData* data, int phase)
+{
+    return data && model.Phases[phase].Rec.WidthMode;
+}
+
+/// The instrument's FWHM curve in use: none for the constant FWHM, which the graph shows as a dotted line.
+bool InstrumentCurveShown()
+{
+    return FwhmCurveIndex != 0 && InstrumentProfiles.Has(FwhmCurveIndex);
 }
 
 void DrawFwhm(Surface& surface, const QRectF& box, const WholeFitGraphData& data)
 {
     const WPFModel& model = data.Model;
-    const TextStyle text = TextOf(surface, data);
+    TextStyle text = TextOf(surface, data);
+    // On the screen the graph has the colours of the pattern plot.
+    if (surface.Kind() == Medium::Screen)
+        text.Color = ToQColor(DisplayColors.Palette[PlotColor::Pattern]);
     const double em = data.TextScale;
     DrawAxes(surface, box, Pen{text.Color});
     const WPFGlobalRec& g = model.Global;
     surface.PlotTextCentered({box.center().x(), box.bottom() + 60 * em}, Str::TwoThetaTitle, text);
-    surface.PlotTextOut({box.left() - 210 * em, box.top() - 210 * em}, Str::Fwhm, text);
-    if (g.To2T <= g.From2T)
+    const QString preset =
+        InstrumentProfiles.Has(FwhmCurveIndex) ? InstrumentProfiles[FwhmCurveIndex].ProfileName.trimmed() : QString();
+    surface.PlotTextOut({box.left() - 210 * em, box.top() - 210 * em}, QString(Str::Fwhm) + " <" + preset + ">", text);
+    const auto range = FwhmGraphRange(model, data.Data);
+    if (!range)
         return;
+    const auto [lo, hi] = *range;
     const double step = (g.To2T - g.From2T) / CurveSteps;
-    double lo = 99, hi = 0;
-    for (const WPFPhase& phase : model.Phases)
-        if (phase.Rec.Use != PhaseUse::Excluded)
-            for (int s = 0; s <= CurveSteps; ++s) {
-                const double f = PhaseFwhm(g, phase.Rec, g.From2T + s * step);
-                lo = std::min(lo, f);
-                hi = std::max(hi, f);
-            }
-    if (hi < lo)
-        return;
-    if (lo == hi)
-        lo = 0;
-    const double d = (hi - lo) / 8;
-    hi += 4 * d;
-    lo = std::max(0.0, lo - d);
-    if (hi <= lo)
-        hi = lo + 0.1;
     const double sx = box.width() / (g.To2T - g.From2T);
     const double sy = box.height() / (hi - lo);
+    const auto at = [&](double t, double f) {
+        return QPointF(box.left() + (t - g.From2T) * sx, box.bottom() - (f - lo) * sy);
+    };
     // The lowest FWHM ends above the x axis, which reaches out beyond the y axis.
     surface.PlotTextOut({box.left() - 60 * em, box.bottom() - 30 * em}, Format(lo, "0.000"),
                         text.AnchoredAt(Qt::AlignRight | Qt::AlignBottom));
     surface.PlotTextOut({box.left() - 60 * em, box.top()}, Format(hi, "0.000"),
                         text.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
+    const auto curve = [&](const auto& fwhm) {
+        std::vector<QPointF> points;
+        for (int s = 0; s <= CurveSteps; ++s) {
+            const double t = g.From2T + s * step;
+            points.push_back(at(t, fwhm(t)));
+        }
+        return points;
+    };
+    if (InstrumentCurveShown())
+        surface.PlotPolyline(curve([](double t) { return double(InstrumentFWHM(float(t))); }), Pen{text.Color, 2});
+    else
+        surface.PlotHLine(at(0, ConstantFWHM).y(), box.left(), box.right(), Pen{text.Color, 1, LineStyle::Dot});
     double legend = box.top() + 30 * em;
     for (int i = 0; i <= model.LastPhase(); ++i) {
         const WPFPhase& phase = model.Phases[i];
         if (phase.Rec.Use == PhaseUse::Excluded)
             continue;
         const QColor color = ToQColor(ColorRef(phase.Rec.Pen));
-        std::vector<QPointF> curve;
-        for (int s = 0; s <= CurveSteps; ++s) {
-            const double t = g.From2T + s * step;
-            curve.emplace_back(box.left() + (t - g.From2T) * sx, box.bottom() - (PhaseFwhm(g, phase.Rec, t) - lo) * sy);
-        }
-        surface.PlotPolyline(curve, Pen{color, 2});
         if (legend < box.bottom() - TextRow * em) {
-            surface.PlotLine({box.left() + 60 * em, legend + 105 * em}, {box.left() + 360 * em, legend + 105 * em},
-                             Pen{color, 2});
-            const QString note = i < int(data.LegendNotes.size()) ? data.LegendNotes[i] : QString();
-            surface.PlotTextOut({box.left() + 420 * em, legend},
-                                note.isEmpty() ? phase.Model.Name : phase.Model.Name + " [" + note + "]", text);
+            if (data.LineLegend) {
+                surface.PlotLine({box.left() + 60 * em, legend + 105 * em}, {box.left() + 360 * em, legend + 105 * em},
+                                 Pen{color, 2});
+                surface.PlotTextOut({box.left() + 420 * em, legend}, PhaseShortName(phase), text.Colored(color));
+            } else {
+                const QString note = i < int(data.LegendNotes.size()) ? data.LegendNotes[i] : QString();
+                surface.PlotTextOut({box.left() + 60 * em, legend},
+                                    note.isEmpty() ? PhaseShortName(phase) : PhaseShortName(phase) + " [" + note + "]",
+                                    text.Colored(color));
+            }
         }
         legend += TextRow * em;
+        if (WithIndividualFwhms(model, data.Data, i)) {
+            const Pen rim{ToQColor(DisplayColors.Palette[PlotColor::Pattern])};
+            for (const QPointF& point : IndividualFwhms(model, data.Data, i))
+                surface.PlotCircle(at(point.x(), point.y()), FwhmDot, rim, Fill{color});
+        } else {
+            surface.PlotPolyline(curve([&](double t) { return PhaseFwhm(g, phase.Rec, t); }), Pen{color, 2});
+        }
     }
 }
 
@@ -263,6 +362,23 @@ QRectF WholeFitGraphBox(QSizeF size, double textScale)
                   QPointF(size.width() - 300 * textScale, size.height() - 360 * textScale));
 }
 
+QString PhaseShortName(const WPFPhase& phase)
+{
+    constexpr int LongName = 32, Kept = 25;
+    QString n = phase.Model.Name;
+    const QString& f = phase.Model.Formula;
+    if (!n.isEmpty() && phase.Model.Header.MineralEntry) {
+        qsizetype cut = n.size();
+        for (const QString& mark : {QStringLiteral(","), QStringLiteral(" -")})
+            if (const qsizetype k = n.indexOf(mark); k >= 0)
+                cut = std::min(cut, k);
+        n = n.left(cut);
+    } else if (!f.isEmpty() && (f.size() < n.size() || f.size() < LongName)) {
+        n = f;
+    }
+    return n.size() > LongName ? n.left(Kept) + "..." : n;
+}
+
 std::vector<WeightEntry> WeightEntries(const WPFModel& model)
 {
     std::vector<WeightEntry> entries;
@@ -271,17 +387,90 @@ std::vector<WeightEntry> WeightEntries(const WPFModel& model)
         if (r.Use == PhaseUse::Excluded || r.NoQuant || r.WtFraction == 0 ||
             (r.IsStandard && !model.Global.StdOfMixture))
             continue;
-        entries.push_back({model.Phases[i].Model.Name, r.WtFraction, ToQColor(ColorRef(r.Pen))});
+        entries.push_back({PhaseShortName(model.Phases[i]) + " = " + ParamText(model, 1, i), r.WtFraction,
+                           ToQColor(ColorRef(r.Pen)), i});
     }
     if (model.Global.AmorphFraction != 0)
-        entries.push_back({Str::OthersAmorphous, model.Global.AmorphFraction, ToQColor(Colors::DarkGrey)});
+        entries.push_back({QString(Str::OthersAmorphous) + " = " + ParamText(model, 0, -1), model.Global.AmorphFraction,
+                           ToQColor(ColorRef(WPFAmorphPen)), -1});
     for (int k = 0; k < model.OverlayPhases.Count(); ++k) {
         const OverlayPhaseRec& o = model.OverlayPhases[k];
-        if (o.WtFraction > 0 && o.PatternScale.Flag && ScanCount() >= k + 2)
-            entries.push_back(
-                {QFileInfo(PatternRecs(k + 2).FileName).completeBaseName(), o.WtFraction, ToQColor(ColorRef(o.Pen))});
+        if (o.WtFraction != 0 && ScanCount() >= k + 2)
+            entries.push_back({QFileInfo(PatternRecs(k + 2).FileName.trimmed()).completeBaseName() + " = " +
+                                   ParamText(model, 1, -2 - k),
+                               o.WtFraction, ToQColor(ColorRef(o.Pen)), -2 - k});
     }
     return entries;
+}
+
+std::optional<int> WeightLegendPenAt(const WPFModel& model, QPointF corner, double textScale, QPointF at)
+{
+    const double em = textScale;
+    if (at.x() < corner.x() || at.x() >= corner.x() + LegendColumn * em)
+        return std::nullopt;
+    double top = corner.y();
+    for (const WeightEntry& e : WeightEntries(model)) {
+        if (at.y() > top && at.y() < top + TextRow * em)
+            return e.Pen;
+        top += TextRow * em;
+    }
+    return std::nullopt;
+}
+
+PieGeometry WholeFitPie(const QRectF& box, QSizeF size, QPointF shift)
+{
+    const QPointF home{std::round(box.left() + 0.52 * box.width()), std::round(box.bottom() - 0.35 * box.height())};
+    // The dragged pie keeps its centre inside the area.
+    shift.setX(std::clamp(home.x() + shift.x(), 0.0, size.width()) - home.x());
+    shift.setY(std::clamp(home.y() + shift.y(), 0.0, size.height()) - home.y());
+    return {home + shift, shift, std::round(0.55 * box.height())};
+}
+
+bool OnPie(const PieGeometry& pie, QPointF at)
+{
+    return std::abs(at.x() - pie.Centre.x()) < pie.Radius &&
+           std::abs(at.y() - pie.Centre.y()) < std::round(PieAspect * pie.Radius);
+}
+
+std::optional<std::pair<double, double>> FwhmGraphRange(const WPFModel& model, const WPFData* data)
+{
+    const WPFGlobalRec& g = model.Global;
+    if (g.To2T <= g.From2T)
+        return std::nullopt;
+    double lo = 99, hi = 0;
+    const auto widen = [&lo, &hi](double f) {
+        lo = std::min(lo, f);
+        hi = std::max(hi, f);
+    };
+    const double step = (g.To2T - g.From2T) / CurveSteps;
+    const auto overCurve = [&](const auto& fwhm) {
+        for (int s = 0; s <= CurveSteps; ++s)
+            widen(fwhm(g.From2T + s * step));
+    };
+    if (InstrumentCurveShown())
+        overCurve([](double t) { return double(InstrumentFWHM(float(t))); });
+    else
+        widen(ConstantFWHM);
+    for (int i = 0; i <= model.LastPhase(); ++i) {
+        const WPFPhase& phase = model.Phases[i];
+        if (phase.Rec.Use == PhaseUse::Excluded)
+            continue;
+        if (WithIndividualFwhms(model, data, i))
+            for (const QPointF& point : IndividualFwhms(model, data, i))
+                widen(point.y());
+        else
+            overCurve([&](double t) { return PhaseFwhm(g, phase.Rec, t); });
+    }
+    if (hi < lo)
+        return std::nullopt;
+    if (lo == hi)
+        lo = 0;
+    const double d = (hi - lo) / 8;
+    hi += 4 * d;
+    lo = std::max(0.0, lo - d);
+    if (hi <= lo)
+        return std::nullopt;
+    return std::pair{lo, hi};
 }
 
 void DrawWholeFitGraph(Surface& surface, const QRectF& box, WholeFitGraph graph, const WholeFitGraphData& data)

@@ -360,11 +360,15 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
     const std::optional<bool> converged = result.End == WPFEnd::Converged || result.End == WPFEnd::Halted
                                               ? std::optional<bool>(result.End == WPFEnd::Converged)
                                               : std::nullopt;
-    const WholeFitGraphData data{model, result.RHistory, result.Pattern.Agreement.ExpectedR, converged};
+    WholeFitGraphData data{model, result.RHistory, result.Pattern.Agreement.ExpectedR, converged};
+    data.Data = source.Data;
+    // The size-strain summary names the phases of its FWHM graph beside a sample of their lines.
+    data.LineLegend = kind == WholeFitSummary::SizeStrain;
     const QRectF history(area.left(), y, w, b1 - y);
     DrawWholeFitGraph(page.Sheet(), WholeFitGraphBox(history.size()).translated(history.topLeft()),
                       WholeFitGraph::RHistory, data);
     const QRectF other(area.left() + w, y, width - w, b1 - y);
+    data.Corner = other.topLeft();
     DrawWholeFitGraph(page.Sheet(), WholeFitGraphBox(other.size()).translated(other.topLeft()),
                       quant ? WholeFitGraph::Bars : WholeFitGraph::Fwhm, data);
     page.PrintRule(b1, area.left(), area.right());
