@@ -14,18 +14,22 @@
 #include "engine/structures/scattering.h"
 #include "engine/surface/twips.h"
 #include "engine/surface/typeface.h"
+#include "engine/wholefit/paramstatefile.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "gui/kit/controls/bound.h"
+#include "gui/kit/controls/colors.h"
 #include "gui/kit/controls/events.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
+#include "platform/files.h"
 #include "platform/numbertext.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace kelo {
 namespace {
@@ -51,31 +55,78 @@ void TakeZoomRange(WholeFitView& view)
     Notify(Changed::Fits);
 }
 
+/// The pen of a phase (from 0), of the amorphous part (-1) or of overlaid scan -2 - pen, in the colour dialog.
+void EditPenColor(int pen, QWidget* parent)
+{
+    WPFModel& model = CurrentWPFModel;
+    int* color = pen >= 0 && pen <= model.LastPhase()                  ? &model.Phases[pen].Rec.Pen
+                 : pen == -1                                           ? &WPFAmorphPen
+                 : pen <= -2 && -pen - 2 < model.OverlayPhases.Count() ? &model.OverlayPhases[-pen - 2].Pen
+                                                                       : nullptr;
+    if (!color)
+        return;
+    const std::optional<ColorRef> chosen = ChooseColor(ColorRef(*color), parent);
+    if (!chosen)
+        return;
+    *color = int(*chosen);
+    // A phase's colour stays with its place in the list for the phases to come.
+    if (pen >= 0)
+        DisplayColors.Overlays[pen + 1] = *chosen;
+    Notify(Changed::Fits);
+}
+
 class ResultGraph : public PlotPane {
 public:
     explicit ResultGraph(WholeFitView& view)
         : PlotPane("PicBox", Changed::Fits | Changed::Appearance | Changed::Settings), m_view(view)
     {
+        setMouseTracking(true);
+    }
+
+    /// The pie goes back to its place.
+    void ResetPie() { m_pieShift = {}; }
+
+    /// Whether an iteration can be put back: the R graph shows more than five, or with `fileTest` the states of the
+    /// iterations have been kept.
+    bool CanPickIteration(bool fileTest) const
+    {
+        return WholeFitGraph(m_view.GraphMode) == WholeFitGraph::RHistory && !m_view.RHistory.empty() &&
+               m_view.CurPhase >= 0 &&
+               (m_view.RHistory.size() > MarkedIterations || (fileTest && FileExists(ParamStatePath())));
     }
 
 protected:
     void DrawPicture(Surface& surface) override
     {
-        PaintGraphBack(surface, surface.Bounds());
+        const auto graph = WholeFitGraph(m_view.GraphMode);
+        // The FWHM graph has the ground of the pattern plot.
+        if (graph == WholeFitGraph::Fwhm)
+            surface.FillRect(surface.Bounds(), ToQColor(DisplayColors.Palette[PlotColor::PatternBackground]));
+        else
+            PaintGraphBack(surface, surface.Bounds());
         WholeFitGraphData data{CurrentWPFModel, m_view.RHistory, CurrentWPFModel.Global.ExpectedR, m_view.Converged};
         // The lettering grows with the window's text.
-        data.TextScale = std::max(1.0, font().pointSizeF() / Font{}.Points);
-        if (WholeFitGraph(m_view.GraphMode) == WholeFitGraph::Fwhm && !LoadSGTables(true))
+        m_scale = std::max(1.0, font().pointSizeF() / Font{}.Points);
+        data.TextScale = m_scale;
+        m_box = WholeFitGraphBox(surface.Size(), m_scale);
+        std::optional<WPFData> pattern;
+        if (graph == WholeFitGraph::Fwhm && !LoadSGTables(true)) {
             for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i)
                 data.LegendNotes.push_back(PhaseSizeStrainText(m_view, i));
-        DrawWholeFitGraph(surface, WholeFitGraphBox(surface.Size(), data.TextScale), WholeFitGraph(m_view.GraphMode),
-                          data);
+            pattern = CurrentWPFData();
+            data.Data = &*pattern;
+        }
+        if (graph == WholeFitGraph::Pies)
+            m_pieShift = WholeFitPie(m_box, surface.Size(), m_pieShift).Shift;
+        data.PieShift = m_pieShift;
+        DrawWholeFitGraph(surface, m_box, graph, data);
+        m_fwhmRange = graph == WholeFitGraph::Fwhm ? FwhmGraphRange(CurrentWPFModel, data.Data) : std::nullopt;
         // Before the first iteration the R graph says what the fit holds.
-        if (m_view.RHistory.empty() && WholeFitGraph(m_view.GraphMode) == WholeFitGraph::RHistory) {
+        if (m_view.RHistory.empty() && graph == WholeFitGraph::RHistory) {
             const int n = ComponentCount();
             const QString text =
                 n > 0 ? ResTextSub(Str::PhasesLoaded, QString::number(n)) : QString(Str::NoPhaseLoaded);
-            TextStyle caption{.Face = {.Points = PhaseCaptionPoints * data.TextScale, .Bold = true},
+            TextStyle caption{.Face = {.Points = PhaseCaptionPoints * m_scale, .Bold = true},
                               .Color = n > 0 ? QColor(0, 128, 0) : QColor(128, 0, 0)};
             const QRectF box = surface.Bounds();
             // A narrow graph takes a smaller caption.
@@ -85,15 +136,19 @@ protected:
             surface.PlotTextCentered({box.center().x(), box.top() + box.height() / 3}, text, caption);
         }
         // An iteration of the history can be put back while no refinement runs.
-        if (CanPickIteration())
+        if (!ProgressRunning() && CanPickIteration(true))
             surface.PlotTextOut({ResetHintX, ResetHintY}, Str::CtrlClickToReset,
-                                {.Face = {.Points = Font{}.Points * data.TextScale}, .Color = QColor(128, 128, 128)});
+                                {.Face = {.Points = Font{}.Points * m_scale}, .Color = QColor(128, 128, 128)});
     }
 
-    bool CanPickIteration() const
+    /// The line of the iteration under the mouse while Ctrl is held.
+    void DrawMarks(QPainter& painter) override
     {
-        return !m_view.RHistory.empty() && !ProgressRunning() &&
-               WholeFitGraph(m_view.GraphMode) == WholeFitGraph::RHistory;
+        if (m_markerX == 0)
+            return;
+        painter.setPen(QPen(ToQColor(Colors::Cyan)));
+        painter.drawLine(QPointF(ToPixels(m_markerX), ToPixels(MarkerTop)),
+                         QPointF(ToPixels(m_markerX), ToPixels(m_box.bottom())));
     }
 
     /// A double click refines, or stops the refinement that runs.
@@ -107,16 +162,68 @@ protected:
             Handler([this] { RefineModel(m_view, false); }).Run();
     }
 
-    /// Ctrl and a click on the R graph put back the model of that iteration.
+    /// The left button takes the pie where it is pressed on its top.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_pieDrag = PieDrag::None;
+        if (event->button() != Qt::LeftButton || WholeFitGraph(m_view.GraphMode) != WholeFitGraph::Pies ||
+            CountUsedPhases(CurrentWPFModel, false) == 0)
+            return;
+        const QPointF at = ToTwips(event->position());
+        if (OnPie(WholeFitPie(m_box, ToTwips(QSizeF(size())), m_pieShift), at)) {
+            m_pieDrag = PieDrag::Taken;
+            m_grab = at - m_pieShift;
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (ProgressRunning())
+            return;
+        const QPointF at = ToTwips(event->position());
+        if (CanPickIteration(false)) {
+            // Ctrl shows the iteration that a click would put back.
+            const bool mark =
+                event->modifiers() == Qt::ControlModifier && at.x() > m_box.left() && at.x() < m_box.right();
+            m_markerX = mark ? at.x() : 0;
+            setCursor(mark ? Qt::CrossCursor : Qt::ArrowCursor);
+            update();
+        } else if (WholeFitGraph(m_view.GraphMode) == WholeFitGraph::Fwhm && at.x() >= m_box.left() &&
+                   at.x() <= m_box.right()) {
+            if (m_fwhmRange && at.y() >= m_box.top() && at.y() <= m_box.bottom()) {
+                const WPFGlobalRec& g = CurrentWPFModel.Global;
+                const double t = (at.x() - m_box.left()) / m_box.width() * (g.To2T - g.From2T) + g.From2T;
+                const auto [lo, hi] = *m_fwhmRange;
+                const double w = (m_box.bottom() - at.y()) / m_box.height() * (hi - lo) + lo;
+                m_view.ReadOut = "FW=" + FormatNum(w, 3) + " @" + FormatNum(t, 2);
+                Notify(Changed::Marks);
+            }
+        } else if (m_pieDrag != PieDrag::None) {
+            // The pie follows the mouse until the button is let go.
+            m_pieShift = at - m_grab;
+            m_pieDrag = PieDrag::Moving;
+            Invalidate();
+        }
+    }
+
+    /// A click on a colour box of the weights' legend opens its colour; Ctrl and a click on the R graph put back
+    /// the model of that iteration.
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton || event->modifiers() != Qt::ControlModifier || !CanPickIteration())
+        const auto drag = std::exchange(m_pieDrag, PieDrag::None);
+        if (event->button() != Qt::LeftButton || drag == PieDrag::Moving)
             return;
-        const double scale = std::max(1.0, font().pointSizeF() / Font{}.Points);
-        const QRectF box = WholeFitGraphBox(ToTwips(QSizeF(size())), scale);
+        const QPointF at = ToTwips(event->position());
+        const auto graph = WholeFitGraph(m_view.GraphMode);
+        if (graph == WholeFitGraph::Pies || graph == WholeFitGraph::Bars) {
+            if (const std::optional<int> pen = WeightLegendPenAt(CurrentWPFModel, {}, m_scale, at))
+                Handler([this, pen = *pen] { EditPenColor(pen, this); }).Run();
+            return;
+        }
+        if (event->modifiers() != Qt::ControlModifier || !CanPickIteration(true))
+            return;
         const int count = int(m_view.RHistory.size());
-        const std::optional<int> picked =
-            RHistoryIterationAt(box, count, Medium::Screen, ToTwips(event->position().x()));
+        const std::optional<int> picked = RHistoryIterationAt(m_box, count, Medium::Screen, at.x());
         if (!picked)
             return;
         Handler([this, iteration = *picked] {
@@ -126,7 +233,16 @@ protected:
     }
 
 private:
+    static constexpr std::size_t MarkedIterations = 5; // that the R graph has before Ctrl marks one
+    static constexpr double MarkerTop = 600;           // twips
+    enum class PieDrag { None, Taken, Moving };
     WholeFitView& m_view;
+    QRectF m_box;       // the frame of the graph, twips
+    double m_scale = 1; // of its lettering
+    std::optional<std::pair<double, double>> m_fwhmRange;
+    QPointF m_pieShift, m_grab;
+    PieDrag m_pieDrag = PieDrag::None;
+    double m_markerX = 0; // twips; 0 for no marker
 };
 
 Item RangeRow(WholeFitView& view)
@@ -397,20 +513,6 @@ Item DisplayPage(WholeFitView& view)
         return true;
     });
     Item options = Column{
-        Panel("DisplayRow",
-              Form{{Str::DisplayOption, Choice("dList", {Str::RHistoryGraph, Str::Pies, Str::Bars, Str::Fwhm},
-                                               {[&view] { return view.GraphMode; },
-                                                [&view, &graph](int k) {
-                                                    view.GraphMode = k;
-                                                    graph.Invalidate();
-                                                    // Weights of phases that absorb very differently want
-                                                    // the correction.
-                                                    const auto kind = WholeFitGraph(k);
-                                                    if ((kind == WholeFitGraph::Pies || kind == WholeFitGraph::Bars) &&
-                                                        !CurrentWPFModel.Global.Brindley)
-                                                        CheckAbsorptionSpread();
-                                                }})}})
-            .VisibleIf(normal),
         optionList,
         Panel("SettingRows", Column{ThresholdRow(view), RangeRow(view), RegionRow(view)}).VisibleIf(normal),
         Stretch{},
@@ -419,24 +521,54 @@ Item DisplayPage(WholeFitView& view)
     auto& left = Panel("SetupPane", Column{optionsPanel, Grow(OutputOptions(view))}).VisibleIf([&view] {
         return !view.GraphFullSize;
     });
-    // The graph takes the whole tab, or gives the options their place again.
+    auto& choice =
+        Choice("dList", {Str::RHistoryGraph, Str::Pies, Str::Bars, Str::Fwhm},
+               {[&view] { return view.GraphMode; },
+                [&view, &graph](int k) {
+                    if (k != view.GraphMode) {
+                        view.GraphMode = k;
+                        graph.Invalidate();
+                    }
+                    view.ReadOut.clear();
+                    graph.setCursor(WholeFitGraph(k) == WholeFitGraph::Fwhm ? Qt::CrossCursor : Qt::ArrowCursor);
+                    ShowStatus(Status::Plain, {});
+                    // Weights of phases that absorb very differently want the correction.
+                    const auto kind = WholeFitGraph(k);
+                    if ((kind == WholeFitGraph::Pies || kind == WholeFitGraph::Bars) &&
+                        !CurrentWPFModel.Global.Brindley)
+                        CheckAbsorptionSpread();
+                }})
+            .Tip(Str::DisplayOption);
+    // The graph takes the whole tab, or gives the options their place again; the pie goes home.
     auto& fullSize = IconToggle("FlipBox", "maximise",
                                 {[&view] { return view.GraphFullSize; },
                                  [&view, &graph](bool on) {
                                      view.GraphFullSize = on;
+                                     graph.ResetPie();
                                      graph.Invalidate();
                                  }})
                          .Tip(Str::ToggleFullSize);
+    const auto fwhm = [&view] { return WholeFitGraph(view.GraphMode) == WholeFitGraph::Fwhm; };
     auto& sizeMode = Choice("cSize", SizeFitModeNames(),
                             {[&view] { return int(view.SizeMode); },
                              [&view, &graph](int k) {
                                  view.SizeMode = SizeStrainMode(k);
                                  graph.Invalidate();
                              }});
-    const Item curves = Grow(WidthCurveList(view, graph));
-    return Split(Qt::Horizontal, left,
-                 Grow(Column{Tight(Row{Stretch{}, fullSize}), Grow(graph),
-                             Tight(Row{curves, Form{{Str::SizeAnalysis, sizeMode}}})}));
+    auto& title = TextBox(Indexed("txtAll", 5), {[] { return CurrentWPFModel.Title; },
+                                                 [&view, &graph](const QString& text) {
+                                                     SetGraphTitle(view, text);
+                                                     graph.Invalidate();
+                                                 }})
+                      .Tip(Str::GraphTitleTip)
+                      .VisibleIf([fwhm] { return !fwhm(); });
+    return Split(
+        Qt::Horizontal, left,
+        Grow(
+            Column{Tight(Row{Stretch{}, Panel(Indexed("Frames", 2), Tight(Row{choice, fullSize}, 2))}), Grow(graph),
+                   Panel("CurveRow", Tight(Row{Grow(WidthCurveList(view, graph)), Form{{Str::SizeAnalysis, sizeMode}}}))
+                       .VisibleIf(fwhm),
+                   title}));
 }
 
 } // namespace kelo

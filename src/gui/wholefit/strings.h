@@ -231,6 +231,9 @@ constexpr ResText ExceedPeaks{78537, "Warning: Phase Parameters Exceed Observabl
 constexpr ResText WorkToBeErased{616, "Current Work to be Erased - Proceed?"};
 constexpr ResText ControlFileName{73967, "WPF Control File"};
 constexpr ResText DeleteControlFile{86115, "Delete"};
+constexpr ResText GraphTitleTip{5141, "Graph/Report Title"};
+constexpr ResText FwhmCurve{6061, "FWHM Curve"};
+constexpr ResText OthersAmorphous{47308, "Others + Amorphous"};
 constexpr ResText ShowOneTip{86113, "L>Show One (Ctrl: Refine One) | R>Show All (Ctrl: Refine All)"};
 
 } // namespace kelo::Str

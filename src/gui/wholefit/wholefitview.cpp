@@ -324,8 +324,28 @@ void ResetModel(WholeFitView& view)
     view.Converged.reset();
     view.ControlFile.clear();
     view.Loaded.clear();
+    // The graphs and the report take the pattern's title until the user types another.
+    CurrentWPFModel.Title = PatternTitle();
+    view.TitleTyped = false;
     view.Saved = CurrentWPFModel;
     RestartRounds(view);
+}
+
+void SetGraphTitle(WholeFitView& view, const QString& title)
+{
+    CurrentWPFModel.Title = title;
+    view.TitleTyped = title.trimmed() != PatternTitle();
+}
+
+void TitleForNewPattern(WholeFitView& view)
+{
+    if (view.TitleTyped)
+        return;
+    // The pattern's title is no change of the set-up.
+    const bool unsaved = view.Unsaved();
+    CurrentWPFModel.Title = PatternTitle();
+    if (!unsaved)
+        view.Saved = CurrentWPFModel;
 }
 
 bool LoadControl(WholeFitView& view, const QString& path)
@@ -352,6 +372,7 @@ bool LoadControl(WholeFitView& view, const QString& path)
         ResampleBackground();
     }
     CurrentWPFModel = file->Model;
+    view.TitleTyped = CurrentWPFModel.Title.trimmed() != PatternTitle();
     InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
     FitLoadedBackground(CurrentWPFModel.Global, file->EarlierLayout, path, view.BackLocked);
     if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)

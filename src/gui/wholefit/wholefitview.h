@@ -42,6 +42,8 @@ struct WholeFitView {
     bool ThetaSlit = false;      // "Theta Compensating Slit": from the program's slit setting at the load
     bool LogValues = false;      // the log has the values and shifts of every iteration
     bool RirFromWeights = false; // the weights are known and the RIRs computed
+    bool TitleTyped = false;     // the graph and report title is the user's, not the pattern's
+    QString ReadOut;             // of the FWHM graph under the mouse
     QString CycleLine;           // of the running refinement
     std::vector<std::pair<int, double>> RHistory; // round and R of the iterations since the rounds began
     std::optional<bool> Converged;                // how the last refinement ended
@@ -123,6 +125,10 @@ QString PhaseListText(const WPFPhase& phase);
 
 /// A fresh model for the current pattern.
 void ResetModel(WholeFitView& view);
+/// The title of the graphs and the report as the user types it: marked as the user's when it is not the pattern's.
+void SetGraphTitle(WholeFitView& view, const QString& title);
+/// A new pattern gives its title, unless the user's stands.
+void TitleForNewPattern(WholeFitView& view);
 /// Loads a control file; its reference overlays are shown again when none are.
 bool LoadControl(WholeFitView& view, const QString& path);
 /// Saves the set-up, with the card overlays shown when `overlays` is set. A file bound to the pattern keeps the

@@ -20,6 +20,8 @@
 #include "engine/model/scans.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/refdb/userfiles/userentries.h"
+#include "engine/reports/wholefit/reporttexts.h"
+#include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/services/files/companions.h"
@@ -561,6 +563,7 @@ private:
         SetDefaultFWHM(CurrentScan.StepSize);
         ListWPFiles();
         WPFKa2On = true;
+        TitleForNewPattern(m_view);
         WPFGlobalRec& g = CurrentWPFModel.Global;
         if (!FileExists(CompanionFile(QStringLiteral("wgt"))))
             g.OptFileWeights = false;
@@ -727,7 +730,15 @@ private:
                                return "P=" + QString::number(CountRefinedParams(CurrentWPFModel, 0));
                            }).Framed();
         auto& message = Label(Indexed("HelloBar", 4), [] { return LastWPFResult.Message; }).Framed();
-        return Tight(Row{Grow(cycle, 3), phases, parameters, Grow(message, 2)}, 2);
+        // The weight of the rest beside the weight graphs, the read-out of the mouse beside the FWHM graph.
+        const auto fwhm = [this] { return WholeFitGraph(m_view.GraphMode) == WholeFitGraph::Fwhm; };
+        auto& readOut =
+            Label(Indexed("HelloBar", 8),
+                  [this, fwhm] { return fwhm() ? m_view.ReadOut : "W(?)=" + ParamText(CurrentWPFModel, 0, -1); })
+                .Framed()
+                .Tip([fwhm] { return fwhm() ? QString(Str::FwhmCurve) : QString(Str::OthersAmorphous); });
+        readOut.setMinimumWidth(readOut.fontMetrics().horizontalAdvance(QStringLiteral("FW=0.000 @000.00  ")));
+        return Tight(Row{Grow(cycle, 3), phases, parameters, Grow(message, 2), readOut}, 2);
     }
 
     static constexpr int DisplayTabPage = 0, GlobalTabPage = 1, PhaseTabPage = 2, NoteTabPage = 3;
