@@ -59,7 +59,8 @@ double AmorphousArea(const WPFState& state)
     return area * state.Data.Step;
 }
 
-/// The calculated pattern of the state's values over the fitted range, every point.
+/// The calculated pattern of the state's values over the fitted range, every point; its agreement factor over the
+/// points of the round's stride, as the passes of the round have theirs.
 WPFAgreement FullSynthesis(WPFState& state)
 {
     const int stride = state.Stride;
@@ -70,9 +71,9 @@ WPFAgreement FullSynthesis(WPFState& state)
     if (state.Used)
         PrepareLineTerms(state, state.Value);
     BuildNormals(state, state.Value, nullptr);
+    state.Stride = stride;
     const WPFAgreement agreement = AgreementFactor(state);
     state.Log << ResTextSub(Str::ComputingAgreement, Format(agreement.R, u"#0.0#%"));
-    state.Stride = stride;
     return agreement;
 }
 
@@ -147,8 +148,15 @@ WPFEnd EndOf(TermStatus status)
     return WPFEnd::Halted;
 }
 
-/// One pass at the values `p`: the weighted agreement factor, or none when the terms could not be made.
-std::optional<double> Pass(WPFState& state, const std::vector<double>& p, NormalSums& sums, TermStatus& status)
+/// The two figures of a pass: the weighted residual that decides whether a step is taken, and the agreement factor R
+/// of the points above the background that the R% history, the status and the reports show.
+struct PassFigures {
+    double Weighted = 0; // sqrt(sum w (y - yc)^2 / sum w y^2)
+    double R = 0;
+};
+
+/// One pass at the values `p`, or none when the terms could not be made.
+std::optional<PassFigures> Pass(WPFState& state, const std::vector<double>& p, NormalSums& sums, TermStatus& status)
 {
     if (state.Used)
         state.Log << GetResText(Str::ComputingReflections);
@@ -158,7 +166,7 @@ std::optional<double> Pass(WPFState& state, const std::vector<double>& p, Normal
     state.Log << GetResText(Str::ComputingGradient);
     if (!BuildNormals(state, p, &sums))
         return std::nullopt;
-    return std::sqrt(sums.S1 / (sums.S2 == 0 ? 1 : sums.S2));
+    return PassFigures{std::sqrt(sums.S1 / (sums.S2 == 0 ? 1 : sums.S2)), AgreementFactor(state).R};
 }
 
 /// The covariance of the active slots spread over the NPT+1 square, scaled by the goodness of fit.
@@ -328,6 +336,7 @@ int LastRoundOf(const WPFModel& model)
 WPFSynthesis SynthesizeWholePattern(WPFModel& model, const WPFData& data, const WPFOptions& options)
 {
     WPFState state(model, data, options, {});
+    state.CurrentRound = std::max(1, options.StartRound); // whose stride the agreement factor takes
     Prepare(state);
     WPFSynthesis out;
     const TermStatus status = state.Used ? PrepareLineTerms(state, state.Value) : TermStatus::Ok;
@@ -374,6 +383,7 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
     double r = 1;
     bool normalEnd = false;
     bool roundStart = true;
+    bool started = false;
     int it = 0, level = FirstDamping;
     try {
         while (!state.Stopped) {
@@ -401,17 +411,21 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
                 level = FirstDamping;
                 roundStart = false;
                 TermStatus status;
-                const std::optional<double> first = Pass(state, state.Value, work, status);
+                const std::optional<PassFigures> first = Pass(state, state.Value, work, status);
                 if (!first) {
                     if (status != TermStatus::Ok)
                         result.End = EndOf(status);
                     break;
                 }
-                r = *first;
+                r = first->Weighted;
+                // The R shown while it runs starts from that of the start values.
+                if (!started)
+                    state.Model.Global.RFactor = static_cast<float>(first->R);
+                started = true;
             }
             const QString line = ResTextSub(Str::IterationAtRound, QString::number(it), QString::number(level),
                                             QString::number(state.CurrentRound)) +
-                                 QStringLiteral(", P=%1, R=%2%").arg(n).arg(r * 100, 0, 'f', 2);
+                                 ", P=" + QString::number(n) + ", R=" + Format(state.Model.Global.RFactor, u"#0.0#%");
             state.Log << line;
             if (progress && !progress(line, 0)) {
                 state.Stopped = true;
@@ -424,17 +438,20 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
             bool ok = SolveNormals(n, damped, shifts, solveWork) && TrialValues(state, it, shifts, trial, &shiftLines);
             state.Log << shiftLines;
             double trialR = RejectedR;
+            double trialAgreement = 0;
             if (ok) {
                 TermStatus status;
-                const std::optional<double> pass = Pass(state, trial, spare, status);
+                const std::optional<PassFigures> pass = Pass(state, trial, spare, status);
                 if (state.Stopped) {
                     normalEnd = true;
                     break;
                 }
-                if (pass)
-                    trialR = *pass;
-                else
+                if (pass) {
+                    trialR = pass->Weighted;
+                    trialAgreement = pass->R;
+                } else {
                     ok = false;
+                }
             }
             const bool accepted = ok && trialR <= r;
             if (accepted) {
@@ -443,7 +460,10 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
             }
             const bool done = tester.Test(state, trialR, r, it, shifts, damped);
             if (accepted) {
-                result.RHistory.emplace_back(state.CurrentRound, trialR);
+                // The R shown while it runs is the best of the history.
+                result.RHistory.emplace_back(state.CurrentRound, trialAgreement);
+                float& shownR = state.Model.Global.RFactor;
+                shownR = std::min(shownR, static_cast<float>(trialAgreement));
                 if (state.NPT() > BackCoefCount)
                     result.States.push_back(
                         {static_cast<int>(result.RHistory.size()), state.CurrentRound, state.Round, state.Value});

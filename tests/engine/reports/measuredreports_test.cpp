@@ -20,9 +20,14 @@
 #include "engine/reports/peakidreports.h"
 #include "engine/reports/peakreport.h"
 #include "engine/reports/phaseidpage.h"
+#include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/searchmatch/searchmatch.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/structures/files/cifreader.h"
+#include "engine/structures/scattering.h"
+#include "engine/wholefit/wholefit.h"
+#include "platform/numbertext.h"
 #include "support/engine/reportsheets.h"
 #include "support/shareddata.h"
 
@@ -146,6 +151,27 @@ TEST_F(MeasuredReports, OfFitsPaintsCalibrationAndOtherScans)
     AddOverlaidScan(Measured("cpd-1g.xy"));
     OverlayPeaks();
     ExpectPrinted("comparison", ComparisonPages(), {"Peak Comparison Report", "cpd-1g.xy"});
+}
+
+TEST_F(MeasuredReports, OfAWholePatternFitWhoseNoteAndGraphGiveOneR)
+{
+    // Corundum alone in a mixture of three: a poor fit, in which the weighted residual that decides the steps and the
+    // agreement factor of the counts above the background lie far apart.
+    ASSERT_FALSE(LoadSGTables(true));
+    const WPFData data = CurrentWPFData();
+    const Structure corundum = ReadCif(SharedData("structures/corundum.cif"), StructRec{}).Value;
+    const WPFResult result = RefineWholePattern(StandardRoundsModel(data, {corundum}, {}), data, {});
+    ASSERT_GE(result.RHistory.size(), 2U) << qPrintable(result.Message);
+    ASSERT_GT(result.Pattern.Agreement.R - result.Pattern.Agreement.Rwp, 0.05);
+    EXPECT_NEAR(result.RHistory.back().second, result.Pattern.Agreement.R, 1e-6)
+        << "the R of the last iteration is that of the refined model";
+    const QString r = "R=" + Format(result.Pattern.Agreement.R, "#0.0#%");
+    const auto draw = [&result](ReportPage& page) { DrawWholeFitSummary(page, result, WholeFitSummary::Quantitative); };
+    ExpectPrinted("wholefit", draw, {r});
+    const QStringList texts = RecordReport(draw).at(0).Texts();
+    const auto note = std::ranges::find_if(texts, [](const QString& text) { return text.startsWith("NOTE: "); });
+    ASSERT_NE(note, texts.end());
+    EXPECT_TRUE(note->contains(": " + r + " (")) << note->toStdString() << " beside the graph's " << r.toStdString();
 }
 
 } // namespace kelo

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <ranges>
 
 namespace kelo {
 namespace {
@@ -135,7 +136,22 @@ TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
     EXPECT_FALSE(result.Log.filter(QRegularExpression("^    Largest Parameter Shift: (SF|a)=\\d+%$")).isEmpty());
     EXPECT_EQ(result.Log.back(), result.Message);
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(lines.front().startsWith("Iteration 0 <-2> at Round 1, P=")) << lines.front().toStdString();
+    EXPECT_TRUE(
+        QRegularExpression("^Iteration 0 <-2> at Round 1, P=\\d+, R=\\d+\\.\\d\\d?%$").match(lines.front()).hasMatch())
+        << lines.front().toStdString();
+    // The R% history, the progress lines and the closing R are one agreement factor: that of the refined model is
+    // the last iteration's, and the lines show the best R so far, which falls to the best of the history.
+    ASSERT_FALSE(result.RHistory.empty());
+    EXPECT_NEAR(result.RHistory.back().second, result.Pattern.Agreement.R, 1e-9);
+    const double best = 100 * std::ranges::min(result.RHistory | std::views::values);
+    double falling = 1000;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch r = QRegularExpression("R=(\\d+\\.\\d+)%$").match(line);
+        ASSERT_TRUE(r.hasMatch()) << line.toStdString();
+        EXPECT_LE(r.captured(1).toDouble(), falling) << line.toStdString();
+        EXPECT_GE(r.captured(1).toDouble(), best - 0.005) << line.toStdString();
+        falling = r.captured(1).toDouble();
+    }
 
     // A window that shows every accepted iteration gets its whole pattern, and the refinement goes as without.
     std::vector<double> shown;
