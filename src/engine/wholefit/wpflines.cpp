@@ -2,6 +2,7 @@
 
 #include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/phaseprofile.h"
+#include "engine/wholefit/setup.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
@@ -422,8 +423,8 @@ void BuildPhaseLines(WPFState& state)
 
 double PhaseFwhm(const WPFGlobalRec& global, const WPFPhaseRec& phase, double twoTheta)
 {
-    const double u = global.OptCaglioti ? std::tan(twoTheta * DegToRad / 2) : twoTheta * DegToRad;
-    return phase.FWHMParam[0].Value + phase.FWHMParam[1].Value * u + phase.FWHMParam[2].Value * u * u;
+    const auto& f = phase.FWHMParam;
+    return FwhmAt(twoTheta, f[0].Value, f[1].Value, f[2].Value, global.OptCaglioti);
 }
 
 double ModelBackground(const WPFGlobalRec& g, const WPFData& data, int point)
