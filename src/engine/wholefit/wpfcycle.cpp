@@ -336,8 +336,8 @@ int LastRoundOf(const WPFModel& model)
 WPFSynthesis SynthesizeWholePattern(WPFModel& model, const WPFData& data, const WPFOptions& options)
 {
     WPFState state(model, data, options, {});
-    state.CurrentRound = std::max(1, options.StartRound); // whose stride the agreement factor takes
     Prepare(state);
+    state.Stride = 1; // outside a refinement the agreement factor takes every point
     WPFSynthesis out;
     const TermStatus status = state.Used ? PrepareLineTerms(state, state.Value) : TermStatus::Ok;
     if (status != TermStatus::Ok)
