@@ -43,7 +43,9 @@ std::vector<std::pair<double, double>> CurrentBackgroundSample(double from, doub
 void InitCurrentBackground(bool locked)
 {
     WPFGlobalRec& g = CurrentWPFModel.Global;
-    InitBackgroundModel(g, locked, CurrentScanSpan(), CurrentBackgroundSample(g.From2T, g.To2T));
+    const ScanSpan scan = CurrentScanSpan();
+    const float fitTo = RoundLimit2T(CurrentWPFModel, scan);
+    InitBackgroundModel(g, locked, scan, CurrentBackgroundSample(g.From2T, std::max(g.To2T, fitTo)), fitTo);
 }
 
 WPFModel CurrentDefaultModel(WPFShape shape)
@@ -65,11 +67,14 @@ void InitCurrentProfileShape(WPFGlobalRec& global)
                      SimSettings.Skewness, CurrentScanSpan());
 }
 
-void FitLoadedBackground(WPFGlobalRec& global, bool earlierLayout, const QString& path, bool locked)
+void FitLoadedBackground(bool earlierLayout, const QString& path, bool locked)
 {
+    WPFGlobalRec& g = CurrentWPFModel.Global;
     const bool bound = BaseName(path).contains(BaseName(CompanionName(QStringLiteral("wpf"))), Qt::CaseInsensitive);
-    FitLoadedBackground(global, earlierLayout, bound, locked, CurrentScanSpan(),
-                        CurrentBackgroundSample(global.From2T, global.To2T));
+    const ScanSpan scan = CurrentScanSpan();
+    const float fitTo = RoundLimit2T(CurrentWPFModel, scan);
+    FitLoadedBackground(g, earlierLayout, bound, locked, scan,
+                        CurrentBackgroundSample(g.From2T, std::max(g.To2T, fitTo)), fitTo);
 }
 
 std::vector<PeakWidth> CurrentSeedPeaks(const WPFModel& model)

@@ -2,6 +2,7 @@
 
 #include "engine/wholefit/setup.h"
 
+#include "engine/wholefit/wholefit.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/maths/weightedfit.h"
 #include "platform/numberparse.h"
@@ -40,6 +41,15 @@ float UpperLimit2T(const WPFModel& model, ScanSpan scan)
         if (phase.Rec.Use != PhaseUse::Excluded && phase.Rec.AtomCount < 0)
             e = std::min(e, double(phase.Model.MaxRef2T) + 0.1);
     return float(e);
+}
+
+float RoundLimit2T(const WPFModel& model, ScanSpan scan)
+{
+    const WPFGlobalRec& g = model.Global;
+    const float hi = UpperLimit2T(model, scan);
+    if (g.RangeStep > 1 && hi - g.RangeStep > g.To2T)
+        return std::min(hi, g.To2T + g.RangeStep * float(LastRoundOf(model) - 2));
+    return g.To2T;
 }
 
 void InitRange2T(WPFModel& model, ScanSpan scan, bool reset)
@@ -144,10 +154,10 @@ void ChooseBackgroundModel(WPFGlobalRec& g, bool hasCurve, bool locked, ScanSpan
         const double w = g.To2T - g.From2T;
         g.BackOrder = w > 120 ? 4 : w > 90 ? 3 : w > 45 ? 2 : 1;
     }
-    InitBackgroundModel(g, locked, scan, points);
+    InitBackgroundModel(g, locked, scan, points, g.To2T);
 }
 
-void InitBackgroundModel(WPFGlobalRec& g, bool locked, ScanSpan scan, BackgroundSample points)
+void InitBackgroundModel(WPFGlobalRec& g, bool locked, ScanSpan scan, BackgroundSample points, float fitTo)
 {
     for (WPFParamRec& p : g.BackCoef)
         p = {.Flag = false, .Round = 1, .Value = 0, .Start = p.Start, .Variance = 0};
@@ -162,14 +172,14 @@ void InitBackgroundModel(WPFGlobalRec& g, bool locked, ScanSpan scan, Background
         for (int i = 0; i <= std::min(g.BackOrder, BackCoefCount - 1); ++i)
             g.BackCoef[i].Flag = true;
         g.BackCoef[0].Value = 1;
-        FitStartBackground(g, scan, points);
+        FitStartBackground(g, scan, points, fitTo);
     }
     MarkBackgroundStart(g);
 }
 
-bool FitStartBackground(WPFGlobalRec& g, ScanSpan scan, BackgroundSample points)
+bool FitStartBackground(WPFGlobalRec& g, ScanSpan scan, BackgroundSample points, float fitTo)
 {
-    const double to = g.To2T;
+    const double to = std::max(g.To2T, fitTo);
     std::vector<double> x;
     std::vector<double> y;
     for (const auto& [twoTheta, counts] : points)
@@ -194,14 +204,14 @@ void MarkBackgroundStart(WPFGlobalRec& g)
 }
 
 void FitLoadedBackground(WPFGlobalRec& g, bool earlierLayout, bool forThisPattern, bool locked, ScanSpan scan,
-                         BackgroundSample points)
+                         BackgroundSample points, float fitTo)
 {
     if (!g.BackPoly)
         return;
     if (earlierLayout) {
-        InitBackgroundModel(g, locked, scan, points);
+        InitBackgroundModel(g, locked, scan, points, fitTo);
     } else if (!forThisPattern) {
-        FitStartBackground(g, scan, points);
+        FitStartBackground(g, scan, points, fitTo);
         MarkBackgroundStart(g);
     }
 }

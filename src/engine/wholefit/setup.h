@@ -25,6 +25,12 @@ struct ScanSpan {
 /// phase in use when that is lower.
 float UpperLimit2T(const WPFModel& model, ScanSpan scan);
 
+/// The upper end of the range that a refinement reaches when the range grows per round (`RangeStep` above 1 degree
+/// and room for a step below the usable upper limit): To2T plus a step for each round from the third to the last
+/// round of a refined parameter, at most the usable upper limit. To2T otherwise. Its passes, and the start values of
+/// the polynomial background, cover the range up to it from the first round on.
+float RoundLimit2T(const WPFModel& model, ScanSpan scan);
+
 /// Sets (reset) the range to the pattern, at most to 120 degrees when it starts below 90, clearing the regions and
 /// the growth per round; or only limits it to the pattern and the usable upper limit. The lower end is at least 1.
 void InitRange2T(WPFModel& model, ScanSpan scan, bool reset);
@@ -54,18 +60,19 @@ using BackgroundSample = std::span<const std::pair<double, double>>;
 /// follows the width of the range unless the model is locked; then re-initialises it.
 void ChooseBackgroundModel(WPFGlobalRec& global, bool hasCurve, bool locked, ScanSpan scan, BackgroundSample points);
 /// Resets the coefficients, flags those of the polynomial (the inverse terms for a range starting low, unless
-/// locked) and fits their start values.
-void InitBackgroundModel(WPFGlobalRec& global, bool locked, ScanSpan scan, BackgroundSample points);
-/// Fits coefficients 0..order to the points of the range; the others become 0. False, changing nothing, when the
-/// points are too few.
-bool FitStartBackground(WPFGlobalRec& global, ScanSpan scan, BackgroundSample points);
+/// locked) and fits their start values up to `fitTo`.
+void InitBackgroundModel(WPFGlobalRec& global, bool locked, ScanSpan scan, BackgroundSample points, float fitTo);
+/// Fits coefficients 0..order to the points from the lower end of the range up to To2T, or to `fitTo` when that is
+/// higher (the `RoundLimit2T` of a range that grows per round; 0 for none); the others become 0. False, changing
+/// nothing, when the points are too few.
+bool FitStartBackground(WPFGlobalRec& global, ScanSpan scan, BackgroundSample points, float fitTo);
 /// The coefficients as they stand become the start of a refinement: their start values, without variance.
 void MarkBackgroundStart(WPFGlobalRec& global);
 /// The polynomial background of a control file just read, for the current pattern: a file of the earlier layout has
-/// it re-initialised; a file of another pattern keeps its flags and takes start values fitted to this pattern. A
-/// file saved for this pattern, and a fixed background, stay as stored.
+/// it re-initialised; a file of another pattern keeps its flags and takes start values fitted to this pattern up to
+/// `fitTo`. A file saved for this pattern, and a fixed background, stay as stored.
 void FitLoadedBackground(WPFGlobalRec& global, bool earlierLayout, bool forThisPattern, bool locked, ScanSpan scan,
-                         BackgroundSample points);
+                         BackgroundSample points, float fitTo);
 /// The flag of c0 goes with those of c1..cn; c-1 (entry 9) and c-2 (entry 8) have their own.
 void SetBackgroundFlag(WPFGlobalRec& global, int entry, bool on);
 /// Whether the inverse term of an entry (8 or 9) exists at the model's order.
@@ -133,9 +140,9 @@ void InitCurrentBackground(bool locked);
 WPFModel CurrentDefaultModel(WPFShape shape);
 /// The shape and skewness terms for the model's shape function, from the simulation settings.
 void InitCurrentProfileShape(WPFGlobalRec& global);
-/// The polynomial background of a control file at `path` just read, for the current pattern; a file whose name
-/// holds the pattern's name was saved for it.
-void FitLoadedBackground(WPFGlobalRec& global, bool earlierLayout, const QString& path, bool locked);
+/// The polynomial background of the program's model, read from the control file at `path`, for the current pattern;
+/// a file whose name holds the pattern's name was saved for it.
+void FitLoadedBackground(bool earlierLayout, const QString& path, bool locked);
 /// The peaks of the current pattern, up to 500, by the program's search settings, when the model has widths to take
 /// from them; none otherwise.
 std::vector<PeakWidth> CurrentSeedPeaks(const WPFModel& model);

@@ -3,6 +3,7 @@
 
 #include "engine/structures/symmetry/laueclasses.h"
 #include "engine/wholefit/refineoptions.h"
+#include "engine/wholefit/setup.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
@@ -97,9 +98,15 @@ void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement)
     out.Global = state.Model.Global;
 }
 
+ScanSpan SpanOf(const WPFData& data)
+{
+    return {data.Start, data.End(), data.Step};
+}
+
 void Prepare(WPFState& state)
 {
     state.Used = CountUsedPhases(state.Model, false) > 0;
+    state.RoundLimit = RoundLimit2T(state.Model, SpanOf(state.Data));
     SetRange(state);
     SetupAbsorptionTable(state);
     BuildPhaseLines(state);
@@ -400,10 +407,10 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
                         result.End = WPFEnd::NoParameters;
                     break;
                 }
-                // The fitted range grows by its step with every round after the second.
+                // The fitted range grows by its step with every round after the second, up to the usable limit.
                 WPFGlobalRec& g = state.Model.Global;
                 if (g.RangeStep > 1 && state.CurrentRound > startRound && state.CurrentRound > 2) {
-                    g.To2T = static_cast<float>(std::min<double>(g.To2T + g.RangeStep, data.End()));
+                    g.To2T = std::min(g.To2T + g.RangeStep, UpperLimit2T(state.Model, SpanOf(data)));
                     SetRange(state);
                 }
                 n = k;

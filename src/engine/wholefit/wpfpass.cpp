@@ -152,9 +152,12 @@ void SetRange(WPFState& state)
         g.To2T = static_cast<float>(std::min(end, g.From2T + 5.0));
         g.From2T = static_cast<float>(std::max(start, g.To2T - 5.0));
     }
+    // A range that grows per round has its passes reach its last round's end from the first: the background and
+    // the amorphous profiles are fitted there, the lines only up to To2T.
+    const double upper = g.RangeStep > 1 ? std::max(g.To2T, state.RoundLimit) : g.To2T;
     state.First = std::max(0, Scalar::Truncate((g.From2T - start) / data.Step + 0.1));
-    state.Last = std::min(data.Points() - 1, Scalar::Truncate((g.To2T - start) / data.Step + 0.1));
-    state.FitTo = state.Last;
+    state.Last = std::min(data.Points() - 1, Scalar::Truncate((upper - start) / data.Step + 0.1));
+    state.FitTo = std::min(state.Last, Scalar::Truncate((g.To2T - start) / data.Step + 0.1));
     state.Stride = std::max(1, Scalar::Nearest(0.05 / data.Step - state.CurrentRound));
     state.Excluded.assign(data.Points(), 0);
     if (!state.Options.IgnoreExcluded)

@@ -90,7 +90,8 @@ struct WPFState {
     std::vector<double> Background;
     int First = 0; // point range of the passes, 0-based and inclusive
     int Last = 0;
-    int FitTo = 0;
+    int FitTo = 0;        // the last point with lines: that of To2T, below Last while the range grows per round
+    float RoundLimit = 0; // degrees: where a range that grows per round ends, as it stood at the start
     int Stride = 1;
     bool Stopped = false;
     QStringList Warnings; // for the user: a new phase whose strongest line has no peak

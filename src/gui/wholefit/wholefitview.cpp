@@ -374,7 +374,7 @@ bool LoadControl(WholeFitView& view, const QString& path)
     CurrentWPFModel = file->Model;
     view.TitleTyped = CurrentWPFModel.Title.trimmed() != PatternTitle();
     InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
-    FitLoadedBackground(CurrentWPFModel.Global, file->EarlierLayout, path, view.BackLocked);
+    FitLoadedBackground(file->EarlierLayout, path, view.BackLocked);
     if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
         FillScans(view);
     view.CurPhase = CurrentWPFModel.LastPhase() >= 0 ? 0 : -1;

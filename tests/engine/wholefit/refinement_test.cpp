@@ -165,6 +165,37 @@ TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
     EXPECT_GT(shown.front(), shown.back());
 }
 
+TEST_F(WholeFitRefinement, ARangeThatGrowsPerRoundFitsItsBackgroundToTheLastRoundsEndFromTheFirst)
+{
+    const WPFModel truth = SiliconModel(5.43088F, 0, 3e6F);
+    const WPFData data = test::PatternOf(truth, {});
+    const auto at = [&data](double twoTheta) { return static_cast<std::size_t>(std::lround((twoTheta - 20) / 0.02)); };
+    WPFModel start = truth;
+    WPFGlobalRec& g = start.Global;
+    g.To2T = 50;
+    g.RangeStep = 10;
+    Flag(g.BackCoef[0], g.BackCoef[0].Value, 1);
+    WPFPhaseRec& si = start.Phases[0].Rec;
+    Flag(si.PhaseParam[ScaleFactor], si.PhaseParam[ScaleFactor].Value, 1);
+    Flag(si.FWHMParam[0], si.FWHMParam[0].Value, 3);
+    Flag(si.CellLengths[0], si.CellLengths[0].Value, 4);
+    ASSERT_EQ(RoundLimit2T(start, {20, 100, 0.02}), 70) << "two rounds of growth";
+
+    // Up to 70 degrees the model is calculated: beyond 50 its background alone, without the line at 56.1; beyond 70
+    // the pattern is the measured one.
+    const WPFSynthesis synthesis = SynthesizeWholePattern(start, data, {});
+    const std::size_t line = at(56.12), outside = at(76.38);
+    EXPECT_DOUBLE_EQ(synthesis.Calc[line], synthesis.Background[line]);
+    EXPECT_GT(data.Counts[line] - synthesis.Calc[line], 1000);
+    EXPECT_DOUBLE_EQ(synthesis.Calc[outside], data.Counts[outside]);
+    EXPECT_GT(synthesis.Calc[at(47.3)] - synthesis.Background[at(47.3)], 1000) << "the lines up to 50 degrees";
+
+    // Rounds 3 and 4 bring new parameters, and each takes the lines 10 degrees further.
+    const WPFResult result = RefineWholePattern(start, data, {});
+    EXPECT_EQ(result.Model.Global.To2T, 70) << qPrintable(result.Message);
+    EXPECT_LT(std::abs(result.Pattern.Calc[line] - data.Counts[line]), 0.01 * data.Counts[line]);
+}
+
 TEST_F(WholeFitRefinement, ASpikeInsideAnExcludedRegionChangesNoRefinedValue)
 {
     const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);

@@ -166,6 +166,64 @@ TEST(WholeFitSetup, BackgroundOrdersAndInverseTerms)
     EXPECT_TRUE(g.BackCoef[9].Flag);
 }
 
+TEST(WholeFitSetup, ARangeThatGrowsPerRoundEndsAStepPerRoundFromTheThirdOnBelowTheUsableLimit)
+{
+    struct Case {
+        float RangeStep;
+        int LastRound;
+        ScanSpan Scan;
+        float LinesEnd; // of a structureless phase in use; 0 for none
+        float Limit;
+        const char* What;
+    };
+    for (const Case& c : {Case{10, 5, {20, 150}, 0, 110, "three rounds of growth"},
+                          {10, 4, {20, 150}, 0, 100, "two"},
+                          {1, 5, {20, 150}, 0, 80, "a step of 1 degree is no growth"},
+                          {10, 5, {20, 100}, 0, 100, "at most the pattern's end"},
+                          {10, 5, {20, 89}, 0, 80, "no room for a step"},
+                          {10, 5, {20, 150}, 95, 95.1F, "at most the lines of a structureless phase"},
+                          {10, 2, {20, 150}, 0, 80, "no round after the second"},
+                          {10, 1, {20, 150}, 0, 70, "one round: below the range"}}) {
+        WPFModel model = NewWPFModel();
+        model.Global.From2T = 20;
+        model.Global.To2T = 80;
+        model.Global.RangeStep = c.RangeStep;
+        model.Global.BackCoef[0] = {.Flag = true, .Round = c.LastRound};
+        if (c.LinesEnd > 0) {
+            WPFPhase phase = NewWPFPhase();
+            phase.Rec.AtomCount = -5;
+            phase.Model.MaxRef2T = c.LinesEnd;
+            model.Phases.push_back(phase);
+        }
+        EXPECT_FLOAT_EQ(RoundLimit2T(model, c.Scan), c.Limit) << c.What;
+    }
+}
+
+TEST(WholeFitSetup, TheStartBackgroundOfARangeThatGrowsIsFittedUpToItsLastRound)
+{
+    // Points on a parabola: a straight line through them depends on how far they go.
+    std::vector<std::pair<double, double>> points;
+    for (double t = 10; t <= 150; t += 2)
+        points.emplace_back(t, 100 + 0.05 * (t - 10) * (t - 10));
+    WPFGlobalRec stored;
+    stored.From2T = 10;
+    stored.To2T = 90;
+    stored.BackPoly = true;
+    stored.BackOrder = 1;
+    stored.BackCoef[0].Flag = stored.BackCoef[1].Flag = true;
+    const ScanSpan scan{10, 150};
+    const auto fitted = [&](float to, float fitTo) {
+        WPFGlobalRec g = stored;
+        g.To2T = to;
+        // Loaded from another pattern's control file, for this one.
+        FitLoadedBackground(g, false, false, false, scan, points, fitTo);
+        return std::pair(g.BackCoef[0].Value, g.BackCoef[1].Value);
+    };
+    EXPECT_EQ(fitted(90, 120), fitted(120, 0)) << "the points up to the round limit";
+    EXPECT_EQ(fitted(90, 60), fitted(90, 0)) << "a limit below the range changes nothing";
+    EXPECT_NE(fitted(90, 120), fitted(90, 0));
+}
+
 TEST(WholeFitSetup, StartBackgroundFitsTheSlopeOfThePoints)
 {
     std::vector<std::pair<double, double>> points;
@@ -175,11 +233,11 @@ TEST(WholeFitSetup, StartBackgroundFitsTheSlopeOfThePoints)
     g.From2T = 10;
     g.To2T = 90;
     g.BackOrder = 1;
-    ASSERT_TRUE(FitStartBackground(g, {10, 90}, points));
+    ASSERT_TRUE(FitStartBackground(g, {10, 90}, points, 0));
     // T runs from -1 to 1 across the scan: the line is 200 + 80 T.
     EXPECT_NEAR(g.BackCoef[0].Value, 200, 1e-3);
     EXPECT_NEAR(g.BackCoef[1].Value, 80, 1e-3);
-    EXPECT_FALSE(FitStartBackground(g, {10, 90}, std::span(points).first(1)));
+    EXPECT_FALSE(FitStartBackground(g, {10, 90}, std::span(points).first(1), 0));
 }
 
 TEST(WholeFitSetup, ALoadedPolynomialBackgroundIsFittedToThePatternItIsLoadedFor)
@@ -208,7 +266,7 @@ TEST(WholeFitSetup, ALoadedPolynomialBackgroundIsFittedToThePatternItIsLoadedFor
                           {false, false, false, "fixed background"}}) {
         WPFGlobalRec g = stored;
         g.BackPoly = c.Poly;
-        FitLoadedBackground(g, c.Earlier, c.Own, false, scan, points);
+        FitLoadedBackground(g, c.Earlier, c.Own, false, scan, points, 0);
         if (!c.Poly || (c.Own && !c.Earlier)) {
             for (int i = 0; i < 10; ++i) {
                 EXPECT_EQ(g.BackCoef[i].Value, stored.BackCoef[i].Value) << c.What << i;
@@ -237,7 +295,7 @@ TEST(WholeFitSetup, ALoadedPolynomialBackgroundIsFittedToThePatternItIsLoadedFor
 
     // Too few points of the pattern: the stored values stay, as start values.
     WPFGlobalRec g = stored;
-    FitLoadedBackground(g, false, false, false, scan, std::span(points).first(1));
+    FitLoadedBackground(g, false, false, false, scan, std::span(points).first(1), 0);
     EXPECT_EQ(g.BackCoef[0].Value, 7);
     EXPECT_EQ(g.BackCoef[0].Start, 7);
 }
