@@ -105,10 +105,8 @@ protected:
         else
             PaintGraphBack(surface, surface.Bounds());
         WholeFitGraphData data{CurrentWPFModel, m_view.RHistory, CurrentWPFModel.Global.ExpectedR, m_view.Converged};
-        // The lettering grows with the window's text.
-        m_scale = std::max(1.0, font().pointSizeF() / Font{}.Points);
-        data.TextScale = m_scale;
-        m_box = WholeFitGraphBox(surface.Size(), m_scale);
+        data.TextScale = Scale();
+        const QRectF frame = Frame();
         std::optional<WPFData> pattern;
         if (graph == WholeFitGraph::Fwhm && !LoadSGTables(true)) {
             for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i)
@@ -116,17 +114,17 @@ protected:
             pattern = CurrentWPFData();
             data.Data = &*pattern;
         }
+        // The dragged pie keeps inside the box.
         if (graph == WholeFitGraph::Pies)
-            m_pieShift = WholeFitPie(m_box, surface.Size(), m_pieShift).Shift;
+            m_pieShift = WholeFitPie(frame, surface.Size(), m_pieShift).Shift;
         data.PieShift = m_pieShift;
-        DrawWholeFitGraph(surface, m_box, graph, data);
-        m_fwhmRange = graph == WholeFitGraph::Fwhm ? FwhmGraphRange(CurrentWPFModel, data.Data) : std::nullopt;
+        DrawWholeFitGraph(surface, frame, graph, data);
         // Before the first iteration the R graph says what the fit holds.
         if (m_view.RHistory.empty() && graph == WholeFitGraph::RHistory) {
             const int n = ComponentCount();
             const QString text =
                 n > 0 ? ResTextSub(Str::PhasesLoaded, QString::number(n)) : QString(Str::NoPhaseLoaded);
-            TextStyle caption{.Face = {.Points = PhaseCaptionPoints * m_scale, .Bold = true},
+            TextStyle caption{.Face = {.Points = PhaseCaptionPoints * data.TextScale, .Bold = true},
                               .Color = n > 0 ? QColor(0, 128, 0) : QColor(128, 0, 0)};
             const QRectF box = surface.Bounds();
             // A narrow graph takes a smaller caption.
@@ -138,7 +136,7 @@ protected:
         // An iteration of the history can be put back while no refinement runs.
         if (!ProgressRunning() && CanPickIteration(true))
             surface.PlotTextOut({ResetHintX, ResetHintY}, Str::CtrlClickToReset,
-                                {.Face = {.Points = Font{}.Points * m_scale}, .Color = QColor(128, 128, 128)});
+                                {.Face = {.Points = Font{}.Points * data.TextScale}, .Color = QColor(128, 128, 128)});
     }
 
     /// The line of the iteration under the mouse while Ctrl is held.
@@ -148,7 +146,7 @@ protected:
             return;
         painter.setPen(QPen(ToQColor(Colors::Cyan)));
         painter.drawLine(QPointF(ToPixels(m_markerX), ToPixels(MarkerTop)),
-                         QPointF(ToPixels(m_markerX), ToPixels(m_box.bottom())));
+                         QPointF(ToPixels(m_markerX), ToPixels(Frame().bottom())));
     }
 
     /// A double click refines, or stops the refinement that runs.
@@ -170,7 +168,7 @@ protected:
             CountUsedPhases(CurrentWPFModel, false) == 0)
             return;
         const QPointF at = ToTwips(event->position());
-        if (OnPie(WholeFitPie(m_box, ToTwips(QSizeF(size())), m_pieShift), at)) {
+        if (OnPie(WholeFitPie(Frame(), ToTwips(QSizeF(size())), m_pieShift), at)) {
             m_pieDrag = PieDrag::Taken;
             m_grab = at - m_pieShift;
         }
@@ -181,22 +179,28 @@ protected:
         if (ProgressRunning())
             return;
         const QPointF at = ToTwips(event->position());
+        const QRectF box = Frame();
         if (CanPickIteration(false)) {
             // Ctrl shows the iteration that a click would put back.
-            const bool mark =
-                event->modifiers() == Qt::ControlModifier && at.x() > m_box.left() && at.x() < m_box.right();
+            const bool mark = event->modifiers() == Qt::ControlModifier && at.x() > box.left() && at.x() < box.right();
             m_markerX = mark ? at.x() : 0;
             setCursor(mark ? Qt::CrossCursor : Qt::ArrowCursor);
             update();
-        } else if (WholeFitGraph(m_view.GraphMode) == WholeFitGraph::Fwhm && at.x() >= m_box.left() &&
-                   at.x() <= m_box.right()) {
-            if (m_fwhmRange && at.y() >= m_box.top() && at.y() <= m_box.bottom()) {
+        } else if (WholeFitGraph(m_view.GraphMode) == WholeFitGraph::Fwhm && at.x() >= box.left() &&
+                   at.x() <= box.right()) {
+            if (at.y() < box.top() || at.y() > box.bottom())
+                return;
+            const bool individual =
+                std::ranges::any_of(CurrentWPFModel.Phases, [](const WPFPhase& phase) { return phase.Rec.WidthMode; });
+            const std::optional<WPFData> pattern =
+                individual && !LoadSGTables(true) ? std::optional(CurrentWPFData()) : std::nullopt;
+            if (const auto range = FwhmGraphRange(CurrentWPFModel, pattern ? &*pattern : nullptr)) {
                 const WPFGlobalRec& g = CurrentWPFModel.Global;
-                const double t = (at.x() - m_box.left()) / m_box.width() * (g.To2T - g.From2T) + g.From2T;
-                const auto [lo, hi] = *m_fwhmRange;
-                const double w = (m_box.bottom() - at.y()) / m_box.height() * (hi - lo) + lo;
+                const double t = (at.x() - box.left()) / box.width() * (g.To2T - g.From2T) + g.From2T;
+                const auto [lo, hi] = *range;
+                const double w = (box.bottom() - at.y()) / box.height() * (hi - lo) + lo;
                 m_view.ReadOut = "FW=" + FormatNum(w, 3) + " @" + FormatNum(t, 2);
-                Notify(Changed::Marks);
+                RefreshControls(window());
             }
         } else if (m_pieDrag != PieDrag::None) {
             // The pie follows the mouse until the button is let go.
@@ -216,14 +220,14 @@ protected:
         const QPointF at = ToTwips(event->position());
         const auto graph = WholeFitGraph(m_view.GraphMode);
         if (graph == WholeFitGraph::Pies || graph == WholeFitGraph::Bars) {
-            if (const std::optional<int> pen = WeightLegendPenAt(CurrentWPFModel, {}, m_scale, at))
+            if (const std::optional<int> pen = WeightLegendPenAt(CurrentWPFModel, {}, Scale(), at))
                 Handler([this, pen = *pen] { EditPenColor(pen, this); }).Run();
             return;
         }
         if (event->modifiers() != Qt::ControlModifier || !CanPickIteration(true))
             return;
         const int count = int(m_view.RHistory.size());
-        const std::optional<int> picked = RHistoryIterationAt(m_box, count, Medium::Screen, at.x());
+        const std::optional<int> picked = RHistoryIterationAt(Frame(), count, Medium::Screen, at.x());
         if (!picked)
             return;
         Handler([this, iteration = *picked] {
@@ -236,10 +240,11 @@ private:
     static constexpr std::size_t MarkedIterations = 5; // that the R graph has before Ctrl marks one
     static constexpr double MarkerTop = 600;           // twips
     enum class PieDrag { None, Taken, Moving };
+    /// The lettering grows with the window's text, and the frame of the graph with it.
+    double Scale() const { return std::max(1.0, font().pointSizeF() / Font{}.Points); }
+    QRectF Frame() const { return WholeFitGraphBox(ToTwips(QSizeF(size())), Scale()); }
+
     WholeFitView& m_view;
-    QRectF m_box;       // the frame of the graph, twips
-    double m_scale = 1; // of its lettering
-    std::optional<std::pair<double, double>> m_fwhmRange;
     QPointF m_pieShift, m_grab;
     PieDrag m_pieDrag = PieDrag::None;
     double m_markerX = 0; // twips; 0 for no marker

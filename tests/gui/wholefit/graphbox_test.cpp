@@ -1,0 +1,211 @@
+#include "engine/core/changes.h"
+#include "engine/core/windows.h"
+#include "engine/model/colortables.h"
+#include "engine/model/scans.h"
+#include "engine/reports/wholefit/wholefitgraphs.h"
+#include "engine/reports/wholefit/wholefitreport.h"
+#include "engine/services/files/companions.h"
+#include "engine/structures/files/cifreader.h"
+#include "engine/surface/twips.h"
+#include "engine/surface/typeface.h"
+#include "engine/wholefit/wholefit.h"
+#include "gui/kit/plotpane.h"
+#include "gui/wholefit/phasehandover.h"
+#include "platform/numbertext.h"
+#include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
+#include "support/shareddata.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// The fitting window over the round-robin pattern with corundum and zincite at 60 and 40 percent by weight.
+PlotPane& OpenWithTwoPhases()
+{
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    CurrentScan.Title = "Round robin 1e";
+    ShowWindow(WindowId::xWhole);
+    for (const char* cif : {"structures/corundum.cif", "structures/zincite.cif"})
+        EXPECT_TRUE(AddFitPhase(ReadCif(SharedData(cif), StructRec{}).Value));
+    CurrentWPFModel.Phases[0].Rec.WtFraction = 0.6F;
+    CurrentWPFModel.Phases[1].Rec.WtFraction = 0.4F;
+    Notify(Changed::Fits);
+    Settle();
+    return Find<PlotPane>("PicBox");
+}
+
+/// The frame of the graph in the box, twips, as the box draws it.
+QRectF GraphFrame(const QWidget& graph)
+{
+    return WholeFitGraphBox(ToTwips(QSizeF(graph.size())), std::max(1.0, graph.font().pointSizeF() / Font{}.Points));
+}
+
+QPoint Pixel(QPointF twips)
+{
+    return ToPixels(twips).toPoint();
+}
+
+/// Moves the mouse over the box, with the buttons and keys given.
+void Move(QWidget& graph, QPoint at, Qt::MouseButtons buttons = Qt::NoButton, Qt::KeyboardModifiers keys = {})
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), graph.mapToGlobal(QPointF(at)), Qt::NoButton, buttons, keys);
+    QApplication::sendEvent(&graph, &move);
+    Settle();
+}
+
+bool Visible(const char* name)
+{
+    return Find<QWidget>(name).isVisible();
+}
+
+TEST(xWholeGraphBox, TheGraphChoiceShowsTheControlsOfItsGraph)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    auto& graph = OpenWithTwoPhases();
+    ASSERT_TRUE(Visible("txtAll(5)")) << "the title beside the R graph";
+    EXPECT_FALSE(Visible("cSize"));
+    EXPECT_FALSE(Visible("wList"));
+    EXPECT_TRUE(TextOf("HelloBar(8)").startsWith("W(?)="));
+    EXPECT_EQ(Find<QWidget>("HelloBar(8)").toolTip(), "Others + Amorphous");
+
+    Pick("dList", "FWHM");
+    EXPECT_TRUE(Visible("cSize"));
+    EXPECT_TRUE(Visible("wList"));
+    EXPECT_FALSE(Visible("txtAll(5)"));
+    EXPECT_EQ(graph.cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(Find<QWidget>("HelloBar(8)").toolTip(), "FWHM Curve");
+
+    // The mouse over the frame reads the FWHM and the 2-theta there.
+    const QRectF frame = GraphFrame(graph);
+    const auto range = FwhmGraphRange(CurrentWPFModel, nullptr);
+    ASSERT_TRUE(range);
+    const QPoint at = Pixel(frame.center());
+    Move(graph, at);
+    const WPFGlobalRec& g = CurrentWPFModel.Global;
+    const QPointF twips = ToTwips(QPointF(at));
+    const double t = (twips.x() - frame.left()) / frame.width() * (g.To2T - g.From2T) + g.From2T;
+    const double w = (frame.bottom() - twips.y()) / frame.height() * (range->second - range->first) + range->first;
+    EXPECT_EQ(TextOf("HelloBar(8)"), "FW=" + FormatNum(w, 3) + " @" + FormatNum(t, 2));
+    Move(graph, Pixel({frame.center().x(), frame.bottom() + 200}));
+    EXPECT_EQ(TextOf("HelloBar(8)"), "FW=" + FormatNum(w, 3) + " @" + FormatNum(t, 2)) << "below the frame";
+
+    Pick("dList", "Bars");
+    EXPECT_FALSE(Visible("cSize"));
+    EXPECT_TRUE(Visible("txtAll(5)"));
+    EXPECT_EQ(graph.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(TextOf("HelloBar(8)").startsWith("W(?)="));
+}
+
+TEST(xWholeGraphBox, TheTitleIsThePatternsUntilTheUserTypesOne)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenWithTwoPhases();
+    EXPECT_EQ(TextOf("txtAll(5)"), "Round robin 1e");
+    EXPECT_EQ(WPFReportTitle(CurrentWPFModel, PatternTitle()), "Whole Pattern Fitting and Rietveld Refinement")
+        << "the pattern's own title gives the report the usual one";
+
+    // Another pattern brings its title into the field.
+    const auto newPattern = [](const QString& title) {
+        CurrentScan.FileName += "x";
+        CurrentScan.Title = title;
+        Notify(Changed::Scans);
+        Settle();
+    };
+    newPattern("Second pattern");
+    EXPECT_EQ(TextOf("txtAll(5)"), "Second pattern");
+
+    // A typed title stays for the next pattern, and is the report's.
+    Type("txtAll(5)", "Corundum and zincite");
+    EXPECT_EQ(WPFReportTitle(CurrentWPFModel, PatternTitle()), "Corundum and zincite");
+    newPattern("Third pattern");
+    EXPECT_EQ(TextOf("txtAll(5)"), "Corundum and zincite");
+    // Typed back to the pattern's title, it follows the patterns again.
+    Type("txtAll(5)", "Third pattern");
+    newPattern("Fourth pattern");
+    EXPECT_EQ(TextOf("txtAll(5)"), "Fourth pattern");
+}
+
+TEST(xWholeGraphBox, ThePieIsDraggedAndALegendBoxOpensItsColour)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    auto& graph = OpenWithTwoPhases();
+    Pick("dList", "Pies");
+    const QRectF frame = GraphFrame(graph);
+    const PieGeometry pie = WholeFitPie(frame, ToTwips(QSizeF(graph.size())), {});
+    const QPoint centre = Pixel(pie.Centre);
+    // Just above the pie's top.
+    const QPoint beside = Pixel(pie.Centre - QPointF(0, PieAspect * pie.Radius + 150));
+    const QColor ground = graph.Picture().pixelColor(beside);
+    QTest::mousePress(&graph, Qt::LeftButton, {}, centre);
+    Move(graph, centre - QPoint(0, 40), Qt::LeftButton);
+    QTest::mouseRelease(&graph, Qt::LeftButton, {}, centre - QPoint(0, 40));
+    Settle();
+    const QColor moved = graph.Picture().pixelColor(beside);
+    EXPECT_NE(moved, ground) << "the pie now covers the point beside it";
+    EXPECT_TRUE(moved == ToQColor(ColorRef(CurrentWPFModel.Phases[0].Rec.Pen)) ||
+                moved == ToQColor(ColorRef(CurrentWPFModel.Phases[1].Rec.Pen)));
+
+    // A press off the pie takes nothing: the pie stays where it was dropped.
+    QTest::mousePress(&graph, Qt::LeftButton, {}, Pixel({frame.right() - 30, frame.top() + 30}));
+    Move(graph, Pixel({frame.right() - 30, frame.bottom()}), Qt::LeftButton);
+    QTest::mouseRelease(&graph, Qt::LeftButton, {}, Pixel({frame.right() - 30, frame.bottom()}));
+    Settle();
+    EXPECT_EQ(graph.Picture().pixelColor(beside), moved);
+
+    // The first row of the legend is the last phase's: its box opens its colour; a cancel keeps it.
+    const int pen = CurrentWPFModel.Phases[1].Rec.Pen;
+    const int other = CurrentWPFModel.Phases[0].Rec.Pen;
+    const QPoint box = Pixel({100, 100});
+    InNextDialog([] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+    QTest::mouseClick(&graph, Qt::LeftButton, {}, box);
+    Settle();
+    EXPECT_EQ(CurrentWPFModel.Phases[1].Rec.Pen, pen);
+    InNextDialog([] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentColor(QColor(10, 20, 30));
+        dialog->accept();
+    });
+    QTest::mouseClick(&graph, Qt::LeftButton, {}, box);
+    Settle();
+    EXPECT_EQ(ToQColor(ColorRef(CurrentWPFModel.Phases[1].Rec.Pen)), QColor(10, 20, 30));
+    EXPECT_EQ(ToQColor(DisplayColors.Overlays[2]), QColor(10, 20, 30)) << "the colour stays with the place";
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.Pen, other);
+}
+
+TEST(xWholeGraphBox, CtrlShowsTheIterationThatAClickPutsBack)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    auto& graph = OpenWithTwoPhases();
+    QTest::mouseDClick(&graph, Qt::LeftButton, {}, graph.rect().center());
+    Settle();
+    ASSERT_GT(LastWPFResult.RHistory.size(), 5U) << "a double click refined";
+    const QRectF frame = GraphFrame(graph);
+    const QPoint inside = Pixel({frame.left() + frame.width() / 3, frame.center().y()});
+    Move(graph, inside);
+    EXPECT_EQ(graph.cursor().shape(), Qt::ArrowCursor) << "without Ctrl";
+    Move(graph, inside, Qt::NoButton, Qt::ControlModifier);
+    EXPECT_EQ(graph.cursor().shape(), Qt::CrossCursor);
+    const QImage shown = graph.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(inside.x(), inside.y()), ToQColor(Colors::Cyan)) << "the marker line";
+    // Left of the frame no iteration is marked.
+    const QPoint outside = Pixel({frame.left() - 150, frame.center().y()});
+    Move(graph, outside, Qt::NoButton, Qt::ControlModifier);
+    EXPECT_EQ(graph.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_NE(graph.grab().toImage().pixelColor(inside.x(), inside.y()), ToQColor(Colors::Cyan));
+
+    // On the bars Ctrl and a click put nothing back.
+    const WPFModel before = CurrentWPFModel;
+    Pick("dList", "Bars");
+    QTest::mouseClick(&graph, Qt::LeftButton, Qt::ControlModifier, inside);
+    Settle();
+    EXPECT_TRUE(CurrentWPFModel == before);
+}
+
+} // namespace
+} // namespace kelo
