@@ -28,6 +28,7 @@ WPFResult Mixture()
         result.Model.Phases.push_back(phase);
     }
     result.RHistory = {{1, 0.3}, {1, 0.2}, {2, 0.12}};
+    result.Model.Global.RFactor = 0.118F; // of the refined model, at every point
     result.End = WPFEnd::Converged;
     result.Message = "Fitting Converged at Iteration 3";
     return result;
@@ -60,7 +61,9 @@ TEST(WholeFitPrint, TheSummaryHasItsHeadTablesNoteAndGraphs)
     EXPECT_TRUE(quant.contains("From")) << "no orientation vector";
     EXPECT_FALSE(quant.contains("PS*"));
     EXPECT_TRUE(all.contains("NOTE: Fitting Converged at Iteration 3, Round 1: R=")) << all.toStdString();
-    EXPECT_TRUE(quant.contains("R=12.0%")) << "the R of the iterations";
+    EXPECT_TRUE(quant.contains("R=12.0%")) << "the R of the last iteration";
+    EXPECT_TRUE(quant.contains("R=11.8%")) << "over the graph, the R of the refined model";
+    EXPECT_FALSE(quant.contains("R=30.0%"));
 
     const QStringList cells = texts(WholeFitSummary::LatticeConstants);
     EXPECT_TRUE(cells.contains("Alpha"));
@@ -78,6 +81,9 @@ TEST(WholeFitPrint, TheSummaryHasItsHeadTablesNoteAndGraphs)
     EXPECT_TRUE(brindley.contains("PS*"));
     EXPECT_TRUE(brindley.contains("LAC"));
     EXPECT_TRUE(brindley.join('|').contains(", *Particle Size for Brindley Correction"));
+    // While rounds remain, the R over the graph is that of the first iteration.
+    result.Model.Phases[0].Rec.PhaseParam[ScaleFactor] = {true, 3, 1, 1, 0};
+    EXPECT_TRUE(texts(WholeFitSummary::Quantitative).contains("R=30.0%"));
     EXPECT_EQ(WholeFitSummaryCaption(WholeFitSummary::CellsAndWeights), "&Unit Cell and Weight%");
     EXPECT_EQ(WholeFitSummaryCaption(WholeFitSummary::SizeStrain), "&Size && Strain Analysis");
 }
@@ -108,7 +114,7 @@ TEST(WholeFitPrint, TheGraphsLetteringGrowsWithTheWindowsText)
         WholeFitGraphData data{result.Model, result.RHistory, 0, true};
         data.TextScale = scale;
         DrawWholeFitGraph(surface, WholeFitGraphBox(surface.Size(), scale), WholeFitGraph::RHistory, data);
-        const DrawnFigure* r = surface.FindText("R=30.0%");
+        const DrawnFigure* r = surface.FindText("R=11.8%");
         EXPECT_NE(r, nullptr);
         return r ? std::pair{r->Lettering.Face.Points, r->Points.front()} : std::pair{0.0, QPointF()};
     };
