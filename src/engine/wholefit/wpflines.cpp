@@ -103,6 +103,9 @@ Structure PhaseStructure(const WPFModel& model, const WPFPhase& phase)
 {
     Structure structure;
     structure.Header = phase.Model.Header;
+    // "Use Isotropic B Value Only": the atoms' B values, which the fit refines, in place of their anisotropic ones.
+    if (model.Global.OptIsoBOnly)
+        structure.Header.ThermalKind = ThermalKind::Biso;
     structure.Cell = PhaseCell(phase);
     for (int j = 1; j <= phase.Rec.AtomCount; ++j)
         structure.Atoms.Add(model.Atoms[phase.Rec.FirstAtom + j]);

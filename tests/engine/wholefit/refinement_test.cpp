@@ -196,6 +196,26 @@ TEST_F(WholeFitRefinement, ARangeThatGrowsPerRoundFitsItsBackgroundToTheLastRoun
     EXPECT_LT(std::abs(result.Pattern.Calc[line] - data.Counts[line]), 0.01 * data.Counts[line]);
 }
 
+TEST_F(WholeFitRefinement, TheIsotropicBOptionPutsTheAtomsBValuesInPlaceOfTheirAnisotropicOnes)
+{
+    WPFModel model = SiliconModel(5.43088F, 0, 3e6F);
+    model.Phases[0].Model.Header.ThermalKind = ThermalKind::UAniso;
+    for (int a = 1; a <= model.Atoms.Count(); ++a)
+        model.Atoms[a].Aniso = {0.02F, 0.02F, 0.02F, 0, 0, 0};
+    const WPFData data = test::PatternOf(model, {});
+    const auto highLine = [&data](WPFModel m, float b, bool isotropic) {
+        m.Global.OptIsoBOnly = isotropic;
+        for (int a = 1; a <= m.Atoms.Count(); ++a)
+            m.Atoms[a].Biso = b;
+        return SynthesizeWholePattern(m, data, {}).Calc[static_cast<std::size_t>(std::lround((94.95 - 20) / 0.02))];
+    };
+    EXPECT_DOUBLE_EQ(highLine(model, 0.2F, false), highLine(model, 2.0F, false)) << "the U values count";
+    EXPECT_GT(highLine(model, 0.2F, true), 1.2 * highLine(model, 2.0F, true)) << "the B values count";
+    const double anisotropic = highLine(model, 0, false);
+    EXPECT_NEAR(highLine(model, 8 * std::numbers::pi * std::numbers::pi * 0.02F, true), anisotropic, 1e-6 * anisotropic)
+        << "B = 8 pi^2 U";
+}
+
 TEST_F(WholeFitRefinement, ASpikeInsideAnExcludedRegionChangesNoRefinedValue)
 {
     const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
