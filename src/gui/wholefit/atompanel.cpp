@@ -1,38 +1,56 @@
-// The atoms of the current structure phase: one row for each of x, y, z, B and n of every atom, with its refine flag,
-// value, shift, ESD, round and constraint; the group buttons of the flags and rounds; and the atom list commands.
+// The atoms of the current structure phase: ten rows, one for each of x, y, z, B and n of two atoms at a time, with
+// the parameter's refine flag, value, shift, ESD, round and constraint; a scroll bar moves them row by row through
+// all atoms. Above them the group buttons of the flags and rounds, and the atom list commands.
 
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/structures/coordtext.h"
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/atomsetup.h"
-#include "engine/wholefit/atomties.h"
-#include "gui/kit/lists/tableview.h"
+#include "gui/kit/controls/events.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
 #include "platform/numbertext.h"
 
 #include <QGuiApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace kelo {
 namespace {
 
+constexpr int AtomRows = 10;
+constexpr int RowGap = 3;              // pixels
+constexpr int DividerAbove = 2;        // pixels between the line above an atom and its x row
+const QColor DoubtfulColor{0, 0, 255}; // light blue, colour 9 of the basic palette
+constexpr int ReadOutCharacters = 9;   // "-0.314485"
 constexpr std::array<const char*, 4> ThermalLabels{"B", "b(i,j)", "B(i,j)", "U(i,j)"};
 
-enum AtomColumn { ParamColumn, ValueColumn, ShiftColumn, EsdColumn, RoundColumn, LinkColumn, LabelColumn };
-
-/// The atom (1..) and the kind of parameter of a row of the table (1..).
+/// The atom (1..) and the kind of parameter that a row shows.
 struct AtomRow {
     int Atom = 0;
     int Kind = 0;
 };
 
-AtomRow RowOf(int row)
-{
-    return {(row - 1) / AtomParamsEach + 1, (row - 1) % AtomParamsEach};
-}
+/// The first parameter shown, counted over all five of every atom; it starts at 0 again for another phase.
+struct AtomScroll {
+    int Phase = -1;
+    int First = 0;
+
+    int Of(WholeFitView& view)
+    {
+        if (Phase != view.CurPhase)
+            *this = {view.CurPhase, 0};
+        const WPFPhase* p = view.Phase();
+        First = std::clamp(First, 0, std::max(0, AtomParamsEach * (p ? p->Rec.AtomCount : 0) - AtomRows));
+        return First;
+    }
+};
 
 const WPFPhase* StructurePhase(WholeFitView& view)
 {
@@ -40,109 +58,277 @@ const WPFPhase* StructurePhase(WholeFitView& view)
     return p && p->Rec.AtomCount > 0 ? p : nullptr;
 }
 
+/// The atom and kind of row `row` (0..9), none past the phase's last atom.
+std::optional<AtomRow> RowToAtomParam(WholeFitView& view, AtomScroll& scroll, int row)
+{
+    const WPFPhase* p = StructurePhase(view);
+    if (!p)
+        return std::nullopt;
+    const int k = scroll.Of(view) + row;
+    const AtomRow at{k / AtomParamsEach + 1, k % AtomParamsEach};
+    return at.Atom <= p->Rec.AtomCount ? std::optional(at) : std::nullopt;
+}
+
+bool Fractions(WholeFitView& view)
+{
+    return view.Phase() && view.Phase()->Model.Header.ShowFractions;
+}
+
+/// The value as the table shows it: a B as a number, the others as coordinates.
 QString ValueText(int kind, float value, bool fractions)
 {
     return kind == AtomB ? FormatAuto(value) : CoordText(value, fractions);
-}
-
-Table AtomTable(WholeFitView& view)
-{
-    Table table{.Columns = {{Str::ParameterColumn, Align::Left},
-                            {Str::ValueColumn, Align::Right, true},
-                            {Str::ShiftColumn},
-                            {Str::EsdColumn},
-                            {Str::RoundColumn, Align::Right, true},
-                            {Str::ConstraintColumn, Align::Left, true},
-                            {Str::AtomLabelColumn, Align::Left}}};
-    const WPFPhase* p = StructurePhase(view);
-    if (!p)
-        return table;
-    const WPFModel& model = CurrentWPFModel;
-    const int phase = view.CurPhase;
-    const bool fractions = p->Model.Header.ShowFractions;
-    for (int atom = 1; atom <= p->Rec.AtomCount; ++atom) {
-        const WPFAtomRec& r = PhaseAtomRefine(model, phase, atom);
-        const AtomRec& a = model.Atoms[p->Rec.FirstAtom + atom];
-        for (int kind = 0; kind < AtomParamsEach; ++kind) {
-            const WPFParamRec& param = r.AtomParam[kind];
-            const AtomRowText text = ConstraintText(model, phase, atom, kind, fractions);
-            bool doubtful = false;
-            const QString esd = EsdText(param, &doubtful);
-            TableRow& row = table.AddRow({
-                text.Caption,
-                text.Value,
-                param.Value != param.Start ? FormatAuto(param.Value - param.Start)
-                                           : "(" + QString(Str::ShiftColumn) + ")",
-                esd,
-                text.Round,
-                text.Link,
-                text.Label,
-            });
-            row.Checked = param.Flag;
-            row.Key = atom;
-            if (!text.Editable)
-                row.Color = QColor(128, 128, 128);
-            if (doubtful)
-                row.CellColors[EsdColumn] = QColor(0, 0, 255);
-            if (text.Editable && DisplacedTooFar(model, phase, atom, kind, view.Settings.AtomShift))
-                row.CellColors[ShiftColumn] = QColor(0, 0, 255);
-            // The row's tip speaks of its value, its meaning and its equation.
-            QStringList tips;
-            if (param.Flag)
-                tips << ResTextSub(Str::StartingValue, ValueText(kind, param.Start, fractions));
-            if (text.Editable && kind == AtomB && !a.IsIsotropic())
-                tips << ResTextSub(Str::EquivalentB, ThermalLabels[std::clamp(int(p->Model.Header.ThermalKind), 0, 3)]);
-            else if (text.Editable && kind == AtomOcc)
-                tips << Str::OccupancyTip;
-            if (text.LinkOn)
-                tips << (kind == AtomOcc ? Str::OccEquationTip : Str::BEquationTip);
-            if (param.Value != param.Start)
-                tips << Str::TotalShiftTip;
-            row.Tip = tips.join('\n');
-        }
-    }
-    return table;
 }
 
 void ModelChanged(WholeFitView& view)
 {
     RestartRounds(view);
     SynthesizeProfile(view);
-    Notify(Changed::Fits);
 }
 
-void EditAtom(WholeFitView& view, int row, int column, const QString& text)
+/// A read-only box whose text and colour follow the data.
+class ReadOut : public ControlOf<ReadOut, QLineEdit> {
+public:
+    ReadOut(const QString& name, std::function<QString()> text, std::function<bool()> doubtful)
+        : ControlOf(name), m_text(std::move(text)), m_doubtful(std::move(doubtful))
+    {
+        setReadOnly(true);
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(QString(ReadOutCharacters, '0')) + fontMetrics().height(),
+                QLineEdit::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void ShowValue() override
+    {
+        const QString text = m_text();
+        if (text != this->text()) {
+            setText(text);
+            setCursorPosition(0);
+        }
+        QPalette colours = palette();
+        colours.setColor(QPalette::Text, m_doubtful() ? DoubtfulColor : QApplication::palette().color(QPalette::Text));
+        setPalette(colours);
+    }
+
+private:
+    std::function<QString()> m_text;
+    std::function<bool()> m_doubtful;
+};
+
+/// The scroll bar of the rows: 5 x atoms - 10 steps, of use only with more than two atoms.
+class AtomScrollBar : public ControlOf<AtomScrollBar, QScrollBar> {
+public:
+    AtomScrollBar(WholeFitView& view, AtomScroll& scroll) : ControlOf("VScroll"), m_view(view), m_scroll(scroll)
+    {
+        setOrientation(Qt::Vertical);
+        setPageStep(AtomParamsEach);
+        connect(this, &QScrollBar::valueChanged, this, [this](int value) {
+            if (value != m_scroll.Of(m_view))
+                Edit([this, value] { m_scroll.First = value; });
+        });
+    }
+
+protected:
+    void ShowValue() override
+    {
+        const WPFPhase* p = StructurePhase(m_view);
+        const int atoms = p ? p->Rec.AtomCount : 0;
+        const QSignalBlocker quiet(this);
+        setRange(0, std::max(0, AtomParamsEach * atoms - AtomRows));
+        setValue(m_scroll.Of(m_view));
+        setEnabled(atoms > 2);
+    }
+
+private:
+    WholeFitView& m_view;
+    AtomScroll& m_scroll;
+};
+
+/// The frame of the rows. It draws a line above the x row of every atom but the first shown, and passes the mouse
+/// wheel to the scroll bar.
+class AtomRowsFrame : public QWidget {
+public:
+    AtomRowsFrame(std::function<bool(int row)> firstOfAtom, QScrollBar& scroll)
+        : m_firstOfAtom(std::move(firstOfAtom)), m_scroll(scroll)
+    {
+        setObjectName(Indexed("Frames", 6));
+    }
+
+    std::vector<QWidget*> Flags; // the refine check box of each row
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Mid));
+        for (int r = 1; r < int(Flags.size()); ++r)
+            if (m_firstOfAtom(r)) {
+                const int y = Flags[std::size_t(r)]->geometry().top() - DividerAbove;
+                painter.drawLine(0, y, width(), y);
+            }
+    }
+
+    void wheelEvent(QWheelEvent* event) override { QCoreApplication::sendEvent(&m_scroll, event); }
+
+private:
+    std::function<bool(int)> m_firstOfAtom;
+    QScrollBar& m_scroll;
+};
+
+struct AtomTable {
+    WholeFitView& View;
+    AtomScroll Scroll;
+
+    std::optional<AtomRow> At(int row) { return RowToAtomParam(View, Scroll, row); }
+
+    AtomRowText Text(const AtomRow& at)
+    {
+        return ConstraintText(CurrentWPFModel, View.CurPhase, at.Atom, at.Kind, Fractions(View));
+    }
+
+    WPFParamRec* Param(int row)
+    {
+        const auto at = At(row);
+        return at ? &PhaseAtomRefine(CurrentWPFModel, View.CurPhase, at->Atom).AtomParam[at->Kind] : nullptr;
+    }
+
+    bool Editable(int row)
+    {
+        const auto at = At(row);
+        return at && Text(*at).Editable;
+    }
+
+    std::vector<Item> RowOf(int r);
+    void TypeValue(int row, double value);
+};
+
+void AtomTable::TypeValue(int row, double value)
 {
-    if (!StructurePhase(view))
+    const auto at = At(row);
+    if (!at || !Editable(row) || LoadSGTables(true))
         return;
     WPFModel& model = CurrentWPFModel;
-    const auto [atom, kind] = RowOf(row);
-    const int phase = view.CurPhase;
-    switch (column) {
-    case ValueColumn:
-        if (AtomParamEditable(model, phase, atom, kind) && !LoadSGTables(true)) {
-            const SymmetryOps ops = ReadSymmetryOps(model.Phases[phase].Model.Cell.SpaceGroup);
-            if (SetAtomValue(model, phase, atom, kind, ParseFraction(text.trimmed()), &ops))
-                ModelChanged(view);
-        }
-        break;
-    case RoundColumn:
-        if (AtomParamEditable(model, phase, atom, kind) && SetAtomRound(model, phase, atom, kind, text.toInt()))
-            RestartRounds(view);
-        break;
-    case LinkColumn:
-        if (kind != AtomB && kind != AtomOcc)
-            break;
-        if (!SetAtomEquation(model, phase, atom, kind, text)) {
+    const SymmetryOps ops = ReadSymmetryOps(model.Phases[View.CurPhase].Model.Cell.SpaceGroup);
+    if (SetAtomValue(model, View.CurPhase, at->Atom, at->Kind, value, &ops))
+        ModelChanged(View);
+}
+
+std::vector<Item> AtomTable::RowOf(int r)
+{
+    const auto editable = [this, r] { return Editable(r); };
+    auto& flag =
+        Check(Indexed("cAtom", r), [this, r] { return At(r) ? Text(*At(r)).Caption : QString(); },
+              {[this, r] { return Param(r) && Param(r)->Flag; },
+               [this, r](bool on) {
+                   const auto at = At(r);
+                   if (!at || !Editable(r))
+                       return;
+                   SetAtomFlag(CurrentWPFModel, View.CurPhase, at->Atom, at->Kind, on);
+                   RestartRounds(View);
+               }})
+            .EnabledIf(editable)
+            .Tip([this, r] {
+                const auto at = At(r);
+                if (!at || !Editable(r))
+                    return QString();
+                const WPFPhase& p = *View.Phase();
+                if (at->Kind == AtomB && !CurrentWPFModel.Atoms[p.Rec.FirstAtom + at->Atom].IsIsotropic())
+                    return ResTextSub(Str::EquivalentB,
+                                      ThermalLabels[std::size_t(std::clamp(int(p.Model.Header.ThermalKind), 0, 3))]);
+                return at->Kind == AtomOcc ? QString(Str::OccupancyTip) : QString();
+            });
+    auto& value =
+        Number(Indexed("tAtom", r), {[this, r] { return Param(r) ? double(Param(r)->Value) : 0.0; },
+                                     [this, r](double v) { TypeValue(r, v); }})
+            .Format([this, r](double v) {
+                const auto at = At(r);
+                return !at                                        ? QString()
+                       : at->Kind == AtomB && !Text(*at).Editable ? Text(*at).Value
+                                                                  : ValueText(at->Kind, float(v), Fractions(View));
+            })
+            .Parse([](const QString& text) { return double(ParseFraction(text.trimmed())); })
+            .Range(-1e9, 1e9)
+            .StoreOnLeaving()
+            .Width(9)
+            .EnabledIf(editable)
+            .Tip([this, r] {
+                const WPFParamRec* p = Param(r);
+                return p && p->Flag ? ResTextSub(Str::StartingValue, ValueText(At(r)->Kind, p->Start, Fractions(View)))
+                                    : QString();
+            });
+    value.Editor().setMaxLength(9);
+    // A double click puts the start value back.
+    OnDoubleClick(value, [this, r] {
+        if (const WPFParamRec* p = Param(r))
+            TypeValue(r, p->Start);
+    });
+    auto& shift = *new ReadOut(
+        Indexed("mAtom", r),
+        [this, r] {
+            const WPFParamRec* p = Param(r);
+            if (!p)
+                return QString();
+            return p->Value != p->Start ? FormatAuto(p->Value - p->Start) : "(" + QString(Str::ShiftColumn) + ")";
+        },
+        [this, r] {
+            const auto at = At(r);
+            return at && Editable(r) &&
+                   DisplacedTooFar(CurrentWPFModel, View.CurPhase, at->Atom, at->Kind, View.Settings.AtomShift);
+        });
+    shift.Tip(Str::TotalShiftTip);
+    auto& esd = *new ReadOut(
+        Indexed("eAtom", r), [this, r] { return Param(r) ? EsdText(*Param(r)) : QString(); },
+        [this, r] {
+            bool doubtful = false;
+            if (const WPFParamRec* p = Param(r))
+                EsdText(*p, &doubtful);
+            return doubtful;
+        });
+    auto& round = RoundField(
+                      Indexed("rAtom", r), [this, r] { return At(r) ? Text(*At(r)).Round.toInt() : 0; },
+                      [this, r](int n) {
+                          const auto at = At(r);
+                          if (at && Editable(r) && SetAtomRound(CurrentWPFModel, View.CurPhase, at->Atom, at->Kind, n))
+                              RestartRounds(View);
+                      })
+                      .EnabledIf(editable);
+    const auto linkOn = [this, r] { return At(r) && Text(*At(r)).LinkOn; };
+    const auto storeLink = [this, r](const QString& text) {
+        const auto at = At(r);
+        if (!at || !Text(*at).LinkOn)
+            return;
+        if (!SetAtomEquation(CurrentWPFModel, View.CurPhase, at->Atom, at->Kind, text)) {
             ShowMsg(ResTextSub(Str::EquationTooLong, QString::number(MaxEquationLength)), Msg::Exclamation);
-            break;
+            return;
         }
-        ModelChanged(view);
-        break;
-    default:
-        break;
-    }
-    Notify(Changed::Fits);
+        ModelChanged(View);
+    };
+    auto& link = TextBox(Indexed("tLink", r), {[this, r] { return At(r) ? Text(*At(r)).Link : QString(); }, storeLink})
+                     .MaxLength(EquationFieldLength)
+                     .StoreOnLeaving()
+                     .EnabledIf(linkOn)
+                     .Tip([this, r] {
+                         const auto at = At(r);
+                         return !at || !Text(*at).LinkOn ? QString()
+                                : at->Kind == AtomB      ? QString(Str::BEquationTip)
+                                                         : QString(Str::OccEquationTip);
+                     });
+    // A double click empties the equation.
+    WatchEvents(link, QEvent::MouseButtonDblClick, [storeLink, linkOn](QEvent&) {
+        if (linkOn())
+            Handler([storeLink] { storeLink({}); }).Run();
+        Notify(Changed::Fits);
+        return true;
+    });
+    auto& label = Label(Indexed("nAtom", r), [this, r] { return At(r) ? Text(*At(r)).Label : QString(); });
+    return {flag, value, shift, esd, round, Grow(link), label};
 }
 
 AtomIons HeldIons()
@@ -167,34 +353,34 @@ Item GroupButtons(WholeFitView& view)
                                        return;
                                    FlipAtomGroup(CurrentWPFModel, view.CurPhase, group, HeldIons());
                                    RestartRounds(view);
-                                   Notify(Changed::Fits);
                                })
                             .Tip(tips[g])
                             .EnabledIf(has));
-        const auto spin = [&view, group](int delta) {
-            if (!StructurePhase(view))
-                return;
-            SpinAtomRounds(CurrentWPFModel, view.CurPhase, group, delta);
-            RestartRounds(view);
-            Notify(Changed::Fits);
-        };
-        cells.push_back(Button(Indexed("SpinXYZ", g), "±", [spin] { spin(1); })
-                            .OnRightClick([spin] { spin(-1); })
-                            .Tip(Str::SpinRoundsTip)
+        // An up-down control without a value of its own: its arrows move the rounds of the group.
+        cells.push_back(Number(Indexed("SpinXYZ", g), {[] { return 0.0; }, [](double) {}})
+                            .Format([](double) { return QString(); })
+                            .Width(0)
+                            .OnSpin([&view, group](int delta) {
+                                if (!StructurePhase(view))
+                                    return;
+                                SpinAtomRounds(CurrentWPFModel, view.CurPhase, group, delta);
+                                RestartRounds(view);
+                            })
+                            .Tip(Str::RoundTip)
                             .EnabledIf(has));
     }
     return Tight(Row(cells), 2);
 }
 
-Item AtomCommands(WholeFitView& view)
+Item AtomCommands(WholeFitView& view, AtomScroll& scroll)
 {
     const auto has = [&view] { return StructurePhase(view) != nullptr; };
-    auto& hydrogens = Button(Indexed("DoAtoms", 0), Str::RemoveHydrogensCaption, [&view] {
+    auto& hydrogens = Button(Indexed("DoAtoms", 0), Str::RemoveHydrogensCaption, [&view, &scroll] {
                           if (RemoveHydrogens(CurrentWPFModel) == 0) {
-                              ShowStatus(Status::Plain, Str::NoHydrogen);
-                              CurrentWPFModel.Notes += QString(Str::NoHydrogen) + "\n";
+                              StatusNote(Str::NoHydrogen);
                               return;
                           }
+                          scroll.First = 0;
                           ModelChanged(view);
                       }).Tip(Str::RemoveHydrogensTip);
     auto& init = Button(Indexed("DoAtoms", 1), Str::RCaption, [&view] {
@@ -204,11 +390,8 @@ Item AtomCommands(WholeFitView& view)
                      ModelChanged(view);
                  }).Tip(Str::InitAtomsTip);
     auto& equations = Button(Indexed("DoAtoms", 2), Str::ClearEquationsCaption, [&view] {
-                          const WPFPhase* p = StructurePhase(view);
-                          if (!p)
-                              return;
-                          ClearAtomEquations(CurrentWPFModel, view.CurPhase);
-                          Notify(Changed::Fits);
+                          if (StructurePhase(view))
+                              ClearAtomEquations(CurrentWPFModel, view.CurPhase);
                       }).Tip(Str::ClearEquationsTip);
     hydrogens.EnabledIf([] { return AnyStructurePhase(CurrentWPFModel); });
     init.EnabledIf(has);
@@ -220,23 +403,25 @@ Item AtomCommands(WholeFitView& view)
 
 Item AtomPanel(WholeFitView& view)
 {
-    auto& table = *new TableView(
-        "aList",
-        {
-            .Fill = [&view] { return AtomTable(view); },
-            .Follows = Changed::Fits,
-            .OnCheck =
-                [&view](int row, bool on) {
-                    const auto [atom, kind] = RowOf(row);
-                    if (StructurePhase(view) && AtomParamEditable(CurrentWPFModel, view.CurPhase, atom, kind)) {
-                        SetAtomFlag(CurrentWPFModel, view.CurPhase, atom, kind, on);
-                        RestartRounds(view);
-                    }
-                    Notify(Changed::Fits);
-                },
-            .OnEdit = [&view](int row, int column, const QString& text) { EditAtom(view, row, column, text); },
-        });
-    return Column{Row{GroupButtons(view), Stretch{}, AtomCommands(view)}, Grow(table)};
+    // The table lives as long as the window's view, which outlives the panel's controls.
+    auto* table = new AtomTable{view, {}};
+    auto& scroll = *new AtomScrollBar(view, table->Scroll);
+    auto& frame = *new AtomRowsFrame(
+        [table](int row) {
+            const auto at = table->At(row);
+            return at && at->Kind == AtomX;
+        },
+        scroll);
+    std::vector<std::vector<Item>> rows;
+    for (int r = 0; r < AtomRows; ++r)
+        rows.push_back(table->RowOf(r));
+    LayOut(frame, Tight(Grid(rows), RowGap));
+    for (int r = 0; r < AtomRows; ++r)
+        frame.Flags.push_back(frame.findChild<QWidget*>(Indexed("cAtom", r)));
+    auto& body = Panel("AtomRows", Tight(Row{Grow(frame), scroll}, 2));
+    // A widget's children are gone before it says that it is destroyed.
+    QObject::connect(&body, &QObject::destroyed, [table] { delete table; });
+    return Column{Row{GroupButtons(view), Stretch{}, AtomCommands(view, table->Scroll)}, body, Stretch{}};
 }
 
 } // namespace kelo

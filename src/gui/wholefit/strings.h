@@ -99,8 +99,6 @@ constexpr ResText ShiftColumn{59183, "Shift"};
 constexpr ResText NoteTip{40666, "Notepad (Ctrl+D for Date, Ctrl+F/R for File/Report Note)"};
 
 constexpr ResText WyckoffCount{59601, "Wyckoff = %1"};
-constexpr ResText ConstraintColumn{59602, "Constraint"};
-constexpr ResText AtomLabelColumn{59603, "Atom"};
 constexpr ResText StartingValue{59604, "Starting Value = %1"};
 constexpr ResText OccupancyTip{59605, "Site Occupancy (1=Full, 0=Vacant)"};
 constexpr ResText BEquationTip{59606, "Equation for Isotropic B Constraint"};
@@ -111,7 +109,6 @@ constexpr ResText BCaption{59609, "&B"};
 constexpr ResText AllAtomsTip{59610, "Check All (Ctrl: Cations, Shift: Anions)"};
 constexpr ResText XyzTip{59611, "Coordinates (Ctrl: Cations, Shift: Anions)"};
 constexpr ResText BTip{59612, "Isotropic B's (Ctrl: Cations, Shift: Anions)"};
-constexpr ResText SpinRoundsTip{59613, "L>Round Up | R>Round Down"};
 constexpr ResText RemoveHydrogensCaption{59614, "&H"};
 constexpr ResText RemoveHydrogensTip{59615, "Remove All &Hydrogen Atoms from Atom List"};
 constexpr ResText InitAtomsTip{59616, "Initialize All Atomic Parameters"};

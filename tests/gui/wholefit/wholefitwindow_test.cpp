@@ -29,6 +29,7 @@
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/surface/twips.h"
+#include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/correlations.h"
 #include "engine/wholefit/fitlayers.h"
@@ -69,6 +70,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -359,40 +361,66 @@ TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
     QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(2).center());
     Settle();
     ClickRow("pList", 2);
-    EXPECT_FALSE(Find<QWidget>("aList").isVisible());
+    EXPECT_FALSE(Find<QWidget>("AtomRows").isVisible());
     Click("DoPhase(5)");
-    ASSERT_TRUE(Find<QWidget>("aList").isVisible());
-    const Table& atoms = Find<TableView>("aList").Shown();
-    ASSERT_EQ(atoms.RowCount(), 10) << "x, y, z, B and n of Zn and O";
-    EXPECT_EQ(atoms.Row(1).Cells[0], "x1");
-    EXPECT_EQ(atoms.Row(1).Cells[1], "1/3");
-    EXPECT_EQ(atoms.Row(1).Cells[4], "0") << "fixed by symmetry";
-    EXPECT_TRUE(atoms.Row(1).Cells[5].startsWith("Wyckoff = 2"));
-    EXPECT_EQ(atoms.Row(8).Cells[0], "z2");
-    EXPECT_EQ(atoms.Row(8).Cells[4], "4") << "free";
+    ASSERT_TRUE(Find<QWidget>("AtomRows").isVisible());
+    // x, y, z, B and n of Zn and O fill the ten rows; Zn sits on 2b (1/3, 2/3, z).
+    EXPECT_EQ(TextOf("cAtom(0)"), "x1");
+    EXPECT_EQ(TextOf("tAtom(0)"), "1/3");
+    EXPECT_EQ(TextOf("rAtom(0)"), "0");
+    EXPECT_FALSE(IsEnabled("cAtom(0)")) << "fixed by symmetry";
+    EXPECT_FALSE(IsEnabled("tAtom(0)"));
+    EXPECT_EQ(TextOf("tLink(0)"), "Wyckoff = 2");
+    EXPECT_EQ(TextOf("cAtom(7)"), "z2");
+    EXPECT_EQ(TextOf("rAtom(7)"), "4") << "free";
+    EXPECT_TRUE(IsEnabled("tAtom(7)"));
+    EXPECT_TRUE(TextOf("nAtom(5)").startsWith("O"));
+    EXPECT_FALSE(IsEnabled("VScroll")) << "two atoms fill the rows";
 
-    const int n1 = 5, n2 = 10, value = 1, link = 5;
-    EditCell("aList", n1, value, "0.8");
-    CheckRow("aList", n1);
-    EXPECT_TRUE(Find<TableView>("aList").Shown().Row(n1).Checked.value_or(false));
-    User().Messages.clear();
-    EditCell("aList", n2, link, "n2=1-n1-0.5*n1+0.0");
-    EXPECT_EQ(User().LastMessage(), "A constraint equation may have at most 16 characters!");
-    EditCell("aList", n2, link, "n2=1-n1");
+    const int n1 = 4, n2 = 9;
     const auto occupancy = [](int atom) {
         const WPFPhase& zincite = CurrentWPFModel.Phases[1];
         return CurrentWPFModel.AtomRefine[zincite.Rec.FirstAtom + atom].AtomParam[4].Value;
     };
+    const QString z2 = TextOf("tAtom(7)");
+    Type("tAtom(7)", "1.5");
+    EXPECT_EQ(TextOf("tAtom(7)"), z2) << "a coordinate of 1 or more is refused, and the field shows the stored one";
+    Type(Indexed("tAtom", n1), "0.8");
+    EXPECT_FLOAT_EQ(occupancy(1), 0.8F);
+    Click(Indexed("cAtom", n1));
+    EXPECT_TRUE(Find<QCheckBox>(Indexed("cAtom", n1)).isChecked());
+    EXPECT_EQ(Find<QWidget>(Indexed("tAtom", n1)).toolTip(), "Starting Value = 4/5");
+    EXPECT_EQ(Find<QWidget>(Indexed("cAtom", n1)).toolTip(), "Site Occupancy (1=Full, 0=Vacant)");
+    User().Messages.clear();
+    Type(Indexed("tLink", n2), "n2=1-n1-0.5*n1+0.0");
+    EXPECT_EQ(User().LastMessage(), "A constraint equation may have at most 16 characters!");
+    EXPECT_EQ(TextOf(Indexed("tLink", n2)), "") << "refused, not cut";
+    Type(Indexed("tLink", n2), "n2=1-n1");
     EXPECT_FLOAT_EQ(occupancy(1), 0.8F);
     EXPECT_NEAR(occupancy(2), 0.2, 1e-6);
-    EXPECT_EQ(Find<TableView>("aList").Shown().Row(n2).Cells[link], "n2=1-n1");
+    EXPECT_EQ(TextOf(Indexed("tLink", n2)), "n2=1-n1");
+    EXPECT_EQ(Find<QWidget>(Indexed("tLink", n2)).toolTip(), "Equation for Occupancy Constraint");
 
     Click("DoWPF(8)");
     ASSERT_TRUE(LastWPFResult.End == WPFEnd::Converged || LastWPFResult.End == WPFEnd::Halted)
         << LastWPFResult.Message.toStdString();
     EXPECT_NE(occupancy(1), 0.8F) << "n1 refined";
     EXPECT_NEAR(occupancy(1) + occupancy(2), 1, 1e-5);
+    EXPECT_NE(TextOf(Indexed("eAtom", n1)), "(esd)") << "the ESD of the refinement";
+    EXPECT_NE(TextOf(Indexed("mAtom", n1)), "(Shift)");
     Shoot("xWhole-atoms");
+
+    // A double click on the value puts its start back; one on the equation empties it.
+    QTest::mouseDClick(&Find<NumberField>(Indexed("tAtom", n1)).Editor(), Qt::LeftButton);
+    Settle();
+    EXPECT_FLOAT_EQ(occupancy(1), 0.8F);
+    EXPECT_NEAR(occupancy(2), 0.2, 1e-6);
+    EXPECT_EQ(TextOf(Indexed("mAtom", n1)), "(Shift)");
+    EXPECT_EQ(TextOf(Indexed("eAtom", n1)), "(esd)");
+    QTest::mouseDClick(&Find<QWidget>(Indexed("tLink", n2)), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(CurrentWPFModel.AtomRefine[CurrentWPFModel.Phases[1].Rec.FirstAtom + 2].OccTieText, "");
+    EXPECT_EQ(TextOf(Indexed("tLink", n2)), "");
 
     // The input of an electron-density program for zincite, shown in the file viewer.
     const QString eden = AddSlash(RefDbPaths.CsdFolder) + CheckFileName("Zincite - Zn O") + ".fin";
@@ -433,6 +461,134 @@ TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
     EXPECT_GT(first[4 + hkl.size()].toDouble(), 5) << "|F| of the refined structure";
     EXPECT_EQ(first[5 + hkl.size()], "3");
     Shoot("xWhole-reflections");
+}
+
+/// Shows the atoms of the current phase on the Phase tab.
+void ShowAtomRows()
+{
+    auto& tabs = Find<QTabWidget>("Tabs");
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(2).center());
+    Settle();
+    if (!Find<QWidget>("AtomRows").isVisible())
+        Click("DoPhase(5)");
+    ASSERT_TRUE(Find<QWidget>("AtomRows").isVisible());
+}
+
+TEST(xWhole, TheAtomRowsScrollAndTheGroupButtonsFlagAndSpinWhatMayBeRefined)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/brucite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    ASSERT_EQ(CurrentWPFModel.Phases[0].Rec.AtomCount, 3) << "Mg, O and H";
+    ShowAtomRows();
+    WPFModel& model = CurrentWPFModel;
+    const auto param = [&model](int atom, int kind) -> WPFParamRec& {
+        return model.AtomRefine[model.Phases[0].Rec.FirstAtom + atom].AtomParam[kind];
+    };
+
+    // Three atoms: the bar moves five rows to the third.
+    auto& scroll = Find<QScrollBar>("VScroll");
+    EXPECT_TRUE(scroll.isEnabled());
+    EXPECT_EQ(scroll.maximum(), 5);
+    EXPECT_EQ(TextOf("cAtom(5)"), "x2");
+    QTest::keyClick(&scroll, Qt::Key_PageDown);
+    Settle();
+    EXPECT_EQ(TextOf("cAtom(0)"), "x2");
+    EXPECT_EQ(TextOf("cAtom(5)"), "x3");
+    EXPECT_EQ(TextOf("rAtom(8)"), "0") << "hydrogen is not refined";
+    EXPECT_FALSE(IsEnabled("cAtom(8)"));
+    EXPECT_TRUE(IsEnabled("tLink(9)")) << "its occupancy still takes an equation";
+
+    // B: the isotropic B's of the refinable atoms, and again to take them off; the overall B is left unrefined.
+    model.Phases[0].Rec.PhaseParam[OverallB].Flag = true;
+    Click("FlipXYZ(2)");
+    EXPECT_TRUE(param(1, AtomB).Flag);
+    EXPECT_TRUE(param(2, AtomB).Flag);
+    EXPECT_FALSE(param(3, AtomB).Flag) << "hydrogen";
+    EXPECT_FALSE(model.Phases[0].Rec.PhaseParam[OverallB].Flag);
+    EXPECT_TRUE(Find<QCheckBox>("cAtom(3)").isChecked()) << "the row of B2 follows";
+    Click("FlipXYZ(2)");
+    EXPECT_FALSE(param(1, AtomB).Flag);
+    // With Shift only the anions, with Ctrl the cations and neutral atoms.
+    model.Atoms[model.Phases[0].Rec.FirstAtom + 1].Charge = 2;
+    model.Atoms[model.Phases[0].Rec.FirstAtom + 2].Charge = -2;
+    Click("FlipXYZ(0)", Qt::ShiftModifier);
+    EXPECT_FALSE(param(1, AtomB).Flag);
+    EXPECT_TRUE(param(2, AtomB).Flag);
+    EXPECT_TRUE(param(2, AtomZ).Flag) << "the free z of O";
+    EXPECT_FALSE(param(2, AtomX).Flag) << "fixed";
+    EXPECT_FALSE(param(2, AtomOcc).Flag) << "a full site";
+    Click("FlipXYZ(0)", Qt::ControlModifier);
+    EXPECT_TRUE(param(1, AtomB).Flag);
+    EXPECT_TRUE(param(2, AtomB).Flag) << "not the anion's";
+
+    // The arrows beside B move the rounds of every B, from 9 round to 1; fixed coordinates keep round 0.
+    param(1, AtomB).Round = 9;
+    QTest::keyClick(&Find<QWidget>("SpinXYZ(2)"), Qt::Key_Up);
+    Settle();
+    EXPECT_EQ(param(1, AtomB).Round, 1);
+    EXPECT_EQ(param(2, AtomB).Round, 5);
+    QTest::keyClick(&Find<QWidget>("SpinXYZ(0)"), Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(param(2, AtomB).Round, 4);
+    EXPECT_EQ(param(2, AtomZ).Round, 3);
+    EXPECT_EQ(param(2, AtomX).Round, 0);
+    QTest::keyClick(&Find<QWidget>("rAtom(2)"), Qt::Key_Up); // z of O
+    Settle();
+    EXPECT_EQ(param(2, AtomZ).Round, 4);
+
+    // An equation of a B, then the commands: E clears the equations, R starts the entries again, H takes out the
+    // hydrogen and the rows start from the first atom.
+    Type("tLink(3)", "b2=b1");
+    EXPECT_EQ(model.AtomRefine[model.Phases[0].Rec.FirstAtom + 2].BTieText, "b2=b1");
+    EXPECT_FALSE(param(2, AtomB).Flag) << "a constrained B is not refined";
+    Click("DoAtoms(2)");
+    EXPECT_EQ(model.AtomRefine[model.Phases[0].Rec.FirstAtom + 2].BTieText, "");
+    EXPECT_EQ(TextOf("tLink(3)"), "");
+    Click("DoAtoms(1)");
+    EXPECT_FALSE(param(1, AtomB).Flag);
+    EXPECT_EQ(param(2, AtomZ).Round, 4);
+    Click("DoAtoms(0)");
+    ASSERT_EQ(model.Phases[0].Rec.AtomCount, 2);
+    EXPECT_EQ(TextOf("cAtom(0)"), "x1");
+    EXPECT_FALSE(scroll.isEnabled());
+    Click("DoAtoms(0)");
+    EXPECT_EQ(User().LastStatus(), "There is no hydrogen on atom list.");
+    EXPECT_TRUE(model.Notes.contains("There is no hydrogen on atom list."));
+    Shoot("xWhole-atom-commands");
+}
+
+TEST(xWhole, ACoordinateOnASpecialPositionTakesTheOthersAlong)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/magnetite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    ShowAtomRows();
+    QTest::keyClick(&Find<QScrollBar>("VScroll"), Qt::Key_PageDown);
+    Settle();
+    // O on 32e (x, x, x) in rows 5 to 9.
+    ASSERT_EQ(TextOf("cAtom(5)"), "x3");
+    EXPECT_EQ(TextOf("tLink(6)"), "y = x");
+    EXPECT_EQ(TextOf("tLink(7)"), "z = x");
+    EXPECT_FALSE(IsEnabled("tAtom(6)"));
+    EXPECT_EQ(TextOf("rAtom(6)"), "4") << "a tied coordinate has a round";
+    EXPECT_EQ(TextOf("tLink(5)"), "Wyckoff = 32");
+    Type("tAtom(5)", "0.26");
+    const WPFModel& model = CurrentWPFModel;
+    const AtomRec& oxygen = model.Atoms[model.Phases[0].Rec.FirstAtom + 3];
+    EXPECT_EQ(oxygen.Xyz, (std::array<float, 3>{0.26F, 0.26F, 0.26F}));
+    EXPECT_EQ(TextOf("tAtom(6)"), "0.26");
+    // Onto 8b at 3/8: another multiplicity, and x is no longer refined.
+    Click("cAtom(5)");
+    ASSERT_TRUE(model.AtomRefine[model.Phases[0].Rec.FirstAtom + 3].AtomParam[AtomX].Flag);
+    Type("tAtom(5)", "3/8");
+    EXPECT_EQ(TextOf("tLink(5)"), "Wyckoff = 8");
+    EXPECT_FALSE(Find<QCheckBox>("cAtom(5)").isChecked());
+    Shoot("xWhole-special-positions");
 }
 
 TEST(xWhole, TakesStructuresDraggedFromTheProgramsWindowsAndStructureFilesFirst)

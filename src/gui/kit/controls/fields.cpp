@@ -48,7 +48,7 @@ NumberField::NumberField(const QString& name, Bound<double> value) : ControlOf(n
         m_typing = true;
         const bool onlyBegun = typed == "-" || typed == "." || typed == "-.";
         if (!m_storeOnLeaving && !onlyBegun)
-            Offer(Val(typed));
+            Offer(m_parse ? m_parse(typed) : Val(typed));
     });
     connect(this, &QAbstractSpinBox::editingFinished, this, &NumberField::FinishTyping);
 }
@@ -143,7 +143,7 @@ void NumberField::FinishTyping()
     if (!std::exchange(m_typing, false) || !window()->isVisible())
         return;
     if (m_storeOnLeaving)
-        Offer(Val(lineEdit()->text()));
+        Offer(m_parse ? m_parse(lineEdit()->text()) : Val(lineEdit()->text()));
     ShowValue();
 }
 
@@ -152,9 +152,19 @@ TextField::TextField(const QString& name, Bound<QString> value) : ControlOf(name
     // While the text is being stored, it stays as typed even if the program keeps it trimmed or in capitals.
     connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
         m_typing = true;
-        Edit([&] { m_value.Set(typed); });
+        if (!m_storeOnLeaving)
+            Edit([&] { m_value.Set(typed); });
     });
-    connect(this, &QLineEdit::editingFinished, this, [this] { m_typing = false; });
+    connect(this, &QLineEdit::editingFinished, this, &TextField::FinishTyping);
+}
+
+void TextField::FinishTyping()
+{
+    if (!std::exchange(m_typing, false))
+        return;
+    if (m_storeOnLeaving && window()->isVisible())
+        Edit([this] { m_value.Set(text()); });
+    ShowValue();
 }
 
 TextField& TextField::MaxLength(int characters)
@@ -192,7 +202,7 @@ void TextField::keyPressEvent(QKeyEvent* event)
 {
     if (!IsEnter(*event) || !m_onEnter)
         return QLineEdit::keyPressEvent(event);
-    m_typing = false;
+    FinishTyping();
     m_onEnter.Run();
 }
 

@@ -31,6 +31,8 @@ public:
     NumberField& Decimals(int count);
     NumberField& Mask(const QString& mask);
     NumberField& Format(std::function<QString(double)> format) { return With(m_format, std::move(format)); }
+    /// Reads the typed text its own way, as a fraction such as "1/3"; otherwise as Val reads it.
+    NumberField& Parse(std::function<double(const QString&)> parse) { return With(m_parse, std::move(parse)); }
     NumberField& Width(int characters) { return With(m_characters, characters); }
 
     /// Adds arrows that step the number. They beep at its limits, or wrap around.
@@ -65,6 +67,7 @@ private:
     bool m_typing = false;
     std::function<bool(double)> m_accept;
     std::function<QString(double)> m_format;
+    std::function<double(const QString&)> m_parse;
     std::function<void(int)> m_onSpin;
     Handler m_onEnter;
 };
@@ -78,6 +81,8 @@ public:
     TextField& Width(int characters);
     TextField& ReadOnly();
     TextField& OnEnter(Handler handler) { return With(m_onEnter, std::move(handler)); }
+    /// Stores only at Enter or on leaving, where a text half typed would do harm.
+    TextField& StoreOnLeaving() { return With(m_storeOnLeaving, true); }
 
 protected:
     void ShowValue() override;
@@ -85,8 +90,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void FinishTyping();
+
     Bound<QString> m_value;
     bool m_typing = false;
+    bool m_storeOnLeaving = false;
     Handler m_onEnter;
 };
 
