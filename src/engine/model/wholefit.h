@@ -293,6 +293,11 @@ struct WPFModel {
 /// window's drawing of the fitted pattern.
 namespace WPFDisplay {
 constexpr int ReflectionMarkers = 0x0001;   // "Show Reflection Markers"
+constexpr int PhaseLabels = 0x0002;         // the markers' labels: the phase's name,
+constexpr int IntensityLabels = 0x0004;     // the intensity in percent of the phase's strongest,
+constexpr int HklLabels = 0x0008;           // the indices,
+constexpr int NumberLabels = 0x0010;        // the phase's number in front
+constexpr int TickRow = 0x0020;             // the markers stand in a row along the bottom
 constexpr int BackgroundCurve = 0x0040;     // "Show Background Curve"
 constexpr int AmorphousProfiles = 0x0080;   // "Show Amorphous Profiles"
 constexpr int ProfileCorrelations = 0x0200; // "Show Profile Correlations"

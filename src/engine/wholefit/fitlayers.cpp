@@ -74,20 +74,25 @@ std::vector<WPFPhaseTicks> PhaseTicks(const WPFState& state)
             continue;
         WPFPhaseTicks phase{work.Index, {}};
         for (std::size_t n = 0; n < work.Order.size(); ++n) {
-            const LineTermRec& first = work.Terms[static_cast<std::size_t>(work.Order[n])];
+            const auto line = static_cast<std::size_t>(work.Order[n]);
+            const LineTermRec& first = work.Terms[line];
             double height = first.Height;
+            double intensity = work.Lines[line].CorrI;
             for (const LineTermRec* at = &first; n + 1 < work.Order.size(); ++n) {
-                const LineTermRec& next = work.Terms[static_cast<std::size_t>(work.Order[n + 1])];
+                const auto other = static_cast<std::size_t>(work.Order[n + 1]);
+                const LineTermRec& next = work.Terms[other];
                 if (std::abs(next.RawTwoTheta - at->RawTwoTheta) > CoincidentLines)
                     break;
                 height += next.Height;
+                intensity += work.Lines[other].CorrI;
                 at = &next;
             }
             if (first.Position < data.Start || first.Position > data.End())
                 continue;
             const int point = Scalar::Nearest((first.Position - data.Start) / data.Step);
             const double base = Scalar::Nearest(BackgroundWithAmorphous(state, point));
-            phase.Ticks.push_back({first.Position, base, base + Scalar::Nearest(height)});
+            phase.Ticks.push_back(
+                {first.Position, base, base + Scalar::Nearest(height), work.Lines[line].Hkl, intensity});
         }
         out.push_back(std::move(phase));
     }

@@ -117,6 +117,8 @@ struct WPFTick {
     double TwoTheta = 0; // degrees, corrected
     double Base = 0;     // counts
     double Top = 0;      // counts
+    std::array<int, 3> Hkl{};
+    double Intensity = 0; // of the reflections at the mark, after their corrections
     bool operator==(const WPFTick&) const = default;
 };
 

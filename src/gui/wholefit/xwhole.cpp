@@ -12,6 +12,7 @@
 #include "engine/core/status.h"
 #include "engine/core/viewfile.h"
 #include "engine/core/windows.h"
+#include "engine/graphics/layers/wholefitlayer.h"
 #include "engine/model/anodes.h"
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
@@ -218,6 +219,12 @@ public:
     static inline bool IndexCellPending = false;
 
     int DisplayFlags() const { return m_view.Settings.DisplayFlags; }
+    /// Item 0 to 4 of the markers' labels: the phase, the intensity, the indices, the number, the row.
+    void ToggleLabel(int item)
+    {
+        m_view.Settings.DisplayFlags ^= WPFDisplay::PhaseLabels << item;
+        Notify(Changed::View);
+    }
 
 protected:
     bool QueryUnload(bool) override
@@ -756,6 +763,11 @@ const Registration registration{[] {
     Command::WPFDisplayFlags.Handle([] {
         const xWhole* window = FindWindow<xWhole>();
         return window ? window->DisplayFlags() : 0;
+    });
+    Command::WPFMarkersShown.Handle([] { return WholeFitLayerShown(true); });
+    Command::WPFToggleLabel.Handle([](int item) {
+        if (xWhole* window = FindWindow<xWhole>())
+            window->ToggleLabel(item);
     });
 }};
 

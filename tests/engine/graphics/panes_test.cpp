@@ -390,6 +390,51 @@ TEST_F(ZoomPane, TheWholeFitShowsEachLayerByItsOptionWhileItsWindowIsOpen)
     EXPECT_TRUE(surface.Figures(Figure::Polyline, ScreenColor(PlotColor::BackgroundCurve)).empty());
 }
 
+TEST_F(ZoomPane, TheMarkersOfAFitTakeTheLabelsAndTheRowThatItsOptionsAsk)
+{
+    LoadFlatScan(100);
+    constexpr QColor PhasePen(7, 8, 9);
+    WPFPhase& phase = CurrentWPFModel.Phases.emplace_back(NewWPFPhase());
+    phase.Rec.Pen = int(MakeRgb(7, 8, 9));
+    phase.Model.Name = "Corundum ";
+    ShownFit& fit = ShownWholeFit;
+    fit = {
+        .Ticks = {{0,
+                   {{14, 100, 600, {1, 0, 4}, 200}, {14.05, 100, 600, {1, 1, 0}, 50}, {20, 120, 400, {1, 1, 3}, 80}}}},
+        .Start = 10,
+        .Step = 0.02F,
+        .Points = 1001,
+        .Phases = 1};
+    int flags = WPFDisplay::Default | WPFDisplay::PhaseLabels | WPFDisplay::IntensityLabels | WPFDisplay::HklLabels |
+                WPFDisplay::NumberLabels;
+    const ScopedHandler open(Command::WPFDisplayFlags, [&flags] { return flags; });
+    Draw();
+    EXPECT_TRUE(surface.FindText("(1)Corundum=100.0(104)")) << surface.Texts().join('|').toStdString();
+    EXPECT_TRUE(surface.FindText("(1)Corundum=40.0(113)"));
+    EXPECT_FALSE(surface.FindText("(1)Corundum=25.0(110)")) << "too near the label before it";
+    EXPECT_EQ(surface.Figures(Figure::Line, PhasePen).size(), 3U) << "its marker is still drawn";
+
+    // The weaker lines lose their labels below the cut; the items come one by one.
+    RefDbOptions.StickLabelCut = 50;
+    flags = WPFDisplay::Default | WPFDisplay::HklLabels;
+    Draw();
+    EXPECT_TRUE(surface.FindText("(104)"));
+    EXPECT_FALSE(surface.FindText("(113)"));
+    RefDbOptions.StickLabelCut = 0;
+
+    // In a row along the bottom, every marker is as short as the short sticks.
+    flags = WPFDisplay::Default | WPFDisplay::TickRow;
+    Draw();
+    const auto ticks = surface.Figures(Figure::Line, PhasePen);
+    ASSERT_EQ(ticks.size(), 3U);
+    for (const DrawnFigure& tick : ticks) {
+        EXPECT_NEAR(tick.Bounds.bottom(), ticks[0].Bounds.bottom(), 1e-6);
+        EXPECT_NEAR(tick.Bounds.top(), ticks[0].Bounds.top(), 1e-6);
+    }
+    EXPECT_LT(ticks[0].Bounds.height(), RowOf(100) - RowOf(600)) << "not up to the peak";
+    EXPECT_FALSE(surface.FindText("(104)"));
+}
+
 TEST_F(ZoomPane, ATiltSeriesIsLabelledWithPsi)
 {
     LoadFlatScan(100);

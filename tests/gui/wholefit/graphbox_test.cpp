@@ -1,4 +1,5 @@
 #include "engine/core/changes.h"
+#include "engine/core/commands/wholefit.h"
 #include "engine/core/windows.h"
 #include "engine/model/colortables.h"
 #include "engine/model/scans.h"
@@ -205,6 +206,24 @@ TEST(xWholeGraphBox, CtrlShowsTheIterationThatAClickPutsBack)
     QTest::mouseClick(&graph, Qt::LeftButton, Qt::ControlModifier, inside);
     Settle();
     EXPECT_TRUE(CurrentWPFModel == before);
+}
+
+TEST(xWholeGraphBox, TheLabelButtonsOfTheMainWindowLabelTheFitsMarkers)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenWithTwoPhases();
+    ASSERT_TRUE(Command::WPFMarkersShown()) << "the calculated pattern brought its markers";
+    const int flags = Command::WPFDisplayFlags();
+    Click("FlipName(2)");
+    EXPECT_EQ(Command::WPFDisplayFlags(), flags | WPFDisplay::HklLabels);
+    Click("FlipName(4)");
+    EXPECT_TRUE(Command::WPFDisplayFlags() & WPFDisplay::TickRow);
+    Click("FlipName(2)");
+    Click("FlipName(4)");
+    EXPECT_EQ(Command::WPFDisplayFlags(), flags);
+    // With Ctrl the buttons go on to the other markers.
+    Click("FlipName(2)", Qt::ControlModifier);
+    EXPECT_EQ(Command::WPFDisplayFlags(), flags);
 }
 
 } // namespace

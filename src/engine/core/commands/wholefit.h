@@ -12,4 +12,10 @@ namespace kelo::Command {
 /// shows nothing of the fit but its calculated pattern.
 inline Query<int> WPFDisplayFlags{"WPFDisplayFlags"};
 
+/// Whether the main plot shows the markers of the fit's reflections.
+inline Query<bool> WPFMarkersShown{"WPFMarkersShown"};
+/// Switches item `item` of the markers' labels: 0 the phase, 1 the intensity, 2 the indices, 3 the phase's number,
+/// 4 the row along the bottom.
+inline Action<int> WPFToggleLabel{"WPFToggleLabel"};
+
 } // namespace kelo::Command

@@ -1,10 +1,12 @@
 #include "engine/graphics/layers/wholefitlayer.h"
 
 #include "engine/core/commands/wholefit.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/graphics/layers/strings.h"
 #include "engine/graphics/plot/curves.h"
 #include "engine/model/background.h"
 #include "engine/model/prefs.h"
+#include "engine/model/refdatabases.h"
 #include "engine/model/scans.h"
 #include "engine/wholefit/fitlayers.h"
 #include "numlib/maths/scalar.h"
@@ -34,15 +36,45 @@ bool PhaseShown(int phase)
            model.Phases[phase].Rec.Use != PhaseUse::Excluded;
 }
 
-void DrawTicks(const Plot& plot)
+/// The label of a marker, of the items that the display options ask: the phase's name, "=" and the intensity in
+/// percent of the phase's strongest, the indices, and the phase's number in front.
+QString MarkerLabel(int phase, const WPFTick& tick, double strongest, int flags)
 {
+    QString text;
+    if (flags & WPFDisplay::PhaseLabels) {
+        text = CurrentWPFModel.Phases[phase].Model.Name.trimmed();
+        if (RefDbOptions.StickLabelChars > 0)
+            text = text.left(RefDbOptions.StickLabelChars);
+    }
+    if (flags & WPFDisplay::IntensityLabels)
+        text += (text.isEmpty() ? QString() : QStringLiteral("=")) +
+                FormatCounts(static_cast<float>(100 * tick.Intensity / strongest));
+    if (flags & WPFDisplay::HklLabels)
+        text += MillerText({tick.Hkl[0], tick.Hkl[1], tick.Hkl[2]});
+    if (flags & WPFDisplay::NumberLabels)
+        text = "(" + QString::number(phase + 1) + ")" + text;
+    return text;
+}
+
+void DrawTicks(Plot& plot, int flags)
+{
+    constexpr double Crowded = 150; // twips: a label this near the last one of its phase is left out
     const PlotMap& map = plot.Map;
     const ViewRange& view = map.View();
     const double offset = plot.ScanYOffset(1);
+    const bool row = (flags & WPFDisplay::TickRow) != 0;
     for (const WPFPhaseTicks& phase : ShownWholeFit.Ticks) {
         if (!PhaseShown(phase.Phase))
             continue;
         const Pen pen = plot.PenOf(WholeFitPhaseColor(plot, phase.Phase), PrintPen::Marker, Prefs.StickWidth + 1);
+        const TextStyle style{.Face = plot.FontOf(RefDbOptions.StickFontSize),
+                              .Color = pen.Color,
+                              .Angle = RefDbOptions.VerticalStickLabels ? 90.0 : 0.0};
+        double strongest = 0;
+        for (const WPFTick& tick : phase.Ticks)
+            strongest = std::max(strongest, tick.Intensity);
+        const double threshold = strongest * RefDbOptions.StickLabelCut / 100;
+        QPointF last;
         for (const WPFTick& tick : phase.Ticks) {
             const double angle = map.Shown(CurrentScan, tick.TwoTheta);
             if (angle > view.ViewTo)
@@ -50,8 +82,20 @@ void DrawTicks(const Plot& plot)
             const double top = tick.Top + offset;
             if (angle < view.ViewFrom || top <= view.ViewLo)
                 continue;
-            const QPointF peak = map.MarkTop(angle, top);
-            plot.Target.PlotVLine(peak.x(), map.YOf(std::max<double>(tick.Base + offset, view.ViewLo)), peak.y(), pen);
+            QPointF peak = map.MarkTop(angle, top);
+            if (row) {
+                peak.setY(plot.ShortStickTop(Prefs.StickScale));
+                plot.Target.PlotVLine(peak.x(), plot.Box().bottom(), peak.y(), pen);
+            } else {
+                plot.Target.PlotVLine(peak.x(), map.YOf(std::max<double>(tick.Base + offset, view.ViewLo)), peak.y(),
+                                      pen);
+            }
+            if (strongest <= 0 || tick.Intensity < threshold)
+                continue;
+            if (peak.x() <= last.x() + Crowded && std::abs(peak.y() - last.y()) < Crowded)
+                continue;
+            last = peak;
+            plot.Labels.Add({peak, MarkerLabel(phase.Phase, tick, strongest, flags), style, 60 * plot.Scale.Y});
         }
     }
 }
@@ -191,13 +235,13 @@ bool WholeFitLayerShown(bool marksOnly)
            ShowsAmorphousProfiles(ShownWholeFit.Global, flags);
 }
 
-void DrawWholeFitLayer(const Plot& plot)
+void DrawWholeFitLayer(Plot& plot)
 {
     if (ScanOutsideView(plot.Map) || !FitsCurrentScan())
         return;
     const int flags = Command::WPFDisplayFlags();
     if (ShownWholeFit.HasTicks() && (flags & WPFDisplay::ReflectionMarkers) != 0)
-        DrawTicks(plot);
+        DrawTicks(plot, flags);
     if (ShowsAmorphousProfiles(ShownWholeFit.Global, flags))
         DrawAmorphousProfiles(plot);
     if (ShowsBackgroundCurve(ShownWholeFit.Global, flags))

@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/commands/plotmarks.h"
+#include "engine/core/commands/wholefit.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
@@ -9,6 +10,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
+#include "engine/model/wholefit.h"
 #include "platform/convert.h"
 
 #include <algorithm>
@@ -95,7 +97,7 @@ StepResult SizePeakMarkers(bool grow, Qt::KeyboardModifiers modifiers)
 
 bool HasRefLines()
 {
-    return OverlayCount() > 0 || HasLinesFrom(ReflContent::CellLines);
+    return OverlayCount() > 0 || HasLinesFrom(ReflContent::CellLines) || Command::WPFMarkersShown();
 }
 
 bool HasMarkers()
@@ -115,7 +117,10 @@ void ToggleLabelKind(Qt::KeyboardModifiers modifiers)
 void ToggleLabelItem(LabelButton button, Qt::KeyboardModifiers modifiers)
 {
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    if (!ctrl && HasLinesFrom(ReflContent::Structure))
+    // The markers of a fit that the main plot shows take the labels first.
+    if (!ctrl && Command::WPFMarkersShown())
+        Command::WPFToggleLabel(int(button));
+    else if (!ctrl && HasLinesFrom(ReflContent::Structure))
         PlotState.SimLabelFlags ^= StructureLabelBits[int(button)];
     else if (button == LabelButton::Hkl && HasLinesFrom(ReflContent::CellLines) && (ctrl || OverlayCount() == 0))
         PlotState.CalcLineLabels = !PlotState.CalcLineLabels;
@@ -141,7 +146,8 @@ void LabelFontStep(int delta, Qt::KeyboardModifiers modifiers)
 bool StickScaleApplies()
 {
     const auto hasShortSticks = [](const OverlayRec& overlay) { return !(overlay.LabelBits & StickLabel::LineMarker); };
-    return Refl.Empty() && std::ranges::any_of(RefOverlay, hasShortSticks);
+    const bool fitRow = Command::WPFMarkersShown() && (Command::WPFDisplayFlags() & WPFDisplay::TickRow) != 0;
+    return (Refl.Empty() && std::ranges::any_of(RefOverlay, hasShortSticks)) || fitRow;
 }
 
 StepResult MarkerSizeTool(StepWay way, Qt::KeyboardModifiers modifiers)

@@ -7,7 +7,7 @@
 
 namespace kelo {
 
-/// Reference overlays or calculated reflections.
+/// Reference overlays, calculated reflections or the markers of a fit.
 bool HasRefLines();
 bool HasMarkers();
 
