@@ -569,11 +569,10 @@ Item DisplayPage(WholeFitView& view)
                       .VisibleIf([fwhm] { return !fwhm(); });
     return Split(
         Qt::Horizontal, left,
-        Grow(
-            Column{Tight(Row{Stretch{}, Panel(Indexed("Frames", 2), Tight(Row{choice, fullSize}, 2))}), Grow(graph),
-                   Panel("CurveRow", Tight(Row{Grow(WidthCurveList(view, graph)), Form{{Str::SizeAnalysis, sizeMode}}}))
-                       .VisibleIf(fwhm),
-                   title}));
+        Grow(Column{Tight(Row{Stretch{}, Panel(Indexed("Frames", 2), Tight(Row{choice, fullSize}, 2))}), Grow(graph),
+                    Panel("CurveRow", Tight(Column{WidthCurveList(view, graph), Form{{Str::SizeAnalysis, sizeMode}}}))
+                        .VisibleIf(fwhm),
+                    title}));
 }
 
 } // namespace kelo

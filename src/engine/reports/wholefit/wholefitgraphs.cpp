@@ -68,7 +68,14 @@ void DrawRHistory(Surface& surface, const QRectF& box, const WholeFitGraphData& 
     QString caption = Str::WpfIterations;
     if (h.size() > 1 && data.Converged)
         caption += QStringLiteral("  -->  ") + QString(*data.Converged ? Str::WpfConverged : Str::WpfHalted);
-    surface.PlotTextCentered({box.center().x(), box.bottom() + 60 * em}, caption, text);
+    // A caption wider than the graph and its margins takes smaller letters, and keeps inside them.
+    const double left = box.left() - 800 * em, right = box.right() + 250 * em;
+    TextStyle captionStyle = text;
+    if (const double width = PlotTextWidth(caption, text.Face); width > right - left)
+        captionStyle.Face.Points *= (right - left) / width;
+    const double half = PlotTextWidth(caption, captionStyle.Face) / 2;
+    const double middle = std::clamp(box.center().x(), left + half, std::max(left + half, right - half));
+    surface.PlotTextCentered({middle, box.bottom() + 60 * em}, caption, captionStyle);
     if (h.empty()) {
         surface.PlotTextOut({box.left() - 150 * em, box.top() - 210 * em}, "R=%", text);
         return;
