@@ -291,9 +291,18 @@ Item PhasePanel(WholeFitView& view)
     auto& use = Options("UseOK", {Str::ExcludePhase, Str::FixPhase, Str::RefinePhase},
                         {[&view] { return view.Phase() ? int(view.Phase()->Rec.Use) : 0; },
                          [&view](int k) {
-                             if (WPFPhase* p = view.Phase())
-                                 p->Rec.Use = PhaseUse(k);
+                             WPFPhase* p = view.Phase();
+                             if (!p || int(p->Rec.Use) == k)
+                                 return;
+                             // A phase that leaves the fit or comes back to it makes the history of the
+                             // iterations and the calculated pattern those of another model.
+                             const bool outOrIn = k == int(PhaseUse::Excluded) || p->Rec.Use == PhaseUse::Excluded;
+                             p->Rec.Use = PhaseUse(k);
                              RestartRounds(view);
+                             if (outOrIn) {
+                                 view.ClearHistory();
+                                 SynthesizeProfile(view);
+                             }
                          }})
                     .Across()
                     .EnabledIf(has);
@@ -453,24 +462,35 @@ Item ScanRow(WholeFitView& view)
                       .Range(0, 1e6)
                       .Tip(Str::WpfScaleTip)
                       .EnabledIf(included);
+    // The weights of all components follow a new RIR, and the RIRs a known weight.
     auto& rir = Number(Indexed("txtOSF", 1), {[scan] { return scan() ? double(scan()->RIR) : 0.0; },
-                                              [scan](double v) {
-                                                  if (OverlayPhaseRec* s = scan())
+                                              [&view, scan](double v) {
+                                                  if (OverlayPhaseRec* s = scan()) {
                                                       s->RIR = float(v);
+                                                      SynthesizeProfile(view);
+                                                  }
                                               }})
                     .Decimals(3)
                     .Range(0, 1000)
                     .Tip(Str::RirTip)
                     .EnabledIf(included);
-    auto& weight = Label(Indexed("txtOSF", 2),
-                         [scan] {
-                             const OverlayPhaseRec* s = scan();
-                             return s && s->WtFraction > 0 ? Format(100 * s->WtFraction, "0.00") + "%" : QString();
-                         })
-                       .Framed()
-                       .Tip(Str::ScanWeightTip);
-    weight.setMinimumWidth(weight.fontMetrics().horizontalAdvance(QStringLiteral("100.00%")) +
-                           2 * weight.fontMetrics().averageCharWidth());
+    auto& weight =
+        Number(Indexed("txtOSF", 2), {[scan] { return scan() ? 100.0 * scan()->WtFraction : 0.0; },
+                                      [&view, scan](double percent) {
+                                          OverlayPhaseRec* s = scan();
+                                          if (!s)
+                                              return;
+                                          s->WtFraction = float(percent / 100);
+                                          s->WtVariance = 0;
+                                          SynthesizeProfile(view);
+                                      }})
+            .Range(0, 100)
+            .Format([scan](double percent) {
+                return scan() && scan()->WtFraction > 0 ? Format(percent, "0.00") + "%" : QString();
+            })
+            .Width(7)
+            .Tip(Str::ScanWeightTip)
+            .EnabledIf([&view, included] { return included() && view.RirFromWeights && RirFromWeightsOffered(); });
     return Panel("ScanRow", Tight(Row{Grow(list), use, scale, Str::RirCaption, rir, weight}, 2)).VisibleIf([] {
         return ScanCount() > 1;
     });

@@ -33,6 +33,7 @@
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/correlations.h"
 #include "engine/wholefit/fitlayers.h"
+#include "engine/wholefit/paramstatefile.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/setup.h"
@@ -64,6 +65,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -591,6 +593,32 @@ TEST(xWhole, ACoordinateOnASpecialPositionTakesTheOthersAlong)
     Shoot("xWhole-special-positions");
 }
 
+TEST(xWhole, APhaseThatLeavesTheFitOrComesBackStartsTheHistoryAndThePatternAgain)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    const QString cifs = SharedData("structures") + "/";
+    DropFiles({cifs + "corundum.cif", cifs + "zincite.cif"});
+    Click("DoWPF(8)");
+    ASSERT_TRUE(FileExists(ParamStatePath())) << "the states of the iterations";
+    const float refined = CurrentWPFModel.Global.RFactor;
+    auto& tabs = Find<QTabWidget>("Tabs");
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(2).center());
+    Settle();
+    ClickRow("pList", 2);
+
+    Click("UseOK(1)");
+    EXPECT_EQ(CurrentWPFModel.Phases[1].Rec.Use, PhaseUse::Fixed);
+    EXPECT_TRUE(FileExists(ParamStatePath())) << "still the same model";
+    Click("UseOK(0)");
+    EXPECT_EQ(CurrentWPFModel.Phases[1].Rec.Use, PhaseUse::Excluded);
+    EXPECT_FALSE(FileExists(ParamStatePath()));
+    EXPECT_GT(CurrentWPFModel.Global.RFactor, refined) << "calculated without zincite";
+    Click("UseOK(2)");
+    EXPECT_NEAR(CurrentWPFModel.Global.RFactor, refined, 1e-4) << "and with it again";
+}
+
 TEST(xWhole, TakesStructuresDraggedFromTheProgramsWindowsAndStructureFilesFirst)
 {
     SKIP_WITHOUT_SHARED_DATA();
@@ -751,6 +779,36 @@ TEST(xWhole, ANewPatternGetsABackgroundAndScalesOfItsOwnAsTheOptionsAsk)
               kept.Phases[0].Rec.PhaseParam[ScaleFactor].Value);
 }
 
+TEST(xWhole, ASecondPatternIsTakenInAsNewDataWithItsOwnWeightsAndTitle)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    EXPECT_FALSE(IsEnabled("cWght")) << "the pattern has no weight file";
+    const QString first = CurrentWPFModel.Title;
+
+    // A pattern with a weight file beside it: the external weights may be chosen.
+    const QString weighted = WritePatternF("w.dif");
+    QFile weights(WorkFolder + "w.wgt");
+    ASSERT_TRUE(weights.open(QIODevice::WriteOnly));
+    weights.write("1\r\n");
+    weights.close();
+    ASSERT_TRUE(LoadPatternFile({.Path = weighted}));
+    Settle();
+    EXPECT_EQ(CurrentWPFModel.Title, "Pattern F") << "the new pattern's title, not " << first.toStdString();
+    ASSERT_TRUE(IsEnabled("cWght"));
+    Click("cWght");
+    EXPECT_TRUE(CurrentWPFModel.Global.OptFileWeights);
+
+    // The next one has none: the box is off and cannot be chosen.
+    ASSERT_TRUE(LoadPatternFile({.Path = WritePatternF("g.dif", 0.1)}));
+    Settle();
+    EXPECT_FALSE(IsEnabled("cWght"));
+    EXPECT_FALSE(Find<QCheckBox>("cWght").isChecked());
+    EXPECT_FALSE(CurrentWPFModel.Global.OptFileWeights);
+}
+
 TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
 {
     SKIP_WITHOUT_SHARED_DATA();
@@ -866,6 +924,40 @@ TEST(xWhole, AnOverlaidScanTakesPartWithItsOwnScale)
     ASSERT_TRUE(LastWPFResult.End == WPFEnd::Converged || LastWPFResult.End == WPFEnd::Halted)
         << LastWPFResult.Message.toStdString();
     EXPECT_NEAR(CurrentWPFModel.OverlayPhases[0].PatternScale.Value, 1, 0.05) << "the pattern is itself";
+}
+
+TEST(xWhole, AnOverlaidScansRirGivesTheWeightsAndAKnownWeightIsTypedInPercent)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    AddOverlaidScan(CurrentScan);
+    Notify(Changed::Scans);
+    Settle();
+    ASSERT_EQ(CurrentWPFModel.OverlayPhases.Count(), 1);
+    const OverlayPhaseRec& scan = CurrentWPFModel.OverlayPhases[0];
+    Click("cScan");
+    ASSERT_TRUE(scan.PatternScale.Flag);
+    Type("txtOSF(0)", "0.5");
+    EXPECT_FALSE(IsEnabled("txtOSF(2)")) << "the weights are not known";
+
+    // A larger RIR of the scan gives it less of the mixture.
+    Type("txtOSF(1)", "1");
+    const float weight = scan.WtFraction;
+    ASSERT_GT(weight, 0);
+    EXPECT_NEAR(weight + CurrentWPFModel.Phases[0].Rec.WtFraction, 1, 1e-4);
+    Type("txtOSF(1)", "3");
+    EXPECT_FLOAT_EQ(scan.RIR, 3);
+    EXPECT_LT(scan.WtFraction, weight);
+
+    // With the RIRs from known weights, the scan's weight is typed in percent.
+    ASSERT_TRUE(IsEnabled("cMisc(10)"));
+    Click("cMisc(10)");
+    ASSERT_TRUE(IsEnabled("txtOSF(2)"));
+    Type("txtOSF(2)", "25");
+    EXPECT_FLOAT_EQ(scan.WtFraction, 0.25F);
+    EXPECT_EQ(TextOf("txtOSF(2)"), "25.00%");
 }
 
 TEST(xWhole, TheReflectionListingHoldsLinesAndTakesATypedWidth)
