@@ -5,11 +5,13 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/index/indexwriter.h"
 #include "engine/refdb/index/patterntable.h"
 #include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/files/chemfilterfile.h"
+#include "engine/services/work/loadedscans.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
@@ -18,6 +20,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 
 namespace kelo {
 namespace {
@@ -62,19 +65,23 @@ int BuildDatabase(const QString& references, int cards)
 void LoadPattern(const QString& path)
 {
     std::vector<double> angles;
-    CurrentScan = {};
+    Pattern scan;
     for (const QString& line : ReadLines(path)) {
         if (const std::vector<double> point = LeadingNumbers(line); point.size() >= 2) {
             angles.push_back(point[0]);
-            WorkCounts.push_back(qRound(point[1]));
+            scan.Counts.push_back(qRound(point[1]));
         }
     }
     if (angles.size() < 2)
         throw Error(ErrorNumber::InvalidArgument, "no pattern in " + path);
-    CurrentScan.StartAngle = static_cast<float>(angles.front());
-    CurrentScan.StepSize =
-        static_cast<float>((angles.back() - angles.front()) / static_cast<double>(angles.size() - 1));
-    CurrentScan.UpdateExtent();
+    scan.StartAngle = static_cast<float>(angles.front());
+    scan.StepSize = static_cast<float>((angles.back() - angles.front()) / static_cast<double>(angles.size() - 1));
+    scan.UpdateExtent();
+    scan.Anode = PlotState.AnodeIndex;
+    // What was found on the pattern before goes with it, as when the program opens one: its background and whether
+    // that was removed, and the largest count shown.
+    ClearBackground();
+    InstallPattern(std::move(scan), ScanOrigin::Derived);
 }
 
 /// The anode whose line this is, or else the user's.

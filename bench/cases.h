@@ -12,7 +12,7 @@ namespace kelo {
 /// database number.
 int BuildDatabase(const QString& references, int cards = 0);
 
-/// Makes an X-Y file the current pattern.
+/// Makes an X-Y file the current pattern, read whole however many points it has. The radiation stays as it is set.
 void LoadPattern(const QString& path);
 
 /// The anode whose line this is, or else the user's.

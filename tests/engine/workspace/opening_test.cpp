@@ -3,21 +3,28 @@
 #include "engine/core/commands/startup.h"
 #include "engine/core/folders.h"
 #include "engine/model/anodes.h"
+#include "engine/model/background.h"
 #include "engine/model/macros.h"
 #include "engine/model/openoptions.h"
+#include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
+#include "engine/model/scans.h"
 #include "engine/patternio/datafolder.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/processing/peaks/peaksearch.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/opencommands.h"
 #include "patternfiles.h"
+#include "support/engine/freshstart.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/shareddata.h"
 
 #include <QFile>
 #include <QScopedValueRollback>
@@ -27,6 +34,23 @@ namespace kelo {
 namespace {
 
 constexpr PatternFormat Qlv = PatternFormat::QlvAscii;
+
+/// A measured pattern as a search leaves it: without its background and K-alpha-2, and its peaks found on what is left.
+struct Purged {
+    CountArray Counts;
+    std::vector<PeakRec> Peaks;
+};
+
+Purged OpenAndPurge(const char* name)
+{
+    EXPECT_TRUE(LoadPatternFile({SharedData(QStringLiteral("patterns/iucr/") + name)})) << name;
+    BackSet.StripKa2 = true;
+    EXPECT_TRUE(SampleBackground(Sampling::Quiet)) << name;
+    RemoveBackground();
+    EXPECT_FALSE(Ka2Present) << name;
+    PeakHeaderRec header = PeakHeader;
+    return {WorkCounts, PeakSearch(header)};
+}
 
 TEST(Loader, ReplacesTheWorkAndOverlaysFurtherScansAndRelatedFiles)
 {
@@ -117,6 +141,20 @@ TEST(Loader, AsksBeforeAndAfterAnotherFormatOnlyWhenToldTo)
     EXPECT_FALSE(LoadPatternFile(mislabelled, OtherFormats::AskFirst));
     ASSERT_EQ(User().Messages.size(), 1);
     EXPECT_THAT(User().LastMessage().toStdString(), testing::HasSubstr("[a.raw]"));
+}
+
+TEST(Loader, APatternOpenedAfterOthersIsPurgedAndSearchedAsWhenOpenedAlone)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenAndPurge("corundum.xy");
+    OpenAndPurge("cpd-1e.xy");
+    const Purged afterOthers = OpenAndPurge("zircon.xy");
+    FreshStart();
+    const Purged alone = OpenAndPurge("zircon.xy");
+
+    EXPECT_GT(alone.Peaks.size(), 20U);
+    EXPECT_EQ(afterOthers.Counts, alone.Counts);
+    EXPECT_EQ(afterOthers.Peaks, alone.Peaks);
 }
 
 TEST(Loader, AppliesTheDeadTimeAndKeepsAZeroShiftThatIsHeld)
