@@ -125,7 +125,9 @@ protected:
             const QString text =
                 n > 0 ? ResTextSub(Str::PhasesLoaded, QString::number(n)) : QString(Str::NoPhaseLoaded);
             TextStyle caption{.Face = {.Points = PhaseCaptionPoints * data.TextScale, .Bold = true},
-                              .Color = n > 0 ? QColor(0, 128, 0) : QColor(128, 0, 0)};
+                              .Color = WindowColors.GraphFade ? ToQColor(WindowColors.GraphTextColor)
+                                       : n > 0                ? ToQColor(Colors::Green)
+                                                              : ToQColor(Colors::Red)};
             const QRectF box = surface.Bounds();
             // A narrow graph takes a smaller caption.
             const double width = PlotTextWidth(text, caption.Face);

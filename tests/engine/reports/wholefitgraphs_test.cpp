@@ -82,6 +82,19 @@ TEST(WholeFitGraphs, TheWeightTextsOfTheWindow)
     EXPECT_EQ(WeightEntries(model)[1].Pen, -1);
 }
 
+TEST(WholeFitGraphs, TheRGraphSaysHowTheRefinementEndedOnTheScreen)
+{
+    const WPFModel model = Weights({1.0F});
+    const std::vector<std::pair<int, double>> history{{1, 0.3}, {1, 0.2}, {2, 0.1}};
+    for (const auto& [medium, caption] : {std::pair{Medium::Screen, "Refinement Iterations  -->  Halted"},
+                                          std::pair{Medium::Paper, "Refinement Iterations"}}) {
+        RecordingSurface surface({7500, 4000}, medium);
+        DrawWholeFitGraph(surface, WholeFitGraphBox(surface.Size()), WholeFitGraph::RHistory,
+                          {model, history, 0, false});
+        EXPECT_TRUE(surface.FindText(caption)) << surface.Texts().join('|').toStdString();
+    }
+}
+
 TEST(WholeFitGraphs, ThePieIsTiltedAndEverySliceShows)
 {
     const QRectF box(900, 450, 6000, 3000);

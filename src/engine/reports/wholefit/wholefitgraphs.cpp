@@ -66,7 +66,8 @@ void DrawRHistory(Surface& surface, const QRectF& box, const WholeFitGraphData& 
     DrawAxes(surface, box, Pen{text.Color});
     const auto& h = data.RHistory;
     QString caption = Str::WpfIterations;
-    if (h.size() > 1 && data.Converged)
+    // A printed page says how the refinement ended elsewhere.
+    if (h.size() > 1 && data.Converged && surface.Kind() != Medium::Paper)
         caption += QStringLiteral("  -->  ") + QString(*data.Converged ? Str::WpfConverged : Str::WpfHalted);
     // A caption wider than the graph and its margins takes smaller letters, and keeps inside them.
     const double left = box.left() - 800 * em, right = box.right() + 250 * em;
