@@ -51,6 +51,21 @@ void FillScanPhases(WPFModel& model, const std::vector<OverlaidScanLook>& scans)
     }
 }
 
+bool TakeChangedScanScales(WPFModel& model, std::vector<float>& seen, const std::vector<OverlaidScanLook>& scans)
+{
+    bool included = false;
+    for (std::size_t k = 0; k < scans.size() && k < seen.size() && int(k) < model.OverlayPhases.Count(); ++k)
+        if (scans[k].Scale != seen[k]) {
+            WPFParamRec& scale = model.OverlayPhases[int(k)].PatternScale;
+            SetParam(scale, scans[k].Scale);
+            included = included || scale.Flag;
+        }
+    seen.clear();
+    for (const OverlaidScanLook& scan : scans)
+        seen.push_back(scan.Scale);
+    return included;
+}
+
 int PhaseOfCard(const WPFModel& model, const QString& cardNumber)
 {
     for (int i = 0; i <= model.LastPhase(); ++i)

@@ -26,6 +26,10 @@ struct OverlaidScanLook {
 /// scale, refined from the first round, and the scan's colour.
 void FillScanPhases(WPFModel& model, const std::vector<OverlaidScanLook>& scans);
 
+/// The display scales of the overlaid scans that changed since `seen`, which becomes the present ones: each becomes
+/// its component's scale and start. Whether a component that takes part changed.
+bool TakeChangedScanScales(WPFModel& model, std::vector<float>& seen, const std::vector<OverlaidScanLook>& scans);
+
 /// The phase of the model that came from that card, or -1.
 int PhaseOfCard(const WPFModel& model, const QString& cardNumber);
 

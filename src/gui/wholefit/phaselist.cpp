@@ -101,13 +101,31 @@ void SetUpNewPhase(WholeFitView& view, int phase)
         ApplyPhaseLock(CurrentWPFModel, phase, view.Settings.Locked);
 }
 
-void FillScans(WholeFitView& view)
+namespace {
+
+std::vector<OverlaidScanLook> OverlaidScanLooks()
 {
     std::vector<OverlaidScanLook> scans;
     for (const Pattern& scan : OverlaidScans)
         scans.push_back({scan.ScanScale, int(scan.LineColor)});
+    return scans;
+}
+
+} // namespace
+
+void FillScans(WholeFitView& view)
+{
+    const std::vector<OverlaidScanLook> scans = OverlaidScanLooks();
     FillScanPhases(CurrentWPFModel, scans);
+    view.SeenScanScales.clear();
+    TakeChangedScanScales(CurrentWPFModel, view.SeenScanScales, scans);
     view.CurScan = 0;
+}
+
+void FollowScanScales(WholeFitView& view)
+{
+    if (TakeChangedScanScales(CurrentWPFModel, view.SeenScanScales, OverlaidScanLooks()))
+        SynthesizeProfile(view);
 }
 
 void StatusNote(const QString& text)

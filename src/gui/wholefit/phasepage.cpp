@@ -454,6 +454,8 @@ Item ScanRow(WholeFitView& view)
                                                         return;
                                                     SetParam(s->PatternScale, float(v));
                                                     PatternRecs(view.CurScan + 2).ScanScale = float(v);
+                                                    if (view.CurScan < int(view.SeenScanScales.size()))
+                                                        view.SeenScanScales[std::size_t(view.CurScan)] = float(v);
                                                     Notify(Changed::Scans);
                                                     if (s->PatternScale.Flag)
                                                         SynthesizeProfile(view);

@@ -16,11 +16,12 @@ namespace kelo {
 
 struct WholeFitView {
     int CurPhase = -1;
-    int GraphMode = 0;  // R%, Pies, Bars, FWHM
-    int StartRound = 1; // the round that the next refinement begins with
-    int Region = 0;     // selected in the list of excluded regions, from 0
-    int CurAmorph = 0;  // the amorphous hump shown, 0..9
-    int CurScan = 0;    // the overlaid scan shown, from 0 for scan 2
+    int GraphMode = 0;                 // R%, Pies, Bars, FWHM
+    int StartRound = 1;                // the round that the next refinement begins with
+    int Region = 0;                    // selected in the list of excluded regions, from 0
+    int CurAmorph = 0;                 // the amorphous hump shown, 0..9
+    int CurScan = 0;                   // the overlaid scan shown, from 0 for scan 2
+    std::vector<float> SeenScanScales; // the overlaid scans' display scales as last seen
     bool IgnoreRegions = false;
     bool AllPhases = true;      // flags and rounds of phase parameters go to every phase
     bool ListsEnlarged = false; // the option and correlation lists take their whole panes
@@ -107,6 +108,9 @@ void SetUpNewPhase(WholeFitView& view, int phase);
 
 /// The overlaid scans as components of the fit again, after their list changed.
 void FillScans(WholeFitView& view);
+/// A display scale of an overlaid scan changed in the main window: its component takes it as its scale, and the
+/// pattern is calculated again when that component takes part.
+void FollowScanScales(WholeFitView& view);
 
 /// A note on the status line and in the notes of the set-up.
 void StatusNote(const QString& text);

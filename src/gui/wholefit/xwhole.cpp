@@ -152,6 +152,8 @@ public:
         On(Changed::Scans, [this] {
             if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
                 FillScans(m_view);
+            else
+                FollowScanScales(m_view);
             if (CurrentScan.FileName != m_patternFile) {
                 m_patternFile = CurrentScan.FileName;
                 NewPattern();

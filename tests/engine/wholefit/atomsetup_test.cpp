@@ -307,6 +307,24 @@ TEST(WholeFitAtoms, TheSiteModeOfAControlFileKeepsUnrefinedAtomsAndPartners)
     EXPECT_EQ(PhaseAtomRefine(read->Model, 0, 5).SameSiteOf, 4);
 }
 
+TEST(WholeFitScans, AScaleChangedOutsideBecomesTheComponentsScale)
+{
+    WPFModel model = NewWPFModel();
+    FillScanPhases(model, {{0.5F, 1}, {2, 2}});
+    model.OverlayPhases[1].PatternScale.Flag = true;
+    model.OverlayPhases[1].PatternScale.Value = 2.5F; // refined since
+    std::vector<float> seen;
+    EXPECT_FALSE(TakeChangedScanScales(model, seen, {{0.5F, 1}, {2, 2}})) << "nothing seen before";
+    EXPECT_FLOAT_EQ(model.OverlayPhases[1].PatternScale.Value, 2.5F) << "a refined scale stays";
+    EXPECT_FALSE(TakeChangedScanScales(model, seen, {{0.8F, 1}, {2, 2}})) << "that one does not take part";
+    EXPECT_FLOAT_EQ(model.OverlayPhases[0].PatternScale.Value, 0.8F);
+    EXPECT_FLOAT_EQ(model.OverlayPhases[1].PatternScale.Value, 2.5F);
+    EXPECT_TRUE(TakeChangedScanScales(model, seen, {{0.8F, 1}, {3, 2}}));
+    EXPECT_FLOAT_EQ(model.OverlayPhases[1].PatternScale.Value, 3);
+    EXPECT_FLOAT_EQ(model.OverlayPhases[1].PatternScale.Start, 3);
+    EXPECT_TRUE(model.OverlayPhases[1].PatternScale.Flag);
+}
+
 TEST(WholeFitIndexCell, MatchedReflectionsBecomeAtMost64LinesOfAtLeast10)
 {
     NumberedList<PeakRec> peaks;

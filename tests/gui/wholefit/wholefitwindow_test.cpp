@@ -920,6 +920,14 @@ TEST(xWhole, AnOverlaidScanTakesPartWithItsOwnScale)
     ASSERT_TRUE(CurrentWPFModel.OverlayPhases[0].PatternScale.Flag);
     Type("txtOSF(0)", "0.5");
     EXPECT_FLOAT_EQ(PatternRecs(2).ScanScale, 0.5F) << "the overlay is drawn at that scale";
+    // A scale that the main window gives the overlay is the component's scale too.
+    PatternRecs(2).ScanScale = 0.7F;
+    Notify(Changed::Scans);
+    Settle();
+    EXPECT_FLOAT_EQ(CurrentWPFModel.OverlayPhases[0].PatternScale.Value, 0.7F);
+    EXPECT_FLOAT_EQ(CurrentWPFModel.OverlayPhases[0].PatternScale.Start, 0.7F);
+    EXPECT_EQ(TextOf("txtOSF(0)"), "0.7");
+    EXPECT_TRUE(CurrentWPFModel.OverlayPhases[0].PatternScale.Flag) << "still included";
     Click("DoWPF(8)");
     ASSERT_TRUE(LastWPFResult.End == WPFEnd::Converged || LastWPFResult.End == WPFEnd::Halted)
         << LastWPFResult.Message.toStdString();
