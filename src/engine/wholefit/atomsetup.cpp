@@ -469,4 +469,26 @@ int RemoveHydrogens(WPFModel& model)
     return removed;
 }
 
+int DropPhaseData(WPFModel& model, int phase)
+{
+    const WPFPhaseRec& rec = model.Phases[phase].Rec;
+    const int count = std::abs(rec.AtomCount);
+    const bool atoms = rec.AtomCount > 0;
+    for (int k = 0; k < count; ++k) {
+        if (atoms) {
+            model.Atoms.Remove(rec.FirstAtom + 1);
+            model.AtomRefine.Remove(rec.FirstAtom + 1);
+        } else {
+            model.RefLines.Remove(rec.FirstAtom + 1);
+        }
+    }
+    // A phase left without atoms holds no run, and no index to move.
+    for (int m = phase + 1; m <= model.LastPhase(); ++m) {
+        WPFPhaseRec& later = model.Phases[m].Rec;
+        if (later.AtomCount != 0 && (later.AtomCount > 0) == atoms)
+            later.FirstAtom -= count;
+    }
+    return rec.AtomCount;
+}
+
 } // namespace kelo

@@ -108,4 +108,8 @@ Structure RefinedPhaseStructure(const WPFModel& model, int phase);
 /// number of atoms taken out.
 int RemoveHydrogens(WPFModel& model);
 
+/// Takes the atoms of a structure phase, or the reference lines of a structureless one, out of the model's lists;
+/// the later phases' runs in the same list move down. The phase itself stays. The phase's signed atom count.
+int DropPhaseData(WPFModel& model, int phase);
+
 } // namespace kelo

@@ -176,24 +176,9 @@ void RemoveCurrentPhase(WholeFitView& view)
     WPFModel& model = CurrentWPFModel;
     if (!view.Phase())
         return;
-    const WPFPhaseRec removed = model.Phases[view.CurPhase].Rec;
     const bool calculated = !ShownWholeFit.Ticks.empty();
-    const int count = std::abs(removed.AtomCount);
-    // The atoms or lines of the phase leave the shared lists; the later phases' first indexes follow.
-    for (int k = 0; k < count; ++k) {
-        if (removed.AtomCount > 0) {
-            model.Atoms.Remove(removed.FirstAtom + 1);
-            model.AtomRefine.Remove(removed.FirstAtom + 1);
-        } else {
-            model.RefLines.Remove(removed.FirstAtom + 1);
-        }
-    }
+    DropPhaseData(model, view.CurPhase);
     model.Phases.erase(model.Phases.begin() + view.CurPhase);
-    for (int i = view.CurPhase; i <= model.LastPhase(); ++i) {
-        WPFPhaseRec& r = model.Phases[i].Rec;
-        if ((r.AtomCount > 0) == (removed.AtomCount > 0) && r.AtomCount != 0)
-            r.FirstAtom -= count;
-    }
     view.CurPhase = std::min(view.CurPhase, model.LastPhase());
     if (model.Phases.empty())
         ResetModel(view);

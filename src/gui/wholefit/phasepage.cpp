@@ -15,6 +15,7 @@
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "gui/kit/controls/colors.h"
+#include "gui/kit/controls/events.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/strings.h"
@@ -436,6 +437,8 @@ Item ScanRow(WholeFitView& view)
                         {[&view] { return view.CurScan; }, [&view](int k) { view.CurScan = k; }})
                      .Tip(Str::ScanOverlayList)
                      .EnabledIf([] { return ScanCount() > 1; });
+    // The status line shows the whole caption of the scan under the mouse while the list is open.
+    EchoHighlightedEntry(list);
     auto& use = Check("cScan", "PS",
                       {[included] { return included(); },
                        [&view, scan](bool on) {

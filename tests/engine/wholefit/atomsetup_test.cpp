@@ -293,6 +293,68 @@ TEST(WholeFitAtoms, RemovingHydrogensRenumbersPartnersAndEquations)
     EXPECT_EQ(RemoveHydrogens(model), 0);
 }
 
+/// Rutile, a structureless phase of three lines, then rutile again.
+WPFModel TwoStructuresAroundLines()
+{
+    WPFModel model = RutileModel();
+    WPFPhase lines = NewWPFPhase();
+    lines.Rec.AtomCount = -3;
+    lines.Rec.FirstAtom = model.RefLineCount();
+    for (int k = 1; k <= 3; ++k)
+        model.RefLines.Add({.RefI = 10 * k});
+    model.Phases.push_back(lines);
+    const WPFModel second = RutileModel();
+    WPFPhase last = second.Phases[0];
+    last.Rec.FirstAtom = model.LastAtom();
+    for (int j = 1; j <= 5; ++j) {
+        model.Atoms.Add(second.Atoms[j]);
+        model.AtomRefine.Add(second.AtomRefine[j]);
+    }
+    model.Phases.push_back(last);
+    return model;
+}
+
+TEST(WholeFitAtoms, RemovingTheRunOfAPhaseMovesDownOnlyTheLaterRunsOfItsOwnList)
+{
+    {
+        WPFModel model = TwoStructuresAroundLines();
+        ASSERT_EQ(RemoveHydrogens(model), 2);
+        EXPECT_EQ(model.Phases[1].Rec.FirstAtom, 0) << "an index into the lines, unchanged";
+        EXPECT_EQ(model.Phases[2].Rec.FirstAtom, 4);
+        EXPECT_EQ(model.Atoms[model.Phases[2].Rec.FirstAtom + 1].AtomicNumber, 22);
+    }
+    {
+        WPFModel model = TwoStructuresAroundLines();
+        EXPECT_EQ(DropPhaseData(model, 0), 5);
+        EXPECT_EQ(model.LastAtom(), 5);
+        EXPECT_EQ(model.Phases[1].Rec.FirstAtom, 0);
+        EXPECT_EQ(model.Phases[2].Rec.FirstAtom, 0);
+        EXPECT_EQ(model.AtomRefine[5].SameSiteOf, 4) << "the later phase's records came along";
+    }
+    {
+        WPFModel model = TwoStructuresAroundLines();
+        EXPECT_EQ(DropPhaseData(model, 1), -3);
+        EXPECT_EQ(model.RefLineCount(), 0);
+        EXPECT_EQ(model.Phases[2].Rec.FirstAtom, 5) << "atoms are another list";
+    }
+    {
+        WPFModel model = TwoStructuresAroundLines();
+        EXPECT_EQ(DropPhaseData(model, 2), 5);
+        EXPECT_EQ(model.LastAtom(), 5) << "the last phase: nothing moves";
+        EXPECT_EQ(model.Phases[0].Rec.FirstAtom, 0);
+    }
+    {
+        // A phase of hydrogens only keeps its place with no atoms.
+        WPFModel model = TwoStructuresAroundLines();
+        for (int j = 1; j <= 5; ++j)
+            model.Atoms[j].AtomicNumber = j == 2 ? 0 : 1;
+        EXPECT_EQ(RemoveHydrogens(model), 6) << "five, and the other phase's hydrogen";
+        EXPECT_EQ(model.Phases[0].Rec.AtomCount, 0);
+        EXPECT_EQ(model.Phases[2].Rec.FirstAtom, 0);
+        EXPECT_EQ(model.Phases.size(), 3U);
+    }
+}
+
 TEST(WholeFitAtoms, TheSiteModeOfAControlFileKeepsUnrefinedAtomsAndPartners)
 {
     WPFModel model = RutileModel();

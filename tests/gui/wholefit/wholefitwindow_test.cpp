@@ -916,6 +916,15 @@ TEST(xWhole, AnOverlaidScanTakesPartWithItsOwnScale)
     ASSERT_EQ(CurrentWPFModel.OverlayPhases.Count(), 1);
     ASSERT_TRUE(IsEnabled("cScan"));
     EXPECT_FALSE(IsEnabled("txtOSF(0)")) << "not included";
+    // The open list of scans shows the caption under the mouse on the status line.
+    auto& scans = Find<QComboBox>("sList");
+    scans.showPopup();
+    Settle();
+    QTest::keyClick(scans.view(), Qt::Key_Home);
+    Settle();
+    EXPECT_EQ(User().LastStatus(), PatternCaption(2).trimmed());
+    scans.hidePopup();
+    Settle();
     Click("cScan");
     ASSERT_TRUE(CurrentWPFModel.OverlayPhases[0].PatternScale.Flag);
     Type("txtOSF(0)", "0.5");
