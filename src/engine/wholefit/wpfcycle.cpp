@@ -444,6 +444,11 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
             QStringList shiftLines;
             bool ok = SolveNormals(n, damped, shifts, solveWork) && TrialValues(state, it, shifts, trial, &shiftLines);
             state.Log << shiftLines;
+            if (ok && !shiftLines.isEmpty()) {
+                result.LargestShifts.clear();
+                for (const QString& line : shiftLines)
+                    result.LargestShifts << line.section(QString(Str::LargestShift), 1);
+            }
             double trialR = RejectedR;
             double trialAgreement = 0;
             if (ok) {

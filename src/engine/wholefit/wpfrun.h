@@ -183,6 +183,9 @@ struct WPFResult {
     QString Message;
     QStringList Warnings; // "[name] doesn't seem to match data ...": a new phase whose strongest line has no peak
     QStringList Log;      // the refinement log: a line for every iteration, then the closing message
+    /// With "Show Parameter Shift%", of the last trial: per slot the parameter with the largest relative shift,
+    /// "SF(2)=12%", or "PH(2)<1%" and "GPS<1%" where every shift rounds to 0 %.
+    QStringList LargestShifts;
 };
 
 } // namespace kelo

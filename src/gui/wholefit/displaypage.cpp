@@ -135,6 +135,17 @@ protected:
                 caption.Face.Points *= 0.9 * box.width() / width;
             surface.PlotTextCentered({box.center().x(), box.top() + box.height() / 3}, text, caption);
         }
+        // The largest shifts of the last refinement stand at the right edge of its R graph.
+        if (graph == WholeFitGraph::RHistory && (m_view.Settings.DisplayFlags & WPFDisplay::ParameterShift)) {
+            const TextStyle shifts{.Face = {.Points = Font{}.Points * data.TextScale},
+                                   .Color = GraphForeColor(),
+                                   .Anchor = Qt::AlignRight | Qt::AlignTop};
+            double y = frame.top();
+            for (const QString& text : m_view.ShiftLabels.mid(0, ShownShifts)) {
+                surface.PlotTextOut({surface.SurfaceWidth() - ShiftsEdge, y}, text, shifts);
+                y += ShiftsRow * data.TextScale;
+            }
+        }
         // An iteration of the history can be put back while no refinement runs.
         if (!ProgressRunning() && CanPickIteration(true))
             surface.PlotTextOut({ResetHintX, ResetHintY}, Str::CtrlClickToReset,
@@ -241,6 +252,8 @@ protected:
 private:
     static constexpr std::size_t MarkedIterations = 5; // that the R graph has before Ctrl marks one
     static constexpr double MarkerTop = 600;           // twips
+    static constexpr int ShownShifts = 13;             // slots of the largest shifts: the global one and 12 phases
+    static constexpr double ShiftsEdge = 60, ShiftsRow = 210; // twips
     enum class PieDrag { None, Taken, Moving };
     /// The lettering grows with the window's text, and the frame of the graph with it.
     double Scale() const { return std::max(1.0, font().pointSizeF() / Font{}.Points); }
@@ -537,6 +550,9 @@ Item DisplayPage(WholeFitView& view)
                         graph.Invalidate();
                     }
                     view.ReadOut.clear();
+                    // The largest shifts belong to the R graph, until the next refinement.
+                    if (WholeFitGraph(k) != WholeFitGraph::RHistory)
+                        view.ShiftLabels.clear();
                     graph.setCursor(WholeFitGraph(k) == WholeFitGraph::Fwhm ? Qt::CrossCursor : Qt::ArrowCursor);
                     ShowStatus(Status::Plain, {});
                     // Weights of phases that absorb very differently want the correction.

@@ -39,6 +39,7 @@ WPFPhase* WholeFitView::Phase()
 void WholeFitView::ClearHistory()
 {
     RHistory.clear();
+    ShiftLabels.clear();
     RemoveParamStates();
 }
 
@@ -275,6 +276,8 @@ void RefineModel(WholeFitView& view, bool oneRound)
         ShowStatus(Status::Logged, error.Description());
     }
     view.RHistory.insert(view.RHistory.end(), result.RHistory.begin(), result.RHistory.end());
+    if (!result.LargestShifts.isEmpty())
+        view.ShiftLabels = result.LargestShifts;
     view.Converged.reset();
     if (result.End == WPFEnd::Converged || result.End == WPFEnd::Halted)
         view.Converged = result.End == WPFEnd::Converged;

@@ -45,6 +45,7 @@ struct WholeFitView {
     bool RirFromWeights = false; // the weights are known and the RIRs computed
     bool TitleTyped = false;     // the graph and report title is the user's, not the pattern's
     QString ReadOut;             // of the FWHM graph under the mouse
+    QStringList ShiftLabels;     // the largest shifts of the last refinement, beside its R graph
     QString CycleLine;           // of the running refinement
     std::vector<std::pair<int, double>> RHistory; // round and R of the iterations since the rounds began
     std::optional<bool> Converged;                // how the last refinement ended

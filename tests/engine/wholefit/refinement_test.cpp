@@ -99,6 +99,7 @@ TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
     Flag(si.FWHMParam[0], 0.08F, 2);
     Flag(si.FWHMParam[1], 0.02F, 3);
     Flag(g.MixParam[0], 0.4F, 3);
+    start.Title = "Silicon at 0.05 degrees";
     std::vector<QString> lines;
     WPFOptions options;
     options.ShowShifts = true;
@@ -134,6 +135,15 @@ TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
     EXPECT_FALSE(result.Log.filter(QRegularExpression("^    Largest Parameter Shift: (ZO|c\\d)=\\d+%$")).isEmpty())
         << result.Log.join('\n').toStdString();
     EXPECT_FALSE(result.Log.filter(QRegularExpression("^    Largest Parameter Shift: (SF|a)=\\d+%$")).isEmpty());
+    // The labels beside the R graph: those of the last trial, one for the global parameters and one for the phase.
+    ASSERT_EQ(result.LargestShifts.size(), 2);
+    const qsizetype last = result.Log.lastIndexOf(QRegularExpression("    Largest Parameter Shift: .*"));
+    ASSERT_GE(last, 1);
+    EXPECT_EQ("    Largest Parameter Shift: " + result.LargestShifts[1], result.Log[last]);
+    EXPECT_EQ("    Largest Parameter Shift: " + result.LargestShifts[0], result.Log[last - 1]);
+    // The log opens with the title of the graphs and the report.
+    ASSERT_GE(result.Log.size(), 2);
+    EXPECT_EQ(result.Log[1], "** Silicon at 0.05 degrees **");
     EXPECT_EQ(result.Log.back(), result.Message);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(
