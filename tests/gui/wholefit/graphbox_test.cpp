@@ -226,5 +226,36 @@ TEST(xWholeGraphBox, TheLabelButtonsOfTheMainWindowLabelTheFitsMarkers)
     EXPECT_EQ(Command::WPFDisplayFlags(), flags);
 }
 
+TEST(xWholeGraphBox, TheFwhmGraphShowsTheIndividualWidthsOfAPhase)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    ASSERT_TRUE(AddFitPhase(ReadCif(SharedData("structures/fluorite.cif"), StructRec{}).Value));
+    Click("cMisc(6)");
+    Click("DoWPF(8)");
+    const WPFPhaseRec& phase = CurrentWPFModel.Phases[0].Rec;
+    ASSERT_TRUE(phase.WidthMode);
+    Pick("dList", "FWHM");
+    auto& graph = Find<PlotPane>("PicBox");
+    const QImage& picture = graph.Picture();
+    Shoot("xWhole-widths");
+    // Dots of the phase's colour in the frame, with no curve between them.
+    const QColor pen = ToQColor(ColorRef(phase.Pen));
+    const QRectF frame = GraphFrame(graph);
+    int columns = 0, runs = 0;
+    bool inRun = false;
+    for (int x = Pixel(frame.topLeft()).x() + 1; x < Pixel(frame.bottomRight()).x(); ++x) {
+        bool hit = false;
+        for (int y = Pixel(frame.topLeft()).y(); y < Pixel(frame.bottomRight()).y() && !hit; ++y)
+            hit = picture.pixelColor(x, y) == pen;
+        columns += hit ? 1 : 0;
+        runs += hit && !inRun ? 1 : 0;
+        inRun = hit;
+    }
+    EXPECT_GE(runs, 5) << "separate dots of the individual widths";
+    EXPECT_LT(columns, Pixel(frame.bottomRight()).x() - Pixel(frame.topLeft()).x() - 10) << "not a curve across";
+}
+
 } // namespace
 } // namespace kelo

@@ -261,8 +261,8 @@ void DrawWeights(Surface& surface, const QRectF& box, bool pies, const WholeFitG
         DrawBars(surface, box, entries, largest, data, outline, text);
 }
 
-/// The individual widths of a phase that has them, by rising 2-theta, as far as they are well determined: the
-/// 2-theta and the FWHM (degrees).
+/// The individual widths of a phase that has them in the fitted range, by rising 2-theta, as far as they are well
+/// determined: the 2-theta and the FWHM (degrees).
 std::vector<QPointF> IndividualFwhms(const WPFModel& model, const WPFData* data, int phase)
 {
     std::vector<QPointF> points;
@@ -271,7 +271,9 @@ std::vector<QPointF> IndividualFwhms(const WPFModel& model, const WPFData* data,
     double last = -1;
     for (const PhaseReflection& line : PhaseReflections(model, *data, {}, phase)) {
         const double s = std::sqrt(std::max(0.0, line.FwhmVariance));
-        if (s >= 0.1 || s >= 5 * line.Fwhm || line.TwoTheta <= last)
+        const WPFGlobalRec& g = model.Global;
+        if (s >= 0.1 || s >= 5 * line.Fwhm || line.TwoTheta <= last || line.TwoTheta < g.From2T ||
+            line.TwoTheta > g.To2T)
             continue;
         last = line.TwoTheta;
         points.emplace_back(line.TwoTheta, line.Fwhm);
