@@ -278,11 +278,11 @@ Item RangeRow(WholeFitView& view)
             .Range(0, 180);
     };
     auto& lo = angle(Indexed("txtAll", 1), g.From2T).Tip(Str::RangeTip);
-    auto& hi = angle(Indexed("txtAll", 2), g.To2T).Tip(Str::RangeTip).OnChange([] {
-        const ScanSpan scan = CurrentScanSpan();
-        if (RangeBeyondLineLists(CurrentWPFModel, scan))
-            ShowStatus(Status::Plain,
-                       ResTextSub(Str::LineListLimit, FormatNum(UpperLimit2T(CurrentWPFModel, scan), 1)));
+    auto& hi = angle(Indexed("txtAll", 2), g.To2T).Tip(Str::RangeTip);
+    // An upper limit beyond the lines of the structureless phases is said once it has been typed.
+    WatchEvents(hi, QEvent::FocusOut, [&view](QEvent&) {
+        WarnLineListLimit(view, false);
+        return false;
     });
     auto& step = angle(Indexed("txtAll", 3), g.RangeStep).Range(0, 90).Tip(Str::RangeStepTip);
     for (NumberField* field : {&lo, &hi})

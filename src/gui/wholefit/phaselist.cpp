@@ -131,6 +131,11 @@ void FollowScanScales(WholeFitView& view)
 void StatusNote(const QString& text)
 {
     ShowStatus(Status::Plain, text);
+    AddNote(text);
+}
+
+void AddNote(const QString& text)
+{
     QString& notes = CurrentWPFModel.Notes;
     if (!notes.isEmpty() && !notes.endsWith('\n'))
         notes += '\n';

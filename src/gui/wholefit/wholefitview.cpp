@@ -237,9 +237,7 @@ void RefineModel(WholeFitView& view, bool oneRound)
 {
     if (!HasComponents() || LoadSGTables(true))
         return;
-    const ScanSpan scan = CurrentScanSpan();
-    if (RangeBeyondLineLists(CurrentWPFModel, scan))
-        ShowStatus(Status::Plain, ResTextSub(Str::LineListLimit, FormatNum(UpperLimit2T(CurrentWPFModel, scan), 1)));
+    WarnLineListLimit(view, true);
     view.SinglePhase = false;
     WPFOptions options = view.Options();
     options.OneRound = oneRound;
@@ -300,14 +298,28 @@ void RefineModel(WholeFitView& view, bool oneRound)
         ShowWholeFitPattern(result.Pattern, view.ShowDifference);
     // A run that got under way is judged for the signs of an unsound model.
     if (result.Iterations > 0) {
-        const QString warning = RefineWarnings(CurrentWPFModel, view.Settings.LatticeDrift / 100, false);
+        const QString warning = RefineWarnings(CurrentWPFModel, view.Settings.LatticeDrift / 100, view.ThetaSlit);
         if (!warning.isEmpty()) {
-            StatusNote(QString(warning).replace("\r\n", " ").replace('\r', ' '));
+            AddNote(QString(warning).replace("\r\n", " ").replace('\r', ' '));
             if (view.Settings.DisplayFlags & WPFDisplay::WarningMessages)
                 ShowMsg(QString(warning).replace("\r\n", "\n").replace('\r', '\n'), Msg::Exclamation);
         }
     }
     Notify(Changed::Fits);
+}
+
+void WarnLineListLimit(const WholeFitView& view, bool beforeRefine)
+{
+    const ScanSpan scan = CurrentScanSpan();
+    if (!RangeBeyondLineLists(CurrentWPFModel, scan))
+        return;
+    const QString text = ResTextSub(Str::LineListLimit, FormatNum(UpperLimit2T(CurrentWPFModel, scan), 1));
+    if (!beforeRefine)
+        StatusNote(text);
+    else if (view.Settings.DisplayFlags & WPFDisplay::WarningMessages)
+        ShowMsg(text, Msg::Information);
+    else
+        AddNote(text);
 }
 
 void ResetModel(WholeFitView& view)

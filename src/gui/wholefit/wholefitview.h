@@ -115,6 +115,12 @@ void FollowScanScales(WholeFitView& view);
 
 /// A note on the status line and in the notes of the set-up.
 void StatusNote(const QString& text);
+/// A line in the notes of the set-up alone.
+void AddNote(const QString& text);
+/// Says when the upper limit of the range lies beyond the reference lines of the structureless phases: before a
+/// refinement in a message while warnings are shown as messages, else in the notes; otherwise on the status line and
+/// in the notes.
+void WarnLineListLimit(const WholeFitView& view, bool beforeRefine);
 /// Adds the phases of every structure of the structure files among `paths`, in their order, until the list is full;
 /// returns whether one was added. A file that cannot be read says so, and the others are still read.
 bool AddStructureFiles(WholeFitView& view, const QStringList& paths);

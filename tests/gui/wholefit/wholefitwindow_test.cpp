@@ -1,6 +1,7 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
 #include "engine/core/folders.h"
+#include "engine/core/messages.h"
 #include "engine/core/progress.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linecells.h"
@@ -47,6 +48,7 @@
 #include "gui/wholefit/indexhandover.h"
 #include "gui/wholefit/strings.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/safesave.h"
@@ -349,6 +351,73 @@ TEST(xWhole, TakesAnIndexedCellAndGivesItsRefinedCellBack)
     ASSERT_TRUE(refined) << LastWPFResult.Message.toStdString();
     EXPECT_NEAR(refined->Lengths[0], 4.1569, 0.004);
     EXPECT_GT(refined->Esd[0], 0);
+}
+
+TEST(xWhole, AnUpperLimitBeyondTheLinesOfAStructurelessPhaseIsSaid)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    ASSERT_TRUE(HandOverLab6Cell());
+    const float limit = UpperLimit2T(CurrentWPFModel, CurrentScanSpan());
+    ASSERT_LT(limit, 80) << "the cell's ten lines end at (3 1 1)";
+    EXPECT_EQ(CurrentWPFModel.Global.To2T, limit) << "the range ends with them";
+    const QString warning = "Warning: d-I List Limited to " + FormatNum(limit, 1) + "(deg) in Structureless Phases.";
+
+    // Typed: on the status line and in the notes, once the field is left; the range stays as typed.
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    CurrentWPFModel.Notes.clear();
+    Type("txtAll(2)", "100");
+    EXPECT_EQ(CurrentWPFModel.Global.To2T, 100);
+    EXPECT_EQ(User().LastStatus(), warning);
+    EXPECT_EQ(CurrentWPFModel.Notes.count(warning), 1);
+
+    // Before a refinement: a message while warnings are shown as messages, else a line in the notes.
+    const auto refine = [] {
+        User().Asked.clear();
+        CurrentWPFModel.Notes.clear();
+        Click("DoWPF(8)");
+    };
+    refine();
+    ASSERT_FALSE(User().Asked.empty());
+    EXPECT_EQ(User().Asked.front().Text, warning);
+    EXPECT_EQ(User().Asked.front().Style, Msg::Information);
+    EXPECT_EQ(CurrentWPFModel.Global.To2T, 100) << "the warning leaves the range alone";
+    Click("oList(19)");
+    refine();
+    for (const Message& asked : User().Asked)
+        EXPECT_NE(asked.Text, warning);
+    EXPECT_EQ(CurrentWPFModel.Notes.count(warning), 1);
+}
+
+TEST(xWhole, AnOverallBFarFromItsStartIsJudgedByTheSlitOption)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    Click("oList(1)"); // the theta-compensating slit
+    ASSERT_TRUE(Find<QCheckBox>("oList(1)").isChecked());
+    const QString high = "Overall Temperature Factor (TF) Too High - Verify Slit Option!";
+    const QString low = "Overall Temperature Factor (TF) Too Low - Verify Slit Option!";
+    // B is held, 5 away from the start that the run begins with.
+    const auto refineWithB = [](float shift) {
+        WPFParamRec& b = CurrentWPFModel.Phases[0].Rec.PhaseParam[OverallB];
+        b.Flag = false;
+        b.Value = b.Start + shift;
+        CurrentWPFModel.Notes.clear();
+        User().Asked.clear();
+        Click("DoWPF(8)");
+        EXPECT_GT(LastWPFResult.Iterations, 0) << LastWPFResult.Message.toStdString();
+    };
+    refineWithB(5);
+    EXPECT_TRUE(CurrentWPFModel.Notes.contains(high)) << CurrentWPFModel.Notes.toStdString();
+    ASSERT_FALSE(User().Asked.empty());
+    EXPECT_TRUE(User().Asked.back().Text.contains(high));
+    EXPECT_EQ(User().Asked.back().Style, Msg::Exclamation);
+    refineWithB(-5);
+    EXPECT_FALSE(CurrentWPFModel.Notes.contains(low)) << "a lower B is what the slit explains";
+    EXPECT_FALSE(CurrentWPFModel.Notes.contains(high));
 }
 
 TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
