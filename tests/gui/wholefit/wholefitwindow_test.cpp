@@ -1044,6 +1044,7 @@ TEST(xWhole, AnOverlaidScansRirGivesTheWeightsAndAKnownWeightIsTypedInPercent)
     Type("txtOSF(2)", "25");
     EXPECT_FLOAT_EQ(scan.WtFraction, 0.25F);
     EXPECT_EQ(TextOf("txtOSF(2)"), "25.00%");
+    Shoot("xWhole-overlaid-scan");
 }
 
 TEST(xWhole, TheReflectionListingHoldsLinesAndTakesATypedWidth)
