@@ -578,6 +578,31 @@ Item DisplayPage(WholeFitView& view)
                                  view.SizeMode = SizeStrainMode(k);
                                  graph.Invalidate();
                              }});
+    // Beside the weight graphs: the Brindley correction and the particle size of all phases for it.
+    auto& brindley =
+        Check(Indexed("cMisc", 3), Str::BrindleyCorrection, CurrentWPFModel.Global.Brindley).OnChange([&view] {
+            SynthesizeProfile(view);
+        });
+    // 0 leaves the size to each phase.
+    auto& size = Number(Indexed("txtAll", 4), {[] { return double(CurrentWPFModel.Global.GlobalParticleSize); },
+                                               [&view](double v) {
+                                                   WPFGlobalRec& g = CurrentWPFModel.Global;
+                                                   if (float(v) == g.GlobalParticleSize)
+                                                       return;
+                                                   g.GlobalParticleSize = float(v);
+                                                   if (view.Phase() && g.Brindley)
+                                                       SynthesizeProfile(view);
+                                               }})
+                     .Range(0, 50)
+                     .Decimals(2)
+                     .Width(4)
+                     .Tip(Str::ParticleSize);
+    const auto weights = [&view] {
+        const auto kind = WholeFitGraph(view.GraphMode);
+        return kind == WholeFitGraph::Pies || kind == WholeFitGraph::Bars;
+    };
+    brindley.VisibleIf(weights);
+    size.VisibleIf(weights);
     auto& title = TextBox(Indexed("txtAll", 5), {[] { return CurrentWPFModel.Title; },
                                                  [&view, &graph](const QString& text) {
                                                      SetGraphTitle(view, text);
@@ -590,7 +615,7 @@ Item DisplayPage(WholeFitView& view)
         Grow(Column{Tight(Row{Stretch{}, Panel(Indexed("Frames", 2), Tight(Row{choice, fullSize}, 2))}), Grow(graph),
                     Panel("CurveRow", Tight(Column{WidthCurveList(view, graph), Form{{Str::SizeAnalysis, sizeMode}}}))
                         .VisibleIf(fwhm),
-                    title}));
+                    Tight(Row{Grow(title), brindley, size}, 2)}));
 }
 
 } // namespace kelo

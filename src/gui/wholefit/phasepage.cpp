@@ -169,24 +169,6 @@ Item PhaseSwitches(WholeFitView& view)
                                           p.Rec.PhaseParam[OverallB].Flag = false;
                                   })
                             .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.AtomCount < 0; });
-    auto& brindley =
-        Check(Indexed("cMisc", 3), Str::BrindleyCorrection, CurrentWPFModel.Global.Brindley).OnChange([&view] {
-            SynthesizeProfile(view);
-        });
-    // The particle size of all phases for the Brindley correction; 0 leaves it to each phase.
-    auto& size = Number(Indexed("txtAll", 4), {[] { return double(CurrentWPFModel.Global.GlobalParticleSize); },
-                                               [&view](double v) {
-                                                   WPFGlobalRec& g = CurrentWPFModel.Global;
-                                                   if (float(v) == g.GlobalParticleSize)
-                                                       return;
-                                                   g.GlobalParticleSize = float(v);
-                                                   if (view.Phase() && g.Brindley)
-                                                       SynthesizeProfile(view);
-                                               }})
-                     .Range(0, 50)
-                     .Decimals(2)
-                     .Width(4)
-                     .Tip(Str::ParticleSize);
     // The largest width that an individual FWHM may take.
     auto& maxWidth = Number(Indexed("txtAll", 8), CurrentWPFModel.Global.MaxFWHM)
                          .Range(0.1, 9)
@@ -200,8 +182,7 @@ Item PhaseSwitches(WholeFitView& view)
                         .Tip(Str::StdInMixtureTip)
                         .OnChange([&view] { SynthesizeProfile(view); })
                         .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.IsStandard; });
-    return Tight(
-        Row{standard, mixture, Divider(), widths, maxWidth, ka2, noWeight, intensities, Stretch{}, brindley, size}, 2);
+    return Tight(Row{standard, mixture, Divider(), widths, maxWidth, ka2, noWeight, intensities, Stretch{}}, 2);
 }
 
 /// "Check to Calculate RIR's from Wt%'s": offered while the weights can give the RIRs, and clear while not.

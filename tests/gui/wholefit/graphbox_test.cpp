@@ -71,6 +71,8 @@ TEST(xWholeGraphBox, TheGraphChoiceShowsTheControlsOfItsGraph)
     ASSERT_TRUE(Visible("txtAll(5)")) << "the title beside the R graph";
     EXPECT_FALSE(Visible("cSize"));
     EXPECT_FALSE(Visible("wList"));
+    EXPECT_FALSE(Visible("cMisc(3)")) << "the Brindley correction belongs to the weight graphs";
+    EXPECT_FALSE(Visible("txtAll(4)"));
     EXPECT_TRUE(TextOf("HelloBar(8)").startsWith("W(?)="));
     EXPECT_EQ(Find<QWidget>("HelloBar(8)").toolTip(), "Others + Amorphous");
 
@@ -95,9 +97,12 @@ TEST(xWholeGraphBox, TheGraphChoiceShowsTheControlsOfItsGraph)
     Move(graph, Pixel({frame.center().x(), frame.bottom() + 200}));
     EXPECT_EQ(TextOf("HelloBar(8)"), "FW=" + FormatNum(w, 3) + " @" + FormatNum(t, 2)) << "below the frame";
 
+    EXPECT_FALSE(Visible("cMisc(3)"));
     Pick("dList", "Bars");
     EXPECT_FALSE(Visible("cSize"));
     EXPECT_TRUE(Visible("txtAll(5)"));
+    EXPECT_TRUE(Visible("cMisc(3)"));
+    EXPECT_TRUE(Visible("txtAll(4)"));
     EXPECT_EQ(graph.cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(TextOf("HelloBar(8)").startsWith("W(?)="));
 }

@@ -2113,9 +2113,16 @@ TEST(xWhole, TypedParametersStayInsideTheirLimitsAndTiedCellConstantsFollow)
     doubleClick("tMIX(0)(0)");
     EXPECT_FLOAT_EQ(CurrentWPFModel.Global.MixParam[0].Value, SimSettings.Mixing);
 
-    // The particle sizes of the Brindley correction, 0 to 50 micrometres, of all phases and of this one.
+    // The particle sizes of the Brindley correction, 0 to 50 micrometres, of all phases beside the weight graphs
+    // and of this one.
+    auto& tabs = Find<QTabWidget>("Tabs");
+    const int tab = tabs.currentIndex();
+    tabs.setCurrentIndex(0);
+    Pick("dList", "Bars");
     Type("txtAll(4)", "60");
     EXPECT_FLOAT_EQ(CurrentWPFModel.Global.GlobalParticleSize, 6) << "60 refused after 6";
+    tabs.setCurrentIndex(tab);
+    Settle();
     Type("txtRIR(3)", "12.5");
     EXPECT_FLOAT_EQ(phases[0].Rec.ParticleSize, 12.5F);
     Type("txtRIR(3)", "51");
