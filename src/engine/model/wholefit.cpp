@@ -429,7 +429,7 @@ void XferWPFGlobal(Codec& c, WPFGlobalRec& g, int& lastPhase, int& lastAtom, int
     c.I16(g.OptWeightSqrt, g.OptNegScale, g.OptNegB, g.OptDampShifts, g.OptCentroid, g.ShapeChoice, g.OptNegOcc);
     c.I16(g.StdOfMixture, g.OptWeightSin, g.OptFileWeights, g.LPKind, g.OptCaglioti);
     c.F32(g.Spare2).I32(refLineCount).F32(g.GlobalParticleSize);
-    c.I16(g.SizeStrainOn, g.Brindley, g.SampleShape).F32(g.SampleRadius);
+    c.I16(g.SizeMode, g.Brindley, g.SampleShape).F32(g.SampleRadius);
     for (ExclRegionRec& region : g.ExclRegion)
         c.F32(region.From, region.To);
     c.I16(g.AmorphShape).F32(g.AmorphSum);

@@ -13,6 +13,7 @@
 
 #include "engine/model/structure.h"
 #include "numlib/cell/cellrec.h"
+#include "numlib/fit/fitrecords.h"
 #include "platform/list.h"
 
 #include <QString>
@@ -146,11 +147,11 @@ struct WPFGlobalRec {
     kelo::LPGeometry LPKind = kelo::LPGeometry::Diffractometer;
     bool OptCaglioti = false; // "Caglioti's FWHM Function": FWHM^2 = t0 + t1 tan(theta) + t2 tan(theta)^2
     float Spare2 = 0;
-    float GlobalParticleSize = 0; // micrometres, for all phases; 0 = per phase
-    bool SizeStrainOn = false;
-    bool Brindley = false;               // micro-absorption correction
-    std::array<bool, 2> SampleShape{};   // cylindrical, spherical specimen absorption correction
-    std::array<float, 2> SampleRadius{}; // mm
+    float GlobalParticleSize = 0;                       // micrometres, for all phases; 0 = per phase
+    SizeStrainMode SizeMode = SizeStrainMode::SizeOnly; // the crystallite size and strain analysis of the widths
+    bool Brindley = false;                              // micro-absorption correction
+    std::array<bool, 2> SampleShape{};                  // cylindrical, spherical specimen absorption correction
+    std::array<float, 2> SampleRadius{};                // mm
     std::array<ExclRegionRec, ExclRegionCount> ExclRegion{};
     std::array<kelo::AmorphKind, AmorphProfileCount> AmorphShape{};
     std::array<float, AmorphProfileCount> AmorphSum{}; // summed calculated counts of each amorphous profile

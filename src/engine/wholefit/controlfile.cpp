@@ -59,7 +59,7 @@ void XferEarlierGlobal(Codec& c, WPFGlobalRec& g, int& lastPhase, int& lastAtom,
     c.I16(g.StdOfMixture);
     c.Pad(12);
     c.I32(refLineCount).F32(g.GlobalParticleSize);
-    c.I16(g.SizeStrainOn, g.Brindley, g.SampleShape).F32(g.SampleRadius);
+    c.I16(g.SizeMode, g.Brindley, g.SampleShape).F32(g.SampleRadius);
     for (ExclRegionRec& region : g.ExclRegion)
         c.F32(region.From, region.To);
     c.I16(g.AmorphShape).F32(g.AmorphSum);
@@ -207,6 +207,9 @@ std::optional<ControlFile> ReadControlFile(const QByteArray& bytes, const QStrin
         if (lastPhase < -1 || lastPhase >= MaxWPFPhases)
             throw Error(ErrorNumber::BadFileFormat, {});
         WPFGlobalRec& g = model.Global;
+        // An analysis the window does not know is the size alone.
+        if (g.SizeMode < SizeStrainMode::SizeOnly || g.SizeMode > SizeStrainMode::SizeAndStrain)
+            g.SizeMode = SizeStrainMode::SizeOnly;
         if (g.GlobalParam[Ka2Broadening].Value > LargestKa2Extra)
             g.GlobalParam[Ka2Broadening].Value = 0;
         for (int i = 0; i <= lastPhase; ++i) {

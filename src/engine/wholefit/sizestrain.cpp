@@ -1,5 +1,6 @@
 #include "engine/wholefit/sizestrain.h"
 
+#include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/model/fits.h"
 #include "engine/model/prefs.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <numeric>
 
 namespace kelo {
@@ -22,15 +22,19 @@ constexpr double StrongShare = 0.05; // of the strongest line
 constexpr double LineGap = 2;        // degrees between the lines used
 constexpr double LargestSize = 1000; // angstrom; a larger size or ESD is not told
 
-double WidthVariance(const WPFGlobalRec& g, const WPFPhaseRec& r, double twoTheta)
+} // namespace
+
+double FwhmVariance(const WPFGlobalRec& g, const WPFPhaseRec& r, int line, double twoTheta)
 {
-    const double x = g.OptCaglioti ? std::tan(twoTheta * std::numbers::pi / 360) : twoTheta * std::numbers::pi / 180;
+    if (line != 0 && r.WidthMode && r.IFWCount > 0) {
+        const int slot = FindFWSlot(r, line);
+        return slot >= 0 && slot < r.IFWCount ? std::max(0.0F, r.IFW[slot].Variance) : 0;
+    }
+    const double x = g.OptCaglioti ? std::tan(Scalar::Theta(twoTheta)) : twoTheta * Scalar::Radian;
     const double v =
         r.FWHMParam[0].Variance + r.FWHMParam[1].Variance * x * x + r.FWHMParam[2].Variance * x * x * x * x;
     return std::max(0.0, v);
 }
-
-} // namespace
 
 std::vector<PhaseReflection> PhaseReflections(const WPFModel& model, const WPFData& data, const WPFOptions& options,
                                               int phase)
@@ -56,7 +60,7 @@ std::vector<PhaseReflection> PhaseReflections(const WPFModel& model, const WPFDa
             const WPFParamRec* own = individual ? &rec.IFW[FindFWSlot(rec, j + 1)] : nullptr;
             out.push_back({j + 1, line.Hkl, line.Mult, line.TwoTheta, line.InvD > 0 ? 1 / line.InvD : 0, line.RawI,
                            line.CorrI, own ? own->Value : PhaseFwhm(g, rec, line.TwoTheta),
-                           own ? std::max(0.0F, own->Variance) : WidthVariance(g, rec, line.TwoTheta)});
+                           FwhmVariance(g, rec, j + 1, line.TwoTheta)});
         }
     }
     std::stable_sort(out.begin(), out.end(),
@@ -74,8 +78,8 @@ SizeStrainSetup ProgramSizeStrainSetup(SizeStrainMode mode, double lambda)
             .InstrumentFwhm = [](double t) { return double(InstrumentFWHM(float(t))); }};
 }
 
-SizeStrainResult FitPhaseSizeStrain(const std::vector<PhaseReflection>& lines, const WPFGlobalRec& g,
-                                    const SizeStrainSetup& setup)
+SizeStrainResult SizeStrainFit(const std::vector<PhaseReflection>& lines, const WPFGlobalRec& g,
+                               const SizeStrainSetup& setup)
 {
     double strongest = 0;
     for (const PhaseReflection& line : lines)
@@ -144,7 +148,13 @@ SizeStrainResult FitPhaseSizeStrain(const std::vector<PhaseReflection>& lines, c
     return out;
 }
 
-QString CrystalliteText(const SizeStrainResult& r, bool nanometre)
+SizeStrainResult SizeStrainFit(const WPFModel& model, const WPFData& data, int phase, const WPFOptions& options)
+{
+    return SizeStrainFit(PhaseReflections(model, data, options, phase), model.Global,
+                         ProgramSizeStrainSetup(model.Global.SizeMode, data.Lambda1));
+}
+
+QString SizeText(const SizeStrainResult& r, bool nanometre)
 {
     QString size = r.Size != 0 ? QString::number(r.Size) : QString(nanometre ? ">100" : ">1000");
     if (r.SizeEsd < std::abs(r.Size))
@@ -168,12 +178,19 @@ QString SizeStrainText(const SizeStrainResult& r, SizeStrainMode mode, bool nano
 {
     QString s;
     if (mode != SizeStrainMode::StrainOnly)
-        s = "XS" + unit + "=" + CrystalliteText(r, nanometre);
+        s = "XS" + unit + "=" + SizeText(r, nanometre);
     if (mode != SizeStrainMode::SizeOnly)
         s += (s.isEmpty() ? "" : ", ") + QString("ST(%)=") + StrainText(r);
     if (r.Correlation != 0)
         s += ", LC=" + FormatNum(r.Correlation, 3);
     return s;
+}
+
+QString SizeStrainText(const WPFModel& model, const WPFData& data, int phase, const WPFOptions& options)
+{
+    const bool nanometre = Prefs.SizeUnit == LengthUnit::Nanometre;
+    return SizeStrainText(SizeStrainFit(model, data, phase, options), model.Global.SizeMode, nanometre,
+                          SizeUnitCaption());
 }
 
 } // namespace kelo

@@ -50,17 +50,25 @@ struct SizeStrainSetup {
 /// The program's settings of size analysis: its Scherrer constant, breadth exponent, size unit and instrument curve.
 SizeStrainSetup ProgramSizeStrainSetup(SizeStrainMode mode, double lambda);
 
+/// The variance of the width of line `line` (from 1; 0 for none) at `twoTheta`: that of its individual FWHM when the
+/// phase has them, else that of the FWHM terms there; never below 0.
+double FwhmVariance(const WPFGlobalRec& global, const WPFPhaseRec& phase, int line, double twoTheta);
+
 /// The line through the strong reflections (above 5 % of the strongest, more than 2 degrees apart, within the
 /// refinement range, broader than the instrument), weighted by the variances of their widths.
-SizeStrainResult FitPhaseSizeStrain(const std::vector<PhaseReflection>& lines, const WPFGlobalRec& global,
-                                    const SizeStrainSetup& setup);
+SizeStrainResult SizeStrainFit(const std::vector<PhaseReflection>& lines, const WPFGlobalRec& global,
+                               const SizeStrainSetup& setup);
+/// The same of phase `phase` of the model, by the model's analysis and the program's settings of size analysis.
+SizeStrainResult SizeStrainFit(const WPFModel& model, const WPFData& data, int phase, const WPFOptions& options = {});
 
 /// "250 (12)": the crystallite size with its ESD, ">1000" (">100" in nm) when too large to tell.
-QString CrystalliteText(const SizeStrainResult& result, bool nanometre);
+QString SizeText(const SizeStrainResult& result, bool nanometre);
 /// "0.120 (0.010)": the strain in percent with its ESD.
 QString StrainText(const SizeStrainResult& result);
 
 /// "XS(Å)=250 (12), ST(%)=0.120 (0.010), LC=0.987" as the mode asks; `unit` is "(Å)" or "(nm)".
 QString SizeStrainText(const SizeStrainResult& result, SizeStrainMode mode, bool nanometre, const QString& unit);
+/// The same of phase `phase` of the model, in the program's size unit.
+QString SizeStrainText(const WPFModel& model, const WPFData& data, int phase, const WPFOptions& options = {});
 
 } // namespace kelo

@@ -573,9 +573,11 @@ Item DisplayPage(WholeFitView& view)
                          .Tip(Str::ToggleFullSize);
     const auto fwhm = [&view] { return WholeFitGraph(view.GraphMode) == WholeFitGraph::Fwhm; };
     auto& sizeMode = Choice("cSize", SizeFitModeNames(),
-                            {[&view] { return int(view.SizeMode); },
-                             [&view, &graph](int k) {
-                                 view.SizeMode = SizeStrainMode(k);
+                            {[] { return int(CurrentWPFModel.Global.SizeMode); },
+                             [&graph](int k) {
+                                 if (k == int(CurrentWPFModel.Global.SizeMode))
+                                     return;
+                                 CurrentWPFModel.Global.SizeMode = SizeStrainMode(k);
                                  graph.Invalidate();
                              }});
     // Beside the weight graphs: the Brindley correction and the particle size of all phases for it.

@@ -83,11 +83,7 @@ bool AddPhase(WholeFitView& view, const Structure& structure, const QString& fil
 
 QString PhaseSizeStrainText(const WholeFitView& view, int phase)
 {
-    const WPFData data = CurrentWPFData();
-    const SizeStrainSetup setup = ProgramSizeStrainSetup(view.SizeMode, data.Lambda1);
-    const std::vector<PhaseReflection> lines = PhaseReflections(CurrentWPFModel, data, view.Options(), phase);
-    return SizeStrainText(FitPhaseSizeStrain(lines, CurrentWPFModel.Global, setup), view.SizeMode, setup.Nanometre,
-                          SizeUnitCaption());
+    return SizeStrainText(CurrentWPFModel, CurrentWPFData(), phase, view.Options());
 }
 
 void SetUpNewPhase(WholeFitView& view, int phase)

@@ -130,7 +130,7 @@ void WholeFitView::ResetOptions()
     BackgroundInR = Settings.BackgroundInR;
     WPFPrintLatticeEsd = Settings.PrintEsd;
     GraphMode = 0;
-    SizeMode = SizeStrainMode::SizeOnly;
+    g.SizeMode = SizeStrainMode::SizeOnly;
     g.Brindley = false;
     g.StdOfMixture = true;
     g.MaxFWHM = 0;

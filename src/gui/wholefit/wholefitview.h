@@ -31,14 +31,10 @@ struct WholeFitView {
     bool BackLocked = false;
     bool ShowDifference = true;
     bool ProfileCorrelations = false; // "Show Profile Correlations"
-    bool ShowAtoms = false;
-    bool ShowReflections = false;
-    bool ShowCorrelations = true; // the correlation table of the EPS tab
-    bool ShowOutputs = false;     // the report's output options in place of the refinement options // the reflection
-                                  // listing of the phase page
-    SizeStrainMode SizeMode =
-        SizeStrainMode::SizeOnly; // of the crystallite sizes in the FWHM graph           // the atom table of the phase
-                                  // page, in place of the phase's parameters
+    bool ShowAtoms = false;           // the atom table of the phase page, in place of the phase's parameters
+    bool ShowReflections = false;     // the reflection listing of the phase page
+    bool ShowCorrelations = true;     // the correlation table of the EPS tab
+    bool ShowOutputs = false;         // the report's output options in place of the refinement options
     bool BackgroundInR = false;
     bool ThetaSlit = false;      // "Theta Compensating Slit": from the program's slit setting at the load
     bool LogValues = false;      // the log has the values and shifts of every iteration

@@ -219,7 +219,20 @@ TEST(WholeFitReport, TheElementsOfTheXmlReport)
     ASSERT_NE(sizes, nullptr);
     EXPECT_EQ(sizes->Find("Deconvolution")->Attr("x"), "x in FW(S)^x = FWHM^x - FW(I)^x");
     EXPECT_NE(sizes->Find("Graph"), nullptr) << "the FWHM graph";
-    EXPECT_NE(sizes->Find("Phase", {"id", "Zincite"}), nullptr);
+    XmlNode* zincite = sizes->Find("Phase", {"id", "Zincite"});
+    ASSERT_NE(zincite, nullptr);
+    // The analysis is the one the model holds: the size alone, until it asks for the strain alone.
+    EXPECT_EQ(sizes->Attr("type"), "Fit Size Only");
+    EXPECT_NE(zincite->Find("Crystallite"), nullptr);
+    EXPECT_EQ(zincite->Find("Strain"), nullptr);
+    result.Model.Global.SizeMode = SizeStrainMode::StrainOnly;
+    XmlNode strains;
+    XmlRefinementReport(strains, result, {}, WPFReportPart::SizeStrain, scans, {}, &data);
+    XmlNode* strainOnly = strains.Find("Pattern")->Find("WPF-Report")->Find("SizeStrain");
+    EXPECT_EQ(strainOnly->Attr("type"), "Fit Strain Only");
+    EXPECT_EQ(strainOnly->Find("Phase", {"id", "Zincite"})->Find("Crystallite"), nullptr);
+    EXPECT_NE(strainOnly->Find("Phase", {"id", "Zincite"})->Find("Strain"), nullptr);
+    result.Model.Global.SizeMode = SizeStrainMode::SizeOnly;
     EXPECT_EQ(report->Find("ASF"), nullptr) << "only when asked for";
     EXPECT_EQ(report->Find("SizeStrain"), nullptr);
 

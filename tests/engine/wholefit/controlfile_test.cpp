@@ -25,6 +25,7 @@ ControlFile RockSaltSetup()
     model.Global.From2T = 20;
     model.Global.To2T = 100;
     model.Global.LPKind = LPGeometry::None; // "Omit LP Correction" must come back as it was saved
+    model.Global.SizeMode = SizeStrainMode::StrainOnly;
     SetParam(model.Global.BackCoef[0], 50);
     const Structure salt = RockSalt();
     WPFPhase phase = NewWPFPhase();
@@ -99,6 +100,25 @@ TEST_F(WholeFitControlFile, AFileOfAnotherKindOrCutShortIsRefused)
     EXPECT_TRUE(ReadControlFile(noOverlays, "salt.wpf", fault)) << fault.toStdString();
 }
 
+TEST_F(WholeFitControlFile, TheSizeAnalysisIsAWordOfTheGlobalRecord)
+{
+    // After the tag, ten singles, nineteen words and three numbers of four bytes.
+    constexpr int At = 2 + 10 * 4 + 19 * 2 + 3 * 4;
+    QByteArray bytes = WriteControlFile(RockSaltSetup());
+    EXPECT_EQ(bytes[At], 1);
+    EXPECT_EQ(bytes[At + 1], 0);
+    QString fault;
+    bytes[At] = 2;
+    EXPECT_EQ(ReadControlFile(bytes, "salt.wpf", fault)->Model.Global.SizeMode, SizeStrainMode::SizeAndStrain);
+    for (const char stored : {'\x07', '\xff'}) {
+        bytes[At] = stored;
+        bytes[At + 1] = stored == '\xff' ? '\xff' : '\0';
+        const std::optional<ControlFile> back = ReadControlFile(bytes, "salt.wpf", fault);
+        ASSERT_TRUE(back) << fault.toStdString();
+        EXPECT_EQ(back->Model.Global.SizeMode, SizeStrainMode::SizeOnly) << int(stored);
+    }
+}
+
 TEST_F(WholeFitControlFile, LinesWithoutIndicesOrWithAFractionalStrongestIntensityAreImplausible)
 {
     ControlFile file;
@@ -136,7 +156,7 @@ QByteArray EarlierFile(const ControlFile& file)
     c.I16(g.OptAnomalous, lastPhase, lastAtom, g.OptIsoBOnly, g.BackOrder, g.BackPoly, g.OptToConvergence);
     c.I16(g.OptWeightSqrt, g.OptNegScale, g.OptNegB, g.OptDampShifts, g.OptCentroid, g.ShapeChoice, g.OptNegOcc);
     c.I16(g.StdOfMixture).Pad(12).I32(refLines).F32(g.GlobalParticleSize);
-    c.I16(g.SizeStrainOn, g.Brindley, g.SampleShape).F32(g.SampleRadius);
+    c.I16(g.SizeMode, g.Brindley, g.SampleShape).F32(g.SampleRadius);
     for (ExclRegionRec& region : g.ExclRegion)
         c.F32(region.From, region.To);
     c.I16(g.AmorphShape).F32(g.AmorphSum);

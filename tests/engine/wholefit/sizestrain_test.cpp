@@ -1,3 +1,4 @@
+#include "engine/model/instrument.h"
 #include "engine/wholefit/sizestrain.h"
 #include "wpfmodels.h"
 
@@ -31,7 +32,7 @@ TEST(WholeFitSizeStrain, TheWilliamsonHallLineGivesSizeAndStrain)
     SizeStrainSetup setup{
         .Mode = SizeStrainMode::SizeAndStrain, .Lambda = 1.5406, .InstrumentFwhm = [](double) { return 0.05; }};
     const std::vector<PhaseReflection> lines = BroadenedLines(setup.Lambda, 0.05);
-    const SizeStrainResult both = FitPhaseSizeStrain(lines, g, setup);
+    const SizeStrainResult both = SizeStrainFit(lines, g, setup);
     EXPECT_EQ(both.Size, 500);
     EXPECT_NEAR(both.Strain, 0.1, 1e-6);
     EXPECT_EQ(both.SizeEsd, 0) << "no variances, no deviations";
@@ -44,26 +45,26 @@ TEST(WholeFitSizeStrain, TheWilliamsonHallLineGivesSizeAndStrain)
         scattered[i].FwhmVariance = 1e-5 * double(i + 1);
         scattered[i].Fwhm *= 1 + 0.03 * std::sin(double(i) * 1.7);
     }
-    const SizeStrainResult weighted = FitPhaseSizeStrain(scattered, g, setup);
+    const SizeStrainResult weighted = SizeStrainFit(scattered, g, setup);
     ASSERT_GT(weighted.SizeEsd, 0);
     ASSERT_GT(weighted.StrainEsd, 0);
     EXPECT_NEAR(weighted.Size, 500, 3 * weighted.SizeEsd);
     EXPECT_NEAR(weighted.Strain, 0.1, 3 * weighted.StrainEsd);
 
     setup.Mode = SizeStrainMode::StrainOnly;
-    const SizeStrainResult strain = FitPhaseSizeStrain(lines, g, setup);
+    const SizeStrainResult strain = SizeStrainFit(lines, g, setup);
     EXPECT_EQ(strain.Size, 0);
     EXPECT_GT(strain.Strain, 0.1) << "the line through the origin takes the size's share too";
     setup.Mode = SizeStrainMode::SizeOnly;
     setup.Nanometre = true;
-    const SizeStrainResult size = FitPhaseSizeStrain(lines, g, setup);
+    const SizeStrainResult size = SizeStrainFit(lines, g, setup);
     EXPECT_GT(size.Size, 0);
     EXPECT_LT(size.Size, 50);
     EXPECT_EQ(SizeStrainText({}, SizeStrainMode::SizeOnly, true, "(nm)"), "XS(nm)=>100");
 
     // Lines no broader than the instrument tell nothing.
     setup.InstrumentFwhm = [](double) { return 5.0; };
-    EXPECT_EQ(FitPhaseSizeStrain(lines, g, setup).Size, 0);
+    EXPECT_EQ(SizeStrainFit(lines, g, setup).Size, 0);
 }
 
 TEST(WholeFitSizeStrain, AStructurelessPhaseListsItsLinesWithTheirWidths)
@@ -86,6 +87,180 @@ TEST(WholeFitSizeStrain, AStructurelessPhaseListsItsLinesWithTheirWidths)
     EXPECT_NEAR(lines[0].Fwhm, 0.1, 1e-6);
     model.Phases[0].Rec.Use = PhaseUse::Excluded;
     EXPECT_TRUE(PhaseReflections(model, data, {}, 0).empty());
+}
+
+constexpr double Lambda = 1.5406;
+constexpr double Instrument = 0.05;
+
+/// The breadth in degrees that a crystallite of `size` angstrom gives at `twoTheta` with K 0.9.
+double SizeBreadth(double size, double twoTheta)
+{
+    return 0.9 * Lambda / size / std::cos(twoTheta * std::numbers::pi / 360) * 180 / std::numbers::pi;
+}
+
+/// A line at `twoTheta` broadened by a crystallite of `size` angstrom over the instrument's width.
+PhaseReflection SizeLine(double twoTheta, double size, double variance = 0)
+{
+    return {.TwoTheta = twoTheta,
+            .Intensity = 100,
+            .Fwhm = std::hypot(SizeBreadth(size, twoTheta), Instrument),
+            .FwhmVariance = variance};
+}
+
+SizeStrainSetup SizeOnly(bool nanometre = false)
+{
+    return {.Mode = SizeStrainMode::SizeOnly, .Lambda = Lambda, .Nanometre = nanometre, .InstrumentFwhm = [](double) {
+                return Instrument;
+            }};
+}
+
+WPFGlobalRec Range()
+{
+    WPFGlobalRec g;
+    g.From2T = 10;
+    g.To2T = 120;
+    return g;
+}
+
+TEST(WholeFitSizeStrain, OnlyStrongBroadLinesMoreThanTwoDegreesApartCount)
+{
+    // With no variances the size alone is K lambda over the mean of beta cos(theta): lines of 200 and 600 angstrom
+    // give 300 together. A line that is used by mistake moves it.
+    const WPFGlobalRec g = Range();
+    const auto size = [&g](const std::vector<PhaseReflection>& lines) {
+        return SizeStrainFit(lines, g, SizeOnly()).Size;
+    };
+    EXPECT_EQ(size({SizeLine(30, 200), SizeLine(32.5, 600)}), 300);
+    EXPECT_EQ(size({SizeLine(30, 200), SizeLine(31.5, 50), SizeLine(32.5, 600)}), 300)
+        << "1.5 degrees above the first: left out; 2.5 degrees: used";
+    PhaseReflection asInstrument = SizeLine(40, 50);
+    asInstrument.Fwhm = Instrument;
+    EXPECT_EQ(size({SizeLine(30, 200), asInstrument, SizeLine(32.5, 600)}), 300) << "no broader than the instrument";
+    PhaseReflection weak = SizeLine(50, 50);
+    weak.Intensity = 5;
+    EXPECT_EQ(size({SizeLine(30, 200), weak, SizeLine(32.5, 600)}), 300) << "5 % of the strongest is not above it";
+    EXPECT_EQ(size({SizeLine(30, 200), SizeLine(125, 50), SizeLine(32.5, 600)}), 300) << "beyond the range";
+    EXPECT_EQ(size({SizeLine(30, 200), asInstrument}), 200);
+    EXPECT_EQ(SizeStrainFit({asInstrument}, g, SizeOnly()).Size, 0) << "no usable line";
+}
+
+TEST(WholeFitSizeStrain, TheBreadthExponentOutsideOneToThreeIsTwo)
+{
+    const WPFGlobalRec g = Range();
+    const double t = 40, fw = 0.3;
+    const auto size = [&](double exponent) {
+        SizeStrainSetup setup = SizeOnly();
+        setup.Exponent = exponent;
+        return SizeStrainFit({{.TwoTheta = t, .Intensity = 100, .Fwhm = fw}}, g, setup).Size;
+    };
+    const auto expected = [t](double beta) {
+        return int(std::lround(0.9 * Lambda / (beta * std::numbers::pi / 180 * std::cos(t * std::numbers::pi / 360))));
+    };
+    EXPECT_EQ(size(2), expected(std::sqrt(fw * fw - Instrument * Instrument)));
+    EXPECT_EQ(size(0.5), size(2));
+    EXPECT_EQ(size(4), size(2));
+    EXPECT_EQ(size(1), expected(fw - Instrument)) << "subtracted linearly";
+}
+
+TEST(WholeFitSizeStrain, SizesAndDeviationsInAngstromAndNanometre)
+{
+    // One line with a variance: the size's deviation is K lambda sqrt(v) / (beta y), so v sets it.
+    const WPFGlobalRec g = Range();
+    const auto line = [](double size, double deviation) {
+        const double t = 40;
+        const double beta = SizeBreadth(size, t);
+        const double sd = deviation * beta / size;
+        return SizeLine(t, size, sd * sd);
+    };
+    struct Case {
+        double Size, Deviation;
+        bool Nanometre;
+        const char* Text;
+    };
+    for (const Case& c : {Case{250, 12, false, "250 (12)"}, Case{250, 12, true, "25 (1)"}, Case{250, 4, true, "25 (1)"},
+                          Case{1500, 12, true, ">100"}, Case{1500, 12, false, ">1000"},
+                          Case{600, 1200, false, "600 (0)"}, Case{90, 95, false, "90 (?)"}}) {
+        const SizeStrainResult r = SizeStrainFit({line(c.Size, c.Deviation)}, g, SizeOnly(c.Nanometre));
+        EXPECT_EQ(SizeText(r, c.Nanometre), c.Text) << c.Size << " " << c.Deviation << " " << c.Nanometre;
+    }
+    // Without variances every weight is 1 and no deviations are given.
+    const SizeStrainResult plain = SizeStrainFit({SizeLine(40, 250)}, g, SizeOnly());
+    EXPECT_EQ(SizeText(plain, false), "250 (0)");
+}
+
+TEST(WholeFitSizeStrain, TheTextsOfSizeAndStrain)
+{
+    const SizeStrainResult r{.Size = 250, .SizeEsd = 12, .Strain = 0.125, .StrainEsd = 0.0104, .Correlation = 0.9876};
+    EXPECT_EQ(SizeStrainText(r, SizeStrainMode::SizeOnly, false, "(Å)"), "XS(Å)=250 (12), LC=0.988");
+    EXPECT_EQ(SizeStrainText(r, SizeStrainMode::StrainOnly, false, "(Å)"), "ST(%)=0.125 (0.010), LC=0.988");
+    EXPECT_EQ(SizeStrainText(r, SizeStrainMode::SizeAndStrain, true, "(nm)"),
+              "XS(nm)=250 (12), ST(%)=0.125 (0.010), LC=0.988");
+    struct Case {
+        double Strain, Esd;
+        const char* Text;
+    };
+    for (const Case& c : {Case{0.1, 0, "0.100 (0.000)"}, Case{0.1, 0.2, "0.100 (?)"}, Case{-0.1, 0.2, "-0.100"},
+                          Case{-0.1, 0.05, "-0.100 (0.050)"}, Case{0, 0, "0.000"}})
+        EXPECT_EQ(StrainText({.Strain = c.Strain, .StrainEsd = c.Esd}), c.Text) << c.Strain << " " << c.Esd;
+    EXPECT_EQ(SizeStrainText({}, SizeStrainMode::SizeAndStrain, false, "(Å)"), "XS(Å)=>1000, ST(%)=0.000");
+}
+
+TEST(WholeFitSizeStrain, TheVarianceOfAWidth)
+{
+    WPFGlobalRec g;
+    WPFPhaseRec r;
+    r.FWHMParam[0].Variance = 1e-4F;
+    r.FWHMParam[1].Variance = 4e-4F;
+    r.FWHMParam[2].Variance = 1e-3F;
+    const double x = 90 * std::numbers::pi / 180;
+    EXPECT_NEAR(FwhmVariance(g, r, 3, 90), 1e-4 + 4e-4 * x * x + 1e-3 * x * x * x * x, 1e-9);
+    g.OptCaglioti = true;
+    EXPECT_NEAR(FwhmVariance(g, r, 3, 90), 1e-4 + 4e-4 + 1e-3, 1e-9) << "in tan(theta), 1 at 90 degrees";
+    r.FWHMParam[2].Variance = -1;
+    EXPECT_EQ(FwhmVariance(g, r, 3, 90), 0);
+    // Individual widths: that of the entry that covers the line.
+    r.WidthMode = true;
+    r.IFWCount = 2;
+    r.IFW[0] = {.Round = 1, .Variance = 2e-5F};
+    r.IFW[1] = {.Round = 3, .Variance = 5e-5F};
+    EXPECT_NEAR(FwhmVariance(g, r, 2, 40), 2e-5, 1e-10);
+    EXPECT_NEAR(FwhmVariance(g, r, 4, 40), 5e-5, 1e-10);
+}
+
+TEST(WholeFitSizeStrain, TheInstrumentWidthsOfThePresets)
+{
+    const float constant = ConstantFWHM;
+    const int chosen = FwhmCurveIndex;
+    const List<InstrumentProfile> profiles = InstrumentProfiles;
+    ConstantFWHM = 0.08F;
+    FwhmCurveIndex = 0;
+    const SizeStrainSetup setup = ProgramSizeStrainSetup(SizeStrainMode::SizeOnly, Lambda);
+    EXPECT_FLOAT_EQ(float(setup.InstrumentFwhm(20)), 0.08F);
+    EXPECT_FLOAT_EQ(float(setup.InstrumentFwhm(120)), 0.08F);
+    InstrumentProfiles.push_back({.ProfileName = "tan", .Coef = {0.05F, 0.02F, 0.01F}, .TanTheta = true});
+    FwhmCurveIndex = InstrumentProfiles.Count() - 1;
+    EXPECT_NEAR(setup.InstrumentFwhm(90), 0.08, 1e-6) << "tan 45 degrees is 1";
+    InstrumentProfiles = profiles;
+    FwhmCurveIndex = chosen;
+    ConstantFWHM = constant;
+}
+
+TEST(WholeFitSizeStrain, TheModelKeepsItsAnalysis)
+{
+    // The analysis chosen is the model's: the text of a phase follows it.
+    WPFModel model = NewWPFModel();
+    EXPECT_EQ(model.Global.SizeMode, SizeStrainMode::SizeOnly);
+    model.Global.From2T = 20;
+    model.Global.To2T = 100;
+    test::AddCellPhase(model, CrystalSystem::Cubic, 4, 4, {{{1, 1, 0}, 100}, {{1, 0, 0}, 50}, {{2, 0, 0}, 30}});
+    SetParam(model.Phases[0].Rec.PhaseParam[ScaleFactor], 10);
+    SetParam(model.Phases[0].Rec.FWHMParam[0], 0.3F);
+    WPFData data;
+    data.Start = 20;
+    data.Counts.assign(4001, 10);
+    EXPECT_TRUE(SizeStrainText(model, data, 0).startsWith("XS(")) << SizeStrainText(model, data, 0).toStdString();
+    model.Global.SizeMode = SizeStrainMode::StrainOnly;
+    EXPECT_TRUE(SizeStrainText(model, data, 0).startsWith("ST(%)=")) << SizeStrainText(model, data, 0).toStdString();
 }
 
 } // namespace

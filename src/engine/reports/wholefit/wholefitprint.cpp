@@ -181,18 +181,16 @@ void SizeStrainTable(Table& table, const WPFResult& result, const WholeFitPrintS
                      {SizeUnitCaption(true)},
                      {Str::StrainPercent}};
     const double lambda = source.Data ? source.Data->Lambda1 : WPFData{}.Lambda1;
-    const SizeStrainSetup setup = ProgramSizeStrainSetup(FitSetup.SizeFitMode, lambda);
+    const SizeStrainSetup setup = ProgramSizeStrainSetup(model.Global.SizeMode, lambda);
     for (int p = 0; p < model.Phases.Count(); ++p) {
         const WPFPhase& phase = model.Phases[p];
         if (phase.Rec.Use == PhaseUse::Excluded)
             continue;
-        const SizeStrainResult fit =
-            source.Data ? FitPhaseSizeStrain(PhaseReflections(model, *source.Data, {}, p), model.Global, setup)
-                        : SizeStrainResult{};
+        const SizeStrainResult fit = source.Data ? SizeStrainFit(model, *source.Data, p) : SizeStrainResult{};
         const QString none = QStringLiteral("------");
         table
             .AddRow({PhaseTitle(phase), phase.Model.CardNumber, SpaceGroupOf(phase),
-                     setup.Mode != SizeStrainMode::StrainOnly ? CrystalliteText(fit, setup.Nanometre) : none,
+                     setup.Mode != SizeStrainMode::StrainOnly ? SizeText(fit, setup.Nanometre) : none,
                      setup.Mode != SizeStrainMode::SizeOnly ? StrainText(fit) : none})
             .Swatch = PenColor(phase.Rec.Pen);
     }

@@ -197,16 +197,11 @@ QString QuantitativeText(const WPFResult& result, std::span<const WPFReportScan>
 QString SizeStrainSectionText(const WPFResult& result, const WPFData& data)
 {
     const WPFModel& model = result.Model;
-    const SizeStrainSetup setup = ProgramSizeStrainSetup(FitSetup.SizeFitMode, data.Lambda1);
     QString s =
-        CrLf + Str::SizeStrainSection + ": [FW(I)=" + SizeFitModeNames().value(int(FitSetup.SizeFitMode)) + "]" + CrLf;
-    for (int p = 0; p < model.Phases.Count(); ++p) {
-        if (model.Phases[p].Rec.Use == PhaseUse::Excluded)
-            continue;
-        const SizeStrainResult fit = FitPhaseSizeStrain(PhaseReflections(model, data, {}, p), model.Global, setup);
-        s += CrLf + Indent + DotLabel(PhaseTitle(model.Phases[p])) +
-             SizeStrainText(fit, setup.Mode, setup.Nanometre, SizeUnitCaption());
-    }
+        CrLf + Str::SizeStrainSection + ": [FW(I)=" + SizeFitModeNames().value(int(model.Global.SizeMode)) + "]" + CrLf;
+    for (int p = 0; p < model.Phases.Count(); ++p)
+        if (model.Phases[p].Rec.Use != PhaseUse::Excluded)
+            s += CrLf + Indent + DotLabel(PhaseTitle(model.Phases[p])) + SizeStrainText(model, data, p);
     return s;
 }
 
@@ -391,9 +386,9 @@ void XmlWeightPercent(XmlNode& parent, const QString& text, const QString& id)
 void XmlSizeStrain(XmlNode& report, const WPFResult& result, const WPFData& data)
 {
     const WPFModel& model = result.Model;
-    const SizeStrainSetup setup = ProgramSizeStrainSetup(FitSetup.SizeFitMode, data.Lambda1);
+    const SizeStrainSetup setup = ProgramSizeStrainSetup(model.Global.SizeMode, data.Lambda1);
     XmlNode& node = report.Add("SizeStrain");
-    node.SetAttr("type", SizeFitModeNames().value(int(FitSetup.SizeFitMode)));
+    node.SetAttr("type", SizeFitModeNames().value(int(model.Global.SizeMode)));
     if (FwhmCurveIndex > 0 && InstrumentProfiles.Has(FwhmCurveIndex))
         node.Add("FWHMCurve", InstrumentProfiles[FwhmCurveIndex].ProfileName);
     else
@@ -403,11 +398,11 @@ void XmlSizeStrain(XmlNode& report, const WPFResult& result, const WPFData& data
     for (int p = 0; p < model.Phases.Count(); ++p) {
         if (model.Phases[p].Rec.Use == PhaseUse::Excluded)
             continue;
-        const SizeStrainResult fit = FitPhaseSizeStrain(PhaseReflections(model, data, {}, p), model.Global, setup);
+        const SizeStrainResult fit = SizeStrainFit(model, data, p);
         XmlNode& phase = node.Add("Phase");
         phase.SetAttr("id", PhaseTitle(model.Phases[p]));
         if (setup.Mode != SizeStrainMode::StrainOnly)
-            phase.Add("Crystallite", CrystalliteText(fit, setup.Nanometre))
+            phase.Add("Crystallite", SizeText(fit, setup.Nanometre))
                 .SetAttr("unit", setup.Nanometre ? Str::Nanometer : Str::AngstromUnit);
         if (setup.Mode != SizeStrainMode::SizeOnly)
             phase.Add("Strain", StrainText(fit)).SetAttr("unit", "%");
