@@ -70,5 +70,8 @@ constexpr ResText InitScale{73963, "Initialize SF for New Data"};
 constexpr ResText BackgroundInR{59166, "Include Background in R%"};
 constexpr ResText InstrumentCurve{73964, "Instrument FWHM Curve"};
 constexpr ResText InvalidOrientation{7311, "Invalid/Identical Orientation Vectors!"};
+constexpr ResText VariableColumn{86118, "Variable"};
+constexpr ResText ValueColumn{59180, "Value"};
+constexpr ResText ShiftColumn{59183, "Shift"};
 
 } // namespace kelo::Str

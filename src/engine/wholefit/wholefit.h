@@ -39,6 +39,16 @@ double PhaseFwhm(const WPFGlobalRec& global, const WPFPhaseRec& phase, double tw
 /// The highest round of a refined parameter of the model: the number of rounds of a refinement.
 int LastRoundOf(const WPFModel& model);
 
+/// The parameters that a refinement of the model would take, as its first step has them: the model numbered, with
+/// the round and starting value of every parameter.
+struct WPFParamList {
+    WPFModel Model;
+    ParamNumbering Numbering;
+    std::vector<int> Rounds;    // 1..NPT; NeverRound for one that is not refined
+    std::vector<double> Values; // 1..NPT
+};
+WPFParamList RefinedParams(const WPFModel& model, const WPFData& data, const WPFOptions& options);
+
 /// The lines of a structure from the program's reflection calculator, without the corrections that the fitting
 /// applies itself: the calculator of WPFOptions when none is given. The structure tables must be loaded.
 StructureLines CalculateStructureLines(const Structure& structure, double lambda, double from2T, double to2T,

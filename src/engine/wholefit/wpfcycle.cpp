@@ -239,6 +239,12 @@ void Damp(const NormalSums& from, int level, std::vector<double>& matrix, std::v
         matrix[i * n + i] *= factor;
 }
 
+WPFStep StepOf(const WPFState& state, std::vector<double> shifts, std::vector<double> variances)
+{
+    return {state.Model,       state.Numbering,      state.Round,        state.Value,
+            std::move(shifts), std::move(variances), state.CurrentRound, state.LastRound};
+}
+
 /// The final pass: ESDs, correlations and the write-back with variances.
 void FinalPass(WPFState& state, NormalSums& sums, WPFResult& result)
 {
@@ -278,6 +284,12 @@ void FinalPass(WPFState& state, NormalSums& sums, WPFResult& result)
     }
     result.End = converged ? WPFEnd::Converged : WPFEnd::Halted;
     WriteBack(state, &c);
+    if (state.Options.Stepped) {
+        std::vector<double> variances;
+        for (int k : state.Active)
+            variances.push_back(c[static_cast<std::size_t>(k) * side + static_cast<std::size_t>(k)]);
+        state.Options.Stepped(StepOf(state, shifts, std::move(variances)));
+    }
 }
 
 } // namespace
@@ -340,6 +352,14 @@ int LastRoundOf(const WPFModel& model)
     return last;
 }
 
+WPFParamList RefinedParams(const WPFModel& model, const WPFData& data, const WPFOptions& options)
+{
+    WPFState state(model, data, options, {});
+    state.CurrentRound = std::max(1, options.StartRound);
+    Prepare(state);
+    return {state.Model, state.Numbering, state.Round, state.Value};
+}
+
 WPFSynthesis SynthesizeWholePattern(WPFModel& model, const WPFData& data, const WPFOptions& options)
 {
     WPFState state(model, data, options, {});
@@ -382,6 +402,8 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
     state.LastRound = std::max(LastRoundOf(model), state.CurrentRound);
     const int startRound = state.CurrentRound;
     Prepare(state);
+    if (options.Stepped)
+        options.Stepped(StepOf(state, {}, {}));
     WPFResult result;
     RoundTester tester;
     NormalSums work, spare;
@@ -466,6 +488,10 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
                 }
             }
             const bool accepted = ok && trialR <= r;
+            std::vector<double> applied;
+            if (accepted && options.Stepped)
+                for (int k : state.Active)
+                    applied.push_back(trial[k] - state.Value[k]);
             if (accepted) {
                 state.Value = trial;
                 std::swap(work, spare);
@@ -480,6 +506,15 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
                     result.States.push_back(
                         {static_cast<int>(result.RHistory.size()), state.CurrentRound, state.Round, state.Value});
                 WriteBack(state, nullptr);
+                if (options.Stepped) {
+                    // The variances of the damped step, on the scale of the fit's agreement.
+                    const double gof = GoodnessOfFit(state, n);
+                    std::vector<double> variances;
+                    for (int j = 0; j < n; ++j)
+                        variances.push_back(damped[static_cast<std::size_t>(j) * static_cast<std::size_t>(n + 1)] *
+                                            gof);
+                    options.Stepped(StepOf(state, std::move(applied), std::move(variances)));
+                }
                 if (options.Accepted) {
                     WPFSynthesis shown;
                     Publish(state, shown, FullSynthesis(state));

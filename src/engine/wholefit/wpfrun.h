@@ -56,6 +56,20 @@ struct WPFData {
 
 struct WPFSynthesis;
 
+/// The parameters of a refinement as they stand after a step: for the table that follows its progress.
+struct WPFStep {
+    const WPFModel& Model;
+    const ParamNumbering& Numbering;
+    const std::vector<int>& Rounds;    // 1..NPT; NeverRound for a parameter that is not refined
+    const std::vector<double>& Values; // 1..NPT, as refined (reciprocal-metric terms for the lattices)
+    /// Of the parameters of the rounds up to CurrentRound, in the order of the numbering: the shift of the step and
+    /// its variance (0 or below when unknown). Empty when the refinement starts.
+    std::vector<double> Shifts;
+    std::vector<double> Variances;
+    int CurrentRound = 1;
+    int LastRound = 1;
+};
+
 /// A peak that a search found in the pattern: where it is and how wide.
 struct PeakWidth {
     double TwoTheta = 0; // degrees
@@ -98,6 +112,9 @@ struct WPFOptions {
     /// Called after every accepted iteration with the model as it stands and its calculated pattern over all
     /// points, for a window that shows the refinement as it goes. Each call costs a pass.
     std::function<void(const WPFModel& model, const WPFSynthesis& pattern)> Accepted;
+    /// Called when the refinement starts, after every accepted iteration with its shifts and after the final pass
+    /// with the shifts that it would still make.
+    std::function<void(const WPFStep& step)> Stepped;
 };
 
 /// Progress of a refinement: a line of text and the share done; false asks it to stop.

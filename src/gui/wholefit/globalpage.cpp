@@ -75,7 +75,15 @@ Item BackgroundRow(WholeFitView& view)
             .Tip(Str::BackFormula)
             .EnabledIf([entry] { return g.BackPoly && (entry == 0 || HasInverseTerm(g, entry)); });
     };
-    auto& lock = IconToggle(Indexed("cLock", 0), "lock-angles", view.BackLocked).Tip(Str::BackLockTip);
+    // Unlocked, the status line no longer warns of the lock.
+    auto& lock = IconToggle(Indexed("cLock", 0), "lock-angles",
+                            {[&view] { return view.BackLocked; },
+                             [&view](bool on) {
+                                 view.BackLocked = on;
+                                 if (!on)
+                                     ShowStatus(Status::Plain, QString());
+                             }})
+                     .Tip(Str::BackLockTip);
     return Row{
         model, order, round, flag(0, 0, Str::C0Caption), Grow(c0), flag(1, 9, Str::CMinus1), flag(2, 8, Str::CMinus2),
         lock};

@@ -2,46 +2,41 @@
 // the parameters with their values, ESDs and shifts.
 
 #include "engine/core/changes.h"
+#include "engine/reports/wholefit/wholefitreport.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/textreports.h"
+#include "engine/structures/scattering.h"
 #include "engine/wholefit/correlations.h"
+#include "engine/wholefit/wholefit.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
 #include "platform/numbertext.h"
+
+#include <QKeyEvent>
 
 #include <cmath>
 
 namespace kelo {
 namespace {
 
-Table ParameterTable()
-{
-    Table table{.Columns = {{Str::ParameterColumn, Align::Left},
-                            {Str::ValueColumn},
-                            {Str::EsdColumn},
-                            {Str::ShiftColumn},
-                            {Str::RoundColumn}}};
-    ParamNumbering numbering = NumberParams(CurrentWPFModel);
-    const int used = CountUsedPhases(CurrentWPFModel, false);
-    for (int i = 1; i <= numbering.NPT(); ++i) {
-        const ParamDescRec& desc = numbering.Desc[i];
-        if (IsLineIntensity(desc)) {
-            const PhaseRefLineRec& line = RefLineOf(CurrentWPFModel, desc);
-            TableRow& row =
-                table.AddRow({ParamLabel(CurrentWPFModel, desc, used), FormatNum(line.RefinedI, 6),
-                              line.RefinedIEsd > 0 ? FormatNum(line.RefinedIEsd, 6) : QString(), QString(), QString()});
-            row.Tip = ParamDescription(CurrentWPFModel, desc);
-            continue;
-        }
-        const WPFParamRec& p = ParamOf(CurrentWPFModel, desc);
-        if (!p.Flag)
-            continue;
-        TableRow& row = table.AddRow({ParamLabel(CurrentWPFModel, desc, used), FormatNum(p.Value, 6),
-                                      p.Variance > 0 ? FormatNum(std::sqrt(p.Variance), 6) : QString(),
-                                      FormatNum(p.Value - p.Start, 6), QString::number(p.Round)});
-        row.Tip = ParamDescription(CurrentWPFModel, desc);
+/// The parameter table. Many fields change what is refined without a notice, so it looks at every refresh whether
+/// its rows still stand for the parameters to be refined.
+class ParamTableView : public TableView {
+public:
+    ParamTableView(WholeFitView& view, ListContent content) : TableView("eList", std::move(content)), m_view(view) {}
+
+protected:
+    void ShowValue() override
+    {
+        if (isVisible() && !m_view.Refining && ParamTableKey(CurrentWPFModel) != m_view.ParamsOf)
+            FillpList();
+        TableView::ShowValue();
     }
-    return table;
-}
+
+private:
+    WholeFitView& m_view;
+};
 
 Table CorrelationTable(const WholeFitView& view)
 {
@@ -55,6 +50,27 @@ Table CorrelationTable(const WholeFitView& view)
 }
 
 } // namespace
+
+void EnsureParamTable(WholeFitView& view)
+{
+    if (view.Refining)
+        return;
+    std::vector<std::array<int, 5>> key = ParamTableKey(CurrentWPFModel);
+    if (key != view.ParamsOf) {
+        ClearShiftList(view);
+        view.ParamsOf = std::move(key);
+    }
+    if (!view.Params.Rows.Rows.empty() || LoadSGTables(true))
+        return;
+    const WPFParamList list = RefinedParams(CurrentWPFModel, CurrentWPFData(), view.Options());
+    FillParamTable(view.Params, list.Model, list.Numbering, list.Rounds, list.Values, LastRoundOf(CurrentWPFModel));
+}
+
+void ClearShiftList(WholeFitView& view)
+{
+    if (!view.Refining)
+        view.Params.Rows.Rows.clear();
+}
 
 bool HasCorrelations(const WholeFitView& view)
 {
@@ -72,7 +88,31 @@ Item NotePage(WholeFitView&)
 
 Item EpsPage(WholeFitView& view)
 {
-    auto& parameters = *new TableView("eList", {.Fill = ParameterTable, .Follows = Changed::Fits});
+    auto& parameters =
+        *new ParamTableView(view, {.Fill =
+                                       [&view] {
+                                           EnsureParamTable(view);
+                                           return view.Params.Rows;
+                                       },
+                                   .Follows = Changed::Fits,
+                                   // Sorted once by the text of the column, but not while the rows
+                                   // follow a refinement.
+                                   .OnHeaderClick =
+                                       [&view](int column) {
+                                           if (view.Refining)
+                                               return;
+                                           SortParamTable(view.Params, column);
+                                           Notify(Changed::Fits);
+                                       },
+                                   .OnKey =
+                                       [&view](TableView&, const QKeyEvent& key) {
+                                           if (!key.matches(QKeySequence::Copy))
+                                               return false;
+                                           Table table = view.Params.Rows;
+                                           table.Title = WPFReportTitle(CurrentWPFModel, PatternTitle());
+                                           CopyListToClipboard(table, {.Pattern = PatternLines::Without});
+                                           return true;
+                                       }});
     parameters.VisibleIf([&view] { return !(view.ListsEnlarged && view.ShowCorrelations); });
     auto& correlations = *new TableView("vList", {.Fill = [&view] { return CorrelationTable(view); },
                                                   .Follows = Changed::Fits,

@@ -245,6 +245,13 @@ void RefineModel(WholeFitView& view, bool oneRound)
     options.Accepted = [&view](const WPFModel&, const WPFSynthesis& pattern) {
         ShowWholeFitPattern(pattern, view.ShowDifference);
     };
+    // And the parameter table: its rows when it starts, the shifts of every step.
+    options.Stepped = [&view, eps = options.Eps](const WPFStep& step) {
+        if (step.Shifts.empty())
+            FillParamTable(view.Params, step.Model, step.Numbering, step.Rounds, step.Values, step.LastRound);
+        else
+            UpdateParamTable(view.Params, step, eps);
+    };
     // More phase parameters than peaks are asked about, and noted.
     if (ParamsExceedPeaks(CurrentWPFModel, CurrentScan)) {
         StatusNote(Str::ExceedPeaks);
@@ -257,10 +264,14 @@ void RefineModel(WholeFitView& view, bool oneRound)
         return;
     if (view.StartRound == 1)
         view.ClearHistory();
+    view.Refining = true;
     const WPFResult& result = RefineCurrentModel(options, [&view](const QString& line) {
         view.CycleLine = line;
         Notify(Changed::Fits);
     });
+    view.Refining = false;
+    // The rows stand for the refined model, whose held widths the refinement may have changed.
+    view.ParamsOf = ParamTableKey(CurrentWPFModel);
     view.CycleLine.clear();
     // The states of the accepted steps join those of the earlier runs since the history began.
     const int earlier = int(view.RHistory.size());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/model/cards.h"
+#include "engine/wholefit/paramtable.h"
 #include "engine/wholefit/sizestrain.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfsettings.h"
@@ -43,6 +44,9 @@ struct WholeFitView {
     QString ReadOut;             // of the FWHM graph under the mouse
     QStringList ShiftLabels;     // the largest shifts of the last refinement, beside its R graph
     QString CycleLine;           // of the running refinement
+    bool Refining = false;       // a refinement runs: the parameter table follows its steps
+    ParamTable Params;           // the parameter table of the EPS tab
+    std::vector<std::array<int, 5>> ParamsOf; // what its rows stand for
     std::vector<std::pair<int, double>> RHistory; // round and R of the iterations since the rounds began
     std::optional<bool> Converged;                // how the last refinement ended
     WPFModel Saved;                               // as last loaded or saved
@@ -179,6 +183,12 @@ QString PhaseSizeStrainText(const WholeFitView& view, int phase);
 /// A right click on a list that can take its whole pane: it does, or gives it back.
 void ToggleListSize(WholeFitView& view);
 LiveText ResizeListHint(const WholeFitView& view);
+
+/// The rows of the parameters that a refinement would take, unless the table has them: after a change of the
+/// parameters, but not while a refinement runs, whose steps it shows.
+void EnsureParamTable(WholeFitView& view);
+/// Empties the parameter table, which shows the parameters anew when it is next seen.
+void ClearShiftList(WholeFitView& view);
 
 /// Whether the correlation table has rows to show.
 bool HasCorrelations(const WholeFitView& view);

@@ -277,6 +277,7 @@ private:
     {
         const auto hasPhase = [] { return CurrentWPFModel.LastPhase() >= 0; };
         auto& calc = Button(Indexed("DoWPF", 7), Str::CalcButton, [this] {
+                         ClearShiftList(m_view);
                          SynthesizeProfile(m_view);
                      }).EnabledIf(HasComponents);
         auto& refine = Button(Indexed("DoWPF", 8), Str::Refine, [this] { RefineModel(m_view, CtrlHeld()); })

@@ -4,6 +4,7 @@
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/wholefit.h"
 #include "gui/wholefit/phasehandover.h"
+#include "gui/wholefit/wholefitcontrols.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/shareddata.h"
@@ -17,11 +18,6 @@
 
 namespace kelo {
 namespace {
-
-Structure SharedStructure(const QString& name)
-{
-    return ReadCif(SharedData("structures/" + name + ".cif"), StructRec{}).Value;
-}
 
 /// Opens the drop-down list with the mouse and clicks its entry `row`.
 void ClickEntry(const QString& name, int row)

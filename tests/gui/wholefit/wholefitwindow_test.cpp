@@ -47,6 +47,7 @@
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/indexhandover.h"
 #include "gui/wholefit/strings.h"
+#include "gui/wholefit/wholefitcontrols.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
@@ -159,26 +160,6 @@ void DoubleClickCell(const QString& name, int row, int column)
     list.scrollTo(cell);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
     Settle();
-}
-
-/// Clicks the heading of a column of a list.
-void ClickHeading(const QString& name, int column)
-{
-    auto& list = Find<TableView>(name);
-    QHeaderView& header = *list.horizontalHeader();
-    list.scrollTo(list.model()->index(0, column));
-    QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
-                      {header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2});
-    Settle();
-}
-
-/// The cells of column `column` of a list.
-QStringList ColumnOf(const QString& name, int column)
-{
-    QStringList cells;
-    for (const TableRow& row : Find<TableView>(name).Shown().Rows)
-        cells << row.Cells.value(column);
-    return cells;
 }
 
 /// The cell of LaB6, a little off, with ten reflections matched to peaks at their places, as indexing hands it over.
