@@ -37,15 +37,15 @@ struct WholeFitView {
     bool ShowCorrelations = true;     // the correlation table of the EPS tab
     bool ShowOutputs = false;         // the report's output options in place of the refinement options
     bool BackgroundInR = false;
-    bool ThetaSlit = false;      // "Theta Compensating Slit": from the program's slit setting at the load
-    bool LogValues = false;      // the log has the values and shifts of every iteration
-    bool RirFromWeights = false; // the weights are known and the RIRs computed
-    bool TitleTyped = false;     // the graph and report title is the user's, not the pattern's
-    QString ReadOut;             // of the FWHM graph under the mouse
-    QStringList ShiftLabels;     // the largest shifts of the last refinement, beside its R graph
-    QString CycleLine;           // of the running refinement
-    bool Refining = false;       // a refinement runs: the parameter table follows its steps
-    ParamTable Params;           // the parameter table of the EPS tab
+    bool ThetaSlit = false;                   // "Theta Compensating Slit": from the program's slit setting at the load
+    bool LogValues = false;                   // the log has the values and shifts of every iteration
+    bool RirFromWeights = false;              // the weights are known and the RIRs computed
+    bool TitleTyped = false;                  // the graph and report title is the user's, not the pattern's
+    QString ReadOut;                          // of the FWHM graph under the mouse
+    QStringList ShiftLabels;                  // the largest shifts of the last refinement, beside its R graph
+    QString CycleLine;                        // of the running refinement
+    bool Refining = false;                    // a refinement runs: the parameter table follows its steps
+    ParamTable Params;                        // the parameter table of the EPS tab
     std::vector<std::array<int, 5>> ParamsOf; // what its rows stand for
     std::vector<std::pair<int, double>> RHistory; // round and R of the iterations since the rounds began
     std::optional<bool> Converged;                // how the last refinement ended
