@@ -154,8 +154,8 @@ public:
                 FillScans(m_view);
             else
                 FollowScanScales(m_view);
-            if (CurrentScan.FileName != m_patternFile) {
-                m_patternFile = CurrentScan.FileName;
+            if (const QString pattern = PatternIdentity(); pattern != m_pattern) {
+                m_pattern = pattern;
                 NewPattern();
             }
         });
@@ -758,7 +758,13 @@ private:
     int m_fileChosen = 0;
     int m_tab = 0;
     TipBlocker* m_tipsOff = nullptr; // while the tool tips are off
-    QString m_patternFile = CurrentScan.FileName;
+    /// What tells one pattern from another, also two of one name: a file read again, a simulation made again.
+    static QString PatternIdentity()
+    {
+        return CurrentScan.Folder + CurrentScan.FileName + '|' + CurrentScan.FileDate.toString(Qt::ISODateWithMs);
+    }
+
+    QString m_pattern = PatternIdentity();
 };
 
 const Registration registration{[] {

@@ -859,6 +859,21 @@ TEST(xWhole, ASecondPatternIsTakenInAsNewDataWithItsOwnWeightsAndTitle)
     EXPECT_FALSE(CurrentWPFModel.Global.OptFileWeights);
 }
 
+TEST(xWhole, APatternMadeAgainUnderTheSameNameIsNewDataToo)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    Click("DoWPF(7)");
+    ASSERT_GT(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 0);
+    Pattern again = CurrentScan;
+    again.FileDate = again.FileDate.addSecs(60);
+    InstallSimulation(again);
+    Settle();
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 0) << "the scales start again";
+}
+
 TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
 {
     SKIP_WITHOUT_SHARED_DATA();
