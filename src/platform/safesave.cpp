@@ -21,6 +21,7 @@
 #include <optional>
 #include <ranges>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelo {
@@ -98,11 +99,20 @@ bool IsLocked(const QString& path)
     return locked;
 }
 
-/// Removes the staged, backup and journal files that no running save holds and that are older than this run.
+/// Whether the file has another name too.
+bool HasOtherNames(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && status.st_nlink > 1;
+}
+
+/// Removes the staged, backup and journal files that no running save holds and that are older than this run. A second
+/// name of a file that still has its first is left: a running save may hold it without a lock (AddCopyOf), and
+/// removing it would free no room.
 void RemoveLeftovers(const QDir& dir)
 {
     for (const QFileInfo& file : dir.entryInfoList({".kelo-*"}, QDir::Files | QDir::Hidden))
-        if (file.lastModified().toUTC() < programStart && !IsLocked(file.filePath()))
+        if (file.lastModified().toUTC() < programStart && !IsLocked(file.filePath()) && !HasOtherNames(file.filePath()))
             QFile::remove(file.filePath());
 }
 
@@ -178,24 +188,40 @@ void FinishBackward(const std::vector<FileSwap::Entry>& entries)
     }
 }
 
-/// Whether a journal names only files of its own folder: the targets there, and the program's own files beside them.
+/// The folder of a file, as a clean absolute path without the slash at its end.
+QString FolderOf(const QString& file)
+{
+    return QDir::cleanPath(QDir(FolderPart(file)).absolutePath());
+}
+
+/// Whether a file, named as a file, lies in the folder or in a folder directly within it that is no link, so that
+/// the swap of a set of files and of the files of its own folder can change nothing elsewhere.
+bool InOrJustWithin(const QString& folder, const QString& file)
+{
+    const QString name = FilePart(file);
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    const QString top = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString own = FolderOf(file);
+    return own == top || (FolderOf(own) == top && !QFileInfo(own).isSymLink());
+}
+
+/// Whether a journal names only files of its own folder and of the folders directly within it: the targets there, and
+/// the program's own files beside them.
 bool NamesOnlyItsFolder(const QString& journal, const std::vector<FileSwap::Entry>& entries)
 {
-    const auto folderOf = [](const QString& name) { return QDir::cleanPath(QDir(FolderPart(name)).absolutePath()); };
-    const QString folder = folderOf(journal);
-    const auto inFolder = [&](const QString& name) {
-        const QString file = FilePart(name);
-        return !file.isEmpty() && file != u"." && file != u".." && folderOf(name) == folder;
-    };
-    const auto ownOrNone = [&](const QString& name) {
-        return name.isEmpty() || (inFolder(name) && FilePart(name).startsWith(".kelo-"));
+    const QString folder = FolderPart(journal);
+    const auto ownOrNone = [](const QString& name, const QString& target) {
+        return name.isEmpty() || (FilePart(name).startsWith(".kelo-") && FolderOf(name) == FolderOf(target));
     };
     return std::ranges::all_of(entries, [&](const FileSwap::Entry& entry) {
-        return inFolder(entry.Target) && ownOrNone(entry.Staged) && ownOrNone(entry.Backup);
+        return InOrJustWithin(folder, entry.Target) && ownOrNone(entry.Staged, entry.Target) &&
+               ownOrNone(entry.Backup, entry.Target);
     });
 }
 
-/// False when the journal names a file outside its folder: it is then removed, and nothing else is touched.
+/// False when the journal names a file outside its folder and those directly within it: it is then removed, and
+/// nothing else is touched.
 bool FinishSwap(const QString& journal)
 {
     QFile file(journal);
@@ -302,14 +328,18 @@ void FileSwap::Add(const QString& path, QByteArrayView bytes)
 
 void FileSwap::Enter(const Entry& entry)
 {
-    // The journal names only files of its own folder, so that one found there can change nothing elsewhere.
-    if (!m_entries.empty() && FolderPart(entry.Target) != FolderPart(m_entries.front().Target)) {
+    // The journal names only files of its own folder and of the folders directly within it, so that one found there
+    // can change nothing elsewhere.
+    if (!m_entries.empty() && !InOrJustWithin(FolderPart(m_entries.front().Target), entry.Target)) {
         QFile::remove(entry.Staged);
         throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorOtherFolder, entry.Target));
     }
     m_entries.push_back(entry);
-    if (!entry.Staged.isEmpty())
-        m_locks.push_back(std::make_unique<FileLock>(entry.Staged));
+}
+
+void FileSwap::Lock(const QString& staged)
+{
+    m_locks.push_back(std::make_unique<FileLock>(staged));
 }
 
 QString FileSwap::Stage(const QString& path)
@@ -319,7 +349,22 @@ QString FileSwap::Stage(const QString& path)
     if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         ThrowWriteError(staged, path);
     Enter({target, staged.fileName(), {}});
+    Lock(staged.fileName());
     return staged.fileName();
+}
+
+void FileSwap::AddCopyOf(const QString& path, const QString& source, Spelling spelling)
+{
+    if (!QFileInfo(source).isFile())
+        throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorNotAPlainFile, source));
+    const QString target = TargetOf(path, spelling);
+    // A second name takes no lock, which would hold a handle for each of the thousands of files that may move
+    // together: no leftover that is a second name is removed while the first stays.
+    if (const QString staged = UnusedNameBeside(target); Link(source, staged)) {
+        Enter({target, staged, {}});
+        return;
+    }
+    Add(target, ReadBytes(source));
 }
 
 void FileSwap::Remove(const QString& path)

@@ -40,8 +40,9 @@ private:
 ///     swap.Add(keysPath, keys);
 ///     swap.Commit();
 ///
-/// The files lie in one folder. Without Commit nothing changes. While Commit runs, a journal in that folder lists the
-/// swap, so that FinishFileSwaps can complete it when the program was killed half-way.
+/// The files lie in the folder of the first one and in the folders directly within it. Without Commit nothing changes.
+/// While Commit runs, a journal in that folder lists the swap, so that FinishFileSwaps can complete it when the
+/// program was killed half-way.
 class FileSwap {
 public:
     FileSwap() = default;
@@ -53,6 +54,10 @@ public:
 
     /// For a file too large to build in memory: the name of an empty file to fill in place of `path`.
     QString Stage(const QString& path);
+
+    /// The new set's `path` holds what `source` holds now: a second name of that file where the file system allows,
+    /// else a copy. With Remove of the source, a file is moved, or several are swapped, together with the set.
+    void AddCopyOf(const QString& path, const QString& source, Spelling spelling = Spelling::AsOnDisk);
 
     /// The new set has no such file.
     void Remove(const QString& path);
@@ -69,6 +74,8 @@ public:
 
 private:
     void Enter(const Entry& entry);
+    /// Keeps a staged file from being taken for a leftover of a killed save while this one runs.
+    void Lock(const QString& staged);
     static void Place(Entry& entry);
     void RollBack();
 
@@ -78,8 +85,9 @@ private:
 };
 
 /// Completes what a killed program left of the swaps in this folder: each set of files is then all old or all new.
-/// A journal that names a file of another folder is removed undone; the answer lists such journals. Then removes the
-/// program's own files that a killed save left, when they are older than this run and no running save holds them.
+/// A journal that names a file of another folder, but one directly within this, is removed undone; the answer lists
+/// such journals. Then removes the program's own files that a killed save left, when they are older than this run
+/// and no running save holds them.
 [[nodiscard]] QStringList FinishFileSwaps(const QString& folder);
 
 /// Called before each step of a swap that changes a file, and before each write of a store that changes its files in

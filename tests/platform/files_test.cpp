@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -209,6 +210,44 @@ TEST(FileSwap, AProgramKilledAtAnyStepLeavesTheOldSetOrTheNewOne)
     }
 }
 
+TEST(FileSwap, FilesMovedAndSwappedWithTheSetInAFolderWithinAreAllOldOrAllNewAtEveryStep)
+{
+    const auto set = [] {
+        QStringList contents;
+        for (const char* name : {"a", "sub/x", "sub/y", "sub/m", "sub/n"})
+            contents << (QFileInfo::exists(Scratch(name)) ? QString(BytesOf(Scratch(name))) : "-");
+        return contents.join(", ");
+    };
+    const QString oldSet = "old a, X, Y, M, -";
+    const QString newSet = "new a, Y, X, -, M";
+    bool finished = false;
+    for (int step = 1; !finished; ++step) {
+        ASSERT_LT(step, 100) << "the swap never ends";
+        QDir(Scratch()).removeRecursively();
+        WriteScratch("a", "old a");
+        WriteScratch("sub/x", "X");
+        WriteScratch("sub/y", "Y");
+        WriteScratch("sub/m", "M");
+        finished = RunKilledAtSwapStep(step, [] {
+            FileSwap swap;
+            swap.Add(Scratch("a"), "new a");
+            swap.AddCopyOf(Scratch("sub/x"), Scratch("sub/y"));
+            swap.AddCopyOf(Scratch("sub/y"), Scratch("sub/x"));
+            swap.AddCopyOf(Scratch("sub/n"), Scratch("sub/m"));
+            swap.Remove(Scratch("sub/m"));
+            swap.Commit();
+        });
+        EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
+        const QString now = set();
+        EXPECT_TRUE(now == oldSet || now == newSet) << "killed at step " << step << ": " << now.toStdString();
+        if (finished) {
+            EXPECT_EQ(now, newSet);
+            EXPECT_EQ(QDir(Scratch("sub")).entryList(QDir::Files | QDir::Hidden), (QStringList{"n", "x", "y"}));
+        }
+    }
+    EXPECT_THROW(FileSwap().AddCopyOf(Scratch("sub/z"), Scratch("sub/none")), Error);
+}
+
 TEST(FileSwap, AJournalChangesNothingOutsideItsOwnFolder)
 {
     const QString outside = WriteScratch("outside/precious", "keep");
@@ -217,9 +256,15 @@ TEST(FileSwap, AJournalChangesNothingOutsideItsOwnFolder)
         const QByteArray field = target.toUtf8().toBase64();
         return WriteScratch("swaps/.kelo-swap-" + name, "forward\n" + field + "  \n");
     };
+    // A folder directly within its own is the journal's too, but not one deeper, nor a link to somewhere else.
+    WriteScratch("swaps/sub/mine", "old");
+    const QString deeper = WriteScratch("swaps/sub/deeper/precious", "keep");
+    ASSERT_TRUE(QFile::link(Scratch("outside"), Scratch("swaps/linked")));
     const QStringList hostile = {journal("far", outside), journal("up", Scratch("swaps/../outside/precious")),
-                                 journal("dot", Scratch("swaps/.."))};
+                                 journal("dot", Scratch("swaps/..")), journal("deep", deeper),
+                                 journal("link", Scratch("swaps/linked/precious"))};
     journal("own", Scratch("swaps/mine")); // removing a file of its own folder is what a journal may ask
+    journal("sub", Scratch("swaps/sub/mine"));
 
     QStringList refused = FinishFileSwaps(Scratch("swaps"));
     refused.sort();
@@ -228,11 +273,16 @@ TEST(FileSwap, AJournalChangesNothingOutsideItsOwnFolder)
     EXPECT_EQ(refused, expected);
     EXPECT_EQ(BytesOf(outside), "keep");
     EXPECT_FALSE(QFileInfo::exists(Scratch("swaps/mine")));
-    EXPECT_EQ(QDir(Scratch("swaps")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(Scratch("swaps/sub/mine")));
+    EXPECT_EQ(BytesOf(deeper), "keep");
+    EXPECT_EQ(QDir(Scratch("swaps")).entryList(QDir::Files | QDir::Hidden), QStringList());
 
     FileSwap swap;
     swap.Add(Scratch("swaps/one"), "1");
+    swap.Add(Scratch("swaps/sub/one"), "1");
     EXPECT_THROW(swap.Add(Scratch("outside/two"), "2"), Error);
+    EXPECT_THROW(swap.Add(Scratch("swaps/sub/deeper/two"), "2"), Error);
+    EXPECT_THROW(swap.Add(Scratch("swaps/linked/two"), "2"), Error);
     EXPECT_EQ(QDir(Scratch("outside")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"precious"});
 }
@@ -284,15 +334,40 @@ TEST(FileSwap, WhatAKilledSaveLeftIsRemovedByALaterRunUnlessASaveHoldsIt)
     WriteScratch(".kelo-stale", "x");
     WriteScratch(".kelo-held", "x");
     WriteScratch("mine", "x");
+    WriteScratch("moved", "x");
+    // A file that a save moves has a second name of its own beside it, which needs no lock while the first stays.
+    ASSERT_EQ(link(Scratch("moved").toUtf8().constData(), Scratch(".kelo-second").toUtf8().constData()), 0);
     AgeScratch();
     WriteScratch(".kelo-young", "x");
     {
         const FileLock held(Scratch(".kelo-held"));
         EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
-        EXPECT_EQ(EverythingInScratch(), (QStringList{".kelo-held", ".kelo-young", "mine"}));
+        EXPECT_EQ(EverythingInScratch(), (QStringList{".kelo-held", ".kelo-second", ".kelo-young", "mine", "moved"}));
     }
     EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
+    EXPECT_EQ(EverythingInScratch(), (QStringList{".kelo-second", ".kelo-young", "mine", "moved"}));
+    QFile::remove(Scratch("moved"));
+    EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
     EXPECT_EQ(EverythingInScratch(), (QStringList{".kelo-young", "mine"}));
+}
+
+TEST(FileSwap, ThousandsOfFilesMoveTogetherWithFewHandles)
+{
+    constexpr int Files = 300;
+    for (int file = 0; file < Files; ++file)
+        WriteScratch(QString("sub/%1").arg(file), QByteArray::number(file));
+    EXPECT_TRUE(RunKilledAtSwapStep(0, [] {
+        const rlimit few{64, 64};
+        setrlimit(RLIMIT_NOFILE, &few);
+        FileSwap swap;
+        swap.Add(Scratch("index"), "new");
+        for (int file = 0; file < Files; ++file)
+            swap.AddCopyOf(Scratch(QString("sub/%1").arg((file + 1) % Files)), Scratch(QString("sub/%1").arg(file)));
+        swap.Commit();
+    }));
+    EXPECT_EQ(BytesOf(Scratch("index")), "new");
+    for (int file = 0; file < Files; ++file)
+        EXPECT_EQ(BytesOf(Scratch(QString("sub/%1").arg((file + 1) % Files))), QByteArray::number(file));
 }
 
 TEST(SafeSave, ANameNearTheLongestAllowedCanBeReplaced)

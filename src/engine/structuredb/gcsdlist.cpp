@@ -2,6 +2,7 @@
 
 #include "engine/core/folders.h"
 #include "engine/refdb/cardtests.h"
+#include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/spacegroups.h"
 #include "platform/numberparse.h"
@@ -58,8 +59,10 @@ double SortValue(const GcsdEntry& e, CSDSortCode code)
 
 std::vector<CSDListEntry> ListGcsd(const QString& gcsdPath)
 {
-    // A compaction, renumbering or merge that was killed half-way is completed first, so that the parts fit.
+    // A compaction, renumbering or merge that was killed half-way is completed first, so that the parts and the
+    // structure files fit; what one killed before it began left beside the structure files goes too.
     FinishSavesIn(FolderPart(CSDPartPath(gcsdPath, int(GcsdPart::Directory))));
+    FinishSavesIn(CSDStructFolder(gcsdPath));
     std::vector<CSDListEntry> list;
     const std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
     list.reserve(entries.size());

@@ -87,14 +87,6 @@ qint64 KeyOf(const GcsdEntry& entry)
     return StructureKey(entry.Volume, entry.SpaceGroup, entry.AtomCount, entry.CellAtoms);
 }
 
-/// The structure file of a number: the first file of the folder that begins with its label and "_".
-QString StructFileOf(const QString& gcsdPath, int number, const QString& extension = "csf")
-{
-    const QString folder = CSDStructFolder(gcsdPath);
-    const QStringList files = ListFiles(folder, CSDNumberLabel(gcsdPath, number) + "_*." + extension);
-    return files.isEmpty() ? QString() : folder + files.first();
-}
-
 void SaveStructFile(const QString& gcsdPath, int number, Structure structure, const GcsdTexts& texts)
 {
     const QString folder = CSDStructFolder(gcsdPath);
@@ -133,6 +125,70 @@ void RewriteEntry(const QString& gcsdPath, int record, const GcsdEntry& entry)
     if (!file.open(QIODevice::ReadWrite) || !file.seek(GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize) ||
         file.write(c.Bytes()) != GcsdEntrySize || !file.flush())
         ThrowFileError(file, file.fileName());
+}
+
+/// The structure files of a database, from one look through its folder, so that renumbering or compacting thousands
+/// of structures does not search the folder for each.
+class StructFolder {
+public:
+    explicit StructFolder(const QString& gcsdPath) : m_path(gcsdPath), m_folder(CSDStructFolder(gcsdPath))
+    {
+        for (const QString& name : ListFiles(m_folder, "*")) {
+            m_names.insert(name.toCaseFolded(), name);
+            const qsizetype cut = name.indexOf(u'_');
+            if (const QString key = Key(name.left(cut), FileExt(name)); cut > 0 && !m_firsts.contains(key))
+                m_firsts.insert(key, name); // the first of its label, as listed
+        }
+    }
+
+    /// The structure file of a number: the first file whose name begins with its label and "_".
+    QString FileOf(int number) const
+    {
+        const QString name = m_firsts.value(Key(CSDNumberLabel(m_path, number), "csf"));
+        return name.isEmpty() ? QString() : m_folder + name;
+    }
+
+    /// A name of the folder as the folder spells it, when it holds one in other letters.
+    QString Spelled(const QString& path) const
+    {
+        const QString name = m_names.value(FilePart(path).toCaseFolded());
+        return name.isEmpty() ? path : m_folder + name;
+    }
+
+private:
+    static QString Key(const QString& label, const QString& extension)
+    {
+        return (label + u'.' + extension).toCaseFolded();
+    }
+
+    QString m_path;
+    QString m_folder;
+    QHash<QString, QString> m_names;  // by their case-folded form
+    QHash<QString, QString> m_firsts; // by label and extension
+};
+
+/// A structure file that takes another name: that of its new number, or of its retirement.
+struct StructFileMove {
+    QString From;
+    QString To;
+};
+
+/// Puts the moves of structure files into the swap of the parts, so that a program killed at any step leaves the old
+/// records with their old files or the new ones with theirs. Every new name takes its file as it was before the swap,
+/// so that a file that moves to a number never meets the file that leaves it; an old name that no file takes goes.
+void MoveStructFiles(FileSwap& swap, const StructFolder& folder, const std::vector<StructFileMove>& moves)
+{
+    QSet<QString> taken;
+    for (const auto& [from, to] : moves) {
+        const QString target = folder.Spelled(to);
+        swap.AddCopyOf(target, from, Spelling::AsGiven);
+        taken << target;
+    }
+    for (const StructFileMove& move : moves)
+        if (!taken.contains(move.From)) {
+            swap.Remove(move.From);
+            taken << move.From;
+        }
 }
 
 /// Writes the records into staged parts of `target`, which the caller's swap then puts in place.
@@ -398,13 +454,17 @@ void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int 
     if (order.size() != all.size())
         ThrowInvalid(gcsdPath);
     // Numbers by list order; the records keep their places, so the other windows find them where they were.
-    std::vector<std::pair<QString, QString>> moves;
+    const StructFolder files(gcsdPath);
+    std::vector<StructFileMove> moves;
     for (std::size_t i = 0; i < order.size(); ++i) {
         StoredRecord* stored = order[i];
         const int number = first + int(i);
-        if (const QString file = StructFileOf(gcsdPath, stored->Entry.Number); !file.isEmpty())
-            moves.emplace_back(file, CSDStructFolder(gcsdPath) + CSDNumberLabel(gcsdPath, number) +
-                                         FilePart(file).mid(CSDNumberLabel(gcsdPath, stored->Entry.Number).size()));
+        if (number == stored->Entry.Number)
+            continue;
+        // The file keeps what follows its label: GCS12_x.csf becomes GCS5_x.csf.
+        if (const QString file = files.FileOf(stored->Entry.Number); !file.isEmpty())
+            moves.push_back({file, CSDStructFolder(gcsdPath) + CSDNumberLabel(gcsdPath, number) +
+                                       FilePart(file).mid(CSDNumberLabel(gcsdPath, stored->Entry.Number).size())});
         stored->Entry.Number = number;
     }
     std::vector<const StoredRecord*> inPlace;
@@ -412,15 +472,8 @@ void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int 
         inPlace.push_back(&stored);
     FileSwap swap;
     WriteStaged(swap, gcsdPath, inPlace, first + int(order.size()) - 1, GcsdSource::User);
+    MoveStructFiles(swap, files, moves);
     swap.Commit();
-    // Two steps, so that a file that moves to a number never meets the file that leaves it.
-    for (auto& [from, to] : moves) {
-        QFile::rename(from, to + ".part");
-    }
-    for (auto& [from, to] : moves) {
-        QFile::remove(to);
-        QFile::rename(to + ".part", to);
-    }
     AnnounceGcsdEvent(gcsdPath, ResTextSub(Str::RenumberedFrom, QString::number(first)));
 }
 
@@ -447,17 +500,18 @@ int CompactGcsd(const QString& gcsdPath)
         if (!stored.Entry.Deleted)
             kept.push_back(&stored);
     }
+    // The structure files of the dropped records are retired with the swap.
+    const StructFolder files(gcsdPath);
+    std::vector<StructFileMove> retired;
+    for (const StoredRecord& stored : all)
+        if (stored.Entry.Deleted)
+            if (const QString file = files.FileOf(stored.Entry.Number); !file.isEmpty())
+                retired.push_back({file, SetFileExt(file, "del")});
     FileSwap swap;
     // The numbers that were given stay given, so that no later structure takes the number of one removed.
     WriteStaged(swap, gcsdPath, kept, std::max(highest, counts.LastNumber), GcsdSourceOf(gcsdPath));
+    MoveStructFiles(swap, files, retired);
     swap.Commit();
-    for (const StoredRecord& stored : all)
-        if (stored.Entry.Deleted)
-            if (const QString file = StructFileOf(gcsdPath, stored.Entry.Number); !file.isEmpty()) {
-                const QString retired = SetFileExt(file, "del");
-                QFile::remove(retired);
-                QFile::rename(file, retired);
-            }
     AnnounceGcsdEvent(gcsdPath, GetResText(Str::DatabaseCompacted));
     return CountOf(kept);
 }

@@ -191,47 +191,59 @@ TEST_F(GcsdStore, ASaveOfNewPartsKilledAtAnyStepLeavesTheOldSetOrTheNewOneOnceLi
              RenumberGcsd(own, {3, 1, 2}, 10);
          },
          own, 3, 3},
+        {"renumbering that swaps two numbers and keeps one",
+         [&] {
+             RenumberGcsd(own, {2, 1, 3}, 1);
+         },
+         own, 3, 3},
         {"merge", [&] { MergeGcsd(own, other, merged); }, merged, 0, 5},
     };
-    const auto folderFiles = [] {
-        std::map<QString, QByteArray> files;
-        for (const QString& file : QDir(RefDbPaths.CsdFolder).entryList(QDir::Files))
-            files[file] = ReadBytes(RefDbPaths.CsdFolder + file);
-        return files;
-    };
-    const auto saved = folderFiles();
+    const QString structures = CSDStructFolder(own);
+    const auto saved = FolderContents(RefDbPaths.CsdFolder);
+    const auto savedStructures = FolderContents(structures);
     const auto restore = [&] {
-        for (const QString& file : QDir(RefDbPaths.CsdFolder).entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(RefDbPaths.CsdFolder + file);
-        for (const auto& [file, bytes] : saved)
-            SaveBytes(RefDbPaths.CsdFolder + file, bytes);
+        RestoreFolder(RefDbPaths.CsdFolder, saved);
+        RestoreFolder(structures, savedStructures);
+    };
+    // Each record finds the structure file of its own number, with its own name. A merge makes no structure files.
+    const auto filesFollowRecords = [](const QString& path) {
+        if (!QFileInfo::exists(CSDStructFolder(path)))
+            return;
+        for (const GcsdEntry& entry : ReadGcsdDirectory(path)) {
+            const QString label = CSDNumberLabel(path, entry.Number);
+            const QString name = label + "_" + ReadGcsdStructure(path, entry).Texts.PhaseId + " - Na Cl.csf";
+            EXPECT_THAT(ListFiles(CSDStructFolder(path), label + "_*.csf"), testing::ElementsAre(name));
+        }
     };
     for (const auto& [name, save, changed, countBefore, countAfter] : cases) {
         SCOPED_TRACE(name);
-        const auto parts = [&] {
+        const auto files = [&] {
             std::vector<QByteArray> contents;
             for (const int kind : {1, 2, 3, 4})
                 contents.push_back(QFileInfo::exists(CSDPartPath(changed, kind)) ? ReadBytes(CSDPartPath(changed, kind))
                                                                                  : "");
-            return contents;
+            return std::pair(contents, FolderFiles(CSDStructFolder(changed)));
         };
         restore();
-        const auto before = parts();
+        const auto before = files();
         ASSERT_TRUE(RunKilledAtSwapStep(0, save));
-        const auto after = parts();
-        ASSERT_NE(after, before);
+        const auto after = files();
+        ASSERT_NE(after.first, before.first);
 
         bool finished = false;
         int steps = 0;
         for (int step = 1; !finished; ++step) {
+            ASSERT_LT(step, 200) << "the save never ends";
             restore();
             finished = RunKilledAtSwapStep(step, save);
             steps = step;
+            SCOPED_TRACE(step);
             // Listing any set of the folder completes what was killed there.
             ListGcsd(other);
-            const auto now = parts();
-            EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
-            EXPECT_EQ(ReadGcsdDirectory(changed).size(), now == before ? countBefore : countAfter) << step;
+            const auto now = files();
+            EXPECT_TRUE(now == before || now == after);
+            EXPECT_EQ(ReadGcsdDirectory(changed).size(), now == before ? countBefore : countAfter);
+            filesFollowRecords(changed);
         }
         EXPECT_GT(steps, 4); // one at least for each of the four parts
     }
