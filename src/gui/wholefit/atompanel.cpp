@@ -407,9 +407,9 @@ Item AtomPanel(WholeFitView& view)
     auto* table = new AtomTable{view, {}};
     auto& scroll = *new AtomScrollBar(view, table->Scroll);
     auto& frame = *new AtomRowsFrame(
-        [table](int row) {
-            const auto at = table->At(row);
-            return at && at->Kind == AtomX;
+        // Also above the x row of an atom beyond the last, whose rows are empty.
+        [table, &view](int row) {
+            return StructurePhase(view) && (table->Scroll.Of(view) + row) % AtomParamsEach == 0;
         },
         scroll);
     std::vector<std::vector<Item>> rows;

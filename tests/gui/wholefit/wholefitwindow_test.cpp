@@ -29,6 +29,7 @@
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfwriter.h"
+#include "engine/structures/support/teststructures.h"
 #include "engine/surface/twips.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
@@ -610,6 +611,27 @@ TEST(xWhole, TheAtomRowsScrollAndTheGroupButtonsFlagAndSpinWhatMayBeRefined)
     EXPECT_EQ(User().LastStatus(), "There is no hydrogen on atom list.");
     EXPECT_TRUE(model.Notes.contains("There is no hydrogen on atom list."));
     Shoot("xWhole-atom-commands");
+}
+
+TEST(xWhole, AnAtomAloneFillsFiveRowsAndLeavesTheOthersEmpty)
+{
+    StartWithPatternF();
+    ShowWindow(WindowId::xWhole);
+    QMimeData structure;
+    structure.setData(DragType::Structure, CsfLines(Silicon()).join("\r\n").toUtf8());
+    ASSERT_TRUE(Drop(structure));
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    ShowAtomRows();
+    EXPECT_EQ(TextOf("cAtom(4)"), "n1");
+    for (int r = 5; r < 10; ++r) {
+        EXPECT_EQ(TextOf(Indexed("cAtom", r)), "") << r;
+        EXPECT_FALSE(IsEnabled(Indexed("cAtom", r))) << r;
+        EXPECT_FALSE(Find<QCheckBox>(Indexed("cAtom", r)).isChecked()) << r;
+        EXPECT_FALSE(IsEnabled(Indexed("tAtom", r))) << r;
+        EXPECT_FALSE(IsEnabled(Indexed("tLink", r))) << r;
+        EXPECT_EQ(TextOf(Indexed("tAtom", r)), "") << r;
+    }
+    EXPECT_FALSE(IsEnabled("VScroll"));
 }
 
 TEST(xWhole, ACoordinateOnASpecialPositionTakesTheOthersAlong)
