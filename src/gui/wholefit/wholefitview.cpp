@@ -354,6 +354,7 @@ void ResetModel(WholeFitView& view)
     CurrentWPFModel.Title = PatternTitle();
     view.TitleTyped = false;
     view.Saved = CurrentWPFModel;
+    ClearShiftList(view);
     RestartRounds(view);
 }
 
@@ -398,6 +399,7 @@ bool LoadControl(WholeFitView& view, const QString& path)
         ResampleBackground();
     }
     CurrentWPFModel = file->Model;
+    ClearShiftList(view);
     view.TitleTyped = CurrentWPFModel.Title.trimmed() != PatternTitle();
     InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
     FitLoadedBackground(file->EarlierLayout, path, view.BackLocked);

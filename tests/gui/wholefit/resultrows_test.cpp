@@ -151,6 +151,17 @@ TEST(xWhole, TheParameterTableFollowsTheRefinementAndSortsAndCopies)
     ASSERT_GT(copied.size(), refined.RowCount());
     EXPECT_EQ(copied[0].trimmed(), WPFReportTitle(CurrentWPFModel, PatternTitle()));
     EXPECT_TRUE(copied[1].startsWith("Variable\tValue\tShift")) << copied[1].toStdString();
+
+    // A set-up loaded again shows its parameters without the shifts of the refinement before.
+    const QString path = WorkFolder + "cpd-1e-parameters.wpf";
+    User().Files = {path};
+    Click("DoWPF(2)");
+    User().Files = {path};
+    Click("DoWPF(1)");
+    Settle();
+    const QStringList reloaded = ColumnOf("eList", 2);
+    ASSERT_GE(reloaded.size(), rows - 1) << "s1 joins now that s0 is not 0";
+    EXPECT_EQ(reloaded, QStringList(reloaded.size(), " "));
 }
 
 TEST(xWhole, TheLocksWarnOnTheirPagesUntilTheyAreCleared)
