@@ -198,6 +198,31 @@ CheckBox& RirFromWeightsSwitch(WholeFitView& view)
         .EnabledIf(RirFromWeightsOffered);
 }
 
+/// Whether the current phase is left out, added but held, or refined: above the parameters, the atoms and the
+/// reflections alike.
+Item PhaseUseOptions(WholeFitView& view)
+{
+    const auto has = [&view] { return view.Phase() != nullptr; };
+    return Options("UseOK", {Str::ExcludePhase, Str::FixPhase, Str::RefinePhase},
+                   {[&view] { return view.Phase() ? int(view.Phase()->Rec.Use) : 0; },
+                    [&view](int k) {
+                        WPFPhase* p = view.Phase();
+                        if (!p || int(p->Rec.Use) == k)
+                            return;
+                        // A phase that leaves the fit or comes back to it makes the history of the
+                        // iterations and the calculated pattern those of another model.
+                        const bool outOrIn = k == int(PhaseUse::Excluded) || p->Rec.Use == PhaseUse::Excluded;
+                        p->Rec.Use = PhaseUse(k);
+                        RestartRounds(view);
+                        if (outOrIn) {
+                            view.ClearHistory();
+                            SynthesizeProfile(view);
+                        }
+                    }})
+        .Across()
+        .EnabledIf(has);
+}
+
 Item PhasePanel(WholeFitView& view)
 {
     std::vector<Item> terms;
@@ -270,24 +295,6 @@ Item PhasePanel(WholeFitView& view)
         terms.push_back(ParamRow(fields));
     }
     const auto has = [&view] { return view.Phase() != nullptr; };
-    auto& use = Options("UseOK", {Str::ExcludePhase, Str::FixPhase, Str::RefinePhase},
-                        {[&view] { return view.Phase() ? int(view.Phase()->Rec.Use) : 0; },
-                         [&view](int k) {
-                             WPFPhase* p = view.Phase();
-                             if (!p || int(p->Rec.Use) == k)
-                                 return;
-                             // A phase that leaves the fit or comes back to it makes the history of the
-                             // iterations and the calculated pattern those of another model.
-                             const bool outOrIn = k == int(PhaseUse::Excluded) || p->Rec.Use == PhaseUse::Excluded;
-                             p->Rec.Use = PhaseUse(k);
-                             RestartRounds(view);
-                             if (outOrIn) {
-                                 view.ClearHistory();
-                                 SynthesizeProfile(view);
-                             }
-                         }})
-                    .Across()
-                    .EnabledIf(has);
     auto& rir = Number(Indexed("txtRIR", 0), {[&view] { return view.Phase() ? double(view.Phase()->Rec.RIR) : 0.0; },
                                               [&view](double v) {
                                                   if (WPFPhase* p = view.Phase())
@@ -392,7 +399,7 @@ Item PhasePanel(WholeFitView& view)
                                   .EnabledIf(has));
         }
     return Panel(Indexed("Frames", 0),
-                 Column{use, LatticeRow(view), Grid(2, terms),
+                 Column{LatticeRow(view), Grid(2, terms),
                         Row{QString(PhaseTermCaptions[MarchR1]), vectors[0], vectors[1], vectors[2],
                             QString(PhaseTermCaptions[MarchR2]), vectors[3], vectors[4], vectors[5]},
                         Row{Str::RirCaption, rir, QStringLiteral("±"), uncertainty, QStringLiteral("%"), grain,
@@ -581,7 +588,12 @@ Item PhasePage(WholeFitView& view)
     // The commands two by two, so that the list needs little height at any size of text.
     Item commands = Column{Tight(Grid(2, {add, addOverlay, atoms, listing, useMode, remove}), 2), Stretch{},
                            Row{drops, allPhases, lock}};
-    return Column{Grow(Row{Grow(list), commands}), ScanRow(view), parameters, Grow(atomTable), Grow(reflections)};
+    return Column{Grow(Row{Grow(list), commands}),
+                  ScanRow(view),
+                  PhaseUseOptions(view),
+                  parameters,
+                  Grow(atomTable),
+                  Grow(reflections)};
 }
 
 } // namespace kelo

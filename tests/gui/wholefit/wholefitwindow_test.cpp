@@ -541,6 +541,7 @@ TEST(xWhole, TheAtomRowsScrollAndTheGroupButtonsFlagAndSpinWhatMayBeRefined)
         return model.AtomRefine[model.Phases[0].Rec.FirstAtom + atom].AtomParam[kind];
     };
 
+    EXPECT_TRUE(Find<QWidget>("UseOK(0)").isVisible()) << "the phase's use beside its atoms";
     // Three atoms: the bar moves five rows to the third.
     auto& scroll = Find<QScrollBar>("VScroll");
     EXPECT_TRUE(scroll.isEnabled());
