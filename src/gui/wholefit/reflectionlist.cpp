@@ -90,6 +90,7 @@ Item ReflectionListing(WholeFitView& view, const std::function<bool()>& shown)
     const auto fill = [&view, listing] {
         *listing = {};
         if (view.ShowReflections && view.Phase() && !LoadSGTables(true)) {
+            const BusyCursor busy;
             *listing = ListPhaseReflections(CurrentWPFModel, CurrentWPFData(), view.Options(), view.CurPhase);
             listing->List.Title = PhaseListText(*view.Phase());
         }
@@ -116,7 +117,8 @@ Item ReflectionListing(WholeFitView& view, const std::function<bool()>& shown)
     });
     list.SetContent({
         .Fill = fill,
-        .Follows = Changed::Fits,
+        // A new pattern or wavelength gives the phase other lines.
+        .Follows = Changed::Fits | Changed::Scans | Changed::Wavelength,
         .OnSelect =
             [listing, toggles](int row) {
                 const Table& table = listing->List;

@@ -1,7 +1,10 @@
+#include "engine/core/changes.h"
 #include "engine/core/folders.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
+#include "engine/model/anodes.h"
 #include "engine/model/colortables.h"
+#include "engine/model/plotstate.h"
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/services/files/companions.h"
 #include "engine/structures/files/cifreader.h"
@@ -189,6 +192,29 @@ TEST(xWhole, TheLocksWarnOnTheirPagesUntilTheyAreCleared)
         EXPECT_EQ(StatusLine().Tone, StatusTone::Idle) << c.Lock;
         EXPECT_NE(StatusLine().Text, c.Warning);
     }
+}
+
+TEST(xWhole, TheReflectionListingFollowsTheWavelength)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    ASSERT_TRUE(AddFitPhase(SharedStructure("corundum")));
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    Click("DoPhase(4)");
+    constexpr int TwoThetaColumn = 4; // after "#" and the index
+    const QStringList copper = ColumnOf("uList", TwoThetaColumn);
+    ASSERT_FALSE(copper.isEmpty());
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = FindAnode("Co");
+    Notify(Changed::Wavelength);
+    Settle();
+    const QStringList cobalt = ColumnOf("uList", TwoThetaColumn);
+    PlotState.AnodeIndex = anode;
+    Notify(Changed::Wavelength);
+    ASSERT_FALSE(cobalt.isEmpty());
+    EXPECT_GT(cobalt[0].toDouble(), copper[0].toDouble()) << "the longer wavelength: the first line further out";
 }
 
 } // namespace
