@@ -189,6 +189,7 @@ public:
             return false;
         phase->Rec.Pen = int(DisplayColors.Palette.Entries[IndexCellColor]);
         ResetModel(m_view);
+        model.Title = CurrentWPFModel.Title;
         CurrentWPFModel = std::move(model);
         m_view.CurPhase = 0;
         HandedCellId = CurrentWPFModel.Phases[0].Model.CardNumber;

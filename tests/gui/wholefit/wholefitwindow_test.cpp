@@ -320,9 +320,11 @@ TEST(xWhole, TakesAnIndexedCellAndGivesItsRefinedCellBack)
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    CurrentScan.Title = "LaB6 660";
     EXPECT_FALSE(RefinedIndexCell());
     ASSERT_TRUE(HandOverLab6Cell());
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    EXPECT_EQ(TextOf("txtAll(5)"), "LaB6 660") << "the pattern's title stays the graphs' with the cell";
     const WPFPhase& phase = CurrentWPFModel.Phases[0];
     EXPECT_EQ(phase.Rec.AtomCount, -10);
     EXPECT_EQ(CurrentWPFModel.RefLines[phase.Rec.FirstAtom + 1].RefI, 900);
