@@ -151,7 +151,7 @@ TEST_F(AnalysisRoad, WholePatternFittingFromThreeCifsToWeightFractionsAndTheirSu
 
     Click("DoWPF(8)");
     Settle();
-    EXPECT_THAT(TextOf("HelloBar(4)").toStdString(), HasSubstr("Fitting"));
+    EXPECT_THAT(TextOf("CycleLine").toStdString(), HasSubstr("Fitting"));
     // The weight percentages of the list, as the analyst reads them. Weighed: 55.12, 15.25 and 29.62.
     std::map<QString, double> weights;
     for (int row = 1; row <= phases.Shown().RowCount(); ++row) {

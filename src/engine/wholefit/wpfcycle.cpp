@@ -83,13 +83,15 @@ void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement)
     out.Calc = state.Calc;
     out.Background = state.Background;
     out.Agreement = agreement;
-    out.LinesUsed.clear();
+    // By the phase's place in the model: a phase left out of the fit has none.
+    out.LinesUsed.assign(std::size_t(state.Model.Phases.Count()), 0);
     const WPFGlobalRec& g = state.Model.Global;
     for (const PhaseWork& work : state.Phases) {
         int used = 0;
         for (const LineTermRec& t : work.Terms)
             used += t.Position >= g.From2T - 2 && t.Position <= g.To2T + 2 ? 1 : 0;
-        out.LinesUsed.push_back(used);
+        if (work.Index >= 0 && work.Index < state.Model.Phases.Count())
+            out.LinesUsed[std::size_t(work.Index)] = used;
     }
     state.Model.Global.RFactor = static_cast<float>(agreement.R);
     state.Model.Global.ExpectedR = static_cast<float>(agreement.ExpectedR);

@@ -150,7 +150,7 @@ struct WPFPhaseTicks {
 struct WPFSynthesis {
     std::vector<double> Calc;       // per point; the observed counts outside the fitted range and in excluded regions
     std::vector<double> Background; // background and amorphous profiles
-    std::vector<int> LinesUsed;     // per phase
+    std::vector<int> LinesUsed;     // in the range, per phase of the model; 0 for one left out
     WPFAgreement Agreement;
     std::vector<WPFPhaseTicks> Ticks; // of the phases in use
     WPFGlobalRec Global;              // of the model it was calculated from: its background and amorphous profiles

@@ -191,8 +191,25 @@ void SynthesizeProfile(WholeFitView& view)
     const WPFSynthesis synthesis = SynthesizeWholePattern(CurrentWPFModel, CurrentWPFData(), options);
     CurrentWPFModel.Global.RFactor = float(synthesis.Agreement.R);
     CurrentWPFModel.Global.ExpectedR = float(synthesis.Agreement.ExpectedR);
+    view.LinesUsed = synthesis.LinesUsed;
     ShowWholeFitPattern(synthesis, view.ShowDifference);
     Notify(Changed::Fits);
+}
+
+int PhaseLinesUsed(const WholeFitView& view, int phase)
+{
+    const WPFModel& model = CurrentWPFModel;
+    if (phase < 0 || phase > model.LastPhase() || model.Phases[phase].Rec.Use == PhaseUse::Excluded)
+        return 0;
+    return phase < int(view.LinesUsed.size()) ? view.LinesUsed[std::size_t(phase)] : 0;
+}
+
+int UsedLineTotal(const WholeFitView& view)
+{
+    int n = 0;
+    for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i)
+        n += PhaseLinesUsed(view, i);
+    return n;
 }
 
 void SetPhaseUseMode(WholeFitView& view, bool one, bool refine)
@@ -305,8 +322,10 @@ void RefineModel(WholeFitView& view, bool oneRound)
     default:
         break;
     }
-    if (result.End != WPFEnd::Failed)
+    if (result.End != WPFEnd::Failed) {
+        view.LinesUsed = result.Pattern.LinesUsed;
         ShowWholeFitPattern(result.Pattern, view.ShowDifference);
+    }
     // A run that got under way is judged for the signs of an unsound model.
     if (result.Iterations > 0) {
         const QString warning = RefineWarnings(CurrentWPFModel, view.Settings.LatticeDrift / 100, view.ThetaSlit);

@@ -47,6 +47,7 @@ struct WholeFitView {
     bool Refining = false;                    // a refinement runs: the parameter table follows its steps
     ParamTable Params;                        // the parameter table of the EPS tab
     std::vector<std::array<int, 5>> ParamsOf; // what its rows stand for
+    std::vector<int> LinesUsed; // of each phase in the range, by the last calculation; none for a phase left out
     std::vector<std::pair<int, double>> RHistory; // round and R of the iterations since the rounds began
     std::optional<bool> Converged;                // how the last refinement ended
     WPFModel Saved;                               // as last loaded or saved
@@ -85,6 +86,9 @@ bool HasComponents();
 
 /// The calculated pattern of the model, shown over the pattern; of the current phase alone while only it is shown.
 void SynthesizeProfile(WholeFitView& view);
+/// The lines of phase `phase` in the range by the last calculation, and those of all the phases that take part.
+int PhaseLinesUsed(const WholeFitView& view, int phase);
+int UsedLineTotal(const WholeFitView& view);
 /// "L>Show One (Ctrl: Refine One) | R>Show All (Ctrl: Refine All)": `one` the current phase, else all. With Ctrl
 /// the phases that take part are refined, the current one or all, and the others held.
 void SetPhaseUseMode(WholeFitView& view, bool one, bool refine);

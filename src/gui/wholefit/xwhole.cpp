@@ -726,21 +726,32 @@ private:
             LoadControl(m_view, m_view.ControlFile);
     }
 
+    /// The status bar: the phases and refined parameters, the agreement and expected agreement, the lines of the
+    /// phases in use and, on the Phase tab, the lines and atoms of the current phase; the line of the running
+    /// refinement or how the last one ended; the read-out of the FWHM graph or the weight of the rest.
     Item StatusBar()
     {
-        auto& cycle = Label(Indexed("HelloBar", 1), [this] {
-                          if (!m_view.CycleLine.isEmpty())
-                              return m_view.CycleLine;
-                          const WPFGlobalRec& g = CurrentWPFModel.Global;
-                          return g.RFactor > 0 ? QStringLiteral("R=%1%").arg(100 * g.RFactor, 0, 'f', 2) : QString();
-                      }).Framed();
-        auto& phases = Label(Indexed("HelloBar", 2), [] {
-                           return ResTextSub(Str::PhaseCount, QString::number(ComponentCount()));
-                       }).Framed();
-        auto& parameters = Label(Indexed("HelloBar", 3), [] {
-                               return "P=" + QString::number(CountRefinedParams(CurrentWPFModel, 0));
-                           }).Framed();
-        auto& message = Label(Indexed("HelloBar", 4), [] { return LastWPFResult.Message; }).Framed();
+        const auto panel = [](int k, LiveText text) -> LabelField& {
+            return Label(Indexed("HelloBar", k), std::move(text)).Framed();
+        };
+        auto& phases = panel(1, [] { return ResTextSub(Str::PhaseCount, QString::number(ComponentCount())); });
+        auto& parameters = panel(2, [] { return "P=" + QString::number(CountRefinedParams(CurrentWPFModel, 0)); });
+        auto& r = panel(3, [] { return "R=" + Format(CurrentWPFModel.Global.RFactor, u"#0.0#%"); });
+        auto& e = panel(4, [] { return "E=" + Format(CurrentWPFModel.Global.ExpectedR, u"#0.0#%"); });
+        auto& lines = panel(5, [this] { return "N=" + QString::number(UsedLineTotal(m_view)); });
+        // The current phase's figures only while its tab shows it.
+        const auto shown = [this] { return m_tab == PhaseTabPage ? m_view.Phase() : nullptr; };
+        auto& phaseLines = panel(6, [this, shown] {
+            return "L=" + (shown() ? QString::number(PhaseLinesUsed(m_view, m_view.CurPhase)) : QStringLiteral("?"));
+        });
+        auto& atoms = panel(7, [shown] {
+            const WPFPhase* phase = shown();
+            return "A=" +
+                   (phase && phase->Rec.AtomCount > 0 ? QString::number(phase->Rec.AtomCount) : QStringLiteral("?"));
+        });
+        auto& run = Label("CycleLine", [this] {
+                        return m_view.CycleLine.isEmpty() ? LastWPFResult.Message : m_view.CycleLine;
+                    }).Framed();
         // The weight of the rest beside the weight graphs, the read-out of the mouse beside the FWHM graph.
         const auto fwhm = [this] { return WholeFitGraph(m_view.GraphMode) == WholeFitGraph::Fwhm; };
         auto& readOut =
@@ -749,7 +760,7 @@ private:
                 .Framed()
                 .Tip([fwhm] { return fwhm() ? QString(Str::FwhmCurve) : QString(Str::OthersAmorphous); });
         readOut.setMinimumWidth(readOut.fontMetrics().horizontalAdvance(QStringLiteral("FW=0.000 @000.00  ")));
-        return Tight(Row{Grow(cycle, 3), phases, parameters, Grow(message, 2), readOut}, 2);
+        return Tight(Row{phases, parameters, r, e, lines, phaseLines, atoms, Grow(run), readOut}, 2);
     }
 
     static constexpr int DisplayTabPage = 0, GlobalTabPage = 1, PhaseTabPage = 2, NoteTabPage = 3;

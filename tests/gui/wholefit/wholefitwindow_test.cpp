@@ -244,7 +244,7 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     EXPECT_NEAR(WeightPercent("Fluorite"), 29.62, 3);
     ClickRow("pList", 2);
     EXPECT_TRUE(TextOf("txtRIR(4)").startsWith(QString::number(WeightPercent("Zincite"), 'f', 2)));
-    EXPECT_TRUE(TextOf("HelloBar(4)").contains("Fitting")) << TextOf("HelloBar(4)").toStdString();
+    EXPECT_TRUE(TextOf("CycleLine").contains("Fitting")) << TextOf("CycleLine").toStdString();
     EXPECT_TRUE(IsPending(DerivedKind::Simulation)) << "the calculated pattern is shown over the measured one";
     auto& tabs = Find<QTabWidget>("Tabs");
     for (int tab = 0; tab < tabs.count(); ++tab) {
@@ -402,6 +402,54 @@ TEST(xWhole, AnOverallBFarFromItsStartIsJudgedByTheSlitOption)
     refineWithB(-5);
     EXPECT_FALSE(CurrentWPFModel.Notes.contains(low)) << "a lower B is what the slit explains";
     EXPECT_FALSE(CurrentWPFModel.Notes.contains(high));
+}
+
+TEST(xWhole, TheStatusBarCountsThePhasesLinesAndAtomsAndGivesTheAgreement)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    EXPECT_EQ(TextOf("HelloBar(1)"), "2 Phase(s)");
+    EXPECT_EQ(TextOf("HelloBar(2)"), "P=" + QString::number(CountRefinedParams(CurrentWPFModel, 0)));
+
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    for (const auto& [r, text] : {std::pair{0.1234F, "R=12.34%"}, {0.1F, "R=10.0%"}}) {
+        g.RFactor = r;
+        g.ExpectedR = r;
+        Notify(Changed::Fits);
+        Settle();
+        EXPECT_EQ(TextOf("HelloBar(3)"), text);
+        EXPECT_EQ(TextOf("HelloBar(4)"), QString(text).replace('R', 'E'));
+    }
+
+    // The current phase's lines and atoms on its tab alone.
+    const auto count = [](const QString& name) {
+        const QString text = TextOf(name);
+        return text.mid(text.indexOf('=') + 1);
+    };
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    Settle();
+    EXPECT_EQ(count("HelloBar(6)"), "?");
+    EXPECT_EQ(count("HelloBar(7)"), "?");
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    ClickRow("pList", 1);
+    const int corundum = count("HelloBar(6)").toInt();
+    EXPECT_GT(corundum, 10) << "corundum's lines from 5 to 120 degrees";
+    EXPECT_EQ(count("HelloBar(7)"), "2");
+    ClickRow("pList", 2);
+    const int zincite = count("HelloBar(6)").toInt();
+    EXPECT_GT(zincite, 10);
+    EXPECT_EQ(count("HelloBar(5)").toInt(), corundum + zincite);
+
+    // A phase left out adds nothing; the one after it keeps its own count.
+    ClickRow("pList", 1);
+    Click("UseOK(0)");
+    EXPECT_EQ(count("HelloBar(5)").toInt(), zincite);
+    EXPECT_EQ(count("HelloBar(6)").toInt(), 0);
+    ClickRow("pList", 2);
+    EXPECT_EQ(count("HelloBar(6)").toInt(), zincite);
 }
 
 TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
@@ -904,11 +952,11 @@ TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    EXPECT_EQ(TextOf("HelloBar(2)"), "0 Phase(s)");
+    EXPECT_EQ(TextOf("HelloBar(1)"), "0 Phase(s)");
     Shoot("xWhole-empty");
     DropFiles({SharedData("structures/zincite.cif")});
-    EXPECT_EQ(TextOf("HelloBar(2)"), "1 Phase(s)");
-    EXPECT_EQ(TextOf("HelloBar(3)"), "P=" + QString::number(CountRefinedParams(CurrentWPFModel, 0)));
+    EXPECT_EQ(TextOf("HelloBar(1)"), "1 Phase(s)");
+    EXPECT_EQ(TextOf("HelloBar(2)"), "P=" + QString::number(CountRefinedParams(CurrentWPFModel, 0)));
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     const WPFGlobalRec& g = CurrentWPFModel.Global;
     // Another FWHM function starts the phase's widths again.
