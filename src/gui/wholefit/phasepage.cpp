@@ -147,10 +147,12 @@ Item PhaseSwitches(WholeFitView& view)
     };
     auto& standard = phaseFlag(Indexed("cMisc", 2), Str::InternalStandard, Str::InternalStandardTip,
                                &WPFPhaseRec::IsStandard, [](WPFPhase& p, bool on) {
-                                   // At most one phase is the standard.
-                                   if (on)
+                                   // At most one phase is the standard, and it takes part in the weights.
+                                   if (on) {
                                        for (WPFPhase& other : CurrentWPFModel.Phases)
                                            other.Rec.IsStandard = &other == &p;
+                                       p.Rec.NoQuant = false;
+                                   }
                                });
     auto& widths = phaseFlag(Indexed("cMisc", 6), Str::IndividualFwhmCaption, Str::IndividualFwhmTip,
                              &WPFPhaseRec::WidthMode, [](WPFPhase& p, bool on) {
@@ -162,7 +164,10 @@ Item PhaseSwitches(WholeFitView& view)
         phaseFlag(Indexed("cMisc", 7), Str::NoKa2Caption, Str::NoKa2Tip, &WPFPhaseRec::NoKa2, {}).EnabledIf([&view] {
             return view.Phase() && WPFKa2On && PatternHasKa2();
         });
-    auto& noWeight = phaseFlag(Indexed("cMisc", 8), Str::NoWtCaption, Str::NoWtTip, &WPFPhaseRec::NoQuant, {});
+    auto& noWeight =
+        phaseFlag(Indexed("cMisc", 8), Str::NoWtCaption, Str::NoWtTip, &WPFPhaseRec::NoQuant, {}).EnabledIf([&view] {
+            return view.Phase() && !view.Phase()->Rec.IsStandard;
+        });
     auto& intensities = phaseFlag(Indexed("cMisc", 9), "I%", Str::IndividualITip, &WPFPhaseRec::LineIntensityOn,
                                   [](WPFPhase& p, bool on) {
                                       if (on)

@@ -452,6 +452,34 @@ TEST(xWhole, TheStatusBarCountsThePhasesLinesAndAtomsAndGivesTheAgreement)
     EXPECT_EQ(count("HelloBar(6)").toInt(), zincite);
 }
 
+TEST(xWhole, TheInternalStandardIsOneAndTakesPartInTheWeights)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum", "zincite"});
+    const WPFPhaseRec& a = CurrentWPFModel.Phases[0].Rec;
+    const WPFPhaseRec& b = CurrentWPFModel.Phases[1].Rec;
+    ClickRow("pList", 1);
+    Click("cMisc(8)");
+    ASSERT_TRUE(a.NoQuant);
+    Click("cMisc(2)");
+    EXPECT_TRUE(a.IsStandard);
+    EXPECT_FALSE(a.NoQuant) << "the standard is not left out of the weights";
+    EXPECT_FALSE(Find<QCheckBox>("cMisc(8)").isChecked());
+    EXPECT_FALSE(IsEnabled("cMisc(8)"));
+    EXPECT_TRUE(IsEnabled("cMisc(1)"));
+
+    // Another phase as the standard: the first is one no longer.
+    ClickRow("pList", 2);
+    EXPECT_TRUE(IsEnabled("cMisc(8)"));
+    Click("cMisc(2)");
+    EXPECT_TRUE(b.IsStandard);
+    EXPECT_FALSE(a.IsStandard);
+    Click("cMisc(2)");
+    EXPECT_FALSE(b.IsStandard);
+    EXPECT_TRUE(IsEnabled("cMisc(8)"));
+    EXPECT_FALSE(IsEnabled("cMisc(1)"));
+}
+
 TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
 {
     SKIP_WITHOUT_SHARED_DATA();
