@@ -1,8 +1,13 @@
 #include "engine/model/instrument.h"
+#include "engine/reports/page/reportpage.h"
 #include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
+#include "engine/reports/wholefit/wholefitprint.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
 #include "engine/surface/recordingsurface.h"
 #include "engine/wholefit/wholefit.h"
+#include "support/engine/reportsheets.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +206,45 @@ TEST(WholeFitGraphs, TheFwhmGraphOfTheConstantWidthAndItsCaption)
     InstrumentProfiles = profiles;
     FwhmCurveIndex = index;
     ConstantFWHM = constant;
+}
+
+TEST(WholeFitGraphs, ThePrintedFwhmGraphNamesItsPhasesAsThePageAsks)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    WPFResult result;
+    AddStructurePhase(result.Model, RockSalt());
+    result.Model.Phases[0].Model.Formula = "Na Cl";
+    result.Model.Global.From2T = 20;
+    result.Model.Global.To2T = 100;
+    SetParam(result.Model.Phases[0].Rec.PhaseParam[ScaleFactor], 1);
+    result.RHistory = {{1, 0.3}, {1, 0.2}};
+    WPFData data;
+    data.Start = 20;
+    data.Counts.assign(4001, 10);
+    const WholeFitPrintSource source{.Data = &data};
+    const auto pages = [&](WholeFitSummary kind) {
+        return RecordReport([&](ReportPage& p) { DrawWholeFitSummary(p, result, kind, source); });
+    };
+    const QColor pen = ToQColor(ColorRef(result.Model.Phases[0].Rec.Pen));
+    // The lattice constants: the name with the crystallite size, in the phase's colour.
+    const Sheets latticePages = pages(WholeFitSummary::LatticeConstants);
+    ASSERT_EQ(latticePages.size(), 1U);
+    const RecordingSurface& lattice = latticePages[0];
+    const QStringList noted = lattice.Texts().filter(QRegularExpression("^Na Cl \\[XS"));
+    EXPECT_EQ(noted.size(), 1) << lattice.Texts().join('|').toStdString();
+    // The size-strain analysis: a sample of the phase's line before its name alone.
+    const Sheets sizePages = pages(WholeFitSummary::SizeStrain);
+    ASSERT_EQ(sizePages.size(), 1U);
+    const RecordingSurface& sizes = sizePages[0];
+    const DrawnFigure* name = nullptr;
+    for (const DrawnFigure& text : sizes.Figures(Figure::Text))
+        if (text.Text == "Na Cl" && text.Lettering.Color == pen)
+            name = &text;
+    ASSERT_NE(name, nullptr) << sizes.Texts().join('|').toStdString();
+    bool sample = false;
+    for (const DrawnFigure& line : sizes.Figures(Figure::Line, pen))
+        sample = sample || (line.Bounds.right() < name->Bounds.left() && line.Bounds.height() == 0);
+    EXPECT_TRUE(sample);
 }
 
 } // namespace

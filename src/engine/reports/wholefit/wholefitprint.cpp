@@ -362,6 +362,11 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
     data.Data = source.Data;
     // The size-strain summary names the phases of its FWHM graph beside a sample of their lines.
     data.LineLegend = kind == WholeFitSummary::SizeStrain;
+    // Elsewhere the name comes with the crystallite size and strain of the phase.
+    if (!data.LineLegend && source.Data && !quant)
+        for (int p = 0; p <= model.LastPhase(); ++p)
+            data.LegendNotes.push_back(
+                model.Phases[p].Rec.Use == PhaseUse::Excluded ? QString() : SizeStrainText(model, *source.Data, p));
     const QRectF history(area.left(), y, w, b1 - y);
     DrawWholeFitGraph(page.Sheet(), WholeFitGraphBox(history.size()).translated(history.topLeft()),
                       WholeFitGraph::RHistory, data);
