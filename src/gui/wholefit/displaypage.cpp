@@ -118,7 +118,10 @@ protected:
         if (graph == WholeFitGraph::Pies)
             m_pieShift = WholeFitPie(frame, surface.Size(), m_pieShift).Shift;
         data.PieShift = m_pieShift;
-        DrawWholeFitGraph(surface, frame, graph, data);
+        // The weights are drawn while a phase is chosen.
+        const bool weights = graph == WholeFitGraph::Pies || graph == WholeFitGraph::Bars;
+        if (!weights || m_view.CurPhase >= 0)
+            DrawWholeFitGraph(surface, frame, graph, data);
         // Before the first iteration the R graph says what the fit holds.
         if (m_view.RHistory.empty() && graph == WholeFitGraph::RHistory) {
             const int n = ComponentCount();

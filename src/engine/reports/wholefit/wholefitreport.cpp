@@ -354,15 +354,17 @@ void XmlScattering(XmlNode& report, const WPFModel& model)
     }
 }
 
-/// A graph on a page of 6000 by 4000 twips, in its plot box.
-Drawing GraphPage(WholeFitGraph kind, const WPFResult& result)
+/// A graph on a page of 6000 by 4000 twips, in its plot box; with the pattern, the FWHM graph shows the individual
+/// widths of the phases that have them.
+Drawing GraphPage(WholeFitGraph kind, const WPFResult& result, const WPFData* pattern = nullptr)
 {
-    return [kind, &result](Surface& surface) {
+    return [kind, &result, pattern](Surface& surface) {
         constexpr double Width = 6000, Height = 4000;
         const std::optional<bool> converged = result.End == WPFEnd::Converged || result.End == WPFEnd::Halted
                                                   ? std::optional<bool>(result.End == WPFEnd::Converged)
                                                   : std::nullopt;
-        const WholeFitGraphData data{result.Model, result.RHistory, result.Pattern.Agreement.ExpectedR, converged};
+        WholeFitGraphData data{result.Model, result.RHistory, result.Pattern.Agreement.ExpectedR, converged};
+        data.Data = pattern;
         DrawWholeFitGraph(surface, QRectF(QPointF(300, 300), QPointF(Width - 150, Height - 510)), kind, data);
     };
 }
@@ -394,7 +396,7 @@ void XmlSizeStrain(XmlNode& report, const WPFResult& result, const WPFData& data
     else
         node.Add(XmlSafeName(Str::ConstantFwhmCurve), FormatNum(ConstantFWHM, 3)).SetAttr("unit", Str::TwoThetaTitle);
     node.Add("Deconvolution", FormatNum(setup.Exponent, 3)).SetAttr("x", Str::DeconvolutionTip);
-    GraphToXml(node, GraphPage(WholeFitGraph::Fwhm, result));
+    GraphToXml(node, GraphPage(WholeFitGraph::Fwhm, result, &data));
     for (int p = 0; p < model.Phases.Count(); ++p) {
         if (model.Phases[p].Rec.Use == PhaseUse::Excluded)
             continue;
