@@ -82,6 +82,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -632,6 +633,17 @@ TEST(xWhole, TheAtomRowsScrollAndTheGroupButtonsFlagAndSpinWhatMayBeRefined)
     EXPECT_EQ(TextOf("rAtom(8)"), "0") << "hydrogen is not refined";
     EXPECT_FALSE(IsEnabled("cAtom(8)"));
     EXPECT_TRUE(IsEnabled("tLink(9)")) << "its occupancy still takes an equation";
+    // The wheel over the rows moves them too.
+    auto& rows = Find<QWidget>("Frames(6)");
+    QWheelEvent up(rows.rect().center(), rows.mapToGlobal(rows.rect().center()), {}, {0, 120}, Qt::NoButton, {},
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&rows, &up);
+    Settle();
+    EXPECT_LT(scroll.value(), 5);
+    EXPECT_EQ(TextOf("cAtom(0)"),
+              ConstraintText(CurrentWPFModel, 0, 1 + scroll.value() / 5, scroll.value() % 5, true).Caption);
+    scroll.setValue(5);
+    Settle();
 
     // B: the isotropic B's of the refinable atoms, and again to take them off; the overall B is left unrefined.
     model.Phases[0].Rec.PhaseParam[OverallB].Flag = true;
