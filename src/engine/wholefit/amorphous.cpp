@@ -54,13 +54,34 @@ float AmorphousHeightAt(const WPFGlobalRec& g, const WPFData& data, double t2)
     return std::max(LeastHeight, static_cast<float>(height));
 }
 
+float AmorphStartValue(AmorphKind profile, int kind, float height)
+{
+    switch (kind) {
+    case AmorphCentre:
+        return AmorphStartCentre;
+    case AmorphHeight:
+        return height;
+    case AmorphFwhm:
+        return StartFwhm;
+    case AmorphShapeTerm:
+        return profile == AmorphKind::PseudoVoigt ? StartLorentzian : StartExponent;
+    default:
+        return 0;
+    }
+}
+
+double AmorphousAreaFraction(double area, double peakAreaSum)
+{
+    if (peakAreaSum < 0)
+        return area / -peakAreaSum;
+    return area != 0 ? area / (peakAreaSum + area) : 0;
+}
+
 void InitAmorphousPeak(WPFGlobalRec& g, int p, float height)
 {
     const AmorphKind kind = g.AmorphShape[static_cast<std::size_t>(p)];
-    const std::array<float, AmorphParamsEach> start{
-        AmorphStartCentre, height, StartFwhm, kind == AmorphKind::PseudoVoigt ? StartLorentzian : StartExponent, 0};
     for (int j = 0; j < AmorphParamsEach; ++j) {
-        SetParam(AmorphParam(g, p, j), start[static_cast<std::size_t>(j)]);
+        SetParam(AmorphParam(g, p, j), AmorphStartValue(kind, j, height));
         AmorphParam(g, p, j).Flag = kind != AmorphKind::Off;
     }
 }

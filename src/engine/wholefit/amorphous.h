@@ -18,6 +18,11 @@ WPFParamRec& AmorphParam(WPFGlobalRec& global, int p, int kind);
 /// least 10; a tenth of the largest count for a centre outside the pattern.
 float AmorphousHeightAt(const WPFGlobalRec& global, const WPFData& data, double t2);
 
+/// The start value of parameter `kind` of a hump of that profile kind, whose start height is `height`.
+float AmorphStartValue(AmorphKind profile, int kind, float height);
+/// The share of a hump's area in the areas of the peaks and the humps. A negative `peakAreaSum` is minus the total
+/// of all areas, which the calculation gives when it found no peaks.
+double AmorphousAreaFraction(double area, double peakAreaSum);
 /// Hump p back to its start values, refined exactly while it has a kind.
 void InitAmorphousPeak(WPFGlobalRec& global, int p, float height);
 /// Every hump: rounds 1 for centre and height, 2 for the others, and its start values.

@@ -78,6 +78,28 @@ WPFAgreement FullSynthesis(WPFState& state)
     return agreement;
 }
 
+/// The counts of each amorphous profile, summed over the fitted range.
+std::array<float, AmorphProfileCount> AmorphousSums(const WPFState& state)
+{
+    std::array<float, AmorphProfileCount> sums{};
+    const WPFGlobalRec& g = state.Model.Global;
+    for (int a = 0; a < AmorphProfileCount; ++a) {
+        if (g.AmorphShape[a] == AmorphKind::Off)
+            continue;
+        const ProfileShape shape =
+            g.AmorphShape[a] == AmorphKind::PearsonVII ? ProfileShape::PearsonVII : ProfileShape::PseudoVoigt;
+        const auto value = [&g, a](int j) { return g.AmorphParam[std::size_t(a * AmorphParamsEach + j)].Value; };
+        LineTermRec term;
+        MiscProfile(shape, value(1), value(2), value(3), value(4), term);
+        term.Position = value(0);
+        double sum = 0;
+        for (int k = state.First; k <= state.Last; ++k)
+            sum += CalcIYC(shape, false, state.Data.TwoTheta(k), 0, 0, term, nullptr);
+        sums[std::size_t(a)] = static_cast<float>(sum);
+    }
+    return sums;
+}
+
 void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement)
 {
     out.Calc = state.Calc;
@@ -96,6 +118,7 @@ void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement)
     state.Model.Global.RFactor = static_cast<float>(agreement.R);
     state.Model.Global.ExpectedR = static_cast<float>(agreement.ExpectedR);
     CalcWeightPercent(state.Model, AmorphousArea(state), agreement.NetCalcTotal, state.Options.RirFromWeights);
+    state.Model.Global.AmorphSum = AmorphousSums(state);
     out.Ticks = PhaseTicks(state);
     out.Global = state.Model.Global;
 }

@@ -1,12 +1,16 @@
 // The Global tab of the fitting window: the background model, the instrument terms and the profile shape.
 
 #include "engine/core/changes.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/core/status.h"
+#include "engine/model/peaks.h"
+#include "engine/model/scans.h"
 #include "engine/model/simsettings.h"
 #include "engine/services/files/companions.h"
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/startmodel.h"
+#include "gui/kit/controls/events.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
 #include "platform/files.h"
@@ -38,24 +42,25 @@ Item BackgroundRow(WholeFitView& view)
                       .Across()
                       .Tip(Str::BackFunctionTip);
     const auto poly = [] { return g.BackPoly; };
-    auto& order = Number(Indexed("tBack", 0), {[] { return double(g.BackOrder); },
-                                               [&view](double v) {
-                                                   if (ToInt(v) != g.BackOrder) {
-                                                       g.BackOrder = ToInt(v);
-                                                       BackgroundChanged(view);
-                                                   }
-                                               }})
-                      .Range(0, 9)
-                      .Spin(1)
-                      .Width(2)
-                      .Tip(Str::BackOrderTip)
-                      .EnabledIf(poly);
+    const auto setOrder = [&view](int n) {
+        if (n != g.BackOrder) {
+            g.BackOrder = n;
+            BackgroundChanged(view);
+        }
+    };
+    const auto setRound = [](int n) {
+        for (WPFParamRec& p : g.BackCoef)
+            p.Round = n;
+    };
+    auto& order =
+        Number(Indexed("tBack", 0), {[] { return double(g.BackOrder); }, [setOrder](double v) { setOrder(ToInt(v)); }})
+            .Range(0, 9)
+            .Spin(1)
+            .Width(2)
+            .Tip(Str::BackOrderTip)
+            .EnabledIf(poly);
     auto& round = RoundField(
-                      Indexed("tBack", 1), [] { return g.BackCoef[0].Round; },
-                      [](int n) {
-                          for (WPFParamRec& p : g.BackCoef)
-                              p.Round = n;
-                      })
+                      Indexed("tBack", 1), [] { return g.BackCoef[0].Round; }, setRound)
                       .EnabledIf(poly);
     // c0 takes a typed value only when it moves by more than 0.1.
     auto& c0 = Number(Indexed("tBack", 2), {[] { return double(g.BackCoef[0].Value); },
@@ -75,6 +80,13 @@ Item BackgroundRow(WholeFitView& view)
             .Tip(Str::BackFormula)
             .EnabledIf([entry] { return g.BackPoly && (entry == 0 || HasInverseTerm(g, entry)); });
     };
+    // A double click puts back order 0, round 1 and c0 = 1.
+    OnDoubleClick(order, [setOrder] { setOrder(0); });
+    OnDoubleClick(round, [setRound] { setRound(1); });
+    OnDoubleClick(c0, [] {
+        if (std::abs(1 - g.BackCoef[0].Value) > 0.1)
+            SetParam(g.BackCoef[0], 1);
+    });
     // Unlocked, the status line no longer warns of the lock.
     auto& lock = IconToggle(Indexed("cLock", 0), "lock-angles",
                             {[&view] { return view.BackLocked; },
@@ -202,22 +214,43 @@ Item AmorphousRow(WholeFitView& view)
             [&view, j, on]() -> WPFParamRec* { return on() ? &AmorphParam(g, view.CurAmorph, j) : nullptr; }, 4,
             [&view, j](double v) { return ClampAmorphValue(g, CurrentWPFData(), view.CurAmorph, j, v); });
         fields.Flag.Tip(AmorphTips[j]);
+        // A double click puts back the start value; the height's is that at the start centre.
+        OnDoubleClickType(fields.Value, [&view, j] {
+            return double(AmorphStartValue(g.AmorphShape[std::size_t(view.CurAmorph)], j, StartHeight()));
+        });
         rows.push_back(ParamRow(fields));
     }
+    // The hump's area, in counts or per step as the peaks' areas are, and its share of all areas.
+    const auto perStep = [] { return (PeakHeader.OptionBits & PeakOption::NormalizeAreas) != 0; };
     auto& area = Label(Indexed("txtAPC", 0),
-                       [&view] {
-                           const float a = g.AmorphSum[static_cast<std::size_t>(view.CurAmorph)];
-                           return a != 0 ? FormatNum(a, 0) : QString();
+                       [&view, perStep] {
+                           const float a = g.AmorphSum[std::size_t(view.CurAmorph)];
+                           return FormatArea(true, perStep() ? a * float(CurrentScan.StepSize) : a);
                        })
                      .Framed()
-                     .Tip(Str::AreaCounts);
+                     .Tip([perStep] { return QString(perStep() ? Str::AreaTimesStep : Str::AreaCounts); })
+                     .EnabledIf(on);
+    WatchEvents(area, QEvent::MouseButtonDblClick, [](QEvent&) {
+        PeakHeader.OptionBits ^= PeakOption::NormalizeAreas;
+        Notify(Changed::Fits);
+        return true;
+    });
+    auto& fraction =
+        Label(Indexed("txtAPC", 1),
+              [&view] {
+                  return Format(AmorphousAreaFraction(g.AmorphSum[std::size_t(view.CurAmorph)], view.PeakAreaSum),
+                                u"#0.0#%");
+              })
+            .Framed()
+            .Tip(Str::AmorphousArea)
+            .EnabledIf(on);
     auto& rir = Number(Indexed("txtAPC", 3), g.AmorphRIR).Range(0, 999).Decimals(2).Tip(Str::RirTip).EnabledIf(on);
     auto& init = Button("ACInit", Str::RCaption, [&view] {
                      InitAllAmorphous(g, StartHeight());
                      view.CurAmorph = 0;
                      SynthesizeProfile(view);
                  }).Tip(Str::ReinitializeTip);
-    return Column{Row{Grow(kind), QString("#"), hump, Str::RirCaption, rir, area, init}, Grid(3, rows)};
+    return Column{Row{Grow(kind), QString("#"), hump, Str::RirCaption, rir, area, fraction, init}, Grid(3, rows)};
 }
 
 /// The corrections for a cylindrical or a spherical specimen, at most one of them, with their radii; and the
@@ -245,12 +278,15 @@ Item SpecimenRow(WholeFitView& view)
                       }})
             .Tip(tip);
     };
+    // A double click sets the radius to 0.
     const auto radius = [](int k) -> NumberField& {
-        return Number(Indexed("tFilm", k), g.SampleRadius[std::size_t(k)])
-            .Range(0, 1)
-            .Mask("#0.0#")
-            .Width(5)
-            .Tip(Str::RadiusTip);
+        auto& field = Number(Indexed("tFilm", k), g.SampleRadius[std::size_t(k)])
+                          .Range(0, 1)
+                          .Format([](double r) { return FormatAuto(r) + " (mm)"; })
+                          .Width(9)
+                          .Tip(Str::RadiusTip);
+        OnDoubleClick(field, [k] { g.SampleRadius[std::size_t(k)] = 0; });
+        return field;
     };
     auto& weights = Check("cWght", Str::ExtWeighting,
                           {[] { return g.OptFileWeights; },

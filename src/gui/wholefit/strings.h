@@ -127,6 +127,8 @@ constexpr ResText Height{1661, "Height"};
 constexpr ResText WpfSHTip{41309, "Exponent/Lorentzian"};
 constexpr ResText WpfSKTip{41310, "Skewness/Asymmetry"};
 constexpr ResText AreaCounts{757, "Area(Counts)"};
+constexpr ResText AreaTimesStep{756, "Area(I*Step)"};
+constexpr ResText AmorphousArea{7215, "Amorphous Area / Peak+Amorphous Areas"};
 constexpr ResText RirTip{45108, "Reference Intensity Ratio (I/Ic)"};
 constexpr ResText ReinitializeTip{61704, "Re-initialize Parameters"};
 constexpr ResText AddStructurelessPhase{64300, "Add a structureless phase to the list"};

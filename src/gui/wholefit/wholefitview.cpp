@@ -191,7 +191,9 @@ void SynthesizeProfile(WholeFitView& view)
     const WPFSynthesis synthesis = SynthesizeWholePattern(CurrentWPFModel, CurrentWPFData(), options);
     CurrentWPFModel.Global.RFactor = float(synthesis.Agreement.R);
     CurrentWPFModel.Global.ExpectedR = float(synthesis.Agreement.ExpectedR);
+    CurrentWPFModel.Global.AmorphSum = synthesis.Global.AmorphSum;
     view.LinesUsed = synthesis.LinesUsed;
+    view.PeakAreaSum = synthesis.Agreement.NetCalcTotal;
     ShowWholeFitPattern(synthesis, view.ShowDifference);
     Notify(Changed::Fits);
 }
@@ -324,6 +326,7 @@ void RefineModel(WholeFitView& view, bool oneRound)
     }
     if (result.End != WPFEnd::Failed) {
         view.LinesUsed = result.Pattern.LinesUsed;
+        view.PeakAreaSum = result.Pattern.Agreement.NetCalcTotal;
         ShowWholeFitPattern(result.Pattern, view.ShowDifference);
     }
     // A run that got under way is judged for the signs of an unsound model.

@@ -48,6 +48,7 @@ struct WholeFitView {
     ParamTable Params;                        // the parameter table of the EPS tab
     std::vector<std::array<int, 5>> ParamsOf; // what its rows stand for
     std::vector<int> LinesUsed; // of each phase in the range, by the last calculation; none for a phase left out
+    double PeakAreaSum = 0;     // the net counts of the peaks by the last calculation; minus all counts without peaks
     std::vector<std::pair<int, double>> RHistory; // round and R of the iterations since the rounds began
     std::optional<bool> Converged;                // how the last refinement ended
     WPFModel Saved;                               // as last loaded or saved

@@ -1,6 +1,10 @@
 #include "engine/wholefit/amorphous.h"
+#include "engine/wholefit/wholefit.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace kelo {
 namespace {
@@ -61,6 +65,44 @@ TEST(WholeFitAmorphous, KindsStartAgainAndTypedValuesKeepTheirLimits)
     SetAmorphKind(g, 1, AmorphKind::Off, 99);
     EXPECT_FALSE(g.AmorphParam[AmorphParamsEach].Flag);
     EXPECT_FLOAT_EQ(value(AmorphFwhm), 7) << "no kind keeps the values";
+}
+
+TEST(WholeFitAmorphous, TheCalculationGivesTheAreaOfEachHump)
+{
+    WPFModel model = NewWPFModel();
+    WPFGlobalRec& g = model.Global;
+    g.From2T = 10;
+    g.To2T = 80;
+    g.BackPoly = true;
+    g.BackOrder = 0;
+    SetParam(g.BackCoef[0], 100);
+    g.AmorphShape[0] = AmorphKind::PseudoVoigt;
+    const std::array<float, AmorphParamsEach> hump{40, 500, 4, 0.5F, 0};
+    for (int j = 0; j < AmorphParamsEach; ++j)
+        SetParam(AmorphParam(g, 0, j), hump[std::size_t(j)]);
+    SetParam(AmorphParam(g, 1, AmorphHeight), 500); // a hump without a kind
+    WPFData data;
+    data.Start = 10;
+    data.Step = 0.02;
+    data.Counts.assign(3501, 100);
+    const WPFSynthesis synthesis = SynthesizeWholePattern(model, data, {});
+    // Half Lorentzian, half Gaussian: H w (pi/4 + sqrt(pi / ln 2) / 4) in degrees, in counts per step; the tails
+    // beyond the range take some 2 % of it.
+    const double area = 500 * 4 * (std::numbers::pi / 4 + std::sqrt(std::numbers::pi / std::log(2.0)) / 4);
+    EXPECT_NEAR(synthesis.Global.AmorphSum[0], area / data.Step, 0.03 * area / data.Step);
+    EXPECT_EQ(synthesis.Global.AmorphSum[1], 0);
+}
+
+TEST(WholeFitAmorphous, AHumpsShareOfTheAreasAndItsStartValues)
+{
+    EXPECT_DOUBLE_EQ(AmorphousAreaFraction(250, 750), 0.25);
+    EXPECT_DOUBLE_EQ(AmorphousAreaFraction(250, -1000), 0.25) << "minus the total when there were no peaks";
+    EXPECT_DOUBLE_EQ(AmorphousAreaFraction(0, 750), 0);
+    EXPECT_DOUBLE_EQ(AmorphousAreaFraction(0, 0), 0);
+    EXPECT_FLOAT_EQ(AmorphStartValue(AmorphKind::PseudoVoigt, AmorphShapeTerm, 80), 0.5F);
+    EXPECT_FLOAT_EQ(AmorphStartValue(AmorphKind::PearsonVII, AmorphShapeTerm, 80), 1.5F);
+    EXPECT_FLOAT_EQ(AmorphStartValue(AmorphKind::Off, AmorphHeight, 80), 80);
+    EXPECT_FLOAT_EQ(AmorphStartValue(AmorphKind::Off, AmorphCentre, 80), 22);
 }
 
 } // namespace

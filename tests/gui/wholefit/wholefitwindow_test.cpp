@@ -31,6 +31,7 @@
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/surface/twips.h"
+#include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/correlations.h"
@@ -2101,6 +2102,74 @@ void OpenWithCorundumOnTheGlobalTab()
     DropFiles({SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
+}
+
+TEST(xWhole, TheGlobalTabPutsBackDefaultsOnADoubleClickAndShowsTheAreaOfAHump)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ASSERT_NO_FATAL_FAILURE(OpenWithCorundumOnTheGlobalTab());
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    const auto doubleClick = [](const QString& name) {
+        QTest::mouseDClick(&Find<NumberField>(name).Editor(), Qt::LeftButton);
+        Settle();
+    };
+    // The background: round 1, order 0 and c0 = 1; c0 moves only by more than 0.1.
+    ASSERT_TRUE(g.BackPoly);
+    Type("tBack(1)", "5");
+    ASSERT_EQ(g.BackCoef[9].Round, 5);
+    doubleClick("tBack(1)");
+    EXPECT_EQ(g.BackCoef[9].Round, 1);
+    ASSERT_NE(g.BackOrder, 0);
+    doubleClick("tBack(0)");
+    EXPECT_EQ(g.BackOrder, 0);
+    EXPECT_EQ(TextOf("tBack(0)"), "0");
+    SetParam(g.BackCoef[0], 250);
+    doubleClick("tBack(2)");
+    EXPECT_EQ(g.BackCoef[0].Value, 1);
+    SetParam(g.BackCoef[0], 1.05F);
+    doubleClick("tBack(2)");
+    EXPECT_EQ(g.BackCoef[0].Value, 1.05F);
+
+    // The radius of the specimen, 0 to 1 mm; 0 on a double click.
+    Type("tFilm(0)", "1.0");
+    EXPECT_EQ(g.SampleRadius[0], 1);
+    EXPECT_EQ(TextOf("tFilm(0)"), FormatAuto(1.0) + " (mm)");
+    Type("tFilm(0)", "1.01");
+    EXPECT_EQ(g.SampleRadius[0], 1);
+    doubleClick("tFilm(0)");
+    EXPECT_EQ(g.SampleRadius[0], 0);
+
+    // A hump has its area from the calculation, in counts or per step, and its share of all areas.
+    Pick("qList", "Amorphous Profile = pseudo-Voigt");
+    const float area = g.AmorphSum[0];
+    ASSERT_GT(area, 0);
+    EXPECT_EQ(TextOf("txtAPC(0)"), FormatArea(true, area));
+    EXPECT_EQ(Find<QWidget>("txtAPC(0)").toolTip(), "Area(Counts)");
+    const double share = TextOf("txtAPC(1)").chopped(1).toDouble();
+    EXPECT_GT(share, 0);
+    EXPECT_LT(share, 100);
+    QTest::mouseDClick(&Find<QWidget>("txtAPC(0)"), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(Find<QWidget>("txtAPC(0)").toolTip(), "Area(I*Step)");
+    EXPECT_EQ(TextOf("txtAPC(0)"), FormatArea(true, area * float(CurrentScan.StepSize)));
+    QTest::mouseDClick(&Find<QWidget>("txtAPC(0)"), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(Find<QWidget>("txtAPC(0)").toolTip(), "Area(Counts)");
+
+    // Its parameters go back to their starts.
+    Type("tAmorp(2)(0)", "9");
+    ASSERT_EQ(AmorphParam(g, 0, AmorphFwhm).Value, 9);
+    doubleClick("tAmorp(2)(0)");
+    EXPECT_EQ(AmorphParam(g, 0, AmorphFwhm).Value, 5);
+    Type("tAmorp(3)(0)", "0.8");
+    doubleClick("tAmorp(3)(0)");
+    EXPECT_EQ(AmorphParam(g, 0, AmorphShapeTerm).Value, 0.5F);
+    const float height = AmorphParam(g, 0, AmorphHeight).Value;
+    Type("tAmorp(0)(0)", "40");
+    Type("tAmorp(1)(0)", "7");
+    doubleClick("tAmorp(1)(0)");
+    EXPECT_EQ(AmorphParam(g, 0, AmorphHeight).Value, height) << "the height at the start centre";
+    Shoot("xWhole-global");
 }
 
 TEST(xWhole, APolynomialBackgroundOfAnotherPatternsControlFileStartsFromThisPattern)

@@ -15,6 +15,7 @@
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/reflections/xmlsections.h"
 #include "engine/structures/scattering.h"
+#include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/atomties.h"
 #include "engine/wholefit/linelisting.h"
@@ -553,8 +554,8 @@ void XmlRefinementReport(XmlNode& root, const WPFResult& result, const QString& 
 QString AmorphousAreaText(const WPFResult& result, int profile)
 {
     const double area = result.Model.Global.AmorphSum[profile];
-    const double total = result.Pattern.Agreement.NetCalcTotal + area;
-    return FormatNum(area, 0) + Paren(total > 0 ? Format(area / total, u"#0.0%") : QStringLiteral("0%"));
+    return FormatNum(area, 0) +
+           Paren(Format(AmorphousAreaFraction(area, result.Pattern.Agreement.NetCalcTotal), u"#0.0%"));
 }
 
 QString WholeFitReportText(const WPFResult& result, const QString& controlFile, int parts, const WPFData* data,
