@@ -200,6 +200,8 @@ struct WPFPhaseRec {
     std::array<WPFParamRec, 3> FWHMParam{}; // f0, f1, f2 (t0, t1, t2 with OptCaglioti)
     std::array<WPFParamRec, 3> SpareGroup{};
     std::array<WPFParamRec, IFWMax> IFW{}; // individual FWHM entries, sorted by first line number
+    /// Not stored: f0 was typed, so that the first calculation keeps it rather than take it from the pattern's peaks.
+    bool TypedWidth = false;
 
     bool operator==(const WPFPhaseRec&) const = default;
 };
@@ -215,6 +217,7 @@ struct WPFModelRec {
     float MaxRef2T = 0;      // degrees: upper 2-theta of the reference lines
     float MaxLineI = 0;      // largest corrected line intensity
     float MaxLine2T = 0;     // and its 2-theta
+    int LineCount = 0;       // not stored: the lines of the phase at its last calculation, 0 before one
     CellRec Cell;
     StructRec Header;
     QString Name;

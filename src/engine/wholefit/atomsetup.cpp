@@ -419,6 +419,7 @@ Structure RefinedPhaseStructure(const WPFModel& model, int phase)
     const WPFPhase& p = model.Phases[phase];
     Structure s;
     s.Header = p.Model.Header;
+    s.Header.MinIntensity = p.Rec.QuantAux;
     s.Cell = p.Model.Cell;
     for (int i = 0; i < 3; ++i) {
         s.Cell.Lengths[i] = p.Rec.CellLengths[i].Value;

@@ -100,7 +100,7 @@ void ResetAtomParams(WPFModel& model, int phase);
 /// The values that the ties and equations of the phase give, written into its atoms and their records.
 void ApplyAtomConstraints(WPFModel& model, int phase);
 
-/// The structure of a phase with its cell constants and atoms as they stand in the model.
+/// The structure of a phase with its cell constants and atoms as they stand in the model, and its intensity cut-off.
 Structure RefinedPhaseStructure(const WPFModel& model, int phase);
 
 /// Takes out the atoms of every structure phase whose atomic number is 1 or less (hydrogens and vacancies), with

@@ -45,6 +45,7 @@ void SetDefaultFWHM(double step)
 void SetStartWidths(WPFPhaseRec& phase)
 {
     SetParam(phase.FWHMParam[0], DefaultFWHM);
+    phase.TypedWidth = false;
     StartIndividualWidths(phase);
 }
 
@@ -74,6 +75,7 @@ void InitPhaseProfile(WPFModel& model, int phase, const InstrumentProfile* curve
         }
     }
     StartIndividualWidths(r);
+    r.TypedWidth = false;
     r.WidthMode = false;
     r.IFWCount = 0;
     r.LineIntensityOn = false;
@@ -88,7 +90,7 @@ void InitPhaseProfile(WPFModel& model, int phase, const InstrumentProfile* curve
 bool HasStartWidths(const WPFPhaseRec& phase)
 {
     const WPFParamRec& f0 = phase.FWHMParam[0];
-    return f0.Flag && f0.Variance == 0 && f0.Value == DefaultFWHM;
+    return !phase.TypedWidth && f0.Flag && f0.Variance == 0 && f0.Value == DefaultFWHM;
 }
 
 bool WidthsToSeed(const WPFModel& model)

@@ -31,7 +31,8 @@ extern float DefaultFWHM;
 /// DefaultFWHM for a pattern of steps `step` and the program's constant FWHM.
 void SetDefaultFWHM(double step);
 
-/// Whether a phase's widths are still those it joined with: f0 refined, without an ESD yet, at DefaultFWHM.
+/// Whether a phase's widths are still those it joined with: f0 refined, without an ESD yet, at DefaultFWHM, and not
+/// typed.
 bool HasStartWidths(const WPFPhaseRec& phase);
 /// Whether peaks of the pattern would give the model anything: a phase with its start widths, or no upper limit of
 /// the individual widths.

@@ -21,17 +21,22 @@ const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::functi
     progress.End();
     // Stopped or failed, the model is that of the last accepted iteration.
     CurrentWPFModel = LastWPFResult.Model;
-    for (const QString& warning : LastWPFResult.Warnings)
-        if (options.DisplayFlags & WPFDisplay::WarningMessages)
-            ShowMsg(warning, Msg::Exclamation);
-        else
-            ShowStatus(Status::Logged, warning);
+    ShowWPFWarnings(LastWPFResult.Warnings, options.DisplayFlags);
     Notify(Changed::Fits); // the calculated pattern
     ShowStatus(Status::Logged, LastWPFResult.Message);
     // A refinement that leaves no ESDs says so, not only in the status line.
     if (LastWPFResult.End == WPFEnd::SingularMatrix || LastWPFResult.End == WPFEnd::Diverged)
         ShowMsg(LastWPFResult.Message, Msg::Information);
     return LastWPFResult;
+}
+
+void ShowWPFWarnings(const QStringList& warnings, int displayFlags)
+{
+    for (const QString& warning : warnings)
+        if (displayFlags & WPFDisplay::WarningMessages)
+            ShowMsg(warning, Msg::Exclamation);
+        else
+            ShowStatus(Status::Logged, warning);
 }
 
 } // namespace kelo

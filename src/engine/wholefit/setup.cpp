@@ -2,9 +2,11 @@
 
 #include "engine/wholefit/setup.h"
 
+#include "engine/structures/spacegroups.h"
 #include "engine/wholefit/wholefit.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/maths/weightedfit.h"
+#include "platform/convert.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
@@ -369,6 +371,17 @@ bool CellEdgeValid(double v)
 bool CellAngleValid(double v)
 {
     return std::abs(v - 90) <= 70;
+}
+
+int ReflectionCount(const WPFModel& model, int phase)
+{
+    const WPFPhase& p = model.Phases[phase];
+    const int n = p.Model.LineCount;
+    const int group = p.Model.Cell.SpaceGroup;
+    if (p.Rec.AtomCount > 0 && model.Global.OptAnomalous && SpaceGroupTable.Has(group) &&
+        !SpaceGroupTable[group].CentricFlag)
+        return ToInt(n / 2.0);
+    return n == 0 && p.Rec.AtomCount < 0 ? -p.Rec.AtomCount : n;
 }
 
 void SetCellConstant(WPFPhase& phase, int index, float v)

@@ -121,6 +121,14 @@ bool CellAngleValid(double v);
 /// hexagonal or tetragonal one, and beta and gamma follow alpha in a rhombohedral one.
 void SetCellConstant(WPFPhase& phase, int index, float v);
 
+/// The largest uncertainty of a typed RIR, percent.
+constexpr int MaxRirUncertainty = 10;
+
+/// The reflections of phase `phase` as the phase panel counts them: its lines at the last calculation, half of them
+/// for a structure whose space group has no inversion at the origin while anomalous scattering is on, and the
+/// reference lines of a structureless phase not yet calculated.
+int ReflectionCount(const WPFModel& model, int phase);
+
 /// A new model for the pattern: its range, instrument terms, background and profile shape function with its terms.
 WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, WPFShape shape = WPFShape::PseudoVoigt,
                          float mixing = 0.5F, float skewness = 0);

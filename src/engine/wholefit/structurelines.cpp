@@ -1,8 +1,12 @@
 // The lines of a structure phase from the program's one reflection calculator.
 
 #include "engine/structures/calculation/powder.h"
+#include "engine/structures/reflections/merging.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
 #include "engine/wholefit/wholefit.h"
+
+#include <algorithm>
 
 namespace kelo {
 
@@ -28,9 +32,15 @@ StructureLines CalculateStructureLines(const Structure& structure, double lambda
     out.Params = params;
     out.RIR = result.RIR;
     const ReflectionList& refls = result.Reflections;
+    // Reflections weaker than the phase's cut-off, in percent of the strongest, are left out.
+    double strongest = 0;
+    for (int r = 1; r <= refls.Count(); ++r)
+        strongest = std::max(strongest, double(refls[r].Intensity));
+    const int group = SpaceGroupTable.Has(s.Cell.SpaceGroup) ? SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber : 0;
+    const double weakest = strongest * MinIntensityPct(s.Header, group) / 100;
     for (int r = 1; r <= refls.Count(); ++r) {
         const CalcReflRec& refl = refls[r];
-        if (refl.TwoTheta < from2T || refl.TwoTheta > to2T || refl.D <= 0)
+        if (refl.TwoTheta < from2T || refl.TwoTheta > to2T || refl.D <= 0 || refl.Intensity < weakest)
             continue;
         WPFLineRec line;
         line.Hkl = {refl.H, refl.K, refl.L};

@@ -15,6 +15,10 @@ namespace kelo {
 /// `model` receives the starting scales of new phases and the weight fractions.
 WPFSynthesis SynthesizeWholePattern(WPFModel& model, const WPFData& data, const WPFOptions& options);
 
+/// The scale factor of phase `phase` estimated afresh from the pattern and the background, as for a phase that has
+/// just joined: its strongest line reaches the observed peak there. Answers the warning when no peak stands there.
+QStringList EstimateScale(WPFModel& model, int phase, const WPFData& data, const WPFOptions& options);
+
 /// Whether a phase to be refined refines the March coefficients of two parallel orientation vectors.
 bool BadOrientationPair(const WPFModel& model);
 
@@ -95,6 +99,9 @@ inline QString LastWPFControlFile;
 /// `cycle` receives the line of every iteration, with its R, as the refinement reaches it.
 const WPFResult& RefineCurrentModel(const WPFOptions& options = {},
                                     const std::function<void(const QString& line)>& cycle = {});
+
+/// The warnings of a calculation, in messages with "Show Warning Messages" in `displayFlags`, else on the status line.
+void ShowWPFWarnings(const QStringList& warnings, int displayFlags);
 
 /// Weight fractions of the phases, the overlaid scans and the amorphous part from the scales of the model.
 /// `amorphArea` is the summed area of the amorphous profiles and `netCalcTotal` the net calculated counts.

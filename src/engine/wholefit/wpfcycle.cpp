@@ -399,6 +399,29 @@ WPFSynthesis SynthesizeWholePattern(WPFModel& model, const WPFData& data, const 
     return out;
 }
 
+QStringList EstimateScale(WPFModel& model, int phase, const WPFData& data, const WPFOptions& options)
+{
+    // The phase alone over the background, from no scale: the lines estimate it as for a phase that has just joined.
+    WPFModel alone = model;
+    for (int i = 0; i <= alone.LastPhase(); ++i) {
+        WPFPhaseRec& r = alone.Phases[i].Rec;
+        if (i != phase)
+            r.Use = PhaseUse::Excluded;
+        else if (r.Use == PhaseUse::Excluded)
+            r.Use = PhaseUse::Fixed;
+    }
+    for (OverlayPhaseRec& scan : alone.OverlayPhases)
+        scan.PatternScale.Flag = false;
+    SetParam(alone.Phases[phase].Rec.PhaseParam[ScaleFactor], 0);
+    WPFOptions own = options;
+    own.SeedPeaks.clear();
+    WPFState state(alone, data, own, {});
+    Prepare(state);
+    SetParam(model.Phases[phase].Rec.PhaseParam[ScaleFactor],
+             state.Model.Phases[phase].Rec.PhaseParam[ScaleFactor].Value);
+    return state.Warnings;
+}
+
 bool BadOrientationPair(const WPFModel& model)
 {
     return std::ranges::any_of(model.Phases, [](const WPFPhase& phase) {

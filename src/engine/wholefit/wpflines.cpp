@@ -106,6 +106,7 @@ Structure PhaseStructure(const WPFModel& model, const WPFPhase& phase)
     // "Use Isotropic B Value Only": the atoms' B values, which the fit refines, in place of their anisotropic ones.
     if (model.Global.OptIsoBOnly)
         structure.Header.ThermalKind = ThermalKind::Biso;
+    structure.Header.MinIntensity = phase.Rec.QuantAux;
     structure.Cell = PhaseCell(phase);
     for (int j = 1; j <= phase.Rec.AtomCount; ++j)
         structure.Atoms.Add(model.Atoms[phase.Rec.FirstAtom + j]);
@@ -139,6 +140,7 @@ void FinishLines(WPFState& state, PhaseWork& work)
     }
     if (!structure)
         phase.Model.StrongLine = strongLine;
+    phase.Model.LineCount = static_cast<int>(work.Lines.size());
     work.Related.clear();
     if (HasOrientationVector(phase.Model, MarchR1) || HasOrientationVector(phase.Model, MarchR2))
         for (const WPFLineRec& line : work.Lines)

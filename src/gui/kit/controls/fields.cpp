@@ -69,6 +69,12 @@ NumberField& NumberField::Mask(const QString& mask)
     return Format([mask](double number) { return kelo::Format(number, mask); });
 }
 
+NumberField& NumberField::KeepTypedText(std::function<int()> owner)
+{
+    m_owner = std::move(owner);
+    return With(m_keepTyped, true);
+}
+
 NumberField& NumberField::Spin(double step)
 {
     setButtonSymbols(UpDownArrows);
@@ -107,8 +113,12 @@ void NumberField::stepBy(int steps)
 
 void NumberField::ShowValue()
 {
-    if (!m_typing)
-        ShowText(*lineEdit(), m_format ? m_format(m_value.Get()) : QString::number(m_value.Get(), 'g', 7));
+    if (m_typing)
+        return;
+    if (m_kept && *m_kept == std::pair{m_value.Get(), m_owner ? m_owner() : 0})
+        return;
+    m_kept.reset();
+    ShowText(*lineEdit(), m_format ? m_format(m_value.Get()) : QString::number(m_value.Get(), 'g', 7));
 }
 
 QAbstractSpinBox::StepEnabled NumberField::stepEnabled() const
@@ -144,6 +154,8 @@ void NumberField::FinishTyping()
         return;
     if (m_storeOnLeaving)
         Offer(m_parse ? m_parse(lineEdit()->text()) : Val(lineEdit()->text()));
+    if (m_keepTyped)
+        m_kept = std::pair{m_value.Get(), m_owner ? m_owner() : 0};
     ShowValue();
 }
 

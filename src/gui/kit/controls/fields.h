@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace kelo {
 
@@ -25,6 +27,9 @@ public:
     NumberField& Clamp() { return With(m_clamp, true); }
     /// Stores only at Enter or on leaving, where half a number would do harm.
     NumberField& StoreOnLeaving() { return With(m_storeOnLeaving, true); }
+    /// Leaves the text as typed when the field is left, until the stored number changes or `owner` answers another
+    /// value (for a field that shows a number of one element of a list).
+    NumberField& KeepTypedText(std::function<int()> owner = {});
     NumberField& OnEnter(Handler handler) { return With(m_onEnter, std::move(handler)); }
 
     /// As FormatNum shows it, or by a mask such as "#0.00". Otherwise the number is shown in its shortest form.
@@ -65,6 +70,9 @@ private:
     bool m_wrap = false;
     bool m_storeOnLeaving = false;
     bool m_typing = false;
+    bool m_keepTyped = false;
+    std::optional<std::pair<double, int>> m_kept; // the number and owner for which the typed text stands
+    std::function<int()> m_owner;
     std::function<bool(double)> m_accept;
     std::function<QString(double)> m_format;
     std::function<double(const QString&)> m_parse;

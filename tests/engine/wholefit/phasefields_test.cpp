@@ -1,0 +1,160 @@
+// The rules behind the fields of a phase: its estimated scale, its typed width, its intensity cut-off and the count
+// of its reflections.
+
+#include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/wholefit/phaseprofile.h"
+#include "engine/wholefit/setup.h"
+#include "engine/wholefit/strings.h"
+#include "wpfmodels.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+/// Two cubic phases over a level background: a strong line of the first at 31.6 degrees, the second's at 22.2.
+WPFModel TwoLines(float first, float second)
+{
+    WPFModel m = NewWPFModel();
+    m.Global.From2T = 15;
+    m.Global.To2T = 60;
+    SetParam(m.Global.BackCoef[0], 20);
+    test::AddCellPhase(m, CrystalSystem::Cubic, 4, 4, {{{1, 1, 0}, 100}});
+    test::AddCellPhase(m, CrystalSystem::Cubic, 4, 4, {{{1, 0, 0}, 100}});
+    m.Phases[0].Model.Name = "First";
+    m.Phases[1].Model.Name = "Second";
+    SetParam(m.Phases[0].Rec.PhaseParam[ScaleFactor], first);
+    SetParam(m.Phases[1].Rec.PhaseParam[ScaleFactor], second);
+    return m;
+}
+
+TEST(WholeFitPhaseScale, IsEstimatedFromThePeakOfItsStrongestLineAlone)
+{
+    const WPFData data = test::PatternOf(TwoLines(1000, 400), {}, 15, 60);
+    const WPFData twice = test::PatternOf(TwoLines(1000, 800), {}, 15, 60);
+    struct Case {
+        PhaseUse Use;
+        float Other; // the scale of the other phase, which stays
+    };
+    for (const Case& c : {Case{PhaseUse::Refined, 3}, Case{PhaseUse::Excluded, 3000}}) {
+        WPFModel model = TwoLines(c.Other, 5);
+        model.Phases[1].Rec.Use = c.Use;
+        model.Phases[1].Rec.PhaseParam[ScaleFactor].Variance = 0.5F;
+        EXPECT_TRUE(EstimateScale(model, 1, data, {}).isEmpty());
+        const WPFParamRec& scale = model.Phases[1].Rec.PhaseParam[ScaleFactor];
+        EXPECT_GT(scale.Value, 400 * 0.7) << int(c.Use);
+        EXPECT_LT(scale.Value, 400 / 0.7) << int(c.Use);
+        EXPECT_EQ(scale.Start, scale.Value);
+        EXPECT_EQ(scale.Variance, 0);
+        EXPECT_EQ(model.Phases[0].Rec.PhaseParam[ScaleFactor].Value, c.Other);
+        EXPECT_EQ(model.Phases[1].Rec.Use, c.Use);
+        // A peak twice as high gives twice the scale.
+        const float once = scale.Value;
+        EstimateScale(model, 1, twice, {});
+        EXPECT_NEAR(scale.Value / once, 2, 0.1) << int(c.Use);
+    }
+}
+
+TEST(WholeFitPhaseScale, APhaseWithoutAPeakAtItsStrongestLineIsReported)
+{
+    WPFModel first = TwoLines(1000, 300);
+    first.Phases[1].Rec.Use = PhaseUse::Excluded;
+    const WPFData data = test::PatternOf(first, {}, 15, 60);
+    WPFModel model = TwoLines(1000, 300);
+    const QStringList warnings = EstimateScale(model, 1, data, {});
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], "[Second] doesn't seem to match data - check lattice constants or wavelength!");
+    EXPECT_GT(model.Phases[1].Rec.PhaseParam[ScaleFactor].Value, 0) << "the least peak it can tell";
+    EXPECT_LT(model.Phases[1].Rec.PhaseParam[ScaleFactor].Value, 300);
+}
+
+TEST(WholeFitPhaseWidth, ATypedWidthIsNotTakenFromThePeaks)
+{
+    const WPFData data = test::PatternOf(TwoLines(1000, 400), {}, 15, 60);
+    WPFOptions options;
+    options.SeedPeaks = {{22.2, 0.25}, {31.6, 0.25}};
+    for (const bool typed : {false, true}) {
+        WPFModel model = TwoLines(1000, 400);
+        for (WPFPhase& phase : model.Phases) {
+            SetStartWidths(phase.Rec);
+            phase.Rec.FWHMParam[0].Flag = true;
+            phase.Rec.TypedWidth = typed;
+        }
+        ASSERT_EQ(HasStartWidths(model.Phases[0].Rec), !typed);
+        SynthesizeWholePattern(model, data, options);
+        for (const WPFPhase& phase : model.Phases)
+            EXPECT_FLOAT_EQ(phase.Rec.FWHMParam[0].Value, typed ? DefaultFWHM : 0.25F) << typed;
+    }
+    // A phase whose widths start again takes them from the peaks again.
+    WPFPhaseRec rec = NewWPFPhase().Rec;
+    rec.TypedWidth = true;
+    SetStartWidths(rec);
+    EXPECT_FALSE(rec.TypedWidth);
+}
+
+TEST(WholeFitPhaseLines, TheCutOffOfThePhaseReachesTheCalculatorAndTheLinesAreCounted)
+{
+    WPFModel model = NewWPFModel();
+    model.Global.From2T = 20;
+    model.Global.To2T = 100;
+    test::AddTestStructure(model, 4.05F, 0.13F, 0.8F);
+    model.Phases[0].Model.Header.MinIntensity = 0.01F;
+    model.Phases[0].Rec.QuantAux = 0.5F;
+    SetParam(model.Phases[0].Rec.PhaseParam[ScaleFactor], 1);
+    WPFOptions options;
+    float cutoff = -1;
+    int lines = 0;
+    options.Structures = [&cutoff, &lines](const Structure& s, double lambda, double from, double to,
+                                           const std::vector<ParamDescRec>& params) {
+        cutoff = s.Header.MinIntensity;
+        StructureLines out = test::TestCalculator(s, lambda, from, to, params);
+        lines = static_cast<int>(out.Lines.size());
+        return out;
+    };
+    const WPFData data = test::PatternOf(model, options);
+    EXPECT_FLOAT_EQ(cutoff, 0.5F) << "the phase's own, not that of the structure it came from";
+    EXPECT_EQ(model.Phases[0].Model.LineCount, 0) << "the pattern was made from a copy";
+    SynthesizeWholePattern(model, data, options);
+    ASSERT_GT(lines, 0);
+    EXPECT_EQ(model.Phases[0].Model.LineCount, lines);
+}
+
+TEST(WholeFitPhaseLines, ReflectionsAreCountedAsThePhasePanelCountsThem)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    int acentric = 0, centric = 0;
+    for (int i = 1; i <= SpaceGroupTable.Count(); ++i) {
+        if (SpaceGroupTable[i].GroupNumber == 1 && acentric == 0)
+            acentric = i;
+        if (SpaceGroupTable[i].GroupNumber == 2 && centric == 0)
+            centric = i;
+    }
+    ASSERT_GT(acentric, 0);
+    ASSERT_GT(centric, 0);
+    ASSERT_FALSE(SpaceGroupTable[acentric].CentricFlag);
+    ASSERT_TRUE(SpaceGroupTable[centric].CentricFlag);
+    struct Case {
+        int AtomCount; // > 0 a structure, < 0 so many reference lines
+        int Lines;     // at the last calculation
+        bool Anomalous;
+        int Group;
+        int Count;
+    };
+    for (const Case& c :
+         {Case{3, 65, true, acentric, 32}, Case{3, 67, true, acentric, 34}, Case{3, 65, true, centric, 65},
+          Case{3, 65, false, acentric, 65}, Case{-5, 0, true, acentric, 5}, Case{-5, 3, true, acentric, 3},
+          Case{3, 0, true, centric, 0}}) {
+        WPFModel model = NewWPFModel();
+        model.Global.OptAnomalous = c.Anomalous;
+        WPFPhase phase = NewWPFPhase();
+        phase.Rec.AtomCount = c.AtomCount;
+        phase.Model.LineCount = c.Lines;
+        phase.Model.Cell.SpaceGroup = c.Group;
+        model.Phases.push_back(phase);
+        EXPECT_EQ(ReflectionCount(model, 0), c.Count) << c.AtomCount << " " << c.Lines << " " << c.Anomalous;
+    }
+}
+
+} // namespace
+} // namespace kelo
