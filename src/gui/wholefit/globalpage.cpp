@@ -114,8 +114,9 @@ Item InstrumentTerms(WholeFitView& view)
             },
             4);
         fields.Value.Accept([i](double v) { return InstrumentTermValid(i, v); });
-        if (i != Monochromator)
-            OnDoubleClickType(fields.Value, [] { return 0.0; });
+        // The monochromator term starts from the polarisation of the structure calculation, the others from 0.
+        OnDoubleClickType(fields.Value,
+                          [&view, i] { return i == Monochromator ? double(view.SavedPolarization) : 0.0; });
         rows.push_back(ParamRow(fields));
     }
     return Grid(2, rows);
@@ -155,7 +156,7 @@ Item ProfileShapeRows(WholeFitView& view)
                                g.ShapeChoice = WPFShape(k);
                                // The terms start again for the new function; the width function stays as set.
                                const bool caglioti = g.OptCaglioti;
-                               InitCurrentProfileShape(g);
+                               InitShapeTerms(view);
                                g.OptCaglioti = caglioti;
                                ShowStatus(Status::Plain, QString());
                                RestartRounds(view);

@@ -237,8 +237,18 @@ Item PhasePanel(WholeFitView& view)
             [&view, k]() -> WPFParamRec* { return view.Phase() ? &view.Phase()->Rec.PhaseParam[k] : nullptr; }, 5);
         fields.Flag.Tip(PhaseTermTips[k]);
         fields.Value.Accept([k](double v) { return PhaseTermValid(k, v, CurrentWPFModel.Global.OptNegB); });
-        // B and the absorption start at 0, the March coefficients at 1 (random orientation).
-        if (k != ScaleFactor)
+        // The scale is estimated afresh from the pattern; B and the absorption start at 0, the March coefficients at 1
+        // (random orientation).
+        if (k == ScaleFactor)
+            OnDoubleClick(fields.Value, [&view] {
+                if (!view.Phase())
+                    return;
+                const WPFOptions options = view.Options();
+                ShowWPFWarnings(EstimateScale(CurrentWPFModel, view.CurPhase, CurrentWPFData(), options),
+                                options.DisplayFlags);
+                SynthesizeProfile(view);
+            });
+        else
             OnDoubleClickType(fields.Value, [k] { return k >= MarchR1 ? 1.0 : 0.0; });
         // The orientation of a phase is its own; its round is not.
         if (k < MarchR1)
@@ -260,7 +270,17 @@ Item PhasePanel(WholeFitView& view)
         const ParamFields fields = MakeParamFields(
             view, "UVW(" + QString::number(k) + ")",
             [k] { return (CurrentWPFModel.Global.OptCaglioti ? "t" : "f") + QString::number(k); },
-            [&view, k]() -> WPFParamRec* { return view.Phase() ? &view.Phase()->Rec.FWHMParam[k] : nullptr; }, 5);
+            [&view, k]() -> WPFParamRec* { return view.Phase() ? &view.Phase()->Rec.FWHMParam[k] : nullptr; }, 5, {},
+            // The typed term goes to every phase while the all-phases switch is down. A typed f0 is kept, even one
+            // equal to the start width, which a new phase would otherwise take from the peaks of the pattern.
+            [&view, k] {
+                if (k == 0)
+                    view.Phase()->Rec.TypedWidth = true;
+                ToAllPhases(view, [k](const WPFPhase& from, WPFPhase& to) {
+                    SetParam(to.Rec.FWHMParam[k], from.Rec.FWHMParam[k].Value);
+                    to.Rec.TypedWidth = to.Rec.TypedWidth || k == 0;
+                });
+            });
         fields.Flag.OnChange([&view, k] {
             ToAllPhases(view, [k](const WPFPhase& from, WPFPhase& to) {
                 to.Rec.FWHMParam[k].Flag = from.Rec.FWHMParam[k].Flag;
@@ -271,8 +291,7 @@ Item PhasePanel(WholeFitView& view)
                 to.Rec.FWHMParam[k].Round = from.Rec.FWHMParam[k].Round;
             });
         });
-        // The width terms keep the FWHM inside its limits over the range; the all-phases switch gives the typed term to
-        // every phase.
+        // The width terms keep the FWHM inside its limits over the range.
         fields.Value.Accept([&view, k](double v) {
             const WPFPhase* p = view.Phase();
             if (!p)
@@ -280,11 +299,6 @@ Item PhasePanel(WholeFitView& view)
             std::array<float, 3> w{p->Rec.FWHMParam[0].Value, p->Rec.FWHMParam[1].Value, p->Rec.FWHMParam[2].Value};
             w[std::size_t(k)] = float(v);
             return UvwValid(CurrentWPFModel.Global, CurrentScanSpan(), k, w);
-        });
-        fields.Value.OnChange([&view, k] {
-            ToAllPhases(view, [k](const WPFPhase& from, WPFPhase& to) {
-                SetParam(to.Rec.FWHMParam[k], from.Rec.FWHMParam[k].Value);
-            });
         });
         // Individual widths take the place of f1 and f2; f0 starts them. A double click on f0 puts back the width a
         // new phase starts with.
@@ -300,7 +314,9 @@ Item PhasePanel(WholeFitView& view)
         terms.push_back(ParamRow(fields));
     }
     const auto has = [&view] { return view.Phase() != nullptr; };
-    auto& rir = Number(Indexed("txtRIR", 0), {[&view] { return view.Phase() ? double(view.Phase()->Rec.RIR) : 0.0; },
+    // The RIR and its uncertainty are typed for a phase without a structure; a structure computes its own.
+    const auto structureless = [&view] { return view.Phase() && view.Phase()->Rec.AtomCount < 0; };
+    auto& rir = Number(Indexed("txtRIR", 1), {[&view] { return view.Phase() ? double(view.Phase()->Rec.RIR) : 0.0; },
                                               [&view](double v) {
                                                   if (WPFPhase* p = view.Phase())
                                                       p->Rec.RIR = float(v);
@@ -312,7 +328,9 @@ Item PhasePanel(WholeFitView& view)
                         const WPFPhase* p = view.Phase();
                         return p && v > 0 && v < 999 && std::abs(v - p->Rec.RIR) > 0.01;
                     })
-                    .EnabledIf(has);
+                    .Tip(Str::RirTip)
+                    .EnabledIf(structureless);
+    // A whole percent, 0 to 10: "10.4" is 10.
     auto& uncertainty =
         Number(Indexed("txtRIR", 2), {[&view] { return view.Phase() ? double(view.Phase()->Rec.RIRErrPct) : 0.0; },
                                       [&view](double v) {
@@ -322,11 +340,30 @@ Item PhasePanel(WholeFitView& view)
                                               SynthesizeProfile(view);
                                           }
                                       }})
-            .Range(0, 10)
+            .Range(-0.5, 10.5)
+            .Accept([](double v) { return ToInt(v) >= 0 && ToInt(v) <= MaxRirUncertainty; })
             .Decimals(0)
+            .Spin(1)
             .Width(3)
             .Tip(Str::RirUncertaintyTip)
-            .EnabledIf(has);
+            .EnabledIf(structureless);
+    // Reflections of the phase weaker than this percentage of its strongest are dropped; a phase with few lines
+    // keeps them all.
+    const auto manyLines = [&view] {
+        return view.Phase() && ReflectionCount(CurrentWPFModel, view.CurPhase) > MaxLineIntensities;
+    };
+    auto& minimum =
+        Number(Indexed("txtRIR", 5), {[&view] { return view.Phase() ? double(view.Phase()->Rec.QuantAux) : 0.0; },
+                                      [&view](double v) {
+                                          if (WPFPhase* p = view.Phase())
+                                              p->Rec.QuantAux = float(v);
+                                      }})
+            .Range(0, 1)
+            .Decimals(2)
+            .Width(4)
+            .EnabledIf(manyLines);
+    OnDoubleClickType(minimum, [] { return 0.0; });
+    auto& minimumLabel = Label(Indexed("Labels", 15), Str::MinimumIntensity).EnabledIf(manyLines);
     // The phase's own particle size for the Brindley correction.
     auto& grain =
         Number(Indexed("txtRIR", 3), {[&view] { return view.Phase() ? double(view.Phase()->Rec.ParticleSize) : 0.0; },
@@ -398,18 +435,20 @@ Item PhasePanel(WholeFitView& view)
                                               (*a)[std::size_t(i)] = ToInt(n);
                                       }})
                                   .Accept([](double n) { return ToInt(n) > -10 && ToInt(n) < 20; })
+                                  .KeepTypedText([&view] { return view.CurPhase; })
                                   .Decimals(0)
                                   .Width(3)
                                   .Tip(Str::OrientationVectorTip)
                                   .EnabledIf(has));
         }
-    return Panel(Indexed("Frames", 0),
-                 Column{LatticeRow(view), Grid(2, terms),
-                        Row{QString(PhaseTermCaptions[MarchR1]), vectors[0], vectors[1], vectors[2],
-                            QString(PhaseTermCaptions[MarchR2]), vectors[3], vectors[4], vectors[5]},
-                        Row{Str::RirCaption, rir, QStringLiteral("±"), uncertainty, QStringLiteral("%"), grain,
-                            Str::WtPercentCaption, RirFromWeightsSwitch(view), Grow(weight), pen},
-                        PhaseSwitches(view)});
+    return Panel(
+        Indexed("Frames", 0),
+        Column{LatticeRow(view), Grid(2, terms),
+               Row{QString(PhaseTermCaptions[MarchR1]), vectors[0], vectors[1], vectors[2],
+                   QString(PhaseTermCaptions[MarchR2]), vectors[3], vectors[4], vectors[5]},
+               Row{Str::RirCaption, rir, QStringLiteral("±"), uncertainty, QStringLiteral("%"), grain,
+                   Str::WtPercentCaption, RirFromWeightsSwitch(view), Grow(weight), minimumLabel, minimum, pen},
+               PhaseSwitches(view)});
 }
 
 /// The overlaid scans as components: the scan, whether it takes part, its scale, RIR and weight.

@@ -234,5 +234,6 @@ constexpr ResText GraphTitleTip{5141, "Graph/Report Title"};
 constexpr ResText FwhmCurve{6061, "FWHM Curve"};
 constexpr ResText OthersAmorphous{47308, "Others + Amorphous"};
 constexpr ResText ShowOneTip{86113, "L>Show One (Ctrl: Refine One) | R>Show All (Ctrl: Refine All)"};
+constexpr ResText MinimumIntensity{48020, "Minimum I% ="};
 
 } // namespace kelo::Str

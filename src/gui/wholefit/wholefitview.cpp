@@ -230,6 +230,14 @@ void SetPhaseUseMode(WholeFitView& view, bool one, bool refine)
     SynthesizeProfile(view);
 }
 
+void InitShapeTerms(WholeFitView& view)
+{
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    InitCurrentProfileShape(g);
+    if (view.Settings.PhaseLocked)
+        ApplyShapeLock(g, view.Settings.Locked);
+}
+
 void WidthFunctionChanged(WholeFitView& view)
 {
     for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i)
@@ -362,6 +370,7 @@ void ResetModel(WholeFitView& view)
     CopyWPFOptions(options, CurrentWPFModel.Global);
     FillScans(view);
     WPFGlobalRec& g = CurrentWPFModel.Global;
+    SetParam(g.GlobalParam[Monochromator], view.SavedPolarization);
     InitAllAmorphous(g, AmorphousHeightAt(g, CurrentWPFData(), AmorphStartCentre));
     if (view.Settings.PhaseLocked)
         ApplyShapeLock(g, view.Settings.Locked);
@@ -502,17 +511,30 @@ void OnDoubleClick(NumberField& field, const std::function<void()>& action)
     });
 }
 
+namespace {
+
+/// Puts a text into a field in place of its own, as typing does.
+void WriteAsTyped(NumberField& field, const QString& text)
+{
+    QLineEdit& editor = field.Editor();
+    editor.selectAll();
+    editor.insert(text);
+}
+
+} // namespace
+
 void OnDoubleClickType(NumberField& field, const std::function<double()>& value)
 {
-    OnDoubleClick(field, [&field, value] {
-        QLineEdit& editor = field.Editor();
-        editor.selectAll();
-        editor.insert(FormatAuto(value()));
-    });
+    OnDoubleClick(field, [&field, value] { WriteAsTyped(field, FormatAuto(value())); });
+}
+
+void OnDoubleClickWrite(NumberField& field, const QString& text)
+{
+    OnDoubleClick(field, [&field, text] { WriteAsTyped(field, text); });
 }
 
 ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals,
-                            std::function<float(double)> limit)
+                            std::function<float(double)> limit, std::function<void()> stored)
 {
     const auto has = [param] { return param() != nullptr; };
     auto& flag = Check(Indexed("c" + name, 0), std::move(caption),
@@ -523,11 +545,14 @@ ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText ca
                         }})
                      .EnabledIf(has);
     auto& value = Number(Indexed("t" + name, 0), {[param] { return param() ? double(param()->Value) : 0.0; },
-                                                  [param, limit](double v) {
+                                                  [param, limit, stored](double v) {
                                                       WPFParamRec* p = param();
                                                       const float value = limit ? limit(v) : float(v);
-                                                      if (p && std::abs(value - p->Value) > 0.0001F)
-                                                          SetParam(*p, value);
+                                                      if (!p || std::abs(value - p->Value) <= 0.0001F)
+                                                          return;
+                                                      SetParam(*p, value);
+                                                      if (stored)
+                                                          stored();
                                                   }})
                       .Decimals(decimals)
                       .Range(-1e9, 1e9)

@@ -55,6 +55,8 @@ struct WholeFitView {
     WPFWindowOptions Settings;                    // the saved values that no control shows
     QString ControlFile;                          // its path, which Ctrl and the load button reload; empty for none
     QString Loaded; // what the model was loaded from, for the caption: a control file's path or the overlays
+    /// The polarisation of the structure calculation when the window opened: the start of the monochromator term.
+    float SavedPolarization = 1;
 
     WPFPhase* Phase();
     /// The iteration history begins again, and with it the file of the parameter states.
@@ -95,6 +97,9 @@ int UsedLineTotal(const WholeFitView& view);
 void SetPhaseUseMode(WholeFitView& view, bool one, bool refine);
 /// Refines in the rounds from the start round; `oneRound` only the current one.
 void RefineModel(WholeFitView& view, bool oneRound);
+/// The profile shape and skewness terms start again for the model's shape function, with the flags of a locked
+/// phase model.
+void InitShapeTerms(WholeFitView& view);
 /// After the choice of the FWHM function: the phases' width terms start again in it.
 void WidthFunctionChanged(WholeFitView& view);
 /// Back to the first round, for a change that makes the progress of the rounds invalid.
@@ -174,9 +179,12 @@ using ParamRef = std::function<WPFParamRec*()>;
 void OnDoubleClick(NumberField& field, const std::function<void()>& action);
 /// A double click writes the default into the field, which takes it as a typed number, within its limits.
 void OnDoubleClickType(NumberField& field, const std::function<double()>& value);
-/// `limit`, when given, brings a typed value into the parameter's limits before it is stored.
+/// The same with the text of the default.
+void OnDoubleClickWrite(NumberField& field, const QString& text);
+/// `limit`, when given, brings a typed value into the parameter's limits before it is stored; `stored`, when given,
+/// runs after a typed value is stored and before the pattern is calculated again.
 ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals,
-                            std::function<float(double)> limit = {});
+                            std::function<float(double)> limit = {}, std::function<void()> stored = {});
 /// The field of a round, 1 to 9.
 NumberField& RoundField(const QString& name, const std::function<int()>& get, const std::function<void(int)>& set);
 /// The same, in a row: flag, value, round.

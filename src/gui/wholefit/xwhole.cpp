@@ -19,6 +19,7 @@
 #include "engine/model/pattern.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
+#include "engine/model/structure.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/refdb/userfiles/userentries.h"
 #include "engine/reports/wholefit/reporttexts.h"
@@ -140,6 +141,7 @@ public:
               WindowId::xWhole, [this] { return Title(); }, Place)
     {
         SetDefaultFWHM(CurrentScan.StepSize);
+        m_view.SavedPolarization = CurrentStructure.Header.Polarization;
         ResetModel(m_view);
         m_view.LoadSettings();
         ListWPFiles();
@@ -195,7 +197,7 @@ public:
         HandedCellId = CurrentWPFModel.Phases[0].Model.CardNumber;
         InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
         SetUpNewPhase(m_view, 0);
-        InitInstrumentTerms(CurrentWPFModel, CurrentWPFModel.Global.GlobalParam[Monochromator].Value);
+        InitInstrumentTerms(CurrentWPFModel, m_view.SavedPolarization);
         ShowStatus(Status::Plain, ResTextSub(Str::Adding, PhaseListText(CurrentWPFModel.Phases[0])) + " " +
                                       QString(Str::StructurelessPhase));
         Notify(Changed::Fits);
@@ -284,13 +286,16 @@ private:
         auto& refine = Button(Indexed("DoWPF", 8), Str::Refine, [this] { RefineModel(m_view, CtrlHeld()); })
                            .Tip(Str::RefineTip)
                            .EnabledIf(HasComponents);
-        // Up to the last round in use.
+        // A whole round from 1 up to the last round in use; the text stays as typed.
         auto& round = Number(Indexed("txtAll", 0), m_view.StartRound)
-                          .Range(1, 9)
-                          .Accept([](double v) { return ToInt(v) <= std::max(1, LastRoundOf(CurrentWPFModel)); })
+                          .Accept([](double v) {
+                              const int n = ToInt(v);
+                              return n >= 1 && n <= std::max(1, LastRoundOf(CurrentWPFModel));
+                          })
+                          .KeepTypedText()
                           .Width(2)
                           .Tip(Str::StartRoundTip);
-        OnDoubleClick(round, [this] { m_view.StartRound = 1; });
+        OnDoubleClickWrite(round, QStringLiteral("1"));
         auto& init = Button(Indexed("DoWPF", 10), QString(Str::Initialize) + "...").DropsDown([this](Menu& menu) {
             FillInitMenu(menu);
         });
@@ -423,7 +428,7 @@ private:
         menu.AddSeparator();
         menu.Add(Indexed("optInit", 3), Str::InitInstrument,
                  [this] {
-                     InitInstrumentTerms(CurrentWPFModel, CurrentWPFModel.Global.GlobalParam[Monochromator].Value);
+                     InitInstrumentTerms(CurrentWPFModel, m_view.SavedPolarization);
                      Restarted();
                  })
             .EnabledIf(hasPhase);
@@ -476,15 +481,13 @@ private:
     {
         WPFModel& model = CurrentWPFModel;
         WPFGlobalRec& g = model.Global;
-        InitInstrumentTerms(model, g.GlobalParam[Monochromator].Value);
+        InitInstrumentTerms(model, m_view.SavedPolarization);
         InitCurrentBackground(m_view.BackLocked);
         g.AmorphShape.fill(AmorphKind{});
         g.AmorphSum.fill(0);
         InitAllAmorphous(g, AmorphousHeightAt(g, CurrentWPFData(), AmorphStartCentre));
         TakeFitShape(g, FitSetup.NewShape);
-        InitCurrentProfileShape(g);
-        if (m_view.Settings.PhaseLocked)
-            ApplyShapeLock(g, m_view.Settings.Locked);
+        InitShapeTerms(m_view);
     }
 
     /// What the tab on top shows starts again: the options of the Display tab, the global model of the Global tab,

@@ -1710,22 +1710,31 @@ TEST(xWhole, TheWeightOfTheStandardIsEnteredInTheMixtureOrAsAdded)
     EXPECT_EQ(Find<QWidget>("txtRIR(4)").toolTip(), CurrentWPFModel.Global.StdOfMixture
                                                         ? "Weight% in Sample After Mixture"
                                                         : "Weight% Added to Original Sample");
-    // The uncertainty of the RIR, 0 to 10 %.
-    Type("txtRIR(2)", "5");
-    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.RIRErrPct, 5);
-    Type("txtRIR(2)", "40"); // 4, then 40 is refused
-    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.RIRErrPct, 4);
+    // The RIR of a structure is computed: neither it nor its uncertainty is typed.
+    EXPECT_FALSE(IsEnabled("txtRIR(1)"));
+    EXPECT_FALSE(IsEnabled("txtRIR(2)"));
 
-    // The orientation vectors take -9 to 19.
+    // The orientation vectors take -9 to 19, and keep the text as typed.
     auto& ov1 = CurrentWPFModel.Phases[0].Model.Header.OrientVector1;
     Type("txtOV1(2)", "19");
     EXPECT_EQ(ov1[2], 19);
     Type("txtOV1(2)", "20"); // 2, then 20 is refused
     EXPECT_EQ(ov1[2], 2);
+    EXPECT_EQ(TextOf("txtOV1(2)"), "20");
     Type("txtOV1(2)", "-10"); // -1, then -10 is refused
     EXPECT_EQ(ov1[2], -1);
     Type("txtOV2(0)", "-9");
     EXPECT_EQ(CurrentWPFModel.Phases[0].Model.Header.OrientVector2[0], -9);
+    Type("txtOV2(1)", "03");
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Model.Header.OrientVector2[1], 3);
+    EXPECT_EQ(TextOf("txtOV2(1)"), "03");
+    // Another phase shows its own vectors, and coming back shows the stored numbers.
+    ClickRow("pList", 2);
+    EXPECT_EQ(TextOf("txtOV2(1)"), QString::number(CurrentWPFModel.Phases[1].Model.Header.OrientVector2[1]));
+    EXPECT_EQ(TextOf("txtOV1(2)"), QString::number(CurrentWPFModel.Phases[1].Model.Header.OrientVector1[2]));
+    ClickRow("pList", 1);
+    EXPECT_EQ(TextOf("txtOV2(1)"), "3");
+    EXPECT_EQ(TextOf("txtOV1(2)"), "-1");
 
     // Weights of phases that absorb so differently ask for the Brindley correction.
     Find<QTabWidget>("Tabs").setCurrentIndex(0);
@@ -2245,21 +2254,25 @@ TEST(xWhole, TypedParametersStayInsideTheirLimitsAndTiedCellConstantsFollow)
     Type("tUVW(0)(0)", "40");
     EXPECT_FLOAT_EQ(phases[0].Rec.FWHMParam[0].Value, 4) << "40 refused after 4";
 
-    // The RIR above 0 and below 999; a change of 0.01 or less is none.
-    Type("txtRIR(0)", "1000");
-    EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 100) << "1000 refused after 100";
-    Type("txtRIR(0)", "0");
-    EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 100);
-    Type("txtRIR(0)", "1");
-    Type("txtRIR(0)", "1.005");
-    EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 1);
-    // The starting round up to the last round in use; a double click gives 1.
+    // The starting round is a whole round from 1 up to the last round in use, and keeps the text as typed; a
+    // double click gives 1.
     const int last = LastRoundOf(CurrentWPFModel);
     ASSERT_GT(last, 1);
-    Type("txtAll(0)", QString::number(last + 1));
-    EXPECT_EQ(TextOf("txtAll(0)"), "1");
     Type("txtAll(0)", QString::number(last));
     EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last));
+    Type("txtAll(0)", "0.6");
+    EXPECT_EQ(TextOf("txtAll(0)"), "0.6");
+    // A restart of the rounds shows round 1 unless the field holds it already.
+    Type("rPOC(0)(0)", "2");
+    EXPECT_EQ(TextOf("txtAll(0)"), "0.6") << "0.6 is round 1";
+    Type("rPOC(0)(0)", "1");
+    Type("txtAll(0)", QString::number(last));
+    Type("txtAll(0)", QString::number(last + 1));
+    EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last + 1));
+    Type("rPOC(0)(0)", "2");
+    EXPECT_EQ(TextOf("txtAll(0)"), "1") << "the round beyond the last was refused";
+    Type("rPOC(0)(0)", "1");
+    Type("txtAll(0)", "0.4");
     QTest::mouseDClick(&Find<NumberField>("txtAll(0)").Editor(), Qt::LeftButton);
     Settle();
     EXPECT_EQ(TextOf("txtAll(0)"), "1");
@@ -2275,10 +2288,16 @@ TEST(xWhole, TypedParametersStayInsideTheirLimitsAndTiedCellConstantsFollow)
     EXPECT_EQ(phases[0].Rec.PhaseParam[MarchR1].Variance, 0);
     doubleClick("tPOC(1)(0)");
     EXPECT_FLOAT_EQ(phases[0].Rec.PhaseParam[OverallB].Value, 0);
+    // The width that a new phase starts with stays as it is given, though the peaks would give another.
     Type("tUVW(0)(0)", "0.3");
+    ASSERT_NE(SeededWidth(0), DefaultFWHM);
     doubleClick("tUVW(0)(0)");
-    EXPECT_FLOAT_EQ(phases[0].Rec.FWHMParam[0].Value, SeededWidth(0)) << "the default, which the peaks then seed";
-    EXPECT_NE(SeededWidth(0), 0.3F);
+    EXPECT_FLOAT_EQ(phases[0].Rec.FWHMParam[0].Value, DefaultFWHM);
+    Type("tUVW(0)(0)", "0.3");
+    Type("tUVW(0)(0)", FormatAuto(DefaultFWHM));
+    EXPECT_FLOAT_EQ(phases[0].Rec.FWHMParam[0].Value, DefaultFWHM);
+    Click("DoWPF(7)");
+    EXPECT_FLOAT_EQ(phases[0].Rec.FWHMParam[0].Value, DefaultFWHM) << "not the width of the peaks";
     Type("tZero(0)(0)", "0.1");
     doubleClick("tZero(0)(0)");
     EXPECT_FLOAT_EQ(CurrentWPFModel.Global.GlobalParam[ZeroOffset].Value, 0);
@@ -2332,6 +2351,107 @@ TEST(xWhole, TypedParametersStayInsideTheirLimitsAndTiedCellConstantsFollow)
     EXPECT_FLOAT_EQ(CurrentWPFModel.Global.SkewParam[0].Value, 0.9F) << "0.95 refused after 0.9";
 }
 
+/// Pastes a text over the whole text of a field, as Ctrl+V does, and leaves it.
+void Paste(const QString& name, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    Press(name, "Ctrl+A");
+    Press(name, "Ctrl+V");
+    Find<QWidget>(name).clearFocus();
+    Settle();
+}
+
+TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    const Structure shown = CurrentStructure;
+    CurrentStructure.Header.Polarization = 0.8F;
+    ASSERT_TRUE(HandOverLab6Cell());
+    CurrentStructure = shown;
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Global.GlobalParam[Monochromator].Value, 0.8F)
+        << "the polarisation of the structure calculation";
+    auto& tabs = Find<QTabWidget>("Tabs");
+    tabs.setCurrentIndex(2);
+    const auto& phases = CurrentWPFModel.Phases;
+    const auto doubleClick = [](const QString& name) {
+        QTest::mouseDClick(&Find<NumberField>(name).Editor(), Qt::LeftButton);
+        Settle();
+    };
+
+    // The RIR of a phase without a structure above 0 and below 999; a change of 0.01 or less is none.
+    ASSERT_TRUE(IsEnabled("txtRIR(1)"));
+    Type("txtRIR(1)", "1000");
+    EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 100) << "1000 refused after 100";
+    Type("txtRIR(1)", "0");
+    EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 100);
+    Type("txtRIR(1)", "1");
+    Type("txtRIR(1)", "1.005");
+    EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 1);
+    // Its uncertainty is a whole percent from 0 to 10, tested once rounded.
+    ASSERT_TRUE(IsEnabled("txtRIR(2)"));
+    struct Entry {
+        QString Text;
+        int Stored;
+    };
+    for (const auto& [text, stored] : {Entry{"10.4", 10}, Entry{"5.5", 6}, Entry{"6.5", 6}, Entry{"10.6", 6},
+                                       Entry{"-0.4", 0}, Entry{"-0.6", 0}, Entry{"3", 3}}) {
+        Paste("txtRIR(2)", text);
+        EXPECT_EQ(phases[0].Rec.RIRErrPct, stored) << text.toStdString();
+        EXPECT_EQ(TextOf("txtRIR(2)"), QString::number(stored));
+    }
+    Type("txtRIR(2)", "11"); // 1, then 11 is refused
+    EXPECT_EQ(phases[0].Rec.RIRErrPct, 1);
+    // Ten lines take no cut-off.
+    EXPECT_FALSE(IsEnabled("txtRIR(5)"));
+    EXPECT_FALSE(IsEnabled("Labels(15)"));
+    EXPECT_EQ(TextOf("Labels(15)"), "Minimum I% =");
+
+    // A structure computes its RIR, and its many lines take a cut-off.
+    DropFiles({SharedData("structures/anglesite.cif")});
+    ASSERT_EQ(phases.size(), 2U);
+    ClickRow("pList", 2);
+    EXPECT_FALSE(IsEnabled("txtRIR(1)"));
+    EXPECT_FALSE(IsEnabled("txtRIR(2)"));
+    Click("DoWPF(7)");
+    EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 1) << "the typed RIR stays through a calculation";
+    const int all = phases[1].Model.LineCount;
+    ASSERT_GT(ReflectionCount(CurrentWPFModel, 1), MaxLineIntensities);
+    ASSERT_TRUE(IsEnabled("txtRIR(5)"));
+    EXPECT_TRUE(IsEnabled("Labels(15)"));
+    EXPECT_EQ(TextOf("txtRIR(5)"), "0.0");
+    Type("txtRIR(5)", "1.5"); // 1, then 1.5 is refused
+    EXPECT_FLOAT_EQ(phases[1].Rec.QuantAux, 1);
+    EXPECT_EQ(TextOf("txtRIR(5)"), "1.0");
+    Type("txtRIR(5)", "0.25");
+    EXPECT_FLOAT_EQ(phases[1].Rec.QuantAux, 0.25F);
+    EXPECT_EQ(TextOf("txtRIR(5)"), "0.25");
+    Click("DoWPF(7)");
+    EXPECT_LT(phases[1].Model.LineCount, all) << "the reflections below 0.25 % of the strongest are dropped";
+    doubleClick("txtRIR(5)");
+    EXPECT_EQ(phases[1].Rec.QuantAux, 0);
+
+    // A double click on the scale estimates it from the pattern again, and says that there is no anglesite.
+    const float estimated = phases[1].Rec.PhaseParam[ScaleFactor].Value;
+    ASSERT_GT(estimated, 0);
+    Type("tPOC(0)(0)", "5");
+    ASSERT_EQ(phases[1].Rec.PhaseParam[ScaleFactor].Value, 5);
+    User().Messages.clear();
+    doubleClick("tPOC(0)(0)");
+    EXPECT_NEAR(phases[1].Rec.PhaseParam[ScaleFactor].Value, estimated, 1e-3 * estimated);
+    EXPECT_EQ(TextOf("tPOC(0)(0)"), FormatAuto(phases[1].Rec.PhaseParam[ScaleFactor].Value));
+    EXPECT_EQ(User().Messages.filter("doesn't seem to match data").size(), 1)
+        << User().Messages.join('|').toStdString();
+
+    // The monochromator term starts again from the polarisation that the window found.
+    tabs.setCurrentIndex(1);
+    Type("tZero(4)(0)", "0.3");
+    doubleClick("tZero(4)(0)");
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Global.GlobalParam[Monochromator].Value, 0.8F);
+    tabs.setCurrentIndex(2);
+    Shoot("xWhole-phase-cutoff");
+}
+
 TEST(xWhole, AnotherShapeFunctionStartsTheShapeTermsAgain)
 {
     SKIP_WITHOUT_SHARED_DATA();
@@ -2359,6 +2479,24 @@ TEST(xWhole, AnotherShapeFunctionStartsTheShapeTermsAgain)
     EXPECT_FALSE(g.MixParam[1].Flag);
     EXPECT_EQ(g.MixParam[0].Value, 0);
     EXPECT_EQ(g.OptCaglioti, caglioti) << "the width function stays as it was set";
+
+    // While the phase model is locked, the terms of another function take the locked flags.
+    Click("optPSF(1)");
+    ASSERT_TRUE(g.SkewParam[0].Flag);
+    Click("cSKW(0)(0)");
+    ASSERT_FALSE(g.SkewParam[0].Flag);
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Click("cLock(1)");
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Click("optPSF(0)");
+    EXPECT_EQ(g.ShapeChoice, WPFShape::PearsonVII);
+    EXPECT_FALSE(g.SkewParam[0].Flag) << "as locked";
+    EXPECT_TRUE(g.SkewParam[1].Flag);
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Click("cLock(1)");
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Click("optPSF(1)");
+    EXPECT_TRUE(g.SkewParam[0].Flag) << "unlocked, the defaults";
 }
 
 } // namespace
