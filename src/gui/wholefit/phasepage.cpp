@@ -7,10 +7,12 @@
 #include "engine/model/colorref.h"
 #include "engine/model/overlays.h"
 #include "engine/model/scans.h"
+#include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/services/files/companions.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
@@ -228,6 +230,24 @@ Item PhaseUseOptions(WholeFitView& view)
         .EnabledIf(has);
 }
 
+/// "Cubic: Fm-3m": the crystal system and the short symbol of the space group of a phase.
+QString PhaseIdentity(const WPFPhase& phase)
+{
+    const CellRec& cell = phase.Model.Cell;
+    const QString group = SpaceGroupTable.Has(cell.SpaceGroup) ? SpaceGroupTable[cell.SpaceGroup].Symbol.trimmed() : "";
+    return FillSystemList(false).value(int(cell.CrystalSystem)) + ": " + group;
+}
+
+/// The full name of the space group, the density and the linear absorption, and whether the phase has no structure.
+QString PhaseIdentityTip(const WPFPhase& phase)
+{
+    QString tip = SpaceGroupName(true, phase.Model.Cell.SpaceGroup) +
+                  ", Dx=" + FormatNum(phase.Model.Header.Density, 4) + ", LAC=" + LACText(phase);
+    if (phase.Rec.AtomCount < 0)
+        tip += " [" + QString(Str::StructurelessPhase) + "]";
+    return tip;
+}
+
 Item PhasePanel(WholeFitView& view)
 {
     std::vector<Item> terms;
@@ -441,11 +461,20 @@ Item PhasePanel(WholeFitView& view)
                                   .Tip(Str::OrientationVectorTip)
                                   .EnabledIf(has));
         }
+    // A double click shows the phase in the structure window.
+    auto& identity =
+        Label(Indexed("txtRIR", 0), [&view] { return view.Phase() ? PhaseIdentity(*view.Phase()) : QString(); })
+            .Framed()
+            .Tip([&view] { return view.Phase() ? PhaseIdentityTip(*view.Phase()) : QString(); })
+            .OnDoubleClick([&view] {
+                if (view.Phase())
+                    ShowWindow(WindowId::xTrace);
+            });
     return Panel(
         Indexed("Frames", 0),
         Column{LatticeRow(view), Grid(2, terms),
                Row{QString(PhaseTermCaptions[MarchR1]), vectors[0], vectors[1], vectors[2],
-                   QString(PhaseTermCaptions[MarchR2]), vectors[3], vectors[4], vectors[5]},
+                   QString(PhaseTermCaptions[MarchR2]), vectors[3], vectors[4], vectors[5], Grow(identity)},
                Row{Str::RirCaption, rir, QStringLiteral("±"), uncertainty, QStringLiteral("%"), grain,
                    Str::WtPercentCaption, RirFromWeightsSwitch(view), Grow(weight), minimumLabel, minimum, pen},
                PhaseSwitches(view)});

@@ -2402,6 +2402,10 @@ TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
     }
     Type("txtRIR(2)", "11"); // 1, then 11 is refused
     EXPECT_EQ(phases[0].Rec.RIRErrPct, 1);
+    // Its crystal system, and in the tip that it has no structure.
+    EXPECT_TRUE(TextOf("txtRIR(0)").startsWith("Cubic: ")) << TextOf("txtRIR(0)").toStdString();
+    EXPECT_TRUE(Find<QWidget>("txtRIR(0)").toolTip().endsWith(", LAC=0.0 [Structureless Phase]"))
+        << Find<QWidget>("txtRIR(0)").toolTip().toStdString();
     // Ten lines take no cut-off.
     EXPECT_FALSE(IsEnabled("txtRIR(5)"));
     EXPECT_FALSE(IsEnabled("Labels(15)"));
@@ -2413,6 +2417,14 @@ TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
     ClickRow("pList", 2);
     EXPECT_FALSE(IsEnabled("txtRIR(1)"));
     EXPECT_FALSE(IsEnabled("txtRIR(2)"));
+    EXPECT_EQ(TextOf("txtRIR(0)"), "Orthorhombic: Pbnm");
+    const QString tip = Find<QWidget>("txtRIR(0)").toolTip();
+    EXPECT_TRUE(tip.contains(", Dx=" + FormatNum(phases[1].Model.Header.Density, 4) + ", LAC=")) << tip.toStdString();
+    EXPECT_FALSE(tip.contains("Structureless"));
+    QTest::mouseDClick(&Find<QWidget>("txtRIR(0)"), Qt::LeftButton);
+    Settle();
+    EXPECT_NE(FindWindow(WindowId::xTrace), nullptr) << "the structure window shows the phase";
+    ShowWindow(WindowId::xWhole);
     Click("DoWPF(7)");
     EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 1) << "the typed RIR stays through a calculation";
     const int all = phases[1].Model.LineCount;
