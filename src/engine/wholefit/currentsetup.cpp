@@ -58,6 +58,12 @@ WPFModel CurrentDefaultModel(WPFShape shape)
     TakeFitShape(start.Global, FitSetup.NewShape);
     shape = start.Global.ShapeChoice;
     const float first = DefaultShapeStart(shape, SimSettings.Exponent, SimSettings.Mixing);
+    // The fixed background is the curve as sampled, not lowered below the counts.
+    if (HasBackground() && BackSet.DownShift != 0) {
+        BackSet.DownShift = 0;
+        CalcBackgroundCurve();
+        Notify(Changed::Background);
+    }
     return DefaultWPFModel(scan, HasBackground(), points, shape, first, SimSettings.Skewness);
 }
 

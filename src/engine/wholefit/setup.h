@@ -144,7 +144,8 @@ std::vector<std::pair<double, double>> CurrentBackgroundSample(double from, doub
 /// Re-initialises the background of the program's model for the current pattern.
 void InitCurrentBackground(bool locked);
 /// A new model for the current pattern. Its shape function is `shape` when that is the Gaussian, else the profile
-/// fitting's; the shape terms start from the simulation settings.
+/// fitting's; the shape terms start from the simulation settings. A background curve of the pattern that is lowered
+/// below the counts is computed again without the lowering, for the fixed background.
 WPFModel CurrentDefaultModel(WPFShape shape);
 /// The shape and skewness terms for the model's shape function, from the simulation settings.
 void InitCurrentProfileShape(WPFGlobalRec& global);

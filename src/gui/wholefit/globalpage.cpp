@@ -21,13 +21,6 @@ namespace {
 
 constexpr std::array<const char*, RefinableGlobals> InstrumentCaptions{"ZO", "SD", "AD", "FS", "MC", "A2", "EC", "BF"};
 
-void BackgroundChanged(WholeFitView& view)
-{
-    RestartRounds(view);
-    InitCurrentBackground(view.BackLocked);
-    SynthesizeProfile(view);
-}
-
 Item BackgroundRow(WholeFitView& view)
 {
     WPFGlobalRec& g = CurrentWPFModel.Global;
@@ -36,7 +29,7 @@ Item BackgroundRow(WholeFitView& view)
                            [&view](int k) {
                                if ((k == 1) != g.BackPoly) {
                                    g.BackPoly = k == 1;
-                                   BackgroundChanged(view);
+                                   BackgroundModelChanged(view);
                                }
                            }})
                       .Across()
@@ -45,7 +38,7 @@ Item BackgroundRow(WholeFitView& view)
     const auto setOrder = [&view](int n) {
         if (n != g.BackOrder) {
             g.BackOrder = n;
-            BackgroundChanged(view);
+            BackgroundModelChanged(view);
         }
     };
     const auto setRound = [](int n) {

@@ -246,6 +246,22 @@ void WidthFunctionChanged(WholeFitView& view)
     SynthesizeProfile(view);
 }
 
+void BackgroundModelChanged(WholeFitView& view)
+{
+    RestartRounds(view);
+    InitCurrentBackground(view.BackLocked);
+    SynthesizeProfile(view);
+}
+
+void FixedBackgroundType(WholeFitView& view)
+{
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    if (!g.BackPoly || !HasBackground())
+        return;
+    g.BackPoly = false;
+    BackgroundModelChanged(view);
+}
+
 void RestartRounds(WholeFitView& view)
 {
     view.StartRound = 1;

@@ -102,6 +102,11 @@ void RefineModel(WholeFitView& view, bool oneRound);
 void InitShapeTerms(WholeFitView& view);
 /// After the choice of the FWHM function: the phases' width terms start again in it.
 void WidthFunctionChanged(WholeFitView& view);
+/// After a change of the background's model or order: the rounds from the first, the coefficients from their start
+/// values and the calculated pattern anew.
+void BackgroundModelChanged(WholeFitView& view);
+/// A background curve that the pattern has now takes the place of the polynomial background.
+void FixedBackgroundType(WholeFitView& view);
 /// Back to the first round, for a change that makes the progress of the rounds invalid.
 void RestartRounds(WholeFitView& view);
 /// After a change of the slit or of the geometry: the scale factors and overall B's of the phases start again.

@@ -151,6 +151,8 @@ public:
         setAcceptDrops(true);
         // A new list of overlaid scans gives a new list of scan components.
         WPFKa2On = true;
+        // A background curve computed for the pattern becomes the background of the fit.
+        On(Changed::Background, [this] { FixedBackgroundType(m_view); });
         On(Changed::Scans, [this] {
             if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
                 FillScans(m_view);

@@ -482,6 +482,32 @@ TEST(xWhole, TheInternalStandardIsOneAndTakesPartInTheWeights)
     EXPECT_FALSE(IsEnabled("cMisc(1)"));
 }
 
+TEST(xWhole, ABackgroundCurveOfThePatternBecomesTheFixedBackground)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    const WPFGlobalRec& g = CurrentWPFModel.Global;
+    ASSERT_TRUE(g.BackPoly) << "no curve yet";
+    ASSERT_TRUE(ResampleBackground());
+    EXPECT_FALSE(g.BackPoly);
+    EXPECT_TRUE(Find<QRadioButton>("optBG(0)").isChecked());
+    for (const WPFParamRec& c : g.BackCoef)
+        EXPECT_FALSE(c.Flag);
+
+    // A window that opens over a lowered curve takes the curve as sampled.
+    Click("DoWPF(0)");
+    BackSet.DownShift = 0.5F;
+    CalcBackgroundCurve();
+    const std::vector<int> lowered(BackgroundCurve.begin(), BackgroundCurve.end());
+    ShowWindow(WindowId::xWhole);
+    EXPECT_FALSE(CurrentWPFModel.Global.BackPoly);
+    EXPECT_EQ(BackSet.DownShift, 0);
+    ASSERT_EQ(BackgroundCurve.size(), lowered.size());
+    const std::size_t middle = lowered.size() / 2;
+    EXPECT_GT(BackgroundCurve[middle], lowered[middle]);
+}
+
 TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
 {
     SKIP_WITHOUT_SHARED_DATA();
