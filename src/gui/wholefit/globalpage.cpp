@@ -238,7 +238,14 @@ Item AmorphousRow(WholeFitView& view)
             .Framed()
             .Tip(Str::AmorphousArea)
             .EnabledIf(on);
-    auto& rir = Number(Indexed("txtAPC", 3), g.AmorphRIR).Range(0, 999).Decimals(2).Tip(Str::RirTip).EnabledIf(on);
+    // A new RIR of the amorphous part gives new weights.
+    auto& rir = Number(Indexed("txtAPC", 3), g.AmorphRIR)
+                    .Range(0, 999)
+                    .Decimals(2)
+                    .StoreOnLeaving()
+                    .OnChange([&view] { SynthesizeProfile(view); })
+                    .Tip(Str::RirTip)
+                    .EnabledIf(on);
     auto& init = Button("ACInit", Str::RCaption, [&view] {
                      InitAllAmorphous(g, StartHeight());
                      view.CurAmorph = 0;

@@ -2191,6 +2191,13 @@ TEST(xWhole, TheGlobalTabPutsBackDefaultsOnADoubleClickAndShowsTheAreaOfAHump)
     Settle();
     EXPECT_EQ(Find<QWidget>("txtAPC(0)").toolTip(), "Area(Counts)");
 
+    // Its RIR gives the amorphous part its weight.
+    Type("txtAPC(3)", "1");
+    const float weight = g.AmorphFraction;
+    EXPECT_GT(weight, 0);
+    Type("txtAPC(3)", "2");
+    EXPECT_LT(g.AmorphFraction, weight) << "the higher the RIR, the less the same area weighs";
+
     // Its parameters go back to their starts.
     Type("tAmorp(2)(0)", "9");
     ASSERT_EQ(AmorphParam(g, 0, AmorphFwhm).Value, 9);
