@@ -1,6 +1,7 @@
 // The Phase tab of the fitting window: the list of phases and the parameters of the current one.
 
 #include "engine/core/changes.h"
+#include "engine/core/progress.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
@@ -564,23 +565,40 @@ Item ScanRow(WholeFitView& view)
 
 } // namespace
 
+/// Phase `phase` (from 0) becomes the current one: the atom table and the graphs follow it.
+void ChoosePhase(WholeFitView& view, int phase)
+{
+    if (view.CurPhase == phase)
+        return;
+    view.CurPhase = phase;
+    // Shown alone, the phase is calculated anew.
+    if (view.SinglePhase)
+        SynthesizeProfile(view);
+    Notify(Changed::Fits);
+}
+
+/// The next phase (`step` 1) or the one before (-1) becomes the current one, the first after the last and the last
+/// before the first; not while a refinement calculates.
+void StepPhase(WholeFitView& view, int step)
+{
+    const int last = CurrentWPFModel.LastPhase();
+    if (last < 0 || ProgressRunning())
+        return;
+    int n = view.CurPhase + step;
+    if (n > last)
+        n = 0;
+    else if (n < 0)
+        n = last;
+    ChoosePhase(view, n);
+}
+
 Item PhasePage(WholeFitView& view)
 {
     auto& list = *new TableView("pList", {
                                              .Fill = PhaseTable,
                                              .Follows = Changed::Fits,
                                              .CurrentRow = [&view] { return view.CurPhase + 1; },
-                                             .OnSelect =
-                                                 [&view](int row) {
-                                                     // The atom table and the graphs follow the current phase.
-                                                     if (view.CurPhase != row - 1) {
-                                                         view.CurPhase = row - 1;
-                                                         // Shown alone, the phase is calculated anew.
-                                                         if (view.SinglePhase)
-                                                             SynthesizeProfile(view);
-                                                         Notify(Changed::Fits);
-                                                     }
-                                                 },
+                                             .OnSelect = [&view](int row) { ChoosePhase(view, row - 1); },
                                              .OnDelete = [&view](const QList<int>&) { RemoveCurrentPhase(view); },
                                              .OnCheck =
                                                  [&view](int row, bool used) {
@@ -659,8 +677,11 @@ Item PhasePage(WholeFitView& view)
     });
     auto& atomTable = Panel(Indexed("Frames", 4), AtomPanel(view)).VisibleIf(atomsShown);
     // The commands two by two, so that the list needs little height at any size of text.
-    Item commands = Column{Tight(Grid(2, {add, addOverlay, atoms, listing, useMode, remove}), 2), Stretch{},
-                           Row{drops, allPhases, lock}};
+    const auto several = [] { return CurrentWPFModel.LastPhase() > 0; };
+    auto& previous = IconButton(Indexed("SpinOK", 0), "step-up", [&view] { StepPhase(view, -1); }).EnabledIf(several);
+    auto& next = IconButton(Indexed("SpinOK", 1), "step-down", [&view] { StepPhase(view, 1); }).EnabledIf(several);
+    Item commands = Column{Tight(Grid(2, {add, addOverlay, atoms, listing, useMode, remove}), 2),
+                           Row{Stretch{}, previous, next}, Stretch{}, Row{drops, allPhases, lock}};
     return Column{Grow(Row{Grow(list), commands}),
                   ScanRow(view),
                   PhaseUseOptions(view),

@@ -508,6 +508,27 @@ TEST(xWhole, ABackgroundCurveOfThePatternBecomesTheFixedBackground)
     EXPECT_GT(BackgroundCurve[middle], lowered[middle]);
 }
 
+TEST(xWhole, TheArrowsBesideThePhaseListStepThroughThePhasesRoundAndRound)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum"});
+    EXPECT_FALSE(IsEnabled("SpinOK(0)")) << "one phase";
+    EXPECT_FALSE(IsEnabled("SpinOK(1)"));
+    DropFiles({SharedData("structures/zincite.cif"), SharedData("structures/fluorite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 3U);
+    const auto current = [] { return Find<TableView>("pList").currentIndex().row(); };
+    ClickRow("pList", 3);
+    Click("SpinOK(1)");
+    EXPECT_EQ(current(), 0) << "after the last, the first";
+    EXPECT_EQ(TextOf("txtABC(0)"), FormatNum(CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value, 5));
+    Click("SpinOK(1)");
+    EXPECT_EQ(current(), 1);
+    Click("SpinOK(0)");
+    Click("SpinOK(0)");
+    EXPECT_EQ(current(), 2) << "before the first, the last";
+    Shoot("xWhole-phase-steps");
+}
+
 TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
 {
     SKIP_WITHOUT_SHARED_DATA();
