@@ -119,11 +119,17 @@ Item ProfileShapeRows(WholeFitView& view)
 {
     WPFGlobalRec& g = CurrentWPFModel.Global;
     std::vector<Item> rows;
-    // Like the instrument terms, they take typing only while there is a phase.
+    // Like the instrument terms, they take typing only while there is a phase; the Gaussian has no shape term.
     const auto global = [&view](const QString& name, const char* caption, WPFParamRec& p, ResText tip,
                                 std::function<bool(double)> valid, const std::function<double()>& start) {
+        const bool shapeTerm = &p == &g.MixParam[0] || &p == &g.MixParam[1];
         const ParamFields fields = MakeParamFields(
-            view, name, caption, [&p]() -> WPFParamRec* { return CurrentWPFModel.LastPhase() >= 0 ? &p : nullptr; }, 4);
+            view, name, caption,
+            [&p, shapeTerm]() -> WPFParamRec* {
+                const bool shown = !shapeTerm || CurrentWPFModel.Global.ShapeChoice != WPFShape::Gaussian;
+                return CurrentWPFModel.LastPhase() >= 0 && shown ? &p : nullptr;
+            },
+            4);
         fields.Flag.Tip(tip);
         fields.Value.Accept(std::move(valid));
         OnDoubleClickType(fields.Value, start);

@@ -2545,6 +2545,9 @@ TEST(xWhole, AnotherShapeFunctionStartsTheShapeTermsAgain)
     EXPECT_FALSE(g.MixParam[1].Flag);
     EXPECT_EQ(g.MixParam[0].Value, 0);
     EXPECT_EQ(g.OptCaglioti, caglioti) << "the width function stays as it was set";
+    for (const char* name : {"cMIX(0)(0)", "tMIX(0)(0)", "rMIX(0)(0)", "tMIX(1)(0)"})
+        EXPECT_FALSE(IsEnabled(name)) << name;
+    EXPECT_TRUE(IsEnabled("tSKW(0)(0)")) << "the skewness stays";
 
     // While the phase model is locked, the terms of another function take the locked flags.
     Click("optPSF(1)");
