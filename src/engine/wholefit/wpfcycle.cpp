@@ -2,6 +2,7 @@
 // agreement factor, then a final undamped pass for the ESDs.
 
 #include "engine/structures/symmetry/laueclasses.h"
+#include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/refineoptions.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/strings.h"
@@ -86,15 +87,9 @@ std::array<float, AmorphProfileCount> AmorphousSums(const WPFState& state)
     for (int a = 0; a < AmorphProfileCount; ++a) {
         if (g.AmorphShape[a] == AmorphKind::Off)
             continue;
-        const ProfileShape shape =
-            g.AmorphShape[a] == AmorphKind::PearsonVII ? ProfileShape::PearsonVII : ProfileShape::PseudoVoigt;
-        const auto value = [&g, a](int j) { return g.AmorphParam[std::size_t(a * AmorphParamsEach + j)].Value; };
-        LineTermRec term;
-        MiscProfile(shape, value(1), value(2), value(3), value(4), term);
-        term.Position = value(0);
         double sum = 0;
         for (int k = state.First; k <= state.Last; ++k)
-            sum += CalcIYC(shape, false, state.Data.TwoTheta(k), 0, 0, term, nullptr);
+            sum += AmorphousProfileAt(g, a, state.Data.TwoTheta(k));
         sums[std::size_t(a)] = static_cast<float>(sum);
     }
     return sums;
