@@ -204,7 +204,7 @@ void SaveWPFSettings(const WPFGlobalRec& global, const WPFWindowOptions& o)
     WriteBool("ISF", o.InitScales);
     WriteBool("RBG", o.BackgroundInR);
     WriteBool("IFC", o.InstrumentCurve);
-    WriteBool("ESD", o.PrintEsd);
+    RegWrite(Section, "ESD", o.PrintEsd ? 1 : 0);
     RegWrite(Section, "WRO", o.ReportParts);
     RegWrite(Section, "WAC", WPFAmorphPen);
     RegWrite(Section, "BGR", BackLockText(global, o.BackLocked));

@@ -1,6 +1,7 @@
 #include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wpfsettings.h"
+#include "platform/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,43 @@ TEST(WholeFitLocks, ALockedPhaseModelGivesANewPhaseItsFlags)
     ApplyShapeLock(next.Global, store);
     EXPECT_FALSE(next.Global.MixParam[0].Flag);
     EXPECT_TRUE(next.Global.MixParam[1].Flag);
+}
+
+TEST(WholeFitSettings, AFirstStartStoresTheDefaultsInTheirTextForms)
+{
+    WPFGlobalRec g;
+    const WPFWindowOptions defaults = LoadWPFSettings(g);
+    SaveWPFSettings(g, defaults);
+    struct Key {
+        const char* Name;
+        const char* Text;
+    };
+    for (const Key& key : {Key{"LID", "7169"},
+                           {"WGT", "0"},
+                           {"NTF", "1"},
+                           {"NOC", "1"},
+                           {"ADC", "1"},
+                           {"R2C", "1"},
+                           {"WIP", "0"},
+                           {"WLP", "1"},
+                           {"ESD", "0"},
+                           {"CRV", "0.7"},
+                           {"EPS", "0.5"},
+                           {"DLC", "1.0"},
+                           {"XYZ", "0.3"},
+                           {"IBG", "True"},
+                           {"ISF", "True"},
+                           {"RBG", "False"},
+                           {"IFC", "False"},
+                           {"WRO", "40"},
+                           {"BGR", "0|0|0|0"}})
+        EXPECT_EQ(RegRead("User", key.Name), key.Text) << key.Name;
+    // A switch stored as a number or as a word reads back the same.
+    RegWrite("User", "ESD", "1");
+    RegWrite("User", "IBG", "False");
+    const WPFWindowOptions read = LoadWPFSettings(g);
+    EXPECT_TRUE(read.PrintEsd);
+    EXPECT_FALSE(read.InitBackground);
 }
 
 TEST(WholeFitLocks, TheBackgroundLockKeepsItsOrderAndInverseTerms)
