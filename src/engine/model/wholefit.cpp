@@ -221,6 +221,19 @@ PhaseRefLineRec& RefLineOf(WPFModel& model, const ParamDescRec& desc)
     return const_cast<PhaseRefLineRec&>(RefLineOf(std::as_const(model), desc));
 }
 
+double MeanLinearAbsorption(const WPFModel& model)
+{
+    double s1 = 0, s2 = 0;
+    for (const WPFPhase& phase : model.Phases) {
+        if (phase.Rec.Use == PhaseUse::Excluded || phase.Rec.NoQuant || phase.Model.Header.Density == 0)
+            continue;
+        const double w = phase.Rec.WtFraction == 0 ? 1 : phase.Rec.WtFraction;
+        s1 += w / phase.Model.Header.Density;
+        s2 += w * phase.Model.Header.MassAbsorption;
+    }
+    return s1 != 0 ? s2 / s1 : s2;
+}
+
 int CountUsedPhases(const WPFModel& model, bool skipStandard)
 {
     int count = 0;

@@ -365,6 +365,9 @@ QString ParamDescription(const WPFModel& model, const ParamDescRec& desc);
 
 /// The counting operations of the numbering.
 int CountUsedPhases(const WPFModel& model, bool skipStandard);
+/// The linear absorption (1/cm) of the specimen from the densities and mass absorption of the phases in use that are
+/// quantified, by their weight fractions (equal ones before they are known); 0 without such data.
+double MeanLinearAbsorption(const WPFModel& model);
 bool HasOrientationVector(const WPFModelRec& phase, int term); // term MarchR1 or MarchR2
 int IndividualFWHMCount(const WPFPhaseRec& phase);
 int LineIntensitySlots(const WPFPhaseRec& phase, int lineCount);

@@ -370,16 +370,7 @@ void SetupAbsorptionTable(WPFState& state)
     const WPFGlobalRec& g = state.Model.Global;
     if (!g.SampleShape[0] && !g.SampleShape[1])
         return;
-    // The linear absorption of the specimen from the phases' densities and mass absorption, by weight fraction.
-    double s1 = 0, s2 = 0;
-    for (const WPFPhase& phase : state.Model.Phases) {
-        if (phase.Rec.Use == PhaseUse::Excluded || phase.Rec.NoQuant || phase.Model.Header.Density == 0)
-            continue;
-        const double w = phase.Rec.WtFraction == 0 ? 1 : phase.Rec.WtFraction;
-        s1 += w / phase.Model.Header.Density;
-        s2 += w * phase.Model.Header.MassAbsorption;
-    }
-    const double mu = s1 != 0 ? s2 / s1 : s2; // 1/cm
+    const double mu = MeanLinearAbsorption(state.Model); // 1/cm
     const int shape = g.SampleShape[0] ? 0 : 1;
     const double muR = mu * g.SampleRadius[shape] / 10; // the radius in mm
     if (muR != 0)

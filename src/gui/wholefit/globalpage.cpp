@@ -283,7 +283,8 @@ Item SpecimenRow(WholeFitView& view)
                               SynthesizeProfile(view);
                           }
                       }})
-            .Tip(tip);
+            .Tip(tip)
+            .EnabledIf(HasAbsorptionData);
     };
     // A double click sets the radius to 0.
     const auto radius = [](int k) -> NumberField& {
@@ -291,7 +292,8 @@ Item SpecimenRow(WholeFitView& view)
                           .Range(0, 1)
                           .Format([](double r) { return FormatAuto(r) + " (mm)"; })
                           .Width(9)
-                          .Tip(Str::RadiusTip);
+                          .Tip(Str::RadiusTip)
+                          .EnabledIf(HasAbsorptionData);
         OnDoubleClick(field, [k] { g.SampleRadius[std::size_t(k)] = 0; });
         return field;
     };
