@@ -233,6 +233,28 @@ bool HasInverseTerm(const WPFGlobalRec& g, int entry)
     return g.BackPoly && ((entry == Inverse && g.BackOrder < 9) || (entry == InverseSquare && g.BackOrder < 8));
 }
 
+void ClearPhases(WPFModel& model, const QString& note)
+{
+    model.Phases.clear();
+    model.Atoms.Clear();
+    model.AtomRefine.Clear();
+    model.RefLines.Clear();
+    model.Global.MaxFWHM = 0;
+    for (WPFParamRec& term : model.Global.GlobalParam)
+        term.Flag = false;
+    if (!note.isEmpty())
+        AddNoteLine(model.Notes, note);
+}
+
+void AddNoteLine(QString& notes, const QString& line)
+{
+    if (line.isEmpty() || QString(notes).remove('\r').split('\n').contains(line))
+        return;
+    if (!notes.isEmpty() && !notes.endsWith('\n'))
+        notes += '\n';
+    notes += line + '\n';
+}
+
 void InitInstrumentTerms(WPFModel& model, float monochromator)
 {
     WPFGlobalRec& g = model.Global;

@@ -80,6 +80,13 @@ bool HasInverseTerm(const WPFGlobalRec& global, int entry);
 
 /// The instrument terms of a new model: rounds 2 (4 for MC and A2), no flags but SD once a phase exists.
 void InitInstrumentTerms(WPFModel& model, float monochromator);
+/// Empties the model of its phases with their atoms and lines, for a new one to be built. The range, the options, the
+/// background, the instrument terms, the amorphous humps, the profile shape, the overlaid scans, the title and the
+/// notes stay; only, without a phase no instrument term is refined, and no individual width is limited. A `note`,
+/// when given, joins the notes.
+void ClearPhases(WPFModel& model, const QString& note = {});
+/// Appends a line to the notes of the set-up, unless they hold it already.
+void AddNoteLine(QString& notes, const QString& line);
 /// The mixing and skewness terms of a new model, and the Caglioti FWHM function for a scan that ends above 130.
 void InitProfileShape(WPFGlobalRec& global, float mixing, float skewness, ScanSpan scan);
 

@@ -376,9 +376,10 @@ Item OutputOptions(WholeFitView& view)
                                                   Notify(Changed::Fits);
                                               }});
     auto& close = Button(Indexed("rListOK", 0), "×", [&view] { view.ShowOutputs = false; }).Tip(Str::HideOutputOptions);
+    // All of them while none is chosen, else none.
     auto& all = Button(Indexed("rListOK", 1), "±", [&view] {
                     int& parts = view.Settings.ReportParts;
-                    parts = parts == WPFReportPart::All ? 0 : int(WPFReportPart::All);
+                    parts = parts == 0 ? int(WPFReportPart::All) : 0;
                     WPFReportParts = parts;
                     Notify(Changed::Fits);
                 }).Tip(Str::ToggleAllOptions);
@@ -585,9 +586,9 @@ Item DisplayPage(WholeFitView& view)
                              }});
     // Beside the weight graphs: the Brindley correction and the particle size of all phases for it.
     auto& brindley =
-        Check(Indexed("cMisc", 3), Str::BrindleyCorrection, CurrentWPFModel.Global.Brindley).OnChange([&view] {
-            SynthesizeProfile(view);
-        });
+        Check(Indexed("cMisc", 3), Str::BrindleyCorrection, CurrentWPFModel.Global.Brindley)
+            .OnChange([&view] { SynthesizeProfile(view); })
+            .EnabledIf(HasAbsorptionData);
     // 0 leaves the size to each phase.
     auto& size = Number(Indexed("txtAll", 4), {[] { return double(CurrentWPFModel.Global.GlobalParticleSize); },
                                                [&view](double v) {

@@ -132,10 +132,22 @@ void StatusNote(const QString& text)
 
 void AddNote(const QString& text)
 {
-    QString& notes = CurrentWPFModel.Notes;
-    if (!notes.isEmpty() && !notes.endsWith('\n'))
-        notes += '\n';
-    notes += text + '\n';
+    AddNoteLine(CurrentWPFModel.Notes, text);
+}
+
+void ClearRefineDialog(WholeFitView& view, bool withNote)
+{
+    ClearPhases(CurrentWPFModel, withNote ? "** " + QString(Str::ClearRefinementDialog) + " **" : QString());
+    view.CurPhase = -1;
+    view.SinglePhase = false;
+    view.ShowAtoms = false;
+    view.ShowReflections = false;
+    view.ClearHistory();
+    view.Converged.reset();
+    view.ControlFile.clear();
+    view.Loaded.clear();
+    view.Saved = CurrentWPFModel;
+    RestartRounds(view);
 }
 
 bool AddOverlayAsPhase(WholeFitView& view)
@@ -182,7 +194,7 @@ void RemoveCurrentPhase(WholeFitView& view)
     model.Phases.erase(model.Phases.begin() + view.CurPhase);
     view.CurPhase = std::min(view.CurPhase, model.LastPhase());
     if (model.Phases.empty())
-        ResetModel(view);
+        ClearRefineDialog(view, true);
     view.ClearHistory();
     RestartRounds(view);
     // A pattern calculated before is calculated again without the phase.

@@ -609,11 +609,15 @@ Item PhasePage(WholeFitView& view)
                                                      Notify(Changed::Fits);
                                                  },
                                          });
-    // From the structure window while it is open, with Ctrl closing it; else the structure of the selected overlay.
+    // From the structure window while it is open with a structure, with Ctrl closing it; else the structure of the
+    // selected overlay.
+    const auto structureShown = [] {
+        return FindWindow(WindowId::xTrace) && CurrentStructure.Cell.SpaceGroup > 0 && CurrentStructure.AtomCount() > 0;
+    };
     auto& add = Button(Indexed("DoPhase", 1), "+",
-                       [&view] {
+                       [&view, structureShown] {
                            bool added = false;
-                           if (FindWindow(WindowId::xTrace)) {
+                           if (structureShown()) {
                                added = AddPhase(view, CurrentStructure, StructureFilePath);
                                if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
                                    CloseWindow(WindowId::xTrace);
@@ -624,9 +628,9 @@ Item PhasePage(WholeFitView& view)
                                SynthesizeProfile(view);
                        })
                     .Tip(Str::AddStructurePhase)
-                    .EnabledIf([] {
+                    .EnabledIf([structureShown] {
                         return CurrentWPFModel.LastPhase() < MaxWPFPhases - 1 &&
-                               (FindWindow(WindowId::xTrace) || SelectedOverlayHasStructure());
+                               (structureShown() || SelectedOverlayHasStructure());
                     });
     auto& addOverlay =
         Button(Indexed("DoPhase", 2), "+d",
@@ -641,7 +645,7 @@ Item PhasePage(WholeFitView& view)
                         .OnRightClick([&view, ctrl] { SetPhaseUseMode(view, false, ctrl()); })
                         .CheckedIf([&view] { return view.SinglePhase; })
                         .Tip(Str::ShowOneTip)
-                        .EnabledIf([&view] { return view.Phase() != nullptr; });
+                        .EnabledIf([] { return CurrentWPFModel.LastPhase() > 0; });
     auto& remove = Button(Indexed("DoPhase", 7), "-", [&view] { RemoveCurrentPhase(view); })
                        .Tip(Str::RemoveDefinitionTip)
                        .EnabledIf([&view] { return view.Phase() != nullptr; });
@@ -672,8 +676,9 @@ Item PhasePage(WholeFitView& view)
                         .EnabledIf([&view] { return view.Phase() != nullptr; });
     const auto reflectionsShown = [&view, atomsShown] { return view.ShowReflections && view.Phase() && !atomsShown(); };
     Item reflections = ReflectionListing(view, reflectionsShown);
-    auto& parameters = Panel("PhaseParams", PhasePanel(view)).VisibleIf([atomsShown, reflectionsShown] {
-        return !atomsShown() && !reflectionsShown();
+    // Without a phase there are no phase parameters to show.
+    auto& parameters = Panel("PhaseParams", PhasePanel(view)).VisibleIf([&view, atomsShown, reflectionsShown] {
+        return view.Phase() && !atomsShown() && !reflectionsShown();
     });
     auto& atomTable = Panel(Indexed("Frames", 4), AtomPanel(view)).VisibleIf(atomsShown);
     // The commands two by two, so that the list needs little height at any size of text.

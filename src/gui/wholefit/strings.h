@@ -233,6 +233,16 @@ constexpr ResText DeleteControlFile{86115, "Delete"};
 constexpr ResText GraphTitleTip{5141, "Graph/Report Title"};
 constexpr ResText FwhmCurve{6061, "FWHM Curve"};
 constexpr ResText OthersAmorphous{47308, "Others + Amorphous"};
+constexpr ResText StructureDatabaseManager{72918, "Crystal Structure Database Manager"};
+constexpr ResText Stopping{86118, "Stopping..."};
+constexpr ResText ClearRefinementDialog{86119, "Clear Refinement Dialog"};
+constexpr ResText ClearRefinementNotes{86120, "Clear Refinement &Notes"};
+constexpr ResText ClearRefinementLogs{86121, "Clear Refinement &Logs"};
+constexpr ResText InitLattice{86122, "&Lattice Parameters"};
+constexpr ResText InitScales{86123, "Overall &Scale Factors"};
+constexpr ResText InitOverallB{86124, "Overall Isotropic &B's"};
+constexpr ResText InitAbsorption{86125, "&Absorption Parameters"};
+constexpr ResText InitOrientation{86126, "&Orientation Parameters"};
 constexpr ResText ShowOneTip{86113, "L>Show One (Ctrl: Refine One) | R>Show All (Ctrl: Refine All)"};
 constexpr ResText MinimumIntensity{48020, "Minimum I% ="};
 

@@ -168,6 +168,11 @@ bool HasComponents()
            std::ranges::any_of(model.OverlayPhases, [](const OverlayPhaseRec& scan) { return scan.PatternScale.Flag; });
 }
 
+bool HasAbsorptionData()
+{
+    return CurrentWPFModel.LastPhase() >= 0 && MeanLinearAbsorption(CurrentWPFModel) > 0;
+}
+
 void SynthesizeProfile(WholeFitView& view)
 {
     if (!HasComponents() || LoadSGTables(true))

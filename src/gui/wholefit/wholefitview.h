@@ -86,6 +86,8 @@ int ComponentCount();
 bool RirFromWeightsOffered();
 /// Whether the model has something to calculate: a phase, or an overlaid scan that takes part.
 bool HasComponents();
+/// Whether the phases in use give the specimen a linear absorption, which the absorption corrections need.
+bool HasAbsorptionData();
 
 /// The calculated pattern of the model, shown over the pattern; of the current phase alone while only it is shown.
 void SynthesizeProfile(WholeFitView& view);
@@ -151,6 +153,9 @@ QString PhaseListText(const WPFPhase& phase);
 
 /// A fresh model for the current pattern.
 void ResetModel(WholeFitView& view);
+/// The model without its phases, as unchanged, for a new one to be built; the window-wide settings and the notes stay.
+/// `withNote` says so in the notes.
+void ClearRefineDialog(WholeFitView& view, bool withNote);
 /// The title of the graphs and the report as the user types it: marked as the user's when it is not the pattern's.
 void SetGraphTitle(WholeFitView& view, const QString& title);
 /// A new pattern gives its title, unless the user's stands.

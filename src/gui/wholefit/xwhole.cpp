@@ -2,6 +2,7 @@
 // that CIF files dropped on it bring.
 
 #include "engine/core/changes.h"
+#include "engine/core/commands/printer.h"
 #include "engine/core/commands/wholefit.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
@@ -9,6 +10,7 @@
 #include "engine/core/prompts.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/registration.h"
+#include "engine/core/resultlists.h"
 #include "engine/core/status.h"
 #include "engine/core/viewfile.h"
 #include "engine/core/windows.h"
@@ -16,8 +18,10 @@
 #include "engine/model/anodes.h"
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
+#include "engine/model/mainlayout.h"
 #include "engine/model/pattern.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/model/structure.h"
 #include "engine/processing/operations/radiation.h"
@@ -29,7 +33,9 @@
 #include "engine/services/files/companions.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/services/view/listentries.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/structureedits.h"
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
@@ -175,6 +181,9 @@ public:
                                         m_tab = page;
                                     }});
         tabs.setTabToolTip(4, Str::EpsTabTip);
+        // The grid lines of the lists, and the next tab, the first after the last.
+        Key("Ctrl+G", ToggleResultOption);
+        Key("Ctrl+Tab", [&tabs] { tabs.setCurrentIndex((tabs.currentIndex() + 1) % tabs.count()); });
         auto& body = Panel("Body", Column{Grow(tabs), StatusBar()});
         Sizable(980, 620);
         SetLayout(Column{CommandRow(body), Grow(body)});
@@ -236,6 +245,12 @@ public:
 protected:
     bool QueryUnload(bool) override
     {
+        // The window stays while a refinement runs; one that has been asked to stop says so, over its gauge.
+        if (ProgressRunning()) {
+            if (StopRequested())
+                SetStatusLine(Str::Stopping, StatusTone::Message);
+            return false;
+        }
         if (!MayDiscard())
             return false;
         m_view.SaveSettings();
@@ -316,14 +331,20 @@ private:
                     menu.AddSeparator();
                     menu.AddCheck(Indexed("cMisc", 4), Str::PrintEsdTip, WPFPrintLatticeEsd);
                 })
+                // The right button chooses the printer.
+                .OnRightClick([] { Command::ShowPrinterDialog(Prefs.ReportOrientation); })
                 .EnabledIf(HasRefinement);
         auto& report =
             Button(Indexed("DoWPF", 12), QString(Str::Report) + "...")
                 .DropsDown([this](Menu& menu) {
-                    menu.Add(Indexed("optList", 0), Str::CreateReport, [] {
-                        if (const auto path = AskFileName("*.rrp", Str::KindWholeFitReport, XmlChoice::Offered))
-                            SaveWholeFitReport(*path);
-                    });
+                    // The report is that of the last refinement.
+                    menu.Add(Indexed("optList", 0), Str::CreateReport,
+                             [] {
+                                 if (const auto path =
+                                         AskFileName("*.rrp", Str::KindWholeFitReport, XmlChoice::Offered))
+                                     SaveWholeFitReport(*path);
+                             })
+                        .EnabledIf(HasRefinement);
                     menu.Add(Indexed("optList", 1), Str::BrowseReport, [] { ViewFile(CompanionFile("rrp")); })
                         .EnabledIf([] { return FileExists(CompanionFile("rrp")); });
                     menu.AddSeparator();
@@ -358,7 +379,7 @@ private:
                     menu.Add(Indexed("optList", 10), Str::AddToUserfile, [this] { AddPhaseToUserFile(); })
                         .EnabledIf([this] { return m_view.Phase() != nullptr && Command::EditUserEntry.Enabled(); });
                 })
-                .EnabledIf(HasRefinement);
+                .EnabledIf(hasPhase);
         auto& load = IconButton(Indexed("DoWPF", 1), "open", [this] {
                          if (CtrlHeld()) {
                              Reload();
@@ -396,9 +417,17 @@ private:
         auto& erase = IconButton(Indexed("DoWPF", 3), "erase", [this] { DeleteControlFile(); })
                           .Tip(Str::DeleteControlFile)
                           .EnabledIf([this] { return !m_files.empty(); });
-        auto& structure = IconButton(Indexed("DoWPF", 5), "unit-cell", [] {
+        // The structure window shows the current phase's structure, as refined, unless the user keeps an edited one.
+        auto& structure = IconButton(Indexed("DoWPF", 5), "unit-cell", [this] {
+                              const WPFPhase* phase = m_view.Phase();
+                              if (phase && phase->Rec.AtomCount > 0 && MayReplaceStructure())
+                                  ShowNewStructure(RefinedPhaseStructure(CurrentWPFModel, m_view.CurPhase), {});
                               ShowWindow(WindowId::xTrace);
                           }).Tip(Str::StructureWindowTip);
+        auto& database = IconButton(Indexed("DoWPF", 6), "mineral", [] {
+                             HideSideList(SideList::Structures);
+                             ShowWindow(WindowId::xCData);
+                         }).Tip(Str::StructureDatabaseManager);
         // The log is offered in the viewer while the Note tab shows a long one.
         auto& logs = IconButton(Indexed("DoWPF", 9), "history", [] { ViewRefineLog(); })
                          .Tip(Str::BrowseRefinementLogs)
@@ -410,7 +439,7 @@ private:
                     return PlotState.AnodeIndex == UserAnode && m_view.Phase() && CorrectsWavelength(*m_view.Phase());
                 });
         return Tight(Row{CloseButton(Indexed("DoWPF", 0)), calc, refine, round, RollUpButton(body), init, print, report,
-                         Stretch{}, wavelength, logs, files, erase, load, save, structure,
+                         Stretch{}, wavelength, logs, files, erase, load, save, database, structure,
                          HelpButton(Indexed("DoWPF", 4))});
     }
 
@@ -443,12 +472,11 @@ private:
                      Restarted();
                  })
             .EnabledIf(hasPhase);
-        const std::array<std::pair<WPFInit, const char*>, 5> groups{
-            {{WPFInit::Lattice, "&Lattice Parameters"},
-             {WPFInit::Scales, "Overall &Scale Factors"},
-             {WPFInit::OverallB, "Overall Isotropic &B's"},
-             {WPFInit::Absorption, "&Absorption Parameters"},
-             {WPFInit::Orientation, "&Orientation Parameters"}}};
+        const std::array<std::pair<WPFInit, ResText>, 5> groups{{{WPFInit::Lattice, Str::InitLattice},
+                                                                 {WPFInit::Scales, Str::InitScales},
+                                                                 {WPFInit::OverallB, Str::InitOverallB},
+                                                                 {WPFInit::Absorption, Str::InitAbsorption},
+                                                                 {WPFInit::Orientation, Str::InitOrientation}}};
         for (const auto& [group, caption] : groups)
             menu.Add(Indexed("optInit", int(group)), caption,
                      [this, group] {
@@ -457,17 +485,17 @@ private:
                      })
                 .EnabledIf(hasPhase);
         menu.AddSeparator();
-        menu.Add(Indexed("optInit", 11), "Clear Refinement Dialog",
+        menu.Add(Indexed("optInit", 11), Str::ClearRefinementDialog,
                  [this] {
                      if (MayDiscard()) {
-                         ResetModel(m_view);
+                         ClearRefineDialog(m_view, true);
                          Notify(Changed::Fits);
                      }
                  })
             .EnabledIf(hasPhase);
-        menu.Add(Indexed("optInit", 12), "Clear Refinement &Notes", [] { CurrentWPFModel.Notes.clear(); })
+        menu.Add(Indexed("optInit", 12), Str::ClearRefinementNotes, [] { CurrentWPFModel.Notes.clear(); })
             .EnabledIf([] { return !CurrentWPFModel.Notes.isEmpty(); });
-        menu.Add(Indexed("optInit", 13), "Clear Refinement &Logs",
+        menu.Add(Indexed("optInit", 13), Str::ClearRefinementLogs,
                  [] {
                      LastWPFResult.Log.clear();
                      Notify(Changed::Fits);

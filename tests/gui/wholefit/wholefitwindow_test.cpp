@@ -1,5 +1,6 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
+#include "engine/core/commands/printer.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
@@ -11,6 +12,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -56,6 +58,7 @@
 #include "platform/registry.h"
 #include "platform/safesave.h"
 #include "support/engine/reportsheets.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -1042,7 +1045,18 @@ TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
     ShowWindow(WindowId::xWhole);
     EXPECT_EQ(TextOf("HelloBar(1)"), "0 Phase(s)");
     Shoot("xWhole-empty");
+    // Without a phase nothing can be saved, printed, reported or removed, and no specimen absorbs.
+    for (const char* control : {"DoWPF(2)", "DoWPF(11)", "DoWPF(12)", "DoPhase(7)", "DoPhase(6)", "UseOK(2)",
+                                "tZero(0)(0)", "cZero(1)(0)", "cFilm(0)", "tFilm(1)", "cMisc(3)"})
+        EXPECT_FALSE(IsEnabled(control)) << control;
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    EXPECT_FALSE(Find<QWidget>("Frames(0)").isVisible()) << "no phase parameters";
     DropFiles({SharedData("structures/zincite.cif")});
+    EXPECT_TRUE(Find<QWidget>("Frames(0)").isVisible());
+    for (const char* control : {"DoWPF(2)", "DoWPF(12)", "DoPhase(7)", "UseOK(2)", "tZero(0)(0)", "cZero(1)(0)",
+                                "cFilm(0)", "tFilm(1)", "cMisc(3)"})
+        EXPECT_TRUE(IsEnabled(control)) << control;
     EXPECT_EQ(TextOf("HelloBar(1)"), "1 Phase(s)");
     EXPECT_EQ(TextOf("HelloBar(2)"), "P=" + QString::number(CountRefinedParams(CurrentWPFModel, 0)));
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
@@ -1483,7 +1497,7 @@ TEST(xWhole, PrintsTheFourSummariesAndKeepsTheEsdSwitch)
     User().Answers = {Answer::No};
     Click("DoWPF(0)");
     Settle();
-    EXPECT_EQ(RegRead("User", "ESD"), "True");
+    EXPECT_EQ(RegRead("User", "ESD"), "1");
     WPFPrintLatticeEsd = false;
     ShowWindow(WindowId::xWhole);
     EXPECT_TRUE(WPFPrintLatticeEsd);
@@ -1917,6 +1931,154 @@ TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
     EXPECT_EQ(FindWindow(WindowId::xWhole), nullptr);
 }
 
+TEST(xWhole, StaysOpenWhileARefinementRunsAndSaysWhenItIsStopping)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    int cycles = 0;
+    bool openWhileRunning = false, openWhileStopping = false;
+    QString stopping;
+    const Subscription closer(Changed::Fits, [&] {
+        if (!ProgressRunning())
+            return;
+        ++cycles;
+        if (cycles == 2) {
+            Click("DoWPF(0)");
+            openWhileRunning = FindWindow(WindowId::xWhole) != nullptr;
+        } else if (cycles == 3) {
+            RequestStop(); // as ESC does
+            FindWindow(WindowId::xWhole)->close();
+            openWhileStopping = FindWindow(WindowId::xWhole) != nullptr;
+            stopping = StatusLine().Text;
+        }
+    });
+    // Were the window to take the close, it would not keep the set-up.
+    User().Answers = {Answer::No, Answer::No, Answer::No};
+    Click("DoWPF(8)");
+    ASSERT_GE(cycles, 3);
+    EXPECT_TRUE(openWhileRunning);
+    EXPECT_TRUE(openWhileStopping);
+    EXPECT_EQ(stopping, "Stopping...");
+    EXPECT_EQ(LastWPFResult.End, WPFEnd::Stopped);
+    ASSERT_NE(FindWindow(WindowId::xWhole), nullptr);
+    // Once the run has ended the window closes as ever.
+    Click("DoWPF(0)");
+    Settle();
+    EXPECT_EQ(FindWindow(WindowId::xWhole), nullptr);
+}
+
+TEST(xWhole, TheCommandRowOpensTheStructureWindowsAndThePrinterAndItsKeysStepTabsAndGridLines)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum", "zincite"});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    // The structure window shows the current phase, here the second.
+    ClickRow("pList", 2);
+    Click("DoWPF(5)");
+    ASSERT_NE(FindWindow(WindowId::xTrace), nullptr);
+    EXPECT_EQ(CurrentStructure.Name, CurrentWPFModel.Phases[1].Model.Name);
+    EXPECT_EQ(CurrentStructure.AtomCount(), CurrentWPFModel.Phases[1].Rec.AtomCount);
+    CloseWindow(WindowId::xTrace);
+    Settle();
+    Click("DoWPF(6)");
+    EXPECT_NE(FindWindow(WindowId::xCData), nullptr);
+    CloseWindow(WindowId::xCData);
+    Settle();
+
+    // The right button on Print chooses the printer, once there is something to print.
+    int asked = 0;
+    const ScopedHandler dialog(Command::ShowPrinterDialog, [&](PageOrientation&) { return ++asked > 0; });
+    Click("DoWPF(8)");
+    ASSERT_FALSE(LastWPFResult.Pattern.Calc.empty());
+    RightClick("DoWPF(11)");
+    EXPECT_EQ(asked, 1);
+    RightClick("DoWPF(12)");
+    EXPECT_EQ(asked, 1) << "only on Print";
+
+    // Ctrl+Tab goes to the next tab and from the last to the first; Ctrl+G draws the lists' grid lines or not.
+    auto& tabs = Find<QTabWidget>("Tabs");
+    tabs.setCurrentIndex(3);
+    Press("Tabs", "Ctrl+Tab");
+    EXPECT_EQ(tabs.currentIndex(), 4);
+    Press("Tabs", "Ctrl+Tab");
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    const bool grid = Prefs.ListGridLines;
+    Press("Tabs", "Ctrl+G");
+    EXPECT_NE(Prefs.ListGridLines, grid);
+    tabs.setCurrentIndex(2);
+    Settle();
+    EXPECT_EQ(Find<TableView>("pList").showGrid(), Prefs.ListGridLines);
+}
+
+TEST(xWhole, ClearingTheDialogTakesThePhasesAndKeepsTheGlobalModelAndTheNotes)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Type("tBack(0)", "5");
+    Type("tZero(0)(0)", "0.02");
+    CurrentWPFModel.Notes = "a note\n";
+    const WPFGlobalRec before = CurrentWPFModel.Global;
+    ASSERT_TRUE(before.GlobalParam[Displacement].Flag);
+
+    User().Answers = {Answer::No};
+    Click("DoWPF(10)");
+    Choose("optInit(11)");
+    const WPFModel& model = CurrentWPFModel;
+    EXPECT_TRUE(model.Phases.empty());
+    EXPECT_EQ(model.LastAtom(), 0);
+    EXPECT_EQ(model.Global.BackOrder, 5);
+    EXPECT_FLOAT_EQ(model.Global.GlobalParam[ZeroOffset].Value, 0.02F);
+    EXPECT_EQ(model.Global.From2T, before.From2T);
+    EXPECT_EQ(model.Global.BackCoef, before.BackCoef);
+    EXPECT_FALSE(model.Global.GlobalParam[Displacement].Flag) << "no instrument term is refined without a phase";
+    EXPECT_EQ(model.Notes, "a note\n** Clear Refinement Dialog **\n");
+    EXPECT_FALSE(FindWindow(WindowId::xWhole)->windowTitle().endsWith(" *"));
+    EXPECT_FALSE(Find<QWidget>("DoWPF(2)").isEnabled()) << "nothing to save";
+
+    // Removing the last phase clears the dialog too, and the notes say so once.
+    DropFiles({SharedData("structures/fluorite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Click("DoPhase(7)");
+    EXPECT_TRUE(CurrentWPFModel.Phases.empty());
+    EXPECT_EQ(CurrentWPFModel.Global.BackOrder, 5);
+    EXPECT_EQ(CurrentWPFModel.Notes.count("** Clear Refinement Dialog **"), 1);
+}
+
+TEST(xWhole, TheOutputOptionsAreAllTakenWhileNoneIsAndElseAllLeft)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum"});
+    Click("DoWPF(12)");
+    Choose("optList(3)");
+    ASSERT_TRUE(Find<QWidget>("rList").isVisible());
+    const auto ticked = [] {
+        int n = 0;
+        for (const TableRow& row : Find<TableView>("rList").Shown().Rows)
+            n += row.Checked.value_or(false) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(ticked(), 2);
+    Click("rListOK(1)");
+    EXPECT_EQ(ticked(), 0) << "two of them were ticked";
+    Click("rListOK(1)");
+    EXPECT_EQ(ticked(), 16);
+    CheckRow("rList", 1);
+    Click("rListOK(1)");
+    EXPECT_EQ(ticked(), 0) << "all but one were ticked";
+    Click("rListOK(0)");
+    EXPECT_FALSE(Find<QWidget>("rList").isVisible());
+    User().Answers = {Answer::No};
+    Click("DoWPF(0)");
+    EXPECT_EQ(RegRead("User", "WRO"), "0");
+}
+
 /// Chooses an entry of a drop-down list with the mouse: a click opens it, a click on the entry picks it.
 void ClickEntry(const QString& name, const QString& entry)
 {
@@ -2083,12 +2245,22 @@ TEST(xWhole, PlusTakesTheStructureWindowsStructureOrElseTheSelectedOverlays)
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U) << User().LastMessage().toStdString();
     EXPECT_EQ(CurrentWPFModel.Phases[0].Model.Name, "Corundum");
     EXPECT_GT(CurrentWPFModel.Phases[0].Rec.AtomCount, 0);
-    // Open, the structure window gives its own structure, and Ctrl closes it.
+    EXPECT_FALSE(IsEnabled("DoPhase(6)")) << "one phase is shown alone anyway";
+    // Open without a structure, the structure window gives none.
     ShowWindow(WindowId::xTrace);
+    CurrentStructure = Structure{};
+    OverlayIndex = 0;
+    Notify(Changed::Structure);
+    Settle();
+    EXPECT_FALSE(IsEnabled("DoPhase(1)"));
+    // With one, it gives its own structure, and Ctrl closes it.
+    OverlayIndex = RefOverlay.Count();
     CurrentStructure = ReadCif(SharedData("structures/zincite.cif"), StructRec{}).Value;
+    Notify(Changed::Structure);
     ASSERT_NE(FindWindow(WindowId::xTrace), nullptr);
     Click("DoPhase(1)", Qt::ControlModifier);
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    EXPECT_TRUE(IsEnabled("DoPhase(6)"));
     EXPECT_EQ(CurrentWPFModel.Phases[1].Model.Name, CurrentStructure.Name);
     Settle();
     EXPECT_EQ(FindWindow(WindowId::xTrace), nullptr);
