@@ -65,7 +65,8 @@ TEST(xWhole, TheSizeAnalysisOfTheGraphBoxIsPartOfTheSetUp)
     }
     Shoot("xWhole-sizes");
 
-    // It is saved with the set-up and comes back with it; a new set-up has the size alone.
+    // It is saved with the set-up and comes back with it; a cleared dialog keeps it, and a re-initialised set-up has
+    // the size alone.
     Pick("cSize", "Fit Strain Only");
     for (const QString& text : PhaseTexts())
         EXPECT_TRUE(text.startsWith("ST(%)=")) << text.toStdString();
@@ -80,6 +81,9 @@ TEST(xWhole, TheSizeAnalysisOfTheGraphBoxIsPartOfTheSetUp)
     EXPECT_EQ(TextOf("cSize"), "Fit Strain Only");
     Click("DoWPF(10)");
     Choose("optInit(11)");
+    EXPECT_EQ(CurrentWPFModel.Global.SizeMode, SizeStrainMode::StrainOnly);
+    Click("DoWPF(10)");
+    Choose("optInit(0)");
     EXPECT_EQ(CurrentWPFModel.Global.SizeMode, SizeStrainMode::SizeOnly);
     EXPECT_EQ(TextOf("cSize"), "Fit Size Only");
 }
