@@ -585,10 +585,9 @@ Item DisplayPage(WholeFitView& view)
                                  graph.Invalidate();
                              }});
     // Beside the weight graphs: the Brindley correction and the particle size of all phases for it.
-    auto& brindley =
-        Check(Indexed("cMisc", 3), Str::BrindleyCorrection, CurrentWPFModel.Global.Brindley)
-            .OnChange([&view] { SynthesizeProfile(view); })
-            .EnabledIf(HasAbsorptionData);
+    auto& brindley = Check(Indexed("cMisc", 3), Str::BrindleyCorrection, CurrentWPFModel.Global.Brindley)
+                         .OnChange([&view] { SynthesizeProfile(view); })
+                         .EnabledIf(HasAbsorptionData);
     // 0 leaves the size to each phase.
     auto& size = Number(Indexed("txtAll", 4), {[] { return double(CurrentWPFModel.Global.GlobalParticleSize); },
                                                [&view](double v) {
