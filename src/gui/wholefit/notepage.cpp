@@ -114,8 +114,14 @@ Item EpsPage(WholeFitView& view)
                                            return true;
                                        }});
     parameters.VisibleIf([&view] { return !(view.ListsEnlarged && view.ShowCorrelations); });
+    // A double click hides the correlations, which the Report menu shows again.
     auto& correlations = *new TableView("vList", {.Fill = [&view] { return CorrelationTable(view); },
                                                   .Follows = Changed::Fits,
+                                                  .OnDoubleClick =
+                                                      [&view](int) {
+                                                          view.ShowCorrelations = false;
+                                                          Notify(Changed::Fits);
+                                                      },
                                                   .OnRightClick = [&view](int, int) { ToggleListSize(view); }});
     correlations
         .Tip([&view] {

@@ -274,6 +274,13 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     Choose("optList(5)");
     EXPECT_EQ(tabs.currentIndex(), 4);
     EXPECT_TRUE(Find<QWidget>("vList").isVisible());
+    // A double click on it hides it as well.
+    ASSERT_GT(Find<TableView>("vList").Shown().RowCount(), 0);
+    DoubleClickCell("vList", 1, 0);
+    EXPECT_FALSE(Find<QWidget>("vList").isVisible());
+    Click("DoWPF(12)");
+    Choose("optList(5)");
+    EXPECT_TRUE(Find<QWidget>("vList").isVisible());
     tabs.setCurrentIndex(0);
     for (const char* graph : {"Pies", "Bars", "FWHM"}) {
         Pick("dList", graph);
