@@ -457,6 +457,23 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
     bool roundStart = true;
     bool started = false;
     int it = 0, level = FirstDamping;
+    // The R history: what the passes record, and whether its last entry is at the accepted values, whose agreement
+    // factor is acceptedR.
+    double acceptedR = 0;
+    int acceptedRound = state.CurrentRound;
+    bool endsAccepted = false;
+    const auto record = [&](double agreement, bool always, int round) {
+        const double first = result.RHistory.empty() ? options.HistoryFirstR : result.RHistory.front().second;
+        if (!always && agreement >= RecordedR && agreement >= first)
+            return false;
+        result.RHistory.emplace_back(round, agreement);
+        // The R shown while it runs is the best of the history.
+        float& shownR = state.Model.Global.RFactor;
+        shownR = std::min(shownR, static_cast<float>(agreement));
+        if (options.Recorded)
+            options.Recorded(round, agreement);
+        return true;
+    };
     try {
         while (!state.Stopped) {
             if (roundStart) {
@@ -494,6 +511,10 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
                 if (!started)
                     state.Model.Global.RFactor = static_cast<float>(first->R);
                 started = true;
+                acceptedR = first->R;
+                acceptedRound = state.CurrentRound;
+                if (record(first->R, false, state.CurrentRound))
+                    endsAccepted = true;
             }
             const QString line = ResTextSub(Str::IterationAtRound, QString::number(it), QString::number(level),
                                             QString::number(state.CurrentRound)) +
@@ -506,13 +527,14 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
             Damp(work, level, damped, shifts);
             solveWork.assign(4 * static_cast<std::size_t>(n), 0);
             state.Log << GetResText(Str::ComputingShifts);
-            QStringList shiftLines;
-            bool ok = SolveNormals(n, damped, shifts, solveWork) && TrialValues(state, it, shifts, trial, &shiftLines);
+            QStringList shiftLines, largest;
+            bool ok = SolveNormals(n, damped, shifts, solveWork) &&
+                      TrialValues(state, it, shifts, trial, &shiftLines, &largest);
             state.Log << shiftLines;
-            if (ok && !shiftLines.isEmpty()) {
-                result.LargestShifts.clear();
-                for (const QString& line : shiftLines)
-                    result.LargestShifts << line.section(QString(Str::LargestShift), 1);
+            if (ok && !largest.isEmpty()) {
+                result.LargestShifts = largest;
+                if (options.Shifted)
+                    options.Shifted(largest);
             }
             double trialR = RejectedR;
             double trialAgreement = 0;
@@ -540,11 +562,17 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
                 std::swap(work, spare);
             }
             const bool done = tester.Test(state, trialR, r, it, shifts, damped);
+            // Every accepted iteration has its entry, so that a fit above RecordedR has its graph too; a rejected
+            // pass has one by the rule of the passes.
             if (accepted) {
-                // The R shown while it runs is the best of the history.
-                result.RHistory.emplace_back(state.CurrentRound, trialAgreement);
-                float& shownR = state.Model.Global.RFactor;
-                shownR = std::min(shownR, static_cast<float>(trialAgreement));
+                record(trialAgreement, true, state.CurrentRound);
+                acceptedR = trialAgreement;
+                acceptedRound = state.CurrentRound;
+                endsAccepted = true;
+            } else if (ok && record(trialAgreement, false, state.CurrentRound)) {
+                endsAccepted = false;
+            }
+            if (accepted) {
                 if (state.NPT() > BackCoefCount)
                     result.States.push_back(
                         {static_cast<int>(result.RHistory.size()), state.CurrentRound, state.Round, state.Value});
@@ -588,6 +616,9 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
             ++state.CurrentRound;
             roundStart = true;
         }
+        // The history ends at the model that the refinement leaves: its last entry and the closing R agree.
+        if (started && !endsAccepted)
+            record(acceptedR, true, acceptedRound);
         result.Iterations = static_cast<int>(result.RHistory.size());
         if (state.Stopped && !normalEnd) {
             result.End = WPFEnd::Stopped;

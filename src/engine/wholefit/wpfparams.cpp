@@ -178,30 +178,27 @@ const PhaseWork* PhaseOfSlot(const WPFState& state, int slot)
     return found;
 }
 
-/// "Largest Parameter Shift: SF(2)=12%", or "PH(2)<1%" and "GPS<1%" for a slot whose shifts round to 0 %.
+/// "SF(2)=12%", or "PH(2)<1%" and "GPS<1%" for a slot whose shifts round to 0 %.
 QString ShiftSlotText(const WPFState& state, int slot, const std::pair<int, int>& track)
 {
     const int used = static_cast<int>(state.Phases.size());
-    QString text;
     if (track.second != 0)
-        text =
-            ParamLabel(state.Model, state.Numbering.Desc[track.first], used) + QStringLiteral("=%1%").arg(track.second);
-    else if (slot > 0)
-        text = QStringLiteral("PH(%1)<1%").arg(slot);
-    else
-        text = QStringLiteral("GPS<1%");
-    return QStringLiteral("    ") + QString(Str::LargestShift) + text;
+        return ParamLabel(state.Model, state.Numbering.Desc[track.first], used) +
+               QStringLiteral("=%1%").arg(track.second);
+    if (slot > 0)
+        return QStringLiteral("PH(%1)<1%").arg(slot);
+    return QStringLiteral("GPS<1%");
 }
 
 } // namespace
 
 bool TrialValues(const WPFState& state, int iteration, std::span<const double> shift, std::vector<double>& trial,
-                 QStringList* shifts)
+                 QStringList* log, QStringList* largest)
 {
     // The largest relative shift of the iteration: slot 0 the global parameters, slot p + 1 the used phase p.
     std::vector<std::pair<int, int>> tracks(state.Phases.size() + 1, {0, 0});
     const WPFGlobalRec& g = state.Model.Global;
-    if (state.Options.LogValues && shifts != nullptr) {
+    if (state.Options.LogValues && log != nullptr) {
         // The values and shifts of the active parameters but the background coefficients.
         const int used = CountUsedPhases(state.Model, false);
         for (std::size_t j = 0; j < state.Active.size(); ++j) {
@@ -209,8 +206,8 @@ bool TrialValues(const WPFState& state, int iteration, std::span<const double> s
             const ParamDescRec& d = state.Numbering.Desc[i];
             if (d.Owner == 0 && d.Code < ParamCode::GlobalFirst)
                 continue;
-            *shifts << QStringLiteral("    ") + PadEnd(ParamLabel(state.Model, d, used), 7) + "= " +
-                           PadLeft(FormatAuto(state.Value[i]), 10) + " <" + SignPad(FormatAuto(shift[j])) + ">";
+            *log << QStringLiteral("    ") + PadEnd(ParamLabel(state.Model, d, used), 7) + "= " +
+                        PadLeft(FormatAuto(state.Value[i]), 10) + " <" + SignPad(FormatAuto(shift[j])) + ">";
         }
     }
     trial = state.Value;
@@ -364,9 +361,16 @@ bool TrialValues(const WPFState& state, int iteration, std::span<const double> s
         }
         trial[i] = v;
     }
-    if (shifts != nullptr && state.Options.ShowShifts)
-        for (std::size_t slot = 0; slot < tracks.size(); ++slot)
-            shifts->push_back(ShiftSlotText(state, static_cast<int>(slot), tracks[slot]));
+    // The report of the largest shifts, unless the window shows a graph that has no room for it.
+    if (!state.Options.ShowShifts || (state.Options.ReportShifts && !state.Options.ReportShifts()))
+        return true;
+    for (std::size_t slot = 0; slot < tracks.size(); ++slot) {
+        const QString text = ShiftSlotText(state, static_cast<int>(slot), tracks[slot]);
+        if (log != nullptr)
+            log->push_back(QStringLiteral("    ") + QString(Str::LargestShift) + text);
+        if (largest != nullptr)
+            largest->push_back(text);
+    }
     return true;
 }
 

@@ -115,6 +115,15 @@ struct WPFOptions {
     /// Called when the refinement starts, after every accepted iteration with its shifts and after the final pass
     /// with the shifts that it would still make.
     std::function<void(const WPFStep& step)> Stepped;
+    /// Asked at every trial while "Show Parameter Shift%" is on: whether the largest shifts of the trial are reported,
+    /// in the log and to `Shifted`. The fitting window says no while it shows its FWHM graph. Unset: always.
+    std::function<bool()> ReportShifts;
+    /// Called after every trial that reported its largest shifts, with their labels by slot ("SF(2)=12%").
+    std::function<void(const QStringList& labels)> Shifted;
+    /// Called with every entry that the refinement adds to its R history, as it adds it.
+    std::function<void(int round, double r)> Recorded;
+    /// The R of the first entry of the history that this refinement continues; 0 for a history that begins with it.
+    double HistoryFirstR = 0;
 };
 
 /// Progress of a refinement: a line of text and the share done; false asks it to stop.
@@ -156,6 +165,9 @@ struct WPFSynthesis {
     WPFGlobalRec Global;              // of the model it was calculated from: its background and amorphous profiles
 };
 
+/// A pass of the normal equations whose agreement factor is below this goes into the R history, accepted or not.
+constexpr double RecordedR = 0.3;
+
 /// How a refinement ended.
 enum class WPFEnd {
     Converged,      // "Fitting Converged at Iteration %1"
@@ -182,26 +194,29 @@ struct WPFResult {
     WPFModel Model; // refined, with variances
     WPFSynthesis Pattern;
     ParamNumbering Numbering;
-    std::vector<int> Rounds;                      // 1..NPT; NeverRound when not refined
-    std::vector<double> Values;                   // 1..NPT, as refined (reciprocal-metric terms for the lattices)
-    std::vector<double> Esd;                      // 1..NPT, 0 for a parameter that was not refined
-    std::vector<double> Correlation;              // NPT+1 by NPT+1, row by row; 0 for parameters that were not refined
-    double CorrelationCutoff = 0.7;               // the reports list the correlations above it
-    double Eps = 0.5;                             // the convergence limit it ran with
-    WPFOptionStates Options{};                    // the refinement options it ran with
-    bool IgnoredExcluded = false;                 // it fitted the excluded regions too
-    double GoodnessOfFit = 0;                     // chi^2 per degree of freedom
-    std::vector<std::pair<int, double>> RHistory; // round and R of every accepted iteration
-    std::vector<WPFParamState> States;            // of every accepted iteration, when NPT is above 10
-    int Iterations = 0;
+    std::vector<int> Rounds;         // 1..NPT; NeverRound when not refined
+    std::vector<double> Values;      // 1..NPT, as refined (reciprocal-metric terms for the lattices)
+    std::vector<double> Esd;         // 1..NPT, 0 for a parameter that was not refined
+    std::vector<double> Correlation; // NPT+1 by NPT+1, row by row; 0 for parameters that were not refined
+    double CorrelationCutoff = 0.7;  // the reports list the correlations above it
+    double Eps = 0.5;                // the convergence limit it ran with
+    WPFOptionStates Options{};       // the refinement options it ran with
+    bool IgnoredExcluded = false;    // it fitted the excluded regions too
+    double GoodnessOfFit = 0;        // chi^2 per degree of freedom
+    /// Round and R of the passes: every accepted iteration, and the other passes of the normal equations whose R is
+    /// below RecordedR or below that of the history's first entry; when the last of them is not at the values that
+    /// the refinement leaves, an entry of those closes it.
+    std::vector<std::pair<int, double>> RHistory;
+    std::vector<WPFParamState> States; // of every accepted iteration, when NPT is above 10
+    int Iterations = 0;                // the entries of RHistory
     int CurrentRound = 1;
     WPFEnd End = WPFEnd::Halted;
     std::vector<ParamDescRec> Unconverged; // shift above Eps ESDs in the final pass
     QString Message;
     QStringList Warnings; // "[name] doesn't seem to match data ...": a new phase whose strongest line has no peak
     QStringList Log;      // the refinement log: a line for every iteration, then the closing message
-    /// With "Show Parameter Shift%", of the last trial: per slot the parameter with the largest relative shift,
-    /// "SF(2)=12%", or "PH(2)<1%" and "GPS<1%" where every shift rounds to 0 %.
+    /// With "Show Parameter Shift%", of the last trial that reported them: per slot the parameter with the largest
+    /// relative shift, "SF(2)=12%", or "PH(2)<1%" and "GPS<1%" where every shift rounds to 0 %.
     QStringList LargestShifts;
 };
 

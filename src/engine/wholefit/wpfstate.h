@@ -129,9 +129,11 @@ int CollectParams(WPFState& state);
 /// The reciprocal-metric terms A..F of a cell.
 std::array<double, 6> PhaseMetric(const WPFPhaseRec& phase, CrystalSystem system);
 /// Trial values from the shifts of the active slots; false when one breaks a hard bound.
-/// With "Show Parameter Shift%", `shifts` receives a line of the largest relative shift of each slot.
+/// `log` receives the values and shifts when they are logged, and the lines of the largest-shift report; `largest`
+/// the labels of that report, one per slot. The report is made with "Show Parameter Shift%" while the options'
+/// ReportShifts allows it.
 bool TrialValues(const WPFState& state, int iteration, std::span<const double> shift, std::vector<double>& trial,
-                 QStringList* shifts = nullptr);
+                 QStringList* log = nullptr, QStringList* largest = nullptr);
 /// Writes the values (and with `variances` the diagonal of `covariance`, NPT+1 square) into the model.
 void WriteBack(WPFState& state, const std::vector<double>* covariance);
 

@@ -155,7 +155,7 @@ TEST(WholeFitParamTable, ARefinementReportsItsStartItsStepsAndItsFinalPass)
     EXPECT_EQ(refined, int(result.Numbering.NPT() -
                            std::ranges::count(result.Rounds.begin() + 1, result.Rounds.end(), NeverRound)));
     EXPECT_EQ(shifted.back(), refined) << "the final pass, of every parameter";
-    EXPECT_EQ(int(result.RHistory.size()), int(shifted.size()) - 2) << "one step for every accepted iteration";
+    EXPECT_EQ(int(result.States.size()), int(shifted.size()) - 2) << "one step for every accepted iteration";
     // The final pass gives the ESDs of the result.
     int k = 0;
     for (int j = 1; j <= result.Numbering.NPT(); ++j)

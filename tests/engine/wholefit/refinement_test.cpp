@@ -171,8 +171,135 @@ TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
     };
     const WPFResult watched = RefineWholePattern(start, data, options);
     EXPECT_EQ(watched.Model, result.Model);
-    EXPECT_EQ(shown.size(), result.RHistory.size());
+    EXPECT_EQ(shown.size(), result.States.size());
     EXPECT_GT(shown.front(), shown.back());
+}
+
+/// What a refinement tells as it goes: the entries of its R history, the largest shifts of its trials and its
+/// accepted steps.
+struct Watched {
+    std::vector<std::pair<int, double>> Recorded;
+    std::vector<QStringList> Shifts;
+    int Accepted = 0;
+};
+
+WPFOptions Watching(Watched& seen)
+{
+    WPFOptions options;
+    options.Recorded = [&seen](int round, double r) { seen.Recorded.emplace_back(round, r); };
+    options.Shifted = [&seen](const QStringList& labels) { seen.Shifts.push_back(labels); };
+    options.Stepped = [&seen](const WPFStep& step) { seen.Accepted += step.Shifts.empty() ? 0 : 1; };
+    return options;
+}
+
+int IterationOfMessage(const WPFResult& result)
+{
+    const QRegularExpressionMatch m = QRegularExpression("at Iteration (\\d+)$").match(result.Message);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+TEST_F(WholeFitRefinement, TheRHistoryHasEveryAcceptedIterationAndThePassesBelowThirtyPercent)
+{
+    const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
+    WPFData data = test::PatternOf(truth, {});
+    test::AddNoise(data);
+    // A start near the truth: every pass lies below 30 %, and each goes into the history, taken or not.
+    WPFModel near = SiliconModel(5.432F, 0.03F, 2.7e6F);
+    for (int c = 0; c <= 2; ++c)
+        Flag(near.Global.BackCoef[c], near.Global.BackCoef[c].Value, 1);
+    Flag(near.Global.GlobalParam[ZeroOffset], 0.03F, 1);
+    Flag(near.Phases[0].Rec.PhaseParam[ScaleFactor], 2.7e6F, 1);
+    Flag(near.Phases[0].Rec.CellLengths[0], 5.432F, 2);
+    Flag(near.Phases[0].Rec.FWHMParam[0], 0.08F, 2);
+    Watched seen;
+    WPFOptions options = Watching(seen);
+    const WPFResult result = RefineWholePattern(near, data, options);
+    ASSERT_TRUE(result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) << qPrintable(result.Message);
+    ASSERT_GT(seen.Accepted, 1);
+    const int accepted = seen.Accepted - 1; // the final pass reports its shifts too
+    EXPECT_EQ(int(result.States.size()), accepted);
+    EXPECT_GT(int(result.RHistory.size()), accepted) << "the first pass of every round and the rejected trials";
+    EXPECT_EQ(seen.Recorded, result.RHistory) << "told as they were recorded";
+    for (const auto& [round, r] : result.RHistory)
+        EXPECT_LT(r, RecordedR);
+    EXPECT_EQ(result.RHistory.front().first, 1);
+    EXPECT_EQ(result.RHistory.back().first, 2);
+    // The closing message counts the entries, the last of which is the refined model's.
+    EXPECT_EQ(IterationOfMessage(result), int(result.RHistory.size()));
+    EXPECT_EQ(result.Iterations, int(result.RHistory.size()));
+    EXPECT_NEAR(result.RHistory.back().second, result.Pattern.Agreement.R, 1e-9);
+    // The stored states are those of the accepted entries: each puts back the R of its entry.
+    for (const WPFParamState& state : result.States) {
+        SCOPED_TRACE(state.Iteration);
+        ASSERT_GE(state.Iteration, 1);
+        ASSERT_LE(state.Iteration, int(result.RHistory.size()));
+        auto back = InstallParamState(result, data, {}, state.Iteration);
+        ASSERT_TRUE(back);
+        WPFOptions at;
+        at.StartRound = state.Round;
+        const double r = SynthesizeWholePattern(back->first, data, at).Agreement.R;
+        EXPECT_NEAR(r, result.RHistory[std::size_t(state.Iteration) - 1].second, 2e-3);
+    }
+
+    // A start so far off that R stays above 30 %: the accepted iterations still make the graph.
+    WPFModel far = SiliconModel(5.433F, 0, 3e6F);
+    far.Phases[0].Rec.FWHMParam[0].Value = 0.3F;
+    for (int c = 0; c <= 2; ++c)
+        Flag(far.Global.BackCoef[c], far.Global.BackCoef[c].Value, 1);
+    Flag(far.Phases[0].Rec.PhaseParam[ScaleFactor], 3e6F, 1);
+    Watched poor;
+    const WPFResult high = RefineWholePattern(far, data, Watching(poor));
+    ASSERT_GT(poor.Accepted, 1) << qPrintable(high.Message);
+    ASSERT_GE(high.RHistory.size(), std::size_t(poor.Accepted - 1));
+    EXPECT_GE(std::ranges::min(high.RHistory | std::views::values), RecordedR) << "a poor fit";
+    EXPECT_EQ(IterationOfMessage(high), int(high.RHistory.size()))
+        << qPrintable(high.Message) << " " << high.RHistory.size() << " " << high.RHistory.back().second;
+    EXPECT_NEAR(high.RHistory.back().second, high.Pattern.Agreement.R, 1e-9);
+}
+
+TEST_F(WholeFitRefinement, TheLargestShiftsAreReportedAfterEveryTrialUnlessTheWindowSaysNo)
+{
+    const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
+    const WPFData data = test::PatternOf(truth, {});
+    WPFModel start = SiliconModel(5.433F, 0, 2e6F);
+    for (int c = 0; c <= 2; ++c)
+        Flag(start.Global.BackCoef[c], start.Global.BackCoef[c].Value, 1);
+    Flag(start.Global.GlobalParam[ZeroOffset], 0, 1);
+    Flag(start.Phases[0].Rec.PhaseParam[ScaleFactor], 2e6F, 1);
+    Flag(start.Phases[0].Rec.CellLengths[0], 5.433F, 2);
+    const auto largest = [](const WPFResult& result) {
+        return result.Log.filter(QRegularExpression("^    Largest Parameter Shift: "));
+    };
+
+    Watched seen;
+    WPFOptions options = Watching(seen);
+    options.ShowShifts = true;
+    options.LogValues = true; // its lines are no labels
+    const WPFResult reported = RefineWholePattern(start, data, options);
+    ASSERT_GT(seen.Accepted, 1) << qPrintable(reported.Message);
+    EXPECT_GE(int(seen.Shifts.size()), seen.Accepted - 1) << "after every trial, taken or not";
+    ASSERT_FALSE(seen.Shifts.empty());
+    EXPECT_EQ(seen.Shifts.back(), reported.LargestShifts);
+    EXPECT_EQ(int(largest(reported).size()), 2 * int(seen.Shifts.size())) << "a global slot and the phase's";
+    for (const QStringList& labels : seen.Shifts) {
+        ASSERT_EQ(labels.size(), 2);
+        EXPECT_TRUE(QRegularExpression("^(GPS<1%|(ZO|c\\d)=\\d+%)$").match(labels[0]).hasMatch())
+            << qPrintable(labels[0]);
+        EXPECT_TRUE(QRegularExpression("^(PH\\(1\\)<1%|(SF|a)=\\d+%)$").match(labels[1]).hasMatch())
+            << qPrintable(labels[1]);
+    }
+
+    // While the window shows its FWHM graph the report is not made: no labels, no lines; the steps are the same.
+    Watched quiet;
+    WPFOptions fwhm = Watching(quiet);
+    fwhm.ShowShifts = true;
+    fwhm.LogValues = true;
+    fwhm.ReportShifts = [] { return false; };
+    const WPFResult silent = RefineWholePattern(start, data, fwhm);
+    EXPECT_TRUE(quiet.Shifts.empty());
+    EXPECT_TRUE(silent.LargestShifts.isEmpty());
+    EXPECT_TRUE(largest(silent).isEmpty());
+    EXPECT_EQ(silent.Model, reported.Model);
 }
 
 TEST_F(WholeFitRefinement, ARangeThatGrowsPerRoundFitsItsBackgroundToTheLastRoundsEndFromTheFirst)

@@ -239,7 +239,7 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     const Subscription shown(Changed::Scans, [&shownWhileRunning] { shownWhileRunning += ProgressRunning() ? 1 : 0; });
     Click("DoWPF(8)");
     const WPFResult& result = LastWPFResult;
-    EXPECT_GE(shownWhileRunning, int(result.RHistory.size())) << "the calculated pattern of every accepted iteration";
+    EXPECT_GE(shownWhileRunning, int(result.States.size())) << "the calculated pattern of every accepted iteration";
     EXPECT_TRUE(result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) << result.Message.toStdString();
     EXPECT_LT(result.Pattern.Agreement.R, 0.2);
     EXPECT_GT(result.Iterations, 3);
@@ -1369,15 +1369,16 @@ TEST(xWhole, TheRGraphRefinesOnADoubleClickAndPutsBackAnIterationOnCtrlClick)
     const double scale = std::max(1.0, graph.font().pointSizeF() / Font{}.Points);
     const QRectF box = WholeFitGraphBox(ToTwips(QSizeF(graph.size())), scale);
     const int count = int(result.RHistory.size());
-    // The pixel of the second iteration's point.
+    // The pixel of the point of the second accepted iteration.
+    const int iteration = result.States[1].Iteration;
     double x = 0;
     for (int px = 0; px < graph.width(); ++px)
-        if (RHistoryIterationAt(box, count, Medium::Screen, ToTwips(px)) == 2) {
+        if (RHistoryIterationAt(box, count, Medium::Screen, ToTwips(px)) == iteration) {
             x = px;
             break;
         }
     ASSERT_GT(x, 0);
-    const auto second = InstallParamState(result, CurrentWPFData(), {}, 2);
+    const auto second = InstallParamState(result, CurrentWPFData(), {}, iteration);
     ASSERT_TRUE(second);
     QTest::mouseClick(&graph, Qt::LeftButton, Qt::ControlModifier, QPoint(int(x), graph.height() / 2));
     Settle();
