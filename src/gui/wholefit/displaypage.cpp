@@ -453,7 +453,12 @@ Item OptionList(WholeFitView& view)
                        Notify(Changed::View);
                    }
                }}),
-        flag(17, Str::ShowShifts, WPFDisplay::ParameterShift),
+        // Unchecked, the largest shifts go from the R graph until a refinement reports them again.
+        flag(17, Str::ShowShifts, WPFDisplay::ParameterShift).OnChange([&view] {
+            if (!(view.Settings.DisplayFlags & WPFDisplay::ParameterShift))
+                view.ShiftLabels.clear();
+            Notify(Changed::Fits);
+        }),
         Check(Indexed("oList", 18), Str::ProfileCorrelations, view.ProfileCorrelations).Notifies(Changed::Fits),
         flag(19, Str::WarningMessages, WPFDisplay::WarningMessages),
         Check(Indexed("oList", 20), Str::InitBackground, view.Settings.InitBackground),

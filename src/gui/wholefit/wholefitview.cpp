@@ -10,6 +10,7 @@
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/services/files/companions.h"
 #include "engine/structures/scattering.h"
@@ -312,6 +313,18 @@ void RefineModel(WholeFitView& view, bool oneRound)
         return;
     if (view.StartRound == 1)
         view.ClearHistory();
+    // The R graph grows, and its largest shifts follow every trial, as the refinement goes; the FWHM graph takes none.
+    const int earlier = int(view.RHistory.size());
+    options.HistoryFirstR = view.RHistory.empty() ? 0 : view.RHistory.front().second;
+    options.Recorded = [&view](int round, double r) {
+        view.RHistory.emplace_back(round, r);
+        Notify(Changed::Fits);
+    };
+    options.ReportShifts = [&view] { return WholeFitGraph(view.GraphMode) != WholeFitGraph::Fwhm; };
+    options.Shifted = [&view](const QStringList& labels) {
+        view.ShiftLabels = labels;
+        Notify(Changed::Fits);
+    };
     view.Refining = true;
     const WPFResult& result = RefineCurrentModel(options, [&view](const QString& line) {
         view.CycleLine = line;
@@ -322,7 +335,6 @@ void RefineModel(WholeFitView& view, bool oneRound)
     view.ParamsOf = ParamTableKey(CurrentWPFModel);
     view.CycleLine.clear();
     // The states of the accepted steps join those of the earlier runs since the history began.
-    const int earlier = int(view.RHistory.size());
     try {
         for (WPFParamState state : result.States) {
             state.Iteration += earlier;
@@ -332,16 +344,13 @@ void RefineModel(WholeFitView& view, bool oneRound)
         // Without the file the iterations cannot be put back; the refinement itself stands.
         ShowStatus(Status::Logged, error.Description());
     }
+    view.RHistory.resize(std::size_t(earlier));
     view.RHistory.insert(view.RHistory.end(), result.RHistory.begin(), result.RHistory.end());
-    if (!result.LargestShifts.isEmpty())
-        view.ShiftLabels = result.LargestShifts;
     view.Converged.reset();
     if (result.End == WPFEnd::Converged || result.End == WPFEnd::Halted)
         view.Converged = result.End == WPFEnd::Converged;
-    // One round per click goes on with the next round, until the last one has been refined.
-    const bool more = oneRound && result.End != WPFEnd::Stopped && result.CurrentRound > options.StartRound &&
-                      result.CurrentRound <= LastRoundOf(CurrentWPFModel);
-    view.StartRound = more ? result.CurrentRound : 1;
+    // The next refinement goes on from the round that this one reached; one round per click goes on with the next.
+    view.StartRound = std::clamp(result.CurrentRound, 1, NeverRound - 1);
     switch (result.End) {
     case WPFEnd::NoParameters:
     case WPFEnd::TooFewLines:

@@ -340,15 +340,22 @@ void DrawFwhm(Surface& surface, const QRectF& box, const WholeFitGraphData& data
             continue;
         const QColor color = ToQColor(ColorRef(phase.Rec.Pen));
         if (legend < box.bottom() - TextRow * em) {
+            // A row wider than the frame takes smaller letters, so that it ends inside it.
+            const auto row = [&](double x, const QString& label) {
+                TextStyle style = text.Colored(color);
+                const double room = box.right() - x;
+                if (const double width = PlotTextWidth(label, style.Face); width > room && room > 0)
+                    style.Face.Points *= room / width;
+                surface.PlotTextOut({x, legend}, label, style);
+            };
             if (data.LineLegend) {
                 surface.PlotLine({box.left() + 60 * em, legend + 105 * em}, {box.left() + 360 * em, legend + 105 * em},
                                  Pen{color, 2});
-                surface.PlotTextOut({box.left() + 420 * em, legend}, PhaseShortName(phase), text.Colored(color));
+                row(box.left() + 420 * em, PhaseShortName(phase));
             } else {
                 const QString note = i < int(data.LegendNotes.size()) ? data.LegendNotes[i] : QString();
-                surface.PlotTextOut({box.left() + 60 * em, legend},
-                                    note.isEmpty() ? PhaseShortName(phase) : PhaseShortName(phase) + " [" + note + "]",
-                                    text.Colored(color));
+                row(box.left() + 60 * em,
+                    note.isEmpty() ? PhaseShortName(phase) : PhaseShortName(phase) + " [" + note + "]");
             }
         }
         legend += TextRow * em;
