@@ -192,6 +192,18 @@ WPFOptions Watching(Watched& seen)
     return options;
 }
 
+/// Silicon with its background, zero offset and scale refined in round 1, its cell in round 2.
+WPFModel TwoRoundSilicon(float a, float zero, float scale)
+{
+    WPFModel model = SiliconModel(a, zero, scale);
+    for (int c = 0; c <= 2; ++c)
+        Flag(model.Global.BackCoef[c], model.Global.BackCoef[c].Value, 1);
+    Flag(model.Global.GlobalParam[ZeroOffset], zero, 1);
+    Flag(model.Phases[0].Rec.PhaseParam[ScaleFactor], scale, 1);
+    Flag(model.Phases[0].Rec.CellLengths[0], a, 2);
+    return model;
+}
+
 int IterationOfMessage(const WPFResult& result)
 {
     const QRegularExpressionMatch m = QRegularExpression("at Iteration (\\d+)$").match(result.Message);
@@ -204,12 +216,7 @@ TEST_F(WholeFitRefinement, TheRHistoryHasEveryAcceptedIterationAndThePassesBelow
     WPFData data = test::PatternOf(truth, {});
     test::AddNoise(data);
     // A start near the truth: every pass lies below 30 %, and each goes into the history, taken or not.
-    WPFModel near = SiliconModel(5.432F, 0.03F, 2.7e6F);
-    for (int c = 0; c <= 2; ++c)
-        Flag(near.Global.BackCoef[c], near.Global.BackCoef[c].Value, 1);
-    Flag(near.Global.GlobalParam[ZeroOffset], 0.03F, 1);
-    Flag(near.Phases[0].Rec.PhaseParam[ScaleFactor], 2.7e6F, 1);
-    Flag(near.Phases[0].Rec.CellLengths[0], 5.432F, 2);
+    WPFModel near = TwoRoundSilicon(5.432F, 0.03F, 2.7e6F);
     Flag(near.Phases[0].Rec.FWHMParam[0], 0.08F, 2);
     Watched seen;
     WPFOptions options = Watching(seen);
@@ -261,12 +268,7 @@ TEST_F(WholeFitRefinement, TheLargestShiftsAreReportedAfterEveryTrialUnlessTheWi
 {
     const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
     const WPFData data = test::PatternOf(truth, {});
-    WPFModel start = SiliconModel(5.433F, 0, 2e6F);
-    for (int c = 0; c <= 2; ++c)
-        Flag(start.Global.BackCoef[c], start.Global.BackCoef[c].Value, 1);
-    Flag(start.Global.GlobalParam[ZeroOffset], 0, 1);
-    Flag(start.Phases[0].Rec.PhaseParam[ScaleFactor], 2e6F, 1);
-    Flag(start.Phases[0].Rec.CellLengths[0], 5.433F, 2);
+    const WPFModel start = TwoRoundSilicon(5.433F, 0, 2e6F);
     const auto largest = [](const WPFResult& result) {
         return result.Log.filter(QRegularExpression("^    Largest Parameter Shift: "));
     };
