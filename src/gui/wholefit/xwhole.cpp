@@ -438,8 +438,10 @@ private:
                 .VisibleIf([this] {
                     return PlotState.AnodeIndex == UserAnode && m_view.Phase() && CorrectsWavelength(*m_view.Phase());
                 });
-        return Tight(Row{CloseButton(Indexed("DoWPF", 0)), calc, refine, round, RollUpButton(body), init, print, report,
-                         Stretch{}, wavelength, logs, files, erase, load, save, database, structure,
+        // The right button puts the window away, with its work, until it is shown again.
+        auto& roll = RollUpButton(body).OnRightClick([this] { hide(); });
+        return Tight(Row{CloseButton(Indexed("DoWPF", 0)), calc, refine, round, roll, init, print, report, Stretch{},
+                         wavelength, logs, files, erase, load, save, database, structure,
                          HelpButton(Indexed("DoWPF", 4))});
     }
 

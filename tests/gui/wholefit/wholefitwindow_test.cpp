@@ -539,6 +539,19 @@ TEST(xWhole, TheArrowsBesideThePhaseListStepThroughThePhasesRoundAndRound)
     Shoot("xWhole-phase-steps");
 }
 
+TEST(xWhole, TheRightButtonOfTheRollButtonPutsTheWindowAwayWithItsWork)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum"});
+    Window* window = FindWindow(WindowId::xWhole);
+    RightClick("FlipWH");
+    EXPECT_FALSE(window->isVisible());
+    ShowWindow(WindowId::xWhole);
+    EXPECT_EQ(FindWindow(WindowId::xWhole), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(CurrentWPFModel.Phases.size(), 1U);
+}
+
 TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
 {
     SKIP_WITHOUT_SHARED_DATA();
