@@ -1,5 +1,6 @@
 #include "engine/core/changes.h"
 #include "engine/core/commands/wholefit.h"
+#include "engine/core/progress.h"
 #include "engine/core/windows.h"
 #include "engine/model/colortables.h"
 #include "engine/model/scans.h"
@@ -9,16 +10,20 @@
 #include "engine/structures/files/cifreader.h"
 #include "engine/surface/twips.h"
 #include "engine/surface/typeface.h"
+#include "engine/wholefit/paramstatefile.h"
 #include "engine/wholefit/wholefit.h"
 #include "gui/kit/plotpane.h"
 #include "gui/wholefit/phasehandover.h"
+#include "platform/files.h"
 #include "platform/numbertext.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/shareddata.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -211,6 +216,100 @@ TEST(xWholeGraphBox, CtrlShowsTheIterationThatAClickPutsBack)
     QTest::mouseClick(&graph, Qt::LeftButton, Qt::ControlModifier, inside);
     Settle();
     EXPECT_TRUE(CurrentWPFModel == before);
+}
+
+/// The picture of the box in `area` (twips), as it would be drawn now.
+QImage PictureIn(PlotPane& graph, const QRectF& area)
+{
+    graph.Invalidate();
+    return graph.Picture().copy(QRect(Pixel(area.topLeft()), Pixel(area.bottomRight())));
+}
+
+/// Beside the frame of the R graph, at the right edge of the box, where the largest shifts stand.
+QImage ShiftColumn(PlotPane& graph)
+{
+    const QRectF frame = GraphFrame(graph);
+    return PictureIn(graph, QRectF(QPointF(frame.right() + 15, frame.top()),
+                                   QPointF(ToTwips(QSizeF(graph.size())).width() - 15, frame.top() + 4 * 210)));
+}
+
+TEST(xWholeGraphBox, TheLargestShiftsStandBesideTheRGraphAfterEveryTrialButNotBesideTheFwhmGraph)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    auto& graph = OpenWithTwoPhases();
+    ASSERT_TRUE(Find<QCheckBox>("oList(17)").isChecked()) << "Show Parameter Shift%";
+    const QImage bare = ShiftColumn(graph);
+    int running = 0, shown = 0;
+    const Subscription watch(Changed::Fits, [&] {
+        if (!ProgressRunning())
+            return;
+        ++running;
+        shown += ShiftColumn(graph) != bare ? 1 : 0;
+    });
+    Click("DoWPF(8)");
+    ASSERT_FALSE(LastWPFResult.LargestShifts.isEmpty()) << qPrintable(LastWPFResult.Message);
+    EXPECT_GT(shown, 3) << "of " << running << " repaints while it ran";
+    EXPECT_NE(ShiftColumn(graph), bare) << "those of the last trial, after the run";
+    // Unchecked, the option takes them away; checked again, they wait for the next refinement.
+    Click("oList(17)");
+    EXPECT_EQ(ShiftColumn(graph), bare);
+    Click("oList(17)");
+    EXPECT_EQ(ShiftColumn(graph), bare);
+
+    // While the FWHM graph is shown no trial reports them, in the box or in the log.
+    Pick("dList", "FWHM");
+    running = shown = 0;
+    Click("DoWPF(8)");
+    EXPECT_GT(running, 0);
+    EXPECT_TRUE(LastWPFResult.LargestShifts.isEmpty());
+    EXPECT_TRUE(LastWPFResult.Log.filter("Largest Parameter Shift").isEmpty());
+    Pick("dList", "R%");
+    EXPECT_EQ(ShiftColumn(graph), bare);
+}
+
+TEST(xWholeGraphBox, WithFewIterationsAndNoStatesCtrlMarksAndResetsNothing)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    auto& graph = OpenWithTwoPhases();
+    // A refinement stopped early leaves a short history.
+    int cycles = 0;
+    const Subscription stopper(Changed::Fits, [&cycles] {
+        if (ProgressRunning() && ++cycles == 3)
+            RequestStop();
+    });
+    Click("DoWPF(8)");
+    const int count = int(LastWPFResult.RHistory.size());
+    ASSERT_GT(count, 0);
+    ASSERT_LE(count, 5);
+    ASSERT_FALSE(LastWPFResult.States.empty());
+    ASSERT_TRUE(FileExists(ParamStatePath()));
+    const QRectF hint(QPointF(1200, 0), QPointF(1200 + 2400, 240));
+    const QImage hinted = PictureIn(graph, hint);
+    // The point of the first accepted iteration.
+    const int iteration = LastWPFResult.States.front().Iteration;
+    const QRectF frame = GraphFrame(graph);
+    QPoint point(0, graph.height() / 2);
+    while (point.x() < graph.width() &&
+           RHistoryIterationAt(frame, count, Medium::Screen, ToTwips(point.x())) != iteration)
+        point.rx()++;
+    ASSERT_LT(point.x(), graph.width());
+    const auto ctrlClick = [&graph, &point] {
+        SetParam(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor], 1);
+        Move(graph, point, Qt::NoButton, Qt::ControlModifier);
+        QTest::mouseClick(&graph, Qt::LeftButton, Qt::ControlModifier, point);
+        Settle();
+        return CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value;
+    };
+    // With the states kept, a Ctrl+click puts one back, though Ctrl marks no iteration while the history is short.
+    EXPECT_NE(ctrlClick(), 1);
+    EXPECT_EQ(graph.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_NE(graph.grab().toImage().pixelColor(point), ToQColor(Colors::Cyan));
+
+    // Without their file nothing can be put back: "[Ctrl+Click to Reset]" goes, and a click resets nothing.
+    ASSERT_TRUE(QFile::remove(ParamStatePath()));
+    EXPECT_NE(PictureIn(graph, hint), hinted) << "the hint has gone";
+    EXPECT_EQ(ctrlClick(), 1);
+    EXPECT_EQ(graph.cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST(xWholeGraphBox, TheLabelButtonsOfTheMainWindowLabelTheFitsMarkers)

@@ -1454,6 +1454,32 @@ TEST(xWhole, KeepsTheLastAcceptedValuesOnStopAndRefinesOneRoundPerCtrlClick)
     EXPECT_EQ(TextOf("txtAll(0)"), "3");
 }
 
+TEST(xWhole, ARefinementLeavesTheStartingRoundAtTheRoundItReached)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    const int last = LastRoundOf(CurrentWPFModel);
+    ASSERT_GT(last, 1);
+    EXPECT_EQ(TextOf("txtAll(0)"), "1");
+    Click("DoWPF(8)");
+    ASSERT_TRUE(LastWPFResult.End == WPFEnd::Converged || LastWPFResult.End == WPFEnd::Halted)
+        << qPrintable(LastWPFResult.Message);
+    EXPECT_EQ(LastWPFResult.CurrentRound, last);
+    EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last)) << "the round that the refinement reached";
+    // The next refinement goes on in that round.
+    Click("DoWPF(8)");
+    ASSERT_FALSE(LastWPFResult.RHistory.empty());
+    for (const auto& [round, r] : LastWPFResult.RHistory)
+        EXPECT_EQ(round, last);
+    EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last));
+    // A new range makes the rounds start again.
+    Type("txtAll(2)", "110");
+    EXPECT_EQ(TextOf("txtAll(0)"), "1");
+}
+
 TEST(xWhole, TheOptionsOfTheListAndTheSwitchesGoIntoTheRefinement)
 {
     SKIP_WITHOUT_SHARED_DATA();
