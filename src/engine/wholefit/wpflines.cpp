@@ -59,7 +59,9 @@ AreaCorrection CorrectArea(const WPFState& state, double twoTheta, double b, dou
         if (state.Model.Global.LPKind == LPGeometry::Diffractometer)
             lp.Kind = state.Options.ThetaSlit ? LorentzKind::SlitCompensated : LorentzKind::Diffractometer;
         else if (state.Model.Global.LPKind == LPGeometry::Guinier)
-            lp.Kind = LorentzKind::Guinier;
+            lp = {.Kind = LorentzKind::Guinier,
+                  .Polarisation = polarisation,
+                  .BeamInclination = state.Options.GuinierAngle};
         LPSlopes slopes;
         c.Factor *= LPFactor(lp, twoTheta, 0, &slopes);
         c.ByP = slopes.ByPolarisation;

@@ -95,6 +95,7 @@ struct WPFOptions {
     bool IgnoreExcluded = false;  // "Depress to Ignore the Excluded Regions"
     bool BackgroundInR = false;   // "Include Background in R%"
     bool ThetaSlit = false;       // "Theta Compensating Slit"
+    double GuinierAngle = 0;      // degrees: the beam inclination of the Guinier camera, negative in transmission
     bool InstrumentCurve = false; // "Instrument FWHM Curve"
     /// The widths follow an instrument curve: "Instrument FWHM Curve" with a curve other than the constant FWHM. A new
     /// weak phase then keeps its width terms refined.

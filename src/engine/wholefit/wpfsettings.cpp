@@ -180,6 +180,7 @@ WPFWindowOptions LoadWPFSettings(WPFGlobalRec& global)
     o.InstrumentCurve = ReadBool("IFC", false);
     o.PrintEsd = ReadBool("ESD", false);
     o.ReportParts = RegReadInt(Section, "WRO", o.ReportParts);
+    o.GuinierAngle = RegReadNumber(Section, "Guinier", 0);
     WPFAmorphPen = RegReadInt(Section, "WAC", WPFAmorphPen);
     ApplyBackLockText(RegRead(Section, "BGR", "0"), global, o.BackLocked);
     WPFShape shape = global.ShapeChoice;

@@ -43,6 +43,7 @@ struct WPFWindowOptions {
     int ReportParts = 40;                   // "WRO": the sections of the report, lattice constants and weights
     bool PhaseLocked = false;               // "PSF", with the shape function and the flags of the store
     LockStore Locked{};
+    double GuinierAngle = 0; // "Guinier", degrees: read only; the structure window keeps it
 
     bool operator==(const WPFWindowOptions&) const = default;
 };

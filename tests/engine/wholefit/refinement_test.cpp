@@ -701,6 +701,30 @@ TEST_F(WholeFitRefinement, AThetaCompensatingSlitScalesTheLinesBySinTheta)
     EXPECT_EQ(SynthesizeWholePattern(fixed, data, {}).Calc, SynthesizeWholePattern(variable, data, slit).Calc);
 }
 
+TEST_F(WholeFitRefinement, AGuinierCameraScalesTheLinesByTheInclinationOfItsBeam)
+{
+    // L = sin(theta) |sin(2 theta) cos(2 theta + a)|, and sin(theta) |sin(4 theta)| without an inclination a.
+    WPFModel model = SiliconModel(5.43088F, 0, 2e6F);
+    model.Global.LPKind = LPGeometry::Guinier;
+    WPFData data;
+    data.Start = 20;
+    data.Step = 0.02;
+    data.Counts.assign(4001, 0);
+    WPFModel flat = model;
+    WPFModel inclined = model;
+    WPFOptions camera;
+    camera.GuinierAngle = 10;
+    const WPFSynthesis a = SynthesizeWholePattern(flat, data, {});
+    const WPFSynthesis b = SynthesizeWholePattern(inclined, data, camera);
+    for (const double top : {28.44, 47.30, 56.12}) {
+        const auto k = static_cast<std::size_t>(std::lround((top - data.Start) / data.Step));
+        const double ratio = (b.Calc[k] - b.Background[k]) / (a.Calc[k] - a.Background[k]);
+        const double x = top * std::numbers::pi / 180, inclination = 10 * std::numbers::pi / 180;
+        const double expected = 2 * std::abs(std::cos(x)) / std::abs(std::cos(x + inclination));
+        EXPECT_NEAR(ratio / expected, 1, 0.005) << top;
+    }
+}
+
 TEST(WholeFitTips, ACoarserStepAndAHighBackground)
 {
     WPFModel model = NewWPFModel();

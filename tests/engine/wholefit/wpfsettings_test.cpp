@@ -82,6 +82,11 @@ TEST(WholeFitSettings, AFirstStartStoresTheDefaultsInTheirTextForms)
                            {"WRO", "40"},
                            {"BGR", "0|0|0|0"}})
         EXPECT_EQ(RegRead("User", key.Name), key.Text) << key.Name;
+    // The inclination of a Guinier camera is read, and left as the structure window keeps it.
+    RegWrite("User", "Guinier", "12.5");
+    EXPECT_EQ(LoadWPFSettings(g).GuinierAngle, 12.5);
+    SaveWPFSettings(g, defaults);
+    EXPECT_EQ(RegRead("User", "Guinier"), "12.5");
     // A switch stored as a number or as a word reads back the same.
     RegWrite("User", "ESD", "1");
     RegWrite("User", "IBG", "False");
