@@ -72,6 +72,7 @@ WPFOptions WholeFitView::Options() const
     options.CorrelationCutoff = Settings.CorrelationCutoff;
     options.ShowShifts = (Settings.DisplayFlags & WPFDisplay::ParameterShift) != 0;
     options.ThetaSlit = ThetaSlit;
+    options.GuinierAngle = Settings.GuinierAngle;
     options.InstrumentCurve = Settings.InstrumentCurve;
     options.WidthsFollowCurve = FollowedWidthCurve(Settings.InstrumentCurve) != nullptr;
     options.InitBackground = Settings.InitBackground;
@@ -174,18 +175,24 @@ bool HasAbsorptionData()
     return CurrentWPFModel.LastPhase() >= 0 && MeanLinearAbsorption(CurrentWPFModel) > 0;
 }
 
+WPFModel CurrentPhaseAlone(const WholeFitView& view)
+{
+    WPFModel one = CurrentWPFModel;
+    for (int i = 0; i <= one.LastPhase(); ++i)
+        if (i != view.CurPhase)
+            one.Phases[i].Rec.Use = PhaseUse::Excluded;
+    for (OverlayPhaseRec& scan : one.OverlayPhases)
+        scan.PatternScale.Flag = false;
+    return one;
+}
+
 void SynthesizeProfile(WholeFitView& view)
 {
     if (!HasComponents() || LoadSGTables(true))
         return;
     // One phase of several is calculated on a copy of the model, which the model does not take.
     if (view.SinglePhase && CurrentWPFModel.LastPhase() > 0 && view.Phase()) {
-        WPFModel one = CurrentWPFModel;
-        for (int i = 0; i <= one.LastPhase(); ++i)
-            if (i != view.CurPhase)
-                one.Phases[i].Rec.Use = PhaseUse::Excluded;
-        for (OverlayPhaseRec& scan : one.OverlayPhases)
-            scan.PatternScale.Flag = false;
+        WPFModel one = CurrentPhaseAlone(view);
         ShowWholeFitPattern(SynthesizeWholePattern(one, CurrentWPFData(), view.Options()), view.ShowDifference);
         Notify(Changed::Fits);
         return;

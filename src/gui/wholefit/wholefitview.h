@@ -89,6 +89,8 @@ bool HasComponents();
 /// Whether the phases in use give the specimen a linear absorption, which the absorption corrections need.
 bool HasAbsorptionData();
 
+/// A copy of the model in which only the current phase takes part.
+WPFModel CurrentPhaseAlone(const WholeFitView& view);
 /// The calculated pattern of the model, shown over the pattern; of the current phase alone while only it is shown.
 void SynthesizeProfile(WholeFitView& view);
 /// The lines of phase `phase` in the range by the last calculation, and those of all the phases that take part.

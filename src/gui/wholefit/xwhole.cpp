@@ -42,6 +42,7 @@
 #include "engine/wholefit/edeninput.h"
 #include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/initialvalues.h"
+#include "engine/wholefit/paramstatefile.h"
 #include "engine/wholefit/phaseentry.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
@@ -253,6 +254,8 @@ protected:
         }
         if (!MayDiscard())
             return false;
+        // The states of the iterations go with the window that can put them back.
+        RemoveParamStates();
         m_view.SaveSettings();
         return true;
     }
@@ -363,8 +366,9 @@ private:
                              })
                         .EnabledIf([this] { return HasCorrelations(m_view); });
                     menu.AddSeparator();
+                    // While the current phase is shown alone.
                     menu.Add(Indexed("optList", 7), Str::AddToPatternOverlay, [this] { AddFitOverlay(); })
-                        .EnabledIf([] { return int(LastWPFResult.Pattern.Calc.size()) == CurrentScan.NumPoints(); });
+                        .EnabledIf([this] { return m_view.SinglePhase && m_view.Phase(); });
                     menu.Add(Indexed("optList", 8), Str::ViewElectronDensity,
                              [this] {
                                  const WPFPhase* phase = m_view.Phase();
@@ -376,8 +380,12 @@ private:
                              })
                         .EnabledIf([this] { return m_view.Phase() && m_view.Phase()->Rec.AtomCount > 0; });
                     menu.AddSeparator();
+                    // The current phase of the Phase tab, once a refinement has gone beyond its second round.
                     menu.Add(Indexed("optList", 10), Str::AddToUserfile, [this] { AddPhaseToUserFile(); })
-                        .EnabledIf([this] { return m_view.Phase() != nullptr && Command::EditUserEntry.Enabled(); });
+                        .EnabledIf([this] {
+                            return m_tab == PhaseTabPage && m_view.Phase() != nullptr &&
+                                   LastWPFResult.CurrentRound > 2 && Command::EditUserEntry.Enabled();
+                        });
                 })
                 .EnabledIf(hasPhase);
         auto& load = IconButton(Indexed("DoWPF", 1), "open", [this] {
@@ -570,12 +578,16 @@ private:
         SynthesizeProfile(m_view);
     }
 
-    /// The calculated pattern less its background over the fitted range, as an overlaid scan in the colour and with
-    /// the name of the current phase.
+    /// The calculated pattern of the current phase, which is shown alone, less its background over the fitted range,
+    /// as an overlaid scan in the colour and with the name of the phase.
     void AddFitOverlay()
     {
-        const WPFSynthesis& fit = LastWPFResult.Pattern;
-        const WPFGlobalRec& g = LastWPFResult.Model.Global;
+        const WPFPhase* phase = m_view.Phase();
+        if (!m_view.SinglePhase || !phase || LoadSGTables(true))
+            return;
+        WPFModel one = CurrentPhaseAlone(m_view);
+        const WPFSynthesis fit = SynthesizeWholePattern(one, CurrentWPFData(), m_view.Options());
+        const WPFGlobalRec& g = CurrentWPFModel.Global;
         const int points = CurrentScan.NumPoints();
         if (int(fit.Calc.size()) != points || int(fit.Background.size()) != points)
             return;
@@ -585,9 +597,7 @@ private:
             if (angle >= g.From2T && angle <= g.To2T)
                 counts[j] = ToInt(fit.Calc[j] - fit.Background[j]);
         }
-        const WPFPhase* phase = m_view.Phase();
-        CloneDerived(counts, phase ? std::optional(ColorRef(phase->Rec.Pen)) : std::nullopt,
-                     phase ? PhaseListText(*phase) : QString(Str::WholePatternFitting));
+        CloneDerived(counts, ColorRef(phase->Rec.Pen), PhaseListText(*phase));
     }
 
     /// The calculated lines of the current phase over the fitting range as a new entry of the user file, which the

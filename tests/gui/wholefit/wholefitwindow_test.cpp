@@ -639,15 +639,26 @@ TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
     EXPECT_TRUE(QString::fromLatin1(BytesOf(eden)).startsWith("titl Zincite - Zn O")) << eden.toStdString();
     EXPECT_TRUE(viewed) << "the file shows in the viewer";
 
-    // The calculated pattern less its background as an overlaid scan, in zincite's colour.
+    // The calculated pattern of zincite alone less its background as an overlaid scan, in zincite's colour; while
+    // both phases are shown the item is not offered.
     ASSERT_EQ(ScanCount(), 1);
+    Click("DoWPF(12)");
+    EXPECT_FALSE(QApplication::activePopupWidget()->findChild<QAction*>("optList(7)")->isEnabled());
+    QApplication::activePopupWidget()->close();
+    Click("DoPhase(6)");
     Click("DoWPF(12)");
     Choose("optList(7)");
     ASSERT_EQ(ScanCount(), 2);
     const Pattern& fit = PatternRecs(2);
     EXPECT_EQ(fit.LineColor, ColorRef(CurrentWPFModel.Phases[1].Rec.Pen));
-    EXPECT_GT(*std::max_element(fit.Counts.begin(), fit.Counts.end()), 1000);
+    const int top = *std::max_element(fit.Counts.begin(), fit.Counts.end());
+    EXPECT_GT(top, 1000);
     EXPECT_EQ(fit.Counts.back(), 0) << "beyond the fitted range";
+    const auto at = [&fit](double angle) {
+        return fit.Counts[std::size_t(std::lround((angle - fit.StartAngle) / fit.StepSize))];
+    };
+    EXPECT_LT(at(43.36), top / 50) << "no line of corundum";
+    EXPECT_GT(at(31.77), top / 10) << "zincite's 100";
 
     // The reflections of zincite in place of its atoms.
     Click("DoPhase(4)");
@@ -1349,6 +1360,13 @@ TEST(xWhole, APhaseRefinesTheWidthsOfItsLinesOneByOne)
         Shoot("xFile-fitted");
         Click("UserOK");
     });
+    ASSERT_GT(LastWPFResult.CurrentRound, 2);
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    Click("DoWPF(12)");
+    EXPECT_FALSE(QApplication::activePopupWidget()->findChild<QAction*>("optList(10)")->isEnabled())
+        << "the phase of the Phase tab";
+    QApplication::activePopupWidget()->close();
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
     Click("DoWPF(12)");
     Choose("optList(10)");
     EXPECT_TRUE(User().Statuses.filter(" Added to ").size() == 1) << User().Statuses.join('|').toStdString();
@@ -2010,10 +2028,12 @@ TEST(xWhole, StaysOpenWhileARefinementRunsAndSaysWhenItIsStopping)
     EXPECT_EQ(stopping, "Stopping...");
     EXPECT_EQ(LastWPFResult.End, WPFEnd::Stopped);
     ASSERT_NE(FindWindow(WindowId::xWhole), nullptr);
-    // Once the run has ended the window closes as ever.
+    ASSERT_TRUE(FileExists(ParamStatePath()));
+    // Once the run has ended the window closes as ever, and the states of the iterations go with it.
     Click("DoWPF(0)");
     Settle();
     EXPECT_EQ(FindWindow(WindowId::xWhole), nullptr);
+    EXPECT_FALSE(FileExists(ParamStatePath()));
 }
 
 TEST(xWhole, TheCommandRowOpensTheStructureWindowsAndThePrinterAndItsKeysStepTabsAndGridLines)
