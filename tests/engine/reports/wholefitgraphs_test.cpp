@@ -6,6 +6,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/surface/recordingsurface.h"
+#include "engine/surface/typeface.h"
 #include "engine/wholefit/wholefit.h"
 #include "support/engine/reportsheets.h"
 
@@ -203,6 +204,22 @@ TEST(WholeFitGraphs, TheFwhmGraphOfTheConstantWidthAndItsCaption)
             EXPECT_NEAR(height, (0.1 - widened->first) / (widened->second - widened->first) * box.height(), 1e-3);
         }
     EXPECT_TRUE(dotted) << "the constant FWHM";
+
+    // In large letters on a narrow graph, a long legend row takes smaller letters and ends inside the frame; a
+    // short one keeps its size.
+    model.Phases.push_back(Phase("Zincite", "Zn O", 0));
+    data.LineLegend = false;
+    data.TextScale = 1.5;
+    data.LegendNotes = {"XS(Å)=>1000, ST(%)=0.016 (0.003), LC=0.969", {}};
+    const QRectF narrow(900, 450, 3000, 3000);
+    surface.Clear();
+    DrawWholeFitGraph(surface, narrow, WholeFitGraph::Fwhm, data);
+    const DrawnFigure* longRow = surface.FindText("Corundum [" + data.LegendNotes[0] + "]");
+    const DrawnFigure* shortRow = surface.FindText("Zn O");
+    ASSERT_TRUE(longRow && shortRow) << surface.Texts().join('|').toStdString();
+    EXPECT_LE(longRow->Bounds.right(), narrow.right() + 1);
+    EXPECT_LT(longRow->Lettering.Face.Points, shortRow->Lettering.Face.Points);
+    EXPECT_DOUBLE_EQ(shortRow->Lettering.Face.Points, 1.5 * Font{}.Points);
     InstrumentProfiles = profiles;
     FwhmCurveIndex = index;
     ConstantFWHM = constant;

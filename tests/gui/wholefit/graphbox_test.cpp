@@ -8,6 +8,7 @@
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/services/files/companions.h"
 #include "engine/structures/files/cifreader.h"
+#include "engine/surface/metafilewriter.h"
 #include "engine/surface/twips.h"
 #include "engine/surface/typeface.h"
 #include "engine/wholefit/paramstatefile.h"
@@ -16,6 +17,7 @@
 #include "gui/wholefit/phasehandover.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
+#include "platform/xmlnode.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/shareddata.h"
@@ -25,6 +27,7 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QTest>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -62,6 +65,23 @@ void Move(QWidget& graph, QPoint at, Qt::MouseButtons buttons = Qt::NoButton, Qt
     QMouseEvent move(QEvent::MouseMove, QPointF(at), graph.mapToGlobal(QPointF(at)), Qt::NoButton, buttons, keys);
     QApplication::sendEvent(&graph, &move);
     Settle();
+}
+
+/// The ellipses that the metafile of a graph of the XML report draws.
+int EllipsesOf(const XmlNode& graph)
+{
+    const QByteArray file = QByteArray::fromBase64(graph.Text.toLatin1());
+    constexpr qsizetype Headers = 22 + 18; // placeable and standard
+    int ellipses = 0;
+    for (qsizetype at = Headers; at + 6 <= file.size();) {
+        const auto words = qFromLittleEndian<std::uint32_t>(file.constData() + at);
+        const auto function = MetafileFunction(qFromLittleEndian<std::uint16_t>(file.constData() + at + 4));
+        ellipses += function == MetafileFunction::Ellipse ? 1 : 0;
+        if (words == 0 || function == MetafileFunction::EndOfFile)
+            break;
+        at += 2 * qsizetype(words);
+    }
+    return ellipses;
 }
 
 bool Visible(const char* name)
@@ -359,6 +379,19 @@ TEST(xWholeGraphBox, TheFwhmGraphShowsTheIndividualWidthsOfAPhase)
     }
     EXPECT_GE(runs, 5) << "separate dots of the individual widths";
     EXPECT_LT(columns, Pixel(frame.bottomRight()).x() - Pixel(frame.topLeft()).x() - 10) << "not a curve across";
+
+    // The FWHM graph of the XML report has the same dots; a phase of width terms has a curve there instead.
+    const WPFData data = CurrentWPFData();
+    const auto reportedDots = [&data](const WPFResult& result) {
+        XmlNode root;
+        XmlRefinementReport(root, result, {}, WPFReportPart::SizeStrain, {}, {}, &data);
+        const XmlNode* graph = root.Find("Pattern")->Find("WPF-Report")->Find("SizeStrain")->Find("Graph");
+        return graph ? EllipsesOf(*graph) : -1;
+    };
+    EXPECT_GE(reportedDots(LastWPFResult), 5);
+    WPFResult terms = LastWPFResult;
+    terms.Model.Phases[0].Rec.WidthMode = false;
+    EXPECT_EQ(reportedDots(terms), 0);
 }
 
 } // namespace
