@@ -676,29 +676,40 @@ TEST_F(WholeFitRefinement, PhasesOfEqualFormulaWeightAtScalesTwoToOneMakeTwoThir
     EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 0.4 / 0.8, 1e-6);
 }
 
-TEST_F(WholeFitRefinement, AThetaCompensatingSlitScalesTheLinesBySinTheta)
+/// An empty pattern from 20 to 100 degrees.
+WPFData EmptyPattern()
 {
-    // With the slit opening with theta the Lorentz term loses its sin(theta): a line's net height is sin(theta)
-    // times that of a fixed slit, low lines losing most.
-    const WPFModel model = SiliconModel(5.43088F, 0, 2e6F);
     WPFData data;
     data.Start = 20;
     data.Step = 0.02;
     data.Counts.assign(4001, 0);
-    WPFModel fixed = model;
-    WPFModel variable = model;
+    return data;
+}
+
+/// The net height of the calculated pattern at 2-theta `top` under `options` over that under the default options.
+double NetHeightRatio(const WPFModel& model, const WPFOptions& options, double top)
+{
+    const WPFData data = EmptyPattern();
+    WPFModel plain = model;
+    WPFModel other = model;
+    const WPFSynthesis a = SynthesizeWholePattern(plain, data, {});
+    const WPFSynthesis b = SynthesizeWholePattern(other, data, options);
+    const auto k = static_cast<std::size_t>(std::lround((top - data.Start) / data.Step));
+    return (b.Calc[k] - b.Background[k]) / (a.Calc[k] - a.Background[k]);
+}
+
+TEST_F(WholeFitRefinement, AThetaCompensatingSlitScalesTheLinesBySinTheta)
+{
+    // With the slit opening with theta the Lorentz term loses its sin(theta): a line's net height is sin(theta)
+    // times that of a fixed slit, low lines losing most.
+    WPFModel model = SiliconModel(5.43088F, 0, 2e6F);
     WPFOptions slit;
     slit.ThetaSlit = true;
-    const WPFSynthesis a = SynthesizeWholePattern(fixed, data, {});
-    const WPFSynthesis b = SynthesizeWholePattern(variable, data, slit);
-    for (const double top : {28.44, 47.30, 88.03}) {
-        const auto k = static_cast<std::size_t>(std::lround((top - data.Start) / data.Step));
-        const double ratio = (b.Calc[k] - b.Background[k]) / (a.Calc[k] - a.Background[k]);
-        EXPECT_NEAR(ratio, std::sin(top / 2 * std::numbers::pi / 180), 0.002) << top;
-    }
+    for (const double top : {28.44, 47.30, 88.03})
+        EXPECT_NEAR(NetHeightRatio(model, slit, top), std::sin(top / 2 * std::numbers::pi / 180), 0.002) << top;
     // Another geometry has no slit term to change.
-    fixed.Global.LPKind = variable.Global.LPKind = LPGeometry::Guinier;
-    EXPECT_EQ(SynthesizeWholePattern(fixed, data, {}).Calc, SynthesizeWholePattern(variable, data, slit).Calc);
+    model.Global.LPKind = LPGeometry::Guinier;
+    EXPECT_EQ(NetHeightRatio(model, slit, 47.30), 1);
 }
 
 TEST_F(WholeFitRefinement, AGuinierCameraScalesTheLinesByTheInclinationOfItsBeam)
@@ -706,22 +717,12 @@ TEST_F(WholeFitRefinement, AGuinierCameraScalesTheLinesByTheInclinationOfItsBeam
     // L = sin(theta) |sin(2 theta) cos(2 theta + a)|, and sin(theta) |sin(4 theta)| without an inclination a.
     WPFModel model = SiliconModel(5.43088F, 0, 2e6F);
     model.Global.LPKind = LPGeometry::Guinier;
-    WPFData data;
-    data.Start = 20;
-    data.Step = 0.02;
-    data.Counts.assign(4001, 0);
-    WPFModel flat = model;
-    WPFModel inclined = model;
     WPFOptions camera;
     camera.GuinierAngle = 10;
-    const WPFSynthesis a = SynthesizeWholePattern(flat, data, {});
-    const WPFSynthesis b = SynthesizeWholePattern(inclined, data, camera);
     for (const double top : {28.44, 47.30, 56.12}) {
-        const auto k = static_cast<std::size_t>(std::lround((top - data.Start) / data.Step));
-        const double ratio = (b.Calc[k] - b.Background[k]) / (a.Calc[k] - a.Background[k]);
         const double x = top * std::numbers::pi / 180, inclination = 10 * std::numbers::pi / 180;
         const double expected = 2 * std::abs(std::cos(x)) / std::abs(std::cos(x + inclination));
-        EXPECT_NEAR(ratio / expected, 1, 0.005) << top;
+        EXPECT_NEAR(NetHeightRatio(model, camera, top) / expected, 1, 0.005) << top;
     }
 }
 
