@@ -172,9 +172,10 @@ TextField::TextField(const QString& name, Bound<QString> value) : ControlOf(name
 
 void TextField::FinishTyping()
 {
-    if (!std::exchange(m_typing, false))
+    // A text stored as it is typed is shown again at the next refresh.
+    if (!std::exchange(m_typing, false) || !m_storeOnLeaving)
         return;
-    if (m_storeOnLeaving && window()->isVisible())
+    if (window()->isVisible())
         Edit([this] { m_value.Set(text()); });
     ShowValue();
 }
