@@ -40,6 +40,27 @@ std::vector<std::pair<double, double>> CurrentBackgroundSample(double from, doub
     return sample;
 }
 
+namespace {
+
+/// The fixed background is the curve as sampled, not lowered below the counts.
+void UnshiftBackgroundCurve()
+{
+    if (!HasBackground() || BackSet.DownShift == 0)
+        return;
+    BackSet.DownShift = 0;
+    CalcBackgroundCurve();
+    Notify(Changed::Background);
+}
+
+} // namespace
+
+void ChooseCurrentBackground(bool locked)
+{
+    UnshiftBackgroundCurve();
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    ChooseBackgroundModel(g, HasBackground(), locked, CurrentScanSpan(), CurrentBackgroundSample(g.From2T, g.To2T));
+}
+
 void InitCurrentBackground(bool locked)
 {
     WPFGlobalRec& g = CurrentWPFModel.Global;
@@ -58,12 +79,7 @@ WPFModel CurrentDefaultModel(WPFShape shape)
     TakeFitShape(start.Global, FitSetup.NewShape);
     shape = start.Global.ShapeChoice;
     const float first = DefaultShapeStart(shape, SimSettings.Exponent, SimSettings.Mixing);
-    // The fixed background is the curve as sampled, not lowered below the counts.
-    if (HasBackground() && BackSet.DownShift != 0) {
-        BackSet.DownShift = 0;
-        CalcBackgroundCurve();
-        Notify(Changed::Background);
-    }
+    UnshiftBackgroundCurve();
     return DefaultWPFModel(scan, HasBackground(), points, shape, first, SimSettings.Skewness);
 }
 

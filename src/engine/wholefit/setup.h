@@ -150,6 +150,9 @@ ScanSpan CurrentScanSpan();
 std::vector<std::pair<double, double>> CurrentBackgroundSample(double from, double to);
 /// Re-initialises the background of the program's model for the current pattern.
 void InitCurrentBackground(bool locked);
+/// Chooses the background model of the program's model afresh, as for a new model: the pattern's curve, taken as
+/// sampled, when it has one, else the polynomial.
+void ChooseCurrentBackground(bool locked);
 /// A new model for the current pattern. Its shape function is `shape` when that is the Gaussian, else the profile
 /// fitting's; the shape terms start from the simulation settings. A background curve of the pattern that is lowered
 /// below the counts is computed again without the lowering, for the fixed background.

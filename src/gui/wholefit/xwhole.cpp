@@ -461,6 +461,8 @@ private:
             m_view.ResetOptions();
             m_view.AllPhases = true;
             InitGlobalModel();
+            // All the parameters start as in a new model, with its choice of background.
+            ChooseCurrentBackground(m_view.BackLocked);
             for (int i = 0; i <= model.LastPhase(); ++i)
                 ResetPhase(model, i);
             Restarted();

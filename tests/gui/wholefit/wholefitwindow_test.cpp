@@ -552,6 +552,32 @@ TEST(xWhole, TheRightButtonOfTheRollButtonPutsTheWindowAwayWithItsWork)
     EXPECT_EQ(CurrentWPFModel.Phases.size(), 1U);
 }
 
+TEST(xWhole, InitializingAllParametersChoosesTheBackgroundAsANewModelDoes)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum"});
+    const WPFGlobalRec& g = CurrentWPFModel.Global;
+    ASSERT_EQ(g.BackOrder, 3) << "5 to 120 degrees";
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Type("tBack(0)", "6");
+    ASSERT_EQ(g.BackOrder, 6);
+    Click("optBG(0)");
+    ASSERT_FALSE(g.BackPoly);
+    Click("DoWPF(10)");
+    Choose("optInit(0)");
+    EXPECT_TRUE(g.BackPoly) << "the pattern has no curve";
+    EXPECT_EQ(g.BackOrder, 3);
+    EXPECT_TRUE(g.BackCoef[8].Flag) << "c-2 for a range from 5 degrees";
+
+    // With a curve, the fixed background.
+    ASSERT_TRUE(ResampleBackground());
+    Click("optBG(1)");
+    ASSERT_TRUE(g.BackPoly);
+    Click("DoWPF(10)");
+    Choose("optInit(0)");
+    EXPECT_FALSE(g.BackPoly);
+}
+
 TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
 {
     SKIP_WITHOUT_SHARED_DATA();
