@@ -8,6 +8,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/atomsetup.h"
 #include "gui/kit/controls/events.h"
+#include "gui/wholefit/readout.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
 #include "platform/numbertext.h"
@@ -25,10 +26,8 @@ namespace kelo {
 namespace {
 
 constexpr int AtomRows = 10;
-constexpr int RowGap = 3;              // pixels
-constexpr int DividerAbove = 2;        // pixels between the line above an atom and its x row
-const QColor DoubtfulColor{0, 0, 255}; // light blue, colour 9 of the basic palette
-constexpr int ReadOutCharacters = 9;   // "-0.314485"
+constexpr int RowGap = 3;       // pixels
+constexpr int DividerAbove = 2; // pixels between the line above an atom and its x row
 constexpr std::array<const char*, 4> ThermalLabels{"B", "b(i,j)", "B(i,j)", "U(i,j)"};
 
 /// The atom (1..) and the kind of parameter that a row shows.
@@ -85,42 +84,6 @@ void ModelChanged(WholeFitView& view)
     RestartRounds(view);
     SynthesizeProfile(view);
 }
-
-/// A read-only box whose text and colour follow the data.
-class ReadOut : public ControlOf<ReadOut, QLineEdit> {
-public:
-    ReadOut(const QString& name, std::function<QString()> text, std::function<bool()> doubtful)
-        : ControlOf(name), m_text(std::move(text)), m_doubtful(std::move(doubtful))
-    {
-        setReadOnly(true);
-        setFocusPolicy(Qt::NoFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(QString(ReadOutCharacters, '0')) + fontMetrics().height(),
-                QLineEdit::sizeHint().height()};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void ShowValue() override
-    {
-        const QString text = m_text();
-        if (text != this->text()) {
-            setText(text);
-            setCursorPosition(0);
-        }
-        QPalette colours = palette();
-        colours.setColor(QPalette::Text, m_doubtful() ? DoubtfulColor : QApplication::palette().color(QPalette::Text));
-        setPalette(colours);
-    }
-
-private:
-    std::function<QString()> m_text;
-    std::function<bool()> m_doubtful;
-};
 
 /// The scroll bar of the rows: 5 x atoms - 10 steps, of use only with more than two atoms.
 class AtomScrollBar : public ControlOf<AtomScrollBar, QScrollBar> {

@@ -21,6 +21,7 @@
 #include "gui/kit/controls/events.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/wholefit/readout.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
 #include "platform/numbertext.h"
@@ -331,6 +332,7 @@ Item PhasePanel(WholeFitView& view)
             fields.Flag.EnabledIf(polynomial);
             fields.Value.EnabledIf(polynomial);
             fields.Round.EnabledIf(polynomial);
+            fields.Esd.EnabledIf(polynomial);
         }
         terms.push_back(ParamRow(fields));
     }

@@ -15,6 +15,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/amorphous.h"
+#include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/optiondefaults.h"
 #include "engine/wholefit/paramstatefile.h"
@@ -24,6 +25,7 @@
 #include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/setup.h"
 #include "gui/kit/controls/events.h"
+#include "gui/wholefit/readout.h"
 #include "gui/wholefit/strings.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
@@ -603,12 +605,22 @@ ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText ca
                           RestartRounds(view);
                       })
                       .EnabledIf(has);
-    return {flag, value, round};
+    // The ESD of the last refinement, "(esd)" until one has been refined.
+    auto& esd = *new ReadOut(
+        Indexed("e" + name, 0), [param] { return param() ? EsdText(*param()) : QString(); },
+        [param] {
+            bool doubtful = false;
+            if (const WPFParamRec* p = param())
+                EsdText(*p, &doubtful);
+            return doubtful;
+        });
+    esd.EnabledIf(has);
+    return {flag, value, esd, round};
 }
 
 Item ParamRow(const ParamFields& fields)
 {
-    return Tight(Row{fields.Flag, Grow(fields.Value), fields.Round}, 2);
+    return Tight(Row{fields.Flag, Grow(fields.Value), fields.Esd, fields.Round}, 2);
 }
 
 } // namespace kelo

@@ -179,11 +179,13 @@ bool SelectedOverlayHasStructure();
 /// At the window's opening: the pattern's own control file or the shown overlays, asking when both are there.
 void PickStartModel(WholeFitView& view);
 
-/// The controls of a refinable parameter: its refine flag, its value and its round. `param` answers null while
-/// there is no such parameter, which disables the three.
+class ReadOut;
+/// The controls of a refinable parameter: its refine flag, its value, its ESD and its round. `param` answers null while
+/// there is no such parameter, which disables them.
 struct ParamFields {
     CheckBox& Flag;
     NumberField& Value;
+    ReadOut& Esd;
     NumberField& Round;
 };
 using ParamRef = std::function<WPFParamRec*()>;

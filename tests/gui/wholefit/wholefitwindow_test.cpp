@@ -578,6 +578,27 @@ TEST(xWhole, InitializingAllParametersChoosesTheBackgroundAsANewModelDoes)
     EXPECT_FALSE(g.BackPoly);
 }
 
+TEST(xWhole, TheRefinedParametersShowTheirEsdsUntilTheyAreTyped)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum"});
+    EXPECT_EQ(TextOf("ePOC(0)(0)"), "(esd)");
+    Click("DoWPF(8)");
+    ASSERT_GT(LastWPFResult.Iterations, 0) << LastWPFResult.Message.toStdString();
+    const WPFParamRec& scale = CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor];
+    ASSERT_GT(scale.Variance, 0);
+    EXPECT_EQ(TextOf("ePOC(0)(0)"), EsdText(scale));
+    EXPECT_GT(TextOf("ePOC(0)(0)").toDouble(), 0);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    const WPFParamRec& displacement = CurrentWPFModel.Global.GlobalParam[Displacement];
+    ASSERT_TRUE(displacement.Flag);
+    EXPECT_EQ(TextOf("eZero(1)(0)"), EsdText(displacement));
+    EXPECT_EQ(TextOf("eZero(0)(0)"), "(esd)") << "the zero offset was held";
+    Type("tZero(1)(0)", "0.01");
+    EXPECT_EQ(TextOf("eZero(1)(0)"), "(esd)") << "a typed value has no ESD";
+    Shoot("xWhole-esds");
+}
+
 TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
 {
     SKIP_WITHOUT_SHARED_DATA();
