@@ -50,12 +50,13 @@ int TimeDatabase(const QStringList& arguments)
     }
     if (LoadSGTables(true) || !LoadAtomData())
         return 1;
-    const int count = arguments.size() > 1 ? arguments[1].toInt() : 10000;
+    const int count = arguments.size() > 1 ? arguments[1].toInt() : 9999;
     const QTemporaryDir folder;
     const QString path = MakeDatabase(folder.path(), arguments[0], count);
 
     std::vector<CSDListEntry> list;
-    std::printf("%d structures\nlisting\t%.1f ms\n", count, Milliseconds([&] { list = ListGcsd(path); }));
+    const double listing = Milliseconds([&] { list = ListGcsd(path); });
+    std::printf("%zu structures\nlisting\t%.1f ms\n", list.size(), listing);
     double slowest = 0;
     for (int code = int(CSDSortCode::PhaseId); code <= int(CSDSortCode::Year); ++code) {
         std::vector<CSDListEntry> sorted = list;
