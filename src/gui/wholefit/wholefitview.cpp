@@ -95,6 +95,15 @@ void WholeFitView::LoadSettings()
     WPFReportParts = Settings.ReportParts;
     WPFPrintLatticeEsd = Settings.PrintEsd;
     ThetaSlit = Prefs.OverlayVariableSlit && CurrentWPFModel.Global.LPKind == LPGeometry::Diffractometer;
+    // A locked polynomial keeps its order: its coefficients up to it are refined and start from the pattern, and its
+    // inverse terms are those that the lock holds.
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    if (BackLocked && g.BackPoly) {
+        const bool inverse = g.BackCoef[9].Flag, inverseSquare = g.BackCoef[8].Flag;
+        InitCurrentBackground(true);
+        SetBackgroundFlag(g, 9, inverse);
+        SetBackgroundFlag(g, 8, inverseSquare);
+    }
     Saved = CurrentWPFModel;
 }
 

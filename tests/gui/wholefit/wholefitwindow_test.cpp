@@ -599,6 +599,23 @@ TEST(xWhole, TheRefinedParametersShowTheirEsdsUntilTheyAreTyped)
     Shoot("xWhole-esds");
 }
 
+TEST(xWhole, ALockedBackgroundKeepsItsOrderAndInverseTermsInANewWindow)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    RegWrite("User", "BGR", "1|5|0|1"); // locked, order 5, c-1 off, c-2 on
+    ShowWindow(WindowId::xWhole);
+    const WPFGlobalRec& g = CurrentWPFModel.Global;
+    ASSERT_TRUE(g.BackPoly);
+    EXPECT_EQ(g.BackOrder, 5) << "not the 3 that the range gives";
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_TRUE(g.BackCoef[i].Flag) << i;
+    EXPECT_FALSE(g.BackCoef[9].Flag);
+    EXPECT_TRUE(g.BackCoef[8].Flag);
+    EXPECT_GT(g.BackCoef[0].Value, 10) << "c0 from the pattern's background";
+    EXPECT_EQ(g.BackCoef[5].Start, g.BackCoef[5].Value);
+}
+
 TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
 {
     SKIP_WITHOUT_SHARED_DATA();
