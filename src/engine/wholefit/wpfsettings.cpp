@@ -181,6 +181,8 @@ WPFWindowOptions LoadWPFSettings(WPFGlobalRec& global)
     o.PrintEsd = ReadBool("ESD", false);
     o.ReportParts = RegReadInt(Section, "WRO", o.ReportParts);
     o.GuinierAngle = RegReadNumber(Section, "Guinier", 0);
+    o.PaneWidth = RegReadInt(Section, "FMW", o.PaneWidth);
+    o.NotesHeight = RegReadInt(Section, "NLH", o.NotesHeight);
     WPFAmorphPen = RegReadInt(Section, "WAC", WPFAmorphPen);
     ApplyBackLockText(RegRead(Section, "BGR", "0"), global, o.BackLocked);
     WPFShape shape = global.ShapeChoice;
@@ -210,6 +212,8 @@ void SaveWPFSettings(const WPFGlobalRec& global, const WPFWindowOptions& o)
     RegWrite(Section, "WAC", WPFAmorphPen);
     RegWrite(Section, "BGR", BackLockText(global, o.BackLocked));
     RegWrite(Section, "PSF", PhaseLockText(o.PhaseLocked, global.ShapeChoice, &o.Locked));
+    RegWrite(Section, "FMW", o.PaneWidth);
+    RegWrite(Section, "NLH", o.NotesHeight);
 }
 
 } // namespace kelo

@@ -44,6 +44,8 @@ struct WPFWindowOptions {
     bool PhaseLocked = false;               // "PSF", with the shape function and the flags of the store
     LockStore Locked{};
     double GuinierAngle = 0; // "Guinier", degrees: read only; the structure window keeps it
+    int PaneWidth = 2520;    // "FMW", twips: of the options beside the result graph, at least what they need
+    int NotesHeight = 900;   // "NLH", twips: of the notes above the log
 
     bool operator==(const WPFWindowOptions&) const = default;
 };

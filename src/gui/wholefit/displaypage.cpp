@@ -38,6 +38,7 @@ constexpr double PhaseCaptionPoints = 12;
 constexpr int GraphWidthInCharacters = 32;
 constexpr double ResetHintX = 1200, ResetHintY = 15; // twips from the graph's corner
 constexpr double SmallestZoomRange = 20;             // degrees that a zoom window must span to be the range
+constexpr int MinPaneWidth = 540;                    // twips
 
 /// The 2-theta range of the zoom pane as the range to refine, when it lies within the pattern and the lines of the
 /// structureless phases and spans 20 degrees; the background starts again for it.
@@ -620,12 +621,15 @@ Item DisplayPage(WholeFitView& view)
                                                  }})
                       .Tip(Str::GraphTitleTip)
                       .VisibleIf([fwhm] { return !fwhm(); });
-    return Split(
+    Split split(
         Qt::Horizontal, left,
         Grow(Column{Tight(Row{Stretch{}, Panel(Indexed("Frames", 2), Tight(Row{choice, fullSize}, 2))}), Grow(graph),
                     Panel("CurveRow", Tight(Column{WidthCurveList(view, graph), Form{{Str::SizeAnalysis, sizeMode}}}))
                         .VisibleIf(fwhm),
                     Tight(Row{Grow(title), brindley, size}, 2)}));
+    // The options keep the width that the divider gives them.
+    KeepSplitLength(split, view.Settings.PaneWidth, MinPaneWidth);
+    return split;
 }
 
 } // namespace kelo

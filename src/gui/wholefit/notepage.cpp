@@ -20,6 +20,8 @@
 namespace kelo {
 namespace {
 
+constexpr int SmallestNotes = 450; // twips
+
 /// The parameter table. Many fields change what is refined without a notice, so it looks at every refresh whether
 /// its rows still stand for the parameters to be refined.
 class ParamTableView : public TableView {
@@ -77,13 +79,16 @@ bool HasCorrelations(const WholeFitView& view)
     return CorrelationTable(view).RowCount() > 0;
 }
 
-Item NotePage(WholeFitView&)
+Item NotePage(WholeFitView& view)
 {
     auto& notes = Memo(Indexed("txtAll", 6), CurrentWPFModel.Notes).Tip(Str::NoteTip);
     auto& log = Memo(Indexed("txtAll", 7), {[] { return LastWPFResult.Log.join('\n'); }, [](const QString&) {}})
                     .ReadOnly()
                     .FixedPitch();
-    return Split(Qt::Vertical, notes, log);
+    Split split(Qt::Vertical, notes, log);
+    // The notes keep the height that the divider gives them.
+    KeepSplitLength(split, view.Settings.NotesHeight, SmallestNotes);
+    return split;
 }
 
 Item EpsPage(WholeFitView& view)

@@ -25,6 +25,7 @@
 #include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/setup.h"
 #include "gui/kit/controls/events.h"
+#include "gui/kit/splitlength.h"
 #include "gui/wholefit/readout.h"
 #include "gui/wholefit/strings.h"
 #include "platform/numbertext.h"
@@ -527,6 +528,19 @@ bool SaveControl(WholeFitView& view, const QString& path, bool overlays, bool pa
     view.Saved = CurrentWPFModel;
     ShowStatus(Status::Plain, path);
     return true;
+}
+
+void KeepSplitLength(const Split& split, int& length, int least)
+{
+    constexpr int Longest = 30000; // twips
+    auto& splitter = *static_cast<QSplitter*>(split.Widget);
+    KeepFirstLength(
+        splitter, [&length]() -> int& { return length; }, least, Longest);
+    // A page that is not on top has no size to share out until it is shown.
+    WatchEvents(splitter, QEvent::Show, [&splitter, &length](QEvent&) {
+        PlaceFirstLength(splitter, length);
+        return false;
+    });
 }
 
 void ToggleListSize(WholeFitView& view)

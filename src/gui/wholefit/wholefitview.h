@@ -219,6 +219,10 @@ void ClearShiftList(WholeFitView& view);
 
 /// Whether the correlation table has rows to show.
 bool HasCorrelations(const WholeFitView& view);
+/// The first part of the split keeps the length that the divider gives it in `length` (twips), from `least` up, each
+/// time its page is shown.
+void KeepSplitLength(const Split& split, int& length, int least);
+
 /// The pages of the tabs.
 Item DisplayPage(WholeFitView& view);
 Item GlobalPage(WholeFitView& view);

@@ -81,6 +81,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -1018,8 +1019,21 @@ TEST(xWhole, KeepsItsOptionsFromOneOpeningToTheNext)
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     EXPECT_TRUE(User().Statuses.contains("Warning: Background Refinement Model is Locked."));
     Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    Settle();
+    // The divider beside the options, dragged to the right, keeps its place.
+    const auto optionSplit = [] { return Find<QTabWidget>("Tabs").widget(0)->findChild<QSplitter*>(); };
+    QSplitterHandle& handle = *optionSplit()->handle(1);
+    const int before = optionSplit()->sizes().value(0);
+    QTest::mousePress(&handle, Qt::LeftButton, {}, handle.rect().center());
+    QTest::mouseMove(&handle, handle.rect().center() + QPoint(60, 0));
+    QTest::mouseRelease(&handle, Qt::LeftButton, {}, handle.rect().center() + QPoint(60, 0));
+    Settle();
+    const int dragged = optionSplit()->sizes().value(0);
+    ASSERT_GT(dragged, before + 30);
     Click("DoWPF(0)");
     ASSERT_EQ(FindWindow(WindowId::xWhole), nullptr);
+    EXPECT_EQ(RegReadInt("User", "FMW", 0), ToInt(ToTwips(dragged)));
+    EXPECT_EQ(RegRead("User", "NLH"), "900") << "the notes as high as at first";
     EXPECT_EQ(RegRead("User", "BGR"), "1|5|1|1");
     EXPECT_EQ(RegRead("User", "WGT"), "1");
     EXPECT_EQ(RegRead("User", "NSF"), "1");
@@ -1028,6 +1042,16 @@ TEST(xWhole, KeepsItsOptionsFromOneOpeningToTheNext)
     EXPECT_EQ(RegReadInt("User", "LID", 0) & WPFDisplay::ParameterShift, 0);
 
     ShowWindow(WindowId::xWhole);
+    Settle();
+    EXPECT_NEAR(optionSplit()->sizes().value(0), dragged, 1);
+    // The notes above the log are as high as they were kept, though their page was not on top at the opening.
+    CloseWindow(WindowId::xWhole);
+    Settle();
+    RegWrite("User", "NLH", "1500");
+    ShowWindow(WindowId::xWhole);
+    Find<QTabWidget>("Tabs").setCurrentIndex(3);
+    Settle();
+    EXPECT_NEAR(Find<QTabWidget>("Tabs").widget(3)->findChild<QSplitter*>()->sizes().value(0), ToPixels(1500), 1);
     EXPECT_TRUE(Find<QCheckBox>("oList(2)").isChecked());
     EXPECT_TRUE(Find<QCheckBox>("oList(22)").isChecked());
     EXPECT_FALSE(Find<QCheckBox>("oList(16)").isChecked());
