@@ -2,6 +2,7 @@
 // that CIF files dropped on it bring.
 
 #include "engine/core/changes.h"
+#include "engine/core/commands/fitting.h"
 #include "engine/core/commands/printer.h"
 #include "engine/core/commands/wholefit.h"
 #include "engine/core/folders.h"
@@ -260,16 +261,13 @@ protected:
         return true;
     }
 
-    void dragEnterEvent(QDragEnterEvent* event) override
-    {
-        if (CarriesPhase(*event->mimeData()))
-            event->acceptProposedAction();
-    }
+    void dragEnterEvent(QDragEnterEvent* event) override { FollowDrag(*event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { FollowDrag(*event); }
 
     void dropEvent(QDropEvent* event) override
     {
         const QMimeData& data = *event->mimeData();
-        if (!CarriesPhase(data))
+        if (!CarriesPhase(data) || !TakesDropAt(event->position()))
             return;
         event->acceptProposedAction();
         if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1) {
@@ -290,6 +288,28 @@ protected:
     }
 
 private:
+    /// The pages of the tabs take a drop, but for the phase commands other than the one that says so; the command row
+    /// and the status bar take none.
+    bool TakesDropAt(QPointF at) const
+    {
+        for (const QWidget* w = childAt(at.toPoint()); w && w != this; w = w->parentWidget()) {
+            const QString name = w->objectName();
+            if (name.startsWith(QStringLiteral("DoPhase(")) && name != Indexed("DoPhase", 0))
+                return false;
+            if (name == QStringLiteral("Tabs"))
+                return true;
+        }
+        return false;
+    }
+
+    void FollowDrag(QDragMoveEvent& event)
+    {
+        if (CarriesPhase(*event.mimeData()) && TakesDropAt(event.position()))
+            event.acceptProposedAction();
+        else
+            event.ignore();
+    }
+
     QString Title() const
     {
         const QString title = WPFTitle(m_view.Loaded);
@@ -639,6 +659,8 @@ private:
     /// A locked model of the page's terms is said on the status line.
     void TabChosen(int page)
     {
+        // The zoom pane drops the mark of a reflection of the listing.
+        Command::IdenPeak(0);
         QString warning;
         if (page == 1 && m_view.BackLocked)
             warning = Str::BackLockedWarning;

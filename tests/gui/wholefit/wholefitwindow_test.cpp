@@ -1,5 +1,6 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
+#include "engine/core/commands/fitting.h"
 #include "engine/core/commands/printer.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
@@ -115,11 +116,16 @@ void DropFiles(const QStringList& paths)
     Settle();
 }
 
-/// Sends a drag and, when it is accepted, the drop; answers whether the window took the drag.
-bool Drop(QMimeData& data)
+/// Sends a drag and, when it is accepted, the drop, over the middle of the window or of the control `over`; answers
+/// whether the window took the drag.
+bool Drop(QMimeData& data, const QString& over = {})
 {
     Window* window = FindWindow(WindowId::xWhole);
-    const QPoint at = window->rect().center();
+    QPoint at = window->rect().center();
+    if (!over.isEmpty()) {
+        const QWidget& control = Find<QWidget>(over);
+        at = control.mapTo(window, control.rect().center());
+    }
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(window, &enter);
     if (!enter.isAccepted())
@@ -951,6 +957,35 @@ TEST(xWhole, TakesStructuresDraggedFromTheProgramsWindowsAndStructureFilesFirst)
                    QUrl::fromLocalFile(SharedData("patterns/iucr/cpd-1e.xy"))});
     EXPECT_TRUE(Drop(files));
     EXPECT_EQ(CurrentWPFModel.Phases.size(), 2U);
+
+    // The pages take drops, and of the phase commands only the one that says so; the command row takes none.
+    QMimeData fluorite;
+    fluorite.setUrls({QUrl::fromLocalFile(SharedData("structures/fluorite.cif"))});
+    EXPECT_FALSE(Drop(fluorite, "DoWPF(1)"));
+    EXPECT_FALSE(Drop(fluorite, "HelloBar(1)"));
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    EXPECT_FALSE(Drop(fluorite, "DoPhase(7)"));
+    EXPECT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    EXPECT_TRUE(Drop(fluorite, "DoPhase(0)"));
+    EXPECT_EQ(CurrentWPFModel.Phases.size(), 3U);
+    QMimeData periclase;
+    periclase.setUrls({QUrl::fromLocalFile(SharedData("structures/periclase.cif"))});
+    EXPECT_TRUE(Drop(periclase, "pList"));
+    EXPECT_EQ(CurrentWPFModel.Phases.size(), 4U);
+}
+
+TEST(xWhole, ChoosingATabDropsTheMarkOfTheZoomPane)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    std::vector<float> marks;
+    const ScopedHandler idenPeak(Command::IdenPeak, [&](float angle) { marks.push_back(angle); });
+    auto& tabs = Find<QTabWidget>("Tabs");
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(3).center());
+    Settle();
+    EXPECT_EQ(marks, std::vector<float>{0});
 }
 
 TEST(xWhole, TakesEveryStructureOfADroppedFileAndCardsFromCardLists)
