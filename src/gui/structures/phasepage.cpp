@@ -32,7 +32,6 @@
 #include "engine/structures/symmetry/laueclasses.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/structures/symmetry/positions.h"
-#include "engine/surface/style.h"
 #include "engine/workspace/structures/cardstructure.h"
 #include "engine/workspace/structures/icsdbuild.h"
 #include "gui/structures/pages.h"
@@ -485,38 +484,11 @@ Item ContentsForm()
     };
 }
 
-/// A read-out whose text takes a colour that tells something of its value; NoColor leaves it in the window's own.
-class TintedLabel : public LabelField {
-public:
-    TintedLabel(const QString& name, LiveText text, std::function<ColorRef()> color)
-        : LabelField(name, std::move(text)), m_color(std::move(color))
-    {
-    }
-
-protected:
-    void ShowValue() override
-    {
-        LabelField::ShowValue();
-        const ColorRef color = m_color();
-        if (color == m_shown)
-            return;
-        m_shown = color;
-        QPalette colors;
-        if (color != NoColor)
-            colors.setColor(QPalette::WindowText, Legible(ToQColor(color)));
-        setPalette(colors);
-    }
-
-private:
-    std::function<ColorRef()> m_color;
-    ColorRef m_shown = NoColor;
-};
-
 } // namespace
 
 LabelField& Tinted(const QString& name, LiveText text, std::function<ColorRef()> color)
 {
-    return *new TintedLabel(name, std::move(text), std::move(color));
+    return Label(name, std::move(text)).TextColor(std::move(color));
 }
 
 QString EsdText(float esd, int decimals)

@@ -464,10 +464,11 @@ Item PhasePanel(WholeFitView& view)
                                   .Tip(Str::OrientationVectorTip)
                                   .EnabledIf(has));
         }
-    // A double click shows the phase in the structure window.
+    // Light blue for a phase without a structure; a double click shows the phase in the structure window.
     auto& identity =
         Label(Indexed("txtRIR", 0), [&view] { return view.Phase() ? PhaseIdentity(*view.Phase()) : QString(); })
             .Framed()
+            .TextColor([structureless] { return structureless() ? Colors::LightBlue : NoColor; })
             .Tip([&view] { return view.Phase() ? PhaseIdentityTip(*view.Phase()) : QString(); })
             .OnDoubleClick([&view] {
                 if (view.Phase())

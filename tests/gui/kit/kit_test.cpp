@@ -2,10 +2,12 @@
 #include "engine/model/formplaces.h"
 #include "engine/model/prefs.h"
 #include "engine/services/files/logfile.h"
+#include "engine/surface/style.h"
 #include "gui/kit/lists/listwindow.h"
 #include "platform/textfile.h"
 #include "support/gui/driver.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -99,6 +101,19 @@ public:
     {
         SetLayout(Column{Row{Button("Pick", "Pick", [] {}), Grow(Label("Path", QString(Folder)).Elided())}});
         Sizable(200, 60);
+    }
+};
+
+/// A read-out whose text turns light blue while a switch is on.
+class TintWindow : public ToolWindow {
+public:
+    explicit TintWindow(bool& on) : ToolWindow(WindowId::None, "Tint", TestPlace)
+    {
+        SetLayout(
+            Column{Label("Plain", "Plain").Framed(), Label("Tinted", "Tinted")
+                                                         .Framed()
+                                                         .TextColor([&on] { return on ? Colors::LightBlue : NoColor; })
+                                                         .OnClick([&on] { on = !on; })});
     }
 };
 
@@ -324,6 +339,33 @@ TEST_F(Kit, AnElidedLabelLetsTheWindowBeNarrowerThanItsTextAndShowsTheTextWholeI
     Settle();
     EXPECT_EQ(label.text(), FolderWindow::Folder);
     EXPECT_TRUE(label.toolTip().isEmpty());
+}
+
+TEST_F(Kit, ALabelTakesTheColourOfItsDataLegibleInEveryLook)
+{
+    bool on = false;
+    OpenWindow<TintWindow>(on);
+    const auto textColor = [](const char* name) { return Find<QLabel>(name).palette().color(QPalette::WindowText); };
+    const auto standsOut = [](const QColor& color) {
+        return std::abs(qGray(color.rgb()) - qGray(QPalette().color(QPalette::Base).rgb())) > 100;
+    };
+    EXPECT_EQ(textColor("Tinted"), textColor("Plain"));
+    Click("Tinted");
+    EXPECT_EQ(textColor("Tinted"), Legible(ToQColor(Colors::LightBlue)));
+    EXPECT_TRUE(standsOut(textColor("Tinted")));
+
+    // A dark look: the blue is lightened until it reads on the dark ground, and the window's own colour follows.
+    const QPalette look = QApplication::palette();
+    const QColor ground(30, 30, 32), text(230, 230, 230);
+    QPalette dark(text, QColor(45, 45, 48), QColor(70, 70, 72), QColor(20, 20, 22), QColor(38, 38, 40), text, text,
+                  ground, QColor(45, 45, 48));
+    QApplication::setPalette(dark);
+    RefreshControls();
+    EXPECT_NE(textColor("Tinted"), ToQColor(Colors::LightBlue));
+    EXPECT_TRUE(standsOut(textColor("Tinted"))) << textColor("Tinted").name().toStdString();
+    Click("Tinted");
+    EXPECT_EQ(textColor("Tinted"), text);
+    QApplication::setPalette(look);
 }
 
 TEST_F(Kit, AWindowThatCanBeSizedSaysSoOnTheStatusLineAndADialogLeavesTheIdleHint)

@@ -33,6 +33,7 @@
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/surface/style.h"
 #include "engine/surface/twips.h"
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
@@ -77,6 +78,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
@@ -2818,8 +2820,10 @@ TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
     }
     Type("txtRIR(2)", "11"); // 1, then 11 is refused
     EXPECT_EQ(phases[0].Rec.RIRErrPct, 1);
-    // Its crystal system, and in the tip that it has no structure.
+    // Its crystal system in light blue, and in the tip that it has no structure.
+    const auto textColor = [](const char* name) { return Find<QLabel>(name).palette().color(QPalette::WindowText); };
     EXPECT_TRUE(TextOf("txtRIR(0)").startsWith("Cubic: ")) << TextOf("txtRIR(0)").toStdString();
+    EXPECT_EQ(textColor("txtRIR(0)"), Legible(ToQColor(Colors::LightBlue)));
     EXPECT_TRUE(Find<QWidget>("txtRIR(0)").toolTip().endsWith(", LAC=0.0 [Structureless Phase]"))
         << Find<QWidget>("txtRIR(0)").toolTip().toStdString();
     // Ten lines take no cut-off.
@@ -2834,6 +2838,10 @@ TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
     EXPECT_FALSE(IsEnabled("txtRIR(1)"));
     EXPECT_FALSE(IsEnabled("txtRIR(2)"));
     EXPECT_EQ(TextOf("txtRIR(0)"), "Orthorhombic: Pbnm");
+    EXPECT_EQ(textColor("txtRIR(0)"), QPalette().color(QPalette::WindowText)) << "the window's text colour";
+    ClickRow("pList", 1);
+    EXPECT_EQ(textColor("txtRIR(0)"), Legible(ToQColor(Colors::LightBlue)));
+    ClickRow("pList", 2);
     const QString tip = Find<QWidget>("txtRIR(0)").toolTip();
     EXPECT_TRUE(tip.contains(", Dx=" + FormatNum(phases[1].Model.Header.Density, 4) + ", LAC=")) << tip.toStdString();
     EXPECT_FALSE(tip.contains("Structureless"));

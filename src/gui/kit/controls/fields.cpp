@@ -1,5 +1,6 @@
 #include "gui/kit/controls/fields.h"
 
+#include "engine/surface/style.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
@@ -293,6 +294,7 @@ QSize LabelField::minimumSizeHint() const
 
 void LabelField::ShowValue()
 {
+    ShowColor();
     if (!m_elided)
         return setText(m_text.Get());
     if (const QString text = m_text.Get(); text != m_whole) {
@@ -300,6 +302,22 @@ void LabelField::ShowValue()
         updateGeometry();
     }
     ShowElided();
+}
+
+void LabelField::ShowColor()
+{
+    if (!m_color)
+        return;
+    // Made legible anew at each refresh, so that it follows a change of the desktop's look.
+    const ColorRef color = m_color();
+    const QColor shown = color == NoColor ? QColor() : Legible(ToQColor(color));
+    if (shown == m_shownColor)
+        return;
+    m_shownColor = shown;
+    QPalette colors;
+    if (shown.isValid())
+        colors.setColor(QPalette::WindowText, shown);
+    setPalette(colors);
 }
 
 void LabelField::resizeEvent(QResizeEvent* event)

@@ -2,9 +2,11 @@
 
 // Boxes to type in, and labels.
 
+#include "engine/model/colorref.h"
 #include "gui/kit/controls/control.h"
 
 #include <QAbstractSpinBox>
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -136,6 +138,9 @@ public:
     LabelField& OnClick(Handler handler) { return With(m_onClick, std::move(handler)); }
     LabelField& OnRightClick(Handler handler) { return With(m_onRightClick, std::move(handler)); }
     LabelField& OnDoubleClick(Handler handler) { return With(m_onDoubleClick, std::move(handler)); }
+    /// Gives the text a colour that follows the data; NoColor keeps the window's text colour. A colour that would
+    /// not stand out from the ground of the desktop's look is moved towards its text colour.
+    LabelField& TextColor(std::function<ColorRef()> color) { return With(m_color, std::move(color)); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -148,9 +153,12 @@ protected:
 
 private:
     void ShowElided();
+    void ShowColor();
 
     LiveText m_text;
-    QString m_whole; // the text, when it is elided
+    std::function<ColorRef()> m_color;
+    QColor m_shownColor; // invalid while the text has the window's colour
+    QString m_whole;     // the text, when it is elided
     bool m_elided = false;
     Handler m_onClick;
     Handler m_onRightClick;
