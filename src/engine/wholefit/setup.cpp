@@ -255,7 +255,7 @@ void AddNoteLine(QString& notes, const QString& line)
     notes += line + '\n';
 }
 
-void InitInstrumentTerms(WPFModel& model, float monochromator)
+void InitInstrumentTerms(WPFModel& model, float monochromator, const LockStore* locked)
 {
     WPFGlobalRec& g = model.Global;
     for (int i = 0; i < RefinableGlobals; ++i)
@@ -263,6 +263,8 @@ void InitInstrumentTerms(WPFModel& model, float monochromator)
     SetParam(g.GlobalParam[Monochromator], monochromator);
     if (model.LastPhase() >= 0)
         g.GlobalParam[Displacement].Flag = true;
+    if (locked)
+        ApplyInstrumentLock(g, *locked);
 }
 
 void InitProfileShape(WPFGlobalRec& g, float mixing, float skewness, ScanSpan scan)

@@ -5,6 +5,7 @@
 
 #include "engine/model/wholefit.h"
 #include "engine/wholefit/wpfrun.h"
+#include "engine/wholefit/wpfsettings.h"
 
 #include <QStringList>
 
@@ -78,8 +79,9 @@ void SetBackgroundFlag(WPFGlobalRec& global, int entry, bool on);
 /// Whether the inverse term of an entry (8 or 9) exists at the model's order.
 bool HasInverseTerm(const WPFGlobalRec& global, int entry);
 
-/// The instrument terms of a new model: rounds 2 (4 for MC and A2), no flags but SD once a phase exists.
-void InitInstrumentTerms(WPFModel& model, float monochromator);
+/// The instrument terms of a new model: rounds 2 (4 for MC and A2), no flags but SD once a phase exists; with the
+/// store of a locked phase model, their flags, the absorption corrections and the external weights from it.
+void InitInstrumentTerms(WPFModel& model, float monochromator, const LockStore* locked = nullptr);
 /// Empties the model of its phases with their atoms and lines, for a new one to be built. The range, the options, the
 /// background, the instrument terms, the amorphous humps, the profile shape, the overlaid scans, the title and the
 /// notes stay; only, without a phase no instrument term is refined, and no individual width is limited. A `note`,

@@ -133,6 +133,15 @@ void ApplyShapeLock(WPFGlobalRec& g, const LockStore& store)
     g.SkewParam[1].Flag = store[Lock::Skew1];
 }
 
+void ApplyInstrumentLock(WPFGlobalRec& g, const LockStore& store)
+{
+    for (int k = 0; k < RefinableGlobals; ++k)
+        g.GlobalParam[k].Flag = store[Lock::Instrument + k];
+    g.SampleShape[0] = store[Lock::Cylinder];
+    g.SampleShape[1] = store[Lock::Sphere];
+    g.OptFileWeights = store[Lock::Weights];
+}
+
 QString PhaseLockText(bool locked, WPFShape shape, const LockStore* store)
 {
     QStringList fields{QString::number(locked ? 1 : 0), QString::number(int(shape))};

@@ -23,6 +23,8 @@ LockStore TakeLockStore(const WPFModel& model, int phase);
 void ApplyPhaseLock(WPFModel& model, int phase, const LockStore& store);
 /// The profile shape of a locked model: p0 and p1 while the shape has them, s0 and s1.
 void ApplyShapeLock(WPFGlobalRec& global, const LockStore& store);
+/// The instrument terms of a locked model, with the absorption corrections and the external weights.
+void ApplyInstrumentLock(WPFGlobalRec& global, const LockStore& store);
 /// "1|1|..." the lock, the shape function and, with a store, its flags; and back. False for an empty text.
 QString PhaseLockText(bool locked, WPFShape shape, const LockStore* store);
 bool ApplyPhaseLockText(const QString& text, bool& locked, WPFShape& shape, LockStore& store);

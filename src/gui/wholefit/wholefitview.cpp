@@ -89,6 +89,11 @@ WPFOptions WholeFitView::Options() const
 void WholeFitView::LoadSettings()
 {
     Settings = LoadWPFSettings(CurrentWPFModel.Global);
+    // A phase model locked when the window last closed gives the new model its flags, and its shape function.
+    if (Settings.PhaseLocked) {
+        InitInstrumentTerms(*this);
+        InitShapeTerms(*this);
+    }
     ShowDifference = (Settings.DisplayFlags & WPFDisplay::DifferencePattern) != 0;
     ProfileCorrelations = (Settings.DisplayFlags & WPFDisplay::ProfileCorrelations) != 0;
     BackgroundInR = Settings.BackgroundInR;
@@ -255,12 +260,17 @@ void SetPhaseUseMode(WholeFitView& view, bool one, bool refine)
     SynthesizeProfile(view);
 }
 
+void InitInstrumentTerms(WholeFitView& view)
+{
+    InitInstrumentTerms(CurrentWPFModel, view.SavedPolarization, view.PhaseLock());
+}
+
 void InitShapeTerms(WholeFitView& view)
 {
     WPFGlobalRec& g = CurrentWPFModel.Global;
     InitCurrentProfileShape(g);
-    if (view.Settings.PhaseLocked)
-        ApplyShapeLock(g, view.Settings.Locked);
+    if (const LockStore* locked = view.PhaseLock())
+        ApplyShapeLock(g, *locked);
 }
 
 void WidthFunctionChanged(WholeFitView& view)
@@ -419,10 +429,9 @@ void ResetModel(WholeFitView& view)
     CopyWPFOptions(options, CurrentWPFModel.Global);
     FillScans(view);
     WPFGlobalRec& g = CurrentWPFModel.Global;
-    SetParam(g.GlobalParam[Monochromator], view.SavedPolarization);
+    InitInstrumentTerms(view);
     InitAllAmorphous(g, AmorphousHeightAt(g, CurrentWPFData(), AmorphStartCentre));
-    if (view.Settings.PhaseLocked)
-        ApplyShapeLock(g, view.Settings.Locked);
+    InitShapeTerms(view);
     view.CurAmorph = 0;
     view.CurPhase = -1;
     view.SinglePhase = false;

@@ -64,6 +64,8 @@ struct WholeFitView {
     /// Puts back the parameters of iteration `iteration` (from 1) of the history, with the round it was in.
     bool PutBackIteration(int iteration);
     bool Unsaved() const { return CurrentWPFModel.LastPhase() >= 0 && !(CurrentWPFModel == Saved); }
+    /// The refine flags that new terms take while the phase model is locked; none while it is not.
+    const LockStore* PhaseLock() const { return Settings.PhaseLocked ? &Settings.Locked : nullptr; }
     WPFOptions Options() const;
 
     /// The saved options, read at the window's load into the model and the window; and written at its close.
@@ -101,6 +103,8 @@ int UsedLineTotal(const WholeFitView& view);
 void SetPhaseUseMode(WholeFitView& view, bool one, bool refine);
 /// Refines in the rounds from the start round; `oneRound` only the current one.
 void RefineModel(WholeFitView& view, bool oneRound);
+/// The instrument terms start again, with the flags of a locked phase model.
+void InitInstrumentTerms(WholeFitView& view);
 /// The profile shape and skewness terms start again for the model's shape function, with the flags of a locked
 /// phase model.
 void InitShapeTerms(WholeFitView& view);

@@ -210,7 +210,8 @@ public:
         HandedCellId = CurrentWPFModel.Phases[0].Model.CardNumber;
         InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
         SetUpNewPhase(m_view, 0);
-        InitInstrumentTerms(CurrentWPFModel, m_view.SavedPolarization);
+        InitInstrumentTerms(m_view);
+        InitShapeTerms(m_view);
         ShowStatus(Status::Plain, ResTextSub(Str::Adding, PhaseListText(CurrentWPFModel.Phases[0])) + " " +
                                       QString(Str::StructurelessPhase));
         Notify(Changed::Fits);
@@ -491,14 +492,13 @@ private:
         menu.AddSeparator();
         menu.Add(Indexed("optInit", 3), Str::InitInstrument,
                  [this] {
-                     InitInstrumentTerms(CurrentWPFModel, m_view.SavedPolarization);
+                     InitInstrumentTerms(m_view);
                      Restarted();
                  })
             .EnabledIf(hasPhase);
         menu.Add(Indexed("optInit", 4), Str::OutProfile,
                  [this] {
-                     WPFGlobalRec& g = CurrentWPFModel.Global;
-                     InitProfileShape(g, g.MixParam[0].Start, g.SkewParam[0].Start, CurrentScanSpan());
+                     InitShapeTerms(m_view);
                      for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i)
                          InitPhaseProfile(CurrentWPFModel, i, FollowedWidthCurve(m_view.Settings.InstrumentCurve));
                      Restarted();
@@ -543,7 +543,7 @@ private:
     {
         WPFModel& model = CurrentWPFModel;
         WPFGlobalRec& g = model.Global;
-        InitInstrumentTerms(model, m_view.SavedPolarization);
+        InitInstrumentTerms(m_view);
         InitCurrentBackground(m_view.BackLocked);
         g.AmorphShape.fill(AmorphKind{});
         g.AmorphSum.fill(0);

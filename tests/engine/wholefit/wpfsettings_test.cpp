@@ -93,6 +93,40 @@ TEST(WholeFitSettings, AFirstStartStoresTheDefaultsInTheirTextForms)
     const WPFWindowOptions read = LoadWPFSettings(g);
     EXPECT_TRUE(read.PrintEsd);
     EXPECT_FALSE(read.InitBackground);
+
+TEST(WholeFitLocks, TheInstrumentTermsOfALockedModelTakeTheStoredFlags)
+{
+    WPFModel model = NewWPFModel();
+    model.Phases.push_back(NewWPFPhase());
+    for (WPFParamRec& p : model.Global.GlobalParam)
+        SetParam(p, 0.3F);
+    LockStore store{};
+    store[Lock::Instrument + ZeroOffset] = store[Lock::Instrument + Eccentricity] = true;
+    store[Lock::Sphere] = store[Lock::Weights] = true;
+    model.Global.SampleShape[0] = true;
+
+    // Unlocked: the displacement of a model with a phase, and the absorption corrections and weights left alone.
+    InitInstrumentTerms(model, 0.8F);
+    for (int k = 0; k < RefinableGlobals; ++k) {
+        const WPFParamRec& p = model.Global.GlobalParam[k];
+        EXPECT_EQ(p.Flag, k == Displacement) << k;
+        EXPECT_EQ(p.Round, k == Monochromator || k == Ka2Broadening ? 4 : 2) << k;
+        EXPECT_FLOAT_EQ(p.Value, k == Monochromator ? 0.8F : 0) << k;
+    }
+    EXPECT_TRUE(model.Global.SampleShape[0]);
+    EXPECT_FALSE(model.Global.OptFileWeights);
+
+    // Locked: every flag from the store, the displacement too, with the same values and rounds.
+    InitInstrumentTerms(model, 0.8F, &store);
+    for (int k = 0; k < RefinableGlobals; ++k)
+        EXPECT_EQ(model.Global.GlobalParam[k].Flag, k == ZeroOffset || k == Eccentricity) << k;
+    EXPECT_FLOAT_EQ(model.Global.GlobalParam[Monochromator].Value, 0.8F);
+    EXPECT_EQ(model.Global.GlobalParam[Ka2Broadening].Round, 4);
+    EXPECT_FALSE(model.Global.SampleShape[0]);
+    EXPECT_TRUE(model.Global.SampleShape[1]);
+    EXPECT_TRUE(model.Global.OptFileWeights);
+    // What the store was taken from comes back.
+    EXPECT_EQ(TakeLockStore(model, -1), store);
 }
 
 TEST(WholeFitLocks, TheBackgroundLockKeepsItsOrderAndInverseTerms)

@@ -1300,6 +1300,59 @@ TEST(xWhole, ALockedPhaseModelGivesTheNextPhaseItsFlags)
     EXPECT_TRUE(RegRead("User", "PSF").startsWith("1|1|1|0|")) << RegRead("User", "PSF").toStdString();
 }
 
+TEST(xWhole, TheTermsThatStartAgainTakeTheFlagsOfALockedPhaseModel)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    auto& tabs = Find<QTabWidget>("Tabs");
+    tabs.setCurrentIndex(1);
+    ASSERT_FALSE(g.GlobalParam[ZeroOffset].Flag);
+    ASSERT_TRUE(g.GlobalParam[Displacement].Flag);
+    ASSERT_TRUE(g.SkewParam[0].Flag);
+    // Locked with ZO refined, SD and s0 not; then the other way round.
+    const auto flip = [] {
+        for (const char* box : {"cZero(0)(0)", "cZero(1)(0)", "cSKW(0)(0)"})
+            Click(box);
+    };
+    flip();
+    tabs.setCurrentIndex(2);
+    Click("cLock(1)");
+    tabs.setCurrentIndex(1);
+    flip();
+    ASSERT_FALSE(g.GlobalParam[ZeroOffset].Flag);
+    Type("tSKW(0)(0)", "0.2");
+    ASSERT_FLOAT_EQ(g.SkewParam[0].Value, 0.2F);
+    ASSERT_NE(SimSettings.Skewness, 0.2F);
+
+    const auto initialize = [](const char* item) {
+        Click("DoWPF(10)");
+        Choose(item);
+    };
+    initialize("optInit(4)"); // the profile parameters
+    EXPECT_FALSE(g.SkewParam[0].Flag) << "as locked";
+    EXPECT_FLOAT_EQ(g.SkewParam[0].Value, SimSettings.Skewness) << "the start value of the profile functions";
+    EXPECT_TRUE(g.SkewParam[1].Flag);
+    EXPECT_TRUE(g.GlobalParam[Displacement].Flag) << "only the profile terms start again";
+    initialize("optInit(3)"); // the instrument terms
+    EXPECT_TRUE(g.GlobalParam[ZeroOffset].Flag) << "as locked";
+    EXPECT_FALSE(g.GlobalParam[Displacement].Flag) << "as locked, though a phase exists";
+    EXPECT_TRUE(Find<QCheckBox>("cZero(0)(0)").isChecked());
+
+    // The lock is kept with the options, and a new window starts its model with its flags.
+    flip();
+    User().Answers = {Answer::No};
+    Click("DoWPF(0)");
+    ASSERT_EQ(FindWindow(WindowId::xWhole), nullptr);
+    ShowWindow(WindowId::xWhole);
+    EXPECT_TRUE(CurrentWPFModel.Global.GlobalParam[ZeroOffset].Flag);
+    EXPECT_FALSE(CurrentWPFModel.Global.GlobalParam[Displacement].Flag);
+    EXPECT_FALSE(CurrentWPFModel.Global.SkewParam[0].Flag);
+}
+
 TEST(xWhole, AnOverlaidScanTakesPartWithItsOwnScale)
 {
     SKIP_WITHOUT_SHARED_DATA();
