@@ -153,11 +153,13 @@ Item ProfileShapeRows(WholeFitView& view)
                                if (WPFShape(k) == g.ShapeChoice)
                                    return;
                                g.ShapeChoice = WPFShape(k);
-                               // The terms start again for the new function; the width function stays as set.
+                               // The terms start again for the new function, and with them the width function
+                               // for the pattern; the phases' widths start again in a width function that changed.
                                const bool caglioti = g.OptCaglioti;
                                InitShapeTerms(view);
-                               g.OptCaglioti = caglioti;
                                ShowStatus(Status::Plain, QString());
+                               if (g.OptCaglioti != caglioti)
+                                   return WidthFunctionChanged(view);
                                RestartRounds(view);
                                SynthesizeProfile(view);
                            }})

@@ -2946,11 +2946,22 @@ TEST(xWhole, AnotherShapeFunctionStartsTheShapeTermsAgain)
     SKIP_WITHOUT_SHARED_DATA();
     ASSERT_NO_FATAL_FAILURE(OpenWithCorundumOnTheGlobalTab());
     WPFGlobalRec& g = CurrentWPFModel.Global;
-    const bool caglioti = !g.OptCaglioti;
-    g.OptCaglioti = caglioti;
+    WPFParamRec& f1 = CurrentWPFModel.Phases[0].Rec.FWHMParam[1];
+    // The width function starts again with the terms, for the pattern's end at 150 degrees; the phases' widths
+    // then start again in it.
+    ASSERT_TRUE(g.OptCaglioti);
+    Click("Caglioti");
+    ASSERT_FALSE(g.OptCaglioti);
+    SetParam(f1, 0.05F);
     Click("optPSF(0)");
+    EXPECT_TRUE(g.OptCaglioti);
+    EXPECT_TRUE(Find<QCheckBox>("Caglioti").isChecked());
+    EXPECT_EQ(f1.Value, 0) << "the width starts again in the width function";
+    // A width function that stays keeps the widths.
+    SetParam(f1, 0.05F);
     Click("optPSF(1)");
     ASSERT_EQ(g.ShapeChoice, WPFShape::PseudoVoigt);
+    EXPECT_EQ(f1.Value, 0.05F);
     SetParam(g.MixParam[0], 0.9F);
     g.MixParam[0].Round = 7;
     // The same choice again changes nothing.
@@ -2967,7 +2978,6 @@ TEST(xWhole, AnotherShapeFunctionStartsTheShapeTermsAgain)
     EXPECT_FALSE(g.MixParam[0].Flag);
     EXPECT_FALSE(g.MixParam[1].Flag);
     EXPECT_EQ(g.MixParam[0].Value, 0);
-    EXPECT_EQ(g.OptCaglioti, caglioti) << "the width function stays as it was set";
     for (const char* name : {"cMIX(0)(0)", "tMIX(0)(0)", "rMIX(0)(0)", "tMIX(1)(0)"})
         EXPECT_FALSE(IsEnabled(name)) << name;
     EXPECT_TRUE(IsEnabled("tSKW(0)(0)")) << "the skewness stays";
