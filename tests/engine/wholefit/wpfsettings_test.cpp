@@ -93,6 +93,7 @@ TEST(WholeFitSettings, AFirstStartStoresTheDefaultsInTheirTextForms)
     const WPFWindowOptions read = LoadWPFSettings(g);
     EXPECT_TRUE(read.PrintEsd);
     EXPECT_FALSE(read.InitBackground);
+}
 
 TEST(WholeFitLocks, TheInstrumentTermsOfALockedModelTakeTheStoredFlags)
 {

@@ -2877,6 +2877,7 @@ TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
     const auto textColor = [](const char* name) { return Find<QLabel>(name).palette().color(QPalette::WindowText); };
     EXPECT_TRUE(TextOf("txtRIR(0)").startsWith("Cubic: ")) << TextOf("txtRIR(0)").toStdString();
     EXPECT_EQ(textColor("txtRIR(0)"), Legible(ToQColor(Colors::LightBlue)));
+    Shoot("xWhole-structureless");
     EXPECT_TRUE(Find<QWidget>("txtRIR(0)").toolTip().endsWith(", LAC=0.0 [Structureless Phase]"))
         << Find<QWidget>("txtRIR(0)").toolTip().toStdString();
     // Ten lines take no cut-off.
@@ -2892,6 +2893,7 @@ TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
     EXPECT_FALSE(IsEnabled("txtRIR(2)"));
     EXPECT_EQ(TextOf("txtRIR(0)"), "Orthorhombic: Pbnm");
     EXPECT_EQ(textColor("txtRIR(0)"), QPalette().color(QPalette::WindowText)) << "the window's text colour";
+    Shoot("xWhole-structure-phase");
     ClickRow("pList", 1);
     EXPECT_EQ(textColor("txtRIR(0)"), Legible(ToQColor(Colors::LightBlue)));
     ClickRow("pList", 2);
