@@ -197,14 +197,15 @@ public:
         if (!MayDiscard())
             return false;
         const Pattern& scan = PatternRecs(1);
-        WPFModel model = CurrentDefaultModel(CurrentWPFModel.Global.ShapeChoice);
-        CopyWPFOptions(CurrentWPFModel.Global, model.Global);
+        // The cell is the one phase of the dialog, cleared of any others; the window-wide settings stay.
+        WPFModel model = CurrentWPFModel;
+        ClearPhases(model);
         WPFPhase* phase = AddIndexCellPhase(model, cell, refl, peaks, scan.Title, QFileInfo(scan.FileName).fileName());
         if (!phase)
             return false;
         phase->Rec.Pen = int(DisplayColors.Palette.Entries[IndexCellColor]);
-        ResetModel(m_view);
-        model.Title = CurrentWPFModel.Title;
+        ClearRefineDialog(m_view, CurrentWPFModel.LastPhase() >= 0);
+        model.Notes = CurrentWPFModel.Notes;
         CurrentWPFModel = std::move(model);
         m_view.CurPhase = 0;
         HandedCellId = CurrentWPFModel.Phases[0].Model.CardNumber;

@@ -356,6 +356,17 @@ TEST(xWhole, TakesAnIndexedCellAndGivesItsRefinedCellBack)
     ASSERT_TRUE(refined) << LastWPFResult.Message.toStdString();
     EXPECT_NEAR(refined->Lengths[0], 4.1569, 0.004);
     EXPECT_GT(refined->Esd[0], 0);
+
+    // A cell handed over again clears the dialog of the phase before it, which the notes say, and keeps the
+    // window-wide settings.
+    CurrentWPFModel.Notes = "a note\n";
+    CurrentWPFModel.Global.BackOrder = 5;
+    User().Answers = {Answer::No};
+    ASSERT_TRUE(HandOverLab6Cell());
+    EXPECT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    EXPECT_EQ(CurrentWPFModel.Notes, "a note\n** Clear Refinement Dialog **\n");
+    EXPECT_EQ(CurrentWPFModel.Global.BackOrder, 5);
+    EXPECT_EQ(CurrentWPFModel.RefLines.Count(), 10);
 }
 
 TEST(xWhole, AnUpperLimitBeyondTheLinesOfAStructurelessPhaseIsSaid)
