@@ -19,6 +19,7 @@
 #include "platform/textfile.h"
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -59,7 +60,10 @@ int BuildDatabase(const QString& references, int cards)
     writer.Finish();
     swap.Commit();
     LoadPDFIndex();
-    return FindDB(DatabaseName).value();
+    const std::optional<int> database = FindDB(DatabaseName);
+    if (!database)
+        throw Error(ErrorNumber::Internal, "the database " + DatabaseName + " that was just written is not listed");
+    return *database;
 }
 
 void LoadPattern(const QString& path)
