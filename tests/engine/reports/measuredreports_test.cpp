@@ -29,6 +29,7 @@
 #include "engine/wholefit/wholefit.h"
 #include "platform/numbertext.h"
 #include "support/engine/reportsheets.h"
+#include "support/printing.h"
 #include "support/shareddata.h"
 
 #include <gtest/gtest.h>

@@ -34,6 +34,9 @@ protected:
         return s;
     }
 
+    /// The database's counts, or -1 for both where its directory cannot be read.
+    static GcsdCounts Counts(const QString& path) { return ReadGcsdCounts(path).value_or(GcsdCounts{-1, -1}); }
+
     static std::vector<int> Numbers(const QString& path)
     {
         std::vector<int> numbers;
@@ -68,7 +71,7 @@ TEST_F(GcsdStore, AddsAStructureWithItsFileAndRefusesItAgain)
     EXPECT_EQ(AddCSDPhase(path, Salt(), {"NaCl (rock salt)", "Na Cl"}).Outcome, GcsdAddOutcome::Duplicate);
     EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(),
                 testing::EndsWith("!!! Structure Already in Database [NaCl (rock salt)][Na Cl]"));
-    EXPECT_EQ(ReadGcsdCounts(path)->RecordCount, 1);
+    EXPECT_EQ(Counts(path).RecordCount, 1);
     // Another case of the name is another structure.
     EXPECT_EQ(AddCSDPhase(path, Salt(), {"nacl (rock salt)", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
 
@@ -131,7 +134,7 @@ TEST_F(GcsdStore, ANoticeIsKeptInTheHeaderUpToFourHundredCharacters)
     SaveGcsdNotice(path, "short");
     EXPECT_EQ(ReadGcsdNotice(path), "short") << "no rest of a longer notice";
     EXPECT_EQ(Numbers(path), (std::vector<int>{1, 2}));
-    EXPECT_EQ(ReadGcsdCounts(path)->LastNumber, 2);
+    EXPECT_EQ(Counts(path).LastNumber, 2);
     EXPECT_EQ(ReadGcsdNotice(CsdFile("missing.csd")), "");
     EXPECT_THROW(SaveGcsdNotice(CsdFile("missing.csd"), "x"), Error);
 }
@@ -149,7 +152,7 @@ TEST_F(GcsdStore, AReplacedStructureKeepsItsPlaceAndNumberAndIsNoDuplicateOfItse
     const GcsdRecord record = ReadGcsdStructure(path, entries[1]);
     EXPECT_EQ(record.Texts.Note, "note");
     EXPECT_FLOAT_EQ(record.Phase.Atoms[1].Biso, 1.5F);
-    EXPECT_EQ(ReadGcsdCounts(path)->LastNumber, 3);
+    EXPECT_EQ(Counts(path).LastNumber, 3);
 }
 
 TEST_F(GcsdStore, CompactionDropsTheMarkedAndKeepsTheNumbers)
@@ -161,7 +164,7 @@ TEST_F(GcsdStore, CompactionDropsTheMarkedAndKeepsTheNumbers)
     EXPECT_EQ(Numbers(path), (std::vector{1, 3}));
     for (const GcsdEntry& entry : ReadGcsdDirectory(path))
         EXPECT_EQ(ReadGcsdStructure(path, entry).Phase.AtomCount(), 2);
-    EXPECT_EQ(ReadGcsdCounts(path)->LastNumber, 3);
+    EXPECT_EQ(Counts(path).LastNumber, 3);
     EXPECT_TRUE(ListFiles(CSDStructFolder(path), "GCS2_*.csf").isEmpty());
     EXPECT_EQ(ListFiles(CSDStructFolder(path), "GCS2_*.del").size(), 1);
 
@@ -291,7 +294,7 @@ TEST_F(GcsdStore, AnAddOrReplaceKilledAtAnyWriteLeavesTheOldRecordsOrTheNewAndAS
             QStringList now;
             ASSERT_NO_THROW(now = phaseIds());
             EXPECT_TRUE(now == before || now == after) << now.join(", ").toStdString();
-            EXPECT_EQ(ReadGcsdCounts(path)->RecordCount, now.size());
+            EXPECT_EQ(Counts(path).RecordCount, now.size());
             EXPECT_NO_THROW(ListGcsd(path));
             // The set goes on taking structures as though the killed save had never begun, or had ended.
             ASSERT_EQ(AddCSDPhase(path, Salt(7), {"later", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
@@ -311,7 +314,7 @@ TEST_F(GcsdStore, MergingAppendsTheOtherWithNumbersThatGoOn)
     ASSERT_EQ(numbers.size(), 200U);
     EXPECT_EQ(numbers[80], 81);
     EXPECT_EQ(numbers.back(), 200);
-    EXPECT_EQ(ReadGcsdCounts(merged)->LastNumber, 200);
+    EXPECT_EQ(Counts(merged).LastNumber, 200);
     EXPECT_THROW(MergeGcsd(large, small, merged), Error); // the target exists
 }
 
@@ -366,16 +369,16 @@ TEST_F(GcsdStore, ItsStructuresBecomeAUserFileOfCalculatedPatterns)
     const ReferenceFileResult result = CreateReferenceFile(path, "OWNCALC", 99);
     EXPECT_EQ(result.Written, 2);
     EXPECT_EQ(result.Skipped, 1);
-    const auto db = FindDB("OWNCALC");
-    ASSERT_TRUE(db);
-    EXPECT_EQ(RefDB[*db].Count, 2);
+    const int db = FindDB("OWNCALC").value_or(-1);
+    ASSERT_GE(db, 0);
+    EXPECT_EQ(RefDB[db].Count, 2);
     EXPECT_EQ(FreeUserSet(), 98);
 
     // One more, by itself: the file's next number; a structure without lines adds nothing.
     const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
-    EXPECT_TRUE(AddStructureToUserfile(path, entries[0], *db));
-    EXPECT_FALSE(AddStructureToUserfile(path, entries[3], *FindDB("OWNCALC")));
-    EXPECT_EQ(RefDB[*FindDB("OWNCALC")].Count, 3);
+    EXPECT_TRUE(AddStructureToUserfile(path, entries[0], db));
+    EXPECT_FALSE(AddStructureToUserfile(path, entries[3], db));
+    EXPECT_EQ(RefDB[db].Count, 3);
 }
 
 } // namespace
