@@ -2914,6 +2914,7 @@ TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
     QTest::mouseDClick(&Find<QWidget>("txtRIR(0)"), Qt::LeftButton);
     Settle();
     EXPECT_NE(FindWindow(WindowId::xTrace), nullptr) << "the structure window shows the phase";
+    CloseWindow(WindowId::xTrace);
     ShowWindow(WindowId::xWhole);
     Click("DoWPF(7)");
     EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 1) << "the typed RIR stays through a calculation";
