@@ -52,6 +52,7 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/indexhandover.h"
+#include "gui/wholefit/readout.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitcontrols.h"
 #include "platform/files.h"
@@ -634,6 +635,29 @@ TEST(xWhole, ALockedBackgroundKeepsItsOrderAndInverseTermsInANewWindow)
     EXPECT_TRUE(g.BackCoef[8].Flag);
     EXPECT_GT(g.BackCoef[0].Value, 10) << "c0 from the pattern's background";
     EXPECT_EQ(g.BackCoef[5].Start, g.BackCoef[5].Value);
+}
+
+TEST(xWhole, AnEsdLargerThanItsValueStaysLegibleOnADarkDesktop)
+{
+    const QPalette desktop = QApplication::palette();
+    QPalette light = desktop, dark = desktop;
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    ReadOut esd(
+        "esd", [] { return QString("0.286296"); }, [] { return true; });
+    for (const QPalette& palette : {light, dark}) {
+        QApplication::setPalette(palette);
+        esd.Refresh();
+        const QColor shown = esd.palette().color(QPalette::Text);
+        EXPECT_GE(std::abs(qGray(shown.rgb()) - qGray(palette.color(QPalette::Base).rgb())), 100);
+        EXPECT_GT(shown.blue(), shown.red()) << "it stays blue";
+    }
+    QApplication::setPalette(light);
+    esd.Refresh();
+    EXPECT_EQ(esd.palette().color(QPalette::Text), DoubtfulColor) << "the basic palette's own on a light desktop";
+    QApplication::setPalette(desktop);
 }
 
 TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
