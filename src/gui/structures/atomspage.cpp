@@ -309,8 +309,11 @@ Item DecimalShifts()
     const auto shift = [](bool aniso, bool up) {
         return [aniso, up] {
             const int power = up ? 1 : -1;
-            if (aniso ? ScaleAnisoParams(S(), power)
-                      : ScaleCoordinates(S(), ReadSymmetryOps(S().Cell.SpaceGroup), power))
+            // Without a space group there are no operators to count the equivalent positions by.
+            const auto ops = [] {
+                return SpaceGroupTable.Has(S().Cell.SpaceGroup) ? ReadSymmetryOps(S().Cell.SpaceGroup) : SymmetryOps{};
+            };
+            if (aniso ? ScaleAnisoParams(S(), power) : ScaleCoordinates(S(), ops(), power))
                 AtomsEdited();
             else
                 Beep();

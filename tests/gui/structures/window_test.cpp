@@ -1,4 +1,5 @@
 #include "engine/core/commands/later.h"
+#include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
@@ -1123,6 +1124,27 @@ TEST_F(StructureWindow, TheArrowsOfTheBisoDecimalsStopAtOneAndThree)
     EXPECT_EQ(CurrentStructure.Header.BisoDecimals, 1);
     EXPECT_EQ(User().Beeps, 2);
     Shoot("xTrace-calc");
+}
+
+// Atoms typed before a space group is chosen: shifting their decimal point needs no operators, and is no error.
+TEST_F(StructureWindow, TheDecimalPointOfCoordinatesShiftsBeforeASpaceGroupIsChosen)
+{
+    CurrentStructure = Structure{};
+    ShowStructureTab(1);
+    Click("Append");
+    ASSERT_EQ(CurrentStructure.AtomCount(), 1);
+    ASSERT_EQ(CurrentStructure.Cell.SpaceGroup, 0);
+    CurrentStructure.Atoms[1].Xyz = {2.5F, 0, 5};
+    const int multiplicity = CurrentStructure.Atoms[1].Multiplicity;
+    Click("SpinXYZ(0)");
+    Settle();
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[1].Xyz[0], 0.25F);
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[1].Xyz[2], 0.5F);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Multiplicity, multiplicity);
+    Click("SpinXYZ(1)");
+    Settle();
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[1].Xyz[0], 2.5F);
+    EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
 }
 
 } // namespace

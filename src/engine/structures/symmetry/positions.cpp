@@ -326,7 +326,8 @@ bool ScaleCoordinates(Structure& structure, const SymmetryOps& ops, int power)
     for (AtomRec& atom : structure.Atoms) {
         for (float& v : atom.Xyz)
             v *= f;
-        atom.Multiplicity = CountEquivPositions(ops, atom.Xyz);
+        if (!ops.Ops.empty())
+            atom.Multiplicity = CountEquivPositions(ops, atom.Xyz);
     }
     return true;
 }

@@ -64,8 +64,8 @@ struct SiteTies {
 
 SiteTies SiteConstraints(const SymmetryOps& ops, CrystalSystem system, const AtomRec& atom);
 
-/// Multiplies every coordinate by 10 to the power (+1 or -1) and renews the multiplicities. False, with nothing
-/// changed, when a coordinate would reach 10 or fall below 0.00001 in magnitude.
+/// Multiplies every coordinate by 10 to the power (+1 or -1) and renews the multiplicities, which stay as they are
+/// without operators. False, with nothing changed, when a coordinate would reach 10 or fall below 0.00001 in magnitude.
 bool ScaleCoordinates(Structure& structure, const SymmetryOps& ops, int power);
 
 /// The same for the anisotropic parameters of the atoms that have them; their Biso follows.

@@ -133,6 +133,9 @@ TEST_F(Positions, TenfoldScalingIsRefusedAtTheLimits)
     s.Atoms[1].Xyz = {0, 2.5F, 3.75F};
     ASSERT_TRUE(ScaleCoordinates(s, p1, -1));
     EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[1], 0.25F);
+    s.Atoms[1].Multiplicity = 4;
+    ASSERT_TRUE(ScaleCoordinates(s, SymmetryOps{}, 1)) << "no space group yet";
+    EXPECT_EQ(s.Atoms[1].Multiplicity, 4) << "nothing to count the positions by";
 
     EXPECT_TRUE(ScaleAnisoParams(s, 1)) << "no anisotropic values: nothing to refuse";
     s.Header.ThermalKind = ThermalKind::UAniso;
