@@ -230,7 +230,10 @@ void MakeSupercell()
 
 void AxisMenu(Menu& menu)
 {
-    menu.Add(Indexed("optSwap", 0), Str::SupercellItem, MakeSupercell).EnabledIf([] { return S().AtomCount() > 0; });
+    // The atoms of the larger cell are the equivalent positions of the space group's operators.
+    menu.Add(Indexed("optSwap", 0), Str::SupercellItem, MakeSupercell).EnabledIf([] {
+        return S().AtomCount() > 0 && SpaceGroupTable.Has(S().Cell.SpaceGroup);
+    });
     for (int code = 1; code <= 5; ++code)
         menu.Add(Indexed("optSwap", code), AxisOrderText(code), [code] {
             PermuteAxes(S(), code);

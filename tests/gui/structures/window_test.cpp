@@ -901,6 +901,12 @@ TEST_F(StructureWindow, TheAxisMenuPutsASupercellInPlaceOfTheStructure)
     StructureChanged(CurrentStructure);
     Click("DoSwap");
     EXPECT_FALSE(Find<QAction>("optSwap(0)").isEnabled()) << "no atoms, no supercell";
+
+    CurrentStructure = Structure{};
+    CurrentStructure.Atoms.Add();
+    StructureChanged(CurrentStructure);
+    Click("DoSwap");
+    EXPECT_FALSE(Find<QAction>("optSwap(0)").isEnabled()) << "no space group to place the atoms of the larger cell";
 }
 
 TEST_F(StructureWindow, ARightClickOnTheSpaceGroupButtonTakesTheSymbolOnTheClipboard)
