@@ -1,6 +1,7 @@
 // A read-only box of the fitting window, such as the ESD beside a parameter: its text and its colour follow the data.
 #pragma once
 
+#include "engine/surface/style.h"
 #include "gui/kit/controls/control.h"
 
 #include <QApplication>
@@ -12,8 +13,6 @@ namespace kelo {
 
 /// Light blue, colour 9 of the basic palette: an ESD larger than its value, or a shift too large.
 inline const QColor DoubtfulColor{0, 0, 255};
-/// The same blue, lighter, on a dark ground.
-inline const QColor DoubtfulOnDark{90, 160, 255};
 
 class ReadOut : public ControlOf<ReadOut, QLineEdit> {
 public:
@@ -42,18 +41,13 @@ protected:
             setText(text);
             setCursorPosition(0);
         }
-        // On a dark ground the blue is lightened, so that it can be read.
-        const QPalette& application = QApplication::palette();
-        const bool dark = application.color(QPalette::Base).lightness() < DarkGround;
         QPalette colours = palette();
-        colours.setColor(QPalette::Text, !m_doubtful() ? application.color(QPalette::Text)
-                                         : dark        ? DoubtfulOnDark
-                                                       : DoubtfulColor);
+        colours.setColor(QPalette::Text,
+                         m_doubtful() ? Legible(DoubtfulColor) : QApplication::palette().color(QPalette::Text));
         setPalette(colours);
     }
 
 private:
-    static constexpr int DarkGround = 128; // lightness below which a ground is dark
     std::function<QString()> m_text;
     std::function<bool()> m_doubtful;
 };
