@@ -10,6 +10,7 @@
 #include "engine/wholefit/wholefit.h"
 #include "support/engine/reportsheets.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -10,6 +10,7 @@
 #include "platform/xmlnode.h"
 #include "support/engine/reportsheets.h"
 
+#include <QLineF>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 

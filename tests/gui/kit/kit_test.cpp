@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QStyleFactory>
@@ -493,8 +494,8 @@ TEST_F(Kit, AKeyHeldOrADoubleClickThatClosesAQuestionDoesNotGoOnInTheWindowBelow
 
     // A double click on the answer, which lies above the default button.
     QWidget& button = Find("Refine");
-    const quint64 time = 1000000;
-    InNextDialog([time, &button] {
+    constexpr quint64 time = 1000000;
+    InNextDialog([&button] {
         QWidget& question = *QApplication::activeModalWidget();
         auto& yes = *question.findChild<QWidget*>("Yes");
         const QPoint middle = yes.rect().center();
