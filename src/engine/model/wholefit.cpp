@@ -221,6 +221,20 @@ PhaseRefLineRec& RefLineOf(WPFModel& model, const ParamDescRec& desc)
     return const_cast<PhaseRefLineRec&>(RefLineOf(std::as_const(model), desc));
 }
 
+int CountScanFits(const WPFModel& model)
+{
+    return int(
+        std::ranges::count_if(model.OverlayPhases, [](const OverlayPhaseRec& scan) { return scan.PatternScale.Flag; }));
+}
+
+int CountWeighedComponents(const WPFModel& model)
+{
+    const auto weighed = [](const WPFPhase& phase) {
+        return phase.Rec.Use != PhaseUse::Excluded && !phase.Rec.NoQuant;
+    };
+    return int(std::ranges::count_if(model.Phases, weighed)) + CountScanFits(model);
+}
+
 double MeanLinearAbsorption(const WPFModel& model)
 {
     double s1 = 0, s2 = 0;

@@ -365,6 +365,11 @@ QString ParamDescription(const WPFModel& model, const ParamDescRec& desc);
 
 /// The counting operations of the numbering.
 int CountUsedPhases(const WPFModel& model, bool skipStandard);
+/// The overlaid scans whose scale is refined.
+int CountScanFits(const WPFModel& model);
+/// The components whose weight percent is given: the phases in use that are not left out of the weights, and the
+/// overlaid scans whose scale is refined.
+int CountWeighedComponents(const WPFModel& model);
 /// The linear absorption (1/cm) of the specimen from the densities and mass absorption of the phases in use that are
 /// quantified, by their weight fractions (equal ones before they are known); 0 without such data.
 double MeanLinearAbsorption(const WPFModel& model);

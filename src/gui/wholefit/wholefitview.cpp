@@ -162,9 +162,7 @@ void WholeFitView::ResetOptions()
 int ComponentCount()
 {
     const WPFModel& model = CurrentWPFModel;
-    return model.LastPhase() + 1 + int(std::ranges::count_if(model.OverlayPhases, [](const OverlayPhaseRec& scan) {
-               return scan.PatternScale.Flag;
-           }));
+    return model.LastPhase() + 1 + CountScanFits(model);
 }
 
 bool RirFromWeightsOffered()
@@ -173,7 +171,7 @@ bool RirFromWeightsOffered()
     const int used = CountUsedPhases(model, false);
     if (used == 0)
         return false;
-    if (std::ranges::any_of(model.OverlayPhases, [](const OverlayPhaseRec& scan) { return scan.PatternScale.Flag; }))
+    if (CountScanFits(model) > 0)
         return true;
     return used >= 2 && std::ranges::any_of(model.Phases, [](const WPFPhase& phase) {
                return phase.Rec.Use != PhaseUse::Excluded && phase.Rec.AtomCount < 0;
@@ -183,8 +181,7 @@ bool RirFromWeightsOffered()
 bool HasComponents()
 {
     const WPFModel& model = CurrentWPFModel;
-    return !model.Phases.empty() ||
-           std::ranges::any_of(model.OverlayPhases, [](const OverlayPhaseRec& scan) { return scan.PatternScale.Flag; });
+    return !model.Phases.empty() || CountScanFits(model) > 0;
 }
 
 bool HasAbsorptionData()

@@ -350,7 +350,7 @@ private:
                         auto& item = menu.Add(Indexed("optPrnt", int(kind)), WholeFitSummaryCaption(kind),
                                               [kind] { PrintWholeFitSummary(kind); });
                         if (kind == WholeFitSummary::Quantitative || kind == WholeFitSummary::CellsAndWeights)
-                            item.EnabledIf([] { return CountUsedPhases(LastWPFResult.Model, false) > 1; });
+                            item.EnabledIf([] { return CountWeighedComponents(LastWPFResult.Model) > 1; });
                     }
                     // The switch of the printed lattice constants, by their item.
                     menu.AddSeparator();

@@ -1772,6 +1772,21 @@ TEST(xWhole, PrintsTheFourSummariesAndKeepsTheEsdSwitch)
     }
     EXPECT_TRUE(LastWPFResult.Log.contains("Print [Size & Strain Analysis]"))
         << LastWPFResult.Log.join('\n').right(500).toStdString();
+    // With an overlaid scan whose scale is refined there are weights to print, unless the phase is left out of them.
+    AddOverlaidScan(CurrentScan);
+    Notify(Changed::Scans);
+    Settle();
+    CurrentWPFModel.OverlayPhases[0].PatternScale.Flag = true;
+    Click("DoWPF(8)");
+    ASSERT_EQ(CountScanFits(LastWPFResult.Model), 1);
+    Click("DoWPF(11)");
+    EXPECT_TRUE(IsEnabled("optPrnt(1)"));
+    EXPECT_TRUE(IsEnabled("optPrnt(3)"));
+    QApplication::activePopupWidget()->close();
+    LastWPFResult.Model.Phases[0].Rec.NoQuant = true;
+    Click("DoWPF(11)");
+    EXPECT_FALSE(IsEnabled("optPrnt(1)"));
+    QApplication::activePopupWidget()->close();
     User().Answers = {Answer::No};
     Click("DoWPF(0)");
     Settle();
