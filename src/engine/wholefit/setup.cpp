@@ -258,9 +258,12 @@ void AddNoteLine(QString& notes, const QString& line)
 void InitInstrumentTerms(WPFModel& model, float monochromator, const LockStore* locked)
 {
     WPFGlobalRec& g = model.Global;
+    // The start values stay: they are what the last refinement started from.
     for (int i = 0; i < RefinableGlobals; ++i)
-        g.GlobalParam[i] = {.Flag = false, .Round = i == Monochromator || i == Ka2Broadening ? 4 : 2};
-    SetParam(g.GlobalParam[Monochromator], monochromator);
+        g.GlobalParam[i] = {.Flag = false,
+                            .Round = i == Monochromator || i == Ka2Broadening ? 4 : 2,
+                            .Value = i == Monochromator ? monochromator : 0,
+                            .Start = g.GlobalParam[i].Start};
     if (model.LastPhase() >= 0)
         g.GlobalParam[Displacement].Flag = true;
     if (locked)

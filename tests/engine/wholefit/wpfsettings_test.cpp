@@ -99,8 +99,10 @@ TEST(WholeFitLocks, TheInstrumentTermsOfALockedModelTakeTheStoredFlags)
 {
     WPFModel model = NewWPFModel();
     model.Phases.push_back(NewWPFPhase());
-    for (WPFParamRec& p : model.Global.GlobalParam)
+    for (WPFParamRec& p : model.Global.GlobalParam) {
         SetParam(p, 0.3F);
+        p.Variance = 0.01F;
+    }
     LockStore store{};
     store[Lock::Instrument + ZeroOffset] = store[Lock::Instrument + Eccentricity] = true;
     store[Lock::Sphere] = store[Lock::Weights] = true;
@@ -113,6 +115,8 @@ TEST(WholeFitLocks, TheInstrumentTermsOfALockedModelTakeTheStoredFlags)
         EXPECT_EQ(p.Flag, k == Displacement) << k;
         EXPECT_EQ(p.Round, k == Monochromator || k == Ka2Broadening ? 4 : 2) << k;
         EXPECT_FLOAT_EQ(p.Value, k == Monochromator ? 0.8F : 0) << k;
+        EXPECT_FLOAT_EQ(p.Start, 0.3F) << "the start value stays " << k;
+        EXPECT_EQ(p.Variance, 0) << k;
     }
     EXPECT_TRUE(model.Global.SampleShape[0]);
     EXPECT_FALSE(model.Global.OptFileWeights);
