@@ -258,8 +258,8 @@ std::vector<Item> AtomTable::RowOf(int r)
                       Indexed("rAtom", r), [this, r] { return At(r) ? Text(*At(r)).Round.toInt() : 0; },
                       [this, r](int n) {
                           const auto at = At(r);
-                          if (at && Editable(r) && SetAtomRound(CurrentWPFModel, View.CurPhase, at->Atom, at->Kind, n))
-                              RestartRounds(View);
+                          if (at && Editable(r))
+                              SetAtomRound(CurrentWPFModel, View.CurPhase, at->Atom, at->Kind, n);
                       })
                       .EnabledIf(editable);
     const auto linkOn = [this, r] { return At(r) && Text(*At(r)).LinkOn; };
@@ -327,7 +327,6 @@ Item GroupButtons(WholeFitView& view)
                                 if (!StructurePhase(view))
                                     return;
                                 SpinAtomRounds(CurrentWPFModel, view.CurPhase, group, delta);
-                                RestartRounds(view);
                             })
                             .Tip(Str::RoundTip)
                             .EnabledIf(has));

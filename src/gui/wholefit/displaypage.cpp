@@ -6,6 +6,7 @@
 #include "engine/core/prompts.h"
 #include "engine/core/status.h"
 #include "engine/graphics/plot/backgrounds.h"
+#include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
 #include "engine/processing/undocopy.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
@@ -590,10 +591,11 @@ Item DisplayPage(WholeFitView& view)
                                  CurrentWPFModel.Global.SizeMode = SizeStrainMode(k);
                                  graph.Invalidate();
                              }});
-    // Beside the weight graphs: the Brindley correction and the particle size of all phases for it.
+    // Beside the weight graphs: the Brindley correction and the particle size of all phases for it. The correction
+    // asks for the absorption of a standard anode.
     auto& brindley = Check(Indexed("cMisc", 3), Str::BrindleyCorrection, CurrentWPFModel.Global.Brindley)
                          .OnChange([&view] { SynthesizeProfile(view); })
-                         .EnabledIf(HasAbsorptionData);
+                         .EnabledIf([] { return PlotState.AnodeIndex < UserAnode && HasAbsorptionData(); });
     // 0 leaves the size to each phase.
     auto& size = Number(Indexed("txtAll", 4), {[] { return double(CurrentWPFModel.Global.GlobalParticleSize); },
                                                [&view](double v) {

@@ -200,7 +200,6 @@ Item AmorphousRow(WholeFitView& view)
                                  return;
                              SetAmorphKind(g, view.CurAmorph, AmorphKind(k), StartHeight());
                              view.ClearHistory();
-                             RestartRounds(view);
                              SynthesizeProfile(view);
                          }});
     auto& hump = Number(Indexed("txtAPC", 2), {[&view] { return double(view.CurAmorph); },
@@ -259,7 +258,8 @@ Item AmorphousRow(WholeFitView& view)
                      view.CurAmorph = 0;
                      SynthesizeProfile(view);
                  }).Tip(Str::ReinitializeTip);
-    return Column{Row{Grow(kind), QString("#"), hump, Str::RirCaption, rir, area, fraction, init}, Grid(3, rows)};
+    auto& number = Label(Indexed("Labels", 4), QString("#")).EnabledIf(on);
+    return Column{Row{Grow(kind), number, hump, Str::RirCaption, rir, area, fraction, init}, Grid(3, rows)};
 }
 
 /// The corrections for a cylindrical or a spherical specimen, at most one of them, with their radii; and the
@@ -288,15 +288,22 @@ Item SpecimenRow(WholeFitView& view)
             .Tip(tip)
             .EnabledIf(HasAbsorptionData);
     };
-    // A double click sets the radius to 0.
-    const auto radius = [](int k) -> NumberField& {
-        auto& field = Number(Indexed("tFilm", k), g.SampleRadius[std::size_t(k)])
+    // The radius is taken only while a phase is current; a double click sets it to 0.
+    const auto radius = [&view](int k) -> NumberField& {
+        auto& field = Number(Indexed("tFilm", k), {[k] { return double(g.SampleRadius[std::size_t(k)]); },
+                                                   [&view, k](double r) {
+                                                       if (view.Phase())
+                                                           g.SampleRadius[std::size_t(k)] = float(r);
+                                                   }})
                           .Range(0, 1)
                           .Format([](double r) { return FormatAuto(r) + " (mm)"; })
                           .Width(9)
                           .Tip(Str::RadiusTip)
                           .EnabledIf(HasAbsorptionData);
-        OnDoubleClick(field, [k] { g.SampleRadius[std::size_t(k)] = 0; });
+        OnDoubleClick(field, [&view, k] {
+            if (view.Phase())
+                g.SampleRadius[std::size_t(k)] = 0;
+        });
         return field;
     };
     auto& weights = Check("cWght", Str::ExtWeighting,

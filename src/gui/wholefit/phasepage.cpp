@@ -96,7 +96,6 @@ Item LatticeRow(WholeFitView& view)
                           ToAllPhases(view, [n](const WPFPhase&, WPFPhase& to) {
                               SetLatticeFlags(to, [n](WPFParamRec& r) { r.Round = n; });
                           });
-                          RestartRounds(view);
                       })
                       .EnabledIf(has);
     std::vector<Item> cells{flag, round};
@@ -288,6 +287,8 @@ Item PhasePanel(WholeFitView& view)
         });
         terms.push_back(ParamRow(fields));
     }
+    // Individual widths take the place of f1 and f2; f0 starts them.
+    const auto polynomial = [&view] { return view.Phase() && !view.Phase()->Rec.WidthMode; };
     for (int k = 0; k < 3; ++k) {
         const ParamFields fields = MakeParamFields(
             view, "UVW(" + QString::number(k) + ")",
@@ -302,7 +303,8 @@ Item PhasePanel(WholeFitView& view)
                     SetParam(to.Rec.FWHMParam[k], from.Rec.FWHMParam[k].Value);
                     to.Rec.TypedWidth = to.Rec.TypedWidth || k == 0;
                 });
-            });
+            },
+            k > 0 ? std::function<bool()>(polynomial) : std::function<bool()>());
         fields.Flag.OnChange([&view, k] {
             ToAllPhases(view, [k](const WPFPhase& from, WPFPhase& to) {
                 to.Rec.FWHMParam[k].Flag = from.Rec.FWHMParam[k].Flag;
@@ -322,18 +324,8 @@ Item PhasePanel(WholeFitView& view)
             w[std::size_t(k)] = float(v);
             return UvwValid(CurrentWPFModel.Global, CurrentScanSpan(), k, w);
         });
-        // Individual widths take the place of f1 and f2; f0 starts them. A double click on f0 puts back the width a
-        // new phase starts with.
-        if (k == 0)
-            OnDoubleClickType(fields.Value, [] { return double(DefaultFWHM); });
-        if (k > 0) {
-            OnDoubleClickType(fields.Value, [] { return 0.0; });
-            const auto polynomial = [&view] { return view.Phase() && !view.Phase()->Rec.WidthMode; };
-            fields.Flag.EnabledIf(polynomial);
-            fields.Value.EnabledIf(polynomial);
-            fields.Round.EnabledIf(polynomial);
-            fields.Esd.EnabledIf(polynomial);
-        }
+        // A double click on f0 puts back the width a new phase starts with.
+        OnDoubleClickType(fields.Value, [k] { return k == 0 ? double(DefaultFWHM) : 0.0; });
         terms.push_back(ParamRow(fields));
     }
     const auto has = [&view] { return view.Phase() != nullptr; };
@@ -341,8 +333,12 @@ Item PhasePanel(WholeFitView& view)
     const auto structureless = [&view] { return view.Phase() && view.Phase()->Rec.AtomCount < 0; };
     auto& rir = Number(Indexed("txtRIR", 1), {[&view] { return view.Phase() ? double(view.Phase()->Rec.RIR) : 0.0; },
                                               [&view](double v) {
-                                                  if (WPFPhase* p = view.Phase())
-                                                      p->Rec.RIR = float(v);
+                                                  WPFPhase* p = view.Phase();
+                                                  if (!p)
+                                                      return;
+                                                  // The weights of all phases follow the new ratio at once.
+                                                  p->Rec.RIR = float(v);
+                                                  SynthesizeProfile(view);
                                               }})
                     .Decimals(2)
                     .Range(0, 1000)

@@ -602,11 +602,12 @@ void OnDoubleClickWrite(NumberField& field, const QString& text)
 }
 
 ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals,
-                            std::function<float(double)> limit, std::function<void()> stored)
+                            std::function<float(double)> limit, std::function<void()> stored,
+                            std::function<bool()> usable)
 {
-    const auto has = [param] { return param() != nullptr; };
+    const auto has = [param, usable] { return param() != nullptr && (!usable || usable()); };
     auto& flag = Check(Indexed("c" + name, 0), std::move(caption),
-                       {[param] { return param() && param()->Flag; },
+                       {[param, has] { return has() && param()->Flag; },
                         [param](bool on) {
                             if (WPFParamRec* p = param())
                                 p->Flag = on;
@@ -628,10 +629,9 @@ ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText ca
                       .EnabledIf(has);
     auto& round = RoundField(
                       Indexed("r" + name, 0), [param] { return param() ? param()->Round : 1; },
-                      [param, &view](int n) {
+                      [param](int n) {
                           if (WPFParamRec* p = param())
                               p->Round = n;
-                          RestartRounds(view);
                       })
                       .EnabledIf(has);
     // The ESD of the last refinement, "(esd)" until one has been refined.

@@ -200,9 +200,11 @@ void OnDoubleClickType(NumberField& field, const std::function<double()>& value)
 /// The same with the text of the default.
 void OnDoubleClickWrite(NumberField& field, const QString& text);
 /// `limit`, when given, brings a typed value into the parameter's limits before it is stored; `stored`, when given,
-/// runs after a typed value is stored and before the pattern is calculated again.
+/// runs after a typed value is stored and before the pattern is calculated again. While `usable`, when given, is false
+/// the fields are disabled and the refine box shows no check, though the parameter keeps its flag.
 ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals,
-                            std::function<float(double)> limit = {}, std::function<void()> stored = {});
+                            std::function<float(double)> limit = {}, std::function<void()> stored = {},
+                            std::function<bool()> usable = {});
 /// The field of a round, 1 to 9.
 NumberField& RoundField(const QString& name, const std::function<int()>& get, const std::function<void(int)>& set);
 /// The same, in a row: flag, value, round.

@@ -1284,11 +1284,14 @@ TEST(xWhole, AnAmorphousHumpStartsFromThePatternAndKeepsItsLimits)
     StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     EXPECT_FALSE(IsEnabled("tAmorp(2)(0)")) << "no kind";
+    EXPECT_FALSE(IsEnabled("Labels(4)"));
     Type("txtAPC(2)", "3");
     Pick("qList", "Amorphous Profile = pseudo-Voigt");
     const WPFGlobalRec& g = CurrentWPFModel.Global;
     EXPECT_EQ(g.AmorphShape[3], AmorphKind::PseudoVoigt);
     ASSERT_TRUE(IsEnabled("tAmorp(2)(0)"));
+    EXPECT_TRUE(IsEnabled("Labels(4)"));
+    EXPECT_EQ(TextOf("Labels(4)"), "#");
     EXPECT_EQ(TextOf("tAmorp(0)(0)"), "22.0");
     EXPECT_GE(g.AmorphParam[16].Value, 10) << "the height of the pattern there";
     EXPECT_TRUE(Find<QCheckBox>("cAmorp(3)(0)").isChecked());
@@ -1549,9 +1552,14 @@ TEST(xWhole, APhaseRefinesTheWidthsOfItsLinesOneByOne)
     DropFiles({SharedData("structures/fluorite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     ASSERT_TRUE(IsEnabled("cUVW(1)(0)"));
+    ASSERT_TRUE(Find<QCheckBox>("cUVW(1)(0)").isChecked());
     Click("cMisc(6)");
     EXPECT_TRUE(CurrentWPFModel.Phases[0].Rec.WidthMode);
-    EXPECT_FALSE(IsEnabled("cUVW(1)(0)")) << "the individual widths take the place of f1";
+    for (const char* box : {"cUVW(1)(0)", "cUVW(2)(0)"}) {
+        EXPECT_FALSE(IsEnabled(box)) << "the individual widths take the place of f1 and f2";
+        EXPECT_FALSE(Find<QCheckBox>(box).isChecked()) << box;
+    }
+    EXPECT_TRUE(CurrentWPFModel.Phases[0].Rec.FWHMParam[1].Flag) << "the flag of f1 stays";
     Click("DoWPF(8)");
     const WPFPhaseRec& r = CurrentWPFModel.Phases[0].Rec;
     ASSERT_TRUE(r.WidthMode) << "at most 32 lines";
@@ -1705,6 +1713,19 @@ TEST(xWhole, ARefinementLeavesTheStartingRoundAtTheRoundItReached)
     ASSERT_FALSE(LastWPFResult.RHistory.empty());
     for (const auto& [round, r] : LastWPFResult.RHistory)
         EXPECT_EQ(round, last);
+    EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last));
+    // The round of a parameter and the kind of an amorphous hump leave the rounds where they are.
+    auto& tabs = Find<QTabWidget>("Tabs");
+    tabs.setCurrentIndex(2);
+    Type("rPOC(1)(0)", "7");
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.PhaseParam[OverallB].Round, 7);
+    Type("rABC", "6");
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.CellLengths[0].Round, 6);
+    tabs.setCurrentIndex(1);
+    Type("rZero(0)(0)", "5");
+    EXPECT_EQ(CurrentWPFModel.Global.GlobalParam[ZeroOffset].Round, 5);
+    Pick("qList", "Amorphous Profile = Pearson-VII");
+    EXPECT_EQ(CurrentWPFModel.Global.AmorphShape[0], AmorphKind::PearsonVII);
     EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last));
     // A new range makes the rounds start again.
     Type("txtAll(2)", "110");
@@ -1985,10 +2006,12 @@ TEST(xWhole, AKnownLatticeConstantCorrectsTheWavelengthOfTheUsersAnode)
     phase.Rec.CellLengths[0].Variance = 1e-8F; // as a refinement leaves it
     Notify(Changed::Fits);
     EXPECT_FALSE(Find<QWidget>("DoWPF(13)").isVisible()) << "an anode of its own has its wavelength";
+    EXPECT_TRUE(IsEnabled("cMisc(3)"));
     SetUserWavelength(1.5406F);
     SetAnode(UserAnode);
     Notify(Changed::Fits);
     ASSERT_TRUE(Find<QWidget>("DoWPF(13)").isVisible());
+    EXPECT_FALSE(IsEnabled("cMisc(3)")) << "the Brindley correction only for a standard anode";
     User().Texts = {FormatAuto(2 * a)};
     Click("DoWPF(13)");
     EXPECT_EQ(User().TextRequests.back().Prompt, "Enter 'True' Lattice Constant");
@@ -2783,16 +2806,16 @@ TEST(xWhole, TypedParametersStayInsideTheirLimitsAndTiedCellConstantsFollow)
     EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last));
     Type("txtAll(0)", "0.6");
     EXPECT_EQ(TextOf("txtAll(0)"), "0.6");
-    // A restart of the rounds shows round 1 unless the field holds it already.
-    Type("rPOC(0)(0)", "2");
+    // A restart of the rounds (here by the phase's use) shows round 1 unless the field holds it already.
+    Click("UseOK(1)");
     EXPECT_EQ(TextOf("txtAll(0)"), "0.6") << "0.6 is round 1";
-    Type("rPOC(0)(0)", "1");
+    Click("UseOK(2)");
     Type("txtAll(0)", QString::number(last));
     Type("txtAll(0)", QString::number(last + 1));
     EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last + 1));
-    Type("rPOC(0)(0)", "2");
+    Click("UseOK(1)");
     EXPECT_EQ(TextOf("txtAll(0)"), "1") << "the round beyond the last was refused";
-    Type("rPOC(0)(0)", "1");
+    Click("UseOK(2)");
     Type("txtAll(0)", "0.4");
     QTest::mouseDClick(&Find<NumberField>("txtAll(0)").Editor(), Qt::LeftButton);
     Settle();
@@ -2946,6 +2969,14 @@ TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
     Shoot("xWhole-structure-phase");
     ClickRow("pList", 1);
     EXPECT_EQ(textColor("txtRIR(0)"), Legible(ToQColor(Colors::LightBlue)));
+    // A new RIR gives new weights at once, without a calculation.
+    const float weight = phases[0].Rec.WtFraction;
+    ASSERT_GT(weight, 0);
+    ASSERT_LT(weight, 1);
+    Type("txtRIR(1)", "3");
+    ASSERT_FLOAT_EQ(phases[0].Rec.RIR, 3);
+    EXPECT_LT(phases[0].Rec.WtFraction, weight) << "a stronger scatterer makes less of the sample";
+    EXPECT_FLOAT_EQ(phases[0].Rec.WtFraction + phases[1].Rec.WtFraction, 1);
     ClickRow("pList", 2);
     const QString tip = Find<QWidget>("txtRIR(0)").toolTip();
     EXPECT_TRUE(tip.contains(", Dx=" + FormatNum(phases[1].Model.Header.Density, 4) + ", LAC=")) << tip.toStdString();
@@ -2956,7 +2987,7 @@ TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
     CloseWindow(WindowId::xTrace);
     ShowWindow(WindowId::xWhole);
     Click("DoWPF(7)");
-    EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 1) << "the typed RIR stays through a calculation";
+    EXPECT_FLOAT_EQ(phases[0].Rec.RIR, 3) << "the typed RIR stays through a calculation";
     const int all = phases[1].Model.LineCount;
     ASSERT_GT(ReflectionCount(CurrentWPFModel, 1), MaxLineIntensities);
     ASSERT_TRUE(IsEnabled("txtRIR(5)"));
