@@ -310,7 +310,10 @@ private:
                                 },
                             .Follows = Follows};
         content.OnCheck = [this](int row, bool checked) { AssignProfile(row, checked); };
-        return ListView("rList", content).WithoutHeader();
+        // As wide as "2-Theta @ Counts", so that a row shows whole beside its tick box.
+        auto& list = ListView("rList", content).WithoutHeader();
+        list.setMinimumWidth(list.WidthOfColumns());
+        return list;
     }
 
     void AssignProfile(int row, bool checked)

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSplitter>
 #include <gtest/gtest.h>
 
@@ -189,13 +190,19 @@ TEST(xQuant, TheCaptionOfTheOrientationVectorTakesTheIndicesOfTheSelectedPeak)
     EXPECT_EQ(RefOverlay[1].MarchHKL, (std::array{1, 0, 4}));
 }
 
-TEST(xQuant, ThePhaseListKeepsTheHeightThatItWasDraggedTo)
+/// Opens the window on three phases with its side panel and phase list at the given sizes, and finds a list of it.
+TableView& OpenWithThreePhases(QuantSplitters layout, const QString& list)
 {
     ThreePhases();
-    QuantSetup.QuantWindow = {.PaneWidth = 2100, .ListHeight = 3000};
+    QuantSetup.QuantWindow = layout;
     ShowWindow(WindowId::xQuant);
     Settle();
-    auto& phases = Find<TableView>("pList");
+    return Find<TableView>(list);
+}
+
+TEST(xQuant, ThePhaseListKeepsTheHeightThatItWasDraggedTo)
+{
+    auto& phases = OpenWithThreePhases({.PaneWidth = 2100, .ListHeight = 3000}, "pList");
     EXPECT_NEAR(phases.height(), ToPixels(3000), 1);
     auto* split = qobject_cast<QSplitter*>(phases.parentWidget());
     ASSERT_NE(split, nullptr);
@@ -208,6 +215,14 @@ TEST(xQuant, ThePhaseListKeepsTheHeightThatItWasDraggedTo)
     ShowWindow(WindowId::xQuant);
     Settle();
     EXPECT_NEAR(Find<TableView>("pList").height(), 250, 1);
+}
+
+TEST(xQuant, TheFittedPeaksShowWholeBesideTheirTickBoxesInTheNarrowestSidePanel)
+{
+    auto& peaks = OpenWithThreePhases({.PaneWidth = 900, .ListHeight = 3000}, "rList");
+    ASSERT_GT(peaks.Shown().RowCount(), 0);
+    EXPECT_GE(peaks.viewport()->width(), peaks.columnWidth(0)) << "the column is as wide as its widest row";
+    EXPECT_FALSE(peaks.horizontalScrollBar()->isVisible());
 }
 
 TEST(xQuant, ShowingAValueDoesNotStoreItRounded)
