@@ -1560,6 +1560,11 @@ TEST(xWhole, APhaseRefinesTheWidthsOfItsLinesOneByOne)
         EXPECT_FALSE(Find<QCheckBox>(box).isChecked()) << box;
     }
     EXPECT_TRUE(CurrentWPFModel.Phases[0].Rec.FWHMParam[1].Flag) << "the flag of f1 stays";
+    auto& tabs = Find<QTabWidget>("Tabs");
+    const int shown = tabs.currentIndex();
+    tabs.setCurrentIndex(2);
+    Shoot("xWhole-individual-widths");
+    tabs.setCurrentIndex(shown);
     Click("DoWPF(8)");
     const WPFPhaseRec& r = CurrentWPFModel.Phases[0].Rec;
     ASSERT_TRUE(r.WidthMode) << "at most 32 lines";
