@@ -370,7 +370,12 @@ private:
                                      SaveWholeFitReport(*path);
                              })
                         .EnabledIf(HasRefinement);
-                    menu.Add(Indexed("optList", 1), Str::BrowseReport, [] { ViewFile(CompanionFile("rrp")); })
+                    menu.Add(Indexed("optList", 1), Str::BrowseReport,
+                             [] {
+                                 // A report deleted since the menu opened is named as missing.
+                                 const QString found = CompanionFile("rrp");
+                                 ViewFile(found.isEmpty() ? CompanionOutput("rrp") : found);
+                             })
                         .EnabledIf([] { return FileExists(CompanionFile("rrp")); });
                     menu.AddSeparator();
                     menu.Add(Indexed("optList", 3),

@@ -2378,6 +2378,17 @@ TEST(xWhole, TheOutputOptionsAreAllTakenWhileNoneIsAndElseAllLeft)
 {
     SKIP_WITHOUT_SHARED_DATA();
     OpenOnPhaseTab({"corundum"});
+    // An old report is browsed while it is there; one deleted since the menu opened is named as missing.
+    Click("DoWPF(12)");
+    EXPECT_FALSE(IsEnabled("optList(1)"));
+    QApplication::activePopupWidget()->close();
+    const QString old = WorkFolder + CompanionName("rrp");
+    SaveBytes(old, "an old report");
+    Click("DoWPF(12)");
+    ASSERT_TRUE(IsEnabled("optList(1)"));
+    ASSERT_TRUE(QFile::remove(old));
+    Choose("optList(1)");
+    EXPECT_EQ(User().LastStatus(), "Missing File [" + CompanionOutput("rrp") + "]");
     Click("DoWPF(12)");
     Choose("optList(3)");
     ASSERT_TRUE(Find<QWidget>("rList").isVisible());
