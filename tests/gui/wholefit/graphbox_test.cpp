@@ -59,6 +59,12 @@ QPoint Pixel(QPointF twips)
     return ToPixels(twips).toPoint();
 }
 
+/// The colour of a picture of the box at a place in the box's own pixels, whatever the scale of the screen.
+QColor ColorAt(const QImage& picture, QPoint place)
+{
+    return picture.pixelColor((QPointF(place) * picture.devicePixelRatio()).toPoint());
+}
+
 /// Moves the mouse over the box, with the buttons and keys given.
 void Move(QWidget& graph, QPoint at, Qt::MouseButtons buttons = Qt::NoButton, Qt::KeyboardModifiers keys = {})
 {
@@ -171,12 +177,12 @@ TEST(xWholeGraphBox, ThePieIsDraggedAndALegendBoxOpensItsColour)
     const QPoint centre = Pixel(pie.Centre);
     // Just above the pie's top.
     const QPoint beside = Pixel(pie.Centre - QPointF(0, PieAspect * pie.Radius + 150));
-    const QColor ground = graph.Picture().pixelColor(beside);
+    const QColor ground = ColorAt(graph.Picture(), beside);
     QTest::mousePress(&graph, Qt::LeftButton, {}, centre);
     Move(graph, centre - QPoint(0, 40), Qt::LeftButton);
     QTest::mouseRelease(&graph, Qt::LeftButton, {}, centre - QPoint(0, 40));
     Settle();
-    const QColor moved = graph.Picture().pixelColor(beside);
+    const QColor moved = ColorAt(graph.Picture(), beside);
     EXPECT_NE(moved, ground) << "the pie now covers the point beside it";
     EXPECT_TRUE(moved == ToQColor(ColorRef(CurrentWPFModel.Phases[0].Rec.Pen)) ||
                 moved == ToQColor(ColorRef(CurrentWPFModel.Phases[1].Rec.Pen)));
@@ -186,7 +192,7 @@ TEST(xWholeGraphBox, ThePieIsDraggedAndALegendBoxOpensItsColour)
     Move(graph, Pixel({frame.right() - 30, frame.bottom()}), Qt::LeftButton);
     QTest::mouseRelease(&graph, Qt::LeftButton, {}, Pixel({frame.right() - 30, frame.bottom()}));
     Settle();
-    EXPECT_EQ(graph.Picture().pixelColor(beside), moved);
+    EXPECT_EQ(ColorAt(graph.Picture(), beside), moved);
 
     // The first row of the legend is the last phase's: its box opens its colour; a cancel keeps it.
     const int pen = CurrentWPFModel.Phases[1].Rec.Pen;
@@ -223,12 +229,12 @@ TEST(xWholeGraphBox, CtrlShowsTheIterationThatAClickPutsBack)
     Move(graph, inside, Qt::NoButton, Qt::ControlModifier);
     EXPECT_EQ(graph.cursor().shape(), Qt::CrossCursor);
     const QImage shown = graph.grab().toImage();
-    EXPECT_EQ(shown.pixelColor(inside.x(), inside.y()), ToQColor(Colors::Cyan)) << "the marker line";
+    EXPECT_EQ(ColorAt(shown, inside), ToQColor(Colors::Cyan)) << "the marker line";
     // Left of the frame no iteration is marked.
     const QPoint outside = Pixel({frame.left() - 150, frame.center().y()});
     Move(graph, outside, Qt::NoButton, Qt::ControlModifier);
     EXPECT_EQ(graph.cursor().shape(), Qt::ArrowCursor);
-    EXPECT_NE(graph.grab().toImage().pixelColor(inside.x(), inside.y()), ToQColor(Colors::Cyan));
+    EXPECT_NE(ColorAt(graph.grab().toImage(), inside), ToQColor(Colors::Cyan));
 
     // On the bars Ctrl and a click put nothing back.
     const WPFModel before = CurrentWPFModel;
@@ -242,7 +248,9 @@ TEST(xWholeGraphBox, CtrlShowsTheIterationThatAClickPutsBack)
 QImage PictureIn(PlotPane& graph, const QRectF& area)
 {
     graph.Invalidate();
-    return graph.Picture().copy(QRect(Pixel(area.topLeft()), Pixel(area.bottomRight())));
+    const QImage& picture = graph.Picture();
+    const double scale = picture.devicePixelRatio();
+    return picture.copy(QRectF(ToPixels(area.topLeft()) * scale, ToPixels(area.bottomRight()) * scale).toRect());
 }
 
 /// Beside the frame of the R graph, at the right edge of the box, where the largest shifts stand.
@@ -323,7 +331,7 @@ TEST(xWholeGraphBox, WithFewIterationsAndNoStatesCtrlMarksAndResetsNothing)
     // With the states kept, a Ctrl+click puts one back, though Ctrl marks no iteration while the history is short.
     EXPECT_NE(ctrlClick(), 1);
     EXPECT_EQ(graph.cursor().shape(), Qt::ArrowCursor);
-    EXPECT_NE(graph.grab().toImage().pixelColor(point), ToQColor(Colors::Cyan));
+    EXPECT_NE(ColorAt(graph.grab().toImage(), point), ToQColor(Colors::Cyan));
 
     // Without their file nothing can be put back: "[Ctrl+Click to Reset]" goes, and a click resets nothing.
     ASSERT_TRUE(QFile::remove(ParamStatePath()));
@@ -372,7 +380,7 @@ TEST(xWholeGraphBox, TheFwhmGraphShowsTheIndividualWidthsOfAPhase)
     for (int x = Pixel(frame.topLeft()).x() + 1; x < Pixel(frame.bottomRight()).x(); ++x) {
         bool hit = false;
         for (int y = Pixel(frame.topLeft()).y(); y < Pixel(frame.bottomRight()).y() && !hit; ++y)
-            hit = picture.pixelColor(x, y) == pen;
+            hit = ColorAt(picture, {x, y}) == pen;
         columns += hit ? 1 : 0;
         runs += hit && !inRun ? 1 : 0;
         inRun = hit;
