@@ -194,7 +194,6 @@ std::vector<Item> AtomTable::RowOf(int r)
                    if (!at || !Editable(r))
                        return;
                    SetAtomFlag(CurrentWPFModel, View.CurPhase, at->Atom, at->Kind, on);
-                   RestartRounds(View);
                }})
             .EnabledIf(editable)
             .Tip([this, r] {
@@ -315,7 +314,6 @@ Item GroupButtons(WholeFitView& view)
                                    if (!StructurePhase(view))
                                        return;
                                    FlipAtomGroup(CurrentWPFModel, view.CurPhase, group, HeldIons());
-                                   RestartRounds(view);
                                })
                             .Tip(tips[g])
                             .EnabledIf(has));

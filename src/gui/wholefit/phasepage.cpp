@@ -142,7 +142,6 @@ Item PhaseSwitches(WholeFitView& view)
                           p->Rec.*field = on;
                           if (after)
                               after(*p, on);
-                          RestartRounds(view);
                           SynthesizeProfile(view);
                       }})
             .Tip(tip)
@@ -505,7 +504,6 @@ Item ScanRow(WholeFitView& view)
                        [&view, scan](bool on) {
                            if (OverlayPhaseRec* s = scan(); s && s->PatternScale.Flag != on) {
                                s->PatternScale.Flag = on;
-                               RestartRounds(view);
                                SynthesizeProfile(view);
                            }
                        }})

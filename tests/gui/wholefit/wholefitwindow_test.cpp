@@ -1703,6 +1703,8 @@ TEST(xWhole, ARefinementLeavesTheStartingRoundAtTheRoundItReached)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
+    AddOverlaidScan(CurrentScan);
+    Notify(Changed::Scans);
     DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
     const int last = LastRoundOf(CurrentWPFModel);
@@ -1731,6 +1733,30 @@ TEST(xWhole, ARefinementLeavesTheStartingRoundAtTheRoundItReached)
     EXPECT_EQ(CurrentWPFModel.Global.GlobalParam[ZeroOffset].Round, 5);
     Pick("qList", "Amorphous Profile = Pearson-VII");
     EXPECT_EQ(CurrentWPFModel.Global.AmorphShape[0], AmorphKind::PearsonVII);
+    EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last));
+    // Nor do the refine flags of the atoms, a switch of the phase or the flag of an overlaid scan.
+    tabs.setCurrentIndex(2);
+    ClickRow("pList", 1);
+    Click("DoPhase(5)");
+    const NumberedList<WPFAtomRec> before = CurrentWPFModel.AtomRefine;
+    int row = 0;
+    while (row < 10 && !IsEnabled("cAtom(" + QString::number(row) + ")"))
+        ++row;
+    ASSERT_LT(row, 10);
+    Click("cAtom(" + QString::number(row) + ")");
+    EXPECT_FALSE(CurrentWPFModel.AtomRefine == before) << "the atom's flag changed";
+    EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last));
+    const NumberedList<WPFAtomRec> flipped = CurrentWPFModel.AtomRefine;
+    Click("FlipXYZ(0)");
+    EXPECT_FALSE(CurrentWPFModel.AtomRefine == flipped) << "the flags of the atoms changed";
+    EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last));
+    Click("DoPhase(5)");
+    Click("cMisc(8)");
+    EXPECT_TRUE(CurrentWPFModel.Phases[0].Rec.NoQuant);
+    EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last));
+    ASSERT_TRUE(IsEnabled("cScan"));
+    Click("cScan");
+    EXPECT_TRUE(CurrentWPFModel.OverlayPhases[0].PatternScale.Flag);
     EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last));
     // A new range makes the rounds start again.
     Type("txtAll(2)", "110");
