@@ -21,12 +21,14 @@
 #include "gui/kit/controls/events.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/wholefit/groundpanel.h"
 #include "gui/wholefit/readout.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
 #include "platform/numbertext.h"
 
 #include <QGuiApplication>
+#include <QPalette>
 
 namespace kelo {
 namespace {
@@ -228,6 +230,32 @@ Item PhaseUseOptions(WholeFitView& view)
                     }})
         .Across()
         .EnabledIf(has);
+}
+
+/// The ground of the phase's parameters and atoms says how the phase takes part: the look's dark shade for a phase
+/// left out, the ground of tips for one included but held, and the window's own (the face of its buttons) for one
+/// refined.
+QColor PhaseUseGround(const WPFPhase* phase)
+{
+    if (!phase || phase->Rec.Use == PhaseUse::Refined)
+        return {};
+    return QPalette().color(phase->Rec.Use == PhaseUse::Excluded ? QPalette::Dark : QPalette::ToolTipBase);
+}
+
+/// Over a phase that is not refined, the parameters and atoms say how it takes part.
+QString PhaseUseTip(const WPFPhase* phase)
+{
+    if (!phase || phase->Rec.Use == PhaseUse::Refined)
+        return {};
+    return phase->Rec.Use == PhaseUse::Excluded ? Str::ExcludePhase : Str::FixPhase;
+}
+
+/// The parameters or the atoms of the current phase, on the ground and under the tip of its use.
+GroundPanel& PhaseUsePanel(WholeFitView& view, const QString& name, Item content)
+{
+    return (*new GroundPanel(name, std::move(content), [&view] { return PhaseUseGround(view.Phase()); })).Tip([&view] {
+        return PhaseUseTip(view.Phase());
+    });
 }
 
 /// "Cubic: Fm-3m": the crystal system and the short symbol of the space group of a phase.
@@ -469,8 +497,8 @@ Item PhasePanel(WholeFitView& view)
                 if (view.Phase())
                     ShowWindow(WindowId::xTrace);
             });
-    return Panel(
-        Indexed("Frames", 0),
+    return PhaseUsePanel(
+        view, Indexed("Frames", 0),
         Column{LatticeRow(view), Grid(2, terms),
                Row{QString(PhaseTermCaptions[MarchR1]), vectors[0], vectors[1], vectors[2],
                    QString(PhaseTermCaptions[MarchR2]), vectors[3], vectors[4], vectors[5], Grow(identity)},
@@ -677,7 +705,7 @@ Item PhasePage(WholeFitView& view)
     auto& parameters = Panel("PhaseParams", PhasePanel(view)).VisibleIf([&view, atomsShown, reflectionsShown] {
         return view.Phase() && !atomsShown() && !reflectionsShown();
     });
-    auto& atomTable = Panel(Indexed("Frames", 4), AtomPanel(view)).VisibleIf(atomsShown);
+    auto& atomTable = PhaseUsePanel(view, Indexed("Frames", 4), AtomPanel(view)).VisibleIf(atomsShown);
     // The commands two by two, so that the list needs little height at any size of text.
     const auto several = [] { return CurrentWPFModel.LastPhase() > 0; };
     auto& previous = IconButton(Indexed("SpinOK", 0), "step-up", [&view] { StepPhase(view, -1); }).EnabledIf(several);

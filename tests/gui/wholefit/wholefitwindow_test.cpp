@@ -660,6 +660,53 @@ TEST(xWhole, AnEsdLargerThanItsValueStaysLegibleOnADarkDesktop)
     QApplication::setPalette(desktop);
 }
 
+TEST(xWhole, ThePhasePanelTakesTheColourOfThePhasesUseLegiblyInEveryLook)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const QPalette desktop = QApplication::palette();
+    QPalette light = desktop, dark = desktop;
+    light.setColor(QPalette::Window, QColor(239, 239, 239));
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Dark, QColor(160, 160, 160));
+    light.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Dark, QColor(20, 20, 22));
+    dark.setColor(QPalette::ToolTipBase, QColor(70, 70, 60));
+    OpenOnPhaseTab({"corundum"});
+    Settle();
+    auto& panel = Find<QWidget>("Frames(0)");
+    auto& flag = Find<QWidget>("cPOC(0)(0)");
+    const auto legible = [&panel, &flag] {
+        return std::abs(qGray(flag.palette().color(QPalette::WindowText).rgb()) -
+                        qGray(panel.palette().color(QPalette::Window).rgb()));
+    };
+    for (const QPalette& look : {light, dark}) {
+        QApplication::setPalette(look);
+        Click("UseOK(0)");
+        EXPECT_TRUE(panel.autoFillBackground());
+        EXPECT_EQ(panel.palette().color(QPalette::Window), look.color(QPalette::Dark)) << "left out";
+        EXPECT_GE(legible(), 100);
+        EXPECT_EQ(panel.toolTip(), "Exclude from Refinement");
+        Click("UseOK(1)");
+        EXPECT_EQ(panel.palette().color(QPalette::Window), look.color(QPalette::ToolTipBase)) << "held";
+        EXPECT_GE(legible(), 100);
+        EXPECT_EQ(panel.toolTip(), "Include but not Refined");
+        Click("UseOK(2)");
+        EXPECT_FALSE(panel.autoFillBackground()) << "refined: the window's own ground";
+        EXPECT_EQ(panel.palette().color(QPalette::Window), look.color(QPalette::Window));
+        EXPECT_TRUE(panel.toolTip().isEmpty());
+    }
+    // The atoms of a phase left out are coloured alike.
+    Click("UseOK(0)");
+    Click("DoPhase(5)");
+    auto& atoms = Find<QWidget>("Frames(4)");
+    ASSERT_TRUE(atoms.isVisible());
+    EXPECT_EQ(atoms.palette().color(QPalette::Window), dark.color(QPalette::Dark));
+    EXPECT_EQ(atoms.toolTip(), "Exclude from Refinement");
+    QApplication::setPalette(desktop);
+}
+
 TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
 {
     SKIP_WITHOUT_SHARED_DATA();
