@@ -240,8 +240,6 @@ void ClearPhases(WPFModel& model, const QString& note)
     model.AtomRefine.Clear();
     model.RefLines.Clear();
     model.Global.MaxFWHM = 0;
-    for (WPFParamRec& term : model.Global.GlobalParam)
-        term.Flag = false;
     if (!note.isEmpty())
         AddNoteLine(model.Notes, note);
 }

@@ -83,9 +83,9 @@ bool HasInverseTerm(const WPFGlobalRec& global, int entry);
 /// store of a locked phase model, their flags, the absorption corrections and the external weights from it.
 void InitInstrumentTerms(WPFModel& model, float monochromator, const LockStore* locked = nullptr);
 /// Empties the model of its phases with their atoms and lines, for a new one to be built. The range, the options, the
-/// background, the instrument terms, the amorphous humps, the profile shape, the overlaid scans, the title and the
-/// notes stay; only, without a phase no instrument term is refined, and no individual width is limited. A `note`,
-/// when given, joins the notes.
+/// background, the instrument terms with their flags (those of a locked phase model as well as any others), the
+/// amorphous humps, the profile shape, the overlaid scans, the title and the notes stay; only no individual width is
+/// limited. A `note`, when given, joins the notes.
 void ClearPhases(WPFModel& model, const QString& note = {});
 /// Appends a line to the notes of the set-up, unless they hold it already.
 void AddNoteLine(QString& notes, const QString& line);

@@ -1436,6 +1436,18 @@ TEST(xWhole, TheTermsThatStartAgainTakeTheFlagsOfALockedPhaseModel)
     EXPECT_TRUE(CurrentWPFModel.Global.GlobalParam[ZeroOffset].Flag);
     EXPECT_FALSE(CurrentWPFModel.Global.GlobalParam[Displacement].Flag);
     EXPECT_FALSE(CurrentWPFModel.Global.SkewParam[0].Flag);
+
+    // Clearing the dialog keeps the instrument terms, and so the flags that the lock gave them.
+    DropFiles({SharedData("structures/corundum.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    const auto before = CurrentWPFModel.Global.GlobalParam;
+    ASSERT_TRUE(before[ZeroOffset].Flag);
+    User().Answers = {Answer::No};
+    Click("DoWPF(10)");
+    Choose("optInit(11)");
+    EXPECT_TRUE(CurrentWPFModel.Phases.empty());
+    for (int i = 0; i < RefinableGlobals; ++i)
+        EXPECT_EQ(CurrentWPFModel.Global.GlobalParam[i].Flag, before[i].Flag) << "instrument term " << i;
 }
 
 TEST(xWhole, AnOverlaidScanTakesPartWithItsOwnScale)
@@ -2419,7 +2431,9 @@ TEST(xWhole, ClearingTheDialogTakesThePhasesAndKeepsTheGlobalModelAndTheNotes)
     Type("tBack(0)", "5");
     Type("tZero(0)(0)", "0.02");
     CurrentWPFModel.Notes = "a note\n";
+    Click("cZero(0)(0)");
     const WPFGlobalRec before = CurrentWPFModel.Global;
+    ASSERT_TRUE(before.GlobalParam[ZeroOffset].Flag);
     ASSERT_TRUE(before.GlobalParam[Displacement].Flag);
 
     User().Answers = {Answer::No};
@@ -2432,7 +2446,8 @@ TEST(xWhole, ClearingTheDialogTakesThePhasesAndKeepsTheGlobalModelAndTheNotes)
     EXPECT_FLOAT_EQ(model.Global.GlobalParam[ZeroOffset].Value, 0.02F);
     EXPECT_EQ(model.Global.From2T, before.From2T);
     EXPECT_EQ(model.Global.BackCoef, before.BackCoef);
-    EXPECT_FALSE(model.Global.GlobalParam[Displacement].Flag) << "no instrument term is refined without a phase";
+    for (int i = 0; i < RefinableGlobals; ++i)
+        EXPECT_EQ(model.Global.GlobalParam[i].Flag, before.GlobalParam[i].Flag) << "instrument term " << i << " kept";
     EXPECT_EQ(model.Notes, "a note\n** Clear Refinement Dialog **\n");
     EXPECT_FALSE(FindWindow(WindowId::xWhole)->windowTitle().endsWith(" *"));
     EXPECT_FALSE(Find<QWidget>("DoWPF(2)").isEnabled()) << "nothing to save";
