@@ -351,6 +351,10 @@ TEST(xWhole, TakesAnIndexedCellAndGivesItsRefinedCellBack)
     EXPECT_EQ(phase.Rec.AtomCount, -10);
     EXPECT_EQ(CurrentWPFModel.RefLines[phase.Rec.FirstAtom + 1].RefI, 900);
     EXPECT_TRUE(Find<TableView>("pList").Shown().Row(1).Cells[0].startsWith("[lab6_nist660_lab.xy] "));
+    // The cell of the indexing has no space group yet: the crystal system stands alone.
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    EXPECT_EQ(TextOf("txtRIR(0)"), "Cubic: ");
 
     Click("DoWPF(8)");
     const std::optional<CellRec> refined = RefinedIndexCell();
