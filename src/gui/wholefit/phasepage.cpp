@@ -76,6 +76,19 @@ void ToAllPhases(WholeFitView& view, const std::function<void(const WPFPhase& fr
         ShowStatus(Status::Plain, Str::AllPhasesWarning);
 }
 
+/// What the refine box of width term `k` shows: f1 and f2 no check while individual widths stand for them, and f0 the
+/// phase's flag, except that it keeps what it showed while they do.
+bool WidthBoxChecked(WholeFitView& view, int k)
+{
+    const WPFPhase* p = view.Phase();
+    const bool individual = p && p->Rec.WidthMode;
+    if (k > 0)
+        return p && !individual && p->Rec.FWHMParam[k].Flag;
+    if (!individual)
+        view.WidthStartChecked = p && p->Rec.FWHMParam[0].Flag;
+    return view.WidthStartChecked;
+}
+
 Item LatticeRow(WholeFitView& view)
 {
     const auto has = [&view] { return view.Phase() != nullptr; };
@@ -331,12 +344,21 @@ Item PhasePanel(WholeFitView& view)
                     to.Rec.TypedWidth = to.Rec.TypedWidth || k == 0;
                 });
             },
-            k > 0 ? std::function<bool()>(polynomial) : std::function<bool()>());
-        fields.Flag.OnChange([&view, k] {
-            ToAllPhases(view, [k](const WPFPhase& from, WPFPhase& to) {
-                to.Rec.FWHMParam[k].Flag = from.Rec.FWHMParam[k].Flag;
-            });
-        });
+            k > 0 ? std::function<bool()>(polynomial) : std::function<bool()>(),
+            Bound<bool>{[&view, k] { return WidthBoxChecked(view, k); },
+                        [&view, k](bool on) {
+                            WPFPhase* p = view.Phase();
+                            if (!p)
+                                return;
+                            if (k == 0)
+                                view.WidthStartChecked = on;
+                            if (p->Rec.FWHMParam[k].Flag == on)
+                                return;
+                            p->Rec.FWHMParam[k].Flag = on;
+                            ToAllPhases(view, [k](const WPFPhase& from, WPFPhase& to) {
+                                to.Rec.FWHMParam[k].Flag = from.Rec.FWHMParam[k].Flag;
+                            });
+                        }});
         fields.Round.OnChange([&view, k] {
             ToAllPhases(view, [k](const WPFPhase& from, WPFPhase& to) {
                 to.Rec.FWHMParam[k].Round = from.Rec.FWHMParam[k].Round;
@@ -680,9 +702,12 @@ Item PhasePage(WholeFitView& view)
                             {[&view] { return view.Settings.PhaseLocked; },
                              [&view](bool on) {
                                  view.Settings.PhaseLocked = on;
-                                 if (on)
+                                 if (on) {
+                                     // The width terms as their boxes show them.
                                      view.Settings.Locked = TakeLockStore(CurrentWPFModel, view.CurPhase);
-                                 else
+                                     for (int k = 0; k < 3; ++k)
+                                         view.Settings.Locked[std::size_t(Lock::Fwhm + k)] = WidthBoxChecked(view, k);
+                                 } else
                                      ShowStatus(Status::Plain, QString());
                              }})
                      .Tip(Str::PhaseLockTip);

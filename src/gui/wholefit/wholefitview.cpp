@@ -603,15 +603,16 @@ void OnDoubleClickWrite(NumberField& field, const QString& text)
 
 ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals,
                             std::function<float(double)> limit, std::function<void()> stored,
-                            std::function<bool()> usable)
+                            std::function<bool()> usable, std::optional<Bound<bool>> flagValue)
 {
     const auto has = [param, usable] { return param() != nullptr && (!usable || usable()); };
     auto& flag = Check(Indexed("c" + name, 0), std::move(caption),
-                       {[param, has] { return has() && param()->Flag; },
-                        [param](bool on) {
-                            if (WPFParamRec* p = param())
-                                p->Flag = on;
-                        }})
+                       flagValue ? *std::move(flagValue)
+                                 : Bound<bool>{[param, has] { return has() && param()->Flag; },
+                                               [param](bool on) {
+                                                   if (WPFParamRec* p = param())
+                                                       p->Flag = on;
+                                               }})
                      .EnabledIf(has);
     auto& value = Number(Indexed("t" + name, 0), {[param] { return param() ? double(param()->Value) : 0.0; },
                                                   [param, limit, stored](double v) {

@@ -10,6 +10,7 @@
 #include "gui/kit/controls.h"
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct WholeFitView {
     bool BackLocked = false;
     bool ShowDifference = true;
     bool ProfileCorrelations = false; // "Show Profile Correlations"
+    bool WidthStartChecked = false;   // the f0 box as last shown; it stays so while individual widths are on
     bool ShowAtoms = false;           // the atom table of the phase page, in place of the phase's parameters
     bool ShowReflections = false;     // the reflection listing of the phase page
     bool ShowCorrelations = true;     // the correlation table of the EPS tab
@@ -201,10 +203,11 @@ void OnDoubleClickType(NumberField& field, const std::function<double()>& value)
 void OnDoubleClickWrite(NumberField& field, const QString& text);
 /// `limit`, when given, brings a typed value into the parameter's limits before it is stored; `stored`, when given,
 /// runs after a typed value is stored and before the pattern is calculated again. While `usable`, when given, is false
-/// the fields are disabled and the refine box shows no check, though the parameter keeps its flag.
+/// the fields are disabled and the refine box shows no check, though the parameter keeps its flag. `flag`, when given,
+/// is what the refine box shows and changes in place of the parameter's flag.
 ParamFields MakeParamFields(WholeFitView& view, const QString& name, LiveText caption, ParamRef param, int decimals,
                             std::function<float(double)> limit = {}, std::function<void()> stored = {},
-                            std::function<bool()> usable = {});
+                            std::function<bool()> usable = {}, std::optional<Bound<bool>> flag = {});
 /// The field of a round, 1 to 9.
 NumberField& RoundField(const QString& name, const std::function<int()>& get, const std::function<void(int)>& set);
 /// The same, in a row: flag, value, round.

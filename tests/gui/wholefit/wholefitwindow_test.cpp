@@ -1673,6 +1673,47 @@ TEST(xWhole, APhaseRefinesTheWidthsOfItsLinesOneByOne)
     EXPECT_EQ(CurrentWPFModel.Global.GlobalParam[ZeroOffset].Value, 0);
 }
 
+TEST(xWhole, TheF0BoxKeepsItsStateWhileIndividualWidthsAreOnAndTheLockTakesTheBoxes)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/fluorite.cif")});
+    const auto& phases = CurrentWPFModel.Phases;
+    ASSERT_EQ(phases.size(), 2U);
+    const auto checked = [](const char* box) { return Find<QCheckBox>(box).isChecked(); };
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Click("cMisc(0)"); // each phase keeps its own flags
+    ClickRow("pList", 2);
+    ASSERT_TRUE(checked("cUVW(0)(0)"));
+    ASSERT_TRUE(phases[1].Rec.FWHMParam[1].Flag);
+    Click("cMisc(6)");
+    ASSERT_TRUE(phases[1].Rec.WidthMode);
+    Click("cUVW(0)(0)");
+    EXPECT_FALSE(phases[1].Rec.FWHMParam[0].Flag);
+    EXPECT_TRUE(phases[0].Rec.FWHMParam[0].Flag) << "the all-phases switch is up";
+    // The other phase shows its flag; back on the phase with individual widths the f0 box keeps that state.
+    ClickRow("pList", 1);
+    EXPECT_TRUE(checked("cUVW(0)(0)"));
+    ClickRow("pList", 2);
+    EXPECT_TRUE(checked("cUVW(0)(0)")) << "kept while individual widths are on";
+    EXPECT_FALSE(phases[1].Rec.FWHMParam[0].Flag) << "the phase's own flag stays";
+    EXPECT_FALSE(checked("cUVW(1)(0)"));
+    // The lock takes the width terms as the boxes show them, and a new phase gets them.
+    Click("cLock(1)");
+    DropFiles({SharedData("structures/zincite.cif")});
+    ASSERT_EQ(phases.size(), 3U);
+    EXPECT_TRUE(phases[2].Rec.FWHMParam[0].Flag) << "f0 as its box showed it";
+    EXPECT_FALSE(phases[2].Rec.FWHMParam[1].Flag) << "f1 unchecked while individual widths stood for it";
+    EXPECT_FALSE(phases[2].Rec.FWHMParam[2].Flag);
+    // Without individual widths the f0 box follows the phase's flag again.
+    ClickRow("pList", 2);
+    Click("cMisc(6)");
+    ASSERT_FALSE(phases[1].Rec.WidthMode);
+    EXPECT_FALSE(checked("cUVW(0)(0)"));
+    EXPECT_TRUE(checked("cUVW(1)(0)"));
+}
+
 TEST(xWhole, TheRGraphRefinesOnADoubleClickAndPutsBackAnIterationOnCtrlClick)
 {
     SKIP_WITHOUT_SHARED_DATA();
