@@ -141,6 +141,13 @@ TEST(WholeFitGraphs, ThePieIsTiltedAndEverySliceShows)
     EXPECT_DOUBLE_EQ(moved.Shift.y(), -100);
     EXPECT_TRUE(OnPie(pie, pie.Centre + QPointF(1649, 0)));
     EXPECT_FALSE(OnPie(pie, pie.Centre + QPointF(0, 0.45 * 1650 + 1))) << "below the top of the pie";
+
+    // In a frame taller than wide the pie keeps within its sides.
+    const QRectF tall(300, 300, 3000, 4600);
+    const PieGeometry narrow = WholeFitPie(tall, {3600, 5200}, {});
+    EXPECT_GE(narrow.Centre.x() - narrow.Radius, tall.left());
+    EXPECT_LE(narrow.Centre.x() + narrow.Radius, tall.right());
+    EXPECT_GT(narrow.Radius, 0.9 * tall.width() / 2) << "as wide as the frame allows";
 }
 
 TEST(WholeFitGraphs, BarsAndTheLegendThatAClickFinds)

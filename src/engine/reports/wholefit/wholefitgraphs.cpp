@@ -444,7 +444,8 @@ PieGeometry WholeFitPie(const QRectF& box, QSizeF size, QPointF shift)
     // The dragged pie keeps its centre inside the area.
     shift.setX(std::clamp(home.x() + shift.x(), 0.0, size.width()) - home.x());
     shift.setY(std::clamp(home.y() + shift.y(), 0.0, size.height()) - home.y());
-    return {home + shift, shift, std::round(0.55 * box.height())};
+    // The radius follows the height of the frame; in a frame taller than wide it keeps the pie inside the sides.
+    return {home + shift, shift, std::round(std::min(0.55 * box.height(), 0.46 * box.width()))};
 }
 
 bool OnPie(const PieGeometry& pie, QPointF at)
