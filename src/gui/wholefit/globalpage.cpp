@@ -138,15 +138,15 @@ Item ProfileShapeRows(WholeFitView& view)
     for (int i = 0; i < 2; ++i)
         rows.push_back(global(
             "MIX(" + QString::number(i) + ")", i == 0 ? "p0" : "p1", g.MixParam[i], Str::WpfMixTip,
-            [&g, i](double v) { return MixValid(g, CurrentScanSpan(), i, v); },
-            [&g, i] {
+            [i](double v) { return MixValid(g, CurrentScanSpan(), i, v); },
+            [i] {
                 return i == 0 ? double(DefaultShapeStart(g.ShapeChoice, SimSettings.Exponent, SimSettings.Mixing))
                               : 0.0;
             }));
     for (int i = 0; i < 2; ++i)
         rows.push_back(global(
             "SKW(" + QString::number(i) + ")", i == 0 ? "s0" : "s1", g.SkewParam[i], Str::WpfSkewTip,
-            [&g, i](double v) { return SkewValid(g, CurrentScanSpan(), i, v); }, [] { return 0.0; }));
+            [i](double v) { return SkewValid(g, CurrentScanSpan(), i, v); }, [] { return 0.0; }));
     auto& shape = Options("optPSF", {Str::PearsonVII, Str::WpfPseudoVoigt, Str::WpfGaussian},
                           {[] { return int(g.ShapeChoice); },
                            [&view](int k) {

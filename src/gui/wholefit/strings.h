@@ -91,10 +91,7 @@ constexpr ResText MaxPhases{59175, "Maximum %1 Phases Allowed in Refinement!"};
 constexpr ResText LatticeTip{59176, "Lattice Constants (Unit Cell)"};
 constexpr ResText RirCaption{59177, "RIR:"};
 constexpr ResText WtPercentCaption{59178, "Wt%:"};
-constexpr ResText ParameterColumn{59179, "Parameter"};
 constexpr ResText ValueColumn{59180, "Value"};
-constexpr ResText EsdColumn{59181, "ESD"};
-constexpr ResText RoundColumn{59182, "Round"};
 constexpr ResText ShiftColumn{59183, "Shift"};
 constexpr ResText NoteTip{40666, "Notepad (Ctrl+D for Date, Ctrl+F/R for File/Report Note)"};
 
