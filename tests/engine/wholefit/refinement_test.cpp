@@ -308,7 +308,7 @@ TEST_F(WholeFitRefinement, ARangeThatGrowsPerRoundFitsItsBackgroundToTheLastRoun
 {
     const WPFModel truth = SiliconModel(5.43088F, 0, 3e6F);
     const WPFData data = test::PatternOf(truth, {});
-    const auto at = [&data](double twoTheta) { return static_cast<std::size_t>(std::lround((twoTheta - 20) / 0.02)); };
+    const auto at = [](double twoTheta) { return static_cast<std::size_t>(std::lround((twoTheta - 20) / 0.02)); };
     WPFModel start = truth;
     WPFGlobalRec& g = start.Global;
     g.To2T = 50;

@@ -7,6 +7,7 @@
 #include "gui/wholefit/wholefitcontrols.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
+#include "support/printing.h"
 #include "support/shareddata.h"
 
 #include <QAbstractItemView>

@@ -65,6 +65,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
+#include "support/printing.h"
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
@@ -857,7 +858,7 @@ TEST(xWhole, TheAtomRowsScrollAndTheGroupButtonsFlagAndSpinWhatMayBeRefined)
     ASSERT_EQ(CurrentWPFModel.Phases[0].Rec.AtomCount, 3) << "Mg, O and H";
     ShowAtomRows();
     WPFModel& model = CurrentWPFModel;
-    const auto param = [&model](int atom, int kind) -> WPFParamRec& {
+    const auto param = [](int atom, int kind) -> WPFParamRec& {
         return model.AtomRefine[model.Phases[0].Rec.FirstAtom + atom].AtomParam[kind];
     };
 
