@@ -426,6 +426,318 @@ bool BadOrientationPair(const WPFModel& model)
     });
 }
 
+namespace {
+
+/// One refinement from the start values to its end: rounds of damped iterations, each step accepted or rejected on
+/// the weighted residual, then the final pass of a normal end.
+class Refinement {
+public:
+    Refinement(const WPFModel& model, const WPFData& data, const WPFOptions& options, const WPFProgress& progress)
+        : m_model(model), m_state(model, data, options, progress), m_options(options), m_progress(progress)
+    {
+    }
+
+    WPFResult Run();
+
+private:
+    /// What follows a round start or an iteration.
+    enum class Next { Iterate, NewRound, End };
+
+    void Start();
+    Next BeginRound();
+    Next Iterate();
+    bool SolveStep(std::vector<double>& shifts);
+    Next Decide(bool accepted, bool done);
+    void TakeStep(std::vector<double> applied);
+    bool Record(double agreement, bool always, int round);
+    void End();
+    WPFResult Close();
+
+    const WPFModel& m_model; // as it came
+    WPFState m_state;
+    const WPFOptions& m_options;
+    const WPFProgress& m_progress;
+    WPFResult m_result;
+    RoundTester m_tester;
+    NormalSums m_work, m_spare;
+    std::vector<double> m_trial, m_damped;
+    int m_n = 0;    // active slots of the round
+    double m_r = 1; // weighted residual of the accepted values
+    int m_startRound = 1;
+    bool m_normalEnd = false;
+    bool m_started = false;
+    int m_it = 0, m_level = FirstDamping;
+    // The R history: what the passes record, and whether its last entry is at the accepted values, whose agreement
+    // factor is m_acceptedR.
+    double m_acceptedR = 0;
+    int m_acceptedRound = 1;
+    bool m_endsAccepted = false;
+};
+
+/// Records an agreement factor in the R history: always, or when it is below RecordedR or the first entry.
+bool Refinement::Record(double agreement, bool always, int round)
+{
+    const double first = m_result.RHistory.empty() ? m_options.HistoryFirstR : m_result.RHistory.front().second;
+    if (!always && agreement >= RecordedR && agreement >= first)
+        return false;
+    m_result.RHistory.emplace_back(round, agreement);
+    // The R shown while it runs is the best of the history.
+    float& shownR = m_state.Model.Global.RFactor;
+    shownR = std::min(shownR, static_cast<float>(agreement));
+    if (m_options.Recorded)
+        m_options.Recorded(round, agreement);
+    return true;
+}
+
+/// The title of the log, the rounds and the working state of the start values.
+void Refinement::Start()
+{
+    // The log of a refinement opens with the title of its graphs and report.
+    m_state.Log << QString() << "** " + m_model.Title + " **" << QString();
+    m_state.CurrentRound = std::max(1, m_options.StartRound);
+    m_state.LastRound = std::max(LastRoundOf(m_state.Model), m_state.CurrentRound);
+    m_startRound = m_state.CurrentRound;
+    m_acceptedRound = m_state.CurrentRound;
+    Prepare(m_state);
+    if (m_options.Stepped)
+        m_options.Stepped(StepOf(m_state, {}, {}));
+}
+
+/// The parameters of the round and the pass at their values; a round that adds none is passed over.
+Refinement::Next Refinement::BeginRound()
+{
+    WPFState& state = m_state;
+    SetRange(state);
+    const int k = CollectParams(state);
+    if (k == m_n) {
+        if (state.CurrentRound < state.LastRound) {
+            ++state.CurrentRound;
+            return Next::NewRound;
+        }
+        m_normalEnd = m_n > 0;
+        if (m_n == 0)
+            m_result.End = WPFEnd::NoParameters;
+        return Next::End;
+    }
+    // The fitted range grows by its step with every round after the second, up to the usable limit.
+    WPFGlobalRec& g = state.Model.Global;
+    if (g.RangeStep > 1 && state.CurrentRound > m_startRound && state.CurrentRound > 2) {
+        g.To2T = std::min(g.To2T + g.RangeStep, UpperLimit2T(state.Model, SpanOf(state.Data)));
+        SetRange(state);
+    }
+    m_n = k;
+    m_it = 0;
+    m_level = FirstDamping;
+    TermStatus status;
+    const std::optional<PassFigures> first = Pass(state, state.Value, m_work, status);
+    if (!first) {
+        if (status != TermStatus::Ok)
+            m_result.End = EndOf(status);
+        return Next::End;
+    }
+    m_r = first->Weighted;
+    // The R shown while it runs starts from that of the start values.
+    if (!m_started)
+        state.Model.Global.RFactor = static_cast<float>(first->R);
+    m_started = true;
+    m_acceptedR = first->R;
+    m_acceptedRound = state.CurrentRound;
+    if (Record(first->R, false, state.CurrentRound))
+        m_endsAccepted = true;
+    return Next::Iterate;
+}
+
+/// The damped solve and the trial values of its shifts; false when either fails.
+bool Refinement::SolveStep(std::vector<double>& shifts)
+{
+    Damp(m_work, m_level, m_damped, shifts);
+    std::vector<double> solveWork(4 * static_cast<std::size_t>(m_n), 0);
+    m_state.Log << GetResText(Str::ComputingShifts);
+    QStringList shiftLines, largest;
+    const bool ok = SolveNormals(m_n, m_damped, shifts, solveWork) &&
+                    TrialValues(m_state, m_it, shifts, m_trial, &shiftLines, &largest);
+    m_state.Log << shiftLines;
+    if (ok && !largest.isEmpty()) {
+        m_result.LargestShifts = largest;
+        if (m_options.Shifted)
+            m_options.Shifted(largest);
+    }
+    return ok;
+}
+
+/// The progress line, the damped step, the pass at its trial values and the decision on it.
+Refinement::Next Refinement::Iterate()
+{
+    WPFState& state = m_state;
+    const QString line = ResTextSub(Str::IterationAtRound, QString::number(m_it), QString::number(m_level),
+                                    QString::number(state.CurrentRound)) +
+                         ", P=" + QString::number(m_n) + ", R=" + Format(state.Model.Global.RFactor, u"#0.0#%");
+    state.Log << line;
+    if (m_progress && !m_progress(line, 0)) {
+        state.Stopped = true;
+        return Next::End;
+    }
+    std::vector<double> shifts;
+    bool ok = SolveStep(shifts);
+    double trialR = RejectedR;
+    double trialAgreement = 0;
+    if (ok) {
+        TermStatus status;
+        const std::optional<PassFigures> pass = Pass(state, m_trial, m_spare, status);
+        if (state.Stopped) {
+            m_normalEnd = true;
+            return Next::End;
+        }
+        if (pass) {
+            trialR = pass->Weighted;
+            trialAgreement = pass->R;
+        } else {
+            ok = false;
+        }
+    }
+    const bool accepted = ok && trialR <= m_r;
+    std::vector<double> applied;
+    if (accepted && m_options.Stepped)
+        for (int k : state.Active)
+            applied.push_back(m_trial[k] - state.Value[k]);
+    if (accepted) {
+        state.Value = m_trial;
+        std::swap(m_work, m_spare);
+    }
+    const bool done = m_tester.Test(state, trialR, m_r, m_it, shifts, m_damped);
+    // Every accepted iteration has its entry, so that a fit above RecordedR has its graph too; a rejected
+    // pass has one by the rule of the passes.
+    if (accepted) {
+        Record(trialAgreement, true, state.CurrentRound);
+        m_acceptedR = trialAgreement;
+        m_acceptedRound = state.CurrentRound;
+        m_endsAccepted = true;
+        TakeStep(std::move(applied));
+    } else if (ok && Record(trialAgreement, false, state.CurrentRound)) {
+        m_endsAccepted = false;
+    }
+    return Decide(accepted, done);
+}
+
+/// The saved state, the write-back and the watchers of an accepted step.
+void Refinement::TakeStep(std::vector<double> applied)
+{
+    WPFState& state = m_state;
+    if (state.NPT() > BackCoefCount)
+        m_result.States.push_back(
+            {static_cast<int>(m_result.RHistory.size()), state.CurrentRound, state.Round, state.Value});
+    WriteBack(state, nullptr);
+    if (m_options.Stepped) {
+        // The variances of the damped step, on the scale of the fit's agreement.
+        const double gof = GoodnessOfFit(state, m_n);
+        std::vector<double> variances;
+        for (int j = 0; j < m_n; ++j)
+            variances.push_back(m_damped[static_cast<std::size_t>(j) * static_cast<std::size_t>(m_n + 1)] * gof);
+        m_options.Stepped(StepOf(state, std::move(applied), std::move(variances)));
+    }
+    if (m_options.Accepted) {
+        WPFSynthesis shown;
+        Publish(state, shown, FullSynthesis(state));
+        m_options.Accepted(state.Model, shown);
+    }
+}
+
+/// After a step: the next iteration with less or more damping, the next round, or the end.
+Refinement::Next Refinement::Decide(bool accepted, bool done)
+{
+    WPFState& state = m_state;
+    if (!done) {
+        if (accepted) {
+            ++m_it;
+            --m_level;
+            return Next::Iterate;
+        }
+        if (m_level < LastDamping) {
+            ++m_level;
+            return Next::Iterate;
+        }
+        if (!m_options.OneRound && state.CurrentRound < state.LastRound) {
+            ++state.CurrentRound;
+            return Next::NewRound;
+        }
+        m_normalEnd = m_r < 1;
+        if (!m_normalEnd)
+            m_result.End = WPFEnd::Diverged;
+        return Next::End;
+    }
+    if (state.CurrentRound >= state.LastRound || m_options.OneRound) {
+        m_normalEnd = true;
+        return Next::End;
+    }
+    ++state.CurrentRound;
+    return Next::NewRound;
+}
+
+/// The close of the history and, after a normal end, the final pass.
+void Refinement::End()
+{
+    WPFState& state = m_state;
+    // The history ends at the model that the refinement leaves: its last entry and the closing R agree.
+    if (m_started && !m_endsAccepted)
+        Record(m_acceptedR, true, m_acceptedRound);
+    m_result.Iterations = static_cast<int>(m_result.RHistory.size());
+    if (state.Stopped && !m_normalEnd) {
+        m_result.End = WPFEnd::Stopped;
+    } else if (m_normalEnd && m_r >= 1) {
+        m_result.End = WPFEnd::Diverged;
+        m_result.Message = Str::FitDiverged;
+    } else if (m_normalEnd && m_n > 0) {
+        FinalPass(state, m_work, m_result);
+        if (m_options.OneRound && state.CurrentRound < state.LastRound)
+            ++state.CurrentRound;
+    }
+}
+
+/// The result: the closing message, the options in force, the pattern and the model that the refinement leaves.
+WPFResult Refinement::Close()
+{
+    WPFState& state = m_state;
+    WPFResult& result = m_result;
+    if (result.Message.isEmpty())
+        result.Message = EndText(result.End, result.Iterations);
+    result.CorrelationCutoff = m_options.CorrelationCutoff;
+    result.Eps = m_options.Eps;
+    result.IgnoredExcluded = m_options.IgnoreExcluded;
+    result.Options = WPFOptionStatesOf(m_model.Global, m_options, state.Data.Ka2Lines);
+    if (result.End != WPFEnd::Failed)
+        Publish(state, result.Pattern, FullSynthesis(state));
+    result.Pattern.Agreement.Rwp = m_r;
+    result.Model = state.Model;
+    state.Log << result.Message;
+    result.Log = state.Log;
+    result.Warnings = state.Warnings;
+    result.Numbering = state.Numbering;
+    result.Rounds = state.Round;
+    result.Values = state.Value;
+    result.CurrentRound = state.CurrentRound;
+    if (result.Esd.empty())
+        result.Esd.assign(state.Value.size(), 0);
+    return std::move(result);
+}
+
+WPFResult Refinement::Run()
+{
+    Start();
+    try {
+        Next next = Next::NewRound;
+        while (!m_state.Stopped && next != Next::End)
+            next = next == Next::NewRound ? BeginRound() : Iterate();
+        End();
+    } catch (const Error& error) {
+        // The model keeps what the last accepted step wrote back.
+        m_result.End = WPFEnd::Failed;
+        m_result.Message = QString(Str::Oops) + error.Description();
+    }
+    return Close();
+}
+
+} // namespace
+
 WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const WPFOptions& options,
                              const WPFProgress& progress)
 {
@@ -438,223 +750,7 @@ WPFResult RefineWholePattern(const WPFModel& model, const WPFData& data, const W
         refused.Log = {refused.Message};
         return refused;
     }
-    WPFState state(model, data, options, progress);
-    // The log of a refinement opens with the title of its graphs and report.
-    state.Log << QString() << "** " + model.Title + " **" << QString();
-    state.CurrentRound = std::max(1, options.StartRound);
-    state.LastRound = std::max(LastRoundOf(model), state.CurrentRound);
-    const int startRound = state.CurrentRound;
-    Prepare(state);
-    if (options.Stepped)
-        options.Stepped(StepOf(state, {}, {}));
-    WPFResult result;
-    RoundTester tester;
-    NormalSums work, spare;
-    std::vector<double> trial, damped, shifts, solveWork;
-    int n = 0;
-    double r = 1;
-    bool normalEnd = false;
-    bool roundStart = true;
-    bool started = false;
-    int it = 0, level = FirstDamping;
-    // The R history: what the passes record, and whether its last entry is at the accepted values, whose agreement
-    // factor is acceptedR.
-    double acceptedR = 0;
-    int acceptedRound = state.CurrentRound;
-    bool endsAccepted = false;
-    const auto record = [&](double agreement, bool always, int round) {
-        const double first = result.RHistory.empty() ? options.HistoryFirstR : result.RHistory.front().second;
-        if (!always && agreement >= RecordedR && agreement >= first)
-            return false;
-        result.RHistory.emplace_back(round, agreement);
-        // The R shown while it runs is the best of the history.
-        float& shownR = state.Model.Global.RFactor;
-        shownR = std::min(shownR, static_cast<float>(agreement));
-        if (options.Recorded)
-            options.Recorded(round, agreement);
-        return true;
-    };
-    try {
-        while (!state.Stopped) {
-            if (roundStart) {
-                SetRange(state);
-                const int k = CollectParams(state);
-                if (k == n) {
-                    if (state.CurrentRound < state.LastRound) {
-                        ++state.CurrentRound;
-                        continue;
-                    }
-                    normalEnd = n > 0;
-                    if (n == 0)
-                        result.End = WPFEnd::NoParameters;
-                    break;
-                }
-                // The fitted range grows by its step with every round after the second, up to the usable limit.
-                WPFGlobalRec& g = state.Model.Global;
-                if (g.RangeStep > 1 && state.CurrentRound > startRound && state.CurrentRound > 2) {
-                    g.To2T = std::min(g.To2T + g.RangeStep, UpperLimit2T(state.Model, SpanOf(data)));
-                    SetRange(state);
-                }
-                n = k;
-                it = 0;
-                level = FirstDamping;
-                roundStart = false;
-                TermStatus status;
-                const std::optional<PassFigures> first = Pass(state, state.Value, work, status);
-                if (!first) {
-                    if (status != TermStatus::Ok)
-                        result.End = EndOf(status);
-                    break;
-                }
-                r = first->Weighted;
-                // The R shown while it runs starts from that of the start values.
-                if (!started)
-                    state.Model.Global.RFactor = static_cast<float>(first->R);
-                started = true;
-                acceptedR = first->R;
-                acceptedRound = state.CurrentRound;
-                if (record(first->R, false, state.CurrentRound))
-                    endsAccepted = true;
-            }
-            const QString line = ResTextSub(Str::IterationAtRound, QString::number(it), QString::number(level),
-                                            QString::number(state.CurrentRound)) +
-                                 ", P=" + QString::number(n) + ", R=" + Format(state.Model.Global.RFactor, u"#0.0#%");
-            state.Log << line;
-            if (progress && !progress(line, 0)) {
-                state.Stopped = true;
-                break;
-            }
-            Damp(work, level, damped, shifts);
-            solveWork.assign(4 * static_cast<std::size_t>(n), 0);
-            state.Log << GetResText(Str::ComputingShifts);
-            QStringList shiftLines, largest;
-            bool ok = SolveNormals(n, damped, shifts, solveWork) &&
-                      TrialValues(state, it, shifts, trial, &shiftLines, &largest);
-            state.Log << shiftLines;
-            if (ok && !largest.isEmpty()) {
-                result.LargestShifts = largest;
-                if (options.Shifted)
-                    options.Shifted(largest);
-            }
-            double trialR = RejectedR;
-            double trialAgreement = 0;
-            if (ok) {
-                TermStatus status;
-                const std::optional<PassFigures> pass = Pass(state, trial, spare, status);
-                if (state.Stopped) {
-                    normalEnd = true;
-                    break;
-                }
-                if (pass) {
-                    trialR = pass->Weighted;
-                    trialAgreement = pass->R;
-                } else {
-                    ok = false;
-                }
-            }
-            const bool accepted = ok && trialR <= r;
-            std::vector<double> applied;
-            if (accepted && options.Stepped)
-                for (int k : state.Active)
-                    applied.push_back(trial[k] - state.Value[k]);
-            if (accepted) {
-                state.Value = trial;
-                std::swap(work, spare);
-            }
-            const bool done = tester.Test(state, trialR, r, it, shifts, damped);
-            // Every accepted iteration has its entry, so that a fit above RecordedR has its graph too; a rejected
-            // pass has one by the rule of the passes.
-            if (accepted) {
-                record(trialAgreement, true, state.CurrentRound);
-                acceptedR = trialAgreement;
-                acceptedRound = state.CurrentRound;
-                endsAccepted = true;
-            } else if (ok && record(trialAgreement, false, state.CurrentRound)) {
-                endsAccepted = false;
-            }
-            if (accepted) {
-                if (state.NPT() > BackCoefCount)
-                    result.States.push_back(
-                        {static_cast<int>(result.RHistory.size()), state.CurrentRound, state.Round, state.Value});
-                WriteBack(state, nullptr);
-                if (options.Stepped) {
-                    // The variances of the damped step, on the scale of the fit's agreement.
-                    const double gof = GoodnessOfFit(state, n);
-                    std::vector<double> variances;
-                    for (int j = 0; j < n; ++j)
-                        variances.push_back(damped[static_cast<std::size_t>(j) * static_cast<std::size_t>(n + 1)] *
-                                            gof);
-                    options.Stepped(StepOf(state, std::move(applied), std::move(variances)));
-                }
-                if (options.Accepted) {
-                    WPFSynthesis shown;
-                    Publish(state, shown, FullSynthesis(state));
-                    options.Accepted(state.Model, shown);
-                }
-            }
-            if (!done) {
-                if (accepted) {
-                    ++it;
-                    --level;
-                } else if (level < LastDamping) {
-                    ++level;
-                } else if (!options.OneRound && state.CurrentRound < state.LastRound) {
-                    ++state.CurrentRound;
-                    roundStart = true;
-                } else {
-                    normalEnd = r < 1;
-                    if (!normalEnd)
-                        result.End = WPFEnd::Diverged;
-                    break;
-                }
-                continue;
-            }
-            if (state.CurrentRound >= state.LastRound || options.OneRound) {
-                normalEnd = true;
-                break;
-            }
-            ++state.CurrentRound;
-            roundStart = true;
-        }
-        // The history ends at the model that the refinement leaves: its last entry and the closing R agree.
-        if (started && !endsAccepted)
-            record(acceptedR, true, acceptedRound);
-        result.Iterations = static_cast<int>(result.RHistory.size());
-        if (state.Stopped && !normalEnd) {
-            result.End = WPFEnd::Stopped;
-        } else if (normalEnd && r >= 1) {
-            result.End = WPFEnd::Diverged;
-            result.Message = Str::FitDiverged;
-        } else if (normalEnd && n > 0) {
-            FinalPass(state, work, result);
-            if (options.OneRound && state.CurrentRound < state.LastRound)
-                ++state.CurrentRound;
-        }
-    } catch (const Error& error) {
-        // The model keeps what the last accepted step wrote back.
-        result.End = WPFEnd::Failed;
-        result.Message = QString(Str::Oops) + error.Description();
-    }
-    if (result.Message.isEmpty())
-        result.Message = EndText(result.End, result.Iterations);
-    result.CorrelationCutoff = options.CorrelationCutoff;
-    result.Eps = options.Eps;
-    result.IgnoredExcluded = options.IgnoreExcluded;
-    result.Options = WPFOptionStatesOf(model.Global, options, data.Ka2Lines);
-    if (result.End != WPFEnd::Failed)
-        Publish(state, result.Pattern, FullSynthesis(state));
-    result.Pattern.Agreement.Rwp = r;
-    result.Model = state.Model;
-    state.Log << result.Message;
-    result.Log = state.Log;
-    result.Warnings = state.Warnings;
-    result.Numbering = state.Numbering;
-    result.Rounds = state.Round;
-    result.Values = state.Value;
-    result.CurrentRound = state.CurrentRound;
-    if (result.Esd.empty())
-        result.Esd.assign(state.Value.size(), 0);
-    return result;
+    return Refinement(model, data, options, progress).Run();
 }
 
 } // namespace kelo

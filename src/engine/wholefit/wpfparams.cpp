@@ -192,178 +192,214 @@ QString ShiftSlotText(const WPFState& state, int slot, const std::pair<int, int>
 
 } // namespace
 
-bool TrialValues(const WPFState& state, int iteration, std::span<const double> shift, std::vector<double>& trial,
-                 QStringList* log, QStringList* largest)
+namespace {
+
+/// The lines of the values and shifts of the active parameters but the background coefficients.
+void LogValuesAndShifts(const WPFState& state, std::span<const double> shift, QStringList& log)
 {
-    // The largest relative shift of the iteration: slot 0 the global parameters, slot p + 1 the used phase p.
-    std::vector<std::pair<int, int>> tracks(state.Phases.size() + 1, {0, 0});
-    const WPFGlobalRec& g = state.Model.Global;
-    if (state.Options.LogValues && log != nullptr) {
-        // The values and shifts of the active parameters but the background coefficients.
-        const int used = CountUsedPhases(state.Model, false);
-        for (std::size_t j = 0; j < state.Active.size(); ++j) {
-            const int i = state.Active[j];
-            const ParamDescRec& d = state.Numbering.Desc[i];
-            if (d.Owner == 0 && d.Code < ParamCode::GlobalFirst)
-                continue;
-            *log << QStringLiteral("    ") + PadEnd(ParamLabel(state.Model, d, used), 7) + "= " +
-                        PadLeft(FormatAuto(state.Value[i]), 10) + " <" + SignPad(FormatAuto(shift[j])) + ">";
-        }
-    }
-    trial = state.Value;
-    for (std::size_t j = 0; j < state.Active.size(); ++j)
-        trial[state.Active[j]] += shift[j];
-    const double step2 = 2 * state.Data.Step;
-    const bool damp = g.OptDampShifts;
-    for (const int i : state.Active) {
+    const int used = CountUsedPhases(state.Model, false);
+    for (std::size_t j = 0; j < state.Active.size(); ++j) {
+        const int i = state.Active[j];
         const ParamDescRec& d = state.Numbering.Desc[i];
-        const double old = state.Value[i];
-        double v = trial[i];
-        double limit = 0;
-        const int c = d.Code;
-        if (d.Owner == 0) {
-            if (c >= 10 && c <= 13) {
-                if (std::abs(v) > 1)
-                    return false;
-                limit = 0.2;
-            } else if (c == 14) {
-                if (v < 0 || v > 1)
-                    return false;
-            } else if (c == 15) {
-                v = std::clamp(v, 0.0, 1.0);
-            } else if (c == 17) {
-                v = std::clamp(v, 1.0, 5.0);
-            } else if (c == 20 || c == 21) {
-                limit = 0.5;
-            } else if (c == 30) {
-                v = std::clamp(v, -0.99, 0.99);
-                limit = 0.5;
-            } else if (c == 31) {
-                v = std::max(v, -1.0);
-                limit = 1.0;
-            } else if (c >= ParamCode::ScanFirst && v < 0 && !g.OptNegScale) {
-                v = 0;
-            }
-        } else if (d.Owner >= ParamCode::AmorphOwnerFirst) {
-            const int a = d.Owner - ParamCode::AmorphOwnerFirst;
-            switch (c) {
-            case 0:
-                v = std::clamp(v, 0.0, 180.0);
-                limit = 1;
-                break;
-            case 1:
-                v = std::max(v, 0.0);
-                break;
-            case 2:
-                if (v < 0.1)
-                    return false;
-                limit = 1;
-                break;
-            case 3:
-                if (g.AmorphShape[a] == AmorphKind::PearsonVII ? v < 0.1 || v > 5 : v < 0 || v > 1)
-                    return false;
-                limit = 0.5;
-                break;
-            default:
-                if (std::abs(v) > 0.99)
-                    return false;
-                limit = 0.5;
-            }
-        } else if (d.Owner < 0) {
-            if (c < 3) {
-                limit = 0.05;
-            } else if (c == 3) {
-                if (v < 0 && !g.OptNegB)
-                    v = 0;
-                limit = 0.5;
-            } else {
-                if (v < 0 && !g.OptNegOcc)
-                    v = 0;
-                if (v == 0)
-                    v = OccupancyStart;
-                limit = 0.2;
-            }
-        } else {
-            const PhaseWork* work = PhaseOfSlot(state, i);
-            const WPFPhase& phase = state.Model.Phases[work->Index];
-            const CrystalSystem system = phase.Model.Cell.CrystalSystem;
-            switch (c) {
-            case 0:
-                if (v <= 0 && !g.OptNegScale)
-                    v = 0.001;
-                break;
-            case 1:
-                if (v < 0 && !g.OptNegB)
-                    v = 0;
-                limit = 0.5;
-                break;
-            case 2:
-                v = std::clamp(v, 0.001, 100.0);
-                limit = 0.1;
-                break;
-            case 3:
-            case 4:
-                v = std::clamp(v, 0.1, 5.0);
-                limit = 0.25;
-                break;
-            case 5:
-            case 8:
-                if (damp)
-                    ClampShift(v, 0.001, old);
-                if ((c == 5 && (system == CrystalSystem::Cubic || system == CrystalSystem::Rhombohedral)) ||
-                    (c == 8 && system == CrystalSystem::Rhombohedral)) {
-                    trial[i + 1] = v;
-                    trial[i + 2] = v;
-                } else if (c == 5 && (system == CrystalSystem::Hexagonal || system == CrystalSystem::Tetragonal)) {
-                    trial[i + 1] = v;
-                }
-                break;
-            case 6:
-            case 7:
-            case 9:
-            case 10:
-                limit = 0.001;
-                break;
-            case 11:
-                if (v < 0.001 || v > 20)
-                    return false;
-                limit = 0.5;
-                break;
-            case 12:
-            case 13:
-                limit = 0.1;
-                break;
-            default:
-                if (c < ParamCode::LineFirst) {
-                    v = std::max(v, step2);
-                    if (g.MaxFWHM > 0)
-                        v = std::min(v, static_cast<double>(g.MaxFWHM));
-                    limit = 0.5;
-                } else {
-                    v = std::max(v, phase.Model.MaxLineI / 1000.0);
-                    limit = phase.Model.MaxLineI / 10.0;
-                }
-            }
-        }
-        if (limit != 0 && damp)
-            ClampShift(v, limit, old);
-        if (state.Options.ShowShifts && old != 0) {
-            const double rel = std::min(std::abs((v - old) / old), 9.99);
-            const int pct = Scalar::Nearest(rel * 100);
-            const PhaseWork* work = PhaseOfSlot(state, i);
-            auto& largest = tracks[work != nullptr && d.Owner != 0 && d.Owner < ParamCode::AmorphOwnerFirst
-                                       ? static_cast<std::size_t>(work - state.Phases.data()) + 1
-                                       : 0];
-            if (pct > largest.second)
-                largest = {i, pct};
-            if (rel > 1 && iteration > 4 && state.CurrentRound > 3)
-                v = old + (v - old) / 2;
-        }
-        trial[i] = v;
+        if (d.Owner == 0 && d.Code < ParamCode::GlobalFirst)
+            continue;
+        log << QStringLiteral("    ") + PadEnd(ParamLabel(state.Model, d, used), 7) + "= " +
+                   PadLeft(FormatAuto(state.Value[i]), 10) + " <" + SignPad(FormatAuto(shift[j])) + ">";
     }
-    // The report of the largest shifts, unless the window shows a graph that has no room for it.
-    if (!state.Options.ShowShifts || (state.Options.ReportShifts && !state.Options.ReportShifts()))
-        return true;
+}
+
+/// The bounds and step limit of a global parameter; false when `v` breaks a hard bound.
+bool GlobalRule(const WPFGlobalRec& g, int c, double& v, double& limit)
+{
+    if (c >= 10 && c <= 13) {
+        if (std::abs(v) > 1)
+            return false;
+        limit = 0.2;
+    } else if (c == 14) {
+        if (v < 0 || v > 1)
+            return false;
+    } else if (c == 15) {
+        v = std::clamp(v, 0.0, 1.0);
+    } else if (c == 17) {
+        v = std::clamp(v, 1.0, 5.0);
+    } else if (c == 20 || c == 21) {
+        limit = 0.5;
+    } else if (c == 30) {
+        v = std::clamp(v, -0.99, 0.99);
+        limit = 0.5;
+    } else if (c == 31) {
+        v = std::max(v, -1.0);
+        limit = 1.0;
+    } else if (c >= ParamCode::ScanFirst && v < 0 && !g.OptNegScale) {
+        v = 0;
+    }
+    return true;
+}
+
+/// The bounds and step limit of a parameter of amorphous profile `a`.
+bool AmorphousRule(const WPFGlobalRec& g, int a, int c, double& v, double& limit)
+{
+    switch (c) {
+    case 0:
+        v = std::clamp(v, 0.0, 180.0);
+        limit = 1;
+        break;
+    case 1:
+        v = std::max(v, 0.0);
+        break;
+    case 2:
+        if (v < 0.1)
+            return false;
+        limit = 1;
+        break;
+    case 3:
+        if (g.AmorphShape[a] == AmorphKind::PearsonVII ? v < 0.1 || v > 5 : v < 0 || v > 1)
+            return false;
+        limit = 0.5;
+        break;
+    default:
+        if (std::abs(v) > 0.99)
+            return false;
+        limit = 0.5;
+    }
+    return true;
+}
+
+/// The bounds and step limit of an atom parameter; none rejects.
+void AtomRule(const WPFGlobalRec& g, int c, double& v, double& limit)
+{
+    if (c < 3) {
+        limit = 0.05;
+    } else if (c == 3) {
+        if (v < 0 && !g.OptNegB)
+            v = 0;
+        limit = 0.5;
+    } else {
+        if (v < 0 && !g.OptNegOcc)
+            v = 0;
+        if (v == 0)
+            v = OccupancyStart;
+        limit = 0.2;
+    }
+}
+
+/// The bounds and step limit of a parameter of a phase block at `slot`. The metric terms A and D carry the linked
+/// terms of the cell's system with them into `trial`.
+bool PhaseRule(const WPFState& state, int slot, double old, double& v, double& limit, std::vector<double>& trial)
+{
+    const WPFGlobalRec& g = state.Model.Global;
+    const PhaseWork* work = PhaseOfSlot(state, slot);
+    const WPFPhase& phase = state.Model.Phases[work->Index];
+    const CrystalSystem system = phase.Model.Cell.CrystalSystem;
+    const int c = state.Numbering.Desc[slot].Code;
+    switch (c) {
+    case 0:
+        if (v <= 0 && !g.OptNegScale)
+            v = 0.001;
+        break;
+    case 1:
+        if (v < 0 && !g.OptNegB)
+            v = 0;
+        limit = 0.5;
+        break;
+    case 2:
+        v = std::clamp(v, 0.001, 100.0);
+        limit = 0.1;
+        break;
+    case 3:
+    case 4:
+        v = std::clamp(v, 0.1, 5.0);
+        limit = 0.25;
+        break;
+    case 5:
+    case 8:
+        if (g.OptDampShifts)
+            ClampShift(v, 0.001, old);
+        if ((c == 5 && (system == CrystalSystem::Cubic || system == CrystalSystem::Rhombohedral)) ||
+            (c == 8 && system == CrystalSystem::Rhombohedral)) {
+            trial[slot + 1] = v;
+            trial[slot + 2] = v;
+        } else if (c == 5 && (system == CrystalSystem::Hexagonal || system == CrystalSystem::Tetragonal)) {
+            trial[slot + 1] = v;
+        }
+        break;
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+        limit = 0.001;
+        break;
+    case 11:
+        if (v < 0.001 || v > 20)
+            return false;
+        limit = 0.5;
+        break;
+    case 12:
+    case 13:
+        limit = 0.1;
+        break;
+    default:
+        if (c < ParamCode::LineFirst) {
+            v = std::max(v, 2 * state.Data.Step);
+            if (g.MaxFWHM > 0)
+                v = std::min(v, static_cast<double>(g.MaxFWHM));
+            limit = 0.5;
+        } else {
+            v = std::max(v, phase.Model.MaxLineI / 1000.0);
+            limit = phase.Model.MaxLineI / 10.0;
+        }
+    }
+    return true;
+}
+
+/// The trial value of `slot` within the bounds and step limit of its kind; false when it breaks a hard bound.
+bool BoundTrialValue(const WPFState& state, int slot, double& v, std::vector<double>& trial)
+{
+    const ParamDescRec& d = state.Numbering.Desc[slot];
+    const WPFGlobalRec& g = state.Model.Global;
+    const double old = state.Value[slot];
+    double limit = 0;
+    if (d.Owner == 0) {
+        if (!GlobalRule(g, d.Code, v, limit))
+            return false;
+    } else if (d.Owner >= ParamCode::AmorphOwnerFirst) {
+        if (!AmorphousRule(g, d.Owner - ParamCode::AmorphOwnerFirst, d.Code, v, limit))
+            return false;
+    } else if (d.Owner < 0) {
+        AtomRule(g, d.Code, v, limit);
+    } else if (!PhaseRule(state, slot, old, v, limit, trial)) {
+        return false;
+    }
+    if (limit != 0 && g.OptDampShifts)
+        ClampShift(v, limit, old);
+    return true;
+}
+
+/// The largest relative shift of an iteration per report slot: 0 the global parameters, p + 1 the used phase p.
+using ShiftTracks = std::vector<std::pair<int, int>>;
+
+/// Records the relative shift of `slot` to `v`; a shift above 100 % late in a later round is halved.
+void TrackShift(const WPFState& state, int iteration, int slot, double& v, ShiftTracks& tracks)
+{
+    const double old = state.Value[slot];
+    if (old == 0)
+        return;
+    const ParamDescRec& d = state.Numbering.Desc[slot];
+    const double rel = std::min(std::abs((v - old) / old), 9.99);
+    const int pct = Scalar::Nearest(rel * 100);
+    const PhaseWork* work = PhaseOfSlot(state, slot);
+    auto& largest = tracks[work != nullptr && d.Owner != 0 && d.Owner < ParamCode::AmorphOwnerFirst
+                               ? static_cast<std::size_t>(work - state.Phases.data()) + 1
+                               : 0];
+    if (pct > largest.second)
+        largest = {slot, pct};
+    if (rel > 1 && iteration > 4 && state.CurrentRound > 3)
+        v = old + (v - old) / 2;
+}
+
+/// The report of the largest shifts, into the log and the labels.
+void ReportLargestShifts(const WPFState& state, const ShiftTracks& tracks, QStringList* log, QStringList* largest)
+{
     for (std::size_t slot = 0; slot < tracks.size(); ++slot) {
         const QString text = ShiftSlotText(state, static_cast<int>(slot), tracks[slot]);
         if (log != nullptr)
@@ -371,6 +407,30 @@ bool TrialValues(const WPFState& state, int iteration, std::span<const double> s
         if (largest != nullptr)
             largest->push_back(text);
     }
+}
+
+} // namespace
+
+bool TrialValues(const WPFState& state, int iteration, std::span<const double> shift, std::vector<double>& trial,
+                 QStringList* log, QStringList* largest)
+{
+    if (state.Options.LogValues && log != nullptr)
+        LogValuesAndShifts(state, shift, *log);
+    trial = state.Value;
+    for (std::size_t j = 0; j < state.Active.size(); ++j)
+        trial[state.Active[j]] += shift[j];
+    ShiftTracks tracks(state.Phases.size() + 1, {0, 0});
+    for (const int i : state.Active) {
+        double v = trial[i];
+        if (!BoundTrialValue(state, i, v, trial))
+            return false;
+        if (state.Options.ShowShifts)
+            TrackShift(state, iteration, i, v, tracks);
+        trial[i] = v;
+    }
+    // The report of the largest shifts, unless the window shows a graph that has no room for it.
+    if (state.Options.ShowShifts && !(state.Options.ReportShifts && !state.Options.ReportShifts()))
+        ReportLargestShifts(state, tracks, log, largest);
     return true;
 }
 

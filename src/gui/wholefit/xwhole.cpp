@@ -39,7 +39,6 @@
 #include "engine/structures/structureedits.h"
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
-#include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/edeninput.h"
 #include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/initialvalues.h"
@@ -54,6 +53,7 @@
 #include "gui/kit/dragtypes.h"
 #include "gui/kit/windows/window.h"
 #include "gui/refdb/carddrag.h"
+#include "gui/wholefit/controlfiles.h"
 #include "gui/wholefit/indexhandover.h"
 #include "gui/wholefit/phasehandover.h"
 #include "gui/wholefit/strings.h"
@@ -152,7 +152,7 @@ public:
         m_view.SavedPolarization = CurrentStructure.Header.Polarization;
         ResetModel(m_view);
         m_view.LoadSettings();
-        ListWPFiles();
+        m_files.Fill();
         // An indexing window hands over its cell itself.
         if (!IndexCellPending)
             PickStartModel(m_view);
@@ -415,43 +415,26 @@ private:
                         });
                 })
                 .EnabledIf(hasPhase);
-        auto& load = IconButton(Indexed("DoWPF", 1), "open", [this] {
-                         if (CtrlHeld()) {
-                             Reload();
-                             return;
-                         }
-                         const std::optional<QString> path = FileDialog({.Folder = OutputFolder(),
-                                                                         .Extension = "*.wpf",
-                                                                         .Filter = ControlFileDialogTitle(),
-                                                                         .Title = ControlFileDialogTitle()});
-                         if (path && MayDiscard())
-                             LoadControl(m_view, *path);
-                     }).Tip([this] {
-            return m_view.ControlFile.isEmpty() ? QString(Str::LoadControlTip)
-                                                : QString(Str::LoadControlTip) + "\n" + m_view.ControlFile;
+        auto& load = IconButton(Indexed("DoWPF", 1), "open", [this] { m_files.Open(CtrlHeld()); }).Tip([this] {
+            return m_files.OpenTip();
         });
-        auto& save =
-            IconButton(Indexed("DoWPF", 2), "save", [this] { SaveAs(); }).Tip(Str::SaveControlTip).EnabledIf(hasPhase);
+        auto& save = IconButton(Indexed("DoWPF", 2), "save", [this] { m_files.SaveAs(); })
+                         .Tip(Str::SaveControlTip)
+                         .EnabledIf(hasPhase);
         // The control files of the pattern and of the user; while there are none, what the set-up came from. The
         // list gives way to the atom tools and the reflection listing of the Phase tab.
-        auto& files = Choice("fList",
-                             [this] {
-                                 QStringList texts;
-                                 for (const ControlFileEntry& entry : m_files)
-                                     texts << entry.Text;
-                                 return texts.isEmpty() ? QStringList{LoadedText()} : texts;
-                             },
-                             {[this] { return m_fileChosen; }, [this](int position) { ChooseControlFile(position); }})
-                          .EnabledIf([this] { return !m_files.empty(); })
+        auto& files = Choice("fList", [this] { return m_files.Texts(); },
+                             {[this] { return m_files.Chosen(); }, [this](int position) { m_files.Choose(position); }})
+                          .EnabledIf([this] { return !m_files.Empty(); })
                           .VisibleIf([this] {
                               const WPFPhase* phase = m_view.Phase();
                               return m_tab != PhaseTabPage || !phase ||
                                      !((m_view.ShowAtoms && phase->Rec.AtomCount > 0) || m_view.ShowReflections);
                           });
         files.setMinimumWidth(files.fontMetrics().averageCharWidth() * ShortestFileList);
-        auto& erase = IconButton(Indexed("DoWPF", 3), "erase", [this] { DeleteControlFile(); })
+        auto& erase = IconButton(Indexed("DoWPF", 3), "erase", [this] { m_files.DeleteChosen(); })
                           .Tip(Str::DeleteControlFile)
-                          .EnabledIf([this] { return !m_files.empty(); });
+                          .EnabledIf([this] { return !m_files.Empty(); });
         // The structure window shows the current phase's structure, as refined, unless the user keeps an edited one.
         auto& structure = IconButton(Indexed("DoWPF", 5), "unit-cell", [this] {
                               const WPFPhase* phase = m_view.Phase();
@@ -645,7 +628,7 @@ private:
     void NewPattern()
     {
         SetDefaultFWHM(CurrentScan.StepSize);
-        ListWPFiles();
+        m_files.Fill();
         WPFKa2On = true;
         TitleForNewPattern(m_view);
         WPFGlobalRec& g = CurrentWPFModel.Global;
@@ -682,7 +665,7 @@ private:
             return true;
         switch (AskYesNo(Str::SaveBeforeClosing, Msg::YesNoCancel | Msg::Question)) {
         case Answer::Yes:
-            return SaveToPattern();
+            return m_files.SaveToPattern();
         case Answer::No:
             return true;
         default:
@@ -695,110 +678,6 @@ private:
         RestartRounds(m_view);
         m_view.ClearHistory();
         SynthesizeProfile(m_view);
-    }
-
-    /// The user's save: the file that the user names, with the reference overlays if the user wants them. A name
-    /// of the pattern's goes to the output folder, with the pattern's background, and else to the user's folder
-    /// when it cannot be written there.
-    bool SaveAs()
-    {
-        const std::optional<QString> path =
-            FileDialog({.Mode = FileDialogMode::Save,
-                        .FileName = m_view.ControlFile.isEmpty() ? CompanionOutput("wpf") : m_view.ControlFile,
-                        .Extension = "*.wpf",
-                        .Filter = Str::ControlFileKind});
-        if (!path)
-            return false;
-        const bool bound = BaseName(*path).contains(PatternBase(), Qt::CaseInsensitive);
-        const QString target = bound ? AddSlash(OutputFolder()) + FilePart(*path) : *path;
-        const bool overlays = AskSaveOverlays(ShownOverlayCount());
-        const bool saved = SaveControl(m_view, target, overlays, bound) ||
-                           (bound && SaveControl(m_view, UserFolder + FilePart(target), overlays, false));
-        if (!saved)
-            return false;
-        ListWPFiles(m_view.ControlFile);
-        // General control files are offered to the task macros.
-        if (!bound || !SamePath(m_view.ControlFile, target))
-            Notify(Changed::Presets);
-        return true;
-    }
-
-    /// The save before the set-up goes: the pattern's own control file with its overlays and background, else one
-    /// of that name in the user's folder. When neither can be written the window stays, with the work.
-    bool SaveToPattern()
-    {
-        const QString path = CompanionOutput("wpf");
-        return SaveControl(m_view, path, true, true) ||
-               SaveControl(m_view, UserFolder + QFileInfo(path).fileName(), true, false);
-    }
-
-    /// The base name of the pattern, which the names of its own control files begin with.
-    static QString PatternBase() { return StripExt(CompanionName("wpf")); }
-
-    /// Fills the list of control files anew, with `select` chosen when it is one of them, else the first.
-    void ListWPFiles(const QString& select = {})
-    {
-        m_files = ListControlFiles(PatternBase(), OutputFolder(), UserFolder);
-        m_fileChosen = 0;
-        for (std::size_t i = 0; i < m_files.size(); ++i)
-            if (!select.isEmpty() && SamePath(ControlFilePath(m_files[i], OutputFolder(), UserFolder), select))
-                m_fileChosen = int(i);
-    }
-
-    /// What the list shows while it has no files: what the set-up was loaded from.
-    QString LoadedText() const
-    {
-        return m_view.Loaded.isEmpty() ? QString(Str::ControlFileName)
-                                       : ResTextSub(Str::ControlFileLoaded, FilePart(m_view.Loaded));
-    }
-
-    /// Loads the file chosen in the list, when the work may be erased.
-    void ChooseControlFile(int position)
-    {
-        if (position < 0 || position >= int(m_files.size()))
-            return;
-        m_fileChosen = position;
-        if (m_view.Unsaved() && AskYesNo(Str::WorkToBeErased, Msg::OkCancel | Msg::Question) != Answer::Ok)
-            return;
-        const QString path = ControlFilePath(m_files[std::size_t(position)], OutputFolder(), UserFolder);
-        if (FileExists(path))
-            LoadControl(m_view, path);
-        else
-            ShowMsg(ResTextSub(Str::MissingFile, path));
-    }
-
-    /// Deletes the file chosen in the list, and forgets it when it is the one in use.
-    void DeleteControlFile()
-    {
-        if (m_files.empty())
-            return;
-        const auto chosen = std::size_t(m_fileChosen);
-        const QString path = ControlFilePath(m_files[chosen], OutputFolder(), UserFolder);
-        if (!ConfirmDelete(FilePart(path)) || !KillFile(path, Recycle::IfWanted))
-            return;
-        if (!m_view.ControlFile.isEmpty() && SamePath(m_view.ControlFile, path))
-            m_view.ControlFile.clear();
-        m_files.erase(m_files.begin() + std::ptrdiff_t(chosen));
-        m_fileChosen = std::min(m_fileChosen, std::max(int(m_files.size()) - 1, 0));
-        m_view.Loaded = m_view.ControlFile;
-        Notify(Changed::Presets);
-    }
-
-    /// Loads the control file in use again; a file that has gone is said, and forgotten.
-    void Reload()
-    {
-        if (m_view.ControlFile.isEmpty())
-            return;
-        if (!FileExists(m_view.ControlFile)) {
-            const QString text = ResTextSub(Str::MissingFile, m_view.ControlFile);
-            ShowStatus(Status::Plain, text);
-            LastWPFResult.Log << text;
-            m_view.ControlFile.clear();
-            Notify(Changed::Fits);
-            return;
-        }
-        if (MayDiscard())
-            LoadControl(m_view, m_view.ControlFile);
     }
 
     /// The status bar: the phases and refined parameters, the agreement and expected agreement, the lines of the
@@ -841,8 +720,7 @@ private:
     static constexpr int DisplayTabPage = 0, GlobalTabPage = 1, PhaseTabPage = 2, NoteTabPage = 3;
     static constexpr int ShortestFileList = 8; // characters, when the window is narrow
     WholeFitView m_view;
-    std::vector<ControlFileEntry> m_files; // of the list
-    int m_fileChosen = 0;
+    ControlFileList m_files{m_view, [this] { return MayDiscard(); }};
     int m_tab = 0;
     TipBlocker* m_tipsOff = nullptr; // while the tool tips are off
     /// What tells one pattern from another, also two of one name: a file read again, a simulation made again.
