@@ -77,8 +77,41 @@ struct Candidate {
     Miller Hkl;
 };
 
-void AddLatticePeak(const Candidate& candidate, float standard, float& tolerance, int& filled,
-                    const NumberedList<LineRec>& lines)
+/// The candidate nearest to each line within the error window: a line is one peak's, and gives its indices to that
+/// peak alone. A weak peak beside a line, of another wavelength or phase, takes nothing from it.
+std::vector<const LineRec*> ClaimedLines(const std::vector<Candidate>& candidates, const NumberedList<LineRec>& lines)
+{
+    std::vector<const LineRec*> claimed(candidates.size(), nullptr);
+    // A peak found again by the search, beside its fitted profile, is that profile's.
+    std::vector<bool> repeated(candidates.size(), false);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        for (std::size_t j = 0; j < i && !repeated[i]; ++j)
+            repeated[i] = std::abs(candidates[i].TwoTheta - candidates[j].TwoTheta) < SamePeak;
+    for (const LineRec& line : lines) {
+        std::optional<std::size_t> nearest;
+        float best = LatticeSet.ErrWindow;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (repeated[i])
+                continue;
+            const float distance = std::abs(candidates[i].TwoTheta + PlotState.ZeroShift - line.TwoTheta);
+            if (distance < best) {
+                best = distance;
+                nearest = i;
+            }
+        }
+        if (!nearest)
+            continue;
+        // Of two lines nearest to one peak, the nearer gives its indices; the first of equals.
+        const LineRec*& taken = claimed[*nearest];
+        const float t = candidates[*nearest].TwoTheta + PlotState.ZeroShift;
+        if (!taken || best < std::abs(t - taken->TwoTheta))
+            taken = &line;
+    }
+    return claimed;
+}
+
+void AddLatticePeak(const Candidate& candidate, const LineRec* line, bool haveLines, float standard, float& tolerance,
+                    int& filled)
 {
     const float t = candidate.TwoTheta + PlotState.ZeroShift;
     if (t < LowestAngle || t > HighestAngle)
@@ -94,14 +127,11 @@ void AddLatticePeak(const Candidate& candidate, float standard, float& tolerance
     for (int row = 0; row < filled; ++row)
         if (std::abs(LatticeSet.Rows[row].TwoTheta - t) < SamePeak)
             return;
-    const LineRec* nearest = nullptr;
-    for (const LineRec& line : lines) {
-        const float distance = std::abs(t - line.TwoTheta);
-        if (distance < LatticeSet.ErrWindow && (!nearest || distance < std::abs(t - nearest->TwoTheta)))
-            nearest = &line;
-    }
-    const Miller hkl = nearest ? nearest->Hkl() : candidate.Hkl;
-    if (!LatticeSet.HigherOrders && nearest) {
+    const Miller hkl = line ? line->Hkl() : candidate.Hkl;
+    // With the phase's lines at hand, a peak that is none of them, and was given no indices, is not the phase's.
+    if (haveLines && !HasIndices(hkl))
+        return;
+    if (!LatticeSet.HigherOrders && line) {
         for (int row = 0; row < filled; ++row)
             if (SameDirection(hkl, IndicesOf(LatticeSet.Rows[row])))
                 return;
@@ -321,9 +351,10 @@ void CollectLatticePeaks()
         if (2 * std::sqrt(double(peak.Height)) + peak.Background < peak.Height && peak.Tag == 0)
             candidates.push_back({peak.TwoTheta, 0, {peak.H, peak.K, peak.L}});
     }
+    const std::vector<const LineRec*> claimed = ClaimedLines(candidates, lines);
     int filled = 0;
-    for (const Candidate& candidate : candidates)
-        AddLatticePeak(candidate, standard, tolerance, filled, lines);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        AddLatticePeak(candidates[i], claimed[i], !lines.Empty(), standard, tolerance, filled);
     std::stable_sort(LatticeSet.Rows.begin(), LatticeSet.Rows.begin() + filled,
                      [](const LatticeRowRec& a, const LatticeRowRec& b) { return a.TwoTheta < b.TwoTheta; });
     if (!lines.Empty())

@@ -90,9 +90,31 @@ bool RejectOutliers(SizeStrainFit& fit)
     fit.FitEsd = std::sqrt(squares / (used - 1));
     const double limit = CalibSet.OutlierFactor * fit.FitEsd;
     bool rejected = false;
+    SizePoint* worst = nullptr;
+    double worstResidual = 0;
+    double finest = 0; // the least standard deviation of a point, a floor under the spread of the others
     for (SizePoint& point : fit.Points) {
-        if (point.Used && std::abs(fit.Intercept + fit.Slope * point.X - point.Y) > limit) {
+        if (!point.Used)
+            continue;
+        if (point.Variance > 0)
+            finest = finest == 0 ? std::sqrt(point.Variance) : std::min(finest, std::sqrt(point.Variance));
+        const double residual = std::abs(fit.Intercept + fit.Slope * point.X - point.Y);
+        if (residual > limit) {
             point.Used = false;
+            rejected = true;
+        }
+        if (residual > worstResidual) {
+            worstResidual = residual;
+            worst = &point;
+        }
+    }
+    // Several far points widen the spread by which they are judged, until none lies beyond it. The farthest is then
+    // judged by the spread of the others, while enough remain to fit a line; on a line that the points follow to
+    // their rounding, no spread is below the error of the best of them.
+    if (!rejected && worst && used > 3) {
+        const double others = std::sqrt(std::max(squares - Scalar::Square(worstResidual), 0.0) / (used - 2));
+        if (worstResidual > CalibSet.OutlierFactor * std::max(others, finest)) {
+            worst->Used = false;
             rejected = true;
         }
     }
