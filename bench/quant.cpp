@@ -1,7 +1,8 @@
 // Quantifies measured mixtures of weighed phases: identifies each case as searchmatch does, overlays the checked
 // phases, fits profiles at their lines and takes the weight fractions by RIR from the reference table's values. Prints
 // for each case its file, then each phase's reference id and weight percent; the error against the weighed values
-// goes to standard error.
+// goes to standard error, per set of the cases: the RMS error, the worst phase and the phases left without a weight.
+// The patterns can be varied first: more counts, a finer step, a zero error.
 
 #include "cases.h"
 #include "engine/core/folders.h"
@@ -32,6 +33,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace kelo {
 namespace {
@@ -51,9 +53,62 @@ bool AssayByMacro()
     return std::ranges::any_of(RefOverlay, [](const OverlayRec& phase) { return phase.WtPct > 0; });
 }
 
+/// What is done to each pattern before it is identified: its counts multiplied, its step divided (the counts in
+/// between taken on the straight line between the measured points) and its angles shifted.
+struct Variation {
+    double Counts = 1;
+    int StepParts = 1;
+    double Zero = 0;
+};
+
+void Vary(const Variation& variation)
+{
+    if (variation.Counts == 1 && variation.StepParts == 1 && variation.Zero == 0)
+        return;
+    Pattern scan = CurrentScan;
+    const int parts = std::max(variation.StepParts, 1);
+    CountArray counts;
+    for (int point = 0; point < scan.NumPoints(); ++point) {
+        for (int part = 0; part < parts && (part == 0 || point + 1 < scan.NumPoints()); ++part) {
+            const double next = point + 1 < scan.NumPoints() ? scan.Counts[point + 1] : scan.Counts[point];
+            const double share = double(part) / parts;
+            counts.push_back(qRound(variation.Counts * (scan.Counts[point] * (1 - share) + next * share)));
+        }
+    }
+    scan.Counts = std::move(counts);
+    scan.Weights.clear();
+    scan.StepSize /= float(parts);
+    scan.StartAngle += float(variation.Zero);
+    scan.UpdateExtent();
+    const bool doublet = Ka2Present;
+    InstallPattern(std::move(scan), ScanOrigin::Derived);
+    Ka2Present = doublet;
+}
+
+/// A mixture whose weighed fractions sum to the whole specimen; a specimen with amorphous content or a phase that the
+/// weighing leaves out cannot be checked by fractions that sum to 1.
+bool IsWeighedMixture(const CaseField& field)
+{
+    const QStringList weighed = field("wt_pct").split(u';', Qt::SkipEmptyParts);
+    double sum = 0;
+    for (const QString& value : weighed)
+        sum += Val(value);
+    constexpr double Tolerance = 1.5; // per cent, for rounding of the weighed values
+    return weighed.size() >= 2 && std::abs(sum - 100) <= Tolerance;
+}
+
 struct Worst {
     double Error = 0;
     QString Where;
+};
+
+struct SetResult {
+    double Squares = 0;
+    int Phases = 0;
+    int Mixtures = 0;
+    int Unweighed = 0;       // weighed phases that got no weight
+    int WithoutWeights = 0;  // mixtures that got none at all
+    Worst Largest;
 };
 
 int QuantifyCases(const QStringList& arguments)
@@ -73,12 +128,22 @@ int QuantifyCases(const QStringList& arguments)
     if (arguments.contains("--height"))
         QuantSetup.PeakMeasure = QuantMeasure::Height;
     const bool macro = arguments.contains("--macro");
+    const QString onlySet = arguments.value(arguments.indexOf("--set") + 1);
+    const bool oneSet = arguments.contains("--set");
+    Variation variation;
+    if (const qsizetype option = arguments.indexOf("--counts"); option >= 0)
+        variation.Counts = Val(arguments.value(option + 1));
+    if (const qsizetype option = arguments.indexOf("--step-parts"); option >= 0)
+        variation.StepParts = int(Val(arguments.value(option + 1)));
+    if (const qsizetype option = arguments.indexOf("--zero"); option >= 0)
+        variation.Zero = Val(arguments.value(option + 1));
     RefDbOptions.SMMainDb = database;
 
-    double squares = 0;
-    int phases = 0;
-    Worst worst;
+    std::map<QString, SetResult> sets;
     ForEachCase(arguments[1], [&](const CaseField& field) {
+        if (!IsWeighedMixture(field) || (oneSet && field("set") != onlySet))
+            return;
+        Vary(variation);
         SMHits.Clear();
         RefOverlay.Clear();
         EraseFits();
@@ -101,27 +166,39 @@ int QuantifyCases(const QStringList& arguments)
         std::printf("%s\n", qPrintable(cells.join(u'\t')));
 
         // Against the weighed values, each known phase by its name.
+        SetResult& set = sets[field("set")];
+        ++set.Mixtures;
+        set.WithoutWeights += done ? 0 : 1;
         const QStringList names = field("phases").split(u';');
         const QStringList weighed = field("wt_pct").split(u';');
         for (qsizetype i = 0; i < names.size() && i < weighed.size(); ++i) {
             double found = 0;
-            for (int p = 1; done && p <= QuantPhaseCount(); ++p)
-                if (RefOverlay[p].Name.contains(names[i], Qt::CaseInsensitive))
+            bool weighted = false;
+            for (int p = 1; done && p <= QuantPhaseCount(); ++p) {
+                if (RefOverlay[p].Name.contains(names[i], Qt::CaseInsensitive)) {
                     found += 100 * RefOverlay[p].WtPct;
+                    weighted = weighted || RefOverlay[p].WtPct > 0;
+                }
+            }
             const double error = found - Val(weighed[i]);
-            squares += error * error;
-            ++phases;
-            if (std::abs(error) > std::abs(worst.Error))
-                worst = {error, field("file") + " " + names[i]};
+            set.Squares += error * error;
+            ++set.Phases;
+            set.Unweighed += weighted ? 0 : 1;
+            if (std::abs(error) > std::abs(set.Largest.Error))
+                set.Largest = {error, field("file") + " " + names[i]};
         }
     });
-    if (phases > 0)
-        std::fprintf(stderr, "%d phases: RMS error %.2f wt%%, worst %+.2f in %s\n", phases, std::sqrt(squares / phases),
-                     worst.Error, qPrintable(worst.Where));
+    for (const auto& [name, set] : sets)
+        std::fprintf(stderr,
+                     "%s: %d mixtures, %d phases: RMS error %.2f wt%%, worst %+.2f in %s; %d phases without a weight, "
+                     "%d mixtures without weights\n",
+                     qPrintable(name), set.Mixtures, set.Phases, std::sqrt(set.Squares / std::max(set.Phases, 1)),
+                     set.Largest.Error, qPrintable(set.Largest.Where), set.Unweighed, set.WithoutWeights);
     return 0;
 }
 
-const Verb verb{"quant", "REFERENCES.tsv CASES.tsv [--brindley MICRONS] [--height] [--macro]", QuantifyCases};
+const Verb verb{"quant", "REFERENCES.tsv CASES.tsv [--set NAME] [--brindley MICRONS] [--height] [--macro] [--counts FACTOR] "
+                      "[--step-parts N] [--zero DEGREES]", QuantifyCases};
 
 } // namespace
 } // namespace kelo
