@@ -75,12 +75,17 @@ QString SizeEsdText(float breadth, float twoTheta, float variance)
     });
 }
 
-float AreaVariance(const FitProfileRec& profile)
+float AreaVarianceOfFit(const FitProfileRec& profile)
 {
     const double byHeight = Deviation(profile.Esd[EsdHeight]) * SkewedPeakValue(SkewedValue::Width, profile);
     const double byWidth = Deviation(profile.Esd[EsdFwhm]) * double(profile.NetHeight());
-    const double variance = (Square(byHeight) + Square(byWidth)) / Square(CurrentScan.StepSize);
-    return 2 * std::sqrt(variance) <= profile.AreaCounts ? float(variance) : 0;
+    return float((Square(byHeight) + Square(byWidth)) / Square(CurrentScan.StepSize));
+}
+
+float AreaVariance(const FitProfileRec& profile)
+{
+    const float variance = AreaVarianceOfFit(profile);
+    return 2 * std::sqrt(double(variance)) <= profile.AreaCounts ? variance : 0;
 }
 
 QString AreaEsdText(const FitProfileRec& profile)

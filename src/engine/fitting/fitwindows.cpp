@@ -26,6 +26,9 @@ namespace {
 constexpr int TicksToShowResult = 9;
 constexpr float WindowMargin = 0.5F;     // degrees; peaks whose windows come this close are fitted together
 constexpr std::size_t CrowdedWindow = 6; // peaks, after which a window grows without margin
+// Peaks of one window, with five values each, so that the fit stays within the variables that it refines at once
+// together with the background and the profiles of the window before that reach into it.
+constexpr std::size_t FullWindow = 30;
 constexpr int LeastStepsOfRange = 20;
 
 struct PlannedWindow {
@@ -78,7 +81,7 @@ std::vector<PlannedWindow> PlanWindows(const std::vector<PeakRec>& peaks)
         if (TooWeakToFit(peak))
             continue;
         const PeakWindow own = FindPeakWindow(CurrentScan, peak.TwoTheta, PeakHeader.BGRange + margin);
-        if (windows.empty() || own.From > windows.back().To + margin) {
+        if (windows.empty() || own.From > windows.back().To + margin || windows.back().Positions.size() >= FullWindow) {
             windows.push_back({own.From, own.To});
             margin = WindowMargin;
         } else if (windows.back().Positions.size() >= CrowdedWindow) {

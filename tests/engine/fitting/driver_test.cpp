@@ -130,6 +130,20 @@ TEST(SetupFitPeaks, FitsEveryPeakAndTheFileReloadsIdentically)
     EXPECT_EQ(FitSetup.FitGroups, groups);
 }
 
+TEST(SetupFitPeaks, ARunOfManyOverlappingPeaksIsFittedInWindowsOfFewEnoughValues)
+{
+    std::vector<KnownPeak> run;
+    for (int i = 0; i < 60; ++i)
+        run.push_back({30 + 0.3 * i, 4000.0 + 1000 * (i % 3)});
+    InstallPattern(DoubletScan(25, 55, run));
+    Ka2Present = true;
+    User().Messages.clear();
+    SetupFitPeaks();
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join(' ').toStdString();
+    EXPECT_GE(FitCount(), 55);
+    EXPECT_TRUE(std::ranges::all_of(FitProfile, [](const FitProfileRec& profile) { return profile.AreaCounts > 0; }));
+}
+
 TEST(ResidualOfAllFits, CoversEveryWindowAndNotOnlyTheLast)
 {
     LoadFourPeaks();
