@@ -106,8 +106,8 @@ struct SetResult {
     double Squares = 0;
     int Phases = 0;
     int Mixtures = 0;
-    int Unweighed = 0;       // weighed phases that got no weight
-    int WithoutWeights = 0;  // mixtures that got none at all
+    int Unweighed = 0;      // weighed phases that got no weight
+    int WithoutWeights = 0; // mixtures that got none at all
     Worst Largest;
 };
 
@@ -197,8 +197,10 @@ int QuantifyCases(const QStringList& arguments)
     return 0;
 }
 
-const Verb verb{"quant", "REFERENCES.tsv CASES.tsv [--set NAME] [--brindley MICRONS] [--height] [--macro] [--counts FACTOR] "
-                      "[--step-parts N] [--zero DEGREES]", QuantifyCases};
+const Verb verb{"quant",
+                "REFERENCES.tsv CASES.tsv [--set NAME] [--brindley MICRONS] [--height] [--macro] [--counts FACTOR] "
+                "[--step-parts N] [--zero DEGREES]",
+                QuantifyCases};
 
 } // namespace
 } // namespace kelo

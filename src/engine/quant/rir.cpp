@@ -27,19 +27,14 @@ constexpr double MicronsPerRadiusCm = 20000; // a particle size is a diameter in
 
 using Intensities = std::vector<MeasuredIntensity>; // phase p at p; entry 0 stays empty
 
+bool HasIntensity(const std::optional<MeasuredIntensity>& measured)
+{
+    return measured && measured->I > 0;
+}
+
 bool Qualifies(const OverlayRec& phase, QuantMode mode)
 {
     return phase.FitLines >= 1 && (mode == QuantMode::Rirs ? phase.WtPct >= LeastWeight : phase.RIR >= LeastRir);
-}
-
-float ProfileMeasure(const FitProfileRec& profile)
-{
-    return float(QuantSetup.PeakMeasure == QuantMeasure::Area ? profile.AreaCounts : profile.NetHeight());
-}
-
-float ProfileVariance(const FitProfileRec& profile)
-{
-    return QuantSetup.PeakMeasure == QuantMeasure::Area ? AreaVariance(profile) : profile.Esd[EsdHeight];
 }
 
 bool AllQualify(QuantMode mode)
@@ -78,13 +73,13 @@ bool BrindleyCorrect(int n, Intensities& table, QuantMode mode)
     if (!mu)
         return false;
     const double radius = QuantSetup.ParticleSize / MicronsPerRadiusCm;
+    const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     for (int p = 1; p <= n; ++p) {
         const OverlayRec& phase = RefOverlay[p];
-        const std::optional<MeasuredIntensity> measured = PhaseIntensity(p);
-        if (!measured || !Qualifies(phase, mode))
+        if (!HasIntensity(measured[p]) || !Qualifies(phase, mode) || table[p].I <= 0)
             continue;
         const double tau = BrindleyFactor(phase.MAC * phase.Density, float(*mu), float(radius));
-        table[p] = {measured->I / tau, measured->V / (tau * tau)};
+        table[p] = {measured[p]->I / tau, measured[p]->V / (tau * tau)};
     }
     return true;
 }
@@ -104,13 +99,14 @@ bool InternalStdCalc(QuantMode mode, QStringList& without)
     const int n = QuantPhaseCount();
     Intensities table(n + 1);
     int standard = 0;
+    const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     for (int p = 1; p <= n; ++p) {
         if (!Qualifies(RefOverlay[p], mode))
             continue;
         if (RefOverlay[p].IntStd && standard == 0)
             standard = p;
-        if (const std::optional<MeasuredIntensity> measured = PhaseIntensity(p))
-            table[p] = *measured;
+        if (HasIntensity(measured[p]))
+            table[p] = *measured[p];
     }
     if (standard == 0 || table[standard].I == 0)
         return false;
@@ -147,23 +143,30 @@ bool InternalStdCalc(QuantMode mode, QStringList& without)
     return true;
 }
 
-bool NormalisedCalc(QuantMode mode)
+/// `without` gets the phases that could not be weighed: they take no part, and weights that sum to 1 go to the
+/// others.
+bool NormalisedCalc(QuantMode mode, QStringList& without)
 {
     const int n = QuantPhaseCount();
     Intensities table(n + 1);
+    const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     for (int p = 1; p <= n; ++p) {
-        const std::optional<MeasuredIntensity> measured = PhaseIntensity(p);
-        if (!Qualifies(RefOverlay[p], mode) || !measured || measured->I <= 0)
+        if (Qualifies(RefOverlay[p], mode) && HasIntensity(measured[p]))
+            table[p] = *measured[p];
+        else if (mode == QuantMode::Rirs)
             return false;
-        table[p] = *measured;
+        else
+            without << RefOverlay[p].Name.trimmed();
     }
+    if (std::ranges::none_of(table, [](const MeasuredIntensity& m) { return m.I > 0; }))
+        return false;
     // The fractions sum to 1, and each is proportional to I / K, K being the RIR or the weight fraction.
     const auto solve = [&] {
         std::vector<double> x(n + 1);
         double sum = 0;
         for (int p = 1; p <= n; ++p) {
             const OverlayRec& phase = RefOverlay[p];
-            x[p] = table[p].I / (mode == QuantMode::Weights ? phase.RIR : phase.WtPct);
+            x[p] = table[p].I > 0 ? table[p].I / (mode == QuantMode::Weights ? phase.RIR : phase.WtPct) : 0;
             sum += x[p];
         }
         for (int p = 1; p <= n; ++p)
@@ -183,8 +186,8 @@ bool NormalisedCalc(QuantMode mode)
         solve();
     for (int p = 1; p <= n; ++p) {
         double variance = 0;
-        for (int k = 1; k <= n; ++k)
-            variance += std::pow(RefOverlay[p].WtPct / table[k].I, 2) * table[k].V;
+        for (int k = 1; k <= n && table[p].I > 0; ++k)
+            variance += table[k].I > 0 ? std::pow(RefOverlay[p].WtPct / table[k].I, 2) * table[k].V : 0;
         RefOverlay[p].WtVar = float(variance);
     }
     return true;
@@ -196,8 +199,9 @@ int PhaseWithoutResult(QuantMode mode)
 {
     if (const int standard = FindInternalStandard(); standard > 0)
         return standard;
+    const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
-        if (!Qualifies(RefOverlay[p], mode) || !PhaseIntensity(p))
+        if (!Qualifies(RefOverlay[p], mode) || !HasIntensity(measured[p]))
             return p;
     }
     return QuantPhaseCount() > 0 ? 1 : 0;
@@ -234,30 +238,6 @@ void PrepareQuantPhases()
 float RefIntensity(int phase, const FitProfileRec& profile)
 {
     return RefIntensity(PhaseMarch(phase), phase, profile);
-}
-
-std::optional<MeasuredIntensity> PhaseIntensity(int phase)
-{
-    const PhaseOrientation march = PhaseMarch(phase);
-    int counted = 0;
-    double sum = 0;
-    double variance = 0;
-    for (const FitProfileRec& profile : FitProfile) {
-        if (profile.Phase != phase)
-            continue;
-        const double x = ProfileMeasure(profile);
-        const double v = ProfileVariance(profile);
-        const double r = RefIntensity(march, phase, profile);
-        if (r > 0 && x > 0 && v > 0) {
-            ++counted;
-            sum += x / r;
-            variance += v / (r * r);
-        }
-    }
-    if (counted == 0)
-        return {};
-    const double f = march.Norm / counted; // the factor that RefIntensity applied, taken out again
-    return MeasuredIntensity{sum * f, variance * f * f};
 }
 
 void RefineQuantProfiles()
@@ -323,24 +303,29 @@ bool CalculateQuant(QuantMode mode)
 {
     if (MissingFits())
         RefineQuantProfiles();
-    if (MissingFits()) {
+    // A phase without fits is left out of the weights, as one without a peak that counts, and the others are weighed
+    // all the same; RIRs need them all.
+    const bool missing = MissingFits();
+    const int standard = FindInternalStandard();
+    if (missing && mode == QuantMode::Rirs) {
         MsgNote(Str::UnableToRefine);
         return false;
     }
     QStringList without;
-    const bool done = FindInternalStandard() > 0 ? InternalStdCalc(mode, without) : NormalisedCalc(mode);
+    const bool done = standard > 0 ? InternalStdCalc(mode, without) : NormalisedCalc(mode, without);
     QuantSetup.ResultSource = QuantSource::Rir;
     ResetSliceLabels();
     Notify(Changed::Overlays);
+    const QString refined = missing ? GetResText(Str::UnableToRefine) + "\n" : QString();
     if (!done) {
         if (mode == QuantMode::Weights)
             ForgetComputedWeights();
         const int phase = PhaseWithoutResult(mode);
         const QString name = RefOverlay.Has(phase) ? RefOverlay[phase].Name.trimmed() : QString();
-        MsgNote(ResTextSub(mode == QuantMode::Weights ? Str::NoWeightFractions : Str::NoRirs, name));
+        MsgNote(refined + ResTextSub(mode == QuantMode::Weights ? Str::NoWeightFractions : Str::NoRirs, name));
     } else if (mode == QuantMode::Weights && !without.isEmpty()) {
-        // They keep the weights that they had.
-        MsgNote(ResTextSub(Str::NoWeightFractionOf, without.join(", ")));
+        // Under a standard they keep the weights that they had; weights that sum to 1 leave them none.
+        MsgNote(refined + ResTextSub(standard > 0 ? Str::NoWeightFractionOf : Str::WeighedWithout, without.join(", ")));
     }
     return done;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/model/fits.h"
+#include "engine/quant/intensities.h"
 
 #include <optional>
 #include <vector>
@@ -13,12 +14,6 @@ namespace kelo {
 /// The overlays that are phases: the first ones, at most MaxQuantPhases.
 int QuantPhaseCount();
 
-/// The intensity of a phase in counts per per cent of reference intensity, with its variance.
-struct MeasuredIntensity {
-    double I = 0;
-    double V = 0;
-};
-
 /// Gives the phases what the calculation needs and a reference does not carry: the mass absorption coefficient of
 /// the formula where it has none, and a random orientation where the March coefficient lies outside 0.5 to 2.
 void PrepareQuantPhases();
@@ -26,9 +21,6 @@ void PrepareQuantPhases();
 /// The reference intensity of a profile's line in per cent of the phase's strongest line, corrected for preferred
 /// orientation when the phase has a March coefficient and a direction.
 float RefIntensity(int phase, const FitProfileRec& profile);
-
-/// The mean of the profiles' area (or net height) over reference intensity; nothing when no profile counts.
-std::optional<MeasuredIntensity> PhaseIntensity(int phase);
 
 /// Fits the profiles of each fit group over the group's range, as far as the pattern reaches.
 void RefineQuantProfiles();
@@ -49,6 +41,8 @@ enum class QuantMode {
 /// Runs the calculation on the phases, with the Brindley correction when it is chosen and applies. Fits the
 /// profiles first when some phase has none. Returns whether it gave results; where it gave none it says why, and
 /// the weight fractions that an earlier calculation gave are cleared, so that no report shows them as current.
+/// Weight fractions that sum to 1 are given to the phases that can be weighed, when some can: the note names those
+/// left out, whose weight is cleared.
 bool CalculateQuant(QuantMode mode);
 
 /// Whether the calculation of that kind can run now: there are profiles, and a standard or all values.

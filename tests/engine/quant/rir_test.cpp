@@ -102,12 +102,26 @@ TEST(Rir, ACalculationWithoutResultSaysSoAndLeavesNoOldWeights)
 {
     ThreePhases();
     ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
-    // The third phase loses its reference intensity: no fractions that sum to 1.
+    // The third phase loses its line: the others are weighed without it, and the note says so.
     FitProfile[3].RefIntensity = 0;
+    RefOverlay[3].Lines.clear();
+    User().Messages.clear();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    ASSERT_EQ(User().Messages.size(), 1);
+    EXPECT_TRUE(User().Messages[0].startsWith("No weight fraction of [Phase 3]")) << User().Messages[0].toStdString();
+    EXPECT_NEAR(Weights()[0], 100.0 / 3, Percent);
+    EXPECT_NEAR(Weights()[1], 200.0 / 3, Percent);
+    EXPECT_EQ(Weights()[2], 0);
+
+    // With none that can be weighed there are no fractions at all.
+    for (FitProfileRec& profile : FitProfile)
+        profile.RefIntensity = 0;
+    for (OverlayRec& phase : RefOverlay)
+        phase.Lines.clear();
     User().Messages.clear();
     EXPECT_FALSE(CalculateQuant(QuantMode::Weights));
     ASSERT_EQ(User().Messages.size(), 1);
-    EXPECT_TRUE(User().Messages[0].contains("[Phase 3]")) << User().Messages[0].toStdString();
+    EXPECT_TRUE(User().Messages[0].contains("[Phase 1]")) << User().Messages[0].toStdString();
     EXPECT_EQ(Weights(), (std::vector<double>{0, 0, 0}));
 
     // A phase with an RIR below 0.01 keeps its value under an internal standard, and the others are computed.
@@ -124,6 +138,26 @@ TEST(Rir, ACalculationWithoutResultSaysSoAndLeavesNoOldWeights)
     ASSERT_EQ(User().Messages.size(), 1);
     EXPECT_TRUE(User().Messages[0].startsWith("No new weight fraction of [Phase 3]"))
         << User().Messages[0].toStdString();
+}
+
+TEST(Rir, APeakOfLinesOfTwoPhasesIsSharedBetweenThem)
+{
+    // Both phases give 10 counts per per cent: the first at 30 and 40 degrees (100 and 50 %), the second at 40.02 and
+    // 50 (100 and 40 %). The profile at 40 holds the lines of both, and was matched to the second's.
+    SetQuantPhases({{1, 2}, {1, 4}}, {{1, 1000}, {2, 1500, 100, 40}, {2, 400, 40, 50}});
+    RefOverlay[1].Lines.push_back({.D = TwoThetaToD(40.02F), .Intensity = 50});
+    std::ranges::sort(RefOverlay[1].Lines, std::greater{}, &LineRec::D);
+    const std::vector<std::optional<MeasuredIntensity>> intensities = PhaseIntensities();
+    ASSERT_TRUE(intensities[1] && intensities[2]);
+    EXPECT_NEAR(intensities[1]->I, 10, 0.01);
+    EXPECT_NEAR(intensities[2]->I, 10, 0.01);
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_NEAR(Weights()[0], 50, Percent);
+
+    // A peak that the lines of the phases do not explain adds nothing.
+    SetQuantPhases({{1, 2}, {1, 4}}, {{1, 1000}, {2, 1000, 100, 40}, {0, 5000, 0, 60}});
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_NEAR(Weights()[0], 50, Percent);
 }
 
 TEST(Rir, OnePhaseOrOneProfileCannotBeCalculated)

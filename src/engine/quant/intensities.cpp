@@ -1,0 +1,227 @@
+#include "engine/quant/intensities.h"
+
+#include "engine/fitting/fittexts.h"
+#include "engine/model/fits.h"
+#include "engine/model/overlays.h"
+#include "engine/model/quantsetup.h"
+#include "engine/processing/calibration/linelist.h"
+#include "engine/quant/march.h"
+#include "engine/quant/rir.h"
+#include "numlib/maths/cholesky.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace kelo {
+namespace {
+
+/// A line lies under a profile when it is nearer to its top than this share of its width.
+constexpr float UnderProfile = 0.5F;
+/// Two profiles whose tops lie nearer than this share of their mean width measure one peak together.
+constexpr float OnePeak = 1.0F;
+/// A peak counts when its measure is more than this many deviations.
+constexpr double ClearOfDeviation = 2;
+
+struct Profile {
+    const FitProfileRec* Fit = nullptr;
+    double Measure = 0;
+    double Variance = 0;
+    float Width = 0;
+    int Peak = 0; // the peak that it belongs to
+};
+
+/// What a group of overlapping profiles measures, and how much reference intensity of each phase lies under it.
+struct Peak {
+    double Measure = 0;
+    double Variance = 0;
+    std::vector<double> Reference; // by phase
+};
+
+double ProfileMeasure(const FitProfileRec& profile)
+{
+    return QuantSetup.PeakMeasure == QuantMeasure::Area ? profile.AreaCounts : profile.NetHeight();
+}
+
+/// Overlapping profiles have large deviations that partly cancel in their sum; counting statistics set the least.
+double ProfileVariance(const FitProfileRec& profile, double measure)
+{
+    const double fitted =
+        QuantSetup.PeakMeasure == QuantMeasure::Area ? AreaVarianceOfFit(profile) : profile.Esd[EsdHeight];
+    return std::max(fitted, measure);
+}
+
+std::vector<Profile> UsableProfiles()
+{
+    std::vector<Profile> profiles;
+    for (const FitProfileRec& fit : FitProfile) {
+        const double measure = ProfileMeasure(fit);
+        if (fit.TwoTheta <= 0 || fit.Amorphous || measure <= 0)
+            continue;
+        profiles.push_back({&fit, measure, ProfileVariance(fit, measure), std::max(fit.Fwhm, 1e-3F)});
+    }
+    std::ranges::sort(profiles, {}, [](const Profile& p) { return p.Fit->TwoTheta; });
+    return profiles;
+}
+
+bool IsLineOf(const LineRec& line, const FitProfileRec& fit)
+{
+    return line.Tag == fit.Phase && line.Intensity == fit.RefIntensity && line.H == fit.H && line.K == fit.K &&
+           line.L == fit.L;
+}
+
+/// Of each profile, the line that it was given, the nearest of those that are alike; lines.size() for none.
+std::vector<std::size_t> AssignedLines(const std::vector<LineRec>& lines, const std::vector<Profile>& profiles)
+{
+    std::vector<std::size_t> assigned(profiles.size(), lines.size());
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        const FitProfileRec& fit = *profiles[i].Fit;
+        for (std::size_t l = 0; fit.Phase > 0 && l < lines.size(); ++l) {
+            if (IsLineOf(lines[l], fit) &&
+                (assigned[i] == lines.size() ||
+                 std::abs(lines[l].TwoTheta - fit.TwoTheta) < std::abs(lines[assigned[i]].TwoTheta - fit.TwoTheta)))
+                assigned[i] = l;
+        }
+    }
+    return assigned;
+}
+
+/// How far the profiles lie from their lines, as the median of all: a zero error or a displaced specimen.
+float LineShift(const std::vector<LineRec>& lines, const std::vector<Profile>& profiles,
+                const std::vector<std::size_t>& assigned)
+{
+    std::vector<float> shifts;
+    for (std::size_t i = 0; i < profiles.size(); ++i)
+        if (assigned[i] < lines.size())
+            shifts.push_back(profiles[i].Fit->TwoTheta - lines[assigned[i]].TwoTheta);
+    if (shifts.empty())
+        return 0;
+    std::ranges::nth_element(shifts, shifts.begin() + std::ssize(shifts) / 2);
+    return shifts[shifts.size() / 2];
+}
+
+/// Joins profiles that overlap into peaks; returns their number.
+int JoinOverlaps(std::vector<Profile>& profiles)
+{
+    int peaks = 0;
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        const bool overlaps = i > 0 && profiles[i].Fit->TwoTheta - profiles[i - 1].Fit->TwoTheta <
+                                           OnePeak * (profiles[i].Width + profiles[i - 1].Width) / 2;
+        profiles[i].Peak = overlaps ? profiles[i - 1].Peak : peaks++;
+    }
+    return peaks;
+}
+
+/// The reference intensity of a line, as RefIntensity gives it for a profile fitted at it.
+float LineReference(const PhaseOrientation& march, const LineRec& line)
+{
+    FitProfileRec at;
+    at.RefIntensity = line.Intensity;
+    at.H = line.H;
+    at.K = line.K;
+    at.L = line.L;
+    return RefIntensity(march, line.Tag, at);
+}
+
+std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>& marches)
+{
+    std::vector<int> overlays(static_cast<std::size_t>(phases));
+    std::iota(overlays.begin(), overlays.end(), 1);
+    const std::vector<LineRec> lines = LinesOfOverlays(overlays);
+    std::vector<Profile> profiles = UsableProfiles();
+    std::vector<Peak> peaks(std::size_t(JoinOverlaps(profiles)));
+    for (Peak& peak : peaks)
+        peak.Reference.assign(std::size_t(phases) + 1, 0);
+    for (const Profile& profile : profiles) {
+        peaks[std::size_t(profile.Peak)].Measure += profile.Measure;
+        peaks[std::size_t(profile.Peak)].Variance += profile.Variance;
+    }
+
+    // Each line goes to the profile that it was matched to, else to the nearest whose top it lies under.
+    const std::vector<std::size_t> assigned = AssignedLines(lines, profiles);
+    std::vector<const Profile*> holder(lines.size());
+    for (std::size_t i = 0; i < profiles.size(); ++i)
+        if (assigned[i] < lines.size())
+            holder[assigned[i]] = &profiles[i];
+    const float shift = LineShift(lines, profiles, assigned);
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const LineRec& line = lines[l];
+        if (line.Tag < 1 || line.Tag > phases || line.Intensity <= 0)
+            continue;
+        const Profile* under = holder[l];
+        float nearest = 0;
+        for (std::size_t i = 0; !holder[l] && i < profiles.size(); ++i) {
+            const float distance = std::abs(line.TwoTheta + shift - profiles[i].Fit->TwoTheta);
+            if (distance < UnderProfile * profiles[i].Width && (!under || distance < nearest)) {
+                under = &profiles[i];
+                nearest = distance;
+            }
+        }
+        if (under)
+            peaks[std::size_t(under->Peak)].Reference[std::size_t(line.Tag)] +=
+                LineReference(marches[std::size_t(line.Tag)], line);
+    }
+    std::erase_if(peaks, [](const Peak& peak) {
+        return peak.Measure <= ClearOfDeviation * std::sqrt(peak.Variance) ||
+               std::ranges::none_of(peak.Reference, [](double r) { return r > 0; });
+    });
+    return peaks;
+}
+
+/// The weighted least-squares intensities of the phases in `active`, that explain the peaks together.
+std::optional<std::pair<std::vector<double>, std::vector<double>>> Solve(const std::vector<Peak>& peaks,
+                                                                         const std::vector<int>& active)
+{
+    const std::size_t n = active.size();
+    SymmetricMatrix normal(n);
+    std::vector<double> right(n);
+    for (const Peak& peak : peaks) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const double ri = peak.Reference[std::size_t(active[i])];
+            right[i] += ri * peak.Measure / peak.Variance;
+            for (std::size_t j = 0; j <= i; ++j)
+                normal(i, j) += ri * peak.Reference[std::size_t(active[j])] / peak.Variance;
+        }
+    }
+    const std::optional<Cholesky> factor = Cholesky::Factor(normal);
+    if (!factor)
+        return {};
+    return std::pair{factor->Solve(right), factor->InverseDiagonal()};
+}
+
+} // namespace
+
+std::vector<std::optional<MeasuredIntensity>> PhaseIntensities()
+{
+    const int n = QuantPhaseCount();
+    std::vector<std::optional<MeasuredIntensity>> result(std::size_t(n) + 1);
+    std::vector<PhaseOrientation> marches(std::size_t(n) + 1);
+    for (int p = 1; p <= n; ++p)
+        marches[std::size_t(p)] = PhaseMarch(p);
+    const std::vector<Peak> peaks = MeasuredPeaks(n, marches);
+
+    // The phases that some peak carries; one whose intensity comes out at none or less leaves, until all are positive.
+    std::vector<int> active;
+    for (int p = 1; p <= n; ++p)
+        if (std::ranges::any_of(peaks, [p](const Peak& peak) { return peak.Reference[std::size_t(p)] > 0; }))
+            active.push_back(p);
+    while (!active.empty()) {
+        const auto solution = Solve(peaks, active);
+        if (!solution)
+            return result;
+        const auto& [intensities, variances] = *solution;
+        const auto lowest = std::ranges::min_element(intensities);
+        if (*lowest <= 0) {
+            active.erase(active.begin() + (lowest - intensities.begin()));
+            continue;
+        }
+        for (std::size_t i = 0; i < active.size(); ++i) {
+            const double norm = marches[std::size_t(active[i])].Norm; // what RefIntensity applied, taken out again
+            result[std::size_t(active[i])] = MeasuredIntensity{intensities[i] * norm, variances[i] * norm * norm};
+        }
+        break;
+    }
+    return result;
+}
+
+} // namespace kelo

@@ -1,0 +1,20 @@
+// The intensities of the phases, taken together from the fitted profiles: where peaks of several lines or phases
+// overlap, the profiles there share what they measure among the lines that lie under them.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+namespace kelo {
+
+/// The intensity of a phase in counts per per cent of reference intensity, with its variance.
+struct MeasuredIntensity {
+    double I = 0;
+    double V = 0;
+};
+
+/// Of phases 1 to QuantPhaseCount(), at p; entry 0 stays empty. A phase has none when no peak that stands clear of
+/// its deviation carries a line of it, or when its peaks are explained by the other phases' lines.
+std::vector<std::optional<MeasuredIntensity>> PhaseIntensities();
+
+} // namespace kelo
