@@ -110,16 +110,40 @@ std::vector<const LineRec*> ClaimedLines(const std::vector<Candidate>& candidate
     return claimed;
 }
 
-void AddLatticePeak(const Candidate& candidate, const LineRec* line, bool haveLines, float standard, float& tolerance,
-                    int& filled)
+/// The indices of the stored row nearest to a peak within the error window: a row keeps its indices when its peak
+/// comes back a little moved, and never passes them to another peak.
+Miller StoredIndices(const std::array<LatticeRowRec, LatticeRows>& stored, float twoTheta)
+{
+    const LatticeRowRec* nearest = nullptr;
+    for (const LatticeRowRec& row : stored) {
+        const float distance = std::abs(row.TwoTheta - twoTheta);
+        if (row.TwoTheta > 0 && distance < LatticeSet.ErrWindow &&
+            (!nearest || distance < std::abs(nearest->TwoTheta - twoTheta)))
+            nearest = &row;
+    }
+    return nearest ? IndicesOf(*nearest) : Miller{};
+}
+
+struct StandardMatch {
+    float Line = 0;      // the standard's calculated 2-theta; 0 for none
+    float Tolerance = 0; // degrees
+    float Nearest = 0;   // the distance of the nearest candidate so far
+};
+
+void AddLatticePeak(const Candidate& candidate, const LineRec* line, bool haveLines, StandardMatch& standard,
+                    const std::array<LatticeRowRec, LatticeRows>& stored, int& filled)
 {
     const float t = candidate.TwoTheta + PlotState.ZeroShift;
     if (t < LowestAngle || t > HighestAngle)
         return;
-    if (standard != 0 && std::abs(standard - t) < tolerance) {
-        LatticeSet.StdObs = t;
-        LatticeSet.StdVar = candidate.Variance;
-        tolerance = std::abs(standard - t);
+    // The nearest candidate is the standard's line; any other within its tolerance, such as the same peak of the
+    // search beside its fitted profile, is no row either.
+    if (standard.Line != 0 && std::abs(standard.Line - t) < standard.Tolerance) {
+        if (std::abs(standard.Line - t) < standard.Nearest) {
+            LatticeSet.StdObs = t;
+            LatticeSet.StdVar = candidate.Variance;
+            standard.Nearest = std::abs(standard.Line - t);
+        }
         return;
     }
     if (filled >= LatticeRows)
@@ -139,8 +163,8 @@ void AddLatticePeak(const Candidate& candidate, const LineRec* line, bool haveLi
     LatticeRowRec& row = LatticeSet.Rows[filled++];
     row.TwoTheta = t;
     row.TwoThetaVar = candidate.Variance;
-    if (HasIndices(hkl))
-        std::tie(row.H, row.K, row.L) = std::tuple(float(hkl.H), float(hkl.K), float(hkl.L));
+    const Miller own = HasIndices(hkl) ? hkl : StoredIndices(stored, t);
+    std::tie(row.H, row.K, row.L) = std::tuple(float(own.H), float(own.K), float(own.L));
 }
 
 /// Empties every row whose indices are those of an earlier row, or a multiple of them, and closes the gaps.
@@ -333,9 +357,10 @@ bool WriteLatticePreset(const QString& path)
 
 void CollectLatticePeaks()
 {
-    const float standard = StandardTwoTheta(true);
-    float tolerance = CalibSet.ErrorWindow;
+    const float line = StandardTwoTheta(true);
+    StandardMatch standard{line, CalibSet.ErrorWindow, CalibSet.ErrorWindow};
     LatticeSet.StdObs = LatticeSet.StdVar = 0;
+    const std::array<LatticeRowRec, LatticeRows> stored = LatticeSet.Rows;
     NumberedList<LineRec> lines;
     if (RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].HasHKL && !RefOverlay[OverlayIndex].Lines.empty())
         lines = BuildLineList(RefOverlay[OverlayIndex], CurrentScan.StartAngle, CurrentScan.EndAngle);
@@ -354,7 +379,7 @@ void CollectLatticePeaks()
     const std::vector<const LineRec*> claimed = ClaimedLines(candidates, lines);
     int filled = 0;
     for (std::size_t i = 0; i < candidates.size(); ++i)
-        AddLatticePeak(candidates[i], claimed[i], !lines.Empty(), standard, tolerance, filled);
+        AddLatticePeak(candidates[i], claimed[i], !lines.Empty(), standard, stored, filled);
     std::stable_sort(LatticeSet.Rows.begin(), LatticeSet.Rows.begin() + filled,
                      [](const LatticeRowRec& a, const LatticeRowRec& b) { return a.TwoTheta < b.TwoTheta; });
     if (!lines.Empty())

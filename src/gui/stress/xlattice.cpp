@@ -124,7 +124,9 @@ private:
             };
             rows.push_back({Number(Indexed("txtFit", i), row.TwoTheta)
                                 .Range(0, 179.999)
-                                .Decimals(4)
+                                .Format([](double twoTheta) {
+                                    return twoTheta > 0 && twoTheta < 180 ? FormatNum(twoTheta, 4) : QString();
+                                })
                                 .StoreOnLeaving()
                                 .Tip(Str::FilterListTip)
                                 .OnChange(Recalculate),

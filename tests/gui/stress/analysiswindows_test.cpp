@@ -4,6 +4,7 @@
 #include "engine/model/instrument.h"
 #include "engine/model/latticeset.h"
 #include "engine/model/stress.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/stress/celldata.h"
 #include "engine/stress/stressfit.h"
 #include "engine/surface/twips.h"
@@ -12,8 +13,11 @@
 #include "support/engine/tiltseries.h"
 #include "support/gui/driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QSplitter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -93,6 +97,67 @@ TEST(xLattice, ComputesTheCellOfTypedPeaks)
     EXPECT_EQ(TextOf("txtABC(2)"), "2.9587");
     Pick("cList", "Cubic");
     EXPECT_EQ(TextOf("txtABC(2)"), "");
+}
+
+TEST(xLattice, KeepsTheInternalStandardOutOfTheRowsAndTheIndicesWithTheirPeaksAfterARefine)
+{
+    // Rutile's 110, 101 and 002 and silicon's 111, all 0.1 degree high.
+    InstallPattern(GaussianScan({{27.535, 1000}, {28.543, 800}, {36.179, 500}, {62.857, 300}}, 20, 70));
+    PeakFind(false);
+    LatticeSet.CellType = 2;
+    LatticeSet.HideEsd = true;
+    ShowWindow(WindowId::xLattice);
+    // The analyst indexes the rows of rutile's peaks, then names the standard.
+    ASSERT_TRUE(TextOf("txtFit(1)").startsWith("28.54"));
+    for (const auto& [row, hkl] : {std::pair{0, "110"}, {2, "101"}, {3, "002"}}) {
+        Type(QString("txtHHH(%1)").arg(row), QString(hkl[0]));
+        Type(QString("txtKKK(%1)").arg(row), QString(hkl[1]));
+        Type(QString("txtLLL(%1)").arg(row), QString(hkl[2]));
+    }
+    Click("Internal");
+    Type("txtInt", "3.1355");
+    EXPECT_EQ(TextOf("txtFit(3)"), "");
+    Click("PFitOK");
+    const QStringList rows{TextOf("txtFit(0)") + " " + TextOf("txtHHH(0)") + TextOf("txtKKK(0)") + TextOf("txtLLL(0)"),
+                           TextOf("txtFit(1)") + " " + TextOf("txtHHH(1)") + TextOf("txtKKK(1)") + TextOf("txtLLL(1)"),
+                           TextOf("txtFit(2)") + " " + TextOf("txtHHH(2)") + TextOf("txtKKK(2)") + TextOf("txtLLL(2)")};
+    EXPECT_TRUE(rows[0].startsWith("27.5") && rows[0].endsWith(" 110")) << rows.join(", ").toStdString();
+    EXPECT_TRUE(rows[1].startsWith("36.1") && rows[1].endsWith(" 101")) << rows.join(", ").toStdString();
+    EXPECT_TRUE(rows[2].startsWith("62.8") && rows[2].endsWith(" 002")) << rows.join(", ").toStdString();
+    EXPECT_EQ(TextOf("txtFit(3)"), "");
+    EXPECT_TRUE(TextOf("txtObs").startsWith("28.5")) << TextOf("txtObs").toStdString();
+    // The fit puts every peak a little low, the standard's too, and the shift of the standard corrects them.
+    EXPECT_NEAR(TextOf("txtABC(0)").toDouble(), 4.5937, 0.0005);
+    EXPECT_NEAR(TextOf("txtABC(2)").toDouble(), 2.9587, 0.0005);
+    Click("CopyOK");
+    const QStringList copied = QApplication::clipboard()->text().split('\n');
+    const auto row = [&](const QString& start) {
+        const auto found = std::ranges::find_if(copied, [&](const QString& line) { return line.startsWith(start); });
+        return found != copied.end() ? found->simplified() : QString();
+    };
+    EXPECT_TRUE(row("27.5").contains(" 1 1 0 4.593")) << copied.join('|').toStdString();
+    EXPECT_TRUE(row("62.8").contains(" 0 0 2 2.95")) << copied.join('|').toStdString();
+    EXPECT_TRUE(row("28.5").isEmpty()) << copied.join('|').toStdString();
+    DiscardWindows();
+}
+
+TEST(xLattice, TakesATwoThetaTypedFastOrPasted)
+{
+    InstallPattern(GaussianScan({{27.435, 1000}, {36.079, 500}}, 20, 70));
+    FitProfile = {{.TwoTheta = 27.435F, .TopCounts = 1100, .BackCounts = 100, .H = 1, .K = 1},
+                  {.TwoTheta = 36.079F, .TopCounts = 600, .BackCounts = 100, .H = 1, .L = 1}};
+    ShowWindow(WindowId::xLattice);
+    for (const auto& [row, delay] : {std::pair{1, 12}, {2, 12}, {1, 0}}) {
+        auto& field = Find<QWidget>(QString("txtFit(%1)").arg(row));
+        field.setFocus();
+        QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&field, "41.25", {}, delay);
+        QTest::keyClick(&field, Qt::Key_Tab);
+        Settle();
+        EXPECT_FLOAT_EQ(LatticeSet.Rows[row].TwoTheta, 41.25F) << "row " << row << ", keys " << delay << " ms apart";
+        EXPECT_EQ(TextOf(QString("txtFit(%1)").arg(row)), "41.25") << "row " << row;
+    }
+    DiscardWindows();
 }
 
 TEST(xGraph, GraphsTheCollectedCells)
