@@ -200,6 +200,8 @@ FitStats CellFitStats()
 
 void StoreCellDataPoint(const CellRec& cell, const FitStats& stats)
 {
+    const float weight = CellFormula.trimmed().isEmpty() ? 0 : FormulaElems(CellFormula);
+    const float density = weight > 0 && cell.Volume > 0 ? CalcDensity(weight, CellUnits, cell.Volume) : 0;
     QString name = PatternFileName();
     if (const qsizetype dot = name.indexOf(u'.'); dot > 0)
         name = name.left(dot);
@@ -208,12 +210,18 @@ void StoreCellDataPoint(const CellRec& cell, const FitStats& stats)
                    .Abc = cell.Lengths,
                    .AbcEsd = {cell.Esd[0], cell.Esd[1], cell.Esd[2]},
                    .Volume = cell.Volume,
-                   .Density = CellDensity,
+                   .Density = density,
                    .FitEsd = CalibSet.StdDev,
                    .Delta2T = stats.MeanDelta2T,
                    .DeltaD = stats.MeanDeltaD,
                    .FomN = stats.FN,
                    .FileName = name + "\\" + PatternTitle()};
+}
+
+void SetCellDataDensity(float density)
+{
+    if (CellData[0].Shown)
+        CellData[0].Density = density;
 }
 
 std::array<QString, 4> FitStatsTexts(const FitStats& stats)

@@ -36,8 +36,12 @@ struct FitStats {
 /// Over the assigned lines of Refl.
 FitStats CellFitStats();
 
-/// Makes a cell and its fit the current pattern's point of the graph of cell data.
+/// Makes a cell and its fit the current pattern's point of the graph of cell data, with the density of the cell's
+/// contents (the formula and units in use) in its volume, 0 without a formula.
 void StoreCellDataPoint(const CellRec& cell, const FitStats& stats);
+
+/// The point's density becomes the one that the window shows.
+void SetCellDataDensity(float density);
 
 /// The four panels of the cell refinement's status bar.
 std::array<QString, 4> FitStatsTexts(const FitStats& stats);

@@ -5,6 +5,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/cards.h"
+#include "engine/model/cellgraph.h"
 #include "engine/model/indexing.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
@@ -191,6 +192,25 @@ TEST(CellWindow, RefinesSiliconWithItsZeroOffset)
     EXPECT_NEAR(Cell.Lengths[0], 5.4309, 0.00006);
     EXPECT_NEAR(Cell.ZeroOffset, 0.050, 0.0006);
     EXPECT_NE(TextOf("ArrESD(0)"), "(esd)");
+    DiscardWindows();
+}
+
+TEST(CellWindow, TheCellDataPointTakesTheDensityThatTheWindowShows)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    CellFormula = "Si";
+    CellUnits = 8;
+    CellDensity = 4.27507F; // another cell's, computed before
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    Click("DoCalc");
+    Click("ZeroOff");
+    Click("Refine");
+    Settle();
+    const QString shown = TextOf("Density");
+    EXPECT_TRUE(shown.startsWith("2.32")) << shown.toStdString();
+    EXPECT_FLOAT_EQ(CellData[0].Density, shown.toFloat());
     DiscardWindows();
 }
 

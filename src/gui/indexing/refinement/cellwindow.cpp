@@ -28,6 +28,7 @@
 #include "gui/indexing/refinement/strings.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
 namespace kelo {
@@ -229,12 +230,14 @@ private:
         };
     }
 
+    /// The Density box follows the cell's volume, and the cell's point of the graph of cell data takes its value.
     void ShowDensity()
     {
         if (Cell.Volume >= 5) {
             UpdateDensity(DensityMode::FromUnitsQuietly, Cell.Volume, m_fields);
             CellFormula = m_fields.Formula.trimmed();
         }
+        SetCellDataDensity(float(Val(m_fields.Density)));
     }
 
     void Calculate(Reassign reassign)
