@@ -43,7 +43,7 @@ struct Purged {
 
 Purged OpenAndPurge(const char* name)
 {
-    EXPECT_TRUE(LoadPatternFile({SharedData(QStringLiteral("patterns/iucr/") + name)})) << name;
+    EXPECT_TRUE(LoadPatternFile({CopyOfSharedData(QStringLiteral("patterns/iucr/") + name)})) << name;
     BackSet.StripKa2 = true;
     EXPECT_TRUE(SampleBackground(Sampling::Quiet)) << name;
     RemoveBackground();

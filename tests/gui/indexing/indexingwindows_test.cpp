@@ -235,7 +235,7 @@ TEST(CellWindow, MarksTheStrayPeak)
 /// Lanthanum hexaboride's pattern with peaks at the places of its first lines; the working cell a little off.
 void LanthanumHexaboride()
 {
-    StartWithFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    StartWithFile(CopyOfSharedData("patterns/standards/lab6_nist660_lab.xy"));
     PeakList.Clear();
     CellRec truth{.Lengths = {4.1569F, 4.1569F, 4.1569F}, .MergeLines = true};
     const std::vector<LineRec> lines = CalcHKL(truth, {.HighDStar = 1 / 1.2, .MaxIndex = 10});

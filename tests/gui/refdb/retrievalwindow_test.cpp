@@ -247,7 +247,7 @@ TEST(MineralGroupList, RetrievesTheMembersOfAGroup)
 TEST(ListedCardSearch, ScoresOnlyTheListedCards)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xICDD);
     Enter("minName", "corundum");
     Enter("minName", "quartz");

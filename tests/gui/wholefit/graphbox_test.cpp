@@ -36,7 +36,7 @@ namespace {
 /// The fitting window over the round-robin pattern with corundum and zincite at 60 and 40 percent by weight.
 PlotPane& OpenWithTwoPhases()
 {
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     CurrentScan.Title = "Round robin 1e";
     ShowWindow(WindowId::xWhole);
     for (const char* cif : {"structures/corundum.cif", "structures/zincite.cif"})
@@ -361,7 +361,7 @@ TEST(xWholeGraphBox, TheLabelButtonsOfTheMainWindowLabelTheFitsMarkers)
 TEST(xWholeGraphBox, TheFwhmGraphShowsTheIndividualWidthsOfAPhase)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     ASSERT_TRUE(AddFitPhase(ReadCif(SharedData("structures/fluorite.cif"), StructRec{}).Value));
     Click("cMisc(6)");

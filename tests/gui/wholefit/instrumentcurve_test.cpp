@@ -39,7 +39,7 @@ void ClickEntry(const QString& name, int row)
 TEST(xWhole, TheInstrumentCurveOptionStartsTheWidthsFromTheChosenCurve)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     FwhmCurveIndex = 1; // a curve in 2-theta
     const InstrumentProfile& curve = InstrumentProfiles[1];
@@ -69,7 +69,7 @@ TEST(xWhole, TheInstrumentCurveOptionStartsTheWidthsFromTheChosenCurve)
 TEST(xWhole, TheCurveListChoosesTheInstrumentCurveAndTheFollowingWidthsTakeIt)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     FwhmCurveIndex = 0;
     ShowWindow(WindowId::xWhole);
     auto& list = Find<QComboBox>("wList");

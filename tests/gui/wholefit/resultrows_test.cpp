@@ -12,6 +12,7 @@
 #include "engine/wholefit/wholefit.h"
 #include "gui/wholefit/phasehandover.h"
 #include "gui/wholefit/wholefitcontrols.h"
+#include "platform/paths.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -40,7 +41,7 @@ QStringList PhaseTexts()
 TEST(xWhole, TheSizeAnalysisOfTheGraphBoxIsPartOfTheSetUp)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     for (const char* name : {"corundum", "zincite", "fluorite"})
         ASSERT_TRUE(AddFitPhase(SharedStructure(name)));
@@ -70,7 +71,7 @@ TEST(xWhole, TheSizeAnalysisOfTheGraphBoxIsPartOfTheSetUp)
     Pick("cSize", "Fit Strain Only");
     for (const QString& text : PhaseTexts())
         EXPECT_TRUE(text.startsWith("ST(%)=")) << text.toStdString();
-    const QString path = WorkFolder + "cpd-1e-sizes.wpf";
+    const QString path = AddSlash(OutputFolder()) + "cpd-1e-sizes.wpf";
     User().Files = {path};
     Click("DoWPF(2)");
     Pick("cSize", "Fit Size Only");
@@ -91,7 +92,7 @@ TEST(xWhole, TheSizeAnalysisOfTheGraphBoxIsPartOfTheSetUp)
 TEST(xWhole, TheParameterTableFollowsTheRefinementAndSortsAndCopies)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     ASSERT_TRUE(AddFitPhase(SharedStructure("corundum")));
     auto& tabs = Find<QTabWidget>("Tabs");
@@ -160,7 +161,7 @@ TEST(xWhole, TheParameterTableFollowsTheRefinementAndSortsAndCopies)
     EXPECT_TRUE(copied[1].startsWith("Variable\tValue\tShift")) << copied[1].toStdString();
 
     // A set-up loaded again shows its parameters without the shifts of the refinement before.
-    const QString path = WorkFolder + "cpd-1e-parameters.wpf";
+    const QString path = AddSlash(OutputFolder()) + "cpd-1e-parameters.wpf";
     User().Files = {path};
     Click("DoWPF(2)");
     User().Files = {path};
@@ -174,7 +175,7 @@ TEST(xWhole, TheParameterTableFollowsTheRefinementAndSortsAndCopies)
 TEST(xWhole, TheLocksWarnOnTheirPagesUntilTheyAreCleared)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     ASSERT_TRUE(AddFitPhase(SharedStructure("corundum")));
     auto& tabs = Find<QTabWidget>("Tabs");
@@ -201,7 +202,7 @@ TEST(xWhole, TheLocksWarnOnTheirPagesUntilTheyAreCleared)
 TEST(xWhole, TheReflectionListingFollowsTheWavelength)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     ASSERT_TRUE(AddFitPhase(SharedStructure("corundum")));
     Find<QTabWidget>("Tabs").setCurrentIndex(2);

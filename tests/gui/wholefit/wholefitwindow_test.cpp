@@ -204,7 +204,7 @@ bool HandOverLab6Cell()
 /// The fitting window over the round-robin pattern, with the phases of those structure files, on its Phase tab.
 void OpenOnPhaseTab(const QStringList& structures)
 {
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     QStringList files;
     for (const QString& name : structures)
@@ -216,7 +216,7 @@ void OpenOnPhaseTab(const QStringList& structures)
 TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
 
     // A 5-150 degree scan without a background curve: 5-120, order 3, c-1 and c-2 flagged, Caglioti's terms.
@@ -327,7 +327,7 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
 
     // The set-up goes to a control file and comes back with the same calculated pattern.
     const double r = result.Pattern.Agreement.R;
-    const QString path = WorkFolder + "cpd-1e-test.wpf";
+    const QString path = AddSlash(OutputFolder()) + "cpd-1e-test.wpf";
     User().Files = {path};
     Click("DoWPF(2)");
     const WPFModel saved = CurrentWPFModel;
@@ -342,7 +342,7 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
 TEST(xWhole, TakesAnIndexedCellAndGivesItsRefinedCellBack)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    StartWithFile(CopyOfSharedData("patterns/standards/lab6_nist660_lab.xy"));
     CurrentScan.Title = "LaB6 660";
     EXPECT_FALSE(RefinedIndexCell());
     ASSERT_TRUE(HandOverLab6Cell());
@@ -378,7 +378,7 @@ TEST(xWhole, TakesAnIndexedCellAndGivesItsRefinedCellBack)
 TEST(xWhole, AnUpperLimitBeyondTheLinesOfAStructurelessPhaseIsSaid)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    StartWithFile(CopyOfSharedData("patterns/standards/lab6_nist660_lab.xy"));
     ASSERT_TRUE(HandOverLab6Cell());
     const float limit = UpperLimit2T(CurrentWPFModel, CurrentScanSpan());
     ASSERT_LT(limit, 80) << "the cell's ten lines end at (3 1 1)";
@@ -414,7 +414,7 @@ TEST(xWhole, AnUpperLimitBeyondTheLinesOfAStructurelessPhaseIsSaid)
 TEST(xWhole, AnOverallBFarFromItsStartIsJudgedByTheSlitOption)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
@@ -445,7 +445,7 @@ TEST(xWhole, AnOverallBFarFromItsStartIsJudgedByTheSlitOption)
 TEST(xWhole, TheStatusBarCountsThePhasesLinesAndAtomsAndGivesTheAgreement)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
@@ -521,7 +521,7 @@ TEST(xWhole, TheInternalStandardIsOneAndTakesPartInTheWeights)
 TEST(xWhole, ABackgroundCurveOfThePatternBecomesTheFixedBackground)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     const WPFGlobalRec& g = CurrentWPFModel.Global;
     ASSERT_TRUE(g.BackPoly) << "no curve yet";
@@ -628,7 +628,7 @@ TEST(xWhole, TheRefinedParametersShowTheirEsdsUntilTheyAreTyped)
 TEST(xWhole, ALockedBackgroundKeepsItsOrderAndInverseTermsInANewWindow)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     RegWrite("User", "BGR", "1|5|0|1"); // locked, order 5, c-1 off, c-2 on
     ShowWindow(WindowId::xWhole);
     const WPFGlobalRec& g = CurrentWPFModel.Global;
@@ -715,7 +715,7 @@ TEST(xWhole, ThePhasePanelTakesTheColourOfThePhasesUseLegiblyInEveryLook)
 TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     const QString cifs = SharedData("structures") + "/";
     DropFiles({cifs + "corundum.cif", cifs + "zincite.cif", cifs + "fluorite.cif"});
@@ -851,7 +851,7 @@ void ShowAtomRows()
 TEST(xWhole, TheAtomRowsScrollAndTheGroupButtonsFlagAndSpinWhatMayBeRefined)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/brucite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
@@ -970,7 +970,7 @@ TEST(xWhole, AnAtomAloneFillsFiveRowsAndLeavesTheOthersEmpty)
 TEST(xWhole, ACoordinateOnASpecialPositionTakesTheOthersAlong)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/magnetite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
@@ -1001,7 +1001,7 @@ TEST(xWhole, ACoordinateOnASpecialPositionTakesTheOthersAlong)
 TEST(xWhole, APhaseThatLeavesTheFitOrComesBackStartsTheHistoryAndThePatternAgain)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     const QString cifs = SharedData("structures") + "/";
     DropFiles({cifs + "corundum.cif", cifs + "zincite.cif"});
@@ -1027,7 +1027,7 @@ TEST(xWhole, APhaseThatLeavesTheFitOrComesBackStartsTheHistoryAndThePatternAgain
 TEST(xWhole, TakesStructuresDraggedFromTheProgramsWindowsAndStructureFilesFirst)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     const Structure zincite = ReadCif(SharedData("structures/zincite.cif"), StructRec{}).Value;
     QMimeData structure;
@@ -1067,7 +1067,7 @@ TEST(xWhole, TakesStructuresDraggedFromTheProgramsWindowsAndStructureFilesFirst)
 TEST(xWhole, ChoosingATabDropsTheMarkOfTheZoomPane)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     std::vector<float> marks;
     const ScopedHandler idenPeak(Command::IdenPeak, [&](float angle) { marks.push_back(angle); });
@@ -1080,7 +1080,7 @@ TEST(xWhole, ChoosingATabDropsTheMarkOfTheZoomPane)
 TEST(xWhole, TakesEveryStructureOfADroppedFileAndCardsFromCardLists)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     // Three files, of which the second holds two structures: four phases in their order.
     const QString cifs = SharedData("structures") + "/";
@@ -1122,7 +1122,7 @@ TEST(xWhole, TakesEveryStructureOfADroppedFileAndCardsFromCardLists)
 TEST(xWhole, KeepsItsOptionsFromOneOpeningToTheNext)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     EXPECT_FALSE(Find<QCheckBox>("oList(2)").isChecked());
     Click("oList(2)");  // LS weighting in 1 / Sqr(I)
@@ -1189,7 +1189,7 @@ TEST(xWhole, KeepsItsOptionsFromOneOpeningToTheNext)
 TEST(xWhole, TheKAlpha2LinesCanBeLeftOutOfTheFit)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/zincite.cif")});
     ASSERT_TRUE(IsEnabled("oList(0)")) << "a pattern of an anode with K-alpha-2";
@@ -1209,7 +1209,7 @@ TEST(xWhole, TheKAlpha2LinesCanBeLeftOutOfTheFit)
 TEST(xWhole, ANewPatternGetsABackgroundAndScalesOfItsOwnAsTheOptionsAsk)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     ASSERT_TRUE(Find<QCheckBox>("oList(20)").isChecked());
@@ -1239,7 +1239,7 @@ TEST(xWhole, ANewPatternGetsABackgroundAndScalesOfItsOwnAsTheOptionsAsk)
 TEST(xWhole, ASecondPatternIsTakenInAsNewDataWithItsOwnWeightsAndTitle)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     EXPECT_FALSE(IsEnabled("cWght")) << "the pattern has no weight file";
@@ -1269,7 +1269,7 @@ TEST(xWhole, ASecondPatternIsTakenInAsNewDataWithItsOwnWeightsAndTitle)
 TEST(xWhole, APatternMadeAgainUnderTheSameNameIsNewDataToo)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     Click("DoWPF(7)");
@@ -1284,7 +1284,7 @@ TEST(xWhole, APatternMadeAgainUnderTheSameNameIsNewDataToo)
 TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     EXPECT_EQ(TextOf("HelloBar(1)"), "0 Phase(s)");
     Shoot("xWhole-empty");
@@ -1333,7 +1333,7 @@ TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
 TEST(xWhole, AnAmorphousHumpStartsFromThePatternAndKeepsItsLimits)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     EXPECT_FALSE(IsEnabled("tAmorp(2)(0)")) << "no kind";
     EXPECT_FALSE(IsEnabled("Labels(4)"));
@@ -1357,7 +1357,7 @@ TEST(xWhole, AnAmorphousHumpStartsFromThePatternAndKeepsItsLimits)
 TEST(xWhole, RefusesAnOverlayWithoutIndexedLines)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     EXPECT_FALSE(IsEnabled("DoPhase(2)")) << "no overlay selected";
     OverlayRec& overlay = RefOverlay.Add();
@@ -1374,7 +1374,7 @@ TEST(xWhole, RefusesAnOverlayWithoutIndexedLines)
 TEST(xWhole, ALockedPhaseModelGivesTheNextPhaseItsFlags)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     ASSERT_TRUE(Find<QCheckBox>("cUVW(1)(0)").isChecked());
@@ -1393,7 +1393,7 @@ TEST(xWhole, ALockedPhaseModelGivesTheNextPhaseItsFlags)
 TEST(xWhole, TheTermsThatStartAgainTakeTheFlagsOfALockedPhaseModel)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
@@ -1458,7 +1458,7 @@ TEST(xWhole, TheTermsThatStartAgainTakeTheFlagsOfALockedPhaseModel)
 TEST(xWhole, AnOverlaidScanTakesPartWithItsOwnScale)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     EXPECT_FALSE(IsEnabled("cScan"));
     AddOverlaidScan(CurrentScan);
@@ -1497,7 +1497,7 @@ TEST(xWhole, AnOverlaidScanTakesPartWithItsOwnScale)
 TEST(xWhole, AnOverlaidScansRirGivesTheWeightsAndAKnownWeightIsTypedInPercent)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     AddOverlaidScan(CurrentScan);
@@ -1532,7 +1532,7 @@ TEST(xWhole, AnOverlaidScansRirGivesTheWeightsAndAKnownWeightIsTypedInPercent)
 TEST(xWhole, TheReflectionListingHoldsLinesAndTakesATypedWidth)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    StartWithFile(CopyOfSharedData("patterns/standards/lab6_nist660_lab.xy"));
     ASSERT_TRUE(HandOverLab6Cell());
     Find<QTabWidget>("Tabs").setCurrentIndex(2);
     Click("cMisc(6)"); // individual widths
@@ -1611,7 +1611,7 @@ TEST(xWhole, TheReflectionListingHoldsLinesAndTakesATypedWidth)
 TEST(xWhole, APhaseRefinesTheWidthsOfItsLinesOneByOne)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/fluorite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
@@ -1677,7 +1677,7 @@ TEST(xWhole, APhaseRefinesTheWidthsOfItsLinesOneByOne)
 TEST(xWhole, TheF0BoxKeepsItsStateWhileIndividualWidthsAreOnAndTheLockTakesTheBoxes)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/fluorite.cif")});
     const auto& phases = CurrentWPFModel.Phases;
@@ -1718,7 +1718,7 @@ TEST(xWhole, TheF0BoxKeepsItsStateWhileIndividualWidthsAreOnAndTheLockTakesTheBo
 TEST(xWhole, TheRGraphRefinesOnADoubleClickAndPutsBackAnIterationOnCtrlClick)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
     auto& graph = Find<QWidget>("PicBox");
@@ -1759,7 +1759,7 @@ TEST(xWhole, TheRGraphRefinesOnADoubleClickAndPutsBackAnIterationOnCtrlClick)
 TEST(xWhole, SaysWhenNothingIsFlagged)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
@@ -1774,7 +1774,7 @@ TEST(xWhole, SaysWhenNothingIsFlagged)
 TEST(xWhole, KeepsTheLastAcceptedValuesOnStopAndRefinesOneRoundPerCtrlClick)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
@@ -1806,7 +1806,7 @@ TEST(xWhole, KeepsTheLastAcceptedValuesOnStopAndRefinesOneRoundPerCtrlClick)
 TEST(xWhole, ARefinementLeavesTheStartingRoundAtTheRoundItReached)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     AddOverlaidScan(CurrentScan);
     Notify(Changed::Scans);
@@ -1871,7 +1871,7 @@ TEST(xWhole, ARefinementLeavesTheStartingRoundAtTheRoundItReached)
 TEST(xWhole, TheOptionsOfTheListAndTheSwitchesGoIntoTheRefinement)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
@@ -1909,7 +1909,7 @@ TEST(xWhole, TheOptionsOfTheListAndTheSwitchesGoIntoTheRefinement)
 TEST(xWhole, PrintsTheFourSummariesAndKeepsTheEsdSwitch)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     Click("DoWPF(8)");
@@ -1956,7 +1956,7 @@ TEST(xWhole, PrintsTheFourSummariesAndKeepsTheEsdSwitch)
 TEST(xWhole, AHighBackgroundTipThatIsCancelledCancelsTheRefinement)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     ASSERT_TRUE(CurrentWPFModel.Global.BackPoly);
@@ -2052,7 +2052,7 @@ TEST(xWhole, StartsFromThePatternsControlFileOrItsOverlaysAndKeepsTheOverlaysWit
 TEST(xWhole, TheInitializeMenuStartsTheTabOnTopAgainAndTurnsTheTipsOff)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     auto& tabs = Find<QTabWidget>("Tabs");
@@ -2107,7 +2107,7 @@ TEST(xWhole, TheInitializeMenuStartsTheTabOnTopAgainAndTurnsTheTipsOff)
 TEST(xWhole, ALongLogIsOfferedInTheViewerFromTheNoteTab)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     auto& tabs = Find<QTabWidget>("Tabs");
     tabs.setCurrentIndex(3);
@@ -2134,7 +2134,7 @@ TEST(xWhole, ALongLogIsOfferedInTheViewerFromTheNoteTab)
 TEST(xWhole, AKnownLatticeConstantCorrectsTheWavelengthOfTheUsersAnode)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/fluorite.cif")});
     WPFPhase& phase = CurrentWPFModel.Phases[0];
@@ -2259,7 +2259,7 @@ TEST(xWhole, TheWeightOfTheStandardIsEnteredInTheMixtureOrAsAdded)
 TEST(xWhole, TheRangeAndTheThresholdsTakeTheirDefaultsOnADoubleClick)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     const auto doubleClick = [](const QString& name) {
         QTest::mouseDClick(&Find<NumberField>(name).Editor(), Qt::LeftButton);
@@ -2287,7 +2287,7 @@ TEST(xWhole, TheRangeAndTheThresholdsTakeTheirDefaultsOnADoubleClick)
 TEST(xWhole, TheOptionListAndTheGraphTakeTheirWholePlaces)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     auto& pane = Find<QWidget>("OptionPane");
     EXPECT_EQ(pane.toolTip(), "Right-Click to Resize This List");
@@ -2386,7 +2386,7 @@ TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
 TEST(xWhole, StaysOpenWhileARefinementRunsAndSaysWhenItIsStopping)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
     int cycles = 0;
@@ -2469,7 +2469,7 @@ TEST(xWhole, TheCommandRowOpensTheStructureWindowsAndThePrinterAndItsKeysStepTab
 TEST(xWhole, ClearingTheDialogTakesThePhasesAndKeepsTheGlobalModelAndTheNotes)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
@@ -3058,7 +3058,7 @@ void Paste(const QString& name, const QString& text)
 TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    StartWithFile(CopyOfSharedData("patterns/standards/lab6_nist660_lab.xy"));
     const Structure shown = CurrentStructure;
     CurrentStructure.Header.Polarization = 0.8F;
     ASSERT_TRUE(HandOverLab6Cell());
