@@ -178,6 +178,21 @@ TEST(MainFrame, ExitOffersToKeepTheWorkForTheNextStart)
     EXPECT_EQ(PeakList.Count(), 3);
 }
 
+TEST(MainFrame, PrintSetUpIsOfferedBeforeAnyPattern)
+{
+    StartMainWindow();
+    Command::FlipControls(true);
+    ASSERT_EQ(ScanCount(), 0);
+    bool opened = false;
+    InNextDialog([&opened] {
+        opened = FormOpen(WindowId::xPrint);
+        Click("QuitOK");
+    });
+    Choose("FileMisc(0)");
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(FormOpen(WindowId::xPrint));
+}
+
 TEST(MainFrame, QuitAsksNothingAndSavesNothing)
 {
     StartWithPatternF();

@@ -62,7 +62,7 @@ void FillFileMenu(Menu& menu)
     FillPrintMenu(menu.AddMenu("FilePrint", Str::Print).EnabledIf(CanPrintPlot));
     menu.Add("FileMisc(0)", Str::PrintSetup, ShowPrintSetup)
         .Key("Ctrl+S")
-        .EnabledIf(WindowAvailable(WindowId::xPrint, CanWorkOnPattern));
+        .EnabledIf(WindowAvailable(WindowId::xPrint));
     menu.Add("FileMisc(1)", PrinterCaption, [] { Command::ShowPrinterDialog(PrintLayout.PrintOrientation); })
         .EnabledIf(CanPrintPlot);
     menu.AddSeparator();

@@ -296,8 +296,6 @@ void xPrint::SavePage()
 
 bool OpenPrintPage()
 {
-    if (ScanCount() == 0)
-        return false;
     ShowBusy(Status::Plain, Str::InitializingPrintSetup);
     xPrint page;
     ShowIdle();
