@@ -294,8 +294,9 @@ TEST_F(Kit, ASizableWindowFirstOpensInProportionToALargeFont)
 {
     const QFont usual = QApplication::font();
     for (const double scale : {1.0, 1.5}) {
+        // First sizes are chosen for a font of 9 points, whatever the desktop's own font is.
         QFont font = usual;
-        font.setPointSizeF(usual.pointSizeF() * scale);
+        font.setPointSizeF(9 * scale);
         QApplication::setFont(font);
         QSize opened;
         InNextDialog([&opened] {
