@@ -60,9 +60,7 @@ void FillFileMenu(Menu& menu)
     menu.AddSeparator();
 
     FillPrintMenu(menu.AddMenu("FilePrint", Str::Print).EnabledIf(CanPrintPlot));
-    menu.Add("FileMisc(0)", Str::PrintSetup, ShowPrintSetup)
-        .Key("Ctrl+S")
-        .EnabledIf(WindowAvailable(WindowId::xPrint));
+    menu.Add("FileMisc(0)", Str::PrintSetup, ShowPrintSetup).Key("Ctrl+S").EnabledIf(WindowAvailable(WindowId::xPrint));
     menu.Add("FileMisc(1)", PrinterCaption, [] { Command::ShowPrinterDialog(PrintLayout.PrintOrientation); })
         .EnabledIf(CanPrintPlot);
     menu.AddSeparator();
