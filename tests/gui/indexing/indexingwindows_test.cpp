@@ -14,6 +14,7 @@
 #include "engine/structures/spacegroups.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
 #include "support/engine/gaussianscan.h"
@@ -186,6 +187,11 @@ TEST(CellWindow, RefinesSiliconWithItsZeroOffset)
     Click("DoCalc");
     Settle();
     EXPECT_EQ(PeakHeader.IndexedPeaks, 11);
+    const QWidget* window = FindWindow(WindowId::xCell);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(
+        window->windowTitle().endsWith(QString(" (%1 Reflections, %2 Peaks)").arg(Refl.Count()).arg(PeakList.Count())))
+        << window->windowTitle().toStdString();
     Click("ZeroOff");
     Click("Refine");
     Settle();

@@ -99,9 +99,14 @@ public:
     }
 
 private:
-    static QString TitleText()
+    /// With the counts of the listing: its reflections and the peaks that no tag sets apart.
+    static LiveText TitleText()
     {
-        return GetResText(Str::CellRefinementTitle) + " - " + GetResText(Str::PreciseLatticeConstants);
+        return LiveText([] {
+            const auto peaks = std::ranges::count_if(PeakList, [](const PeakRec& peak) { return peak.Tag == 0; });
+            return GetResText(Str::CellRefinementTitle) + " - " + GetResText(Str::PreciseLatticeConstants) +
+                   GetResText(Str::CellCaptionCounts).arg(Refl.Count()).arg(peaks);
+        });
     }
     static bool HasIndexed() { return PeakHeader.IndexedPeaks != 0; }
     static bool CanRefine() { return PeakHeader.IndexedPeaks > MinPeaksToRefine(Cell.CrystalSystem); }
