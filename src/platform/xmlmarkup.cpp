@@ -1,12 +1,20 @@
 #include "platform/xmlmarkup.h"
 
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/numberparse.h"
+#include "platform/numbertext.h"
+#include "platform/strings.h"
 
+#include <QSet>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
 
 namespace kelo {
 namespace {
@@ -77,29 +85,213 @@ bool FollowsContent(const XmlNode& parent)
                                [](const XmlNode& child) { return child.Name != XmlNode::CommentName; });
 }
 
+/// The reader checks each attribute of a tag against all before it. A tag with many is therefore split for it: the
+/// first attributes stay, and the others follow in empty elements of a name that the document does not use, which the
+/// tree gives back to the tag.
+constexpr qsizetype AttributesPerTag = 64;
+
+struct Repetition {
+    QString Name;
+    qint64 Line = 0;
+};
+
+struct SplitTags {
+    QByteArray Bytes;
+    bool Decoded = false; ///< Bytes are UTF-8 whatever the declaration says.
+    QByteArray Spill;     ///< The name of the added elements; empty when no tag was split.
+    std::optional<Repetition> Repeated;
+
+    void Feed(QXmlStreamReader& reader) const
+    {
+        if (Decoded)
+            reader.addData(QString::fromUtf8(Bytes));
+        else
+            reader.addData(Bytes);
+    }
+};
+
+bool IsXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+/// The attributes of the start tag at `start`, as spans of the bytes, and the end of the tag; nothing when the tag is
+/// not well formed, which the reader then reports.
+struct StartTag {
+    QByteArrayView Name;
+    std::vector<std::pair<qsizetype, qsizetype>> Attributes; ///< From the first byte of the name to behind the quote.
+    qsizetype End = 0;                                       ///< Behind the ">".
+    bool Empty = false;                                      ///< Ended by "/>".
+};
+
+std::optional<StartTag> ReadStartTag(const QByteArray& bytes, qsizetype start)
+{
+    const qsizetype n = bytes.size();
+    qsizetype k = start + 1;
+    while (k < n && !IsXmlSpace(bytes[k]) && bytes[k] != '/' && bytes[k] != '>')
+        ++k;
+    StartTag tag{QByteArrayView(bytes).sliced(start + 1, k - start - 1)};
+    while (true) {
+        const qsizetype spaced = k;
+        while (k < n && IsXmlSpace(bytes[k]))
+            ++k;
+        if (k >= n)
+            return std::nullopt;
+        if (bytes[k] == '>' || (bytes[k] == '/' && k + 1 < n && bytes[k + 1] == '>')) {
+            tag.Empty = bytes[k] == '/';
+            tag.End = k + (tag.Empty ? 2 : 1);
+            return tag;
+        }
+        if (k == spaced)
+            return std::nullopt;
+        const qsizetype name = k;
+        while (k < n && bytes[k] != '=' && !IsXmlSpace(bytes[k]) && bytes[k] != '>')
+            ++k;
+        while (k < n && IsXmlSpace(bytes[k]))
+            ++k;
+        if (k == name || k >= n || bytes[k] != '=')
+            return std::nullopt;
+        ++k;
+        while (k < n && IsXmlSpace(bytes[k]))
+            ++k;
+        if (k >= n || (bytes[k] != '"' && bytes[k] != '\''))
+            return std::nullopt;
+        const qsizetype close = bytes.indexOf(bytes[k], k + 1);
+        if (close < 0)
+            return std::nullopt;
+        tag.Attributes.emplace_back(name, close + 1);
+        k = close + 1;
+    }
+}
+
+QByteArrayView AttributeName(const QByteArray& bytes, std::pair<qsizetype, qsizetype> span)
+{
+    const qsizetype equals = bytes.indexOf('=', span.first);
+    return QByteArrayView(bytes).sliced(span.first, equals - span.first).trimmed();
+}
+
+/// The byte sequences that end what begins with the first.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> Skipped{
+    {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}}};
+
+SplitTags SplitLongTags(const QByteArray& original)
+{
+    SplitTags split{original};
+    const auto encoding = QStringConverter::encodingForData(original, '<');
+    if (encoding && *encoding != QStringConverter::Utf8) {
+        QStringDecoder decode(*encoding);
+        split.Bytes = QString(decode(original)).toUtf8();
+        split.Decoded = true;
+    }
+    const QByteArray& in = split.Bytes;
+    QByteArray out;
+    qsizetype copied = 0;
+    for (qsizetype i = in.indexOf('<'); i >= 0 && i + 1 < in.size(); i = in.indexOf('<', i)) {
+        const auto skipped = std::ranges::find_if(
+            Skipped, [&](const auto& pair) { return QByteArrayView(in).sliced(i).startsWith(pair.first); });
+        if (skipped != Skipped.end()) {
+            const qsizetype end = in.indexOf(QByteArrayView(skipped->second), i + qsizetype(skipped->first.size()));
+            if (end < 0)
+                break;
+            i = end + qsizetype(skipped->second.size());
+            continue;
+        }
+        if (in[i + 1] == '!') // A DOCTYPE, which the parse refuses.
+            break;
+        if (in[i + 1] == '/') {
+            i = in.indexOf('>', i);
+            if (i < 0)
+                break;
+            continue;
+        }
+        const std::optional<StartTag> tag = ReadStartTag(in, i);
+        if (!tag)
+            break;
+        if (std::ssize(tag->Attributes) > AttributesPerTag) {
+            QSet<QByteArrayView> names;
+            for (const auto& span : tag->Attributes) {
+                const qsizetype before = names.size();
+                if (names.insert(AttributeName(in, span)); names.size() == before) {
+                    const qint64 line = QByteArrayView(in).first(span.first).count('\n') + 1;
+                    split.Repeated = Repetition{QString::fromUtf8(AttributeName(in, span)), line};
+                    return split;
+                }
+            }
+            if (split.Spill.isEmpty()) {
+                split.Spill = "kelo-attributes";
+                for (int suffix = 1; in.contains(split.Spill); ++suffix)
+                    split.Spill = "kelo-attributes-" + QByteArray::number(suffix);
+            }
+            out += QByteArrayView(in).sliced(copied, tag->Attributes[AttributesPerTag - 1].second - copied);
+            out += '>';
+            // With the white space between the attributes, so that the lines keep their numbers.
+            const qsizetype count = std::ssize(tag->Attributes);
+            const qsizetype close = tag->End - (tag->Empty ? 2 : 1);
+            for (qsizetype a = AttributesPerTag; a < count; a += AttributesPerTag) {
+                out += '<' + split.Spill;
+                const qsizetype from = tag->Attributes[size_t(a - 1)].second;
+                const qsizetype to =
+                    a + AttributesPerTag < count ? tag->Attributes[size_t(a + AttributesPerTag - 1)].second : close;
+                out += QByteArrayView(in).sliced(from, to - from);
+                out += "/>";
+            }
+            if (tag->Empty)
+                out += "</" + tag->Name.toByteArray() + '>';
+            copied = tag->End;
+        }
+        i = tag->End;
+    }
+    if (!split.Spill.isEmpty()) {
+        out += QByteArrayView(split.Bytes).sliced(copied);
+        split.Bytes = out;
+    }
+    return split;
+}
+
 } // namespace
 
 XmlNode ParseXml(const QByteArray& bytes, XmlKeep keep)
 {
-    QXmlStreamReader reader(bytes);
+    if (bytes.size() > LargestXmlFile)
+        throw XmlSyntaxError(ResTextSub(Str::XmlFileTooLarge, FileSizeText(bytes.size()), FileSizeText(LargestXmlFile)),
+                             0);
+    const SplitTags split = SplitLongTags(bytes);
+    if (split.Repeated)
+        throw XmlSyntaxError(ResTextSub(Str::XmlAttributeRedefined, split.Repeated->Name), split.Repeated->Line);
+    QXmlStreamReader reader;
+    split.Feed(reader);
     reader.setNamespaceProcessing(false);
     XmlNode document;
     std::vector<XmlNode*> open{&document};
+    bool inSpill = false;
+    const auto checkLength = [&](const QString& text, const XmlNode& where) {
+        if (text.size() > LongestXmlText)
+            reader.raiseError(ResTextSub(Str::XmlTextTooLong, where.Name, QString::number(LongestXmlText)));
+    };
     while (!reader.atEnd()) {
         reader.readNext();
         XmlNode& parent = *open.back();
         if (reader.isDTD() || open.size() > DeepestNesting) {
             reader.raiseError(reader.isDTD() ? "A DOCTYPE is not allowed." : "The elements are nested too deeply.");
+        } else if (reader.isStartElement() && !split.Spill.isEmpty() &&
+                   reader.qualifiedName() == QLatin1StringView(split.Spill)) {
+            // The attributes of a long start tag that follow its first ones.
+            inSpill = true;
+            for (const QXmlStreamAttribute& attribute : reader.attributes())
+                parent.Attributes.push_back({attribute.qualifiedName().toString(), attribute.value().toString()});
         } else if (reader.isStartElement()) {
             open.push_back(&parent.Add(reader.qualifiedName().toString()));
             for (const QXmlStreamAttribute& attribute : reader.attributes())
                 open.back()->Attributes.push_back({attribute.qualifiedName().toString(), attribute.value().toString()});
+        } else if (reader.isEndElement() && std::exchange(inSpill, false)) {
+            continue;
         } else if (reader.isEndElement()) {
             if (QStringView(parent.Text).trimmed().isEmpty()) // Indentation
                 parent.Text.clear();
             open.pop_back();
         } else if (keep == XmlKeep::Everything && reader.isCDATA() && open.size() > 1) {
             parent.Children.push_back({XmlNode::CDataName, reader.text().toString()});
+            checkLength(parent.Children.back().Text, parent);
         } else if (keep == XmlKeep::Everything && reader.isProcessingInstruction() && open.size() > 1) {
             const QString data = reader.processingInstructionData().toString();
             const QString target = reader.processingInstructionTarget().toString();
@@ -110,20 +302,32 @@ XmlNode ParseXml(const QByteArray& bytes, XmlKeep keep)
                 parent.Children.back().Text += reader.text();
             else if (!reader.isWhitespace())
                 parent.Children.push_back({XmlNode::TextName, reader.text().toString()});
+            if (!parent.Children.empty())
+                checkLength(parent.Children.back().Text, parent);
         } else if (reader.isCharacters()) {
             parent.Text += reader.text();
+            checkLength(parent.Text, parent);
         } else if (reader.isComment() && open.size() > 1) {
             parent.Children.push_back({XmlNode::CommentName, reader.text().toString()});
         }
     }
     if (reader.hasError() || document.Children.empty())
-        throw Error(ErrorNumber::BadFileFormat, reader.errorString());
+        throw XmlSyntaxError(reader.errorString(), reader.hasError() ? reader.lineNumber() : 0);
     return std::move(document.Children.front());
+}
+
+XmlNode ReadXmlFile(const QString& path, XmlKeep keep)
+{
+    if (const qint64 size = SafeFileLen(path); size > LargestXmlFile)
+        throw XmlSyntaxError(ResTextSub(Str::XmlFileTooLarge, FileSizeText(size), FileSizeText(LargestXmlFile)), 0);
+    return ParseXml(ReadBytes(path), keep);
 }
 
 bool XmlEndsEarly(const QByteArray& bytes)
 {
-    QXmlStreamReader reader(bytes);
+    const SplitTags split = SplitLongTags(bytes);
+    QXmlStreamReader reader;
+    split.Feed(reader);
     while (!reader.atEnd())
         reader.readNext();
     return reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;

@@ -230,7 +230,7 @@ void XmlBrowserWindow::NoteChanged()
         SetDocumentNote(*m_document, text);
     } else if (XmlNode* node = Selected(); node && SetNodeValue(*node, text)) {
         if (QTreeWidgetItem* item = m_tree->currentItem())
-            item->setText(0, NodeLabel(*node));
+            item->setText(0, ShownLabel(NodeLabel(*node)));
     }
     Changed();
 }

@@ -381,7 +381,7 @@ void XmlBrowserWindow::RefreshTree(const XmlNode* select)
             }
             open.resize(size_t(row.Level));
             auto* item = open.empty() ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(open.back());
-            item->setText(0, NodeLabel(*row.Node));
+            item->setText(0, ShownLabel(NodeLabel(*row.Node)));
             item->setData(0, NodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(row.Node)));
             item->setToolTip(0, CommentOf(*row.Node));
             if (!open.empty() && open.size() > 1)
@@ -443,7 +443,7 @@ void XmlBrowserWindow::NodeSelected()
         AttributeChosen(0);
 
     const QString label = NodeLabel(*node);
-    Hint(ResTextSub(Str::TagsIn, QString::number(CountBelow(item)), label.left(label.indexOf('>') + 1)));
+    Hint(ResTextSub(Str::TagsIn, QString::number(CountBelow(item)), ShownLabel(label.left(label.indexOf('>') + 1))));
     m_tree->setToolTip(CommentOf(*node));
 
     m_dataKind = DataKindOf(*node);
@@ -517,7 +517,7 @@ void XmlBrowserWindow::CommitEdit()
     } else if (!SetNodeValue(*node, text)) {
         return;
     }
-    m_tree->currentItem()->setText(0, NodeLabel(*node));
+    m_tree->currentItem()->setText(0, ShownLabel(NodeLabel(*node)));
     Changed();
     if (!m_attributes->isVisible())
         m_tree->setFocus();

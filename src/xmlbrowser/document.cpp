@@ -75,15 +75,15 @@ std::list<XmlNode>::iterator PlaceOf(XmlNode& parent, const XmlNode* child)
 
 XmlNode LoadXmlDocument(const QString& path)
 {
-    const QByteArray bytes = ReadBytes(path);
+    QByteArray bytes;
     try {
+        if (SafeFileLen(path) > LargestXmlFile) // Refused before it is read.
+            return ReadXmlFile(path, XmlKeep::Everything);
+        bytes = ReadBytes(path);
         return ParseXml(bytes, XmlKeep::Everything);
-    } catch (const Error& error) {
+    } catch (const XmlSyntaxError& error) {
         // Where the parser stopped, and the text of that line.
-        QXmlStreamReader reader(bytes);
-        while (!reader.atEnd() && !reader.hasError())
-            reader.readNext();
-        const qint64 line = reader.hasError() ? reader.lineNumber() : 0;
+        const qint64 line = error.Line();
         const QString source = line > 0 ? QString::fromUtf8(bytes.split('\n').value(line - 1)).trimmed() : QString();
         throw Error(ErrorNumber::BadFileFormat,
                     ResTextSub(Str::ParsingFailure, error.Description(), QString::number(line), source.left(200)));
@@ -184,6 +184,11 @@ QString NodeLabel(const XmlNode& node)
         break;
     }
     return label;
+}
+
+QString ShownLabel(const QString& label)
+{
+    return label.size() > LongestShownLabel ? label.left(LongestShownLabel) + QChar(0x2026) : label;
 }
 
 QString CommentOf(const XmlNode& node)

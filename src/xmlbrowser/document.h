@@ -60,6 +60,10 @@ TextState TextStateOf(const XmlNode& node);
 QString AttributeEntry(const QString& name, const QString& value);
 /// The tree's label: "<Name attr=value attr=\"with blank\">" and the text, " ......" for a typed value.
 QString NodeLabel(const XmlNode& node);
+/// A label as the window shows it: one longer than a screen could show ends after its first LongestShownLabel
+/// characters in an ellipsis, so that the controls need not lay out a text of megabytes.
+constexpr qsizetype LongestShownLabel = 2000;
+QString ShownLabel(const QString& label);
 /// The text of the element's last comment, empty without one.
 QString CommentOf(const XmlNode& node);
 /// The markup of an element with one element to a line, indented by depth, for reading.

@@ -84,7 +84,7 @@ void XmlBrowserWindow::RenameSelected()
         m_host.ShowInformation(ResTextSub(Str::UnableToRename, why.isEmpty() ? "???" : why));
         return;
     }
-    m_tree->currentItem()->setText(0, NodeLabel(*node));
+    m_tree->currentItem()->setText(0, ShownLabel(NodeLabel(*node)));
     Changed();
 }
 

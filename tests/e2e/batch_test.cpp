@@ -93,7 +93,9 @@ TEST(BatchMode, APatternCutShortIsNamedAndWorkedOnButTheRunFails)
 
     for (const Ending& ending : {fromCommandLine, fromMacro}) {
         EXPECT_EQ(ending.Status, 1);
-        EXPECT_EQ(ending.Errors.count("Reading [long.xy] Too Many Data Points (Max 32001 Allowed)!"), 1)
+        EXPECT_EQ(ending.Errors.count("Reading [long.xy] Too Many Data Points (Max 32001 Allowed)! The Last 999 of the "
+                                      "33000 Points Are Left Out: the Pattern Ends at 69.0°"),
+                  1)
             << ending.Errors;
     }
     EXPECT_TRUE(FileExists(Scratch("long.pid")));

@@ -1,6 +1,9 @@
 #include "platform/error.h"
 #include "platform/xmlmarkup.h"
+#include "support/sandbox.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -59,6 +62,78 @@ TEST(XmlMarkup, RefusesEntitiesAndBrokenDocuments)
 {
     for (const QByteArray bytes : {"<!DOCTYPE QLV [<!ENTITY a 'b'>]><QLV>&a;</QLV>", "<QLV><cut", "", "no markup"})
         EXPECT_THROW(ParseXml(bytes), Error) << bytes.toStdString();
+}
+
+/// One element with `count` attributes, each on a line of its own, then a child.
+QByteArray ManyAttributes(int count, const QByteArray& tagEnd = ">")
+{
+    QByteArray bytes = "<?xml version=\"1.0\"?>\n<QLV";
+    for (int i = 0; i < count; ++i)
+        bytes += "\n a" + QByteArray::number(i) + "=\"v&amp;" + QByteArray::number(i) + '"';
+    return bytes + tagEnd;
+}
+
+TEST(XmlMarkup, ReadsAnElementOfManyAttributesInTheirOrderAndQuickly)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const XmlNode root = ParseXml(ManyAttributes(100000) + "<Child b='1'/>text</QLV>");
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_EQ(root.Attributes.size(), 100000U);
+    for (const int i : {0, 63, 64, 65, 99999})
+        EXPECT_EQ(root.Attributes[size_t(i)].Name, "a" + QString::number(i)) << i;
+    EXPECT_EQ(root.Attributes.back().Value, "v&99999");
+    ASSERT_EQ(root.Children.size(), 1U);
+    EXPECT_EQ(root.Children.front().Name, "Child");
+    EXPECT_EQ(root.Text, "text");
+
+    // An empty element, and a document whose own elements bear the name that the long tag is split into.
+    const XmlNode empty = ParseXml(ManyAttributes(200, "/>"));
+    EXPECT_EQ(empty.Attributes.size(), 200U);
+    EXPECT_TRUE(empty.Children.empty());
+    const XmlNode named = ParseXml(ManyAttributes(130) + "<kelo-attributes c='2'/></QLV>");
+    EXPECT_EQ(named.Attributes.size(), 130U);
+    ASSERT_EQ(named.Children.size(), 1U);
+    EXPECT_EQ(*named.Children.front().Attr("c"), "2");
+}
+
+TEST(XmlMarkup, RefusesARepeatedAttributeOfALongTagAtItsLine)
+{
+    const QByteArray late = ManyAttributes(100000, "") + "\n a17=\"again\"/>";
+    try {
+        ParseXml(late);
+        FAIL() << "read a repeated attribute";
+    } catch (const XmlSyntaxError& error) {
+        EXPECT_EQ(error.Description(), "Attribute 'a17' redefined.");
+        EXPECT_EQ(error.Line(), 100003);
+    }
+    // A fault after a long tag is found at its own line.
+    try {
+        ParseXml(ManyAttributes(300) + "\n<Child>\n</Other></QLV>");
+        FAIL() << "read a mismatched tag";
+    } catch (const XmlSyntaxError& error) {
+        EXPECT_EQ(error.Line(), 304);
+    }
+}
+
+TEST(XmlMarkup, RefusesADocumentOrATextBeyondTheLimitsBeforeReadingThemWhole)
+{
+    const QString path = Scratch("huge.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<QLV><Graph dt:dt='bin.base64'>");
+    ASSERT_TRUE(file.resize(qint64(1) << 30)); // Sparse: no gigabyte is written, and none must be read.
+    file.close();
+    try {
+        ReadXmlFile(path);
+        FAIL() << "read a gigabyte";
+    } catch (const XmlSyntaxError& error) {
+        EXPECT_EQ(error.Description(), "XML Document Too Large: 1.0GB (Max 256.0MB Allowed)!");
+    }
+
+    const QByteArray text(LongestXmlText + 1, 'A');
+    EXPECT_THROW(ParseXml("<QLV><Graph>" + text + "</Graph></QLV>"), XmlSyntaxError);
+    EXPECT_EQ(ParseXml("<QLV><Graph>" + text.left(1000) + "</Graph></QLV>").TextOf("Graph").size(), 1000);
 }
 
 } // namespace kelo

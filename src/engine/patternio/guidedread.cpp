@@ -8,6 +8,7 @@
 #include "engine/patternio/importreport.h"
 #include "engine/patternio/storedscan.h"
 #include "engine/patternio/strings.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 
 namespace kelo {
@@ -20,12 +21,14 @@ Choosing ChoosingNow()
 
 void MentionCut(const QString& path, const PatternFile& file)
 {
-    if (!file.TooManyPoints)
+    if (!file.Cut)
         return;
     // A message would end a running macro, although the pattern has been read; a batch run still ends as failed, for
     // what it computed from the cut pattern.
-    const QString text =
-        ResTextSub(Str::Reading, FilePart(path)) + '\n' + ResTextNum(Str::TooManyPoints, MaxScanPoints);
+    const QString text = ResTextSub(Str::Reading, FilePart(path)) + '\n' +
+                         ResTextNum(Str::TooManyPoints, MaxScanPoints) + '\n' +
+                         ResTextSub(Str::PointsLeftOut, QString::number(file.Cut->PointsInFile - MaxScanPoints),
+                                    QString::number(file.Cut->PointsInFile), FormatNum(file.Cut->LastAngle, 3));
     IsInteractive() ? ShowMsg(text, Msg::Exclamation) : FaultNote(text);
 }
 

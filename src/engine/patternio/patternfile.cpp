@@ -134,11 +134,16 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
         auto [found, scans] = Decode(path, format, tried, {.MayAsk = choosing == Choosing::AskUser});
         file.Format = found;
         for (RawScan& scan : scans) {
-            file.TooManyPoints |= scan.Values.size() > MaxScanPoints;
+            const qint64 points = std::max(scan.PointsInFile, qint64(scan.Values.size()));
+            const bool descending = scan.Step < 0;
             NameAfterFile(scan.Header, path, found);
             const ReadFault fault = FaultOf([&] { file.Scans.push_back(Store(std::move(scan))); });
             if (fault != ReadFault::None && file.Scans.empty()) // A later scan that is damaged is only left out.
                 throw Refusal{fault};
+            if (fault == ReadFault::None && points > MaxScanPoints && !file.Cut) {
+                const Pattern& kept = file.Scans.back().Scan;
+                file.Cut = PatternFile::PointsCut{points, descending ? kept.StartAngle : kept.EndAngle};
+            }
         }
     });
     return file;

@@ -11,7 +11,12 @@ struct PatternFile {
     ReadFault Fault = ReadFault::None;
     PatternFormat Format = PatternFormat::All; ///< The one that read it, or that was asked for.
     std::vector<StoredScan> Scans; ///< Complete with folder and name; at least one, unless there is a fault.
-    bool TooManyPoints = false;    ///< A scan was cut to MaxScanPoints.
+    /// What was left out of the first scan that had more than MaxScanPoints points.
+    struct PointsCut {
+        qint64 PointsInFile = 0;
+        double LastAngle = 0; ///< degrees, of the last point kept, in the order of measuring
+    };
+    std::optional<PointsCut> Cut;
 
     explicit operator bool() const { return Fault == ReadFault::None; }
 };

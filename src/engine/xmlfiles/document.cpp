@@ -91,7 +91,7 @@ bool WriteIntoXml(const QString& path, const std::function<void(XmlNode&)>& addC
 std::optional<XmlNode> OpenXmlDocument(const QString& path)
 {
     try {
-        return ParseXml(ReadBytes(path));
+        return ReadXmlFile(path);
     } catch (const Error&) {
         return std::nullopt;
     }

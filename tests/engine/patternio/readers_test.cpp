@@ -8,6 +8,7 @@
 #include "engine/services/asciidefs/asciideffile.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/formats/dlistfile.h"
+#include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -308,7 +309,79 @@ TEST(Readers, ALongScanKeepsItsFirstPointsAtTheirTrueAngles)
     const PatternFile file = ReadForUser(WriteScratch("long.xy", text), XYColumns, ReadPurpose::Loading);
     EXPECT_EQ(file.Scans.at(0).Scan.NumPoints(), 32001);
     EXPECT_NEAR(file.Scans.at(0).Scan.EndAngle, 69, 1e-4);
-    EXPECT_EQ(User().LastMessage(), "Reading [long.xy]\nToo Many Data Points (Max 32001 Allowed)!");
+    EXPECT_EQ(User().LastMessage(), "Reading [long.xy]\nToo Many Data Points (Max 32001 Allowed)!\n"
+                                    "The Last 7999 of the 40000 Points Are Left Out: the Pattern Ends at 69.0°");
+}
+
+/// 100,000 points from 5 to 150 degrees, in each reader that can be given more than the limit.
+TEST(Readers, EachReaderSaysWhatItLeftOutOfAScanBeyondTheLimit)
+{
+    constexpr int points = 100000;
+    const double step = 145.0 / (points - 1);
+    QByteArray columns; // at angles that lie off any even step, so that they are interpolated
+    QByteArray even;    // at angles of an even step
+    QByteArray packed;  // one count to a line, behind its angle
+    QByteArray falling; // from 150 down to 5 degrees
+    for (int i = 0; i < points; ++i) {
+        columns += QByteArray::number(5 + i * step, 'f', 5) + ' ' + QByteArray::number(100 + i % 50) + '\n';
+        even += QByteArray::number(5 + i * 0.00145, 'f', 5) + " 7\n";
+        packed += QByteArray::number(5 + i * 0.00145, 'f', 5) + ' ' + QByteArray::number(100 + i % 50) + '\n';
+        falling += QByteArray::number(150 - i * 0.00145, 'f', 5) + " 7\n";
+    }
+    QByteArray raw = Bytes(3054 + 4 + 4 * points)
+                         .Text(0, "FI")
+                         .Text(22, "BU")
+                         .Put(984, {1.54056})
+                         .Put(3004, {5.F, float(5 + 0.00145 * (points - 1)), 0.00145F})
+                         .Put(3054, {points});
+    for (int i = 0; i < points; ++i)
+        qToLittleEndian<float>(float(100 + i % 50), raw.data() + 3058 + 4 * i);
+    const struct {
+        const char* Name;
+        PatternFormat Format;
+        QByteArray Content;
+        double EndsAt;
+    } cases[] = {
+        {"interpolated.xy", XYColumns, columns, 5 + 32000 * step},
+        {"even.xy", XYColumns, even, 51.4},
+        {"falling.xy", XYColumns, falling, 103.6},
+        {"scan.raw", RintRaw, raw, 51.4},
+        {"scan.pd3", Pdf3,
+         "&SAMPLE IDENT=Long\n&FIRSTX=5\n&STEP SIZE=0.00145\n&NPOINTS=100000\n&XYDATA=(X++(Y..Y))\n" + packed +
+             "&END=\n",
+         51.4},
+        {"scan.jdx", JcampDx,
+         "##TITLE=Long\n##XUNITS=DEGREES\n##FIRSTX=5\n##LASTX=" + QByteArray::number(5 + 0.00145 * (points - 1)) +
+             "\n##NPOINTS=100000\n##XYDATA=(X++(Y..Y))\n" + packed + "##END=\n",
+         51.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        User().Messages.clear();
+        const PatternFile file = ReadForUser(WriteScratch(c.Name, c.Content), c.Format, ReadPurpose::Loading);
+        ASSERT_TRUE(file) << int(file.Fault);
+        const Pattern& scan = file.Scans.at(0).Scan;
+        EXPECT_EQ(scan.NumPoints(), MaxScanPoints);
+        ASSERT_TRUE(file.Cut);
+        EXPECT_EQ(file.Cut->PointsInFile, points);
+        EXPECT_NEAR(file.Cut->LastAngle, c.EndsAt, 0.01);
+        EXPECT_NEAR(c.Format == XYColumns && QByteArray(c.Name) == "falling.xy" ? scan.StartAngle : scan.EndAngle,
+                    c.EndsAt, 0.01);
+        ASSERT_EQ(User().Messages.size(), 1);
+        EXPECT_EQ(User().LastMessage().section('\n', 2),
+                  "The Last 67999 of the 100000 Points Are Left Out: the Pattern Ends at " +
+                      FormatNum(file.Cut->LastAngle, 3) + "°");
+    }
+
+    // The limit itself is no cut.
+    QByteArray full;
+    for (int i = 0; i < MaxScanPoints; ++i)
+        full += QByteArray::number(5 + i * 0.002, 'f', 3) + " 7\n";
+    User().Messages.clear();
+    const PatternFile whole = ReadForUser(WriteScratch("full.xy", full), XYColumns, ReadPurpose::Loading);
+    EXPECT_FALSE(whole.Cut);
+    EXPECT_EQ(whole.Scans.at(0).Scan.NumPoints(), MaxScanPoints);
+    EXPECT_TRUE(User().Messages.isEmpty());
 }
 
 TEST(Readers, AUdfScanIsSpreadOverItsRangeUnlessItWasAborted)

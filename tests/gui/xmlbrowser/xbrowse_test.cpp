@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -619,6 +620,21 @@ TEST(XmlBrowser, ShowsTheFirstTagsOfAHugeDocumentAndSavesAll)
     User().Files = {saved};
     Click("SaveOK");
     EXPECT_EQ(ParseXml(BytesOf(saved)).All("p").size(), 40000u);
+}
+
+TEST(XmlBrowser, OpensAnElementOfAHundredThousandAttributesWithinASecond)
+{
+    QByteArray text = "<?xml version=\"1.0\"?>\n<QLV";
+    for (int i = 0; i < 100000; ++i)
+        text += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + '"';
+    const QString path = WriteScratch("attributes.xml", text + "><Child>1</Child></QLV>\n");
+    QElapsedTimer clock;
+    clock.start();
+    Command::BrowseXmlFile(path);
+    Settle();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(Tree().topLevelItemCount(), 1);
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
 }
 
 TEST(XmlBrowser, AClosingDuringTheBuildOfALargeTreeEndsTheBuildAndNotTheWindow)

@@ -48,6 +48,8 @@ void ReadEvenTable(const Block& block, RawScan& scan)
 {
     const int count = ClampToInt(block.Number("NPOINTS"), 0, MostPoints);
     scan.Values = UnpackOrdinates(block.Table("XYDATA"), size_t(std::min(count, MaxScanPoints + 1)));
+    if (count > MaxScanPoints && std::ssize(scan.Values) > MaxScanPoints)
+        scan.PointsInFile = count;
     scan.Start = block.Number("FIRSTX");
     scan.Step = (block.Number("LASTX") - scan.Start) / std::max(count - 1, 1);
 }

@@ -6,6 +6,8 @@
 #include "platform/convert.h"
 #include "platform/dates.h"
 
+#include <limits>
+
 namespace kelo {
 namespace {
 
@@ -18,7 +20,7 @@ RawScans Read(const Source& source)
 {
     RawScan scan;
     double factor = 1;
-    int count = MaxScanPoints + 1;
+    int stated = -1;
     TextLines lines(source.Bytes);
     while (!lines.AtEnd()) {
         const auto [label, value] = KeyValue(lines.Next(), '=');
@@ -41,11 +43,15 @@ RawScans Read(const Source& source)
         else if (label == "&STEP SIZE")
             scan.Step = NumberIn(value);
         else if (label == "&NPOINTS")
-            count = ClampToInt(NumberIn(value), 0, count);
+            stated = ClampToInt(NumberIn(value), 0, std::numeric_limits<int>::max());
         else if (label == "&YFACTOR" && NumberIn(value) != 0)
             factor = NumberIn(value);
     }
+    // One point beyond the limit is kept, so that the scan is known to be too long.
+    const int count = stated < 0 ? MaxScanPoints + 1 : std::min(stated, MaxScanPoints + 1);
     scan.Values = UnpackOrdinates(lines.Rest().substr(0, lines.Rest().find('&')), size_t(count));
+    if (stated > MaxScanPoints && std::ssize(scan.Values) > MaxScanPoints)
+        scan.PointsInFile = stated;
     for (double& value : scan.Values)
         value *= factor;
     return {scan};

@@ -29,10 +29,15 @@ double MedianStep(const std::vector<double>& angles)
     return steps[steps.size() / 2];
 }
 
+double StepsOver(const std::vector<double>& angles, double step)
+{
+    return std::floor((angles.back() - angles.front()) / step + 0.01);
+}
+
 /// One point beyond the limit is kept, so that the scan is known to be too long.
 std::vector<double> Interpolate(const std::vector<double>& angles, const std::vector<double>& values, double step)
 {
-    const double steps = std::floor((angles.back() - angles.front()) / step + 0.01);
+    const double steps = StepsOver(angles, step);
     std::vector<double> even(size_t(std::min(steps, double(MaxScanPoints))) + 1);
     size_t next = 1;
     for (size_t i = 0; i < even.size(); ++i) {
@@ -65,6 +70,8 @@ void RawScan::PlaceAt(const std::vector<double>& angles, double fixedStep)
     if (fixedStep == 0 && LieOnGrid(angles, Step))
         return;
     Step = fixedStep != 0 ? std::copysign(fixedStep, Step) : MedianStep(angles);
+    if (const double steps = StepsOver(angles, Step); steps >= MaxScanPoints)
+        PointsInFile = qint64(std::min(steps + 1, 1e15));
     Values = Interpolate(angles, Values, Step);
     if (Weights.size() == angles.size())
         Weights = Interpolate(angles, Weights, Step);

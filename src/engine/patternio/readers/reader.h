@@ -43,8 +43,10 @@ struct RawScan {
     std::vector<double> Values;
     std::vector<double> Weights;
     qint64 SkippedValues = 0; ///< The number of points, when only the header was read.
-    QString AnodeName;        ///< A symbol or an atomic number.
-    double Wavelength = 0;    ///< Angstrom
+    /// The number of points in the file, where the reader kept only the first of them; 0 when it kept all.
+    qint64 PointsInFile = 0;
+    QString AnodeName;     ///< A symbol or an atomic number.
+    double Wavelength = 0; ///< Angstrom
     bool CountsPerSecond = false;
     QString Comment;
     IdField Id;

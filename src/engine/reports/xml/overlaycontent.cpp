@@ -163,7 +163,7 @@ bool ReadXmlIDReport(const QString& path)
 
 std::vector<OverlayRec> ReadXmlPhaseList(const QString& path)
 {
-    const XmlNode root = ParseXml(ReadBytes(path));
+    const XmlNode root = ReadXmlFile(path);
     const auto overlays = root.Descendants(OverlayElement);
     return EntriesOf(overlays.empty() ? root.Descendants("Phase") : overlays);
 }
