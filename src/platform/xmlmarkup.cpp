@@ -90,16 +90,11 @@ bool FollowsContent(const XmlNode& parent)
 /// tree gives back to the tag.
 constexpr qsizetype AttributesPerTag = 64;
 
-struct Repetition {
-    QString Name;
-    qint64 Line = 0;
-};
-
 struct SplitTags {
     QByteArray Bytes;
-    bool Decoded = false; ///< Bytes are UTF-8 whatever the declaration says.
-    QByteArray Spill;     ///< The name of the added elements; empty when no tag was split.
-    std::optional<Repetition> Repeated;
+    bool Decoded = false;                ///< Bytes are UTF-8 whatever the declaration says.
+    QByteArray Spill;                    ///< The name of the added elements; empty when no tag was split.
+    std::optional<XmlSyntaxError> Fault; ///< Found before the reader would have read all of it.
 
     void Feed(QXmlStreamReader& reader) const
     {
@@ -170,6 +165,17 @@ QByteArrayView AttributeName(const QByteArray& bytes, std::pair<qsizetype, qsize
     return QByteArrayView(bytes).sliced(span.first, equals - span.first).trimmed();
 }
 
+qint64 LineAt(const QByteArray& bytes, qsizetype place)
+{
+    return QByteArrayView(bytes).first(place).count('\n') + 1;
+}
+
+XmlSyntaxError TooLong(const QByteArray& bytes, QByteArrayView element, qsizetype place)
+{
+    return {ResTextSub(Str::XmlTextTooLong, QString::fromUtf8(element), QString::number(LongestXmlText)),
+            LineAt(bytes, place)};
+}
+
 /// The byte sequences that end what begins with the first.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 3> Skipped{
     {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}}};
@@ -186,13 +192,23 @@ SplitTags SplitLongTags(const QByteArray& original)
     const QByteArray& in = split.Bytes;
     QByteArray out;
     qsizetype copied = 0;
-    for (qsizetype i = in.indexOf('<'); i >= 0 && i + 1 < in.size(); i = in.indexOf('<', i)) {
+    qsizetype textFrom = 0; // Behind the last markup: a longer text is refused before the reader takes it whole.
+    QByteArrayView element;
+    for (qsizetype i = in.indexOf('<'); i >= 0 && i + 1 < in.size(); textFrom = i, i = in.indexOf('<', i)) {
+        if (i - textFrom > LongestXmlText) {
+            split.Fault = TooLong(in, element, textFrom);
+            return split;
+        }
         const auto skipped = std::ranges::find_if(
             Skipped, [&](const auto& pair) { return QByteArrayView(in).sliced(i).startsWith(pair.first); });
         if (skipped != Skipped.end()) {
             const qsizetype end = in.indexOf(QByteArrayView(skipped->second), i + qsizetype(skipped->first.size()));
             if (end < 0)
                 break;
+            if (end - i > LongestXmlText) {
+                split.Fault = TooLong(in, element, i);
+                return split;
+            }
             i = end + qsizetype(skipped->second.size());
             continue;
         }
@@ -207,13 +223,15 @@ SplitTags SplitLongTags(const QByteArray& original)
         const std::optional<StartTag> tag = ReadStartTag(in, i);
         if (!tag)
             break;
+        element = tag->Name;
         if (std::ssize(tag->Attributes) > AttributesPerTag) {
             QSet<QByteArrayView> names;
             for (const auto& span : tag->Attributes) {
                 const qsizetype before = names.size();
                 if (names.insert(AttributeName(in, span)); names.size() == before) {
-                    const qint64 line = QByteArrayView(in).first(span.first).count('\n') + 1;
-                    split.Repeated = Repetition{QString::fromUtf8(AttributeName(in, span)), line};
+                    split.Fault = XmlSyntaxError(
+                        ResTextSub(Str::XmlAttributeRedefined, QString::fromUtf8(AttributeName(in, span))),
+                        LineAt(in, span.first));
                     return split;
                 }
             }
@@ -241,6 +259,10 @@ SplitTags SplitLongTags(const QByteArray& original)
         }
         i = tag->End;
     }
+    if (in.size() - textFrom > LongestXmlText) {
+        split.Fault = TooLong(in, element, textFrom);
+        return split;
+    }
     if (!split.Spill.isEmpty()) {
         out += QByteArrayView(split.Bytes).sliced(copied);
         split.Bytes = out;
@@ -256,8 +278,8 @@ XmlNode ParseXml(const QByteArray& bytes, XmlKeep keep)
         throw XmlSyntaxError(ResTextSub(Str::XmlFileTooLarge, FileSizeText(bytes.size()), FileSizeText(LargestXmlFile)),
                              0);
     const SplitTags split = SplitLongTags(bytes);
-    if (split.Repeated)
-        throw XmlSyntaxError(ResTextSub(Str::XmlAttributeRedefined, split.Repeated->Name), split.Repeated->Line);
+    if (split.Fault)
+        throw *split.Fault;
     QXmlStreamReader reader;
     split.Feed(reader);
     reader.setNamespaceProcessing(false);

@@ -71,6 +71,20 @@ std::list<XmlNode>::iterator PlaceOf(XmlNode& parent, const XmlNode* child)
     return std::ranges::find_if(parent.Children, [child](const XmlNode& node) { return &node == child; });
 }
 
+/// The text of a line, counted from 1, or its first thousand bytes; empty beyond the end.
+QString LineOf(const QByteArray& bytes, qint64 line)
+{
+    qsizetype from = 0;
+    for (qint64 i = 1; i < line; ++i) {
+        from = bytes.indexOf('\n', from);
+        if (from < 0)
+            return {};
+        ++from;
+    }
+    const qsizetype to = bytes.indexOf('\n', from);
+    return QString::fromUtf8(bytes.mid(from, std::min<qsizetype>((to < 0 ? bytes.size() : to) - from, 1000))).trimmed();
+}
+
 } // namespace
 
 XmlNode LoadXmlDocument(const QString& path)
@@ -84,7 +98,7 @@ XmlNode LoadXmlDocument(const QString& path)
     } catch (const XmlSyntaxError& error) {
         // Where the parser stopped, and the text of that line.
         const qint64 line = error.Line();
-        const QString source = line > 0 ? QString::fromUtf8(bytes.split('\n').value(line - 1)).trimmed() : QString();
+        const QString source = line > 0 ? LineOf(bytes, line) : QString();
         throw Error(ErrorNumber::BadFileFormat,
                     ResTextSub(Str::ParsingFailure, error.Description(), QString::number(line), source.left(200)));
     }

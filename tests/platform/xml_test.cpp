@@ -132,7 +132,16 @@ TEST(XmlMarkup, RefusesADocumentOrATextBeyondTheLimitsBeforeReadingThemWhole)
     }
 
     const QByteArray text(LongestXmlText + 1, 'A');
-    EXPECT_THROW(ParseXml("<QLV><Graph>" + text + "</Graph></QLV>"), XmlSyntaxError);
+    for (const QByteArray& document : {"<QLV>\n<Graph>" + text + "</Graph></QLV>", "<QLV>\n<Graph>" + text,
+                                       "<QLV>\n<Graph><![CDATA[" + text + "]]></Graph></QLV>"}) {
+        try {
+            ParseXml(document);
+            ADD_FAILURE() << "read a text beyond the limit";
+        } catch (const XmlSyntaxError& error) {
+            EXPECT_EQ(error.Description(), "Text of <Graph> Too Long (Max 67108864 Characters Allowed)!");
+            EXPECT_EQ(error.Line(), 2);
+        }
+    }
     EXPECT_EQ(ParseXml("<QLV><Graph>" + text.left(1000) + "</Graph></QLV>").TextOf("Graph").size(), 1000);
 }
 
