@@ -11,7 +11,7 @@ constexpr ResText InvalidEnd{30012, "Invalid Ending Angle!"};
 constexpr ResText InvalidStep{30013, "Invalid Stepping Angle!"};
 constexpr ResText InvalidDwellTime{30014, "Invalid Dwell Time or Slew Rate!"};
 constexpr ResText TooManyPoints{30015, "Too Many Data Points (Max %1 Allowed)!"};
-constexpr ResText PointsLeftOut{86131, "The Last %1 of the %2 Points Are Left Out: the Pattern Ends at %3°"};
+constexpr ResText PointsLeftOut{86129, "The Last %1 of the %2 Points Are Left Out: the Pattern Ends at %3°"};
 constexpr ResText NoPatternData{30016, "There are no pattern data in the file!"};
 constexpr ResText AlterScanId{30130, "Alter Scan/Sample ID '%1' [%2]"};
 constexpr ResText InvalidFileList{3135, "Invalid File [%1]"};
