@@ -2,9 +2,11 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
+#include "engine/core/registration.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitrange.h"
 #include "engine/fitting/fittexts.h"
+#include "engine/fitting/profiles.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/model/scans.h"
@@ -216,6 +218,19 @@ void ForgetComputedWeights()
             phase.WtPct = phase.WtVar = 0;
     }
 }
+
+/// Weights that a calculation gave go with the profiles that they came from: when those are erased, as when another
+/// pattern is loaded, the phases keep no weights that nothing on screen supports.
+void ForgetWeightsWithoutFits()
+{
+    if (HasFits() || std::ranges::none_of(RefOverlay, [](const OverlayRec& p) { return p.WtVar > 0 && !p.IntStd; }))
+        return;
+    ForgetComputedWeights();
+    Notify(Changed::Overlays);
+}
+
+const Registration registration{
+    [] { static const Subscription erased(Changed::Fits | Changed::Scans, ForgetWeightsWithoutFits); }};
 
 } // namespace
 

@@ -1,19 +1,24 @@
 #include "../../engine/quant/quantfixture.h"
+#include "engine/core/folders.h"
 #include "engine/core/windows.h"
+#include "engine/fitting/profiles.h"
 #include "engine/graphics/page/pagemetrics.h"
 #include "engine/graphics/quant/calibrationplot.h"
 #include "engine/model/colortables.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
+#include "engine/quant/quantfile.h"
 #include "engine/surface/twips.h"
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
+#include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSplitter>
@@ -348,5 +353,41 @@ TEST(xCalibration, WindowsWithoutPhasesOrStandardShowNothingToCalibrate)
     }
 }
 
+} // namespace
+} // namespace kelo
+namespace kelo {
+namespace {
+TEST(xQuant, WeightsGoWithTheProfilesThatTheyCameFrom)
+{
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    Click("CalcWTP");
+    ASSERT_NEAR(RefOverlay[1].WtPct, 0.2, 1e-4);
+    const QStringList before = Find<TableView>("pList").Shown().Row(1).Cells;
+    // Another pattern: its loading erases the profiles of the one before.
+    EraseFits();
+    Settle();
+    EXPECT_EQ(RefOverlay[1].WtPct, 0);
+    ShowWindow(WindowId::xQuant);
+    const QStringList after = Find<TableView>("pList").Shown().Row(1).Cells;
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(after.join(' ').contains("20.0")) << after.join('|').toStdString();
+}
+
+TEST(xQuant, SavingUnderAnExistingNameOverwritesTheFileWhenTheUserSaysYes)
+{
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    const QString path = DataFileName("mixture", QuantFileExtension);
+    SaveLines(path, {"old"});
+    const qint64 before = QFileInfo(path).size();
+    User().Texts = {"mixture"};
+    User().Answers = {Answer::Yes};
+    User().Asked.clear();
+    Click("SaveOK");
+    EXPECT_TRUE(User().Texts.empty());
+    EXPECT_EQ(User().TextRequests.size(), 1);
+    EXPECT_NE(QFileInfo(path).size(), before);
+}
 } // namespace
 } // namespace kelo
