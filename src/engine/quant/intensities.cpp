@@ -137,23 +137,30 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
         peaks[std::size_t(profile.Peak)].Variance += profile.Variance;
     }
 
-    // Each line goes to the profile that it was matched to, else to the nearest whose top it lies under.
+    // Each profile carries the line that it was given, as matched or as the user ticked it; the other lines of the
+    // phases go to the nearest profile of a phase whose top they lie under.
     const std::vector<std::size_t> assigned = AssignedLines(lines, profiles);
-    std::vector<const Profile*> holder(lines.size());
-    for (std::size_t i = 0; i < profiles.size(); ++i)
+    std::vector<bool> carried(lines.size());
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        const FitProfileRec& fit = *profiles[i].Fit;
+        if (fit.Phase < 1 || fit.Phase > phases || fit.RefIntensity <= 0)
+            continue;
+        peaks[std::size_t(profiles[i].Peak)].Reference[std::size_t(fit.Phase)] +=
+            RefIntensity(marches[std::size_t(fit.Phase)], fit.Phase, fit);
         if (assigned[i] < lines.size())
-            holder[assigned[i]] = &profiles[i];
+            carried[assigned[i]] = true;
+    }
     const float shift = LineShift(lines, profiles, assigned);
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const LineRec& line = lines[l];
-        if (line.Tag < 1 || line.Tag > phases || line.Intensity <= 0)
+        if (carried[l] || line.Tag < 1 || line.Tag > phases || line.Intensity <= 0)
             continue;
-        const Profile* under = holder[l];
+        const Profile* under = nullptr;
         float nearest = 0;
-        for (std::size_t i = 0; !holder[l] && i < profiles.size(); ++i) {
-            const float distance = std::abs(line.TwoTheta + shift - profiles[i].Fit->TwoTheta);
-            if (distance < UnderProfile * profiles[i].Width && (!under || distance < nearest)) {
-                under = &profiles[i];
+        for (const Profile& profile : profiles) {
+            const float distance = std::abs(line.TwoTheta + shift - profile.Fit->TwoTheta);
+            if (profile.Fit->Phase > 0 && distance < UnderProfile * profile.Width && (!under || distance < nearest)) {
+                under = &profile;
                 nearest = distance;
             }
         }
