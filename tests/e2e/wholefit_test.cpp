@@ -18,9 +18,9 @@
 namespace kelo {
 namespace {
 
-QString WritePattern(const QString& name, float zero)
+QString WritePattern(const QString& name, float zero, double start = 20, double end = 100)
 {
-    WPFData data = test::PatternOf(test::SiliconSetup(5.43088F, zero, 3e6F), {});
+    WPFData data = test::PatternOf(test::SiliconSetup(5.43088F, zero, 3e6F), {}, start, end);
     test::AddNoise(data);
     QStringList lines;
     for (int k = 0; k < data.Points(); ++k)
@@ -48,6 +48,27 @@ TEST(WholeFitBatch, AMacroRefinesEachPatternOfAListAndFilesItsReports)
     }
     EXPECT_EQ(ReadLines(WorkFolder + "si-b.rrp").filter(QRegularExpression("^    \\[x\\] ZO = 0\\.03")).size(), 1)
         << ReadLines(WorkFolder + "si-b.rrp").join('\n').toStdString();
+}
+
+TEST(WholeFitBatch, ARefinementThatCannotRunEndsTheMacroWithAFailureThatNamesItsPattern)
+{
+    // No line of silicon lies between 30 and 45 degrees; the good pattern before it keeps its report.
+    ASSERT_FALSE(LoadSGTables(true));
+    const QStringList patterns{WritePattern("si-a.xy", 0), WritePattern("si-none.xy", 0, 30, 45),
+                               WritePattern("si-b.xy", 0)};
+    SaveLines(UserFolder + "three.lst", patterns);
+    ControlFile file;
+    file.Model = test::SiliconSetup(5.433F, 0, 0);
+    SaveControlFile(DataFileName("si.wpf", "wpf"), file);
+    SaveLines(MacroFileName(6),
+              {"[MACRO] Refine", "[DELAY] 0, 1, 0, 0", "[10017] three.lst", "[10141] si", "[10142] *.RRP", "[END]"});
+    const Ending ending = RunKelo({"/s", "/m=6", "/yes"});
+    EXPECT_NE(ending.Status, 0);
+    EXPECT_TRUE(ending.Errors.contains("Unable to Refine [Insufficient Reflections in Fitting Range]"))
+        << ending.Errors.toStdString();
+    EXPECT_TRUE(ending.Errors.contains(patterns[1])) << ending.Errors.toStdString();
+    EXPECT_FALSE(ReadLines(WorkFolder + "si-a.rrp").filter(QRegularExpression("^    \\[x\\] a  = 5\\.43")).isEmpty());
+    EXPECT_FALSE(FileExists(WorkFolder + "si-none.rrp"));
 }
 
 } // namespace

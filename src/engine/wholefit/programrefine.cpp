@@ -24,10 +24,27 @@ const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::functi
     ShowWPFWarnings(LastWPFResult.Warnings, options.DisplayFlags);
     Notify(Changed::Fits); // the calculated pattern
     ShowStatus(Status::Logged, LastWPFResult.Message);
-    // A refinement that leaves no ESDs says so, not only in the status line.
-    if (LastWPFResult.End == WPFEnd::SingularMatrix || LastWPFResult.End == WPFEnd::Diverged)
-        ShowMsg(LastWPFResult.Message, Msg::Information);
     return LastWPFResult;
+}
+
+std::optional<Msg> WPFEndMessageStyle(WPFEnd end)
+{
+    switch (end) {
+    case WPFEnd::Converged:
+    case WPFEnd::Halted:
+    case WPFEnd::Stopped:
+        return std::nullopt;
+    case WPFEnd::NoParameters:
+    case WPFEnd::TooFewLines:
+    case WPFEnd::BadProfile:
+    case WPFEnd::BadLattice:
+    case WPFEnd::Failed:
+        return Msg::Exclamation;
+    case WPFEnd::Diverged:
+    case WPFEnd::SingularMatrix: // it leaves no ESDs
+        return Msg::Information;
+    }
+    return std::nullopt;
 }
 
 void ShowWPFWarnings(const QStringList& warnings, int displayFlags)

@@ -3,6 +3,7 @@
 // data; progress and stop go through the callback.
 #pragma once
 
+#include "engine/core/messages.h"
 #include "engine/wholefit/wpfrun.h"
 
 #include <functional>
@@ -99,6 +100,10 @@ inline QString LastWPFControlFile;
 /// `cycle` receives the line of every iteration, with its R, as the refinement reaches it.
 const WPFResult& RefineCurrentModel(const WPFOptions& options = {},
                                     const std::function<void(const QString& line)>& cycle = {});
+
+/// How a refinement that ended so says it beyond the status line: in a message of that style; none for one that ran to
+/// its end or was stopped.
+std::optional<Msg> WPFEndMessageStyle(WPFEnd end);
 
 /// The warnings of a calculation, in messages with "Show Warning Messages" in `displayFlags`, else on the status line.
 void ShowWPFWarnings(const QStringList& warnings, int displayFlags);

@@ -677,6 +677,13 @@ Refinement::Next Refinement::Decide(bool accepted, bool done)
 void Refinement::End()
 {
     WPFState& state = m_state;
+    // The passes from here on run to their end, whatever the gauge says: one that a stop cut short would leave a
+    // pattern, an R and ESDs of no state, partly that of the trial in progress.
+    if (state.Progress)
+        state.Progress = [progress = state.Progress](const QString& line, double share) {
+            progress(line, share);
+            return true;
+        };
     // The history ends at the model that the refinement leaves: its last entry and the closing R agree.
     if (m_started && !m_endsAccepted)
         Record(m_acceptedR, true, m_acceptedRound);

@@ -204,6 +204,8 @@ Item PhaseSwitches(WholeFitView& view)
                         .Tip(Str::StdInMixtureTip)
                         .OnChange([&view] { SynthesizeProfile(view); })
                         .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.IsStandard; });
+    // It stands beside "Internal Standard" without a caption of its own; its tip names it to the screen reader too.
+    mixture.setAccessibleName(Str::StdInMixtureTip);
     return Tight(Row{standard, mixture, Divider(), widths, maxWidth, ka2, noWeight, intensities, Stretch{}}, 2);
 }
 

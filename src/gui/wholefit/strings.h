@@ -20,6 +20,7 @@ constexpr ResText WpfTSTip{41295, "Thin Specimen Absorption Correction"};
 constexpr ResText WpfPOTip{41296, "Preferred Orientation Correction"};
 constexpr ResText CalcButton{948, "&Calc"};
 constexpr ResText Refine{941, "&Refine"};
+constexpr ResText StopRefinement{958, "&Stop"};
 constexpr ResText Initialize{912, "&Initialize"};
 constexpr ResText DisplayTab{40366, "&Display"};
 constexpr ResText PhaseTab{48001, "&Phase"};

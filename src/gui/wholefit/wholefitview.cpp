@@ -24,6 +24,7 @@
 #include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/setup.h"
+#include "gui/kit/controls/control.h"
 #include "gui/kit/controls/events.h"
 #include "gui/kit/splitlength.h"
 #include "gui/wholefit/readout.h"
@@ -104,6 +105,11 @@ void WholeFitView::LoadSettings()
     // A locked polynomial keeps its order: its coefficients up to it are refined and start from the pattern, and its
     // inverse terms are those that the lock holds.
     WPFGlobalRec& g = CurrentWPFModel.Global;
+    // A new window takes the standard's weight as its share of the mixture, without the Brindley correction, until a
+    // control file says otherwise.
+    g.StdOfMixture = true;
+    g.Brindley = false;
+    AllPhases = true;
     if (BackLocked && g.BackPoly) {
         const bool inverse = g.BackCoef[9].Flag, inverseSquare = g.BackCoef[8].Flag;
         InitCurrentBackground(true);
@@ -334,8 +340,9 @@ void RefineModel(WholeFitView& view, bool oneRound)
             return;
     }
     // The tips on the step and the background come first; a cancelled tip cancels the refinement.
+    // Without warning messages they go to the log.
     QStringList tips;
-    if (!OfferRefinementTips(true, tips))
+    if (!OfferRefinementTips((view.Settings.DisplayFlags & WPFDisplay::WarningMessages) != 0, tips))
         return;
     if (view.StartRound == 1)
         view.ClearHistory();
@@ -351,12 +358,15 @@ void RefineModel(WholeFitView& view, bool oneRound)
         view.ShiftLabels = labels;
         Notify(Changed::Fits);
     };
+    // The close button becomes the stop button.
     view.Refining = true;
+    RefreshControls();
     const WPFResult& result = RefineCurrentModel(options, [&view](const QString& line) {
         view.CycleLine = line;
         Notify(Changed::Fits);
     });
     view.Refining = false;
+    LastWPFResult.Log = tips + LastWPFResult.Log;
     // The rows stand for the refined model, whose held widths the refinement may have changed.
     view.ParamsOf = ParamTableKey(CurrentWPFModel);
     view.CycleLine.clear();
@@ -377,17 +387,8 @@ void RefineModel(WholeFitView& view, bool oneRound)
         view.Converged = result.End == WPFEnd::Converged;
     // The next refinement goes on from the round that this one reached; one round per click goes on with the next.
     view.StartRound = std::clamp(result.CurrentRound, 1, NeverRound - 1);
-    switch (result.End) {
-    case WPFEnd::NoParameters:
-    case WPFEnd::TooFewLines:
-    case WPFEnd::BadProfile:
-    case WPFEnd::BadLattice:
-    case WPFEnd::Failed:
-        ShowMsg(result.Message, Msg::Exclamation);
-        break;
-    default:
-        break;
-    }
+    if (const std::optional<Msg> style = WPFEndMessageStyle(result.End))
+        ShowMsg(result.Message, *style);
     if (result.End != WPFEnd::Failed) {
         view.LinesUsed = result.Pattern.LinesUsed;
         view.PeakAreaSum = result.Pattern.Agreement.NetCalcTotal;

@@ -50,6 +50,7 @@
 #include "engine/wholefit/wavelengthcell.h"
 #include "engine/workspace/commands/identify.h"
 #include "engine/workspace/scans/scanoverlays.h"
+#include "gui/core/inputgate.h"
 #include "gui/kit/dragtypes.h"
 #include "gui/kit/windows/window.h"
 #include "gui/refdb/carddrag.h"
@@ -249,10 +250,11 @@ public:
 protected:
     bool QueryUnload(bool) override
     {
-        // The window stays while a refinement runs; one that has been asked to stop says so, over its gauge.
+        // While a refinement runs, closing the window, its Stop button or ESC stops it, and the window stays and says
+        // so over its gauge.
         if (ProgressRunning()) {
-            if (StopRequested())
-                SetStatusLine(Str::Stopping, StatusTone::Message);
+            RequestStop();
+            SetStatusLine(Str::Stopping, StatusTone::Message);
             return false;
         }
         if (!MayDiscard())
@@ -458,9 +460,11 @@ private:
                 });
         // The right button puts the window away, with its work, until it is shown again.
         auto& roll = RollUpButton(body).OnRightClick([this] { hide(); });
-        return Tight(Row{CloseButton(Indexed("DoWPF", 0)), calc, refine, round, roll, init, print, report, Stretch{},
-                         wavelength, logs, files, erase, load, save, database, structure,
-                         HelpButton(Indexed("DoWPF", 4))});
+        auto& close = CloseButton(Indexed("DoWPF", 0),
+                                  [this] { return QString(m_view.Refining ? Str::StopRefinement : Str::Close); });
+        KeepUsableWhileBusy(close);
+        return Tight(Row{close, calc, refine, round, roll, init, print, report, Stretch{}, wavelength, logs, files,
+                         erase, load, save, database, structure, HelpButton(Indexed("DoWPF", 4))});
     }
 
     void FillInitMenu(Menu& menu)

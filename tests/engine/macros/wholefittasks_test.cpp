@@ -1,6 +1,7 @@
 #include "engine/core/folders.h"
 #include "engine/macros/runner.h"
 #include "engine/model/macros.h"
+#include "engine/model/scans.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/structures/scattering.h"
@@ -8,6 +9,7 @@
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/wpfmodels.h"
 #include "platform/files.h"
+#include "platform/registry.h"
 #include "platform/textfile.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
@@ -18,25 +20,34 @@
 namespace kelo {
 namespace {
 
-/// Silicon from its structure, to be refined from a cell that is a little too large.
-
-TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
+/// A pattern of silicon over that range, as the current one.
+void InstallSilicon(const QString& name, double start = 20, double end = 100, double step = 0.02)
 {
-    ASSERT_FALSE(LoadSGTables(true));
-    WPFData data = test::PatternOf(test::SiliconSetup(5.43088F, 0, 3e6F), {});
+    WPFData data = test::PatternOf(test::SiliconSetup(5.43088F, 0, 3e6F), {}, start, end, step);
     test::AddNoise(data);
     Pattern scan;
-    scan.FileName = "silicon.xy";
+    scan.FileName = name;
     scan.StartAngle = static_cast<float>(data.Start);
     scan.StepSize = static_cast<float>(data.Step);
     for (double y : data.Counts)
         scan.Counts.push_back(static_cast<int>(y));
     scan.UpdateExtent();
     InstallPattern(scan);
+}
 
+/// Silicon from its structure, to be refined from a cell that is a little too large.
+void SaveSiliconControl()
+{
     ControlFile file;
     file.Model = test::SiliconSetup(5.433F, 0, 0);
     SaveControlFile(DataFileName("si.wpf", "wpf"), file);
+}
+
+TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    InstallSilicon("silicon.xy");
+    SaveSiliconControl();
     const ScopedPdfPrinter printer("wholefit");
     WriteMacro({"[10141] si", "[10142] *.RRP", "[10146] *.XML", "[10143]", "[10144]"});
     MacroIndex = 1;
@@ -62,6 +73,44 @@ TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
     const Table lattice = WholeFitSummaryTable(LastWPFResult, WholeFitSummary::LatticeConstants);
     ASSERT_EQ(lattice.RowCount(), 1);
     EXPECT_TRUE(lattice.Row(1).Cells[2].startsWith("5.43")) << lattice.Row(1).Cells[2].toStdString();
+}
+
+TEST(WholeFitTasks, ARefinementThatCannotRunEndsTheMacroAndNamesThePattern)
+{
+    // No line of silicon lies between 30 and 45 degrees.
+    ASSERT_FALSE(LoadSGTables(true));
+    InstallSilicon("lineless.xy", 30, 45);
+    SaveSiliconControl();
+    WriteMacro({"[10141] si", "[10142] *.RRP"});
+    MacroIndex = 1;
+    RunTaskMacro();
+    EXPECT_EQ(LastWPFResult.End, WPFEnd::TooFewLines);
+    const QStringList said = User().Messages.filter("Unable to Refine [Insufficient Reflections in Fitting Range]");
+    ASSERT_EQ(said.size(), 1) << User().Messages.join('\n').toStdString();
+    EXPECT_TRUE(said[0].endsWith("\n" + CurrentScan.Path())) << said[0].toStdString();
+    EXPECT_EQ(User().LastStatus(), "Cancel of Task Macro [Test]");
+    EXPECT_FALSE(FileExists(WorkFolder + "lineless.rrp")) << "its report is not written";
+}
+
+TEST(WholeFitTasks, AMacroTakesTheCoarserStepThatItsTipOffersAsTheWindowDoes)
+{
+    // 0.005 degree over 24 degrees is more than 4001 steps: the tip offers 0.02, and a macro answers Yes.
+    ASSERT_FALSE(LoadSGTables(true));
+    InstallSilicon("fine.xy", 24, 48, 0.005);
+    SaveSiliconControl();
+    WriteMacro({"[10141] si"});
+    MacroIndex = 1;
+    RunTaskMacro();
+    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
+    EXPECT_FLOAT_EQ(CurrentScan.StepSize, 0.02F);
+    EXPECT_NEAR(CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value, 5.43088, 2e-4);
+
+    // With the warning messages off the tip only goes to the log, and the step stays.
+    InstallSilicon("fine2.xy", 24, 48, 0.005);
+    RegWrite("User", "LID", WPFDisplay::Default & ~WPFDisplay::WarningMessages);
+    RunTaskMacro();
+    EXPECT_FLOAT_EQ(CurrentScan.StepSize, 0.005F);
+    EXPECT_FALSE(LastWPFResult.Log.filter("Tip: You can speed up refinement").isEmpty()) << "the tip is in the log";
 }
 
 TEST(WholeFitTasks, AMissingControlFileLeavesTheStepUndone)

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <numbers>
 #include <ranges>
+#include <set>
 
 namespace kelo {
 namespace {
@@ -262,6 +263,44 @@ TEST_F(WholeFitRefinement, TheRHistoryHasEveryAcceptedIterationAndThePassesBelow
     EXPECT_EQ(IterationOfMessage(high), int(high.RHistory.size()))
         << qPrintable(high.Message) << " " << high.RHistory.size() << " " << high.RHistory.back().second;
     EXPECT_NEAR(high.RHistory.back().second, high.Pattern.Agreement.R, 1e-9);
+}
+
+TEST_F(WholeFitRefinement, AStopLeavesThePatternAndTheROfTheStateThatItKeeps)
+{
+    const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
+    WPFData data = test::PatternOf(truth, {});
+    test::AddNoise(data);
+    const WPFModel start = TwoRoundSilicon(5.433F, 0, 2e6F);
+    // The stop is asked for in the middle of a pass, at the n-th report of its share, and holds from then on, as
+    // ESC does: in a trial pass it ends the refinement with the final pass of the accepted values, elsewhere without.
+    WPFOptions options;
+    options.Threads = 1; // a report before every batch of points
+    std::set<WPFEnd> ends;
+    for (const int at : {40, 120, 200}) {
+        SCOPED_TRACE(at);
+        int reports = 0;
+        bool stopped = false;
+        const WPFResult result = RefineWholePattern(start, data, options, [&](const QString& line, double share) {
+            stopped = stopped || (line.isEmpty() && share > 0 && ++reports >= at);
+            return !stopped;
+        });
+        ASSERT_TRUE(stopped);
+        ends.insert(result.End);
+        WPFModel kept = result.Model;
+        WPFOptions again;
+        again.StartRound = result.CurrentRound;
+        const WPFSynthesis shown = SynthesizeWholePattern(kept, data, again);
+        // As near as the values in single precision of a model allow, as after a refinement that ran to its end.
+        EXPECT_NEAR(result.Pattern.Agreement.R, shown.Agreement.R, 2e-3);
+        EXPECT_NEAR(result.Model.Global.RFactor, result.Pattern.Agreement.R, 1e-6);
+        ASSERT_EQ(result.Pattern.Calc.size(), shown.Calc.size());
+        double largest = 0;
+        for (std::size_t k = 0; k < shown.Calc.size(); ++k)
+            largest = std::max(largest, std::abs(result.Pattern.Calc[k] - shown.Calc[k]) / (1 + shown.Calc[k]));
+        EXPECT_LT(largest, 1e-2) << "the calculated pattern shown";
+    }
+    EXPECT_TRUE(ends.contains(WPFEnd::Stopped));
+    EXPECT_TRUE(ends.contains(WPFEnd::Halted) || ends.contains(WPFEnd::Converged));
 }
 
 TEST_F(WholeFitRefinement, TheLargestShiftsAreReportedAfterEveryTrialUnlessTheWindowSaysNo)

@@ -83,6 +83,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -2208,6 +2209,9 @@ TEST(xWhole, TheWeightOfTheStandardIsEnteredInTheMixtureOrAsAdded)
     ClickRow("pList", 1);
     EXPECT_FALSE(IsEnabled("txtRIR(4)")) << "known only for the standard";
     EXPECT_FALSE(IsEnabled("cMisc(1)"));
+    // A new window takes the standard's weight as its share of the mixture.
+    EXPECT_TRUE(CurrentWPFModel.Global.StdOfMixture);
+    EXPECT_TRUE(Find<QCheckBox>("cMisc(1)").isChecked());
     Click("cMisc(2)");
     ASSERT_TRUE(CurrentWPFModel.Phases[0].Rec.IsStandard);
     ASSERT_TRUE(IsEnabled("txtRIR(4)"));
@@ -2216,9 +2220,8 @@ TEST(xWhole, TheWeightOfTheStandardIsEnteredInTheMixtureOrAsAdded)
     const float inMixture = CurrentWPFModel.Global.AmorphFraction;
     // Added to the sample, the same 20 % stands for less of the mixture, and the rest is referred to the sample.
     ASSERT_TRUE(IsEnabled("cMisc(1)"));
-    const bool mixture = CurrentWPFModel.Global.StdOfMixture;
     Click("cMisc(1)");
-    EXPECT_NE(CurrentWPFModel.Global.StdOfMixture, mixture);
+    EXPECT_FALSE(CurrentWPFModel.Global.StdOfMixture);
     EXPECT_NE(CurrentWPFModel.Global.AmorphFraction, inMixture);
     EXPECT_EQ(Find<QWidget>("txtRIR(4)").toolTip(), CurrentWPFModel.Global.StdOfMixture
                                                         ? "Weight% in Sample After Mixture"
@@ -2383,37 +2386,53 @@ TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
     EXPECT_EQ(FindWindow(WindowId::xWhole), nullptr);
 }
 
-TEST(xWhole, StaysOpenWhileARefinementRunsAndSaysWhenItIsStopping)
+TEST(xWhole, TheCloseButtonStopsARefinementAndTheWindowStaysWhileItRuns)
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     DropFiles({SharedData("structures/corundum.cif")});
+    auto& close = Find<QPushButton>("DoWPF(0)");
+    EXPECT_EQ(close.text(), "&Close");
+    // The user's click arrives while the refinement lets the events of the windows run.
     int cycles = 0;
-    bool openWhileRunning = false, openWhileStopping = false;
-    QString stopping;
-    const Subscription closer(Changed::Fits, [&] {
-        if (!ProgressRunning())
-            return;
-        ++cycles;
-        if (cycles == 2) {
-            Click("DoWPF(0)");
-            openWhileRunning = FindWindow(WindowId::xWhole) != nullptr;
-        } else if (cycles == 3) {
-            RequestStop(); // as ESC does
-            FindWindow(WindowId::xWhole)->close();
+    QString caption, stopping;
+    bool openWhileStopping = false;
+    const auto clickAtCycle = [&](int cycle, const std::function<void()>& act) {
+        return Subscription(Changed::Fits, [&, cycle, act] {
+            if (!ProgressRunning() || ++cycles != cycle)
+                return;
+            caption = close.text();
+            act();
             openWhileStopping = FindWindow(WindowId::xWhole) != nullptr;
             stopping = StatusLine().Text;
-        }
-    });
-    // Were the window to take the close, it would not keep the set-up.
-    User().Answers = {Answer::No, Answer::No, Answer::No};
-    Click("DoWPF(8)");
-    ASSERT_GE(cycles, 3);
-    EXPECT_TRUE(openWhileRunning);
+        });
+    };
+    {
+        const Subscription clicker = clickAtCycle(2, [] { Click("DoWPF(0)"); });
+        Click("DoWPF(8)");
+    }
+    // A stop in a trial pass ends with the final pass of the accepted values.
+    EXPECT_EQ(caption, "&Stop");
+    EXPECT_TRUE(LastWPFResult.End == WPFEnd::Stopped || LastWPFResult.End == WPFEnd::Halted)
+        << LastWPFResult.Message.toStdString();
+    EXPECT_LE(cycles, 4) << "the run ends at the next check";
     EXPECT_TRUE(openWhileStopping);
     EXPECT_EQ(stopping, "Stopping...");
-    EXPECT_EQ(LastWPFResult.End, WPFEnd::Stopped);
+    EXPECT_EQ(close.text(), "&Close");
+
+    // Closing the window stops the run in the same way; were the window to take the close, it would not keep the
+    // set-up.
+    cycles = 0;
+    stopping.clear();
+    User().Answers = {Answer::No, Answer::No, Answer::No};
+    {
+        const Subscription closer = clickAtCycle(6, [] { FindWindow(WindowId::xWhole)->close(); });
+        Click("DoWPF(8)");
+    }
+    EXPECT_LE(cycles, 8);
+    EXPECT_TRUE(openWhileStopping);
+    EXPECT_EQ(stopping, "Stopping...");
     ASSERT_NE(FindWindow(WindowId::xWhole), nullptr);
     ASSERT_TRUE(FileExists(ParamStatePath()));
     // Once the run has ended the window closes as ever, and the states of the iterations go with it.

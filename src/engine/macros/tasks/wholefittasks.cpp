@@ -4,11 +4,13 @@
 #include "engine/macros/captions/strings.h"
 #include "engine/macros/runstate.h"
 #include "engine/macros/tasks/taskkinds.h"
+#include "engine/model/scans.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/wholefit.h"
+#include "engine/wholefit/wpfsettings.h"
 
 namespace kelo {
 namespace {
@@ -29,12 +31,20 @@ bool WholePatternFit(const QString& preset)
         CurrentWPFModel = std::move(file->Model);
         LastWPFControlFile = path;
     }
-    // A macro runs on without questions: the tips go to the refinement log.
+    // The tips are questions, answered as a macro answers them, while the fitting window shows its warnings; else
+    // they go to the refinement log.
+    WPFGlobalRec saved = CurrentWPFModel.Global;
+    WPFOptions options;
+    options.DisplayFlags = LoadWPFSettings(saved).DisplayFlags;
     QStringList tips;
-    OfferRefinementTips(false, tips);
-    const WPFEnd end = RefineCurrentModel().End;
+    if (!OfferRefinementTips((options.DisplayFlags & WPFDisplay::WarningMessages) != 0, tips))
+        return false;
+    const WPFResult& result = RefineCurrentModel(options);
     LastWPFResult.Log = tips + LastWPFResult.Log;
-    return end == WPFEnd::Converged || end == WPFEnd::Halted;
+    // A refinement that could not run or gave up ends the macro, and says of which pattern.
+    if (const std::optional<Msg> style = WPFEndMessageStyle(result.End))
+        ShowMsg(result.Message + '\n' + CurrentScan.Path(), *style);
+    return result.End == WPFEnd::Converged || result.End == WPFEnd::Halted;
 }
 
 bool HasRefinement()
