@@ -1,6 +1,7 @@
 #include "engine/core/commandline.h"
 #include "engine/core/folders.h"
 #include "engine/macros/runner.h"
+#include "engine/macros/runstate.h"
 #include "engine/model/instrument.h"
 #include "engine/model/latticeset.h"
 #include "engine/model/macros.h"
@@ -46,6 +47,34 @@ TEST(AnalysisTasks, StressOfAMacroIsThatOfTheWindow)
     EXPECT_TRUE(text.contains(byWindow)) << text.toStdString();
     EXPECT_TRUE(text.contains(" MPa [E=210.0x10^3, v=0.3], R=1.000"));
     EXPECT_TRUE(StressSet.StressFitted);
+}
+
+TEST(AnalysisTasks, AStressStepThatWritesNoReportIsWorkLeftUndone)
+{
+    // Two tilts whose scans are no series, and one tilt whose peak was never fitted.
+    const std::array<std::function<void()>, 2> cases{[] {
+                                                         LoadTiltSeries({0, 30});
+                                                         PatternRecs(2).StartAngle += 5;
+                                                     },
+                                                     [] {
+                                                         LoadTiltSeries({0});
+                                                         FitProfile.Clear();
+                                                     }};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        FreshStart();
+        cases[i]();
+        const QString report = Scratch(QString("tilts%1.ksi").arg(i));
+        WriteMacro({"[10110]", "[10111] " + report});
+        MacroIndex = 1;
+        Arguments = {.Silent = true, .RunMacro = true};
+        RunTaskMacro();
+        EXPECT_FALSE(QFile::exists(report)) << "case " << i;
+        // The reason as the step leaves it, and again at the end of the run, which makes a batch run fail.
+        ASSERT_EQ(User().Messages.size(), 2) << "case " << i << ": " << User().Messages.join(" / ").toStdString();
+        EXPECT_TRUE(User().Messages[1].startsWith("Task Macro [Test] has Left Work Undone:\n" + User().Messages[0]))
+            << User().Messages[1].toStdString();
+        User().Messages.clear();
+    }
 }
 
 TEST(AnalysisTasks, SizeAndStrainOfAMacro)

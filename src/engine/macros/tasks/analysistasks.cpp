@@ -6,6 +6,8 @@
 #include "engine/fitting/scanfits.h"
 #include "engine/graphics/page/export.h"
 #include "engine/macros/captions/strings.h"
+#include "engine/macros/runstate.h"
+#include "engine/macros/strings.h"
 #include "engine/macros/tasks/taskkinds.h"
 #include "engine/model/calibration.h"
 #include "engine/model/cellgraph.h"
@@ -46,14 +48,23 @@ bool ResidualStress(const QString& text)
 {
     TaskPreset = text.section('=', 0, 0).trimmed();
     const bool correct = text.section('=', 1).trimmed().compare(CorrectionWord, Qt::CaseInsensitive) == 0;
-    if (!UsePreset(Task::ResidualStress, TaskPreset, ReadStressPreset) || !(ScanCount() == 1 || SameScanSet()))
+    if (!UsePreset(Task::ResidualStress, TaskPreset, ReadStressPreset))
         return false;
+    // A stress step that leaves no stress to report has failed, and its reports are not written.
+    if (!(ScanCount() == 1 || SameScanSet())) {
+        LeaveUndone(Str::NotOneSeries);
+        return false;
+    }
     FixPsiAngles();
     if (correct)
         ToggleLPACorrection();
     if (ScanCount() > 1)
         FitTiltScans();
-    return HasStressFits();
+    if (!HasStressFits()) {
+        LeaveUndone(ResTextSub(Str::NoStressFits, CurrentScan.FileName));
+        return false;
+    }
+    return true;
 }
 
 bool SetTaskSizeStrain(const QString& text)
