@@ -24,7 +24,7 @@ constexpr ResText NoDatabaseForMacro{41218, "No Reference Database to Search!"};
 constexpr ResText NothingOverlaid{41219, "Nothing was Overlaid from [%1]"};
 constexpr ResText NoMatchInPattern{59198, "No Match Found in the Search of [%1]: its hit listings are not written"};
 constexpr ResText NotOneSeries{41220, "The Loaded Scans can't be Fitted as One Series!"};
-constexpr ResText NoStressFits{86129, "No Peak of the Tilt Scans of [%1] is Fitted: No Stress to Report"};
+constexpr ResText NoStressFits{86133, "No Peak of the Tilt Scans of [%1] is Fitted: No Stress to Report"};
 constexpr ResText PresetNotRead{40173, "Unable to Read [%1]"};
 constexpr ResText OutputIsInput{41221, "Output Would Replace the Pattern File [%1]"};
 constexpr ResText OutputKept{41222, "Existing File Kept [%1]"};
