@@ -356,7 +356,8 @@ private:
             m_fileSlots.push_back(slot);
             m_fileEntries << QString::number(slot) + ": " + label;
         }
-        m_filePosition = -1;
+        // The first entry is shown chosen, but not loaded.
+        m_filePosition = m_fileSlots.empty() ? -1 : 0;
     }
 
     Bound<int> FilePosition()
@@ -405,8 +406,12 @@ private:
     {
         if (m_filePosition < 0 || m_filePosition >= int(m_fileSlots.size()))
             return;
-        KillFile(IndexHitFilePath(m_fileSlots[std::size_t(m_filePosition)]), Recycle::IfWanted);
+        const int removed = m_filePosition;
+        KillFile(IndexHitFilePath(m_fileSlots[std::size_t(removed)]), Recycle::IfWanted);
         ListFiles();
+        // The entry that takes the removed one's place, or the one before the last, is loaded.
+        if (!m_fileSlots.empty())
+            FilePosition().Set(std::min(removed, int(m_fileSlots.size()) - 1));
     }
 
     bool QueryUnload(bool) override

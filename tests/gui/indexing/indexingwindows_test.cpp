@@ -18,6 +18,7 @@
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
 #include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/shareddata.h"
@@ -60,6 +61,19 @@ TEST(IndexingWindow, FindsTheFaceCentredCellAndShowsItsLines)
     Settle();
     EXPECT_GE(Shown("qList").RowCount(), 9);
     EXPECT_EQ(PeakList[1].H, 1); // 111 grafted onto the first peak
+
+    // The stored hits show in the list of hit files at once, chosen.
+    User().Texts = {"ceria", "second"};
+    Click("FileOK");
+    Settle();
+    EXPECT_EQ(TextOf("fList"), "0: ceria");
+    Click("FileOK");
+    Settle();
+    EXPECT_EQ(TextOf("fList"), "0: ceria");
+    Pick("fList", "1: second");
+    Click("KillOK");
+    Settle();
+    EXPECT_EQ(TextOf("fList"), "0: ceria");
 
     Click("EraseOK");
     Settle();
