@@ -25,6 +25,7 @@
 #include "engine/processing/undocopy.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/services/work/workstate.h"
+#include "engine/structures/formula.h"
 #include "engine/workspace/scans/scanadjust.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "engine/workspace/strings.h"
@@ -104,6 +105,11 @@ void ClearPlot(ClearScope scope)
     ShowStatus(Status::Plain, {});
     if (everything || !Prefs.KeepOverlays)
         ClearPDF();
+    // The working cell's formula, Z and density came with the work of the pattern before; a kept overlay gives its own
+    // again when its cell is taken.
+    CellFormula.clear();
+    CellUnits = 1;
+    CellDensity = 0;
     if (everything || PlotState.ShowLayers.Peaks)
         ClearPeakList();
     if (!everything)

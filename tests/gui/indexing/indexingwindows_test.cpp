@@ -12,11 +12,13 @@
 #include "engine/model/scans.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/workspace/files/loader.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
+#include "platform/numbertext.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -231,6 +233,22 @@ TEST(CellWindow, TheCellDataPointTakesTheDensityThatTheWindowShows)
     const QString shown = TextOf("Density");
     EXPECT_TRUE(shown.startsWith("2.32")) << shown.toStdString();
     EXPECT_FLOAT_EQ(CellData[0].Density, shown.toFloat());
+    DiscardWindows();
+}
+
+TEST(CellWindow, ShowsNoChemistryOfThePatternBefore)
+{
+    StartWithPatternF();
+    // What the magnetite overlay of that pattern gave the working cell.
+    CellFormula = "Fe3O4";
+    CellUnits = 8;
+    CellDensity = 5.2F;
+    ASSERT_TRUE(LoadPatternFile({WritePatternF("g.dif")}));
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    EXPECT_EQ(TextOf("Formula"), "");
+    EXPECT_EQ(TextOf("Units"), FormatNum(1, 2));
+    EXPECT_EQ(TextOf("Density"), "");
     DiscardWindows();
 }
 
