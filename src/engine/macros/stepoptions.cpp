@@ -21,6 +21,8 @@
 #include "engine/refdb/cardreader.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/structures/cellrules.h"
+#include "engine/structures/spacegroups.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
@@ -124,6 +126,39 @@ QString OutputName(const QString& mask, const TaskMacroRec& macro)
     return IsXmlFile(*name) ? *name : SetFileExt(*name, mask);
 }
 
+bool AskYes(ResText question)
+{
+    return AskYesNo(question, Msg::YesNo | Msg::Question, MacroHelpTopic) == Answer::Yes;
+}
+
+/// A preset step whose question adds a word after its preset's name.
+QString PresetWithWord(const CatalogueRow& row, ResText question, const QString& word)
+{
+    return AskYes(question) ? row.Label + ValueMark + word : row.Label;
+}
+
+Parameter AskCellDataName()
+{
+    const Parameter name = AskName(Str::EnterNameToSave, "ucd");
+    if (!name || name->trimmed().isEmpty())
+        return std::nullopt;
+    return IsXmlFile(*name) ? *name : SetFileExt(name->trimmed(), "ucd");
+}
+
+/// What the list of a step shows of a value that is a list of settings.
+QString ShownSettings(const MacroTaskRec& step)
+{
+    if (step.TaskID == Task::IndexPattern.Id) {
+        const std::vector<double> v = LeadingNumbers(step.TaskLine);
+        const int group = v.empty() ? 0 : ClampToInt(v[0]);
+        return group > 0 ? SpaceGroupName(true, group) : QString(Str::AllSpaceGroups);
+    }
+    if (step.TaskID == Task::RefineCell.Id)
+        return FillSystemList(false).value(int(CellSystemOf(step.TaskLine))) +
+               (LocksCell(step.TaskLine) ? AddParen(Str::Lock) : QString());
+    return {};
+}
+
 Parameter AskParameter(const CatalogueRow& row, TaskMacroRec& macro)
 {
     switch (row.Task) {
@@ -162,6 +197,18 @@ Parameter AskParameter(const CatalogueRow& row, TaskMacroRec& macro)
         return AskCommandLine();
     case Task::SetZoomRange.Id:
         return AskText(Str::EnterAngles, {}, LongestAngles);
+    case Task::IndexPattern.Id:
+        return IndexingParameters();
+    case Task::FitSizeStrain.Id:
+        return SizeStrainParameters();
+    case Task::CalculateLattice.Id:
+        return PresetWithWord(row, Str::RefineWithProfiles, RefineWithProfilesWord);
+    case Task::RefineCell.Id:
+        return CellRefineParameters(AskYes(Str::LockInitialCell));
+    case Task::SaveCellData.Id:
+        return AskCellDataName();
+    case Task::ResidualStress.Id:
+        return PresetWithWord(row, Str::ApplyLpaCorrection, LpaCorrectionWord);
     default:
         if (TakesOutputName(row.Task))
             return OutputName(TaskMask(row.Task), macro);
@@ -186,6 +233,10 @@ QString StepText(const MacroTaskRec& step)
         value = value.section(u'=', 1).trimmed();
     } else if (step.TaskID == Task::ExternalCalibration.Id || step.TaskID == Task::InternalCalibration.Id) {
         value = NameAfterParameters(value);
+    } else if (step.TaskID == Task::FitSizeStrain.Id) {
+        value.clear();
+    } else if (const QString shown = ShownSettings(step); !shown.isEmpty()) {
+        value = shown;
     }
     return value.isEmpty() || SameText(value, TaskMask(step.TaskID)) ? row.Text() : row.Text() + ValueMark + value;
 }

@@ -1,12 +1,15 @@
 #include "engine/core/parameterfiles.h"
 #include "engine/macros/macroeditor.h"
 #include "engine/macros/macrofile.h"
+#include "engine/macros/runner.h"
 #include "engine/macros/stepoptions.h"
 #include "engine/macros/steps.h"
+#include "engine/macros/tasks/parameters.h"
 #include "engine/model/calibration.h"
 #include "engine/model/instrument.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
+#include "engine/model/reflections.h"
 #include "engine/model/smoothing.h"
 #include "engine/processing/peaks/paints.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -15,12 +18,14 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
+#include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/taskmacros.h"
 #include "support/printing.h"
 #include "support/sandbox.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gmock/gmock.h>
 
 namespace kelo {
@@ -188,6 +193,78 @@ TEST_F(MacroEditing, AsksForTheOptionsOfATask)
     Add(10079);
     Add(10101);
     EXPECT_EQ(SelectedText(), "File S/M Hit Listing (*.GSM) = /lists/run.gsm");
+}
+
+TEST_F(MacroEditing, TheQuestionsOfTheLatticeStressAndCellStepsGiveTheValuesThatTheirRunsRead)
+{
+    SaveLines(UserFolder + "rutile.p6c", {});
+    Cell.CrystalSystem = CrystalSystem::Tetragonal;
+    Cell.Lengths = {4.59F, 4.59F, 2.96F};
+    struct Case {
+        int Task;
+        Answer Reply;
+        QString Typed;
+        QString Shown;
+        QString Line; // how the step's text begins
+    };
+    const Case cases[] = {
+        {10082, Answer::Yes, {}, "Calculate Lattice [rutile] = &Refine", "rutile = &Refine"},
+        {10082, Answer::No, {}, "Calculate Lattice [rutile]", "rutile"},
+        {10090, Answer::Yes, {}, "Refine Lattice Constants = Tetragonal (Lock)", "1, 3, 0, "},
+        {10090, Answer::No, {}, "Refine Lattice Constants = Tetragonal", "0, 3, 0, 4.59, 4.59, 2.96, 90, 90, 90, "},
+        {10092, Answer::Yes, "cells", "Save Cell Data for Graphing = cells.ucd", "cells.ucd"},
+        {10092, Answer::Yes, "cells.xml", "Save Cell Data for Graphing = cells.xml", "cells.xml"},
+        {10080,
+         Answer::Yes,
+         {},
+         "Index Pattern for Unit Cell = All Space Groups",
+         "0, 0, 1, 1, 1, 0, 0, 0, 25, 60, 0.3, 0"},
+    };
+    for (const Case& each : cases) {
+        User().Answers = {each.Reply, each.Reply};
+        User().Texts = {each.Typed};
+        ASSERT_TRUE(Add(each.Task)) << each.Task;
+        const MacroTaskRec& step = Editor.Macro().Steps[Editor.Selected()];
+        EXPECT_EQ(SelectedText(), each.Shown) << each.Task;
+        EXPECT_TRUE(step.TaskLine.startsWith(each.Line)) << step.TaskLine.toStdString();
+    }
+    // The stress step is not offered here, but a macro that holds one asks the same as elsewhere.
+    TaskMacroRec macro;
+    User().Answers = {Answer::Yes, Answer::No};
+    EXPECT_EQ(SetTaskOptions({10110, "steel"}, macro)->TaskLine, "steel = LPA");
+    EXPECT_EQ(SetTaskOptions({10110, "steel"}, macro)->TaskLine, "steel");
+
+    // A locked cell keeps its system and the constants of the pattern; one not locked brings its own.
+    const MacroTaskRec locked = Editor.Macro().Steps[3];
+    const MacroTaskRec unlocked = Editor.Macro().Steps[4];
+    Cell.CrystalSystem = CrystalSystem::Cubic;
+    Cell.Lengths = {5, 5, 5};
+    SetTaskRefine(locked.TaskLine);
+    EXPECT_EQ(Cell.CrystalSystem, CrystalSystem::Tetragonal);
+    EXPECT_EQ(Cell.Lengths[0], 5);
+    SetTaskRefine(unlocked.TaskLine);
+    EXPECT_FLOAT_EQ(Cell.Lengths[2], 2.96F);
+}
+
+TEST_F(MacroEditing, ACellRefinementMadeInTheEditorRefinesTheCellItNamesAndFilesItsPoint)
+{
+    InstallPattern(GaussianScan({{28.44, 10000}, {47.30, 5500}, {56.12, 3000}, {69.13, 800}}, 20, 90));
+    PeakFind();
+    Cell.CrystalSystem = CrystalSystem::Cubic;
+    Cell.Lengths = {5.42F, 5.42F, 5.42F};
+    User().Answers = {Answer::Yes};
+    User().Texts = {"cells"};
+    ASSERT_TRUE(Add(10092));
+    EXPECT_EQ(Tasks(), (std::vector{10090, 10092}));
+    SaveAs("Cells");
+    Cell.CrystalSystem = CrystalSystem::Triclinic;
+
+    MacroIndex = Editor.Number();
+    RunTaskMacro();
+    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Cells]");
+    EXPECT_EQ(Cell.CrystalSystem, CrystalSystem::Cubic);
+    EXPECT_NEAR(Cell.Lengths[0], 5.431, 0.005);
+    EXPECT_TRUE(QFileInfo::exists(UserFolder + "cells.ucd"));
 }
 
 TEST_F(MacroEditing, TheNewMacroTakesThePlaceOfOneThatIsGone)

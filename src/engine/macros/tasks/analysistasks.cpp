@@ -8,6 +8,7 @@
 #include "engine/macros/captions/strings.h"
 #include "engine/macros/runstate.h"
 #include "engine/macros/strings.h"
+#include "engine/macros/tasks/parameters.h"
 #include "engine/macros/tasks/taskkinds.h"
 #include "engine/model/calibration.h"
 #include "engine/model/cellgraph.h"
@@ -24,7 +25,6 @@
 #include "engine/stress/stressfiles.h"
 #include "engine/stress/stressfit.h"
 #include "engine/stress/tiltfits.h"
-#include "platform/numberparse.h"
 
 #include <QFileInfo>
 
@@ -32,9 +32,6 @@
 
 namespace kelo {
 namespace {
-
-constexpr auto CorrectionWord = "LPA";
-constexpr auto RefineWord = "&Refine";
 
 /// The preset of a stress or lattice step, which the reports name.
 QString TaskPreset;
@@ -47,7 +44,7 @@ int ShownPhi()
 bool ResidualStress(const QString& text)
 {
     TaskPreset = text.section('=', 0, 0).trimmed();
-    const bool correct = text.section('=', 1).trimmed().compare(CorrectionWord, Qt::CaseInsensitive) == 0;
+    const bool correct = text.section('=', 1).trimmed().compare(LpaCorrectionWord, Qt::CaseInsensitive) == 0;
     if (!UsePreset(Task::ResidualStress, TaskPreset, ReadStressPreset))
         return false;
     // A stress step that leaves no stress to report has failed, and its reports are not written.
@@ -67,16 +64,9 @@ bool ResidualStress(const QString& text)
     return true;
 }
 
-bool SetTaskSizeStrain(const QString& text)
+bool RunSizeStrainFit(const QString& text)
 {
-    QString values = text;
-    if (values.trimmed().isEmpty())
-        return FitCount() > 0;
-    FitSetup.SizeFitMode = SizeStrainMode(std::clamp(int(NextListVal(values)), 0, 2));
-    if (!values.trimmed().isEmpty())
-        FitSetup.ZeroXY = NextListVal(values) != 0;
-    if (const double sigma = NextListVal(values); sigma >= 0.5 && sigma <= 6)
-        CalibSet.OutlierFactor = float(sigma);
+    SetTaskSizeStrain(text);
     return FitCount() > 0;
 }
 
@@ -90,7 +80,7 @@ bool CalculateLattice(const QString& text)
     TaskPreset = text.section('=', 0, 0).trimmed();
     if (!UsePreset(Task::CalculateLattice, TaskPreset, ReadLatticePreset))
         return false;
-    if (text.section('=', 1).trimmed() == RefineWord && !PeakList.Empty())
+    if (text.section('=', 1).trimmed() == RefineWithProfilesWord && !PeakList.Empty())
         FitLatticePeaks();
     RefineLattice();
     const LatticeMeans means = LatticeAverages();
@@ -133,7 +123,7 @@ const Registration registration{[] {
     });
     AddPlainTask(Task::PrintStress, HasStressFits, [] { PrintStressReport(TaskPreset, ShownPhi(), false); });
 
-    AddPatternTask(Task::FitSizeStrain, SetTaskSizeStrain);
+    AddPatternTask(Task::FitSizeStrain, RunSizeStrainFit);
     AddOutputTask({Task::FileSizeStrain, Task::FileSizeStrainXml}, OutputKind::Report, HasProfiles,
                   [](const QString& path) { return SaveSizeReport(path, {}); });
     AddOutputTask({Task::SaveSizeStrainPlot}, OutputKind::Result, HasProfiles, [](const QString& path) {

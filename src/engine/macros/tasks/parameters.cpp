@@ -1,14 +1,19 @@
 #include "engine/macros/tasks/parameters.h"
 
 #include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/indexing.h"
 #include "engine/model/macros.h"
+#include "engine/model/reflections.h"
 #include "engine/model/searchmatch.h"
 #include "engine/model/smoothing.h"
+#include "engine/structures/formula.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -86,6 +91,31 @@ Parameters OfCalibration(int& standard)
             {CalibSet.PlotScale, 5, 50}};
 }
 
+Parameters OfIndexing()
+{
+    return {{IndexSGOption, 0, 9999},  {Cell.Depth, 0, int(IndexingDepth::Exhaustive)},
+            Cell.SystemOn[0],          Cell.SystemOn[1],
+            Cell.SystemOn[2],          Cell.SystemOn[3],
+            Cell.SystemOn[4],          Cell.SystemOn[5],
+            {Cell.MaxCell, 5, 99},     {Cell.FomCutoff, 5, 99},
+            {Cell.ErrWindow, 0.1, 0.5}};
+}
+
+constexpr int SystemCount = 7;
+
+/// What follows the starting cell in the list of a cell refinement.
+Parameters OfCellRefinement()
+{
+    return {CalibSet.UseAllPeaks,
+            {CalibSet.ErrorWindow, 0.1, 99},
+            {CalibSet.OutlierFactor, 0.5, 6},
+            Cell.RefineZero,
+            {Cell.ZeroOffset, -1, 1},
+            Cell.RefineDisplacement,
+            {Cell.Displacement, -2, 2},
+            {Cell.Weighting, 0, WeightByIntensity | WeightByAngle}};
+}
+
 } // namespace
 
 QString CharacterizeParameters()
@@ -131,6 +161,88 @@ int SetTaskCalibration(const QString& text)
     int standard = CalibSet.SRMIndex;
     Take(OfCalibration(standard), LeadingNumbers(text));
     return standard;
+}
+
+QString IndexingParameters()
+{
+    return TextOf(OfIndexing()) + ", 0";
+}
+
+void SetTaskIndexing(const QString& text)
+{
+    Take(OfIndexing(), LeadingNumbers(text));
+}
+
+QString CellRefineParameters(bool locked)
+{
+    QStringList values{NumText(locked ? 1 : 0), NumText(int(Cell.CrystalSystem)), NumText(Cell.SpaceGroup)};
+    if (!locked) {
+        for (const float edge : Cell.Lengths)
+            values << NumText(edge);
+        for (const float angle : Cell.Angles)
+            values << NumText(angle);
+    }
+    // The state of the refinement, and the line source: only all possible reflections are offered.
+    values << NumText(CellRefined ? 1 : 0) << NumText(0);
+    const QString formula = CellFormula.trimmed().isEmpty() ? QStringLiteral("?") : CellFormula.trimmed();
+    return values.join(", ") + ", " + TextOf(OfCellRefinement()) + ", 0, 0 (" + NumText(CellUnits) + "=" + formula +
+           ")";
+}
+
+void SetTaskRefine(const QString& text)
+{
+    std::vector<double> v = LeadingNumbers(text.section(u'(', 0, 0));
+    std::size_t at = 0;
+    const auto next = [&](double fallback) { return at < v.size() ? v[at++] : fallback; };
+    const bool locked = next(0) != 0;
+    Cell.CrystalSystem = CrystalSystem(std::clamp(int(next(0)), 0, SystemCount - 1));
+    Cell.SpaceGroup = std::max(0, int(next(0)));
+    if (!locked) {
+        for (float& edge : Cell.Lengths)
+            edge = float(next(edge));
+        for (float& angle : Cell.Angles)
+            angle = float(next(angle));
+    }
+    next(0); // the state of the refinement
+    next(0); // the line source
+    Take(OfCellRefinement(), {v.begin() + std::ptrdiff_t(std::min(at, v.size())), v.end()});
+    static const QRegularExpression contents(R"(\(\s*([0-9.]+)\s*=\s*([^)]*)\))");
+    if (const QRegularExpressionMatch m = contents.match(text); m.hasMatch()) {
+        CellUnits = std::max(0.1F, float(Val(m.captured(1))));
+        if (const QString formula = m.captured(2).trimmed(); formula != "?")
+            CellFormula = formula;
+    }
+}
+
+bool LocksCell(const QString& text)
+{
+    const std::vector<double> v = LeadingNumbers(text.section(u'(', 0, 0));
+    return !v.empty() && v[0] != 0;
+}
+
+CrystalSystem CellSystemOf(const QString& text)
+{
+    const std::vector<double> v = LeadingNumbers(text.section(u'(', 0, 0));
+    return v.size() > 1 ? CrystalSystem(std::clamp(int(v[1]), 0, SystemCount - 1)) : Cell.CrystalSystem;
+}
+
+QString SizeStrainParameters()
+{
+    return QStringList{NumText(int(FitSetup.SizeFitMode)), NumText(FitSetup.ZeroXY ? 1 : 0),
+                       NumText(CalibSet.OutlierFactor)}
+        .join(", ");
+}
+
+void SetTaskSizeStrain(const QString& text)
+{
+    QString values = text;
+    if (values.trimmed().isEmpty())
+        return;
+    FitSetup.SizeFitMode = SizeStrainMode(std::clamp(int(NextListVal(values)), 0, 2));
+    if (!values.trimmed().isEmpty())
+        FitSetup.ZeroXY = NextListVal(values) != 0;
+    if (const double sigma = NextListVal(values); sigma >= 0.5 && sigma <= 6)
+        CalibSet.OutlierFactor = float(sigma);
 }
 
 QString NameAfterParameters(const QString& text)

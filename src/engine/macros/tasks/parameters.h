@@ -3,6 +3,8 @@
 // The steps whose text is a list of settings. Each pair of functions writes and reads one list, in the same order.
 // A value that is missing leaves its setting as it is, and one out of range is brought within it.
 
+#include "numlib/cell/cellrec.h"
+
 #include <QString>
 
 namespace kelo {
@@ -23,6 +25,27 @@ QString CalibrationParameters(int standard, const QString& name);
 
 /// Returns the standard.
 int SetTaskCalibration(const QString& text);
+
+/// The space group, the depth, the six crystal systems, the largest cell, the cutoff and the error window of indexing.
+QString IndexingParameters();
+void SetTaskIndexing(const QString& text);
+
+/// The lock flag, the system and its setting, the constants unless locked, the refinement options, and " (Z=formula)".
+QString CellRefineParameters(bool locked);
+void SetTaskRefine(const QString& text);
+
+/// Whether a cell refinement's list keeps the starting cell, and the crystal system that it names.
+bool LocksCell(const QString& text);
+CrystalSystem CellSystemOf(const QString& text);
+
+/// The fit type, the origin switch and the outlier limit of a size-strain fit.
+QString SizeStrainParameters();
+void SetTaskSizeStrain(const QString& text);
+
+/// The words after " = " of a lattice step that fits the profiles first, and of a stress step that corrects for
+/// Lorentz, polarisation and absorption.
+constexpr auto RefineWithProfilesWord = "&Refine";
+constexpr auto LpaCorrectionWord = "LPA";
 
 /// The name that follows a list in parentheses.
 QString NameAfterParameters(const QString& text);
