@@ -83,13 +83,13 @@ TEST(Preferences, TheLimitsOfEveryFieldSurviveARestart)
         const char* Highest;
     };
     const Typed fields[] = {
-        {"Energy", "1", "89.5"},  {"DSpace", "1", "10"},      {"txtKeV", "0", "999"},  {"txtMAM", "0", "999"},
-        {"DeadTime", "0", "500"}, {"gRadius", "50", "10000"}, {"txtFWHM", "0", "5"},   {"txtPKFW", "0.5", "2"},
-        {"txtBall", "0.5", "2"},  {"Digits(0)", "2", "4"},    {"Digits(1)", "3", "5"}, {"Digits(2)", "0", "2"},
-        {"Digits(3)", "0", "2"},  {"Digits(4)", "1", "4"},    {"Digits(5)", "1", "2"}, {"TextOff", "-99", "99"},
-        {"Margins(0)", "0", "2"}, {"Margins(3)", "0", "2"},   {"PageFont", "6", "14"}, {"Err2T", "0.05", "2"},
-        {"FWHMExp", "1", "3"},    {"DataEdit", "0", "99"},    {"txtCut", "0", "50"},   {"Shorten", "0", "999"},
-        {"Marker", "1", "50"},    {"txtNum", "0", "100"},
+        {"Energy", "1", "89.5"},  {"DSpace", "1", "10"},      {"txtKeV", "0", "999"},    {"txtMAM", "0", "999"},
+        {"DeadTime", "0", "500"}, {"gRadius", "50", "10000"}, {"txtFWHM", "0", "5"},     {"txtPKFW", "0.5", "2"},
+        {"txtBall", "0.5", "2"},  {"Digits(0)", "2", "4"},    {"Digits(1)", "3", "5"},   {"Digits(2)", "0", "2"},
+        {"Digits(3)", "0", "2"},  {"Digits(4)", "1", "4"},    {"Digits(5)", "1", "2"},   {"TextOff", "-99", "99"},
+        {"Margins(0)", "0", "2"}, {"Margins(3)", "0", "2"},   {"PageFont", "6", "14"},   {"Err2T", "0.05", "2"},
+        {"FWHMExp", "1", "3"},    {"DataEdit", "0", "99"},    {"txtCut", "0", "50"},     {"Shorten", "0", "999"},
+        {"Marker", "1", "50"},    {"txtNum", "0", "100"},     {"Offset", "-150", "150"},
     };
     for (const auto limit : {&Typed::Lowest, &Typed::Highest}) {
         LoadDefaults();
@@ -100,6 +100,16 @@ TEST(Preferences, TheLimitsOfEveryFieldSurviveARestart)
         SCOPED_TRACE(limit == &Typed::Lowest ? "lowest" : "highest");
         ExpectTheSameAfterARestart();
     }
+}
+
+TEST(Preferences, TheVerticalOffsetOfLabelsIsKeptWithinItsLimits)
+{
+    InDialog(WindowId::xSetup, [] {
+        Type("Offset", "200");
+        EXPECT_EQ(Prefs.LabelOffset, 150);
+        Type("Offset", "-500");
+        EXPECT_EQ(Prefs.LabelOffset, -150);
+    });
 }
 
 TEST(Preferences, AValueThatNoListHoldsLeavesTheOthersAlone)

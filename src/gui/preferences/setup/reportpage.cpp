@@ -58,17 +58,19 @@ Item ReportPageSetup()
                                  [](double points) { Prefs.CurrentPageLayout().FontSize = ToInt(points); });
     auto& unit =
         Options("optUnit", {Str::InchRuler, Str::CentimeterRuler}, Prefs.PageUnits).OnChange(ConvertLayoutUnits);
-    return Group{Str::PageSetup, Form{
-                                     Row{Options("PageOrnt", {Str::Landscape, Str::Portrait}, Prefs.ReportOrientation),
-                                         unit.Notifies(Changed::PrintSetup)},
-                                     {Str::SideMargins, Row{Margin(0), Margin(1)}},
-                                     {Str::EndMargins, Row{Margin(2), Margin(3)}},
-                                     {Str::TextSize, Number("PageFont", fontSize).Range(6, 14).Spin(1)},
-                                     {Str::Hardcopies, Number("Copies", Prefs.PrintCopies).Range(1, 99).Spin(1)},
-                                     {Str::TextOffset, Number("TextOff", Prefs.TextOffset).Range(-99, 99).Spin(1)},
-                                     ColorChoice("cReport(0)", Prefs.ReportTitleColor, Str::TitleColor),
-                                     ColorChoice("cReport(1)", Prefs.HeaderPaintColor, Str::HeaderColor),
-                                 }};
+    return Group{Str::PageSetup,
+                 Form{
+                     Row{Options("PageOrnt", {Str::Landscape, Str::Portrait}, Prefs.ReportOrientation),
+                         unit.Notifies(Changed::PrintSetup)},
+                     {Str::SideMargins, Row{Margin(0), Margin(1)}},
+                     {Str::EndMargins, Row{Margin(2), Margin(3)}},
+                     {Str::TextSize, Number("PageFont", fontSize).Range(6, 14).Spin(1)},
+                     {Str::Hardcopies, Number("Copies", Prefs.PrintCopies).Range(1, 99).Spin(1)},
+                     {Str::TextOffset, Number("TextOff", Prefs.TextOffset).Range(-99, 99).Spin(1)},
+                     {Str::VerticalOffset, Number("Offset", Prefs.LabelOffset).Range(-150, 150).Clamp().Spin(1)},
+                     ColorChoice("cReport(0)", Prefs.ReportTitleColor, Str::TitleColor),
+                     ColorChoice("cReport(1)", Prefs.HeaderPaintColor, Str::HeaderColor),
+                 }};
 }
 
 Item PrintOptions()

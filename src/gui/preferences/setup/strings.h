@@ -96,6 +96,7 @@ constexpr ResText EndMargins{40441, "Margins (T,B) ="};
 constexpr ResText TextSize{40442, "Font Size of Text (pts) ="};
 constexpr ResText Hardcopies{40443, "Number of Hardcopies ="};
 constexpr ResText TextOffset{40444, "Vertical Text Offset (pixels) ="};
+constexpr ResText VerticalOffset{86137, "Vertical Offset (pixels)"};
 constexpr ResText TitleColor{40445, "Color of Report Titles"};
 constexpr ResText HeaderColor{40446, "Paint Color of Headers"};
 constexpr ResText PromptBeforeSaving{40447, "Prompt before Saving Files"};
