@@ -126,6 +126,16 @@ void FinishLines(WPFState& state, PhaseWork& work)
     const double polarisation = structure && state.Model.Global.LPKind != LPGeometry::None
                                     ? state.Model.Global.GlobalParam[Monochromator].Value
                                     : -1;
+    work.Related.clear();
+    if (HasOrientationVector(phase.Model, MarchR1) || HasOrientationVector(phase.Model, MarchR2))
+        for (const WPFLineRec& line : work.Lines)
+            work.Related.push_back(LaueRelated(phase.Model.Cell.LaueCode, {line.Hkl[0], line.Hkl[1], line.Hkl[2]}));
+    // The texture is part of the corrected intensity: the strongest line, the weak lines and the listing go by it.
+    const auto coefficient = [&rec](int k) { return rec.PhaseParam[k].Value > 0 ? rec.PhaseParam[k].Value : 1.0; };
+    const double r1 = coefficient(MarchR1), r2 = coefficient(MarchR2);
+    const bool textured = !work.Related.empty() && (r1 != 1 || r2 != 1);
+    const std::array<double, 6> metric =
+        textured ? PhaseMetric(rec, phase.Model.Cell.CrystalSystem) : std::array<double, 6>{};
     double strongest = 0;
     int strongLine = 0;
     for (int j = 0; j < static_cast<int>(work.Lines.size()); ++j) {
@@ -133,6 +143,8 @@ void FinishLines(WPFState& state, PhaseWork& work)
         const AreaCorrection c = CorrectArea(state, line.TwoTheta, rec.PhaseParam[OverallB].Value,
                                              rec.PhaseParam[Thickness].Value, polarisation);
         line.CorrI = line.RawI * c.Factor;
+        if (textured)
+            line.CorrI *= MarchFactor(work.Related[j], metric.data(), phase.Model.Header, r1, r2).Factor;
         if (line.CorrI > strongest) {
             strongest = line.CorrI;
             strongLine = j + 1;
@@ -143,10 +155,6 @@ void FinishLines(WPFState& state, PhaseWork& work)
     if (!structure)
         phase.Model.StrongLine = strongLine;
     phase.Model.LineCount = static_cast<int>(work.Lines.size());
-    work.Related.clear();
-    if (HasOrientationVector(phase.Model, MarchR1) || HasOrientationVector(phase.Model, MarchR2))
-        for (const WPFLineRec& line : work.Lines)
-            work.Related.push_back(LaueRelated(phase.Model.Cell.LaueCode, {line.Hkl[0], line.Hkl[1], line.Hkl[2]}));
     work.Order.resize(work.Lines.size());
     std::iota(work.Order.begin(), work.Order.end(), 0);
     std::stable_sort(work.Order.begin(), work.Order.end(),

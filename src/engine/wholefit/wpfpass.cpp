@@ -102,12 +102,7 @@ double OrientationCos2(const double* m, const Miller& a, const std::array<int, 3
     return std::min(1.0, d * d / (q1 * q2));
 }
 
-/// The March-Dollase factor of a line over its equivalents, with d ln(factor) by r1 and r2.
-struct MarchTerms {
-    double Factor = 1;
-    double ByR1 = 0;
-    double ByR2 = 0;
-};
+} // namespace
 
 MarchTerms MarchFactor(const std::vector<Miller>& related, const double* metric, const StructRec& header, double r1,
                        double r2)
@@ -133,6 +128,8 @@ MarchTerms MarchFactor(const std::vector<Miller>& related, const double* metric,
         return {};
     return {sum / static_cast<double>(related.size()), d1 / sum, d2 / sum};
 }
+
+namespace {
 
 double Param(const std::vector<double>& p, int slot, bool used)
 {

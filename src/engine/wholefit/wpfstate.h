@@ -138,6 +138,16 @@ bool TrialValues(const WPFState& state, int iteration, std::span<const double> s
 void WriteBack(WPFState& state, const std::vector<double>* covariance);
 
 // Passes (wpfpass.cpp).
+/// The March-Dollase factor of a line over its equivalents, with d ln(factor) by r1 and r2.
+struct MarchTerms {
+    double Factor = 1;
+    double ByR1 = 0;
+    double ByR2 = 0;
+};
+/// With the reciprocal metric A..F of the phase and the orientation vectors of its header; a vector of zeros has
+/// the factor 1.
+MarchTerms MarchFactor(const std::vector<Miller>& related, const double* metric, const StructRec& header, double r1,
+                       double r2);
 enum class TermStatus { Ok, TooFewLines, BadProfile, BadLattice };
 void SetRange(WPFState& state);
 TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p);

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace kelo {
 namespace {
 
@@ -80,6 +82,84 @@ TEST_F(WholeFitControlFile, ASetupReadsBackAsWrittenAndGivesTheSameR)
     const double r1 = SynthesizeWholePattern(first, data, {}).Agreement.R;
     const double r2 = SynthesizeWholePattern(second, data, {}).Agreement.R;
     EXPECT_EQ(r1, r2);
+}
+
+/// A little-endian number of the file at a byte offset.
+template <typename T>
+T At(const QByteArray& bytes, qsizetype offset)
+{
+    T value{};
+    std::memcpy(&value, bytes.constData() + offset, sizeof(T));
+    return value;
+}
+
+TEST_F(WholeFitControlFile, EachFieldLiesWhereTheLayoutPutsIt)
+{
+    ControlFile file = RockSaltSetup();
+    WPFModel& model = file.Model;
+    model.Global.StdOfMixture = true;
+    SetParam(model.Global.GlobalParam[ZeroOffset], 0.25F);
+    SetParam(model.Global.MixParam[0], 0.75F);
+    SetParam(model.Global.SpareParam[2], 9.5F);
+    WPFModelRec& phase = model.Phases[0].Model;
+    phase.Header.OrientVector1 = {1, 2, 3};
+    phase.Header.OrientVector2 = {-4, 5, 6};
+    phase.StrongLine = 7;
+    phase.IScale = 100;
+    phase.MaxRef2T = 88.5F;
+    phase.MaxLineI = 1000;
+    phase.MaxLine2T = 31.75F;
+    const QByteArray bytes = WriteControlFile(file);
+
+    // The global record after the tag: its words, its long and the first, last and middle parameters.
+    constexpr int G = 2;
+    EXPECT_EQ(At<std::int16_t>(bytes, G + 42), 0) << "LastPhase";
+    EXPECT_EQ(At<std::int16_t>(bytes, G + 44), 2) << "LastAtom";
+    EXPECT_EQ(At<std::int16_t>(bytes, G + 68), -1) << "StdBasis";
+    EXPECT_EQ(At<std::int32_t>(bytes, G + 82), 0) << "RefLineCount";
+    EXPECT_EQ(At<float>(bytes, G + 246 + 4), 50) << "BackCoef(0)";
+    EXPECT_EQ(At<float>(bytes, G + 406 + 4), 0.25F) << "GlobalParam(0)";
+    EXPECT_EQ(At<float>(bytes, G + 1366 + 4), 0.75F) << "MixParam(0)";
+    EXPECT_EQ(At<float>(bytes, G + 1462 + 2 * 16 + 4), 9.5F) << "SpareParam(2), the last field";
+
+    // The phase block: its record of 856 bytes, the cell of 200, the header of 174 without its alignment gap, then
+    // the five scalars. These are two Integers and three Singles, 16 bytes where the table of the layout sums them
+    // to 14: the fields hold, so that the counted strings begin 1246 bytes into the block.
+    constexpr int P = G + 1510;
+    constexpr int Header = P + 856 + 200;
+    constexpr int OrientVectors = 23 * 2; // after 23 Integers of the header
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(At<std::int16_t>(bytes, Header + OrientVectors + 2 * k), k + 1);
+        EXPECT_EQ(At<std::int16_t>(bytes, Header + OrientVectors + 6 + 2 * k), k == 0 ? -4 : k + 4);
+    }
+    EXPECT_EQ(At<float>(bytes, Header + 174 - 4), phase.Header.TwoThetaFrom) << "the header's last Single";
+    constexpr int Scalars = Header + 174;
+    EXPECT_EQ(At<std::int16_t>(bytes, Scalars), 7);
+    EXPECT_EQ(At<std::int16_t>(bytes, Scalars + 2), 100);
+    EXPECT_EQ(At<float>(bytes, Scalars + 4), 88.5F);
+    EXPECT_EQ(At<float>(bytes, Scalars + 8), 1000);
+    EXPECT_EQ(At<float>(bytes, Scalars + 12), 31.75F);
+    constexpr int Strings = Scalars + 16;
+    ASSERT_EQ(Strings - P, 1246);
+    EXPECT_EQ(At<std::int16_t>(bytes, Strings), 6);
+    EXPECT_EQ(bytes.mid(Strings + 2, 6), "Halite");
+    EXPECT_EQ(At<std::int16_t>(bytes, Strings + 8), 5);
+    EXPECT_EQ(bytes.mid(Strings + 10, 5), "Na Cl");
+
+    // The atoms, elements 0 to LastAtom of 108 bytes with the ID last, then their refinement records of 128 bytes
+    // with the two tie texts after 16 bytes of numbers, then the one line record, the title and the notes.
+    constexpr int Atoms = Strings + 5 * 2 + 6 + 5 + 6;
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_EQ(At<std::int16_t>(bytes, Atoms + 108 * k), model.Atoms[k].AtomicNumber) << k;
+        EXPECT_EQ(bytes.mid(Atoms + 108 * k + 104, 4).trimmed(), model.Atoms[k].Label.toLatin1()) << k;
+    }
+    constexpr int Refine = Atoms + 3 * 108;
+    EXPECT_EQ(bytes.mid(Refine + 128 + 16, 2), "b1");
+    EXPECT_EQ(At<float>(bytes, Refine + 128 + 48 + 4 * 16 + 4), model.AtomRefine[1].AtomParam[4].Value);
+    constexpr int Title = Refine + 3 * 128 + 20;
+    EXPECT_EQ(At<std::int16_t>(bytes, Title), 9);
+    EXPECT_EQ(bytes.mid(Title + 2, 9), "Rock salt");
+    EXPECT_EQ(bytes.size(), Title + 11 + 11 + 2 + 8 + 2);
 }
 
 TEST_F(WholeFitControlFile, AFileOfAnotherKindOrCutShortIsRefused)

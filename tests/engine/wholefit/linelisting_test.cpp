@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kelo {
 namespace {
 
@@ -40,6 +42,48 @@ struct ListedPhase {
         return listing.List.Rows.at(std::size_t(at - listing.Lines.begin())).Cells;
     }
 };
+
+TEST(WholeFitLineListing, TheIntensitiesHaveTheTexturesFactor)
+{
+    // A tetragonal phase oriented along c: (002) lies along the vector and (200) across it, so that with r = 0.8 the
+    // March factors are r^-3 and r^1.5.
+    WPFModel model = NewWPFModel();
+    model.Global.From2T = 20;
+    model.Global.To2T = 100;
+    test::AddCellPhase(model, CrystalSystem::Tetragonal, 4, 6, {{{0, 0, 2}, 100}, {{2, 0, 0}, 100}, {{1, 0, 1}, 50}});
+    WPFPhase& phase = model.Phases[0];
+    phase.Model.Cell.LaueCode = LaueClass::TetragonalHigh;
+    phase.Model.Header.OrientVector1 = {0, 0, 1};
+    SetParam(phase.Rec.PhaseParam[ScaleFactor], 10);
+    WPFData data;
+    data.Start = 20;
+    data.Counts.assign(4001, 10);
+    const auto ratio = [&](float r) {
+        SetParam(model.Phases[0].Rec.PhaseParam[MarchR1], r);
+        double along = 0, across = 0;
+        for (const PhaseReflection& line : PhaseReflections(model, data, {}, 0)) {
+            if (line.Hkl == std::array<int, 3>{0, 0, 2})
+                along = line.Intensity / line.RawI;
+            else if (line.Hkl == std::array<int, 3>{2, 0, 0})
+                across = line.Intensity / line.RawI;
+        }
+        EXPECT_GT(across, 0);
+        return along / across;
+    };
+    const double random = ratio(1);
+    EXPECT_NEAR(ratio(0.8F) / random, std::pow(0.8, -4.5), 1e-5);
+    // The listing shows it, strongest at 100.
+    const PhaseListing listing = ListPhaseReflections(model, data, {}, 0);
+    QStringList intensities;
+    for (const TableRow& row : listing.List.Rows)
+        intensities << row.Cells[listing.IntensityColumn];
+    EXPECT_TRUE(intensities.contains("100.0")) << intensities.join(' ').toStdString();
+    SetParam(model.Phases[0].Rec.PhaseParam[MarchR1], 1);
+    QStringList untextured;
+    for (const TableRow& row : ListPhaseReflections(model, data, {}, 0).List.Rows)
+        untextured << row.Cells[listing.IntensityColumn];
+    EXPECT_NE(intensities, untextured);
+}
 
 TEST(WholeFitLineListing, HoldsAndReleasesTheIntensitiesOfLinesButNotTheStrongest)
 {

@@ -2198,6 +2198,9 @@ TEST(xWhole, FlagsAndRoundsOfPhaseParametersGoToAllPhasesWhileTheSwitchIsDown)
     Click("DoWPF(8)");
     EXPECT_TRUE(
         User().Messages.contains("Warning: Phase Parameters Exceed Observable Peaks - Proceed with Refinement?"));
+    // OK and Cancel, Cancel being the default: a question that closes by itself leaves the model as it is.
+    ASSERT_FALSE(User().Asked.empty());
+    EXPECT_EQ(User().Asked.back().Style, Msg::OkCancel | Msg::Exclamation | Msg::SecondIsDefault);
     EXPECT_TRUE(CurrentWPFModel.Notes.contains("Exceed Observable Peaks"));
     EXPECT_EQ(LastWPFResult.Iterations, 0);
 }
