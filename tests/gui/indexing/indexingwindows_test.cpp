@@ -214,6 +214,11 @@ TEST(CellWindow, RefinesSiliconWithItsZeroOffset)
     EXPECT_NEAR(Cell.Lengths[0], 5.4309, 0.00006);
     EXPECT_NEAR(Cell.ZeroOffset, 0.050, 0.0006);
     EXPECT_NE(TextOf("ArrESD(0)"), "(esd)");
+    // The last two boxes of the status bar: the defaults, and the help.
+    EXPECT_EQ(Find<QWidget>("ResetOK").toolTip(), "Reset Parameters to Defaults");
+    EXPECT_EQ(Find<QWidget>("HelpOK").toolTip(), "Press F1 for Help");
+    Click("HelpOK");
+    EXPECT_TRUE(FormOpen(WindowId::xHelp));
     DiscardWindows();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/quantities/linecells.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
+#include "engine/core/strings.h"
 #include "engine/indexing/celllines.h"
 #include "engine/indexing/cellreport.h"
 #include "engine/indexing/cellrun.h"
@@ -78,7 +79,8 @@ public:
                     .OnClick(ToggleCorMode)
                     .Tip(Str::ToggleCorTip),
                 Label("Panel4", [] { return FitStatsTexts(CellFitStats())[3]; }).Tip(Str::SmithSnyderTip), Stretch{},
-                Button("ResetOK", "R", [this] { Reset(); })},
+                Button("ResetOK", "R", [this] { Reset(); }).Tip(Str::DefaultDefinitionTip),
+                Button("HelpOK", "?", [this] { Command::OpenHelpTopic(HelpTopic()); }).Tip(Str::PressF1ForHelp)},
             Row{Button("DoPrnt", Str::Print, [] { Print(false); })
                     .OnRightClick([] { Print(true); })
                     .Tip(Str::SetupPrinterTip)
