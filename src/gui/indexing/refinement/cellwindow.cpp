@@ -6,7 +6,6 @@
 #include "engine/core/quantities/linecells.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
-#include "engine/core/strings.h"
 #include "engine/indexing/celllines.h"
 #include "engine/indexing/cellreport.h"
 #include "engine/indexing/cellrun.h"
