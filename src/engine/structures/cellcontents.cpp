@@ -4,6 +4,7 @@
 #include "engine/structures/atomdata.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/equivalentpositions.h"
+#include "engine/structures/formula.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/symmetry/positions.h"
 #include "numlib/cell/metric.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace kelo {
 
@@ -37,6 +39,35 @@ void AppendFormulaElement(QString& text, bool divide, int element, float amount,
     text += Element[element].Symbol.trimmed();
     if (amount != 1)
         text += IsWhole(amount) ? QString::number(qint64(amount)) : FormatNum(amount, 2);
+}
+
+/// Z as the cell contents hold the formula: the same number of formulas for every element of the cell, within 2 %,
+/// and near a whole number. None when the formula names an element that is not there in that proportion. Elements of
+/// the formula that no atom has (hydrogen, often) do not count.
+std::optional<float> UnitsOfFormula(const PerElement<float>& cell, const QString& formula)
+{
+    constexpr float Tolerance = 0.02F;
+    const PerElement<float> unit = ParseFormula(formula);
+    if (std::ranges::count_if(cell, [](float amount) { return amount > 0; }) < 2)
+        return std::nullopt; // a structure of one element keeps Z = 1, as its formula from the atoms does
+    std::optional<float> units;
+    for (int e = 1; e <= ElementEntries; ++e) {
+        if (cell[e] <= 0)
+            continue;
+        if (unit[e] <= 0)
+            return std::nullopt;
+        const float ratio = cell[e] / unit[e];
+        if (units && std::abs(ratio - *units) > Tolerance * *units)
+            return std::nullopt;
+        if (!units)
+            units = ratio;
+    }
+    if (!units)
+        return std::nullopt;
+    const float whole = std::round(*units);
+    if (whole < 1 || std::abs(*units - whole) > Tolerance * whole)
+        return std::nullopt;
+    return whole;
 }
 
 } // namespace
@@ -120,8 +151,13 @@ void CompleteCellContents(Structure& structure, bool formulaUnitsGiven, const st
 
     const float givenUnits = structure.Header.FormulaUnits;
     const QString cellFormula = CellFormulaText(structure);
-    if (formulaUnitsGiven && givenUnits > 0)
+    if (formulaUnitsGiven && givenUnits > 0) {
         structure.Header.FormulaUnits = givenUnits;
+    } else if (const std::optional<float> units = UnitsOfFormula(CountCellElements(structure), structure.Formula)) {
+        // Without a Z of its own the file's formula tells how many formulas the cell holds (Al2 O3 six times in
+        // corundum's Al12 O18, which have no common factor of their own).
+        structure.Header.FormulaUnits = *units;
+    }
     if (structure.Formula.trimmed().isEmpty())
         structure.Formula = cellFormula;
 }

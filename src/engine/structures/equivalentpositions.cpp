@@ -1,5 +1,6 @@
 #include "engine/structures/equivalentpositions.h"
 
+#include "engine/structures/hallsymbols.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/symmetry/operators.h"
 #include "numlib/cell/axisswap.h"
@@ -250,6 +251,41 @@ int EntryOfRotations(const std::vector<SymOperator>& operators)
             return entry;
     }
     return 0;
+}
+
+bool FormGroup(const std::vector<SymOperator>& operators)
+{
+    std::vector<Point> given;
+    for (const SymOperator& op : operators)
+        AddDistinct(given, Apply(op, GeneralPoint));
+    if (given.size() != operators.size())
+        return false;
+    const std::optional<std::vector<SymOperator>> closure = GroupClosure(operators);
+    return closure && closure->size() == operators.size();
+}
+
+int NearestEntryOfOperators(const std::vector<SymOperator>& operators, const QString& symbol)
+{
+    std::vector<Point> given;
+    for (const SymOperator& op : operators)
+        AddDistinct(given, Apply(op, GeneralPoint));
+    int best = 0;
+    int bestScore = 0;
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        if (group.IsUserGroup())
+            continue;
+        const std::vector<Point> own = EquivalentPositions(GroupOperators(entry), group.AxisSetting, GeneralPoint);
+        const int shared = int(std::ranges::count_if(own, [&](const Point& p) { return HoldsPosition(given, p); }));
+        const int score = 2 * shared - int(own.size());
+        if (best == 0 || score > bestScore ||
+            (score == bestScore && group.Symbol == symbol && !symbol.isEmpty() &&
+             SpaceGroupTable[best].Symbol != symbol)) {
+            best = entry;
+            bestScore = score;
+        }
+    }
+    return best;
 }
 
 bool HoldsPosition(const std::vector<Point>& positions, const Point& xyz)

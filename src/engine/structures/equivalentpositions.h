@@ -56,6 +56,14 @@ std::optional<ShiftedEntry> EntryOfShiftedOperators(const std::vector<SymOperato
 /// the group nearest to one that the table lacks, such as P-1 for C-1. 0 for none.
 int EntryOfRotations(const std::vector<SymOperator>& operators);
 
+/// Whether the operators are a whole group: none repeats another, and every product of two is one of them,
+/// translations taken modulo 1.
+bool FormGroup(const std::vector<SymOperator>& operators);
+
+/// For operators that form no group: the entry that shares the most of them and has the fewest others, in the
+/// operators' own axes; of equal ones the first, or the one whose symbol is `symbol`. P1 shares at least the identity.
+int NearestEntryOfOperators(const std::vector<SymOperator>& operators, const QString& symbol = {});
+
 /// The lattice translations among the operators (those without rotation, such as "1/2+x,1/2+y,z" of a C-centred
 /// cell) that the entry's operators lack, each once.
 std::vector<Point> TranslationsLacking(const std::vector<SymOperator>& operators, int entry);

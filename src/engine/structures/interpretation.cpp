@@ -16,6 +16,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace kelo {
 
 namespace {
@@ -137,7 +139,56 @@ int ChooseUniqueAxis(const Structure& structure, const StructureReadState& state
     return index;
 }
 
-/// Steps 8 to 16 of the choice by symbol and number: the entry, or 0.
+/// EntryOfSymbol's answer for a symbol whose centring the table does not hold with the rest of the symbol.
+constexpr int LacksCentring = -1;
+
+/// The lattice translations that a centring letter adds, besides 0, 0, 0.
+std::vector<Point> CentringTranslations(QChar letter)
+{
+    constexpr float Half = 0.5F;
+    switch (letter.unicode()) {
+    case u'A':
+        return {{0, Half, Half}};
+    case u'B':
+        return {{Half, 0, Half}};
+    case u'C':
+        return {{Half, Half, 0}};
+    case u'I':
+        return {{Half, Half, Half}};
+    case u'F':
+        return {{0, Half, Half}, {Half, 0, Half}, {Half, Half, 0}};
+    default:
+        return {};
+    }
+}
+
+/// The operators that a symbol such as C-1, A1 or F4/mmm names when the table holds only its primitive group: those
+/// of the primitive group, each also with the centring's translations. None for another symbol.
+std::optional<std::vector<SymOperator>> CentredOperators(const QString& key)
+{
+    const std::vector<Point> translations = key.isEmpty() ? std::vector<Point>{} : CentringTranslations(key.front());
+    if (translations.empty())
+        return std::nullopt;
+    const int primitive = FindSGRecord(u'P' + key.mid(1), 0);
+    if (primitive == 0 || SpaceGroupTable[primitive].AxisSetting != 0)
+        return std::nullopt;
+    std::vector<SymOperator> operators = GroupOperators(primitive);
+    const std::size_t count = operators.size();
+    for (const Point& t : translations) {
+        for (std::size_t i = 0; i < count; ++i) {
+            SymOperator op = operators[i];
+            for (int r = 0; r < 3; ++r) {
+                op.Shift[r] += t[r];
+                op.Shift[r] -= std::floor(op.Shift[r]);
+            }
+            operators.push_back(op);
+        }
+    }
+    return operators;
+}
+
+/// Steps 8 to 16 of the choice by symbol and number: the entry, 0, or LacksCentring with the symbol's operators in
+/// the read state.
 int EntryOfSymbol(Structure& structure, StructureReadState& state, bool preferOrigin2)
 {
     QString symbol = state.SGSymbolIn.trimmed();
@@ -161,6 +212,14 @@ int EntryOfSymbol(Structure& structure, StructureReadState& state, bool preferOr
     if (!symbol.isEmpty() && index == 0 && state.SGNumberIn > 0) {
         state.SGNumberIn = 0;
         index = FindSGRecord(key, 0);
+    }
+    // The number's first entry is another lattice than the symbol's (P-1 for C-1): the symbol's own operators decide.
+    if (state.SymOperators.empty() && !key.isEmpty() &&
+        (index == 0 || KeyOf(SpaceGroupTable[index]).front() != key.front())) {
+        if (std::optional<std::vector<SymOperator>> centred = CentredOperators(key)) {
+            state.SymOperators = std::move(*centred);
+            return LacksCentring;
+        }
     }
     CompleteCellConstants(structure.Cell, index > 0 ? SpaceGroupTable[index].CrystalSystem : CrystalSystem::Cubic);
     if (index == 0)
@@ -418,7 +477,16 @@ bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool c
     state.OperatorsUnmatched = false;
 
     int index = 0;
-    if (!state.SymOperators.empty()) {
+    if (!state.SymOperators.empty() && !FormGroup(state.SymOperators)) {
+        // Operators with a fault: the group that is nearest to them, with its own positions.
+        index = NearestEntryOfOperators(state.SymOperators, SymbolKey(state.SGSymbolIn));
+        state.SGUnrecognised = true;
+        const QString text = ResTextSub(Str::OperatorsFormNoGroup, SpaceGroupName(true, index));
+        AppendNote(structure, text);
+        state.Warnings << text;
+        if (IsInteractive())
+            MsgNote(ResTextSub(Str::SpecialSpaceGroup, state.OriginalSGText, SpaceGroupName(true, index)));
+    } else if (!state.SymOperators.empty()) {
         index = EntryOfOperators(state.SymOperators, SymbolKey(state.SGSymbolIn));
         if (index == 0)
             index = EntryOfShiftedOrigin(structure, state.SymOperators);
@@ -428,6 +496,10 @@ bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool c
             index = EntryOfOperators(*hall, SymbolKey(state.SGSymbolIn));
     }
     if (index > 0)
+        CompleteCellConstants(structure.Cell, SpaceGroupTable[index].CrystalSystem);
+    if (index == 0 && state.OperatorsUnmatched && state.SGSymbolIn.trimmed().isEmpty() && state.SGNumberIn == 0)
+        index = NearestEntry(state); // a group that the table lacks, named by its operators alone
+    if (index > 0 && state.OperatorsUnmatched)
         CompleteCellConstants(structure.Cell, SpaceGroupTable[index].CrystalSystem);
     if (index == 0) {
         if (state.SGSymbolIn.trimmed().isEmpty() && state.SGNumberIn == 0) {
@@ -441,8 +513,12 @@ bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool c
                             ResTextSub(Str::UnknownSpaceGroupEntry, QString::number(index)));
         } else {
             index = EntryOfSymbol(structure, state, preferOrigin2);
-            if (index == 0 && !state.SymOperators.empty())
+            if (index == LacksCentring) {
+                state.OperatorsUnmatched = true;
                 index = NearestEntry(state);
+            } else if (index == 0 && !state.SymOperators.empty()) {
+                index = NearestEntry(state);
+            }
             if (index == 0)
                 return false;
         }

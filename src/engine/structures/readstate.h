@@ -6,6 +6,7 @@
 #include "engine/structures/equivalentpositions.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -28,6 +29,7 @@ struct StructureReadState {
     bool LatticeInvalid = false;     // the cell does not fit the crystal system of the group
     bool AnionFree = false;          // NeutraliseCharges found no anion
     bool ChargesCleared = false;     // and made at least one atom neutral
+    QStringList Warnings;            // what the read left out or took otherwise than written; also in the notes
 };
 
 /// A structure as a reader made it. The caller commits Value when it is content with it.

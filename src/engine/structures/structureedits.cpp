@@ -19,7 +19,9 @@
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/operators.h"
 #include "numlib/cell/metric.h"
+#include "platform/numberparse.h"
 
+#include <cmath>
 #include <functional>
 
 namespace kelo {
@@ -51,6 +53,8 @@ void StructureChanged(Structure& structure)
 void ShowNewStructure(Structure structure, const QString& path)
 {
     CurrentStructure = std::move(structure);
+    // The new structure's formula is its own; one made from the atoms of the last does not carry over.
+    FormulaFromAtoms = false;
     StructureLocked = false;
     StructureFilePath = path;
     StepResetCell = CurrentStructure.Cell;
@@ -83,16 +87,44 @@ void ChangeCell(Structure& structure, const std::function<void(CellRec&)>& chang
 
 } // namespace
 
-void TypeCellValue(Structure& structure, int index, const QString& text)
+bool TypeCellValue(Structure& structure, int index, const QString& text)
 {
-    CellFields fields = StructureCellFields(structure);
+    constexpr double ShortestEdge = 2;   // angstrom; below it an edge counts as not known
+    constexpr double EdgeBelow = 1000;   // angstrom, not included
+    constexpr double MostFromRight = 80; // degrees from 90: 10 to 170
+    const double value = Val(text);
+    const bool edge = index < 3;
+    const bool valid = edge ? value >= ShortestEdge && value < EdgeBelow : std::abs(value - 90) <= MostFromRight;
+    if (!valid || index < 0 || index > 5)
+        return false;
+    const float stored = edge ? structure.Cell.Lengths.at(index) : structure.Cell.Angles.at(index - 3);
+    if (float(value) == stored)
+        return false;
+    SetCellConstant(structure, index, float(value));
+    return true;
+}
+
+void SetCellConstant(Structure& structure, int index, float value)
+{
+    // A rhombohedral lattice on hexagonal axes keeps its own c, as a hexagonal cell does.
+    const bool hexagonalAxes =
+        structure.Cell.CrystalSystem == CrystalSystem::Rhombohedral && StructureCellFields(structure).Edges[2].Enabled;
     ChangeCell(structure, [&](CellRec& cell) {
+        const CrystalSystem system = cell.CrystalSystem;
+        const bool oneEdge =
+            system == CrystalSystem::Cubic || (system == CrystalSystem::Rhombohedral && !hexagonalAxes);
+        cell.Esd.at(index) = 0;
         if (index < 3) {
-            fields.Edges.at(index).Text = text;
-            CheckCellABC(cell.CrystalSystem, index, fields, cell);
+            cell.Lengths.at(index) = value;
+            if (oneEdge)
+                cell.Lengths[1] = cell.Lengths[2] = value;
+            else if (index == 0 &&
+                     (system == CrystalSystem::Hexagonal || system == CrystalSystem::Tetragonal || hexagonalAxes))
+                cell.Lengths[1] = value;
         } else {
-            fields.Angles.at(index - 3).Text = text;
-            CheckCellAngles(cell.CrystalSystem, index - 3, fields, cell);
+            cell.Angles.at(index - 3) = value;
+            if (oneEdge && system == CrystalSystem::Rhombohedral)
+                cell.Angles[1] = cell.Angles[2] = value;
         }
     });
 }
@@ -142,10 +174,74 @@ void ClearStructureTexts(Structure& structure)
     structure.Editorial.clear();
 }
 
+void FitCellToGroup(CellRec& cell, int entry)
+{
+    auto& [a, b, c] = cell.Lengths;
+    auto& angles = cell.Angles;
+    const auto rightAngles = [&] { angles = {90, 90, 90}; };
+    switch (cell.CrystalSystem) {
+    case CrystalSystem::Cubic:
+        b = c = a;
+        rightAngles();
+        break;
+    case CrystalSystem::Tetragonal:
+        b = a;
+        rightAngles();
+        break;
+    case CrystalSystem::Hexagonal:
+        b = a;
+        angles = {90, 90, 120};
+        break;
+    case CrystalSystem::Rhombohedral:
+        if (SpaceGroupTable.Has(entry) && SpaceGroupTable[entry].EntryCode < 0) {
+            b = a; // hexagonal axes
+            angles = {90, 90, 120};
+        } else {
+            b = c = a;
+            angles[1] = angles[2] = angles[0];
+        }
+        break;
+    case CrystalSystem::Orthorhombic:
+        rightAngles();
+        break;
+    case CrystalSystem::Monoclinic: {
+        const LaueClass laue = SpaceGroupTable.Has(entry) ? SpaceGroupTable[entry].LaueCode : LaueClass::MonoclinicB;
+        const int unique = laue == LaueClass::MonoclinicA ? 0 : laue == LaueClass::MonoclinicC ? 2 : 1;
+        for (int i = 0; i < 3; ++i)
+            if (i != unique)
+                angles[i] = 90;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+namespace {
+
+/// Whether a group's cell is another kind of cell than the structure's: another crystal system, or a rhombohedral
+/// lattice on the other kind of axes.
+bool ChangesKindOfCell(const CellRec& cell, int entry)
+{
+    const SpaceGroupRec& group = SpaceGroupTable[entry];
+    if (group.CrystalSystem != cell.CrystalSystem)
+        return true;
+    const auto rhombohedralAxes = [](int e) { return CellDescriptionOf(e) == RhombohedralCell::Rhombohedral; };
+    return group.CrystalSystem == CrystalSystem::Rhombohedral && SpaceGroupTable.Has(cell.SpaceGroup) &&
+           rhombohedralAxes(cell.SpaceGroup) != rhombohedralAxes(entry);
+}
+
+} // namespace
+
 void ChooseSpaceGroup(Structure& structure, int entry)
 {
     if (SpaceGroupTable.Has(entry)) {
+        // A cell of another kind takes the ties of the new one, since its fixed boxes cannot be typed in: a cubic
+        // group after a hexagonal structure gets gamma 90, not the hexagonal 120.
+        const bool fit = ChangesKindOfCell(structure.Cell, entry);
         SetSpaceGroup(structure.Cell, entry);
+        if (fit)
+            FitCellToGroup(structure.Cell, entry);
         if (LoadSymOps(structure))
             for (int atom = 1; atom <= structure.AtomCount(); ++atom)
                 UpdateMultiplicity(structure, SymOps, atom);
@@ -169,6 +265,16 @@ bool HasRhombohedralCells(const Structure& structure)
 {
     return SpaceGroupTable.Has(structure.Cell.SpaceGroup) &&
            SpaceGroupTable[structure.Cell.SpaceGroup].Symbol.startsWith(u'R');
+}
+
+void ChangeRhombohedralCell(Structure& structure, RhombohedralCell to)
+{
+    ConvertRhombohedralCell(structure, to);
+    // The atoms keep their sites, whose multiplicities are those of the new cell: a third on rhombohedral axes.
+    if (LoadSymOps(structure))
+        for (int atom = 1; atom <= structure.AtomCount(); ++atom)
+            UpdateMultiplicity(structure, SymOps, atom);
+    StructureChanged(structure);
 }
 
 bool FlipOrigin(Structure& structure, bool moveAtoms)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/model/structure.h"
+#include "engine/structures/axissettings.h"
 #include "engine/structures/cellrules.h"
 
 namespace kelo {
@@ -31,9 +32,16 @@ void ShowNewStructure(Structure structure, const QString& path);
 /// How the cell boxes show the structure's cell.
 CellFields StructureCellFields(const Structure& structure);
 
-/// Takes a typed edge (0 to 2) or angle (3 to 5); a text that is no valid value leaves the cell as it was. With
-/// b(i,j) that are to follow the cell, they are rescaled to the new one.
-void TypeCellValue(Structure& structure, int index, const QString& text);
+/// Takes a typed edge (0 to 2) of 2 to below 1000 angstrom or angle (3 to 5) of 10 to 170 degrees; a text that is no
+/// such value, or the value stored, leaves the cell as it was, and false is returned.
+bool TypeCellValue(Structure& structure, int index, const QString& text);
+
+/// Stores an edge (0 to 2) or an angle (3 to 5), with those that the crystal system ties to it, and clears its ESD.
+/// With b(i,j) that are to follow the cell, they are rescaled to the new one.
+void SetCellConstant(Structure& structure, int index, float value);
+
+/// Gives the cell the ties of the entry's crystal system: the edges that it makes equal to a, and its fixed angles.
+void FitCellToGroup(CellRec& cell, int entry);
 
 /// Gives the cell the edges and angles of `shown`, as Alt with Left or Right goes back to the cell that was shown;
 /// b(i,j) that are to follow the cell are rescaled as for a typed value. False when the cell has them already.
@@ -46,7 +54,8 @@ Structure EmptiedStructure(const Structure& structure);
 /// Empties the phase ID, the formula, the reference, the notes and the editorial text.
 void ClearStructureTexts(Structure& structure);
 
-/// Gives the structure a space group of the table, and its crystal system; the atoms take their multiplicities in it.
+/// Gives the structure a space group of the table and its crystal system; a cell of another system (or rhombohedral
+/// lattice on other axes) takes the ties of the new one. The atoms take their multiplicities in it.
 void ChooseSpaceGroup(Structure& structure, int entry);
 
 /// Permutes the axes of the structure (1 to 5) and keeps the result as its own description.
@@ -54,6 +63,9 @@ void PermuteAxes(Structure& structure, int code);
 
 /// Whether the structure's group is a rhombohedral one, described on rhombohedral or hexagonal axes.
 bool HasRhombohedralCells(const Structure& structure);
+
+/// Moves the structure to another description of its rhombohedral group, and its atoms to their multiplicities there.
+void ChangeRhombohedralCell(Structure& structure, RhombohedralCell to);
 
 /// Moves the structure to the group's other origin, with the atoms shifted by the origin shift or left where they
 /// are. False when the group has one origin.

@@ -144,6 +144,8 @@ bool CommitStructure(std::optional<StructureRead>& read, bool readable, const QS
     read->Value.Header.GcsNumber = 0;
     read->Value.Header.IcsdCode = 0;
     ShowNewStructure(std::move(read->Value), path);
+    for (const QString& warning : read->State.Warnings)
+        ShowStatus(Status::Logged, warning);
     if (const ResText missing = StructureErrorId(CurrentStructure); missing.Id != 0)
         ShowStatus(Status::Logged, missing);
     else if (calculate)

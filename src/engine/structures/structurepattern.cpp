@@ -216,8 +216,10 @@ void ScaleListedTo(CalcResult& result, bool lines, int row, float percent)
 void ClearStructurePattern()
 {
     StructurePattern = StructurePatternRec{};
+    StructureBonds = {};
     CurrentStructure.Header.ReflCount = 0;
     CurrentStructure.Header.LineCount = 0;
+    CurrentStructure.Header.BondCount = 0;
     if (HasStructureSticks())
         Refl.Clear();
     Notify(Changed::Structure | Changed::Cell);

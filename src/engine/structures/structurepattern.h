@@ -3,6 +3,7 @@
 
 #include "engine/model/overlays.h"
 #include "engine/structures/calculation/powder.h"
+#include "engine/structures/geometry/bonds.h"
 
 namespace kelo {
 
@@ -56,7 +57,10 @@ bool CanScaleListedTo(const CalcResult& result, bool lines, int row);
 /// Scales the listed intensities so that reflection (or line) `row` shows `percent`; the calculated ones stay.
 void ScaleListedTo(CalcResult& result, bool lines, int row, float percent);
 
-/// Empties the result and the sticks.
+/// The bond distances and angles of the last search in the current structure; they go with its other results.
+inline BondTables StructureBonds;
+
+/// Empties the result, the sticks and the bond lists.
 void ClearStructurePattern();
 
 } // namespace kelo

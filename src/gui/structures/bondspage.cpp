@@ -4,6 +4,7 @@
 #include "engine/core/progress.h"
 #include "engine/structures/geometry/bonds.h"
 #include "engine/structures/geometry/radii.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/structures/symmetry/operators.h"
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
@@ -18,9 +19,6 @@ StructRec& H()
     return CurrentStructure.Header;
 }
 
-/// The bonds of the last search; they follow the structure only when asked again.
-BondTables Bonds;
-
 void SearchBonds()
 {
     Structure& s = CurrentStructure;
@@ -30,7 +28,7 @@ void SearchBonds()
     std::vector<BondRec> bonds = CalcBonds(s, SymOps, 0, [&progress] { return progress.Update(0.5); });
     progress.End();
     H().BondCount = int(bonds.size());
-    Bonds = ListBonds(s, std::move(bonds), H().BondAngles);
+    StructureBonds = ListBonds(s, std::move(bonds), H().BondAngles);
     Notify(Changed::Structure);
 }
 
@@ -92,18 +90,18 @@ void CalculateBonds()
 
 void ClearBonds()
 {
-    Bonds = {};
+    StructureBonds = {};
     H().BondCount = 0;
 }
 
 const Table& BondDistances()
 {
-    return Bonds.Distances;
+    return StructureBonds.Distances;
 }
 
 const BondTables& BondLists()
 {
-    return Bonds;
+    return StructureBonds;
 }
 
 void SaveEditedRadii()
@@ -120,8 +118,10 @@ QString BondsCaption(const StructRec& header)
 Item BondsPage()
 {
     const auto angles = [] { return H().BondAngles; };
-    TableView& distances = ListView("dList", {.Fill = [] { return Bonds.Distances; }, .Follows = Changed::Structure});
-    TableView& angleList = ListView("rList", {.Fill = [] { return Bonds.Angles; }, .Follows = Changed::Structure});
+    TableView& distances =
+        ListView("dList", {.Fill = [] { return StructureBonds.Distances; }, .Follows = Changed::Structure});
+    TableView& angleList =
+        ListView("rList", {.Fill = [] { return StructureBonds.Angles; }, .Follows = Changed::Structure});
     angleList.VisibleIf(angles);
     ListContent radii{.Fill = ListRadii, .Follows = Changed::Structure};
     radii.CurrentRow = [] { return Radii.Entry; };

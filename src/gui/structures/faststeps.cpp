@@ -44,7 +44,7 @@ bool StepCell(int index, StepKey key)
                   : StepCellAngle(s.Cell.Angles.at(index - 3), key, steps[int(StepKind::Angle)]);
     if (!value)
         return false;
-    TypeCellValue(s, index, QString::number(*value, 'g', 9));
+    SetCellConstant(s, index, *value);
     return true;
 }
 

@@ -77,7 +77,8 @@ NumberField& CellBox(int index)
     const QString name = index < 3 ? Indexed("txtABC", index) : Indexed("txtABG", index - 3);
     auto& box = Number(name, {value,
                               [index](double typed) {
-                                  TypeCellValue(S(), index, NumText(typed));
+                                  if (!TypeCellValue(S(), index, NumText(typed)))
+                                      return Notify(Changed::Structure); // the box shows the stored value again
                                   StructureLocked = true;
                                   AutoRecalc();
                               }})
@@ -252,8 +253,7 @@ void CellMenu(Menu& menu)
                 AskYesNo(ResTextSub(Str::AnisoToB, ThermalLabel(S().Header.ThermalKind)),
                          Msg::OkCancel | Msg::Question) != Answer::Ok)
                 return;
-            ConvertRhombohedralCell(S(), to);
-            StructureChanged(S());
+            ChangeRhombohedralCell(S(), to);
             AutoRecalc();
         };
         menu.Add(Indexed("optCell", index), captions[index], change)

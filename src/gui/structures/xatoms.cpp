@@ -271,7 +271,6 @@ void xAtoms::Moved()
 void xAtoms::CopyBack()
 {
     ShowWindow(WindowId::xTrace);
-    ClearBonds();
     ShowNewStructure(m_clone, m_filePath);
 }
 

@@ -152,7 +152,6 @@ void ClearDialog()
     }
     if (CurrentStructure.AtomCount() > 0 && !AskProceed(Str::ClearDialog))
         return;
-    ClearBonds();
     ShowNewStructure(EmptiedStructure(CurrentStructure), {});
 }
 

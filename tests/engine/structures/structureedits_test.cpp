@@ -1,8 +1,16 @@
+#include "engine/structures/atomdata.h"
+#include "engine/structures/calculation/powder.h"
+#include "engine/structures/cellcontents.h"
 #include "engine/structures/elementsymbols.h"
+#include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/structureedits.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/structures/symmetry/operators.h"
+#include "platform/numberparse.h"
+#include "support/shareddata.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +198,121 @@ TEST(AtomListEdits, AnEmptiedStructureKeepsItsCellAndOptions)
     EXPECT_TRUE(s.Name.isEmpty() && s.Formula.isEmpty() && s.Reference.isEmpty() && s.Notes.isEmpty() &&
                 s.Editorial.isEmpty());
     EXPECT_EQ(s.AtomCount(), 2) << "only the texts go";
+}
+
+TEST(CellEdits, TakeTheValuesThatTheCellFieldsAllow)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    // Edges from 2 to below 1000 angstrom, angles from 10 to 170 degrees, both ends of the angles included.
+    const std::vector<std::tuple<int, const char*, bool>> cases{
+        {0, "1.999", false}, {0, "2", true},  {0, "999.99", true}, {0, "1000", false},   {0, "abc", false},
+        {3, "9.99", false},  {3, "10", true}, {3, "170", true},    {3, "170.01", false}, {0, "5.6402", false},
+    };
+    for (const auto& [index, text, accepted] : cases) {
+        SCOPED_TRACE(text);
+        Structure s = RockSalt();
+        s.Cell.Esd[0] = 0.001F;
+        ChooseCrystalSystem(s, CrystalSystem::Triclinic);
+        const CellRec before = s.Cell;
+        EXPECT_EQ(TypeCellValue(s, index, text), accepted);
+        if (accepted) {
+            EXPECT_FLOAT_EQ(index < 3 ? s.Cell.Lengths[0] : s.Cell.Angles[0], float(Val(QString(text))));
+        } else {
+            EXPECT_EQ(s.Cell.Lengths, before.Lengths);
+            EXPECT_EQ(s.Cell.Angles, before.Angles);
+            EXPECT_EQ(s.Cell.Esd[0], 0.001F) << "a value refused, or the one stored, keeps the ESD";
+        }
+    }
+    Structure cubic = RockSalt();
+    ASSERT_TRUE(TypeCellValue(cubic, 0, "5.4"));
+    EXPECT_EQ(cubic.Cell.Lengths, (std::array<float, 3>{5.4F, 5.4F, 5.4F}));
+}
+
+TEST(CellEdits, AChosenGroupGivesTheCellTheTiesOfItsSystem)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    // A hexagonal cell, as corundum leaves it, then a cubic group and a: a cubic cell, never one with gamma 120.
+    Structure s = MakeStructure("R-3c (167) <hex. obverse>", {4.7602F, 4.7602F, 12.9933F, 90, 90, 120}, {});
+    ChooseSpaceGroup(s, EntryNamed("Fm-3m (225)"));
+    ASSERT_TRUE(TypeCellValue(s, 0, "5.6402"));
+    EXPECT_EQ(s.Cell.Lengths, (std::array<float, 3>{5.6402F, 5.6402F, 5.6402F}));
+    EXPECT_EQ(s.Cell.Angles, (std::array<float, 3>{90, 90, 90}));
+    const std::vector<std::pair<QString, std::array<float, 6>>> cases{
+        {"P63/mmc (194)", {5.6402F, 5.6402F, 5.6402F, 90, 90, 120}},
+        {"P4/mmm (123)", {5.6402F, 5.6402F, 5.6402F, 90, 90, 90}},
+        {"R-3m (166) <rhombohedral>", {5.6402F, 5.6402F, 5.6402F, 90, 90, 90}},
+        {"R-3m (166) <hex. obverse>", {5.6402F, 5.6402F, 5.6402F, 90, 90, 120}},
+    };
+    Structure t = MakeStructure("P-1 (2)", {5, 6, 7, 80, 85, 100}, {});
+    ChooseSpaceGroup(t, EntryNamed("P2/m (10) <b-unique>"));
+    EXPECT_EQ(t.Cell.Angles, (std::array<float, 3>{90, 85, 90})) << "beta stays free";
+    t.Cell.Angles[1] = 95;
+    ChooseSpaceGroup(t, EntryNamed("P21/m (11) <b-unique>"));
+    EXPECT_EQ(t.Cell.Angles[1], 95) << "a group of the same system keeps the cell";
+    ChooseSpaceGroup(t, EntryNamed("Pmmm (47)"));
+    EXPECT_EQ(t.Cell.Angles, (std::array<float, 3>{90, 90, 90}));
+    EXPECT_EQ(t.Cell.Lengths, (std::array<float, 3>{5, 6, 7}));
+    for (const auto& [group, cell] : cases) {
+        SCOPED_TRACE(group.toStdString());
+        ASSERT_GT(EntryNamed(group), 0);
+        ChooseSpaceGroup(s, EntryNamed(group));
+        EXPECT_EQ(s.Cell.Angles, (std::array<float, 3>{cell[3], cell[4], cell[5]}));
+    }
+}
+
+TEST(StructureEdits, AStructureShownAnewKeepsItsOwnFormulaAndNoBondsOfTheLast)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    CurrentStructure = {};
+    ShowNewStructure(EmptiedStructure(RockSalt()), {});
+    Structure& s = CurrentStructure;
+    ASSERT_TRUE(AddAtom(s));
+    s.Atoms[1].Label = "Na";
+    s.Atoms[1].AtomicNumber = 11;
+    s.Atoms[1].Multiplicity = 4;
+    StructureChanged(s);
+    ASSERT_EQ(s.Formula, "Na4") << "a formula made from the atoms";
+    StructureBonds.Distances.Rows.push_back({});
+    s.Header.BondCount = 1;
+
+    Structure read = Halite();
+    read.Formula = "Na1 Cl1 (test)";
+    ShowNewStructure(read, {});
+    EXPECT_EQ(CurrentStructure.Formula, "Na1 Cl1 (test)");
+    EXPECT_EQ(StructureBonds.Distances.RowCount(), 0);
+    EXPECT_EQ(CurrentStructure.Header.BondCount, 0);
+    CurrentStructure = {};
+}
+
+TEST(RhombohedralCells, CorundumOnRhombohedralAxesHasAThirdOfItsAtoms)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    StructRec options;
+    options.TwoThetaTo = 120;
+    Structure s = ReadCif(SharedData("structures/corundum.cif"), options).Value;
+    ASSERT_EQ(PearsonSymbol(s.Cell.SpaceGroup, s.Header.CellAtoms), "hR10");
+    const auto rir = [](const Structure& structure) {
+        return CalcPowderPattern(structure, ReadSymmetryOps(structure.Cell.SpaceGroup), {1.5406, 0},
+                                 {.Purpose = CalcPurpose::Quiet})
+            .RIR;
+    };
+    const float hexagonalRir = rir(s);
+    EXPECT_NEAR(hexagonalRir, 1.06, 0.01);
+    ChangeRhombohedralCell(s, RhombohedralCell::Rhombohedral);
+    EXPECT_NEAR(s.Cell.Lengths[0], 5.1295, 0.0001); // of a = 4.7602 and c = 12.9933 on hexagonal axes
+    EXPECT_NEAR(s.Cell.Angles[0], 55.2915, 0.0001);
+    EXPECT_EQ(s.Header.FormulaUnits, 2);
+    EXPECT_EQ(s.Atoms[1].Multiplicity, 4);
+    EXPECT_EQ(s.Atoms[2].Multiplicity, 6);
+    EXPECT_EQ(PearsonSymbol(s.Cell.SpaceGroup, s.Header.CellAtoms), "hR10");
+    EXPECT_NEAR(s.Header.Density, 3.98, 0.005);
+    EXPECT_NEAR(rir(s), hexagonalRir, 0.005);
+    ChangeRhombohedralCell(s, RhombohedralCell::Obverse);
+    EXPECT_EQ(s.Atoms[2].Multiplicity, 18);
+    EXPECT_NEAR(s.Header.Density, 3.98, 0.005);
 }
 
 } // namespace

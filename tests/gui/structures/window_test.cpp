@@ -23,6 +23,7 @@
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/workspace/structures/structureexport.h"
 #include "gui/kit/controls/choices.h"
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
@@ -38,6 +39,7 @@
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
+#include "support/shareddata.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,6 +50,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -219,6 +223,119 @@ TEST_F(StructureWindow, RockSaltByKeystrokes)
     Shoot("xTrace-atoms");
     Click("CalcOK");
     EXPECT_GT(StructurePattern.Lines.Count(), 5);
+}
+
+/// The cell as a reading peer sees it in a CIF, "a b c alpha beta gamma"; empty without python3-gemmi.
+QString CellSeenByGemmi(const QString& path)
+{
+    // The system's Python, which the distribution's package serves, before any other on the path.
+    for (const QString& program : {QString("/usr/bin/python3"), QString("python3")}) {
+        QProcess python;
+        python.start(program, {"-c",
+                               "import sys, gemmi\n"
+                               "c = gemmi.read_small_structure(sys.argv[1]).cell\n"
+                               "print('%g %g %g %g %g %g' % (c.a, c.b, c.c, c.alpha, c.beta, c.gamma))",
+                               path});
+        if (python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0)
+            return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    }
+    return {};
+}
+
+TEST_F(StructureWindow, RockSaltTypedAfterCorundumIsSavedWithACubicCell)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ShowWindow(WindowId::xTrace);
+    ASSERT_TRUE(OpenStructureFile(WriteScratch("corundum.cif", BytesOf(SharedData("structures/corundum.cif"))), false));
+    EXPECT_EQ(CurrentStructure.Header.FormulaUnits, 6);
+    Find<QTabWidget>("Tabs").setCurrentIndex(4);
+    Click("BondOK");
+    ASSERT_GT(StructureBonds.Distances.RowCount(), 0);
+
+    User().Answers = {Answer::Ok};
+    Click("DataOK");
+    EXPECT_EQ(StructureBonds.Distances.RowCount(), 0) << "the bonds went with corundum";
+    QGuiApplication::clipboard()->setText("Fm-3m");
+    RightClick("SGPick");
+    Settle();
+    Type("txtABC(0)", "5.6402");
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Click("AddOne");
+    Click("Append");
+    TypeInCell("AtomList", 1, 1, "Na");
+    TypeInCell("AtomList", 2, 1, "Cl");
+    for (const int column : {5, 6, 7})
+        TypeInCell("AtomList", 2, column, "1/2");
+    EXPECT_EQ(CurrentStructure.Cell.Angles, (std::array<float, 3>{90, 90, 90}));
+    EXPECT_EQ(TextOf("txtDXC"), "2.1633");
+    EXPECT_EQ(CurrentStructure.Formula, "Na Cl");
+
+    const QString cif = Scratch("salt.cif");
+    const QString xml = Scratch("salt.xml");
+    ASSERT_TRUE(SaveStructureFile(cif));
+    ASSERT_TRUE(SaveStructurePage(xml, StructurePage::Phase, 0, StructureBonds));
+    const QString cifText = QString::fromLatin1(BytesOf(cif));
+    EXPECT_TRUE(cifText.contains(QRegularExpression("_cell_angle_gamma +90(\\.0*)?\r?\n"))) << cifText.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(BytesOf(xml)).contains("120"));
+    // Read back: by the program, from each file, and by a program of others from the CIF.
+    for (const QString& path : {cif, xml}) {
+        ASSERT_TRUE(OpenStructureFile(path, false)) << path.toStdString();
+        EXPECT_EQ(CurrentStructure.Cell.Angles, (std::array<float, 3>{90, 90, 90}));
+        EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[2], 5.6402F);
+        EXPECT_EQ(SpaceGroupName(false, CurrentStructure.Cell.SpaceGroup), "Fm-3m (225)");
+    }
+    const QString seen = CellSeenByGemmi(cif);
+    if (seen.isEmpty())
+        GTEST_SKIP() << "the CIF was not read back by python3-gemmi, which is not installed";
+    EXPECT_EQ(seen, "5.6402 5.6402 5.6402 90 90 90");
+}
+
+TEST_F(StructureWindow, TheCellBoxesTakeTheValuesOfTheirRange)
+{
+    CurrentStructure = RockSalt();
+    ShowWindow(WindowId::xTrace);
+    for (const auto& [text, stored] : {std::pair{"1.999", 5.6402F}, std::pair{"2", 2.0F}, std::pair{"999.99", 999.99F},
+                                       std::pair{"1000", 999.99F}}) {
+        StructureLocked = false;
+        Type("txtABC(0)", text);
+        EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], stored) << text;
+        EXPECT_EQ(StructureLocked, stored == float(QString(text).toDouble()))
+            << "only a value taken locks the structure";
+    }
+}
+
+TEST_F(StructureWindow, TheCorundumOfRhombohedralAxesHasAThirdOfTheAtoms)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ShowWindow(WindowId::xTrace);
+    ASSERT_TRUE(OpenStructureFile(WriteScratch("corundum.cif", BytesOf(SharedData("structures/corundum.cif"))), false));
+    Click("CalcOK");
+    EXPECT_NEAR(CurrentStructure.Header.RIR, 1.06, 0.01);
+    User().Answers = {Answer::Ok}; // the anisotropic U become B
+    Click("HRCell");
+    Settle();
+    Find<QAction>("optCell(0)").trigger();
+    Settle();
+    EXPECT_EQ(CurrentStructure.Header.FormulaUnits, 2);
+    EXPECT_EQ(TextOf("txtPSL"), "hR10");
+    EXPECT_EQ(TextOf("txtDXC"), "3.9839");
+    Click("CalcOK");
+    EXPECT_NEAR(CurrentStructure.Header.RIR, 1.06, 0.01);
+}
+
+TEST_F(StructureWindow, AStructureWithoutAGroupIsSaidToBeSoAndNotCalculated)
+{
+    ShowWindow(WindowId::xTrace);
+    // A fourfold axis along a, which no entry of the table has.
+    const QString cif = "data_x\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n"
+                        "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x,-z,y'\n'x,-y,-z'\n'x,z,-y'\n"
+                        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                        "Na1 0.1 0.2 0.3\n";
+    ASSERT_TRUE(OpenStructureFile(WriteScratch("odd.cif", cif.toLatin1()), false));
+    EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, 0);
+    EXPECT_EQ(User().LastStatus(), "Unknown Space Group");
+    EXPECT_FALSE(IsEnabled("CalcOK"));
+    EXPECT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::NoSpaceGroup);
 }
 
 TEST_F(StructureWindow, TheCloneMarksWhatChanged)

@@ -63,14 +63,56 @@ public:
         if (!m_note.isEmpty())
             AppendNote(m_read.Value, m_note);
         CheckStructureValues(m_read.Value);
-        InterpretSpaceGroup(m_read.Value, m_read.State, true, true);
-        if (m_read.State.OperatorsUnmatched)
-            AppendNote(m_read.Value, ResTextSub(Str::OperatorsUnmatched, m_read.State.GroupAsRead));
+        WarnOfLeftOutAtoms();
+        WarnOfSwappedCell();
+        StructureReadState& state = m_read.State;
+        if (!m_symmetryGiven) {
+            // The dictionary's default: a file that names no symmetry describes its cell in P1.
+            state.SGSymbolIn = QStringLiteral("P 1");
+            Warn(Str::NoSymmetryItems);
+        }
+        InterpretSpaceGroup(m_read.Value, state, true, true);
+        if (state.OperatorsUnmatched)
+            Warn(ResTextSub(Str::OperatorsUnmatched, state.GroupAsRead));
         return std::move(m_read);
     }
 
 private:
     Structure& S() { return m_read.Value; }
+
+    /// A note in the structure, which the window that shows the structure also tells the user.
+    void Warn(const QString& text)
+    {
+        AppendNote(S(), text);
+        m_read.State.Warnings << text;
+    }
+
+    void WarnOfLeftOutAtoms()
+    {
+        if (!m_leftOut.isEmpty())
+            Warn(ResTextSub(Str::AtomsLeftOut, m_leftOut.join(QStringLiteral(", "))));
+        if (m_atomsBeyond > 0)
+            Warn(ResTextSub(Str::AtomsBeyondLimit, QString::number(MaxAtoms),
+                            QString::number(MaxAtoms + m_atomsBeyond)));
+    }
+
+    /// Edges of the size of angles and angles below any that a cell has: the file's two triples changed places.
+    void WarnOfSwappedCell()
+    {
+        constexpr float SmallestCellAngle = 10; // degrees, the least that the structure window takes
+        const CellRec& cell = S().Cell;
+        const bool edgesLikeAngles = std::ranges::all_of(cell.Lengths, [](float a) { return a >= 10 && a <= 170; });
+        const bool tinyAngle =
+            std::ranges::any_of(cell.Angles, [](float angle) { return angle > 0 && angle < SmallestCellAngle; });
+        if (!edgesLikeAngles || !tinyAngle)
+            return;
+        QStringList values;
+        for (const float a : cell.Lengths)
+            values << QString::number(double(a));
+        for (const float angle : cell.Angles)
+            values << QString::number(double(angle));
+        Warn(ResTextSub(Str::CellLooksSwapped, values.join(u' ')));
+    }
 
     void ReadBlock(const CifDataBlock& block)
     {
@@ -102,6 +144,10 @@ private:
     void SpaceGroupItems(const CifDataBlock& block)
     {
         StructureReadState& state = m_read.State;
+        for (const char* name :
+             {"_space_group_name_h-m_alt", "_symmetry_space_group_name_h-m", "_space_group_name_hall",
+              "_symmetry_space_group_name_hall", "_space_group_it_number", "_symmetry_int_tables_number"})
+            m_symmetryGiven = m_symmetryGiven || block.Item(name).has_value();
         for (const char* name : {"_space_group_name_h-m_alt", "_symmetry_space_group_name_h-m"}) {
             if (const std::optional<CifItemValue> value = block.Item(name); value && state.SGSymbolIn.isEmpty())
                 state.SGSymbolIn = value->Text.trimmed();
@@ -180,15 +226,19 @@ private:
     {
         static const QStringList lengths{"length_a", "length_b", "length_c"};
         static const QStringList angles{"angle_alpha", "angle_beta", "angle_gamma"};
-        if (value.IsMissing())
+        if (value.IsMissing()) {
+            // An edge that the file says it does not know leaves no cell; an unknown angle is completed.
+            if (lengths.contains(key))
+                throw Error(ErrorNumber::BadFileFormat, Str::LatticeConstantsMissing);
             return;
+        }
         CellRec& cell = S().Cell;
         if (const int i = int(lengths.indexOf(key)); i >= 0) {
-            const EsdValue v = EsdValueOf(value.Text);
+            const EsdValue v = CellNumber(value, QStringLiteral("a b c").split(u' ')[i], 0);
             cell.Lengths[i] = v.Value;
             cell.Esd[i] = v.Esd;
         } else if (const int j = int(angles.indexOf(key)); j >= 0) {
-            const EsdValue v = EsdValueOf(value.Text);
+            const EsdValue v = CellNumber(value, QStringLiteral("alpha beta gamma").split(u' ')[j], 180);
             cell.Angles[j] = v.Value;
             cell.Esd[3 + j] = v.Esd;
         } else if (key == u"formula_units_z") {
@@ -199,6 +249,16 @@ private:
                 m_note += QStringLiteral(", ");
             m_note += name + QStringLiteral("= ") + ValueText(value);
         }
+    }
+
+    /// A lattice constant, which must be a number above 0 (and, for an angle, below `below`); anything else makes the
+    /// cell no cell.
+    static EsdValue CellNumber(const CifItemValue& value, const QString& name, float below)
+    {
+        const std::optional<EsdValue> v = ReadEsdNumber(value.Text);
+        if (!v || v->Value <= 0 || (below > 0 && v->Value >= below))
+            throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::InvalidStructureValue, name));
+        return *v;
     }
 
     static bool IsAnisoLoop(const CifLoopTable& loop)
@@ -218,11 +278,24 @@ private:
         for (const std::vector<CifItemValue>& row : loop.Rows) {
             if (std::ranges::all_of(xyz, [&](int c) { return c < 0 || row[c].IsMissing(); }))
                 continue; // a site without a position
-            if (!AddAtom(S()))
-                return;
-            AtomRec& atom = S().Atoms.Last();
             const QString typeText = type >= 0 ? ValueText(row[type]) : QString();
-            atom.Label = label >= 0 && !row[label].IsMissing() ? row[label].Text : typeText;
+            const QString labelText = label >= 0 && !row[label].IsMissing() ? row[label].Text : typeText;
+            const auto bad = [&](int column) {
+                return column >= 0 && !row[column].IsMissing() && !ReadEsdNumber(row[column].Text);
+            };
+            // A site needs its three coordinates; an occupancy that is written must be a number.
+            if (bad(occupancy) ||
+                std::ranges::any_of(xyz, [&](int c) { return c < 0 || row[c].IsMissing() || bad(c); })) {
+                m_leftOut << labelText;
+                continue;
+            }
+            if (S().AtomCount() >= MaxAtoms) {
+                ++m_atomsBeyond;
+                continue;
+            }
+            AddAtom(S());
+            AtomRec& atom = S().Atoms.Last();
+            atom.Label = labelText;
             if (!typeText.isEmpty()) {
                 atom.Charge = ChargeFromSymbol(typeText);
                 atom.AtomicNumber = ElementFromLabel(typeText);
@@ -289,6 +362,7 @@ private:
 
     void OperatorLoop(const CifLoopTable& loop)
     {
+        m_symmetryGiven = true;
         if (!m_read.State.SymOperators.empty())
             return;
         int column = -1;
@@ -306,6 +380,9 @@ private:
 
     StructureRead m_read;
     QString m_note;
+    bool m_symmetryGiven = false; // a group's name, number or operators
+    QStringList m_leftOut;        // the labels of the atoms with a value that is no number
+    int m_atomsBeyond = 0;        // sites after the last atom that a structure holds
 };
 
 } // namespace

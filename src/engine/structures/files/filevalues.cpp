@@ -9,6 +9,9 @@
 #include "platform/files.h"
 #include "platform/numberparse.h"
 
+#include <cmath>
+#include <limits>
+
 namespace kelo {
 
 EsdValue ParseEsdValue(QString& text)
@@ -33,6 +36,21 @@ EsdValue EsdValueOf(const QString& text)
 {
     QString rest = text;
     return ParseEsdValue(rest);
+}
+
+std::optional<EsdValue> ReadEsdNumber(const QString& text)
+{
+    QString word = text.trimmed();
+    if (const qsizetype open = word.indexOf(u'('); open > 0 && word.endsWith(u')'))
+        word.truncate(open);
+    word = word.trimmed();
+    const qsizetype slash = word.indexOf(u'/');
+    const std::optional<double> number = ParseNumber(slash > 0 ? word.left(slash) : word);
+    const std::optional<double> denominator = slash > 0 ? ParseNumber(word.mid(slash + 1)) : 1.0;
+    if (!number || !denominator || *denominator <= 0 || !std::isfinite(*number / *denominator) ||
+        std::abs(*number / *denominator) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return EsdValueOf(text);
 }
 
 int ChargeFromSymbol(const QString& symbol)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace kelo {
 
 struct EsdValue {
@@ -18,6 +20,10 @@ EsdValue ParseEsdValue(QString& text);
 
 /// The same for a text that is one value.
 EsdValue EsdValueOf(const QString& text);
+
+/// The value of a text that is one finite number or fraction, with or without its uncertainty; none for a text
+/// such as "abc", "nan" or "1e400", which EsdValueOf would read as 0 or infinity.
+std::optional<EsdValue> ReadEsdNumber(const QString& text);
 
 /// The oxidation state of a type symbol: "Fe3+" 3, "O2-" -2, "Fe+3" 3, "Na+" 1, "O" 0.
 int ChargeFromSymbol(const QString& symbol);

@@ -8,12 +8,15 @@
 #include "engine/structures/hallsymbols.h"
 #include "engine/structures/interpretation.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/strings.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/structures/symmetry/operators.h"
 #include "platform/cif.h"
 #include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
 #include "support/shareddata.h"
 
 #include <QDirIterator>
@@ -278,6 +281,201 @@ TEST(CifReader, RefusesMalformedFiles)
             EXPECT_TRUE(error.Description().contains(message)) << error.Description().toStdString();
         }
     }
+}
+
+/// Rock salt, with the texts of its first lattice constant, its sodium's occupancy and x, and its symmetry items.
+QString RockSaltCif(const QString& a, const QString& occupancy, const QString& x, const QString& symmetry)
+{
+    return "data_x\n_chemical_formula_sum 'Na Cl'\n_cell_length_a " + a +
+           "\n_cell_length_b 5.64\n_cell_length_c 5.64\n_cell_angle_alpha 90\n_cell_angle_beta 90\n"
+           "_cell_angle_gamma 90\n" +
+           symmetry +
+           "\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+           "_atom_site_fract_z\n_atom_site_occupancy\nNa1 Na " +
+           x + " 0 0 " + occupancy + "\nCl1 Cl 0.5 0.5 0.5 1\n";
+}
+
+TEST(CifReader, RefusesBadNumbersOrReadsWhatIsSoundAndSaysWhatItLeftOut)
+{
+    ScriptedFeedback& user = User();
+    const QString group = "_symmetry_space_group_name_H-M 'F m -3 m'";
+    struct Case {
+        QString Text;
+        QString Refusal; // the reader's message, or empty for a read
+        QString Note;    // what the read says, in the notes and to the user
+        QString Group;   // of the read
+        int Atoms = 0;
+        int Multiplicity = 0; // of the first atom
+    };
+    const QString leftOut = "Atoms with Invalid Values Left Out [Na1]";
+    const std::vector<Case> cases{
+        {RockSaltCif("abc", "1", "0", group), "Invalid Value in the Structure [a]"},
+        {RockSaltCif("nan", "1", "0", group), "Invalid Value in the Structure [a]"},
+        {RockSaltCif("0", "1", "0", group), "Invalid Value in the Structure [a]"},
+        {RockSaltCif("1e400", "1", "0", group), "Invalid Value in the Structure [a]"},
+        {RockSaltCif("-5", "1", "0", group), "Invalid Value in the Structure [a]"},
+        {RockSaltCif("?", "1", "0", group), "Lattice Constants Missing"},
+        {RockSaltCif("5.64", "1", "0", group).replace("_cell_angle_beta 90", "_cell_angle_beta nan"),
+         "Invalid Value in the Structure [beta]"},
+        {RockSaltCif("5.64", "abc", "0", group), {}, leftOut, "Fm-3m (225)", 1, 4},
+        {RockSaltCif("5.64", "nan", "0", group), {}, leftOut, "Fm-3m (225)", 1, 4},
+        {RockSaltCif("5.64", "inf", "0", group), {}, leftOut, "Fm-3m (225)", 1, 4},
+        {RockSaltCif("5.64", "1e400", "0", group), {}, leftOut, "Fm-3m (225)", 1, 4},
+        {RockSaltCif("5.64", "1", "abc", group), {}, leftOut, "Fm-3m (225)", 1, 4},
+        {RockSaltCif("5.64", "1", "nan", group), {}, leftOut, "Fm-3m (225)", 1, 4},
+        {RockSaltCif("5.64", "1", "?", group), {}, leftOut, "Fm-3m (225)", 1, 4},
+        {RockSaltCif("5.64", "?", "0", group), {}, {}, "Fm-3m (225)", 2, 4},
+        // The dictionary's default for a file without any symmetry item.
+        {RockSaltCif("5.64", "1", "0", ""),
+         {},
+         "No Space Group or Symmetry Operators in the File - Read as P1",
+         "P1 (1)",
+         2,
+         1},
+        // Operators that are no group: the nearest, P1, which has the identity and nothing the file lacks.
+        {RockSaltCif("5.64", "1", "0", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y,z+1/3'"),
+         {},
+         "Symmetry Operators Form No Group - Read as the Nearest Space Group [P1 (1)]",
+         "P1 (1)",
+         2,
+         1},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.Text.toStdString());
+        user.Messages.clear();
+        try {
+            // As files, which the fuzzing of the reader also starts from.
+            const StructureRead read = ReadCif(WriteScratch(QString("bad%1.cif").arg(i), c.Text.toUtf8()), {});
+            EXPECT_TRUE(c.Refusal.isEmpty()) << "read";
+            const Structure& s = read.Value;
+            EXPECT_EQ(SpaceGroupName(true, s.Cell.SpaceGroup), c.Group);
+            ASSERT_EQ(s.AtomCount(), c.Atoms);
+            EXPECT_EQ(s.Atoms[1].Multiplicity, c.Multiplicity);
+            EXPECT_EQ(s.Notes.contains(c.Note), true) << s.Notes.toStdString();
+            EXPECT_EQ(read.State.Warnings.contains(c.Note), !c.Note.isEmpty());
+            EXPECT_FLOAT_EQ(s.Cell.Lengths[0], 5.64F);
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Description(), c.Refusal);
+        }
+    }
+}
+
+TEST(CifReader, OperatorsOfNoGroupNeverPassAsTheirNamedGroup)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const QString zincite = DecodeText(ReadBytes(SharedData("structures/zincite.cif")));
+    ASSERT_TRUE(zincite.contains("'-y,-x,z'\n"));
+    const StructureRead sound = ReadCifText(zincite, {});
+    QString changed = zincite;
+    changed.replace("'-y,-x,z'\n", "'-y,-x,z+1/3'\n");
+    const StructureRead broken = ReadCif(WriteScratch("zincite-broken.cif", changed.toUtf8()), {});
+    // Eleven of the twelve operators are those of P63mc: that group, with its own positions, said to be near only.
+    EXPECT_EQ(broken.Value.Cell.SpaceGroup, sound.Value.Cell.SpaceGroup);
+    EXPECT_NEAR(broken.Value.Header.Density, 5.68, 0.01);
+    EXPECT_EQ(broken.Value.Atoms[1].Multiplicity, sound.Value.Atoms[1].Multiplicity);
+    EXPECT_TRUE(sound.State.Warnings.isEmpty());
+    EXPECT_EQ(broken.State.Warnings,
+              QStringList{"Symmetry Operators Form No Group - Read as the Nearest Space Group [P63mc (186)]"});
+    EXPECT_TRUE(broken.State.SGUnrecognised);
+}
+
+TEST(CifReader, AGroupThatTheTableLacksIsReadWhole)
+{
+    ScriptedFeedback& user = User();
+    const QString atoms = "K1 K 0.28 0.0 0.14 1\nO1 O 0.0 0.14 0.99 1\n";
+    const auto cif = [&](const QString& symmetry, const QString& sites) {
+        return QString("data_x\n_cell_length_a 8.6\n_cell_length_b 12.9\n_cell_length_c 7.2\n"
+                       "_cell_angle_alpha 90.5\n_cell_angle_beta 116\n_cell_angle_gamma 88\n") +
+               symmetry +
+               "\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+               "_atom_site_fract_z\n_atom_site_occupancy\n" +
+               sites;
+    };
+    const Structure whole =
+        ReadCifText(
+            cif("_symmetry_space_group_name_H-M 'P -1'", atoms + "K2 K 0.78 0.5 0.14 1\nO2 O 0.5 0.64 0.99 1\n"), {})
+            .Value;
+    // C-1 by its symbol and number, by its symbol alone or by its operators alone: P-1 with the centred atoms added,
+    // never P-1 with half of them.
+    for (const QString& symmetry : {QString("_symmetry_space_group_name_H-M 'C -1'\n_symmetry_Int_Tables_number 2"),
+                                    QString("_symmetry_space_group_name_H-M 'C -1'"),
+                                    QString("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,-z'\n"
+                                            "'x+1/2,y+1/2,z'\n'-x+1/2,-y+1/2,-z'")}) {
+        SCOPED_TRACE(symmetry.toStdString());
+        user.Messages.clear();
+        const StructureRead read = ReadCif(WriteScratch("centred.cif", cif(symmetry, atoms).toUtf8()), {});
+        EXPECT_EQ(read.Value.Cell.SpaceGroup, whole.Cell.SpaceGroup);
+        EXPECT_EQ(read.Value.AtomCount(), 4);
+        EXPECT_NEAR(read.Value.Header.Density, whole.Header.Density, 1e-4);
+        EXPECT_TRUE(read.State.OperatorsUnmatched);
+        EXPECT_EQ(read.State.Warnings.size(), 1);
+    }
+    // Operators of a group whose axes no entry has (a fourfold axis along a): no group, so nothing to calculate.
+    user.Messages.clear();
+    const StructureRead unknown = ReadCif(
+        WriteScratch("axis-a.cif",
+                     cif("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x,-z,y'\n'x,-y,-z'\n'x,z,-y'", atoms).toUtf8()),
+        {});
+    EXPECT_EQ(unknown.Value.Cell.SpaceGroup, 0);
+    EXPECT_EQ(StructureErrorId(unknown.Value).Id, Str::UnknownSpaceGroup.Id);
+    EXPECT_EQ(StructureCalcFault(unknown.Value), CalcOutcome::NoSpaceGroup);
+}
+
+TEST(CifReader, KeepsTheFirst999AtomsAndSaysSo)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    QString text = "data_x\n_cell_length_a 50\n_cell_length_b 50\n_cell_length_c 50\n"
+                   "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    for (int i = 0; i < 10000; ++i)
+        text += QString("C%1 %2 %3 %4\n").arg(i).arg((i % 20) / 20.0).arg((i / 20 % 20) / 20.0).arg(i / 400 / 25.0);
+    const StructureRead read = ReadCif(WriteScratch("many.cif", text.toUtf8()), {});
+    EXPECT_EQ(read.Value.AtomCount(), 999);
+    EXPECT_TRUE(read.State.Warnings.contains("Only the First 999 of 10000 Atoms Read"));
+    EXPECT_TRUE(read.Value.Notes.contains("Only the First 999 of 10000 Atoms Read"));
+}
+
+TEST(CifReader, SaysThatACellOfSwappedEdgesAndAnglesLooksSo)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    // Indium, I4/mmm with a = 3.2523 and c = 4.9461, as a file with the two triples in each other's places.
+    const QString indium = "data_in\n_cell_length_a 90\n_cell_length_b 90\n_cell_length_c 90\n"
+                           "_cell_angle_alpha 3.2523\n_cell_angle_beta 3.2523\n_cell_angle_gamma 4.9461\n"
+                           "_symmetry_space_group_name_H-M 'I 4/m m m'\n"
+                           "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                           "In1 0 0 0\n";
+    const StructureRead read = ReadCif(WriteScratch("swapped.cif", indium.toUtf8()), {});
+    EXPECT_EQ(read.State.Warnings, QStringList{"Cell Edges and Angles Look Swapped [90 90 90 3.2523 3.2523 4.9461]"});
+    QString proper = indium;
+    proper
+        .replace("_cell_length_a 90\n_cell_length_b 90\n_cell_length_c 90",
+                 "_cell_length_a 3.2523\n"
+                 "_cell_length_b 3.2523\n_cell_length_c 4.9461")
+        .replace("_cell_angle_alpha 3.2523\n_cell_angle_beta 3.2523\n_cell_angle_gamma 4.9461",
+                 "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90");
+    const StructureRead sound = ReadCifText(proper, {});
+    EXPECT_TRUE(sound.State.Warnings.isEmpty());
+    EXPECT_NEAR(sound.Value.Header.Density, 7.29, 0.01); // two atoms of 114.82 in 52.32 cubic angstrom
+}
+
+TEST(CifReader, TakesZFromTheFormulaWhenTheFileGivesNone)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    // Neither file has _cell_formula_units_Z; their cells hold Al12 O18 and Fe24 O32.
+    for (const auto& [file, z] : {std::pair{"corundum.cif", 6}, std::pair{"magnetite.cif", 8}}) {
+        const StructureRead read = ReadCif(SharedData(QString("structures/") + file), {});
+        EXPECT_EQ(read.Value.Header.FormulaUnits, z) << file;
+    }
+    // A formula that the atoms do not hold in one proportion says nothing of Z.
+    const StructureRead odd = ReadCifText(
+        RockSaltCif("5.64", "1", "0", "_symmetry_space_group_name_H-M 'F m -3 m'").replace("'Na Cl'", "'Na2 Cl'"), {});
+    EXPECT_EQ(odd.Value.Header.FormulaUnits, 4) << "the common factor of Na4 Cl4";
 }
 
 /// The number that the file gives for an item, or 0.
