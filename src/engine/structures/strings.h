@@ -80,11 +80,11 @@ constexpr ResText UnknownSpaceGroupEntry{41924, "No Space Group #%1 in the Table
 constexpr ResText InvalidStructureValue{41925, "Invalid Value in the Structure [%1]"};
 constexpr ResText CifLoopUnfilled{41932, "Loop of Line %1 Ends within a Row"};
 constexpr ResText FileTooLarge{41933, "File Too Large to Be a Structure [%1]"};
-constexpr ResText AtomsLeftOut{86128, "Atoms with Invalid Values Left Out [%1]"};
-constexpr ResText AtomsBeyondLimit{86129, "Only the First %1 of %2 Atoms Read"};
-constexpr ResText NoSymmetryItems{86130, "No Space Group or Symmetry Operators in the File - Read as P1"};
-constexpr ResText OperatorsFormNoGroup{86131, "Symmetry Operators Form No Group - Read as the Nearest Space Group [%1]"};
-constexpr ResText CellLooksSwapped{86132, "Cell Edges and Angles Look Swapped [%1]"};
+constexpr ResText AtomsLeftOut{86138, "Atoms with Invalid Values Left Out [%1]"};
+constexpr ResText AtomsBeyondLimit{86139, "Only the First %1 of %2 Atoms Read"};
+constexpr ResText NoSymmetryItems{86140, "No Space Group or Symmetry Operators in the File - Read as P1"};
+constexpr ResText OperatorsFormNoGroup{86141, "Symmetry Operators Form No Group - Read as the Nearest Space Group [%1]"};
+constexpr ResText CellLooksSwapped{86142, "Cell Edges and Angles Look Swapped [%1]"};
 constexpr ResText ScatteringFileMissing{7218, "Atomic Scattering File Missing - Please Reinstall Kelo!"};
 constexpr ResText SpaceGroupFileMissing{7350, "Space Group File Missing - You Need to Reinstall Kelo!"};
 constexpr ResText InvalidBrindleyTable{8022, "Invalid or Missing Brindley Correction Table [%1]"};
