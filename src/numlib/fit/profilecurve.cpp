@@ -35,7 +35,9 @@ ProfileCurve::ProfileCurve(ProfileShape kind, const ProfileValues& values, const
         return;
     const double widening = 1 + (centre - m_ka1.Centre) * doublet->Extra;
     const double slope = doublet->KAlpha2 / doublet->KAlpha1 * std::cos(Theta(m_ka1.Centre)) / std::cos(Theta(centre));
-    m_ka2 = Line{centre, m_ka1.K / Square(widening), 1 / (doublet->Ratio * widening), slope};
+    // The widening grows with the splitting, which grows with the angle.
+    const double wideningSlope = (slope - 1) * doublet->Extra / widening;
+    m_ka2 = Line{centre, m_ka1.K / Square(widening), 1 / (doublet->Ratio * widening), slope, wideningSlope};
 }
 
 ProfileCurve::ProfileCurve(const FitProfileRec& profile, const std::optional<Doublet>& doublet)
@@ -58,7 +60,8 @@ void ProfileCurve::AddSlopes(const Line& line, double twoTheta, ProfileValues& s
     const ShapeSlopes unit = CalcShapeSlopes(m_shape, twoTheta - line.Centre, line.K);
     const double height = m_height * line.Share;
     sums[EsdHeight] += line.Share * unit.Value;
-    sums[EsdTwoTheta] -= height * unit.ByX * line.CentreSlope;
+    // A wider line is lower (its share) and broader (its K, as the widening squared).
+    sums[EsdTwoTheta] -= height * (unit.ByX * line.CentreSlope + (unit.Value + 2 * unit.ByLogK) * line.WideningSlope);
     sums[EsdFwhm] -= height * unit.ByLogK * 2 / m_fwhm;
     sums[EsdShape] += height * (unit.ByM + unit.ByLogK * m_logKByM);
     sums[EsdSkewness] += height * unit.BySkewness;

@@ -41,8 +41,9 @@ private:
     struct Line {
         double Centre = 0;
         double K = 0;
-        double Share = 1;       // of the height
-        double CentreSlope = 1; // how fast it moves with the profile's 2-theta
+        double Share = 1;         // of the height
+        double CentreSlope = 1;   // how fast it moves with the profile's 2-theta
+        double WideningSlope = 0; // how fast the log of its widening grows with the profile's 2-theta
     };
 
     void AddSlopes(const Line& line, double twoTheta, ProfileValues& sums) const;

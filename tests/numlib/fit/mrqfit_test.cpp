@@ -103,15 +103,20 @@ TEST_P(OverlappingDoublets, ErrorsMatchTheStatedVariances)
 TEST_P(OverlappingDoublets, SlopesAreThoseOfTheCurve)
 {
     const ProfileValues values = ValuesOf(m_truth[0]);
-    for (const double angle : {68.0, 68.13, 68.2, 68.36, 69.0}) {
-        const ProfileValues slopes = ProfileCurve(GetParam(), values, Copper).SlopesAt(angle);
-        for (int v = 0; v < 5; ++v) {
-            const auto at = [&](double change) {
-                ProfileValues changed = values;
-                changed[v] += change;
-                return ProfileCurve(GetParam(), changed, Copper).At(angle);
-            };
-            EXPECT_NEAR(slopes[v], (at(1e-6) - at(-1e-6)) / 2e-6, 1e-5 * (1 + std::abs(slopes[v])));
+    // Also a K-alpha-2 line that widens with its splitting.
+    constexpr Doublet Widening{1.54056, 1.54439, 2, 0.4};
+    for (const Doublet& doublet : {Copper, Widening}) {
+        for (const double angle : {68.0, 68.13, 68.2, 68.36, 69.0}) {
+            const ProfileValues slopes = ProfileCurve(GetParam(), values, doublet).SlopesAt(angle);
+            for (int v = 0; v < 5; ++v) {
+                const auto at = [&](double change) {
+                    ProfileValues changed = values;
+                    changed[v] += change;
+                    return ProfileCurve(GetParam(), changed, doublet).At(angle);
+                };
+                EXPECT_NEAR(slopes[v], (at(1e-6) - at(-1e-6)) / 2e-6, 1e-5 * (1 + std::abs(slopes[v])))
+                    << "value " << v << " at " << angle << ", extra width " << doublet.Extra;
+            }
         }
     }
 }
