@@ -190,7 +190,8 @@ FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const F
             best = std::move(trial);
             normal = model.Linearise(best.Variables, best.Pattern);
             model.Store(best.Variables);
-            if (options.Improved)
+            // The first step only starts the fit: those who watch are told of the improvements after it.
+            if (options.Improved && outcome.Iterations > 0)
                 options.Improved();
             ++outcome.Iterations;
             if (settled)

@@ -271,7 +271,9 @@ TEST(MRQFit, ReportsEachGainAndStopsWhenAsked)
     EXPECT_EQ(outcome.Status, FitStatus::Stopped);
     ASSERT_EQ(rValues.size(), 2U);
     EXPECT_LT(rValues[1], rValues[0]);
-    EXPECT_EQ(measurement.Fit(profiles, {.OneIteration = true}).Iterations, 1);
+    int calls = 0;
+    EXPECT_EQ(measurement.Fit(profiles, {.OneIteration = true, .Improved = [&] { ++calls; }}).Iterations, 1);
+    EXPECT_EQ(calls, 0) << "a fit of one iteration has no improvement after its first";
 }
 
 TEST(MRQFit, ProfilesStayNearWhereTheFitFoundThem)
