@@ -75,17 +75,12 @@ QString SizeEsdText(float breadth, float twoTheta, float variance)
     });
 }
 
-float AreaVarianceOfFit(const FitProfileRec& profile)
+float AreaVariance(const FitProfileRec& profile)
 {
     const double byHeight = Deviation(profile.Esd[EsdHeight]) * SkewedPeakValue(SkewedValue::Width, profile);
     const double byWidth = Deviation(profile.Esd[EsdFwhm]) * double(profile.NetHeight());
-    return float((Square(byHeight) + Square(byWidth)) / Square(CurrentScan.StepSize));
-}
-
-float AreaVariance(const FitProfileRec& profile)
-{
-    const float variance = AreaVarianceOfFit(profile);
-    return 2 * std::sqrt(double(variance)) <= profile.AreaCounts ? variance : 0;
+    const double variance = (Square(byHeight) + Square(byWidth)) / Square(CurrentScan.StepSize);
+    return 2 * std::sqrt(variance) <= profile.AreaCounts ? float(variance) : 0;
 }
 
 QString AreaEsdText(const FitProfileRec& profile)

@@ -19,8 +19,6 @@ QString SizeEsdText(float breadth, float twoTheta, float variance);
 
 /// The variance of a profile's area; 0 when it has no usable one.
 float AreaVariance(const FitProfileRec& profile);
-/// The same, however large it is against the area.
-float AreaVarianceOfFit(const FitProfileRec& profile);
 QString AreaEsdText(const FitProfileRec& profile);
 /// "Total Area = 4000 (52)".
 QString TotalAreaText(qint64 area, double variance);

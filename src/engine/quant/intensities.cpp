@@ -1,9 +1,9 @@
 #include "engine/quant/intensities.h"
 
-#include "engine/fitting/fittexts.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
+#include "engine/model/scans.h"
 #include "engine/processing/calibration/linelist.h"
 #include "engine/quant/march.h"
 #include "engine/quant/rir.h"
@@ -18,8 +18,9 @@ namespace {
 
 /// A line lies under a profile when it is nearer to its top than this share of its width.
 constexpr float UnderProfile = 0.5F;
-/// Two profiles whose tops lie nearer than this share of their mean width measure one peak together.
-constexpr float OnePeak = 1.0F;
+/// Two profiles whose tops lie nearer than this share of their mean width measure one peak together: how a fit shares
+/// the counts out among them depends on its start more than on the counts, at any step and any counting time.
+constexpr float OnePeak = 2.0F;
 /// A peak counts when its measure is more than this many deviations.
 constexpr double ClearOfDeviation = 2;
 
@@ -43,12 +44,15 @@ double ProfileMeasure(const FitProfileRec& profile)
     return QuantSetup.PeakMeasure == QuantMeasure::Area ? profile.AreaCounts : profile.NetHeight();
 }
 
-/// Overlapping profiles have large deviations that partly cancel in their sum; counting statistics set the least.
+/// By counting statistics: the counts of the peak and of the background under it, over twice its width. Overlapping
+/// profiles have fitted deviations that grow with their correlation and cancel in their sum, so those of the fit
+/// would weigh the peaks by how the profiles were placed rather than by what was counted.
 double ProfileVariance(const FitProfileRec& profile, double measure)
 {
-    const double fitted =
-        QuantSetup.PeakMeasure == QuantMeasure::Area ? AreaVarianceOfFit(profile) : profile.Esd[EsdHeight];
-    return std::max(fitted, measure);
+    if (QuantSetup.PeakMeasure == QuantMeasure::Height)
+        return std::max(profile.TopCounts, 1);
+    const double points = 2 * profile.Fwhm / std::max(CurrentScan.StepSize, 1e-4F);
+    return measure + std::max(profile.BackCounts, 0) * points;
 }
 
 std::vector<Profile> UsableProfiles()
