@@ -1,0 +1,72 @@
+#include "engine/core/quantities/angles.h"
+#include "engine/fitting/profiles.h"
+#include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/processing/operations/stepsize.h"
+#include "engine/quant/assay.h"
+#include "engine/services/work/loadedscans.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/syntheticscan.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+struct Line {
+    float TwoTheta;
+    int Percent;
+};
+
+/// Two phases of RIR 1 whose strongest lines are 6000 and 4000 counts high, and so weigh 60 and 40 %; at 40 degrees
+/// a line of each lies under one peak.
+const std::vector<Line> First{{30, 100}, {40, 50}, {55, 30}};
+const std::vector<Line> Second{{35, 100}, {40.08F, 60}, {48, 40}};
+
+Pattern Mixture()
+{
+    std::vector<KnownPeak> peaks;
+    for (const auto& [phase, height] : {std::pair{&First, 6000.0}, {&Second, 4000.0}})
+        for (const Line& line : *phase)
+            peaks.push_back({line.TwoTheta, height * line.Percent / 100});
+    return DoubletScan(25, 60, peaks, 7);
+}
+
+/// Overlays the phases on the scan, fits profiles at their lines and weighs them; the first's weight in per cent.
+double FirstWeight(Pattern scan)
+{
+    InstallPattern(std::move(scan));
+    Ka2Present = true;
+    PlotState.AnodeIndex = 0;
+    EraseFits();
+    RefOverlay.Clear();
+    for (const auto& [name, phase] : {std::pair{"First", &First}, {"Second", &Second}}) {
+        OverlayRec& overlay = RefOverlay.Add({.Name = name, .ScaleBase = 100, .RIR = 1, .Density = 3});
+        for (const Line& line : *phase)
+            overlay.Lines.push_back({.D = TwoThetaToD(line.TwoTheta), .Intensity = line.Percent});
+        std::ranges::sort(overlay.Lines, std::greater{}, &LineRec::D);
+    }
+    EXPECT_TRUE(RunRapidAssay({}));
+    return 100 * RefOverlay[1].WtPct;
+}
+
+TEST(RapidAssay, TheSamePowderWeighsTheSameAtAQuarterOfTheStepAndFourTimesTheCounts)
+{
+    const double measured = FirstWeight(Mixture());
+    EXPECT_NEAR(measured, 60, 2);
+
+    Pattern finer = Mixture();
+    InterpolateScan(finer, finer.StepSize / 4);
+    EXPECT_NEAR(FirstWeight(finer), measured, 1);
+
+    Pattern longer = Mixture();
+    for (int& count : longer.Counts)
+        count *= 4;
+    longer.UpdateExtent();
+    EXPECT_NEAR(FirstWeight(longer), measured, 1);
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
+}
+
+} // namespace
+} // namespace kelo
