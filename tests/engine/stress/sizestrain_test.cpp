@@ -78,6 +78,23 @@ TEST(SizeStrain, OutliersAreRejectedAndNarrowPeaksLeftOut)
     EXPECT_NEAR(fit.Size(), 500, 2);
 }
 
+TEST(SizeStrain, FarPointsThatWidenTheSpreadTogetherAreRejectedOneByOne)
+{
+    // Two weak, broad profiles, of ill-known widths, lie far above the line, and nearly as far each.
+    LoadBroadenedProfiles();
+    FitProfile.Add({.TwoTheta = 50, .TopCounts = 1100, .BackCounts = 900, .Fwhm = 1.2F, .Esd = {0, 0, 0.01F}});
+    FitProfile.Add({.TwoTheta = 55, .TopCounts = 1100, .BackCounts = 900, .Fwhm = 1.1F, .Esd = {0, 0, 0.01F}});
+    CalibSet.OutlierFactor = 2;
+    const SizeStrainFit fit = FitSizeStrain();
+    ASSERT_EQ(fit.Points.size(), 6U);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(fit.Points[std::size_t(i)].Used) << i;
+    EXPECT_FALSE(fit.Points[4].Used);
+    EXPECT_FALSE(fit.Points[5].Used);
+    EXPECT_NEAR(fit.Size(), 500, 2);
+    EXPECT_LT(fit.FitEsd, 1e-5);
+}
+
 TEST(SizeStrain, LinesThatTheirOwnWidthCurveLeftOutAreNoPoints)
 {
     // A standard's widths scatter about its instrument curve; the one at 65 degrees lies far above it.

@@ -1,4 +1,5 @@
 #include "engine/core/windows.h"
+#include "engine/fitting/fitwindows.h"
 #include "engine/model/cellgraph.h"
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
@@ -12,6 +13,7 @@
 #include "gui/kit/windows/window.h"
 #include "support/engine/tiltseries.h"
 #include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -143,11 +145,12 @@ TEST(xLattice, KeepsTheInternalStandardOutOfTheRowsAndTheIndicesWithTheirPeaksAf
 
 TEST(xLattice, TakesATwoThetaTypedFastOrPasted)
 {
-    InstallPattern(GaussianScan({{27.435, 1000}, {36.079, 500}}, 20, 70));
-    FitProfile = {{.TwoTheta = 27.435F, .TopCounts = 1100, .BackCounts = 100, .H = 1, .K = 1},
-                  {.TwoTheta = 36.079F, .TopCounts = 600, .BackCounts = 100, .H = 1, .L = 1}};
+    StartWithPatternF();
+    PeakFind(false);
+    SetupFitPeaks();
+    ASSERT_EQ(FitCount(), 3);
     ShowWindow(WindowId::xLattice);
-    for (const auto& [row, delay] : {std::pair{1, 12}, {2, 12}, {1, 0}}) {
+    for (const auto& [row, delay] : {std::pair{1, 12}, {3, 12}, {4, 12}, {1, 0}, {0, 30}}) {
         auto& field = Find<QWidget>(QString("txtFit(%1)").arg(row));
         field.setFocus();
         QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
