@@ -3,7 +3,11 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
+#include "engine/core/viewfile.h"
+#include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
+#include "engine/services/files/datacolumns.h"
+#include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/structures/atomlabels.h"
 #include "engine/structures/files/cifreader.h"
@@ -23,6 +27,7 @@
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/safesave.h"
 
 #include <optional>
 
@@ -130,13 +135,17 @@ void RememberStructureFile(const QString& path)
 
 namespace {
 
+/// Whether a structure that was read can be shown: it has atoms and, without a user, lacks nothing.
+bool IsWhole(const std::optional<StructureRead>& read)
+{
+    return read && read->Value.AtomCount() > 0 && (IsInteractive() || StructureErrorId(read->Value).Id == 0);
+}
+
 /// Commits a structure that was read, or says why it cannot; `path` names where it came from.
 bool CommitStructure(std::optional<StructureRead>& read, bool readable, const QString& path, bool calculate)
 {
     // What a user can complete may lack an item; without a user, the structure must be whole.
-    const bool whole =
-        read && read->Value.AtomCount() > 0 && (IsInteractive() || StructureErrorId(read->Value).Id == 0);
-    if (!readable || !whole) {
+    if (!readable || !IsWhole(read)) {
         if (readable)
             ShowStatus(Status::Held, ResTextSub(Str::UnableToRead, path));
         return false;
@@ -153,6 +162,19 @@ bool CommitStructure(std::optional<StructureRead>& read, bool readable, const QS
     return true;
 }
 
+/// Shows a structure text that could not be read in the file viewer, from a file of its own that goes when the
+/// viewer closes.
+void ShowClipboardText(const QString& text)
+{
+    if (!IsInteractive())
+        return;
+    const QString path = RefDbPaths.CsdFolder + ClipboardFileName("csf");
+    if (!Guarded("csc", [&] { SaveBytes(path, text.toUtf8()); }))
+        return;
+    ViewFile(path);
+    KillFile(path);
+}
+
 constexpr qsizetype ShortestClipStructure = 150;
 constexpr qsizetype LongestClipStructure = 51200;
 
@@ -163,11 +185,20 @@ bool OpenStructureFile(const QString& path, bool calculate)
     const StructureFileKind kind = StructureFileKindOf(path);
     ShowBusy(Status::Plain, ResTextSub(Str::Reading, path));
     std::optional<StructureRead> read;
-    const bool readable = Guarded("csc", [&] { read = ReadByKind(kind, path, CurrentStructure.Header); });
+    const std::optional<Error> fault = ErrorOf([&] { read = ReadByKind(kind, path, CurrentStructure.Header); });
     ShowIdle();
-    if (readable && !read && kind == StructureFileKind::IcsdText)
+    if (!fault && !read && kind == StructureFileKind::IcsdText)
         return false; // the user chose no entry
-    const bool committed = CommitStructure(read, readable, path, calculate);
+    if (fault || !IsWhole(read)) {
+        // The reader's own reason goes to the log; the user sees the file as it is.
+        if (fault)
+            ShowStatus(Status::Logged, ErrDescText(*fault));
+        ShowStatus(Status::Held, ResTextSub(Str::UnableToRead, path));
+        if (IsInteractive())
+            ViewFile(path);
+        return false;
+    }
+    const bool committed = CommitStructure(read, true, path, calculate);
     if (committed)
         RememberStructureFile(path);
     return committed;
@@ -203,12 +234,15 @@ bool ReadClipboardStructure(const QString& text, bool calculate)
     if (!MayReplaceStructure())
         return false;
     std::optional<StructureRead> read;
-    const bool readable = Guarded("csc", [&] { read = ReadCsfText(text, CurrentStructure.Header); });
-    if (!readable || !read || read->Value.AtomCount() == 0) {
+    const std::optional<Error> fault = ErrorOf([&] { read = ReadCsfText(text, CurrentStructure.Header); });
+    if (fault || !read || read->Value.AtomCount() == 0) {
+        if (fault)
+            ShowStatus(Status::Logged, ErrDescText(*fault));
         ShowStatus(Status::Held, Str::InvalidClipboard);
+        ShowClipboardText(text);
         return false;
     }
-    return CommitStructure(read, readable, Str::Clipboard, calculate);
+    return CommitStructure(read, true, Str::Clipboard, calculate);
 }
 
 bool SaveStructureFile(const QString& path)

@@ -1,6 +1,7 @@
 #include "engine/core/commands/later.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
+#include "engine/core/viewfile.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
@@ -34,6 +35,7 @@
 #include "platform/textfile.h"
 #include "structurewindowtest.h"
 #include "support/engine/reportsheets.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/smallicsd.h"
 #include "support/gui/driver.h"
@@ -605,6 +607,36 @@ TEST_F(StructureWindow, CopiesTheStructureAndReadsItBackFromTheClipboard)
     EXPECT_EQ(CurrentStructure.Name, "Halite");
     Click("CopyOK");
     EXPECT_TRUE(IsEnabled("ClipOK"));
+}
+
+TEST_F(StructureWindow, AStructureThatCannotBeReadIsShownInTheViewer)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    QStringList viewed;
+    QString content;
+    const ScopedHandler viewer(Command::ShowViewer, [&](const ViewRequest& request) {
+        viewed << request.Path;
+        content = QString::fromUtf8(BytesOf(request.Path));
+    });
+    const QString bad = WriteScratch("bad.cif", "data_x\n_cell_length_a abc\nloop_\n_atom_site_label\n"
+                                                "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                                                "Na1 0 0 0\n");
+    EXPECT_FALSE(OpenStructureFile(bad, false));
+    EXPECT_EQ(CurrentStructure.Name, "Halite");
+    EXPECT_EQ(User().LastStatus(), "Unable to Read [" + bad + "]");
+    EXPECT_TRUE(User().Statuses.contains("Invalid Value in the Structure [a]")) << "the reader's reason, logged";
+    EXPECT_EQ(viewed, QStringList{bad});
+
+    // A text on the clipboard that is tagged as a structure and is none: seen in the viewer, from a file that goes.
+    QApplication::clipboard()->setText("KELO: " + QString(200, u'x'));
+    Settle();
+    Click("ClipOK");
+    EXPECT_EQ(User().LastStatus(), "Invalid Clipboard Content!");
+    EXPECT_EQ(CurrentStructure.Name, "Halite");
+    ASSERT_EQ(viewed.size(), 2);
+    EXPECT_TRUE(content.startsWith("KELO: xxx"));
+    EXPECT_FALSE(QFile::exists(viewed.back()));
 }
 
 /// Right-clicks a cell of the atom grid, which opens its menu.
