@@ -20,6 +20,7 @@ namespace {
 
 struct Setup {
     StandardRounds Rounds;
+    double Brindley = 0; // particle size in micrometres of the micro-absorption correction; 0 for none
     QMap<QString, std::array<int, 3>> Orientations; // by the CIF's name without extension
     QString Set;                                    // of the cases' table; empty for all
 };
@@ -65,6 +66,13 @@ Setup TakeSetup(QStringList& args)
         setup.Set = args.value(at + 1);
         args.remove(at, std::min<qsizetype>(2, args.size() - at));
     }
+    if (const qsizetype at = args.indexOf(QStringLiteral("--brindley")); at >= 0) {
+        bool ok = false;
+        setup.Brindley = args.value(at + 1).toDouble(&ok);
+        if (!ok || setup.Brindley <= 0)
+            throw Error(ErrorNumber::InvalidArgument, "--brindley takes the particle size in micrometres");
+        args.remove(at, 2);
+    }
     while (true) {
         const qsizetype at = args.indexOf(QStringLiteral("--orientation"));
         if (at < 0)
@@ -83,19 +91,46 @@ Setup TakeSetup(QStringList& args)
 WPFResult RefineCurrent(const QStringList& cifs, const Setup& setup, double& ms)
 {
     const WPFData data = CurrentWPFData();
-    const WPFModel model = StandardRoundsModel(data, ReadStructures(cifs, setup), setup.Rounds);
+    WPFModel model = StandardRoundsModel(data, ReadStructures(cifs, setup), setup.Rounds);
+    if (setup.Brindley > 0) {
+        model.Global.Brindley = true;
+        model.Global.GlobalParticleSize = static_cast<float>(setup.Brindley);
+    }
     WPFResult result;
     ms = Milliseconds([&] { result = RefineWholePattern(model, data, {}); });
     return result;
 }
 
+/// How a fit ended: its closing message and, when it halted, the parameters whose last shift exceeded Eps ESDs.
+QString EndOf(const WPFResult& result)
+{
+    QString text = result.Message;
+    if (result.End == WPFEnd::Halted && !result.Unconverged.empty()) {
+        QStringList labels;
+        const int used = CountUsedPhases(result.Model, false);
+        for (const ParamDescRec& desc : result.Unconverged)
+            labels << ParamLabel(result.Model, desc, used);
+        text += " (shift above Eps ESDs: " + labels.join(", ") + ")";
+    }
+    return text;
+}
+
+/// The figures of one set of cases.
+struct SetFigures {
+    double Squares = 0;
+    double Worst = 0;
+    QString WorstAt;
+    int Phases = 0;
+    int Fits = 0;
+    int Converged = 0;
+};
+
 /// The mixtures of the table (of its set `--set`) whose phases all have a CIF in the folder and add up to the whole:
-/// each case's weight fractions beside the weighed ones, and their RMS error.
+/// each case's weight fractions beside the weighed ones and how its fit ended; per set the RMS error of the weight
+/// fractions and the number of fits that converged.
 int RefineCases(const QString& table, const QString& folder, const Setup& setup)
 {
-    double squares = 0, worst = 0;
-    int count = 0;
-    QString worstAt;
+    QMap<QString, SetFigures> sets;
     ForEachCase(table, [&](const CaseField& field) {
         const QStringList names = field("phases").split(u';', Qt::SkipEmptyParts);
         const QStringList weighed = field("wt_pct").split(u';', Qt::SkipEmptyParts);
@@ -111,22 +146,30 @@ int RefineCases(const QString& table, const QString& folder, const Setup& setup)
             return;
         double ms = 0;
         const WPFResult result = RefineCurrent(cifs, setup, ms);
+        SetFigures& figures = sets[field("set")];
+        ++figures.Fits;
+        figures.Converged += result.End == WPFEnd::Converged ? 1 : 0;
         std::printf("%s", qPrintable(field("file")));
         for (qsizetype i = 0; i < names.size(); ++i) {
             const double found = 100 * result.Model.Phases[static_cast<std::size_t>(i)].Rec.WtFraction;
             const double error = found - weighed[i].toDouble();
-            squares += error * error;
-            ++count;
-            if (std::abs(error) > std::abs(worst)) {
-                worst = error;
-                worstAt = names[i] + " in " + field("file");
+            figures.Squares += error * error;
+            ++figures.Phases;
+            if (std::abs(error) > std::abs(figures.Worst)) {
+                figures.Worst = error;
+                figures.WorstAt = names[i] + " in " + field("file");
             }
             std::printf("\t%s %.2f (%s)", qPrintable(names[i]), found, qPrintable(weighed[i]));
         }
-        std::printf("\tRwp=%.2f%%\n", 100 * ProfileRwp(CurrentWPFData(), result));
+        std::printf("\tRwp=%.2f%%\t%.0f ms\t%s\n", 100 * ProfileRwp(CurrentWPFData(), result), ms,
+                    qPrintable(EndOf(result)));
     });
-    std::printf("%d phases: %.2f wt%% RMS, at worst %+.2f (%s)\n", count, count > 0 ? std::sqrt(squares / count) : 0.0,
-                worst, qPrintable(worstAt));
+    for (auto set = sets.cbegin(); set != sets.cend(); ++set) {
+        const SetFigures& f = set.value();
+        std::printf("%s: %d phases: %.2f wt%% RMS, at worst %+.2f (%s); %d of %d fits converged\n",
+                    qPrintable(set.key()), f.Phases, f.Phases > 0 ? std::sqrt(f.Squares / f.Phases) : 0.0, f.Worst,
+                    qPrintable(f.WorstAt), f.Converged, f.Fits);
+    }
     return 0;
 }
 
@@ -163,15 +206,16 @@ int Main(const QStringList& arguments)
     }
     const WPFGlobalRec& g = result.Model.Global;
     std::printf("zero=%.4f displacement=%.4f\n", g.GlobalParam[ZeroOffset].Value, g.GlobalParam[Displacement].Value);
-    std::printf("Rwp=%.2f%% R=%.2f%% cycles=%d time=%.0f ms  %s\n", 100 * ProfileRwp(data, result),
-                100 * result.Pattern.Agreement.R, result.Iterations, ms, qPrintable(result.Message));
+    std::printf("Rwp=%.2f%% R=%.2f%% E=%.2f%% cycles=%d time=%.0f ms  %s\n", 100 * ProfileRwp(data, result),
+                100 * result.Pattern.Agreement.R, 100 * result.Pattern.Agreement.ExpectedR, result.Iterations, ms,
+                qPrintable(EndOf(result)));
     return 0;
 }
 
 const Verb verb{
     "wpf",
     "PATTERN WAVELENGTH CIF... | --cases CASES.tsv CIF-FOLDER [--set SET]; [--single] [--displacement] [--b] "
-    "[--orientation NAME:H,K,L]...",
+    "[--brindley MICRONS] [--orientation NAME:H,K,L]...",
     Main};
 
 } // namespace

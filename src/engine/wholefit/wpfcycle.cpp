@@ -28,6 +28,13 @@ namespace {
 constexpr int FirstDamping = -2;
 constexpr int LastDamping = 6;
 constexpr double RejectedR = 10;
+// A round ends, short of its minimum, after StalledSteps accepted steps in a row that lowered the weighted sum of
+// squares by less than these shares of it, or after MostRoundIterations accepted steps.
+constexpr double EarlyRoundFall = 1e-3;
+constexpr double LastRoundFall = 1e-7;
+constexpr int StalledSteps = 3;
+constexpr int MostRoundIterations = 60;
+constexpr std::size_t MostShapeLimits = 8; // passes of a step beyond one per slot
 
 int AmorphousPoints(const WPFModel& model)
 {
@@ -180,6 +187,7 @@ WPFEnd EndOf(TermStatus status)
 struct PassFigures {
     double Weighted = 0; // sqrt(sum w (y - yc)^2 / sum w y^2)
     double R = 0;
+    double Squares = 0; // sum w (y - yc)^2
 };
 
 /// One pass at the values `p`, or none when the terms could not be made.
@@ -193,7 +201,7 @@ std::optional<PassFigures> Pass(WPFState& state, const std::vector<double>& p, N
     state.Log << GetResText(Str::ComputingGradient);
     if (!BuildNormals(state, p, &sums))
         return std::nullopt;
-    return PassFigures{std::sqrt(sums.S1 / (sums.S2 == 0 ? 1 : sums.S2)), AgreementFactor(state).R};
+    return PassFigures{std::sqrt(sums.S1 / (sums.S2 == 0 ? 1 : sums.S2)), AgreementFactor(state).R, sums.S1};
 }
 
 /// The covariance of the active slots spread over the NPT+1 square, scaled by the goodness of fit.
@@ -210,39 +218,122 @@ std::vector<double> ExpandCovariance(const WPFState& state, const std::vector<do
     return c;
 }
 
-struct RoundTester {
-    int Seen = 0;
-    int Small = 0;
+/// A linear limit on the shifts, by the refined index: the sum of coefficient times shift is Change.
+struct ShiftLimit {
+    std::vector<std::pair<std::size_t, double>> Terms;
+    double Change = 0;
+};
 
-    /// True when the current round is finished.
-    bool Test(WPFState& state, double trialR, double& bestR, int iteration, const std::vector<double>& shifts,
-              const std::vector<double>& inverse)
-    {
-        const int m = state.CurrentRound == state.LastRound && state.Model.Global.OptToConvergence ? 6 : 5;
-        bool done = false;
-        if (Seen != state.CurrentRound) {
-            Small = 0;
-            Seen = state.CurrentRound;
-        } else if (iteration >= state.CurrentRound * m) {
-            done = true;
-        } else if (const double d = std::abs(trialR - bestR); d < state.Options.SmallRChange) {
-            if (++Small > 2)
-                done = m == 5 || ShiftsWithinEps(state, shifts, inverse);
-        } else if (trialR < 1 && d > state.Options.LargeRChange) {
-            Small = 0;
+/// The least-squares shifts of the normal equations under the limits, x = A^-1 (b - C^T l) with
+/// (C A^-1 C^T) l = C A^-1 b - r; `inverse` becomes A^-1. False for a singular matrix or dependent limits.
+bool SolveLimited(const std::vector<double>& matrix, const std::vector<double>& rhs,
+                  const std::vector<ShiftLimit>& limits, std::vector<double>& shifts, std::vector<double>& inverse)
+{
+    const std::size_t n = rhs.size();
+    inverse = matrix;
+    shifts = rhs;
+    std::vector<double> work(4 * n);
+    if (n == 0)
+        return true;
+    if (!SolveNormals(static_cast<int>(n), inverse, shifts, work))
+        return false;
+    const std::size_t k = limits.size();
+    if (k == 0)
+        return true;
+    std::vector<double> ac(n * k, 0); // A^-1 C^T
+    for (std::size_t q = 0; q < k; ++q)
+        for (const auto& [j, c] : limits[q].Terms)
+            for (std::size_t i = 0; i < n; ++i)
+                ac[i * k + q] += inverse[i * n + j] * c;
+    std::vector<double> g(k * k, 0), h(k, 0);
+    for (std::size_t q = 0; q < k; ++q) {
+        h[q] = -limits[q].Change;
+        for (const auto& [j, c] : limits[q].Terms) {
+            h[q] += c * shifts[j];
+            for (std::size_t r = 0; r < k; ++r)
+                g[q * k + r] += c * ac[j * k + r];
         }
-        bestR = std::min(bestR, trialR);
-        return done;
+    }
+    std::vector<double> small(4 * k);
+    if (!SolveNormals(static_cast<int>(k), g, h, small))
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t q = 0; q < k; ++q)
+            shifts[i] -= ac[i * k + q] * h[q];
+    // A slot held on its own keeps its shift exactly.
+    for (const ShiftLimit& limit : limits)
+        if (limit.Terms.size() == 1 && limit.Terms.front().second == 1)
+            shifts[limit.Terms.front().first] = limit.Change;
+    return true;
+}
+
+/// A step of normal equations within the bounds of the parameters and of the lines' shapes: a slot whose trial value
+/// a bound cuts is held at the shift the bound allows, a term that would take a line's shape beyond its bounds moves
+/// as far as they allow, and the others are solved again under those limits, so that a cut step does not stop them
+/// or drag them off their least-squares shifts. Fills the shifts, the trial values and `Held`.
+struct BoundedStep {
+    std::vector<double> Shifts;
+    std::vector<double> Inverse; // of the equations without the limits, n by n
+    std::vector<unsigned char> Held;
+
+    /// False for a singular matrix.
+    bool Solve(const WPFState& state, int iteration, const std::vector<double>& matrix, const std::vector<double>& rhs,
+               std::vector<double>& trial)
+    {
+        const std::size_t n = rhs.size();
+        Held.assign(n, 0);
+        std::vector<ShiftLimit> limits;
+        if (!SolveLimited(matrix, rhs, limits, Shifts, Inverse))
+            return false;
+        const auto index = [&state](int slot) {
+            return static_cast<std::size_t>(std::lower_bound(state.Active.begin(), state.Active.end(), slot) -
+                                            state.Active.begin());
+        };
+        // Every pass adds a limit, of which there are at most one per slot and one per shape term and line.
+        for (std::size_t pass = 0; pass < n + MostShapeLimits; ++pass) {
+            std::vector<ShiftLimit> added;
+            std::vector<std::size_t> held;
+            for (const int slot : TrialValues(state, iteration, Shifts, trial))
+                if (const std::size_t j = index(slot); j < n && !Held[j]) {
+                    Held[j] = 1;
+                    held.push_back(j);
+                    added.push_back({{{j, 1.0}}, trial[slot] - state.Value[slot]});
+                }
+            if (added.empty())
+                for (const StepLimit& limit : ProfileStepLimits(state, state.Value, trial)) {
+                    ShiftLimit shift{{}, limit.Change};
+                    for (const auto& [slot, c] : limit.Terms)
+                        if (const std::size_t j = index(slot); j < n && !Held[j])
+                            shift.Terms.emplace_back(j, c);
+                    if (!shift.Terms.empty())
+                        added.push_back(std::move(shift));
+                }
+            if (added.empty())
+                return true;
+            limits.insert(limits.end(), added.begin(), added.end());
+            if (!SolveLimited(matrix, rhs, limits, Shifts, Inverse)) {
+                // Limits that depend on each other: the step stays as the earlier ones leave it.
+                limits.resize(limits.size() - added.size());
+                for (const std::size_t j : held)
+                    Held[j] = 0;
+                SolveLimited(matrix, rhs, limits, Shifts, Inverse);
+                break;
+            }
+        }
+        TrialValues(state, iteration, Shifts, trial);
+        return true;
     }
 
-    static bool ShiftsWithinEps(const WPFState& state, const std::vector<double>& shifts,
-                                const std::vector<double>& inverse)
+    /// Whether every slot that no bound holds has a shift within `eps` times its ESD, the inverse scaled by the
+    /// goodness of fit `g`.
+    bool WithinEps(double eps, double g) const
     {
-        const auto n = state.Active.size();
-        const double g = GoodnessOfFit(state, static_cast<int>(n));
+        const std::size_t n = Shifts.size();
         for (std::size_t j = 0; j < n; ++j) {
-            const double v = inverse[j * n + j] * g;
-            if (v <= 0 || std::abs(shifts[j]) / std::sqrt(v) > state.Options.Eps)
+            if (Held[j])
+                continue;
+            const double v = Inverse[j * n + j] * g;
+            if (v <= 0 || std::abs(Shifts[j]) > eps * std::sqrt(v))
                 return false;
         }
         return true;
@@ -294,9 +385,18 @@ void FinalPass(WPFState& state, NormalSums& sums, WPFResult& result)
         for (int b = 1; b <= npt; ++b)
             if (result.Esd[a] > 0 && result.Esd[b] > 0)
                 result.Correlation[a * side + b] = c[a * side + b] / (result.Esd[a] * result.Esd[b]);
+    // The last shifts within the bounds: a slot that a bound holds has reached the minimum that the bound allows.
+    BoundedStep last;
+    std::vector<double> trial;
+    if (last.Solve(state, 0, sums.Matrix, sums.Rhs, trial))
+        shifts = last.Shifts;
+    else
+        last.Held.assign(static_cast<std::size_t>(n), 0);
     bool converged = true;
     for (int j = 0; j < n; ++j) {
         const int k = state.Active[j];
+        if (last.Held[static_cast<std::size_t>(j)])
+            continue;
         if (result.Esd[k] <= 0 || std::abs(shifts[j]) / result.Esd[k] > state.Options.Eps) {
             converged = false;
             result.Unconverged.push_back(state.Numbering.Desc[k]);
@@ -447,6 +547,8 @@ private:
     Next BeginRound();
     Next Iterate();
     bool SolveStep(std::vector<double>& shifts);
+    bool RoundDone(double before, double after);
+    bool AtMinimum();
     Next Decide(bool accepted, bool done);
     void TakeStep(std::vector<double> applied);
     bool Record(double agreement, bool always, int round);
@@ -458,11 +560,13 @@ private:
     const WPFOptions& m_options;
     const WPFProgress& m_progress;
     WPFResult m_result;
-    RoundTester m_tester;
     NormalSums m_work, m_spare;
-    std::vector<double> m_trial, m_damped;
-    int m_n = 0;    // active slots of the round
-    double m_r = 1; // weighted residual of the accepted values
+    std::vector<double> m_trial;
+    std::vector<double> m_damped; // the inverse of the last damped solve
+    int m_n = 0;                  // active slots of the round
+    double m_r = 1;               // weighted residual of the accepted values
+    double m_squares = 0;         // their weighted sum of squares
+    int m_stalled = 0;            // accepted steps in a row that barely lowered it
     int m_startRound = 1;
     bool m_normalEnd = false;
     bool m_started = false;
@@ -536,6 +640,8 @@ Refinement::Next Refinement::BeginRound()
         return Next::End;
     }
     m_r = first->Weighted;
+    m_squares = first->Squares;
+    m_stalled = 0;
     // The R shown while it runs starts from that of the start values.
     if (!m_started)
         state.Model.Global.RFactor = static_cast<float>(first->R);
@@ -547,22 +653,50 @@ Refinement::Next Refinement::BeginRound()
     return Next::Iterate;
 }
 
-/// The damped solve and the trial values of its shifts; false when either fails.
+/// The damped solve and the trial values of its shifts, within the parameters' bounds; false for a singular matrix.
 bool Refinement::SolveStep(std::vector<double>& shifts)
 {
-    Damp(m_work, m_level, m_damped, shifts);
-    std::vector<double> solveWork(4 * static_cast<std::size_t>(m_n), 0);
+    std::vector<double> matrix, rhs;
+    Damp(m_work, m_level, matrix, rhs);
     m_state.Log << GetResText(Str::ComputingShifts);
+    BoundedStep step;
+    if (!step.Solve(m_state, m_it, matrix, rhs, m_trial))
+        return false;
+    shifts = std::move(step.Shifts);
+    m_damped = std::move(step.Inverse);
+    // The log and the report of the largest shifts are of the step that is tried.
     QStringList shiftLines, largest;
-    const bool ok = SolveNormals(m_n, m_damped, shifts, solveWork) &&
-                    TrialValues(m_state, m_it, shifts, m_trial, &shiftLines, &largest);
+    TrialValues(m_state, m_it, shifts, m_trial, &shiftLines, &largest);
     m_state.Log << shiftLines;
-    if (ok && !largest.isEmpty()) {
+    if (!largest.isEmpty()) {
         m_result.LargestShifts = largest;
         if (m_options.Shifted)
             m_options.Shifted(largest);
     }
-    return ok;
+    return true;
+}
+
+/// Whether the accepted values are the least-squares minimum of the round's parameters: every undamped shift of the
+/// equations at those values, within the bounds, is at most Eps times its ESD.
+bool Refinement::AtMinimum()
+{
+    BoundedStep step;
+    std::vector<double> trial;
+    return step.Solve(m_state, m_it, m_work.Matrix, m_work.Rhs, trial) &&
+           step.WithinEps(m_options.Eps, GoodnessOfFit(m_state, m_n));
+}
+
+/// After an accepted step that took the weighted sum of squares from `before` to `after`: the round is finished at
+/// its minimum, when the sum has stopped falling, or at the most iterations a round takes. A round before the last
+/// needs to come near its minimum only, as the next one refines its parameters again.
+bool Refinement::RoundDone(double before, double after)
+{
+    const bool last = m_state.CurrentRound >= m_state.LastRound || m_options.OneRound;
+    if (AtMinimum())
+        return true;
+    const double fall = before > 0 ? (before - after) / before : 0;
+    m_stalled = fall < (last ? LastRoundFall : EarlyRoundFall) ? m_stalled + 1 : 0;
+    return m_stalled >= StalledSteps || m_it + 1 >= MostRoundIterations;
 }
 
 /// The progress line, the damped step, the pass at its trial values and the decision on it.
@@ -581,6 +715,7 @@ Refinement::Next Refinement::Iterate()
     bool ok = SolveStep(shifts);
     double trialR = RejectedR;
     double trialAgreement = 0;
+    double trialSquares = 0;
     if (ok) {
         TermStatus status;
         const std::optional<PassFigures> pass = Pass(state, m_trial, m_spare, status);
@@ -591,20 +726,26 @@ Refinement::Next Refinement::Iterate()
         if (pass) {
             trialR = pass->Weighted;
             trialAgreement = pass->R;
+            trialSquares = pass->Squares;
         } else {
             ok = false;
         }
     }
-    const bool accepted = ok && trialR <= m_r;
+    // Within a round the points and their weights stay, so the sums of squares compare as the residuals do.
+    const bool accepted = ok && trialSquares <= m_squares;
     std::vector<double> applied;
     if (accepted && m_options.Stepped)
         for (int k : state.Active)
             applied.push_back(m_trial[k] - state.Value[k]);
+    bool done = false;
     if (accepted) {
         state.Value = m_trial;
         std::swap(m_work, m_spare);
+        const double before = m_squares;
+        m_squares = trialSquares;
+        m_r = trialR;
+        done = RoundDone(before, trialSquares);
     }
-    const bool done = m_tester.Test(state, trialR, m_r, m_it, shifts, m_damped);
     // Every accepted iteration has its entry, so that a fit above RecordedR has its graph too; a rejected
     // pass has one by the rule of the passes.
     if (accepted) {

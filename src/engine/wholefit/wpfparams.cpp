@@ -208,16 +208,14 @@ void LogValuesAndShifts(const WPFState& state, std::span<const double> shift, QS
     }
 }
 
-/// The bounds and step limit of a global parameter; false when `v` breaks a hard bound.
-bool GlobalRule(const WPFGlobalRec& g, int c, double& v, double& limit)
+/// The bounds and step limit of a global parameter.
+void GlobalRule(const WPFGlobalRec& g, int c, double& v, double& limit)
 {
     if (c >= 10 && c <= 13) {
-        if (std::abs(v) > 1)
-            return false;
+        v = std::clamp(v, -1.0, 1.0);
         limit = 0.2;
     } else if (c == 14) {
-        if (v < 0 || v > 1)
-            return false;
+        v = std::clamp(v, 0.0, 1.0);
     } else if (c == 15) {
         v = std::clamp(v, 0.0, 1.0);
     } else if (c == 17) {
@@ -233,11 +231,10 @@ bool GlobalRule(const WPFGlobalRec& g, int c, double& v, double& limit)
     } else if (c >= ParamCode::ScanFirst && v < 0 && !g.OptNegScale) {
         v = 0;
     }
-    return true;
 }
 
 /// The bounds and step limit of a parameter of amorphous profile `a`.
-bool AmorphousRule(const WPFGlobalRec& g, int a, int c, double& v, double& limit)
+void AmorphousRule(const WPFGlobalRec& g, int a, int c, double& v, double& limit)
 {
     switch (c) {
     case 0:
@@ -248,21 +245,17 @@ bool AmorphousRule(const WPFGlobalRec& g, int a, int c, double& v, double& limit
         v = std::max(v, 0.0);
         break;
     case 2:
-        if (v < 0.1)
-            return false;
+        v = std::max(v, 0.1);
         limit = 1;
         break;
     case 3:
-        if (g.AmorphShape[a] == AmorphKind::PearsonVII ? v < 0.1 || v > 5 : v < 0 || v > 1)
-            return false;
+        v = g.AmorphShape[a] == AmorphKind::PearsonVII ? std::clamp(v, 0.1, 5.0) : std::clamp(v, 0.0, 1.0);
         limit = 0.5;
         break;
     default:
-        if (std::abs(v) > 0.99)
-            return false;
+        v = std::clamp(v, -0.99, 0.99);
         limit = 0.5;
     }
-    return true;
 }
 
 /// The bounds and step limit of an atom parameter; none rejects.
@@ -285,7 +278,7 @@ void AtomRule(const WPFGlobalRec& g, int c, double& v, double& limit)
 
 /// The bounds and step limit of a parameter of a phase block at `slot`. The metric terms A and D carry the linked
 /// terms of the cell's system with them into `trial`.
-bool PhaseRule(const WPFState& state, int slot, double old, double& v, double& limit, std::vector<double>& trial)
+void PhaseRule(const WPFState& state, int slot, double old, double& v, double& limit, std::vector<double>& trial)
 {
     const WPFGlobalRec& g = state.Model.Global;
     const PhaseWork* work = PhaseOfSlot(state, slot);
@@ -330,8 +323,7 @@ bool PhaseRule(const WPFState& state, int slot, double old, double& v, double& l
         limit = 0.001;
         break;
     case 11:
-        if (v < 0.001 || v > 20)
-            return false;
+        v = std::clamp(v, 0.001, 20.0);
         limit = 0.5;
         break;
     case 12:
@@ -349,30 +341,31 @@ bool PhaseRule(const WPFState& state, int slot, double old, double& v, double& l
             limit = phase.Model.MaxLineI / 10.0;
         }
     }
-    return true;
 }
 
-/// The trial value of `slot` within the bounds and step limit of its kind; false when it breaks a hard bound.
+/// The trial value of `slot` within the bounds and step limit of its kind; true when a bound, not a step limit, moved
+/// it.
 bool BoundTrialValue(const WPFState& state, int slot, double& v, std::vector<double>& trial)
 {
     const ParamDescRec& d = state.Numbering.Desc[slot];
     const WPFGlobalRec& g = state.Model.Global;
     const double old = state.Value[slot];
+    const double sum = v;
     double limit = 0;
-    if (d.Owner == 0) {
-        if (!GlobalRule(g, d.Code, v, limit))
-            return false;
-    } else if (d.Owner >= ParamCode::AmorphOwnerFirst) {
-        if (!AmorphousRule(g, d.Owner - ParamCode::AmorphOwnerFirst, d.Code, v, limit))
-            return false;
-    } else if (d.Owner < 0) {
+    if (d.Owner == 0)
+        GlobalRule(g, d.Code, v, limit);
+    else if (d.Owner >= ParamCode::AmorphOwnerFirst)
+        AmorphousRule(g, d.Owner - ParamCode::AmorphOwnerFirst, d.Code, v, limit);
+    else if (d.Owner < 0)
         AtomRule(g, d.Code, v, limit);
-    } else if (!PhaseRule(state, slot, old, v, limit, trial)) {
-        return false;
-    }
+    else
+        PhaseRule(state, slot, old, v, limit, trial);
+    // The metric terms A and D take a step limit of their own inside the rule.
+    const bool metric = d.Owner > 0 && d.Owner < ParamCode::AmorphOwnerFirst && (d.Code == 5 || d.Code == 8);
+    const bool bounded = v != sum && !(metric && g.OptDampShifts);
     if (limit != 0 && g.OptDampShifts)
         ClampShift(v, limit, old);
-    return true;
+    return bounded;
 }
 
 /// The largest relative shift of an iteration per report slot: 0 the global parameters, p + 1 the used phase p.
@@ -411,8 +404,8 @@ void ReportLargestShifts(const WPFState& state, const ShiftTracks& tracks, QStri
 
 } // namespace
 
-bool TrialValues(const WPFState& state, int iteration, std::span<const double> shift, std::vector<double>& trial,
-                 QStringList* log, QStringList* largest)
+std::vector<int> TrialValues(const WPFState& state, int iteration, std::span<const double> shift,
+                             std::vector<double>& trial, QStringList* log, QStringList* largest)
 {
     if (state.Options.LogValues && log != nullptr)
         LogValuesAndShifts(state, shift, *log);
@@ -420,10 +413,11 @@ bool TrialValues(const WPFState& state, int iteration, std::span<const double> s
     for (std::size_t j = 0; j < state.Active.size(); ++j)
         trial[state.Active[j]] += shift[j];
     ShiftTracks tracks(state.Phases.size() + 1, {0, 0});
+    std::vector<int> bounded;
     for (const int i : state.Active) {
         double v = trial[i];
-        if (!BoundTrialValue(state, i, v, trial))
-            return false;
+        if (BoundTrialValue(state, i, v, trial))
+            bounded.push_back(i);
         if (state.Options.ShowShifts)
             TrackShift(state, iteration, i, v, tracks);
         trial[i] = v;
@@ -431,7 +425,7 @@ bool TrialValues(const WPFState& state, int iteration, std::span<const double> s
     // The report of the largest shifts, unless the window shows a graph that has no room for it.
     if (state.Options.ShowShifts && !(state.Options.ReportShifts && !state.Options.ReportShifts()))
         ReportLargestShifts(state, tracks, log, largest);
-    return true;
+    return bounded;
 }
 
 namespace {

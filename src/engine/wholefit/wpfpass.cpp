@@ -15,9 +15,14 @@ namespace {
 
 constexpr double DegToRad = Scalar::Radian;
 constexpr double ProfileReach = 15; // FWHMs beyond which a line adds nothing
+constexpr double TaperStart = 0.8;  // share of the reach from which a line's profile falls to nothing
 constexpr double LatticeJump = 1.0; // degrees: a line that moves further in one step means a broken lattice
 constexpr double MaxLineFwhm = 30;  // degrees
 constexpr double MaxSkew = 0.99;
+constexpr double LineWindowMargin = 2; // degrees beyond the fitted range whose lines the profile holds
+// How far inside its bounds a step that a bound cuts leaves a line's width, mixing or skewness, as a share of the
+// bound or of the span of the bounds.
+constexpr double BoundInset = 1e-4;
 constexpr std::size_t PointBatch = 128; // points of one batch of a pass
 
 ProfileShape ShapeOf(WPFShape shape)
@@ -136,6 +141,18 @@ double Param(const std::vector<double>& p, int slot, bool used)
     return used ? p[slot] : 0;
 }
 
+/// The bounds of the mixing of a profile shape: the Lorentzian share of a pseudo-Voigt, the exponent of a Pearson VII.
+std::pair<double, double> MixLimits(ProfileShape shape)
+{
+    return shape == ProfileShape::PseudoVoigt ? std::pair(0.0, 1.0) : std::pair(0.5, 5.0);
+}
+
+/// Whether a line at `pos` lies in the window of the fitted range whose lines the profile holds.
+bool InLineWindow(const WPFGlobalRec& g, double pos)
+{
+    return pos >= g.From2T - LineWindowMargin && pos <= g.To2T + LineWindowMargin;
+}
+
 } // namespace
 
 void SetRange(WPFState& state)
@@ -232,9 +249,9 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
             if (pos > g.From2T && pos < g.To2T)
                 ++inRange;
             const double decay = s1 == 0 ? 1 : std::exp(-s1 * T * T);
-            const double skew = s0 * decay;
+            double skew = s0 * decay;
             const double skewByPos = s1 == 0 ? 0 : skew * -2 * s1 * T * DegToRad;
-            const double mix = m0 + m1 * T;
+            double mix = m0 + m1 * T;
             double fwhm = 0;
             double fwhmByPos = 0;
             if (work.FWCount > 0) {
@@ -246,9 +263,20 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
                 fwhm = f0 + f1 * u + f2 * u * u;
                 fwhmByPos = (f1 + 2 * f2 * u) * uByPos;
             }
-            const bool badMix = shape == ProfileShape::PseudoVoigt ? mix < 0 || mix > 1 : mix < 0.5 || mix > 5;
-            if (std::abs(skew) > MaxSkew || fwhm < data.Step || fwhm > MaxLineFwhm || badMix)
+            const std::pair<double, double> mixing = MixLimits(shape);
+            const bool badShape = std::abs(skew) > MaxSkew || fwhm < data.Step || fwhm > MaxLineFwhm ||
+                                  mix < mixing.first || mix > mixing.second;
+            // A line beyond the window of the fitted range is left out when its shape is out of bounds, as the
+            // synthesis leaves it out; only the lines of the window make the terms invalid.
+            const bool skipped = badShape && !InLineWindow(g, pos);
+            if (badShape && !skipped) {
                 return TermStatus::BadProfile;
+            }
+            if (skipped) {
+                skew = std::clamp(skew, -MaxSkew, MaxSkew);
+                fwhm = std::clamp(fwhm, data.Step, MaxLineFwhm);
+                mix = std::clamp(mix, mixing.first, mixing.second);
+            }
             // "Reflection at Peak Centroid": the profile moves so that its half-maximum interval is centred.
             t.ShiftByFwhm = 0;
             t.ShiftBySkew = 0;
@@ -266,7 +294,7 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
                     MarchFactor(work.Related[j], metric, phase.Model.Header, p[base + Slot::R1], p[base + Slot::R2]);
             const double intensity = work.LICount > 0 ? p[base + Slot::Block + work.FWCount + 1 + j] : line.RawI;
             const double n = 1 / MeanFWHM(fwhm, skew);
-            const double correction = c.Factor * march.Factor;
+            const double correction = skipped ? 0 : c.Factor * march.Factor;
             t.HeightPerIntensity = scale * correction * n;
             t.HeightPerScale = intensity * correction * n;
             const double height = t.HeightPerScale * scale;
@@ -322,6 +350,119 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
 }
 
 namespace {
+
+/// The largest share of the move of a quantity from `x0` to `x1` that keeps it within [lo, hi]: 1 when `x1` is
+/// within, 0 when `x0` is not.
+double LinearShare(double x0, double x1, double lo, double hi)
+{
+    if (x1 >= lo && x1 <= hi)
+        return 1;
+    if (x0 < lo || x0 > hi)
+        return 0;
+    return ((x1 < lo ? lo : hi) - x0) / (x1 - x0);
+}
+
+} // namespace
+
+std::vector<StepLimit> ProfileStepLimits(const WPFState& state, const std::vector<double>& from,
+                                         const std::vector<double>& to)
+{
+    std::vector<StepLimit> limits;
+    if (!state.Used)
+        return limits;
+    const WPFGlobalRec& g = state.Model.Global;
+    const double step = state.Data.Step;
+    const std::pair<double, double> mixing = MixLimits(ShapeOf(g.ShapeChoice));
+    const double mixInset = BoundInset * (mixing.second - mixing.first);
+    const double skewLimit = MaxSkew - BoundInset;
+    // The positions at which the shapes of the window's lines are taken, in radians.
+    std::vector<double> angles;
+    for (const PhaseWork& work : state.Phases)
+        for (const LineTermRec& t : work.Terms)
+            if (InLineWindow(g, t.ShapeAt))
+                angles.push_back(t.ShapeAt * DegToRad);
+    // The bound of the line that the step takes furthest beyond it, as a limit on the step of the active slots.
+    struct Binding {
+        double Share = 1;
+        double Change = 0;                                // that the bound allows
+        std::vector<std::pair<int, double>> Coefficients; // d quantity / d slot
+    };
+    const auto add = [&state, &limits](const Binding& b) {
+        StepLimit limit{{}, b.Change};
+        for (const auto& [slot, c] : b.Coefficients)
+            if (state.IsActive(slot) && c != 0)
+                limit.Terms.emplace_back(slot, c);
+        if (b.Share < 1 && !limit.Terms.empty())
+            limits.push_back(std::move(limit));
+    };
+    // A quantity linear in the slots: its value at `from` and at `to`, and its bounds.
+    const auto linear = [](Binding& b, double x0, double x1, double lo, double hi,
+                           std::vector<std::pair<int, double>> coefficients) {
+        const double share = LinearShare(x0, x1, lo, hi);
+        if (share < b.Share) {
+            b.Share = share;
+            b.Change = (x1 < lo ? lo : hi) - x0;
+            b.Coefficients = std::move(coefficients);
+        }
+    };
+    Binding mix;
+    for (const double T : angles)
+        linear(mix, from[Slot::Mix0] + from[Slot::Mix1] * T, to[Slot::Mix0] + to[Slot::Mix1] * T,
+               mixing.first + mixInset, mixing.second - mixInset, {{Slot::Mix0, 1}, {Slot::Mix1, T}});
+    add(mix);
+    // The skewness s0 exp(-s1 T^2), linearised at `from`.
+    Binding skew;
+    const double s0 = from[Slot::Skew0], s1 = from[Slot::Skew1];
+    for (const double T : angles) {
+        const double decay = s1 == 0 ? 1 : std::exp(-s1 * T * T);
+        const double x1 = to[Slot::Skew1] == 0 ? to[Slot::Skew0] : to[Slot::Skew0] * std::exp(-to[Slot::Skew1] * T * T);
+        linear(skew, s0 * decay, x1, -skewLimit, skewLimit, {{Slot::Skew0, decay}, {Slot::Skew1, -s0 * T * T * decay}});
+    }
+    add(skew);
+    for (const PhaseWork& work : state.Phases) {
+        if (work.FWCount > 0)
+            continue;
+        const int f = work.Base + Slot::Fwhm;
+        Binding width;
+        for (const LineTermRec& t : work.Terms) {
+            if (!InLineWindow(g, t.ShapeAt))
+                continue;
+            const double T = t.ShapeAt * DegToRad;
+            const double u = g.OptCaglioti ? std::tan(T / 2) : T;
+            linear(width, from[f] + from[f + 1] * u + from[f + 2] * u * u, to[f] + to[f + 1] * u + to[f + 2] * u * u,
+                   step * (1 + BoundInset), MaxLineFwhm * (1 - BoundInset), {{f, 1}, {f + 1, u}, {f + 2, u * u}});
+        }
+        add(width);
+    }
+    return limits;
+}
+
+namespace {
+
+/// The weight of a line's profile at `x` degrees from its position, for the FWHM `fwhm`: 1 over the most of its reach
+/// of ProfileReach FWHMs, falling smoothly to 0 at its end, so that no point's counts jump when a line's position or
+/// width takes its reach across the point. With its derivatives by the position and by the FWHM.
+struct Taper {
+    double Value = 1;
+    double ByPosition = 0;
+    double ByFwhm = 0;
+};
+
+Taper TaperAt(double x, double fwhm)
+{
+    const double reach = ProfileReach * fwhm;
+    const double u = std::abs(x) / reach;
+    if (u <= TaperStart)
+        return {};
+    if (u >= 1)
+        return {0, 0, 0};
+    const double s = (u - TaperStart) / (1 - TaperStart);
+    // 1 - (6 s^5 - 15 s^4 + 10 s^3), whose first and second derivatives vanish at both ends.
+    const double value = 1 - s * s * s * (s * (6 * s - 15) + 10);
+    const double byU = -30 * s * s * (s - 1) * (s - 1) / (1 - TaperStart);
+    // du/dPosition = -sign(x) / reach, du/dFWHM = -u / FWHM.
+    return {value, byU * (x > 0 ? -1 : 1) / reach, byU * -u / fwhm};
+}
 
 /// The calculated counts at point `i` and the background under them; with `d` also the derivatives.
 struct PointValue {
@@ -398,9 +539,20 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
             const int j = work.Order[static_cast<std::size_t>(it - work.Positions.begin())];
             const LineTermRec& t = work.Terms[j];
             LineSlopes sl;
-            v.Calc += CalcIYC(shape, work.Ka2, twoTheta, ka2Ratio, broad, t, d != nullptr ? &sl : nullptr);
+            const Taper taper = TaperAt(twoTheta - t.Position, t.FWHM);
+            if (taper.Value == 0)
+                continue;
+            const double y = CalcIYC(shape, work.Ka2, twoTheta, ka2Ratio, broad, t, d != nullptr ? &sl : nullptr);
+            v.Calc += y * taper.Value;
             if (d == nullptr)
                 continue;
+            if (taper.Value != 1) {
+                for (double* slope :
+                     {&sl.ByPos1, &sl.ByPos2, &sl.ByHeight, &sl.ByFwhm, &sl.ByMix, &sl.BySkew, &sl.ByKa2Broad})
+                    *slope *= taper.Value;
+                sl.ByPos1 += y * taper.ByPosition;
+                sl.ByFwhm += y * taper.ByFwhm;
+            }
             LineSlots at = phaseSlots;
             if (work.FWCount > 0)
                 at.Width = base + Slot::Block + 1 + t.Group;

@@ -84,19 +84,15 @@ using WPFOptionStates = std::array<bool, WPFOptionCount>;
 struct WPFOptions {
     double Eps = 0.5;               // a parameter has converged when its last shift is at most Eps times its ESD
     double CorrelationCutoff = 0.7; // correlations listed above this
-    /// A round ends after three tests in a row whose R moved by less than the first; a move by more than the second,
-    /// while R is below 100 %, starts the count again.
-    double SmallRChange = 0.0005;
-    double LargeRChange = 0.01;
-    bool ShowShifts = false;      // "Show Parameter Shift%": track the largest shifts, halve large late ones
-    bool LogValues = false;       // log the value and shift of every refined parameter in each iteration
-    bool RirFromWeights = false;  // the weights of the phases and scans are known: their RIRs are computed
-    bool OneRound = false;        // refine the current round only (Ctrl held)
-    bool IgnoreExcluded = false;  // "Depress to Ignore the Excluded Regions"
-    bool BackgroundInR = false;   // "Include Background in R%"
-    bool ThetaSlit = false;       // "Theta Compensating Slit"
-    double GuinierAngle = 0;      // degrees: the beam inclination of the Guinier camera, negative in transmission
-    bool InstrumentCurve = false; // "Instrument FWHM Curve"
+    bool ShowShifts = false;        // "Show Parameter Shift%": track the largest shifts, halve large late ones
+    bool LogValues = false;         // log the value and shift of every refined parameter in each iteration
+    bool RirFromWeights = false;    // the weights of the phases and scans are known: their RIRs are computed
+    bool OneRound = false;          // refine the current round only (Ctrl held)
+    bool IgnoreExcluded = false;    // "Depress to Ignore the Excluded Regions"
+    bool BackgroundInR = false;     // "Include Background in R%"
+    bool ThetaSlit = false;         // "Theta Compensating Slit"
+    double GuinierAngle = 0;        // degrees: the beam inclination of the Guinier camera, negative in transmission
+    bool InstrumentCurve = false;   // "Instrument FWHM Curve"
     /// The widths follow an instrument curve: "Instrument FWHM Curve" with a curve other than the constant FWHM. A new
     /// weak phase then keeps its width terms refined.
     bool WidthsFollowCurve = false;

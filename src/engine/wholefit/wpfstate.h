@@ -128,12 +128,13 @@ void RecalcStructureLines(const WPFState& state, PhaseWork& work, const std::vec
 int CollectParams(WPFState& state);
 /// The reciprocal-metric terms A..F of a cell.
 std::array<double, 6> PhaseMetric(const WPFPhaseRec& phase, CrystalSystem system);
-/// Trial values from the shifts of the active slots; false when one breaks a hard bound.
-/// `log` receives the values and shifts when they are logged, and the lines of the largest-shift report; `largest`
-/// the labels of that report, one per slot. The report is made with "Show Parameter Shift%" while the options'
+/// Trial values from the shifts of the active slots, each kept within the bounds and step limits of its kind.
+/// Returns the slots whose value a bound, rather than a step limit, moved: the step that the bound cuts. `log`
+/// receives the values and shifts when they are logged, and the lines of the largest-shift report; `largest` the
+/// labels of that report, one per slot. The report is made with "Show Parameter Shift%" while the options'
 /// ReportShifts allows it.
-bool TrialValues(const WPFState& state, int iteration, std::span<const double> shift, std::vector<double>& trial,
-                 QStringList* log = nullptr, QStringList* largest = nullptr);
+std::vector<int> TrialValues(const WPFState& state, int iteration, std::span<const double> shift,
+                             std::vector<double>& trial, QStringList* log = nullptr, QStringList* largest = nullptr);
 /// Writes the values (and with `variances` the diagonal of `covariance`, NPT+1 square) into the model.
 void WriteBack(WPFState& state, const std::vector<double>* covariance);
 
@@ -151,6 +152,17 @@ MarchTerms MarchFactor(const std::vector<Miller>& related, const double* metric,
 enum class TermStatus { Ok, TooFewLines, BadProfile, BadLattice };
 void SetRange(WPFState& state);
 TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p);
+/// A limit on a step: the sum of the shifts of the slots times their coefficients is at most, in the direction of the
+/// step, the change that a bound allows.
+struct StepLimit {
+    std::vector<std::pair<int, double>> Terms; // slot and coefficient
+    double Change = 0;
+};
+/// For each term of the lines' widths, mixing and skewness whose move from `from` to `to` takes a line of the fitted
+/// window beyond the bounds that the passes allow, the limit of the line that it takes furthest, at the positions of
+/// the last pass and linear in the active slots.
+std::vector<StepLimit> ProfileStepLimits(const WPFState& state, const std::vector<double>& from,
+                                         const std::vector<double>& to);
 /// One pass over the points at the values `p`: the normal equations of the active slots (when `sums` is given),
 /// Calc and Background. False when stopped.
 bool BuildNormals(WPFState& state, const std::vector<double>& p, NormalSums* sums);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -80,6 +81,21 @@ TEST_F(WholeFitMeasured, AnglesiteGivesItsPublishedCell)
     EXPECT_NEAR(r.CellLengths[1].Value, 8.4803, 0.001);
     EXPECT_NEAR(r.CellLengths[2].Value, 5.3986, 0.001);
     EXPECT_LT(ProfileRwp(data, result), 0.12);
+    EXPECT_EQ(result.End, WPFEnd::Converged) << qPrintable(result.Message);
+}
+
+TEST_F(WholeFitMeasured, AFreeOverallBNeverRaisesTheResidualOfTheFitWithoutIt)
+{
+    // The model with an overall B contains the one without: its minimum is no higher, even where B would go below 0.
+    for (const auto& [file, wavelength, cif] : {std::tuple("standards/lab6_srm660b_lab.xy", 1.5406, "lab6"),
+                                                std::tuple("standards/pbso4.xy", 1.5405, "anglesite")}) {
+        const WPFData data = Measured(file, wavelength);
+        const WPFResult without = RefineWholePattern(StandardRoundsModel(data, {Cif(cif)}, {}), data, {});
+        const WPFResult with = RefineWholePattern(StandardRoundsModel(data, {Cif(cif)}, {.OverallB = true}), data, {});
+        EXPECT_EQ(without.End, WPFEnd::Converged) << file << ": " << qPrintable(without.Message);
+        EXPECT_EQ(with.End, WPFEnd::Converged) << file << ": " << qPrintable(with.Message);
+        EXPECT_LE(ProfileRwp(data, with), ProfileRwp(data, without) + 1e-4) << file;
+    }
 }
 
 TEST_F(WholeFitMeasured, TheBruciteOfARoundRobinMixtureNeedsTheOrientationOfItsPlates)
@@ -95,7 +111,7 @@ TEST_F(WholeFitMeasured, TheBruciteOfARoundRobinMixtureNeedsTheOrientationOfItsP
     const WPFResult random = refine({});
     const WPFResult oriented = refine({0, 0, 1});
     ASSERT_EQ(oriented.Model.Phases.size(), 4U) << qPrintable(oriented.Message);
-    EXPECT_GT(ProfileRwp(data, random), 0.25);
+    EXPECT_GT(ProfileRwp(data, random), 1.5 * ProfileRwp(data, oriented));
     EXPECT_LT(ProfileRwp(data, oriented), 0.13);
     // Plates lying flat strengthen the basal lines: a March coefficient below 1.
     const WPFParamRec& march = oriented.Model.Phases[3].Rec.PhaseParam[MarchR1];

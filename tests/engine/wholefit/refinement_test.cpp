@@ -211,6 +211,81 @@ int IterationOfMessage(const WPFResult& result)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+/// Silicon with its background, zero offset, scale, cell and widths all refined in round 1.
+WPFModel OneRoundSilicon(float a, float zero = 0)
+{
+    WPFModel model = SiliconModel(a, zero, 3e6F);
+    WPFGlobalRec& g = model.Global;
+    for (int c = 0; c <= 2; ++c)
+        Flag(g.BackCoef[c], g.BackCoef[c].Value, 1);
+    Flag(g.GlobalParam[ZeroOffset], zero, 1);
+    WPFPhaseRec& si = model.Phases[0].Rec;
+    Flag(si.PhaseParam[ScaleFactor], 3e6F, 1);
+    Flag(si.CellLengths[0], a, 1);
+    Flag(si.FWHMParam[0], 0.08F, 1);
+    Flag(si.FWHMParam[1], 0.02F, 1);
+    return model;
+}
+
+TEST_F(WholeFitRefinement, ARoundEndsAtItsMinimumNotAfterAFixedNumberOfIterations)
+{
+    const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
+    WPFData data = test::PatternOf(truth, {});
+    test::AddNoise(data);
+    // One round from a cell 0.004 Angstrom off: more steps than the five of a first round.
+    const WPFResult result = RefineWholePattern(OneRoundSilicon(5.435F), data, {});
+    EXPECT_EQ(result.End, WPFEnd::Converged) << qPrintable(result.Message);
+    EXPECT_TRUE(result.Unconverged.empty());
+    EXPECT_GT(result.Iterations, 6);
+    EXPECT_NEAR(result.Model.Phases[0].Rec.CellLengths[0].Value, 5.43088, 1e-4);
+    EXPECT_NEAR(result.Model.Global.GlobalParam[ZeroOffset].Value, 0.05, 0.002);
+}
+
+TEST_F(WholeFitRefinement, AParameterThatABoundHoldsLeavesTheOthersAtTheMinimumOfTheModelWithoutIt)
+{
+    // Lines that fall off more slowly than silicon's: an overall B below 0, which the refinement may not take.
+    WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
+    SetParam(truth.Phases[0].Rec.PhaseParam[OverallB], -0.3F);
+    WPFData data = test::PatternOf(truth, {});
+    test::AddNoise(data);
+    const WPFModel without = OneRoundSilicon(5.4310F, 0.04F);
+    WPFModel with = without;
+    Flag(with.Phases[0].Rec.PhaseParam[OverallB], 0.3F, 1);
+    ASSERT_FALSE(with.Global.OptNegB);
+    const WPFResult plain = RefineWholePattern(without, data, {});
+    const WPFResult held = RefineWholePattern(with, data, {});
+    EXPECT_EQ(plain.End, WPFEnd::Converged) << qPrintable(plain.Message);
+    EXPECT_EQ(held.End, WPFEnd::Converged) << qPrintable(held.Message);
+    EXPECT_EQ(held.Model.Phases[0].Rec.PhaseParam[OverallB].Value, 0) << "at its bound";
+    // The model with the held parameter contains the one without it: the same minimum.
+    EXPECT_NEAR(held.Pattern.Agreement.Rwp, plain.Pattern.Agreement.Rwp, 1e-5);
+    EXPECT_NEAR(held.Model.Phases[0].Rec.CellLengths[0].Value, plain.Model.Phases[0].Rec.CellLengths[0].Value, 2e-6);
+    EXPECT_NEAR(held.Model.Phases[0].Rec.PhaseParam[ScaleFactor].Value,
+                plain.Model.Phases[0].Rec.PhaseParam[ScaleFactor].Value,
+                1e-4 * plain.Model.Phases[0].Rec.PhaseParam[ScaleFactor].Value);
+}
+
+TEST_F(WholeFitRefinement, AMixingThatWouldTakeALineBeyondItsBoundsStopsThereAndTheFitConverges)
+{
+    // Lorentzian lines: the least-squares mixing lies at its bound 1, and with the noise beyond it at some lines.
+    WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
+    SetParam(truth.Global.MixParam[0], 1);
+    WPFData data = test::PatternOf(truth, {});
+    test::AddNoise(data);
+    WPFModel start = OneRoundSilicon(5.4310F, 0.04F);
+    Flag(start.Global.MixParam[0], 0.9F, 2);
+    Flag(start.Global.MixParam[1], 0, 2);
+    const WPFResult result = RefineWholePattern(start, data, {});
+    EXPECT_EQ(result.End, WPFEnd::Converged) << qPrintable(result.Message);
+    const WPFGlobalRec& g = result.Model.Global;
+    for (const double twoTheta : {20.0, 100.0}) {
+        const double mix = g.MixParam[0].Value + g.MixParam[1].Value * twoTheta * std::numbers::pi / 180;
+        EXPECT_LE(mix, 1) << twoTheta;
+        EXPECT_GT(mix, 0.9) << twoTheta;
+    }
+    EXPECT_NEAR(result.Model.Phases[0].Rec.CellLengths[0].Value, 5.43088, 1e-4);
+}
+
 TEST_F(WholeFitRefinement, TheRHistoryHasEveryAcceptedIterationAndThePassesBelowThirtyPercent)
 {
     const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
