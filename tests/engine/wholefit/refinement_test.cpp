@@ -350,8 +350,22 @@ TEST_F(WholeFitRefinement, AStopLeavesThePatternAndTheROfTheStateThatItKeeps)
     // ESC does: in a trial pass it ends the refinement with the final pass of the accepted values, elsewhere without.
     WPFOptions options;
     options.Threads = 1; // a report before every batch of points
+    // Where the passes lie among the reports: the last report before the first line of round 2 is in the pass that
+    // starts that round, the one after the second line of round 1 in a trial pass.
+    int roundStart = 0, trial = 0, count = 0;
+    RefineWholePattern(start, data, options, [&](const QString& line, double share) {
+        if (line.isEmpty() && share > 0)
+            ++count;
+        else if (line.startsWith("Iteration 0 <-2> at Round 2") && roundStart == 0)
+            roundStart = count;
+        else if (line.contains("at Round 1") && !line.startsWith("Iteration 0 <-2>") && trial == 0)
+            trial = count + 2;
+        return true;
+    });
+    ASSERT_GT(roundStart, 0);
+    ASSERT_GT(trial, 0);
     std::set<WPFEnd> ends;
-    for (const int at : {40, 120, 200}) {
+    for (const int at : {trial, roundStart, roundStart + 2}) {
         SCOPED_TRACE(at);
         int reports = 0;
         bool stopped = false;
