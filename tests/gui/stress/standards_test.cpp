@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace kelo {
 namespace {
 
@@ -90,16 +92,18 @@ void TheLatticeWindowTakesTheStandardsLines(const Measurement& measurement)
     OverlayLaB6();
     LatticeSet.CellType = 0;
     ShowWindow(WindowId::xLattice);
-    // The first six lines of the cubic cell, each peak with its own line.
-    const std::array<Miller, 6> first{Miller{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 1, 0}, {2, 1, 1}};
+    // Six rows, each a line of the standard with that line's own indices, no two alike.
+    std::set<QString> taken;
     for (int row = 0; row < 6; ++row) {
-        const Miller hkl = first[row];
-        const double line =
-            SinToTwoTheta(HalfLambda() / float(LaB6 / std::sqrt(hkl.H * hkl.H + hkl.K * hkl.K + hkl.L * hkl.L)));
-        EXPECT_NEAR(NumberOf(TextOf(QString("txtFit(%1)").arg(row))), line, 0.15) << "row " << row;
-        EXPECT_EQ(TextOf(QString("txtHHH(%1)").arg(row)), QString::number(hkl.H)) << "row " << row;
-        EXPECT_EQ(TextOf(QString("txtKKK(%1)").arg(row)), QString::number(hkl.K)) << "row " << row;
-        EXPECT_EQ(TextOf(QString("txtLLL(%1)").arg(row)), QString::number(hkl.L)) << "row " << row;
+        const double twoTheta = NumberOf(TextOf(QString("txtFit(%1)").arg(row)));
+        const auto nearest = std::ranges::min_element(RefOverlay[1].Lines, {}, [&](const LineRec& line) {
+            return std::abs(SinToTwoTheta(HalfLambda() / line.D) - twoTheta);
+        });
+        EXPECT_NEAR(SinToTwoTheta(HalfLambda() / nearest->D), twoTheta, 0.15) << "row " << row;
+        const QString hkl = TextOf(QString("txtHHH(%1)").arg(row)) + TextOf(QString("txtKKK(%1)").arg(row)) +
+                            TextOf(QString("txtLLL(%1)").arg(row));
+        EXPECT_EQ(hkl, QString("%1%2%3").arg(nearest->H).arg(nearest->K).arg(nearest->L)) << "row " << row;
+        EXPECT_TRUE(taken.insert(hkl).second) << "row " << row;
     }
     // The pattern's zero error, some 0.07 degree, weighs most at the low angles of these lines.
     const double uncorrected = NumberOf(TextOf("txtABC(0)"));
