@@ -71,7 +71,9 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QTabWidget>
 
 namespace kelo {
 namespace {
@@ -177,17 +179,12 @@ public:
                                    {Str::PhaseTab, PhasePage(m_view)},
                                    {Str::NoteTab, NotePage(m_view)},
                                    {Str::EpsTab, EpsPage(m_view)}})
-                         .Remember({[this] { return m_tab; },
-                                    [this](int page) {
-                                        if (page != m_tab)
-                                            TabChosen(page);
-                                        m_tab = page;
-                                    }});
+                         .Remember({[this] { return m_tab; }, [this](int page) { ChooseTab(page); }});
         tabs.setTabToolTip(4, Str::EpsTabTip);
         // The grid lines of the lists, and the next tab, the first after the last.
         Key("Ctrl+G", ToggleResultOption);
-        Key("Ctrl+Tab", [&tabs] { tabs.setCurrentIndex((tabs.currentIndex() + 1) % tabs.count()); });
         auto& body = Panel("Body", Column{Grow(tabs), StatusBar()});
+        m_body = &body;
         Sizable(980, 620);
         SetLayout(Column{CommandRow(body), Grow(body)});
     }
@@ -263,6 +260,19 @@ protected:
         RemoveParamStates();
         m_view.SaveSettings();
         return true;
+    }
+
+    /// Ctrl+Tab selects the next tab, the first after the last, also from the command row of a rolled-up window,
+    /// where no tab has the focus to take the key.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        auto* tabs = findChild<QTabWidget*>("Tabs");
+        if (tabs && event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
+            ChooseTab((m_tab + 1) % tabs->count());
+            tabs->setCurrentIndex(m_tab);
+            return;
+        }
+        ToolWindow::keyPressEvent(event);
     }
 
     void dragEnterEvent(QDragEnterEvent* event) override { FollowDrag(*event); }
@@ -650,6 +660,16 @@ private:
     }
 
     /// A locked model of the page's terms is said on the status line.
+    void ChooseTab(int page)
+    {
+        if (page != m_tab)
+            TabChosen(page);
+        m_tab = page;
+        // Any page but the phases' shows itself: it rolls the window down.
+        if (page != PhaseTabPage && m_body)
+            RollDown(*m_body);
+    }
+
     void TabChosen(int page)
     {
         // The zoom pane drops the mark of a reflection of the listing.
@@ -726,6 +746,7 @@ private:
     WholeFitView m_view;
     ControlFileList m_files{m_view, [this] { return MayDiscard(); }};
     int m_tab = 0;
+    QWidget* m_body = nullptr;       // the tabs and the status bar, which the roll-up button hides
     TipBlocker* m_tipsOff = nullptr; // while the tool tips are off
     /// What tells one pattern from another, also two of one name: a file read again, a simulation made again.
     static QString PatternIdentity()

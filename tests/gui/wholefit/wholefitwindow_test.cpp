@@ -579,6 +579,34 @@ TEST(xWhole, TheRightButtonOfTheRollButtonPutsTheWindowAwayWithItsWork)
     EXPECT_EQ(CurrentWPFModel.Phases.size(), 1U);
 }
 
+TEST(xWhole, AnotherTabThanThePhasesRollsTheWindowDownAndCtrlTabWorksWhileItIsRolledUp)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum"});
+    Window* window = FindWindow(WindowId::xWhole);
+    auto& tabs = Find<QTabWidget>("Tabs");
+    auto& body = Find<QWidget>("Body");
+    const int tall = window->height();
+    Click("FlipWH");
+    ASSERT_FALSE(body.isVisible());
+    ASSERT_LT(window->height(), tall);
+    // Ctrl+Tab from the command row: the Note tab after the Phase tab rolls the window down.
+    Press("DoWPF(7)", "Ctrl+Tab");
+    EXPECT_EQ(tabs.currentIndex(), 3);
+    EXPECT_TRUE(body.isVisible());
+    EXPECT_EQ(window->height(), tall);
+    // The Phase tab leaves a rolled-up window as it is.
+    tabs.setCurrentIndex(1);
+    Settle();
+    Click("FlipWH");
+    Press("DoWPF(7)", "Ctrl+Tab");
+    EXPECT_EQ(tabs.currentIndex(), 2);
+    EXPECT_FALSE(body.isVisible());
+    Press("DoWPF(7)", "Ctrl+Tab");
+    EXPECT_EQ(tabs.currentIndex(), 3);
+    EXPECT_TRUE(body.isVisible());
+}
+
 TEST(xWhole, InitializingAllParametersChoosesTheBackgroundAsANewModelDoes)
 {
     SKIP_WITHOUT_SHARED_DATA();

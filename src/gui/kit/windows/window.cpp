@@ -251,6 +251,12 @@ ToolButton& Window::RollUpButton(QWidget& body)
     return IconButton("FlipWH", icon, [this, &body] { RollUpOrDown(body); }).Tip(Str::RollTip);
 }
 
+void Window::RollDown(QWidget& body)
+{
+    if (m_unrolledHeight > 0)
+        RollUpOrDown(body);
+}
+
 void Window::RollUpOrDown(QWidget& body)
 {
     showNormal();

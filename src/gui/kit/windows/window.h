@@ -53,6 +53,8 @@ protected:
     PushButton& HelpButton(const QString& name = "HelpOK");
     /// Hides and shows `body`, and shrinks the window to what is left.
     ToolButton& RollUpButton(QWidget& body);
+    /// Shows `body` again when the roll-up button has hidden it.
+    void RollDown(QWidget& body);
 
     /// The window has come on the screen for the first time.
     virtual void Loaded() {}
