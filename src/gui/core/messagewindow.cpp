@@ -25,6 +25,7 @@ using namespace std::chrono_literals;
 
 constexpr auto LongestStay = 30s;
 constexpr auto ShortestStay = 5s;
+constexpr auto CountdownStep = 250ms;
 constexpr int LongestUnwrapped = 72; // characters of average width
 constexpr int WrappedWidth = 56;
 constexpr QSize IconSize{32, 32};
@@ -115,6 +116,9 @@ xMsgBox::xMsgBox(const Message& message, Waits waits)
     m_timer.setParent(this);
     m_timer.setInterval(waits == Waits::Yes ? ReadingTime(message.Text) : LongestStay);
     connect(&m_timer, &QTimer::timeout, this, &xMsgBox::Dismiss);
+    m_countdown.setParent(this);
+    m_countdown.setInterval(CountdownStep);
+    connect(&m_countdown, &QTimer::timeout, this, &xMsgBox::ShowCountdown);
     SetAutoDismiss(m_options.AutoDismiss);
 }
 
@@ -128,7 +132,6 @@ Item xMsgBox::MakeIcon(Msg style)
     m_timerSign = MakeSign("ImgTimer", Icon("timer"));
     m_timerSign->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_timerSign->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_timerSign->setText(ResTextSub(Str::ClosesByItself, StripAmpersand(CaptionOf(m_answer))));
     connect(m_timerSign, &QToolButton::clicked, this, [this] { SetAutoDismiss(false); });
     return Tight(Column{m_icon, m_timerSign, Stretch{}});
 }
@@ -188,11 +191,24 @@ void xMsgBox::SetAutoDismiss(bool on)
         m_timer.start();
     else
         m_timer.stop();
+    if (on)
+        m_countdown.start();
+    else
+        m_countdown.stop();
+    ShowCountdown();
+}
+
+void xMsgBox::ShowCountdown()
+{
+    const auto left = std::chrono::ceil<std::chrono::seconds>(m_timer.remainingTimeAsDuration());
+    m_timerSign->setText(ResTextSub(Str::ClosesByItself, QString::number(std::max<long long>(left.count(), 0)),
+                                    StripAmpersand(CaptionOf(m_answer))));
 }
 
 void xMsgBox::ShowHelp()
 {
     m_timer.stop();
+    m_countdown.stop();
     m_timerSign->hide();
     Command::OpenHelpTopic(HelpTopic());
 }

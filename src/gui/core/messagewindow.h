@@ -45,6 +45,8 @@ private:
     QPushButton* MakeButton(int index, const QString& caption);
     QCheckBox* MakeOption(int index, ResText tip, bool& flag);
     void SetAutoDismiss(bool on);
+    /// The sign counts down the seconds left before the window closes.
+    void ShowCountdown();
     void ShowHelp();
     void Dismiss();
     void Place();
@@ -61,6 +63,7 @@ private:
     bool m_closedByItself = false;
     Options m_options = Options::Read();
     QTimer m_timer;
+    QTimer m_countdown;
     QToolButton* m_icon = nullptr;
     QToolButton* m_timerSign = nullptr;
     QPushButton* m_lastButton = nullptr;

@@ -7,7 +7,7 @@ namespace kelo::Str {
 // Messages and the input box
 constexpr ResText AutoDismissOff{422, "Auto-Dismiss [OFF]"};
 constexpr ResText AutoDismissOn{423, "Auto-Dismiss [ON]"};
-constexpr ResText ClosesByItself{49179, "Closes by itself: %1"};
+constexpr ResText ClosesByItself{86143, "Closes by itself in %1 s: %2"};
 constexpr ResText AnsweredByItself{49180, "Closed by itself, answered %1:"};
 constexpr ResText MovePointerTip{424, "Move Mouse Pointer to Last Button"};
 constexpr ResText AtCursorTip{425, "Display Message at Cursor Location"};

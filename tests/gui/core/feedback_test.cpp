@@ -134,7 +134,8 @@ TEST_F(RealFeedback, AMessageThatClosesByItselfStaysOnTheStatusLine)
 
     // A question says that it will close and with which answer, and afterwards which answer it took.
     InNextDialog([] {
-        EXPECT_EQ(Find<QToolButton>("ImgTimer").text(), "Closes by itself: No");
+        const QString sign = Find<QToolButton>("ImgTimer").text();
+        EXPECT_TRUE(sign.startsWith("Closes by itself in ") && sign.endsWith(" s: No")) << sign.toStdString();
         Shoot("closing question");
         LetTimeRunOut(), Settle();
     });
@@ -158,6 +159,29 @@ TEST_F(RealFeedback, TheMessageWindowRemembersItsOptions)
         Click("cButton(1)");
     });
     ShowMsg("Stays");
+}
+
+TEST_F(RealFeedback, TheTimerSignCountsDownAndAClickOnItKeepsTheNextQuestionsOpen)
+{
+    InNextDialog([] {
+        auto& sign = Find<QToolButton>("ImgTimer");
+        const int left = sign.text().section(' ', 4, 4).toInt();
+        EXPECT_GE(left, 6) << sign.text().toStdString();
+        Find<QTimer>("Timer1").start(2500);
+        QTest::qWait(600);
+        EXPECT_EQ(sign.text(), "Closes by itself in 2 s: No");
+        Click("ImgTimer");
+        EXPECT_FALSE(Find<QTimer>("Timer1").isActive());
+        Click("cButton(6)");
+    });
+    EXPECT_EQ(AskYesNo("Remove the background before search/match?", Msg::YesNo | Msg::SecondIsDefault), Answer::Yes);
+
+    InNextDialog([] {
+        EXPECT_FALSE(Find<QTimer>("Timer1").isActive());
+        EXPECT_FALSE(Find<QToolButton>("ImgTimer").isVisible());
+        Click("cButton(7)");
+    });
+    EXPECT_EQ(AskYesNo("Remove Prior Phase?", Msg::YesNo | Msg::SecondIsDefault), Answer::No);
 }
 
 TEST_F(RealFeedback, ANoteDoesNotWaitAndYieldsToTheNext)
