@@ -19,6 +19,7 @@
 #include "numlib/maths/scalar.h"
 
 #include <cmath>
+#include <span>
 
 namespace kelo {
 
@@ -34,6 +35,9 @@ constexpr int HighestFN = 99;
 constexpr int ConvincingFom = 20; // a best hit below this, or with a higher F(N), becomes the working cell
 constexpr int ConvincingFN = 20;
 constexpr int MacroDoneFN = 60;
+constexpr std::size_t SearchedLines = 30; // the first lines by position, which the search takes; the others confirm
+constexpr int ConfirmIndex = 15;          // the largest Miller index of the reflections that confirm a cell
+constexpr int ConfirmLines = 2000;
 
 /// The prototype cells: edges in units of MaxCell.
 enum class Prototype { Even, ShortC, ShortAB, ShortA, ShortB };
@@ -70,6 +74,42 @@ std::vector<ObsLine> WithoutZero(const std::vector<ObsLine>& observed, float zer
     return lines;
 }
 
+/// The lines that the search takes: the first SearchedLines of the run.
+std::span<const ObsLine> SearchedOf(const IndexingState& state)
+{
+    return std::span(state.Observed).first(std::min(state.Observed.size(), SearchedLines));
+}
+
+/// The upper 1/d of the search: half-way between its last line and the first that only confirms, or the angle limit
+/// when the search takes every line.
+float SearchDMax(const IndexingState& state)
+{
+    if (state.Observed.size() <= SearchedLines)
+        return state.InvDMax;
+    return (state.Observed[SearchedLines - 1].DStar + state.Observed[SearchedLines].DStar) / 2;
+}
+
+/// The lines after those of the search that the cell leaves without a reflection, over the whole angle range.
+int UnconfirmedLines(const IndexingState& state, const CellRec& cell)
+{
+    if (state.Observed.size() <= SearchedLines)
+        return 0;
+    std::vector<double> calc;
+    for (const LineRec& line : LinesOf(cell, SearchDMax(state), state.InvDMax, ConfirmIndex, ConfirmLines))
+        calc.push_back(1 / double(line.D));
+    std::ranges::sort(calc);
+    int misses = 0;
+    for (std::size_t i = SearchedLines; i < state.Observed.size(); ++i) {
+        const ObsLine& obs = state.Observed[i];
+        const double x = cell.ZeroOffset == 0 ? obs.DStar : ReciprocalD(obs.TwoTheta - cell.ZeroOffset);
+        const double window = DStarWindow(cell.ErrWindow, x, Lambda());
+        const auto at = std::ranges::lower_bound(calc, x - window);
+        if (at == calc.end() || *at > x + window)
+            ++misses;
+    }
+    return misses;
+}
+
 struct Run {
     IndexingState& State;
     const IndexOptions& Options;
@@ -95,12 +135,13 @@ struct Run {
         Control.Angles = {90, system == CrystalSystem::Monoclinic ? 100.0F : 90.0F,
                           system == CrystalSystem::Hexagonal ? 120.0F : 90.0F};
         std::vector<Miller> trials;
-        for (const LineRec& line : LinesOf(Control, 0, State.InvDMax, TrialIndex, TrialLines))
+        const float high = SearchDMax(State);
+        for (const LineRec& line : LinesOf(Control, 0, high, TrialIndex, TrialLines))
             trials.push_back(line.Hkl());
         Control.LineCount = int(trials.size());
         Control.Fom = Control.FomCutoff;
         Control.TwoThetaLo = State.InvDMin;
-        Control.TwoThetaHi = State.InvDMax;
+        Control.TwoThetaHi = high;
         const auto callback = [&] {
             SaveCell(State, Control, true);
             if (!Gauge.Update(Share()) || State.Run != IndexRunState::Running)
@@ -109,7 +150,7 @@ struct Run {
         const int result = IndexCell(callback, Control,
                                      {.Choice = State.SGChoice,
                                       .Trials = trials,
-                                      .Observed = State.Observed,
+                                      .Observed = SearchedOf(State),
                                       .Wavelength = Lambda(),
                                       .Cache = &Lattices});
         if (Control.Fom >= 0 && Control.Fom < Control.FomCutoff)
@@ -357,15 +398,22 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
         RefineCandidate(state, w);
     w.TwoThetaLo = state.InvDMin;
     w.TwoThetaHi = state.InvDMax;
-    const std::vector<LineRec> lines = LinesOf(w, state.InvDMin, state.InvDMax, EvaluationIndex, EvaluationLines);
+    // fm over the lines of the search; the lines after them confirm the cell, with as many of them left unindexed as
+    // the search allows among as many lines.
+    const std::span<const ObsLine> searched = SearchedOf(state);
+    const std::vector<LineRec> lines = LinesOf(w, state.InvDMin, SearchDMax(state), EvaluationIndex, EvaluationLines);
     w.LineCount = int(lines.size());
     CalcVolume(w);
-    CalcFMM(w, lines, WithoutZero(state.Observed, w.ZeroOffset), Lambda());
+    CalcFMM(w, lines, WithoutZero(std::vector<ObsLine>(searched.begin(), searched.end()), w.ZeroOffset), Lambda(),
+            AllowedUnindexed(w.Depth, searched.size()));
+    const int unconfirmed = UnconfirmedLines(state, w);
+    w.Unindexed = w.Unindexed + unconfirmed;
+    const bool confirmed = unconfirmed <= AllowedUnindexed(w.Depth, state.Observed.size() - searched.size());
     // A lattice keeps one description, that of the highest symmetry in which it was found.
     const bool higher = std::ranges::any_of(state.Hits, [&](const CellRec& hit) {
         return hit.CrystalSystem < w.CrystalSystem && OneLattice(state, hit, w);
     });
-    if (w.Fom <= cutoff && !higher) {
+    if (w.Fom <= cutoff && confirmed && !higher) {
         const int f = w.Fom;
         CellFigureOfMerit(w, lines);
         w.FN = std::min(w.FN, HighestFN);

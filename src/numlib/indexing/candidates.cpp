@@ -164,7 +164,8 @@ std::optional<Candidate> Evaluate(const Search& s, const LatticeFit& lattice)
     if (score <= 0)
         return std::nullopt;
     const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount, s.Control.TwoThetaHi);
-    CalcFMM(cell, lines, CorrectedLines(s, fit.Zero), s.Request.Wavelength);
+    CalcFMM(cell, lines, CorrectedLines(s, fit.Zero), s.Request.Wavelength,
+            AllowedUnindexed(s.Control.Depth, s.Request.Observed.size()));
     return Candidate{cell, score, lattice.Reduced};
 }
 

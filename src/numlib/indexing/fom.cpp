@@ -44,7 +44,13 @@ double DStarWindow(double errWindow, double dStar, double wavelength)
     return window * std::sqrt(1 - sine * sine) / wavelength;
 }
 
-void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength)
+int AllowedUnindexed(IndexingDepth depth, std::size_t lines)
+{
+    return (depth >= IndexingDepth::Extensive ? 2 : 1) + int(lines / 10);
+}
+
+void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength,
+             int allowedUnindexed)
 {
     const auto calculated = std::ssize(lines);
     const auto count = std::ssize(observed);
@@ -90,16 +96,22 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
             penalty += Scalar::Truncate(RepeatMatch * best);
         }
     }
+    std::vector<int> unindexed;
     for (std::size_t j = 0; j < observed.size(); ++j) {
         if (matched[j])
             continue;
         if (observed[j].Fixed) {
             penalty += WrongFixedIndices;
         } else {
-            penalty += Scalar::Truncate(MissedLine * std::sqrt(std::clamp(observed[j].Intensity, 1, 100)));
+            unindexed.push_back(Scalar::Truncate(MissedLine * std::sqrt(std::clamp(observed[j].Intensity, 1, 100))));
             ++cell.Unindexed;
         }
     }
+    // The faintest of the lines that the cell leaves unexplained may belong to something else: as many as allowed
+    // cost nothing, and the others their penalty.
+    std::ranges::sort(unindexed);
+    for (std::size_t j = std::size_t(std::max(allowedUnindexed, 0)); j < unindexed.size(); ++j)
+        penalty += unindexed[j];
     cell.Fom = calculated == 0 ? MissedLine : Scalar::Truncate(double(penalty) / calculated);
 }
 

@@ -125,11 +125,12 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     s.Unknowns = UnknownsOf(s.System);
     // Trial indices for all four or six unknowns at once take a power of the trials that no deeper search could wait
     // for: below orthorhombic, a deeper search keeps them at the breadth of a routine one for monoclinic cells and of a
-    // rapid one for triclinic cells, and goes deeper in the zones.
+    // rapid one for triclinic cells, and goes deeper in the zones. Six unknowns over the trials of a routine search
+    // would take longer than every deeper one, so that triclinic cells keep the rapid breadth from Routine on.
     CellRec breadth = control;
     if (control.Depth > IndexingDepth::Routine && s.System == CrystalSystem::Monoclinic)
         breadth.Depth = IndexingDepth::Routine;
-    if (control.Depth > IndexingDepth::Routine && s.System == CrystalSystem::Triclinic)
+    if (control.Depth >= IndexingDepth::Routine && s.System == CrystalSystem::Triclinic)
         breadth.Depth = IndexingDepth::Rapid;
     s.Width = Widths[DepthIndex(breadth)];
     const int trials = TrialCount(breadth, request.Trials.size());

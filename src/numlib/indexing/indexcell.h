@@ -88,10 +88,16 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
 /// cos(theta) / lambda. Without a wavelength, half the window in radians.
 double DStarWindow(double errWindow, double dStar, double wavelength);
 
+/// How many observed lines of a search of that depth a cell may leave unindexed, as lines of something else: one, two
+/// from Extensive on, and one more for every ten lines.
+int AllowedUnindexed(IndexingDepth depth, std::size_t lines);
+
 /// The figure of merit fm of a cell whose `lines` (by falling d, as CalcHKL gives them) are compared with the
 /// observed ones within the DStarWindow of ErrWindow: a penalty for every line that does not match and for every
-/// observed line without a reflection, per calculated line. Sets Fom, Unmatched and Unindexed.
-void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength);
+/// observed line without a reflection, per calculated line. The faintest `allowedUnindexed` lines without a
+/// reflection are counted in Unindexed but cost nothing. Sets Fom, Unmatched and Unindexed.
+void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength,
+             int allowedUnindexed = 0);
 
 /// The number of unknowns of the quadratic form of a crystal system: 1 cubic to 6 triclinic.
 int UnknownsOf(CrystalSystem system);

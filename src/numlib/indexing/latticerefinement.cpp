@@ -90,7 +90,7 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     // misses more than the result may is dropped at once.
     constexpr std::array<double, 4> Widening{2.0, 1.5, 1.2, 1.0};
     const int allowed = s.AllowedMisses + int(s.Q.size()) / 10;
-    if (Misses(s, start, Widening[0], s.AllowedMisses, base) > s.AllowedMisses)
+    if (Misses(s, start, Widening[0], allowed, base) > allowed)
         return std::nullopt;
     Fit fit{start, 0};
     const bool seekZero = s.Request.Wavelength > 0 && int(s.Q.size()) >= s.Unknowns + 4;
