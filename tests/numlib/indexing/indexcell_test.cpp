@@ -292,6 +292,29 @@ TEST(CalcFMM, MatchesWithinTheErrorWindowInTwoTheta)
     }
 }
 
+TEST(CalcFMM, TheFaintestUnindexedLinesThatAreAllowedCostNothing)
+{
+    // One reflection on its line, and two lines without a reflection of 4 and 64 percent: 100 x their square roots.
+    const double dStar = 2 * std::sin(20 * std::numbers::pi / 360) / CuKa1;
+    const std::vector<LineRec> lines{{.D = float(1 / dStar), .H = 1}};
+    std::vector<ObsLine> observed{Observed(15, CuKa1), Observed(20, CuKa1), Observed(25, CuKa1)};
+    observed[0].Intensity = 64;
+    observed[2].Intensity = 4;
+    struct Case {
+        int Allowed;
+        int Fom;
+    };
+    for (const Case c : {Case{0, 1000}, {1, 800}, {2, 0}, {5, 0}}) {
+        CellRec cell{.ErrWindow = 0.3F};
+        CalcFMM(cell, lines, observed, CuKa1, c.Allowed);
+        EXPECT_EQ(cell.Fom, c.Fom) << c.Allowed;
+        EXPECT_EQ(cell.Unindexed, 2) << c.Allowed; // allowed or not, they are reported
+        EXPECT_EQ(cell.Unmatched, 0);
+    }
+    EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 20), 3);
+    EXPECT_EQ(AllowedUnindexed(IndexingDepth::Extensive, 9), 2);
+}
+
 TEST(ReducedCell, SameLatticeInOtherAxes)
 {
     // A monoclinic cell, and the same lattice with a' = a + c.

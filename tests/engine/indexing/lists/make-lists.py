@@ -116,7 +116,7 @@ CELLS = [
     ("sucrose", "monoclinic P21", (10.811803, 8.665667, 7.716874, 90, 102.9833, 90), p21),
     ("diopside", "monoclinic C2/c", (9.746, 8.899, 5.251, 90, 105.63, 90), c2c),
     ("pyridone", "triclinic", (7.1001, 10.537, 10.953, 88.082, 72.087, 82.205), primitive),
-    ("needle", "triclinic", (3.912, 11.24, 13.07, 96.3, 98.7, 92.1), primitive),
+    ("needle", "triclinic", (4.15, 11.24, 13.07, 96.3, 98.7, 92.1), primitive),
     ("alumina", "rhombohedral", (4.7589, 4.7589, 12.991, 90, 90, 120), r3c),
     ("zincite", "hexagonal", (3.2498, 3.2498, 5.2066, 90, 90, 120), p63mc),
     ("rutile", "tetragonal", (4.5937, 4.5937, 2.9587, 90, 90, 90), p42mnm),
