@@ -8,7 +8,9 @@
 #include "engine/indexing/strings.h"
 #include "engine/model/calibration.h"
 #include "engine/model/cardfilters.h"
+#include "engine/model/anodes.h"
 #include "engine/model/macros.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/cellrefinement.h"
@@ -18,6 +20,7 @@
 #include "engine/services/files/textreports.h"
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/reflections.h"
+#include "numlib/signal/kalpha2.h"
 #include "platform/numbertext.h"
 #include "platform/restext.h"
 
@@ -84,6 +87,20 @@ void InitIndexing(IndexingState& state)
         Cell.FomCutoff = 60;
     Cell.ErrWindow = std::max(Cell.ErrWindow, 0.1F);
     state.SGChoice = IndexSGOption;
+}
+
+bool PeaksComeInTwins(float angleLimit)
+{
+    constexpr int FewestTwins = 3;
+    constexpr int ShareOfTwins = 4; // one peak in so many at least
+    if (PlotState.AnodeIndex >= UserAnode)
+        return false;
+    std::vector<PeakTop> tops;
+    for (const PeakRec& peak : PeakList)
+        if (peak.Tag == 0 && peak.TwoTheta <= angleLimit)
+            tops.push_back({peak.TwoTheta, peak.NetHeight()});
+    const auto twins = std::ranges::count(FindKa2Peaks(tops, DoubletOf(CurrentAnode())), true);
+    return twins >= FewestTwins && twins * ShareOfTwins >= std::ssize(tops);
 }
 
 float ProposedAngleLimit(int& counted)

@@ -60,6 +60,8 @@ public:
         m_lineList = &ListView("qList", LineContent());
         SetLayout(Column{
             Tabs("Tabs", {{Str::ParametersTab, ParametersPage()}, {Str::ReflectionsTab, ReflectionsPage()}}),
+            Label("Ka2Note",
+                  [this] { return PeaksComeInTwins(m_angleLimit) ? GetResText(Str::PeaksInTwins) : QString(); }),
             Row{Label("Panel1", [this] { return PeakCountText(Indexing, m_counted); }),
                 Label("Panel2", [] { return Indexing.Hits.Empty() ? QString() : HitsSortedText(Indexing); }), Stretch{},
                 Button("EraseOK", "x", [] { EraseIndexHits(Indexing, ModKeyDown()); })

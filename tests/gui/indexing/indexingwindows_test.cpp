@@ -18,6 +18,7 @@
 #include "gui/kit/windows/window.h"
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
+#include "numlib/signal/kalpha2.h"
 #include "platform/numbertext.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -81,6 +82,26 @@ TEST(IndexingWindow, FindsTheFaceCentredCellAndShowsItsLines)
     Settle();
     EXPECT_EQ(Indexing.Hits.Count() + 1, int(Shown("pList").RowCount()) + 1);
     DiscardWindows();
+}
+
+TEST(IndexingWindow, SaysSoWhenThePeaksComeInKAlphaDoublets)
+{
+    LoadSilicon();
+    const std::vector<float> lines{28.443F, 47.303F, 56.123F, 69.131F, 76.377F, 88.032F};
+    for (const bool twins : {true, false}) {
+        PeakList.Clear();
+        for (const float angle : lines) {
+            PeakList.Add({.TwoTheta = angle, .Height = 1000});
+            if (twins)
+                PeakList.Add({.TwoTheta = float(CompanionAngle(angle, CurrentAnode().KAlpha1, CurrentAnode().KAlpha2)),
+                              .Height = 500});
+        }
+        Cell = {};
+        ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+        Settle();
+        EXPECT_EQ(TextOf("Ka2Note").contains("Strip K-alpha-2"), twins);
+        DiscardWindows();
+    }
 }
 
 TEST(ReflectionWindow, ACellThatComesWithItsSpaceGroupShowsTheGroupsCentring)
