@@ -294,9 +294,10 @@ TEST(CalcFMM, MatchesWithinTheErrorWindowInTwoTheta)
 
 TEST(CalcFMM, TheFaintestUnindexedLinesThatAreAllowedCostNothing)
 {
-    // One reflection on its line, and two lines without a reflection of 4 and 64 percent: 100 x their square roots.
-    const double dStar = 2 * std::sin(20 * std::numbers::pi / 360) / CuKa1;
-    const std::vector<LineRec> lines{{.D = float(1 / dStar), .H = 1}};
+    // A reflection on its line and one at 30 degrees without a line (100), and two lines without a reflection of 4 and
+    // 64 percent (100 x their square roots), over two reflections.
+    const auto d = [](double twoTheta) { return float(CuKa1 / (2 * std::sin(twoTheta * std::numbers::pi / 360))); };
+    const std::vector<LineRec> lines{{.D = d(20), .H = 1}, {.D = d(30), .H = 2}};
     std::vector<ObsLine> observed{Observed(15, CuKa1), Observed(20, CuKa1), Observed(25, CuKa1)};
     observed[0].Intensity = 64;
     observed[2].Intensity = 4;
@@ -304,12 +305,12 @@ TEST(CalcFMM, TheFaintestUnindexedLinesThatAreAllowedCostNothing)
         int Allowed;
         int Fom;
     };
-    for (const Case c : {Case{0, 1000}, {1, 800}, {2, 0}, {5, 0}}) {
+    for (const Case c : {Case{0, 550}, {1, 450}, {2, 50}, {5, 50}}) {
         CellRec cell{.ErrWindow = 0.3F};
         CalcFMM(cell, lines, observed, CuKa1, c.Allowed);
         EXPECT_EQ(cell.Fom, c.Fom) << c.Allowed;
         EXPECT_EQ(cell.Unindexed, 2) << c.Allowed; // allowed or not, they are reported
-        EXPECT_EQ(cell.Unmatched, 0);
+        EXPECT_EQ(cell.Unmatched, 1);
     }
     EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 20), 3);
     EXPECT_EQ(AllowedUnindexed(IndexingDepth::Extensive, 9), 2);
