@@ -110,23 +110,43 @@ def covalent_radius(symbol):
     return gemmi.Element("H" if symbol == "D" else symbol).covalent_r
 
 
+def ionic_radii():
+    """Species key to radius in angstrom as written, in the order of ionic_radii.tsv: Shannon's effective ionic radii."""
+    radii = {}
+    for line in (Path(__file__).parent / "ionic_radii.tsv").read_text().splitlines():
+        if line and not line.startswith("#"):
+            key, radius, _ = line.split("\t")
+            radii[key] = radius
+    return radii
+
+
+def species_radius(symbol, key, ions):
+    """An ion's effective ionic radius; a neutral atom's, or an ion's that the table lacks, covalent radius."""
+    return ions.get(key.rstrip(), f"{covalent_radius(symbol):.2f}")
+
+
 def radii_rows():
     """One row per species of the scattering factors, in their order: the key as bonds look it up, the radius."""
     seen = set()
+    ions = ionic_radii()
     for symbol, charge, _, _ in scattering_species():
         key = f"{symbol:2}{charge}".ljust(4)
         if key not in seen:
             seen.add(key)
-            yield [key.rstrip(), f"{covalent_radius(symbol):.2f}"]
+            yield [key.rstrip(), species_radius(symbol, key, ions)]
 
 
 def view_radii_lines():
-    """The spheres of the 3D view by atomic number: number in columns 1-3, radii in 21-24 (atom) and 27-30 (ion)."""
+    """The spheres of the 3D view by atomic number: number in columns 1-3, radii in 21-24 (atom) and 27-30 (ion).
+
+    An ion is drawn with the radius of its element's first ion in ionic_radii.tsv."""
+    ions = ionic_radii()
     yield "Z  Element          R     R(ion)"
     for z in range(1, 104):
         element = gemmi.Element(z)
         radius = covalent_radius(element.name)
-        yield f"{z:3d} {element.name:<16}{radius:4.2f}  {radius:4.2f}"
+        ion = next((float(r) for key, r in ions.items() if key[:2].rstrip() == element.name), radius)
+        yield f"{z:3d} {element.name:<16}{radius:4.2f}  {ion:4.2f}"
 
 
 # ---- Wyckoff positions
@@ -501,7 +521,8 @@ def main():
         "The particle absorption factor of Brindley (Phil. Mag. 36 (1945) 347) for spheres of radius R.",
         "(mu_i - mu) R, tau"], brindley_rows())
     write_table("radii.tsv", [
-        "Covalent radii of Cordero et al., Dalton Trans. (2008) 2832, for every species of the scattering factors.",
+        "Effective ionic radii of Shannon, Acta Cryst. A32 (1976) 751, for the ions of tools/tables/ionic_radii.tsv,",
+        "else covalent radii of Cordero et al., Dalton Trans. (2008) 2832, for every species of the scattering factors.",
         "species, radius in angstrom"], radii_rows())
     (OUTPUT / "kelo6.rds").write_text("\n".join(view_radii_lines()) + "\n")
     (OUTPUT / "kelo6.xyz").write_text("\n".join(wyckoff_lines()) + "\n")

@@ -77,10 +77,17 @@ TEST(Radii, TheShippedTablesHaveEverySpeciesAndElement)
     RadiiTable.Clear();
     ReadRadiiBin();
     EXPECT_GT(RadiiTable.Count(), 200);
-    EXPECT_NEAR(SpeciesRadius("Si"), 1.11, 0.005);
-    EXPECT_NEAR(SpeciesRadius("O -2"), 0.66, 0.005);
+    EXPECT_NEAR(SpeciesRadius("Si"), 1.11, 0.005) << "an atom: its covalent radius";
+    // Ions: their effective ionic radii, whose sums are the distances of ionic crystals (Na-Cl 2.82 in rock salt,
+    // Mg-O 2.11 in periclase, Fe(III)-O 1.95 to 2.12 in hematite).
+    const std::vector<std::tuple<const char*, const char*, double>> pairs{
+        {"Na+1", "Cl-1", 2.82}, {"Mg+2", "O -2", 2.11}, {"Fe+3", "O -2", 2.03}};
+    for (const auto& [cation, anion, distance] : pairs)
+        EXPECT_NEAR(SpeciesRadius(cation) + SpeciesRadius(anion), distance, 0.04) << cation << anion;
+    EXPECT_NEAR(SpeciesRadius("Al+3"), 0.535, 0.0005);
     const ViewRadii view = ReadRadiiText();
     EXPECT_NEAR(ViewRadius(view, 14, 0), 1.11, 0.005);
+    EXPECT_NEAR(ViewRadius(view, 8, -2), 1.40, 0.005) << "an ion is drawn with its ionic radius";
     EXPECT_NEAR(ViewRadius(view, 0, 0), ViewRadius(view, 1, 0), 1e-6);
 }
 
