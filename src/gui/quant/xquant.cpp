@@ -460,12 +460,12 @@ private:
         };
         const auto style = [](const QString& name, auto& value, double lowest, double highest,
                               int decimals) -> NumberField& {
-            return Number(name, value)
-                .Range(lowest, highest)
-                .Clamp()
-                .Decimals(decimals)
-                .Width(4)
-                .Notifies(Changed::Settings);
+            return Number(name, value).Range(lowest, highest).Decimals(decimals).Width(4).Notifies(Changed::Settings);
+        };
+        // Arrows that stop at their limits; a typed scale or font size out of range is ignored instead.
+        const auto arrows = [&style](const QString& name, auto& value, double lowest, double highest,
+                                     int decimals) -> NumberField& {
+            return style(name, value, lowest, highest, decimals).Clamp();
         };
         const Item kinds = Row{
             option("ShowWTP", Str::WeightPercent, QuantSetup.ShowWtPct),
@@ -480,31 +480,33 @@ private:
         const Predicate pies3D = [] { return QuantSetup.ChartKind == QuantChart::Pies && QuantSetup.Chart3D; };
         const Predicate solid = [] { return QuantSetup.Chart3D; };
         // The up arrows flatten the pies, thin the solids and lighten their sides, by factors for the first two.
-        auto& tilt = style("SpinTilt", QuantSetup.PieTilt, 0.5, 0.9, 2)
+        auto& tilt = arrows("SpinTilt", QuantSetup.PieTilt, 0.5, 0.9, 2)
                          .OnSpin(Steps(QuantSetup.PieTilt, 0.5, 0.9,
                                        [](double now, int direction) { return now * (direction > 0 ? 0.98 : 1.02); }));
-        auto& depth = style("SpinThin", QuantSetup.Depth3D, 0.01, 0.2, 3)
+        auto& depth = arrows("SpinThin", QuantSetup.Depth3D, 0.01, 0.2, 3)
                           .OnSpin(Steps(QuantSetup.Depth3D, 0.01, 0.2,
                                         [](double now, int direction) { return now * (direction > 0 ? 0.9 : 1.1); }));
         auto& shade =
-            style("SpinDark", QuantSetup.ShadeLevel, 0, 10, 0)
+            arrows("SpinDark", QuantSetup.ShadeLevel, 0, 10, 0)
                 .OnSpin(Steps(QuantSetup.ShadeLevel, 0, 10, [](double now, int direction) { return now - direction; }));
-        const Item looks =
-            Row{tilt.Tip(Str::TiltTip).EnabledIf(pies3D),
-                depth.Tip(Str::DepthTip).EnabledIf(solid),
-                shade.Tip(Str::ShadeTip).EnabledIf(solid),
-                LabelSpinners(),
-                style("txtGraph", QuantSetup.ScreenScale, 0.5, 1.5, 2).Spin(0.05).Tip(Str::ScreenScaleTip),
-                style("txtScale", QuantSetup.ReportScale, 0.5, 1.5, 2).Tip(Str::ReportScaleTip),
-                Number("txtShift", ReportMargin())
-                    .Range(-2.54, 2.54)
-                    .Decimals(2)
-                    .Width(5)
-                    .StoreOnLeaving()
-                    .Tip(Str::MarginTip),
-                style("txtSize", QuantSetup.TitleSize, 6, 24, 0).Tip(Str::FontSizeTip),
-                option("PalBox", Str::Palette, QuantSetup.ShowPalette),
-                Stretch{}};
+        const Item looks = Row{tilt.Tip(Str::TiltTip).EnabledIf(pies3D),
+                               depth.Tip(Str::DepthTip).EnabledIf(solid),
+                               shade.Tip(Str::ShadeTip).EnabledIf(solid),
+                               LabelSpinners(),
+                               style("txtGraph", QuantSetup.ScreenScale, 0.5, 1.5, 2)
+                                   .OnSpin(Steps(QuantSetup.ScreenScale, 0.5, 1.5,
+                                                 [](double now, int direction) { return now + 0.05 * direction; }))
+                                   .Tip(Str::ScreenScaleTip),
+                               style("txtScale", QuantSetup.ReportScale, 0.5, 1.5, 2).Tip(Str::ReportScaleTip),
+                               Number("txtShift", ReportMargin())
+                                   .Range(-2.54, 2.54)
+                                   .Decimals(2)
+                                   .Width(5)
+                                   .StoreOnLeaving()
+                                   .Tip(Str::MarginTip),
+                               style("txtSize", QuantSetup.TitleSize, 6, 24, 0).Tip(Str::FontSizeTip),
+                               option("PalBox", Str::Palette, QuantSetup.ShowPalette),
+                               Stretch{}};
         const Item title =
             Row{Grow(TextBox("txtTitle", QuantSetup.QuantTitle).Tip(Str::GraphTitleTip).Notifies(Changed::Settings)),
                 ColorChoice("cTitle", QuantSetup.TitleColor).Tip(Str::TitleColorTip).Notifies(Changed::Settings)};

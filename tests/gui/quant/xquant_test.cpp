@@ -142,6 +142,47 @@ TEST(xQuant, ThePaletteStripColoursTheSelectedSliceAndTheLabelsMoveWithinTheirSl
     EXPECT_FALSE(IsEnabled("SpinPies"));
 }
 
+TEST(xQuant, AScaleOrFontSizeTypedOutOfRangeIsIgnoredAndTheStoredValueShownAgain)
+{
+    ThreePhases();
+    QuantSetup.ScreenScale = 1.2F;
+    QuantSetup.ReportScale = 0.8F;
+    QuantSetup.TitleSize = 14;
+    ShowWindow(WindowId::xQuant);
+    Click("GraphOK");
+    // Each typed key is taken as far as it makes a number in range: these are out of range all the way.
+    struct Case {
+        const char* Field;
+        const char* Typed;
+        std::function<double()> Stored;
+        double Kept;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"txtGraph", "2", [] { return QuantSetup.ScreenScale; }, 1.2},
+             {"txtScale", "0.3", [] { return QuantSetup.ReportScale; }, 0.8},
+             {"txtSize", "30", [] { return QuantSetup.TitleSize; }, 14},
+         }) {
+        Type(c.Field, c.Typed);
+        EXPECT_NEAR(c.Stored(), c.Kept, 1e-6) << c.Field;
+        Press("txtTitle", "End"); // leaves the field
+        EXPECT_NEAR(Find<NumberField>(c.Field).text().toDouble(), c.Kept, 1e-6) << c.Field;
+    }
+    // In range they are taken.
+    Type("txtSize", "18");
+    EXPECT_EQ(QuantSetup.TitleSize, 18);
+    Type("txtGraph", "0.9");
+    EXPECT_FLOAT_EQ(QuantSetup.ScreenScale, 0.9F);
+    // Its arrows step by 0.05, and beep at the limits.
+    auto& scale = Find<NumberField>("txtGraph");
+    scale.stepBy(1);
+    EXPECT_FLOAT_EQ(QuantSetup.ScreenScale, 0.95F);
+    QuantSetup.ScreenScale = 1.5F;
+    const int beeps = User().Beeps;
+    scale.stepBy(1);
+    EXPECT_FLOAT_EQ(QuantSetup.ScreenScale, 1.5F);
+    EXPECT_EQ(User().Beeps, beeps + 1);
+}
+
 TEST(xQuant, TheArrowsOfTheSolidChartsStepByFactorsAndBeepAtTheirLimits)
 {
     ThreePhases();
