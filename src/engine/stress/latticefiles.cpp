@@ -78,8 +78,10 @@ struct Candidate {
 };
 
 /// The candidate nearest to each line within the error window: a line is one peak's, and gives its indices to that
-/// peak alone. A weak peak beside a line, of another wavelength or phase, takes nothing from it.
-std::vector<const LineRec*> ClaimedLines(const std::vector<Candidate>& candidates, const NumberedList<LineRec>& lines)
+/// peak alone. A weak peak beside a line, of another wavelength or phase, takes nothing from it. The lines are those
+/// of the selected overlay, or the rows as they stood, whose indices stay with their peak when it comes back a little
+/// moved.
+std::vector<const LineRec*> ClaimedLines(const std::vector<Candidate>& candidates, const std::vector<LineRec>& lines)
 {
     std::vector<const LineRec*> claimed(candidates.size(), nullptr);
     // A peak found again by the search, beside its fitted profile, is that profile's.
@@ -110,18 +112,16 @@ std::vector<const LineRec*> ClaimedLines(const std::vector<Candidate>& candidate
     return claimed;
 }
 
-/// The indices of the stored row nearest to a peak within the error window: a row keeps its indices when its peak
-/// comes back a little moved, and never passes them to another peak.
-Miller StoredIndices(const std::array<LatticeRowRec, LatticeRows>& stored, float twoTheta)
+/// The rows that have indices, as lines to claim.
+std::vector<LineRec> StoredLines()
 {
-    const LatticeRowRec* nearest = nullptr;
-    for (const LatticeRowRec& row : stored) {
-        const float distance = std::abs(row.TwoTheta - twoTheta);
-        if (row.TwoTheta > 0 && distance < LatticeSet.ErrWindow &&
-            (!nearest || distance < std::abs(nearest->TwoTheta - twoTheta)))
-            nearest = &row;
+    std::vector<LineRec> lines;
+    for (const LatticeRowRec& row : LatticeSet.Rows) {
+        const Miller hkl = IndicesOf(row);
+        if (row.TwoTheta > 0 && HasIndices(hkl))
+            lines.push_back({.TwoTheta = row.TwoTheta, .H = hkl.H, .K = hkl.K, .L = hkl.L});
     }
-    return nearest ? IndicesOf(*nearest) : Miller{};
+    return lines;
 }
 
 struct StandardMatch {
@@ -130,8 +130,8 @@ struct StandardMatch {
     float Nearest = 0;   // the distance of the nearest candidate so far
 };
 
-void AddLatticePeak(const Candidate& candidate, const LineRec* line, bool haveLines, StandardMatch& standard,
-                    const std::array<LatticeRowRec, LatticeRows>& stored, int& filled)
+void AddLatticePeak(const Candidate& candidate, const LineRec* line, const LineRec* stored, bool haveLines,
+                    StandardMatch& standard, int& filled)
 {
     const float t = candidate.TwoTheta + PlotState.ZeroShift;
     if (t < LowestAngle || t > HighestAngle)
@@ -163,7 +163,7 @@ void AddLatticePeak(const Candidate& candidate, const LineRec* line, bool haveLi
     LatticeRowRec& row = LatticeSet.Rows[filled++];
     row.TwoTheta = t;
     row.TwoThetaVar = candidate.Variance;
-    const Miller own = HasIndices(hkl) ? hkl : StoredIndices(stored, t);
+    const Miller own = HasIndices(hkl) ? hkl : stored ? stored->Hkl() : Miller{};
     std::tie(row.H, row.K, row.L) = std::tuple(float(own.H), float(own.K), float(own.L));
 }
 
@@ -360,10 +360,13 @@ void CollectLatticePeaks()
     const float line = StandardTwoTheta(true);
     StandardMatch standard{line, CalibSet.ErrorWindow, CalibSet.ErrorWindow};
     LatticeSet.StdObs = LatticeSet.StdVar = 0;
-    const std::array<LatticeRowRec, LatticeRows> stored = LatticeSet.Rows;
-    NumberedList<LineRec> lines;
-    if (RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].HasHKL && !RefOverlay[OverlayIndex].Lines.empty())
-        lines = BuildLineList(RefOverlay[OverlayIndex], CurrentScan.StartAngle, CurrentScan.EndAngle);
+    const std::vector<LineRec> stored = StoredLines();
+    std::vector<LineRec> lines;
+    if (RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].HasHKL && !RefOverlay[OverlayIndex].Lines.empty()) {
+        const NumberedList<LineRec> list =
+            BuildLineList(RefOverlay[OverlayIndex], CurrentScan.StartAngle, CurrentScan.EndAngle);
+        lines.assign(list.begin(), list.end());
+    }
 
     std::vector<Candidate> candidates;
     for (const FitProfileRec& p : FitProfile) {
@@ -377,16 +380,17 @@ void CollectLatticePeaks()
             candidates.push_back({peak.TwoTheta, 0, {peak.H, peak.K, peak.L}});
     }
     const std::vector<const LineRec*> claimed = ClaimedLines(candidates, lines);
+    const std::vector<const LineRec*> kept = ClaimedLines(candidates, stored);
     int filled = 0;
     for (std::size_t i = 0; i < candidates.size(); ++i)
-        AddLatticePeak(candidates[i], claimed[i], !lines.Empty(), standard, stored, filled);
+        AddLatticePeak(candidates[i], claimed[i], kept[i], !lines.empty(), standard, filled);
     std::stable_sort(LatticeSet.Rows.begin(), LatticeSet.Rows.begin() + filled,
                      [](const LatticeRowRec& a, const LatticeRowRec& b) { return a.TwoTheta < b.TwoTheta; });
-    if (!lines.Empty())
+    if (!lines.empty())
         LatticeSet.CellType = CellTypeOf(RefOverlay[OverlayIndex].System);
     for (int row = filled; row < LatticeRows; ++row)
         LatticeSet.Rows[row].TwoTheta = LatticeSet.Rows[row].TwoThetaVar = 0;
-    if (lines.Empty() && !LatticeSet.HigherOrders)
+    if (lines.empty() && !LatticeSet.HigherOrders)
         DropHigherOrders();
 }
 

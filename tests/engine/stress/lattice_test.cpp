@@ -125,6 +125,27 @@ TEST(Lattice, OrthorhombicAndMonoclinicSubsets)
     EXPECT_FALSE(LatticeAverages().Found());
 }
 
+TEST(LatticeFiles, TypedIndicesStayWithTheirPeakWhenTheRowsAreFilledAgain)
+{
+    InstallPattern(GaussianScan({{30, 1000}}, 20, 70));
+    LatticeSet = LatticeRec{};
+    LatticeSet.CellType = 2;
+    FitProfile = {ProfileAt(27.435F), ProfileAt(36.079F)};
+    CollectLatticePeaks();
+    LatticeSet.Rows[0].H = LatticeSet.Rows[0].K = 1;
+    LatticeSet.Rows[1].H = LatticeSet.Rows[1].L = 1;
+    // Fitted again, the peaks move a little, and a weak one beside the first comes before them.
+    FitProfile = {ProfileAt(27.9F), ProfileAt(36.061F), ProfileAt(27.452F)};
+    CollectLatticePeaks();
+    const auto indices = [](int row) {
+        const LatticeRowRec& r = LatticeSet.Rows[std::size_t(row)];
+        return std::tuple(r.TwoTheta, int(r.H), int(r.K), int(r.L));
+    };
+    EXPECT_EQ(indices(0), std::tuple(27.452F, 1, 1, 0));
+    EXPECT_EQ(indices(1), std::tuple(27.9F, 0, 0, 0));
+    EXPECT_EQ(indices(2), std::tuple(36.061F, 1, 0, 1));
+}
+
 TEST(LatticeFiles, PresetHasItsSizeAndAFileOfAnotherLengthIsRefused)
 {
     LoadRutile(0);
