@@ -15,6 +15,8 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -99,22 +101,31 @@ bool IsLocked(const QString& path)
     return locked;
 }
 
+/// The status of a file itself, not of what a link names; nothing when there is none.
+std::optional<struct stat> StatusOf(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status;
+}
+
 /// Whether the file has another name too.
 bool HasOtherNames(const QString& path)
 {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && status.st_nlink > 1;
+    const auto status = StatusOf(path);
+    return status && status->st_nlink > 1;
 }
 
-/// Removes the staged, backup and journal files that no running save holds and that are older than this run. A second
-/// name of a file that still has its first is left: a running save may hold it without a lock (AddCopyOf), and
-/// removing it would free no room.
-void RemoveLeftovers(const QDir& dir)
+/// Whether the path names a regular file of this user's, and no link.
+bool IsOwnFile(const QString& path)
 {
-    for (const QFileInfo& file : dir.entryInfoList({".kelo-*"}, QDir::Files | QDir::Hidden))
-        if (file.lastModified().toUTC() < programStart && !IsLocked(file.filePath()) && !HasOtherNames(file.filePath()))
-            QFile::remove(file.filePath());
+    const auto status = StatusOf(path);
+    return status && S_ISREG(status->st_mode) && status->st_uid == ::geteuid();
 }
+
+constexpr char JournalPrefix[] = ".kelo-swap-";
+constexpr char OwnPrefix[] = ".kelo-";
 
 void Step()
 {
@@ -122,7 +133,21 @@ void Step()
         SwapStepWatcher();
 }
 
-constexpr char JournalPrefix[] = ".kelo-swap-";
+/// Removes the staged and backup files that no journal names, that no running save holds and that are older than
+/// this run. A second name of a file that still has its first is left: a running save may hold it without a lock
+/// (AddCopyOf), and removing it would free no room; a journal names every such name that a save makes. Journals are
+/// never removed here: one that was not obeyed stays as it is.
+void RemoveLeftovers(const QDir& dir)
+{
+    for (const QFileInfo& file : dir.entryInfoList({QString(OwnPrefix) + '*'}, QDir::Files | QDir::Hidden | QDir::System))
+        if (!file.fileName().startsWith(JournalPrefix) && file.lastModified().toUTC() < programStart &&
+            IsOwnFile(file.filePath()) && !IsLocked(file.filePath()) && !HasOtherNames(file.filePath())) {
+            Step();
+            QFile::remove(file.filePath());
+        }
+}
+
+constexpr char Staging[] = "staging";
 constexpr char Forward[] = "forward";
 constexpr char Backward[] = "back";
 
@@ -136,14 +161,63 @@ QString FieldText(QByteArrayView field)
     return QString::fromUtf8(QByteArray::fromBase64(field.toByteArray()));
 }
 
+QByteArray EntryLine(const QString& target, const QString& staged, const QString& backup)
+{
+    return "F " + Field(target) + ' ' + Field(staged) + ' ' + Field(backup) + '\n';
+}
+
+QByteArray PatchLine(const FileSwap::Patched& patch)
+{
+    return "P " + Field(patch.Target) + ' ' + QByteArray::number(patch.At) + ' ' + QByteArray::number(patch.OldSize) +
+           ' ' + patch.Bytes.toBase64() + ' ' + patch.Old.toBase64() + '\n';
+}
+
+/// Writes the bytes to the open file, all of them on the disk, or removes it and throws with the system's reason and
+/// `path`, the file that the user knows.
+void WriteAll(QFile& file, QByteArrayView bytes, const QString& path)
+{
+    // A write that stops short is tried again, so that the system tells why it stopped.
+    qint64 written = 0;
+    Step();
+    for (qint64 part = 0; written < bytes.size(); written += part)
+        if (part = file.write(bytes.data() + written, bytes.size() - written); part <= 0)
+            break;
+    if (written == bytes.size() && file.flush() && ::fsync(file.handle()) == 0) {
+        file.close();
+        return;
+    }
+    const QString reason = file.errorString();
+    Step();
+    file.remove();
+    throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(path));
+}
+
+/// Writes a file beside `path` and puts it in its place; a failure names `shown`.
+void SaveBeside(const QString& path, QByteArrayView bytes, const QString& shown)
+{
+    QFile staged(UnusedNameBeside(path));
+    Step();
+    if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        ThrowWriteError(staged, shown);
+    const FileLock lock(staged.fileName());
+    WriteAll(staged, bytes, shown);
+    Step();
+    if (!Replace(staged.fileName(), path)) {
+        staged.remove();
+        ThrowWriteError(QFile(path), shown);
+    }
+}
+
 /// The journal says which way a killed swap is to be finished, and names every file that it touches.
-void WriteJournal(const QString& path, const char* way, const std::vector<FileSwap::Entry>& entries)
+void WriteJournal(const QString& path, const char* way, const std::vector<FileSwap::Entry>& entries,
+                  const std::vector<FileSwap::Patched>& patches, const QString& shown)
 {
     QByteArray text = QByteArray(way) + '\n';
     for (const FileSwap::Entry& entry : entries)
-        text += Field(entry.Target) + ' ' + Field(entry.Staged) + ' ' + Field(entry.Backup) + '\n';
-    Step();
-    SaveBytes(path, text);
+        text += EntryLine(entry.Target, entry.Staged, entry.Backup);
+    for (const FileSwap::Patched& patch : patches)
+        text += PatchLine(patch);
+    SaveBeside(path, text, shown);
 }
 
 bool Exists(const QString& path)
@@ -153,8 +227,44 @@ bool Exists(const QString& path)
 
 void Discard(const QString& path)
 {
-    if (!path.isEmpty())
+    if (Exists(path)) {
+        Step();
         QFile::remove(path);
+    }
+}
+
+/// Writes bytes over a file's own; false when the file cannot take them.
+bool WriteAt(const QString& path, qint64 at, const QByteArray& bytes, QString* reason = nullptr)
+{
+    QFile file(path);
+    Step();
+    const bool written = file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) && file.seek(at) &&
+                         file.write(bytes) == bytes.size() && ::fsync(file.handle()) == 0;
+    if (!written && reason)
+        *reason = file.errorString();
+    return written;
+}
+
+/// The patched files as they were: their old bytes back, and what was appended cut off again.
+void UndoPatches(const std::vector<FileSwap::Patched>& patches)
+{
+    for (const FileSwap::Patched& patch : patches | std::views::reverse) {
+        if (!Exists(patch.Target))
+            continue;
+        if (!patch.Old.isEmpty())
+            WriteAt(patch.Target, patch.At, patch.Old);
+        if (QFileInfo(patch.Target).size() > patch.OldSize) {
+            Step();
+            QFile::resize(patch.Target, patch.OldSize);
+        }
+    }
+}
+
+bool RedoPatches(const std::vector<FileSwap::Patched>& patches)
+{
+    return std::ranges::all_of(patches, [](const FileSwap::Patched& patch) {
+        return Exists(patch.Target) && WriteAt(patch.Target, patch.At, patch.Bytes);
+    });
 }
 
 /// Puts each new file that is not yet in its place there, keeping the old one as the journal says. False when a file
@@ -165,9 +275,12 @@ bool PlaceTheRest(const std::vector<FileSwap::Entry>& entries)
         const bool placing = Exists(entry.Staged) || (entry.Staged.isEmpty() && Exists(entry.Target));
         if (!placing)
             continue;
-        if (Exists(entry.Target) && !entry.Backup.isEmpty() && !Exists(entry.Backup) &&
-            !Link(entry.Target, entry.Backup) && !QFile::copy(entry.Target, entry.Backup))
-            return false;
+        if (Exists(entry.Target) && !entry.Backup.isEmpty() && !Exists(entry.Backup)) {
+            Step();
+            if (!Link(entry.Target, entry.Backup) && !QFile::copy(entry.Target, entry.Backup))
+                return false;
+        }
+        Step();
         if (entry.Staged.isEmpty() ? !QFile::remove(entry.Target) : !Replace(entry.Staged, entry.Target))
             return false;
     }
@@ -179,9 +292,12 @@ void FinishBackward(const std::vector<FileSwap::Entry>& entries)
 {
     for (const FileSwap::Entry& entry : entries | std::views::reverse) {
         if (!entry.Backup.isEmpty()) {
-            if (Exists(entry.Backup))
+            if (Exists(entry.Backup)) {
+                Step();
                 Replace(entry.Backup, entry.Target);
-        } else if (!entry.Staged.isEmpty() && !Exists(entry.Staged)) {
+            }
+        } else if (!entry.Staged.isEmpty() && !Exists(entry.Staged) && Exists(entry.Target)) {
+            Step();
             QFile::remove(entry.Target);
         }
         Discard(entry.Staged);
@@ -206,62 +322,100 @@ bool InOrJustWithin(const QString& folder, const QString& file)
     return own == top || (FolderOf(own) == top && !QFileInfo(own).isSymLink());
 }
 
-/// Whether a journal names only files of its own folder and of the folders directly within it: the targets there, and
-/// the program's own files beside them.
-bool NamesOnlyItsFolder(const QString& journal, const std::vector<FileSwap::Entry>& entries)
+/// A journal as it was read: which way, and what it names.
+struct JournalText {
+    QByteArray Way;
+    std::vector<FileSwap::Entry> Entries;
+    std::vector<FileSwap::Patched> Patches;
+    bool Sound = true; // every line is one of the program's
+};
+
+JournalText ReadJournal(const QString& path)
+{
+    JournalText journal;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {.Sound = false};
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    journal.Way = lines.value(0);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        const QList<QByteArray> fields = line.split(' ');
+        bool numbers = true;
+        if (fields.size() == 4 && fields[0] == "F") {
+            journal.Entries.push_back({FieldText(fields[1]), FieldText(fields[2]), FieldText(fields[3])});
+        } else if (fields.size() == 6 && fields[0] == "P") {
+            bool at = false;
+            bool size = false;
+            journal.Patches.push_back({FieldText(fields[1]), fields[2].toLongLong(&at), fields[3].toLongLong(&size),
+                                       QByteArray::fromBase64(fields[4]), QByteArray::fromBase64(fields[5])});
+            numbers = at && size && journal.Patches.back().At >= 0 && journal.Patches.back().OldSize >= 0;
+        } else if (!line.isEmpty()) {
+            // A last line that a kill cut short names no file that the save made after it.
+            numbers = i == lines.size() - 1 && journal.Way == Staging;
+        }
+        journal.Sound = journal.Sound && numbers;
+    }
+    journal.Sound = journal.Sound && (journal.Way == Staging || journal.Way == Forward || journal.Way == Backward);
+    return journal;
+}
+
+/// Whether a journal names only files of its own folder and of the folders directly within it: the targets there,
+/// and the program's own files beside them, which this user made.
+bool NamesOnlyItsFolder(const QString& journal, const JournalText& text)
 {
     const QString folder = FolderPart(journal);
     const auto ownOrNone = [](const QString& name, const QString& target) {
-        return name.isEmpty() || (FilePart(name).startsWith(".kelo-") && FolderOf(name) == FolderOf(target));
+        return name.isEmpty() || (FilePart(name).startsWith(OwnPrefix) && !FilePart(name).startsWith(JournalPrefix) &&
+                                  FolderOf(name) == FolderOf(target) && (!StatusOf(name) || IsOwnFile(name)));
     };
-    return std::ranges::all_of(entries, [&](const FileSwap::Entry& entry) {
-        return InOrJustWithin(folder, entry.Target) && ownOrNone(entry.Staged, entry.Target) &&
-               ownOrNone(entry.Backup, entry.Target);
-    });
+    return std::ranges::all_of(text.Entries,
+                               [&](const FileSwap::Entry& entry) {
+                                   return InOrJustWithin(folder, entry.Target) && ownOrNone(entry.Staged, entry.Target) &&
+                                          ownOrNone(entry.Backup, entry.Target);
+                               }) &&
+           std::ranges::all_of(text.Patches, [&](const FileSwap::Patched& patch) {
+               return InOrJustWithin(folder, patch.Target) && (!StatusOf(patch.Target) || IsOwnFile(patch.Target));
+           });
 }
 
-/// False when the journal names a file outside its folder and those directly within it: it is then removed, and
-/// nothing else is touched.
-bool FinishSwap(const QString& journal)
+QStringList TargetsOf(const JournalText& text)
 {
-    QFile file(journal);
-    if (!file.open(QIODevice::ReadOnly))
+    QStringList targets;
+    for (const FileSwap::Entry& entry : text.Entries)
+        targets << entry.Target;
+    for (const FileSwap::Patched& patch : text.Patches)
+        targets << patch.Target;
+    return targets;
+}
+
+/// False when the journal is not the program's own: it is then left as it is, and nothing else is touched.
+bool FinishSwap(const QString& journal, const JournalJudge& judge)
+{
+    if (!IsOwnFile(journal))
+        return false;
+    const JournalText text = ReadJournal(journal);
+    if (!text.Sound || !NamesOnlyItsFolder(journal, text))
+        return false;
+    const JournalJudgement judgement = judge(TargetsOf(text));
+    if (judgement.Verdict != JournalVerdict::Obey)
+        return judgement.Verdict == JournalVerdict::Busy;
+    // The set's lock may have waited for the save that held it, which then finished and removed its journal.
+    if (!Exists(journal) || IsLocked(journal))
         return true;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    file.close();
-    std::vector<FileSwap::Entry> entries;
-    for (const QByteArray& line : lines.mid(1)) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() == 3)
-            entries.push_back({FieldText(fields[0]), FieldText(fields[1]), FieldText(fields[2])});
-    }
-    const bool sound = NamesOnlyItsFolder(journal, entries);
-    const QByteArray way = lines.value(0);
-    if (sound && way == Forward && PlaceTheRest(entries)) {
-        for (const FileSwap::Entry& entry : entries)
+    if (text.Way == Forward && RedoPatches(text.Patches) && PlaceTheRest(text.Entries)) {
+        for (const FileSwap::Entry& entry : text.Entries)
             Discard(entry.Backup);
-    } else if (sound && (way == Forward || way == Backward)) {
-        FinishBackward(entries);
+    } else if (text.Way != Staging) {
+        FinishBackward(text.Entries);
+        UndoPatches(text.Patches);
+    } else {
+        for (const FileSwap::Entry& entry : text.Entries)
+            Discard(entry.Staged);
     }
+    Step();
     QFile::remove(journal);
-    return sound;
-}
-
-/// Writes the bytes to the open file, all of them on the disk, or removes it and throws.
-void WriteAll(QFile& file, QByteArrayView bytes, const QString& path)
-{
-    // A write that stops short is tried again, so that the system tells why it stopped.
-    qint64 written = 0;
-    for (qint64 part = 0; written < bytes.size(); written += part)
-        if (part = file.write(bytes.data() + written, bytes.size() - written); part <= 0)
-            break;
-    if (written == bytes.size() && file.flush() && ::fsync(file.handle()) == 0) {
-        file.close();
-        return;
-    }
-    const QString reason = file.errorString();
-    file.remove();
-    throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(path));
+    return true;
 }
 
 } // namespace
@@ -299,8 +453,30 @@ void SaveBytes(const QString& path, QByteArrayView bytes, Spelling spelling)
     }
 }
 
-void AppendBytes(const QString& path, QByteArrayView bytes)
+void AppendBytes(const QString& path, QByteArrayView bytes, Links links)
 {
+    if (links == Links::Refuse) {
+        // Opened without following a link, and written only when it is a regular file.
+        const int handle = ::open(QFile::encodeName(path).constData(),
+                                  O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+        struct stat status {};
+        if (handle < 0 || ::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+            if (handle >= 0)
+                ::close(handle);
+            throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorNotAPlainFile, path));
+        }
+        const qint64 written = ::write(handle, bytes.data(), std::size_t(bytes.size()));
+        const QString reason = written < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString();
+        if (written != bytes.size()) {
+            if (written > 0)
+                ::ftruncate(handle, status.st_size);
+            ::close(handle);
+            throw Error(ErrorNumber::DeviceIO,
+                        (reason.isEmpty() ? QFile(path).errorString() : reason) + SpInBrackets(path));
+        }
+        ::close(handle);
+        return;
+    }
     QFile file(TargetOf(path));
     if (!file.open(QIODevice::Append | QIODevice::Unbuffered))
         ThrowWriteError(file, path);
@@ -313,14 +489,19 @@ void AppendBytes(const QString& path, QByteArrayView bytes)
 
 FileSwap::~FileSwap()
 {
+    // What was staged goes before the journal that names it.
     for (const Entry& entry : m_entries)
-        if (!entry.Staged.isEmpty())
-            QFile::remove(entry.Staged);
+        Discard(entry.Staged);
+    m_journalFile.reset();
+    if (!m_journal.isEmpty()) {
+        Step();
+        QFile::remove(m_journal);
+    }
 }
 
-void FileSwap::Add(const QString& path, QByteArrayView bytes)
+void FileSwap::Add(const QString& path, QByteArrayView bytes, Spelling spelling)
 {
-    QFile staged(Stage(path));
+    QFile staged(Stage(path, spelling));
     if (!staged.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         ThrowWriteError(staged, path);
     WriteAll(staged, bytes, path);
@@ -330,11 +511,35 @@ void FileSwap::Enter(const Entry& entry)
 {
     // The journal names only files of its own folder and of the folders directly within it, so that one found there
     // can change nothing elsewhere.
-    if (!m_entries.empty() && !InOrJustWithin(FolderPart(m_entries.front().Target), entry.Target)) {
-        QFile::remove(entry.Staged);
+    const QString first =
+        !m_entries.empty() ? m_entries.front().Target : !m_patches.empty() ? m_patches.front().Target : QString();
+    if (!first.isEmpty() && !InOrJustWithin(FolderPart(first), entry.Target))
         throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorOtherFolder, entry.Target));
-    }
     m_entries.push_back(entry);
+}
+
+/// The journal names each staged file before it is made, so that a kill at any moment leaves none that it does not
+/// name.
+void FileSwap::Journal(const QString& target, const QString& staged)
+{
+    if (!m_journalFile) {
+        m_journal = FolderPart(target) + JournalPrefix + RandomTag();
+        m_journalFile = std::make_unique<QFile>(m_journal);
+        Step();
+        if (!m_journalFile->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            const QString reason = m_journalFile->errorString();
+            m_journalFile.reset();
+            m_journal.clear();
+            throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(target));
+        }
+        m_journalLock = std::make_unique<FileLock>(m_journal);
+        if (m_journalFile->write(QByteArray(Staging) + '\n') <= 0)
+            throw Error(ErrorNumber::DeviceIO, m_journalFile->errorString() + SpInBrackets(target));
+    }
+    Step();
+    const QByteArray line = EntryLine(target, staged, {});
+    if (m_journalFile->write(line) != line.size())
+        throw Error(ErrorNumber::DeviceIO, m_journalFile->errorString() + SpInBrackets(target));
 }
 
 void FileSwap::Lock(const QString& staged)
@@ -342,13 +547,21 @@ void FileSwap::Lock(const QString& staged)
     m_locks.push_back(std::make_unique<FileLock>(staged));
 }
 
-QString FileSwap::Stage(const QString& path)
+QString FileSwap::Stage(const QString& path, Spelling spelling)
 {
-    const QString target = TargetOf(path);
-    QFile staged(UnusedNameBeside(target));
+    const QString target = TargetOf(path, spelling);
+    const QString name = UnusedNameBeside(target);
+    Enter({target, name, {}});
+    try {
+        Journal(target, name);
+    } catch (const Error&) {
+        m_entries.pop_back();
+        throw;
+    }
+    QFile staged(name);
+    Step();
     if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         ThrowWriteError(staged, path);
-    Enter({target, staged.fileName(), {}});
     Lock(staged.fileName());
     return staged.fileName();
 }
@@ -359,12 +572,20 @@ void FileSwap::AddCopyOf(const QString& path, const QString& source, Spelling sp
         throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorNotAPlainFile, source));
     const QString target = TargetOf(path, spelling);
     // A second name takes no lock, which would hold a handle for each of the thousands of files that may move
-    // together: no leftover that is a second name is removed while the first stays.
-    if (const QString staged = UnusedNameBeside(target); Link(source, staged)) {
-        Enter({target, staged, {}});
-        return;
+    // together; the journal names it, and no leftover that is a second name is removed while the first stays.
+    const QString staged = UnusedNameBeside(target);
+    Enter({target, staged, {}});
+    try {
+        Journal(target, staged);
+    } catch (const Error&) {
+        m_entries.pop_back();
+        throw;
     }
-    Add(target, ReadBytes(source));
+    Step();
+    if (Link(source, staged))
+        return;
+    m_entries.pop_back();
+    Add(target, ReadBytes(source), Spelling::AsGiven);
 }
 
 void FileSwap::Remove(const QString& path)
@@ -372,37 +593,69 @@ void FileSwap::Remove(const QString& path)
     Enter({TargetOf(path), {}, {}});
 }
 
+void FileSwap::Patch(const QString& path, qint64 at, const QByteArray& bytes)
+{
+    const QString target = TargetOf(path);
+    if (!QFileInfo(target).isFile())
+        throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorNotAPlainFile, path));
+    const QString first =
+        !m_entries.empty() ? m_entries.front().Target : !m_patches.empty() ? m_patches.front().Target : QString();
+    if (!first.isEmpty() && !InOrJustWithin(FolderPart(first), target))
+        throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorOtherFolder, target));
+    const auto earlier = std::ranges::find(m_patches, target, &Patched::Target);
+    const qint64 oldSize = earlier != m_patches.end() ? earlier->OldSize : QFileInfo(target).size();
+    const qint64 covered = std::clamp<qint64>(oldSize - at, 0, bytes.size());
+    m_patches.push_back({target, at, oldSize, bytes, covered > 0 ? ReadBytesAt(target, at, covered) : QByteArray()});
+}
+
 void FileSwap::Commit()
 {
-    if (m_entries.empty())
+    if (m_entries.empty() && m_patches.empty())
         return;
     for (Entry& entry : m_entries)
         entry.Backup = QFileInfo(entry.Target).isFile() ? UnusedNameBeside(entry.Target) : QString();
-    m_journal = FolderPart(m_entries.front().Target) + JournalPrefix + RandomTag();
-    WriteJournal(m_journal, Forward, m_entries);
-    std::optional<FileLock> journalLock(std::in_place, m_journal);
+    const QString first = !m_entries.empty() ? m_entries.front().Target : m_patches.front().Target;
+    if (m_journal.isEmpty())
+        m_journal = FolderPart(first) + JournalPrefix + RandomTag();
+    // The journal of the staged files becomes the one of the swap in one step.
+    m_journalFile.reset();
+    WriteJournal(m_journal, Forward, m_entries, m_patches, first);
+    m_journalLock = std::make_unique<FileLock>(m_journal);
+    std::size_t patched = 0;
     try {
+        for (const Patched& patch : m_patches) {
+            if (QString reason; !WriteAt(patch.Target, patch.At, patch.Bytes, &reason))
+                throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(patch.Target));
+            ++patched;
+        }
         for (Entry& entry : m_entries)
             Place(entry);
     } catch (const Error&) {
         // A journal that still said forward would finish, after a kill, what is being undone.
         try {
-            WriteJournal(m_journal, Backward, m_entries);
-            journalLock.emplace(m_journal);
+            WriteJournal(m_journal, Backward, m_entries, m_patches, first);
+            m_journalLock = std::make_unique<FileLock>(m_journal);
         } catch (const Error&) {
-            QFile::remove(m_journal);
+            // Where even the journal finds no room, its forward form stays until the patches are undone.
+            if (patched == 0 && std::ranges::none_of(m_entries, &Entry::Placed)) {
+                Step();
+                QFile::remove(m_journal);
+            }
         }
         RollBack();
+        UndoPatches({m_patches.begin(), m_patches.begin() + std::ptrdiff_t(patched)});
+        m_patches.clear();
+        for (const Entry& entry : std::exchange(m_entries, {}))
+            Discard(entry.Staged);
         Step();
-        QFile::remove(m_journal);
+        QFile::remove(std::exchange(m_journal, {}));
         throw;
     }
-    for (const Entry& entry : std::exchange(m_entries, {})) {
-        Step();
+    m_patches.clear();
+    for (const Entry& entry : std::exchange(m_entries, {}))
         Discard(entry.Backup);
-    }
     Step();
-    QFile::remove(m_journal);
+    QFile::remove(std::exchange(m_journal, {}));
 }
 
 void FileSwap::Place(Entry& entry)
@@ -411,8 +664,10 @@ void FileSwap::Place(Entry& entry)
         const QFileInfo old(entry.Target);
         if (!old.isWritable())
             ThrowWriteError(QFile(entry.Target), entry.Target);
-        if (!entry.Staged.isEmpty())
+        if (!entry.Staged.isEmpty()) {
+            Step();
             QFile::setPermissions(entry.Staged, old.permissions());
+        }
         // Under a second name the old file stays in its place until the new one takes it, so that the program, killed
         // at any moment, leaves the old file or the new one.
         Step();
@@ -435,6 +690,8 @@ void FileSwap::RollBack()
     for (Entry& entry : m_entries | std::views::reverse) {
         const bool placed = std::exchange(entry.Placed, false);
         const QString backup = std::exchange(entry.Backup, {});
+        if (backup.isEmpty() && !placed)
+            continue;
         Step();
         if (entry.Linked) {
             if (!placed || !Replace(backup, entry.Target))
@@ -448,14 +705,22 @@ void FileSwap::RollBack()
     }
 }
 
-QStringList FinishFileSwaps(const QString& folder)
+JournalJudge FilesMatching(const QStringList& masks)
+{
+    return [mask = masks.join(u';')](const QStringList& targets) {
+        const bool own = std::ranges::all_of(targets, [&](const QString& target) { return MatchesMask(target, mask); });
+        return JournalJudgement{own ? JournalVerdict::Obey : JournalVerdict::Refuse, {}};
+    };
+}
+
+QStringList FinishFileSwaps(const QString& folder, const JournalJudge& judge)
 {
     QStringList refused;
     if (folder.isEmpty())
         return refused;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({QString(JournalPrefix) + '*'}, QDir::Files | QDir::Hidden))
-        if (const QString journal = dir.filePath(name); !IsLocked(journal) && !FinishSwap(journal))
+    for (const QString& name : dir.entryList({QString(JournalPrefix) + '*'}, QDir::Files | QDir::Hidden | QDir::System))
+        if (const QString journal = dir.filePath(name); !IsLocked(journal) && !FinishSwap(journal, judge))
             refused << journal;
     RemoveLeftovers(dir);
     return refused;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,8 +20,12 @@ enum class Spelling { AsOnDisk, AsGiven };
 /// file is refused.
 void SaveBytes(const QString& path, QByteArrayView bytes, Spelling spelling = Spelling::AsOnDisk);
 
-/// Adds to the end of a file, which is created when missing.
-void AppendBytes(const QString& path, QByteArrayView bytes);
+/// Whether a link is followed to the file that it names.
+enum class Links { Follow, Refuse };
+
+/// Adds to the end of a file, which is created when missing. With Links::Refuse only a regular file takes the bytes,
+/// never one that a link names.
+void AppendBytes(const QString& path, QByteArrayView bytes, Links links = Links::Follow);
 
 /// Holds a file of a save in progress, so that no other running copy takes it for a leftover of a killed one.
 class FileLock {
@@ -41,8 +47,8 @@ private:
 ///     swap.Commit();
 ///
 /// The files lie in the folder of the first one and in the folders directly within it. Without Commit nothing changes.
-/// While Commit runs, a journal in that folder lists the swap, so that FinishFileSwaps can complete it when the
-/// program was killed half-way.
+/// A journal in that folder names every file that the swap stages, from the first on, so that FinishFileSwaps removes
+/// them when the program was killed before Commit, and completes the swap when it was killed while Commit ran.
 class FileSwap {
 public:
     FileSwap() = default;
@@ -50,10 +56,10 @@ public:
     FileSwap& operator=(const FileSwap&) = delete;
     ~FileSwap();
 
-    void Add(const QString& path, QByteArrayView bytes);
+    void Add(const QString& path, QByteArrayView bytes, Spelling spelling = Spelling::AsOnDisk);
 
     /// For a file too large to build in memory: the name of an empty file to fill in place of `path`.
-    QString Stage(const QString& path);
+    QString Stage(const QString& path, Spelling spelling = Spelling::AsOnDisk);
 
     /// The new set's `path` holds what `source` holds now: a second name of that file where the file system allows,
     /// else a copy. With Remove of the source, a file is moved, or several are swapped, together with the set.
@@ -62,6 +68,13 @@ public:
     /// The new set has no such file.
     void Remove(const QString& path);
 
+    /// Writes the bytes over a file's own at `at`, which may be its end, when Commit puts the rest in place: for a
+    /// part that only grows or changes in a few places, too large to copy for each change. Old and new bytes are kept
+    /// in the journal, so that a kill leaves the file as it was or as it is to be.
+    void Patch(const QString& path, qint64 at, const QByteArray& bytes);
+
+    /// Puts every file in place, or leaves every one as it was and throws Error with the system's reason and the
+    /// name of the file that could not be written.
     void Commit();
 
     struct Entry {
@@ -72,26 +85,57 @@ public:
         bool Placed = false;
     };
 
+    struct Patched {
+        QString Target;
+        qint64 At = 0;
+        qint64 OldSize = 0; // of the file before the first of its patches
+        QByteArray Bytes;
+        QByteArray Old; // what the bytes cover of the file as it was
+    };
+
 private:
     void Enter(const Entry& entry);
+    void Journal(const QString& target, const QString& staged);
     /// Keeps a staged file from being taken for a leftover of a killed save while this one runs.
     void Lock(const QString& staged);
     static void Place(Entry& entry);
     void RollBack();
 
     std::vector<Entry> m_entries;
+    std::vector<Patched> m_patches;
     std::vector<std::unique_ptr<FileLock>> m_locks; // of the staged files
     QString m_journal;
+    std::unique_ptr<FileLock> m_journalLock;
+    std::unique_ptr<QFile> m_journalFile; // open while files are staged
 };
 
-/// Completes what a killed program left of the swaps in this folder: each set of files is then all old or all new.
-/// A journal that names a file of another folder, but one directly within this, is removed undone; the answer lists
-/// such journals. Then removes the program's own files that a killed save left, when they are older than this run
-/// and no running save holds them.
-[[nodiscard]] QStringList FinishFileSwaps(const QString& folder);
+/// What a folder's finisher makes of a journal, from the files that it names.
+enum class JournalVerdict {
+    Obey,   ///< a save of a set of the program's own that a kill stopped
+    Busy,   ///< such a save, whose set another running copy holds now: left for later
+    Refuse, ///< not the program's own: left as it is, and reported
+};
+struct JournalJudgement {
+    JournalVerdict Verdict = JournalVerdict::Refuse;
+    std::shared_ptr<void> Hold; ///< kept while the journal is obeyed, such as the lock of its set
+};
+/// Judges a journal by the files that it replaces, removes or patches.
+using JournalJudge = std::function<JournalJudgement(const QStringList& targets)>;
 
-/// Called before each step of a swap that changes a file, and before each write of a store that changes its files in
-/// place in an order that keeps them readable, so that a test can stop the program there.
+/// The judge of a folder whose saved sets are the files there, or in the folders directly within it, that match one of
+/// the masks.
+JournalJudge FilesMatching(const QStringList& masks);
+
+/// Completes what a killed program left of the swaps in this folder: each set of files is then all old or all new.
+/// A journal is obeyed only when it is the program's own: a regular file of this user, that no running save holds,
+/// that names files of this folder and those directly within it, the staging names of the program's own beside them,
+/// and files that the judge takes for a set of the program's own. Any other is left as it is, and the answer lists
+/// it. Then removes the program's own files that a killed save left, when they are older than this run and no running
+/// save holds them.
+[[nodiscard]] QStringList FinishFileSwaps(const QString& folder, const JournalJudge& judge);
+
+/// Called before each call to the file system by which a swap changes a file, and before each write of a store that
+/// changes its files in place in an order that keeps them readable, so that a test can stop the program there.
 inline void (*SwapStepWatcher)() = nullptr;
 
 } // namespace kelo

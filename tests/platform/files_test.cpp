@@ -1,5 +1,6 @@
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/places.h"
 #include "platform/programs.h"
 #include "platform/registry.h"
@@ -27,6 +28,12 @@
 using namespace kelo;
 
 namespace {
+
+/// A judge that takes any file of a folder for one of the program's own.
+JournalJudge AnyFile()
+{
+    return FilesMatching({"*"});
+}
 
 QStringList EverythingInScratch()
 {
@@ -195,13 +202,13 @@ TEST(FileSwap, AProgramKilledAtAnyStepLeavesTheOldSetOrTheNewOne)
                 }
             });
 
-            EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
+            EXPECT_EQ(FinishFileSwaps(Scratch(), AnyFile()), QStringList());
             const QString set = SetInScratch();
             EXPECT_TRUE(set == oldSet || (set == newSet && !obstructed))
                 << "killed at step " << step << (obstructed ? " of a failing swap: " : ": ") << set.toStdString();
             EXPECT_EQ(QDir(Scratch()).entryList({".kelo-swap-*"}, QDir::Files | QDir::Hidden), QStringList()) << step;
             AgeScratch();
-            EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
+            EXPECT_EQ(FinishFileSwaps(Scratch(), AnyFile()), QStringList());
             EXPECT_EQ(QDir(Scratch()).entryList({".kelo-*"}, QDir::Files | QDir::Hidden), QStringList()) << step;
             if (finished) {
                 EXPECT_EQ(set, obstructed ? oldSet : newSet);
@@ -237,7 +244,7 @@ TEST(FileSwap, FilesMovedAndSwappedWithTheSetInAFolderWithinAreAllOldOrAllNewAtE
             swap.Remove(Scratch("sub/m"));
             swap.Commit();
         });
-        EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
+        EXPECT_EQ(FinishFileSwaps(Scratch(), AnyFile()), QStringList());
         const QString now = set();
         EXPECT_TRUE(now == oldSet || now == newSet) << "killed at step " << step << ": " << now.toStdString();
         if (finished) {
@@ -254,7 +261,7 @@ TEST(FileSwap, AJournalChangesNothingOutsideItsOwnFolder)
     WriteScratch("swaps/mine", "old");
     const auto journal = [](const QString& name, const QString& target) {
         const QByteArray field = target.toUtf8().toBase64();
-        return WriteScratch("swaps/.kelo-swap-" + name, "forward\n" + field + "  \n");
+        return WriteScratch("swaps/.kelo-swap-" + name, "forward\nF " + field + "  \n");
     };
     // A folder directly within its own is the journal's too, but not one deeper, nor a link to somewhere else.
     WriteScratch("swaps/sub/mine", "old");
@@ -266,7 +273,7 @@ TEST(FileSwap, AJournalChangesNothingOutsideItsOwnFolder)
     journal("own", Scratch("swaps/mine")); // removing a file of its own folder is what a journal may ask
     journal("sub", Scratch("swaps/sub/mine"));
 
-    QStringList refused = FinishFileSwaps(Scratch("swaps"));
+    QStringList refused = FinishFileSwaps(Scratch("swaps"), AnyFile());
     refused.sort();
     QStringList expected = hostile;
     expected.sort();
@@ -275,7 +282,11 @@ TEST(FileSwap, AJournalChangesNothingOutsideItsOwnFolder)
     EXPECT_FALSE(QFileInfo::exists(Scratch("swaps/mine")));
     EXPECT_FALSE(QFileInfo::exists(Scratch("swaps/sub/mine")));
     EXPECT_EQ(BytesOf(deeper), "keep");
-    EXPECT_EQ(QDir(Scratch("swaps")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // Those that were not obeyed stay as they are.
+    QStringList left = QDir(Scratch("swaps")).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : expected)
+        EXPECT_TRUE(left.removeOne(FilePart(name))) << name.toStdString();
+    EXPECT_EQ(left, QStringList());
 
     FileSwap swap;
     swap.Add(Scratch("swaps/one"), "1");
@@ -341,13 +352,13 @@ TEST(FileSwap, WhatAKilledSaveLeftIsRemovedByALaterRunUnlessASaveHoldsIt)
     WriteScratch(".kelo-young", "x");
     {
         const FileLock held(Scratch(".kelo-held"));
-        EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
+        EXPECT_EQ(FinishFileSwaps(Scratch(), AnyFile()), QStringList());
         EXPECT_EQ(EverythingInScratch(), (QStringList{".kelo-held", ".kelo-second", ".kelo-young", "mine", "moved"}));
     }
-    EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
+    EXPECT_EQ(FinishFileSwaps(Scratch(), AnyFile()), QStringList());
     EXPECT_EQ(EverythingInScratch(), (QStringList{".kelo-second", ".kelo-young", "mine", "moved"}));
     QFile::remove(Scratch("moved"));
-    EXPECT_EQ(FinishFileSwaps(Scratch()), QStringList());
+    EXPECT_EQ(FinishFileSwaps(Scratch(), AnyFile()), QStringList());
     EXPECT_EQ(EverythingInScratch(), (QStringList{".kelo-young", "mine"}));
 }
 

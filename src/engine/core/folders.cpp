@@ -104,9 +104,14 @@ QString DataFileName(const QString& name, const QString& ext)
     return (MatchesMask(file, "*.aff;*.dff;*.2th") ? AllUsersDir : UserFolder) + file;
 }
 
-void FinishSavesIn(const QString& folder)
+void FinishSavesIn(const QString& folder, const QStringList& masks)
 {
-    for (const QString& journal : FinishFileSwaps(folder))
+    FinishSavesIn(folder, FilesMatching(masks));
+}
+
+void FinishSavesIn(const QString& folder, const JournalJudge& judge)
+{
+    for (const QString& journal : FinishFileSwaps(folder, judge))
         LogError("swp", ResTextSub(Str::SwapJournalRefused, journal));
 }
 

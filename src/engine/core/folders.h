@@ -3,6 +3,8 @@
 // The user, the user's folders and the names of the program's own files. Folders end in "/". The files that come with
 // the program are read-only, and found through platform/places.h.
 
+#include "platform/safesave.h"
+
 #include <QStringList>
 
 namespace kelo {
@@ -47,9 +49,15 @@ QString FindProgFile(const QString& ext);
 /// "dff" and "2th" files, in AllUsersDir.
 QString DataFileName(const QString& name, const QString& ext);
 
-/// Completes the saves that a killed program left unfinished in the folder. A journal that names a file elsewhere
-/// goes undone into the error log.
-void FinishSavesIn(const QString& folder);
+/// The files that the program saves together in the settings' folders: settings and their display files, the file
+/// list and the user's space groups.
+inline const QStringList SettingsFileMasks{"*.ini", "*.did", "*.pal", "*.dat", "*.xyz"};
+
+/// Completes the saves that a killed program left unfinished in the folder, of sets whose files match the masks. A
+/// journal that is not the program's own is left as it is, and goes into the error log with its path.
+void FinishSavesIn(const QString& folder, const QStringList& masks = SettingsFileMasks);
+/// The same with a judge of the sets that the folder holds.
+void FinishSavesIn(const QString& folder, const JournalJudge& judge);
 
 /// For instance " (Free Space = 2.5MB)".
 QString FreeSpaceText(const QString& path);

@@ -57,6 +57,6 @@ constexpr ResText BrowseErrorLog{31008, "Would you like to browse Kelo's error l
 constexpr ResText PleaseSendLog{31009, "Please fax or e-mail this log file to QLV for tech-support."};
 constexpr ResText UnableToWriteErrorLog{31010, "Unable to Write Error Log to Kelo's Program Folder!"};
 constexpr ResText OutOfMemory{40012, "Out of memory"};
-constexpr ResText SwapJournalRefused{41335, "A journal of an unfinished save named files outside its folder, and was removed undone [%1]"};
+constexpr ResText SwapJournalRefused{41335, "A journal of an unfinished save that is not the program's own was left as it is [%1]"};
 
 } // namespace kelo::Str

@@ -2,6 +2,7 @@
 
 #include "engine/core/folders.h"
 #include "engine/refdb/cardtests.h"
+#include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/spacegroups.h"
@@ -61,8 +62,9 @@ std::vector<CSDListEntry> ListGcsd(const QString& gcsdPath)
 {
     // A compaction, renumbering or merge that was killed half-way is completed first, so that the parts and the
     // structure files fit; what one killed before it began left beside the structure files goes too.
-    FinishSavesIn(FolderPart(CSDPartPath(gcsdPath, int(GcsdPart::Directory))));
-    FinishSavesIn(CSDStructFolder(gcsdPath));
+    const auto lock = GcsdLock::ForReading(gcsdPath);
+    FinishGcsdSavesIn(FolderPart(CSDPartPath(gcsdPath, int(GcsdPart::Directory))));
+    FinishGcsdSavesIn(CSDStructFolder(gcsdPath));
     std::vector<CSDListEntry> list;
     const std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
     list.reserve(entries.size());

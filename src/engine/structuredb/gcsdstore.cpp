@@ -6,10 +6,13 @@
 #include "engine/core/messages.h"
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/status.h"
+#include "engine/services/files/outputfiles.h"
+#include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/strings.h"
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/files/csfwriter.h"
 #include "platform/codec.h"
+#include "platform/dates.h"
 #include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/fileerror.h"
@@ -30,6 +33,8 @@ constexpr QByteArrayView Magic = "gcsd";
 constexpr int ShortNameLength = 64;
 constexpr int NoticeAt = 32;
 constexpr int NoticeLength = 400;
+constexpr int KeyBytes = 8;
+constexpr qint64 KeyScale = 10000; // four implied decimals
 constexpr std::array AllParts{GcsdPart::Directory, GcsdPart::Atoms, GcsdPart::Texts, GcsdPart::Keys};
 
 QString PartPath(const QString& gcsdPath, GcsdPart part)
@@ -87,19 +92,29 @@ qint64 KeyOf(const GcsdEntry& entry)
     return StructureKey(entry.Volume, entry.SpaceGroup, entry.AtomCount, entry.CellAtoms);
 }
 
-void SaveStructFile(const QString& gcsdPath, int number, Structure structure, const GcsdTexts& texts)
+/// Stages the structure file of a number in the swap, in place of every file of its label.
+QString StageStructFile(FileSwap& swap, const QString& gcsdPath, int number, Structure structure,
+                        const GcsdTexts& texts)
 {
     const QString folder = CSDStructFolder(gcsdPath);
     MakeFolder(folder);
     const QString label = CSDNumberLabel(gcsdPath, number);
-    for (const QString& old : ListFiles(folder, label + "_*.*"))
-        QFile::remove(folder + old);
+    // One look through the folder finds the files of the label, and the spelling of one of the same name.
+    const QStringList old = ListFiles(folder, label + "_*.*");
+    QString target = folder + CSDStructFileName(label, texts.PhaseId, texts.Formula);
+    for (const QString& name : old)
+        if (name.compare(FilePart(target), Qt::CaseInsensitive) == 0)
+            target = folder + name;
     structure.Name = texts.PhaseId;
     structure.Formula = texts.Formula;
     structure.Reference = texts.Source;
     structure.Notes = texts.Note;
     structure.Header.GcsNumber = number;
-    WriteCsf(folder + CSDStructFileName(label, texts.PhaseId, texts.Formula), structure);
+    swap.Add(target, EncodeText(JoinLines(CsfLines(structure))), Spelling::AsGiven);
+    for (const QString& name : old)
+        if (folder + name != target)
+            swap.Remove(folder + name);
+    return target;
 }
 
 /// The record's entry and its blocks, from an open set.
@@ -199,7 +214,7 @@ void WriteStaged(FileSwap& swap, const QString& target, const std::vector<const 
     const std::array<QString, 4> targets = PartPaths(target);
     for (std::size_t i = 0; i < targets.size(); ++i)
         staged[i] = swap.Stage(targets[i]);
-    GcsdWriter writer(staged, source);
+    GcsdWriter writer(staged, source, targets);
     for (const StoredRecord* stored : records)
         writer.AppendEntry(stored->Entry, stored->Record);
     writer.SetLastNumber(lastNumber);
@@ -246,6 +261,7 @@ QString ReadGcsdNotice(const QString& gcsdPath)
 
 void SaveGcsdNotice(const QString& gcsdPath, const QString& notice)
 {
+    const GcsdLock lock(gcsdPath);
     if (!ReadGcsdCounts(gcsdPath))
         ThrowInvalid(gcsdPath);
     QByteArray text = ToAnsi(notice.trimmed()).left(NoticeLength);
@@ -261,6 +277,7 @@ void SaveGcsdNotice(const QString& gcsdPath, const QString& notice)
 
 void CreateGcsd(const QString& gcsdPath, int firstNumber)
 {
+    const GcsdLock lock(gcsdPath);
     for (const QString& part : PartPaths(gcsdPath))
         if (QFileInfo::exists(part))
             throw Error(ErrorNumber::BadFileName, ResTextSub(Str::GcsdExists, FilePart(part)));
@@ -271,6 +288,8 @@ void CreateGcsd(const QString& gcsdPath, int firstNumber)
 
 void RenameGcsd(const QString& gcsdPath, const QString& newPath)
 {
+    const GcsdLock lock(gcsdPath);
+    const GcsdLock newLock(newPath);
     for (const QString& part : PartPaths(newPath))
         if (QFileInfo::exists(part))
             throw Error(ErrorNumber::BadFileName, ResTextSub(Str::GcsdExists, FilePart(part)));
@@ -287,6 +306,7 @@ void RenameGcsd(const QString& gcsdPath, const QString& newPath)
 
 void DeleteGcsd(const QString& gcsdPath)
 {
+    const GcsdLock lock(gcsdPath);
     for (const GcsdPart kind : AllParts) {
         QFile part(PartPath(gcsdPath, kind));
         if (part.exists() && !part.remove())
@@ -330,10 +350,16 @@ QString CSDStructFileName(const QString& label, const QString& phaseId, const QS
     return label + "_" + CheckFileName(ShortName(phaseId).left(ShortNameLength) + " - " + PlainText(formula)) + ".csf";
 }
 
+QString GcsdLogLine(const QDateTime& when, const QString& text)
+{
+    return FormatDate(when, DateFormat(true)) + " - " + text;
+}
+
 void LogGcsdEvent(const QString& gcsdPath, const QString& text)
 {
-    AppendLines(CSDPartPath(gcsdPath, int(GcsdPart::Log)),
-                {QDateTime::currentDateTime().toString(DateFormat(true)) + " - " + text});
+    // A log that is a link, or no regular file, takes nothing: it may name a file that is not the database's.
+    AppendBytes(CSDPartPath(gcsdPath, int(GcsdPart::Log)),
+                EncodeText(JoinLines({GcsdLogLine(QDateTime::currentDateTime(), text)})), Links::Refuse);
 }
 
 void AnnounceGcsdEvent(const QString& gcsdPath, const QString& text)
@@ -357,16 +383,25 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
     const auto counts = ReadGcsdCounts(gcsdPath);
     if (!counts || counts->RecordCount < 1 || counts->RecordCount > MostUserRecords)
         return std::nullopt;
-    const GcsdEntry candidate = MakeGcsdEntry(structure, 0, -1);
-    const qint64 key = KeyOf(candidate);
-    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const int record = int(i) + 1;
-        if (record == except || KeyOf(entries[i]) != key)
+    // Only the keys are read in full; a record and its blocks only where its key is equal.
+    const QByteArray keys =
+        ReadBytesAt(PartPath(gcsdPath, GcsdPart::Keys), GcsdHeaderSize, qint64(counts->RecordCount) * KeyBytes);
+    const qint64 key = KeyOf(MakeGcsdEntry(structure, 0, -1)) * KeyScale;
+    Codec stored(keys);
+    for (int record = 1; record <= int(keys.size() / KeyBytes); ++record) {
+        std::int64_t value = 0;
+        stored.I64(value);
+        if (record == except || value != key)
             continue;
-        const GcsdRecord stored = ReadGcsdStructure(gcsdPath, entries[i]);
-        if (stored.Texts.PhaseId == texts.PhaseId && stored.Texts.Formula == texts.Formula &&
-            SameAtoms(stored.Phase, structure))
+        Codec bytes(ReadBytesAt(PartPath(gcsdPath, GcsdPart::Directory),
+                                GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize, GcsdEntrySize));
+        if (bytes.Remaining() < GcsdEntrySize)
+            ThrowInvalid(gcsdPath);
+        GcsdEntry entry;
+        bytes.Get(entry);
+        const GcsdRecord same = ReadGcsdStructure(gcsdPath, entry);
+        if (same.Texts.PhaseId == texts.PhaseId && same.Texts.Formula == texts.Formula &&
+            SameAtoms(same.Phase, structure))
             return record;
     }
     return std::nullopt;
@@ -380,6 +415,7 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
         texts.PhaseId = texts.Formula;
     if (texts.PhaseId.trimmed().isEmpty())
         return {GcsdAddOutcome::NoPhaseId};
+    const GcsdLock lock(gcsdPath);
     const GcsdCounts counts = CountsOrThrow(gcsdPath);
     if (!replace && counts.RecordCount >= MostUserRecords)
         return {GcsdAddOutcome::Full};
@@ -395,7 +431,9 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     if (!label.isEmpty() && !texts.Note.contains(label))
         texts.Note += SpInBrackets(label);
 
-    GcsdWriter writer(gcsdPath, GcsdSource::User);
+    // The record, its blocks and its structure file are saved together, or nothing is.
+    FileSwap swap;
+    GcsdWriter writer(gcsdPath, swap);
     GcsdAddResult result;
     if (replace) {
         result = {GcsdAddOutcome::Replaced, *replace, ReadGcsdDirectory(gcsdPath).at(std::size_t(*replace - 1)).Number};
@@ -405,6 +443,8 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
         result.Number = writer.LastNumber();
     }
     writer.Close();
+    const QString structFile = StageStructFile(swap, gcsdPath, result.Number, structure, texts);
+    swap.Commit();
 
     QString event = GetResText(replace ? Str::Update : Str::Add).remove(u'&') +
                     SpInBrackets(CSDNumberLabel(gcsdPath, result.Number)) + " " + texts.PhaseId;
@@ -413,12 +453,13 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     if (!label.isEmpty())
         event += InBrackets(label);
     LogGcsdEvent(gcsdPath, event);
-    SaveStructFile(gcsdPath, result.Number, structure, texts);
+    ShowOutputFile(structFile);
     return result;
 }
 
 void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records, int mask)
 {
+    const GcsdLock lock(gcsdPath);
     std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
     for (const int record : records) {
         if (record < 1 || record > CountOf(entries))
@@ -431,6 +472,7 @@ void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records,
 
 void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted)
 {
+    const GcsdLock lock(gcsdPath);
     std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
     if (record < 1 || record > CountOf(entries))
         ThrowInvalid(gcsdPath);
@@ -443,6 +485,7 @@ void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted)
 
 void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int first)
 {
+    const GcsdLock lock(gcsdPath);
     const std::vector<StoredRecord> all = ReadAll(gcsdPath);
     std::vector<StoredRecord*> order;
     std::vector<StoredRecord> renumbered = all;
@@ -491,6 +534,7 @@ bool GcsdDiskTooFull(const QString& gcsdPath, int factor)
 
 int CompactGcsd(const QString& gcsdPath)
 {
+    const GcsdLock lock(gcsdPath);
     const GcsdCounts counts = CountsOrThrow(gcsdPath);
     const std::vector<StoredRecord> all = ReadAll(gcsdPath);
     std::vector<const StoredRecord*> kept;
@@ -520,6 +564,9 @@ namespace {
 
 void MergeInto(const QString& first, const QString& second, const QString& target)
 {
+    const GcsdLock targetLock(target);
+    const GcsdLock firstLock(first);
+    const GcsdLock secondLock(second);
     GcsdCounts a = CountsOrThrow(first);
     GcsdCounts b = CountsOrThrow(second);
     if (a.RecordCount + b.RecordCount > MostUserRecords)

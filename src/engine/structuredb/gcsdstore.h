@@ -4,6 +4,7 @@
 
 #include "engine/structures/database/gcsd.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <optional>
@@ -40,7 +41,9 @@ QString CSDStructFolder(const QString& gcsdPath);
 /// "GCS1234_NaCl - Na Cl.csf": the label, the short name and the formula.
 QString CSDStructFileName(const QString& label, const QString& phaseId, const QString& formula);
 
-/// Appends "date - text" to the database's log.
+/// "12/29/26 10:07 - text", or with the year first where the system puts it first.
+QString GcsdLogLine(const QDateTime& when, const QString& text);
+/// Appends "date - text" to the database's log, which must be a regular file and no link. Throws Error.
 void LogGcsdEvent(const QString& gcsdPath, const QString& text);
 /// Shows the text on the status line and logs it with "!!! " in front: a structure that was not added, or what was
 /// done to the database as a whole.

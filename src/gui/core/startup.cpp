@@ -22,6 +22,7 @@
 #include "engine/services/asciidefs/asciideffile.h"
 #include "engine/services/files/logfile.h"
 #include "engine/services/work/recentpatterns.h"
+#include "engine/structuredb/gcsdlock.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/scattering.h"
 #include "gui/core/banner.h"
@@ -80,7 +81,7 @@ void LoadSettings()
     FinishSavesIn(AllUsersDir);
     ReadSettings();
     // The structure databases' parts are swapped together; the settings say where they lie.
-    FinishSavesIn(CsdFile({}));
+    FinishGcsdSavesIn(CsdFile({}));
     StartupStep(6);
     ReadDisplayFiles();
     if (FileListHistory.Count() <= 1)

@@ -36,22 +36,33 @@ TEST(Folders, AProjectIdCannotLeaveTheProfile)
     }
 }
 
-TEST(Folders, AJournalNamingAFileElsewhereIsRemovedAndLogged)
+TEST(Folders, AJournalThatIsNotTheProgramsOwnIsLeftAsItIsAndLogged)
 {
     const QString outside = WriteScratch("outside/precious", "keep");
-    const QString journal = WriteScratch("shared/.kelo-swap-far", "forward\n" + outside.toUtf8().toBase64() + "  \n");
+    const QString victim = WriteScratch("shared/victim.txt", "keep");
+    const QString settings = WriteScratch("shared/kelo6.ini", "old");
+    const QString far = WriteScratch("shared/.kelo-swap-far", "forward\nF " + outside.toUtf8().toBase64() + "  \n");
+    const QString other = WriteScratch("shared/.kelo-swap-txt", "forward\nF " + victim.toUtf8().toBase64() + "  \n");
+    const QString own = WriteScratch("shared/.kelo-swap-own", "forward\nF " + settings.toUtf8().toBase64() + "  \n");
     QFile::remove(ErrLogPath());
 
     FinishSavesIn(Scratch("shared"));
 
     EXPECT_EQ(ReadText(outside), "keep");
-    EXPECT_FALSE(QFile::exists(journal));
-    const QStringList log = ReadLines(ErrLogPath());
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].contains("swp A journal of an unfinished save named files outside its folder, and was removed "
-                                "undone [" +
-                                journal + ']'))
-        << log[0].toStdString();
+    EXPECT_EQ(ReadText(victim), "keep");
+    EXPECT_TRUE(QFile::exists(far));
+    EXPECT_TRUE(QFile::exists(other));
+    // A settings file is one that the folder's saves remove, so its journal is obeyed.
+    EXPECT_FALSE(QFile::exists(settings));
+    EXPECT_FALSE(QFile::exists(own));
+    QStringList log = ReadLines(ErrLogPath());
+    ASSERT_EQ(log.size(), 2);
+    log.sort();
+    for (const QString& journal : {far, other})
+        EXPECT_TRUE(std::ranges::any_of(log, [&](const QString& line) {
+            return line.contains("swp A journal of an unfinished save that is not the program's own was left as it is [" +
+                                 journal + ']');
+        })) << journal.toStdString();
 }
 
 TEST(CommandLine, SwitchesAreWholeArguments)

@@ -49,10 +49,10 @@ QByteArray Header(int count, GcsdSource source)
     return c.Bytes();
 }
 
-void Write(QFile& file, qint64 at, QByteArrayView bytes)
+void Write(QFile& file, qint64 at, QByteArrayView bytes, const QString& shown)
 {
     if (!file.seek(at) || file.write(bytes.data(), bytes.size()) != bytes.size())
-        ThrowFileError(file, file.fileName());
+        ThrowFileError(file, shown.isEmpty() ? file.fileName() : shown);
 }
 
 QByteArray Read(QFile& file, qint64 at, qint64 count)
@@ -229,9 +229,19 @@ GcsdWriter::GcsdWriter(const QString& gcsdPath, GcsdSource source)
     Open(parts, source);
 }
 
-GcsdWriter::GcsdWriter(const std::array<QString, 4>& parts, GcsdSource source)
+GcsdWriter::GcsdWriter(const std::array<QString, 4>& parts, GcsdSource source, const std::array<QString, 4>& shown)
+    : m_shown(shown)
 {
     Open(parts, source);
+}
+
+GcsdWriter::GcsdWriter(const QString& gcsdPath, FileSwap& changes) : m_changes(&changes)
+{
+    std::array<QString, 4> parts;
+    for (std::size_t i = 0; i < Parts.size(); ++i)
+        parts[i] = CSDPartPath(gcsdPath, int(Parts[i]));
+    m_inPlace = true;
+    Open(parts, GcsdSource::User);
 }
 
 GcsdWriter::~GcsdWriter() = default;
@@ -240,9 +250,17 @@ void GcsdWriter::Change(QFile& file, qint64 at, QByteArrayView bytes) const
 {
     // Staged parts are no one's until a swap puts them in place, so only the writes to a set in use are steps that a
     // kill may come between.
+    if (m_changes) {
+        m_changes->Patch(file.fileName(), at, bytes.toByteArray());
+        return;
+    }
     if (m_inPlace && SwapStepWatcher)
         SwapStepWatcher();
-    Write(file, at, bytes);
+    QString shown;
+    for (std::size_t i = 0; i < m_parts.size(); ++i)
+        if (m_parts[i].get() == &file)
+            shown = m_shown[i];
+    Write(file, at, bytes, shown);
 }
 
 void GcsdWriter::Open(const std::array<QString, 4>& parts, GcsdSource source)
@@ -250,8 +268,9 @@ void GcsdWriter::Open(const std::array<QString, 4>& parts, GcsdSource source)
     m_source = source;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         auto file = std::make_unique<QFile>(parts[i]);
-        if (!file->open(QIODevice::ReadWrite))
-            ThrowFileError(*file, parts[i]);
+        // Unbuffered, so that a write that the disk refuses fails at once and with the system's reason.
+        if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+            ThrowFileError(*file, m_shown[i].isEmpty() ? parts[i] : m_shown[i]);
         if (file->size() == 0)
             Change(*file, 0, Header(0, source));
         else if (file->size() < GcsdHeaderSize || Read(*file, 0, 4) != Magic)

@@ -82,8 +82,12 @@ class GcsdWriter {
 public:
     /// Opens the parts of `gcsdPath`; `source` goes into the headers of new parts.
     GcsdWriter(const QString& gcsdPath, GcsdSource source);
-    /// The same with the four part files given: the directory, atoms, texts and keys.
-    GcsdWriter(const std::array<QString, 4>& parts, GcsdSource source);
+    /// The same with the four part files given: the directory, atoms, texts and keys; a failed write names the part
+    /// of `shown` instead, the file that the user knows.
+    GcsdWriter(const std::array<QString, 4>& parts, GcsdSource source, const std::array<QString, 4>& shown = {});
+    /// Opens the parts of `gcsdPath` and leaves them as they are: every change goes to the swap as a patch, which its
+    /// Commit makes together with the swap's other files.
+    GcsdWriter(const QString& gcsdPath, class FileSwap& changes);
     ~GcsdWriter();
     GcsdWriter(const GcsdWriter&) = delete;
     GcsdWriter& operator=(const GcsdWriter&) = delete;
@@ -113,6 +117,8 @@ private:
     void Change(QFile& file, qint64 at, QByteArrayView bytes) const;
 
     std::array<std::unique_ptr<QFile>, 4> m_parts;
+    std::array<QString, 4> m_shown;
+    FileSwap* m_changes = nullptr;
     GcsdSource m_source = GcsdSource::User;
     int m_count = 0;
     int m_lastNumber = 0;

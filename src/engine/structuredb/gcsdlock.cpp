@@ -1,0 +1,157 @@
+#include "engine/structuredb/gcsdlock.h"
+
+#include "engine/core/folders.h"
+#include "engine/structuredb/strings.h"
+#include "engine/structures/database/gcsd.h"
+#include "platform/error.h"
+#include "platform/paths.h"
+#include "platform/safesave.h"
+#include "platform/strings.h"
+
+#include <QDir>
+#include <map>
+#include <QLockFile>
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace kelo {
+namespace {
+
+struct HeldLock {
+    std::unique_ptr<QLockFile> File;
+    int Count = 0;
+};
+
+/// The locks that this program holds, by their files: one QLockFile each, however often it is taken.
+std::map<QString, HeldLock>& HeldLocks()
+{
+    static std::map<QString, HeldLock> held;
+    return held;
+}
+
+[[noreturn]] void ThrowInUse(const QString& gcsdPath, QLockFile& file)
+{
+    const QString directory = CSDPartPath(gcsdPath, int(GcsdPart::Directory));
+    if (file.error() != QLockFile::LockFailedError)
+        throw Error(ErrorNumber::PermissionDenied, ResTextSub(Str::ErrorPermissionDenied, directory));
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    QString holder;
+    if (file.getLockInfo(&pid, &host, &program))
+        holder = (program.isEmpty() ? QString() : program + ' ') + '#' + QString::number(pid) + " @ " + host;
+    throw Error(ErrorNumber::PermissionDenied, ResTextSub(Str::GcsdInUse, FilePart(directory), holder));
+}
+
+/// Takes the lock of the file, or leaves `refused` holding the lock file that another running copy still holds after
+/// `patience` ms, or that cannot be made.
+bool Take(const QString& key, int patience, std::unique_ptr<QLockFile>& refused)
+{
+    HeldLock& held = HeldLocks()[key];
+    if (held.Count > 0) {
+        ++held.Count;
+        return true;
+    }
+    held.File = std::make_unique<QLockFile>(key);
+    // A save of many thousand structures may last longer than any age that would make its lock look forgotten: a
+    // lock is stale only when its program no longer runs.
+    held.File->setStaleLockTime(0);
+    if (held.File->tryLock(patience)) {
+        held.Count = 1;
+        return true;
+    }
+    refused = std::move(held.File);
+    HeldLocks().erase(key);
+    return false;
+}
+
+const QRegularExpression StructFileName(R"(^(GCS|FIZ)\d+_.*\.(csf|del)$)", QRegularExpression::CaseInsensitiveOption);
+
+QString CleanFolder(const QString& path)
+{
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
+
+/// A journal of the folder is the program's own when it names the parts of databases there, and structure files only
+/// in the structure folders of those; the space-group file is a set of its own.
+JournalJudgement Judge(const QString& folder, const QStringList& targets)
+{
+    const QString top = CleanFolder(folder);
+    const auto inTop = [&](const QString& target) { return CleanFolder(FolderPart(target)) == top; };
+    if (std::ranges::all_of(targets, [&](const QString& t) { return inTop(t) && MatchesMask(t, "sgroups.xyz"); }))
+        return {JournalVerdict::Obey, {}};
+    QStringList bases;
+    for (const QString& target : targets)
+        if (inTop(target) && MatchesMask(target, "*.csd;*.csa;*.csc;*.csb"))
+            bases << BaseName(FilePart(target)).toCaseFolded();
+    const bool own = !bases.isEmpty() && std::ranges::all_of(targets, [&](const QString& target) {
+        if (inTop(target))
+            return MatchesMask(target, "*.csd;*.csa;*.csc;*.csb");
+        const QString within = CleanFolder(FolderPart(target));
+        return CleanFolder(FolderPart(within)) == top && bases.contains(FilePart(within).toCaseFolded()) &&
+               StructFileName.match(FilePart(target)).hasMatch();
+    });
+    if (!own)
+        return {JournalVerdict::Refuse, {}};
+    auto locks = std::make_shared<std::vector<std::unique_ptr<GcsdLock>>>();
+    bases.removeDuplicates();
+    for (const QString& base : bases) {
+        auto lock = GcsdLock::TryTake(AddSlash(folder) + base + ".csd", 0);
+        if (!lock)
+            return {JournalVerdict::Busy, {}};
+        locks->push_back(std::move(lock));
+    }
+    return {JournalVerdict::Obey, locks};
+}
+
+} // namespace
+
+GcsdLock::GcsdLock(const QString& gcsdPath, int patience) : m_key(PathOf(gcsdPath))
+{
+    if (std::unique_ptr<QLockFile> refused; !Take(m_key, patience, refused))
+        ThrowInUse(gcsdPath, *refused);
+}
+
+GcsdLock::GcsdLock(const QString& key, Held) : m_key(key) {}
+
+GcsdLock::~GcsdLock()
+{
+    auto found = HeldLocks().find(m_key);
+    if (found != HeldLocks().end() && --found->second.Count == 0)
+        HeldLocks().erase(found);
+}
+
+std::unique_ptr<GcsdLock> GcsdLock::TryTake(const QString& gcsdPath, int patience)
+{
+    const QString key = PathOf(gcsdPath);
+    if (std::unique_ptr<QLockFile> refused; !Take(key, patience, refused))
+        return nullptr;
+    return std::unique_ptr<GcsdLock>(new GcsdLock(key, Held{}));
+}
+
+std::unique_ptr<GcsdLock> GcsdLock::ForReading(const QString& gcsdPath)
+{
+    const QString key = PathOf(gcsdPath);
+    std::unique_ptr<QLockFile> refused;
+    if (Take(key, Patience, refused))
+        return std::unique_ptr<GcsdLock>(new GcsdLock(key, Held{}));
+    if (refused->error() == QLockFile::LockFailedError)
+        ThrowInUse(gcsdPath, *refused);
+    return nullptr;
+}
+
+QString GcsdLock::PathOf(const QString& gcsdPath)
+{
+    const QString directory = CSDPartPath(gcsdPath, int(GcsdPart::Directory));
+    return FolderPart(directory) + '.' + FilePart(directory).toCaseFolded() + ".lock";
+}
+
+void FinishGcsdSavesIn(const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    FinishSavesIn(folder, [&folder](const QStringList& targets) { return Judge(folder, targets); });
+}
+
+} // namespace kelo
