@@ -139,7 +139,8 @@ void Step()
 /// never removed here: one that was not obeyed stays as it is.
 void RemoveLeftovers(const QDir& dir)
 {
-    for (const QFileInfo& file : dir.entryInfoList({QString(OwnPrefix) + '*'}, QDir::Files | QDir::Hidden | QDir::System))
+    for (const QFileInfo& file :
+         dir.entryInfoList({QString(OwnPrefix) + '*'}, QDir::Files | QDir::Hidden | QDir::System))
         if (!file.fileName().startsWith(JournalPrefix) && file.lastModified().toUTC() < programStart &&
             IsOwnFile(file.filePath()) && !IsLocked(file.filePath()) && !HasOtherNames(file.filePath())) {
             Step();
@@ -371,7 +372,8 @@ bool NamesOnlyItsFolder(const QString& journal, const JournalText& text)
     };
     return std::ranges::all_of(text.Entries,
                                [&](const FileSwap::Entry& entry) {
-                                   return InOrJustWithin(folder, entry.Target) && ownOrNone(entry.Staged, entry.Target) &&
+                                   return InOrJustWithin(folder, entry.Target) &&
+                                          ownOrNone(entry.Staged, entry.Target) &&
                                           ownOrNone(entry.Backup, entry.Target);
                                }) &&
            std::ranges::all_of(text.Patches, [&](const FileSwap::Patched& patch) {
@@ -511,9 +513,9 @@ void FileSwap::Enter(const Entry& entry)
 {
     // The journal names only files of its own folder and of the folders directly within it, so that one found there
     // can change nothing elsewhere.
-    const QString first =
-        !m_entries.empty() ? m_entries.front().Target : !m_patches.empty() ? m_patches.front().Target : QString();
-    if (!first.isEmpty() && !InOrJustWithin(FolderPart(first), entry.Target))
+    if (m_first.isEmpty())
+        m_first = entry.Target;
+    else if (!InOrJustWithin(FolderPart(m_first), entry.Target))
         throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorOtherFolder, entry.Target));
     m_entries.push_back(entry);
 }
@@ -523,7 +525,7 @@ void FileSwap::Enter(const Entry& entry)
 void FileSwap::Journal(const QString& target, const QString& staged)
 {
     if (!m_journalFile) {
-        m_journal = FolderPart(target) + JournalPrefix + RandomTag();
+        m_journal = FolderPart(m_first) + JournalPrefix + RandomTag();
         m_journalFile = std::make_unique<QFile>(m_journal);
         Step();
         if (!m_journalFile->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
@@ -533,7 +535,11 @@ void FileSwap::Journal(const QString& target, const QString& staged)
             throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(target));
         }
         m_journalLock = std::make_unique<FileLock>(m_journal);
-        if (m_journalFile->write(QByteArray(Staging) + '\n') <= 0)
+        // The files to be patched belong to the set too, though nothing of theirs is staged.
+        QByteArray head = QByteArray(Staging) + '\n';
+        for (const Patched& patch : m_patches)
+            head += PatchLine({patch.Target, patch.At, patch.OldSize, {}, {}});
+        if (m_journalFile->write(head) != head.size())
             throw Error(ErrorNumber::DeviceIO, m_journalFile->errorString() + SpInBrackets(target));
     }
     Step();
@@ -598,10 +604,16 @@ void FileSwap::Patch(const QString& path, qint64 at, const QByteArray& bytes)
     const QString target = TargetOf(path);
     if (!QFileInfo(target).isFile())
         throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorNotAPlainFile, path));
-    const QString first =
-        !m_entries.empty() ? m_entries.front().Target : !m_patches.empty() ? m_patches.front().Target : QString();
-    if (!first.isEmpty() && !InOrJustWithin(FolderPart(first), target))
+    if (m_first.isEmpty())
+        m_first = target;
+    else if (!InOrJustWithin(FolderPart(m_first), target))
         throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorOtherFolder, target));
+    if (m_journalFile) {
+        Step();
+        const QByteArray line = PatchLine({target, at, 0, {}, {}});
+        if (m_journalFile->write(line) != line.size())
+            throw Error(ErrorNumber::DeviceIO, m_journalFile->errorString() + SpInBrackets(target));
+    }
     const auto earlier = std::ranges::find(m_patches, target, &Patched::Target);
     const qint64 oldSize = earlier != m_patches.end() ? earlier->OldSize : QFileInfo(target).size();
     const qint64 covered = std::clamp<qint64>(oldSize - at, 0, bytes.size());
@@ -614,7 +626,7 @@ void FileSwap::Commit()
         return;
     for (Entry& entry : m_entries)
         entry.Backup = QFileInfo(entry.Target).isFile() ? UnusedNameBeside(entry.Target) : QString();
-    const QString first = !m_entries.empty() ? m_entries.front().Target : m_patches.front().Target;
+    const QString first = m_first;
     if (m_journal.isEmpty())
         m_journal = FolderPart(first) + JournalPrefix + RandomTag();
     // The journal of the staged files becomes the one of the swap in one step.

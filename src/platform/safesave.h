@@ -104,6 +104,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<Patched> m_patches;
     std::vector<std::unique_ptr<FileLock>> m_locks; // of the staged files
+    QString m_first;                                // the first file of the swap, in whose folder the journal lies
     QString m_journal;
     std::unique_ptr<FileLock> m_journalLock;
     std::unique_ptr<QFile> m_journalFile; // open while files are staged

@@ -112,9 +112,7 @@ QString IndexFolder()
 void LoadPDFIndex()
 {
     openIndexes.clear();
-    // The index files of a database, its companions, the directories of the data files and the literature indexes.
-    FinishSavesIn(IndexFolder(), {"*.xid", "*.sid", "*.rid", "*.lid", "*.cid", "*.zid", "*.mid", "*.who", "*.grp",
-                                  "*.fid", "*.xrd", "*.idx", "*.ref", "*.n??"});
+    FinishSavesIn(IndexFolder(), IndexFileMasks);
     const List<RefDBRec> old = std::exchange(RefDB, ScanDatabases());
     KeepChoices(old);
     ReadSubfileOrder();

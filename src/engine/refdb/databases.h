@@ -6,9 +6,16 @@
 #include "engine/model/refdatabases.h"
 #include "engine/refdb/index/cardindex.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace kelo {
+
+/// The files that the program saves together in the index folder: the index files of a database, its companions, the
+/// directories of the data files and the literature indexes.
+inline const QStringList IndexFileMasks{"*.xid", "*.sid", "*.rid", "*.lid", "*.cid", "*.zid", "*.mid",
+                                        "*.who", "*.grp", "*.fid", "*.xrd", "*.idx", "*.ref", "*.n??"};
 
 /// The folder of the index files and user files.
 QString IndexFolder();

@@ -9,10 +9,10 @@
 #include "platform/strings.h"
 
 #include <QDir>
-#include <map>
 #include <QLockFile>
 #include <QRegularExpression>
 
+#include <map>
 #include <vector>
 
 namespace kelo {
@@ -111,6 +111,10 @@ GcsdLock::GcsdLock(const QString& gcsdPath, int patience) : m_key(PathOf(gcsdPat
 {
     if (std::unique_ptr<QLockFile> refused; !Take(m_key, patience, refused))
         ThrowInUse(gcsdPath, *refused);
+    // A save that a killed copy left half-done is completed before anything else changes the database, which would
+    // otherwise write where the rest of that save is still to go.
+    if (HeldLocks()[m_key].Count == 1)
+        FinishGcsdSavesIn(FolderPart(CSDPartPath(gcsdPath, int(GcsdPart::Directory))));
 }
 
 GcsdLock::GcsdLock(const QString& key, Held) : m_key(key) {}

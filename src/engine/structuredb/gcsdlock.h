@@ -9,7 +9,7 @@ namespace kelo {
 
 /// Holds the lock beside a database's directory part for as long as it lives. A copy of the program that wants it
 /// while another holds it waits a little, then is refused with an Error that names the holder. The same program may
-/// take it again while it holds it.
+/// take it again while it holds it. Taking it first completes what a killed save left of the database's folder.
 class GcsdLock {
 public:
     static constexpr int Patience = 5000; // ms: several adds of another copy

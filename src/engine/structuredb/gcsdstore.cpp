@@ -3,6 +3,7 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/commonstrings.h"
 #include "engine/core/datetext.h"
+#include "engine/core/errorhandler.h"
 #include "engine/core/messages.h"
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/status.h"
@@ -358,8 +359,10 @@ QString GcsdLogLine(const QDateTime& when, const QString& text)
 void LogGcsdEvent(const QString& gcsdPath, const QString& text)
 {
     // A log that is a link, or no regular file, takes nothing: it may name a file that is not the database's.
-    AppendBytes(CSDPartPath(gcsdPath, int(GcsdPart::Log)),
-                EncodeText(JoinLines({GcsdLogLine(QDateTime::currentDateTime(), text)})), Links::Refuse);
+    Guarded("wcl", [&] {
+        AppendBytes(CSDPartPath(gcsdPath, int(GcsdPart::Log)),
+                    EncodeText(JoinLines({GcsdLogLine(QDateTime::currentDateTime(), text)})), Links::Refuse);
+    });
 }
 
 void AnnounceGcsdEvent(const QString& gcsdPath, const QString& text)

@@ -2,6 +2,7 @@
 #include "engine/core/folders.h"
 #include "engine/model/globals.h"
 #include "engine/refdb/cardreader.h"
+#include "engine/refdb/databases.h"
 #include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/samplecards.h"
 #include "engine/refdb/userfiles/userfilelist.h"
@@ -156,7 +157,7 @@ TEST_F(Userfiles, AWrittenPatternDatabaseIsTheOldOrTheNewOneAfterAKillAtAnyStep)
     WritePatternDatabase(old, base, "old");
     const auto before = files();
     ASSERT_TRUE(RunKilledAtSwapStep(0, write));
-    FinishSavesIn(IndexFolder());
+    FinishSavesIn(IndexFolder(), IndexFileMasks);
     const auto after = files();
     ASSERT_NE(after, before);
 
@@ -166,7 +167,7 @@ TEST_F(Userfiles, AWrittenPatternDatabaseIsTheOldOrTheNewOneAfterAKillAtAnyStep)
             QFile::remove(IndexFolder() + name);
         WritePatternDatabase(old, base, "old");
         finished = RunKilledAtSwapStep(step, write);
-        FinishSavesIn(IndexFolder());
+        FinishSavesIn(IndexFolder(), IndexFileMasks);
         const auto now = files();
         EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
     }

@@ -295,7 +295,10 @@ TEST_F(GcsdStore, AnAddOrReplaceKilledAtAnyWriteLeavesTheOldRecordsOrTheNewAndAS
             ASSERT_NO_THROW(now = phaseIds());
             EXPECT_TRUE(now == before || now == after) << now.join(", ").toStdString();
             EXPECT_EQ(Counts(path).RecordCount, now.size());
+            // Listing completes a save that the kill stopped after it had begun to change the parts.
             EXPECT_NO_THROW(ListGcsd(path));
+            ASSERT_NO_THROW(now = phaseIds());
+            EXPECT_TRUE(now == before || now == after) << now.join(", ").toStdString();
             // The set goes on taking structures as though the killed save had never begun, or had ended.
             ASSERT_EQ(AddCSDPhase(path, Salt(7), {"later", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
             EXPECT_EQ(phaseIds(), now + QStringList{"later"});

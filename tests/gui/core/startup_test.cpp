@@ -18,6 +18,7 @@
 #include "support/killedswap.h"
 #include "support/sandbox.h"
 
+#include <QDir>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -45,15 +46,21 @@ TEST(StartUp, CompletesAKilledSaveOfAStructureDatabase)
     ASSERT_NE(CsdFile({}), UserFolder); // whose saves are completed anyway
     ASSERT_NE(CsdFile({}), AllUsersDir);
     const QStringList parts{CsdFile("SETS.csd"), CsdFile("SETS.csa")};
-    for (const QString& part : parts)
-        SaveBytes(part, "old");
-    // Killed when the first part is new and the second still old.
-    ASSERT_FALSE(RunKilledAtSwapStep(4, [&parts] {
-        FileSwap swap;
+    // Killed at the first step where the first part is new and the second still old.
+    for (int step = 1; step < 100; ++step) {
+        for (const QString& name : QDir(CsdFile({})).entryList({".kelo-*"}, QDir::Files | QDir::Hidden))
+            QFile::remove(CsdFile(name));
         for (const QString& part : parts)
-            swap.Add(part, "new");
-        swap.Commit();
-    }));
+            SaveBytes(part, "old");
+        ASSERT_FALSE(RunKilledAtSwapStep(step, [&parts] {
+            FileSwap swap;
+            for (const QString& part : parts)
+                swap.Add(part, "new");
+            swap.Commit();
+        }));
+        if (BytesOf(parts[0]) == "new")
+            break;
+    }
     ASSERT_EQ(BytesOf(parts[0]), "new");
     ASSERT_EQ(BytesOf(parts[1]), "old");
 

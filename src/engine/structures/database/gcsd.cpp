@@ -11,8 +11,11 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
+#include "platform/text.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace kelo {
@@ -51,8 +54,21 @@ QByteArray Header(int count, GcsdSource source)
 
 void Write(QFile& file, qint64 at, QByteArrayView bytes, const QString& shown)
 {
-    if (!file.seek(at) || file.write(bytes.data(), bytes.size()) != bytes.size())
-        ThrowFileError(file, shown.isEmpty() ? file.fileName() : shown);
+    // A write that stops short is tried again, so that the system tells why it stopped.
+    errno = 0;
+    qint64 written = 0;
+    if (file.seek(at))
+        for (qint64 part = 0; written < bytes.size(); written += part)
+            if (part = file.write(bytes.data() + written, bytes.size() - written); part <= 0)
+                break;
+    if (written == bytes.size())
+        return;
+    // The system's own reason, which the file's error text may have lost.
+    const int reason = errno;
+    const QString path = shown.isEmpty() ? file.fileName() : shown;
+    if (reason == 0)
+        ThrowFileError(file, path);
+    throw Error(ErrorNumber::DeviceIO, QString::fromLocal8Bit(std::strerror(reason)) + SpInBrackets(path));
 }
 
 QByteArray Read(QFile& file, qint64 at, qint64 count)

@@ -105,7 +105,7 @@ TEST(IcsdConversion, BothSetsAreTheOldOrTheNewOnesAfterAKillAtAnyStep)
         RestoreFolder(c.Folder, before);
         finished = RunKilledAtSwapStep(step, build);
         steps = step;
-        FinishSavesIn(c.Folder);
+        FinishSavesIn(c.Folder, {"*.csd", "*.csa", "*.csc", "*.csb"});
         const auto now = FolderFiles(c.Folder);
         EXPECT_TRUE(now == before || now == after) << "killed at step " << step;
         const std::size_t structures = now == after ? 2 : 1;

@@ -1,0 +1,382 @@
+#include "engine/core/errorhandler.h"
+#include "engine/core/settings/databasepaths.h"
+#include "engine/model/refdatabases.h"
+#include "engine/structuredb/gcsdlist.h"
+#include "engine/structuredb/gcsdlock.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/support/teststructures.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "support/killedswap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kelo {
+namespace {
+
+class GcsdSafety : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(LoadSGTables(true)); }
+
+    static Structure Salt(float a)
+    {
+        Structure s = RockSalt();
+        s.Cell.Lengths = {a, a, a};
+        s.Cell.Volume = a * a * a;
+        return s;
+    }
+
+    static QString Filled(const QString& name, int count)
+    {
+        const QString path = CsdFile(name);
+        CreateGcsd(path, 1);
+        for (int i = 0; i < count; ++i)
+            AddCSDPhase(path, Salt(5.0F + 0.01F * float(i)), {QString("salt %1").arg(i), "Na Cl"});
+        return path;
+    }
+
+    /// The files of the program's own that a save left in the folder of the database and in its structure folder.
+    static QStringList Leftovers(const QString& gcsdPath)
+    {
+        QStringList left;
+        for (const QString& folder : {FolderPart(CSDPartPath(gcsdPath, 1)), CSDStructFolder(gcsdPath)})
+            left << QDir(folder).entryList({".kelo-*"}, QDir::Files | QDir::Hidden | QDir::System);
+        return left;
+    }
+
+    /// As a later run finds them: every file of the program's own in the folders is an hour old.
+    static void AgeLeftovers(const QString& gcsdPath)
+    {
+        for (const QString& folder : {FolderPart(CSDPartPath(gcsdPath, 1)), CSDStructFolder(gcsdPath)})
+            for (const QFileInfo& info : QDir(folder).entryInfoList({".kelo-*"}, QDir::Files | QDir::Hidden)) {
+                QFile file(info.filePath());
+                if (file.open(QIODevice::ReadWrite))
+                    file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+            }
+    }
+
+    /// Each record of the database finds the structure file of its number.
+    static void EveryRecordHasItsFile(const QString& gcsdPath)
+    {
+        for (const GcsdEntry& entry : ReadGcsdDirectory(gcsdPath)) {
+            const QString label = CSDNumberLabel(gcsdPath, entry.Number);
+            EXPECT_EQ(ListFiles(CSDStructFolder(gcsdPath), label + "_*.csf").size(), 1U) << label.toStdString();
+        }
+    }
+
+    /// Every part of the database, and the files of its structure folder, with their contents.
+    static std::pair<std::vector<QByteArray>, QMap<QString, QByteArray>> Contents(const QString& gcsdPath)
+    {
+        std::vector<QByteArray> parts;
+        for (const int kind : {1, 2, 3, 4})
+            parts.push_back(QFileInfo::exists(CSDPartPath(gcsdPath, kind)) ? ReadBytes(CSDPartPath(gcsdPath, kind))
+                                                                           : QByteArray());
+        return {parts, FolderContents(CSDStructFolder(gcsdPath))};
+    }
+
+    /// Runs the work in a child whose files may not grow beyond `limit` bytes, as on a full disk; the answer is the
+    /// message of the Error that it threw, or empty.
+    static QString RunWithFileLimit(rlim_t limit, const std::function<void()>& work)
+    {
+        int pipe[2];
+        EXPECT_EQ(::pipe(pipe), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            ::close(pipe[0]);
+            std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit then fails with EFBIG
+            const rlimit small{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &small);
+            QByteArray message;
+            try {
+                work();
+            } catch (const Error& error) {
+                message = error.Description().toUtf8();
+            }
+            if (::write(pipe[1], message.constData(), std::size_t(message.size())) < 0)
+                _exit(2);
+            _exit(0);
+        }
+        ::close(pipe[1]);
+        QByteArray message;
+        char buffer[512];
+        for (ssize_t n = 0; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            message.append(buffer, n);
+        ::close(pipe[0]);
+        waitpid(child, nullptr, 0);
+        return QString::fromUtf8(message);
+    }
+};
+
+TEST_F(GcsdSafety, TwoCopiesAddingAtOnceLoseNoStructure)
+{
+    constexpr int Each = 300;
+    const QString path = CsdFile("shared.csd");
+    CreateGcsd(path, 1);
+    std::vector<pid_t> children;
+    for (int copy = 0; copy < 2; ++copy) {
+        const pid_t child = fork();
+        if (child == 0) {
+            int failed = 0;
+            for (int i = 0; i < Each; ++i) {
+                const float a = 4.0F + 0.002F * float(copy * Each + i);
+                try {
+                    if (AddCSDPhase(path, Salt(a), {QString("copy %1 salt %2").arg(copy).arg(i), "Na Cl"}).Outcome !=
+                        GcsdAddOutcome::Added)
+                        ++failed;
+                } catch (const Error& error) {
+                    std::fprintf(stderr, "%s\n", qPrintable(error.Description()));
+                    ++failed;
+                }
+            }
+            _exit(failed == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::vector<CSDListEntry> list = ListGcsd(path);
+    ASSERT_EQ(list.size(), std::size_t(2 * Each));
+    QSet<QString> names;
+    QSet<int> numbers;
+    for (const CSDListEntry& entry : list) {
+        EXPECT_NO_THROW(ReadGcsdStructure(path, entry.Entry));
+        names << entry.PhaseId;
+        numbers << entry.Entry.Number;
+    }
+    EXPECT_EQ(names.size(), 2 * Each);
+    EXPECT_EQ(numbers.size(), 2 * Each);
+    EXPECT_EQ(ReadGcsdCounts(path)->LastNumber, 2 * Each);
+    EveryRecordHasItsFile(path);
+    EXPECT_THAT(Leftovers(path), testing::IsEmpty());
+}
+
+TEST_F(GcsdSafety, ACopyThatFindsTheDatabaseHeldWaitsThenIsToldWhoHoldsIt)
+{
+    const QString path = Filled("held.csd", 1);
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const GcsdLock lock(path);
+        char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1 || ::read(done[0], &byte, 1) != 1)
+            _exit(1);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    try {
+        GcsdLock lock(path, 200);
+        ADD_FAILURE() << "the database was taken twice";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.Description().toStdString(), testing::HasSubstr("#" + std::to_string(child)));
+        EXPECT_THAT(error.Description().toStdString(), testing::HasSubstr("[held.csd]"));
+    }
+    const GcsdCounts before = *ReadGcsdCounts(path);
+    EXPECT_THROW(CompactGcsd(path), Error); // after the lock's patience
+    EXPECT_EQ(ReadGcsdCounts(path)->RecordCount, before.RecordCount);
+    ASSERT_EQ(::write(done[1], &byte, 1), 1);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(AddCSDPhase(path, Salt(7), {"after", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    for (int end : {ready[0], ready[1], done[0], done[1]})
+        ::close(end);
+}
+
+TEST_F(GcsdSafety, PlantedJournalsChangeNothingAndAreLogged)
+{
+    const QString path = Filled("planted.csd", 2);
+    const QString folder = FolderPart(CSDPartPath(path, 1));
+    const QString victim = folder + "victim.txt";
+    const QString victim2 = folder + "sub/victim2.txt";
+    const QString victim3 = folder + "notes/victim3.txt";
+    const QString structureFile = ListFiles(CSDStructFolder(path), "GCS1_*.csf").value(0);
+    ASSERT_FALSE(structureFile.isEmpty());
+    MakeFolder(folder + "sub");
+    MakeFolder(folder + "notes");
+    SaveBytes(victim, "keep 1");
+    SaveBytes(victim2, "keep 2");
+    SaveBytes(victim3, "keep 3");
+    SaveBytes(folder + "notes/.kelo-other", "another file's text");
+    const auto field = [](const QString& text) { return text.toUtf8().toBase64(); };
+    const auto entry = [&](const QString& target, const QString& staged = {}) {
+        return "F " + field(target) + ' ' + field(staged) + ' ' + field({}) + '\n';
+    };
+    const QStringList journals = {
+        folder + ".kelo-swap-victims",
+        folder + ".kelo-swap-replace",
+        // A structure file alone is no set: the journal names none of its database's parts.
+        folder + ".kelo-swap-structure",
+        // Nor is a file of no database among its parts.
+        folder + ".kelo-swap-mixed",
+    };
+    SaveBytes(journals[0], "forward\n" + entry(victim) + entry(victim2));
+    SaveBytes(journals[1], "forward\n" + entry(victim3, folder + "notes/.kelo-other"));
+    SaveBytes(journals[2], "forward\n" + entry(CSDStructFolder(path) + structureFile));
+    SaveBytes(journals[3], "forward\n" + entry(CSDPartPath(path, 4)) + entry(victim));
+    for (const QString& journal : journals) {
+        QFile file(journal);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    const auto before = Contents(path);
+    QFile::remove(ErrLogPath());
+
+    ListGcsd(path);
+    FinishGcsdSavesIn(folder); // as the program starts
+
+    EXPECT_EQ(ReadBytes(victim), "keep 1");
+    EXPECT_EQ(ReadBytes(victim2), "keep 2");
+    EXPECT_EQ(ReadBytes(victim3), "keep 3");
+    EXPECT_TRUE(Contents(path) == before);
+    const QString log = ReadLines(ErrLogPath()).join('\n');
+    for (const QString& journal : journals) {
+        EXPECT_TRUE(QFileInfo::exists(journal)) << journal.toStdString();
+        EXPECT_THAT(log.toStdString(), testing::HasSubstr(("[" + journal + "]").toStdString()));
+    }
+}
+
+TEST_F(GcsdSafety, AFullDiskLeavesTheDatabaseAsItWasAndNamesTheCause)
+{
+    const QString path = Filled("full.csd", 3);
+    MarkGcsdDeleted(path, 2, true);
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    // Room for the files as they are, but not for a part that grows beyond the largest; or none for a part with a
+    // record.
+    const auto largest = rlim_t(std::max(
+        {SafeFileLen(CSDPartPath(path, 1)), SafeFileLen(CSDPartPath(path, 2)), SafeFileLen(CSDPartPath(path, 3))}));
+    constexpr rlim_t headers = GcsdHeaderSize + 64;
+    const QString small = Filled("small.csd", 1);
+    const struct {
+        const char* Name;
+        rlim_t Limit;
+        std::function<void()> Work;
+    } cases[] = {
+        {"add", largest,
+         [&] {
+             AddCSDPhase(path, Salt(6), {"added", "Na Cl", "", "a note"});
+         }},
+        {"replace", largest,
+         [&] {
+             AddCSDPhase(path, Salt(6.2F), {"replaced", "Na Cl"}, 1);
+         }},
+        {"add with no room for its journal", headers,
+         [&] {
+             AddCSDPhase(path, Salt(6), {"added", "Na Cl"});
+         }},
+        {"compaction", headers, [&] { CompactGcsd(path); }},
+        {"renumbering", headers,
+         [&] {
+             RenumberGcsd(path, {3, 1, 2}, 100);
+         }},
+        {"merge", headers, [&] { MergeGcsd(path, small, CsdFile("merged.csd")); }},
+    };
+    for (const auto& [name, limit, work] : cases) {
+        SCOPED_TRACE(name);
+        const auto before = Contents(path);
+        const QString message = RunWithFileLimit(limit, work);
+        EXPECT_THAT(message.toStdString(), testing::HasSubstr(reason.toStdString()));
+        EXPECT_THAT(message.toStdString(), testing::Not(testing::HasSubstr(".kelo-")));
+        EXPECT_TRUE(Contents(path) == before);
+        EXPECT_FALSE(QFileInfo::exists(CsdFile("merged.csd")));
+        AgeLeftovers(path);
+        ListGcsd(path);
+        EXPECT_TRUE(Contents(path) == before);
+        EXPECT_THAT(Leftovers(path), testing::IsEmpty());
+        EXPECT_EQ(ListGcsd(path).size(), 3U);
+    }
+    EXPECT_EQ(AddCSDPhase(path, Salt(6), {"added", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    EveryRecordHasItsFile(path);
+}
+
+TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructureFile)
+{
+    const QString path = Filled("killed.csd", 3);
+    MarkGcsdDeleted(path, 2, true);
+    const QString other = Filled("killedother.csd", 2);
+    const QString merged = CsdFile("killedmerged.csd");
+    const auto saved = FolderContents(RefDbPaths.CsdFolder);
+    const QString structures = CSDStructFolder(path);
+    const auto savedStructures = FolderContents(structures);
+    const struct {
+        const char* Name;
+        std::function<void()> Work;
+        QString Changed;
+    } cases[] = {
+        {"add",
+         [&] {
+             AddCSDPhase(path, Salt(6), {"added", "Na Cl", "", "a note"});
+         },
+         path},
+        {"replace",
+         [&] {
+             AddCSDPhase(path, Salt(6.2F), {"replaced", "Na Cl", "", "its note"}, 1);
+         },
+         path},
+        {"compaction", [&] { CompactGcsd(path); }, path},
+        {"renumbering",
+         [&] {
+             RenumberGcsd(path, {3, 1, 2}, 1);
+         },
+         path},
+        {"merge", [&] { MergeGcsd(path, other, merged); }, merged},
+    };
+    for (const auto& [name, work, changed] : cases) {
+        SCOPED_TRACE(name);
+        bool finished = false;
+        for (int step = 1; !finished; ++step) {
+            ASSERT_LT(step, 300) << "the save never ends";
+            SCOPED_TRACE(step);
+            RestoreFolder(RefDbPaths.CsdFolder, saved);
+            RestoreFolder(structures, savedStructures);
+            finished = RunKilledAtSwapStep(step, work);
+            AgeLeftovers(path); // as the next run finds them
+            ASSERT_NO_THROW(ListGcsd(path));
+            if (QFileInfo::exists(CSDPartPath(changed, 1))) {
+                ASSERT_NO_THROW(ListGcsd(changed));
+            }
+            EXPECT_THAT(Leftovers(path), testing::IsEmpty()) << ReadLines(ErrLogPath()).join('\n').toStdString();
+            if (changed == path)
+                EveryRecordHasItsFile(path);
+            for (const GcsdEntry& entry : ReadGcsdDirectory(changed))
+                EXPECT_NO_THROW(ReadGcsdStructure(changed, entry));
+        }
+    }
+}
+
+TEST_F(GcsdSafety, TheLogIsDatedByMonthDayAndYearAndIsNeverWrittenThroughALink)
+{
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(GcsdLogLine(QDateTime(QDate(2026, 12, 29), QTime(10, 7)), "Add"), "12/29/26 10:07 - Add");
+    QLocale::setDefault(locale);
+
+    const QString path = Filled("linked.csd", 1);
+    const QString outside = CsdFile("outside.txt");
+    SaveBytes(outside, "keep");
+    QFile::remove(CSDPartPath(path, 0));
+    ASSERT_TRUE(QFile::link(outside, CSDPartPath(path, 0)));
+    EXPECT_EQ(AddCSDPhase(path, Salt(6), {"added", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    EXPECT_EQ(ReadBytes(outside), "keep");
+    EXPECT_EQ(ListGcsd(path).size(), 2U);
+}
+
+} // namespace
+} // namespace kelo
