@@ -9,7 +9,10 @@
 #include "platform/strings.h"
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QLockFile>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QRegularExpression>
 
 #include <map>
@@ -17,6 +20,9 @@
 
 namespace kelo {
 namespace {
+
+constexpr int MinRetry = 2;  // ms
+constexpr int MaxRetry = 15; // ms
 
 struct HeldLock {
     std::unique_ptr<QLockFile> File;
@@ -57,9 +63,17 @@ bool Take(const QString& key, int patience, std::unique_ptr<QLockFile>& refused)
     // A save of many thousand structures may last longer than any age that would make its lock look forgotten: a
     // lock is stale only when its program no longer runs.
     held.File->setStaleLockTime(0);
-    if (held.File->tryLock(patience)) {
-        held.Count = 1;
-        return true;
+    // Tried often, at short and uneven times: a copy that adds one structure after another holds the lock nearly all
+    // the time, and one that waited ever longer between its tries would hardly ever find it free.
+    const QDeadlineTimer deadline(patience);
+    for (;;) {
+        if (held.File->tryLock(0)) {
+            held.Count = 1;
+            return true;
+        }
+        if (held.File->error() != QLockFile::LockFailedError || deadline.hasExpired())
+            break;
+        QThread::msleep(MinRetry + QRandomGenerator::global()->bounded(MaxRetry - MinRetry));
     }
     refused = std::move(held.File);
     HeldLocks().erase(key);
