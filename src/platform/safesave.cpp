@@ -548,6 +548,19 @@ void FileSwap::Journal(const QString& target, const QString& staged)
         throw Error(ErrorNumber::DeviceIO, m_journalFile->errorString() + SpInBrackets(target));
 }
 
+QString FileSwap::EnterStaged(const QString& target)
+{
+    const QString staged = UnusedNameBeside(target);
+    Enter({target, staged, {}});
+    try {
+        Journal(target, staged);
+    } catch (const Error&) {
+        m_entries.pop_back();
+        throw;
+    }
+    return staged;
+}
+
 void FileSwap::Lock(const QString& staged)
 {
     m_locks.push_back(std::make_unique<FileLock>(staged));
@@ -556,15 +569,7 @@ void FileSwap::Lock(const QString& staged)
 QString FileSwap::Stage(const QString& path, Spelling spelling)
 {
     const QString target = TargetOf(path, spelling);
-    const QString name = UnusedNameBeside(target);
-    Enter({target, name, {}});
-    try {
-        Journal(target, name);
-    } catch (const Error&) {
-        m_entries.pop_back();
-        throw;
-    }
-    QFile staged(name);
+    QFile staged(EnterStaged(target));
     Step();
     if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         ThrowWriteError(staged, path);
@@ -579,14 +584,7 @@ void FileSwap::AddCopyOf(const QString& path, const QString& source, Spelling sp
     const QString target = TargetOf(path, spelling);
     // A second name takes no lock, which would hold a handle for each of the thousands of files that may move
     // together; the journal names it, and no leftover that is a second name is removed while the first stays.
-    const QString staged = UnusedNameBeside(target);
-    Enter({target, staged, {}});
-    try {
-        Journal(target, staged);
-    } catch (const Error&) {
-        m_entries.pop_back();
-        throw;
-    }
+    const QString staged = EnterStaged(target);
     Step();
     if (Link(source, staged))
         return;

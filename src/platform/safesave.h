@@ -96,6 +96,8 @@ public:
 private:
     void Enter(const Entry& entry);
     void Journal(const QString& target, const QString& staged);
+    /// A name of the program's own beside the target, entered and journalled before anything takes it.
+    QString EnterStaged(const QString& target);
     /// Keeps a staged file from being taken for a leftover of a killed save while this one runs.
     void Lock(const QString& staged);
     static void Place(Entry& entry);
