@@ -8,12 +8,12 @@
 #include "platform/safesave.h"
 #include "platform/strings.h"
 
-#include <QDir>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QThread>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <map>
 #include <vector>

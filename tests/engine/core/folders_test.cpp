@@ -60,8 +60,9 @@ TEST(Folders, AJournalThatIsNotTheProgramsOwnIsLeftAsItIsAndLogged)
     log.sort();
     for (const QString& journal : {far, other})
         EXPECT_TRUE(std::ranges::any_of(log, [&](const QString& line) {
-            return line.contains("swp A journal of an unfinished save that is not the program's own was left as it is [" +
-                                 journal + ']');
+            return line.contains(
+                "swp A journal of an unfinished save that is not the program's own was left as it is [" + journal +
+                ']');
         })) << journal.toStdString();
 }
 
