@@ -4,11 +4,12 @@
 #include "engine/structuredb/strings.h"
 #include "engine/structures/database/gcsd.h"
 #include "platform/error.h"
+#include "platform/fileerror.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
-#include "platform/strings.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QDir>
 #include <QLockFile>
 #include <QRandomGenerator>
@@ -40,7 +41,7 @@ std::map<QString, HeldLock>& HeldLocks()
 {
     const QString directory = CSDPartPath(gcsdPath, int(GcsdPart::Directory));
     if (file.error() != QLockFile::LockFailedError)
-        throw Error(ErrorNumber::PermissionDenied, ResTextSub(Str::ErrorPermissionDenied, directory));
+        ThrowWriteError(QFile(GcsdLock::PathOf(gcsdPath)), directory);
     qint64 pid = 0;
     QString host;
     QString program;
