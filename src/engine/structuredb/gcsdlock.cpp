@@ -9,8 +9,8 @@
 #include "platform/safesave.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
