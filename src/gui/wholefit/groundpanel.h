@@ -5,6 +5,7 @@
 #include "gui/kit/layout.h"
 
 #include <QColor>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -15,9 +16,11 @@ namespace kelo {
 
 class GroundPanel : public ControlOf<GroundPanel, QWidget> {
 public:
-    /// An invalid colour from `ground` leaves the panel the window's colours.
-    GroundPanel(const QString& name, Item content, std::function<QColor()> ground)
-        : ControlOf(name), m_ground(std::move(ground))
+    /// An invalid colour from `ground` leaves the panel the window's colours. The captions of the layout, its plain
+    /// texts, which are the labels without a name, are enabled while `captionsOn` says so; named labels follow their
+    /// own rules.
+    GroundPanel(const QString& name, Item content, std::function<QColor()> ground, std::function<bool()> captionsOn)
+        : ControlOf(name), m_ground(std::move(ground)), m_captionsOn(std::move(captionsOn))
     {
         LayOut(*this, content);
     }
@@ -25,6 +28,10 @@ public:
 protected:
     void ShowValue() override
     {
+        const bool on = m_captionsOn();
+        for (QLabel* label : findChildren<QLabel*>())
+            if (label->objectName().isEmpty())
+                label->setEnabled(on);
         const QColor ground = m_ground();
         if (ground == m_shown)
             return;
@@ -41,6 +48,11 @@ protected:
             colours.setColor(QPalette::Window, ground);
             colours.setColor(QPalette::WindowText, textStandsOut ? text : window);
             colours.setColor(QPalette::ButtonText, textStandsOut ? text : window);
+            // A disabled caption lies halfway between its text and the ground.
+            const QColor standing = textStandsOut ? text : window;
+            colours.setColor(QPalette::Disabled, QPalette::WindowText,
+                             QColor((standing.red() + ground.red()) / 2, (standing.green() + ground.green()) / 2,
+                                    (standing.blue() + ground.blue()) / 2));
         }
         setAutoFillBackground(ground.isValid());
         setPalette(colours);
@@ -48,6 +60,7 @@ protected:
 
 private:
     std::function<QColor()> m_ground;
+    std::function<bool()> m_captionsOn;
     QColor m_shown; // invalid while the panel has the window's colours
 };
 

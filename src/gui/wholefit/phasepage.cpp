@@ -265,12 +265,14 @@ QString PhaseUseTip(const WPFPhase* phase)
     return phase->Rec.Use == PhaseUse::Excluded ? Str::ExcludePhase : Str::FixPhase;
 }
 
-/// The parameters or the atoms of the current phase, on the ground and under the tip of its use.
+/// The parameters or the atoms of the current phase, on the ground and under the tip of its use; their captions are
+/// enabled while the phase is refined.
 GroundPanel& PhaseUsePanel(WholeFitView& view, const QString& name, Item content)
 {
-    return (*new GroundPanel(name, std::move(content), [&view] { return PhaseUseGround(view.Phase()); })).Tip([&view] {
-        return PhaseUseTip(view.Phase());
-    });
+    const auto refined = [&view] { return view.Phase() && view.Phase()->Rec.Use == PhaseUse::Refined; };
+    return (*new GroundPanel(
+                name, std::move(content), [&view] { return PhaseUseGround(view.Phase()); }, refined))
+        .Tip([&view] { return PhaseUseTip(view.Phase()); });
 }
 
 /// "Cubic: Fm-3m": the crystal system and the short symbol of the space group of a phase.

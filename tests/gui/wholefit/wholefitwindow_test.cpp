@@ -715,6 +715,18 @@ TEST(xWhole, ThePhasePanelTakesTheColourOfThePhasesUseLegiblyInEveryLook)
         return std::abs(qGray(flag.palette().color(QPalette::WindowText).rgb()) -
                         qGray(panel.palette().color(QPalette::Window).rgb()));
     };
+    // The captions of the panel, such as "O1" before the first orientation vector, are enabled while the phase is
+    // refined; a named label such as the phase's identity follows its own rule.
+    QLabel* caption = nullptr;
+    for (QLabel* label : panel.findChildren<QLabel*>())
+        if (label->objectName().isEmpty() && label->text() == "O1")
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+    auto& identity = Find<QLabel>("txtRIR(0)");
+    const auto greyed = [&panel, caption] {
+        return caption->palette().color(QPalette::Disabled, QPalette::WindowText) !=
+               panel.palette().color(QPalette::Active, QPalette::WindowText);
+    };
     for (const QPalette& look : {light, dark}) {
         QApplication::setPalette(look);
         Click("UseOK(0)");
@@ -722,14 +734,20 @@ TEST(xWhole, ThePhasePanelTakesTheColourOfThePhasesUseLegiblyInEveryLook)
         EXPECT_EQ(panel.palette().color(QPalette::Window), look.color(QPalette::Dark)) << "left out";
         EXPECT_GE(legible(), 100);
         EXPECT_EQ(panel.toolTip(), "Exclude from Refinement");
+        EXPECT_FALSE(caption->isEnabled());
+        EXPECT_TRUE(greyed()) << "a disabled caption looks so on the ground of the use";
+        EXPECT_TRUE(identity.isEnabled());
         Click("UseOK(1)");
         EXPECT_EQ(panel.palette().color(QPalette::Window), look.color(QPalette::ToolTipBase)) << "held";
         EXPECT_GE(legible(), 100);
         EXPECT_EQ(panel.toolTip(), "Include but not Refined");
+        EXPECT_FALSE(caption->isEnabled());
+        EXPECT_TRUE(greyed());
         Click("UseOK(2)");
         EXPECT_FALSE(panel.autoFillBackground()) << "refined: the window's own ground";
         EXPECT_EQ(panel.palette().color(QPalette::Window), look.color(QPalette::Window));
         EXPECT_TRUE(panel.toolTip().isEmpty());
+        EXPECT_TRUE(caption->isEnabled());
     }
     // The atoms of a phase left out are coloured alike.
     Click("UseOK(0)");
