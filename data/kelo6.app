@@ -1,4 +1,4 @@
 &Calculator [xcalc]
-&Text Editor [gnome-text-editor]
+&Text Editor [text/plain]
 Te&rminal [x-terminal-emulator]
-&Spreadsheet [libreoffice --calc]
+&Spreadsheet [application/vnd.oasis.opendocument.spreadsheet]

@@ -24,11 +24,37 @@ ScopedLauncher::Launcher Launch = [](const QString& program, const QStringList& 
     return QProcess::startDetached(program, arguments);
 };
 
+QStringList DesktopEntriesFor(const QString& mimeType);
+QString EntryCommand(const QString& entryName);
+
+/// A file type such as "text/plain" that stands for the desktop's own application for it.
+bool IsFileType(const QString& word)
+{
+    static const QRegularExpression typeName(QStringLiteral("^[a-z]+/[a-z0-9][-+.a-z0-9]*$"));
+    return typeName.match(word).hasMatch() && !QFileInfo::exists(word);
+}
+
+/// The words of the desktop's first application for a file type whose program is there.
+QStringList DesktopCommandFor(const QString& mimeType)
+{
+    for (const QString& entry : DesktopEntriesFor(mimeType)) {
+        const QStringList words = QProcess::splitCommand(EntryCommand(entry));
+        if (!words.isEmpty() && ProgramFound(words.first()))
+            return words;
+    }
+    return {};
+}
+
 QStringList CommandWords(const QString& commandLine)
 {
     // The bare path of a program needs no quotes, even with blanks in it.
     const QString trimmed = commandLine.trimmed();
-    return QFileInfo(trimmed).isFile() ? QStringList{trimmed} : QProcess::splitCommand(trimmed);
+    QStringList words = QFileInfo(trimmed).isFile() ? QStringList{trimmed} : QProcess::splitCommand(trimmed);
+    if (!words.isEmpty() && IsFileType(words.first())) {
+        if (const QStringList desktop = DesktopCommandFor(words.first()); !desktop.isEmpty())
+            words = desktop + words.mid(1);
+    }
+    return words;
 }
 
 /// The application folders of the desktop, the user's first.
@@ -56,7 +82,7 @@ QStringList EntriesFor(const QString& listFile, const QString& group, const QStr
 }
 
 /// The command of a desktop entry without its placeholders for files and URLs; empty when it has none, is hidden,
-/// or is not an application.
+/// is not an application, or runs only in a terminal, which nothing here would open.
 QString EntryCommand(const QString& entryName)
 {
     if (entryName.contains(u'/'))
@@ -71,7 +97,7 @@ QString EntryCommand(const QString& entryName)
             const QString line = QString::fromUtf8(file.readLine()).trimmed();
             if (line.startsWith(u'['))
                 inEntry = line == u"[Desktop Entry]";
-            else if (inEntry && (line == u"Hidden=true" || line == u"NoDisplay=true" ||
+            else if (inEntry && (line == u"Hidden=true" || line == u"NoDisplay=true" || line == u"Terminal=true" ||
                                  (line.startsWith(u"Type=") && line != u"Type=Application")))
                 return {};
             else if (inEntry && line.startsWith(u"Exec="))
@@ -151,11 +177,8 @@ QString DesktopProgramFor(const QString& extension)
 bool StartDesktopApplication(const QStringList& mimeTypes)
 {
     for (const QString& type : mimeTypes) {
-        for (const QString& entry : DesktopEntriesFor(type)) {
-            const QStringList words = QProcess::splitCommand(EntryCommand(entry));
-            if (!words.isEmpty() && ProgramFound(words.first()))
-                return Launch(words.first(), words.mid(1));
-        }
+        if (const QStringList words = DesktopCommandFor(type); !words.isEmpty())
+            return Launch(words.first(), words.mid(1));
     }
     return false;
 }

@@ -10,7 +10,8 @@ namespace kelo {
 /// Starts a program and does not wait for it. Throws Error when it cannot be started.
 void StartProgram(const QString& program, const QStringList& arguments = {});
 
-/// The same for a command line that the user wrote, with double quotes around what holds blanks.
+/// The same for a command line that the user wrote, with double quotes around what holds blanks. A file type in place
+/// of the program ("text/plain") stands for the application that the desktop opens files of that type with.
 /// `moreArguments` follow as they are.
 void StartCommandLine(const QString& commandLine, const QStringList& moreArguments = {});
 

@@ -450,7 +450,8 @@ TEST(Programs, TheDesktopsApplicationForAFileTypeStartsWithoutAFile)
     write(data + "/applications/editor.desktop", "[Desktop Entry]\nType=Application\nExec=/bin/sh -e %U\n");
     write(config + "/mimeapps.list", "[Added Associations]\ntext/plain=hidden.desktop;\n"
                                      "[Default Applications]\napplication/x-other=editor.desktop;\n"
-                                     "text/plain=hidden.desktop;gone.desktop;\n");
+                                     "text/plain=hidden.desktop;terminal.desktop;gone.desktop;\n");
+    write(data + "/applications/terminal.desktop", "[Desktop Entry]\nType=Application\nTerminal=true\nExec=/bin/sh\n");
     write(data + "/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=../x.desktop;editor.desktop;\n");
 
     QStringList started;
@@ -461,6 +462,15 @@ TEST(Programs, TheDesktopsApplicationForAFileTypeStartsWithoutAFile)
     EXPECT_FALSE(StartDesktopApplication({"application/vnd.oasis.opendocument.text"}));
     EXPECT_TRUE(StartDesktopApplication({"application/vnd.oasis.opendocument.text", "text/plain"}));
     EXPECT_EQ(started, (QStringList{"/bin/sh", "-e"}));
+
+    // A file type in place of a program in a command line: the desktop's application for it.
+    EXPECT_TRUE(ProgramFound("text/plain"));
+    EXPECT_EQ(ProgramOf("text/plain"), "/bin/sh");
+    StartCommandLine("text/plain -x");
+    EXPECT_EQ(started, (QStringList{"/bin/sh", "-e", "-x"}));
+    EXPECT_FALSE(ProgramFound("application/vnd.oasis.opendocument.spreadsheet"));
+    EXPECT_EQ(ProgramOf("application/vnd.oasis.opendocument.spreadsheet"),
+              "application/vnd.oasis.opendocument.spreadsheet");
 
     // The program for an extension, through the file types that the system knows.
     const auto restore = [](const char* name, const QByteArray& value) {

@@ -8,6 +8,7 @@ namespace kelo {
 
 void AddMenuList(Menu& menu, MenuList list)
 {
+    menu.setToolTipsVisible(true);
     menu.AddChanging([list](Menu& opening) {
         int number = 0;
         for (const MenuListEntry& entry : ReadMenuList(list)) {
@@ -15,10 +16,11 @@ void AddMenuList(Menu& menu, MenuList list)
             MenuItem& item = opening.Add(Indexed(opening.objectName(), number), MenuListCaption(list, entry, number),
                                          [list, entry] { RunMenuListEntry(list, entry); });
             item.setStatusTip(entry.Target);
-            // A program that is not installed says so while the item is highlighted.
+            // A program that is not installed is not offered, and says why.
             if (list == MenuList::Programs && !ProgramFound(entry.Target)) {
                 item.setStatusTip(ResTextSub(Str::CantFind, ProgramOf(entry.Target)));
                 item.setToolTip(item.statusTip());
+                item.EnabledIf([] { return false; });
             }
         }
         // An emptied list can still be edited, though a missing one has no file to edit.

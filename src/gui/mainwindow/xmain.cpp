@@ -29,11 +29,16 @@
 #include "gui/mainwindow/panearea.h"
 #include "gui/mainwindow/strings.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace kelo {
 namespace {
@@ -76,6 +81,31 @@ const Registration registration{[] {
     Command::FlipControls.Handle(FlipControls);
 }};
 
+/// The keys with which a text box edits its text on the desktop: typing, and the clipboard, undo and word keys.
+bool IsTextEditingKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
+    if (held == Qt::NoModifier || held == Qt::ShiftModifier)
+        return true;
+    using enum QKeySequence::StandardKey;
+    return std::ranges::any_of(std::initializer_list{Copy, Cut, Paste, Undo, Redo, SelectAll, MoveToNextWord,
+                                                     MoveToPreviousWord, SelectNextWord, SelectPreviousWord,
+                                                     DeleteStartOfWord, DeleteEndOfWord, MoveToStartOfDocument,
+                                                     MoveToEndOfDocument, SelectStartOfDocument, SelectEndOfDocument},
+                               [&key](QKeySequence::StandardKey standard) { return key.matches(standard); });
+}
+
+/// Whether an item of the window's menus has that key.
+bool IsMenuKey(const QWidget& window, const QKeyEvent& key)
+{
+    const QKeySequence pressed(key.keyCombination());
+    return std::ranges::any_of(window.findChildren<QAction*>(), [&](const QAction* action) {
+        return action->shortcuts().contains(pressed) &&
+               std::ranges::any_of(action->associatedObjects(),
+                                   [](const QObject* owner) { return qobject_cast<const QMenu*>(owner); });
+    });
+}
+
 } // namespace
 
 xMain::xMain()
@@ -99,6 +129,7 @@ xMain::xMain()
     setMinimumSize(LeastSize);
     FillSmallScreenAtFirst(*this);
     AddKeys();
+    qApp->installEventFilter(this);
     ResizeKelo();
     On(Changed::Layout | Changed::Settings, [this] { ResizeKelo(); });
     setAcceptDrops(true);
@@ -127,6 +158,19 @@ void xMain::AddKeys()
                 run();
         });
     }
+}
+
+bool xMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+        static_cast<const QWidget*>(watched)->window() == this) {
+        auto& key = static_cast<QKeyEvent&>(*event);
+        if (!IsTextEditingKey(key) && IsMenuKey(*this, key)) {
+            key.ignore(); // so that the item's shortcut runs
+            return true;
+        }
+    }
+    return Window::eventFilter(watched, event);
 }
 
 void xMain::keyPressEvent(QKeyEvent* event)

@@ -28,6 +28,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    /// A key of the menus reaches its item from a text box of the window too, unless the box edits its text with it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ResizeKelo();

@@ -265,10 +265,11 @@ TEST_F(RealFeedback, AListMenuShowsWhatItsItemStarts)
     EXPECT_EQ(TextOf("Programs(4)"), "&Edit [kelo6.app]...");
     menu.setActiveAction(&Find<QAction>("Programs(1)"));
     EXPECT_EQ(TextOf("Ready"), "sh -c true");
-    // One that is not installed says so before it is chosen.
-    menu.setActiveAction(&Find<QAction>("Programs(2)"));
-    EXPECT_EQ(TextOf("Ready"), "Can't Find [no-such-tool-anywhere]");
+    // One that is not installed is greyed, and says why.
     EXPECT_EQ(Find<QAction>("Programs(2)").toolTip(), "Can't Find [no-such-tool-anywhere]");
+    EXPECT_FALSE(Find<QAction>("Programs(2)").isEnabled());
+    EXPECT_TRUE(Find<QAction>("Programs(1)").isEnabled());
+    EXPECT_TRUE(menu.toolTipsVisible());
 
     Choose("Programs(1)");
     EXPECT_EQ(User().Launched.value(0), (QStringList{"sh", "-c", "true"}));

@@ -31,9 +31,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QShortcut>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -291,6 +293,84 @@ TEST(MainFrame, TheCardBoxOverlaysAMineral)
     EXPECT_TRUE(Find("FlipBox").isVisible());
     RightClick("FlipName(0)");
     EXPECT_FALSE(Find("FlipBox").isVisible());
+}
+
+/// Takes for its text box the keys that the line edits of X11 desktops take: Ctrl+E and Ctrl+U move the cursor and
+/// delete the line, Ctrl+K deletes to the end of it. The offscreen platform of the tests has no such bindings.
+class DesktopLineKeys : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            if (key.modifiers() == Qt::ControlModifier &&
+                (key.key() == Qt::Key_E || key.key() == Qt::Key_U || key.key() == Qt::Key_K))
+                event->accept();
+        }
+        return false;
+    }
+};
+
+TEST(MainFrame, MenuKeysWorkAfterACardNumberWasEnteredInTheCardBox)
+{
+    StartWithPatternF();
+    auto& box = Find<QComboBox>("pdfCard");
+    DesktopLineKeys desktop;
+    box.installEventFilter(&desktop);
+    QApplication::setActiveWindow(box.window());
+    box.setFocus();
+    Settle();
+    ASSERT_EQ(QApplication::focusWidget(), &box);
+    // As the keyboard does: to the control that has the focus.
+    const auto key = [&box](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ASSERT_EQ(QApplication::focusWidget(), &box);
+        QTest::keyClick(&box, key, modifiers);
+        Settle();
+    };
+    key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&box, "Corundum");
+    key(Qt::Key_Return);
+    ASSERT_GT(OverlayCount(), 0);
+    const QString entered = box.currentText();
+
+    key(Qt::Key_U, Qt::ControlModifier); // File > Project...
+    EXPECT_TRUE(FormOpen(WindowId::xUser));
+    CloseWindow(WindowId::xUser);
+    QApplication::setActiveWindow(box.window());
+    box.setFocus();
+    Settle();
+    EXPECT_EQ(box.currentText(), entered);
+    // The keys of text editing stay the box's own.
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box.lineEdit()->selectedText(), entered);
+
+    User().Answers = {Answer::No};
+    key(Qt::Key_E, Qt::ControlModifier); // File > Exit
+    EXPECT_FALSE(FormOpen(WindowId::xMain)) << User().LastMessage().toStdString();
+}
+
+TEST(MainFrame, AnOutsideProgramThatIsNotInstalledIsGreyedInTheRunMenu)
+{
+    SaveLines(ProgFileName("app"), {"&Calculator [no-such-calculator]", "&Shell [sh -c true]"});
+    StartMainWindow();
+    QWidget& main = *FindWindow(WindowId::xMain);
+    QApplication::setActiveWindow(&main);
+    QTest::keyClick(&main, Qt::Key_H, Qt::AltModifier); // Help
+    Settle();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_P); // Run Programs
+    Settle();
+    auto* programs = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(programs, nullptr);
+    EXPECT_EQ(programs->objectName(), "Programs");
+    const QAction& absent = Find<QAction>("Programs(1)");
+    EXPECT_FALSE(absent.isEnabled());
+    EXPECT_EQ(absent.toolTip(), "Can't Find [no-such-calculator]");
+    EXPECT_TRUE(programs->toolTipsVisible());
+    EXPECT_TRUE(Find<QAction>("Programs(2)").isEnabled());
+    Shoot("run-programs");
+    while (QWidget* popUp = QApplication::activePopupWidget())
+        popUp->close();
 }
 
 TEST(MainFrame, WithResultsAnotherAnodeOnlyRelabelsThePattern)

@@ -19,6 +19,7 @@
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QTabWidget>
@@ -215,6 +216,44 @@ TEST(ListEditor, EditsLinesAndLosesNoneUnasked)
 
     Command::ShowCardOfOverlay(1);
     EXPECT_EQ(ColumnOf("pList", 3), (QStringList{"50.0", "20.0"}));
+}
+
+/// A key as the user presses it: to whichever control has the focus.
+void KeyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    Settle();
+}
+
+TEST(ListEditor, TabAndShiftTabGoFromCellToCellAndEnterStaysInTheGrid)
+{
+    InNextDialog([&] {
+        auto& grid = Find<QTableView>("Grid");
+        grid.setFocus();
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+        QTest::keyClicks(QApplication::focusWidget(), "3.3");
+        KeyToFocus(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), &grid);
+        EXPECT_EQ(grid.currentIndex(), grid.model()->index(0, 1));
+        QTest::keyClicks(QApplication::focusWidget(), "77");
+        Shoot("xEdit-tab");
+        for (int column = 2; column < grid.model()->columnCount(); ++column)
+            KeyToFocus(Qt::Key_Tab);
+        EXPECT_EQ(grid.currentIndex(), grid.model()->index(0, grid.model()->columnCount() - 1));
+        KeyToFocus(Qt::Key_Tab); // on to the next line
+        EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 0));
+        KeyToFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(grid.currentIndex(), grid.model()->index(0, grid.model()->columnCount() - 1));
+        KeyToFocus(Qt::Key_Return);
+        EXPECT_EQ(QApplication::activeModalWidget(), FindWindow(WindowId::xEdit));
+        EXPECT_EQ(QApplication::focusWidget(), &grid);
+        EXPECT_EQ(grid.currentIndex().row(), 1);
+        EXPECT_EQ(GridText(1) + ' ' + GridText(1, 1), "3.3000 77");
+
+        User().Answers = {Answer::No};
+        Click("EditNO");
+    });
+    ShowWindow(WindowId::xEdit);
 }
 
 TEST(ListEditor, ReadsRenamesAndDeletesAnXmlDocument)

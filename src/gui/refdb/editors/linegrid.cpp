@@ -51,7 +51,8 @@ LineGrid::LineGrid(EditedList& list, const PositionUnit& unit) : ControlOf("Grid
 {
     setModel(new GridModel(*this, unit));
     setSelectionMode(ContiguousSelection);
-    setTabKeyNavigation(false);
+    // Tab and Shift+Tab go from cell to cell, and on to the next line after the last cell, as in a spreadsheet.
+    setTabKeyNavigation(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     for (int column = 0; column < FieldCount; ++column)
