@@ -70,7 +70,7 @@ constexpr ResText UnableToDelete{866, "Unable to Delete [%1] - File in Use or Re
 constexpr ResText XmlDocument{874, "XML Document"};
 constexpr ResText KindOwnStructure{40489, "QLV Kelo Crystal Structure"};
 constexpr ResText KindCif{40488, "IUCr Crystallographic Info"};
-constexpr ResText KindCellContent{40490, "Kelo Unit Cell Content"};
+constexpr ResText CellContentsKind{7181, "Kelo Unit Cell Content"};
 constexpr ResText KindReflections{40037, "Reflection Listing"};
 constexpr ResText KindDList{143, "d-I Listing File"};
 constexpr ResText KindBonds{40486, "Bond Distance and Angle"};

@@ -277,6 +277,7 @@ Item CalcPage()
                 .VisibleIf([] { return GeometryOf() != Guinier; }),
             GuinierRow()};
     return Column{
+        Label("TabBox(6)", QString(Str::CalcHeader)),
         Row{Choice("vList", geometries, geometry),
             IconToggle("FlipLp", "axis-scale", {[] { return GeometryShown; }, ShowGeometry})
                 .Tip(Str::GeometryPlotsTip)

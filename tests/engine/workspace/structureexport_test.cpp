@@ -33,6 +33,7 @@ protected:
 TEST_F(StructureExport, EveryKindOfEveryPageIsWritten)
 {
     EXPECT_EQ(StructureSaveFilters(StructurePage::Phase).size(), 5);
+    EXPECT_TRUE(StructureSaveFilters(StructurePage::Phase).at(3).startsWith("Kelo Unit Cell Content"));
     EXPECT_EQ(StructureSaveFilters(StructurePage::Lines).size(), 4);
     EXPECT_EQ(StructureSaveFilters(StructurePage::Bonds).size(), 2);
     const BondTables bonds = ListBonds(CurrentStructure, CalcBonds(CurrentStructure, SymOps, 0, {}), true);

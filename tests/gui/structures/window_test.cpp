@@ -1129,6 +1129,8 @@ TEST_F(StructureWindow, TheGeometrySwitchesSetTheCameraAndShowTheLpPlots)
     StructSettings.BeamAngle = 12;
     Find<QTabWidget>("Tabs").setCurrentIndex(5);
     Settle();
+    EXPECT_EQ(TextOf("TabBox(6)"), "Options for Pattern Calculation and Printing:");
+    Settle();
     EXPECT_EQ(TextOf("Labels(14)"), "Bragg-Brentano Diffractometry and Debye-Scherrer Camera");
     EXPECT_TRUE(IsEnabled("VSCheck"));
     EXPECT_FALSE(Find("Frame4").isVisible()) << "the camera's setup belongs to the camera alone";

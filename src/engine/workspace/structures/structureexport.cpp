@@ -50,8 +50,8 @@ std::vector<SaveKind> KindsOf(StructurePage page)
         return {{Str::XmlDocument, "*.xml"},
                 {Str::KindOwnStructure, "*.csf"},
                 {Str::KindCif, "*.cif"},
-                {Str::KindCellContent, "*.ucc"},
-                {Str::KindCellContent, "*.xml"}};
+                {Str::CellContentsKind, "*.ucc"},
+                {Str::CellContentsKind, "*.xml"}};
     case SaveGroup::Lists:
         return {{Str::XmlDocument, "*.xml"},
                 {Str::KindReflections, "*.hkl"},
