@@ -535,7 +535,7 @@ TEST(CifReader, ReadsThePublicCollections)
     ScriptedFeedback& user = User();
     user.Messages.clear();
     int files = 0, failed = 0, withoutOperators = 0, withOperators = 0, lacking = 0, sameGroup = 0, sameAtoms = 0,
-        sameMultiplicities = 0;
+        sameMultiplicities = 0, noGroup = 0;
     QStringList faults, refused;
     for (QDirIterator it(folder, {"*.cif"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         const QString path = it.next();
@@ -572,7 +572,10 @@ TEST(CifReader, ReadsThePublicCollections)
             const bool centred = read.State.OperatorsUnmatched && s.AtomCount() > rows;
             const bool allAtoms = s.AtomCount() == rows || centred;
             sameAtoms += allAtoms;
-            bool multiplicities = !ops.empty() && allAtoms;
+            // Operators that form no group are read as the nearest group, whose positions the atoms take.
+            const bool formsGroup = ops.empty() || FormGroup(ops);
+            noGroup += !formsGroup;
+            bool multiplicities = !ops.empty() && allAtoms && formsGroup;
             for (int i = 1; multiplicities && i <= rows; ++i) {
                 const std::vector<Point> orbit = EquivalentPositions(ops, 0, sites[i - 1]);
                 int filled = s.Atoms[i].Multiplicity;
@@ -582,8 +585,8 @@ TEST(CifReader, ReadsThePublicCollections)
                 multiplicities = filled == int(orbit.size());
             }
             sameMultiplicities += multiplicities;
-            if ((!ops.empty() && ((!group && !read.State.SGUnrecognised) || !multiplicities)) || !allAtoms ||
-                s.Cell.SpaceGroup == 0)
+            if ((!ops.empty() && ((!group && !read.State.SGUnrecognised) || (formsGroup && !multiplicities))) ||
+                !allAtoms || s.Cell.SpaceGroup == 0)
                 faults << path.mid(folder.size() + 1) + ": " + read.State.GroupAsRead + " [" + read.State.HallSymbol +
                               "] " + QString::number(ops.size()) + " operators, entry " +
                               QString::number(s.Cell.SpaceGroup);
@@ -593,16 +596,18 @@ TEST(CifReader, ReadsThePublicCollections)
             faults << path.mid(folder.size() + 1) + ": " + error.Description();
         }
     }
-    std::printf("%d files: %d refused; %d with operators, %d of them with the group and %d with the multiplicities "
-                "of their operators, %d of a group that the table lacks; %d without; %d with all their atoms\n",
-                files, failed, withOperators, sameGroup, sameMultiplicities, lacking, withoutOperators, sameAtoms);
+    std::printf(
+        "%d files: %d refused; %d with operators, %d of them with the group and %d with the multiplicities "
+        "of their operators, %d of a group that the table lacks, %d that form no group; %d without; %d with all "
+        "their atoms\n",
+        files, failed, withOperators, sameGroup, sameMultiplicities, lacking, noGroup, withoutOperators, sameAtoms);
     refused.sort();
     for (const QString& fault : faults)
         std::printf("  %s\n", qPrintable(fault));
     // Refused for their own faults: a structure of unknown sites only, and an anisotropic loop without its names.
     EXPECT_EQ(refused, (QStringList{"halides/AlCl3.cif", "sulfides/Bi2S3-Bismuthinite.cif"}));
     EXPECT_EQ(sameAtoms, files - failed);
-    EXPECT_EQ(sameMultiplicities, withOperators);
+    EXPECT_EQ(sameMultiplicities + noGroup, withOperators);
     EXPECT_EQ(sameGroup + lacking, withOperators);
 }
 
