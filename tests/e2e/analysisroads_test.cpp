@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -168,10 +169,16 @@ TEST_F(AnalysisRoad, WholePatternFittingFromThreeCifsToWeightFractionsAndTheirSu
     Click("DoWPF(11)");
     Choose("optPrnt(1)");
     Settle();
-    const std::string text = TextOfPdf(summary).toStdString();
+    const QString printed = TextOfPdf(summary);
+    const std::string text = printed.toStdString();
+    // The page gives the weights with one decimal and their deviations: "15.5 (0.1)".
+    std::vector<double> printedWeights;
+    for (const QRegularExpressionMatch& match : QRegularExpression(R"((\d+\.\d) \()").globalMatch(printed))
+        printedWeights.push_back(match.captured(1).toDouble());
     for (const auto& [name, percent] : weights) {
         EXPECT_THAT(text, HasSubstr(name.toStdString()));
-        EXPECT_THAT(text, HasSubstr(QString::number(percent, 'f', 1).toStdString())) << name.toStdString();
+        EXPECT_TRUE(std::ranges::any_of(printedWeights, [&](double w) { return std::abs(w - percent) <= 0.051; }))
+            << name.toStdString() << " " << percent;
     }
     ShootPdf(summary, "road-wholefit-summary");
 }
