@@ -475,6 +475,7 @@ bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool c
     }
     state.SGUnrecognised = false;
     state.OperatorsUnmatched = false;
+    state.CentringAdded = false;
 
     int index = 0;
     if (!state.SymOperators.empty() && !FormGroup(state.SymOperators)) {
@@ -530,7 +531,8 @@ bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool c
         MsgNote(Str::LatticeNotAccordant);
     if (complete) {
         CheckThermalKind(structure);
-        const bool ownSites = state.OperatorsUnmatched && !AddTranslatedAtoms(structure, state, index);
+        state.CentringAdded = state.OperatorsUnmatched && AddTranslatedAtoms(structure, state, index);
+        const bool ownSites = state.OperatorsUnmatched && !state.CentringAdded;
         CompleteCellContents(structure, state.FormulaUnitsGiven,
                              ownSites ? state.SymOperators : std::vector<SymOperator>{});
     }

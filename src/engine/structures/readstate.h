@@ -25,6 +25,7 @@ struct StructureReadState {
     QString OriginalSGText;          // the symbol as given
     QString GroupAsRead;             // "P21/c (14)", "P21/c" or "SG#14"
     bool OperatorsUnmatched = false; // the file's operators are those of no entry of the table
+    bool CentringAdded = false;      // so the entry of their rotations took an atom at each lattice translation
     bool SGUnrecognised = false;     // the setting named is not in the table, and the closest entry was taken
     bool LatticeInvalid = false;     // the cell does not fit the crystal system of the group
     bool AnionFree = false;          // NeutraliseCharges found no anion

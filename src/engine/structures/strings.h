@@ -84,6 +84,7 @@ constexpr ResText AtomsLeftOut{86138, "Atoms with Invalid Values Left Out [%1]"}
 constexpr ResText AtomsBeyondLimit{86139, "Only the First %1 of %2 Atoms Read"};
 constexpr ResText NoSymmetryItems{86140, "No Space Group or Symmetry Operators in the File - Read as P1"};
 constexpr ResText OperatorsFormNoGroup{86141, "Symmetry Operators Form No Group - Read as the Nearest Space Group [%1]"};
+constexpr ResText CentringAsAtoms{86146, "Space Group [%1] Read as [%2] with Each Atom Repeated at Its Centring Translations"};
 constexpr ResText CellLooksSwapped{86142, "Cell Edges and Angles Look Swapped [%1]"};
 constexpr ResText ScatteringFileMissing{7218, "Atomic Scattering File Missing - Please Reinstall Kelo!"};
 constexpr ResText SpaceGroupFileMissing{7350, "Space Group File Missing - You Need to Reinstall Kelo!"};

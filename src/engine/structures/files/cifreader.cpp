@@ -6,6 +6,7 @@
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/files/filevalues.h"
 #include "engine/structures/interpretation.h"
+#include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "platform/cif.h"
 #include "platform/encoding.h"
@@ -72,7 +73,10 @@ public:
             Warn(Str::NoSymmetryItems);
         }
         InterpretSpaceGroup(m_read.Value, state, true, true);
-        if (state.OperatorsUnmatched)
+        if (state.CentringAdded)
+            Warn(ResTextSub(Str::CentringAsAtoms, state.GroupAsRead.isEmpty() ? QStringLiteral("?") : state.GroupAsRead,
+                            SpaceGroupName(true, S().Cell.SpaceGroup)));
+        else if (state.OperatorsUnmatched)
             Warn(ResTextSub(Str::OperatorsUnmatched, state.GroupAsRead));
         return std::move(m_read);
     }

@@ -412,6 +412,8 @@ TEST(CifReader, AGroupThatTheTableLacksIsReadWhole)
         EXPECT_NEAR(read.Value.Header.Density, whole.Header.Density, 1e-4);
         EXPECT_TRUE(read.State.OperatorsUnmatched);
         EXPECT_EQ(read.State.Warnings.size(), 1);
+        EXPECT_TRUE(read.State.Warnings.value(0).endsWith(
+            "Read as [P-1 (2)] with Each Atom Repeated at Its Centring Translations"));
     }
     // Operators of a group whose axes no entry has (a fourfold axis along a): no group, so nothing to calculate.
     user.Messages.clear();
