@@ -89,6 +89,77 @@ TEST(WholeFitPrint, TheSummaryHasItsHeadTablesNoteAndGraphs)
     EXPECT_EQ(WholeFitSummaryCaption(WholeFitSummary::SizeStrain), "&Size && Strain Analysis");
 }
 
+TEST(WholeFitPrint, TheTablesHaveTheirColumnWidthsAndInsetsAndTheBandItsBoxes)
+{
+    WPFResult result = Mixture();
+    result.Iterations = 3;
+    const auto sheet = [&result](WholeFitSummary kind) {
+        return RecordReport([&](ReportPage& page) { DrawWholeFitSummary(page, result, kind); });
+    };
+    const auto bounds = [](const RecordingSurface& page, const QString& text) {
+        const DrawnFigure* figure = page.FindText(text);
+        EXPECT_NE(figure, nullptr) << text.toStdString() << '\n' << page.Texts().join('|').toStdString();
+        return figure ? figure->Bounds : QRectF();
+    };
+    // The lattice constants: "Space Group" 1290 from the left edge of 6780 twips, "a" to "c" of 960 with their
+    // headings 300 inside, the angles of 870 with theirs at the edge.
+    const Sheets latticePage = sheet(WholeFitSummary::LatticeConstants);
+    ASSERT_EQ(latticePage.size(), 1U);
+    const RecordingSurface& lattice = latticePage[0];
+    const double right = bounds(lattice, "Gamma").right();
+    const double x0 = right - 6780;
+    EXPECT_NEAR(bounds(lattice, "Space Group").left(), x0, 1);
+    EXPECT_NEAR(bounds(lattice, "a").right(), x0 + 1290 + 960 - 300, 1);
+    EXPECT_NEAR(bounds(lattice, "c").right(), x0 + 1290 + 3 * 960 - 300, 1);
+    EXPECT_NEAR(bounds(lattice, "Alpha").right(), x0 + 1290 + 3 * 960 + 870, 1);
+    EXPECT_NEAR(bounds(lattice, "4.76000").right(), x0 + 1290 + 960, 1) << "a value ends at its column's edge";
+    // Each phase's colour box, lh - 90 square, at the left edge of the page and its name after it.
+    const int pen = result.Model.Phases[0].Rec.Pen;
+    const QColor colour(pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF);
+    const DrawnFigure* box = nullptr;
+    for (const DrawnFigure& rect : lattice.Figures(Figure::Rect))
+        if (rect.Inside.Color == colour && !box)
+            box = &rect;
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(box->Bounds.width(), box->Bounds.height(), 1);
+    EXPECT_LT(box->Bounds.right(), bounds(lattice, "Corundum").left());
+
+    // The weights: without orientation vectors "From" stands first; I/Ic and Wt% of 900 with their headings 240
+    // inside, "#L" of 500 at the page's right edge.
+    result.Model.Phases[0].Model.CardNumber = "corundum.cif";
+    const Sheets weightPage = sheet(WholeFitSummary::Quantitative);
+    ASSERT_EQ(weightPage.size(), 1U);
+    const RecordingSurface& weights = weightPage[0];
+    EXPECT_NEAR(bounds(weights, "#L").right(), right, 1);
+    EXPECT_NEAR(bounds(weights, "Wt%").right(), right - 500 - 240, 1);
+    EXPECT_NEAR(bounds(weights, "From").left(), right - 500 - 900 - 900 - 1290, 1);
+    // The graph band: the bars of the two phases over "Wt%", at most 1080 twips wide, labelled with their weights,
+    // and the R of the iterations from its axis 240 twips inside the page.
+    int bars = 0;
+    for (const DrawnFigure& rect : weights.Figures(Figure::Rect))
+        if (rect.Inside.Color.isValid() && rect.Bounds.height() > 1000) {
+            ++bars;
+            EXPECT_LE(rect.Bounds.width(), 1080);
+        }
+    EXPECT_EQ(bars, 2);
+    EXPECT_NE(weights.FindText("60.0(0.0)%"), nullptr) << "with the ESD where a bar and its gap leave room";
+    EXPECT_LT(bounds(weights, "Refinement Iterations").center().x(), bounds(weights, "60.0(0.0)%").left());
+
+    // With no room below the note there is no band: sixteen phases with the ESDs of their cells and their weights.
+    for (int k = 0; k < 14; ++k) {
+        WPFPhase phase = NewWPFPhase();
+        phase.Model.Name = "Filler " + QString::number(k);
+        phase.Rec.Use = PhaseUse::Fixed;
+        result.Model.Phases.push_back(phase);
+    }
+    const WholeFitPrintSource esds{.PrintEsd = true};
+    const Sheets full = RecordReport(
+        [&](ReportPage& page) { DrawWholeFitSummary(page, result, WholeFitSummary::CellsAndWeights, esds); });
+    ASSERT_FALSE(full.empty());
+    EXPECT_NE(full[0].FindText("Filler 13"), nullptr);
+    EXPECT_EQ(full[0].FindText("Refinement Iterations"), nullptr);
+}
+
 TEST(WholeFitPrint, TheOptionsColumnShowsAtMostFiveWhenMoreAreTicked)
 {
     const auto shown = [](std::initializer_list<int> ticked) {

@@ -1,8 +1,10 @@
 #include "engine/reports/wholefit/wholefitprint.h"
 
 #include "engine/core/quantities/formats.h"
+#include "engine/graphics/page/hardcopy.h"
 #include "engine/model/fits.h"
 #include "engine/model/notes.h"
+#include "engine/model/prefs.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/page/tablereport.h"
@@ -20,7 +22,9 @@
 #include "platform/text.h"
 
 #include <QFileInfo>
+#include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -167,7 +171,7 @@ void WeightTable(Table& table, const WPFResult& result, const WholeFitPrintSourc
         if (from)
             cells << QString();
         cells << QString() << WeightPercentText(model, -1, false);
-        table.AddRow(cells);
+        table.AddRow(cells).Swatch = PenColor(WPFAmorphPen);
     }
 }
 
@@ -233,6 +237,172 @@ double PrintHead(ReportPage& page, double y, const WPFResult& result)
         if (g.SampleShape[k])
             rightRow(QString::fromLatin1(captions[k]) + " = " + FormatAuto(g.SampleRadius[k]), true);
     return std::max(left, right) + lh / 2;
+}
+
+// The columns of the printed tables (twips): a value ends at its column's right edge and its heading `Inset` inside
+// it; "From" and "Space Group" begin at the column's left edge.
+struct PageColumn {
+    double Width = 0;
+    double Inset = 0;
+    bool Left = false;
+};
+
+constexpr double SpaceGroupWidth = 1290;
+constexpr double NarrowestFrom = 1290, WidestFrom = 2400, FromMargin = 120;
+constexpr double ScaleGap = 150;  // between the end of the "Wt%" column and the scale of an overlaid scan
+constexpr double DashInset = 390; // of the strain's dashes when only the size is fitted
+
+/// The width of the "From" column of the weights: the widest card number of a phase in use, within its bounds.
+double FromWidth(const ReportPage& page, const WPFModel& model)
+{
+    double widest = 0;
+    for (const WPFPhase& phase : model.Phases)
+        if (phase.Rec.Use != PhaseUse::Excluded)
+            widest = std::max(widest, page.TextWidth(phase.Model.CardNumber));
+    return std::clamp(widest + FromMargin, NarrowestFrom, WidestFrom);
+}
+
+/// The columns after the phase's name, by their headings.
+std::vector<PageColumn> PageColumns(const ReportPage& page, const Table& table, WholeFitSummary kind,
+                                    const WPFModel& model)
+{
+    static const QHash<QString, PageColumn> byHeading{
+        {"a", {960, 300}},   {"b", {960, 300}},   {"c", {960, 300}},   {"Alpha", {870, 0}}, {"Beta", {870, 0}},
+        {"Gamma", {870, 0}}, {"#L", {500, 0}},    {"PS*", {500, -60}}, {"LAC", {750, 90}},  {"TF", {660, 90}},
+        {"TS", {660, 90}},   {"O1", {1200, 300}}, {"O2", {1200, 300}}};
+    std::vector<PageColumn> columns;
+    for (int c = 1; c < static_cast<int>(table.Columns.size()); ++c) {
+        const QString& heading = table.Columns[static_cast<std::size_t>(c)].Caption;
+        if (heading == Str::SpaceGroup)
+            columns.push_back({SpaceGroupWidth, 0, true});
+        else if (heading == Str::From)
+            columns.push_back({kind == WholeFitSummary::SizeStrain ? NarrowestFrom : FromWidth(page, model), 0, true});
+        else if (heading == "Wt%")
+            columns.push_back({Prefs.DecimalPlaces.Percent == 2 ? 1110.0 : 900.0, 240});
+        else if (heading == Str::StrainPercent)
+            columns.push_back({1400, 150});
+        else if (byHeading.contains(heading))
+            columns.push_back(byHeading.value(heading));
+        else if (kind == WholeFitSummary::SizeStrain)
+            columns.push_back({1050, 0}); // the crystallite size
+        else
+            columns.push_back({900, 240}); // the RIR
+    }
+    return columns;
+}
+
+/// A table of the summary: its heading row, then a row for each phase with its colour box and name, the values in
+/// their columns. Returns the row below the last.
+double PrintSummaryTable(ReportPage& page, double y, const Table& table, WholeFitSummary kind, const WPFModel& model)
+{
+    const QRectF area = page.Area();
+    const double lh = page.ReportLineHeight(ReportLine::Row);
+    const std::vector<PageColumn> columns = PageColumns(page, table, kind, model);
+    double x0 = area.right();
+    for (const PageColumn& column : columns)
+        x0 -= column.Width;
+    const int weightColumn = static_cast<int>(
+        std::ranges::find(table.Columns, QStringLiteral("Wt%"), &TableColumn::Caption) - table.Columns.begin());
+    const auto print = [&](const QStringList& cells, bool heading) {
+        double x = x0;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const PageColumn& column = columns[c];
+            const QString text = cells.value(static_cast<int>(c) + 1);
+            const bool scale = !heading && text.startsWith(QStringLiteral("PS="));
+            if (scale) {
+                // The scale of an overlaid scan follows the weight, left-aligned.
+                double end = x0;
+                for (int k = 1; k <= weightColumn && k - 1 < static_cast<int>(columns.size()); ++k)
+                    end += columns[static_cast<std::size_t>(k - 1)].Width;
+                page.PrintAt({end + ScaleGap, y, area.right() - end - ScaleGap, lh}, text);
+            } else if (column.Left) {
+                page.PrintAt({x, y, column.Width, lh}, text);
+            } else {
+                const double inset = heading ? column.Inset
+                                     : text == QStringLiteral("------") &&
+                                             model.Global.SizeMode == SizeStrainMode::SizeOnly &&
+                                             kind == WholeFitSummary::SizeStrain && c + 1 == columns.size()
+                                         ? DashInset
+                                         : 0;
+                page.PrintAt({x - lh, y, column.Width - inset + lh, lh}, text, {.Alignment = Align::Right});
+            }
+            x += column.Width;
+        }
+    };
+    page.PrintAt({area.left() + lh, y, x0 - area.left() - lh, lh}, table.Columns[0].Caption);
+    QStringList headings;
+    for (const TableColumn& column : table.Columns)
+        headings << column.Caption;
+    print(headings, true);
+    y += lh;
+    for (const TableRow& row : table.Rows) {
+        if (row.Swatch.isValid()) {
+            const double side = lh - 90;
+            page.Sheet().PlotRect({area.left(), y + (lh - side) / 2, side, side}, {PrintTextColor()}, {row.Swatch});
+        }
+        page.PrintAt({area.left() + lh, y, x0 - area.left() - lh, lh}, row.Cells.value(0));
+        print(row.Cells, false);
+        y += lh;
+    }
+    return y;
+}
+
+/// One bar of the weights: its box from the band's foot, and its percentage, with the ESD when there is room.
+void PrintWtBar(ReportPage& page, double value, double variance, const QColor& colour, double b1, double s, double& x,
+                double b, double g, double letterScale)
+{
+    constexpr double RoomForEsd = 900;
+    const double top = std::round(b1 - value * s - 30);
+    page.Sheet().PlotRect(QRectF(QPointF(x, top), QPointF(x + b, b1)), {PrintTextColor()}, {colour});
+    QString label = FormatPercent(float(value));
+    if (variance >= 0 && b + g > RoomForEsd)
+        label += Paren(FormatPercent(float(std::sqrt(variance))));
+    label += "%";
+    TextStyle style{page.Face, PrintTextColor(), Qt::AlignHCenter | Qt::AlignTop};
+    style.Face.Points *= letterScale;
+    page.Sheet().PlotTextOut({x + b / 2, top - 25 * style.Face.Points}, label, style);
+    x += b + g;
+}
+
+/// The bars of the weight fractions from `x` to the page's right: the phases that count, the overlaid scans that take
+/// part and the amorphous part, over "Wt%".
+void PrintWeightBars(ReportPage& page, const WPFModel& model, double x, double y, double b1, double letterScale)
+{
+    struct Bar {
+        double Value, Variance;
+        QColor Colour;
+    };
+    std::vector<Bar> bars;
+    for (const WPFPhase& phase : model.Phases)
+        if (IsQuantPhase(phase.Rec))
+            bars.push_back({phase.Rec.WtFraction, phase.Rec.WtVariance, PenColor(phase.Rec.Pen)});
+    for (const OverlayPhaseRec& scan : model.OverlayPhases)
+        if (scan.PatternScale.Flag)
+            bars.push_back({scan.WtFraction, scan.WtVariance, PenColor(scan.Pen)});
+    if (model.Global.AmorphFraction != 0)
+        bars.push_back({model.Global.AmorphFraction, model.Global.AmorphVariance, PenColor(WPFAmorphPen)});
+    double m = 0;
+    for (const Bar& bar : bars)
+        m = std::max(m, bar.Value);
+    if (bars.empty() || m <= 0)
+        return;
+    constexpr double WidestBar = 1080;
+    const double room = page.Area().right() - x;
+    const auto n = static_cast<double>(bars.size());
+    const double s = (b1 - y) / m;
+    double g = std::round(0.25 * room / n);
+    double b = std::round((room - (n + 1) * g) / n);
+    if (b > WidestBar) {
+        b = WidestBar;
+        g = std::round((room - WidestBar * n) / (n + 1));
+    }
+    const double middle = x + room / 2;
+    x += g;
+    for (const Bar& bar : bars)
+        PrintWtBar(page, bar.Value, bar.Variance, bar.Colour, b1, s, x, b, g, letterScale);
+    TextStyle style{page.Face, PrintTextColor(), Qt::AlignHCenter | Qt::AlignTop};
+    style.Face.Points *= letterScale;
+    page.Sheet().PlotTextOut({middle, b1 + 60}, "Wt%", style);
 }
 
 } // namespace
@@ -317,15 +487,19 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
     y += lh + lh / 2;
 
     const bool quant = kind == WholeFitSummary::Quantitative || kind == WholeFitSummary::CellsAndWeights;
-    y = PrintResultList(page, y, WholeFitSummaryTable(result, kind, source));
+    y = PrintSummaryTable(page, y, WholeFitSummaryTable(result, kind, source), kind, model);
     if (kind == WholeFitSummary::CellsAndWeights) {
         y += lh + 60;
         page.PrintRule(y, area.left(), area.right());
-        y = PrintResultList(page, y + lh / 2, WholeFitSummaryTable(result, WholeFitSummary::Quantitative, source));
+        y = PrintSummaryTable(page, y + lh / 2, WholeFitSummaryTable(result, WholeFitSummary::Quantitative, source),
+                              WholeFitSummary::Quantitative, model);
     }
 
+    // The note, a point smaller, as is the graph band.
+    const double smaller = std::max(1.0, page.Face.Points - 1) / page.Face.Points;
     y += lh + 60;
     page.PrintRule(y, area.left(), area.right());
+    y += ReportLineGap(ReportLine::Row);
     QString note = Str::NoteLabel + RefinementSummaryText(result, true);
     if (source.IndexingCell) {
         for (int p = 0; p < model.Phases.Count(); ++p)
@@ -338,43 +512,57 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
     }
     if (g.Brindley)
         note += ", *" + QString(Str::BrindleySize);
-    page.PrintAt(QRectF(area.left(), y + lh / 4, area.width(), lh), note, {.Scale = 0.9});
-    y += lh * 1.25;
+    page.PrintAt(QRectF(area.left(), y, area.width(), lh), note, {.Scale = smaller});
 
-    // The graph band: the R of the iterations beside the weight fractions or the FWHM of the phases.
+    // The graph band: the R of the iterations beside the weight fractions or the FWHM of the phases; on a page with
+    // room for two bands, the pattern below it.
     y += lh;
     if (y > area.bottom() - GraphRoom)
         return;
     y += 2 * lh;
     const double bottom = area.bottom() - 600;
-    const double b1 = bottom < y + TwoBands ? bottom : std::round(y + 0.35 * (bottom - y));
+    const bool oneBand = bottom < y + TwoBands;
+    const double b1 = oneBand ? bottom : std::round(y + 0.35 * (bottom - y));
+    if (oneBand)
+        y += lh;
     const double width = area.width();
     int parts = model.Global.AmorphFraction != 0 ? 1 : 0;
     for (const WPFPhase& phase : model.Phases)
         parts += IsQuantPhase(phase.Rec) ? 1 : 0;
     for (const OverlayPhaseRec& o : model.OverlayPhases)
         parts += o.PatternScale.Flag ? 1 : 0;
-    const double w = quant ? std::round((0.5 - 0.05 * std::sqrt(std::max(parts, 1))) * width) : width / 2;
+    const double w = quant ? std::round((0.5 - 0.05 * std::sqrt(std::max(parts, 1))) * width) : std::floor(width / 2);
+    const double x = area.left() + w;
+    const Pen ink{PrintTextColor()};
     const std::optional<bool> converged = result.End == WPFEnd::Converged || result.End == WPFEnd::Halted
                                               ? std::optional<bool>(result.End == WPFEnd::Converged)
                                               : std::nullopt;
     WholeFitGraphData data{model, result.RHistory, result.Pattern.Agreement.ExpectedR, converged};
     data.Data = source.Data;
-    // The size-strain summary names the phases of its FWHM graph beside a sample of their lines.
-    data.LineLegend = kind == WholeFitSummary::SizeStrain;
-    // Elsewhere the name comes with the crystallite size and strain of the phase.
-    if (!data.LineLegend && source.Data && !quant)
-        for (int p = 0; p <= model.LastPhase(); ++p)
-            data.LegendNotes.push_back(
-                model.Phases[p].Rec.Use == PhaseUse::Excluded ? QString() : SizeStrainText(model, *source.Data, p));
-    const QRectF history(area.left(), y, w, b1 - y);
-    DrawWholeFitGraph(page.Sheet(), WholeFitGraphBox(history.size()).translated(history.topLeft()),
-                      WholeFitGraph::RHistory, data);
-    const QRectF other(area.left() + w, y, width - w, b1 - y);
-    data.Corner = other.topLeft();
-    DrawWholeFitGraph(page.Sheet(), WholeFitGraphBox(other.size()).translated(other.topLeft()),
-                      quant ? WholeFitGraph::Bars : WholeFitGraph::Fwhm, data);
+    data.TextScale = smaller;
+    if (quant) {
+        page.Sheet().PlotVLine(x, b1 - 150, b1, ink);
+        PrintWeightBars(page, model, x, y, b1, smaller);
+    } else {
+        // The size-strain summary names the phases of its FWHM graph beside a sample of their lines; elsewhere the
+        // name comes with the crystallite size and strain of the phase.
+        data.LineLegend = kind == WholeFitSummary::SizeStrain;
+        if (!data.LineLegend && source.Data)
+            for (int p = 0; p <= model.LastPhase(); ++p)
+                data.LegendNotes.push_back(
+                    model.Phases[p].Rec.Use == PhaseUse::Excluded ? QString() : SizeStrainText(model, *source.Data, p));
+        const QRectF fwhm(QPointF(x + 90, y), QPointF(area.right() - 150, b1));
+        page.Sheet().PlotVLine(fwhm.left(), y, b1, ink);
+        data.Corner = fwhm.topLeft();
+        DrawWholeFitGraph(page.Sheet(), WholeFitGraphBox(fwhm.size(), smaller).translated(fwhm.topLeft()),
+                          WholeFitGraph::Fwhm, data);
+    }
+    // The R history from the axis at 240 twips to the other graph, with its caption below the band and the R above.
     page.PrintRule(b1, area.left(), area.right());
+    DrawWholeFitGraph(page.Sheet(), QRectF(QPointF(area.left() + 240, y), QPointF(x, b1)), WholeFitGraph::RHistory,
+                      data);
+    if (!oneBand)
+        SetGraphPage(page.Sheet(), QRectF(QPointF(area.left(), b1 + 300), QPointF(area.right(), bottom)));
 }
 
 bool PrintWholeFitSummary(WholeFitSummary kind)
