@@ -2469,6 +2469,10 @@ TEST(xWhole, TheCloseButtonStopsARefinementAndTheWindowStaysWhileItRuns)
     EXPECT_TRUE(openWhileStopping);
     EXPECT_EQ(stopping, "Stopping...");
     EXPECT_EQ(close.text(), "&Close");
+    // The R shown is that of the model kept: calculating it again gives the same.
+    const float shown = CurrentWPFModel.Global.RFactor;
+    Click("DoWPF(7)");
+    EXPECT_NEAR(CurrentWPFModel.Global.RFactor, shown, 2e-3);
 
     // Closing the window stops the run in the same way; were the window to take the close, it would not keep the
     // set-up.
