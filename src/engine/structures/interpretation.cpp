@@ -169,8 +169,11 @@ std::optional<std::vector<SymOperator>> CentredOperators(const QString& key)
     const std::vector<Point> translations = key.isEmpty() ? std::vector<Point>{} : CentringTranslations(key.front());
     if (translations.empty())
         return std::nullopt;
+    // A monoclinic key does not tell its unique axis (C 1 1 2 and C 1 2 1 both give C2), so the rotations would be
+    // a guess.
     const int primitive = FindSGRecord(u'P' + key.mid(1), 0);
-    if (primitive == 0 || SpaceGroupTable[primitive].AxisSetting != 0)
+    if (primitive == 0 || SpaceGroupTable[primitive].AxisSetting != 0 ||
+        SpaceGroupTable[primitive].CrystalSystem == CrystalSystem::Monoclinic)
         return std::nullopt;
     std::vector<SymOperator> operators = GroupOperators(primitive);
     const std::size_t count = operators.size();

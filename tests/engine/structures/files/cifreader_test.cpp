@@ -415,6 +415,9 @@ TEST(CifReader, AGroupThatTheTableLacksIsReadWhole)
         EXPECT_TRUE(read.State.Warnings.value(0).endsWith(
             "Read as [P-1 (2)] with Each Atom Repeated at Its Centring Translations"));
     }
+    // A monoclinic symbol of a centring that the table lacks does not name its unique axis in the table's key: no
+    // group is guessed.
+    EXPECT_EQ(ReadCifText(cif("_symmetry_space_group_name_H-M 'F 1 2/m 1'", atoms), {}).Value.Cell.SpaceGroup, 0);
     // Operators of a group whose axes no entry has (a fourfold axis along a): no group, so nothing to calculate.
     user.Messages.clear();
     const StructureRead unknown = ReadCif(
