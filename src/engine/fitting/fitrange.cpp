@@ -83,6 +83,8 @@ int FreeFitGroup()
 void SetFitRange(FitBackground background)
 {
     const int lastOfScan = CurrentScan.NumPoints() - 1;
+    if (lastOfScan < 0)
+        return; // no pattern to fit
     const int first = std::clamp(CurrentScan.PointAt(PlotState.ViewFrom - PlotState.ZeroShift) - 1, 0, lastOfScan);
     const int last = std::clamp(CurrentScan.PointAt(PlotState.ViewTo - PlotState.ZeroShift) + 1, first, lastOfScan);
     FitSetup.RangeFrom = CurrentScan.AngleAt(first);
