@@ -235,12 +235,15 @@ bool ReadQuantFile(const QString& path)
         return false;
     }
 
-    EraseFits();
+    // The profiles go without closing the windows that show them: the file brings new ones.
+    FitProfile.Clear();
     ClearOverlays();
     ZoomFull();
     QuantSetup = file.Setup;
     for (const OverlayRec& phase : file.Phases)
         RefOverlay.Add(phase);
+    // The weights that were worked out from the areas of the pattern that the file was saved with.
+    ForgetComputedWeights();
     FitSetup = file.Fit;
     FitSetup.FitControl = 0;
     SetFitRange();

@@ -209,16 +209,6 @@ int PhaseWithoutResult(QuantMode mode)
     return QuantPhaseCount() > 0 ? 1 : 0;
 }
 
-/// Weight fractions that a calculation gave, and that no longer hold.
-void ForgetComputedWeights()
-{
-    for (int p = 1; p <= QuantPhaseCount(); ++p) {
-        OverlayRec& phase = RefOverlay[p];
-        if (phase.WtVar > 0 && !phase.IntStd)
-            phase.WtPct = phase.WtVar = 0;
-    }
-}
-
 /// Weights that a calculation gave go with the profiles that they came from: when those are erased, as when another
 /// pattern is loaded, the phases keep no weights that nothing on screen supports.
 void ForgetWeightsWithoutFits()
@@ -233,6 +223,15 @@ const Registration registration{
     [] { static const Subscription erased(Changed::Fits | Changed::Scans, ForgetWeightsWithoutFits); }};
 
 } // namespace
+
+void ForgetComputedWeights()
+{
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        OverlayRec& phase = RefOverlay[p];
+        if (phase.WtVar > 0 && !phase.IntStd)
+            phase.WtPct = phase.WtVar = 0;
+    }
+}
 
 int QuantPhaseCount()
 {

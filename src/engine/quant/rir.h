@@ -45,6 +45,9 @@ enum class QuantMode {
 /// left out, whose weight is cleared.
 bool CalculateQuant(QuantMode mode);
 
+/// Clears the weight fractions that a calculation gave, which no longer hold; typed ones and the standard's stay.
+void ForgetComputedWeights();
+
 /// Whether the calculation of that kind can run now: there are profiles, and a standard or all values.
 bool CanCalculate(QuantMode mode);
 

@@ -94,6 +94,17 @@ TEST(QuantFile, MixturesReloadOnAnotherPatternWithItsAreas)
     EXPECT_NEAR(double(FitProfile[1].AreaCounts) / firstArea, 2, 0.1);
 }
 
+TEST(QuantFile, WithoutAPatternTheFileGivesItsPhasesAndNoProfiles)
+{
+    const QString path = DataFileName("none.wt%", "wt%");
+    TwoPhasePattern("/data/first.xy", 1);
+    SaveQuantFile(path);
+    InstallPattern(Pattern{});
+    ASSERT_TRUE(ReadQuantFile(path));
+    EXPECT_EQ(OverlayCount(), 2);
+    EXPECT_EQ(FitCount(), 0);
+}
+
 TEST(QuantFile, ADamagedFileChangesNothing)
 {
     const QString path = DataFileName("cut.wt%", "wt%");

@@ -8,12 +8,14 @@
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/quantfile.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/surface/twips.h"
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/syntheticscan.h"
 #include "support/gui/driver.h"
 
 #include <QApplication>
@@ -413,6 +415,27 @@ TEST(xQuant, WeightsGoWithTheProfilesThatTheyCameFrom)
     const QStringList after = Find<TableView>("pList").Shown().Row(1).Cells;
     EXPECT_NE(after, before);
     EXPECT_FALSE(after.join(' ').contains("20.0")) << after.join('|').toStdString();
+}
+
+TEST(xQuant, APresetLoadedFromTheListKeepsTheWindowAndBringsNoWeightsOfThePatternItWasSavedWith)
+{
+    InstallPattern(DoubletScan(10, 90, {{30, 3400}, {40, 2000}, {50, 1000}}));
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    Click("CalcWTP");
+    ASSERT_NEAR(RefOverlay[1].WtPct, 0.2, 1e-3);
+    for (const char* name : {"first", "second"}) {
+        User().Texts = {name};
+        Click("SaveOK");
+    }
+    Pick("fList", "first");
+    EXPECT_TRUE(FormOpen(WindowId::xQuant));
+    EXPECT_EQ(FitCount(), 3);
+    EXPECT_EQ(RefOverlay[1].WtPct, 0);
+    EXPECT_EQ(RefOverlay[1].RIR, 3.4F);
+    // The areas of the pattern in view give them again.
+    Click("CalcWTP");
+    EXPECT_NEAR(RefOverlay[1].WtPct, 0.2, 0.005);
 }
 
 TEST(xQuant, SavingUnderAnExistingNameOverwritesTheFileWhenTheUserSaysYes)
