@@ -35,7 +35,7 @@ TEST(QuantReport, ThePrintedPageHasTheRestFromTheResults)
         const Sheets sheets = RecordReport(DrawQuantReport);
         ASSERT_FALSE(sheets.empty());
         EXPECT_TRUE(sheets[0].FindText("Others + Amorphous"));
-        EXPECT_TRUE(sheets[0].FindText("50.0 (1.1)")) << peaks; // deviations from the counts under the peaks
+        EXPECT_TRUE(sheets[0].FindText("50.0 (1.1)")) << peaks;   // deviations from the counts under the peaks
         EXPECT_EQ(bool(sheets[0].FindText("30.000 (?)")), peaks); // the first phase's peak
         EXPECT_TRUE(sheets[0].FindText("<Internal Standard>"));
         EXPECT_TRUE(sheets[0].FindText("<None>")); // no orientation correction
