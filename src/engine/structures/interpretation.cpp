@@ -489,7 +489,9 @@ bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool c
         AppendNote(structure, text);
         state.Warnings << text;
         if (IsInteractive())
-            MsgNote(ResTextSub(Str::SpecialSpaceGroup, state.OriginalSGText, SpaceGroupName(true, index)));
+            MsgNote(ResTextSub(Str::SpecialSpaceGroup,
+                               state.OriginalSGText.trimmed().isEmpty() ? QStringLiteral("?") : state.OriginalSGText,
+                               SpaceGroupName(true, index)));
     } else if (!state.SymOperators.empty()) {
         index = EntryOfOperators(state.SymOperators, SymbolKey(state.SGSymbolIn));
         if (index == 0)

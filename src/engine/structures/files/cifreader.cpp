@@ -103,9 +103,12 @@ private:
     /// Edges of the size of angles and angles below any that a cell has: the file's two triples changed places.
     void WarnOfSwappedCell()
     {
-        constexpr float SmallestCellAngle = 10; // degrees, the least that the structure window takes
+        // Degrees: the angles that the structure window takes.
+        constexpr float SmallestCellAngle = 10;
+        constexpr float LargestCellAngle = 170;
         const CellRec& cell = S().Cell;
-        const bool edgesLikeAngles = std::ranges::all_of(cell.Lengths, [](float a) { return a >= 10 && a <= 170; });
+        const bool edgesLikeAngles =
+            std::ranges::all_of(cell.Lengths, [](float a) { return a >= SmallestCellAngle && a <= LargestCellAngle; });
         const bool tinyAngle =
             std::ranges::any_of(cell.Angles, [](float angle) { return angle > 0 && angle < SmallestCellAngle; });
         if (!edgesLikeAngles || !tinyAngle)
