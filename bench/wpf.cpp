@@ -125,10 +125,21 @@ struct SetFigures {
     int Converged = 0;
 };
 
-/// The mixtures of the table (of its set `--set`) whose phases all have a CIF in the folder and add up to the whole:
+/// The CIF of a phase: its name in lower case without brackets, in the first of the folders that has it.
+QString CifOf(const QString& phase, const QStringList& folders)
+{
+    QString name = phase.toLower();
+    name.remove(u'(').remove(u')');
+    for (const QString& folder : folders)
+        if (const QString path = folder + u'/' + name + QStringLiteral(".cif"); QFileInfo::exists(path))
+            return path;
+    return folders.value(0) + u'/' + name + QStringLiteral(".cif");
+}
+
+/// The mixtures of the table (of its set `--set`) whose phases all have a CIF in the folders and add up to the whole:
 /// each case's weight fractions beside the weighed ones and how its fit ended; per set the RMS error of the weight
 /// fractions and the number of fits that converged.
-int RefineCases(const QString& table, const QString& folder, const Setup& setup)
+int RefineCases(const QString& table, const QStringList& folders, const Setup& setup)
 {
     QMap<QString, SetFigures> sets;
     ForEachCase(table, [&](const CaseField& field) {
@@ -137,7 +148,7 @@ int RefineCases(const QString& table, const QString& folder, const Setup& setup)
         QStringList cifs;
         double total = 0;
         for (qsizetype i = 0; i < names.size(); ++i) {
-            cifs << folder + u'/' + names[i].toLower() + QStringLiteral(".cif");
+            cifs << CifOf(names[i], folders);
             total += weighed.value(i).toDouble();
         }
         if ((!setup.Set.isEmpty() && field("set") != setup.Set) || names.isEmpty() || names.size() != weighed.size() ||
@@ -184,7 +195,7 @@ int Main(const QStringList& arguments)
     if (LoadSGTables(true))
         throw Error(ErrorNumber::FileNotFound, QStringLiteral("structure tables"));
     if (cases)
-        return RefineCases(args[0], args[1], setup);
+        return RefineCases(args[0], args[1].split(u':', Qt::SkipEmptyParts), setup);
     LoadPattern(args[0]);
     SetRadiation(args[1].toDouble(), !single);
     const WPFData data = CurrentWPFData();
@@ -212,11 +223,11 @@ int Main(const QStringList& arguments)
     return 0;
 }
 
-const Verb verb{
-    "wpf",
-    "PATTERN WAVELENGTH CIF... | --cases CASES.tsv CIF-FOLDER [--set SET]; [--single] [--displacement] [--b] "
-    "[--brindley MICRONS] [--orientation NAME:H,K,L]...",
-    Main};
+const Verb verb{"wpf",
+                "PATTERN WAVELENGTH CIF... | --cases CASES.tsv CIF-FOLDER[:CIF-FOLDER...] [--set SET]; [--single] "
+                "[--displacement] [--b] "
+                "[--brindley MICRONS] [--orientation NAME:H,K,L]...",
+                Main};
 
 } // namespace
 } // namespace kelo

@@ -1,9 +1,11 @@
 // The current pattern and radiation as the data of a refinement.
 
+#include "engine/core/changes.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/undocopy.h"
 #include "engine/services/files/companions.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/files.h"
@@ -65,7 +67,21 @@ void LoadPointWeights(WPFData& data, const QString& path)
 bool PatternHasKa2()
 {
     const AnodeRec& anode = CurrentAnode();
-    return Ka2Present && anode.KAlpha2 > anode.KAlpha1;
+    const std::optional<MeasuredCounts> measured = CountsBeforePurge();
+    return (measured ? measured->Ka2 : Ka2Present) && anode.KAlpha2 > anode.KAlpha1;
+}
+
+void RestoreMeasuredCounts()
+{
+    if (!CountsBeforePurge())
+        return;
+    // The undo puts the counts back with their K-alpha-2; the background curve lies under them still.
+    const CountArray curve = BackgroundCurve;
+    const NumberedList<BackgroundPoint> points = BackgroundPoints;
+    AcceptDerived();
+    BackgroundCurve = curve;
+    BackgroundPoints = points;
+    Notify(Changed::Background);
 }
 
 WPFData CurrentWPFData()
@@ -73,7 +89,11 @@ WPFData CurrentWPFData()
     WPFData data;
     data.Start = CurrentScan.StartAngle;
     data.Step = CurrentScan.StepSize;
-    data.Counts.assign(WorkCounts.begin(), WorkCounts.end());
+    // The fit models the background and K-alpha-2 itself: while their removal is the operation in force, it takes
+    // the counts as measured.
+    const std::optional<MeasuredCounts> measured = CountsBeforePurge();
+    const CountArray& counts = measured ? *measured->Counts : WorkCounts;
+    data.Counts.assign(counts.begin(), counts.end());
     const AnodeRec& anode = CurrentAnode();
     data.Lambda1 = anode.KAlpha1;
     data.Lambda2 = anode.KAlpha2;

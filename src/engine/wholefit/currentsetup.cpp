@@ -118,6 +118,8 @@ void ShowWholeFitPattern(const WPFSynthesis& pattern, bool difference)
 {
     if (pattern.Calc.empty() || int(pattern.Calc.size()) != CurrentScan.NumPoints())
         return;
+    // The calculated pattern takes the place of the undo copy: the counts it was calculated for come back first.
+    RestoreMeasuredCounts();
     constexpr double MaxCount = 268435455; // the largest count that a pattern holds
     CountArray counts;
     counts.reserve(pattern.Calc.size());

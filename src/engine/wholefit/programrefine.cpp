@@ -11,6 +11,7 @@ namespace kelo {
 
 const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::function<void(const QString& line)>& cycle)
 {
+    RestoreMeasuredCounts();
     Progress progress(Str::WholePatternFitting);
     LastWPFResult = RefineWholePattern(CurrentWPFModel, CurrentWPFData(), options,
                                        [&progress, &cycle](const QString& line, double share) {

@@ -83,8 +83,12 @@ inline bool WPFKa2On = true;
 /// The colour of the amorphous part in the weight graphs (RGB): white until the user chooses one.
 inline int WPFAmorphPen = 0xFFFFFF;
 
-/// Whether the current pattern can have K-alpha-2 lines: its counts still hold them, and the anode has them.
+/// Whether the current pattern can have K-alpha-2 lines: the counts that the fit takes hold them, and the anode has
+/// them.
 bool PatternHasKa2();
+/// A pattern that the removal of its background or K-alpha-2 left, while that removal is the operation in force, goes
+/// back to its counts as measured, as the undo button does, with its background curve: the fit models both itself.
+void RestoreMeasuredCounts();
 
 /// The current pattern with its radiation: K-alpha-2 lines while the pattern has them and WPFKa2On.
 WPFData CurrentWPFData();

@@ -1,11 +1,17 @@
 // Refinements of measured patterns against the published structures of their phases.
 
+#include "engine/model/background.h"
+#include "engine/model/scans.h"
 #include "engine/patternio/patternfile.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
+#include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "support/shareddata.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,9 +35,14 @@ WPFData Measured(const QString& pattern, double lambda)
     return data;
 }
 
+/// A structure of the measured data's folder, or else of the tests' own: the project's test programs lie in
+/// <project>/<build folder>/bin.
 Structure Cif(const QString& name, std::array<int, 3> orientation = {})
 {
-    Structure structure = ReadCif(SharedData("structures/" + name + ".cif"), StructRec{}).Value;
+    QString path = SharedData("structures/" + name + ".cif");
+    if (!QFileInfo::exists(path))
+        path = QCoreApplication::applicationDirPath() + "/../../tests/engine/wholefit/structures/" + name + ".cif";
+    Structure structure = ReadCif(path, StructRec{}).Value;
     structure.Header.OrientVector1 = orientation;
     return structure;
 }
@@ -82,6 +93,50 @@ TEST_F(WholeFitMeasured, AnglesiteGivesItsPublishedCell)
     EXPECT_NEAR(r.CellLengths[2].Value, 5.3986, 0.001);
     EXPECT_LT(ProfileRwp(data, result), 0.12);
     EXPECT_EQ(result.End, WPFEnd::Converged) << qPrintable(result.Message);
+}
+
+TEST_F(WholeFitMeasured, AfterTheBackgroundAndKAlpha2WereRemovedTheFitModelsTheCountsAsMeasured)
+{
+    CurrentScan = {};
+    CurrentScan.StartAngle = 5;
+    CurrentScan.StepSize = 0.02F;
+    for (const double count : Measured("iucr/cpd-1e.xy", 1.54056).Counts)
+        WorkCounts.push_back(qRound(count));
+    CurrentScan.UpdateExtent();
+    Ka2Present = true;
+    const CountArray measured = WorkCounts;
+    const WPFModel start =
+        StandardRoundsModel(CurrentWPFData(), {Cif("corundum"), Cif("zincite"), Cif("fluorite")}, {});
+    CurrentWPFModel = start;
+    const double asRead = RefineCurrentModel({}).Pattern.Agreement.R;
+
+    // As a search does before it looks: the background and the doublet's second line go out of the counts.
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    BackSet.StripKa2 = true;
+    RemoveBackground();
+    ASSERT_FALSE(Ka2Present);
+    ASSERT_NE(WorkCounts, measured);
+    EXPECT_TRUE(PatternHasKa2()) << "the fit's counts have the doublet";
+    // The window shows its first synthesis; then it refines.
+    CurrentWPFModel = start;
+    ShowWholeFitPattern(SynthesizeWholePattern(CurrentWPFModel, CurrentWPFData(), {}), false);
+    EXPECT_EQ(WorkCounts, measured);
+    EXPECT_TRUE(Ka2Present);
+    EXPECT_GT(BackgroundCurve.Count(), 0);
+    const WPFResult stripped = RefineCurrentModel({});
+    EXPECT_TRUE(stripped.Options[0]) << "K-alpha2 Peak Present";
+    EXPECT_NEAR(stripped.Pattern.Agreement.R, asRead, 1e-6);
+}
+
+TEST_F(WholeFitMeasured, AMixtureOfOxidesWithPlatesOfVanadiumPentoxideGivesItsWeighedShares)
+{
+    const WPFData data = Measured("dara/V2O5-30_TiO2-70_8min.xy", 1.540598);
+    const WPFResult result =
+        RefineWholePattern(StandardRoundsModel(data, {Cif("shcherbinaite", {0, 0, 1}), Cif("anatase")}, {}), data, {});
+    ASSERT_EQ(result.Model.Phases.size(), 2U) << qPrintable(result.Message);
+    EXPECT_EQ(result.End, WPFEnd::Converged) << qPrintable(result.Message);
+    EXPECT_NEAR(100 * result.Model.Phases[0].Rec.WtFraction, 30.11, 2.0);
+    EXPECT_NEAR(100 * result.Model.Phases[1].Rec.WtFraction, 69.89, 2.0);
 }
 
 TEST_F(WholeFitMeasured, AFreeOverallBNeverRaisesTheResidualOfTheFitWithoutIt)
