@@ -47,6 +47,7 @@
 #include "engine/wholefit/wholefit.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/files/loader.h"
+#include "gui/core/inputgate.h"
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/dragtypes.h"
 #include "gui/kit/lists/tableview.h"
@@ -91,6 +92,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
@@ -2458,7 +2460,13 @@ TEST(xWhole, TheCloseButtonStopsARefinementAndTheWindowStaysWhileItRuns)
         });
     };
     {
-        const Subscription clicker = clickAtCycle(2, [] { Click("DoWPF(0)"); });
+        // As in the program, the click comes while the refinement lets events run behind the gate that holds the
+        // user's input back: the Stop button is let through.
+        InputGate gate;
+        const Subscription clicker = clickAtCycle(2, [&gate, &close] {
+            QTimer::singleShot(0, &close, [&close] { QTest::mouseClick(&close, Qt::LeftButton); });
+            gate.LetEventsRun(std::chrono::milliseconds(20));
+        });
         Click("DoWPF(8)");
     }
     // A stop in a trial pass ends with the final pass of the accepted values.
