@@ -3,6 +3,7 @@
 #include "e2e/roadsteps.h"
 #include "e2e/startwith.h"
 #include "engine/core/windows.h"
+#include "engine/fitting/profiles.h"
 #include "engine/model/fits.h"
 #include "engine/model/indexing.h"
 #include "engine/model/overlays.h"
@@ -14,6 +15,11 @@
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/model/structure.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/quant/assay.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/searchmatch/searchmatch.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/surface/printer.h"
@@ -125,6 +131,7 @@ TEST_F(AnalysisRoad, IdentificationThenQuantificationWithItsReport)
     EXPECT_NEAR(weights["Fluorite"], 29.62, 5);
     EXPECT_NEAR(weights["Zincite"], 15.25, 5);
     Shoot("road-quant");
+    const std::vector<OverlayRec> shown(RefOverlay.begin(), RefOverlay.end());
 
     ChooseNextFile(Scratch("cpd-1e.rir"));
     Click("FileOK");
@@ -134,6 +141,21 @@ TEST_F(AnalysisRoad, IdentificationThenQuantificationWithItsReport)
             Click(option);
     EXPECT_THAT(PrintByButton("PrntOK", "road-quant-report").toStdString(),
                 AllOf(HasSubstr("Corundum"), HasSubstr("Fluorite"), HasSubstr("Zincite")));
+
+    // The assay with no display, as a macro and the benchmark run it on the pattern as read, gives the same weights.
+    CloseWindow(WindowId::xQuant);
+    RefOverlay.Clear();
+    EraseFits();
+    InstallPattern(ReadPatternFile(SharedData("patterns/iucr/cpd-1e.xy")).Scans.at(0).Scan);
+    DoSearchMatch(SMMode::Databases, RefDbOptions.SMMainDb);
+    RunSearchMatch(SMRun::Macro);
+    OverlayTaggedHits();
+    ASSERT_TRUE(RunRapidAssay({}));
+    for (const OverlayRec& phase : shown) {
+        const auto same = std::ranges::find(RefOverlay, phase.Name, &OverlayRec::Name);
+        ASSERT_NE(same, RefOverlay.end()) << phase.Name.toStdString();
+        EXPECT_NEAR(100 * same->WtPct, 100 * phase.WtPct, 1) << phase.Name.toStdString();
+    }
 }
 
 TEST_F(AnalysisRoad, WholePatternFittingFromThreeCifsToWeightFractionsAndTheirSummary)
