@@ -163,18 +163,21 @@ TEST_F(RealFeedback, TheMessageWindowRemembersItsOptions)
 
 TEST_F(RealFeedback, TheTimerSignCountsDownAndAClickOnItKeepsTheNextQuestionsOpen)
 {
+    // A question of 400 characters stays for 20 seconds.
+    const QString question = QString("Remove the background before search/match? ").repeated(9).left(399) + "?";
     InNextDialog([] {
         auto& sign = Find<QToolButton>("ImgTimer");
-        const int left = sign.text().section(' ', 4, 4).toInt();
-        EXPECT_GE(left, 6) << sign.text().toStdString();
-        Find<QTimer>("Timer1").start(2500);
-        QTest::qWait(600);
-        EXPECT_EQ(sign.text(), "Closes by itself in 2 s: No");
+        const auto secondsLeft = [&sign] { return sign.text().section(' ', 4, 4).toInt(); };
+        const int left = secondsLeft();
+        EXPECT_GE(left, 15) << sign.text().toStdString();
+        EXPECT_TRUE(sign.text().endsWith(" s: No")) << sign.text().toStdString();
+        QTest::qWait(1100);
+        EXPECT_LT(secondsLeft(), left) << sign.text().toStdString();
         Click("ImgTimer");
         EXPECT_FALSE(Find<QTimer>("Timer1").isActive());
         Click("cButton(6)");
     });
-    EXPECT_EQ(AskYesNo("Remove the background before search/match?", Msg::YesNo | Msg::SecondIsDefault), Answer::Yes);
+    EXPECT_EQ(AskYesNo(question, Msg::YesNo | Msg::SecondIsDefault), Answer::Yes);
 
     InNextDialog([] {
         EXPECT_FALSE(Find<QTimer>("Timer1").isActive());
