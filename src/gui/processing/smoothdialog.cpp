@@ -54,9 +54,21 @@ Item FilterControls()
     };
 }
 
+QString DerivativeCaption()
+{
+    switch (SmoothSet.SmoothMode) {
+    case SmoothKind::FirstDerivative:
+        return Str::ShowFirstDerivatives;
+    case SmoothKind::SecondDerivative:
+        return Str::ShowSecondDerivatives;
+    default:
+        return Str::ShowDerivatives;
+    }
+}
+
 Item OperationControls()
 {
-    const auto operation = [](SmoothKind mode, ResText caption) -> OptionButton& {
+    const auto operation = [](SmoothKind mode, LiveText caption) -> OptionButton& {
         return Option(Indexed("Operate", int(mode)), caption, Is(SmoothSet.SmoothMode, mode)).OnChange([mode] {
             if (mode == SmoothKind::BackgroundOnly && !HasBackground())
                 ResampleBackground();
@@ -69,8 +81,10 @@ Item OperationControls()
         {operation(SmoothKind::PreservePeaks, Str::SmoothAndPreservePeaks)},
         {operation(SmoothKind::BackgroundOnly, Str::SmoothBackgroundOnly),
          Row{sigmas.Tip(Str::PeakThresholdTip).OnChange(ShowSmoothed), Stretch{}}},
-        {operation(SmoothKind::FirstDerivative, Str::ShowFirstDerivatives)},
-        {operation(SmoothKind::SecondDerivative, Str::ShowSecondDerivatives),
+        // The two derivatives share one row: a small button without caption picks the first, and the caption
+        // beside it names the derivative that is shown.
+        {Row{operation(SmoothKind::FirstDerivative, QString()),
+             operation(SmoothKind::SecondDerivative, DerivativeCaption)},
          Check("Reverse", Str::InvertDerivatives, SmoothSet.InvertDerivative)
              .EnabledIf(ShowsDerivative)
              .OnChange(ShowSmoothed)},

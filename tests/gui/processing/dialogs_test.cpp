@@ -109,6 +109,20 @@ TEST(SmoothDialog, EveryChangeIsOfferedAndAcceptingClosesIt)
     EXPECT_EQ(UndoCounts, SiliconScan().Counts);
 }
 
+TEST(SmoothDialog, TheDerivativeCaptionNamesTheDerivativeShown)
+{
+    OpenOnSilicon(WindowId::xSmooth);
+    Click("Operate(0)");
+    EXPECT_EQ(TextOf("Operate(4)"), "Show 1st/2nd Derivatives");
+    EXPECT_EQ(TextOf("Operate(3)"), "");
+    EXPECT_FALSE(IsEnabled("Reverse"));
+    Click("Operate(3)");
+    EXPECT_EQ(TextOf("Operate(4)"), "Show First Derivatives");
+    EXPECT_TRUE(IsEnabled("Reverse"));
+    Click("Operate(4)");
+    EXPECT_EQ(TextOf("Operate(4)"), "Show Second Derivatives");
+}
+
 TEST(SmoothDialog, OverlaysAreSmoothedAndRestored)
 {
     OpenOnSilicon(WindowId::xSmooth);
