@@ -1,4 +1,6 @@
+#include "engine/core/changes.h"
 #include "engine/core/commands/wholefit.h"
+#include "engine/core/status.h"
 #include "engine/graphics/page/captions.h"
 #include "engine/graphics/page/export.h"
 #include "engine/graphics/page/hardcopy.h"
@@ -163,6 +165,24 @@ TEST_F(Page, BlackAndWhiteHasNoColour)
         for (const QColor& color : {figure.Outline.Color, figure.Inside.Color, figure.Lettering.Color})
             EXPECT_TRUE(color == Qt::black || color == Qt::white) << color.name();
     }
+}
+
+TEST_F(Page, AFadedPageSaysSoOnTheLineWhileItIsPrinted)
+{
+    PrintLayout.PrintColorMode = PrintColoring::Color;
+    PrintLayout.PrintFade = PrintPage.PrintGradient = true;
+    ClearStatus("Printing [Sand]...");
+    QStringList shown;
+    const Subscription watch(Changed::Status, [&] { shown << StatusLine().Text; });
+    PaintPageBack(paper, PlotInk::Page());
+    EXPECT_EQ(paper.Figures(Figure::Gradient).size(), 1U);
+    EXPECT_EQ(shown, (QStringList{"Printing Gradient Background...", "Printing [Sand]..."}));
+
+    shown.clear();
+    RecordingSurface screen({1000, 1000});
+    PaintPageBack(screen, PlotInk::Page());
+    EXPECT_EQ(screen.Figures(Figure::Gradient).size(), 1U);
+    EXPECT_TRUE(shown.isEmpty()) << "only paper is slow to fade";
 }
 
 TEST_F(Page, ThePercentAxisCanStandAtTheRight)

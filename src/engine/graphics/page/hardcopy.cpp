@@ -115,7 +115,7 @@ void PaintPageBack(Surface& surface, const PlotInk& ink)
 {
     if (PrintLayout.PrintFade && FadeAllowed(surface, ink)) {
         const auto& [from, to] = PrintLayout.FadeColors;
-        surface.GradientFillRect(surface.Bounds(), FadeBetween(from, to, PrintLayout.PrintFadeHorizontal));
+        FillFade(surface, surface.Bounds(), FadeBetween(from, to, PrintLayout.PrintFadeHorizontal));
     } else {
         surface.FillRect(ReachableArea(surface), ink[PlotColor::Background]);
     }

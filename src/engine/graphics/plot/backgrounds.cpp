@@ -1,5 +1,8 @@
 #include "engine/graphics/plot/backgrounds.h"
 
+#include "engine/core/status.h"
+#include "engine/graphics/plot/strings.h"
+
 namespace kelo {
 
 Gradient FadeBetween(ColorRef from, ColorRef to, bool horizontal)
@@ -17,10 +20,23 @@ bool FadeAllowed(const Surface& surface, const PlotInk& ink)
     return ink.ColorOutput() && (surface.Kind() != Medium::Paper || PrintPage.PrintGradient);
 }
 
+void FillFade(Surface& surface, const QRectF& box, const Gradient& fade)
+{
+    if (surface.Kind() != Medium::Paper) {
+        surface.GradientFillRect(box, fade);
+        return;
+    }
+    // A fade is slow on many printers: the line says so, then shows the job's own text again.
+    const QString job = StatusLine().Text;
+    ClearStatus(Str::PrintingGradient);
+    surface.GradientFillRect(box, fade);
+    ClearStatus(job);
+}
+
 void PaintPatternBack(const Plot& plot, bool faded)
 {
     if (faded && FadeAllowed(plot.Target, plot.Ink))
-        plot.Target.GradientFillRect(plot.Box(), PatternGradient());
+        FillFade(plot.Target, plot.Box(), PatternGradient());
     else
         plot.Target.FillRect(plot.Box(), plot.Ink[PlotColor::PatternBackground]);
 }
@@ -29,8 +45,7 @@ void PaintGraphBack(Surface& surface, const QRectF& box)
 {
     const WindowColorSet& colors = WindowColors;
     if (colors.GraphFade)
-        surface.GradientFillRect(
-            box, FadeBetween(colors.GraphFadeColor1, colors.GraphFadeColor2, colors.GraphFadeHorizontal));
+        FillFade(surface, box, FadeBetween(colors.GraphFadeColor1, colors.GraphFadeColor2, colors.GraphFadeHorizontal));
     else
         surface.FillRect(box, ToQColor(colors.GraphBackColor));
 }

@@ -215,7 +215,7 @@ void PaintGround3D(Surface& surface, const QRectF& area)
 {
     const auto& [from, to] = View3D.FadeColor3D;
     if (View3D.FadeBack3D)
-        surface.GradientFillRect(area, FadeBetween(from, to, View3D.FadeHorizontal3D));
+        FillFade(surface, area, FadeBetween(from, to, View3D.FadeHorizontal3D));
     else
         surface.FillRect(area, InkOf(Ink3D::Back));
 }
