@@ -1,5 +1,6 @@
 #include "engine/model/overlays.h"
 #include "engine/model/phasereport.h"
+#include "engine/model/printlayout.h"
 #include "engine/reports/page/graphmarks.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/phaseidpage.h"
@@ -7,6 +8,7 @@
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 
+#include <QFontDatabase>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -144,6 +146,23 @@ TEST(ReportJobs, AskBeforeMoreThan200Rows)
     EXPECT_EQ(User().Messages.size(), 1);
     EXPECT_EQ(printer.Pages(), 4);
     EXPECT_EQ(Prefs.PrintCopies, 99);
+}
+
+TEST(ReportJobs, AReportFontThatIsNotInstalledGivesWayToTheFontOfTheWindows)
+{
+    const ScopedPdfPrinter printer;
+    FontSet[PageFontUse::Report] = {.Bold = true, .Charset = 2, .Name = " No Such Face Anywhere "};
+    EXPECT_TRUE(PrintTable(ReportOf(1)));
+    EXPECT_EQ(User().Messages, QStringList("Unable to Set Print Font to {No Such Face Anywhere}"));
+    EXPECT_EQ(FontSet[PageFontUse::Report].Name, "");
+    EXPECT_TRUE(FontSet[PageFontUse::Report].Bold);
+
+    const QString installed = QFontDatabase::families().value(0);
+    ASSERT_FALSE(installed.isEmpty());
+    FontSet[PageFontUse::Report].Name = installed;
+    EXPECT_TRUE(PrintTable(ReportOf(1)));
+    EXPECT_EQ(User().Messages.size(), 1);
+    EXPECT_EQ(FontSet[PageFontUse::Report].Name, installed);
 }
 
 TEST(ReportJobs, AFailureIsNotReportedAsSuccess)

@@ -15,6 +15,8 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <QFontDatabase>
+
 #include <array>
 
 namespace kelo {
@@ -205,10 +207,27 @@ QColor PrintShadeColor()
     return Prefs.ColorPrint ? ToQColor(Prefs.HeaderPaintColor) : QColor(240, 240, 240);
 }
 
+namespace {
+
+/// A report font that is not installed is named once, and the font of the user interface takes its place.
+void CheckReportFont()
+{
+    PageFont& face = FontSet[PageFontUse::Report];
+    face.Name = face.Name.trimmed();
+    if (face.Name.isEmpty() || QFontDatabase::hasFamily(face.Name))
+        return;
+    ShowMsg(ResTextSub(Str::UnableToSetPrintFont, face.Name), Msg::Information);
+    face.Name.clear(); // the font of the user interface from now on
+    face.Charset = 0;
+}
+
+} // namespace
+
 bool PrintReport(const ReportJob& job, const std::function<void(ReportPage&)>& draw)
 {
     if (!CheckPrinter(Prefs.ReportOrientation) || (job.Rows > ManyRows && !AskOkCancel(Str::QuiteAFewPages)))
         return false;
+    CheckReportFont();
     ShowBusy(Status::Logged, Str::Printing + SpInBrackets(job.Title));
     Printer& printer = *CurrentPrinter();
     const bool drawn = Guarded(job.Tag, [&] { PrintPages(printer, job, draw); });
