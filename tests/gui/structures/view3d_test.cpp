@@ -3,6 +3,8 @@
 #include "engine/structures/support/teststructures.h"
 #include "gui/kit/plotpane.h"
 #include "platform/files.h"
+#include "platform/programs.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 
 #include <QTest>
@@ -33,6 +35,22 @@ TEST(View3D, ShowsTheCurrentStructureAndTurnsIt)
     EXPECT_GT(coloured, 20) << "balls, sticks and the cell are drawn";
     Shoot("view3d");
     DiscardWindows();
+}
+
+TEST(View3D, ThePageGoesToTheBrowserOrSaysThatThereIsNone)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    CurrentStructure = Silicon();
+    Command::Show3DView(true);
+    ASSERT_EQ(User().Launched.size(), 1);
+    EXPECT_EQ(User().Launched[0].last(), CsdFile("kelo3d.htm"));
+    EXPECT_TRUE(User().Asked.empty());
+
+    const ScopedLauncher nothingStarts([](const QString&, const QStringList&) { return false; });
+    Command::Show3DView(true);
+    ASSERT_EQ(User().Asked.size(), 1U);
+    EXPECT_EQ(User().Asked[0].Text, "Internet Browser Required for 3D View!");
+    EXPECT_EQ(User().Asked[0].Style, Msg::Exclamation);
 }
 
 } // namespace

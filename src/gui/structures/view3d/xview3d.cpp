@@ -16,11 +16,10 @@
 #include "gui/kit/windows/window.h"
 #include "gui/structures/strings.h"
 #include "gui/structures/view3d/view3d.h"
+#include "platform/programs.h"
 
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QUrl>
 
 namespace kelo {
 namespace {
@@ -139,13 +138,20 @@ QString WritePage(const Structure& s, const QString& title)
     return page;
 }
 
+/// Hands the page to the desktop's web browser, or says that there is none.
+void OpenInBrowser(const QString& page)
+{
+    if (!OpenWithDesktop(page))
+        ShowMsg(Str::BrowserRequired, Msg::Exclamation);
+}
+
 void Show3DView(bool inBrowser)
 {
     const QString page = WritePage(CurrentStructure, CurrentStructure.Name);
     if (page.isEmpty())
         return;
     if (inBrowser)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+        OpenInBrowser(page);
     else
         OpenWindow<xView3D>();
 }
@@ -160,7 +166,7 @@ void ShowFrozenIn3D(const Structure& structure, const QString& title, bool inBro
     if (page.isEmpty())
         return;
     if (inBrowser)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+        OpenInBrowser(page);
     else
         (new xView3D(structure))->Open();
 }
