@@ -192,6 +192,13 @@ void FolderTree::Opened(Node* node)
 {
     if (node == m_network && node->childCount() == 0)
         return ShowMsg(Str::NetworkNotAccessible, Msg::Information);
+    if (node->parent() == m_network && !QDir(FolderOf(*node)).isReadable()) {
+        // A share that has gone away or shuts this user out leaves the tree.
+        ShowMsg(ResTextSub(Str::ResourceNotAccessible, node->text(0)), Msg::Information);
+        m_driveNodes.replace(m_driveNodes.indexOf(node), nullptr); // keeps its place beside its drive
+        delete node;
+        return;
+    }
     if (node->childCount() == 0)
         AddSubfolders(*node);
     ExpandBranch(*node, true);
