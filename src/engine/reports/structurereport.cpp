@@ -276,10 +276,12 @@ private:
         const int remaining = m_table.RowCount() - m_next;
         const bool last = remaining <= n;
         if (last) {
-            n = remaining + 1;
+            n = std::min(remaining + 1, n);
             if (!m_series.Last) {
-                --n;
+                n = remaining;
                 bottom = firstRow + n * h + FrameBelowRows;
+            } else if (m_series.ContinueY != 0) {
+                bottom = firstRow + n * h; // one empty row below the last, as the reports above it end
             }
         } else if (m_series.ContinueY != 0) {
             m_series.ContinueY = 0;
@@ -525,8 +527,9 @@ void DrawStructureLists(ReportPage& page, const Structure& structure, const std:
             const double top = continueY != 0 ? continueY : area.top();
             const double firstRow = top + headPart;
             const int fitting = std::max(FloorToInt((area.bottom() - firstRow) / h + 0.1), 1);
-            const double bottom =
-                !last && rows <= fitting ? firstRow + rows * h + FrameBelowRows : firstRow + fitting * h;
+            double bottom = firstRow + fitting * h;
+            if (rows <= fitting)
+                bottom = last ? firstRow + std::min(rows + 1, fitting) * h : firstRow + rows * h + FrameBelowRows;
             PrintShadow(page, QRectF(QPointF(area.left(), top), QPointF(area.right(), bottom)));
         }
         TableReport placed = list;

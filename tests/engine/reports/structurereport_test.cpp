@@ -353,6 +353,17 @@ TEST(StructureReport, PrintsTheListsUnderTheStructuresHead)
     ASSERT_EQ(shadowBottoms.size(), 2U);
     EXPECT_GT(shadowBottoms[0], firstRow->Points[0].y());
     EXPECT_LT(shadowBottoms[0], nextTitle->Points[0].y());
+    // The last one, and its frame, end one empty row below its last row rather than at the foot of the page.
+    const auto lastRow = std::ranges::find(std::ranges::find(texts, QString("FIZ#9"), &DrawnFigure::Text), texts.end(),
+                                           QString("1.95"), &DrawnFigure::Text);
+    ASSERT_TRUE(lastRow != texts.end());
+    const double below = shadowBottoms[1] - 60 - lastRow->Points[0].y();
+    EXPECT_GT(below, gapBelow) << "an empty row";
+    EXPECT_LT(below, 2 * gapBelow) << "and no more";
+    const double frameBottom = shadowBottoms[1] - 60;
+    EXPECT_TRUE(std::ranges::any_of(sheet.Figures(Figure::Rect), [&](const DrawnFigure& f) {
+        return !f.Inside.Visible() && std::abs(f.Bounds.bottom() - frameBottom) < 1;
+    })) << "the frame ends there too";
 
     // The bond list numbers its rows in a column as wide as for 99; the others as for the rows they have.
     const auto ruledAt = [&sheet](double x) {

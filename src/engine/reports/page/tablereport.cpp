@@ -58,9 +58,15 @@ public:
         // However small the page, each takes a row: else the report would never end.
         int lines = std::max(FloorToInt((m_page.Area().bottom() - captions.bottom()) / m_pitch + 0.1), 1);
         double bottom = captions.bottom() + lines * m_pitch;
-        if (const int left = RowsLeft(); m_report.LeaveRoom && left <= lines) {
-            lines = left;
-            bottom = captions.bottom() + lines * m_pitch + FrameBelowRows;
+        if (const int left = RowsLeft(); left <= lines) {
+            if (m_report.LeaveRoom) {
+                lines = left;
+                bottom = captions.bottom() + lines * m_pitch + FrameBelowRows;
+            } else if (m_report.Top != 0 && reportTop == m_report.Top && left < lines) {
+                // The last report below another ends one empty row below its rows, not at the page's foot.
+                lines = left + 1;
+                bottom = captions.bottom() + lines * m_pitch;
+            }
         }
         PrintFrame(reportTop, captions, bottom);
 
