@@ -20,6 +20,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
@@ -386,7 +387,9 @@ TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)
     QImage wide(3000, 40, QImage::Format_RGB32);
     wide.fill(Qt::blue);
     ASSERT_TRUE(wide.save(folder + "b.jpg"));
-    SaveBytes(folder + "c.wmf", MetafileSurface({1500, 750}).Bytes());
+    MetafileSurface drawing({1500, 750}); // 100 by 50 pixels, with a red box in its right half
+    drawing.FillRect({750, 0, 750, 750}, Qt::red);
+    SaveBytes(folder + "c.wmf", drawing.Bytes());
     SaveBytes(folder + "d.gif", "no picture");
     ScanOnlyDifFilesIn(folder);
     RegWrite("User", "XPX", "\\" + QString(58, '0') + "1");
@@ -404,6 +407,9 @@ TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)
     EXPECT_EQ(list.Shown().Columns.at(3).Caption, "Image");
     ClickRow("dList", 3);
     EXPECT_EQ(frame.PictureSize(), QSize(100, 50)) << "a metafile at the size of its header";
+    const QImage played = Find<QLabel>("Image1").pixmap().toImage();
+    EXPECT_EQ(played.pixelColor(75, 25), QColor(Qt::red)) << "its records played";
+    EXPECT_NE(played.pixelColor(25, 25), QColor(Qt::red));
     ClickRow("dList", 2);
     EXPECT_EQ(frame.PictureSize(), QSize(3000, 40));
     QTest::mouseDClick(frame.viewport(), Qt::LeftButton);
