@@ -73,7 +73,7 @@ constexpr ResText SmoothAndPreservePeaks{1695, "Smooth and Preserve Peaks"};
 constexpr ResText SmoothBackgroundOnly{1696, "Smooth Background Only"};
 constexpr ResText ShowFirstDerivatives{1697, "Show First Derivatives"};
 constexpr ResText ShowSecondDerivatives{1698, "Show Second Derivatives"};
-constexpr ResText ShowDerivatives{86146, "Show 1st/2nd Derivatives"};
+constexpr ResText ShowDerivatives{86149, "Show 1st/2nd Derivatives"};
 constexpr ResText InvertDerivatives{40314, "Invert the Derivatives"};
 constexpr ResText PeakThresholdTip{40315, "Peak Threshold in Sigmas"};
 

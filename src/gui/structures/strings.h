@@ -68,7 +68,7 @@ constexpr ResText CrystalSystemTip{41066, "Crystal System"};
 constexpr ResText View3DTitle{48030, "3D View of the Structure"};
 constexpr ResText View3DHint{48031, "Drag with the mouse or press the arrow keys to turn it"};
 constexpr ResText NothingToView{48032, "No Atom Position to Show in 3D!"};
-constexpr ResText BrowserRequired{86148, "Internet Browser Required for 3D View!"};
+constexpr ResText BrowserRequired{86150, "Internet Browser Required for 3D View!"};
 
 constexpr ResText Overlay{40310, "&Overlay"};
 constexpr ResText WorkToBeErased{616, "Current Work to be Erased - Proceed?"};

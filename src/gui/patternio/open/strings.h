@@ -47,7 +47,7 @@ constexpr ResText NotBrowsableHere{40779, "This is not a text file that can be b
 constexpr ResText MyComputer{40780, "My Computer"};
 constexpr ResText NetworkFolders{40781, "Network Folders"};
 constexpr ResText NetworkNotAccessible{40782, "Network Not Accessible!"};
-constexpr ResText ResourceNotAccessible{86149, "Resource in %1 Not Accessible!"};
+constexpr ResText ResourceNotAccessible{86148, "Resource in %1 Not Accessible!"};
 constexpr ResText ListScanIds{40783, "Show Scan (Sample) ID in File Listing"};
 constexpr ResText ListSizeAndDate{40784, "Show File Size and Date in File Listing"};
 constexpr ResText ListPaths{40785, "Include File Path in Listing Found Files"};
