@@ -145,7 +145,10 @@ protected:
             Notify(Changed::Settings);
             return;
         }
-        if (!QuantSetup.QuantTitle.trimmed().isEmpty() && at.y() > m_titleTop) {
+        // The title stands centred below the charts, away from the sides.
+        constexpr double TitleSides = 1500; // twips
+        if (!QuantSetup.QuantTitle.trimmed().isEmpty() && at.y() > m_titleTop && at.x() > TitleSides &&
+            at.x() < ToTwips(width()) - TitleSides) {
             if (const auto color = ChooseColor(QuantSetup.TitleColor, this)) {
                 QuantSetup.TitleColor = *color;
                 Notify(Changed::Settings);

@@ -20,10 +20,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -183,6 +185,53 @@ TEST(xQuant, AScaleOrFontSizeTypedOutOfRangeIsIgnoredAndTheStoredValueShownAgain
     scale.stepBy(1);
     EXPECT_FLOAT_EQ(QuantSetup.ScreenScale, 1.5F);
     EXPECT_EQ(User().Beeps, beeps + 1);
+}
+
+/// Answers the next colour dialog with a colour, or cancels it.
+void AnswerColor(std::optional<QColor> color)
+{
+    InNextDialog([color] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (!color)
+            return dialog->reject();
+        dialog->setCurrentColor(*color);
+        dialog->accept();
+    });
+}
+
+TEST(xQuant, AClickOnTheTitleOpensItsColourAndOneBesideItNothing)
+{
+    ThreePhases();
+    QuantSetup.ChartKind = QuantChart::Pies;
+    QuantSetup.Chart3D = false;
+    QuantSetup.ShowPalette = false;
+    QuantSetup.QuantTitle = "Mixture";
+    QuantSetup.TitleColor = Colors::Black;
+    ShowWindow(WindowId::xQuant);
+    Click("CalcWTP");
+    Click("GraphOK");
+    const QSizeF size = ShownPlot().deviceIndependentSize();
+    const double bottom = ToTwips(size.height()) - 200;
+    const double middle = ToTwips(size.width()) / 2;
+    // At the bottom but beside the title: nothing to pick.
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->reject();
+        }
+    });
+    ClickChart({500, bottom});
+    Settle();
+    EXPECT_FALSE(opened);
+    AnswerColor(QColor(10, 20, 30));
+    ClickChart({middle, bottom});
+    EXPECT_EQ(ToQColor(QuantSetup.TitleColor), QColor(10, 20, 30));
+    // A cancelled dialog changes nothing.
+    AnswerColor(std::nullopt);
+    ClickChart({middle, bottom});
+    EXPECT_EQ(ToQColor(QuantSetup.TitleColor), QColor(10, 20, 30));
 }
 
 TEST(xQuant, TheArrowsOfTheSolidChartsStepByFactorsAndBeepAtTheirLimits)
