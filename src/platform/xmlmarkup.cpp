@@ -6,6 +6,7 @@
 #include "platform/numbertext.h"
 #include "platform/strings.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -43,8 +44,25 @@ void AppendEscaped(QString& out, const QString& text, Place place)
     }
 }
 
-void AppendMarkup(QString& out, const XmlNode& node)
+bool IsLayout(const XmlNode& node)
 {
+    return node.Name == XmlNode::SpaceName;
+}
+
+/// How markup is written: with the layout or without, and the line end of the layout.
+struct Style {
+    XmlLayout Layout = XmlLayout::Kept;
+    bool CrLf = false;
+};
+
+void AppendMarkup(QString& out, const XmlNode& node, Style style)
+{
+    const XmlLayout layout = style.Layout;
+    if (IsLayout(node)) {
+        if (layout == XmlLayout::Kept)
+            out += style.CrLf ? QString(node.Text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")) : node.Text;
+        return;
+    }
     if (node.Name == XmlNode::CommentName) {
         out += "<!--" + node.Text + "-->";
         return;
@@ -67,22 +85,24 @@ void AppendMarkup(QString& out, const XmlNode& node)
         AppendEscaped(out, value, Place::Attribute);
         out += '"';
     }
-    if (node.Text.isEmpty() && node.Children.empty()) {
+    const bool empty = layout == XmlLayout::Kept ? node.Children.empty() : std::ranges::all_of(node.Children, IsLayout);
+    if (node.Text.isEmpty() && empty) {
         out += "/>";
         return;
     }
     out += '>';
     AppendEscaped(out, node.Text, Place::Text);
     for (const XmlNode& child : node.Children)
-        AppendMarkup(out, child);
+        AppendMarkup(out, child, style);
     out += "</" + node.Name + '>';
 }
 
 /// Whether text read now would follow something that the element's own text is written before.
 bool FollowsContent(const XmlNode& parent)
 {
-    return std::ranges::any_of(parent.Children,
-                               [](const XmlNode& child) { return child.Name != XmlNode::CommentName; });
+    return std::ranges::any_of(parent.Children, [](const XmlNode& child) {
+        return child.Name != XmlNode::CommentName && child.Name != XmlNode::SpaceName;
+    });
 }
 
 /// The reader checks each attribute of a tag against all before it. A tag with many is therefore split for it: the
@@ -318,14 +338,22 @@ XmlNode ParseXml(const QByteArray& bytes, XmlKeep keep)
             const QString data = reader.processingInstructionData().toString();
             const QString target = reader.processingInstructionTarget().toString();
             parent.Children.push_back({XmlNode::InstructionName, data.isEmpty() ? target : target + ' ' + data});
+        } else if (reader.isCharacters() && keep == XmlKeep::Everything && reader.isWhitespace() && open.size() > 1 &&
+                   (parent.Text.isEmpty() || FollowsContent(parent))) {
+            // The layout between elements, kept where it stands.
+            const bool afterText = !parent.Children.empty() && parent.Children.back().Name == XmlNode::TextName;
+            if (afterText || (!parent.Children.empty() && IsLayout(parent.Children.back())))
+                parent.Children.back().Text += reader.text();
+            else
+                parent.Children.push_back({XmlNode::SpaceName, reader.text().toString()});
+            checkLength(parent.Children.back().Text, parent);
         } else if (reader.isCharacters() && keep == XmlKeep::Everything && FollowsContent(parent)) {
-            // Text behind content stays behind it; the indentation between elements goes.
+            // Text behind content stays behind it.
             if (!parent.Children.empty() && parent.Children.back().Name == XmlNode::TextName)
                 parent.Children.back().Text += reader.text();
-            else if (!reader.isWhitespace())
+            else
                 parent.Children.push_back({XmlNode::TextName, reader.text().toString()});
-            if (!parent.Children.empty())
-                checkLength(parent.Children.back().Text, parent);
+            checkLength(parent.Children.back().Text, parent);
         } else if (reader.isCharacters()) {
             parent.Text += reader.text();
             checkLength(parent.Text, parent);
@@ -355,16 +383,46 @@ bool XmlEndsEarly(const QByteArray& bytes)
     return reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
 }
 
-QString Markup(const XmlNode& node)
+QString Markup(const XmlNode& node, XmlLayout layout)
 {
     QString markup;
-    AppendMarkup(markup, node);
+    AppendMarkup(markup, node, {layout});
     return markup;
 }
 
-QByteArray XmlFileBytes(const XmlNode& root)
+XmlFrame XmlFrameOf(const QByteArray& bytes)
 {
-    return "<?xml version='1.0'?>\r\n" + Markup(root).toUtf8() + "\r\n";
+    if (const auto encoding = QStringConverter::encodingForData(bytes, '<');
+        encoding && *encoding != QStringConverter::Utf8)
+        return {};
+    qsizetype root = bytes.indexOf('<');
+    while (root >= 0 && root + 1 < bytes.size() && (bytes[root + 1] == '?' || bytes[root + 1] == '!')) {
+        const bool comment = QByteArrayView(bytes).sliced(root).startsWith("<!--");
+        const qsizetype end = bytes.indexOf(comment ? "-->" : bytes[root + 1] == '?' ? "?>" : ">", root);
+        root = end < 0 ? -1 : bytes.indexOf('<', end);
+    }
+    if (root < 0)
+        return {};
+    const qsizetype lineEnd = bytes.indexOf('\n');
+    XmlFrame frame{bytes.left(root), bytes.mid(bytes.lastIndexOf('>') + 1), lineEnd > 0 && bytes[lineEnd - 1] == '\r'};
+    if (!frame.After.trimmed().isEmpty())
+        frame.After = "\r\n";
+    static const QRegularExpression encodingName(QStringLiteral("(encoding\\s*=\\s*)([\"'])([^\"']*)\\2"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const QString before = QString::fromLatin1(frame.Before);
+    if (const auto named = encodingName.match(before);
+        named.hasMatch() && named.captured(3).compare("UTF-8", Qt::CaseInsensitive) != 0)
+        frame.Before = QString(before).replace(named.capturedStart(3), named.capturedLength(3), "UTF-8").toLatin1();
+    return frame;
+}
+
+QByteArray XmlFileBytes(const XmlNode& root, const XmlFrame& frame)
+{
+    if (frame.Before.isEmpty())
+        return "<?xml version='1.0'?>\r\n" + Markup(root).toUtf8() + "\r\n";
+    QString markup;
+    AppendMarkup(markup, root, {XmlLayout::Kept, frame.CrLf});
+    return frame.Before + markup.toUtf8() + frame.After;
 }
 
 qint64 XmlCRC(const QString& markup)
@@ -384,7 +442,7 @@ qint64 XmlCRC(const QString& markup)
 
 void SetXmlCRC(XmlNode& root)
 {
-    root.SetAttr("CRC", QString::number(XmlCRC(Markup(root))));
+    root.SetAttr("CRC", QString::number(XmlCRC(Markup(root, XmlLayout::Dropped))));
 }
 
 CrcState CheckXmlCRC(const XmlNode& root)
@@ -392,7 +450,7 @@ CrcState CheckXmlCRC(const XmlNode& root)
     const auto stored = root.Attr("CRC");
     if (!stored)
         return CrcState::Missing;
-    return Val(*stored) == double(XmlCRC(Markup(root))) ? CrcState::Passed : CrcState::Failed;
+    return Val(*stored) == double(XmlCRC(Markup(root, XmlLayout::Dropped))) ? CrcState::Passed : CrcState::Failed;
 }
 
 } // namespace kelo

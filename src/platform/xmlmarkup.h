@@ -9,8 +9,20 @@ namespace kelo {
 
 /// What a parse keeps beside elements, text and comments.
 enum class XmlKeep {
-    Content,   ///< CDATA sections join the text; processing instructions are dropped.
-    Everything ///< CDATA sections, processing instructions and the text behind them become nodes of their own.
+    Content,   ///< CDATA sections join the text; processing instructions and the layout are dropped.
+    Everything ///< CDATA sections, processing instructions, the text behind them and the white space between
+               ///< elements become nodes of their own.
+};
+
+/// Whether markup holds the white space between elements that a parse kept.
+enum class XmlLayout { Kept, Dropped };
+
+/// What a file holds around its root element: the declaration, comments and line breaks before it, and the line
+/// break after it, so that a document is written back as it was laid out.
+struct XmlFrame {
+    QByteArray Before;
+    QByteArray After;
+    bool CrLf = false; ///< Its lines end in CR LF, which a parse reads as LF.
 };
 
 /// The largest document that is read, and the longest text of one element or section, in bytes and characters.
@@ -44,12 +56,17 @@ XmlNode ReadXmlFile(const QString& path, XmlKeep keep = XmlKeep::Content);
 bool XmlEndsEarly(const QByteArray& bytes);
 
 /// An element with all that it holds.
-QString Markup(const XmlNode& node);
+QString Markup(const XmlNode& node, XmlLayout layout = XmlLayout::Kept);
 
-/// The declaration and the root element, in UTF-8.
-QByteArray XmlFileBytes(const XmlNode& root);
+/// The frame of a document's bytes; none for a document in UTF-16 or UTF-32. A declaration of another encoding is
+/// made one of UTF-8, in which the document is written.
+XmlFrame XmlFrameOf(const QByteArray& bytes);
 
-/// The checksum of an element's markup. Its own start tag does not count, so the sum can be kept there.
+/// The declaration and the root element, in UTF-8: in the frame, or after a declaration of our own without one.
+QByteArray XmlFileBytes(const XmlNode& root, const XmlFrame& frame = {});
+
+/// The checksum of an element's markup without its layout. Its own start tag does not count, so the sum can be kept
+/// there.
 qint64 XmlCRC(const QString& markup);
 void SetXmlCRC(XmlNode& root);
 

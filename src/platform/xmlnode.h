@@ -31,6 +31,9 @@ struct XmlNode {
     /// The name of a node that holds text which follows an element, a CDATA section or an instruction, so that mixed
     /// content is written back in its order.
     static constexpr const char* TextName = "#text";
+    /// The name of a node that holds the white space between elements, such as line breaks and indentation, so that
+    /// a document keeps its layout. It is no content: the checksum leaves it out.
+    static constexpr const char* SpaceName = "#whitespace";
 
     std::optional<QString> Attr(const QString& name) const;
     /// Trims the value, and replaces an attribute of that name. Returns this element.

@@ -63,7 +63,9 @@ void XmlBrowserWindow::Load(const QString& path)
     Hint(ResTextSub(Str::Reading, path));
     m_host.SetBusy(true);
     try {
-        XmlNode root = LoadXmlDocument(path);
+        XmlFrame frame;
+        XmlNode root = LoadXmlDocument(path, &frame);
+        m_frame = std::move(frame);
         m_document = std::move(root);
         m_path = QFileInfo(path).absoluteFilePath();
         m_modified = false;
@@ -156,7 +158,7 @@ bool XmlBrowserWindow::SaveAs(const QString& path)
         // The old file stays in its place until the new one replaces it; a copy of it goes to the trash.
         if (m_host.TrashesReplacedFiles())
             CopyToTrash(path);
-        SaveXmlDocument(path, *m_document, m_host.NowText());
+        SaveXmlDocument(path, *m_document, m_host.NowText(), m_frame);
         m_host.SetBusy(false);
     } catch (const Error& error) {
         m_host.SetBusy(false);

@@ -427,7 +427,7 @@ void XmlBrowserWindow::NodeSelected()
     }
     const TextState state = TextStateOf(*node);
     const bool editable = item->parent() && (state == TextState::None || state == TextState::Single);
-    m_edit->setText(state == TextState::Single ? node->Text : QString());
+    m_edit->setText(state == TextState::Single ? SingleText(*node) : QString());
     m_edit->setEnabled(editable);
     m_kill->setEnabled(editable);
     m_expand->setEnabled(item->childCount() > 0);

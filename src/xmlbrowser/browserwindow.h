@@ -110,6 +110,7 @@ private:
 
     XmlBrowserHost& m_host;
     std::optional<XmlNode> m_document;
+    XmlFrame m_frame; ///< Around the root of the open document, as its file had it.
     QString m_path;
     bool m_modified = false;
     bool m_noteMode = false;

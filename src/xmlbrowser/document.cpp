@@ -43,6 +43,20 @@ bool HasInlineText(const XmlNode& node)
     });
 }
 
+/// The one text of an element that has none of its own before its children: a text behind them, and no CDATA section.
+template <typename Node>
+auto* TrailingText(Node& node)
+{
+    decltype(&*node.Children.begin()) found = nullptr;
+    for (auto& child : node.Children) {
+        if (IsNodeOf(child, XmlNode::CDataName) || (IsNodeOf(child, XmlNode::TextName) && found))
+            return decltype(found)(nullptr);
+        if (IsNodeOf(child, XmlNode::TextName))
+            found = &child;
+    }
+    return found;
+}
+
 void AddRows(TreeRows& tree, XmlNode& node, XmlNode* parent, int level)
 {
     if (std::ssize(tree.Rows) >= MostTreeNodes) {
@@ -87,14 +101,17 @@ QString LineOf(const QByteArray& bytes, qint64 line)
 
 } // namespace
 
-XmlNode LoadXmlDocument(const QString& path)
+XmlNode LoadXmlDocument(const QString& path, XmlFrame* frame)
 {
     QByteArray bytes;
     try {
         if (SafeFileLen(path) > LargestXmlFile) // Refused before it is read.
             return ReadXmlFile(path, XmlKeep::Everything);
         bytes = ReadBytes(path);
-        return ParseXml(bytes, XmlKeep::Everything);
+        XmlNode root = ParseXml(bytes, XmlKeep::Everything);
+        if (frame)
+            *frame = XmlFrameOf(bytes);
+        return root;
     } catch (const XmlSyntaxError& error) {
         // Where the parser stopped, and the text of that line.
         const qint64 line = error.Line();
@@ -132,18 +149,18 @@ void StampHeader(XmlNode& root, const QString& now)
     element->Text = now;
 }
 
-QByteArray DocumentBytes(XmlNode& root, const QString& now)
+QByteArray DocumentBytes(XmlNode& root, const QString& now, const XmlFrame& frame)
 {
     if (IsOwnDocument(root)) {
         StampHeader(root, now);
         SetXmlCRC(root);
     }
-    return XmlFileBytes(root);
+    return XmlFileBytes(root, frame);
 }
 
-void SaveXmlDocument(const QString& path, XmlNode& root, const QString& now)
+void SaveXmlDocument(const QString& path, XmlNode& root, const QString& now, const XmlFrame& frame)
 {
-    SaveBytes(path, DocumentBytes(root, now));
+    SaveBytes(path, DocumentBytes(root, now, frame));
 }
 
 bool IsXmlFileName(const QString& path)
@@ -166,10 +183,17 @@ TextState TextStateOf(const XmlNode& node)
 {
     if (IsTyped(node))
         return TextState::Typed;
-    // The element's own text stands before its children, so one text beside child elements is still one text.
+    // The element's own text stands before its children, so one text beside child elements is still one text, and so
+    // is one that follows them.
     if (node.Text.isEmpty())
-        return HasInlineText(node) ? TextState::Mixed : TextState::None;
+        return TrailingText(node) ? TextState::Single : HasInlineText(node) ? TextState::Mixed : TextState::None;
     return HasInlineText(node) ? TextState::Mixed : TextState::Single;
+}
+
+QString SingleText(const XmlNode& node)
+{
+    const XmlNode* trailing = node.Text.isEmpty() ? TrailingText(node) : nullptr;
+    return trailing ? trailing->Text : node.Text;
 }
 
 QString AttributeEntry(const QString& name, const QString& value)
@@ -191,7 +215,7 @@ QString NodeLabel(const XmlNode& node)
     case TextState::Typed:
         return label + " ......";
     case TextState::Single:
-        return label + ' ' + node.Text;
+        return label + ' ' + SingleText(node);
     case TextState::Mixed:
         return label + (node.Text.isEmpty() ? QString() : ' ' + node.Text) + "...";
     case TextState::None:
@@ -213,7 +237,7 @@ QString CommentOf(const XmlNode& node)
 
 QString ReadableMarkup(const XmlNode& node)
 {
-    const QString markup = Markup(node);
+    const QString markup = Markup(node, XmlLayout::Dropped);
     QXmlStreamReader reader(markup);
     QString readable;
     QXmlStreamWriter writer(&readable);
@@ -297,6 +321,14 @@ bool SetNodeValue(XmlNode& node, const QString& text)
     const TextState state = TextStateOf(node);
     if (state == TextState::Mixed || state == TextState::Typed)
         return false;
+    if (XmlNode* trailing = node.Text.isEmpty() ? TrailingText(node) : nullptr) {
+        // The one text behind the children changes where it stands, and goes when it is cleared.
+        if (!text.isEmpty())
+            trailing->Text = text;
+        else
+            node.Children.remove_if([trailing](const XmlNode& child) { return &child == trailing; });
+        return true;
+    }
     node.Text = text; // written before the children: the element's first child
 
     return true;

@@ -35,8 +35,9 @@ struct TreeRows {
     bool Truncated = false; ///< The document has more elements than the tree shows.
 };
 
-/// Reads and parses a document, keeping comments, CDATA sections and processing instructions. Throws Error.
-XmlNode LoadXmlDocument(const QString& path);
+/// Reads and parses a document, keeping comments, CDATA sections, processing instructions and its layout, and gives
+/// the frame around its root to write it back in. Throws Error.
+XmlNode LoadXmlDocument(const QString& path, XmlFrame* frame = nullptr);
 
 /// True for a document of the program: its root is "QLV".
 bool IsOwnDocument(const XmlNode& root);
@@ -45,9 +46,9 @@ CrcState DocumentCrcState(const XmlNode& root);
 /// Sets "Document_Last_Modified" to the text, adding it before "Document_Note" or behind the last header element.
 void StampHeader(XmlNode& root, const QString& now);
 /// The bytes of a save: a document of the program is stamped with the time and gets a fresh checksum.
-QByteArray DocumentBytes(XmlNode& root, const QString& now);
+QByteArray DocumentBytes(XmlNode& root, const QString& now, const XmlFrame& frame = {});
 /// Writes beside the file, then replaces it, so that a failure (which throws Error) leaves the old file.
-void SaveXmlDocument(const QString& path, XmlNode& root, const QString& now);
+void SaveXmlDocument(const QString& path, XmlNode& root, const QString& now, const XmlFrame& frame = {});
 
 /// True for the names of documents that the browser opens: ".xml", ".xrd" and ".xrdml".
 bool IsXmlFileName(const QString& path);
@@ -55,6 +56,8 @@ bool IsXmlFileName(const QString& path);
 bool IsElement(const XmlNode& node);
 bool IsTyped(const XmlNode& node);
 TextState TextStateOf(const XmlNode& node);
+/// The text of an element of TextState::Single: its own, or the one text that follows its child elements.
+QString SingleText(const XmlNode& node);
 /// An attribute as the tree's label and the attribute list show it: name=value, the value in double quotes when it
 /// holds a blank or the attribute is "id".
 QString AttributeEntry(const QString& name, const QString& value);

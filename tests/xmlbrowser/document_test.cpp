@@ -32,14 +32,18 @@ TEST(XmlBrowserDocument, ChecksOnlyItsOwnDocuments)
     EXPECT_EQ(DocumentCrcState(Parse(R"(<Other CRC="469787673"><a>1</a></Other>)")), CrcState::Missing);
 }
 
-TEST(XmlBrowserDocument, KeepsWhatTheDocumentHoldsButItsIndentation)
+TEST(XmlBrowserDocument, KeepsWhatTheDocumentHoldsAndItsLayout)
 {
     const char* text = "<r xmlns:dt=\"urn:schemas-microsoft-com:datatypes\">\r\n  <!--note-->\r\n"
                        "  <c><![CDATA[a<b]]></c>\r\n  <?tool run?>\r\n  <g dt:dt=\"bin.base64\">AAE=</g>\r\n</r>";
     const XmlNode root = Parse(text);
-    EXPECT_EQ(Markup(root), "<r xmlns:dt=\"urn:schemas-microsoft-com:datatypes\"><!--note--><c><![CDATA[a<b]]></c>"
-                            "<?tool run?><g dt:dt=\"bin.base64\">AAE=</g></r>");
+    EXPECT_EQ(Markup(root), QString(text).remove('\r')); // as the parse reads the line ends
+    // Without the layout, as the checksum takes it.
+    EXPECT_EQ(Markup(root, XmlLayout::Dropped),
+              "<r xmlns:dt=\"urn:schemas-microsoft-com:datatypes\"><!--note--><c><![CDATA[a<b]]></c>"
+              "<?tool run?><g dt:dt=\"bin.base64\">AAE=</g></r>");
     EXPECT_EQ(Markup(Parse(Markup(root).toUtf8().constData())), Markup(root));
+    EXPECT_EQ(Markup(Parse("<r>\n  <e>\n  </e>\n</r>"), XmlLayout::Dropped), "<r><e/></r>");
     EXPECT_THROW(Parse("<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>"), Error);
 
     // Text among other content stays where it stands, and such an element is not edited as one text.
@@ -52,6 +56,50 @@ TEST(XmlBrowserDocument, KeepsWhatTheDocumentHoldsButItsIndentation)
     EXPECT_EQ(Markup(Parse("<r><m><?p?>u</m></r>")), "<r><m><?p?>u</m></r>");
     XmlNode instruction = Parse("<r><m><?p?>u</m></r>");
     EXPECT_EQ(TrimEmptyTags(instruction), 0);
+}
+
+TEST(XmlBrowserDocument, ASaveChangesOnlyTheLinesThatWereEdited)
+{
+    const QByteArray text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<!-- made by hand -->\r\n"
+                            "<QLV version=\"1.0\" CRC=\"0\">\r\n"
+                            "  <Document_Format>f</Document_Format>\r\n"
+                            "  <Document_Last_Modified>then</Document_Last_Modified>\r\n"
+                            "  <Pattern id=\"Quartz\">\r\n"
+                            "    <Title>old</Title>\r\n"
+                            "    <Tail><Child/>tail</Tail>\r\n"
+                            "  </Pattern>\r\n"
+                            "</QLV>\r\n";
+    XmlNode root = ParseXml(text, XmlKeep::Everything);
+    XmlNode& pattern = Child(root, "Pattern");
+    ASSERT_TRUE(SetNodeValue(Child(pattern, "Title"), "new"));
+
+    // An element whose one text follows its children is edited like any other.
+    XmlNode& tail = Child(pattern, "Tail");
+    EXPECT_EQ(TextStateOf(tail), TextState::Single);
+    EXPECT_EQ(NodeLabel(tail), "<Tail> tail");
+    EXPECT_EQ(SingleText(tail), "tail");
+    ASSERT_TRUE(SetNodeValue(tail, "end"));
+    EXPECT_EQ(Markup(tail), "<Tail><Child/>end</Tail>");
+
+    const QByteArray saved = DocumentBytes(root, "now", XmlFrameOf(text));
+    const QList<QByteArray> before = text.split('\n');
+    const QList<QByteArray> after = saved.split('\n');
+    ASSERT_EQ(after.size(), before.size()) << saved.toStdString();
+    QList<int> changed;
+    for (int i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            changed << i;
+    // The encoding it is now written in, the checksum, the stamp and the two values.
+    EXPECT_EQ(changed, (QList<int>{0, 2, 4, 6, 7})) << saved.toStdString();
+    EXPECT_EQ(after[0], "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r");
+    EXPECT_EQ(after[4], "  <Document_Last_Modified>now</Document_Last_Modified>\r");
+    EXPECT_EQ(after[7], "    <Tail><Child/>end</Tail>\r");
+    EXPECT_EQ(CheckXmlCRC(ParseXml(saved, XmlKeep::Everything)), CrcState::Passed);
+    SetNodeValue(tail, {});
+    EXPECT_EQ(Markup(tail), "<Tail><Child/></Tail>");
+    EXPECT_EQ(TextStateOf(tail), TextState::None);
+    // The program reads the checksum as the browser wrote it, whatever the layout.
+    EXPECT_EQ(CheckXmlCRC(ParseXml(DocumentBytes(root, "now", XmlFrameOf(text)))), CrcState::Passed);
 }
 
 TEST(XmlBrowserDocument, StampsTheHeaderBeforeTheNote)
