@@ -176,7 +176,7 @@ void XmlBrowserWindow::FillDataView()
         }
         m_filling = true;
         m_note->setReadOnly(TextStateOf(*node) != TextState::Single);
-        m_note->setPlainText(node->Text);
+        m_note->setPlainText(SingleText(*node));
         m_filling = false;
         m_views->setCurrentWidget(m_note);
         break;

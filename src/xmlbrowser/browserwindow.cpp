@@ -10,6 +10,7 @@
 #include <QDrag>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -42,13 +44,35 @@ int CountBelow(const QTreeWidgetItem* item)
     return count;
 }
 
+/// The hint panel: a text wider than the panel gives way in its middle, so that the end of an element's start tag
+/// stays in sight, and the whole text is its tool tip.
+class HintLabel : public QLabel {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            const bool cut = fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), cut ? text() : QString(), this);
+            return true;
+        }
+        return QLabel::event(event);
+    }
+};
+
 } // namespace
 
 XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     : QWidget(parent, parent ? Qt::Widget : Qt::Window), m_host(host), m_tree(new QTreeWidget),
       m_xml(new QPlainTextEdit), m_graph(new ScanGraph), m_listView(new QTreeWidget), m_note(new QPlainTextEdit),
       m_views(new QStackedWidget), m_edit(new QLineEdit), m_find(new QLineEdit), m_recent(new QComboBox),
-      m_attributes(new QComboBox), m_crc(new QLabel), m_status(new QLabel), m_hint(new QLabel),
+      m_attributes(new QComboBox), m_crc(new QLabel), m_status(new QLabel), m_hint(new HintLabel),
       m_gauge(new QProgressBar), m_menu(new QMenu(this))
 {
     setObjectName("xBrowse");

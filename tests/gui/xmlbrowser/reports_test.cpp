@@ -59,6 +59,7 @@
 #include "engine/wholefit/wholefit.h"
 #include "engine/workspace/structures/structureexport.h"
 #include "engine/xmlfiles/phasecontent.h"
+#include "platform/safesave.h"
 #include "platform/xmlmarkup.h"
 #include "support/engine/freshstart.h"
 #include "support/engine/gaussianscan.h"
@@ -75,6 +76,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -546,6 +548,36 @@ TEST(XmlBrowserReports, EveryDocumentOfTheProgramShowsInBothPrograms)
         EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('|').toStdString();
         FreshStart();
     }
+}
+
+TEST(XmlBrowserReports, ADoubleClickOnAReportsEmbeddedGraphShowsItsPicture)
+{
+    Silicon();
+    XmlNode root{"QLV"};
+    root.SetAttr("xmlns:dt", "urn:schemas-microsoft-com:datatypes");
+    GraphToXml(root.Add("WPF-Report"), HardCopyPicture(), QStringLiteral("R%-Plot"));
+    const QString path = Scratch("graph.xml");
+    SaveBytes(path, XmlFileBytes(root));
+
+    ScriptedStandaloneHost host;
+    XmlBrowserWindow own(host);
+    own.show();
+    ASSERT_TRUE(own.OpenDocument(path));
+    auto& tree = *own.findChild<QTreeWidget*>("NodeBox");
+    tree.expandAll();
+    QTreeWidgetItem* graphItem = nullptr;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        if ((*it)->text(0).startsWith("<Graph"))
+            graphItem = *it;
+    ASSERT_NE(graphItem, nullptr);
+    EXPECT_EQ(graphItem->text(0), "<Graph type=wmf id=\"R%-Plot\"> ......");
+    const QPoint place = tree.visualItemRect(graphItem).center();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, place);
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, place);
+    Settle();
+    const auto& graph = *own.findChild<ScanGraph*>("ScanBox");
+    EXPECT_TRUE(graph.isVisible());
+    EXPECT_TRUE(graph.HasPicture());
 }
 
 TEST(XmlBrowserReports, TheProgramStoresTheDocumentItShowsFirstInItsRecentList)

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -635,6 +637,22 @@ TEST(XmlBrowser, OpensAnElementOfAHundredThousandAttributesWithinASecond)
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(Tree().topLevelItemCount(), 1);
     EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
+}
+
+TEST(XmlBrowser, AHintWiderThanItsPanelGivesWayInItsMiddleAndShowsWholeAsItsTip)
+{
+    const QString path = WriteScratch("root.xml", "<QLV version=\"1.0\" CRC=\"123456789\" "
+                                                  "xmlns:dt=\"urn:schemas-microsoft-com:datatypes\"><a>1</a></QLV>");
+    Command::BrowseXmlFile(path);
+    Settle();
+    auto& hint = Find<QLabel>("Hint");
+    const QString whole = "1 Tag(s) in <QLV version=1.0 CRC=123456789 xmlns:dt=urn:schemas-microsoft-com:datatypes>";
+    EXPECT_EQ(hint.text(), whole);
+    hint.setFixedWidth(hint.fontMetrics().horizontalAdvance(whole) / 2);
+    QHelpEvent tip(QEvent::ToolTip, hint.rect().center(), hint.mapToGlobal(hint.rect().center()));
+    QApplication::sendEvent(&hint, &tip);
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
 }
 
 TEST(XmlBrowser, AClosingDuringTheBuildOfALargeTreeEndsTheBuildAndNotTheWindow)

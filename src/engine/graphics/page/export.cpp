@@ -130,7 +130,8 @@ QImage BitmapOf(const Drawing& picture, QSizeF size, double density)
 
 void GraphToXml(XmlNode& parent, const Drawing& picture, const QString& id)
 {
-    XmlNode& graph = parent.Add("Graph");
+    // "type" comes first, for a reader takes the element for a picture only then.
+    XmlNode& graph = parent.Add("Graph").SetAttr("type", "wmf");
     if (!id.isEmpty())
         graph.SetAttr("id", id);
     StoreMetafile(graph, MetafileOf(picture));
