@@ -216,7 +216,9 @@ int Main(const QStringList& arguments)
         std::printf("\n");
     }
     const WPFGlobalRec& g = result.Model.Global;
-    std::printf("zero=%.4f displacement=%.4f\n", g.GlobalParam[ZeroOffset].Value, g.GlobalParam[Displacement].Value);
+    std::printf("zero=%.4f displacement=%.4f mixing=%.4f%+.4f*2T skew=%.4f,%.4f\n", g.GlobalParam[ZeroOffset].Value,
+                g.GlobalParam[Displacement].Value, g.MixParam[0].Value, g.MixParam[1].Value, g.SkewParam[0].Value,
+                g.SkewParam[1].Value);
     std::printf("Rwp=%.2f%% R=%.2f%% E=%.2f%% cycles=%d time=%.0f ms  %s\n", 100 * ProfileRwp(data, result),
                 100 * result.Pattern.Agreement.R, 100 * result.Pattern.Agreement.ExpectedR, result.Iterations, ms,
                 qPrintable(EndOf(result)));

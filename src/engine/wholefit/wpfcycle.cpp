@@ -356,14 +356,27 @@ WPFStep StepOf(const WPFState& state, std::vector<double> shifts, std::vector<do
             std::move(shifts), std::move(variances), state.CurrentRound, state.LastRound};
 }
 
-/// The final pass: ESDs, correlations and the write-back with variances.
+/// The final pass: ESDs, correlations and the write-back with variances. The equations are those of the accepted
+/// values over every point of the range, whatever the stride of the last round's passes; after a stop, those of the
+/// last accepted step.
 void FinalPass(WPFState& state, NormalSums& sums, WPFResult& result)
 {
     const int n = static_cast<int>(state.Active.size());
+    const int stride = state.Stride;
+    if (stride != 1 && !state.Stopped) {
+        state.Stride = 1;
+        NormalSums all;
+        if ((!state.Used || PrepareLineTerms(state, state.Value) == TermStatus::Ok) &&
+            BuildNormals(state, state.Value, &all))
+            sums = std::move(all);
+        else
+            state.Stride = stride;
+    }
     std::vector<double> inverse = sums.Matrix;
     std::vector<double> shifts = sums.Rhs;
     std::vector<double> work(static_cast<std::size_t>(4 * n));
     if (!SolveNormals(n, inverse, shifts, work)) {
+        state.Stride = stride;
         result.End = WPFEnd::SingularMatrix;
         WriteBack(state, nullptr);
         return;
@@ -374,6 +387,8 @@ void FinalPass(WPFState& state, NormalSums& sums, WPFResult& result)
     BuildNormals(state, state.Value, nullptr);
     const double g = GoodnessOfFit(state, n);
     result.GoodnessOfFit = g;
+    // The closing agreement factor is that of the passes, as the R history has it.
+    state.Stride = stride;
     const std::vector<double> c = ExpandCovariance(state, inverse, g);
     const int npt = state.NPT();
     const std::size_t side = static_cast<std::size_t>(npt) + 1;

@@ -241,6 +241,23 @@ TEST_F(WholeFitRefinement, ARoundEndsAtItsMinimumNotAfterAFixedNumberOfIteration
     EXPECT_NEAR(result.Model.Global.GlobalParam[ZeroOffset].Value, 0.05, 0.002);
 }
 
+TEST_F(WholeFitRefinement, TheESDsAreThoseOfEveryPointWhateverTheStrideOfThePasses)
+{
+    // Twice the points at half the step, with the counts of each: the ESDs fall by the square root of two, though the
+    // passes of a first round visit every fourth point of the finer pattern and every second of the coarser.
+    const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
+    const auto cellEsd = [&truth](double step) {
+        WPFData data = test::PatternOf(truth, {}, 20, 100, step);
+        test::AddNoise(data);
+        const WPFResult result = RefineWholePattern(OneRoundSilicon(5.4310F, 0.04F), data, {});
+        EXPECT_EQ(result.End, WPFEnd::Converged) << step << ": " << qPrintable(result.Message);
+        return std::sqrt(result.Model.Phases[0].Rec.CellLengths[0].Variance);
+    };
+    const double fine = cellEsd(0.01), coarse = cellEsd(0.02);
+    ASSERT_GT(coarse, 0);
+    EXPECT_NEAR(fine / coarse, 1 / std::numbers::sqrt2, 0.1);
+}
+
 TEST_F(WholeFitRefinement, AParameterThatABoundHoldsLeavesTheOthersAtTheMinimumOfTheModelWithoutIt)
 {
     // Lines that fall off more slowly than silicon's: an overall B below 0, which the refinement may not take.
