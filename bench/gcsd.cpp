@@ -1,4 +1,5 @@
-// Times the structure list of a large database: listing, sorting by every column and a search by elements.
+// Times the structure list of a large database: listing, sorting by every column and a search by elements; and adding
+// a structure to a small database and to a full one.
 
 #include "engine/model/cardfilters.h"
 #include "engine/structuredb/gcsdlist.h"
@@ -10,15 +11,16 @@
 #include "verb.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kelo {
 namespace {
 
-/// The structures of the CIFs of a folder, again and again with cells up to 20 % larger or smaller.
-QString MakeDatabase(const QString& folder, const QString& cifs, int count)
+std::vector<Structure> ReadModels(const QString& cifs)
 {
     std::vector<Structure> models;
     const QDir dir(cifs);
@@ -29,17 +31,51 @@ QString MakeDatabase(const QString& folder, const QString& cifs, int count)
         }
     if (models.empty())
         throw Error(ErrorNumber::InvalidArgument, "no CIF could be read in " + cifs);
-    const QString path = folder + "/large.csd";
+    return models;
+}
+
+/// Model `i`, its cell up to 20 % larger or smaller.
+Structure Stretched(const std::vector<Structure>& models, int i)
+{
+    Structure s = models[std::size_t(i) % models.size()];
+    const float stretch = 0.8F + 0.4F * float((i * 7919) % 1000) / 1000;
+    for (float& edge : s.Cell.Lengths)
+        edge *= stretch;
+    s.Name += " " + QString::number(i);
+    return s;
+}
+
+/// The structures of the CIFs of a folder, again and again with cells up to 20 % larger or smaller; with
+/// `withFiles`, each has its structure file as the database window writes it.
+QString MakeDatabase(const QString& path, const std::vector<Structure>& models, int count, bool withFiles = false)
+{
     GcsdWriter writer(path, GcsdSource::User);
+    const QString folder = CSDStructFolder(path);
+    QDir().mkpath(folder);
     for (int i = 0; i < count; ++i) {
-        Structure s = models[std::size_t(i) % models.size()];
-        const float stretch = 0.8F + 0.4F * float((i * 7919) % 1000) / 1000;
-        for (float& edge : s.Cell.Lengths)
-            edge *= stretch;
-        writer.Append(s, {s.Name + " " + QString::number(i), s.Formula, {}, {}});
+        const Structure s = Stretched(models, i);
+        writer.Append(s, {s.Name, s.Formula, {}, {}});
+        // Written plainly: a safe save of each would look through the growing folder every time.
+        if (QFile file(folder + CSDStructFileName(CSDNumberLabel(path, writer.LastNumber()), s.Name, s.Formula));
+            withFiles && file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(600, 'x'));
     }
     writer.Close();
     return path;
+}
+
+/// The median time of adding the structures that fill a database of `before` to `before` + `count`: the median, for
+/// the disk's flushes vary.
+double AddingTime(const QString& folder, const std::vector<Structure>& models, int before, int count)
+{
+    const QString path = MakeDatabase(folder + QString("/adding%1.csd").arg(before), models, before, true);
+    std::vector<double> times;
+    for (int i = before; i < before + count; ++i) {
+        const Structure s = Stretched(models, i);
+        times.push_back(Milliseconds([&] { AddCSDPhase(path, s, {s.Name, s.Formula, {}, {}}); }));
+    }
+    std::ranges::sort(times);
+    return times[times.size() / 2];
 }
 
 int TimeDatabase(const QStringList& arguments)
@@ -52,7 +88,8 @@ int TimeDatabase(const QStringList& arguments)
         return 1;
     const int count = arguments.size() > 1 ? arguments[1].toInt() : 9999;
     const QTemporaryDir folder;
-    const QString path = MakeDatabase(folder.path(), arguments[0], count);
+    const std::vector<Structure> models = ReadModels(arguments[0]);
+    const QString path = MakeDatabase(folder.path() + "/large.csd", models, count);
 
     std::vector<CSDListEntry> list;
     const double listing = Milliseconds([&] { list = ListGcsd(path); });
@@ -72,6 +109,13 @@ int TimeDatabase(const QStringList& arguments)
     std::size_t found = 0;
     std::printf("search by elements\t%.1f ms", Milliseconds([&] { found = FindInGcsd(list, CSDChemistryOK).size(); }));
     std::printf(" (%zu found)\n", found);
+
+    // Adding to a database of 89 structures and to one of 9988, each with its structure files, up to 100 and 9999.
+    constexpr int Added = 11;
+    const double early = AddingTime(folder.path(), models, 100 - Added, Added);
+    const double late = AddingTime(folder.path(), models, MostUserRecords - Added, Added);
+    std::printf("adding the 100th structure\t%.1f ms\nadding the 9999th structure\t%.1f ms (%.2f times)\n", early, late,
+                late / early);
     return 0;
 }
 

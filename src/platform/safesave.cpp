@@ -246,6 +246,23 @@ bool WriteAt(const QString& path, qint64 at, const QByteArray& bytes, QString* r
     return written;
 }
 
+/// Writes patches [begin, end) of one file; false when the file cannot take them, after which any of them may have
+/// been written.
+bool WritePatches(const std::vector<FileSwap::Patched>& patches, std::size_t begin, std::size_t end, QString* reason)
+{
+    QFile file(patches[begin].Target);
+    Step();
+    bool written = file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    for (std::size_t i = begin; written && i < end; ++i) {
+        Step();
+        written = file.seek(patches[i].At) && file.write(patches[i].Bytes) == patches[i].Bytes.size();
+    }
+    written = written && ::fsync(file.handle()) == 0;
+    if (!written)
+        *reason = file.errorString();
+    return written;
+}
+
 /// The patched files as they were: their old bytes back, and what was appended cut off again.
 void UndoPatches(const std::vector<FileSwap::Patched>& patches)
 {
@@ -625,18 +642,23 @@ void FileSwap::Commit()
     for (Entry& entry : m_entries)
         entry.Backup = QFileInfo(entry.Target).isFile() ? UnusedNameBeside(entry.Target) : QString();
     const QString first = m_first;
+    // The patches of each file together, in the order given.
+    std::ranges::stable_sort(m_patches, {}, &Patched::Target);
     if (m_journal.isEmpty())
         m_journal = FolderPart(first) + JournalPrefix + RandomTag();
     // The journal of the staged files becomes the one of the swap in one step.
     m_journalFile.reset();
     WriteJournal(m_journal, Forward, m_entries, m_patches, first);
     m_journalLock = std::make_unique<FileLock>(m_journal);
-    std::size_t patched = 0;
     try {
-        for (const Patched& patch : m_patches) {
-            if (QString reason; !WriteAt(patch.Target, patch.At, patch.Bytes, &reason))
-                throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(patch.Target));
-            ++patched;
+        // Each file once, with all of its patches in order, so that it is opened and flushed to the disk once.
+        for (std::size_t i = 0; i < m_patches.size();) {
+            std::size_t end = i + 1;
+            while (end < m_patches.size() && m_patches[end].Target == m_patches[i].Target)
+                ++end;
+            if (QString reason; !WritePatches(m_patches, i, end, &reason))
+                throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(m_patches[i].Target));
+            i = end;
         }
         for (Entry& entry : m_entries)
             Place(entry);
@@ -647,13 +669,14 @@ void FileSwap::Commit()
             m_journalLock = std::make_unique<FileLock>(m_journal);
         } catch (const Error&) {
             // Where even the journal finds no room, its forward form stays until the patches are undone.
-            if (patched == 0 && std::ranges::none_of(m_entries, &Entry::Placed)) {
+            if (m_patches.empty() && std::ranges::none_of(m_entries, &Entry::Placed)) {
                 Step();
                 QFile::remove(m_journal);
             }
         }
         RollBack();
-        UndoPatches({m_patches.begin(), m_patches.begin() + std::ptrdiff_t(patched)});
+        // A file that failed may have taken some of its patches; undoing one that was never written changes nothing.
+        UndoPatches(m_patches);
         m_patches.clear();
         for (const Entry& entry : std::exchange(m_entries, {}))
             Discard(entry.Staged);

@@ -27,6 +27,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace kelo {
 namespace {
 
@@ -93,15 +96,84 @@ qint64 KeyOf(const GcsdEntry& entry)
     return StructureKey(entry.Volume, entry.SpaceGroup, entry.AtomCount, entry.CellAtoms);
 }
 
+/// The label of a structure file: what comes before its first "_", in one case.
+QString LabelOf(const QString& name)
+{
+    const qsizetype cut = name.indexOf(u'_');
+    return cut > 0 ? name.left(cut).toCaseFolded() : QString();
+}
+
+/// When a folder was last changed, to the nanosecond; nothing when it cannot be read.
+std::optional<std::pair<qint64, qint64>> ChangeTimeOf(const QString& folder)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair{qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec)};
+}
+
+/// The structure files of the folder that a structure is last added to, by label, so that adding to a folder of ten
+/// thousand does not look through all of them each time. The folder is looked through again whenever its change time
+/// is not the one that this program's last add left; another program's file put there within the same tick of the
+/// file system's clock is seen only at the next look.
+struct LabelledFiles {
+    QString Folder;
+    std::optional<std::pair<qint64, qint64>> Changed;
+    QHash<QString, QStringList> Names;
+
+    void Read(const QString& folder)
+    {
+        Folder = folder;
+        Changed = ChangeTimeOf(folder);
+        Names.clear();
+        DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+        if (!dir)
+            return;
+        while (const dirent* entry = ::readdir(dir))
+            if (const QString name = QFile::decodeName(entry->d_name); !LabelOf(name).isEmpty())
+                Names[LabelOf(name)] << name;
+        ::closedir(dir);
+    }
+
+    /// The files whose names begin with the label and "_", in any case. `mayRelyOnKnown` for a number that no
+    /// other running copy can have given a file since this one last looked: a new one, higher than any other's.
+    QStringList Of(const QString& folder, const QString& label, bool mayRelyOnKnown)
+    {
+        if (!mayRelyOnKnown || folder != Folder || !Changed || ChangeTimeOf(folder) != Changed)
+            Read(folder);
+        QStringList names;
+        for (const QString& name : Names.value(label.toCaseFolded()))
+            if (QFileInfo(folder + name).isFile())
+                names << name;
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    }
+
+    /// After an add of this program's own changed the folder.
+    void Replaced(const QString& folder, const QString& label, const QString& name)
+    {
+        if (folder != Folder)
+            return;
+        Names[label.toCaseFolded()] = QStringList{name};
+        Changed = ChangeTimeOf(folder);
+    }
+};
+
+LabelledFiles& KnownStructFiles()
+{
+    static LabelledFiles known;
+    return known;
+}
+
 /// Stages the structure file of a number in the swap, in place of every file of its label.
 QString StageStructFile(FileSwap& swap, const QString& gcsdPath, int number, Structure structure,
-                        const GcsdTexts& texts)
+                        const GcsdTexts& texts, bool newNumber)
 {
     const QString folder = CSDStructFolder(gcsdPath);
     MakeFolder(folder);
     const QString label = CSDNumberLabel(gcsdPath, number);
     // One look through the folder finds the files of the label, and the spelling of one of the same name.
-    const QStringList old = ListFiles(folder, label + "_*.*");
+    const QStringList old = KnownStructFiles().Of(folder, label, newNumber);
     QString target = folder + CSDStructFileName(label, texts.PhaseId, texts.Formula);
     for (const QString& name : old)
         if (name.compare(FilePart(target), Qt::CaseInsensitive) == 0)
@@ -446,8 +518,10 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
         result.Number = writer.LastNumber();
     }
     writer.Close();
-    const QString structFile = StageStructFile(swap, gcsdPath, result.Number, structure, texts);
+    const QString structFile = StageStructFile(swap, gcsdPath, result.Number, structure, texts, !replace);
     swap.Commit();
+    KnownStructFiles().Replaced(CSDStructFolder(gcsdPath), CSDNumberLabel(gcsdPath, result.Number),
+                                FilePart(structFile));
 
     QString event = GetResText(replace ? Str::Update : Str::Add).remove(u'&') +
                     SpInBrackets(CSDNumberLabel(gcsdPath, result.Number)) + " " + texts.PhaseId;

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <gmock/gmock.h>
 
 #include <functional>
@@ -84,6 +85,14 @@ TEST_F(GcsdStore, AddsAStructureWithItsFileAndRefusesItAgain)
     EXPECT_EQ(ReadGcsdStructure(path, entries[3]).Texts.Note, "as in [salt.cif]");
     EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(),
                 testing::EndsWith("Add [GCS1003] Noted [Na Cl][salt.cif]"));
+
+    // Every other file of the new number's label goes, such as one that a compaction retired before a renumbering
+    // gave out lower numbers, or one put there by hand (after the folder's clock has moved on).
+    QThread::msleep(50);
+    SaveBytes(CSDStructFolder(path) + "GCS1004_retired.del", "old");
+    SaveBytes(CSDStructFolder(path) + "gcs1004_by hand.csf", "old");
+    AddCSDPhase(path, Salt(5.2F), {"Next", "Na Cl"});
+    EXPECT_THAT(ListFiles(CSDStructFolder(path), "GCS1004_*"), testing::ElementsAre("GCS1004_Next - Na Cl.csf"));
 
     StructRec header;
     EXPECT_EQ(AddedStructureLabel(header, "/x/y/quartz.cif"), "quartz.cif");
