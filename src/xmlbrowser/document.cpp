@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -55,6 +53,51 @@ auto* TrailingText(Node& node)
             found = &child;
     }
     return found;
+}
+
+/// An element's start tag without its closing ">": on one line, or with one attribute to a line when it would make a
+/// line too long to read, or to lay out quickly.
+QString ReadableStartTag(const XmlNode& node, const QString& indent)
+{
+    constexpr qsizetype LongestLine = 1000;
+    QString tag = Markup(XmlNode{node.Name, {}, node.Attributes}, XmlLayout::Dropped);
+    tag.chop(2); // "/>"
+    if (tag.size() <= LongestLine)
+        return tag;
+    tag = '<' + node.Name;
+    const qsizetype nameEnd = node.Name.size() + 2; // "<" and the blank
+    for (const XmlAttribute& attribute : node.Attributes) {
+        QString one = Markup(XmlNode{node.Name, {}, {attribute}}, XmlLayout::Dropped);
+        tag += '\n' + indent + "    " + one.mid(nameEnd, one.size() - nameEnd - 2);
+    }
+    return tag;
+}
+
+/// One element to a line, indented by depth; an element with text of its own keeps its content on that line.
+void AppendReadable(QString& out, const XmlNode& node, int depth)
+{
+    constexpr int Indent = 4;
+    const QString indent(depth * Indent, ' ');
+    if (node.Name == XmlNode::SpaceName)
+        return;
+    if (!IsElement(node)) {
+        out += indent + Markup(node, XmlLayout::Dropped) + '\n';
+        return;
+    }
+    const QString start = ReadableStartTag(node, indent);
+    const bool oneLine =
+        !node.Text.isEmpty() || HasInlineText(node) ||
+        std::ranges::all_of(node.Children, [](const XmlNode& child) { return child.Name == XmlNode::SpaceName; });
+    if (oneLine) {
+        // The content as the markup has it, behind the start tag.
+        XmlNode content{node.Name, node.Text, {}, node.Children};
+        out += indent + start + Markup(content, XmlLayout::Dropped).mid(node.Name.size() + 1) + '\n';
+        return;
+    }
+    out += indent + start + ">\n";
+    for (const XmlNode& child : node.Children)
+        AppendReadable(out, child, depth + 1);
+    out += indent + "</" + node.Name + ">\n";
 }
 
 void AddRows(TreeRows& tree, XmlNode& node, XmlNode* parent, int level)
@@ -237,17 +280,9 @@ QString CommentOf(const XmlNode& node)
 
 QString ReadableMarkup(const XmlNode& node)
 {
-    const QString markup = Markup(node, XmlLayout::Dropped);
-    QXmlStreamReader reader(markup);
     QString readable;
-    QXmlStreamWriter writer(&readable);
-    writer.setAutoFormatting(true);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartDocument() && !reader.isEndDocument())
-            writer.writeCurrentToken(reader);
-    }
-    return reader.hasError() ? markup : readable.trimmed();
+    AppendReadable(readable, node, 0);
+    return readable.trimmed();
 }
 
 TreeRows ListTree(XmlNode& root)

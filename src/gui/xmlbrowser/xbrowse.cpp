@@ -98,10 +98,15 @@ public:
                 files << line.trimmed();
         return files;
     }
-    void SetRecentFiles(const QStringList& files, const QString& /*current*/) override
+    /// The document shown now first, then the others, as the stand-alone program stores them.
+    void SetRecentFiles(const QStringList& files, const QString& current) override
     {
+        QStringList inUse = current.isEmpty() ? QStringList() : QStringList{current};
+        for (const QString& file : files)
+            if (file != current)
+                inUse << file;
         try {
-            SaveLines(ProgFileName("xmf"), files.mid(0, MostRecentDocuments));
+            SaveLines(ProgFileName("xmf"), inUse.mid(0, MostRecentDocuments));
         } catch (const Error&) { // the list is a convenience; the next start simply lacks it
         }
     }

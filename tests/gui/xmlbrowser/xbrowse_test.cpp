@@ -1,4 +1,5 @@
 #include "engine/core/commands/later.h"
+#include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/model/prefs.h"
 #include "engine/model/structure.h"
@@ -8,6 +9,7 @@
 #include "engine/xmlfiles/document.h"
 #include "platform/files.h"
 #include "platform/places.h"
+#include "platform/textfile.h"
 #include "platform/xmlmarkup.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -637,6 +639,12 @@ TEST(XmlBrowser, OpensAnElementOfAHundredThousandAttributesWithinASecond)
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(Tree().topLevelItemCount(), 1);
     EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
+
+    clock.restart();
+    Click("XmlView");
+    EXPECT_LT(clock.elapsed(), 1000);
+    // A start tag too long for one line has one attribute to a line.
+    EXPECT_TRUE(TextOf("ViewBox").startsWith("<QLV\n    a0=\"0\"\n    a1=\"1\"\n"));
 }
 
 TEST(XmlBrowser, AHintWiderThanItsPanelGivesWayInItsMiddleAndShowsWholeAsItsTip)
@@ -653,6 +661,21 @@ TEST(XmlBrowser, AHintWiderThanItsPanelGivesWayInItsMiddleAndShowsWholeAsItsTip)
     QApplication::sendEvent(&hint, &tip);
     EXPECT_EQ(QToolTip::text(), whole);
     QToolTip::hideText();
+}
+
+TEST(XmlBrowser, TheRecentDocumentsAreKeptInTheOrderOfTheirUse)
+{
+    const QString first = WriteScratch("first.xml", "<r><a>1</a></r>");
+    const QString second = WriteScratch("second.xml", "<r><b>2</b></r>");
+    const auto stored = [] { return ReadLines(ProgFileName("xmf")); };
+    Command::BrowseXmlFile(first);
+    Command::BrowseXmlFile(second);
+    Settle();
+    EXPECT_EQ(stored(), (QStringList{second, first}));
+    Command::BrowseXmlFile(first);
+    Settle();
+    EXPECT_EQ(stored(), (QStringList{first, second}));
+    EXPECT_EQ(Find<QComboBox>("fList").currentText(), first);
 }
 
 TEST(XmlBrowser, AClosingDuringTheBuildOfALargeTreeEndsTheBuildAndNotTheWindow)
