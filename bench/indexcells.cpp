@@ -1,14 +1,21 @@
 // Indexes patterns of known cells. For each case of a table laid out as the indexing data's truth.tsv, it prints the
 // rank of the first hit whose reduced cell is the published one (0 when none is), that hit's M(20) and the count of the
 // first twenty lines that it leaves unindexed, the first hit and the seconds that the run took. A case without a peak
-// list has its pattern searched for peaks first.
+// list has its pattern searched for peaks first. A table laid out as the patterns' cases.tsv gives its single-phase
+// patterns, each with the system and cell of its phase in the reference table; their peaks are found as a user finds
+// them, K-alpha-2 stripped where the pattern holds it.
 
 #include "cases.h"
+#include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
 #include "engine/model/anodes.h"
+#include "engine/model/background.h"
 #include "engine/model/calibration.h"
+#include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/reflections.h"
@@ -23,6 +30,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <numbers>
 
 namespace kelo {
@@ -39,6 +47,7 @@ struct BenchOptions {
     QString PeakFolder; // where the peak lists that were used are written as d-spacings
     float Sigmas = 0;   // of the peak search; 0 for the default
     float Cutoff = 0;   // percent of the largest area; 0 for the default
+    QString References; // the reference table that names the cells of a table of patterns
 };
 
 BenchOptions ParseOptions(const QStringList& arguments)
@@ -61,6 +70,7 @@ BenchOptions ParseOptions(const QStringList& arguments)
         options.Sigmas = float(Val(v));
     if (const QString v = value("--cutoff"); !v.isEmpty())
         options.Cutoff = float(Val(v));
+    options.References = value("--references");
     return options;
 }
 
@@ -156,102 +166,207 @@ void WritePeaks(const QString& path)
     SaveLines(path, lines);
 }
 
-int IndexCases(const QStringList& arguments)
+/// One pattern or peak list of a known cell.
+struct KnownCell {
+    QString Name;
+    QString Pattern; // the path of an X-Y file, or empty
+    QString Peaks;   // the path of a peak list, or empty
+    double Wavelength = 0;
+    bool Doublet = false; // the pattern holds K-alpha-2
+    QString Symmetry;
+    CellConstants Truth{};
+};
+
+CellConstants CellOfWords(const QString& text)
 {
-    if (arguments.isEmpty())
-        throw Error(ErrorNumber::InvalidArgument, "index-cells needs the table of cases");
-    const BenchOptions options = ParseOptions(arguments);
-    const QString folder = QFileInfo(arguments[0]).absolutePath() + '/';
-    const QStringList rows = ReadLines(arguments[0]);
-    if (rows.isEmpty())
-        throw Error(ErrorNumber::InvalidArgument, "no cases in " + arguments[0]);
-    const QStringList columns = rows[0].split(u'\t');
-    std::printf("case\trank\tM20\tunindexed\tfirst hit\tseconds\tlines\n");
-    int right = 0;
-    int cases = 0;
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    CellConstants cell{};
+    for (int i = 0; i < 6; ++i)
+        cell[std::size_t(i)] = Val(words.value(i));
+    return cell;
+}
+
+/// The rows of a table laid out as the indexing data's truth.tsv.
+std::vector<KnownCell> TruthCases(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath() + '/';
+    const QStringList rows = ReadLines(path);
+    const QStringList columns = rows.value(0).split(u'\t');
+    std::vector<KnownCell> cases;
     for (const QString& row : rows.mid(1)) {
         const QStringList fields = row.split(u'\t');
         const auto field = [&](const char* name) { return fields.value(columns.indexOf(name)); };
         if (fields.size() < 5)
             continue;
-        const double wavelength = Val(field("wavelength"));
-        SetRadiation(wavelength, false);
         const QString pattern = field("pattern");
         const QString peaks = field("peaks");
-        if (!pattern.isEmpty())
-            LoadPattern(folder + pattern);
-        if (!peaks.isEmpty()) {
-            ReadPeaks(folder + peaks);
-        } else {
-            PeakList.Clear();
-            PeakHeaderRec search = PeakHeader;
-            if (options.Sigmas > 0)
-                search.Sigmas = options.Sigmas;
-            if (options.Cutoff > 0)
-                search.Cutoff = options.Cutoff;
-            for (const PeakRec& peak : PeakSearch(search))
-                PeakList.Add(peak);
-        }
-        if (pattern.isEmpty()) {
-            CurrentScan = {};
-            CurrentScan.StartAngle = std::max(1.0F, PeakList[1].TwoTheta - 1);
-            CurrentScan.EndAngle = PeakList.Last().TwoTheta + 1;
-        }
-        const QStringList cellWords = field("cell").split(u' ', Qt::SkipEmptyParts);
-        CellConstants truth{};
-        for (int i = 0; i < 6; ++i)
-            truth[std::size_t(i)] = Val(cellWords.value(i));
-
-        Indexing = {};
-        CalibSet.ReflKind = ReflContent::CellLines;
-        IndexOptions run;
-        run.Cell = Cell;
-        run.Cell.SystemOn = {};
-        const int system = SystemIndex(field("symmetry"));
-        if (system >= 0)
-            run.Cell.SystemOn[std::size_t(system)] = true;
-        run.Cell.Depth = IndexingDepth(std::clamp(options.Depth, 0, 3));
-        run.Cell.MaxCell = options.MaxCell;
-        run.Cell.FomCutoff = 60;
-        run.Cell.ErrWindow = options.Window > 0 ? options.Window
-                             : wavelength > 1.5 ? 0.3F
-                                                : float(SynchrotronWindow * wavelength);
-        CalibSet.ErrorWindow = run.Cell.ErrWindow;
-        // Just above the peak that makes the lines of the run as many as asked for.
-        int lines = 0;
-        run.AngleLimit = PeakList.Last().TwoTheta + 0.02F;
-        for (const PeakRec& peak : PeakList)
-            if (peak.TwoTheta > 1 && ++lines == options.Lines) {
-                run.AngleLimit = peak.TwoTheta + 0.02F;
-                break;
-            }
-        if (!options.PeakFolder.isEmpty())
-            WritePeaks(options.PeakFolder + '/' + QFileInfo(peaks.isEmpty() ? pattern : peaks).completeBaseName() +
-                       ".txt");
-
-        const double ms = Milliseconds([&] { RunIndexing(Indexing, run); });
-        int rank = 0;
-        double m20 = 0;
-        int unindexed = 0;
-        for (int i = 1; i <= Indexing.Hits.Count() && rank == 0; ++i)
-            if (SameLattice(ConstantsOf(Indexing.Hits[i]), truth, 0.01)) {
-                rank = i;
-                m20 = DeWolff(Indexing.Hits[i], unindexed);
-            }
-        ++cases;
-        right += rank >= 1 && rank <= 3 ? 1 : 0;
-        const QString first = Indexing.Hits.Empty() ? QString("-") : CellText(Indexing.Hits[1]);
-        std::printf("%s\t%d\t%.1f\t%d\t%s\t%.2f\t%d\n", qPrintable(peaks.isEmpty() ? pattern : peaks), rank, m20,
-                    unindexed, qPrintable(first), ms / 1000, int(Indexing.Observed.size()));
-        std::fflush(stdout);
+        cases.push_back({.Name = peaks.isEmpty() ? pattern : peaks,
+                         .Pattern = pattern.isEmpty() ? QString() : folder + pattern,
+                         .Peaks = peaks.isEmpty() ? QString() : folder + peaks,
+                         .Wavelength = Val(field("wavelength")),
+                         .Symmetry = field("symmetry"),
+                         .Truth = CellOfWords(field("cell"))});
     }
-    std::printf("right among the first three: %d of %d\n", right, cases);
+    return cases;
+}
+
+/// The single-phase patterns of a table laid out as the patterns' cases.tsv, each with the crystal system and the
+/// cell of the first entry of that name in the reference table.
+std::vector<KnownCell> PatternCases(const QString& path, const QString& references)
+{
+    const QStringList referenceRows = ReadLines(references);
+    const QStringList referenceColumns = referenceRows.value(0).split(u'\t');
+    std::map<QString, QStringList> phases;
+    for (const QString& row : referenceRows.mid(1)) {
+        const QStringList fields = row.split(u'\t');
+        phases.try_emplace(fields.value(referenceColumns.indexOf("name")).toLower(), fields);
+    }
+    const QString folder = QFileInfo(path).absolutePath() + '/';
+    const QStringList rows = ReadLines(path);
+    const QStringList columns = rows.value(0).split(u'\t');
+    std::vector<KnownCell> cases;
+    for (const QString& row : rows.mid(1)) {
+        const QStringList fields = row.split(u'\t');
+        const auto field = [&](const char* name) { return fields.value(columns.indexOf(name)); };
+        const QString phase = field("phases");
+        if (phase.isEmpty() || phase.contains(u';'))
+            continue;
+        const auto reference = phases.find(phase.toLower());
+        if (reference == phases.end()) {
+            std::printf("%s\t-\tno reference named %s\n", qPrintable(field("file")), qPrintable(phase));
+            continue;
+        }
+        const auto column = [&](const char* name) { return reference->second.value(referenceColumns.indexOf(name)); };
+        cases.push_back({.Name = field("file"),
+                         .Pattern = folder + field("file"),
+                         .Wavelength = Val(field("wavelength")),
+                         .Doublet = field("doublet") == "1",
+                         .Symmetry = column("system"),
+                         .Truth = CellOfWords(column("cell"))});
+    }
+    return cases;
+}
+
+/// The peaks of the current pattern as a user finds them: the background removed, and K-alpha-2 with it where the
+/// pattern holds it or where the peaks come in its doublets.
+void FindPeaksOfPattern(const BenchOptions& options)
+{
+    PeakHeader.Cutoff = options.Cutoff > 0 ? options.Cutoff : 1;
+    if (options.Sigmas > 0)
+        PeakHeader.Sigmas = options.Sigmas;
+    BackSet.StripKa2 = true;
+    if (SampleBackground(Sampling::Quiet))
+        RemoveBackground();
+    PeakFind(false);
+    if (PeaksComeInTwins(CurrentScan.EndAngle)) {
+        Ka2Present = true;
+        if (StripKa2Only())
+            PeakFind(false);
+    }
+}
+
+/// Indexes one case and prints its row; returns the rank of the first hit with the published lattice, 0 for none.
+int IndexCase(const KnownCell& known, const BenchOptions& options)
+{
+    SetRadiation(known.Wavelength, known.Doublet);
+    if (!known.Pattern.isEmpty())
+        LoadPattern(known.Pattern);
+    if (!known.Peaks.isEmpty()) {
+        ReadPeaks(known.Peaks);
+    } else if (known.Doublet) {
+        FindPeaksOfPattern(options);
+    } else {
+        PeakList.Clear();
+        PeakHeaderRec search = PeakHeader;
+        if (options.Sigmas > 0)
+            search.Sigmas = options.Sigmas;
+        if (options.Cutoff > 0)
+            search.Cutoff = options.Cutoff;
+        for (const PeakRec& peak : PeakSearch(search))
+            PeakList.Add(peak);
+        if (PeaksComeInTwins(CurrentScan.EndAngle))
+            FindPeaksOfPattern(options);
+    }
+    if (PeakList.Empty()) {
+        std::printf("%s\t0\t0.0\t0\t-\t0.00\t0\n", qPrintable(known.Name));
+        return 0;
+    }
+    if (known.Pattern.isEmpty()) {
+        CurrentScan = {};
+        CurrentScan.StartAngle = std::max(1.0F, PeakList[1].TwoTheta - 1);
+        CurrentScan.EndAngle = PeakList.Last().TwoTheta + 1;
+    }
+
+    Indexing = {};
+    CalibSet.ReflKind = ReflContent::CellLines;
+    IndexOptions run;
+    run.Cell = Cell;
+    run.Cell.SystemOn = {};
+    const int system = SystemIndex(known.Symmetry);
+    if (system >= 0)
+        run.Cell.SystemOn[std::size_t(system)] = true;
+    run.Cell.Depth = IndexingDepth(std::clamp(options.Depth, 0, 3));
+    run.Cell.MaxCell = options.MaxCell;
+    run.Cell.FomCutoff = 60;
+    run.Cell.ErrWindow = options.Window > 0       ? options.Window
+                         : known.Wavelength > 1.5 ? 0.3F
+                                                  : float(SynchrotronWindow * known.Wavelength);
+    CalibSet.ErrorWindow = run.Cell.ErrWindow;
+    // Just above the peak that makes the lines of the run as many as asked for.
+    int lines = 0;
+    run.AngleLimit = PeakList.Last().TwoTheta + 0.02F;
+    for (const PeakRec& peak : PeakList)
+        if (peak.TwoTheta > 1 && ++lines == options.Lines) {
+            run.AngleLimit = peak.TwoTheta + 0.02F;
+            break;
+        }
+    if (!options.PeakFolder.isEmpty())
+        WritePeaks(options.PeakFolder + '/' + QFileInfo(known.Name).completeBaseName() + ".txt");
+
+    const double ms = Milliseconds([&] { RunIndexing(Indexing, run); });
+    int rank = 0;
+    double m20 = 0;
+    int unindexed = 0;
+    for (int i = 1; i <= Indexing.Hits.Count() && rank == 0; ++i)
+        if (SameLattice(ConstantsOf(Indexing.Hits[i]), known.Truth, 0.01)) {
+            rank = i;
+            m20 = DeWolff(Indexing.Hits[i], unindexed);
+        }
+    const QString first = Indexing.Hits.Empty() ? QString("-") : CellText(Indexing.Hits[1]);
+    std::printf("%s\t%d\t%.1f\t%d\t%s\t%.2f\t%d\n", qPrintable(known.Name), rank, m20, unindexed, qPrintable(first),
+                ms / 1000, int(Indexing.Observed.size()));
+    std::fflush(stdout);
+    return rank;
+}
+
+int IndexCases(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        throw Error(ErrorNumber::InvalidArgument, "index-cells needs the table of cases");
+    const BenchOptions options = ParseOptions(arguments);
+    const QStringList header = ReadLines(arguments[0]).value(0).split(u'\t');
+    // The patterns' table names its cells by the phases of the reference table beside it.
+    const bool patterns = header.contains("phases");
+    const QString references = options.References.isEmpty()
+                                   ? QFileInfo(arguments[0]).absolutePath() + "/../references.tsv"
+                                   : options.References;
+    const std::vector<KnownCell> cases = patterns ? PatternCases(arguments[0], references) : TruthCases(arguments[0]);
+    if (cases.empty())
+        throw Error(ErrorNumber::InvalidArgument, "no cases in " + arguments[0]);
+    std::printf("case\trank\tM20\tunindexed\tfirst hit\tseconds\tlines\n");
+    int right = 0;
+    for (const KnownCell& known : cases) {
+        const int rank = IndexCase(known, options);
+        right += rank >= 1 && rank <= 3 ? 1 : 0;
+    }
+    std::printf("right among the first three: %d of %zu\n", right, cases.size());
     return 0;
 }
 
 const Verb verb{
     "index-cells",
-    "TRUTH.tsv [--depth 0-3] [--maxcell N] [--lines N] [--window DEG] [--sigmas S] [--cutoff PCT] [--peaks-out DIR]",
+    "TRUTH.tsv|CASES.tsv [--depth 0-3] [--maxcell N] [--lines N] [--window DEG] [--sigmas S] [--cutoff PCT] "
+    "[--peaks-out DIR] [--references REFERENCES.tsv]",
     IndexCases};
 
 } // namespace

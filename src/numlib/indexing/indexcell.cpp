@@ -154,7 +154,10 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     Search so = s;
     const int obliqueTrials = std::min(int(request.Trials.size()), trials + trials / 2);
     so.Trials.assign(request.Trials.begin(), request.Trials.begin() + obliqueTrials);
-    s.Bases = BaseSets(s.Unknowns, s.Width, int(s.Q.size()));
+    // A line of something else among the first ones leaves no base set without it unless the sets reach past it:
+    // where few unknowns make the sets cheap, they reach two lines further, and one for monoclinic cells.
+    const int reach = s.Unknowns <= 3 ? 2 : s.Unknowns == 4 ? 1 : 0;
+    s.Bases = BaseSets(s.Unknowns, s.Width + reach, int(s.Q.size()));
     // The zones, and the figures of all lattices, allow as many spurious lines as the depth.
     Search sz = s;
     sz.AllowedMisses = control.Depth >= IndexingDepth::Extensive ? 2 : 1;
@@ -197,7 +200,10 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     for (const std::optional<Candidate>& candidate : evaluated)
         if (candidate && candidate->Cell.Fom < cutoff)
             KeepBest(kept, *candidate);
-    std::ranges::sort(kept, Better);
+    // Those that the run would keep first: the lowest fm, and of equal fm the best figure of the search.
+    std::ranges::sort(kept, [](const Candidate& x, const Candidate& y) {
+        return x.Cell.Fom != y.Cell.Fom ? x.Cell.Fom < y.Cell.Fom : Better(x, y);
+    });
     if (int(kept.size()) > MostReported)
         kept.resize(MostReported);
 

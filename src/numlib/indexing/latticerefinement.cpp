@@ -22,11 +22,12 @@ double ZeroSlope(const Search& s, std::size_t i)
     return 2 * line.DStar * std::cos(theta) / s.Request.Wavelength * Radian;
 }
 
-/// The number of observed lines that the form cannot index, counted up to one more than `allowed`.
-int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed, std::span<const int> exact = {})
+/// The number of the first `lines` observed lines that the form cannot index, counted up to one more than `allowed`.
+int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed, std::span<const int> exact,
+           std::size_t lines)
 {
     int misses = 0;
-    for (std::size_t i = 0; i < s.Q.size(); ++i) {
+    for (std::size_t i = 0; i < lines; ++i) {
         // The lines that the form was solved from are met by it.
         if (std::ranges::find(exact, int(i)) != exact.end())
             continue;
@@ -36,9 +37,9 @@ int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed
     return misses;
 }
 
-/// Least squares of the form, and of the zero offset, against the lines that it indexes. None when more than `allowed`
-/// lines lie outside `widen` times their window.
-std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZero, int allowed)
+/// Least squares of the form, and of the zero offset, against those of the first `lines` lines that it indexes. None
+/// when more than `allowed` of them lie outside `widen` times their window.
+std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZero, int allowed, std::size_t lines)
 {
     const int n = s.Unknowns + (withZero ? 1 : 0);
     std::array<double, 49> normal{};
@@ -46,7 +47,7 @@ std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZ
     std::array<double, 7> row{};
     int used = 0;
     int misses = 0;
-    for (std::size_t i = 0; i < s.Q.size(); ++i) {
+    for (std::size_t i = 0; i < lines; ++i) {
         const double q = CorrectedQ(s, i, fit.Zero);
         const std::optional<Miller> m =
             s.Line(i).Fixed ? std::optional(s.Line(i).FixedHkl) : fit.Form.Nearest(q, widen * s.Tolerance[i]);
@@ -89,20 +90,32 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     // solution that misses more lines than the search allows is dropped before it is refined, and a refined one that
     // misses more than the result may is dropped at once.
     constexpr std::array<double, 4> Widening{2.0, 1.5, 1.2, 1.0};
-    const int allowed = s.AllowedMisses + int(s.Q.size()) / 10;
-    if (Misses(s, start, Widening[0], allowed, base) > allowed)
-        return std::nullopt;
+    const std::size_t count = s.Q.size();
+    const int allowed = s.AllowedMisses + int(count) / 10;
+    const bool seekZero = s.Request.Wavelength > 0 && int(count) >= s.Unknowns + 4;
+    const auto refine = [&](Fit& fit, double widen, bool zero, std::size_t lines) {
+        std::optional<Fit> next = seekZero && zero ? RefineForm(s, fit, widen, true, allowed, lines) : std::nullopt;
+        if (!next)
+            next = RefineForm(s, fit, widen, false, allowed, lines);
+        if (next)
+            fit = *next;
+        return next.has_value();
+    };
+    // The zero offset only once the form stands.
+    const auto develop = [&](Fit& fit, bool stands) {
+        return std::ranges::all_of(
+            Widening, [&](double widen) { return refine(fit, widen, stands || widen < Widening[0], count); });
+    };
     Fit fit{start, 0};
-    const bool seekZero = s.Request.Wavelength > 0 && int(s.Q.size()) >= s.Unknowns + 4;
-    for (const double widen : Widening) {
-        // The zero offset only once the form stands.
-        std::optional<Fit> next =
-            seekZero && widen < Widening[0] ? RefineForm(s, fit, widen, true, allowed) : std::nullopt;
-        if (!next)
-            next = RefineForm(s, fit, widen, false, allowed);
-        if (!next)
+    if (Misses(s, start, Widening[0], s.AllowedMisses, base, count) > s.AllowedMisses || !develop(fit, false)) {
+        // A form solved from a few low lines errs more the higher a line lies, the more so with a zero offset: one
+        // that the lines do not take is refined against the lower half of them first, and then taken to them all.
+        const std::size_t lower = std::max(std::size_t(s.Unknowns) + 4, count / 2);
+        fit = {start, 0};
+        if (lower >= count || Misses(s, start, Widening[0], allowed, base, lower) > allowed ||
+            !refine(fit, Widening[0], true, lower) || Misses(s, fit.Form, Widening[0], allowed, {}, count) > allowed ||
+            !develop(fit, true))
             return std::nullopt;
-        fit = *next;
     }
 
     // Lines indexed, and their errors; the reflections up to the last line go by the volume.
