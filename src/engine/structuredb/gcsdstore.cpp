@@ -377,14 +377,21 @@ void RenameGcsd(const QString& gcsdPath, const QString& newPath)
         QDir().rename(oldFolder, newFolder);
 }
 
-void DeleteGcsd(const QString& gcsdPath)
+QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash)
 {
     const GcsdLock lock(gcsdPath);
+    QStringList trashed;
     for (const GcsdPart kind : AllParts) {
         QFile part(PartPath(gcsdPath, kind));
-        if (part.exists() && !part.remove())
+        if (!part.exists())
+            continue;
+        // A system without a trash has the part deleted for good, as the user asked.
+        if (QString inTrash; toTrash && QFile::moveToTrash(part.fileName(), &inTrash))
+            trashed << inTrash;
+        else if (!part.remove())
             ThrowFileError(part, part.fileName());
     }
+    return trashed;
 }
 
 QStringList OtherGcsdFiles(const QString& gcsdPath)

@@ -79,8 +79,9 @@ QString AddedStructureLabel(const StructRec& header, const QString& file);
 /// their new names.
 void RenameGcsd(const QString& gcsdPath, const QString& newPath);
 
-/// Deletes the four parts; the log and the structure folder stay. Throws Error.
-void DeleteGcsd(const QString& gcsdPath);
+/// Deletes the four parts, with `toTrash` into the desktop's trash where it has one; the log and the structure folder
+/// stay. Returns where the parts are in the trash. Throws Error.
+QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash = false);
 
 /// Marks a record deleted or present again. Throws Error.
 void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted);

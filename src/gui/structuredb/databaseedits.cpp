@@ -4,6 +4,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/status.h"
+#include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/structuredb/gcsdlist.h"
@@ -49,10 +50,11 @@ void xCData::DeleteDatabase()
     const int count = DatabaseCount();
     if (count < 0 || (m_files.size() == 1 && count == 0))
         return;
-    if (count != 0 && (IsSpecialCSD(CurrentGcsd()) || !ConfirmDelete(CurrentGcsd())))
+    if (count != 0 && (IsSpecialCSD(CurrentGcsd()) || !ConfirmDelete(RefDbPaths.GcsdFile)))
         return;
     m_noticeChanged = false;
-    DeleteGcsd(CurrentGcsd());
+    // An empty database goes at once; one that holds structures, to the trash when the preferences say so.
+    DeleteGcsd(CurrentGcsd(), count != 0 && Prefs.UseRecycleBin);
     RefDbPaths.GcsdFile = "user.csd";
     MakeNamedDatabase();
     ChooseNamed(RefDbPaths.GcsdFile);

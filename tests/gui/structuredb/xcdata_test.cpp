@@ -247,6 +247,58 @@ TEST_F(StructureDatabaseWindow, RenumbersInListOrderAndMergesIntoANewDatabase)
     EXPECT_EQ(ReadGcsdCounts(CsdFile("both.csd"))->LastNumber, 14);
 }
 
+TEST_F(StructureDatabaseWindow, DeletesADatabaseAfterAskingIntoTheTrashButKeepsItsLogAndStructureFiles)
+{
+    CreateGcsd(CsdFile("doomed.csd"), 1);
+    AddCSDPhase(CsdFile("doomed.csd"), Salt(5.0F), {"salt", "Na Cl"});
+    CreateGcsd(CsdFile("empty.csd"), 1);
+    RefDbPaths.GcsdFile = "doomed.csd";
+    Prefs.UseRecycleBin = true;
+    ShowWindow(WindowId::xCData);
+    Settle();
+    const QString structureFile = CSDStructFolder(CsdFile("doomed.csd")) + "GCS1_salt - Na Cl.csf";
+    ASSERT_TRUE(FileExists(structureFile));
+
+    User().Answers = {Answer::Cancel};
+    Click("fErase");
+    Settle();
+    EXPECT_EQ(User().LastMessage(), "Delete [doomed.csd] - Proceed?");
+    EXPECT_TRUE(FileExists(CsdFile("doomed.csd")));
+
+    User().Answers = {Answer::Ok};
+    Click("fErase");
+    Settle();
+    for (const int kind : {1, 2, 3, 4})
+        EXPECT_FALSE(QFileInfo::exists(CSDPartPath(CsdFile("doomed.csd"), kind))) << kind;
+    EXPECT_TRUE(QFileInfo::exists(CSDPartPath(CsdFile("doomed.csd"), 0)));
+    EXPECT_TRUE(FileExists(structureFile));
+    EXPECT_EQ(RefDbPaths.GcsdFile, "user.csd");
+
+    // An empty database goes without a question, and not to the trash.
+    const qsizetype asked = User().Messages.size();
+    RefDbPaths.GcsdFile = "empty.csd";
+    DiscardWindows();
+    ShowWindow(WindowId::xCData);
+    Settle();
+    Click("fErase");
+    Settle();
+    EXPECT_EQ(User().Messages.size(), asked);
+    EXPECT_FALSE(QFileInfo::exists(CsdFile("empty.csd")));
+}
+
+TEST(StructureDatabaseTrash, TakesTheDeletedParts)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    const QString path = CsdFile("trashed.csd");
+    CreateGcsd(path, 1);
+    AddCSDPhase(path, Salt(5.0F), {"salt", "Na Cl"});
+    const QByteArray directory = ReadBytes(path);
+    const QStringList trashed = DeleteGcsd(path, true);
+    ASSERT_EQ(trashed.size(), 4);
+    EXPECT_EQ(ReadBytes(trashed[0]), directory);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 TEST_F(StructureDatabaseWindow, DatabasesOfMoreThan9999StructuresTogetherAreNotMerged)
 {
     {
