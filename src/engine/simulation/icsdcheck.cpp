@@ -4,6 +4,7 @@
 #include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
+#include "engine/refdb/index/cardindex.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/services/work/workstate.h"
 #include "engine/simulation/overlayphases.h"
@@ -31,17 +32,36 @@ constexpr float GridStart = 0.5F;
 constexpr int FullScale = 100000;
 constexpr int FewestPoints = 100; // for an agreement worth logging
 
-/// The calculated patterns of the ICSD that the reference databases hold, by collection code.
+/// The reference databases that hold patterns calculated from the ICSD: the program's own, and those of the kinds
+/// that the reference files give such patterns.
+std::vector<int> IcsdPatternDatabases()
+{
+    std::vector<int> found;
+    if (const std::optional<int> own = FindDB(IcsdAllName({})); own && RefDB[*own].Count > 0)
+        found.push_back(*own);
+    for (int db = 0; db < int(RefDB.size()); ++db) {
+        const int kind = RefDB[db].Kind;
+        if (RefDB[db].Count > 0 &&
+            (kind == DbKind::IcsdPatterns || kind == DbKind::IcsdMinerals || kind == DbKind::RdbIcsdPatterns ||
+             kind == DbKind::RdbIcsdMinerals) &&
+            std::ranges::find(found, db) == found.end())
+            found.push_back(db);
+    }
+    return found;
+}
+
+/// The calculated patterns of the ICSD that the reference databases hold, by collection code; the first found of a
+/// code stands.
 std::map<int, CardEntry> IcsdPatternCards()
 {
     std::map<int, CardEntry> cards;
-    const std::optional<int> db = FindDB(IcsdAllName({}));
-    if (!db)
-        return cards;
-    for (int k = 0; k < RefDB[*db].Count; ++k) {
-        CardEntry card{.Id = IcsdPatternId(k), .Db = RefDB[*db].Name};
-        if (ReadCard(card, IfAbsent::Silent) && card.Id.Flags > 0)
-            cards.emplace(card.Id.Flags, card);
+    for (const int db : IcsdPatternDatabases()) {
+        const std::shared_ptr<const CardIndex> index = OpenIndex(db);
+        for (int record = 0; index && record < index->Count(); ++record) {
+            CardEntry card{.Id = index->Id(record), .Db = RefDB[db].Name};
+            if (card.Id.HasStructure() && !cards.contains(card.Id.Flags) && ReadCard(card, IfAbsent::Silent))
+                cards.emplace(card.Id.Flags, card);
+        }
     }
     return cards;
 }
@@ -70,7 +90,7 @@ IcsdAgreement AgreementOf(const CardEntry& card, const Structure& structure, con
 
 bool HasIcsdPatterns()
 {
-    return FindDB(IcsdAllName({})).has_value();
+    return !IcsdPatternDatabases().empty();
 }
 
 IcsdCheckResult CheckIcsdPatterns(const IcsdConversion& c)

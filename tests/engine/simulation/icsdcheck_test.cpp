@@ -1,10 +1,14 @@
+#include "engine/core/settings/databasepaths.h"
 #include "engine/model/refdatabases.h"
 #include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/refdb/databases.h"
+#include "engine/refdb/index/cardindex.h"
+#include "engine/refdb/index/indexwriter.h"
 #include "engine/simulation/icsdcheck.h"
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/icsd/icsdlog.h"
 #include "engine/structures/scattering.h"
+#include "platform/safesave.h"
 #include "platform/textfile.h"
 #include "support/engine/smallicsd.h"
 #include "support/killedswap.h"
@@ -82,6 +86,38 @@ TEST(IcsdCheck, ComparesEachCalculatedPatternAndWritesOnlyItsLog)
     EXPECT_TRUE(CheckIcsdPatterns(c).Stopped);
     CloseIcsd();
     EXPECT_TRUE(LoggedAgreements().empty());
+}
+
+TEST(IcsdCheck, FindsItsPatternsInTheReferenceFilesOfCalculatedIcsdPatternsToo)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    IcsdConversion c = SmallIcsdConversion();
+    RefDbPaths.CsdFolder = c.Folder;
+    BuildIcsdDatabases(c, true);
+    CloseIcsd();
+    // The same cards in a database of calculated ICSD patterns, and the program's own files gone.
+    const std::optional<int> own = FindDB(IcsdAllName({}));
+    ASSERT_TRUE(own);
+    {
+        const std::shared_ptr<const CardIndex> index = OpenIndex(*own);
+        FileSwap swap;
+        IndexWriter calculated(swap, IndexFolder() + "ICSD-CALC", DbKind::IcsdPatterns);
+        for (int record = 0; record < index->Count(); ++record)
+            calculated.Add(index->Stored(record));
+        calculated.Finish();
+        swap.Commit();
+    }
+    ASSERT_TRUE(KillDBIndex(*own));
+    ASSERT_TRUE(KillDBIndex(*FindDB(IcsdMinName({}))));
+    LoadPDFIndex();
+    ASSERT_FALSE(FindDB(IcsdAllName({})));
+    ASSERT_TRUE(FindDBOfKind(DbKind::IcsdPatterns));
+    EXPECT_TRUE(HasIcsdPatterns());
+
+    const IcsdCheckResult r = CheckIcsdPatterns(c);
+    CloseIcsd();
+    EXPECT_EQ(r.Compared, 2);
+    EXPECT_EQ(LoggedAgreements().size(), 2U);
 }
 
 } // namespace

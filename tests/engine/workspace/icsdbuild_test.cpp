@@ -1,4 +1,8 @@
+#include "engine/core/messages.h"
 #include "engine/core/settings/databasepaths.h"
+#include "engine/model/macros.h"
+#include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
@@ -10,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/siliconoverlay.h"
 #include "support/engine/smallicsd.h"
 #include "support/killedswap.h"
 #include "support/sandbox.h"
@@ -97,7 +102,10 @@ TEST_F(IcsdBuilds, TheReferenceFilesAloneWithTheirOwnSettings)
     CurrentStructure.Header.MinIntensity = 3;
     CurrentStructure.Header.AnomalousCorr = false;
     CurrentStructure.Header.SlitCorr = true;
+    // Nothing may go on showing or searching cards of the files about to be replaced.
+    OverlaySilicon();
     EXPECT_TRUE(Build(IcsdBuild::ReferenceFiles, {Answer::Yes}));
+    EXPECT_EQ(OverlayCount(), 0);
     EXPECT_EQ(User().Messages, QStringList{OxidationQuestion} + ShutdownQuestions);
     EXPECT_FALSE(FileExists(CsdFile("ICSD-ALL.csd"))) << "no compact set is touched";
     EXPECT_EQ(CurrentStructure.Header.TwoThetaTo, 90);
@@ -113,8 +121,20 @@ TEST_F(IcsdBuilds, TheReferenceFilesAloneWithTheirOwnSettings)
     EXPECT_TRUE(ReadText(IcsdLogPath()).contains("Create PDF Index Files from FIZ ICSD for Retrieval and S/M in Kelo"));
 
     // The check reads and compares, and writes only its log.
+    // under the first anode, with no question waiting for the user meanwhile.
     const auto index = FolderFiles(IndexFolder());
-    EXPECT_TRUE(Build(IcsdBuild::Check, {}));
+    PlotState.AnodeIndex = 2;
+    std::vector<bool> attended;
+    User().Messages.clear();
+    EXPECT_TRUE(BuildCSDFromICSD(IcsdBuild::Check, [&attended](double) {
+        attended.push_back(IsInteractive());
+        return true;
+    }));
+    CloseIcsd();
+    EXPECT_EQ(PlotState.AnodeIndex, 0);
+    ASSERT_FALSE(attended.empty());
+    EXPECT_EQ(std::ranges::count(attended, true), 0);
+    EXPECT_EQ(MacroRunning, 0) << "and afterwards they do again";
     EXPECT_EQ(User().Messages, ShutdownQuestions);
     EXPECT_EQ(ReadText(IcsdLogPath()).count("<R%>"), 2);
     EXPECT_EQ(FolderFiles(IndexFolder()), index);

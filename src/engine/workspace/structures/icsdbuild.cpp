@@ -6,9 +6,11 @@
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/shutdown.h"
 #include "engine/model/anodes.h"
+#include "engine/model/macros.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/refdb/databases.h"
 #include "engine/simulation/icsdcheck.h"
@@ -16,10 +18,12 @@
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/icsd/icsdlog.h"
+#include "engine/workspace/clearing.h"
 #include "engine/workspace/strings.h"
 #include "platform/files.h"
 
 #include <QFile>
+#include <QScopedValueRollback>
 #include <QStorageInfo>
 
 namespace kelo {
@@ -66,6 +70,15 @@ void SetReferenceFileSettings(StructRec& h)
     h.AbsorptionCorr = false;
     h.MinIntensity = 0.05F;
     h.AnomalousCorr = true;
+}
+
+/// Before the reference files are made anew, nothing may still show or search their old cards.
+void ReleaseReferenceDatabases()
+{
+    ClearPDF();
+    UnloadHitWindows();
+    RefDbOptions.CurrentRefDB = 0;
+    RefDbOptions.SMMainDb = 0;
 }
 
 /// The first and last lines of a build's log.
@@ -116,11 +129,17 @@ bool BuildCSDFromICSD(IcsdBuild mode, const std::function<bool(double)>& proceed
         SetReferenceFileSettings(CurrentStructure.Header);
         Notify(Changed::Structure);
     }
+    if (patterns)
+        ReleaseReferenceDatabases();
     c.Settings = CurrentStructure.Header;
 
     AskShutdown();
     bool stopped = false;
     if (mode == IcsdBuild::Check) {
+        // The check compares under the first anode, and no question of the run waits for the user.
+        SetAnode(0);
+        c.Source = {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex};
+        const QScopedValueRollback unattended(MacroRunning, std::max(MacroRunning, 1));
         stopped = CheckIcsdPatterns(c).Stopped;
     } else {
         SetReferenceRange(c.Settings);
