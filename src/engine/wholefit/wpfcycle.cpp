@@ -34,6 +34,10 @@ constexpr double EarlyRoundFall = 1e-3;
 constexpr double LastRoundFall = 1e-7;
 constexpr int StalledSteps = 3;
 constexpr int MostRoundIterations = 60;
+// An accepted step that gave more than GoodGain of the fall that the equations foretold lowers the damping, one that
+// gave less than PoorGain raises it.
+constexpr double GoodGain = 0.75;
+constexpr double PoorGain = 0.25;
 constexpr std::size_t MostShapeLimits = 8; // passes of a step beyond one per slot
 
 int AmorphousPoints(const WPFModel& model)
@@ -340,6 +344,20 @@ struct BoundedStep {
     }
 };
 
+/// The fall of the weighted sum of squares that the undamped equations foretell for the shifts: 2 b.x - x.A.x.
+double ForetoldFall(const NormalSums& sums, const std::vector<double>& shifts)
+{
+    const std::size_t n = shifts.size();
+    double fall = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        double ax = 0;
+        for (std::size_t j = 0; j < n; ++j)
+            ax += sums.Matrix[i * n + j] * shifts[j];
+        fall += shifts[i] * (2 * sums.Rhs[i] - ax);
+    }
+    return fall;
+}
+
 void Damp(const NormalSums& from, int level, std::vector<double>& matrix, std::vector<double>& rhs)
 {
     matrix = from.Matrix;
@@ -564,7 +582,7 @@ private:
     bool SolveStep(std::vector<double>& shifts);
     bool RoundDone(double before, double after);
     bool AtMinimum();
-    Next Decide(bool accepted, bool done);
+    Next Decide(bool accepted, double gain, bool done);
     void TakeStep(std::vector<double> applied);
     bool Record(double agreement, bool always, int round);
     void End();
@@ -748,6 +766,15 @@ Refinement::Next Refinement::Iterate()
     }
     // Within a round the points and their weights stay, so the sums of squares compare as the residuals do.
     const bool accepted = ok && trialSquares <= m_squares;
+    // How much of the fall that the equations foretold the step gave: it sets the damping of the next step.
+    double gain = 0;
+    if (accepted) {
+        std::vector<double> taken;
+        for (const int k : state.Active)
+            taken.push_back(m_trial[k] - state.Value[k]);
+        const double foretold = ForetoldFall(m_work, taken);
+        gain = foretold > 0 ? (m_squares - trialSquares) / foretold : 0;
+    }
     std::vector<double> applied;
     if (accepted && m_options.Stepped)
         for (int k : state.Active)
@@ -772,7 +799,7 @@ Refinement::Next Refinement::Iterate()
     } else if (ok && Record(trialAgreement, false, state.CurrentRound)) {
         m_endsAccepted = false;
     }
-    return Decide(accepted, done);
+    return Decide(accepted, gain, done);
 }
 
 /// The saved state, the write-back and the watchers of an accepted step.
@@ -798,14 +825,20 @@ void Refinement::TakeStep(std::vector<double> applied)
     }
 }
 
-/// After a step: the next iteration with less or more damping, the next round, or the end.
-Refinement::Next Refinement::Decide(bool accepted, bool done)
+/// After a step: the next iteration with less or more damping, the next round, or the end. `gain` is the share of
+/// the foretold fall of the sum of squares that an accepted step gave.
+Refinement::Next Refinement::Decide(bool accepted, double gain, bool done)
 {
     WPFState& state = m_state;
     if (!done) {
         if (accepted) {
+            // A step that gave what the equations foretold is followed by a bolder one, a step that gave little of
+            // it by a more cautious one.
             ++m_it;
-            --m_level;
+            if (gain > GoodGain)
+                --m_level;
+            else if (gain < PoorGain && m_level < LastDamping)
+                ++m_level;
             return Next::Iterate;
         }
         if (m_level < LastDamping) {
