@@ -174,6 +174,19 @@ CrcState DocumentCrcState(const XmlNode& root)
     return IsOwnDocument(root) ? CheckXmlCRC(root) : CrcState::Missing;
 }
 
+XmlNode& InsertLaidOut(XmlNode& parent, std::list<XmlNode>::iterator place, XmlNode node)
+{
+    auto& children = parent.Children;
+    if (place != children.end() && place->Name == XmlNode::SpaceName) // behind the line break after an element
+        ++place;
+    const bool laidOut = place != children.begin() && std::prev(place)->Name == XmlNode::SpaceName;
+    const XmlNode space = laidOut ? *std::prev(place) : XmlNode{};
+    const auto added = children.insert(place, std::move(node));
+    if (laidOut)
+        children.insert(std::next(added), space);
+    return *added;
+}
+
 void StampHeader(XmlNode& root, const QString& now)
 {
     const QString& stamp = HeaderNames[6];
@@ -187,7 +200,7 @@ void StampHeader(XmlNode& root, const QString& now)
                 break;
             }
         }
-        element = &*root.Children.insert(place, XmlNode{stamp});
+        element = &InsertLaidOut(root, place, XmlNode{stamp});
     }
     element->Text = now;
 }
@@ -321,7 +334,7 @@ QString CutBranch(XmlNode& parent, const XmlNode& child)
 XmlNode& PasteBranch(XmlNode& parent, const XmlNode* before, const QString& markup)
 {
     XmlNode branch = ParseXml(markup.trimmed().toUtf8(), XmlKeep::Everything);
-    return *parent.Children.insert(before ? PlaceOf(parent, before) : parent.Children.end(), std::move(branch));
+    return InsertLaidOut(parent, before ? PlaceOf(parent, before) : parent.Children.end(), std::move(branch));
 }
 
 bool MoveBefore(XmlNode& parent, const XmlNode& moved, const XmlNode& before)
@@ -408,7 +421,7 @@ void SetDocumentNote(XmlNode& root, const QString& text)
     if (!note) {
         const auto firstOther = std::ranges::find_if(
             root.Children, [](const XmlNode& node) { return IsElement(node) && !HeaderNames.contains(node.Name); });
-        note = &*root.Children.insert(firstOther, XmlNode{HeaderNames[7]});
+        note = &InsertLaidOut(root, firstOther, XmlNode{HeaderNames[7]});
     }
     note->Text = text;
 }

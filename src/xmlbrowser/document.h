@@ -43,6 +43,8 @@ XmlNode LoadXmlDocument(const QString& path, XmlFrame* frame = nullptr);
 bool IsOwnDocument(const XmlNode& root);
 /// The checksum state; a document that is not the program's own counts as missing.
 CrcState DocumentCrcState(const XmlNode& root);
+/// Inserts an element before `place`, on a line of its own where the elements around it have theirs.
+XmlNode& InsertLaidOut(XmlNode& parent, std::list<XmlNode>::iterator place, XmlNode node);
 /// Sets "Document_Last_Modified" to the text, adding it before "Document_Note" or behind the last header element.
 void StampHeader(XmlNode& root, const QString& now);
 /// The bytes of a save: a document of the program is stamped with the time and gets a fresh checksum.

@@ -166,8 +166,8 @@ void XmlBrowserWindow::Insert(XmlNode element)
         return;
     if (!m_document->Attr("xmlns:dt"))
         m_document->SetAttr("xmlns:dt", "urn:schemas-microsoft-com:datatypes");
-    const XmlNode& added = *parent->Children.insert(
-        std::ranges::find_if(parent->Children, [node](const XmlNode& each) { return &each == node; }),
+    const XmlNode& added = InsertLaidOut(
+        *parent, std::ranges::find_if(parent->Children, [node](const XmlNode& each) { return &each == node; }),
         std::move(element));
     RefreshTree(&added);
     Changed();

@@ -100,6 +100,15 @@ TEST(XmlBrowserDocument, ASaveChangesOnlyTheLinesThatWereEdited)
     EXPECT_EQ(TextStateOf(tail), TextState::None);
     // The program reads the checksum as the browser wrote it, whatever the layout.
     EXPECT_EQ(CheckXmlCRC(ParseXml(DocumentBytes(root, "now", XmlFrameOf(text)))), CrcState::Passed);
+
+    // A stamp that the document lacked, and a pasted element, get lines of their own.
+    const QByteArray unstamped = "<QLV>\n  <Document_Format>f</Document_Format>\n  <Data>1</Data>\n</QLV>\n";
+    XmlNode bare = ParseXml(unstamped, XmlKeep::Everything);
+    PasteBranch(bare, bare.Find("Data"), "<Pasted/>");
+    EXPECT_EQ(DocumentBytes(bare, "now", XmlFrameOf(unstamped)).split('\n').mid(2, 4), // behind a declaration
+              (QList<QByteArray>{"  <Document_Format>f</Document_Format>",
+                                 "  <Document_Last_Modified>now</Document_Last_Modified>", "  <Pasted/>",
+                                 "  <Data>1</Data>"}));
 }
 
 TEST(XmlBrowserDocument, StampsTheHeaderBeforeTheNote)
