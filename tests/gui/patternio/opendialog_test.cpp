@@ -210,6 +210,35 @@ TEST_F(OpenDialog, RenamesAFileWithItsThumbnailAndRewritesItsId)
     EXPECT_FALSE(FileExists(Scratch("albite.*")));
 }
 
+TEST_F(OpenDialog, GoesToAFolderOrAFileTypedIntoThePathBox)
+{
+    const auto typeAndEnter = [](const QString& path) {
+        Type("OpenPathText", path);
+        Press("OpenPathText", "Return");
+    };
+    InDialog([&] {
+        typeAndEnter(Scratch("2025/march"));
+        EXPECT_EQ(Rows(), "dust.qlv");
+        EXPECT_EQ(TextOf("OpenPath"), Scratch("2025/march/*.*"));
+
+        // A file is listed in its folder as the current row; a folder with a mask is listed.
+        typeAndEnter(Scratch("basalt.qlv"));
+        EXPECT_EQ(Rows(), "albite.qlv|basalt.qlv|chalk.dif");
+        EXPECT_EQ(TextOf("ScanID"), "Core 12, ground");
+        typeAndEnter(Scratch("2025/march/*.qlv"));
+        EXPECT_EQ(Rows(), "dust.qlv");
+
+        // A folder that is not there is named, and the box shows the folder listed.
+        typeAndEnter(Scratch("2024"));
+        EXPECT_EQ(User().Messages.value(0), "[" + Scratch("2024") + "] Not Accessible!");
+        EXPECT_EQ(TextOf("OpenPath"), Scratch("2025/march/*.*"));
+        EXPECT_EQ(Rows(), "dust.qlv");
+
+        Press("OpenPathText", "Ctrl+C");
+        EXPECT_TRUE(ClipboardText().contains(Scratch("2025/march/*.*"))) << ClipboardText().toStdString();
+    });
+}
+
 TEST_F(OpenDialog, GoesToFoldersByTheListTheTreeAndADrop)
 {
     InDialog([] {

@@ -9,7 +9,11 @@
 #include "engine/patternio/listing/recentfolders.h"
 #include "gui/kit/controls.h"
 #include "gui/patternio/open/strings.h"
+#include "platform/paths.h"
 
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QShortcut>
 
 namespace kelo {
@@ -42,12 +46,58 @@ ComboBox& CopyableChoice(const QString& name, const Entries& entries, Bound<int>
     return box;
 }
 
+/// In the typed text of the path box, Ctrl+C copies all the lines of the box as in its list.
+class CopiesAllLines : public QObject {
+public:
+    explicit CopiesAllLines(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool isKey = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        if (!isKey || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+            return QObject::eventFilter(watched, event);
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            CopyListItems(HistoryTexts());
+        return event->type() == QEvent::KeyPress;
+    }
+};
+
+/// A typed folder is listed; a typed pattern file is listed in its folder and made the current row; a folder with a
+/// mask lists the folder.
+void GoToTyped(PatternBrowser& browser, const QString& typed)
+{
+    const QString path = typed.trimmed();
+    if (path.isEmpty())
+        return;
+    const int line = browser.HistoryLine();
+    if (path == HistoryTexts().value(line))
+        return browser.ChooseHistoryLine(line);
+    const QFileInfo named(path);
+    if (named.isFile() && browser.ShowFile(path))
+        return;
+    const bool masked = FilePart(path).contains(u'*') || FilePart(path).contains(u'?');
+    browser.ShowFolder(named.isFile() || masked ? FolderPart(path) : path);
+}
+
 ComboBox& PathBox(PatternBrowser& browser)
 {
     const Bound<int> line([&browser] { return browser.HistoryLine(); },
                           [&browser](int chosen) { browser.ChooseHistoryLine(chosen); });
     ComboBox& box = CopyableChoice("OpenPath", HistoryTexts, line).Tip(Str::RecentFilesAndFolders);
     QObject::connect(&box, &QComboBox::highlighted, ShowTypeOfLine);
+    // The user may also type a folder, or a file, and press Enter.
+    box.setEditable(true);
+    box.setInsertPolicy(QComboBox::NoInsert);
+    box.setCompleter(nullptr);
+    box.lineEdit()->setObjectName("OpenPathText");
+    box.lineEdit()->installEventFilter(new CopiesAllLines(&box));
+    QObject::connect(box.lineEdit(), &QLineEdit::returnPressed, &box, [&box, &browser] {
+        Handler([&box, &browser] { GoToTyped(browser, box.currentText()); }).Run();
+        // What was typed gives way to the line shown, whether it could be listed or not.
+        box.setEditText(box.itemText(box.currentIndex()));
+    });
     return box;
 }
 
