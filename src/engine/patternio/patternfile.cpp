@@ -18,8 +18,6 @@
 namespace kelo {
 namespace {
 
-constexpr qint64 LargestFile = 256 << 20;
-
 struct Decoding {
     PatternFormat Format;
     RawScans Scans;
@@ -29,8 +27,8 @@ QByteArray BytesOf(const QString& path)
 {
     if (!FileExists(path))
         throw Refusal{ReadFault::Missing};
-    if (SafeFileLen(path) > LargestFile)
-        throw Refusal();
+    if (SafeFileLen(path) > LargestPatternFile)
+        throw Refusal{ReadFault::TooLarge};
     try {
         const QByteArray bytes = ReadBytes(path);
         return IsUtf16(bytes) ? DecodeText(bytes).toUtf8() : bytes;

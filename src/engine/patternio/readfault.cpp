@@ -1,6 +1,8 @@
 #include "engine/patternio/readfault.h"
 
 #include "engine/patternio/strings.h"
+#include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -9,6 +11,8 @@ namespace kelo {
 QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat format)
 {
     switch (fault) {
+    case ReadFault::TooLarge:
+        return ResTextSub(Str::PatternFileTooLarge, FileSizeText(SafeFileLen(path)), FileSizeText(LargestPatternFile));
     case ReadFault::StartAngle:
         return Str::InvalidStart;
     case ReadFault::EndAngle:

@@ -20,7 +20,11 @@ enum class ReadFault {
     OwnReport = 9,   ///< A report or d-I list that the program wrote, whose numbers are no pattern.
     CountRange = 10, ///< A count beyond what a pattern holds.
     Truncated = 11,  ///< A file of a format with a signature that ends before its data do.
+    TooLarge = 12,   ///< Larger than any pattern file is; it is not read.
 };
+
+/// The largest pattern file that is read, in bytes.
+constexpr qint64 LargestPatternFile = qint64(256) << 20;
 
 QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat format);
 

@@ -14,6 +14,7 @@
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <gmock/gmock.h>
 
@@ -382,6 +383,17 @@ TEST(Readers, EachReaderSaysWhatItLeftOutOfAScanBeyondTheLimit)
     EXPECT_FALSE(whole.Cut);
     EXPECT_EQ(whole.Scans.at(0).Scan.NumPoints(), MaxScanPoints);
     EXPECT_TRUE(User().Messages.isEmpty());
+}
+
+TEST(Readers, AFileLargerThanAnyPatternIsRefusedUnread)
+{
+    const QString path = WriteScratch("huge.xy", "5.0 100\n5.1 200\n");
+    QFile file(path);
+    ASSERT_TRUE(file.resize(300 << 20)); // sparse: nothing is written, and nothing must be read
+    const PatternFile read = ReadPatternFile(path);
+    EXPECT_EQ(read.Fault, ReadFault::TooLarge);
+    EXPECT_EQ(ReadErrorMessage(read.Fault, path, read.Format), "File Too Large: 300.0MB (Max 256.0MB Allowed)!");
+    EXPECT_EQ(ReadPatternFile(path, XYColumns).Fault, ReadFault::TooLarge);
 }
 
 TEST(Readers, AUdfScanIsSpreadOverItsRangeUnlessItWasAborted)
