@@ -59,12 +59,21 @@ std::vector<IcsdCode> IndexEntries(const QString& icsdPath)
     return codes;
 }
 
-/// The four parts of a set, staged beside their files.
-std::array<QString, 4> StagedParts(FileSwap& swap, const QString& gcsdPath)
+/// The four parts of a set.
+std::array<QString, 4> PartsOf(const QString& gcsdPath)
 {
     std::array<QString, 4> parts;
     for (int kind = 1; kind <= 4; ++kind)
-        parts[std::size_t(kind - 1)] = swap.Stage(CSDPartPath(gcsdPath, kind, false));
+        parts[std::size_t(kind - 1)] = CSDPartPath(gcsdPath, kind, false);
+    return parts;
+}
+
+/// The four parts of a set, staged beside their files.
+std::array<QString, 4> StagedParts(FileSwap& swap, const QString& gcsdPath)
+{
+    std::array<QString, 4> parts = PartsOf(gcsdPath);
+    for (QString& part : parts)
+        part = swap.Stage(part);
     return parts;
 }
 
@@ -175,8 +184,9 @@ IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
         std::optional<GcsdWriter> all;
         std::optional<GcsdWriter> minerals;
         if (c.CompactSets) {
-            all.emplace(StagedParts(swap, allPath), source);
-            minerals.emplace(StagedParts(swap, minPath), source);
+            // A write that fails names the part, not the staged file.
+            all.emplace(StagedParts(swap, allPath), source, PartsOf(allPath));
+            minerals.emplace(StagedParts(swap, minPath), source, PartsOf(minPath));
         }
         result.Stopped = ForEachIcsdEntry(c, codes, [&](const IcsdCode& code, const std::optional<IcsdEntry>& entry) {
             std::optional<Structure> complete = CompleteEntryStructure(code, entry);
