@@ -156,8 +156,10 @@ XmlNode LoadXmlDocument(const QString& path, XmlFrame* frame)
             *frame = XmlFrameOf(bytes);
         return root;
     } catch (const XmlSyntaxError& error) {
-        // Where the parser stopped, and the text of that line.
+        // Where the parser stopped, and the text of that line; a document refused as a whole has none.
         const qint64 line = error.Line();
+        if (line == 0)
+            throw Error(ErrorNumber::BadFileFormat, error.Description());
         const QString source = line > 0 ? LineOf(bytes, line) : QString();
         throw Error(ErrorNumber::BadFileFormat,
                     ResTextSub(Str::ParsingFailure, error.Description(), QString::number(line), source.left(200)));

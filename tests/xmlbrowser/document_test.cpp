@@ -5,6 +5,7 @@
 #include "xmlbrowser/standalonehost.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -109,6 +110,26 @@ TEST(XmlBrowserDocument, ASaveChangesOnlyTheLinesThatWereEdited)
               (QList<QByteArray>{"  <Document_Format>f</Document_Format>",
                                  "  <Document_Last_Modified>now</Document_Last_Modified>", "  <Pasted/>",
                                  "  <Data>1</Data>"}));
+}
+
+TEST(XmlBrowserDocument, ADocumentTooLargeIsRefusedUnreadWithItsSize)
+{
+    const QString path = WriteScratch("huge.xml", "<QLV><Graph dt:dt='bin.base64'>");
+    QFile file(path);
+    ASSERT_TRUE(file.resize(qint64(1) << 30)); // sparse: nothing is written, and nothing must be read
+    try {
+        LoadXmlDocument(path);
+        FAIL() << "read a gigabyte";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Description(), "XML Document Too Large: 1.0GB (Max 256.0MB Allowed)!");
+    }
+    // A fault within a document says where.
+    try {
+        LoadXmlDocument(WriteScratch("bad.xml", "<r>\n<a>\n</b></r>"));
+        FAIL() << "read a broken document";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.Description().endsWith("At Line #3: </b></r>")) << error.Description().toStdString();
+    }
 }
 
 TEST(XmlBrowserDocument, StampsTheHeaderBeforeTheNote)
