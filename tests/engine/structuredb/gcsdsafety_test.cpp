@@ -219,7 +219,7 @@ TEST_F(GcsdSafety, PlantedJournalsChangeNothingAndAreLogged)
     const auto entry = [&](const QString& target, const QString& staged = {}) {
         return "F " + field(target) + ' ' + field(staged) + ' ' + field({}) + '\n';
     };
-    const QStringList journals = {
+    QStringList journals = {
         folder + ".kelo-swap-victims",
         folder + ".kelo-swap-replace",
         // A structure file alone is no set: the journal names none of its database's parts.
@@ -231,6 +231,13 @@ TEST_F(GcsdSafety, PlantedJournalsChangeNothingAndAreLogged)
     SaveBytes(journals[1], "forward\n" + entry(victim3, folder + "notes/.kelo-other"));
     SaveBytes(journals[2], "forward\n" + entry(CSDStructFolder(path) + structureFile));
     SaveBytes(journals[3], "forward\n" + entry(CSDPartPath(path, 4)) + entry(victim));
+    // A journal that names the database's own part, but that another user wrote, where the test may give it one.
+    constexpr uid_t Nobody = 65534;
+    if (::geteuid() == 0) {
+        journals << folder + ".kelo-swap-others";
+        SaveBytes(journals.back(), "forward\n" + entry(CSDPartPath(path, 4)));
+        ASSERT_EQ(::chown(QFile::encodeName(journals.back()).constData(), Nobody, Nobody), 0);
+    }
     for (const QString& journal : journals) {
         QFile file(journal);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
