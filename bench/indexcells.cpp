@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <numbers>
 
@@ -186,18 +187,25 @@ CellConstants CellOfWords(const QString& text)
     return cell;
 }
 
+/// Calls `each` with the fields of every row of a table with a header, by column name, and the row's cell count.
+void ForEachRow(const QString& path, const std::function<void(const std::function<QString(const char*)>&, int)>& each)
+{
+    const QStringList rows = ReadLines(path);
+    const QStringList columns = rows.value(0).split(u'\t');
+    for (const QString& row : rows.mid(1)) {
+        const QStringList fields = row.split(u'\t');
+        each([&](const char* name) { return fields.value(columns.indexOf(name)); }, int(fields.size()));
+    }
+}
+
 /// The rows of a table laid out as the indexing data's truth.tsv.
 std::vector<KnownCell> TruthCases(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath() + '/';
-    const QStringList rows = ReadLines(path);
-    const QStringList columns = rows.value(0).split(u'\t');
     std::vector<KnownCell> cases;
-    for (const QString& row : rows.mid(1)) {
-        const QStringList fields = row.split(u'\t');
-        const auto field = [&](const char* name) { return fields.value(columns.indexOf(name)); };
-        if (fields.size() < 5)
-            continue;
+    ForEachRow(path, [&](const std::function<QString(const char*)>& field, int size) {
+        if (size < 5)
+            return;
         const QString pattern = field("pattern");
         const QString peaks = field("peaks");
         cases.push_back({.Name = peaks.isEmpty() ? pattern : peaks,
@@ -206,7 +214,7 @@ std::vector<KnownCell> TruthCases(const QString& path)
                          .Wavelength = Val(field("wavelength")),
                          .Symmetry = field("symmetry"),
                          .Truth = CellOfWords(field("cell"))});
-    }
+    });
     return cases;
 }
 
@@ -222,19 +230,15 @@ std::vector<KnownCell> PatternCases(const QString& path, const QString& referenc
         phases.try_emplace(fields.value(referenceColumns.indexOf("name")).toLower(), fields);
     }
     const QString folder = QFileInfo(path).absolutePath() + '/';
-    const QStringList rows = ReadLines(path);
-    const QStringList columns = rows.value(0).split(u'\t');
     std::vector<KnownCell> cases;
-    for (const QString& row : rows.mid(1)) {
-        const QStringList fields = row.split(u'\t');
-        const auto field = [&](const char* name) { return fields.value(columns.indexOf(name)); };
+    ForEachRow(path, [&](const std::function<QString(const char*)>& field, int) {
         const QString phase = field("phases");
         if (phase.isEmpty() || phase.contains(u';'))
-            continue;
+            return;
         const auto reference = phases.find(phase.toLower());
         if (reference == phases.end()) {
             std::printf("%s\t-\tno reference named %s\n", qPrintable(field("file")), qPrintable(phase));
-            continue;
+            return;
         }
         const auto column = [&](const char* name) { return reference->second.value(referenceColumns.indexOf(name)); };
         cases.push_back({.Name = field("file"),
@@ -243,7 +247,7 @@ std::vector<KnownCell> PatternCases(const QString& path, const QString& referenc
                          .Doublet = field("doublet") == "1",
                          .Symmetry = column("system"),
                          .Truth = CellOfWords(column("cell"))});
-    }
+    });
     return cases;
 }
 
