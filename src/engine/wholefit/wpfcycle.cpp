@@ -1,5 +1,5 @@
-// The refinement cycle: rounds of damped least-squares iterations, each accepted or rejected on the weighted
-// agreement factor, then a final undamped pass for the ESDs.
+// The refinement cycle: rounds of damped least-squares iterations within the parameters' bounds, each accepted or
+// rejected on the weighted sum of squares, a round ending at its minimum; then a final undamped pass for the ESDs.
 
 #include "engine/structures/symmetry/laueclasses.h"
 #include "engine/wholefit/fitlayers.h"
@@ -721,14 +721,17 @@ bool Refinement::AtMinimum()
 
 /// After an accepted step that took the weighted sum of squares from `before` to `after`: the round is finished at
 /// its minimum, when the sum has stopped falling, or at the most iterations a round takes. A round before the last
-/// needs to come near its minimum only, as the next one refines its parameters again.
+/// needs to come near its minimum only, as the next one refines its parameters again; so does the last one without
+/// "Refine to Convergence".
 bool Refinement::RoundDone(double before, double after)
 {
     const bool last = m_state.CurrentRound >= m_state.LastRound || m_options.OneRound;
     if (AtMinimum())
         return true;
     const double fall = before > 0 ? (before - after) / before : 0;
-    m_stalled = fall < (last ? LastRoundFall : EarlyRoundFall) ? m_stalled + 1 : 0;
+    // "Refine to Convergence" off: the last round too needs to come near its minimum only.
+    const bool toMinimum = last && m_state.Model.Global.OptToConvergence;
+    m_stalled = fall < (toMinimum ? LastRoundFall : EarlyRoundFall) ? m_stalled + 1 : 0;
     return m_stalled >= StalledSteps || m_it + 1 >= MostRoundIterations;
 }
 

@@ -139,6 +139,20 @@ TEST_F(WholeFitMeasured, AMixtureOfOxidesWithPlatesOfVanadiumPentoxideGivesItsWe
     EXPECT_NEAR(100 * result.Model.Phases[1].Rec.WtFraction, 69.89, 2.0);
 }
 
+TEST_F(WholeFitMeasured, WithoutRefineToConvergenceTheLastRoundStopsNearItsMinimum)
+{
+    // Brucite's plates unaccounted for: a slow last round.
+    const WPFData data = Measured("iucr/cpd-2.xy", 1.54056);
+    WPFModel model = StandardRoundsModel(data, {Cif("corundum"), Cif("zincite"), Cif("fluorite"), Cif("brucite")}, {});
+    ASSERT_TRUE(model.Global.OptToConvergence);
+    const WPFResult full = RefineWholePattern(model, data, {});
+    model.Global.OptToConvergence = false;
+    const WPFResult near = RefineWholePattern(model, data, {});
+    EXPECT_LT(near.Iterations, full.Iterations);
+    EXPECT_GE(ProfileRwp(data, near), ProfileRwp(data, full) - 1e-4);
+    EXPECT_LT(ProfileRwp(data, near), ProfileRwp(data, full) + 0.005);
+}
+
 TEST_F(WholeFitMeasured, AFreeOverallBNeverRaisesTheResidualOfTheFitWithoutIt)
 {
     // The model with an overall B contains the one without: its minimum is no higher, even where B would go below 0.
