@@ -13,6 +13,7 @@
 #include "engine/core/viewfile.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -245,9 +246,23 @@ QString AtomName(int atom)
     return "#" + QString::number(atom) + Paren(CurrentStructure.Atoms[atom].Label.trimmed());
 }
 
+/// A view that starts where the data end shows nothing: it is moved to the calculated lines.
+void MoveViewToLines()
+{
+    if (StructurePattern.Lines.Empty())
+        return;
+    const float first = StructurePattern.Lines[1].TwoTheta;
+    if (first > 0 && first < OverallEnd && PlotState.ViewFrom == OverallEnd) {
+        PlotState.ViewFrom = std::max(first - 1, 0.0F);
+        Notify(Changed::View);
+    }
+}
+
 void Calculate()
 {
-    if (CalcStructurePattern(CalcPurpose::Interactive) != CalcOutcome::Calculated)
+    const CalcOutcome outcome = CalcStructurePattern(CalcPurpose::Interactive);
+    MoveViewToLines();
+    if (outcome != CalcOutcome::Calculated)
         return;
     // An atom that is a symmetry copy of another is counted twice in the pattern.
     HideRelatedAtoms();

@@ -34,6 +34,7 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "structurewindowtest.h"
+#include "support/engine/gaussianscan.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
@@ -124,6 +125,28 @@ TEST_F(StructureWindow, CalculatesTheCurrentStructureAndListsItsLines)
     ASSERT_EQ(OverlayCount(), overlays + 1);
     EXPECT_EQ(RefOverlay.Last().LineCount(), StructurePattern.Lines.Count());
     EXPECT_EQ(RefOverlay.Last().Lines.front().Hkl(), StructurePattern.Lines[1].Hkl());
+}
+
+TEST_F(StructureWindow, AViewBeyondTheDataMovesToTheCalculatedLines)
+{
+    LoadSilicon();
+    CurrentStructure = RockSalt();
+    CurrentStructure.Atoms[1].AtomicNumber = 11;
+    CurrentStructure.Atoms[2].AtomicNumber = 17;
+    ShowWindow(WindowId::xTrace);
+    Settle();
+    PlotState.ViewFrom = OverallEnd;
+    PlotState.ViewTo = OverallEnd + 10;
+    Click("CalcOK");
+    ASSERT_FALSE(StructurePattern.Lines.Empty());
+    const float first = StructurePattern.Lines[1].TwoTheta;
+    ASSERT_LT(first, OverallEnd);
+    EXPECT_FLOAT_EQ(PlotState.ViewFrom, first - 1);
+
+    // A view that shows some of the data stays.
+    PlotState.ViewFrom = 40;
+    Click("CalcOK");
+    EXPECT_EQ(PlotState.ViewFrom, 40);
 }
 
 TEST_F(StructureWindow, InstantRecalculationFollowsTheCell)
