@@ -372,8 +372,45 @@ TEST(ExplorerWindow, ListsTheServersOfMountedSharesAndAddsAFolderOnce)
     Click("AddNet");
     Click("AddNet");
     ASSERT_EQ(int(places.Shown().Rows.size()), listed + 1);
-    EXPECT_TRUE(places.Shown().Rows.back().Cells.value(0).endsWith("[" + folder + "/]"));
+    EXPECT_EQ(places.Shown().Rows.back().Cells.value(0), "[" + folder + "]");
     EXPECT_EQ(places.Shown().Rows.back().Checked, std::optional(true));
+}
+
+TEST(ExplorerWindow, ScansOneChosenFolderByTheButtonOnTheListOfPlaces)
+{
+    StartMainWindow();
+    const QString folder = WorkFolder + "chosen/";
+    QDir().mkpath(folder);
+    WritePatternF("chosen/e.dif");
+    WritePatternF("elsewhere.dif");
+    RegWrite("User", "XPX", "\\001");
+    OpenOptions.LastFileType = 2;
+    OpenOptions.DateFilterOn = false;
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    EXPECT_FALSE(Find<QWidget>("AddNet").isVisible());
+
+    // The places and the button that adds one come together, and the button says what it adds.
+    Click("TreeOK");
+    EXPECT_EQ(TextOf("AddNet"), "Add &Folder...");
+    User().Files = {folder};
+    Click("AddNet");
+    Shoot("explorer-places");
+    auto& places = Find<TableView>("sList");
+    const int rows = int(places.Shown().Rows.size());
+    ASSERT_GE(rows, 2);
+    EXPECT_EQ(places.Shown().Row(rows).Checked, std::optional(true));
+    for (int row = 1; row < rows; ++row) {
+        if (places.Shown().Row(row).Checked == std::optional(true)) {
+            ClickRow("sList", row);
+            Press("sList", "Space");
+        }
+        EXPECT_EQ(places.Shown().Row(row).Checked, std::optional(false));
+    }
+    Click("ScanOK");
+    EXPECT_FALSE(Find<QWidget>("AddNet").isVisible());
+    EXPECT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 1 (*.dif) Files  ");
+    OpenTreeFolder(folder);
+    EXPECT_EQ(Names(Find<TableView>("dList").Shown()), QStringList({"e.dif"}));
 }
 
 TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)

@@ -24,6 +24,11 @@ namespace kelo {
 
 namespace {
 
+QString WithoutLastSlash(const QString& folder)
+{
+    return folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder;
+}
+
 /// An empty choice takes the program away.
 QString ChooseProgram(const QString& program, const QString& title)
 {
@@ -82,9 +87,14 @@ ListContent xFolder::PlaceList()
     return {.Fill =
                 [this] {
                     Table table{.Columns = {{QString(), Align::Left}}};
-                    for (int i = 0; i < m_places.size(); ++i)
-                        table.AddRow({DriveCaption(m_places[i]) + " [" + m_places[i] + ']'}).Checked =
-                            m_placeChosen[std::size_t(i)];
+                    const QStringList drives = DriveRoots();
+                    for (int i = 0; i < m_places.size(); ++i) {
+                        // A drive has its caption; a folder that the user added is its path.
+                        const QString& place = m_places[i];
+                        const QString text = drives.contains(place) ? DriveCaption(place) + " [" + place + ']'
+                                                                    : '[' + WithoutLastSlash(place) + ']';
+                        table.AddRow({text}).Checked = m_placeChosen[std::size_t(i)];
+                    }
                     for (int i = 0; i < m_servers.size(); ++i)
                         table.AddRow({m_servers[i] + m_serverComments[i]}).Checked = m_serverChosen[std::size_t(i)];
                     return table;

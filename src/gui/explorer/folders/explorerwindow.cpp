@@ -150,11 +150,18 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
     colorPanel.setFixedSize(18, 14);
     colorPanel.setFrameShape(QFrame::Box);
     colorPanel.setAutoFillBackground(true);
+    // The buttons that add places lie on the list of places, and go with it.
+    auto& placeButtons =
+        Panel("PlaceButtons",
+              Tight(Row{Stretch{}, Button("AddLan", Str::LanButton, [this] { ListServers(); }).Tip(Str::AddServersTip),
+                        Button("AddNet", Str::AddFolderButton, [this] { AddFolder(); }).Tip(Str::AddFolderTip)}));
+    placeButtons.VisibleIf([this] { return m_placesShown; });
     // All below the buttons, which rolling the window up hides.
-    auto& body = Panel(
-        "Body", Column{Split(Qt::Horizontal, Split(Qt::Vertical, Column{m_types, m_placeList, typeFields}, m_tree),
-                             Grow(Column{Grow(m_list), Row{thumb, peakToNoise, Stretch{}}}, 2)),
-                       Row{Label("HelloBar(1)", [this] { return m_treeTotals; }), colorPanel, Grow(skipPanel)}});
+    auto& body =
+        Panel("Body", Column{Split(Qt::Horizontal,
+                                   Split(Qt::Vertical, Column{m_types, m_placeList, placeButtons, typeFields}, m_tree),
+                                   Grow(Column{Grow(m_list), Row{thumb, peakToNoise, Stretch{}}}, 2)),
+                             Row{Label("HelloBar(1)", [this] { return m_treeTotals; }), colorPanel, Grow(skipPanel)}});
     SetLayout(Column{
         Tight(Row{
             Button("ScanOK", Str::ScanButton, [this] { Scan(); }).Tip(Str::ScanTypesTip).EnabledIf(idle),
@@ -162,12 +169,6 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
                 .Tip(Str::SelectPlacesTip)
                 .EnabledIf(idle)
                 .CheckedIf([this] { return m_placesShown; }),
-            Button("AddLan", Str::LanButton, [this] { ListServers(); }).Tip(Str::AddServersTip).VisibleIf([this] {
-                return m_placesShown;
-            }),
-            Button("AddNet", "+", [this] { AddFolder(); }).Tip(Str::AddFolderTip).VisibleIf([this] {
-                return m_placesShown;
-            }),
             Button("FlipOK", Str::All, [this] { FlipAllTypes(); }).Tip(Str::FlipTypesTip).EnabledIf(idle),
             Button("FindOK", Str::FindMenu, [this] { FindFile(true); })
                 .OnRightClick([this] { FindFile(false); })
