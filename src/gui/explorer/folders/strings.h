@@ -68,7 +68,7 @@ constexpr ResText SlideShowTip{59630, "Start or Stop Slide Show (+/- for Speed)"
 constexpr ResText SlideShowInterval{59631, "Slide Show Interval = %1 Seconds"};
 constexpr ResText SlidesButton{59632, "Slides"};
 constexpr ResText LanButton{59637, "LAN"};
-constexpr ResText AddFolderButton{86151, "Add &Folder..."};
+constexpr ResText AddFolderButton{86152, "Add &Folder..."};
 constexpr ResText AddServersTip{59638, "Add or Refresh LAN Resources to Scan List"};
 constexpr ResText NetworkNotAccessible{40782, "Network Not Accessible!"};
 
