@@ -22,8 +22,9 @@
 namespace kelo {
 namespace {
 
-constexpr int MinRetry = 2;  // ms
-constexpr int MaxRetry = 15; // ms
+constexpr int MinRetry = 2;                // ms
+constexpr int MaxRetry = 15;               // ms
+constexpr int StaleAfter = 60 * 60 * 1000; // ms
 
 struct HeldLock {
     std::unique_ptr<QLockFile> File;
@@ -61,9 +62,9 @@ bool Take(const QString& key, int patience, std::unique_ptr<QLockFile>& refused)
         return true;
     }
     held.File = std::make_unique<QLockFile>(key);
-    // A save of many thousand structures may last longer than any age that would make its lock look forgotten: a
-    // lock is stale only when its program no longer runs.
-    held.File->setStaleLockTime(0);
+    // A lock is stale when its program no longer runs on this computer; one of another computer, which cannot be
+    // asked, after far longer than the longest save of a full database lasts.
+    held.File->setStaleLockTime(StaleAfter);
     // Tried often, at short and uneven times: a copy that adds one structure after another holds the lock nearly all
     // the time, and one that waited ever longer between its tries would hardly ever find it free.
     const QDeadlineTimer deadline(patience);
