@@ -105,7 +105,9 @@ xMsgBox::xMsgBox(const Message& message, Waits waits)
     movePointer->setEnabled(m_options.AtCursor);
     connect(atCursor, &QCheckBox::toggled, movePointer, &QWidget::setEnabled);
 
-    SetLayout(Column{Row{MakeIcon(message.Style), Grow(MakeText(message.Text))},
+    // The countdown has a row of its own, so that the message keeps its place as the seconds go by.
+    const Item icon = MakeIcon(message.Style);
+    SetLayout(Column{Row{icon, Grow(MakeText(message.Text))}, Row{m_timerSign, Stretch{}},
                      Row{atCursor, Stretch{}, MakeButtons(message), Stretch{}, movePointer}});
     SetHelpTopic(message.HelpTopic);
     Key("F1", [this] { ShowHelp(); });
@@ -130,10 +132,9 @@ Item xMsgBox::MakeIcon(Msg style)
 
     // The sign says plainly that the window will close, and with which answer; a click keeps it open.
     m_timerSign = MakeSign("ImgTimer", Icon("timer"));
-    m_timerSign->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_timerSign->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_timerSign->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_timerSign, &QToolButton::clicked, this, [this] { SetAutoDismiss(false); });
-    return Tight(Column{m_icon, m_timerSign, Stretch{}});
+    return Tight(Column{m_icon, Stretch{}});
 }
 
 Item xMsgBox::MakeButtons(const Message& message)

@@ -171,6 +171,9 @@ TEST_F(RealFeedback, TheTimerSignCountsDownAndAClickOnItKeepsTheNextQuestionsOpe
         const int left = secondsLeft();
         EXPECT_GE(left, 15) << sign.text().toStdString();
         EXPECT_TRUE(sign.text().endsWith(" s: No")) << sign.text().toStdString();
+        // The countdown's words take no room from the message beside the icon.
+        const QWidget& icon = Find<QToolButton>("IconImg");
+        EXPECT_LT(Find<QLabel>("Message").x(), icon.geometry().right() + icon.width());
         QTest::qWait(1100);
         EXPECT_LT(secondsLeft(), left) << sign.text().toStdString();
         Click("ImgTimer");
