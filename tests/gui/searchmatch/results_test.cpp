@@ -16,6 +16,7 @@
 #include "engine/searchmatch/hits/hitstate.h"
 #include "engine/searchmatch/unmatchedpeaks.h"
 #include "engine/workspace/commands/hitviews.h"
+#include "gui/core/windowfeedback.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "platform/files.h"
@@ -31,6 +32,8 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -107,6 +110,23 @@ protected:
     QString m_file;
     CountArray m_measured;
 };
+
+TEST_F(Results, TheBackgroundQuestionThatClosesByItselfCancelsTheSearchAndTheStatusLineSaysSo)
+{
+    WindowFeedback feedback;
+    const FeedbackScope installed{feedback};
+    InNextDialog([] {
+        EXPECT_TRUE(Find<QToolButton>("ImgTimer").text().endsWith(" s: Cancel"));
+        Find<QTimer>("Timer1").start(0);
+        Settle();
+    });
+    RunQuickSM();
+    Settle();
+    EXPECT_FALSE(FormOpen(WindowId::xMatch));
+    EXPECT_TRUE(SMHits.Empty());
+    EXPECT_EQ(WorkCounts, m_measured) << "the background stays";
+    EXPECT_EQ(TextOf("Ready"), "Closed by itself, answered Cancel: Remove the background before search/match?");
+}
 
 TEST_F(Results, TwoPhasesAreCheckedTheThirdIsFoundInTheRestAndAllAreReported)
 {

@@ -48,6 +48,7 @@
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/files/loader.h"
 #include "gui/core/inputgate.h"
+#include "gui/core/windowfeedback.h"
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/dragtypes.h"
 #include "gui/kit/lists/tableview.h"
@@ -93,6 +94,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
@@ -443,6 +445,25 @@ TEST(xWhole, AnOverallBFarFromItsStartIsJudgedByTheSlitOption)
     refineWithB(-5);
     EXPECT_FALSE(CurrentWPFModel.Notes.contains(low)) << "a lower B is what the slit explains";
     EXPECT_FALSE(CurrentWPFModel.Notes.contains(high));
+}
+
+TEST(xWhole, ThePriorPhaseQuestionThatClosesByItselfKeepsBothPhasesAndTheStatusLineSaysSo)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles({SharedData("structures/corundum.cif")});
+    WindowFeedback feedback;
+    const FeedbackScope installed{feedback};
+    InNextDialog([] {
+        EXPECT_TRUE(Find<QToolButton>("ImgTimer").text().endsWith(" s: No"));
+        Find<QTimer>("Timer1").start(0);
+        Settle();
+    });
+    DropFiles({SharedData("structures/corundum.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    EXPECT_TRUE(TextOf("Ready").startsWith("Closed by itself, answered No: Remove Prior Phase ["))
+        << TextOf("Ready").toStdString();
 }
 
 TEST(xWhole, TheStatusBarCountsThePhasesLinesAndAtomsAndGivesTheAgreement)
