@@ -32,8 +32,6 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QTest>
-#include <QTimer>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -115,11 +113,7 @@ TEST_F(Results, TheBackgroundQuestionThatClosesByItselfCancelsTheSearchAndTheSta
 {
     WindowFeedback feedback;
     const FeedbackScope installed{feedback};
-    InNextDialog([] {
-        EXPECT_TRUE(Find<QToolButton>("ImgTimer").text().endsWith(" s: Cancel"));
-        Find<QTimer>("Timer1").start(0);
-        Settle();
-    });
+    LetNextMessageCloseByItself("Cancel");
     RunQuickSM();
     Settle();
     EXPECT_FALSE(FormOpen(WindowId::xMatch));

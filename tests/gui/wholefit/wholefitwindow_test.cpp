@@ -94,7 +94,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
@@ -455,11 +454,7 @@ TEST(xWhole, ThePriorPhaseQuestionThatClosesByItselfKeepsBothPhasesAndTheStatusL
     DropFiles({SharedData("structures/corundum.cif")});
     WindowFeedback feedback;
     const FeedbackScope installed{feedback};
-    InNextDialog([] {
-        EXPECT_TRUE(Find<QToolButton>("ImgTimer").text().endsWith(" s: No"));
-        Find<QTimer>("Timer1").start(0);
-        Settle();
-    });
+    LetNextMessageCloseByItself("No");
     DropFiles({SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
     EXPECT_TRUE(TextOf("Ready").startsWith("Closed by itself, answered No: Remove Prior Phase ["))

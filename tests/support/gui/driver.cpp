@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <ranges>
@@ -243,6 +244,16 @@ void InNextDialog(std::function<void()> work)
         poll->deleteLater();
     });
     poll->start(1);
+}
+
+void LetNextMessageCloseByItself(const QString& answer)
+{
+    InNextDialog([answer] {
+        const QString sign = Find<QToolButton>("ImgTimer").text();
+        EXPECT_TRUE(sign.endsWith(" s: " + answer)) << sign.toStdString();
+        Find<QTimer>("Timer1").start(0);
+        Settle();
+    });
 }
 
 void Shoot(const QString& name)

@@ -47,6 +47,10 @@ bool IsEnabled(const QString& name);
 /// Runs `work` in the next modal window that opens. The work must close it; else the test fails.
 void InNextDialog(std::function<void()> work);
 
+/// In the next message window, which the program's own message window must be: checks that its timer sign names
+/// `answer`, and lets its time run out.
+void LetNextMessageCloseByItself(const QString& answer);
+
 /// Saves a picture of the newest open window, if KELO_SHOTS names a folder for it.
 void Shoot(const QString& name);
 
