@@ -1,8 +1,11 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/commands/chemfilter.h"
 #include "engine/core/folders.h"
+#include "engine/core/settings/settingsfile.h"
 #include "engine/core/windows.h"
+#include "engine/model/globals.h"
 #include "engine/model/overlays.h"
+#include "engine/refdb/userfiles/userentries.h"
 #include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/files/cardlistings.h"
 #include "engine/searchmatch/files/chemfilterfile.h"
@@ -137,6 +140,52 @@ TEST_F(SetupWindow, PresetsComeBackButLeaveTheFocusOnAZoomedPattern)
     });
     EXPECT_FALSE(FileExists(UserFolder + "Clays.smp"));
     EXPECT_EQ(SMState.SMRunRequest, SMRequest::Search);
+}
+
+/// The ticks of the database list, in its order.
+QString Ticks()
+{
+    QString ticks;
+    for (const TableRow& row : Find<TableView>("smList").Shown().Rows)
+        ticks += row.Checked.value_or(false) ? 'x' : '-';
+    return ticks;
+}
+
+TEST_F(SetupWindow, TheMainDatabaseOutlastsARestartAndItsTicksComeBackWithTheirPreset)
+{
+    ASSERT_TRUE(AddCardToUserFile(0, CardNamed("Quartz")));
+    const int starter = FindDB(StarterName).value();
+    ASSERT_EQ(starter, 1);
+    User().Texts = {"Mine"};
+    InSetup([] {
+        ClickRow("smList", 1);
+        Press("smList", "Space");
+        ClickRow("smList", 2);
+        Press("smList", "Space");
+        EXPECT_EQ(Ticks(), "xx");
+        Click("SaveOK");
+        Click("SrchOK");
+    });
+    EXPECT_EQ(RefDbOptions.SMMainDb, starter);
+    EXPECT_TRUE(RefDB[0].Search);
+
+    // The settings keep the main database and the preset's name; the ticks are the preset's.
+    WriteSettings();
+    InitGlobals();
+    LoadDefaults();
+    ReadSettings();
+    LoadPDFIndex();
+    EXPECT_EQ(RefDbOptions.SMMainDb, starter);
+    InSetup([] {
+        EXPECT_EQ(Find<TableView>("smList").SelectedRow(), 2);
+        EXPECT_EQ(TextOf("sList"), "Mine");
+        EXPECT_EQ(Ticks(), "--");
+        Pick("sList", "Mine");
+        EXPECT_EQ(Ticks(), "xx");
+        Click("SrchOK");
+    });
+    EXPECT_TRUE(RefDB[0].Search);
+    EXPECT_EQ(RefDbOptions.SMMainDb, starter);
 }
 
 TEST_F(SetupWindow, AChemistryFilterChosenThereHoldsForTheSearch)
