@@ -121,9 +121,9 @@ int AxisLineCount(const Search& s)
 std::vector<std::array<int, 3>> AxisTriples(const Search& s)
 {
     // The first lines of a cell with one short axis all lie in the zone of the two long ones, and the third axis
-    // comes after them: it is sought among the lines of the search up to twice as far.
+    // comes after them: from Routine on, it is sought among the lines of the search up to twice as far.
     const int pool = AxisLineCount(s);
-    const int third = std::min(2 * pool, int(s.Q.size()));
+    const int third = s.Control.Depth >= IndexingDepth::Routine ? std::min(2 * pool, int(s.Q.size())) : pool;
     std::vector<std::array<int, 3>> triples;
     for (int i = 0; i < pool; ++i)
         for (int j = i; j < pool; ++j)
