@@ -60,8 +60,9 @@ public:
         m_lineList = &ListView("qList", LineContent());
         SetLayout(Column{
             Tabs("Tabs", {{Str::ParametersTab, ParametersPage()}, {Str::ReflectionsTab, ReflectionsPage()}}),
-            Label("Ka2Note",
-                  [this] { return PeaksComeInTwins(m_angleLimit) ? GetResText(Str::PeaksInTwins) : QString(); }),
+            Label("Ka2Note", GetResText(Str::PeaksInTwins)).VisibleIf([this] {
+                return PeaksComeInTwins(m_angleLimit);
+            }),
             Row{Label("Panel1", [this] { return PeakCountText(Indexing, m_counted); }),
                 Label("Panel2", [] { return Indexing.Hits.Empty() ? QString() : HitsSortedText(Indexing); }), Stretch{},
                 Button("EraseOK", "x", [] { EraseIndexHits(Indexing, ModKeyDown()); })

@@ -26,6 +26,7 @@
 #include "support/gui/mainwindow.h"
 #include "support/shareddata.h"
 
+#include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -99,7 +100,10 @@ TEST(IndexingWindow, SaysSoWhenThePeaksComeInKAlphaDoublets)
         Cell = {};
         ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
         Settle();
-        EXPECT_EQ(TextOf("Ka2Note").contains("Strip K-alpha-2"), twins);
+        // Without doublets the note leaves no empty line above the peak count.
+        const auto& note = Find<QLabel>("Ka2Note");
+        EXPECT_TRUE(note.text().contains("Strip K-alpha-2"));
+        EXPECT_EQ(note.isVisible(), twins);
         DiscardWindows();
     }
 }
