@@ -718,6 +718,19 @@ TEST(IndexingPeakLists, TwoHundredLinesAsFastAsTwenty)
     EXPECT_LT(seconds[1], 3 * seconds[0] + 1) << seconds[0] << " s for 20 lines, " << seconds[1] << " s for 200";
 }
 
+TEST(IndexingPeakLists, ATriclinicCellWhoseFirstLinesLieInOneZone)
+{
+    // The short axis a puts the first 13 lines into the zone 0kl; thirty lines hold enough of the others.
+    const CellConstants needle{4.15, 11.24, 13.07, 96.3, 98.7, 92.1};
+    const std::vector<float> lines = LinesOf("P-1 (2)", needle, 30);
+    UseLines(lines);
+    Indexing = {};
+    RunIndexing(Indexing, Options(Triclinic, IndexingDepth::Routine, lines.back() + 0.02F));
+    const int rank = RankOf(needle);
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+}
+
 TEST(IndexingPeakLists, RoutineTriclinicSearchTakesNoLongerThanADeeperOne)
 {
     const CellConstants pyridone{7.1001, 10.537, 10.953, 88.082, 72.087, 82.205};

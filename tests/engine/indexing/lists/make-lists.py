@@ -6,7 +6,7 @@ errors, lines closer than the resolution merged into one, and in some lists a ze
 something else, or the lines below 5 % of the strongest left out. The draws are seeded, so the lists are the same on
 every run:  python3 make-lists.py [folder]
 
-long.tsv lists a few cells with 200 lines each, for the bench's --lines 200.
+long.tsv lists a few cells with 200 lines each, and the cell of one short axis with 30, for the bench's --lines 200.
 """
 
 import math
@@ -245,6 +245,18 @@ def main():
             file = f"{name}_{variant}.peaks"
             with open(f"{folder}/{file}", "w") as out:
                 out.write(f"# {name}, {variant}: 200 lines, errors up to 0.01 degree, zero {zero:+.2f}\n")
+                for t, i, _ in observed:
+                    out.write(f"{t:.3f} {round(i)}\n")
+            rows.append(f"\t{file}\t{WAVELENGTH}\t{system}\t{' '.join(str(x) for x in cell)}\t{variant}\t")
+    # The cell whose first 13 lines lie in the zone 0kl, with the thirty lines that tell it from its neighbours.
+    for name, system, cell, allowed in CELLS:
+        if name != "needle":
+            continue
+        for variant, zero, foreign in (("thirty", 0.0, 0), ("thirtyzero", 0.1, 0), ("thirtyforeign", 0.0, 2)):
+            observed = make(name, cell, allowed, rng, zero, foreign, False, 0.01, 30)
+            file = f"{name}_{variant}.peaks"
+            with open(f"{folder}/{file}", "w") as out:
+                out.write(f"# {name}, {variant}: 30 lines, errors up to 0.01 degree, zero {zero:+.2f}\n")
                 for t, i, _ in observed:
                     out.write(f"{t:.3f} {round(i)}\n")
             rows.append(f"\t{file}\t{WAVELENGTH}\t{system}\t{' '.join(str(x) for x in cell)}\t{variant}\t")
