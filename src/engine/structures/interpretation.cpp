@@ -289,8 +289,9 @@ int NearestEntry(StructureReadState& state)
 
 /// For operators of a group that the table lacks only for its centring (C-1, say, found as P-1): every atom gets a
 /// copy at each lattice translation of the operators that the entry lacks, so that the entry describes the whole
-/// cell. Returns whether atoms were added.
-bool AddTranslatedAtoms(Structure& structure, const StructureReadState& state, int entry)
+/// cell. Returns whether atoms were added; copies beyond the most atoms that a structure holds are counted in
+/// `leftOut`.
+bool AddTranslatedAtoms(Structure& structure, const StructureReadState& state, int entry, int& leftOut)
 {
     if (EntryOfRotations(state.SymOperators) != entry)
         return false;
@@ -310,13 +311,15 @@ bool AddTranslatedAtoms(Structure& structure, const StructureReadState& state, i
             // A translation can take a site to one of its own equivalent positions (x, y, 0 to -x, -y, 0).
             if (HoldsPosition(covered, xyz))
                 continue;
-            if (!AddAtom(structure))
-                return true;
+            const std::vector<Point> more = EquivalentPositions(group, 0, xyz);
+            covered.insert(covered.end(), more.begin(), more.end());
+            if (!AddAtom(structure)) {
+                ++leftOut;
+                continue;
+            }
             AtomRec& atom = structure.Atoms.Last();
             atom = site;
             atom.Xyz = xyz;
-            const std::vector<Point> more = EquivalentPositions(group, 0, xyz);
-            covered.insert(covered.end(), more.begin(), more.end());
         }
     }
     return true;
@@ -536,7 +539,14 @@ bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool c
         MsgNote(Str::LatticeNotAccordant);
     if (complete) {
         CheckThermalKind(structure);
-        state.CentringAdded = state.OperatorsUnmatched && AddTranslatedAtoms(structure, state, index);
+        int leftOut = 0;
+        state.CentringAdded = state.OperatorsUnmatched && AddTranslatedAtoms(structure, state, index, leftOut);
+        if (leftOut > 0) {
+            const QString text = ResTextSub(Str::AtomsBeyondLimit, QString::number(MaxAtoms),
+                                            QString::number(structure.AtomCount() + leftOut));
+            AppendNote(structure, text);
+            state.Warnings << text;
+        }
         const bool ownSites = state.OperatorsUnmatched && !state.CentringAdded;
         CompleteCellContents(structure, state.FormulaUnitsGiven,
                              ownSites ? state.SymOperators : std::vector<SymOperator>{});

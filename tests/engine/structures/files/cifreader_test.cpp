@@ -443,6 +443,29 @@ TEST(CifReader, KeepsTheFirst999AtomsAndSaysSo)
     EXPECT_TRUE(read.Value.Notes.contains("Only the First 999 of 10000 Atoms Read"));
 }
 
+TEST(CifReader, SaysWhichCentredAtomsFoundNoRoomBeyondThe999)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    // C-1 read as P-1: each of the 600 sites gets a copy at 1/2, 1/2, 0, for 1200 atoms in all.
+    QString text = "data_x\n_cell_length_a 50\n_cell_length_b 50\n_cell_length_c 50\n"
+                   "_cell_angle_alpha 90.5\n_cell_angle_beta 116\n_cell_angle_gamma 88\n"
+                   "_symmetry_space_group_name_H-M 'C -1'\n"
+                   "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    for (int i = 0; i < 600; ++i)
+        text += QString("C%1 %2 %3 %4\n")
+                    .arg(i)
+                    .arg(0.05 + (i % 20) * 0.02)
+                    .arg(0.05 + (i / 20 % 20) * 0.02)
+                    .arg(0.05 + (i / 400) * 0.02);
+    const StructureRead read = ReadCif(WriteScratch("centred-many.cif", text.toUtf8()), {});
+    EXPECT_EQ(read.Value.AtomCount(), 999);
+    EXPECT_TRUE(read.State.CentringAdded);
+    EXPECT_TRUE(read.State.Warnings.contains("Only the First 999 of 1200 Atoms Read"))
+        << read.State.Warnings.join('\n').toStdString();
+    EXPECT_TRUE(read.Value.Notes.contains("Only the First 999 of 1200 Atoms Read"));
+}
+
 TEST(CifReader, SaysThatACellOfSwappedEdgesAndAnglesLooksSo)
 {
     ScriptedFeedback& user = User();
