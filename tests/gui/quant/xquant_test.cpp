@@ -10,6 +10,7 @@
 #include "engine/quant/quantfile.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/surface/twips.h"
+#include "gui/core/windowfeedback.h"
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
@@ -22,9 +23,11 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -500,6 +503,35 @@ TEST(xQuant, SavingUnderAnExistingNameOverwritesTheFileWhenTheUserSaysYes)
     Click("SaveOK");
     EXPECT_TRUE(User().Texts.empty());
     EXPECT_EQ(User().TextRequests.size(), 1);
+    EXPECT_NE(QFileInfo(path).size(), before);
+}
+
+TEST(xQuant, TheOverwriteQuestionAnsweredYesInItsWindowSavesTheFile)
+{
+    // The boxes themselves: the name typed and Enter pressed, then Yes clicked in the question.
+    WindowFeedback windows;
+    const FeedbackScope installed{windows};
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    const QString path = DataFileName("mixture", QuantFileExtension);
+    SaveLines(path, {"old"});
+    const qint64 before = QFileInfo(path).size();
+    int asked = 0;
+    InNextDialog([&] {
+        ++asked;
+        Find<QLineEdit>("txtInput").selectAll();
+        QTest::keyClicks(&Find<QLineEdit>("txtInput"), "mixture");
+        InNextDialog([] {
+            EXPECT_EQ(TextOf("Message"),
+                      "Overwrite Existing File [" + DataFileName("mixture", QuantFileExtension) + "]");
+            Click("cButton(6)");
+        });
+        QTest::keyClick(&Find<QLineEdit>("txtInput"), Qt::Key_Return);
+    });
+    Click("SaveOK");
+    Settle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(FindWindow(WindowId::xInput), nullptr) << "the name is not asked again";
     EXPECT_NE(QFileInfo(path).size(), before);
 }
 } // namespace
