@@ -9,10 +9,13 @@
 #include "engine/overlays/view3d/editor3d.h"
 #include "engine/services/view/visiblepoints.h"
 #include "engine/surface/paintersurface.h"
+#include "engine/surface/picturediff.h"
 #include "engine/surface/twips.h"
 #include "numlib/plot/lineprofile.h"
+#include "platform/error.h"
 #include "verb.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -112,8 +115,34 @@ double MedianRepaint(QImage& picture)
     return MedianTime([&picture] { Repaint(picture); });
 }
 
+/// What the pictures are kept as, and how each is told apart from the one kept earlier.
+struct Pictures {
+    QString SaveIn;
+    QString CompareWith;
+
+    void Keep(const QImage& picture, const QString& name) const
+    {
+        if (!SaveIn.isEmpty() && !picture.save(SaveIn + "/" + name))
+            throw Error(ErrorNumber::InvalidArgument, "cannot write " + SaveIn + "/" + name);
+        if (CompareWith.isEmpty())
+            return;
+        const QImage earlier(CompareWith + "/" + name);
+        if (earlier.isNull())
+            throw Error(ErrorNumber::InvalidArgument, "cannot read " + CompareWith + "/" + name);
+        const PictureDiff diff = ComparePictures(picture, earlier);
+        if (!diff.SameSize) {
+            std::printf("  %s: not of the same size as the kept one\n", qPrintable(name));
+            return;
+        }
+        std::printf("  %s against the kept one: %lld of %lld pixels differ; %lld have no colour within %d of theirs %d "
+                    "pixel around them (at most %d together and %g of all pass unseen), the largest group %d: %s\n",
+                    qPrintable(name), diff.Different, diff.Pixels, diff.Unmatched, Shade, Reach, MostUnseenGroup,
+                    MostUnseenShare, diff.LargestGroup, diff.Visible() ? "VISIBLY DIFFERENT" : "no visible difference");
+    }
+};
+
 /// A frame of a drag is the kept picture with the turning box over it. The scans are drawn when the drag ends.
-void Time3D()
+void Time3D(const Pictures& pictures)
 {
     LoadWork(StackedScans, StackedPoints);
     QImage kept(Screen, QImage::Format_RGB32);
@@ -138,23 +167,40 @@ void Time3D()
     });
     std::printf("3D view of %d scans of %d points: %.1f ms a frame while dragging, %.1f ms to draw it all\n",
                 StackedScans, StackedPoints, dragging, drawing);
+    pictures.Keep(kept, "view3d.png");
 }
 
 int Paint(const QStringList& arguments)
 {
+    Pictures pictures;
+    for (qsizetype i = 0; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == "--save")
+            pictures.SaveIn = arguments[i + 1];
+        else if (arguments[i] == "--compare")
+            pictures.CompareWith = arguments[i + 1];
+        else
+            throw Error(ErrorNumber::InvalidArgument, "unknown option " + arguments[i]);
+    }
+    if (arguments.size() % 2 != 0)
+        throw Error(ErrorNumber::InvalidArgument, "--save and --compare each need a folder");
+    if (!pictures.SaveIn.isEmpty())
+        QDir().mkpath(pictures.SaveIn);
+
     LoadWork(Scans, MaxScanPoints);
     QImage picture(Screen, QImage::Format_RGB32);
     std::printf("%d scans of %d points, %d overlays, %d x %d: %.1f ms\n", Scans, MaxScanPoints, Overlays,
                 Screen.width(), Screen.height(), MedianRepaint(picture));
+    pictures.Keep(picture, "plot.png");
 
     QImage dense(Screen * 2, QImage::Format_RGB32);
     dense.setDevicePixelRatio(2);
     std::printf("the same on a screen of twice the density: %.1f ms\n", MedianRepaint(dense));
-    Time3D();
-    return arguments.isEmpty() || picture.save(arguments.first()) ? 0 : 1;
+    pictures.Keep(dense, "plot-dense.png");
+    Time3D(pictures);
+    return 0;
 }
 
-const Verb verb{"paint", "[PICTURE.png]", Paint};
+const Verb verb{"paint", "[--save FOLDER] [--compare FOLDER]", Paint};
 
 } // namespace
 } // namespace kelo

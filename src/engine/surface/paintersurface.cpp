@@ -7,7 +7,9 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <numbers>
 
 namespace kelo {
 namespace {
@@ -77,6 +79,96 @@ QList<QLineF> HatchLines(const QRectF& box, FillStyle style)
     return lines;
 }
 
+/// An interval of t, narrowed by conditions low <= k * t + m <= high.
+struct Interval {
+    double Low = -HUGE_VAL;
+    double High = HUGE_VAL;
+
+    // `inverse` is 1 / k, or 0 where k is.
+    void Meet(double inverse, double m, double low, double high)
+    {
+        if (inverse == 0) {
+            if (m < low || m > high)
+                High = -HUGE_VAL;
+            return;
+        }
+        const double a = (low - m) * inverse;
+        const double b = (high - m) * inverse;
+        Low = std::max(Low, std::min(a, b));
+        High = std::min(High, std::max(a, b));
+    }
+};
+
+/// The device pixels whose centres the strokes of a pen `width` device pixels wide with square ends cover along a
+/// curve that runs from left to right, as boxes of one column each. Where the edge of a stroke meets a centre, the
+/// pixel is covered on the right and at the bottom, not on the left or at the top, as the raster engine does.
+std::vector<QRect> CoveredPixels(std::span<const QPointF> curve, int width)
+{
+    constexpr double Edge = 1e-9; // of a pixel
+    const auto below = [](double x) {
+        constexpr double Far = 1 << 28; // pixels: positions beyond any device are cut, so that they make whole numbers
+        const double limited = std::clamp(x, -Far, Far);
+        const auto whole = static_cast<int>(limited);
+        return whole - (limited < whole ? 1 : 0);
+    };
+    const auto above = [&below](double x) { return -below(-x); };
+    const double half = 0.5 * width;
+    std::vector<QRect> boxes;
+    boxes.reserve(3 * curve.size());
+    int openColumn = INT_MIN; // the column of the last box, which may still grow
+    const auto add = [&](int column, int row1, int row2) {
+        for (auto box = boxes.rbegin(); box != boxes.rend() && box->left() >= openColumn; ++box) {
+            if (box->left() == column && row1 <= box->bottom() + 1 && row2 >= box->top() - 1) {
+                box->setTop(std::min(box->top(), row1));
+                box->setBottom(std::max(box->bottom(), row2));
+                return;
+            }
+        }
+        boxes.emplace_back(QPoint(column, row1), QPoint(column, row2));
+    };
+    for (std::size_t i = 0; i + 1 < curve.size(); ++i) {
+        const QPointF from = curve[i];
+        const QPointF to = curve[i + 1];
+        const double length = std::sqrt(QPointF::dotProduct(to - from, to - from));
+        const double ux = length > 0 ? (to.x() - from.x()) / length : 1;
+        const double uy = length > 0 ? (to.y() - from.y()) / length : 0;
+        const double inverseX = ux != 0 ? 1 / ux : 0;
+        const double inverseY = uy != 0 ? 1 / uy : 0;
+        const double spread = half * (std::abs(ux) + std::abs(uy));
+        // The columns whose centres lie within the segment's reach across.
+        const int left = above(from.x() - spread - 0.5);
+        const int right = below(to.x() + spread - 0.5 + Edge);
+        openColumn = left;
+        for (int column = left; column <= right; ++column) {
+            // Along the segment from one square end to the other, and across it within half the width.
+            const double a = column + 0.5 - Edge - from.x();
+            Interval rows;
+            rows.Meet(inverseY, a * ux, -half, length + half);
+            rows.Meet(inverseX, -a * uy, -half, half);
+            if (rows.Low > rows.High)
+                continue;
+            const int row1 = above(from.y() + rows.Low - 0.5 + Edge);
+            const int row2 = below(from.y() + rows.High - 0.5);
+            if (row1 <= row2)
+                add(column, row1, row2);
+        }
+    }
+    return boxes;
+}
+
+/// The pixels of an image that the painter paints on directly, where it only replaces them inside a box.
+QImage* WritableImage(QPainter& painter)
+{
+    if (painter.device()->devType() != QInternal::Image ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1)
+        return nullptr;
+    auto* image = static_cast<QImage*>(painter.device());
+    const QImage::Format format = image->format();
+    const bool plain = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                       format == QImage::Format_ARGB32_Premultiplied;
+    return plain && image->isDetached() ? image : nullptr;
+}
+
 } // namespace
 
 PainterSurface::PainterSurface(QPainter& painter) : PainterSurface(painter, NaturalSize(painter), WholeDevice(painter))
@@ -120,6 +212,16 @@ void PainterSurface::PlotLine(QPointF from, QPointF to, const Pen& pen)
             const bool upright = from.x() == to.x();
             const QPointF corner = OnPixelCorner(from);
             from = upright ? QPointF(from.x(), corner.y()) : QPointF(corner.x(), from.y());
+        } else if (pen.Color.alpha() == 255) {
+            // The stroke covers whole pixels, square ends and all: fill them.
+            const QPointF a = m_toDevice.map(from);
+            const QPointF b = m_toDevice.map(to);
+            const double half = 0.5 * PenWidth(pen) / DevicePixel();
+            const auto edge = [](double at) { return static_cast<int>(std::lround(at)); };
+            const QRect box(QPoint(edge(std::min(a.x(), b.x()) - half), edge(std::min(a.y(), b.y()) - half)),
+                            QPoint(edge(std::max(a.x(), b.x()) + half) - 1, edge(std::max(a.y(), b.y()) + half) - 1));
+            if (FillDevicePixels({&box, 1}, pen.Color))
+                return;
         }
     }
     m_painter.setPen(stroke);
@@ -139,7 +241,29 @@ void PainterSurface::PlotPolyline(std::span<const QPointF> points, const Pen& pe
     // A curve with a point in every column that it was thinned to is made of upright runs, which smoothing only blurs.
     const double columns = std::abs(points.back().x() - points.front().x()) / Resolution();
     m_painter.setRenderHint(QPainter::Antialiasing, double(points.size()) < columns);
-    if (PenWidth(pen) < 1.5 * DevicePixel()) {
+    const bool wide = PenWidth(pen) >= 1.5 * DevicePixel();
+    // Boxes of one column may overlap, which only an opaque colour hides.
+    if (wide && pen.Color.alpha() == 255 && !m_painter.testRenderHint(QPainter::Antialiasing) &&
+        m_toDevice.type() <= QTransform::TxScale && m_toDevice.m11() > 0 &&
+        std::ranges::is_sorted(points, {}, &QPointF::x)) {
+        // A thinned curve at a high density: fill the pixels that the pen covers, column by column.
+        std::vector<QPointF> onDevice(points.size());
+        std::ranges::transform(points, onDevice.begin(), [this](QPointF point) { return m_toDevice.map(point); });
+        const std::vector<QRect> boxes =
+            CoveredPixels(onDevice, static_cast<int>(std::lround(PenWidth(pen) / DevicePixel())));
+        if (!FillDevicePixels(boxes, pen.Color)) {
+            const QTransform world = m_painter.worldTransform();
+            // The painter's own scale for the device's pixel ratio stays; undo it in the world, exactly, so that the
+            // boxes are filled as whole pixels.
+            const double ratio = m_painter.device()->devicePixelRatio();
+            m_painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+            m_painter.setPen(Qt::NoPen);
+            m_painter.setBrush(pen.Color);
+            m_painter.drawRects(boxes.data(), static_cast<int>(boxes.size()));
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.setWorldTransform(world);
+        }
+    } else if (!wide) {
         stroke.setWidth(0); // exactly one device pixel, which the raster engine draws fastest
         m_painter.setPen(stroke);
         m_painter.drawPolyline(points.data(), static_cast<int>(points.size()));
@@ -154,6 +278,38 @@ void PainterSurface::PlotPolyline(std::span<const QPointF> points, const Pen& pe
         m_painter.drawLines(segments);
     }
     m_painter.setRenderHint(QPainter::Antialiasing);
+}
+
+// Writes the pixels itself where the device is an image and the clip a box: the raster engine's cost per box far
+// exceeds that of the few pixels in each.
+bool PainterSurface::FillDevicePixels(std::span<const QRect> boxes, const QColor& color)
+{
+    QImage* image = WritableImage(m_painter);
+    if (image == nullptr)
+        return false;
+    QRect inside = image->rect();
+    if (m_painter.hasClipping()) {
+        const QRegion clip = m_painter.clipRegion();
+        if (clip.rectCount() > 1)
+            return false;
+        const QRectF box = m_toDevice.mapRect(QRectF(clip.boundingRect()));
+        inside &= QRect(
+            QPoint(static_cast<int>(std::lround(box.left())), static_cast<int>(std::lround(box.top()))),
+            QPoint(static_cast<int>(std::lround(box.right())) - 1, static_cast<int>(std::lround(box.bottom())) - 1));
+    }
+    const QRgb pixel = color.rgba();
+    const qsizetype pitch = image->bytesPerLine() / 4;
+    auto* bits = reinterpret_cast<QRgb*>(image->bits());
+    for (const QRect& box : boxes) {
+        const QRect cut = box & inside;
+        if (cut.isEmpty())
+            continue;
+        for (int y = cut.top(); y <= cut.bottom(); ++y) {
+            QRgb* row = bits + y * pitch;
+            std::fill(row + cut.left(), row + cut.right() + 1, pixel);
+        }
+    }
+    return true;
 }
 
 void PainterSurface::PlotPolygon(std::span<const QPointF> points, const Pen& pen, const Fill& fill)

@@ -9,6 +9,7 @@
 class QPainter;
 class QPainterPath;
 class QPen;
+class QRect;
 
 namespace kelo {
 
@@ -45,6 +46,7 @@ private:
     QPointF OnPixelCorner(QPointF point) const;
     QRectF OnPixelCorners(const QRectF& rect) const;
     QPointF OnPixelStroke(QPointF point, const Pen& pen) const;
+    bool FillDevicePixels(std::span<const QRect> boxes, const QColor& color);
     void PlotFigure(const QPainterPath& figure, const Pen& pen, const Fill& fill);
     void Hatch(const QPainterPath& figure, const Fill& fill);
 

@@ -1,14 +1,18 @@
 #include "engine/surface/metafilesurface.h"
 #include "engine/surface/paintersurface.h"
 #include "engine/surface/pdfprinter.h"
+#include "engine/surface/picturediff.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "support/sandbox.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace kelo {
 namespace {
@@ -103,6 +107,93 @@ TEST(PainterSurface, OnlyCurvesOfFewPointsAreSmoothed)
         EXPECT_EQ(greys(noisy), 0);
         EXPECT_GT(greys(std::vector<QPointF>{{30, 30}, {570, 400}}), 0);
     }
+}
+
+// A dense, noisy curve with a wide pen is filled pixel by pixel; it looks as the raster engine's own stroke of each
+// segment does, on an image and on a device that is not one, and stays inside its clip.
+TEST(PainterSurface, WideThinnedCurvesLookAsTheirStrokes)
+{
+    constexpr double Ratio = 2;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> uniform;
+    std::vector<QPointF> curve; // twips: a peak over noise, with two points in each column of 15 twips
+    for (int column = 0; column < 380; ++column) {
+        const double peak = 3000 * std::exp(-std::pow((column - 190) / 12.0, 2));
+        for (const double part : {0.2, 0.7})
+            curve.emplace_back(60 + 15 * (column + part), 3300 - peak - 150 * uniform(random));
+    }
+    const QRectF clip(300, 300, 5100, 3000);
+    const auto picture = [&](auto draw) {
+        QImage image(QSize(400, 240) * Ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(Ratio);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        draw(painter);
+        return image;
+    };
+    const QImage filled = picture([&](QPainter& painter) {
+        PainterSurface surface(painter);
+        const ClipScope scope(surface, clip);
+        surface.PlotPolyline(curve, {Qt::yellow});
+    });
+    const QImage stroked = picture([&](QPainter& painter) {
+        painter.scale(1.0 / 15, 1.0 / 15);
+        painter.setClipRect(clip);
+        painter.setPen(QPen(Qt::yellow, 15, Qt::SolidLine, Qt::SquareCap));
+        QList<QLineF> segments;
+        for (std::size_t i = 1; i < curve.size(); ++i)
+            segments.append({curve[i - 1], curve[i]});
+        painter.drawLines(segments);
+    });
+    const PictureDiff diff = ComparePictures(filled, stroked);
+    EXPECT_FALSE(diff.Visible()) << diff.Unmatched << " unmatched, in groups of up to " << diff.LargestGroup;
+    EXPECT_GT(diff.Pixels, 0);
+
+    // The same through the raster engine's boxes, where the device is not an image.
+    QPixmap pixmap(QSize(400, 240) * Ratio);
+    pixmap.setDevicePixelRatio(Ratio);
+    pixmap.fill(Qt::black);
+    {
+        QPainter painter(&pixmap);
+        PainterSurface surface(painter);
+        const ClipScope scope(surface, clip);
+        surface.PlotPolyline(curve, {Qt::yellow});
+    }
+    EXPECT_EQ(ComparePictures(pixmap.toImage(), filled).Different, 0);
+
+    int outside = 0;
+    for (int y = 0; y < filled.height(); ++y) {
+        for (int x = 0; x < filled.width(); ++x)
+            outside += filled.pixel(x, y) != qRgb(0, 0, 0) && !clip.contains(QPointF(x + 0.5, y + 0.5) * 7.5);
+    }
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(PictureDiff, AnEdgeMovedByAPixelIsUnseenAMissingMarkIsNot)
+{
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QImage moved = picture;
+    QImage missing = picture;
+    {
+        QPainter one(&picture);
+        one.fillRect(10, 5, 3, 30, Qt::black);
+        one.fillRect(40, 10, 3, 3, Qt::red);
+        QPainter two(&moved);
+        two.fillRect(11, 5, 3, 30, Qt::black);
+        two.fillRect(40, 10, 3, 3, QColor(240, 10, 10));
+        QPainter three(&missing);
+        three.fillRect(10, 5, 3, 30, Qt::black);
+    }
+    const PictureDiff near = ComparePictures(picture, moved);
+    EXPECT_GT(near.Different, 0);
+    EXPECT_EQ(near.Unmatched, 0);
+    EXPECT_FALSE(near.Visible());
+    const PictureDiff far = ComparePictures(picture, missing);
+    EXPECT_EQ(far.Unmatched, 9 + 1); // the mark, and the white in its place that no white stands beside
+    EXPECT_EQ(far.LargestGroup, 9);
+    EXPECT_TRUE(far.Visible());
+    EXPECT_TRUE(ComparePictures(picture, picture.scaled(30, 20)).Visible());
 }
 
 TEST(PainterSurface, ClipsNestAndEnd)
