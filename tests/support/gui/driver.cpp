@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -259,8 +261,27 @@ void LetNextMessageCloseByItself(const QString& answer)
 void Shoot(const QString& name)
 {
     Settle();
-    if (const QString folder = qEnvironmentVariable("KELO_SHOTS"); !folder.isEmpty())
-        OpenWindows().back()->grab().save(folder + '/' + name + ".png");
+    const QString folder = qEnvironmentVariable("KELO_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QWidget* window = OpenWindows().back();
+    QPixmap shot = window->grab();
+    // The menus open over the window are part of what the user sees, a submenu over the menu that it came from.
+    QPainter painter(&shot);
+    QList<QMenu*> menus;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+            menus << menu;
+    std::ranges::sort(menus, {}, [](const QMenu* menu) {
+        int depth = 0;
+        for (const QWidget* from = menu->parentWidget(); from; from = from->parentWidget())
+            depth += int(qobject_cast<const QMenu*>(from) != nullptr);
+        return depth;
+    });
+    for (QMenu* menu : menus)
+        painter.drawPixmap(menu->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()), menu->grab());
+    painter.end();
+    shot.save(folder + '/' + name + ".png");
 }
 
 void DiscardWindows()
