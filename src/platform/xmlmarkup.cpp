@@ -200,7 +200,52 @@ XmlSyntaxError TooLong(const QByteArray& bytes, QByteArrayView element, qsizetyp
 constexpr std::array<std::pair<std::string_view, std::string_view>, 3> Skipped{
     {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}}};
 
-SplitTags SplitLongTags(const QByteArray& original)
+/// The first attribute of a tag that repeats one before it, as the reader would report it.
+std::optional<XmlSyntaxError> RepeatedAttribute(const QByteArray& bytes, const StartTag& tag)
+{
+    QSet<QByteArrayView> names;
+    for (const auto& span : tag.Attributes) {
+        const qsizetype before = names.size();
+        if (names.insert(AttributeName(bytes, span)); names.size() == before)
+            return XmlSyntaxError(ResTextSub(Str::XmlAttributeRedefined, QString::fromUtf8(AttributeName(bytes, span))),
+                                  LineAt(bytes, span.first));
+    }
+    return std::nullopt;
+}
+
+/// A name for the added elements that the document does not use.
+QByteArray SpillName(const QByteArray& bytes)
+{
+    QByteArray name = "kelo-attributes";
+    for (int suffix = 1; bytes.contains(name); ++suffix)
+        name = "kelo-attributes-" + QByteArray::number(suffix);
+    return name;
+}
+
+/// Appends the bytes from `copied` to the end of a long tag: the tag with its first attributes, then the others in
+/// empty elements named `spill`.
+void AppendSplitTag(QByteArray& out, const QByteArray& in, qsizetype copied, const StartTag& tag,
+                    const QByteArray& spill)
+{
+    out += QByteArrayView(in).sliced(copied, tag.Attributes[AttributesPerTag - 1].second - copied);
+    out += '>';
+    // With the white space between the attributes, so that the lines keep their numbers.
+    const qsizetype count = std::ssize(tag.Attributes);
+    const qsizetype close = tag.End - (tag.Empty ? 2 : 1);
+    for (qsizetype a = AttributesPerTag; a < count; a += AttributesPerTag) {
+        out += '<' + spill;
+        const qsizetype from = tag.Attributes[size_t(a - 1)].second;
+        const qsizetype to =
+            a + AttributesPerTag < count ? tag.Attributes[size_t(a + AttributesPerTag - 1)].second : close;
+        out += QByteArrayView(in).sliced(from, to - from);
+        out += "/>";
+    }
+    if (tag.Empty)
+        out += "</" + tag.Name.toByteArray() + '>';
+}
+
+/// The document's bytes in UTF-8 where they declare another encoding.
+SplitTags InUtf8(const QByteArray& original)
 {
     SplitTags split{original};
     const auto encoding = QStringConverter::encodingForData(original, '<');
@@ -209,6 +254,12 @@ SplitTags SplitLongTags(const QByteArray& original)
         split.Bytes = QString(decode(original)).toUtf8();
         split.Decoded = true;
     }
+    return split;
+}
+
+SplitTags SplitLongTags(const QByteArray& original)
+{
+    SplitTags split = InUtf8(original);
     const QByteArray& in = split.Bytes;
     QByteArray out;
     qsizetype copied = 0;
@@ -245,36 +296,12 @@ SplitTags SplitLongTags(const QByteArray& original)
             break;
         element = tag->Name;
         if (std::ssize(tag->Attributes) > AttributesPerTag) {
-            QSet<QByteArrayView> names;
-            for (const auto& span : tag->Attributes) {
-                const qsizetype before = names.size();
-                if (names.insert(AttributeName(in, span)); names.size() == before) {
-                    split.Fault = XmlSyntaxError(
-                        ResTextSub(Str::XmlAttributeRedefined, QString::fromUtf8(AttributeName(in, span))),
-                        LineAt(in, span.first));
-                    return split;
-                }
-            }
-            if (split.Spill.isEmpty()) {
-                split.Spill = "kelo-attributes";
-                for (int suffix = 1; in.contains(split.Spill); ++suffix)
-                    split.Spill = "kelo-attributes-" + QByteArray::number(suffix);
-            }
-            out += QByteArrayView(in).sliced(copied, tag->Attributes[AttributesPerTag - 1].second - copied);
-            out += '>';
-            // With the white space between the attributes, so that the lines keep their numbers.
-            const qsizetype count = std::ssize(tag->Attributes);
-            const qsizetype close = tag->End - (tag->Empty ? 2 : 1);
-            for (qsizetype a = AttributesPerTag; a < count; a += AttributesPerTag) {
-                out += '<' + split.Spill;
-                const qsizetype from = tag->Attributes[size_t(a - 1)].second;
-                const qsizetype to =
-                    a + AttributesPerTag < count ? tag->Attributes[size_t(a + AttributesPerTag - 1)].second : close;
-                out += QByteArrayView(in).sliced(from, to - from);
-                out += "/>";
-            }
-            if (tag->Empty)
-                out += "</" + tag->Name.toByteArray() + '>';
+            split.Fault = RepeatedAttribute(in, *tag);
+            if (split.Fault)
+                return split;
+            if (split.Spill.isEmpty())
+                split.Spill = SpillName(in);
+            AppendSplitTag(out, in, copied, *tag, split.Spill);
             copied = tag->End;
         }
         i = tag->End;
