@@ -51,6 +51,7 @@
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/dragtypes.h"
+#include "gui/kit/icons.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/indexhandover.h"
@@ -94,6 +95,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
@@ -613,6 +615,10 @@ TEST(xWhole, AnotherTabThanThePhasesRollsTheWindowDownAndCtrlTabWorksWhileItIsRo
     EXPECT_EQ(tabs.currentIndex(), 3);
     EXPECT_TRUE(body.isVisible());
     EXPECT_EQ(window->height(), tall);
+    const auto shows = [](const QString& icon) {
+        return Find<QToolButton>("FlipWH").icon().pixmap(18).toImage() == Icon(icon).pixmap(18).toImage();
+    };
+    EXPECT_TRUE(shows("roll-up")) << "the button rolls the window up again";
     // The Phase tab leaves a rolled-up window as it is.
     tabs.setCurrentIndex(1);
     Settle();

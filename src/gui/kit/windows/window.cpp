@@ -265,6 +265,8 @@ void Window::RollUpOrDown(QWidget& body)
     body.setVisible(!rollUp);
     layout()->activate();
     resize(width(), rollUp ? minimumSizeHint().height() : wanted);
+    // The button shows what it will do next, also when something else than a click rolled the window.
+    RefreshControls(this);
 }
 
 const std::vector<Window*>& OpenWindows()
