@@ -328,12 +328,20 @@ QString FolderOf(const QString& file)
     return QDir::cleanPath(QDir(FolderPart(file)).absolutePath());
 }
 
+/// Whether a path steps through "." or "..": after a folder that is a link, ".." leads to the parent of what the link
+/// names, wherever the letters of the path seem to stay.
+bool StepsThroughDots(const QString& path)
+{
+    return std::ranges::any_of(QStringView(path).split(u'/'),
+                               [](QStringView step) { return step == u"." || step == u".."; });
+}
+
 /// Whether a file, named as a file, lies in the folder or in a folder directly within it that is no link, so that
 /// the swap of a set of files and of the files of its own folder can change nothing elsewhere.
 bool InOrJustWithin(const QString& folder, const QString& file)
 {
     const QString name = FilePart(file);
-    if (name.isEmpty() || name == u"." || name == u"..")
+    if (name.isEmpty() || StepsThroughDots(file))
         return false;
     const QString top = QDir::cleanPath(QDir(folder).absolutePath());
     const QString own = FolderOf(file);
@@ -384,8 +392,9 @@ bool NamesOnlyItsFolder(const QString& journal, const JournalText& text)
 {
     const QString folder = FolderPart(journal);
     const auto ownOrNone = [](const QString& name, const QString& target) {
-        return name.isEmpty() || (FilePart(name).startsWith(OwnPrefix) && !FilePart(name).startsWith(JournalPrefix) &&
-                                  FolderOf(name) == FolderOf(target) && (!StatusOf(name) || IsOwnFile(name)));
+        return name.isEmpty() ||
+               (FilePart(name).startsWith(OwnPrefix) && !FilePart(name).startsWith(JournalPrefix) &&
+                !StepsThroughDots(name) && FolderOf(name) == FolderOf(target) && (!StatusOf(name) || IsOwnFile(name)));
     };
     return std::ranges::all_of(text.Entries,
                                [&](const FileSwap::Entry& entry) {

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 #include <cerrno>
@@ -258,6 +259,48 @@ TEST_F(GcsdSafety, PlantedJournalsChangeNothingAndAreLogged)
         EXPECT_TRUE(QFileInfo::exists(journal)) << journal.toStdString();
         EXPECT_THAT(log.toStdString(), testing::HasSubstr(("[" + journal + "]").toStdString()));
     }
+}
+
+TEST_F(GcsdSafety, APlantedJournalReachesNoFileThroughALinkedFolder)
+{
+    const QString path = Filled("reach.csd", 1);
+    const QString folder = FolderPart(CSDPartPath(path, 1));
+    const QString structures = CSDStructFolder(path);
+    // Outside the database's folder: a file named as a structure file, and a folder that a link inside its structure
+    // folder names, so that "link/.." is the outside folder to the file system though not to the letters of the path.
+    const QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString victim = AddSlash(outside.path()) + "GCS7_victim.csf";
+    const QString staged = AddSlash(outside.path()) + ".kelo-staged";
+    MakeFolder(AddSlash(outside.path()) + "inner");
+    SaveBytes(victim, "keep");
+    SaveBytes(staged, "another file's text");
+    ASSERT_TRUE(QFile::link(AddSlash(outside.path()) + "inner", structures + "link"));
+    const auto field = [](const QString& text) { return text.toUtf8().toBase64(); };
+    const auto entry = [&](const QString& target, const QString& stagedName = {}) {
+        return "F " + field(target) + ' ' + field(stagedName) + ' ' + field({}) + '\n';
+    };
+    // The database's own part, with a staged file that is not there, so that the set is one of the program's.
+    const QByteArray part = entry(CSDPartPath(path, 4), folder + ".kelo-missing");
+    const QStringList journals = {folder + ".kelo-swap-remove", folder + ".kelo-swap-replace"};
+    SaveBytes(journals[0], "forward\n" + part + entry(structures + "link/../GCS7_victim.csf"));
+    SaveBytes(journals[1],
+              "forward\n" + part + entry(structures + "GCS8_new.csf", structures + "link/../.kelo-staged"));
+    for (const QString& journal : journals) {
+        QFile file(journal);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    QFile::remove(ErrLogPath());
+
+    ListGcsd(path);
+
+    EXPECT_EQ(ReadBytes(victim), "keep");
+    EXPECT_EQ(ReadBytes(staged), "another file's text");
+    EXPECT_FALSE(QFileInfo::exists(structures + "GCS8_new.csf"));
+    const QString log = ReadLines(ErrLogPath()).join('\n');
+    for (const QString& journal : journals)
+        EXPECT_THAT(log.toStdString(), testing::HasSubstr(("[" + journal + "]").toStdString()));
 }
 
 TEST_F(GcsdSafety, AFullDiskLeavesTheDatabaseAsItWasAndNamesTheCause)
