@@ -318,6 +318,16 @@ void PainterSurface::PlotPolygon(std::span<const QPointF> points, const Pen& pen
         return;
     QPolygonF outline(QList<QPointF>(points.begin(), points.end()));
     outline.append(points.front());
+    if (IsRaster() && fill.Style == FillStyle::Solid && fill.Sharp) {
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(fill.Color);
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.drawPolygon(outline, Qt::WindingFill);
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setBrush(Qt::NoBrush);
+        PlotPolyline({outline.constData(), static_cast<std::size_t>(outline.size())}, pen);
+        return;
+    }
     QPainterPath figure;
     figure.setFillRule(Qt::WindingFill);
     figure.addPolygon(outline);

@@ -26,6 +26,9 @@ struct Pen {
 struct Fill {
     QColor Color = Qt::black;
     FillStyle Style = FillStyle::Solid;
+    /// Edges left unsmoothed on a screen, where a line is drawn over them: the fill of a dense outline is then much
+    /// quicker.
+    bool Sharp = false;
 
     static Fill None() { return {.Style = FillStyle::Transparent}; }
     bool Visible() const { return Style != FillStyle::Transparent; }

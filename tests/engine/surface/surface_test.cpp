@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -167,6 +168,43 @@ TEST(PainterSurface, WideThinnedCurvesLookAsTheirStrokes)
             outside += filled.pixel(x, y) != qRgb(0, 0, 0) && !clip.contains(QPointF(x + 0.5, y + 0.5) * 7.5);
     }
     EXPECT_EQ(outside, 0);
+}
+
+// A fill whose edges a line will cover is filled without smoothing, and covers the same pixels but for its edges.
+TEST(PainterSurface, SharpFillsAreNotSmoothed)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> uniform;
+    std::vector<QPointF> ribbon{{45, 2700}};
+    for (int column = 3; column < 380; ++column)
+        ribbon.emplace_back(15 * column, 1500 + 900 * uniform(random) + 2.5 * column);
+    ribbon.emplace_back(5700, 3300);
+    const auto picture = [&ribbon](bool sharp) {
+        QImage image(400, 240, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PainterSurface surface(painter);
+        surface.PlotPolygon(ribbon, Pen::None(), {Qt::darkBlue, FillStyle::Solid, sharp});
+        return image;
+    };
+    const auto smoothed = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) != qRgb(255, 255, 255) && image.pixel(x, y) != QColor(Qt::darkBlue).rgb();
+        }
+        return count;
+    };
+    const QImage sharp = picture(true);
+    const QImage smooth = picture(false);
+    EXPECT_EQ(smoothed(sharp), 0);
+    EXPECT_GT(smoothed(smooth), 0);
+    int moved = 0; // pixels of one colour where the other picture has the other colour, and no blend between
+    for (int y = 0; y < sharp.height(); ++y) {
+        for (int x = 0; x < sharp.width(); ++x)
+            moved += sharp.pixel(x, y) != smooth.pixel(x, y) && smoothed(smooth.copy(x, y, 1, 1)) == 0;
+    }
+    EXPECT_EQ(moved, 0);
 }
 
 TEST(PictureDiff, AnEdgeMovedByAPixelIsUnseenAMissingMarkIsNot)

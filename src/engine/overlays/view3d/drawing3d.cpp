@@ -113,8 +113,9 @@ private:
                                   style.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
             m_surface.PlotTextOut(curve.back() + QPointF(90, -90), NumText(scan), style);
         }
+        // The line drawn over the ribbon's outline hides the fill's edges.
         if (View3D.HideLines3D)
-            m_surface.PlotPolygon(outline, Pen::None(), {FillColor3D(scan)});
+            m_surface.PlotPolygon(outline, Pen::None(), {FillColor3D(scan), FillStyle::Solid, true});
         m_surface.PlotPolyline(View3D.HideLines3D ? std::span(outline) : curve,
                                PenOf(LineColor3D(scan, Ink3D::Fore), PrintPen::Scan));
         m_drawnScans.push_back(scan);
