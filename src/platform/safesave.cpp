@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -127,6 +128,14 @@ bool IsOwnFile(const QString& path)
 constexpr char JournalPrefix[] = ".kelo-swap-";
 constexpr char OwnPrefix[] = ".kelo-";
 
+/// Whether a name is one that the program gives the files that it stages: its prefix and a random tag, so that no
+/// file of the user's, nor a lock file of a set whose name begins alike, is taken for one.
+bool IsStagingName(const QString& path)
+{
+    static const QRegularExpression name(QStringLiteral("^\\.kelo-[0-9a-z]+$"));
+    return name.match(FilePart(path)).hasMatch();
+}
+
 void Step()
 {
     if (SwapStepWatcher)
@@ -141,7 +150,7 @@ void RemoveLeftovers(const QDir& dir)
 {
     for (const QFileInfo& file :
          dir.entryInfoList({QString(OwnPrefix) + '*'}, QDir::Files | QDir::Hidden | QDir::System))
-        if (!file.fileName().startsWith(JournalPrefix) && file.lastModified().toUTC() < programStart &&
+        if (IsStagingName(file.fileName()) && file.lastModified().toUTC() < programStart &&
             IsOwnFile(file.filePath()) && !IsLocked(file.filePath()) && !HasOtherNames(file.filePath())) {
             Step();
             QFile::remove(file.filePath());
@@ -392,9 +401,8 @@ bool NamesOnlyItsFolder(const QString& journal, const JournalText& text)
 {
     const QString folder = FolderPart(journal);
     const auto ownOrNone = [](const QString& name, const QString& target) {
-        return name.isEmpty() ||
-               (FilePart(name).startsWith(OwnPrefix) && !FilePart(name).startsWith(JournalPrefix) &&
-                !StepsThroughDots(name) && FolderOf(name) == FolderOf(target) && (!StatusOf(name) || IsOwnFile(name)));
+        return name.isEmpty() || (IsStagingName(name) && !StepsThroughDots(name) &&
+                                  FolderOf(name) == FolderOf(target) && (!StatusOf(name) || IsOwnFile(name)));
     };
     return std::ranges::all_of(text.Entries,
                                [&](const FileSwap::Entry& entry) {

@@ -303,6 +303,39 @@ TEST_F(GcsdSafety, APlantedJournalReachesNoFileThroughALinkedFolder)
         EXPECT_THAT(log.toStdString(), testing::HasSubstr(("[" + journal + "]").toStdString()));
 }
 
+TEST_F(GcsdSafety, OnlyTheProgramsOwnStagingNamesAreTakenForItsFiles)
+{
+    // A database whose lock file begins as the program's staged files do, and a file of the user's that does too.
+    const QString path = Filled("kelo-lab.csd", 1);
+    const QString folder = FolderPart(CSDPartPath(path, 1));
+    const QString lockFile = GcsdLock::PathOf(path);
+    ASSERT_TRUE(FilePart(lockFile).startsWith(".kelo-"));
+    const QString usersOwn = folder + ".kelo-notes.txt";
+    SaveBytes(usersOwn, "the user's");
+    const auto field = [](const QString& text) { return text.toUtf8().toBase64(); };
+    // The lock, held while the journal is obeyed, would take the place of a part.
+    const QString journal = folder + ".kelo-swap-lock";
+    SaveBytes(journal, "forward\nF " + field(CSDPartPath(path, 4)) + ' ' + field(lockFile) + ' ' + field({}) + '\n');
+    for (const QString& file : {usersOwn, journal}) {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    const auto before = Contents(path);
+    QFile::remove(ErrLogPath());
+
+    ListGcsd(path);
+    EXPECT_TRUE(Contents(path) == before);
+    EXPECT_EQ(AddCSDPhase(path, Salt(6), {"added", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+
+    EXPECT_EQ(ReadBytes(usersOwn), "the user's");
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    EXPECT_THAT(ReadLines(ErrLogPath()).join('\n').toStdString(),
+                testing::HasSubstr(("[" + journal + "]").toStdString()));
+    EXPECT_EQ(ListGcsd(path).size(), 2U);
+    EveryRecordHasItsFile(path);
+}
+
 TEST_F(GcsdSafety, AFullDiskLeavesTheDatabaseAsItWasAndNamesTheCause)
 {
     const QString path = Filled("full.csd", 3);
