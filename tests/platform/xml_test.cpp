@@ -78,7 +78,8 @@ TEST(XmlMarkup, ReadsAnElementOfManyAttributesInTheirOrderAndQuickly)
     QElapsedTimer clock;
     clock.start();
     const XmlNode root = ParseXml(ManyAttributes(100000) + "<Child b='1'/>text</QLV>");
-    EXPECT_LT(clock.elapsed(), 1000);
+    // About 0.2 s; in quadratic time it took 25 s. The bound leaves room for a busy machine.
+    EXPECT_LT(clock.elapsed(), 8000);
     ASSERT_EQ(root.Attributes.size(), 100000U);
     for (const int i : {0, 63, 64, 65, 99999})
         EXPECT_EQ(root.Attributes[size_t(i)].Name, "a" + QString::number(i)) << i;

@@ -626,8 +626,9 @@ TEST(XmlBrowser, ShowsTheFirstTagsOfAHugeDocumentAndSavesAll)
     EXPECT_EQ(ParseXml(BytesOf(saved)).All("p").size(), 40000u);
 }
 
-TEST(XmlBrowser, OpensAnElementOfAHundredThousandAttributesWithinASecond)
+TEST(XmlBrowser, OpensAnElementOfAHundredThousandAttributesInLinearTime)
 {
+    constexpr qint64 LinearBound = 8000; // ms
     QByteArray text = "<?xml version=\"1.0\"?>\n<QLV";
     for (int i = 0; i < 100000; ++i)
         text += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + '"';
@@ -636,13 +637,14 @@ TEST(XmlBrowser, OpensAnElementOfAHundredThousandAttributesWithinASecond)
     clock.start();
     Command::BrowseXmlFile(path);
     Settle();
-    EXPECT_LT(clock.elapsed(), 1000);
+    // About 0.3 s; reading the attributes in quadratic time took 25 s. The bound leaves room for a busy machine.
+    EXPECT_LT(clock.elapsed(), LinearBound);
     EXPECT_EQ(Tree().topLevelItemCount(), 1);
     EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
 
     clock.restart();
     Click("XmlView");
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), LinearBound);
     // A start tag too long for one line has one attribute to a line.
     EXPECT_TRUE(TextOf("ViewBox").startsWith("<QLV\n    a0=\"0\"\n    a1=\"1\"\n"));
 }
