@@ -311,4 +311,21 @@ std::vector<Point> TranslationsLacking(const std::vector<SymOperator>& operators
     return lacking;
 }
 
+bool CentringCompletes(const std::vector<SymOperator>& operators, int entry)
+{
+    std::vector<Point> given;
+    for (const SymOperator& op : operators)
+        AddDistinct(given, Apply(op, GeneralPoint));
+    const std::vector<Point> translations = TranslationsLacking(operators, entry);
+    const SpaceGroupRec& group = SpaceGroupTable[entry];
+    std::vector<Point> completed;
+    for (const Point& p : EquivalentPositions(GroupOperators(entry), group.AxisSetting, GeneralPoint)) {
+        AddDistinct(completed, p);
+        for (const Point& t : translations)
+            AddDistinct(completed, Point{float(Wrapped(double(p[0]) + t[0])), float(Wrapped(double(p[1]) + t[1])),
+                                         float(Wrapped(double(p[2]) + t[2]))});
+    }
+    return SamePositions(given, completed);
+}
+
 } // namespace kelo

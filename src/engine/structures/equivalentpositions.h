@@ -68,4 +68,8 @@ int NearestEntryOfOperators(const std::vector<SymOperator>& operators, const QSt
 /// cell) that the entry's operators lack, each once.
 std::vector<Point> TranslationsLacking(const std::vector<SymOperator>& operators, int entry);
 
+/// Whether the entry's positions, each also at those translations, are the positions of the operators: the operators
+/// are the entry's group with a centring that the table lacks, and no more.
+bool CentringCompletes(const std::vector<SymOperator>& operators, int entry);
+
 } // namespace kelo

@@ -293,7 +293,9 @@ int NearestEntry(StructureReadState& state)
 /// `leftOut`.
 bool AddTranslatedAtoms(Structure& structure, const StructureReadState& state, int entry, int& leftOut)
 {
-    if (EntryOfRotations(state.SymOperators) != entry)
+    // Only where the entry and the translations make the operators' group, and no other: a glide or screw of the
+    // operators that the entry lacks is no centring.
+    if (EntryOfRotations(state.SymOperators) != entry || !CentringCompletes(state.SymOperators, entry))
         return false;
     const std::vector<Point> translations = TranslationsLacking(state.SymOperators, entry);
     if (translations.empty())
@@ -506,8 +508,13 @@ bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool c
     }
     if (index > 0)
         CompleteCellConstants(structure.Cell, SpaceGroupTable[index].CrystalSystem);
-    if (index == 0 && state.OperatorsUnmatched && state.SGSymbolIn.trimmed().isEmpty() && state.SGNumberIn == 0)
-        index = NearestEntry(state); // a group that the table lacks, named by its operators alone
+    // A group that the table lacks, named by its operators alone: the entry of its rotations where the group is that
+    // entry with a centring of its own, else no group.
+    if (index == 0 && state.OperatorsUnmatched && state.SGSymbolIn.trimmed().isEmpty() && state.SGNumberIn == 0) {
+        const int rotations = EntryOfRotations(state.SymOperators);
+        if (rotations > 0 && CentringCompletes(state.SymOperators, rotations))
+            index = NearestEntry(state);
+    }
     if (index > 0 && state.OperatorsUnmatched)
         CompleteCellConstants(structure.Cell, SpaceGroupTable[index].CrystalSystem);
     if (index == 0) {

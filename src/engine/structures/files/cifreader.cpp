@@ -73,11 +73,11 @@ public:
             Warn(Str::NoSymmetryItems);
         }
         InterpretSpaceGroup(m_read.Value, state, true, true);
+        const QString asRead = state.GroupAsRead.isEmpty() ? QStringLiteral("?") : state.GroupAsRead;
         if (state.CentringAdded)
-            Warn(ResTextSub(Str::CentringAsAtoms, state.GroupAsRead.isEmpty() ? QStringLiteral("?") : state.GroupAsRead,
-                            SpaceGroupName(true, S().Cell.SpaceGroup)));
+            Warn(ResTextSub(Str::CentringAsAtoms, asRead, SpaceGroupName(true, S().Cell.SpaceGroup)));
         else if (state.OperatorsUnmatched)
-            Warn(ResTextSub(Str::OperatorsUnmatched, state.GroupAsRead));
+            Warn(ResTextSub(Str::OperatorsUnmatched, asRead));
         return std::move(m_read);
     }
 

@@ -418,15 +418,23 @@ TEST(CifReader, AGroupThatTheTableLacksIsReadWhole)
     // A monoclinic symbol of a centring that the table lacks does not name its unique axis in the table's key: no
     // group is guessed.
     EXPECT_EQ(ReadCifText(cif("_symmetry_space_group_name_H-M 'F 1 2/m 1'", atoms), {}).Value.Cell.SpaceGroup, 0);
-    // Operators of a group whose axes no entry has (a fourfold axis along a): no group, so nothing to calculate.
-    user.Messages.clear();
-    const StructureRead unknown = ReadCif(
-        WriteScratch("axis-a.cif",
-                     cif("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x,-z,y'\n'x,-y,-z'\n'x,z,-y'", atoms).toUtf8()),
-        {});
-    EXPECT_EQ(unknown.Value.Cell.SpaceGroup, 0);
-    EXPECT_EQ(StructureErrorId(unknown.Value).Id, Str::UnknownSpaceGroup.Id);
-    EXPECT_EQ(StructureCalcFault(unknown.Value), CalcOutcome::NoSpaceGroup);
+    // Operators of a group whose axes no entry has (a fourfold axis along a), or of an entry's rotations with a screw
+    // axis that the entry lacks besides a centring (C 1 1 21/m, which P2/m with its atoms repeated at 1/2, 1/2, 0 would
+    // miss): no group, so nothing to calculate.
+    for (const QStringList& operators :
+         {QStringList{"x,y,z", "x,-z,y", "x,-y,-z", "x,z,-y"}, Closure({"-x,-y,z+1/2", "-x,-y,-z", "x+1/2,y+1/2,z"})}) {
+        SCOPED_TRACE(operators.join(' ').toStdString());
+        user.Messages.clear();
+        const StructureRead unknown =
+            ReadCif(WriteScratch("no-entry.cif",
+                                 cif("loop_\n_symmetry_equiv_pos_as_xyz\n" + operators.join('\n'), atoms).toUtf8()),
+                    {});
+        EXPECT_EQ(unknown.Value.Cell.SpaceGroup, 0);
+        EXPECT_EQ(unknown.Value.AtomCount(), 2);
+        EXPECT_EQ(unknown.State.Warnings, QStringList{"Symmetry Operators of No Known Space Group [?]"});
+        EXPECT_EQ(StructureErrorId(unknown.Value).Id, Str::UnknownSpaceGroup.Id);
+        EXPECT_EQ(StructureCalcFault(unknown.Value), CalcOutcome::NoSpaceGroup);
+    }
 }
 
 TEST(CifReader, KeepsTheFirst999AtomsAndSaysSo)
