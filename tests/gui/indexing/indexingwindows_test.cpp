@@ -279,6 +279,9 @@ TEST(CellWindow, ShowsNoChemistryOfThePatternBefore)
     EXPECT_EQ(TextOf("Formula"), "");
     EXPECT_EQ(TextOf("Units"), FormatNum(1, 2));
     EXPECT_EQ(TextOf("Density"), "");
+    // The empty read-out keeps the room of a density.
+    const auto& density = Find<QLabel>("Density");
+    EXPECT_GE(density.width(), density.fontMetrics().horizontalAdvance("00.0000"));
     DiscardWindows();
 }
 

@@ -37,6 +37,13 @@ namespace {
 
 constexpr int Place = 39;
 
+/// A framed read-out as wide as its widest usual value, so that an empty one does not shrink to a sliver.
+LabelField& ReadOut(LabelField& label, const QString& widest)
+{
+    label.setMinimumWidth(label.fontMetrics().horizontalAdvance(widest + "  "));
+    return label.Framed();
+}
+
 class xCell : public Window {
 public:
     explicit xCell(bool fromIndexing)
@@ -220,8 +227,8 @@ private:
             Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); }).Tip(Str::ChemicalFormula),
                 Str::UnitsLabel,
                 ContentsBox("Units", m_fields.Units, [this] { ShowDensity(); }).Width(6).Tip(Str::ZTip),
-                Label("Density", [this] { return m_fields.Density; }).Framed(), Str::VolumeLabel,
-                Label("CellVol", [] { return FormatNum(Cell.Volume, 2) + " A^3"; }).Framed()},
+                ReadOut(Label("Density", [this] { return m_fields.Density; }), "00.0000"), Str::VolumeLabel,
+                ReadOut(Label("CellVol", [] { return FormatNum(Cell.Volume, 2) + " A^3"; }), "00000.00 A^3")},
             Stretch{},
         };
     }
