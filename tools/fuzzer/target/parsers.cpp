@@ -37,6 +37,7 @@
 #include "engine/stress/stressfiles.h"
 #include "engine/structuredb/categories.h"
 #include "engine/structuredb/gcsdlist.h"
+#include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/structuretypes.h"
 #include "engine/structures/database/gcsd.h"
@@ -308,7 +309,9 @@ void ReadRegistry(const QString& path)
     ResetUsageCounters(QDate::currentDate());
 }
 
-/// A journal of an unfinished save, in a folder beside another that it must never touch.
+/// A journal of an unfinished save, in a folder beside another that it must never touch. The folder holds a file of
+/// its own and a structure database; the journal is judged first as one of the database's, then as one that any file
+/// of the folder may take. Its names are read from the folder, so that a journal can name its files by themselves.
 void FinishJournal(const QString& path)
 {
     const QString folder = WorkFolder + "swaps/";
@@ -316,8 +319,17 @@ void FinishJournal(const QString& path)
     MakeFolder(folder);
     SaveBytes(outside, "keep");
     SaveBytes(folder + "a", "old a");
+    const QString base = folder + "set.csd";
+    if (!QFileInfo::exists(base)) {
+        CreateGcsd(base, 100);
+        AddCSDPhase(base, SampleStructure(), {"salt", "Na Cl"});
+    }
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(folder);
     SaveBytes(folder + ".kelo-swap-input", ReadBytes(path));
-    (void)FinishFileSwaps(folder);
+    FinishGcsdSavesIn(folder);
+    (void)FinishFileSwaps(folder, FilesMatching({"*"}));
+    QDir::setCurrent(current);
     if (ReadBytes(outside) != "keep")
         std::abort();
 }
