@@ -136,16 +136,16 @@ void RememberStructureFile(const QString& path)
 namespace {
 
 /// Whether a structure that was read can be shown: it has atoms and, without a user, lacks nothing.
-bool IsWhole(const std::optional<StructureRead>& read)
+bool IsWhole(const StructureRead& read)
 {
-    return read && read->Value.AtomCount() > 0 && (IsInteractive() || StructureErrorId(read->Value).Id == 0);
+    return read.Value.AtomCount() > 0 && (IsInteractive() || StructureErrorId(read.Value).Id == 0);
 }
 
 /// Commits a structure that was read, or says why it cannot; `path` names where it came from.
 bool CommitStructure(std::optional<StructureRead>& read, bool readable, const QString& path, bool calculate)
 {
     // What a user can complete may lack an item; without a user, the structure must be whole.
-    if (!readable || !IsWhole(read)) {
+    if (!readable || !read || !IsWhole(*read)) {
         if (readable)
             ShowStatus(Status::Held, ResTextSub(Str::UnableToRead, path));
         return false;
@@ -189,7 +189,7 @@ bool OpenStructureFile(const QString& path, bool calculate)
     ShowIdle();
     if (!fault && !read && kind == StructureFileKind::IcsdText)
         return false; // the user chose no entry
-    if (fault || !IsWhole(read)) {
+    if (fault || !read || !IsWhole(*read)) {
         // The reader's own reason goes to the log; the user sees the file as it is.
         if (fault)
             ShowStatus(Status::Logged, ErrDescText(*fault));

@@ -88,11 +88,12 @@ bool IsTextEditingKey(const QKeyEvent& key)
     if (held == Qt::NoModifier || held == Qt::ShiftModifier)
         return true;
     using enum QKeySequence::StandardKey;
-    return std::ranges::any_of(std::initializer_list{Copy, Cut, Paste, Undo, Redo, SelectAll, MoveToNextWord,
-                                                     MoveToPreviousWord, SelectNextWord, SelectPreviousWord,
-                                                     DeleteStartOfWord, DeleteEndOfWord, MoveToStartOfDocument,
-                                                     MoveToEndOfDocument, SelectStartOfDocument, SelectEndOfDocument},
-                               [&key](QKeySequence::StandardKey standard) { return key.matches(standard); });
+    return std::ranges::any_of(
+        std::initializer_list<QKeySequence::StandardKey>{
+            Copy, Cut, Paste, Undo, Redo, SelectAll, MoveToNextWord, MoveToPreviousWord, SelectNextWord,
+            SelectPreviousWord, DeleteStartOfWord, DeleteEndOfWord, MoveToStartOfDocument, MoveToEndOfDocument,
+            SelectStartOfDocument, SelectEndOfDocument},
+        [&key](QKeySequence::StandardKey standard) { return key.matches(standard); });
 }
 
 /// Whether an item of the window's menus has that key.
