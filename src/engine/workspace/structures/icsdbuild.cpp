@@ -14,6 +14,7 @@
 #include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/refdb/databases.h"
 #include "engine/simulation/icsdcheck.h"
+#include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/icsd/icsdaccess.h"
@@ -25,6 +26,9 @@
 #include <QFile>
 #include <QScopedValueRollback>
 #include <QStorageInfo>
+
+#include <memory>
+#include <vector>
 
 namespace kelo {
 
@@ -125,6 +129,11 @@ bool BuildCSDFromICSD(IcsdBuild mode, const std::function<bool(double)>& proceed
             return false;
         }
     }
+    // The compact sets are written as any structure database is changed: by one copy of the program at a time.
+    std::vector<std::unique_ptr<GcsdLock>> locks;
+    if (c.CompactSets)
+        for (const QString& set : {IcsdAllName(".csd"), IcsdMinName(".csd")})
+            locks.push_back(std::make_unique<GcsdLock>(c.Folder + set));
     if (mode == IcsdBuild::ReferenceFiles) {
         SetReferenceFileSettings(CurrentStructure.Header);
         Notify(Changed::Structure);
