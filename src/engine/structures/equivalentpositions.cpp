@@ -253,6 +253,18 @@ int EntryOfRotations(const std::vector<SymOperator>& operators)
     return 0;
 }
 
+int EntryCompletedByCentring(const std::vector<SymOperator>& operators)
+{
+    const std::set<Rotation> rotations = RotationsOf(operators);
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        if (group.AxisSetting == 0 && !group.IsUserGroup() && RotationsOf(GroupOperators(entry)) == rotations &&
+            CentringCompletes(operators, entry))
+            return entry;
+    }
+    return 0;
+}
+
 bool FormGroup(const std::vector<SymOperator>& operators)
 {
     std::vector<Point> given;

@@ -56,6 +56,10 @@ std::optional<ShiftedEntry> EntryOfShiftedOperators(const std::vector<SymOperato
 /// the group nearest to one that the table lacks, such as P-1 for C-1. 0 for none.
 int EntryOfRotations(const std::vector<SymOperator>& operators);
 
+/// The first entry in the standard setting that CentringCompletes for the operators: their group, read as that entry
+/// with the atoms repeated at the centring translations that it lacks. 0 for none.
+int EntryCompletedByCentring(const std::vector<SymOperator>& operators);
+
 /// Whether the operators are a whole group: none repeats another, and every product of two is one of them,
 /// translations taken modulo 1.
 bool FormGroup(const std::vector<SymOperator>& operators);

@@ -275,10 +275,14 @@ int EntryOfShiftedOrigin(Structure& structure, const std::vector<SymOperator>& o
     return shifted->Entry;
 }
 
-/// For operators of a group that the table lacks (a centred triclinic cell, say): the entry of the same rotations.
+/// For operators of a group that the table lacks (a centred triclinic cell, say): the entry of the same rotations, one
+/// that their centring completes where there is one.
 int NearestEntry(StructureReadState& state)
 {
-    const int index = EntryOfRotations(state.SymOperators);
+    // The entry that the operators' centring completes, else the first of their rotations.
+    int index = EntryCompletedByCentring(state.SymOperators);
+    if (index == 0)
+        index = EntryOfRotations(state.SymOperators);
     if (index > 0) {
         state.SGUnrecognised = true;
         if (IsInteractive())
@@ -295,7 +299,7 @@ bool AddTranslatedAtoms(Structure& structure, const StructureReadState& state, i
 {
     // Only where the entry and the translations make the operators' group, and no other: a glide or screw of the
     // operators that the entry lacks is no centring.
-    if (EntryOfRotations(state.SymOperators) != entry || !CentringCompletes(state.SymOperators, entry))
+    if (!CentringCompletes(state.SymOperators, entry))
         return false;
     const std::vector<Point> translations = TranslationsLacking(state.SymOperators, entry);
     if (translations.empty())
@@ -510,11 +514,9 @@ bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool c
         CompleteCellConstants(structure.Cell, SpaceGroupTable[index].CrystalSystem);
     // A group that the table lacks, named by its operators alone: the entry of its rotations where the group is that
     // entry with a centring of its own, else no group.
-    if (index == 0 && state.OperatorsUnmatched && state.SGSymbolIn.trimmed().isEmpty() && state.SGNumberIn == 0) {
-        const int rotations = EntryOfRotations(state.SymOperators);
-        if (rotations > 0 && CentringCompletes(state.SymOperators, rotations))
-            index = NearestEntry(state);
-    }
+    if (index == 0 && state.OperatorsUnmatched && state.SGSymbolIn.trimmed().isEmpty() && state.SGNumberIn == 0 &&
+        EntryCompletedByCentring(state.SymOperators) > 0)
+        index = NearestEntry(state);
     if (index > 0 && state.OperatorsUnmatched)
         CompleteCellConstants(structure.Cell, SpaceGroupTable[index].CrystalSystem);
     if (index == 0) {

@@ -418,23 +418,50 @@ TEST(CifReader, AGroupThatTheTableLacksIsReadWhole)
     // A monoclinic symbol of a centring that the table lacks does not name its unique axis in the table's key: no
     // group is guessed.
     EXPECT_EQ(ReadCifText(cif("_symmetry_space_group_name_H-M 'F 1 2/m 1'", atoms), {}).Value.Cell.SpaceGroup, 0);
-    // Operators of a group whose axes no entry has (a fourfold axis along a), or of an entry's rotations with a screw
-    // axis that the entry lacks besides a centring (C 1 1 21/m, which P2/m with its atoms repeated at 1/2, 1/2, 0 would
-    // miss): no group, so nothing to calculate.
-    for (const QStringList& operators :
-         {QStringList{"x,y,z", "x,-z,y", "x,-y,-z", "x,z,-y"}, Closure({"-x,-y,z+1/2", "-x,-y,-z", "x+1/2,y+1/2,z"})}) {
-        SCOPED_TRACE(operators.join(' ').toStdString());
+    // Operators with a screw axis besides the centring that the table lacks (C 1 1 21/m), or a symbol of one (C 42/n,
+    // whose n-glide the centring makes a mirror): the entry that the centring completes, not the first of the same
+    // rotations (P2/m, P4/m), which would miss the screws. Every position of the file's group is held, and no other.
+    const auto positionsOf = [](const std::vector<SymOperator>& group, int axisSetting, const Structure& s) {
+        std::vector<Point> all;
+        for (int a = 1; a <= s.AtomCount(); ++a)
+            for (const Point& p : EquivalentPositions(group, axisSetting, s.Atoms[a].Xyz))
+                if (!HoldsPosition(all, p))
+                    all.push_back(p);
+        return all;
+    };
+    const QStringList screw = Closure({"-x,-y,z+1/2", "-x,-y,-z", "x+1/2,y+1/2,z"});
+    for (const auto& [symmetry, group] :
+         {std::pair{"loop_\n_symmetry_equiv_pos_as_xyz\n" + screw.join('\n'), QString("P21/m (11) <c-unique>")},
+          std::pair{QString("_symmetry_space_group_name_H-M 'C 42/n'"), QString("P42/n (86) <origin 1>")}}) {
+        SCOPED_TRACE(symmetry.toStdString());
         user.Messages.clear();
-        const StructureRead unknown =
-            ReadCif(WriteScratch("no-entry.cif",
-                                 cif("loop_\n_symmetry_equiv_pos_as_xyz\n" + operators.join('\n'), atoms).toUtf8()),
-                    {});
-        EXPECT_EQ(unknown.Value.Cell.SpaceGroup, 0);
-        EXPECT_EQ(unknown.Value.AtomCount(), 2);
-        EXPECT_EQ(unknown.State.Warnings, QStringList{"Symmetry Operators of No Known Space Group [?]"});
-        EXPECT_EQ(StructureErrorId(unknown.Value).Id, Str::UnknownSpaceGroup.Id);
-        EXPECT_EQ(StructureCalcFault(unknown.Value), CalcOutcome::NoSpaceGroup);
+        const Structure s = ReadCif(WriteScratch("screw.cif", cif(symmetry, atoms).toUtf8()), {}).Value;
+        ASSERT_EQ(SpaceGroupName(true, s.Cell.SpaceGroup), group);
+        EXPECT_EQ(s.AtomCount(), 4);
+        if (symmetry.startsWith("loop_")) {
+            std::vector<SymOperator> own;
+            for (QString op : screw)
+                own.push_back(*ParseSymOperator(op.remove('\'')));
+            Structure first = s;
+            while (first.AtomCount() > 2) // the file's two atoms, without their copies
+                first.Atoms.Remove(first.AtomCount());
+            const SpaceGroupRec& entry = SpaceGroupTable[s.Cell.SpaceGroup];
+            const std::vector<Point> read = positionsOf(GroupOperators(s.Cell.SpaceGroup), entry.AxisSetting, s);
+            const std::vector<Point> file = positionsOf(own, 0, first);
+            EXPECT_EQ(read.size(), file.size());
+            EXPECT_TRUE(std::ranges::all_of(file, [&](const Point& p) { return HoldsPosition(read, p); }));
+        }
     }
+    // Operators of a group whose axes no entry has (a fourfold axis along a): no group, so nothing to calculate.
+    user.Messages.clear();
+    const StructureRead unknown = ReadCif(
+        WriteScratch("axis-a.cif",
+                     cif("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x,-z,y'\n'x,-y,-z'\n'x,z,-y'", atoms).toUtf8()),
+        {});
+    EXPECT_EQ(unknown.Value.Cell.SpaceGroup, 0);
+    EXPECT_EQ(unknown.State.Warnings, QStringList{"Symmetry Operators of No Known Space Group [?]"});
+    EXPECT_EQ(StructureErrorId(unknown.Value).Id, Str::UnknownSpaceGroup.Id);
+    EXPECT_EQ(StructureCalcFault(unknown.Value), CalcOutcome::NoSpaceGroup);
 }
 
 TEST(CifReader, KeepsTheFirst999AtomsAndSaysSo)
