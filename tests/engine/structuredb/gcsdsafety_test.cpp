@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "support/engine/heldgcsd.h"
 #include "support/killedswap.h"
 
 #include <QDir>
@@ -170,35 +171,20 @@ TEST_F(GcsdSafety, TwoCopiesAddingAtOnceLoseNoStructure)
 TEST_F(GcsdSafety, ACopyThatFindsTheDatabaseHeldWaitsThenIsToldWhoHoldsIt)
 {
     const QString path = Filled("held.csd", 1);
-    int ready[2];
-    int done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const GcsdLock lock(path);
-        char byte = 1;
-        if (::write(ready[1], &byte, 1) != 1 || ::read(done[0], &byte, 1) != 1)
-            _exit(1);
-        _exit(0);
+    {
+        const GcsdHeldElsewhere other(path);
+        try {
+            GcsdLock lock(path, 200);
+            ADD_FAILURE() << "the database was taken twice";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.Description().toStdString(), testing::HasSubstr("#" + std::to_string(other.Pid())));
+            EXPECT_THAT(error.Description().toStdString(), testing::HasSubstr("[held.csd]"));
+        }
+        const GcsdCounts before = *ReadGcsdCounts(path);
+        EXPECT_THROW(CompactGcsd(path), Error); // after the lock's patience
+        EXPECT_EQ(ReadGcsdCounts(path)->RecordCount, before.RecordCount);
     }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    try {
-        GcsdLock lock(path, 200);
-        ADD_FAILURE() << "the database was taken twice";
-    } catch (const Error& error) {
-        EXPECT_THAT(error.Description().toStdString(), testing::HasSubstr("#" + std::to_string(child)));
-        EXPECT_THAT(error.Description().toStdString(), testing::HasSubstr("[held.csd]"));
-    }
-    const GcsdCounts before = *ReadGcsdCounts(path);
-    EXPECT_THROW(CompactGcsd(path), Error); // after the lock's patience
-    EXPECT_EQ(ReadGcsdCounts(path)->RecordCount, before.RecordCount);
-    ASSERT_EQ(::write(done[1], &byte, 1), 1);
-    waitpid(child, nullptr, 0);
     EXPECT_EQ(AddCSDPhase(path, Salt(7), {"after", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
-    for (int end : {ready[0], ready[1], done[0], done[1]})
-        ::close(end);
 }
 
 TEST_F(GcsdSafety, PlantedJournalsChangeNothingAndAreLogged)

@@ -6,7 +6,6 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
-#include "engine/structuredb/gcsdlock.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/icsd/icsdlog.h"
@@ -15,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
+#include "support/engine/heldgcsd.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/siliconoverlay.h"
 #include "support/engine/smallicsd.h"
@@ -23,9 +23,6 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -103,39 +100,21 @@ TEST_F(IcsdBuilds, TheCompactSetsAfterTheirQuestions)
 
 TEST_F(IcsdBuilds, TheCompactSetsWaitForACopyThatHoldsOneOfThemAndAreLeftAlone)
 {
-    int ready[2];
-    int done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t child = fork();
-    if (child == 0) {
+    {
         // Another copy of the program, changing the set of minerals.
-        const GcsdLock lock(CsdFile("ICSD-MIN.csd"));
-        char byte = 1;
-        const bool told = ::write(ready[1], &byte, 1) == 1;
-        const bool waited = ::read(done[0], &byte, 1) == 1;
-        _exit(told && waited ? 0 : 1);
+        const GcsdHeldElsewhere other(CsdFile("ICSD-MIN.csd"));
+        const auto before = FolderFiles(CsdFile({}));
+        QString refused;
+        try {
+            Build(IcsdBuild::CompactSets, {Answer::Ok, Answer::No});
+        } catch (const Error& error) {
+            refused = error.Description();
+        }
+        EXPECT_TRUE(refused.startsWith("Structure Database in Use by Another Copy of the Program"))
+            << refused.toStdString();
+        EXPECT_TRUE(refused.endsWith("[ICSD-MIN.csd]")) << refused.toStdString();
+        EXPECT_EQ(FolderFiles(CsdFile({})), before);
     }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    const auto before = FolderFiles(CsdFile({}));
-    QString refused;
-    try {
-        Build(IcsdBuild::CompactSets, {Answer::Ok, Answer::No});
-    } catch (const Error& error) {
-        refused = error.Description();
-    }
-    EXPECT_TRUE(refused.startsWith("Structure Database in Use by Another Copy of the Program"))
-        << refused.toStdString();
-    EXPECT_TRUE(refused.endsWith("[ICSD-MIN.csd]")) << refused.toStdString();
-    EXPECT_EQ(FolderFiles(CsdFile({})), before);
-    EXPECT_EQ(::write(done[1], &byte, 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (const int end : {ready[0], ready[1], done[0], done[1]})
-        ::close(end);
-
     EXPECT_TRUE(Build(IcsdBuild::CompactSets, {Answer::Ok, Answer::No}));
     EXPECT_EQ(Structures("ICSD-MIN.csd"), 1u);
 }
