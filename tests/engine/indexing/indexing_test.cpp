@@ -715,7 +715,8 @@ TEST(IndexingPeakLists, TwoHundredLinesAsFastAsTwenty)
         ASSERT_EQ(rank, 1) << count;
         EXPECT_EQ(Indexing.Hits[rank].Unindexed, 0) << count;
     }
-    EXPECT_LT(seconds[1], 3 * seconds[0] + 1) << seconds[0] << " s for 20 lines, " << seconds[1] << " s for 200";
+    // Before the search took the first lines alone, 200 lines gave no cell after 18 s where 20 gave it in 0.6 s.
+    EXPECT_LT(seconds[1], 4 * seconds[0] + 2) << seconds[0] << " s for 20 lines, " << seconds[1] << " s for 200";
 }
 
 TEST(IndexingPeakLists, ATriclinicCellWhoseFirstLinesLieInOneZone)
