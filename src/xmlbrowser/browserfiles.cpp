@@ -9,9 +9,13 @@
 #include "xmlbrowser/strings.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 
 namespace kelo {

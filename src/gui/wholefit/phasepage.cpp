@@ -271,7 +271,7 @@ GroundPanel& PhaseUsePanel(WholeFitView& view, const QString& name, Item content
 {
     const auto refined = [&view] { return view.Phase() && view.Phase()->Rec.Use == PhaseUse::Refined; };
     return (*new GroundPanel(
-                name, std::move(content), [&view] { return PhaseUseGround(view.Phase()); }, refined))
+                name, content, [&view] { return PhaseUseGround(view.Phase()); }, refined))
         .Tip([&view] { return PhaseUseTip(view.Phase()); });
 }
 
@@ -710,7 +710,8 @@ Item PhasePage(WholeFitView& view)
                                      // The width terms as their boxes show them.
                                      view.Settings.Locked = TakeLockStore(CurrentWPFModel, view.CurPhase);
                                      for (int k = 0; k < 3; ++k)
-                                         view.Settings.Locked[std::size_t(Lock::Fwhm + k)] = WidthBoxChecked(view, k);
+                                         view.Settings.Locked[std::size_t(Lock::Fwhm) + std::size_t(k)] =
+                                             WidthBoxChecked(view, k);
                                  } else
                                      ShowStatus(Status::Plain, QString());
                              }})
