@@ -224,6 +224,12 @@ TEST_F(RealFeedback, TheInputBox)
 // Widths in twips, 15 to a pixel: 150 a character up to 32, then 800 times the root, at most 6000.
 TEST_F(RealFeedback, TheInputBoxIsAsWideAsItsFieldOrItsPrompt)
 {
+    // The widths are those of the usual font of 9 points, whatever the desktop's own font is; a larger font widens the
+    // box to its buttons.
+    const QFont usual = QApplication::font();
+    QFont nine = usual;
+    nine.setPointSizeF(9);
+    QApplication::setFont(nine);
     for (const auto& [prompt, length, pixels] : {std::tuple{"", 8, 200},
                                                  {"", 32, 320},
                                                  {"", 33, 306},
@@ -240,6 +246,7 @@ TEST_F(RealFeedback, TheInputBoxIsAsWideAsItsFieldOrItsPrompt)
         });
         InputText(prompt, "", length);
     }
+    QApplication::setFont(usual);
 }
 
 TEST_F(RealFeedback, TheHistoryDropsDownAndCanBeCopied)
