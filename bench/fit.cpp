@@ -7,12 +7,18 @@
 #include "verb.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
+#include <string_view>
 
 namespace kelo {
 
@@ -105,6 +111,30 @@ MadeUpCase MakeCase(int profiles, unsigned seed)
     return made;
 }
 
+/// 48 profiles about two degrees apart, of 100 to 20,100 counts, over a flat background with counting noise; started
+/// off as above.
+MadeUpCase MakeEasyCase()
+{
+    constexpr int Profiles = 48;
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> uniform;
+    MadeUpCase made;
+    for (int profile = 0; profile < Profiles; ++profile) {
+        const double twoTheta = 11 + (profile + 0.2 + 0.6 * uniform(random)) * 98.0 / Profiles;
+        made.Truth.push_back(Profile(twoTheta, 100 + 20000 * std::pow(uniform(random), 3),
+                                     0.08 + 0.12 * uniform(random), 0.2 + 0.6 * uniform(random)));
+        made.Starts.push_back(Profile(twoTheta + 0.02 * (uniform(random) - 0.5), made.Truth.back().TopCounts * 0.9,
+                                      made.Truth.back().Fwhm * 1.3, 0.5));
+    }
+    made.Background = {200, 0};
+    const std::vector<int> flat(MadeUpPoints, 0);
+    const FitData data{MadeUpStart, MadeUpStep, flat};
+    FitSetupRec setup = WholePattern(data);
+    setup.BackCoef = {200};
+    made.Counts = ReplaceByFit(setup, made.Truth, data, [&] { return uniform(random); });
+    return made;
+}
+
 /// The weighted sum of squares with the weights of the fit.
 double WeightedSumSq(FitSetupRec setup, std::span<FitProfileRec> profiles, const FitData& data)
 {
@@ -119,28 +149,77 @@ double WeightedSumSq(FitSetupRec setup, std::span<FitProfileRec> profiles, const
 /// The data, the weights as standard deviations, and a script that fits the same start values with the same
 /// bounds.
 void WriteFitykScript(const QString& folder, const QString& name, const MadeUpCase& made, const FitSetupRec& setup,
-                      const FitData& data)
+                      const FitData& data, const char* method)
 {
     const FitWindow window(setup, data);
     std::ofstream points((folder + "/" + name + ".dat").toStdString());
     for (std::size_t i = 0; i < window.Size(); ++i)
         points << window.Angle(i) << ' ' << window.Count(i) << ' ' << std::sqrt(window.Variance(i)) << '\n';
     std::ofstream script((folder + "/" + name + ".fit").toStdString());
+    const bool bounded = std::string_view(method) == "mpfit";
     script << "@0 < '" << name.toStdString() << ".dat':1:2:3:\n"
-           << "set fitting_method = mpfit\nset max_wssr_evaluations = 100000\n"
+           << "set fitting_method = " << method << "\nset max_wssr_evaluations = 100000\n"
            << "define KeloPV(height, center, fwhm, shape) = height*((1-shape)*exp(-0.6931*(2*(x-center)/fwhm)^2)"
               "+shape/(1+(2*(x-center)/fwhm)^2))\n"
            << "F += Linear(a0=~" << setup.BackCoef[0] << ", a1=~0)\n";
     for (const FitProfileRec& start : made.Starts) {
-        // That fitter ends after a few evaluations when a height or a width has a bound.
-        script << "F += KeloPV(height=~" << start.NetHeight() << ", center=~" << start.TwoTheta << " ["
-               << start.TwoTheta - 0.1 << ":" << start.TwoTheta + 0.1 << "], fwhm=~" << start.Fwhm << ", shape=~"
-               << start.Mixing << " [0:1])\n";
+        // That fitter ends after a few evaluations when a height or a width has a bound. Its unbounded
+        // Levenberg-Marquardt is quickest with its own profile, the same function of half the width.
+        if (bounded)
+            script << "F += KeloPV(height=~" << start.NetHeight() << ", center=~" << start.TwoTheta << " ["
+                   << start.TwoTheta - 0.1 << ":" << start.TwoTheta + 0.1 << "], fwhm=~" << start.Fwhm << ", shape=~"
+                   << start.Mixing << " [0:1])\n";
+        else
+            script << "F += PseudoVoigt(height=~" << start.NetHeight() << ", center=~" << start.TwoTheta << ", hwhm=~"
+                   << start.Fwhm / 2 << ", shape=~" << start.Mixing << ")\n";
     }
     std::ofstream truth((folder + "/" + name + ".truth").toStdString());
     for (const FitProfileRec& profile : made.Truth)
         truth << profile.TwoTheta << ' ' << profile.NetHeight() << ' ' << profile.Fwhm << ' ' << profile.Mixing << '\n';
-    script << "set ftol_rel = 1e-10\nset xtol_rel = 1e-10\nfit\ninfo peaks\n";
+    // Its listing on the terminal is cut short; the file is whole.
+    script << "set ftol_rel = 1e-10\nset xtol_rel = 1e-10\nfit\ninfo peaks > '" << name.toStdString() << ".peaks'\n";
+}
+
+/// What the other fitter reached on a script: its weighted sum of squares, CPU seconds and fitted positions.
+struct PeerFit {
+    double SumOfSquares = NAN;
+    double Seconds = NAN;
+    std::vector<FitProfileRec> Fitted;
+};
+
+std::unique_ptr<QProcess> StartPeer(const QString& folder, const QString& name)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setWorkingDirectory(folder);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->start("cfityk", {"-I", "-n", "-q", name + ".fit"});
+    if (!process->waitForStarted())
+        throw Error(ErrorNumber::InvalidArgument, "cfityk cannot be started; install Debian's fityk");
+    return process;
+}
+
+PeerFit FinishPeer(QProcess& process, const QString& peaks, const MadeUpCase& made)
+{
+    process.waitForFinished(-1);
+    QString output = QString::fromLocal8Bit(process.readAll());
+    QFile listing(peaks);
+    if (listing.open(QIODevice::ReadOnly))
+        output += "\n" + QString::fromLocal8Bit(listing.readAll());
+    PeerFit peer;
+    peer.Fitted = made.Starts;
+    std::size_t next = 0;
+    for (const QString& line : output.split('\n')) {
+        const QStringList words = line.simplified().split(' ');
+        if (line.startsWith("WSSR:") && words.size() > 1)
+            peer.SumOfSquares = words[1].toDouble();
+        else if (line.contains(" evaluations, ") && line.contains(" s. of CPU"))
+            peer.Seconds = words[words.indexOf("s.") - 1].toDouble();
+        else if (words.size() > 2 && (words[1] == "KeloPV" || words[1] == "PseudoVoigt") && next < peer.Fitted.size())
+            peer.Fitted[next++].TwoTheta = words[2].toFloat();
+    }
+    if (std::isnan(peer.SumOfSquares) || next != made.Starts.size())
+        throw Error(ErrorNumber::InvalidArgument, "cfityk gave no fit:\n" + output.right(2000));
+    return peer;
 }
 
 struct Score {
@@ -161,29 +240,68 @@ Score Compare(std::span<const FitProfileRec> truth, std::span<const FitProfileRe
     return score;
 }
 
+struct BenchCase {
+    QString Name;
+    MadeUpCase Made;
+    const char* PeerMethod; // of the other fitter: Levenberg-Marquardt to its own end, or the bounded one
+};
+
 int MadeUpCases(const QStringList& arguments)
 {
-    const QString fityk = arguments.size() == 2 && arguments[0] == "--fityk" ? arguments[1] : QString();
-    if (!fityk.isEmpty())
-        QDir().mkpath(fityk);
-    std::printf("profiles\tweighted sum of squares\tat the truth\tworst position error\tlost\tvanished\ttime (ms)\n");
-    for (const int profiles : {10, 48, 100}) {
-        MadeUpCase made = MakeCase(profiles, 1000U + unsigned(profiles));
+    const bool withPeer = !arguments.empty() && arguments[0] == "--fityk";
+    QTemporaryDir temporary;
+    const QString folder = arguments.size() == 2 ? arguments[1] : temporary.path();
+    if (withPeer)
+        QDir().mkpath(folder);
+    std::vector<BenchCase> cases{{"easy-48", MakeEasyCase(), "levenberg_marquardt"}};
+    for (const int profiles : {10, 48, 100})
+        cases.push_back({QString("fit-%1").arg(profiles), MakeCase(profiles, 1000U + unsigned(profiles)), "mpfit"});
+
+    std::printf("case\tprofiles\tweighted sum of squares\tat the truth\tworst position error\tlost\tvanished\t"
+                "time (ms)\n");
+    std::vector<double> sums, times;
+    for (BenchCase& one : cases) {
+        MadeUpCase& made = one.Made;
         FitData data{MadeUpStart, MadeUpStep, made.Counts};
         FitSetupRec setup = WholePattern(data);
-        if (!fityk.isEmpty())
-            WriteFitykScript(fityk, QString("fit-%1").arg(profiles), made, setup, data);
-        std::vector<FitProfileRec> fitted = made.Starts;
+        if (withPeer)
+            WriteFitykScript(folder, one.Name, made, setup, data, one.PeerMethod);
+        std::vector<FitProfileRec> fitted;
         FitOutcome outcome;
-        const double time = Milliseconds([&] { outcome = MRQFit(setup, fitted, data); });
+        std::vector<double> runs;
+        for (int run = 0; run < 5; ++run) {
+            setup = WholePattern(data);
+            fitted = made.Starts;
+            runs.push_back(Milliseconds([&] { outcome = MRQFit(setup, fitted, data); }));
+        }
+        std::ranges::sort(runs);
         if (outcome.Status != FitStatus::Done)
             throw Error(ErrorNumber::InvalidArgument, "the fit failed");
         FitSetupRec truthSetup = setup;
         truthSetup.BackCoef = {made.Background[0] - made.Background[1] * float(MadeUpStart), made.Background[1]};
         const Score score = Compare(made.Truth, fitted);
-        std::printf("%d\t%.1f\t%.1f\t%.4f\t%d\t%d\t%.1f\n", profiles, WeightedSumSq(setup, fitted, data),
+        sums.push_back(WeightedSumSq(setup, fitted, data));
+        times.push_back(runs[runs.size() / 2]);
+        std::printf("%s\t%d\t%.1f\t%.1f\t%.4f\t%d\t%d\t%.1f\n", qPrintable(one.Name), CountOf(made.Truth), sums.back(),
                     WeightedSumSq(truthSetup, made.Truth, data), score.WorstError, score.Lost,
-                    CountOf(outcome.Vanished), time);
+                    CountOf(outcome.Vanished), times.back());
+    }
+    if (!withPeer)
+        return 0;
+
+    // The other fitter runs the cases side by side, once ours are timed; it reports its own CPU time.
+    std::vector<std::unique_ptr<QProcess>> peers; // ended if the bench fails
+    for (const BenchCase& one : cases)
+        peers.push_back(StartPeer(folder, one.Name));
+    std::printf("\nDebian's fityk on the same data, weights and starts (scripts in %s):\n", qPrintable(folder));
+    std::printf("case\tmethod\tits weighted sum of squares\tours / its\tits worst position error\tits time (ms)\t"
+                "its time / ours\n");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const PeerFit peer = FinishPeer(*peers[i], folder + "/" + cases[i].Name + ".peaks", cases[i].Made);
+        std::printf("%s\t%s\t%.1f\t%.3f\t%.4f\t%.0f\t%.1f\n", qPrintable(cases[i].Name), cases[i].PeerMethod,
+                    peer.SumOfSquares, sums[i] / peer.SumOfSquares,
+                    Compare(cases[i].Made.Truth, peer.Fitted).WorstError, 1000 * peer.Seconds,
+                    1000 * peer.Seconds / times[i]);
     }
     return 0;
 }
@@ -217,7 +335,7 @@ int Fit(const QStringList& arguments)
     return 0;
 }
 
-const Verb verb{"fit", "[--fityk FOLDER | PATTERN.xy STARTS.tsv]", Fit};
+const Verb verb{"fit", "[--fityk [FOLDER] | PATTERN.xy STARTS.tsv]", Fit};
 
 } // namespace
 

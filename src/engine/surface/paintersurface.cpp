@@ -12,6 +12,15 @@
 #include <numbers>
 
 namespace kelo {
+
+/// The device pixels from `Top` to `Bottom` of the columns from `Column` to `LastColumn`.
+struct ColumnRun {
+    int Column;
+    int Top;
+    int Bottom;
+    int LastColumn = Column;
+};
+
 namespace {
 
 constexpr double HatchPitch = 90; // twips
@@ -79,30 +88,10 @@ QList<QLineF> HatchLines(const QRectF& box, FillStyle style)
     return lines;
 }
 
-/// An interval of t, narrowed by conditions low <= k * t + m <= high.
-struct Interval {
-    double Low = -HUGE_VAL;
-    double High = HUGE_VAL;
-
-    // `inverse` is 1 / k, or 0 where k is.
-    void Meet(double inverse, double m, double low, double high)
-    {
-        if (inverse == 0) {
-            if (m < low || m > high)
-                High = -HUGE_VAL;
-            return;
-        }
-        const double a = (low - m) * inverse;
-        const double b = (high - m) * inverse;
-        Low = std::max(Low, std::min(a, b));
-        High = std::min(High, std::max(a, b));
-    }
-};
-
 /// The device pixels whose centres the strokes of a pen `width` device pixels wide with square ends cover along a
-/// curve that runs from left to right, as boxes of one column each. Where the edge of a stroke meets a centre, the
+/// curve that runs from left to right, as runs of one column each. Where the edge of a stroke meets a centre, the
 /// pixel is covered on the right and at the bottom, not on the left or at the top, as the raster engine does.
-std::vector<QRect> CoveredPixels(std::span<const QPointF> curve, int width)
+std::vector<ColumnRun> CoveredPixels(std::span<const QPointF> curve, int width)
 {
     constexpr double Edge = 1e-9; // of a pixel
     const auto below = [](double x) {
@@ -113,18 +102,23 @@ std::vector<QRect> CoveredPixels(std::span<const QPointF> curve, int width)
     };
     const auto above = [&below](double x) { return -below(-x); };
     const double half = 0.5 * width;
-    std::vector<QRect> boxes;
-    boxes.reserve(3 * curve.size());
-    int openColumn = INT_MIN; // the column of the last box, which may still grow
-    const auto add = [&](int column, int row1, int row2) {
-        for (auto box = boxes.rbegin(); box != boxes.rend() && box->left() >= openColumn; ++box) {
-            if (box->left() == column && row1 <= box->bottom() + 1 && row2 >= box->top() - 1) {
-                box->setTop(std::min(box->top(), row1));
-                box->setBottom(std::max(box->bottom(), row2));
+    std::vector<ColumnRun> runs;
+    runs.reserve(3 * curve.size());
+    // The latest run of each column, which the next cover of that column joins where they meet.
+    const int base = below(curve.front().x()) - width - 2;
+    std::vector<int> latest(static_cast<std::size_t>(std::max(below(curve.back().x()) + width + 2 - base, 0)) + 1, -1);
+    const auto add = [&](int column, int top, int bottom) {
+        int& last = latest[static_cast<std::size_t>(std::clamp(column - base, 0, static_cast<int>(latest.size()) - 1))];
+        if (last >= 0) {
+            ColumnRun& run = runs[static_cast<std::size_t>(last)];
+            if (run.Column == column && top <= run.Bottom + 1 && bottom >= run.Top - 1) {
+                run.Top = std::min(run.Top, top);
+                run.Bottom = std::max(run.Bottom, bottom);
                 return;
             }
         }
-        boxes.emplace_back(QPoint(column, row1), QPoint(column, row2));
+        last = static_cast<int>(runs.size());
+        runs.push_back({column, top, bottom, column});
     };
     for (std::size_t i = 0; i + 1 < curve.size(); ++i) {
         const QPointF from = curve[i];
@@ -132,28 +126,40 @@ std::vector<QRect> CoveredPixels(std::span<const QPointF> curve, int width)
         const double length = std::sqrt(QPointF::dotProduct(to - from, to - from));
         const double ux = length > 0 ? (to.x() - from.x()) / length : 1;
         const double uy = length > 0 ? (to.y() - from.y()) / length : 0;
-        const double inverseX = ux != 0 ? 1 / ux : 0;
-        const double inverseY = uy != 0 ? 1 / uy : 0;
         const double spread = half * (std::abs(ux) + std::abs(uy));
         // The columns whose centres lie within the segment's reach across.
         const int left = above(from.x() - spread - 0.5);
         const int right = below(to.x() + spread - 0.5 + Edge);
-        openColumn = left;
+        // At a distance a to the right of the start, the rows t below it lie within half the width across the
+        // segment where |t ux - a uy| <= half, and between its square ends where -half <= a ux + t uy <= length + half.
+        const double acrossLow = ux > 0 ? -half / ux : -HUGE_VAL;
+        const double acrossHigh = ux > 0 ? half / ux : HUGE_VAL;
+        const double acrossSlope = ux > 0 ? uy / ux : 0;
+        const double inverseY = uy != 0 ? 1 / uy : 0;
+        const double endA = (uy > 0 ? -half : length + half) * inverseY;
+        const double endB = (uy > 0 ? length + half : -half) * inverseY;
+        const double endSlope = -ux * inverseY;
         for (int column = left; column <= right; ++column) {
-            // Along the segment from one square end to the other, and across it within half the width.
             const double a = column + 0.5 - Edge - from.x();
-            Interval rows;
-            rows.Meet(inverseY, a * ux, -half, length + half);
-            rows.Meet(inverseX, -a * uy, -half, half);
-            if (rows.Low > rows.High)
+            double low = acrossLow + acrossSlope * a;
+            double high = acrossHigh + acrossSlope * a;
+            if (uy != 0) {
+                low = std::max(low, endA + endSlope * a);
+                high = std::min(high, endB + endSlope * a);
+            } else if (ux == 0 && std::abs(a) > half) {
+                continue; // a point: its square alone
+            }
+            if (ux == 0 && std::abs(a * uy) > half)
                 continue;
-            const int row1 = above(from.y() + rows.Low - 0.5 + Edge);
-            const int row2 = below(from.y() + rows.High - 0.5);
-            if (row1 <= row2)
-                add(column, row1, row2);
+            if (low > high)
+                continue;
+            const int top = above(from.y() + low - 0.5 + Edge);
+            const int bottom = below(from.y() + high - 0.5);
+            if (top <= bottom)
+                add(column, top, bottom);
         }
     }
-    return boxes;
+    return runs;
 }
 
 /// The pixels of an image that the painter paints on directly, where it only replaces them inside a box.
@@ -220,7 +226,10 @@ void PainterSurface::PlotLine(QPointF from, QPointF to, const Pen& pen)
             const auto edge = [](double at) { return static_cast<int>(std::lround(at)); };
             const QRect box(QPoint(edge(std::min(a.x(), b.x()) - half), edge(std::min(a.y(), b.y()) - half)),
                             QPoint(edge(std::max(a.x(), b.x()) + half) - 1, edge(std::max(a.y(), b.y()) + half) - 1));
-            if (FillDevicePixels({&box, 1}, pen.Color))
+            if (box.isEmpty())
+                return;
+            const ColumnRun run{box.left(), box.top(), box.bottom(), box.right()};
+            if (FillDevicePixels({&run, 1}, pen.Color))
                 return;
         }
     }
@@ -249,9 +258,13 @@ void PainterSurface::PlotPolyline(std::span<const QPointF> points, const Pen& pe
         // A thinned curve at a high density: fill the pixels that the pen covers, column by column.
         std::vector<QPointF> onDevice(points.size());
         std::ranges::transform(points, onDevice.begin(), [this](QPointF point) { return m_toDevice.map(point); });
-        const std::vector<QRect> boxes =
+        const std::vector<ColumnRun> runs =
             CoveredPixels(onDevice, static_cast<int>(std::lround(PenWidth(pen) / DevicePixel())));
-        if (!FillDevicePixels(boxes, pen.Color)) {
+        if (!FillDevicePixels(runs, pen.Color)) {
+            std::vector<QRect> boxes;
+            boxes.reserve(runs.size());
+            for (const ColumnRun& run : runs)
+                boxes.emplace_back(QPoint(run.Column, run.Top), QPoint(run.LastColumn, run.Bottom));
             const QTransform world = m_painter.worldTransform();
             // The painter's own scale for the device's pixel ratio stays; undo it in the world, exactly, so that the
             // boxes are filled as whole pixels.
@@ -282,7 +295,7 @@ void PainterSurface::PlotPolyline(std::span<const QPointF> points, const Pen& pe
 
 // Writes the pixels itself where the device is an image and the clip a box: the raster engine's cost per box far
 // exceeds that of the few pixels in each.
-bool PainterSurface::FillDevicePixels(std::span<const QRect> boxes, const QColor& color)
+bool PainterSurface::FillDevicePixels(std::span<const ColumnRun> runs, const QColor& color)
 {
     QImage* image = WritableImage(m_painter);
     if (image == nullptr)
@@ -299,14 +312,24 @@ bool PainterSurface::FillDevicePixels(std::span<const QRect> boxes, const QColor
     }
     const QRgb pixel = color.rgba();
     const qsizetype pitch = image->bytesPerLine() / 4;
-    auto* bits = reinterpret_cast<QRgb*>(image->bits());
-    for (const QRect& box : boxes) {
-        const QRect cut = box & inside;
-        if (cut.isEmpty())
+    QRgb* bits = reinterpret_cast<QRgb*>(image->bits());
+    const int left = inside.left();
+    const int right = inside.right();
+    const int top = inside.top();
+    const int bottom = inside.bottom();
+    for (const ColumnRun& run : runs) {
+        const int first = std::max(run.Column, left);
+        const int last = std::min(run.LastColumn, right);
+        if (first > last)
             continue;
-        for (int y = cut.top(); y <= cut.bottom(); ++y) {
-            QRgb* row = bits + y * pitch;
-            std::fill(row + cut.left(), row + cut.right() + 1, pixel);
+        QRgb* at = bits + first;
+        const qsizetype end = std::min(run.Bottom, bottom);
+        if (first == last) {
+            for (qsizetype y = std::max(run.Top, top); y <= end; ++y)
+                at[y * pitch] = pixel;
+        } else {
+            for (qsizetype y = std::max(run.Top, top); y <= end; ++y)
+                std::fill(at + y * pitch, at + y * pitch + (last - first + 1), pixel);
         }
     }
     return true;

@@ -9,9 +9,10 @@
 class QPainter;
 class QPainterPath;
 class QPen;
-class QRect;
 
 namespace kelo {
+
+struct ColumnRun;
 
 /// On a raster device level and upright lines, boxes and baselines are aligned with the device's pixels, so that they
 /// are sharp at any scale. The painter's state is put back when the surface ends.
@@ -46,7 +47,7 @@ private:
     QPointF OnPixelCorner(QPointF point) const;
     QRectF OnPixelCorners(const QRectF& rect) const;
     QPointF OnPixelStroke(QPointF point, const Pen& pen) const;
-    bool FillDevicePixels(std::span<const QRect> boxes, const QColor& color);
+    bool FillDevicePixels(std::span<const ColumnRun> runs, const QColor& color);
     void PlotFigure(const QPainterPath& figure, const Pen& pen, const Fill& fill);
     void Hatch(const QPainterPath& figure, const Fill& fill);
 

@@ -10,13 +10,16 @@ template <class Value>
 std::vector<PlotPoint> ThinnedCurve(const CurveFrame& frame, std::span<const Value> values)
 {
     std::vector<PlotPoint> points;
+    const bool thinned = frame.StepX > 0 && frame.StepX < frame.ColumnWidth;
+    const double columns = thinned ? static_cast<double>(values.size()) * frame.StepX / frame.ColumnWidth : 0;
+    points.reserve(thinned ? 2 * static_cast<std::size_t>(columns) + 6 : values.size());
     const auto add = [&](std::size_t i) {
         points.push_back({frame.FirstX + frame.StepX * static_cast<double>(i),
                           CalcRows(frame.Rows, frame.Factor * values[i] + frame.Offset)});
     };
     // The index of the first value beyond the column of value i.
     const auto columnEnd = [&](std::size_t i) {
-        if (!(frame.StepX > 0 && frame.StepX < frame.ColumnWidth))
+        if (!thinned)
             return i + 1;
         const double column = std::floor((frame.FirstX + frame.StepX * static_cast<double>(i)) / frame.ColumnWidth);
         const double end = std::ceil(((column + 1) * frame.ColumnWidth - frame.FirstX) / frame.StepX);
