@@ -29,9 +29,10 @@ constexpr double MicronsPerRadiusCm = 20000; // a particle size is a diameter in
 
 using Intensities = std::vector<MeasuredIntensity>; // phase p at p; entry 0 stays empty
 
-bool HasIntensity(const std::optional<MeasuredIntensity>& measured)
+/// The intensity measured for a phase; none where nothing above zero was measured.
+const MeasuredIntensity* PositiveIntensity(const std::optional<MeasuredIntensity>& measured)
 {
-    return measured && measured->I > 0;
+    return measured && measured->I > 0 ? &*measured : nullptr;
 }
 
 bool Qualifies(const OverlayRec& phase, QuantMode mode)
@@ -78,10 +79,11 @@ bool BrindleyCorrect(int n, Intensities& table, QuantMode mode)
     const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     for (int p = 1; p <= n; ++p) {
         const OverlayRec& phase = RefOverlay[p];
-        if (!HasIntensity(measured[p]) || !Qualifies(phase, mode) || table[p].I <= 0)
+        const MeasuredIntensity* intensity = PositiveIntensity(measured[p]);
+        if (!intensity || !Qualifies(phase, mode) || table[p].I <= 0)
             continue;
         const double tau = BrindleyFactor(phase.MAC * phase.Density, float(*mu), float(radius));
-        table[p] = {measured[p]->I / tau, measured[p]->V / (tau * tau)};
+        table[p] = {intensity->I / tau, intensity->V / (tau * tau)};
     }
     return true;
 }
@@ -107,8 +109,8 @@ bool InternalStdCalc(QuantMode mode, QStringList& without)
             continue;
         if (RefOverlay[p].IntStd && standard == 0)
             standard = p;
-        if (HasIntensity(measured[p]))
-            table[p] = *measured[p];
+        if (const MeasuredIntensity* intensity = PositiveIntensity(measured[p]))
+            table[p] = *intensity;
     }
     if (standard == 0 || table[standard].I == 0)
         return false;
@@ -153,8 +155,9 @@ bool NormalisedCalc(QuantMode mode, QStringList& without)
     Intensities table(n + 1);
     const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     for (int p = 1; p <= n; ++p) {
-        if (Qualifies(RefOverlay[p], mode) && HasIntensity(measured[p]))
-            table[p] = *measured[p];
+        const MeasuredIntensity* intensity = PositiveIntensity(measured[p]);
+        if (Qualifies(RefOverlay[p], mode) && intensity)
+            table[p] = *intensity;
         else if (mode == QuantMode::Rirs)
             return false;
         else
@@ -203,7 +206,7 @@ int PhaseWithoutResult(QuantMode mode)
         return standard;
     const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
-        if (!Qualifies(RefOverlay[p], mode) || !HasIntensity(measured[p]))
+        if (!Qualifies(RefOverlay[p], mode) || !PositiveIntensity(measured[p]))
             return p;
     }
     return QuantPhaseCount() > 0 ? 1 : 0;

@@ -190,8 +190,8 @@ std::optional<std::vector<SymOperator>> CentredOperators(const QString& key)
     return operators;
 }
 
-/// Steps 8 to 16 of the choice by symbol and number: the entry, 0, or LacksCentring with the symbol's operators in
-/// the read state.
+/// The entry of a symbol with its setting and number, where no operators decide: the entry, 0, or LacksCentring
+/// with the symbol's operators in the read state.
 int EntryOfSymbol(Structure& structure, StructureReadState& state, bool preferOrigin2)
 {
     QString symbol = state.SGSymbolIn.trimmed();

@@ -214,9 +214,7 @@ void GlobalRule(const WPFGlobalRec& g, int c, double& v, double& limit)
     if (c >= 10 && c <= 13) {
         v = std::clamp(v, -1.0, 1.0);
         limit = 0.2;
-    } else if (c == 14) {
-        v = std::clamp(v, 0.0, 1.0);
-    } else if (c == 15) {
+    } else if (c == 14 || c == 15) {
         v = std::clamp(v, 0.0, 1.0);
     } else if (c == 17) {
         v = std::clamp(v, 1.0, 5.0);
