@@ -133,7 +133,10 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     top->addWidget(Button("ExitOK", QStyle::SP_DialogCloseButton, Str::CloseTip, nullptr));
 
     auto* second = new QHBoxLayout;
-    m_find->setMaximumWidth(200);
+    // Room for the longest tags of the program's documents, such as "<Peak-ID-Compact", at any font size.
+    constexpr int FindChars = 22;
+    m_find->setMinimumWidth(m_find->fontMetrics().horizontalAdvance(QString(FindChars, u'x')));
+    m_find->setMaximumWidth(2 * m_find->minimumWidth());
     second->addWidget(m_find);
     second->addWidget(Button("FindOK", QStyle::SP_FileDialogContentsView, Str::FindTip, &XmlBrowserWindow::Find));
     m_expand =

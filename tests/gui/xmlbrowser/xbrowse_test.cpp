@@ -649,6 +649,14 @@ TEST(XmlBrowser, OpensAnElementOfAHundredThousandAttributesInLinearTime)
     EXPECT_TRUE(TextOf("ViewBox").startsWith("<QLV\n    a0=\"0\"\n    a1=\"1\"\n"));
 }
 
+TEST(XmlBrowser, TheFindBoxHoldsALongTagWhole)
+{
+    Command::BrowseXmlFile(WriteScratch("tags.xml", "<QLV><Peak-ID-Compact/></QLV>"));
+    Settle();
+    const auto& find = Find<QLineEdit>("txtFind");
+    EXPECT_GT(find.width(), find.fontMetrics().horizontalAdvance("<Peak-ID-Compact") + 8);
+}
+
 TEST(XmlBrowser, AHintWiderThanItsPanelGivesWayInItsMiddleAndShowsWholeAsItsTip)
 {
     const QString path = WriteScratch("root.xml", "<QLV version=\"1.0\" CRC=\"123456789\" "
