@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -111,6 +112,87 @@ struct SetResult {
     Worst Largest;
 };
 
+/// The options after the references and the cases.
+struct Options {
+    bool Macro = false;
+    std::optional<QString> OnlySet;
+    Variation Change;
+};
+
+/// Reads the options; those of the quantification go to its setup.
+Options ReadOptions(const QStringList& arguments)
+{
+    const auto value = [&arguments](const char* option) -> std::optional<double> {
+        const qsizetype at = arguments.indexOf(option);
+        return at >= 0 ? std::optional(Val(arguments.value(at + 1))) : std::nullopt;
+    };
+    if (const std::optional<double> size = value("--brindley")) {
+        QuantSetup.Brindley = true;
+        QuantSetup.ParticleSize = float(*size);
+    }
+    if (arguments.contains("--height"))
+        QuantSetup.PeakMeasure = QuantMeasure::Height;
+    Options options;
+    options.Macro = arguments.contains("--macro");
+    if (arguments.contains("--set"))
+        options.OnlySet = arguments.value(arguments.indexOf("--set") + 1);
+    options.Change.Counts = value("--counts").value_or(options.Change.Counts);
+    options.Change.StepParts = int(value("--step-parts").value_or(options.Change.StepParts));
+    options.Change.Zero = value("--zero").value_or(options.Change.Zero);
+    return options;
+}
+
+/// Identifies and assays the current pattern from nothing found before; whether it got weights.
+bool Assay(bool macro, int database)
+{
+    SMHits.Clear();
+    RefOverlay.Clear();
+    EraseFits();
+    if (macro)
+        return AssayByMacro();
+    DoSearchMatch(SMMode::Databases, database);
+    RunSearchMatch();
+    OverlayTaggedHits();
+    return RunRapidAssay({});
+}
+
+/// The case's file, then each phase's reference and weight percent.
+void PrintWeights(const QString& file, bool done)
+{
+    QStringList cells{file};
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        const std::optional<ReferencePattern> card = ReadPattern({.Id = phase.Id, .Db = phase.Db});
+        cells << (card ? card->Note : phase.Name) << QString::number(done ? 100 * phase.WtPct : 0, 'f', 2);
+    }
+    std::printf("%s\n", qPrintable(cells.join(u'\t')));
+}
+
+/// Adds the errors of a case against its weighed values to its set, each known phase by its name.
+void Compare(const CaseField& field, bool done, SetResult& set)
+{
+    ++set.Mixtures;
+    set.WithoutWeights += done ? 0 : 1;
+    const QStringList names = field("phases").split(u';');
+    const QStringList weighed = field("wt_pct").split(u';');
+    for (qsizetype i = 0; i < names.size() && i < weighed.size(); ++i) {
+        double found = 0;
+        bool weighted = false;
+        for (int p = 1; done && p <= QuantPhaseCount(); ++p) {
+            if (RefOverlay[p].Name.contains(names[i], Qt::CaseInsensitive)) {
+                found += 100 * RefOverlay[p].WtPct;
+                weighted = weighted || RefOverlay[p].WtPct > 0;
+            }
+        }
+        const double error = found - Val(weighed[i]);
+        set.Squares += error * error;
+        ++set.Phases;
+        set.Unweighed += weighted ? 0 : 1;
+        if (std::abs(error) > std::abs(set.Largest.Error))
+            set.Largest = {error, field("file") + " " + names[i]};
+    }
+}
+
 int QuantifyCases(const QStringList& arguments)
 {
     if (arguments.size() < 2)
@@ -120,73 +202,17 @@ int QuantifyCases(const QStringList& arguments)
     const int database = BuildDatabase(arguments[0]);
     if (!ReadSMPreset(UnknownSpecimenPreset))
         throw Error(ErrorNumber::InvalidArgument, "the shipped preset is missing");
-
-    if (const qsizetype option = arguments.indexOf("--brindley"); option >= 0) {
-        QuantSetup.Brindley = true;
-        QuantSetup.ParticleSize = float(Val(arguments.value(option + 1)));
-    }
-    if (arguments.contains("--height"))
-        QuantSetup.PeakMeasure = QuantMeasure::Height;
-    const bool macro = arguments.contains("--macro");
-    const QString onlySet = arguments.value(arguments.indexOf("--set") + 1);
-    const bool oneSet = arguments.contains("--set");
-    Variation variation;
-    if (const qsizetype option = arguments.indexOf("--counts"); option >= 0)
-        variation.Counts = Val(arguments.value(option + 1));
-    if (const qsizetype option = arguments.indexOf("--step-parts"); option >= 0)
-        variation.StepParts = int(Val(arguments.value(option + 1)));
-    if (const qsizetype option = arguments.indexOf("--zero"); option >= 0)
-        variation.Zero = Val(arguments.value(option + 1));
+    const Options options = ReadOptions(arguments);
     RefDbOptions.SMMainDb = database;
 
     std::map<QString, SetResult> sets;
     ForEachCase(arguments[1], [&](const CaseField& field) {
-        if (!IsWeighedMixture(field) || (oneSet && field("set") != onlySet))
+        if (!IsWeighedMixture(field) || (options.OnlySet && field("set") != *options.OnlySet))
             return;
-        Vary(variation);
-        SMHits.Clear();
-        RefOverlay.Clear();
-        EraseFits();
-        bool done = false;
-        if (macro) {
-            done = AssayByMacro();
-        } else {
-            DoSearchMatch(SMMode::Databases, database);
-            RunSearchMatch();
-            OverlayTaggedHits();
-            done = RunRapidAssay({});
-        }
-
-        QStringList cells{field("file")};
-        for (int p = 1; p <= QuantPhaseCount(); ++p) {
-            const OverlayRec& phase = RefOverlay[p];
-            const std::optional<ReferencePattern> card = ReadPattern({.Id = phase.Id, .Db = phase.Db});
-            cells << (card ? card->Note : phase.Name) << QString::number(done ? 100 * phase.WtPct : 0, 'f', 2);
-        }
-        std::printf("%s\n", qPrintable(cells.join(u'\t')));
-
-        // Against the weighed values, each known phase by its name.
-        SetResult& set = sets[field("set")];
-        ++set.Mixtures;
-        set.WithoutWeights += done ? 0 : 1;
-        const QStringList names = field("phases").split(u';');
-        const QStringList weighed = field("wt_pct").split(u';');
-        for (qsizetype i = 0; i < names.size() && i < weighed.size(); ++i) {
-            double found = 0;
-            bool weighted = false;
-            for (int p = 1; done && p <= QuantPhaseCount(); ++p) {
-                if (RefOverlay[p].Name.contains(names[i], Qt::CaseInsensitive)) {
-                    found += 100 * RefOverlay[p].WtPct;
-                    weighted = weighted || RefOverlay[p].WtPct > 0;
-                }
-            }
-            const double error = found - Val(weighed[i]);
-            set.Squares += error * error;
-            ++set.Phases;
-            set.Unweighed += weighted ? 0 : 1;
-            if (std::abs(error) > std::abs(set.Largest.Error))
-                set.Largest = {error, field("file") + " " + names[i]};
-        }
+        Vary(options.Change);
+        const bool done = Assay(options.Macro, database);
+        PrintWeights(field("file"), done);
+        Compare(field, done, sets[field("set")]);
     });
     for (const auto& [name, set] : sets)
         std::fprintf(stderr,
