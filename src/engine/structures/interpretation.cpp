@@ -473,7 +473,9 @@ void TranslateAtoms(Structure& structure, Point shift)
     }
 }
 
-bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool complete, bool preferOrigin2)
+namespace {
+
+bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool complete, bool preferOrigin2)
 {
     state.OriginalSGText = state.SGSymbolIn;
     state.GroupAsRead = GroupAsRead(state.SGSymbolIn.trimmed(), state.SGNumberIn);
@@ -550,18 +552,28 @@ bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool c
         CheckThermalKind(structure);
         int leftOut = 0;
         state.CentringAdded = state.OperatorsUnmatched && AddTranslatedAtoms(structure, state, index, leftOut);
-        if (leftOut > 0) {
-            const QString text = ResTextSub(Str::AtomsBeyondLimit, QString::number(MaxAtoms),
-                                            QString::number(structure.AtomCount() + leftOut));
-            AppendNote(structure, text);
-            state.Warnings << text;
-        }
+        state.AtomsBeyondLimit += leftOut;
         const bool ownSites = state.OperatorsUnmatched && !state.CentringAdded;
         CompleteCellContents(structure, state.FormulaUnitsGiven,
                              ownSites ? state.SymOperators : std::vector<SymOperator>{});
     }
     state.SGNumberIn = SpaceGroupTable[index].GroupNumber;
     return true;
+}
+
+} // namespace
+
+bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool complete, bool preferOrigin2)
+{
+    const bool chosen = ChooseSpaceGroup(structure, state, complete, preferOrigin2);
+    // The sites that found no room among the atoms, of the file or at the centring translations of its group.
+    if (complete && state.AtomsBeyondLimit > 0) {
+        const QString text = ResTextSub(Str::AtomsBeyondLimit, QString::number(MaxAtoms),
+                                        QString::number(structure.AtomCount() + state.AtomsBeyondLimit));
+        AppendNote(structure, text);
+        state.Warnings << text;
+    }
+    return chosen;
 }
 
 } // namespace kelo

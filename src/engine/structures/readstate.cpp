@@ -35,6 +35,14 @@ StructureRead StartStructureRead(const StructRec& options)
     return read;
 }
 
+bool AddReadAtom(Structure& structure, StructureReadState& state)
+{
+    if (AddAtom(structure))
+        return true;
+    ++state.AtomsBeyondLimit;
+    return false;
+}
+
 void CheckStructureValues(const Structure& structure)
 {
     for (int i = 0; i < 3; ++i) {

@@ -31,6 +31,7 @@ struct StructureReadState {
     bool AnionFree = false;          // NeutraliseCharges found no anion
     bool ChargesCleared = false;     // and made at least one atom neutral
     QStringList Warnings;            // what the read left out or took otherwise than written; also in the notes
+    int AtomsBeyondLimit = 0;        // sites after the most atoms that a structure holds, left out
 };
 
 /// A structure as a reader made it. The caller commits Value when it is content with it.
@@ -41,6 +42,10 @@ struct StructureRead {
 
 /// A fresh structure with the options of `options`, emptied for a read.
 StructureRead StartStructureRead(const StructRec& options);
+
+/// Appends an atom to a structure being read, as AddAtom does; a structure that holds the most atoms already counts
+/// the site as left out instead, and false is returned.
+bool AddReadAtom(Structure& structure, StructureReadState& state);
 
 /// Throws Error when a lattice constant, Z or a value of an atom is no number or lies far beyond any real structure.
 void CheckStructureValues(const Structure& structure);

@@ -95,9 +95,6 @@ private:
     {
         if (!m_leftOut.isEmpty())
             Warn(ResTextSub(Str::AtomsLeftOut, m_leftOut.join(QStringLiteral(", "))));
-        if (m_atomsBeyond > 0)
-            Warn(ResTextSub(Str::AtomsBeyondLimit, QString::number(MaxAtoms),
-                            QString::number(MaxAtoms + m_atomsBeyond)));
     }
 
     /// Edges of the size of angles and angles below any that a cell has: the file's two triples changed places.
@@ -296,11 +293,8 @@ private:
                 m_leftOut << labelText;
                 continue;
             }
-            if (S().AtomCount() >= MaxAtoms) {
-                ++m_atomsBeyond;
+            if (!AddReadAtom(S(), m_read.State))
                 continue;
-            }
-            AddAtom(S());
             AtomRec& atom = S().Atoms.Last();
             atom.Label = labelText;
             if (!typeText.isEmpty()) {
@@ -389,7 +383,6 @@ private:
     QString m_note;
     bool m_symmetryGiven = false; // a group's name, number or operators
     QStringList m_leftOut;        // the labels of the atoms with a value that is no number
-    int m_atomsBeyond = 0;        // sites after the last atom that a structure holds
 };
 
 } // namespace

@@ -129,7 +129,7 @@ private:
             if (!CsfCellValue(value, S().Cell.Esd.data(), S().Cell.Esd.data() + 3))
                 ThrowBadLine(line);
         } else if (tag == u"ATOM: ") {
-            if (AddAtom(S()) && !CsfAtomValue(false, value, S().Atoms.Last(), S().Header.ThermalKind))
+            if (AddReadAtom(S(), m_read.State) && !CsfAtomValue(false, value, S().Atoms.Last(), S().Header.ThermalKind))
                 ThrowBadLine(line);
         } else if (tag == u"A_SD: ") {
             const int atom = FindAtomByLabel(S(), value.left(4));

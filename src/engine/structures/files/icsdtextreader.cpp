@@ -190,8 +190,9 @@ public:
         }
         m_read.State.SGSymbolIn = cell.trimmed();
         const QString header = next().toLower();
-        while (i < Count() && !Line(i).trimmed().isEmpty() && AddAtom(s))
-            ListAtom(Line(i++), header);
+        for (; i < Count() && !Line(i).trimmed().isEmpty(); ++i)
+            if (AddReadAtom(s, m_read.State))
+                ListAtom(Line(i), header);
         m_last = i;
         return Finish();
     }
@@ -226,7 +227,7 @@ private:
         Structure& s = S();
         const bool u = header.contains(u"ITF(U)");
         bool aniso = false;
-        for (; i < Count() && s.AtomCount() < MaxAtoms; ++i) {
+        for (; i < Count(); ++i) {
             const QString line = Line(i);
             if (line.left(8).toLower() == u"*end for")
                 return i + 1;
@@ -252,8 +253,8 @@ private:
                     }
                 continue;
             }
-            if (!AddAtom(s))
-                break;
+            if (!AddReadAtom(s, m_read.State))
+                continue;
             const QString row = line.trimmed();
             AtomRec& atom = s.Atoms.Last();
             const QString symbol = row.left(2);
@@ -308,7 +309,7 @@ private:
     {
         Structure& s = S();
         if (!r.left(2).trimmed().isEmpty() && ParseFraction(r) == 0) {
-            if (!AddAtom(s))
+            if (!AddReadAtom(s, m_read.State))
                 return;
             AtomRec& atom = s.Atoms.Last();
             atom.Charge = ClampToInt(Val(Columns(r, 10, 11)), -99, 99);

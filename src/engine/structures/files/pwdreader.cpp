@@ -92,9 +92,9 @@ public:
 
         bool anisotropic = false;
         for (int i = 1; i <= count && m_next < m_lines.size(); ++i) {
-            if (!AddAtom(s))
-                break;
-            anisotropic |= Atom(Next(), types, s.Atoms.Last());
+            const QString line = Next();
+            if (AddReadAtom(s, state))
+                anisotropic |= Atom(line, types, s.Atoms.Last());
         }
         if (!anisotropic)
             s.Header.ThermalKind = ThermalKind::Biso;

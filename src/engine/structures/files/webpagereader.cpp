@@ -117,8 +117,10 @@ private:
                 s.Cell.Angles[i] = *angle;
             }
         } else if (line.startsWith(u"Atom")) {
-            while (!AtEnd() && !m_lines[m_next].trimmed().isEmpty() && AddAtom(s)) {
+            while (!AtEnd() && !m_lines[m_next].trimmed().isEmpty()) {
                 QString row = Line();
+                if (!AddReadAtom(s, m_read.State))
+                    continue;
                 AtomRec& atom = s.Atoms.Last();
                 atom.Label = row.left(4).trimmed();
                 if (!row.contains(u' '))
@@ -175,11 +177,11 @@ private:
         } else if (line == u"Atomic Positions") {
             if (!AtEnd())
                 ++m_next;
-            while (!AtEnd() && s.AtomCount() < MaxAtoms) {
+            while (!AtEnd()) {
                 const QString row = Line();
                 if (row == u"CPDS Card") {
                     ReferenceList();
-                } else if (row.contains(u' ') && AddAtom(s)) {
+                } else if (row.contains(u' ') && AddReadAtom(s, m_read.State)) {
                     SiteRow(row);
                 }
             }
@@ -217,7 +219,7 @@ private:
             if (row.isEmpty())
                 return;
             const AtomRec previous = site;
-            if (!AddAtom(s))
+            if (!AddReadAtom(s, m_read.State))
                 return;
             s.Atoms.Last() = previous;
         }

@@ -213,9 +213,8 @@ std::optional<StructureRead> ReadXmlStructure(const XmlNode& root, const QString
         started = started || element.Name == u"Atom";
         if (!started || element.Name == QLatin1StringView(XmlNode::CommentName))
             continue;
-        if (!AddAtom(s))
-            break;
-        ReadAtom(element, s);
+        if (AddReadAtom(s, read.State))
+            ReadAtom(element, s);
     }
     CheckStructureValues(s);
     InterpretSpaceGroup(s, read.State, true, false);

@@ -12,7 +12,11 @@
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ranges>
 
 namespace kelo {
 namespace {
@@ -139,6 +143,47 @@ TEST(StructureFiles, SurviveTheirOwnWritersOriginAndAll)
     EXPECT_EQ(cif.Value.Name, "It's a test") << "a quote within a value";
     EXPECT_EQ(cif.Value.Atoms[2].Label, "O1long") << "CIF keeps whole labels";
     EXPECT_TRUE(user.Messages.isEmpty()) << user.LastMessage().toStdString();
+}
+
+TEST(StructureFiles, KeepTheFirst999AtomsAndSayHowManyTheyHad)
+{
+    ScriptedFeedback& user = User();
+    // 999 atoms of carbon in P1, written out, and two more sites added to each file.
+    QString cif = "data_c\n_cell_length_a 50\n_cell_length_b 50\n_cell_length_c 50\n"
+                  "_symmetry_space_group_name_H-M 'P 1'\n"
+                  "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    for (int i = 0; i < MaxAtoms; ++i)
+        cif += QString("C%1 %2 %3 %4\n").arg(i).arg((i % 10) / 10.0).arg((i / 10 % 10) / 10.0).arg(i / 100 / 10.0);
+    const Structure full = ReadCifText(cif, {}).Value;
+    ASSERT_EQ(full.AtomCount(), MaxAtoms);
+
+    QStringList csf = CsfLines(full);
+    const qsizetype lastAtom = csf.lastIndexOf(QRegularExpression("ATOM: .*"));
+    ASSERT_GT(lastAtom, 0);
+    csf.insert(lastAtom + 1, csf[lastAtom]);
+    csf.insert(lastAtom + 1, csf[lastAtom]);
+
+    XmlNode root{.Name = "QlvKelo"};
+    XmlNode& phase = root.Add("Phase").SetAttr("id", "P1");
+    XmlSaveStructure(phase, full, ReadSymmetryOps(full.Cell.SpaceGroup), {.Name = "C", .Formula = "C"}, true);
+    XmlNode& atoms = *phase.Find("CrystalStructure")->Find("AsymmetryAtoms");
+    const XmlNode last =
+        *std::ranges::find_if(atoms.Children | std::views::reverse, [](const XmlNode& n) { return n.Name == u"Atom"; });
+    atoms.Children.push_back(last);
+    atoms.Children.push_back(last);
+
+    const std::vector<std::pair<const char*, std::function<StructureRead()>>> reads{
+        {"CSF", [&] { return ReadCsfText(csf.join('\n'), {}); }},
+        {"XML", [&] { return ReadXmlStructure(root, "many.xml", {}, {}, false).value(); }},
+    };
+    for (const auto& [kind, read] : reads) {
+        SCOPED_TRACE(kind);
+        user.Messages.clear();
+        const StructureRead many = read();
+        EXPECT_EQ(many.Value.AtomCount(), MaxAtoms);
+        EXPECT_EQ(many.State.Warnings, QStringList{"Only the First 999 of 1001 Atoms Read"});
+        EXPECT_TRUE(many.Value.Notes.contains("Only the First 999 of 1001 Atoms Read"));
+    }
 }
 
 TEST(CsfFiles, AreWrittenInTheirColumns)
