@@ -86,17 +86,32 @@ void LoadWork(int scans, int points)
     PlotState.View() = {OverallStart, OverallEnd, 0, GetFullScale()};
 }
 
-void Repaint(QImage& picture)
+QRectF PlotsOf(const Surface& surface)
+{
+    return surface.Bounds().adjusted(YRulerWidth(), 0, 0, -XRulerHeight());
+}
+
+QRectF OverviewOf(const QRectF& plots)
+{
+    return plots.adjusted(0, 0, 0, 0.12 * plots.height() - plots.height());
+}
+
+/// Both panes and their rulers; with `overview`, the overview pane's kept picture in place of its drawing, as the
+/// window shows it while the view moves.
+void Repaint(QImage& picture, const QImage* overview = nullptr)
 {
     QPainter painter(&picture);
     PainterSurface surface(painter);
-    const QRectF plots = surface.Bounds().adjusted(YRulerWidth(), 0, 0, -XRulerHeight());
+    const QRectF plots = PlotsOf(surface);
     const double split = 0.12 * plots.height();
     const QColor margins = PlotInk::Screen()[PlotColor::Background];
     surface.FillRect({0, 0, plots.left(), surface.SurfaceHeight()}, margins);
     surface.FillRect({plots.bottomLeft(), surface.Bounds().bottomRight()}, margins);
 
-    DrawFullPane(surface, plots.adjusted(0, 0, 0, split - plots.height()));
+    if (overview != nullptr)
+        surface.PlotImage(OverviewOf(plots), *overview);
+    else
+        DrawFullPane(surface, OverviewOf(plots));
     const PlotMap map = DrawZoomPane(surface, plots.adjusted(0, split, 0, 0));
     PaintXRuler(surface, map, plots.bottom());
     PaintYRuler(surface, map, plots.left());
@@ -113,6 +128,35 @@ double MedianTime(const std::function<void()>& repaint)
 double MedianRepaint(QImage& picture)
 {
     return MedianTime([&picture] { Repaint(picture); });
+}
+
+/// Frames of a pan: the view moves by a hundredth of its width each time, to and fro.
+double MedianPan(QImage& picture)
+{
+    QImage overview;
+    {
+        QPainter painter(&picture);
+        PainterSurface surface(painter);
+        const QRectF box = OverviewOf(PlotsOf(surface));
+        const QSizeF pixels = box.size() / TwipsPerPixel * picture.devicePixelRatio();
+        overview = QImage(pixels.toSize(), QImage::Format_RGB32);
+        overview.setDevicePixelRatio(picture.devicePixelRatio());
+        QPainter own(&overview);
+        PainterSurface ownSurface(own);
+        DrawFullPane(ownSurface, ownSurface.Bounds());
+    }
+    const ViewRange start = PlotState.View();
+    PlotState.ViewFrom += start.ViewWidth() / 4;
+    PlotState.ViewTo -= start.ViewWidth() / 4;
+    int frame = 0;
+    const double time = MedianTime([&] {
+        const float shift = (frame++ / 10 % 2 == 0 ? 0.01F : -0.01F) * PlotState.ViewWidth();
+        PlotState.ViewFrom += shift;
+        PlotState.ViewTo += shift;
+        Repaint(picture, &overview);
+    });
+    PlotState.View() = start;
+    return time;
 }
 
 /// What the pictures are kept as, and how each is told apart from the one kept earlier.
@@ -196,6 +240,7 @@ int Paint(const QStringList& arguments)
     dense.setDevicePixelRatio(2);
     std::printf("the same on a screen of twice the density: %.1f ms\n", MedianRepaint(dense));
     pictures.Keep(dense, "plot-dense.png");
+    std::printf("a frame of a pan over half the range there, the overview kept: %.1f ms\n", MedianPan(dense));
     Time3D(pictures);
     return 0;
 }

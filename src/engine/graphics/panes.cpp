@@ -104,6 +104,13 @@ PlotMap DrawFullPane(Surface& surface, const QRectF& box, const PlotOptions& opt
     return plot.Map;
 }
 
+OverviewLook CurrentOverviewLook()
+{
+    OverviewLook look{.Plot = PlotState, .FullScale = GetFullScale(), .From = OverallStart, .To = OverallEnd};
+    look.Plot.View() = {};
+    return look;
+}
+
 PlotMap DrawZoomPane(Surface& surface, const QRectF& box, const PlotOptions& options)
 {
     Plot plot{.Target = surface, .Map = ZoomPaneMap(box), .Options = options};

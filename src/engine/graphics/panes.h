@@ -16,6 +16,18 @@ namespace kelo {
 /// The overview of all loaded scans on its ground, with peaks and reference lines when they are wanted there.
 PlotMap DrawFullPane(Surface& surface, const QRectF& box, const PlotOptions& options = {});
 
+/// Of what changes with the view, what the overview pane shows. While it stays, a drawn overview stays as it is: a
+/// pan or a zoom of the view draws only the zoom pane.
+struct OverviewLook {
+    PlotStateRec Plot; // without its view range, which only the zoom pane shows
+    int FullScale = 0;
+    float From = 0;
+    float To = 0;
+
+    bool operator==(const OverviewLook&) const = default;
+};
+OverviewLook CurrentOverviewLook();
+
 /// The view on its ground, with all its layers.
 PlotMap DrawZoomPane(Surface& surface, const QRectF& box, const PlotOptions& options = {});
 

@@ -43,6 +43,8 @@ struct PlotLayers {
     bool Pattern = true;     // the pattern with its background and painted areas
     bool Peaks = true;       // the peak markers
     bool Reflections = true; // the reflection plot (deviation band)
+
+    bool operator==(const PlotLayers&) const = default;
 };
 
 /// The bits of PlotState.SimLabelFlags.
@@ -117,6 +119,7 @@ struct PlotStateRec : ViewRange {
 
     ViewRange& View() { return *this; }
     const ViewRange& View() const { return *this; }
+    bool operator==(const PlotStateRec&) const = default;
 };
 
 extern PlotStateRec PlotState;

@@ -2,6 +2,7 @@
 
 #include "engine/core/status.h"
 #include "engine/graphics/axes/rulers.h"
+#include "engine/graphics/panes.h"
 #include "engine/graphics/plot/plot.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
@@ -97,8 +98,17 @@ void ViewPane::Wheel(int amount, Qt::KeyboardModifiers keys)
 }
 
 OverviewPane::OverviewPane(const QString& name, Changes follows, Draw draw)
-    : ToolPane(name, follows, std::move(draw), FullBoxSize, std::make_shared<OverviewTool>()),
-      m_viewChanges(Changed::View, [this] { update(); })
+    : ToolPane(name, follows & ~Changes(Changed::View), std::move(draw), FullBoxSize, std::make_shared<OverviewTool>()),
+      m_viewChanges(Changed::View,
+                    [this, drawsView = follows.testFlag(Changed::View)] {
+                        // The box of the view is a mark; the picture changes only with what it shows.
+                        if (const OverviewLook look = CurrentOverviewLook(); drawsView && look != m_look) {
+                            m_look = look;
+                            Invalidate();
+                        }
+                        update();
+                    }),
+      m_look(CurrentOverviewLook())
 {
 }
 

@@ -6,6 +6,7 @@
 //     auto* pane = new ViewPane("wZoom", PlotChanges, [](Surface& surface) { DrawZoomPane(surface, surface.Bounds());
 //     });
 
+#include "engine/graphics/panes.h"
 #include "gui/mainwindow/panes/toolpane.h"
 
 namespace kelo {
@@ -48,6 +49,7 @@ protected:
 
 private:
     Subscription m_viewChanges;
+    OverviewLook m_look;
 };
 
 } // namespace kelo

@@ -186,6 +186,20 @@ TEST_F(Zooming, AMoveOfTheMouseRepaintsOnlyTheMarks)
     }
 }
 
+TEST_F(Zooming, APanDrawsTheOverviewAgainOnlyWhenWhatItShowsChanges)
+{
+    const qint64 drawn = Full.Pane().Picture().cacheKey();
+    const QImage withBox = Full.Look();
+    ZoomTo(27, 30);
+    ZoomTo(40, 45);
+    EXPECT_EQ(Full.Pane().Picture().cacheKey(), drawn);
+    EXPECT_NE(Full.Look(), withBox) << "the box of the view moves";
+
+    PlotState.OverviewScale = ScaleMode::SquareRoot;
+    Notify(Changed::View);
+    EXPECT_NE(Full.Pane().Picture().cacheKey(), drawn);
+}
+
 TEST_F(Zooming, AListedPeakIsBroughtIntoViewAndBlinksUntilTheNextClick)
 {
     ZoomTo(27, 30);
