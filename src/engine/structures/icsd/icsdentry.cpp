@@ -198,8 +198,8 @@ private:
             }
             if (std::ranges::any_of(xyz, [](const QString& t) { return t.isEmpty(); }))
                 continue;
-            if (!AddAtom(S()))
-                return;
+            if (!AddReadAtom(S(), m_entry.Read.State))
+                continue;
             AtomRec& atom = S().Atoms.Last();
             for (int i = 0; i < 3; ++i) {
                 const EsdValue v = EsdValueOf(xyz[i]);
