@@ -258,7 +258,7 @@ int MadeUpCases(const QStringList& arguments)
         cases.push_back({QString("fit-%1").arg(profiles), MakeCase(profiles, 1000U + unsigned(profiles)), "mpfit"});
 
     std::printf("case\tprofiles\tweighted sum of squares\tat the truth\tworst position error\tlost\tvanished\t"
-                "time (ms)\n");
+                "time (ms)\ton one core (ms)\n");
     std::vector<double> sums, times;
     for (BenchCase& one : cases) {
         MadeUpCase& made = one.Made;
@@ -275,6 +275,13 @@ int MadeUpCases(const QStringList& arguments)
             runs.push_back(Milliseconds([&] { outcome = MRQFit(setup, fitted, data); }));
         }
         std::ranges::sort(runs);
+        std::vector<double> alone;
+        for (int run = 0; run < 3; ++run) {
+            FitSetupRec single = WholePattern(data);
+            std::vector<FitProfileRec> own = made.Starts;
+            alone.push_back(Milliseconds([&] { MRQFit(single, own, data, {.Threads = 1}); }));
+        }
+        std::ranges::sort(alone);
         if (outcome.Status != FitStatus::Done)
             throw Error(ErrorNumber::InvalidArgument, "the fit failed");
         FitSetupRec truthSetup = setup;
@@ -282,9 +289,9 @@ int MadeUpCases(const QStringList& arguments)
         const Score score = Compare(made.Truth, fitted);
         sums.push_back(WeightedSumSq(setup, fitted, data));
         times.push_back(runs[runs.size() / 2]);
-        std::printf("%s\t%d\t%.1f\t%.1f\t%.4f\t%d\t%d\t%.1f\n", qPrintable(one.Name), CountOf(made.Truth), sums.back(),
-                    WeightedSumSq(truthSetup, made.Truth, data), score.WorstError, score.Lost,
-                    CountOf(outcome.Vanished), times.back());
+        std::printf("%s\t%d\t%.1f\t%.1f\t%.4f\t%d\t%d\t%.1f\t%.1f\n", qPrintable(one.Name), CountOf(made.Truth),
+                    sums.back(), WeightedSumSq(truthSetup, made.Truth, data), score.WorstError, score.Lost,
+                    CountOf(outcome.Vanished), times.back(), alone[1]);
     }
     if (!withPeer)
         return 0;
