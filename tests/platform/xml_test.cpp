@@ -38,7 +38,9 @@ TEST(XmlChecksum, IsCheckedAsANumber)
 
     SetXmlCRC(root);
     EXPECT_EQ(CheckXmlCRC(root), CrcState::Passed);
-    root.SetAttr("CRC", "00" + *root.Attr("CRC"));
+    const std::optional<QString> sum = root.Attr("CRC");
+    ASSERT_TRUE(sum);
+    root.SetAttr("CRC", "00" + *sum);
     EXPECT_EQ(CheckXmlCRC(root), CrcState::Passed);
     root.SetAttr("CRC", "none");
     EXPECT_EQ(CheckXmlCRC(root), CrcState::Failed);

@@ -6,6 +6,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace kelo {

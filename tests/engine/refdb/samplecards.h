@@ -8,6 +8,7 @@
 #include "support/killedswap.h"
 
 #include <QDir>
+#include <gtest/gtest.h>
 
 namespace kelo {
 

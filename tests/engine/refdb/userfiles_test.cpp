@@ -12,6 +12,8 @@
 #include "support/sandbox.h"
 
 #include <QScopeGuard>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>

@@ -108,7 +108,9 @@ TEST(IcsdCheck, FindsItsPatternsInTheReferenceFilesOfCalculatedIcsdPatternsToo)
         swap.Commit();
     }
     ASSERT_TRUE(KillDBIndex(*own));
-    ASSERT_TRUE(KillDBIndex(*FindDB(IcsdMinName({}))));
+    const std::optional<int> minimal = FindDB(IcsdMinName({}));
+    ASSERT_TRUE(minimal);
+    ASSERT_TRUE(KillDBIndex(*minimal));
     LoadPDFIndex();
     ASSERT_FALSE(FindDB(IcsdAllName({})));
     ASSERT_TRUE(FindDBOfKind(DbKind::IcsdPatterns));

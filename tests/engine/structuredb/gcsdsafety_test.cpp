@@ -163,7 +163,9 @@ TEST_F(GcsdSafety, TwoCopiesAddingAtOnceLoseNoStructure)
     }
     EXPECT_EQ(names.size(), 2 * Each);
     EXPECT_EQ(numbers.size(), 2 * Each);
-    EXPECT_EQ(ReadGcsdCounts(path)->LastNumber, 2 * Each);
+    const std::optional<GcsdCounts> counts = ReadGcsdCounts(path);
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->LastNumber, 2 * Each);
     EveryRecordHasItsFile(path);
     EXPECT_THAT(Leftovers(path), testing::IsEmpty());
 }

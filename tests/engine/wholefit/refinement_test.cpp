@@ -881,10 +881,9 @@ TEST(WholeFitTips, ACoarserStepAndAHighBackground)
     data.Step = 0.01;
     data.Counts.assign(9001, 100);
     // A multiple of the step near 0.02 degree, for a range longer than 4001 steps and a polynomial background.
-    ASSERT_TRUE(SuggestedStep(model.Global, data));
-    EXPECT_DOUBLE_EQ(*SuggestedStep(model.Global, data), 0.02);
+    EXPECT_DOUBLE_EQ(SuggestedStep(model.Global, data).value_or(0), 0.02);
     data.Step = 0.007;
-    EXPECT_NEAR(*SuggestedStep(model.Global, data), 0.021, 1e-12) << "three steps";
+    EXPECT_NEAR(SuggestedStep(model.Global, data).value_or(0), 0.021, 1e-12) << "three steps";
     data.Step = 0.02;
     EXPECT_FALSE(SuggestedStep(model.Global, data)) << "not finer";
     data.Step = 0.01;

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QTabWidget>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {

@@ -391,12 +391,15 @@ TEST_F(Results, TheMainWindowCanListTheHits)
     RunQuickSM();
     EXPECT_EQ(ListMode, SideList::Hits);
     EXPECT_NE(WorkCounts, m_measured);
+    const std::optional<CardLines>& shown = ShownCardLines();
     ClickRow("pList", 2);
-    EXPECT_EQ(ShownCardLines()->Sticks.Name, SMHits[2].Name);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Sticks.Name, SMHits[2].Name);
     Shoot("sidelist");
     const QString third = SMHits[3].Name;
     Press("pList", "Del");
-    EXPECT_EQ(ShownCardLines()->Sticks.Name, third);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Sticks.Name, third);
 }
 
 TEST(ClassLegend, TellsWhetherAnythingWasChanged)
