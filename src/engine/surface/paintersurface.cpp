@@ -257,7 +257,10 @@ void PainterSurface::PlotPolyline(std::span<const QPointF> points, const Pen& pe
         std::ranges::is_sorted(points, {}, &QPointF::x)) {
         // A thinned curve at a high density: fill the pixels that the pen covers, column by column.
         std::vector<QPointF> onDevice(points.size());
-        std::ranges::transform(points, onDevice.begin(), [this](QPointF point) { return m_toDevice.map(point); });
+        const QTransform& to = m_toDevice;
+        std::ranges::transform(points, onDevice.begin(), [&to](QPointF point) {
+            return QPointF(to.m11() * point.x() + to.dx(), to.m22() * point.y() + to.dy());
+        });
         const std::vector<ColumnRun> runs =
             CoveredPixels(onDevice, static_cast<int>(std::lround(PenWidth(pen) / DevicePixel())));
         if (!FillDevicePixels(runs, pen.Color)) {
