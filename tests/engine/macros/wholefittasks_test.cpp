@@ -15,6 +15,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/taskmacros.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kelo {

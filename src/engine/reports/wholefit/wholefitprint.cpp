@@ -465,14 +465,16 @@ Table WholeFitSummaryTable(const WPFResult& result, WholeFitSummary kind, const 
     return table;
 }
 
-void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSummary kind,
-                         const WholeFitPrintSource& source)
+namespace {
+
+/// The frame, the header lines, the refinement's head and the line of its profile, background and wavelength; the
+/// place below them.
+double PrintSummaryHead(ReportPage& page, const WPFResult& result, const WholeFitPrintSource& source)
 {
-    const WPFModel& model = result.Model;
-    const WPFGlobalRec& g = model.Global;
+    const WPFGlobalRec& g = result.Model.Global;
     const double lh = page.ReportLineHeight(ReportLine::Row);
     const QRectF area = page.Area();
-    double y = PrintGraphFrame(page, WPFReportTitle(model, PatternTitle()));
+    double y = PrintGraphFrame(page, WPFReportTitle(result.Model, PatternTitle()));
     const QString name = !source.ControlFile.isEmpty() ? QFileInfo(source.ControlFile).fileName()
                          : source.IndexingCell         ? QString(Str::IndexingCell)
                                                        : QString(Str::ControlFileName);
@@ -484,19 +486,17 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
     page.PrintAt(QRectF(area.left(), y, area.width(), lh),
                  ProfileShapeText(g.ShapeChoice) + ", " + background + ", " + WavelengthText(true));
     page.PrintRule(y + lh, area.left(), area.right());
-    y += lh + lh / 2;
+    return y + lh + lh / 2;
+}
 
-    const bool quant = kind == WholeFitSummary::Quantitative || kind == WholeFitSummary::CellsAndWeights;
-    y = PrintSummaryTable(page, y, WholeFitSummaryTable(result, kind, source), kind, model);
-    if (kind == WholeFitSummary::CellsAndWeights) {
-        y += lh + 60;
-        page.PrintRule(y, area.left(), area.right());
-        y = PrintSummaryTable(page, y + lh / 2, WholeFitSummaryTable(result, WholeFitSummary::Quantitative, source),
-                              WholeFitSummary::Quantitative, model);
-    }
-
-    // The note, a point smaller, as is the graph band.
-    const double smaller = std::max(1.0, page.Face.Points - 1) / page.Face.Points;
+/// The note below the tables at `y`, `smaller` than the text: the refinement's summary, the cell volume of a cell from
+/// indexing and the Brindley mark; the place below it.
+double PrintSummaryNote(ReportPage& page, double y, const WPFResult& result, const WholeFitPrintSource& source,
+                        double smaller)
+{
+    const WPFModel& model = result.Model;
+    const double lh = page.ReportLineHeight(ReportLine::Row);
+    const QRectF area = page.Area();
     y += lh + 60;
     page.PrintRule(y, area.left(), area.right());
     y += ReportLineGap(ReportLine::Row);
@@ -510,13 +510,20 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
                 break;
             }
     }
-    if (g.Brindley)
+    if (model.Global.Brindley)
         note += ", *" + QString(Str::BrindleySize);
     page.PrintAt(QRectF(area.left(), y, area.width(), lh), note, {.Scale = smaller});
+    return y + lh;
+}
 
-    // The graph band: the R of the iterations beside the weight fractions or the FWHM of the phases; on a page with
-    // room for two bands, the pattern below it.
-    y += lh;
+/// The graph band from `y`: the R of the iterations beside the weight fractions or the FWHM of the phases; on a page
+/// with room for two bands, the pattern below it. Nothing where the page has no room left.
+void PrintGraphBand(ReportPage& page, double y, const WPFResult& result, WholeFitSummary kind,
+                    const WholeFitPrintSource& source, double smaller)
+{
+    const WPFModel& model = result.Model;
+    const double lh = page.ReportLineHeight(ReportLine::Row);
+    const QRectF area = page.Area();
     if (y > area.bottom() - GraphRoom)
         return;
     y += 2 * lh;
@@ -525,6 +532,7 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
     const double b1 = oneBand ? bottom : std::round(y + 0.35 * (bottom - y));
     if (oneBand)
         y += lh;
+    const bool quant = kind == WholeFitSummary::Quantitative || kind == WholeFitSummary::CellsAndWeights;
     const double width = area.width();
     int parts = model.Global.AmorphFraction != 0 ? 1 : 0;
     for (const WPFPhase& phase : model.Phases)
@@ -563,6 +571,28 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
                       data);
     if (!oneBand)
         SetGraphPage(page.Sheet(), QRectF(QPointF(area.left(), b1 + 300), QPointF(area.right(), bottom)));
+}
+
+} // namespace
+
+void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSummary kind,
+                         const WholeFitPrintSource& source)
+{
+    const WPFModel& model = result.Model;
+    const double lh = page.ReportLineHeight(ReportLine::Row);
+    const QRectF area = page.Area();
+    double y = PrintSummaryHead(page, result, source);
+    y = PrintSummaryTable(page, y, WholeFitSummaryTable(result, kind, source), kind, model);
+    if (kind == WholeFitSummary::CellsAndWeights) {
+        y += lh + 60;
+        page.PrintRule(y, area.left(), area.right());
+        y = PrintSummaryTable(page, y + lh / 2, WholeFitSummaryTable(result, WholeFitSummary::Quantitative, source),
+                              WholeFitSummary::Quantitative, model);
+    }
+    // The note, a point smaller, as is the graph band.
+    const double smaller = std::max(1.0, page.Face.Points - 1) / page.Face.Points;
+    y = PrintSummaryNote(page, y, result, source, smaller);
+    PrintGraphBand(page, y, result, kind, source, smaller);
 }
 
 bool PrintWholeFitSummary(WholeFitSummary kind)
