@@ -14,7 +14,9 @@
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <gmock/gmock.h>
 

@@ -52,7 +52,7 @@ QStringList Closure(const QStringList& generators)
 {
     std::vector<SymOperator> ops;
     for (const QString& g : generators)
-        ops.push_back(*ParseSymOperator(g));
+        ops.push_back(ParseSymOperator(g).value());
     const std::optional<std::vector<SymOperator>> group = GroupClosure(ops);
     QStringList texts;
     for (const SymOperator& op : group.value_or(std::vector<SymOperator>{}))
@@ -470,8 +470,13 @@ TEST(CifReader, KeepsTheFirst999AtomsAndSaysSo)
     user.Messages.clear();
     QString text = "data_x\n_cell_length_a 50\n_cell_length_b 50\n_cell_length_c 50\n"
                    "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    // The atoms on a grid of 20 by 20 by 25 sites: whole rows and layers by integer division.
     for (int i = 0; i < 10000; ++i)
-        text += QString("C%1 %2 %3 %4\n").arg(i).arg((i % 20) / 20.0).arg((i / 20 % 20) / 20.0).arg(i / 400 / 25.0);
+        text += QString("C%1 %2 %3 %4\n")
+                    .arg(i)
+                    .arg((i % 20) / 20.0)
+                    .arg((i / 20 % 20) / 20.0)
+                    .arg(i / 400 / 25.0); // NOLINT(bugprone-integer-division): the layer is a whole number
     const StructureRead read = ReadCif(WriteScratch("many.cif", text.toUtf8()), {});
     EXPECT_EQ(read.Value.AtomCount(), 999);
     EXPECT_TRUE(read.State.Warnings.contains("Only the First 999 of 10000 Atoms Read"));
@@ -492,7 +497,7 @@ TEST(CifReader, SaysWhichCentredAtomsFoundNoRoomBeyondThe999)
                     .arg(i)
                     .arg(0.05 + (i % 20) * 0.02)
                     .arg(0.05 + (i / 20 % 20) * 0.02)
-                    .arg(0.05 + (i / 400) * 0.02);
+                    .arg(0.05 + (i / 400) * 0.02); // NOLINT(bugprone-integer-division): the layer, as above
     const StructureRead read = ReadCif(WriteScratch("centred-many.cif", text.toUtf8()), {});
     EXPECT_EQ(read.Value.AtomCount(), 999);
     EXPECT_TRUE(read.State.CentringAdded);
