@@ -57,101 +57,133 @@ std::array<double, 6> PhaseMetric(const WPFPhaseRec& phase, CrystalSystem system
     return {ra * ra, rb * rb, rc * rc, 2 * rb * rc * ca, 2 * ra * rc * cb, 2 * ra * rb * cg};
 }
 
-int CollectParams(WPFState& state)
-{
-    WPFModel& model = state.Model;
-    const WPFGlobalRec& g = model.Global;
-    const int npt = state.NPT();
-    state.Value.assign(npt + 1, 0);
-    state.Round.assign(npt + 1, NeverRound);
-    int k = 0;
-    auto reg = [&state, &k](const WPFParamRec& entry, bool refinable) {
-        ++k;
-        state.Value[k] = entry.Value;
+namespace {
+
+/// Fills the slots of the parameter list in their order, from 1: each parameter's value, and its round where it is
+/// refined.
+struct SlotFiller {
+    WPFState& State;
+    int K = 0; // the last slot filled
+
+    void Add(const WPFParamRec& entry, bool refinable)
+    {
+        ++K;
+        State.Value[K] = entry.Value;
         if (refinable && entry.Flag)
-            state.Round[k] = entry.Round;
-    };
+            State.Round[K] = entry.Round;
+    }
+};
+
+/// The background, the global terms and the profile shape, the scales of the overlaid patterns and the amorphous
+/// profiles.
+void CollectGlobalParams(SlotFiller& slots)
+{
+    WPFState& state = slots.State;
+    const WPFModel& model = state.Model;
+    const WPFGlobalRec& g = model.Global;
     for (int c = 0; c < BackCoefCount; ++c)
-        reg(g.BackCoef[c], g.BackPoly);
+        slots.Add(g.BackCoef[c], g.BackPoly);
     bool hasAtoms = false;
     for (const PhaseWork& work : state.Phases)
         hasAtoms = hasAtoms || model.Phases[work.Index].Rec.AtomCount > 0;
     if (state.Used) {
         for (int c = 0; c < RefinableGlobals; ++c)
-            reg(g.GlobalParam[c], true);
+            slots.Add(g.GlobalParam[c], true);
         if (!state.Data.Ka2Lines)
             state.Round[Slot::Ka2Broad] = NeverRound;
         if (!hasAtoms || g.LPKind == LPGeometry::None)
             state.Round[Slot::Polarisation] = NeverRound;
         for (int c = 0; c < 2; ++c)
-            reg(g.MixParam[c], true);
+            slots.Add(g.MixParam[c], true);
         for (int c = 0; c < 2; ++c)
-            reg(g.SkewParam[c], true);
+            slots.Add(g.SkewParam[c], true);
         if (state.Value[Slot::Skew0] == 0)
             state.Round[Slot::Skew1] = NeverRound;
     }
     for (const OverlayPhaseRec& scan : model.OverlayPhases)
         if (scan.PatternScale.Flag)
-            reg(scan.PatternScale, true);
+            slots.Add(scan.PatternScale, true);
     for (int a = 0; a < AmorphProfileCount; ++a)
         if (g.AmorphShape[a] != AmorphKind::Off)
             for (int c = 0; c < AmorphParamsEach; ++c)
-                reg(g.AmorphParam[a * AmorphParamsEach + c], true);
-    for (PhaseWork& work : state.Phases) {
-        WPFPhase& phase = model.Phases[work.Index];
-        WPFPhaseRec& rec = phase.Rec;
-        const bool refined = rec.Use == PhaseUse::Refined;
-        work.Base = k;
-        for (int c = 0; c < 5; ++c)
-            reg(rec.PhaseParam[c], refined);
-        if (state.Value[k + Slot::Thickness] == 0 && state.IsActive(k + Slot::Thickness))
-            state.Value[k + Slot::Thickness] = ThicknessStart;
-        for (int term : {MarchR1, MarchR2}) {
-            const int slot = k + Slot::Scale + term;
-            if (!HasOrientationVector(phase.Model, term))
-                state.Round[slot] = NeverRound;
-            else if (state.Value[slot] < MarchLow || state.Value[slot] > MarchHigh)
-                state.Value[slot] = 1;
-        }
-        for (int c = 0; c < 3; ++c)
-            reg(rec.CellLengths[c], refined);
-        for (int c = 0; c < 3; ++c)
-            reg(rec.CellAngles[c], refined);
-        for (int c = 0; c < 3; ++c)
-            reg(rec.FWHMParam[c], refined && !rec.WidthMode);
-        work.HasLattice = state.IsActive(work.Base + Slot::Metric);
-        const std::array<double, 6> metric = PhaseMetric(rec, phase.Model.Cell.CrystalSystem);
-        for (int c = 0; c < 6; ++c)
-            state.Value[work.Base + Slot::Metric + c] = metric[c];
-        work.FWCount = IndividualFWHMCount(rec);
-        for (int j = 0; j < work.FWCount; ++j) {
-            const WPFParamRec& entry = rec.IFW[j];
-            ++k;
-            state.Value[k] = entry.Value;
-            if (refined && !entry.Flag && !Outside(g, entry.Start))
-                state.Round[k] = rec.FWHMParam[0].Round;
-        }
-        work.LICount = rec.LineIntensityOn && rec.AtomCount < 0 ? -rec.AtomCount : 0;
-        for (int m = 1; m <= work.LICount; ++m) {
-            ++k;
-            const WPFLineRec& line = work.Lines[m - 1];
-            state.Value[k] = line.RawI;
-            if (refined && !model.RefLines[rec.FirstAtom + m].FixedI && !Outside(g, line.TwoTheta))
-                state.Round[k] = rec.FWHMParam[0].Round;
-        }
-        work.SPCount = 0;
-        if (refined && rec.AtomCount > 0)
-            for (int j = 1; j <= rec.AtomCount; ++j)
-                for (int c = 0; c < AtomParamsEach; ++c) {
-                    const WPFParamRec& entry = model.AtomRefine[rec.FirstAtom + j].AtomParam[c];
-                    if (!entry.Flag)
-                        continue;
-                    reg(entry, true);
-                    if (c == 4 && state.Value[k] == 0)
-                        state.Value[k] = OccupancyStart;
-                    ++work.SPCount;
-                }
+                slots.Add(g.AmorphParam[a * AmorphParamsEach + c], true);
+}
+
+/// A phase's block: its terms, cell and widths with the metric they give, then its individual widths, its line
+/// intensities and its refined atom parameters.
+void CollectPhaseParams(SlotFiller& slots, PhaseWork& work)
+{
+    WPFState& state = slots.State;
+    WPFModel& model = state.Model;
+    const WPFGlobalRec& g = model.Global;
+    WPFPhase& phase = model.Phases[work.Index];
+    WPFPhaseRec& rec = phase.Rec;
+    const bool refined = rec.Use == PhaseUse::Refined;
+    int& k = slots.K;
+    work.Base = k;
+    for (int c = 0; c < 5; ++c)
+        slots.Add(rec.PhaseParam[c], refined);
+    if (state.Value[k + Slot::Thickness] == 0 && state.IsActive(k + Slot::Thickness))
+        state.Value[k + Slot::Thickness] = ThicknessStart;
+    for (int term : {MarchR1, MarchR2}) {
+        const int slot = k + Slot::Scale + term;
+        if (!HasOrientationVector(phase.Model, term))
+            state.Round[slot] = NeverRound;
+        else if (state.Value[slot] < MarchLow || state.Value[slot] > MarchHigh)
+            state.Value[slot] = 1;
     }
+    for (int c = 0; c < 3; ++c)
+        slots.Add(rec.CellLengths[c], refined);
+    for (int c = 0; c < 3; ++c)
+        slots.Add(rec.CellAngles[c], refined);
+    for (int c = 0; c < 3; ++c)
+        slots.Add(rec.FWHMParam[c], refined && !rec.WidthMode);
+    work.HasLattice = state.IsActive(work.Base + Slot::Metric);
+    const std::array<double, 6> metric = PhaseMetric(rec, phase.Model.Cell.CrystalSystem);
+    for (int c = 0; c < 6; ++c)
+        state.Value[work.Base + Slot::Metric + c] = metric[c];
+    work.FWCount = IndividualFWHMCount(rec);
+    for (int j = 0; j < work.FWCount; ++j) {
+        const WPFParamRec& entry = rec.IFW[j];
+        ++k;
+        state.Value[k] = entry.Value;
+        if (refined && !entry.Flag && !Outside(g, entry.Start))
+            state.Round[k] = rec.FWHMParam[0].Round;
+    }
+    work.LICount = rec.LineIntensityOn && rec.AtomCount < 0 ? -rec.AtomCount : 0;
+    for (int m = 1; m <= work.LICount; ++m) {
+        ++k;
+        const WPFLineRec& line = work.Lines[m - 1];
+        state.Value[k] = line.RawI;
+        if (refined && !model.RefLines[rec.FirstAtom + m].FixedI && !Outside(g, line.TwoTheta))
+            state.Round[k] = rec.FWHMParam[0].Round;
+    }
+    work.SPCount = 0;
+    if (refined && rec.AtomCount > 0)
+        for (int j = 1; j <= rec.AtomCount; ++j)
+            for (int c = 0; c < AtomParamsEach; ++c) {
+                const WPFParamRec& entry = model.AtomRefine[rec.FirstAtom + j].AtomParam[c];
+                if (!entry.Flag)
+                    continue;
+                slots.Add(entry, true);
+                if (c == 4 && state.Value[k] == 0)
+                    state.Value[k] = OccupancyStart;
+                ++work.SPCount;
+            }
+}
+
+} // namespace
+
+int CollectParams(WPFState& state)
+{
+    const int npt = state.NPT();
+    state.Value.assign(npt + 1, 0);
+    state.Round.assign(npt + 1, NeverRound);
+    SlotFiller slots{state};
+    CollectGlobalParams(slots);
+    for (PhaseWork& work : state.Phases)
+        CollectPhaseParams(slots, work);
+    const int k = slots.K;
     if (k != npt)
         throw Error(ErrorNumber::Internal, QStringLiteral("parameter list of %1 slots for %2").arg(k).arg(npt));
     state.Active.clear();

@@ -165,7 +165,7 @@ TEST_F(OpenDialog, MakesShowsAndMagnifiesThumbnails)
         Click("OpenImage");
     });
     for (const QString name : {"albite", "basalt", "chalk"})
-        EXPECT_TRUE(HasThumbnail(Scratch(name))) << name;
+        EXPECT_TRUE(HasThumbnail(Scratch(name))) << name.toStdString();
     EXPECT_EQ(magnified, "basalt.qlv");
 }
 
