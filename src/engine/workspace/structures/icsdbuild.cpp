@@ -91,6 +91,39 @@ ResText RunTitle(IcsdBuild mode)
     return mode == IcsdBuild::CompactSets ? Str::CreatingGcsd : Str::IcsdIndexTitle;
 }
 
+/// Whether the disk of the structure files, and that of the reference files where they lie on another, has room for
+/// `neededMB`.
+bool HasRoom(const QString& folder, bool patterns, qint64 neededMB)
+{
+    qint64 freeKB = DiskFreeKB(folder);
+    if (patterns && QStorageInfo(IndexFolder()).rootPath() != QStorageInfo(folder).rootPath())
+        freeKB += DiskFreeKB(IndexFolder());
+    return freeKB / 1024 >= neededMB;
+}
+
+/// Checks the calculated patterns under the first anode, where no question of the run waits for the user; whether the
+/// check was stopped.
+bool CheckUnattended(IcsdConversion& c)
+{
+    SetAnode(0);
+    c.Source = {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex};
+    const QScopedValueRollback unattended(MacroRunning, std::max(MacroRunning, 1));
+    return CheckIcsdPatterns(c).Stopped;
+}
+
+/// Builds the compact sets or the reference files between the first and last lines of a new log; whether the build was
+/// stopped.
+bool Convert(IcsdBuild mode, IcsdConversion& c, bool patterns)
+{
+    SetReferenceRange(c.Settings);
+    const ResText title = RunTitle(mode);
+    QFile::remove(IcsdLogPath());
+    LogIcsdEntry(0, title, 0, {}, {});
+    const IcsdConversionResult result = BuildIcsdDatabases(c, patterns);
+    LogIcsdEntry(-(result.Stopped ? result.Read + result.Unreadable : result.Entries), title, 0, {}, {});
+    return result.Stopped;
+}
+
 } // namespace
 
 bool BuildCSDFromICSD(IcsdBuild mode, const std::function<bool(double)>& proceed)
@@ -120,11 +153,7 @@ bool BuildCSDFromICSD(IcsdBuild mode, const std::function<bool(double)>& proceed
         qint64 neededMB = 0;
         if (!AskBeforeBuilding(mode, c, patterns, neededMB))
             return false;
-        // The reference files may lie on another disk, whose room then counts too.
-        qint64 freeKB = DiskFreeKB(c.Folder);
-        if (patterns && QStorageInfo(IndexFolder()).rootPath() != QStorageInfo(c.Folder).rootPath())
-            freeKB += DiskFreeKB(IndexFolder());
-        if (freeKB / 1024 < neededMB) {
+        if (!HasRoom(c.Folder, patterns, neededMB)) {
             ShowMsg(Str::NoDiskSpace);
             return false;
         }
@@ -143,22 +172,7 @@ bool BuildCSDFromICSD(IcsdBuild mode, const std::function<bool(double)>& proceed
     c.Settings = CurrentStructure.Header;
 
     AskShutdown();
-    bool stopped = false;
-    if (mode == IcsdBuild::Check) {
-        // The check compares under the first anode, and no question of the run waits for the user.
-        SetAnode(0);
-        c.Source = {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex};
-        const QScopedValueRollback unattended(MacroRunning, std::max(MacroRunning, 1));
-        stopped = CheckIcsdPatterns(c).Stopped;
-    } else {
-        SetReferenceRange(c.Settings);
-        const ResText title = RunTitle(mode);
-        QFile::remove(IcsdLogPath());
-        LogIcsdEntry(0, title, 0, {}, {});
-        const IcsdConversionResult result = BuildIcsdDatabases(c, patterns);
-        stopped = result.Stopped;
-        LogIcsdEntry(-(stopped ? result.Read + result.Unreadable : result.Entries), title, 0, {}, {});
-    }
+    const bool stopped = mode == IcsdBuild::Check ? CheckUnattended(c) : Convert(mode, c, patterns);
     if (!stopped && ShutdownMode != Shutdown::None)
         Command::QuitProgram();
     else
