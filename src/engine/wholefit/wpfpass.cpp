@@ -153,6 +153,132 @@ bool InLineWindow(const WPFGlobalRec& g, double pos)
     return pos >= g.From2T - LineWindowMargin && pos <= g.To2T + LineWindowMargin;
 }
 
+/// The global shape terms of a pass: mixing and skewness at 0 degrees and their slopes by the angle in radians.
+struct ShapeTerms {
+    ProfileShape Shape;
+    double M0, M1, S0, S1;
+};
+
+/// A line's width, mixing and skewness at its place, and their slopes by 2-theta.
+struct LineShape {
+    double Fwhm = 0, FwhmByPos = 0;
+    double Mix = 0;
+    double Skew = 0, SkewByPos = 0;
+    bool Skipped = false; ///< Beyond the window of the fitted range with a shape out of bounds: left out.
+};
+
+/// The 1/d and the raw 2-theta of a line: from the refined metric where the phase has a lattice, else as listed.
+/// False where the metric gives no line, or moves it further than LatticeJump in one step.
+bool LocateLine(LineTermRec& t, const WPFLineRec& line, const double* metric, bool lattice, bool first, double lambda)
+{
+    if (!lattice) {
+        t.InvD = line.InvD;
+        t.RawTwoTheta = line.TwoTheta;
+        return true;
+    }
+    const double q = metric[0] * t.Index[0] + metric[1] * t.Index[1] + metric[2] * t.Index[2] + metric[3] * t.Index[5] +
+                     metric[4] * t.Index[4] + metric[5] * t.Index[3];
+    if (!(q > 0))
+        return false;
+    const double raw = Scalar::TwoThetaOfSine(std::sqrt(q) * lambda / 2);
+    const double previous = first ? line.TwoTheta : t.RawTwoTheta;
+    if (std::abs(raw - previous) > LatticeJump)
+        return false;
+    t.InvD = std::sqrt(q);
+    t.RawTwoTheta = raw;
+    return true;
+}
+
+/// The shape of a line of group `group` at `pos`. False where a line of the window of the fitted range has a shape out
+/// of bounds; a line beyond it is left out, as the synthesis leaves it out, with its shape held at the bounds.
+bool ShapeOfLine(const WPFState& state, const std::vector<double>& p, const PhaseWork& work, int group,
+                 const ShapeTerms& terms, double pos, LineShape& out)
+{
+    const WPFGlobalRec& g = state.Model.Global;
+    const double step = state.Data.Step;
+    const int base = work.Base;
+    const double T = pos * DegToRad;
+    const double decay = terms.S1 == 0 ? 1 : std::exp(-terms.S1 * T * T);
+    out.Skew = terms.S0 * decay;
+    out.SkewByPos = terms.S1 == 0 ? 0 : out.Skew * -2 * terms.S1 * T * DegToRad;
+    out.Mix = terms.M0 + terms.M1 * T;
+    out.FwhmByPos = 0;
+    if (work.FWCount > 0) {
+        out.Fwhm = p[base + Slot::Block + 1 + group];
+    } else {
+        const double f0 = p[base + Slot::Fwhm], f1 = p[base + Slot::Fwhm + 1], f2 = p[base + Slot::Fwhm + 2];
+        const double u = g.OptCaglioti ? std::tan(T / 2) : T;
+        const double uByPos = g.OptCaglioti ? DegToRad / 2 / (std::cos(T / 2) * std::cos(T / 2)) : DegToRad;
+        out.Fwhm = f0 + f1 * u + f2 * u * u;
+        out.FwhmByPos = (f1 + 2 * f2 * u) * uByPos;
+    }
+    const std::pair<double, double> mixing = MixLimits(terms.Shape);
+    const bool badShape = std::abs(out.Skew) > MaxSkew || out.Fwhm < step || out.Fwhm > MaxLineFwhm ||
+                          out.Mix < mixing.first || out.Mix > mixing.second;
+    out.Skipped = badShape && !InLineWindow(g, pos);
+    if (badShape && !out.Skipped)
+        return false;
+    if (out.Skipped) {
+        out.Skew = std::clamp(out.Skew, -MaxSkew, MaxSkew);
+        out.Fwhm = std::clamp(out.Fwhm, step, MaxLineFwhm);
+        out.Mix = std::clamp(out.Mix, mixing.first, mixing.second);
+    }
+    return true;
+}
+
+/// "Reflection at Peak Centroid": how far the profile moves so that its half-maximum interval is centred, with its
+/// slopes by the width and the skewness in the terms; 0 without the option or the skewness.
+double CentroidShift(bool centroid, const LineShape& shape, LineTermRec& t)
+{
+    t.ShiftByFwhm = 0;
+    t.ShiftBySkew = 0;
+    if (!centroid || shape.Skew == 0)
+        return 0;
+    const double plus = 1 / std::sqrt(1 + shape.Skew), minus = 1 / std::sqrt(1 - shape.Skew);
+    t.ShiftByFwhm = (minus - plus) / 4;
+    t.ShiftBySkew = shape.Fwhm / 8 * (minus * minus * minus + plus * plus * plus);
+    return shape.Fwhm / 4 * (minus - plus);
+}
+
+/// The K-alpha-2 companion of a line at `theta` (radians), where it has one below 180 degrees; its distance from the
+/// K-alpha-1 line, or 0 without one.
+double PlaceKa2(LineTermRec& t, bool ka2, const Corrections& corr, double ratio2, double shift2, double theta,
+                double centroidShift)
+{
+    t.Ka2Position = 180;
+    t.Ka2TanRatio = 0;
+    t.Ka2Shift = 0;
+    t.Ka2Raw = 0;
+    t.Trig2 = {};
+    if (!ka2)
+        return 0;
+    const double sine2 = ratio2 * std::sin(theta);
+    if (!(sine2 < 1))
+        return 0;
+    const double raw2 = Scalar::TwoThetaOfSine(sine2);
+    t.Ka2TanRatio = std::tan(raw2 * DegToRad / 2) / t.TanTheta;
+    // Both lines of the doublet move with the instrument's corrections.
+    t.Ka2Raw = raw2;
+    t.Ka2Position = corr.At(raw2) + centroidShift;
+    t.PosSlope2 = corr.Slope(raw2);
+    t.Trig2 = TrigOf(raw2);
+    t.Ka2Shift = shift2 * t.TanTheta;
+    return t.Ka2Position - t.Position;
+}
+
+/// The lines of a phase in the order of their places, and those places.
+void SortByPosition(PhaseWork& work)
+{
+    const std::size_t count = work.Terms.size();
+    work.Order.resize(count);
+    std::iota(work.Order.begin(), work.Order.end(), 0);
+    std::stable_sort(work.Order.begin(), work.Order.end(),
+                     [&work](int a, int b) { return work.Terms[a].Position < work.Terms[b].Position; });
+    work.Positions.resize(count);
+    for (std::size_t j = 0; j < count; ++j)
+        work.Positions[j] = work.Terms[work.Order[j]].Position;
+}
+
 } // namespace
 
 void SetRange(WPFState& state)
@@ -192,9 +318,8 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
     const bool used = state.Used;
     Corrections corr{Param(p, Slot::Zero, used), Param(p, Slot::CosTheta, used), Param(p, Slot::CotTwoTheta, used),
                      Param(p, Slot::TwoTheta, used), Param(p, Slot::SinTwoTheta, used)};
-    const double m0 = Param(p, Slot::Mix0, used), m1 = Param(p, Slot::Mix1, used);
-    const double s0 = Param(p, Slot::Skew0, used), s1 = Param(p, Slot::Skew1, used);
-    const ProfileShape shape = ShapeOf(g.ShapeChoice);
+    const ShapeTerms terms{ShapeOf(g.ShapeChoice), Param(p, Slot::Mix0, used), Param(p, Slot::Mix1, used),
+                           Param(p, Slot::Skew0, used), Param(p, Slot::Skew1, used)};
     const double ratio2 = data.Lambda2 / data.Lambda1;
     const double shift2 = (data.Lambda2 - data.Lambda1) / data.Lambda1 / DegToRad;
     for (PhaseWork& work : state.Phases) {
@@ -222,21 +347,8 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
             LineTermRec& t = work.Terms[j];
             t.Index = IndexTerms(line.Hkl, system);
             t.Group = work.FWCount > 0 ? FindFWSlot(rec, static_cast<int>(j) + 1) : 0;
-            if (work.HasLattice) {
-                const double q = metric[0] * t.Index[0] + metric[1] * t.Index[1] + metric[2] * t.Index[2] +
-                                 metric[3] * t.Index[5] + metric[4] * t.Index[4] + metric[5] * t.Index[3];
-                if (!(q > 0))
-                    return TermStatus::BadLattice;
-                const double raw = Scalar::TwoThetaOfSine(std::sqrt(q) * data.Lambda1 / 2);
-                const double previous = first ? line.TwoTheta : t.RawTwoTheta;
-                if (std::abs(raw - previous) > LatticeJump)
-                    return TermStatus::BadLattice;
-                t.InvD = std::sqrt(q);
-                t.RawTwoTheta = raw;
-            } else {
-                t.InvD = line.InvD;
-                t.RawTwoTheta = line.TwoTheta;
-            }
+            if (!LocateLine(t, line, metric, work.HasLattice, first, data.Lambda1))
+                return TermStatus::BadLattice;
             const double theta = t.RawTwoTheta * DegToRad / 2;
             t.Trig1 = TrigOf(t.RawTwoTheta);
             t.TanTheta = std::tan(theta);
@@ -245,56 +357,20 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
             t.PosSlope1 = corr.Slope(t.RawTwoTheta);
             const double pos = t.Position;
             t.ShapeAt = pos;
-            const double T = pos * DegToRad;
             if (pos > g.From2T && pos < g.To2T)
                 ++inRange;
-            const double decay = s1 == 0 ? 1 : std::exp(-s1 * T * T);
-            double skew = s0 * decay;
-            const double skewByPos = s1 == 0 ? 0 : skew * -2 * s1 * T * DegToRad;
-            double mix = m0 + m1 * T;
-            double fwhm = 0;
-            double fwhmByPos = 0;
-            if (work.FWCount > 0) {
-                fwhm = p[base + Slot::Block + 1 + t.Group];
-            } else {
-                const double f0 = p[base + Slot::Fwhm], f1 = p[base + Slot::Fwhm + 1], f2 = p[base + Slot::Fwhm + 2];
-                const double u = g.OptCaglioti ? std::tan(T / 2) : T;
-                const double uByPos = g.OptCaglioti ? DegToRad / 2 / (std::cos(T / 2) * std::cos(T / 2)) : DegToRad;
-                fwhm = f0 + f1 * u + f2 * u * u;
-                fwhmByPos = (f1 + 2 * f2 * u) * uByPos;
-            }
-            const std::pair<double, double> mixing = MixLimits(shape);
-            const bool badShape = std::abs(skew) > MaxSkew || fwhm < data.Step || fwhm > MaxLineFwhm ||
-                                  mix < mixing.first || mix > mixing.second;
-            // A line beyond the window of the fitted range is left out when its shape is out of bounds, as the
-            // synthesis leaves it out; only the lines of the window make the terms invalid.
-            const bool skipped = badShape && !InLineWindow(g, pos);
-            if (badShape && !skipped) {
+            LineShape shape;
+            if (!ShapeOfLine(state, p, work, t.Group, terms, pos, shape))
                 return TermStatus::BadProfile;
-            }
-            if (skipped) {
-                skew = std::clamp(skew, -MaxSkew, MaxSkew);
-                fwhm = std::clamp(fwhm, data.Step, MaxLineFwhm);
-                mix = std::clamp(mix, mixing.first, mixing.second);
-            }
-            // "Reflection at Peak Centroid": the profile moves so that its half-maximum interval is centred.
-            t.ShiftByFwhm = 0;
-            t.ShiftBySkew = 0;
-            double centroidShift = 0;
-            if (g.OptCentroid && skew != 0) {
-                const double plus = 1 / std::sqrt(1 + skew), minus = 1 / std::sqrt(1 - skew);
-                centroidShift = fwhm / 4 * (minus - plus);
-                t.ShiftByFwhm = (minus - plus) / 4;
-                t.ShiftBySkew = fwhm / 8 * (minus * minus * minus + plus * plus * plus);
-            }
+            const double centroidShift = CentroidShift(g.OptCentroid, shape, t);
             const AreaCorrection c = CorrectArea(state, pos, overallB, thickness, polarisation);
             MarchTerms march;
             if (!work.Related.empty())
                 march =
                     MarchFactor(work.Related[j], metric, phase.Model.Header, p[base + Slot::R1], p[base + Slot::R2]);
             const double intensity = work.LICount > 0 ? p[base + Slot::Block + work.FWCount + 1 + j] : line.RawI;
-            const double n = 1 / MeanFWHM(fwhm, skew);
-            const double correction = skipped ? 0 : c.Factor * march.Factor;
+            const double n = 1 / MeanFWHM(shape.Fwhm, shape.Skew);
+            const double correction = shape.Skipped ? 0 : c.Factor * march.Factor;
             t.HeightPerIntensity = scale * correction * n;
             t.HeightPerScale = intensity * correction * n;
             const double height = t.HeightPerScale * scale;
@@ -304,45 +380,21 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
             t.dHdR1 = height * march.ByR1;
             t.dHdR2 = height * march.ByR2;
             t.LnHeightByPos = c.ByPos;
-            t.FwhmByPos = fwhmByPos;
-            t.MixByPos = m1 * DegToRad;
-            t.SkewByPos = skewByPos;
-            MiscProfile(shape, height, fwhm, mix, skew, t);
+            t.FwhmByPos = shape.FwhmByPos;
+            t.MixByPos = terms.M1 * DegToRad;
+            t.SkewByPos = shape.SkewByPos;
+            MiscProfile(terms.Shape, height, shape.Fwhm, shape.Mix, shape.Skew, t);
             t.Position += centroidShift;
             t.HeightByWidth = true;
-            t.Ka2Position = 180;
-            t.Ka2TanRatio = 0;
-            t.Ka2Shift = 0;
-            t.Ka2Raw = 0;
-            t.Trig2 = {};
-            if (work.Ka2) {
-                const double sine2 = ratio2 * std::sin(theta);
-                if (sine2 < 1) {
-                    const double raw2 = Scalar::TwoThetaOfSine(sine2);
-                    t.Ka2TanRatio = std::tan(raw2 * DegToRad / 2) / t.TanTheta;
-                    // Both lines of the doublet move with the instrument's corrections.
-                    t.Ka2Raw = raw2;
-                    t.Ka2Position = corr.At(raw2) + centroidShift;
-                    t.PosSlope2 = corr.Slope(raw2);
-                    t.Trig2 = TrigOf(raw2);
-                    t.Ka2Shift = shift2 * t.TanTheta;
-                    widestSep = std::max(widestSep, t.Ka2Position - t.Position);
-                }
-            }
-            widest = std::max(widest, fwhm * (1 + std::abs(skew)));
+            widestSep = std::max(widestSep, PlaceKa2(t, work.Ka2, corr, ratio2, shift2, theta, centroidShift));
+            widest = std::max(widest, shape.Fwhm * (1 + std::abs(shape.Skew)));
             for (int k = 0; k < work.SPCount; ++k)
                 work.StructDerivs[j * work.SPCount + k] =
                     work.RawStructDerivs[j * work.SPCount + k] * correction * n * scale;
         }
         work.WindowHigh = ProfileReach * widest + widestSep;
         work.WindowLow = ProfileReach * widest;
-        work.Order.resize(count);
-        std::iota(work.Order.begin(), work.Order.end(), 0);
-        std::stable_sort(work.Order.begin(), work.Order.end(),
-                         [&work](int a, int b) { return work.Terms[a].Position < work.Terms[b].Position; });
-        work.Positions.resize(count);
-        for (std::size_t j = 0; j < count; ++j)
-            work.Positions[j] = work.Terms[work.Order[j]].Position;
+        SortByPosition(work);
         if (work.HasLattice && inRange < MetricTermsOf(system))
             return TermStatus::TooFewLines;
     }
