@@ -123,23 +123,17 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     const CellRec prototype = control;
     Search s{.Control = prototype, .Request = request, .System = control.CrystalSystem};
     s.Unknowns = UnknownsOf(s.System);
-    // Trial indices for all four or six unknowns at once take a power of the trials. Monoclinic cells take the trials
-    // and the width of each depth up to Extensive. Triclinic cells keep the rapid breadth at Routine, as six unknowns
-    // over thirteen trials would take longer than every other routine search, and take the routine breadth from
-    // Extensive on. Exhaustive keeps the breadth of Extensive for both and goes deeper in the zones: its own would
-    // take minutes.
-    const bool low = s.System == CrystalSystem::Monoclinic || s.System == CrystalSystem::Triclinic;
+    // Trial indices for all four or six unknowns at once take a power of the trials that no deeper search could wait
+    // for: below orthorhombic, a deeper search keeps them at the breadth of a routine one for monoclinic cells and of a
+    // rapid one for triclinic cells, and goes deeper in the zones. Six unknowns over the trials of a routine search
+    // would take longer than every deeper one, so that triclinic cells keep the rapid breadth from Routine on.
     CellRec breadth = control;
-    if (low)
-        breadth.Depth = std::min(control.Depth, IndexingDepth::Extensive);
-    if (control.Depth == IndexingDepth::Routine && s.System == CrystalSystem::Triclinic)
+    if (control.Depth > IndexingDepth::Routine && s.System == CrystalSystem::Monoclinic)
+        breadth.Depth = IndexingDepth::Routine;
+    if (control.Depth >= IndexingDepth::Routine && s.System == CrystalSystem::Triclinic)
         breadth.Depth = IndexingDepth::Rapid;
     s.Width = Widths[DepthIndex(breadth)];
-    int trials = TrialCount(breadth, request.Trials.size());
-    if (s.System == CrystalSystem::Triclinic && breadth.Depth == IndexingDepth::Extensive) {
-        trials = std::min(trials, TrialCounts[std::size_t(IndexingDepth::Routine)]);
-        s.Width = Widths[std::size_t(IndexingDepth::Routine)];
-    }
+    const int trials = TrialCount(breadth, request.Trials.size());
     s.Trials.assign(request.Trials.begin(), request.Trials.begin() + trials);
     // Lines of a percent or less of the strongest are more often noise than reflections: the search leaves them out,
     // and only the figure of merit counts them.
@@ -164,14 +158,9 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     // where few unknowns make the sets cheap, they reach two lines further, and one for monoclinic cells.
     const int reach = s.Unknowns <= 3 ? 2 : s.Unknowns == 4 ? 1 : 0;
     s.Bases = BaseSets(s.Unknowns, s.Width + reach, int(s.Q.size()));
-    s.SkipMirrors = s.System == CrystalSystem::Monoclinic && breadth.Depth > IndexingDepth::Routine;
-    SharedStarts starts;
-    if (low && breadth.Depth > IndexingDepth::Routine)
-        s.Starts = &starts;
     // The zones, and the figures of all lattices, allow as many spurious lines as the depth.
     Search sz = s;
     sz.AllowedMisses = control.Depth >= IndexingDepth::Extensive ? 2 : 1;
-    sz.Starts = nullptr;
     const IndexCache::Key key{s.System,
                               control.Lengths,
                               control.Angles,

@@ -7,17 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <ranges>
-#include <shared_mutex>
 
 namespace kelo::Ix {
-
-namespace {
-
-constexpr double SameStart = 0.01; // relative, between the reduced cells of two starting forms
-
-} // namespace
 
 using Scalar::Radian;
 using Scalar::Square;
@@ -95,42 +87,6 @@ bool TriedForms::Repeat(const QuadraticForm& form)
     return false;
 }
 
-std::optional<CellConstants> SharedStarts::Reduced(const QuadraticForm& form)
-{
-    return ReducedCell({form.Edges[0], form.Edges[1], form.Edges[2], form.Angles[0], form.Angles[1], form.Angles[2]});
-}
-
-SharedStarts::Key SharedStarts::KeyOf(const CellConstants& reduced)
-{
-    const double step = std::log1p(SameStart);
-    Key key{};
-    for (std::size_t i = 0; i < 3; ++i)
-        key[i] = static_cast<long long>(std::floor(std::log(reduced[i]) / step));
-    return key;
-}
-
-bool SharedStarts::Known(const CellConstants& reduced) const
-{
-    const Key key = KeyOf(reduced);
-    const std::shared_lock lock(m_lock);
-    for (long long i = -1; i <= 1; ++i)
-        for (long long j = -1; j <= 1; ++j)
-            for (long long k = -1; k <= 1; ++k) {
-                const auto cell = m_cells.find({key[0] + i, key[1] + j, key[2] + k});
-                if (cell != m_cells.end() && std::ranges::any_of(cell->second, [&](const CellConstants& other) {
-                        return SameReducedCell(other, reduced, SameStart, SameStart);
-                    }))
-                    return true;
-            }
-    return false;
-}
-
-void SharedStarts::Add(const CellConstants& reduced)
-{
-    const std::unique_lock lock(m_lock);
-    m_cells[KeyOf(reduced)].push_back(reduced);
-}
-
 void DistinctLattices::Keep(const LatticeFit& fit)
 {
     if (!std::ranges::all_of(std::views::iota(0, 3), [&](int i) { return fit.Reduced[std::size_t(i)] > 0; }))
@@ -177,14 +133,8 @@ void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::spa
 {
     if (!form || tried.Repeat(*form) || Seen(found, *form))
         return;
-    const std::optional<CellConstants> start = s.Starts ? SharedStarts::Reduced(*form) : std::nullopt;
-    if (start && s.Starts->Known(*start))
-        return;
-    if (std::optional<LatticeFit> fit = Develop(s, *form, base)) {
+    if (std::optional<LatticeFit> fit = Develop(s, *form, base))
         KeepBest(found, *fit);
-        if (start)
-            s.Starts->Add(*start);
-    }
 }
 
 } // namespace kelo::Ix

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <map>
 #include <optional>
-#include <shared_mutex>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -31,28 +30,6 @@ inline std::size_t DepthIndex(const CellRec& control)
     return std::size_t(std::clamp(int(control.Depth), 0, 3));
 }
 
-/// The reduced cells of the forms that a search developed into lattices, shared by the threads that run its parts: the
-/// trial indices of a deep search give one lattice again and again in other settings, and it is developed from the
-/// first of them that gives it. Two cells within a percent of each other are taken for one.
-class SharedStarts {
-public:
-    /// The reduced cell of a form, when it has one.
-    static std::optional<CellConstants> Reduced(const QuadraticForm& form);
-
-    /// Whether a form of this lattice was developed.
-    bool Known(const CellConstants& reduced) const;
-
-    /// Notes the start of a developed lattice.
-    void Add(const CellConstants& reduced);
-
-private:
-    using Key = std::array<long long, 3>;
-    static Key KeyOf(const CellConstants& reduced);
-
-    mutable std::shared_mutex m_lock;
-    std::map<Key, std::vector<CellConstants>> m_cells;
-};
-
 /// One search of one call: the control record, the lines that it takes with their windows, and its breadth.
 struct Search {
     const CellRec& Control;
@@ -66,8 +43,6 @@ struct Search {
     std::vector<double> Q;               // of those lines
     std::vector<double> Tolerance;       // of Q: the error window at each line
     int AllowedMisses = 1;
-    bool SkipMirrors = false;       // whether assignments that give the mirror of another's lattice are left out
-    SharedStarts* Starts = nullptr; // where set, the lattices of the forms that all parts of the search tried
 
     const ObsLine& Line(std::size_t i) const { return Request.Observed[Used[i]]; }
 };

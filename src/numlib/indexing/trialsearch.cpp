@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -15,27 +14,6 @@ namespace {
 Miller TrialOf(const Search& s, int line, int trial)
 {
     return trial < 0 ? s.Line(std::size_t(line)).FixedHkl : s.Trials[std::size_t(trial)];
-}
-
-/// For each trial, the index of its mirror h k -l among the trials (itself where hl is 0), or -1.
-std::vector<int> Mirrors(const std::vector<Miller>& trials)
-{
-    std::vector<int> mirrors(trials.size(), -1);
-    for (std::size_t t = 0; t < trials.size(); ++t) {
-        const Miller& m = trials[t];
-        if (m.H * m.L == 0) {
-            mirrors[t] = int(t);
-            continue;
-        }
-        for (std::size_t u = 0; u < trials.size(); ++u) {
-            const Miller& n = trials[u];
-            if ((n.H == m.H && n.K == m.K && n.L == -m.L) || (n.H == -m.H && n.K == m.K && n.L == m.L)) {
-                mirrors[t] = int(u);
-                break;
-            }
-        }
-    }
-    return mirrors;
 }
 
 } // namespace
@@ -82,26 +60,7 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
     std::array<double, 36> matrix{};
     std::array<double, 6> right{};
     TriedForms solutions;
-    // Of a monoclinic cell, h k l and h k -l take one Q when E turns its sign: the two assignments give one lattice,
-    // and the deeper searches try only the one whose first oblique trial has hl above 0.
-    const std::vector<int> mirrors = s.SkipMirrors ? Mirrors(s.Trials) : std::vector<int>{};
-    // The kept one is taken with E of either sign, as the mirror would be: with beta at 90 degrees or more.
-    enum class Pair { None, Kept, Left };
-    const auto mirrored = [&] {
-        if (mirrors.empty() || !std::all_of(chosen.begin(), chosen.begin() + p,
-                                            [&](int u) { return u >= 0 && mirrors[std::size_t(u)] >= 0; }))
-            return Pair::None;
-        for (int i = 0; i < p; ++i) {
-            const Miller& m = s.Trials[std::size_t(chosen[std::size_t(i)])];
-            if (m.H * m.L != 0)
-                return m.H * m.L > 0 ? Pair::Kept : Pair::Left;
-        }
-        return Pair::None;
-    };
     const auto solve = [&] {
-        const Pair pair = mirrored();
-        if (pair == Pair::Left)
-            return;
         for (int i = 0; i < p; ++i) {
             FormRow(s.System, TrialOf(s, base[std::size_t(i)], chosen[std::size_t(i)]),
                     &matrix[std::size_t(i) * std::size_t(p)]);
@@ -109,8 +68,6 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
         }
         if (!SolveSmall(p, matrix.data(), right.data()))
             return;
-        if (pair == Pair::Kept)
-            right[3] = std::abs(right[3]);
         TryForm(s, MakeForm(ExpandForm(s.System, right.data()), ShortestEdge, s.Control.MaxCell), base, solutions,
                 found);
     };
