@@ -2,6 +2,7 @@
 // rejected on the weighted sum of squares, a round ending at its minimum; then a final undamped pass for the ESDs.
 
 #include "engine/structures/symmetry/laueclasses.h"
+#include "engine/wholefit/boundedstep.h"
 #include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/refineoptions.h"
 #include "engine/wholefit/setup.h"
@@ -38,7 +39,6 @@ constexpr int MostRoundIterations = 60;
 // gave less than PoorGain raises it.
 constexpr double GoodGain = 0.75;
 constexpr double PoorGain = 0.25;
-constexpr std::size_t MostShapeLimits = 8; // passes of a step beyond one per slot
 
 int AmorphousPoints(const WPFModel& model)
 {
@@ -220,152 +220,6 @@ std::vector<double> ExpandCovariance(const WPFState& state, const std::vector<do
             c[static_cast<std::size_t>(state.Active[a]) * side + static_cast<std::size_t>(state.Active[b])] =
                 inverse[a * n + b] * g;
     return c;
-}
-
-/// A linear limit on the shifts, by the refined index: the sum of coefficient times shift is Change.
-struct ShiftLimit {
-    std::vector<std::pair<std::size_t, double>> Terms;
-    double Change = 0;
-};
-
-/// The least-squares shifts of the normal equations under the limits, x = A^-1 (b - C^T l) with
-/// (C A^-1 C^T) l = C A^-1 b - r; `inverse` becomes A^-1. False for a singular matrix or dependent limits.
-bool SolveLimited(const std::vector<double>& matrix, const std::vector<double>& rhs,
-                  const std::vector<ShiftLimit>& limits, std::vector<double>& shifts, std::vector<double>& inverse)
-{
-    const std::size_t n = rhs.size();
-    inverse = matrix;
-    shifts = rhs;
-    std::vector<double> work(4 * n);
-    if (n == 0)
-        return true;
-    if (!SolveNormals(static_cast<int>(n), inverse, shifts, work))
-        return false;
-    const std::size_t k = limits.size();
-    if (k == 0)
-        return true;
-    std::vector<double> ac(n * k, 0); // A^-1 C^T
-    for (std::size_t q = 0; q < k; ++q)
-        for (const auto& [j, c] : limits[q].Terms)
-            for (std::size_t i = 0; i < n; ++i)
-                ac[i * k + q] += inverse[i * n + j] * c;
-    std::vector<double> g(k * k, 0), h(k, 0);
-    for (std::size_t q = 0; q < k; ++q) {
-        h[q] = -limits[q].Change;
-        for (const auto& [j, c] : limits[q].Terms) {
-            h[q] += c * shifts[j];
-            for (std::size_t r = 0; r < k; ++r)
-                g[q * k + r] += c * ac[j * k + r];
-        }
-    }
-    std::vector<double> small(4 * k);
-    if (!SolveNormals(static_cast<int>(k), g, h, small))
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t q = 0; q < k; ++q)
-            shifts[i] -= ac[i * k + q] * h[q];
-    // A slot held on its own keeps its shift exactly.
-    for (const ShiftLimit& limit : limits)
-        if (limit.Terms.size() == 1 && limit.Terms.front().second == 1)
-            shifts[limit.Terms.front().first] = limit.Change;
-    return true;
-}
-
-/// A step of normal equations within the bounds of the parameters and of the lines' shapes: a slot whose trial value
-/// a bound cuts is held at the shift the bound allows, a term that would take a line's shape beyond its bounds moves
-/// as far as they allow, and the others are solved again under those limits, so that a cut step does not stop them
-/// or drag them off their least-squares shifts. Fills the shifts, the trial values and `Held`.
-struct BoundedStep {
-    std::vector<double> Shifts;
-    std::vector<double> Inverse; // of the equations without the limits, n by n
-    std::vector<unsigned char> Held;
-
-    /// False for a singular matrix.
-    bool Solve(const WPFState& state, int iteration, const std::vector<double>& matrix, const std::vector<double>& rhs,
-               std::vector<double>& trial)
-    {
-        const std::size_t n = rhs.size();
-        Held.assign(n, 0);
-        std::vector<ShiftLimit> limits;
-        if (!SolveLimited(matrix, rhs, limits, Shifts, Inverse))
-            return false;
-        const auto index = [&state](int slot) {
-            return static_cast<std::size_t>(std::lower_bound(state.Active.begin(), state.Active.end(), slot) -
-                                            state.Active.begin());
-        };
-        // Every pass adds a limit, of which there are at most one per slot and one per shape term and line.
-        for (std::size_t pass = 0; pass < n + MostShapeLimits; ++pass) {
-            std::vector<ShiftLimit> added;
-            std::vector<std::size_t> held;
-            for (const int slot : TrialValues(state, iteration, Shifts, trial))
-                if (const std::size_t j = index(slot); j < n && !Held[j]) {
-                    Held[j] = 1;
-                    held.push_back(j);
-                    added.push_back({{{j, 1.0}}, trial[slot] - state.Value[slot]});
-                }
-            if (added.empty())
-                for (const StepLimit& limit : ProfileStepLimits(state, state.Value, trial)) {
-                    ShiftLimit shift{{}, limit.Change};
-                    for (const auto& [slot, c] : limit.Terms)
-                        if (const std::size_t j = index(slot); j < n && !Held[j])
-                            shift.Terms.emplace_back(j, c);
-                    if (!shift.Terms.empty())
-                        added.push_back(std::move(shift));
-                }
-            if (added.empty())
-                return true;
-            limits.insert(limits.end(), added.begin(), added.end());
-            if (!SolveLimited(matrix, rhs, limits, Shifts, Inverse)) {
-                // Limits that depend on each other: the step stays as the earlier ones leave it.
-                limits.resize(limits.size() - added.size());
-                for (const std::size_t j : held)
-                    Held[j] = 0;
-                SolveLimited(matrix, rhs, limits, Shifts, Inverse);
-                break;
-            }
-        }
-        TrialValues(state, iteration, Shifts, trial);
-        return true;
-    }
-
-    /// Whether every slot that no bound holds has a shift within `eps` times its ESD, the inverse scaled by the
-    /// goodness of fit `g`.
-    bool WithinEps(double eps, double g) const
-    {
-        const std::size_t n = Shifts.size();
-        for (std::size_t j = 0; j < n; ++j) {
-            if (Held[j])
-                continue;
-            const double v = Inverse[j * n + j] * g;
-            if (v <= 0 || std::abs(Shifts[j]) > eps * std::sqrt(v))
-                return false;
-        }
-        return true;
-    }
-};
-
-/// The fall of the weighted sum of squares that the undamped equations foretell for the shifts: 2 b.x - x.A.x.
-double ForetoldFall(const NormalSums& sums, const std::vector<double>& shifts)
-{
-    const std::size_t n = shifts.size();
-    double fall = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        double ax = 0;
-        for (std::size_t j = 0; j < n; ++j)
-            ax += sums.Matrix[i * n + j] * shifts[j];
-        fall += shifts[i] * (2 * sums.Rhs[i] - ax);
-    }
-    return fall;
-}
-
-void Damp(const NormalSums& from, int level, std::vector<double>& matrix, std::vector<double>& rhs)
-{
-    matrix = from.Matrix;
-    rhs = from.Rhs;
-    const double factor = 1 + std::pow(10.0, level);
-    const std::size_t n = rhs.size();
-    for (std::size_t i = 0; i < n; ++i)
-        matrix[i * n + i] *= factor;
 }
 
 WPFStep StepOf(const WPFState& state, std::vector<double> shifts, std::vector<double> variances)

@@ -1,0 +1,35 @@
+// One step of the refinement's normal equations: within the bounds of the parameters and of the lines' shapes, and
+// damped as the cycle asks.
+#pragma once
+
+#include "engine/wholefit/wpfstate.h"
+
+#include <vector>
+
+namespace kelo {
+
+/// A step of normal equations within the bounds of the parameters and of the lines' shapes: a slot whose trial value
+/// a bound cuts is held at the shift the bound allows, a term that would take a line's shape beyond its bounds moves
+/// as far as they allow, and the others are solved again under those limits, so that a cut step does not stop them
+/// or drag them off their least-squares shifts. Fills the shifts, the trial values and `Held`.
+struct BoundedStep {
+    std::vector<double> Shifts;
+    std::vector<double> Inverse; // of the equations without the limits, n by n
+    std::vector<unsigned char> Held;
+
+    /// False for a singular matrix.
+    bool Solve(const WPFState& state, int iteration, const std::vector<double>& matrix, const std::vector<double>& rhs,
+               std::vector<double>& trial);
+
+    /// Whether every slot that no bound holds has a shift within `eps` times its ESD, the inverse scaled by the
+    /// goodness of fit `g`.
+    bool WithinEps(double eps, double g) const;
+};
+
+/// The fall of the weighted sum of squares that the undamped equations foretell for the shifts: 2 b.x - x.A.x.
+double ForetoldFall(const NormalSums& sums, const std::vector<double>& shifts);
+
+/// The equations of `from` with their diagonal raised by 10 to the power `level`.
+void Damp(const NormalSums& from, int level, std::vector<double>& matrix, std::vector<double>& rhs);
+
+} // namespace kelo
