@@ -276,10 +276,13 @@ TEST(MainFrame, InANarrowWindowThePanelsOfMissingResultsGiveWayFirst)
         return shown;
     };
 
-    const QStringList narrow = shownPanels(720);
+    EXPECT_EQ(shownPanels(1600).size(), 13);
+    // Room for two panels, whatever the font: the rest of the status bar keeps its width.
+    const int besideThePanels = parts.window()->width() - parts.width();
+    const int twoPanels = 2 * Find<QToolButton>("Cursors(3)").sizeHint().width();
+    const QStringList narrow = shownPanels(besideThePanels + twoPanels);
     EXPECT_TRUE(narrow.contains("FIT")) << "one of the last, but the pattern has it";
     EXPECT_LT(narrow.size(), 13);
-    EXPECT_EQ(shownPanels(1600).size(), 13);
 }
 
 TEST(MainFrame, TheCardBoxOverlaysAMineral)

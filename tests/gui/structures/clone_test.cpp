@@ -110,7 +110,10 @@ TEST_F(StructureClone, SnapsItsWidthToTheTabAndBack)
     auto& reflections = Find<TableView>("pList");
     Click("FlipWW");
     const int snapped = clone.width();
-    EXPECT_EQ(reflections.width(), reflections.WidthOfColumns()) << "as wide as its columns";
+    if (snapped > clone.minimumSizeHint().width())
+        EXPECT_EQ(reflections.width(), reflections.WidthOfColumns()) << "as wide as its columns";
+    else // as under a large font, where the window's buttons need more room than the columns
+        EXPECT_GE(reflections.width(), reflections.WidthOfColumns()) << "or as narrow as the window goes";
     Click("FlipWW");
     EXPECT_EQ(clone.width(), std::max(442, clone.minimumSizeHint().width())) << "and back";
     Click("FlipWW");

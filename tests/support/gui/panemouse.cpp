@@ -34,6 +34,12 @@ double PaneDriver::PixelWidth() const
     return TwipsPerPixel / m_pane.Map().TwipsPerDegree();
 }
 
+double PaneDriver::PixelHeight(double counts) const
+{
+    const PlotMap map = m_pane.Map();
+    return std::abs(map.CountsAt(map.YOf(counts) + TwipsPerPixel) - counts);
+}
+
 QPoint PaneDriver::InWindow(QPoint place) const
 {
     return m_pane.mapTo(m_pane.window(), place);

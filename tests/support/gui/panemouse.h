@@ -20,6 +20,8 @@ public:
     QPoint At(double angle, double counts) const;
     /// The degrees that one pixel is wide.
     double PixelWidth() const;
+    /// The counts that one pixel is high, at so many counts.
+    double PixelHeight(double counts) const;
 
     void Move(QPoint to, Qt::KeyboardModifiers keys = {}) const;
     void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {}) const;

@@ -6,6 +6,7 @@
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/surface/twips.h"
 #include "engine/workspace/plot/stronglines.h"
 #include "engine/workspace/sticks.h"
 #include "gui/kit/lists/sidelists.h"
@@ -177,8 +178,11 @@ TEST_F(References, AListedPhaseMarksItsStrongLines)
     EXPECT_NEAR(MarkedAngles()[1], 47.3, 0.01);
     Shoot("xphase");
 
+    // A first column narrower than its heading widens to show it, as it does under a large font.
+    const int headingTwips = int(ToTwips(Find<TableView>("pList").horizontalHeader()->sectionSizeHint(0)));
     Click("ExitOK");
-    EXPECT_EQ(RegRead("User", "SLM").section('|', 0, 4), "2|50|1|1500|2490");
+    EXPECT_EQ(RegRead("User", "SLM").section('|', 0, 4),
+              "2|50|1|" + QString::number(std::max(1500, headingTwips)) + "|2490");
     EXPECT_TRUE(MarkedAngles().empty());
 }
 

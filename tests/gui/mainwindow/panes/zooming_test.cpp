@@ -158,7 +158,8 @@ TEST_F(Zooming, TheReadOutFollowsBothPanesAndTheOverviewMirrorsItsPointer)
     Zoom.Move(Zoom.At(28.44, 5000));
     EXPECT_NEAR(ValueOf(Pointer.Readout.Angle), 28.44, 0.003);
     EXPECT_NEAR(ValueOf(Pointer.Readout.Spacing), 3.136, 0.001);
-    EXPECT_NEAR(Pointer.MouseCounts, 5000, 30);
+    // Half a pixel for the pointer's whole pixel, and one for the read-out's base, a pixel below the drawn one.
+    EXPECT_NEAR(Pointer.MouseCounts, 5000, 1.5 * Zoom.PixelHeight(5000));
 
     Full.Move(Full.At(29, 100));
     ASSERT_FALSE(MarkedAngles().empty());
