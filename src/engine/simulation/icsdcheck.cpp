@@ -76,10 +76,8 @@ CountArray Simulated(const OverlayRec& lines, int points)
     return simulator.Counts();
 }
 
-IcsdAgreement AgreementOf(const CardEntry& card, const Structure& structure, const CalcResult& calculated, int points)
+IcsdAgreement AgreementOf(const CountArray& reference, const CountArray& again, int points)
 {
-    const CountArray reference = Simulated(OverlayOfCard(card), points);
-    const CountArray again = Simulated(StructureOverlay(structure, calculated), points);
     IcsdAgreement agreement{.EnoughPoints = points > FewestPoints};
     if (const std::optional<Agreement> a = WeightedAgreement(reference, again, {}, FullScale))
         agreement.Factors = std::pair(100.0 * a->R, 100.0 * a->Expected);
@@ -93,7 +91,7 @@ bool HasIcsdPatterns()
     return !IcsdPatternDatabases().empty();
 }
 
-IcsdCheckResult CheckIcsdPatterns(const IcsdConversion& c)
+IcsdCheckResult CheckIcsdPatterns(const IcsdConversion& c, const IcsdCheckWatcher& watcher)
 {
     IcsdCheckResult result;
     const std::vector<IcsdCode> codes = c.Entries.empty() ? IcsdEntryList(c.IcsdPath) : c.Entries;
@@ -111,6 +109,11 @@ IcsdCheckResult CheckIcsdPatterns(const IcsdConversion& c)
     result.Stopped =
         ForEachIcsdEntry(c, withPatterns, [&](const IcsdCode& code, const std::optional<IcsdEntry>& entry) {
             ++reached;
+            const CardEntry& card = cards.at(code.Code);
+            const CountArray reference = Simulated(OverlayOfCard(card), points);
+            IcsdCheckedEntry shown{.Card = &card, .Start = GridStart, .Step = GridStep, .CardPattern = &reference};
+            if (watcher)
+                watcher(shown);
             const std::optional<Structure> complete = CompleteEntryStructure(code, entry);
             if (!complete) {
                 ++result.Unreadable;
@@ -122,8 +125,12 @@ IcsdCheckResult CheckIcsdPatterns(const IcsdConversion& c)
                 ++result.Unreadable;
                 return true;
             }
-            LogIcsdEntry(code.Code, Str::CalculateRFactor, 0, entry->Read.State, s.Header,
-                         AgreementOf(cards.at(code.Code), s, pattern, points));
+            const CountArray again = Simulated(StructureOverlay(s, pattern), points);
+            shown.EntryPattern = &again;
+            shown.Agreement = AgreementOf(reference, again, points);
+            if (watcher)
+                watcher(shown);
+            LogIcsdEntry(code.Code, Str::CalculateRFactor, 0, entry->Read.State, s.Header, shown.Agreement);
             ++result.Compared;
             return true;
         });

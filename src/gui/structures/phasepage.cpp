@@ -34,6 +34,9 @@
 #include "engine/structures/symmetry/positions.h"
 #include "engine/workspace/structures/cardstructure.h"
 #include "engine/workspace/structures/icsdbuild.h"
+#include "engine/workspace/structures/icsdcheckplot.h"
+#include "gui/kit/plotpane.h"
+#include "gui/kit/windows/window.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
 #include "platform/files.h"
@@ -384,15 +387,28 @@ Item RecallRow()
         Grow(box(true).EnabledIf([] { return IsInteractive() && SafeFileLen(RefDbPaths.IcsdPath) >= SmallestIcsd; }))};
 }
 
-/// Checks the calculated ICSD patterns against the entries they came from, with the structure's settings; only
-/// the conversion log is written. Without such patterns it only beeps.
+/// Puts an entry of the check on the main plot and draws the plot at once, as the check lets other events run only now
+/// and then.
+void ShowOnMainPlot(const IcsdCheckedEntry& entry)
+{
+    ShowCheckedEntry(entry);
+    if (Window* main = FindWindow(WindowId::xMain))
+        for (PlotPane* pane : main->findChildren<PlotPane*>())
+            if (pane->isVisible())
+                pane->repaint();
+}
+
+/// Checks the calculated ICSD patterns against the entries they came from, with the structure's settings, and shows
+/// each card and the two patterns on the main plot as it goes; of the files only the conversion log is written.
+/// Without such patterns it only beeps.
 void CheckIcsdPatternsNow()
 {
     if (!HasIcsdPatterns())
         return Beep();
     Guarded("i2j", [] {
         Progress progress(WorkingText(EscHint::Shown));
-        BuildCSDFromICSD(IcsdBuild::Check, [&progress](double share) { return progress.Update(share); });
+        BuildCSDFromICSD(
+            IcsdBuild::Check, [&progress](double share) { return progress.Update(share); }, ShowOnMainPlot);
     });
     ClearStatus();
     Notify(Changed::Structure);

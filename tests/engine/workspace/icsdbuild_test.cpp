@@ -162,6 +162,7 @@ TEST_F(IcsdBuilds, TheReferenceFilesAloneWithTheirOwnSettings)
     EXPECT_EQ(ReadText(IcsdLogPath()).count("<R%>"), 2);
     EXPECT_EQ(FolderFiles(IndexFolder()), index);
     EXPECT_FALSE(FileExists(CsdFile("ICSD-ALL.csd")));
+    EXPECT_EQ(OverlayCount(), 0) << "what no one watches is not put on the plot";
 }
 
 TEST_F(IcsdBuilds, AnEntryFileShorterThanTheSmallestOrWithoutItsIndexEndsTheRun)

@@ -103,12 +103,12 @@ bool HasRoom(const QString& folder, bool patterns, qint64 neededMB)
 
 /// Checks the calculated patterns under the first anode, where no question of the run waits for the user; whether the
 /// check was stopped.
-bool CheckUnattended(IcsdConversion& c)
+bool CheckUnattended(IcsdConversion& c, const IcsdCheckWatcher& checked)
 {
     SetAnode(0);
     c.Source = {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex};
     const QScopedValueRollback unattended(MacroRunning, std::max(MacroRunning, 1));
-    return CheckIcsdPatterns(c).Stopped;
+    return CheckIcsdPatterns(c, checked).Stopped;
 }
 
 /// Builds the compact sets or the reference files between the first and last lines of a new log; whether the build was
@@ -126,7 +126,7 @@ bool Convert(IcsdBuild mode, IcsdConversion& c, bool patterns)
 
 } // namespace
 
-bool BuildCSDFromICSD(IcsdBuild mode, const std::function<bool(double)>& proceed)
+bool BuildCSDFromICSD(IcsdBuild mode, const std::function<bool(double)>& proceed, const IcsdCheckWatcher& checked)
 {
     if (mode == IcsdBuild::CompactSets &&
         !AskOkCancel(ResTextSub(Str::CreatingGcsd, IcsdAllName({}), IcsdMinName({})) + '\n' +
@@ -172,7 +172,7 @@ bool BuildCSDFromICSD(IcsdBuild mode, const std::function<bool(double)>& proceed
     c.Settings = CurrentStructure.Header;
 
     AskShutdown();
-    const bool stopped = mode == IcsdBuild::Check ? CheckUnattended(c) : Convert(mode, c, patterns);
+    const bool stopped = mode == IcsdBuild::Check ? CheckUnattended(c, checked) : Convert(mode, c, patterns);
     if (!stopped && ShutdownMode != Shutdown::None)
         Command::QuitProgram();
     else

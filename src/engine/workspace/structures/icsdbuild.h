@@ -12,10 +12,13 @@ enum class IcsdBuild {
     ReferenceFiles = 1, // the calculated reference files "ICSD-ALL" and "ICSD-MIN" alone
 };
 
+struct IcsdCheckedEntry;
+
 /// Runs the conversion of the ICSD that `RefDbPaths` names with the structure window's calculation settings, after
 /// its questions. Ends before anything is changed, having said why, when a question is not answered with going on,
 /// the ICSD is missing or the disk has too little room. `proceed` is asked with the share done. Returns whether the
-/// run went through its entries. Throws Error.
-bool BuildCSDFromICSD(IcsdBuild mode, const std::function<bool(double)>& proceed);
+/// run went through its entries. A check tells `checked` of each entry that it takes up. Throws Error.
+bool BuildCSDFromICSD(IcsdBuild mode, const std::function<bool(double)>& proceed,
+                      const std::function<void(const IcsdCheckedEntry&)>& checked = {});
 
 } // namespace kelo
