@@ -93,8 +93,12 @@ TEST(WholeFitPrint, TheTablesHaveTheirColumnWidthsAndInsetsAndTheBandItsBoxes)
 {
     WPFResult result = Mixture();
     result.Iterations = 3;
-    const auto sheet = [&result](WholeFitSummary kind) {
-        return RecordReport([&](ReportPage& page) { DrawWholeFitSummary(page, result, kind); });
+    QRectF area;
+    const auto sheet = [&result, &area](WholeFitSummary kind) {
+        return RecordReport([&](ReportPage& page) {
+            area = page.Area();
+            DrawWholeFitSummary(page, result, kind);
+        });
     };
     const auto bounds = [](const RecordingSurface& page, const QString& text) {
         const DrawnFigure* figure = page.FindText(text);
@@ -144,6 +148,10 @@ TEST(WholeFitPrint, TheTablesHaveTheirColumnWidthsAndInsetsAndTheBandItsBoxes)
     EXPECT_EQ(bars, 2);
     EXPECT_NE(weights.FindText("60.0(0.0)%"), nullptr) << "with the ESD where a bar and its gap leave room";
     EXPECT_LT(bounds(weights, "Refinement Iterations").center().x(), bounds(weights, "60.0(0.0)%").left());
+    // Its caption is centred on the R graph's part of the band, from the page's edge, of the share that two phases
+    // leave it.
+    const double w = std::round((0.5 - 0.05 * std::sqrt(2.0)) * area.width());
+    EXPECT_NEAR(bounds(weights, "Refinement Iterations").center().x(), area.left() + w / 2, 1);
 
     // With no room below the note there is no band: sixteen phases with the ESDs of their cells and their weights.
     for (int k = 0; k < 14; ++k) {

@@ -75,7 +75,8 @@ void DrawRHistory(Surface& surface, const QRectF& box, const WholeFitGraphData& 
     if (const double width = PlotTextWidth(caption, text.Face); width > right - left)
         captionStyle.Face.Points *= (right - left) / width;
     const double half = PlotTextWidth(caption, captionStyle.Face) / 2;
-    const double middle = std::clamp(box.center().x(), left + half, std::max(left + half, right - half));
+    const double middle =
+        std::clamp(data.CaptionCentre.value_or(box.center().x()), left + half, std::max(left + half, right - half));
     surface.PlotTextCentered({middle, box.bottom() + 60 * em}, caption, captionStyle);
     if (h.empty()) {
         surface.PlotTextOut({box.left() - 150 * em, box.top() - 210 * em}, "R=%", text);

@@ -35,6 +35,9 @@ struct WholeFitGraphData {
     QPointF PieShift = {};
     /// The legend of the FWHM graph as a line sample and the name, without the note: that of a printed page.
     bool LineLegend = false;
+    /// Where the caption under the R graph is centred (twips): on a printed page, under the middle of the R graph's
+    /// part of the band, axis margin included. Else under the middle of the frame.
+    std::optional<double> CaptionCentre = {};
 };
 
 /// The name of a phase in the legends: that of a structure database entry before its first "," or " -"; else the

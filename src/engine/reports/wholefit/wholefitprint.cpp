@@ -567,6 +567,7 @@ void PrintGraphBand(ReportPage& page, double y, const WPFResult& result, WholeFi
     }
     // The R history from the axis at 240 twips to the other graph, with its caption below the band and the R above.
     page.PrintRule(b1, area.left(), area.right());
+    data.CaptionCentre = area.left() + w / 2;
     DrawWholeFitGraph(page.Sheet(), QRectF(QPointF(area.left() + 240, y), QPointF(x, b1)), WholeFitGraph::RHistory,
                       data);
     if (!oneBand)
