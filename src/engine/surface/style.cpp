@@ -7,6 +7,12 @@
 
 namespace kelo {
 
+double TextScale(const Font& face)
+{
+    constexpr double UsualPoints = 9;
+    return std::max(1.0, face.Points / UsualPoints);
+}
+
 LineStyle LineStyleOf(int code)
 {
     return code >= 0 && code <= static_cast<int>(LineStyle::Invisible) ? LineStyle{code} : LineStyle::Solid;

@@ -51,6 +51,10 @@ struct Font {
     bool operator==(const Font&) const = default;
 };
 
+/// How much larger than the usual 9 points a face is, at least 1. A drawing's texts, and the margins and rows that
+/// hold them, grow by it.
+double TextScale(const Font& face);
+
 struct TextStyle {
     Font Face = {};
     QColor Color = Qt::black;

@@ -370,8 +370,8 @@ CalibrationPane::CalibrationPane(const xCalibration& window) : PlotPane("PicBox"
 void CalibrationPane::DrawPicture(Surface& surface)
 {
     PaintGraphBack(surface, surface.Bounds());
-    m_frame =
-        DrawCalibrationPlot(surface, surface.Bounds(), m_window.m_method, m_window.m_result, m_window.Reference());
+    m_frame = DrawCalibrationPlot(surface, surface.Bounds(), m_window.m_method, m_window.m_result, m_window.Reference(),
+                                  {.Points = font().pointSizeF()});
 }
 
 void CalibrationPane::mouseMoveEvent(QMouseEvent* event)

@@ -124,7 +124,7 @@ protected:
         PaintGraphBack(surface, surface.Bounds());
         if (QuantSetup.ShowPalette)
             DrawPaletteStrip(surface, surface.Bounds());
-        m_shapes = DrawQuantChart(surface, surface.Bounds());
+        m_shapes = DrawQuantChart(surface, surface.Bounds(), {.Points = font().pointSizeF()});
         m_palette =
             QuantSetup.ShowPalette ? PaletteBoxes(surface.Bounds(), surface.Resolution()) : std::vector<QRectF>{};
         m_titleTop = surface.SurfaceHeight() - 600;

@@ -1,3 +1,4 @@
+#include "engine/graphics/quant/calibrationplot.h"
 #include "engine/graphics/quant/quantchart.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
@@ -78,6 +79,50 @@ TEST(QuantChart, OnePhaseOrNoQuantityDrawsNoChart)
     const std::vector<ChartShape> shapes = DrawQuantChart(surface, surface.Bounds());
     EXPECT_EQ(shapes.size(), 4); // the legend alone
     EXPECT_TRUE(surface.Texts().contains("First - Al2 O3"));
+}
+
+/// The drawn texts, top to bottom, that are among `texts`.
+std::vector<DrawnFigure> TextsOf(const RecordingSurface& surface, const QStringList& texts)
+{
+    std::vector<DrawnFigure> found;
+    for (const DrawnFigure& figure : surface.Figures(Figure::Text)) {
+        if (texts.contains(figure.Text))
+            found.push_back(figure);
+    }
+    std::ranges::sort(found, {}, [](const DrawnFigure& figure) { return figure.Bounds.top(); });
+    return found;
+}
+
+TEST(QuantChart, TextsGrowWithTheFontOfTheScreenAndTheLegendsRowsKeepApart)
+{
+    StandardResults();
+    QuantSetup.ShowWtPct = true;
+    QuantSetup.ShowWtNorm = QuantSetup.ShowVolPct = false;
+    QuantSetup.ShortLegends = true;
+    QuantSetup.QuantTitle.clear();
+    const QStringList chartLegend{"First - Al2 O3", "Standard", "Third"};
+    QuantSamples.assign(1, {});
+    const std::vector<PhaseCalibration> lines(
+        3, {.Points = {{.X = 0.1, .Y = 500}}, .LargestX = 0.2, .LargestY = 900, .HasCurve = true});
+    const QStringList plotLegend{CalibrationLegend(QuantSource::Internal, 1),
+                                 CalibrationLegend(QuantSource::Internal, 2),
+                                 CalibrationLegend(QuantSource::Internal, 3)};
+    for (const double points : {9.0, 13.5}) {
+        RecordingSurface chart({9000, 6000});
+        DrawQuantChart(chart, chart.Bounds(), {.Points = points});
+        RecordingSurface plot({9000, 6000});
+        DrawCalibrationPlot(plot, plot.Bounds(), QuantSource::Internal, lines, 0, {.Points = points});
+        for (const auto& [surface, legend] : {std::pair{&chart, chartLegend}, std::pair{&plot, plotLegend}}) {
+            const std::vector<DrawnFigure> rows = TextsOf(*surface, legend);
+            ASSERT_EQ(rows.size(), 3u) << points;
+            EXPECT_DOUBLE_EQ(rows[0].Lettering.Face.Points, points == 9 ? 8 : 12) << "8 points at the usual size";
+            for (std::size_t i = 1; i < rows.size(); ++i)
+                EXPECT_LE(rows[i - 1].Bounds.bottom(), rows[i].Bounds.top()) << points << ' ' << i;
+        }
+        const DrawnFigure* yCaption = plot.FindText(CalibrationYCaption(QuantSource::Internal));
+        ASSERT_NE(yCaption, nullptr);
+        EXPECT_GE(yCaption->Bounds.top(), 0) << "inside the pane";
+    }
 }
 
 } // namespace

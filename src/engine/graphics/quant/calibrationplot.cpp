@@ -95,18 +95,22 @@ QString CalibrationLegend(QuantSource method, int phase)
 }
 
 CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, QuantSource method,
-                                     const std::vector<PhaseCalibration>& phases, int reference)
+                                     const std::vector<PhaseCalibration>& phases, int reference, const Font& face)
 {
     CalibrationFrame frame;
-    const TextStyle text{.Face = {.Points = 8}};
+    const double textScale = surface.Kind() == Medium::Paper ? 1 : TextScale(face);
+    const TextStyle text{.Face = {.Points = 8 * textScale}};
     const QString title = QuantSetup.QuantTitle.trimmed();
     const Font titleFont{.Points = double(QuantSetup.TitleSize), .Bold = true};
     const double titleHeight = title.isEmpty() ? 0 : PlotTextHeight(titleFont) + 90;
-    const QRectF box(area.left() + 600, area.top() + 300, area.width() - 780, area.height() - 300 - 330 - titleHeight);
+    const double top = 300 * textScale;
+    const double bottom = 330 * textScale;
+    const QRectF box(area.left() + 600, area.top() + top, area.width() - 780,
+                     area.height() - top - bottom - titleHeight);
     frame.Box = box;
     surface.PlotHLine(box.bottom(), box.left() - 60, box.right(), {});
     surface.PlotVLine(box.left(), box.top(), box.bottom() + 60, {});
-    surface.PlotTextCentered({box.left(), box.top() - 270}, CalibrationYCaption(method), text);
+    surface.PlotTextCentered({box.left(), box.top() - top + 30}, CalibrationYCaption(method), text);
     surface.PlotTextCentered({box.center().x(), box.bottom() + 45}, CalibrationXCaption(method), text);
     if (!title.isEmpty())
         surface.PlotTextCentered({area.center().x(), area.bottom() - titleHeight}, title,
@@ -172,11 +176,12 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
             surface.PlotHLine(centre.y(), centre.x() - bar, centre.x() + bar, pen);
         }
         if (phase.HasCurve && method != QuantSource::Spiking) {
-            DrawMarker(surface, {box.left() + 150, legendY + 90}, symbol, color);
+            const double row = LegendRow * textScale;
+            DrawMarker(surface, {box.left() + 150, legendY + row * 3 / 7}, symbol, color);
             const QString legend = CalibrationLegend(method, p);
             surface.PlotTextOut({box.left() + 300, legendY}, legend, text);
-            frame.Legend.emplace_back(p, QRectF(box.left(), legendY, 300 + PlotTextWidth(legend, text.Face), 180));
-            legendY += LegendRow;
+            frame.Legend.emplace_back(p, QRectF(box.left(), legendY, 300 + PlotTextWidth(legend, text.Face), row - 30));
+            legendY += row;
         }
     }
     return frame;

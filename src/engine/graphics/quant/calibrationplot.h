@@ -3,6 +3,7 @@
 
 #include "engine/model/quantsetup.h"
 #include "engine/quant/calibration.h"
+#include "engine/surface/style.h"
 
 #include <QRectF>
 
@@ -27,8 +28,8 @@ struct CalibrationFrame {
 };
 
 /// Draws the calibrations into `area`. `phases` are those of Calibrate, at p - 1; `standard` the phase of the method's
-/// standard, or 0.
+/// standard, or 0. On a screen the texts, the margins that hold them and the legend's rows grow with the pane's `face`.
 CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, QuantSource method,
-                                     const std::vector<PhaseCalibration>& phases, int reference);
+                                     const std::vector<PhaseCalibration>& phases, int reference, const Font& face = {});
 
 } // namespace kelo

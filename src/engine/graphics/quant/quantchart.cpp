@@ -126,13 +126,14 @@ QPointF OnRim(QPointF centre, double rx, double ry, double angle)
 }
 
 /// Returns where the chart's caption stands: close below the pie, and below its labels.
-double DrawPie(Surface& surface, const Series& series, QPointF centre, double radius, std::vector<ChartShape>& shapes)
+double DrawPie(Surface& surface, const Series& series, QPointF centre, double radius, double textScale,
+               std::vector<ChartShape>& shapes)
 {
     const bool tilted = QuantSetup.Chart3D;
     const double tilt = tilted ? std::clamp(double(QuantSetup.PieTilt), 0.5, 0.9) : 1;
     const double thickness = tilted ? radius * std::clamp(double(QuantSetup.Depth3D), 0.01, 0.2) / tilt : 0;
     const double circle = series.Total < FullCircle ? 100 : series.Total;
-    const TextStyle label{.Face = {.Points = 8}};
+    const TextStyle label{.Face = {.Points = 8 * textScale}};
     const double paperGap = surface.Kind() == Medium::Paper ? 300 : 0;
     double captionTop = centre.y() + thickness + radius * tilt * 1.1 + paperGap;
     double start = 0;
@@ -181,14 +182,15 @@ double DrawPie(Surface& surface, const Series& series, QPointF centre, double ra
 }
 
 /// Returns where the chart's caption stands, below its base line.
-double DrawBars(Surface& surface, const Series& series, const QRectF& box, bool gaps, std::vector<ChartShape>& shapes)
+double DrawBars(Surface& surface, const Series& series, const QRectF& box, bool gaps, double textScale,
+                std::vector<ChartShape>& shapes)
 {
     const int slots = int(series.Slices.size());
     const double gap = gaps ? box.width() / slots / 5 : 0;
     const double width = std::min((box.width() - (slots - 1) * gap) / slots, 1500.0);
     const double unit = series.Largest > 0 ? box.height() / series.Largest : 0;
     const double depth = QuantSetup.Chart3D ? width * QuantSetup.Depth3D * 1.5 : 0;
-    const TextStyle label{.Face = {.Points = 8}, .Anchor = Qt::AlignHCenter | Qt::AlignBottom};
+    const TextStyle label{.Face = {.Points = 8 * textScale}, .Anchor = Qt::AlignHCenter | Qt::AlignBottom};
     double x = box.left() + (box.width() - slots * width - (slots - 1) * gap) / 2;
     for (const Slice& slice : series.Slices) {
         const QColor color = QuantSliceColor(slice.Entry);
@@ -214,17 +216,18 @@ double DrawBars(Surface& surface, const Series& series, const QRectF& box, bool 
     return box.bottom() + CaptionGap;
 }
 
-double DrawLegend(Surface& surface, QPointF at, bool withValues, std::vector<ChartShape>& shapes)
+double DrawLegend(Surface& surface, QPointF at, bool withValues, double textScale, std::vector<ChartShape>& shapes)
 {
-    const TextStyle text{.Face = {.Points = 8}};
+    const TextStyle text{.Face = {.Points = 8 * textScale}};
+    const double swatch = Swatch * textScale;
     double y = at.y();
     const auto entry = [&](int number, const QString& caption) {
-        const QRectF box(at.x(), y, Swatch, Swatch);
+        const QRectF box(at.x(), y, swatch, swatch);
         surface.PlotRect(box, {}, {QuantSliceColor(number)});
-        surface.PlotTextOut({at.x() + Swatch + 60, y}, caption, text);
+        surface.PlotTextOut({at.x() + swatch + 60, y}, caption, text);
         shapes.push_back(
-            {number, QPolygonF(QRectF(at.x(), y, Swatch + 60 + PlotTextWidth(caption, text.Face), Swatch))});
-        y += LegendRow;
+            {number, QPolygonF(QRectF(at.x(), y, swatch + 60 + PlotTextWidth(caption, text.Face), swatch))});
+        y += LegendRow * textScale;
     };
     for (int p = 1; p <= QuantPhaseCount(); ++p)
         entry(p, PhaseLegendText(p, withValues));
@@ -313,15 +316,16 @@ std::optional<double> SliceHalfAngle(int entry)
     return narrowest;
 }
 
-std::vector<ChartShape> DrawQuantChart(Surface& surface, const QRectF& area)
+std::vector<ChartShape> DrawQuantChart(Surface& surface, const QRectF& area, const Font& face)
 {
     std::vector<ChartShape> shapes;
     const std::vector<Series> charted = ChartedSeries();
     const bool paper = surface.Kind() == Medium::Paper;
+    const double textScale = paper ? 1 : TextScale(face);
     QRectF box = area;
     if (!paper) {
         const double bottom = DrawLegend(surface, {area.left() + 90, area.top() + LegendTop},
-                                         !charted.empty() && !QuantSetup.ShortLegends, shapes);
+                                         !charted.empty() && !QuantSetup.ShortLegends, textScale, shapes);
         const Font titleFont{.Points = double(QuantSetup.TitleSize), .Bold = true};
         const QString title = QuantSetup.QuantTitle.trimmed();
         const double titleHeight = title.isEmpty() ? 0 : PlotTextHeight(titleFont) + 60;
@@ -335,17 +339,17 @@ std::vector<ChartShape> DrawQuantChart(Surface& surface, const QRectF& area)
 
     const double scale = ChartScale(surface);
     const double width = box.width() / double(charted.size());
-    const TextStyle caption{.Face = {.Points = 9, .Bold = paper}};
+    const TextStyle caption{.Face = {.Points = 9 * textScale, .Bold = paper}};
     for (std::size_t i = 0; i < charted.size(); ++i) {
         const QRectF cell(box.left() + double(i) * width, box.top(), width, box.height() - 300);
         double captionTop = 0;
         if (QuantSetup.ChartKind == QuantChart::Pies) {
             const double radius = 0.9 * scale * std::min(cell.width() * 0.95, cell.height()) / 2 * 0.85;
-            captionTop = DrawPie(surface, charted[i], cell.center(), radius, shapes);
+            captionTop = DrawPie(surface, charted[i], cell.center(), radius, textScale, shapes);
         } else {
             const QRectF bars(cell.left() + 0.05 * cell.width(), cell.top() + 300 + (1 - scale) * cell.height() / 2,
                               0.9 * cell.width(), scale * (cell.height() - 300));
-            captionTop = DrawBars(surface, charted[i], bars, charted.size() == 1, shapes);
+            captionTop = DrawBars(surface, charted[i], bars, charted.size() == 1, textScale, shapes);
         }
         surface.PlotTextCentered({cell.center().x(), captionTop}, KindCaption(charted[i].Kind), caption);
     }

@@ -2,6 +2,8 @@
 // with a legend and the title. They draw the results themselves, not the texts of a list.
 #pragma once
 
+#include "engine/surface/style.h"
+
 #include <QColor>
 #include <QPolygonF>
 #include <QRectF>
@@ -41,7 +43,7 @@ void DrawPaletteStrip(Surface& surface, const QRectF& area);
 std::optional<double> SliceHalfAngle(int entry);
 
 /// Draws into `area`: on paper the charts alone, elsewhere with the legend above and the title below. Returns the
-/// shapes drawn, for the mouse.
-std::vector<ChartShape> DrawQuantChart(Surface& surface, const QRectF& area);
+/// shapes drawn, for the mouse. On a screen the texts and the legend's rows grow with the pane's `face`.
+std::vector<ChartShape> DrawQuantChart(Surface& surface, const QRectF& area, const Font& face = {});
 
 } // namespace kelo

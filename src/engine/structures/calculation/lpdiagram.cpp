@@ -49,12 +49,6 @@ void Text(Surface& surface, double x, double y, const QString& text, const Font&
     surface.PlotTextOut({x, y}, text, {.Face = face, .Color = Legible(Palette(color))});
 }
 
-/// How much larger than the usual 9 points the texts are; their margins and spacing grow with them.
-double TextScale(const Font& face)
-{
-    return std::max(1.0, face.Points / 9);
-}
-
 /// The angle of the curve and of the cone where the Guinier factor is singular.
 double SingularAngle(const LpSettings& lp)
 {

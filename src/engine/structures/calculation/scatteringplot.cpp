@@ -27,12 +27,6 @@ double SinThetaOverLambda(double twoTheta, double lambda)
     return lambda > 0 ? std::sin(angle / 2 * std::numbers::pi / 180) / lambda : 0;
 }
 
-/// How much larger than the usual 9 points the texts are; the margins grow with them.
-double TextScale(const Font& face)
-{
-    return std::max(1.0, face.Points / 9);
-}
-
 QColor Ink(ColorRef color)
 {
     return ToQColor(WindowColors.GraphFade ? WindowColors.GraphTextColor : color);
