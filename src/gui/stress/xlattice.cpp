@@ -73,6 +73,13 @@ QString RowText(int row, int column)
     }
 }
 
+/// A row without a peak, or a peak without indices, shows no indices.
+bool RowHasIndices(int row)
+{
+    const LatticeRowRec& r = LatticeSet.Rows[row];
+    return r.TwoTheta > 0 && r.TwoTheta < 180 && (r.H != 0 || r.K != 0 || r.L != 0);
+}
+
 QString MeanText(int axis)
 {
     const LatticeMeans means = LatticeAverages();
@@ -117,6 +124,7 @@ private:
                     [i, field] { return double(LatticeSet.Rows[i].*field); },
                     [i, field](double typed) { LatticeSet.Rows[i].*field = float(std::nearbyint(typed)); });
                 return Number(Indexed(name, i), value)
+                    .Format([i](double index) { return RowHasIndices(i) ? QString::number(index, 'g', 7) : QString(); })
                     .Range(-49, 49)
                     .Width(3)
                     .Tip(Str::MillerTip)

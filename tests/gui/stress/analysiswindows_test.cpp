@@ -101,6 +101,27 @@ TEST(xLattice, ComputesTheCellOfTypedPeaks)
     EXPECT_EQ(TextOf("txtABC(2)"), "");
 }
 
+TEST(xLattice, ShowsNoIndicesForARowWithoutAPeakOrWithoutIndices)
+{
+    InstallPattern(GaussianScan({{27.435, 1000}, {45.0, 500}}, 20, 70));
+    FitProfile = {{.TwoTheta = 27.435F, .TopCounts = 1100, .BackCounts = 100, .H = 1, .L = 0},
+                  {.TwoTheta = 45.0F, .TopCounts = 600, .BackCounts = 100}};
+    LatticeSet.CellType = 0;
+    ShowWindow(WindowId::xLattice);
+    const auto indices = [](int row) {
+        return QStringList{TextOf(QString("txtHHH(%1)").arg(row)), TextOf(QString("txtKKK(%1)").arg(row)),
+                           TextOf(QString("txtLLL(%1)").arg(row))}
+            .join(',');
+    };
+    EXPECT_EQ(indices(0), "1,0,0");
+    EXPECT_EQ(indices(1), ",,");
+    for (int row = 2; row < 6; ++row)
+        EXPECT_EQ(indices(row), ",,") << "row " << row;
+    Type("txtKKK(1)", "1");
+    EXPECT_EQ(indices(1), "0,1,0");
+    DiscardWindows();
+}
+
 TEST(xLattice, KeepsTheInternalStandardOutOfTheRowsAndTheIndicesWithTheirPeaksAfterARefine)
 {
     // Rutile's 110, 101 and 002 and silicon's 111, all 0.1 degree high.
