@@ -201,7 +201,13 @@ private:
                     SaveLatticeReport(*path);
         };
         return Tight(Row{
-            Button("PFitOK", Str::Refine, [] { FitLatticePeaks(); }).EnabledIf([] { return ScanCount() > 0; }),
+            Button("PFitOK", Str::Refine,
+                   [] {
+                       // A fit that does not run, such as one of too many profiles, still takes the rows anew.
+                       if (FitLatticePeaks())
+                           Recalculate();
+                   })
+                .EnabledIf([] { return ScanCount() > 0; }),
             Button("CalcOK", Str::Apply, ApplyLatticeToOverlay).EnabledIf([] {
                 return CanApplyLattice(LatticeAverages());
             }),
