@@ -14,14 +14,17 @@
 #include "engine/model/scans.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/processing/undocopy.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/peakassignment.h"
+#include "engine/services/view/viewrange.h"
 #include "engine/services/work/loadedscans.h"
 #include "platform/numbertext.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -43,8 +46,25 @@ const std::array Measurements{
     Measurement{"lab6_nist660_lab.xy", 1, 0, 0.0695F}, Measurement{"lab6_nist660_lab.xy", 2, 0, 0.0695F},
     Measurement{"lab6_nist660_lab.xy", 1, 0.12F, -0.0505F}, Measurement{"lab6_srm660b_lab.xy", 1, 0, 0}};
 
-/// The pattern, copied into the test's own folder, searched and fitted in windows of 12 degrees, every peak in them.
-void FitPieceByPiece(const Measurement& measurement)
+/// Calibrates the pattern's angles in the calibration window against the program's own lines of LaB6, by a parabola,
+/// and takes the corrected pattern.
+void CalibrateAgainstLaB6()
+{
+    ZoomFull(); // the window's range of lines is the view's
+    ShowWindow(WindowId::xTheta);
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    Settle();
+    Pick("cSRM", "LaB6 (SRM 660c)");
+    Click("PolyOpt(2)");
+    Click("cBuild");
+    ASSERT_TRUE(IsPending(DerivedKind::Calibration));
+    AcceptDerived();
+    DiscardWindows();
+}
+
+/// The pattern, copied into the test's own folder, searched and fitted in windows of 12 degrees, every peak in them;
+/// when asked, calibrated first.
+void FitPieceByPiece(const Measurement& measurement, bool calibrated = false)
 {
     const QString path = WriteScratch("standard.xy", BytesOf(SharedData("patterns/standards/" + measurement.File)));
     const PatternFile file = ReadPatternFile(path);
@@ -57,8 +77,13 @@ void FitPieceByPiece(const Measurement& measurement)
     scan.StepSize *= float(measurement.Every);
     scan.StartAngle += measurement.ZeroError;
     scan.UpdateExtent();
+    EraseFits(); // as loading a pattern does
     InstallPattern(scan);
     PeakFind(false);
+    if (calibrated) {
+        CalibrateAgainstLaB6();
+        PeakFind(false);
+    }
     FitAllProfiles(false);
     for (float from = CurrentScan.StartAngle; from < CurrentScan.EndAngle; from += 12) {
         SetZoomFitRange(from, std::min(from + 12, CurrentScan.EndAngle));
@@ -88,7 +113,7 @@ double NumberOf(const QString& text)
 void TheLatticeWindowTakesTheStandardsLines(const Measurement& measurement)
 {
     FitPieceByPiece(measurement);
-    ASSERT_GT(FitCount(), 30); // the weak peaks are fitted too
+    ASSERT_GT(FitCount(), 20); // the weak peaks are fitted too: the second pattern has 8 lines of the standard
     OverlayLaB6();
     LatticeSet.CellType = 0;
     ShowWindow(WindowId::xLattice);
@@ -130,6 +155,29 @@ TEST(Standards, TheLatticeWindowTakesTheStandardsLinesAndNotTheWeakPeaksBesideTh
             measurement.File.toStdString() +
             QString(" every %1, zero error %2").arg(measurement.Every).arg(measurement.ZeroError).toStdString());
         TheLatticeWindowTakesTheStandardsLines(measurement);
+    }
+}
+
+TEST(Standards, TheLatticeWindowGivesTheCertifiedCellOfAPatternCalibratedAgainstTheStandard)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    // The displacement of the first specimen puts its lines 0.07 degree high at 21 degrees and 0.03 at 120; the first
+    // six lines, which the window takes, give a cell 0.008 angstrom too large until the angles are calibrated.
+    for (const Measurement& measurement :
+         {Measurement{"lab6_nist660_lab.xy"}, Measurement{"lab6_nist660_lab.xy", 1, 0.1F},
+          Measurement{"lab6_nist660_lab.xy", 1, -0.1F}, Measurement{"lab6_nist660_lab.xy", 2},
+          Measurement{"lab6_srm660b_lab.xy"}}) {
+        SCOPED_TRACE(
+            measurement.File.toStdString() +
+            QString(" every %1, zero error %2").arg(measurement.Every).arg(measurement.ZeroError).toStdString());
+        FitPieceByPiece(measurement, true);
+        OverlayLaB6();
+        LatticeSet.CellType = 0;
+        ShowWindow(WindowId::xLattice);
+        std::cout << "a = " << TextOf("txtABC(0)").toStdString() << " calibrated\n";
+        EXPECT_NEAR(NumberOf(TextOf("txtABC(0)")), LaB6, 0.001);
+        DiscardWindows();
+        RefOverlay.Clear();
     }
 }
 
