@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -50,6 +51,19 @@ void ExpectLegible(const Window& window)
             EXPECT_GE(button->width(), button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width())
                 << button->objectName() << " is clipped";
         }
+    }
+}
+
+/// A label of one line shows its text whole, unless it gives way to its neighbours on purpose.
+void ExpectLabelsWhole(const Window& window)
+{
+    for (const auto* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->wordWrap() || label->text().contains('\n') || label->text().contains('<') ||
+            label->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored || label->text().isEmpty())
+            continue;
+        const int needed = label->fontMetrics().size(Qt::TextShowMnemonic, label->text()).width();
+        const int room = label->contentsRect().width() - 2 * label->margin() - std::max(label->indent(), 0);
+        EXPECT_GE(room, needed) << label->objectName() << " \"" << label->text() << "\" is clipped";
     }
 }
 
@@ -104,6 +118,7 @@ void Inspect(Window& window)
             tabs->setCurrentIndex(page);
         Shoot(tabs ? name + '-' + QString::number(page + 1) : name);
         ExpectLegible(window);
+        ExpectLabelsWhole(window);
     }
 }
 

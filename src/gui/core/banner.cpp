@@ -26,6 +26,7 @@ namespace kelo {
 namespace {
 
 constexpr QSize BannerSize{512, 376};
+constexpr double UsualPoints = 9;
 constexpr int Margin = 14;
 constexpr int ArrowStep = 10;
 constexpr std::chrono::seconds TickerDelay{5};
@@ -85,12 +86,12 @@ QPainterPath CorundumPattern(const QRectF& area)
     return path;
 }
 
-void PaintRings(QPainter& painter, QPointF center)
+void PaintRings(QPainter& painter, QPointF center, double scale)
 {
     painter.setBrush(Qt::NoBrush);
     for (const int radius : {62, 88, 96, 118, 150, 168, 204, 212, 258}) {
-        painter.setPen(QPen(QColor(255, 255, 255, 34 - radius / 11), radius % 3 + 1));
-        painter.drawEllipse(center, radius, radius);
+        painter.setPen(QPen(QColor(255, 255, 255, 34 - radius / 11), (radius % 3 + 1) * scale));
+        painter.drawEllipse(center, radius * scale, radius * scale);
     }
 }
 
@@ -103,6 +104,8 @@ xBanner::xBanner(Role role)
     : Window(role == Role::About ? Kind::Modal : Kind::Frame, WindowId::xBanner, ProgramTitle, NoPlace)
 {
     setWindowFlag(Qt::FramelessWindowHint);
+    m_scale = std::max(1.0, font().pointSizeF() / UsualPoints);
+    const QSize size = BannerSize * m_scale;
     const bool about = role == Role::About;
     const QString year = QString::number(QDate::currentDate().year());
 
@@ -116,20 +119,20 @@ xBanner::xBanner(Role role)
     auto& ExitOK =
         CloseButton("ExitOK", "").Default().Tip(StripAmpersand(Str::Close)).VisibleIf([about] { return about; });
     ExitOK.setIcon(Icon("close"));
-    ExitOK.setFixedSize(24, 22);
+    ExitOK.setFixedSize(QSize(24, 22) * m_scale);
 
-    m_status->setContentsMargins(0, 0, 0, BannerSize.height() / 3); // Clear of the peaks.
+    m_status->setContentsMargins(0, 0, 0, size.height() / 3); // Clear of the peaks.
 
     auto* picture = new QWidget;
-    picture->setFixedSize(BannerSize);
+    picture->setFixedSize(size);
     LayOut(*picture,
            Column{Row{Grow(title), ExitOK}, Stretch{}, m_status, Stretch{}, Row{usage, Grow(system)},
                   Row{m_mail, Grow(m_credit)}},
-           Margin);
+           int(Margin * m_scale));
     SetLayout(picture, 0);
 
     const QRect desktop = screen()->availableGeometry();
-    const QSize spare = desktop.size() - BannerSize;
+    const QSize spare = desktop.size() - size;
     move(desktop.topLeft() + QPoint(spare.width() / 2, int(spare.height() / 2.6)));
 
     if (about)
@@ -188,7 +191,7 @@ void xBanner::paintEvent(QPaintEvent*)
     sky.setColorAt(0, SkyColor);
     sky.setColorAt(1, SkyColor.lighter(170));
     painter.fillRect(rect(), sky);
-    PaintRings(painter, QPointF(width() * 0.86, height() * 0.3));
+    PaintRings(painter, QPointF(width() * 0.86, height() * 0.3), m_scale);
 
     const QRectF plot(0, height() * 0.42, width(), height() * 0.39);
     painter.setPen(QPen(TextColor, 1.1));
@@ -197,11 +200,11 @@ void xBanner::paintEvent(QPaintEvent*)
     painter.fillRect(QRectF(plot.bottomLeft(), QPointF(width(), height())), SkyColor);
 
     QFont name = font();
-    name.setPixelSize(68);
+    name.setPixelSize(int(68 * m_scale));
     name.setWeight(QFont::Light);
     painter.setFont(name);
     painter.setPen(Qt::white);
-    painter.drawText(QPointF(Margin + 12, height() * 0.335), ProgramTitle);
+    painter.drawText(QPointF((Margin + 12) * m_scale, height() * 0.335), ProgramTitle);
 }
 
 void xBanner::keyPressEvent(QKeyEvent* event)
@@ -225,9 +228,10 @@ void xBanner::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || event->modifiers() != (Qt::ControlModifier | Qt::AltModifier))
         return;
-    if (IsNear(event->pos(), GestureStart, 3))
+    const QPoint at = (QPointF(event->pos()) / m_scale).toPoint();
+    if (IsNear(at, GestureStart, 3))
         m_gestureBegun = true;
-    else if (IsNear(event->pos(), GestureEnd, 2) && std::exchange(m_gestureBegun, false))
+    else if (IsNear(at, GestureEnd, 2) && std::exchange(m_gestureBegun, false))
         ShowCredits();
 }
 

@@ -31,6 +31,7 @@ private:
     BannerLine* m_credit;
     QString m_stepName;
     bool m_gestureBegun = false;
+    double m_scale = 1; // a font larger than the usual 9 points makes the whole picture larger
 };
 
 } // namespace kelo

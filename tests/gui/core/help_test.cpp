@@ -8,6 +8,8 @@
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -67,6 +69,23 @@ TEST(Banner, AStepWithoutANameKeepsTheLastOne)
     FindWindow<xBanner>()->InitStatus(6);
     FindWindow<xBanner>()->InitStatus(7);
     EXPECT_EQ(TextOf("InfoLine(4)"), "(Recent Files)  Initializing...07");
+}
+
+TEST(Banner, GrowsWithALargeFontAndShowsItsTitleWhole)
+{
+    const QFont usual = QApplication::font();
+    for (const double scale : {1.0, 1.5}) {
+        QFont font = usual;
+        font.setPointSizeF(usual.pointSizeF() * scale);
+        QApplication::setFont(font);
+        OpenWindow<xBanner>(xBanner::Role::Start);
+        Settle();
+        const auto& title = Find<QLabel>("Scroll");
+        EXPECT_GE(title.contentsRect().width(), title.fontMetrics().horizontalAdvance(title.text())) << scale;
+        FindWindow<xBanner>()->close();
+        Settle();
+    }
+    QApplication::setFont(usual);
 }
 
 TEST(Banner, TheAboutBoxShowsTheUsageAndSendsFeedback)
