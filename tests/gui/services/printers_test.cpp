@@ -2,11 +2,13 @@
 #include "engine/model/macros.h"
 #include "engine/model/scans.h"
 #include "gui/services/printing/printers.h"
+#include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -61,6 +63,27 @@ TEST(PrinterDialog, CancellingChangesNothing)
     PageOrientation orientation = PageOrientation::Landscape;
     EXPECT_FALSE(Command::ShowPrinterDialog(orientation));
     EXPECT_EQ(CurrentPrinter(), before);
+    UsePrinter(nullptr);
+}
+
+TEST(PrinterDialog, APrintoutToAFileLeavesThePatternsListOfOverlays)
+{
+    CurrentScan.Folder = Scratch() + '/';
+    CurrentScan.FileName = "sand.xy";
+    SaveBytes(Scratch("sand.pdf"), "overlays");
+    UsePrinter(std::make_unique<FilePrinter>(QPageSize(QPageSize::A4)));
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(QFileInfo(dialog->printer()->outputFileName()).fileName(), "sand - Printout.pdf");
+        dialog->accept();
+    });
+    PageOrientation orientation = PageOrientation::Portrait;
+    ASSERT_TRUE(Command::ShowPrinterDialog(orientation));
+    ASSERT_TRUE(CurrentPrinter());
+    EXPECT_TRUE(PrintOnePage(*CurrentPrinter()));
+    EXPECT_EQ(BytesOf(Scratch("sand.pdf")), "overlays");
+    EXPECT_TRUE(BytesOf(Scratch("sand - Printout.pdf")).startsWith("%PDF"));
     UsePrinter(nullptr);
 }
 

@@ -6,7 +6,6 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/registration.h"
 #include "engine/graphics/page/printing.h"
-#include "engine/services/files/companions.h"
 #include "gui/services/printing/printers.h"
 #include "gui/services/printing/strings.h"
 
@@ -44,7 +43,7 @@ std::unique_ptr<QPrinter> DeviceLikeCurrent(PageOrientation orientation)
         if (dynamic_cast<const SystemPrinter*>(current))
             device->setPrinterName(current->Name());
         else
-            device->setOutputFileName(CompanionOutput("pdf"));
+            device->setOutputFileName(PrintoutPath());
         device->setPageSize(current->Paper().pageSize());
     }
     device->setPageOrientation(orientation == PageOrientation::Portrait ? QPageLayout::Portrait

@@ -38,6 +38,11 @@ std::optional<QString> ChoosePdfPath(const QString& name)
 
 } // namespace
 
+QString PrintoutPath(const QString& title)
+{
+    return FreePdfPath(PdfName(title));
+}
+
 SystemPrinter::SystemPrinter(std::unique_ptr<QPrinter> device) : m_device(std::move(device)) {}
 
 SystemPrinter::~SystemPrinter()

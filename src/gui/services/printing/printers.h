@@ -28,6 +28,9 @@ private:
 };
 
 /// Asks where each document is to be saved. Without a user to ask, it goes to the output folder under a free name.
+/// A free name in the output folder for a printout of the pattern: never that of the pattern's list of overlays.
+QString PrintoutPath(const QString& title = {});
+
 class FilePrinter final : public PdfPrinter {
 public:
     /// `firstPath`, if given, is where the first document goes unasked.
