@@ -1,3 +1,4 @@
+#include "engine/model/prefs.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/reports/wholefit/wholefitprint.h"
@@ -127,6 +128,9 @@ TEST(WholeFitPrint, TheTablesHaveTheirColumnWidthsAndInsetsAndTheBandItsBoxes)
     ASSERT_NE(box, nullptr);
     EXPECT_NEAR(box->Bounds.width(), box->Bounds.height(), 1);
     EXPECT_LT(box->Bounds.right(), bounds(lattice, "Corundum").left());
+    // The rows are of the smallest kind of report line: the font's height and 40 twips.
+    EXPECT_NEAR(bounds(lattice, "Zincite").top() - bounds(lattice, "Corundum").top(),
+                Prefs.CurrentPageLayout().FontSize * 23 + 40, 1);
 
     // The weights: without orientation vectors "From" stands first; I/Ic and Wt% of 900 with their headings 240
     // inside, "#L" of 500 at the page's right edge.

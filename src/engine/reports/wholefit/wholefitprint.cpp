@@ -37,6 +37,12 @@ constexpr double ColumnGap = 240;  // twips between the two columns of the head
 constexpr double GraphRoom = 2400; // twips below the note that a graph band needs
 constexpr double TwoBands = 4500;  // twips of room from which the page has a second graph box
 
+/// Half a line of whole twips, without the odd twip.
+double HalfLine(double lh)
+{
+    return std::floor(lh / 2);
+}
+
 QString PhaseTitle(const WPFPhase& phase)
 {
     return phase.Model.Formula.isEmpty() ? phase.Model.Name : phase.Model.Name + " - " + phase.Model.Formula;
@@ -204,7 +210,7 @@ void SizeStrainTable(Table& table, const WPFResult& result, const WholeFitPrintS
 double PrintHead(ReportPage& page, double y, const WPFResult& result)
 {
     const QRectF area = page.Area();
-    const double lh = page.ReportLineHeight(ReportLine::Row);
+    const double lh = page.ReportLineHeight(ReportLine::Note);
     const double split = std::round(0.4 * (area.left() + area.right()));
     const QStringList texts = WPFOptionTexts();
     double left = y;
@@ -236,7 +242,7 @@ double PrintHead(ReportPage& page, double y, const WPFResult& result)
     for (int k = 0; k < 2; ++k)
         if (g.SampleShape[k])
             rightRow(QString::fromLatin1(captions[k]) + " = " + FormatAuto(g.SampleRadius[k]), true);
-    return std::max(left, right) + lh / 2;
+    return std::max(left, right) + ReportLineGap(ReportLine::Note);
 }
 
 // The columns of the printed tables (twips): a value ends at its column's right edge and its heading `Inset` inside
@@ -296,7 +302,7 @@ std::vector<PageColumn> PageColumns(const ReportPage& page, const Table& table, 
 double PrintSummaryTable(ReportPage& page, double y, const Table& table, WholeFitSummary kind, const WPFModel& model)
 {
     const QRectF area = page.Area();
-    const double lh = page.ReportLineHeight(ReportLine::Row);
+    const double lh = page.ReportLineHeight(ReportLine::Note);
     const std::vector<PageColumn> columns = PageColumns(page, table, kind, model);
     double x0 = area.right();
     for (const PageColumn& column : columns)
@@ -472,21 +478,21 @@ namespace {
 double PrintSummaryHead(ReportPage& page, const WPFResult& result, const WholeFitPrintSource& source)
 {
     const WPFGlobalRec& g = result.Model.Global;
-    const double lh = page.ReportLineHeight(ReportLine::Row);
+    const double lh = page.ReportLineHeight(ReportLine::Note);
     const QRectF area = page.Area();
     double y = PrintGraphFrame(page, WPFReportTitle(result.Model, PatternTitle()));
     const QString name = !source.ControlFile.isEmpty() ? QFileInfo(source.ControlFile).fileName()
                          : source.IndexingCell         ? QString(Str::IndexingCell)
                                                        : QString(Str::ControlFileName);
     y = PrintHeaderLines(page, y, ThirdLabel::Procedure, InBrackets(name), NotePlace::QuantReport);
-    y = PrintHead(page, y + lh / 2, result);
+    y = PrintHead(page, y + HalfLine(lh), result);
 
     const QString background =
         g.BackPoly ? QString(Str::PolynomialBg) + Paren(QString::number(g.BackOrder)) : QString(Str::FixedBg);
     page.PrintAt(QRectF(area.left(), y, area.width(), lh),
                  ProfileShapeText(g.ShapeChoice) + ", " + background + ", " + WavelengthText(true));
     page.PrintRule(y + lh, area.left(), area.right());
-    return y + lh + lh / 2;
+    return y + lh + HalfLine(lh);
 }
 
 /// The note below the tables at `y`, `smaller` than the text: the refinement's summary, the cell volume of a cell from
@@ -495,11 +501,11 @@ double PrintSummaryNote(ReportPage& page, double y, const WPFResult& result, con
                         double smaller)
 {
     const WPFModel& model = result.Model;
-    const double lh = page.ReportLineHeight(ReportLine::Row);
+    const double lh = page.ReportLineHeight(ReportLine::Note);
     const QRectF area = page.Area();
     y += lh + 60;
     page.PrintRule(y, area.left(), area.right());
-    y += ReportLineGap(ReportLine::Row);
+    y += ReportLineGap(ReportLine::Note);
     QString note = Str::NoteLabel + RefinementSummaryText(result, true);
     if (source.IndexingCell) {
         for (int p = 0; p < model.Phases.Count(); ++p)
@@ -522,7 +528,7 @@ void PrintGraphBand(ReportPage& page, double y, const WPFResult& result, WholeFi
                     const WholeFitPrintSource& source, double smaller)
 {
     const WPFModel& model = result.Model;
-    const double lh = page.ReportLineHeight(ReportLine::Row);
+    const double lh = page.ReportLineHeight(ReportLine::Note);
     const QRectF area = page.Area();
     if (y > area.bottom() - GraphRoom)
         return;
@@ -580,14 +586,15 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
                          const WholeFitPrintSource& source)
 {
     const WPFModel& model = result.Model;
-    const double lh = page.ReportLineHeight(ReportLine::Row);
+    const double lh = page.ReportLineHeight(ReportLine::Note);
     const QRectF area = page.Area();
     double y = PrintSummaryHead(page, result, source);
     y = PrintSummaryTable(page, y, WholeFitSummaryTable(result, kind, source), kind, model);
     if (kind == WholeFitSummary::CellsAndWeights) {
         y += lh + 60;
         page.PrintRule(y, area.left(), area.right());
-        y = PrintSummaryTable(page, y + lh / 2, WholeFitSummaryTable(result, WholeFitSummary::Quantitative, source),
+        y = PrintSummaryTable(page, y + HalfLine(lh),
+                              WholeFitSummaryTable(result, WholeFitSummary::Quantitative, source),
                               WholeFitSummary::Quantitative, model);
     }
     // The note, a point smaller, as is the graph band.
