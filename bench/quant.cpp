@@ -2,6 +2,8 @@
 // phases, fits profiles at their lines and takes the weight fractions by RIR from the reference table's values. Prints
 // for each case its file, then each phase's reference id and weight percent; the error against the weighed values
 // goes to standard error, per set of the cases: the RMS error, the worst phase and the phases left without a weight.
+// A card stands for a weighed phase when it bears its name, or when it is a card of that name by its elements,
+// space group and cell volume.
 // The patterns can be varied first: more counts, a finer step, a zero error.
 
 #include "cases.h"
@@ -20,6 +22,8 @@
 #include "engine/quant/assay.h"
 #include "engine/quant/rir.h"
 #include "engine/refdb/cardreader.h"
+#include "engine/refdb/index/patterntable.h"
+#include "engine/refdb/index/referencepattern.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/files/smpreset.h"
 #include "engine/searchmatch/peakassignment.h"
@@ -31,10 +35,13 @@
 #include "platform/textfile.h"
 #include "verb.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace kelo {
 namespace {
@@ -168,26 +175,82 @@ void PrintWeights(const QString& file, bool done)
     std::printf("%s\n", qPrintable(cells.join(u'\t')));
 }
 
-/// Adds the errors of a case against its weighed values to its set, each known phase by its name.
-void Compare(const CaseField& field, bool done, SetResult& set)
+/// What makes two cards one phase where their names differ: the elements besides hydrogen, the space group and the
+/// cell volume, as the scoring of the identification judges a hit.
+struct PhaseIdentity {
+    std::set<QString> Elements;
+    int Group = 0;
+    double Volume = 0;
+
+    bool IsAlike(const PhaseIdentity& other) const
+    {
+        constexpr double VolumeTolerance = 0.03;
+        return Elements == other.Elements && Group == other.Group && Volume > 0 && other.Volume > 0 &&
+               std::abs(Volume / other.Volume - 1) < VolumeTolerance;
+    }
+};
+
+PhaseIdentity IdentityOf(const ReferencePattern& card)
+{
+    PhaseIdentity identity{.Group = card.Summary.SGNumber, .Volume = VolumeOf(card.Summary)};
+    static const QRegularExpression symbol(QStringLiteral("[A-Z][a-z]?"));
+    for (auto match = symbol.globalMatch(card.Formula); match.hasNext();)
+        identity.Elements.insert(match.next().captured());
+    identity.Elements.erase(QStringLiteral("H"));
+    return identity;
+}
+
+/// The identities of the reference table's cards, by their name.
+using Namesakes = std::map<QString, std::vector<PhaseIdentity>>;
+
+Namesakes ReadNamesakes(const QString& references)
+{
+    Namesakes namesakes;
+    for (const ReferencePattern& card : ReadPatternTable(references, 1))
+        namesakes[card.Name].push_back(IdentityOf(card));
+    return namesakes;
+}
+
+/// Of the weighed phases `names`, the one that the overlay's card is: the first whose name it bears, else the first
+/// that a card of that name has the identity of; -1 for none.
+qsizetype WeighedPhaseOf(const OverlayRec& phase, const QStringList& names, const Namesakes& namesakes)
+{
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (phase.Name.contains(names[i], Qt::CaseInsensitive))
+            return i;
+    const std::optional<ReferencePattern> card = ReadPattern({.Id = phase.Id, .Db = phase.Db});
+    if (!card)
+        return -1;
+    const PhaseIdentity identity = IdentityOf(*card);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const auto same = namesakes.find(names[i]);
+        if (same != namesakes.end() &&
+            std::ranges::any_of(same->second, [&](const PhaseIdentity& known) { return known.IsAlike(identity); }))
+            return i;
+    }
+    return -1;
+}
+
+/// Adds the errors of a case against its weighed values to its set, each known phase by its name or its identity.
+void Compare(const CaseField& field, bool done, const Namesakes& namesakes, SetResult& set)
 {
     ++set.Mixtures;
     set.WithoutWeights += done ? 0 : 1;
     const QStringList names = field("phases").split(u';');
     const QStringList weighed = field("wt_pct").split(u';');
-    for (qsizetype i = 0; i < names.size() && i < weighed.size(); ++i) {
-        double found = 0;
-        bool weighted = false;
-        for (int p = 1; done && p <= QuantPhaseCount(); ++p) {
-            if (RefOverlay[p].Name.contains(names[i], Qt::CaseInsensitive)) {
-                found += 100 * RefOverlay[p].WtPct;
-                weighted = weighted || RefOverlay[p].WtPct > 0;
-            }
+    std::vector<double> found(std::size_t(names.size()));
+    std::vector<bool> weighted(std::size_t(names.size()));
+    for (int p = 1; done && p <= QuantPhaseCount(); ++p) {
+        if (const qsizetype i = WeighedPhaseOf(RefOverlay[p], names, namesakes); i >= 0) {
+            found[std::size_t(i)] += 100 * RefOverlay[p].WtPct;
+            weighted[std::size_t(i)] = weighted[std::size_t(i)] || RefOverlay[p].WtPct > 0;
         }
-        const double error = found - Val(weighed[i]);
+    }
+    for (qsizetype i = 0; i < names.size() && i < weighed.size(); ++i) {
+        const double error = found[std::size_t(i)] - Val(weighed[i]);
         set.Squares += error * error;
         ++set.Phases;
-        set.Unweighed += weighted ? 0 : 1;
+        set.Unweighed += weighted[std::size_t(i)] ? 0 : 1;
         if (std::abs(error) > std::abs(set.Largest.Error))
             set.Largest = {error, field("file") + " " + names[i]};
     }
@@ -204,6 +267,7 @@ int QuantifyCases(const QStringList& arguments)
         throw Error(ErrorNumber::InvalidArgument, "the shipped preset is missing");
     const Options options = ReadOptions(arguments);
     RefDbOptions.SMMainDb = database;
+    const Namesakes namesakes = ReadNamesakes(arguments[0]);
 
     std::map<QString, SetResult> sets;
     ForEachCase(arguments[1], [&](const CaseField& field) {
@@ -212,7 +276,7 @@ int QuantifyCases(const QStringList& arguments)
         Vary(options.Change);
         const bool done = Assay(options.Macro, database);
         PrintWeights(field("file"), done);
-        Compare(field, done, sets[field("set")]);
+        Compare(field, done, namesakes, sets[field("set")]);
     });
     for (const auto& [name, set] : sets)
         std::fprintf(stderr,
