@@ -169,23 +169,26 @@ TEST_F(SetupWindow, TheMainDatabaseOutlastsARestartAndItsTicksComeBackWithTheirP
     EXPECT_EQ(RefDbOptions.SMMainDb, starter);
     EXPECT_TRUE(RefDB[0].Search);
 
-    // The settings keep the main database and the preset's name; the ticks are the preset's.
+    // The settings keep the main database and the preset's name; the window reads that preset as it opens, so the
+    // ticks come back, and its OK keeps them in the preset.
     WriteSettings();
     InitGlobals();
     LoadDefaults();
     ReadSettings();
     LoadPDFIndex();
     EXPECT_EQ(RefDbOptions.SMMainDb, starter);
-    InSetup([] {
-        EXPECT_EQ(Find<TableView>("smList").SelectedRow(), 2);
-        EXPECT_EQ(TextOf("sList"), "Mine");
-        EXPECT_EQ(Ticks(), "--");
-        Pick("sList", "Mine");
-        EXPECT_EQ(Ticks(), "xx");
-        Click("SrchOK");
-    });
-    EXPECT_TRUE(RefDB[0].Search);
-    EXPECT_EQ(RefDbOptions.SMMainDb, starter);
+    EXPECT_FALSE(RefDB[0].Search);
+    for (int round = 0; round < 2; ++round) {
+        InSetup([] {
+            EXPECT_EQ(Find<TableView>("smList").SelectedRow(), 2);
+            EXPECT_EQ(TextOf("sList"), "Mine");
+            EXPECT_EQ(Ticks(), "xx");
+            Click("SrchOK");
+        });
+        EXPECT_TRUE(RefDB[0].Search);
+        EXPECT_EQ(RefDbOptions.SMMainDb, starter);
+        RefDB[0].Search = false;
+    }
 }
 
 TEST_F(SetupWindow, AChemistryFilterChosenThereHoldsForTheSearch)

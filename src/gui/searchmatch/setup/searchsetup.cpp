@@ -130,6 +130,9 @@ xSrch::xSrch() : Dialog(WindowId::xSrch, Str::SearchSetupTitle, SetupPlace)
     Sizable(620, 540);
     Key("Ctrl+Tab", [tabs] { tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count()); });
     On(Changed::Presets, [this] { m_presets = SMPresetNames(); });
+    // The current preset is read as the window opens, so that its ticks are shown, and kept by OK.
+    if (const int preset = ChosenPreset(); preset > 0)
+        ChoosePreset(preset);
 }
 
 Item xSrch::BottomBar()
