@@ -128,6 +128,18 @@ TEST(WholeFitPrint, TheTablesHaveTheirColumnWidthsAndInsetsAndTheBandItsBoxes)
     ASSERT_NE(box, nullptr);
     EXPECT_NEAR(box->Bounds.width(), box->Bounds.height(), 1);
     EXPECT_LT(box->Bounds.right(), bounds(lattice, "Corundum").left());
+    // The line of the profile, background and wavelength has its rule along its top, none at its foot.
+    const QRectF shape = bounds(lattice, "Profile Shape Function for All Phases: pseudo-Voigt, Polynomial(0), "
+                                         "Lambda=1.54056Å (Cu/K-alpha1)");
+    std::vector<double> rules;
+    for (const DrawnFigure& line : lattice.Figures(Figure::Line))
+        if (line.Bounds.height() < 1 && line.Bounds.width() > area.width() - 1)
+            rules.push_back(line.Bounds.top());
+    const auto ruleWithin = [&rules](double from, double to) {
+        return std::ranges::any_of(rules, [&](double y) { return y >= from && y <= to; });
+    };
+    EXPECT_TRUE(ruleWithin(shape.top() - shape.height() / 2, shape.top() + 1));
+    EXPECT_FALSE(ruleWithin(shape.top() + 1, shape.bottom() + shape.height()));
     // The rows are of the smallest kind of report line: the font's height and 40 twips.
     EXPECT_NEAR(bounds(lattice, "Zincite").top() - bounds(lattice, "Corundum").top(),
                 Prefs.CurrentPageLayout().FontSize * 23 + 40, 1);

@@ -489,9 +489,10 @@ double PrintSummaryHead(ReportPage& page, const WPFResult& result, const WholeFi
 
     const QString background =
         g.BackPoly ? QString(Str::PolynomialBg) + Paren(QString::number(g.BackOrder)) : QString(Str::FixedBg);
+    // The rule runs along the top of the line, between it and the head.
     page.PrintAt(QRectF(area.left(), y, area.width(), lh),
                  ProfileShapeText(g.ShapeChoice) + ", " + background + ", " + WavelengthText(true));
-    page.PrintRule(y + lh, area.left(), area.right());
+    page.PrintRule(y, area.left(), area.right());
     return y + lh + HalfLine(lh);
 }
 
